@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Builds (Release) and runs every benchmark program, printing their figures.
+# Usage: bash bench/run_all.sh [build-dir]
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$here/build-bench}
+bash "$here/tools/install-deps.sh"
+cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTES_BUILD_TESTS=OFF >/dev/null
+cmake --build "$build"
+shopt -s nullglob
+for b in "$build"/bench/*; do
+  [ -x "$b" ] || continue
+  echo "== $(basename "$b")"
+  "$b"
+done

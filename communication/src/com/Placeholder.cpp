@@ -1,0 +1,1 @@
+// Replaced as the printer link lands.

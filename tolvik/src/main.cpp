@@ -1,0 +1,9 @@
+#include "halvane/halvane.h"
+
+#include <cstdio>
+
+int main()
+{
+    std::printf("Tolvik %s\n", halvane_version());
+    return 0;
+}
