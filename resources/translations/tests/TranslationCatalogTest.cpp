@@ -307,6 +307,14 @@ const Sample kSamples[] = {
     {"fr_FR", "def", "Cancel", "Annuler"},
     {"fr_FR", "time", "Aborted", "Interrompu"},
     {"fr_FR", "QFileDialog", "Look in:", "Chercher dans :"},
+    {"ja_JP", "def", "Cancel", "キャンセル"},
+    {"ja_JP", "def", "Add", "追加"},
+    {"ja_JP", "def1", "H", "時"},
+    {"ja_JP", "def", "Failed to find file: %1!", "ファイルが見つかりません：%1！"},
+    {"ko_KR", "def", "Cancel", "취소"},
+    {"ko_KR", "def", "Add", "추가"},
+    {"ko_KR", "view", "Transparent", "투명"},
+    {"ko_KR", "QLineEdit", "&Undo", "실행 취소(&U)"},
 };
 
 TEST(InstalledCatalog, TranslatesSampleTextsThroughTheApplication)
