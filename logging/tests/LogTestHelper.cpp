@@ -1,0 +1,76 @@
+// Child program for the logging tests. Modes:
+//   hold <dir>   open a session, rotate once, print the session id, keep the
+//                session open until stdin ends
+//   burst <dir>  open a session, write enough to rotate many times, print the
+//                session id and end
+#include "logging/Log.h"
+
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <string>
+
+namespace {
+
+tes::log::Options tightOptions(const char* dir)
+{
+    tes::log::Options o;
+    o.directory = dir;
+    o.maxFileBytes = 1024;
+    o.maxTotalBytes = 6144;
+    o.maxFiles = 6;
+    return o;
+}
+
+int openSession(const char* dir)
+{
+    std::string error;
+    if (!tes::log::initialize(tightOptions(dir), error)) {
+        std::fprintf(stderr, "initialize: %s\n", error.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+void writeLines(int count)
+{
+    for (int i = 0; i < count; ++i)
+        TES_LOG(info, "app", "line {} {}", i, std::string(80, 'x'));
+}
+
+int hold(const char* dir)
+{
+    if (openSession(dir) != 0)
+        return 1;
+    writeLines(15);
+    std::printf("%s\n", tes::log::sessionId().c_str());
+    std::fflush(stdout);
+    for (std::string line; std::getline(std::cin, line);)
+        writeLines(15);
+    tes::log::shutdown();
+    return 0;
+}
+
+int burst(const char* dir)
+{
+    if (openSession(dir) != 0)
+        return 1;
+    writeLines(200);
+    std::printf("%s\n", tes::log::sessionId().c_str());
+    tes::log::shutdown();
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 3)
+        return 2;
+    const std::string mode = argv[1];
+    if (mode == "hold")
+        return hold(argv[2]);
+    if (mode == "burst")
+        return burst(argv[2]);
+    return 2;
+}
