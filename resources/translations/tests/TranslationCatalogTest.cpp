@@ -299,6 +299,22 @@ const Sample kSamples[] = {
     {"zh_CN", "def", "%1 model has been selected from this tray (out of %2)", "已从此托盘中选择 %1 个模型（共 %2 个）"},
     {"zh_CN", "QFileDialog", "Show ", "显示 "},
     {"zh_CN", "QPlatformTheme", "&Yes", "是(&Y)"},
+    {"de_DE", "def", "Cancel", "Abbrechen"},
+    {"de_DE", "def", "Add", "Hinzufügen"},
+    {"de_DE", "status", "Printing", "Wird gedruckt"},
+    {"de_DE", "def", "Compress slice data %1 failed!", "Komprimieren der Slice-Daten %1 fehlgeschlagen!"},
+    {"fr_FR", "def", "Add", "Ajouter"},
+    {"fr_FR", "def", "Cancel", "Annuler"},
+    {"fr_FR", "time", "Aborted", "Interrompu"},
+    {"fr_FR", "QFileDialog", "Look in:", "Chercher dans :"},
+    {"ja_JP", "def", "Cancel", "キャンセル"},
+    {"ja_JP", "def", "Add", "追加"},
+    {"ja_JP", "def1", "H", "時"},
+    {"ja_JP", "def", "Failed to find file: %1!", "ファイルが見つかりません：%1！"},
+    {"ko_KR", "def", "Cancel", "취소"},
+    {"ko_KR", "def", "Add", "추가"},
+    {"ko_KR", "view", "Transparent", "투명"},
+    {"ko_KR", "QLineEdit", "&Undo", "실행 취소(&U)"},
 };
 
 TEST(InstalledCatalog, TranslatesSampleTextsThroughTheApplication)
