@@ -3,17 +3,14 @@
 // Records that carry a run's colour settings into the halftoner and its ink
 // usage back out.
 
+#include "common/SlicerConfig.h" // colorManager_type_t
+
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace Ambrine {
 
-#if __has_include("common/SlicerConfig.h")
-#include "common/SlicerConfig.h" // colorManager_type_t
-#else
-enum class colorManager_type_t : int32_t { ICC = 0, AI = 1 };
-#endif
 
 struct cmBasicData_t {
     int32_t pixelX = 0;

@@ -413,8 +413,11 @@ bool ErrorDiffusion::setMaterial(const QString& path, const OpacityParams& opaci
         return true;
     try {
         saveTZlFile(path, opacity);
-        if (!compressTzl(path))
+        if (!compressTzl(path)) {
+            // The layer never reached its archive: a save failure like any other.
+            colorConsolePrintf("ambrine_error: SAVE_TZL_FAILED\n");
             return false;
+        }
     } catch (const std::exception& e) {
         colorConsolePrintf("ambrine_error: SAVE_TZL_FAILED\n");
         throw std::runtime_error(e.what());
