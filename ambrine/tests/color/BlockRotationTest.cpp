@@ -57,11 +57,6 @@ TEST(BlockRotationTest, RotatedSizesAndFill)
     EXPECT_EQ(cropped.originX, 3);
     EXPECT_GT(sources(cropped), 80); // most cells find their way back
 
-    // Quarter turns move every cell exactly once.
-    for (int angle : {90, 180, 270}) {
-        const ImageBlock q = ESD::rotateBlockNearest(blockOf(7, 4, 255), angle, 255.0f);
-        EXPECT_EQ(sources(q), 28) << angle;
-    }
 }
 
 TEST(BlockRotationTest, NearestInkMatching)

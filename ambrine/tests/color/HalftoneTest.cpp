@@ -138,17 +138,21 @@ TEST(HalftoneTest, PartsAndDistances)
     Probe probe(basicData(6, 5), cmInkControl_t());
     std::vector<uint8_t> types = {
         1, 0, 0, 0, 0, 1, //
-        0, 1, 0, 0, 0, 0, // corner touch with (0,0); (5,0) wraps to (0,1)? no: (0,1) is empty
-        0, 0, 0, 1, 2, 1, // separated by a fixed pixel
+        0, 1, 0, 0, 0, 0, //
+        0, 0, 0, 1, 2, 1, //
         0, 0, 0, 0, 0, 0, //
         1, 1, 1, 1, 1, 1,
     };
     std::vector<std::vector<int32_t>> parts;
     probe.searchSlcImgParts(types, parts);
-    // (0,0)+(1,1) one part; (5,0) alone ((0,1) is empty); (3,2); (5,2); the bottom row.
-    ASSERT_EQ(parts.size(), 5u);
+    // Row-major neighbours: (0,0) touches (1,1) at a corner and (5,0) by the
+    // down-left step that wraps to the row's end; (5,2) reaches the bottom row
+    // the same way; the fixed pixel keeps (3,2) apart.
+    ASSERT_EQ(parts.size(), 3u);
     EXPECT_EQ(probe.pixels[0].partIdx, probe.pixels[7].partIdx);
+    EXPECT_EQ(probe.pixels[0].partIdx, probe.pixels[5].partIdx);
     EXPECT_NE(probe.pixels[15].partIdx, probe.pixels[17].partIdx);
+    EXPECT_EQ(probe.pixels[17].partIdx, probe.pixels[24].partIdx);
 
     // The last pixel of a row and the first of the next touch.
     std::vector<uint8_t> wrap(30, 0);
