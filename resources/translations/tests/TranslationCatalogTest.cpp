@@ -307,6 +307,22 @@ const Sample kSamples[] = {
     {"fr_FR", "def", "Cancel", "Annuler"},
     {"fr_FR", "time", "Aborted", "Interrompu"},
     {"fr_FR", "QFileDialog", "Look in:", "Chercher dans :"},
+    {"ja_JP", "def", "Cancel", "キャンセル"},
+    {"ja_JP", "def", "Add", "追加"},
+    {"ja_JP", "def1", "H", "時"},
+    {"ja_JP", "def", "Failed to find file: %1!", "ファイルが見つかりません：%1！"},
+    {"ko_KR", "def", "Cancel", "취소"},
+    {"ko_KR", "def", "Add", "추가"},
+    {"ko_KR", "view", "Transparent", "투명"},
+    {"ko_KR", "QLineEdit", "&Undo", "실행 취소(&U)"},
+    {"es_CL", "def", "Cancel", "Cancelar"},
+    {"es_CL", "def", "Add", "Agregar"},
+    {"es_CL", "status", "Standby: Waiting for Printing", "En espera: esperando impresión"},
+    {"es_CL", "QPlatformTheme", "&Yes", "&Sí"},
+    {"ru_RU", "def", "Cancel", "Отмена"},
+    {"ru_RU", "def", "Add", "Добавить"},
+    {"ru_RU", "def", "The file %1 already exists. Do you want to overwrite it?", "Файл %1 уже существует. Перезаписать его?"},
+    {"ru_RU", "QFileDialog", "Show ", "Показать "},
 };
 
 TEST(InstalledCatalog, TranslatesSampleTextsThroughTheApplication)
