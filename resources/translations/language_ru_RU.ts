@@ -272,7 +272,7 @@
     </message>
     <message>
         <source>Disconnect</source>
-        <translation>Отключить</translation>
+        <translation>Отключиться</translation>
     </message>
     <message>
         <source>Display</source>
@@ -716,7 +716,7 @@
     </message>
     <message>
         <source>Option</source>
-        <translation>Параметр</translation>
+        <translation>Опция</translation>
     </message>
     <message>
         <source>Orthogonal</source>
