@@ -67,8 +67,9 @@ TEST(GluPoly2Tri, Cases)
         std::vector<int> tris;
         EXPECT_FALSE(tess.getIndex(c.vertices.data(), static_cast<int>(c.vertices.size() / 3), c.contours, created, tris))
             << c.name;
-        if (c.triangles)
+        if (c.triangles) {
             EXPECT_EQ(tris.size(), 3 * c.triangles) << c.name;
+        }
         EXPECT_TRUE(created.empty()) << c.name;
         for (int i : tris)
             EXPECT_LT(i, static_cast<int>(c.vertices.size() / 3)) << c.name;
