@@ -344,7 +344,7 @@
     </message>
     <message>
         <source>Extents</source>
-        <translation>範囲</translation>
+        <translation>外形範囲</translation>
     </message>
     <message>
         <source>Favorites</source>

@@ -344,7 +344,7 @@
     </message>
     <message>
         <source>Extents</source>
-        <translation>범위</translation>
+        <translation>외형 범위</translation>
     </message>
     <message>
         <source>Favorites</source>
