@@ -406,6 +406,10 @@ bool ErrorDiffusion::setMaterial(const QString& path, const OpacityParams& opaci
         for (auto& v : usage.channelIntervalCounts)
             v = int32_t(float(v) / layerRatio);
     }
+    // The opacity conversion runs before counting, so the statistics and
+    // pass figures count the materials the printer receives.
+    if (!isEstimate)
+        applyOpacity(opacity);
     std::vector<int64_t> layerCounts;
     countLayer(layerCounts);
     addPassFigures(layerCounts);

@@ -55,6 +55,10 @@ public:
     HalftoneRandom& random() { return m_random; }
 
     // --- the layer files (TzlFile.cpp) ---
+    // Turns pixels of one material into another with the run's opacity
+    // probability, inside the layer box.
+    void applyOpacity(const OpacityParams& opacity);
+    // Writes the layer's materials (after applyOpacity) as a "Tzl1.1" file.
     void saveTZlFile(const QString& path, const OpacityParams& opacity);
     bool compressTzl(const QString& path);
     bool compressSlice(const QString& zipPath, const QString& srcPath);

@@ -3,10 +3,7 @@
 
 #include "color/ErrorDiffusion.h"
 
-#if __has_include("common/ZipImpl.h")
 #include "common/ZipImpl.h"
-#define TES_HAVE_ZIPIMPL 1
-#endif
 
 #include <QFile>
 #include <QFileInfo>
@@ -66,7 +63,28 @@ bool ErrorDiffusion::openFileStream(std::fstream& stream, const std::string& pat
     return stream.is_open();
 }
 
-void ErrorDiffusion::saveTZlFile(const QString& path, const OpacityParams& opacity)
+void ErrorDiffusion::applyOpacity(const OpacityParams& opacity)
+{
+    if (!opacity.enable)
+        return;
+    float q = opacity.opacity;
+    if (!opacity.isUniform) {
+        std::printf("save tzl ununiform\n");
+        // A run too short for a whole ramp step would divide by zero.
+        const int32_t steps = std::max(1, opacity.rampSteps);
+        const int32_t layersPerStep = std::max(1, opacity.rampLayers / steps);
+        q = 1.0f - float(layerIdx / layersPerStep) * opacity.rampStep;
+    }
+    std::printf("=====randValue: %.3f\n", q);
+    std::uniform_real_distribution<float> draw(0.0f, 1.0f);
+    const size_t from = size_t(layerBox.ymin) * size_t(rasterWidth) + size_t(layerBox.xmin);
+    const size_t to = size_t(layerBox.ymax) * size_t(rasterWidth) + size_t(layerBox.xmax);
+    for (size_t i = from; i <= to; ++i)
+        if (pixels[i].material == opacity.fromChannel && q >= draw(m_random.opacity()))
+            pixels[i].material = uint8_t(opacity.toChannel & 0xFF);
+}
+
+void ErrorDiffusion::saveTZlFile(const QString& path, const OpacityParams&)
 {
     std::fstream out;
     if (!openFileStream(out, path.toUtf8().toStdString(), true, true))
@@ -80,24 +98,6 @@ void ErrorDiffusion::saveTZlFile(const QString& path, const OpacityParams& opaci
     }
     const ColorBox2i box = layerBox;
     const int32_t firstPass = (b + box.ymin) / d, lastPass = (b + box.ymax) / d;
-
-    if (opacity.enable) {
-        float q = opacity.opacity;
-        if (!opacity.isUniform) {
-            std::printf("save tzl ununiform\n");
-            // A run too short for a whole ramp step would divide by zero.
-            const int32_t steps = std::max(1, opacity.rampSteps);
-            const int32_t layersPerStep = std::max(1, opacity.rampLayers / steps);
-            q = 1.0f - float(layerIdx / layersPerStep) * opacity.rampStep;
-        }
-        std::printf("=====randValue: %.3f\n", q);
-        std::uniform_real_distribution<float> draw(0.0f, 1.0f);
-        const size_t from = size_t(box.ymin) * size_t(rasterWidth) + size_t(box.xmin);
-        const size_t to = size_t(box.ymax) * size_t(rasterWidth) + size_t(box.xmax);
-        for (size_t i = from; i <= to; ++i)
-            if (pixels[i].material == opacity.fromChannel && q >= draw(m_random.opacity()))
-                pixels[i].material = uint8_t(opacity.toChannel & 0xFF);
-    }
 
     const size_t width = size_t(rasterWidth);
     std::vector<uint8_t> plane(size_t(lastPass + 1) * size_t(d) * width, 0);
@@ -151,13 +151,7 @@ void ErrorDiffusion::saveTZlFile(const QString& path, const OpacityParams& opaci
 
 bool ErrorDiffusion::compressSlice(const QString& zipPath, const QString& srcPath)
 {
-#ifdef TES_HAVE_ZIPIMPL
     return ZipImpl().compress(srcPath.toUtf8().toStdString(), zipPath.toUtf8().toStdString(), std::string()) == 0;
-#else
-    (void)zipPath;
-    (void)srcPath;
-    return false;
-#endif
 }
 
 bool ErrorDiffusion::compressTzl(const QString& path)

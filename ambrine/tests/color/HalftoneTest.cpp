@@ -278,11 +278,17 @@ protected:
     void TearDown() override { setColorConsoleSink(nullptr); }
 
     // Halftones, then reads the archive back and compares it with the raster.
+    // Layers after the first take the pixels prepared from the previous
+    // call's next image, so a sequence passes `next` along.
     void checkLayer(Probe& probe, int layer, const LayerImages& img, const OpacityParams& opacity,
-                    TzlLayer& decoded)
+                    TzlLayer& decoded, const LayerImages* next = nullptr)
     {
         const QString path = m_dir.path() + QString("/cm-%1.tzl").arg(layer);
-        ASSERT_TRUE(probe.genCMImg(layer, imagesOf(&img), path, opacity, colorManager_type_t::ICC));
+        const std::vector<int64_t> before = probe.materialUsage().materialCounts;
+        ASSERT_TRUE(probe.genCMImg(layer, imagesOf(&img, next), path, opacity, colorManager_type_t::ICC));
+        std::vector<int64_t> counts = probe.materialUsage().materialCounts;
+        for (size_t k = 0; k < counts.size(); ++k)
+            counts[k] -= before[k];
         EXPECT_FALSE(QFileInfo::exists(path)) << "the layer file is packed and removed";
         const std::string zip = (m_dir.path() + QString("/cm-%1.zip").arg(layer)).toStdString();
         EXPECT_EQ(std::system(("unzip -tq '" + zip + "' > /dev/null").c_str()), 0);
@@ -296,10 +302,6 @@ protected:
         EXPECT_EQ(decoded.width, img.width);
         EXPECT_EQ(decoded.height, img.height);
         EXPECT_EQ(decoded.nozzleOffset % m_passCntY, 0);
-        const auto entries = PassInfoSingleton::getInstance().entries();
-        ASSERT_FALSE(entries.empty());
-        const std::vector<int64_t>& counts = entries.back().materialCnt;
-        const std::string channels = decoded.channels;
         for (int code = 1; code <= 7; ++code) {
             const bool inSet = (decoded.mask >> (code - 1)) & 1;
             EXPECT_EQ(decoded.bitCounts[code], inSet ? counts[size_t(code)] : 0) << "code " << code;
@@ -327,19 +329,20 @@ TEST_F(LayerFiles, ArchivesDecodeToTheHalftonedLayer)
     Probe probe(basic, cmInkControl_t());
     probe.random().seed(5);
     CMUtils::seed(5);
-    int64_t totals[8] = {};
     for (int layer = 0; layer < 4; ++layer) {
-        const LayerImages img = busyLayer(90, 70, layer);
+        const LayerImages img = busyLayer(90, 70, layer), next = busyLayer(90, 70, layer + 1);
         TzlLayer decoded;
-        checkLayer(probe, layer, img, OpacityParams(), decoded);
+        checkLayer(probe, layer, img, OpacityParams(), decoded, &next);
         EXPECT_EQ(decoded.channels, "ymckwts");
         EXPECT_EQ(decoded.mask, 127);
         EXPECT_EQ(decoded.dpiX, 600);
-        for (int k = 0; k < 8; ++k)
-            totals[k] += PassInfoSingleton::getInstance().entries().back().materialCnt[size_t(k)];
     }
-    for (int k = 0; k < 8; ++k)
-        EXPECT_EQ(probe.materialUsage().materialCounts[size_t(k)], totals[k]);
+    // Every pixel of every layer is counted once.
+    int64_t sum = 0;
+    for (int64_t v : probe.materialUsage().materialCounts)
+        sum += v;
+    EXPECT_EQ(sum, 4 * 90 * 70);
+    ASSERT_EQ(PassInfoSingleton::getInstance().entries().size(), 3u); // layer 0 adds none without a raft
     EXPECT_EQ(consoleLines(), "");
 }
 
@@ -357,7 +360,7 @@ TEST_F(LayerFiles, ChannelSetsAndOpacity)
         basic.colorMaterialType = c.type;
         Probe probe(basic, cmInkControl_t());
         TzlLayer decoded;
-        checkLayer(probe, 2, busyLayer(40, 30, 0), OpacityParams(), decoded);
+        checkLayer(probe, 0, busyLayer(40, 30, 0), OpacityParams(), decoded);
         EXPECT_EQ(decoded.channels, c.channels);
         EXPECT_EQ(decoded.mask, c.mask);
     }
@@ -371,7 +374,7 @@ TEST_F(LayerFiles, ChannelSetsAndOpacity)
     opacity.opacity = 1.0f;
     TzlLayer decoded;
     const LayerImages img = busyLayer(40, 30, 0);
-    checkLayer(probe, 3, img, opacity, decoded);
+    checkLayer(probe, 0, img, opacity, decoded);
     EXPECT_EQ(decoded.bitCounts[material::Clear], 0);
     EXPECT_EQ(decoded.materials[size_t(40 / 3)], material::White);
 }
@@ -385,7 +388,7 @@ TEST_F(LayerFiles, EmptyLayerAndTheNozzleBitOrder)
     m_passCntY = 2;
     Probe probe(basic, cmInkControl_t());
     TzlLayer decoded;
-    checkLayer(probe, 1, LayerImages(16, 20), OpacityParams(), decoded);
+    checkLayer(probe, 0, LayerImages(16, 20), OpacityParams(), decoded);
     EXPECT_EQ(decoded.firstPass, 0);
     EXPECT_EQ(decoded.lastPass, 0);
     EXPECT_EQ(decoded.blockSize, 1);
@@ -394,8 +397,9 @@ TEST_F(LayerFiles, EmptyLayerAndTheNozzleBitOrder)
     LayerImages one(16, 20);
     one.set(0, 7, pixel_type::Fixed, rgba(material::Support, 0, 0));
     one.set(0, 0, pixel_type::Fixed, rgba(material::Clear, 0, 0));
+    Probe fresh(basic, cmInkControl_t());
     const QString path = m_dir.path() + "/cm-9.tzl";
-    ASSERT_TRUE(probe.genCMImg(9, imagesOf(&one), path, OpacityParams(), colorManager_type_t::ICC));
+    ASSERT_TRUE(fresh.genCMImg(0, imagesOf(&one), path, OpacityParams(), colorManager_type_t::ICC));
     std::string name;
     std::vector<uint8_t> bytes;
     ASSERT_TRUE(readOnlyZipEntry((m_dir.path() + "/cm-9.zip").toStdString(), name, bytes));
@@ -409,13 +413,13 @@ TEST_F(LayerFiles, WriteErrorsEndInSaveFailure)
     cmBasicData_t basic = basicData(16, 16);
     Probe probe(basic, cmInkControl_t());
     const LayerImages img = busyLayer(16, 16, 0);
-    EXPECT_THROW(probe.genCMImg(1, imagesOf(&img), m_dir.path() + "/missing/cm-1.tzl", OpacityParams(),
+    EXPECT_THROW(probe.genCMImg(0, imagesOf(&img), m_dir.path() + "/missing/cm-1.tzl", OpacityParams(),
                                 colorManager_type_t::ICC),
                  std::runtime_error);
     EXPECT_EQ(consoleLines(), "ambrine_error: SAVE_TZL_FAILED\n");
     consoleLines().clear();
     try {
-        probe.genCMImg(1, imagesOf(&img), "/dev/full", OpacityParams(), colorManager_type_t::ICC);
+        probe.genCMImg(0, imagesOf(&img), "/dev/full", OpacityParams(), colorManager_type_t::ICC);
         FAIL() << "a full disk went unnoticed";
     } catch (const std::runtime_error& e) {
         EXPECT_STREQ(e.what(), "write file failed");
@@ -433,7 +437,7 @@ TEST_F(LayerFiles, PreviewsForTheChosenLayers)
     Probe probe(basic, cmInkControl_t());
     const LayerImages img = busyLayer(24, 18, 0);
     for (int layer : {0, 1, 32, 33, 99, 100})
-        ASSERT_TRUE(probe.genCMImg(layer, imagesOf(&img), m_dir.path() + QString("/cm-%1.tzl").arg(layer),
+        ASSERT_TRUE(probe.genCMImg(layer, imagesOf(&img, &img), m_dir.path() + QString("/cm-%1.tzl").arg(layer),
                                    OpacityParams(), colorManager_type_t::ICC));
     for (int layer : {1, 32, 99})
         EXPECT_TRUE(QFileInfo::exists(m_dir.path() + QString("/cm-%1.tif").arg(layer))) << layer;
