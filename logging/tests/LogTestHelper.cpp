@@ -3,7 +3,10 @@
 //                session open until stdin ends
 //   burst <dir>  open a session, write enough to rotate many times, print the
 //                session id and end
+//   capture <dir> start application logging with output capture, print
+//                awkward output, stop, then print on the restored streams
 #include "logging/Log.h"
+#include "logging/QtBridge.h"
 
 #include <cstdio>
 #include <cstring>
@@ -61,6 +64,28 @@ int burst(const char* dir)
     return 0;
 }
 
+int capture(const char* dir)
+{
+    {
+        tes::log::qt::Runtime runtime(QString::fromUtf8(dir), true);
+        if (!runtime.active())
+            return 1;
+        std::fputs("a\r\n", stdout);
+        std::fputs("\xff\xfe bad\n", stdout);
+        std::fputs("b", stdout);
+        std::fputs(std::string(10000, 'x').c_str(), stderr);
+        std::fputs("\n", stderr);
+        std::string euros;
+        for (int i = 0; i < 2000; ++i)
+            euros += "\xE2\x82\xAC";
+        std::fputs((euros + "\n").c_str(), stderr);
+    }
+    std::fputs("after\n", stdout);
+    std::fflush(stdout);
+    tes::log::write(tes::log::Level::info, "app", "bare message after shutdown", nullptr, 0);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -72,5 +97,7 @@ int main(int argc, char** argv)
         return hold(argv[2]);
     if (mode == "burst")
         return burst(argv[2]);
+    if (mode == "capture")
+        return capture(argv[2]);
     return 2;
 }

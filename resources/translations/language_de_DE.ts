@@ -76,7 +76,7 @@
     </message>
     <message>
         <source>Array</source>
-        <translation>Anordnen</translation>
+        <translation>Array</translation>
     </message>
     <message>
         <source>Assembled</source>
@@ -1862,7 +1862,7 @@ Für mehrere Modellteile oder gruppierte Modelle ist keine Basisauswahl möglich
     </message>
     <message>
         <source>Array selected models.</source>
-        <translation>Ausgewählte Modelle anordnen.</translation>
+        <translation>Ausgewählte Modelle als Array vervielfältigen.</translation>
     </message>
     <message>
         <source>Automatically layout selected models.</source>

@@ -124,7 +124,7 @@
     </message>
     <message>
         <source>Box</source>
-        <translation>立方体</translation>
+        <translation>方盒</translation>
     </message>
     <message>
         <source>Cancel</source>
@@ -344,7 +344,7 @@
     </message>
     <message>
         <source>Extents</source>
-        <translation>范围</translation>
+        <translation>外形范围</translation>
     </message>
     <message>
         <source>Favorites</source>
@@ -900,7 +900,7 @@
     </message>
     <message>
         <source>Rounded Box</source>
-        <translation>圆角立方体</translation>
+        <translation>圆角方盒</translation>
     </message>
     <message>
         <source>Save As...</source>

@@ -1,134 +1,17 @@
 // Checks the shipped catalogues: every .ts carries the whole text table,
 // finished and with its placeholders, and every compiled .qm gives back
 // exactly what its .ts says.
+#include "TsCatalog.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QFile>
-#include <QMap>
 #include <QRegularExpression>
-#include <QStringList>
 #include <QTranslator>
-#include <QXmlStreamReader>
-
-#include <ostream>
-#include <string>
-#include <vector>
-
-QT_BEGIN_NAMESPACE
-// Readable texts in failure messages.
-inline void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
-QT_END_NAMESPACE
 
 namespace {
 
-struct Message {
-    QString context;
-    QString source;
-    QString translation;
-    QString type; // "unfinished", "obsolete", "vanished" or empty
-    bool hasNumerus = false;
-};
-
-struct Catalog {
-    QString language;
-    QList<Message> messages;
-    QString error;
-};
-
-QString tsPath(const QString &locale)
-{
-    return QStringLiteral(TES_TRANSLATIONS_SOURCE_DIR "/language_%1.ts").arg(locale);
-}
-
-QString qmPath(const QString &locale)
-{
-    return QStringLiteral(TES_RESOURCES_DIR "/data/language_%1.qm").arg(locale);
-}
-
-QStringList locales()
-{
-    return QString::fromUtf8(TES_TRANSLATIONS_LOCALES).split(',', Qt::SkipEmptyParts);
-}
-
-std::vector<std::string> localeParams()
-{
-    std::vector<std::string> params;
-    for (const QString &locale : locales())
-        params.push_back(locale.toStdString());
-    return params;
-}
-
-void readMessage(QXmlStreamReader &xml, const QString &context, Catalog &cat)
-{
-    Message msg;
-    msg.context = context;
-    while (xml.readNextStartElement()) {
-        if (xml.name() == QLatin1String("source")) {
-            msg.source = xml.readElementText();
-        } else if (xml.name() == QLatin1String("translation")) {
-            msg.type = xml.attributes().value("type").toString();
-            while (xml.readNext() != QXmlStreamReader::EndElement || xml.name() != QLatin1String("translation")) {
-                if (xml.isStartElement() && xml.name() == QLatin1String("numerusform"))
-                    msg.hasNumerus = true;
-                if (xml.isCharacters())
-                    msg.translation += xml.text();
-                if (xml.hasError())
-                    return;
-            }
-        } else {
-            xml.skipCurrentElement();
-        }
-    }
-    cat.messages.append(msg);
-}
-
-Catalog readTs(const QString &path)
-{
-    Catalog cat;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        cat.error = "cannot open " + path;
-        return cat;
-    }
-    QXmlStreamReader xml(&file);
-    if (!xml.readNextStartElement() || xml.name() != QLatin1String("TS")) {
-        cat.error = "not a TS file";
-        return cat;
-    }
-    cat.language = xml.attributes().value("language").toString();
-    while (xml.readNextStartElement()) {
-        if (xml.name() != QLatin1String("context")) {
-            xml.skipCurrentElement();
-            continue;
-        }
-        QString context;
-        while (xml.readNextStartElement()) {
-            if (xml.name() == QLatin1String("name"))
-                context = xml.readElementText();
-            else if (xml.name() == QLatin1String("message"))
-                readMessage(xml, context, cat);
-            else
-                xml.skipCurrentElement();
-        }
-    }
-    if (xml.hasError())
-        cat.error = xml.errorString() + " at line " + QString::number(xml.lineNumber());
-    return cat;
-}
-
-using Key = QPair<QString, QString>; // context, source
-
-QMap<Key, QString> byKey(const Catalog &cat)
-{
-    QMap<Key, QString> map;
-    for (const Message &m : cat.messages)
-        map.insert({m.context, m.source}, m.translation);
-    return map;
-}
+using namespace tstest;
 
 QStringList sortedMatches(const QString &text, const QRegularExpression &re)
 {
@@ -307,6 +190,22 @@ const Sample kSamples[] = {
     {"fr_FR", "def", "Cancel", "Annuler"},
     {"fr_FR", "time", "Aborted", "Interrompu"},
     {"fr_FR", "QFileDialog", "Look in:", "Chercher dans :"},
+    {"ja_JP", "def", "Cancel", "キャンセル"},
+    {"ja_JP", "def", "Add", "追加"},
+    {"ja_JP", "def1", "H", "時"},
+    {"ja_JP", "def", "Failed to find file: %1!", "ファイルが見つかりません：%1！"},
+    {"ko_KR", "def", "Cancel", "취소"},
+    {"ko_KR", "def", "Add", "추가"},
+    {"ko_KR", "view", "Transparent", "투명"},
+    {"ko_KR", "QLineEdit", "&Undo", "실행 취소(&U)"},
+    {"es_CL", "def", "Cancel", "Cancelar"},
+    {"es_CL", "def", "Add", "Agregar"},
+    {"es_CL", "status", "Standby: Waiting for Printing", "En espera: esperando impresión"},
+    {"es_CL", "QPlatformTheme", "&Yes", "&Sí"},
+    {"ru_RU", "def", "Cancel", "Отмена"},
+    {"ru_RU", "def", "Add", "Добавить"},
+    {"ru_RU", "def", "The file %1 already exists. Do you want to overwrite it?", "Файл %1 уже существует. Перезаписать его?"},
+    {"ru_RU", "QFileDialog", "Show ", "Показать "},
 };
 
 TEST(InstalledCatalog, TranslatesSampleTextsThroughTheApplication)
