@@ -55,9 +55,10 @@ public:
     // Parses the model-index JSON text with the job file's exact rules.
     static std::vector<prx_model_ref_t> parseModelIndex(const std::string& text, const slicer_config_t& cfg);
 
-private:
     struct Header;
     struct Context;
+
+private:
 
     void readModel(Context& ctx, const prx_model_ref_t& ref);
     void readMeshModel(Context& ctx, const prx_model_ref_t& ref);
