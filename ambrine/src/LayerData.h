@@ -1,0 +1,102 @@
+#pragma once
+
+// Records that carry a run's layer stack from slicing through the crafts,
+// the layer store and the drawing. Plain data; behaviour lives in the crafts.
+
+#include "FlatMap.h"
+
+#include <polyclipping/clipper.hpp>
+
+#include <QImage>
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+namespace Ambrine {
+
+using Path = ClipperLib::Path;
+using Paths = ClipperLib::Paths;
+
+struct AABB2i {
+    int32_t minX = std::numeric_limits<int32_t>::max();
+    int32_t minY = std::numeric_limits<int32_t>::max();
+    int32_t maxX = std::numeric_limits<int32_t>::min();
+    int32_t maxY = std::numeric_limits<int32_t>::min();
+
+    bool isEmpty() const { return minX > maxX || minY > maxY; }
+    void widen(const AABB2i& o)
+    {
+        minX = std::min(minX, o.minX);
+        minY = std::min(minY, o.minY);
+        maxX = std::max(maxX, o.maxX);
+        maxY = std::max(maxY, o.maxY);
+    }
+    // Touching boxes overlap.
+    bool overlaps(const AABB2i& o) const
+    {
+        return maxX >= o.minX && o.maxX >= minX && maxY >= o.minY && o.maxY >= minY;
+    }
+    bool operator==(const AABB2i& o) const
+    {
+        return minX == o.minX && minY == o.minY && maxX == o.maxX && maxY == o.maxY;
+    }
+};
+
+struct GridPoint {
+    int32_t x = 0;
+    int32_t y = 0;
+    bool operator==(const GridPoint& o) const { return x == o.x && y == o.y; }
+};
+
+enum class volume_type_t : int32_t { model = 0, support = 1, surface_overlay = 2 };
+
+enum class part_poly_type_t : int32_t {
+    outline = 0,
+    overlay_outline = 1,
+    overlay = 2,
+    raw_support = 3,
+    support = 4,
+    raw_interior = 5,
+    pre_interior = 6,
+    interior = 7,
+    raw_hollow = 8,
+    min_raw_hollow = 9,
+    hollow = 10,
+};
+constexpr int kPartPolyTypeCount = 11;
+
+struct poly_data_t {
+    Paths paths;
+    AABB2i box;
+};
+
+struct part_data_t {
+    FlatMap<part_poly_type_t, poly_data_t> polys;
+    FlatMap<part_data_t*, int> uppers;
+};
+
+struct volume_data_t {
+    volume_type_t type = volume_type_t::model;
+    std::vector<part_data_t> parts;
+    AABB2i box;
+};
+
+struct layer_data_t {
+    int32_t thickness = 0;
+    std::vector<volume_data_t> volumes;
+};
+
+// Layer images of the drawing window (formats in DrawMain).
+struct img_data_t {
+    QImage prevTypeImg;
+    QImage prevColorImg;
+    QImage currTypeImg;
+    QImage currColorImg;
+    QImage nextTypeImg;
+    QImage nextColorImg;
+    QImage canvas;
+};
+
+} // namespace Ambrine

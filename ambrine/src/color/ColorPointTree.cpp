@@ -1,0 +1,321 @@
+#include "color/ColorPointTree.h"
+
+#include <cmath>
+#include <random>
+#include <utility>
+
+namespace Ambrine {
+
+namespace {
+
+// Vectors stop doubling at this size; later points grow by blocks.
+constexpr size_t kVectorLimit = 65536;
+// The root's sphere is never computed: it holds everything.
+constexpr uint32_t kRootRadius = 0x3FFFFFFF;
+
+int64_t dist2(const ColorPos3i& a, const ColorPos3i& b)
+{
+    const int64_t dx = int64_t(a.x) - b.x, dy = int64_t(a.y) - b.y, dz = int64_t(a.z) - b.z;
+    return dx * dx + dy * dy + dz * dz;
+}
+
+int64_t sq(int64_t v) { return v * v; }
+
+bool isLeaf(const color_point_tree_node_t& n) { return (n.radius & ColorPointTree::LeafFlag) != 0; }
+
+int32_t roundedDist(int64_t d2) { return int32_t(std::sqrt(double(d2)) + 0.5); }
+
+} // namespace
+
+ColorPointTree::ColorPointTree(const ColorPointTree& other) : nodes(other.nodes), points(other.points)
+{
+    if (other.extra_points)
+        extra_points = std::make_unique<BlockArray<color_point_t, 15>>(*other.extra_points);
+}
+
+ColorPointTree& ColorPointTree::operator=(const ColorPointTree& other)
+{
+    if (this != &other) {
+        ColorPointTree tmp(other);
+        *this = std::move(tmp);
+    }
+    return *this;
+}
+
+void ColorPointTree::add_point(const color_point_t& p)
+{
+    if (!extra_points) {
+        if (!(points.size() >= kVectorLimit && points.size() == points.capacity())) {
+            points.push_back(p);
+            return;
+        }
+        extra_points = std::make_unique<BlockArray<color_point_t, 15>>();
+    }
+    extra_points->push_back(p);
+}
+
+void ColorPointTree::build_tree()
+{
+    if (extra_points) {
+        points.reserve(points.size() + extra_points->size);
+        while (!extra_points->blocks.empty()) {
+            uint32_t count = 0;
+            std::unique_ptr<color_point_t[]> block = extra_points->popBlock(count);
+            points.insert(points.end(), block.get(), block.get() + count);
+        }
+        extra_points.reset();
+    } else {
+        points.shrink_to_fit();
+    }
+
+    const int32_t count = int32_t(points.size());
+    std::mt19937 gen(static_cast<std::mt19937::result_type>(count));
+    for (int32_t j = count - 1; j >= 1; --j) {
+        std::uniform_int_distribution<int32_t> pick(0, j);
+        std::swap(points[size_t(j)], points[size_t(pick(gen))]);
+    }
+
+    nodes.clear();
+    if (count > MaxLeafPoints)
+        insert_parent_node(0, count, true);
+    else
+        insert_leaf_node(0, count, true);
+    nodes.shrink_to_fit();
+}
+
+int32_t ColorPointTree::insert_leaf_node(int32_t begin, int32_t end, bool isRoot)
+{
+    color_point_tree_node_t node;
+    if (isRoot) {
+        node.radius = kRootRadius | LeafFlag;
+    } else {
+        min_sphere_t s;
+        sphere.get_sphere(points.data() + begin, end - begin, s);
+        node.center = s.center;
+        node.radius = (uint32_t(s.radius) & ~LeafFlag) | LeafFlag;
+    }
+    node.left = begin;
+    node.right = end;
+    nodes.push_back(node);
+    return int32_t(nodes.size()) - 1;
+}
+
+int32_t ColorPointTree::insert_child(int32_t begin, int32_t end)
+{
+    return end - begin > MaxLeafPoints ? insert_parent_node(begin, end, false) : insert_leaf_node(begin, end, false);
+}
+
+int32_t ColorPointTree::insert_parent_node(int32_t begin, int32_t end, bool isRoot)
+{
+    min_sphere_t s;
+    if (isRoot) {
+        s.radius = int32_t(kRootRadius);
+        s.index = -1;
+    } else {
+        sphere.get_sphere(points.data() + begin, end - begin, s);
+    }
+    const int32_t d = sphere.split_sphere(points.data() + begin, end - begin, s);
+    color_point_tree_node_t node;
+    node.center = s.center;
+    node.radius = uint32_t(s.radius) & ~LeafFlag;
+    node.left = insert_child(begin, begin + d);
+    node.right = insert_child(begin + d, end);
+    nodes.push_back(node);
+    return int32_t(nodes.size()) - 1;
+}
+
+bool ColorPointTree::enters(const color_point_tree_node_t& child, const ColorPos3i& p, int64_t reach) const
+{
+    const int64_t r = int64_t(child.radius & ~LeafFlag) + reach;
+    return dist2(child.center, p) < r * r;
+}
+
+void ColorPointTree::orderChildren(const color_point_tree_node_t& node, const ColorPos3i& p, int32_t& nearIdx,
+                                   int32_t& farIdx) const
+{
+    const int64_t dL = dist2(nodes[size_t(node.left)].center, p);
+    const int64_t dR = dist2(nodes[size_t(node.right)].center, p);
+    nearIdx = dL < dR ? node.left : node.right;
+    farIdx = dL < dR ? node.right : node.left;
+}
+
+// --- one radius: any point --------------------------------------------------
+
+bool ColorPointTree::find_color(const ColorPos3i& p, int32_t r) const
+{
+    return !nodes.empty() && find_color(root(), p, r);
+}
+
+bool ColorPointTree::find_color_leaf(const color_point_tree_node_t& node, const ColorPos3i& p, int32_t r) const
+{
+    const int64_t r2 = sq(r);
+    for (int32_t i = node.left; i < node.right; ++i)
+        if (dist2(points[size_t(i)].point, p) < r2)
+            return true;
+    return false;
+}
+
+bool ColorPointTree::find_color(const color_point_tree_node_t& node, const ColorPos3i& p, int32_t r) const
+{
+    if (isLeaf(node))
+        return find_color_leaf(node, p, r);
+    int32_t nearIdx, farIdx;
+    orderChildren(node, p, nearIdx, farIdx);
+    const auto& nearNode = nodes[size_t(nearIdx)];
+    if (enters(nearNode, p, r) && find_color(nearNode, p, r))
+        return true;
+    const auto& farNode = nodes[size_t(farIdx)];
+    return enters(farNode, p, r) && find_color(farNode, p, r);
+}
+
+// --- two radii: any point ---------------------------------------------------
+
+int32_t ColorPointTree::find_color(const ColorPos3i& p, int32_t r1, int32_t r2) const
+{
+    if (r1 >= r2)
+        return find_color(p, r1) ? 1 : 0;
+    return nodes.empty() ? 0 : find_color(root(), p, r1, r2);
+}
+
+int32_t ColorPointTree::find_color_leaf(const color_point_tree_node_t& node, const ColorPos3i& p, int32_t r1,
+                                        int32_t r2) const
+{
+    const int64_t inner = sq(r1), outer = sq(r2);
+    int32_t result = 0;
+    for (int32_t i = node.left; i < node.right; ++i) {
+        const int64_t d = dist2(points[size_t(i)].point, p);
+        if (d < inner)
+            return 1;
+        if (d < outer)
+            result = 2;
+    }
+    return result;
+}
+
+int32_t ColorPointTree::find_color_child(const color_point_tree_node_t& node, const ColorPos3i& p, int32_t r1,
+                                         int32_t r2) const
+{
+    return enters(node, p, r2) ? find_color(node, p, r1, r2) : 0;
+}
+
+int32_t ColorPointTree::find_color(const color_point_tree_node_t& node, const ColorPos3i& p, int32_t r1,
+                                   int32_t r2) const
+{
+    if (isLeaf(node))
+        return find_color_leaf(node, p, r1, r2);
+    int32_t nearIdx, farIdx;
+    orderChildren(node, p, nearIdx, farIdx);
+    const auto& farNode = nodes[size_t(farIdx)];
+    const int32_t nearResult = find_color_child(nodes[size_t(nearIdx)], p, r1, r2);
+    if (nearResult == 1)
+        return 1;
+    if (nearResult == 2)
+        return enters(farNode, p, r1) && find_color(farNode, p, r1) ? 1 : 2;
+    return find_color_child(farNode, p, r1, r2);
+}
+
+// --- one radius: nearest ----------------------------------------------------
+
+bool ColorPointTree::find_nearest_color(const ColorPos3i& p, int32_t r, uint32_t& color) const
+{
+    if (nodes.empty())
+        return false;
+    int32_t best = -1;
+    int32_t dist = r;
+    find_nearest(root(), p, best, dist);
+    if (best < 0)
+        return false;
+    color = points[size_t(best)].color;
+    return true;
+}
+
+void ColorPointTree::find_nearest_leaf(const color_point_tree_node_t& node, const ColorPos3i& p, int32_t& best,
+                                       int32_t& dist) const
+{
+    int64_t bound = sq(dist);
+    int32_t candidate = -1;
+    for (int32_t i = node.left; i < node.right; ++i) {
+        const int64_t d = dist2(points[size_t(i)].point, p);
+        if (d < bound) {
+            bound = d;
+            candidate = i;
+        }
+    }
+    if (candidate >= 0) {
+        best = candidate;
+        dist = roundedDist(bound);
+    }
+}
+
+void ColorPointTree::find_nearest(const color_point_tree_node_t& node, const ColorPos3i& p, int32_t& best,
+                                  int32_t& dist) const
+{
+    if (isLeaf(node)) {
+        find_nearest_leaf(node, p, best, dist);
+        return;
+    }
+    int32_t nearIdx, farIdx;
+    orderChildren(node, p, nearIdx, farIdx);
+    const auto& nearNode = nodes[size_t(nearIdx)];
+    if (enters(nearNode, p, dist))
+        find_nearest(nearNode, p, best, dist);
+    const auto& farNode = nodes[size_t(farIdx)];
+    if (enters(farNode, p, dist))
+        find_nearest(farNode, p, best, dist);
+}
+
+// --- two radii: nearest -----------------------------------------------------
+
+int32_t ColorPointTree::find_nearest_color(const ColorPos3i& p, int32_t r1, int32_t r2, uint32_t& color) const
+{
+    if (r1 >= r2)
+        return find_nearest_color(p, r1, color) ? 1 : 0;
+    if (nodes.empty())
+        return 0;
+    color_point_find_ret_t ret;
+    int32_t dist = r1;
+    find_nearest(root(), p, r1, r2, dist, color, ret);
+    return ret.state;
+}
+
+void ColorPointTree::find_nearest_leaf(const color_point_tree_node_t& node, const ColorPos3i& p, int32_t r1,
+                                       int32_t r2, int32_t& dist, uint32_t& color, color_point_find_ret_t& ret) const
+{
+    int64_t bound = ret.state == 0 ? sq(r2) : sq(dist);
+    int32_t candidate = -1;
+    for (int32_t i = node.left; i < node.right; ++i) {
+        const int64_t d = dist2(points[size_t(i)].point, p);
+        if (d < bound) {
+            bound = d;
+            candidate = i;
+        }
+    }
+    if (candidate < 0)
+        return;
+    if (ret.state == 0 && bound >= sq(r1)) {
+        ret.state = 2; // only the outer band holds points so far
+        return;
+    }
+    ret.state = 1;
+    dist = roundedDist(bound);
+    color = points[size_t(candidate)].color;
+}
+
+void ColorPointTree::find_nearest(const color_point_tree_node_t& node, const ColorPos3i& p, int32_t r1, int32_t r2,
+                                  int32_t& dist, uint32_t& color, color_point_find_ret_t& ret) const
+{
+    if (isLeaf(node)) {
+        find_nearest_leaf(node, p, r1, r2, dist, color, ret);
+        return;
+    }
+    int32_t nearIdx, farIdx;
+    orderChildren(node, p, nearIdx, farIdx);
+    const auto& nearNode = nodes[size_t(nearIdx)];
+    if (enters(nearNode, p, ret.state != 0 ? dist : r2))
+        find_nearest(nearNode, p, r1, r2, dist, color, ret);
+    const auto& farNode = nodes[size_t(farIdx)];
+    if (enters(farNode, p, ret.state != 0 ? dist : r2))
+        find_nearest(farNode, p, r1, r2, dist, color, ret);
+}
+
+} // namespace Ambrine

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "common/SlicerConfig.h"
+#include "common/Variant.h"
+
+#include <iosfwd>
+
+class QString;
+
+namespace Ambrine {
+
+// Reads and writes the slicer configuration INI text. Holds no state; the
+// variant picks the engine's or the main program's key set and defaults.
+// Safe to use from several threads on different records.
+class ConfigParser
+{
+public:
+    explicit ConfigParser(Variant variant = processVariant());
+
+    // Defaults, then every known key present in the text, then set_range().
+    // Missing keys and unreadable values keep the default; non-finite numbers
+    // take the key's default. Malformed INI (including a repeated section or
+    // key) throws the INI reader's exception (a std::runtime_error) and
+    // leaves `cfg` untouched. The path form throws the file layer's
+    // std::runtime_error when the file cannot be opened.
+    void load(const QString& path, slicer_config_t& cfg) const;
+    void load(std::istream& in, slicer_config_t& cfg) const;
+
+    // Writes a clamped copy of `cfg` as INI text, booleans as words (the
+    // stream keeps boolalpha). An enumeration value without a name throws
+    // std::out_of_range "bimap<>: invalid key" after the key text is
+    // written. The path form creates or empties the file and throws on any
+    // failed write.
+    void save(const QString& path, const slicer_config_t& cfg) const;
+    void save(std::ostream& out, const slicer_config_t& cfg) const;
+
+    void set_default(slicer_config_t& cfg) const;
+    // Replaces non-finite numbers with their defaults, clamps every ranged
+    // key, then keeps precision.support <= hollow and
+    // precision.general <= min(support, infill).
+    void set_range(slicer_config_t& cfg) const;
+
+    Variant variant() const { return m_variant; }
+
+private:
+    Variant m_variant;
+};
+
+} // namespace Ambrine

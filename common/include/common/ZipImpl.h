@@ -1,0 +1,55 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace Ambrine {
+
+// Packs one file or folder tree into a new zip archive and unpacks archives
+// into an existing folder (minizip underneath). Holds no state; make one per
+// use. Paths and entry names are UTF-8. Results: 0 success, -1 a failure
+// found here, any other value a minizip code passed through (for example the
+// CRC error of a damaged entry). Archive handles are minizip's, as void*.
+// Writes no log lines; callers word their own messages.
+class ZipImpl
+{
+public:
+    // Packs `source` under its own name: a file a/report.txt becomes the
+    // entry report.txt, a folder a/logs the entries logs/... (empty folders
+    // as "name/"). Hidden entries and symbolic links inside folders are
+    // skipped. An existing archive is replaced; a failed pack leaves a
+    // partial archive. Entries are never encrypted: a non-empty password is
+    // refused with -1 before anything is written, as the minizip underneath
+    // cannot make encrypted entries that others can read.
+    int compress(const std::string& source, const std::string& zipPath, const std::string& password);
+    // Adds base/relative under the entry name `relative` (the recursive walk).
+    int compress(void* archive, const std::string& base, const std::string& relative, const std::string& password);
+    int compressFile(void* archive, const std::string& base, const std::string& relative,
+                     const std::string& password, bool isFolder);
+
+    // Unpacks every entry into `folder`, which must exist. Stops at the first
+    // entry that fails and returns its result; earlier entries stay. Entries
+    // with an absolute name or a ".." component are refused (-1), and
+    // nothing is written through a symbolic link. Encrypted entries cannot
+    // be read (the minizip underneath has no decryption); they fail.
+    int uncompress(const std::string& zipPath, const std::string& folder, const std::string& password);
+    int uncompressFile(void* archive, const std::string& folder, const std::string& password);
+
+    // 0 missing (or neither folder nor regular file), 1 folder, 2 file.
+    int getFileType(const std::string& path);
+    // Before the last '/' or '\\' ("./" when there is none).
+    std::string getFilePath(const std::string& path);
+    // After the last '/' or '\\' (the whole path when there is none).
+    std::string getFileName(const std::string& path);
+    // Appends the names of the folder's regular files and folders, without
+    // hidden entries and symbolic links, unsorted. -1 when not a folder.
+    int readDir(const std::string& folder, std::vector<std::string>& names);
+    int getFileCrc(const std::string& path, unsigned char* buffer, unsigned long bufferSize, unsigned long& crc);
+    // 0 when `path` exists or was created with its parents, 1 on failure.
+    int mkdir(const std::string& path);
+};
+
+} // namespace Ambrine
+
+// The main program's name for the same class.
+using ZipImpl = Ambrine::ZipImpl;

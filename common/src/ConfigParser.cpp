@@ -1,0 +1,206 @@
+#include "common/ConfigParser.h"
+
+#include "ConfigKeys.h"
+#include "ConfigValues.h"
+#include "common/FStream.h"
+#include "common/VirtualFile.h"
+
+#include <boost/property_tree/ini_parser.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <istream>
+#include <ostream>
+
+namespace Ambrine {
+
+namespace pt = boost::property_tree;
+
+namespace {
+
+template <class T>
+T& fieldOf(const KeyDef& def, slicer_config_t& cfg)
+{
+    return *static_cast<T*>(def.field(cfg));
+}
+
+template <class T>
+void clampField(T& value, const KeyRange& range)
+{
+    if (!range.has)
+        return;
+    const T lo = static_cast<T>(range.lo);
+    const T hi = static_cast<T>(range.hi);
+    if (value < lo)
+        value = lo;
+    else if (value > hi)
+        value = hi;
+}
+
+void readKey(const pt::ptree& tree, const KeyDef& def, slicer_config_t& cfg)
+{
+    const std::string path = std::string(def.section) + '.' + def.key;
+    switch (def.kind) {
+    case KeyKind::Float: {
+        float& v = fieldOf<float>(def, cfg);
+        v = get_config_value<float>(tree, path, v);
+        break;
+    }
+    case KeyKind::Int: {
+        std::int32_t& v = fieldOf<std::int32_t>(def, cfg);
+        v = get_config_value<int>(tree, path, v);
+        break;
+    }
+    case KeyKind::Bool: {
+        bool& v = fieldOf<bool>(def, cfg);
+        v = get_config_value<bool>(tree, path, v);
+        break;
+    }
+    case KeyKind::FillType: {
+        auto& v = fieldOf<infill_fill_type_t>(def, cfg);
+        v = get_config_value(tree, path, v, g_infillFillTypes);
+        break;
+    }
+    case KeyKind::SupportType: {
+        auto& v = fieldOf<support_type_t>(def, cfg);
+        v = get_config_value(tree, path, v, g_supportTypes);
+        break;
+    }
+    case KeyKind::ColorManagerType: {
+        auto& v = fieldOf<colorManager_type_t>(def, cfg);
+        v = get_config_value(tree, path, v, g_colorManagerTypes);
+        break;
+    }
+    }
+}
+
+template <class E>
+void writeName(std::ostream& out, E value, const NameTable& names)
+{
+    // The key text is already out; an unnamed value throws bimap's
+    // std::out_of_range here.
+    out << names.left.at(static_cast<std::int32_t>(value));
+}
+
+void writeValue(std::ostream& out, const KeyDef& def, slicer_config_t& cfg)
+{
+    out << def.key << " = ";
+    switch (def.kind) {
+    case KeyKind::Float: out << fieldOf<float>(def, cfg); break;
+    case KeyKind::Int: out << fieldOf<std::int32_t>(def, cfg); break;
+    case KeyKind::Bool: out << fieldOf<bool>(def, cfg); break;
+    case KeyKind::FillType: writeName(out, fieldOf<infill_fill_type_t>(def, cfg), g_infillFillTypes); break;
+    case KeyKind::SupportType: writeName(out, fieldOf<support_type_t>(def, cfg), g_supportTypes); break;
+    case KeyKind::ColorManagerType:
+        writeName(out, fieldOf<colorManager_type_t>(def, cfg), g_colorManagerTypes);
+        break;
+    }
+    out << '\n';
+}
+
+} // namespace
+
+ConfigParser::ConfigParser(Variant variant)
+    : m_variant(variant)
+{
+    fillNameTables();
+}
+
+void ConfigParser::load(const QString& path, slicer_config_t& cfg) const
+{
+    FStream in(m_variant);
+    in.open(path, m_variant == Variant::Engine ? int(IVirtualFile::OPEN_READ) : 0);
+    load(in, cfg);
+}
+
+void ConfigParser::load(std::istream& in, slicer_config_t& cfg) const
+{
+    pt::ptree tree;
+    pt::read_ini(in, tree);
+
+    slicer_config_t parsed;
+    set_default(parsed);
+    for (const KeyDef& def : configKeys()) {
+        if (isReadBy(def, m_variant))
+            readKey(tree, def, parsed);
+    }
+    set_range(parsed);
+    cfg = parsed;
+}
+
+void ConfigParser::save(const QString& path, const slicer_config_t& cfg) const
+{
+    FStream out(m_variant);
+    out.exceptions(std::ios::badbit | std::ios::failbit);
+    out.open(path, m_variant == Variant::Engine ? int(IVirtualFile::OPEN_WRITE) : 1);
+    save(out, cfg);
+    // The device buffers; a late write error must still reach the caller.
+    out.flush();
+}
+
+void ConfigParser::save(std::ostream& out, const slicer_config_t& cfg) const
+{
+    slicer_config_t copy = cfg;
+    set_range(copy);
+    if (m_variant == Variant::Program)
+        copy.color.isCreateTiff = false;
+
+    out << std::boolalpha;
+    const char* section = nullptr;
+    for (const KeyDef& def : configKeys()) {
+        if (!isWrittenBy(def, m_variant))
+            continue;
+        if (!section || std::strcmp(section, def.section) != 0) {
+            if (section)
+                out << '\n';
+            section = def.section;
+            out << '[' << section << "]\n";
+        }
+        writeValue(out, def, copy);
+    }
+}
+
+void ConfigParser::set_default(slicer_config_t& cfg) const
+{
+    cfg = slicer_config_t{};
+    const int v = variantIndex(m_variant);
+    for (const KeyDef& def : configKeys()) {
+        const double d = def.defaults[v];
+        switch (def.kind) {
+        case KeyKind::Float: fieldOf<float>(def, cfg) = static_cast<float>(d); break;
+        case KeyKind::Int: fieldOf<std::int32_t>(def, cfg) = static_cast<std::int32_t>(d); break;
+        case KeyKind::Bool: fieldOf<bool>(def, cfg) = d != 0; break;
+        case KeyKind::FillType: fieldOf<infill_fill_type_t>(def, cfg) = infill_fill_type_t(int(d)); break;
+        case KeyKind::SupportType: fieldOf<support_type_t>(def, cfg) = support_type_t(int(d)); break;
+        case KeyKind::ColorManagerType: fieldOf<colorManager_type_t>(def, cfg) = colorManager_type_t(int(d)); break;
+        }
+    }
+    cfg.ContourCompensate.z = 0;
+}
+
+void ConfigParser::set_range(slicer_config_t& cfg) const
+{
+    const int v = variantIndex(m_variant);
+    for (const KeyDef& def : configKeys()) {
+        if (!isReadBy(def, m_variant) && !isWrittenBy(def, m_variant))
+            continue;
+        if (def.kind == KeyKind::Float) {
+            float& value = fieldOf<float>(def, cfg);
+            // A NaN would slip through every comparison below.
+            if (!std::isfinite(value))
+                value = static_cast<float>(def.defaults[v]);
+            clampField(value, def.ranges[v]);
+        } else if (def.kind == KeyKind::Int) {
+            clampField(fieldOf<std::int32_t>(def, cfg), def.ranges[v]);
+        }
+    }
+    auto& p = cfg.precision;
+    if (p.support > p.hollow)
+        p.support = p.hollow;
+    const float finest = std::min(p.support, p.infill);
+    if (p.general > finest)
+        p.general = finest;
+}
+
+} // namespace Ambrine

@@ -1,0 +1,96 @@
+#include "SafeExtract.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace Ambrine::detail {
+
+Fd& Fd::operator=(Fd&& other) noexcept
+{
+    if (this != &other) {
+        close();
+        m_fd = other.m_fd;
+        other.m_fd = -1;
+    }
+    return *this;
+}
+
+Fd::~Fd()
+{
+    close();
+}
+
+bool Fd::close()
+{
+    if (m_fd < 0)
+        return true;
+    const int result = ::close(m_fd);
+    m_fd = -1;
+    return result == 0;
+}
+
+std::optional<std::vector<std::string>> entryComponents(const std::string& name)
+{
+    if (name.empty() || name[0] == '/' || name[0] == '\\')
+        return std::nullopt;
+    if (name.size() >= 2 && name[1] == ':')
+        return std::nullopt;
+    std::vector<std::string> parts;
+    std::string part;
+    auto take = [&]() {
+        if (part == "..")
+            return false;
+        if (!part.empty() && part != ".")
+            parts.push_back(part);
+        part.clear();
+        return true;
+    };
+    for (char c : name) {
+        if (c == '/' || c == '\\') {
+            if (!take())
+                return std::nullopt;
+        } else {
+            part += c;
+        }
+    }
+    if (!take())
+        return std::nullopt;
+    return parts;
+}
+
+Fd openFolderChain(const std::string& folder, const std::vector<std::string>& components)
+{
+    Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    for (const std::string& part : components) {
+        if (!dir.valid())
+            break;
+        if (::mkdirat(dir.get(), part.c_str(), 0777) != 0 && errno != EEXIST)
+            return Fd();
+        dir = Fd(::openat(dir.get(), part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    }
+    return dir;
+}
+
+Fd createFileIn(const Fd& dir, const std::string& name)
+{
+    return Fd(::openat(dir.get(), name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666));
+}
+
+bool writeAll(const Fd& fd, const unsigned char* data, std::size_t size)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(fd.get(), data, size);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data += n;
+        size -= std::size_t(n);
+    }
+    return true;
+}
+
+} // namespace Ambrine::detail

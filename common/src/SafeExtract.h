@@ -1,0 +1,49 @@
+#pragma once
+
+// File-system steps of unpacking that keep every write inside the
+// destination: entry names are checked component by component and folders
+// are walked with openat(O_NOFOLLOW), so neither "..", an absolute name nor a
+// symbolic link (already there or raced in) can redirect a write.
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Ambrine::detail {
+
+class Fd
+{
+public:
+    Fd() = default;
+    explicit Fd(int fd) : m_fd(fd) {}
+    Fd(Fd&& other) noexcept : m_fd(other.m_fd) { other.m_fd = -1; }
+    Fd& operator=(Fd&& other) noexcept;
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    ~Fd();
+
+    bool valid() const { return m_fd >= 0; }
+    int get() const { return m_fd; }
+    // False when closing reported an error (for instance a delayed write).
+    bool close();
+
+private:
+    int m_fd = -1;
+};
+
+// The folder components of an entry name, split at '/' and '\\', without
+// empty and "." components; nullopt for an absolute name, a drive-letter
+// name or any ".." component.
+std::optional<std::vector<std::string>> entryComponents(const std::string& name);
+
+// Opens (creating as needed) folder/components..., refusing to pass through
+// a symbolic link below `folder`. Invalid on failure.
+Fd openFolderChain(const std::string& folder, const std::vector<std::string>& components);
+
+// Creates or empties `name` inside the open folder; refuses a symbolic link.
+Fd createFileIn(const Fd& dir, const std::string& name);
+
+bool writeAll(const Fd& fd, const unsigned char* data, std::size_t size);
+
+} // namespace Ambrine::detail

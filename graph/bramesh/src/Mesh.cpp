@@ -1,0 +1,132 @@
+#include "bramesh/Mesh.h"
+
+#include <stdexcept>
+#include <utility>
+
+namespace bramesh {
+
+bool Mesh::generateNormal()
+{
+    if (m_vertices.empty() || m_indices.empty())
+        return true;
+    const std::size_t faces = m_indices.size() / 3;
+    m_normals.resize(faces);
+    const std::size_t vertexCount = m_vertices.size();
+    for (std::size_t f = 0; f < faces; ++f) {
+        const std::uint32_t i0 = m_indices[3 * f];
+        const std::uint32_t i1 = m_indices[3 * f + 1];
+        const std::uint32_t i2 = m_indices[3 * f + 2];
+        // A damaged project file can carry such indices; never read past
+        // the vertex list.
+        if (i0 >= vertexCount || i1 >= vertexCount || i2 >= vertexCount)
+            return false;
+        const Vector3& p0 = m_vertices[i0];
+        Vector3 n = (m_vertices[i1] - p0).cross(m_vertices[i2] - p0);
+        n.normalise();
+        m_normals[f] = n;
+    }
+    return true;
+}
+
+void Mesh::updateBoundingBox()
+{
+    AABB box = AABB::invalid;
+    for (const Vector3& v : m_vertices) {
+        for (std::size_t k = 0; k < 3; ++k) {
+            // Written so that a NaN coordinate never changes the box.
+            if (v[k] < box.min[k])
+                box.min[k] = v[k];
+            if (v[k] > box.max[k])
+                box.max[k] = v[k];
+        }
+    }
+    m_boundingBox = box;
+}
+
+void Mesh::mergeMesh(const Mesh& other)
+{
+    if (other.m_indices.empty())
+        return;
+    // Copies first: other may be this mesh.
+    const std::vector<Vector3> vertices = other.m_vertices;
+    const std::vector<std::uint32_t> indices = other.m_indices;
+    const std::vector<Vector3> normals = other.m_normals;
+
+    const auto base = static_cast<std::uint32_t>(m_vertices.size());
+    m_vertices.insert(m_vertices.end(), vertices.begin(), vertices.end());
+    m_indices.reserve(m_indices.size() + indices.size());
+    for (std::uint32_t i : indices)
+        m_indices.push_back(i + base);
+    m_normals.insert(m_normals.end(), normals.begin(), normals.end());
+    updateBoundingBox();
+}
+
+void Mesh::initRepair()
+{
+    if (m_repairInit)
+        return;
+    initFacesFlags();
+    initVertexAdjVertexs();
+    initShellsState();
+    m_repairInit = true;
+}
+
+void Mesh::initFacesFlags()
+{
+    m_faceFlags.assign(m_indices.size() / 3, FaceFlags{});
+}
+
+void Mesh::initVertexAdjVertexs()
+{
+    m_hasVertexAdj = false;
+    std::vector<VertexAdjVertexs> fresh(m_indices.size() / 3);
+    m_vertexAdjVertexs.swap(fresh);
+}
+
+void Mesh::initShellsState()
+{
+    m_shellsState.assign(static_cast<std::size_t>(m_shellsNum < 0 ? 0 : m_shellsNum), shellState_t{});
+}
+
+void Mesh::setFaceBitFlag(std::int32_t face, FaceBitFlag flag, bool on)
+{
+    if (static_cast<std::uint32_t>(flag) >= 8u)
+        throw std::out_of_range("bitset set argument out of range");
+    m_faceFlags[static_cast<std::size_t>(face)].set(static_cast<std::size_t>(flag), on);
+}
+
+void Mesh::originalMeshInfo()
+{
+    m_originalInfo.vertexNum = static_cast<std::uint32_t>(m_vertices.size());
+    m_originalInfo.faceNum = static_cast<std::uint32_t>(m_normals.size());
+}
+
+void Mesh::setVertexAdjVertexs(std::int32_t face, const std::int32_t* vertexIdx, std::vector<std::uint32_t>* lists)
+{
+    m_hasVertexAdj = true;
+    VertexAdjVertexs& rec = m_vertexAdjVertexs[static_cast<std::size_t>(face)];
+    for (int k = 0; k < 3; ++k) {
+        rec.adjVertexs[k].swap(lists[k]);
+        rec.vertexIdx[k] = vertexIdx[k];
+    }
+}
+
+meshCheck_t& meshCheck_t::operator=(const meshCheck_t& other)
+{
+    errLevel = other.errLevel;
+    if (this == &other)
+        return *this;
+    shells = other.shells;
+    antiNormals = other.antiNormals;
+    intersectFaces = other.intersectFaces;
+    overlapFaces = other.overlapFaces;
+    holes = other.holes;
+    isolateFaces = other.isolateFaces;
+    delFaces = other.delFaces;
+    errNum = other.errNum;
+    faceNum = other.faceNum;
+    isChecked = other.isChecked;
+    return *this;
+}
+
+} // namespace bramesh
