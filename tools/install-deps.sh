@@ -12,6 +12,8 @@ packages=(
   libspdlog-dev libfmt-dev nlohmann-json3-dev
   # Qt 5
   qtbase5-dev qtbase5-dev-tools libqt5opengl5-dev qttools5-dev qttools5-dev-tools libqt5svg5-dev
+  # Qt's own catalogues for its standard dialogs, shipped with the program's
+  qttranslations5-l10n
   # OpenGL under Xvfb (Mesa) and the GLU tessellator
   libgl1-mesa-dri libglu1-mesa-dev mesa-utils
   # Boost (property_tree, bimap, lexical_cast, string algorithms, geometry)

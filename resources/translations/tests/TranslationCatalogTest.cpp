@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QTranslator>
 
@@ -227,6 +228,27 @@ TEST(InstalledCatalog, TranslatesSampleTextsThroughTheApplication)
             << s.locale << " [" << s.context << "] " << s.source;
         QCoreApplication::removeTranslator(&translator);
         EXPECT_EQ(QCoreApplication::translate(s.context, s.source, nullptr, -1), QString::fromUtf8(s.source));
+    }
+}
+
+struct QtSample {
+    const char *locale;
+    const char *expectedCancel;
+};
+
+// Qt's own catalogues ship beside the program's, found the way the text table
+// looks for them: by the locale's forms in the data folder (es_CL falls back to
+// Qt's plain Spanish).
+TEST(QtCatalogs, ShipForEveryTranslatedLanguage)
+{
+    const QtSample samples[] = {{"zh_CN", "取消"}, {"ja_JP", "キャンセル"}, {"ko_KR", "취소"}, {"de_DE", "Abbrechen"},
+                                {"fr_FR", "Annuler"}, {"es_CL", "Cancelar"}, {"ru_RU", "Отмена"}};
+    for (const QtSample &s : samples) {
+        QTranslator translator;
+        ASSERT_TRUE(translator.load(QLocale(QString::fromUtf8(s.locale)), "qtbase", "_", TES_RESOURCES_DIR "/data"))
+            << s.locale;
+        EXPECT_FALSE(translator.isEmpty()) << s.locale;
+        EXPECT_EQ(translator.translate("QPlatformTheme", "Cancel"), QString::fromUtf8(s.expectedCancel)) << s.locale;
     }
 }
 

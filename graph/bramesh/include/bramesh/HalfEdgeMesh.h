@@ -1,0 +1,55 @@
+#pragma once
+
+// Half-edge adjacency over a caller's vertex and index arrays: for each
+// triangle side, the opposite side of the neighbouring triangle.
+
+#include <cstdint>
+#include <vector>
+
+#include "bramesh/Vector3.h"
+
+namespace bramesh {
+
+struct HEMVertex
+{
+    std::vector<std::uint32_t> outEdges; // half-edges starting here, in creation order
+};
+
+struct HEMEdge
+{
+    static constexpr std::uint32_t none = 0xFFFFFFFFu;
+
+    std::uint32_t toVertex = 0;
+    std::uint32_t pair = 0; // opposite half-edge, or none
+    std::uint32_t facet = 0;
+    std::uint32_t next = 0;
+};
+
+struct HEMFacet
+{
+    std::uint32_t edge = 0; // triangle i owns half-edges 3i, 3i+1, 3i+2
+};
+
+class HalfEdgeMesh
+{
+public:
+    // positions must outlive this object; it is referenced, not copied.
+    // Only oppositely directed sides pair; a side shared by more than two
+    // triangles pairs greedily in creation order. Entries past the last
+    // complete index triple are ignored. Every index must be below the
+    // number of positions.
+    HalfEdgeMesh(const std::vector<Vector3>& positions, const std::vector<std::uint32_t>& indices);
+
+    // Every side paired and no directed side used twice.
+    bool isClosedAndOriented() const;
+    // Cross product over the triangle of half-edge e, starting at its
+    // target vertex: twice the area, by the right-hand rule on the winding.
+    Vector3 getFacetRawNormal(std::uint32_t e) const;
+
+    const std::vector<Vector3>& positions;
+    std::vector<HEMVertex> vertices;
+    std::vector<HEMEdge> edges;
+    std::vector<HEMFacet> facets;
+};
+
+} // namespace bramesh

@@ -1,0 +1,40 @@
+#pragma once
+
+// Level-plane search: the largest flat region of a mesh whose plane supports
+// the whole mesh, so that the model can be laid on it. Z is up: between
+// planes of nearly equal area the one facing further down wins.
+
+#include <vector>
+
+#include "bramesh/Plane.h"
+
+namespace bramesh {
+
+class HalfEdgeMesh;
+
+class MeshLevelHEM
+{
+public:
+    struct PlaneInfo
+    {
+        Plane plane;
+        float area = 0.0f; // summed area of the region
+    };
+
+    // normals: one unit normal per triangle. Returns false and leaves out
+    // untouched when no large flat region supports the mesh (no vertex more
+    // than 0.005 in front of it).
+    static bool getLevelPlane(const HalfEdgeMesh& mesh, const std::vector<Vector3>& normals, Plane& out);
+
+    // Regions of triangles whose normals lie within about 0.26 degrees of
+    // the region's seed, in seed order.
+    static void getPlanes(const HalfEdgeMesh& mesh, const std::vector<Vector3>& normals,
+                          std::vector<PlaneInfo>& planes);
+    // Drops planes below max(min(1% of the total, 25), 0.2% of the total).
+    static void selLargePlanes(std::vector<PlaneInfo>& planes);
+    // Merges coplanar regions, sorts by area (largest first) and drops the
+    // planes of zero area.
+    static void mergePlanes(std::vector<PlaneInfo>& planes);
+};
+
+} // namespace bramesh
