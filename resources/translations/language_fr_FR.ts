@@ -2338,7 +2338,7 @@ permettant aux modèles imprimables de continuer sans réparation externe.</tran
     </message>
     <message>
         <source>Printing</source>
-        <translation>Impression</translation>
+        <translation>En cours d&apos;impression</translation>
     </message>
     <message>
         <source>Waiting</source>
