@@ -3,6 +3,8 @@
 //                session open until stdin ends
 //   burst <dir>  open a session, write enough to rotate many times, print the
 //                session id and end
+//   child -      a fake engine: progress lines split across writes, CRLF, a
+//                very long line, invalid UTF-8, stderr lines, no final newline
 //   capture <dir> start application logging with output capture, print
 //                awkward output, stop, then print on the restored streams
 #include "logging/Log.h"
@@ -12,6 +14,7 @@
 #include <cstring>
 #include <iostream>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -86,6 +89,27 @@ int capture(const char* dir)
     return 0;
 }
 
+void emit(std::FILE* stream, const std::string& bytes)
+{
+    std::fwrite(bytes.data(), 1, bytes.size(), stream);
+    std::fflush(stream);
+    ::usleep(20000); // gives the reader a chance to see separate chunks
+}
+
+int fakeChild()
+{
+    emit(stdout, "sli");
+    emit(stdout, "ce: 1/3\r\nslice: 2");
+    emit(stdout, "/3\n");
+    emit(stderr, "warning one\r\n");
+    emit(stdout, std::string(10000, 'L') + "\n");
+    emit(stdout, "\xff\xfe raw\r\n");
+    emit(stdout, "\n\r\nslice: 3/3\n");
+    emit(stderr, "last error");
+    emit(stdout, "tail without newline");
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -97,6 +121,8 @@ int main(int argc, char** argv)
         return hold(argv[2]);
     if (mode == "burst")
         return burst(argv[2]);
+    if (mode == "child")
+        return fakeChild();
     if (mode == "capture")
         return capture(argv[2]);
     return 2;
