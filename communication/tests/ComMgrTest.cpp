@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 
 #include <cstring>
+#include <stdexcept>
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -174,6 +175,47 @@ TEST_F(LinkThread, CommandsQueuedAtADisconnectVanishWithoutSignals)
     QSignalSpy status(m_mgr, &com::ComMgr::getMachineStatusDone);
     ASSERT_TRUE(status.wait(kWaitMs));
     EXPECT_EQ(m_sim.requestCount(com::KW_GET_USAGE), 0);
+}
+
+// A command that fails in a way no command of the link does.
+class ThrowingCmd : public com::ComCmd {
+public:
+    com::ComRet* exec(com::Com*) override { throw std::runtime_error("printer on fire"); }
+};
+
+TEST_F(LinkThread, AnExceptionClosesTheLinkEmptiesTheQueueAndAllowsANewConnection)
+{
+    connectLink();
+    QSignalSpy error(m_mgr, &com::ComMgr::connectError);
+    QSignalSpy changed(m_mgr, &com::ComMgr::connectChanged);
+    QSignalSpy usages(m_mgr, &com::ComMgr::getMachineUsageDone);
+    m_sim.injectFault(comsim::FaultRule{com::KW_GET_NAME, comsim::Fault::Delay, 300, 1});
+    ASSERT_TRUE(m_mgr->putCmd(new com::ComGetMachineName, 3, false));
+    ASSERT_TRUE(m_mgr->putCmd(new ThrowingCmd, 3, false));
+    ASSERT_TRUE(m_mgr->putCmd(new com::ComGetMachineUsage, 3, false));
+    ASSERT_TRUE(error.wait(kWaitMs));
+    EXPECT_EQ(error.first().first().toString(), QStringLiteral("printer on fire"));
+    ASSERT_EQ(changed.size(), 1);
+    EXPECT_FALSE(changed.first().first().toBool());
+    EXPECT_FALSE(m_mgr->isConnect());
+
+    connectLink();
+    QSignalSpy status(m_mgr, &com::ComMgr::getMachineStatusDone);
+    ASSERT_TRUE(status.wait(kWaitMs));
+    EXPECT_TRUE(usages.isEmpty());  // the queued command died with its connection
+    EXPECT_EQ(m_sim.requestCount(com::KW_GET_USAGE), 0);
+}
+
+TEST_F(LinkThread, PollsStatusWhileIdleAndInkBoxesAboutEveryTenSeconds)
+{
+    QSignalSpy status(m_mgr, &com::ComMgr::getMachineStatusDone);
+    QSignalSpy boxes(m_mgr, &com::ComMgr::getMaterialBoxDone);
+    connectLink();
+    ASSERT_TRUE(boxes.wait(30000));
+    EXPECT_EQ(boxes.first().first().value<com::ComRetMaterialBox>().boxes.size(), 7);
+    EXPECT_GE(status.size(), 5);
+    for (const auto& args : status)
+        EXPECT_EQ(args.first().value<com::ComRetMachineStatus>().code, 0);
 }
 
 TEST_F(LinkThread, UploadReportsStatusAndItsResult)
