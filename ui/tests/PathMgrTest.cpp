@@ -1,5 +1,7 @@
 #include "back/PathMgr.h"
 
+#include "logging/Log.h"
+
 #include "TestSupport.h"
 
 #include <QCoreApplication>
@@ -107,6 +109,25 @@ TEST(PathMgrTest, ReadOnlyHomeStillGivesEveryPath)
         EXPECT_FALSE(paths.tempDir.isEmpty());
         EXPECT_FALSE(QFileInfo::exists(paths.userDir));
         ::chmod(scratch.home().toLocal8Bit().constData(), 0700);
+    });
+}
+
+} // namespace
+
+namespace {
+
+TEST(PathMgrTest, LogFolderIsTheLogRuntimes)
+{
+    runIsolated([] {
+        ScratchHome scratch;
+        auto app = uitest::makeApp();
+        tes::log::Options options;
+        options.directory = (scratch.temp() + "/elsewhere-log").toStdString();
+        std::string error;
+        ASSERT_TRUE(tes::log::initialize(options, error)) << error;
+        const PathMgr paths;
+        EXPECT_EQ(QDir(paths.logDir).canonicalPath(), QDir(scratch.temp() + "/elsewhere-log").canonicalPath());
+        tes::log::shutdown();
     });
 }
 

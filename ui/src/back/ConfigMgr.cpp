@@ -3,6 +3,7 @@
 #include "back/BuildSettings.h"
 #include "back/PathMgr.h"
 #include "logging/Log.h"
+#include "logging/QtBridge.h"
 #include "util/Utils.h"
 
 #include <QApplication>
@@ -94,7 +95,7 @@ void ConfigMgr::initGeneral()
     settings.beginGroup(QStringLiteral("general_"));
     tes::log::Level level;
     g.logLevel = canonicalLevel(read("logLevel", QStringLiteral("info")).toString(), &level);
-    tes::log::setLevel(level); // TODO(issue 2): the Qt bridge's setLevel once it lands
+    tes::log::qt::setLevel(level);
 
     g.fontSize = read("fontSize", defaultFontSize()).toInt();
     g.language = read("language", defaultLanguage()).toString();
@@ -216,7 +217,7 @@ void ConfigMgr::syncGeneral()
     CfgGeneral& g = c.general_;
     tes::log::Level level;
     g.logLevel = canonicalLevel(g.logLevel, &level);
-    tes::log::setLevel(level); // TODO(issue 2): the Qt bridge's setLevel once it lands
+    tes::log::qt::setLevel(level);
     if (!c.canWrite())
         return;
     QSettings& s = c.settings;

@@ -1,6 +1,6 @@
 #include "back/PathMgr.h"
 
-#include "logging/Log.h"
+#include "logging/QtBridge.h"
 #include "logging/PrivateTempDir.h"
 #include "util/Utils.h"
 
@@ -35,9 +35,7 @@ PathMgr::PathMgr()
     const QString resources = QDir(appDir + QStringLiteral("/../Resources")).absolutePath();
     const QString home = QDir::homePath();
     userDir = Utils::joinPath(home, QStringLiteral(".Tessaro"));
-    // the folder the log runtime opened last, else where it would open one
-    const QString sessionDir = QString::fromStdString(tes::log::directory().string());
-    logDir = sessionDir.isEmpty() ? userDir + QStringLiteral("/log") : sessionDir;
+    logDir = tes::log::qt::logDirectory();
 
     sliceProfileDir = Utils::joinPath(userDir, QStringLiteral("slice_profile"));
     dataDir = Utils::joinPath(resources, QStringLiteral("data"));
