@@ -1,4 +1,5 @@
 #include "MessageCapture.h"
+#include "TestApplication.h"
 #include "TestSupport.h"
 
 #include "logging/EventTracker.h"
@@ -19,15 +20,6 @@
 using tes::test::MessageCapture;
 
 namespace {
-
-QCoreApplication& application()
-{
-    static int argc = 1;
-    static char name[] = "logging_tests";
-    static char* argv[] = {name, nullptr};
-    static auto* app = new QCoreApplication(argc, argv);
-    return *app;
-}
 
 bool waitFor(const std::function<bool()>& condition, int timeoutMs = 20000)
 {
@@ -107,7 +99,7 @@ class EventTrackerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        application();
+        tes::test::application();
         QDir().mkpath(userFolder());
     }
     QString userFolder() const { return QString::fromStdString((m_scratch.path() / ".Tessaro").string()); }
