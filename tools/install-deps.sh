@@ -22,6 +22,8 @@ packages=(
   zlib1g-dev libminizip-dev
   # polygons, colour, images
   libpolyclipping-dev liblcms2-dev libtiff-dev libstb-dev
+  # ICC profiles the engine ships (sRGB; Ghostscript default CMYK)
+  icc-profiles-free libgs-common
   # parallel loops
   libtbb-dev
   # model files: STEP (OpenCASCADE), scene formats (Assimp), 3MF; sample models and fuzzing

@@ -1,0 +1,191 @@
+#include "SimImpl.h"
+#include "SimServer.h"
+
+#include <QJsonDocument>
+#include <QMetaObject>
+
+namespace comsim {
+
+namespace {
+
+const QMap<QString, Fault>& faultNames()
+{
+    static const QMap<QString, Fault> names{
+        {QStringLiteral("delay"), Fault::Delay},
+        {QStringLiteral("foreign-reply"), Fault::ForeignReply},
+        {QStringLiteral("foreign-only"), Fault::ForeignOnly},
+        {QStringLiteral("wrong-command-type"), Fault::WrongCommandType},
+        {QStringLiteral("split-reply"), Fault::SplitReply},
+        {QStringLiteral("partial-reply"), Fault::PartialReply},
+        {QStringLiteral("close-socket"), Fault::CloseSocket},
+        {QStringLiteral("oversize-length"), Fault::OversizeLength},
+        {QStringLiteral("bad-magic"), Fault::BadMagic},
+        {QStringLiteral("no-reply"), Fault::NoReply},
+        {QStringLiteral("refuse"), Fault::Refuse},
+        {QStringLiteral("no-status"), Fault::NoStatus},
+        {QStringLiteral("disk-full"), Fault::DiskFull},
+        {QStringLiteral("empty-payload"), Fault::EmptyPayload},
+        {QStringLiteral("array-payload"), Fault::ArrayPayload}};
+    return names;
+}
+
+} // namespace
+
+bool parseFaultRule(const QString& text, FaultRule& rule)
+{
+    const QStringList parts = text.split(QLatin1Char(':'));
+    if (parts.isEmpty() || parts.size() > 4 || !faultNames().contains(parts[0]))
+        return false;
+    FaultRule parsed;
+    parsed.kind = faultNames().value(parts[0]);
+    bool ok = true;
+    auto number = [&](int i, long long fallback) {
+        if (i >= parts.size() || parts[i].isEmpty())
+            return fallback;
+        bool good = false;
+        const long long value = parts[i].toLongLong(&good, 0);
+        ok = ok && good && value >= 0;
+        return value;
+    };
+    parsed.command = std::uint32_t(number(1, 0));
+    parsed.param = int(number(2, 0));
+    parsed.times = int(number(3, 1));
+    if (!ok)
+        return false;
+    rule = parsed;
+    return true;
+}
+
+bool PrinterSim::Impl::takeFault(std::uint32_t command, FaultRule& rule)
+{
+    QMutexLocker locker(&mutex);
+    for (int i = 0; i < faults.size(); ++i) {
+        if (faults[i].command != 0 && faults[i].command != command)
+            continue;
+        rule = faults[i];
+        if (--faults[i].times <= 0)
+            faults.removeAt(i);
+        return true;
+    }
+    return false;
+}
+
+void PrinterSim::Impl::noteError(const QString& text)
+{
+    QMutexLocker locker(&mutex);
+    state.protocolErrors.append(text);
+}
+
+QByteArray PrinterSim::Impl::discoveryAnswer()
+{
+    QMutexLocker locker(&mutex);
+    const QJsonObject answer{{QStringLiteral("Port"), answerPort >= 0 ? answerPort : int(port)},
+                             {QStringLiteral("Type"), QStringLiteral("TS270")},
+                             {QStringLiteral("Series"), QStringLiteral("Tessaro")},
+                             {QStringLiteral("Name"), state.name},
+                             {QStringLiteral("Mac"), QStringLiteral("02:00:5e:10:20:30")},
+                             {QStringLiteral("Material"), QStringLiteral("ZQ0000")},
+                             {QStringLiteral("Precision"), state.settings.value(QStringLiteral("precisionName"))},
+                             {QStringLiteral("Style"), state.settings.value(QStringLiteral("styleName"))},
+                             {QStringLiteral("IsConnected"), state.connections > 0},
+                             {QStringLiteral("Ip"), QStringLiteral("0.0.0.0")}};
+    const QByteArray text = QJsonDocument(answer).toJson(QJsonDocument::Compact);
+    QByteArray bytes;
+    bytes.append(char(0x5A)).append(char(0xA5));
+    bytes.append(char(text.size() >> 8)).append(char(text.size() & 0xFF));
+    bytes.append(char(0xFF)).append(char(0xFF));
+    return bytes + text;
+}
+
+PrinterSim::PrinterSim(const Options& options)
+    : m_impl(std::make_unique<Impl>(options))
+{
+    m_impl->answerPort = options.answerPort;
+}
+
+PrinterSim::PrinterSim()
+    : PrinterSim(Options())
+{
+}
+
+PrinterSim::~PrinterSim()
+{
+    if (m_impl->server)
+        QMetaObject::invokeMethod(m_impl->server, "deleteLater");
+    m_impl->thread.quit();
+    m_impl->thread.wait();
+}
+
+bool PrinterSim::start()
+{
+    m_impl->thread.setObjectName(QStringLiteral("printer-sim"));
+    m_impl->thread.start();
+    m_impl->server = new SimServer(*m_impl);
+    m_impl->server->moveToThread(&m_impl->thread);
+    bool listening = false;
+    QMetaObject::invokeMethod(m_impl->server, "listen", Qt::BlockingQueuedConnection,
+                              Q_RETURN_ARG(bool, listening));
+    return listening;
+}
+
+std::uint16_t PrinterSim::port() const
+{
+    return m_impl->port;
+}
+
+QString PrinterSim::errorString() const
+{
+    return m_impl->error;
+}
+
+void PrinterSim::injectFault(const FaultRule& rule)
+{
+    QMutexLocker locker(&m_impl->mutex);
+    m_impl->faults.append(rule);
+}
+
+void PrinterSim::clearFaults()
+{
+    QMutexLocker locker(&m_impl->mutex);
+    m_impl->faults.clear();
+}
+
+#define COMSIM_READ(expr)                         \
+    QMutexLocker locker(&m_impl->mutex);          \
+    return expr
+
+QMap<QString, UploadedFile> PrinterSim::files() const { COMSIM_READ(m_impl->state.files); }
+QStringList PrinterSim::protocolErrors() const { COMSIM_READ(m_impl->state.protocolErrors); }
+int PrinterSim::packetsReceived() const { COMSIM_READ(m_impl->state.packets); }
+QVector<SimTask> PrinterSim::tasks() const { COMSIM_READ(m_impl->state.tasks); }
+QString PrinterSim::machineName() const { COMSIM_READ(m_impl->state.name); }
+QJsonObject PrinterSim::settings() const { COMSIM_READ(m_impl->state.settings); }
+int PrinterSim::printStatus() const { COMSIM_READ(m_impl->state.printStatus); }
+int PrinterSim::connectionsAccepted() const { COMSIM_READ(m_impl->state.connections); }
+int PrinterSim::requestCount(std::uint32_t command) const { COMSIM_READ(m_impl->state.requestCounts.value(command)); }
+QJsonObject PrinterSim::lastRequest(std::uint32_t command) const { COMSIM_READ(m_impl->state.lastRequests.value(command)); }
+
+#undef COMSIM_READ
+
+void PrinterSim::setFreeBytes(std::int64_t bytes)
+{
+    QMutexLocker locker(&m_impl->mutex);
+    m_impl->state.freeBytes = m_impl->state.storedBytes + bytes;
+}
+
+void PrinterSim::setInkWeight(int box, double grams)
+{
+    QMutexLocker locker(&m_impl->mutex);
+    if (box >= 0 && box < m_impl->state.inkWeights.size()) {
+        m_impl->state.inkWeights[box] = grams;
+        m_impl->state.chgFlag |= 8;
+    }
+}
+
+void PrinterSim::setAnswerPort(int port)
+{
+    QMutexLocker locker(&m_impl->mutex);
+    m_impl->answerPort = port;
+}
+
+} // namespace comsim

@@ -1,0 +1,258 @@
+#include "SimServer.h"
+
+#include "SimImpl.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QNetworkDatagram>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+#include <QUdpSocket>
+
+#include <cstring>
+
+namespace comsim {
+
+namespace {
+
+constexpr int kHeader = 56;
+constexpr std::uint32_t kPacket = 0x950;
+constexpr std::uint32_t kStatus = 0x902;
+constexpr std::uint32_t kGetName = 0x921;
+// Requests are small; anything larger means the peer is out of step.
+constexpr std::uint32_t kMaxRequest = 1u << 20;
+
+std::uint32_t be32(const char* p)
+{
+    return (std::uint32_t(std::uint8_t(p[0])) << 24) | (std::uint32_t(std::uint8_t(p[1])) << 16)
+           | (std::uint32_t(std::uint8_t(p[2])) << 8) | std::uint8_t(p[3]);
+}
+
+void putBe32(char* p, std::uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        p[i] = char((v >> (24 - 8 * i)) & 0xFF);
+}
+
+QByteArray compact(const QJsonObject& object)
+{
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+} // namespace
+
+QByteArray encodeMessage(std::uint32_t command, const QByteArray& payload, const char* magic)
+{
+    QByteArray bytes(kHeader, '\0');
+    std::memcpy(bytes.data(), magic, 4);
+    std::memcpy(bytes.data() + 4, "100", 3);
+    putBe32(bytes.data() + 8, command);
+    putBe32(bytes.data() + 52, std::uint32_t(payload.size()));
+    return bytes + payload;
+}
+
+SimServer::SimServer(PrinterSim::Impl& impl)
+    : m_impl(impl)
+{
+}
+
+bool SimServer::listen()
+{
+    m_server = new QTcpServer(this);
+    if (!m_server->listen(m_impl.options.address, m_impl.options.port)) {
+        m_impl.error = m_server->errorString();
+        return false;
+    }
+    m_impl.port = m_server->serverPort();
+    connect(m_server, &QTcpServer::newConnection, this, &SimServer::onNewConnection);
+    if (m_impl.options.discovery) {
+        bindDiscovery(23232);
+        bindDiscovery(45454);
+    }
+    return true;
+}
+
+void SimServer::bindDiscovery(quint16 port)
+{
+    auto* socket = new QUdpSocket(this);
+    if (!socket->bind(m_impl.options.discoveryAddress, port,
+                      QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint))
+        m_impl.error = socket->errorString();
+    connect(socket, &QUdpSocket::readyRead, this, &SimServer::onDiscovery);
+    m_discovery.append(socket);
+}
+
+void SimServer::onNewConnection()
+{
+    while (QTcpSocket* socket = m_server->nextPendingConnection()) {
+        {
+            QMutexLocker locker(&m_impl.mutex);
+            ++m_impl.state.connections;
+        }
+        socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        new SimConnection(m_impl, socket);
+    }
+}
+
+void SimServer::onDiscovery()
+{
+    auto* socket = qobject_cast<QUdpSocket*>(sender());
+    while (socket && socket->hasPendingDatagrams()) {
+        const QNetworkDatagram request = socket->receiveDatagram();
+        const QByteArray bytes = request.data();
+        if (bytes.size() < 6 || std::uint8_t(bytes[0]) != 0x5A || std::uint8_t(bytes[1]) != 0xA5
+            || std::uint8_t(bytes[4]) != 0xFF || std::uint8_t(bytes[5]) != 0xFF)
+            continue;
+        const QJsonObject asked = QJsonDocument::fromJson(bytes.mid(6)).object();
+        if (asked.value(QStringLiteral("Action")).toString() != QLatin1String("Scan"))
+            continue;
+        const QByteArray answer = m_impl.discoveryAnswer();
+        socket->writeDatagram(answer, request.senderAddress(), quint16(request.senderPort()));
+        if (m_impl.options.multicastAnswers)
+            socket->writeDatagram(answer, QHostAddress(QStringLiteral("239.255.43.21")), 23235);
+    }
+}
+
+SimConnection::SimConnection(PrinterSim::Impl& impl, QTcpSocket* socket)
+    : QObject(socket)
+    , m_impl(impl)
+    , m_socket(socket)
+{
+    connect(socket, &QTcpSocket::readyRead, this, &SimConnection::onReadyRead);
+    connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+}
+
+void SimConnection::onReadyRead()
+{
+    m_in += m_socket->readAll();
+    processNext();
+}
+
+void SimConnection::processNext()
+{
+    while (!m_busy && m_socket && m_in.size() >= kHeader) {
+        if (std::memcmp(m_in.constData(), "KWDX", 4) != 0) {
+            m_impl.noteError(QStringLiteral("request without KWDX"));
+            m_socket->abort();
+            return;
+        }
+        const std::uint32_t command = be32(m_in.constData() + 8);
+        const std::uint32_t length = be32(m_in.constData() + 52);
+        if (length > kMaxRequest) {
+            m_impl.noteError(QStringLiteral("request length %1").arg(length));
+            m_socket->abort();
+            return;
+        }
+        if (std::uint32_t(m_in.size()) < kHeader + length)
+            return;
+        const QByteArray payload = m_in.mid(kHeader, int(length));
+        m_in.remove(0, int(kHeader + length));
+        handle(command, payload);
+    }
+}
+
+void SimConnection::handle(std::uint32_t command, const QByteArray& payload)
+{
+    FaultRule fault;
+    const bool faulty = m_impl.takeFault(command, fault);
+    if (faulty && fault.kind == Fault::CloseSocket) {
+        m_socket->abort();
+        return;
+    }
+    QJsonObject reply;
+    {
+        QMutexLocker locker(&m_impl.mutex);
+        if (faulty && (fault.kind == Fault::Refuse || fault.kind == Fault::DiskFull)) {
+            reply = m_impl.state.statusReply(command, 1);
+            if (fault.kind == Fault::DiskFull)
+                reply = QJsonObject{{QStringLiteral("commandType"), int(command)}, {QStringLiteral("diskFull"), 1}};
+        } else if (command == kPacket) {
+            reply = m_impl.state.acceptPacket(payload);
+        } else {
+            const QJsonDocument doc = QJsonDocument::fromJson(payload);
+            const QJsonObject request = doc.object();
+            if (!doc.isObject() || request.value(QStringLiteral("commandType")).toInt() != int(command))
+                m_impl.state.protocolErrors.append(QStringLiteral("request %1 without its commandType").arg(command));
+            reply = m_impl.state.answer(command, request);
+        }
+    }
+    if (reply.isEmpty())
+        reply = QJsonObject{{QStringLiteral("commandType"), int(command)}, {QStringLiteral("status"), 3}};
+    if (!faulty) {
+        m_socket->write(encodeMessage(command, compact(reply)));
+        return;
+    }
+    sendFaulty(command, reply, fault);
+}
+
+void SimConnection::sendFaulty(std::uint32_t command, QJsonObject reply, const FaultRule& fault)
+{
+    const std::uint32_t other = command == kStatus ? kGetName : kStatus;
+    const QByteArray foreign = encodeMessage(other, compact(QJsonObject{{QStringLiteral("commandType"), int(other)}}));
+    switch (fault.kind) {
+    case Fault::Delay: {
+        m_busy = true;
+        const QByteArray bytes = encodeMessage(command, compact(reply));
+        QTimer::singleShot(fault.param, this, [this, bytes] {
+            if (m_socket)
+                m_socket->write(bytes);
+            resume();
+        });
+        return;
+    }
+    case Fault::ForeignReply: m_socket->write(foreign + encodeMessage(command, compact(reply))); return;
+    case Fault::ForeignOnly: m_socket->write(foreign); return;
+    case Fault::WrongCommandType:
+        reply.insert(QStringLiteral("commandType"), int(command) + 1000);
+        m_socket->write(encodeMessage(command, compact(reply)));
+        return;
+    case Fault::SplitReply: sendPieces(encodeMessage(command, compact(reply)), std::max(1, fault.param ? fault.param : 7)); return;
+    case Fault::PartialReply: {
+        const QByteArray bytes = encodeMessage(command, compact(reply));
+        m_socket->write(bytes.left(kHeader + (bytes.size() - kHeader) / 2));
+        m_busy = true;  // the rest never comes; the client has to start afresh
+        return;
+    }
+    case Fault::OversizeLength: {
+        QByteArray bytes = encodeMessage(command, compact(reply));
+        putBe32(bytes.data() + 52, 32u << 20);
+        m_socket->write(bytes);
+        return;
+    }
+    case Fault::BadMagic: m_socket->write(encodeMessage(command, compact(reply), "XWDK")); return;
+    case Fault::NoStatus:
+        reply.remove(QStringLiteral("status"));
+        m_socket->write(encodeMessage(command, compact(reply)));
+        return;
+    case Fault::NoReply: return;
+    case Fault::EmptyPayload: m_socket->write(encodeMessage(command, QByteArray())); return;
+    case Fault::ArrayPayload:
+        m_socket->write(encodeMessage(command, QJsonDocument(QJsonArray{reply}).toJson(QJsonDocument::Compact)));
+        return;
+    default: m_socket->write(encodeMessage(command, compact(reply))); return;
+    }
+}
+
+void SimConnection::sendPieces(QByteArray bytes, int piece)
+{
+    m_busy = true;
+    if (!m_socket)
+        return;
+    m_socket->write(bytes.left(piece));
+    m_socket->flush();
+    bytes.remove(0, piece);
+    if (bytes.isEmpty()) {
+        resume();
+        return;
+    }
+    QTimer::singleShot(3, this, [this, bytes, piece] { sendPieces(bytes, piece); });
+}
+
+void SimConnection::resume()
+{
+    m_busy = false;
+    processNext();
+}
+
+} // namespace comsim

@@ -1,0 +1,59 @@
+#pragma once
+// Network side of the simulator, living on the simulator's thread: the TCP
+// listener with one handler per connection, and the discovery responder.
+
+#include <comsim/PrinterSim.h>
+
+#include <QObject>
+#include <QPointer>
+
+class QTcpServer;
+class QTcpSocket;
+class QUdpSocket;
+
+namespace comsim {
+
+class SimServer : public QObject {
+    Q_OBJECT
+
+public:
+    explicit SimServer(PrinterSim::Impl& impl);
+
+public slots:
+    bool listen();
+
+private:
+    void onNewConnection();
+    void onDiscovery();
+    void bindDiscovery(quint16 port);
+
+    PrinterSim::Impl& m_impl;
+    QTcpServer* m_server = nullptr;
+    QList<QUdpSocket*> m_discovery;
+};
+
+// One printer connection: reads whole messages in order and answers each,
+// holding back later messages while a delayed or split answer is under way.
+class SimConnection : public QObject {
+    Q_OBJECT
+
+public:
+    SimConnection(PrinterSim::Impl& impl, QTcpSocket* socket);
+
+private:
+    void onReadyRead();
+    void processNext();
+    void handle(std::uint32_t command, const QByteArray& payload);
+    void sendFaulty(std::uint32_t command, QJsonObject reply, const FaultRule& fault);
+    void sendPieces(QByteArray bytes, int piece);
+    void resume();
+
+    PrinterSim::Impl& m_impl;
+    QPointer<QTcpSocket> m_socket;
+    QByteArray m_in;
+    bool m_busy = false;
+};
+
+QByteArray encodeMessage(std::uint32_t command, const QByteArray& payload, const char* magic = "KWDX");
+
+} // namespace comsim

@@ -1,0 +1,174 @@
+#include <com/ComScanThd.h>
+
+#include "ScanDatagram.h"
+
+#include <QEventLoop>
+#include <QNetworkDatagram>
+#include <QNetworkInterface>
+#include <QTimer>
+#include <QUdpSocket>
+
+namespace com {
+
+namespace {
+
+constexpr quint16 kBroadcastPort = 23232;
+constexpr quint16 kBroadcastLocalPort = 23233;
+constexpr quint16 kMulticastPort = 23235;
+constexpr quint16 kUnicastPort = 45454;
+constexpr quint16 kUnicastLocalPort = 45455;
+constexpr int kWindowMs = 500;
+const auto kBindMode = QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint;
+
+void waitWindow()
+{
+    QEventLoop loop;
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+    timer.start(kWindowMs);
+    loop.exec();
+}
+
+int findPrinter(const QVector<machine_info_t>& list, const machine_info_t& info)
+{
+    for (int i = 0; i < list.size(); ++i) {
+        if (list[i].ip == info.ip || list[i].mac == info.mac)
+            return i;
+    }
+    return -1;
+}
+
+} // namespace
+
+ComScanThd::ComScanThd(const QList<QHostAddress>& localAddresses)
+    : QThread(nullptr)
+    , m_fixedAddresses(localAddresses)
+{
+    updateSocket();
+}
+
+void ComScanThd::updateSocket()
+{
+    for (QUdpSocket* socket : multicastSockets) {
+        socket->close();
+        socket->deleteLater();
+    }
+    multicastSockets.clear();
+    const QList<QHostAddress> addresses = m_fixedAddresses.isEmpty() ? localIPv4Addresses() : m_fixedAddresses;
+    for (const QHostAddress& address : addresses) {
+        const bool known = std::any_of(sockets.begin(), sockets.end(),
+                                       [&](QUdpSocket* s) { return s->property("tesLocal").toString() == address.toString(); });
+        if (known)
+            continue;
+        auto* socket = new QUdpSocket(this);
+        socket->setProperty("tesLocal", address.toString());
+        socket->bind(address, kBroadcastLocalPort, kBindMode);
+        connect(socket, &QUdpSocket::readyRead, this, &ComScanThd::onReply);
+        sockets.append(socket);
+    }
+    groupAddress = QHostAddress(QStringLiteral("239.255.43.21"));
+    auto* receiver = new QUdpSocket(this);
+    receiver->bind(QHostAddress::AnyIPv4, kMulticastPort, kBindMode);
+    for (const QNetworkInterface& nif : QNetworkInterface::allInterfaces()) {
+        for (const QNetworkAddressEntry& entry : nif.addressEntries()) {
+            if (entry.broadcast().isNull() || entry.ip() == QHostAddress(QHostAddress::LocalHost)
+                || entry.ip().protocol() != QAbstractSocket::IPv4Protocol)
+                continue;
+            receiver->setMulticastInterface(nif);
+            receiver->joinMulticastGroup(groupAddress, nif);
+        }
+    }
+    connect(receiver, &QUdpSocket::readyRead, this, &ComScanThd::onReply);
+    multicastSockets.append(receiver);
+}
+
+void ComScanThd::start()
+{
+    if (isRunning())
+        return;
+    printers.clear();
+    const QByteArray request = createScanRequest(LengthOrder::BigEndian);
+    for (QUdpSocket* socket : sockets)
+        socket->writeDatagram(request, QHostAddress::Broadcast, kBroadcastPort);
+    QThread::start();
+}
+
+void ComScanThd::run()
+{
+    waitWindow();
+}
+
+void ComScanThd::getPrinters(QVector<machine_info_t>& list) const
+{
+    if (&list != &printers)
+        list = printers;
+}
+
+void ComScanThd::onReply()
+{
+    auto* socket = qobject_cast<QUdpSocket*>(sender());
+    if (!socket)
+        return;
+    while (socket->hasPendingDatagrams()) {
+        const QNetworkDatagram datagram = socket->receiveDatagram();
+        const auto info = parseScanAnswer(datagram.data(), datagram.senderAddress(), true);
+        if (!info)
+            continue;
+        const int index = findPrinter(printers, *info);
+        if (index >= 0)
+            printers[index] = *info;
+        else if (printers.size() < kMaxScanPrinters)
+            printers.append(*info);
+    }
+}
+
+ComAssignIPScan::ComAssignIPScan(const QList<QHostAddress>& localAddresses)
+    : QThread(nullptr)
+    , assignIp(QStringLiteral("192.168.0.1"))
+{
+    const QList<QHostAddress> addresses = localAddresses.isEmpty() ? localIPv4Addresses() : localAddresses;
+    for (const QHostAddress& address : addresses) {
+        auto* socket = new QUdpSocket(this);
+        socket->bind(address, kUnicastLocalPort, kBindMode);
+        connect(socket, &QUdpSocket::readyRead, this, &ComAssignIPScan::onReply);
+        sockets.append(socket);
+    }
+}
+
+void ComAssignIPScan::setAssignIp(const QString& ip)
+{
+    if (!ip.isEmpty())
+        assignIp = ip;
+}
+
+void ComAssignIPScan::start()
+{
+    if (isRunning())
+        return;
+    const QByteArray request = createScanRequest(LengthOrder::LittleEndian);
+    const QHostAddress target(assignIp);
+    for (QUdpSocket* socket : sockets)
+        socket->writeDatagram(request, target, kUnicastPort);
+    QThread::start();
+}
+
+void ComAssignIPScan::run()
+{
+    waitWindow();
+}
+
+void ComAssignIPScan::onReply()
+{
+    auto* socket = qobject_cast<QUdpSocket*>(sender());
+    if (!socket)
+        return;
+    while (socket->hasPendingDatagrams()) {
+        const QNetworkDatagram datagram = socket->receiveDatagram();
+        const auto info = parseScanAnswer(datagram.data(), datagram.senderAddress(), false);
+        if (info && findPrinter(printers, *info) < 0 && printers.size() < kMaxScanPrinters)
+            printers.append(*info);
+    }
+}
+
+} // namespace com

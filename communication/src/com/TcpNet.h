@@ -1,0 +1,40 @@
+#pragma once
+// Blocking transport of one printer connection. Every call waits at most its
+// time-out on the calling thread (no event loop needed) and reports by bool;
+// failures are logged in "network", successful transfers dumped in
+// "network.raw" when its debug output is enabled.
+
+#include <QByteArray>
+#include <QList>
+#include <QTcpSocket>
+
+#include <cstdint>
+
+namespace com {
+
+struct TcpLogItem {
+    QByteArray bytes;
+    bool isText = false;
+};
+
+class TcpNet : public QTcpSocket {
+public:
+    explicit TcpNet(const QString& logDir);
+
+    bool open(const QString& host, std::uint16_t port, int timeoutMs);
+    bool write(const char* data, std::uint32_t count, int timeoutMs);
+    // True only when exactly `count` bytes arrived in time; bytes received
+    // before a failure stay in `dst` and their number goes to `received`.
+    bool read(char* dst, std::uint32_t count, int timeoutMs, std::uint32_t* received = nullptr);
+    void close() override;
+
+    static void writeLog(const QString& text);
+    void writeLog(const char* direction, const char* data, std::uint32_t count);
+    static void splitBuf(const char* data, std::uint32_t count, QList<TcpLogItem>& items);
+    bool skipContinuousReadStart(std::uint32_t count);
+
+private:
+    std::int32_t m_oneByteRun = 0;
+};
+
+} // namespace com

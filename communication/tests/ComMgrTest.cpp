@@ -1,0 +1,281 @@
+// The link thread and the data cache against the simulator. Each test leaves
+// the process-wide link disconnected.
+#include <com/ComCmd.h>
+#include <com/ComDatMgr.h>
+#include <com/ComMgr.h>
+#include <comsim/PrinterSim.h>
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <cstring>
+#include <stdexcept>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int kWaitMs = 20000;
+
+class LinkThread : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_sim.start());
+        m_mgr = com::ComMgr::inst();
+    }
+
+    void TearDown() override
+    {
+        if (m_mgr->isConnect()) {
+            QSignalSpy changed(m_mgr, &com::ComMgr::connectChanged);
+            m_mgr->disconnect();
+            changed.wait(kWaitMs);
+        }
+    }
+
+    void connectLink()
+    {
+        QSignalSpy changed(m_mgr, &com::ComMgr::connectChanged);
+        ASSERT_TRUE(m_mgr->connect(QStringLiteral("127.0.0.1"), m_sim.port(), QString()));
+        ASSERT_TRUE(changed.wait(kWaitMs));
+        ASSERT_TRUE(changed.first().first().toBool());
+    }
+
+    template <typename Signal>
+    QList<QVariant> waitFor(Signal signal, com::ComCmd* cmd)
+    {
+        QSignalSpy spy(m_mgr, signal);
+        EXPECT_TRUE(m_mgr->putCmd(cmd, 3, false));
+        EXPECT_TRUE(spy.wait(kWaitMs));
+        return spy.isEmpty() ? QList<QVariant>() : spy.first();
+    }
+
+    comsim::PrinterSim m_sim;
+    com::ComMgr* m_mgr = nullptr;
+};
+
+TEST_F(LinkThread, ConnectsRunsCommandsAndDisconnectsInOrder)
+{
+    QStringList events;
+    QObject context;  // the handlers run on this thread, one at a time
+    auto conns = {
+        QObject::connect(m_mgr, &com::ComMgr::getMachineStatusDone, &context, [&](com::ComRetMachineStatus r) {
+            events << QStringLiteral("status %1").arg(r.code);
+        }),
+        QObject::connect(m_mgr, &com::ComMgr::connectDone, &context, [&](bool ok) { events << QStringLiteral("done %1").arg(ok); }),
+        QObject::connect(m_mgr, &com::ComMgr::connectChanged, &context, [&](bool on) { events << QStringLiteral("changed %1").arg(on); }),
+        QObject::connect(m_mgr, &com::ComMgr::disconnectDone, &context, [&] { events << QStringLiteral("disconnected"); })};
+    connectLink();
+    QCoreApplication::processEvents();
+    ASSERT_GE(events.size(), 3);
+    EXPECT_EQ(events.mid(0, 3), (QStringList{"status 0", "done 1", "changed 1"}));
+    EXPECT_FALSE(m_mgr->connect(QStringLiteral("127.0.0.1"), m_sim.port(), QString()));
+
+    const auto name = waitFor(&com::ComMgr::getMachineNameDone, new com::ComGetMachineName);
+    ASSERT_FALSE(name.isEmpty());
+    EXPECT_EQ(name.first().value<com::ComRetMachineName>().name, QStringLiteral("Tessaro Sim"));
+
+    auto* queue = new com::ComGetPrintQueue;
+    queue->pageSize = 4;
+    queue->state = com::FILE_STATE_WAITING;
+    const auto page = waitFor(&com::ComMgr::getPrintQueueDone, queue);
+    ASSERT_FALSE(page.isEmpty());
+    EXPECT_EQ(page.first().value<com::ComRetPrintQueue>().list.tasks.size(), 4);
+
+    auto* materials = new com::ComGetMaterials;
+    const auto options = waitFor(&com::ComMgr::getMaterialsDone, materials);
+    ASSERT_FALSE(options.isEmpty());
+    EXPECT_EQ(options.first().value<com::ComRetMaterials>().options.value(0).precisions.size(), 2);
+
+    auto* rename = new com::ComSetMachineName(QStringLiteral("Renamed"));
+    auto* check = new com::ComGetMachineName;
+    m_mgr->putCmd(rename, 3, false);
+    const auto renamed = waitFor(&com::ComMgr::getMachineNameDone, check);
+    ASSERT_FALSE(renamed.isEmpty());
+    EXPECT_EQ(renamed.first().value<com::ComRetMachineName>().name, QStringLiteral("Renamed"));
+
+    events.clear();
+    QSignalSpy changed(m_mgr, &com::ComMgr::connectChanged);
+    ASSERT_TRUE(m_mgr->disconnect());
+    ASSERT_TRUE(changed.wait(kWaitMs));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(events.filter(QRegularExpression(QStringLiteral("^(disconnected|changed)"))),
+              (QStringList{"disconnected", "changed 0"}));
+    EXPECT_FALSE(m_mgr->disconnect());
+    EXPECT_FALSE(m_mgr->putCmd(new com::ComGetMachineName, 3, false));
+    for (const auto& c : conns)
+        QObject::disconnect(c);
+}
+
+TEST_F(LinkThread, FourFailuresInARowDropTheLinkAndItConnectsAgain)
+{
+    connectLink();
+    QSignalSpy error(m_mgr, &com::ComMgr::connectError);
+    QSignalSpy changed(m_mgr, &com::ComMgr::connectChanged);
+    QSignalSpy disconnected(m_mgr, &com::ComMgr::disconnectDone);
+    m_sim.injectFault(comsim::FaultRule{0, comsim::Fault::WrongCommandType, 0, 4});
+    for (int i = 0; i < 4; ++i)
+        m_mgr->putCmd(new com::ComGetMachineName, 3, false);
+    ASSERT_TRUE(changed.wait(kWaitMs));
+    EXPECT_FALSE(changed.first().first().toBool());
+    ASSERT_EQ(error.size(), 1);
+    EXPECT_EQ(error.first().first().toString(), QStringLiteral("network error."));
+    EXPECT_TRUE(disconnected.isEmpty());
+    EXPECT_FALSE(m_mgr->isConnect());
+
+    connectLink();
+    EXPECT_TRUE(m_mgr->isConnect());
+    EXPECT_EQ(m_sim.connectionsAccepted(), 2);
+}
+
+TEST_F(LinkThread, AFailedFirstStatusQueryLeavesTheLinkClosed)
+{
+    QStringList events;
+    QObject context;
+    QObject::connect(m_mgr, &com::ComMgr::getMachineStatusDone, &context,
+                     [&](com::ComRetMachineStatus r) { events << QStringLiteral("status %1").arg(r.code); });
+    QObject::connect(m_mgr, &com::ComMgr::connectDone, &context,
+                     [&](bool ok) { events << QStringLiteral("done %1").arg(ok); });
+    m_sim.injectFault(comsim::FaultRule{com::KW_GET_STATUS, comsim::Fault::WrongCommandType, 0, 1});
+    QSignalSpy done(m_mgr, &com::ComMgr::connectDone);
+    ASSERT_TRUE(m_mgr->connect(QStringLiteral("127.0.0.1"), m_sim.port(), QString()));
+    ASSERT_TRUE(done.wait(kWaitMs));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(events, (QStringList{"status 5", "done 0"}));
+    EXPECT_FALSE(m_mgr->isConnect());
+    EXPECT_FALSE(m_mgr->putCmd(new com::ComGetMachineName, 3, false));
+}
+
+TEST_F(LinkThread, CommandsQueuedAtADisconnectVanishWithoutSignals)
+{
+    connectLink();
+    QSignalSpy names(m_mgr, &com::ComMgr::getMachineNameDone);
+    QSignalSpy usages(m_mgr, &com::ComMgr::getMachineUsageDone);
+    m_sim.injectFault(comsim::FaultRule{com::KW_GET_NAME, comsim::Fault::Delay, 500, 1});
+    ASSERT_TRUE(m_mgr->putCmd(new com::ComGetMachineName, 3, false));
+    QElapsedTimer started;
+    started.start();
+    while (m_sim.requestCount(com::KW_GET_NAME) == 0 && started.elapsed() < kWaitMs)
+        QThread::msleep(5);
+    ASSERT_TRUE(m_mgr->putCmd(new com::ComGetMachineUsage, 3, false));
+    ASSERT_TRUE(m_mgr->putCmd(new com::ComGetMachineUsage, 3, false));
+    QSignalSpy changed(m_mgr, &com::ComMgr::connectChanged);
+    ASSERT_TRUE(m_mgr->disconnect());
+    ASSERT_TRUE(changed.wait(kWaitMs));
+    EXPECT_EQ(names.size(), 1);  // the running command finished and reported
+    EXPECT_EQ(usages.size(), 0);
+    EXPECT_EQ(m_sim.requestCount(com::KW_GET_USAGE), 0);
+
+    connectLink();  // nothing of the old queue reaches the new connection
+    QSignalSpy status(m_mgr, &com::ComMgr::getMachineStatusDone);
+    ASSERT_TRUE(status.wait(kWaitMs));
+    EXPECT_EQ(m_sim.requestCount(com::KW_GET_USAGE), 0);
+}
+
+// A command that fails in a way no command of the link does.
+class ThrowingCmd : public com::ComCmd {
+public:
+    com::ComRet* exec(com::Com*) override { throw std::runtime_error("printer on fire"); }
+};
+
+TEST_F(LinkThread, AnExceptionClosesTheLinkEmptiesTheQueueAndAllowsANewConnection)
+{
+    connectLink();
+    QSignalSpy error(m_mgr, &com::ComMgr::connectError);
+    QSignalSpy changed(m_mgr, &com::ComMgr::connectChanged);
+    QSignalSpy usages(m_mgr, &com::ComMgr::getMachineUsageDone);
+    m_sim.injectFault(comsim::FaultRule{com::KW_GET_NAME, comsim::Fault::Delay, 300, 1});
+    ASSERT_TRUE(m_mgr->putCmd(new com::ComGetMachineName, 3, false));
+    ASSERT_TRUE(m_mgr->putCmd(new ThrowingCmd, 3, false));
+    ASSERT_TRUE(m_mgr->putCmd(new com::ComGetMachineUsage, 3, false));
+    ASSERT_TRUE(error.wait(kWaitMs));
+    EXPECT_EQ(error.first().first().toString(), QStringLiteral("printer on fire"));
+    ASSERT_EQ(changed.size(), 1);
+    EXPECT_FALSE(changed.first().first().toBool());
+    EXPECT_FALSE(m_mgr->isConnect());
+
+    connectLink();
+    QSignalSpy status(m_mgr, &com::ComMgr::getMachineStatusDone);
+    ASSERT_TRUE(status.wait(kWaitMs));
+    EXPECT_TRUE(usages.isEmpty());  // the queued command died with its connection
+    EXPECT_EQ(m_sim.requestCount(com::KW_GET_USAGE), 0);
+}
+
+TEST_F(LinkThread, PollsStatusWhileIdleAndInkBoxesAboutEveryTenSeconds)
+{
+    QSignalSpy status(m_mgr, &com::ComMgr::getMachineStatusDone);
+    QSignalSpy boxes(m_mgr, &com::ComMgr::getMaterialBoxDone);
+    connectLink();
+    ASSERT_TRUE(boxes.wait(30000));
+    EXPECT_EQ(boxes.first().first().value<com::ComRetMaterialBox>().boxes.size(), 7);
+    EXPECT_GE(status.size(), 5);
+    for (const auto& args : status)
+        EXPECT_EQ(args.first().value<com::ComRetMachineStatus>().code, 0);
+}
+
+TEST_F(LinkThread, UploadReportsStatusAndItsResult)
+{
+    connectLink();
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("a.bin")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    const QByteArray bytes(5000, 'x');
+    file.write(bytes);
+    file.close();
+    auto* send = new com::ComSendFile;
+    send->info.size = send->info.total = bytes.size();
+    send->info.path = file.fileName();
+    std::strcpy(send->info.name.data(), "a.bin");
+    send->abortFlag = std::make_shared<std::atomic<bool>>(false);
+    m_sim.injectFault(comsim::FaultRule{com::KW_FILE_PACKET, comsim::Fault::Delay, 1100, 1});
+    QSignalSpy status(m_mgr, &com::ComMgr::getMachineStatusDone);
+    const auto done = waitFor(&com::ComMgr::sendFileDone, send);
+    ASSERT_FALSE(done.isEmpty());
+    EXPECT_EQ(done.first().value<com::ComRet>().code, 0);
+    EXPECT_TRUE(m_sim.files()[QStringLiteral("a.bin")].data == bytes);
+    EXPECT_GE(status.size(), 1);
+}
+
+TEST_F(LinkThread, CacheKeepsSuccessfulResultsAndForgetsInksOnDisconnect)
+{
+    com::ComDatMgr* cache = com::ComDatMgr::inst();
+    EXPECT_EQ(cache->materialBox.code, com::COM_DISCONNECTED);
+    QSignalSpy statusUpdated(cache, &com::ComDatMgr::machineStatusUpdated);
+    connectLink();
+    if (statusUpdated.isEmpty()) {
+        ASSERT_TRUE(statusUpdated.wait(kWaitMs));
+    }
+    EXPECT_EQ(cache->machineStatus.code, 0);
+    EXPECT_EQ(cache->machineStatus.status.totalLayers, 500);
+
+    QSignalSpy boxes(cache, &com::ComDatMgr::materialBoxUpdated);
+    m_mgr->putCmd(new com::ComGetMaterialBox, 3, true);
+    ASSERT_TRUE(boxes.wait(kWaitMs));
+    EXPECT_EQ(cache->materialBox.code, 0);
+    EXPECT_EQ(cache->materialBox.boxes.size(), 7);
+
+    QSignalSpy usage(cache, &com::ComDatMgr::machineUsageUpdated);
+    m_sim.injectFault(comsim::FaultRule{com::KW_GET_USAGE, comsim::Fault::WrongCommandType, 0, 1});
+    waitFor(&com::ComMgr::getMachineUsageDone, new com::ComGetMachineUsage);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(usage.isEmpty());  // a failed result changes nothing
+    waitFor(&com::ComMgr::getMachineUsageDone, new com::ComGetMachineUsage);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(usage.size(), 1);
+    EXPECT_EQ(cache->machineUsage.usage.remainingStore, 1024);
+
+    QSignalSpy changed(m_mgr, &com::ComMgr::connectChanged);
+    m_mgr->disconnect();
+    ASSERT_TRUE(changed.wait(kWaitMs));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(cache->materialBox.code, com::COM_DISCONNECTED);
+    EXPECT_TRUE(cache->materialBox.boxes.isEmpty());
+    EXPECT_EQ(cache->machineStatus.code, 0);  // other entries keep the last printer's values
+}
+
+} // namespace

@@ -1,0 +1,102 @@
+// Traffic dump pieces and the framing helpers.
+#include "ComBaseIO.h"
+#include "ComBuf.h"
+#include "JsonRead.h"
+#include "TcpNet.h"
+
+#include <QJsonDocument>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct DumpCase {
+    const char* label;
+    QByteArray bytes;
+    std::vector<std::pair<bool, int>> pieces;  // isText, size
+};
+
+QByteArray header(std::uint32_t length)
+{
+    char h[com::kKWMsgHeaderSize];
+    com::setKWMsgHeader(h, com::KW_GET_STATUS, '0', length);
+    return QByteArray(h, com::kKWMsgHeaderSize);
+}
+
+TEST(TcpNetDump, PiecesFollowRunsOfTextAndBinary)
+{
+    const QByteArray two(2, '\x01');
+    const std::vector<DumpCase> cases{
+        {"sixteen printable", QByteArray(16, 'a'), {{true, 16}}},
+        {"fifteen printable", QByteArray(15, 'a'), {{false, 15}}},
+        {"text between binary", two + QByteArray(40, 'b') + two, {{false, 2}, {true, 40}, {false, 2}}},
+        {"header then json", header(20) + QByteArray(20, 'j'), {{false, 32}, {true, 20}}},
+        {"length byte printable", header(100) + QByteArray(20, 'j'), {{false, 32}, {true, 21}}},
+        {"long text", QByteArray(600, 't'), {{true, 512}}},
+        {"vertical tab is binary", QByteArray(20, '\v'), {{false, 20}}},
+    };
+    for (const DumpCase& c : cases) {
+        QList<com::TcpLogItem> items;
+        com::TcpNet::splitBuf(c.bytes.constData(), std::uint32_t(c.bytes.size()), items);
+        std::vector<std::pair<bool, int>> got;
+        for (const auto& item : items)
+            got.emplace_back(item.isText, item.bytes.size());
+        EXPECT_EQ(got, c.pieces) << c.label;
+    }
+    QList<com::TcpLogItem> items;
+    QByteArray longText = QByteArray(300, 'a') + QByteArray(300, 'z');
+    com::TcpNet::splitBuf(longText.constData(), 600, items);
+    EXPECT_EQ(items.first().bytes, QByteArray(256, 'a') + QByteArray(256, 'z'));
+}
+
+TEST(TcpNetDump, RunsOfOneByteTransfersStopAfterNine)
+{
+    com::TcpNet net(QString{});
+    std::vector<bool> skipped;
+    for (int i = 0; i < 11; ++i)
+        skipped.push_back(net.skipContinuousReadStart(1));
+    EXPECT_EQ(std::count(skipped.begin(), skipped.end(), false), 9);
+    EXPECT_TRUE(skipped[9] && skipped[10]);
+    EXPECT_FALSE(net.skipContinuousReadStart(2));
+    EXPECT_FALSE(net.skipContinuousReadStart(1));
+}
+
+TEST(Framing, HeaderHoldsMagicCommandAndThirtyTwoBitLength)
+{
+    const QByteArray h = header(300);
+    EXPECT_EQ(h.left(7), QByteArray("KWDX100"));
+    EXPECT_EQ(h.mid(8, 4), QByteArray::fromHex("00000902"));
+    EXPECT_EQ(h.mid(52, 4), QByteArray::fromHex("0000012c"));
+    EXPECT_EQ(header(70000).mid(52, 4), QByteArray::fromHex("00011170"));
+    EXPECT_EQ(h.mid(12, 40), QByteArray(40, '\0'));
+}
+
+TEST(Framing, BufferStartsWithSyncBytesAndKeepsCapacityWhenCleared)
+{
+    com::ComBuf buf(256);
+    ASSERT_EQ(buf.size(), 2u);
+    EXPECT_EQ(QByteArray(buf.ptr(), 2), QByteArray::fromHex("5aa5"));
+    buf.push16(0x2C);
+    buf.pushBuf("x", 0);
+    EXPECT_EQ(QByteArray(buf.ptr(), int(buf.size())), QByteArray::fromHex("5aa52c00"));
+    buf.clear();
+    EXPECT_EQ(buf.size(), 0u);
+    EXPECT_GE(buf.capacity(), 256u);
+}
+
+TEST(JsonRead, MissingOrMistypedKeysGiveDefaults)
+{
+    const QJsonObject o = QJsonDocument::fromJson(
+        R"({"i":7,"f":1.5,"s":"t","n":"7","big":4294967296,"neg":-1})").object();
+    EXPECT_EQ(com::readInt(o, "i"), 7);
+    EXPECT_EQ(com::readInt(o, "f"), 0);  // a fraction is not an integer
+    EXPECT_EQ(com::readInt(o, "n"), 0);
+    EXPECT_EQ(com::readInt(o, "big"), 0);
+    EXPECT_EQ(com::readInt(o, "neg"), -1);
+    EXPECT_EQ(com::readInt(o, "missing", -1), -1);
+    EXPECT_EQ(com::readDouble(o, "s"), 0.0);
+    EXPECT_EQ(com::readText(o, "i"), QString());
+    EXPECT_TRUE(com::readArray(o, "s").isEmpty());
+}
+
+} // namespace
