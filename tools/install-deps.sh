@@ -26,6 +26,9 @@ packages=(
   icc-profiles-free libgs-common
   # parallel loops
   libtbb-dev
+  # model files: STEP (OpenCASCADE), scene formats (Assimp), 3MF; sample models and fuzzing
+  libocct-data-exchange-dev libocct-modeling-algorithms-dev libocct-modeling-data-dev libocct-ocaf-dev libocct-foundation-dev
+  libassimp-dev assimp-utils assimp-testmodels lib3mf-dev libzip-dev
 )
 
 missing=()

@@ -325,7 +325,8 @@ void SliceSlc::doCraft(slice_data_t& data, int layer)
     data.layers[layer].thickness = m_thicknesses[static_cast<size_t>(layer)];
     const int precision = static_cast<int>(data.config.precision.general * 10000.0f);
     const float zp = static_cast<float>(m_planes[static_cast<size_t>(layer)]) / 10000.0f;
-    for (const slc_ref_t& ref : m_slcRefs) {
+    for (size_t r = 0; r < m_slcRefs.size(); ++r) {
+        const slc_ref_t& ref = m_slcRefs[r];
         const SlcData& slc = *ref.slc;
         const Matrix4f& m = ref.matrix;
         const float n = static_cast<float>(slc.layers.size());
@@ -342,6 +343,7 @@ void SliceSlc::doCraft(slice_data_t& data, int layer)
         Paths paths = get_layer_polys(ref, static_cast<int>(index));
         Polygon::optimizePolygons(paths, precision);
         SliceUtils::insertVolume(data, layer, paths, volume_type_t::model, part_poly_type_t::outline);
+        data.layers[layer].volumes.back().slcRef = static_cast<int32_t>(r);
     }
 }
 

@@ -158,3 +158,51 @@ struct SliceRun {
 };
 
 } // namespace Ambrine::test
+
+#include "Infill.h"
+#include "PreSupport.h"
+#include "Support.h"
+#include "SurfaceOverlay.h"
+
+namespace Ambrine::test {
+
+// The engine's three passes over a sliced run, as the driver runs them:
+// overlay outlines, then top-down overlay volumes and pre-support in groups,
+// then bottom-up infill and support, one layer at a time.
+inline void runCrafts(SliceRun& run, int group = 4)
+{
+    Infill::s_roofDatasMap.clear();
+    Infill::s_topRoofLIdx = 0;
+    SupportBase::s_roofDatasMap.clear();
+    SupportBase::s_topRoofLIdx = 0;
+    slice_data_t& data = run.data;
+    {
+        SurfaceOverlay raw(data, run.models);
+        for (int k = run.first; k < run.first + run.count; ++k)
+            raw.proc_layer_raw(data, k);
+    }
+    SurfaceOverlay overlay(data, run.models);
+    PreSupport pre(data.config, run.models);
+    const int T = data.layers.size();
+    for (int top = T - 1; top >= 0; top -= group) {
+        const int lo = std::max(0, top - group + 1);
+        overlay.proc_layers(data, lo, top + 1);
+        for (int l = top; l >= lo; --l)
+            pre.proc_layer(data, l);
+    }
+    for (int l = 0; l < T; ++l) {
+        Infill infill;
+        infill.doCraft(data, l);
+        runSupportCraft(data, l);
+    }
+}
+
+inline double pathsArea(const Paths& p)
+{
+    double a = 0;
+    for (const auto& path : p)
+        a += ClipperLib::Area(path);
+    return a / 1e8;
+}
+
+} // namespace Ambrine::test

@@ -10,6 +10,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QUdpSocket>
 
 #include <gtest/gtest.h>
 
@@ -86,12 +87,27 @@ TEST(AssignIpScan, FindsTheSimulatorOnLoopbackAndKeepsEarlierFinds)
     EXPECT_EQ(scan.printers[0].name, QStringLiteral("Tessaro Sim"));
     EXPECT_EQ(scan.printers[0].isConnected, 0);
 
+    // Any number of answers from distinct senders: the list stays bounded.
+    QList<QUdpSocket*> senders;
+    for (int i = 0; i < com::kMaxScanPrinters + 6; ++i) {
+        auto* sender = new QUdpSocket(&scan);
+        ASSERT_TRUE(sender->bind(QHostAddress(QStringLiteral("127.0.1.%1").arg(i + 1)), 0));
+        const QJsonObject o{{"Port", 9100}, {"Mac", QStringLiteral("m%1").arg(i)}};
+        sender->writeDatagram(answer(o), loopback, 45455);
+        senders << sender;
+    }
+    for (int i = 0; i < 100 && scan.printers.size() < com::kMaxScanPrinters; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
+    EXPECT_EQ(scan.printers.size(), com::kMaxScanPrinters);
+    qDeleteAll(senders);
+    scan.printers.clear();
+
     sim.setAnswerPort(0);  // an answer naming no usable port is not listed
     scan.start();
     ASSERT_TRUE(finished.wait(10000));
     QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
-    EXPECT_EQ(scan.printers.size(), 1);
-    EXPECT_EQ(scan.printers[0].port, sim.port());
+    EXPECT_TRUE(scan.printers.isEmpty());
 }
 
 // ---- Broadcast and multicast, inside two namespaces joined by a veth pair.

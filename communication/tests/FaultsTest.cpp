@@ -63,6 +63,8 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"SocketClosed", Fault::CloseSocket, 0, Op::GetName, com::COM_TIMEOUT, true},
         FaultCase{"OversizedLength", Fault::OversizeLength, 0, Op::GetName, com::COM_REPLY_ERROR, true},
         FaultCase{"BadMagic", Fault::BadMagic, 0, Op::GetName, com::COM_REPLY_ERROR, true},
+        FaultCase{"EmptyPayload", Fault::EmptyPayload, 0, Op::GetName, com::COM_REPLY_ERROR, false},
+        FaultCase{"ArrayPayload", Fault::ArrayPayload, 0, Op::GetName, com::COM_REPLY_ERROR, false},
         FaultCase{"Refused", Fault::Refuse, 0, Op::SetName, com::COM_REFUSED, false},
         FaultCase{"StatusMissing", Fault::NoStatus, 0, Op::SetName, com::COM_REPLY_ERROR, false}),
     [](const ::testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.label); });

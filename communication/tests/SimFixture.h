@@ -21,6 +21,13 @@ protected:
         ASSERT_EQ(m_com.connect(QStringLiteral("127.0.0.1"), m_sim->port(), m_dir.path(), 3000), 0);
     }
 
+    void TearDown() override
+    {
+        // The simulator checks every request and packet it receives.
+        EXPECT_TRUE(m_sim->protocolErrors().isEmpty())
+            << m_sim->protocolErrors().join(QLatin1Char('\n')).toStdString();
+    }
+
     virtual comsim::PrinterSim::Options options() const { return {}; }
 
     comsim::PrinterSim& sim() { return *m_sim; }
