@@ -201,3 +201,55 @@ TEST(Crafts, PreSupportEmitsOneVolumePerLayerWithTilt)
     EXPECT_NEAR(supportArea(top + 5), 4.0, 0.01);
     EXPECT_NEAR(supportArea(top), 9.0, 0.01);
 }
+
+TEST(InfillInterior, ThinOutlinesAndTopLayersHaveNoInterior)
+{
+    slicer_config_t cfg = craftConfig(support_type_t::Solid);
+    cfg.infill.shellThickness = 1.0f;
+    SliceRun run(cfg);
+    addMesh(run.models, meshRef(box(-0.9, -5, 0, 0.9, 5, 3))); // 1.8 mm wide: thinner than two shells
+    addMesh(run.models, meshRef(box(5, -5, 0, 15, 5, 3)));
+    run.slice();
+    runCrafts(run);
+    const int mid = run.first + 15;
+    const part_data_t& thin = run.data.layers[mid].volumes[0].parts.at(0);
+    EXPECT_TRUE(thin.polys.at(part_poly_type_t::raw_interior).paths.empty());
+    EXPECT_TRUE(thin.polys.at(part_poly_type_t::interior).paths.empty());
+    const part_data_t& wide = run.data.layers[mid].volumes[1].parts.at(0);
+    EXPECT_NEAR(pathsArea(wide.polys.at(part_poly_type_t::interior).paths), 8.0 * 8.0, 0.5);
+    // The last model layer: the level above is beyond the models, no interior.
+    const part_data_t& last = run.data.layers[run.first + run.count - 1].volumes[1].parts.at(0);
+    EXPECT_TRUE(last.polys.at(part_poly_type_t::interior).paths.empty());
+    // Within the bottom solid thickness: none either.
+    const part_data_t& low = run.data.layers[run.first + 2].volumes[1].parts.at(0);
+    EXPECT_TRUE(low.polys.at(part_poly_type_t::interior).paths.empty());
+}
+
+TEST(InfillCells, MinimalCellsAndPosts)
+{
+    Path cell, minCell;
+    makeCells(1.0f, 5773, cell, minCell);
+    EXPECT_EQ(cell, (Path{{-5000, -5000}, {5000, -5000}, {5000, 5000}, {-5000, 5000}}));
+    ASSERT_EQ(minCell.size(), 4u);
+    EXPECT_NEAR(std::fabs(ClipperLib::Area(minCell)), 5773.0 * 5773.0, 5773.0 * 4);
+    makeCells(0.5f, 4900, cell, minCell); // 5000 - 4900 <= 199: no minimal cell
+    EXPECT_TRUE(minCell.empty());
+
+    slice_data_t data;
+    data.config = craftConfig(support_type_t::Post);
+    data.config.postSupport.gapRatio = 0.0f;
+    PostSupport plain;
+    plain.init_vals(data);
+    const Path& post = plain.postShape();
+    ASSERT_EQ(post.size(), 16u);
+    EXPECT_NEAR(std::fabs(ClipperLib::Area(post)), 10000.0 * 10000.0, 1.0); // notches vanish
+    data.config.postSupport.gapRatio = 0.6f;
+    data.config.postSupport.gapAngle = 15.0f; // F would be negative: clamped to the centre
+    PostSupport deep;
+    deep.init_vals(data);
+    EXPECT_EQ(deep.postShape()[2], ClipperLib::IntPoint(0, 0));
+    EXPECT_EQ(deep.solidPostShape().size(), 18u);
+    // postSpace 0.2 mm minus the roof step stays below 200 units: no grown post.
+    EXPECT_TRUE(deep.grownPostShape().empty() ==
+                (static_cast<int>(data.config.postSupport.postSpace * 10000) - deep.roofStep() < 200));
+}

@@ -63,7 +63,87 @@ TEST(ScanDatagram, AnswersAreReadDefensively)
     EXPECT_FALSE(com::parseScanAnswer(answer(base, QByteArray::fromHex("a55a")), sender, true));
 }
 
-TEST(AssignIpScan, FindsTheSimulatorOnLoopbackAndKeepsEarlierFinds)
+// ---- Network namespaces made by the tests: the discovery ports are fixed,
+// so each scan runs where no other test (or other checkout) can answer.
+
+const char* const kInnerVariable = "TES_COM_NETNS_INNER";
+
+bool run(const QStringList& args, QByteArray* output = nullptr)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(QStringLiteral("ip"), args);
+    if (!process.waitForFinished(20000))
+        return false;
+    if (output)
+        *output = process.readAll();
+    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+// Runs this test program inside namespace `ns` with only `filter` selected;
+// true when the inner test passed.
+bool runInside(const QString& ns, const QString& filter, QByteArray& output)
+{
+    QProcess inner;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QLatin1String(kInnerVariable), QStringLiteral("1"));
+    inner.setProcessEnvironment(env);
+    inner.setProcessChannelMode(QProcess::MergedChannels);
+    inner.start(QStringLiteral("ip"), {"netns", "exec", ns, QCoreApplication::applicationFilePath(),
+                                       "--gtest_filter=" + filter});
+    if (!inner.waitForFinished(60000))
+        return false;
+    output = inner.readAll();
+    return inner.exitCode() == 0 && output.contains("[  PASSED  ] 1 test");
+}
+
+// A namespace with only its own loopback.
+struct LoopbackNamespace {
+    QString name = QStringLiteral("tes-com-%1-lo").arg(QCoreApplication::applicationPid());
+    bool made = false;
+
+    bool make()
+    {
+        made = run({"netns", "add", name});
+        return made && run({"-n", name, "link", "set", "lo", "up"});
+    }
+
+    ~LoopbackNamespace()
+    {
+        if (made)
+            run({"netns", "del", name});
+    }
+};
+
+struct Namespaces {
+    QString a = QStringLiteral("tes-com-%1-a").arg(QCoreApplication::applicationPid());
+    QString b = QStringLiteral("tes-com-%1-b").arg(QCoreApplication::applicationPid());
+    bool made = false;
+
+    bool make()
+    {
+        if (!run({"netns", "add", a}))
+            return false;
+        made = true;
+        return run({"netns", "add", b})
+               && run({"link", "add", "veth-a", "netns", a, "type", "veth", "peer", "name", "veth-b", "netns", b})
+               && run({"-n", a, "addr", "add", "10.77.0.1/24", "broadcast", "10.77.0.255", "dev", "veth-a"})
+               && run({"-n", b, "addr", "add", "10.77.0.2/24", "broadcast", "10.77.0.255", "dev", "veth-b"})
+               && run({"-n", a, "link", "set", "veth-a", "up"}) && run({"-n", b, "link", "set", "veth-b", "up"})
+               && run({"-n", a, "link", "set", "lo", "up"}) && run({"-n", b, "link", "set", "lo", "up"})
+               && run({"-n", b, "route", "add", "224.0.0.0/4", "dev", "veth-b"});
+    }
+
+    ~Namespaces()
+    {
+        if (made) {
+            run({"netns", "del", a});
+            run({"netns", "del", b});
+        }
+    }
+};
+
+void assignIpScanOnLoopback()
 {
     comsim::PrinterSim::Options options;
     options.discovery = true;
@@ -110,49 +190,20 @@ TEST(AssignIpScan, FindsTheSimulatorOnLoopbackAndKeepsEarlierFinds)
     EXPECT_TRUE(scan.printers.isEmpty());
 }
 
-// ---- Broadcast and multicast, inside two namespaces joined by a veth pair.
-
-const char* const kInnerVariable = "TES_COM_NETNS_INNER";
-
-bool run(const QStringList& args, QByteArray* output = nullptr)
+TEST(AssignIpScan, FindsTheSimulatorOnLoopbackAndKeepsEarlierFinds)
 {
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(QStringLiteral("ip"), args);
-    if (!process.waitForFinished(20000))
-        return false;
-    if (output)
-        *output = process.readAll();
-    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    if (qEnvironmentVariableIsSet(kInnerVariable)) {
+        assignIpScanOnLoopback();
+        return;
+    }
+    LoopbackNamespace ns;
+    if (!ns.make()) {
+        assignIpScanOnLoopback();  // the host's loopback then
+        return;
+    }
+    QByteArray output;
+    EXPECT_TRUE(runInside(ns.name, QStringLiteral("AssignIpScan.*"), output)) << output.toStdString();
 }
-
-struct Namespaces {
-    QString a = QStringLiteral("tes-com-%1-a").arg(QCoreApplication::applicationPid());
-    QString b = QStringLiteral("tes-com-%1-b").arg(QCoreApplication::applicationPid());
-    bool made = false;
-
-    bool make()
-    {
-        if (!run({"netns", "add", a}))
-            return false;
-        made = true;
-        return run({"netns", "add", b})
-               && run({"link", "add", "veth-a", "netns", a, "type", "veth", "peer", "name", "veth-b", "netns", b})
-               && run({"-n", a, "addr", "add", "10.77.0.1/24", "broadcast", "10.77.0.255", "dev", "veth-a"})
-               && run({"-n", b, "addr", "add", "10.77.0.2/24", "broadcast", "10.77.0.255", "dev", "veth-b"})
-               && run({"-n", a, "link", "set", "veth-a", "up"}) && run({"-n", b, "link", "set", "veth-b", "up"})
-               && run({"-n", a, "link", "set", "lo", "up"}) && run({"-n", b, "link", "set", "lo", "up"})
-               && run({"-n", b, "route", "add", "224.0.0.0/4", "dev", "veth-b"});
-    }
-
-    ~Namespaces()
-    {
-        if (made) {
-            run({"netns", "del", a});
-            run({"netns", "del", b});
-        }
-    }
-};
 
 TEST(BroadcastScan, FindsThePrinterInAnotherNamespace)
 {
@@ -168,19 +219,11 @@ TEST(BroadcastScan, FindsThePrinterInAnotherNamespace)
     ASSERT_TRUE(printer.waitForReadyRead(20000)) << printer.readAllStandardError().toStdString();
     ASSERT_TRUE(printer.readAllStandardOutput().startsWith("listening"));
 
-    QProcess scanner;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QLatin1String(kInnerVariable), QStringLiteral("1"));
-    scanner.setProcessEnvironment(env);
-    scanner.setProcessChannelMode(QProcess::MergedChannels);
-    scanner.start(QStringLiteral("ip"), {"netns", "exec", ns.a, QCoreApplication::applicationFilePath(),
-                                         "--gtest_filter=BroadcastScanInside.*"});
-    ASSERT_TRUE(scanner.waitForFinished(60000));
-    const QByteArray output = scanner.readAll();
+    QByteArray output;
+    const bool passed = runInside(ns.a, QStringLiteral("BroadcastScanInside.*"), output);
     printer.kill();
     printer.waitForFinished(5000);
-    EXPECT_EQ(scanner.exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+    EXPECT_TRUE(passed) << output.toStdString();
 }
 
 TEST(BroadcastScanInside, ListsTheSimulatorOnce)

@@ -4,6 +4,7 @@
 #include <com/Com.h>
 #include <comsim/PrinterSim.h>
 
+#include <QTcpServer>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -11,6 +12,17 @@
 #include <memory>
 
 namespace comtest {
+
+// A loopback port that nothing listens on (just released by this process).
+inline quint16 closedLoopbackPort()
+{
+    QTcpServer probe;
+    if (!probe.listen(QHostAddress::LocalHost, 0))
+        return 0;
+    const quint16 port = probe.serverPort();
+    probe.close();
+    return port;
+}
 
 class SimFixture : public ::testing::Test {
 protected:

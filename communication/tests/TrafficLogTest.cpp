@@ -1,11 +1,12 @@
 // What the link writes to its two log categories.
+#include "SimFixture.h"
+
 #include <com/Com.h>
 #include <comsim/PrinterSim.h>
 
 #include <QMutex>
 #include <QRegularExpression>
 #include <QStringList>
-#include <QTcpServer>
 
 #include <gtest/gtest.h>
 
@@ -41,10 +42,8 @@ protected:
 
 TEST_F(TrafficLog, AFailedOpenIsLoggedInBothCategories)
 {
-    QTcpServer probe;
-    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
-    const quint16 port = probe.serverPort();
-    probe.close();
+    const quint16 port = comtest::closedLoopbackPort();
+    ASSERT_NE(port, 0);
     com::Com link;
     ASSERT_EQ(link.connect(QStringLiteral("127.0.0.1"), port, QStringLiteral("/logs"), 1000), com::COM_TIMEOUT);
     const QString target = QStringLiteral("127.0.0.1:%1").arg(port);
