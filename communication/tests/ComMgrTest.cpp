@@ -218,6 +218,34 @@ TEST_F(LinkThread, PollsStatusWhileIdleAndInkBoxesAboutEveryTenSeconds)
         EXPECT_EQ(args.first().value<com::ComRetMachineStatus>().code, 0);
 }
 
+// Replies are matched by command number only, so each step starts on a
+// stream without late replies of the command it checks.
+TEST_F(LinkThread, DelaysPastTheCommandBudgetsTimeOutAndTheLinkCarriesOn)
+{
+    connectLink();
+    // Commands have 5000 ms.
+    m_sim.injectFault(comsim::FaultRule{com::KW_GET_NAME, comsim::Fault::Delay, 5300, 1});
+    QSignalSpy status(m_mgr, &com::ComMgr::getMachineStatusDone);
+    const auto late = waitFor(&com::ComMgr::getMachineNameDone, new com::ComGetMachineName);
+    ASSERT_FALSE(late.isEmpty());
+    EXPECT_EQ(late.first().value<com::ComRetMachineName>().code, com::COM_TIMEOUT);
+    // The next status query skips the late reply and succeeds.
+    ASSERT_TRUE(status.wait(kWaitMs));
+    EXPECT_EQ(status.last().first().value<com::ComRetMachineStatus>().code, 0);
+
+    // The status query has 3000 ms.
+    status.clear();
+    m_sim.injectFault(comsim::FaultRule{com::KW_GET_STATUS, comsim::Fault::Delay, 3300, 1});
+    ASSERT_TRUE(status.wait(kWaitMs));
+    EXPECT_EQ(status.first().first().value<com::ComRetMachineStatus>().code, com::COM_TIMEOUT);
+
+    const auto next = waitFor(&com::ComMgr::getMachineNameDone, new com::ComGetMachineName);
+    ASSERT_FALSE(next.isEmpty());
+    EXPECT_EQ(next.first().value<com::ComRetMachineName>().code, 0);
+    EXPECT_TRUE(m_mgr->isConnect());
+    EXPECT_EQ(m_sim.connectionsAccepted(), 1);
+}
+
 TEST_F(LinkThread, UploadReportsStatusAndItsResult)
 {
     connectLink();
