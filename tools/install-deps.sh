@@ -24,8 +24,13 @@ packages=(
   zlib1g-dev libminizip-dev
   # polygons, colour, images
   libpolyclipping-dev liblcms2-dev libtiff-dev libstb-dev
+  # ICC profiles the engine ships (sRGB; Ghostscript default CMYK)
+  icc-profiles-free libgs-common
   # parallel loops
   libtbb-dev
+  # model files: STEP (OpenCASCADE), scene formats (Assimp), 3MF; sample models and fuzzing
+  libocct-data-exchange-dev libocct-modeling-algorithms-dev libocct-modeling-data-dev libocct-ocaf-dev libocct-foundation-dev
+  libassimp-dev assimp-utils assimp-testmodels lib3mf-dev libzip-dev
 )
 
 missing=()

@@ -81,6 +81,10 @@ struct volume_data_t {
     volume_type_t type = volume_type_t::model;
     std::vector<part_data_t> parts;
     AABB2i box;
+    // For the volumes of SLC models: the index of the SLC reference that made
+    // it, so the drawing colours it from its own reference (SLC volumes are
+    // not numbered by reference). -1 otherwise.
+    int32_t slcRef = -1;
 };
 
 struct layer_data_t {

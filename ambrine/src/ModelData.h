@@ -18,6 +18,7 @@ class QImage;
 namespace Ambrine {
 
 class TriMesh;
+class TriMeshData;
 struct SlcData;
 
 // A point of the engine's integer space: units of 0.0001 mm.

@@ -3,7 +3,6 @@
 #include "SimFixture.h"
 
 #include <QJsonArray>
-#include <QTcpServer>
 
 namespace comtest {
 namespace {
@@ -14,10 +13,8 @@ using Commands = SimFixture;
 
 TEST(ComConnect, ClosedPortFailsWithTimeoutAndLeavesTheConnectionClosed)
 {
-    QTcpServer probe;
-    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
-    const quint16 port = probe.serverPort();
-    probe.close();
+    const quint16 port = comtest::closedLoopbackPort();
+    ASSERT_NE(port, 0);
     com::Com link;
     EXPECT_EQ(link.connect(QStringLiteral("127.0.0.1"), port, QString(), 1000), com::COM_TIMEOUT);
     EXPECT_FALSE(link.isConnect());

@@ -5,12 +5,14 @@
 #include <com/ComMgr.h>
 #include <comsim/PrinterSim.h>
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <cstring>
+#include <stdexcept>
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -129,6 +131,91 @@ TEST_F(LinkThread, FourFailuresInARowDropTheLinkAndItConnectsAgain)
     connectLink();
     EXPECT_TRUE(m_mgr->isConnect());
     EXPECT_EQ(m_sim.connectionsAccepted(), 2);
+}
+
+TEST_F(LinkThread, AFailedFirstStatusQueryLeavesTheLinkClosed)
+{
+    QStringList events;
+    QObject context;
+    QObject::connect(m_mgr, &com::ComMgr::getMachineStatusDone, &context,
+                     [&](com::ComRetMachineStatus r) { events << QStringLiteral("status %1").arg(r.code); });
+    QObject::connect(m_mgr, &com::ComMgr::connectDone, &context,
+                     [&](bool ok) { events << QStringLiteral("done %1").arg(ok); });
+    m_sim.injectFault(comsim::FaultRule{com::KW_GET_STATUS, comsim::Fault::WrongCommandType, 0, 1});
+    QSignalSpy done(m_mgr, &com::ComMgr::connectDone);
+    ASSERT_TRUE(m_mgr->connect(QStringLiteral("127.0.0.1"), m_sim.port(), QString()));
+    ASSERT_TRUE(done.wait(kWaitMs));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(events, (QStringList{"status 5", "done 0"}));
+    EXPECT_FALSE(m_mgr->isConnect());
+    EXPECT_FALSE(m_mgr->putCmd(new com::ComGetMachineName, 3, false));
+}
+
+TEST_F(LinkThread, CommandsQueuedAtADisconnectVanishWithoutSignals)
+{
+    connectLink();
+    QSignalSpy names(m_mgr, &com::ComMgr::getMachineNameDone);
+    QSignalSpy usages(m_mgr, &com::ComMgr::getMachineUsageDone);
+    m_sim.injectFault(comsim::FaultRule{com::KW_GET_NAME, comsim::Fault::Delay, 500, 1});
+    ASSERT_TRUE(m_mgr->putCmd(new com::ComGetMachineName, 3, false));
+    QElapsedTimer started;
+    started.start();
+    while (m_sim.requestCount(com::KW_GET_NAME) == 0 && started.elapsed() < kWaitMs)
+        QThread::msleep(5);
+    ASSERT_TRUE(m_mgr->putCmd(new com::ComGetMachineUsage, 3, false));
+    ASSERT_TRUE(m_mgr->putCmd(new com::ComGetMachineUsage, 3, false));
+    QSignalSpy changed(m_mgr, &com::ComMgr::connectChanged);
+    ASSERT_TRUE(m_mgr->disconnect());
+    ASSERT_TRUE(changed.wait(kWaitMs));
+    EXPECT_EQ(names.size(), 1);  // the running command finished and reported
+    EXPECT_EQ(usages.size(), 0);
+    EXPECT_EQ(m_sim.requestCount(com::KW_GET_USAGE), 0);
+
+    connectLink();  // nothing of the old queue reaches the new connection
+    QSignalSpy status(m_mgr, &com::ComMgr::getMachineStatusDone);
+    ASSERT_TRUE(status.wait(kWaitMs));
+    EXPECT_EQ(m_sim.requestCount(com::KW_GET_USAGE), 0);
+}
+
+// A command that fails in a way no command of the link does.
+class ThrowingCmd : public com::ComCmd {
+public:
+    com::ComRet* exec(com::Com*) override { throw std::runtime_error("printer on fire"); }
+};
+
+TEST_F(LinkThread, AnExceptionClosesTheLinkEmptiesTheQueueAndAllowsANewConnection)
+{
+    connectLink();
+    QSignalSpy error(m_mgr, &com::ComMgr::connectError);
+    QSignalSpy changed(m_mgr, &com::ComMgr::connectChanged);
+    QSignalSpy usages(m_mgr, &com::ComMgr::getMachineUsageDone);
+    m_sim.injectFault(comsim::FaultRule{com::KW_GET_NAME, comsim::Fault::Delay, 300, 1});
+    ASSERT_TRUE(m_mgr->putCmd(new com::ComGetMachineName, 3, false));
+    ASSERT_TRUE(m_mgr->putCmd(new ThrowingCmd, 3, false));
+    ASSERT_TRUE(m_mgr->putCmd(new com::ComGetMachineUsage, 3, false));
+    ASSERT_TRUE(error.wait(kWaitMs));
+    EXPECT_EQ(error.first().first().toString(), QStringLiteral("printer on fire"));
+    ASSERT_EQ(changed.size(), 1);
+    EXPECT_FALSE(changed.first().first().toBool());
+    EXPECT_FALSE(m_mgr->isConnect());
+
+    connectLink();
+    QSignalSpy status(m_mgr, &com::ComMgr::getMachineStatusDone);
+    ASSERT_TRUE(status.wait(kWaitMs));
+    EXPECT_TRUE(usages.isEmpty());  // the queued command died with its connection
+    EXPECT_EQ(m_sim.requestCount(com::KW_GET_USAGE), 0);
+}
+
+TEST_F(LinkThread, PollsStatusWhileIdleAndInkBoxesAboutEveryTenSeconds)
+{
+    QSignalSpy status(m_mgr, &com::ComMgr::getMachineStatusDone);
+    QSignalSpy boxes(m_mgr, &com::ComMgr::getMaterialBoxDone);
+    connectLink();
+    ASSERT_TRUE(boxes.wait(30000));
+    EXPECT_EQ(boxes.first().first().value<com::ComRetMaterialBox>().boxes.size(), 7);
+    EXPECT_GE(status.size(), 5);
+    for (const auto& args : status)
+        EXPECT_EQ(args.first().value<com::ComRetMachineStatus>().code, 0);
 }
 
 TEST_F(LinkThread, UploadReportsStatusAndItsResult)

@@ -10,6 +10,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QUdpSocket>
 
 #include <gtest/gtest.h>
 
@@ -62,39 +63,8 @@ TEST(ScanDatagram, AnswersAreReadDefensively)
     EXPECT_FALSE(com::parseScanAnswer(answer(base, QByteArray::fromHex("a55a")), sender, true));
 }
 
-TEST(AssignIpScan, FindsTheSimulatorOnLoopbackAndKeepsEarlierFinds)
-{
-    comsim::PrinterSim::Options options;
-    options.discovery = true;
-    options.discoveryAddress = QHostAddress(QHostAddress::LocalHost);
-    comsim::PrinterSim sim(options);
-    ASSERT_TRUE(sim.start()) << sim.errorString().toStdString();
-
-    const QHostAddress loopback(QHostAddress::LocalHost);
-    com::ComAssignIPScan scan({loopback});
-    scan.setAssignIp(QStringLiteral("127.0.0.1"));
-    scan.setAssignIp(QString());  // ignored
-    QSignalSpy finished(&scan, &QThread::finished);
-    scan.start();
-    ASSERT_TRUE(finished.wait(10000));
-    // Answers are handled on this thread; take any still queued.
-    for (int i = 0; i < 50 && scan.printers.isEmpty(); ++i)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    ASSERT_EQ(scan.printers.size(), 1);
-    EXPECT_EQ(scan.printers[0].ip, QStringLiteral("127.0.0.1"));
-    EXPECT_EQ(scan.printers[0].port, sim.port());
-    EXPECT_EQ(scan.printers[0].name, QStringLiteral("Tessaro Sim"));
-    EXPECT_EQ(scan.printers[0].isConnected, 0);
-
-    sim.setAnswerPort(0);  // an answer naming no usable port is not listed
-    scan.start();
-    ASSERT_TRUE(finished.wait(10000));
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
-    EXPECT_EQ(scan.printers.size(), 1);
-    EXPECT_EQ(scan.printers[0].port, sim.port());
-}
-
-// ---- Broadcast and multicast, inside two namespaces joined by a veth pair.
+// ---- Network namespaces made by the tests: the discovery ports are fixed,
+// so each scan runs where no other test (or other checkout) can answer.
 
 const char* const kInnerVariable = "TES_COM_NETNS_INNER";
 
@@ -109,6 +79,41 @@ bool run(const QStringList& args, QByteArray* output = nullptr)
         *output = process.readAll();
     return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
+
+// Runs this test program inside namespace `ns` with only `filter` selected;
+// true when the inner test passed.
+bool runInside(const QString& ns, const QString& filter, QByteArray& output)
+{
+    QProcess inner;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QLatin1String(kInnerVariable), QStringLiteral("1"));
+    inner.setProcessEnvironment(env);
+    inner.setProcessChannelMode(QProcess::MergedChannels);
+    inner.start(QStringLiteral("ip"), {"netns", "exec", ns, QCoreApplication::applicationFilePath(),
+                                       "--gtest_filter=" + filter});
+    if (!inner.waitForFinished(60000))
+        return false;
+    output = inner.readAll();
+    return inner.exitCode() == 0 && output.contains("[  PASSED  ] 1 test");
+}
+
+// A namespace with only its own loopback.
+struct LoopbackNamespace {
+    QString name = QStringLiteral("tes-com-%1-lo").arg(QCoreApplication::applicationPid());
+    bool made = false;
+
+    bool make()
+    {
+        made = run({"netns", "add", name});
+        return made && run({"-n", name, "link", "set", "lo", "up"});
+    }
+
+    ~LoopbackNamespace()
+    {
+        if (made)
+            run({"netns", "del", name});
+    }
+};
 
 struct Namespaces {
     QString a = QStringLiteral("tes-com-%1-a").arg(QCoreApplication::applicationPid());
@@ -138,6 +143,68 @@ struct Namespaces {
     }
 };
 
+void assignIpScanOnLoopback()
+{
+    comsim::PrinterSim::Options options;
+    options.discovery = true;
+    options.discoveryAddress = QHostAddress(QHostAddress::LocalHost);
+    comsim::PrinterSim sim(options);
+    ASSERT_TRUE(sim.start()) << sim.errorString().toStdString();
+
+    const QHostAddress loopback(QHostAddress::LocalHost);
+    com::ComAssignIPScan scan({loopback});
+    scan.setAssignIp(QStringLiteral("127.0.0.1"));
+    scan.setAssignIp(QString());  // ignored
+    QSignalSpy finished(&scan, &QThread::finished);
+    scan.start();
+    ASSERT_TRUE(finished.wait(10000));
+    // Answers are handled on this thread; take any still queued.
+    for (int i = 0; i < 50 && scan.printers.isEmpty(); ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_EQ(scan.printers.size(), 1);
+    EXPECT_EQ(scan.printers[0].ip, QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(scan.printers[0].port, sim.port());
+    EXPECT_EQ(scan.printers[0].name, QStringLiteral("Tessaro Sim"));
+    EXPECT_EQ(scan.printers[0].isConnected, 0);
+
+    // Any number of answers from distinct senders: the list stays bounded.
+    QList<QUdpSocket*> senders;
+    for (int i = 0; i < com::kMaxScanPrinters + 6; ++i) {
+        auto* sender = new QUdpSocket(&scan);
+        ASSERT_TRUE(sender->bind(QHostAddress(QStringLiteral("127.0.1.%1").arg(i + 1)), 0));
+        const QJsonObject o{{"Port", 9100}, {"Mac", QStringLiteral("m%1").arg(i)}};
+        sender->writeDatagram(answer(o), loopback, 45455);
+        senders << sender;
+    }
+    for (int i = 0; i < 100 && scan.printers.size() < com::kMaxScanPrinters; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
+    EXPECT_EQ(scan.printers.size(), com::kMaxScanPrinters);
+    qDeleteAll(senders);
+    scan.printers.clear();
+
+    sim.setAnswerPort(0);  // an answer naming no usable port is not listed
+    scan.start();
+    ASSERT_TRUE(finished.wait(10000));
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
+    EXPECT_TRUE(scan.printers.isEmpty());
+}
+
+TEST(AssignIpScan, FindsTheSimulatorOnLoopbackAndKeepsEarlierFinds)
+{
+    if (qEnvironmentVariableIsSet(kInnerVariable)) {
+        assignIpScanOnLoopback();
+        return;
+    }
+    LoopbackNamespace ns;
+    if (!ns.make()) {
+        assignIpScanOnLoopback();  // the host's loopback then
+        return;
+    }
+    QByteArray output;
+    EXPECT_TRUE(runInside(ns.name, QStringLiteral("AssignIpScan.*"), output)) << output.toStdString();
+}
+
 TEST(BroadcastScan, FindsThePrinterInAnotherNamespace)
 {
     if (qEnvironmentVariableIsSet(kInnerVariable))
@@ -152,19 +219,11 @@ TEST(BroadcastScan, FindsThePrinterInAnotherNamespace)
     ASSERT_TRUE(printer.waitForReadyRead(20000)) << printer.readAllStandardError().toStdString();
     ASSERT_TRUE(printer.readAllStandardOutput().startsWith("listening"));
 
-    QProcess scanner;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QLatin1String(kInnerVariable), QStringLiteral("1"));
-    scanner.setProcessEnvironment(env);
-    scanner.setProcessChannelMode(QProcess::MergedChannels);
-    scanner.start(QStringLiteral("ip"), {"netns", "exec", ns.a, QCoreApplication::applicationFilePath(),
-                                         "--gtest_filter=BroadcastScanInside.*"});
-    ASSERT_TRUE(scanner.waitForFinished(60000));
-    const QByteArray output = scanner.readAll();
+    QByteArray output;
+    const bool passed = runInside(ns.a, QStringLiteral("BroadcastScanInside.*"), output);
     printer.kill();
     printer.waitForFinished(5000);
-    EXPECT_EQ(scanner.exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+    EXPECT_TRUE(passed) << output.toStdString();
 }
 
 TEST(BroadcastScanInside, ListsTheSimulatorOnce)

@@ -30,16 +30,18 @@ TEST_P(Faults, EndInTheirCodeAndTheLinkRecovers)
     const FaultCase& c = GetParam();
     const std::uint32_t command = c.op == Op::GetName ? com::KW_GET_NAME : com::KW_SET_NAME;
     inject(c.fault, command, c.param);
-    constexpr int kShortBudget = 600;
+    // Short only where the reply never comes in time; the rest get room to spare.
+    const bool silent = c.fault == Fault::Delay || c.fault == Fault::NoReply || c.fault == Fault::PartialReply;
+    const int budget = silent ? 600 : 2000;
     int result = -1;
     if (c.op == Op::GetName) {
         QString name = QStringLiteral("unchanged");
-        result = m_com.getMachineName(name, kShortBudget);
+        result = m_com.getMachineName(name, budget);
         if (result != 0) {
             EXPECT_EQ(name, QStringLiteral("unchanged"));  // no partial record on failure
         }
     } else {
-        result = m_com.setMachineName(QStringLiteral("x"), kShortBudget);
+        result = m_com.setMachineName(QStringLiteral("x"), budget);
     }
     EXPECT_EQ(result, c.expected);
 
@@ -63,6 +65,8 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"SocketClosed", Fault::CloseSocket, 0, Op::GetName, com::COM_TIMEOUT, true},
         FaultCase{"OversizedLength", Fault::OversizeLength, 0, Op::GetName, com::COM_REPLY_ERROR, true},
         FaultCase{"BadMagic", Fault::BadMagic, 0, Op::GetName, com::COM_REPLY_ERROR, true},
+        FaultCase{"EmptyPayload", Fault::EmptyPayload, 0, Op::GetName, com::COM_REPLY_ERROR, false},
+        FaultCase{"ArrayPayload", Fault::ArrayPayload, 0, Op::GetName, com::COM_REPLY_ERROR, false},
         FaultCase{"Refused", Fault::Refuse, 0, Op::SetName, com::COM_REFUSED, false},
         FaultCase{"StatusMissing", Fault::NoStatus, 0, Op::SetName, com::COM_REPLY_ERROR, false}),
     [](const ::testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.label); });

@@ -4,6 +4,7 @@
 #include <com/Com.h>
 #include <comsim/PrinterSim.h>
 
+#include <QTcpServer>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -12,6 +13,17 @@
 
 namespace comtest {
 
+// A loopback port that nothing listens on (just released by this process).
+inline quint16 closedLoopbackPort()
+{
+    QTcpServer probe;
+    if (!probe.listen(QHostAddress::LocalHost, 0))
+        return 0;
+    const quint16 port = probe.serverPort();
+    probe.close();
+    return port;
+}
+
 class SimFixture : public ::testing::Test {
 protected:
     void SetUp() override
@@ -19,6 +31,13 @@ protected:
         m_sim = std::make_unique<comsim::PrinterSim>(options());
         ASSERT_TRUE(m_sim->start()) << m_sim->errorString().toStdString();
         ASSERT_EQ(m_com.connect(QStringLiteral("127.0.0.1"), m_sim->port(), m_dir.path(), 3000), 0);
+    }
+
+    void TearDown() override
+    {
+        // The simulator checks every request and packet it receives.
+        EXPECT_TRUE(m_sim->protocolErrors().isEmpty())
+            << m_sim->protocolErrors().join(QLatin1Char('\n')).toStdString();
     }
 
     virtual comsim::PrinterSim::Options options() const { return {}; }

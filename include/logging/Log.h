@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <utility>
 
 // The process-wide log runtime: one session per run with a rotating main log
@@ -60,6 +61,7 @@ inline bool enabled(Level level)
     return static_cast<std::int32_t>(level) >= minimumLevel.load(std::memory_order_relaxed);
 }
 void formatFailed();
+void writeView(Level level, const char* category, std::string_view message, const char* file, int line);
 } // namespace detail
 
 // Formats with {} placeholders, checked against the arguments at build time.
@@ -69,14 +71,20 @@ void formatted(Level level, const char* category, const char* file, int line,
 {
     if (!detail::enabled(level))
         return;
-    std::string text;
+    // Short records are formatted on the stack; longer ones take one allocation.
+    char buffer[512];
     try {
-        text = fmt::format(format, std::forward<Args>(args)...);
+        const auto arguments = fmt::make_format_args(args...);
+        const auto result = fmt::vformat_to_n(buffer, sizeof buffer, format, arguments);
+        if (result.size <= sizeof buffer) {
+            detail::writeView(level, category, std::string_view(buffer, result.size), file, line);
+            return;
+        }
+        const std::string text = fmt::vformat(format, arguments);
+        detail::writeView(level, category, text, file, line);
     } catch (...) {
         detail::formatFailed();
-        return;
     }
-    write(level, category, text, file, line);
 }
 
 // Scoped task number of the calling thread: lines written inside carry

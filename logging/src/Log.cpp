@@ -4,6 +4,7 @@
 #include <spdlog/sinks/rotating_file_sink.h>
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <condition_variable>
 #include <ctime>
@@ -42,6 +43,8 @@ struct State {
     std::string sessionId;
     std::optional<detail::FileLock> sessionLock;
     std::map<std::string, std::shared_ptr<spdlog::logger>> loggers;
+    spdlog::logger* mainLogger = nullptr;    // loggers["tessaro"], looked up once
+    spdlog::logger* networkLogger = nullptr; // loggers["network"]
     std::thread flushThread;
     bool stopped = true;
 };
@@ -144,6 +147,8 @@ void openSession(State& s, const Options& requested)
         throw std::runtime_error("Unable to lock the log session.");
     for (const char* name : {"tessaro", "network"})
         s.loggers[name] = makeLogger(name, o, s.sessionId);
+    s.mainLogger = s.loggers["tessaro"].get();
+    s.networkLogger = s.loggers["network"].get();
     detail::minimumLevel.store(static_cast<std::int32_t>(o.level));
     s.stopped = false;
     s.flushThread = std::thread(flushLoop);
@@ -152,6 +157,7 @@ void openSession(State& s, const Options& requested)
 void abandonSession(State& s)
 {
     s.stopped = true;
+    s.mainLogger = s.networkLogger = nullptr;
     s.loggers.clear();
     s.sessionLock.reset();
     if (!s.options.directory.empty())
@@ -160,20 +166,46 @@ void abandonSession(State& s)
     s.sessionId.clear();
 }
 
-std::string payload(Level level, const std::string& category, const std::string& message,
-                    const char* file, int line, const Options& options)
+bool needsEscape(std::string_view text)
 {
-    std::string text = "[" + category + "] ";
-    if (t_task != 0)
-        text += "[task=" + std::to_string(t_task) + "] ";
-    text += detail::boundedLine(message, kMessageLimit);
-    if ((level == Level::error || level == Level::fatal) && file)
-        text += " [" + fs::path(file).filename().string() + ":" + std::to_string(line) + "]";
-    const std::size_t limit = std::min<std::uint64_t>(options.maxFileBytes - 128, kMessageLimit);
-    return detail::boundedLine(text, limit);
+    // A plain loop: find_first_of calls memchr once per byte of the text.
+    for (const char c : text)
+        if (c == '\0' || c == '\n' || c == '\r')
+            return true;
+    return false;
 }
 
-std::size_t unitLength(const std::string& text, std::size_t i)
+// Most records need neither escaping nor cutting: they are appended as they
+// are, and only the others take the byte-by-byte walk.
+void buildPayload(std::string& text, Level level, std::string_view category, std::string_view message,
+                  const char* file, int line, const Options& options)
+{
+    text.clear();
+    text += '[';
+    text += category;
+    text += "] ";
+    if (t_task != 0) {
+        char digits[24];
+        const auto end = std::to_chars(digits, digits + sizeof digits, t_task).ptr;
+        text += "[task=";
+        text.append(digits, end);
+        text += "] ";
+    }
+    if (message.size() <= kMessageLimit && !needsEscape(message))
+        text += message;
+    else
+        text += detail::boundedLine(message, kMessageLimit);
+    std::string source;
+    if ((level == Level::error || level == Level::fatal) && file) {
+        source = fs::path(file).filename().string();
+        text += " [" + source + ":" + std::to_string(line) + "]";
+    }
+    const std::size_t limit = std::min<std::uint64_t>(options.maxFileBytes - 128, kMessageLimit);
+    if (text.size() > limit || needsEscape(category) || needsEscape(source))
+        text = detail::boundedLine(text, limit);
+}
+
+std::size_t unitLength(std::string_view text, std::size_t i)
 {
     const auto lead = static_cast<unsigned char>(text[i]);
     std::size_t n = 1;
@@ -197,7 +229,7 @@ std::size_t unitLength(const std::string& text, std::size_t i)
 
 namespace detail {
 
-std::string boundedLine(const std::string& text, std::size_t limit)
+std::string boundedLine(std::string_view text, std::size_t limit)
 {
     static constexpr char kMarker[] = " [truncated]";
     constexpr std::size_t kMarkerSize = sizeof kMarker - 1;
@@ -218,7 +250,7 @@ std::string boundedLine(const std::string& text, std::size_t limit)
         if (escape)
             out += escape;
         else
-            out.append(text, i, n);
+            out.append(text.substr(i, n));
         if (out.size() + kMarkerSize <= limit)
             safe = out.size();
         i += n;
@@ -272,6 +304,7 @@ void shutdown()
     } catch (...) {
         emergency("Final log flush failed.");
     }
+    s.mainLogger = s.networkLogger = nullptr;
     s.loggers.clear();
     s.sessionLock.reset();
     detail::maintain(s.options);
@@ -328,26 +361,39 @@ std::string sessionId()
 
 void write(Level level, const char* category, const std::string& message, const char* file, int line)
 {
-    if (!detail::enabled(level))
+    detail::writeView(level, category, message, file, line);
+}
+
+namespace detail {
+
+void writeView(Level level, const char* category, std::string_view message, const char* file, int line)
+{
+    if (!enabled(level))
         return;
     State& s = state();
     std::lock_guard lock(s.recordMutex);
     try {
-        const std::string name = category ? std::string(category).substr(0, kCategoryLimit) : "app";
+        std::string_view name = category ? std::string_view(category) : std::string_view("app");
+        name = name.substr(0, kCategoryLimit);
         if (s.stopped) {
             if (s_emergencyFd != -1) {
-                const std::string bare = message.substr(0, kMessageLimit) + "\n";
+                std::string bare(message.substr(0, kMessageLimit));
+                bare += '\n';
                 [[maybe_unused]] auto n = ::write(s_emergencyFd, bare.data(), bare.size());
             }
             return;
         }
-        const std::string text = payload(level, name, message, file, line, s.options);
-        auto& logger = s.loggers.at(name == "network.raw" ? "network" : "tessaro");
-        logger->log(static_cast<spdlog::level::level_enum>(level), "{}", text);
+        // Reused per thread: a logged line then costs no allocation.
+        thread_local std::string text;
+        buildPayload(text, level, name, message, file, line, s.options);
+        spdlog::logger* logger = name == "network.raw" ? s.networkLogger : s.mainLogger;
+        logger->log(static_cast<spdlog::level::level_enum>(level), spdlog::string_view_t(text.data(), text.size()));
     } catch (...) {
         emergency("Unable to write a log record.");
     }
 }
+
+} // namespace detail
 
 void emergency(const std::string& text)
 {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tes::log::detail {
@@ -46,6 +47,6 @@ bool copySnapshot(const Options& options, const std::string& sessionId,
 
 // Escapes NUL, LF and CR and bounds the text to `limit` bytes, never
 // splitting a UTF-8 sequence; a cut text ends with " [truncated]".
-std::string boundedLine(const std::string& text, std::size_t limit);
+std::string boundedLine(std::string_view text, std::size_t limit);
 
 } // namespace tes::log::detail

@@ -221,7 +221,10 @@ TEST_F(FailureStoreTest, ExportCopiesValidSummariesAfterTheQueueIsWritten)
 
 TEST_F(FailureStoreTest, ExportWhileAnotherProcessHoldsTheFolderIsBusy)
 {
-    drain();
+    tes::test::ScratchDir warmup;
+    QString warmupError;
+    // Waits for the writer's start-up pass, which also takes the folder lock.
+    ASSERT_TRUE(exportSliceFailures(QString::fromStdString(warmup.path().string()), warmupError));
     QLockFile holder(storeDir() + "/.failure-store.lock");
     ASSERT_TRUE(holder.tryLock(0));
     tes::test::ScratchDir out;

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QKeySequence>
+#include <QSettings>
 #include <QTemporaryDir>
 
 #include <cmath>
@@ -99,6 +100,8 @@ TEST(DataMgrTest, TablesOfTheSingleton)
         DataMgr& data = DataMgr::inst();
 
         // the shipped machine file beside the program holds the defaults
+        const QSettings shipped(QCoreApplication::applicationDirPath() + "/machine", QSettings::IniFormat);
+        EXPECT_EQ(shipped.allKeys(), (QStringList{"channelCnt", "sizeX", "sizeY", "sizeZ"}));
         EXPECT_EQ(DataMgr::machine(4).sizeX, 180.0f);
         EXPECT_EQ(DataMgr::machine(4).channelCnt, 7);
         EXPECT_EQ(DataMgr::machine(-1).name, "Not Connected");

@@ -6,6 +6,7 @@
 
 #include <com/ComTypes.h>
 
+#include <QByteArray>
 #include <QElapsedTimer>
 #include <QString>
 #include <QVector>
@@ -96,6 +97,9 @@ private:
     bool isStopped(const std::atomic<bool>* cancel) const;
     int sendPacket(const send_file_info_t& info, const char* subHeader, int subLength,
                    const char* data, int dataLength);
+    int sendWithRetries(const send_file_info_t& info, int packet, const QByteArray& subHeader,
+                        const char* data, int dataLength, StatusCallback status, void* statusUser,
+                        const std::atomic<bool>* cancel, send_file_status_poll_t& poll);
     int pollStatusDuringUpload(const send_file_info_t& info, int packet, StatusCallback status,
                                void* statusUser, const std::atomic<bool>* cancel,
                                send_file_status_poll_t& poll);

@@ -23,7 +23,9 @@ const QMap<QString, Fault>& faultNames()
         {QStringLiteral("no-reply"), Fault::NoReply},
         {QStringLiteral("refuse"), Fault::Refuse},
         {QStringLiteral("no-status"), Fault::NoStatus},
-        {QStringLiteral("disk-full"), Fault::DiskFull}};
+        {QStringLiteral("disk-full"), Fault::DiskFull},
+        {QStringLiteral("empty-payload"), Fault::EmptyPayload},
+        {QStringLiteral("array-payload"), Fault::ArrayPayload}};
     return names;
 }
 

@@ -2,6 +2,7 @@
 
 #include "SimImpl.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QNetworkDatagram>
 #include <QTcpServer>
@@ -225,6 +226,10 @@ void SimConnection::sendFaulty(std::uint32_t command, QJsonObject reply, const F
         m_socket->write(encodeMessage(command, compact(reply)));
         return;
     case Fault::NoReply: return;
+    case Fault::EmptyPayload: m_socket->write(encodeMessage(command, QByteArray())); return;
+    case Fault::ArrayPayload:
+        m_socket->write(encodeMessage(command, QJsonDocument(QJsonArray{reply}).toJson(QJsonDocument::Compact)));
+        return;
     default: m_socket->write(encodeMessage(command, compact(reply))); return;
     }
 }

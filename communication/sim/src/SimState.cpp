@@ -1,4 +1,5 @@
 #include "SimState.h"
+#include "SimFixedData.h"
 
 #include <QBuffer>
 #include <QDateTime>
@@ -24,7 +25,7 @@ enum : std::uint32_t {
     kSaveSettings = 0x941, kGetPrecisions = 0x942, kSetPrecisions = 0x943
 };
 
-const std::int64_t kEpoch2026 = 1767225600;
+
 
 SimTask makeTask(int id, int status, const QString& modelId, int layers)
 {
@@ -43,10 +44,6 @@ SimTask makeTask(int id, int status, const QString& modelId, int layers)
     return t;
 }
 
-QString timeText(std::int64_t seconds)
-{
-    return QDateTime::fromSecsSinceEpoch(seconds).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-}
 
 // Base name only: an uploaded name never chooses a folder.
 bool isSafeName(const QString& name)
@@ -101,36 +98,14 @@ QJsonObject SimState::answer(std::uint32_t command, const QJsonObject& request)
     switch (command) {
     case kStatus: reply = status(); break;
     case kControl: reply = printControl(request); break;
-    case kAlarms: {
-        QJsonArray alarms;
-        alarms.append(QJsonObject{{QStringLiteral("errorCode"), 3012}, {QStringLiteral("firstHappenTime"), timeText(kEpoch2026)},
-                                  {QStringLiteral("happenCnt"), 2}, {QStringLiteral("details"), QStringLiteral("Clear ink low")}});
-        alarms.append(QJsonObject{{QStringLiteral("errorCode"), -7}, {QStringLiteral("firstHappenTime"), timeText(kEpoch2026 + 3600)},
-                                  {QStringLiteral("happenCnt"), 1}, {QStringLiteral("details"), QStringLiteral("Lid open")}});
-        reply.insert(QStringLiteral("alarmInfos"), alarms);
-        break;
-    }
-    case kUsage:
-        reply = QJsonObject{{QStringLiteral("totalPrintTime"), 360000}, {QStringLiteral("totalRunTime"), 720000},
-                            {QStringLiteral("lastRestartTime"), int(kEpoch2026)}, {QStringLiteral("printedLayer"), 123456},
-                            {QStringLiteral("remainingStore"), int(freeBytes >> 20)}};
-        for (int i = 0; i < 7; ++i)
-            reply.insert(QLatin1String(kInkKeys[i]), 100.0 * (i + 1));
-        break;
+    case kAlarms: reply = fixedAlarms(); break;
+    case kUsage: reply = usage(); break;
     case kGetName: reply.insert(QStringLiteral("devName"), name); break;
     case kSetName:
         name = request.value(QStringLiteral("devName")).toString();
         reply = statusReply(command, 0);
         break;
-    case kGetStyles: {
-        QJsonArray styles;
-        styles.append(QJsonObject{{QStringLiteral("styleId"), 1}, {QStringLiteral("styleName"), QStringLiteral("Standard")},
-                                  {QStringLiteral("xScaleRatio"), 100.0}, {QStringLiteral("yScaleRatio"), 100.0}, {QStringLiteral("zScaleRatio"), 100.0}});
-        styles.append(QJsonObject{{QStringLiteral("styleId"), 2}, {QStringLiteral("styleName"), QStringLiteral("Shrink")},
-                                  {QStringLiteral("xScaleRatio"), 100.4}, {QStringLiteral("yScaleRatio"), 100.3}, {QStringLiteral("zScaleRatio"), 100.2}});
-        reply.insert(QStringLiteral("styles"), styles);
-        break;
-    }
+    case kGetStyles: reply = fixedStyles(); break;
     case kInks: reply = inkBoxes(); break;
     case kList: reply = listTasks(request); break;
     case kDetails: reply = details(request); break;
@@ -143,24 +118,22 @@ QJsonObject SimState::answer(std::uint32_t command, const QJsonObject& request)
         settings.insert(QStringLiteral("styleName"), request.value(QStringLiteral("styleName")));
         reply = statusReply(command, 0);
         break;
-    case kGetPrecisions: {
-        QJsonArray list;
-        list.append(QJsonObject{{QStringLiteral("precisionId"), 1}, {QStringLiteral("name"), QStringLiteral("HD")},
-                                {QStringLiteral("xResolution"), 720}, {QStringLiteral("yResolution"), 185}, {QStringLiteral("zResolution"), 2540},
-                                {QStringLiteral("dotCnt"), 4}, {QStringLiteral("blankDotCnt"), 1}, {QStringLiteral("passCnt"), 8},
-                                {QStringLiteral("layerHeight"), 0.014}, {QStringLiteral("volume"), QStringLiteral("180x120x100 mm")}});
-        list.append(QJsonObject{{QStringLiteral("precisionId"), 2}, {QStringLiteral("name"), QStringLiteral("XHD")},
-                                {QStringLiteral("xResolution"), 1440}, {QStringLiteral("yResolution"), 370}, {QStringLiteral("zResolution"), 3600},
-                                {QStringLiteral("dotCnt"), 6}, {QStringLiteral("blankDotCnt"), 2}, {QStringLiteral("passCnt"), 16},
-                                {QStringLiteral("layerHeight"), 0.0078}, {QStringLiteral("volume"), QStringLiteral("180x120x100 mm")}});
-        reply.insert(QStringLiteral("precisions"), list);
-        break;
-    }
+    case kGetPrecisions: reply = fixedPrecisions(); break;
     case kSetStyles:
     case kSetPrecisions: reply = statusReply(command, 0); break;
     default: return QJsonObject();
     }
     reply.insert(QStringLiteral("commandType"), int(command));
+    return reply;
+}
+
+QJsonObject SimState::usage() const
+{
+    QJsonObject reply{{QStringLiteral("totalPrintTime"), 360000}, {QStringLiteral("totalRunTime"), 720000},
+                      {QStringLiteral("lastRestartTime"), int(kEpoch2026)}, {QStringLiteral("printedLayer"), 123456},
+                      {QStringLiteral("remainingStore"), int(freeBytes >> 20)}};
+    for (int i = 0; i < 7; ++i)
+        reply.insert(QLatin1String(kInkKeys[i]), 100.0 * (i + 1));
     return reply;
 }
 

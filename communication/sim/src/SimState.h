@@ -40,6 +40,7 @@ public:
 
 private:
     QJsonObject status();
+    QJsonObject usage() const;
     QJsonObject inkBoxes() const;
     QJsonObject listTasks(const QJsonObject& request) const;
     QJsonObject details(const QJsonObject& request) const;

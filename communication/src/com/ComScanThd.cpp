@@ -2,6 +2,8 @@
 
 #include "ScanDatagram.h"
 
+#include <algorithm>
+
 #include <QEventLoop>
 #include <QNetworkDatagram>
 #include <QNetworkInterface>

@@ -89,6 +89,33 @@ int Com::pollStatusDuringUpload(const send_file_info_t& info, int packet, Status
     return COM_OK;
 }
 
+// Up to three attempts at one packet, with the status polled in between.
+int Com::sendWithRetries(const send_file_info_t& info, int packet, const QByteArray& subHeader,
+                         const char* data, int dataLength, StatusCallback status, void* statusUser,
+                         const std::atomic<bool>* cancel, send_file_status_poll_t& poll)
+{
+    int result = COM_TIMEOUT;
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        if (isStopped(cancel))
+            return COM_ABORTED;
+        result = sendPacket(info, subHeader.constData(), subHeader.size(), data, dataLength);
+        if (isStopped(cancel))
+            return COM_ABORTED;
+        const int polled = pollStatusDuringUpload(info, packet, status, statusUser, cancel, poll);
+        if (polled != COM_OK)
+            return polled;
+        if (result == COM_OK)
+            return COM_OK;
+        if (result == COM_DISK_FULL) {
+            std::printf("send file-memory empty: %s, packet num: %d, send cnt: %d\n", info.name.data(), packet,
+                        attempt);
+            return COM_DISK_FULL;
+        }
+    }
+    std::printf("send file-send failed--%d!\n", result);
+    return result;
+}
+
 int Com::sendFileImpl(send_file_info_t& info, ProgressCallback progress, void* progressUser,
                       int /*timeoutMs*/, StatusCallback status, void* statusUser,
                       const std::atomic<bool>* cancel, send_file_status_poll_t& poll)
@@ -126,28 +153,10 @@ int Com::sendFileImpl(send_file_info_t& info, ProgressCallback progress, void* p
         }
         putBigEndian16(subHeader.data() + 4, std::uint16_t(packet));
         putBigEndian16(subHeader.data() + 6, std::uint16_t(d));
-        int result = COM_TIMEOUT;
-        for (int attempt = 0; attempt < kAttempts; ++attempt) {
-            if (isStopped(cancel))
-                return COM_ABORTED;
-            result = sendPacket(info, subHeader.constData(), subHeader.size(), data.constData(), d);
-            if (isStopped(cancel))
-                return COM_ABORTED;
-            const int polled = pollStatusDuringUpload(info, packet, status, statusUser, cancel, poll);
-            if (polled != COM_OK)
-                return polled;
-            if (result == COM_OK)
-                break;
-            if (result == COM_DISK_FULL) {
-                std::printf("send file-memory empty: %s, packet num: %d, send cnt: %d\n", info.name.data(),
-                            packet, attempt);
-                return COM_DISK_FULL;
-            }
-        }
-        if (result != COM_OK) {
-            std::printf("send file-send failed--%d!\n", result);
+        const int result = sendWithRetries(info, packet, subHeader, data.constData(), d, status, statusUser,
+                                           cancel, poll);
+        if (result != COM_OK)
             return result;
-        }
         if (progress)
             progress(int(std::uint64_t(info.total - remaining) * 100u / std::uint64_t(info.total)), -1.0f,
                      progressUser);

@@ -62,7 +62,8 @@ bool TcpNet::write(const char* data, std::uint32_t count, int timeoutMs)
     QTcpSocket::write(data, count);
     QElapsedTimer timer;
     timer.start();
-    // Wait until the socket has handed every byte to the system.
+    // Hand the bytes to the system now; wait only for what it did not take.
+    flush();
     bool written = state() == ConnectedState;
     while (written && bytesToWrite() > 0) {
         const qint64 left = timeoutMs - timer.elapsed();

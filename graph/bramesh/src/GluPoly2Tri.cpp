@@ -29,34 +29,50 @@ struct TessState
 
 thread_local TessState s_state;
 
+// GLU is C: nothing may unwind through it. An allocation failure in a
+// callback marks the call failed instead.
+template <typename F>
+void guarded(F f)
+{
+    try {
+        f();
+    } catch (...) {
+        s_state.isError = true;
+    }
+}
+
 void GLAPIENTRY onBegin(GLenum type)
 {
-    TessState& s = s_state;
-    s.type = type;
-    if (type == GL_TRIANGLE_FAN || type == GL_TRIANGLE_STRIP) {
-        std::vector<int>& runs = type == GL_TRIANGLE_FAN ? s.fanIdx : s.stripIdx;
-        s.cntIdx = runs.size();
-        runs.push_back(0);
-    } else if (type == GL_TRIANGLES) {
-        s.cntIdx = 0;
-    } else {
-        s.isError = true;
-    }
+    guarded([type] {
+        TessState& s = s_state;
+        s.type = type;
+        if (type == GL_TRIANGLE_FAN || type == GL_TRIANGLE_STRIP) {
+            std::vector<int>& runs = type == GL_TRIANGLE_FAN ? s.fanIdx : s.stripIdx;
+            s.cntIdx = runs.size();
+            runs.push_back(0);
+        } else if (type == GL_TRIANGLES) {
+            s.cntIdx = 0;
+        } else {
+            s.isError = true;
+        }
+    });
 }
 
 void GLAPIENTRY onVertex(void* data)
 {
-    TessState& s = s_state;
-    const auto index = static_cast<int>(reinterpret_cast<std::intptr_t>(data));
-    if (s.type == GL_TRIANGLES) {
-        s.trisIdx->push_back(index);
-    } else if (s.type == GL_TRIANGLE_FAN || s.type == GL_TRIANGLE_STRIP) {
-        std::vector<int>& runs = s.type == GL_TRIANGLE_FAN ? s.fanIdx : s.stripIdx;
-        runs.push_back(index);
-        ++runs[s.cntIdx];
-    } else {
-        s.isError = true;
-    }
+    guarded([data] {
+        TessState& s = s_state;
+        const auto index = static_cast<int>(reinterpret_cast<std::intptr_t>(data));
+        if (s.type == GL_TRIANGLES) {
+            s.trisIdx->push_back(index);
+        } else if (s.type == GL_TRIANGLE_FAN || s.type == GL_TRIANGLE_STRIP) {
+            std::vector<int>& runs = s.type == GL_TRIANGLE_FAN ? s.fanIdx : s.stripIdx;
+            runs.push_back(index);
+            ++runs[s.cntIdx];
+        } else {
+            s.isError = true;
+        }
+    });
 }
 
 void GLAPIENTRY onEnd()
@@ -71,23 +87,26 @@ void GLAPIENTRY onError(GLenum)
 
 void GLAPIENTRY onCombine(GLdouble coords[3], void* data[4], GLfloat weight[4], void** outData)
 {
-    TessState& s = s_state;
-    std::intptr_t created = 0;
-    if (s.newVex) {
-        created = static_cast<std::intptr_t>(s.newVex->size() / 3);
-        s.newVex->insert(s.newVex->end(), {coords[0], coords[1], coords[2]});
-    } else if (s.newVexInfo) {
-        created = static_cast<std::intptr_t>(s.newVexInfo->size());
-        p2t_vex_info_t info;
-        for (int k = 0; k < 3; ++k)
-            info.vex[k] = coords[k];
-        for (int k = 0; k < 4; ++k) {
-            info.vexIdx[k] = static_cast<std::int32_t>(reinterpret_cast<std::intptr_t>(data[k]));
-            info.weight[k] = weight[k];
+    *outData = nullptr;
+    guarded([&] {
+        TessState& s = s_state;
+        std::intptr_t created = 0;
+        if (s.newVex) {
+            created = static_cast<std::intptr_t>(s.newVex->size() / 3);
+            s.newVex->insert(s.newVex->end(), {coords[0], coords[1], coords[2]});
+        } else if (s.newVexInfo) {
+            created = static_cast<std::intptr_t>(s.newVexInfo->size());
+            p2t_vex_info_t info;
+            for (int k = 0; k < 3; ++k)
+                info.vex[k] = coords[k];
+            for (int k = 0; k < 4; ++k) {
+                info.vexIdx[k] = static_cast<std::int32_t>(reinterpret_cast<std::intptr_t>(data[k]));
+                info.weight[k] = weight[k];
+            }
+            s.newVexInfo->push_back(info);
         }
-        s.newVexInfo->push_back(info);
-    }
-    *outData = reinterpret_cast<void*>(static_cast<std::intptr_t>(s.vexCnt) + created);
+        *outData = reinterpret_cast<void*>(static_cast<std::intptr_t>(s.vexCnt) + created);
+    });
 }
 
 template <typename F>

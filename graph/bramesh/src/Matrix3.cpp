@@ -1,5 +1,6 @@
 #include "bramesh/Matrix3.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace bramesh {
@@ -152,29 +153,18 @@ void Matrix3::toAngleAxis(Vector3& axis, float& angle) const
     }
     // Half turn (or a trace outside the rotation range): take the axis from
     // the largest diagonal entry, where the antisymmetric part vanishes.
-    if (m[0][0] < m[1][1]) {
-        if (m[1][1] < m[2][2]) {
-            axis.z = 0.5f * std::sqrt(m[2][2] - m[0][0] - m[1][1] + 1.0f);
-            const float h = 0.5f / axis.z;
-            axis.x = m[0][2] * h;
-            axis.y = m[1][2] * h;
-        } else {
-            axis.y = 0.5f * std::sqrt(m[1][1] - m[0][0] - m[2][2] + 1.0f);
-            const float h = 0.5f / axis.y;
-            axis.x = m[0][1] * h;
-            axis.z = m[1][2] * h;
-        }
-    } else if (m[0][0] < m[2][2]) {
-        axis.z = 0.5f * std::sqrt(m[2][2] - m[0][0] - m[1][1] + 1.0f);
-        const float h = 0.5f / axis.z;
-        axis.x = m[0][2] * h;
-        axis.y = m[1][2] * h;
-    } else {
-        axis.x = 0.5f * std::sqrt(m[0][0] - m[1][1] - m[2][2] + 1.0f);
-        const float h = 0.5f / axis.x;
-        axis.y = m[0][1] * h;
-        axis.z = m[0][2] * h;
-    }
+    int major = 0;
+    if (m[0][0] < m[1][1])
+        major = m[1][1] < m[2][2] ? 2 : 1;
+    else if (m[0][0] < m[2][2])
+        major = 2;
+    const int i = major, j = (major + 1) % 3, k = (major + 2) % 3;
+    const int lo = std::min(j, k), hi = std::max(j, k);
+    axis[static_cast<std::size_t>(i)] = 0.5f * std::sqrt(m[i][i] - m[lo][lo] - m[hi][hi] + 1.0f);
+    const float half = 0.5f / axis[static_cast<std::size_t>(i)];
+    // The off-diagonal entries are read from the upper triangle.
+    axis[static_cast<std::size_t>(j)] = m[std::min(i, j)][std::max(i, j)] * half;
+    axis[static_cast<std::size_t>(k)] = m[std::min(i, k)][std::max(i, k)] * half;
 }
 
 namespace {

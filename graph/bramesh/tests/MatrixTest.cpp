@@ -81,6 +81,15 @@ TEST(Matrix3, AngleAxisRoundTripAndSpecialCases)
     EXPECT_NEAR(angle, 3.1415927f, 1e-6f);
     expectNear(axis, {0.7071068f, 0.7071068f, 0}, 1e-4f);
 
+    // Half turns about each axis take the branch of their major entry.
+    for (const Vector3& a : {Vector3::unitX, Vector3::unitY, Vector3::unitZ, Vector3(0.6f, 0, 0.8f), Vector3(0, 0.8f, 0.6f)}) {
+        Matrix3 turn;
+        turn.fromAngleAxis(a, Math::pi);
+        turn.toAngleAxis(axis, angle);
+        const float sign = axis.dot(a) < 0 ? -1.0f : 1.0f;
+        expectNear(axis * sign, a, 1e-4f);
+    }
+
     Matrix3 r;
     r.fromAngleAxis(Vector3::unitZ, Math::halfPi);
     expectNear(r, {0, -1, 0, 1, 0, 0, 0, 0, 1}, 1e-6f);

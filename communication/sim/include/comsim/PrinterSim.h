@@ -32,7 +32,9 @@ enum class Fault {
     NoReply,           // no answer at all
     Refuse,            // "status" 1, nothing changed
     NoStatus,          // a reply without "status"
-    DiskFull           // an upload reply with "diskFull" 1, packet not stored
+    DiskFull,          // an upload reply with "diskFull" 1, packet not stored
+    EmptyPayload,      // a reply of length 0
+    ArrayPayload       // a JSON array in place of the reply object
 };
 
 struct FaultRule {

@@ -1,0 +1,23 @@
+#pragma once
+
+// What the layer drawing asks of the run's colour data (the engine's colour
+// half implements it): prepare the colour points of a layer, then look up
+// the colour of a mesh reference at an engine position.
+
+#include "ModelData.h"
+
+#include <cstdint>
+
+namespace Ambrine {
+
+class ColorSource {
+public:
+    virtual ~ColorSource() = default;
+    // z: middle height of the layer in model space, engine units.
+    virtual void prepare_color_data(const model_data_t& models, int z) = 0;
+    // Safe for concurrent calls. On success `color` holds a packed colour
+    // (mode other than 2) or a colour index 1..7 (mode 2).
+    virtual bool get_color(int meshRef, const Point3i32& position, int& mode, uint32_t& color) const = 0;
+};
+
+} // namespace Ambrine

@@ -1,0 +1,342 @@
+#include "DrawMain.h"
+
+#include "EngineHooks.h"
+#include "Polygon.h"
+#include "SliceData.h"
+#include "SliceImageCodec.h"
+#include "SliceUtils.h"
+
+#include <cmath>
+#include <cstring>
+#include <utility>
+
+namespace Ambrine {
+
+namespace {
+
+constexpr uint32_t kOverlayIndex = 7;
+constexpr uint32_t kSupportIndex = 1;
+
+void widenBy(AABB2i& box, const part_data_t& part, part_poly_type_t key)
+{
+    box.widen(part.polys.at(key).box);
+}
+
+} // namespace
+
+DrawMain::DrawMain(const model_data_t& models) : m_models(models) {}
+
+void DrawMain::startLayer(slice_data_t& data, int layer)
+{
+    const slicer_config_t& cfg = data.config;
+    m_infillEnabled = cfg.infill.enable;
+    m_fillType = static_cast<int>(cfg.infill.fillType);
+    m_lowerCount = SliceUtils::getRaftNonRepeatedLayerCnt(cfg) + SliceUtils::getSurfaceOverlayExtraLowerCnt(cfg, m_models);
+    m_rasteriser.init_vals(cfg);
+    m_supportGap.init_vals(cfg);
+    if (data.colorData)
+        data.colorData->prepare_color_data(m_models, m_rasteriser.get_pixel_pos(layer - m_lowerCount, 0, 0)[2]);
+    m_rasteriser.init_img(data.images.nextTypeImg, QImage::Format_Indexed8);
+    m_rasteriser.init_img(data.images.nextColorImg, QImage::Format_RGBA8888);
+    m_rasteriser.init_img(data.images.canvas, QImage::Format_Grayscale8);
+}
+
+void DrawMain::doCraft(slice_data_t& data, int layer)
+{
+    startLayer(data, layer);
+    draw_and_proc_model(data, layer);
+    draw_and_proc_surface_overlay(data, layer);
+    draw_and_proc_support(data, layer);
+}
+
+std::vector<Paths> DrawMain::get_model_levels(const volume_data_t& v, AABB2i& box, bool diffInterior) const
+{
+    Paths paths;
+    for (const part_data_t& part : v.parts) {
+        SliceUtils::pushPartPolys(part, part_poly_type_t::outline, false, paths);
+        SliceUtils::pushPartPolys(part, diffInterior ? part_poly_type_t::interior : part_poly_type_t::hollow, true,
+                                  paths);
+        widenBy(box, part, part_poly_type_t::outline);
+    }
+    return Polygon::split2levels(paths);
+}
+
+std::vector<Paths> DrawMain::get_surface_overlay_levels(const volume_data_t& v, AABB2i& box) const
+{
+    Paths paths;
+    for (const part_data_t& part : v.parts) {
+        SliceUtils::pushPartPolys(part, part_poly_type_t::overlay, false, paths);
+        widenBy(box, part, part_poly_type_t::overlay);
+    }
+    return Polygon::split2levels(paths);
+}
+
+std::vector<Paths> DrawMain::get_support_levels(const layer_data_t& layer, AABB2i& box) const
+{
+    Paths paths;
+    for (const volume_data_t& v : layer.volumes) {
+        if (v.type != volume_type_t::support)
+            continue;
+        for (const part_data_t& part : v.parts) {
+            SliceUtils::pushPartPolys(part, part_poly_type_t::outline, false, paths);
+            SliceUtils::pushPartPolys(part, part_poly_type_t::hollow, true, paths);
+            widenBy(box, part, part_poly_type_t::outline);
+        }
+    }
+    return Polygon::split2levels(paths);
+}
+
+std::vector<Paths> DrawMain::get_support_levels_union(const layer_data_t& layer, AABB2i& box, bool minusHollow) const
+{
+    Paths paths;
+    for (const volume_data_t& v : layer.volumes) {
+        if (v.type != volume_type_t::support)
+            continue;
+        for (const part_data_t& part : v.parts) {
+            SliceUtils::pushPartPolys(part, part_poly_type_t::outline, false, paths);
+            SliceUtils::pushPartPolys(part, part_poly_type_t::hollow, true, paths);
+            widenBy(box, part, part_poly_type_t::outline);
+        }
+    }
+    for (const volume_data_t& v : layer.volumes) {
+        if (v.type != volume_type_t::model)
+            continue;
+        for (const part_data_t& part : v.parts) {
+            SliceUtils::pushPartPolys(part, part_poly_type_t::interior, false, paths);
+            if (minusHollow)
+                SliceUtils::pushPartPolys(part, part_poly_type_t::hollow, true, paths);
+            widenBy(box, part, part_poly_type_t::interior);
+        }
+    }
+    return Polygon::split2levels(paths);
+}
+
+void DrawMain::draw_and_proc_model(slice_data_t& data, int layer)
+{
+    const layer_data_t& l = data.layers[layer];
+    for (size_t i = 0; i < l.volumes.size(); ++i) {
+        const volume_data_t& v = l.volumes[i];
+        if (v.type != volume_type_t::model)
+            continue;
+        AABB2i box;
+        const bool diff = m_infillEnabled && m_fillType == 2;
+        m_rasteriser.draw_levels(get_model_levels(v, box, diff), data.images.canvas);
+        proc_model_img(data, box, layer, i);
+    }
+}
+
+void DrawMain::proc_model_img(slice_data_t& data, const AABB2i& box, int layer, size_t volume)
+{
+    int x0, x1, y0, y1;
+    m_rasteriser.get_aabb_range(box, x0, x1, y0, y1);
+    QImage& canvas = data.images.canvas;
+    QImage& type = data.images.nextTypeImg;
+    QImage& colour = data.images.nextColorImg;
+    const qsizetype cStride = canvas.bytesPerLine();
+    const qsizetype rgbaStride = colour.bytesPerLine();
+    uchar* cv = canvas.bits();
+    uchar* tp = type.bits();
+    uchar* rgba = colour.bits();
+
+    const volume_data_t& v = data.layers[layer].volumes[volume];
+    const bool isMesh = volume < m_models.meshRefs.size();
+    uint32_t infill = 0;
+    int slcMode = 0; // an SLC volume's own colour: packed (1) or an index (2)
+    uint32_t slcColour = 0;
+    if (isMesh) {
+        infill = static_cast<uint32_t>(m_models.meshRefs[volume].infillColor);
+    } else if (v.slcRef >= 0 && static_cast<size_t>(v.slcRef) < m_models.slcRefs.size()) {
+        const slc_ref_t& ref = m_models.slcRefs[static_cast<size_t>(v.slcRef)];
+        infill = static_cast<uint32_t>(ref.infillColor);
+        slcMode = ref.surfaceColorMode;
+        slcColour = static_cast<uint32_t>(ref.surfaceColor);
+    }
+    const ColorSource* colours = data.colorData;
+    const int modelLayer = layer - m_lowerCount;
+#pragma omp parallel for schedule(dynamic, 1)
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) {
+            uchar& c = cv[y * cStride + x];
+            if (c < 128)
+                continue;
+            uint32_t value = 0;
+            int mode = 0;
+            bool found = false;
+            if (isMesh && colours) {
+                const auto pos = m_rasteriser.get_pixel_pos(modelLayer, x, y);
+                found = colours->get_color(static_cast<int>(volume), Point3i32{pos[0], pos[1], pos[2]}, mode, value);
+            } else if (!isMesh && slcMode != 0) {
+                found = true;
+                mode = slcMode;
+                value = slcColour;
+            }
+            if (!found) {
+                mode = 2;
+                value = infill;
+            }
+            tp[y * cStride + x] = mode == 2 ? 2 : 1;
+            std::memcpy(rgba + y * rgbaStride + 4 * x, &value, 4);
+            c = 0;
+        }
+    }
+}
+
+void DrawMain::draw_and_proc_surface_overlay(slice_data_t& data, int layer)
+{
+    const layer_data_t& l = data.layers[layer];
+    for (const volume_data_t& v : l.volumes) {
+        if (v.type != volume_type_t::surface_overlay)
+            continue;
+        AABB2i box;
+        m_rasteriser.draw_levels(get_surface_overlay_levels(v, box), data.images.canvas);
+        proc_indexed_img(data.images, box, kOverlayIndex);
+    }
+}
+
+void DrawMain::draw_and_proc_support(slice_data_t& data, int layer)
+{
+    if (!data.config.support.enable)
+        return;
+    const layer_data_t& l = data.layers[layer];
+    AABB2i box;
+    std::vector<Paths> levels;
+    if (!m_infillEnabled || m_fillType == 0)
+        levels = get_support_levels(l, box);
+    else
+        levels = get_support_levels_union(l, box, m_fillType != 1);
+    m_rasteriser.draw_levels(levels, data.images.canvas);
+    dilateWhiteRegionsManual(data.images.canvas, 1);
+    proc_support_img(data.images, box);
+}
+
+void DrawMain::proc_indexed_img(img_data_t& images, const AABB2i& box, uint32_t index)
+{
+    int x0, x1, y0, y1;
+    m_rasteriser.get_aabb_range(box, x0, x1, y0, y1);
+    const qsizetype cStride = images.canvas.bytesPerLine();
+    const qsizetype rgbaStride = images.nextColorImg.bytesPerLine();
+    const uchar* cv = images.canvas.constBits();
+    uchar* tp = images.nextTypeImg.bits();
+    uchar* rgba = images.nextColorImg.bits();
+#pragma omp parallel for schedule(static)
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            if (cv[y * cStride + x] < 128 || tp[y * cStride + x] != 0)
+                continue;
+            tp[y * cStride + x] = 2;
+            std::memcpy(rgba + y * rgbaStride + 4 * x, &index, 4);
+        }
+}
+
+void DrawMain::proc_support_img(img_data_t& images, const AABB2i& box)
+{
+    int x0, x1, y0, y1;
+    m_rasteriser.get_aabb_range(box, x0, x1, y0, y1);
+    m_supportGap.make_support_gap(images.canvas, images.nextTypeImg, x0, x1, y0, y1);
+    proc_indexed_img(images, box, kSupportIndex);
+}
+
+void DrawMain::dilateWhiteRegionsManual(QImage& image, int iterations)
+{
+    if (image.format() != QImage::Format_Grayscale8) {
+        enginePrintf("Not Grayscale8 format\n");
+        return;
+    }
+    const int W = image.width(), H = image.height();
+    for (int it = 0; it < iterations; ++it) {
+        const QImage copy = image.copy();
+        const qsizetype s = copy.bytesPerLine();
+        const uchar* in = copy.constBits();
+        uchar* out = image.bits();
+#pragma omp parallel for schedule(static)
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) {
+                bool any = false;
+                for (int dy = -1; dy <= 1 && !any; ++dy)
+                    for (int dx = -1; dx <= 1 && !any; ++dx) {
+                        const int nx = x + dx, ny = y + dy;
+                        any = nx >= 0 && nx < W && ny >= 0 && ny < H && in[ny * s + nx] != 0;
+                    }
+                out[y * s + x] = any ? 255 : 0;
+            }
+    }
+}
+
+void DrawMain::swapCurrImg(img_data_t& images, bool clear)
+{
+    images.prevTypeImg.swap(images.currTypeImg);  // prev = curr
+    images.currTypeImg.swap(images.nextTypeImg);  // curr = next, next = old prev
+    images.prevColorImg.swap(images.currColorImg);
+    images.currColorImg.swap(images.nextColorImg);
+    if (clear) {
+        images.nextTypeImg = QImage();
+        images.nextColorImg = QImage();
+    }
+}
+
+bool DrawMain::readSliceImage(QImage& image, const std::string& utf8Path)
+{
+    return SliceImageCodec::readSliceImage(image, utf8Path);
+}
+
+void DrawMain::doCraft(const QStringList& files, const std::array<int, 4>& box, slice_data_t& data, int layer)
+{
+    const slicer_config_t& cfg = data.config;
+    startLayer(data, layer);
+    enginePrintf("colorThickness: %.5f, layerHeight: %.5f\n", double(cfg.color.colorThickness),
+                 double(cfg.precision.layerHeight));
+    QImage colourImg, grayImg;
+    if (files.size() == 2) {
+        if (!readSliceImage(colourImg, files[0].toStdString())) {
+            enginePrintf("read color image failed: %s\n", files[0].toUtf8().constData());
+            return;
+        }
+        if (!readSliceImage(grayImg, files[1].toStdString())) {
+            enginePrintf("read gray image failed: %s\n", files[1].toUtf8().constData());
+            return;
+        }
+    }
+    const int supportCnt = static_cast<int>(std::ceil(cfg.support.overlayMarginZ / cfg.precision.layerHeight));
+    const int zLayer = static_cast<int>(std::ceil(cfg.color.colorThickness / cfg.precision.layerHeight));
+    const int count = data.layers.size();
+    enginePrintf("lidx: %d, baceCnt: %d, layerCnt: %d, supportCnt: %d, zLayer: %d\n", layer, 0, count, supportCnt,
+                 zLayer);
+    if (layer >= 0 && layer <= count - supportCnt) {
+        img_data_t& im = data.images;
+        // Used only when format, width and height all match the layer images:
+        // anything else would be read or written out of bounds.
+        if (!grayImg.isNull() && grayImg.format() == QImage::Format_Grayscale8 && grayImg.size() == im.canvas.size())
+            std::swap(grayImg, im.canvas);
+        if (!colourImg.isNull() && colourImg.format() == QImage::Format_RGBA8888 &&
+            colourImg.size() == im.nextColorImg.size())
+            std::swap(colourImg, im.nextColorImg);
+        const int minx = std::max(box[0] - 1, 0);
+        const int maxx = std::min(box[1] + 1, std::min(cfg.poly2img.pixelX - 1, im.canvas.width()));
+        const int miny = std::max(box[2] - 1, 0);
+        const int maxy = std::min(box[3] + 1, std::min(cfg.poly2img.pixelY - 1, im.canvas.height()));
+        enginePrintf("minx: %d, maxx: %d, miny: %d, maxy: %d\n", minx, maxx, miny, maxy);
+        const qsizetype cStride = im.canvas.bytesPerLine();
+        const qsizetype rgbaStride = im.nextColorImg.bytesPerLine();
+        uchar* cv = im.canvas.bits();
+        uchar* tp = im.nextTypeImg.bits();
+        uchar* rgba = im.nextColorImg.bits();
+#pragma omp parallel for schedule(dynamic, 1)
+        for (int y = miny; y < maxy; ++y)
+            for (int x = minx; x < maxx; ++x) {
+                uchar& g = cv[y * cStride + x];
+                uint32_t index = 0;
+                if (g >= 128) {
+                    tp[y * cStride + x] = 1;
+                } else if (g >= 2) {
+                    index = g <= 6 ? g : g <= 79 ? 7 : g <= 99 ? 1 : 6;
+                    tp[y * cStride + x] = 2;
+                    std::memcpy(rgba + y * rgbaStride + 4 * x, &index, 4);
+                }
+                g = 0;
+            }
+    }
+    draw_and_proc_surface_overlay(data, layer);
+    draw_and_proc_support(data, layer);
+}
+
+} // namespace Ambrine

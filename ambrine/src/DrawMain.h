@@ -1,0 +1,60 @@
+#pragma once
+
+// Draws one layer into the type and colour images that the colour half of
+// the engine halftones: models (coloured through the run's colour data),
+// surface overlays (index 7) and supports (index 1), from the layer's
+// polygons or from precomputed voxel images.
+
+#include "LayerData.h"
+#include "MakeSupportGap.h"
+#include "Poly2Img.h"
+
+#include <QStringList>
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace Ambrine {
+
+struct slice_data_t;
+struct model_data_t;
+
+class DrawMain {
+public:
+    explicit DrawMain(const model_data_t& models);
+
+    void doCraft(slice_data_t& data, int layer);
+    void doCraft(const QStringList& files, const std::array<int, 4>& box, slice_data_t& data, int layer);
+
+    // Previous <- current <- next <- previous (data exchanged, not copied);
+    // with `clear` both next images become null.
+    static void swapCurrImg(img_data_t& images, bool clear);
+    static void dilateWhiteRegionsManual(QImage& image, int iterations);
+    static bool readSliceImage(QImage& image, const std::string& utf8Path);
+
+    void draw_and_proc_model(slice_data_t& data, int layer);
+    void draw_and_proc_surface_overlay(slice_data_t& data, int layer);
+    void draw_and_proc_support(slice_data_t& data, int layer);
+
+    const Poly2Img& rasteriser() const { return m_rasteriser; }
+
+private:
+    void startLayer(slice_data_t& data, int layer);
+    std::vector<Paths> get_model_levels(const volume_data_t& v, AABB2i& box, bool diffInterior) const;
+    std::vector<Paths> get_surface_overlay_levels(const volume_data_t& v, AABB2i& box) const;
+    std::vector<Paths> get_support_levels(const layer_data_t& layer, AABB2i& box) const;
+    std::vector<Paths> get_support_levels_union(const layer_data_t& layer, AABB2i& box, bool minusHollow) const;
+    void proc_model_img(slice_data_t& data, const AABB2i& box, int layer, size_t volume);
+    void proc_indexed_img(img_data_t& images, const AABB2i& box, uint32_t index);
+    void proc_support_img(img_data_t& images, const AABB2i& box);
+
+    const model_data_t& m_models;
+    bool m_infillEnabled = false;
+    int m_fillType = 0;
+    int m_lowerCount = 0;
+    Poly2Img m_rasteriser;
+    MakeSupportGap m_supportGap;
+};
+
+} // namespace Ambrine

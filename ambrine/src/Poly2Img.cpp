@@ -1,0 +1,79 @@
+#include "Poly2Img.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace Ambrine {
+
+Poly2Img::Poly2Img() : m_clipRect(0, 0, 0, 0) {}
+
+void Poly2Img::init_vals(const slicer_config_t& cfg)
+{
+    const auto& p = cfg.poly2img;
+    m_blank = p.extraBlankPixel;
+    m_width = p.pixelX + 2 * m_blank;
+    m_height = p.pixelY;
+    m_layerHeight = static_cast<int>(cfg.precision.layerHeight * 10000.0f);
+    m_scaleX = static_cast<float>(p.pixelX) / (p.sizeX * 10000.0f);
+    m_scaleY = static_cast<float>(p.pixelY) / (p.sizeY * 10000.0f);
+    m_offsetX = static_cast<float>(m_width) * 0.5f;
+    m_offsetY = static_cast<float>(m_height) * 0.5f;
+    m_clipRect = QRect(QPoint(m_blank, 0), QPoint(m_blank + p.pixelX - 1, p.pixelY - 1));
+}
+
+void Poly2Img::init_img(QImage& image, QImage::Format format) const
+{
+    if (image.isNull())
+        image = QImage(m_width, m_height, format);
+    std::memset(image.bits(), 0, static_cast<size_t>(image.sizeInBytes()));
+}
+
+void Poly2Img::draw_levels(const std::vector<Paths>& levels, QImage& canvas)
+{
+    m_painter.begin(&canvas);
+    m_painter.setPen(Qt::NoPen);
+    m_painter.setClipRect(m_clipRect, m_clipOp);
+    for (size_t i = 0; i < levels.size(); ++i) {
+        m_painter.setBrush(QBrush(i % 2 == 0 ? Qt::white : Qt::black));
+        for (const Path& path : levels[i]) {
+            m_points.resize(static_cast<int>(path.size()));
+            for (size_t k = 0; k < path.size(); ++k) {
+                const float col = static_cast<float>(path[k].X) * m_scaleX + m_offsetX;
+                const float row = static_cast<float>(-path[k].Y) * m_scaleY + m_offsetY;
+                m_points[static_cast<int>(k)] = QPointF(col, row);
+            }
+            m_painter.drawPolygon(m_points.constData(), m_points.size(), Qt::OddEvenFill);
+        }
+    }
+    m_painter.end();
+}
+
+void Poly2Img::get_aabb_range(const AABB2i& box, int& x0, int& x1, int& y0, int& y1) const
+{
+    if (box.isEmpty()) {
+        x0 = y0 = 0;
+        x1 = y1 = -1;
+        return;
+    }
+    // Clamped before the conversion so far coordinates cannot overflow int.
+    auto toInt = [](float v) { return static_cast<int>(std::clamp(v, -1.0e9f, 1.0e9f)); };
+    x0 = toInt(std::floor(static_cast<float>(box.minX) * m_scaleX + m_offsetX));
+    x1 = toInt(std::ceil(static_cast<float>(box.maxX) * m_scaleX + m_offsetX));
+    y0 = toInt(std::floor(static_cast<float>(-int64_t(box.maxY)) * m_scaleY + m_offsetY));
+    y1 = toInt(std::ceil(static_cast<float>(-int64_t(box.minY)) * m_scaleY + m_offsetY));
+    x0 = std::max(x0, 0);
+    y0 = std::max(y0, 0);
+    x1 = std::min(x1, m_width);
+    y1 = std::min(y1, m_height);
+}
+
+std::array<int, 3> Poly2Img::get_pixel_pos(int layer, int column, int row) const
+{
+    const int x = static_cast<int>((static_cast<float>(column) - m_offsetX + 0.5f) / m_scaleX);
+    const int y = static_cast<int>(-((static_cast<float>(row) - m_offsetY) + 0.5f) / m_scaleY);
+    const int z = static_cast<int>(static_cast<float>(m_layerHeight) * (static_cast<float>(layer) + 0.5f));
+    return {x, y, z};
+}
+
+} // namespace Ambrine

@@ -1,0 +1,441 @@
+#include "color/ErrorDiffusion.h"
+
+#include "color/ColorConsole.h"
+#include "color/PassInfo.h"
+
+#include <QString>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <stdexcept>
+#include <unordered_map>
+
+namespace Ambrine {
+
+const uint8_t ErrorDiffusion::byt[8] = {1, 2, 4, 8, 16, 32, 64, 128};
+
+namespace {
+
+void checkLayout(const cmBasicData_t& basic)
+{
+    if (basic.pixelX <= 0 || basic.pixelY <= 0 || int64_t(basic.pixelX) * basic.pixelY > INT32_MAX)
+        throw std::invalid_argument("invalid layer image size");
+    // A column of a layer file holds nozzleCnt / 8 bytes: other counts would
+    // have nozzles without a bit.
+    if (basic.nozzleCnt <= 0 || basic.nozzleCnt % 8 != 0)
+        throw std::invalid_argument("nozzle count must be a positive multiple of 8");
+    if (basic.passCntY <= 0)
+        throw std::invalid_argument("invalid pass count");
+}
+
+} // namespace
+
+ErrorDiffusion::ErrorDiffusion(const cmBasicData_t& basic, const cmInkControl_t& inkControl)
+    : rasterWidth((checkLayout(basic), basic.pixelX)), rasterHeight(basic.pixelY),
+      pixelCnt(basic.pixelX * basic.pixelY), lastLayer(basic.lastLayer), dpiX(basic.dpiX), dpiY(basic.dpiY),
+      nozzleCnt(basic.nozzleCnt), passCntY(basic.passCntY), isCalWhite(basic.isCalWhite),
+      isEstimate(basic.isEstimate), layerRatio(basic.layerRatio), iccRgb(basic.iccRgb), iccCmyk(basic.iccCmyk),
+      colorBin(basic.colorBin), ink(inkControl), colorMaterialType(ColorMaterialType(basic.colorMaterialType)),
+      isCreateTiff(basic.isCreateTiff), raftRepeatedLayerCnt(basic.raftRepeatedLayerCnt),
+      isNozzleRandOffset(basic.isNozzleRandOffset), tempDir(std::make_unique<QTemporaryDir>())
+{
+    pixels.resize(size_t(pixelCnt));
+    colorIdx.assign(size_t(pixelCnt), -1);
+    usage.materialCounts.assign(material::Counters, 0);
+    const float passRows = float(passCntY * nozzleCnt);
+    usage.channelCounts.assign(size_t(std::ceil(float(rasterHeight) / passRows)) + 1, 0);
+    usage.channelIntervalCounts.assign(size_t(intervalCnt), 0);
+}
+
+ErrorDiffusion::~ErrorDiffusion() = default;
+
+bool ErrorDiffusion::loadCMYKLinearTable(const QString& path)
+{
+    for (auto& row : linearTable)
+        std::fill(std::begin(row), std::end(row), 0.0f);
+    hasLinearTable = false;
+    ColorManage cm;
+    if (cm.loadCMYKLinearTable(path, linearTable) == 256) {
+        hasLinearTable = true;
+        return true;
+    }
+    std::printf("fail to load linear table----------%s\n!!!!!!", path.toUtf8().constData());
+    return false;
+}
+
+bool ErrorDiffusion::genCMImg(int layer, const slcColorData_t& images, const QString& path,
+                              const OpacityParams& opacity, colorManager_type_t type)
+{
+    const std::clock_t start = std::clock();
+    std::printf("[%d]:\tstart to gen color image-genCMImg(), clock pre sec: %d\n", 0, 1000000);
+    layerIdx = layer;
+    slcColorData curr, prev, next;
+    getRgb(images.currColor, images.currType, curr);
+    getRgb(images.prevColor, images.prevType, prev);
+    getRgb(images.nextColor, images.nextType, next);
+    const bool ok = genCMImg(curr, prev, next, layer, path, opacity, type);
+    if (ok)
+        std::printf("[%d]:\ttotal time for layer %d to end color image\n\n", int(std::clock() - start), layer);
+    return ok;
+}
+
+bool ErrorDiffusion::genCMImg(const slcColorData& curr, const slcColorData& prev, const slcColorData& next,
+                              int layer, const QString& path, const OpacityParams& opacity,
+                              colorManager_type_t type)
+{
+    layerIdx = layer;
+    layerBox = ColorBox2i();
+    if (!initPixel(curr, prev, next, type))
+        return false;
+    std::vector<std::vector<int32_t>> parts;
+    searchSlcImgParts(curr.types, parts);
+    m_errBuf.assign(size_t(pixelCnt) * 5, 0);
+    for (auto& part : parts) {
+        ColorBox2i box;
+        for (int32_t i : part)
+            box.include(pixels[size_t(i)].x, pixels[size_t(i)].y);
+        diffuse(part, box, colorMaterialType, m_errBuf);
+    }
+    if (layerBox.isEmpty())
+        layerBox = {0, 0, 0, 0};
+    return setMaterial(path, opacity);
+}
+
+int ErrorDiffusion::diffuse(std::vector<int32_t>&, const ColorBox2i&, const ColorMaterialType&, std::vector<int16_t>&)
+{
+    return 0;
+}
+
+void ErrorDiffusion::diffuseToPos(int32_t*, std::vector<int16_t>&) {}
+
+void ErrorDiffusion::getDiffusePos(pixel_t&, int32_t, uint8_t) {}
+
+int32_t ErrorDiffusion::getThreshold(int32_t) { return 128 + std::rand() % 128; }
+
+bool ErrorDiffusion::initPixel(const slcColorData& curr, const slcColorData&, const slcColorData&,
+                               colorManager_type_t type)
+{
+    const bool ok = getPixels(pixels, curr, true, type);
+    if (ok)
+        getLayerBox(pixels, curr);
+    return ok;
+}
+
+void ErrorDiffusion::getRgb(const uint8_t* color, const uint8_t* type, slcColorData& target) const
+{
+    if (!color) {
+        target.colors.clear();
+        target.types.clear();
+        target.isRgba = 0;
+        return;
+    }
+    const size_t stride = size_t(rasterWidth + 3) / 4 * 4;
+    target.types.resize(size_t(pixelCnt));
+    for (int32_t r = 0; r < rasterHeight; ++r)
+        std::copy_n(type + size_t(r) * stride, rasterWidth, target.types.data() + size_t(r) * size_t(rasterWidth));
+    target.colors.assign(color, color + size_t(pixelCnt) * 4);
+    target.isRgba = 1;
+}
+
+void ErrorDiffusion::getLayerBox(std::vector<pixel_t>& raster, const slcColorData& rec)
+{
+    for (int32_t y = 0; y < rasterHeight; ++y) {
+        const uint8_t* row = rec.types.data() + size_t(y) * size_t(rasterWidth);
+        for (int32_t x = 0; x < rasterWidth; ++x)
+            if (row[x] != pixel_type::Empty) {
+                const pixel_t& p = raster[size_t(y) * size_t(rasterWidth) + size_t(x)];
+                layerBox.include(p.x, p.y);
+            }
+    }
+}
+
+void ErrorDiffusion::getConvertColors(const slcColorData& rec, bool, std::vector<uint32_t>& colors)
+{
+    std::unordered_map<uint32_t, int32_t> index;
+    colors.clear();
+    uint32_t lastWord = 0;
+    int32_t lastIdx = -1;
+    const uint8_t* types = rec.types.data();
+    const uint8_t* words = rec.colors.data();
+    for (int32_t i = 0; i < pixelCnt; ++i) {
+        if (types[i] != pixel_type::Color)
+            continue;
+        uint32_t word;
+        std::memcpy(&word, words + size_t(i) * 4, 4);
+        if (lastIdx < 0 || word != lastWord) { // neighbours mostly share a colour
+            auto [it, inserted] = index.try_emplace(word, int32_t(index.size()));
+            if (inserted)
+                colors.push_back(word);
+            lastWord = word;
+            lastIdx = it->second;
+        }
+        colorIdx[size_t(i)] = lastIdx;
+    }
+}
+
+bool ErrorDiffusion::convert2Cmyka(ColorManage& cm, const std::vector<uint32_t>& colors, std::vector<float>& inks,
+                                   colorManager_type_t type)
+{
+    const size_t n = colors.size();
+    std::vector<uint8_t> buffer(n * 5, 0);
+    inks.resize(n * 5);
+    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(colors.data());
+    if (n > 0 && bytes[3] != 255)
+        std::printf("================alpha: %d\n", bytes[3]);
+    std::printf("color manager type: %d\n", int(type));
+    try {
+        if (type != colorManager_type_t::ICC) {
+            if (!cm.rgb2CmykaByAIBin(colorBin, bytes, int(n), buffer.data())) {
+                colorConsolePrintf("ambrine_error: rgb2CmykaByAIBin fail\n");
+                return false;
+            }
+        } else {
+            uint32_t count = uint32_t(n);
+            if (!cm.rgbaToCMYKA(iccRgb.c_str(), iccCmyk.c_str(), bytes, count, buffer.data())) {
+                colorConsolePrintf("ambrine_error: rgbaToCMYKA fail\n");
+                return false;
+            }
+        }
+    } catch (const std::exception& e) {
+        colorConsolePrintf("ambrine_error: CONVERT_CMYK_FAILED\n");
+        throw std::runtime_error(e.what());
+    } catch (...) {
+        colorConsolePrintf("ambrine_error: CONVERT_CMYK_FAILED\n");
+        throw;
+    }
+    for (size_t i = 0; i < n * 5; ++i)
+        inks[i] = float(buffer[i]);
+    for (size_t c = 0; c < n; ++c) {
+        float* px = inks.data() + c * 5;
+        if (type == colorManager_type_t::ICC && hasLinearTable)
+            cm.cmykAdjustLinear(px, linearTable);
+        if (isCalWhite)
+            cm.cmykAdjust(px, float(bytes[c * 4 + 3]), ink);
+    }
+    return true;
+}
+
+void ErrorDiffusion::setPxl2_rgba(std::vector<pixel_t>& raster, const slcColorData& rec,
+                                  const std::vector<float>& inks, int row, int col) const
+{
+    const size_t i = size_t(row) * size_t(rasterWidth) + size_t(col);
+    pixel_t& p = raster[i];
+    p.x = col;
+    p.y = row;
+    p.distToOut = -1;
+    const uint8_t type = rec.types[i];
+    if (type == pixel_type::Color) {
+        p.material = material::Pending;
+        std::copy_n(inks.data() + size_t(colorIdx[i]) * 5, 5, p.values);
+    } else if (type == pixel_type::Empty) {
+        p.material = material::None;
+    } else {
+        p.material = rec.colors[i * 4]; // fixed material: code in R
+    }
+}
+
+bool ErrorDiffusion::getPixels(std::vector<pixel_t>& raster, const slcColorData& rec, bool fourBytes,
+                               colorManager_type_t type)
+{
+    ColorManage cm;
+    std::vector<uint32_t> colors;
+    getConvertColors(rec, fourBytes, colors);
+    std::vector<float> inks;
+    if (!convert2Cmyka(cm, colors, inks, type))
+        return false;
+#pragma omp parallel for schedule(static)
+    for (int y = 0; y < rasterHeight; ++y)
+        for (int x = 0; x < rasterWidth; ++x)
+            setPxl2_rgba(raster, rec, inks, y, x);
+    return true;
+}
+
+void ErrorDiffusion::searchSlcImgParts(const std::vector<uint8_t>& types, std::vector<std::vector<int32_t>>& parts)
+{
+    std::vector<uint8_t> visited(size_t(pixelCnt), 0), queued(size_t(pixelCnt), 0);
+    const int32_t w = rasterWidth;
+    // Row-major offsets: at a row's ends they reach the far end of the next
+    // or previous row, which the printer's part layout has always counted.
+    const int32_t offsets[8] = {-w - 1, -w, -w + 1, -1, +1, w - 1, w, w + 1};
+    std::vector<int32_t> stack;
+    for (int32_t i = 0; i < pixelCnt; ++i) {
+        if (types[size_t(i)] != pixel_type::Color || visited[size_t(i)])
+            continue;
+        std::vector<int32_t> part;
+        stack.assign(1, i);
+        queued[size_t(i)] = 1;
+        while (!stack.empty()) {
+            const int32_t p = stack.back();
+            stack.pop_back();
+            part.push_back(p);
+            visited[size_t(p)] = 1;
+            for (int32_t off : offsets) {
+                const int32_t q = p + off;
+                if (q < 0 || q >= pixelCnt || types[size_t(q)] != pixel_type::Color || visited[size_t(q)] ||
+                    queued[size_t(q)])
+                    continue;
+                queued[size_t(q)] = 1;
+                stack.push_back(q);
+            }
+        }
+        const int32_t k = int32_t(parts.size());
+        for (int32_t p : part)
+            pixels[size_t(p)].partIdx = k;
+        parts.push_back(std::move(part));
+    }
+}
+
+void ErrorDiffusion::calDistanceToOut(std::vector<pixel_t>& raster, const slcColorData& rec)
+{
+    calDistanceToOut(raster, rec.types);
+}
+
+void ErrorDiffusion::calDistanceToOut(std::vector<pixel_t>& raster, const std::vector<uint8_t>& types)
+{
+    const int32_t w = rasterWidth;
+    std::vector<uint8_t> seen(size_t(pixelCnt), 0);
+    std::vector<int32_t> frontier, next;
+    const auto inside = [&](int64_t q) { return q >= 0 && q < pixelCnt; };
+    const auto isOut = [&](int64_t q) {
+        return inside(q) && (types[size_t(q)] == pixel_type::Empty || types[size_t(q)] == pixel_type::Fixed);
+    };
+    for (int32_t y = 0; y < rasterHeight; ++y) {
+        for (int32_t x = 0; x < w; ++x) {
+            const int32_t i = y * w + x;
+            if (types[size_t(i)] != pixel_type::Color)
+                continue;
+            const bool border = x == 0 || x == w - 1 || y == 0 || y == rasterHeight - 1;
+            if (border || isOut(i - w) || isOut(i - 1) || isOut(i + 1) || isOut(int64_t(i) + w)) {
+                frontier.push_back(i);
+                seen[size_t(i)] = 1;
+            }
+        }
+    }
+    const int32_t steps[4] = {-w, -1, +1, w};
+    for (int32_t level = 0; !frontier.empty(); ++level) {
+        next.clear();
+        for (int32_t p : frontier) {
+            raster[size_t(p)].distToOut = level;
+            for (int32_t s : steps) {
+                const int64_t q = int64_t(p) + s;
+                if (inside(q) && !seen[size_t(q)] && types[size_t(q)] == pixel_type::Color) {
+                    seen[size_t(q)] = 1;
+                    next.push_back(int32_t(q));
+                }
+            }
+        }
+        frontier.swap(next);
+    }
+}
+
+void ErrorDiffusion::countLayer(std::vector<int64_t>& layerCounts)
+{
+    layerCounts.assign(material::Counters, 0);
+    for (const pixel_t& p : pixels) {
+        // Codes without a counter (8 and above, 255 left over) count as none.
+        const int k = p.material < material::Counters ? p.material : 0;
+        ++layerCounts[size_t(k)];
+    }
+    for (int k = 0; k < material::Counters; ++k)
+        usage.materialCounts[size_t(k)] += layerCounts[size_t(k)];
+}
+
+void ErrorDiffusion::addPassFigures(const std::vector<int64_t>& layerCounts)
+{
+    const int32_t d = passCntY * nozzleCnt;
+    const int32_t a = isNozzleRandOffset ? CMUtils::rand(0, nozzleCnt - 1) : 0;
+    const ColorBox2i& b = layerBox;
+    const size_t channelSlot = std::min(size_t((a + b.ymax - b.ymin) / d), usage.channelCounts.size() - 1);
+    ++usage.channelCounts[channelSlot];
+
+    const int32_t first = (b.ymin + a) / d, last = (b.ymax + a) / d;
+    const int32_t passCnt = last - first + 1;
+    std::vector<uint8_t> rowInked(size_t(b.ymax - b.ymin + 1), 0);
+    for (int32_t y = b.ymin; y <= b.ymax; ++y) {
+        const pixel_t* row = pixels.data() + size_t(y) * size_t(rasterWidth);
+        for (int32_t x = b.xmin; x <= b.xmax && !rowInked[size_t(y - b.ymin)]; ++x)
+            rowInked[size_t(y - b.ymin)] = row[x].material >= 1 && row[x].material <= 7;
+    }
+    int32_t passCnt2 = 0;
+    for (int32_t p = first; p <= last; ++p) {
+        const int32_t y0 = std::max(b.ymin, p * d - a), y1 = std::min(b.ymax, (p + 1) * d - a - 1);
+        for (int32_t y = y0; y <= y1; ++y)
+            if (rowInked[size_t(y - b.ymin)]) {
+                ++passCnt2;
+                break;
+            }
+    }
+    const int32_t hi = int32_t(float(b.xmax) / float(rasterWidth) / intervalStep);
+    const int32_t lo = int32_t(float(b.xmin) / float(rasterWidth) / intervalStep);
+    int32_t passLengthIdx = hi - lo - (hi == intervalCnt ? 1 : 0);
+    passLengthIdx = std::clamp(passLengthIdx, 0, intervalCnt - 1);
+    usage.channelIntervalCounts[size_t(passLengthIdx)] += passCnt2;
+
+    PassInfoSingleton& info = PassInfoSingleton::getInstance();
+    if (layerIdx > 0) {
+        info.add(layerIdx + raftCalls, passCnt, passCnt2, passLengthIdx, layerCounts);
+    } else if (raftRepeatedLayerCnt > 0) {
+        // Below a ratio of 1 every raft copy adds its entry.
+        const int32_t every = std::max(1, int32_t(layerRatio));
+        if (raftCalls % every == 0)
+            info.add(raftCalls, passCnt, passCnt2, passLengthIdx, layerCounts);
+        ++raftCalls;
+    }
+}
+
+std::vector<uint8_t> ErrorDiffusion::materialPlane() const
+{
+    std::vector<uint8_t> plane(size_t(pixelCnt), 0);
+    const size_t from = size_t(layerBox.ymin) * size_t(rasterWidth) + size_t(layerBox.xmin);
+    const size_t to = size_t(layerBox.ymax) * size_t(rasterWidth) + size_t(layerBox.xmax);
+    for (size_t i = from; i <= to; ++i)
+        plane[i] = pixels[i].material < 128 ? pixels[i].material : 0;
+    return plane;
+}
+
+bool ErrorDiffusion::setMaterial(const QString& path, const OpacityParams& opacity)
+{
+    if (layerIdx == 1 && raftRepeatedLayerCnt > 0) {
+        for (auto& v : usage.materialCounts)
+            v = int64_t(float(v) / layerRatio);
+        for (auto& v : usage.channelIntervalCounts)
+            v = int32_t(float(v) / layerRatio);
+    }
+    // The opacity conversion runs before counting, so the statistics and
+    // pass figures count the materials the printer receives.
+    if (!isEstimate)
+        applyOpacity(opacity);
+    std::vector<int64_t> layerCounts;
+    countLayer(layerCounts);
+    addPassFigures(layerCounts);
+    if (isEstimate)
+        return true;
+    try {
+        saveTZlFile(path, opacity);
+        if (!compressTzl(path)) {
+            // The layer never reached its archive: a save failure like any other.
+            colorConsolePrintf("ambrine_error: SAVE_TZL_FAILED\n");
+            return false;
+        }
+    } catch (const std::exception& e) {
+        colorConsolePrintf("ambrine_error: SAVE_TZL_FAILED\n");
+        throw std::runtime_error(e.what());
+    } catch (...) {
+        colorConsolePrintf("ambrine_error: SAVE_TZL_FAILED\n");
+        throw;
+    }
+    const bool wantsTiff = (layerIdx >= 1 && layerIdx <= 9) || layerIdx == lastLayer - 1 ||
+                           (layerIdx % 32 == 0 && layerIdx >= 2 && layerIdx < lastLayer);
+    if (isCreateTiff && wantsTiff) {
+        const std::vector<uint8_t> plane = materialPlane();
+        saveToTIFF(path, plane.data());
+    }
+    return true;
+}
+
+} // namespace Ambrine

@@ -1,0 +1,125 @@
+#pragma once
+
+// Base of the engine's halftoner. Per layer it copies the layer images, turns
+// every colour pixel into five ink amounts (converted once per distinct
+// colour), finds the 8-connected colour parts, lets the derived class assign
+// one material per colour pixel (diffuse), then gathers the ink statistics
+// and pass figures and writes the layer's "Tzl1.1" printer file and its zip
+// archive. One object serves a whole run, on one thread.
+
+#include "color/ColorManage.h"
+#include "color/ColorRecords.h"
+#include "color/HalftoneRandom.h"
+#include "color/HalftoneTypes.h"
+
+#include <cstdint>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QString;
+class QTemporaryDir;
+
+namespace Ambrine {
+
+class ErrorDiffusion {
+public:
+    // Throws std::invalid_argument for a raster or nozzle layout the layer
+    // files cannot hold (nozzle counts must be positive multiples of 8).
+    ErrorDiffusion(const cmBasicData_t& basic, const cmInkControl_t& ink);
+    virtual ~ErrorDiffusion();
+    ErrorDiffusion(const ErrorDiffusion&) = delete;
+    ErrorDiffusion& operator=(const ErrorDiffusion&) = delete;
+
+    // The layer entry. False when a conversion or the archive step failed;
+    // conversion and file errors throw std::runtime_error after printing
+    // their "ambrine_error:" line.
+    virtual bool genCMImg(int layer, const slcColorData_t& images, const QString& path,
+                          const OpacityParams& opacity, colorManager_type_t type);
+    virtual bool genCMImg(const slcColorData& curr, const slcColorData& prev, const slcColorData& next, int layer,
+                          const QString& path, const OpacityParams& opacity, colorManager_type_t type);
+    // Halftones one part: every colour pixel gets one material.
+    virtual int diffuse(std::vector<int32_t>& part, const ColorBox2i& box, const ColorMaterialType& type,
+                        std::vector<int16_t>& errBuf);
+    virtual void diffuseToPos(int32_t* pos, std::vector<int16_t>& errBuf);
+    virtual void getDiffusePos(pixel_t& pixel, int32_t dir, uint8_t channel);
+    virtual bool initPixel(const slcColorData& curr, const slcColorData& prev, const slcColorData& next,
+                           colorManager_type_t type);
+    virtual int32_t getThreshold(int32_t value);
+
+    // The tone table; used only when it has exactly 256 rows.
+    bool loadCMYKLinearTable(const QString& path);
+
+    const evaluateResult_t& materialUsage() const { return usage; }
+    HalftoneRandom& random() { return m_random; }
+
+    // --- the layer files (TzlFile.cpp) ---
+    // Turns pixels of one material into another with the run's opacity
+    // probability, inside the layer box.
+    void applyOpacity(const OpacityParams& opacity);
+    // Writes the layer's materials (after applyOpacity) as a "Tzl1.1" file.
+    void saveTZlFile(const QString& path, const OpacityParams& opacity);
+    bool compressTzl(const QString& path);
+    bool compressSlice(const QString& zipPath, const QString& srcPath);
+    void saveToTIFF(const QString& path, const uint8_t* plane);
+    bool openFileStream(std::fstream& stream, const std::string& path, bool binary, bool write);
+
+protected:
+    bool getPixels(std::vector<pixel_t>& raster, const slcColorData& rec, bool fourBytes, colorManager_type_t type);
+    void getLayerBox(std::vector<pixel_t>& raster, const slcColorData& rec);
+    void calDistanceToOut(std::vector<pixel_t>& raster, const slcColorData& rec);
+    void calDistanceToOut(std::vector<pixel_t>& raster, const std::vector<uint8_t>& types);
+
+    void getRgb(const uint8_t* color, const uint8_t* type, slcColorData& target) const;
+    void getConvertColors(const slcColorData& rec, bool fourBytes, std::vector<uint32_t>& colors);
+    bool convert2Cmyka(ColorManage& cm, const std::vector<uint32_t>& colors, std::vector<float>& inks,
+                       colorManager_type_t type);
+    void setPxl2_rgba(std::vector<pixel_t>& raster, const slcColorData& rec, const std::vector<float>& inks, int row,
+                      int col) const;
+    void searchSlcImgParts(const std::vector<uint8_t>& types, std::vector<std::vector<int32_t>>& parts);
+    bool setMaterial(const QString& path, const OpacityParams& opacity);
+
+    int32_t rasterWidth;
+    int32_t rasterHeight;
+    int32_t pixelCnt;
+    int32_t lastLayer;
+    int32_t dpiX;
+    int32_t dpiY;
+    int32_t nozzleCnt;
+    int32_t passCntY;
+    bool isCalWhite;
+    bool isEstimate;
+    float layerRatio;
+    std::string iccRgb;
+    std::string iccCmyk;
+    std::string colorBin;
+    cmInkControl_t ink;
+    ColorMaterialType colorMaterialType;
+    bool isCreateTiff;
+    int32_t layerIdx = 0;
+    ColorBox2i layerBox;
+    std::vector<int32_t> colorIdx;
+    std::vector<pixel_t> pixels;
+    float linearTable[256][5] = {};
+    bool hasLinearTable = false;
+    evaluateResult_t usage;
+    int32_t intervalCnt = 20;
+    float intervalStep = 0.05f;
+    int32_t raftRepeatedLayerCnt;
+    bool isNozzleRandOffset;
+    int32_t raftCalls = 0;
+    std::unique_ptr<QTemporaryDir> tempDir;
+
+    static const uint8_t byt[8];
+
+private:
+    void countLayer(std::vector<int64_t>& layerCounts);
+    void addPassFigures(const std::vector<int64_t>& layerCounts);
+    std::vector<uint8_t> materialPlane() const;
+
+    HalftoneRandom m_random;
+    std::vector<int16_t> m_errBuf;
+};
+
+} // namespace Ambrine

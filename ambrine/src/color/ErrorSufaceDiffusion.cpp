@@ -1,0 +1,175 @@
+#include "color/ErrorSufaceDiffusion.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <random>
+
+namespace Ambrine {
+
+namespace {
+
+constexpr float kWeights[4] = {0.4375f, 0.1875f, 0.3125f, 0.0625f}; // 7, 3, 5, 1 sixteenths
+
+struct Step {
+    int dx, dy;
+};
+
+// Visits every cell of a w x h area in the serpentine order of scanDir:
+// lines are rows (0, 2) or columns (1, 3); visit(x, y, along, toNextLine).
+template <typename Visit>
+void serpentine(int w, int h, int scanDir, Visit&& visit)
+{
+    const bool rows = scanDir % 2 == 0;
+    const int lines = rows ? h : w, length = rows ? w : h;
+    for (int i = 0; i < lines; ++i) {
+        int line = 0;
+        bool forward = true; // along +x for rows, +y for columns
+        Step next{0, 0};
+        switch (scanDir) {
+        case 0: line = i; forward = i % 2 == 0; next = {0, 1}; break;
+        case 1: line = i; forward = i % 2 != 0; next = {1, 0}; break;
+        case 2: line = h - 1 - i; forward = i % 2 != 0; next = {0, -1}; break;
+        default: line = w - 1 - i; forward = i % 2 == 0; next = {-1, 0}; break;
+        }
+        const Step along = rows ? Step{forward ? 1 : -1, 0} : Step{0, forward ? 1 : -1};
+        for (int j = 0; j < length; ++j) {
+            const int pos = forward ? j : length - 1 - j;
+            if (rows)
+                visit(pos, line, along, next);
+            else
+                visit(line, pos, along, next);
+        }
+    }
+}
+
+// Picks the ink with the greatest amount (first wins ties; all <= 0 gives
+// cyan) and returns the error of every channel.
+int quantize(const float v[5], float err[5])
+{
+    int winner = 0;
+    float m = std::max(v[0], 0.0f);
+    for (int k = 1; k < 5; ++k)
+        if (v[k] > m) {
+            winner = k;
+            m = v[k];
+        }
+    for (int k = 0; k < 5; ++k)
+        err[k] = v[k] - (k == winner ? 255.0f : 0.0f);
+    return winner;
+}
+
+void spread(float* values, float weight, const float err[5])
+{
+    for (int k = 0; k < 5; ++k)
+        values[k] = std::clamp(values[k] + weight * err[k], 0.0f, 255.0f);
+}
+
+} // namespace
+
+ErrorSufaceDiffusion::ErrorSufaceDiffusion(const cmBasicData_t& basic, const cmInkControl_t& ink)
+    : ErrorDiffusion(basic, ink)
+{
+    nextPixels.resize(size_t(pixelCnt));
+}
+
+ErrorSufaceDiffusion::~ErrorSufaceDiffusion() = default;
+
+int32_t ErrorSufaceDiffusion::getThreshold(int32_t) { return 128 + std::rand() % 128; }
+
+bool ErrorSufaceDiffusion::initPixel(const slcColorData& curr, const slcColorData&, const slcColorData& next,
+                                     colorManager_type_t type)
+{
+    if (layerIdx > 0) {
+        pixels = nextPixels;
+        getLayerBox(pixels, curr);
+    } else {
+        if (!getPixels(pixels, curr, true, type))
+            return false;
+        getLayerBox(pixels, curr);
+        calDistanceToOut(pixels, curr);
+    }
+    if (next.colors.empty())
+        return true;
+    if (!getPixels(nextPixels, next, true, type))
+        return false;
+    calDistanceToOut(nextPixels, next);
+    return true;
+}
+
+int ErrorSufaceDiffusion::getRandomAngle()
+{
+    std::uniform_int_distribution<int> dist(0, 10000);
+    return dist(random().angle()) % 360;
+}
+
+int ErrorSufaceDiffusion::diffuse(std::vector<int32_t>& part, const ColorBox2i& box, const ColorMaterialType& type,
+                                  std::vector<int16_t>& errBuf)
+{
+    const int angle = getRandomAngle();
+    if (angle % 90 == 0)
+        tmpFunction(part, box, type, errBuf);
+    else
+        rotatedDiffuse(box, angle);
+    return 0;
+}
+
+void ErrorSufaceDiffusion::tmpFunction(std::vector<int32_t>&, const ColorBox2i& box, const ColorMaterialType&,
+                                       std::vector<int16_t>&)
+{
+    const int scanDir = layerIdx % 4;
+    const int w = box.xmax - box.xmin + 1, h = box.ymax - box.ymin + 1;
+    const int64_t width = rasterWidth;
+    serpentine(w, h, scanDir < 0 ? scanDir + 4 : scanDir, [&](int bx, int by, Step a, Step b) {
+        const int64_t i = int64_t(box.ymin + by) * width + (box.xmin + bx);
+        pixel_t& p = pixels[size_t(i)];
+        if (p.material != material::Pending)
+            return;
+        float err[5];
+        p.material = uint8_t(material::Cyan + quantize(p.values, err));
+        const Step steps[4] = {a, {b.dx - a.dx, b.dy - a.dy}, b, {b.dx + a.dx, b.dy + a.dy}};
+        for (int n = 0; n < 4; ++n) {
+            // By raster index: at the raster's side edges this wraps to the
+            // far end of the neighbouring row.
+            const int64_t j = i + int64_t(steps[n].dy) * width + steps[n].dx;
+            if (j < 0 || j >= pixelCnt)
+                continue;
+            const int64_t row = j / width, col = j % width;
+            if (row < box.ymin || row > box.ymax || col < box.xmin || col > box.xmax)
+                continue;
+            pixel_t& q = pixels[size_t(j)];
+            if (q.material != material::Pending || q.partIdx != p.partIdx)
+                continue;
+            spread(q.values, kWeights[n], err);
+        }
+    });
+}
+
+void ErrorSufaceDiffusion::rotatedDiffuse(const ColorBox2i& box, int angle)
+{
+    ImageBlock o = extractBlock(pixels, rasterWidth, box);
+    ImageBlock t = rotateBlockNearest(o, angle, 255.0f);
+    const int scanDir = ((layerIdx % 4) + 4) % 4;
+    serpentine(t.width, t.height, scanDir, [&](int x, int y, Step a, Step b) {
+        const size_t cell = size_t(y) * size_t(t.width) + size_t(x);
+        if (t.materials[cell] != material::Pending || t.partIds[cell] == -1)
+            return;
+        float* v = t.values.data() + cell * 5;
+        float err[5];
+        t.materials[cell] = uint8_t(material::Cyan + quantize(v, err));
+        const Step steps[4] = {a, {b.dx - a.dx, b.dy - a.dy}, b, {b.dx + a.dx, b.dy + a.dy}};
+        for (int n = 0; n < 4; ++n) {
+            const int nx = x + steps[n].dx, ny = y + steps[n].dy;
+            if (nx < 0 || ny < 0 || nx >= t.width || ny >= t.height)
+                continue;
+            const size_t q = size_t(ny) * size_t(t.width) + size_t(nx);
+            if (t.materials[q] != material::Pending || t.partIds[q] != t.partIds[cell])
+                continue;
+            spread(t.values.data() + q * 5, kWeights[n], err);
+        }
+    });
+    ImageBlock r = rotateBackAndCrop(t, angle, o.width, o.height, t.originX, t.originY, 255.0f);
+    assignNearestInk(o, r);
+    writeBlockToPixels(o, pixels, rasterWidth);
+}
+
+} // namespace Ambrine

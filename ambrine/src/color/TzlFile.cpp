@@ -1,0 +1,224 @@
+// The layer outputs of the halftoner: the "Tzl1.1" printer file, its zip
+// archive and the TIFF preview.
+
+#include "color/ErrorDiffusion.h"
+
+#include "common/ZipImpl.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <tiffio.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <stdexcept>
+
+namespace Ambrine {
+
+namespace {
+
+constexpr size_t kHeaderSize = 96;
+
+struct ChannelSet {
+    const char* text;
+    int32_t mask;
+    std::vector<uint8_t> codes; // material codes in file order
+};
+
+ChannelSet channelSet(ColorMaterialType type)
+{
+    switch (type) {
+    case ColorMaterialType::Cmyk:
+        return {"cmyk", 30, {2, 3, 4, 5}};
+    case ColorMaterialType::CmykS:
+        return {"cmyks", 31, {2, 3, 4, 5, 1}};
+    case ColorMaterialType::NoChannel:
+        return {"", 0, {}};
+    default:
+        return {"ymckwts", 127, {4, 3, 2, 5, 6, 7, 1}};
+    }
+}
+
+void putLe32(uint8_t* at, int32_t v)
+{
+    const uint32_t u = uint32_t(v);
+    for (int i = 0; i < 4; ++i)
+        at[i] = uint8_t(u >> (8 * i));
+}
+
+} // namespace
+
+bool ErrorDiffusion::openFileStream(std::fstream& stream, const std::string& path, bool binary, bool write)
+{
+    if (stream.is_open())
+        stream.close();
+    std::ios::openmode mode = write ? (std::ios::out | std::ios::trunc) : std::ios::in;
+    if (binary)
+        mode |= std::ios::binary;
+    stream.open(path, mode);
+    return stream.is_open();
+}
+
+void ErrorDiffusion::applyOpacity(const OpacityParams& opacity)
+{
+    if (!opacity.enable)
+        return;
+    float q = opacity.opacity;
+    if (!opacity.isUniform) {
+        std::printf("save tzl ununiform\n");
+        // A run too short for a whole ramp step would divide by zero.
+        const int32_t steps = std::max(1, opacity.rampSteps);
+        const int32_t layersPerStep = std::max(1, opacity.rampLayers / steps);
+        q = 1.0f - float(layerIdx / layersPerStep) * opacity.rampStep;
+    }
+    std::printf("=====randValue: %.3f\n", q);
+    std::uniform_real_distribution<float> draw(0.0f, 1.0f);
+    const size_t from = size_t(layerBox.ymin) * size_t(rasterWidth) + size_t(layerBox.xmin);
+    const size_t to = size_t(layerBox.ymax) * size_t(rasterWidth) + size_t(layerBox.xmax);
+    for (size_t i = from; i <= to; ++i)
+        if (pixels[i].material == opacity.fromChannel && q >= draw(m_random.opacity()))
+            pixels[i].material = uint8_t(opacity.toChannel & 0xFF);
+}
+
+void ErrorDiffusion::saveTZlFile(const QString& path, const OpacityParams&)
+{
+    std::fstream out;
+    if (!openFileStream(out, path.toUtf8().toStdString(), true, true))
+        throw std::runtime_error("open file failed");
+
+    const int32_t d = passCntY * nozzleCnt;
+    int32_t b = 0;
+    if (isNozzleRandOffset) {
+        std::minstd_rand gen = m_random.fileGenerator();
+        b = std::uniform_int_distribution<int32_t>(0, nozzleCnt - 1)(gen) * passCntY;
+    }
+    const ColorBox2i box = layerBox;
+    const int32_t firstPass = (b + box.ymin) / d, lastPass = (b + box.ymax) / d;
+
+    const size_t width = size_t(rasterWidth);
+    std::vector<uint8_t> plane(size_t(lastPass + 1) * size_t(d) * width, 0);
+    for (int32_t y = box.ymin; y <= box.ymax; ++y)
+        for (size_t x = 0; x < width; ++x)
+            plane[size_t(b + y) * width + x] = pixels[size_t(y) * width + x].material;
+
+    const ChannelSet set = channelSet(colorMaterialType);
+    const int32_t bytesPerColumn = nozzleCnt / 8;
+    const int32_t blockSize = (box.xmax - box.xmin + 1) * bytesPerColumn;
+    uint8_t header[kHeaderSize] = {};
+    std::memcpy(header, "Tzl1.1", 6);
+    std::memcpy(header + 16, set.text, std::strlen(set.text));
+    const int32_t fields[] = {set.mask,      rasterWidth, rasterHeight, int32_t(set.codes.size()),
+                              firstPass,     lastPass,    box.xmin,     box.xmax,
+                              dpiX,          dpiY,        blockSize,    b};
+    for (size_t f = 0; f < std::size(fields); ++f)
+        putLe32(header + 48 + 4 * f, fields[f]);
+    out.write(reinterpret_cast<const char*>(header), kHeaderSize);
+
+    int channelOf[256];
+    std::fill(std::begin(channelOf), std::end(channelOf), -1);
+    for (size_t c = 0; c < set.codes.size(); ++c)
+        channelOf[set.codes[c]] = int(c);
+    const size_t channels = set.codes.size();
+    std::vector<uint8_t> buffers(size_t(passCntY) * channels * size_t(blockSize));
+    for (int32_t p = firstPass; p <= lastPass && channels > 0; ++p) {
+        std::fill(buffers.begin(), buffers.end(), 0);
+        for (int32_t k = 0; k < passCntY; ++k) {
+            for (int32_t l = 0; l < nozzleCnt; ++l) {
+                const uint8_t* row = plane.data() + size_t(p * d + k + l * passCntY) * width;
+                const uint8_t bit = byt[7 - l % 8];
+                for (int32_t x = box.xmin; x <= box.xmax; ++x) {
+                    const uint8_t m = row[x];
+                    if (m < 1 || m > 7 || channelOf[m] < 0)
+                        continue;
+                    const size_t buf = (size_t(k) * channels + size_t(channelOf[m])) * size_t(blockSize);
+                    buffers[buf + size_t(x - box.xmin) * size_t(bytesPerColumn) + size_t(l / 8)] |= bit;
+                }
+            }
+        }
+        out.write(reinterpret_cast<const char*>(buffers.data()), std::streamsize(buffers.size()));
+    }
+    out.flush();
+    const bool written = out.good();
+    out.close();
+    // A short file would still pack into a valid-looking archive.
+    if (!written || out.fail())
+        throw std::runtime_error("write file failed");
+}
+
+bool ErrorDiffusion::compressSlice(const QString& zipPath, const QString& srcPath)
+{
+    return ZipImpl().compress(srcPath.toUtf8().toStdString(), zipPath.toUtf8().toStdString(), std::string()) == 0;
+}
+
+bool ErrorDiffusion::compressTzl(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        std::printf("source tzl file is not exist: %s\n", path.toUtf8().constData());
+        return false;
+    }
+    const QString name = info.completeBaseName() + ".zip";
+    const QString target = info.path() + "/" + name;
+    const QString temp = tempDir->path() + "/" + name;
+    if (!compressSlice(temp, path)) {
+        std::printf("compress %s failed\n", path.toUtf8().constData());
+        return false;
+    }
+    if (!QFile::exists(temp)) {
+        std::printf("zip file %s is not exist!\n", temp.toUtf8().constData());
+        return false;
+    }
+    if (QFile::exists(target) && !QFile::remove(target)) {
+        std::printf("delete old zip file %s failed\n", target.toUtf8().constData());
+        return false;
+    }
+    if (!QFile::copy(temp, target)) {
+        std::printf("copy %s failed!\n", temp.toUtf8().constData());
+        return false;
+    }
+    if (!QFile::remove(temp))
+        std::printf("delete %s failed\n", temp.toUtf8().constData());
+    if (!QFile::remove(path))
+        std::printf("delete %s failed\n", path.toUtf8().constData());
+    return true;
+}
+
+void ErrorDiffusion::saveToTIFF(const QString& path, const uint8_t* plane)
+{
+    const QFileInfo info(path);
+    const QString name = info.path() + "/" + info.baseName() + ".tif";
+    TIFF* tif = TIFFOpen(name.toUtf8().constData(), "w");
+    if (!tif)
+        return;
+    const uint16_t extra[1] = {EXTRASAMPLE_ASSOCALPHA};
+    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, uint32_t(rasterWidth));
+    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, uint32_t(rasterHeight));
+    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_SEPARATED);
+    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, uint16_t(8));
+    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, uint16_t(5));
+    TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, uint16_t(1), extra);
+    TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(tif, TIFFTAG_XRESOLUTION, float(dpiX));
+    TIFFSetField(tif, TIFFTAG_YRESOLUTION, float(dpiY));
+    TIFFSetField(tif, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
+    TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
+    static const uint8_t kPreview[8][5] = {
+        {0, 0, 0, 0, 0},     {10, 10, 10, 0, 128}, {255, 0, 0, 0, 255}, {0, 255, 0, 0, 255},
+        {0, 0, 255, 0, 255}, {0, 0, 0, 255, 255},  {0, 0, 0, 0, 255},   {0, 0, 0, 0, 0},
+    };
+    std::vector<uint8_t> line(size_t(rasterWidth) * 5);
+    for (int32_t y = 0; y < rasterHeight; ++y) {
+        const uint8_t* src = plane + size_t(y) * size_t(rasterWidth);
+        for (int32_t x = 0; x < rasterWidth; ++x)
+            std::memcpy(line.data() + size_t(x) * 5, kPreview[src[x] < 8 ? src[x] : 0], 5);
+        if (TIFFWriteScanline(tif, line.data(), uint32_t(y), 0) < 0)
+            break;
+    }
+    TIFFClose(tif);
+}
+
+} // namespace Ambrine

@@ -1,0 +1,183 @@
+#include "SliceImageCodec.h"
+
+#include "common/VoxelMaterialImage.h"
+
+#include <QFile>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <zlib.h>
+
+#include <cstring>
+
+using namespace Ambrine;
+
+namespace {
+
+QByteArray container(int w, int h, int ch, int stride, int literals, const std::vector<uint8_t>& rle,
+                     int rleLengthOverride = -1)
+{
+    uLongf n = compressBound(rle.size());
+    std::vector<uint8_t> z(n);
+    compress2(z.data(), &n, rle.data(), rle.size(), 6);
+    QByteArray b("imgRleZlib", 10);
+    b.append(QByteArray(6, '\0'));
+    for (int v : {w, h, ch, stride, literals, rleLengthOverride < 0 ? int(rle.size()) : rleLengthOverride, int(n)})
+        b.append(reinterpret_cast<const char*>(&v), 4);
+    b.append(reinterpret_cast<const char*>(z.data()), int(n));
+    return b;
+}
+
+bool decodeBytes(const QByteArray& b, std::vector<uint8_t>& px, int& ch)
+{
+    SliceImageCodec codec;
+    int w, h, s;
+    return codec.decode(reinterpret_cast<const uint8_t*>(b.constData()), b.size(), w, h, ch, s, px);
+}
+
+} // namespace
+
+TEST(ImageWriter, ExampleStreams)
+{
+    const uint8_t red[8] = {255, 0, 0, 255, 255, 0, 0, 255};
+    EXPECT_EQ(graph::encodeImageRle(red, 1, 8, 64), (std::vector<uint8_t>{0, 255, 1, 0, 1, 255, 1, 0, 0, 255}));
+    std::vector<uint8_t> zeros(300, 0);
+    EXPECT_EQ(graph::encodeImageRle(zeros.data(), 1, 300, 16), (std::vector<uint8_t>{239, 0, 59, 0}));
+}
+
+TEST(ImageCodec, WriterAndDecoderRoundTrip)
+{
+    QTemporaryDir dir;
+    QRandomGenerator rng(7);
+    struct Case {
+        QImage::Format format;
+        int width;
+        int height;
+    };
+    for (const Case c : {Case{QImage::Format_RGBA8888, 37, 11}, Case{QImage::Format_Grayscale8, 301, 5},
+                         Case{QImage::Format_Indexed8, 7, 3}, Case{QImage::Format_Grayscale8, 1, 1}}) {
+        QImage img(c.width, c.height, c.format);
+        if (c.format == QImage::Format_Indexed8)
+            img.setColorCount(256);
+        for (int y = 0; y < img.height(); ++y) {
+            uchar* row = img.scanLine(y);
+            for (int x = 0; x < img.bytesPerLine(); ++x)
+                row[x] = (x / 50) % 2 ? uchar(rng.bounded(256)) : uchar(y); // long runs and noise
+        }
+        const QString path = dir.filePath("img");
+        ASSERT_TRUE(graph::saveVoxelMaterialImage(img, path));
+        QImage back;
+        ASSERT_TRUE(SliceImageCodec::readSliceImage(back, path.toStdString()));
+        ASSERT_EQ(back.size(), img.size());
+        for (int y = 0; y < img.height(); ++y)
+            EXPECT_EQ(std::memcmp(back.constScanLine(y), img.constScanLine(y),
+                                  size_t(img.width()) * (c.format == QImage::Format_RGBA8888 ? 4 : 1)),
+                      0);
+    }
+    EXPECT_FALSE(graph::saveVoxelMaterialImage(QImage(), dir.filePath("null")));
+    EXPECT_FALSE(graph::saveVoxelMaterialImage(QImage(2, 2, QImage::Format_RGB32), dir.filePath("rgb32")));
+    EXPECT_FALSE(QFile::exists(dir.filePath("null")));
+}
+
+TEST(ImageCodec, RunLengthEdgeCases)
+{
+    std::vector<uint8_t> px;
+    // L = 16: control 239 is a run of 240, 240 a literal of one byte.
+    const uint8_t runs16[] = {239, 7, 240, 9};
+    ASSERT_TRUE(SliceImageCodec::rleDecode(runs16, 4, 16, 241, px));
+    EXPECT_EQ(px[239], 7);
+    EXPECT_EQ(px[240], 9);
+    // L = 64: 191 is a run of 192, 192 a literal of one.
+    const uint8_t runs64[] = {191, 1, 192, 2, 194, 3, 4, 5};
+    ASSERT_TRUE(SliceImageCodec::rleDecode(runs64, 8, 64, 196, px));
+    EXPECT_EQ(px[195], 5);
+    const uint8_t dangling[] = {3, 1, 5};
+    EXPECT_FALSE(SliceImageCodec::rleDecode(dangling, 3, 16, 10, px));
+    EXPECT_FALSE(SliceImageCodec::rleDecode(runs16, 4, 16, 240, px)); // one byte more
+    EXPECT_FALSE(SliceImageCodec::rleDecode(runs16, 4, 16, 242, px)); // one byte less
+    EXPECT_FALSE(SliceImageCodec::rleDecode(runs16, 4, 1, 241, px));
+    EXPECT_FALSE(SliceImageCodec::rleDecode(runs16, 4, 255, 241, px));
+}
+
+TEST(ImageCodec, DamagedHeadersFail)
+{
+    const std::vector<uint8_t> rle = {7, 0}; // 8 zero bytes
+    std::vector<uint8_t> px;
+    int ch = 0;
+    ASSERT_TRUE(decodeBytes(container(2, 1, 4, 8, 64, rle), px, ch));
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"short", container(2, 1, 4, 8, 64, rle).left(40)},
+        {"magic", container(2, 1, 4, 8, 64, rle).replace(0, 3, "img")
+                      .replace(0, 10, "imgRleZlab")},
+        {"zlib past end", container(2, 1, 4, 8, 64, rle).left(50)},
+        {"inflated length differs", container(2, 1, 4, 8, 64, rle, 3)},
+        {"stride below a row", container(4, 1, 4, 8, 64, rle)},
+        {"negative width", container(-2, 1, 4, 8, 64, rle)},
+        {"zero height", container(2, 0, 4, 8, 64, rle)},
+        {"huge rle length", container(2, 1, 4, 8, 64, rle, 0x7fffffff)},
+        {"oversized image", container(2, 0x40000000, 4, 8, 64, rle)},
+    };
+    for (const auto& c : cases)
+        EXPECT_FALSE(decodeBytes(c.bytes, px, ch)) << c.name;
+}
+
+TEST(ImageCodec, OddGrayWidthAndThreeChannels)
+{
+    QTemporaryDir dir;
+    // Width 3, stride 4 (rows padded like the writer's gray images).
+    const std::vector<uint8_t> rle = {2, 9, 0, 0, 2, 8, 0, 0};
+    QFile f(dir.filePath("g"));
+    f.open(QIODevice::WriteOnly);
+    f.write(container(3, 2, 1, 4, 16, rle));
+    f.close();
+    QImage img;
+    ASSERT_TRUE(SliceImageCodec::readSliceImage(img, dir.filePath("g").toStdString()));
+    EXPECT_EQ(img.format(), QImage::Format_Grayscale8);
+    EXPECT_EQ(img.pixelColor(2, 1).red(), 8);
+
+    QFile f3(dir.filePath("c3"));
+    f3.open(QIODevice::WriteOnly);
+    f3.write(container(1, 1, 3, 4, 16, {3, 1}));
+    f3.close();
+    testing::internal::CaptureStdout();
+    QImage keep(1, 1, QImage::Format_Grayscale8);
+    EXPECT_FALSE(SliceImageCodec::readSliceImage(keep, dir.filePath("c3").toStdString()));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "image channel error: 3\n");
+    EXPECT_EQ(keep.width(), 1);
+}
+
+TEST(ImageList, ListsCompleteLayersInOrder)
+{
+    QTemporaryDir dir;
+    for (const char* n : {"c1", "t1", "c3", "t3", "c5"}) {
+        QFile f(dir.filePath(n));
+        f.open(QIODevice::WriteOnly);
+    }
+    std::map<int, QStringList> images = {{3, {dir.filePath("c3"), dir.filePath("t3")}},
+                                         {1, {dir.filePath("c1"), dir.filePath("t1")}},
+                                         {5, {dir.filePath("c5"), dir.filePath("t5")}}};
+    std::map<int, std::array<int, 4>> boxes = {{3, {1, 2, 3, 4}}};
+    const QString path = dir.filePath("list.json");
+    ASSERT_TRUE(graph::saveVoxelResult(path, images, boxes));
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    const QJsonObject o = QJsonDocument::fromJson(f.readAll()).object();
+    EXPECT_EQ(o["img_idx"].toArray(), (QJsonArray{1, 3}));
+    EXPECT_EQ(o["img_box"].toArray()[0].toArray(), (QJsonArray{0, 0, 0, 0}));
+    EXPECT_EQ(o["img_box"].toArray()[1].toArray(), (QJsonArray{1, 2, 3, 4}));
+    EXPECT_EQ(o["img_tmp"].toArray()[1].toString(), dir.filePath("t3"));
+
+    ASSERT_TRUE(graph::saveVoxelResult(dir.filePath("empty.json"), {}, {}));
+    QString error;
+    EXPECT_FALSE(graph::ensureVoxelOutputDirectory("", &error));
+    EXPECT_TRUE(error.contains("target_exists=0"));
+}

@@ -1,0 +1,143 @@
+#include "StepFixtures.h"
+#include "StepImport.h"
+#include "TestFiles.h"
+
+#include <quillon/Quillon.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+using graph::model::MeshData;
+using graph::model::StepImport;
+
+namespace {
+
+void collect(int percent, void* user)
+{
+    static_cast<std::vector<int>*>(user)->push_back(percent);
+}
+
+TEST(StepImport, ColouredBoxLoadsAsOneColouredModel)
+{
+    modeltest::Scratch dir;
+    const std::string path = dir.path("part.step");
+    ASSERT_TRUE(modeltest::writeColouredBoxStep(path));
+    std::vector<std::shared_ptr<MeshData>> meshes;
+    std::vector<int> progress;
+    ASSERT_EQ(StepImport().loadMeshes(meshes, QString::fromStdString(path), &collect, &progress), 0);
+    ASSERT_EQ(meshes.size(), 1u);
+    const MeshData& m = *meshes[0];
+    EXPECT_EQ(m.name, "part-Box");
+    EXPECT_EQ(m.facetCount(), 12u);
+    EXPECT_EQ(m.vertices.size(), 8u); // faces share their corner positions
+    ASSERT_EQ(m.subMeshes.size(), 1u);
+    EXPECT_EQ(m.subMeshes[0].colorMode, graph::model::kColorMaterial);
+    ASSERT_TRUE(m.subMeshes[0].material);
+    EXPECT_NEAR(m.subMeshes[0].material->color[0], 0.8f, 1e-3);
+    EXPECT_NEAR(m.subMeshes[0].material->color[1], 0.2f, 1e-3);
+    EXPECT_NEAR(m.subMeshes[0].material->color[2], 0.1f, 1e-3);
+    EXPECT_TRUE(m.indicesValid());
+    ASSERT_GE(progress.size(), 5u);
+    EXPECT_EQ(progress.front(), 0);
+    EXPECT_EQ(progress[1], 5);
+    EXPECT_EQ(progress[2], 85);
+    EXPECT_EQ(progress.back(), 100);
+    EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+}
+
+TEST(StepImport, AssemblyGivesOneModelPerNamedSolidWithPlacement)
+{
+    modeltest::Scratch dir;
+    const std::string path = dir.path("pair.stp");
+    ASSERT_TRUE(modeltest::writeAssemblyStep(path));
+    std::vector<std::shared_ptr<MeshData>> meshes;
+    ASSERT_EQ(StepImport().loadMeshes(meshes, QString::fromStdString(path), nullptr, nullptr), 0);
+    ASSERT_EQ(meshes.size(), 2u);
+    EXPECT_EQ(meshes[0]->name, "pair-A");
+    EXPECT_EQ(meshes[1]->name, "pair-B");
+    float minX = 1e9f;
+    for (const auto& v : meshes[1]->vertices) {
+        minX = std::min(minX, v.x);
+    }
+    EXPECT_NEAR(minX, 50.f, 1e-4); // the component's location is baked in
+    EXPECT_NEAR(meshes[0]->subMeshes[0].material->color[0], 1.f, 1e-3);
+    EXPECT_NEAR(meshes[1]->subMeshes[0].material->color[2], 1.f, 1e-3);
+}
+
+TEST(StepImport, UnreadableFileGivesOneAndEmptiesTheList)
+{
+    modeltest::Scratch dir;
+    std::vector<std::shared_ptr<MeshData>> meshes{std::make_shared<MeshData>()};
+    EXPECT_EQ(StepImport().loadMeshes(meshes, QString::fromStdString(dir.write("bad.step", "not step")), nullptr,
+                                      nullptr), 1);
+    EXPECT_TRUE(meshes.empty());
+}
+
+// Hand-built library records: children come first, and colours that agree
+// to eight bits share a sub-mesh that takes the first face's exact colour.
+TEST(StepImport, TreeConversionOrderAndColourGroups)
+{
+    qln_coord3f tri[3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    qln_coord3f tri2[3] = {{1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+    int32_t idx[3] = {0, 1, 2};
+    auto surface = [&](qln_coord3f* v, bool coloured, float c) {
+        qln_step_surface s{};
+        s.triangleCount = 1;
+        s.vertexCount = 3;
+        s.hasColor = coloured;
+        s.rgba[0] = s.rgba[1] = s.rgba[2] = c;
+        s.rgba[3] = 1;
+        s.indices = idx;
+        s.vertices = v;
+        return s;
+    };
+    qln_step_surface facesA[3] = {surface(tri, true, 0.5001f), surface(tri2, true, 0.5000f), surface(tri, false, 0)};
+    qln_step_surface facesB[1] = {surface(tri, false, 0)};
+    char nameA[] = "A", nameB[] = "B", empty[] = "";
+    qln_step_solid solidA{nameA, 3, 0, facesA};
+    qln_step_solid solidB{nameB, 1, 0, facesB};
+    qln_step_component child{empty, 1, 0, &solidA, nullptr};
+    qln_step_component root{empty, 1, 1, &solidB, &child};
+
+    std::vector<std::shared_ptr<MeshData>> meshes;
+    StepImport::convertComponent(root, "bracket", meshes);
+    ASSERT_EQ(meshes.size(), 2u);
+    EXPECT_EQ(meshes[0]->name, "bracket-A");
+    EXPECT_EQ(meshes[1]->name, "bracket-B");
+    const MeshData& a = *meshes[0];
+    ASSERT_EQ(a.subMeshes.size(), 2u);
+    EXPECT_EQ(a.subMeshes[0].colorMode, graph::model::kColorUniform); // uncoloured first
+    EXPECT_FALSE(a.subMeshes[0].material);
+    EXPECT_EQ(a.subMeshes[1].facets.size(), 6u);
+    EXPECT_FLOAT_EQ(a.subMeshes[1].material->color[0], 0.5001f);
+    EXPECT_EQ(a.vertices.size(), 4u);
+    EXPECT_FALSE(a.isUniform());
+    EXPECT_TRUE(meshes[1]->isUniform());
+}
+
+TEST(StepImport, StagesMapOntoProgress)
+{
+    std::vector<int> seen;
+    StepImport importer;
+    std::vector<std::shared_ptr<MeshData>> none;
+    // Binds the callback without a file the library could read.
+    importer.loadMeshes(none, "/nonexistent.step", &collect, &seen);
+    seen.clear();
+    for (auto [stage, fraction] : {std::pair{0, 0.f}, {1, 0.f}, {2, 0.5f}, {2, 1.f}, {3, 0.f}}) {
+        StepImport::loadStageCallback(stage, fraction, &importer);
+    }
+    EXPECT_EQ(seen, (std::vector<int>{85, 86, 90, 95}));
+}
+
+TEST(StepImport, CodePageSniffing)
+{
+    modeltest::Scratch dir;
+    EXPECT_EQ(StepImport::getCodePage(QString::fromStdString(dir.write("a.step", "ISO-10303-21;\nHEADER;\n"))), "UTF8");
+    EXPECT_EQ(StepImport::getCodePage(QString::fromStdString(dir.write("u.step", "#1=PRODUCT('Zahnrad \xC3\xBC');\n"))),
+              "UTF8");
+    EXPECT_EQ(StepImport::getCodePage(QString::fromStdString(dir.path("missing.step"))), "UTF8");
+}
+
+} // namespace

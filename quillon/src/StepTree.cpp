@@ -1,0 +1,254 @@
+// Reading, transfer and tessellation over OpenCASCADE's XCAF document: names
+// and colours come from the document labels, locations are baked into the
+// vertices so callers apply no transform.
+
+#include "StepTree.h"
+
+#include <BRepMesh_IncrementalMesh.hxx>
+#include <BRep_Tool.hxx>
+#include <IFSelect_ReturnStatus.hxx>
+#include <Interface_Static.hxx>
+#include <Poly_Triangulation.hxx>
+#include <Quantity_ColorRGBA.hxx>
+#include <STEPCAFControl_Reader.hxx>
+#include <Standard_Failure.hxx>
+#include <TDF_LabelSequence.hxx>
+#include <TDataStd_Name.hxx>
+#include <TDocStd_Document.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopLoc_Location.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Face.hxx>
+#include <XCAFApp_Application.hxx>
+#include <XCAFDoc_ColorTool.hxx>
+#include <XCAFDoc_DocumentTool.hxx>
+#include <XCAFDoc_ShapeTool.hxx>
+
+#include <exception>
+#include <utility>
+
+namespace quillon {
+namespace {
+
+struct Context
+{
+    Handle(XCAFDoc_ShapeTool) shapes;
+    Handle(XCAFDoc_ColorTool) colors;
+    double linear = 0.005;
+    double angular = 1.0;
+    StageFn stage = nullptr;
+    void* user = nullptr;
+    int solidsTotal = 0;
+    int solidsDone = 0;
+};
+
+std::string labelName(const TDF_Label& label)
+{
+    Handle(TDataStd_Name) attr;
+    if (label.IsNull() || !label.FindAttribute(TDataStd_Name::GetID(), attr)) {
+        return {};
+    }
+    const TCollection_ExtendedString& ext = attr->Get();
+    std::string out(static_cast<std::size_t>(ext.LengthOfCString()), '\0');
+    Standard_PCharacter buf = out.data();
+    ext.ToUTF8CString(buf);
+    out.resize(std::char_traits<char>::length(out.c_str()));
+    return out;
+}
+
+std::vector<TopoDS_Shape> solidsOf(const TopoDS_Shape& shape)
+{
+    std::vector<TopoDS_Shape> out;
+    for (TopExp_Explorer ex(shape, TopAbs_SOLID); ex.More(); ex.Next()) {
+        out.push_back(ex.Current());
+    }
+    // Open shells and loose faces still carry geometry the user wants to see.
+    if (out.empty()) {
+        TopExp_Explorer faces(shape, TopAbs_FACE);
+        if (faces.More()) {
+            out.push_back(shape);
+        }
+    }
+    return out;
+}
+
+bool colorOf(Context& ctx, const TopoDS_Shape& s, Quantity_ColorRGBA& c)
+{
+    return ctx.colors->GetColor(s, XCAFDoc_ColorSurf, c) || ctx.colors->GetColor(s, XCAFDoc_ColorGen, c);
+}
+
+bool colorOf(Context& ctx, const TDF_Label& l, Quantity_ColorRGBA& c)
+{
+    return !l.IsNull()
+        && (ctx.colors->GetColor(l, XCAFDoc_ColorSurf, c) || ctx.colors->GetColor(l, XCAFDoc_ColorGen, c));
+}
+
+void appendFace(const TopoDS_Face& face, const gp_Trsf& place, Face& out)
+{
+    TopLoc_Location faceLoc;
+    const Handle(Poly_Triangulation)& tri = BRep_Tool::Triangulation(face, faceLoc);
+    if (tri.IsNull() || tri->NbTriangles() == 0) {
+        return;
+    }
+    const gp_Trsf t = place * faceLoc.Transformation();
+    const int nodes = tri->NbNodes();
+    out.xyz.reserve(static_cast<std::size_t>(nodes) * 3);
+    for (int i = 1; i <= nodes; ++i) {
+        const gp_Pnt p = tri->Node(i).Transformed(t);
+        out.xyz.push_back(static_cast<float>(p.X()));
+        out.xyz.push_back(static_cast<float>(p.Y()));
+        out.xyz.push_back(static_cast<float>(p.Z()));
+    }
+    // A reversed face or a mirroring placement turns the winding around.
+    const bool flip = (face.Orientation() == TopAbs_REVERSED) != t.IsNegative();
+    for (int i = 1; i <= tri->NbTriangles(); ++i) {
+        int a = 0, b = 0, c = 0;
+        tri->Triangle(i).Get(a, b, c);
+        if (flip) {
+            std::swap(b, c);
+        }
+        out.corners.insert(out.corners.end(), {a - 1, b - 1, c - 1});
+    }
+}
+
+Solid meshSolid(Context& ctx, const TopoDS_Shape& shape, const TopLoc_Location& place, const TDF_Label& part,
+                const TDF_Label& instance, std::string name)
+{
+    BRepMesh_IncrementalMesh mesher(shape, ctx.linear, Standard_True, ctx.angular, Standard_False);
+    Quantity_ColorRGBA solidColor;
+    const bool solidColored = colorOf(ctx, shape, solidColor) || colorOf(ctx, part, solidColor)
+        || colorOf(ctx, instance, solidColor);
+    Solid solid;
+    solid.name = std::move(name);
+    const gp_Trsf t = place.Transformation();
+    for (TopExp_Explorer ex(shape, TopAbs_FACE); ex.More(); ex.Next()) {
+        const TopoDS_Face& face = TopoDS::Face(ex.Current());
+        Face f;
+        Quantity_ColorRGBA c = solidColor;
+        f.hasColor = colorOf(ctx, face, c) || solidColored;
+        if (f.hasColor) {
+            Standard_Real r = 0, g = 0, b = 0;
+            c.GetRGB().Values(r, g, b, Quantity_TOC_sRGB);
+            f.rgba = {static_cast<float>(r), static_cast<float>(g), static_cast<float>(b), c.Alpha()};
+        }
+        appendFace(face, t, f);
+        if (!f.corners.empty()) {
+            solid.faces.push_back(std::move(f));
+        }
+    }
+    ++ctx.solidsDone;
+    if (ctx.stage && ctx.solidsTotal > 0) {
+        ctx.stage(2, static_cast<float>(ctx.solidsDone) / static_cast<float>(ctx.solidsTotal), ctx.user);
+    }
+    return solid;
+}
+
+TDF_Label referred(const TDF_Label& label)
+{
+    TDF_Label ref = label;
+    if (XCAFDoc_ShapeTool::IsReference(label)) {
+        XCAFDoc_ShapeTool::GetReferredShape(label, ref);
+    }
+    return ref;
+}
+
+int countSolids(const TDF_Label& label)
+{
+    const TDF_Label ref = referred(label);
+    if (XCAFDoc_ShapeTool::IsAssembly(ref)) {
+        TDF_LabelSequence comps;
+        XCAFDoc_ShapeTool::GetComponents(ref, comps);
+        int n = 0;
+        for (const TDF_Label& c : comps) {
+            n += countSolids(c);
+        }
+        return n;
+    }
+    return static_cast<int>(solidsOf(XCAFDoc_ShapeTool::GetShape(ref)).size());
+}
+
+void addLabel(Context& ctx, const TDF_Label& label, const TopLoc_Location& parentLoc, Component& parent)
+{
+    const TDF_Label ref = referred(label);
+    const TopLoc_Location here =
+        ref == label ? parentLoc : parentLoc * XCAFDoc_ShapeTool::GetLocation(label);
+    std::string name = labelName(ref);
+    if (name.empty()) {
+        name = labelName(label);
+    }
+    if (XCAFDoc_ShapeTool::IsAssembly(ref)) {
+        Component child;
+        child.name = name;
+        TDF_LabelSequence comps;
+        XCAFDoc_ShapeTool::GetComponents(ref, comps);
+        for (const TDF_Label& c : comps) {
+            addLabel(ctx, c, here, child);
+        }
+        parent.children.push_back(std::move(child));
+        return;
+    }
+    const std::vector<TopoDS_Shape> solids = solidsOf(XCAFDoc_ShapeTool::GetShape(ref));
+    for (std::size_t i = 0; i < solids.size(); ++i) {
+        std::string solidName = name.empty() ? "solid" : name;
+        if (solids.size() > 1) {
+            solidName.append("_").append(std::to_string(i + 1));
+        }
+        Solid s = meshSolid(ctx, solids[i], here, ref, label, std::move(solidName));
+        parent.solids.push_back(std::move(s));
+    }
+}
+
+} // namespace
+
+bool readStepTree(const std::string& path, const std::string& codePage, float linearDeflection,
+                  float angularDeflection, StageFn stage, void* user, Component& root)
+{
+    try {
+        Interface_Static::SetCVal("read.step.codepage", codePage.c_str());
+        Handle(XCAFApp_Application) app = XCAFApp_Application::GetApplication();
+        Handle(TDocStd_Document) doc;
+        app->NewDocument("MDTV-XCAF", doc);
+        STEPCAFControl_Reader reader;
+        reader.SetColorMode(true);
+        reader.SetNameMode(true);
+        if (stage) {
+            stage(0, 0.f, user);
+        }
+        if (reader.ReadFile(path.c_str()) != IFSelect_RetDone) {
+            return false;
+        }
+        if (stage) {
+            stage(1, 0.f, user);
+        }
+        if (!reader.Transfer(doc)) {
+            return false;
+        }
+        Context ctx;
+        ctx.shapes = XCAFDoc_DocumentTool::ShapeTool(doc->Main());
+        ctx.colors = XCAFDoc_DocumentTool::ColorTool(doc->Main());
+        ctx.linear = linearDeflection > 0.f ? linearDeflection : 0.005;
+        ctx.angular = angularDeflection > 0.f ? angularDeflection : 0.5;
+        ctx.stage = stage;
+        ctx.user = user;
+        TDF_LabelSequence roots;
+        ctx.shapes->GetFreeShapes(roots);
+        for (const TDF_Label& l : roots) {
+            ctx.solidsTotal += countSolids(l);
+        }
+        if (stage) {
+            stage(2, 0.f, user);
+        }
+        root.name = "root";
+        for (const TDF_Label& l : roots) {
+            addLabel(ctx, l, TopLoc_Location(), root);
+        }
+        app->Close(doc);
+        return true;
+    } catch (const Standard_Failure&) {
+        return false;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+} // namespace quillon
