@@ -16,6 +16,7 @@
 #include "graph/PickContainer.h"
 #include "graph/PickInfo.h"
 #include "graph/RenderMesh.h"
+#include "graph/RenderSubMesh.h"
 #include "graph/Scene.h"
 #include "graph/Simple3DObject.h"
 #include "graph/Singleton.h"
