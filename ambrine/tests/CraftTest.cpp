@@ -201,3 +201,82 @@ TEST(Crafts, PreSupportEmitsOneVolumePerLayerWithTilt)
     EXPECT_NEAR(supportArea(top + 5), 4.0, 0.01);
     EXPECT_NEAR(supportArea(top), 9.0, 0.01);
 }
+
+TEST(InfillInterior, ThinOutlinesAndTopLayersHaveNoInterior)
+{
+    slicer_config_t cfg = craftConfig(support_type_t::Solid);
+    cfg.infill.shellThickness = 1.0f;
+    SliceRun run(cfg);
+    addMesh(run.models, meshRef(box(-0.9, -5, 0, 0.9, 5, 3))); // 1.8 mm wide: thinner than two shells
+    addMesh(run.models, meshRef(box(5, -5, 0, 15, 5, 3)));
+    run.slice();
+    runCrafts(run);
+    const int mid = run.first + 15;
+    const part_data_t& thin = run.data.layers[mid].volumes[0].parts.at(0);
+    EXPECT_TRUE(thin.polys.at(part_poly_type_t::raw_interior).paths.empty());
+    EXPECT_TRUE(thin.polys.at(part_poly_type_t::interior).paths.empty());
+    const part_data_t& wide = run.data.layers[mid].volumes[1].parts.at(0);
+    EXPECT_NEAR(pathsArea(wide.polys.at(part_poly_type_t::interior).paths), 8.0 * 8.0, 0.5);
+    // The last model layer: the level above is beyond the models, no interior.
+    const part_data_t& last = run.data.layers[run.first + run.count - 1].volumes[1].parts.at(0);
+    EXPECT_TRUE(last.polys.at(part_poly_type_t::interior).paths.empty());
+    // Within the bottom solid thickness: none either.
+    const part_data_t& low = run.data.layers[run.first + 2].volumes[1].parts.at(0);
+    EXPECT_TRUE(low.polys.at(part_poly_type_t::interior).paths.empty());
+}
+
+TEST(InfillCells, MinimalCellsAndPosts)
+{
+    Path cell, minCell;
+    makeCells(1.0f, 5773, cell, minCell);
+    EXPECT_EQ(cell, (Path{{-5000, -5000}, {5000, -5000}, {5000, 5000}, {-5000, 5000}}));
+    ASSERT_EQ(minCell.size(), 4u);
+    EXPECT_NEAR(std::fabs(ClipperLib::Area(minCell)), 5773.0 * 5773.0, 5773.0 * 4);
+    makeCells(0.5f, 4900, cell, minCell); // 5000 - 4900 <= 199: no minimal cell
+    EXPECT_TRUE(minCell.empty());
+
+    slice_data_t data;
+    data.config = craftConfig(support_type_t::Post);
+    data.config.postSupport.gapRatio = 0.0f;
+    PostSupport plain;
+    plain.init_vals(data);
+    const Path& post = plain.postShape();
+    ASSERT_EQ(post.size(), 16u);
+    EXPECT_NEAR(std::fabs(ClipperLib::Area(post)), 10000.0 * 10000.0, 1.0); // notches vanish
+    data.config.postSupport.gapRatio = 0.6f;
+    data.config.postSupport.gapAngle = 15.0f; // F would be negative: clamped to the centre
+    PostSupport deep;
+    deep.init_vals(data);
+    EXPECT_EQ(deep.postShape()[2], ClipperLib::IntPoint(0, 0));
+    EXPECT_EQ(deep.solidPostShape().size(), 18u);
+    // postSpace 0.2 mm minus the roof step stays below 200 units: no grown post.
+    EXPECT_TRUE(deep.grownPostShape().empty() ==
+                (static_cast<int>(data.config.postSupport.postSpace * 10000) - deep.roofStep() < 200));
+}
+
+TEST(Crafts, HollowCellsTaperUnderTheRoof)
+{
+    slicer_config_t cfg = craftConfig(support_type_t::Solid);
+    cfg.support.enable = false;
+    cfg.infill.rectSize = 1.0f;
+    cfg.infill.rectSpace = 0.25f;
+    cfg.infill.roofGradient = 60.0f;
+    cfg.infill.insideSolidInterval = 1000.0f;
+    SliceRun run(cfg);
+    addMesh(run.models, meshRef(box(-5, -5, 0, 5, 5, 6)));
+    run.slice();
+    runCrafts(run);
+    std::vector<double> hollow;
+    for (int k = run.first; k < run.first + run.count; ++k)
+        hollow.push_back(pathsArea(run.data.layers[k].volumes[0].parts.at(0).polys.at(part_poly_type_t::hollow).paths));
+    // Highest layer with a hollow: the roof above it leaves only minimal cells.
+    int top = static_cast<int>(hollow.size()) - 1;
+    while (top > 0 && hollow[static_cast<size_t>(top)] == 0.0)
+        --top;
+    ASSERT_GT(top, 20);
+    const double mid = hollow[hollow.size() / 2];
+    EXPECT_GT(mid, 0.0);
+    EXPECT_LT(hollow[static_cast<size_t>(top)], 0.5 * mid);
+    for (int k = top; k > top - 9; --k)
+        EXPECT_LE(hollow[static_cast<size_t>(k)], hollow[static_cast<size_t>(k - 1)] + 1e-6) << "layer " << k;
+}

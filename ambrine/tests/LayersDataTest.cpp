@@ -165,3 +165,37 @@ TEST(LayersData, FlippedByteStopsTheStore)
         EXPECT_STREQ(ex.what(), "LayersData::operator[], IO thread failed.");
     }
 }
+
+TEST(LayerFile, EmptyBlocksAndWidePoints)
+{
+    std::vector<layer_data_t> layers(16);
+    LayerFile::write(layers, 0, 16); // no volumes: an empty file
+    EXPECT_EQ(QFileInfo(LayerFile::get_file_path(0)).size(), 0);
+    LayerFile::read(layers, 0, 16);
+    EXPECT_FALSE(QFile::exists(LayerFile::get_file_path(0)));
+
+    layers[3].volumes.resize(1);
+    part_data_t part;
+    part.polys.insert(part_poly_type_t::hollow, poly_data_t{{{{0x100000005LL, -0x100000003LL}}}, AABB2i{}});
+    layers[3].volumes[0].parts.push_back(part);
+    LayerFile::write(layers, 0, 16);
+    EXPECT_TRUE(layers[3].volumes[0].parts.empty());
+    LayerFile::read(layers, 0, 16);
+    const poly_data_t& back = layers[3].volumes[0].parts.at(0).polys.at(part_poly_type_t::hollow);
+    EXPECT_EQ(back.paths[0][0], ClipperLib::IntPoint(5, -3)) << "low 32 bits, sign-extended";
+    EXPECT_TRUE(back.box.isEmpty());
+    EXPECT_FALSE(layers[3].volumes[0].parts[0].polys.contains(part_poly_type_t::outline));
+}
+
+TEST(HashCheckBuf, DumpAfterLoadAppends)
+{
+    HashCheckBuf buf;
+    buf.dump("ab", 2);
+    char c = 0;
+    buf.load(&c, 1);
+    buf.dump("c", 1);
+    buf.load(&c, 1);
+    EXPECT_EQ(c, 'b');
+    buf.load(&c, 1);
+    EXPECT_EQ(c, 'c');
+}

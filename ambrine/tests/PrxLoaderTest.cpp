@@ -36,6 +36,17 @@ struct Group {
     int32_t materialCount = 1;
 };
 
+Group group(std::vector<Triple> faces, std::vector<Triple> colorIdx = {}, std::vector<Triple> uvIdx = {},
+            int32_t materialType = 0)
+{
+    Group g;
+    g.faces = std::move(faces);
+    g.colorIdx = std::move(colorIdx);
+    g.uvIdx = std::move(uvIdx);
+    g.materialType = materialType;
+    return g;
+}
+
 using Record = std::function<QByteArray(uint64_t start)>;
 
 // A mesh record laid out as the job writer does.
@@ -196,7 +207,7 @@ std::string entry(int id, const std::string& extra = "", const char* overlayXy =
 Record cube()
 {
     std::vector<std::array<float, 3>> v = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
-    return meshRecord(v, {Group{{{0, 2, 1}, {0, 1, 3}, {0, 3, 2}, {1, 2, 3}}}});
+    return meshRecord(v, {group({{0, 2, 1}, {0, 1, 3}, {0, 3, 2}, {1, 2, 3}})});
 }
 
 slicer_config_t defaults()
@@ -290,8 +301,8 @@ TEST_F(PrxLoaderTest, ReadsConfigAndMeshesAndSlcModels)
 TEST_F(PrxLoaderTest, MaterialsAndTextures)
 {
     std::vector<std::array<float, 3>> v = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
-    Group vertexColour{{{0, 1, 2}}, {{0, 1, 0}}, {}, 1};
-    Group textured{{{0, 1, 2}}, {}, {{0, 1, 1}}, 2};
+    Group vertexColour = group({{0, 1, 2}}, {{0, 1, 0}}, {}, 1);
+    Group textured = group({{0, 1, 2}}, {}, {{0, 1, 1}}, 2);
     textured.texture = 0;
     const QByteArray file = prxFile("", "[" + entry(0) + "]", {meshRecord(v, {vertexColour, textured}, {1u, 2u}, {{0, 0}, {1, 1}})},
                                     {pngTexture()});
@@ -328,18 +339,18 @@ TEST_F(PrxLoaderTest, TransparencyRuleSetsColourIndexes)
 TEST_F(PrxLoaderTest, DamagedFilesAreRefused)
 {
     std::vector<std::array<float, 3>> v = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
-    Group badVertex{{{0, 1, 3}}};
-    Group noTexCoords{{{0, 1, 2}}, {}, {}, 2};
+    Group badVertex = group({{0, 1, 3}});
+    Group noTexCoords = group({{0, 1, 2}}, {}, {}, 2);
     noTexCoords.texture = 5; // refused for the missing coordinates before the index
-    Group badBlend{{{0, 1, 2}}};
+    Group badBlend = group({{0, 1, 2}});
     badBlend.blend = 3;
-    Group badAlpha{{{0, 1, 2}}};
+    Group badAlpha = group({{0, 1, 2}});
     badAlpha.alpha = 1.5f;
-    Group noMaterials{{{0, 1, 2}}};
+    Group noMaterials = group({{0, 1, 2}});
     noMaterials.materialCount = 0;
-    Group badType{{{0, 1, 2}}};
+    Group badType = group({{0, 1, 2}});
     badType.materialType = 7;
-    Group vertexColourNoIdx{{{0, 1, 2}}, {}, {}, 1};
+    Group vertexColourNoIdx = group({{0, 1, 2}}, {}, {}, 1);
     const std::string one = "[" + entry(0) + "]";
     const struct {
         const char* name;

@@ -1,5 +1,7 @@
 #include "common/VoxelMaterialImage.h"
 
+#include "logging/SliceJob.h"
+
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
@@ -154,12 +156,25 @@ bool saveVoxelResult(const QString& path, const std::map<int, QStringList>& imag
     std::printf("save vdb.json start\n");
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly)) {
+        tes::slice::fileFailure("voxel_result", "open_result_write", path, QString(), int(out.error()),
+                                out.errorString());
         std::printf("save vdb.json failed\n");
         return false;
     }
     // A short list would silently drop layer colours in the engine, so a
     // short write fails and the previous list stays in place.
     if (out.write(text) != text.size() || !out.commit()) {
+        if (const tes::slice::JobPtr job = tes::slice::detail::activeJob) {
+            QString id;
+            {
+                std::lock_guard<std::mutex> lock(job->mutex);
+                id = job->id;
+            }
+            tes::slice::detail::logRecord(id, "slice.metadata_write_failed",
+                                          tes::slice::fileDetails("write_voxel_result", path, QString(),
+                                                                  int(out.error()), out.errorString()),
+                                          false);
+        }
         out.cancelWriting();
         std::printf("save vdb.json failed\n");
         return false;
