@@ -1,6 +1,8 @@
 // The transform half of Model: import and user matrices, their
 // decomposition, moves, rotations, scalings and the undo snapshot.
 
+#include <cmath>
+
 #include "graph/HoleStructure.h"
 #include "graph/Model.h"
 #include "graph/PublicFunc.h"
@@ -121,6 +123,9 @@ void Model::setRotation(const bramesh::Matrix3& target, RotatePolicy policy, con
 
 void Model::scale(const bramesh::Vector3& factors, ScalePolicy policy, const bramesh::Vector3& centre)
 {
+    // A non-finite factor would poison the matrix for good.
+    if (!std::isfinite(factors.x) || !std::isfinite(factors.y) || !std::isfinite(factors.z))
+        return;
     setPackingAttr(false, bramesh::AABB::zero);
     // Policy 0 has no caller; it scales about the given point like policy 2.
     const bramesh::Vector3 c = policy == ScalePolicy::ModelCenter ? transformedCenter() : centre;
@@ -134,8 +139,11 @@ void Model::scale(const bramesh::Vector3& factors, ScalePolicy policy, const bra
 
 void Model::setScale(const bramesh::Vector3& target, ScalePolicy policy, const bramesh::Vector3& centre)
 {
-    scale(bramesh::Vector3(target.x / m_scaleFactor.x, target.y / m_scaleFactor.y, target.z / m_scaleFactor.z), policy,
-          centre);
+    // From a zero factor no multiple reaches the target: that axis stays.
+    const auto ratio = [](float t, float s) { return s != 0.0f ? t / s : 1.0f; };
+    scale(bramesh::Vector3(ratio(target.x, m_scaleFactor.x), ratio(target.y, m_scaleFactor.y),
+                           ratio(target.z, m_scaleFactor.z)),
+          policy, centre);
 }
 
 void Model::mirror(AxisType axis, const bramesh::Vector3& centre)

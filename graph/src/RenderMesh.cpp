@@ -91,6 +91,7 @@ void RenderMesh::generateNormal()
     std::vector<bramesh::Vector3>().swap(m_normals);
     std::unordered_map<bramesh::Vector3, std::uint32_t, HashFunc> index;
     index.max_load_factor(1.0f);
+    index.reserve(std::size_t(facetCount()));
     for (const auto& sub : m_subMeshes) {
         auto& normalIdx = sub->normalIndices();
         std::vector<std::uint32_t>().swap(normalIdx);

@@ -306,6 +306,19 @@ TEST_F(ModelTest, SupportOffsetAndFrameTest)
     EXPECT_TRUE(m->isOutofFrame());
 }
 
+TEST_F(ModelTest, ZeroAndNonFiniteScalesNeverPoisonTheMatrix)
+{
+    auto m = addCube();
+    m->scale({0, 1, 1}, ScalePolicy::GivenPoint, bramesh::Vector3::zero);
+    m->setScale({2, 2, 2}, ScalePolicy::GivenPoint, bramesh::Vector3::zero);
+    m->scale({std::numeric_limits<float>::infinity(), 1, 1}, ScalePolicy::GivenPoint, bramesh::Vector3::zero);
+    m->scale({std::nanf(""), 1, 1}, ScalePolicy::GivenPoint, bramesh::Vector3::zero);
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            EXPECT_TRUE(std::isfinite(m->transformedMatrix()[r][c]));
+    EXPECT_EQ(m->scaleFactor(), bramesh::Vector3(0, 2, 2));
+}
+
 TEST_F(ModelTest, VolumeAppliesAccumulatedAndImportScales)
 {
     auto m = addCube(1.0f);
