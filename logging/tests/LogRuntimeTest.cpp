@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <regex>
+#include <set>
+#include <thread>
 
 namespace fs = std::filesystem;
 using tes::log::Level;
@@ -243,4 +246,42 @@ TEST(BoundedLine, CutsAtWholeCharactersWithMarker)
     };
     for (const Case& c : cases)
         EXPECT_EQ(boundedLine(c.text, c.limit), c.expected) << c.text.substr(0, 20);
+}
+
+TEST_F(LogRuntimeTest, FlushThreadWritesInfoLinesWithinSeconds)
+{
+    tes::log::write(Level::info, "app", "buffered line", nullptr, 0);
+    const fs::path file = m_scratch.path() / "log" / ("tessaro_" + m_session + ".log");
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (tes::test::readFile(file).find("buffered line") == std::string::npos
+           && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_NE(tes::test::readFile(file).find("buffered line"), std::string::npos);
+}
+
+TEST_F(LogRuntimeTest, RecordsFromManyThreadsStayWholeAcrossRotation)
+{
+    tes::log::Options options;
+    options.maxFileBytes = 64 * 1024;
+    options.maxTotalBytes = 64 * 1024 * 40;
+    options.maxFiles = 40;
+    open(options);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([t] {
+            for (int i = 0; i < 1000; ++i)
+                TES_LOG(info, "app", "thread {} line {} {}", t, i, std::string(40, 'p'));
+        });
+    for (auto& thread : threads)
+        thread.join();
+    tes::log::shutdown();
+    std::set<std::string> seen;
+    for (const auto& entry : fs::directory_iterator(m_scratch.path() / "log"))
+        if (entry.path().filename().string().rfind("tessaro_", 0) == 0)
+            for (const std::string& line : readLines(entry.path())) {
+                const std::string payload = payloadOf(line);
+                EXPECT_TRUE(payload.ends_with(std::string(40, 'p'))) << line;
+                seen.insert(payload);
+            }
+    EXPECT_EQ(seen.size(), 4000u);
 }

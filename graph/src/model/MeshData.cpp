@@ -1,5 +1,7 @@
 #include "MeshData.h"
 
+#include <unordered_map>
+
 namespace graph::model {
 
 std::size_t MeshData::facetCount() const
@@ -34,6 +36,37 @@ bool MeshData::indicesValid() const
     for (const SubMeshData& s : subMeshes) {
         if (s.facets.size() % 3 != 0 || !within(s.facets, vertices.size()) || !within(s.coordsIndices, coords.size())
             || !within(s.colorIndices, colors.size())) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool isManifoldAndOriented(const MeshData& mesh)
+{
+    // Directed edge -> uses; an oriented manifold uses each directed edge
+    // once and its reverse once.
+    std::unordered_map<std::uint64_t, int> edges;
+    std::size_t triangles = 0;
+    for (const SubMeshData& s : mesh.subMeshes) {
+        for (std::size_t i = 0; i + 2 < s.facets.size(); i += 3) {
+            ++triangles;
+            for (int k = 0; k < 3; ++k) {
+                const std::uint64_t a = s.facets[i + k], b = s.facets[i + (k + 1) % 3];
+                if (a == b) {
+                    return false;
+                }
+                if (++edges[a << 32 | b] > 1) {
+                    return false;
+                }
+            }
+        }
+    }
+    if (triangles == 0) {
+        return false;
+    }
+    for (const auto& [key, uses] : edges) {
+        if (edges.find((key << 32) | (key >> 32)) == edges.end()) {
             return false;
         }
     }

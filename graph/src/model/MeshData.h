@@ -63,7 +63,12 @@ struct PlacedMesh
 {
     std::shared_ptr<MeshData> mesh;
     bramesh::Matrix4 matrix = bramesh::Matrix4::identity;
+    bool manifoldAndOriented = false; // set by readers that check it
 };
+
+// True when every edge of the mesh's triangles is shared by exactly two
+// triangles that run along it in opposite directions.
+bool isManifoldAndOriented(const MeshData& mesh);
 
 inline std::uint32_t packRgba(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a)
 {

@@ -1,0 +1,65 @@
+#include "SafeFileWriter.h"
+
+#include <QString>
+
+#include <cstdarg>
+#include <cstdio>
+
+namespace graph::model {
+
+namespace {
+constexpr std::size_t kChunk = 1 << 20;
+}
+
+SafeFileWriter::SafeFileWriter(const std::string& path) : m_file(QString::fromStdString(path))
+{
+    m_open = m_file.open(QIODevice::WriteOnly);
+    m_buffer.reserve(kChunk + 256);
+}
+
+void SafeFileWriter::flush()
+{
+    if (!m_buffer.empty() && !m_failed) {
+        const qint64 n = m_file.write(m_buffer.data(), static_cast<qint64>(m_buffer.size()));
+        m_failed = n != static_cast<qint64>(m_buffer.size());
+    }
+    m_buffer.clear();
+}
+
+void SafeFileWriter::write(std::string_view bytes)
+{
+    m_buffer.append(bytes);
+    if (m_buffer.size() >= kChunk) {
+        flush();
+    }
+}
+
+void SafeFileWriter::printf(const char* format, ...)
+{
+    char line[512];
+    va_list args;
+    va_start(args, format);
+    const int n = std::vsnprintf(line, sizeof line, format, args);
+    va_end(args);
+    if (n < 0 || static_cast<std::size_t>(n) >= sizeof line) {
+        m_failed = true;
+        return;
+    }
+    write(std::string_view(line, static_cast<std::size_t>(n)));
+}
+
+bool SafeFileWriter::commit()
+{
+    if (!m_open) {
+        return false;
+    }
+    flush();
+    if (m_failed) {
+        m_file.cancelWriting();
+        m_file.commit();
+        return false;
+    }
+    return m_file.commit();
+}
+
+} // namespace graph::model

@@ -1,0 +1,312 @@
+#include "StlFormat.h"
+
+#include "SafeFileWriter.h"
+#include "TextScan.h"
+#include "VertexWelder.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <string_view>
+
+namespace graph::model {
+namespace {
+
+using namespace text;
+
+// strtof's rule (a token that is no number reads as 0) at from_chars speed.
+float parseFloat(std::string_view tok)
+{
+    float v = 0.f;
+    const char* b = tok.data();
+    if (!tok.empty() && *b == '+') {
+        ++b;
+    }
+    if (std::from_chars(b, tok.data() + tok.size(), v).ec != std::errc()) {
+        return std::strtof(std::string(tok).c_str(), nullptr);
+    }
+    return v;
+}
+
+std::size_t splitTokens(std::string_view line, std::string_view* out, std::size_t max)
+{
+    std::size_t n = 0;
+    std::size_t i = 0;
+    while (i < line.size() && n < max) {
+        while (i < line.size() && isSpace(line[i])) {
+            ++i;
+        }
+        const std::size_t start = i;
+        while (i < line.size() && !isSpace(line[i])) {
+            ++i;
+        }
+        if (i > start) {
+            out[n++] = line.substr(start, i - start);
+        }
+    }
+    return n;
+}
+
+int loadAscii(const std::string& text, MeshData& mesh, Progress& progress)
+{
+    std::size_t facets = 0;
+    {
+        LineReader lines(text);
+        std::string_view line;
+        bool tooLong = false;
+        while (lines.next(line, tooLong)) {
+            if (!tooLong && startsWithNoCase(trim(line), "FACET")) {
+                ++facets;
+            }
+        }
+    }
+    if (facets == 0) {
+        return -1;
+    }
+    mesh.subMeshes.emplace_back();
+    auto& idx = mesh.subMeshes.back().facets;
+    mesh.vertices.reserve(facets / 3);
+    idx.reserve(facets * 3);
+    VertexWelder welder(mesh.vertices, facets / 2);
+    progress.setStep(100.0 / (3.0 * static_cast<double>(facets)));
+    LineReader lines(text);
+    std::string_view line;
+    bool tooLong = false;
+    while (lines.next(line, tooLong)) {
+        if (tooLong) {
+            continue;
+        }
+        std::string_view tok[4];
+        if (splitTokens(line, tok, 4) < 4) {
+            continue;
+        }
+        if (startsWithNoCase(tok[0], "VERTEX") && tok[0].size() == 6) {
+            idx.push_back(welder.insert(parseFloat(tok[1]), parseFloat(tok[2]), parseFloat(tok[3])));
+            progress.advance();
+        } else if (startsWithNoCase(tok[0], "ENDSOLID") && tok[0].size() == 8) {
+            break;
+        }
+    }
+    // An incomplete last triangle is dropped: the rest of the program needs
+    // whole triangles.
+    idx.resize(idx.size() - idx.size() % 3);
+    return idx.empty() ? -1 : 0;
+}
+
+int loadBinary(const std::string& data, MeshData& mesh, Progress& progress)
+{
+    if (data.size() < 84) {
+        return -1;
+    }
+    std::int32_t count = 0;
+    std::memcpy(&count, data.data() + 80, 4);
+    if (count <= 0 || data.size() < 84 + 50 * static_cast<std::uint64_t>(count)) {
+        return -1;
+    }
+    const auto n = static_cast<std::size_t>(count);
+    mesh.subMeshes.emplace_back();
+    auto& idx = mesh.subMeshes.back().facets;
+    mesh.vertices.reserve(n / 3);
+    idx.resize(n * 3);
+    VertexWelder welder(mesh.vertices, n / 2);
+    progress.setStep(100.0 / static_cast<double>(n));
+    const char* rec = data.data() + 84;
+    for (std::size_t t = 0; t < n; ++t, rec += 50) {
+        float c[9];
+        std::memcpy(c, rec + 12, sizeof c);
+        idx[3 * t] = welder.insert(c[0], c[1], c[2]);
+        idx[3 * t + 1] = welder.insert(c[3], c[4], c[5]);
+        idx[3 * t + 2] = welder.insert(c[6], c[7], c[8]);
+        progress.advance();
+    }
+    return 0;
+}
+
+std::vector<bramesh::Vector3> placedVertices(const MeshData& mesh, const bramesh::Matrix4& m)
+{
+    std::vector<bramesh::Vector3> out(mesh.vertices.size());
+    std::transform(mesh.vertices.begin(), mesh.vertices.end(), out.begin(),
+                   [&m](const bramesh::Vector3& p) { return placePoint(m, p); });
+    return out;
+}
+
+// Calls fn(a, b, c) for every whole triangle of every placed mesh.
+template <typename Fn>
+void forEachTriangle(const std::vector<PlacedMesh>& models, Fn fn)
+{
+    for (const PlacedMesh& pm : models) {
+        if (!pm.mesh) {
+            continue;
+        }
+        const auto placed = placedVertices(*pm.mesh, pm.matrix);
+        for (const SubMeshData& sub : pm.mesh->subMeshes) {
+            for (std::size_t i = 0; i + 2 < sub.facets.size(); i += 3) {
+                const std::uint32_t a = sub.facets[i], b = sub.facets[i + 1], c = sub.facets[i + 2];
+                if (a < placed.size() && b < placed.size() && c < placed.size()) {
+                    fn(placed[a], placed[b], placed[c]);
+                }
+            }
+        }
+    }
+}
+
+std::uint64_t triangleCount(const std::vector<PlacedMesh>& models)
+{
+    std::uint64_t n = 0;
+    forEachTriangle(models, [&n](auto&, auto&, auto&) { ++n; });
+    return n;
+}
+
+} // namespace
+
+bramesh::Vector3 placePoint(const bramesh::Matrix4& m, const bramesh::Vector3& p)
+{
+    const float* r = m.data();
+    const float w = r[12] * p.x + r[13] * p.y + r[14] * p.z + r[15];
+    const float inv = 1.0f / w;
+    return {(r[0] * p.x + r[1] * p.y + r[2] * p.z + r[3]) * inv, (r[4] * p.x + r[5] * p.y + r[6] * p.z + r[7]) * inv,
+            (r[8] * p.x + r[9] * p.y + r[10] * p.z + r[11]) * inv};
+}
+
+bramesh::Vector3 exportNormal(const bramesh::Vector3& a, const bramesh::Vector3& b, const bramesh::Vector3& c)
+{
+    const float ux = b.x - a.x, uy = b.y - a.y, uz = b.z - a.z;
+    const float vx = c.x - b.x, vy = c.y - b.y, vz = c.z - b.z;
+    float n[3] = {uy * vz - uz * vy, uz * vx - ux * vz, ux * vy - uy * vx};
+    const float sq = n[0] * n[0] + n[1] * n[1] + n[2] * n[2];
+    for (float& k : n) {
+        if (sq > 0.f) {
+            k *= 1.0f / std::sqrt(sq);
+        }
+        if (k > 0.999999f) {
+            k = 1.f;
+        } else if (k < -0.999999f) {
+            k = -1.f;
+        } else if (std::fabs(k) < 0.000001f) {
+            k = 0.f;
+        }
+    }
+    return {n[0], n[1], n[2]};
+}
+
+bool StlFormat::isStlFile(const std::string& path)
+{
+    if (path.size() >= 4 && startsWithNoCase(std::string_view(path).substr(path.size() - 4), ".STL")) {
+        return true;
+    }
+    std::printf("File (%s) Is Not STL!\n", path.c_str());
+    return false;
+}
+
+bool StlFormat::isBinary(const std::string& path)
+{
+    std::ifstream in(path);
+    if (!in) {
+        return true;
+    }
+    std::string first;
+    std::string second;
+    std::getline(in, first);
+    std::getline(in, second);
+    auto head = [](const std::string& s) {
+        std::string_view t = trim(std::string_view(s).substr(0, kMaxLine));
+        return t.size() >= 5 ? t.substr(0, 5) : std::string_view();
+    };
+    const std::string_view a = head(first), b = head(second);
+    return !(startsWithNoCase(a, "SOLID") && startsWithNoCase(b, "FACET"));
+}
+
+int StlFormat::load(const std::string& path, MeshData& mesh, ProgressFn progressFn, void* user)
+{
+    if (!isStlFile(path)) {
+        return -1;
+    }
+    const bool binary = isBinary(path);
+    std::string data;
+    if (!readWholeFile(path, data)) {
+        return -1;
+    }
+    mesh.vertices.clear();
+    mesh.coords.clear();
+    mesh.colors.clear();
+    mesh.subMeshes.clear();
+    Progress progress(progressFn, user);
+    const int rc = binary ? loadBinary(data, mesh, progress) : loadAscii(data, mesh, progress);
+    if (rc != 0) {
+        return rc;
+    }
+    mesh.vertices.shrink_to_fit();
+    progress.report(100);
+    return 0;
+}
+
+std::string StlFormat::binaryHeader()
+{
+    char stamp[32] = {};
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    std::strftime(stamp, sizeof stamp, "%Y%m%d %I:%M:%S", &local);
+    return std::string("brantel stl export: ") + stamp;
+}
+
+int StlFormat::save(const std::string& path, const std::vector<PlacedMesh>& models, bool binary,
+                    ProgressFn progressFn, void* user)
+{
+    if (models.empty()) {
+        return 0;
+    }
+    if (!isStlFile(path)) {
+        return -1;
+    }
+    const std::uint64_t total = triangleCount(models);
+    if (binary && total > 0xFFFFFFFFull) {
+        return -1; // the count field cannot hold it
+    }
+    SafeFileWriter out(path);
+    if (!out.isOpen()) {
+        return -1;
+    }
+    Progress progress(progressFn, user);
+    progress.setStep(total ? 100.0 / static_cast<double>(total) : 0.0);
+    if (binary) {
+        std::string header = binaryHeader();
+        header.resize(80, '\0');
+        out.write(header);
+        const auto count = static_cast<std::uint32_t>(total);
+        out.write(&count, 4);
+        forEachTriangle(models, [&](const bramesh::Vector3& a, const bramesh::Vector3& b, const bramesh::Vector3& c) {
+            const bramesh::Vector3 n = exportNormal(a, b, c);
+            const float rec[12] = {n.x, n.y, n.z, a.x, a.y, a.z, b.x, b.y, b.z, c.x, c.y, c.z};
+            char bytes[50] = {};
+            std::memcpy(bytes, rec, sizeof rec);
+            out.write(bytes, sizeof bytes);
+            progress.advance();
+        });
+    } else {
+        out.write("solid Brantel_EXPORT_STL\n");
+        forEachTriangle(models, [&](const bramesh::Vector3& a, const bramesh::Vector3& b, const bramesh::Vector3& c) {
+            const bramesh::Vector3 n = exportNormal(a, b, c);
+            out.printf("  facet normal %g %g %g\n    outer loop\n", n.x, n.y, n.z);
+            for (const bramesh::Vector3* v : {&a, &b, &c}) {
+                out.printf("      vertex %g %g %g\n", v->x, v->y, v->z);
+            }
+            out.write("    endloop\n  endfacet\n");
+            progress.advance();
+        });
+        out.write("endsolid Brantel_EXPORT_STL\n");
+    }
+    if (!out.commit()) {
+        return -1;
+    }
+    progress.report(100);
+    return 0;
+}
+
+} // namespace graph::model

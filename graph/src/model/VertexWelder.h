@@ -1,0 +1,96 @@
+#pragma once
+// Merges exactly equal positions into one vertex while a mesh is read. Keys
+// compare as floats (+0 equals -0); a position with a NaN coordinate never
+// matches and always adds a vertex. Open addressing keeps million-triangle
+// files fast.
+
+#include <bramesh/Vector3.h>
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace graph::model {
+
+class VertexWelder
+{
+public:
+    VertexWelder(std::vector<bramesh::Vector3>& vertices, std::size_t expected) : m_vertices(vertices)
+    {
+        std::size_t cap = 16;
+        while (cap < expected * 2) {
+            cap <<= 1;
+        }
+        m_slots.assign(cap, 0);
+    }
+
+    // Index of the position, appending it when it is new.
+    std::uint32_t insert(float x, float y, float z)
+    {
+        if (x != x || y != y || z != z) {
+            return append(x, y, z);
+        }
+        if ((m_count + 1) * 2 > m_slots.size()) {
+            grow();
+        }
+        const std::size_t mask = m_slots.size() - 1;
+        for (std::size_t i = hash(x, y, z) & mask;; i = (i + 1) & mask) {
+            const std::uint32_t slot = m_slots[i];
+            if (slot == 0) {
+                const std::uint32_t idx = append(x, y, z);
+                m_slots[i] = idx + 1;
+                ++m_count;
+                return idx;
+            }
+            const bramesh::Vector3& v = m_vertices[slot - 1];
+            if (v.x == x && v.y == y && v.z == z) {
+                return slot - 1;
+            }
+        }
+    }
+
+private:
+    static std::uint64_t bits(float f)
+    {
+        f += 0.0f; // -0 hashes like +0
+        std::uint32_t u = 0;
+        std::memcpy(&u, &f, 4);
+        return u;
+    }
+    static std::size_t hash(float x, float y, float z)
+    {
+        std::uint64_t h = bits(x) * 0x9E3779B97F4A7C15ull;
+        h = (h ^ bits(y)) * 0xC2B2AE3D27D4EB4Full;
+        h = (h ^ bits(z)) * 0x165667B19E3779F9ull;
+        return static_cast<std::size_t>(h ^ (h >> 29));
+    }
+    std::uint32_t append(float x, float y, float z)
+    {
+        m_vertices.emplace_back(x, y, z);
+        return static_cast<std::uint32_t>(m_vertices.size() - 1);
+    }
+    void grow()
+    {
+        std::vector<std::uint32_t> old;
+        old.swap(m_slots);
+        m_slots.assign(old.size() * 2, 0);
+        const std::size_t mask = m_slots.size() - 1;
+        for (std::uint32_t slot : old) {
+            if (slot == 0) {
+                continue;
+            }
+            const bramesh::Vector3& v = m_vertices[slot - 1];
+            std::size_t i = hash(v.x, v.y, v.z) & mask;
+            while (m_slots[i] != 0) {
+                i = (i + 1) & mask;
+            }
+            m_slots[i] = slot;
+        }
+    }
+
+    std::vector<bramesh::Vector3>& m_vertices;
+    std::vector<std::uint32_t> m_slots; // vertex index + 1; 0 is empty
+    std::size_t m_count = 0;
+};
+
+} // namespace graph::model

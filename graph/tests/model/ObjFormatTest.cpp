@@ -1,0 +1,165 @@
+#include "ObjFormat.h"
+#include "TestFiles.h"
+
+#include <QGuiApplication>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+using graph::model::MeshData;
+using graph::model::ObjFormat;
+using graph::model::PlacedMesh;
+
+namespace {
+
+class ObjFormatTest : public ::testing::Test
+{
+protected:
+    int load(const std::string& name, const std::string& text, MeshData& mesh)
+    {
+        return ObjFormat::load(m_dir.write(name, text), mesh, nullptr, nullptr);
+    }
+    modeltest::Scratch m_dir;
+};
+
+TEST_F(ObjFormatTest, FacesCornersAndIndices)
+{
+    struct Case
+    {
+        const char* name;
+        std::string text;
+        std::vector<std::uint32_t> facets;
+        std::size_t coordIndices;
+    };
+    const std::string four = "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\n";
+    const Case cases[] = {
+        {"quad fans", four + "f 1 2 3 4\n", {0, 1, 2, 0, 2, 3}, 0},
+        {"five corners keep two triangles", four + "v 2 2 2\nf 1 2 3 4 5\n", {0, 1, 2, 0, 2, 3}, 0},
+        {"two corners give nothing", four + "f 1 2\nf 1 2 3\n", {0, 1, 2}, 0},
+        {"negative indices", four + "f -3 -2 -1\n", {1, 2, 3}, 0},
+        {"tabs separate", "v\t0\t0\t0\nv 1 0 0\nv\t0 1\t0\nf\t1\t2\t3\n", {0, 1, 2}, 0},
+        {"crlf", "v 0 0 0\r\nv 1 0 0\r\nv 0 1 0\r\nf 1 2 3\r\n", {0, 1, 2}, 0},
+        {"forward reference", "f 1 2 3\nv 0 0 0\nv 1 0 0\nv 0 1 0\n", {0, 1, 2}, 0},
+        {"index zero dropped", four + "f 0 1 2\nf 1 2 3\n", {0, 1, 2}, 0},
+        {"index past end dropped", four + "f 1 2 9\nf 2 3 4\n", {1, 2, 3}, 0},
+        {"short vertex line keeps numbering", "v 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n", {0, 1, 2}, 0},
+        {"textured corners", four + "vt 0 0\nvt 1 0\nvt 1 1\nf 1/1 2/2 3/3\n", {0, 1, 2}, 3},
+        {"mixed corner forms drop uv", four + "vt 0 0\nf 1/1 2//1 3/1\n", {0, 1, 2}, 0},
+        {"uv index past end drops face", four + "vt 0 0\nf 1/1 2/1 3/7\nf 1/1 2/1 3/1\n", {0, 1, 2}, 3},
+    };
+    for (const Case& c : cases) {
+        MeshData mesh;
+        ASSERT_EQ(load("c.obj", c.text, mesh), 0) << c.name;
+        ASSERT_FALSE(mesh.subMeshes.empty()) << c.name;
+        EXPECT_EQ(mesh.subMeshes[0].facets, c.facets) << c.name;
+        EXPECT_EQ(mesh.subMeshes[0].coordsIndices.size(), c.coordIndices) << c.name;
+        EXPECT_TRUE(mesh.indicesValid()) << c.name;
+    }
+    MeshData none;
+    EXPECT_EQ(load("empty.obj", "# nothing\nf 1 2 3\n", none), -1);
+    EXPECT_EQ(load("wrong.stl", "v 0 0 0\n", none), -1);
+    EXPECT_FALSE(ObjFormat::checkFileType("noext"));
+    EXPECT_TRUE(ObjFormat::checkFileType("a.OBJ"));
+}
+
+TEST_F(ObjFormatTest, MaterialsTexturesAndSubMeshes)
+{
+    QImage img(4, 2, QImage::Format_RGB32);
+    img.fill(Qt::red);
+    img.setPixel(0, 0, qRgb(0, 0, 255)); // top-left blue
+    m_dir.write("m/tex/.keep", "");
+    ASSERT_TRUE(img.save(QString::fromStdString(m_dir.path("m/tex/wood.png"))));
+    m_dir.write("m/mats.mtl", "newmtl A\nKd 0.5\nmap_Kd -s 1 1 1 wood.png\nnewmtl B\nKd 0 1 0\nnewmtl C\nmap_Kd /dev/zero\n");
+    MeshData mesh;
+    ASSERT_EQ(load("m/model.obj", "mtllib mats.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\nf 1 2 3\nusemtl A\n"
+                                  "f 1 2 3\nf 1 2 3\nusemtl B\nf 1 2 3\nusemtl C\nf 1 2 3\nusemtl missing\nf 1 2 3\n",
+                   mesh),
+              0);
+    ASSERT_EQ(mesh.subMeshes.size(), 5u);
+    EXPECT_FALSE(mesh.subMeshes[0].material);
+    ASSERT_TRUE(mesh.subMeshes[1].material);
+    EXPECT_EQ(mesh.subMeshes[1].colorMode, graph::model::kColorMaterial);
+    EXPECT_FLOAT_EQ(mesh.subMeshes[1].material->color[0], 0.5f);
+    EXPECT_FLOAT_EQ(mesh.subMeshes[1].material->color[1], 0.f);
+    const QImage& tex = mesh.subMeshes[1].material->texture;
+    ASSERT_FALSE(tex.isNull());                       // found under tex/
+    EXPECT_EQ(QColor(tex.pixel(0, 1)), QColor(Qt::blue)); // flipped: top row is last
+    EXPECT_TRUE(mesh.subMeshes[3].material->texture.isNull()); // a device is never read
+    EXPECT_FALSE(mesh.subMeshes[4].material);
+}
+
+TEST_F(ObjFormatTest, MrgbColours)
+{
+    MeshData mesh;
+    const std::string four = "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nf 1 2 3\n";
+    ASSERT_EQ(load("c.obj", four + "#MRGB ff112233ff445566\n#MRGB\tff778899ffaabbcc\n", mesh), 0);
+    ASSERT_EQ(mesh.colors.size(), 4u);
+    EXPECT_EQ(mesh.colors[0], graph::model::packRgba(0x11, 0x22, 0x33, 255));
+    EXPECT_EQ(mesh.colors[3], graph::model::packRgba(0xaa, 0xbb, 0xcc, 255));
+    EXPECT_EQ(mesh.subMeshes[0].colorMode, graph::model::kColorPerVertex);
+    EXPECT_EQ(mesh.subMeshes[0].colorIndices, mesh.subMeshes[0].facets);
+    for (const std::string bad : {"#MRGB ff112233 ff445566\n#MRGB ff778899ffaabbcc\n", "#MRGB ff1122\n",
+                                  "#MRGB ff112233ff445566ff778899ffaabbccff000000\n", "#MRGB ff11zz33\n"}) {
+        MeshData m;
+        ASSERT_EQ(load("c.obj", four + bad, m), 0);
+        EXPECT_TRUE(m.colors.empty()) << bad;
+    }
+}
+
+// OBJ with its material library and texture written out and read back:
+// geometry, placement, UVs, material colour, texture and vertex colours.
+TEST_F(ObjFormatTest, RoundTripWithMtlTextureAndColours)
+{
+    auto mesh = std::make_shared<MeshData>();
+    mesh->vertices = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+    mesh->coords = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    auto mat = std::make_shared<graph::model::MaterialData>();
+    mat->color = {0.25f, 0.5f, 1.f, 1.f};
+    mat->texture = QImage(8, 4, QImage::Format_ARGB32);
+    mat->texture.fill(QColor(10, 200, 30));
+    mat->texture.setPixel(1, 0, qRgb(255, 0, 0));
+    graph::model::SubMeshData textured;
+    textured.facets = {0, 1, 2};
+    textured.coordsIndices = {0, 1, 2};
+    textured.colorMode = graph::model::kColorMaterial;
+    textured.material = mat;
+    graph::model::SubMeshData plain;
+    plain.facets = {0, 2, 3};
+    mesh->subMeshes = {textured, plain};
+    bramesh::Matrix4 m = bramesh::Matrix4::identity;
+    m[1][3] = 5.f;
+    const std::string path = m_dir.path("out/model.obj");
+    m_dir.write("out/.keep", "");
+    ASSERT_EQ(ObjFormat::save(path, {{mesh, m}}, nullptr, nullptr), 0);
+    MeshData back;
+    ASSERT_EQ(ObjFormat::load(path, back, nullptr, nullptr), 0);
+    ASSERT_EQ(back.vertices.size(), 4u);
+    EXPECT_FLOAT_EQ(back.vertices[2].y, 6.f);
+    ASSERT_EQ(back.subMeshes.size(), 2u);
+    const auto& s = back.subMeshes[0];
+    EXPECT_EQ(s.facets, textured.facets);
+    ASSERT_EQ(s.coordsIndices.size(), 3u);
+    EXPECT_FLOAT_EQ(back.coords[s.coordsIndices[2]].x, 1.f);
+    ASSERT_TRUE(s.material);
+    EXPECT_FLOAT_EQ(s.material->color[1], 0.5f);
+    ASSERT_EQ(s.material->texture.size(), QSize(8, 4));
+    EXPECT_EQ(QColor(s.material->texture.pixel(1, 0)), QColor(255, 0, 0));
+    EXPECT_FALSE(back.subMeshes[1].material);
+
+    // Per-vertex colours travel in "#MRGB" lines.
+    auto coloured = std::make_shared<MeshData>();
+    coloured->vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    coloured->colors = {graph::model::packRgba(1, 2, 3, 255), graph::model::packRgba(4, 5, 6, 255),
+                        graph::model::packRgba(7, 8, 9, 255)};
+    graph::model::SubMeshData c;
+    c.facets = {0, 1, 2};
+    c.colorIndices = {0, 1, 2};
+    c.colorMode = graph::model::kColorPerVertex;
+    coloured->subMeshes = {c};
+    ASSERT_EQ(ObjFormat::save(m_dir.path("out/col.obj"), {{coloured}}, nullptr, nullptr), 0);
+    MeshData cb;
+    ASSERT_EQ(ObjFormat::load(m_dir.path("out/col.obj"), cb, nullptr, nullptr), 0);
+    EXPECT_EQ(cb.colors, coloured->colors);
+}
+
+} // namespace

@@ -1,0 +1,187 @@
+#include "StlFormat.h"
+#include "TestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+using graph::model::MeshData;
+using graph::model::PlacedMesh;
+using graph::model::StlFormat;
+
+namespace {
+
+std::string binaryStl(const std::vector<std::array<float, 9>>& tris, std::int32_t count, const char* header = "bin",
+                      std::size_t extra = 0)
+{
+    std::string s(80, '\0');
+    std::memcpy(s.data(), header, std::strlen(header));
+    s.append(reinterpret_cast<const char*>(&count), 4);
+    for (const auto& t : tris) {
+        std::string rec(50, '\0');
+        std::memcpy(rec.data() + 12, t.data(), 36);
+        s += rec;
+    }
+    return s + std::string(extra, '\0');
+}
+
+const std::vector<std::array<float, 9>> kTwo = {{0, 0, 0, 1, 0, 0, 0, 1, 0}, {1, 0, 0, 1, 1, 0, 0, 1, 0}};
+
+std::string asciiStl(const std::string& eol)
+{
+    std::string s = "solid t" + eol;
+    for (const auto& t : kTwo) {
+        s += "  facet normal 0 0 1" + eol + "    outer loop" + eol;
+        for (int k = 0; k < 3; ++k) {
+            s += "      VERTEX " + std::to_string(t[3 * k]) + " " + std::to_string(t[3 * k + 1]) + " "
+                + std::to_string(t[3 * k + 2]) + eol;
+        }
+        s += "    endloop" + eol + "  endfacet" + eol;
+    }
+    return s + "endsolid t" + eol;
+}
+
+struct StlCase
+{
+    const char* name;
+    std::string content;
+    int result;
+    std::size_t vertices;
+    std::size_t indices;
+};
+
+TEST(StlFormat, ReadCases)
+{
+    modeltest::Scratch dir;
+    const std::string exact = binaryStl(kTwo, 2);
+    const StlCase cases[] = {
+        {"ascii", asciiStl("\n"), 0, 4, 6},
+        {"ascii crlf", asciiStl("\r\n"), 0, 4, 6},
+        {"binary exact size", exact, 0, 4, 6},
+        {"binary one byte short", exact.substr(0, exact.size() - 1), -1, 0, 0},
+        {"binary extra bytes", binaryStl(kTwo, 2, "bin", 7), 0, 4, 6},
+        {"binary count zero", binaryStl({}, 0), -1, 0, 0},
+        {"binary huge count", binaryStl(kTwo, 0x7fffffff), -1, 0, 0},
+        {"binary negative count", binaryStl(kTwo, -5), -1, 0, 0},
+        {"binary header says solid", binaryStl(kTwo, 2, "solid exported by a CAD tool"), 0, 4, 6},
+        {"truncated header", std::string(40, 'x'), -1, 0, 0},
+        {"ascii without facets", "solid x\nfacet\nendsolid x\n", -1, 0, 0},
+        {"ascii partial last triangle",
+         "solid x\nfacet normal 0 0 1\nvertex 0 0 0\nvertex 1 0 0\nvertex 0 1 0\nvertex 5 5 5\nendsolid x\n", 0, 4, 3},
+        {"minus and plus zero merge",
+         "solid x\nfacet normal 0 0 1\nvertex 0 0 0\nvertex 1 0 0\nvertex 0 1 0\n"
+         "vertex -0 -0 -0\nvertex 1 0 0\nvertex 0 1.0000001 0\nendsolid x\n", 0, 4, 6},
+    };
+    for (const StlCase& c : cases) {
+        MeshData mesh;
+        EXPECT_EQ(StlFormat::load(dir.write("case.stl", c.content), mesh, nullptr, nullptr), c.result) << c.name;
+        if (c.result == 0) {
+            EXPECT_EQ(mesh.vertices.size(), c.vertices) << c.name;
+            ASSERT_EQ(mesh.subMeshes.size(), 1u) << c.name;
+            EXPECT_EQ(mesh.subMeshes[0].facets.size(), c.indices) << c.name;
+            EXPECT_TRUE(mesh.indicesValid()) << c.name;
+        }
+    }
+}
+
+TEST(StlFormat, NameTestAndFlavour)
+{
+    EXPECT_TRUE(StlFormat::isStlFile("a/b.Stl"));
+    EXPECT_FALSE(StlFormat::isStlFile("a.stla"));
+    EXPECT_FALSE(StlFormat::isStlFile("stl"));
+    modeltest::Scratch dir;
+    EXPECT_TRUE(StlFormat::isBinary(dir.write("a.stl", "solid x\n\nfacet normal 0 0 1\n")));
+    EXPECT_FALSE(StlFormat::isBinary(dir.write("b.stl", "  Solid x\n\tFACET normal 0 0 1\n")));
+    EXPECT_TRUE(StlFormat::isBinary(dir.path("missing.stl")));
+}
+
+// Writes a placed mesh both ways and reads it back: positions carry the
+// placement, the binary header is stamped, and normals are unit length.
+TEST(StlFormat, RoundTripBothFlavours)
+{
+    modeltest::Scratch dir;
+    auto mesh = std::make_shared<MeshData>();
+    ASSERT_EQ(StlFormat::load(dir.write("in.stl", asciiStl("\n")), *mesh, nullptr, nullptr), 0);
+    bramesh::Matrix4 move = bramesh::Matrix4::identity;
+    move[0][3] = 10.f;
+    move[2][3] = -2.5f;
+    const std::vector<PlacedMesh> models{{mesh, move}, {nullptr, bramesh::Matrix4::identity}};
+    for (bool binary : {true, false}) {
+        const std::string out = dir.path(binary ? "b.stl" : "a.stl");
+        std::vector<int> progress;
+        ASSERT_EQ(StlFormat::save(out, models, binary,
+                                  [](int p, void* u) { static_cast<std::vector<int>*>(u)->push_back(p); }, &progress),
+                  0);
+        EXPECT_EQ(progress.back(), 100);
+        EXPECT_EQ(StlFormat::isBinary(out), binary);
+        MeshData back;
+        ASSERT_EQ(StlFormat::load(out, back, nullptr, nullptr), 0);
+        ASSERT_EQ(back.vertices.size(), 4u);
+        EXPECT_FLOAT_EQ(back.vertices[1].x, 11.f);
+        EXPECT_FLOAT_EQ(back.vertices[1].z, -2.5f);
+        EXPECT_EQ(back.subMeshes[0].facets, mesh->subMeshes[0].facets);
+        if (binary) {
+            std::ifstream in(out, std::ios::binary);
+            std::string head(84, '\0');
+            in.read(head.data(), 84);
+            EXPECT_EQ(head.rfind("brantel stl export: ", 0), 0u);
+            EXPECT_EQ(head[79], '\0');
+            std::uint32_t count = 0;
+            std::memcpy(&count, head.data() + 80, 4);
+            EXPECT_EQ(count, 2u);
+        }
+    }
+}
+
+TEST(StlFormat, SaveEdgeCasesKeepFilesSafe)
+{
+    modeltest::Scratch dir;
+    auto mesh = std::make_shared<MeshData>();
+    ASSERT_EQ(StlFormat::load(dir.write("in.stl", asciiStl("\n")), *mesh, nullptr, nullptr), 0);
+    EXPECT_EQ(StlFormat::save(dir.path("none.stl"), {}, true, nullptr, nullptr), 0);
+    EXPECT_FALSE(std::filesystem::exists(dir.path("none.stl")));
+    EXPECT_EQ(StlFormat::save(dir.path("no/such/folder/x.stl"), {{mesh}}, true, nullptr, nullptr), -1);
+    EXPECT_EQ(StlFormat::save(dir.path("x.obj"), {{mesh}}, true, nullptr, nullptr), -1);
+    // A save that cannot complete leaves the earlier file as it was.
+    const std::string kept = dir.write("kept.stl", "earlier content");
+    std::filesystem::create_directory(dir.path("kept.stl.tmpdir"));
+    EXPECT_EQ(StlFormat::save(dir.path("kept.stl") + "/sub.stl", {{mesh}}, true, nullptr, nullptr), -1);
+    std::ifstream in(kept);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "earlier content");
+}
+
+TEST(StlFormat, ExportNormalSnapsAndDegenerates)
+{
+    using V = bramesh::Vector3;
+    const V n = graph::model::exportNormal(V(0, 0, 0), V(1, 0, 0), V(0, 1, 0));
+    EXPECT_EQ(n.z, 1.f);
+    EXPECT_EQ(n.x, 0.f);
+    const V d = graph::model::exportNormal(V(0, 0, 0), V(1, 0, 0), V(2, 0, 0));
+    EXPECT_EQ(d.x, 0.f);
+    EXPECT_EQ(d.y, 0.f);
+    EXPECT_EQ(d.z, 0.f);
+}
+
+// Real-world STL files: the shape library Debian ships with PrusaSlicer.
+TEST(StlFormat, PrusaShapeLibraryLoads)
+{
+    const std::filesystem::path dir = std::filesystem::path(TES_TEST_DATA_DIR) / "stl" / "prusa-shapes";
+    int loaded = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) {
+        if (e.path().extension() != ".stl") {
+            continue;
+        }
+        MeshData mesh;
+        ASSERT_EQ(StlFormat::load(e.path().string(), mesh, nullptr, nullptr), 0) << e.path();
+        EXPECT_GE(mesh.facetCount(), 4u) << e.path();
+        EXPECT_TRUE(mesh.indicesValid()) << e.path();
+        EXPECT_TRUE(graph::model::isManifoldAndOriented(mesh)) << e.path();
+        ++loaded;
+    }
+    EXPECT_GE(loaded, 3);
+}
+
+} // namespace

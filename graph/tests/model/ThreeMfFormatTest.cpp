@@ -1,0 +1,230 @@
+#include "TestFiles.h"
+#include "ThreeMfFormat.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+namespace fs = std::filesystem;
+using graph::model::MeshData;
+using graph::model::PlacedMesh;
+using graph::model::ThreeMfFormat;
+
+namespace {
+
+const fs::path kData = fs::path(TES_TEST_DATA_DIR) / "3mf";
+
+std::set<std::uint32_t> usedColors(const MeshData& m)
+{
+    std::set<std::uint32_t> out;
+    for (const auto& s : m.subMeshes) {
+        for (std::uint32_t i : s.colorIndices) {
+            out.insert(m.colors.at(i));
+        }
+    }
+    return out;
+}
+
+bool hasTexture(const MeshData& m)
+{
+    for (const auto& s : m.subMeshes) {
+        if (s.material && !s.material->texture.isNull() && s.coordsIndices.size() == s.facets.size()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The consortium's sample files: object count, colours and textures as
+// their model XML declares them.
+TEST(ThreeMfFormat, ConsortiumSamples)
+{
+    struct Sample
+    {
+        const char* file;
+        std::size_t models;
+        std::size_t minColours; // distinct colours used by the first model
+        bool textured;
+    };
+    const Sample samples[] = {
+        {"box.3mf", 1, 0, false},
+        {"cube_gears.3mf", 17, 0, false},
+        {"cylinder.3mf", 1, 0, false},
+        {"dodeca_chain_loop_color.3mf", 1, 2, false},
+        {"multiple_cylinders.3mf", 6, 1, false},
+        {"pyramid_vertexcolor.3mf", 1, 4, false},
+        {"rhombicuboctahedron_color.3mf", 1, 3, false},
+        {"sphere_logo.3mf", 1, 0, true},
+    };
+    for (const Sample& s : samples) {
+        std::vector<PlacedMesh> models;
+        ASSERT_EQ(ThreeMfFormat::load((kData / s.file).string(), models, nullptr, nullptr), 0) << s.file;
+        ASSERT_EQ(models.size(), s.models) << s.file;
+        const MeshData& m = *models[0].mesh;
+        EXPECT_TRUE(m.indicesValid()) << s.file;
+        EXPECT_GT(m.facetCount(), 0u) << s.file;
+        EXPECT_GE(usedColors(m).size(), s.minColours) << s.file;
+        EXPECT_EQ(m.isUniform(), s.minColours == 0 && !s.textured) << s.file;
+        EXPECT_EQ(hasTexture(m), s.textured) << s.file;
+    }
+}
+
+TEST(ThreeMfFormat, MustPassFilesLoadAndPlaceItems)
+{
+    int n = 0;
+    for (const auto& e : fs::directory_iterator(kData / "mustpass")) {
+        std::vector<PlacedMesh> models;
+        EXPECT_EQ(ThreeMfFormat::load(e.path().string(), models, nullptr, nullptr), 0) << e.path();
+        EXPECT_FALSE(models.empty()) << e.path();
+        ++n;
+    }
+    EXPECT_EQ(n, 7);
+    std::vector<PlacedMesh> items;
+    ASSERT_EQ(ThreeMfFormat::load((kData / "mustpass/MUSTPASS_Chapter3.2c_MultipleItemsTransform.3mf").string(),
+                                  items, nullptr, nullptr), 0);
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_FLOAT_EQ(items[1].matrix[0][3], 30.f);
+    EXPECT_FLOAT_EQ(items[1].matrix[1][3], 40.f);
+    EXPECT_FLOAT_EQ(items[0].matrix[0][3], 0.f);
+}
+
+// Files the specification says a consumer must reject: refused with an
+// error code or read without harm, never a crash or bad indices.
+TEST(ThreeMfFormat, MustFailFilesNeverCrash)
+{
+    for (const auto& e : fs::directory_iterator(kData / "mustfail")) {
+        std::vector<PlacedMesh> models;
+        const int rc = ThreeMfFormat::load(e.path().string(), models, nullptr, nullptr);
+        EXPECT_TRUE(rc == 0 || rc == ThreeMfFormat::LoadUnreadable || rc == ThreeMfFormat::LoadNoModel) << e.path();
+        for (const PlacedMesh& pm : models) {
+            EXPECT_TRUE(pm.mesh->indicesValid()) << e.path();
+        }
+    }
+}
+
+TEST(ThreeMfFormat, MalformedInputs)
+{
+    modeltest::Scratch dir;
+    std::vector<PlacedMesh> models;
+    EXPECT_EQ(ThreeMfFormat::load(dir.write("a.3mf", "not a zip"), models, nullptr, nullptr),
+              ThreeMfFormat::LoadUnreadable);
+    EXPECT_EQ(ThreeMfFormat::load(dir.path("missing.3mf"), models, nullptr, nullptr), ThreeMfFormat::LoadUnreadable);
+    std::string truncated;
+    {
+        std::ifstream in(kData / "sphere_logo.3mf", std::ios::binary);
+        truncated.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    truncated.resize(truncated.size() / 2);
+    EXPECT_NE(ThreeMfFormat::load(dir.write("half.3mf", truncated), models, nullptr, nullptr), 0);
+    EXPECT_TRUE(models.empty());
+}
+
+// Colour groups, a texture and placements survive a save and a load; a
+// triangle without any property stays in the mesh as a plain sub-mesh.
+TEST(ThreeMfFormat, RoundTripColoursTextureAndPlacement)
+{
+    auto mesh = std::make_shared<MeshData>();
+    mesh->name = "part";
+    mesh->vertices = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}};
+    mesh->colors = {graph::model::packRgba(255, 0, 0, 255), graph::model::packRgba(0, 0, 255, 255)};
+    mesh->coords = {{0, 0}, {1, 0}, {1, 1}};
+    graph::model::SubMeshData coloured;
+    coloured.facets = {0, 1, 2};
+    coloured.colorIndices = {0, 1, 0};
+    coloured.colorMode = graph::model::kColorPerVertex;
+    auto mat = std::make_shared<graph::model::MaterialData>();
+    mat->texture = QImage(4, 4, QImage::Format_ARGB32);
+    mat->texture.fill(QColor(0, 128, 0));
+    mat->texture.setPixel(3, 0, qRgb(200, 10, 10));
+    mat->wrapU = 2;
+    graph::model::SubMeshData textured;
+    textured.facets = {0, 2, 3};
+    textured.coordsIndices = {0, 1, 2};
+    textured.colorMode = graph::model::kColorMaterial;
+    textured.material = mat;
+    graph::model::SubMeshData plain;
+    plain.facets = {0, 3, 4};
+    mesh->subMeshes = {coloured, textured, plain};
+    bramesh::Matrix4 place = bramesh::Matrix4::identity;
+    place[0][3] = 12.5f;
+    place[0][0] = 2.f;
+
+    modeltest::Scratch dir;
+    const std::string path = dir.path("rt.3mf");
+    ASSERT_EQ(ThreeMfFormat::save(path, {{mesh, place}, {mesh, bramesh::Matrix4::identity}}), 0);
+    std::vector<PlacedMesh> back;
+    ASSERT_EQ(ThreeMfFormat::load(path, back, nullptr, nullptr), 0);
+    ASSERT_EQ(back.size(), 2u);
+    EXPECT_FLOAT_EQ(back[0].matrix[0][3], 12.5f);
+    EXPECT_FLOAT_EQ(back[0].matrix[0][0], 2.f);
+    const MeshData& m = *back[0].mesh;
+    EXPECT_EQ(m.name, "part");
+    EXPECT_EQ(m.vertices.size(), 5u);
+    EXPECT_EQ(m.facetCount(), 3u);
+    // 3MF needs an object default once some triangles carry a property: the
+    // plain triangle comes back in that default white.
+    ASSERT_EQ(m.subMeshes.size(), 2u);
+    const std::uint32_t white = graph::model::packRgba(255, 255, 255, 255);
+    EXPECT_EQ(usedColors(m), (std::set<std::uint32_t>{mesh->colors[0], mesh->colors[1], white}));
+    const auto& t = m.subMeshes[1];
+    ASSERT_TRUE(t.material);
+    EXPECT_EQ(t.material->wrapU, 2);
+    ASSERT_EQ(t.material->texture.size(), QSize(4, 4));
+    EXPECT_EQ(QColor(t.material->texture.pixel(3, 0)), QColor(200, 10, 10));
+    EXPECT_FLOAT_EQ(m.coords[t.coordsIndices[1]].x, 1.f);
+    // Both models share one written texture.
+    EXPECT_EQ(back[1].mesh->subMeshes[1].material, t.material);
+}
+
+// A file whose triangles carry a property only in part, without an object
+// default: the triangle without one stays in the mesh as a plain sub-mesh.
+TEST(ThreeMfFormat, TrianglesWithoutPropertyKeepAPlainSubMesh)
+{
+    modeltest::Scratch dir;
+    dir.write("pkg/[Content_Types].xml",
+              R"(<?xml version="1.0" encoding="UTF-8"?><Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">)"
+              R"(<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>)"
+              R"(<Default Extension="model" ContentType="application/vnd.ms-package.3dmanufacturing-3dmodel+xml"/></Types>)");
+    dir.write("pkg/_rels/.rels",
+              R"(<?xml version="1.0" encoding="UTF-8"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+              R"(<Relationship Target="/3D/3dmodel.model" Id="rel0" Type="http://schemas.microsoft.com/3dmanufacturing/2013/01/3dmodel"/></Relationships>)");
+    dir.write("pkg/3D/3dmodel.model",
+              R"(<?xml version="1.0" encoding="UTF-8"?><model unit="centimeter" xmlns="http://schemas.microsoft.com/3dmanufacturing/core/2015/02" )"
+              R"(xmlns:m="http://schemas.microsoft.com/3dmanufacturing/material/2015/02"><resources>)"
+              R"(<m:colorgroup id="1"><m:color color="#FF0000FF"/></m:colorgroup><object id="2" type="model"><mesh><vertices>)"
+              R"(<vertex x="0" y="0" z="0"/><vertex x="1" y="0" z="0"/><vertex x="0" y="1" z="0"/><vertex x="0" y="0" z="1"/>)"
+              R"(</vertices><triangles><triangle v1="0" v2="2" v3="1" pid="1" p1="0"/><triangle v1="0" v2="1" v3="3"/>)"
+              R"(</triangles></mesh></object></resources><build><item objectid="2" transform="1 0 0 0 1 0 0 0 1 1 0 0"/></build></model>)");
+    const std::string cmd = "cd '" + dir.path("pkg") + "' && zip -q -r -X ../partial.3mf '[Content_Types].xml' _rels 3D";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    std::vector<PlacedMesh> models;
+    ASSERT_EQ(ThreeMfFormat::load(dir.path("partial.3mf"), models, nullptr, nullptr), 0);
+    ASSERT_EQ(models.size(), 1u);
+    const MeshData& m = *models[0].mesh;
+    EXPECT_EQ(m.facetCount(), 2u);
+    ASSERT_EQ(m.subMeshes.size(), 2u);
+    EXPECT_EQ(m.subMeshes[0].colorMode, graph::model::kColorPerVertex);
+    EXPECT_EQ(m.subMeshes[1].colorMode, graph::model::kColorUniform);
+    EXPECT_EQ(m.subMeshes[1].facets, (std::vector<std::uint32_t>{0, 1, 3}));
+    EXPECT_FLOAT_EQ(models[0].matrix[0][3], 10.f); // centimetres placed in millimetres
+    EXPECT_FLOAT_EQ(models[0].matrix[0][0], 10.f);
+}
+
+TEST(ThreeMfFormat, ManifoldCheckIsReal)
+{
+    MeshData tetra;
+    tetra.vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    graph::model::SubMeshData s;
+    s.facets = {0, 2, 1, 0, 1, 3, 1, 2, 3, 0, 3, 2};
+    tetra.subMeshes = {s};
+    EXPECT_TRUE(graph::model::isManifoldAndOriented(tetra));
+    std::swap(tetra.subMeshes[0].facets[0], tetra.subMeshes[0].facets[1]); // one face flipped
+    EXPECT_FALSE(graph::model::isManifoldAndOriented(tetra));
+    tetra.subMeshes[0].facets.resize(9); // open
+    EXPECT_FALSE(graph::model::isManifoldAndOriented(tetra));
+}
+
+} // namespace
