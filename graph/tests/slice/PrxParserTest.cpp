@@ -15,6 +15,7 @@
 #include "graph/RenderSubMesh.h"
 #include "graph/Scene.h"
 #include "graph/Singleton.h"
+#include "graph/Simple3DObject.h"
 #include "graph/SlcModel.h"
 
 #include "bramesh/SlcParser.h"
@@ -463,4 +464,63 @@ TEST_F(PrxParserTest, FailedWriteLeavesNoJobFile)
     }
     EXPECT_TRUE(QDir(m_dir.filePath("job")).entryList(QDir::Files).isEmpty());
     EXPECT_FALSE(QDir(m_dir.filePath("missing")).exists());
+}
+
+TEST_F(PrxParserTest, ResolvedAssemblyPartsReplaceOrDropTheirModels)
+{
+    auto group = std::make_shared<ModelGroup>("assembly", 0);
+    auto part = [&](float size) {
+        auto mesh = std::make_shared<RenderMesh>();
+        mesh->vertices() = {{0, 0, 0}, {size, 0, 0}, {0, size, 0}, {0, 0, size}};
+        addSubMesh(*mesh, {0, 1, 2, 0, 1, 3}, ColorMode::Uniform);
+        mesh->updateBoundingBox();
+        auto model = std::make_shared<MeshModel>(mesh);
+        model->setModelGroup(group);
+        model->setModelAssembled(ModelAssembledAttr::Assembled);
+        return model;
+    };
+    auto outer = part(10);
+    auto covered = part(2);
+    auto trimmed = part(5);
+    auto smaller = tetrahedron();
+    addSubMesh(*smaller, {0, 1, 2}, ColorMode::Uniform);
+    PrxParser::setAssemblyResolver([&](const ModelList&) {
+        return std::map<std::shared_ptr<Model>, std::shared_ptr<RenderMesh>>{{covered, nullptr}, {trimmed, smaller}};
+    });
+    PrxParser parser;
+    const ModelList written = parser.savePrx(m_param, {outer, covered, trimmed});
+    PrxParser::setAssemblyResolver({});
+    ASSERT_EQ(written.size(), 2u);
+    EXPECT_EQ(written[0], outer);
+    const auto replaced = std::dynamic_pointer_cast<MeshModel>(written[1]);
+    ASSERT_TRUE(replaced);
+    EXPECT_NE(replaced, trimmed);
+    EXPECT_EQ(replaced->getModelMesh(), smaller);
+    EXPECT_EQ(trimmed->getModelMesh()->vertices().size(), 4u); // the input is left alone
+
+    const JobFile job = readJob(m_param.paths.jobFile);
+    EXPECT_EQ(job.index.size(), 2u);
+    ASSERT_EQ(job.records.size(), 2u);
+    EXPECT_EQ(at<std::int32_t>(job.data, job.records[1] + 16), 1); // the smaller mesh's one group
+}
+
+TEST_F(PrxParserTest, PolishingPolicySelectsOpaquePartsInsideTranslucentOnes)
+{
+    auto cubeAt = [](float size, const std::shared_ptr<ModelGroup>& group, bool translucent) {
+        auto model = std::make_shared<MeshModel>(Simple3DObject::makeCubic(size));
+        if (group)
+            model->setModelGroup(group);
+        model->setColorMode(ColorMode::Uniform, false);
+        model->setColor(translucent ? Color(1, 1, 1, 0.5f) : Color(1, 0, 0, 1), 0);
+        return model;
+    };
+    auto assembly = std::make_shared<ModelGroup>("a", 0);
+    auto other = std::make_shared<ModelGroup>("b", 0);
+    auto shell = cubeAt(10, assembly, true);
+    auto inside = cubeAt(4, assembly, false);
+    auto same = cubeAt(10, assembly, false);
+    auto elsewhere = cubeAt(4, other, false);
+    auto loose = cubeAt(4, nullptr, false);
+    const auto selected = assemblyPolishingPolicy({shell, inside, same, elsewhere, loose});
+    EXPECT_EQ(selected, (std::set<std::shared_ptr<Model>>{inside}));
 }
