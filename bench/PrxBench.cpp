@@ -1,14 +1,19 @@
-// Writes the print-job file of a tray holding one textured mesh of 1M and of
-// 5M triangles and reads it back with the engine's job reader; prints the
-// file size, write and read times and throughput.
-#include "PrxFileWriter.h"
+// Writes the print-job file (job writer, with cm.png and the task file) of a
+// tray holding one textured mesh of 1M and of 5M triangles and reads it back
+// with the engine's job reader; prints the file size, write and read times.
+#include "slice/PrxParam.h"
+#include "slice/PrxParser.h"
+
+#include "graph/Material.h"
+#include "graph/MeshModel.h"
+#include "graph/RenderMesh.h"
+#include "graph/RenderSubMesh.h"
 
 #include "TriMesh.h"
 #include "utils/PrxLoader.h"
 
 #include "common/ConfigParser.h"
 
-#include <QBuffer>
 #include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
@@ -17,12 +22,9 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
-#include <sstream>
 #include <vector>
 
 namespace {
-
-namespace prx = graph::prx;
 
 // A square grid of side n cells in the XY plane, two triangles per cell,
 // texture coordinates spanning the grid.
@@ -51,18 +53,14 @@ struct TexturedGrid {
     }
 };
 
-QByteArray png(int side)
+QImage picture(int side)
 {
     QImage image(side, side, QImage::Format_RGBA8888);
     for (int y = 0; y < side; ++y) {
         for (int x = 0; x < side; ++x)
             image.setPixel(x, y, qRgba(x & 255, y & 255, (x ^ y) & 255, 255));
     }
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return image;
 }
 
 double seconds(std::chrono::steady_clock::time_point start)
@@ -70,57 +68,50 @@ double seconds(std::chrono::steady_clock::time_point start)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-void run(std::uint64_t triangles, const QString& path, const std::string& config)
+void run(std::uint64_t triangles, const QString& folder)
 {
     const TexturedGrid grid(triangles);
-    prx::MeshView mesh;
-    mesh.vertices = grid.vertices.data();
-    mesh.vertexCount = grid.vertices.size() / 3;
-    mesh.uvs = grid.uvs.data();
-    mesh.uvCount = grid.uvs.size() / 2;
-    prx::FaceGroupView group;
-    group.facets = grid.facets.data();
-    group.triangleCount = grid.facets.size() / 3;
-    group.uvIndices = grid.facets.data();
-    group.materialType = prx::MaterialType::Texture;
-    mesh.groups = {group};
+    auto mesh = std::make_shared<graph::RenderMesh>();
+    for (std::size_t i = 0; i < grid.vertices.size(); i += 3)
+        mesh->vertices().emplace_back(grid.vertices[i], grid.vertices[i + 1], grid.vertices[i + 2]);
+    for (std::size_t i = 0; i < grid.uvs.size(); i += 2)
+        mesh->coords().emplace_back(grid.uvs[i], grid.uvs[i + 1]);
+    auto sub = mesh->createSubMesh();
+    sub->facets() = grid.facets;
+    sub->coordsIndices() = grid.facets;
+    sub->setColorMode(graph::ColorMode::Texture);
+    auto material = std::make_shared<graph::Material>();
+    material->setTexture(std::make_shared<QImage>(picture(1024)));
+    sub->setMaterial(material);
+    mesh->updateBoundingBox();
+    auto model = std::make_shared<graph::MeshModel>(mesh);
+    model->setColorMode(graph::ColorMode::Texture, false);
+    model->setTranslation({100, 50, 0});
 
-    prx::Sections sections;
-    sections.config = config;
-    sections.textures = {png(1024)};
-    prx::IndexEntry entry;
-    entry.backgroundColor = 6;
-    entry.infillColor = 6;
-    for (int i = 0; i < 4; ++i)
-        entry.matrix[i * 5] = 1.0f;
-    entry.matrix[3] = 100.0f;
-    entry.matrix[7] = 50.0f;
-    sections.modelIndex = prx::modelIndexJson({entry});
+    graph::PrxParam param;
+    Ambrine::ConfigParser().set_default(param.sliceConfig);
+    param.paths.outputDir = folder;
+    param.paths.jobFile = folder + "/bench.prx";
+    param.thumbnail = picture(280);
+    param.previewImage = picture(800);
 
     auto start = std::chrono::steady_clock::now();
-    {
-        std::ofstream out(path.toStdString(), std::ios::binary | std::ios::trunc);
-        out.exceptions(std::ios::badbit | std::ios::failbit);
-        prx::writeSections(out, sections);
-        const std::uint64_t table = prx::beginModelTable(out, 1);
-        const std::uint64_t record = prx::writeMeshRecord(out, mesh);
-        prx::fillModelTable(out, table, {record});
-    }
+    graph::PrxParser().savePrx(param, {model});
     const double writeSeconds = seconds(start);
-    const double megabytes = static_cast<double>(QFileInfo(path).size()) / (1 << 20);
+    const double megabytes = static_cast<double>(QFileInfo(param.paths.jobFile).size()) / (1 << 20);
 
     start = std::chrono::steady_clock::now();
     Ambrine::slicer_config_t cfg{};
     Ambrine::PrxLoader loader;
-    loader.loadConfig(path, cfg);
+    loader.loadConfig(param.paths.jobFile, cfg);
     Ambrine::model_data_t models;
-    loader.loadModels(path, cfg, models);
+    loader.loadModels(param.paths.jobFile, cfg, models);
     const double readSeconds = seconds(start);
     const std::size_t faces = models.meshRefs.empty() ? 0 : models.meshRefs[0].mesh->data->groups[0].faces.size();
 
     std::printf("prx textured %.1fM triangles: file %.1f MB, write %.3f s (%.0f MB/s), read back %.3f s "
                 "(%zu faces)\n",
-                static_cast<double>(group.triangleCount) / 1e6, megabytes, writeSeconds, megabytes / writeSeconds,
+                static_cast<double>(grid.facets.size() / 3) / 1e6, megabytes, writeSeconds, megabytes / writeSeconds,
                 readSeconds, faces);
 }
 
@@ -129,12 +120,7 @@ void run(std::uint64_t triangles, const QString& path, const std::string& config
 int main()
 {
     QTemporaryDir dir;
-    Ambrine::slicer_config_t config{};
-    Ambrine::ConfigParser parser;
-    parser.set_default(config);
-    std::ostringstream text;
-    parser.save(text, config);
     for (std::uint64_t triangles : {1'000'000ull, 5'000'000ull})
-        run(triangles, dir.filePath("bench.prx"), text.str());
+        run(triangles, dir.path());
     return 0;
 }
