@@ -1,7 +1,7 @@
 // Slicing engine geometry: slicing and rasterising a generated triangle mesh
 // at 0.02 mm layers, the per-layer offset/union cost, and the layer store's
 // block throughput and peak memory. Prints its figures.
-// Usage: ambrine_geometry_bench [triangles in millions, default 1] ...
+// Usage: ambrine_geometry_bench [triangles in millions ...] (default: 1 and 5)
 
 #include "Poly2Img.h"
 #include "Polygon.h"
@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 #include <omp.h>
 
 using namespace Ambrine;
@@ -195,10 +196,16 @@ void benchLayerStore()
 int main(int argc, char** argv)
 {
     setProcessVariant(Variant::Engine);
-    long millions = argc > 1 ? std::atol(argv[1]) : 1;
-    if (millions <= 0)
-        millions = 1;
-    benchSlicing(millions * 1000000L);
+    std::vector<long> sizes;
+    for (int k = 1; k < argc; ++k)
+        if (std::atol(argv[k]) > 0)
+            sizes.push_back(std::atol(argv[k]));
+    if (sizes.empty())
+        sizes = {1, 5};
+    for (long millions : sizes) {
+        std::printf("== %ldM triangles\n", millions);
+        benchSlicing(millions * 1000000L);
+    }
     benchLayerStore();
     std::printf("(no PrusaSlicer comparison in this run)\n");
     return 0;

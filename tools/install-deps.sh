@@ -8,6 +8,10 @@ packages=(
   build-essential cmake ninja-build ccache pkg-config git
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth zip unzip python3
+  # print-effect colour: ICC profiles shipped in Resources/engine/iccprofile, transicc for its tests
+  icc-profiles-free libgs-common liblcms2-utils
+  # the colour halftoning benchmark compares with ImageMagick
+  imagemagick
   # logging, formatting, JSON
   libspdlog-dev libfmt-dev nlohmann-json3-dev
   # Qt 5

@@ -253,3 +253,30 @@ TEST(InfillCells, MinimalCellsAndPosts)
     EXPECT_TRUE(deep.grownPostShape().empty() ==
                 (static_cast<int>(data.config.postSupport.postSpace * 10000) - deep.roofStep() < 200));
 }
+
+TEST(Crafts, HollowCellsTaperUnderTheRoof)
+{
+    slicer_config_t cfg = craftConfig(support_type_t::Solid);
+    cfg.support.enable = false;
+    cfg.infill.rectSize = 1.0f;
+    cfg.infill.rectSpace = 0.25f;
+    cfg.infill.roofGradient = 60.0f;
+    cfg.infill.insideSolidInterval = 1000.0f;
+    SliceRun run(cfg);
+    addMesh(run.models, meshRef(box(-5, -5, 0, 5, 5, 6)));
+    run.slice();
+    runCrafts(run);
+    std::vector<double> hollow;
+    for (int k = run.first; k < run.first + run.count; ++k)
+        hollow.push_back(pathsArea(run.data.layers[k].volumes[0].parts.at(0).polys.at(part_poly_type_t::hollow).paths));
+    // Highest layer with a hollow: the roof above it leaves only minimal cells.
+    int top = static_cast<int>(hollow.size()) - 1;
+    while (top > 0 && hollow[static_cast<size_t>(top)] == 0.0)
+        --top;
+    ASSERT_GT(top, 20);
+    const double mid = hollow[hollow.size() / 2];
+    EXPECT_GT(mid, 0.0);
+    EXPECT_LT(hollow[static_cast<size_t>(top)], 0.5 * mid);
+    for (int k = top; k > top - 9; --k)
+        EXPECT_LE(hollow[static_cast<size_t>(k)], hollow[static_cast<size_t>(k - 1)] + 1e-6) << "layer " << k;
+}

@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QSignalSpy>
+
+#include "SpyWait.h"
 #include <QTemporaryDir>
 
 #include <cstring>
@@ -18,6 +20,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+using comtest::waitForCount;
 
 constexpr int kWaitMs = 20000;
 
@@ -34,7 +38,7 @@ protected:
         if (m_mgr->isConnect()) {
             QSignalSpy changed(m_mgr, &com::ComMgr::connectChanged);
             m_mgr->disconnect();
-            changed.wait(kWaitMs);
+            waitForCount(changed);
         }
     }
 
@@ -42,7 +46,7 @@ protected:
     {
         QSignalSpy changed(m_mgr, &com::ComMgr::connectChanged);
         ASSERT_TRUE(m_mgr->connect(QStringLiteral("127.0.0.1"), m_sim.port(), QString()));
-        ASSERT_TRUE(changed.wait(kWaitMs));
+        ASSERT_TRUE(waitForCount(changed));
         ASSERT_TRUE(changed.first().first().toBool());
     }
 
@@ -51,7 +55,7 @@ protected:
     {
         QSignalSpy spy(m_mgr, signal);
         EXPECT_TRUE(m_mgr->putCmd(cmd, 3, false));
-        EXPECT_TRUE(spy.wait(kWaitMs));
+        EXPECT_TRUE(waitForCount(spy));
         return spy.isEmpty() ? QList<QVariant>() : spy.first();
     }
 
@@ -102,7 +106,7 @@ TEST_F(LinkThread, ConnectsRunsCommandsAndDisconnectsInOrder)
     events.clear();
     QSignalSpy changed(m_mgr, &com::ComMgr::connectChanged);
     ASSERT_TRUE(m_mgr->disconnect());
-    ASSERT_TRUE(changed.wait(kWaitMs));
+    ASSERT_TRUE(waitForCount(changed));
     QCoreApplication::processEvents();
     EXPECT_EQ(events.filter(QRegularExpression(QStringLiteral("^(disconnected|changed)"))),
               (QStringList{"disconnected", "changed 0"}));
@@ -121,7 +125,7 @@ TEST_F(LinkThread, FourFailuresInARowDropTheLinkAndItConnectsAgain)
     m_sim.injectFault(comsim::FaultRule{0, comsim::Fault::WrongCommandType, 0, 4});
     for (int i = 0; i < 4; ++i)
         m_mgr->putCmd(new com::ComGetMachineName, 3, false);
-    ASSERT_TRUE(changed.wait(kWaitMs));
+    ASSERT_TRUE(waitForCount(changed));
     EXPECT_FALSE(changed.first().first().toBool());
     ASSERT_EQ(error.size(), 1);
     EXPECT_EQ(error.first().first().toString(), QStringLiteral("network error."));
@@ -144,7 +148,7 @@ TEST_F(LinkThread, AFailedFirstStatusQueryLeavesTheLinkClosed)
     m_sim.injectFault(comsim::FaultRule{com::KW_GET_STATUS, comsim::Fault::WrongCommandType, 0, 1});
     QSignalSpy done(m_mgr, &com::ComMgr::connectDone);
     ASSERT_TRUE(m_mgr->connect(QStringLiteral("127.0.0.1"), m_sim.port(), QString()));
-    ASSERT_TRUE(done.wait(kWaitMs));
+    ASSERT_TRUE(waitForCount(done));
     QCoreApplication::processEvents();
     EXPECT_EQ(events, (QStringList{"status 5", "done 0"}));
     EXPECT_FALSE(m_mgr->isConnect());
@@ -156,7 +160,7 @@ TEST_F(LinkThread, CommandsQueuedAtADisconnectVanishWithoutSignals)
     connectLink();
     QSignalSpy names(m_mgr, &com::ComMgr::getMachineNameDone);
     QSignalSpy usages(m_mgr, &com::ComMgr::getMachineUsageDone);
-    m_sim.injectFault(comsim::FaultRule{com::KW_GET_NAME, comsim::Fault::Delay, 500, 1});
+    m_sim.injectFault(comsim::FaultRule{com::KW_GET_NAME, comsim::Fault::Delay, 2000, 1});
     ASSERT_TRUE(m_mgr->putCmd(new com::ComGetMachineName, 3, false));
     QElapsedTimer started;
     started.start();
@@ -166,14 +170,14 @@ TEST_F(LinkThread, CommandsQueuedAtADisconnectVanishWithoutSignals)
     ASSERT_TRUE(m_mgr->putCmd(new com::ComGetMachineUsage, 3, false));
     QSignalSpy changed(m_mgr, &com::ComMgr::connectChanged);
     ASSERT_TRUE(m_mgr->disconnect());
-    ASSERT_TRUE(changed.wait(kWaitMs));
+    ASSERT_TRUE(waitForCount(changed));
     EXPECT_EQ(names.size(), 1);  // the running command finished and reported
     EXPECT_EQ(usages.size(), 0);
     EXPECT_EQ(m_sim.requestCount(com::KW_GET_USAGE), 0);
 
     connectLink();  // nothing of the old queue reaches the new connection
     QSignalSpy status(m_mgr, &com::ComMgr::getMachineStatusDone);
-    ASSERT_TRUE(status.wait(kWaitMs));
+    ASSERT_TRUE(waitForCount(status));
     EXPECT_EQ(m_sim.requestCount(com::KW_GET_USAGE), 0);
 }
 
@@ -189,11 +193,11 @@ TEST_F(LinkThread, AnExceptionClosesTheLinkEmptiesTheQueueAndAllowsANewConnectio
     QSignalSpy error(m_mgr, &com::ComMgr::connectError);
     QSignalSpy changed(m_mgr, &com::ComMgr::connectChanged);
     QSignalSpy usages(m_mgr, &com::ComMgr::getMachineUsageDone);
-    m_sim.injectFault(comsim::FaultRule{com::KW_GET_NAME, comsim::Fault::Delay, 300, 1});
+    m_sim.injectFault(comsim::FaultRule{com::KW_GET_NAME, comsim::Fault::Delay, 1000, 1});
     ASSERT_TRUE(m_mgr->putCmd(new com::ComGetMachineName, 3, false));
     ASSERT_TRUE(m_mgr->putCmd(new ThrowingCmd, 3, false));
     ASSERT_TRUE(m_mgr->putCmd(new com::ComGetMachineUsage, 3, false));
-    ASSERT_TRUE(error.wait(kWaitMs));
+    ASSERT_TRUE(waitForCount(error));
     EXPECT_EQ(error.first().first().toString(), QStringLiteral("printer on fire"));
     ASSERT_EQ(changed.size(), 1);
     EXPECT_FALSE(changed.first().first().toBool());
@@ -201,7 +205,7 @@ TEST_F(LinkThread, AnExceptionClosesTheLinkEmptiesTheQueueAndAllowsANewConnectio
 
     connectLink();
     QSignalSpy status(m_mgr, &com::ComMgr::getMachineStatusDone);
-    ASSERT_TRUE(status.wait(kWaitMs));
+    ASSERT_TRUE(waitForCount(status));
     EXPECT_TRUE(usages.isEmpty());  // the queued command died with its connection
     EXPECT_EQ(m_sim.requestCount(com::KW_GET_USAGE), 0);
 }
@@ -211,11 +215,39 @@ TEST_F(LinkThread, PollsStatusWhileIdleAndInkBoxesAboutEveryTenSeconds)
     QSignalSpy status(m_mgr, &com::ComMgr::getMachineStatusDone);
     QSignalSpy boxes(m_mgr, &com::ComMgr::getMaterialBoxDone);
     connectLink();
-    ASSERT_TRUE(boxes.wait(30000));
+    ASSERT_TRUE(waitForCount(boxes, 1, 30000));
     EXPECT_EQ(boxes.first().first().value<com::ComRetMaterialBox>().boxes.size(), 7);
     EXPECT_GE(status.size(), 5);
     for (const auto& args : status)
         EXPECT_EQ(args.first().value<com::ComRetMachineStatus>().code, 0);
+}
+
+// Replies are matched by command number only, so each step starts on a
+// stream without late replies of the command it checks.
+TEST_F(LinkThread, DelaysPastTheCommandBudgetsTimeOutAndTheLinkCarriesOn)
+{
+    connectLink();
+    // Commands have 5000 ms.
+    m_sim.injectFault(comsim::FaultRule{com::KW_GET_NAME, comsim::Fault::Delay, 5300, 1});
+    QSignalSpy status(m_mgr, &com::ComMgr::getMachineStatusDone);
+    const auto late = waitFor(&com::ComMgr::getMachineNameDone, new com::ComGetMachineName);
+    ASSERT_FALSE(late.isEmpty());
+    EXPECT_EQ(late.first().value<com::ComRetMachineName>().code, com::COM_TIMEOUT);
+    // The next status query skips the late reply and succeeds.
+    ASSERT_TRUE(waitForCount(status, status.count() + 1));
+    EXPECT_EQ(status.last().first().value<com::ComRetMachineStatus>().code, 0);
+
+    // The status query has 3000 ms.
+    status.clear();
+    m_sim.injectFault(comsim::FaultRule{com::KW_GET_STATUS, comsim::Fault::Delay, 3300, 1});
+    ASSERT_TRUE(waitForCount(status));
+    EXPECT_EQ(status.first().first().value<com::ComRetMachineStatus>().code, com::COM_TIMEOUT);
+
+    const auto next = waitFor(&com::ComMgr::getMachineNameDone, new com::ComGetMachineName);
+    ASSERT_FALSE(next.isEmpty());
+    EXPECT_EQ(next.first().value<com::ComRetMachineName>().code, 0);
+    EXPECT_TRUE(m_mgr->isConnect());
+    EXPECT_EQ(m_sim.connectionsAccepted(), 1);
 }
 
 TEST_F(LinkThread, UploadReportsStatusAndItsResult)
@@ -248,14 +280,14 @@ TEST_F(LinkThread, CacheKeepsSuccessfulResultsAndForgetsInksOnDisconnect)
     QSignalSpy statusUpdated(cache, &com::ComDatMgr::machineStatusUpdated);
     connectLink();
     if (statusUpdated.isEmpty()) {
-        ASSERT_TRUE(statusUpdated.wait(kWaitMs));
+        ASSERT_TRUE(waitForCount(statusUpdated));
     }
     EXPECT_EQ(cache->machineStatus.code, 0);
     EXPECT_EQ(cache->machineStatus.status.totalLayers, 500);
 
     QSignalSpy boxes(cache, &com::ComDatMgr::materialBoxUpdated);
     m_mgr->putCmd(new com::ComGetMaterialBox, 3, true);
-    ASSERT_TRUE(boxes.wait(kWaitMs));
+    ASSERT_TRUE(waitForCount(boxes));
     EXPECT_EQ(cache->materialBox.code, 0);
     EXPECT_EQ(cache->materialBox.boxes.size(), 7);
 
@@ -271,7 +303,7 @@ TEST_F(LinkThread, CacheKeepsSuccessfulResultsAndForgetsInksOnDisconnect)
 
     QSignalSpy changed(m_mgr, &com::ComMgr::connectChanged);
     m_mgr->disconnect();
-    ASSERT_TRUE(changed.wait(kWaitMs));
+    ASSERT_TRUE(waitForCount(changed));
     QCoreApplication::processEvents();
     EXPECT_EQ(cache->materialBox.code, com::COM_DISCONNECTED);
     EXPECT_TRUE(cache->materialBox.boxes.isEmpty());

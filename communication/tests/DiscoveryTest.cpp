@@ -10,6 +10,8 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QSignalSpy>
+
+#include "SpyWait.h"
 #include <QUdpSocket>
 
 #include <gtest/gtest.h>
@@ -157,7 +159,7 @@ void assignIpScanOnLoopback()
     scan.setAssignIp(QString());  // ignored
     QSignalSpy finished(&scan, &QThread::finished);
     scan.start();
-    ASSERT_TRUE(finished.wait(10000));
+    ASSERT_TRUE(comtest::waitForCount(finished, 1, 10000));
     // Answers are handled on this thread; take any still queued.
     for (int i = 0; i < 50 && scan.printers.isEmpty(); ++i)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
@@ -185,7 +187,7 @@ void assignIpScanOnLoopback()
 
     sim.setAnswerPort(0);  // an answer naming no usable port is not listed
     scan.start();
-    ASSERT_TRUE(finished.wait(10000));
+    ASSERT_TRUE(comtest::waitForCount(finished, 2, 10000));
     QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
     EXPECT_TRUE(scan.printers.isEmpty());
 }
@@ -236,7 +238,7 @@ TEST(BroadcastScanInside, ListsTheSimulatorOnce)
     for (int round = 0; round < 10 && found.isEmpty(); ++round) {
         scan.updateSocket();
         scan.start();
-        ASSERT_TRUE(finished.wait(10000));
+        ASSERT_TRUE(comtest::waitForCount(finished, round + 1, 10000));
         QCoreApplication::processEvents(QEventLoop::AllEvents, 200);
         scan.getPrinters(found);
     }

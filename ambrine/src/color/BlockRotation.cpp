@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace Ambrine {
 
@@ -15,12 +16,15 @@ constexpr float kPi = 3.14159274f;
 constexpr int kGrid = 5;        // cell size of the matching grid, pixels
 constexpr int kMaxDist2 = 25;   // matches farther than 5 pixels are not made
 constexpr int kCandidates = 3;  // nearest sources kept per target
+constexpr int64_t kParallelCells = 1 << 18;
 
 int nearestInt(float v) { return int(v >= 0 ? v + 0.5f : v - 0.5f); }
 
-ImageBlock filledBlock(int w, int h, int channels, int ox, int oy, float fill)
+// Resizes and fills a block, reusing its buffers: the halftoner runs these
+// steps for every part of every layer, and fresh buffers of that size would
+// each cost page faults.
+void fillBlock(ImageBlock& b, int w, int h, int channels, int ox, int oy, float fill)
 {
-    ImageBlock b;
     b.width = w;
     b.height = h;
     b.channels = channels;
@@ -29,7 +33,6 @@ ImageBlock filledBlock(int w, int h, int channels, int ox, int oy, float fill)
     b.values.assign(size_t(w) * size_t(h) * size_t(channels), fill);
     b.materials.assign(size_t(w) * size_t(h), 0);
     b.partIds.assign(size_t(w) * size_t(h), -1);
-    return b;
 }
 
 void copyCell(const ImageBlock& from, size_t src, ImageBlock& to, size_t dst)
@@ -37,19 +40,47 @@ void copyCell(const ImageBlock& from, size_t src, ImageBlock& to, size_t dst)
     to.materials[dst] = from.materials[src];
     to.partIds[dst] = from.partIds[src];
     const size_t c = size_t(from.channels);
-    std::copy_n(from.values.data() + src * c, c, to.values.data() + dst * c);
+    if (c == 5)
+        std::memcpy(to.values.data() + dst * 5, from.values.data() + src * 5, 5 * sizeof(float));
+    else
+        std::copy_n(from.values.data() + src * c, c, to.values.data() + dst * c);
 }
 
 // Samples `src` for every cell of `dst`: the source position of cell (x, y)
 // is (dx cos + dy sin + srcCx, -dx sin + dy cos + srcCy) with dx, dy taken
 // from the cell's offset to (dstCx - offX, dstCy - offY).
+// Columns x of a row where v = x * slope + base can lie in [-1, limit]:
+// [lo, hi] widened by one column; false when no column can.
+bool columnRange(float slope, float base, int limit, int& lo, int& hi)
+{
+    if (std::fabs(slope) <= 0.000001f) {
+        if (base < -1.0f || base > float(limit))
+            return false;
+        return true; // every column, as far as this axis goes
+    }
+    float a = (-1.0f - base) / slope, b = (float(limit) - base) / slope;
+    if (a > b)
+        std::swap(a, b);
+    lo = std::max(lo, int(std::floor(a)) - 1);
+    hi = std::min(hi, int(std::ceil(b)) + 1);
+    return lo <= hi;
+}
+
 void resample(const ImageBlock& src, ImageBlock& dst, float radians, float dstCx, float dstCy, int offX, int offY)
 {
     const float c = std::cos(radians), s = std::sin(radians);
     const float srcCx = float(src.width - 1) / 2.0f, srcCy = float(src.height - 1) / 2.0f;
     const auto row = [&](int y) {
         const float dy = float(y + offY) - dstCy;
-        for (int x = 0; x < dst.width; ++x) {
+        // Only the columns whose source position can fall inside the source
+        // block; the exact test below still decides every cell.
+        int lo = 0, hi = dst.width - 1;
+        const float baseX = (float(offX) - dstCx) * c + dy * s + srcCx;
+        const float baseY = -(float(offX) - dstCx) * s + dy * c + srcCy;
+        if (!columnRange(c, baseX, src.width, lo, hi) ||
+            !columnRange(-s, baseY, src.height, lo, hi))
+            return;
+        for (int x = lo; x <= hi; ++x) {
             const float dx = float(x + offX) - dstCx;
             const int ix = nearestInt(dx * c + dy * s + srcCx);
             const int iy = nearestInt(-dx * s + dy * c + srcCy);
@@ -58,14 +89,12 @@ void resample(const ImageBlock& src, ImageBlock& dst, float radians, float dstCx
                          size_t(y) * size_t(dst.width) + size_t(x));
         }
     };
-    if (dst.height >= 128) {
-#pragma omp parallel for schedule(static)
-        for (int y = 0; y < dst.height; ++y)
-            row(y);
-    } else {
-        for (int y = 0; y < dst.height; ++y)
-            row(y);
-    }
+    // Threads pay off on large blocks only; small ones would spend more on
+    // waking the team than on the copy.
+    const bool isLarge = dst.height >= 128 && int64_t(dst.width) * dst.height >= kParallelCells;
+#pragma omp parallel for schedule(static) if (isLarge)
+    for (int y = 0; y < dst.height; ++y)
+        row(y);
 }
 
 } // namespace
@@ -90,7 +119,15 @@ void ErrorSufaceDiffusion::enclosingSize(int width, int height, float radians, i
 ImageBlock ErrorSufaceDiffusion::extractBlock(const std::vector<pixel_t>& raster, int rasterWidth,
                                               const ColorBox2i& box)
 {
-    ImageBlock b = filledBlock(box.xmax - box.xmin + 1, box.ymax - box.ymin + 1, 5, box.xmin, box.ymin, 0.0f);
+    ImageBlock b;
+    extractBlockInto(raster, rasterWidth, box, b);
+    return b;
+}
+
+void ErrorSufaceDiffusion::extractBlockInto(const std::vector<pixel_t>& raster, int rasterWidth, const ColorBox2i& box,
+                                            ImageBlock& b)
+{
+    fillBlock(b, box.xmax - box.xmin + 1, box.ymax - box.ymin + 1, 5, box.xmin, box.ymin, 0.0f);
     for (int y = 0; y < b.height; ++y) {
         for (int x = 0; x < b.width; ++x) {
             const pixel_t& p = raster[size_t(box.xmin + x) + size_t(box.ymin + y) * size_t(rasterWidth)];
@@ -100,26 +137,41 @@ ImageBlock ErrorSufaceDiffusion::extractBlock(const std::vector<pixel_t>& raster
             b.partIds[cell] = p.partIdx;
         }
     }
-    return b;
 }
 
 ImageBlock ErrorSufaceDiffusion::rotateBlockNearest(const ImageBlock& block, int angleDeg, float fill)
 {
+    ImageBlock out;
+    rotateBlockNearestInto(block, angleDeg, fill, out);
+    return out;
+}
+
+void ErrorSufaceDiffusion::rotateBlockNearestInto(const ImageBlock& block, int angleDeg, float fill, ImageBlock& out)
+{
     const float t = float(angleDeg) * kPi / 180.0f;
     int w = 1, h = 1;
     enclosingSize(block.width, block.height, t, w, h);
-    ImageBlock out = filledBlock(w, h, block.channels, block.originX, block.originY, fill);
+    fillBlock(out, w, h, block.channels, block.originX, block.originY, fill);
     if (block.width <= 0 || block.height <= 0)
-        return out;
+        return;
     resample(block, out, t, float(w - 1) / 2.0f, float(h - 1) / 2.0f, 0, 0);
-    return out;
 }
 
 ImageBlock ErrorSufaceDiffusion::rotateBackAndCrop(const ImageBlock& rotated, int angleDeg, int width, int height,
                                                    int originX, int originY, float fill)
 {
-    if (width <= 0 || height <= 0 || rotated.width <= 0 || rotated.height <= 0)
-        return filledBlock(std::max(width, 1), std::max(height, 1), rotated.channels, originX, originY, fill);
+    ImageBlock out;
+    rotateBackAndCropInto(rotated, angleDeg, width, height, originX, originY, fill, out);
+    return out;
+}
+
+void ErrorSufaceDiffusion::rotateBackAndCropInto(const ImageBlock& rotated, int angleDeg, int width, int height,
+                                                 int originX, int originY, float fill, ImageBlock& out)
+{
+    if (width <= 0 || height <= 0 || rotated.width <= 0 || rotated.height <= 0) {
+        fillBlock(out, std::max(width, 1), std::max(height, 1), rotated.channels, originX, originY, fill);
+        return;
+    }
     const float t = -float(angleDeg) * kPi / 180.0f;
     int fullW = 1, fullH = 1;
     enclosingSize(rotated.width, rotated.height, t, fullW, fullH);
@@ -130,66 +182,97 @@ ImageBlock ErrorSufaceDiffusion::rotateBackAndCrop(const ImageBlock& rotated, in
         return std::max(0, off);
     };
     const int offX = cropOffset(fullW, width), offY = cropOffset(fullH, height);
-    ImageBlock out = filledBlock(width, height, rotated.channels, originX, originY, fill);
+    fillBlock(out, width, height, rotated.channels, originX, originY, fill);
     resample(rotated, out, t, float(fullW - 1) / 2.0f, float(fullH - 1) / 2.0f, offX, offY);
-    return out;
 }
+
+namespace {
+
+struct InkSource {
+    int32_t x, y;
+    int32_t cell; // index into the rotated-back block
+    uint8_t material;
+    bool isUsed;
+};
+
+void serve(ImageBlock& o, size_t cell, const ImageBlock& r, InkSource& s)
+{
+    const size_t oc = size_t(o.channels), rc = size_t(r.channels);
+    o.materials[cell] = s.material;
+    std::copy_n(r.values.data() + size_t(s.cell) * rc, std::min(oc, rc), o.values.data() + cell * oc);
+    s.isUsed = true;
+}
+
+void makeWhite(ImageBlock& o, size_t cell)
+{
+    const size_t oc = size_t(o.channels);
+    o.materials[cell] = material::White;
+    std::fill_n(o.values.data() + cell * oc, oc, 0.0f);
+    if (oc > 4)
+        o.values[cell * oc + 4] = 255.0f;
+}
+
+} // namespace
 
 void ErrorSufaceDiffusion::assignNearestInk(ImageBlock& o, const ImageBlock& r)
 {
-    struct Source {
-        int x, y;
-        uint8_t material;
-        bool used;
-    };
-    std::vector<Source> sources;
-    std::vector<float> sourceValues;
-    std::vector<std::pair<int, int>> targets;
-    sources.reserve(1024);
-    targets.reserve(1024);
-    const size_t ch = size_t(r.channels);
     const int h = std::min(o.height, r.height), w = std::min(o.width, r.width);
+    std::vector<InkSource> sources;
+    sources.reserve(1024);
+    std::vector<int32_t> sourceAt(size_t(std::max(w, 0)) * size_t(std::max(h, 0)), -1);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-            const size_t cell = size_t(y) * size_t(r.width) + size_t(x);
-            const uint8_t m = r.materials[cell];
+            const int32_t cell = y * r.width + x;
+            const uint8_t m = r.materials[size_t(cell)];
             if (m >= material::Cyan && m <= material::White) {
-                sources.push_back({x, y, m, false});
-                sourceValues.insert(sourceValues.end(), r.values.begin() + long(cell * ch),
-                                    r.values.begin() + long((cell + 1) * ch));
+                sourceAt[size_t(y) * size_t(w) + size_t(x)] = int32_t(sources.size());
+                sources.push_back({x, y, cell, m, false});
             }
         }
-    for (int y = 0; y < o.height; ++y)
-        for (int x = 0; x < o.width; ++x)
-            if (o.materials[size_t(y) * size_t(o.width) + size_t(x)] == material::Pending)
-                targets.push_back({x, y});
-    if (targets.empty())
-        return;
 
-    const size_t oc = size_t(o.channels);
-    std::vector<uint8_t> served(targets.size(), 0);
+    // A target with an ink at its own position always takes it: the
+    // distance-0 matches come first and never compete (one source and one
+    // target per cell). Serving them here leaves the search to the few
+    // pixels that the rotation's round trip left without an ink; their order
+    // (row-major) is the target order of the matching below.
+    std::vector<std::pair<int32_t, int32_t>> open; // x, y
+    open.reserve(1024);
+    for (int y = 0; y < o.height; ++y)
+        for (int x = 0; x < o.width; ++x) {
+            const size_t cell = size_t(y) * size_t(o.width) + size_t(x);
+            if (o.materials[cell] != material::Pending)
+                continue;
+            const int32_t s = x < w && y < h ? sourceAt[size_t(y) * size_t(w) + size_t(x)] : -1;
+            if (s >= 0)
+                serve(o, cell, r, sources[size_t(s)]);
+            else
+                open.push_back({x, y});
+        }
+    if (open.empty())
+        return;
+    std::vector<uint8_t> served(open.size(), 0);
     if (!sources.empty()) {
         // Sources by 5 x 5 cell, each cell in collection order.
         const int gridW = (r.width + kGrid - 1) / kGrid, gridH = (r.height + kGrid - 1) / kGrid;
         std::vector<int> start(size_t(gridW) * size_t(gridH) + 1, 0);
-        for (const Source& s : sources)
-            ++start[size_t(s.y / kGrid) * size_t(gridW) + size_t(s.x / kGrid) + 1];
+        for (const InkSource& src : sources)
+            ++start[size_t(src.y / kGrid) * size_t(gridW) + size_t(src.x / kGrid) + 1];
         for (size_t i = 1; i < start.size(); ++i)
             start[i] += start[i - 1];
-        std::vector<int> fill(start.begin(), start.end() - 1), cellList(sources.size());
+        std::vector<int> next(start.begin(), start.end() - 1), cellList(sources.size());
         for (size_t i = 0; i < sources.size(); ++i)
-            cellList[size_t(fill[size_t(sources[i].y / kGrid) * size_t(gridW) + size_t(sources[i].x / kGrid)]++)] =
+            cellList[size_t(next[size_t(sources[i].y / kGrid) * size_t(gridW) + size_t(sources[i].x / kGrid)]++)] =
                 int(i);
 
         struct Slot {
             int source = -1;
             float dist = 26.0f;
         };
-        std::vector<Slot> slots(targets.size() * kCandidates);
-#pragma omp parallel for schedule(dynamic, 256)
-        for (long t = 0; t < long(targets.size()); ++t) {
+        std::vector<Slot> slots(open.size() * kCandidates);
+#pragma omp parallel for schedule(dynamic, 256) if (open.size() >= 4096)
+        for (long t = 0; t < long(open.size()); ++t) {
             Slot* best = slots.data() + size_t(t) * kCandidates;
-            const int tx = targets[size_t(t)].first, ty = targets[size_t(t)].second;
+            const int tx = open[size_t(t)].first, ty = open[size_t(t)].second;
             for (int gy = ty / kGrid - 1; gy <= ty / kGrid + 1; ++gy) {
                 if (gy < 0 || gy >= gridH)
                     continue;
@@ -198,8 +281,8 @@ void ErrorSufaceDiffusion::assignNearestInk(ImageBlock& o, const ImageBlock& r)
                         continue;
                     const size_t cell = size_t(gy) * size_t(gridW) + size_t(gx);
                     for (int k = start[cell]; k < start[cell + 1]; ++k) {
-                        const Source& s = sources[size_t(cellList[size_t(k)])];
-                        const int d2 = (tx - s.x) * (tx - s.x) + (ty - s.y) * (ty - s.y);
+                        const InkSource& src = sources[size_t(cellList[size_t(k)])];
+                        const int d2 = (tx - src.x) * (tx - src.x) + (ty - src.y) * (ty - src.y);
                         if (d2 > kMaxDist2 || float(d2) >= best[kCandidates - 1].dist)
                             continue;
                         int pos = kCandidates - 1;
@@ -218,7 +301,7 @@ void ErrorSufaceDiffusion::assignNearestInk(ImageBlock& o, const ImageBlock& r)
             float distSq;
         };
         std::vector<Match> matches;
-        for (size_t t = 0; t < targets.size(); ++t)
+        for (size_t t = 0; t < open.size(); ++t)
             for (int k = 0; k < kCandidates; ++k)
                 if (slots[t * kCandidates + size_t(k)].source >= 0)
                     matches.push_back({int32_t(t), slots[t * kCandidates + size_t(k)].source,
@@ -234,26 +317,17 @@ void ErrorSufaceDiffusion::assignNearestInk(ImageBlock& o, const ImageBlock& r)
             ordered[size_t(bucketStart[size_t(std::min(int(m.distSq), 31))]++)] = m;
 
         for (const Match& m : ordered) {
-            Source& s = sources[size_t(m.source)];
-            if (served[size_t(m.target)] || s.used)
+            InkSource& src = sources[size_t(m.source)];
+            if (served[size_t(m.target)] || src.isUsed)
                 continue;
-            const auto [tx, ty] = targets[size_t(m.target)];
-            const size_t cell = size_t(ty) * size_t(o.width) + size_t(tx);
-            o.materials[cell] = s.material;
-            std::copy_n(sourceValues.data() + size_t(m.source) * ch, std::min(oc, ch), o.values.data() + cell * oc);
+            const auto [tx, ty] = open[size_t(m.target)];
+            serve(o, size_t(ty) * size_t(o.width) + size_t(tx), r, src);
             served[size_t(m.target)] = 1;
-            s.used = true;
         }
     }
-    for (size_t t = 0; t < targets.size(); ++t) {
-        if (served[t])
-            continue;
-        const size_t cell = size_t(targets[t].second) * size_t(o.width) + size_t(targets[t].first);
-        o.materials[cell] = material::White;
-        std::fill_n(o.values.data() + cell * oc, oc, 0.0f);
-        if (oc > 4)
-            o.values[cell * oc + 4] = 255.0f;
-    }
+    for (size_t t = 0; t < open.size(); ++t)
+        if (!served[t])
+            makeWhite(o, size_t(open[t].second) * size_t(o.width) + size_t(open[t].first));
 }
 
 void ErrorSufaceDiffusion::writeBlockToPixels(const ImageBlock& block, std::vector<pixel_t>& raster, int rasterWidth)

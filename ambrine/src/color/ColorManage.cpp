@@ -6,6 +6,7 @@
 
 #include <lcms2.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -23,6 +24,8 @@ namespace {
 constexpr size_t kHeaderSize = 80;
 constexpr size_t kReadBlock = 262144;
 constexpr char kTableMagic[] = "#Tessaro ";
+constexpr uint32_t kParallelColours = 65536;
+constexpr size_t kChunk = 16384;
 
 template <typename T>
 T readLe(const unsigned char* p)
@@ -45,12 +48,27 @@ bool ColorManage::rgbaToCMYKA(const char* iccRgb, const char* iccCmyk, const uin
             cmsCloseProfile(rgb);
         throw std::runtime_error("open iccRgb or iccCmyk failed.");
     }
-    cmsHTRANSFORM transform = cmsCreateTransform(rgb, TYPE_RGBA_8, cmyk, TYPE_CMYKA_8, INTENT_RELATIVE_COLORIMETRIC, 0);
+    // Layers of textured models bring millions of distinct colours: those are
+    // split over threads. Without the one-colour cache the transform may be
+    // shared; the cache only ever saved time, never changed a result.
+    const bool isLarge = count >= kParallelColours;
+    cmsHTRANSFORM transform = cmsCreateTransform(rgb, TYPE_RGBA_8, cmyk, TYPE_CMYKA_8, INTENT_RELATIVE_COLORIMETRIC,
+                                                 isLarge ? cmsFLAGS_NOCACHE : 0);
     cmsCloseProfile(rgb);
     cmsCloseProfile(cmyk);
     if (!transform)
         return false;
-    cmsDoTransform(transform, src, dst, count);
+    if (isLarge) {
+        const long chunks = long((count + kChunk - 1) / kChunk);
+#pragma omp parallel for schedule(dynamic, 1)
+        for (long c = 0; c < chunks; ++c) {
+            const size_t first = size_t(c) * kChunk;
+            const uint32_t n = uint32_t(std::min<size_t>(kChunk, count - first));
+            cmsDoTransform(transform, src + first * 4, dst + first * 5, n);
+        }
+    } else {
+        cmsDoTransform(transform, src, dst, count);
+    }
     cmsDeleteTransform(transform);
     return true;
 }

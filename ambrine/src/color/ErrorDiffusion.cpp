@@ -13,7 +13,6 @@
 #include <cstdio>
 #include <ctime>
 #include <stdexcept>
-#include <unordered_map>
 
 namespace Ambrine {
 
@@ -154,9 +153,53 @@ void ErrorDiffusion::getLayerBox(std::vector<pixel_t>& raster, const slcColorDat
     }
 }
 
+namespace {
+
+// Colour word -> index of first appearance: open addressing on a power-of-two
+// table; layers of textured models hold millions of distinct colours.
+class ColourIndex {
+public:
+    int32_t find(uint32_t word, std::vector<uint32_t>& colors)
+    {
+        if ((colors.size() + 1) * 2 > m_slots.size())
+            grow(colors);
+        size_t i = hash(word) & m_mask;
+        for (;; i = (i + 1) & m_mask) {
+            const uint64_t slot = m_slots[i];
+            if (slot == kEmpty) {
+                m_slots[i] = uint64_t(word) << 32 | uint32_t(colors.size());
+                colors.push_back(word);
+                return int32_t(colors.size() - 1);
+            }
+            if (uint32_t(slot >> 32) == word)
+                return int32_t(uint32_t(slot));
+        }
+    }
+
+private:
+    static constexpr uint64_t kEmpty = ~uint64_t(0);
+    static size_t hash(uint32_t w) { return size_t((uint64_t(w) * 0x9E3779B97F4A7C15ull) >> 29); }
+    void grow(const std::vector<uint32_t>& colors)
+    {
+        const size_t size = std::max<size_t>(1024, m_slots.size() * 2);
+        m_slots.assign(size, kEmpty);
+        m_mask = size - 1;
+        for (size_t idx = 0; idx < colors.size(); ++idx) {
+            size_t i = hash(colors[idx]) & m_mask;
+            while (m_slots[i] != kEmpty)
+                i = (i + 1) & m_mask;
+            m_slots[i] = uint64_t(colors[idx]) << 32 | uint32_t(idx);
+        }
+    }
+    std::vector<uint64_t> m_slots;
+    size_t m_mask = 0;
+};
+
+} // namespace
+
 void ErrorDiffusion::getConvertColors(const slcColorData& rec, bool, std::vector<uint32_t>& colors)
 {
-    std::unordered_map<uint32_t, int32_t> index;
+    ColourIndex index;
     colors.clear();
     uint32_t lastWord = 0;
     int32_t lastIdx = -1;
@@ -168,11 +211,8 @@ void ErrorDiffusion::getConvertColors(const slcColorData& rec, bool, std::vector
         uint32_t word;
         std::memcpy(&word, words + size_t(i) * 4, 4);
         if (lastIdx < 0 || word != lastWord) { // neighbours mostly share a colour
-            auto [it, inserted] = index.try_emplace(word, int32_t(index.size()));
-            if (inserted)
-                colors.push_back(word);
+            lastIdx = index.find(word, colors);
             lastWord = word;
-            lastIdx = it->second;
         }
         colorIdx[size_t(i)] = lastIdx;
     }
@@ -208,14 +248,15 @@ bool ErrorDiffusion::convert2Cmyka(ColorManage& cm, const std::vector<uint32_t>&
         colorConsolePrintf("ambrine_error: CONVERT_CMYK_FAILED\n");
         throw;
     }
-    for (size_t i = 0; i < n * 5; ++i)
-        inks[i] = float(buffer[i]);
-    for (size_t c = 0; c < n; ++c) {
-        float* px = inks.data() + c * 5;
+#pragma omp parallel for schedule(static) if (n >= 65536)
+    for (long c = 0; c < long(n); ++c) {
+        float* px = inks.data() + size_t(c) * 5;
+        for (size_t k = 0; k < 5; ++k)
+            px[k] = float(buffer[size_t(c) * 5 + k]);
         if (type == colorManager_type_t::ICC && hasLinearTable)
             cm.cmykAdjustLinear(px, linearTable);
         if (isCalWhite)
-            cm.cmykAdjust(px, float(bytes[c * 4 + 3]), ink);
+            cm.cmykAdjust(px, float(bytes[size_t(c) * 4 + 3]), ink);
     }
     return true;
 }

@@ -80,7 +80,13 @@ bool ErrorSufaceDiffusion::initPixel(const slcColorData& curr, const slcColorDat
                                      colorManager_type_t type)
 {
     if (layerIdx > 0) {
-        pixels = nextPixels;
+        // With a next layer coming, nextPixels is rebuilt below: take its
+        // buffer instead of copying it. Only the fields that set-up leaves
+        // alone on non-colour pixels differ, and nothing reads those.
+        if (next.colors.empty())
+            pixels = nextPixels;
+        else
+            pixels.swap(nextPixels);
         getLayerBox(pixels, curr);
     } else {
         if (!getPixels(pixels, curr, true, type))
@@ -146,8 +152,10 @@ void ErrorSufaceDiffusion::tmpFunction(std::vector<int32_t>&, const ColorBox2i& 
 
 void ErrorSufaceDiffusion::rotatedDiffuse(const ColorBox2i& box, int angle)
 {
-    ImageBlock o = extractBlock(pixels, rasterWidth, box);
-    ImageBlock t = rotateBlockNearest(o, angle, 255.0f);
+    ImageBlock& o = m_extracted;
+    ImageBlock& t = m_rotated;
+    extractBlockInto(pixels, rasterWidth, box, o);
+    rotateBlockNearestInto(o, angle, 255.0f, t);
     const int scanDir = ((layerIdx % 4) + 4) % 4;
     serpentine(t.width, t.height, scanDir, [&](int x, int y, Step a, Step b) {
         const size_t cell = size_t(y) * size_t(t.width) + size_t(x);
@@ -167,7 +175,8 @@ void ErrorSufaceDiffusion::rotatedDiffuse(const ColorBox2i& box, int angle)
             spread(t.values.data() + q * 5, kWeights[n], err);
         }
     });
-    ImageBlock r = rotateBackAndCrop(t, angle, o.width, o.height, t.originX, t.originY, 255.0f);
+    ImageBlock& r = m_back;
+    rotateBackAndCropInto(t, angle, o.width, o.height, t.originX, t.originY, 255.0f, r);
     assignNearestInk(o, r);
     writeBlockToPixels(o, pixels, rasterWidth);
 }

@@ -53,9 +53,18 @@ public:
     static void assignNearestInk(ImageBlock& extracted, const ImageBlock& rotatedBack);
     static void writeBlockToPixels(const ImageBlock& block, std::vector<pixel_t>& raster, int rasterWidth);
     static void enclosingSize(int width, int height, float radians, int& outWidth, int& outHeight);
+    // The same three steps into caller-owned blocks, reusing their buffers.
+    static void extractBlockInto(const std::vector<pixel_t>& raster, int rasterWidth, const ColorBox2i& box,
+                                 ImageBlock& out);
+    static void rotateBlockNearestInto(const ImageBlock& block, int angleDeg, float fill, ImageBlock& out);
+    static void rotateBackAndCropInto(const ImageBlock& rotated, int angleDeg, int width, int height, int originX,
+                                      int originY, float fill, ImageBlock& out);
 
 protected:
     std::vector<pixel_t> nextPixels;
+
+private:
+    ImageBlock m_extracted, m_rotated, m_back; // scratch of the rotated road
 };
 
 } // namespace Ambrine

@@ -1,0 +1,139 @@
+#pragma once
+
+// The model kind drawn from a triangle mesh: every model read from a mesh
+// file or produced by editing or repair. Shares its RenderMesh with the
+// models made from it by duplicate(); snapshotForEstimate() makes a deep
+// copy for background work. The repair review keeps the meshes before and
+// after an automatic repair until the user keeps one.
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+
+#include "bramesh/MeshCheck.h"
+#include "bramesh/Plane.h"
+#include "graph/MeshDefectData.h"
+#include "graph/Model.h"
+
+namespace graph {
+
+class RenderMesh;
+
+class MeshModel : public Model
+{
+public:
+    // One side of a repair review.
+    struct RepairState
+    {
+        std::shared_ptr<RenderMesh> mesh;
+        std::uint64_t meshRevision = 0;
+        VdbDiagnoseResult vdbResult;
+        bramesh::meshCheck_t checkResult;
+        std::int32_t errorFlag = 0;
+        std::int32_t colorMode = 1;
+        bool modelChanged = false;
+        bramesh::Matrix4 initMatrix;
+        bramesh::Matrix4 transformedMatrix;
+        bramesh::Matrix4 originalMatrix;
+        bramesh::Matrix3 rotation;
+        bramesh::Vector3 translation;
+        bramesh::Vector3 scaleFactor;
+        bramesh::Vector3 modelScale;
+    };
+
+    struct RepairReview
+    {
+        RepairState before;
+        RepairState after;
+        bool showingBefore = false;
+    };
+
+    explicit MeshModel(const std::shared_ptr<RenderMesh>& mesh);
+    // Shares the mesh; fresh mutexes, no review; the check result goes into
+    // both check records.
+    MeshModel(const MeshModel& other);
+    // As above with another mesh, also carrying priority, group, tray, file
+    // name, support offset and visibility.
+    MeshModel(const MeshModel& other, const std::shared_ptr<RenderMesh>& mesh);
+    ~MeshModel() override;
+
+    std::shared_ptr<Model> duplicate() const override;
+    // Deep copy sharing neither mesh nor materials; safe on any thread.
+    std::shared_ptr<MeshModel> snapshotForEstimate() const;
+    const std::shared_ptr<RenderMesh>& getModelMesh() const { return m_mesh; }
+    void updateMesh();
+    void showSteep(bool on);
+    bool isSteepShown() const { return m_steepShown; }
+    float steepSin() const { return m_steepSin; }
+    bool isUnrenderable() const override;
+    void getModelColor(DisplayMode mode, Color& color, Color& secondColor) const;
+
+    // --- geometry -----------------------------------------------------------
+    bool pointPick(PickInfo& info, const bramesh::Ray& ray, FixMode mode) override;
+    bool rectanglePick(std::vector<PickInfo>& picks, const bramesh::Vector2& corner1, const bramesh::Vector2& corner2,
+                       const bramesh::Matrix4& view, const double* projection, const int* viewport) override;
+    const bramesh::AABB& aabb() const override;
+    bramesh::Vector3 modelCenter() const override;
+    bramesh::Rect projectRect(const bramesh::Matrix4& view, const double* projection,
+                              const int* viewport) const override;
+    bramesh::Rect projectRect(int shell, const bramesh::Matrix4& view, const double* projection, const int* viewport,
+                              bramesh::Vector3& center) const;
+    bramesh::Rect projectRect(int index, const bramesh::Matrix4& view, const double* projection, const int* viewport,
+                              int kind) const;
+    bool planeIntersect(bramesh::Plane plane) override { return false; }
+    float calcMeshArea();
+    float calcFacetArea(const int& facet);
+    const bramesh::Vector3& maxAreaPlaneNormal();
+    void updateVolume(ProgressCallback progress, void* user) override;
+    std::uint64_t getMeshModelHashCode();
+    std::uint64_t shapeDitherHashCode() override;
+
+    // --- checks, error state, facet operations -----------------------------
+    void setCheckResult(bramesh::meshCheck_t result) override;
+    void getCheckResult(bramesh::meshCheck_t& result) override;
+    void setOriginalCheckResult(bramesh::meshCheck_t result) override;
+    void getOriginalCheckResult(bramesh::meshCheck_t& result) override;
+    void setVdbCheckResult(VdbDiagnoseResult result) override;
+    void getVdbCheckResult(VdbDiagnoseResult& result) override;
+    void setError(const ErrorFlag& flag);
+    ErrorFlag errorFlag() const { return ErrorFlag{m_errorFlag}; }
+    bool isError() const override { return m_errorFlag == 1; }
+    bool hasMarkedFacet() override { return false; }
+    bool isModelRepaired() override { return false; }
+    void deletdMarkedFacet() override { m_modelChanged = true; }
+    void deleteFacet() override { m_modelChanged = true; }
+    void deleteShell(const std::vector<int>& shells, ProgressCallback progress, void* user) override;
+    bool updateMeshData(bool& changed, ProgressCallback progress, void* user) override { return false; }
+    void isModelChanged(bool& changed) override { changed = m_modelChanged; }
+    void setModelChanged(bool changed) override { m_modelChanged = changed; }
+
+    // --- repair review --------------------------------------------------------
+    void publishRepairResult(const std::shared_ptr<RenderMesh>& repaired, const VdbDiagnoseResult& result,
+                             bool keepReview);
+    bool hasPendingRepair() const;
+    bool showRepairBefore(bool before);
+    bool finishRepairReview(bool keepRepaired);
+    RepairState captureRepairState();
+    void applyRepairState(const RepairState& state);
+
+private:
+    bool isReviewValid() const;
+    void setErrorValue(std::int32_t value);
+
+    mutable std::mutex m_reviewMutex;
+    std::unique_ptr<RepairReview> m_repairReview;
+    bool m_steepShown = false;
+    float m_steepSin;
+    std::int32_t m_errorFlag = 0;
+    std::shared_ptr<RenderMesh> m_mesh;
+    bramesh::meshCheck_t m_checkResult;
+    bramesh::meshCheck_t m_originalCheckResult;
+    mutable std::mutex m_vdbResultMutex;
+    std::uint64_t m_vdbResultRevision = 0;
+    VdbDiagnoseResult m_vdbResult;
+    bool m_modelChanged = false;
+    bramesh::Vector3 m_levelNormal;
+    bramesh::Vector3 m_levelScale{1.0f, 1.0f, 1.0f};
+};
+
+} // namespace graph

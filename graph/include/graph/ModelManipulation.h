@@ -1,0 +1,20 @@
+#pragma once
+
+// What the model core asks of the scene's manipulation handler; the handler
+// itself lives with the interactive scene objects.
+
+namespace graph {
+
+class Scene;
+
+enum class DraggingMode : int { None = 0, Move = 1, Rotate = 2, Scale = 3 };
+
+class ModelManipulation
+{
+public:
+    virtual ~ModelManipulation() = default;
+    virtual DraggingMode draggingMode() const = 0;
+    virtual void setScene(Scene* scene) = 0;
+};
+
+} // namespace graph

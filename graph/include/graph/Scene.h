@@ -1,0 +1,166 @@
+#pragma once
+
+// The one process-wide scene (Singleton<Scene>): the models of every tray,
+// the preview models, the tray list with its current tray, the light, the
+// build-tray frame, the viewport, the scene's view and scale matrices, the
+// display modes and the flags that tell the view what to recompute. GUI
+// thread; no lock. Drawing, camera and picking passes belong to the GL layer.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bramesh/AABB.h"
+#include "bramesh/Matrix4.h"
+#include "bramesh/Vector3.h"
+#include "graph/Color.h"
+#include "graph/Types.h"
+
+namespace graph {
+
+class BaseFrame;
+class HoleStructure;
+class Light;
+class Model;
+class ModelManipulation;
+class Tray;
+struct NozzleArea;
+
+class Scene
+{
+public:
+    Scene();
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    // Creates the light (and sets its colours every call) and, when absent,
+    // the frame. a, b and c go to the frame unchanged.
+    void initialize(MachineType machine, const bramesh::Vector3& frameSize, const NozzleArea& area, float a, float b,
+                    int c);
+    // Deletes frame and light and clears the models.
+    void destroy();
+
+    void setViewPort(int x, int y, int width, int height);
+    void getViewport(int* viewport) const;
+    void setFrame(BaseFrame* frame);
+    BaseFrame* frame() const { return m_frame; }
+    float getChannelCompensate() const;
+    Light* light() const { return m_light; }
+    void setModelManipulation(ModelManipulation* manipulation);
+    ModelManipulation* modelManipulation() const { return m_manipulation; }
+
+    // --- models -------------------------------------------------------------
+    void addModel(std::shared_ptr<Model> model, bool preview);
+    void addModels(const std::vector<std::shared_ptr<Model>>& models);
+    void removeModel(std::shared_ptr<Model> model);
+    void clearModel();
+    void clearPreviewModel();
+    // Every model of every tray, in insertion order.
+    const std::vector<std::shared_ptr<Model>>& models() const { return m_models; }
+    const std::vector<std::shared_ptr<Model>>& previewModels() const { return m_previewModels; }
+    // The models on the current tray, in list order.
+    std::vector<std::shared_ptr<Model>> getModel() const;
+    std::vector<std::shared_ptr<Model>> getTrayModel(const std::shared_ptr<Tray>& tray) const;
+    const bramesh::AABB& getBoundingBox(bool includeWrap);
+    void needUpdateModelAABB();
+    bool isBoundingBoxDirty() const { return m_boundingBoxDirty; }
+
+    // --- trays --------------------------------------------------------------
+    void setTrays(const std::vector<std::shared_ptr<Tray>>& trays);
+    void addTray(const std::shared_ptr<Tray>& tray);
+    bool removeTray(const std::shared_ptr<Tray>& tray);
+    bool clearTrays();
+    bool setProjNewTray(const std::string& name);
+    const std::vector<std::shared_ptr<Tray>>& trays() const { return m_trays; }
+    std::shared_ptr<Tray> currentTray() const { return m_currentTray; }
+    bool setCurrentTray(const std::shared_ptr<Tray>& tray);
+    int currentTrayIndex() const;
+    void setModelToCurrentTray(const std::vector<std::shared_ptr<Model>>& models);
+    void setModelToTray(const std::vector<std::shared_ptr<Model>>& models, const std::shared_ptr<Tray>& tray);
+
+    // --- flags and display state -------------------------------------------
+    void setDirty(bool dirty);
+    bool isDirty() const;
+    void needUpdateCamera() { m_cameraUpdateNeeded = true; }
+    bool isCameraUpdateNeeded() const { return m_cameraUpdateNeeded; }
+    UpdateType needRerender(const UpdateType& kind);
+    UpdateType pendingUpdate() const { return m_pendingUpdate; }
+    void setPendingUpdate(UpdateType kind) { m_pendingUpdate = kind; }
+    void setRenderMode(const RenderMode& mode, bool ownHistory);
+    RenderMode renderMode() const { return m_renderMode; }
+    bool ownCommandHistory() const { return m_ownCommandHistory; }
+    void setModelRenderMode(const ModelRenderMode& mode);
+    ModelRenderMode modelRenderMode() const { return m_modelRenderMode; }
+    void setDisplayMode(DisplayMode mode);
+    DisplayMode displayMode() const { return m_displayMode; }
+    void setLabelAddMode(const LabelAddMode& mode) { m_labelAddMode = mode; }
+    LabelAddMode labelAddMode() const { return m_labelAddMode; }
+    void setBackgroundColor(const Color& colour, bool plainFloor);
+    const Color& backgroundColor() const { return m_backgroundColor; }
+    void setFrameColor(const Color& floor, const Color& lines);
+    void getFrameColor(Color& floor, Color& lines) const;
+    // Always 0: the models draw their own colours and textures.
+    void setSceneColorEffect(ColorEffect) { m_colorEffect = ColorEffect::None; }
+    ColorEffect colorEffect() const { return m_colorEffect; }
+    void showOutline(bool on) { m_showOutline = on; }
+    bool isOutlineShown() const { return m_showOutline; }
+    void showSteep(bool on);
+    bool isSteepShown() const { return m_showSteep; }
+    void setSlcPrecision(float precision) { m_slcPrecision = precision; }
+    float slcPrecision() const { return m_slcPrecision; }
+    void setPreviewHole(std::shared_ptr<HoleStructure> hole);
+    std::shared_ptr<HoleStructure> previewHole() const;
+    void setFixMode(FixMode mode) { m_fixMode = mode; }
+    FixMode fixMode() const { return m_fixMode; }
+
+    // --- scale, view and frame tests -----------------------------------------
+    const bramesh::Vector3& scaleRatio() const { return m_scaleRatio; }
+    const bramesh::Matrix4& scaleMatrix() const { return m_scaleMatrix; }
+    // Requires a frame. True when a component moved by more than 0.001.
+    bool setScaleRatio(const bramesh::Vector3& ratio);
+    // Requires a frame: the box times the scale ratio within the build
+    // volume (0.0025 across, 0.005 in height).
+    bool isAABBInFrame(const bramesh::AABB& box) const;
+    std::vector<bramesh::AABB>& packingBoxes() { return m_packingBoxes; }
+    const bramesh::Matrix4& getViewMatrix() const { return m_viewMatrix; }
+    void setViewMatrix(const bramesh::Matrix4& m) { m_viewMatrix = m; }
+
+private:
+    void prepareAddedModel(const std::shared_ptr<Model>& model);
+    void markModelsChanged();
+
+    bool m_dirty = false;
+    bool m_showOutline = false;
+    bool m_showSteep = false;
+    float m_slcPrecision = 0.2f;
+    int m_viewport[4] = {0, 0, 800, 600};
+    bramesh::Vector3 m_scaleRatio{1.0f, 1.0f, 1.0f};
+    bramesh::Matrix4 m_scaleMatrix = bramesh::Matrix4::identity;
+    BaseFrame* m_frame = nullptr;
+    std::shared_ptr<Tray> m_currentTray;
+    std::vector<std::shared_ptr<Tray>> m_trays;
+    Light* m_light = nullptr;
+    std::vector<std::shared_ptr<Model>> m_models;
+    std::vector<std::shared_ptr<Model>> m_previewModels;
+    bramesh::AABB m_boundingBox = bramesh::AABB::invalid;
+    bool m_boundingBoxDirty = false;
+    bramesh::Matrix4 m_viewMatrix = bramesh::Matrix4::identity;
+    ModelManipulation* m_manipulation = nullptr;
+    RenderMode m_renderMode = RenderMode::Normal;
+    ModelRenderMode m_modelRenderMode = ModelRenderMode::Normal;
+    LabelAddMode m_labelAddMode = LabelAddMode::None;
+    bool m_ownCommandHistory = true;
+    UpdateType m_pendingUpdate = UpdateType::None;
+    DisplayMode m_displayMode = DisplayMode::Faces;
+    std::shared_ptr<HoleStructure> m_previewHole;
+    FixMode m_fixMode = FixMode::None;
+    std::vector<bramesh::AABB> m_packingBoxes;
+    Color m_backgroundColor{0.098f, 0.094f, 0.101f, 0.0f};
+    Color m_frameFloorColor;
+    Color m_frameLineColor;
+    bool m_cameraUpdateNeeded = false;
+    ColorEffect m_colorEffect = ColorEffect::None;
+};
+
+} // namespace graph

@@ -1,0 +1,64 @@
+#pragma once
+
+// Small value types shared by the models, the scene and the drawing code.
+
+#include <cstdint>
+
+namespace graph {
+
+// Display of a model: 0 shaded faces, 1 points, 2 and 3 edge lines, 4 the box;
+// other values draw faces.
+enum class DisplayMode : std::int32_t { Faces = 0, Points = 1, Edges = 2, GradualEdges = 3, BoundingBox = 4 };
+
+// Colour source: 0 in a draw call means the sub-mesh's own mode.
+enum class ColorMode : std::int32_t { SubMesh = 0, Uniform = 1, PerCorner = 2, Texture = 3 };
+
+// 0 the model's own colours; any other value the simulated print colours.
+enum class ColorEffect : std::int32_t { None = 0, PrintEffect = 1 };
+
+// Rows of the display colour tables; the mesh kind uses Defective while its
+// mesh has defects.
+enum class ModelColorType : std::int32_t { Normal = 0, Secondary = 1, Defective = 2 };
+inline constexpr int kModelColorTypeCount = 3;
+
+enum class ModelColorState : std::int32_t { Normal = 0, Hovered = 1, Picked = 2, PickedHovered = 3 };
+inline constexpr int kModelColorStateCount = 4;
+
+enum class ModelAssembledAttr : std::int32_t { None = 0, Assembled = 1, Disassembled = 2 };
+
+// Status bits of every scene object.
+enum class RenderStatus : std::int32_t { Hovered = 1, Picked = 2 };
+inline constexpr RenderStatus operator|(RenderStatus a, RenderStatus b)
+{
+    return static_cast<RenderStatus>(static_cast<std::int32_t>(a) | static_cast<std::int32_t>(b));
+}
+
+// Redraw kinds: 0 nothing, 1 redraw; other modes than the normal one ask 10.
+enum class UpdateType : std::int32_t { None = 0, Redraw = 1, ModeRedraw = 10 };
+
+// The scene's mode of work.
+enum class RenderMode : std::int32_t { Normal = 0, NoBoundaryCheck = 1, HoleEdit = 2, LabelEdit = 3, RepairView = 4, Other = 5 };
+
+enum class ModelRenderMode : std::int32_t { Normal = 0, Transparent = 1 };
+
+enum class PickMode : std::int32_t { Single = 0, Multiple = 1, Append = 2 };
+
+enum class FixMode : std::int32_t { None = 0 };
+
+enum class RotatePolicy : std::int32_t { ModelCenter = 0, GivenPoint = 1 };
+enum class ScalePolicy : std::int32_t { None = 0, ModelCenter = 1, GivenPoint = 2 };
+enum class AxisType : std::int32_t { X = 0, Y = 1, Z = 2 };
+
+// Mesh error state of a mesh model.
+struct ErrorFlag
+{
+    std::int32_t value = 0; // 0 no result, 1 defects, 2 checked clean
+};
+
+enum class MachineType : std::int32_t { Standard = 0, FastArea = 1 };
+
+enum class LabelAddMode : std::int32_t { None = 0 };
+
+using ProgressCallback = void (*)(int percent, void* user);
+
+} // namespace graph

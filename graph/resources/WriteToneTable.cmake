@@ -1,0 +1,11 @@
+# Writes the neutral tone table (256 rows "i,i,i,i,i") when none exists.
+if(EXISTS "${OUT}")
+  return()
+endif()
+get_filename_component(dir "${OUT}" DIRECTORY)
+file(MAKE_DIRECTORY "${dir}")
+set(text "")
+foreach(i RANGE 255)
+  string(APPEND text "${i},${i},${i},${i},${i}\n")
+endforeach()
+file(WRITE "${OUT}" "${text}")

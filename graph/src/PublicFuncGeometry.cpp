@@ -1,0 +1,113 @@
+// Level planes, polygon tests, areas and tetrahedron volumes of PublicFunc.
+
+#include <cmath>
+
+#include "bramesh/HalfEdgeMesh.h"
+#include "bramesh/Matrix3.h"
+#include "bramesh/Mesh.h"
+#include "bramesh/MeshLevelHEM.h"
+#include "bramesh/Plane.h"
+#include "graph/MeshModel.h"
+#include "graph/PublicFunc.h"
+#include "graph/RenderMesh.h"
+
+namespace graph {
+
+void PublicFunc::calcMeshLevelPlane(std::shared_ptr<RenderMesh> mesh)
+{
+    if (!mesh)
+        return;
+    const auto maths = mesh->toMesh();
+    maths->generateNormal();
+    bramesh::Plane plane(bramesh::Vector3::negativeUnitZ, bramesh::Vector3::zero);
+    plane.d = 0.0f;
+    const bramesh::HalfEdgeMesh hem(maths->m_vertices, maths->m_indices);
+    if (!bramesh::MeshLevelHEM::getLevelPlane(hem, maths->m_normals, plane)) {
+        plane.normal = bramesh::Vector3::negativeUnitZ;
+        plane.d = 0.0f;
+    }
+    plane.normal.normalise(); // unit length, components snapped; d keeps its scale
+    mesh->setMaxPlane(plane);
+}
+
+void PublicFunc::calcMeshModelLevelPlane(const MeshModel& model, bramesh::Plane& out)
+{
+    const auto& mesh = model.getModelMesh();
+    if (!mesh) {
+        out.normal = bramesh::Vector3::negativeUnitZ;
+        out.d = 0.0f;
+        return;
+    }
+    const auto maths = mesh->toMesh();
+    const bramesh::Matrix4 m = model.fullTransformedMatrix();
+    for (auto& v : maths->m_vertices)
+        v = transformPoint(m, v);
+    const auto& v = maths->m_vertices;
+    const auto& idx = maths->m_indices;
+    std::vector<bramesh::Vector3> normals;
+    normals.reserve(idx.size() / 3);
+    for (std::size_t i = 0; i + 2 < idx.size(); i += 3) {
+        bramesh::Vector3 n = (v[idx[i + 1]] - v[idx[i]]).cross(v[idx[i + 2]] - v[idx[i]]);
+        n.normalise();
+        normals.push_back(n);
+    }
+    const bramesh::HalfEdgeMesh hem(v, idx);
+    if (!bramesh::MeshLevelHEM::getLevelPlane(hem, normals, out)) {
+        out.normal = bramesh::Vector3::negativeUnitZ;
+        out.d = 0.0f;
+    }
+}
+
+bool PublicFunc::isPointInPolygon(const bramesh::Vector2& p, const std::vector<bramesh::Vector2>& polygon)
+{
+    int winding = 0;
+    for (std::size_t i = 1; i < polygon.size(); ++i) {
+        const bramesh::Vector2& a = polygon[i - 1];
+        const bramesh::Vector2& b = polygon[i];
+        const float cross = (b.x - a.x) * (p.y - a.y) - (p.x - a.x) * (b.y - a.y);
+        if (a.y <= p.y && p.y < b.y && cross > 0.0f)
+            ++winding;
+        else if (b.y <= p.y && p.y < a.y && cross < 0.0f)
+            --winding;
+    }
+    return winding != 0;
+}
+
+bool PublicFunc::isPolygonClockwise(const std::vector<bramesh::Vector2>& polygon)
+{
+    const std::size_t n = polygon.size();
+    if (n < 3)
+        return false;
+    double sum = 0.0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const bramesh::Vector2& a = polygon[i];
+        const bramesh::Vector2& b = polygon[(i + 1) % n];
+        sum += double(a.x) * b.y - double(a.y) * b.x;
+    }
+    return sum < 0.0;
+}
+
+float PublicFunc::calcPolygonArea(const std::vector<bramesh::Vector2>& polygon)
+{
+    const std::size_t n = polygon.size();
+    if (n < 3)
+        return 0.0f;
+    const bramesh::Vector2& p0 = polygon[0];
+    double sum = 0.0;
+    for (std::size_t i = 1; i + 1 < n; ++i) {
+        const bramesh::Vector2 a = polygon[i] - p0;
+        const bramesh::Vector2 b = polygon[i + 1] - p0;
+        sum += double(a.x) * b.y - double(a.y) * b.x;
+    }
+    return float(std::fabs(sum) * 0.5);
+}
+
+float PublicFunc::calcTetraVolume(const bramesh::Vector3& a, const bramesh::Vector3& b, const bramesh::Vector3& c,
+                                  const bramesh::Vector3& d)
+{
+    const bramesh::Vector3 r0 = a - b, r1 = b - c, r2 = c - d;
+    const bramesh::Matrix3 m(r0.x, r0.y, r0.z, r1.x, r1.y, r1.z, r2.x, r2.y, r2.z);
+    return m.determinant() / 6.0f;
+}
+
+} // namespace graph

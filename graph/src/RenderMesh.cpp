@@ -1,0 +1,240 @@
+#include "graph/RenderMesh.h"
+
+#include <cmath>
+#include <unordered_map>
+
+#include <boost/functional/hash.hpp>
+
+#include "bramesh/Maths.h"
+#include "bramesh/Mesh.h"
+#include "graph/Material.h"
+#include "graph/MeshDefectData.h"
+#include "graph/RenderSubMesh.h"
+
+namespace graph {
+
+namespace {
+
+// Normals hash on their components rounded to 1e-6 and compare exactly.
+struct HashFunc
+{
+    std::size_t operator()(const bramesh::Vector3& v) const
+    {
+        std::size_t seed = 0;
+        for (float c : {v.x, v.y, v.z})
+            boost::hash_combine(seed, std::llround(double(c) / 1e-6));
+        return seed;
+    }
+};
+
+bramesh::Vector3 facetNormal(const std::vector<bramesh::Vector3>& v, std::uint32_t i0, std::uint32_t i1,
+                             std::uint32_t i2)
+{
+    return (v[i1] - v[i0]).cross(v[i2] - v[i0]);
+}
+
+} // namespace
+
+RenderMesh::~RenderMesh() = default;
+
+void RenderMesh::setMaxPlane(const bramesh::Plane& plane)
+{
+    m_maxPlane.normal = plane.normal;
+    m_maxPlane.d = plane.d;
+}
+
+std::shared_ptr<RenderSubMesh> RenderMesh::createSubMesh()
+{
+    invalidateDefects();
+    auto sub = std::make_shared<RenderSubMesh>(this);
+    m_subMeshes.push_back(sub);
+    return sub;
+}
+
+void RenderMesh::addSubMesh(const std::shared_ptr<RenderSubMesh>& subMesh)
+{
+    invalidateDefects();
+    subMesh->setParentMesh(this);
+    m_subMeshes.push_back(subMesh);
+}
+
+void RenderMesh::clearSubMeshes()
+{
+    invalidateDefects();
+    for (const auto& sub : m_subMeshes)
+        sub->setParentMesh(nullptr);
+    m_subMeshes.clear();
+}
+
+void RenderMesh::clear()
+{
+    m_vertices.clear();
+    m_normals.clear();
+    m_colors.clear();
+    m_coords.clear();
+    clearSubMeshes();
+}
+
+void RenderMesh::updateBoundingBox()
+{
+    bramesh::AABB box = bramesh::AABB::invalid;
+    for (const auto& p : m_vertices) {
+        box.min = bramesh::Vector3(std::min(box.min.x, p.x), std::min(box.min.y, p.y), std::min(box.min.z, p.z));
+        box.max = bramesh::Vector3(std::max(box.max.x, p.x), std::max(box.max.y, p.y), std::max(box.max.z, p.z));
+    }
+    m_boundingBox = box;
+}
+
+void RenderMesh::generateNormal()
+{
+    invalidateDefects();
+    std::vector<bramesh::Vector3>().swap(m_normals);
+    std::unordered_map<bramesh::Vector3, std::uint32_t, HashFunc> index;
+    index.max_load_factor(1.0f);
+    index.reserve(std::size_t(facetCount()));
+    for (const auto& sub : m_subMeshes) {
+        auto& normalIdx = sub->normalIndices();
+        std::vector<std::uint32_t>().swap(normalIdx);
+        const auto& f = sub->facets();
+        normalIdx.reserve(f.size());
+        for (std::size_t i = 0; i + 2 < f.size(); i += 3) {
+            bramesh::Vector3 n = facetNormal(m_vertices, f[i], f[i + 1], f[i + 2]);
+            n.normalise();
+            const auto [it, inserted] = index.try_emplace(n, std::uint32_t(index.size()));
+            normalIdx.insert(normalIdx.end(), 3, it->second);
+        }
+    }
+    m_normals.resize(index.size());
+    for (const auto& [n, i] : index)
+        m_normals[i] = n;
+    generateVertexNormal();
+}
+
+void RenderMesh::generateVertexNormal()
+{
+    std::vector<bramesh::Vector3>().swap(m_vertexNormals);
+    m_vertexNormals.assign(m_vertices.size(), bramesh::Vector3::zero);
+    for (const auto& sub : m_subMeshes) {
+        const auto& f = sub->facets();
+        for (std::size_t i = 0; i + 2 < f.size(); i += 3) {
+            const bramesh::Vector3 n = facetNormal(m_vertices, f[i], f[i + 1], f[i + 2]);
+            m_vertexNormals[f[i]] += n;
+            m_vertexNormals[f[i + 1]] += n;
+            m_vertexNormals[f[i + 2]] += n;
+        }
+    }
+    for (auto& n : m_vertexNormals)
+        n.normalise();
+}
+
+std::uint64_t RenderMesh::facetCount() const
+{
+    std::uint64_t count = 0;
+    for (const auto& sub : m_subMeshes)
+        count += sub->facets().size() / 3;
+    return count;
+}
+
+bool RenderMesh::isUniform() const
+{
+    for (const auto& sub : m_subMeshes) {
+        if (static_cast<int>(sub->colorMode()) >= 2)
+            return false;
+    }
+    return true;
+}
+
+void RenderMesh::getTriangle(std::uint32_t facet, bramesh::Vector3& v0, bramesh::Vector3& v1,
+                             bramesh::Vector3& v2) const
+{
+    std::uint64_t base = 0;
+    for (const auto& sub : m_subMeshes) {
+        const auto& f = sub->facets();
+        const std::uint64_t n = f.size() / 3;
+        if (facet < base + n) {
+            const std::size_t k = std::size_t(facet - base) * 3;
+            v0 = m_vertices[f[k]];
+            v1 = m_vertices[f[k + 1]];
+            v2 = m_vertices[f[k + 2]];
+            return;
+        }
+        base += n;
+    }
+}
+
+bramesh::Triangle RenderMesh::getTriangle(std::uint32_t facet) const
+{
+    bramesh::Vector3 v0, v1, v2;
+    getTriangle(facet, v0, v1, v2);
+    return bramesh::Triangle(v0, v1, v2);
+}
+
+std::vector<std::uint32_t> RenderMesh::allFacets() const
+{
+    std::vector<std::uint32_t> all;
+    all.reserve(std::size_t(facetCount()) * 3);
+    for (const auto& sub : m_subMeshes)
+        all.insert(all.end(), sub->facets().begin(), sub->facets().end());
+    return all;
+}
+
+void RenderMesh::fromMesh(const std::shared_ptr<bramesh::Mesh>& mesh)
+{
+    clear();
+    m_vertices = mesh->m_vertices;
+    createSubMesh()->facets() = mesh->m_indices;
+    generateNormal();
+    m_boundingBox = mesh->m_boundingBox;
+}
+
+std::shared_ptr<bramesh::Mesh> RenderMesh::toMesh() const
+{
+    auto mesh = std::make_shared<bramesh::Mesh>();
+    const std::size_t n = std::size_t(facetCount());
+    mesh->m_normals.reserve(n);
+    mesh->m_indices.reserve(3 * n);
+    mesh->m_vertices = m_vertices;
+    for (const auto& sub : m_subMeshes) {
+        const auto& f = sub->facets();
+        mesh->m_indices.insert(mesh->m_indices.end(), f.begin(), f.end());
+        for (std::size_t i = 0; i + 2 < f.size(); i += 3)
+            mesh->m_normals.push_back(
+                bramesh::Math::calculateFaceNormal(m_vertices[f[i]], m_vertices[f[i + 1]], m_vertices[f[i + 2]]));
+    }
+    mesh->updateBoundingBox();
+    mesh->initShellsState();
+    mesh->initFacesFlags();
+    mesh->initVertexAdjVertexs();
+    return mesh;
+}
+
+void RenderMesh::invalidateDefects()
+{
+    m_defectRevision.fetch_add(1);
+    m_defectData.store(nullptr);
+    m_repairedHoleData.store(nullptr);
+}
+
+void RenderMesh::setDefectData(std::shared_ptr<const MeshDefectData> data)
+{
+    auto old = m_defectData.exchange(std::move(data));
+}
+
+void RenderMesh::setRepairedHoleData(std::shared_ptr<const MeshDefectData> data)
+{
+    auto old = m_repairedHoleData.exchange(std::move(data));
+}
+
+std::shared_ptr<const MeshDefectData> RenderMesh::defectData() const
+{
+    auto data = m_defectData.load();
+    return data && data->revision == m_defectRevision.load() ? data : nullptr;
+}
+
+std::shared_ptr<const MeshDefectData> RenderMesh::repairedHoleData() const
+{
+    auto data = m_repairedHoleData.load();
+    return data && data->revision == m_defectRevision.load() ? data : nullptr;
+}
+
+} // namespace graph

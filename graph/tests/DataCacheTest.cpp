@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include "TestScene.h"
+#include "graph/ModelGroup.h"
+
+namespace graph::test {
+namespace {
+
+class Names : public SceneTest
+{
+protected:
+    std::shared_ptr<MeshModel> named(const std::string& base, int sequence)
+    {
+        auto m = addCube();
+        m->setName(base);
+        m->setSequence(sequence);
+        return m;
+    }
+};
+
+TEST_F(Names, ModelSequencesTakeTheSmallestFreeNumberWithReservations)
+{
+    named("Part", 0);
+    auto one = named("Part", 1);
+    named("Part", 3);
+    auto first = addCube(1, false);
+    auto second = addCube(1, false);
+    EXPECT_EQ(cache()->getModelNameSequence("Part", first), 2);
+    EXPECT_EQ(cache()->getModelNameSequence("Part", second), 4);
+    EXPECT_EQ(cache()->getModelNameSequence("Part", first), 2); // its own reservation does not block it
+    first->setName("Part");
+    first->setSequence(2);
+    second->setName("Part");
+    second->setSequence(4);
+    scene()->addModel(first, false);
+    scene()->addModel(second, false);
+    scene()->removeModel(one);
+    EXPECT_EQ(cache()->getModelNameSequence("Part", nullptr), 1);
+    EXPECT_TRUE(cache()->getNameSequence("Part"));
+    EXPECT_FALSE(cache()->getNameSequence("Other"));
+
+    {
+        auto ghost = addCube(1, false);
+        EXPECT_EQ(cache()->getModelNameSequence("Ghost", ghost), 0);
+        EXPECT_EQ(cache()->getModelNameSequence("Ghost", nullptr), 1);
+    }
+    // The reservation of a destroyed model is dropped.
+    EXPECT_EQ(cache()->getModelNameSequence("Ghost", nullptr), 0);
+}
+
+TEST_F(Names, GroupSequencesIssueAboveTheHighest)
+{
+    auto m = addCube();
+    auto g = std::make_shared<ModelGroup>("Group", 5);
+    m->setModelGroup(g);
+    cache()->resetGroupNameCache(scene()->models());
+    EXPECT_EQ(cache()->getGroupNameSequence("Group"), 6);
+    m->setModelGroup(nullptr);
+    EXPECT_EQ(cache()->getGroupNameSequence("Group"), 7); // the table remembers
+    EXPECT_EQ(cache()->getAvailableGroupNameSequence("Group"), 0);
+
+    cache()->beginGroupNameBatch();
+    EXPECT_EQ(cache()->getAvailableGroupNameSequence("Batch"), 0);
+    EXPECT_EQ(cache()->getAvailableGroupNameSequence("Batch"), 1); // issued in the batch
+    cache()->endGroupNameBatch();
+    EXPECT_EQ(cache()->getAvailableGroupNameSequence("Batch"), 2);
+    cache()->clearGroupName();
+    EXPECT_EQ(cache()->getAvailableGroupNameSequence("Batch"), 0);
+    EXPECT_EQ(cache()->getGroupNameSequence("Group"), 0);
+}
+
+TEST_F(Names, TraysAndUndoRepairs)
+{
+    scene()->trays().front()->setSequence(0);
+    EXPECT_EQ(cache()->getTrayNameSequence("Tray", nullptr), 1);
+    EXPECT_EQ(cache()->getTrayNameSequence("Tray", scene()->trays().front()), 0);
+    EXPECT_TRUE(cache()->isTrayNameFirst("Tray"));
+    EXPECT_FALSE(cache()->isTrayNameFirst("Tray(1)"));
+
+    auto a = named("Part", 2);
+    const auto before = cache()->snapshotNames();
+    auto restored = named("Part", 2); // an undo brings back a second Part(2)
+    scene()->setDirty(false);
+    cache()->ensureNamesUnique(before);
+    EXPECT_EQ(a->fullName(), "Part(2)");
+    EXPECT_NE(restored->fullName(), "Part(2)");
+    EXPECT_TRUE(scene()->isDirty());
+
+    // Three changed models with one name: the first two visited move.
+    const auto snap = cache()->snapshotNames();
+    auto x = named("Twin", 0), y = named("Twin", 0), z = named("Twin", 0);
+    cache()->ensureNamesUnique(snap);
+    int keep = 0;
+    for (const auto& m : {x, y, z})
+        keep += m->fullName() == "Twin";
+    EXPECT_EQ(keep, 1);
+}
+
+TEST_F(Names, HoleEditingNetChanges)
+{
+    auto m = addCube();
+    auto initial = std::make_shared<FakeHole>(m);
+    m->addHole(initial);
+    cache()->initCachedHole();
+    cache()->setSceneModels(scene()->getModel());
+    auto added = std::make_shared<FakeHole>(m);
+    cache()->addCachedHole(added);
+    cache()->removeCachedHole(added); // added and removed again: neither
+    cache()->removeCachedHole(initial);
+    cache()->addCachedHole(initial); // removed and put back: neither
+    auto kept = std::make_shared<FakeHole>(m);
+    cache()->addCachedHole(kept);
+    auto newModel = addCube();
+    cache()->addCacheModels({newModel});
+    cache()->setCachedTranslation({newModel}, {bramesh::Vector3(1, 2, 3)});
+    cache()->setCachedTranslation({newModel}, {bramesh::Vector3(9, 9, 9)}); // the first stays
+    auto other = addCube();
+    cache()->addCacheModels({other});
+
+    DataCache::HoleList addedHoles, removedHoles;
+    DataCache::ModelList addedModels, removedModels;
+    std::vector<bramesh::Vector3> moves;
+    cache()->getCachedHole(addedHoles, removedHoles, addedModels, removedModels, moves);
+    EXPECT_EQ(addedHoles, DataCache::HoleList{kept});
+    EXPECT_TRUE(removedHoles.empty());
+    EXPECT_EQ(addedModels.size(), 2u);
+    ASSERT_EQ(moves.size(), 2u);
+    EXPECT_EQ(moves[0], bramesh::Vector3(1, 2, 3));
+    EXPECT_EQ(moves[1], bramesh::Vector3(0, 0, 0));
+    cache()->clearCachedHole();
+    addedModels.clear();
+    moves.clear();
+    cache()->getCachedHole(addedHoles, removedHoles, addedModels, removedModels, moves);
+    EXPECT_TRUE(addedModels.empty());
+
+    cache()->initModelMatrix({m});
+    EXPECT_EQ(cache()->modelMatrix().size(), 1u);
+    cache()->clearModelMatrix();
+    EXPECT_TRUE(cache()->modelMatrix().empty());
+}
+
+} // namespace
+} // namespace graph::test
