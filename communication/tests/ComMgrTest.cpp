@@ -160,7 +160,7 @@ TEST_F(LinkThread, CommandsQueuedAtADisconnectVanishWithoutSignals)
     connectLink();
     QSignalSpy names(m_mgr, &com::ComMgr::getMachineNameDone);
     QSignalSpy usages(m_mgr, &com::ComMgr::getMachineUsageDone);
-    m_sim.injectFault(comsim::FaultRule{com::KW_GET_NAME, comsim::Fault::Delay, 500, 1});
+    m_sim.injectFault(comsim::FaultRule{com::KW_GET_NAME, comsim::Fault::Delay, 2000, 1});
     ASSERT_TRUE(m_mgr->putCmd(new com::ComGetMachineName, 3, false));
     QElapsedTimer started;
     started.start();
@@ -193,7 +193,7 @@ TEST_F(LinkThread, AnExceptionClosesTheLinkEmptiesTheQueueAndAllowsANewConnectio
     QSignalSpy error(m_mgr, &com::ComMgr::connectError);
     QSignalSpy changed(m_mgr, &com::ComMgr::connectChanged);
     QSignalSpy usages(m_mgr, &com::ComMgr::getMachineUsageDone);
-    m_sim.injectFault(comsim::FaultRule{com::KW_GET_NAME, comsim::Fault::Delay, 300, 1});
+    m_sim.injectFault(comsim::FaultRule{com::KW_GET_NAME, comsim::Fault::Delay, 1000, 1});
     ASSERT_TRUE(m_mgr->putCmd(new com::ComGetMachineName, 3, false));
     ASSERT_TRUE(m_mgr->putCmd(new ThrowingCmd, 3, false));
     ASSERT_TRUE(m_mgr->putCmd(new com::ComGetMachineUsage, 3, false));
