@@ -51,6 +51,33 @@ TEST(ImageWriter, ExampleStreams)
     EXPECT_EQ(graph::encodeImageRle(zeros.data(), 1, 300, 16), (std::vector<uint8_t>{239, 0, 59, 0}));
 }
 
+TEST(ImageWriter, ExampleHeader)
+{
+    QTemporaryDir dir;
+    QImage red(2, 1, QImage::Format_RGBA8888);
+    red.fill(QColor(255, 0, 0, 255));
+    ASSERT_TRUE(graph::saveVoxelMaterialImage(red, dir.filePath("red")));
+    QFile f(dir.filePath("red"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray b = f.readAll();
+    EXPECT_EQ(b.left(16), QByteArray("imgRleZlib\0\0\0\0\0\0", 16));
+    int32_t h[7];
+    std::memcpy(h, b.constData() + 16, sizeof h);
+    EXPECT_EQ((std::vector<int32_t>(h, h + 6)), (std::vector<int32_t>{2, 1, 4, 8, 64, 10}));
+    EXPECT_EQ(b.size(), 44 + h[6]);
+    EXPECT_EQ(uchar(b[44]), 0x78); // a zlib stream, not Qt's length-prefixed one
+
+    QImage indexed(300, 1, QImage::Format_Indexed8);
+    indexed.setColorCount(2);
+    indexed.fill(0);
+    ASSERT_TRUE(graph::saveVoxelMaterialImage(indexed, dir.filePath("idx")));
+    QFile g(dir.filePath("idx"));
+    ASSERT_TRUE(g.open(QIODevice::ReadOnly));
+    const QByteArray c = g.readAll();
+    std::memcpy(h, c.constData() + 16, sizeof h);
+    EXPECT_EQ((std::vector<int32_t>(h, h + 6)), (std::vector<int32_t>{300, 1, 1, 300, 16, 4}));
+}
+
 TEST(ImageCodec, WriterAndDecoderRoundTrip)
 {
     QTemporaryDir dir;

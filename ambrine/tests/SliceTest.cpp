@@ -233,3 +233,51 @@ TEST(SliceUtils, InsertVolumeAndPushPartPolys)
     SliceUtils::pushPartPolys(data.layers[1].volumes[0].parts[0], part_poly_type_t::outline, false, out);
     EXPECT_EQ(out.size(), 1u);
 }
+
+TEST(Slice, VerticesOnThePlaneCountAsAbove)
+{
+    // Bottom at plane 0 (z = 0.05 mm), top at plane 10 (z = 1.05 mm).
+    SliceRun run(engineConfig());
+    addMesh(run.models, meshRef(box(-1, -1, 0.05, 1, 1, 1.05)));
+    run.slice();
+    ASSERT_EQ(run.count, 11);
+    EXPECT_TRUE(run.data.layers[0].volumes.at(0).parts.empty()); // the bottom face lies in the plane
+    EXPECT_NEAR(run.area(10, 0), 4.0, 1e-9);                       // the top edge ring closes
+    EXPECT_NEAR(run.area(5, 0), 4.0, 1e-9);
+}
+
+TEST(SliceUtils, NeighbourCounts)
+{
+    slicer_config_t cfg = engineConfig();
+    cfg.precision.layerHeight = 0.1f;
+    cfg.precision.infillZ = 0.1f;
+    cfg.precision.supportZ = 0.2f;
+    cfg.infill.enable = true;
+    cfg.infill.rectSize = 1.0f;
+    cfg.infill.roofGradient = 60.0f;
+    cfg.infill.roofPreCalcCnt = 10;
+    cfg.infill.topSolidThickness = 1.5f;
+    cfg.infill.bottomSolidThickness = 1.0f;
+    // roof term ceil(1 / (0.2 / tan 60)) = 9, plus 10, 15 and 1.
+    EXPECT_EQ(SliceUtils::getSliceInfillRelatedUpperCnt(cfg), 35);
+    EXPECT_EQ(SliceUtils::getSliceRelatedLowerCnt(cfg), 11);
+    cfg.support.enable = true;
+    cfg.support.type = support_type_t::Grid;
+    cfg.gridSupport.rectSize = 1.5f;
+    cfg.gridSupport.roofGradient = 60.0f;
+    cfg.gridSupport.roofPreCalcCnt = 30;
+    cfg.gridSupport.topSolidThickness = 1.5f;
+    cfg.gridSupport.bottomSolidThickness = 2.0f;
+    // ceil(1.5 / 0.11547) = 13, plus 30, 15 and 2.
+    EXPECT_EQ(SliceUtils::getSliceRelatedUpperCnt(cfg), 60);
+    EXPECT_EQ(SliceUtils::getSliceRelatedLowerCnt(cfg), 22);
+    cfg.raft.layerCnt = 100;
+    EXPECT_EQ(SliceUtils::getRaftNonRepeatedLayerCnt(cfg), 13 + 15 + 2);
+    cfg.support.overlayMarginZ = 0.25f;
+    EXPECT_EQ(SliceUtils::getSupportOverlayLayerCnt(cfg), 3);
+    model_data_t models;
+    auto ref = meshRef(box(0, 0, 0, 1, 1, 1));
+    ref.surfaceOverlayZ = 0.35f;
+    addMesh(models, ref);
+    EXPECT_EQ(SliceUtils::getMaxSurfaceOverlayLayerCnt(cfg, models), 4);
+}

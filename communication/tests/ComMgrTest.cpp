@@ -160,7 +160,7 @@ TEST_F(LinkThread, CommandsQueuedAtADisconnectVanishWithoutSignals)
     connectLink();
     QSignalSpy names(m_mgr, &com::ComMgr::getMachineNameDone);
     QSignalSpy usages(m_mgr, &com::ComMgr::getMachineUsageDone);
-    m_sim.injectFault(comsim::FaultRule{com::KW_GET_NAME, comsim::Fault::Delay, 500, 1});
+    m_sim.injectFault(comsim::FaultRule{com::KW_GET_NAME, comsim::Fault::Delay, 2000, 1});
     ASSERT_TRUE(m_mgr->putCmd(new com::ComGetMachineName, 3, false));
     QElapsedTimer started;
     started.start();
@@ -193,7 +193,7 @@ TEST_F(LinkThread, AnExceptionClosesTheLinkEmptiesTheQueueAndAllowsANewConnectio
     QSignalSpy error(m_mgr, &com::ComMgr::connectError);
     QSignalSpy changed(m_mgr, &com::ComMgr::connectChanged);
     QSignalSpy usages(m_mgr, &com::ComMgr::getMachineUsageDone);
-    m_sim.injectFault(comsim::FaultRule{com::KW_GET_NAME, comsim::Fault::Delay, 300, 1});
+    m_sim.injectFault(comsim::FaultRule{com::KW_GET_NAME, comsim::Fault::Delay, 1000, 1});
     ASSERT_TRUE(m_mgr->putCmd(new com::ComGetMachineName, 3, false));
     ASSERT_TRUE(m_mgr->putCmd(new ThrowingCmd, 3, false));
     ASSERT_TRUE(m_mgr->putCmd(new com::ComGetMachineUsage, 3, false));
@@ -271,6 +271,41 @@ TEST_F(LinkThread, UploadReportsStatusAndItsResult)
     EXPECT_EQ(done.first().value<com::ComRet>().code, 0);
     EXPECT_TRUE(m_sim.files()[QStringLiteral("a.bin")].data == bytes);
     EXPECT_GE(status.size(), 1);
+}
+
+TEST_F(LinkThread, AbortStopsARunningUploadWithCodeOne)
+{
+    connectLink();
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("b.bin")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(600000, 'y'));
+    file.close();
+    for (bool byLink : {true, false}) {
+        auto* send = new com::ComSendFile;
+        send->info.size = send->info.total = 600000;
+        send->info.path = file.fileName();
+        std::strcpy(send->info.name.data(), "b.bin");
+        auto flag = std::make_shared<std::atomic<bool>>(false);
+        send->abortFlag = flag;
+        // The first packet is answered late, so the upload is surely running.
+        m_sim.injectFault(comsim::FaultRule{com::KW_FILE_PACKET, comsim::Fault::Delay, 1000, 1});
+        const int before = m_sim.requestCount(com::KW_FILE_PACKET);
+        QSignalSpy done(m_mgr, &com::ComMgr::sendFileDone);
+        ASSERT_TRUE(m_mgr->putCmd(send, 3, false));
+        QElapsedTimer started;
+        started.start();
+        while (m_sim.requestCount(com::KW_FILE_PACKET) == before && started.elapsed() < kWaitMs)
+            QThread::msleep(5);
+        if (byLink)
+            EXPECT_FALSE(m_mgr->abortSendFile());  // the flag was clear
+        else
+            flag->store(true);
+        ASSERT_TRUE(waitForCount(done));
+        EXPECT_EQ(done.first().first().value<com::ComRet>().code, com::COM_ABORTED);
+        EXPECT_LT(m_sim.packetsReceived(), 500);
+        EXPECT_FALSE(m_sim.files()[QStringLiteral("b.bin")].complete);
+    }
 }
 
 TEST_F(LinkThread, CacheKeepsSuccessfulResultsAndForgetsInksOnDisconnect)
