@@ -1,5 +1,7 @@
 #include "StepImport.h"
 
+#include "VertexWelder.h"
+
 #include <quillon/Quillon.h>
 
 #include <QFile>
@@ -9,39 +11,9 @@
 #include <cstring>
 #include <map>
 #include <memory>
-#include <unordered_map>
 
 namespace graph::model {
 namespace {
-
-struct CoordKey
-{
-    float x, y, z;
-    bool operator==(const CoordKey& o) const { return x == o.x && y == o.y && z == o.z; }
-};
-
-// Equal positions (exact float equality, -0 == +0) must hash alike, so the
-// hash works on bit patterns after adding +0.0f.
-struct CoordHash
-{
-    static std::uint64_t bits(float f)
-    {
-        f += 0.0f;
-        std::uint32_t u = 0;
-        std::memcpy(&u, &f, 4);
-        return u;
-    }
-    std::size_t operator()(const CoordKey& c) const
-    {
-        std::uint64_t h = bits(c.x);
-        for (float f : {c.y, c.z}) {
-            h ^= bits(f) + 0x9e3779b97f4a7c15ull + (h << 12) + (h >> 4);
-        }
-        return static_cast<std::size_t>(h);
-    }
-};
-
-using VertexMap = std::unordered_map<CoordKey, std::uint32_t, CoordHash>;
 
 std::int64_t colorKey(const qln_step_surface& s)
 {
@@ -56,7 +28,7 @@ std::int64_t colorKey(const qln_step_surface& s)
     return static_cast<std::int64_t>(key);
 }
 
-bool convertSubMesh(const std::vector<const qln_step_surface*>& group, VertexMap& map, SubMeshData& sub)
+bool convertSubMesh(const std::vector<const qln_step_surface*>& group, VertexWelder& welder, SubMeshData& sub)
 {
     std::size_t total = 0;
     for (const qln_step_surface* s : group) {
@@ -76,8 +48,7 @@ bool convertSubMesh(const std::vector<const qln_step_surface*>& group, VertexMap
             }
             for (int k = 0; k < 3; ++k) {
                 const qln_coord3f& p = s->vertices[corner[k]];
-                const auto it = map.try_emplace(CoordKey{p.x, p.y, p.z}, std::uint32_t(map.size())).first;
-                sub.facets.push_back(it->second);
+                sub.facets.push_back(welder.insert(p.x, p.y, p.z));
             }
         }
     }
@@ -121,18 +92,13 @@ bool StepImport::convertMesh(const qln_step_solid& solid, MeshData& mesh)
     if (total == 0) {
         return false;
     }
-    VertexMap map;
-    map.max_load_factor(1.0f);
-    map.reserve(static_cast<std::size_t>(total * 3 / 5));
+    // One welder for all colour groups: a position shared by two groups is one vertex.
+    VertexWelder welder(mesh.vertices, static_cast<std::size_t>(total * 3 / 5));
     for (const auto& [key, group] : groups) {
         SubMeshData sub;
-        if (convertSubMesh(group, map, sub)) {
+        if (convertSubMesh(group, welder, sub)) {
             mesh.subMeshes.push_back(std::move(sub));
         }
-    }
-    mesh.vertices.resize(map.size());
-    for (const auto& [pos, idx] : map) {
-        mesh.vertices[idx] = bramesh::Vector3(pos.x, pos.y, pos.z);
     }
     return !mesh.subMeshes.empty();
 }

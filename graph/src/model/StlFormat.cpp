@@ -2,7 +2,7 @@
 
 #include "SafeFileWriter.h"
 #include "TextScan.h"
-#include "VertexWelder.h"
+#include "CornerWelder.h"
 
 #include <QFile>
 
@@ -69,12 +69,9 @@ int loadAscii(const std::string& text, MeshData& mesh, Progress& progress)
     if (facets == 0) {
         return -1;
     }
-    mesh.subMeshes.emplace_back();
-    auto& idx = mesh.subMeshes.back().facets;
-    mesh.vertices.reserve(facets / 3);
-    idx.reserve(facets * 3);
-    VertexWelder welder(mesh.vertices, facets / 2);
-    progress.setStep(100.0 / (3.0 * static_cast<double>(facets)));
+    std::vector<bramesh::Vector3> corners;
+    corners.reserve(facets * 3);
+    progress.setStep(90.0 / (3.0 * static_cast<double>(facets)));
     LineReader lines(text);
     std::string_view line;
     bool tooLong = false;
@@ -87,7 +84,7 @@ int loadAscii(const std::string& text, MeshData& mesh, Progress& progress)
             continue;
         }
         if (startsWithNoCase(tok[0], "VERTEX") && tok[0].size() == 6) {
-            idx.push_back(welder.insert(parseFloat(tok[1]), parseFloat(tok[2]), parseFloat(tok[3])));
+            corners.emplace_back(parseFloat(tok[1]), parseFloat(tok[2]), parseFloat(tok[3]));
             progress.advance();
         } else if (startsWithNoCase(tok[0], "ENDSOLID") && tok[0].size() == 8) {
             break;
@@ -95,8 +92,12 @@ int loadAscii(const std::string& text, MeshData& mesh, Progress& progress)
     }
     // An incomplete last triangle is dropped: the rest of the program needs
     // whole triangles.
-    idx.resize(idx.size() - idx.size() % 3);
-    return idx.empty() ? -1 : 0;
+    corners.resize(corners.size() - corners.size() % 3);
+    if (corners.empty()) {
+        return -1;
+    }
+    weldCorners(corners, mesh.vertices, mesh.subMeshes.emplace_back().facets);
+    return 0;
 }
 
 int loadBinary(const std::string& data, MeshData& mesh, Progress& progress)
@@ -110,21 +111,15 @@ int loadBinary(const std::string& data, MeshData& mesh, Progress& progress)
         return -1;
     }
     const auto n = static_cast<std::size_t>(count);
-    mesh.subMeshes.emplace_back();
-    auto& idx = mesh.subMeshes.back().facets;
-    mesh.vertices.reserve(n / 3);
-    idx.resize(n * 3);
-    VertexWelder welder(mesh.vertices, n / 2);
-    progress.setStep(100.0 / static_cast<double>(n));
+    static_assert(sizeof(bramesh::Vector3) == 12);
+    std::vector<bramesh::Vector3> corners(n * 3);
+    progress.setStep(90.0 / static_cast<double>(n));
     const char* rec = data.data() + 84;
     for (std::size_t t = 0; t < n; ++t, rec += 50) {
-        float c[9];
-        std::memcpy(c, rec + 12, sizeof c);
-        idx[3 * t] = welder.insert(c[0], c[1], c[2]);
-        idx[3 * t + 1] = welder.insert(c[3], c[4], c[5]);
-        idx[3 * t + 2] = welder.insert(c[6], c[7], c[8]);
+        std::memcpy(&corners[3 * t], rec + 12, 36);
         progress.advance();
     }
+    weldCorners(corners, mesh.vertices, mesh.subMeshes.emplace_back().facets);
     return 0;
 }
 

@@ -102,15 +102,15 @@ bool Writer::writeMesh(PLib3MFModelMeshObject* object, const MeshData& mesh)
     }
     DWORD t = 0;
     bool anyProperty = false;
-    bool anyPlain = false;
     for (const SubMeshData& s : mesh.subMeshes) {
         const bool coloured = s.colorMode == kColorPerVertex && s.colorIndices.size() == s.facets.size();
         const bool textured = s.colorMode == kColorMaterial && s.material && s.coordsIndices.size() == s.facets.size();
-        (coloured || textured ? anyProperty : anyPlain) |= !s.facets.empty();
+        anyProperty = anyProperty || ((coloured || textured) && !s.facets.empty());
     }
-    // 3MF asks for an object-level default once some triangles carry a
-    // property and others do not; white leaves the plain ones uncoloured.
-    if (anyProperty && anyPlain) {
+    // lib3mf wants an object-level default once any triangle carries a
+    // property (3MF needs it when some do not); white leaves plain ones
+    // uncoloured.
+    if (anyProperty) {
         Lib3mfHandle defaults;
         if (lib3mf_object_createdefaultpropertyhandler(object, defaults.out()) != LIB3MF_OK
             || lib3mf_defaultpropertyhandler_setcolorrgba(defaults.get(), 255, 255, 255, 255) != LIB3MF_OK) {

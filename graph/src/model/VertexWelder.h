@@ -21,7 +21,7 @@ public:
         while (cap < expected * 2) {
             cap <<= 1;
         }
-        m_slots.assign(cap, 0);
+        m_slots.assign(cap, Slot{});
     }
 
     // Index of the position, appending it when it is new.
@@ -35,21 +35,27 @@ public:
         }
         const std::size_t mask = m_slots.size() - 1;
         for (std::size_t i = hash(x, y, z) & mask;; i = (i + 1) & mask) {
-            const std::uint32_t slot = m_slots[i];
-            if (slot == 0) {
-                const std::uint32_t idx = append(x, y, z);
-                m_slots[i] = idx + 1;
+            Slot& slot = m_slots[i];
+            if (slot.index == kEmpty) {
+                slot = Slot{x, y, z, append(x, y, z)};
                 ++m_count;
-                return idx;
+                return slot.index;
             }
-            const bramesh::Vector3& v = m_vertices[slot - 1];
-            if (v.x == x && v.y == y && v.z == z) {
-                return slot - 1;
+            if (slot.x == x && slot.y == y && slot.z == z) {
+                return slot.index;
             }
         }
     }
 
 private:
+    // The key lives in the slot so a probe touches one cache line.
+    struct Slot
+    {
+        float x = 0, y = 0, z = 0;
+        std::uint32_t index = 0xFFFFFFFFu;
+    };
+    static constexpr std::uint32_t kEmpty = 0xFFFFFFFFu;
+
     static std::uint64_t bits(float f)
     {
         f += 0.0f; // -0 hashes like +0
@@ -71,25 +77,24 @@ private:
     }
     void grow()
     {
-        std::vector<std::uint32_t> old;
+        std::vector<Slot> old;
         old.swap(m_slots);
-        m_slots.assign(old.size() * 2, 0);
+        m_slots.assign(old.size() * 2, Slot{});
         const std::size_t mask = m_slots.size() - 1;
-        for (std::uint32_t slot : old) {
-            if (slot == 0) {
+        for (const Slot& s : old) {
+            if (s.index == kEmpty) {
                 continue;
             }
-            const bramesh::Vector3& v = m_vertices[slot - 1];
-            std::size_t i = hash(v.x, v.y, v.z) & mask;
-            while (m_slots[i] != 0) {
+            std::size_t i = hash(s.x, s.y, s.z) & mask;
+            while (m_slots[i].index != kEmpty) {
                 i = (i + 1) & mask;
             }
-            m_slots[i] = slot;
+            m_slots[i] = s;
         }
     }
 
     std::vector<bramesh::Vector3>& m_vertices;
-    std::vector<std::uint32_t> m_slots; // vertex index + 1; 0 is empty
+    std::vector<Slot> m_slots;
     std::size_t m_count = 0;
 };
 

@@ -69,7 +69,7 @@ TEST(StlFormat, ReadCases)
         {"truncated header", std::string(40, 'x'), -1, 0, 0},
         {"ascii without facets", "solid x\nfacet\nendsolid x\n", -1, 0, 0},
         {"ascii partial last triangle",
-         "solid x\nfacet normal 0 0 1\nvertex 0 0 0\nvertex 1 0 0\nvertex 0 1 0\nvertex 5 5 5\nendsolid x\n", 0, 4, 3},
+         "solid x\nfacet normal 0 0 1\nvertex 0 0 0\nvertex 1 0 0\nvertex 0 1 0\nvertex 5 5 5\nendsolid x\n", 0, 3, 3},
         {"minus and plus zero merge",
          "solid x\nfacet normal 0 0 1\nvertex 0 0 0\nvertex 1 0 0\nvertex 0 1 0\n"
          "vertex -0 -0 -0\nvertex 1 0 0\nvertex 0 1.0000001 0\nendsolid x\n", 0, 4, 6},

@@ -1,0 +1,145 @@
+#include "CornerWelder.h"
+
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+#include <tbb/parallel_scan.h>
+
+#include <cstring>
+
+namespace graph::model {
+namespace {
+
+constexpr int kBucketBits = 8;
+constexpr std::size_t kBuckets = std::size_t(1) << kBucketBits;
+constexpr std::size_t kChunk = 1 << 16;
+
+std::uint64_t bits(float f)
+{
+    f += 0.0f;
+    std::uint32_t u = 0;
+    std::memcpy(&u, &f, 4);
+    return u;
+}
+
+std::uint64_t hashOf(const bramesh::Vector3& p)
+{
+    std::uint64_t h = bits(p.x) * 0x9E3779B97F4A7C15ull;
+    h = (h ^ bits(p.y)) * 0xC2B2AE3D27D4EB4Full;
+    h = (h ^ bits(p.z)) * 0x165667B19E3779F9ull;
+    return h ^ (h >> 29);
+}
+
+bool isNan(const bramesh::Vector3& p) { return p.x != p.x || p.y != p.y || p.z != p.z; }
+
+// Corners grouped by the top hash bits, each group in file order.
+void partition(const std::vector<std::uint64_t>& hashes, std::vector<std::uint32_t>& order,
+               std::vector<std::size_t>& starts)
+{
+    const std::size_t n = hashes.size();
+    const std::size_t chunks = (n + kChunk - 1) / kChunk;
+    std::vector<std::size_t> counts(chunks * kBuckets, 0);
+    tbb::parallel_for(std::size_t(0), chunks, [&](std::size_t c) {
+        for (std::size_t i = c * kChunk; i < std::min(n, (c + 1) * kChunk); ++i) {
+            ++counts[c * kBuckets + (hashes[i] >> (64 - kBucketBits))];
+        }
+    });
+    // Offsets bucket-major, chunk-minor, so each bucket keeps file order.
+    starts.assign(kBuckets + 1, 0);
+    std::size_t total = 0;
+    for (std::size_t b = 0; b < kBuckets; ++b) {
+        starts[b] = total;
+        for (std::size_t c = 0; c < chunks; ++c) {
+            const std::size_t k = counts[c * kBuckets + b];
+            counts[c * kBuckets + b] = total;
+            total += k;
+        }
+    }
+    starts[kBuckets] = total;
+    order.resize(n);
+    tbb::parallel_for(std::size_t(0), chunks, [&](std::size_t c) {
+        for (std::size_t i = c * kChunk; i < std::min(n, (c + 1) * kChunk); ++i) {
+            order[counts[c * kBuckets + (hashes[i] >> (64 - kBucketBits))]++] = static_cast<std::uint32_t>(i);
+        }
+    });
+}
+
+// Within one bucket: first[c] = the earliest corner with c's position.
+void firstOccurrences(const std::vector<bramesh::Vector3>& corners, const std::vector<std::uint64_t>& hashes,
+                      const std::uint32_t* members, std::size_t count, std::uint32_t* first)
+{
+    std::size_t cap = 16;
+    while (cap < count * 2) {
+        cap <<= 1;
+    }
+    std::vector<std::uint32_t> slots(cap, 0xFFFFFFFFu);
+    const std::size_t mask = cap - 1;
+    for (std::size_t k = 0; k < count; ++k) {
+        const std::uint32_t c = members[k];
+        const bramesh::Vector3& p = corners[c];
+        if (isNan(p)) {
+            first[c] = c;
+            continue;
+        }
+        for (std::size_t i = hashes[c] & mask;; i = (i + 1) & mask) {
+            if (slots[i] == 0xFFFFFFFFu) {
+                slots[i] = c;
+                first[c] = c;
+                break;
+            }
+            const bramesh::Vector3& q = corners[slots[i]];
+            if (q.x == p.x && q.y == p.y && q.z == p.z) {
+                first[c] = slots[i];
+                break;
+            }
+        }
+    }
+}
+
+} // namespace
+
+void weldCorners(const std::vector<bramesh::Vector3>& corners, std::vector<bramesh::Vector3>& vertices,
+                 std::vector<std::uint32_t>& indices)
+{
+    const std::size_t n = corners.size();
+    std::vector<std::uint64_t> hashes(n);
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, n, kChunk), [&](const auto& r) {
+        for (std::size_t i = r.begin(); i != r.end(); ++i) {
+            hashes[i] = hashOf(corners[i]);
+        }
+    });
+    std::vector<std::uint32_t> order;
+    std::vector<std::size_t> starts;
+    partition(hashes, order, starts);
+    std::vector<std::uint32_t> first(n);
+    tbb::parallel_for(std::size_t(0), kBuckets, [&](std::size_t b) {
+        firstOccurrences(corners, hashes, order.data() + starts[b], starts[b + 1] - starts[b], first.data());
+    });
+    // Numbering in file order: a prefix count over the first occurrences.
+    indices.resize(n);
+    const std::uint32_t distinct = tbb::parallel_scan(
+        tbb::blocked_range<std::size_t>(0, n, kChunk), std::uint32_t(0),
+        [&](const tbb::blocked_range<std::size_t>& r, std::uint32_t sum, bool final) {
+            for (std::size_t i = r.begin(); i != r.end(); ++i) {
+                if (first[i] == i) {
+                    if (final) {
+                        indices[i] = sum;
+                    }
+                    ++sum;
+                }
+            }
+            return sum;
+        },
+        [](std::uint32_t a, std::uint32_t b) { return a + b; });
+    vertices.resize(distinct);
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, n, kChunk), [&](const auto& r) {
+        for (std::size_t i = r.begin(); i != r.end(); ++i) {
+            if (first[i] == i) {
+                vertices[indices[i]] = corners[i];
+            } else {
+                indices[i] = indices[first[i]];
+            }
+        }
+    });
+}
+
+} // namespace graph::model

@@ -1,0 +1,19 @@
+#pragma once
+// Welds a whole array of triangle corners at once, in parallel: exactly
+// equal positions (+0 equals -0; NaN never matches) become one vertex, and
+// vertices are numbered in order of first appearance, as the serial
+// VertexWelder numbers them.
+
+#include <bramesh/Vector3.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace graph::model {
+
+// Fills `vertices` with the distinct positions and `indices` with one vertex
+// index per corner.
+void weldCorners(const std::vector<bramesh::Vector3>& corners, std::vector<bramesh::Vector3>& vertices,
+                 std::vector<std::uint32_t>& indices);
+
+} // namespace graph::model

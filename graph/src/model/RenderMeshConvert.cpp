@@ -1,0 +1,101 @@
+#include "RenderMeshConvert.h"
+
+#include <graph/Color.h>
+#include <graph/Material.h>
+#include <graph/RenderMesh.h>
+#include <graph/RenderSubMesh.h>
+#include <graph/RgbaConvert.h>
+#include <graph/Singleton.h>
+
+#include <QImage>
+
+#include <cstdio>
+
+namespace graph::model {
+namespace {
+
+std::shared_ptr<graph::Material> toMaterial(const MaterialData& in, MaterialCache& cache)
+{
+    if (const auto it = cache.find(&in); it != cache.end()) {
+        return it->second;
+    }
+    auto mat = std::make_shared<graph::Material>();
+    mat->setName(in.name);
+    mat->setColor(graph::Color(in.color[0], in.color[1], in.color[2], in.color[3]));
+    mat->setWrapType(static_cast<graph::Material::WrapType>(in.wrapU),
+                     static_cast<graph::Material::WrapType>(in.wrapV));
+    if (!in.texture.isNull()) {
+        mat->setTexture(std::make_shared<QImage>(in.texture));
+    }
+    cache.emplace(&in, mat);
+    return mat;
+}
+
+std::shared_ptr<MaterialData> fromMaterial(const graph::Material& in, ReverseMaterialCache& cache)
+{
+    if (const auto it = cache.find(&in); it != cache.end()) {
+        return it->second;
+    }
+    auto mat = std::make_shared<MaterialData>();
+    mat->name = in.name();
+    mat->color = {in.color().r, in.color().g, in.color().b, in.color().a};
+    if (in.texture()) {
+        mat->texture = *in.texture();
+    }
+    mat->wrapU = in.wrapTypeU();
+    mat->wrapV = in.wrapTypeV();
+    cache.emplace(&in, mat);
+    return mat;
+}
+
+} // namespace
+
+void toRenderMesh(const MeshData& in, graph::RenderMesh& out, MaterialCache& materials)
+{
+    out.clear();
+    if (!in.name.empty()) {
+        out.setName(in.name);
+    }
+    out.vertices() = in.vertices;
+    out.coords() = in.coords;
+    out.colors() = in.colors;
+    for (const SubMeshData& s : in.subMeshes) {
+        const std::shared_ptr<graph::RenderSubMesh> sub = out.createSubMesh();
+        sub->facets() = s.facets;
+        sub->coordsIndices() = s.coordsIndices;
+        sub->colorIndices() = s.colorIndices;
+        sub->setColorMode(static_cast<graph::ColorMode>(s.colorMode));
+        if (s.material) {
+            sub->setMaterial(toMaterial(*s.material, materials));
+        }
+    }
+    if (!out.colors().empty()
+        && !graph::Singleton<graph::RgbaConvert>::getInstance()->convertFromColorArray(out.colors(),
+                                                                                      out.simulationColors())) {
+        std::printf("convertFromColorArray fail\n");
+    }
+    out.generateNormal();
+    out.updateBoundingBox();
+}
+
+std::shared_ptr<MeshData> fromRenderMesh(const graph::RenderMesh& in, ReverseMaterialCache& materials)
+{
+    auto out = std::make_shared<MeshData>();
+    out->name = in.name();
+    out->vertices = in.vertices();
+    out->coords = in.coords();
+    out->colors = in.colors();
+    for (const auto& s : in.subMeshes()) {
+        SubMeshData& sub = out->subMeshes.emplace_back();
+        sub.facets = s->facets();
+        sub.coordsIndices = s->coordsIndices();
+        sub.colorIndices = s->colorIndices();
+        sub.colorMode = static_cast<int>(s->colorMode());
+        if (s->material()) {
+            sub.material = fromMaterial(*s->material(), materials);
+        }
+    }
+    return out;
+}
+
+} // namespace graph::model

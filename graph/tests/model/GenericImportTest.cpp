@@ -1,0 +1,133 @@
+#include "GenericImport.h"
+#include "TestFiles.h"
+
+#include <QBuffer>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+using graph::model::GenericImport;
+using graph::model::MeshData;
+using graph::model::Progress;
+
+namespace {
+
+mesh_t triangleRecord(float thickness = 1.f)
+{
+    mesh_t r;
+    r.positions = {{0, 0, 0}, {1, 0, 0}, {0, 1, thickness}};
+    r.num_vertices = 3;
+    r.indices = {0, 1, 2};
+    r.num_indices = 3;
+    return r;
+}
+
+TEST(GenericImport, RecordsBecomeSubMeshes)
+{
+    mesh_t plain = triangleRecord();
+    mesh_t coloured = triangleRecord();
+    coloured.positions.push_back({5, 5, 5});
+    coloured.indices = {0, 1, 2, 1, 3, 2, 0, 9, 1}; // the last face names a missing vertex
+    coloured.has_colors[1] = true;
+    coloured.colors[1] = {{1, 0, 0, 1}, {0.5f, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}};
+    mesh_t named = triangleRecord();
+    named.material_name = "steel";
+    named.diffuse = {0.2f, 0.3f, 0.4f, 1};
+    mesh_t textured = triangleRecord();
+    textured.material_name = "wood";
+    textured.has_tex_coords[2] = true;
+    textured.tex_coords[2] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    tex_info_t raw;
+    raw.source = tex_info_t::kEmbedded;
+    raw.width = 2;
+    raw.height = 1;
+    raw.data = {255, 0, 0, 255, 0, 0, 255, 255}; // B G R A: blue, then red
+    textured.textures = {raw};
+    textured.num_textures = 1;
+
+    MeshData mesh;
+    std::vector<int> seen;
+    Progress progress([](int p, void* u) { static_cast<std::vector<int>*>(u)->push_back(p); }, &seen);
+    ASSERT_EQ(GenericImport::convert({plain, coloured, named, textured}, mesh, progress), 0);
+    ASSERT_EQ(mesh.subMeshes.size(), 4u);
+    EXPECT_EQ(mesh.vertices.size(), 13u);
+    EXPECT_TRUE(mesh.indicesValid());
+    EXPECT_EQ(mesh.subMeshes[0].colorMode, graph::model::kColorUniform);
+    EXPECT_EQ(mesh.subMeshes[1].colorMode, graph::model::kColorPerVertex);
+    EXPECT_EQ(mesh.subMeshes[1].facets, (std::vector<std::uint32_t>{3, 4, 5, 4, 6, 5}));
+    EXPECT_EQ(mesh.colors[1], graph::model::packRgba(127, 0, 0, 255)); // 0.5 packs as 127
+    EXPECT_EQ(mesh.subMeshes[2].colorMode, graph::model::kColorMaterial);
+    EXPECT_FLOAT_EQ(mesh.subMeshes[2].material->color[1], 0.3f);
+    EXPECT_TRUE(mesh.subMeshes[2].material->texture.isNull());
+    const auto& tex = mesh.subMeshes[3].material->texture;
+    ASSERT_EQ(tex.size(), QSize(2, 1));
+    EXPECT_EQ(QColor(tex.pixel(0, 0)), QColor(0, 0, 255)); // raw texels become the image
+    EXPECT_EQ(QColor(tex.pixel(1, 0)), QColor(255, 0, 0));
+    EXPECT_EQ(mesh.subMeshes[3].coordsIndices.size(), 3u);
+}
+
+TEST(GenericImport, SharedTexturesAndFailures)
+{
+    QImage img(3, 3, QImage::Format_RGB32);
+    img.fill(Qt::green);
+    QByteArray png;
+    QBuffer buf(&png);
+    buf.open(QIODevice::WriteOnly);
+    img.save(&buf, "PNG");
+    auto withPng = [&](const std::string& mat) {
+        mesh_t r = triangleRecord();
+        r.material_name = mat;
+        r.has_tex_coords[0] = true;
+        r.tex_coords[0] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+        tex_info_t t;
+        t.source = tex_info_t::kEmbedded;
+        t.width = static_cast<std::uint32_t>(png.size());
+        t.data.assign(png.begin(), png.end());
+        r.textures = {t};
+        return r;
+    };
+    MeshData mesh;
+    Progress quiet(nullptr, nullptr);
+    ASSERT_EQ(GenericImport::convert({withPng("a"), withPng("b")}, mesh, quiet), 0);
+    EXPECT_NE(mesh.subMeshes[0].material, mesh.subMeshes[1].material);
+    EXPECT_EQ(mesh.subMeshes[0].material->texture.cacheKey(), mesh.subMeshes[1].material->texture.cacheKey());
+
+    mesh_t broken = withPng("c");
+    broken.textures[0].data.assign(10, 0x42);
+    broken.textures[0].width = 10;
+    MeshData m2;
+    EXPECT_EQ(GenericImport::convert({broken}, m2, quiet), -1);
+
+    mesh_t missing = withPng("d");
+    missing.textures[0] = tex_info_t{};
+    missing.textures[0].path = "nowhere.png";
+    MeshData m3;
+    EXPECT_EQ(GenericImport::convert({missing}, m3, quiet), 0);
+    EXPECT_TRUE(m3.subMeshes[0].material->texture.isNull());
+}
+
+TEST(GenericImport, FilesAndSizeCheck)
+{
+    modeltest::Scratch dir;
+    EXPECT_FALSE(GenericImport::isSupportedFile("model.3ds"));
+    EXPECT_FALSE(GenericImport::isSupportedFile("model"));
+    EXPECT_TRUE(GenericImport::isSupportedFile("MODEL.PLY"));
+    const std::string thin = dir.write("thin.wrl", "#VRML V2.0 utf8\nShape { geometry Box { size 10 10 0.005 } }\n");
+    const std::string ok = dir.write("ok.wrl", "#VRML V2.0 utf8\nShape { geometry Box { size 10 10 0.0091 } }\n");
+    MeshData mesh;
+    EXPECT_EQ(GenericImport::load(thin, mesh, nullptr, nullptr, false), -1);
+    EXPECT_EQ(GenericImport::load(thin, mesh, nullptr, nullptr, true), 0);
+    EXPECT_EQ(GenericImport::load(ok, mesh, nullptr, nullptr, false), 0);
+    EXPECT_EQ(mesh.facetCount(), 12u);
+    EXPECT_EQ(GenericImport::load(dir.write("none.ply", "ply\nformat ascii 1.0\nend_header\n"), mesh, nullptr,
+                                  nullptr, false), -1);
+    if (QFile::exists("/usr/share/assimp/models/glTF2/BoxTextured-glTF/BoxTextured.gltf")) {
+        MeshData box;
+        ASSERT_EQ(GenericImport::load("/usr/share/assimp/models/glTF2/BoxTextured-glTF/BoxTextured.gltf", box,
+                                      nullptr, nullptr, false), 0);
+        ASSERT_FALSE(box.subMeshes.empty());
+        EXPECT_FALSE(box.subMeshes[0].material->texture.isNull());
+    }
+}
+
+} // namespace
