@@ -1,8 +1,11 @@
 #include "StlFormat.h"
+#include "TextScan.h"
 #include "TestFiles.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -182,6 +185,41 @@ TEST(StlFormat, PrusaShapeLibraryLoads)
         ++loaded;
     }
     EXPECT_GE(loaded, 3);
+}
+
+} // namespace
+
+namespace {
+
+// The fast decimal path must give strtof's float, bit for bit, or decline.
+TEST(StlFormat, FastFloatParsingMatchesStrtof)
+{
+    std::uint32_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed;
+    };
+    const char* formats[] = {"%g", "%.7g", "%.3f", "%e", "%.9g", "%f"};
+    int fast = 0;
+    for (int i = 0; i < 200000; ++i) {
+        const float mag = std::pow(10.f, static_cast<float>(static_cast<int>(next() % 16) - 8));
+        const float v = (static_cast<float>(next() % 2000001) / 1000000.f - 1.f) * mag;
+        char text[64];
+        std::snprintf(text, sizeof text, formats[i % 6], static_cast<double>(v));
+        float parsed = 0.f;
+        if (graph::model::text::parseSimpleFloat(text, parsed)) {
+            ++fast;
+            const float expected = std::strtof(text, nullptr);
+            ASSERT_EQ(std::memcmp(&parsed, &expected, 4), 0) << text;
+        }
+    }
+    EXPECT_GT(fast, 100000);
+    float out = 1.f;
+    EXPECT_FALSE(graph::model::text::parseSimpleFloat("1.5abc", out));
+    EXPECT_FALSE(graph::model::text::parseSimpleFloat("nan", out));
+    EXPECT_FALSE(graph::model::text::parseSimpleFloat("", out));
+    ASSERT_TRUE(graph::model::text::parseSimpleFloat("-0", out));
+    EXPECT_TRUE(std::signbit(out));
 }
 
 } // namespace
