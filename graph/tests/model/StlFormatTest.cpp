@@ -5,6 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -154,6 +158,39 @@ TEST(StlFormat, SaveEdgeCasesKeepFilesSafe)
     std::ifstream in(kept);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(text, "earlier content");
+}
+
+// A save that runs out of room part-way (here: a file size limit) reports
+// failure and leaves the user's earlier file untouched.
+TEST(StlFormat, FailedWriteKeepsEarlierFile)
+{
+    modeltest::Scratch dir;
+    const std::string target = dir.write("model.stl", "the earlier file");
+    auto mesh = std::make_shared<MeshData>();
+    for (int i = 0; i < 3000; ++i) {
+        mesh->vertices.emplace_back(float(i), 0.f, 0.f);
+    }
+    auto& f = mesh->subMeshes.emplace_back().facets;
+    for (std::uint32_t i = 0; i + 2 < 3000; ++i) {
+        f.insert(f.end(), {i, i + 1, i + 2});
+    }
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{4096, 4096};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        const int ascii = StlFormat::save(target, {{mesh}}, false, nullptr, nullptr);
+        const int binary = StlFormat::save(target, {{mesh}}, true, nullptr, nullptr);
+        _exit(ascii == -1 && binary == -1 ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    std::ifstream in(target);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "the earlier file");
 }
 
 TEST(StlFormat, ExportNormalSnapsAndDegenerates)
