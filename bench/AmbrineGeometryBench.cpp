@@ -3,11 +3,15 @@
 // block throughput and peak memory. Prints its figures.
 // Usage: ambrine_geometry_bench [triangles in millions ...] (default: 1 and 5)
 
+#include "Infill.h"
 #include "Poly2Img.h"
 #include "Polygon.h"
+#include "PreSupport.h"
 #include "Slice.h"
 #include "SliceData.h"
 #include "SliceUtils.h"
+#include "Support.h"
+#include "SurfaceOverlay.h"
 #include "TriMesh.h"
 
 #include "common/ConfigParser.h"
@@ -157,6 +161,79 @@ void benchSlicing(long triangles)
     std::printf("peak memory: %ld MB\n", peakRssMb());
 }
 
+void addBox(std::vector<Point3i32>& s, double x0, double y0, double z0, double x1, double y1, double z1)
+{
+    auto p = [&](int i, int j, int k) { return mm(i ? x1 : x0, j ? y1 : y0, k ? z1 : z0); };
+    const int quads[6][4][3] = {{{0, 0, 0}, {0, 1, 0}, {1, 1, 0}, {1, 0, 0}}, {{0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}},
+                                {{0, 0, 0}, {1, 0, 0}, {1, 0, 1}, {0, 0, 1}}, {{1, 1, 0}, {0, 1, 0}, {0, 1, 1}, {1, 1, 1}},
+                                {{0, 1, 0}, {0, 0, 0}, {0, 0, 1}, {0, 1, 1}}, {{1, 0, 0}, {1, 1, 0}, {1, 1, 1}, {1, 0, 1}}};
+    for (const auto& q : quads) {
+        const Point3i32 a = p(q[0][0], q[0][1], q[0][2]), b = p(q[1][0], q[1][1], q[1][2]);
+        const Point3i32 c = p(q[2][0], q[2][1], q[2][2]), d = p(q[3][0], q[3][1], q[3][2]);
+        s.insert(s.end(), {a, b, c, a, c, d});
+    }
+}
+
+// Pre- and post-processing of a pillar carrying a slab (an overhang) with
+// grid support and infill at 0.05 mm layers: the per-layer craft cost.
+void benchCrafts()
+{
+    slicer_config_t cfg;
+    ConfigParser(Variant::Engine).set_default(cfg);
+    cfg.size.enable = false;
+    cfg.precision.layerHeight = 0.05f;
+    cfg.infill.enable = true;
+    cfg.infill.fillType = infill_fill_type_t::RectGrid;
+    cfg.support.enable = true;
+    cfg.support.type = support_type_t::Grid;
+    std::vector<Point3i32> soup;
+    addBox(soup, -5, -5, 0, 5, 5, 10);
+    addBox(soup, -20, -20, 10, 20, 20, 14);
+    auto data = std::make_shared<TriMeshData>(soup, 0xffffffffu);
+    model_data_t models;
+    tri_mesh_ref_t ref;
+    ref.surfaceColorMode = 1;
+    ref.mesh = std::make_shared<TriMesh>(soup, data);
+    ref.box[0] = ref.mesh->box[0];
+    ref.box[1] = ref.mesh->box[1];
+    models.meshRefs.push_back(ref);
+    models.meshModels.push_back(opt_model_t{});
+
+    slice_data_t run;
+    run.config = cfg;
+    std::vector<int> thick, planes;
+    SliceUtils::getSliceHeights(cfg, models, thick, planes);
+    run.layers.init(int(thick.size()));
+    SliceUtils::initExtandedLayers(run, models, thick);
+    const int T = run.layers.size();
+    const int first = SliceUtils::getRaftNonRepeatedLayerCnt(cfg) + SliceUtils::getSurfaceOverlayExtraLowerCnt(cfg, models);
+    const int count = T - first - SliceUtils::getSurfaceOverlayExtraUpperCnt(cfg, models) -
+                      SliceUtils::getSupportOverlayLayerCnt(cfg);
+    Slice(models.meshRefs, models.meshModels, thick, planes).doCraft(run, first, count);
+
+    auto t0 = Clock::now();
+    SurfaceOverlay overlay(run, models);
+    PreSupport pre(cfg, models);
+    const int group = omp_get_max_threads();
+    for (int top = T - 1; top >= 0; top -= group) {
+        const int lo = std::max(0, top - group + 1);
+        overlay.proc_layers(run, lo, top + 1);
+        for (int l = top; l >= lo; --l)
+            pre.proc_layer(run, l);
+    }
+    const double preTime = seconds(t0);
+    t0 = Clock::now();
+    for (int l = 0; l < T; ++l) {
+        Infill infill;
+        infill.doCraft(run, l);
+        runSupportCraft(run, l);
+    }
+    const double postTime = seconds(t0);
+    std::printf("crafts: %d layers (%d with the model), pre-processing %.2f ms/layer, infill + grid support %.2f "
+                "ms/layer\n",
+                T, count, 1000 * preTime / T, 1000 * postTime / T);
+}
+
 void benchLayerStore()
 {
     // 5000 layers of 40 parts each, moved out and back through block files.
@@ -206,6 +283,7 @@ int main(int argc, char** argv)
         std::printf("== %ldM triangles\n", millions);
         benchSlicing(millions * 1000000L);
     }
+    benchCrafts();
     benchLayerStore();
     std::printf("(no PrusaSlicer comparison in this run)\n");
     return 0;

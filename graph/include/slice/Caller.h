@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QStringList>
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -78,8 +79,9 @@ protected:
     bool m_startFailed = false;
     bool m_diagnosticsRecorded = true;
     bool m_finalReported = true;
-    std::int32_t m_currentLayer = 0;
-    std::int32_t m_totalLayers = 0;
+    // Also cleared from other threads through the front end.
+    std::atomic<std::int32_t> m_currentLayer{0};
+    std::atomic<std::int32_t> m_totalLayers{0};
     std::vector<std::int64_t> m_cmykwtsResult;
     std::vector<std::int32_t> m_channelResult;
     std::vector<std::int32_t> m_channelIntervalResult;

@@ -143,8 +143,8 @@ void BraCaller::parseEngineError(const QByteArray& value)
                         QJsonObject{{"name", "ambrine"},
                                     {"engine_error", code},
                                     {"return_code", m_sliceReturnValue},
-                                    {"current_layer", m_currentLayer},
-                                    {"total_layers", m_totalLayers}});
+                                    {"current_layer", m_currentLayer.load()},
+                                    {"total_layers", m_totalLayers.load()}});
     qCWarning(tesSliceProcessLog()) << "ambrine reported error:" << code;
 }
 

@@ -195,8 +195,8 @@ void Caller::recordProcess()
     record["process_error_code"] = static_cast<int>(m_process->error());
     record["process_error"] = errorText.left(256);
     record["process_elapsed_ms"] = m_timer.isValid() ? static_cast<double>(m_timer.elapsed()) : 0.0;
-    record["current_layer"] = m_currentLayer;
-    record["total_layers"] = m_totalLayers;
+    record["current_layer"] = m_currentLayer.load();
+    record["total_layers"] = m_totalLayers.load();
     record["stop_requested"] = m_stopRequested;
     tes::slice::process(m_job, record);
 

@@ -285,22 +285,30 @@ TEST(EngineRunner, NeverStartedRunnerReportsNothing)
     EXPECT_EQ(caller.getCommandParameter("x"), QStringList{"x"});
 }
 
-TEST(EngineRunner, EndedChildIsReportedOnceMoreThenNot)
+namespace {
+// A runner started on the fake engine with `script`, recording into `job`.
+void startOnScript(Ambrine::BraCaller& caller, const QTemporaryDir& dir, const QByteArray& script)
 {
     ensureTestApp();
-    QTemporaryDir dir;
     Ambrine::SliceParamPath paths;
     paths.enginePath = TES_FAKE_ENGINE;
     paths.jobFile = dir.filePath("job.prx");
     paths.outputDir = dir.path();
     QFile file(paths.jobFile);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("out slice: 5/5\nraw slice: 6/6");
+    file.write(script);
     file.close();
+    ASSERT_EQ(caller.start(paths), 0);
+}
+} // namespace
+
+TEST(EngineRunner, EndedChildIsReportedOnceMoreThenNot)
+{
+    QTemporaryDir dir;
     auto job = tes::slice::create({});
     tes::slice::Scope scope(job);
     Ambrine::BraCaller caller;
-    ASSERT_EQ(caller.start(paths), 0);
+    startOnScript(caller, dir, "out slice: 5/5\nraw slice: 6/6");
     float percent = 0;
     int layer = 0, layers = 0;
     std::vector<std::int64_t> a;
@@ -317,21 +325,12 @@ TEST(EngineRunner, EndedChildIsReportedOnceMoreThenNot)
 
 TEST(EngineRunner, DestroyingARunnerStopsItsChild)
 {
-    ensureTestApp();
     QTemporaryDir dir;
-    Ambrine::SliceParamPath paths;
-    paths.enginePath = TES_FAKE_ENGINE;
-    paths.jobFile = dir.filePath("job.prx");
-    paths.outputDir = dir.path();
-    QFile file(paths.jobFile);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("hang\n");
-    file.close();
     auto job = tes::slice::create({});
     {
         tes::slice::Scope scope(job);
         Ambrine::BraCaller caller;
-        ASSERT_EQ(caller.start(paths), 0);
+        startOnScript(caller, dir, "hang\n");
     }
     ASSERT_EQ(job->processes.size(), 1);
     EXPECT_TRUE(job->processes[0].toObject()["stop_requested"].toBool());

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QByteArray>
+
+#include <atomic>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+class QImage;
+
+namespace graph {
+
+class Model;
+class RenderMesh;
+struct PrxParam;
+
+using ModelList = std::vector<std::shared_ptr<Model>>;
+
+// Writes the print-job file of a list of models, with cm.png and the task
+// file beside it. One thread per writer; abortPrx() may come from another.
+// Failures throw std::runtime_error (or the stream's failure); the job file
+// is written under a temporary name and renamed only when complete, so a
+// failed or cancelled write leaves no job file behind.
+class PrxParser {
+public:
+    using ProcessCallback = void (*)(int percent, void* user);
+    // The overlap-free geometry of assembly parts: each part whose geometry
+    // changed, mapped to its new render mesh (null when nothing is left).
+    using AssemblyResolver =
+        std::function<std::map<std::shared_ptr<Model>, std::shared_ptr<RenderMesh>>(const ModelList&)>;
+
+    explicit PrxParser(ProcessCallback callback = nullptr, void* user = nullptr);
+    ~PrxParser();
+    PrxParser(const PrxParser&) = delete;
+    PrxParser& operator=(const PrxParser&) = delete;
+
+    void setProcessCB(ProcessCallback callback, void* user);
+    // Installed by the mesh-operations layer; without one, assembly parts
+    // are written as they are.
+    static void setAssemblyResolver(AssemblyResolver resolver);
+
+    // Writes paths.jobFile, cm.png and the task file; returns the prepared
+    // models in the order written. Progress 2 to 10.
+    ModelList savePrx(const PrxParam& param, const ModelList& models);
+    // cm.png and the task file only.
+    void saveTsk(const PrxParam& param);
+
+    // A model with infill colour index 7 (a thin tinted shell).
+    static bool hasThinTintedShell(const ModelList& models);
+    // With thin tinted shells: switches dither on and, unless every such
+    // shell is a pure transparent effect, transparency off.
+    static void configureTransparency(PrxParam& param, const ModelList& models);
+
+    ModelList prepareAssemblyModels(const ModelList& models) const;
+    static ModelList orderedSliceModels(const ModelList& models);
+
+    static bool imageToBuffer(const QImage& image, QByteArray& bytes);
+    [[noreturn]] static void throwExcept(const std::string& message);
+
+    void abortPrx() { m_abort = true; }
+    bool isAborted() const { return m_abort; }
+
+    // Placement matrix of a model in the job (row-major, 16 floats).
+    static void placementMatrix(const PrxParam& param, const Model& model, float out[16]);
+
+private:
+    struct Job;
+    void convertTextures(Job& job, const ModelList& models);
+    void writeJobFile(Job& job, const std::string& path, const ModelList& models);
+    void report(int percent) const;
+
+    ProcessCallback m_callback = nullptr;
+    void* m_user = nullptr;
+    const std::string m_magic = "prx4.0";
+    std::atomic<bool> m_abort{false};
+};
+
+// Opaque parts lying wholly inside a larger translucent part of the same
+// assembly.
+std::set<std::shared_ptr<Model>> assemblyPolishingPolicy(const ModelList& models);
+
+} // namespace graph
