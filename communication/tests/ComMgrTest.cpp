@@ -273,6 +273,41 @@ TEST_F(LinkThread, UploadReportsStatusAndItsResult)
     EXPECT_GE(status.size(), 1);
 }
 
+TEST_F(LinkThread, AbortStopsARunningUploadWithCodeOne)
+{
+    connectLink();
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("b.bin")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(600000, 'y'));
+    file.close();
+    for (bool byLink : {true, false}) {
+        auto* send = new com::ComSendFile;
+        send->info.size = send->info.total = 600000;
+        send->info.path = file.fileName();
+        std::strcpy(send->info.name.data(), "b.bin");
+        auto flag = std::make_shared<std::atomic<bool>>(false);
+        send->abortFlag = flag;
+        // The first packet is answered late, so the upload is surely running.
+        m_sim.injectFault(comsim::FaultRule{com::KW_FILE_PACKET, comsim::Fault::Delay, 1000, 1});
+        const int before = m_sim.requestCount(com::KW_FILE_PACKET);
+        QSignalSpy done(m_mgr, &com::ComMgr::sendFileDone);
+        ASSERT_TRUE(m_mgr->putCmd(send, 3, false));
+        QElapsedTimer started;
+        started.start();
+        while (m_sim.requestCount(com::KW_FILE_PACKET) == before && started.elapsed() < kWaitMs)
+            QThread::msleep(5);
+        if (byLink)
+            EXPECT_FALSE(m_mgr->abortSendFile());  // the flag was clear
+        else
+            flag->store(true);
+        ASSERT_TRUE(waitForCount(done));
+        EXPECT_EQ(done.first().first().value<com::ComRet>().code, com::COM_ABORTED);
+        EXPECT_LT(m_sim.packetsReceived(), 500);
+        EXPECT_FALSE(m_sim.files()[QStringLiteral("b.bin")].complete);
+    }
+}
+
 TEST_F(LinkThread, CacheKeepsSuccessfulResultsAndForgetsInksOnDisconnect)
 {
     com::ComDatMgr* cache = com::ComDatMgr::inst();

@@ -31,7 +31,8 @@ TEST_P(Faults, EndInTheirCodeAndTheLinkRecovers)
     const std::uint32_t command = c.op == Op::GetName ? com::KW_GET_NAME : com::KW_SET_NAME;
     inject(c.fault, command, c.param);
     // Short only where the reply never comes in time; the rest get room to spare.
-    const bool silent = c.fault == Fault::Delay || c.fault == Fault::NoReply || c.fault == Fault::PartialReply;
+    const bool silent = c.fault == Fault::Delay || c.fault == Fault::NoReply || c.fault == Fault::PartialReply
+                        || c.fault == Fault::PartialHeader;
     const int budget = silent ? 600 : 2000;
     int result = -1;
     if (c.op == Op::GetName) {
@@ -62,6 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"WrongCommandType", Fault::WrongCommandType, 0, Op::GetName, com::COM_REPLY_ERROR, false},
         FaultCase{"SplitIntoPieces", Fault::SplitReply, 5, Op::GetName, com::COM_OK, false},
         FaultCase{"PartialMessage", Fault::PartialReply, 0, Op::GetName, com::COM_TIMEOUT, true},
+        FaultCase{"PartialHeader", Fault::PartialHeader, 0, Op::GetName, com::COM_TIMEOUT, true},
         FaultCase{"SocketClosed", Fault::CloseSocket, 0, Op::GetName, com::COM_TIMEOUT, true},
         FaultCase{"OversizedLength", Fault::OversizeLength, 0, Op::GetName, com::COM_REPLY_ERROR, true},
         FaultCase{"BadMagic", Fault::BadMagic, 0, Op::GetName, com::COM_REPLY_ERROR, true},

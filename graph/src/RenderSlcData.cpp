@@ -6,9 +6,14 @@
 #include <limits>
 #include <stdexcept>
 
+// Boost.Geometry's relate trips a false maybe-uninitialized warning in its
+// rescale policy when inlined here.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <boost/geometry.hpp>
 #include <boost/geometry/geometries/point_xy.hpp>
 #include <boost/geometry/geometries/ring.hpp>
+#pragma GCC diagnostic pop
 
 #include "bramesh/SlcParser.h"
 

@@ -5,7 +5,9 @@
 #include <filesystem>
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QImage>
 #include <QTextStream>
@@ -34,7 +36,59 @@ unsigned char toByte(float v)
     return static_cast<unsigned char>(std::clamp(v, 0.0f, 255.0f) + 0.5f);
 }
 
+// Size and time of a profile file: a replaced profile rebuilds the transforms.
+QString fileStamp(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.exists() ? QString::number(info.size()) + ":" + QString::number(info.lastModified().toMSecsSinceEpoch())
+                         : QString();
+}
+
 } // namespace
+
+// Opening two profiles and building two transforms costs tens of
+// milliseconds; every model and material converts its colour, so the pair is
+// kept while the profile files stay the same. Built without Little CMS's
+// one-pixel cache, the transforms are safe to share between threads.
+struct RgbaConvert::Transforms
+{
+    QString stamp;
+    cmsHTRANSFORM forward = nullptr;
+    cmsHTRANSFORM backward = nullptr;
+
+    ~Transforms()
+    {
+        if (forward)
+            cmsDeleteTransform(forward);
+        if (backward)
+            cmsDeleteTransform(backward);
+    }
+};
+
+std::shared_ptr<const RgbaConvert::Transforms> RgbaConvert::transforms() const
+{
+    const QString stamp = fileStamp(m_srgbProfilePath) + "|" + fileStamp(m_cmykProfilePath);
+    std::lock_guard<std::mutex> lock(m_transformsMutex);
+    if (m_transforms && m_transforms->stamp == stamp)
+        return m_transforms;
+    auto fresh = std::make_shared<Transforms>();
+    fresh->stamp = stamp;
+    const QByteArray in = m_srgbProfilePath.toLocal8Bit();
+    const QByteArray out = m_cmykProfilePath.toLocal8Bit();
+    cmsHPROFILE input = in.isEmpty() ? cmsCreate_sRGBProfile() : cmsOpenProfileFromFile(in.constData(), "r");
+    cmsHPROFILE output = out.isEmpty() || !input ? nullptr : cmsOpenProfileFromFile(out.constData(), "r");
+    if (input && output) {
+        const cmsUInt32Number flags = cmsFLAGS_COPY_ALPHA | cmsFLAGS_NOCACHE;
+        fresh->forward = cmsCreateTransform(input, TYPE_RGBA_8, output, TYPE_CMYKA_8, INTENT_PERCEPTUAL, flags);
+        fresh->backward = cmsCreateTransform(output, TYPE_CMYKA_8, input, TYPE_RGBA_8, INTENT_PERCEPTUAL, flags);
+    }
+    if (input)
+        cmsCloseProfile(input);
+    if (output)
+        cmsCloseProfile(output);
+    m_transforms = fresh;
+    return fresh;
+}
 
 RgbaConvert::RgbaConvert() : RgbaConvert(resourcesDir()) {}
 
@@ -80,9 +134,14 @@ bool RgbaConvert::convert(std::vector<unsigned char>& rgba) const
         return false;
     const std::size_t count = rgba.size() / 4;
     std::vector<unsigned char> cmyka(count * 5, 0);
-    const bool ok = processImage(m_srgbProfilePath.toLocal8Bit().toStdString(),
-                                 m_cmykProfilePath.toLocal8Bit().toStdString(), rgba.data(), cmyka.data(), count,
-                                 m_toneTable, m_toneTableLoaded);
+    const auto t = transforms();
+    const bool ok = t->forward && t->backward;
+    if (ok && count > 0) {
+        cmsDoTransform(t->forward, rgba.data(), cmyka.data(), cmsUInt32Number(count));
+        for (std::size_t i = 0; i < count; ++i)
+            processPixel(cmyka.data() + 5 * i, m_toneTable, m_toneTableLoaded);
+        cmsDoTransform(t->backward, cmyka.data(), rgba.data(), cmsUInt32Number(count));
+    }
     if (!ok)
         std::printf("rgba Convert failed\n");
     return ok;

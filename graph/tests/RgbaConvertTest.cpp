@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <thread>
+#include <atomic>
 
 #include <QDir>
 #include <QImage>
@@ -154,6 +156,47 @@ TEST(RgbaConvert, TransparentPixelKeepsAlphaAndImagesConvert)
     std::vector<unsigned char> one = {200, 30, 30, 255};
     ASSERT_TRUE(convert.convert(one));
     EXPECT_EQ(out.pixelColor(2, 1), QColor(one[0], one[1], one[2], one[3]));
+}
+
+TEST(RgbaConvert, ReplacedProfilesTakeEffectOnTheNextCall)
+{
+    ToneTableDir dir(identityRows(256));
+    RgbaConvert convert(dir.path());
+    std::vector<unsigned char> first = {40, 90, 160, 255};
+    ASSERT_TRUE(convert.convert(first));
+    const QString cmyk = dir.path() + "/engine/iccprofile/cmyk.icm";
+    const QString other = "/usr/share/color/icc/ghostscript/ps_cmyk.icc";
+    if (!QFile::exists(other))
+        GTEST_SKIP() << "no second CMYK profile";
+    QFile::remove(cmyk);
+    ASSERT_TRUE(QFile::copy(other, cmyk));
+    std::vector<unsigned char> second = {40, 90, 160, 255};
+    ASSERT_TRUE(convert.convert(second));
+    EXPECT_NE(first, second);
+    QFile::remove(cmyk);
+    std::vector<unsigned char> third = {40, 90, 160, 255};
+    EXPECT_FALSE(convert.convert(third));
+    EXPECT_EQ(third, (std::vector<unsigned char>{40, 90, 160, 255}));
+}
+
+TEST(RgbaConvert, ConcurrentCallsAgree)
+{
+    RgbaConvert convert(shippedResources());
+    std::vector<unsigned char> expected = {10, 200, 60, 255, 240, 20, 20, 128};
+    ASSERT_TRUE(convert.convert(expected));
+    std::vector<std::thread> threads;
+    std::atomic<int> mismatches{0};
+    for (int t = 0; t < 6; ++t)
+        threads.emplace_back([&] {
+            for (int i = 0; i < 50; ++i) {
+                std::vector<unsigned char> px = {10, 200, 60, 255, 240, 20, 20, 128};
+                if (!convert.convert(px) || px != expected)
+                    ++mismatches;
+            }
+        });
+    for (auto& t : threads)
+        t.join();
+    EXPECT_EQ(mismatches, 0);
 }
 
 // transicc (Little CMS's own tool) on the same profiles, with the ink rule

@@ -143,14 +143,26 @@ void ErrorDiffusion::getRgb(const uint8_t* color, const uint8_t* type, slcColorD
 
 void ErrorDiffusion::getLayerBox(std::vector<pixel_t>& raster, const slcColorData& rec)
 {
-    for (int32_t y = 0; y < rasterHeight; ++y) {
-        const uint8_t* row = rec.types.data() + size_t(y) * size_t(rasterWidth);
-        for (int32_t x = 0; x < rasterWidth; ++x)
-            if (row[x] != pixel_type::Empty) {
-                const pixel_t& p = raster[size_t(y) * size_t(rasterWidth) + size_t(x)];
-                layerBox.include(p.x, p.y);
-            }
+    ColorBox2i box = layerBox;
+#pragma omp parallel
+    {
+        ColorBox2i local;
+#pragma omp for schedule(static) nowait
+        for (int32_t y = 0; y < rasterHeight; ++y) {
+            const uint8_t* row = rec.types.data() + size_t(y) * size_t(rasterWidth);
+            for (int32_t x = 0; x < rasterWidth; ++x)
+                if (row[x] != pixel_type::Empty) {
+                    const pixel_t& p = raster[size_t(y) * size_t(rasterWidth) + size_t(x)];
+                    local.include(p.x, p.y);
+                }
+        }
+#pragma omp critical(color_layer_box)
+        if (!local.isEmpty()) {
+            box.include(local.xmin, local.ymin);
+            box.include(local.xmax, local.ymax);
+        }
     }
+    layerBox = box;
 }
 
 namespace {

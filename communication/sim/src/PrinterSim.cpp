@@ -17,6 +17,7 @@ const QMap<QString, Fault>& faultNames()
         {QStringLiteral("wrong-command-type"), Fault::WrongCommandType},
         {QStringLiteral("split-reply"), Fault::SplitReply},
         {QStringLiteral("partial-reply"), Fault::PartialReply},
+        {QStringLiteral("partial-header"), Fault::PartialHeader},
         {QStringLiteral("close-socket"), Fault::CloseSocket},
         {QStringLiteral("oversize-length"), Fault::OversizeLength},
         {QStringLiteral("bad-magic"), Fault::BadMagic},

@@ -214,6 +214,10 @@ void SimConnection::sendFaulty(std::uint32_t command, QJsonObject reply, const F
         m_busy = true;  // the rest never comes; the client has to start afresh
         return;
     }
+    case Fault::PartialHeader:
+        m_socket->write(encodeMessage(command, compact(reply)).left(20));
+        m_busy = true;
+        return;
     case Fault::OversizeLength: {
         QByteArray bytes = encodeMessage(command, compact(reply));
         putBe32(bytes.data() + 52, 32u << 20);

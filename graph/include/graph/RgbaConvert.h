@@ -4,10 +4,13 @@
 // pixels through ICC transforms sRGB -> printer CMYK -> sRGB (Little CMS),
 // with the printer's CMYK tone table and the ink-limiting rule in between.
 // The profiles and the tone table are the ones the slicing engine reads.
-// Holds no mutable state after construction; calls may overlap.
+// Calls may overlap: the two transforms are built once per profile version
+// (a changed profile file is picked up on the next call) and shared.
 
 #include <array>
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -49,11 +52,16 @@ public:
     static void processPixel(unsigned char* p, const ToneTable& table, bool useTable);
 
 private:
+    struct Transforms;
+    std::shared_ptr<const Transforms> transforms() const;
+
     QString m_srgbProfilePath;
     QString m_cmykProfilePath;
     QString m_toneTablePath;
     ToneTable m_toneTable;
     bool m_toneTableLoaded = false;
+    mutable std::mutex m_transformsMutex;
+    mutable std::shared_ptr<const Transforms> m_transforms;
 };
 
 } // namespace graph

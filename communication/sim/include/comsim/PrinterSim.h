@@ -26,6 +26,7 @@ enum class Fault {
     WrongCommandType,  // the reply's "commandType" is another number
     SplitReply,        // the answer in pieces of `param` bytes, a few ms apart
     PartialReply,      // the header and half the payload, then silence
+    PartialHeader,     // 20 bytes of the header, then silence
     CloseSocket,       // close the connection instead of answering
     OversizeLength,    // a header announcing 32 MiB
     BadMagic,          // a header not starting with "KWDX"
