@@ -12,6 +12,7 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -36,8 +37,10 @@ struct Layer {
     int stride = (kWidth + 3) / 4 * 4;
 };
 
-// A full plate: 168 separate models on a grid (textured gradients inside a
-// ring of clear overlay, some support posts between them) and one large model.
+// A full plate as the rasteriser draws it: 132 separate models on a grid and
+// one large model. Each model's colour band (0.7 mm, about 17 pixels at
+// 600 dpi) carries textured gradients; inside it lies the white infill,
+// around it the clear overlay; support posts stand between the models.
 Layer makeLayer(uint32_t seed)
 {
     Layer l;
@@ -45,6 +48,7 @@ Layer makeLayer(uint32_t seed)
     l.types.assign(size_t(l.stride) * kHeight, 0);
     std::mt19937 gen(seed);
     std::uniform_int_distribution<int> c(0, 255), rad(60, 95);
+    const int band = 17;
     const auto put = [&](int x, int y, uint8_t type, uint8_t r, uint8_t g, uint8_t b) {
         l.types[size_t(y) * size_t(l.stride) + size_t(x)] = type;
         uint8_t* px = l.colors.data() + (size_t(y) * kWidth + size_t(x)) * 4;
@@ -58,7 +62,9 @@ Layer makeLayer(uint32_t seed)
         for (int y = y0 - r - 3; y <= y0 + r + 3; ++y)
             for (int x = x0 - r - 3; x <= x0 + r + 3; ++x) {
                 const int d2 = (x - x0) * (x - x0) + (y - y0) * (y - y0);
-                if (d2 <= r * r)
+                if (d2 <= (r - band) * (r - band))
+                    put(x, y, 2, 6, 0, 0); // white infill
+                else if (d2 <= r * r)
                     put(x, y, 1, uint8_t((base[0] + (x - x0)) & 0xFF), uint8_t((base[1] + (y - y0)) & 0xFF),
                         uint8_t((base[2] + (x + y) / 4) & 0xFF));
                 else if (d2 <= (r + 3) * (r + 3))
@@ -74,9 +80,14 @@ Layer makeLayer(uint32_t seed)
                 for (int x = 0; x < 12; ++x)
                     put(200 + gx * 205 + x, 230 + gy * 250 + y, 2, 1, 0, 0);
         }
-    for (int y = 320; y < 1230; ++y) // the large model: a rounded slab
-        for (int x = 2950; x < 4250; ++x)
-            put(x, y, 1, uint8_t(x / 8), uint8_t(y / 5), uint8_t((x + y) / 11));
+    for (int y = 320; y < 1230; ++y) // the large model: a slab
+        for (int x = 2950; x < 4250; ++x) {
+            const int inset = std::min(std::min(x - 2950, 4249 - x), std::min(y - 320, 1229 - y));
+            if (inset >= band)
+                put(x, y, 2, 6, 0, 0);
+            else
+                put(x, y, 1, uint8_t(x / 8), uint8_t(y / 5), uint8_t((x + y) / 11));
+        }
     return l;
 }
 
@@ -157,7 +168,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "colour resources not found in %s\n", qPrintable(resources));
         return 1;
     }
-    std::printf("layer %d x %d, 141 models\n", kWidth, kHeight);
+    std::printf("layer %d x %d, 133 models (colour bands, white infill, clear overlay, supports)\n", kWidth, kHeight);
     const Layer a = makeLayer(1), b = makeLayer(2);
     std::fflush(stdout);
 
@@ -177,31 +188,44 @@ int main(int argc, char** argv)
     cm.rgb2CmykaByAIBin(basic.colorBin, colours.data(), int(count), inks.data());
     const double tableMs = msSince(t);
 
+    // The machine is shared: every figure is the best of several runs, with
+    // the median beside it.
     QTemporaryDir dir;
-    double halftoneMs = 0, writeMs = 0;
+    std::vector<double> halftone, write;
     {
         cmBasicData_t estimate = basic;
         estimate.isEstimate = true;
         ErrorSufaceDiffusion h(estimate, cmInkControl_t());
         h.loadCMYKLinearTable(resources + "/toneTable.txt");
         h.genCMImg(0, imagesOf(a, b), dir.path() + "/cm-0.tzl", OpacityParams(), colorManager_type_t::ICC);
-        t = Clock::now(); // layer 1: pixels converted one layer ahead, as in a run
-        h.genCMImg(1, imagesOf(b, a), dir.path() + "/cm-1.tzl", OpacityParams(), colorManager_type_t::ICC);
-        halftoneMs = msSince(t);
-        t = Clock::now();
-        h.saveTZlFile(dir.path() + "/cm-1.tzl", OpacityParams());
-        h.compressTzl(dir.path() + "/cm-1.tzl");
-        writeMs = msSince(t);
+        for (int layer = 1; layer <= 6; ++layer) {
+            // Later layers use the pixels converted one layer ahead, as in a run.
+            const Layer& curr = layer % 2 ? b : a;
+            const Layer& next = layer % 2 ? a : b;
+            const QString path = dir.path() + QString("/cm-%1.tzl").arg(layer);
+            auto t0 = Clock::now();
+            h.genCMImg(layer, imagesOf(curr, next), path, OpacityParams(), colorManager_type_t::ICC);
+            halftone.push_back(msSince(t0));
+            t0 = Clock::now();
+            h.saveTZlFile(path, OpacityParams());
+            h.compressTzl(path);
+            write.push_back(msSince(t0));
+        }
     }
+    std::sort(halftone.begin(), halftone.end());
+    std::sort(write.begin(), write.end());
+    const double halftoneMs = halftone.front(), writeMs = write.front();
     const qint64 zipBytes = QFileInfo(dir.path() + "/cm-1.zip").size();
+    const double halftoneMedian = halftone[halftone.size() / 2], writeMedian = write[write.size() / 2];
 
     std::printf("distinct colours per layer:          %zu\n", count);
     std::printf("ICC conversion per layer:            %8.1f ms\n", iccMs);
     std::printf("colour table load (once per run):    %8.1f ms\n", tableLoadMs);
     std::printf("colour table conversion per layer:   %8.1f ms\n", tableMs);
-    std::printf("halftoning one layer (with look-ahead conversion): %8.1f ms\n", halftoneMs);
-    std::printf("Tzl packing + zip per layer:         %8.1f ms (%lld bytes zipped)\n", writeMs,
-                static_cast<long long>(zipBytes));
+    std::printf("halftoning one layer (with look-ahead conversion): %8.1f ms best, %8.1f ms median\n",
+                halftoneMs, halftoneMedian);
+    std::printf("Tzl packing + zip per layer:         %8.1f ms best, %8.1f ms median (%lld bytes zipped)\n",
+                writeMs, writeMedian, static_cast<long long>(zipBytes));
 
     const char* magick = "/usr/bin/convert";
     if (run(std::string(magick) + " -version > /dev/null 2>&1") != 0) {
@@ -218,13 +242,16 @@ int main(int argc, char** argv)
         const uint8_t c[15] = {0, 255, 255, 255, 0, 255, 255, 255, 0, 0, 0, 0, 255, 255, 255};
         p.write(reinterpret_cast<const char*>(c), 15);
     }
-    t = Clock::now();
-    const int rc = run(std::string(magick) + " '" + ppm + "' -dither FloydSteinberg -remap '" + palette + "' '" +
-                       ppm + ".out.ppm'");
-    const double magickMs = msSince(t);
-    if (rc != 0) {
-        std::printf("ImageMagick failed (%d)\n", rc);
-        return 0;
+    double magickMs = 1e30;
+    for (int i = 0; i < 3; ++i) {
+        t = Clock::now();
+        const int rc = run(std::string(magick) + " '" + ppm + "' -dither FloydSteinberg -remap '" + palette + "' '" +
+                           ppm + ".out.ppm'");
+        if (rc != 0) {
+            std::printf("ImageMagick failed (%d)\n", rc);
+            return 0;
+        }
+        magickMs = std::min(magickMs, msSince(t));
     }
     std::printf("ImageMagick -dither FloydSteinberg -remap (5 inks): %8.1f ms (process, read and write included)\n",
                 magickMs);

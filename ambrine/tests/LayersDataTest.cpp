@@ -199,3 +199,28 @@ TEST(HashCheckBuf, DumpAfterLoadAppends)
     buf.load(&c, 1);
     EXPECT_EQ(c, 'c');
 }
+
+TEST(LayersData, ParallelReadersFollowAMovingWindow)
+{
+    // No margin: every move of the window evicts and reloads blocks while
+    // several threads read the layers inside it.
+    LayersData store;
+    store.cache_margin = 0;
+    const int n = 1200;
+    store.init(n);
+    for (int i = 0; i < n; ++i)
+        fillLayer(store[i], i);
+    int bad = 0;
+    for (int lo = 0; lo + 40 <= n; lo += 7) {
+        store.set_cached_layer(lo, lo + 40);
+#pragma omp parallel for reduction(+ : bad)
+        for (int i = lo; i < lo + 40; ++i) {
+            const layer_data_t& layer = store[i];
+            const Paths& p = layer.volumes[0].parts.at(0).polys.at(part_poly_type_t::outline).paths;
+            bad += p != Paths{square(i * 10, -i, 1000 + i)};
+        }
+    }
+    EXPECT_EQ(bad, 0);
+    store.set_cached_layer(0, 5);
+    expectLayer(store[3], 3);
+}

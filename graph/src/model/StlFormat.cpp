@@ -24,6 +24,9 @@ using namespace text;
 float parseFloat(std::string_view tok)
 {
     float v = 0.f;
+    if (parseSimpleFloat(tok, v)) {
+        return v;
+    }
     const char* b = tok.data();
     if (!tok.empty() && *b == '+') {
         ++b;

@@ -1,8 +1,15 @@
 #include "StlFormat.h"
+#include "TextScan.h"
 #include "TestFiles.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -153,6 +160,39 @@ TEST(StlFormat, SaveEdgeCasesKeepFilesSafe)
     EXPECT_EQ(text, "earlier content");
 }
 
+// A save that runs out of room part-way (here: a file size limit) reports
+// failure and leaves the user's earlier file untouched.
+TEST(StlFormat, FailedWriteKeepsEarlierFile)
+{
+    modeltest::Scratch dir;
+    const std::string target = dir.write("model.stl", "the earlier file");
+    auto mesh = std::make_shared<MeshData>();
+    for (int i = 0; i < 3000; ++i) {
+        mesh->vertices.emplace_back(float(i), 0.f, 0.f);
+    }
+    auto& f = mesh->subMeshes.emplace_back().facets;
+    for (std::uint32_t i = 0; i + 2 < 3000; ++i) {
+        f.insert(f.end(), {i, i + 1, i + 2});
+    }
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{4096, 4096};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        const int ascii = StlFormat::save(target, {{mesh}}, false, nullptr, nullptr);
+        const int binary = StlFormat::save(target, {{mesh}}, true, nullptr, nullptr);
+        _exit(ascii == -1 && binary == -1 ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    std::ifstream in(target);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "the earlier file");
+}
+
 TEST(StlFormat, ExportNormalSnapsAndDegenerates)
 {
     using V = bramesh::Vector3;
@@ -182,6 +222,41 @@ TEST(StlFormat, PrusaShapeLibraryLoads)
         ++loaded;
     }
     EXPECT_GE(loaded, 3);
+}
+
+} // namespace
+
+namespace {
+
+// The fast decimal path must give strtof's float, bit for bit, or decline.
+TEST(StlFormat, FastFloatParsingMatchesStrtof)
+{
+    std::uint32_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed;
+    };
+    const char* formats[] = {"%g", "%.7g", "%.3f", "%e", "%.9g", "%f"};
+    int fast = 0;
+    for (int i = 0; i < 200000; ++i) {
+        const float mag = std::pow(10.f, static_cast<float>(static_cast<int>(next() % 16) - 8));
+        const float v = (static_cast<float>(next() % 2000001) / 1000000.f - 1.f) * mag;
+        char text[64];
+        std::snprintf(text, sizeof text, formats[i % 6], static_cast<double>(v));
+        float parsed = 0.f;
+        if (graph::model::text::parseSimpleFloat(text, parsed)) {
+            ++fast;
+            const float expected = std::strtof(text, nullptr);
+            ASSERT_EQ(std::memcmp(&parsed, &expected, 4), 0) << text;
+        }
+    }
+    EXPECT_GT(fast, 100000);
+    float out = 1.f;
+    EXPECT_FALSE(graph::model::text::parseSimpleFloat("1.5abc", out));
+    EXPECT_FALSE(graph::model::text::parseSimpleFloat("nan", out));
+    EXPECT_FALSE(graph::model::text::parseSimpleFloat("", out));
+    ASSERT_TRUE(graph::model::text::parseSimpleFloat("-0", out));
+    EXPECT_TRUE(std::signbit(out));
 }
 
 } // namespace
