@@ -93,6 +93,36 @@ TEST(StlFormat, ReadCases)
     }
 }
 
+// Files large enough to be read in several parallel chunks keep file order,
+// read past short "endsolid" lines and stop at a four-token one.
+TEST(StlFormat, LargeAsciiFilesKeepOrderAcrossChunks)
+{
+    auto text = [](int triangles, const std::string& middle) {
+        std::string s = "solid big\n";
+        for (int t = 0; t < triangles; ++t) {
+            if (t == triangles / 2) {
+                s += middle;
+            }
+            s += "facet normal 0 0 1\nouter loop\n";
+            for (int k = 0; k < 3; ++k) {
+                s += "vertex " + std::to_string(t + k) + " " + std::to_string(k) + " 0\n";
+            }
+            s += "endloop\nendfacet\n";
+        }
+        return s + "endsolid big\n";
+    };
+    modeltest::Scratch dir;
+    MeshData all;
+    ASSERT_EQ(StlFormat::load(dir.write("a.stl", text(40000, "endsolid big\nsolid two\n")), all, nullptr, nullptr), 0);
+    ASSERT_EQ(all.subMeshes[0].facets.size(), 120000u);
+    EXPECT_EQ(all.vertices.size(), 120000u); // (t+k, k) repeats only within a triangle's own corners
+    EXPECT_FLOAT_EQ(all.vertices[all.subMeshes[0].facets[3 * 39999]].x, 39999.f);
+    MeshData half;
+    ASSERT_EQ(StlFormat::load(dir.write("b.stl", text(40000, "endsolid big with words\n")), half, nullptr, nullptr), 0);
+    EXPECT_EQ(half.subMeshes[0].facets.size(), 60000u);
+    EXPECT_FLOAT_EQ(half.vertices[half.subMeshes[0].facets.back()].x, 19999.f + 2.f);
+}
+
 TEST(StlFormat, NameTestAndFlavour)
 {
     EXPECT_TRUE(StlFormat::isStlFile("a/b.Stl"));
