@@ -1,7 +1,6 @@
 #include "graph/RenderMesh.h"
 
 #include <cmath>
-#include <unordered_map>
 
 #include <boost/functional/hash.hpp>
 
@@ -15,16 +14,61 @@ namespace graph {
 
 namespace {
 
-// Normals hash on their components rounded to 1e-6 and compare exactly.
-struct HashFunc
+// Distinct snapped normals in order of first appearance. Keys hash on their
+// components rounded to 1e-6 (combined as Boost's hash_combine does) and
+// compare exactly. Open addressing over indices into the normal list: a
+// node-based map spent most of the time allocating on large meshes.
+class NormalTable
 {
-    std::size_t operator()(const bramesh::Vector3& v) const
+public:
+    explicit NormalTable(std::vector<bramesh::Vector3>& normals, std::size_t expected) : m_normals(normals)
+    {
+        std::size_t capacity = 16;
+        while (capacity < expected * 2)
+            capacity <<= 1;
+        m_slots.assign(capacity, kEmpty);
+    }
+
+    std::uint32_t indexOf(const bramesh::Vector3& n)
+    {
+        if ((m_normals.size() + 1) * 2 > m_slots.size())
+            grow();
+        std::size_t slot = hash(n) & (m_slots.size() - 1);
+        while (m_slots[slot] != kEmpty) {
+            if (m_normals[m_slots[slot]] == n)
+                return m_slots[slot];
+            slot = (slot + 1) & (m_slots.size() - 1);
+        }
+        m_slots[slot] = std::uint32_t(m_normals.size());
+        m_normals.push_back(n);
+        return m_slots[slot];
+    }
+
+private:
+    static constexpr std::uint32_t kEmpty = 0xffffffffu;
+
+    static std::size_t hash(const bramesh::Vector3& v)
     {
         std::size_t seed = 0;
         for (float c : {v.x, v.y, v.z})
             boost::hash_combine(seed, std::llround(double(c) / 1e-6));
         return seed;
     }
+
+    void grow()
+    {
+        std::vector<std::uint32_t> slots(m_slots.size() * 2, kEmpty);
+        for (std::uint32_t i = 0; i < m_normals.size(); ++i) {
+            std::size_t slot = hash(m_normals[i]) & (slots.size() - 1);
+            while (slots[slot] != kEmpty)
+                slot = (slot + 1) & (slots.size() - 1);
+            slots[slot] = i;
+        }
+        m_slots.swap(slots);
+    }
+
+    std::vector<bramesh::Vector3>& m_normals;
+    std::vector<std::uint32_t> m_slots;
 };
 
 bramesh::Vector3 facetNormal(const std::vector<bramesh::Vector3>& v, std::uint32_t i0, std::uint32_t i1,
@@ -89,9 +133,7 @@ void RenderMesh::generateNormal()
 {
     invalidateDefects();
     std::vector<bramesh::Vector3>().swap(m_normals);
-    std::unordered_map<bramesh::Vector3, std::uint32_t, HashFunc> index;
-    index.max_load_factor(1.0f);
-    index.reserve(std::size_t(facetCount()));
+    NormalTable table(m_normals, std::size_t(facetCount()));
     for (const auto& sub : m_subMeshes) {
         auto& normalIdx = sub->normalIndices();
         std::vector<std::uint32_t>().swap(normalIdx);
@@ -100,13 +142,9 @@ void RenderMesh::generateNormal()
         for (std::size_t i = 0; i + 2 < f.size(); i += 3) {
             bramesh::Vector3 n = facetNormal(m_vertices, f[i], f[i + 1], f[i + 2]);
             n.normalise();
-            const auto [it, inserted] = index.try_emplace(n, std::uint32_t(index.size()));
-            normalIdx.insert(normalIdx.end(), 3, it->second);
+            normalIdx.insert(normalIdx.end(), 3, table.indexOf(n));
         }
     }
-    m_normals.resize(index.size());
-    for (const auto& [n, i] : index)
-        m_normals[i] = n;
     generateVertexNormal();
 }
 

@@ -1,5 +1,6 @@
 // Comparison and picking of RenderMesh.
 
+#include <algorithm>
 #include <cmath>
 
 #include <boost/geometry.hpp>
@@ -142,6 +143,14 @@ bool RenderMesh::rectanglePick(std::vector<PickInfo>&, const bramesh::Matrix4& m
                 PublicFunc::Project(v.x, v.y, v.z, mv, projection, viewport, &x, &y, &z);
                 ring.emplace_back(x, y);
             }
+            // Most facets lie beside the selection: their screen box tells
+            // without asking Boost.Geometry. The slack keeps touching facets,
+            // which Boost's tolerant comparisons accept.
+            constexpr double slack = 1e-3;
+            const auto [minX, maxX] = std::minmax({ring[0].x(), ring[1].x(), ring[2].x()});
+            const auto [minY, maxY] = std::minmax({ring[0].y(), ring[1].y(), ring[2].y()});
+            if (maxX < lx - slack || minX > hx + slack || maxY < ly - slack || minY > hy + slack)
+                continue;
             // Back faces project clockwise; the ring is declared counter-clockwise.
             const double area = (ring[1].x() - ring[0].x()) * (ring[2].y() - ring[0].y()) -
                                 (ring[2].x() - ring[0].x()) * (ring[1].y() - ring[0].y());

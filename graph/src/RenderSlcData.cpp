@@ -1,7 +1,6 @@
 #include "graph/RenderSlcData.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cstdio>
 #include <limits>
 #include <stdexcept>
@@ -72,7 +71,6 @@ void AABB2f::merge(const AABB2f& o)
 
 RenderSlcData::RenderSlcData(const std::shared_ptr<bramesh::slc_data_t>& data) : m_data(data)
 {
-    assert(m_data);
     if (!m_data)
         throw std::invalid_argument("RenderSlcData without contour data");
     AABB2f xy = AABB2f::empty();
@@ -98,7 +96,8 @@ void RenderSlcData::makePolygons()
 
 void RenderSlcData::makeSortedLayerPolygon(LayerPolygon& out, int layer) const
 {
-    assert(layer >= 0 && std::size_t(layer) < m_data->layers.size());
+    if (layer < 0 || std::size_t(layer) >= m_data->layers.size())
+        throw std::out_of_range("makeSortedLayerPolygon: no such layer");
     out.loops.clear();
     out.box = AABB2f::empty();
     const auto& contours = m_data->layers[std::size_t(layer)];
@@ -148,7 +147,8 @@ void RenderSlcData::makeLayerPolygonTree(const LayerPolygon& sorted, int layer)
 
 bool RenderSlcData::isParent(const LayerPolygon& sorted, int layer, int candidate, int child) const
 {
-    assert(layer >= 0 && std::size_t(layer) < m_data->layers.size());
+    if (layer < 0 || std::size_t(layer) >= m_data->layers.size())
+        throw std::out_of_range("isParent: no such layer");
     const LayerLoop& cand = sorted.loops[std::size_t(candidate)];
     const LayerLoop& kid = sorted.loops[std::size_t(child)];
     if (!(kid.box.minX >= cand.box.minX && cand.box.maxX >= kid.box.maxX && kid.box.minY >= cand.box.minY &&

@@ -314,8 +314,9 @@ bool Scene::isDirty() const
 
 UpdateType Scene::needRerender(const UpdateType& kind)
 {
-    m_pendingUpdate = m_renderMode == RenderMode::Normal ? UpdateType::Redraw : kind;
-    return m_pendingUpdate;
+    const UpdateType stored = m_renderMode == RenderMode::Normal ? UpdateType::Redraw : kind;
+    m_pendingUpdate = stored;
+    return stored;
 }
 
 void Scene::setRenderMode(const RenderMode& mode, bool ownHistory)

@@ -1,10 +1,10 @@
 #include "graph/SlcModel.h"
 
-#include <cassert>
 #include <cmath>
 #include <cstdio>
 #include <limits>
 #include <new>
+#include <stdexcept>
 
 #include <boost/geometry.hpp>
 #include <boost/geometry/geometries/box.hpp>
@@ -59,12 +59,12 @@ std::shared_ptr<Model> SlcModel::duplicate() const
 
 void SlcModel::setData(const std::shared_ptr<RenderSlcData>& data)
 {
-    assert(data);
+    if (!data)
+        throw std::invalid_argument("SlcModel::setData without data");
     m_data = data;
     needUpdateAABB();
     needUpdateVolume();
-    if (m_data)
-        m_aabb = m_data->box();
+    m_aabb = m_data->box();
     m_aabbStale = false;
 }
 
@@ -211,7 +211,8 @@ bool SlcModel::isIntersectLayerAABB(const bramesh::Vector2& low, const bramesh::
                                     const double* modelView, const double* projection, const int* viewport,
                                     const AABB2f& box, int layer) const
 {
-    assert(layer >= 0 && std::size_t(layer) < m_data->data()->layers.size());
+    if (!m_data || layer < 0 || std::size_t(layer) >= m_data->data()->layers.size())
+        return false;
     const float z = layerZ(layer);
     Polygon quad;
     for (const auto& [x, y] : {std::pair{box.minX, box.minY}, {box.maxX, box.minY}, {box.maxX, box.maxY},

@@ -75,8 +75,9 @@ TEST(Primitives, CountsClosedOutwardPositiveVolume)
         EXPECT_EQ(mesh->subMeshes()[0]->colorMode(), ColorMode::Uniform);
         EXPECT_EQ(mesh->vertices().size(), c.vertices);
         EXPECT_EQ(mesh->facetCount(), c.triangles);
-        if (!c.degenerateAllowed)
+        if (!c.degenerateAllowed) {
             EXPECT_TRUE(isClosedAndConsistent(*mesh));
+        }
         EXPECT_GT(signedVolume(*mesh), 0.0f);
         EXPECT_FALSE(mesh->normals().empty());
     }

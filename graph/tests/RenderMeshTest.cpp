@@ -199,8 +199,9 @@ TEST(RenderMesh, PointPickTakesTheNearestFacetInFront)
         EXPECT_EQ(mesh->pointPick(c.ray, d, p, n, f), c.hit);
         EXPECT_FLOAT_EQ(d, c.distance);
         EXPECT_EQ(f, c.facet);
-        if (c.hit)
+        if (c.hit) {
             EXPECT_EQ(n, bramesh::Vector3(0, 0, 1));
+        }
     }
     // The diagonal is shared by facets 0 and 1: the lower number wins.
     float d;
@@ -258,8 +259,9 @@ TEST(RenderMesh, DefectPublishingFromWorkersIsSafe)
     });
     for (int i = 0; i < 2000; ++i) {
         auto d = mesh->defectData();
-        if (d)
+        if (d) {
             EXPECT_LE(d->revision, mesh->defectRevision());
+        }
         if (i % 100 == 0)
             mesh->invalidateDefects();
     }

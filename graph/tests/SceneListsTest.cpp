@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "TestScene.h"
 #include "bramesh/MeshCheck.h"
 #include "graph/ColorManager.h"
@@ -121,6 +123,38 @@ TEST_F(SceneLists, GroupInfosAndDefaultNames)
     cache()->resetGroupNameCache(scene()->models());
     cache()->clearGroupDefName({g});
     EXPECT_EQ(cache()->getGroupNameSequence("G"), 3);
+}
+
+} // namespace
+} // namespace graph::test
+
+namespace graph::test {
+namespace {
+
+TEST_F(SceneLists, ModelsBuiltOnWorkerThreadsWhileTheSceneChanges)
+{
+    std::vector<std::shared_ptr<MeshModel>> built(4);
+    std::vector<std::thread> workers;
+    for (int i = 0; i < 4; ++i)
+        workers.emplace_back([&, i] {
+            auto m = std::make_shared<MeshModel>(Simple3DObject::makeSphere(1, 16, 16));
+            m->setColor(Color(0.1f * float(i), 0.5f, 0.5f, 1), 0);
+            m->translate({float(i), 0, 0});
+            built[std::size_t(i)] = m;
+        });
+    for (int i = 0; i < 50; ++i) {
+        scene()->setRenderMode(i % 2 ? RenderMode::HoleEdit : RenderMode::Normal, true);
+        scene()->getBoundingBox(false);
+    }
+    for (auto& w : workers)
+        w.join();
+    scene()->setRenderMode(RenderMode::Normal, true);
+    for (const auto& m : built) {
+        ASSERT_NE(m, nullptr);
+        scene()->addModel(m, false);
+    }
+    EXPECT_EQ(scene()->getModel().size(), 4u);
+    EXPECT_TRUE(scene()->isDirty());
 }
 
 } // namespace

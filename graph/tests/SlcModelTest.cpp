@@ -104,6 +104,20 @@ TEST_F(SlcModelTest, PicksAcrossLayers)
     EXPECT_EQ(info.hitNormal.z, -1.0f);
 }
 
+TEST_F(SlcModelTest, MissingDataAndLayersAreRejected)
+{
+    SlcModel model;
+    EXPECT_THROW(model.setData(nullptr), std::invalid_argument);
+    EXPECT_THROW(RenderSlcData(nullptr), std::invalid_argument);
+    RenderSlcData data(ringWithIsland(1));
+    LayerPolygon out;
+    EXPECT_THROW(data.makeSortedLayerPolygon(out, 5), std::out_of_range);
+    auto m = slcModel(ringWithIsland(1));
+    double mv[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    const int vp[4] = {0, 0, 10, 10};
+    EXPECT_FALSE(m->isIntersectLayerAABB({0, 0}, {1, 1}, mv, mv, vp, AABB2f::empty(), 3));
+}
+
 TEST_F(SlcModelTest, SameContourDataComparesEveryPoint)
 {
     using PF = PublicFunc;

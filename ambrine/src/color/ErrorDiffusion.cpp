@@ -171,6 +171,16 @@ namespace {
 // table; layers of textured models hold millions of distinct colours.
 class ColourIndex {
 public:
+    // Sized for about `expected` colours (the previous layer's count).
+    explicit ColourIndex(size_t expected)
+    {
+        size_t size = 1024;
+        while (size < expected * 2)
+            size *= 2;
+        m_slots.assign(size, kEmpty);
+        m_mask = size - 1;
+    }
+
     int32_t find(uint32_t word, std::vector<uint32_t>& colors)
     {
         if ((colors.size() + 1) * 2 > m_slots.size())
@@ -193,7 +203,7 @@ private:
     static size_t hash(uint32_t w) { return size_t((uint64_t(w) * 0x9E3779B97F4A7C15ull) >> 29); }
     void grow(const std::vector<uint32_t>& colors)
     {
-        const size_t size = std::max<size_t>(1024, m_slots.size() * 2);
+        const size_t size = m_slots.size() * 2;
         m_slots.assign(size, kEmpty);
         m_mask = size - 1;
         for (size_t idx = 0; idx < colors.size(); ++idx) {
@@ -211,7 +221,7 @@ private:
 
 void ErrorDiffusion::getConvertColors(const slcColorData& rec, bool, std::vector<uint32_t>& colors)
 {
-    ColourIndex index;
+    ColourIndex index(m_colourHint);
     colors.clear();
     uint32_t lastWord = 0;
     int32_t lastIdx = -1;
@@ -228,6 +238,7 @@ void ErrorDiffusion::getConvertColors(const slcColorData& rec, bool, std::vector
         }
         colorIdx[size_t(i)] = lastIdx;
     }
+    m_colourHint = colors.size();
 }
 
 bool ErrorDiffusion::convert2Cmyka(ColorManage& cm, const std::vector<uint32_t>& colors, std::vector<float>& inks,
@@ -310,7 +321,12 @@ bool ErrorDiffusion::getPixels(std::vector<pixel_t>& raster, const slcColorData&
 
 void ErrorDiffusion::searchSlcImgParts(const std::vector<uint8_t>& types, std::vector<std::vector<int32_t>>& parts)
 {
-    std::vector<uint8_t> visited(size_t(pixelCnt), 0), queued(size_t(pixelCnt), 0);
+    // Reused from layer to layer: fresh buffers of the raster's size would
+    // each pay their page faults again.
+    std::vector<uint8_t>& visited = m_visited;
+    std::vector<uint8_t>& queued = m_queued;
+    visited.assign(size_t(pixelCnt), 0);
+    queued.assign(size_t(pixelCnt), 0);
     const int32_t w = rasterWidth;
     // Row-major offsets: at a row's ends they reach the far end of the next
     // or previous row, which the printer's part layout has always counted.
@@ -351,7 +367,8 @@ void ErrorDiffusion::calDistanceToOut(std::vector<pixel_t>& raster, const slcCol
 void ErrorDiffusion::calDistanceToOut(std::vector<pixel_t>& raster, const std::vector<uint8_t>& types)
 {
     const int32_t w = rasterWidth;
-    std::vector<uint8_t> seen(size_t(pixelCnt), 0);
+    std::vector<uint8_t>& seen = m_visited;
+    seen.assign(size_t(pixelCnt), 0);
     std::vector<int32_t> frontier, next;
     const auto inside = [&](int64_t q) { return q >= 0 && q < pixelCnt; };
     const auto isOut = [&](int64_t q) {

@@ -120,6 +120,8 @@ private:
 
     HalftoneRandom m_random;
     std::vector<int16_t> m_errBuf;
+    std::vector<uint8_t> m_visited, m_queued; // scratch of the part and distance searches
+    size_t m_colourHint = 0;                  // distinct colours of the last conversion
 };
 
 } // namespace Ambrine

@@ -475,3 +475,79 @@ TEST_F(LayerFiles, ColourImageInstanceHalftonesAndReportsUsage)
     EXPECT_EQ(usage.channelIntervalCounts.size(), 20u);
     EXPECT_TRUE(QFileInfo::exists(m_dir.path() + "/cm-0.zip"));
 }
+
+TEST_F(LayerFiles, SeededHalftonersWriteIdenticalFiles)
+{
+    // Two runs with the same seeds: the random angles, nozzle offsets and
+    // opacity draws repeat, so the layer files match byte for byte.
+    std::vector<uint8_t> first[3];
+    for (int run = 0; run < 2; ++run) {
+        QTemporaryDir dir;
+        cmBasicData_t basic = basicData(80, 60);
+        basic.nozzleCnt = 16;
+        basic.passCntY = 2;
+        basic.isNozzleRandOffset = true;
+        Probe probe(basic, cmInkControl_t());
+        probe.random().seed(42);
+        CMUtils::seed(42);
+        OpacityParams opacity;
+        opacity.enable = true;
+        opacity.opacity = 0.5f;
+        for (int layer = 0; layer < 3; ++layer) {
+            const LayerImages img = busyLayer(80, 60, layer), next = busyLayer(80, 60, layer + 1);
+            const QString path = dir.path() + QString("/cm-%1.tzl").arg(layer);
+            ASSERT_TRUE(probe.genCMImg(layer, imagesOf(&img, &next), path, opacity, colorManager_type_t::ICC));
+            std::string name;
+            std::vector<uint8_t> bytes;
+            ASSERT_TRUE(readOnlyZipEntry((dir.path() + QString("/cm-%1.zip").arg(layer)).toStdString(), name, bytes));
+            if (run == 0)
+                first[layer] = bytes;
+            else
+                EXPECT_EQ(bytes, first[layer]) << "layer " << layer;
+        }
+    }
+}
+
+TEST(HalftoneTest, ColourTableRoadHalftonesToo)
+{
+    cmBasicData_t basic = basicData(64, 48);
+    basic.isEstimate = true;
+    ColorManage::cmykCacheData.clear();
+    Probe probe(basic, cmInkControl_t());
+    const LayerImages img = busyLayer(64, 48, 0);
+    ASSERT_TRUE(probe.genCMImg(0, imagesOf(&img), "", OpacityParams(), colorManager_type_t::AI));
+    expectOneMaterialPerPixel(probe, img);
+    ColorManage::cmykCacheData.clear();
+}
+
+TEST(HalftoneTest, CodesWithoutACounterCountAsNone)
+{
+    cmBasicData_t basic = basicData(16, 8);
+    basic.isEstimate = true;
+    Probe probe(basic, cmInkControl_t());
+    LayerImages img(16, 8);
+    img.set(3, 3, pixel_type::Fixed, rgba(9, 0, 0));
+    img.set(4, 3, pixel_type::Fixed, rgba(200, 0, 0));
+    img.set(5, 3, pixel_type::Fixed, rgba(material::Support, 0, 0));
+    ASSERT_TRUE(probe.genCMImg(0, imagesOf(&img), "", OpacityParams(), colorManager_type_t::ICC));
+    const auto& counts = probe.materialUsage().materialCounts;
+    ASSERT_EQ(counts.size(), 8u);
+    EXPECT_EQ(counts[0], 16 * 8 - 1);
+    EXPECT_EQ(counts[1], 1);
+}
+
+TEST_F(LayerFiles, LayersLowInTheRasterStartAtTheirFirstPass)
+{
+    cmBasicData_t basic = basicData(30, 90);
+    basic.nozzleCnt = 8 * m_nozzleBytes;
+    basic.passCntY = m_passCntY; // 48 rows per pass
+    Probe probe(basic, cmInkControl_t());
+    LayerImages img(30, 90);
+    img.fillDisc(15, 70, 8, pixel_type::Color, rgba(40, 90, 200));
+    img.set(2, 85, pixel_type::Fixed, rgba(material::Support, 0, 0));
+    TzlLayer decoded;
+    checkLayer(probe, 0, img, OpacityParams(), decoded);
+    EXPECT_EQ(decoded.firstPass, 1);
+    EXPECT_EQ(decoded.lastPass, 1);
+    EXPECT_EQ(decoded.firstColumn, 2);
+}

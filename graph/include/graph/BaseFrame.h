@@ -5,6 +5,7 @@
 // z = 0. Holds the channels, the boundary fences, the nozzle area and the
 // packing regions. Its drawing belongs to the GL layer.
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -88,7 +89,7 @@ public:
     float fastAreaWidth = 0.0f;
     bramesh::AABB packingRegion = bramesh::AABB::zero;
     bool repairView = false;
-    bool dirty = true; // the frame's own change marker, cleared when it draws
+    std::atomic<bool> dirty{true}; // the frame's own change marker, cleared when it draws
     Color floorColor{0.0f, 0.0f, 0.0f, 1.0f};
     Color lineColor{0.098f, 0.094f, 0.101f, 0.75f};
 

@@ -105,6 +105,8 @@ public:
     void deleteShell(const std::vector<int>& shells, ProgressCallback progress, void* user) override;
     bool updateMeshData(bool& changed, ProgressCallback progress, void* user) override { return false; }
     void isModelChanged(bool& changed) override { changed = m_modelChanged; }
+    void showFaces(const std::vector<int>& faces, bool show) {}
+    void selectShell(int shell, bool select) {}
     void setModelChanged(bool changed) override { m_modelChanged = changed; }
 
     // --- repair review --------------------------------------------------------

@@ -25,6 +25,7 @@
 namespace bramesh {
 class Plane;
 class Ray;
+struct intersectface_t;
 struct meshCheck_t;
 } // namespace bramesh
 
@@ -145,6 +146,25 @@ public:
     virtual void getOriginalCheckResult(bramesh::meshCheck_t& result) {}
     virtual bool hasMarkedFacet() = 0;
     virtual bool isModelRepaired() = 0;
+    // Facet and shell views of the repair mode. Both kinds keep them empty:
+    // the repair view works through the render mesh's defect data.
+    virtual void getShellsVisible(std::vector<bool>& visible) {}
+    virtual void showShell(int shell, bool show) {}
+    virtual void selectShells(std::vector<int> shells, bool select) {}
+    virtual void showErrFaces(std::vector<int>& faces, bool show, const Color& color, int kind) {}
+    virtual void showIntersectFaces(const std::vector<std::vector<bramesh::intersectface_t>>& faces, bool show) {}
+    virtual void showErrLines(const std::vector<std::vector<bramesh::Vector3>>& lines, bool show, const Color& color) {}
+    virtual void unMarkAllFacet() {}
+    virtual void invertMarkFacet() {}
+    virtual void hideMarkedFacet() {}
+    virtual void showAllFacet() {}
+    virtual void recoverMeshData() {}
+    virtual void recoverMeshView(RecoverViewType type) {}
+    virtual void initPickVertexs() {}
+    virtual void setSelectHoles(std::vector<int> holes) {}
+    virtual void repairFlag(bool on) {}
+    // No part is made here; the output stays as it was.
+    virtual void shellToPart(std::shared_ptr<Model>& part, const int& shell, ProgressCallback progress, void* user) {}
     virtual void deletdMarkedFacet() {}
     virtual void deleteFacet() {}
     virtual void deleteShell(const std::vector<int>& shells, ProgressCallback progress, void* user) {}

@@ -49,7 +49,7 @@ struct LayerPolygons
 class RenderSlcData
 {
 public:
-    // data must not be null.
+    // Throws std::invalid_argument for null data.
     explicit RenderSlcData(const std::shared_ptr<bramesh::slc_data_t>& data);
     RenderSlcData(const RenderSlcData&) = delete;
     RenderSlcData& operator=(const RenderSlcData&) = delete;

@@ -4,8 +4,11 @@
 // the preview models, the tray list with its current tray, the light, the
 // build-tray frame, the viewport, the scene's view and scale matrices, the
 // display modes and the flags that tell the view what to recompute. GUI
-// thread; no lock. Drawing, camera and picking passes belong to the GL layer.
+// thread; no lock. Models loaded on worker threads report changes through the
+// flags, which are therefore atomic. Drawing, camera and picking passes
+// belong to the GL layer.
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -64,7 +67,7 @@ public:
     std::vector<std::shared_ptr<Model>> getTrayModel(const std::shared_ptr<Tray>& tray) const;
     const bramesh::AABB& getBoundingBox(bool includeWrap);
     void needUpdateModelAABB();
-    bool isBoundingBoxDirty() const { return m_boundingBoxDirty; }
+    bool isBoundingBoxDirty() const { return m_boundingBoxDirty.load(); }
 
     // --- trays --------------------------------------------------------------
     void setTrays(const std::vector<std::shared_ptr<Tray>>& trays);
@@ -83,12 +86,12 @@ public:
     void setDirty(bool dirty);
     bool isDirty() const;
     void needUpdateCamera() { m_cameraUpdateNeeded = true; }
-    bool isCameraUpdateNeeded() const { return m_cameraUpdateNeeded; }
+    bool isCameraUpdateNeeded() const { return m_cameraUpdateNeeded.load(); }
     UpdateType needRerender(const UpdateType& kind);
-    UpdateType pendingUpdate() const { return m_pendingUpdate; }
+    UpdateType pendingUpdate() const { return m_pendingUpdate.load(); }
     void setPendingUpdate(UpdateType kind) { m_pendingUpdate = kind; }
     void setRenderMode(const RenderMode& mode, bool ownHistory);
-    RenderMode renderMode() const { return m_renderMode; }
+    RenderMode renderMode() const { return m_renderMode.load(); }
     bool ownCommandHistory() const { return m_ownCommandHistory; }
     void setModelRenderMode(const ModelRenderMode& mode);
     ModelRenderMode modelRenderMode() const { return m_modelRenderMode; }
@@ -130,7 +133,7 @@ private:
     void prepareAddedModel(const std::shared_ptr<Model>& model);
     void markModelsChanged();
 
-    bool m_dirty = false;
+    std::atomic<bool> m_dirty{false};
     bool m_showOutline = false;
     bool m_showSteep = false;
     float m_slcPrecision = 0.2f;
@@ -144,14 +147,14 @@ private:
     std::vector<std::shared_ptr<Model>> m_models;
     std::vector<std::shared_ptr<Model>> m_previewModels;
     bramesh::AABB m_boundingBox = bramesh::AABB::invalid;
-    bool m_boundingBoxDirty = false;
+    std::atomic<bool> m_boundingBoxDirty{false};
     bramesh::Matrix4 m_viewMatrix = bramesh::Matrix4::identity;
     ModelManipulation* m_manipulation = nullptr;
-    RenderMode m_renderMode = RenderMode::Normal;
+    std::atomic<RenderMode> m_renderMode{RenderMode::Normal};
     ModelRenderMode m_modelRenderMode = ModelRenderMode::Normal;
     LabelAddMode m_labelAddMode = LabelAddMode::None;
     bool m_ownCommandHistory = true;
-    UpdateType m_pendingUpdate = UpdateType::None;
+    std::atomic<UpdateType> m_pendingUpdate{UpdateType::None};
     DisplayMode m_displayMode = DisplayMode::Faces;
     std::shared_ptr<HoleStructure> m_previewHole;
     FixMode m_fixMode = FixMode::None;
@@ -159,7 +162,7 @@ private:
     Color m_backgroundColor{0.098f, 0.094f, 0.101f, 0.0f};
     Color m_frameFloorColor;
     Color m_frameLineColor;
-    bool m_cameraUpdateNeeded = false;
+    std::atomic<bool> m_cameraUpdateNeeded{false};
     ColorEffect m_colorEffect = ColorEffect::None;
 };
 

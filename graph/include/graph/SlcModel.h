@@ -23,8 +23,8 @@ public:
     ~SlcModel() override;
 
     std::shared_ptr<Model> duplicate() const override;
-    // data must not be null. The first aabb() afterwards returns the data's
-    // untransformed box.
+    // Throws std::invalid_argument for null data. The first aabb() afterwards
+    // returns the data's untransformed box.
     void setData(const std::shared_ptr<RenderSlcData>& data);
     const std::shared_ptr<RenderSlcData>& data() const { return m_data; }
     bool isUnrenderable() const override;

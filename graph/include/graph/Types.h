@@ -59,6 +59,9 @@ enum class MachineType : std::int32_t { Standard = 0, FastArea = 1 };
 
 enum class LabelAddMode : std::int32_t { None = 0 };
 
+// Which view of a model's mesh to restore after facet editing.
+enum class RecoverViewType : std::int32_t { None = 0 };
+
 using ProgressCallback = void (*)(int percent, void* user);
 
 } // namespace graph

@@ -80,6 +80,37 @@ const std::uint32_t* cornerIndices(const FaceGroupView& group)
     return nullptr;
 }
 
+// The 40-byte face group record of a group whose data starts at `faces`.
+void putGroupRecord(Bytes& records, const FaceGroupView& group, std::uint64_t faces)
+{
+    const std::uint64_t corners = faces + 12 * group.triangleCount;
+    const bool hasCorners = cornerIndices(group) != nullptr;
+    const std::uint64_t material = corners + (hasCorners ? 12 * group.triangleCount : 0);
+    const bool colorCorners = hasCorners && group.materialType == MaterialType::VertexColor;
+    const bool uvCorners = hasCorners && group.materialType == MaterialType::Texture;
+    records.put(checkedCount(group.triangleCount))
+        .put(std::int32_t{1})
+        .put(faces)
+        .put(colorCorners ? corners : std::uint64_t{0})
+        .put(uvCorners ? corners : std::uint64_t{0})
+        .put(material);
+}
+
+// Face indices, corner indices when the material uses them, the material.
+void writeGroupData(std::ostream& out, const FaceGroupView& group)
+{
+    writeArray(out, group.facets, 3 * group.triangleCount);
+    if (const std::uint32_t* corners = cornerIndices(group))
+        writeArray(out, corners, 3 * group.triangleCount);
+    Bytes material;
+    material.put(static_cast<std::int32_t>(group.materialType)).put(std::int32_t{0}).put(1.0f);
+    if (group.materialType == MaterialType::Solid)
+        material.put(group.color);
+    else if (group.materialType == MaterialType::Texture)
+        material.put(group.textureIndex).put(group.wrapU).put(group.wrapV);
+    material.writeTo(out);
+}
+
 } // namespace
 
 std::string modelIndexJson(const std::vector<IndexEntry>& entries)
@@ -227,33 +258,11 @@ std::uint64_t writeMeshRecord(std::ostream& out, const MeshView& mesh)
     writeArray(out, mesh.uvs, 2 * mesh.uvCount);
 
     Bytes records;
-    for (std::uint64_t i = 0; i < groupCount; ++i) {
-        const FaceGroupView& group = mesh.groups[i];
-        const std::uint64_t faces = dataOffsets[i];
-        const std::uint64_t corners = faces + 12 * group.triangleCount;
-        const bool hasCorners = cornerIndices(group) != nullptr;
-        const std::uint64_t material = corners + (hasCorners ? 12 * group.triangleCount : 0);
-        records.put(checkedCount(group.triangleCount))
-            .put(std::int32_t{1})
-            .put(faces)
-            .put(group.materialType == MaterialType::VertexColor ? corners : std::uint64_t{0})
-            .put(group.materialType == MaterialType::Texture ? corners : std::uint64_t{0})
-            .put(material);
-    }
+    for (std::uint64_t i = 0; i < groupCount; ++i)
+        putGroupRecord(records, mesh.groups[i], dataOffsets[i]);
     records.writeTo(out);
-
-    for (const FaceGroupView& group : mesh.groups) {
-        writeArray(out, group.facets, 3 * group.triangleCount);
-        if (const std::uint32_t* corners = cornerIndices(group))
-            writeArray(out, corners, 3 * group.triangleCount);
-        Bytes material;
-        material.put(static_cast<std::int32_t>(group.materialType)).put(std::int32_t{0}).put(1.0f);
-        if (group.materialType == MaterialType::Solid)
-            material.put(group.color);
-        else if (group.materialType == MaterialType::Texture)
-            material.put(group.textureIndex).put(group.wrapU).put(group.wrapV);
-        material.writeTo(out);
-    }
+    for (const FaceGroupView& group : mesh.groups)
+        writeGroupData(out, group);
     return start;
 }
 

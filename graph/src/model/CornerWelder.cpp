@@ -97,6 +97,11 @@ void firstOccurrences(const std::vector<bramesh::Vector3>& corners, const std::v
 
 } // namespace
 
+void parallelFor(std::size_t n, const std::function<void(std::size_t)>& fn)
+{
+    tbb::parallel_for(std::size_t(0), n, [&fn](std::size_t i) { fn(i); });
+}
+
 void weldCorners(const std::vector<bramesh::Vector3>& corners, std::vector<bramesh::Vector3>& vertices,
                  std::vector<std::uint32_t>& indices)
 {

@@ -7,6 +7,7 @@
 #include <bramesh/Vector3.h>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace graph::model {
@@ -15,5 +16,9 @@ namespace graph::model {
 // index per corner.
 void weldCorners(const std::vector<bramesh::Vector3>& corners, std::vector<bramesh::Vector3>& vertices,
                  std::vector<std::uint32_t>& indices);
+
+// Runs fn(0) .. fn(n - 1) on the thread pool (kept out of headers that
+// meet Qt, whose "emit" macro breaks oneTBB's headers).
+void parallelFor(std::size_t n, const std::function<void(std::size_t)>& fn);
 
 } // namespace graph::model

@@ -3,6 +3,7 @@
 #include "SafeFileWriter.h"
 #include "TextScan.h"
 #include "CornerWelder.h"
+#include "MappedFile.h"
 
 #include <QFile>
 
@@ -24,6 +25,9 @@ using namespace text;
 float parseFloat(std::string_view tok)
 {
     float v = 0.f;
+    if (parseSimpleFloat(tok, v)) {
+        return v;
+    }
     const char* b = tok.data();
     if (!tok.empty() && *b == '+') {
         ++b;
@@ -53,25 +57,15 @@ std::size_t splitTokens(std::string_view line, std::string_view* out, std::size_
     return n;
 }
 
-int loadAscii(const std::string& text, MeshData& mesh, Progress& progress)
+struct AsciiChunk
 {
-    std::size_t facets = 0;
-    {
-        LineReader lines(text);
-        std::string_view line;
-        bool tooLong = false;
-        while (lines.next(line, tooLong)) {
-            if (!tooLong && startsWithNoCase(trim(line), "FACET")) {
-                ++facets;
-            }
-        }
-    }
-    if (facets == 0) {
-        return -1;
-    }
     std::vector<bramesh::Vector3> corners;
-    corners.reserve(facets * 3);
-    progress.setStep(90.0 / (3.0 * static_cast<double>(facets)));
+    std::size_t facets = 0;
+    bool ended = false;
+};
+
+void parseAsciiChunk(std::string_view text, AsciiChunk& out)
+{
     LineReader lines(text);
     std::string_view line;
     bool tooLong = false;
@@ -79,28 +73,80 @@ int loadAscii(const std::string& text, MeshData& mesh, Progress& progress)
         if (tooLong) {
             continue;
         }
+        if (startsWithNoCase(trim(line), "FACET")) {
+            ++out.facets;
+        }
         std::string_view tok[4];
         if (splitTokens(line, tok, 4) < 4) {
             continue;
         }
         if (startsWithNoCase(tok[0], "VERTEX") && tok[0].size() == 6) {
-            corners.emplace_back(parseFloat(tok[1]), parseFloat(tok[2]), parseFloat(tok[3]));
-            progress.advance();
+            out.corners.emplace_back(parseFloat(tok[1]), parseFloat(tok[2]), parseFloat(tok[3]));
         } else if (startsWithNoCase(tok[0], "ENDSOLID") && tok[0].size() == 8) {
+            out.ended = true;
+            return;
+        }
+    }
+}
+
+// Chunks of whole lines are parsed in parallel and joined in file order;
+// reading stops at the first "endsolid" line with four tokens or more.
+int loadAscii(std::string_view text, MeshData& mesh, Progress& progress)
+{
+    constexpr std::size_t kChunkBytes = 1 << 20;
+    std::vector<std::string_view> parts;
+    for (std::size_t pos = 0; pos < text.size();) {
+        std::size_t end = std::min(pos + kChunkBytes, text.size());
+        end = end == text.size() ? end : std::min(text.find('\n', end), text.size());
+        parts.push_back(text.substr(pos, end - pos));
+        pos = end + 1;
+    }
+    // Waves of chunks keep progress reports on the calling thread and stop
+    // reading after an "endsolid" line that ends the file's data.
+    constexpr std::size_t kWave = 32;
+    std::vector<AsciiChunk> chunks(parts.size());
+    progress.setStep(80.0 / static_cast<double>(std::max<std::size_t>(parts.size(), 1)));
+    for (std::size_t w = 0; w < parts.size(); w += kWave) {
+        const std::size_t count = std::min(kWave, parts.size() - w);
+        parallelFor(count, [&](std::size_t i) { parseAsciiChunk(parts[w + i], chunks[w + i]); });
+        bool ended = false;
+        for (std::size_t i = 0; i < count; ++i) {
+            progress.advance();
+            ended = ended || chunks[w + i].ended;
+        }
+        if (ended) {
+            chunks.resize(w + count);
+            break;
+        }
+    }
+    std::size_t facets = 0;
+    std::size_t corners = 0;
+    for (const AsciiChunk& c : chunks) {
+        facets += c.facets;
+        corners += c.corners.size();
+    }
+    if (facets == 0) {
+        return -1;
+    }
+    std::vector<bramesh::Vector3> all;
+    all.reserve(corners);
+    for (const AsciiChunk& c : chunks) {
+        all.insert(all.end(), c.corners.begin(), c.corners.end());
+        if (c.ended) {
             break;
         }
     }
     // An incomplete last triangle is dropped: the rest of the program needs
     // whole triangles.
-    corners.resize(corners.size() - corners.size() % 3);
-    if (corners.empty()) {
+    all.resize(all.size() - all.size() % 3);
+    if (all.empty()) {
         return -1;
     }
-    weldCorners(corners, mesh.vertices, mesh.subMeshes.emplace_back().facets);
+    weldCorners(all, mesh.vertices, mesh.subMeshes.emplace_back().facets);
     return 0;
 }
 
-int loadBinary(const std::string& data, MeshData& mesh, Progress& progress)
+int loadBinary(std::string_view data, MeshData& mesh, Progress& progress)
 {
     if (data.size() < 84) {
         return -1;
@@ -113,12 +159,14 @@ int loadBinary(const std::string& data, MeshData& mesh, Progress& progress)
     const auto n = static_cast<std::size_t>(count);
     static_assert(sizeof(bramesh::Vector3) == 12);
     std::vector<bramesh::Vector3> corners(n * 3);
-    progress.setStep(90.0 / static_cast<double>(n));
-    const char* rec = data.data() + 84;
-    for (std::size_t t = 0; t < n; ++t, rec += 50) {
-        std::memcpy(&corners[3 * t], rec + 12, 36);
-        progress.advance();
-    }
+    constexpr std::size_t kBlock = 1 << 16;
+    const char* records = data.data() + 84;
+    parallelFor((n + kBlock - 1) / kBlock, [&](std::size_t b) {
+        for (std::size_t t = b * kBlock; t < std::min(n, (b + 1) * kBlock); ++t) {
+            std::memcpy(&corners[3 * t], records + 50 * t + 12, 36);
+        }
+    });
+    progress.report(50);
     weldCorners(corners, mesh.vertices, mesh.subMeshes.emplace_back().facets);
     return 0;
 }
@@ -223,10 +271,11 @@ int StlFormat::load(const std::string& path, MeshData& mesh, ProgressFn progress
         return -1;
     }
     const bool binary = isBinary(path);
-    std::string data;
-    if (!readWholeFile(path, data)) {
+    const MappedFile file(path);
+    if (!file.isOpen()) {
         return -1;
     }
+    const std::string_view data = file.bytes();
     mesh.vertices.clear();
     mesh.coords.clear();
     mesh.colors.clear();

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <fstream>
 #include <string>
 #include <string_view>
@@ -29,17 +30,96 @@ inline std::string_view trim(std::string_view s)
     return s;
 }
 
-// True when `s` begins with `word`, letters compared upper-cased.
+inline char upperAscii(char c)
+{
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// True when `s` begins with `word`, ASCII letters compared upper-cased.
 inline bool startsWithNoCase(std::string_view s, std::string_view word)
 {
     if (s.size() < word.size()) {
         return false;
     }
     for (std::size_t i = 0; i < word.size(); ++i) {
-        if (std::toupper(static_cast<unsigned char>(s[i])) != std::toupper(static_cast<unsigned char>(word[i]))) {
+        if (upperAscii(s[i]) != upperAscii(word[i])) {
             return false;
         }
     }
+    return true;
+}
+
+// strtof's result for the plain decimals mesh files are made of, without
+// its cost: up to 7 significant digits and a small exponent give an exact
+// float mantissa and power of ten, so one float operation rounds correctly.
+// False for anything else; the caller then falls back to strtof.
+inline bool parseSimpleFloat(std::string_view t, float& out)
+{
+    static constexpr float kPow10[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+    std::size_t i = 0;
+    const bool negative = !t.empty() && t[0] == '-';
+    if (!t.empty() && (t[0] == '-' || t[0] == '+')) {
+        ++i;
+    }
+    std::uint32_t mantissa = 0;
+    int digits = 0;
+    int scale = 0;
+    bool any = false;
+    bool dot = false;
+    for (; i < t.size(); ++i) {
+        const char c = t[i];
+        if (c >= '0' && c <= '9') {
+            any = true;
+            if (mantissa == 0 && c == '0') {
+                scale -= dot ? 1 : 0;
+                continue;
+            }
+            if (++digits > 7) {
+                return false;
+            }
+            mantissa = mantissa * 10 + static_cast<std::uint32_t>(c - '0');
+            scale -= dot ? 1 : 0;
+        } else if (c == '.' && !dot) {
+            dot = true;
+        } else {
+            break;
+        }
+    }
+    if (!any) {
+        return false;
+    }
+    if (i < t.size()) {
+        if ((t[i] != 'e' && t[i] != 'E') || i + 1 >= t.size()) {
+            return false;
+        }
+        int sign = 1;
+        std::size_t k = i + 1;
+        if (t[k] == '-' || t[k] == '+') {
+            sign = t[k] == '-' ? -1 : 1;
+            ++k;
+        }
+        int e = 0;
+        if (k >= t.size()) {
+            return false;
+        }
+        for (; k < t.size(); ++k) {
+            if (t[k] < '0' || t[k] > '9' || e > 1000) {
+                return false;
+            }
+            e = e * 10 + (t[k] - '0');
+        }
+        scale += sign * e;
+    }
+    if (mantissa == 0) {
+        out = negative ? -0.0f : 0.0f;
+        return true;
+    }
+    if (scale < -10 || scale > 10) {
+        return false;
+    }
+    const float m = static_cast<float>(mantissa);
+    const float v = scale < 0 ? m / kPow10[-scale] : m * kPow10[scale];
+    out = negative ? -v : v;
     return true;
 }
 

@@ -121,12 +121,20 @@ TEST(GenericImport, FilesAndSizeCheck)
     EXPECT_EQ(mesh.facetCount(), 12u);
     EXPECT_EQ(GenericImport::load(dir.write("none.ply", "ply\nformat ascii 1.0\nend_header\n"), mesh, nullptr,
                                   nullptr, false), -1);
-    if (QFile::exists("/usr/share/assimp/models/glTF2/BoxTextured-glTF/BoxTextured.gltf")) {
+    // Debian's assimp-testmodels: a texture beside a glTF, one embedded in
+    // a GLB, and one as a data URI.
+    for (const char* file : {"BoxTextured-glTF/BoxTextured.gltf", "BoxTextured-glTF-Binary/BoxTextured.glb",
+                             "BoxTextured-glTF-Embedded/BoxTextured.gltf"}) {
+        const QString path = QString("/usr/share/assimp/models/glTF2/") + file;
+        if (!QFile::exists(path)) {
+            GTEST_SKIP() << "assimp-testmodels is not installed";
+        }
         MeshData box;
-        ASSERT_EQ(GenericImport::load("/usr/share/assimp/models/glTF2/BoxTextured-glTF/BoxTextured.gltf", box,
-                                      nullptr, nullptr, false), 0);
-        ASSERT_FALSE(box.subMeshes.empty());
-        EXPECT_FALSE(box.subMeshes[0].material->texture.isNull());
+        ASSERT_EQ(GenericImport::load(path.toStdString(), box, nullptr, nullptr, false), 0) << file;
+        ASSERT_FALSE(box.subMeshes.empty()) << file;
+        ASSERT_TRUE(box.subMeshes[0].material) << file;
+        EXPECT_EQ(box.subMeshes[0].material->texture.size(), QSize(211, 211)) << file;
+        EXPECT_EQ(box.facetCount(), 12u) << file;
     }
 }
 

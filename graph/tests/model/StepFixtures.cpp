@@ -34,7 +34,7 @@ struct Doc
     TDF_Label addBox(double dx, double dy, double dz, const char* name, double r, double g, double b)
     {
         TDF_Label l = shapes->AddShape(BRepPrimAPI_MakeBox(dx, dy, dz).Shape(), Standard_False);
-        TDataStd_Name::Set(l, name);
+        TDataStd_Name::Set(l, TCollection_ExtendedString(name, Standard_True));
         colors->SetColor(l, Quantity_Color(r, g, b, Quantity_TOC_sRGB), XCAFDoc_ColorGen);
         return l;
     }
@@ -50,10 +50,10 @@ struct Doc
 
 } // namespace
 
-bool writeColouredBoxStep(const std::string& path)
+bool writeColouredBoxStep(const std::string& path, const std::string& utf8Name)
 {
     Doc d;
-    d.addBox(10, 20, 30, "Box", 0.8, 0.2, 0.1);
+    d.addBox(10, 20, 30, utf8Name.c_str(), 0.8, 0.2, 0.1);
     return d.write(path);
 }
 

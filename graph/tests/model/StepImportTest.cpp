@@ -66,6 +66,18 @@ TEST(StepImport, AssemblyGivesOneModelPerNamedSolidWithPlacement)
     EXPECT_NEAR(meshes[1]->subMeshes[0].material->color[2], 1.f, 1e-3);
 }
 
+TEST(StepImport, NonAsciiSolidNameSurvives)
+{
+    modeltest::Scratch dir;
+    const std::string path = dir.path("gear.step");
+    ASSERT_TRUE(modeltest::writeColouredBoxStep(path, "Zahnrad \xC3\xBC"));
+    EXPECT_EQ(StepImport::getCodePage(QString::fromStdString(path)), "UTF8");
+    std::vector<std::shared_ptr<MeshData>> meshes;
+    ASSERT_EQ(StepImport().loadMeshes(meshes, QString::fromStdString(path), nullptr, nullptr), 0);
+    ASSERT_EQ(meshes.size(), 1u);
+    EXPECT_EQ(meshes[0]->name, "gear-Zahnrad \xC3\xBC");
+}
+
 TEST(StepImport, UnreadableFileGivesOneAndEmptiesTheList)
 {
     modeltest::Scratch dir;

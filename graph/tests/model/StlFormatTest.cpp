@@ -1,8 +1,16 @@
 #include "StlFormat.h"
+#include "TextScan.h"
 #include "TestFiles.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -86,6 +94,42 @@ TEST(StlFormat, ReadCases)
     }
 }
 
+// Files large enough to be read in several parallel chunks keep file order,
+// read past short "endsolid" lines and stop at a four-token one.
+TEST(StlFormat, LargeAsciiFilesKeepOrderAcrossChunks)
+{
+    auto text = [](int triangles, const std::string& middle) {
+        std::string s = "solid big\n";
+        for (int t = 0; t < triangles; ++t) {
+            if (t == triangles / 2) {
+                s += middle;
+            }
+            s += "facet normal 0 0 1\nouter loop\n";
+            for (int k = 0; k < 3; ++k) {
+                s += "vertex " + std::to_string(t + k) + " " + std::to_string(k) + " 0\n";
+            }
+            s += "endloop\nendfacet\n";
+        }
+        return s + "endsolid big\n";
+    };
+    modeltest::Scratch dir;
+    MeshData all;
+    std::vector<int> progress;
+    ASSERT_EQ(StlFormat::load(dir.write("a.stl", text(40000, "endsolid big\nsolid two\n")), all,
+                              [](int p, void* u) { static_cast<std::vector<int>*>(u)->push_back(p); }, &progress),
+              0);
+    ASSERT_GE(progress.size(), 2u);
+    EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+    EXPECT_EQ(progress.back(), 100);
+    ASSERT_EQ(all.subMeshes[0].facets.size(), 120000u);
+    EXPECT_EQ(all.vertices.size(), 120000u); // (t+k, k) repeats only within a triangle's own corners
+    EXPECT_FLOAT_EQ(all.vertices[all.subMeshes[0].facets[3 * 39999]].x, 39999.f);
+    MeshData half;
+    ASSERT_EQ(StlFormat::load(dir.write("b.stl", text(40000, "endsolid big with words\n")), half, nullptr, nullptr), 0);
+    EXPECT_EQ(half.subMeshes[0].facets.size(), 60000u);
+    EXPECT_FLOAT_EQ(half.vertices[half.subMeshes[0].facets.back()].x, 19999.f + 2.f);
+}
+
 TEST(StlFormat, NameTestAndFlavour)
 {
     EXPECT_TRUE(StlFormat::isStlFile("a/b.Stl"));
@@ -153,6 +197,39 @@ TEST(StlFormat, SaveEdgeCasesKeepFilesSafe)
     EXPECT_EQ(text, "earlier content");
 }
 
+// A save that runs out of room part-way (here: a file size limit) reports
+// failure and leaves the user's earlier file untouched.
+TEST(StlFormat, FailedWriteKeepsEarlierFile)
+{
+    modeltest::Scratch dir;
+    const std::string target = dir.write("model.stl", "the earlier file");
+    auto mesh = std::make_shared<MeshData>();
+    for (int i = 0; i < 3000; ++i) {
+        mesh->vertices.emplace_back(float(i), 0.f, 0.f);
+    }
+    auto& f = mesh->subMeshes.emplace_back().facets;
+    for (std::uint32_t i = 0; i + 2 < 3000; ++i) {
+        f.insert(f.end(), {i, i + 1, i + 2});
+    }
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{4096, 4096};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        const int ascii = StlFormat::save(target, {{mesh}}, false, nullptr, nullptr);
+        const int binary = StlFormat::save(target, {{mesh}}, true, nullptr, nullptr);
+        _exit(ascii == -1 && binary == -1 ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    std::ifstream in(target);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "the earlier file");
+}
+
 TEST(StlFormat, ExportNormalSnapsAndDegenerates)
 {
     using V = bramesh::Vector3;
@@ -182,6 +259,41 @@ TEST(StlFormat, PrusaShapeLibraryLoads)
         ++loaded;
     }
     EXPECT_GE(loaded, 3);
+}
+
+} // namespace
+
+namespace {
+
+// The fast decimal path must give strtof's float, bit for bit, or decline.
+TEST(StlFormat, FastFloatParsingMatchesStrtof)
+{
+    std::uint32_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed;
+    };
+    const char* formats[] = {"%g", "%.7g", "%.3f", "%e", "%.9g", "%f"};
+    int fast = 0;
+    for (int i = 0; i < 200000; ++i) {
+        const float mag = std::pow(10.f, static_cast<float>(static_cast<int>(next() % 16) - 8));
+        const float v = (static_cast<float>(next() % 2000001) / 1000000.f - 1.f) * mag;
+        char text[64];
+        std::snprintf(text, sizeof text, formats[i % 6], static_cast<double>(v));
+        float parsed = 0.f;
+        if (graph::model::text::parseSimpleFloat(text, parsed)) {
+            ++fast;
+            const float expected = std::strtof(text, nullptr);
+            ASSERT_EQ(std::memcmp(&parsed, &expected, 4), 0) << text;
+        }
+    }
+    EXPECT_GT(fast, 100000);
+    float out = 1.f;
+    EXPECT_FALSE(graph::model::text::parseSimpleFloat("1.5abc", out));
+    EXPECT_FALSE(graph::model::text::parseSimpleFloat("nan", out));
+    EXPECT_FALSE(graph::model::text::parseSimpleFloat("", out));
+    ASSERT_TRUE(graph::model::text::parseSimpleFloat("-0", out));
+    EXPECT_TRUE(std::signbit(out));
 }
 
 } // namespace

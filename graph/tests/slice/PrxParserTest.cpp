@@ -96,6 +96,17 @@ JobFile readJob(const QString& path)
     return job;
 }
 
+// What the engine's job reader makes of a job file.
+Ambrine::model_data_t engineRead(const QString& path)
+{
+    Ambrine::slicer_config_t config{};
+    Ambrine::PrxLoader loader;
+    loader.loadConfig(path, config);
+    Ambrine::model_data_t models;
+    loader.loadModels(path, config, models);
+    return models;
+}
+
 class PrxParserTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -162,6 +173,11 @@ TEST_F(PrxParserTest, JobWithoutModels)
     EXPECT_TRUE(QFile::exists(m_dir.filePath("job/cm.png")));
     EXPECT_TRUE(QFile::exists(m_dir.filePath("job.tsk")));
     EXPECT_EQ(QDir(m_dir.filePath("job")).entryList(QDir::Files), (QStringList{"cm.png", "job.prx"}));
+    // The engine reads the configuration and refuses a job without models.
+    Ambrine::slicer_config_t config{};
+    Ambrine::PrxLoader().loadConfig(m_param.paths.jobFile, config);
+    EXPECT_EQ(config.poly2img, m_param.sliceConfig.poly2img);
+    EXPECT_ANY_THROW(engineRead(m_param.paths.jobFile));
 }
 
 TEST_F(PrxParserTest, SharedMeshIsStoredOnce)
@@ -209,6 +225,12 @@ TEST_F(PrxParserTest, SharedMeshIsStoredOnce)
     // Compact text with sorted keys.
     const std::string text = job.data.substr(at<std::uint64_t>(job.data, 68), at<std::int32_t>(job.data, 76));
     EXPECT_EQ(text.rfind("[{\"backgroundColor\":4294967295,\"id\":0,\"infillColor\":4294967295,\"matrix\":[", 0), 0u);
+
+    const Ambrine::model_data_t models = engineRead(m_param.paths.jobFile);
+    ASSERT_EQ(models.meshRefs.size(), 2u);
+    EXPECT_EQ(models.meshRefs[0].mesh->data, models.meshRefs[1].mesh->data);
+    EXPECT_EQ(models.meshRefs[0].backgroundColor, -1);
+    EXPECT_EQ(models.meshRefs[1].surfaceColor, 4);
 }
 
 TEST_F(PrxParserTest, TexturedVertexColouredAndSolidGroups)
@@ -268,12 +290,7 @@ TEST_F(PrxParserTest, TexturedVertexColouredAndSolidGroups)
             EXPECT_EQ(at<std::uint32_t>(job.data, material + 12), texture->color().getAsRGBA());
     }
 
-    // The engine reads the job back.
-    Ambrine::slicer_config_t config{};
-    Ambrine::PrxLoader loader;
-    loader.loadConfig(m_param.paths.jobFile, config);
-    Ambrine::model_data_t models;
-    loader.loadModels(m_param.paths.jobFile, config, models);
+    const Ambrine::model_data_t models = engineRead(m_param.paths.jobFile);
     ASSERT_EQ(models.meshRefs.size(), 1u);
     const auto& groups = models.meshRefs[0].mesh->data->groups;
     ASSERT_EQ(groups.size(), 4u);
@@ -314,11 +331,7 @@ TEST_F(PrxParserTest, SliceContourModelAndMeshTogether)
     EXPECT_EQ(at<std::uint64_t>(job.data, r + 16), r + 24);
     EXPECT_EQ(at<std::int32_t>(job.data, job.records[1]), 0);
 
-    Ambrine::slicer_config_t config{};
-    Ambrine::PrxLoader loader;
-    loader.loadConfig(m_param.paths.jobFile, config);
-    Ambrine::model_data_t models;
-    loader.loadModels(m_param.paths.jobFile, config, models);
+    const Ambrine::model_data_t models = engineRead(m_param.paths.jobFile);
     ASSERT_EQ(models.slcRefs.size(), 1u);
     EXPECT_EQ(models.slcRefs[0].slc->layers.size(), 2u);
     EXPECT_EQ(models.meshRefs.size(), 1u);
@@ -359,6 +372,7 @@ TEST_F(PrxParserTest, ContourCompensationScalesAroundTheOrigin)
     EXPECT_EQ(flatMatrix, expectedMatrix(*flatModel, 1.0f, (-0.1f + f.y) / f.y));
     for (float v : flatMatrix)
         EXPECT_TRUE(std::isfinite(v));
+    EXPECT_EQ(engineRead(m_param.paths.jobFile).meshRefs.size(), 2u);
 }
 
 TEST_F(PrxParserTest, WhiteToTransparentWritesSevens)
@@ -373,6 +387,7 @@ TEST_F(PrxParserTest, WhiteToTransparentWritesSevens)
     const JobFile job = readJob(m_param.paths.jobFile);
     EXPECT_EQ(job.index[0]["backgroundColor"], 7);
     EXPECT_EQ(job.index[0]["infillColor"], 7);
+    EXPECT_EQ(engineRead(m_param.paths.jobFile).meshRefs.at(0).infillColor, 7);
 }
 
 TEST_F(PrxParserTest, AssemblyPartsByPriority)
@@ -502,6 +517,7 @@ TEST_F(PrxParserTest, ResolvedAssemblyPartsReplaceOrDropTheirModels)
     EXPECT_EQ(job.index.size(), 2u);
     ASSERT_EQ(job.records.size(), 2u);
     EXPECT_EQ(at<std::int32_t>(job.data, job.records[1] + 16), 1); // the smaller mesh's one group
+    EXPECT_EQ(engineRead(m_param.paths.jobFile).meshRefs.size(), 2u);
 }
 
 TEST_F(PrxParserTest, PolishingPolicySelectsOpaquePartsInsideTranslucentOnes)
@@ -523,4 +539,25 @@ TEST_F(PrxParserTest, PolishingPolicySelectsOpaquePartsInsideTranslucentOnes)
     auto loose = cubeAt(4, nullptr, false);
     const auto selected = assemblyPolishingPolicy({shell, inside, same, elsewhere, loose});
     EXPECT_EQ(selected, (std::set<std::shared_ptr<Model>>{inside}));
+}
+
+TEST_F(PrxParserTest, MeshWithoutSubMeshesKeepsItsVerticesWhereTheRecordSays)
+{
+    auto bare = tetrahedron(); // vertices only
+    auto model = std::make_shared<MeshModel>(bare);
+    model->setBackgroundColorIndex(1);
+    model->setInfillColorIndex(1);
+    PrxParser().savePrx(m_param, {model});
+    const JobFile job = readJob(m_param.paths.jobFile);
+    ASSERT_EQ(job.records.size(), 1u);
+    const std::uint64_t r = job.records[0];
+    EXPECT_EQ(at<std::int32_t>(job.data, r + 16), 0);
+    const auto vertices = at<std::uint64_t>(job.data, r + 20);
+    EXPECT_EQ(vertices, r + 44);
+    EXPECT_EQ(at<float>(job.data, vertices + 12), 10.0f); // second vertex x
+    EXPECT_EQ(at<float>(job.data, vertices + 28), 20.0f); // third vertex y
+    EXPECT_EQ(job.data.size(), vertices + 4 * 12);
+    const Ambrine::model_data_t models = engineRead(m_param.paths.jobFile);
+    ASSERT_EQ(models.meshRefs.size(), 1u);
+    EXPECT_EQ(models.meshRefs[0].mesh->vertices.size(), 4u);
 }
