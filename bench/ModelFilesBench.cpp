@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -62,10 +63,20 @@ std::shared_ptr<MeshData> torus(std::size_t triangles)
     return mesh;
 }
 
-void row(const char* what, double ours, double assimp, std::size_t triangles)
+// The command-line tool itself, when installed (process start included).
+double assimpCli(const std::string& path)
 {
-    std::printf("%-34s ours %8.1f ms   assimp raw %8.1f ms   ratio %.2fx   (%zu triangles)\n", what, ours * 1e3,
-                assimp * 1e3, assimp > 0 ? ours / assimp : 0.0, triangles);
+    if (std::system("command -v assimp > /dev/null 2>&1") != 0) {
+        return -1;
+    }
+    const std::string cmd = "assimp info '" + path + "' -r > /dev/null 2>&1";
+    return bestSeconds([&] { return std::system(cmd.c_str()) == 0; }, 3);
+}
+
+void row(const char* what, double ours, double assimp, const std::string& path, std::size_t triangles)
+{
+    std::printf("%-34s ours %8.1f ms   assimp raw %8.1f ms   ratio %.2fx   `assimp info -r` %8.1f ms   (%zu triangles)\n",
+                what, ours * 1e3, assimp * 1e3, assimp > 0 ? ours / assimp : 0.0, assimpCli(path) * 1e3, triangles);
 }
 
 double assimpRaw(const std::string& path)
@@ -100,7 +111,7 @@ int main()
                 return ok;
             },
             3);
-        row(binary ? "STL binary, welded" : "STL ASCII, welded", ours, assimpRaw(path), tris);
+        row(binary ? "STL binary, welded" : "STL ASCII, welded", ours, assimpRaw(path), path, tris);
     }
     const std::string threeMf = std::string(TES_SOURCE_DIR) + "/tests/data/3mf/sphere_logo.3mf";
     std::size_t tris = 0;
@@ -112,6 +123,6 @@ int main()
             return ok;
         },
         5);
-    row("3MF textured (sphere_logo.3mf)", ours, assimpRaw(threeMf), tris);
+    row("3MF textured (sphere_logo.3mf)", ours, assimpRaw(threeMf), threeMf, tris);
     return 0;
 }

@@ -100,10 +100,13 @@ void ErrorDiffusion::saveTZlFile(const QString& path, const OpacityParams&)
     const int32_t firstPass = (b + box.ymin) / d, lastPass = (b + box.ymax) / d;
 
     const size_t width = size_t(rasterWidth);
-    std::vector<uint8_t> plane(size_t(lastPass + 1) * size_t(d) * width, 0);
+    // The plane holds only the written passes: plane row r is kept at
+    // r - firstRow (large heads make passes of tens of thousands of rows).
+    const size_t firstRow = size_t(firstPass) * size_t(d);
+    std::vector<uint8_t> plane(size_t(lastPass - firstPass + 1) * size_t(d) * width, 0);
     for (int32_t y = box.ymin; y <= box.ymax; ++y)
         for (size_t x = 0; x < width; ++x)
-            plane[size_t(b + y) * width + x] = pixels[size_t(y) * width + x].material;
+            plane[(size_t(b + y) - firstRow) * width + x] = pixels[size_t(y) * width + x].material;
 
     const ChannelSet set = channelSet(colorMaterialType);
     const int32_t bytesPerColumn = nozzleCnt / 8;
@@ -128,7 +131,7 @@ void ErrorDiffusion::saveTZlFile(const QString& path, const OpacityParams&)
         std::fill(buffers.begin(), buffers.end(), 0);
         for (int32_t k = 0; k < passCntY; ++k) {
             for (int32_t l = 0; l < nozzleCnt; ++l) {
-                const uint8_t* row = plane.data() + size_t(p * d + k + l * passCntY) * width;
+                const uint8_t* row = plane.data() + (size_t(p * d + k + l * passCntY) - firstRow) * width;
                 const uint8_t bit = byt[7 - l % 8];
                 for (int32_t x = box.xmin; x <= box.xmax; ++x) {
                     const uint8_t m = row[x];

@@ -535,3 +535,19 @@ TEST(HalftoneTest, CodesWithoutACounterCountAsNone)
     EXPECT_EQ(counts[0], 16 * 8 - 1);
     EXPECT_EQ(counts[1], 1);
 }
+
+TEST_F(LayerFiles, LayersLowInTheRasterStartAtTheirFirstPass)
+{
+    cmBasicData_t basic = basicData(30, 90);
+    basic.nozzleCnt = 8 * m_nozzleBytes;
+    basic.passCntY = m_passCntY; // 48 rows per pass
+    Probe probe(basic, cmInkControl_t());
+    LayerImages img(30, 90);
+    img.fillDisc(15, 70, 8, pixel_type::Color, rgba(40, 90, 200));
+    img.set(2, 85, pixel_type::Fixed, rgba(material::Support, 0, 0));
+    TzlLayer decoded;
+    checkLayer(probe, 0, img, OpacityParams(), decoded);
+    EXPECT_EQ(decoded.firstPass, 1);
+    EXPECT_EQ(decoded.lastPass, 1);
+    EXPECT_EQ(decoded.firstColumn, 2);
+}
