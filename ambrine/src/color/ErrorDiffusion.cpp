@@ -1,6 +1,6 @@
 #include "color/ErrorDiffusion.h"
 
-#include "EngineHooks.h"
+#include "color/ColorConsole.h"
 #include "color/PassInfo.h"
 
 #include <QString>
@@ -254,21 +254,21 @@ bool ErrorDiffusion::convert2Cmyka(ColorManage& cm, const std::vector<uint32_t>&
     try {
         if (type != colorManager_type_t::ICC) {
             if (!cm.rgb2CmykaByAIBin(colorBin, bytes, int(n), buffer.data())) {
-                enginePrintf("ambrine_error: rgb2CmykaByAIBin fail\n");
+                colorConsolePrintf("ambrine_error: rgb2CmykaByAIBin fail\n");
                 return false;
             }
         } else {
             uint32_t count = uint32_t(n);
             if (!cm.rgbaToCMYKA(iccRgb.c_str(), iccCmyk.c_str(), bytes, count, buffer.data())) {
-                enginePrintf("ambrine_error: rgbaToCMYKA fail\n");
+                colorConsolePrintf("ambrine_error: rgbaToCMYKA fail\n");
                 return false;
             }
         }
     } catch (const std::exception& e) {
-        enginePrintf("ambrine_error: CONVERT_CMYK_FAILED\n");
+        colorConsolePrintf("ambrine_error: CONVERT_CMYK_FAILED\n");
         throw std::runtime_error(e.what());
     } catch (...) {
-        enginePrintf("ambrine_error: CONVERT_CMYK_FAILED\n");
+        colorConsolePrintf("ambrine_error: CONVERT_CMYK_FAILED\n");
         throw;
     }
 #pragma omp parallel for schedule(static) if (n >= 65536)
@@ -489,14 +489,14 @@ bool ErrorDiffusion::setMaterial(const QString& path, const OpacityParams& opaci
         saveTZlFile(path, opacity);
         if (!compressTzl(path)) {
             // The layer never reached its archive: a save failure like any other.
-            enginePrintf("ambrine_error: SAVE_TZL_FAILED\n");
+            colorConsolePrintf("ambrine_error: SAVE_TZL_FAILED\n");
             return false;
         }
     } catch (const std::exception& e) {
-        enginePrintf("ambrine_error: SAVE_TZL_FAILED\n");
+        colorConsolePrintf("ambrine_error: SAVE_TZL_FAILED\n");
         throw std::runtime_error(e.what());
     } catch (...) {
-        enginePrintf("ambrine_error: SAVE_TZL_FAILED\n");
+        colorConsolePrintf("ambrine_error: SAVE_TZL_FAILED\n");
         throw;
     }
     const bool wantsTiff = (layerIdx >= 1 && layerIdx <= 9) || layerIdx == lastLayer - 1 ||

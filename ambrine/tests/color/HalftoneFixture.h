@@ -3,7 +3,7 @@
 // Layer images for halftoner tests and a halftoner that exposes its raster
 // and lets a test choose the rotation.
 
-#include "EngineHooks.h"
+#include "color/ColorConsole.h"
 #include "color/ErrorSufaceDiffusion.h"
 #include "color/PassInfo.h"
 
@@ -13,7 +13,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -112,24 +111,17 @@ inline Ambrine::cmBasicData_t basicData(int w, int h)
     return b;
 }
 
-// Collects the engine's console lines ("ambrine_error: ...") while alive.
+// Collects the "ambrine_error:" lines of the colour half.
 inline std::string& consoleLines()
 {
     static std::string lines;
     return lines;
 }
 
-class ConsoleCapture {
-public:
-    ConsoleCapture() : m_previous(Ambrine::EngineHooks::print)
-    {
-        consoleLines().clear();
-        Ambrine::EngineHooks::print = [](const char* line) { consoleLines() += line; };
-    }
-    ~ConsoleCapture() { Ambrine::EngineHooks::print = m_previous; }
-
-private:
-    std::function<void(const char*)> m_previous;
-};
+inline void captureConsole()
+{
+    consoleLines().clear();
+    Ambrine::setColorConsoleSink([](const char* line) { consoleLines() += line; });
+}
 
 } // namespace halftone_test

@@ -201,7 +201,7 @@ TEST(HalftoneTest, LookAheadUsesThePixelsPreparedOneLayerEarlier)
 
 TEST(HalftoneTest, ConversionFailuresReportTheirCodes)
 {
-    ConsoleCapture capture;
+    captureConsole();
     cmBasicData_t basic = basicData(16, 16);
     basic.isEstimate = true;
     basic.iccRgb = "/nonexistent.icm";
@@ -217,6 +217,7 @@ TEST(HalftoneTest, ConversionFailuresReportTheirCodes)
     Probe table(basic, cmInkControl_t());
     EXPECT_FALSE(table.genCMImg(0, imagesOf(&img), "", OpacityParams(), colorManager_type_t::AI));
     EXPECT_EQ(consoleLines(), "ambrine_error: rgb2CmykaByAIBin fail\n");
+    setColorConsoleSink(nullptr);
 }
 
 TEST(HalftoneTest, EstimateRunsGatherPassFiguresWithoutFiles)
@@ -269,7 +270,12 @@ TEST(HalftoneTest, EstimateRunsGatherPassFiguresWithoutFiles)
 
 class LayerFiles : public testing::Test {
 protected:
-    void SetUp() override { PassInfoSingleton::getInstance().clear(); }
+    void SetUp() override
+    {
+        PassInfoSingleton::getInstance().clear();
+        captureConsole();
+    }
+    void TearDown() override { setColorConsoleSink(nullptr); }
 
     // Halftones, then reads the archive back and compares it with the raster.
     // Layers after the first take the pixels prepared from the previous
@@ -309,7 +315,6 @@ protected:
             }
     }
 
-    ConsoleCapture m_capture;
     QTemporaryDir m_dir;
     int m_nozzleBytes = 2;
     int m_passCntY = 3;

@@ -1,0 +1,37 @@
+#include "color/ColorConsole.h"
+
+#include <atomic>
+#include <cstdarg>
+#include <cstdio>
+#include <string>
+
+namespace Ambrine {
+
+namespace {
+
+std::atomic<ColorConsoleSink> s_sink{nullptr};
+
+} // namespace
+
+void setColorConsoleSink(ColorConsoleSink sink) { s_sink.store(sink); }
+
+void colorConsolePrintf(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    va_list copy;
+    va_copy(copy, args);
+    const int n = std::vsnprintf(nullptr, 0, format, copy);
+    va_end(copy);
+    std::string line(size_t(n > 0 ? n : 0), '\0');
+    std::vsnprintf(line.data(), line.size() + 1, format, args);
+    va_end(args);
+    if (ColorConsoleSink sink = s_sink.load()) {
+        sink(line.c_str());
+    } else {
+        std::fputs(line.c_str(), stdout);
+        std::fflush(stdout);
+    }
+}
+
+} // namespace Ambrine
