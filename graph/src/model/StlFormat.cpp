@@ -337,9 +337,10 @@ int StlFormat::save(const std::string& path, const std::vector<PlacedMesh>& mode
         out.write("solid Brantel_EXPORT_STL\n");
         forEachTriangle(models, [&](const bramesh::Vector3& a, const bramesh::Vector3& b, const bramesh::Vector3& c) {
             const bramesh::Vector3 n = exportNormal(a, b, c);
-            out.printf("  facet normal %g %g %g\n    outer loop\n", n.x, n.y, n.z);
+            out.writeFloats("  facet normal ", {n.x, n.y, n.z});
+            out.write("    outer loop\n");
             for (const bramesh::Vector3* v : {&a, &b, &c}) {
-                out.printf("      vertex %g %g %g\n", v->x, v->y, v->z);
+                out.writeFloats("      vertex ", {v->x, v->y, v->z});
             }
             out.write("    endloop\n  endfacet\n");
             progress.advance();
