@@ -1,9 +1,6 @@
-#include "logging/BuildInfo.h"
+#include "driver/OptParser.h"
 
-#include <cstdio>
-
-int main()
+int main(int argc, char** argv)
 {
-    std::printf("Ambrine %s\n", tes::appVersion());
-    return 0;
+    return Ambrine::runEngine(argc, argv);
 }

@@ -19,6 +19,7 @@
 #include "graph/RenderSubMesh.h"
 #include "graph/Scene.h"
 #include "graph/Singleton.h"
+#include "FacetIndex.h"
 
 namespace graph {
 
@@ -328,6 +329,8 @@ void MeshModel::updateVolume(ProgressCallback progress, void* user)
         for (std::size_t t = 0; t + 2 < f.size(); t += 3) {
             if (progress)
                 progress(int(300 * (t / 3) / f.size()), user);
+            if (!detail::validFacet(v, f, t))
+                continue;
             volume += PublicFunc::calcTetraVolume(v[f[t]], v[f[t + 1]], v[f[t + 2]], apex);
         }
     }

@@ -11,7 +11,21 @@
 #include "graph/PublicFunc.h"
 #include "graph/RenderMesh.h"
 
+#include <algorithm>
+
 namespace graph {
+
+namespace {
+
+// The half-edge search follows every index; a broken facet list gets the
+// default plane instead.
+bool indicesInRange(const bramesh::Mesh& mesh)
+{
+    const std::size_t n = mesh.m_vertices.size();
+    return std::all_of(mesh.m_indices.begin(), mesh.m_indices.end(), [n](std::uint32_t i) { return i < n; });
+}
+
+} // namespace
 
 void PublicFunc::calcMeshLevelPlane(std::shared_ptr<RenderMesh> mesh)
 {
@@ -21,8 +35,9 @@ void PublicFunc::calcMeshLevelPlane(std::shared_ptr<RenderMesh> mesh)
     maths->generateNormal();
     bramesh::Plane plane(bramesh::Vector3::negativeUnitZ, bramesh::Vector3::zero);
     plane.d = 0.0f;
-    const bramesh::HalfEdgeMesh hem(maths->m_vertices, maths->m_indices);
-    if (!bramesh::MeshLevelHEM::getLevelPlane(hem, maths->m_normals, plane)) {
+    if (!indicesInRange(*maths) ||
+        !bramesh::MeshLevelHEM::getLevelPlane(bramesh::HalfEdgeMesh(maths->m_vertices, maths->m_indices),
+                                              maths->m_normals, plane)) {
         plane.normal = bramesh::Vector3::negativeUnitZ;
         plane.d = 0.0f;
     }
@@ -46,13 +61,18 @@ void PublicFunc::calcMeshModelLevelPlane(const MeshModel& model, bramesh::Plane&
     const auto& idx = maths->m_indices;
     std::vector<bramesh::Vector3> normals;
     normals.reserve(idx.size() / 3);
+    if (!indicesInRange(*maths)) {
+        out.normal = bramesh::Vector3::negativeUnitZ;
+        out.d = 0.0f;
+        return;
+    }
     for (std::size_t i = 0; i + 2 < idx.size(); i += 3) {
         bramesh::Vector3 n = (v[idx[i + 1]] - v[idx[i]]).cross(v[idx[i + 2]] - v[idx[i]]);
         n.normalise();
         normals.push_back(n);
     }
-    const bramesh::HalfEdgeMesh hem(v, idx);
-    if (!bramesh::MeshLevelHEM::getLevelPlane(hem, normals, out)) {
+    if (!indicesInRange(*maths) ||
+        !bramesh::MeshLevelHEM::getLevelPlane(bramesh::HalfEdgeMesh(v, idx), normals, out)) {
         out.normal = bramesh::Vector3::negativeUnitZ;
         out.d = 0.0f;
     }

@@ -9,6 +9,7 @@
 #include "graph/Material.h"
 #include "graph/MeshDefectData.h"
 #include "graph/RenderSubMesh.h"
+#include "FacetIndex.h"
 
 namespace graph {
 
@@ -140,8 +141,11 @@ void RenderMesh::generateNormal()
         const auto& f = sub->facets();
         normalIdx.reserve(f.size());
         for (std::size_t i = 0; i + 2 < f.size(); i += 3) {
-            bramesh::Vector3 n = facetNormal(m_vertices, f[i], f[i + 1], f[i + 2]);
-            n.normalise();
+            bramesh::Vector3 n;
+            if (detail::validFacet(m_vertices, f, i)) {
+                n = facetNormal(m_vertices, f[i], f[i + 1], f[i + 2]);
+                n.normalise();
+            }
             normalIdx.insert(normalIdx.end(), 3, table.indexOf(n));
         }
     }
@@ -155,6 +159,8 @@ void RenderMesh::generateVertexNormal()
     for (const auto& sub : m_subMeshes) {
         const auto& f = sub->facets();
         for (std::size_t i = 0; i + 2 < f.size(); i += 3) {
+            if (!detail::validFacet(m_vertices, f, i))
+                continue;
             const bramesh::Vector3 n = facetNormal(m_vertices, f[i], f[i + 1], f[i + 2]);
             m_vertexNormals[f[i]] += n;
             m_vertexNormals[f[i + 1]] += n;
@@ -191,6 +197,8 @@ void RenderMesh::getTriangle(std::uint32_t facet, bramesh::Vector3& v0, bramesh:
         const std::uint64_t n = f.size() / 3;
         if (facet < base + n) {
             const std::size_t k = std::size_t(facet - base) * 3;
+            if (!detail::validFacet(m_vertices, f, k))
+                return;
             v0 = m_vertices[f[k]];
             v1 = m_vertices[f[k + 1]];
             v2 = m_vertices[f[k + 2]];
@@ -236,8 +244,10 @@ std::shared_ptr<bramesh::Mesh> RenderMesh::toMesh() const
         const auto& f = sub->facets();
         mesh->m_indices.insert(mesh->m_indices.end(), f.begin(), f.end());
         for (std::size_t i = 0; i + 2 < f.size(); i += 3)
-            mesh->m_normals.push_back(
-                bramesh::Math::calculateFaceNormal(m_vertices[f[i]], m_vertices[f[i + 1]], m_vertices[f[i + 2]]));
+            mesh->m_normals.push_back(detail::validFacet(m_vertices, f, i)
+                                          ? bramesh::Math::calculateFaceNormal(m_vertices[f[i]], m_vertices[f[i + 1]],
+                                                                               m_vertices[f[i + 2]])
+                                          : bramesh::Vector3::zero);
     }
     mesh->updateBoundingBox();
     mesh->initShellsState();

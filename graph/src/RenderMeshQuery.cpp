@@ -15,6 +15,7 @@
 #include "graph/PublicFunc.h"
 #include "graph/RenderMesh.h"
 #include "graph/RenderSubMesh.h"
+#include "FacetIndex.h"
 
 namespace graph {
 
@@ -100,6 +101,8 @@ bool RenderMesh::pointPick(const bramesh::Ray& ray, float& distance, bramesh::Ve
     for (const auto& sub : m_subMeshes) {
         const auto& f = sub->facets();
         for (std::size_t i = 0; i + 2 < f.size(); i += 3, ++global) {
+            if (!detail::validFacet(m_vertices, f, i))
+                continue;
             const auto& a = m_vertices[f[i]];
             const auto& b = m_vertices[f[i + 1]];
             const auto& c = m_vertices[f[i + 2]];
@@ -136,6 +139,8 @@ bool RenderMesh::rectanglePick(std::vector<PickInfo>&, const bramesh::Matrix4& m
     for (const auto& sub : m_subMeshes) {
         const auto& f = sub->facets();
         for (std::size_t i = 0; i + 2 < f.size(); i += 3) {
+            if (!detail::validFacet(m_vertices, f, i))
+                continue;
             ring.clear();
             for (int k = 0; k < 3; ++k) {
                 const auto& v = m_vertices[f[i + k]];

@@ -138,67 +138,69 @@ std::shared_ptr<RenderMesh> Simple3DObject::makeTorus(float ringRadius, float tu
     });
 }
 
+namespace {
+
+// One end of a frustum: a flat disc or a hemisphere of radius r on the rim
+// at height z, closing upward (top) or downward (bottom). Rim vertices come
+// first, so the side strip can address them as base + j.
+void frustumEnd(Builder& b, float r, float z, std::uint32_t d, bool round, bool top)
+{
+    const std::uint32_t base = std::uint32_t(b.v.size());
+    const std::uint32_t o = d / 2;
+    const float quarter = bramesh::Math::halfPi;
+    if (!round) {
+        for (std::uint32_t j = 0; j < d; ++j)
+            b.v.push_back(ringPoint(r, int(j), int(d), z));
+        b.v.emplace_back(0.0f, 0.0f, z);
+        for (std::uint32_t k = 1; k <= d; ++k) {
+            if (top)
+                b.tri(base + d, base + k - 1, base + k % d);
+            else
+                b.tri(base + d, base + k % d, base + k - 1);
+        }
+        return;
+    }
+    for (std::uint32_t t = 0; t < o; ++t) {
+        const float phi = top ? float(o - t) * quarter / float(o) : quarter + float(t) * quarter / float(o);
+        for (std::uint32_t j = 0; j < d; ++j)
+            b.v.push_back(ringPoint(r * std::sin(phi), int(j), int(d), z + r * std::cos(phi)));
+    }
+    b.v.emplace_back(0.0f, 0.0f, top ? z + r : z - r);
+    for (std::uint32_t t = 0; t + 1 < o; ++t) {
+        for (std::uint32_t j = 0; j < d; ++j) {
+            const std::uint32_t a = base + t * d + j, c = base + t * d + (j + 1) % d;
+            if (top) {
+                b.tri(a, c, a + d);
+                b.tri(c, c + d, a + d);
+            } else {
+                b.tri(a, a + d, c + d);
+                b.tri(a, c + d, c);
+            }
+        }
+    }
+    const std::uint32_t pole = base + o * d, ring = base + (o - 1) * d;
+    for (std::uint32_t j = 0; j < d; ++j) {
+        if (top)
+            b.tri(pole, ring + j, ring + (j + 1) % d);
+        else
+            b.tri(ring + j, pole, ring + (j + 1) % d);
+    }
+}
+
+} // namespace
+
 std::shared_ptr<RenderMesh> Simple3DObject::makeFrustum(float topRadius, float bottomRadius, float height,
                                                         int segments, bool roundTop, bool roundBottom)
 {
     return guarded("Exception In makeFrustum, %s\n", [&] {
         const auto d = std::uint32_t(std::max(segments, 4));
         const std::uint32_t o = d / 2;
-        const std::uint32_t topVerts = roundTop ? o * d + 1 : d + 1;
-        const std::uint32_t bottomVerts = roundBottom ? o * d + 1 : d + 1;
-        const std::uint32_t tris = (roundTop ? (2 * o - 1) * d : d) + (roundBottom ? (2 * o - 1) * d : d) + 2 * d;
-        Builder b(topVerts + bottomVerts, tris);
-        const float quarter = bramesh::Math::halfPi;
-        // Top end.
-        if (roundTop) {
-            for (std::uint32_t t = 0; t < o; ++t) {
-                const float phi = float(o - t) * quarter / float(o);
-                for (std::uint32_t j = 0; j < d; ++j)
-                    b.v.push_back(ringPoint(topRadius * std::sin(phi), int(j), int(d), height + topRadius * std::cos(phi)));
-            }
-            b.v.emplace_back(0.0f, 0.0f, height + topRadius);
-            for (std::uint32_t t = 0; t + 1 < o; ++t) {
-                for (std::uint32_t j = 0; j < d; ++j) {
-                    const std::uint32_t a = t * d + j, c = t * d + (j + 1) % d;
-                    b.tri(a, c, a + d);
-                    b.tri(c, c + d, a + d);
-                }
-            }
-            for (std::uint32_t j = 0; j < d; ++j)
-                b.tri(o * d, (o - 1) * d + j, (o - 1) * d + (j + 1) % d);
-        } else {
-            for (std::uint32_t j = 0; j < d; ++j)
-                b.v.push_back(ringPoint(topRadius, int(j), int(d), height));
-            b.v.emplace_back(0.0f, 0.0f, height);
-            for (std::uint32_t k = 1; k <= d; ++k)
-                b.tri(d, k - 1, k % d);
-        }
-        // Bottom end.
+        const auto endVerts = [&](bool round) { return round ? o * d + 1 : d + 1; };
+        const auto endTris = [&](bool round) { return round ? (2 * o - 1) * d : d; };
+        Builder b(endVerts(roundTop) + endVerts(roundBottom), endTris(roundTop) + endTris(roundBottom) + 2 * d);
+        frustumEnd(b, topRadius, height, d, roundTop, true);
         const std::uint32_t B = std::uint32_t(b.v.size());
-        if (roundBottom) {
-            for (std::uint32_t t = 0; t < o; ++t) {
-                const float phi = quarter + float(t) * quarter / float(o);
-                for (std::uint32_t j = 0; j < d; ++j)
-                    b.v.push_back(ringPoint(bottomRadius * std::sin(phi), int(j), int(d), bottomRadius * std::cos(phi)));
-            }
-            b.v.emplace_back(0.0f, 0.0f, -bottomRadius);
-            for (std::uint32_t t = 0; t + 1 < o; ++t) {
-                for (std::uint32_t j = 0; j < d; ++j) {
-                    const std::uint32_t a = B + t * d + j, c = B + t * d + (j + 1) % d;
-                    b.tri(a, a + d, c + d);
-                    b.tri(a, c + d, c);
-                }
-            }
-            for (std::uint32_t j = 0; j < d; ++j)
-                b.tri(B + (o - 1) * d + j, B + o * d, B + (o - 1) * d + (j + 1) % d);
-        } else {
-            for (std::uint32_t j = 0; j < d; ++j)
-                b.v.push_back(ringPoint(bottomRadius, int(j), int(d), 0.0f));
-            b.v.emplace_back(0.0f, 0.0f, 0.0f);
-            for (std::uint32_t k = 1; k <= d; ++k)
-                b.tri(B + d, B + k % d, B + k - 1);
-        }
-        // Sides: vertices 0..d-1 are the top rim, B..B+d-1 the bottom rim.
+        frustumEnd(b, bottomRadius, 0.0f, d, roundBottom, false);
         for (std::uint32_t j = 0; j < d; ++j) {
             const std::uint32_t j2 = (j + 1) % d;
             b.tri(j, B + j, B + j2);

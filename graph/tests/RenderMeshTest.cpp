@@ -231,6 +231,32 @@ TEST(RenderMesh, RectanglePickOnScreen)
     EXPECT_TRUE(picks.empty());
 }
 
+TEST(RenderMesh, FacetsWithCornersOutsideTheVertexListAreNeverFollowed)
+{
+    auto mesh = quad();
+    mesh->createSubMesh()->facets() = {0, 1, 99};
+    mesh->generateNormal();
+    EXPECT_EQ(mesh->normals().back(), bramesh::Vector3(0, 0, 0));
+    EXPECT_EQ(mesh->toMesh()->m_normals.back(), bramesh::Vector3(0, 0, 0));
+    float d;
+    bramesh::Vector3 p, n;
+    int f = -1;
+    EXPECT_TRUE(mesh->pointPick(bramesh::Ray({0.7f, 0.2f, 1}, {0, 0, -1}), d, p, n, f));
+    EXPECT_EQ(f, 0);
+    bramesh::Vector3 a(7, 7, 7), b, c;
+    mesh->getTriangle(2, a, b, c);
+    EXPECT_EQ(a, bramesh::Vector3(7, 7, 7));
+    PublicFunc::calcMeshLevelPlane(mesh);
+    EXPECT_EQ(mesh->maxPlane().normal, bramesh::Vector3(0, 0, -1));
+    double proj[16];
+    PublicFunc::Ortho(proj, 0, 10, 0, 10, -1, 1);
+    const int viewport[4] = {0, 0, 100, 100};
+    std::vector<PickInfo> picks;
+    EXPECT_FALSE(mesh->rectanglePick(picks, bramesh::Matrix4::identity, proj, viewport, {50, 50}, {60, 60}));
+    auto model = std::make_shared<MeshModel>(mesh);
+    EXPECT_NEAR(model->getVolume(nullptr, nullptr), 0.0f, 1e-6f);
+}
+
 TEST(RenderMesh, DefectRecordsAreCurrentOnlyForTheirRevision)
 {
     auto mesh = quad();

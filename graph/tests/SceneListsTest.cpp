@@ -2,6 +2,8 @@
 
 #include <thread>
 
+#include <QVariant>
+
 #include "TestScene.h"
 #include "bramesh/MeshCheck.h"
 #include "graph/ColorManager.h"
@@ -130,6 +132,13 @@ TEST_F(SceneLists, GroupInfosAndDefaultNames)
 
 namespace graph::test {
 namespace {
+
+TEST_F(SceneLists, ModelPointersTravelInQVariants)
+{
+    auto m = addCube();
+    const QVariant v = QVariant::fromValue<ModelPtr>(m);
+    EXPECT_EQ(v.value<ModelPtr>(), m);
+}
 
 TEST_F(SceneLists, ModelsBuiltOnWorkerThreadsWhileTheSceneChanges)
 {

@@ -551,3 +551,21 @@ TEST_F(LayerFiles, LayersLowInTheRasterStartAtTheirFirstPass)
     EXPECT_EQ(decoded.lastPass, 1);
     EXPECT_EQ(decoded.firstColumn, 2);
 }
+
+TEST_F(LayerFiles, ShortRunsRampTheirOpacityWithoutDividingByZero)
+{
+    cmBasicData_t basic = basicData(40, 30);
+    basic.nozzleCnt = 8 * m_nozzleBytes;
+    basic.passCntY = m_passCntY;
+    Probe probe(basic, cmInkControl_t());
+    OpacityParams ramp; // a run of 5 layers: no whole ramp step
+    ramp.enable = true;
+    ramp.isUniform = false;
+    ramp.rampLayers = 5;
+    ramp.rampSteps = 0;
+    ramp.fromChannel = material::Clear;
+    ramp.toChannel = material::White;
+    TzlLayer decoded;
+    checkLayer(probe, 0, busyLayer(40, 30, 0), ramp, decoded);
+    EXPECT_EQ(decoded.bitCounts[material::Clear], 0); // probability 1 at layer 0
+}

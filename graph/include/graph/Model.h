@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include <QMetaType>
+
 #include "bramesh/AABB.h"
 #include "bramesh/Matrix3.h"
 #include "bramesh/Matrix4.h"
@@ -321,3 +323,6 @@ protected:
 using ModelPtr = std::shared_ptr<Model>;
 
 } // namespace graph
+
+// Models travel through queued signals (selection, loading results).
+Q_DECLARE_METATYPE(graph::ModelPtr)

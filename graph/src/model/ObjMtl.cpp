@@ -175,6 +175,16 @@ bool colorsPerVertex(const std::vector<PlacedMesh>& models)
     return any;
 }
 
+struct NormalHash
+{
+    std::size_t operator()(const std::array<float, 3>& n) const
+    {
+        std::uint32_t b[3];
+        std::memcpy(b, n.data(), sizeof b);
+        return (std::uint64_t(b[0]) * 0x9E3779B97F4A7C15ull) ^ (std::uint64_t(b[1]) * 0xC2B2AE3D27D4EB4Full) ^ b[2];
+    }
+};
+
 struct MtlOut
 {
     std::map<const MaterialData*, std::string> names;
@@ -232,7 +242,10 @@ int ObjFormat::save(const std::string& path, const std::vector<PlacedMesh>& mode
     const std::string mtlName = baseName(path) + ".mtl";
     bool anyMaterial = false;
     for (const PlacedMesh& pm : models) {
-        for (const SubMeshData& s : pm.mesh ? pm.mesh->subMeshes : std::vector<SubMeshData>{}) {
+        if (!pm.mesh) {
+            continue;
+        }
+        for (const SubMeshData& s : pm.mesh->subMeshes) {
             anyMaterial = anyMaterial || (s.colorMode == kColorMaterial && s.material);
         }
     }
@@ -245,7 +258,7 @@ int ObjFormat::save(const std::string& path, const std::vector<PlacedMesh>& mode
         }
         for (const bramesh::Vector3& v : pm.mesh->vertices) {
             const bramesh::Vector3 p = placePoint(pm.matrix, v);
-            out.printf("v %g %g %g\n", p.x, p.y, p.z);
+            out.writeFloats("v ", {p.x, p.y, p.z});
             progress.advance();
         }
         if (withColors) {
@@ -262,23 +275,25 @@ int ObjFormat::save(const std::string& path, const std::vector<PlacedMesh>& mode
     // Normals: one per triangle from its placed corners, as the renderer
     // computes them, shared when equal.
     std::vector<std::vector<std::uint32_t>> normalIdx;
-    std::map<std::array<float, 3>, std::uint32_t> normals;
+    std::unordered_map<std::array<float, 3>, std::uint32_t, NormalHash> normals;
     for (const PlacedMesh& pm : models) {
         if (!pm.mesh) {
             continue;
         }
         std::vector<std::uint32_t> per;
+        std::vector<bramesh::Vector3> v(pm.mesh->vertices.size());
+        for (std::size_t i = 0; i < v.size(); ++i) {
+            v[i] = placePoint(pm.matrix, pm.mesh->vertices[i]);
+        }
         for (const SubMeshData& s : pm.mesh->subMeshes) {
             for (std::size_t i = 0; i + 2 < s.facets.size(); i += 3) {
-                const auto& v = pm.mesh->vertices;
                 bramesh::Vector3 n{0, 0, 0};
                 if (s.facets[i] < v.size() && s.facets[i + 1] < v.size() && s.facets[i + 2] < v.size()) {
-                    n = exportNormal(placePoint(pm.matrix, v[s.facets[i]]), placePoint(pm.matrix, v[s.facets[i + 1]]),
-                                     placePoint(pm.matrix, v[s.facets[i + 2]]));
+                    n = exportNormal(v[s.facets[i]], v[s.facets[i + 1]], v[s.facets[i + 2]]);
                 }
                 const auto [it, added] = normals.emplace(std::array<float, 3>{n.x, n.y, n.z}, normals.size());
                 if (added) {
-                    out.printf("vn %g %g %g\n", n.x, n.y, n.z);
+                    out.writeFloats("vn ", {n.x, n.y, n.z});
                 }
                 per.push_back(it->second);
             }
@@ -290,7 +305,7 @@ int ObjFormat::save(const std::string& path, const std::vector<PlacedMesh>& mode
             continue;
         }
         for (const bramesh::Vector2& t : pm.mesh->coords) {
-            out.printf("vt %g %g\n", t.x, t.y);
+            out.writeFloats("vt ", {t.x, t.y});
             progress.advance();
         }
     }

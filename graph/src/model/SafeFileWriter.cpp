@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <charconv>
 #include <cstdarg>
 #include <cstdio>
 
@@ -29,6 +30,25 @@ void SafeFileWriter::flush()
 void SafeFileWriter::write(std::string_view bytes)
 {
     m_buffer.append(bytes);
+    if (m_buffer.size() >= kChunk) {
+        flush();
+    }
+}
+
+void SafeFileWriter::writeFloats(std::string_view prefix, std::initializer_list<float> values)
+{
+    m_buffer.append(prefix);
+    char text[32];
+    bool first = true;
+    for (float v : values) {
+        if (!first) {
+            m_buffer += ' ';
+        }
+        first = false;
+        const auto r = std::to_chars(text, text + sizeof text, v, std::chars_format::general, 6);
+        m_buffer.append(text, r.ptr);
+    }
+    m_buffer += '\n';
     if (m_buffer.size() >= kChunk) {
         flush();
     }

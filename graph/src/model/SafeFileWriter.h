@@ -5,6 +5,7 @@
 
 #include <QSaveFile>
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,9 @@ public:
     bool isOpen() const { return m_open; }
     void write(std::string_view bytes);
     void write(const void* data, std::size_t size) { write(std::string_view(static_cast<const char*>(data), size)); }
+    // The prefix, then the numbers in the stream's default format ("%g":
+    // six significant digits) separated by spaces, then a line feed.
+    void writeFloats(std::string_view prefix, std::initializer_list<float> values);
     // printf-style text for numbers; "%g" gives the stream's default format.
     void printf(const char* format, ...) __attribute__((format(printf, 2, 3)));
     // Flushes and renames over the target; false when anything failed.

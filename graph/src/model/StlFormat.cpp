@@ -101,8 +101,24 @@ int loadAscii(std::string_view text, MeshData& mesh, Progress& progress)
         parts.push_back(text.substr(pos, end - pos));
         pos = end + 1;
     }
+    // Waves of chunks keep progress reports on the calling thread and stop
+    // reading after an "endsolid" line that ends the file's data.
+    constexpr std::size_t kWave = 32;
     std::vector<AsciiChunk> chunks(parts.size());
-    parallelFor(parts.size(), [&](std::size_t i) { parseAsciiChunk(parts[i], chunks[i]); });
+    progress.setStep(80.0 / static_cast<double>(std::max<std::size_t>(parts.size(), 1)));
+    for (std::size_t w = 0; w < parts.size(); w += kWave) {
+        const std::size_t count = std::min(kWave, parts.size() - w);
+        parallelFor(count, [&](std::size_t i) { parseAsciiChunk(parts[w + i], chunks[w + i]); });
+        bool ended = false;
+        for (std::size_t i = 0; i < count; ++i) {
+            progress.advance();
+            ended = ended || chunks[w + i].ended;
+        }
+        if (ended) {
+            chunks.resize(w + count);
+            break;
+        }
+    }
     std::size_t facets = 0;
     std::size_t corners = 0;
     for (const AsciiChunk& c : chunks) {
@@ -112,7 +128,6 @@ int loadAscii(std::string_view text, MeshData& mesh, Progress& progress)
     if (facets == 0) {
         return -1;
     }
-    progress.report(50);
     std::vector<bramesh::Vector3> all;
     all.reserve(corners);
     for (const AsciiChunk& c : chunks) {
@@ -322,9 +337,10 @@ int StlFormat::save(const std::string& path, const std::vector<PlacedMesh>& mode
         out.write("solid Brantel_EXPORT_STL\n");
         forEachTriangle(models, [&](const bramesh::Vector3& a, const bramesh::Vector3& b, const bramesh::Vector3& c) {
             const bramesh::Vector3 n = exportNormal(a, b, c);
-            out.printf("  facet normal %g %g %g\n    outer loop\n", n.x, n.y, n.z);
+            out.writeFloats("  facet normal ", {n.x, n.y, n.z});
+            out.write("    outer loop\n");
             for (const bramesh::Vector3* v : {&a, &b, &c}) {
-                out.printf("      vertex %g %g %g\n", v->x, v->y, v->z);
+                out.writeFloats("      vertex ", {v->x, v->y, v->z});
             }
             out.write("    endloop\n  endfacet\n");
             progress.advance();

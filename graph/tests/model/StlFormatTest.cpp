@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <csignal>
 #include <sys/resource.h>
@@ -113,7 +114,13 @@ TEST(StlFormat, LargeAsciiFilesKeepOrderAcrossChunks)
     };
     modeltest::Scratch dir;
     MeshData all;
-    ASSERT_EQ(StlFormat::load(dir.write("a.stl", text(40000, "endsolid big\nsolid two\n")), all, nullptr, nullptr), 0);
+    std::vector<int> progress;
+    ASSERT_EQ(StlFormat::load(dir.write("a.stl", text(40000, "endsolid big\nsolid two\n")), all,
+                              [](int p, void* u) { static_cast<std::vector<int>*>(u)->push_back(p); }, &progress),
+              0);
+    ASSERT_GE(progress.size(), 2u);
+    EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+    EXPECT_EQ(progress.back(), 100);
     ASSERT_EQ(all.subMeshes[0].facets.size(), 120000u);
     EXPECT_EQ(all.vertices.size(), 120000u); // (t+k, k) repeats only within a triangle's own corners
     EXPECT_FLOAT_EQ(all.vertices[all.subMeshes[0].facets[3 * 39999]].x, 39999.f);

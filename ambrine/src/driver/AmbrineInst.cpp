@@ -1,0 +1,350 @@
+#include "driver/AmbrineInst.h"
+
+#include "Infill.h"
+#include "PreSupport.h"
+#include "Slice.h"
+#include "SliceUtils.h"
+#include "StlLoader.h"
+#include "Support.h"
+#include "SurfaceOverlay.h"
+#include "TriMesh.h"
+#include "color/PassInfo.h"
+#include "driver/Export.h"
+#include "driver/ImgProcThd.h"
+#include "driver/OmpException.h"
+#include "driver/PrintMgr.h"
+#include "driver/RunRecords.h"
+#include "driver/SliceRunState.h"
+#include "utils/PrxLoader.h"
+
+#include "common/ConfigParser.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <omp.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <stdexcept>
+
+namespace Ambrine {
+
+namespace {
+
+enum Stage { Load = 0, SizeStage = 1, SliceStage = 2, InitColor = 3, PreProc = 4 };
+
+uint32_t packColour(const QColor& c)
+{
+    return uint32_t(c.red()) | uint32_t(c.green()) << 8 | uint32_t(c.blue()) << 16 | uint32_t(c.alpha()) << 24;
+}
+
+// Prints the stage's error code and rethrows the failure as a standard
+// exception carrying its text (non-standard ones unchanged).
+template <typename Fn>
+void runStage(const char* code, Fn&& fn)
+{
+    try {
+        fn();
+    } catch (const std::exception& e) {
+        PrintMgr::printf("ambrine_error: %s\n", code);
+        throw std::runtime_error(e.what());
+    } catch (...) {
+        PrintMgr::printf("ambrine_error: %s\n", code);
+        throw;
+    }
+}
+
+int threadCount() { return std::max(1, omp_get_max_threads()); }
+
+// Waits for the image thread whenever post-processing is left; an abandoned
+// run first tells the thread to stop.
+class ImageThreadGuard {
+public:
+    explicit ImageThreadGuard(ImgProcThd& thread) : m_thread(thread) {}
+    ~ImageThreadGuard()
+    {
+        if (!m_completed)
+            m_thread.requestStop();
+        m_thread.wait();
+    }
+    void completed() { m_completed = true; }
+
+private:
+    ImgProcThd& m_thread;
+    bool m_completed = false;
+};
+
+} // namespace
+
+void AmbrineInst::validateConfig(const slicer_config_t& c)
+{
+    const float voxels[3] = {c.color.voxelSizeX, c.color.voxelSizeY, c.color.voxelSizeZ};
+    const char* names[3] = {"color.voxelSizeX", "color.voxelSizeY", "color.voxelSizeZ"};
+    const int32_t shell = int32_t(c.color.colorThickness * 10000.0f) + int32_t(c.color.backgroundThickness * 10000.0f);
+    for (int a = 0; a < 3; ++a) {
+        if (!(voxels[a] >= 0.01f && voxels[a] <= 1.0f))
+            throw std::invalid_argument(std::string(names[a]) + " must lie between 0.01 and 1 mm");
+        if (int32_t(voxels[a] * 10000.0f) > shell)
+            throw std::invalid_argument(std::string(names[a]) + " must not exceed the colour and background thickness");
+    }
+    if (c.color.nozzleCnt <= 0 || c.color.nozzleCnt % 8 != 0)
+        throw std::invalid_argument("color.nozzleCnt must be a positive multiple of 8");
+}
+
+void AmbrineInst::loadConfig(const opt_data_t& options, slicer_config_t& config)
+{
+    runStage("LOAD_CONFIG_FAILED", [&] {
+        if (!options.configPath.isEmpty())
+            ConfigParser(Variant::Engine).load(options.configPath, config);
+        else
+            PrxLoader().loadConfig(options.prxPath, config);
+        validateConfig(config);
+    });
+}
+
+void AmbrineInst::do_slice(const opt_data_t& options, ProgressCallback callback, void* user)
+{
+    SliceRunState run;
+    slice_data_t& data = run.data;
+    loadConfig(options, data.config);
+    const slicer_config_t& config = data.config;
+    ProgressMgr::init(options, config);
+    ProgressMgr::set_callback(callback, user);
+
+    model_data_t models;
+    runStage("LOAD_MODEL_FAILED", [&] { load_model(options, !options.prxPath.isEmpty(), config, models); });
+
+    if (config.color.isEstimate)
+        PassInfoSingleton::getInstance().clear();
+    ImageMap images;
+    BoxMap boxes;
+    const bool precomputed = !config.color.isEstimate && config.dither.enable;
+    if (precomputed)
+        getVdbImages(images, boxes, options.vdbPath);
+
+    prepare_proc(models, run);
+    prev_proc(options, models, data);
+    std::printf("slice layers: %d\n", data.layers.size());
+    std::fflush(stdout);
+    post_proc(2, precomputed ? std::move(images) : ImageMap{}, precomputed ? std::move(boxes) : BoxMap{}, options,
+              models, data);
+
+    if (config.color.isEstimate) {
+        // A model-list run has no job file; its figures go to the output folder.
+        const QString folder = options.prxPath.isEmpty() ? options.outputDir : QFileInfo(options.prxPath).path();
+        const QString path = folder + QDir::separator() + "passInfo.json";
+        if (PassInfoSingleton::getInstance().writeJson(path))
+            PrintMgr::printf("save passInfo to file: %s\n", path.toUtf8().constData());
+    }
+}
+
+void AmbrineInst::load_model(const opt_data_t& options, bool fromJobFile, const slicer_config_t& config,
+                             model_data_t& models)
+{
+    ProgressMgr::start(Load, "load");
+    if (fromJobFile) {
+        PrxLoader().loadModels(options.prxPath, config, models);
+    } else {
+        for (const opt_model_t& m : options.models) {
+            const uint32_t colour = packColour(m.surfaceColor);
+            if (m.format == 1) {
+                slc_ref_t ref;
+                ref.slc = std::make_shared<const SlcData>(SlcLoader::load(m.path));
+                ref.surfaceColorMode = 1;
+                ref.surfaceColor = int32_t(colour);
+                ref.backgroundColor = m.backgroundColor;
+                ref.infillColor = m.infillColor;
+                SliceUtils::setIdentity(ref.matrix);
+                models.slcRefs.push_back(std::move(ref));
+                models.slcModels.push_back(m);
+            } else {
+                tri_mesh_ref_t ref;
+                ref.mesh = StlLoader::load(m.path, colour);
+                ref.surfaceColorMode = 0;
+                ref.surfaceColor = 0;
+                ref.backgroundColor = m.backgroundColor;
+                ref.infillColor = m.infillColor;
+                ref.box[0] = ref.mesh->box[0];
+                ref.box[1] = ref.mesh->box[1];
+                models.meshRefs.push_back(std::move(ref));
+                models.meshModels.push_back(m);
+            }
+        }
+    }
+    ProgressMgr::finish(Load, "load");
+}
+
+void AmbrineInst::getVdbImages(ImageMap& images, BoxMap& boxes, const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        std::printf("open vdb json failed!");
+        std::fflush(stdout);
+        return;
+    }
+    const QJsonObject root = QJsonDocument::fromJson(file.readAll()).object();
+    const QJsonArray colours = root.value("img_color").toArray();
+    const QJsonArray types = root.value("img_tmp").toArray();
+    const QJsonArray box = root.value("img_box").toArray();
+    const QJsonArray index = root.value("img_idx").toArray();
+    for (int i = 0; i < colours.size(); ++i) {
+        const int key = index.at(i).toInt();
+        images[key] = QStringList{colours.at(i).toString(), types.at(i).toString()};
+        std::array<int, 4> b{0, 0, 0, 0};
+        const QJsonArray values = box.at(i).toArray();
+        if (box.at(i).isArray() && values.size() == 4)
+            for (int j = 0; j < 4; ++j)
+                b[size_t(j)] = values.at(j).toInt();
+        boxes[key] = b;
+    }
+}
+
+void AmbrineInst::prepare_proc(model_data_t& models, SliceRunState& run)
+{
+    slice_data_t& data = run.data;
+    const slicer_config_t& config = data.config;
+    ProgressMgr::start(SizeStage, "size");
+    Size::scale_models(models, config);
+    ProgressMgr::finish(SizeStage, "size");
+
+    std::vector<int> heights, heights2;
+    SliceUtils::getSliceHeights(config, models, heights, heights2);
+    const int n = int(heights.size());
+    data.layers.init(n);
+
+    ProgressMgr::start(SliceStage, "slice");
+    const int first = SliceUtils::getSurfaceOverlayExtraLowerCnt(config, models) +
+                      SliceUtils::getRaftNonRepeatedLayerCnt(config);
+    const int end = n - (SliceUtils::getSupportOverlayLayerCnt(config) +
+                         SliceUtils::getSurfaceOverlayExtraUpperCnt(config, models));
+    const int total = end - first;
+    const int step = std::min(total, 200);
+    SliceUtils::initExtandedLayers(data, models, heights);
+    for (int b = first, remaining = total; b < end; b += step, remaining -= step) {
+        const int count = std::min(remaining, step);
+        data.layers.set_cached_layer(b, b + count);
+        prepare_layer_polys(models, data, b, count, heights, heights2);
+        ProgressMgr::update(SliceStage, "slice", float(b + count - first) / float(total));
+    }
+    ProgressMgr::finish(SliceStage, "slice");
+
+    ProgressMgr::start(InitColor, "initColor");
+    run.colorData.init(models, config);
+    ProgressMgr::finish(InitColor, "initColor");
+}
+
+void AmbrineInst::prepare_layer_polys(model_data_t& models, slice_data_t& data, int first, int count,
+                                      const std::vector<int>& heights, const std::vector<int>& heights2)
+{
+    OmpException error;
+    const int chunk = (count + threadCount() - 1) / threadCount();
+    const int chunks = chunk > 0 ? (count + chunk - 1) / chunk : 0;
+#pragma omp parallel for schedule(static)
+    for (int i = 0; i < chunks; ++i) {
+        try {
+            Slice slice(models.meshRefs, models.meshModels, heights, heights2);
+            slice.doCraft(data, first + i * chunk, std::min(chunk, count - i * chunk));
+        } catch (...) {
+            error.captureException();
+        }
+    }
+    error.rethrow();
+    if (!models.slcRefs.empty()) {
+#pragma omp parallel for schedule(static)
+        for (int layer = first; layer < first + count; ++layer) {
+            try {
+                SliceSlc slc(models.slcRefs, models.slcModels, heights, heights2);
+                slc.doCraft(data, layer);
+            } catch (...) {
+                error.captureException();
+            }
+        }
+        error.rethrow();
+    }
+    SurfaceOverlay overlay(data, models);
+#pragma omp parallel for schedule(static)
+    for (int layer = first; layer < first + count; ++layer) {
+        try {
+            overlay.proc_layer_raw(data, layer);
+        } catch (...) {
+            error.captureException();
+        }
+    }
+    error.rethrow();
+}
+
+std::vector<std::pair<int, int>> AmbrineInst::preProcGroups(int layers, int threads)
+{
+    // The next group starts below the previous one's lowest layer: overlay
+    // volumes and pre-supports must not be made twice for one layer.
+    std::vector<std::pair<int, int>> groups;
+    for (int hi = layers - 1; hi >= 0;) {
+        const int lo = std::max(hi - threads, 0);
+        groups.emplace_back(hi, lo);
+        hi = lo - 1;
+    }
+    return groups;
+}
+
+void AmbrineInst::prev_proc(const opt_data_t& options, model_data_t& models, slice_data_t& data)
+{
+    ProgressMgr::start(PreProc, "preProc");
+    SurfaceOverlay overlay(data, models);
+    PreSupport preSupport(data.config, models);
+    const int s = data.layers.size();
+    const int m = SliceUtils::getMaxSurfaceOverlayLayerCnt(data.config, models);
+    const int v = SliceUtils::getSupportOverlayLayerCnt(data.config);
+    const int t = threadCount();
+    for (const auto& [hi, lo] : preProcGroups(s, t)) {
+        data.layers.set_cached_layer(hi - (t + m), hi + m + v + 1);
+        overlay.proc_layers(data, lo, hi + 1);
+        for (int layer = hi; layer >= lo; --layer)
+            preSupport.proc_layer(data, layer);
+        ProgressMgr::update(PreProc, "preProc", float(s - lo) / float(s));
+    }
+    ProgressMgr::finish(PreProc, "preProc");
+    ConfigParser(Variant::Engine).save(QString("%1/config").arg(options.outputDir), data.config);
+}
+
+void AmbrineInst::post_proc(int slicerType, ImageMap images, BoxMap boxes, const opt_data_t& options,
+                            model_data_t& models, slice_data_t& data)
+{
+    // Process-wide caches of the crafts and the colour image instance belong
+    // to one run.
+    Infill::s_roofDatasMap.clear();
+    Infill::s_topRoofLIdx = 0;
+    SupportBase::s_roofDatasMap.clear();
+    SupportBase::s_topRoofLIdx = 0;
+    Export::reset();
+
+    ImgProcThd thread(models, data, options);
+    thread.slicerType = slicerType;
+    if (!images.empty())
+        thread.setImg(images, boxes);
+    thread.start(QThread::InheritPriority);
+    {
+        ImageThreadGuard guard(thread);
+        const int lower = SliceUtils::getSliceRelatedLowerCnt(data.config) + thread.maxLead;
+        const int upper = SliceUtils::getSliceRelatedUpperCnt(data.config);
+        for (int layer = 0; layer < data.layers.size(); ++layer) {
+            data.layers.set_cached_layer(layer - lower, upper + layer + 1);
+            Infill().doCraft(data, layer);
+            proc_support(data, layer);
+            thread.set_ready_layer(layer);
+            if (!thread.wait_proc())
+                throw std::runtime_error("image proecess thread error.");
+        }
+        guard.completed();
+    }
+    if (!thread.succeeded())
+        throw std::runtime_error("image proecess thread error.");
+}
+
+void AmbrineInst::proc_support(slice_data_t& data, int layer) { runSupportCraft(data, layer); }
+
+} // namespace Ambrine

@@ -1,0 +1,361 @@
+#include "driver/ColorData.h"
+
+#include "TriMesh.h"
+#include "color/ColorMeshAdapter.h"
+#include "driver/OmpException.h"
+#include "driver/PrintMgr.h"
+
+#include "common/SlicerConfig.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+
+namespace Ambrine {
+
+namespace {
+
+constexpr int kInitColorStage = 3;
+constexpr const char* kInitColorName = "initColor";
+
+// The initialisation's progress is added from every sampling thread, once per
+// triangle and once per point: an atomic sum, and the console only hears of
+// it when it has grown by a thousandth.
+std::atomic<int64_t> s_progressNano{0};
+
+int32_t toUnitsTrunc(float mm) { return int32_t(mm * 10000.0f); }
+
+int32_t roundHalfAway(float v) { return int32_t(v + (v < 0 ? -0.5f : 0.5f)); }
+
+void addProgress(double delta)
+{
+    const int64_t add = int64_t(std::llround(delta * 1e9));
+    const int64_t before = s_progressNano.fetch_add(add, std::memory_order_relaxed);
+    const int64_t after = before + add;
+    if (before / 1000000 != after / 1000000)
+        ProgressMgr::update(kInitColorStage, kInitColorName, float(double(after) / 1e9));
+}
+
+} // namespace
+
+void ColorData::update_progerss(double delta, ColorData* data)
+{
+    if (!data || data->tree_cell >= 0)
+        return;
+    addProgress(delta);
+}
+
+void ColorData::init(model_data_t& models, const slicer_config_t& config)
+{
+    m_models = &models;
+    s_progressNano.store(0);
+    init_vals(config);
+    init_volume_voxelize_infos(models);
+    init_volume_color_datas(models);
+    init_progress_ratio(models);
+    prepare_color_points(0);
+    prepare_color_point_tree_map(0);
+    progress = double(s_progressNano.load()) / 1e9;
+}
+
+void ColorData::init_vals(const slicer_config_t& config)
+{
+    const float sizes[3] = {config.color.voxelSizeX, config.color.voxelSizeY, config.color.voxelSizeZ};
+    color_thickness = toUnitsTrunc(config.color.colorThickness);
+    shell_thickness = color_thickness + toUnitsTrunc(config.color.backgroundThickness);
+    for (int a = 0; a < 3; ++a) {
+        voxel_size[a] = toUnitsTrunc(sizes[a]);
+        // The sampler needs voxels of two units; a voxel wider than the shell
+        // would leave a grid cell of 0.
+        if (voxel_size[a] < 2 || voxel_size[a] > shell_thickness)
+            throw std::invalid_argument("invalid color voxel size.");
+        cell_size[a] = (shell_thickness / voxel_size[a]) * voxel_size[a];
+    }
+    band_cells = int16_t(std::max(shell_thickness, 100000) / cell_size[2]);
+    generated_cells = -1;
+    tree_cell = -1;
+    point_data.init_vals(voxel_size, &ColorData::update_progerss, this);
+    tree_adder.init_vals(cell_size, shell_thickness, &ColorData::update_progerss, this);
+}
+
+void ColorData::init_volume_voxelize_infos(const model_data_t& models)
+{
+    voxelize_infos.assign(models.meshRefs.size(), {});
+    const double vx = voxel_size[0], vy = voxel_size[1], vz = voxel_size[2];
+    const double a = double((voxel_size[0] + voxel_size[1] + voxel_size[2]) / 3);
+    for (size_t i = 0; i < models.meshRefs.size(); ++i) {
+        const tri_mesh_ref_t& ref = models.meshRefs[i];
+        volume_voxelize_info_t& info = voxelize_infos[i];
+        if (ref.mesh) {
+            info.surface_area = ref.mesh->getSurfaceArea();
+            const double n = a * info.surface_area / (vx * vy * vz);
+            const double maxZ = ref.box[1].z;
+            if (maxZ > 0) {
+                const double f = 1.0 - 2.0 * (double(band_cells) * cell_size[2]) / maxZ;
+                info.band_wise = f * n * 16.0 > double(ref.mesh->getDataMemUsage());
+            }
+        }
+        init_volume_voxelize_color_info(ref, info);
+    }
+}
+
+void ColorData::init_volume_voxelize_color_info(const tri_mesh_ref_t& ref, volume_voxelize_info_t& info) const
+{
+    info.surface_color_mode = ref.surfaceColorMode;
+    info.background_color = uint32_t(ref.backgroundColor);
+    info.infill_color = uint32_t(ref.infillColor);
+    if (ref.surfaceColorMode != 0) {
+        info.surface_color = uint32_t(ref.surfaceColor);
+        return;
+    }
+    info.surface_color = 0;
+    if (!ref.mesh || !ref.mesh->data || ref.mesh->data->groups.empty())
+        return;
+    const auto& groups = ref.mesh->data->groups;
+    if (groups[0].materials.empty())
+        return;
+    info.surface_color = groups[0].materials[0].color;
+    const bool oneSolidColour = std::all_of(groups.begin(), groups.end(), [&](const tri_face_group_t& g) {
+        return g.materials.size() == 1 && g.materials[0].type == 0 && g.materials[0].color == info.surface_color;
+    });
+    if (oneSolidColour)
+        info.surface_color_mode = 1;
+}
+
+void ColorData::init_volume_color_datas(const model_data_t& models)
+{
+    color_points.assign(models.meshRefs.size(), {});
+    for (size_t i = 0; i < models.meshRefs.size(); ++i) {
+        const int top = std::max<int>(zCell(models.meshRefs[i].box[1].z), -3);
+        color_points[i].resize(size_t(top + 3));
+    }
+    tree_maps.clear();
+    tree_maps.resize(models.meshRefs.size() + models.slcRefs.size());
+}
+
+void ColorData::init_progress_ratio(const model_data_t& models)
+{
+    double total = 0;
+    for (const volume_voxelize_info_t& info : voxelize_infos)
+        total += info.surface_area;
+    progress_ratios.assign(models.meshRefs.size(), 0.0);
+    for (size_t i = 0; i < models.meshRefs.size(); ++i) {
+        const tri_mesh_ref_t& ref = models.meshRefs[i];
+        size_t triangles = 0;
+        if (ref.mesh && ref.mesh->data)
+            for (const tri_face_group_t& g : ref.mesh->data->groups)
+                triangles += g.faces.size();
+        if (total > 0 && triangles > 0)
+            progress_ratios[i] = voxelize_infos[i].surface_area / total * 0.3 / double(triangles);
+    }
+    progress_weights[0] = 0.15;
+    progress_weights[1] = 0.55;
+    progress = 0;
+}
+
+void ColorData::prepare_color_data(const model_data_t&, int z)
+{
+    prepare_color_points(z);
+    prepare_color_point_tree_map(z);
+}
+
+void ColorData::prepare_color_points(int32_t z)
+{
+    if (!m_models)
+        return;
+    const int k = zCell(z);
+    // One band per step; a layer that jumps more than a band ahead takes
+    // several steps rather than missing the bands in between.
+    while (k + 1 >= generated_cells) {
+        std::vector<tri_mesh_ref_t>& refs = m_models->meshRefs;
+        OmpException error;
+        const int count = int(refs.size());
+#pragma omp parallel for schedule(dynamic, 1)
+        for (int i = 0; i < count; ++i) {
+            try {
+                tri_mesh_ref_t& ref = refs[size_t(i)];
+                if (!ref.mesh)
+                    continue;
+                int32_t zMin = -cell_size[2];
+                int32_t zMax = ref.box[1].z + 1;
+                if (voxelize_infos[size_t(i)].band_wise) {
+                    if (generated_cells >= 0)
+                        zMin = generated_cells * cell_size[2];
+                    zMax = std::max(zMin, 0) + band_cells * cell_size[2];
+                }
+                generate_color_points(ref, size_t(i), zMin, zMax);
+                if (zMax > ref.box[1].z)
+                    ref.mesh.reset();
+            } catch (...) {
+                error.captureException();
+            }
+        }
+        error.rethrow();
+        generated_cells = std::max(generated_cells, 0) + band_cells;
+    }
+}
+
+void ColorData::generate_color_points(const tri_mesh_ref_t& ref, size_t mesh, int32_t zMin, int32_t zMax)
+{
+    const volume_voxelize_info_t& info = voxelize_infos[mesh];
+    if (info.surface_color_mode == 2 && info.surface_color == info.background_color &&
+        info.surface_color == info.infill_color)
+        return;
+    ColorPointItems items;
+    {
+        const ColorMeshView view = colorMeshOf(ref);
+        items = point_data.get_mesh_color_point_data(view.mesh, zMin, zMax, double(float(progress_ratios[mesh])));
+    }
+    std::vector<std::vector<color_point_t>>& entries = color_points[mesh];
+    while (!items.blocks.empty()) {
+        uint32_t used = 0;
+        const auto block = items.popBlock(used);
+        for (uint32_t j = 0; j < used; ++j) {
+            const color_point_data_t& d = block[j].second;
+            const float inv = 1.0f / float(d.count);
+            color_point_t p;
+            p.point = {roundHalfAway(d.sum_x * inv), roundHalfAway(d.sum_y * inv), roundHalfAway(d.sum_z * inv)};
+            const int32_t sums[4] = {d.sum_c0, d.sum_c1, d.sum_c2, d.sum_c3};
+            uint32_t colour = 0;
+            for (int b = 0; b < 4; ++b)
+                colour |= (uint32_t(uint8_t(int32_t(float(sums[b]) * inv + 0.5f)))) << (8 * b);
+            p.color = colour;
+            const int entry = zCell(p.point.z) + 1;
+            if (entry < 0 || size_t(entry) >= entries.size())
+                continue;
+            entries[size_t(entry)].push_back(p);
+        }
+    }
+    for (std::vector<color_point_t>& e : entries)
+        e.shrink_to_fit();
+}
+
+size_t ColorData::get_total_color_points_cnt(int16_t k) const
+{
+    size_t count = 0;
+    for (const auto& entries : color_points)
+        for (int j = k; j <= k + 2; ++j)
+            if (j >= 0 && size_t(j) < entries.size())
+                count += entries[size_t(j)].size();
+    return count;
+}
+
+void ColorData::prepare_color_point_tree_map(int32_t z)
+{
+    const int16_t k = zCell(z);
+    if (k < 0 || k == tree_cell)
+        return;
+    const size_t total = get_total_color_points_cnt(k);
+    const double step = progress_weights[0] / double(std::max<size_t>(total, 1));
+    const int meshes = int(color_points.size());
+    std::vector<std::vector<ColorPointTree*>> perMesh(static_cast<size_t>(meshes));
+    OmpException error;
+#pragma omp parallel for schedule(dynamic, 1)
+    for (int i = 0; i < meshes; ++i) {
+        try {
+            ColorTreeMap& map = tree_maps[size_t(i)];
+            tree_adder.add_color_points(map, color_points[size_t(i)], k, step);
+            for (auto& item : map.items)
+                perMesh[size_t(i)].push_back(&item.second);
+        } catch (...) {
+            error.captureException();
+        }
+    }
+    error.rethrow();
+    std::vector<ColorPointTree*> trees;
+    for (auto& list : perMesh)
+        trees.insert(trees.end(), list.begin(), list.end());
+    const int count = int(trees.size());
+    const bool reporting = tree_cell < 0;
+#pragma omp parallel for schedule(dynamic, 1)
+    for (int t = 0; t < count; ++t) {
+        try {
+            trees[size_t(t)]->build_tree();
+            if (reporting)
+                addProgress(progress_weights[1] / count);
+        } catch (...) {
+            error.captureException();
+        }
+    }
+    error.rethrow();
+    tree_cell = k;
+}
+
+bool ColorData::get_color(int volume, const Point3i32& p, int& mode, uint32_t& color) const
+{
+    if (volume < 0 || size_t(volume) >= tree_maps.size() || size_t(volume) >= voxelize_infos.size())
+        return false;
+    const ColorTreeMap::Item::first_type key{gridCell(p.x, cell_size[0]), gridCell(p.y, cell_size[1])};
+    const ColorPointTree* tree = tree_maps[size_t(volume)].find(key);
+    if (!tree)
+        return false;
+    const volume_voxelize_info_t& info = voxelize_infos[size_t(volume)];
+    if (info.surface_color_mode != 0)
+        return get_color_solid_surface(info, *tree, p, mode, color);
+    return get_color_non_solid_surface(info, *tree, p, mode, color);
+}
+
+bool ColorData::get_color_solid_surface(const volume_voxelize_info_t& info, const ColorPointTree& tree,
+                                        const Point3i32& p, int& mode, uint32_t& color) const
+{
+    const int32_t e = color_thickness;
+    const int32_t s = shell_thickness;
+    const auto surface = [&] {
+        mode = info.surface_color_mode;
+        color = info.surface_color;
+        return true;
+    };
+    if (info.background_color == 0xFFFFFFFFu && info.infill_color == 0xFFFFFFFFu)
+        return surface();
+    int32_t radius = -1;
+    if (info.surface_color_mode == 2 && info.surface_color == info.background_color)
+        radius = s;
+    else if (info.background_color == info.infill_color)
+        radius = e;
+    else if (e == s)
+        radius = s;
+    if (radius >= 0)
+        return tree.find_color(p, radius) ? surface() : false;
+    switch (tree.find_color(p, e, s)) {
+    case 1:
+        return surface();
+    case 2:
+        mode = 2;
+        color = info.background_color;
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool ColorData::get_color_non_solid_surface(const volume_voxelize_info_t& info, const ColorPointTree& tree,
+                                            const Point3i32& p, int& mode, uint32_t& color) const
+{
+    const int32_t e = color_thickness;
+    const int32_t s = shell_thickness;
+    uint32_t found = 0;
+    if (info.background_color == info.infill_color || e == s) {
+        if (!tree.find_nearest_color(p, info.background_color == info.infill_color ? e : s, found))
+            return false;
+        mode = 0;
+        color = found;
+        return true;
+    }
+    switch (tree.find_nearest_color(p, e, s, found)) {
+    case 1:
+        mode = 0;
+        color = found;
+        return true;
+    case 2:
+        mode = 2;
+        color = info.background_color;
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace Ambrine

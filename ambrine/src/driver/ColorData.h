@@ -1,0 +1,82 @@
+#pragma once
+
+// The surface colours of every coloured mesh of one run: sampled into
+// averaged colour points per colour voxel, filed by z cell, and for the z
+// cell of the current layer spread into a grid of colour point trees that
+// answer the layer drawing's per-pixel colour queries. Memory stays bounded:
+// large meshes are sampled band by band and released once sampled, and the
+// points of a z cell are freed once the grid has moved past it.
+
+#include "ColorSource.h"
+#include "color/AddTreeColorPoint.h"
+#include "color/ColorPointData.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace Ambrine {
+
+struct slicer_config_t;
+
+struct volume_voxelize_info_t {
+    bool band_wise = false;
+    surface_color_mode_t surface_color_mode = 0;
+    uint32_t surface_color = 0;
+    uint32_t background_color = 0;
+    uint32_t infill_color = 0;
+    double surface_area = 0.0;
+};
+
+class ColorData final : public ColorSource {
+public:
+    // After slicing: sizes, per-mesh information, the points of the first
+    // band and the grid of z cell 0. Releases meshes it has sampled whole.
+    // Throws std::invalid_argument for voxel sizes the grid cannot use.
+    void init(model_data_t& models, const slicer_config_t& config);
+    // Once per layer, heights non-decreasing, never during get_color.
+    void prepare_color_data(const model_data_t& models, int z) override;
+    bool get_color(int volume, const Point3i32& p, int& mode, uint32_t& color) const override;
+
+    static void update_progerss(double delta, ColorData* data);
+
+    int16_t treeCell() const { return tree_cell; }
+    int32_t generatedCells() const { return generated_cells; }
+    const int32_t* cellSize() const { return cell_size; }
+    const std::vector<volume_voxelize_info_t>& voxelizeInfos() const { return voxelize_infos; }
+    double initProgress() const { return progress; }
+
+private:
+    void init_vals(const slicer_config_t& config);
+    void init_volume_voxelize_infos(const model_data_t& models);
+    void init_volume_voxelize_color_info(const tri_mesh_ref_t& ref, volume_voxelize_info_t& info) const;
+    void init_volume_color_datas(const model_data_t& models);
+    void init_progress_ratio(const model_data_t& models);
+    void prepare_color_points(int32_t z);
+    void generate_color_points(const tri_mesh_ref_t& ref, size_t mesh, int32_t zMin, int32_t zMax);
+    void prepare_color_point_tree_map(int32_t z);
+    size_t get_total_color_points_cnt(int16_t k) const;
+    bool get_color_solid_surface(const volume_voxelize_info_t& info, const ColorPointTree& tree,
+                                 const Point3i32& p, int& mode, uint32_t& color) const;
+    bool get_color_non_solid_surface(const volume_voxelize_info_t& info, const ColorPointTree& tree,
+                                     const Point3i32& p, int& mode, uint32_t& color) const;
+    int16_t zCell(int32_t z) const { return gridCell(z, cell_size[2]); }
+
+    int32_t voxel_size[3] = {2, 2, 2};
+    int32_t cell_size[3] = {1, 1, 1};
+    int32_t color_thickness = 0;
+    int32_t shell_thickness = 0;
+    int16_t band_cells = 1;
+    int32_t generated_cells = -1; // wider than a z cell so the band count cannot wrap
+    int16_t tree_cell = -1;
+    std::vector<volume_voxelize_info_t> voxelize_infos;
+    std::vector<std::vector<std::vector<color_point_t>>> color_points;
+    std::vector<ColorTreeMap> tree_maps;
+    GetColorPointData point_data;
+    AddTreeColorPoint tree_adder;
+    std::vector<double> progress_ratios;
+    double progress_weights[2] = {0.15, 0.55};
+    double progress = 0.0;
+    model_data_t* m_models = nullptr;
+};
+
+} // namespace Ambrine

@@ -1,0 +1,449 @@
+// Whole engine runs through the program's command line: generated solid,
+// vertex-coloured and textured models, from STL lists and from job files,
+// with the layer archives decoded back and checked against the console.
+
+#include "JobFile.h"
+#include "TzlDecoder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+
+using namespace enginetest;
+
+namespace {
+
+// The engine's default head.
+constexpr int kNozzleCnt = 176;
+
+struct EngineRun {
+    int exitCode = -1;
+    bool exitedNormally = false;
+    QStringList lines;
+    QString errors;
+    bool has(const QString& line) const { return lines.contains(line); }
+};
+
+QStringList resourceArgs()
+{
+    const QString r = QStringLiteral(TES_RESOURCES_DIR) + "/engine/";
+    return {"--rgb", r + "rgb.icm", "--cmyk", r + "cmyk.icc", "--table", r + "toneTable.txt", "--colorbin",
+            r + "rgb_cmyk.bin"};
+}
+
+EngineRun runEngine(const QStringList& args)
+{
+    QProcess p;
+    p.start(QStringLiteral(TES_RUNTIME_DIR) + "/Ambrine", args);
+    EngineRun run;
+    if (!p.waitForFinished(600000)) {
+        p.kill();
+        p.waitForFinished();
+        ADD_FAILURE() << "engine did not end";
+        return run;
+    }
+    run.exitedNormally = p.exitStatus() == QProcess::NormalExit;
+    run.exitCode = p.exitCode();
+    run.lines = QString::fromLocal8Bit(p.readAllStandardOutput()).split('\n');
+    run.errors = QString::fromLocal8Bit(p.readAllStandardError());
+    return run;
+}
+
+std::vector<uint8_t> stlCube(float s, float ox, float oy)
+{
+    const float v[8][3] = {{0, 0, 0}, {s, 0, 0}, {0, s, 0}, {s, s, 0}, {0, 0, s}, {s, 0, s}, {0, s, s}, {s, s, s}};
+    const JobMesh m = cubeMesh(1, {0, 0, 0});
+    std::vector<uint8_t> out(84, 0);
+    const uint32_t n = uint32_t(m.groups[0].faces.size());
+    std::memcpy(out.data() + 80, &n, 4);
+    for (const Tri& t : m.groups[0].faces) {
+        float rec[12] = {};
+        for (int k = 0; k < 3; ++k) {
+            rec[3 + 3 * k] = v[t[size_t(k)]][0] + ox;
+            rec[4 + 3 * k] = v[t[size_t(k)]][1] + oy;
+            rec[5 + 3 * k] = v[t[size_t(k)]][2];
+        }
+        const auto* b = reinterpret_cast<const uint8_t*>(rec);
+        out.insert(out.end(), b, b + sizeof rec);
+        out.push_back(0);
+        out.push_back(0);
+    }
+    return out;
+}
+
+// The layer files of a complete run, decoded.
+struct LayerSet {
+    std::vector<TzlLayer> layers; // by file number
+    int64_t totals[8] = {};
+};
+
+// Statistics block as printed.
+struct Statistics {
+    std::vector<int64_t> cmykwts;
+    int channelTotals = -1;
+    QStringList channelResult;
+};
+
+class EngineRunTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        m_out = m_dir.filePath("out");
+        QDir().mkpath(m_out);
+    }
+
+    QString writeFile(const QString& name, const QByteArray& bytes)
+    {
+        const QString path = m_dir.filePath(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return path;
+    }
+
+    // A small print area keeps the layers light: 256 x 256 pixels over 30 mm.
+    static std::string configText(const std::string& extra = "")
+    {
+        return "[precision]\nlayerHeight=0.1\n[poly2img]\nsizeX=30\nsizeY=30\npixelX=256\npixelY=256\n"
+               "[support]\nenable=false\n" +
+               extra;
+    }
+
+    QString writeConfig(const std::string& extra = "")
+    {
+        return writeFile("cfg.ini", QByteArray::fromStdString(configText(extra)));
+    }
+
+    QString writeStl(const QString& name, float size = 5, float ox = 10, float oy = 10)
+    {
+        const std::vector<uint8_t> b = stlCube(size, ox, oy);
+        return writeFile(name, QByteArray(reinterpret_cast<const char*>(b.data()), int(b.size())));
+    }
+
+    EngineRun runModel(const QString& config, const QString& models)
+    {
+        return runEngine(QStringList{"-C", config, "-M", models, "-O", m_out} + resourceArgs());
+    }
+
+    EngineRun runJob(const QString& job) { return runEngine(QStringList{"-X", job, "-O", m_out} + resourceArgs()); }
+
+    // Console protocol and files of a run that ended well; decodes every
+    // layer archive.
+    void checkCompleteRun(const EngineRun& run, LayerSet& set, Statistics& stats, bool writesLayers = true)
+    {
+        ASSERT_TRUE(run.exitedNormally);
+        ASSERT_EQ(run.exitCode, 0) << run.lines.join('\n').toStdString();
+        static const QRegularExpression sliceLine("^slice: (\\d+)/(\\d+)$");
+        int expected = 0, total = -1;
+        bool sawProgress = false;
+        for (const QString& line : run.lines) {
+            sawProgress |= line.startsWith("progress: ");
+            const auto m = sliceLine.match(line);
+            if (!m.hasMatch())
+                continue;
+            EXPECT_EQ(m.captured(1).toInt(), expected++);
+            if (total < 0)
+                total = m.captured(2).toInt();
+            EXPECT_EQ(m.captured(2).toInt(), total);
+        }
+        EXPECT_TRUE(sawProgress);
+        ASSERT_GE(total, 0);
+        EXPECT_EQ(expected, total + 1) << "the last slice line shows the total";
+        readStatistics(run, stats);
+        ASSERT_EQ(stats.cmykwts.size(), 7u);
+        EXPECT_TRUE(QFileInfo::exists(m_out + "/config"));
+        QFile log(m_out + "/output.log");
+        ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+        const QString logText = QString::fromLocal8Bit(log.readAll());
+        EXPECT_TRUE(logText.startsWith("main thread: "));
+        EXPECT_TRUE(logText.contains(QString("slice: %1/%1\n").arg(total)));
+        EXPECT_TRUE(logText.contains("CMImageEnd\n"));
+        EXPECT_FALSE(QFileInfo::exists(m_out + QString("/cm-%1.zip").arg(total + 1)));
+        if (!writesLayers) {
+            EXPECT_FALSE(QFileInfo::exists(m_out + "/cm-0.zip")) << "an estimate only counts";
+            return;
+        }
+        for (int i = 0; i <= total; ++i) {
+            const QString zip = m_out + QString("/cm-%1.zip").arg(i);
+            std::string name, why;
+            std::vector<uint8_t> bytes;
+            ASSERT_TRUE(readOnlyZipEntry(zip.toStdString(), name, bytes)) << zip.toStdString();
+            EXPECT_EQ(name, QString("cm-%1.tzl").arg(i).toStdString());
+            TzlLayer layer;
+            ASSERT_TRUE(decodeTzl(bytes, kNozzleCnt, 1, layer, why)) << why;
+            for (int c = 0; c < 8; ++c)
+                set.totals[c] += layer.bitCounts[c];
+            set.layers.push_back(std::move(layer));
+        }
+        QProcess unzip;
+        unzip.start("unzip", {"-tq", m_out + QString("/cm-%1.zip").arg(total)});
+        if (unzip.waitForFinished(60000) && unzip.exitStatus() == QProcess::NormalExit) {
+            EXPECT_EQ(unzip.exitCode(), 0) << unzip.readAllStandardOutput().toStdString();
+        }
+    }
+
+    static void readStatistics(const EngineRun& run, Statistics& stats)
+    {
+        for (int i = 0; i < run.lines.size(); ++i) {
+            const QString& line = run.lines[i];
+            if (line.startsWith("CMYKWTSResult: ")) {
+                for (const QString& v : line.mid(15).split('-'))
+                    stats.cmykwts.push_back(v.toLongLong());
+                ASSERT_LT(i + 5, run.lines.size());
+                EXPECT_TRUE(run.lines[i + 1].startsWith("ChannelTotals: "));
+                stats.channelTotals = run.lines[i + 1].mid(15).toInt();
+                stats.channelResult = run.lines[i + 2].mid(15).split('-');
+                EXPECT_TRUE(run.lines[i + 3].startsWith("IntervalCnt: "));
+                EXPECT_TRUE(run.lines[i + 4].startsWith("ChannelIntervalResult: "));
+                EXPECT_EQ(run.lines[i + 5], "CMImageEnd");
+            }
+        }
+    }
+
+    // Every coloured pixel carries exactly one ink, and the inks of all files
+    // add up to the printed usage (C, M, Y, K, W, T, S).
+    static void checkInksMatchStatistics(const LayerSet& set, const Statistics& stats)
+    {
+        for (const TzlLayer& layer : set.layers)
+            for (uint8_t m : layer.materials)
+                ASSERT_NE(m, 255) << "two channels fired on one pixel";
+        const int codes[7] = {2, 3, 4, 5, 6, 7, 1};
+        for (int i = 0; i < 7; ++i)
+            EXPECT_EQ(set.totals[codes[i]], stats.cmykwts[size_t(i)]) << "channel " << i;
+        ASSERT_GE(stats.channelTotals, 0);
+        EXPECT_EQ(stats.channelResult.size(), stats.channelTotals + 1); // trailing '-'
+    }
+
+    // Pixels with any material in one layer file.
+    static int64_t printedPixels(const TzlLayer& layer)
+    {
+        int64_t n = 0;
+        for (uint8_t m : layer.materials)
+            n += m != 0;
+        return n;
+    }
+
+    QTemporaryDir m_dir;
+    QString m_out;
+};
+
+} // namespace
+
+TEST_F(EngineRunTest, SolidCubeFromModelList)
+{
+    const EngineRun run = runModel(writeConfig(), "file:" + writeStl("cube.stl"));
+    LayerSet set;
+    Statistics stats;
+    checkCompleteRun(run, set, stats);
+    ASSERT_EQ(set.layers.size(), 50u); // 5 mm of 0.1 mm layers, no raft
+    checkInksMatchStatistics(set, stats);
+    EXPECT_GT(stats.cmykwts[0], 0); // blue: cyan and magenta
+    EXPECT_GT(stats.cmykwts[1], 0);
+    EXPECT_EQ(stats.cmykwts[6], 0); // no support
+    // A middle layer covers the cube's 5 mm square: (5 / 30 * 256)^2 pixels
+    // at the raster's resolution.
+    const TzlLayer& mid = set.layers[25];
+    ASSERT_EQ(int64_t(mid.materials.size()), int64_t(mid.width) * mid.height);
+    const double side = 5.0 / 30.0 * 256.0;
+    const double expected = side * side * double(mid.width) * mid.height / (256.0 * 256.0);
+    EXPECT_NEAR(double(printedPixels(mid)), expected, expected * 0.08);
+    EXPECT_TRUE(run.has("CMImage: 0/49"));
+    EXPECT_TRUE(run.has("slice layers: 50"));
+}
+
+TEST_F(EngineRunTest, TwoModelsAndRepeatedRaft)
+{
+    // Raft layers without supports are repeats of the bottom layer.
+    const QString cfg = writeConfig("[raft]\nlayerCnt=3\n");
+    const QString models = "file:" + writeStl("a.stl", 2, 4, 4) + "*file:" + writeStl("b.stl", 3, 15, 15);
+    const EngineRun run = runModel(cfg, models);
+    LayerSet set;
+    Statistics stats;
+    checkCompleteRun(run, set, stats);
+    checkInksMatchStatistics(set, stats);
+    ASSERT_GE(set.layers.size(), 31u);
+    const int repeats = int(set.layers.size()) - 30;
+    for (int i = 1; i < repeats; ++i)
+        EXPECT_EQ(printedPixels(set.layers[size_t(i)]), printedPixels(set.layers[0]));
+}
+
+TEST_F(EngineRunTest, VertexColouredAndTexturedJobs)
+{
+    struct Case {
+        const char* name;
+        int materialType;
+        int inkExpected;  // index in C, M, Y, K
+        int inkAbsent;
+    };
+    // Red vertices: magenta and yellow, little cyan; a green texture: cyan
+    // and yellow, little magenta.
+    const Case cases[] = {{"vertex", 1, 1, 0}, {"texture", 2, 2, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(m_out).removeRecursively();
+        QDir().mkpath(m_out);
+        JobMesh mesh = cubeMesh(5, {10, 10, 0});
+        JobGroup& g = mesh.groups[0];
+        g.materialType = c.materialType;
+        std::vector<QByteArray> textures;
+        if (c.materialType == 1) {
+            mesh.colors.assign(8, 0xff0000ffu); // R = 255, A = 255
+            g.colorIdx = g.faces;
+        } else {
+            for (int i = 0; i < 8; ++i)
+                mesh.uvs.push_back({0.25f + 0.5f * float(i & 1), 0.25f + 0.5f * float((i >> 1) & 1)});
+            g.uvIdx = g.faces;
+            textures.push_back(pngImage(4, 4, 0xff00ff00u));
+        }
+        const QString job = writeFile(QString("%1.prx").arg(c.name),
+                                      jobFile(configText(), {JobEntry{}}, {mesh}, textures));
+        const EngineRun run = runJob(job);
+        LayerSet set;
+        Statistics stats;
+        checkCompleteRun(run, set, stats);
+        checkInksMatchStatistics(set, stats);
+        EXPECT_GT(stats.cmykwts[size_t(c.inkExpected)], 10 * stats.cmykwts[size_t(c.inkAbsent)] + 10);
+        EXPECT_GT(stats.cmykwts[2], 0); // yellow in both
+    }
+}
+
+TEST_F(EngineRunTest, EstimateRunWritesPassInformationBesideTheJob)
+{
+    const QString job = writeFile("est.prx", jobFile(configText("[color]\nisEstimate=true\n"), {JobEntry{}},
+                                                     {cubeMesh(2, {5, 5, 0})}));
+    const EngineRun run = runJob(job);
+    LayerSet set;
+    Statistics stats;
+    checkCompleteRun(run, set, stats, false);
+    const QString path = QFileInfo(job).path() + "/passInfo.json";
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QJsonDocument doc = QJsonDocument::fromJson(f.readAll());
+    ASSERT_FALSE(doc.isNull());
+    EXPECT_TRUE(run.has("save passInfo to file: " + path));
+    const QByteArray text = doc.toJson();
+    for (const char* key : {"layerCnt", "passCnt", "cCnt", "sCnt"})
+        EXPECT_TRUE(text.contains(key)) << key;
+}
+
+TEST_F(EngineRunTest, CommandLineErrors)
+{
+    const QString cfg = writeConfig();
+    const QString stl = "file:" + writeStl("cube.stl");
+    const QStringList res = resourceArgs();
+    const QStringList noRgb = res.mid(2);
+    struct Case {
+        const char* name;
+        QStringList args;
+        int exitCode;
+        const char* errorLine; // "" for none
+        const char* messageLine;
+    };
+    const Case cases[] = {
+        {"help wins", QStringList{"-H", "-V"}, 0, "", "Options:"},
+        {"version", QStringList{"-V"}, 0, "", "Ambrine vesion: 1.6.0"},
+        {"no rgb profile", QStringList{"-M", stl, "-O", m_out} + noRgb, 255, "ambrine_error: PARSE_OPTION_FAILED",
+         "not specify any RGB ICC profile file."},
+        {"no models", QStringList{"-O", m_out} + res, 255, "ambrine_error: PARSE_OPTION_FAILED",
+         "not specify any models."},
+        {"no output", QStringList{"-C", cfg, "-M", stl} + res, 255, "ambrine_error: PARSE_OPTION_FAILED",
+         "not specify any output."},
+        {"trailing asterisk", QStringList{"-C", cfg, "-M", stl + "*", "-O", m_out} + res, 255,
+         "ambrine_error: PARSE_OPTION_FAILED", "unrecognised model option: "},
+        {"capital prefix", QStringList{"-C", cfg, "-M", "FILE:x.stl", "-O", m_out} + res, 255,
+         "ambrine_error: PARSE_OPTION_FAILED", "unrecognised model option: FILE:x.stl"},
+        {"unknown option", QStringList{"--bogus"}, 1, "", ""},
+        {"missing value", QStringList{"-O"}, 1, "", ""},
+        {"models without config", QStringList{"-M", stl, "-O", m_out} + res, 255,
+         "ambrine_error: LOAD_CONFIG_FAILED", ""},
+        {"missing model", QStringList{"-C", cfg, "-M", "file:" + m_dir.filePath("none.stl"), "-O", m_out} + res, 255,
+         "ambrine_error: LOAD_MODEL_FAILED", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const EngineRun run = runEngine(c.args);
+        EXPECT_TRUE(run.exitedNormally);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.lines.join('\n').toStdString();
+        if (*c.errorLine) {
+            const int at = run.lines.indexOf(c.errorLine);
+            ASSERT_GE(at, 0) << run.lines.join('\n').toStdString();
+            if (*c.messageLine) {
+                ASSERT_LT(at + 2, run.lines.size());
+                EXPECT_TRUE(run.lines[at + 1].startsWith(c.messageLine)) << run.lines[at + 1].toStdString();
+                EXPECT_EQ(run.lines[at + 2], ""); // the message ends in a newline of its own
+            }
+        } else if (*c.messageLine) {
+            EXPECT_TRUE(run.lines.join('\n').contains(c.messageLine));
+        }
+        if (c.exitCode == 1) {
+            EXPECT_FALSE(run.errors.isEmpty());
+        }
+        EXPECT_EQ(run.lines.filter("ambrine_error:").size(), *c.errorLine ? 1 : 0);
+        EXPECT_FALSE(QFileInfo::exists(m_out + "/cm-0.zip"));
+        // Option errors write nothing; a run that reached the driver has its log.
+        EXPECT_EQ(QFileInfo::exists(m_out + "/output.log"), c.exitCode == 255 && c.messageLine[0] == '\0');
+        QFile::remove(m_out + "/output.log");
+    }
+}
+
+TEST_F(EngineRunTest, ConfigurationsTheEngineCannotRunAreRefusedAtLoad)
+{
+    const QString stl = "file:" + writeStl("cube.stl");
+    const char* bad[] = {"[color]\nvoxelSizeZ=0\n", "[color]\nvoxelSizeZ=0.00001\n", "[color]\nvoxelSizeZ=5\n",
+                         "[color]\ncolorThickness=0.1\nvoxelSizeY=0.5\n", "[color]\nnozzleCnt=100\n"};
+    for (const char* extra : bad) {
+        SCOPED_TRACE(extra);
+        const EngineRun run = runModel(writeConfig(extra), stl);
+        EXPECT_EQ(run.exitCode, 255);
+        EXPECT_TRUE(run.has("ambrine_error: LOAD_CONFIG_FAILED"));
+        EXPECT_FALSE(QFileInfo::exists(m_out + "/config"));
+    }
+}
+
+TEST_F(EngineRunTest, FailuresOnTheImageThreadEndTheRunWithAnError)
+{
+    // A layer file that cannot be written (a folder stands in its place) and
+    // an unreadable CMYK profile: the run stops with 255, never hangs and
+    // never reports success.
+    const QString cfg = writeConfig();
+    const QString stl = "file:" + writeStl("cube.stl");
+    {
+        QDir().mkpath(m_out + "/cm-3.tzl");
+        const EngineRun run = runModel(cfg, stl);
+        EXPECT_EQ(run.exitCode, 255);
+        EXPECT_TRUE(run.has("ambrine_error: SAVE_TZL_FAILED")) << run.lines.join('\n').toStdString();
+        EXPECT_TRUE(run.has("image proecess thread error."));
+        EXPECT_FALSE(QFileInfo::exists(m_out + "/cm-49.zip"));
+        QDir(m_out + "/cm-3.tzl").removeRecursively();
+    }
+    {
+        QStringList args{"-C", cfg, "-M", stl, "-O", m_out};
+        QStringList res = resourceArgs();
+        res[3] = writeFile("broken.icc", "not a profile");
+        const EngineRun run = runEngine(args + res);
+        EXPECT_EQ(run.exitCode, 255);
+        EXPECT_EQ(run.lines.filter("ambrine_error:").size(), 1) << run.lines.join('\n').toStdString();
+        EXPECT_FALSE(run.has("slice: 49/49"));
+    }
+    {
+        // The last layer failing too: one cube of two layers whose second
+        // file cannot be written.
+        QDir(m_out).removeRecursively();
+        QDir().mkpath(m_out + "/cm-1.tzl");
+        const EngineRun run = runModel(cfg, "file:" + writeStl("thin.stl", 0.2f));
+        EXPECT_EQ(run.exitCode, 255) << run.lines.join('\n').toStdString();
+        EXPECT_TRUE(run.has("ambrine_error: SAVE_TZL_FAILED"));
+    }
+}
