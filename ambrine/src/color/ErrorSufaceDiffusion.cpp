@@ -92,14 +92,12 @@ bool ErrorSufaceDiffusion::initPixel(const slcColorData& curr, const slcColorDat
         if (!getPixels(pixels, curr, true, type))
             return false;
         getLayerBox(pixels, curr);
-        calDistanceToOut(pixels, curr);
     }
+    // Distances to the outside are left uncomputed (-1): no step of this
+    // halftoner reads them, and they cost a full raster pass per layer.
     if (next.colors.empty())
         return true;
-    if (!getPixels(nextPixels, next, true, type))
-        return false;
-    calDistanceToOut(nextPixels, next);
-    return true;
+    return getPixels(nextPixels, next, true, type);
 }
 
 int ErrorSufaceDiffusion::getRandomAngle()
