@@ -132,14 +132,12 @@ void ErrorSufaceDiffusion::tmpFunction(std::vector<int32_t>&, const ColorBox2i& 
         p.material = uint8_t(material::Cyan + quantize(p.values, err));
         const Step steps[4] = {a, {b.dx - a.dx, b.dy - a.dy}, b, {b.dx + a.dx, b.dy + a.dy}};
         for (int n = 0; n < 4; ++n) {
-            // By raster index: at the raster's side edges this wraps to the
-            // far end of the neighbouring row.
-            const int64_t j = i + int64_t(steps[n].dy) * width + steps[n].dx;
-            if (j < 0 || j >= pixelCnt)
+            // By coordinates: a step off the box (and so off the raster's side
+            // edges) has no neighbour, never the far end of another row.
+            const int nx = box.xmin + bx + steps[n].dx, ny = box.ymin + by + steps[n].dy;
+            if (nx < box.xmin || nx > box.xmax || ny < box.ymin || ny > box.ymax)
                 continue;
-            const int64_t row = j / width, col = j % width;
-            if (row < box.ymin || row > box.ymax || col < box.xmin || col > box.xmax)
-                continue;
+            const int64_t j = int64_t(ny) * width + nx;
             pixel_t& q = pixels[size_t(j)];
             if (q.material != material::Pending || q.partIdx != p.partIdx)
                 continue;
