@@ -8,6 +8,8 @@ packages=(
   build-essential cmake ninja-build ccache pkg-config git
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth zip unzip python3
+  # printer discovery tests make their own network namespaces with ip
+  iproute2
   # print-effect colour: ICC profiles shipped in Resources/engine/iccprofile, transicc for its tests
   icc-profiles-free libgs-common liblcms2-utils
   # the colour halftoning benchmark compares with ImageMagick

@@ -22,6 +22,20 @@ void widenBy(AABB2i& box, const part_data_t& part, part_poly_type_t key)
     box.widen(part.polys.at(key).box);
 }
 
+// Support outlines less their hollows, from every support volume of the layer.
+void pushSupportOutlines(const layer_data_t& layer, AABB2i& box, Paths& paths)
+{
+    for (const volume_data_t& v : layer.volumes) {
+        if (v.type != volume_type_t::support)
+            continue;
+        for (const part_data_t& part : v.parts) {
+            SliceUtils::pushPartPolys(part, part_poly_type_t::outline, false, paths);
+            SliceUtils::pushPartPolys(part, part_poly_type_t::hollow, true, paths);
+            widenBy(box, part, part_poly_type_t::outline);
+        }
+    }
+}
+
 } // namespace
 
 DrawMain::DrawMain(const model_data_t& models) : m_models(models) {}
@@ -74,30 +88,14 @@ std::vector<Paths> DrawMain::get_surface_overlay_levels(const volume_data_t& v, 
 std::vector<Paths> DrawMain::get_support_levels(const layer_data_t& layer, AABB2i& box) const
 {
     Paths paths;
-    for (const volume_data_t& v : layer.volumes) {
-        if (v.type != volume_type_t::support)
-            continue;
-        for (const part_data_t& part : v.parts) {
-            SliceUtils::pushPartPolys(part, part_poly_type_t::outline, false, paths);
-            SliceUtils::pushPartPolys(part, part_poly_type_t::hollow, true, paths);
-            widenBy(box, part, part_poly_type_t::outline);
-        }
-    }
+    pushSupportOutlines(layer, box, paths);
     return Polygon::split2levels(paths);
 }
 
 std::vector<Paths> DrawMain::get_support_levels_union(const layer_data_t& layer, AABB2i& box, bool minusHollow) const
 {
     Paths paths;
-    for (const volume_data_t& v : layer.volumes) {
-        if (v.type != volume_type_t::support)
-            continue;
-        for (const part_data_t& part : v.parts) {
-            SliceUtils::pushPartPolys(part, part_poly_type_t::outline, false, paths);
-            SliceUtils::pushPartPolys(part, part_poly_type_t::hollow, true, paths);
-            widenBy(box, part, part_poly_type_t::outline);
-        }
-    }
+    pushSupportOutlines(layer, box, paths);
     for (const volume_data_t& v : layer.volumes) {
         if (v.type != volume_type_t::model)
             continue;

@@ -201,29 +201,25 @@ InfillInterior::PartMap InfillInterior::intersect_lower0(poly_data_t& poly, part
 
 InfillInterior::PartMap InfillInterior::intersect_lower0_aabb(poly_data_t& poly, slice_data_t& data, int lower)
 {
-    PartMap result;
-    Paths collection;
-    for (volume_data_t& v : data.layers[lower].volumes) {
-        if (v.type != m_volumeType)
-            continue;
-        for (part_data_t& p : v.parts) {
-            const poly_data_t& rp = get_raw_interior(p, data, lower);
-            if (!rp.box.overlaps(poly.box))
-                continue;
-            Paths ov = overlapCleaned(rp.paths, poly.paths);
-            if (ov.empty())
-                continue;
-            collection.insert(collection.end(), ov.begin(), ov.end());
-            result.insert(&p, lower);
-        }
-    }
-    poly.paths = Polygon::union_(collection);
-    poly.box = Polygon::aabb(poly.paths);
-    return result;
+    return overlap_lower0(poly, data, lower, [&](part_data_t& p) -> const poly_data_t* {
+        const poly_data_t& rp = get_raw_interior(p, data, lower);
+        return rp.box.overlaps(poly.box) ? &rp : nullptr;
+    });
 }
 
 InfillInterior::PartMap InfillInterior::intersect_lower0_map(poly_data_t& poly, slice_data_t& data, int lower,
                                                              const PartMap& links)
+{
+    return overlap_lower0(poly, data, lower, [&](part_data_t& p) -> const poly_data_t* {
+        pre_interior_and_find_uppers(p, data, lower);
+        bool linked = false;
+        p.uppers.forEach([&](part_data_t* q, int) { linked = linked || links.contains(q); });
+        return linked ? &p.polys.at(part_poly_type_t::raw_interior) : nullptr;
+    });
+}
+
+InfillInterior::PartMap InfillInterior::overlap_lower0(poly_data_t& poly, slice_data_t& data, int lower,
+                                                       const std::function<const poly_data_t*(part_data_t&)>& pick)
 {
     PartMap result;
     Paths collection;
@@ -231,13 +227,10 @@ InfillInterior::PartMap InfillInterior::intersect_lower0_map(poly_data_t& poly, 
         if (v.type != m_volumeType)
             continue;
         for (part_data_t& p : v.parts) {
-            pre_interior_and_find_uppers(p, data, lower);
-            const poly_data_t& rp = p.polys.at(part_poly_type_t::raw_interior);
-            bool linked = false;
-            p.uppers.forEach([&](part_data_t* q, int) { linked = linked || links.contains(q); });
-            if (!linked)
+            const poly_data_t* rp = pick(p);
+            if (!rp)
                 continue;
-            Paths ov = overlapCleaned(rp.paths, poly.paths);
+            Paths ov = overlapCleaned(rp->paths, poly.paths);
             if (ov.empty())
                 continue;
             collection.insert(collection.end(), ov.begin(), ov.end());

@@ -10,6 +10,7 @@
 
 #include "common/SlicerConfig.h"
 
+#include <functional>
 #include <vector>
 
 namespace Ambrine {
@@ -48,6 +49,10 @@ public:
 private:
     int up(int layer) const { return (layer + m_zStep) - (layer + m_zStep) % m_zStep; }
     Paths overlapCleaned(const Paths& a, const Paths& b) const;
+    // Unites the overlaps of `poly` with the regions `pick` gives for the
+    // lower layer's parts (null: part left out); returns the parts that gave one.
+    PartMap overlap_lower0(poly_data_t& poly, slice_data_t& data, int lower,
+                           const std::function<const poly_data_t*(part_data_t&)>& pick);
 
     int m_generalPrecision = 0;
     int m_partPrecision = 0;

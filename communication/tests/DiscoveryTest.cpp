@@ -207,31 +207,10 @@ TEST(AssignIpScan, FindsTheSimulatorOnLoopbackAndKeepsEarlierFinds)
     EXPECT_TRUE(runInside(ns.name, QStringLiteral("AssignIpScan.*"), output)) << output.toStdString();
 }
 
-TEST(BroadcastScan, FindsThePrinterInAnotherNamespace)
+// The scan half: runs inside namespace a, where the simulator in namespace b
+// answers the broadcast and the multicast request.
+void broadcastScanListsTheSimulatorOnce()
 {
-    if (qEnvironmentVariableIsSet(kInnerVariable))
-        GTEST_SKIP() << "runs the scan only from the outer test";
-    Namespaces ns;
-    if (!ns.make())
-        GTEST_SKIP() << "network namespaces cannot be made here";
-
-    QProcess printer;
-    printer.start(QStringLiteral("ip"), {"netns", "exec", ns.b, TES_RUNTIME_DIR "/tessaro-printer-sim",
-                                         "--listen", "10.77.0.2", "--port", "9100", "--discovery", "--multicast"});
-    ASSERT_TRUE(printer.waitForReadyRead(20000)) << printer.readAllStandardError().toStdString();
-    ASSERT_TRUE(printer.readAllStandardOutput().startsWith("listening"));
-
-    QByteArray output;
-    const bool passed = runInside(ns.a, QStringLiteral("BroadcastScanInside.*"), output);
-    printer.kill();
-    printer.waitForFinished(5000);
-    EXPECT_TRUE(passed) << output.toStdString();
-}
-
-TEST(BroadcastScanInside, ListsTheSimulatorOnce)
-{
-    if (!qEnvironmentVariableIsSet(kInnerVariable))
-        GTEST_SKIP() << "runs inside the namespace made by BroadcastScan";
     com::ComScanThd scan;
     QSignalSpy finished(&scan, &QThread::finished);
     QVector<com::machine_info_t> found;
@@ -246,6 +225,29 @@ TEST(BroadcastScanInside, ListsTheSimulatorOnce)
     EXPECT_EQ(found[0].ip, QStringLiteral("10.77.0.2"));
     EXPECT_EQ(found[0].port, 9100);
     EXPECT_EQ(found[0].type, QStringLiteral("TS270"));
+}
+
+TEST(BroadcastScan, FindsThePrinterInAnotherNamespaceAndListsItOnce)
+{
+    if (qEnvironmentVariableIsSet(kInnerVariable)) {
+        broadcastScanListsTheSimulatorOnce();
+        return;
+    }
+    Namespaces ns;
+    if (!ns.make())
+        GTEST_SKIP() << "network namespaces cannot be made here (needs iproute2 and the right to add namespaces)";
+
+    QProcess printer;
+    printer.start(QStringLiteral("ip"), {"netns", "exec", ns.b, TES_RUNTIME_DIR "/tessaro-printer-sim",
+                                         "--listen", "10.77.0.2", "--port", "9100", "--discovery", "--multicast"});
+    ASSERT_TRUE(printer.waitForReadyRead(20000)) << printer.readAllStandardError().toStdString();
+    ASSERT_TRUE(printer.readAllStandardOutput().startsWith("listening"));
+
+    QByteArray output;
+    const bool passed = runInside(ns.a, QStringLiteral("BroadcastScan.*"), output);
+    printer.kill();
+    printer.waitForFinished(5000);
+    EXPECT_TRUE(passed) << output.toStdString();
 }
 
 } // namespace

@@ -1,9 +1,11 @@
 // The simulator as a program of its own, as a user runs it.
 #include <com/Com.h>
+#include <comsim/PrinterSim.h>
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QTcpServer>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -52,6 +54,23 @@ TEST(SimProgram, ServesTheLinkStoresUploadsAndInjectsFaults)
     EXPECT_EQ(QProcess::execute(QStringLiteral(TES_RUNTIME_DIR "/tessaro-printer-sim"), {"--fault", "nonsense"}), 1);
     sim.kill();
     sim.waitForFinished(5000);
+}
+
+// Each simulator gives its port back when it goes: a test that starts the
+// next one on the same port must not find it still listening.
+TEST(SimProgram, PortIsFreeAgainOnceTheSimulatorIsGone)
+{
+    for (int round = 0; round < 20; ++round) {
+        std::uint16_t port = 0;
+        {
+            comsim::PrinterSim sim;
+            ASSERT_TRUE(sim.start()) << sim.errorString().toStdString();
+            port = sim.port();
+        }
+        QTcpServer again;
+        ASSERT_TRUE(again.listen(QHostAddress(QHostAddress::LocalHost), port))
+            << "round " << round << ": " << again.errorString().toStdString();
+    }
 }
 
 } // namespace

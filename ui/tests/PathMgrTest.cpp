@@ -9,13 +9,30 @@
 #include <QDirIterator>
 #include <QFileInfo>
 
+#include <linux/capability.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace {
 
 using uitest::runIsolated;
 using uitest::ScratchHome;
+
+// Makes this process obey file permissions even when it runs as root, so a
+// read-only folder is read-only to it too; false when that cannot be done.
+bool obeyFilePermissions()
+{
+    if (::geteuid() != 0)
+        return true;
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[2]{};
+    if (::syscall(SYS_capget, &header, data) != 0)
+        return false;
+    for (unsigned cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH})
+        data[cap / 32].effective &= ~(1u << (cap % 32));
+    return ::syscall(SYS_capset, &header, data) == 0;
+}
 
 QStringList foldersUnder(const QString& root)
 {
@@ -98,9 +115,8 @@ TEST(PathMgrTest, BundleLayoutAndStableValues)
 
 TEST(PathMgrTest, ReadOnlyHomeStillGivesEveryPath)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "permissions do not bind root";
     runIsolated([] {
+        ASSERT_TRUE(obeyFilePermissions());
         ScratchHome scratch;
         ASSERT_EQ(::chmod(scratch.home().toLocal8Bit().constData(), 0500), 0);
         auto app = uitest::makeApp();

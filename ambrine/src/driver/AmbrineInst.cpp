@@ -278,6 +278,19 @@ void AmbrineInst::prepare_layer_polys(model_data_t& models, slice_data_t& data, 
     error.rethrow();
 }
 
+std::vector<std::pair<int, int>> AmbrineInst::preProcGroups(int layers, int threads)
+{
+    // The next group starts below the previous one's lowest layer: overlay
+    // volumes and pre-supports must not be made twice for one layer.
+    std::vector<std::pair<int, int>> groups;
+    for (int hi = layers - 1; hi >= 0;) {
+        const int lo = std::max(hi - threads, 0);
+        groups.emplace_back(hi, lo);
+        hi = lo - 1;
+    }
+    return groups;
+}
+
 void AmbrineInst::prev_proc(const opt_data_t& options, model_data_t& models, slice_data_t& data)
 {
     ProgressMgr::start(PreProc, "preProc");
@@ -287,15 +300,12 @@ void AmbrineInst::prev_proc(const opt_data_t& options, model_data_t& models, sli
     const int m = SliceUtils::getMaxSurfaceOverlayLayerCnt(data.config, models);
     const int v = SliceUtils::getSupportOverlayLayerCnt(data.config);
     const int t = threadCount();
-    // Groups of t + 1 layers from the top down; each layer exactly once.
-    for (int hi = s - 1; hi >= 0;) {
+    for (const auto& [hi, lo] : preProcGroups(s, t)) {
         data.layers.set_cached_layer(hi - (t + m), hi + m + v + 1);
-        const int lo = std::max(hi - t, 0);
         overlay.proc_layers(data, lo, hi + 1);
         for (int layer = hi; layer >= lo; --layer)
             preSupport.proc_layer(data, layer);
         ProgressMgr::update(PreProc, "preProc", float(s - lo) / float(s));
-        hi = lo - 1;
     }
     ProgressMgr::finish(PreProc, "preProc");
     ConfigParser(Variant::Engine).save(QString("%1/config").arg(options.outputDir), data.config);

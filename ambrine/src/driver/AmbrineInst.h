@@ -9,6 +9,7 @@
 
 #include <array>
 #include <map>
+#include <utility>
 #include <vector>
 
 namespace Ambrine {
@@ -32,6 +33,9 @@ public:
     // nozzle counts that are not a multiple of 8.
     static void validateConfig(const slicer_config_t& config);
     static void getVdbImages(ImageMap& images, BoxMap& boxes, const QString& path);
+    // Pre-processing's groups of layers (highest, lowest), from the top down:
+    // threads + 1 layers each, every layer in exactly one group.
+    static std::vector<std::pair<int, int>> preProcGroups(int layers, int threads);
 
 private:
     void loadConfig(const opt_data_t& options, slicer_config_t& config);

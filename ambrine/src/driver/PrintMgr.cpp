@@ -36,8 +36,9 @@ void printLine(const char* text) { PrintMgr::printf("%s", text); }
 
 struct Progress {
     std::mutex lock;
-    float timeFactor[5] = {15, 1, 0, 300, 0};
-    float totalFactor = 1;
+    // Weights of 0.02 mm layers until init() sees the run's.
+    float timeFactor[5] = {15, 1, 100, 300, 200};
+    float totalFactor = 616;
     float progress = 0;
     float preOutput = 0;
     std::clock_t startTime = 0;

@@ -111,8 +111,11 @@ PrinterSim::PrinterSim()
 
 PrinterSim::~PrinterSim()
 {
-    if (m_impl->server)
-        QMetaObject::invokeMethod(m_impl->server, "deleteLater");
+    // Deleted on its own thread before that thread stops: a queued
+    // deleteLater could still be waiting when the loop quits, leaving the
+    // server and its listening socket behind.
+    if (SimServer* server = m_impl->server; server && m_impl->thread.isRunning())
+        QMetaObject::invokeMethod(server, [server] { delete server; }, Qt::BlockingQueuedConnection);
     m_impl->thread.quit();
     m_impl->thread.wait();
 }

@@ -41,6 +41,25 @@ int findPrinter(const QVector<machine_info_t>& list, const machine_info_t& info)
     return -1;
 }
 
+// Reads every waiting answer into `printers`, at most kMaxScanPrinters of
+// them; a printer already listed is refreshed only when `refresh` is set.
+void takeAnswers(QUdpSocket* socket, bool readConnected, bool refresh, QVector<machine_info_t>& printers)
+{
+    if (!socket)
+        return;
+    while (socket->hasPendingDatagrams()) {
+        const QNetworkDatagram datagram = socket->receiveDatagram();
+        const auto info = parseScanAnswer(datagram.data(), datagram.senderAddress(), readConnected);
+        if (!info)
+            continue;
+        const int index = findPrinter(printers, *info);
+        if (index >= 0 && refresh)
+            printers[index] = *info;
+        else if (index < 0 && printers.size() < kMaxScanPrinters)
+            printers.append(*info);
+    }
+}
+
 } // namespace
 
 ComScanThd::ComScanThd(const QList<QHostAddress>& localAddresses)
@@ -109,20 +128,7 @@ void ComScanThd::getPrinters(QVector<machine_info_t>& list) const
 
 void ComScanThd::onReply()
 {
-    auto* socket = qobject_cast<QUdpSocket*>(sender());
-    if (!socket)
-        return;
-    while (socket->hasPendingDatagrams()) {
-        const QNetworkDatagram datagram = socket->receiveDatagram();
-        const auto info = parseScanAnswer(datagram.data(), datagram.senderAddress(), true);
-        if (!info)
-            continue;
-        const int index = findPrinter(printers, *info);
-        if (index >= 0)
-            printers[index] = *info;
-        else if (printers.size() < kMaxScanPrinters)
-            printers.append(*info);
-    }
+    takeAnswers(qobject_cast<QUdpSocket*>(sender()), true, true, printers);
 }
 
 ComAssignIPScan::ComAssignIPScan(const QList<QHostAddress>& localAddresses)
@@ -162,15 +168,7 @@ void ComAssignIPScan::run()
 
 void ComAssignIPScan::onReply()
 {
-    auto* socket = qobject_cast<QUdpSocket*>(sender());
-    if (!socket)
-        return;
-    while (socket->hasPendingDatagrams()) {
-        const QNetworkDatagram datagram = socket->receiveDatagram();
-        const auto info = parseScanAnswer(datagram.data(), datagram.senderAddress(), false);
-        if (info && findPrinter(printers, *info) < 0 && printers.size() < kMaxScanPrinters)
-            printers.append(*info);
-    }
+    takeAnswers(qobject_cast<QUdpSocket*>(sender()), false, false, printers);
 }
 
 } // namespace com

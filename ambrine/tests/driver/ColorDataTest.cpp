@@ -1,0 +1,235 @@
+// The run's colour data on generated cubes: solid, vertex-coloured and
+// textured surfaces, the background band, and what never has a colour.
+
+#include "TriMesh.h"
+#include "driver/ColorData.h"
+
+#include "common/ConfigParser.h"
+
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace Ambrine;
+
+namespace {
+
+constexpr uint32_t kRed = 0xff0000ffu;
+constexpr uint32_t kGreen = 0xff00ff00u;
+constexpr uint32_t kBlue = 0xffff0000u;
+constexpr int32_t kSide = 50000; // 5 mm
+
+// A 5 mm cube at the origin: corner i has x = bit 0, y = bit 1, z = bit 2.
+std::vector<Triple> cubeFaces()
+{
+    return {{0, 2, 3}, {0, 3, 1}, {4, 5, 7}, {4, 7, 6}, {0, 1, 5}, {0, 5, 4},
+            {1, 3, 7}, {1, 7, 5}, {3, 2, 6}, {3, 6, 7}, {2, 0, 4}, {2, 4, 6}};
+}
+
+tri_mesh_ref_t cubeRef(std::vector<uint32_t> colours, std::vector<std::pair<float, float>> uvs, material_t material)
+{
+    std::vector<Point3i32> v;
+    for (int i = 0; i < 8; ++i)
+        v.push_back({kSide * (i & 1), kSide * ((i >> 1) & 1), kSide * ((i >> 2) & 1)});
+    tri_face_group_t g;
+    g.faces = cubeFaces();
+    if (!colours.empty())
+        g.colorIdx = g.faces;
+    if (!uvs.empty())
+        g.texIdx = g.faces;
+    g.materials.push_back(material);
+    auto data = std::make_shared<const TriMeshData>(std::move(colours), std::move(uvs),
+                                                    std::vector<tri_face_group_t>{g});
+    tri_mesh_ref_t ref;
+    ref.mesh = std::make_shared<TriMesh>(v, data);
+    ref.box[0] = ref.mesh->box[0];
+    ref.box[1] = ref.mesh->box[1];
+    ref.surfaceColorMode = 0;
+    ref.backgroundColor = 6;
+    ref.infillColor = 6;
+    return ref;
+}
+
+material_t solid(uint32_t colour)
+{
+    material_t m;
+    m.type = 0;
+    m.color = colour;
+    return m;
+}
+
+slicer_config_t config(float backgroundMm = 0)
+{
+    slicer_config_t cfg;
+    ConfigParser(Variant::Engine).set_default(cfg);
+    cfg.color.colorThickness = 0.7f;
+    cfg.color.backgroundThickness = backgroundMm;
+    cfg.color.voxelSizeX = 0.05f;
+    cfg.color.voxelSizeY = 0.1f;
+    cfg.color.voxelSizeZ = 0.01f;
+    return cfg;
+}
+
+struct Probe {
+    bool found = false;
+    int mode = -1;
+    uint32_t colour = 0;
+};
+
+Probe probe(ColorData& c, const model_data_t& models, int volume, Point3i32 p)
+{
+    c.prepare_color_data(models, p.z);
+    Probe r;
+    r.found = c.get_color(volume, p, r.mode, r.colour);
+    return r;
+}
+
+uint8_t byteOf(uint32_t colour, int b) { return uint8_t(colour >> (8 * b)); }
+
+} // namespace
+
+TEST(ColorData, SolidCubeActsAsOneColourAndReleasesItsMesh)
+{
+    model_data_t models;
+    models.meshRefs.push_back(cubeRef({}, {}, solid(kRed)));
+    ColorData c;
+    c.init(models, config());
+    EXPECT_EQ(c.voxelizeInfos()[0].surface_color_mode, 1); // promoted from own materials
+    EXPECT_EQ(c.cellSize()[2], 7000);
+    EXPECT_NEAR(c.initProgress(), 1.0, 0.01);
+    EXPECT_FALSE(models.meshRefs[0].mesh) << "sampled whole, then released";
+
+    const struct {
+        Point3i32 p;
+        bool found;
+    } cases[] = {
+        {{1000, 25000, 25000}, true},   // 0.1 mm inside the x = 0 wall
+        {{25000, 25000, 49000}, true},  // just below the top
+        {{25000, 25000, 25000}, false}, // deep inside: infill
+        {{25000, 10000, 12000}, false}, // 1 mm deep
+    };
+    for (const auto& k : cases) {
+        const Probe r = probe(c, models, 0, k.p);
+        EXPECT_EQ(r.found, k.found) << k.p.x << "," << k.p.y << "," << k.p.z;
+        if (r.found) {
+            EXPECT_EQ(r.mode, 1);
+            EXPECT_EQ(r.colour, kRed);
+        }
+    }
+    int mode = 7;
+    uint32_t colour = 9;
+    EXPECT_FALSE(c.get_color(1, {1000, 25000, 49000}, mode, colour)) << "no such volume";
+    EXPECT_EQ(mode, 7);
+    EXPECT_EQ(colour, 9u);
+}
+
+TEST(ColorData, VertexColoursComeFromTheNearestPoint)
+{
+    model_data_t models;
+    std::vector<uint32_t> colours(8);
+    for (int i = 0; i < 8; ++i)
+        colours[size_t(i)] = (i & 4) ? kBlue : kRed; // red foot, blue head
+    material_t m;
+    m.type = 1;
+    models.meshRefs.push_back(cubeRef(colours, {}, m));
+    ColorData c;
+    c.init(models, config());
+    EXPECT_EQ(c.voxelizeInfos()[0].surface_color_mode, 0);
+    const Probe low = probe(c, models, 0, {200, 25000, 1000});
+    ASSERT_TRUE(low.found);
+    EXPECT_EQ(low.mode, 0);
+    EXPECT_GT(byteOf(low.colour, 0), 200);
+    EXPECT_LT(byteOf(low.colour, 2), 55);
+    const Probe high = probe(c, models, 0, {200, 25000, 49000});
+    ASSERT_TRUE(high.found);
+    EXPECT_GT(byteOf(high.colour, 2), 200);
+    EXPECT_LT(byteOf(high.colour, 0), 55);
+}
+
+TEST(ColorData, TexturedCubeTakesTheTextureColour)
+{
+    auto image = std::make_shared<QImage>(2, 2, QImage::Format_RGBA8888);
+    image->fill(QColor(0, 255, 0));
+    material_t m;
+    m.type = 2;
+    m.texture.image = image;
+    std::vector<std::pair<float, float>> uvs;
+    for (int i = 0; i < 8; ++i)
+        uvs.push_back({0.25f + 0.5f * float(i & 1), 0.25f + 0.5f * float((i >> 1) & 1)});
+    model_data_t models;
+    models.meshRefs.push_back(cubeRef({}, uvs, m));
+    ColorData c;
+    c.init(models, config());
+    const Probe r = probe(c, models, 0, {25000, 300, 20000});
+    ASSERT_TRUE(r.found);
+    EXPECT_EQ(r.mode, 0);
+    EXPECT_EQ(byteOf(r.colour, 1), 255);
+    EXPECT_EQ(byteOf(r.colour, 0), 0);
+}
+
+TEST(ColorData, BackgroundBandBelowTheColourBand)
+{
+    model_data_t models;
+    tri_mesh_ref_t ref = cubeRef({}, {}, solid(kGreen));
+    ref.backgroundColor = 3;
+    models.meshRefs.push_back(ref);
+    ColorData c;
+    c.init(models, config(0.5f)); // colour 0.7 mm, background to 1.2 mm
+    const struct {
+        int32_t depth;
+        bool found;
+        int mode;
+        uint32_t colour;
+    } cases[] = {{3000, true, 1, kGreen}, {10000, true, 2, 3u}, {20000, false, -1, 0}};
+    for (const auto& k : cases) {
+        const Probe r = probe(c, models, 0, {k.depth, 25000, 25000});
+        EXPECT_EQ(r.found, k.found) << k.depth;
+        if (k.found) {
+            EXPECT_EQ(r.mode, k.mode) << k.depth;
+            EXPECT_EQ(r.colour, k.colour) << k.depth;
+        }
+    }
+}
+
+TEST(ColorData, IndexColouredVolumeOfOneColourHasNoPoints)
+{
+    model_data_t models;
+    tri_mesh_ref_t ref = cubeRef({}, {}, solid(kGreen));
+    ref.surfaceColorMode = 2;
+    ref.surfaceColor = 6;
+    models.meshRefs.push_back(ref);
+    ColorData c;
+    c.init(models, config());
+    EXPECT_FALSE(probe(c, models, 0, {200, 25000, 25000}).found);
+}
+
+TEST(ColorData, UnlimitedBandsColourEveryPixelWithATree)
+{
+    model_data_t models;
+    tri_mesh_ref_t ref = cubeRef({}, {}, solid(kGreen));
+    ref.surfaceColorMode = 1;
+    ref.surfaceColor = int32_t(kBlue);
+    ref.backgroundColor = -1;
+    ref.infillColor = -1;
+    models.meshRefs.push_back(ref);
+    ColorData c;
+    c.init(models, config());
+    // The cell next to the wall has a tree; deep pixels in it still get the
+    // surface colour.
+    const Probe r = probe(c, models, 0, {6000, 25000, 25000});
+    ASSERT_TRUE(r.found);
+    EXPECT_EQ(r.colour, kBlue);
+    EXPECT_EQ(r.mode, 1);
+}
+
+TEST(ColorData, RefusesVoxelsTheGridCannotUse)
+{
+    model_data_t models;
+    models.meshRefs.push_back(cubeRef({}, {}, solid(kRed)));
+    slicer_config_t cfg = config();
+    cfg.color.voxelSizeZ = 0.0f;
+    ColorData c;
+    EXPECT_THROW(c.init(models, cfg), std::invalid_argument);
+}
