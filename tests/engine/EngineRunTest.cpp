@@ -3,11 +3,13 @@
 // with the layer archives decoded back and checked against the console.
 
 #include "JobFile.h"
+#include "LayerImages.h"
 #include "TzlDecoder.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -338,6 +340,16 @@ TEST_F(EngineRunTest, EstimateRunWritesPassInformationBesideTheJob)
         EXPECT_TRUE(text.contains(key)) << key;
 }
 
+TEST_F(EngineRunTest, JobFileModelsWinOverTheModelList)
+{
+    const QString job = writeFile("two.prx", jobFile(configText(), {JobEntry{}}, {cubeMesh(2, {5, 5, 0})}));
+    const EngineRun run = runEngine(QStringList{"-X", job, "-M", "file:" + writeStl("tall.stl", 8), "-O", m_out} +
+                                    resourceArgs());
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_TRUE(run.has("slice layers: 20")) << run.lines.join('\n').toStdString();
+    EXPECT_TRUE(run.has("slice: 19/19"));
+}
+
 TEST_F(EngineRunTest, CommandLineErrors)
 {
     const QString cfg = writeConfig();
@@ -446,4 +458,45 @@ TEST_F(EngineRunTest, FailuresOnTheImageThreadEndTheRunWithAnError)
         EXPECT_EQ(run.exitCode, 255) << run.lines.join('\n').toStdString();
         EXPECT_TRUE(run.has("ambrine_error: SAVE_TZL_FAILED"));
     }
+}
+
+TEST_F(EngineRunTest, PrecomputedLayerImagesFromTheThirdLayerOn)
+{
+    // The image list paints a red square on every layer; the two bottom
+    // layers are still drawn from the blue cube's contours.
+    QImage colour(256, 256, QImage::Format_RGBA8888);
+    colour.fill(QColor(255, 0, 0));
+    QImage type(256, 256, QImage::Format_Grayscale8);
+    type.fill(0);
+    for (int y = 100; y < 140; ++y)
+        std::memset(type.scanLine(y) + 100, 200, 40);
+    const QString colourPath = m_dir.filePath("colour.img"), typePath = m_dir.filePath("type.img");
+    ASSERT_TRUE(writeLayerImage(colour, colourPath));
+    ASSERT_TRUE(writeLayerImage(type, typePath));
+    QJsonArray colours, types, boxes, indexes;
+    for (int l = 0; l < 50; ++l) {
+        colours.append(colourPath);
+        types.append(typePath);
+        boxes.append(QJsonArray{0, 255, 0, 255});
+        indexes.append(l);
+    }
+    const QJsonObject list{{"img_color", colours}, {"img_tmp", types}, {"img_box", boxes},
+                           {"img_idx", indexes}, {"img_w", 256}, {"img_h", 256}};
+    const QString listPath = writeFile("images.json", QJsonDocument(list).toJson());
+    const QString cfg = writeConfig("[dither]\nenable=true\n");
+    const EngineRun run = runEngine(QStringList{"-C", cfg, "-M", "file:" + writeStl("cube.stl"), "-O", m_out,
+                                                "--vdb", listPath} +
+                                    resourceArgs());
+    LayerSet set;
+    Statistics stats;
+    checkCompleteRun(run, set, stats);
+    checkInksMatchStatistics(set, stats);
+    ASSERT_EQ(set.layers.size(), 50u);
+    EXPECT_EQ(set.layers[0].bitCounts[4], 0) << "blue: no yellow";
+    EXPECT_EQ(set.layers[1].bitCounts[4], 0);
+    EXPECT_GT(set.layers[2].bitCounts[4], 0) << "red: yellow";
+    EXPECT_GT(set.layers[30].bitCounts[4], 0);
+    const TzlLayer& l = set.layers[30];
+    const double expected = 1600.0 * double(l.width) * l.height / (256.0 * 256.0);
+    EXPECT_NEAR(double(printedPixels(l)), expected, expected * 0.08);
 }

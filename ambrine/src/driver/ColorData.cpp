@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <malloc.h>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -282,6 +283,9 @@ void ColorData::prepare_color_point_tree_map(int32_t z)
     }
     error.rethrow();
     tree_cell = k;
+    // The previous cell's trees were freed by many threads into their own
+    // malloc arenas; hand those pages back before the next cell's grow.
+    malloc_trim(0);
 }
 
 bool ColorData::get_color(int volume, const Point3i32& p, int& mode, uint32_t& color) const

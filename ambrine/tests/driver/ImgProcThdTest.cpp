@@ -1,0 +1,96 @@
+// The layer image thread against a driver that stops early or outpaces a
+// failing export: the thread always ends, and the driver learns how.
+
+#include "ModelData.h"
+#include "driver/Export.h"
+#include "driver/ImgProcThd.h"
+#include "driver/RunRecords.h"
+#include "driver/SliceRunState.h"
+
+#include "common/ConfigParser.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace Ambrine;
+
+namespace {
+
+class ImgProcThdTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ConfigParser(Variant::Engine).set_default(m_run.data.config);
+        m_run.data.config.poly2img.pixelX = 256;
+        m_run.data.config.poly2img.pixelY = 256;
+        m_run.data.config.support.enable = false;
+        m_run.data.layers.init(6);
+        m_run.data.layers.set_cached_layer(0, 6);
+        const QString r = QStringLiteral(TES_RESOURCES_DIR) + "/engine/";
+        m_options.rgbPath = r + "rgb.icm";
+        m_options.cmykPath = r + "cmyk.icc";
+        m_options.tablePath = r + "toneTable.txt";
+        m_options.colorbinPath = r + "rgb_cmyk.bin";
+        m_options.outputDir = m_dir.path();
+        Export::reset();
+    }
+    void TearDown() override { Export::reset(); }
+
+    SliceRunState m_run;
+    model_data_t m_models;
+    opt_data_t m_options;
+    QTemporaryDir m_dir;
+};
+
+} // namespace
+
+TEST_F(ImgProcThdTest, StopsWhenTheDriverAbandonsTheRun)
+{
+    ImgProcThd thread(m_models, m_run.data, m_options);
+    testing::internal::CaptureStdout();
+    thread.start();
+    thread.set_ready_layer(0);
+    EXPECT_TRUE(thread.wait_proc());
+    thread.requestStop();
+    const bool ended = thread.wait(60000);
+    testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(ended) << "the thread must not wait for layers that never come";
+    EXPECT_FALSE(thread.succeeded());
+}
+
+TEST_F(ImgProcThdTest, FailingExportStopsTheDriverAtItsNextWait)
+{
+    m_options.outputDir = m_dir.filePath("missing/folder"); // no layer file can be written
+    ImgProcThd thread(m_models, m_run.data, m_options);
+    testing::internal::CaptureStdout();
+    thread.start();
+    bool keptUp = true;
+    for (int layer = 0; layer < 6 && keptUp; ++layer) {
+        thread.set_ready_layer(layer);
+        keptUp = thread.wait_proc();
+    }
+    const bool ended = thread.wait(60000);
+    const std::string out = testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(ended);
+    EXPECT_FALSE(keptUp);
+    EXPECT_FALSE(thread.succeeded());
+    EXPECT_NE(out.find("ambrine_error: SAVE_TZL_FAILED"), std::string::npos) << out;
+}
+
+TEST_F(ImgProcThdTest, EmptyLayersMakeACompleteRun)
+{
+    ImgProcThd thread(m_models, m_run.data, m_options);
+    testing::internal::CaptureStdout();
+    thread.start();
+    for (int layer = 0; layer < 6; ++layer) {
+        thread.set_ready_layer(layer);
+        ASSERT_TRUE(thread.wait_proc());
+    }
+    ASSERT_TRUE(thread.wait(120000));
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(thread.succeeded());
+    for (int i = 0; i <= 5; ++i)
+        EXPECT_NE(out.find("slice: " + std::to_string(i) + "/5\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("CMImageEnd\n"), std::string::npos);
+}
