@@ -1,6 +1,8 @@
 // Figures of the engine's colour half on one full-width layer (5102 x 1748)
 // with many parts: colour conversion, halftoning, Tzl packing plus zip, and
 // the halftoning beside ImageMagick's Floyd-Steinberg on the same image.
+// The halftoners are seeded, and the digests of the layer files they write
+// are printed, so that two builds can be compared for identical output.
 // Usage: ambrine_color_bench [resources/engine folder]
 
 #include "color/ColorManage.h"
@@ -41,7 +43,9 @@ struct Layer {
 // one large model. Each model's colour band (0.7 mm, about 17 pixels at
 // 600 dpi) carries textured gradients; inside it lies the white infill,
 // around it the clear overlay; support posts stand between the models.
-Layer makeLayer(uint32_t seed)
+// With `atSides`, the plate is shifted left and a column of models is added
+// at the right, so that models touch both side edges of the raster.
+Layer makeLayer(uint32_t seed, bool atSides = false)
 {
     Layer l;
     l.colors.assign(size_t(kWidth) * kHeight * 4, 0);
@@ -50,6 +54,8 @@ Layer makeLayer(uint32_t seed)
     std::uniform_int_distribution<int> c(0, 255), rad(60, 95);
     const int band = 17;
     const auto put = [&](int x, int y, uint8_t type, uint8_t r, uint8_t g, uint8_t b) {
+        if (x < 0 || x >= kWidth || y < 0 || y >= kHeight)
+            return;
         l.types[size_t(y) * size_t(l.stride) + size_t(x)] = type;
         uint8_t* px = l.colors.data() + (size_t(y) * kWidth + size_t(x)) * 4;
         px[0] = r;
@@ -75,11 +81,14 @@ Layer makeLayer(uint32_t seed)
         for (int gx = 0; gx < 24; ++gx) {
             if (gx >= 14 && gx <= 20 && gy >= 1 && gy <= 4)
                 continue; // room for the large model
-            model(110 + gx * 205, 130 + gy * 250, rad(gen));
+            model(110 + gx * 205 - (atSides ? 100 : 0), 130 + gy * 250, rad(gen));
             for (int y = 0; y < 12; ++y) // a support post beside each model
                 for (int x = 0; x < 12; ++x)
                     put(200 + gx * 205 + x, 230 + gy * 250 + y, 2, 1, 0, 0);
         }
+    if (atSides)
+        for (int gy = 0; gy < 6; ++gy)
+            model(kWidth - 10, 130 + gy * 250, rad(gen));
     for (int y = 320; y < 1230; ++y) // the large model: a slab
         for (int x = 2950; x < 4250; ++x) {
             const int inset = std::min(std::min(x - 2950, 4249 - x), std::min(y - 320, 1229 - y));
@@ -153,6 +162,62 @@ void writePpm(const Layer& l, const std::string& path)
     }
 }
 
+struct Timings {
+    std::vector<double> halftone, write; // sorted
+    std::vector<uint64_t> digests;       // of each written layer file
+};
+
+uint64_t fileDigest(const QString& path)
+{
+    std::ifstream in(path.toStdString(), std::ios::binary);
+    uint64_t h = 1469598103934665603ull;
+    char buf[1 << 16];
+    while (in.read(buf, sizeof buf) || in.gcount() > 0) {
+        for (std::streamsize i = 0; i < in.gcount(); ++i)
+            h = (h ^ uint8_t(buf[i])) * 1099511628211ull;
+        if (!in)
+            break;
+    }
+    return h;
+}
+
+// Halftones layer 0 and then six layers alternating between the two images,
+// timing each (estimate mode: no file), then packs each layer's file.
+Timings halftoneLayers(const cmBasicData_t& basic, const QString& resources, const Layer& a, const Layer& b,
+                       const QString& folder, bool writeFiles)
+{
+    QDir().mkpath(folder);
+    Timings out;
+    cmBasicData_t estimate = basic;
+    estimate.isEstimate = true;
+    ErrorSufaceDiffusion h(estimate, cmInkControl_t());
+    h.random().seed(11);
+    CMUtils::seed(11);
+    h.loadCMYKLinearTable(resources + "/toneTable.txt");
+    h.genCMImg(0, imagesOf(a, b), folder + "/cm-0.tzl", OpacityParams(), colorManager_type_t::ICC);
+    for (int layer = 1; layer <= 6; ++layer) {
+        // Later layers use the pixels converted one layer ahead, as in a run.
+        const Layer& curr = layer % 2 ? b : a;
+        const Layer& next = layer % 2 ? a : b;
+        const QString path = folder + QString("/cm-%1.tzl").arg(layer);
+        auto t0 = Clock::now();
+        h.genCMImg(layer, imagesOf(curr, next), path, OpacityParams(), colorManager_type_t::ICC);
+        out.halftone.push_back(msSince(t0));
+        if (!writeFiles)
+            continue;
+        t0 = Clock::now();
+        h.saveTZlFile(path, OpacityParams());
+        double ms = msSince(t0);
+        out.digests.push_back(fileDigest(path));
+        t0 = Clock::now();
+        h.compressTzl(path);
+        out.write.push_back(ms + msSince(t0));
+    }
+    std::sort(out.halftone.begin(), out.halftone.end());
+    std::sort(out.write.begin(), out.write.end());
+    return out;
+}
+
 int run(const std::string& command)
 {
     const int rc = std::system(command.c_str());
@@ -191,32 +256,13 @@ int main(int argc, char** argv)
     // The machine is shared: every figure is the best of several runs, with
     // the median beside it.
     QTemporaryDir dir;
-    std::vector<double> halftone, write;
-    {
-        cmBasicData_t estimate = basic;
-        estimate.isEstimate = true;
-        ErrorSufaceDiffusion h(estimate, cmInkControl_t());
-        h.loadCMYKLinearTable(resources + "/toneTable.txt");
-        h.genCMImg(0, imagesOf(a, b), dir.path() + "/cm-0.tzl", OpacityParams(), colorManager_type_t::ICC);
-        for (int layer = 1; layer <= 6; ++layer) {
-            // Later layers use the pixels converted one layer ahead, as in a run.
-            const Layer& curr = layer % 2 ? b : a;
-            const Layer& next = layer % 2 ? a : b;
-            const QString path = dir.path() + QString("/cm-%1.tzl").arg(layer);
-            auto t0 = Clock::now();
-            h.genCMImg(layer, imagesOf(curr, next), path, OpacityParams(), colorManager_type_t::ICC);
-            halftone.push_back(msSince(t0));
-            t0 = Clock::now();
-            h.saveTZlFile(path, OpacityParams());
-            h.compressTzl(path);
-            write.push_back(msSince(t0));
-        }
-    }
-    std::sort(halftone.begin(), halftone.end());
-    std::sort(write.begin(), write.end());
-    const double halftoneMs = halftone.front(), writeMs = write.front();
-    const qint64 zipBytes = QFileInfo(dir.path() + "/cm-1.zip").size();
-    const double halftoneMedian = halftone[halftone.size() / 2], writeMedian = write[write.size() / 2];
+    const Timings plate = halftoneLayers(basic, resources, a, b, dir.path() + "/plate", true);
+    const qint64 zipBytes = QFileInfo(dir.path() + "/plate/cm-1.zip").size();
+    const Layer sa = makeLayer(1, true), sb = makeLayer(2, true);
+    const Timings sides = getenv("NOSIDES") ? plate : halftoneLayers(basic, resources, sa, sb, dir.path() + "/sides", false);
+    const double halftoneMs = plate.halftone.front(), writeMs = plate.write.front();
+    const double halftoneMedian = plate.halftone[plate.halftone.size() / 2];
+    const double writeMedian = plate.write[plate.write.size() / 2];
 
     std::printf("distinct colours per layer:          %zu\n", count);
     std::printf("ICC conversion per layer:            %8.1f ms\n", iccMs);
@@ -226,6 +272,12 @@ int main(int argc, char** argv)
                 halftoneMs, halftoneMedian);
     std::printf("Tzl packing + zip per layer:         %8.1f ms best, %8.1f ms median (%lld bytes zipped)\n",
                 writeMs, writeMedian, static_cast<long long>(zipBytes));
+    std::printf("halftoning one layer with models on both side edges: %8.1f ms best, %8.1f ms median\n",
+                sides.halftone.front(), sides.halftone[sides.halftone.size() / 2]);
+    std::printf("layer file digests (seeded, FNV-1a of each Tzl file):");
+    for (uint64_t d : plate.digests)
+        std::printf(" %016llx", static_cast<unsigned long long>(d));
+    std::printf("\n");
 
     const char* magick = "/usr/bin/convert";
     if (run(std::string(magick) + " -version > /dev/null 2>&1") != 0) {

@@ -3,6 +3,7 @@
 // extracted pixels by nearest matching, write back.
 
 #include "color/ErrorSufaceDiffusion.h"
+#include "color/RotationSampler.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,13 +13,14 @@ namespace Ambrine {
 
 namespace {
 
-constexpr float kPi = 3.14159274f;
+using detail::cropOffset;
+using detail::kPi;
 constexpr int kGrid = 5;        // cell size of the matching grid, pixels
 constexpr int kMaxDist2 = 25;   // matches farther than 5 pixels are not made
 constexpr int kCandidates = 3;  // nearest sources kept per target
 constexpr int64_t kParallelCells = 1 << 18;
 
-int nearestInt(float v) { return int(v >= 0 ? v + 0.5f : v - 0.5f); }
+using detail::nearestInt;
 
 // Resizes and fills a block, reusing its buffers: the halftoner runs these
 // steps for every part of every layer, and fresh buffers of that size would
@@ -46,45 +48,17 @@ void copyCell(const ImageBlock& from, size_t src, ImageBlock& to, size_t dst)
         std::copy_n(from.values.data() + src * c, c, to.values.data() + dst * c);
 }
 
-// Samples `src` for every cell of `dst`: the source position of cell (x, y)
-// is (dx cos + dy sin + srcCx, -dx sin + dy cos + srcCy) with dx, dy taken
-// from the cell's offset to (dstCx - offX, dstCy - offY).
-// Columns x of a row where v = x * slope + base can lie in [-1, limit]:
-// [lo, hi] widened by one column; false when no column can.
-bool columnRange(float slope, float base, int limit, int& lo, int& hi)
-{
-    if (std::fabs(slope) <= 0.000001f) {
-        if (base < -1.0f || base > float(limit))
-            return false;
-        return true; // every column, as far as this axis goes
-    }
-    float a = (-1.0f - base) / slope, b = (float(limit) - base) / slope;
-    if (a > b)
-        std::swap(a, b);
-    lo = std::max(lo, int(std::floor(a)) - 1);
-    hi = std::min(hi, int(std::ceil(b)) + 1);
-    return lo <= hi;
-}
-
+// Samples `src` for every cell of `dst` (see RotationSampler).
 void resample(const ImageBlock& src, ImageBlock& dst, float radians, float dstCx, float dstCy, int offX, int offY)
 {
-    const float c = std::cos(radians), s = std::sin(radians);
-    const float srcCx = float(src.width - 1) / 2.0f, srcCy = float(src.height - 1) / 2.0f;
+    const detail::RotationSampler sampler(src.width, src.height, dst.width, radians, dstCx, dstCy, offX, offY);
     const auto row = [&](int y) {
-        const float dy = float(y + offY) - dstCy;
-        // Only the columns whose source position can fall inside the source
-        // block; the exact test below still decides every cell.
-        int lo = 0, hi = dst.width - 1;
-        const float baseX = (float(offX) - dstCx) * c + dy * s + srcCx;
-        const float baseY = -(float(offX) - dstCx) * s + dy * c + srcCy;
-        if (!columnRange(c, baseX, src.width, lo, hi) ||
-            !columnRange(-s, baseY, src.height, lo, hi))
+        int lo = 0, hi = 0;
+        if (!sampler.rowRange(y, lo, hi))
             return;
         for (int x = lo; x <= hi; ++x) {
-            const float dx = float(x + offX) - dstCx;
-            const int ix = nearestInt(dx * c + dy * s + srcCx);
-            const int iy = nearestInt(-dx * s + dy * c + srcCy);
-            if (ix >= 0 && ix < src.width && iy >= 0 && iy < src.height)
+            int ix = 0, iy = 0;
+            if (sampler.source(x, y, ix, iy))
                 copyCell(src, size_t(iy) * size_t(src.width) + size_t(ix), dst,
                          size_t(y) * size_t(dst.width) + size_t(x));
         }
@@ -175,12 +149,6 @@ void ErrorSufaceDiffusion::rotateBackAndCropInto(const ImageBlock& rotated, int 
     const float t = -float(angleDeg) * kPi / 180.0f;
     int fullW = 1, fullH = 1;
     enclosingSize(rotated.width, rotated.height, t, fullW, fullH);
-    const auto cropOffset = [](int full, int size) {
-        int off = std::max(0, nearestInt(float(full - 1) / 2.0f - float(size - 1) / 2.0f));
-        if (size + off > full)
-            off = full - size;
-        return std::max(0, off);
-    };
     const int offX = cropOffset(fullW, width), offY = cropOffset(fullH, height);
     fillBlock(out, width, height, rotated.channels, originX, originY, fill);
     resample(rotated, out, t, float(fullW - 1) / 2.0f, float(fullH - 1) / 2.0f, offX, offY);

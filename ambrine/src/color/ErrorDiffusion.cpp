@@ -73,9 +73,14 @@ bool ErrorDiffusion::genCMImg(int layer, const slcColorData_t& images, const QSt
     const std::clock_t start = std::clock();
     std::printf("[%d]:\tstart to gen color image-genCMImg(), clock pre sec: %d\n", 0, 1000000);
     layerIdx = layer;
-    slcColorData curr, prev, next;
+    // The records are members so that their buffers (tens of megabytes per
+    // layer) are reused instead of faulted in anew. The previous layer's
+    // images are read by no halftoner: its record stays empty.
+    slcColorData& curr = m_curr;
+    slcColorData& next = m_next;
+    slcColorData& prev = m_prev;
     getRgb(images.currColor, images.currType, curr);
-    getRgb(images.prevColor, images.prevType, prev);
+    getRgb(nullptr, nullptr, prev);
     getRgb(images.nextColor, images.nextType, next);
     const bool ok = genCMImg(curr, prev, next, layer, path, opacity, type);
     if (ok)
@@ -91,15 +96,13 @@ bool ErrorDiffusion::genCMImg(const slcColorData& curr, const slcColorData& prev
     layerBox = ColorBox2i();
     if (!initPixel(curr, prev, next, type))
         return false;
-    std::vector<std::vector<int32_t>> parts;
+    std::vector<std::vector<int32_t>>& parts = m_parts;
     searchSlcImgParts(curr.types, parts);
-    m_errBuf.assign(size_t(pixelCnt) * 5, 0);
-    for (auto& part : parts) {
-        ColorBox2i box;
-        for (int32_t i : part)
-            box.include(pixels[size_t(i)].x, pixels[size_t(i)].y);
-        diffuse(part, box, colorMaterialType, m_errBuf);
-    }
+    // No halftoner reads the error buffer: it stays empty instead of costing
+    // a raster-sized clear per layer.
+    m_errBuf.clear();
+    for (size_t k = 0; k < parts.size(); ++k)
+        diffuse(parts[k], m_partBoxes[k], colorMaterialType, m_errBuf);
     if (layerBox.isEmpty())
         layerBox = {0, 0, 0, 0};
     return setMaterial(path, opacity);
@@ -141,8 +144,10 @@ void ErrorDiffusion::getRgb(const uint8_t* color, const uint8_t* type, slcColorD
     target.isRgba = 1;
 }
 
-void ErrorDiffusion::getLayerBox(std::vector<pixel_t>& raster, const slcColorData& rec)
+void ErrorDiffusion::getLayerBox(std::vector<pixel_t>&, const slcColorData& rec)
 {
+    // Every pixel of the raster sits at its own row and column, so the box
+    // follows from the type bytes alone, without touching the raster.
     ColorBox2i box = layerBox;
 #pragma omp parallel
     {
@@ -150,11 +155,15 @@ void ErrorDiffusion::getLayerBox(std::vector<pixel_t>& raster, const slcColorDat
 #pragma omp for schedule(static) nowait
         for (int32_t y = 0; y < rasterHeight; ++y) {
             const uint8_t* row = rec.types.data() + size_t(y) * size_t(rasterWidth);
-            for (int32_t x = 0; x < rasterWidth; ++x)
-                if (row[x] != pixel_type::Empty) {
-                    const pixel_t& p = raster[size_t(y) * size_t(rasterWidth) + size_t(x)];
-                    local.include(p.x, p.y);
-                }
+            int32_t first = 0, last = rasterWidth - 1;
+            while (first < rasterWidth && row[first] == pixel_type::Empty)
+                ++first;
+            if (first == rasterWidth)
+                continue;
+            while (row[last] == pixel_type::Empty)
+                --last;
+            local.include(first, y);
+            local.include(last, y);
         }
 #pragma omp critical(color_layer_box)
         if (!local.isEmpty()) {
@@ -171,25 +180,26 @@ namespace {
 // table; layers of textured models hold millions of distinct colours.
 class ColourIndex {
 public:
-    // Sized for about `expected` colours (the previous layer's count).
-    explicit ColourIndex(size_t expected)
+    // Sized for about `expected` colours (the previous layer's count), in
+    // the caller's buffer, which is reused from layer to layer.
+    ColourIndex(size_t expected, std::vector<uint64_t>& table) : m_slots(&table)
     {
         size_t size = 1024;
         while (size < expected * 2)
             size *= 2;
-        m_slots.assign(size, kEmpty);
+        m_slots->assign(size, kEmpty);
         m_mask = size - 1;
     }
 
     int32_t find(uint32_t word, std::vector<uint32_t>& colors)
     {
-        if ((colors.size() + 1) * 2 > m_slots.size())
+        if ((colors.size() + 1) * 2 > m_slots->size())
             grow(colors);
         size_t i = hash(word) & m_mask;
         for (;; i = (i + 1) & m_mask) {
-            const uint64_t slot = m_slots[i];
+            const uint64_t slot = (*m_slots)[i];
             if (slot == kEmpty) {
-                m_slots[i] = uint64_t(word) << 32 | uint32_t(colors.size());
+                (*m_slots)[i] = uint64_t(word) << 32 | uint32_t(colors.size());
                 colors.push_back(word);
                 return int32_t(colors.size() - 1);
             }
@@ -203,17 +213,17 @@ private:
     static size_t hash(uint32_t w) { return size_t((uint64_t(w) * 0x9E3779B97F4A7C15ull) >> 29); }
     void grow(const std::vector<uint32_t>& colors)
     {
-        const size_t size = m_slots.size() * 2;
-        m_slots.assign(size, kEmpty);
+        const size_t size = m_slots->size() * 2;
+        m_slots->assign(size, kEmpty);
         m_mask = size - 1;
         for (size_t idx = 0; idx < colors.size(); ++idx) {
             size_t i = hash(colors[idx]) & m_mask;
-            while (m_slots[i] != kEmpty)
+            while ((*m_slots)[i] != kEmpty)
                 i = (i + 1) & m_mask;
-            m_slots[i] = uint64_t(colors[idx]) << 32 | uint32_t(idx);
+            (*m_slots)[i] = uint64_t(colors[idx]) << 32 | uint32_t(idx);
         }
     }
-    std::vector<uint64_t> m_slots;
+    std::vector<uint64_t>* m_slots;
     size_t m_mask = 0;
 };
 
@@ -221,7 +231,7 @@ private:
 
 void ErrorDiffusion::getConvertColors(const slcColorData& rec, bool, std::vector<uint32_t>& colors)
 {
-    ColourIndex index(m_colourHint);
+    ColourIndex index(m_colourHint, m_colourSlots);
     colors.clear();
     uint32_t lastWord = 0;
     int32_t lastIdx = -1;
@@ -321,41 +331,48 @@ bool ErrorDiffusion::getPixels(std::vector<pixel_t>& raster, const slcColorData&
 
 void ErrorDiffusion::searchSlcImgParts(const std::vector<uint8_t>& types, std::vector<std::vector<int32_t>>& parts)
 {
-    // Reused from layer to layer: fresh buffers of the raster's size would
-    // each pay their page faults again.
-    std::vector<uint8_t>& visited = m_visited;
+    // A pixel is visited only after it was queued, so one mark serves both.
+    // Reused from layer to layer: a fresh raster-sized buffer would pay its
+    // page faults again.
     std::vector<uint8_t>& queued = m_queued;
-    visited.assign(size_t(pixelCnt), 0);
     queued.assign(size_t(pixelCnt), 0);
+    parts.clear();
+    m_partBoxes.clear();
     const int32_t w = rasterWidth;
-    // Row-major offsets: at a row's ends they reach the far end of the next
-    // or previous row, which the printer's part layout has always counted.
-    const int32_t offsets[8] = {-w - 1, -w, -w + 1, -1, +1, w - 1, w, w + 1};
-    std::vector<int32_t> stack;
+    // Neighbours by coordinates: a pixel in the first column has none to
+    // its left, whatever lies at the end of the row above.
+    struct Offset {
+        int32_t step, dx;
+    };
+    const Offset offsets[8] = {{-w - 1, -1}, {-w, 0}, {-w + 1, 1}, {-1, -1}, {+1, 1}, {w - 1, -1}, {w, 0}, {w + 1, 1}};
+    std::vector<int32_t>& stack = m_stack;
+    const uint8_t* type = types.data();
     for (int32_t i = 0; i < pixelCnt; ++i) {
-        if (types[size_t(i)] != pixel_type::Color || visited[size_t(i)])
+        if (type[i] != pixel_type::Color || queued[size_t(i)])
             continue;
+        const int32_t k = int32_t(parts.size());
         std::vector<int32_t> part;
+        ColorBox2i box;
         stack.assign(1, i);
         queued[size_t(i)] = 1;
         while (!stack.empty()) {
             const int32_t p = stack.back();
             stack.pop_back();
             part.push_back(p);
-            visited[size_t(p)] = 1;
-            for (int32_t off : offsets) {
-                const int32_t q = p + off;
-                if (q < 0 || q >= pixelCnt || types[size_t(q)] != pixel_type::Color || visited[size_t(q)] ||
+            const int32_t px = p % w;
+            box.include(px, p / w);
+            pixels[size_t(p)].partIdx = k;
+            for (const Offset& o : offsets) {
+                const int32_t q = p + o.step;
+                if (q < 0 || q >= pixelCnt || px + o.dx < 0 || px + o.dx >= w || type[q] != pixel_type::Color ||
                     queued[size_t(q)])
                     continue;
                 queued[size_t(q)] = 1;
                 stack.push_back(q);
             }
         }
-        const int32_t k = int32_t(parts.size());
-        for (int32_t p : part)
-            pixels[size_t(p)].partIdx = k;
         parts.push_back(std::move(part));
+        m_partBoxes.push_back(box);
     }
 }
 
@@ -406,10 +423,19 @@ void ErrorDiffusion::calDistanceToOut(std::vector<pixel_t>& raster, const std::v
 void ErrorDiffusion::countLayer(std::vector<int64_t>& layerCounts)
 {
     layerCounts.assign(material::Counters, 0);
-    for (const pixel_t& p : pixels) {
-        // Codes without a counter (8 and above, 255 left over) count as none.
-        const int k = p.material < material::Counters ? p.material : 0;
-        ++layerCounts[size_t(k)];
+    int64_t* counts = layerCounts.data();
+#pragma omp parallel
+    {
+        int64_t local[material::Counters] = {};
+#pragma omp for schedule(static) nowait
+        for (int32_t i = 0; i < pixelCnt; ++i) {
+            // Codes without a counter (8 and above, 255 left over) count as none.
+            const uint8_t m = pixels[size_t(i)].material;
+            ++local[m < material::Counters ? m : 0];
+        }
+#pragma omp critical(color_layer_counts)
+        for (int k = 0; k < material::Counters; ++k)
+            counts[k] += local[k];
     }
     for (int k = 0; k < material::Counters; ++k)
         usage.materialCounts[size_t(k)] += layerCounts[size_t(k)];

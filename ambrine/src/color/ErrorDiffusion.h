@@ -121,6 +121,11 @@ private:
     HalftoneRandom m_random;
     std::vector<int16_t> m_errBuf;
     std::vector<uint8_t> m_visited, m_queued; // scratch of the part and distance searches
+    std::vector<int32_t> m_stack;
+    std::vector<uint64_t> m_colourSlots; // the distinct-colour table
+    std::vector<std::vector<int32_t>> m_parts;
+    std::vector<ColorBox2i> m_partBoxes; // of m_parts, from the part search
+    slcColorData m_curr, m_prev, m_next;  // the layer images, copied
     size_t m_colourHint = 0;                  // distinct colours of the last conversion
 };
 

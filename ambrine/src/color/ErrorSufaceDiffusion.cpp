@@ -1,4 +1,5 @@
 #include "color/ErrorSufaceDiffusion.h"
+#include "color/HalftoneKernel.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -6,65 +7,11 @@
 
 namespace Ambrine {
 
-namespace {
-
-constexpr float kWeights[4] = {0.4375f, 0.1875f, 0.3125f, 0.0625f}; // 7, 3, 5, 1 sixteenths
-
-struct Step {
-    int dx, dy;
-};
-
-// Visits every cell of a w x h area in the serpentine order of scanDir:
-// lines are rows (0, 2) or columns (1, 3); visit(x, y, along, toNextLine).
-template <typename Visit>
-void serpentine(int w, int h, int scanDir, Visit&& visit)
-{
-    const bool rows = scanDir % 2 == 0;
-    const int lines = rows ? h : w, length = rows ? w : h;
-    for (int i = 0; i < lines; ++i) {
-        int line = 0;
-        bool forward = true; // along +x for rows, +y for columns
-        Step next{0, 0};
-        switch (scanDir) {
-        case 0: line = i; forward = i % 2 == 0; next = {0, 1}; break;
-        case 1: line = i; forward = i % 2 != 0; next = {1, 0}; break;
-        case 2: line = h - 1 - i; forward = i % 2 != 0; next = {0, -1}; break;
-        default: line = w - 1 - i; forward = i % 2 == 0; next = {-1, 0}; break;
-        }
-        const Step along = rows ? Step{forward ? 1 : -1, 0} : Step{0, forward ? 1 : -1};
-        for (int j = 0; j < length; ++j) {
-            const int pos = forward ? j : length - 1 - j;
-            if (rows)
-                visit(pos, line, along, next);
-            else
-                visit(line, pos, along, next);
-        }
-    }
-}
-
-// Picks the ink with the greatest amount (first wins ties; all <= 0 gives
-// cyan) and returns the error of every channel.
-int quantize(const float v[5], float err[5])
-{
-    int winner = 0;
-    float m = std::max(v[0], 0.0f);
-    for (int k = 1; k < 5; ++k)
-        if (v[k] > m) {
-            winner = k;
-            m = v[k];
-        }
-    for (int k = 0; k < 5; ++k)
-        err[k] = v[k] - (k == winner ? 255.0f : 0.0f);
-    return winner;
-}
-
-void spread(float* values, float weight, const float err[5])
-{
-    for (int k = 0; k < 5; ++k)
-        values[k] = std::clamp(values[k] + weight * err[k], 0.0f, 255.0f);
-}
-
-} // namespace
+using detail::kWeights;
+using detail::quantize;
+using detail::serpentine;
+using detail::spread;
+using detail::Step;
 
 ErrorSufaceDiffusion::ErrorSufaceDiffusion(const cmBasicData_t& basic, const cmInkControl_t& ink)
     : ErrorDiffusion(basic, ink)
@@ -92,14 +39,12 @@ bool ErrorSufaceDiffusion::initPixel(const slcColorData& curr, const slcColorDat
         if (!getPixels(pixels, curr, true, type))
             return false;
         getLayerBox(pixels, curr);
-        calDistanceToOut(pixels, curr);
     }
+    // Distances to the outside are left uncomputed (-1): no step of this
+    // halftoner reads them, and they cost a full raster pass per layer.
     if (next.colors.empty())
         return true;
-    if (!getPixels(nextPixels, next, true, type))
-        return false;
-    calDistanceToOut(nextPixels, next);
-    return true;
+    return getPixels(nextPixels, next, true, type);
 }
 
 int ErrorSufaceDiffusion::getRandomAngle()
@@ -134,14 +79,12 @@ void ErrorSufaceDiffusion::tmpFunction(std::vector<int32_t>&, const ColorBox2i& 
         p.material = uint8_t(material::Cyan + quantize(p.values, err));
         const Step steps[4] = {a, {b.dx - a.dx, b.dy - a.dy}, b, {b.dx + a.dx, b.dy + a.dy}};
         for (int n = 0; n < 4; ++n) {
-            // By raster index: at the raster's side edges this wraps to the
-            // far end of the neighbouring row.
-            const int64_t j = i + int64_t(steps[n].dy) * width + steps[n].dx;
-            if (j < 0 || j >= pixelCnt)
+            // By coordinates: a step off the box (and so off the raster's side
+            // edges) has no neighbour, never the far end of another row.
+            const int nx = box.xmin + bx + steps[n].dx, ny = box.ymin + by + steps[n].dy;
+            if (nx < box.xmin || nx > box.xmax || ny < box.ymin || ny > box.ymax)
                 continue;
-            const int64_t row = j / width, col = j % width;
-            if (row < box.ymin || row > box.ymax || col < box.xmin || col > box.xmax)
-                continue;
+            const int64_t j = int64_t(ny) * width + nx;
             pixel_t& q = pixels[size_t(j)];
             if (q.material != material::Pending || q.partIdx != p.partIdx)
                 continue;
@@ -151,6 +94,11 @@ void ErrorSufaceDiffusion::tmpFunction(std::vector<int32_t>&, const ColorBox2i& 
 }
 
 void ErrorSufaceDiffusion::rotatedDiffuse(const ColorBox2i& box, int angle)
+{
+    m_road.run(pixels, rasterWidth, box, angle, ((layerIdx % 4) + 4) % 4);
+}
+
+void ErrorSufaceDiffusion::rotatedDiffuseByBlocks(const ColorBox2i& box, int angle)
 {
     ImageBlock& o = m_extracted;
     ImageBlock& t = m_rotated;

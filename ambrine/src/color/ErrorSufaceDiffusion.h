@@ -8,6 +8,7 @@
 // pixels are converted one layer ahead.
 
 #include "color/ErrorDiffusion.h"
+#include "color/RotatedDiffusion.h"
 
 #include <cstdint>
 #include <vector>
@@ -44,6 +45,9 @@ public:
                      std::vector<int16_t>& errBuf);
     // Halftones the box in a frame rotated by angleDeg.
     void rotatedDiffuse(const ColorBox2i& box, int angleDeg);
+    // The same through whole blocks (extract, rotate, scan, rotate back,
+    // match, write back): slower, kept as the reference of rotatedDiffuse.
+    void rotatedDiffuseByBlocks(const ColorBox2i& box, int angleDeg);
 
     // --- block machinery of the rotated road; functions of their arguments ---
     static ImageBlock extractBlock(const std::vector<pixel_t>& raster, int rasterWidth, const ColorBox2i& box);
@@ -64,7 +68,8 @@ protected:
     std::vector<pixel_t> nextPixels;
 
 private:
-    ImageBlock m_extracted, m_rotated, m_back; // scratch of the rotated road
+    ImageBlock m_extracted, m_rotated, m_back; // scratch of the block road
+    RotatedDiffusion m_road;
 };
 
 } // namespace Ambrine

@@ -145,22 +145,24 @@ TEST(HalftoneTest, PartsAndDistances)
     };
     std::vector<std::vector<int32_t>> parts;
     probe.searchSlcImgParts(types, parts);
-    // Row-major neighbours: (0,0) touches (1,1) at a corner and (5,0) by the
-    // down-left step that wraps to the row's end; (5,2) reaches the bottom row
-    // the same way; the fixed pixel keeps (3,2) apart.
-    ASSERT_EQ(parts.size(), 3u);
+    // (0,0) touches (1,1) at a corner; the fixed pixel keeps (3,2) apart.
+    // Neighbours go by coordinates: (0,0) and (5,0), (5,2) and the bottom
+    // row lie at opposite side edges and do not touch.
+    ASSERT_EQ(parts.size(), 5u);
     EXPECT_EQ(probe.pixels[0].partIdx, probe.pixels[7].partIdx);
-    EXPECT_EQ(probe.pixels[0].partIdx, probe.pixels[5].partIdx);
+    EXPECT_NE(probe.pixels[0].partIdx, probe.pixels[5].partIdx);
     EXPECT_NE(probe.pixels[15].partIdx, probe.pixels[17].partIdx);
-    EXPECT_EQ(probe.pixels[17].partIdx, probe.pixels[24].partIdx);
+    EXPECT_NE(probe.pixels[17].partIdx, probe.pixels[24].partIdx);
+    EXPECT_EQ(probe.pixels[24].partIdx, probe.pixels[29].partIdx);
 
-    // The last pixel of a row and the first of the next touch.
+    // The last pixel of a row and the first of the next are far apart on
+    // the plate: two parts, each with its own narrow box.
     std::vector<uint8_t> wrap(30, 0);
     wrap[11] = 1;
     wrap[12] = 1;
     parts.clear();
     probe.searchSlcImgParts(wrap, parts);
-    EXPECT_EQ(parts.size(), 1u);
+    EXPECT_EQ(parts.size(), 2u);
 
     Probe dist(basicData(7, 7), cmInkControl_t());
     std::vector<uint8_t> block(49, 1);
@@ -168,6 +170,35 @@ TEST(HalftoneTest, PartsAndDistances)
     EXPECT_EQ(dist.pixels[0].distToOut, 0);
     EXPECT_EQ(dist.pixels[8].distToOut, 1);
     EXPECT_EQ(dist.pixels[24].distToOut, 3);
+}
+
+TEST(HalftoneTest, ErrorNeverWrapsAcrossTheSideEdges)
+{
+    // A part whose box spans the whole raster width, halftoned in place: the
+    // last pixel of row 0 and the first of row 1 lie at opposite edges of the
+    // plate, so neither may take error from the other (row-major indices make
+    // them neighbours).
+    for (int scanDir = 0; scanDir < 4; ++scanDir) {
+        const int w = 6, h = 3;
+        Probe probe(basicData(w, h), cmInkControl_t());
+        probe.layerIdx = scanDir;
+        for (int i = 0; i < w * h; ++i)
+            probe.pixels[size_t(i)].material = material::Cyan; // already halftoned
+        for (int i : {w - 1, w}) {
+            pixel_t& p = probe.pixels[size_t(i)];
+            p.material = material::Pending;
+            p.partIdx = 0;
+            const float v[5] = {100, 0, 0, 0, 0};
+            std::copy_n(v, 5, p.values);
+        }
+        std::vector<int32_t> part;
+        std::vector<int16_t> err;
+        probe.tmpFunction(part, {0, 0, w - 1, h - 1}, ColorMaterialType::Full0, err);
+        for (int i : {w - 1, w}) {
+            EXPECT_EQ(probe.pixels[size_t(i)].material, material::Cyan) << "dir " << scanDir;
+            EXPECT_EQ(probe.pixels[size_t(i)].values[0], 100.0f) << "dir " << scanDir << " pixel " << i;
+        }
+    }
 }
 
 TEST(HalftoneTest, RefusesNozzleLayoutsTheFilesCannotHold)
@@ -504,6 +535,86 @@ TEST_F(LayerFiles, SeededHalftonersWriteIdenticalFiles)
                 first[layer] = bytes;
             else
                 EXPECT_EQ(bytes, first[layer]) << "layer " << layer;
+        }
+    }
+}
+
+namespace {
+
+// Textured discs with white infill and a clear rim, support posts and a
+// band, none touching the side edges: the shape of a plate.
+LayerImages plateLayer(int w, int h, int variant)
+{
+    LayerImages img(w, h);
+    for (int k = 0; k < 7; ++k) {
+        const int cx = 25 + k * 31, cy = 30 + (k % 3) * 45 + variant, r = 12 + (k * 5 + variant) % 9;
+        for (int y = cy - r - 2; y <= cy + r + 2; ++y)
+            for (int x = cx - r - 2; x <= cx + r + 2; ++x) {
+                const int d2 = (x - cx) * (x - cx) + (y - cy) * (y - cy);
+                if (d2 <= (r - 6) * (r - 6))
+                    img.set(x, y, pixel_type::Fixed, rgba(material::White, 0, 0));
+                else if (d2 <= r * r)
+                    img.set(x, y, pixel_type::Color,
+                            rgba(uint8_t(40 * k + 3 * x), uint8_t(7 * y + variant * 11), uint8_t(x + y), 255));
+                else if (d2 <= (r + 2) * (r + 2))
+                    img.set(x, y, pixel_type::Fixed, rgba(material::Clear, 0, 0));
+            }
+        img.fillRect(cx + r + 3, cy, cx + r + 5, cy + 3, pixel_type::Fixed, rgba(material::Support, 0, 0));
+    }
+    for (int y = h - 20; y < h - 4; ++y)
+        for (int x = 3; x < w - 3; ++x)
+            img.set(x, y, pixel_type::Color, rgba(uint8_t(x), uint8_t(200 - y), uint8_t(variant * 40), 255));
+    return img;
+}
+
+uint64_t fnv1a(const std::vector<uint8_t>& bytes)
+{
+    uint64_t h = 1469598103934665603ull;
+    for (uint8_t b : bytes)
+        h = (h ^ b) * 1099511628211ull;
+    return h;
+}
+
+} // namespace
+
+TEST_F(LayerFiles, LayerFilesMatchTheReferenceOutput)
+{
+    // Digests of the layer files written by the first version of the
+    // halftoner for fixed seeds: faster versions must write the same bytes.
+    struct Case {
+        int angle; // -1: the halftoner's own random angles
+        uint64_t digests[5];
+    } cases[] = {
+        {-1, {0x89d4668eb4fae7afull, 0x253506fedd57b753ull, 0x2741725e9a7b44d5ull, 0x46374dbe003d4e88ull,
+              0x4b86c353796919b8ull}},
+        {90, {0xc7b72e79b312077full, 0xeccdb70fe703df8full, 0x3612f107c97ceac1ull, 0xd1ebdfd9d8d0df30ull,
+              0x7438215f9ea4aec8ull}},
+    };
+    const int w = 240, h = 160;
+    for (const Case& c : cases) {
+        QTemporaryDir dir;
+        cmBasicData_t basic = basicData(w, h);
+        basic.nozzleCnt = 16;
+        basic.passCntY = 2;
+        basic.isNozzleRandOffset = true;
+        basic.isCalWhite = true;
+        Probe probe(basic, cmInkControl_t());
+        probe.forcedAngle = c.angle;
+        probe.random().seed(1234);
+        CMUtils::seed(1234);
+        probe.loadCMYKLinearTable(QString::fromStdString(kEngineResources + "toneTable.txt"));
+        OpacityParams opacity;
+        opacity.enable = true;
+        opacity.opacity = 0.5f;
+        for (int layer = 0; layer < 5; ++layer) {
+            const LayerImages img = plateLayer(w, h, layer), next = plateLayer(w, h, layer + 1);
+            const QString path = dir.path() + QString("/cm-%1.tzl").arg(layer);
+            ASSERT_TRUE(probe.genCMImg(layer, imagesOf(&img, &next), path, opacity, colorManager_type_t::ICC));
+            std::string name;
+            std::vector<uint8_t> bytes;
+            ASSERT_TRUE(readOnlyZipEntry((dir.path() + QString("/cm-%1.zip").arg(layer)).toStdString(), name, bytes));
+            EXPECT_EQ(fnv1a(bytes), c.digests[layer]) << "angle " << c.angle << " layer " << layer << std::hex
+                                                      << " digest 0x" << fnv1a(bytes);
         }
     }
 }
