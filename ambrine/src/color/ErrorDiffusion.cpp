@@ -331,48 +331,74 @@ bool ErrorDiffusion::getPixels(std::vector<pixel_t>& raster, const slcColorData&
 
 void ErrorDiffusion::searchSlcImgParts(const std::vector<uint8_t>& types, std::vector<std::vector<int32_t>>& parts)
 {
-    // A pixel is visited only after it was queued, so one mark serves both.
-    // Reused from layer to layer: a fresh raster-sized buffer would pay its
-    // page faults again.
-    std::vector<uint8_t>& queued = m_queued;
-    queued.assign(size_t(pixelCnt), 0);
-    parts.clear();
-    m_partBoxes.clear();
-    const int32_t w = rasterWidth;
-    // Neighbours by coordinates: a pixel in the first column has none to
-    // its left, whatever lies at the end of the row above.
-    struct Offset {
-        int32_t step, dx;
+    // Runs of colour pixels per row, joined with the runs of the row above
+    // that touch them (8-connected, by coordinates: nothing wraps from one
+    // row's end to the next row's start). Parts are numbered in the order
+    // of their first pixel in the raster, as a pixel-by-pixel flood from
+    // each unvisited pixel in raster order would number them.
+    struct Run {
+        int32_t y, x0, x1; // inclusive
     };
-    const Offset offsets[8] = {{-w - 1, -1}, {-w, 0}, {-w + 1, 1}, {-1, -1}, {+1, 1}, {w - 1, -1}, {w, 0}, {w + 1, 1}};
-    std::vector<int32_t>& stack = m_stack;
-    const uint8_t* type = types.data();
-    for (int32_t i = 0; i < pixelCnt; ++i) {
-        if (type[i] != pixel_type::Color || queued[size_t(i)])
-            continue;
-        const int32_t k = int32_t(parts.size());
-        std::vector<int32_t> part;
-        ColorBox2i box;
-        stack.assign(1, i);
-        queued[size_t(i)] = 1;
-        while (!stack.empty()) {
-            const int32_t p = stack.back();
-            stack.pop_back();
-            part.push_back(p);
-            const int32_t px = p % w;
-            box.include(px, p / w);
-            pixels[size_t(p)].partIdx = k;
-            for (const Offset& o : offsets) {
-                const int32_t q = p + o.step;
-                if (q < 0 || q >= pixelCnt || px + o.dx < 0 || px + o.dx >= w || type[q] != pixel_type::Color ||
-                    queued[size_t(q)])
-                    continue;
-                queued[size_t(q)] = 1;
-                stack.push_back(q);
+    std::vector<Run> runs;
+    std::vector<int32_t>& parent = m_stack;
+    parent.clear();
+    const auto find = [&](int32_t r) {
+        while (parent[size_t(r)] != r) {
+            parent[size_t(r)] = parent[size_t(parent[size_t(r)])];
+            r = parent[size_t(r)];
+        }
+        return r;
+    };
+    const int32_t w = rasterWidth;
+    size_t above = 0, aboveEnd = 0; // runs of the previous row
+    for (int32_t y = 0; y < rasterHeight; ++y) {
+        const uint8_t* row = types.data() + size_t(y) * size_t(w);
+        const size_t rowStart = runs.size();
+        for (int32_t x = 0; x < w;) {
+            if (row[x] != pixel_type::Color) {
+                ++x;
+                continue;
+            }
+            const int32_t x0 = x;
+            while (x < w && row[x] == pixel_type::Color)
+                ++x;
+            const int32_t r = int32_t(runs.size());
+            runs.push_back({y, x0, x - 1});
+            parent.push_back(r);
+            // Runs above touching [x0 - 1, x]: they are sorted by column.
+            while (above < aboveEnd && runs[above].x1 < x0 - 1)
+                ++above;
+            for (size_t a = above; a < aboveEnd && runs[a].x0 <= x; ++a) {
+                const int32_t ra = find(int32_t(a)), rb = find(r);
+                if (ra != rb)
+                    parent[size_t(std::max(ra, rb))] = std::min(ra, rb);
             }
         }
-        parts.push_back(std::move(part));
-        m_partBoxes.push_back(box);
+        above = rowStart;
+        aboveEnd = runs.size();
+    }
+    // The root of a part is its smallest run, which holds its first pixel.
+    std::vector<int32_t> label(runs.size(), -1);
+    parts.clear();
+    m_partBoxes.clear();
+    for (size_t r = 0; r < runs.size(); ++r) {
+        const int32_t root = find(int32_t(r));
+        if (label[size_t(root)] < 0) {
+            label[size_t(root)] = int32_t(parts.size());
+            parts.emplace_back();
+            m_partBoxes.emplace_back();
+        }
+        const int32_t k = label[size_t(root)];
+        const Run& run = runs[r];
+        std::vector<int32_t>& part = parts[size_t(k)];
+        ColorBox2i& box = m_partBoxes[size_t(k)];
+        box.include(run.x0, run.y);
+        box.include(run.x1, run.y);
+        for (int32_t x = run.x0; x <= run.x1; ++x) {
+            const int32_t i = run.y * w + x;
+            part.push_back(i);
+            pixels[size_t(i)].partIdx = k;
+        }
     }
 }
 

@@ -120,8 +120,8 @@ private:
 
     HalftoneRandom m_random;
     std::vector<int16_t> m_errBuf;
-    std::vector<uint8_t> m_visited, m_queued; // scratch of the part and distance searches
-    std::vector<int32_t> m_stack;
+    std::vector<uint8_t> m_visited; // scratch of the distance search
+    std::vector<int32_t> m_stack; // scratch of the part search
     std::vector<uint64_t> m_colourSlots; // the distinct-colour table
     std::vector<std::vector<int32_t>> m_parts;
     std::vector<ColorBox2i> m_partBoxes; // of m_parts, from the part search
