@@ -101,8 +101,7 @@ bool ErrorDiffusion::genCMImg(const slcColorData& curr, const slcColorData& prev
     // No halftoner reads the error buffer: it stays empty instead of costing
     // a raster-sized clear per layer.
     m_errBuf.clear();
-    for (size_t k = 0; k < parts.size(); ++k)
-        diffuse(parts[k], m_partBoxes[k], colorMaterialType, m_errBuf);
+    diffuseParts(parts, m_partBoxes);
     if (layerBox.isEmpty())
         layerBox = {0, 0, 0, 0};
     return setMaterial(path, opacity);
@@ -111,6 +110,12 @@ bool ErrorDiffusion::genCMImg(const slcColorData& curr, const slcColorData& prev
 int ErrorDiffusion::diffuse(std::vector<int32_t>&, const ColorBox2i&, const ColorMaterialType&, std::vector<int16_t>&)
 {
     return 0;
+}
+
+void ErrorDiffusion::diffuseParts(std::vector<std::vector<int32_t>>& parts, const std::vector<ColorBox2i>& boxes)
+{
+    for (size_t k = 0; k < parts.size(); ++k)
+        diffuse(parts[k], boxes[k], colorMaterialType, m_errBuf);
 }
 
 void ErrorDiffusion::diffuseToPos(int32_t*, std::vector<int16_t>&) {}

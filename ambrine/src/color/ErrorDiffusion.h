@@ -42,6 +42,9 @@ public:
     // Halftones one part: every colour pixel gets one material.
     virtual int diffuse(std::vector<int32_t>& part, const ColorBox2i& box, const ColorMaterialType& type,
                         std::vector<int16_t>& errBuf);
+    // Halftones the layer's parts; boxes[k] is the box of parts[k]. This
+    // version calls diffuse once per part, in order.
+    virtual void diffuseParts(std::vector<std::vector<int32_t>>& parts, const std::vector<ColorBox2i>& boxes);
     virtual void diffuseToPos(int32_t* pos, std::vector<int16_t>& errBuf);
     virtual void getDiffusePos(pixel_t& pixel, int32_t dir, uint8_t channel);
     virtual bool initPixel(const slcColorData& curr, const slcColorData& prev, const slcColorData& next,
