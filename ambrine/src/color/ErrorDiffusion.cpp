@@ -14,6 +14,8 @@
 #include <ctime>
 #include <stdexcept>
 
+#include <omp.h>
+
 namespace Ambrine {
 
 const uint8_t ErrorDiffusion::byt[8] = {1, 2, 4, 8, 16, 32, 64, 128};
@@ -216,6 +218,15 @@ public:
 private:
     static constexpr uint64_t kEmpty = ~uint64_t(0);
     static size_t hash(uint32_t w) { return size_t((uint64_t(w) * 0x9E3779B97F4A7C15ull) >> 29); }
+
+public:
+    // The share of the threads a colour belongs to, independent of hash().
+    static int partition(uint32_t w, int partitions)
+    {
+        return int(uint32_t((uint64_t(w) * 0xD6E8FEB86659FD93ull) >> 32) % uint32_t(partitions));
+    }
+
+private:
     void grow(const std::vector<uint32_t>& colors)
     {
         const size_t size = m_slots->size() * 2;
@@ -236,22 +247,70 @@ private:
 
 void ErrorDiffusion::getConvertColors(const slcColorData& rec, bool, std::vector<uint32_t>& colors)
 {
-    ColourIndex index(m_colourHint, m_colourSlots);
-    colors.clear();
-    uint32_t lastWord = 0;
-    int32_t lastIdx = -1;
+    // Colours are split over the threads by hash: each thread walks the
+    // whole layer in raster order but keeps only its own colours, so its
+    // table stays small and its indices follow first appearance. A merge by
+    // first pixel then gives the one list in order of first appearance.
+    const int partitions = std::clamp(omp_get_max_threads(), 1, 16);
+    m_colourTables.resize(size_t(partitions));
+    std::vector<std::vector<uint32_t>> words{size_t(partitions)};
+    std::vector<std::vector<int32_t>> firstPixel{size_t(partitions)};
     const uint8_t* types = rec.types.data();
-    const uint8_t* words = rec.colors.data();
+    const uint8_t* bytes = rec.colors.data();
+    const size_t hint = m_colourHint / size_t(partitions) + 1;
+#pragma omp parallel for schedule(static, 1) num_threads(partitions)
+    for (int p = 0; p < partitions; ++p) {
+        ColourIndex index(hint, m_colourTables[size_t(p)]);
+        std::vector<uint32_t>& own = words[size_t(p)];
+        std::vector<int32_t>& first = firstPixel[size_t(p)];
+        uint32_t lastWord = 0;
+        int32_t lastIdx = -1;
+        for (int32_t i = 0; i < pixelCnt; ++i) {
+            if (types[i] != pixel_type::Color)
+                continue;
+            uint32_t word;
+            std::memcpy(&word, bytes + size_t(i) * 4, 4);
+            if (lastIdx >= 0 && word == lastWord) { // neighbours mostly share a colour
+                colorIdx[size_t(i)] = lastIdx;
+                continue;
+            }
+            if (ColourIndex::partition(word, partitions) != p)
+                continue;
+            const size_t before = own.size();
+            lastIdx = index.find(word, own);
+            lastWord = word;
+            if (own.size() != before)
+                first.push_back(i);
+            colorIdx[size_t(i)] = lastIdx;
+        }
+    }
+    // Merge by first pixel; local index -> global index per partition.
+    std::vector<std::vector<int32_t>> global{size_t(partitions)};
+    std::vector<size_t> head(size_t(partitions), 0);
+    size_t total = 0;
+    for (int p = 0; p < partitions; ++p) {
+        global[size_t(p)].resize(words[size_t(p)].size());
+        total += words[size_t(p)].size();
+    }
+    colors.clear();
+    colors.reserve(total);
+    for (size_t n = 0; n < total; ++n) {
+        int best = -1;
+        for (int p = 0; p < partitions; ++p)
+            if (head[size_t(p)] < firstPixel[size_t(p)].size() &&
+                (best < 0 || firstPixel[size_t(p)][head[size_t(p)]] < firstPixel[size_t(best)][head[size_t(best)]]))
+                best = p;
+        global[size_t(best)][head[size_t(best)]] = int32_t(n);
+        colors.push_back(words[size_t(best)][head[size_t(best)]]);
+        ++head[size_t(best)];
+    }
+#pragma omp parallel for schedule(static)
     for (int32_t i = 0; i < pixelCnt; ++i) {
         if (types[i] != pixel_type::Color)
             continue;
         uint32_t word;
-        std::memcpy(&word, words + size_t(i) * 4, 4);
-        if (lastIdx < 0 || word != lastWord) { // neighbours mostly share a colour
-            lastIdx = index.find(word, colors);
-            lastWord = word;
-        }
-        colorIdx[size_t(i)] = lastIdx;
+        std::memcpy(&word, bytes + size_t(i) * 4, 4);
+        colorIdx[size_t(i)] = global[size_t(ColourIndex::partition(word, partitions))][size_t(colorIdx[size_t(i)])];
     }
     m_colourHint = colors.size();
 }

@@ -125,7 +125,7 @@ private:
     std::vector<int16_t> m_errBuf;
     std::vector<uint8_t> m_visited; // scratch of the distance search
     std::vector<int32_t> m_stack; // scratch of the part search
-    std::vector<uint64_t> m_colourSlots; // the distinct-colour table
+    std::vector<std::vector<uint64_t>> m_colourTables; // the distinct-colour tables, one per thread
     std::vector<std::vector<int32_t>> m_parts;
     std::vector<ColorBox2i> m_partBoxes; // of m_parts, from the part search
     slcColorData m_curr, m_prev, m_next;  // the layer images, copied
