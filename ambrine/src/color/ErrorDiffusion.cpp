@@ -2,6 +2,7 @@
 
 #include "color/ColorConsole.h"
 #include "color/PassInfo.h"
+#include "color/WorkerPool.h"
 
 #include <QString>
 #include <QTemporaryDir>
@@ -14,7 +15,6 @@
 #include <ctime>
 #include <stdexcept>
 
-#include <omp.h>
 
 namespace Ambrine {
 
@@ -54,6 +54,13 @@ ErrorDiffusion::ErrorDiffusion(const cmBasicData_t& basic, const cmInkControl_t&
 }
 
 ErrorDiffusion::~ErrorDiffusion() = default;
+
+WorkerPool& ErrorDiffusion::pool()
+{
+    if (!m_pool)
+        m_pool = std::make_unique<WorkerPool>();
+    return *m_pool;
+}
 
 bool ErrorDiffusion::loadCMYKLinearTable(const QString& path)
 {
@@ -155,29 +162,26 @@ void ErrorDiffusion::getLayerBox(std::vector<pixel_t>&, const slcColorData& rec)
 {
     // Every pixel of the raster sits at its own row and column, so the box
     // follows from the type bytes alone, without touching the raster.
+    WorkerPool& threads = pool();
+    std::vector<ColorBox2i> boxes(size_t(threads.size()));
+    threads.forEach(rasterHeight, [&](long y, int worker) {
+        const uint8_t* row = rec.types.data() + size_t(y) * size_t(rasterWidth);
+        int32_t first = 0, last = rasterWidth - 1;
+        while (first < rasterWidth && row[first] == pixel_type::Empty)
+            ++first;
+        if (first == rasterWidth)
+            return;
+        while (row[last] == pixel_type::Empty)
+            --last;
+        boxes[size_t(worker)].include(first, int32_t(y));
+        boxes[size_t(worker)].include(last, int32_t(y));
+    }, 16);
     ColorBox2i box = layerBox;
-#pragma omp parallel
-    {
-        ColorBox2i local;
-#pragma omp for schedule(static) nowait
-        for (int32_t y = 0; y < rasterHeight; ++y) {
-            const uint8_t* row = rec.types.data() + size_t(y) * size_t(rasterWidth);
-            int32_t first = 0, last = rasterWidth - 1;
-            while (first < rasterWidth && row[first] == pixel_type::Empty)
-                ++first;
-            if (first == rasterWidth)
-                continue;
-            while (row[last] == pixel_type::Empty)
-                --last;
-            local.include(first, y);
-            local.include(last, y);
-        }
-#pragma omp critical(color_layer_box)
+    for (const ColorBox2i& local : boxes)
         if (!local.isEmpty()) {
             box.include(local.xmin, local.ymin);
             box.include(local.xmax, local.ymax);
         }
-    }
     layerBox = box;
 }
 
@@ -251,15 +255,16 @@ void ErrorDiffusion::getConvertColors(const slcColorData& rec, bool, std::vector
     // whole layer in raster order but keeps only its own colours, so its
     // table stays small and its indices follow first appearance. A merge by
     // first pixel then gives the one list in order of first appearance.
-    const int partitions = std::clamp(omp_get_max_threads(), 1, 16);
+    WorkerPool& threads = pool();
+    const int partitions = std::clamp(threads.size(), 1, 16);
     m_colourTables.resize(size_t(partitions));
     std::vector<std::vector<uint32_t>> words{size_t(partitions)};
     std::vector<std::vector<int32_t>> firstPixel{size_t(partitions)};
     const uint8_t* types = rec.types.data();
     const uint8_t* bytes = rec.colors.data();
     const size_t hint = m_colourHint / size_t(partitions) + 1;
-#pragma omp parallel for schedule(static, 1) num_threads(partitions)
-    for (int p = 0; p < partitions; ++p) {
+    threads.forEach(partitions, [&](long part, int) {
+        const int p = int(part);
         ColourIndex index(hint, m_colourTables[size_t(p)]);
         std::vector<uint32_t>& own = words[size_t(p)];
         std::vector<int32_t>& first = firstPixel[size_t(p)];
@@ -283,7 +288,7 @@ void ErrorDiffusion::getConvertColors(const slcColorData& rec, bool, std::vector
                 first.push_back(i);
             colorIdx[size_t(i)] = lastIdx;
         }
-    }
+    });
     // Merge by first pixel; local index -> global index per partition.
     std::vector<std::vector<int32_t>> global{size_t(partitions)};
     std::vector<size_t> head(size_t(partitions), 0);
@@ -304,14 +309,17 @@ void ErrorDiffusion::getConvertColors(const slcColorData& rec, bool, std::vector
         colors.push_back(words[size_t(best)][head[size_t(best)]]);
         ++head[size_t(best)];
     }
-#pragma omp parallel for schedule(static)
-    for (int32_t i = 0; i < pixelCnt; ++i) {
-        if (types[i] != pixel_type::Color)
-            continue;
-        uint32_t word;
-        std::memcpy(&word, bytes + size_t(i) * 4, 4);
-        colorIdx[size_t(i)] = global[size_t(ColourIndex::partition(word, partitions))][size_t(colorIdx[size_t(i)])];
-    }
+    threads.forEach(rasterHeight, [&](long y, int) {
+        const int32_t end = int32_t(y + 1) * rasterWidth;
+        for (int32_t i = int32_t(y) * rasterWidth; i < end; ++i) {
+            if (types[i] != pixel_type::Color)
+                continue;
+            uint32_t word;
+            std::memcpy(&word, bytes + size_t(i) * 4, 4);
+            const size_t p = size_t(ColourIndex::partition(word, partitions));
+            colorIdx[size_t(i)] = global[p][size_t(colorIdx[size_t(i)])];
+        }
+    }, 16);
     m_colourHint = colors.size();
 }
 
@@ -345,8 +353,7 @@ bool ErrorDiffusion::convert2Cmyka(ColorManage& cm, const std::vector<uint32_t>&
         colorConsolePrintf("ambrine_error: CONVERT_CMYK_FAILED\n");
         throw;
     }
-#pragma omp parallel for schedule(static) if (n >= 65536)
-    for (long c = 0; c < long(n); ++c) {
+    const auto adjust = [&](long c, int) {
         float* px = inks.data() + size_t(c) * 5;
         for (size_t k = 0; k < 5; ++k)
             px[k] = float(buffer[size_t(c) * 5 + k]);
@@ -354,7 +361,12 @@ bool ErrorDiffusion::convert2Cmyka(ColorManage& cm, const std::vector<uint32_t>&
             cm.cmykAdjustLinear(px, linearTable);
         if (isCalWhite)
             cm.cmykAdjust(px, float(bytes[size_t(c) * 4 + 3]), ink);
-    }
+    };
+    if (n >= 65536)
+        pool().forEach(long(n), adjust, 4096);
+    else
+        for (long c = 0; c < long(n); ++c)
+            adjust(c, 0);
     return true;
 }
 
@@ -386,10 +398,10 @@ bool ErrorDiffusion::getPixels(std::vector<pixel_t>& raster, const slcColorData&
     std::vector<float> inks;
     if (!convert2Cmyka(cm, colors, inks, type))
         return false;
-#pragma omp parallel for schedule(static)
-    for (int y = 0; y < rasterHeight; ++y)
+    pool().forEach(rasterHeight, [&](long y, int) {
         for (int x = 0; x < rasterWidth; ++x)
-            setPxl2_rgba(raster, rec, inks, y, x);
+            setPxl2_rgba(raster, rec, inks, int(y), x);
+    }, 8);
     return true;
 }
 
@@ -513,20 +525,19 @@ void ErrorDiffusion::calDistanceToOut(std::vector<pixel_t>& raster, const std::v
 void ErrorDiffusion::countLayer(std::vector<int64_t>& layerCounts)
 {
     layerCounts.assign(material::Counters, 0);
-    int64_t* counts = layerCounts.data();
-#pragma omp parallel
-    {
-        int64_t local[material::Counters] = {};
-#pragma omp for schedule(static) nowait
-        for (int32_t i = 0; i < pixelCnt; ++i) {
+    WorkerPool& threads = pool();
+    std::vector<int64_t> local(size_t(threads.size()) * material::Counters, 0);
+    threads.forEach(rasterHeight, [&](long y, int worker) {
+        int64_t* counts = local.data() + size_t(worker) * material::Counters;
+        const pixel_t* row = pixels.data() + size_t(y) * size_t(rasterWidth);
+        for (int32_t x = 0; x < rasterWidth; ++x) {
             // Codes without a counter (8 and above, 255 left over) count as none.
-            const uint8_t m = pixels[size_t(i)].material;
-            ++local[m < material::Counters ? m : 0];
+            const uint8_t m = row[x].material;
+            ++counts[m < material::Counters ? m : 0];
         }
-#pragma omp critical(color_layer_counts)
-        for (int k = 0; k < material::Counters; ++k)
-            counts[k] += local[k];
-    }
+    }, 16);
+    for (size_t n = 0; n < local.size(); ++n)
+        layerCounts[n % material::Counters] += local[n];
     for (int k = 0; k < material::Counters; ++k)
         usage.materialCounts[size_t(k)] += layerCounts[size_t(k)];
 }

@@ -22,6 +22,10 @@ class QString;
 class QTemporaryDir;
 
 namespace Ambrine {
+class WorkerPool;
+}
+
+namespace Ambrine {
 
 class ErrorDiffusion {
 public:
@@ -69,6 +73,8 @@ public:
     bool openFileStream(std::fstream& stream, const std::string& path, bool binary, bool write);
 
 protected:
+    // The halftoner's worker threads, made on first use.
+    WorkerPool& pool();
     bool getPixels(std::vector<pixel_t>& raster, const slcColorData& rec, bool fourBytes, colorManager_type_t type);
     void getLayerBox(std::vector<pixel_t>& raster, const slcColorData& rec);
     void calDistanceToOut(std::vector<pixel_t>& raster, const slcColorData& rec);
@@ -122,6 +128,7 @@ private:
     std::vector<uint8_t> materialPlane() const;
 
     HalftoneRandom m_random;
+    std::unique_ptr<WorkerPool> m_pool;
     std::vector<int16_t> m_errBuf;
     std::vector<uint8_t> m_visited; // scratch of the distance search
     std::vector<int32_t> m_stack; // scratch of the part search

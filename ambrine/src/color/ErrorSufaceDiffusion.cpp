@@ -1,8 +1,8 @@
 #include "color/ErrorSufaceDiffusion.h"
 #include "color/HalftoneKernel.h"
+#include "color/WorkerPool.h"
 
 #include <algorithm>
-#include <omp.h>
 #include <cstdlib>
 #include <random>
 
@@ -112,20 +112,17 @@ void ErrorSufaceDiffusion::diffuseParts(std::vector<std::vector<int32_t>>& parts
     std::stable_sort(order.begin(), order.end(), [&](int32_t a, int32_t b) {
         return waves[size_t(a)] != waves[size_t(b)] ? waves[size_t(a)] < waves[size_t(b)] : area(a) > area(b);
     });
-    const int threads = std::max(1, omp_get_max_threads());
-    while (int(m_roads.size()) < threads)
+    WorkerPool& threads = pool();
+    while (int(m_roads.size()) < threads.size())
         m_roads.push_back(std::make_unique<RotatedDiffusion>());
     for (size_t first = 0; first < order.size();) {
         size_t last = first;
         while (last < order.size() && waves[size_t(order[last])] == waves[size_t(order[first])])
             ++last;
-        const long count = long(last - first);
-#pragma omp parallel for schedule(dynamic, 1) if (count > 1)
-        for (long n = 0; n < count; ++n) {
+        threads.forEach(long(last - first), [&](long n, int worker) {
             const int32_t k = order[first + size_t(n)];
-            RotatedDiffusion& road = *m_roads[size_t(omp_get_thread_num()) % m_roads.size()];
-            diffuseWith(parts[size_t(k)], boxes[size_t(k)], angles[size_t(k)], road);
-        }
+            diffuseWith(parts[size_t(k)], boxes[size_t(k)], angles[size_t(k)], *m_roads[size_t(worker)]);
+        });
         first = last;
     }
 }
