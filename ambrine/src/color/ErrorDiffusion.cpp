@@ -202,6 +202,16 @@ public:
         m_mask = size - 1;
     }
 
+    // The index of a word that is in the table.
+    int32_t lookup(uint32_t word) const
+    {
+        for (size_t i = hash(word) & m_mask;; i = (i + 1) & m_mask) {
+            const uint64_t slot = (*m_slots)[i];
+            if (uint32_t(slot >> 32) == word && slot != kEmpty)
+                return int32_t(uint32_t(slot));
+        }
+    }
+
     int32_t find(uint32_t word, std::vector<uint32_t>& colors)
     {
         if ((colors.size() + 1) * 2 > m_slots->size())
@@ -251,75 +261,100 @@ private:
 
 void ErrorDiffusion::getConvertColors(const slcColorData& rec, bool, std::vector<uint32_t>& colors)
 {
-    // Colours are split over the threads by hash: each thread walks the
-    // whole layer in raster order but keeps only its own colours, so its
-    // table stays small and its indices follow first appearance. A merge by
-    // first pixel then gives the one list in order of first appearance.
+    // The colour pixels are gathered in raster order first, then the
+    // colours are split over the threads by hash: each thread walks the
+    // whole list but keeps only its own colours, so its table stays small
+    // and its indices follow first appearance. Marking each colour's first
+    // pixel then gives the one list in order of first appearance.
     WorkerPool& threads = pool();
     const int partitions = std::clamp(threads.size(), 1, 16);
     m_colourTables.resize(size_t(partitions));
-    std::vector<std::vector<uint32_t>> words{size_t(partitions)};
-    std::vector<std::vector<int32_t>> firstPixel{size_t(partitions)};
     const uint8_t* types = rec.types.data();
     const uint8_t* bytes = rec.colors.data();
-    const size_t hint = m_colourHint / size_t(partitions) + 1;
-    threads.forEach(partitions, [&](long part, int) {
-        const int p = int(part);
-        ColourIndex index(hint, m_colourTables[size_t(p)]);
-        std::vector<uint32_t>& own = words[size_t(p)];
-        std::vector<int32_t>& first = firstPixel[size_t(p)];
-        uint32_t lastWord = 0;
-        int32_t lastIdx = -1;
-        for (int32_t i = 0; i < pixelCnt; ++i) {
-            if (types[i] != pixel_type::Color)
-                continue;
-            uint32_t word;
-            std::memcpy(&word, bytes + size_t(i) * 4, 4);
-            if (lastIdx >= 0 && word == lastWord) { // neighbours mostly share a colour
-                colorIdx[size_t(i)] = lastIdx;
-                continue;
+
+    constexpr int kRows = 16;
+    const long chunks = (rasterHeight + kRows - 1) / kRows;
+    std::vector<size_t> start(size_t(chunks) + 1, 0);
+    const auto chunkPixels = [&](long c, int32_t& from, int32_t& to) {
+        from = int32_t(c * kRows) * rasterWidth;
+        to = std::min(rasterHeight, int32_t((c + 1) * kRows)) * rasterWidth;
+    };
+    threads.forEach(chunks, [&](long c, int) {
+        int32_t from = 0, to = 0;
+        chunkPixels(c, from, to);
+        size_t n = 0;
+        for (int32_t i = from; i < to; ++i)
+            n += types[i] == pixel_type::Color;
+        start[size_t(c) + 1] = n;
+    });
+    for (size_t c = 1; c < start.size(); ++c)
+        start[c] += start[c - 1];
+    const size_t total = start.back();
+    m_colourWords.resize(total);
+    m_colourPixels.resize(total);
+    threads.forEach(chunks, [&](long c, int) {
+        int32_t from = 0, to = 0;
+        chunkPixels(c, from, to);
+        size_t j = start[size_t(c)];
+        for (int32_t i = from; i < to; ++i)
+            if (types[i] == pixel_type::Color) {
+                std::memcpy(&m_colourWords[j], bytes + size_t(i) * 4, 4);
+                m_colourPixels[j++] = i;
             }
-            if (ColourIndex::partition(word, partitions) != p)
-                continue;
+    });
+
+    const size_t hint = m_colourHint / size_t(partitions) + 1;
+    std::vector<ColourIndex> tables;
+    tables.reserve(size_t(partitions));
+    for (int p = 0; p < partitions; ++p)
+        tables.emplace_back(hint, m_colourTables[size_t(p)]);
+    std::vector<std::vector<uint32_t>> words{size_t(partitions)};
+    std::vector<std::vector<size_t>> firsts{size_t(partitions)}; // list position of each colour's first pixel
+    threads.forEach(partitions, [&](long part, int) {
+        // Locals, moved out at the end: the threads' vectors lie side by
+        // side, and growing them in place would bounce their cache lines.
+        const int p = int(part);
+        ColourIndex index = tables[size_t(p)];
+        std::vector<uint32_t> own;
+        std::vector<size_t> first;
+        for (size_t j = 0; j < total; ++j) {
+            const uint32_t word = m_colourWords[j];
+            if ((j > 0 && word == m_colourWords[j - 1]) || ColourIndex::partition(word, partitions) != p)
+                continue; // neighbours mostly share a colour
             const size_t before = own.size();
-            lastIdx = index.find(word, own);
-            lastWord = word;
+            index.find(word, own);
             if (own.size() != before)
-                first.push_back(i);
-            colorIdx[size_t(i)] = lastIdx;
+                first.push_back(j);
+        }
+        tables[size_t(p)] = index;
+        words[size_t(p)] = std::move(own);
+        firsts[size_t(p)] = std::move(first);
+    });
+    // Written here rather than by the threads: neighbouring entries belong
+    // to different threads, which would fight over the cache lines.
+    m_firstLocal.assign(total, -1);
+    for (int p = 0; p < partitions; ++p)
+        for (size_t k = 0; k < firsts[size_t(p)].size(); ++k)
+            m_firstLocal[firsts[size_t(p)][k]] = int32_t(k);
+    std::vector<std::vector<int32_t>> global{size_t(partitions)};
+    for (int p = 0; p < partitions; ++p)
+        global[size_t(p)].resize(words[size_t(p)].size());
+    colors.clear();
+    for (size_t j = 0; j < total; ++j)
+        if (m_firstLocal[j] >= 0) {
+            const uint32_t word = m_colourWords[j];
+            global[size_t(ColourIndex::partition(word, partitions))][size_t(m_firstLocal[j])] =
+                int32_t(colors.size());
+            colors.push_back(word);
+        }
+    threads.forEach(long((total + 4095) / 4096), [&](long c, int) {
+        const size_t end = std::min(total, size_t(c + 1) * 4096);
+        for (size_t j = size_t(c) * 4096; j < end; ++j) {
+            const uint32_t word = m_colourWords[j];
+            const size_t p = size_t(ColourIndex::partition(word, partitions));
+            colorIdx[size_t(m_colourPixels[j])] = global[p][size_t(tables[p].lookup(word))];
         }
     });
-    // Merge by first pixel; local index -> global index per partition.
-    std::vector<std::vector<int32_t>> global{size_t(partitions)};
-    std::vector<size_t> head(size_t(partitions), 0);
-    size_t total = 0;
-    for (int p = 0; p < partitions; ++p) {
-        global[size_t(p)].resize(words[size_t(p)].size());
-        total += words[size_t(p)].size();
-    }
-    colors.clear();
-    colors.reserve(total);
-    for (size_t n = 0; n < total; ++n) {
-        int best = -1;
-        for (int p = 0; p < partitions; ++p)
-            if (head[size_t(p)] < firstPixel[size_t(p)].size() &&
-                (best < 0 || firstPixel[size_t(p)][head[size_t(p)]] < firstPixel[size_t(best)][head[size_t(best)]]))
-                best = p;
-        global[size_t(best)][head[size_t(best)]] = int32_t(n);
-        colors.push_back(words[size_t(best)][head[size_t(best)]]);
-        ++head[size_t(best)];
-    }
-    threads.forEach(rasterHeight, [&](long y, int) {
-        const int32_t end = int32_t(y + 1) * rasterWidth;
-        for (int32_t i = int32_t(y) * rasterWidth; i < end; ++i) {
-            if (types[i] != pixel_type::Color)
-                continue;
-            uint32_t word;
-            std::memcpy(&word, bytes + size_t(i) * 4, 4);
-            const size_t p = size_t(ColourIndex::partition(word, partitions));
-            colorIdx[size_t(i)] = global[p][size_t(colorIdx[size_t(i)])];
-        }
-    }, 16);
     m_colourHint = colors.size();
 }
 

@@ -133,6 +133,9 @@ private:
     std::vector<uint8_t> m_visited; // scratch of the distance search
     std::vector<int32_t> m_stack; // scratch of the part search
     std::vector<std::vector<uint64_t>> m_colourTables; // the distinct-colour tables, one per thread
+    std::vector<uint32_t> m_colourWords;  // colour pixels of the layer in raster order,
+    std::vector<int32_t> m_colourPixels;  // their raster indices
+    std::vector<int32_t> m_firstLocal;    // per colour pixel: its colour's table index at its first pixel, else -1
     std::vector<std::vector<int32_t>> m_parts;
     std::vector<ColorBox2i> m_partBoxes; // of m_parts, from the part search
     slcColorData m_curr, m_prev, m_next;  // the layer images, copied
