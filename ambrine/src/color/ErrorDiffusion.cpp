@@ -162,25 +162,23 @@ void ErrorDiffusion::getLayerBox(std::vector<pixel_t>&, const slcColorData& rec)
 {
     // Every pixel of the raster sits at its own row and column, so the box
     // follows from the type bytes alone, without touching the raster.
-    WorkerPool& threads = pool();
-    std::vector<ColorBox2i> boxes(size_t(threads.size()));
-    threads.forEach(rasterHeight, [&](long y, int worker) {
+    // Per row its first and last non-empty column, merged afterwards: the
+    // threads never write shared counters.
+    std::vector<std::pair<int32_t, int32_t>> spans(static_cast<size_t>(rasterHeight));
+    pool().forEach(rasterHeight, [&](long y, int) {
         const uint8_t* row = rec.types.data() + size_t(y) * size_t(rasterWidth);
         int32_t first = 0, last = rasterWidth - 1;
         while (first < rasterWidth && row[first] == pixel_type::Empty)
             ++first;
-        if (first == rasterWidth)
-            return;
-        while (row[last] == pixel_type::Empty)
+        while (last > first && row[last] == pixel_type::Empty)
             --last;
-        boxes[size_t(worker)].include(first, int32_t(y));
-        boxes[size_t(worker)].include(last, int32_t(y));
+        spans[size_t(y)] = {first, last};
     }, 16);
     ColorBox2i box = layerBox;
-    for (const ColorBox2i& local : boxes)
-        if (!local.isEmpty()) {
-            box.include(local.xmin, local.ymin);
-            box.include(local.xmax, local.ymax);
+    for (int32_t y = 0; y < rasterHeight; ++y)
+        if (spans[size_t(y)].first < rasterWidth) {
+            box.include(spans[size_t(y)].first, y);
+            box.include(spans[size_t(y)].second, y);
         }
     layerBox = box;
 }
@@ -560,17 +558,21 @@ void ErrorDiffusion::calDistanceToOut(std::vector<pixel_t>& raster, const std::v
 void ErrorDiffusion::countLayer(std::vector<int64_t>& layerCounts)
 {
     layerCounts.assign(material::Counters, 0);
-    WorkerPool& threads = pool();
-    std::vector<int64_t> local(size_t(threads.size()) * material::Counters, 0);
-    threads.forEach(rasterHeight, [&](long y, int worker) {
-        int64_t* counts = local.data() + size_t(worker) * material::Counters;
-        const pixel_t* row = pixels.data() + size_t(y) * size_t(rasterWidth);
-        for (int32_t x = 0; x < rasterWidth; ++x) {
+    // Counted per band of rows into the band's own slot, written once.
+    constexpr int32_t kRows = 16;
+    const long bands = (rasterHeight + kRows - 1) / kRows;
+    std::vector<int64_t> local(size_t(bands) * material::Counters, 0);
+    pool().forEach(bands, [&](long band, int) {
+        int64_t counts[material::Counters] = {};
+        const size_t from = size_t(band) * kRows * size_t(rasterWidth);
+        const size_t to = std::min(size_t(pixelCnt), from + kRows * size_t(rasterWidth));
+        for (size_t i = from; i < to; ++i) {
             // Codes without a counter (8 and above, 255 left over) count as none.
-            const uint8_t m = row[x].material;
+            const uint8_t m = pixels[i].material;
             ++counts[m < material::Counters ? m : 0];
         }
-    }, 16);
+        std::copy_n(counts, material::Counters, local.data() + size_t(band) * material::Counters);
+    });
     for (size_t n = 0; n < local.size(); ++n)
         layerCounts[n % material::Counters] += local[n];
     for (int k = 0; k < material::Counters; ++k)
