@@ -21,6 +21,21 @@
 
 namespace {
 
+// An upload command for `bytes`, written first as `name` in `dir`; null when
+// the file cannot be written.
+com::ComSendFile* uploadOf(const QTemporaryDir& dir, const char* name, const QByteArray& bytes)
+{
+    QFile file(dir.filePath(QString::fromLatin1(name)));
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        return nullptr;
+    file.close();
+    auto* send = new com::ComSendFile;
+    send->info.size = send->info.total = bytes.size();
+    send->info.path = file.fileName();
+    std::strcpy(send->info.name.data(), name);
+    return send;
+}
+
 using comtest::waitForCount;
 
 constexpr int kWaitMs = 20000;
@@ -166,6 +181,7 @@ TEST_F(LinkThread, CommandsQueuedAtADisconnectVanishWithoutSignals)
     started.start();
     while (m_sim.requestCount(com::KW_GET_NAME) == 0 && started.elapsed() < kWaitMs)
         QThread::msleep(5);
+    ASSERT_GT(m_sim.requestCount(com::KW_GET_NAME), 0) << "the name query never reached the printer";
     ASSERT_TRUE(m_mgr->putCmd(new com::ComGetMachineUsage, 3, false));
     ASSERT_TRUE(m_mgr->putCmd(new com::ComGetMachineUsage, 3, false));
     QSignalSpy changed(m_mgr, &com::ComMgr::connectChanged);
@@ -254,15 +270,9 @@ TEST_F(LinkThread, UploadReportsStatusAndItsResult)
 {
     connectLink();
     QTemporaryDir dir;
-    QFile file(dir.filePath(QStringLiteral("a.bin")));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     const QByteArray bytes(5000, 'x');
-    file.write(bytes);
-    file.close();
-    auto* send = new com::ComSendFile;
-    send->info.size = send->info.total = bytes.size();
-    send->info.path = file.fileName();
-    std::strcpy(send->info.name.data(), "a.bin");
+    auto* send = uploadOf(dir, "a.bin", bytes);
+    ASSERT_TRUE(send);
     send->abortFlag = std::make_shared<std::atomic<bool>>(false);
     m_sim.injectFault(comsim::FaultRule{com::KW_FILE_PACKET, comsim::Fault::Delay, 1100, 1});
     QSignalSpy status(m_mgr, &com::ComMgr::getMachineStatusDone);
@@ -277,15 +287,9 @@ TEST_F(LinkThread, AbortStopsARunningUploadWithCodeOne)
 {
     connectLink();
     QTemporaryDir dir;
-    QFile file(dir.filePath(QStringLiteral("b.bin")));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QByteArray(600000, 'y'));
-    file.close();
     for (bool byLink : {true, false}) {
-        auto* send = new com::ComSendFile;
-        send->info.size = send->info.total = 600000;
-        send->info.path = file.fileName();
-        std::strcpy(send->info.name.data(), "b.bin");
+        auto* send = uploadOf(dir, "b.bin", QByteArray(600000, 'y'));
+        ASSERT_TRUE(send);
         auto flag = std::make_shared<std::atomic<bool>>(false);
         send->abortFlag = flag;
         // The first packet is answered late, so the upload is surely running.
@@ -297,6 +301,7 @@ TEST_F(LinkThread, AbortStopsARunningUploadWithCodeOne)
         started.start();
         while (m_sim.requestCount(com::KW_FILE_PACKET) == before && started.elapsed() < kWaitMs)
             QThread::msleep(5);
+        ASSERT_GT(m_sim.requestCount(com::KW_FILE_PACKET), before) << "the upload never started";
         if (byLink)
             EXPECT_FALSE(m_mgr->abortSendFile());  // the flag was clear
         else

@@ -410,6 +410,18 @@ TEST_F(EngineRunTest, CommandLineErrors)
     }
 }
 
+TEST_F(EngineRunTest, MissingOutputFolderFailsWithoutALog)
+{
+    // The engine makes no folders: the console still tells everything, and
+    // the run fails when it first writes into the folder.
+    const QString missing = m_dir.filePath("no/such/folder");
+    const EngineRun run =
+        runEngine(QStringList{"-C", writeConfig(), "-M", "file:" + writeStl("cube.stl"), "-O", missing} + resourceArgs());
+    EXPECT_EQ(run.exitCode, 255);
+    EXPECT_TRUE(run.has("preProc start!"));
+    EXPECT_FALSE(QFileInfo::exists(missing));
+}
+
 TEST_F(EngineRunTest, ConfigurationsTheEngineCannotRunAreRefusedAtLoad)
 {
     const QString stl = "file:" + writeStl("cube.stl");
