@@ -6,9 +6,11 @@
 #include <comsim/PrinterSim.h>
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSignalSpy>
 
 #include "SpyWait.h"
@@ -99,6 +101,21 @@ bool runInside(const QString& ns, const QString& filter, QByteArray& output)
     return inner.exitCode() == 0 && output.contains("[  PASSED  ] 1 test");
 }
 
+// Removes the namespaces a killed earlier run of this program left behind
+// (named after a process that is gone), so they do not pile up.
+void removeLeftNamespaces()
+{
+    QByteArray listed;
+    if (!run({"netns", "list"}, &listed))
+        return;
+    static const QRegularExpression ours(QStringLiteral("^tes-com-(\\d+)-\\w+"));
+    for (const QByteArray& line : listed.split('\n')) {
+        const QRegularExpressionMatch match = ours.match(QString::fromUtf8(line));
+        if (match.hasMatch() && !QFileInfo::exists(QStringLiteral("/proc/") + match.captured(1)))
+            run({"netns", "del", match.captured(0)});
+    }
+}
+
 // A namespace with only its own loopback.
 struct LoopbackNamespace {
     QString name = QStringLiteral("tes-com-%1-lo").arg(QCoreApplication::applicationPid());
@@ -106,6 +123,7 @@ struct LoopbackNamespace {
 
     bool make()
     {
+        removeLeftNamespaces();
         made = run({"netns", "add", name});
         return made && run({"-n", name, "link", "set", "lo", "up"});
     }
@@ -124,6 +142,7 @@ struct Namespaces {
 
     bool make()
     {
+        removeLeftNamespaces();
         if (!run({"netns", "add", a}))
             return false;
         made = true;
