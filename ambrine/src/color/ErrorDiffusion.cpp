@@ -431,6 +431,7 @@ bool ErrorDiffusion::getPixels(std::vector<pixel_t>& raster, const slcColorData&
                                colorManager_type_t type)
 {
     ColorManage cm;
+    cm.setWorkerPool(&pool());
     std::vector<uint32_t> colors;
     getConvertColors(rec, fourBytes, colors);
     std::vector<float> inks;
