@@ -259,7 +259,7 @@ int main(int argc, char** argv)
     const Timings plate = halftoneLayers(basic, resources, a, b, dir.path() + "/plate", true);
     const qint64 zipBytes = QFileInfo(dir.path() + "/plate/cm-1.zip").size();
     const Layer sa = makeLayer(1, true), sb = makeLayer(2, true);
-    const Timings sides = getenv("NOSIDES") ? plate : halftoneLayers(basic, resources, sa, sb, dir.path() + "/sides", false);
+    const Timings sides = halftoneLayers(basic, resources, sa, sb, dir.path() + "/sides", false);
     const double halftoneMs = plate.halftone.front(), writeMs = plate.write.front();
     const double halftoneMedian = plate.halftone[plate.halftone.size() / 2];
     const double writeMedian = plate.write[plate.write.size() / 2];

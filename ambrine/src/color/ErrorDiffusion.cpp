@@ -2,6 +2,7 @@
 
 #include "color/ColorConsole.h"
 #include "color/PassInfo.h"
+#include "color/WorkerPool.h"
 
 #include <QString>
 #include <QTemporaryDir>
@@ -13,6 +14,7 @@
 #include <cstdio>
 #include <ctime>
 #include <stdexcept>
+
 
 namespace Ambrine {
 
@@ -52,6 +54,13 @@ ErrorDiffusion::ErrorDiffusion(const cmBasicData_t& basic, const cmInkControl_t&
 }
 
 ErrorDiffusion::~ErrorDiffusion() = default;
+
+WorkerPool& ErrorDiffusion::pool()
+{
+    if (!m_pool)
+        m_pool = std::make_unique<WorkerPool>();
+    return *m_pool;
+}
 
 bool ErrorDiffusion::loadCMYKLinearTable(const QString& path)
 {
@@ -101,8 +110,7 @@ bool ErrorDiffusion::genCMImg(const slcColorData& curr, const slcColorData& prev
     // No halftoner reads the error buffer: it stays empty instead of costing
     // a raster-sized clear per layer.
     m_errBuf.clear();
-    for (size_t k = 0; k < parts.size(); ++k)
-        diffuse(parts[k], m_partBoxes[k], colorMaterialType, m_errBuf);
+    diffuseParts(parts, m_partBoxes);
     if (layerBox.isEmpty())
         layerBox = {0, 0, 0, 0};
     return setMaterial(path, opacity);
@@ -111,6 +119,12 @@ bool ErrorDiffusion::genCMImg(const slcColorData& curr, const slcColorData& prev
 int ErrorDiffusion::diffuse(std::vector<int32_t>&, const ColorBox2i&, const ColorMaterialType&, std::vector<int16_t>&)
 {
     return 0;
+}
+
+void ErrorDiffusion::diffuseParts(std::vector<std::vector<int32_t>>& parts, const std::vector<ColorBox2i>& boxes)
+{
+    for (size_t k = 0; k < parts.size(); ++k)
+        diffuse(parts[k], boxes[k], colorMaterialType, m_errBuf);
 }
 
 void ErrorDiffusion::diffuseToPos(int32_t*, std::vector<int16_t>&) {}
@@ -148,29 +162,24 @@ void ErrorDiffusion::getLayerBox(std::vector<pixel_t>&, const slcColorData& rec)
 {
     // Every pixel of the raster sits at its own row and column, so the box
     // follows from the type bytes alone, without touching the raster.
+    // Per row its first and last non-empty column, merged afterwards: the
+    // threads never write shared counters.
+    std::vector<std::pair<int32_t, int32_t>> spans(static_cast<size_t>(rasterHeight));
+    pool().forEach(rasterHeight, [&](long y, int) {
+        const uint8_t* row = rec.types.data() + size_t(y) * size_t(rasterWidth);
+        int32_t first = 0, last = rasterWidth - 1;
+        while (first < rasterWidth && row[first] == pixel_type::Empty)
+            ++first;
+        while (last > first && row[last] == pixel_type::Empty)
+            --last;
+        spans[size_t(y)] = {first, last};
+    }, 16);
     ColorBox2i box = layerBox;
-#pragma omp parallel
-    {
-        ColorBox2i local;
-#pragma omp for schedule(static) nowait
-        for (int32_t y = 0; y < rasterHeight; ++y) {
-            const uint8_t* row = rec.types.data() + size_t(y) * size_t(rasterWidth);
-            int32_t first = 0, last = rasterWidth - 1;
-            while (first < rasterWidth && row[first] == pixel_type::Empty)
-                ++first;
-            if (first == rasterWidth)
-                continue;
-            while (row[last] == pixel_type::Empty)
-                --last;
-            local.include(first, y);
-            local.include(last, y);
+    for (int32_t y = 0; y < rasterHeight; ++y)
+        if (spans[size_t(y)].first < rasterWidth) {
+            box.include(spans[size_t(y)].first, y);
+            box.include(spans[size_t(y)].second, y);
         }
-#pragma omp critical(color_layer_box)
-        if (!local.isEmpty()) {
-            box.include(local.xmin, local.ymin);
-            box.include(local.xmax, local.ymax);
-        }
-    }
     layerBox = box;
 }
 
@@ -189,6 +198,16 @@ public:
             size *= 2;
         m_slots->assign(size, kEmpty);
         m_mask = size - 1;
+    }
+
+    // The index of a word that is in the table.
+    int32_t lookup(uint32_t word) const
+    {
+        for (size_t i = hash(word) & m_mask;; i = (i + 1) & m_mask) {
+            const uint64_t slot = (*m_slots)[i];
+            if (uint32_t(slot >> 32) == word && slot != kEmpty)
+                return int32_t(uint32_t(slot));
+        }
     }
 
     int32_t find(uint32_t word, std::vector<uint32_t>& colors)
@@ -211,6 +230,15 @@ public:
 private:
     static constexpr uint64_t kEmpty = ~uint64_t(0);
     static size_t hash(uint32_t w) { return size_t((uint64_t(w) * 0x9E3779B97F4A7C15ull) >> 29); }
+
+public:
+    // The share of the threads a colour belongs to, independent of hash().
+    static int partition(uint32_t w, int partitions)
+    {
+        return int(uint32_t((uint64_t(w) * 0xD6E8FEB86659FD93ull) >> 32) % uint32_t(partitions));
+    }
+
+private:
     void grow(const std::vector<uint32_t>& colors)
     {
         const size_t size = m_slots->size() * 2;
@@ -231,23 +259,100 @@ private:
 
 void ErrorDiffusion::getConvertColors(const slcColorData& rec, bool, std::vector<uint32_t>& colors)
 {
-    ColourIndex index(m_colourHint, m_colourSlots);
-    colors.clear();
-    uint32_t lastWord = 0;
-    int32_t lastIdx = -1;
+    // The colour pixels are gathered in raster order first, then the
+    // colours are split over the threads by hash: each thread walks the
+    // whole list but keeps only its own colours, so its table stays small
+    // and its indices follow first appearance. Marking each colour's first
+    // pixel then gives the one list in order of first appearance.
+    WorkerPool& threads = pool();
+    const int partitions = std::clamp(threads.size(), 1, 16);
+    m_colourTables.resize(size_t(partitions));
     const uint8_t* types = rec.types.data();
-    const uint8_t* words = rec.colors.data();
-    for (int32_t i = 0; i < pixelCnt; ++i) {
-        if (types[i] != pixel_type::Color)
-            continue;
-        uint32_t word;
-        std::memcpy(&word, words + size_t(i) * 4, 4);
-        if (lastIdx < 0 || word != lastWord) { // neighbours mostly share a colour
-            lastIdx = index.find(word, colors);
-            lastWord = word;
+    const uint8_t* bytes = rec.colors.data();
+
+    constexpr int kRows = 16;
+    const long chunks = (rasterHeight + kRows - 1) / kRows;
+    std::vector<size_t> start(size_t(chunks) + 1, 0);
+    const auto chunkPixels = [&](long c, int32_t& from, int32_t& to) {
+        from = int32_t(c * kRows) * rasterWidth;
+        to = std::min(rasterHeight, int32_t((c + 1) * kRows)) * rasterWidth;
+    };
+    threads.forEach(chunks, [&](long c, int) {
+        int32_t from = 0, to = 0;
+        chunkPixels(c, from, to);
+        size_t n = 0;
+        for (int32_t i = from; i < to; ++i)
+            n += types[i] == pixel_type::Color;
+        start[size_t(c) + 1] = n;
+    });
+    for (size_t c = 1; c < start.size(); ++c)
+        start[c] += start[c - 1];
+    const size_t total = start.back();
+    m_colourWords.resize(total);
+    m_colourPixels.resize(total);
+    threads.forEach(chunks, [&](long c, int) {
+        int32_t from = 0, to = 0;
+        chunkPixels(c, from, to);
+        size_t j = start[size_t(c)];
+        for (int32_t i = from; i < to; ++i)
+            if (types[i] == pixel_type::Color) {
+                std::memcpy(&m_colourWords[j], bytes + size_t(i) * 4, 4);
+                m_colourPixels[j++] = i;
+            }
+    });
+
+    const size_t hint = m_colourHint / size_t(partitions) + 1;
+    std::vector<ColourIndex> tables;
+    tables.reserve(size_t(partitions));
+    for (int p = 0; p < partitions; ++p)
+        tables.emplace_back(hint, m_colourTables[size_t(p)]);
+    std::vector<std::vector<uint32_t>> words{size_t(partitions)};
+    std::vector<std::vector<size_t>> firsts{size_t(partitions)}; // list position of each colour's first pixel
+    threads.forEach(partitions, [&](long part, int) {
+        // Locals, moved out at the end: the threads' vectors lie side by
+        // side, and growing them in place would bounce their cache lines.
+        const int p = int(part);
+        ColourIndex index = tables[size_t(p)];
+        std::vector<uint32_t> own;
+        std::vector<size_t> first;
+        for (size_t j = 0; j < total; ++j) {
+            const uint32_t word = m_colourWords[j];
+            if ((j > 0 && word == m_colourWords[j - 1]) || ColourIndex::partition(word, partitions) != p)
+                continue; // neighbours mostly share a colour
+            const size_t before = own.size();
+            index.find(word, own);
+            if (own.size() != before)
+                first.push_back(j);
         }
-        colorIdx[size_t(i)] = lastIdx;
-    }
+        tables[size_t(p)] = index;
+        words[size_t(p)] = std::move(own);
+        firsts[size_t(p)] = std::move(first);
+    });
+    // Written here rather than by the threads: neighbouring entries belong
+    // to different threads, which would fight over the cache lines.
+    m_firstLocal.assign(total, -1);
+    for (int p = 0; p < partitions; ++p)
+        for (size_t k = 0; k < firsts[size_t(p)].size(); ++k)
+            m_firstLocal[firsts[size_t(p)][k]] = int32_t(k);
+    std::vector<std::vector<int32_t>> global{size_t(partitions)};
+    for (int p = 0; p < partitions; ++p)
+        global[size_t(p)].resize(words[size_t(p)].size());
+    colors.clear();
+    for (size_t j = 0; j < total; ++j)
+        if (m_firstLocal[j] >= 0) {
+            const uint32_t word = m_colourWords[j];
+            global[size_t(ColourIndex::partition(word, partitions))][size_t(m_firstLocal[j])] =
+                int32_t(colors.size());
+            colors.push_back(word);
+        }
+    threads.forEach(long((total + 4095) / 4096), [&](long c, int) {
+        const size_t end = std::min(total, size_t(c + 1) * 4096);
+        for (size_t j = size_t(c) * 4096; j < end; ++j) {
+            const uint32_t word = m_colourWords[j];
+            const size_t p = size_t(ColourIndex::partition(word, partitions));
+            colorIdx[size_t(m_colourPixels[j])] = global[p][size_t(tables[p].lookup(word))];
+        }
+    });
     m_colourHint = colors.size();
 }
 
@@ -281,8 +386,7 @@ bool ErrorDiffusion::convert2Cmyka(ColorManage& cm, const std::vector<uint32_t>&
         colorConsolePrintf("ambrine_error: CONVERT_CMYK_FAILED\n");
         throw;
     }
-#pragma omp parallel for schedule(static) if (n >= 65536)
-    for (long c = 0; c < long(n); ++c) {
+    const auto adjust = [&](long c, int) {
         float* px = inks.data() + size_t(c) * 5;
         for (size_t k = 0; k < 5; ++k)
             px[k] = float(buffer[size_t(c) * 5 + k]);
@@ -290,7 +394,12 @@ bool ErrorDiffusion::convert2Cmyka(ColorManage& cm, const std::vector<uint32_t>&
             cm.cmykAdjustLinear(px, linearTable);
         if (isCalWhite)
             cm.cmykAdjust(px, float(bytes[size_t(c) * 4 + 3]), ink);
-    }
+    };
+    if (n >= 65536)
+        pool().forEach(long(n), adjust, 4096);
+    else
+        for (long c = 0; c < long(n); ++c)
+            adjust(c, 0);
     return true;
 }
 
@@ -322,57 +431,83 @@ bool ErrorDiffusion::getPixels(std::vector<pixel_t>& raster, const slcColorData&
     std::vector<float> inks;
     if (!convert2Cmyka(cm, colors, inks, type))
         return false;
-#pragma omp parallel for schedule(static)
-    for (int y = 0; y < rasterHeight; ++y)
+    pool().forEach(rasterHeight, [&](long y, int) {
         for (int x = 0; x < rasterWidth; ++x)
-            setPxl2_rgba(raster, rec, inks, y, x);
+            setPxl2_rgba(raster, rec, inks, int(y), x);
+    }, 8);
     return true;
 }
 
 void ErrorDiffusion::searchSlcImgParts(const std::vector<uint8_t>& types, std::vector<std::vector<int32_t>>& parts)
 {
-    // A pixel is visited only after it was queued, so one mark serves both.
-    // Reused from layer to layer: a fresh raster-sized buffer would pay its
-    // page faults again.
-    std::vector<uint8_t>& queued = m_queued;
-    queued.assign(size_t(pixelCnt), 0);
-    parts.clear();
-    m_partBoxes.clear();
-    const int32_t w = rasterWidth;
-    // Neighbours by coordinates: a pixel in the first column has none to
-    // its left, whatever lies at the end of the row above.
-    struct Offset {
-        int32_t step, dx;
+    // Runs of colour pixels per row, joined with the runs of the row above
+    // that touch them (8-connected, by coordinates: nothing wraps from one
+    // row's end to the next row's start). Parts are numbered in the order
+    // of their first pixel in the raster, as a pixel-by-pixel flood from
+    // each unvisited pixel in raster order would number them.
+    struct Run {
+        int32_t y, x0, x1; // inclusive
     };
-    const Offset offsets[8] = {{-w - 1, -1}, {-w, 0}, {-w + 1, 1}, {-1, -1}, {+1, 1}, {w - 1, -1}, {w, 0}, {w + 1, 1}};
-    std::vector<int32_t>& stack = m_stack;
-    const uint8_t* type = types.data();
-    for (int32_t i = 0; i < pixelCnt; ++i) {
-        if (type[i] != pixel_type::Color || queued[size_t(i)])
-            continue;
-        const int32_t k = int32_t(parts.size());
-        std::vector<int32_t> part;
-        ColorBox2i box;
-        stack.assign(1, i);
-        queued[size_t(i)] = 1;
-        while (!stack.empty()) {
-            const int32_t p = stack.back();
-            stack.pop_back();
-            part.push_back(p);
-            const int32_t px = p % w;
-            box.include(px, p / w);
-            pixels[size_t(p)].partIdx = k;
-            for (const Offset& o : offsets) {
-                const int32_t q = p + o.step;
-                if (q < 0 || q >= pixelCnt || px + o.dx < 0 || px + o.dx >= w || type[q] != pixel_type::Color ||
-                    queued[size_t(q)])
-                    continue;
-                queued[size_t(q)] = 1;
-                stack.push_back(q);
+    std::vector<Run> runs;
+    std::vector<int32_t>& parent = m_stack;
+    parent.clear();
+    const auto find = [&](int32_t r) {
+        while (parent[size_t(r)] != r) {
+            parent[size_t(r)] = parent[size_t(parent[size_t(r)])];
+            r = parent[size_t(r)];
+        }
+        return r;
+    };
+    const int32_t w = rasterWidth;
+    size_t above = 0, aboveEnd = 0; // runs of the previous row
+    for (int32_t y = 0; y < rasterHeight; ++y) {
+        const uint8_t* row = types.data() + size_t(y) * size_t(w);
+        const size_t rowStart = runs.size();
+        for (int32_t x = 0; x < w;) {
+            if (row[x] != pixel_type::Color) {
+                ++x;
+                continue;
+            }
+            const int32_t x0 = x;
+            while (x < w && row[x] == pixel_type::Color)
+                ++x;
+            const int32_t r = int32_t(runs.size());
+            runs.push_back({y, x0, x - 1});
+            parent.push_back(r);
+            // Runs above touching [x0 - 1, x]: they are sorted by column.
+            while (above < aboveEnd && runs[above].x1 < x0 - 1)
+                ++above;
+            for (size_t a = above; a < aboveEnd && runs[a].x0 <= x; ++a) {
+                const int32_t ra = find(int32_t(a)), rb = find(r);
+                if (ra != rb)
+                    parent[size_t(std::max(ra, rb))] = std::min(ra, rb);
             }
         }
-        parts.push_back(std::move(part));
-        m_partBoxes.push_back(box);
+        above = rowStart;
+        aboveEnd = runs.size();
+    }
+    // The root of a part is its smallest run, which holds its first pixel.
+    std::vector<int32_t> label(runs.size(), -1);
+    parts.clear();
+    m_partBoxes.clear();
+    for (size_t r = 0; r < runs.size(); ++r) {
+        const int32_t root = find(int32_t(r));
+        if (label[size_t(root)] < 0) {
+            label[size_t(root)] = int32_t(parts.size());
+            parts.emplace_back();
+            m_partBoxes.emplace_back();
+        }
+        const int32_t k = label[size_t(root)];
+        const Run& run = runs[r];
+        std::vector<int32_t>& part = parts[size_t(k)];
+        ColorBox2i& box = m_partBoxes[size_t(k)];
+        box.include(run.x0, run.y);
+        box.include(run.x1, run.y);
+        for (int32_t x = run.x0; x <= run.x1; ++x) {
+            const int32_t i = run.y * w + x;
+            part.push_back(i);
+            pixels[size_t(i)].partIdx = k;
+        }
     }
 }
 
@@ -423,20 +558,23 @@ void ErrorDiffusion::calDistanceToOut(std::vector<pixel_t>& raster, const std::v
 void ErrorDiffusion::countLayer(std::vector<int64_t>& layerCounts)
 {
     layerCounts.assign(material::Counters, 0);
-    int64_t* counts = layerCounts.data();
-#pragma omp parallel
-    {
-        int64_t local[material::Counters] = {};
-#pragma omp for schedule(static) nowait
-        for (int32_t i = 0; i < pixelCnt; ++i) {
+    // Counted per band of rows into the band's own slot, written once.
+    constexpr int32_t kRows = 16;
+    const long bands = (rasterHeight + kRows - 1) / kRows;
+    std::vector<int64_t> local(size_t(bands) * material::Counters, 0);
+    pool().forEach(bands, [&](long band, int) {
+        int64_t counts[material::Counters] = {};
+        const size_t from = size_t(band) * kRows * size_t(rasterWidth);
+        const size_t to = std::min(size_t(pixelCnt), from + kRows * size_t(rasterWidth));
+        for (size_t i = from; i < to; ++i) {
             // Codes without a counter (8 and above, 255 left over) count as none.
-            const uint8_t m = pixels[size_t(i)].material;
-            ++local[m < material::Counters ? m : 0];
+            const uint8_t m = pixels[i].material;
+            ++counts[m < material::Counters ? m : 0];
         }
-#pragma omp critical(color_layer_counts)
-        for (int k = 0; k < material::Counters; ++k)
-            counts[k] += local[k];
-    }
+        std::copy_n(counts, material::Counters, local.data() + size_t(band) * material::Counters);
+    });
+    for (size_t n = 0; n < local.size(); ++n)
+        layerCounts[n % material::Counters] += local[n];
     for (int k = 0; k < material::Counters; ++k)
         usage.materialCounts[size_t(k)] += layerCounts[size_t(k)];
 }

@@ -22,6 +22,10 @@ class QString;
 class QTemporaryDir;
 
 namespace Ambrine {
+class WorkerPool;
+}
+
+namespace Ambrine {
 
 class ErrorDiffusion {
 public:
@@ -42,6 +46,9 @@ public:
     // Halftones one part: every colour pixel gets one material.
     virtual int diffuse(std::vector<int32_t>& part, const ColorBox2i& box, const ColorMaterialType& type,
                         std::vector<int16_t>& errBuf);
+    // Halftones the layer's parts; boxes[k] is the box of parts[k]. This
+    // version calls diffuse once per part, in order.
+    virtual void diffuseParts(std::vector<std::vector<int32_t>>& parts, const std::vector<ColorBox2i>& boxes);
     virtual void diffuseToPos(int32_t* pos, std::vector<int16_t>& errBuf);
     virtual void getDiffusePos(pixel_t& pixel, int32_t dir, uint8_t channel);
     virtual bool initPixel(const slcColorData& curr, const slcColorData& prev, const slcColorData& next,
@@ -66,6 +73,8 @@ public:
     bool openFileStream(std::fstream& stream, const std::string& path, bool binary, bool write);
 
 protected:
+    // The halftoner's worker threads, made on first use.
+    WorkerPool& pool();
     bool getPixels(std::vector<pixel_t>& raster, const slcColorData& rec, bool fourBytes, colorManager_type_t type);
     void getLayerBox(std::vector<pixel_t>& raster, const slcColorData& rec);
     void calDistanceToOut(std::vector<pixel_t>& raster, const slcColorData& rec);
@@ -119,10 +128,14 @@ private:
     std::vector<uint8_t> materialPlane() const;
 
     HalftoneRandom m_random;
+    std::unique_ptr<WorkerPool> m_pool;
     std::vector<int16_t> m_errBuf;
-    std::vector<uint8_t> m_visited, m_queued; // scratch of the part and distance searches
-    std::vector<int32_t> m_stack;
-    std::vector<uint64_t> m_colourSlots; // the distinct-colour table
+    std::vector<uint8_t> m_visited; // scratch of the distance search
+    std::vector<int32_t> m_stack; // scratch of the part search
+    std::vector<std::vector<uint64_t>> m_colourTables; // the distinct-colour tables, one per thread
+    std::vector<uint32_t> m_colourWords;  // colour pixels of the layer in raster order,
+    std::vector<int32_t> m_colourPixels;  // their raster indices
+    std::vector<int32_t> m_firstLocal;    // per colour pixel: its colour's table index at its first pixel, else -1
     std::vector<std::vector<int32_t>> m_parts;
     std::vector<ColorBox2i> m_partBoxes; // of m_parts, from the part search
     slcColorData m_curr, m_prev, m_next;  // the layer images, copied

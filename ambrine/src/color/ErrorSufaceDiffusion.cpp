@@ -1,5 +1,6 @@
 #include "color/ErrorSufaceDiffusion.h"
 #include "color/HalftoneKernel.h"
+#include "color/WorkerPool.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -62,6 +63,79 @@ int ErrorSufaceDiffusion::diffuse(std::vector<int32_t>& part, const ColorBox2i& 
     else
         rotatedDiffuse(box, angle);
     return 0;
+}
+
+namespace {
+
+// Orders parts into waves: a part goes one wave after the latest earlier
+// part whose box may meet its own (tested on a coarse grid, so a shared
+// grid cell is enough). Parts of one wave have disjoint boxes.
+std::vector<int32_t> partWaves(const std::vector<ColorBox2i>& boxes, int rasterWidth, int rasterHeight)
+{
+    constexpr int kCell = 64;
+    const int gw = (rasterWidth + kCell - 1) / kCell, gh = (rasterHeight + kCell - 1) / kCell;
+    std::vector<int32_t> latest(size_t(gw) * size_t(gh), -1), waves(boxes.size(), 0);
+    for (size_t k = 0; k < boxes.size(); ++k) {
+        const ColorBox2i& b = boxes[k];
+        int32_t wave = 0;
+        for (int gy = b.ymin / kCell; gy <= b.ymax / kCell; ++gy)
+            for (int gx = b.xmin / kCell; gx <= b.xmax / kCell; ++gx)
+                wave = std::max(wave, latest[size_t(gy) * size_t(gw) + size_t(gx)] + 1);
+        for (int gy = b.ymin / kCell; gy <= b.ymax / kCell; ++gy)
+            for (int gx = b.xmin / kCell; gx <= b.xmax / kCell; ++gx)
+                latest[size_t(gy) * size_t(gw) + size_t(gx)] = wave;
+        waves[k] = wave;
+    }
+    return waves;
+}
+
+} // namespace
+
+void ErrorSufaceDiffusion::diffuseParts(std::vector<std::vector<int32_t>>& parts, const std::vector<ColorBox2i>& boxes)
+{
+    // The angles are drawn one per part in part order, as part-by-part
+    // halftoning draws them. A part reads and writes only the pixels of its
+    // box, so parts with disjoint boxes give the same inks in any order:
+    // each wave of such parts runs in parallel, the waves in order.
+    std::vector<int> angles(parts.size());
+    for (int& a : angles)
+        a = getRandomAngle();
+    const std::vector<int32_t> waves = partWaves(boxes, rasterWidth, rasterHeight);
+    std::vector<int32_t> order(parts.size());
+    for (size_t k = 0; k < order.size(); ++k)
+        order[k] = int32_t(k);
+    // Large boxes first so that no thread is left with one at the end.
+    const auto area = [&](int32_t k) {
+        const ColorBox2i& b = boxes[size_t(k)];
+        return int64_t(b.xmax - b.xmin + 1) * (b.ymax - b.ymin + 1);
+    };
+    std::stable_sort(order.begin(), order.end(), [&](int32_t a, int32_t b) {
+        return waves[size_t(a)] != waves[size_t(b)] ? waves[size_t(a)] < waves[size_t(b)] : area(a) > area(b);
+    });
+    WorkerPool& threads = pool();
+    while (int(m_roads.size()) < threads.size())
+        m_roads.push_back(std::make_unique<RotatedDiffusion>());
+    for (size_t first = 0; first < order.size();) {
+        size_t last = first;
+        while (last < order.size() && waves[size_t(order[last])] == waves[size_t(order[first])])
+            ++last;
+        threads.forEach(long(last - first), [&](long n, int worker) {
+            const int32_t k = order[first + size_t(n)];
+            diffuseWith(parts[size_t(k)], boxes[size_t(k)], angles[size_t(k)], *m_roads[size_t(worker)]);
+        });
+        first = last;
+    }
+}
+
+void ErrorSufaceDiffusion::diffuseWith(std::vector<int32_t>& part, const ColorBox2i& box, int angle,
+                                       RotatedDiffusion& road)
+{
+    if (angle % 90 == 0) {
+        std::vector<int16_t> unused;
+        tmpFunction(part, box, colorMaterialType, unused);
+    } else {
+        road.run(pixels, rasterWidth, box, angle, ((layerIdx % 4) + 4) % 4);
+    }
 }
 
 void ErrorSufaceDiffusion::tmpFunction(std::vector<int32_t>&, const ColorBox2i& box, const ColorMaterialType&,

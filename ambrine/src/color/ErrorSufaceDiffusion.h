@@ -11,6 +11,7 @@
 #include "color/RotatedDiffusion.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace Ambrine {
@@ -34,6 +35,7 @@ public:
 
     int diffuse(std::vector<int32_t>& part, const ColorBox2i& box, const ColorMaterialType& type,
                 std::vector<int16_t>& errBuf) override;
+    void diffuseParts(std::vector<std::vector<int32_t>>& parts, const std::vector<ColorBox2i>& boxes) override;
     bool initPixel(const slcColorData& curr, const slcColorData& prev, const slcColorData& next,
                    colorManager_type_t type) override;
     int32_t getThreshold(int32_t value) override;
@@ -68,8 +70,11 @@ protected:
     std::vector<pixel_t> nextPixels;
 
 private:
+    void diffuseWith(std::vector<int32_t>& part, const ColorBox2i& box, int angle, RotatedDiffusion& road);
+
     ImageBlock m_extracted, m_rotated, m_back; // scratch of the block road
     RotatedDiffusion m_road;
+    std::vector<std::unique_ptr<RotatedDiffusion>> m_roads; // one per thread
 };
 
 } // namespace Ambrine

@@ -3,18 +3,21 @@
 
 #include "color/ErrorDiffusion.h"
 
-#include "common/ZipImpl.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QString>
 #include <QTemporaryDir>
 
+#include <minizip/zip.h>
+#include <sys/stat.h>
 #include <tiffio.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <stdexcept>
 
 namespace Ambrine {
@@ -154,7 +157,47 @@ void ErrorDiffusion::saveTZlFile(const QString& path, const OpacityParams&)
 
 bool ErrorDiffusion::compressSlice(const QString& zipPath, const QString& srcPath)
 {
-    return ZipImpl().compress(srcPath.toUtf8().toStdString(), zipPath.toUtf8().toStdString(), std::string()) == 0;
+    // One deflated entry named after the file, with the file's time, as
+    // the shared zip helper packs it, but at the fastest level: the layer
+    // files are mostly zero bytes, which every level packs almost alike,
+    // and the default level spent most of a layer's time here.
+    const std::string src = srcPath.toUtf8().toStdString();
+    std::FILE* in = std::fopen(src.c_str(), "rb");
+    if (!in)
+        return false;
+    zipFile zf = zipOpen64(zipPath.toUtf8().constData(), APPEND_STATUS_CREATE);
+    if (!zf) {
+        std::fclose(in);
+        return false;
+    }
+    zip_fileinfo info{};
+    struct stat st{};
+    std::time_t when = ::stat(src.c_str(), &st) == 0 ? st.st_mtime : 0;
+    std::tm local{};
+    localtime_r(&when, &local);
+    info.tmz_date.tm_sec = uInt(local.tm_sec);
+    info.tmz_date.tm_min = uInt(local.tm_min);
+    info.tmz_date.tm_hour = uInt(local.tm_hour);
+    info.tmz_date.tm_mday = uInt(local.tm_mday);
+    info.tmz_date.tm_mon = uInt(local.tm_mon);
+    info.tmz_date.tm_year = uInt(local.tm_year + 1900);
+    const std::string name = QFileInfo(srcPath).fileName().toUtf8().toStdString();
+    bool ok = zipOpenNewFileInZip4_64(zf, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                                      Z_BEST_SPEED, 0, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY, nullptr, 0, 20, 0x800,
+                                      0) == ZIP_OK;
+    std::vector<char> buffer(1 << 20);
+    while (ok) {
+        const size_t n = std::fread(buffer.data(), 1, buffer.size(), in);
+        if (n > 0 && zipWriteInFileInZip(zf, buffer.data(), unsigned(n)) != ZIP_OK)
+            ok = false;
+        if (n < buffer.size()) {
+            ok = ok && !std::ferror(in);
+            break;
+        }
+    }
+    std::fclose(in);
+    ok = zipCloseFileInZip(zf) == ZIP_OK && ok;
+    return zipClose(zf, nullptr) == ZIP_OK && ok;
 }
 
 bool ErrorDiffusion::compressTzl(const QString& path)

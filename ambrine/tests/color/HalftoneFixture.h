@@ -81,6 +81,17 @@ public:
     using ErrorSufaceDiffusion::nextPixels;
 
     int forcedAngle = -1; // -1: the halftoner's own random choice
+    bool skipsDiffusion = false; // leave the colour pixels pending
+
+    void diffuseParts(std::vector<std::vector<int32_t>>& parts, const std::vector<Ambrine::ColorBox2i>& boxes) override
+    {
+        if (skipsDiffusion)
+            return;
+        if (forcedAngle < 0)
+            ErrorSufaceDiffusion::diffuseParts(parts, boxes);
+        else
+            ErrorDiffusion::diffuseParts(parts, boxes); // one diffuse call per part, in order
+    }
     int diffuse(std::vector<int32_t>& part, const Ambrine::ColorBox2i& box, const Ambrine::ColorMaterialType& type,
                 std::vector<int16_t>& errBuf) override
     {

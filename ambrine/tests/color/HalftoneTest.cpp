@@ -106,6 +106,49 @@ TEST_P(HalftoneRoads, InkCoverageTracksTheTone)
 
 INSTANTIATE_TEST_SUITE_P(Angles, HalftoneRoads, testing::Values(0, 90, 37, 200, -1));
 
+TEST(HalftoneTest, SparseRotatedRoadGivesTheInksOfTheBlockRoad)
+{
+    // The rotated road samples only what decides an ink; the block road
+    // (extract, rotate, scan, rotate back, match, write back) is its
+    // reference. Boxes holding several parts, already halftoned pixels and
+    // fixed white, over many angles and all four scan directions.
+    const int w = 120, h = 90;
+    cmBasicData_t basic = basicData(w, h);
+    basic.isEstimate = true;
+    Probe probe(basic, cmInkControl_t());
+    probe.skipsDiffusion = true;
+    LayerImages img = busyLayer(w, h, 1);
+    img.fillDisc(60, 40, 9, pixel_type::Fixed, rgba(material::White, 0, 0));
+    img.fillRect(40, 60, 70, 70, pixel_type::Color, rgba(120, 120, 30));
+    ASSERT_TRUE(probe.genCMImg(0, imagesOf(&img), "unused", OpacityParams(), colorManager_type_t::ICC));
+    // Some pixels already carry an ink, as after an earlier part.
+    for (int i = 0; i < w * h; i += 7)
+        if (probe.pixels[size_t(i)].material == material::Pending && i % 3 == 0)
+            probe.pixels[size_t(i)].material = uint8_t(material::Cyan + i % 5);
+    const std::vector<pixel_t> start = probe.pixels;
+    const ColorBox2i boxes[] = {{0, 0, w - 1, h - 1}, {10, 5, 70, 60}, {3, 82, 60, 87}, {59, 40, 59, 40}};
+    int compared = 0;
+    for (int layer = 0; layer < 4; ++layer)
+        for (int angle = 1; angle < 360; angle += 23)
+            for (const ColorBox2i& box : boxes) {
+                probe.layerIdx = layer;
+                probe.pixels = start;
+                probe.rotatedDiffuseByBlocks(box, angle);
+                const std::vector<pixel_t> reference = probe.pixels;
+                probe.pixels = start;
+                probe.rotatedDiffuse(box, angle);
+                for (size_t i = 0; i < reference.size(); ++i) {
+                    ASSERT_EQ(probe.pixels[i].material, reference[i].material)
+                        << "layer " << layer << " angle " << angle << " box " << box.xmin << "," << box.ymin
+                        << " pixel " << i;
+                    for (int k = 0; k < 5; ++k)
+                        ASSERT_EQ(probe.pixels[i].values[k], reference[i].values[k]) << "pixel " << i;
+                }
+                ++compared;
+            }
+    EXPECT_EQ(compared, 4 * 16 * 4);
+}
+
 TEST(HalftoneTest, PixelStepPicksTheGreatestChannelAndKeepsErrorInItsPart)
 {
     struct Case {

@@ -271,3 +271,20 @@ TEST(ProgressMgr, WeightsAndThresholds)
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     EXPECT_EQ(log.readAll().toStdString(), out) << "every console line also reaches the log";
 }
+
+TEST(PrintMgr, QtMessagesGoToTheLogOnly)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(PrintMgr::set_log_dir(dir.path()));
+    const QtMessageHandler previous = qInstallMessageHandler(print_qt_msg);
+    testing::internal::CaptureStdout();
+    qWarning("image format not found");
+    PrintMgr::printf("slice: %d/%d\n", 0, 3);
+    const std::string out = testing::internal::GetCapturedStdout();
+    qInstallMessageHandler(previous);
+    PrintMgr::close_log();
+    EXPECT_EQ(out, "slice: 0/3\n");
+    QFile log(dir.filePath("output.log"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_EQ(log.readAll(), QByteArray("Qt Message: image format not found\nslice: 0/3\n"));
+}
