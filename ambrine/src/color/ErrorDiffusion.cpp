@@ -55,7 +55,7 @@ ErrorDiffusion::ErrorDiffusion(const cmBasicData_t& basic, const cmInkControl_t&
 
 ErrorDiffusion::~ErrorDiffusion() = default;
 
-WorkerPool& ErrorDiffusion::pool()
+WorkerPool& ErrorDiffusion::pool() const
 {
     if (!m_pool)
         m_pool = std::make_unique<WorkerPool>();
@@ -151,10 +151,14 @@ void ErrorDiffusion::getRgb(const uint8_t* color, const uint8_t* type, slcColorD
         return;
     }
     const size_t stride = size_t(rasterWidth + 3) / 4 * 4;
+    const size_t width = size_t(rasterWidth);
     target.types.resize(size_t(pixelCnt));
-    for (int32_t r = 0; r < rasterHeight; ++r)
-        std::copy_n(type + size_t(r) * stride, rasterWidth, target.types.data() + size_t(r) * size_t(rasterWidth));
-    target.colors.assign(color, color + size_t(pixelCnt) * 4);
+    target.colors.resize(size_t(pixelCnt) * 4);
+    // Tens of megabytes per layer: copied by bands of rows on the workers.
+    pool().forEach(rasterHeight, [&](long r, int) {
+        std::copy_n(type + size_t(r) * stride, width, target.types.data() + size_t(r) * width);
+        std::memcpy(target.colors.data() + size_t(r) * width * 4, color + size_t(r) * width * 4, width * 4);
+    }, 32);
     target.isRgba = 1;
 }
 
