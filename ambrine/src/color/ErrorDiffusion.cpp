@@ -408,24 +408,30 @@ void ErrorDiffusion::setPxl2_rgba(std::vector<pixel_t>& raster, const slcColorDa
 {
     const size_t i = size_t(row) * size_t(rasterWidth) + size_t(col);
     pixel_t& p = raster[i];
-    p.x = col;
-    p.y = row;
-    p.distToOut = -1;
+    // Written only where they differ: the raster is reused from layer to
+    // layer, and most pixels (empty ones above all) keep what they hold, so
+    // their memory is only read, not written back.
+    if (p.x != col || p.y != row || p.distToOut != -1) {
+        p.x = col;
+        p.y = row;
+        p.distToOut = -1;
+    }
     const uint8_t type = rec.types[i];
     if (type == pixel_type::Color) {
         p.material = material::Pending;
         std::copy_n(inks.data() + size_t(colorIdx[i]) * 5, 5, p.values);
-    } else if (type == pixel_type::Empty) {
-        p.material = material::None;
-    } else {
-        p.material = rec.colors[i * 4]; // fixed material: code in R
+        return;
     }
+    const uint8_t m = type == pixel_type::Empty ? material::None : rec.colors[i * 4]; // fixed material: code in R
+    if (p.material != m)
+        p.material = m;
 }
 
 bool ErrorDiffusion::getPixels(std::vector<pixel_t>& raster, const slcColorData& rec, bool fourBytes,
                                colorManager_type_t type)
 {
     ColorManage cm;
+    cm.setWorkerPool(&pool());
     std::vector<uint32_t> colors;
     getConvertColors(rec, fourBytes, colors);
     std::vector<float> inks;
