@@ -1,0 +1,120 @@
+#!/usr/bin/env bash
+# Whole slicing engine beside PrusaSlicer's SLA export, in one run: the same
+# generated mesh (an ellipsoid standing on the tray centre), the same layer
+# height and the same pixel raster. Prints wall time, CPU time and peak memory
+# of both programs and the ratio of wall times (goal: Ambrine <= 0.5x).
+#
+# Usage: bash bench/compare_prusaslicer.sh [build-dir]
+# Environment: TRIANGLES (default "1000000 5000000"), LAYER_HEIGHT (0.02),
+#   MESH_RADIUS / MESH_HEIGHT in mm (20 / 10), KEEP=1 keeps the scratch folder.
+#
+# PrusaSlicer is only the yardstick: it is installed here from Debian when
+# missing and is never part of the build or the tests.
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$here/build-bench}
+triangles=${TRIANGLES:-"1000000 5000000"}
+layer=${LAYER_HEIGHT:-0.02}
+radius=${MESH_RADIUS:-20}
+height=${MESH_HEIGHT:-10}
+
+need_pkg() {
+  command -v "$1" >/dev/null 2>&1 && return 0
+  local sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo=sudo
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "$2" >/dev/null
+}
+need_pkg prusa-slicer prusa-slicer
+need_pkg /usr/bin/time time
+
+bash "$here/tools/install-deps.sh"
+cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTES_BUILD_TESTS=OFF >/dev/null
+cmake --build "$build" -j "${TES_JOBS:-$(nproc)}" --target Ambrine engine_color_resources >/dev/null
+res="$build/Resources/engine"
+
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/tes-prusabench.XXXXXX")
+if [ "${KEEP:-0}" = 1 ]; then echo "scratch: $scratch"; else trap 'rm -rf "$scratch"' EXIT; fi
+c++ -O2 -std=c++17 -o "$scratch/make_bench_mesh" "$here/bench/make_bench_mesh.cpp"
+
+# Our raster: the shipped engine profile, only the layer height changed. The
+# profile builds a solid support and a 100-layer raft; the "bare" run turns
+# both off so the two programs rasterise the same layers.
+cfg="$scratch/ambrine.cfg" bare="$scratch/ambrine-bare.cfg"
+sed "s/^layerHeight = .*/layerHeight = $layer/" "$here/resources/engine/ambrine.cfg" > "$cfg"
+sed -e '/^\[support\]/,/^\[/s/^enable = .*/enable = false/' -e '/^\[raft\]/,/^\[/s/^layerCnt = .*/layerCnt = 0/' \
+  "$cfg" > "$bare"
+key() { sed -n "/^\[$1\]/,/^\[/s/^$2 = //p" "$cfg" | head -1; }
+sizeX=$(key poly2img sizeX) sizeY=$(key poly2img sizeY) sizeZ=$(key poly2img sizeZ)
+pixelX=$(key poly2img pixelX) pixelY=$(key poly2img pixelY)
+
+# PrusaSlicer printer: a display of the same size in mm and pixels, landscape
+# so x stays x; every layer (the first too) at our height; no supports, pad,
+# hollowing, elephant-foot shrink; gamma 0 = thresholded, no antialiasing,
+# as our layer raster is.
+ini="$scratch/printer.ini"
+cat > "$ini" <<EOF
+printer_technology = SLA
+display_width = $sizeX
+display_height = $sizeY
+display_pixels_x = $pixelX
+display_pixels_y = $pixelY
+display_orientation = landscape
+max_print_height = $sizeZ
+layer_height = $layer
+initial_layer_height = $layer
+supports_enable = 0
+pad_enable = 0
+hollowing_enable = 0
+gamma_correction = 0
+elefant_foot_compensation = 0
+EOF
+
+# timed <log> <cmd...>: runs under /usr/bin/time -v, prints "wall cpu peakMB exit".
+timed() {
+  local log=$1; shift
+  local rc=0
+  /usr/bin/time -v -o "$log.time" "$@" >"$log" 2>&1 || rc=$?
+  awk -v rc=$rc '
+    /Elapsed \(wall clock\)/ { n = split($NF, p, ":"); w = 0; for (i = 1; i <= n; ++i) w = w * 60 + p[i] }
+    /User time/ { c += $NF } /System time/ { c += $NF }
+    /Maximum resident/ { m = $NF / 1024 }
+    END { printf "%.2f %.2f %.0f %d\n", w, c, m, rc }' "$log.time"
+}
+
+echo "raster ${pixelX} x ${pixelY} px over ${sizeX} x ${sizeY} mm, layers ${layer} mm," \
+  "mesh ellipsoid ${radius} mm radius, ${height} mm high; $(nproc) cores"
+echo "prusa-slicer $(dpkg-query -W -f '${Version}' prusa-slicer 2>/dev/null || echo '(not from Debian)')"
+printf '%-10s %-16s %9s %9s %9s %7s\n' triangles program "wall s" "cpu s" "peak MB" layers
+for n in $triangles; do
+  stl="$scratch/mesh-$n.stl"
+  "$scratch/make_bench_mesh" "$n" "$stl" "$radius" "$height" "$(echo "$sizeX / 2" | bc -l)" \
+    "$(echo "$sizeY / 2" | bc -l)" >/dev/null
+  faces=$(od -An -t u4 -j 80 -N 4 "$stl" | tr -d ' ')
+
+  rows=()
+  for variant in profile bare; do
+    conf=$cfg
+    [ $variant = profile ] || conf=$bare
+    out="$scratch/ambrine-$variant-$n"
+    mkdir -p "$out"
+    read -r aw ac am arc < <(timed "$out.log" "$build/bin/Ambrine" -C "$conf" -M "file:$stl" \
+      -O "$out" --rgb "$res/rgb.icm" --cmyk "$res/cmyk.icc" --table "$res/toneTable.txt" \
+      --colorbin "$res/rgb_cmyk.bin")
+    rows+=("$faces" "Ambrine/$variant" "$aw" "$ac" "$am" "$(find "$out" -maxdepth 1 -name 'cm-*.zip' | wc -l)")
+    [ "$arc" = 0 ] || echo "  Ambrine ($variant) failed (exit $arc): $(tail -3 "$out.log")"
+    eval "w_$variant=$aw"
+    rm -rf "$out"
+  done
+
+  sl1="$scratch/prusa-$n.sl1"
+  read -r pw pc pm prc < <(timed "$scratch/prusa-$n.log" prusa-slicer --export-sla --printer-technology SLA \
+    --datadir "$scratch/prusa-data" --load "$ini" -o "$sl1" "$stl")
+  players=$(unzip -l "$sl1" 2>/dev/null | grep -c '\.png$' || true)
+  rm -f "$sl1"
+
+  printf '%-10s %-16s %9s %9s %9s %7s\n' "${rows[@]}" "$faces" PrusaSlicer "$pw" "$pc" "$pm" "$players"
+  [ "$prc" = 0 ] || echo "  PrusaSlicer failed (exit $prc): $(tail -3 "$scratch/prusa-$n.log")"
+  echo "  wall-time ratio Ambrine / PrusaSlicer (goal <= 0.5): profile $(echo "scale=2; $w_profile / $pw" | bc -l)," \
+    "bare $(echo "scale=2; $w_bare / $pw" | bc -l)"
+  rm -f "$stl"
+done
