@@ -31,6 +31,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -97,6 +98,12 @@ struct RoadCase {
     const char* file;
     float heightMm; // the tray's models scaled to this height: few layers
 };
+
+// Names the case in test listings instead of its bytes.
+void PrintTo(const RoadCase& road, std::ostream* out)
+{
+    *out << road.file << " at " << road.heightMm << " mm";
+}
 
 class MainRoad : public ::testing::TestWithParam<RoadCase> {
 protected:
