@@ -91,7 +91,7 @@ TEST(ThreeMfFormat, MustPassFilesLoadAndPlaceItems)
     EXPECT_FLOAT_EQ(items[0].matrix[0][3], 0.f);
 }
 
-// Files the specification says a consumer must reject: refused with an
+// Files the 3MF format says a consumer must reject: refused with an
 // error code or read without harm, never a crash or bad indices.
 TEST(ThreeMfFormat, MustFailFilesNeverCrash)
 {
