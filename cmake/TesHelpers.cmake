@@ -25,7 +25,7 @@ endfunction()
 # per group, registered with CTest under the group's label. Discovery runs at
 # test time so building never needs a display.
 function(tes_add_gtest name)
-  cmake_parse_arguments(ARG "" "LABEL;TIMEOUT" "SOURCES;LIBS;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(ARG "" "LABEL;TIMEOUT" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   tes_warnings(${name})
   if(TES_SANITIZE)
@@ -42,11 +42,12 @@ function(tes_add_gtest name)
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
   endif()
-  set(env QT_QPA_PLATFORM=offscreen ${ARG_ENVIRONMENT})
+  # One variable only: gtest_discover_tests splits a list value into
+  # separate property names.
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS "${ARG_LABEL}" TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "${env}")
+    PROPERTIES LABELS "${ARG_LABEL}" TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT QT_QPA_PLATFORM=offscreen)
 endfunction()
 
 # tes_add_bench(name SOURCES ... LIBS ...): a benchmark program under bench/.
