@@ -21,4 +21,10 @@ void shutdownSliceFailureStore();
 // summary is copied). True also when there is nothing to copy.
 bool exportSliceFailures(const QString& destinationDirectory, QString& error);
 
+namespace detail {
+// For tests: while held, the writer takes nothing from the queue (a shutdown
+// still writes it all). Released again by the next initialisation.
+void holdSliceFailureWriter(bool held);
+} // namespace detail
+
 } // namespace tes::slice

@@ -48,6 +48,7 @@ struct Store {
     bool accepting = false;
     bool stopRequested = false;
     bool busy = false;
+    bool held = false;
 };
 
 Store& store()
@@ -307,7 +308,7 @@ void writeQueue(Store& s)
         QByteArray bytes;
         {
             std::unique_lock lock(s.queueMutex);
-            s.wakeWriter.wait(lock, [&] { return !s.pendingOrder.empty() || s.stopRequested; });
+            s.wakeWriter.wait(lock, [&] { return (!s.pendingOrder.empty() && !s.held) || s.stopRequested; });
             if (s.pendingOrder.empty())
                 return;
             name = s.pendingOrder.front();
@@ -455,6 +456,7 @@ bool initializeSliceFailureStore(const QString& logDirectory, const QString& app
             s.busy = true;
             s.accepting = true;
             s.stopRequested = false;
+            s.held = false;
         }
         try {
             s.writer = std::thread(runWriter);
@@ -507,6 +509,16 @@ bool exportSliceFailures(const QString& destinationDirectory, QString& error)
         error = "Cannot export failure summaries.";
     }
     return false;
+}
+
+void detail::holdSliceFailureWriter(bool held)
+{
+    Store& s = store();
+    {
+        std::lock_guard lock(s.queueMutex);
+        s.held = held;
+    }
+    s.wakeWriter.notify_all();
 }
 
 } // namespace tes::slice

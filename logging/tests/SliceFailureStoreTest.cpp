@@ -183,19 +183,13 @@ TEST_F(FailureStoreTest, RetentionKeepsTheTenNewestAndLeavesForeignFiles)
 
 TEST_F(FailureStoreTest, FullQueueDropsTheOldestAndWarnsOnceForEach)
 {
-    drain(); // the folder exists
-    shutdownSliceFailureStore();
-    // Holding the folder lock keeps the new writer in its start-up pass (up
-    // to a second), so nothing leaves the queue while it fills.
-    QLockFile holder(storeDir() + "/.failure-store.lock");
-    ASSERT_TRUE(holder.tryLock(0));
-    ASSERT_TRUE(initializeSliceFailureStore(logDir(), "1.7.0"));
+    // Nothing leaves the queue while it fills, however slow the machine.
+    detail::holdSliceFailureWriter(true);
     QStringList ids;
     for (int i = 0; i < 34; ++i) {
         ids << newId();
         detail::publishSnapshot(snapshotOf(ids.last(), 1));
     }
-    holder.unlock();
     shutdownSliceFailureStore();
     EXPECT_EQ(MessageCapture::matching("Pending queue is full; the oldest pending summary was dropped.").size(), 2);
     EXPECT_TRUE(QFileInfo::exists(summaryPath(ids.last())));

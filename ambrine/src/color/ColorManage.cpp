@@ -1,5 +1,7 @@
 #include "color/ColorManage.h"
 
+#include "color/WorkerPool.h"
+
 #include <QFile>
 #include <QString>
 #include <QStringList>
@@ -60,11 +62,17 @@ bool ColorManage::rgbaToCMYKA(const char* iccRgb, const char* iccCmyk, const uin
         return false;
     if (isLarge) {
         const long chunks = long((count + kChunk - 1) / kChunk);
-#pragma omp parallel for schedule(dynamic, 1)
-        for (long c = 0; c < chunks; ++c) {
+        const auto chunk = [&](long c) {
             const size_t first = size_t(c) * kChunk;
             const uint32_t n = uint32_t(std::min<size_t>(kChunk, count - first));
             cmsDoTransform(transform, src + first * 4, dst + first * 5, n);
+        };
+        if (m_pool) {
+            m_pool->forEach(chunks, [&](long c, int) { chunk(c); });
+        } else {
+#pragma omp parallel for schedule(dynamic, 1)
+            for (long c = 0; c < chunks; ++c)
+                chunk(c);
         }
     } else {
         cmsDoTransform(transform, src, dst, count);

@@ -15,8 +15,14 @@ class QString;
 
 namespace Ambrine {
 
+class WorkerPool;
+
 class ColorManage {
 public:
+    // Large conversions run their chunks on these workers when set, else on
+    // OpenMP's.
+    void setWorkerPool(WorkerPool* pool) { m_pool = pool; }
+
     struct ColorValue {
         uint8_t c = 0, m = 0, y = 0, k = 0;
     };
@@ -41,6 +47,9 @@ public:
     void cmykAdjustLinear(float pixel[5], const float table[][5]);
     // Computes the white channel; all five channels then sum to 255.
     void cmykAdjust(float pixel[5], float alpha, const cmInkControl_t& ink);
+
+private:
+    WorkerPool* m_pool = nullptr;
 };
 
 namespace CMUtils {

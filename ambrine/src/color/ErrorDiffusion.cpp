@@ -55,7 +55,7 @@ ErrorDiffusion::ErrorDiffusion(const cmBasicData_t& basic, const cmInkControl_t&
 
 ErrorDiffusion::~ErrorDiffusion() = default;
 
-WorkerPool& ErrorDiffusion::pool()
+WorkerPool& ErrorDiffusion::pool() const
 {
     if (!m_pool)
         m_pool = std::make_unique<WorkerPool>();
@@ -151,10 +151,14 @@ void ErrorDiffusion::getRgb(const uint8_t* color, const uint8_t* type, slcColorD
         return;
     }
     const size_t stride = size_t(rasterWidth + 3) / 4 * 4;
+    const size_t width = size_t(rasterWidth);
     target.types.resize(size_t(pixelCnt));
-    for (int32_t r = 0; r < rasterHeight; ++r)
-        std::copy_n(type + size_t(r) * stride, rasterWidth, target.types.data() + size_t(r) * size_t(rasterWidth));
-    target.colors.assign(color, color + size_t(pixelCnt) * 4);
+    target.colors.resize(size_t(pixelCnt) * 4);
+    // Tens of megabytes per layer: copied by bands of rows on the workers.
+    pool().forEach(rasterHeight, [&](long r, int) {
+        std::copy_n(type + size_t(r) * stride, width, target.types.data() + size_t(r) * width);
+        std::memcpy(target.colors.data() + size_t(r) * width * 4, color + size_t(r) * width * 4, width * 4);
+    }, 32);
     target.isRgba = 1;
 }
 
@@ -408,24 +412,30 @@ void ErrorDiffusion::setPxl2_rgba(std::vector<pixel_t>& raster, const slcColorDa
 {
     const size_t i = size_t(row) * size_t(rasterWidth) + size_t(col);
     pixel_t& p = raster[i];
-    p.x = col;
-    p.y = row;
-    p.distToOut = -1;
+    // Written only where they differ: the raster is reused from layer to
+    // layer, and most pixels (empty ones above all) keep what they hold, so
+    // their memory is only read, not written back.
+    if (p.x != col || p.y != row || p.distToOut != -1) {
+        p.x = col;
+        p.y = row;
+        p.distToOut = -1;
+    }
     const uint8_t type = rec.types[i];
     if (type == pixel_type::Color) {
         p.material = material::Pending;
         std::copy_n(inks.data() + size_t(colorIdx[i]) * 5, 5, p.values);
-    } else if (type == pixel_type::Empty) {
-        p.material = material::None;
-    } else {
-        p.material = rec.colors[i * 4]; // fixed material: code in R
+        return;
     }
+    const uint8_t m = type == pixel_type::Empty ? material::None : rec.colors[i * 4]; // fixed material: code in R
+    if (p.material != m)
+        p.material = m;
 }
 
 bool ErrorDiffusion::getPixels(std::vector<pixel_t>& raster, const slcColorData& rec, bool fourBytes,
                                colorManager_type_t type)
 {
     ColorManage cm;
+    cm.setWorkerPool(&pool());
     std::vector<uint32_t> colors;
     getConvertColors(rec, fourBytes, colors);
     std::vector<float> inks;

@@ -74,7 +74,7 @@ public:
 
 protected:
     // The halftoner's worker threads, made on first use.
-    WorkerPool& pool();
+    WorkerPool& pool() const;
     bool getPixels(std::vector<pixel_t>& raster, const slcColorData& rec, bool fourBytes, colorManager_type_t type);
     void getLayerBox(std::vector<pixel_t>& raster, const slcColorData& rec);
     void calDistanceToOut(std::vector<pixel_t>& raster, const slcColorData& rec);
@@ -128,7 +128,7 @@ private:
     std::vector<uint8_t> materialPlane() const;
 
     HalftoneRandom m_random;
-    std::unique_ptr<WorkerPool> m_pool;
+    mutable std::unique_ptr<WorkerPool> m_pool; // made on first use, also by const steps
     std::vector<int16_t> m_errBuf;
     std::vector<uint8_t> m_visited; // scratch of the distance search
     std::vector<int32_t> m_stack; // scratch of the part search

@@ -2,6 +2,7 @@
 // archive and the TIFF preview.
 
 #include "color/ErrorDiffusion.h"
+#include "color/WorkerPool.h"
 
 
 #include <QFile>
@@ -107,9 +108,14 @@ void ErrorDiffusion::saveTZlFile(const QString& path, const OpacityParams&)
     // r - firstRow (large heads make passes of tens of thousands of rows).
     const size_t firstRow = size_t(firstPass) * size_t(d);
     std::vector<uint8_t> plane(size_t(lastPass - firstPass + 1) * size_t(d) * width, 0);
-    for (int32_t y = box.ymin; y <= box.ymax; ++y)
-        for (size_t x = 0; x < width; ++x)
-            plane[(size_t(b + y) - firstRow) * width + x] = pixels[size_t(y) * width + x].material;
+    // Only the box's columns are ever packed.
+    pool().forEach(box.ymax - box.ymin + 1, [&](long row, int) {
+        const int32_t y = box.ymin + int32_t(row);
+        uint8_t* out = plane.data() + (size_t(b + y) - firstRow) * width;
+        const pixel_t* in = pixels.data() + size_t(y) * width;
+        for (int32_t x = box.xmin; x <= box.xmax; ++x)
+            out[x] = in[x].material;
+    }, 16);
 
     const ChannelSet set = channelSet(colorMaterialType);
     const int32_t bytesPerColumn = nozzleCnt / 8;
@@ -132,11 +138,18 @@ void ErrorDiffusion::saveTZlFile(const QString& path, const OpacityParams&)
     std::vector<uint8_t> buffers(size_t(passCntY) * channels * size_t(blockSize));
     for (int32_t p = firstPass; p <= lastPass && channels > 0; ++p) {
         std::fill(buffers.begin(), buffers.end(), 0);
-        for (int32_t k = 0; k < passCntY; ++k) {
+        // Split by sub-pass and by column range: each task fills its own
+        // bytes of the buffers.
+        constexpr int32_t kColumns = 256;
+        const int32_t ranges = (box.xmax - box.xmin + kColumns) / kColumns;
+        pool().forEach(long(passCntY) * ranges, [&](long task, int) {
+            const int32_t k = int32_t(task / ranges);
+            const int32_t x0 = box.xmin + int32_t(task % ranges) * kColumns;
+            const int32_t x1 = std::min(box.xmax, x0 + kColumns - 1);
             for (int32_t l = 0; l < nozzleCnt; ++l) {
                 const uint8_t* row = plane.data() + (size_t(p * d + k + l * passCntY) - firstRow) * width;
                 const uint8_t bit = byt[7 - l % 8];
-                for (int32_t x = box.xmin; x <= box.xmax; ++x) {
+                for (int32_t x = x0; x <= x1; ++x) {
                     const uint8_t m = row[x];
                     if (m < 1 || m > 7 || channelOf[m] < 0)
                         continue;
@@ -144,7 +157,7 @@ void ErrorDiffusion::saveTZlFile(const QString& path, const OpacityParams&)
                     buffers[buf + size_t(x - box.xmin) * size_t(bytesPerColumn) + size_t(l / 8)] |= bit;
                 }
             }
-        }
+        });
         out.write(reinterpret_cast<const char*>(buffers.data()), std::streamsize(buffers.size()));
     }
     out.flush();

@@ -187,12 +187,15 @@ void Caller::recordProcess()
 {
     const int exitCode = m_process->exitCode();
     const int exitStatus = static_cast<int>(m_process->exitStatus());
-    const QString errorText = m_process->errorString();
+    // Our own polls leave Timedout behind; that is no error of the child.
+    const bool pollTimeout = m_process->error() == QProcess::Timedout;
+    const QProcess::ProcessError error = pollTimeout ? QProcess::UnknownError : m_process->error();
+    const QString errorText = pollTimeout ? QStringLiteral("Unknown error") : m_process->errorString();
     QJsonObject record = m_capture.diagnostics();
     record["pid"] = static_cast<double>(m_pid);
     record["exit_code"] = exitCode;
     record["exit_status"] = exitStatus;
-    record["process_error_code"] = static_cast<int>(m_process->error());
+    record["process_error_code"] = static_cast<int>(error);
     record["process_error"] = errorText.left(256);
     record["process_elapsed_ms"] = m_timer.isValid() ? static_cast<double>(m_timer.elapsed()) : 0.0;
     record["current_layer"] = m_currentLayer.load();

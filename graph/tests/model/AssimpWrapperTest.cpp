@@ -86,9 +86,12 @@ TEST(AssimpWrapper, InvalidSamplesGiveErrorsNotCrashes)
     if (!fs::exists(kModels / "invalid")) {
         GTEST_SKIP() << "assimp-testmodels is not installed";
     }
+    // Through the format router, as the program reads them: a file whose kind
+    // the program never hands to the scene library must not reach it (its
+    // OutOfMemory.off sample makes the library allocate about 16 GB).
     for (const auto& e : fs::directory_iterator(kModels / "invalid")) {
         std::vector<mesh_t> meshes;
-        const int n = AssimpWrapper::load_model(e.path().c_str(), meshes);
+        const int n = ::load_model(e.path().c_str(), meshes);
         // Refused, or (an empty face in an otherwise sound OBJ) read harmlessly.
         EXPECT_TRUE(n <= 0 || e.path().filename() == "malformed2.obj") << e.path();
         for (const mesh_t& m : meshes) {

@@ -125,6 +125,19 @@ TEST_F(EngineClient, SuccessfulRunReportsTenToHundred)
     EXPECT_EQ(layer, 0);
 }
 
+TEST_F(EngineClient, QuietSpellIsNoProcessError)
+{
+    // Longer than one poll of the output: the poll's timeout is the client's
+    // own, and a run that ends well records no process error.
+    script("sleep 1300\nprogress 2\n");
+    EXPECT_EQ(run(), 0);
+    const QJsonObject record = lastProcess();
+    EXPECT_EQ(record["exit_code"].toInt(), 0);
+    EXPECT_EQ(record["process_error_code"].toInt(), 5); // QProcess::UnknownError: none
+    EXPECT_EQ(record["process_error"].toString().toStdString(), "Unknown error");
+    EXPECT_TRUE(m_job->firstFailure.isEmpty());
+}
+
 TEST_F(EngineClient, ResultCodesOfEndedRuns)
 {
     struct Case {
