@@ -82,7 +82,8 @@ timed() {
 }
 
 echo "raster ${pixelX} x ${pixelY} px over ${sizeX} x ${sizeY} mm, layers ${layer} mm," \
-  "mesh ellipsoid ${radius} mm radius, ${height} mm high; $(nproc) cores"
+  "mesh ellipsoid ${radius} mm radius, ${height} mm high; $(nproc) cores," \
+  "load average $(cut -d' ' -f1-3 /proc/loadavg) (other work on the machine skews both programs)"
 echo "prusa-slicer $(dpkg-query -W -f '${Version}' prusa-slicer 2>/dev/null || echo '(not from Debian)')"
 printf '%-10s %-16s %9s %9s %9s %7s\n' triangles program "wall s" "cpu s" "peak MB" layers
 for n in $triangles; do
