@@ -6,9 +6,11 @@
 #include "SliceImageCodec.h"
 #include "SliceUtils.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 namespace Ambrine {
 
@@ -234,29 +236,81 @@ void DrawMain::proc_support_img(img_data_t& images, const AABB2i& box)
     proc_indexed_img(images, box, kSupportIndex);
 }
 
+namespace {
+
+// Pixel columns [x0, x1) and rows [y0, y1).
+struct PixelBox {
+    int x0, x1, y0, y1;
+    bool empty() const { return x0 >= x1 || y0 >= y1; }
+    PixelBox grown(int r, int w, int h) const
+    {
+        return {std::max(x0 - r, 0), std::min(x1 + r, w), std::max(y0 - r, 0), std::min(y1 + r, h)};
+    }
+};
+
+PixelBox setPixelBox(const QImage& image)
+{
+    const int W = image.width(), H = image.height();
+    int x0 = W, x1 = 0, y0 = H, y1 = 0;
+#pragma omp parallel for schedule(static) reduction(min : x0, y0) reduction(max : x1, y1)
+    for (int y = 0; y < H; ++y) {
+        const uchar* row = image.constScanLine(y);
+        const uchar* first = std::find_if(row, row + W, [](uchar v) { return v != 0; });
+        if (first == row + W)
+            continue;
+        const uchar* last = row + W - 1;
+        while (*last == 0)
+            --last;
+        x0 = std::min(x0, int(first - row));
+        x1 = std::max(x1, int(last - row) + 1);
+        y0 = std::min(y0, y);
+        y1 = std::max(y1, y + 1);
+    }
+    return {x0, x1, y0, y1};
+}
+
+// One 3x3 pass over the box. The box is copied into a buffer with a zero border,
+// which stands for the pixels outside the box (all 0) and the canvas edge alike.
+void dilateOnce(QImage& image, const PixelBox& box)
+{
+    const int bw = box.x1 - box.x0, bh = box.y1 - box.y0;
+    const qsizetype ps = bw + 2;
+    std::vector<uchar> pad(size_t(ps) * size_t(bh + 2), 0);
+    for (int y = 0; y < bh; ++y)
+        std::memcpy(&pad[size_t(y + 1) * ps + 1], image.constScanLine(box.y0 + y) + box.x0, size_t(bw));
+    const qsizetype s = image.bytesPerLine();
+    uchar* out = image.bits() + box.y0 * s + box.x0;
+#pragma omp parallel
+    {
+        std::vector<uchar> col(static_cast<size_t>(ps));
+#pragma omp for schedule(static)
+        for (int y = 0; y < bh; ++y) {
+            const uchar* a = &pad[size_t(y) * ps];
+            const uchar* b = a + ps;
+            const uchar* c = b + ps;
+            for (qsizetype x = 0; x < ps; ++x)
+                col[x] = a[x] | b[x] | c[x];
+            uchar* o = out + y * s;
+            for (int x = 0; x < bw; ++x)
+                o[x] = (col[x] | col[x + 1] | col[x + 2]) ? 255 : 0;
+        }
+    }
+}
+
+} // namespace
+
 void DrawMain::dilateWhiteRegionsManual(QImage& image, int iterations)
 {
     if (image.format() != QImage::Format_Grayscale8) {
         enginePrintf("Not Grayscale8 format\n");
         return;
     }
-    const int W = image.width(), H = image.height();
-    for (int it = 0; it < iterations; ++it) {
-        const QImage copy = image.copy();
-        const qsizetype s = copy.bytesPerLine();
-        const uchar* in = copy.constBits();
-        uchar* out = image.bits();
-#pragma omp parallel for schedule(static)
-        for (int y = 0; y < H; ++y)
-            for (int x = 0; x < W; ++x) {
-                bool any = false;
-                for (int dy = -1; dy <= 1 && !any; ++dy)
-                    for (int dx = -1; dx <= 1 && !any; ++dx) {
-                        const int nx = x + dx, ny = y + dy;
-                        any = nx >= 0 && nx < W && ny >= 0 && ny < H && in[ny * s + nx] != 0;
-                    }
-                out[y * s + x] = any ? 255 : 0;
-            }
+    // Pixels farther than one step from any set pixel stay 0, so each pass only
+    // visits the set pixels' box grown by one; a blank canvas needs no work.
+    PixelBox box = setPixelBox(image);
+    for (int it = 0; it < iterations && !box.empty(); ++it) {
+        box = box.grown(1, image.width(), image.height());
+        dilateOnce(image, box);
     }
 }
 

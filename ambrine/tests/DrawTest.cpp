@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 
 using namespace Ambrine;
@@ -296,4 +297,109 @@ TEST_F(DrawFixture, VoxelImagesFillModelPixels)
     draw.doCraft(QStringList{dir.filePath("c"), dir.filePath("n")}, {0, 99, 0, 99}, data, 1);
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(type(12, 10), 0);
+}
+
+namespace {
+
+// The plain whole-canvas dilation, bounds-checked per neighbour: the reference
+// the box-limited one must match byte for byte.
+void referenceDilate(QImage& image, int iterations)
+{
+    const int W = image.width(), H = image.height();
+    for (int it = 0; it < iterations; ++it) {
+        const QImage copy = image.copy();
+        const qsizetype s = copy.bytesPerLine();
+        const uchar* in = copy.constBits();
+        uchar* out = image.bits();
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) {
+                bool any = false;
+                for (int dy = -1; dy <= 1 && !any; ++dy)
+                    for (int dx = -1; dx <= 1 && !any; ++dx) {
+                        const int nx = x + dx, ny = y + dy;
+                        any = nx >= 0 && nx < W && ny >= 0 && ny < H && in[ny * s + nx] != 0;
+                    }
+                out[y * s + x] = any ? 255 : 0;
+            }
+    }
+}
+
+struct Spot {
+    int x, y, w, h;
+    uchar value;
+};
+
+struct DilateCase {
+    const char* name;
+    int width, height;
+    std::vector<Spot> spots;
+    int iterations;
+};
+
+} // namespace
+
+TEST(DilateWhiteRegions, MatchesWholeCanvasReference)
+{
+    // Odd widths leave row padding, which neither version may touch.
+    const std::vector<DilateCase> cases = {
+        {"empty", 37, 23, {}, 3},
+        {"radius 0 keeps grey values", 37, 23, {{10, 10, 3, 2, 17}}, 0},
+        {"single pixel", 37, 23, {{18, 11, 1, 1, 255}}, 1},
+        {"grey becomes white", 37, 23, {{5, 6, 4, 4, 1}, {20, 6, 4, 4, 128}}, 1},
+        {"left edge", 37, 23, {{0, 8, 2, 5, 255}}, 2},
+        {"right edge", 37, 23, {{35, 8, 2, 5, 255}}, 2},
+        {"top edge", 37, 23, {{12, 0, 6, 1, 200}}, 2},
+        {"bottom edge", 37, 23, {{12, 22, 6, 1, 200}}, 2},
+        {"top-left corner", 37, 23, {{0, 0, 1, 1, 255}}, 1},
+        {"top-right corner", 37, 23, {{36, 0, 1, 1, 255}}, 1},
+        {"bottom-left corner", 37, 23, {{0, 22, 1, 1, 255}}, 1},
+        {"bottom-right corner", 37, 23, {{36, 22, 1, 1, 255}}, 1},
+        {"several regions", 61, 41, {{3, 4, 5, 3, 255}, {40, 30, 2, 8, 9}, {55, 2, 1, 1, 255}}, 2},
+        {"regions merge", 61, 41, {{10, 10, 2, 2, 255}, {16, 10, 2, 2, 255}}, 3},
+        {"radius beyond canvas", 37, 23, {{20, 12, 1, 1, 255}}, 60},
+        {"whole canvas set", 9, 7, {{0, 0, 9, 7, 3}}, 1},
+        {"one row canvas", 13, 1, {{6, 0, 1, 1, 255}}, 2},
+        {"full-size canvas", 5102, 1748, {{2500, 900, 40, 30, 255}, {5101, 1747, 1, 1, 255}}, 1},
+    };
+    for (const DilateCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage img(c.width, c.height, QImage::Format_Grayscale8);
+        img.fill(0);
+        for (const Spot& s : c.spots)
+            for (int y = s.y; y < s.y + s.h; ++y)
+                std::memset(img.scanLine(y) + s.x, s.value, size_t(s.w));
+        QImage expected = img.copy();
+        referenceDilate(expected, c.iterations);
+        DrawMain::dilateWhiteRegionsManual(img, c.iterations);
+        ASSERT_EQ(img.sizeInBytes(), expected.sizeInBytes());
+        EXPECT_EQ(std::memcmp(img.constBits(), expected.constBits(), size_t(img.sizeInBytes())), 0);
+    }
+}
+
+TEST(DilateWhiteRegions, RandomCanvasesMatchReference)
+{
+    std::mt19937 rng(7);
+    for (int round = 0; round < 20; ++round) {
+        const int w = 1 + int(rng() % 50), h = 1 + int(rng() % 40);
+        QImage img(w, h, QImage::Format_Grayscale8);
+        img.fill(0);
+        const int n = int(rng() % 6);
+        for (int i = 0; i < n; ++i)
+            img.scanLine(int(rng() % unsigned(h)))[rng() % unsigned(w)] = uchar(1 + rng() % 255);
+        const int iterations = int(rng() % 4);
+        QImage expected = img.copy();
+        referenceDilate(expected, iterations);
+        DrawMain::dilateWhiteRegionsManual(img, iterations);
+        EXPECT_EQ(std::memcmp(img.constBits(), expected.constBits(), size_t(img.sizeInBytes())), 0) << "round " << round;
+    }
+}
+
+TEST(DilateWhiteRegions, OtherFormatUnchanged)
+{
+    QImage img(8, 8, QImage::Format_RGB32);
+    img.fill(Qt::black);
+    img.setPixel(4, 4, qRgb(255, 255, 255));
+    const QImage before = img.copy();
+    DrawMain::dilateWhiteRegionsManual(img, 2);
+    EXPECT_EQ(img, before);
 }
