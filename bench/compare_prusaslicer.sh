@@ -27,7 +27,7 @@ need_pkg() {
 need_pkg prusa-slicer prusa-slicer
 need_pkg /usr/bin/time time
 
-bash "$here/tools/install-deps.sh"
+bash "$here/tools/install-deps.sh" --tests
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTES_BUILD_TESTS=OFF >/dev/null
 cmake --build "$build" -j "${TES_JOBS:-$(nproc)}" --target Ambrine engine_color_resources >/dev/null
 res="$build/Resources/engine"

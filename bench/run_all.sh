@@ -4,7 +4,7 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$here/build-bench}
-bash "$here/tools/install-deps.sh"
+bash "$here/tools/install-deps.sh" --tests
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTES_BUILD_TESTS=OFF >/dev/null
 cmake --build "$build"
 shopt -s nullglob

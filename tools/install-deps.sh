@@ -1,41 +1,67 @@
 #!/usr/bin/env bash
-# Installs every Debian package the build, the tests and the benchmarks need.
-# Quiet and quick when everything is already present.
+# Installs the Debian packages the tree needs. Quiet and quick when everything
+# is already present.
+#   tools/install-deps.sh          what building and running the programs need
+#   tools/install-deps.sh --tests  that, plus what the tests add
+# Benchmarks that compare with other programs install those peers themselves.
 set -euo pipefail
 
-packages=(
+build_packages=(
   # toolchain
   build-essential cmake ninja-build ccache pkg-config git
-  # tests and benchmarks
-  libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth zip unzip python3
-  # printer discovery tests make their own network namespaces with ip
-  iproute2
-  # print-effect colour: ICC profiles shipped in Resources/engine/iccprofile, transicc for its tests
-  icc-profiles-free libgs-common liblcms2-utils
-  # the colour halftoning benchmark compares with ImageMagick
-  imagemagick
   # logging, formatting, JSON
   libspdlog-dev libfmt-dev nlohmann-json3-dev
   # Qt 5
   qtbase5-dev qtbase5-dev-tools libqt5opengl5-dev qttools5-dev qttools5-dev-tools libqt5svg5-dev
   # Qt's own catalogues for its standard dialogs, shipped with the program's
   qttranslations5-l10n
-  # OpenGL under Xvfb (Mesa) and the GLU tessellator
-  libgl1-mesa-dri libglu1-mesa-dev mesa-utils
+  # OpenGL (Mesa) and the GLU tessellator
+  libgl1-mesa-dri libglu1-mesa-dev
   # Boost (property_tree, bimap, lexical_cast, string algorithms, geometry)
   libboost-dev
   # compression, zip archives
-  zlib1g-dev libminizip-dev
+  zlib1g-dev libminizip-dev libzip-dev
   # polygons, colour, images
   libpolyclipping-dev liblcms2-dev libtiff-dev libstb-dev
-  # ICC profiles the engine ships (sRGB; Ghostscript default CMYK)
+  # ICC profiles the programs ship (sRGB; Ghostscript default CMYK)
   icc-profiles-free libgs-common
   # parallel loops
   libtbb-dev
-  # model files: STEP (OpenCASCADE), scene formats (Assimp), 3MF; sample models and fuzzing
+  # model files: STEP (OpenCASCADE), scene formats (Assimp), 3MF
   libocct-data-exchange-dev libocct-modeling-algorithms-dev libocct-modeling-data-dev libocct-ocaf-dev libocct-foundation-dev
-  libassimp-dev assimp-utils assimp-testmodels lib3mf-dev libzip-dev
+  libassimp-dev lib3mf-dev
+  # exact geometry (Booleans, predicates, triangulation); level sets
+  libcgal-dev libopenvdb-dev
+  # the repair library's own mesh files: glTF, OBJ, 3MF manifests
+  libtinygltf-dev libtinyobjloader-dev libtinyxml2-dev
+  # fonts the program ships and draws 3D text with
+  fonts-dejavu-core fonts-noto-cjk
 )
+
+test_packages=(
+  libgtest-dev libgmock-dev libbenchmark-dev
+  # GUI and OpenGL tests run under Xvfb
+  xvfb xauth mesa-utils
+  # archive oracles; scripts
+  zip unzip python3
+  # printer discovery tests make their own network namespaces with ip
+  iproute2
+  # transicc checks the print-effect colours
+  liblcms2-utils
+  # the colour halftoning benchmark compares with ImageMagick
+  imagemagick
+  # sample models and the assimp oracle
+  assimp-utils assimp-testmodels
+  # mesh oracles: admesh's check, vdb_print for written grids
+  admesh libopenvdb-tools
+  # fuzz targets are built with clang and its runtime
+  clang libclang-rt-14-dev
+)
+
+packages=("${build_packages[@]}")
+if [ "${1:-}" = "--tests" ]; then
+  packages+=("${test_packages[@]}")
+fi
 
 missing=()
 for p in "${packages[@]}"; do
@@ -50,7 +76,17 @@ fi
 
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
-echo "Installing: ${missing[*]}"
+echo "Installing ${#missing[@]} Debian packages and what they need (a few minutes on a new machine):"
+echo "  ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update -qq
-$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+# One line per package, so a long install shows that it moves.
+$SUDO apt-get install -y --no-install-recommends -o Dpkg::Progress-Fancy=0 "${missing[@]}" \
+  | grep --line-buffered -E '^(Setting up|E:)' || true
+# The filter hides apt's own exit status: check the result instead.
+for p in "${missing[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    echo "install-deps: package $p could not be installed" >&2
+    exit 1
+  fi
+done

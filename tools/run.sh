@@ -5,7 +5,7 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${TES_BUILD_DIR:-$here/build}
-bash "$here/tools/install-deps.sh"
+bash "$here/tools/install-deps.sh" --tests
 bash "$here/tools/build.sh" "$build"
 res="$build/Resources"
 out="$build/example-output"

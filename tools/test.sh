@@ -4,7 +4,7 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${TES_BUILD_DIR:-$here/build}
-bash "$here/tools/install-deps.sh"
+bash "$here/tools/install-deps.sh" --tests
 bash "$here/tools/build.sh" "$build"
 jobs=${TES_JOBS:-$(nproc)}
 # Tests get private temporary and home folders; nothing they write touches the user's.
