@@ -15,6 +15,7 @@ class Model;
 class Object;
 
 inline constexpr float FLOAT_MAX = std::numeric_limits<float>::max();
+inline constexpr float FLOAT_MIN = -FLOAT_MAX;
 
 struct PickInfo
 {

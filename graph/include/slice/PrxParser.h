@@ -12,6 +12,10 @@
 
 class QImage;
 
+namespace bramesh {
+struct slc_data_t;
+}
+
 namespace graph {
 
 class Model;
@@ -54,6 +58,11 @@ public:
     // With thin tinted shells: switches dither on and, unless every such
     // shell is a pure transparent effect, transparency off.
     static void configureTransparency(PrxParam& param, const ModelList& models);
+
+    // Slices the models in process into contour layers (progress 5 to 90);
+    // out is left as it is when nothing produces a layer.
+    void getSliceData(const std::shared_ptr<bramesh::slc_data_t>& out, const PrxParam& param, const ModelList& models,
+                      float layerThickness, bool keepContours);
 
     ModelList prepareAssemblyModels(const ModelList& models) const;
     static ModelList orderedSliceModels(const ModelList& models);

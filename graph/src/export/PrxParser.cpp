@@ -15,6 +15,9 @@
 #include "graph/Scene.h"
 #include "graph/Singleton.h"
 #include "graph/SlcModel.h"
+#include "graph/PickInfo.h"
+#include "graph/SliceData.h"
+#include "graph/Slicer.h"
 
 #include "bramesh/SlcParser.h"
 
@@ -26,6 +29,7 @@
 #include <QTemporaryFile>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -159,6 +163,57 @@ void PrxParser::configureTransparency(PrxParam& param, const ModelList& models)
         config.dither.enable = true;
         config.dither.ditherCoefficient = 0.0f;
     }
+}
+
+void PrxParser::getSliceData(const std::shared_ptr<bramesh::slc_data_t>& out, const PrxParam& param,
+                             const ModelList& models, float layerThickness, bool keepContours)
+{
+    const ModelList prepared = prepareAssemblyModels(models);
+    const float minZ = PublicFunc::getModelAABB(prepared).min.z;
+    report(5);
+    // No models: an unbounded box, and nothing to slice.
+    if (!std::isfinite(minZ) || std::abs(minZ) > 1e5f)
+        return;
+    slice_data_t sliced;
+    PrxConsume(m_callback, m_user)
+        .getSliceData(prepared, param, sliced, 5.0f, 80.0f, layerThickness, int(minZ * 10000.0f), keepContours);
+    if (sliced.layers.empty() || !out)
+        return;
+    out->minZ = minZ;
+    out->thickness = layerThickness;
+    out->fileName = "slc";
+    bramesh::Vector3 lo(FLOAT_MAX, FLOAT_MAX, FLOAT_MAX), hi(FLOAT_MIN, FLOAT_MIN, FLOAT_MIN);
+    const std::size_t count = sliced.layers.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        bramesh::SlcLayer contours;
+        for (const auto& volume : sliced.layers[i].volumes) {
+            if (volume.type != 0)
+                continue;
+            for (const auto& part : volume.parts)
+                for (std::size_t e = 0; e < part.polys.size(); ++e) {
+                    if (part.polys[e].first != 0)
+                        continue;
+                    for (const auto& path : part.polys[e].second.paths) {
+                        bramesh::SlcContour contour;
+                        contour.reserve(path.size() + 1);
+                        for (const auto& p : path) {
+                            const bramesh::Vector2 v(float(p.X) / 10000.0f, float(p.Y) / 10000.0f);
+                            lo.x = std::min(lo.x, v.x);
+                            lo.y = std::min(lo.y, v.y);
+                            hi.x = std::max(hi.x, v.x);
+                            hi.y = std::max(hi.y, v.y);
+                            contour.push_back(v);
+                        }
+                        if (!contour.empty())
+                            contour.push_back(contour.front());
+                        contours.push_back(std::move(contour));
+                    }
+                }
+        }
+        out->layers.push_back(std::move(contours));
+        report(80 + int(float(i + 1) * 100.0f / float(count) * 0.1f));
+    }
+    out->aabb = bramesh::AABB(lo, hi);
 }
 
 ModelList PrxParser::prepareAssemblyModels(const ModelList& models) const
