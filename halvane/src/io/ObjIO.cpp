@@ -296,8 +296,10 @@ int ObjWriter::writeScene(const std::string& path, const SceneData& scene)
         }
         const bool hasUv = !mesh.uvChannels.empty() && !mesh.uvChannels[0].empty();
         if (hasUv) {
+            // The reader turned v over (1 - v); turn it back so a written
+            // file shows its texture the way the read one did.
             for (const Vec2f& uv : mesh.uvChannels[0]) {
-                out.print("vt %g %g\n", double(uv.x), double(uv.y));
+                out.print("vt %g %g\n", double(uv.x), double(1.0f - uv.y));
             }
         }
         for (const Vec3f& n : mesh.normals) {
