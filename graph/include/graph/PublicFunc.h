@@ -135,6 +135,17 @@ public:
     static bool onlyAssembledModelsPicked(const ModelList& models);
     static bramesh::AABB getGroupModelsAABB(const std::shared_ptr<ModelGroup>& group);
 
+    // --- assembly parts (overlap-free meshes) ---------------------------------
+    // A mesh model not in the uniform model colour whose render mesh has
+    // per-corner colours or a texture.
+    static bool isFullColorAssemblyPart(const std::shared_ptr<Model>& model);
+    // a owns shared volume before b: explicit priorities 1, 2, ... first,
+    // then full-colour parts.
+    static bool assemblyPartHigherPriority(const std::shared_ptr<Model>& a, const std::shared_ptr<Model>& b);
+    static void sortAssemblyParts(ModelList& models);
+    // Stores each assembly's joint box on its listed parts.
+    static void setAssembledModelsBox(const ModelList& models);
+
     // --- model kinds and mesh sharing ---------------------------------------
     static bool isMeshModel(const std::shared_ptr<Model>& model);
     static bool isSlcModel(const std::shared_ptr<Model>& model);

@@ -4,7 +4,9 @@
 #include "slice/PrxParam.h"
 #include "slice/PrxTaskFile.h"
 
+#include "graph/AssemblyGeometryCache.h"
 #include "graph/Material.h"
+#include "graph/MeshBoolean.h"
 #include "graph/MeshModel.h"
 #include "graph/Model.h"
 #include "graph/ModelGroup.h"
@@ -45,7 +47,17 @@ static_assert(sizeof(bramesh::Vector3) == 12 && sizeof(bramesh::Vector2) == 8,
 namespace {
 
 std::mutex s_resolverMutex;
-PrxParser::AssemblyResolver s_resolver;
+// Cuts the overlaps of assembly parts once the Booleans are installed;
+// until then the parts are written as they stand.
+std::map<std::shared_ptr<Model>, std::shared_ptr<RenderMesh>> resolveWhenAvailable(const ModelList& models)
+{
+    MeshBoolean probe;
+    if (!probe.doBoolean(BooleanUnion))
+        return {};
+    return resolveAssemblyMeshes(models);
+}
+
+PrxParser::AssemblyResolver s_resolver = resolveWhenAvailable;
 
 // The geometry object a stored model record is written from.
 const void* geometryOf(const Model& model)
