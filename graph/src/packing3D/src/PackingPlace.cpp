@@ -153,9 +153,11 @@ bool PackingPro::isInterLock(std::vector<int>& order, int slot, const std::share
 }
 
 namespace {
-// Writes word and flag 1 into the cell and its 26 neighbours inside the
-// grid, for every solid voxel whose six face neighbours are not all solid
-// (the others' neighbourhoods are covered by those face neighbours).
+// Writes word and flag 1 into the cell of every solid voxel and into its 26
+// neighbours inside the grid. The neighbours of a voxel whose six face
+// neighbours are all solid need no writes of their own: every empty cell
+// next to the item is also next to a solid voxel with an empty face
+// neighbour, and every solid cell writes itself.
 void markItem(detail::ContainerGrid& c, const PackItem& item, const i32Vec3_t& pos, unsigned word)
 {
     const int X = item.m_sizeX, Y = item.m_sizeY, Z = item.m_sizeZ;
@@ -165,13 +167,17 @@ void markItem(detail::ContainerGrid& c, const PackItem& item, const i32Vec3_t& p
             for (int x = 0; x < X; ++x, ++i) {
                 if (!item.getBit(i))
                     continue;
-                if (x > 0 && x + 1 < X && y > 0 && y + 1 < Y && z > 0 && z + 1 < Z && item.getBit(i - 1) &&
-                    item.getBit(i + 1) && item.getBit(i - X) && item.getBit(i + X) &&
-                    item.getBit(i - std::int64_t(X) * Y) && item.getBit(i + std::int64_t(X) * Y))
-                    continue;
                 const int gx = pos.x + x, gy = pos.y + y, gz = pos.z + z;
                 if (gx < 0 || gy < 0 || gz < 0 || gx >= c.m_numX || gy >= c.m_numY || gz >= c.m_numZ)
                     continue;
+                if (x > 0 && x + 1 < X && y > 0 && y + 1 < Y && z > 0 && z + 1 < Z && item.getBit(i - 1) &&
+                    item.getBit(i + 1) && item.getBit(i - X) && item.getBit(i + X) &&
+                    item.getBit(i - std::int64_t(X) * Y) && item.getBit(i + std::int64_t(X) * Y)) {
+                    const std::size_t own = std::size_t(c.index(gx, gy, gz));
+                    c.m_cells[own] = word;
+                    c.m_flags[own] = 1;
+                    continue;
+                }
                 for (int cz = std::max(gz - 1, 0); cz <= std::min(gz + 1, c.m_numZ - 1); ++cz)
                     for (int cy = std::max(gy - 1, 0); cy <= std::min(gy + 1, c.m_numY - 1); ++cy) {
                         const std::int64_t row = c.index(0, cy, cz);
@@ -234,6 +240,17 @@ void PackingPro::park(const std::shared_ptr<PackItem>& item, int yGap)
 {
     item->m_pos = {-(m_parkGap + item->m_sizeX), -yGap - item->m_sizeY, 0};
     m_hasModelOuter = true;
+}
+
+void PackingPro::parkRest(std::vector<int>& order, int from)
+{
+    // Items a stopped pass never reached must not keep an older pass's
+    // places: the result of this pass would overlap.
+    for (std::size_t i = std::size_t(std::max(from, 0)); i < order.size(); ++i) {
+        const auto& item = m_packItems[std::size_t(order[i])];
+        if (!item->m_fixed)
+            park(item, m_parkGap / 5);
+    }
 }
 
 void PackingPro::report(PackProgressCallback callback, void* user, float progress, int iteration, int itemNum) const
@@ -397,8 +414,10 @@ bool PackingPro::packingSub(std::vector<int>& order, int start, int iteration, i
         const auto& item = m_packItems[std::size_t(order[std::size_t(i)])];
         if (item->m_fixed)
             continue;
-        if (forceStopped())
+        if (forceStopped()) {
+            parkRest(order, i);
             break;
+        }
         createItemBit16Arr(item, m_packOrder);
         if (!insertItem(order, i, item, box, m_packOrder))
             park(item, m_parkGap / 5);
@@ -420,8 +439,10 @@ bool floorSweep(PackingPro& p, std::vector<int>& order, int start, int iteration
             ++i;
             continue;
         }
-        if (p.m_forceStop.load(std::memory_order_relaxed))
+        if (p.m_forceStop.load(std::memory_order_relaxed)) {
+            p.parkRest(order, i);
             break;
+        }
         p.createItemBit16Arr(item, bits);
         if (!insert(order, i, item)) {
             if (i > 0 && retries < 3) {

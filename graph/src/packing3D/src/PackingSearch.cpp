@@ -285,8 +285,10 @@ bool PackingPro::packingSubLimitReg(std::vector<int>& order, int start, i32Vec3_
             ++i;
             continue;
         }
-        if (forceStopped())
+        if (forceStopped()) {
+            parkRest(order, i);
             break;
+        }
         bool placed;
         if (kind == ORDER_LIMIT) {
             createItemBit16Arr(item, ORDER_YZX);
@@ -438,6 +440,15 @@ int PackingPro::packingSubAdjustMod(std::vector<int>& order, int, int start, i32
             }
         }
     }
+    if (forceStopped())
+        for (int p = start; p < size; ++p)
+            if (!handled[std::size_t(p)]) {
+                const auto& item = m_packItems[std::size_t(order[std::size_t(p)])];
+                if (!item->m_fixed) {
+                    park(item, m_parkGap / 5);
+                    ++parked;
+                }
+            }
     box = {bx, by, bz};
     return parked;
 }
@@ -512,7 +523,7 @@ bool PackingPro::doPackDirZ(std::vector<int>& order, int n, bramesh::AABB area, 
 
     int bestArea = -1, bestX = 0, bestZ = -1, trials = 0;
     for (int r = 0; r < c; ++r) {
-        if (forceStopped())
+        if (stopped())
             break;
         resetPass();
         const bool fixedPlaced = insertFixedItems(order);

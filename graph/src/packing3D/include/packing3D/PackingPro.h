@@ -205,7 +205,13 @@ private:
     // A draw like the C library's rand(): 0 .. 2^31 - 1.
     int nextRand() { return int(m_random() >> 1); }
     void resetPass();
-    void park(const std::shared_ptr<PackItem>& item, int gapDivisor);
+    void park(const std::shared_ptr<PackItem>& item, int yGap);
+
+public:
+    // Parks every movable item of the order from position from on.
+    void parkRest(std::vector<int>& order, int from);
+
+private:
     void report(PackProgressCallback callback, void* user, float progress, int iteration, int itemNum) const;
     bool candidateFree(const std::shared_ptr<PackItem>& item, int x, int y, int z) const;
     int regionCount() const { return int(m_materials.size()); }
