@@ -5,6 +5,7 @@
 // Usage: packing3d_bench --parts LIST --shapes DIR --assimp DIR [--seeds N]
 //                        [--intervals "1 0.5"] [--iterations "10 50"]
 //        packing3d_bench --parts LIST --shapes DIR --assimp DIR --write-parts DIR
+//        packing3d_bench --parts LIST --shapes DIR --assimp DIR --flat INTERVAL
 //        packing3d_bench --footprint FILE.stl
 //        packing3d_bench --triangles
 // LIST: one part a line, "shapes:<file> <largest extent mm> <copies>" or
@@ -347,6 +348,14 @@ int main(int argc, char** argv)
     if (parts.empty()) {
         say("no parts\n");
         return 1;
+    }
+    if (opt.count("--flat")) {
+        const float interval = std::stof(opt["--flat"]);
+        double tv = 0, time = 0;
+        int parked = 0;
+        const double foot = flatFootprint(voxelise(parts, interval, tv), interval, parked, time);
+        say("flat layout at %.1f mm: footprint %.1f mm2, %d parked, %.2f s\n", double(interval), foot, parked, time);
+        return 0;
     }
     if (opt.count("--write-parts")) {
         for (std::size_t i = 0; i < parts.size(); ++i)
