@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
+
 namespace {
 
 struct DumpCase {
@@ -97,6 +100,41 @@ TEST(JsonRead, MissingOrMistypedKeysGiveDefaults)
     EXPECT_EQ(com::readDouble(o, "s"), 0.0);
     EXPECT_EQ(com::readText(o, "i"), QString());
     EXPECT_TRUE(com::readArray(o, "s").isEmpty());
+}
+
+// Every number from a printer is range-checked before it is narrowed.
+TEST(JsonRead, NumbersOutOfRangeGiveDefaults)
+{
+    const QJsonObject o = QJsonDocument::fromJson(
+        R"({"small":0.014,"huge":1e300,"tiny":-1e300,"floatMax":3.4e38,"beyondFloat":3.5e38})").object();
+    const struct {
+        const char* key;
+        double asDouble;
+        float asFloat;
+    } cases[] = {
+        {"small", 0.014, 0.014f}, {"huge", 1e300, 0.0f},          {"tiny", -1e300, 0.0f},
+        {"floatMax", 3.4e38, 3.4e38f}, {"beyondFloat", 3.5e38, 0.0f}, {"missing", 0.0, 0.0f},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(com::readDouble(o, c.key), c.asDouble) << c.key;
+        EXPECT_EQ(com::readFloat(o, c.key), c.asFloat) << c.key;
+    }
+    const struct {
+        double value;
+        std::int64_t result;
+    } narrowing[] = {
+        {14.9, 14},
+        {-7.5, -7},
+        {1e300 * 1000.0, -1},
+        {-1e300, -1},
+        {9223372036854775808.0, -1},
+        {-9223372036854775808.0, std::numeric_limits<std::int64_t>::min()},
+        {9223372036854774784.0, 9223372036854774784},
+        {std::numeric_limits<double>::quiet_NaN(), -1},
+        {std::numeric_limits<double>::infinity(), -1},
+    };
+    for (const auto& c : narrowing)
+        EXPECT_EQ(com::truncToInt64(c.value, -1), c.result) << c.value;
 }
 
 } // namespace
