@@ -63,7 +63,9 @@ inline constexpr int kMaterialTypeCount = 16;
 
 enum class MachineType : std::int32_t { Standard = 0, FastArea = 1 };
 
-enum class LabelAddMode : std::int32_t { None = 0 };
+// Label placement: 1 a preview label follows the pointer, 2 it stays where
+// it was clicked until it is committed.
+enum class LabelAddMode : std::int32_t { None = 0, Placing = 1, Placed = 2 };
 
 // Which view of a model's mesh to restore after facet editing.
 enum class RecoverViewType : std::int32_t { None = 0 };
