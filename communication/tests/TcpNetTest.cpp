@@ -5,6 +5,8 @@
 #include "TcpNet.h"
 
 #include <QJsonDocument>
+#include <QTcpServer>
+#include <QTcpSocket>
 
 #include <gtest/gtest.h>
 
@@ -138,3 +140,35 @@ TEST(JsonRead, NumbersOutOfRangeGiveDefaults)
 }
 
 } // namespace
+
+namespace {
+QStringList g_warnings;
+void keepWarnings(QtMsgType type, const QMessageLogContext&, const QString& text)
+{
+    if (type == QtWarningMsg)
+        g_warnings.append(text);
+}
+} // namespace
+
+// Once the printer closed the connection the socket forgets its peer; the
+// log line still names it.
+TEST(TcpNetLog, ReadFailureAfterThePeerClosedNamesThePeer)
+{
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+    com::TcpNet net(QString{});
+    ASSERT_TRUE(net.open(QStringLiteral("127.0.0.1"), server.serverPort(), 5000));
+    ASSERT_TRUE(server.waitForNewConnection(5000));
+    QTcpSocket* printer = server.nextPendingConnection();
+    ASSERT_NE(printer, nullptr);
+    printer->close();
+    g_warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(&keepWarnings);
+    char buffer[8];
+    const bool read = net.read(buffer, sizeof buffer, 2000);
+    qInstallMessageHandler(previous);
+    EXPECT_FALSE(read);
+    const QString expected = QStringLiteral("TCP read failed: peer 127.0.0.1 port %1 ").arg(server.serverPort());
+    ASSERT_FALSE(g_warnings.isEmpty());
+    EXPECT_TRUE(g_warnings.first().startsWith(expected)) << g_warnings.first().toStdString();
+}

@@ -121,6 +121,7 @@ bool Com::openLink(int timeoutMs)
         return false;
     }
     m_io = std::make_unique<ComBaseIO>(*m_net);
+    ++m_linkGeneration;
     return true;
 }
 
