@@ -4,6 +4,8 @@
 #include <array>
 #include <stdexcept>
 #include <bit>
+#include <climits>
+#include <cmath>
 #include <new>
 
 #include "bramesh/IntroSort.h"
@@ -392,7 +394,9 @@ void Voxel::fillBlindHole(std::vector<std::pair<std::int64_t, std::uint8_t>>& bl
     for (auto& c : m_blindCount)
         c = 0;
     std::int64_t counts[6] = {0, 0, 0, 0, 0, 0};
-    const int threshold = int(625.0f / m_cellSize);
+    // 625 model units of cells; a cell size of 0 fills every pocket.
+    const float t = 625.0f / m_cellSize;
+    const std::int64_t threshold = std::isfinite(t) && t < 9.0e18f ? std::int64_t(t) : INT64_MAX;
     const int X = m_sizeX, Y = m_sizeY, Z = m_sizeZ;
     const std::int64_t XY = std::int64_t(X) * Y;
     auto find = [&](std::int64_t index) -> std::uint8_t* {
