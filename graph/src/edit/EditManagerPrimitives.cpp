@@ -94,7 +94,13 @@ void EditManagerImpl::createPrism(ModelList& out, float radius, float height, in
 {
     if (!positive(radius) || !positive(height) || sides < 3)
         return;
-    out.push_back(createPart(Simple3DObject::makePrism(radius, height, sides), 3));
+    // The generator centres the prism on the origin; like every other
+    // primitive but the sphere it stands on the plate here.
+    auto mesh = Simple3DObject::makePrism(radius, height, sides);
+    for (auto& v : mesh->vertices())
+        v.z += height / 2;
+    mesh->updateBoundingBox();
+    out.push_back(createPart(mesh, 3));
 }
 
 void EditManagerImpl::createSphere(ModelList& out, float radius, float coarseness)
