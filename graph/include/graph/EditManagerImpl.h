@@ -17,11 +17,6 @@ class EditManagerImpl : public EditManager
 {
 public:
     using ManipulationFactory = std::function<std::unique_ptr<ModelManipulation>()>;
-    // One mesh Boolean of two placed meshes (mode 1 union, 2 intersection);
-    // null when it fails or no engine is there.
-    using MeshBooleanOp = std::function<std::shared_ptr<RenderMesh>(
-        int mode, const std::shared_ptr<RenderMesh>&, const bramesh::Matrix4&, const std::shared_ptr<RenderMesh>&,
-        const bramesh::Matrix4&)>;
 
     EditManagerImpl();
     ~EditManagerImpl() override;
@@ -29,8 +24,6 @@ public:
     // The scene's drag manipulator is made by the interactive scene code,
     // which installs its factory; without one no drag starts.
     static void setManipulationFactory(ManipulationFactory factory);
-    // The Boolean the rounded box is built with.
-    static void setMeshBooleanOp(MeshBooleanOp op);
 
     bool initialize(const QString& path) override;
     void uninitialize() override;

@@ -18,6 +18,7 @@
 #include "graph/Command.h"
 #include "graph/GroupCommands.h"
 #include "graph/LayoutCommands.h"
+#include "graph/MeshBoolean.h"
 #include "graph/MeshModel.h"
 #include "graph/ModelCommands.h"
 #include "graph/ModelGroup.h"
@@ -124,11 +125,13 @@ bool EditManagerImpl::canEdit() const
 
 bool EditManagerImpl::initialize(const QString& path)
 {
-    (void)path.toLocal8Bit(); // the Boolean engine takes no path
-    return true;
+    return MeshBoolean::init(path.toLocal8Bit().toStdString());
 }
 
-void EditManagerImpl::uninitialize() {}
+void EditManagerImpl::uninitialize()
+{
+    MeshBoolean::uninit();
+}
 
 bool EditManagerImpl::addModel(const ModelList& models, bool pick)
 {

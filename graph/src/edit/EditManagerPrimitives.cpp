@@ -5,6 +5,8 @@
 #include "bramesh/MeshCheck.h"
 #include "graph/DataCache.h"
 #include "graph/EditManagerImpl.h"
+#include "graph/MeshBoolean.h"
+#include "graph/MeshEdge.h"
 #include "graph/MeshModel.h"
 #include "graph/RenderMesh.h"
 #include "graph/Simple3DObject.h"
@@ -14,14 +16,17 @@ namespace graph {
 
 namespace {
 
-EditManagerImpl::MeshBooleanOp& booleanOp()
+// Runs one operation on two operands; the result, or null on failure.
+std::shared_ptr<RenderMesh> runBoolean(MeshBoolean& engine, BooleanMode mode, const BooleanOperand& a,
+                                       const BooleanOperand& b)
 {
-    static EditManagerImpl::MeshBooleanOp op;
-    return op;
+    engine.reset();
+    if (!engine.addMesh(a, BooleanChannelFirst) || !engine.addMesh(b, BooleanChannelSecond) ||
+        !engine.doBoolean(mode))
+        return nullptr;
+    auto out = std::make_shared<RenderMesh>();
+    return engine.getMesh(out) ? out : nullptr;
 }
-
-constexpr int kUnion = 1;
-constexpr int kIntersection = 2;
 
 int segmentsOf(float coarseness)
 {
@@ -43,13 +48,9 @@ bramesh::Matrix4 translation(float x, float y, float z)
 
 } // namespace
 
-void EditManagerImpl::setMeshBooleanOp(MeshBooleanOp op)
-{
-    booleanOp() = std::move(op);
-}
-
 std::shared_ptr<Model> EditManagerImpl::createPart(const std::shared_ptr<RenderMesh>& mesh, int index)
 {
+    MeshEdge().extractEdge(mesh, nullptr, nullptr);
     auto model = std::make_shared<MeshModel>(mesh);
     model->setInitMatrix(bramesh::Matrix4::identity);
     model->clearDirtyFlag();
@@ -116,9 +117,6 @@ void EditManagerImpl::createRoundedBox(ModelList& out, float x, float y, float h
 {
     if (!positive(radius) || !positive(height) || !positive(x - 2.0f * radius) || !positive(y - 2.0f * radius))
         return;
-    const auto& op = booleanOp();
-    if (!op)
-        return;
     const int n = segmentsOf(coarseness);
     const float h = height + 0.4f;
     const auto a = Simple3DObject::makeCuboid(x, y - 2.0f * radius, h);
@@ -126,22 +124,26 @@ void EditManagerImpl::createRoundedBox(ModelList& out, float x, float y, float h
     const bramesh::Matrix4 corners[4] = {
         translation(x / 2 - radius, y / 2 - radius, 0), translation(radius - x / 2, y / 2 - radius, 0),
         translation(radius - x / 2, radius - y / 2, 0), translation(x / 2 - radius, radius - y / 2, 0)};
-    std::shared_ptr<RenderMesh> merged = Simple3DObject::makeCylinder(radius, h, n);
-    bramesh::Matrix4 mergedMatrix = corners[0];
+    BooleanOperand merged{Simple3DObject::makeCylinder(radius, h, n), corners[0]};
     for (int i = 1; i < 4; ++i) {
-        merged = op(kUnion, merged, mergedMatrix, Simple3DObject::makeCylinder(radius, h, n), corners[i]);
-        if (!merged)
+        MeshBoolean engine;
+        auto united = runBoolean(engine, BooleanUnion, merged, {Simple3DObject::makeCylinder(radius, h, n), corners[i]});
+        if (!united)
             return;
-        mergedMatrix = bramesh::Matrix4::identity;
+        merged = {united, bramesh::Matrix4::identity};
     }
-    const auto u1 = op(kUnion, a, bramesh::Matrix4::identity, merged, mergedMatrix);
+    MeshBoolean engine;
+    const auto u1 = runBoolean(engine, BooleanUnion, {a, bramesh::Matrix4::identity}, merged);
     if (!u1)
         return;
-    const auto u2 = op(kUnion, b, bramesh::Matrix4::identity, u1, bramesh::Matrix4::identity);
+    const auto u2 = runBoolean(engine, BooleanUnion, {b, bramesh::Matrix4::identity}, {u1, bramesh::Matrix4::identity});
     if (!u2)
         return;
+    engine.reset();
     const auto exact = Simple3DObject::makeCuboid(x, y, height);
-    const auto result = op(kIntersection, exact, bramesh::Matrix4::identity, u2, translation(0, 0, -0.2f));
+    MeshBoolean cut;
+    const auto result =
+        runBoolean(cut, BooleanIntersection, {exact, bramesh::Matrix4::identity}, {u2, translation(0, 0, -0.2f)});
     if (!result)
         return;
     result->generateNormal();

@@ -12,6 +12,7 @@
 #include "graph/EditLayout.h"
 #include "graph/EditManagerImpl.h"
 #include "graph/LayoutCommands.h"
+#include "graph/MeshBoolean.h"
 #include "graph/PublicFunc.h"
 #include "graph/RenderMesh.h"
 #include "graph/RenderSubMesh.h"
@@ -356,6 +357,23 @@ TEST_F(CopyLayoutTest, PrimitivesAreClosedWithTheirBoxes)
     edit.createRoundedBox(refused, 2, 10, 5, 1, 0.5f);
     edit.createRoundedBox(refused, 20, 10, 0, 1, 0.5f);
     EXPECT_TRUE(refused.empty());
+}
+
+TEST_F(CopyLayoutTest, RoundedBox)
+{
+    ASSERT_TRUE(edit.initialize(QString()));
+    ModelList out;
+    edit.createRoundedBox(out, 20, 10, 5, 1, 0.5f);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0]->name(), "Rounded Box.stl");
+    const auto box = out[0]->aabb();
+    expectVecNear(box.min, {-10, -5, 0}, 1e-3f);
+    expectVecNear(box.max, {10, 5, 5}, 1e-3f);
+    expectClosed(PublicFunc::modelToMeshModel(out[0])->getModelMesh());
+    // The four rounded edges take (4 - pi) r^2 h off the block, less the
+    // little the 40-sided corners keep.
+    const float volume = out[0]->getVolume(nullptr, nullptr);
+    EXPECT_NEAR(volume, 1000.0f - (4.0f - 3.14159265f) * 5.0f, 0.2f);
 }
 
 } // namespace
