@@ -443,3 +443,34 @@ TEST_F(GLModels, PointsEdgesAndOutlinePasses)
     EXPECT_TRUE(near(at(corner + 8, 128), Color(0, 0, 0, 1)));        // beyond the ring
     ctx->save("outline");
 }
+
+TEST_F(GLModels, SliceContoursStandOnTheirFirstLayerHeight)
+{
+    // First layer at 20 mm: seen from the front the stack spans 20 to 25 mm,
+    // placed by the model's transform alone.
+    auto data = std::make_shared<bramesh::slc_data_t>();
+    data->minZ = 20.0f;
+    data->thickness = 0.5f;
+    for (int i = 0; i < 10; ++i)
+        data->layers.push_back({{{-30, -1}, {30, -1}, {30, 1}, {-30, 1}, {-30, -1}}}); // thin: no perspective depth
+    SlcModel model;
+    model.setData(std::make_shared<RenderSlcData>(data));
+    model.setColor(Color(0, 1, 0, 1), 0);
+    setView(4.0f, 0.0f);
+    const float ppm = pixelsPerMm(4.0f);
+    testing::internal::CaptureStdout();
+    model.renderForImage(1.0f);
+    testing::internal::GetCapturedStdout();
+    auto lit = [&](float z) { return at(128, int(std::lround(128 + z * ppm))).g > 0.1f; };
+    EXPECT_FALSE(lit(18.0f));
+    EXPECT_TRUE(lit(22.5f));
+    EXPECT_FALSE(lit(27.0f));
+    // Moved up by 10 mm with the model.
+    ctx->clear();
+    model.translate(bramesh::Vector3(0, 0, 10));
+    testing::internal::CaptureStdout();
+    model.renderForImage(1.0f);
+    testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(lit(22.5f));
+    EXPECT_TRUE(lit(32.5f));
+}
