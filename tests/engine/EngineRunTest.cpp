@@ -14,6 +14,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -44,9 +45,16 @@ QStringList resourceArgs()
             r + "rgb_cmyk.bin"};
 }
 
-EngineRun runEngine(const QStringList& args)
+// env: extra environment entries ("NAME=value").
+EngineRun runEngine(const QStringList& args, const QStringList& env = {})
 {
     QProcess p;
+    if (!env.isEmpty()) {
+        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+        for (const QString& entry : env)
+            e.insert(entry.section('=', 0, 0), entry.section('=', 1));
+        p.setProcessEnvironment(e);
+    }
     p.start(QStringLiteral(TES_RUNTIME_DIR) + "/Ambrine", args);
     EngineRun run;
     if (!p.waitForFinished(600000)) {
@@ -139,7 +147,10 @@ protected:
         return runEngine(QStringList{"-C", config, "-M", models, "-O", m_out} + resourceArgs());
     }
 
-    EngineRun runJob(const QString& job) { return runEngine(QStringList{"-X", job, "-O", m_out} + resourceArgs()); }
+    EngineRun runJob(const QString& job, const QStringList& env = {})
+    {
+        return runEngine(QStringList{"-X", job, "-O", m_out} + resourceArgs(), env);
+    }
 
     // Console protocol and files of a run that ended well; decodes every
     // layer archive.
@@ -365,6 +376,8 @@ TEST_F(EngineRunTest, CommandLineErrors)
     };
     const Case cases[] = {
         {"help wins", QStringList{"-H", "-V"}, 0, "", "Options:"},
+        {"short help", QStringList{"-h"}, 0, "", "Options:"},
+        {"long help", QStringList{"--help"}, 0, "", "Options:"},
         {"version", QStringList{"-V"}, 0, "", "Ambrine vesion: 1.6.0"},
         {"no rgb profile", QStringList{"-M", stl, "-O", m_out} + noRgb, 255, "ambrine_error: PARSE_OPTION_FAILED",
          "not specify any RGB ICC profile file."},
@@ -511,4 +524,101 @@ TEST_F(EngineRunTest, PrecomputedLayerImagesFromTheThirdLayerOn)
     const TzlLayer& l = set.layers[30];
     const double expected = 1600.0 * double(l.width) * l.height / (256.0 * 256.0);
     EXPECT_NEAR(double(printedPixels(l)), expected, expected * 0.08);
+}
+
+TEST_F(EngineRunTest, HelpSpellingsPrintOneText)
+{
+    const EngineRun reference = runEngine({"-H"});
+    ASSERT_EQ(reference.exitCode, 0);
+    for (const char* spelling : {"-h", "--help"}) {
+        const EngineRun run = runEngine({spelling});
+        EXPECT_EQ(run.exitCode, 0) << spelling;
+        EXPECT_EQ(run.lines, reference.lines) << spelling;
+    }
+}
+
+TEST_F(EngineRunTest, ProgressFollowsTheLayersAndNeverGoesBack)
+{
+    // Several colour groups, a texture among them: the colour set-up reports
+    // its progress in many pieces from many threads.
+    JobMesh mesh = cubeMesh(6, {8, 8, 0});
+    const size_t faces = mesh.groups[0].faces.size();
+    std::vector<JobGroup> groups(3);
+    for (size_t f = 0; f < faces; ++f)
+        groups[f % 3].faces.push_back(mesh.groups[0].faces[f]);
+    groups[0].materialType = 0;
+    groups[0].color = 0xff00ff00u;
+    groups[1].materialType = 1;
+    groups[1].colorIdx = groups[1].faces;
+    groups[2].materialType = 2;
+    groups[2].uvIdx = groups[2].faces;
+    for (int i = 0; i < 8; ++i) {
+        mesh.colors.push_back(i % 2 ? 0xff0000ffu : 0xffff0000u);
+        mesh.uvs.push_back({0.25f + 0.5f * float(i & 1), 0.25f + 0.5f * float((i >> 1) & 1)});
+    }
+    mesh.groups = groups;
+    const QString job = writeFile("groups.prx", jobFile(configText(), {JobEntry{}}, {mesh},
+                                                        {pngImage(4, 4, 0xff20a0e0u)}));
+    const EngineRun run = runJob(job);
+    LayerSet set;
+    Statistics stats;
+    checkCompleteRun(run, set, stats);
+    std::vector<double> figures;
+    int lastSlice = -1, lastFigure = -1;
+    for (int i = 0; i < run.lines.size(); ++i) {
+        const QString& line = run.lines[i];
+        if (line.startsWith("progress: ")) {
+            figures.push_back(line.mid(10).toDouble());
+            lastFigure = i;
+        } else if (line.startsWith("slice: ")) {
+            lastSlice = i;
+            EXPECT_FALSE(!figures.empty() && figures.back() >= 1.0) << "progress reached 1 before layer " << line.toStdString();
+        }
+        EXPECT_FALSE(line.isEmpty() && i + 1 < run.lines.size()) << "blank console line at " << i;
+        EXPECT_FALSE(line.contains("color manager type") || line.contains("start to gen color image") ||
+                     line.contains("total time for layer"))
+            << line.toStdString();
+    }
+    ASSERT_FALSE(figures.empty());
+    for (size_t i = 1; i < figures.size(); ++i)
+        EXPECT_GE(figures[i], figures[i - 1]) << "progress goes back at figure " << i;
+    EXPECT_EQ(run.lines[lastFigure], "progress: 1");
+    EXPECT_GT(lastFigure, lastSlice) << "progress ends with the layers";
+    int midway = 0;
+    for (double f : figures)
+        midway += f > 0.5 && f < 1.0;
+    EXPECT_GT(midway, 0) << "the layer phase reports progress as it goes";
+    QFile log(m_out + "/output.log");
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QByteArray logText = log.readAll();
+    EXPECT_TRUE(logText.contains("color manager type: 0")) << "the per-layer lines stay in the log";
+    EXPECT_TRUE(logText.contains("start to gen color image"));
+}
+
+TEST_F(EngineRunTest, EstimateAndSliceOfATransparentJobReportTheSameInk)
+{
+    // A clear interior under uniform transparency: the slice turns a share of
+    // the clear pixels white, and the estimate must count the same way.
+    JobEntry entry;
+    entry.backgroundColor = 7;
+    entry.infillColor = 7;
+    const std::string transparent = "[transparent]\nenable=true\nisUniform=true\ntransparency=0.3\n";
+    Statistics results[2];
+    for (int estimate = 0; estimate < 2; ++estimate) {
+        SCOPED_TRACE(estimate ? "estimate" : "slice");
+        QDir(m_out).removeRecursively();
+        QDir().mkpath(m_out);
+        const std::string cfg = configText(transparent + "[color]\nactualLayerHeight=0.1\nisEstimate=" +
+                                           (estimate ? "true" : "false") + "\n");
+        const QString job = writeFile("clear.prx", jobFile(cfg, {entry}, {cubeMesh(4, {8, 8, 0})}));
+        const EngineRun run = runJob(job, {"AMBRINE_SEED=11"});
+        LayerSet set;
+        checkCompleteRun(run, set, results[estimate], !estimate);
+        if (!estimate)
+            checkInksMatchStatistics(set, results[0]);
+    }
+    EXPECT_GT(results[0].cmykwts[4], 0) << "white from the converted clear";
+    EXPECT_GT(results[0].cmykwts[5], 0) << "clear left";
+    EXPECT_EQ(results[1].cmykwts, results[0].cmykwts);
+    EXPECT_EQ(results[1].channelResult, results[0].channelResult);
 }

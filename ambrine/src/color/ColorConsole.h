@@ -12,4 +12,9 @@ using ColorConsoleSink = void (*)(const char* line);
 void setColorConsoleSink(ColorConsoleSink sink);
 void colorConsolePrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
+// Per-layer diagnostics (timings, conversion details): the run log only,
+// never the console the main program reads. Dropped until a sink is set.
+void setColorLogSink(ColorConsoleSink sink);
+void colorLogPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
 } // namespace Ambrine

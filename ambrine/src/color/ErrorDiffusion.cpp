@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <random>
 #include <stdexcept>
 
 
@@ -80,7 +81,7 @@ bool ErrorDiffusion::genCMImg(int layer, const slcColorData_t& images, const QSt
                               const OpacityParams& opacity, colorManager_type_t type)
 {
     const std::clock_t start = std::clock();
-    std::printf("[%d]:\tstart to gen color image-genCMImg(), clock pre sec: %d\n", 0, 1000000);
+    colorLogPrintf("[%d]:\tstart to gen color image-genCMImg(), clock pre sec: %d\n", 0, 1000000);
     layerIdx = layer;
     // The records are members so that their buffers (tens of megabytes per
     // layer) are reused instead of faulted in anew. The previous layer's
@@ -93,7 +94,7 @@ bool ErrorDiffusion::genCMImg(int layer, const slcColorData_t& images, const QSt
     getRgb(images.nextColor, images.nextType, next);
     const bool ok = genCMImg(curr, prev, next, layer, path, opacity, type);
     if (ok)
-        std::printf("[%d]:\ttotal time for layer %d to end color image\n\n", int(std::clock() - start), layer);
+        colorLogPrintf("[%d]:\ttotal time for layer %d to end color image\n\n", int(std::clock() - start), layer);
     return ok;
 }
 
@@ -102,6 +103,8 @@ bool ErrorDiffusion::genCMImg(const slcColorData& curr, const slcColorData& prev
                               colorManager_type_t type)
 {
     layerIdx = layer;
+    // The file's number: the bottom layer is written once per raft copy.
+    m_random.startFile(layer > 0 ? int64_t(layer) + raftRepeatedLayerCnt : int64_t(raftCalls));
     layerBox = ColorBox2i();
     if (!initPixel(curr, prev, next, type))
         return false;
@@ -368,8 +371,8 @@ bool ErrorDiffusion::convert2Cmyka(ColorManage& cm, const std::vector<uint32_t>&
     inks.resize(n * 5);
     const uint8_t* bytes = reinterpret_cast<const uint8_t*>(colors.data());
     if (n > 0 && bytes[3] != 255)
-        std::printf("================alpha: %d\n", bytes[3]);
-    std::printf("color manager type: %d\n", int(type));
+        colorLogPrintf("================alpha: %d\n", bytes[3]);
+    colorLogPrintf("color manager type: %d\n", int(type));
     try {
         if (type != colorManager_type_t::ICC) {
             if (!cm.rgb2CmykaByAIBin(colorBin, bytes, int(n), buffer.data())) {
@@ -592,7 +595,8 @@ void ErrorDiffusion::countLayer(std::vector<int64_t>& layerCounts)
 void ErrorDiffusion::addPassFigures(const std::vector<int64_t>& layerCounts)
 {
     const int32_t d = passCntY * nozzleCnt;
-    const int32_t a = isNozzleRandOffset ? CMUtils::rand(0, nozzleCnt - 1) : 0;
+    const int32_t a =
+        isNozzleRandOffset ? std::uniform_int_distribution<int32_t>(0, nozzleCnt - 1)(m_random.pass()) : 0;
     const ColorBox2i& b = layerBox;
     const size_t channelSlot = std::min(size_t((a + b.ymax - b.ymin) / d), usage.channelCounts.size() - 1);
     ++usage.channelCounts[channelSlot];
@@ -650,10 +654,10 @@ bool ErrorDiffusion::setMaterial(const QString& path, const OpacityParams& opaci
         for (auto& v : usage.channelIntervalCounts)
             v = int32_t(float(v) / layerRatio);
     }
-    // The opacity conversion runs before counting, so the statistics and
-    // pass figures count the materials the printer receives.
-    if (!isEstimate)
-        applyOpacity(opacity);
+    // The opacity conversion runs before counting, in estimates too: the
+    // statistics and pass figures count the materials the printer receives,
+    // and an estimate must report what the slice of the same job reports.
+    applyOpacity(opacity);
     std::vector<int64_t> layerCounts;
     countLayer(layerCounts);
     addPassFigures(layerCounts);

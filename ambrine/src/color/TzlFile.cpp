@@ -1,6 +1,7 @@
 // The layer outputs of the halftoner: the "Tzl1.1" printer file, its zip
 // archive and the TIFF preview.
 
+#include "color/ColorConsole.h"
 #include "color/ErrorDiffusion.h"
 #include "color/WorkerPool.h"
 
@@ -73,13 +74,13 @@ void ErrorDiffusion::applyOpacity(const OpacityParams& opacity)
         return;
     float q = opacity.opacity;
     if (!opacity.isUniform) {
-        std::printf("save tzl ununiform\n");
+        colorLogPrintf("save tzl ununiform\n");
         // A run too short for a whole ramp step would divide by zero.
         const int32_t steps = std::max(1, opacity.rampSteps);
         const int32_t layersPerStep = std::max(1, opacity.rampLayers / steps);
         q = 1.0f - float(layerIdx / layersPerStep) * opacity.rampStep;
     }
-    std::printf("=====randValue: %.3f\n", q);
+    colorLogPrintf("=====randValue: %.3f\n", q);
     std::uniform_real_distribution<float> draw(0.0f, 1.0f);
     const size_t from = size_t(layerBox.ymin) * size_t(rasterWidth) + size_t(layerBox.xmin);
     const size_t to = size_t(layerBox.ymax) * size_t(rasterWidth) + size_t(layerBox.xmax);

@@ -3,6 +3,7 @@
 #include "SliceData.h"
 #include "SliceUtils.h"
 #include "color/CMImgInst.h"
+#include "color/ErrorDiffusion.h"
 #include "driver/PrintMgr.h"
 #include "driver/RunRecords.h"
 
@@ -81,6 +82,11 @@ void Export::init_cmImg(const slicer_config_t& config, int lastLayer)
     basic.toneTable = m_options.tablePath.toLocal8Bit().toStdString();
     basic.colorBin = m_options.colorbinPath.toLocal8Bit().toStdString();
     s_cmImg = std::make_unique<CMImgInst>(basic, cmInkControl_t{});
+    // A fixed seed makes a run's halftoning repeatable (tests, comparisons).
+    bool seeded = false;
+    const qulonglong seed = qEnvironmentVariable("AMBRINE_SEED").toULongLong(&seeded);
+    if (seeded)
+        s_cmImg->halftoner().random().seed(seed);
 }
 
 void Export::print_cmImg_info(int layer, int lastLayer)

@@ -167,6 +167,7 @@ void ImgProcThd::exportLayer(int c, int last, const OpacityParams& opacity)
         for (int i = 0; i < raftRepeatedCnt; ++i)
             PrintMgr::printf("slice: %d/%d\n", i, total);
     PrintMgr::printf("slice: %d/%d\n", c + raftRepeatedCnt, total);
+    ProgressMgr::update(int(craft_type_t::postProc), "postProc", float(c + 1) / float(last + 1));
 }
 
 void ImgProcThd::do_proc()

@@ -622,16 +622,17 @@ uint64_t fnv1a(const std::vector<uint8_t>& bytes)
 
 TEST_F(LayerFiles, LayerFilesMatchTheReferenceOutput)
 {
-    // Digests of the layer files written by the first version of the
-    // halftoner for fixed seeds: faster versions must write the same bytes.
+    // Digests of the layer files for fixed seeds, each file's generators
+    // started from the run's seed and the file's number: faster versions
+    // must write the same bytes.
     struct Case {
         int angle; // -1: the halftoner's own random angles
         uint64_t digests[5];
     } cases[] = {
-        {-1, {0x89d4668eb4fae7afull, 0x253506fedd57b753ull, 0x2741725e9a7b44d5ull, 0x46374dbe003d4e88ull,
-              0x4b86c353796919b8ull}},
-        {90, {0xc7b72e79b312077full, 0xeccdb70fe703df8full, 0x3612f107c97ceac1ull, 0xd1ebdfd9d8d0df30ull,
-              0x7438215f9ea4aec8ull}},
+        {-1, {0xc1f6fd5621cf8e6aull, 0x27799e2988d93581ull, 0x83af0d4e5f1abc77ull, 0xcd3934bd86d6f998ull,
+              0x8be5b147322ada44ull}},
+        {90, {0xdabfdf5e81a71ba2ull, 0xe06fe16d08b5db5dull, 0x890b6168a4d47b27ull, 0x8ba452599d690540ull,
+              0x904af81acf3e6a28ull}},
     };
     const int w = 240, h = 160;
     for (const Case& c : cases) {
