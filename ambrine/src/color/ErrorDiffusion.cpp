@@ -90,8 +90,12 @@ bool ErrorDiffusion::loadCMYKLinearTable(const QString& path)
 bool ErrorDiffusion::genCMImg(int layer, const slcColorData_t& images, const QString& path,
                               const OpacityParams& opacity, colorManager_type_t type)
 {
-    const std::clock_t start = std::clock();
-    colorLogPrintf("[%d]:\tstart to gen color image-genCMImg(), clock pre sec: %d\n", 0, 1000000);
+    takeImages(layer, images);
+    return halftoneTaken(layer, path, opacity, type);
+}
+
+void ErrorDiffusion::takeImages(int layer, const slcColorData_t& images)
+{
     layerIdx = layer;
     // Only the layer's box is copied and worked on: a model mostly covers a
     // small share of the tray. The records are members so that their buffers
@@ -102,6 +106,15 @@ bool ErrorDiffusion::genCMImg(int layer, const slcColorData_t& images, const QSt
     getRgb(nullptr, nullptr, m_prev);
     getRgb(nullptr, nullptr, m_next);
     m_boxKnown = true;
+}
+
+bool ErrorDiffusion::halftoneTaken(int layer, const QString& path, const OpacityParams& opacity,
+                                   colorManager_type_t type)
+{
+    const std::clock_t start = std::clock();
+    colorLogPrintf("[%d]:\tstart to gen color image-genCMImg(), clock pre sec: %d\n", 0, 1000000);
+    m_pendingArchive.clear();
+    m_finalArchive.clear();
     bool ok = false;
     try {
         ok = genCMImg(m_curr, m_prev, m_next, layer, path, opacity, type);
@@ -684,27 +697,29 @@ void ErrorDiffusion::countLayer(std::vector<int64_t>& layerCounts)
     layerCounts[0] += int64_t(pixelCnt) - int64_t(rows) * (box.xmax - box.xmin + 1);
 }
 
-void ErrorDiffusion::commitFigures(const LayerFigures& f)
+void ErrorDiffusion::commitFigures(const LayerFigures& f) { commitFigures(f, usage, raftCalls); }
+
+void ErrorDiffusion::commitFigures(const LayerFigures& f, evaluateResult_t& runUsage, int32_t& runRaftCalls) const
 {
     if (f.layer == 1 && raftRepeatedLayerCnt > 0) {
-        for (auto& v : usage.materialCounts)
+        for (auto& v : runUsage.materialCounts)
             v = int64_t(float(v) / layerRatio);
-        for (auto& v : usage.channelIntervalCounts)
+        for (auto& v : runUsage.channelIntervalCounts)
             v = int32_t(float(v) / layerRatio);
     }
     for (int k = 0; k < material::Counters; ++k)
-        usage.materialCounts[size_t(k)] += f.counts[size_t(k)];
-    ++usage.channelCounts[f.channelSlot];
-    usage.channelIntervalCounts[size_t(f.passLengthIdx)] += f.passCnt2;
+        runUsage.materialCounts[size_t(k)] += f.counts[size_t(k)];
+    ++runUsage.channelCounts[f.channelSlot];
+    runUsage.channelIntervalCounts[size_t(f.passLengthIdx)] += f.passCnt2;
     PassInfoSingleton& info = PassInfoSingleton::getInstance();
     if (f.layer > 0) {
-        info.add(f.layer + raftCalls, f.passCnt, f.passCnt2, f.passLengthIdx, f.counts);
+        info.add(f.layer + runRaftCalls, f.passCnt, f.passCnt2, f.passLengthIdx, f.counts);
     } else if (raftRepeatedLayerCnt > 0) {
         // Below a ratio of 1 every raft copy adds its entry.
         const int32_t every = std::max(1, int32_t(layerRatio));
-        if (raftCalls % every == 0)
-            info.add(raftCalls, f.passCnt, f.passCnt2, f.passLengthIdx, f.counts);
-        ++raftCalls;
+        if (runRaftCalls % every == 0)
+            info.add(runRaftCalls, f.passCnt, f.passCnt2, f.passLengthIdx, f.counts);
+        ++runRaftCalls;
     }
 }
 

@@ -42,6 +42,11 @@ public:
                           const OpacityParams& opacity, colorManager_type_t type);
     virtual bool genCMImg(const slcColorData& curr, const slcColorData& prev, const slcColorData& next, int layer,
                           const QString& path, const OpacityParams& opacity, colorManager_type_t type);
+    // The layer entry in two steps: the first copies what the layer needs of
+    // the images (they may change once it returns), the second halftones
+    // and writes it, possibly on another thread.
+    void takeImages(int layer, const slcColorData_t& images);
+    bool halftoneTaken(int layer, const QString& path, const OpacityParams& opacity, colorManager_type_t type);
     // The run-level figures one layer file adds: its material counts and its
     // pass figures. Worked out with the file, added in file order.
     struct LayerFigures {
@@ -54,6 +59,8 @@ public:
     };
     // Adds one file's figures to the usage and the pass information.
     void commitFigures(const LayerFigures& figures);
+    // The same into a run's usage and raft copy count kept elsewhere.
+    void commitFigures(const LayerFigures& figures, evaluateResult_t& runUsage, int32_t& runRaftCalls) const;
     const LayerFigures& lastFigures() const { return m_figures; }
     // The number of the next file (seeds its random draws); by default
     // worked out from the layer and the raft copies written so far.
