@@ -45,9 +45,9 @@ ErrorDiffusion::ErrorDiffusion(const cmBasicData_t& basic, const cmInkControl_t&
       isCreateTiff(basic.isCreateTiff), raftRepeatedLayerCnt(basic.raftRepeatedLayerCnt),
       isNozzleRandOffset(basic.isNozzleRandOffset)
 {
+    // Zero pages, all empty pixels: only the layers' boxes are ever touched.
     pixels.resize(size_t(pixelCnt));
-    colorIdx.assign(size_t(pixelCnt), -1);
-    m_pixelsBox = {0, 0, rasterWidth - 1, rasterHeight - 1}; // made empty outside the first layer's box
+    colorIdx.resize(size_t(pixelCnt));
     usage.materialCounts.assign(material::Counters, 0);
     const float passRows = float(passCntY * nozzleCnt);
     usage.channelCounts.assign(size_t(std::ceil(float(rasterHeight) / passRows)) + 1, 0);
@@ -222,7 +222,7 @@ ColorBox2i ErrorDiffusion::typeImageBox(const uint8_t* types, size_t stride) con
     return box;
 }
 
-void ErrorDiffusion::clearOutsideBox(std::vector<pixel_t>& raster)
+void ErrorDiffusion::clearOutsideBox(PixelRaster& raster)
 {
     const ColorBox2i old = m_pixelsBox, now = layerBox;
     m_pixelsBox = now;
@@ -264,7 +264,7 @@ void ErrorDiffusion::getRgb(const uint8_t* color, const uint8_t* type, slcColorD
     target.isRgba = 1;
 }
 
-void ErrorDiffusion::getLayerBox(std::vector<pixel_t>&, const slcColorData& rec)
+void ErrorDiffusion::getLayerBox(PixelRaster&, const slcColorData& rec)
 {
     // Every pixel of the raster sits at its own row and column, so the box
     // follows from the type bytes alone, without touching the raster.
@@ -501,7 +501,7 @@ bool ErrorDiffusion::convert2Cmyka(ColorManage& cm, const std::vector<uint32_t>&
     return true;
 }
 
-void ErrorDiffusion::setPxl2_rgba(std::vector<pixel_t>& raster, const slcColorData& rec,
+void ErrorDiffusion::setPxl2_rgba(PixelRaster& raster, const slcColorData& rec,
                                   const std::vector<float>& inks, int row, int col) const
 {
     const size_t i = size_t(row) * size_t(rasterWidth) + size_t(col);
@@ -525,7 +525,7 @@ void ErrorDiffusion::setPxl2_rgba(std::vector<pixel_t>& raster, const slcColorDa
         p.material = m;
 }
 
-bool ErrorDiffusion::getPixels(std::vector<pixel_t>& raster, const slcColorData& rec, bool fourBytes,
+bool ErrorDiffusion::getPixels(PixelRaster& raster, const slcColorData& rec, bool fourBytes,
                                colorManager_type_t type)
 {
     clearOutsideBox(raster);
@@ -625,12 +625,12 @@ void ErrorDiffusion::searchSlcImgParts(const std::vector<uint8_t>& types, const 
     }
 }
 
-void ErrorDiffusion::calDistanceToOut(std::vector<pixel_t>& raster, const slcColorData& rec)
+void ErrorDiffusion::calDistanceToOut(PixelRaster& raster, const slcColorData& rec)
 {
     calDistanceToOut(raster, rec.types);
 }
 
-void ErrorDiffusion::calDistanceToOut(std::vector<pixel_t>& raster, const std::vector<uint8_t>& types)
+void ErrorDiffusion::calDistanceToOut(PixelRaster& raster, const std::vector<uint8_t>& types)
 {
     const int32_t w = rasterWidth;
     std::vector<uint8_t>& seen = m_visited;

@@ -116,19 +116,19 @@ protected:
     WorkerPool& pool() const;
     // Sets up the pixels of the layer box (layerBox must be known); pixels
     // outside it are left, or made, empty.
-    bool getPixels(std::vector<pixel_t>& raster, const slcColorData& rec, bool fourBytes, colorManager_type_t type);
-    void getLayerBox(std::vector<pixel_t>& raster, const slcColorData& rec);
+    bool getPixels(PixelRaster& raster, const slcColorData& rec, bool fourBytes, colorManager_type_t type);
+    void getLayerBox(PixelRaster& raster, const slcColorData& rec);
     // The box of the non-empty pixels of a type image with the given row
     // stride.
     ColorBox2i typeImageBox(const uint8_t* types, size_t stride) const;
-    void calDistanceToOut(std::vector<pixel_t>& raster, const slcColorData& rec);
-    void calDistanceToOut(std::vector<pixel_t>& raster, const std::vector<uint8_t>& types);
+    void calDistanceToOut(PixelRaster& raster, const slcColorData& rec);
+    void calDistanceToOut(PixelRaster& raster, const std::vector<uint8_t>& types);
 
     void getRgb(const uint8_t* color, const uint8_t* type, slcColorData& target) const;
     void getConvertColors(const slcColorData& rec, bool fourBytes, std::vector<uint32_t>& colors);
     bool convert2Cmyka(ColorManage& cm, const std::vector<uint32_t>& colors, std::vector<float>& inks,
                        colorManager_type_t type);
-    void setPxl2_rgba(std::vector<pixel_t>& raster, const slcColorData& rec, const std::vector<float>& inks, int row,
+    void setPxl2_rgba(PixelRaster& raster, const slcColorData& rec, const std::vector<float>& inks, int row,
                       int col) const;
     void searchSlcImgParts(const std::vector<uint8_t>& types, std::vector<std::vector<int32_t>>& parts);
     // The same over the pixels of one box; none outside it may be colour.
@@ -155,8 +155,8 @@ protected:
     bool isCreateTiff;
     int32_t layerIdx = 0;
     ColorBox2i layerBox;
-    std::vector<int32_t> colorIdx;
-    std::vector<pixel_t> pixels;
+    std::vector<int32_t, LazyZeroAllocator<int32_t>> colorIdx; // of colour pixels only
+    PixelRaster pixels;
     float linearTable[256][5] = {};
     bool hasLinearTable = false;
     evaluateResult_t usage;
@@ -174,7 +174,7 @@ private:
     // Copies the box of a layer image into a record of raster layout.
     void copyBox(const uint8_t* color, const uint8_t* type, const ColorBox2i& box, slcColorData& target);
     // Empties the pixels of the last box that lie outside the layer box.
-    void clearOutsideBox(std::vector<pixel_t>& raster);
+    void clearOutsideBox(PixelRaster& raster);
     std::vector<uint8_t> materialPlane() const;
 
     HalftoneRandom m_random;

@@ -49,15 +49,15 @@ public:
     void rotatedDiffuseByBlocks(const ColorBox2i& box, int angleDeg);
 
     // --- block machinery of the rotated road; functions of their arguments ---
-    static ImageBlock extractBlock(const std::vector<pixel_t>& raster, int rasterWidth, const ColorBox2i& box);
+    static ImageBlock extractBlock(const PixelRaster& raster, int rasterWidth, const ColorBox2i& box);
     static ImageBlock rotateBlockNearest(const ImageBlock& block, int angleDeg, float fill);
     static ImageBlock rotateBackAndCrop(const ImageBlock& rotated, int angleDeg, int width, int height, int originX,
                                         int originY, float fill);
     static void assignNearestInk(ImageBlock& extracted, const ImageBlock& rotatedBack);
-    static void writeBlockToPixels(const ImageBlock& block, std::vector<pixel_t>& raster, int rasterWidth);
+    static void writeBlockToPixels(const ImageBlock& block, PixelRaster& raster, int rasterWidth);
     static void enclosingSize(int width, int height, float radians, int& outWidth, int& outHeight);
     // The same three steps into caller-owned blocks, reusing their buffers.
-    static void extractBlockInto(const std::vector<pixel_t>& raster, int rasterWidth, const ColorBox2i& box,
+    static void extractBlockInto(const PixelRaster& raster, int rasterWidth, const ColorBox2i& box,
                                  ImageBlock& out);
     static void rotateBlockNearestInto(const ImageBlock& block, int angleDeg, float fill, ImageBlock& out);
     static void rotateBackAndCropInto(const ImageBlock& rotated, int angleDeg, int width, int height, int originX,

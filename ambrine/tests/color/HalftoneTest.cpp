@@ -125,7 +125,7 @@ TEST(HalftoneTest, SparseRotatedRoadGivesTheInksOfTheBlockRoad)
     for (int i = 0; i < w * h; i += 7)
         if (probe.pixels[size_t(i)].material == material::Pending && i % 3 == 0)
             probe.pixels[size_t(i)].material = uint8_t(material::Cyan + i % 5);
-    const std::vector<pixel_t> start = probe.pixels;
+    const PixelRaster start = probe.pixels;
     const ColorBox2i boxes[] = {{0, 0, w - 1, h - 1}, {10, 5, 70, 60}, {3, 82, 60, 87}, {59, 40, 59, 40}};
     int compared = 0;
     for (int layer = 0; layer < 4; ++layer)
@@ -134,7 +134,7 @@ TEST(HalftoneTest, SparseRotatedRoadGivesTheInksOfTheBlockRoad)
                 probe.layerIdx = layer;
                 probe.pixels = start;
                 probe.rotatedDiffuseByBlocks(box, angle);
-                const std::vector<pixel_t> reference = probe.pixels;
+                const PixelRaster reference = probe.pixels;
                 probe.pixels = start;
                 probe.rotatedDiffuse(box, angle);
                 for (size_t i = 0; i < reference.size(); ++i) {
