@@ -11,6 +11,17 @@ namespace {
 
 std::atomic<ColorConsoleSink> s_sink{nullptr};
 std::atomic<ColorConsoleSink> s_logSink{nullptr};
+thread_local std::string* t_capture = nullptr;
+
+void emit(const std::string& line)
+{
+    if (ColorConsoleSink sink = s_sink.load()) {
+        sink(line.c_str());
+    } else {
+        std::fputs(line.c_str(), stdout);
+        std::fflush(stdout);
+    }
+}
 
 std::string formatLine(const char* format, va_list args)
 {
@@ -47,12 +58,20 @@ void colorConsolePrintf(const char* format, ...)
     va_start(args, format);
     const std::string line = formatLine(format, args);
     va_end(args);
-    if (ColorConsoleSink sink = s_sink.load()) {
-        sink(line.c_str());
-    } else {
-        std::fputs(line.c_str(), stdout);
-        std::fflush(stdout);
-    }
+    if (t_capture)
+        *t_capture += line;
+    else
+        emit(line);
+}
+
+ColorConsoleCapture::ColorConsoleCapture(std::string* into) : m_previous(t_capture) { t_capture = into; }
+
+ColorConsoleCapture::~ColorConsoleCapture() { t_capture = m_previous; }
+
+void colorConsoleEmit(const std::string& text)
+{
+    if (!text.empty())
+        emit(text);
 }
 
 } // namespace Ambrine

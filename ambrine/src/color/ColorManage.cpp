@@ -83,8 +83,14 @@ bool ColorManage::rgbaToCMYKA(const char* iccRgb, const char* iccCmyk, const uin
 
 bool ColorManage::rgb2CmykaByAIBin(const std::string& colorBin, const uint8_t* src, int count, uint8_t* dst)
 {
-    if (cmykCacheData.empty() && !loadBinToMemory(colorBin))
-        return false;
+    {
+        // Halftoners of several layers may ask at once; the table is loaded
+        // once and only read afterwards.
+        static std::mutex loading;
+        std::lock_guard<std::mutex> lock(loading);
+        if (cmykCacheData.empty() && !loadBinToMemory(colorBin))
+            return false;
+    }
     const size_t entries = cmykCacheData.size();
     for (int j = 0; j < count; ++j) {
         const uint8_t* s = src + size_t(j) * 4;

@@ -133,8 +133,10 @@ void ImgProcThd::run()
     try {
         do_proc();
     } catch (const std::exception& e) {
+        Export::abandon();
         PrintMgr::printf("%s\n", e.what());
     } catch (...) {
+        Export::abandon();
         PrintMgr::printf("unknown exception\n");
     }
     {
@@ -161,13 +163,17 @@ void ImgProcThd::draw(int n, int c)
 
 void ImgProcThd::exportLayer(int c, int last, const OpacityParams& opacity)
 {
-    Export(opt).doCraft(slice, c, opacity);
-    const int total = raftRepeatedCnt + last;
-    if (c == 0)
-        for (int i = 0; i < raftRepeatedCnt; ++i)
-            PrintMgr::printf("slice: %d/%d\n", i, total);
-    PrintMgr::printf("slice: %d/%d\n", c + raftRepeatedCnt, total);
-    ProgressMgr::update(int(craft_type_t::postProc), "postProc", float(c + 1) / float(last + 1));
+    // The lines follow the layer's files, which may be written while later
+    // layers are drawn.
+    const int raft = raftRepeatedCnt;
+    Export(opt).doCraft(slice, c, opacity, [c, last, raft] {
+        const int total = raft + last;
+        if (c == 0)
+            for (int i = 0; i < raft; ++i)
+                PrintMgr::printf("slice: %d/%d\n", i, total);
+        PrintMgr::printf("slice: %d/%d\n", c + raft, total);
+        ProgressMgr::update(int(craft_type_t::postProc), "postProc", float(c + 1) / float(last + 1));
+    });
 }
 
 void ImgProcThd::do_proc()
@@ -177,8 +183,10 @@ void ImgProcThd::do_proc()
     const OpacityParams opacity = opacityParams(slice.config, last, true);
     int finished = -1;
     while (finished < last) {
-        if (!waitForReadyLayer())
-            return; // the driver abandoned the run
+        if (!waitForReadyLayer()) {
+            Export::abandon(); // the driver abandoned the run
+            return;
+        }
         const int n = finished + 1;
         const int c = n - 1;
         DrawMain::swapCurrImg(slice.images, false);
@@ -193,6 +201,7 @@ void ImgProcThd::do_proc()
     DrawMain::swapCurrImg(slice.images, true);
     if (count > 0)
         exportLayer(last, last, opacity);
+    Export::finish();
     m_succeeded = true;
 }
 

@@ -125,7 +125,7 @@ TEST(HalftoneTest, SparseRotatedRoadGivesTheInksOfTheBlockRoad)
     for (int i = 0; i < w * h; i += 7)
         if (probe.pixels[size_t(i)].material == material::Pending && i % 3 == 0)
             probe.pixels[size_t(i)].material = uint8_t(material::Cyan + i % 5);
-    const std::vector<pixel_t> start = probe.pixels;
+    const PixelRaster start = probe.pixels;
     const ColorBox2i boxes[] = {{0, 0, w - 1, h - 1}, {10, 5, 70, 60}, {3, 82, 60, 87}, {59, 40, 59, 40}};
     int compared = 0;
     for (int layer = 0; layer < 4; ++layer)
@@ -134,7 +134,7 @@ TEST(HalftoneTest, SparseRotatedRoadGivesTheInksOfTheBlockRoad)
                 probe.layerIdx = layer;
                 probe.pixels = start;
                 probe.rotatedDiffuseByBlocks(box, angle);
-                const std::vector<pixel_t> reference = probe.pixels;
+                const PixelRaster reference = probe.pixels;
                 probe.pixels = start;
                 probe.rotatedDiffuse(box, angle);
                 for (size_t i = 0; i < reference.size(); ++i) {
@@ -256,21 +256,43 @@ TEST(HalftoneTest, RefusesNozzleLayoutsTheFilesCannotHold)
     EXPECT_NO_THROW(ErrorSufaceDiffusion(b, cmInkControl_t()));
 }
 
-TEST(HalftoneTest, LookAheadUsesThePixelsPreparedOneLayerEarlier)
+TEST(HalftoneTest, OnlyTheLayerBoxIsWorkedAndTheRestStaysEmpty)
 {
+    // A large layer, then a small one far from its corner, then an empty
+    // one: whatever the earlier boxes held outside the new box is empty.
     cmBasicData_t basic = basicData(32, 32);
     basic.isEstimate = true;
     Probe probe(basic, cmInkControl_t());
-    LayerImages a(32, 32), b(32, 32);
-    a.fillRect(0, 0, 7, 7, pixel_type::Color, rgba(255, 0, 0));
+    LayerImages a(32, 32), b(32, 32), none(32, 32);
+    a.fillRect(0, 0, 25, 25, pixel_type::Color, rgba(255, 0, 0));
+    a.fillRect(26, 0, 31, 3, pixel_type::Fixed, rgba(material::Support, 0, 0));
     b.fillRect(10, 10, 20, 20, pixel_type::Color, rgba(0, 0, 255));
-    ASSERT_TRUE(probe.genCMImg(0, imagesOf(&a, &b), "", OpacityParams(), colorManager_type_t::ICC));
-    EXPECT_EQ(probe.nextPixels[15 * 32 + 15].material, material::Pending);
+    const auto printed = [&](int x0, int y0, int x1, int y1) {
+        int n = 0;
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x) {
+                const uint8_t m = probe.pixels[size_t(y * 32 + x)].material;
+                const bool inside = x >= x0 && x <= x1 && y >= y0 && y <= y1;
+                if (!inside)
+                    EXPECT_EQ(m, material::None) << x << "," << y;
+                n += m != material::None;
+            }
+        return n;
+    };
+    ASSERT_TRUE(probe.genCMImg(0, imagesOf(&a), "", OpacityParams(), colorManager_type_t::ICC));
+    EXPECT_EQ(printed(0, 0, 31, 25), 26 * 26 + 6 * 4);
     ASSERT_TRUE(probe.genCMImg(1, imagesOf(&b), "", OpacityParams(), colorManager_type_t::ICC));
-    EXPECT_EQ(probe.pixels[0].material, material::None);
-    EXPECT_NE(probe.pixels[15 * 32 + 15].material, material::Pending);
+    EXPECT_EQ(printed(10, 10, 20, 20), 11 * 11);
     EXPECT_EQ(probe.layerBox.xmin, 10);
     EXPECT_EQ(probe.layerBox.ymax, 20);
+    ASSERT_TRUE(probe.genCMImg(2, imagesOf(&none), "", OpacityParams(), colorManager_type_t::ICC));
+    EXPECT_EQ(printed(-1, -1, -1, -1), 0);
+    // Every pixel of every layer is counted once, the empty ones too.
+    int64_t sum = 0;
+    for (int64_t v : probe.materialUsage().materialCounts)
+        sum += v;
+    EXPECT_EQ(sum, 3 * 32 * 32);
+    EXPECT_EQ(probe.materialUsage().materialCounts[material::Support], 6 * 4);
 }
 
 TEST(HalftoneTest, ConversionFailuresReportTheirCodes)

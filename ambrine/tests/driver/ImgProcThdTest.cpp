@@ -11,6 +11,8 @@
 
 #include <QTemporaryDir>
 
+#include <thread>
+
 #include <gtest/gtest.h>
 
 using namespace Ambrine;
@@ -61,12 +63,17 @@ TEST_F(ImgProcThdTest, StopsWhenTheDriverAbandonsTheRun)
 
 TEST_F(ImgProcThdTest, FailingExportStopsTheDriverAtItsNextWait)
 {
+    // More layers than can be in flight: the failure of the first shows
+    // while the driver is still handing layers over.
+    const int layers = int(std::thread::hardware_concurrency()) + 8;
+    m_run.data.layers.init(layers);
+    m_run.data.layers.set_cached_layer(0, layers);
     m_options.outputDir = m_dir.filePath("missing/folder"); // no layer file can be written
     ImgProcThd thread(m_models, m_run.data, m_options);
     testing::internal::CaptureStdout();
     thread.start();
     bool keptUp = true;
-    for (int layer = 0; layer < 6 && keptUp; ++layer) {
+    for (int layer = 0; layer < layers && keptUp; ++layer) {
         thread.set_ready_layer(layer);
         keptUp = thread.wait_proc();
     }
@@ -76,6 +83,8 @@ TEST_F(ImgProcThdTest, FailingExportStopsTheDriverAtItsNextWait)
     EXPECT_FALSE(keptUp);
     EXPECT_FALSE(thread.succeeded());
     EXPECT_NE(out.find("ambrine_error: SAVE_TZL_FAILED"), std::string::npos) << out;
+    EXPECT_EQ(out.find("ambrine_error:"), out.rfind("ambrine_error:")) << "layers in flight behind the failed one stay silent\n"
+                                                                        << out;
 }
 
 TEST_F(ImgProcThdTest, EmptyLayersMakeACompleteRun)
