@@ -8,6 +8,7 @@
 #include "driver/RunRecords.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <exception>
@@ -190,7 +191,11 @@ void ImgProcThd::do_proc()
         const int n = finished + 1;
         const int c = n - 1;
         DrawMain::swapCurrImg(slice.images, false);
+        const auto drawStart = std::chrono::steady_clock::now();
         draw(n, c);
+        PrintMgr::write_logf("layer %d draw, wall ms: %.2f\n", n,
+                             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - drawStart)
+                                 .count());
         if (n - keepBelowCnt >= 0)
             std::vector<volume_data_t>().swap(slice.layers[n - keepBelowCnt].volumes);
         if (c >= 0)
