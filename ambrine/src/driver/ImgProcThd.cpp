@@ -190,6 +190,9 @@ void ImgProcThd::do_proc()
         }
         const int n = finished + 1;
         const int c = n - 1;
+        // The images drawn over now held layer n - 3, which may still be
+        // on its way to its halftoner.
+        Export::waitImagesTaken(n - 3);
         DrawMain::swapCurrImg(slice.images, false);
         const auto drawStart = std::chrono::steady_clock::now();
         draw(n, c);
@@ -203,6 +206,7 @@ void ImgProcThd::do_proc()
         finished = n;
         setFinished(n);
     }
+    Export::waitImagesTaken(last); // the swap below drops an image set
     DrawMain::swapCurrImg(slice.images, true);
     if (count > 0)
         exportLayer(last, last, opacity);
