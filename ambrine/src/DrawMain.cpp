@@ -53,7 +53,9 @@ void DrawMain::startLayer(slice_data_t& data, int layer)
     if (data.colorData)
         data.colorData->prepare_color_data(m_models, m_rasteriser.get_pixel_pos(layer - m_lowerCount, 0, 0)[2]);
     m_rasteriser.init_img(data.images.nextTypeImg, QImage::Format_Indexed8);
-    m_rasteriser.init_img(data.images.nextColorImg, QImage::Format_RGBA8888);
+    // Every pixel a layer types gets its colour written with it, and no one
+    // reads the colour of an untyped pixel: the largest image is not cleared.
+    m_rasteriser.init_img(data.images.nextColorImg, QImage::Format_RGBA8888, false);
     m_rasteriser.init_img(data.images.canvas, QImage::Format_Grayscale8);
 }
 

@@ -71,21 +71,32 @@ void CMImgInst::submit(int layer, int64_t fileNumber, const slcColorData_t& imag
         commitOldest();
     ErrorDiffusion& h = *slot.halftoner;
     h.setFileNumber(fileNumber);
-    h.takeImages(layer, images);
     slot.committed = std::move(committed);
+    slot.layer = layer;
     if (m_slots.size() == 1) {
         // Nothing to overlap with: on this thread, as a plain call.
         std::promise<bool> done;
         try {
+            h.takeImages(layer, images);
             done.set_value(h.halftoneTaken(layer, path, opacity, type));
         } catch (...) {
             done.set_exception(std::current_exception());
         }
         slot.result = done.get_future();
+        slot.taken = std::future<void>();
     } else {
+        auto taken = std::make_shared<std::promise<void>>();
+        slot.taken = taken->get_future();
         std::string* console = &slot.console;
-        slot.result = std::async(std::launch::async, [&h, console, layer, path, opacity, type] {
+        slot.result = std::async(std::launch::async, [&h, taken, console, layer, images, path, opacity, type] {
             ColorConsoleCapture capture(console);
+            try {
+                h.takeImages(layer, images);
+            } catch (...) {
+                taken->set_value();
+                throw;
+            }
+            taken->set_value();
             return h.halftoneTaken(layer, path, opacity, type);
         });
     }
@@ -125,6 +136,15 @@ void CMImgInst::commitOldest()
     h.commitFigures(h.lastFigures(), m_usage, m_raftCalls);
     if (committed)
         committed();
+}
+
+void CMImgInst::waitImagesTaken(int layer)
+{
+    for (size_t k : m_inFlight) {
+        Slot& slot = m_slots[k];
+        if (slot.layer <= layer && slot.taken.valid())
+            slot.taken.wait();
+    }
 }
 
 void CMImgInst::drain()

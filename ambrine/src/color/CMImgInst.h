@@ -50,7 +50,8 @@ public:
     bool genColorMaterialImg(int layer, const slcColorData_t& images, const QString& path,
                              const OpacityParams& opacity, colorManager_type_t type);
 
-    // Starts one layer file; the images are copied before it returns. When
+    // Starts one layer file; its halftoner copies the images on its own
+    // thread (see waitImagesTaken). When
     // every halftoner is busy it first commits the oldest file. `committed`
     // runs on this thread once the file is committed. A failure of any file
     // throws here or in drain(), with std::runtime_error "convert rgb to
@@ -60,6 +61,9 @@ public:
                 const OpacityParams& opacity, colorManager_type_t type, std::function<void()> committed);
     // Commits every file in flight, in order.
     void drain();
+    // Waits until every file in flight of a layer up to `layer` has copied
+    // its images: before the caller draws over them.
+    void waitImagesTaken(int layer);
     // Waits for the files in flight and removes what they wrote; nothing of
     // them is committed.
     void abandon();
@@ -76,6 +80,8 @@ private:
     struct Slot {
         std::unique_ptr<ErrorDiffusion> halftoner;
         std::future<bool> result;
+        std::future<void> taken;
+        int layer = 0;
         std::function<void()> committed;
         std::string console; // its console lines, printed when committed
     };

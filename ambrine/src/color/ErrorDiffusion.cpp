@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <time.h>
 #include <random>
 #include <stdexcept>
 
@@ -21,6 +22,15 @@ namespace Ambrine {
 const uint8_t ErrorDiffusion::byt[8] = {1, 2, 4, 8, 16, 32, 64, 128};
 
 namespace {
+
+// CPU time of the calling thread: a layer in flight runs its steps on one
+// thread when every core has a layer of its own.
+double threadMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
 
 void checkLayout(const cmBasicData_t& basic)
 {
@@ -96,6 +106,7 @@ bool ErrorDiffusion::genCMImg(int layer, const slcColorData_t& images, const QSt
 
 void ErrorDiffusion::takeImages(int layer, const slcColorData_t& images)
 {
+    const double start = threadMs();
     layerIdx = layer;
     // Only the layer's box is copied and worked on: a model mostly covers a
     // small share of the tray. The records are members so that their buffers
@@ -106,6 +117,7 @@ void ErrorDiffusion::takeImages(int layer, const slcColorData_t& images)
     getRgb(nullptr, nullptr, m_prev);
     getRgb(nullptr, nullptr, m_next);
     m_boxKnown = true;
+    m_stageMs[0] = threadMs() - start;
 }
 
 bool ErrorDiffusion::halftoneTaken(int layer, const QString& path, const OpacityParams& opacity,
@@ -123,8 +135,11 @@ bool ErrorDiffusion::halftoneTaken(int layer, const QString& path, const Opacity
         throw;
     }
     m_boxKnown = false;
-    if (ok)
+    if (ok) {
         colorLogPrintf("[%d]:\ttotal time for layer %d to end color image\n\n", int(std::clock() - start), layer);
+        colorLogPrintf("layer %d stages, cpu ms: copy %.2f convert %.2f halftone %.2f pack %.2f zip %.2f\n", layer,
+                       m_stageMs[0], m_stageMs[1], m_stageMs[2], m_stageMs[3], m_stageMs[4]);
+    }
     return ok;
 }
 
@@ -140,8 +155,11 @@ bool ErrorDiffusion::genCMImg(const slcColorData& curr, const slcColorData& prev
     m_fileNumber = -1;
     if (!m_boxKnown)
         layerBox = ColorBox2i();
+    double at = threadMs();
     if (!initPixel(curr, prev, next, type))
         return false;
+    m_stageMs[1] = threadMs() - at;
+    at += m_stageMs[1];
     std::vector<std::vector<int32_t>>& parts = m_parts;
     searchSlcImgParts(curr.types, layerBox, parts);
     // No halftoner reads the error buffer: it stays empty instead of costing
@@ -150,7 +168,12 @@ bool ErrorDiffusion::genCMImg(const slcColorData& curr, const slcColorData& prev
     diffuseParts(parts, m_partBoxes);
     if (layerBox.isEmpty())
         layerBox = {0, 0, 0, 0};
-    return setMaterial(path, opacity);
+    m_stageMs[2] = threadMs() - at;
+    at += m_stageMs[2];
+    m_stageMs[4] = 0;
+    const bool ok = setMaterial(path, opacity);
+    m_stageMs[3] = threadMs() - at - m_stageMs[4];
+    return ok;
 }
 
 int ErrorDiffusion::diffuse(std::vector<int32_t>&, const ColorBox2i&, const ColorMaterialType&, std::vector<int16_t>&)
@@ -783,7 +806,10 @@ bool ErrorDiffusion::setMaterial(const QString& path, const OpacityParams& opaci
         return true;
     try {
         saveTZlFile(path, opacity);
-        if (!compressTzl(path)) {
+        const double zipStart = threadMs();
+        const bool packed = compressTzl(path);
+        m_stageMs[4] = threadMs() - zipStart;
+        if (!packed) {
             // The layer never reached its archive: a save failure like any other.
             colorConsolePrintf("ambrine_error: SAVE_TZL_FAILED\n");
             return false;

@@ -197,6 +197,7 @@ private:
     bool m_isDeferred = false;
     QString m_pendingArchive, m_finalArchive;
     int m_threadCount = 0;
+    double m_stageMs[5] = {}; // copy, convert, halftone, pack, zip of the last file
 };
 
 } // namespace Ambrine

@@ -29,6 +29,7 @@
 #include <omp.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <stdexcept>
 
@@ -323,6 +324,7 @@ void AmbrineInst::post_proc(int slicerType, ImageMap images, BoxMap boxes, const
     Export::reset();
 
     ProgressMgr::start(PostProc, "postProc");
+    const auto started = std::chrono::steady_clock::now();
     ImgProcThd thread(models, data, options);
     thread.slicerType = slicerType;
     if (!images.empty())
@@ -344,6 +346,10 @@ void AmbrineInst::post_proc(int slicerType, ImageMap images, BoxMap boxes, const
     }
     if (!thread.succeeded())
         throw std::runtime_error("image proecess thread error.");
+    PrintMgr::write_logf("postProc wall ms: %lld\n",
+                         (long long)std::chrono::duration_cast<std::chrono::milliseconds>(
+                             std::chrono::steady_clock::now() - started)
+                             .count());
     ProgressMgr::finish(PostProc, "postProc");
 }
 

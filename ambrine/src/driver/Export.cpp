@@ -72,6 +72,12 @@ void Export::finish()
         s_cmImg->drain();
 }
 
+void Export::waitImagesTaken(int layer)
+{
+    if (s_cmImg)
+        s_cmImg->waitImagesTaken(layer);
+}
+
 void Export::abandon()
 {
     if (s_cmImg)

@@ -38,6 +38,9 @@ public:
     static void finish();
     // Waits for the layers in flight and removes their files.
     static void abandon();
+    // Waits until the layers in flight up to `layer` no longer read the
+    // slice record's images.
+    static void waitImagesTaken(int layer);
 
     // Layer files halftoned at once and the workers of each: as many layers
     // as the memory budget holds, at most one per core, at least one.

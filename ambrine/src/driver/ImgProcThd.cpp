@@ -8,6 +8,7 @@
 #include "driver/RunRecords.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <exception>
@@ -189,8 +190,15 @@ void ImgProcThd::do_proc()
         }
         const int n = finished + 1;
         const int c = n - 1;
+        // The images drawn over now held layer n - 3, which may still be
+        // on its way to its halftoner.
+        Export::waitImagesTaken(n - 3);
         DrawMain::swapCurrImg(slice.images, false);
+        const auto drawStart = std::chrono::steady_clock::now();
         draw(n, c);
+        PrintMgr::write_logf("layer %d draw, wall ms: %.2f\n", n,
+                             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - drawStart)
+                                 .count());
         if (n - keepBelowCnt >= 0)
             std::vector<volume_data_t>().swap(slice.layers[n - keepBelowCnt].volumes);
         if (c >= 0)
@@ -198,6 +206,7 @@ void ImgProcThd::do_proc()
         finished = n;
         setFinished(n);
     }
+    Export::waitImagesTaken(last); // the swap below drops an image set
     DrawMain::swapCurrImg(slice.images, true);
     if (count > 0)
         exportLayer(last, last, opacity);
