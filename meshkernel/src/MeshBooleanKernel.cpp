@@ -1,5 +1,6 @@
 #include "meshkernel/MeshBooleanKernel.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -238,6 +239,28 @@ BooleanStatus booleanOperation(const std::vector<BooleanOperand>& first, const s
     if (status != BooleanStatus::Ok)
         result = BooleanResult();
     return status;
+}
+
+double bareCorefinementSeconds(const BooleanOperand& first, const BooleanOperand& second, BooleanOp op,
+                               std::size_t& facets)
+{
+    facets = 0;
+    Solid a, b;
+    if (appendOperand(first, a) != BooleanStatus::Ok || appendOperand(second, b) != BooleanStatus::Ok)
+        return -1.0;
+    a.mesh.remove_property_map(a.faceIds);
+    b.mesh.remove_property_map(b.faceIds);
+    SurfaceMesh out;
+    const auto start = std::chrono::steady_clock::now();
+    bool done = false;
+    switch (op) {
+    case BooleanOp::Union: done = PMP::corefine_and_compute_union(a.mesh, b.mesh, out); break;
+    case BooleanOp::Intersection: done = PMP::corefine_and_compute_intersection(a.mesh, b.mesh, out); break;
+    case BooleanOp::Difference: done = PMP::corefine_and_compute_difference(a.mesh, b.mesh, out); break;
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    facets = out.number_of_faces();
+    return done ? seconds : -1.0;
 }
 
 } // namespace meshkernel

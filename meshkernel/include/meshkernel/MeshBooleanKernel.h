@@ -53,4 +53,11 @@ struct BooleanResult
 BooleanStatus booleanOperation(const std::vector<BooleanOperand>& first, const std::vector<BooleanOperand>& second,
                                BooleanOp op, BooleanResult& result);
 
+// The yardstick of the Boolean benchmark: CGAL's corefinement on two surface
+// meshes built beforehand, without checks or face ids. Returns the wall time
+// of the corefinement call alone, in seconds (negative when it failed);
+// facets gets the result's triangle count.
+double bareCorefinementSeconds(const BooleanOperand& first, const BooleanOperand& second, BooleanOp op,
+                               std::size_t& facets);
+
 } // namespace meshkernel

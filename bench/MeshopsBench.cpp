@@ -1,0 +1,198 @@
+// Mesh operations: Booleans (union and difference) of two 100k-triangle
+// meshes beside CGAL's corefinement called bare on the same meshes;
+// subtractForSlice with colours at 500k; slicing 1M facets; edge extraction
+// at 1M. Prints wall times, facet counts and volumes.
+//
+// Usage: meshops_bench [--write-stl <folder>]   (writes a.stl and b.stl,
+// the two Boolean operands as placed, for bench/compare_openscad.sh)
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "graph/MeshBoolean.h"
+#include "graph/MeshEdge.h"
+#include "graph/RenderMesh.h"
+#include "graph/RenderSubMesh.h"
+#include "graph/Simple3DObject.h"
+#include "graph/Slicer.h"
+#include "meshkernel/MeshBooleanKernel.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double since(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// A sphere of 2 (n - 1) n facets: n = 224 gives 99.9k, n = 501 500k, n = 708 1.0M.
+std::shared_ptr<graph::RenderMesh> sphere(int n, float radius)
+{
+    return graph::Simple3DObject::makeSphere(radius, n, n);
+}
+
+bramesh::Matrix4 translation(float x, float y, float z)
+{
+    bramesh::Matrix4 m = bramesh::Matrix4::identity;
+    m[0][3] = x;
+    m[1][3] = y;
+    m[2][3] = z;
+    return m;
+}
+
+// Per-corner colours by height, so the colour path of subtractForSlice runs.
+void paint(graph::RenderMesh& mesh)
+{
+    mesh.colors().clear();
+    for (const auto& v : mesh.vertices()) {
+        const auto level = std::uint32_t(std::fmod(std::abs(v.z), 10.0f) * 25.0f);
+        mesh.colors().push_back(0xff000000u | level << 8 | (255 - level));
+    }
+    mesh.simulationColors() = mesh.colors();
+    for (const auto& sub : mesh.subMeshes()) {
+        sub->colorIndices() = sub->facets();
+        sub->setColorMode(graph::ColorMode::PerCorner);
+    }
+}
+
+std::vector<float> placedPoints(const graph::RenderMesh& mesh, const bramesh::Matrix4& m)
+{
+    std::vector<float> out;
+    out.reserve(mesh.vertices().size() * 3);
+    for (const auto& v : mesh.vertices()) {
+        const auto p = m * v;
+        out.insert(out.end(), {p.x, p.y, p.z});
+    }
+    return out;
+}
+
+std::vector<std::uint32_t> corners(const graph::RenderMesh& mesh)
+{
+    std::vector<std::uint32_t> out;
+    for (const auto& sub : mesh.subMeshes())
+        out.insert(out.end(), sub->facets().begin(), sub->facets().end());
+    return out;
+}
+
+double volume(const graph::RenderMesh& mesh)
+{
+    double sum = 0;
+    const auto& v = mesh.vertices();
+    for (const auto& sub : mesh.subMeshes()) {
+        const auto& f = sub->facets();
+        for (std::size_t i = 0; i + 2 < f.size(); i += 3) {
+            const auto& a = v[f[i]];
+            const auto& b = v[f[i + 1]];
+            const auto& c = v[f[i + 2]];
+            sum += double(a.x) * (double(b.y) * c.z - double(b.z) * c.y) +
+                   double(a.y) * (double(b.z) * c.x - double(b.x) * c.z) +
+                   double(a.z) * (double(b.x) * c.y - double(b.y) * c.x);
+        }
+    }
+    return sum / 6;
+}
+
+void writeStl(const std::string& path, const graph::RenderMesh& mesh, const bramesh::Matrix4& m)
+{
+    std::ofstream out(path, std::ios::binary);
+    char header[80] = "meshops bench operand";
+    out.write(header, 80);
+    const auto f = corners(mesh);
+    const std::uint32_t count = std::uint32_t(f.size() / 3);
+    out.write(reinterpret_cast<const char*>(&count), 4);
+    for (std::size_t i = 0; i + 2 < f.size(); i += 3) {
+        float rec[12] = {0, 0, 0};
+        for (int k = 0; k < 3; ++k) {
+            const auto p = m * mesh.vertices()[f[i + std::size_t(k)]];
+            rec[3 + k * 3] = p.x;
+            rec[4 + k * 3] = p.y;
+            rec[5 + k * 3] = p.z;
+        }
+        out.write(reinterpret_cast<const char*>(rec), 48);
+        const std::uint16_t attr = 0;
+        out.write(reinterpret_cast<const char*>(&attr), 2);
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    graph::MeshBoolean::init("");
+    const auto a = sphere(224, 20.0f);
+    const auto b = sphere(224, 20.0f);
+    const auto ma = bramesh::Matrix4::identity;
+    const auto mb = translation(13.0f, 7.0f, 5.0f);
+    if (argc == 3 && std::strcmp(argv[1], "--write-stl") == 0) {
+        writeStl(std::string(argv[2]) + "/a.stl", *a, ma);
+        writeStl(std::string(argv[2]) + "/b.stl", *b, mb);
+        std::printf("wrote %s/a.stl and b.stl (%llu + %llu triangles)\n", argv[2],
+                    (unsigned long long)a->facetCount(), (unsigned long long)b->facetCount());
+        return 0;
+    }
+
+    std::printf("Booleans of two spheres, %llu + %llu triangles\n", (unsigned long long)a->facetCount(),
+                (unsigned long long)b->facetCount());
+    const auto pa = placedPoints(*a, ma), pb = placedPoints(*b, mb);
+    const auto fa = corners(*a), fb = corners(*b);
+    const meshkernel::BooleanOperand oa{pa.data(), pa.size() / 3, fa.data(), fa.size() / 3, 0};
+    const meshkernel::BooleanOperand ob{pb.data(), pb.size() / 3, fb.data(), fb.size() / 3,
+                                        std::uint32_t(fa.size() / 3)};
+    for (const auto& [name, mode, op] :
+         {std::tuple{"union", graph::BooleanUnion, meshkernel::BooleanOp::Union},
+          std::tuple{"difference", graph::BooleanSubtractAB, meshkernel::BooleanOp::Difference}}) {
+        std::size_t bareFacets = 0;
+        const double bare = meshkernel::bareCorefinementSeconds(oa, ob, op, bareFacets);
+        auto start = Clock::now();
+        graph::MeshBoolean job;
+        job.addMesh({a, ma}, graph::BooleanChannelFirst);
+        job.addMesh({b, mb}, graph::BooleanChannelSecond);
+        const bool ok = job.doBoolean(mode);
+        auto out = std::make_shared<graph::RenderMesh>();
+        job.getMesh(out);
+        const double ours = since(start);
+        std::printf("  %-10s ours %.3f s (%s, %llu facets, volume %.3f)   bare corefinement %.3f s (%zu facets)   "
+                    "ratio %.2fx\n",
+                    name, ours, ok ? "ok" : "FAILED", (unsigned long long)out->facetCount(), volume(*out), bare,
+                    bareFacets, ours / bare);
+    }
+
+    // The colour-carrying difference on the same operands, then at 500k.
+    for (const int n : {224, 501}) {
+        auto target = sphere(n, 20.0f);
+        auto cutter = sphere(n, 20.0f);
+        paint(*target);
+        auto start = Clock::now();
+        const auto cut = graph::MeshBoolean::subtractForSlice(target, {cutter, mb});
+        std::printf("subtractForSlice with colours, %llu + %llu triangles: %.3f s (%s, %llu facets, %zu colours)\n",
+                    (unsigned long long)target->facetCount(), (unsigned long long)cutter->facetCount(),
+                    since(start), cut ? "ok" : "FAILED", cut ? (unsigned long long)cut->facetCount() : 0ull,
+                    cut ? cut->colors().size() : std::size_t(0));
+    }
+
+    // Slicing 1M facets at 0.1 mm layers.
+    {
+        const auto big = sphere(708, 20.0f);
+        auto start = Clock::now();
+        graph::TriMeshMgr cache;
+        std::vector<graph::TriMeshRef> refs{cache.getTriMeshRef({big, translation(0, 0, 20.0f)}, 0)};
+        const double prepare = since(start);
+        graph::slice_data_t data;
+        graph::Slicer(nullptr, nullptr, 0, 100).doSlice(refs, {}, 0.1f, data, 0, true);
+        std::printf("slicing %llu facets: %.3f s (integer mesh %.3f s), %zu layers\n",
+                    (unsigned long long)big->facetCount(), since(start), prepare, data.layers.size());
+
+        start = Clock::now();
+        graph::MeshEdge().extractEdge(big, nullptr, nullptr);
+        std::printf("extractEdge on %llu facets: %.3f s (%zu edge indices)\n", (unsigned long long)big->facetCount(),
+                    since(start), big->subMeshes()[0]->edges().size());
+    }
+    return 0;
+}
