@@ -155,6 +155,21 @@ void DataCache::resetGroupNameCache(const ModelList& models)
     m_issuedGroupNames.clear();
 }
 
+DataCache::GroupNameReservation::GroupNameReservation()
+{
+    Singleton<DataCache>::getInstance()->beginGroupNameBatch();
+}
+
+DataCache::GroupNameReservation::~GroupNameReservation()
+{
+    DataCache* cache = Singleton<DataCache>::getInstance();
+    cache->endGroupNameBatch();
+    if (cache->m_groupNameBatchDepth <= 0) {
+        cache->m_groupNameBatchDepth = 0;
+        cache->m_issuedGroupNames.clear();
+    }
+}
+
 void DataCache::clearGroupName()
 {
     m_issuedGroupNames.clear();

@@ -274,7 +274,7 @@ bool MaterialManagerImpl::setRotationBallRadius(float radius)
 {
     colors()->rotationBallRadius = radius;
     const ModelManipulation* manipulation = scene()->modelManipulation();
-    return manipulation && manipulation->draggingMode() == DraggingMode::Rotate;
+    return manipulation && manipulation->draggingMode() == DraggingMode::Rotating;
 }
 
 } // namespace graph

@@ -108,7 +108,7 @@ TEST_F(MaterialManagerTest, SettersStoreAndTellWhetherTheChangeShows)
     FakeManipulation manipulation;
     EXPECT_FALSE(mm.setRotationBallRadius(0.9f));
     scene()->setModelManipulation(&manipulation);
-    manipulation.mode = DraggingMode::Rotate;
+    manipulation.mode = DraggingMode::Rotating;
     EXPECT_TRUE(mm.setRotationBallRadius(0.8f));
     scene()->setModelManipulation(nullptr);
     // Put the shared table back for the other tests.

@@ -115,7 +115,8 @@ TEST_F(MeshModelTest, ErrorStateAndFacetOperations)
     m->deleteShell({1, 2, 3}, [](int p, void* u) { static_cast<std::vector<int>*>(u)->push_back(p); }, &reported);
     EXPECT_EQ(reported, (std::vector<int>{16, 33, 50, 50}));
     bool changed = false;
-    m->deletdMarkedFacet();
+    std::vector<std::uint32_t> marked;
+    m->deletdMarkedFacet(marked);
     m->isModelChanged(changed);
     EXPECT_TRUE(changed);
     EXPECT_FALSE(m->hasMarkedFacet());

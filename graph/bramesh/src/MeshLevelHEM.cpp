@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "IntroSort.h"
+#include "bramesh/IntroSort.h"
 #include "bramesh/HalfEdgeMesh.h"
 
 namespace bramesh {
@@ -118,7 +118,7 @@ bool MeshLevelHEM::getLevelPlane(const HalfEdgeMesh& mesh, const std::vector<Vec
     // Clearly larger first; within 5% the one facing further down. Not a
     // strict weak order for chains of near-equal areas: the standard
     // introsort's comparisons decide, in a copy that cannot overrun.
-    detail::introSort(planes.begin(), planes.end(), [](const PlaneInfo& a, const PlaneInfo& b) {
+    introSort(planes.begin(), planes.end(), [](const PlaneInfo& a, const PlaneInfo& b) {
         if (a.area > kNearlyEqualArea * b.area)
             return true;
         return b.area <= kNearlyEqualArea * a.area && a.plane.normal.z < b.plane.normal.z;

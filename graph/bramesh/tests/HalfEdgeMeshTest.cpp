@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "IntroSort.h"
+#include "bramesh/IntroSort.h"
 #include "MeshFixtures.h"
 #include "bramesh/HalfEdgeMesh.h"
 #include "bramesh/MeshLevelHEM.h"
@@ -173,7 +173,7 @@ TEST(IntroSort, MatchesStdSortAndSurvivesIntransitiveOrders)
         auto b = a;
         auto byKey = [](const auto& x, const auto& y) { return x.first < y.first; };
         std::sort(a.begin(), a.end(), byKey);
-        detail::introSort(b.begin(), b.end(), byKey);
+        introSort(b.begin(), b.end(), byKey);
         EXPECT_EQ(a, b) << n; // same permutation, ties included
     }
     // The level-plane order on a chain of near-equal areas: no overrun.
@@ -186,7 +186,7 @@ TEST(IntroSort, MatchesStdSortAndSurvivesIntransitiveOrders)
     std::vector<std::size_t> order(areas.size());
     for (std::size_t i = 0; i < order.size(); ++i)
         order[i] = i;
-    detail::introSort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) {
+    introSort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) {
         return areas[x] > 1.05f * areas[y] || (areas[y] <= 1.05f * areas[x] && zs[x] < zs[y]);
     });
     std::sort(order.begin(), order.end());

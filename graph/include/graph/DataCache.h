@@ -31,6 +31,17 @@ public:
     using HoleList = std::vector<std::shared_ptr<HoleStructure>>;
     using ModelMatrices = std::pair<bramesh::Matrix4, bramesh::Matrix4>; // transformed, initial
 
+    // While at least one is alive, issued group names stay taken; when the
+    // last one ends they are forgotten.
+    class GroupNameReservation
+    {
+    public:
+        GroupNameReservation();
+        ~GroupNameReservation();
+        GroupNameReservation(const GroupNameReservation&) = delete;
+        GroupNameReservation& operator=(const GroupNameReservation&) = delete;
+    };
+
     struct NameSnapshot
     {
         std::map<std::shared_ptr<ModelGroup>, std::string> groups;

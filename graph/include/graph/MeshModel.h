@@ -100,8 +100,8 @@ public:
     bool isError() const override { return m_errorFlag == 1; }
     bool hasMarkedFacet() override { return false; }
     bool isModelRepaired() override { return false; }
-    void deletdMarkedFacet() override { m_modelChanged = true; }
-    void deleteFacet() override { m_modelChanged = true; }
+    void deletdMarkedFacet(std::vector<std::uint32_t>&) override { m_modelChanged = true; }
+    void deleteFacet(_Triangle) override { m_modelChanged = true; }
     void deleteShell(const std::vector<int>& shells, ProgressCallback progress, void* user) override;
     bool updateMeshData(bool& changed, ProgressCallback progress, void* user) override { return false; }
     void isModelChanged(bool& changed) override { changed = m_modelChanged; }

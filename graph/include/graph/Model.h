@@ -39,6 +39,12 @@ class Tray;
 struct PickInfo;
 struct VdbDiagnoseResult;
 
+// One facet as the fix-model mode adds and removes it: its three corners.
+struct _Triangle
+{
+    bramesh::Vector3 vertex[3];
+};
+
 class Model : public Object
 {
 public:
@@ -167,8 +173,11 @@ public:
     virtual void repairFlag(bool on) {}
     // No part is made here; the output stays as it was.
     virtual void shellToPart(std::shared_ptr<Model>& part, const int& shell, ProgressCallback progress, void* user) {}
-    virtual void deletdMarkedFacet() {}
-    virtual void deleteFacet() {}
+    virtual void getDeleteMarkedFacets(std::vector<std::uint32_t>& facets) {}
+    virtual void deletdMarkedFacet(std::vector<std::uint32_t>& facets) {}
+    virtual void setDeleteMarkedFacets(std::vector<std::uint32_t> facets) {}
+    virtual void addFacet(_Triangle facet) {}
+    virtual void deleteFacet(_Triangle facet) {}
     virtual void deleteShell(const std::vector<int>& shells, ProgressCallback progress, void* user) {}
     virtual bool updateMeshData(bool& changed, ProgressCallback progress, void* user) = 0;
     virtual void isModelChanged(bool& changed) {}

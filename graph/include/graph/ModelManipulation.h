@@ -7,7 +7,7 @@ namespace graph {
 
 class Scene;
 
-enum class DraggingMode : int { None = 0, Move = 1, Rotate = 2, Scale = 3 };
+enum class DraggingMode : int { None = 0, Translating = 1, Rotating = 2, Scaling = 3 };
 
 class ModelManipulation
 {

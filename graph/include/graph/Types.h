@@ -55,9 +55,17 @@ struct ErrorFlag
     std::int32_t value = 0; // 0 no result, 1 defects, 2 checked clean
 };
 
+// Print material of a model, as a number: the 3D packer gives every material
+// a region of the tray and keeps the number in four bits of a cell word, so
+// the values that reach it lie in 0 .. kMaterialTypeCount - 1. Models carry 1.
+enum class MaterialType : std::int32_t { None = 0, Default = 1 };
+inline constexpr int kMaterialTypeCount = 16;
+
 enum class MachineType : std::int32_t { Standard = 0, FastArea = 1 };
 
-enum class LabelAddMode : std::int32_t { None = 0 };
+// Label placement: 1 a preview label follows the pointer, 2 it stays where
+// it was clicked until it is committed.
+enum class LabelAddMode : std::int32_t { None = 0, Placing = 1, Placed = 2 };
 
 // Which view of a model's mesh to restore after facet editing.
 enum class RecoverViewType : std::int32_t { None = 0 };

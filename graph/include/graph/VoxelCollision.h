@@ -51,4 +51,10 @@ public:
                            const bramesh::Vector3& overlapMax, std::vector<std::uint8_t>& hits) = 0;
 };
 
+// The process-wide checker the model core asks; null (the default) means no
+// collision check is available and nothing collides. Install it once at
+// start-up, before the scene runs checks; not for use while a check runs.
+void setVoxelCollision(std::shared_ptr<VoxelCollision> collision);
+std::shared_ptr<VoxelCollision> voxelCollision();
+
 } // namespace graph

@@ -58,14 +58,14 @@ std::uint64_t position(std::ostream& out)
     return static_cast<std::uint64_t>(static_cast<std::streamoff>(out.tellp()));
 }
 
-std::uint64_t materialDataSize(MaterialType type)
+std::uint64_t materialDataSize(FaceMaterial type)
 {
     switch (type) {
-    case MaterialType::Solid:
+    case FaceMaterial::Solid:
         return 4;
-    case MaterialType::VertexColor:
+    case FaceMaterial::VertexColor:
         return 0;
-    case MaterialType::Texture:
+    case FaceMaterial::Texture:
         return 12;
     }
     return 0;
@@ -73,9 +73,9 @@ std::uint64_t materialDataSize(MaterialType type)
 
 const std::uint32_t* cornerIndices(const FaceGroupView& group)
 {
-    if (group.materialType == MaterialType::VertexColor)
+    if (group.materialType == FaceMaterial::VertexColor)
         return group.colorIndices;
-    if (group.materialType == MaterialType::Texture)
+    if (group.materialType == FaceMaterial::Texture)
         return group.uvIndices;
     return nullptr;
 }
@@ -86,8 +86,8 @@ void putGroupRecord(Bytes& records, const FaceGroupView& group, std::uint64_t fa
     const std::uint64_t corners = faces + 12 * group.triangleCount;
     const bool hasCorners = cornerIndices(group) != nullptr;
     const std::uint64_t material = corners + (hasCorners ? 12 * group.triangleCount : 0);
-    const bool colorCorners = hasCorners && group.materialType == MaterialType::VertexColor;
-    const bool uvCorners = hasCorners && group.materialType == MaterialType::Texture;
+    const bool colorCorners = hasCorners && group.materialType == FaceMaterial::VertexColor;
+    const bool uvCorners = hasCorners && group.materialType == FaceMaterial::Texture;
     records.put(checkedCount(group.triangleCount))
         .put(std::int32_t{1})
         .put(faces)
@@ -104,9 +104,9 @@ void writeGroupData(std::ostream& out, const FaceGroupView& group)
         writeArray(out, corners, 3 * group.triangleCount);
     Bytes material;
     material.put(static_cast<std::int32_t>(group.materialType)).put(std::int32_t{0}).put(1.0f);
-    if (group.materialType == MaterialType::Solid)
+    if (group.materialType == FaceMaterial::Solid)
         material.put(group.color);
-    else if (group.materialType == MaterialType::Texture)
+    else if (group.materialType == FaceMaterial::Texture)
         material.put(group.textureIndex).put(group.wrapU).put(group.wrapV);
     material.writeTo(out);
 }

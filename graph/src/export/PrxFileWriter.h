@@ -20,7 +20,7 @@ namespace graph::prx {
 inline constexpr std::uint64_t kHeaderSize = 96;
 
 // Material types of a face group.
-enum class MaterialType : std::int32_t { Solid = 0, VertexColor = 1, Texture = 2 };
+enum class FaceMaterial : std::int32_t { Solid = 0, VertexColor = 1, Texture = 2 };
 
 // One face group: three indices per triangle into the mesh's arrays.
 struct FaceGroupView {
@@ -28,7 +28,7 @@ struct FaceGroupView {
     std::uint64_t triangleCount = 0;
     const std::uint32_t* colorIndices = nullptr; // VertexColor only
     const std::uint32_t* uvIndices = nullptr;    // Texture only
-    MaterialType materialType = MaterialType::Solid;
+    FaceMaterial materialType = FaceMaterial::Solid;
     std::uint32_t color = 0; // packed RGBA, Solid only
     std::int32_t textureIndex = 0;
     std::int32_t wrapU = 1; // 0 clamp, 1 repeat, 2 mirrored repeat

@@ -296,13 +296,13 @@ prx::FaceGroupView faceGroup(const Model& model, const RenderSubMesh& sub, const
         const auto it = textures.find(material.get());
         if (it == textures.end())
             PrxParser::throwExcept("invalid texture id");
-        group.materialType = prx::MaterialType::Texture;
+        group.materialType = prx::FaceMaterial::Texture;
         group.uvIndices = sub.coordsIndices().data();
         group.textureIndex = it->second;
         group.wrapU = fileWrap(material->wrapTypeU());
         group.wrapV = fileWrap(material->wrapTypeV());
     } else if (wantsVertexColor && sub.hasColorIndices()) {
-        group.materialType = prx::MaterialType::VertexColor;
+        group.materialType = prx::FaceMaterial::VertexColor;
         group.colorIndices = sub.colorIndices().data();
     } else {
         group.color = material ? material->color().getAsRGBA() : model.color().getAsRGBA();

@@ -96,12 +96,12 @@ struct Job {
         vertexColor.facets = colorFaces.data();
         vertexColor.triangleCount = 2;
         vertexColor.colorIndices = colorIndices.data();
-        vertexColor.materialType = prx::MaterialType::VertexColor;
+        vertexColor.materialType = prx::FaceMaterial::VertexColor;
         prx::FaceGroupView texture;
         texture.facets = textureFaces.data();
         texture.triangleCount = 1;
         texture.uvIndices = uvIndices.data();
-        texture.materialType = prx::MaterialType::Texture;
+        texture.materialType = prx::FaceMaterial::Texture;
         texture.textureIndex = 0;
         texture.wrapU = 2;
         texture.wrapV = 0;

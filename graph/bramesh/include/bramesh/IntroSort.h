@@ -1,9 +1,10 @@
 #pragma once
 
-// The standard library's introsort step for step, for comparators that are
-// asymmetric but not transitive (the level-plane order). std::sort may then
-// read before the range in its final unguarded insertion pass; this copy
-// makes the same comparisons and moves, but stops at the range's start.
+// The one in-range sort for tolerance comparators: orders that are
+// asymmetric but not transitive (the level-plane order, the packer's item
+// orders). std::sort may then read before the range in its final unguarded
+// insertion pass; this is the standard library's introsort step for step,
+// making the same comparisons and moves, but stopping at the range's start.
 
 #include <algorithm>
 #include <bit>
@@ -98,14 +99,20 @@ void finalInsertionSort(It first, It last, Cmp& cmp)
         linearInsert(first, i, cmp);
 }
 
+} // namespace bramesh::detail
+
+namespace bramesh {
+
+// Unstable sort of [first, last) by cmp; never reads or writes outside the
+// range, whatever cmp answers. For a strict weak order it sorts like std::sort.
 template <typename It, typename Cmp>
 void introSort(It first, It last, Cmp cmp)
 {
     if (last - first < 2)
         return;
     const auto n = static_cast<unsigned long>(last - first);
-    introsortLoop(first, last, (std::bit_width(n) - 1) * 2, cmp);
-    finalInsertionSort(first, last, cmp);
+    detail::introsortLoop(first, last, static_cast<int>(std::bit_width(n) - 1) * 2, cmp);
+    detail::finalInsertionSort(first, last, cmp);
 }
 
-} // namespace bramesh::detail
+} // namespace bramesh

@@ -1,0 +1,56 @@
+#pragma once
+
+// Boolean operations on closed triangle meshes by exact-predicate
+// corefinement. Plain arrays in, plain arrays out: every output triangle
+// carries the face id of the input triangle whose surface it lies on, so a
+// caller can carry colours, coordinates or materials through the operation.
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace meshkernel {
+
+// One closed triangle mesh. Triangle t gets the face id firstFaceId + t.
+// Points that are equal in all three coordinates are joined before the
+// operation; triangles whose corners coincide after joining are dropped.
+struct BooleanOperand
+{
+    const float* points = nullptr;          // x, y, z per point
+    std::size_t pointCount = 0;
+    const std::uint32_t* triangles = nullptr; // three point indices per triangle
+    std::size_t triangleCount = 0;
+    std::uint32_t firstFaceId = 0;
+};
+
+enum class BooleanOp
+{
+    Union,        // first united with second
+    Intersection, // first intersected with second
+    Difference,   // first minus second
+};
+
+enum class BooleanStatus
+{
+    Ok,
+    InvalidInput,     // a non-finite coordinate or an index out of range
+    NotManifold,      // an edge used by more than two triangles, or a bad fan
+    NotClosed,        // a boundary edge
+    NotVolume,        // closed but does not bound a volume (inside out, nested wrongly)
+    SelfIntersecting, // self-intersections where the operands meet
+    Failed,           // the result would not be a manifold, or the library failed
+};
+
+struct BooleanResult
+{
+    std::vector<float> points;            // x, y, z per point
+    std::vector<std::uint32_t> triangles; // three point indices per triangle
+    std::vector<std::uint32_t> faceIds;   // one per triangle
+};
+
+// Each side is the union of its operands (an empty side is an empty solid).
+// On any status other than Ok, result is left empty.
+BooleanStatus booleanOperation(const std::vector<BooleanOperand>& first, const std::vector<BooleanOperand>& second,
+                               BooleanOp op, BooleanResult& result);
+
+} // namespace meshkernel

@@ -1,0 +1,243 @@
+#include "meshkernel/MeshBooleanKernel.h"
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <unordered_map>
+
+#include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
+#include <CGAL/Polygon_mesh_processing/corefinement.h>
+#include <CGAL/Polygon_mesh_processing/orientation.h>
+#include <CGAL/Surface_mesh.h>
+#include <CGAL/boost/graph/helpers.h>
+
+namespace meshkernel {
+
+namespace {
+
+namespace PMP = CGAL::Polygon_mesh_processing;
+
+using Kernel = CGAL::Exact_predicates_inexact_constructions_kernel;
+using SurfaceMesh = CGAL::Surface_mesh<Kernel::Point_3>;
+using FaceIdMap = SurfaceMesh::Property_map<SurfaceMesh::Face_index, std::uint32_t>;
+
+constexpr std::uint32_t kNoFaceId = std::numeric_limits<std::uint32_t>::max();
+
+struct Solid
+{
+    SurfaceMesh mesh;
+    FaceIdMap faceIds;
+
+    Solid() { faceIds = mesh.add_property_map<SurfaceMesh::Face_index, std::uint32_t>("f:src", kNoFaceId).first; }
+    bool empty() const { return mesh.number_of_faces() == 0; }
+};
+
+struct PointKey
+{
+    float x, y, z;
+    bool operator==(const PointKey& o) const { return x == o.x && y == o.y && z == o.z; }
+};
+
+struct PointKeyHash
+{
+    std::size_t operator()(const PointKey& p) const
+    {
+        // +0.0 and -0.0 compare equal, so they must hash alike.
+        auto bits = [](float f) {
+            std::uint32_t u;
+            f = f == 0.0f ? 0.0f : f;
+            std::memcpy(&u, &f, sizeof u);
+            return static_cast<std::size_t>(u);
+        };
+        std::size_t h = bits(p.x);
+        h = h * 0x9E3779B97F4A7C15ull ^ bits(p.y);
+        h = h * 0x9E3779B97F4A7C15ull ^ bits(p.z);
+        return h ^ (h >> 29);
+    }
+};
+
+// Adds one operand to solid as new connected parts: joins equal points,
+// drops collapsed triangles and records each face's id.
+BooleanStatus appendOperand(const BooleanOperand& op, Solid& solid)
+{
+    if (op.triangleCount > 0 && (!op.triangles || !op.points))
+        return BooleanStatus::InvalidInput;
+    for (std::size_t i = 0; i < op.pointCount * 3; ++i)
+        if (!std::isfinite(op.points[i]))
+            return BooleanStatus::InvalidInput;
+    for (std::size_t i = 0; i < op.triangleCount * 3; ++i)
+        if (op.triangles[i] >= op.pointCount)
+            return BooleanStatus::InvalidInput;
+
+    SurfaceMesh& mesh = solid.mesh;
+    std::vector<SurfaceMesh::Vertex_index> vertexOf(op.pointCount, SurfaceMesh::null_vertex());
+    std::unordered_map<PointKey, SurfaceMesh::Vertex_index, PointKeyHash> joined;
+    joined.reserve(op.pointCount);
+    mesh.reserve(mesh.number_of_vertices() + op.pointCount, mesh.number_of_edges() + op.triangleCount * 3 / 2,
+                 mesh.number_of_faces() + op.triangleCount);
+    auto vertex = [&](std::uint32_t i) {
+        if (vertexOf[i] == SurfaceMesh::null_vertex()) {
+            const float* p = op.points + std::size_t(i) * 3;
+            auto [it, added] = joined.try_emplace(PointKey{p[0], p[1], p[2]}, SurfaceMesh::null_vertex());
+            if (added)
+                it->second = mesh.add_vertex(Kernel::Point_3(p[0], p[1], p[2]));
+            vertexOf[i] = it->second;
+        }
+        return vertexOf[i];
+    };
+    for (std::size_t t = 0; t < op.triangleCount; ++t) {
+        const std::uint32_t* c = op.triangles + t * 3;
+        const auto a = vertex(c[0]), b = vertex(c[1]), d = vertex(c[2]);
+        if (a == b || b == d || a == d)
+            continue;
+        const auto f = mesh.add_face(a, b, d);
+        if (f == SurfaceMesh::null_face())
+            return BooleanStatus::NotManifold;
+        solid.faceIds[f] = op.firstFaceId + static_cast<std::uint32_t>(t);
+    }
+    return BooleanStatus::Ok;
+}
+
+BooleanStatus checkSolid(const Solid& solid)
+{
+    if (solid.empty())
+        return BooleanStatus::Ok;
+    if (!CGAL::is_closed(solid.mesh))
+        return BooleanStatus::NotClosed;
+    // An inside-out solid passes the nesting test as the complement of a
+    // volume; the outermost shell must face outward.
+    if (!PMP::does_bound_a_volume(solid.mesh) || !PMP::is_outward_oriented(solid.mesh))
+        return BooleanStatus::NotVolume;
+    return BooleanStatus::Ok;
+}
+
+// Carries face ids onto the faces corefinement splits and copies. The
+// library copies visitors, so the state is shared.
+class FaceIdVisitor : public PMP::Corefinement::Default_visitor<SurfaceMesh>
+{
+public:
+    FaceIdVisitor(Solid& a, Solid& b) : m_state(std::make_shared<State>(State{&a, &b, kNoFaceId})) {}
+
+    void before_subface_creations(face_descriptor split, SurfaceMesh& tm) { m_state->pending = ids(tm)[split]; }
+    void after_subface_created(face_descriptor created, SurfaceMesh& tm) { ids(tm)[created] = m_state->pending; }
+    void after_face_copy(face_descriptor source, const SurfaceMesh& from, face_descriptor copy, SurfaceMesh& to)
+    {
+        ids(to)[copy] = ids(from)[source];
+    }
+
+private:
+    struct State
+    {
+        Solid* a;
+        Solid* b;
+        std::uint32_t pending;
+    };
+    FaceIdMap& ids(const SurfaceMesh& tm) const
+    {
+        return &tm == &m_state->a->mesh ? m_state->a->faceIds : m_state->b->faceIds;
+    }
+    std::shared_ptr<State> m_state;
+};
+
+// a = a op b, in place, so a's untouched faces keep their ids for free.
+BooleanStatus combine(Solid& a, Solid& b, BooleanOp op)
+{
+    if (a.empty() || b.empty()) {
+        const bool keepB = op == BooleanOp::Union && a.empty();
+        if (op == BooleanOp::Intersection)
+            a = Solid();
+        else if (keepB)
+            std::swap(a, b);
+        return BooleanStatus::Ok;
+    }
+    FaceIdVisitor visitor(a, b);
+    const auto np1 = CGAL::parameters::visitor(visitor).throw_on_self_intersection(true);
+    const auto np2 = CGAL::parameters::throw_on_self_intersection(true);
+    bool done = false;
+    try {
+        switch (op) {
+        case BooleanOp::Union: done = PMP::corefine_and_compute_union(a.mesh, b.mesh, a.mesh, np1, np2); break;
+        case BooleanOp::Intersection:
+            done = PMP::corefine_and_compute_intersection(a.mesh, b.mesh, a.mesh, np1, np2);
+            break;
+        case BooleanOp::Difference: done = PMP::corefine_and_compute_difference(a.mesh, b.mesh, a.mesh, np1, np2); break;
+        }
+    } catch (const PMP::Corefinement::Self_intersection_exception&) {
+        return BooleanStatus::SelfIntersecting;
+    }
+    return done ? BooleanStatus::Ok : BooleanStatus::Failed;
+}
+
+BooleanStatus unionOf(const std::vector<BooleanOperand>& operands, Solid& out)
+{
+    for (std::size_t i = 0; i < operands.size(); ++i) {
+        Solid next;
+        BooleanStatus status = appendOperand(operands[i], next);
+        if (status == BooleanStatus::Ok)
+            status = checkSolid(next);
+        if (status == BooleanStatus::Ok)
+            status = i == 0 ? (std::swap(out, next), BooleanStatus::Ok) : combine(out, next, BooleanOp::Union);
+        if (status != BooleanStatus::Ok)
+            return status;
+    }
+    return BooleanStatus::Ok;
+}
+
+BooleanStatus readBack(const Solid& solid, BooleanResult& result)
+{
+    const SurfaceMesh& mesh = solid.mesh;
+    std::vector<std::uint32_t> index(mesh.num_vertices(), kNoFaceId);
+    result.points.reserve(mesh.number_of_vertices() * 3);
+    std::uint32_t next = 0;
+    for (const auto v : mesh.vertices()) {
+        const auto& p = mesh.point(v);
+        result.points.push_back(static_cast<float>(p.x()));
+        result.points.push_back(static_cast<float>(p.y()));
+        result.points.push_back(static_cast<float>(p.z()));
+        index[v] = next++;
+    }
+    result.triangles.reserve(mesh.number_of_faces() * 3);
+    result.faceIds.reserve(mesh.number_of_faces());
+    for (const auto f : mesh.faces()) {
+        const std::uint32_t id = solid.faceIds[f];
+        if (id == kNoFaceId)
+            return BooleanStatus::Failed;
+        int corners = 0;
+        for (const auto v : CGAL::vertices_around_face(mesh.halfedge(f), mesh)) {
+            if (++corners > 3)
+                return BooleanStatus::Failed;
+            result.triangles.push_back(index[v]);
+        }
+        if (corners != 3)
+            return BooleanStatus::Failed;
+        result.faceIds.push_back(id);
+    }
+    return BooleanStatus::Ok;
+}
+
+} // namespace
+
+BooleanStatus booleanOperation(const std::vector<BooleanOperand>& first, const std::vector<BooleanOperand>& second,
+                               BooleanOp op, BooleanResult& result)
+{
+    result = BooleanResult();
+    BooleanStatus status = BooleanStatus::Ok;
+    try {
+        Solid a, b;
+        status = unionOf(first, a);
+        if (status == BooleanStatus::Ok)
+            status = unionOf(second, b);
+        if (status == BooleanStatus::Ok)
+            status = combine(a, b, op);
+        if (status == BooleanStatus::Ok)
+            status = readBack(a, result);
+    } catch (const std::exception&) {
+        status = BooleanStatus::Failed;
+    }
+    if (status != BooleanStatus::Ok)
+        result = BooleanResult();
+    return status;
+}
+
+} // namespace meshkernel
