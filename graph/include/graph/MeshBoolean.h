@@ -68,12 +68,4 @@ private:
     meshbool3d::Processor* m_engine = nullptr;
 };
 
-class MeshEdgeExtractor
-{
-public:
-    virtual ~MeshEdgeExtractor() = default;
-    // Fills the sub-mesh's edge list with pairs of vertex indices.
-    virtual void getEdge(RenderSubMesh& subMesh) = 0;
-};
-
 } // namespace graph

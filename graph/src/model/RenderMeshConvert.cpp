@@ -2,6 +2,7 @@
 
 #include <graph/Color.h>
 #include <graph/Material.h>
+#include <graph/MeshEdge.h>
 #include <graph/RenderMesh.h>
 #include <graph/RenderSubMesh.h>
 #include <graph/RgbaConvert.h>
@@ -76,6 +77,8 @@ void toRenderMesh(const MeshData& in, graph::RenderMesh& out, MaterialCache& mat
     }
     out.generateNormal();
     out.updateBoundingBox();
+    // The edge display's lines; the mesh is borrowed, not owned.
+    MeshEdge().extractEdge(std::shared_ptr<RenderMesh>(std::shared_ptr<RenderMesh>(), &out), nullptr, nullptr);
 }
 
 std::shared_ptr<MeshData> fromRenderMesh(const graph::RenderMesh& in, ReverseMaterialCache& materials)
