@@ -1,0 +1,379 @@
+// Clean-up operations of MeshData: small shells, close vertices, winding.
+
+#include "Logger.h"
+#include "MeshData.h"
+
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <string>
+#include <unordered_map>
+
+namespace hlv {
+
+namespace {
+
+struct CellKey {
+    std::int64_t x, y, z;
+    bool operator==(const CellKey& o) const { return x == o.x && y == o.y && z == o.z; }
+};
+
+struct CellKeyHash {
+    std::size_t operator()(const CellKey& k) const
+    {
+        std::uint64_t h = 14695981039346656037ull;
+        for (std::int64_t w : {k.x, k.y, k.z}) {
+            h = (h ^ static_cast<std::uint64_t>(w)) * 1099511628211ull;
+        }
+        return static_cast<std::size_t>(h);
+    }
+};
+
+// Floor of a float as a cell coordinate; NaN and huge values land in end
+// cells instead of overflowing the conversion.
+std::int64_t cellCoord(float v)
+{
+    constexpr float limit = 4.0e18f;
+    const float f = std::floor(v);
+    if (!(f == f)) {
+        return 0;
+    }
+    if (f > limit) {
+        return static_cast<std::int64_t>(limit);
+    }
+    if (f < -limit) {
+        return -static_cast<std::int64_t>(limit);
+    }
+    return static_cast<std::int64_t>(f);
+}
+
+// Uniform grid of representatives; each cell keeps its members in insertion
+// order as a linked list through m_next.
+class WeldGrid {
+public:
+    WeldGrid(float distance, std::size_t vertexCount)
+        : m_inv(1.0f / distance)
+        , m_dist2(distance * distance)
+    {
+        m_cells.reserve(vertexCount / 2);
+        m_next.reserve(vertexCount);
+        m_positions.reserve(vertexCount);
+    }
+
+    // Index of the first representative within the distance of p, or the
+    // index p gets as a new representative.
+    std::uint32_t findOrAdd(const Vec3f& p)
+    {
+        const CellKey c{cellCoord(p.x() * m_inv), cellCoord(p.y() * m_inv), cellCoord(p.z() * m_inv)};
+        for (std::int64_t dx = -1; dx <= 1; ++dx) {
+            for (std::int64_t dy = -1; dy <= 1; ++dy) {
+                for (std::int64_t dz = -1; dz <= 1; ++dz) {
+                    const auto it = m_cells.find(CellKey{c.x + dx, c.y + dy, c.z + dz});
+                    if (it == m_cells.end()) {
+                        continue;
+                    }
+                    for (std::uint32_t r = it->second.head; r != kNone; r = m_next[r]) {
+                        const Vec3f d = m_positions[r] - p;
+                        if (d.x() * d.x() + d.y() * d.y() + d.z() * d.z() <= m_dist2) {
+                            return r;
+                        }
+                    }
+                }
+            }
+        }
+        const auto index = static_cast<std::uint32_t>(m_positions.size());
+        m_positions.push_back(p);
+        m_next.push_back(kNone);
+        auto [it, inserted] = m_cells.try_emplace(c, Cell{index, index});
+        if (!inserted) {
+            m_next[it->second.tail] = index;
+            it->second.tail = index;
+        }
+        return index;
+    }
+
+    std::vector<Vec3f>& positions() { return m_positions; }
+
+private:
+    static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+    struct Cell {
+        std::uint32_t head, tail;
+    };
+    float m_inv;
+    float m_dist2;
+    std::unordered_map<CellKey, Cell, CellKeyHash> m_cells;
+    std::vector<std::uint32_t> m_next;
+    std::vector<Vec3f> m_positions;
+};
+
+class UnionFind {
+public:
+    explicit UnionFind(std::size_t n)
+        : m_parent(n)
+    {
+        for (std::size_t i = 0; i < n; ++i) {
+            m_parent[i] = static_cast<std::int32_t>(i);
+        }
+    }
+    std::int32_t find(std::int32_t x)
+    {
+        while (m_parent[x] != x) {
+            m_parent[x] = m_parent[m_parent[x]];
+            x = m_parent[x];
+        }
+        return x;
+    }
+    void join(std::int32_t a, std::int32_t b)
+    {
+        const std::int32_t ra = find(a);
+        const std::int32_t rb = find(b);
+        if (ra != rb) {
+            m_parent[rb] = ra;
+        }
+    }
+
+private:
+    std::vector<std::int32_t> m_parent;
+};
+
+// Shell of each triangle: root of its corner 0 after joining 0-1 and 1-2.
+template <typename Corner>
+std::vector<std::int32_t> shellRoots(std::size_t n, const std::vector<Triangle>& tris, Corner corner)
+{
+    UnionFind uf(n);
+    for (const Triangle& t : tris) {
+        uf.join(corner(t, 0), corner(t, 1));
+        uf.join(corner(t, 1), corner(t, 2));
+    }
+    std::vector<std::int32_t> roots(tris.size());
+    for (std::size_t i = 0; i < tris.size(); ++i) {
+        roots[i] = uf.find(corner(tris[i], 0));
+    }
+    return roots;
+}
+
+struct ShellStats {
+    std::size_t triangleCount = 0;
+    float area = 0.0f;
+    Vec3f boundsMin{FLT_MAX, FLT_MAX, FLT_MAX};
+    Vec3f boundsMax{-FLT_MAX, -FLT_MAX, -FLT_MAX};
+};
+
+} // namespace
+
+std::size_t MeshData::removeSmallShells(const SmallShellParams& params)
+{
+    if (triangles.empty()) {
+        return 0;
+    }
+    const auto roots = shellRoots(vertices.size(), triangles,
+        [](const Triangle& t, int k) { return static_cast<std::int32_t>(t.indices[k]); });
+
+    std::vector<std::int32_t> order; // shell roots in first-seen order
+    std::unordered_map<std::int32_t, ShellStats> stats;
+    for (std::size_t i = 0; i < triangles.size(); ++i) {
+        auto [it, inserted] = stats.try_emplace(roots[i]);
+        if (inserted) {
+            order.push_back(roots[i]);
+        }
+        ShellStats& s = it->second;
+        const Triangle& t = triangles[i];
+        const Vec3f& p0 = vertices[t.indices[0]];
+        const Vec3f& p1 = vertices[t.indices[1]];
+        const Vec3f& p2 = vertices[t.indices[2]];
+        ++s.triangleCount;
+        s.area += 0.5f * (p1 - p0).cross(p2 - p0).length();
+        for (const Vec3f* p : {&p0, &p1, &p2}) {
+            for (int a = 0; a < 3; ++a) {
+                s.boundsMin[a] = std::min(s.boundsMin[a], (*p)[a]);
+                s.boundsMax[a] = std::max(s.boundsMax[a], (*p)[a]);
+            }
+        }
+    }
+
+    std::int32_t mainShell = order.front();
+    for (std::int32_t r : order) {
+        if (stats[r].triangleCount > stats[mainShell].triangleCount) {
+            mainShell = r;
+        }
+    }
+    const ShellStats& main = stats[mainShell];
+    const float tol = 0.0001f * (main.boundsMax - main.boundsMin).length();
+    const auto total = static_cast<float>(triangles.size());
+
+    std::unordered_map<std::int32_t, bool> removed;
+    std::size_t shellsRemoved = 0;
+    std::size_t trisRemoved = 0;
+    for (std::int32_t r : order) {
+        if (r == mainShell) {
+            continue;
+        }
+        const ShellStats& s = stats[r];
+        const float fraction = static_cast<float>(s.triangleCount) / total;
+        const float ratio = main.area > 0.0f ? s.area / main.area : 0.0f;
+        bool outside = false;
+        for (int a = 0; a < 3; ++a) {
+            outside = outside || s.boundsMin[a] < main.boundsMin[a] - tol || s.boundsMax[a] > main.boundsMax[a] + tol;
+        }
+        const bool drop = outside
+            ? (fraction < params.minOutsideTriangleFraction && ratio < params.minOutsideAreaRatio)
+            : (fraction < params.minEnclosedTriangleFraction || ratio < params.minEnclosedAreaRatio);
+        if (drop) {
+            removed[r] = true;
+            ++shellsRemoved;
+            trisRemoved += s.triangleCount;
+        }
+    }
+    if (shellsRemoved == 0) {
+        return 0;
+    }
+
+    constexpr std::uint32_t unset = 0xFFFFFFFFu;
+    std::vector<std::uint32_t> remap(vertices.size(), unset);
+    std::vector<Vec3f> newVertices;
+    newVertices.reserve(vertices.size());
+    std::vector<Triangle> newTriangles;
+    newTriangles.reserve(triangles.size() - trisRemoved);
+    for (std::size_t i = 0; i < triangles.size(); ++i) {
+        if (removed.count(roots[i]) != 0) {
+            continue;
+        }
+        Triangle t = triangles[i];
+        for (std::uint32_t& idx : t.indices) {
+            if (remap[idx] == unset) {
+                remap[idx] = static_cast<std::uint32_t>(newVertices.size());
+                newVertices.push_back(vertices[idx]);
+            }
+            idx = remap[idx];
+        }
+        newTriangles.push_back(t);
+    }
+    const std::size_t verticesDropped = vertices.size() - newVertices.size();
+    vertices = std::move(newVertices);
+    triangles = std::move(newTriangles);
+    normals.clear();
+    Logger::info("removeSmallShells: removed " + std::to_string(shellsRemoved) + " shell(s), "
+        + std::to_string(trisRemoved) + " tri, " + std::to_string(verticesDropped) + " vert");
+    return shellsRemoved;
+}
+
+std::size_t MeshData::mergeCloseVertices(float eps)
+{
+    if (vertices.empty()) {
+        return 0;
+    }
+    const std::size_t n = vertices.size();
+    WeldGrid grid(eps, n);
+    std::vector<std::uint32_t> remap(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        remap[i] = grid.findOrAdd(vertices[i]);
+    }
+    std::vector<Vec3f>& newVertices = grid.positions();
+    const std::size_t merged = n - newVertices.size();
+    if (merged == 0) {
+        return 0;
+    }
+    std::size_t degenerate = 0;
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < triangles.size(); ++i) {
+        Triangle t = triangles[i];
+        for (std::uint32_t& idx : t.indices) {
+            idx = remap[idx];
+        }
+        if (t.indices[0] == t.indices[1] || t.indices[1] == t.indices[2] || t.indices[0] == t.indices[2]) {
+            ++degenerate;
+            continue;
+        }
+        triangles[kept++] = t;
+    }
+    triangles.resize(kept);
+    vertices = std::move(newVertices);
+    normals.clear();
+    Logger::info("mergeCloseVertices: merged " + std::to_string(merged) + " vertices (eps="
+        + std::to_string(eps) + "), removed " + std::to_string(degenerate) + " degenerate triangles");
+    return merged;
+}
+
+std::size_t MeshData::fixWindingOrder()
+{
+    if (triangles.empty()) {
+        return 0;
+    }
+    float w = 0.000001f * boundingBoxDiagonal();
+    if (!(w > 0.0f)) {
+        w = 0.0000001f;
+    }
+    // Connectivity comes from welded positions, so per-face duplicated
+    // vertices still make one shell.
+    std::vector<std::uint32_t> canonical(vertices.size());
+    std::size_t idCount = 0;
+    {
+        WeldGrid grid(w, vertices.size());
+        for (std::size_t i = 0; i < vertices.size(); ++i) {
+            canonical[i] = grid.findOrAdd(vertices[i]);
+        }
+        idCount = grid.positions().size();
+    }
+    auto corner = [&](const Triangle& t, int k) { return static_cast<std::int32_t>(canonical[t.indices[k]]); };
+    const auto roots = shellRoots(idCount, triangles, corner);
+
+    std::unordered_map<std::uint64_t, std::uint32_t> edgeUses;
+    edgeUses.reserve(3 * triangles.size());
+    for (const Triangle& t : triangles) {
+        for (int k = 0; k < 3; ++k) {
+            ++edgeUses[edgeKey(static_cast<std::uint32_t>(corner(t, k)), static_cast<std::uint32_t>(corner(t, (k + 1) % 3)))];
+        }
+    }
+
+    // Per shell, in first-seen order: is it open, and its triangles.
+    std::unordered_map<std::int32_t, std::size_t> shellIndex;
+    std::vector<std::vector<std::uint32_t>> shellTris;
+    std::vector<char> shellOpen;
+    for (std::size_t i = 0; i < triangles.size(); ++i) {
+        auto [it, inserted] = shellIndex.try_emplace(roots[i], shellTris.size());
+        if (inserted) {
+            shellTris.emplace_back();
+            shellOpen.push_back(0);
+        }
+        const std::size_t s = it->second;
+        shellTris[s].push_back(static_cast<std::uint32_t>(i));
+        const Triangle& t = triangles[i];
+        for (int k = 0; k < 3 && !shellOpen[s]; ++k) {
+            const auto key = edgeKey(static_cast<std::uint32_t>(corner(t, k)), static_cast<std::uint32_t>(corner(t, (k + 1) % 3)));
+            shellOpen[s] = edgeUses[key] == 1 ? 1 : 0;
+        }
+    }
+
+    std::size_t closed = 0;
+    std::size_t flipped = 0;
+    for (std::size_t s = 0; s < shellTris.size(); ++s) {
+        if (shellOpen[s]) {
+            continue;
+        }
+        ++closed;
+        double volume = 0.0;
+        for (std::uint32_t ti : shellTris[s]) {
+            const Triangle& t = triangles[ti];
+            const Vec3f& p0 = vertices[t.indices[0]];
+            const float triple = p0.dot(vertices[t.indices[1]].cross(vertices[t.indices[2]]));
+            volume += static_cast<double>(triple) / 6.0;
+        }
+        if (volume < 0.0) {
+            for (std::uint32_t ti : shellTris[s]) {
+                std::swap(triangles[ti].indices[1], triangles[ti].indices[2]);
+            }
+            flipped += shellTris[s].size();
+        }
+    }
+    if (flipped > 0 || closed > 0) {
+        Logger::info("fixWindingOrder: " + std::to_string(shellTris.size()) + " shells (" + std::to_string(closed)
+            + " closed), flipped " + std::to_string(flipped) + " triangles");
+    }
+    if (flipped > 0) {
+        normals.clear();
+    }
+    return flipped;
+}
+
+} // namespace hlv

@@ -1,0 +1,197 @@
+#include "SceneData.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace hlv {
+
+Mat4f Mat4f::operator*(const Mat4f& other) const
+{
+    Mat4f r;
+    for (int c = 0; c < 4; ++c) {
+        for (int row = 0; row < 4; ++row) {
+            float v = 0.0f;
+            for (int k = 0; k < 4; ++k) {
+                v = v + m[4 * k + row] * other.m[4 * c + k];
+            }
+            r.m[4 * c + row] = v;
+        }
+    }
+    return r;
+}
+
+Mat4f SceneNode::localTransform() const
+{
+    if (hasMatrix) {
+        return matrix;
+    }
+    const float x = rotation[0], y = rotation[1], z = rotation[2], w = rotation[3];
+    const float sx = scale.x(), sy = scale.y(), sz = scale.z();
+    Mat4f r;
+    r.m[0] = (1 - 2 * (y * y + z * z)) * sx;
+    r.m[1] = 2 * (x * y + z * w) * sx;
+    r.m[2] = 2 * (x * z - y * w) * sx;
+    r.m[3] = 0;
+    r.m[4] = 2 * (x * y - z * w) * sy;
+    r.m[5] = (1 - 2 * (x * x + z * z)) * sy;
+    r.m[6] = 2 * (y * z + x * w) * sy;
+    r.m[7] = 0;
+    r.m[8] = 2 * (x * z + y * w) * sz;
+    r.m[9] = 2 * (y * z - x * w) * sz;
+    r.m[10] = (1 - 2 * (x * x + y * y)) * sz;
+    r.m[11] = 0;
+    r.m[12] = translation.x();
+    r.m[13] = translation.y();
+    r.m[14] = translation.z();
+    r.m[15] = 1;
+    return r;
+}
+
+MeshData ExtendedMeshData::toMeshData() const
+{
+    MeshData out;
+    out.vertices = vertices;
+    out.triangles = triangles;
+    out.normals = normals;
+    return out;
+}
+
+int pixelChannels(std::int32_t format)
+{
+    return (format == RGB8 || format == RGB16 || format == RGB32F) ? 3 : 4;
+}
+
+int pixelChannelBytes(std::int32_t format)
+{
+    switch (format) {
+    case RGB16:
+    case RGBA16:
+        return 2;
+    case RGB32F:
+    case RGBA32F:
+        return 4;
+    default:
+        return 1;
+    }
+}
+
+void SceneData::clear()
+{
+    meshes.clear();
+    materials.clear();
+    textures.clear();
+    nodes.clear();
+    rootNodes.clear();
+    source.clear();
+    generator.clear();
+}
+
+void SceneData::updateWorldTransforms()
+{
+    // Depth first with an explicit stack, children pushed in reverse so they
+    // are visited in list order: a file-made deep hierarchy cannot overflow
+    // the call stack.
+    std::vector<char> visited(nodes.size(), 0);
+    std::vector<std::pair<std::int32_t, Mat4f>> stack;
+    const Mat4f identity;
+    for (std::int32_t root : rootNodes) {
+        stack.emplace_back(root, identity);
+        while (!stack.empty()) {
+            auto [i, parent] = stack.back();
+            stack.pop_back();
+            if (i < 0 || static_cast<std::size_t>(i) >= nodes.size() || visited[i]) {
+                continue;
+            }
+            visited[i] = 1;
+            SceneNode& node = nodes[i];
+            node.worldTransform = parent * node.localTransform();
+            for (auto it = node.children.rbegin(); it != node.children.rend(); ++it) {
+                stack.emplace_back(*it, node.worldTransform);
+            }
+        }
+    }
+}
+
+ExtendedMeshData SceneData::flattenToSingleMesh() const
+{
+    ExtendedMeshData out;
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        const SceneNode& node = nodes[i];
+        const std::int32_t mi = node.meshIndex;
+        if (mi < 0 || static_cast<std::size_t>(mi) >= meshes.size()) {
+            continue;
+        }
+        const Mat4f& W = node.worldTransform;
+        const ExtendedMeshData& mesh = meshes[mi];
+        const std::size_t base = out.vertices.size();
+        const std::size_t n = mesh.vertices.size();
+
+        out.vertices.reserve(base + n);
+        for (const Vec3f& p : mesh.vertices) {
+            const float x = p.x(), y = p.y(), z = p.z();
+            float w = W(3, 0) * x + W(3, 1) * y + W(3, 2) * z + W(3, 3);
+            // A zero w would make infinite or NaN vertices; treat it as 1.
+            if (w == 0.0f) {
+                w = 1.0f;
+            }
+            const float px = (W(0, 0) * x + W(0, 1) * y + W(0, 2) * z + W(0, 3)) / w;
+            const float py = (W(1, 0) * x + W(1, 1) * y + W(1, 2) * z + W(1, 3)) / w;
+            const float pz = (W(2, 0) * x + W(2, 1) * y + W(2, 2) * z + W(2, 3)) / w;
+            out.vertices.emplace_back(px, py, pz);
+        }
+
+        const bool hasMaterials = !mesh.triangleMaterials.empty();
+        for (std::size_t t = 0; t < mesh.triangles.size(); ++t) {
+            const Triangle& tri = mesh.triangles[t];
+            out.addTriangle(static_cast<unsigned>(tri.indices[0] + base), static_cast<unsigned>(tri.indices[1] + base),
+                static_cast<unsigned>(tri.indices[2] + base));
+            out.triangleMaterials.push_back(
+                hasMaterials && t < mesh.triangleMaterials.size() ? mesh.triangleMaterials[t] : -1);
+            out.triangleNodes.push_back(static_cast<std::int32_t>(i));
+        }
+
+        if (mesh.uvChannels.size() > out.uvChannels.size()) {
+            out.uvChannels.resize(mesh.uvChannels.size(), std::vector<Vec2f>(base));
+        }
+        for (std::size_t c = 0; c < out.uvChannels.size(); ++c) {
+            std::vector<Vec2f>& dst = out.uvChannels[c];
+            if (c < mesh.uvChannels.size() && !mesh.uvChannels[c].empty()) {
+                const std::vector<Vec2f>& src = mesh.uvChannels[c];
+                const std::size_t take = std::min(src.size(), n);
+                dst.insert(dst.end(), src.begin(), src.begin() + static_cast<std::ptrdiff_t>(take));
+                dst.resize(dst.size() + (n - take));
+            } else {
+                dst.resize(dst.size() + n);
+            }
+        }
+
+        if (!mesh.vertexColors.empty()) {
+            if (out.vertexColors.size() < base) {
+                out.vertexColors.resize(base, kDefaultVertexColor);
+            }
+            out.vertexColors.insert(out.vertexColors.end(), mesh.vertexColors.begin(), mesh.vertexColors.end());
+        } else if (!out.vertexColors.empty()) {
+            out.vertexColors.resize(out.vertexColors.size() + n, kDefaultVertexColor);
+        }
+    }
+    out.computeNormals();
+    return out;
+}
+
+SceneData SceneData::fromMesh(const MeshData& mesh)
+{
+    SceneData scene;
+    ExtendedMeshData m;
+    m.vertices = mesh.vertices;
+    m.triangles = mesh.triangles;
+    m.normals = mesh.normals;
+    scene.meshes.push_back(std::move(m));
+    SceneNode node;
+    node.name = "Mesh";
+    node.meshIndex = 0;
+    scene.nodes.push_back(std::move(node));
+    scene.rootNodes.push_back(0);
+    return scene;
+}
+
+} // namespace hlv

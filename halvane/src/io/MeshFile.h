@@ -1,0 +1,46 @@
+#pragma once
+
+#include "MeshData.h"
+#include "SceneData.h"
+
+#include <memory>
+#include <string>
+
+namespace hlv {
+
+// Status of every reader and writer of the library.
+enum FileStatus : int {
+    StatusOk = 0,
+    StatusCannotOpen = 1,     // input file cannot be opened
+    StatusBadContent = 2,     // no reader or writer, or content not of the expected form
+    StatusReadFailed = 3,     // reading or parsing failed
+    StatusCannotWrite = 4,    // output cannot be created or writing failed
+    StatusNothing = 5,        // no triangles, or a scene without meshes
+};
+
+class IMeshReader {
+public:
+    virtual ~IMeshReader() = default;
+    virtual int read(const std::string& path, MeshData& mesh) = 0;
+    virtual int readScene(const std::string& path, SceneData& scene) = 0;
+    virtual bool supportsScene() const = 0;
+    virtual bool supportsMaterials() const = 0;
+    virtual bool supportsTextures() const = 0;
+    virtual bool supportsHierarchy() const = 0;
+};
+
+class IMeshWriter {
+public:
+    virtual ~IMeshWriter() = default;
+    virtual int write(const std::string& path, const MeshData& mesh) = 0;
+    virtual int writeScene(const std::string& path, const SceneData& scene) = 0;
+    virtual bool supportsScene() const = 0;
+    virtual bool supportsMaterials() const = 0;
+    virtual bool supportsTextures() const = 0;
+    virtual bool supportsHierarchy() const = 0;
+};
+
+// Text after the last '.' of the path, lower-cased; empty without a dot.
+std::string getFileExtension(const std::string& path);
+
+} // namespace hlv

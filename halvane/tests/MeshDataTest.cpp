@@ -1,0 +1,319 @@
+#include "TestSupport.h"
+
+#include <cmath>
+
+using hlv::MeshData;
+using hlv::Vec3f;
+using hlvtest::cube;
+
+namespace {
+
+MeshData triangles(std::vector<Vec3f> vertices, std::vector<std::array<unsigned, 3>> tris)
+{
+    MeshData m;
+    m.vertices = std::move(vertices);
+    for (const auto& t : tris) {
+        m.addTriangle(t[0], t[1], t[2]);
+    }
+    return m;
+}
+
+TEST(MeshData, EmptyMeshMeasures)
+{
+    MeshData m;
+    Vec3f lo(9, 9, 9), hi(9, 9, 9);
+    m.computeBoundingBox(lo, hi);
+    EXPECT_EQ(lo, Vec3f(0, 0, 0));
+    EXPECT_EQ(hi, Vec3f(0, 0, 0));
+    EXPECT_EQ(m.boundingBoxDiagonal(), 0.0f);
+    EXPECT_EQ(m.recommendedVoxelSize(0.01f), 1.0f);
+    m.computeNormals();
+    EXPECT_TRUE(m.normals.empty());
+    EXPECT_EQ(m.countBoundaryEdges(), 0u);
+}
+
+TEST(MeshData, DiagonalAndVoxelSize)
+{
+    MeshData point;
+    point.addVertex(2, 2, 2);
+    point.addVertex(2, 2, 2);
+    EXPECT_EQ(point.boundingBoxDiagonal(), 0.0f);
+    EXPECT_EQ(point.recommendedVoxelSize(0.5f), 1.0f);
+
+    const MeshData c = cube();
+    EXPECT_FLOAT_EQ(c.boundingBoxDiagonal(), std::sqrt(3.0f));
+    EXPECT_FLOAT_EQ(c.recommendedVoxelSize(0.01f), 0.01f * std::sqrt(3.0f));
+}
+
+TEST(MeshData, BoundingBoxIgnoresNaN)
+{
+    MeshData m;
+    m.addVertex(1, 2, 3);
+    m.addVertex(std::nanf(""), -1, 5);
+    Vec3f lo, hi;
+    m.computeBoundingBox(lo, hi);
+    EXPECT_EQ(lo, Vec3f(1, -1, 3));
+    EXPECT_EQ(hi, Vec3f(1, 2, 5));
+}
+
+struct BoundaryCase {
+    const char* name;
+    std::vector<std::array<unsigned, 3>> tris;
+    std::size_t expected;
+};
+
+TEST(MeshData, BoundaryEdges)
+{
+    const std::vector<BoundaryCase> cases = {
+        {"single triangle", {{0, 1, 2}}, 3},
+        {"tetrahedron", {{0, 2, 1}, {0, 1, 3}, {1, 2, 3}, {2, 0, 3}}, 0},
+        {"two sharing an edge", {{0, 1, 2}, {2, 1, 3}}, 4},
+        {"edge used three times", {{0, 1, 2}, {1, 0, 3}, {0, 1, 4}}, 6},
+        {"degenerate a a b", {{0, 0, 1}}, 1},
+    };
+    for (const auto& c : cases) {
+        MeshData m;
+        for (int i = 0; i < 5; ++i) {
+            m.addVertex(float(i), float(i * i), 0);
+        }
+        for (const auto& t : c.tris) {
+            m.addTriangle(t[0], t[1], t[2]);
+        }
+        EXPECT_EQ(m.countBoundaryEdges(), c.expected) << c.name;
+    }
+}
+
+TEST(MeshData, NormalsOfFlatSquareUnusedVertexAndBadIndex)
+{
+    MeshData m = triangles({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {5, 5, 5}}, {{0, 1, 2}, {0, 2, 3}, {0, 1, 5}});
+    m.computeNormals();
+    ASSERT_EQ(m.normals.size(), 5u);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(m.normals[i], Vec3f(0, 0, 1)) << i;
+    }
+    EXPECT_EQ(m.normals[4], Vec3f(0, 0, 0));
+}
+
+TEST(MeshData, FlipTwiceRestoresAndLogs)
+{
+    hlvtest::LogCapture log;
+    MeshData m = triangles({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, {{0, 1, 2}, {0, 2, 3}});
+    m.flipNormals();
+    EXPECT_TRUE(log.has(hlv::LogLevel::Info, "Flipping normals for 2 triangles"));
+    EXPECT_EQ(m.triangles[0].indices[1], 2u);
+    EXPECT_EQ(m.triangles[0].indices[2], 1u);
+    EXPECT_TRUE(m.normals.empty());
+    m.computeNormals();
+    EXPECT_EQ(m.normals[0], Vec3f(0, 0, -1));
+    m.flipNormals();
+    EXPECT_EQ(m.normals[0], Vec3f(0, 0, 1));
+    EXPECT_EQ(m.triangles[0].indices[1], 1u);
+    EXPECT_TRUE(std::signbit(m.normals[0].x())); // 0 became -0
+}
+
+TEST(MeshData, AddVertexReturnsIndexAndMoveEmptiesSource)
+{
+    MeshData m = cube();
+    EXPECT_EQ(m.addVertex(1, 1, 1), 8u);
+    MeshData moved(std::move(m));
+    EXPECT_EQ(moved.vertices.size(), 9u);
+    EXPECT_TRUE(m.vertices.empty());
+    EXPECT_TRUE(m.triangles.empty());
+}
+
+// --- clean-up ---------------------------------------------------------------
+
+MeshData append(MeshData a, const MeshData& b)
+{
+    const auto base = static_cast<unsigned>(a.vertices.size());
+    a.vertices.insert(a.vertices.end(), b.vertices.begin(), b.vertices.end());
+    for (const auto& t : b.triangles) {
+        a.addTriangle(t.indices[0] + base, t.indices[1] + base, t.indices[2] + base);
+    }
+    return a;
+}
+
+// UV sphere with about 2 * rings * segments triangles.
+MeshData sphere(int rings, int segments, float radius)
+{
+    MeshData m;
+    for (int r = 0; r <= rings; ++r) {
+        const float phi = float(M_PI) * float(r) / float(rings);
+        for (int s = 0; s < segments; ++s) {
+            const float th = 2.0f * float(M_PI) * float(s) / float(segments);
+            m.addVertex(radius * std::sin(phi) * std::cos(th), radius * std::sin(phi) * std::sin(th), radius * std::cos(phi));
+        }
+    }
+    for (int r = 0; r < rings; ++r) {
+        for (int s = 0; s < segments; ++s) {
+            const unsigned a = r * segments + s, b = r * segments + (s + 1) % segments;
+            const unsigned c = (r + 1) * segments + s, d = (r + 1) * segments + (s + 1) % segments;
+            m.addTriangle(a, c, b);
+            m.addTriangle(b, c, d);
+        }
+    }
+    return m;
+}
+
+TEST(MeshCleanup, EmptyInputsDoNothing)
+{
+    hlvtest::LogCapture log;
+    MeshData m;
+    m.addVertex(1, 2, 3);
+    EXPECT_EQ(m.removeSmallShells(hlv::SmallShellParams{}), 0u);
+    EXPECT_EQ(m.fixWindingOrder(), 0u);
+    MeshData none;
+    EXPECT_EQ(none.mergeCloseVertices(0.1f), 0u);
+    EXPECT_EQ(m.vertices.size(), 1u);
+    EXPECT_TRUE(log.lines.empty());
+}
+
+TEST(MeshCleanup, SingleShellKeepsUnusedVertices)
+{
+    MeshData m = cube();
+    m.addVertex(9, 9, 9);
+    EXPECT_EQ(m.removeSmallShells(hlv::SmallShellParams{}), 0u);
+    EXPECT_EQ(m.vertices.size(), 9u);
+}
+
+struct ShellCase {
+    const char* name;
+    Vec3f smallOffset;
+    float smallSize;
+    std::size_t removed;
+};
+
+TEST(MeshCleanup, SmallShellsInsideAndOutside)
+{
+    // 20,000-triangle sphere of radius 10 plus a 12-triangle cube:
+    // share 0.0006, below 0.001 inside the box, not below 0.0005 outside.
+    const MeshData big = sphere(100, 100, 10.0f);
+    ASSERT_EQ(big.triangles.size(), 20000u);
+    const std::vector<ShellCase> cases = {
+        {"inside", Vec3f(0, 0, 0), 1.0f, 1},
+        {"outside", Vec3f(30, 0, 0), 1.0f, 0},
+    };
+    for (const auto& c : cases) {
+        hlvtest::LogCapture log;
+        MeshData m = append(big, cube(c.smallSize, c.smallOffset));
+        m.addVertex(50, 50, 50); // used by nothing
+        const std::size_t before = m.vertices.size();
+        EXPECT_EQ(m.removeSmallShells(hlv::SmallShellParams{}), c.removed) << c.name;
+        if (c.removed) {
+            EXPECT_EQ(m.triangles.size(), 20000u);
+            EXPECT_EQ(m.vertices.size(), big.vertices.size());
+            EXPECT_TRUE(log.has(hlv::LogLevel::Info, "removeSmallShells: removed 1 shell(s), 12 tri, "
+                    + std::to_string(before - big.vertices.size()) + " vert"));
+        } else {
+            EXPECT_EQ(m.vertices.size(), before);
+            EXPECT_TRUE(log.lines.empty());
+        }
+    }
+}
+
+TEST(MeshCleanup, EqualCubesSideBySideStay)
+{
+    MeshData m = append(cube(), cube(1.0f, Vec3f(3, 0, 0)));
+    EXPECT_EQ(m.removeSmallShells(hlv::SmallShellParams{}), 0u);
+    EXPECT_EQ(m.triangles.size(), 24u);
+}
+
+struct MergeCase {
+    const char* name;
+    std::vector<Vec3f> vertices;
+    std::vector<std::array<unsigned, 3>> tris;
+    float eps;
+    std::size_t merged;
+    std::size_t vertexCount;
+    std::size_t triangleCount;
+    const char* line; // expected summary line, or null for none
+};
+
+TEST(MeshCleanup, MergeCloseVertices)
+{
+    const std::vector<MergeCase> cases = {
+        {"duplicated shared edge", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1.001f, 0, 0}, {0, 1.001f, 0}, {1, 1, 0}},
+            {{0, 1, 2}, {3, 5, 4}}, 0.01f, 2, 4, 2,
+            "mergeCloseVertices: merged 2 vertices (eps=0.010000), removed 0 degenerate triangles"},
+        {"collapsing triangle", {{0, 0, 0}, {0.1f, 0, 0}, {0, 0.1f, 0}}, {{0, 1, 2}}, 0.5f, 2, 1, 0,
+            "mergeCloseVertices: merged 2 vertices (eps=0.500000), removed 1 degenerate triangles"},
+        {"chain against representative", {{0, 0, 0}, {0.9f, 0, 0}, {1.8f, 0, 0}}, {}, 1.0f, 1, 2, 0, nullptr},
+        {"exactly eps apart", {{0, 0, 0}, {0.5f, 0, 0}}, {}, 0.5f, 1, 1, 0, nullptr},
+        {"nothing close", {{0, 0, 0}, {1, 0, 0}, {0, 0, 0.5f}}, {{0, 1, 2}}, 0.1f, 0, 3, 1, nullptr},
+        {"negative coordinates across cells", {{-0.001f, 0, 0}, {0.001f, 0, 0}}, {}, 0.01f, 1, 1, 0, nullptr},
+    };
+    for (const auto& c : cases) {
+        hlvtest::LogCapture log;
+        MeshData m = triangles(c.vertices, c.tris);
+        m.computeNormals();
+        EXPECT_EQ(m.mergeCloseVertices(c.eps), c.merged) << c.name;
+        EXPECT_EQ(m.vertices.size(), c.vertexCount) << c.name;
+        EXPECT_EQ(m.triangles.size(), c.triangleCount) << c.name;
+        EXPECT_EQ(m.normals.empty(), c.merged > 0) << c.name;
+        if (c.line) {
+            EXPECT_TRUE(log.has(hlv::LogLevel::Info, c.line)) << c.name;
+        } else if (c.merged == 0) {
+            EXPECT_TRUE(log.lines.empty()) << c.name;
+        }
+    }
+    // The chain: the third vertex is 1.8 eps from the representative.
+    MeshData chain = triangles({{0, 0, 0}, {0.9f, 0, 0}, {1.8f, 0, 0}}, {});
+    chain.mergeCloseVertices(1.0f);
+    EXPECT_EQ(chain.vertices[1], Vec3f(1.8f, 0, 0));
+}
+
+TEST(MeshCleanup, MergeSharesIndices)
+{
+    MeshData m = triangles({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1.001f, 0, 0}, {0, 1.001f, 0}, {1, 1, 0}},
+        {{0, 1, 2}, {3, 5, 4}});
+    m.mergeCloseVertices(0.01f);
+    EXPECT_EQ(m.triangles[1].indices[0], 1u);
+    EXPECT_EQ(m.triangles[1].indices[2], 2u);
+    EXPECT_EQ(m.countBoundaryEdges(), 4u);
+}
+
+TEST(MeshCleanup, WindingOfInwardCube)
+{
+    hlvtest::LogCapture log;
+    MeshData m = cube(1.0f, Vec3f(0, 0, 0), true);
+    m.computeNormals();
+    EXPECT_EQ(m.fixWindingOrder(), 12u);
+    EXPECT_TRUE(log.has(hlv::LogLevel::Info, "fixWindingOrder: 1 shells (1 closed), flipped 12 triangles"));
+    EXPECT_TRUE(m.normals.empty());
+    EXPECT_GT(hlvtest::signedVolume(m), 0.0);
+    log.lines.clear();
+    EXPECT_EQ(m.fixWindingOrder(), 0u);
+    EXPECT_TRUE(log.has(hlv::LogLevel::Info, "fixWindingOrder: 1 shells (1 closed), flipped 0 triangles"));
+}
+
+TEST(MeshCleanup, WindingLeavesOpenBoxAlone)
+{
+    hlvtest::LogCapture log;
+    MeshData m = cube(1.0f, Vec3f(0, 0, 0), true);
+    m.triangles.pop_back();
+    m.triangles.pop_back();
+    const auto before = m.triangles;
+    EXPECT_EQ(m.fixWindingOrder(), 0u);
+    EXPECT_TRUE(log.lines.empty());
+    EXPECT_EQ(m.triangles[0].indices[1], before[0].indices[1]);
+}
+
+TEST(MeshCleanup, WindingWeldsPerFaceVertices)
+{
+    // Every triangle with its own three vertices: still one closed shell.
+    const MeshData shared = cube(2.0f, Vec3f(-1, -1, -1), true);
+    MeshData soup;
+    for (const auto& t : shared.triangles) {
+        const unsigned a = soup.addVertex(shared.vertices[t.indices[0]]);
+        const unsigned b = soup.addVertex(shared.vertices[t.indices[1]]);
+        const unsigned c = soup.addVertex(shared.vertices[t.indices[2]]);
+        soup.addTriangle(a, b, c);
+    }
+    MeshData two = append(soup, cube(1.0f, Vec3f(5, 0, 0)));
+    hlvtest::LogCapture log;
+    EXPECT_EQ(two.fixWindingOrder(), 12u);
+    EXPECT_TRUE(log.has(hlv::LogLevel::Info, "fixWindingOrder: 2 shells (2 closed), flipped 12 triangles"));
+    EXPECT_GT(hlvtest::signedVolume(two), 0.0);
+}
+
+} // namespace
