@@ -48,7 +48,7 @@ need_pkg prusa-slicer prusa-slicer
 mkdir -p "$scratch/parts"
 "$bench" "${parts[@]}" --write-parts "$scratch/parts"
 echo
-echo "flat layout beside PrusaSlicer $(prusa-slicer --help 2>/dev/null | head -1 | grep -o '[0-9][0-9.]*' | head -1)'s arrange (600 x 600 mm bed):"
+echo "flat layout beside PrusaSlicer $(dpkg-query -W -f='${Version}' prusa-slicer)'s arrange (600 x 600 mm bed):"
 for interval in $intervals; do
   ours=$("$bench" "${parts[@]}" --flat "$interval")
   echo "  ours: $ours"

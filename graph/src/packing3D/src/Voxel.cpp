@@ -4,6 +4,8 @@
 #include <array>
 #include <stdexcept>
 #include <bit>
+#include <climits>
+#include <cmath>
 #include <new>
 
 #include "bramesh/IntroSort.h"
@@ -43,6 +45,28 @@ void forEachSetBit(const std::vector<std::uint32_t>& bits, std::int64_t n, Fn&& 
             fn(i);
             word &= ~(0x80000000u >> lead);
         }
+    }
+}
+// Calls fn(x) for every set bit of the row [rowStart, rowStart + X), x
+// ascending.
+template <typename Fn>
+void forEachSetInRow(const std::vector<std::uint32_t>& bits, std::int64_t rowStart, int X, Fn&& fn)
+{
+    const std::int64_t end = rowStart + X;
+    std::int64_t w = rowStart >> 5;
+    while ((w << 5) < end) {
+        std::uint32_t word = bits[std::size_t(w)];
+        const std::int64_t base = w << 5;
+        if (base < rowStart)
+            word &= 0xFFFFFFFFu >> (rowStart - base);
+        if (base + 32 > end)
+            word &= ~(0xFFFFFFFFu >> (end - base));
+        while (word != 0) {
+            const int lead = std::countl_zero(word);
+            fn(int(base + lead - rowStart));
+            word &= ~(0x80000000u >> lead);
+        }
+        ++w;
     }
 }
 } // namespace
@@ -197,8 +221,6 @@ void Voxel::rotate(ROT_AXIS axis, int angle)
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j)
             m_rotMatrix.m[i][j] = r[i][j];
-    if (m_freeDegreeMode == FreeDegreeMode::Full)
-        buildLineExtents();
     calProject();
 }
 
@@ -238,22 +260,29 @@ void Voxel::buildLineExtents()
     m_lineZ[1].assign(std::size_t(std::int64_t(X) * Y), -1);
     if (X == 0 || Y == 0 || Z == 0)
         return;
-    const std::int64_t XY = std::int64_t(X) * Y;
-    auto note = [](std::vector<std::int32_t>* line, std::size_t k, int v) {
-        if (line[0][k] < 0 || v < line[0][k])
-            line[0][k] = v;
-        if (v > line[1][k])
-            line[1][k] = v;
-    };
-    forEachSetBit(m_bits, cellCount(), [&](std::int64_t i) {
-        const int z = int(i / XY);
-        const std::int64_t r = i - z * XY;
-        const int y = int(r / X);
-        const int x = int(r - std::int64_t(y) * X);
-        note(m_lineX, std::size_t(y + std::int64_t(z) * Y), x);
-        note(m_lineY, std::size_t(x + std::int64_t(z) * X), y);
-        note(m_lineZ, std::size_t(x + std::int64_t(y) * X), z);
-    });
+    for (int z = 0; z < Z; ++z) {
+        std::int32_t* y0 = m_lineY[0].data() + std::int64_t(z) * X;
+        std::int32_t* y1 = m_lineY[1].data() + std::int64_t(z) * X;
+        for (int y = 0; y < Y; ++y) {
+            const std::size_t kx = std::size_t(y + std::int64_t(z) * Y);
+            std::int32_t* z0 = m_lineZ[0].data() + std::int64_t(y) * X;
+            std::int32_t* z1 = m_lineZ[1].data() + std::int64_t(y) * X;
+            int first = -1, last = -1;
+            forEachSetInRow(m_bits, (std::int64_t(z) * Y + y) * X, X, [&](int x) {
+                if (first < 0)
+                    first = x;
+                last = x;
+                if (y0[x] < 0)
+                    y0[x] = y;
+                y1[x] = y;
+                if (z0[x] < 0)
+                    z0[x] = z;
+                z1[x] = z;
+            });
+            m_lineX[0][kx] = first;
+            m_lineX[1][kx] = last;
+        }
+    }
 }
 
 int Voxel::blockedDirections(int x, int y, int z) const
@@ -319,42 +348,44 @@ bool Voxel::fillInner(bool)
             buildLineExtents();
             return false;
         }
+        const std::int32_t* y0 = m_lineY[0].data() + std::int64_t(z) * X;
+        const std::int32_t* y1 = m_lineY[1].data() + std::int64_t(z) * X;
         for (int y = 0; y < Y; ++y) {
             const std::int64_t rowBase = std::int64_t(z) * X * Y + std::int64_t(y) * X;
+            const std::size_t kx = std::size_t(y + std::int64_t(z) * Y);
+            const int xFirst = m_lineX[0][kx], xLast = m_lineX[1][kx];
+            const std::int32_t* z0 = m_lineZ[0].data() + std::int64_t(y) * X;
+            const std::int32_t* z1 = m_lineZ[1].data() + std::int64_t(y) * X;
             for (int x = 0; x < X; ++x) {
                 const std::int64_t i = rowBase + x;
-                if (getBit(i))
+                const bool openMX = !(xFirst >= 0 && xFirst < x);
+                const bool openPX = !(xLast > x);
+                // At most one open direction matters: skip early when the
+                // X line alone leaves two open.
+                if (openMX && openPX)
                     continue;
-                const int b = blockedDirections(x, y, z);
-                if (b == 6) {
+                const bool openMY = !(y0[x] >= 0 && y0[x] < y);
+                const bool openPY = !(y1[x] > y);
+                const bool openMZ = !(z0[x] >= 0 && z0[x] < z);
+                const bool openPZ = !(z1[x] > z);
+                const int open = openMX + openPX + openMY + openMZ + openPY + openPZ;
+                if (open > 1 || getBit(i))
+                    continue;
+                if (open == 0) {
                     filled[std::size_t(i >> 5)] |= bitMask[i & 31];
-                } else if (b == 5) {
-                    const std::size_t kx = std::size_t(y + std::int64_t(z) * Y);
-                    const std::size_t ky = std::size_t(x + std::int64_t(z) * X);
-                    const std::size_t kz = std::size_t(x + std::int64_t(y) * X);
-                    std::uint8_t code = 0;
-                    if (!(m_lineX[0][kx] >= 0 && m_lineX[0][kx] < x))
-                        code = 1;
-                    else if (!(m_lineX[1][kx] > x))
-                        code = 2;
-                    else if (!(m_lineY[0][ky] >= 0 && m_lineY[0][ky] < y))
-                        code = 4;
-                    else if (!(m_lineY[1][ky] > y))
-                        code = 8;
-                    else if (!(m_lineZ[0][kz] >= 0 && m_lineZ[0][kz] < z))
-                        code = 16;
-                    else
-                        code = 32;
-                    blind.emplace_back(i, code);
+                    continue;
                 }
+                const std::uint8_t code = openMX ? 1 : openPX ? 2 : openMY ? 4 : openPY ? 8 : openMZ ? 16 : 32;
+                blind.emplace_back(i, code);
             }
         }
     }
     m_bits.swap(filled);
     fillBlindHole(blind);
     calFillRate();
-    getFreeDegree();
-    calProject();
+    m_freeDegreeMode = FreeDegreeMode::Full;
+    buildLineExtents();
+    calProjectFromLines();
     return true;
 }
 
@@ -363,7 +394,9 @@ void Voxel::fillBlindHole(std::vector<std::pair<std::int64_t, std::uint8_t>>& bl
     for (auto& c : m_blindCount)
         c = 0;
     std::int64_t counts[6] = {0, 0, 0, 0, 0, 0};
-    const int threshold = int(625.0f / m_cellSize);
+    // 625 model units of cells; a cell size of 0 fills every pocket.
+    const float t = 625.0f / m_cellSize;
+    const std::int64_t threshold = std::isfinite(t) && t < 9.0e18f ? std::int64_t(t) : INT64_MAX;
     const int X = m_sizeX, Y = m_sizeY, Z = m_sizeZ;
     const std::int64_t XY = std::int64_t(X) * Y;
     auto find = [&](std::int64_t index) -> std::uint8_t* {
@@ -441,56 +474,61 @@ void Voxel::fillBlindHole(std::vector<std::pair<std::int64_t, std::uint8_t>>& bl
 
 void Voxel::calProject()
 {
+    buildLineExtents();
+    calProjectFromLines();
+}
+
+void Voxel::calProjectFromLines()
+{
     const int X = m_sizeX, Y = m_sizeY, Z = m_sizeZ;
     // Map shape per half: rows, cols, plane.
     const int shape[6][3] = {{Z, Y, 1}, {Z, Y, 1}, {Y, X, 0}, {Y, X, 0}, {X, Z, 2}, {X, Z, 2}};
-    std::int64_t sumCol[6] = {}, sumRow[6] = {};
+    const int hx = X / 2, hy = Y / 2, hz = Z / 2;
     for (int h = 0; h < 6; ++h) {
         voxelProject_t& p = m_halfProject[h];
         p.rows = shape[h][0];
         p.cols = shape[h][1];
         p.plane = shape[h][2];
+        p.area = p.rows * p.cols;
         p.cellCount = 0;
         p.map.assign(std::size_t(std::max<std::int64_t>(0, std::int64_t(p.rows) * p.cols)), 0);
-    }
-    const int hx = X / 2, hy = Y / 2, hz = Z / 2;
-    const std::int64_t XY = std::int64_t(X) * Y;
-    auto mark = [&](int h, int row, int col) {
-        voxelProject_t& p = m_halfProject[h];
-        std::uint8_t& cell = p.map[std::size_t(std::int64_t(row) * p.cols + col)];
-        if (cell == 0) {
-            cell = 1;
-            ++p.cellCount;
-            sumCol[h] += col;
-            sumRow[h] += row;
+        std::int64_t sumCol = 0, sumRow = 0;
+        if (X > 0 && Y > 0 && Z > 0) {
+            // A half sees a line when its first solid cell lies at or below
+            // the middle slice (low half) or its last at or above it.
+            const std::vector<std::int32_t>* lines;
+            int middle;
+            bool low;
+            switch (h) {
+            case HALF_X_LOW: lines = &m_lineX[0], middle = hx, low = true; break;
+            case HALF_X_HIGH: lines = &m_lineX[1], middle = hx, low = false; break;
+            case HALF_Z_HIGH: lines = &m_lineZ[1], middle = hz, low = false; break;
+            case HALF_Z_LOW: lines = &m_lineZ[0], middle = hz, low = true; break;
+            case HALF_Y_LOW: lines = &m_lineY[0], middle = hy, low = true; break;
+            default: lines = &m_lineY[1], middle = hy, low = false; break;
+            }
+            for (int row = 0; row < p.rows; ++row)
+                for (int col = 0; col < p.cols; ++col) {
+                    // Line index per plane: YZ y + z*Y, XY x + y*X, XZ x + z*X.
+                    std::size_t k;
+                    if (p.plane == 1)
+                        k = std::size_t(col + std::int64_t(row) * Y);
+                    else if (p.plane == 0)
+                        k = std::size_t(col + std::int64_t(row) * X);
+                    else
+                        k = std::size_t(row + std::int64_t(col) * X);
+                    const int v = (*lines)[k];
+                    if (v < 0 || (low ? v > middle : v < middle))
+                        continue;
+                    p.map[std::size_t(std::int64_t(row) * p.cols + col)] = 1;
+                    ++p.cellCount;
+                    sumCol += col;
+                    sumRow += row;
+                }
         }
-    };
-    if (X > 0 && Y > 0 && Z > 0) {
-        forEachSetBit(m_bits, cellCount(), [&](std::int64_t i) {
-            const int z = int(i / XY);
-            const std::int64_t r = i - z * XY;
-            const int y = int(r / X);
-            const int x = int(r - std::int64_t(y) * X);
-            if (x <= hx)
-                mark(HALF_X_LOW, z, y);
-            if (x >= hx)
-                mark(HALF_X_HIGH, z, y);
-            if (z >= hz)
-                mark(HALF_Z_HIGH, y, x);
-            if (z <= hz)
-                mark(HALF_Z_LOW, y, x);
-            if (y <= hy)
-                mark(HALF_Y_LOW, x, z);
-            if (y >= hy)
-                mark(HALF_Y_HIGH, x, z);
-        });
-    }
-    for (int h = 0; h < 6; ++h) {
-        voxelProject_t& p = m_halfProject[h];
-        p.area = p.rows * p.cols;
         if (p.cellCount > 0) {
-            const float mc = float(double(sumCol[h]) / p.cellCount);
-            const float mr = float(double(sumRow[h]) / p.cellCount);
+            const float mc = float(double(sumCol) / p.cellCount);
+            const float mr = float(double(sumRow) / p.cellCount);
             if (p.plane == 0)
                 p.center = {mc, mr, 0.0f};
             else if (p.plane == 1)

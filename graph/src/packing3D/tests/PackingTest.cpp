@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <thread>
 
 #include "PackCheck.h"
@@ -204,6 +205,21 @@ TEST(PackerPlacement, MarkingKeepsAOneCellMargin)
     EXPECT_EQ(q.m_placedVoxelNum, 16);
 }
 
+TEST(PackerPlacement, NeighbourSlabsCountOnlyMarkedCells)
+{
+    // A post in the far corner of a 10 x 10 x 3 box, placed first (slot 0).
+    auto post = test::packItem(10, 10, 3, [](int x, int y, int) { return x >= 8 && y >= 8; }, 0);
+    auto probe = boxItem(3, 3, 3, 1);
+    std::vector<std::shared_ptr<PackItem>> items{post, probe};
+    PackingPro p(items, 0, 20, 20, 10, 1.0f, false, false, false);
+    post->m_pos = {0, 0, 0};
+    p.setVoxelFlag(0, post, post->m_pos, ORDER_XYZ);
+    // Around the probe at (1, 1) only empty cells of the post's box lie in
+    // the slabs: an unmarked cell also reads slot 0, but must not count.
+    EXPECT_FALSE(p.isAroundVoxel(probe, 0, {1, 1, 0}, 0, post));
+    EXPECT_TRUE(p.isAroundVoxel(probe, 0, {1, 7, 0}, 0, post));
+}
+
 TEST(PackerRegions, WorkedLayout)
 {
     // A: material 2, 2 items, 100 cells, largest side 4; B: material 3, 3
@@ -308,6 +324,14 @@ TEST(PackerDriver, ParksAndTurnsBeforeTheSearch)
         EXPECT_LT(high->m_pos.x, 0);
         ASSERT_FALSE(reports.seen.empty());
         EXPECT_EQ(reports.seen.back().itemNum, 0);
+    }
+    {
+        // One part: the pass places only the start item, whose extents the
+        // floor order leaves at 0; the fill rate is 0, not NaN.
+        std::vector<std::shared_ptr<PackItem>> one{boxItem(3, 3, 3, 0)};
+        PackingPro p(one, 0, 20, 20, 10, 1.0f, false, false, false);
+        ASSERT_TRUE(p.doPack_2DLayout(1, bramesh::AABB(), ORDER_Z0XY, nullptr, nullptr));
+        EXPECT_EQ(p.m_bestFillRate, 0.0f);
     }
     std::vector<std::shared_ptr<PackItem>> none;
     PackingPro empty(none, 0, 10, 10, 10, 1.0f, false, false, false);
@@ -471,6 +495,7 @@ TEST(PackerFlatLayout, OversizeItemsParkInAStaggeredRow)
     items.back()->enableRotY(false);
     PackingPro p(items, 0, 30, 30, 10, 1.0f, false, false, false);
     ASSERT_TRUE(p.doPack_2DLayout(1, bramesh::AABB(), ORDER_Z0XY, nullptr, nullptr));
+    EXPECT_TRUE(std::isfinite(p.m_bestFillRate));
     EXPECT_EQ(items[4]->m_pos.x, -210);
     EXPECT_EQ(items[4]->m_pos.y, -10 - 4 - 3);
     EXPECT_EQ(items[5]->m_pos.y, -10 - 5 - 3);

@@ -138,6 +138,8 @@ protected:
     // Z x + y*X.
     void buildLineExtents();
     int blockedDirections(int x, int y, int z) const;
+    // The projections from fresh line extents.
+    void calProjectFromLines();
     void fillBlindHole(std::vector<std::pair<std::int64_t, std::uint8_t>>& blind);
 
     FreeDegreeMode m_freeDegreeMode = FreeDegreeMode::None;
