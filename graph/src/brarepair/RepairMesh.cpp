@@ -114,13 +114,6 @@ void Face::calBBox()
     }
 }
 
-Vector3 Face::getFacePointVal(int k) const
-{
-    if (!points || k < 0 || k > 2)
-        throw std::out_of_range("vector");
-    return at(*points, vertex[k]);
-}
-
 Vector3 Face::getEdgeOppositePntV(int edgeId) const
 {
     if (edgeId == edge[0])

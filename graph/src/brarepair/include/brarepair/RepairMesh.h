@@ -160,7 +160,17 @@ struct Face
     float calSignedVolume(const bramesh::Vector3& o) const;
     void calGirth();
     void calBBox();
-    bramesh::Vector3 getFacePointVal(int k) const;
+    // Position of corner k (0..2), bounds-tested; inline, as every
+    // geometric test reads corners through it.
+    bramesh::Vector3 getFacePointVal(int k) const
+    {
+        if (!points || static_cast<unsigned>(k) > 2u)
+            throw std::out_of_range("vector");
+        const std::int32_t v = vertex[k];
+        if (v < 0 || static_cast<std::size_t>(v) >= points->size())
+            throw std::out_of_range("vector");
+        return (*points)[static_cast<std::size_t>(v)];
+    }
     bramesh::Vector3 getEdgeOppositePntV(int edgeId) const;
 };
 
