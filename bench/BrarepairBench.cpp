@@ -8,7 +8,10 @@
 
 #include <unistd.h>
 
+#include <sys/resource.h>
+
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -20,11 +23,9 @@
 #include <vector>
 
 #include <bramesh/Mesh.h>
-#include <graph/RenderMesh.h>
 #include <logging/PrivateTempDir.h>
 
 #include "BrokenMesh.h"
-#include "RenderMeshConvert.h"
 #include "StlFormat.h"
 #include "brarepair/ModelRepairImpl.h"
 #include "brarepair/RepairModel.h"
@@ -32,6 +33,20 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// CPU seconds of this process and of its finished children: the machine
+// may be shared, so both are printed beside the wall times.
+double cpuSelf()
+{
+    return static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
+}
+double cpuChildren()
+{
+    rusage u{};
+    getrusage(RUSAGE_CHILDREN, &u);
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
+}
 
 double now()
 {
@@ -63,18 +78,22 @@ struct Found
     long openEdges = 0, holes = 0, shells = 0, degenerate = 0, reversed = 0, isolated = 0, nonManifold = 0,
          intersecting = 0;
     double seconds = 0;
+    double cpu = 0;
     long triangles = 0;
 };
 
+// The STL reader's arrays straight into the maths mesh: the render mesh's
+// own work (normals, edges for drawing) is not part of a check.
 std::shared_ptr<bramesh::Mesh> load(const std::string& path)
 {
     graph::model::MeshData data;
     if (graph::model::StlFormat::load(path, data, nullptr, nullptr) != 0)
         return nullptr;
-    graph::RenderMesh render;
-    graph::model::MaterialCache materials;
-    graph::model::toRenderMesh(data, render, materials);
-    auto mesh = render.toMesh();
+    auto mesh = std::make_shared<bramesh::Mesh>();
+    mesh->m_vertices = std::move(data.vertices);
+    for (const auto& sub : data.subMeshes)
+        mesh->m_indices.insert(mesh->m_indices.end(), sub.facets.begin(), sub.facets.end());
+    mesh->generateNormal();
     mesh->initRepair();
     return mesh;
 }
@@ -100,6 +119,7 @@ Found tally(brarepair::RepairModel& model, const bramesh::meshCheck_t& r)
 Found checkFile(const std::string& path)
 {
     const double t0 = now();
+    const double c0 = cpuSelf();
     auto mesh = load(path);
     if (!mesh)
         return {};
@@ -113,6 +133,7 @@ Found checkFile(const std::string& path)
     }
     Found f = tally(model, r);
     f.seconds = now() - t0;
+    f.cpu = cpuSelf() - c0;
     return f;
 }
 
@@ -120,6 +141,7 @@ struct Admesh
 {
     std::map<std::string, long> values;
     double seconds = 0;
+    double cpu = 0;
     bool ran = false;
 };
 
@@ -128,6 +150,7 @@ Admesh runAdmesh(const std::string& args)
 {
     Admesh a;
     const double t0 = now();
+    const double c0 = cpuChildren();
     FILE* p = popen(("admesh " + args + " 2>&1").c_str(), "r");
     if (!p)
         return a;
@@ -148,6 +171,7 @@ Admesh runAdmesh(const std::string& args)
     }
     a.ran = pclose(p) == 0;
     a.seconds = now() - t0;
+    a.cpu = cpuChildren() - c0;
     return a;
 }
 
@@ -159,9 +183,9 @@ void row(const std::string& name, const Found& f, const Admesh& a, const std::st
                                       3 * a.values.at("Facets with 3 disconnected edges")
                                 : -1;
     auto get = [&](const char* k) { return a.values.count(k) ? a.values.at(k) : -1L; };
-    std::printf("%-28s %9ld | %7.3f s %7.3f s %5.2fx | open %6ld/%6ld holes %4ld shells %5ld/%5ld degen+dup %5ld/%5ld "
+    std::printf("%-28s %9ld | wall %7.3f s %7.3f s | cpu %7.3f s %7.3f s %5.2fx | open %6ld/%6ld holes %4ld shells %5ld/%5ld degen+dup %5ld/%5ld "
                 "reversed %5ld/%5ld isolated %4ld non-manifold %4ld intersecting %5ld%s%s\n",
-                name.c_str(), f.triangles, f.seconds, a.seconds, a.seconds > 0 ? f.seconds / a.seconds : 0.0,
+                name.c_str(), f.triangles, f.seconds, a.seconds, f.cpu, a.cpu, a.cpu > 0 ? f.cpu / a.cpu : 0.0,
                 f.openEdges, admeshOpen, f.holes, f.shells, get("Number of parts"), f.degenerate,
                 get("Degenerate facets"), f.reversed, get("Backwards edges"), f.isolated, f.nonManifold,
                 f.intersecting, manifest.empty() ? "" : " | manifest: ", manifest.c_str());
@@ -180,6 +204,7 @@ void repairRoad(const std::string& name, const std::string& path, const fs::path
 {
     // Ours: shells, orientation, stitch, holes in mode 1, intersections.
     const double t0 = now();
+    const double c0 = cpuSelf();
     auto mesh = load(path);
     brarepair::RepairModel model;
     bramesh::meshCheck_t r;
@@ -194,6 +219,7 @@ void repairRoad(const std::string& name, const std::string& path, const fs::path
         model.repairIntersectFace(true, nullptr, nullptr);
     }
     const double ours = now() - t0;
+    const double oursCpu = cpuSelf() - c0;
     brokenmesh::Mesh written;
     written.vertices.reserve(mesh->m_vertices.size());
     for (const auto& v : mesh->m_vertices)
@@ -208,7 +234,8 @@ void repairRoad(const std::string& name, const std::string& path, const fs::path
                                " " + path);
     const Found afterOurs = checkFile(oursOut);
     const Found afterTheirs = checkFile(theirsOut);
-    std::printf("repair %-21s ours %7.3f s admesh %7.3f s\n", name.c_str(), ours, a.seconds);
+    std::printf("repair %-21s wall ours %7.3f s admesh %7.3f s | cpu ours %7.3f s admesh %7.3f s\n", name.c_str(),
+                ours, a.seconds, oursCpu, a.cpu);
     const Admesh none;
     row("  re-check of ours", afterOurs, none, "");
     row("  re-check of admesh's", afterTheirs, none, "");
@@ -227,7 +254,8 @@ int main(int argc, char** argv)
     }
     const fs::path dir = base / "brarepair-bench";
     fs::create_directories(dir);
-    std::printf("file triangles | check admesh ratio | ours/admesh per class (admesh: -1 = not reported)\n");
+    std::printf("file triangles | wall: ours admesh | cpu: ours admesh ratio | ours/admesh per class (admesh: -1 = "
+                "not reported)\n");
     std::vector<std::size_t> sizes = quick ? std::vector<std::size_t>{100000} : std::vector<std::size_t>{1000000, 5000000};
     std::vector<std::pair<std::string, std::string>> broken;
     for (std::size_t n : sizes) {

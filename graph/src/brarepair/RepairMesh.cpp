@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <map>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace brarepair {
 
@@ -129,14 +130,39 @@ Vector3 Face::getEdgeOppositePntV(int edgeId) const
 
 namespace {
 
-// The order-free key of a corner triple; unsigned so the wrap-around is
-// defined, then read back as the signed value.
-std::int64_t duplicateKey(std::int32_t a, std::int32_t b, std::int32_t c)
+// Faces over the same three corners, in any order, are duplicates. The
+// corners sorted, hashed with a strong mix: lattice meshes make the
+// order-free polynomial key collide in long runs, which made the lookup
+// quadratic; the faces found are the same.
+struct CornerSet
 {
-    const std::uint32_t ua = static_cast<std::uint32_t>(a), ub = static_cast<std::uint32_t>(b),
-                        uc = static_cast<std::uint32_t>(c);
-    const std::uint32_t k = ua * ua + ub * ub + uc * uc + ua * ub + ua * uc + ub * uc + ua + ub + uc;
-    return static_cast<std::int64_t>(static_cast<std::int32_t>(k));
+    std::int32_t v[3];
+    bool operator==(const CornerSet& o) const { return v[0] == o.v[0] && v[1] == o.v[1] && v[2] == o.v[2]; }
+};
+
+struct CornerSetHash
+{
+    std::size_t operator()(const CornerSet& c) const
+    {
+        std::uint64_t h = 0x9E3779B97F4A7C15ull;
+        for (std::int32_t x : c.v) {
+            h ^= static_cast<std::uint32_t>(x);
+            h *= 0xBF58476D1CE4E5B9ull;
+            h ^= h >> 31;
+        }
+        return static_cast<std::size_t>(h);
+    }
+};
+
+CornerSet sortedCorners(std::int32_t a, std::int32_t b, std::int32_t c)
+{
+    if (a > b)
+        std::swap(a, b);
+    if (b > c)
+        std::swap(b, c);
+    if (a > b)
+        std::swap(a, b);
+    return {{a, b, c}};
 }
 
 struct SimpleEdge
@@ -268,32 +294,17 @@ int RepairMesh::init(std::shared_ptr<bramesh::Mesh> source, bool collapseDegener
     }
 
     std::printf("init--------begin remove same face \n");
-    std::multimap<std::int64_t, std::uint32_t> byKey;
+    std::unordered_set<CornerSet, CornerSetHash> seen;
+    seen.reserve(faces.size());
     for (std::size_t i = 0; i < faces.size(); ++i) {
         if (stopRequested())
             return 0;
         Face& f = faces[i];
         if (f.isDeleted())
             continue;
-        const std::int32_t a = f.vertex[0], b = f.vertex[1], c = f.vertex[2];
-        const std::int64_t key = duplicateKey(a, b, c);
-        bool duplicate = false;
-        auto range = byKey.equal_range(key);
-        for (auto it = range.first; it != range.second && !duplicate; ++it) {
-            const Face& g = faces[it->second];
-            bool all = true;
-            for (int k = 0; k < 3; ++k) {
-                const std::int32_t v = g.vertex[k];
-                if (v != a && v != b && v != c)
-                    all = false;
-            }
-            duplicate = all;
-        }
-        if (duplicate) {
+        if (!seen.insert(sortedCorners(f.vertex[0], f.vertex[1], f.vertex[2])).second) {
             f.flags |= kDeleted;
             ++degenerate;
-        } else {
-            byKey.emplace(key, static_cast<std::uint32_t>(i));
         }
     }
     if (stopRequested())
