@@ -21,11 +21,13 @@ function(tes_add_library name kind)
   tes_warnings(${name})
 endfunction()
 
-# tes_add_gtest(name LABEL label SOURCES ... LIBS ...): one GoogleTest program
-# per group, registered with CTest under the group's label. Discovery runs at
-# test time so building never needs a display.
+# tes_add_gtest(name LABEL label [PLATFORM qpa] SOURCES ... LIBS ...): one
+# GoogleTest program per group, registered with CTest under the group's label.
+# Discovery runs at test time so building never needs a display. PLATFORM
+# picks the Qt platform plugin (default offscreen); OpenGL tests pass xcb,
+# which under Xvfb gives the 3.3 core context the program asks for.
 function(tes_add_gtest name)
-  cmake_parse_arguments(ARG "" "LABEL;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "LABEL;TIMEOUT;PLATFORM" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   tes_warnings(${name})
   if(TES_SANITIZE)
@@ -42,12 +44,15 @@ function(tes_add_gtest name)
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
   endif()
+  if(NOT ARG_PLATFORM)
+    set(ARG_PLATFORM offscreen)
+  endif()
   # One variable only: gtest_discover_tests splits a list value into
   # separate property names.
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS "${ARG_LABEL}" TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT QT_QPA_PLATFORM=offscreen)
+    PROPERTIES LABELS "${ARG_LABEL}" TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT QT_QPA_PLATFORM=${ARG_PLATFORM})
 endfunction()
 
 # tes_add_bench(name SOURCES ... LIBS ...): a benchmark program under bench/.

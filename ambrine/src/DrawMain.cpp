@@ -326,9 +326,9 @@ void DrawMain::swapCurrImg(img_data_t& images, bool clear)
     }
 }
 
-bool DrawMain::readSliceImage(QImage& image, const std::string& utf8Path)
+bool DrawMain::readSliceImage(QImage& image, const std::string& utf8Path, int maxWidth, int maxHeight)
 {
-    return SliceImageCodec::readSliceImage(image, utf8Path);
+    return SliceImageCodec::readSliceImage(image, utf8Path, maxWidth, maxHeight);
 }
 
 void DrawMain::doCraft(const QStringList& files, const std::array<int, 4>& box, slice_data_t& data, int layer)
@@ -339,11 +339,13 @@ void DrawMain::doCraft(const QStringList& files, const std::array<int, 4>& box, 
                  double(cfg.precision.layerHeight));
     QImage colourImg, grayImg;
     if (files.size() == 2) {
-        if (!readSliceImage(colourImg, files[0].toStdString())) {
+        const int rasterX = std::max(cfg.poly2img.pixelX, 0);
+        const int rasterY = std::max(cfg.poly2img.pixelY, 0);
+        if (!readSliceImage(colourImg, files[0].toStdString(), rasterX, rasterY)) {
             enginePrintf("read color image failed: %s\n", files[0].toUtf8().constData());
             return;
         }
-        if (!readSliceImage(grayImg, files[1].toStdString())) {
+        if (!readSliceImage(grayImg, files[1].toStdString(), rasterX, rasterY)) {
             enginePrintf("read gray image failed: %s\n", files[1].toUtf8().constData());
             return;
         }

@@ -31,7 +31,8 @@ public:
     // with `clear` both next images become null.
     static void swapCurrImg(img_data_t& images, bool clear);
     static void dilateWhiteRegionsManual(QImage& image, int iterations);
-    static bool readSliceImage(QImage& image, const std::string& utf8Path);
+    // Images larger than the given raster (0: any size) are refused unread.
+    static bool readSliceImage(QImage& image, const std::string& utf8Path, int maxWidth = 0, int maxHeight = 0);
 
     void draw_and_proc_model(slice_data_t& data, int layer);
     void draw_and_proc_surface_overlay(slice_data_t& data, int layer);

@@ -121,4 +121,13 @@ inline int32_t toUnits(float mm)
     return static_cast<int32_t>(w > 0 ? w + 0.5f : w - 0.5f);
 }
 
+// Whether toUnits(mm) is defined: readers check every coordinate from a file
+// with it, as NaN, infinities and huge values have no integer to become.
+inline bool inUnitsRange(float mm)
+{
+    const float w = mm * 10000.0f;
+    const float r = w > 0 ? w + 0.5f : w - 0.5f;
+    return r >= -2147483648.0f && r < 2147483648.0f; // false for NaN too
+}
+
 } // namespace Ambrine

@@ -56,7 +56,7 @@ bool SliceImageCodec::rleDecode(const uint8_t* data, size_t size, int literalCou
 }
 
 bool SliceImageCodec::decode(const uint8_t* data, size_t size, int& width, int& height, int& channels,
-                             int& stride, std::vector<uint8_t>& pixels)
+                             int& stride, std::vector<uint8_t>& pixels, int maxWidth, int maxHeight)
 {
     if (size < kHeaderSize || std::strncmp(reinterpret_cast<const char*>(data), "imgRleZlib", 16) != 0)
         return false;
@@ -80,6 +80,17 @@ bool SliceImageCodec::decode(const uint8_t* data, size_t size, int& width, int& 
         return false;
     if (rleLength > 2 * static_cast<uint64_t>(expected))
         return false; // longer than any coding of the image
+    if (maxWidth > 0 && width > maxWidth)
+        return false;
+    if (maxHeight > 0 && height > maxHeight)
+        return false;
+    // Deflate expands at most 1032 to 1 (plus the stream's few framing bytes),
+    // and a two-byte run yields at most 254 pixel bytes: both bound what the
+    // file can hold before anything of the claimed size is allocated.
+    if (rleLength > 1032 * static_cast<uint64_t>(zipLength) + 64)
+        return false;
+    if (static_cast<uint64_t>(expected) > 127 * static_cast<uint64_t>(rleLength) + 127)
+        return false;
     m_scratch.resize(rleLength);
     uLongf inflated = rleLength;
     if (uncompress(m_scratch.data(), &inflated, data + kHeaderSize, zipLength) != Z_OK || inflated != rleLength)
@@ -87,7 +98,7 @@ bool SliceImageCodec::decode(const uint8_t* data, size_t size, int& width, int& 
     return rleDecode(m_scratch.data(), rleLength, literals, expected, pixels);
 }
 
-bool SliceImageCodec::readSliceImage(QImage& image, const std::string& utf8Path)
+bool SliceImageCodec::readSliceImage(QImage& image, const std::string& utf8Path, int maxWidth, int maxHeight)
 {
     QFile file(QString::fromStdString(utf8Path));
     if (!file.open(QIODevice::ReadOnly)) {
@@ -103,7 +114,7 @@ bool SliceImageCodec::readSliceImage(QImage& image, const std::string& utf8Path)
     int w = 0, h = 0, ch = 0, stride = 0;
     std::vector<uint8_t> pixels;
     if (!codec.decode(reinterpret_cast<const uint8_t*>(bytes.constData()), static_cast<size_t>(bytes.size()), w, h,
-                      ch, stride, pixels)) {
+                      ch, stride, pixels, maxWidth, maxHeight)) {
         enginePrintf("decode file failed\n");
         return false;
     }

@@ -20,6 +20,18 @@ namespace {
     throw std::runtime_error("read stl failed!");
 }
 
+struct CoordinateOutOfRange : std::runtime_error {
+    CoordinateOutOfRange() : std::runtime_error("coordinate out of range") {}
+};
+
+// NaN, infinities and values beyond the integer range have no engine units.
+Point3i32 toPoint(float x, float y, float z)
+{
+    if (!inUnitsRange(x) || !inUnitsRange(y) || !inUnitsRange(z))
+        throw CoordinateOutOfRange();
+    return {toUnits(x), toUnits(y), toUnits(z)};
+}
+
 std::streamoff streamSize(std::istream& in)
 {
     in.clear();
@@ -93,7 +105,7 @@ void StlLoader::loadAscii(std::istream& in, std::vector<Point3i32>& vertices)
         if (tooLong || !std::strstr(line, "vertex"))
             continue;
         std::sscanf(line, "%*s %f %f %f", &x, &y, &z);
-        vertices[next++] = {toUnits(x), toUnits(y), toUnits(z)};
+        vertices[next++] = toPoint(x, y, z);
     }
 }
 
@@ -117,7 +129,7 @@ void StlLoader::loadBin(std::istream& in, std::vector<Point3i32>& vertices)
         for (int v = 0; v < 3; ++v) {
             float c[3];
             std::memcpy(c, rec + 12 + 12 * v, 12);
-            vertices[3 * t + v] = {toUnits(c[0]), toUnits(c[1]), toUnits(c[2])};
+            vertices[3 * t + v] = toPoint(c[0], c[1], c[2]);
         }
     }
 }
@@ -127,10 +139,14 @@ std::shared_ptr<TriMesh> StlLoader::load(const QString& path, uint32_t packedCol
     FStream fs(Variant::Engine);
     fs.open(path, 1);
     std::vector<Point3i32> vertices;
-    if (isAscii(fs))
-        loadAscii(fs, vertices);
-    else
-        loadBin(fs, vertices);
+    try {
+        if (isAscii(fs))
+            loadAscii(fs, vertices);
+        else
+            loadBin(fs, vertices);
+    } catch (const CoordinateOutOfRange& e) {
+        throw std::runtime_error("read stl failed: " + path.toStdString() + ": " + e.what());
+    }
     auto data = std::make_shared<TriMeshData>(vertices, packedColor);
     return std::make_shared<TriMesh>(vertices, data);
 }

@@ -152,9 +152,24 @@ TEST(ImageCodec, DamagedHeadersFail)
         {"zero height", container(2, 0, 4, 8, 64, rle)},
         {"huge rle length", container(2, 1, 4, 8, 64, rle, 0x7fffffff)},
         {"oversized image", container(2, 0x40000000, 4, 8, 64, rle)},
+        // Sizes the few bytes of zlib data cannot hold: nothing of them is allocated.
+        {"rle length beyond what deflate yields", container(1 << 14, 1 << 10, 1, 1 << 14, 64, rle, 1 << 24)},
+        {"image beyond what the runs yield", container(1 << 14, 1 << 16, 1, 1 << 14, 64, rle)},
+        {"stride beyond what the runs yield", container(1, 1, 1, 0x7fff0000, 64, rle)},
+        {"header only, huge sizes", container(1 << 14, 1 << 16, 1, 1 << 14, 64, rle, 0x7fffffff).left(44)},
     };
     for (const auto& c : cases)
         EXPECT_FALSE(decodeBytes(c.bytes, px, ch)) << c.name;
+    EXPECT_LE(px.capacity(), 1u << 20) << "no buffer sized from the header";
+
+    // The job's raster bounds the image as well.
+    SliceImageCodec codec;
+    int w, h, s;
+    const QByteArray fine = container(2, 1, 4, 8, 64, rle);
+    const auto* bytes = reinterpret_cast<const uint8_t*>(fine.constData());
+    EXPECT_TRUE(codec.decode(bytes, fine.size(), w, h, ch, s, px, 2, 1));
+    EXPECT_FALSE(codec.decode(bytes, fine.size(), w, h, ch, s, px, 1, 1));
+    EXPECT_FALSE(codec.decode(bytes, fine.size(), w, h, ch, s, px, 4, 0) == false);
 }
 
 TEST(ImageCodec, OddGrayWidthAndThreeChannels)

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
+#include <string>
 
 using namespace Ambrine;
 
@@ -175,4 +177,36 @@ TEST(SlcLoader, DamagedHeadersAreRefused)
         }
     }
     EXPECT_ANY_THROW(SlcLoader::load(writeFile(dir, "cut.slc", slcFile("-SLCVER 2.0\n").left(300))));
+}
+
+TEST(StlLoader, CoordinatesWithoutEngineUnitsAreRefusedNamingTheFile)
+{
+    QTemporaryDir dir;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct {
+        float value;
+        const char* ascii;
+        bool accepted;
+    } cases[] = {
+        {1e30f, "1e30", false},       {-1e30f, "-1e30", false},      {nan, "nan", false},
+        {inf, "inf", false},          {-inf, "-inf", false},         {214749.0f, "214749", false},
+        {-214749.0f, "-214749", false}, {214748.0f, "214748", true}, {-214748.0f, "-214748", true},
+    };
+    for (const auto& c : cases) {
+        const std::vector<std::array<float, 9>> tri = {{0, 0, 0, c.value, 0, 0, 0, 1, 0}};
+        const QByteArray text =
+            asciiTriangle((std::string("vertex 0 0 0\nvertex ") + c.ascii + " 0 0\nvertex 0 1 0\n").c_str());
+        for (const auto& [name, bytes] : {std::pair{"bin.stl", binaryStl(tri)}, std::pair{"text.stl", text}}) {
+            const QString path = writeFile(dir, name, bytes);
+            try {
+                auto mesh = StlLoader::load(path, 0);
+                EXPECT_TRUE(c.accepted) << c.ascii << " in " << name;
+                EXPECT_EQ(mesh->vertices[1].x, toUnits(c.value)) << name;
+            } catch (const std::runtime_error& e) {
+                EXPECT_FALSE(c.accepted) << c.ascii << " in " << name << ": " << e.what();
+                EXPECT_NE(std::string(e.what()).find(path.toStdString()), std::string::npos) << e.what();
+            }
+        }
+    }
 }

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <cstring>
 #include <functional>
 #include <sstream>
@@ -352,6 +354,10 @@ TEST_F(PrxLoaderTest, DamagedFilesAreRefused)
     badType.materialType = 7;
     Group vertexColourNoIdx = group({{0, 1, 2}}, {}, {}, 1);
     const std::string one = "[" + entry(0) + "]";
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const std::vector<std::array<float, 3>> nanVertex = {{0, 0, 0}, {nan, 0, 0}, {0, 1, 0}};
+    const std::vector<std::array<float, 3>> hugeVertex = {{0, 0, 0}, {1e30f, 0, 0}, {0, 1, 0}};
+    const std::vector<std::array<float, 3>> far = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
     const struct {
         const char* name;
         QByteArray file;
@@ -379,6 +385,18 @@ TEST_F(PrxLoaderTest, DamagedFilesAreRefused)
         {"no models", prxFile("", "", {}), "other: "},
         {"truncated", prxFile("", one, {cube()}).left(200), "other: "},
         {"short header", QByteArray("prx4.0"), "other: "},
+        {"huge translation", prxFile("", "[" + entry(0, "", "0.0", "1e30") + "]", {cube()}),
+         "prx model 0: coordinate out of range"},
+        {"translation beyond units", prxFile("", "[" + entry(0, "", "0.0", "214749.0") + "]", {cube()}),
+         "prx model 0: coordinate out of range"},
+        {"box moved beyond units", prxFile("", "[" + entry(0, "", "0.0", "214747.9") + "]", {meshRecord(far, {group({{0, 1, 2}})})}),
+         "prx model 0: coordinate out of range"},
+        {"huge z translation", prxFile("", "[" + entry(0, "", "0.0", "0.0", "1e30") + "]", {cube()}),
+         "prx model 0: coordinate out of range"},
+        {"NaN vertex", prxFile("", one, {meshRecord(nanVertex, {group({{0, 1, 2}})})}),
+         "prx model 0: coordinate out of range"},
+        {"huge vertex", prxFile("", one, {meshRecord(hugeVertex, {group({{0, 1, 2}})})}),
+         "prx model 0: coordinate out of range"},
     };
     for (const auto& c : cases) {
         const std::string got = refuse(c.file);
@@ -391,6 +409,39 @@ TEST_F(PrxLoaderTest, DamagedFilesAreRefused)
 
 TEST(PrxModelIndex, NestingLimitAndLow32Bits)
 {
+    // The index array and its entry are two levels; the extra member adds the rest.
+    auto arrays = [](int levels, bool filled) {
+        return std::string(levels, '[') + (filled ? "0" : "") + std::string(levels, ']');
+    };
+    auto objects = [](int levels, bool filled) {
+        std::string s;
+        for (int i = 0; i < levels; ++i)
+            s += i + 1 < levels ? "{\"a\":" : (filled ? "{\"a\":0" : "{");
+        return s + std::string(levels, '}');
+    };
+    const struct {
+        const char* name;
+        std::string nested;
+        bool accepted;
+    } cases[] = {
+        {"32 arrays, empty", arrays(30, false), true},      {"32 arrays, filled", arrays(30, true), true},
+        {"33 arrays, empty", arrays(31, false), false},     {"33 arrays, filled", arrays(31, true), false},
+        {"32 objects, empty", objects(30, false), true},    {"32 objects, filled", objects(30, true), true},
+        {"33 objects, empty", objects(31, false), false},   {"33 objects, filled", objects(31, true), false},
+    };
+    for (const auto& c : cases) {
+        const std::string text = "[" + entry(0, ",\"extra\":" + c.nested) + "]";
+        testing::internal::CaptureStdout();
+        bool accepted = true;
+        try {
+            PrxLoader::parseModelIndex(text, defaults());
+        } catch (const std::exception&) {
+            accepted = false;
+        }
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(accepted, c.accepted) << c.name;
+    }
+
     std::string deep(40, '[');
     deep += std::string(40, ']');
     EXPECT_ANY_THROW(PrxLoader::parseModelIndex(deep, defaults()));

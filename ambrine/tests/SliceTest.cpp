@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
+#include <vector>
+
 using namespace Ambrine;
 using namespace Ambrine::test;
 
@@ -21,21 +25,54 @@ TEST(Slice, CubeLayersMatchCrossSection)
     EXPECT_EQ(run.data.modelsBox, (AABB2i{-50000, -50000, 50000, 50000}));
 }
 
-TEST(Slice, SphereLayersWithinOnePercentOfCircle)
+namespace {
+
+// The area of the section at height z of the UV sphere of TestModels.h:
+// between two rings each quad is cut along its meridians and along the
+// diagonal that splits it into triangles.
+double uvSphereSection(double r, int segments, int rings, double z)
 {
-    // A 128 x 64 UV sphere of radius 10 mm: its polygonal sections fall short
-    // of the true circle by at most about 1 - cos(pi / 64) relative to the
-    // circle plus the ring chord; 1 % of the equator area is the tolerance.
+    auto ringZ = [&](int j) { return r + r * std::cos(M_PI * j / rings); };
+    int j = 0;
+    while (j + 1 < rings && ringZ(j + 1) > z)
+        ++j;
+    auto point = [&](int i, int ring) {
+        const double th = M_PI * ring / rings, ph = 2 * M_PI * i / segments;
+        return std::array<double, 3>{r * std::sin(th) * std::cos(ph), r * std::sin(th) * std::sin(ph), ringZ(ring)};
+    };
+    auto cut = [&](const std::array<double, 3>& p, const std::array<double, 3>& q) {
+        const double t = (z - p[2]) / (q[2] - p[2]);
+        return std::array<double, 2>{p[0] + t * (q[0] - p[0]), p[1] + t * (q[1] - p[1])};
+    };
+    std::vector<std::array<double, 2>> polygon;
+    for (int i = 0; i < segments; ++i) {
+        polygon.push_back(cut(point(i, j), point(i, j + 1)));      // the meridian
+        polygon.push_back(cut(point(i, j + 1), point(i + 1, j)));  // the diagonal
+    }
+    double twice = 0;
+    for (std::size_t k = 0; k < polygon.size(); ++k) {
+        const auto& a = polygon[k];
+        const auto& b = polygon[(k + 1) % polygon.size()];
+        twice += a[0] * b[1] - b[0] * a[1];
+    }
+    return std::fabs(twice) / 2;
+}
+
+} // namespace
+
+TEST(Slice, SphereLayersMatchThePolygonalSections)
+{
+    // Every layer, the tiny caps included, within a small part of its own
+    // area: an empty or clipped cap layer fails.
     const double r = 10.0;
     SliceRun run(engineConfig());
     addMesh(run.models, meshRef(sphere(0, 0, r, 128, 64)));
     run.slice();
     ASSERT_EQ(run.count, 200);
-    const double tolerance = 0.01 * M_PI * r * r;
     for (int k = 0; k < run.count; ++k) {
         const double z = (k + 0.5) * 0.1;
-        const double expected = M_PI * (r * r - (z - r) * (z - r));
-        EXPECT_NEAR(run.area(k, 0), expected, tolerance) << "layer " << k;
+        const double expected = uvSphereSection(r, 128, 64, z);
+        EXPECT_NEAR(run.area(k, 0), expected, 0.005 * expected) << "layer " << k;
     }
 }
 
@@ -51,8 +88,8 @@ TEST(Slice, TetrahedronAreaShrinksQuadratically)
     for (int k = 0; k < run.count; ++k) {
         const double z = (k + 0.5) * 0.1;
         const double expected = 200.0 * (1 - z / 10) * (1 - z / 10);
-        // Simplification may cut a sliver off the tiny top sections.
-        EXPECT_NEAR(run.area(k, 0), expected, 0.002 * 200.0 + 1e-3) << "layer " << k;
+        // Relative to the layer's own area: the top ones are tiny.
+        EXPECT_NEAR(run.area(k, 0), expected, 0.005 * expected) << "layer " << k;
     }
 }
 

@@ -37,6 +37,9 @@ std::optional<std::vector<std::string>> entryComponents(const std::string& name)
         return std::nullopt;
     if (name.size() >= 2 && name[1] == ':')
         return std::nullopt;
+    for (const char c : name)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+            return std::nullopt;
     std::vector<std::string> parts;
     std::string part;
     auto take = [&]() {
@@ -60,17 +63,34 @@ std::optional<std::vector<std::string>> entryComponents(const std::string& name)
     return parts;
 }
 
-Fd openFolderChain(const std::string& folder, const std::vector<std::string>& components)
+Fd openFolderChain(const std::string& folder, const std::vector<std::string>& components,
+                   std::vector<std::vector<std::string>>* created)
 {
     Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    for (const std::string& part : components) {
+    for (std::size_t i = 0; i < components.size(); ++i) {
         if (!dir.valid())
             break;
-        if (::mkdirat(dir.get(), part.c_str(), 0777) != 0 && errno != EEXIST)
+        const std::string& part = components[i];
+        if (::mkdirat(dir.get(), part.c_str(), 0777) == 0) {
+            if (created)
+                created->emplace_back(components.begin(), components.begin() + std::ptrdiff_t(i) + 1);
+        } else if (errno != EEXIST) {
             return Fd();
+        }
         dir = Fd(::openat(dir.get(), part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     }
     return dir;
+}
+
+void removeIn(const std::string& folder, const std::vector<std::string>& components, bool isFolder)
+{
+    if (components.empty())
+        return;
+    Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    for (std::size_t i = 0; i + 1 < components.size() && dir.valid(); ++i)
+        dir = Fd(::openat(dir.get(), components[i].c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (dir.valid())
+        ::unlinkat(dir.get(), components.back().c_str(), isFolder ? AT_REMOVEDIR : 0);
 }
 
 Fd createFileIn(const Fd& dir, const std::string& name)

@@ -35,11 +35,19 @@ private:
 // The folder components of an entry name, split at '/' and '\\', without
 // empty and "." components; nullopt for an absolute name, a drive-letter
 // name or any ".." component.
+// Names holding a NUL or another control character are refused too: the
+// file calls would see only part of such a name.
 std::optional<std::vector<std::string>> entryComponents(const std::string& name);
 
 // Opens (creating as needed) folder/components..., refusing to pass through
-// a symbolic link below `folder`. Invalid on failure.
-Fd openFolderChain(const std::string& folder, const std::vector<std::string>& components);
+// a symbolic link below `folder`. Invalid on failure. Folders it made are
+// appended to `created` (as component lists) when given.
+Fd openFolderChain(const std::string& folder, const std::vector<std::string>& components,
+                   std::vector<std::vector<std::string>>* created = nullptr);
+
+// Removes folder/components (a file, or an empty folder when `isFolder`),
+// walking the same way; what is missing or not empty is left.
+void removeIn(const std::string& folder, const std::vector<std::string>& components, bool isFolder);
 
 // Creates or empties `name` inside the open folder; refuses a symbolic link.
 Fd createFileIn(const Fd& dir, const std::string& name);

@@ -12,6 +12,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <memory>
@@ -160,9 +161,18 @@ int ZipImpl::compressFile(void* archive, const std::string& base, const std::str
     return closed != ZIP_OK ? closed : result;
 }
 
+void ZipImpl::setUnpackLimits(unsigned long long maxTotalBytes, double maxRatio)
+{
+    m_maxTotalBytes = maxTotalBytes;
+    m_maxRatio = maxRatio;
+}
+
 int ZipImpl::uncompress(const std::string& zipPath, const std::string& folder, const std::string& password)
 {
     if (zipPath.empty() || folder.empty() || getFileType(folder) != 1)
+        return -1;
+    struct stat st{};
+    if (::stat(zipPath.c_str(), &st) != 0)
         return -1;
     unzFile uf = unzOpen64(zipPath.c_str());
     if (!uf)
@@ -172,17 +182,32 @@ int ZipImpl::uncompress(const std::string& zipPath, const std::string& folder, c
         unzClose(uf);
         return -1;
     }
-    for (ZPOS64_T i = 0; i < global.number_entry; ++i) {
-        int result = uncompressFile(uf, folder, password);
+    const double byRatio = m_maxRatio * static_cast<double>(st.st_size);
+    unsigned long long budget = m_maxTotalBytes;
+    if (byRatio < static_cast<double>(budget))
+        budget = std::min(budget, std::max(kRatioFloor, static_cast<unsigned long long>(std::max(byRatio, 0.0))));
+    m_budget = budget;
+    m_refused = false;
+    m_madeFiles.clear();
+    m_madeFolders.clear();
+    int result = 0;
+    for (ZPOS64_T i = 0; i < global.number_entry && result == 0; ++i) {
+        result = uncompressFile(uf, folder, password);
         if (result == 0 && i + 1 < global.number_entry)
             result = unzGoToNextFile(uf);
-        if (result != 0) {
-            unzClose(uf);
-            return result;
-        }
     }
     unzClose(uf);
-    return 0;
+    if (m_refused) {
+        // Nothing of a refused archive stays: files first, then folders deepest first.
+        for (const auto& file : m_madeFiles)
+            detail::removeIn(folder, file, false);
+        for (auto it = m_madeFolders.rbegin(); it != m_madeFolders.rend(); ++it)
+            detail::removeIn(folder, *it, true);
+    }
+    m_madeFiles.clear();
+    m_madeFolders.clear();
+    m_budget = m_maxTotalBytes;
+    return result;
 }
 
 int ZipImpl::uncompressFile(void* archive, const std::string& folder, const std::string& password)
@@ -197,13 +222,15 @@ int ZipImpl::uncompressFile(void* archive, const std::string& folder, const std:
     const std::string name = (info.flag & 0x800) ? raw : QString::fromLocal8Bit(raw.data(), int(raw.size())).toUtf8().toStdString();
 
     const auto parts = detail::entryComponents(name);
-    if (!parts)
+    if (parts && isSeparator(name.back()))
+        return detail::openFolderChain(folder, *parts, &m_madeFolders).valid() ? 0 : -1;
+    if (!parts || parts->empty()) { // a file named "." or "" has no place either
+        m_refused = true;
         return -1;
-    if (isSeparator(name.back()))
-        return detail::openFolderChain(folder, *parts).valid() ? 0 : -1;
+    }
 
     std::vector<std::string> dirs(parts->begin(), parts->end() - 1);
-    detail::Fd dir = detail::openFolderChain(folder, dirs);
+    detail::Fd dir = detail::openFolderChain(folder, dirs, &m_madeFolders);
     if (!dir.valid())
         return -1;
     if (unzOpenCurrentFilePassword(uf, password.empty() ? nullptr : password.c_str()) != UNZ_OK)
@@ -213,6 +240,7 @@ int ZipImpl::uncompressFile(void* archive, const std::string& folder, const std:
         unzCloseCurrentFile(uf);
         return -1;
     }
+    m_madeFiles.push_back(*parts);
     unsigned char buf[kChunk];
     int readResult = 0;
     bool wrote = true;
@@ -220,6 +248,11 @@ int ZipImpl::uncompressFile(void* archive, const std::string& folder, const std:
         readResult = unzReadCurrentFile(uf, buf, sizeof buf);
         if (readResult <= 0)
             break;
+        if (static_cast<unsigned long long>(readResult) > m_budget) {
+            m_refused = true; // more than any sound archive of this size holds
+            break;
+        }
+        m_budget -= static_cast<unsigned long long>(readResult);
         if (!detail::writeAll(out, buf, std::size_t(readResult))) {
             wrote = false;
             break;
@@ -227,6 +260,8 @@ int ZipImpl::uncompressFile(void* archive, const std::string& folder, const std:
     }
     const bool closedOut = out.close();
     const int closed = unzCloseCurrentFile(uf);
+    if (m_refused)
+        return -1;
     if (readResult < 0)
         return readResult;
     if (!wrote || !closedOut)

@@ -245,12 +245,89 @@ TEST_F(ZipImplTest, EscapingEntryNamesAreRefused)
             {q(zipRel), QString::fromUtf8(name)});
         ASSERT_EQ(made.code, 0) << made.out;
         EXPECT_EQ(m_zip.uncompress(p(zipRel), p(dest), ""), -1) << name;
-        EXPECT_EQ(readFile(dest + "/first.txt"), "fine") << "entries before the bad one stay";
+        EXPECT_FALSE(QFileInfo::exists(q(dest + "/first.txt"))) << "a refused archive leaves nothing behind";
         EXPECT_FALSE(QFileInfo::exists(q(dest + "/after.txt"))) << "unpacking stops at the bad entry";
         const ProcResult found = run(QStringLiteral("find"), {m_dir.path(), QStringLiteral("-name"), QStringLiteral("*evil*"),
                                                        QStringLiteral("-not"), QStringLiteral("-name"), QStringLiteral("*.zip")});
         EXPECT_EQ(found.out, "") << name;
         EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/abs/evil.txt")));
+    }
+}
+
+// Names with a NUL or another control character are refused as a whole:
+// the file calls would stop at a NUL and see a different name than the check.
+TEST_F(ZipImplTest, ControlCharactersInEntryNamesAreRefused)
+{
+    // zipfile cuts names at a NUL, so '#' stands in and is patched afterwards.
+    const struct {
+        const char* name;
+        const char* stored;
+    } cases[] = {
+        {"NUL after ..", "..#/..#/evil.txt"}, {"NUL inside a name", "evil.txt#.png"}, {"line feed", "ev\nil.txt"},
+        {"escape", "ev\x1bil.txt"},          {"delete", "ev\x7fil.txt"},         {"tab in a folder", "a\tb/evil.txt"},
+    };
+    int index = 0;
+    for (const auto& c : cases) {
+        const QString zipRel = QStringLiteral("ctl%1.zip").arg(index);
+        const QString dest = QStringLiteral("ctlbox%1/a/dest").arg(index++);
+        QDir().mkpath(q(dest));
+        const ProcResult made = python(
+            "import zipfile,sys\n"
+            "with zipfile.ZipFile(sys.argv[1],'w') as z:\n"
+            "  z.writestr('first/made.txt', b'fine')\n"
+            "  z.writestr(zipfile.ZipInfo(sys.argv[2]), b'owned')\n"
+            "b=open(sys.argv[1],'rb').read().replace(sys.argv[2].encode(), sys.argv[2].replace('#','\\0').encode())\n"
+            "open(sys.argv[1],'wb').write(b)\n",
+            {q(zipRel), QString::fromUtf8(c.stored)});
+        ASSERT_EQ(made.code, 0) << made.out;
+        EXPECT_EQ(m_zip.uncompress(p(zipRel), p(dest), ""), -1) << c.name;
+        EXPECT_FALSE(QFileInfo::exists(q(dest + "/first"))) << c.name << ": what was written is removed";
+        const ProcResult found = run(QStringLiteral("find"), {m_dir.path(), QStringLiteral("-name"), QStringLiteral("*evil*")});
+        EXPECT_EQ(found.out, "") << c.name;
+        EXPECT_EQ(QDir(q(dest)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size(), 0) << c.name;
+    }
+}
+
+// Unpacking stops at its byte limit and at the ratio of unpacked to packed
+// size, and removes what it wrote; an archive within the limits unpacks.
+TEST_F(ZipImplTest, UnpackLimitsRefuseBombsAndCleanUp)
+{
+    const ProcResult made = python(
+        "import zipfile,sys\n"
+        "with zipfile.ZipFile(sys.argv[1],'w',zipfile.ZIP_DEFLATED) as z:\n"
+        "  z.writestr('deep/er/one.bin', bytes(1000))\n"
+        "  z.writestr('two.bin', bytes(2000))\n"
+        "with zipfile.ZipFile(sys.argv[2],'w',zipfile.ZIP_DEFLATED) as z:\n"
+        "  z.writestr('zeros/a.bin', bytes(96<<20))\n",
+        {q("small.zip"), q("bomb.zip")});
+    ASSERT_EQ(made.code, 0) << made.out;
+    ASSERT_LT(QFileInfo(q("bomb.zip")).size(), 1 << 20);
+
+    const struct {
+        const char* name;
+        const char* zip;
+        unsigned long long maxBytes;
+        double maxRatio;
+        int result;
+    } cases[] = {
+        {"exactly the byte limit", "small.zip", 3000, 1e9, 0},
+        {"one byte over the limit", "small.zip", 2999, 1e9, -1},
+        {"ratio of zeros", "bomb.zip", Ambrine::ZipImpl::kDefaultMaxTotalBytes, Ambrine::ZipImpl::kDefaultMaxRatio, -1},
+        {"ratio allowed", "bomb.zip", Ambrine::ZipImpl::kDefaultMaxTotalBytes, 1e9, 0},
+    };
+    int index = 0;
+    for (const auto& c : cases) {
+        const QString dest = QStringLiteral("limits%1").arg(index++);
+        QDir().mkpath(q(dest));
+        Ambrine::ZipImpl zip;
+        zip.setUnpackLimits(c.maxBytes, c.maxRatio);
+        EXPECT_EQ(zip.uncompress(p(c.zip), p(dest), ""), c.result) << c.name;
+        const int left = QDir(q(dest)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size();
+        if (c.result == 0)
+            EXPECT_GT(left, 0) << c.name;
+        else
+            EXPECT_EQ(left, 0) << c.name << ": files and folders made are removed";
+        QDir(q(dest)).removeRecursively();
     }
 }
 

@@ -29,7 +29,7 @@ TEST_F(Commands, StatusNameAlarmsAndUsageAreReadIntoTheirRecords)
 {
     com::machine_status_t status;
     ASSERT_EQ(m_com.getMachineStatus(status, kBudget), 0);
-    EXPECT_EQ(status.printStatus, 1);
+    EXPECT_EQ(status.printStatus, 0);  // printing
     EXPECT_EQ(status.totalLayers, 500);
     EXPECT_EQ(status.printedLayers, 11);  // the simulator prints one layer per query
     EXPECT_EQ(status.endTime, -1);        // widened with its sign
@@ -213,12 +213,53 @@ TEST_F(Commands, AddDeleteAndMoveChangeTheQueue)
     EXPECT_EQ(m_com.deleteQueueFile(QStringLiteral("cube-2026"), kBudget), com::COM_REFUSED);
 }
 
+// The printer's numbering of "printStatus": -1 standby, 0 printing,
+// 1 paused, 3 finished.
+TEST_F(Commands, PrintStatusFollowsThePrintersNumbering)
+{
+    auto reported = [this] {
+        com::machine_status_t status;
+        EXPECT_EQ(m_com.getMachineStatus(status, kBudget), 0);
+        return status;
+    };
+    EXPECT_EQ(reported().printStatus, 0);
+    ASSERT_EQ(m_com.setPrintingStatus(com::PRINT_PAUSE_CONTINUE, kBudget), 0);
+    const com::machine_status_t paused = reported();
+    EXPECT_EQ(paused.printStatus, 1);
+    EXPECT_EQ(reported().printedLayers, paused.printedLayers) << "no layer is printed while paused";
+    ASSERT_EQ(m_com.setPrintingStatus(com::PRINT_PAUSE_CONTINUE, kBudget), 0);
+    EXPECT_EQ(reported().printStatus, 0);
+
+    // With the queue emptied the printing job finishes on its own...
+    for (int i = 1; i <= 12; ++i)
+        ASSERT_EQ(m_com.deleteQueueFile(QStringLiteral("job-wait-%1").arg(i), kBudget), 0);
+    com::machine_status_t status = reported();
+    for (int query = 0; query < 1000 && status.printStatus == 0; ++query)
+        status = reported();  // the simulator prints one layer per query
+    EXPECT_EQ(status.printStatus, 3);
+    EXPECT_EQ(sim().tasks().last().taskStatus, 2);
+    EXPECT_EQ(m_com.setPrintingStatus(com::PRINT_ABORT, kBudget), com::COM_REFUSED) << "nothing left to abort";
+}
+
+TEST_F(Commands, AbortWithAnEmptyQueueLeavesThePrinterOnStandby)
+{
+    for (int i = 1; i <= 12; ++i)
+        ASSERT_EQ(m_com.deleteQueueFile(QStringLiteral("job-wait-%1").arg(i), kBudget), 0);
+    ASSERT_EQ(m_com.setPrintingStatus(com::PRINT_PAUSE_CONTINUE, kBudget), 0);
+    ASSERT_EQ(m_com.setPrintingStatus(com::PRINT_ABORT, kBudget), 0);  // a paused job can be aborted
+    com::machine_status_t status;
+    ASSERT_EQ(m_com.getMachineStatus(status, kBudget), 0);
+    EXPECT_EQ(status.printStatus, -1);
+    EXPECT_EQ(status.totalLayers, 0);
+    EXPECT_EQ(sim().tasks().last().taskStatus, 3);
+}
+
 TEST_F(Commands, PauseContinueAndAbortDriveThePrintingTask)
 {
     ASSERT_EQ(m_com.setPrintingStatus(com::PRINT_PAUSE_CONTINUE, kBudget), 0);
-    EXPECT_EQ(sim().printStatus(), 2);
-    ASSERT_EQ(m_com.setPrintingStatus(com::PRINT_PAUSE_CONTINUE, kBudget), 0);
     EXPECT_EQ(sim().printStatus(), 1);
+    ASSERT_EQ(m_com.setPrintingStatus(com::PRINT_PAUSE_CONTINUE, kBudget), 0);
+    EXPECT_EQ(sim().printStatus(), 0);
     ASSERT_EQ(m_com.setPrintingStatus(com::PRINT_ABORT, kBudget), 0);
     const auto tasks = sim().tasks();
     EXPECT_EQ(tasks.first().modelId, QStringLiteral("job-wait-1"));  // the next one started

@@ -5,8 +5,13 @@
 #include "TcpNet.h"
 
 #include <QJsonDocument>
+#include <QTcpServer>
+#include <QTcpSocket>
 
 #include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
 
 namespace {
 
@@ -99,4 +104,71 @@ TEST(JsonRead, MissingOrMistypedKeysGiveDefaults)
     EXPECT_TRUE(com::readArray(o, "s").isEmpty());
 }
 
+// Every number from a printer is range-checked before it is narrowed.
+TEST(JsonRead, NumbersOutOfRangeGiveDefaults)
+{
+    const QJsonObject o = QJsonDocument::fromJson(
+        R"({"small":0.014,"huge":1e300,"tiny":-1e300,"floatMax":3.4e38,"beyondFloat":3.5e38})").object();
+    const struct {
+        const char* key;
+        double asDouble;
+        float asFloat;
+    } cases[] = {
+        {"small", 0.014, 0.014f}, {"huge", 1e300, 0.0f},          {"tiny", -1e300, 0.0f},
+        {"floatMax", 3.4e38, 3.4e38f}, {"beyondFloat", 3.5e38, 0.0f}, {"missing", 0.0, 0.0f},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(com::readDouble(o, c.key), c.asDouble) << c.key;
+        EXPECT_EQ(com::readFloat(o, c.key), c.asFloat) << c.key;
+    }
+    const struct {
+        double value;
+        std::int64_t result;
+    } narrowing[] = {
+        {14.9, 14},
+        {-7.5, -7},
+        {1e300 * 1000.0, -1},
+        {-1e300, -1},
+        {9223372036854775808.0, -1},
+        {-9223372036854775808.0, std::numeric_limits<std::int64_t>::min()},
+        {9223372036854774784.0, 9223372036854774784},
+        {std::numeric_limits<double>::quiet_NaN(), -1},
+        {std::numeric_limits<double>::infinity(), -1},
+    };
+    for (const auto& c : narrowing)
+        EXPECT_EQ(com::truncToInt64(c.value, -1), c.result) << c.value;
+}
+
 } // namespace
+
+namespace {
+QStringList g_warnings;
+void keepWarnings(QtMsgType type, const QMessageLogContext&, const QString& text)
+{
+    if (type == QtWarningMsg)
+        g_warnings.append(text);
+}
+} // namespace
+
+// Once the printer closed the connection the socket forgets its peer; the
+// log line still names it.
+TEST(TcpNetLog, ReadFailureAfterThePeerClosedNamesThePeer)
+{
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+    com::TcpNet net(QString{});
+    ASSERT_TRUE(net.open(QStringLiteral("127.0.0.1"), server.serverPort(), 5000));
+    ASSERT_TRUE(server.waitForNewConnection(5000));
+    QTcpSocket* printer = server.nextPendingConnection();
+    ASSERT_NE(printer, nullptr);
+    printer->close();
+    g_warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(&keepWarnings);
+    char buffer[8];
+    const bool read = net.read(buffer, sizeof buffer, 2000);
+    qInstallMessageHandler(previous);
+    EXPECT_FALSE(read);
+    const QString expected = QStringLiteral("TCP read failed: peer 127.0.0.1 port %1 ").arg(server.serverPort());
+    ASSERT_FALSE(g_warnings.isEmpty());
+    EXPECT_TRUE(g_warnings.first().startsWith(expected)) << g_warnings.first().toStdString();
+}

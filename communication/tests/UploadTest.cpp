@@ -121,13 +121,51 @@ TEST_F(Upload, ALostReplyIsRetriedAndTheDuplicateIgnored)
     EXPECT_TRUE(sim().protocolErrors().isEmpty());
 }
 
-TEST_F(Upload, APartialReplyMidUploadReconnectsAndCarriesOn)
+// The simulator, like the printer, drops a half-received file when its
+// connection ends. A link that reconnects mid-file must not carry on with
+// the next packet there: the result is an error or the whole file.
+TEST_F(Upload, ALostConnectionMidFileNeverLeavesAShortFileStoredAsComplete)
 {
-    com::send_file_info_t info = prepare(QStringLiteral("partial.bin"), 8000);
-    sim().injectFault(comsim::FaultRule{com::KW_FILE_PACKET, Fault::PartialReply, 0, 1});
-    ASSERT_EQ(m_com.sendFile(info, nullptr, nullptr, 5000, nullptr, nullptr, nullptr), 0);
-    expectStored(QStringLiteral("partial.bin"));
-    EXPECT_EQ(sim().connectionsAccepted(), 2);
+    const struct {
+        const char* name;
+        Fault fault;
+        int atPacket;
+        int result;
+    } cases[] = {
+        {"partial reply to packet 4", Fault::PartialReply, 4, com::COM_TIMEOUT},
+        {"socket closed at packet 4", Fault::CloseSocket, 4, com::COM_TIMEOUT},
+        {"socket closed at the last packet", Fault::CloseSocket, 7, com::COM_TIMEOUT},
+        {"partial reply to packet 1", Fault::PartialReply, 1, com::COM_OK},  // starts again at packet 1
+    };
+    for (const auto& c : cases) {
+        const QString name = QStringLiteral("partial%1.bin").arg(c.atPacket);
+        com::send_file_info_t info = prepare(name, 8000);  // 7 packets
+        struct Injector {
+            comsim::PrinterSim* sim;
+            Fault fault;
+            int at;
+            int sent = 0;
+        } injector{&sim(), c.fault, c.atPacket};
+        auto injectBeforePacket = [](int, float, void* user) {
+            auto* in = static_cast<Injector*>(user);
+            if (++in->sent == in->at - 1)
+                in->sim->injectFault(comsim::FaultRule{com::KW_FILE_PACKET, in->fault, 0, 1});
+        };
+        if (c.atPacket == 1)
+            sim().injectFault(comsim::FaultRule{com::KW_FILE_PACKET, c.fault, 0, 1});
+        const int connections = sim().connectionsAccepted();
+        const int rc = m_com.sendFile(info, injectBeforePacket, &injector, 5000, nullptr, nullptr, nullptr);
+        EXPECT_EQ(rc, c.result) << c.name;
+        const auto files = sim().files();
+        if (rc == com::COM_OK) {
+            expectStored(name);
+            EXPECT_GT(sim().connectionsAccepted(), connections) << c.name << ": packet 1 again on a new connection";
+        } else {
+            EXPECT_FALSE(files.value(name).complete) << c.name << ": a short file stored as complete";
+        }
+        EXPECT_TRUE(sim().protocolErrors().isEmpty())
+            << c.name << ": " << sim().protocolErrors().join(QLatin1Char('\n')).toStdString();
+    }
 }
 
 TEST_F(Upload, FullStorageStopsAtOnce)

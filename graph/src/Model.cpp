@@ -190,7 +190,7 @@ bramesh::AABB Model::allAABB() const
 
 bramesh::Rect Model::projectRect(const bramesh::Matrix4&, const double*, const int*) const
 {
-    return bramesh::Rect::invalid;
+    return bramesh::Rect();
 }
 
 void Model::needUpdateAABB()

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "graph/BaseFrame.h"
+#include "graph/Camera.h"
 #include "graph/DataCache.h"
 #include "graph/HoleStructure.h"
 #include "graph/Light.h"
@@ -67,7 +68,29 @@ void Scene::setViewPort(int x, int y, int width, int height)
     m_viewport[1] = y;
     m_viewport[2] = width;
     m_viewport[3] = std::max(height, 1);
+    if (m_frustum)
+        m_frustum->setWindowSize(float(m_viewport[2]), float(m_viewport[3]));
     std::printf("Scene, viewport(%i, %i, %i, %i)\n", m_viewport[0], m_viewport[1], m_viewport[2], m_viewport[3]);
+}
+
+void Scene::createCamera()
+{
+    m_camera = std::make_unique<Camera>(bramesh::Vector3(0.0f, -1000.0f, 0.0f), bramesh::Vector3(0.0f, 1000.0f, 0.0f),
+                                        bramesh::Vector3(0.0f, 0.0f, 1.0f));
+    m_frustum = std::make_unique<Frustum>(ProjectionMode::Perspective);
+    m_frustum->setFar(2000.0f);
+    m_frustum->setWindowSize(float(m_viewport[2]), float(m_viewport[3]));
+}
+
+void Scene::getMvProjectMatrix(double* modelView, double* projection) const
+{
+    if (!m_camera || !m_frustum) {
+        PublicFunc::toGLMatrix(bramesh::Matrix4::identity, modelView);
+        PublicFunc::toGLMatrix(bramesh::Matrix4::identity, projection);
+        return;
+    }
+    PublicFunc::toGLMatrix(m_camera->getViewMatrix() * m_viewMatrix, modelView);
+    m_frustum->projectMatrix(projection);
 }
 
 void Scene::getViewport(int* viewport) const

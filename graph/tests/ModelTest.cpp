@@ -22,6 +22,36 @@ public:
     int resaves = 0;
 };
 
+// A model kind that overrides nothing it need not.
+class BareModel : public Model
+{
+public:
+    BareModel() : Model("bare") {}
+    bool pointPick(PickInfo&, const bramesh::Ray&, FixMode) override { return false; }
+    bool rectanglePick(std::vector<PickInfo>&, const bramesh::Vector2&, const bramesh::Vector2&,
+                       const bramesh::Matrix4&, const double*, const int*) override
+    {
+        return false;
+    }
+    bool planeIntersect(bramesh::Plane) override { return false; }
+    bool hasMarkedFacet() override { return false; }
+    bool isModelRepaired() override { return false; }
+    bool updateMeshData(bool&, ProgressCallback, void*) override { return false; }
+    bramesh::Vector3 modelCenter() const override { return {}; }
+};
+
+TEST(ModelBase, ProjectRectOfAKindWithoutShapeIsTheEmptyRectangle)
+{
+    const BareModel model;
+    const double projection[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    const int viewport[4] = {0, 0, 100, 100};
+    const bramesh::Rect r = model.projectRect(bramesh::Matrix4::identity, projection, viewport);
+    EXPECT_EQ(r.min.x, 0.0f);
+    EXPECT_EQ(r.min.y, 0.0f);
+    EXPECT_EQ(r.max.x, 0.0f);
+    EXPECT_EQ(r.max.y, 0.0f);
+}
+
 TEST(ObjectBase, HooksFireOnlyOnRealChanges)
 {
     CountingObject o;

@@ -6,6 +6,8 @@
 #include <QMetaType>
 #include <QString>
 
+class QStorageInfo;
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -72,6 +74,9 @@ QJsonObject snapshotLocked(const Job& job); // job.mutex held
 void logRecord(const QString& jobId, const QString& event, const QJsonObject& details, bool warning);
 void publishSnapshot(const QJsonObject& snapshot);
 QString utcNow();
+// The free and total bytes of the volume holding `path`: from `volume`, or
+// from statvfs of the folder when the mount table has no entry for it.
+void addVolumeDetails(QJsonObject& details, const QString& path, const QStorageInfo& volume);
 } // namespace detail
 
 } // namespace tes::slice

@@ -1,11 +1,14 @@
 #include "logging/SliceJob.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QLoggingCategory>
 #include <QStorageInfo>
 #include <QUuid>
+
+#include <sys/statvfs.h>
 
 namespace tes::slice {
 
@@ -49,14 +52,7 @@ QJsonObject volumeDetails(const QString& sourcePath, const QString& destinationP
             break;
         path = parent;
     }
-    const QStorageInfo volume(path);
-    const bool ready = volume.isValid() && volume.isReady();
-    details["local_storage_ready"] = ready;
-    if (ready) {
-        details["local_storage_root"] = volume.rootPath();
-        details["local_available_bytes"] = static_cast<double>(volume.bytesAvailable());
-        details["local_total_bytes"] = static_cast<double>(volume.bytesTotal());
-    }
+    detail::addVolumeDetails(details, path, QStorageInfo(path));
     return details;
 }
 
@@ -65,6 +61,27 @@ QJsonObject volumeDetails(const QString& sourcePath, const QString& destinationP
 namespace detail {
 
 thread_local JobPtr activeJob;
+
+void addVolumeDetails(QJsonObject& details, const QString& path, const QStorageInfo& volume)
+{
+    if (volume.isValid() && volume.isReady()) {
+        details["local_storage_ready"] = true;
+        details["local_storage_root"] = volume.rootPath();
+        details["local_available_bytes"] = static_cast<double>(volume.bytesAvailable());
+        details["local_total_bytes"] = static_cast<double>(volume.bytesTotal());
+        return;
+    }
+    // A container or chroot whose root is no mount point has no entry in the
+    // mount table; the folder's own file system still answers.
+    struct statvfs fs{};
+    const bool ready = !path.isEmpty() && ::statvfs(QFile::encodeName(path).constData(), &fs) == 0;
+    details["local_storage_ready"] = ready;
+    if (ready) {
+        details["local_storage_root"] = path;
+        details["local_available_bytes"] = static_cast<double>(fs.f_bavail) * static_cast<double>(fs.f_frsize);
+        details["local_total_bytes"] = static_cast<double>(fs.f_blocks) * static_cast<double>(fs.f_frsize);
+    }
+}
 
 QString utcNow()
 {

@@ -250,13 +250,18 @@ TEST(BoundedLine, CutsAtWholeCharactersWithMarker)
 
 TEST_F(LogRuntimeTest, FlushThreadWritesInfoLinesWithinSeconds)
 {
-    tes::log::write(Level::info, "app", "buffered line", nullptr, 0);
     const fs::path file = m_scratch.path() / "log" / ("tessaro_" + m_session + ".log");
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto start = std::chrono::steady_clock::now();
+    tes::log::write(Level::info, "app", "buffered line", nullptr, 0);
+    const auto deadline = start + std::chrono::seconds(20);
     while (tes::test::readFile(file).find("buffered line") == std::string::npos
            && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_NE(tes::test::readFile(file).find("buffered line"), std::string::npos);
+    const auto waited = std::chrono::steady_clock::now() - start;
+    ASSERT_NE(tes::test::readFile(file).find("buffered line"), std::string::npos);
+    // The flush period is one second; five leave room for a loaded machine
+    // and still fail a thread that flushes every ten.
+    EXPECT_LT(waited, std::chrono::seconds(5));
 }
 
 TEST_F(LogRuntimeTest, RecordsFromManyThreadsStayWholeAcrossRotation)

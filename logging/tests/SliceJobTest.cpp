@@ -6,6 +6,8 @@
 #include <QJsonDocument>
 #include <gtest/gtest.h>
 
+#include <QStorageInfo>
+
 #include <mutex>
 #include <thread>
 
@@ -174,6 +176,24 @@ TEST_F(SliceJobTest, FileDetailsReportAvailabilityAndTheNearestVolume)
     EXPECT_EQ(e.value("error_text").toString(), "I/O error");
     EXPECT_FALSE(e.value("source_exists").toBool());
     EXPECT_FALSE(e.contains("destination_path"));
+}
+
+// Where the mount table has no entry for the folder (a container or chroot
+// whose root is no mount point) the folder's own file system still reports.
+TEST_F(SliceJobTest, VolumeDetailsFallBackToTheFolderWithoutAMountEntry)
+{
+    tes::test::ScratchDir scratch;
+    const QString folder = QString::fromStdString(scratch.path().string());
+    QJsonObject found;
+    detail::addVolumeDetails(found, folder, QStorageInfo());  // no volume known
+    EXPECT_TRUE(found.value("local_storage_ready").toBool());
+    EXPECT_EQ(found.value("local_storage_root").toString(), folder);
+    EXPECT_GT(found.value("local_total_bytes").toDouble(), 0.0);
+    EXPECT_GE(found.value("local_total_bytes").toDouble(), found.value("local_available_bytes").toDouble());
+    QJsonObject missing;
+    detail::addVolumeDetails(missing, folder + "/no/such/folder", QStorageInfo());
+    EXPECT_FALSE(missing.value("local_storage_ready").toBool());
+    EXPECT_FALSE(missing.contains("local_total_bytes"));
 }
 
 TEST_F(SliceJobTest, LoggedLinesAreBoundedWithTheirKeys)

@@ -59,6 +59,14 @@ T readAt(const char* bytes, size_t offset)
     throw std::runtime_error(text);
 }
 
+// Refuses a coordinate that cannot become engine units, naming the model.
+float checkedCoordinate(float mm, int32_t modelId)
+{
+    if (!inUnitsRange(mm))
+        throw std::runtime_error("prx model " + std::to_string(modelId) + ": coordinate out of range");
+    return mm;
+}
+
 // A count the file cannot hold fails like the short read it would become,
 // before anything of that size is allocated.
 void checkCount(const PrxLoader* /*unused*/, int64_t count, int64_t elementBytes, int64_t fileSize)
@@ -91,12 +99,13 @@ float floatOf(const json& v)
     return static_cast<float>(v.get<double>());
 }
 
-Point3i32 transformVertex(float x, float y, float z, const Matrix4f& m)
+Point3i32 transformVertex(float x, float y, float z, const Matrix4f& m, int32_t modelId)
 {
     const float tx = m[0][0] * x + m[0][1] * y + m[0][2] * z;
     const float ty = m[1][0] * x + m[1][1] * y + m[1][2] * z;
     const float tz = m[2][0] * x + m[2][1] * y + m[2][2] * z + m[2][3];
-    return {toUnits(tx), toUnits(ty), toUnits(tz)};
+    return {toUnits(checkedCoordinate(tx, modelId)), toUnits(checkedCoordinate(ty, modelId)),
+            toUnits(checkedCoordinate(tz, modelId))};
 }
 
 struct MeshHeader {
@@ -112,7 +121,8 @@ MeshHeader readMeshHeader(std::istream& in)
             readAt<uint64_t>(b, 16), readAt<uint64_t>(b, 24), readAt<uint64_t>(b, 32)};
 }
 
-std::vector<Point3i32> readMeshVertices(std::istream& in, const MeshHeader& h, const Matrix4f& m, int64_t fileSize)
+std::vector<Point3i32> readMeshVertices(std::istream& in, const MeshHeader& h, const Matrix4f& m, int32_t modelId,
+                                        int64_t fileSize)
 {
     checkCount(nullptr, h.vertexCount, 12, fileSize);
     seek(in, h.vertexOffset);
@@ -120,7 +130,7 @@ std::vector<Point3i32> readMeshVertices(std::istream& in, const MeshHeader& h, c
     in.read(reinterpret_cast<char*>(raw.data()), static_cast<std::streamsize>(raw.size() * 4));
     std::vector<Point3i32> v(static_cast<size_t>(h.vertexCount));
     for (size_t k = 0; k < v.size(); ++k)
-        v[k] = transformVertex(raw[3 * k], raw[3 * k + 1], raw[3 * k + 2], m);
+        v[k] = transformVertex(raw[3 * k], raw[3 * k + 1], raw[3 * k + 2], m, modelId);
     return v;
 }
 
@@ -175,11 +185,20 @@ tri_mesh_ref_t makeMeshRef(const std::shared_ptr<TriMesh>& mesh, const prx_model
     tri_mesh_ref_t ref;
     copyColors(ref, r);
     ref.mesh = mesh;
-    ref.offsetX = static_cast<int32_t>(r.matrix[0][3] * 10000.0f);
-    ref.offsetY = static_cast<int32_t>(r.matrix[1][3] * 10000.0f);
+    // Truncated, as the offsets always were; the box moved by them must stay in range too.
+    const float offsetX = checkedCoordinate(r.matrix[0][3], r.id);
+    const float offsetY = checkedCoordinate(r.matrix[1][3], r.id);
+    ref.offsetX = static_cast<int32_t>(offsetX * 10000.0f);
+    ref.offsetY = static_cast<int32_t>(offsetY * 10000.0f);
     ref.box[0] = mesh->box[0];
     ref.box[1] = mesh->box[1];
     if (!mesh->vertices.empty()) {
+        auto fits = [](int64_t v) {
+            return v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max();
+        };
+        for (int k = 0; k < 2; ++k)
+            if (!fits(int64_t{ref.box[k].x} + ref.offsetX) || !fits(int64_t{ref.box[k].y} + ref.offsetY))
+                throw std::runtime_error("prx model " + std::to_string(r.id) + ": coordinate out of range");
         ref.box[0].x += ref.offsetX;
         ref.box[1].x += ref.offsetX;
         ref.box[0].y += ref.offsetY;
@@ -283,8 +302,12 @@ void PrxLoader::loadConfig(const QString& path, slicer_config_t& cfg)
 std::vector<prx_model_ref_t> PrxLoader::parseModelIndex(const std::string& text, const slicer_config_t& cfg)
 {
     // The job file's reader allows nesting up to 32 levels.
-    const json root = json::parse(text, [](int depth, json::parse_event_t, json&) {
-        if (depth > 32)
+    // The depth handed to an opening bracket is that of its parent, so a level
+    // opened at depth 32 is the 33rd even when it stays empty.
+    const json root = json::parse(text, [](int depth, json::parse_event_t event, json&) {
+        const bool opens =
+            event == json::parse_event_t::array_start || event == json::parse_event_t::object_start;
+        if (depth > 32 || (opens && depth >= 32))
             throw json::out_of_range::create(406, "nesting deeper than 32 levels", static_cast<const json*>(nullptr));
         return true;
     });
@@ -458,14 +481,14 @@ void PrxLoader::readMeshModel(Context& ctx, const prx_model_ref_t& ref)
         mesh = it->second;
     } else if (auto dt = m_meshData.find(ref.id); dt != m_meshData.end()) {
         const MeshHeader h = readMeshHeader(ctx.fs);
-        std::vector<Point3i32> vertices = readMeshVertices(ctx.fs, h, ref.matrix, ctx.fileSize);
+        std::vector<Point3i32> vertices = readMeshVertices(ctx.fs, h, ref.matrix, ref.id, ctx.fileSize);
         mesh = std::make_shared<TriMesh>(vertices, dt->second);
     } else {
         const MeshHeader h = readMeshHeader(ctx.fs);
         checkCount(this, h.faceGroupCount, 8, ctx.fileSize);
         std::vector<uint64_t> groupOffsets(static_cast<size_t>(h.faceGroupCount));
         ctx.fs.read(reinterpret_cast<char*>(groupOffsets.data()), h.faceGroupCount * 8LL);
-        std::vector<Point3i32> vertices = readMeshVertices(ctx.fs, h, ref.matrix, ctx.fileSize);
+        std::vector<Point3i32> vertices = readMeshVertices(ctx.fs, h, ref.matrix, ref.id, ctx.fileSize);
         std::vector<uint32_t> colors;
         std::vector<std::pair<float, float>> uvs;
         if (h.colorCount != 0) {

@@ -1,4 +1,5 @@
 #include "color/ErrorSufaceDiffusion.h"
+#include "color/RotationSampler.h"
 
 #include <gtest/gtest.h>
 
@@ -52,11 +53,24 @@ TEST(BlockRotationTest, RotatedSizesAndFill)
     int fullW = 0, fullH = 0;
     ESD::enclosingSize(13, 13, -200.0f * 3.14159274f / 180.0f, fullW, fullH);
     EXPECT_EQ(fullW, 17);
+    EXPECT_EQ(fullH, 17);
+    // The back rotation is cropped at its centre: offset 4, 4 here.
+    EXPECT_EQ(detail::cropOffset(fullW, 10), 4);
+    EXPECT_EQ(detail::cropOffset(fullH, 10), 4);
     const ImageBlock cropped = ESD::rotateBackAndCrop(r200, 200, 10, 10, 3, 4, 255.0f);
     EXPECT_EQ(cropped.width, 10);
     EXPECT_EQ(cropped.originX, 3);
     EXPECT_GT(sources(cropped), 80); // most cells find their way back
+}
 
+// Crop offsets centre the crop, are never negative and never run past the
+// full size.
+TEST(BlockRotationTest, CropOffsets)
+{
+    struct Case { int full, size, offset; };
+    const Case cases[] = {{17, 10, 4}, {18, 10, 4}, {20, 10, 5}, {10, 10, 0}, {9, 10, 0}, {1, 1, 0}, {3, 1, 1}};
+    for (const Case& c : cases)
+        EXPECT_EQ(detail::cropOffset(c.full, c.size), c.offset) << c.full << " " << c.size;
 }
 
 TEST(BlockRotationTest, NearestInkMatching)

@@ -28,12 +28,22 @@ public:
                      const std::string& password, bool isFolder);
 
     // Unpacks every entry into `folder`, which must exist. Stops at the first
-    // entry that fails and returns its result; earlier entries stay. Entries
-    // with an absolute name or a ".." component are refused (-1), and
-    // nothing is written through a symbolic link. Encrypted entries cannot
-    // be read (the minizip underneath has no decryption); they fail.
+    // entry that fails and returns its result. Entries with an absolute name,
+    // a ".." component or a control character (NUL included) are refused
+    // (-1), and nothing is written through a symbolic link. So is an archive
+    // that unpacks to more than the limits below allow; on any refusal the
+    // files and folders this unpack made are removed again. Encrypted
+    // entries cannot be read (the minizip underneath has no decryption);
+    // they fail.
     int uncompress(const std::string& zipPath, const std::string& folder, const std::string& password);
     int uncompressFile(void* archive, const std::string& folder, const std::string& password);
+
+    // Limits of one unpack: at most `maxTotalBytes` in all, and at most
+    // `maxRatio` times the archive's own size once past kRatioFloor bytes.
+    static constexpr unsigned long long kDefaultMaxTotalBytes = 8ull << 30;
+    static constexpr double kDefaultMaxRatio = 200.0;
+    static constexpr unsigned long long kRatioFloor = 64ull << 20;
+    void setUnpackLimits(unsigned long long maxTotalBytes, double maxRatio);
 
     // 0 missing (or neither folder nor regular file), 1 folder, 2 file.
     int getFileType(const std::string& path);
@@ -47,6 +57,15 @@ public:
     int getFileCrc(const std::string& path, unsigned char* buffer, unsigned long bufferSize, unsigned long& crc);
     // 0 when `path` exists or was created with its parents, 1 on failure.
     int mkdir(const std::string& path);
+
+private:
+    unsigned long long m_maxTotalBytes = kDefaultMaxTotalBytes;
+    double m_maxRatio = kDefaultMaxRatio;
+    // One unpack's state: what may still be written and what was made.
+    unsigned long long m_budget = kDefaultMaxTotalBytes;
+    bool m_refused = false;
+    std::vector<std::vector<std::string>> m_madeFiles;
+    std::vector<std::vector<std::string>> m_madeFolders;
 };
 
 } // namespace Ambrine

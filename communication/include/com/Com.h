@@ -114,6 +114,11 @@ private:
     std::uint16_t m_port = 0;
     QString m_logDir;
     std::atomic<bool> m_open{false};
+    // Counts the connections made; an upload notes the one its first packet
+    // went over and never continues on another, where the printer would
+    // have dropped the part already received.
+    std::uint64_t m_linkGeneration = 0;
+    std::uint64_t m_uploadLink = 0;  // 0: no packet of the current file sent yet
 };
 
 } // namespace com

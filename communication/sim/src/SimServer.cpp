@@ -120,7 +120,15 @@ SimConnection::SimConnection(PrinterSim::Impl& impl, QTcpSocket* socket)
     , m_socket(socket)
 {
     connect(socket, &QTcpSocket::readyRead, this, &SimConnection::onReadyRead);
+    connect(socket, &QTcpSocket::disconnected, this, &SimConnection::onDisconnected);
     connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+}
+
+void SimConnection::onDisconnected()
+{
+    QMutexLocker locker(&m_impl.mutex);
+    m_impl.state.dropPartialFiles(m_uploads);
+    m_uploads.clear();
 }
 
 void SimConnection::onReadyRead()
@@ -168,7 +176,10 @@ void SimConnection::handle(std::uint32_t command, const QByteArray& payload)
             if (fault.kind == Fault::DiskFull)
                 reply = QJsonObject{{QStringLiteral("commandType"), int(command)}, {QStringLiteral("diskFull"), 1}};
         } else if (command == kPacket) {
-            reply = m_impl.state.acceptPacket(payload);
+            QString name;
+            reply = m_impl.state.acceptPacket(payload, &name);
+            if (!name.isEmpty())
+                m_uploads.insert(name);
         } else {
             const QJsonDocument doc = QJsonDocument::fromJson(payload);
             const QJsonObject request = doc.object();

@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 
 class QTcpServer;
 class QTcpSocket;
@@ -47,8 +48,10 @@ private:
     void sendFaulty(std::uint32_t command, QJsonObject reply, const FaultRule& fault);
     void sendPieces(QByteArray bytes, int piece);
     void resume();
+    void onDisconnected();
 
     PrinterSim::Impl& m_impl;
+    QSet<QString> m_uploads;  // files this connection sent packets of
     QPointer<QTcpSocket> m_socket;
     QByteArray m_in;
     bool m_busy = false;

@@ -158,7 +158,7 @@ QJsonObject SimState::status()
 
 void SimState::advancePrinting()
 {
-    if (printStatus != 1 || tasks.isEmpty() || tasks.first().taskStatus != 0)
+    if (printStatus != kPrinting || tasks.isEmpty() || tasks.first().taskStatus != 0)
         return;
     SimTask& printing = tasks.first();
     if (++printing.printedLayer < printing.totalLayer)
@@ -166,15 +166,15 @@ void SimState::advancePrinting()
     printing.taskStatus = 2;
     tasks.append(tasks.takeFirst());
     chgFlag |= 2;
-    startNextTask();
+    startNextTask(kFinished);
 }
 
-void SimState::startNextTask()
+void SimState::startNextTask(int whenNone)
 {
-    printStatus = 0;
+    printStatus = whenNone;
     if (!tasks.isEmpty() && tasks.first().taskStatus == 1) {
         tasks.first().taskStatus = 0;
-        printStatus = 1;
+        printStatus = kPrinting;
         chgFlag |= 1;
     }
 }
@@ -313,17 +313,17 @@ QJsonObject SimState::printControl(const QJsonObject& request)
     if (!printing || (action != 1 && action != 3))
         return statusReply(kControl, 1);
     if (action == 1) {
-        printStatus = printStatus == 1 ? 2 : 1;
+        printStatus = printStatus == kPaused ? kPrinting : kPaused;
     } else {
         tasks.first().taskStatus = 3;
         tasks.append(tasks.takeFirst());
         chgFlag |= 2;
-        startNextTask();
+        startNextTask(kStandby);
     }
     return statusReply(kControl, 0);
 }
 
-QJsonObject SimState::acceptPacket(const QByteArray& payload)
+QJsonObject SimState::acceptPacket(const QByteArray& payload, QString* nameOut)
 {
     ++packets;
     ++requestCounts[0x950];
@@ -351,10 +351,26 @@ QJsonObject SimState::acceptPacket(const QByteArray& payload)
         reply.insert(QStringLiteral("diskFull"), 1);
         return reply;
     }
+    if (nameOut)
+        *nameOut = name;
     UploadedFile& file = files[name];
     if (storePacket(file, name, number, count, payload.mid(headerLength)))
         storedBytes += dataLength;
     return reply;
+}
+
+void SimState::dropPartialFiles(const QSet<QString>& names)
+{
+    if (options.keepPartialFiles)
+        return;
+    for (const QString& name : names) {
+        const auto it = files.find(name);
+        if (it == files.end() || it->complete)
+            continue;
+        storedBytes -= it->size;
+        files.erase(it);
+        m_hashes.remove(name);
+    }
 }
 
 bool SimState::storePacket(UploadedFile& file, const QString& name, int number, int count, const QByteArray& data)

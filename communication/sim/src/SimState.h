@@ -6,6 +6,7 @@
 
 #include <QCryptographicHash>
 #include <QJsonArray>
+#include <QSet>
 
 #include <memory>
 
@@ -18,8 +19,11 @@ public:
     // The reply object to a JSON command, or an empty object for commands
     // the printer does not know.
     QJsonObject answer(std::uint32_t command, const QJsonObject& request);
-    // The reply object to an upload packet.
-    QJsonObject acceptPacket(const QByteArray& payload);
+    // The reply object to an upload packet; `name` receives the file's name.
+    QJsonObject acceptPacket(const QByteArray& payload, QString* name = nullptr);
+    // A connection ended: files it left half received are dropped, as the
+    // printer does, unless the options keep them.
+    void dropPartialFiles(const QSet<QString>& names);
     QJsonObject statusReply(std::uint32_t command, int status) const;
 
     PrinterSim::Options options;
@@ -29,7 +33,12 @@ public:
     int packets = 0;
     QVector<SimTask> tasks;  // printing first, then the queue in order, then history
     QJsonObject settings;
-    int printStatus = 1;      // 0 idle, 1 printing, 2 paused
+    // The printer's numbering: -1 standby, 0 printing, 1 paused, 3 finished.
+    static constexpr int kStandby = -1;
+    static constexpr int kPrinting = 0;
+    static constexpr int kPaused = 1;
+    static constexpr int kFinished = 3;
+    int printStatus = kPrinting;
     int chgFlag = 0;
     std::int64_t freeBytes = 0;
     std::int64_t storedBytes = 0;
@@ -49,7 +58,9 @@ private:
     QJsonObject moveTask(const QJsonObject& request);
     QJsonObject printControl(const QJsonObject& request);
     void advancePrinting();
-    void startNextTask();
+    // After the printing task ended: the next waiting one starts, else the
+    // printer reports `whenNone`.
+    void startNextTask(int whenNone);
     int indexOfTask(int taskId) const;
     bool storePacket(UploadedFile& file, const QString& name, int number, int count, const QByteArray& data);
     void finishFile(const QString& name, UploadedFile& file);

@@ -43,7 +43,7 @@ precision_option_t readPrecision(const QJsonObject& o)
     p.passCnt = readInt(o, "passCnt");
     p.layerHeight = readDouble(o, "layerHeight");
     p.volume = readText(o, "volume");
-    p.layerText = QStringLiteral("%1%2m").arg(qint64(p.layerHeight * 1000.0)).arg(QChar(0x00B5));
+    p.layerText = QStringLiteral("%1%2m").arg(qint64(truncToInt64(p.layerHeight * 1000.0))).arg(QChar(0x00B5));
     return p;
 }
 
@@ -121,6 +121,7 @@ bool Com::openLink(int timeoutMs)
         return false;
     }
     m_io = std::make_unique<ComBaseIO>(*m_net);
+    ++m_linkGeneration;
     return true;
 }
 
@@ -259,7 +260,7 @@ int Com::getMachineUsage(machine_usage_t& usage, int timeoutMs)
     usage.lastRestartTime = readInt(r, "lastRestartTime");
     for (const char* key : {"cMaterial", "mMaterial", "yMaterial", "kMaterial", "wMaterial",
                             "tMaterial", "sMaterial"})
-        usage.inkUsage.append(float(readDouble(r, key)));
+        usage.inkUsage.append(readFloat(r, key));
     usage.printedLayer = readInt(r, "printedLayer");
     usage.remainingStore = readInt(r, "remainingStore");
     return result;

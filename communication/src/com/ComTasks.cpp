@@ -65,7 +65,7 @@ print_file_info_ptr_t readDetails(const QJsonObject& r)
     info->estimateTime = float(readInt(r, "estimateTime"));
     for (const char* key : {"cMaterial", "mMaterial", "yMaterial", "kMaterial", "wMaterial",
                             "tMaterial", "sMaterial"})
-        info->inkUsage.append(float(readDouble(r, key)));
+        info->inkUsage.append(readFloat(r, key));
     info->modeStyle = readText(r, "modeStyle");
     info->wrap = readInt(r, "wrap");
     info->createTime = fromText(r, "createTime");

@@ -48,10 +48,18 @@ int Com::sendPacket(const send_file_info_t& info, const char* subHeader, int sub
     ComBaseIO* io = link(kPacketBudgetMs);
     if (!io)
         return COM_TIMEOUT;
+    const std::uint64_t connection = m_linkGeneration;
+    if (m_uploadLink != 0 && m_uploadLink != connection) {
+        std::printf("send file-connection lost mid-file: %s\n", info.name.data());
+        return COM_TIMEOUT;
+    }
     char header[kKWMsgHeaderSize];
     setKWMsgHeader(header, KW_FILE_PACKET, '0', std::uint32_t(subLength + dataLength));
-    return io->execKWMsgSendfile(KW_FILE_PACKET, header, kKWMsgHeaderSize, subHeader, subLength,
-                                 data, dataLength, kPacketBudgetMs);
+    const int result = io->execKWMsgSendfile(KW_FILE_PACKET, header, kKWMsgHeaderSize, subHeader, subLength,
+                                             data, dataLength, kPacketBudgetMs);
+    if (result == COM_OK && m_uploadLink == 0)
+        m_uploadLink = connection;
+    return result;
 }
 
 // Returns 0 to go on, 1 when stopped, or the status query's code once the
@@ -141,6 +149,12 @@ int Com::sendFileImpl(send_file_info_t& info, ProgressCallback progress, void* p
     putBigEndian16(subHeader.data() + 2, packets);
     std::memcpy(subHeader.data() + kSubHeaderFixed, info.name.data(), std::size_t(n));
     QByteArray data(int(kFilePacketBytes), '\0');
+    // Packets after the first go over the first one's connection or not at all.
+    struct UploadLinkReset {
+        std::uint64_t& link;
+        ~UploadLinkReset() { link = 0; }
+    } resetLink{m_uploadLink};
+    m_uploadLink = 0;
     for (int packet = 1; remaining > 0; ++packet) {
         if (isStopped(cancel)) {
             std::printf("send file-send abort: %s, packet num: %d\n", info.name.data(), packet);

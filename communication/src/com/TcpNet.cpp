@@ -42,6 +42,8 @@ bool TcpNet::open(const QString& host, std::uint16_t port, int timeoutMs)
     const bool connected = waitForConnected(timeoutMs);
     QString text;
     if (connected) {
+        m_peerAddress = peerAddress().toString();
+        m_peerPort = peerPort();
         text = QStringLiteral("connect %1 succeed: elapsedMs=%2 local=%3:%4")
                    .arg(target).arg(timer.elapsed()).arg(localAddress().toString()).arg(localPort());
     } else {
@@ -74,7 +76,7 @@ bool TcpNet::write(const char* data, std::uint32_t count, int timeoutMs)
         return true;
     }
     qCWarning(tesNetworkLog()).noquote()
-        << "TCP write failed: peer" << peerAddress().toString() << "port" << peerPort() << "bytes"
+        << "TCP write failed: peer" << m_peerAddress << "port" << m_peerPort << "bytes"
         << count << "error" << errorString();
     return false;
 }
@@ -95,7 +97,7 @@ bool TcpNet::read(char* dst, std::uint32_t count, int timeoutMs, std::uint32_t* 
             const qint64 left = timeoutMs - timer.elapsed();
             if (left <= 0 || !waitForReadyRead(int(left))) {
                 qCWarning(tesNetworkLog()).noquote()
-                    << "TCP read failed: peer" << peerAddress().toString() << "port" << peerPort()
+                    << "TCP read failed: peer" << m_peerAddress << "port" << m_peerPort
                     << "received" << received << "expected" << count << "elapsed_ms" << timer.elapsed()
                     << "error" << errorString();
                 return false;

@@ -35,6 +35,9 @@ public:
 
 private:
     std::int32_t m_oneByteRun = 0;
+    // The printer's address, kept for log lines after it closed the connection.
+    QString m_peerAddress;
+    std::uint16_t m_peerPort = 0;
 };
 
 } // namespace com

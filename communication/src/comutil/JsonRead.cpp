@@ -20,7 +20,23 @@ std::int32_t readInt(const QJsonObject& object, const char* key, std::int32_t fa
 double readDouble(const QJsonObject& object, const char* key)
 {
     const QJsonValue value = object.value(QLatin1String(key));
-    return value.isDouble() ? value.toDouble() : 0.0;
+    const double number = value.isDouble() ? value.toDouble() : 0.0;
+    return std::isfinite(number) ? number : 0.0;
+}
+
+float readFloat(const QJsonObject& object, const char* key)
+{
+    const double number = readDouble(object, key);
+    return std::fabs(number) <= double(std::numeric_limits<float>::max()) ? float(number) : 0.0f;
+}
+
+std::int64_t truncToInt64(double value, std::int64_t fallback)
+{
+    // 2^63 is exact in double; every double below it truncates into range.
+    constexpr double kLimit = 9223372036854775808.0;
+    if (!(value >= -kLimit && value < kLimit))
+        return fallback;
+    return static_cast<std::int64_t>(value);
 }
 
 QString readText(const QJsonObject& object, const char* key)

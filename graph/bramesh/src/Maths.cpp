@@ -14,12 +14,11 @@ Vector3 Math::calculateFaceNormal(const Vector3& a, const Vector3& b, const Vect
 
 float Math::ACos(float x)
 {
-    if (x > -1.0f) {
-        if (x < 1.0f)
-            return std::acos(x);
+    if (x <= -1.0f)
+        return pi;
+    if (x >= 1.0f)
         return 0.0f;
-    }
-    return pi; // also NaN: callers feed it dot products of broken normals
+    return std::acos(x); // NaN stays NaN: a broken normal must not pass for a straight angle
 }
 
 namespace {

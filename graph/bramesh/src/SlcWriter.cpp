@@ -150,10 +150,20 @@ int SlcParser::saveSlcs(const std::string& path, const std::vector<std::shared_p
     const float step = std::fabs(t);
     if (!isUsableThickness(t))
         return BadSampleTable;
-    const double layersWanted = std::trunc(static_cast<double>(high - low) / t);
+    // Heights are float sums, so a quotient that should be whole comes out a
+    // hair below it (15 layers of 0.3 give 14.99999): a thousandth of a layer
+    // counts as rounding, else the last layer is lost or one is repeated.
+    constexpr double kSlack = 1e-3;
+    const double layersWanted = std::floor(static_cast<double>(high - low) / t + kSlack);
     if (!(layersWanted >= 0.0) || layersWanted > static_cast<double>(slc::kMaxLayers))
         return BadCounts;
     const auto total = static_cast<std::size_t>(layersWanted);
+    // Each model's start in layers above the lowest; its layer for written
+    // layer k follows from k, not from the drifting running height.
+    std::vector<double> startLayer(count, 0.0);
+    for (std::size_t i = 0; i < count; ++i)
+        if (models[i])
+            startLayer[i] = static_cast<double>(placed[i].low() - low) / step;
 
     slc::Output out(path);
     if (openFailed(out, path))
@@ -167,9 +177,12 @@ int SlcParser::saveSlcs(const std::string& path, const std::vector<std::shared_p
         parts.clear();
         std::uint32_t boundaries = 0;
         for (std::size_t i = 0; i < count; ++i) {
-            if (!models[i] || z < placed[i].low() || z > placed[i].high())
+            if (!models[i])
                 continue;
-            const double j = std::trunc(static_cast<double>(z - placed[i].low()) / step);
+            const double within = static_cast<double>(k) - startLayer[i] + kSlack;
+            if (within < 0.0)
+                continue;
+            const double j = std::floor(within);
             const std::size_t n = models[i]->layers.size();
             if (!(j < static_cast<double>(n)))
                 continue;

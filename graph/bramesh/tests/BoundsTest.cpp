@@ -125,5 +125,5 @@ TEST(Math, FaceNormalAndACos)
     const Case cases[] = {{-2, 3.1415927f}, {-1, 3.1415927f}, {2, 0}, {1, 0}, {0.5f, 1.0471976f}, {0, 1.5707964f}};
     for (const Case& c : cases)
         EXPECT_FLOAT_EQ(Math::ACos(c.x), c.out) << c.x;
-    EXPECT_FLOAT_EQ(Math::ACos(std::numeric_limits<float>::quiet_NaN()), Math::pi);
+    EXPECT_TRUE(std::isnan(Math::ACos(std::numeric_limits<float>::quiet_NaN())));
 }

@@ -263,6 +263,70 @@ TEST_F(SlcTest, MergedSave)
     EXPECT_EQ(back.layers[4][0], (SlcContour{{0, 2}, {2, 0}, {0, 0}}));
 }
 
+// One model saved alone and merged must give the same layers: the merged
+// save counts and indexes layers in single precision, as the heights are.
+TEST_F(SlcTest, MergedSaveOfOneModelMatchesTheSingleSave)
+{
+    const float thicknesses[] = {0.015f, 0.05f, 0.1f, 0.3f, 1.0f};
+    const std::size_t counts[] = {1, 2, 3, 7, 10, 15, 33, 49, 100, 1000, 5000};
+    for (const float t : thicknesses) {
+        for (const std::size_t n : counts) {
+            auto model = std::make_shared<slc_data_t>();
+            model->minZ = 0;
+            model->thickness = t;
+            for (std::size_t k = 0; k < n; ++k) {
+                const float w = static_cast<float>(k + 1); // each layer told apart by its size
+                model->layers.push_back({{{0, 0}, {w, 0}, {0, w}}});
+            }
+            const std::string single = path("single.slc");
+            const std::string merged = path("merged.slc");
+            ASSERT_EQ(SlcParser::saveSlc(single, *model, Matrix4::identity, nullptr, nullptr), 0);
+            ASSERT_EQ(SlcParser::saveSlcs(merged, {model}, {Matrix4::identity}, nullptr, nullptr), 0);
+            slc_data_t a;
+            slc_data_t b;
+            ASSERT_EQ(SlcParser::loadSlc(a, single, nullptr, nullptr), 0);
+            ASSERT_EQ(SlcParser::loadSlc(b, merged, nullptr, nullptr), 0);
+            ASSERT_EQ(a.layers.size(), n) << "thickness " << t << ", " << n << " layers";
+            ASSERT_EQ(b.layers.size(), n) << "thickness " << t << ", " << n << " layers";
+            for (std::size_t k = 0; k < n; ++k)
+                EXPECT_EQ(b.layers[k], a.layers[k]) << "thickness " << t << ", " << n << " layers, layer " << k;
+        }
+    }
+}
+
+// A second model lifted by whole layers joins the first layer for layer.
+TEST_F(SlcTest, MergedSaveKeepsALiftedModelOnItsLayers)
+{
+    for (const float t : {0.015f, 0.05f, 0.3f}) {
+        const std::size_t n = 400;
+        const std::size_t lift = 7;
+        auto a = std::make_shared<slc_data_t>();
+        auto b = std::make_shared<slc_data_t>();
+        for (auto* m : {a.get(), b.get()}) {
+            m->thickness = t;
+            for (std::size_t k = 0; k < n; ++k) {
+                const float w = static_cast<float>(k + 1);
+                m->layers.push_back({{{0, 0}, {w, 0}, {0, w}}});
+            }
+        }
+        Matrix4 up = Matrix4::identity;
+        up.m[2][3] = static_cast<float>(lift) * t;
+        const std::string p = path("two.slc");
+        ASSERT_EQ(SlcParser::saveSlcs(p, {a, b}, {Matrix4::identity, up}, nullptr, nullptr), 0);
+        slc_data_t back;
+        ASSERT_EQ(SlcParser::loadSlc(back, p, nullptr, nullptr), 0);
+        ASSERT_EQ(back.layers.size(), n + lift) << t;
+        for (std::size_t k = 0; k < n + lift; ++k) {
+            std::vector<SlcContour> want;
+            if (k < n)
+                want.push_back(a->layers[k][0]);
+            if (k >= lift)
+                want.push_back(b->layers[k - lift][0]);
+            EXPECT_EQ(back.layers[k], want) << "thickness " << t << ", layer " << k;
+        }
+    }
+}
+
 TEST_F(SlcTest, UnwritableThicknessIsRefused)
 {
     slc_data_t model;

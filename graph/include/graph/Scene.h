@@ -22,6 +22,8 @@
 namespace graph {
 
 class BaseFrame;
+class Camera;
+class Frustum;
 class HoleStructure;
 class Light;
 class Model;
@@ -129,6 +131,18 @@ public:
     const bramesh::Matrix4& getViewMatrix() const { return m_viewMatrix; }
     void setViewMatrix(const bramesh::Matrix4& m) { m_viewMatrix = m; }
 
+    // --- camera ---------------------------------------------------------------
+    // Builds the camera at (0, -1000, 0) looking along +y with z up, and a
+    // perspective frustum (far 2000) sized to the viewport; a later
+    // setViewPort resizes the frustum.
+    void createCamera();
+    Camera* camera() const { return m_camera.get(); }
+    Frustum* frustum() const { return m_frustum.get(); }
+    // 16 doubles each in OpenGL order: camera view times the scene's view
+    // matrix, and the frustum's projection. Identity without a camera.
+    void getMvProjectMatrix(double* modelView, double* projection) const;
+    void getModelViewMat(double* modelView, double* projection) const { getMvProjectMatrix(modelView, projection); }
+
 private:
     void prepareAddedModel(const std::shared_ptr<Model>& model);
     void markModelsChanged();
@@ -150,6 +164,8 @@ private:
     std::atomic<bool> m_boundingBoxDirty{false};
     bramesh::Matrix4 m_viewMatrix = bramesh::Matrix4::identity;
     ModelManipulation* m_manipulation = nullptr;
+    std::unique_ptr<Camera> m_camera;
+    std::unique_ptr<Frustum> m_frustum;
     std::atomic<RenderMode> m_renderMode{RenderMode::Normal};
     ModelRenderMode m_modelRenderMode = ModelRenderMode::Normal;
     LabelAddMode m_labelAddMode = LabelAddMode::None;

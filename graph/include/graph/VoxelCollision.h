@@ -57,4 +57,8 @@ public:
 void setVoxelCollision(std::shared_ptr<VoxelCollision> collision);
 std::shared_ptr<VoxelCollision> voxelCollision();
 
+// The checker over the 3D packer's voxels (voxelisation without fill-down,
+// solid marks only, contact within one voxel).
+std::shared_ptr<VoxelCollision> makePackingVoxelCollision();
+
 } // namespace graph

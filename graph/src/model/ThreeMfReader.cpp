@@ -1,8 +1,11 @@
 #include "Lib3mfHandle.h"
 #include "ThreeMfFormat.h"
 
+#include <Common/NMR_ErrorConst.h>
+
 #include <QByteArray>
 #include <QImage>
+#include <QtGlobal>
 
 #include <cmath>
 #include <cstdio>
@@ -263,6 +266,11 @@ void Reader::parseObject(PLib3MFModelObjectResource* object, const bramesh::Matr
     if (!object || depth > kMaxComponentDepth) {
         return;
     }
+    // Objects of type "other" are never printed, wherever they are named.
+    DWORD type = MODELOBJECTTYPE_MODEL;
+    if (lib3mf_object_gettype(object, &type) == LIB3MF_OK && type == MODELOBJECTTYPE_OTHER) {
+        return;
+    }
     BOOL isComponents = false, isMesh = false;
     lib3mf_object_iscomponentsobject(object, &isComponents);
     lib3mf_object_ismeshobject(object, &isMesh);
@@ -294,6 +302,47 @@ void Reader::parseObject(PLib3MFModelObjectResource* object, const bramesh::Matr
     }
 }
 
+// Warnings that mark a file the 3MF core says a consumer must refuse: its
+// parts, object types, build or metadata are ambiguous or invalid. Other
+// warnings (elements of extensions this lib3mf does not know, a missing
+// default property, unknown metadata names) leave the file readable.
+bool refusesFile(DWORD code)
+{
+    switch (code) {
+    case NMR_ERROR_OPCRELATIONSHIPNOTUNIQUE:
+    case NMR_ERROR_INVALIDMODELOBJECTTYPE:
+    case NMR_ERROR_BUILDITEMOBJECT_MUSTNOTBE_OTHER:
+    case NMR_ERROR_INVALIDMETADATA:
+    case NMR_ERROR_DUPLICATEMETADATA:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Logs every warning of the read; returns the text of the first one that
+// refuses the file, or an empty string.
+std::string checkWarnings(PLib3MFModelReader* reader)
+{
+    DWORD count = 0;
+    if (lib3mf_reader_getwarningcount(reader, &count) != LIB3MF_OK)
+        return {};
+    std::string refusal;
+    for (DWORD i = 0; i < count; ++i) {
+        DWORD code = 0;
+        ULONG needed = 0;
+        if (lib3mf_reader_getwarningutf8(reader, i, &code, nullptr, 0, &needed) != LIB3MF_OK)
+            continue;
+        std::string text(needed + 1, '\0');
+        lib3mf_reader_getwarningutf8(reader, i, &code, text.data(), static_cast<ULONG>(text.size()), &needed);
+        text.resize(std::strlen(text.c_str()));
+        qWarning("3MF warning 0x%04x: %s", static_cast<unsigned>(code), text.c_str());
+        if (refusal.empty() && refusesFile(code))
+            refusal = text;
+    }
+    return refusal;
+}
+
 } // namespace
 
 bool ThreeMfFormat::checkInterface()
@@ -321,8 +370,14 @@ int ThreeMfFormat::load(const std::string& path, std::vector<PlacedMesh>& out, P
         std::printf("query reader fail\n");
         return LoadUnreadable;
     }
-    if (lib3mf_reader_readfromfileutf8(reader.get(), path.c_str()) != LIB3MF_OK) {
+    const bool read = lib3mf_reader_readfromfileutf8(reader.get(), path.c_str()) == LIB3MF_OK;
+    const std::string refusal = checkWarnings(reader.get());
+    if (!read) {
         std::printf("3mf read fail: %s\n", lib3mfError(reader.get()).c_str());
+        return LoadUnreadable;
+    }
+    if (!refusal.empty()) {
+        std::printf("3mf read fail: %s\n", refusal.c_str());
         return LoadUnreadable;
     }
     progress.report(50);

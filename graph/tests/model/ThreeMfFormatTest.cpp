@@ -6,7 +6,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
+#include <string>
+#include <vector>
+
+#include <QtGlobal>
 
 namespace fs = std::filesystem;
 using graph::model::MeshData;
@@ -27,6 +32,33 @@ std::set<std::uint32_t> usedColors(const MeshData& m)
     }
     return out;
 }
+
+// Collects the Qt warnings of its lifetime (the program's log takes them from Qt).
+class LoggedWarnings
+{
+public:
+    LoggedWarnings() { s_lines.clear(), m_previous = qInstallMessageHandler(&LoggedWarnings::handle); }
+    ~LoggedWarnings() { qInstallMessageHandler(m_previous); }
+    bool contains(const std::string& text) const
+    {
+        for (const std::string& line : s_lines) {
+            if (line.find(text) != std::string::npos) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext&, const QString& message)
+    {
+        if (type == QtWarningMsg) {
+            s_lines.push_back(message.toStdString());
+        }
+    }
+    static inline std::vector<std::string> s_lines;
+    QtMessageHandler m_previous = nullptr;
+};
 
 bool hasTexture(const MeshData& m)
 {
@@ -53,7 +85,6 @@ TEST(ThreeMfFormat, ConsortiumSamples)
         {"box.3mf", 1, 0, false},
         {"cube_gears.3mf", 17, 0, false},
         {"cylinder.3mf", 1, 0, false},
-        {"dodeca_chain_loop_color.3mf", 1, 2, false},
         {"multiple_cylinders.3mf", 6, 1, false},
         {"pyramid_vertexcolor.3mf", 1, 4, false},
         {"rhombicuboctahedron_color.3mf", 1, 3, false},
@@ -72,16 +103,55 @@ TEST(ThreeMfFormat, ConsortiumSamples)
     }
 }
 
+std::size_t textureCount(const MeshData& m)
+{
+    std::set<const graph::model::MaterialData*> textures;
+    for (const auto& s : m.subMeshes) {
+        if (s.material && !s.material->texture.isNull()) {
+            textures.insert(s.material.get());
+        }
+    }
+    return textures.size();
+}
+
+// Each must-pass file against what its model XML holds: build items, the
+// triangles of the object, the distinct colours and textures its triangles use.
 TEST(ThreeMfFormat, MustPassFilesLoadAndPlaceItems)
 {
+    struct Expected
+    {
+        const char* file;
+        std::size_t models;
+        std::size_t triangles;
+        std::size_t colours;
+        std::size_t textures;
+    };
+    const Expected cases[] = {
+        {"MUSTPASS_Chapter2.1_PartsRelationships.3mf", 1, 12, 0, 6},
+        {"MUSTPASS_Chapter2.2_PartNaming.3mf", 1, 12, 0, 6},
+        {"MUSTPASS_Chapter2.3a_IgnorableMarkup.3mf", 1, 12, 0, 0},
+        {"MUSTPASS_Chapter3.2b_UnitsMeasurementMM.3mf", 1, 12, 0, 0},
+        {"MUSTPASS_Chapter3.2c_MultipleItemsTransform.3mf", 2, 30, 0, 0},
+        {"MUSTPASS_Chapter3.4.1c_MustIgnoreUndefinedMetadataName.3mf", 1, 12, 0, 6},
+        {"MUSTPASS_Chapter3.4.2_MetaData_Resources_Build.3mf", 1, 12, 4, 1},
+    };
     int n = 0;
     for (const auto& e : fs::directory_iterator(kData / "mustpass")) {
-        std::vector<PlacedMesh> models;
-        EXPECT_EQ(ThreeMfFormat::load(e.path().string(), models, nullptr, nullptr), 0) << e.path();
-        EXPECT_FALSE(models.empty()) << e.path();
+        (void)e;
         ++n;
     }
-    EXPECT_EQ(n, 7);
+    EXPECT_EQ(n, static_cast<int>(std::size(cases))) << "every must-pass file has a row";
+    for (const Expected& c : cases) {
+        std::vector<PlacedMesh> models;
+        ASSERT_EQ(ThreeMfFormat::load((kData / "mustpass" / c.file).string(), models, nullptr, nullptr), 0) << c.file;
+        ASSERT_EQ(models.size(), c.models) << c.file;
+        for (const PlacedMesh& pm : models) {
+            EXPECT_TRUE(pm.mesh->indicesValid()) << c.file;
+            EXPECT_EQ(pm.mesh->facetCount(), c.triangles) << c.file;
+            EXPECT_EQ(usedColors(*pm.mesh).size(), c.colours) << c.file;
+            EXPECT_EQ(textureCount(*pm.mesh), c.textures) << c.file;
+        }
+    }
     std::vector<PlacedMesh> items;
     ASSERT_EQ(ThreeMfFormat::load((kData / "mustpass/MUSTPASS_Chapter3.2c_MultipleItemsTransform.3mf").string(),
                                   items, nullptr, nullptr), 0);
@@ -91,6 +161,44 @@ TEST(ThreeMfFormat, MustPassFilesLoadAndPlaceItems)
     EXPECT_FLOAT_EQ(items[0].matrix[0][3], 0.f);
 }
 
+// Files the 3MF core says a consumer must refuse for their structure,
+// object types, build or metadata: refused with the warning's text, and
+// every warning of a read goes to the log.
+TEST(ThreeMfFormat, StructurallyInvalidFilesAreRefusedWithTheWarning)
+{
+    const struct
+    {
+        const char* file;
+        const char* warning;
+    } cases[] = {
+        {"other_item.3mf", "Build-item must not reference object of type OTHER."},
+        {"other_only.3mf", "Build-item must not reference object of type OTHER."},
+        {"bad_type.3mf", "invalid model object tpye"},
+        {"meta_noname.3mf", "invalid model metadata"},
+        {"meta_twice.3mf", "duplicate model metadata"},
+        {"two_parts.3mf", "Ambiguous relationship type"},
+        // The consortium's colour sample names its "Description" twice.
+        {"../dodeca_chain_loop_color.3mf", "duplicate model metadata"},
+    };
+    for (const auto& c : cases) {
+        std::vector<PlacedMesh> models;
+        testing::internal::CaptureStdout();
+        const LoggedWarnings logged;
+        const int rc = ThreeMfFormat::load((kData / "refused" / c.file).string(), models, nullptr, nullptr);
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(rc, ThreeMfFormat::LoadUnreadable) << c.file;
+        EXPECT_TRUE(models.empty()) << c.file;
+        EXPECT_NE(out.find(c.warning), std::string::npos) << c.file << ": " << out;
+        EXPECT_TRUE(logged.contains(c.warning)) << c.file;
+    }
+    // Warnings that do not make a file ambiguous are logged and the file loads.
+    std::vector<PlacedMesh> models;
+    const LoggedWarnings logged;
+    EXPECT_EQ(ThreeMfFormat::load((kData / "mustpass/MUSTPASS_Chapter3.4.1c_MustIgnoreUndefinedMetadataName.3mf").string(),
+                                  models, nullptr, nullptr), 0);
+    EXPECT_TRUE(logged.contains("Unknown Model Metadata"));
+}
+
 // Files the 3MF format says a consumer must reject: refused with an
 // error code or read without harm, never a crash or bad indices.
 TEST(ThreeMfFormat, MustFailFilesNeverCrash)
@@ -98,7 +206,10 @@ TEST(ThreeMfFormat, MustFailFilesNeverCrash)
     for (const auto& e : fs::directory_iterator(kData / "mustfail")) {
         std::vector<PlacedMesh> models;
         const int rc = ThreeMfFormat::load(e.path().string(), models, nullptr, nullptr);
-        EXPECT_TRUE(rc == 0 || rc == ThreeMfFormat::LoadUnreadable || rc == ThreeMfFormat::LoadNoModel) << e.path();
+        // Their faults lie in material extensions this lib3mf does not know;
+        // only its warnings about those elements come back, and they load.
+        const bool unreadable = e.path().filename() == "MUSTFAIL_3MF100_Extension_Chapter2_DuplicatedIdAcrossGroup.3mf";
+        EXPECT_EQ(rc, unreadable ? ThreeMfFormat::LoadUnreadable : ThreeMfFormat::LoadOk) << e.path();
         for (const PlacedMesh& pm : models) {
             EXPECT_TRUE(pm.mesh->indicesValid()) << e.path();
         }

@@ -80,6 +80,8 @@ public:
         std::uint16_t port = 0;  // 0: any free port
         QString name = QStringLiteral("Tessaro Sim");
         bool keepFileData = true;
+        // A printer drops a file it was receiving when the connection ends.
+        bool keepPartialFiles = false;
         std::int64_t storageBytes = std::int64_t(1) << 30;
         QString storageDir;  // completed uploads are also written here
         bool discovery = false;
