@@ -3,7 +3,7 @@
 // layout, and voxelising 1M triangles. Prints one line per run.
 //
 // Usage: packing3d_bench --parts LIST --shapes DIR --assimp DIR [--seeds N]
-//                        [--intervals "1 0.5"] [--iterations "10 50"]
+//                        [--intervals "1 0.5"] [--iterations "10 50"] [--modes "1 2"]
 //        packing3d_bench --parts LIST --shapes DIR --assimp DIR --write-parts DIR
 //        packing3d_bench --parts LIST --shapes DIR --assimp DIR --flat INTERVAL
 //        packing3d_bench --footprint FILE.stl
@@ -382,6 +382,13 @@ int main(int argc, char** argv)
         for (int v; in >> v;)
             iterationList.push_back(v);
     }
+    std::vector<int> modes{1, 2};
+    if (opt.count("--modes")) {
+        modes.clear();
+        std::istringstream in(opt["--modes"]);
+        for (int v; in >> v;)
+            modes.push_back(v);
+    }
     for (const float interval : intervals) {
         double tv = 0;
         const auto voxels = voxelise(parts, interval, tv);
@@ -391,7 +398,7 @@ int main(int argc, char** argv)
         double flatTime = 0;
         const double foot = flatFootprint(voxels, interval, flatParked, flatTime);
         say("  flat layout: footprint %.0f mm2, %d parked, %.2f s\n", foot, flatParked, flatTime);
-        for (const int mode : {1, 2})
+        for (const int mode : modes)
             for (const int iterations : iterationList)
                 for (const bool nesting : {false, true}) {
                     std::vector<RunResult> runs;

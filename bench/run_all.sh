@@ -11,5 +11,8 @@ shopt -s nullglob
 for b in "$build"/bench/*; do
   [ -x "$b" ] || continue
   echo "== $(basename "$b")"
-  "$b"
+  case "$(basename "$b")" in
+    gl_bench) QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1600x1000x24" "$b" ;;
+    *) "$b" ;;
+  esac
 done

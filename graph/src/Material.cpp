@@ -80,6 +80,7 @@ void Material::generatePrintEffectTexture()
 
 void Material::reset()
 {
+    m_textureCache.reset();
     m_texture.reset();
     m_printEffectTexture.reset();
 }

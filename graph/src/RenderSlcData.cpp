@@ -80,9 +80,8 @@ RenderSlcData::RenderSlcData(const std::shared_ptr<bramesh::slc_data_t>& data) :
     const float top = m_data->minZ + float(m_data->layers.size()) * m_data->thickness;
     m_box = bramesh::AABB(bramesh::Vector3(xy.minX, xy.minY, m_data->minZ), bramesh::Vector3(xy.maxX, xy.maxY, top));
     makePolygons();
+    createTessellator();
 }
-
-RenderSlcData::~RenderSlcData() = default;
 
 void RenderSlcData::makePolygons()
 {

@@ -21,13 +21,6 @@ QByteArray pngBytes(const QImage& image)
 
 } // namespace
 
-void RenderSubMesh::setParentMesh(RenderMesh* parent)
-{
-    if (parent != m_parentMesh)
-        m_buffersNeedRebuild = true;
-    m_parentMesh = parent;
-}
-
 bool RenderSubMesh::isSameTexture(const std::shared_ptr<Material>& other) const
 {
     if (!m_material || !other)

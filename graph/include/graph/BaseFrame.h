@@ -18,6 +18,13 @@ namespace graph {
 
 class Scene;
 
+// One vertex of the frame drawings: position, then colour.
+struct vertices
+{
+    float x, y, z;
+    float r, g, b, a;
+};
+
 // Three nozzle regions along Y: [y0, y1], [y2, y3], [y4, y5].
 struct NozzleArea
 {
@@ -63,6 +70,35 @@ public:
 
     std::vector<bramesh::Vector3> frameVertices() const;
 
+    // --- drawing (view's context current) -----------------------------------
+    // The state update, then floor, volume edges, axes, occupied channels and
+    // the walls of the raised fences. underside: seen from below the floor.
+    void render(const bramesh::AABB& modelsBox, bool underside);
+    void renderFloor(bool underside);
+    void renderFrame(bool underside);
+    void renderAxis();
+    void renderOccupiedFloor();
+    void renderLeftFence();
+    void renderRightFence();
+    void renderTopFence();
+    void renderBottomFence();
+    void renderFrontFence();
+    void renderBackFence();
+
+    struct Grid
+    {
+        float s = 0.0f;    // grid step
+        int n = 0;         // steps across
+        float h = 0.0f;    // half-width of the grid
+        float yBot = 0.0f; // lower grid line
+        float yTop = 0.0f; // upper grid line
+    };
+    Grid grid() const;
+    std::vector<vertices> floorVertices(bool underside) const;
+    std::vector<vertices> frameEdgeVertices(bool underside) const;
+    std::vector<vertices> backStripVertices() const;
+    std::vector<vertices> occupiedFloorVertices() const;
+
     void setValidRegions(std::vector<ValidRegion> regions);
     const std::vector<ValidRegion>& validRegions() const { return m_validRegions; }
     void setPickRegion(ValidRegion region);
@@ -72,6 +108,8 @@ public:
     const ValidRegion& hoverRegion() const { return m_hoverRegion; }
 
     enum Fence { Left = 0, Right, Top, Bottom, Front, Back, FenceCount };
+    std::vector<vertices> fenceVertices(Fence fence) const;
+    void renderFence(Fence fence);
     bool fence(Fence f) const { return m_fences[f]; }
     bool channelOccupied(int channel) const { return channel >= 0 && channel < kMaxChannels && m_channels[channel]; }
 

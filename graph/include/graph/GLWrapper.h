@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "bramesh/Matrix4.h"
@@ -32,6 +33,10 @@ void glGenBuffers(int n, unsigned int* buffers);
 void glVertexAttribPointer(unsigned int index, int size, unsigned int type, unsigned char normalized, int stride,
                            const void* pointer);
 void glActiveTexture(unsigned int texture);
+// A core profile draws nothing without a vertex array object: binds one of
+// the current context's own when none is bound. glVertexAttribPointer calls
+// it, so every pass drawing through the forwarders has one.
+void ensureVertexArray();
 
 // Calls made through the buffer forwarders since start-up; lets a test see
 // whether a draw did buffer work.
@@ -47,6 +52,20 @@ const GLBufferCalls& glBufferCalls();
 // The share group (a QOpenGLContextGroup) of the current context; null
 // when no context is current.
 QObject* currentShareGroup();
+
+// A guarded reference to a share group: get() turns null when the group is
+// gone (with its last context).
+class GLShareGroup
+{
+public:
+    GLShareGroup() = default;
+    explicit GLShareGroup(QObject* group);
+    QObject* get() const;
+    bool operator==(QObject* group) const { return get() == group; }
+
+private:
+    std::shared_ptr<void> m_guard;
+};
 // Deletes buffer names made in the given share group: at once when a
 // context of that group is current, otherwise at the next frame of that
 // group (releaseRetiredBuffers, which Material::releaseUnusedTextures

@@ -37,6 +37,9 @@ public:
     // On a hit fills distance, hit point, unit normal and triangle; on a
     // miss leaves the record as it was.
     virtual bool pointPick(PickInfo& info, const bramesh::Ray& ray) = 0;
+    // Draws the hole or label with the model program (GUI thread, view's
+    // context current); the model passes false and its opacity.
+    virtual void render(bool picking, float opacity) {}
     virtual bool rectanglePick(const bramesh::Vector2& corner1, const bramesh::Vector2& corner2,
                                const bramesh::Matrix4& viewProjection, const double* projection,
                                const int* viewport) = 0;

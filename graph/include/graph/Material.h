@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "graph/Color.h"
+#include "graph/Types.h"
 
 class QImage;
 
@@ -57,6 +58,19 @@ public:
     WrapType wrapTypeU() const { return m_wrapTypeU; }
     WrapType wrapTypeV() const { return m_wrapTypeV; }
 
+    // The OpenGL textures of one share group (opaque outside the GL code).
+    struct TextureCache;
+    // Binds the picture of the effect (print effect when non-zero) on
+    // texture unit 0 of the current context, uploading it for the context's
+    // share group when needed. Nothing without a current context.
+    void useMaterial(ColorEffect effect);
+    // Deletes the retired textures (and buffers) of the current context's
+    // share group; the scene calls it at the start of every frame.
+    static void releaseUnusedTextures();
+    static std::size_t retiredTextureCount();
+    // The texture name of the effect's slot in the present cache, 0 if none.
+    unsigned int textureName(ColorEffect effect) const;
+
 private:
     std::string m_name;
     Color m_color;
@@ -65,6 +79,7 @@ private:
     std::shared_ptr<QImage> m_printEffectTexture;
     WrapType m_wrapTypeU = Repeat;
     WrapType m_wrapTypeV = Repeat;
+    std::shared_ptr<TextureCache> m_textureCache;
 };
 
 } // namespace graph

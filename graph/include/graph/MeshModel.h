@@ -68,6 +68,23 @@ public:
     bool isUnrenderable() const override;
     void getModelColor(DisplayMode mode, Color& color, Color& secondColor) const;
 
+    // --- drawing (GUI thread, view's context current) --------------------
+    void render(DisplayMode mode, ColorEffect effect, float opacity) override;
+    // The live pass with any mesh (an assembly preview, for instance).
+    void renderWithMesh(const std::shared_ptr<RenderMesh>& mesh, DisplayMode mode, ColorEffect effect, float opacity);
+    void beginRender(DisplayMode mode, bool blend);
+    void renderForImage(float opacity) override;
+    void renderForImage(const bramesh::Matrix4& projection, const bramesh::Matrix4& modelView, float opacity) override;
+    void renderForImageWithMesh(const std::shared_ptr<RenderMesh>& mesh, float opacity);
+    void renderForImageWithMesh(const std::shared_ptr<RenderMesh>& mesh, const bramesh::Matrix4& projection,
+                                const bramesh::Matrix4& modelView, float opacity);
+    void renderForStencil(const bramesh::Vector2& ndcWidth, const Color& color, float opacity) override;
+    void renderForStencil(const Color& color, float opacity) override;
+    void renderProjectionImage(const Color& color) override;
+    void renderProjectionImage(const bramesh::Matrix4& projection, const bramesh::Matrix4& modelView,
+                               const Color& color) override;
+    void renderData(DisplayMode mode, ShaderParam* param) override;
+
     // --- geometry -----------------------------------------------------------
     bool pointPick(PickInfo& info, const bramesh::Ray& ray, FixMode mode) override;
     bool rectanglePick(std::vector<PickInfo>& picks, const bramesh::Vector2& corner1, const bramesh::Vector2& corner2,
@@ -119,6 +136,12 @@ public:
     void applyRepairState(const RepairState& state);
 
 private:
+    bool isTranslucent(float opacity) const;
+    bool blendFor(bool translucent) const;
+    void renderForImagePass(const std::shared_ptr<RenderMesh>& mesh, const bramesh::Matrix4* projection,
+                            const bramesh::Matrix4* modelView, float opacity);
+    void renderProjectionPass(const bramesh::Matrix4* projection, const bramesh::Matrix4* modelView,
+                              const Color& color);
     bool isReviewValid() const;
     void setErrorValue(std::int32_t value);
 

@@ -34,6 +34,8 @@ struct meshCheck_t;
 namespace graph {
 
 class HoleStructure;
+class ModelShaderParam33;
+class ShaderParam;
 class ModelGroup;
 class Tray;
 struct PickInfo;
@@ -92,6 +94,33 @@ public:
     // Object hooks: a redraw request and the dirty flag go to the scene.
     void needUpdate() override;
     void needResave() override;
+
+    // --- drawing (GUI thread, view's context current) --------------------
+    virtual void render(DisplayMode mode, ColorEffect effect, float opacity) {}
+    virtual void renderHole(float opacity);
+    virtual void renderForImage(float opacity) {}
+    virtual void renderForImage(const bramesh::Matrix4& projection, const bramesh::Matrix4& modelView, float opacity) {}
+    virtual void renderForStencil(const bramesh::Vector2& ndcWidth, const Color& color, float opacity) {}
+    virtual void renderForStencil(const Color& color, float opacity) {}
+    virtual void renderProjectionImage(const Color& color) {}
+    virtual void renderProjectionImage(const bramesh::Matrix4& projection, const bramesh::Matrix4& modelView,
+                                       const Color& color) {}
+    // Corner marks of the box widened by the offset, on the floor.
+    virtual void renderContour(const bramesh::Vector3& offset);
+    virtual void renderPoints();
+    virtual void renderEdges();
+    virtual void renderGradualEdges();
+    virtual void renderOutline(ModelShaderParam33* param);
+    // Display mode 0 filled surfaces, 1 points, 2 lines.
+    virtual void renderData(DisplayMode mode, ShaderParam* param) {}
+    // Multiply the top of the drawing matrix stack (GLWrapper.h) by the
+    // real matrix, or by the given one.
+    virtual void transform() const;
+    virtual void transform(const bramesh::Matrix4& m) const;
+    virtual void renderBoundingBox();
+    virtual void clearImageCache() {}
+    // The sixteen line vertices (x, y, z) of renderContour.
+    std::vector<float> contourVertices(const bramesh::Vector3& offset) const;
 
     // --- identity, names, membership -------------------------------------
     virtual bool isUnrenderable() const { return false; }
@@ -271,6 +300,7 @@ public:
     bool isAABBStale() const { return m_aabbStale; }
 
 protected:
+    void renderFixedPass(DisplayMode mode);
     // The model centre (modelCenter() through the full matrix).
     bramesh::Vector3 transformedCenter() const;
     void applyUserMatrix(const bramesh::Matrix4& m);

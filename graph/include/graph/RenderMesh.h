@@ -16,6 +16,7 @@
 #include "bramesh/Plane.h"
 #include "bramesh/Triangle.h"
 #include "bramesh/Vector3.h"
+#include "graph/Types.h"
 
 namespace bramesh {
 class Matrix4;
@@ -26,6 +27,7 @@ class Ray;
 namespace graph {
 
 class RenderSubMesh;
+class ShaderParam;
 struct MeshDefectData;
 struct PickInfo;
 
@@ -75,6 +77,15 @@ public:
     bramesh::Triangle getTriangle(std::uint32_t facet) const;
     void getTriangle(std::uint32_t facet, bramesh::Vector3& v0, bramesh::Vector3& v1, bramesh::Vector3& v2) const;
     std::vector<std::uint32_t> allFacets() const;
+
+    // --- drawing (view's context current) -----------------------------------
+    // Each sub-mesh in its own colour mode, without parameters.
+    void render(DisplayMode displayMode, ColorEffect effect);
+    // Each sub-mesh with the given modes; a model record gets the defect
+    // data and each sub-mesh's first global facet before its draw.
+    void render(DisplayMode displayMode, ColorMode colorMode, ColorEffect effect, ShaderParam* param);
+    void renderForThumb(ColorMode colorMode, ShaderParam* param);
+    void renderForStencil(ShaderParam* param);
 
     void fromMesh(const std::shared_ptr<bramesh::Mesh>& mesh);
     std::shared_ptr<bramesh::Mesh> toMesh() const;

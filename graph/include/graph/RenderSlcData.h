@@ -9,11 +9,13 @@
 #include <memory>
 #include <vector>
 
-#include "bramesh/AABB.h"
+#include "graph/GLWrapper.h"
 
-namespace bramesh {
-struct slc_data_t;
-}
+#include "bramesh/AABB.h"
+#include "bramesh/SlcParser.h"
+#include "graph/Types.h"
+
+struct GLUtesselator;
 
 namespace graph {
 
@@ -46,6 +48,15 @@ struct LayerPolygons
     std::vector<LayerPolygon> polygons;
 };
 
+// What one display list held: a vertex buffer of position and normal per
+// vertex, drawn as one primitive kind.
+struct SlcDrawList
+{
+    unsigned int buffer = 0;
+    int count = 0;
+    unsigned int mode = 0;
+};
+
 class RenderSlcData
 {
 public:
@@ -61,6 +72,25 @@ public:
     const std::shared_ptr<bramesh::slc_data_t>& data() const { return m_data; }
     const std::vector<LayerPolygons>& layerPolygons() const { return m_layerPolygons; }
 
+    // --- drawing (view's context current) -----------------------------------
+    // Builds the lists of the stored display mode when there are none, then
+    // draws them with the program the caller bound.
+    void render();
+    // 0 on success, else the OpenGL error; GL_OUT_OF_MEMORY marks the data
+    // unrenderable and throws bad_alloc.
+    std::uint32_t updateDisplayMode(DisplayMode mode);
+    void renderForImage();
+    void clearImageCache();
+    DisplayMode displayMode() const { return m_displayMode; }
+    const std::vector<SlcDrawList>& displayLists() const { return m_displayLists; }
+    const std::vector<SlcDrawList>& imageLists() const { return m_imageLists; }
+    std::uint32_t generateShaderList(std::vector<SlcDrawList>& lists, float precision);
+    std::uint32_t generatePointList(std::vector<SlcDrawList>& lists, float precision);
+    std::uint32_t generateWireframeList(std::vector<SlcDrawList>& lists, float precision);
+    // Layers the lists draw at a precision: every step-th and the last.
+    std::vector<int> drawnLayers(float precision) const;
+    std::uint32_t layerStep(float precision) const;
+
     void makeSortedLayerPolygon(LayerPolygon& out, int layer) const;
     void makeLayerPolygonTree(const LayerPolygon& sorted, int layer);
     // The child contour lies within the candidate's box and is covered by
@@ -69,11 +99,25 @@ public:
 
 private:
     void makePolygons();
+    void createTessellator();
+    void noteGroup();
+    void deleteLists(std::vector<SlcDrawList>& lists);
+    void drawLists(const std::vector<SlcDrawList>& lists) const;
+    std::uint32_t procError(int code, std::vector<SlcDrawList>& lists);
+    std::uint32_t generateLineOrPointList(std::vector<SlcDrawList>& lists, float precision, bool loops);
+    void renderSurface(const bramesh::SlcLayer& contours, std::vector<double>& scratch, float z, bool top,
+                       std::vector<float>& out);
+    void renderSide(const bramesh::SlcLayer& contours, float height, float base, std::vector<float>& out);
 
     bool m_unrenderable = false;
     bramesh::AABB m_box;
     std::shared_ptr<bramesh::slc_data_t> m_data;
     std::vector<LayerPolygons> m_layerPolygons;
+    DisplayMode m_displayMode = DisplayMode::Faces;
+    std::vector<SlcDrawList> m_displayLists;
+    std::vector<SlcDrawList> m_imageLists;
+    GLUtesselator* m_tessellator = nullptr;
+    GLShareGroup m_glGroup; // share group of the lists
 };
 
 } // namespace graph

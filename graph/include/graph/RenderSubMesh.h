@@ -6,7 +6,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
+
+#include "graph/GLWrapper.h"
 
 #include "graph/Types.h"
 
@@ -14,12 +17,36 @@ namespace graph {
 
 class Material;
 class RenderMesh;
+class ShaderParam;
+class ModelShaderParam33;
+struct MeshDefectData;
 
 class RenderSubMesh
 {
 public:
+    // One buffer set and the key it was built for.
+    struct RenderIds
+    {
+        DisplayMode displayMode = DisplayMode::Faces;
+        ColorMode colorMode = ColorMode::SubMesh;
+        ColorEffect effect = ColorEffect::None;
+        std::uint64_t revision = 0;
+        bool textured = false;
+        std::vector<std::pair<std::uint32_t, std::int32_t>> ids; // buffer name, vertex count
+    };
+
+    static constexpr std::size_t VertexCountPreId = 2700000;
+    static constexpr std::int64_t kDefectUploadBudget = 786432;
+    // Defect bytes still to be uploaded in this frame, over all sub-meshes.
+    static std::int64_t s_defectUploadBudget;
+
     RenderSubMesh() = default;
     explicit RenderSubMesh(RenderMesh* parent) : m_parentMesh(parent) {}
+    RenderSubMesh(const RenderSubMesh&) = delete;
+    RenderSubMesh& operator=(const RenderSubMesh&) = delete;
+    // Deletes the buffers with a context of their share group current,
+    // otherwise hands them to that group's next frame.
+    virtual ~RenderSubMesh();
 
     ColorMode colorMode() const { return m_colorMode; }
     void setColorMode(ColorMode mode) { m_colorMode = mode; }
@@ -38,7 +65,31 @@ public:
     RenderMesh* parentMesh() const { return m_parentMesh; }
     // A new parent asks for the GPU buffers to be rebuilt on the next draw.
     void setParentMesh(RenderMesh* parent);
-    bool buffersNeedRebuild() const { return m_buffersNeedRebuild; }
+
+    // --- drawing (view's context current) -----------------------------------
+    void render(DisplayMode displayMode, ColorMode colorMode, ColorEffect effect, ShaderParam* param);
+    // 0 when the buffers are ready, 0xFFFFFFFF without a parent, else the
+    // OpenGL error of a failed build (GL_OUT_OF_MEMORY throws bad_alloc).
+    std::uint32_t updateRenderId(DisplayMode displayMode, ColorMode colorMode, ColorEffect effect);
+    void renderShader(const std::vector<std::pair<std::uint32_t, std::int32_t>>& ids, ColorMode colorMode,
+                      ShaderParam* param);
+    void renderForThumb(ColorMode colorMode, ShaderParam* param);
+    void renderForStencil(ShaderParam* param);
+    // True when the defect bytes of the parameters' record are all on the
+    // GPU; uploads at most the frame's remaining budget.
+    bool updateDefectBuffer(const ModelShaderParam33& param);
+    static void beginDefectFrame();
+    std::uint32_t generatePointRenderID(std::vector<std::pair<std::uint32_t, std::int32_t>>& ids);
+    std::uint32_t generateEdgeRenderID(std::vector<std::pair<std::uint32_t, std::int32_t>>& ids);
+    std::uint32_t generateShaderRenderID(ColorMode colorMode, std::vector<std::pair<std::uint32_t, std::int32_t>>& ids,
+                                         ColorEffect effect);
+
+    const RenderIds& currentIds() const { return m_current; }
+    const RenderIds& spareIds() const { return m_spare; }
+    std::uint32_t defectBuffer() const { return m_defectBuffer; }
+    const std::shared_ptr<const MeshDefectData>& defectSource() const { return m_defectSource; }
+    std::uint64_t defectUploaded() const { return m_defectUploaded; }
+    std::uint64_t defectSize() const { return m_defectSize; }
 
     bool hasColorIndices() const { return m_colorIndices.size() == m_facets.size(); }
     bool hasCoordsIndices() const { return m_coordsIndices.size() == m_facets.size(); }
@@ -47,6 +98,14 @@ public:
     bool isSameTexture(const std::shared_ptr<Material>& other) const;
 
 private:
+    void deleteIds(RenderIds& ids);
+    // Buffers made in another share group are handed back to it.
+    void noteGroup();
+
+    std::uint32_t m_defectBuffer = 0;
+    std::shared_ptr<const MeshDefectData> m_defectSource;
+    std::uint64_t m_defectUploaded = 0;
+    std::uint64_t m_defectSize = 0;
     RenderMesh* m_parentMesh = nullptr;
     std::shared_ptr<Material> m_material;
     ColorMode m_colorMode = ColorMode::Uniform;
@@ -55,7 +114,9 @@ private:
     std::vector<std::uint32_t> m_coordsIndices;
     std::vector<std::uint32_t> m_colorIndices;
     std::vector<std::uint32_t> m_edges;
-    bool m_buffersNeedRebuild = true;
+    RenderIds m_current;
+    RenderIds m_spare;
+    GLShareGroup m_glGroup; // share group of the buffers
 };
 
 } // namespace graph

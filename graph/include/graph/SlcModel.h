@@ -29,6 +29,14 @@ public:
     const std::shared_ptr<RenderSlcData>& data() const { return m_data; }
     bool isUnrenderable() const override;
 
+    // Drawn only for pictures and outlines: the live passes draw nothing.
+    using Model::renderForImage;
+    using Model::renderForStencil;
+    void renderForImage(float opacity) override;
+    void renderForStencil(const Color& color, float opacity) override;
+    void updateDisplayMode(DisplayMode mode) override;
+    void clearImageCache() override;
+
     const bramesh::AABB& aabb() const override;
     bramesh::AABB calcAABB() const;
     bramesh::AABB calcAABB(const bramesh::Matrix4& m) const;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <mutex>
 
 #include <QGuiApplication>
@@ -142,9 +143,31 @@ void glGenBuffers(int n, unsigned int* buffers)
     s_func->glGenBuffers(n, buffers);
 }
 
+void ensureVertexArray()
+{
+    GLint bound = 0;
+    s_func->glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &bound);
+    if (bound)
+        return;
+    QOpenGLContext* context = QOpenGLContext::currentContext();
+    if (!context)
+        return;
+    static std::map<QOpenGLContext*, GLuint> arrays;
+    auto it = arrays.find(context);
+    if (it == arrays.end()) {
+        GLuint name = 0;
+        s_func->glGenVertexArrays(1, &name);
+        it = arrays.emplace(context, name).first;
+        // The array dies with its context.
+        QObject::connect(context, &QOpenGLContext::aboutToBeDestroyed, [context] { arrays.erase(context); });
+    }
+    s_func->glBindVertexArray(it->second);
+}
+
 void glVertexAttribPointer(unsigned int index, int size, unsigned int type, unsigned char normalized, int stride,
                            const void* pointer)
 {
+    ensureVertexArray();
     s_func->glVertexAttribPointer(index, size, type, normalized, stride, pointer);
 }
 
@@ -162,6 +185,17 @@ QObject* currentShareGroup()
 {
     QOpenGLContext* context = QOpenGLContext::currentContext();
     return context ? context->shareGroup() : nullptr;
+}
+
+GLShareGroup::GLShareGroup(QObject* group)
+{
+    if (group)
+        m_guard = std::make_shared<QPointer<QObject>>(group);
+}
+
+QObject* GLShareGroup::get() const
+{
+    return m_guard ? static_cast<QPointer<QObject>*>(m_guard.get())->data() : nullptr;
 }
 
 void retireBuffers(QObject* group, std::vector<unsigned int> names)

@@ -97,7 +97,7 @@ void GLTestContext::clear(const Color& background)
 QImage GLTestContext::image()
 {
     m_gl->glFinish();
-    return m_fbo->toImage(false);
+    return m_fbo->toImage(true);
 }
 
 Color GLTestContext::pixel(int x, int y)

@@ -1,6 +1,9 @@
 // Placement tests, marking and the placement scans of the packer.
 
 #include <algorithm>
+#include <bit>
+
+#include <emmintrin.h>
 
 #include "packing3D/PackingPro.h"
 
@@ -9,15 +12,29 @@ namespace packing3D {
 int PackingPro::isValidSubCPU(const std::shared_ptr<PackItem>&, const i32Vec3_t& pos, PACKORDER order,
                               const BitReader&)
 {
-    // The reader only speeds up the remainder words; the inline gather gives
-    // the same word for every entry.
+    // Only the item's solid cells are read, 16 at a time where the row
+    // allows; the overlap's longest run is the same in either bit order, so
+    // the result is that of the readers.
     const int stride = (order == ORDER_YXZ || order == ORDER_YZX) ? m_numX : 1;
     const std::int64_t base = pos.x + std::int64_t(pos.y) * m_numX + std::int64_t(pos.z) * m_layerCells;
     const unsigned char* flags = m_container.m_flags.data();
+    const std::int64_t size = std::int64_t(m_container.m_flags.size());
     const auto& ones = oneCntMap();
-    for (const itemPosVal16_t_Pro& e : m_itemBitArr) {
-        const unsigned short w = getBitN(flags + base + e.pos, stride, e.cnt);
-        const unsigned o = unsigned(w) & e.val;
+    const __m128i zero = _mm_setzero_si128();
+    for (std::size_t k = 0; k < m_itemBitArr.size(); ++k) {
+        const std::int64_t start = base + m_itemBitArr[k].pos;
+        const unsigned want = m_itemBitRev[k];
+        unsigned o;
+        if (stride == 1 && start + 16 <= size) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(flags + start));
+            o = unsigned(_mm_movemask_epi8(_mm_cmpgt_epi8(v, zero))) & want;
+        } else {
+            o = 0;
+            for (unsigned bits = want; bits != 0; bits &= bits - 1) {
+                const int c = std::countr_zero(bits);
+                o |= unsigned(flags[start + std::int64_t(c) * stride] != 0) << c;
+            }
+        }
         if (o != 0)
             return ones[o];
     }

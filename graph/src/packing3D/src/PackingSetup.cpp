@@ -192,6 +192,13 @@ void PackingPro::createItemBit16Arr(const std::shared_ptr<PackItem>& item, PACKO
             return a.cnt > b.cnt;
         return a.pos < b.pos;
     });
+    m_itemBitRev.resize(m_itemBitArr.size());
+    for (std::size_t k = 0; k < m_itemBitArr.size(); ++k) {
+        std::uint32_t v = m_itemBitArr[k].val & 0xFFFFu, r = 0;
+        for (int b = 0; b < 16; ++b)
+            r |= ((v >> (15 - b)) & 1u) << b;
+        m_itemBitRev[k] = std::uint16_t(r);
+    }
 }
 
 // ---- Material regions ----

@@ -181,6 +181,8 @@ public:
     float m_bestFillRate = 0.0f;
     std::int32_t m_height = 0;
     std::vector<itemPosVal16_t_Pro> m_itemBitArr;
+    // Each entry's pattern with cell k in bit k (the run lengths are the same).
+    std::vector<std::uint16_t> m_itemBitRev;
     std::int32_t m_tailBits = 0;
     std::vector<packmaterial_t> m_materials;
     std::int32_t m_totalSteps = 0;

@@ -1,0 +1,351 @@
+#include <cmath>
+#include <filesystem>
+#include <set>
+
+#include <gtest/gtest.h>
+
+#include "GLDrawFixture.h"
+#include "MeshData.h"
+#include "RenderMeshConvert.h"
+#include "StlFormat.h"
+#include "ThreeMfFormat.h"
+#include "bramesh/SlcParser.h"
+#include "graph/BaseFrame.h"
+#include "graph/ColorManager.h"
+#include "graph/MeshDefectData.h"
+#include "graph/MeshModel.h"
+#include "graph/RenderSlcData.h"
+#include "graph/ShaderManager.h"
+#include "graph/SlcModel.h"
+
+using namespace graph;
+using namespace graph::test;
+
+namespace {
+
+const std::filesystem::path kData = TES_TEST_DATA_DIR;
+
+
+
+std::shared_ptr<MeshModel> modelOf(const std::shared_ptr<RenderMesh>& mesh, const Color& colour)
+{
+    auto model = std::make_shared<MeshModel>(mesh);
+    model->setColor(colour, 0);
+    model->setColorMode(ColorMode::Uniform, false);
+    return model;
+}
+
+std::shared_ptr<RenderMesh> loadStl(const std::filesystem::path& path)
+{
+    graph::model::MeshData data;
+    if (graph::model::StlFormat::load(path.string(), data, nullptr, nullptr) != 0)
+        return nullptr;
+    auto mesh = std::make_shared<RenderMesh>(path.stem().string());
+    graph::model::MaterialCache materials;
+    graph::model::toRenderMesh(data, *mesh, materials);
+    return mesh;
+}
+
+std::vector<std::shared_ptr<MeshModel>> load3mf(const std::filesystem::path& path)
+{
+    std::vector<graph::model::PlacedMesh> placed;
+    std::vector<std::shared_ptr<MeshModel>> models;
+    if (graph::model::ThreeMfFormat::load(path.string(), placed, nullptr, nullptr) != 0)
+        return models;
+    graph::model::MaterialCache materials;
+    for (const auto& p : placed) {
+        auto mesh = std::make_shared<RenderMesh>(path.stem().string());
+        graph::model::toRenderMesh(*p.mesh, *mesh, materials);
+        auto model = std::make_shared<MeshModel>(mesh);
+        model->setInitMatrix(p.matrix);
+        model->setColorMode(ColorMode::SubMesh, false);
+        models.push_back(model);
+    }
+    return models;
+}
+
+// Distinct colours (quantised to 5 bits) among the pixels that are not the
+// background.
+std::set<int> colours(GLTestContext& ctx, int* covered = nullptr)
+{
+    const QImage image = ctx.image();
+    std::set<int> found;
+    int count = 0;
+    for (int y = 0; y < image.height(); y += 2)
+        for (int x = 0; x < image.width(); x += 2) {
+            const QRgb p = image.pixel(x, y);
+            if (qRed(p) == 0 && qGreen(p) == 0 && qBlue(p) == 0)
+                continue;
+            ++count;
+            found.insert((qRed(p) >> 3) << 10 | (qGreen(p) >> 3) << 5 | (qBlue(p) >> 3));
+        }
+    if (covered)
+        *covered = count;
+    return found;
+}
+
+} // namespace
+
+class GLModels : public GLDrawTest
+{
+};
+
+TEST_F(GLModels, UniformColourAndItsPrintEffect)
+{
+    auto model = modelOf(fullViewSquare(5.0f), Color(0.1f, 0.3f, 0.9f, 1));
+    testing::internal::CaptureStdout();
+    model->render(DisplayMode::Faces, ColorEffect::None, 1.0f);
+    EXPECT_TRUE(near(at(128, 128), Color(0.1f, 0.3f, 0.9f, 1)));
+    ctx->clear();
+    model->render(DisplayMode::Faces, ColorEffect::PrintEffect, 1.0f);
+    testing::internal::GetCapturedStdout();
+    const Color effect = model->printPreviewColor();
+    EXPECT_FALSE(near(effect, model->color(), 0.01f)); // the profiles change it
+    EXPECT_TRUE(near(at(128, 128), Color(effect.r, effect.g, effect.b, 1)));
+}
+
+TEST_F(GLModels, OverhangAndFloorColoursSeenFromBelow)
+{
+    auto mesh = loadStl(kData / "stl/prusa-shapes/box.stl");
+    ASSERT_TRUE(mesh);
+    auto model = modelOf(mesh, Color(0.8f, 0.8f, 0.8f, 1));
+    const bramesh::AABB box = model->aabb();
+    const bramesh::Vector3 centre = (box.min + box.max) * 0.5f;
+    model->translate(bramesh::Vector3(-centre.x, -centre.y, -box.min.z)); // standing on the floor
+    setView(8.0f, -90.0f);
+    const ColorManager* c = Singleton<ColorManager>::getInstance();
+    struct Case
+    {
+        const char* name;
+        float lift;
+        bool steep;
+        Color expected;
+    };
+    const Case cases[] = {
+        {"on the floor", 0.0f, false, c->getTouchFloorSurfaceColor()},
+        {"on the floor, steep shown", 0.0f, true, c->getTouchFloorSurfaceColor()},
+        {"lifted, steep shown", 1.0f, true, c->getSteepSurfaceColor()},
+        {"lifted", 1.0f, false, Color(0.8f, 0.8f, 0.8f, 1)},
+    };
+    testing::internal::CaptureStdout();
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        model->translate(bramesh::Vector3(0, 0, k.lift));
+        model->showSteep(k.steep);
+        ctx->clear();
+        model->render(DisplayMode::Faces, ColorEffect::None, 1.0f);
+        const Color p = at(128, 128);
+        EXPECT_TRUE(near(p, Color(k.expected.r, k.expected.g, k.expected.b, p.a)))
+            << p.r << " " << p.g << " " << p.b;
+        model->translate(bramesh::Vector3(0, 0, -k.lift));
+    }
+    testing::internal::GetCapturedStdout();
+    ctx->save("overhang-from-below");
+}
+
+TEST_F(GLModels, TransparencyKinds)
+{
+    const Color half(0.2f, 0.4f, 0.8f, 0.5f);
+    // Infill colour 6 without the pure transparent effect: opaque, halfway
+    // to white.
+    auto opaque = modelOf(fullViewSquare(), half);
+    opaque->setInfillColorIndex(6);
+    testing::internal::CaptureStdout();
+    opaque->render(DisplayMode::Faces, ColorEffect::None, 1.0f);
+    EXPECT_TRUE(near(at(128, 128), Color(0.6f, 0.7f, 0.9f, 1)));
+    EXPECT_FALSE(ctx->gl()->glIsEnabled(GL_BLEND));
+    // Another infill colour: blended over what is behind.
+    auto blended = modelOf(fullViewSquare(), half);
+    blended->setInfillColorIndex(3);
+    ctx->clear(Color(0, 0, 0, 1));
+    blended->render(DisplayMode::Faces, ColorEffect::None, 1.0f);
+    EXPECT_TRUE(ctx->gl()->glIsEnabled(GL_BLEND));
+    const Color overBlack = at(128, 128);
+    ctx->clear(Color(1, 0, 0, 1));
+    blended->render(DisplayMode::Faces, ColorEffect::None, 1.0f);
+    const Color overRed = at(128, 128);
+    EXPECT_GT(overRed.r - overBlack.r, 0.04f); // the red background shows through
+    EXPECT_NEAR(overRed.g, overBlack.g, 0.01f);
+    // Culling is back as it was after the back-then-front passes.
+    EXPECT_FALSE(ctx->gl()->glIsEnabled(GL_CULL_FACE));
+    // The repair view draws opaque with defects on and culling off.
+    Singleton<Scene>::getInstance()->setRenderMode(RenderMode::RepairView, true);
+    ctx->gl()->glEnable(GL_CULL_FACE);
+    ctx->clear();
+    blended->render(DisplayMode::Points, ColorEffect::None, 0.3f);
+    EXPECT_FALSE(ctx->gl()->glIsEnabled(GL_BLEND));
+    EXPECT_TRUE(ctx->gl()->glIsEnabled(GL_CULL_FACE));
+    EXPECT_TRUE(near(at(128, 128), Color(0.2f, 0.4f, 0.8f, 1)));
+    testing::internal::GetCapturedStdout();
+}
+
+TEST_F(GLModels, DefectStripesInTheRepairView)
+{
+    auto mesh = fullViewSquare();
+    auto record = std::make_shared<MeshDefectData>();
+    record->revision = mesh->defectRevision();
+    record->facetDefects = {2, 2};
+    mesh->setDefectData(record);
+    auto model = modelOf(mesh, Color(0, 0, 0, 1));
+    Singleton<Scene>::getInstance()->setRenderMode(RenderMode::RepairView, true);
+    testing::internal::CaptureStdout();
+    model->render(DisplayMode::Faces, ColorEffect::None, 1.0f);
+    testing::internal::GetCapturedStdout();
+    const Color hole(0.6f * 255 / 255, 0.6f * 189 / 255, 0.6f * 62 / 255, 1);
+    EXPECT_TRUE(near(at(100, 60), hole, 0.02f));
+}
+
+TEST_F(GLModels, RealModelsDrawTheirColoursAndTextures)
+{
+    struct Case
+    {
+        const char* file;
+        std::size_t minColours;
+    };
+    const Case cases[] = {
+        {"3mf/sphere_logo.3mf", 20},
+        {"3mf/pyramid_vertexcolor.3mf", 10},
+        {"3mf/rhombicuboctahedron_color.3mf", 3},
+    };
+    Light* light = Singleton<Scene>::getInstance()->light();
+    light->ambient = Color(0.4f, 0.4f, 0.4f, 1);
+    light->diffuse = Color(0.7f, 0.7f, 0.7f, 1);
+    light->direction = bramesh::Vector3(0.3f, 0.5f, 1.0f);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        auto models = load3mf(kData / c.file);
+        ASSERT_FALSE(models.empty());
+        ctx->clear();
+        bramesh::AABB all = models[0]->aabb();
+        for (const auto& m : models) {
+            all.merge(m->aabb());
+        }
+        const bramesh::Vector3 size = all.max - all.min;
+        const float extent = std::max({size.x, size.y, size.z});
+        setView(500.0f / extent, 20.0f);
+        const bramesh::Vector3 centre = (all.min + all.max) * 0.5f;
+        testing::internal::CaptureStdout();
+        for (const auto& m : models) {
+            m->translate(bramesh::Vector3(-centre.x, -centre.y, -centre.z));
+            m->render(DisplayMode::Faces, ColorEffect::None, 1.0f);
+        }
+        testing::internal::GetCapturedStdout();
+        int covered = 0;
+        const std::set<int> found = colours(*ctx, &covered);
+        EXPECT_GT(covered, 500);
+        EXPECT_GE(found.size(), c.minColours);
+        ctx->save(std::filesystem::path(c.file).stem().string());
+    }
+}
+
+TEST_F(GLModels, SliceContoursDrawEveryThirdLayerAndTheLast)
+{
+    // Ten layers of 0.1 mm; layers 1 and 3 are larger squares than the
+    // others. At precision 0.35 layers 0, 3, 6 and 9 are drawn, so only the
+    // large square of layer 3 shows from above.
+    auto data = std::make_shared<bramesh::slc_data_t>();
+    data->minZ = 0.0f;
+    data->thickness = 0.1f;
+    auto square = [](float h) {
+        return bramesh::SlcContour{{-h, -h}, {h, -h}, {h, h}, {-h, h}, {-h, -h}};
+    };
+    for (int i = 0; i < 10; ++i) {
+        bramesh::SlcLayer layer;
+        layer.push_back(square(i == 3 ? 30.0f : 10.0f));
+        if (i == 1)
+            layer = {square(40.0f)};
+        data->layers.push_back(layer);
+    }
+    Scene* scene = Singleton<Scene>::getInstance();
+    const float precision = scene->slcPrecision();
+    scene->setSlcPrecision(0.35f);
+    auto slc = std::make_shared<RenderSlcData>(data);
+    EXPECT_EQ(slc->drawnLayers(0.35f), (std::vector<int>{0, 3, 6, 9}));
+    EXPECT_EQ(slc->drawnLayers(0.0f).size(), 10u);
+    EXPECT_EQ(slc->drawnLayers(2.0f).size(), 10u); // at least all layers' height
+    SlcModel model;
+    model.setData(slc);
+    model.setColor(Color(0, 1, 0, 1), 0);
+    setView(4.0f, 90.0f); // from above: 1 mm is about 1.24 pixels
+    testing::internal::CaptureStdout();
+    model.renderForImage(1.0f);
+    testing::internal::GetCapturedStdout();
+    auto lit = [&](int x, int y) { return at(x, y).g > 0.2f; };
+    EXPECT_TRUE(lit(128, 128));      // all drawn layers
+    EXPECT_TRUE(lit(128 + 30, 128)); // layer 3's square, 24 mm out
+    EXPECT_FALSE(lit(128 + 45, 128)); // layer 1's square, not drawn
+    ctx->save("slice-contours");
+    // Points: every point but the repeated last one, of the drawn layers.
+    ASSERT_EQ(slc->updateDisplayMode(DisplayMode::Points), 0u);
+    int points = 0;
+    for (const SlcDrawList& l : slc->displayLists())
+        points += l.count;
+    EXPECT_EQ(points, 4 * 4);
+    scene->setSlcPrecision(precision);
+}
+
+TEST_F(GLModels, TrayPicture)
+{
+    // The tray with a textured, a per-corner coloured, a transparent and a
+    // slice-contour model, kept as a test artefact.
+    Scene* scene = Singleton<Scene>::getInstance();
+    Light* light = scene->light();
+    light->ambient = Color(0.45f, 0.45f, 0.45f, 1);
+    light->diffuse = Color(0.7f, 0.7f, 0.7f, 1);
+    light->direction = bramesh::Vector3(0.3f, 0.6f, 1.0f);
+    scene->setFrameColor(Color(0.16f, 0.17f, 0.19f, 1), Color(0.3f, 0.32f, 0.36f, 0.75f));
+    GLTestContext big(960, 600, ctx->context()); // shares the programs
+    ASSERT_TRUE(big.isValid());
+    scene->setViewPort(0, 0, 960, 600);
+    big.clear(Color(0.1f, 0.1f, 0.11f, 1));
+    setView(3.6f, 30.0f);
+    BaseFrame* frame = scene->frame();
+    ASSERT_NE(frame, nullptr);
+
+    std::vector<std::shared_ptr<Model>> models;
+    auto place = [&](const std::shared_ptr<Model>& m, float x, float y, float size) {
+        const bramesh::AABB box = m->aabb();
+        const bramesh::Vector3 extent = box.max - box.min;
+        const float s = size / std::max({extent.x, extent.y, extent.z});
+        m->scale(bramesh::Vector3(s, s, s), ScalePolicy::ModelCenter, bramesh::Vector3());
+        const bramesh::AABB placed = m->aabb();
+        m->translate(bramesh::Vector3(x - (placed.min.x + placed.max.x) / 2, y - (placed.min.y + placed.max.y) / 2,
+                                      -placed.min.z));
+        models.push_back(m);
+    };
+    for (auto& m : load3mf(kData / "3mf/sphere_logo.3mf"))
+        place(m, -45, 20, 40);
+    for (auto& m : load3mf(kData / "3mf/pyramid_vertexcolor.3mf"))
+        place(m, 10, 25, 35);
+    auto glass = modelOf(loadStl(kData / "stl/prusa-shapes/bunny.stl"), Color(0.3f, 0.7f, 1.0f, 0.45f));
+    glass->setInfillColorIndex(3);
+    place(glass, 55, -20, 40);
+    auto data = std::make_shared<bramesh::slc_data_t>();
+    data->minZ = 0.0f;
+    data->thickness = 0.5f;
+    for (int i = 0; i < 60; ++i) {
+        const float r = 8.0f + 6.0f * std::sin(float(i) * 0.1f);
+        bramesh::SlcContour c;
+        for (int k = 0; k <= 24; ++k)
+            c.emplace_back(r * std::cos(float(k % 24) * 0.2618f), r * std::sin(float(k % 24) * 0.2618f));
+        data->layers.push_back({c});
+    }
+    auto slc = std::make_shared<SlcModel>();
+    slc->setData(std::make_shared<RenderSlcData>(data));
+    slc->setColor(Color(0.9f, 0.55f, 0.2f, 1), 0);
+    slc->translate(bramesh::Vector3(-10, -30, 0));
+
+    testing::internal::CaptureStdout();
+    frame->render(bramesh::AABB(bramesh::Vector3(-60, -40, 0), bramesh::Vector3(70, 45, 40)), false);
+    for (const auto& m : models)
+        if (m != glass)
+            m->render(DisplayMode::Faces, ColorEffect::None, 1.0f);
+    slc->renderForImage(1.0f);
+    glass->render(DisplayMode::Faces, ColorEffect::None, 1.0f);
+    testing::internal::GetCapturedStdout();
+    EXPECT_GT(colours(big).size(), 40u);
+    big.save("tray");
+    big.doneCurrent();
+    scene->setViewPort(0, 0, 256, 256);
+    ctx->makeCurrent();
+}
