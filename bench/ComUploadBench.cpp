@@ -1,6 +1,10 @@
 // Upload throughput of 200 MB to the printer simulator over loopback, beside
 // a plain TCP copy of the same bytes in the same run. The upload goes as
 // three files, since one file is limited by the 16-bit packet counters.
+// The protocol allows one packet per round trip; its floor is measured in the
+// same run as a lock-step ping-pong of the same sizes, and the link is timed
+// alone against a printer that answers at once. Goal: both the link alone
+// and the upload to the simulator at 80 % of the floor or more.
 #include <com/Com.h>
 #include <comsim/PrinterSim.h>
 
@@ -18,6 +22,14 @@
 #include <cstdio>
 #include <cstring>
 #include <random>
+#include <thread>
+#include <vector>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -88,6 +100,168 @@ double plainCopySeconds(const QStringList& paths, qint64 total)
     return seconds;
 }
 
+// ---- The protocol's floor: one round trip per packet, nothing else.
+
+constexpr int kPacketRequestBytes = 56 + 8 + 8 + 1200;  // header, sub-header with "cm-0.zip", data
+const QByteArray kPacketReply = QByteArrayLiteral("{\"commandType\":2384,\"diskFull\":0}");
+
+bool readExactly(int fd, char* data, std::size_t size)
+{
+    while (size > 0) {
+        const ssize_t n = ::recv(fd, data, size, 0);
+        if (n <= 0)
+            return false;
+        data += n;
+        size -= std::size_t(n);
+    }
+    return true;
+}
+
+bool writeExactly(int fd, const char* data, std::size_t size)
+{
+    while (size > 0) {
+        const ssize_t n = ::send(fd, data, size, MSG_NOSIGNAL);
+        if (n <= 0)
+            return false;
+        data += n;
+        size -= std::size_t(n);
+    }
+    return true;
+}
+
+void putBe32(char* at, std::uint32_t v)
+{
+    at[0] = char(v >> 24);
+    at[1] = char(v >> 16);
+    at[2] = char(v >> 8);
+    at[3] = char(v);
+}
+
+std::uint32_t be32(const char* at)
+{
+    return std::uint32_t(std::uint8_t(at[0])) << 24 | std::uint32_t(std::uint8_t(at[1])) << 16
+           | std::uint32_t(std::uint8_t(at[2])) << 8 | std::uint32_t(std::uint8_t(at[3]));
+}
+
+QByteArray message(std::uint32_t command, const QByteArray& payload)
+{
+    QByteArray bytes(56, '\0');
+    std::memcpy(bytes.data(), "KWDX10", 6);
+    bytes[6] = '0';
+    putBe32(bytes.data() + 8, command);
+    putBe32(bytes.data() + 52, std::uint32_t(payload.size()));
+    return bytes + payload;
+}
+
+// A listening loopback socket on a free port, low delay on what it accepts.
+int listenLoopback(std::uint16_t& port)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), length) != 0 || ::listen(fd, 1) != 0
+        || ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+        return -1;
+    port = ntohs(address.sin_port);
+    return fd;
+}
+
+int acceptLowDelay(int listener)
+{
+    const int fd = ::accept(listener, nullptr, nullptr);
+    const int one = 1;
+    if (fd >= 0)
+        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    return fd;
+}
+
+// Round trips per second of a lock-step exchange with the upload's sizes:
+// a request the size of a full packet, the packet reply back.
+double pingPongRate(int roundTrips)
+{
+    std::uint16_t port = 0;
+    const int listener = listenLoopback(port);
+    if (listener < 0)
+        return 0;
+    const QByteArray reply = message(0x950, kPacketReply);
+    std::thread peer([&] {
+        const int fd = acceptLowDelay(listener);
+        std::vector<char> request(kPacketRequestBytes);
+        for (int i = 0; i < roundTrips; ++i)
+            if (!readExactly(fd, request.data(), request.size()) || !writeExactly(fd, reply.constData(), reply.size()))
+                break;
+        ::close(fd);
+    });
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(port);
+    ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    const int one = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    const std::vector<char> request(kPacketRequestBytes, 'x');
+    std::vector<char> back(std::size_t(reply.size()));
+    QElapsedTimer timer;
+    timer.start();
+    int done = 0;
+    for (; done < roundTrips; ++done)
+        if (!writeExactly(fd, request.data(), request.size()) || !readExactly(fd, back.data(), back.size()))
+            break;
+    const double seconds = timer.nsecsElapsed() / 1e9;
+    ::close(fd);
+    peer.join();
+    ::close(listener);
+    return done / seconds;
+}
+
+// The link alone: a printer that answers every message at once and keeps
+// nothing, so the figure is the link's own cost over the floor.
+class InstantPrinter
+{
+public:
+    InstantPrinter() : m_listener(listenLoopback(m_port)) { m_thread = std::thread([this] { serve(); }); }
+    ~InstantPrinter()
+    {
+        m_thread.join();
+        ::close(m_listener);
+    }
+    std::uint16_t port() const { return m_port; }
+    int packets() const { return m_packets; }
+
+private:
+    void serve()
+    {
+        const int fd = acceptLowDelay(m_listener);
+        char header[56];
+        std::vector<char> payload;
+        while (readExactly(fd, header, sizeof header)) {
+            const std::uint32_t command = be32(header + 8);
+            payload.resize(be32(header + 52));
+            if (!readExactly(fd, payload.data(), payload.size()))
+                break;
+            QByteArray reply;
+            if (command == 0x950) {
+                ++m_packets;
+                reply = message(command, kPacketReply);
+            } else {
+                reply = message(command, QByteArrayLiteral("{\"commandType\":") + QByteArray::number(command)
+                                             + QByteArrayLiteral(",\"status\":0}"));
+            }
+            if (!writeExactly(fd, reply.constData(), std::size_t(reply.size())))
+                break;
+        }
+        ::close(fd);
+    }
+
+    std::uint16_t m_port = 0;
+    int m_listener = -1;
+    int m_packets = 0;
+    std::thread m_thread;
+};
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -110,6 +284,23 @@ int main(int argc, char** argv)
         info.path = paths.last();
         std::strcpy(info.name.data(), qPrintable(name));
         files << info;
+    }
+
+    constexpr int kFloorTrips = 50000;
+    const double floorRate = pingPongRate(kFloorTrips);
+    double linkRate = 0;
+    int linkResult = -1;
+    {
+        InstantPrinter printer;
+        com::Com alone;
+        if (alone.connect(QStringLiteral("127.0.0.1"), printer.port(), dir.path(), 5000) == 0) {
+            com::send_file_info_t first = files[0];
+            QElapsedTimer aloneTimer;
+            aloneTimer.start();
+            linkResult = alone.sendFile(first, nullptr, nullptr, 5000, nullptr, nullptr, nullptr);
+            linkRate = printer.packets() / (aloneTimer.nsecsElapsed() / 1e9);
+        }
+        alone.disconnect();
     }
 
     comsim::PrinterSim::Options options;
@@ -137,5 +328,11 @@ int main(int argc, char** argv)
                 verified ? "verified byte for byte (SHA-256)" : "NOT VERIFIED");
     std::printf("plain TCP copy:      %.0f MB in %.2f s = %.1f MB/s\n", mb, copySeconds, mb / copySeconds);
     std::printf("upload / plain copy: %.1fx slower\n", uploadSeconds / copySeconds);
+    const double simRate = packets / uploadSeconds;
+    std::printf("protocol floor (lock-step ping-pong, %d round trips): %.0f round trips/s\n", kFloorTrips, floorRate);
+    std::printf("link alone (instant printer): %.0f packets/s = %.0f %% of the floor (goal 80 %%), result %d\n",
+                linkRate, 100.0 * linkRate / floorRate, linkResult);
+    std::printf("upload to simulator:          %.0f packets/s = %.0f %% of the floor (goal 80 %%)\n", simRate,
+                100.0 * simRate / floorRate);
     return verified ? 0 : 1;
 }

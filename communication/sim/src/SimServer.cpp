@@ -192,6 +192,7 @@ void SimConnection::handle(std::uint32_t command, const QByteArray& payload)
         reply = QJsonObject{{QStringLiteral("commandType"), int(command)}, {QStringLiteral("status"), 3}};
     if (!faulty) {
         m_socket->write(encodeMessage(command, compact(reply)));
+        m_socket->flush();  // at once, not on the next turn of the event loop: the client waits for it
         return;
     }
     sendFaulty(command, reply, fault);

@@ -1,0 +1,52 @@
+// Every fuzz entry point over its seeds and the regression inputs of faults
+// found so far (tests/data/fuzz/<target>/), in every build: a reader that
+// crashes, trips the sanitizers or breaks its promise fails here.
+#include "FuzzTargets.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> targetNames()
+{
+    std::size_t count = 0;
+    const tes::fuzz::Target* all = tes::fuzz::targets(count);
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < count; ++i)
+        names.emplace_back(all[i].name);
+    return names;
+}
+
+class FuzzInputs : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(FuzzInputs, EveryInputIsReadWithoutHarm)
+{
+    const tes::fuzz::Target* target = tes::fuzz::find(GetParam().c_str());
+    ASSERT_NE(target, nullptr);
+    const fs::path folder = fs::path(TES_TEST_DATA_DIR) / "fuzz" / GetParam();
+    ASSERT_TRUE(fs::is_directory(folder)) << folder << ": every entry point has seeds";
+    int inputs = 0;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        if (!entry.is_regular_file() || entry.path().filename() == "README")
+            continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        SCOPED_TRACE(entry.path().string());
+        EXPECT_EQ(target->run(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), 0);
+        ++inputs;
+    }
+    EXPECT_GT(inputs, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, FuzzInputs, ::testing::ValuesIn(targetNames()),
+                         [](const auto& info) { return info.param; });
+
+} // namespace

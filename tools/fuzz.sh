@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# The fuzz build: clang, every library instrumented for coverage
+# (-fsanitize=fuzzer-no-link with ASan and UBSan), one libFuzzer program per
+# entry point in build-fuzz/fuzz/. Runs each over its seeds and regression
+# inputs (tests/data/fuzz/<target>) and a corpus of its own, for a while.
+# Usage: tools/fuzz.sh [seconds per target, default 60] [target ...]
+# Findings land in build-fuzz/fuzz/<target>-crash-*; copy each into the
+# target's folder under tests/data/fuzz as a regression input once mended.
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+build=${TES_FUZZ_BUILD_DIR:-$here/build-fuzz}
+jobs=${TES_JOBS:-$(nproc)}
+seconds=${1:-60}
+shift || true
+bash "$here/tools/install-deps.sh" --tests
+if [ ! -f "$build/build.ninja" ]; then
+  CC=clang CXX=clang++ cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DTES_FUZZ=ON -DTES_BUILD_BENCH=OFF -DTES_BUILD_GUI=OFF
+fi
+targets=("$@")
+if [ ${#targets[@]} -eq 0 ]; then
+  targets=(prx_job engine_stl engine_slc layer_image image_list slicer_config zip_unpack printer_reply
+           model_stl model_obj model_vrml model_3mf)
+fi
+cmake --build "$build" -j "$jobs" --target "${targets[@]/#/fuzz_}"
+for t in "${targets[@]}"; do
+  corpus="$build/fuzz/corpus/$t"
+  mkdir -p "$corpus"
+  echo "== fuzz_$t for ${seconds}s"
+  "$build/fuzz/fuzz_$t" -max_total_time="$seconds" -rss_limit_mb=4096 -artifact_prefix="$build/fuzz/$t-" \
+    "$corpus" "$here/tests/data/fuzz/$t"
+done
