@@ -5,7 +5,6 @@
 // rotation commands undo and redo by restoring exact snapshots; the scale
 // commands apply the reciprocal factors.
 
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -24,20 +23,13 @@ using ModelList = std::vector<std::shared_ptr<Model>>;
 class MoveCommand : public Command
 {
 public:
-    // True when the two placed meshes share a positive volume.
-    using OverlapTest = std::function<bool(const std::shared_ptr<RenderMesh>&, const bramesh::Matrix4&,
-                                           const std::shared_ptr<RenderMesh>&, const bramesh::Matrix4&)>;
-
     MoveCommand(const ModelList& models, const bramesh::Vector3& offset) : models(models), offset(offset) {}
     void start() override;
     void cancel() override;
     // False for a zero or non-finite offset, or when a moved assembly part
-    // would no longer share volume with a partner that stays.
+    // would no longer share volume with a partner that stays (the mesh
+    // Boolean decides; without an engine no partner counts as overlapping).
     bool canApply() const;
-
-    // The mesh intersection test canApply uses; without one, no partner
-    // counts as overlapping.
-    static void setOverlapTest(OverlapTest test);
 
     ModelList models;
     // Rewritten between cancel() and start() while a drag runs.

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "graph/BaseFrame.h"
+#include "graph/MeshBoolean.h"
 #include "graph/MeshModel.h"
 #include "graph/ModelGroup.h"
 #include "graph/PickContainer.h"
@@ -19,10 +20,13 @@ namespace {
 
 Scene* scene() { return Singleton<Scene>::getInstance(); }
 
-MoveCommand::OverlapTest& overlapTest()
+// The two placed meshes share a volume above 1e-9.
+bool overlaps(const std::shared_ptr<RenderMesh>& a, const bramesh::Matrix4& ma, const std::shared_ptr<RenderMesh>& b,
+              const bramesh::Matrix4& mb)
 {
-    static MoveCommand::OverlapTest test;
-    return test;
+    MeshBoolean engine;
+    return engine.addMesh({a, ma}, BooleanChannelFirst) && engine.addMesh({b, mb}, BooleanChannelSecond) &&
+           engine.doBoolean(BooleanIntersection) && engine.hasResultVolume();
 }
 
 bool isFinite(const bramesh::Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
@@ -86,11 +90,6 @@ std::shared_ptr<RenderMesh> meshOf(const std::shared_ptr<Model>& m)
 
 // --- move and position ------------------------------------------------------
 
-void MoveCommand::setOverlapTest(OverlapTest test)
-{
-    overlapTest() = std::move(test);
-}
-
 void MoveCommand::start()
 {
     translateAll(models, offset);
@@ -140,8 +139,7 @@ bool MoveCommand::canApply() const
             const auto meshQ = meshOf(q);
             if (!meshP || !meshQ || meshP->facetCount() == 0 || meshQ->facetCount() == 0)
                 continue;
-            const auto& test = overlapTest();
-            if (test && test(meshP, mt, meshQ, q->fullTransformedMatrix())) {
+            if (overlaps(meshP, mt, meshQ, q->fullTransformedMatrix())) {
                 overlap = true;
                 break;
             }

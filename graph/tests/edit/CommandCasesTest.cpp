@@ -5,6 +5,7 @@
 
 #include "EditFixture.h"
 #include "bramesh/Maths.h"
+#include "graph/MeshBoolean.h"
 #include "graph/ModelCommands.h"
 #include "graph/PublicFunc.h"
 #include "graph/TrayCommands.h"
@@ -12,26 +13,13 @@
 namespace graph::test {
 namespace {
 
-// Boxes stand in for the meshes: these tests use box models only, so the
-// shared volume of their boxes is the shared volume of the solids.
-bool boxOverlap(const std::shared_ptr<RenderMesh>& a, const bramesh::Matrix4& ma, const std::shared_ptr<RenderMesh>& b,
-                const bramesh::Matrix4& mb)
-{
-    const auto ba = PublicFunc::calcAABB(a->vertices(), ma);
-    const auto bb = PublicFunc::calcAABB(b->vertices(), mb);
-    const float dx = std::min(ba.max.x, bb.max.x) - std::max(ba.min.x, bb.min.x);
-    const float dy = std::min(ba.max.y, bb.max.y) - std::max(ba.min.y, bb.min.y);
-    const float dz = std::min(ba.max.z, bb.max.z) - std::max(ba.min.z, bb.min.z);
-    return dx > 0 && dy > 0 && dz > 0 && double(dx) * dy * dz > 1e-9;
-}
-
 class MoveRules : public EditTest
 {
 };
 
 TEST_F(MoveRules, CanApplyKeepsAssemblyPartsJoined)
 {
-    MoveCommand::setOverlapTest(boxOverlap);
+    MeshBoolean::init("");
     auto p = addBox("p", {0, 0, 0});
     auto q = addBox("q", {5, 0, 0}); // shares 5 x 10 x 10 with p
     auto loose = addBox("loose", {50, 50, 0});
@@ -55,6 +43,7 @@ TEST_F(MoveRules, CanApplyKeepsAssemblyPartsJoined)
         {"step out of the partner", {p}, {-20, 0, 0}, false},
         {"left only touching", {p}, {-5, 0, 0}, false},
         {"whole assembly anywhere", {p, q}, {-300, 0, 0}, true},
+        {"diagonal step still inside", {p}, {1, 1, 1}, true},
     };
     for (const auto& c : cases) {
         MoveCommand cmd(c.models, c.offset);
@@ -63,10 +52,6 @@ TEST_F(MoveRules, CanApplyKeepsAssemblyPartsJoined)
     // A part moved on its own is no longer held to its partners.
     p->setModelAssembled(ModelAssembledAttr::Disassembled);
     EXPECT_TRUE(MoveCommand({p}, {-300, 0, 0}).canApply());
-    // Without an intersection engine no partner counts as overlapping.
-    p->setModelAssembled(ModelAssembledAttr::Assembled);
-    MoveCommand::setOverlapTest(nullptr);
-    EXPECT_FALSE(MoveCommand({p}, {1, 0, 0}).canApply());
 }
 
 TEST_F(MoveRules, DropUnitsKeepGroupsTogether)

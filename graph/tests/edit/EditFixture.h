@@ -158,12 +158,10 @@ protected:
     {
         SceneTest::SetUp();
         clearAllStacks();
-        MoveCommand::setOverlapTest(nullptr);
     }
     void TearDown() override
     {
         clearAllStacks();
-        MoveCommand::setOverlapTest(nullptr);
         SceneTest::TearDown();
     }
 
