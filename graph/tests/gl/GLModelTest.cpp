@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <set>
@@ -348,4 +349,128 @@ TEST_F(GLModels, TrayPicture)
     big.doneCurrent();
     scene->setViewPort(0, 0, 256, 256);
     ctx->makeCurrent();
+}
+
+TEST(ModelContour, CornerMarksOfTheWidenedBox)
+{
+    auto mesh = std::make_shared<RenderMesh>("box");
+    mesh->vertices() = {{1, 2, 3}, {11, 12, 13}, {11, 2, 3}};
+    mesh->createSubMesh()->facets() = {0, 1, 2};
+    mesh->updateBoundingBox();
+    MeshModel model(mesh);
+    (void)model.aabb();
+    const std::vector<float> v = model.contourVertices(bramesh::Vector3(1, 2, 5));
+    ASSERT_EQ(v.size(), 16u * 3);
+    const float expected[16][2] = {{0, 0},   {3, 0},     {0, 0},   {0, 3.5f},  {0, 14},  {3, 14},
+                                   {0, 14},  {0, 10.5f}, {12, 14}, {9, 14},    {12, 14}, {12, 10.5f},
+                                   {12, 0},  {9, 0},     {12, 0},  {12, 3.5f}};
+    for (int i = 0; i < 16; ++i) {
+        EXPECT_FLOAT_EQ(v[3 * i], expected[i][0]) << i;
+        EXPECT_FLOAT_EQ(v[3 * i + 1], expected[i][1]) << i;
+        EXPECT_FLOAT_EQ(v[3 * i + 2], -0.1f) << i;
+    }
+}
+
+TEST_F(GLModels, AssimpSampleStlFilesDraw)
+{
+    // Read in place from the assimp test models: the capital extension and a
+    // real scan.
+    for (const char* file : {"/usr/share/assimp/models/STL/Wuson.stl", "/usr/share/assimp/models/STL/3DSMaxExport.STL"}) {
+        SCOPED_TRACE(file);
+        if (!std::filesystem::exists(file))
+            GTEST_SKIP() << "assimp-testmodels is not installed";
+        auto mesh = loadStl(file);
+        ASSERT_TRUE(mesh);
+        auto model = modelOf(mesh, Color(0.9f, 0.7f, 0.2f, 1));
+        const bramesh::AABB box = model->aabb();
+        const bramesh::Vector3 size = box.max - box.min;
+        const bramesh::Vector3 centre = (box.min + box.max) * 0.5f;
+        model->translate(bramesh::Vector3(-centre.x, -centre.y, -centre.z));
+        setView(500.0f / std::max({size.x, size.y, size.z}), 0.0f);
+        ctx->clear();
+        testing::internal::CaptureStdout();
+        model->render(DisplayMode::Faces, ColorEffect::None, 1.0f);
+        testing::internal::GetCapturedStdout();
+        int covered = 0;
+        colours(*ctx, &covered);
+        EXPECT_GT(covered, 300);
+    }
+}
+
+TEST_F(GLModels, PointsEdgesAndOutlinePasses)
+{
+    auto model = modelOf(facingSquare(-100, -100, 100, 100), Color(0.2f, 0.4f, 0.6f, 1));
+    const int corner = int(std::lround(128 + 100 * pixelsPerMm(1.0f)));
+    const Color status = model->statusColor();
+    testing::internal::CaptureStdout();
+    // Points: the four corners in the status colour, nothing between them.
+    model->render(DisplayMode::Points, ColorEffect::None, 1.0f);
+    float best = 0;
+    for (int dx = -1; dx <= 1; ++dx)
+        for (int dy = -1; dy <= 1; ++dy) {
+            const Color p = at(corner + dx, corner + dy);
+            if (near(p, Color(status.r, status.g, status.b, 1), 0.02f))
+                best = 1;
+        }
+    EXPECT_EQ(best, 1.0f);
+    EXPECT_TRUE(near(at(128, 128), Color(0, 0, 0, 1)));
+    // Bounding box: grey lines at the box.
+    ctx->clear();
+    model->render(DisplayMode::BoundingBox, ColorEffect::None, 1.0f);
+    EXPECT_TRUE(near(at(128, 128), Color(0, 0, 0, 1)));
+    // Outline: the surface marks the stencil; the widened silhouette shows
+    // only outside it.
+    ctx->clear();
+    auto* gl = ctx->gl();
+    model->render(DisplayMode::Faces, ColorEffect::None, 1.0f);
+    gl->glEnable(GL_STENCIL_TEST);
+    gl->glStencilFunc(GL_ALWAYS, 1, 0xFFFF);
+    gl->glStencilOp(GL_KEEP, GL_REPLACE, GL_REPLACE);
+    gl->glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    gl->glDepthFunc(GL_NEVER);
+    model->render(DisplayMode::Faces, ColorEffect::None, 1.0f);
+    gl->glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    gl->glDepthFunc(GL_LESS);
+    gl->glDisable(GL_DEPTH_TEST);
+    gl->glStencilFunc(GL_NOTEQUAL, 1, 0xFFFF);
+    gl->glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+    model->renderForStencil(bramesh::Vector2(12.0f / 256, 12.0f / 256), Color(1, 0.5f, 0, 1), 1.0f);
+    gl->glDisable(GL_STENCIL_TEST);
+    gl->glEnable(GL_DEPTH_TEST);
+    testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(near(at(corner + 1, 128), Color(1, 0.5f, 0, 1)));     // just outside
+    EXPECT_TRUE(near(at(corner - 2, 128), Color(0.2f, 0.4f, 0.6f, 1))); // inside: the surface
+    EXPECT_TRUE(near(at(corner + 8, 128), Color(0, 0, 0, 1)));        // beyond the ring
+    ctx->save("outline");
+}
+
+TEST_F(GLModels, SliceContoursStandOnTheirFirstLayerHeight)
+{
+    // First layer at 20 mm: seen from the front the stack spans 20 to 25 mm,
+    // placed by the model's transform alone.
+    auto data = std::make_shared<bramesh::slc_data_t>();
+    data->minZ = 20.0f;
+    data->thickness = 0.5f;
+    for (int i = 0; i < 10; ++i)
+        data->layers.push_back({{{-30, -1}, {30, -1}, {30, 1}, {-30, 1}, {-30, -1}}}); // thin: no perspective depth
+    SlcModel model;
+    model.setData(std::make_shared<RenderSlcData>(data));
+    model.setColor(Color(0, 1, 0, 1), 0);
+    setView(4.0f, 0.0f);
+    const float ppm = pixelsPerMm(4.0f);
+    testing::internal::CaptureStdout();
+    model.renderForImage(1.0f);
+    testing::internal::GetCapturedStdout();
+    auto lit = [&](float z) { return at(128, int(std::lround(128 + z * ppm))).g > 0.1f; };
+    EXPECT_FALSE(lit(18.0f));
+    EXPECT_TRUE(lit(22.5f));
+    EXPECT_FALSE(lit(27.0f));
+    // Moved up by 10 mm with the model.
+    ctx->clear();
+    model.translate(bramesh::Vector3(0, 0, 10));
+    testing::internal::CaptureStdout();
+    model.renderForImage(1.0f);
+    testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(lit(22.5f));
+    EXPECT_TRUE(lit(32.5f));
 }
