@@ -49,6 +49,15 @@ double seconds(std::chrono::steady_clock::time_point t0)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
+// Processor time of this process: the figure that holds on a shared machine.
+double cpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+}
+
 double peakMiB()
 {
     rusage usage{};
@@ -205,7 +214,7 @@ std::vector<std::shared_ptr<PackItem>> copies(const std::vector<std::shared_ptr<
 struct RunResult
 {
     float fill = 0, height = 0;
-    double utilisation = 0, time = 0;
+    double utilisation = 0, time = 0, cpu = 0;
     int parked = 0;
 };
 
@@ -214,6 +223,7 @@ RunResult pack(const std::vector<Part>& parts, const std::vector<std::shared_ptr
 {
     auto items = copies(voxels);
     const auto t0 = std::chrono::steady_clock::now();
+    const double c0 = cpuSeconds();
     std::vector<std::shared_ptr<PackItem>> packList = items;
     std::vector<std::vector<packResult_t>> members;
     std::vector<std::shared_ptr<PackItem>> blocks;
@@ -239,6 +249,7 @@ RunResult pack(const std::vector<Part>& parts, const std::vector<std::shared_ptr
     std::vector<packmaterial_t> regions;
     const auto& results = packer.getResult(r.fill, r.height, floor, regions);
     r.time = seconds(t0);
+    r.cpu = cpuSeconds() - c0;
     double placedVolume = 0;
     int placed = 0;
     for (const auto& res : results) {
@@ -266,11 +277,11 @@ double flatFootprint(const std::vector<std::shared_ptr<PackItem>>& voxels, float
     for (const auto& item : items)
         tallest = std::max(tallest, item->m_sizeZ);
     const float floorSide = 600.0f;
-    const auto t0 = std::chrono::steady_clock::now();
+    const double c0 = cpuSeconds();
     PackingPro packer(items, 0, floorSide, floorSide, float(tallest + 2) * interval, interval, false, false, false);
     packer.setRandomSeed(1);
     packer.doPack_2DLayout(1, bramesh::AABB(), ORDER_Z0XY, nullptr, nullptr);
-    time = seconds(t0);
+    time = cpuSeconds() - c0;
     int maxX = 0, maxY = 0;
     parked = 0;
     for (const auto& item : items) {
@@ -303,12 +314,12 @@ void triangles()
     const bramesh::AABB box({-r, -r, -r}, {r, r, r});
     for (const float cell : {0.3f, 0.1f}) {
         auto item = std::make_shared<PackItem>();
-        auto t0 = std::chrono::steady_clock::now();
+        double c0 = cpuSeconds();
         const bool ok = Voxelizer::voxelizeMesh(mesh, bramesh::Matrix4::identity, box, cell, item, true, false);
-        const double tv = seconds(t0);
-        t0 = std::chrono::steady_clock::now();
+        const double tv = cpuSeconds() - c0;
+        c0 = cpuSeconds();
         item->fillInner(false);
-        const double tf = seconds(t0);
+        const double tf = cpuSeconds() - c0;
         std::printf("voxelise %zu triangles at %.1f mm: %s, grid %d x %d x %d, %.2f s; fill interior %.2f s, "
                     "fill rate %.3f; peak %.0f MiB\n",
                     mesh->m_indices.size() / 3, cell, ok ? "ok" : "failed", item->m_sizeX, item->m_sizeY,
@@ -354,7 +365,7 @@ int main(int argc, char** argv)
         double tv = 0, time = 0;
         int parked = 0;
         const double foot = flatFootprint(voxelise(parts, interval, tv), interval, parked, time);
-        say("flat layout at %.1f mm: footprint %.1f mm2, %d parked, %.2f s\n", double(interval), foot, parked, time);
+        say("flat layout at %.1f mm: footprint %.1f mm2, %d parked, cpu %.2f s\n", double(interval), foot, parked, time);
         return 0;
     }
     if (opt.count("--write-parts")) {
@@ -397,7 +408,7 @@ int main(int argc, char** argv)
         int flatParked = 0;
         double flatTime = 0;
         const double foot = flatFootprint(voxels, interval, flatParked, flatTime);
-        say("  flat layout: footprint %.0f mm2, %d parked, %.2f s\n", foot, flatParked, flatTime);
+        say("  flat layout: footprint %.0f mm2, %d parked, cpu %.2f s\n", foot, flatParked, flatTime);
         for (const int mode : modes)
             for (const int iterations : iterationList)
                 for (const bool nesting : {false, true}) {
@@ -416,13 +427,13 @@ int main(int argc, char** argv)
                     const auto fs = spread([](const RunResult& r) { return r.fill; });
                     const auto us = spread([](const RunResult& r) { return r.utilisation; });
                     const auto hs = spread([](const RunResult& r) { return r.height; });
-                    const auto ts = spread([](const RunResult& r) { return r.time; });
+                    const auto ts = spread([](const RunResult& r) { return r.cpu; });
                     const auto ps = spread([](const RunResult& r) { return r.parked; });
                     say("  mode %d, %2d iterations, %s: fill %.3f [%.3f..%.3f], utilisation %.3f [%.3f..%.3f], "
-                        "height %.1f mm [%.1f..%.1f], parked %d [%.0f..%.0f], %.2f s [%.2f..%.2f], peak %.0f MiB\n",
+                        "height %.1f mm [%.1f..%.1f], parked %d [%.0f..%.0f], cpu %.2f s [%.2f..%.2f] (wall %.2f s), peak %.0f MiB\n",
                         mode, iterations, nesting ? "nesting   " : "no nesting", double(f.fill), fs.first, fs.second,
                         f.utilisation, us.first, us.second, double(f.height), hs.first, hs.second, f.parked, ps.first,
-                        ps.second, f.time, ts.first, ts.second, peakMiB());
+                        ps.second, f.cpu, ts.first, ts.second, f.time, peakMiB());
                 }
     }
     return 0;

@@ -93,6 +93,13 @@ TEST(PackerSetUp, ItemOrders)
     EXPECT_FALSE(PackingPro::footprintOrder(a, c));
     auto fixed = boxItem(1, 1, 1);
     fixed->m_fixed = true;
+    {
+        auto mixed = test::randomItems(4, 20, 5);
+        mixed[13]->m_fixed = mixed[17]->m_fixed = true;
+        PackingPro sorted(mixed, 0, 50, 50, 50, 1.0f, false, true, true);
+        EXPECT_TRUE(sorted.m_packItems[0]->m_fixed && sorted.m_packItems[1]->m_fixed);
+        EXPECT_FALSE(mixed[0]->m_fixed && mixed[1]->m_fixed); // the caller's order stays
+    }
     EXPECT_TRUE(PackingPro::footprintOrder(fixed, c));
     EXPECT_TRUE(PackingPro::volumeOrder(fixed, c));
     auto big = test::packItem(10, 10, 10, [](int x, int, int) { return x == 0; });
@@ -357,6 +364,9 @@ TEST_P(PackerModes, FiftyPartsKeepEveryInvariant)
 {
     const ModeCase c = GetParam();
     auto items = test::randomItems(1000 + std::uint32_t(c.mode), 50, 8);
+    // One part stays where it stands; the others keep clear of it.
+    items[7]->m_fixed = true;
+    items[7]->m_position = {30.0f, 30.0f, 0.0f};
     const auto before = test::snapshot(items);
     PackingPro p(items, 40, 50, 50, 50, 1.0f, false, false, false);
     p.setRandomSeed(77);
@@ -367,6 +377,11 @@ TEST_P(PackerModes, FiftyPartsKeepEveryInvariant)
     std::vector<packmaterial_t> regions;
     const auto results = p.getResult(fill, height, floor, regions);
     EXPECT_EQ(results.size(), 50u);
+    for (const auto& r : results)
+        if (r.id == 7) {
+            EXPECT_EQ(r.position, (bramesh::Vector3{30, 30, 0}));
+            EXPECT_EQ(r.transform, bramesh::Matrix4::identity);
+        }
     std::int64_t placedCells = 0;
     std::array<int, 3> ext{};
     bool above = false;
