@@ -10,20 +10,22 @@ namespace {
 
 TEST(FuzzSeeds, EveryReaderTakesEverySeed)
 {
-    const std::filesystem::path seeds = std::filesystem::path(TES_SOURCE_DIR) / "halvane/fuzz/seeds";
+    const std::filesystem::path seeds = std::filesystem::path(TES_TEST_DATA_DIR) / "fuzz";
     std::size_t files = 0;
     for (const auto& e : std::filesystem::recursive_directory_iterator(seeds)) {
-        if (!e.is_regular_file() || e.path().filename() == "LICENSE") {
+        const std::string folder = e.path().parent_path().filename().string();
+        if (!e.is_regular_file() || folder.rfind("halvane_", 0) != 0) {
             continue;
         }
         ++files;
         const std::string bytes = hlvtest::readBytes(e.path().string());
         const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
-        const std::string own = e.path().parent_path().filename().string();
+        const std::string own = folder.substr(8);
+        const bool seed = e.path().filename().string().rfind("seed-", 0) == 0;
         for (int f = 1; f <= 5; ++f) {
             const int status = hlvfuzz::readOne(static_cast<hlvfuzz::Format>(f), data, bytes.size());
             static const char* const names[] = {"", "stl", "obj", "gltf", "glb", "3mf"};
-            if (own == names[f]) {
+            if (seed && own == names[f]) {
                 EXPECT_EQ(status, 0) << e.path();
             }
         }
@@ -36,13 +38,14 @@ TEST(FuzzSeeds, EveryReaderTakesEverySeed)
 // broken result (readOne traps on one).
 TEST(FuzzSeeds, DamagedSeedsGiveAStatus)
 {
-    const std::filesystem::path seeds = std::filesystem::path(TES_SOURCE_DIR) / "halvane/fuzz/seeds";
+    const std::filesystem::path seeds = std::filesystem::path(TES_TEST_DATA_DIR) / "fuzz";
     for (const auto& e : std::filesystem::recursive_directory_iterator(seeds)) {
-        if (!e.is_regular_file() || e.path().filename() == "LICENSE") {
+        const std::string folder = e.path().parent_path().filename().string();
+        if (!e.is_regular_file() || folder.rfind("halvane_", 0) != 0) {
             continue;
         }
         const std::string bytes = hlvtest::readBytes(e.path().string());
-        const std::string own = e.path().parent_path().filename().string();
+        const std::string own = folder.substr(8);
         static const std::vector<std::string> names = {"", "stl", "obj", "gltf", "glb", "3mf"};
         const int f = static_cast<int>(std::find(names.begin(), names.end(), own) - names.begin());
         ASSERT_LT(f, 6) << e.path();
