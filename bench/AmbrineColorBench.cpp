@@ -268,7 +268,7 @@ int main(int argc, char** argv)
     std::printf("ICC conversion per layer:            %8.1f ms\n", iccMs);
     std::printf("colour table load (once per run):    %8.1f ms\n", tableLoadMs);
     std::printf("colour table conversion per layer:   %8.1f ms\n", tableMs);
-    std::printf("halftoning one layer (with look-ahead conversion): %8.1f ms best, %8.1f ms median\n",
+    std::printf("halftoning one layer (its colours converted): %8.1f ms best, %8.1f ms median\n",
                 halftoneMs, halftoneMedian);
     std::printf("Tzl packing + zip per layer:         %8.1f ms best, %8.1f ms median (%lld bytes zipped)\n",
                 writeMs, writeMedian, static_cast<long long>(zipBytes));

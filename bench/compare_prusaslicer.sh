@@ -2,11 +2,15 @@
 # Whole slicing engine beside PrusaSlicer's SLA export, in one run: the same
 # generated mesh (an ellipsoid standing on the tray centre), the same layer
 # height and the same pixel raster. Prints wall time, CPU time and peak memory
-# of both programs and the ratio of wall times (goal: Ambrine <= 0.5x).
+# of both programs and the ratio of wall times (goals: Ambrine <= 1.0x without
+# supports, <= 1.5x with the shipped profile), the engine's CPU use during its
+# layer phase and its CPU time per layer by stage.
 #
 # Usage: bash bench/compare_prusaslicer.sh [build-dir]
 # Environment: TRIANGLES (default "1000000 5000000"), LAYER_HEIGHT (0.02),
-#   MESH_RADIUS / MESH_HEIGHT in mm (20 / 10), KEEP=1 keeps the scratch folder.
+#   MESH_RADIUS / MESH_HEIGHT in mm (20 / 10), KEEP=1 keeps the scratch folder,
+#   AMBRINE=<program> runs that engine build instead of this tree's (for
+#   before/after figures; the colour resources still come from this tree).
 #
 # PrusaSlicer is only the yardstick: it is installed here from Debian when
 # missing and is never part of the build or the tests.
@@ -31,6 +35,7 @@ bash "$here/tools/install-deps.sh" --tests
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTES_BUILD_TESTS=OFF >/dev/null
 cmake --build "$build" -j "${TES_JOBS:-$(nproc)}" --target Ambrine engine_color_resources >/dev/null
 res="$build/Resources/engine"
+ambrine=${AMBRINE:-$build/bin/Ambrine}
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/tes-prusabench.XXXXXX")
 if [ "${KEEP:-0}" = 1 ]; then echo "scratch: $scratch"; else trap 'rm -rf "$scratch"' EXIT; fi
@@ -98,11 +103,24 @@ for n in $triangles; do
     [ $variant = profile ] || conf=$bare
     out="$scratch/ambrine-$variant-$n"
     mkdir -p "$out"
-    read -r aw ac am arc < <(timed "$out.log" "$build/bin/Ambrine" -C "$conf" -M "file:$stl" \
+    read -r aw ac am arc < <(timed "$out.log" "$ambrine" -C "$conf" -M "file:$stl" \
       -O "$out" --rgb "$res/rgb.icm" --cmyk "$res/cmyk.icc" --table "$res/toneTable.txt" \
       --colorbin "$res/rgb_cmyk.bin")
     rows+=("$faces" "Ambrine/$variant" "$aw" "$ac" "$am" "$(find "$out" -maxdepth 1 -name 'cm-*.zip' | wc -l)")
     [ "$arc" = 0 ] || echo "  Ambrine ($variant) failed (exit $arc): $(tail -3 "$out.log")"
+    # The layer phase from the engine's log: processor time over wall time
+    # and cores; per layer, the drawing's wall time and each halftoning
+    # step's CPU time on its own thread.
+    awk -v cores="$(nproc)" -v variant="$variant" '
+      /^postProc finished! / { cpu = $3 + 0 }
+      /^postProc wall ms: / { wall = $4 + 0 }
+      /^layer [0-9]+ draw, wall ms: / { draw += $6; nd++ }
+      /^layer [0-9]+ stages, cpu ms: / { copy += $7; conv += $9; half += $11; pack += $13; zip += $15; ns++ }
+      /^layers in flight: / { flight = $4 + 0 }
+      END {
+        if (wall > 0) printf "  Ambrine/%s layer phase: %.1f s wall, CPU use %.0f %% of %d cores, %s layers in flight\n", variant, wall / 1000, 100 * cpu / (wall * cores), cores, flight
+        if (ns > 0) printf "  per layer, ms: draw (wall) %.1f | CPU: copy %.1f convert %.1f halftone %.1f pack %.1f zip %.1f\n", draw / (nd ? nd : 1), copy / ns, conv / ns, half / ns, pack / ns, zip / ns
+      }' "$out/output.log" 2>/dev/null || true
     eval "w_$variant=$aw"
     rm -rf "$out"
   done
@@ -115,7 +133,7 @@ for n in $triangles; do
 
   printf '%-10s %-16s %9s %9s %9s %7s\n' "${rows[@]}" "$faces" PrusaSlicer "$pw" "$pc" "$pm" "$players"
   [ "$prc" = 0 ] || echo "  PrusaSlicer failed (exit $prc): $(tail -3 "$scratch/prusa-$n.log")"
-  echo "  wall-time ratio Ambrine / PrusaSlicer (goal <= 0.5): profile $(echo "scale=2; $w_profile / $pw" | bc -l)," \
-    "bare $(echo "scale=2; $w_bare / $pw" | bc -l)"
+  echo "  wall-time ratio Ambrine / PrusaSlicer (goals: profile <= 1.5, bare <= 1.0): profile" \
+    "$(echo "scale=2; $w_profile / $pw" | bc -l), bare $(echo "scale=2; $w_bare / $pw" | bc -l)"
   rm -f "$stl"
 done

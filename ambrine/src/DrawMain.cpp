@@ -53,7 +53,9 @@ void DrawMain::startLayer(slice_data_t& data, int layer)
     if (data.colorData)
         data.colorData->prepare_color_data(m_models, m_rasteriser.get_pixel_pos(layer - m_lowerCount, 0, 0)[2]);
     m_rasteriser.init_img(data.images.nextTypeImg, QImage::Format_Indexed8);
-    m_rasteriser.init_img(data.images.nextColorImg, QImage::Format_RGBA8888);
+    // Every pixel a layer types gets its colour written with it, and no one
+    // reads the colour of an untyped pixel: the largest image is not cleared.
+    m_rasteriser.init_img(data.images.nextColorImg, QImage::Format_RGBA8888, false);
     m_rasteriser.init_img(data.images.canvas, QImage::Format_Grayscale8);
 }
 
@@ -335,7 +337,7 @@ void DrawMain::doCraft(const QStringList& files, const std::array<int, 4>& box, 
 {
     const slicer_config_t& cfg = data.config;
     startLayer(data, layer);
-    enginePrintf("colorThickness: %.5f, layerHeight: %.5f\n", double(cfg.color.colorThickness),
+    engineLogf("colorThickness: %.5f, layerHeight: %.5f\n", double(cfg.color.colorThickness),
                  double(cfg.precision.layerHeight));
     QImage colourImg, grayImg;
     if (files.size() == 2) {
@@ -353,7 +355,7 @@ void DrawMain::doCraft(const QStringList& files, const std::array<int, 4>& box, 
     const int supportCnt = static_cast<int>(std::ceil(cfg.support.overlayMarginZ / cfg.precision.layerHeight));
     const int zLayer = static_cast<int>(std::ceil(cfg.color.colorThickness / cfg.precision.layerHeight));
     const int count = data.layers.size();
-    enginePrintf("lidx: %d, baceCnt: %d, layerCnt: %d, supportCnt: %d, zLayer: %d\n", layer, 0, count, supportCnt,
+    engineLogf("lidx: %d, baceCnt: %d, layerCnt: %d, supportCnt: %d, zLayer: %d\n", layer, 0, count, supportCnt,
                  zLayer);
     if (layer >= 0 && layer <= count - supportCnt) {
         img_data_t& im = data.images;
@@ -368,7 +370,7 @@ void DrawMain::doCraft(const QStringList& files, const std::array<int, 4>& box, 
         const int maxx = std::min(box[1] + 1, std::min(cfg.poly2img.pixelX - 1, im.canvas.width()));
         const int miny = std::max(box[2] - 1, 0);
         const int maxy = std::min(box[3] + 1, std::min(cfg.poly2img.pixelY - 1, im.canvas.height()));
-        enginePrintf("minx: %d, maxx: %d, miny: %d, maxy: %d\n", minx, maxx, miny, maxy);
+        engineLogf("minx: %d, maxx: %d, miny: %d, maxy: %d\n", minx, maxx, miny, maxy);
         const qsizetype cStride = im.canvas.bytesPerLine();
         const qsizetype rgbaStride = im.nextColorImg.bytesPerLine();
         uchar* cv = im.canvas.bits();

@@ -22,11 +22,12 @@ void Poly2Img::init_vals(const slicer_config_t& cfg)
     m_clipRect = QRect(QPoint(m_blank, 0), QPoint(m_blank + p.pixelX - 1, p.pixelY - 1));
 }
 
-void Poly2Img::init_img(QImage& image, QImage::Format format) const
+void Poly2Img::init_img(QImage& image, QImage::Format format, bool clear) const
 {
     if (image.isNull())
         image = QImage(m_width, m_height, format);
-    std::memset(image.bits(), 0, static_cast<size_t>(image.sizeInBytes()));
+    if (clear)
+        std::memset(image.bits(), 0, static_cast<size_t>(image.sizeInBytes()));
 }
 
 void Poly2Img::draw_levels(const std::vector<Paths>& levels, QImage& canvas)

@@ -24,8 +24,9 @@ public:
     Poly2Img();
 
     void init_vals(const slicer_config_t& cfg);
-    // Allocates a null image at the raster size, then clears every byte.
-    void init_img(QImage& image, QImage::Format format) const;
+    // Allocates a null image at the raster size, then clears every byte
+    // unless told not to.
+    void init_img(QImage& image, QImage::Format format, bool clear = true) const;
     // Level 0 white, level 1 black, ... with odd-even filling, clipped to the
     // image without its blank columns.
     void draw_levels(const std::vector<Paths>& levels, QImage& canvas);

@@ -6,6 +6,7 @@
 #include "LayerImages.h"
 #include "TzlDecoder.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -14,6 +15,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -21,6 +23,7 @@
 
 #include <cstring>
 #include <map>
+#include <thread>
 
 using namespace enginetest;
 
@@ -44,9 +47,16 @@ QStringList resourceArgs()
             r + "rgb_cmyk.bin"};
 }
 
-EngineRun runEngine(const QStringList& args)
+// env: extra environment entries ("NAME=value").
+EngineRun runEngine(const QStringList& args, const QStringList& env = {})
 {
     QProcess p;
+    if (!env.isEmpty()) {
+        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+        for (const QString& entry : env)
+            e.insert(entry.section('=', 0, 0), entry.section('=', 1));
+        p.setProcessEnvironment(e);
+    }
     p.start(QStringLiteral(TES_RUNTIME_DIR) + "/Ambrine", args);
     EngineRun run;
     if (!p.waitForFinished(600000)) {
@@ -118,9 +128,10 @@ protected:
     // A small print area keeps the layers light: 256 x 256 pixels over 30 mm.
     static std::string configText(const std::string& extra = "")
     {
-        return "[precision]\nlayerHeight=0.1\n[poly2img]\nsizeX=30\nsizeY=30\npixelX=256\npixelY=256\n"
-               "[support]\nenable=false\n" +
-               extra;
+        // Supports stay off unless the extra text has its own section.
+        const bool ownSupport = extra.find("[support]") != std::string::npos;
+        return "[precision]\nlayerHeight=0.1\n[poly2img]\nsizeX=30\nsizeY=30\npixelX=256\npixelY=256\n" +
+               std::string(ownSupport ? "" : "[support]\nenable=false\n") + extra;
     }
 
     QString writeConfig(const std::string& extra = "")
@@ -139,7 +150,10 @@ protected:
         return runEngine(QStringList{"-C", config, "-M", models, "-O", m_out} + resourceArgs());
     }
 
-    EngineRun runJob(const QString& job) { return runEngine(QStringList{"-X", job, "-O", m_out} + resourceArgs()); }
+    EngineRun runJob(const QString& job, const QStringList& env = {})
+    {
+        return runEngine(QStringList{"-X", job, "-O", m_out} + resourceArgs(), env);
+    }
 
     // Console protocol and files of a run that ended well; decodes every
     // layer archive.
@@ -365,6 +379,8 @@ TEST_F(EngineRunTest, CommandLineErrors)
     };
     const Case cases[] = {
         {"help wins", QStringList{"-H", "-V"}, 0, "", "Options:"},
+        {"short help", QStringList{"-h"}, 0, "", "Options:"},
+        {"long help", QStringList{"--help"}, 0, "", "Options:"},
         {"version", QStringList{"-V"}, 0, "", "Ambrine vesion: 1.6.0"},
         {"no rgb profile", QStringList{"-M", stl, "-O", m_out} + noRgb, 255, "ambrine_error: PARSE_OPTION_FAILED",
          "not specify any RGB ICC profile file."},
@@ -511,4 +527,272 @@ TEST_F(EngineRunTest, PrecomputedLayerImagesFromTheThirdLayerOn)
     const TzlLayer& l = set.layers[30];
     const double expected = 1600.0 * double(l.width) * l.height / (256.0 * 256.0);
     EXPECT_NEAR(double(printedPixels(l)), expected, expected * 0.08);
+}
+
+TEST_F(EngineRunTest, HelpSpellingsPrintOneText)
+{
+    const EngineRun reference = runEngine({"-H"});
+    ASSERT_EQ(reference.exitCode, 0);
+    for (const char* spelling : {"-h", "--help"}) {
+        const EngineRun run = runEngine({spelling});
+        EXPECT_EQ(run.exitCode, 0) << spelling;
+        EXPECT_EQ(run.lines, reference.lines) << spelling;
+    }
+}
+
+TEST_F(EngineRunTest, ProgressFollowsTheLayersAndNeverGoesBack)
+{
+    // Several colour groups, a texture among them: the colour set-up reports
+    // its progress in many pieces from many threads.
+    JobMesh mesh = cubeMesh(6, {8, 8, 0});
+    const size_t faces = mesh.groups[0].faces.size();
+    std::vector<JobGroup> groups(3);
+    for (size_t f = 0; f < faces; ++f)
+        groups[f % 3].faces.push_back(mesh.groups[0].faces[f]);
+    groups[0].materialType = 0;
+    groups[0].color = 0xff00ff00u;
+    groups[1].materialType = 1;
+    groups[1].colorIdx = groups[1].faces;
+    groups[2].materialType = 2;
+    groups[2].uvIdx = groups[2].faces;
+    for (int i = 0; i < 8; ++i) {
+        mesh.colors.push_back(i % 2 ? 0xff0000ffu : 0xffff0000u);
+        mesh.uvs.push_back({0.25f + 0.5f * float(i & 1), 0.25f + 0.5f * float((i >> 1) & 1)});
+    }
+    mesh.groups = groups;
+    const QString job = writeFile("groups.prx", jobFile(configText(), {JobEntry{}}, {mesh},
+                                                        {pngImage(4, 4, 0xff20a0e0u)}));
+    const EngineRun run = runJob(job);
+    LayerSet set;
+    Statistics stats;
+    checkCompleteRun(run, set, stats);
+    std::vector<double> figures;
+    int lastSlice = -1, lastFigure = -1;
+    for (int i = 0; i < run.lines.size(); ++i) {
+        const QString& line = run.lines[i];
+        if (line.startsWith("progress: ")) {
+            figures.push_back(line.mid(10).toDouble());
+            lastFigure = i;
+        } else if (line.startsWith("slice: ")) {
+            lastSlice = i;
+            EXPECT_FALSE(!figures.empty() && figures.back() >= 1.0) << "progress reached 1 before layer " << line.toStdString();
+        }
+        EXPECT_FALSE(line.isEmpty() && i + 1 < run.lines.size()) << "blank console line at " << i;
+        EXPECT_FALSE(line.contains("color manager type") || line.contains("start to gen color image") ||
+                     line.contains("total time for layer"))
+            << line.toStdString();
+    }
+    ASSERT_FALSE(figures.empty());
+    for (size_t i = 1; i < figures.size(); ++i)
+        EXPECT_GE(figures[i], figures[i - 1]) << "progress goes back at figure " << i;
+    EXPECT_EQ(run.lines[lastFigure], "progress: 1");
+    EXPECT_GT(lastFigure, lastSlice) << "progress ends with the layers";
+    int midway = 0;
+    for (double f : figures)
+        midway += f > 0.5 && f < 1.0;
+    EXPECT_GT(midway, 0) << "the layer phase reports progress as it goes";
+    QFile log(m_out + "/output.log");
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QByteArray logText = log.readAll();
+    EXPECT_TRUE(logText.contains("color manager type: 0")) << "the per-layer lines stay in the log";
+    EXPECT_TRUE(logText.contains("start to gen color image"));
+}
+
+TEST_F(EngineRunTest, EstimateAndSliceOfATransparentJobReportTheSameInk)
+{
+    // A clear interior under uniform transparency: the slice turns a share of
+    // the clear pixels white, and the estimate must count the same way.
+    JobEntry entry;
+    entry.backgroundColor = 7;
+    entry.infillColor = 7;
+    const std::string transparent = "[transparent]\nenable=true\nisUniform=true\ntransparency=0.3\n";
+    Statistics results[2];
+    for (int estimate = 0; estimate < 2; ++estimate) {
+        SCOPED_TRACE(estimate ? "estimate" : "slice");
+        QDir(m_out).removeRecursively();
+        QDir().mkpath(m_out);
+        const std::string cfg = configText(transparent + "[color]\nactualLayerHeight=0.1\nisEstimate=" +
+                                           (estimate ? "true" : "false") + "\n");
+        const QString job = writeFile("clear.prx", jobFile(cfg, {entry}, {cubeMesh(4, {8, 8, 0})}));
+        const EngineRun run = runJob(job, {"AMBRINE_SEED=11"});
+        LayerSet set;
+        checkCompleteRun(run, set, results[estimate], !estimate);
+        if (!estimate)
+            checkInksMatchStatistics(set, results[0]);
+    }
+    EXPECT_GT(results[0].cmykwts[4], 0) << "white from the converted clear";
+    EXPECT_GT(results[0].cmykwts[5], 0) << "clear left";
+    EXPECT_EQ(results[1].cmykwts, results[0].cmykwts);
+    EXPECT_EQ(results[1].channelResult, results[0].channelResult);
+}
+
+namespace {
+
+// An archive's bytes with the entry's modification time and date masked:
+// they are the layer file's own, which differ from run to run.
+QByteArray archiveWithoutTimes(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QByteArray bytes = f.readAll();
+    const auto mask = [&](const char* signature, int offset) {
+        for (int at = bytes.indexOf(signature); at >= 0; at = bytes.indexOf(signature, at + 4))
+            if (at + offset + 4 <= bytes.size())
+                bytes.replace(at + offset, 4, QByteArray(4, '\0'));
+    };
+    mask("PK\x03\x04", 10);
+    mask("PK\x01\x02", 12);
+    return bytes;
+}
+
+QStringList statisticsBlock(const QStringList& lines)
+{
+    const int from = lines.indexOf(QRegularExpression("^CMYKWTSResult: .*"));
+    return from < 0 ? QStringList() : lines.mid(from, 6);
+}
+
+} // namespace
+
+TEST_F(EngineRunTest, OneLayerInFlightOrManyWriteTheSameFiles)
+{
+    // The same job with one layer file in flight and with one per core: the
+    // same archives, configuration, pass information and console figures.
+    // Seed 8 gives two layers whose part is halftoned unrotated (angle a
+    // multiple of 90), the others rotated.
+    struct Case {
+        const char* name;
+        int materialType; // -1: an STL from the model list
+        std::string extraConfig;
+        float lift; // mm above the tray: supports below
+        bool estimate;
+    };
+    const Case cases[] = {
+        {"solid", -1, "", 0, false},
+        {"vertex colours", 1, "", 0, false},
+        {"texture", 2, "", 0, false},
+        {"raft and supports", 0, "[raft]\nlayerCnt=3\n[support]\nenable=true\ntype=solid\n", 1.0f, false},
+        {"estimate", 2, "[color]\nisEstimate=true\nactualLayerHeight=0.1\n", 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString job, stl;
+        if (c.materialType < 0) {
+            stl = "file:" + writeStl("solid.stl", 3, 10, 10);
+        } else {
+            JobMesh mesh = cubeMesh(3, {10, 10, c.lift});
+            JobGroup& g = mesh.groups[0];
+            g.materialType = c.materialType;
+            std::vector<QByteArray> textures;
+            if (c.materialType == 1) {
+                for (int i = 0; i < 8; ++i)
+                    mesh.colors.push_back(0xff000000u | uint32_t(i * 30) << 16 | uint32_t(255 - i * 30));
+                g.colorIdx = g.faces;
+            } else if (c.materialType == 2) {
+                for (int i = 0; i < 8; ++i)
+                    mesh.uvs.push_back({0.1f + 0.8f * float(i & 1), 0.1f + 0.8f * float((i >> 2) & 1)});
+                g.uvIdx = g.faces;
+                QImage texture(8, 8, QImage::Format_ARGB32);
+                for (int y = 0; y < 8; ++y)
+                    for (int x = 0; x < 8; ++x)
+                        texture.setPixel(x, y, qRgb(x * 32, y * 32, 128));
+                QByteArray png;
+                QBuffer buffer(&png);
+                buffer.open(QIODevice::WriteOnly);
+                texture.save(&buffer, "PNG");
+                textures.push_back(png);
+            }
+            job = writeFile("job.prx", jobFile(configText(c.extraConfig), {JobEntry{}}, {mesh}, textures));
+        }
+        const QString passInfo = m_dir.filePath("passInfo.json");
+        std::map<QString, QByteArray> files[2];
+        QStringList consoles[2];
+        QString logs[2];
+        for (int many = 0; many < 2; ++many) {
+            QDir(m_out).removeRecursively();
+            QDir().mkpath(m_out);
+            QFile::remove(passInfo);
+            QStringList env{"AMBRINE_SEED=8"};
+            if (!many)
+                env << "AMBRINE_MEMORY_BUDGET_MB=1";
+            const EngineRun run = stl.isEmpty() ? runJob(job, env)
+                                                : runEngine(QStringList{"-C", writeConfig(c.extraConfig), "-M", stl,
+                                                                        "-O", m_out} + resourceArgs(),
+                                                            env);
+            LayerSet set;
+            Statistics stats;
+            checkCompleteRun(run, set, stats, !c.estimate);
+            if (c.lift > 0)
+                EXPECT_GT(stats.cmykwts[6], 0) << "support under the lifted cube";
+            for (const QFileInfo& f : QDir(m_out).entryInfoList(QDir::Files)) {
+                if (f.fileName() == "output.log")
+                    continue;
+                files[many][f.fileName()] =
+                    f.suffix() == "zip" ? archiveWithoutTimes(f.filePath()) : [&] {
+                        QFile in(f.filePath());
+                        in.open(QIODevice::ReadOnly);
+                        return in.readAll();
+                    }();
+            }
+            if (c.estimate) {
+                QFile in(passInfo);
+                EXPECT_TRUE(in.open(QIODevice::ReadOnly));
+                files[many]["passInfo.json"] = in.readAll();
+            }
+            consoles[many] = statisticsBlock(run.lines) + run.lines.filter(QRegularExpression("^slice: "));
+            QFile log(m_out + "/output.log");
+            log.open(QIODevice::ReadOnly);
+            logs[many] = QString::fromLocal8Bit(log.readAll());
+        }
+        EXPECT_TRUE(logs[0].contains("layers in flight: 1,")) << logs[0].toStdString();
+        if (std::thread::hardware_concurrency() > 1) {
+            EXPECT_FALSE(logs[1].contains("layers in flight: 1,")) << "several layers in flight";
+        }
+        ASSERT_EQ(files[0].size(), files[1].size());
+        EXPECT_TRUE(files[0].count("config"));
+        for (const auto& [name, bytes] : files[0]) {
+            ASSERT_TRUE(files[1].count(name)) << name.toStdString();
+            EXPECT_TRUE(bytes == files[1][name]) << name.toStdString() << " differs";
+        }
+        EXPECT_EQ(consoles[0], consoles[1]);
+        EXPECT_FALSE(consoles[0].isEmpty());
+    }
+}
+
+TEST_F(EngineRunTest, AFailedLayerLeavesNoLaterArchive)
+{
+    // Layer 5's file cannot be written while later layers are in flight: the
+    // run fails with the save error, and no archive after it (or temporary
+    // one) is left as if it were whole.
+    struct Case {
+        const char* name;
+        bool (*block)(const QString& path);
+    };
+    const Case cases[] = {
+        {"folder in the way", [](const QString& path) { return QDir().mkpath(path); }},
+        {"full disk", [](const QString& path) { return QFile::link("/dev/full", path); }},
+    };
+    const QString stl = "file:" + writeStl("cube.stl", 4);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(m_out).removeRecursively();
+        QDir().mkpath(m_out);
+        ASSERT_TRUE(c.block(m_out + "/cm-5.tzl"));
+        const EngineRun run = runModel(writeConfig(), stl);
+        EXPECT_EQ(run.exitCode, 255);
+        EXPECT_EQ(run.lines.filter("ambrine_error:"), QStringList{"ambrine_error: SAVE_TZL_FAILED"})
+            << run.lines.join('\n').toStdString();
+        EXPECT_FALSE(run.has("slice: 5/39"));
+        for (int i = 0; i < 5; ++i)
+            EXPECT_TRUE(QFileInfo::exists(m_out + QString("/cm-%1.zip").arg(i))) << i;
+        for (const QFileInfo& f : QDir(m_out).entryInfoList(QDir::Files)) {
+            const QString name = f.fileName();
+            EXPECT_FALSE(name.endsWith(".part")) << name.toStdString();
+            static const QRegularExpression archive("^cm-(\\d+)\\.zip$");
+            const auto m = archive.match(name);
+            if (m.hasMatch()) {
+                EXPECT_LT(m.captured(1).toInt(), 5) << name.toStdString();
+            }
+        }
+    }
 }

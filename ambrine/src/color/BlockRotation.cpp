@@ -90,7 +90,7 @@ void ErrorSufaceDiffusion::enclosingSize(int width, int height, float radians, i
     outHeight = std::max(1, int(std::ceil(maxY - minY)));
 }
 
-ImageBlock ErrorSufaceDiffusion::extractBlock(const std::vector<pixel_t>& raster, int rasterWidth,
+ImageBlock ErrorSufaceDiffusion::extractBlock(const PixelRaster& raster, int rasterWidth,
                                               const ColorBox2i& box)
 {
     ImageBlock b;
@@ -98,7 +98,7 @@ ImageBlock ErrorSufaceDiffusion::extractBlock(const std::vector<pixel_t>& raster
     return b;
 }
 
-void ErrorSufaceDiffusion::extractBlockInto(const std::vector<pixel_t>& raster, int rasterWidth, const ColorBox2i& box,
+void ErrorSufaceDiffusion::extractBlockInto(const PixelRaster& raster, int rasterWidth, const ColorBox2i& box,
                                             ImageBlock& b)
 {
     fillBlock(b, box.xmax - box.xmin + 1, box.ymax - box.ymin + 1, 5, box.xmin, box.ymin, 0.0f);
@@ -298,7 +298,7 @@ void ErrorSufaceDiffusion::assignNearestInk(ImageBlock& o, const ImageBlock& r)
             makeWhite(o, size_t(open[t].second) * size_t(o.width) + size_t(open[t].first));
 }
 
-void ErrorSufaceDiffusion::writeBlockToPixels(const ImageBlock& block, std::vector<pixel_t>& raster, int rasterWidth)
+void ErrorSufaceDiffusion::writeBlockToPixels(const ImageBlock& block, PixelRaster& raster, int rasterWidth)
 {
     const size_t ch = size_t(std::min(block.channels, 5));
     for (int y = 0; y < block.height; ++y)

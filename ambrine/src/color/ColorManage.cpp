@@ -2,7 +2,9 @@
 
 #include "color/WorkerPool.h"
 
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QString>
 #include <QStringList>
 
@@ -13,6 +15,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <mutex>
 #include <random>
 #include <stdexcept>
@@ -40,9 +43,25 @@ T readLe(const unsigned char* p)
 
 } // namespace
 
-bool ColorManage::rgbaToCMYKA(const char* iccRgb, const char* iccCmyk, const uint8_t* src, uint32_t& count,
-                              uint8_t* dst)
+namespace {
+
+// One transform per pair of profiles for the whole run, shared by every
+// layer and thread: made without Little CMS's one-colour cache, which would
+// make it unsafe to share and never changed a result. Keyed by the files'
+// paths, sizes and times, so a profile replaced on disk is read again.
+cmsHTRANSFORM sharedTransform(const char* iccRgb, const char* iccCmyk)
 {
+    static std::mutex lock;
+    static std::map<std::string, cmsHTRANSFORM> transforms;
+    const auto stamp = [](const char* path) {
+        const QFileInfo info(QString::fromLocal8Bit(path));
+        return std::string(path) + '\n' + std::to_string(info.size()) + '\n' +
+               std::to_string(info.lastModified().toMSecsSinceEpoch());
+    };
+    const std::string key = stamp(iccRgb) + '\n' + stamp(iccCmyk);
+    std::lock_guard<std::mutex> guard(lock);
+    if (const auto found = transforms.find(key); found != transforms.end())
+        return found->second;
     cmsHPROFILE rgb = cmsOpenProfileFromFile(iccRgb, "r");
     cmsHPROFILE cmyk = rgb ? cmsOpenProfileFromFile(iccCmyk, "r") : nullptr;
     if (!rgb || !cmyk) {
@@ -50,14 +69,24 @@ bool ColorManage::rgbaToCMYKA(const char* iccRgb, const char* iccCmyk, const uin
             cmsCloseProfile(rgb);
         throw std::runtime_error("open iccRgb or iccCmyk failed.");
     }
-    // Layers of textured models bring millions of distinct colours: those are
-    // split over threads. Without the one-colour cache the transform may be
-    // shared; the cache only ever saved time, never changed a result.
-    const bool isLarge = count >= kParallelColours;
     cmsHTRANSFORM transform = cmsCreateTransform(rgb, TYPE_RGBA_8, cmyk, TYPE_CMYKA_8, INTENT_RELATIVE_COLORIMETRIC,
-                                                 isLarge ? cmsFLAGS_NOCACHE : 0);
+                                                 cmsFLAGS_NOCACHE);
     cmsCloseProfile(rgb);
     cmsCloseProfile(cmyk);
+    if (transform)
+        transforms.emplace(key, transform);
+    return transform;
+}
+
+} // namespace
+
+bool ColorManage::rgbaToCMYKA(const char* iccRgb, const char* iccCmyk, const uint8_t* src, uint32_t& count,
+                              uint8_t* dst)
+{
+    // Layers of textured models bring millions of distinct colours: those are
+    // split over threads.
+    const bool isLarge = count >= kParallelColours;
+    cmsHTRANSFORM transform = sharedTransform(iccRgb, iccCmyk);
     if (!transform)
         return false;
     if (isLarge) {
@@ -77,14 +106,19 @@ bool ColorManage::rgbaToCMYKA(const char* iccRgb, const char* iccCmyk, const uin
     } else {
         cmsDoTransform(transform, src, dst, count);
     }
-    cmsDeleteTransform(transform);
     return true;
 }
 
 bool ColorManage::rgb2CmykaByAIBin(const std::string& colorBin, const uint8_t* src, int count, uint8_t* dst)
 {
-    if (cmykCacheData.empty() && !loadBinToMemory(colorBin))
-        return false;
+    {
+        // Halftoners of several layers may ask at once; the table is loaded
+        // once and only read afterwards.
+        static std::mutex loading;
+        std::lock_guard<std::mutex> lock(loading);
+        if (cmykCacheData.empty() && !loadBinToMemory(colorBin))
+            return false;
+    }
     const size_t entries = cmykCacheData.size();
     for (int j = 0; j < count; ++j) {
         const uint8_t* s = src + size_t(j) * 4;

@@ -5,7 +5,6 @@
 #include "color/WorkerPool.h"
 
 #include <QString>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <climits>
@@ -13,6 +12,8 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <time.h>
+#include <random>
 #include <stdexcept>
 
 
@@ -21,6 +22,15 @@ namespace Ambrine {
 const uint8_t ErrorDiffusion::byt[8] = {1, 2, 4, 8, 16, 32, 64, 128};
 
 namespace {
+
+// CPU time of the calling thread: a layer in flight runs its steps on one
+// thread when every core has a layer of its own.
+double threadMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
 
 void checkLayout(const cmBasicData_t& basic)
 {
@@ -43,10 +53,11 @@ ErrorDiffusion::ErrorDiffusion(const cmBasicData_t& basic, const cmInkControl_t&
       isEstimate(basic.isEstimate), layerRatio(basic.layerRatio), iccRgb(basic.iccRgb), iccCmyk(basic.iccCmyk),
       colorBin(basic.colorBin), ink(inkControl), colorMaterialType(ColorMaterialType(basic.colorMaterialType)),
       isCreateTiff(basic.isCreateTiff), raftRepeatedLayerCnt(basic.raftRepeatedLayerCnt),
-      isNozzleRandOffset(basic.isNozzleRandOffset), tempDir(std::make_unique<QTemporaryDir>())
+      isNozzleRandOffset(basic.isNozzleRandOffset)
 {
+    // Zero pages, all empty pixels: only the layers' boxes are ever touched.
     pixels.resize(size_t(pixelCnt));
-    colorIdx.assign(size_t(pixelCnt), -1);
+    colorIdx.resize(size_t(pixelCnt));
     usage.materialCounts.assign(material::Counters, 0);
     const float passRows = float(passCntY * nozzleCnt);
     usage.channelCounts.assign(size_t(std::ceil(float(rasterHeight) / passRows)) + 1, 0);
@@ -58,9 +69,19 @@ ErrorDiffusion::~ErrorDiffusion() = default;
 WorkerPool& ErrorDiffusion::pool() const
 {
     if (!m_pool)
-        m_pool = std::make_unique<WorkerPool>();
+        m_pool = std::make_unique<WorkerPool>(m_threadCount);
     return *m_pool;
 }
+
+size_t ErrorDiffusion::bytesPerPixel()
+{
+    // pixels, colour indices, the copied layer images, the gathered colour
+    // pixels and their first-appearance marks, the packed plane
+    return sizeof(pixel_t) + sizeof(int32_t) + 5 + 8 + 4 + 1;
+}
+
+const QString& ErrorDiffusion::pendingArchive() const { return m_pendingArchive; }
+const QString& ErrorDiffusion::finalArchive() const { return m_finalArchive; }
 
 bool ErrorDiffusion::loadCMYKLinearTable(const QString& path)
 {
@@ -79,21 +100,46 @@ bool ErrorDiffusion::loadCMYKLinearTable(const QString& path)
 bool ErrorDiffusion::genCMImg(int layer, const slcColorData_t& images, const QString& path,
                               const OpacityParams& opacity, colorManager_type_t type)
 {
-    const std::clock_t start = std::clock();
-    std::printf("[%d]:\tstart to gen color image-genCMImg(), clock pre sec: %d\n", 0, 1000000);
+    takeImages(layer, images);
+    return halftoneTaken(layer, path, opacity, type);
+}
+
+void ErrorDiffusion::takeImages(int layer, const slcColorData_t& images)
+{
+    const double start = threadMs();
     layerIdx = layer;
-    // The records are members so that their buffers (tens of megabytes per
-    // layer) are reused instead of faulted in anew. The previous layer's
-    // images are read by no halftoner: its record stays empty.
-    slcColorData& curr = m_curr;
-    slcColorData& next = m_next;
-    slcColorData& prev = m_prev;
-    getRgb(images.currColor, images.currType, curr);
-    getRgb(nullptr, nullptr, prev);
-    getRgb(images.nextColor, images.nextType, next);
-    const bool ok = genCMImg(curr, prev, next, layer, path, opacity, type);
-    if (ok)
-        std::printf("[%d]:\ttotal time for layer %d to end color image\n\n", int(std::clock() - start), layer);
+    // Only the layer's box is copied and worked on: a model mostly covers a
+    // small share of the tray. The records are members so that their buffers
+    // are reused; no halftoner reads the layers below and above.
+    const size_t stride = size_t(rasterWidth + 3) / 4 * 4;
+    layerBox = images.currColor ? typeImageBox(images.currType, stride) : ColorBox2i();
+    copyBox(images.currColor, images.currType, layerBox, m_curr);
+    getRgb(nullptr, nullptr, m_prev);
+    getRgb(nullptr, nullptr, m_next);
+    m_boxKnown = true;
+    m_stageMs[0] = threadMs() - start;
+}
+
+bool ErrorDiffusion::halftoneTaken(int layer, const QString& path, const OpacityParams& opacity,
+                                   colorManager_type_t type)
+{
+    const std::clock_t start = std::clock();
+    colorLogPrintf("[%d]:\tstart to gen color image-genCMImg(), clock pre sec: %d\n", 0, 1000000);
+    m_pendingArchive.clear();
+    m_finalArchive.clear();
+    bool ok = false;
+    try {
+        ok = genCMImg(m_curr, m_prev, m_next, layer, path, opacity, type);
+    } catch (...) {
+        m_boxKnown = false;
+        throw;
+    }
+    m_boxKnown = false;
+    if (ok) {
+        colorLogPrintf("[%d]:\ttotal time for layer %d to end color image\n\n", int(std::clock() - start), layer);
+        colorLogPrintf("layer %d stages, cpu ms: copy %.2f convert %.2f halftone %.2f pack %.2f zip %.2f\n", layer,
+                       m_stageMs[0], m_stageMs[1], m_stageMs[2], m_stageMs[3], m_stageMs[4]);
+    }
     return ok;
 }
 
@@ -102,18 +148,32 @@ bool ErrorDiffusion::genCMImg(const slcColorData& curr, const slcColorData& prev
                               colorManager_type_t type)
 {
     layerIdx = layer;
-    layerBox = ColorBox2i();
+    // The file's number: the bottom layer is written once per raft copy.
+    m_random.startFile(m_fileNumber >= 0                ? m_fileNumber
+                       : layer > 0                      ? int64_t(layer) + raftRepeatedLayerCnt
+                                                        : int64_t(raftCalls));
+    m_fileNumber = -1;
+    if (!m_boxKnown)
+        layerBox = ColorBox2i();
+    double at = threadMs();
     if (!initPixel(curr, prev, next, type))
         return false;
+    m_stageMs[1] = threadMs() - at;
+    at += m_stageMs[1];
     std::vector<std::vector<int32_t>>& parts = m_parts;
-    searchSlcImgParts(curr.types, parts);
+    searchSlcImgParts(curr.types, layerBox, parts);
     // No halftoner reads the error buffer: it stays empty instead of costing
     // a raster-sized clear per layer.
     m_errBuf.clear();
     diffuseParts(parts, m_partBoxes);
     if (layerBox.isEmpty())
         layerBox = {0, 0, 0, 0};
-    return setMaterial(path, opacity);
+    m_stageMs[2] = threadMs() - at;
+    at += m_stageMs[2];
+    m_stageMs[4] = 0;
+    const bool ok = setMaterial(path, opacity);
+    m_stageMs[3] = threadMs() - at - m_stageMs[4];
+    return ok;
 }
 
 int ErrorDiffusion::diffuse(std::vector<int32_t>&, const ColorBox2i&, const ColorMaterialType&, std::vector<int16_t>&)
@@ -136,10 +196,75 @@ int32_t ErrorDiffusion::getThreshold(int32_t) { return 128 + std::rand() % 128; 
 bool ErrorDiffusion::initPixel(const slcColorData& curr, const slcColorData&, const slcColorData&,
                                colorManager_type_t type)
 {
-    const bool ok = getPixels(pixels, curr, true, type);
-    if (ok)
+    if (!m_boxKnown)
         getLayerBox(pixels, curr);
-    return ok;
+    // Distances to the outside are left uncomputed (-1): no step of the
+    // halftoners reads them, and they cost a full raster pass per layer.
+    return getPixels(pixels, curr, true, type);
+}
+
+void ErrorDiffusion::copyBox(const uint8_t* color, const uint8_t* type, const ColorBox2i& box, slcColorData& target)
+{
+    if (!color) {
+        getRgb(nullptr, nullptr, target);
+        return;
+    }
+    const size_t stride = size_t(rasterWidth + 3) / 4 * 4;
+    const size_t width = size_t(rasterWidth);
+    target.types.resize(size_t(pixelCnt));
+    target.colors.resize(size_t(pixelCnt) * 4);
+    target.isRgba = 1;
+    if (box.isEmpty())
+        return;
+    const size_t x0 = size_t(box.xmin), n = size_t(box.xmax - box.xmin + 1);
+    pool().forEach(box.ymax - box.ymin + 1, [&](long r, int) {
+        const size_t y = size_t(box.ymin + r);
+        std::memcpy(target.types.data() + y * width + x0, type + y * stride + x0, n);
+        std::memcpy(target.colors.data() + (y * width + x0) * 4, color + (y * width + x0) * 4, n * 4);
+    }, 32);
+}
+
+ColorBox2i ErrorDiffusion::typeImageBox(const uint8_t* types, size_t stride) const
+{
+    std::vector<std::pair<int32_t, int32_t>> spans(static_cast<size_t>(rasterHeight));
+    pool().forEach(rasterHeight, [&](long y, int) {
+        const uint8_t* row = types + size_t(y) * stride;
+        int32_t first = 0, last = rasterWidth - 1;
+        while (first < rasterWidth && row[first] == pixel_type::Empty)
+            ++first;
+        while (last > first && row[last] == pixel_type::Empty)
+            --last;
+        spans[size_t(y)] = {first, last};
+    }, 16);
+    ColorBox2i box;
+    for (int32_t y = 0; y < rasterHeight; ++y)
+        if (spans[size_t(y)].first < rasterWidth) {
+            box.include(spans[size_t(y)].first, y);
+            box.include(spans[size_t(y)].second, y);
+        }
+    return box;
+}
+
+void ErrorDiffusion::clearOutsideBox(PixelRaster& raster)
+{
+    const ColorBox2i old = m_pixelsBox, now = layerBox;
+    m_pixelsBox = now;
+    if (old.isEmpty())
+        return;
+    const size_t width = size_t(rasterWidth);
+    pool().forEach(old.ymax - old.ymin + 1, [&](long r, int) {
+        const int32_t y = old.ymin + int32_t(r);
+        pixel_t* row = raster.data() + size_t(y) * width;
+        const bool rowInside = !now.isEmpty() && y >= now.ymin && y <= now.ymax;
+        for (int32_t x = old.xmin; x <= old.xmax; ++x) {
+            if (rowInside && x >= now.xmin && x <= now.xmax) {
+                x = now.xmax;
+                continue;
+            }
+            if (row[x].material != material::None)
+                row[x].material = material::None;
+        }
+    }, 16);
 }
 
 void ErrorDiffusion::getRgb(const uint8_t* color, const uint8_t* type, slcColorData& target) const
@@ -162,29 +287,17 @@ void ErrorDiffusion::getRgb(const uint8_t* color, const uint8_t* type, slcColorD
     target.isRgba = 1;
 }
 
-void ErrorDiffusion::getLayerBox(std::vector<pixel_t>&, const slcColorData& rec)
+void ErrorDiffusion::getLayerBox(PixelRaster&, const slcColorData& rec)
 {
     // Every pixel of the raster sits at its own row and column, so the box
     // follows from the type bytes alone, without touching the raster.
-    // Per row its first and last non-empty column, merged afterwards: the
-    // threads never write shared counters.
-    std::vector<std::pair<int32_t, int32_t>> spans(static_cast<size_t>(rasterHeight));
-    pool().forEach(rasterHeight, [&](long y, int) {
-        const uint8_t* row = rec.types.data() + size_t(y) * size_t(rasterWidth);
-        int32_t first = 0, last = rasterWidth - 1;
-        while (first < rasterWidth && row[first] == pixel_type::Empty)
-            ++first;
-        while (last > first && row[last] == pixel_type::Empty)
-            --last;
-        spans[size_t(y)] = {first, last};
-    }, 16);
-    ColorBox2i box = layerBox;
-    for (int32_t y = 0; y < rasterHeight; ++y)
-        if (spans[size_t(y)].first < rasterWidth) {
-            box.include(spans[size_t(y)].first, y);
-            box.include(spans[size_t(y)].second, y);
-        }
-    layerBox = box;
+    if (rec.types.size() < size_t(pixelCnt))
+        return;
+    const ColorBox2i found = typeImageBox(rec.types.data(), size_t(rasterWidth));
+    if (!found.isEmpty()) {
+        layerBox.include(found.xmin, found.ymin);
+        layerBox.include(found.xmax, found.ymax);
+    }
 }
 
 namespace {
@@ -274,19 +387,24 @@ void ErrorDiffusion::getConvertColors(const slcColorData& rec, bool, std::vector
     const uint8_t* types = rec.types.data();
     const uint8_t* bytes = rec.colors.data();
 
+    // Colour pixels lie inside the layer box only: it is walked row by row,
+    // which is raster order.
     constexpr int kRows = 16;
-    const long chunks = (rasterHeight + kRows - 1) / kRows;
+    const ColorBox2i box = layerBox;
+    const int32_t boxRows = box.isEmpty() ? 0 : box.ymax - box.ymin + 1;
+    const long chunks = (boxRows + kRows - 1) / kRows;
     std::vector<size_t> start(size_t(chunks) + 1, 0);
-    const auto chunkPixels = [&](long c, int32_t& from, int32_t& to) {
-        from = int32_t(c * kRows) * rasterWidth;
-        to = std::min(rasterHeight, int32_t((c + 1) * kRows)) * rasterWidth;
+    const auto forChunk = [&](long c, auto&& fn) {
+        const int32_t y1 = std::min(box.ymin + boxRows, box.ymin + int32_t((c + 1) * kRows));
+        for (int32_t y = box.ymin + int32_t(c * kRows); y < y1; ++y) {
+            const int32_t row = y * rasterWidth;
+            for (int32_t i = row + box.xmin; i <= row + box.xmax; ++i)
+                fn(i);
+        }
     };
     threads.forEach(chunks, [&](long c, int) {
-        int32_t from = 0, to = 0;
-        chunkPixels(c, from, to);
         size_t n = 0;
-        for (int32_t i = from; i < to; ++i)
-            n += types[i] == pixel_type::Color;
+        forChunk(c, [&](int32_t i) { n += types[i] == pixel_type::Color; });
         start[size_t(c) + 1] = n;
     });
     for (size_t c = 1; c < start.size(); ++c)
@@ -295,14 +413,13 @@ void ErrorDiffusion::getConvertColors(const slcColorData& rec, bool, std::vector
     m_colourWords.resize(total);
     m_colourPixels.resize(total);
     threads.forEach(chunks, [&](long c, int) {
-        int32_t from = 0, to = 0;
-        chunkPixels(c, from, to);
         size_t j = start[size_t(c)];
-        for (int32_t i = from; i < to; ++i)
+        forChunk(c, [&](int32_t i) {
             if (types[i] == pixel_type::Color) {
                 std::memcpy(&m_colourWords[j], bytes + size_t(i) * 4, 4);
                 m_colourPixels[j++] = i;
             }
+        });
     });
 
     const size_t hint = m_colourHint / size_t(partitions) + 1;
@@ -368,8 +485,8 @@ bool ErrorDiffusion::convert2Cmyka(ColorManage& cm, const std::vector<uint32_t>&
     inks.resize(n * 5);
     const uint8_t* bytes = reinterpret_cast<const uint8_t*>(colors.data());
     if (n > 0 && bytes[3] != 255)
-        std::printf("================alpha: %d\n", bytes[3]);
-    std::printf("color manager type: %d\n", int(type));
+        colorLogPrintf("================alpha: %d\n", bytes[3]);
+    colorLogPrintf("color manager type: %d\n", int(type));
     try {
         if (type != colorManager_type_t::ICC) {
             if (!cm.rgb2CmykaByAIBin(colorBin, bytes, int(n), buffer.data())) {
@@ -407,7 +524,7 @@ bool ErrorDiffusion::convert2Cmyka(ColorManage& cm, const std::vector<uint32_t>&
     return true;
 }
 
-void ErrorDiffusion::setPxl2_rgba(std::vector<pixel_t>& raster, const slcColorData& rec,
+void ErrorDiffusion::setPxl2_rgba(PixelRaster& raster, const slcColorData& rec,
                                   const std::vector<float>& inks, int row, int col) const
 {
     const size_t i = size_t(row) * size_t(rasterWidth) + size_t(col);
@@ -431,9 +548,10 @@ void ErrorDiffusion::setPxl2_rgba(std::vector<pixel_t>& raster, const slcColorDa
         p.material = m;
 }
 
-bool ErrorDiffusion::getPixels(std::vector<pixel_t>& raster, const slcColorData& rec, bool fourBytes,
+bool ErrorDiffusion::getPixels(PixelRaster& raster, const slcColorData& rec, bool fourBytes,
                                colorManager_type_t type)
 {
+    clearOutsideBox(raster);
     ColorManage cm;
     cm.setWorkerPool(&pool());
     std::vector<uint32_t> colors;
@@ -441,14 +559,22 @@ bool ErrorDiffusion::getPixels(std::vector<pixel_t>& raster, const slcColorData&
     std::vector<float> inks;
     if (!convert2Cmyka(cm, colors, inks, type))
         return false;
-    pool().forEach(rasterHeight, [&](long y, int) {
-        for (int x = 0; x < rasterWidth; ++x)
-            setPxl2_rgba(raster, rec, inks, int(y), x);
-    }, 8);
+    const ColorBox2i box = layerBox;
+    if (!box.isEmpty())
+        pool().forEach(box.ymax - box.ymin + 1, [&](long r, int) {
+            for (int x = box.xmin; x <= box.xmax; ++x)
+                setPxl2_rgba(raster, rec, inks, box.ymin + int(r), x);
+        }, 8);
     return true;
 }
 
 void ErrorDiffusion::searchSlcImgParts(const std::vector<uint8_t>& types, std::vector<std::vector<int32_t>>& parts)
+{
+    searchSlcImgParts(types, ColorBox2i{0, 0, rasterWidth - 1, rasterHeight - 1}, parts);
+}
+
+void ErrorDiffusion::searchSlcImgParts(const std::vector<uint8_t>& types, const ColorBox2i& box,
+                                       std::vector<std::vector<int32_t>>& parts)
 {
     // Runs of colour pixels per row, joined with the runs of the row above
     // that touch them (8-connected, by coordinates: nothing wraps from one
@@ -470,16 +596,17 @@ void ErrorDiffusion::searchSlcImgParts(const std::vector<uint8_t>& types, std::v
     };
     const int32_t w = rasterWidth;
     size_t above = 0, aboveEnd = 0; // runs of the previous row
-    for (int32_t y = 0; y < rasterHeight; ++y) {
+    const int32_t xEnd = box.isEmpty() ? 0 : box.xmax + 1;
+    for (int32_t y = box.ymin; !box.isEmpty() && y <= box.ymax; ++y) {
         const uint8_t* row = types.data() + size_t(y) * size_t(w);
         const size_t rowStart = runs.size();
-        for (int32_t x = 0; x < w;) {
+        for (int32_t x = box.xmin; x < xEnd;) {
             if (row[x] != pixel_type::Color) {
                 ++x;
                 continue;
             }
             const int32_t x0 = x;
-            while (x < w && row[x] == pixel_type::Color)
+            while (x < xEnd && row[x] == pixel_type::Color)
                 ++x;
             const int32_t r = int32_t(runs.size());
             runs.push_back({y, x0, x - 1});
@@ -521,12 +648,12 @@ void ErrorDiffusion::searchSlcImgParts(const std::vector<uint8_t>& types, std::v
     }
 }
 
-void ErrorDiffusion::calDistanceToOut(std::vector<pixel_t>& raster, const slcColorData& rec)
+void ErrorDiffusion::calDistanceToOut(PixelRaster& raster, const slcColorData& rec)
 {
     calDistanceToOut(raster, rec.types);
 }
 
-void ErrorDiffusion::calDistanceToOut(std::vector<pixel_t>& raster, const std::vector<uint8_t>& types)
+void ErrorDiffusion::calDistanceToOut(PixelRaster& raster, const std::vector<uint8_t>& types)
 {
     const int32_t w = rasterWidth;
     std::vector<uint8_t>& seen = m_visited;
@@ -568,100 +695,121 @@ void ErrorDiffusion::calDistanceToOut(std::vector<pixel_t>& raster, const std::v
 void ErrorDiffusion::countLayer(std::vector<int64_t>& layerCounts)
 {
     layerCounts.assign(material::Counters, 0);
-    // Counted per band of rows into the band's own slot, written once.
+    // Outside the layer box every pixel is empty. Counted per band of rows
+    // into the band's own slot, written once.
+    const ColorBox2i box = layerBox;
     constexpr int32_t kRows = 16;
-    const long bands = (rasterHeight + kRows - 1) / kRows;
+    const int32_t rows = box.ymax - box.ymin + 1;
+    const long bands = (rows + kRows - 1) / kRows;
     std::vector<int64_t> local(size_t(bands) * material::Counters, 0);
     pool().forEach(bands, [&](long band, int) {
         int64_t counts[material::Counters] = {};
-        const size_t from = size_t(band) * kRows * size_t(rasterWidth);
-        const size_t to = std::min(size_t(pixelCnt), from + kRows * size_t(rasterWidth));
-        for (size_t i = from; i < to; ++i) {
-            // Codes without a counter (8 and above, 255 left over) count as none.
-            const uint8_t m = pixels[i].material;
-            ++counts[m < material::Counters ? m : 0];
+        const int32_t y0 = box.ymin + int32_t(band) * kRows, y1 = std::min(box.ymax, y0 + kRows - 1);
+        for (int32_t y = y0; y <= y1; ++y) {
+            const pixel_t* row = pixels.data() + size_t(y) * size_t(rasterWidth);
+            for (int32_t x = box.xmin; x <= box.xmax; ++x) {
+                // Codes without a counter (8 and above, 255 left over) count as none.
+                const uint8_t m = row[x].material;
+                ++counts[m < material::Counters ? m : 0];
+            }
         }
         std::copy_n(counts, material::Counters, local.data() + size_t(band) * material::Counters);
     });
     for (size_t n = 0; n < local.size(); ++n)
         layerCounts[n % material::Counters] += local[n];
-    for (int k = 0; k < material::Counters; ++k)
-        usage.materialCounts[size_t(k)] += layerCounts[size_t(k)];
+    layerCounts[0] += int64_t(pixelCnt) - int64_t(rows) * (box.xmax - box.xmin + 1);
 }
 
-void ErrorDiffusion::addPassFigures(const std::vector<int64_t>& layerCounts)
+void ErrorDiffusion::commitFigures(const LayerFigures& f) { commitFigures(f, usage, raftCalls); }
+
+void ErrorDiffusion::commitFigures(const LayerFigures& f, evaluateResult_t& runUsage, int32_t& runRaftCalls) const
 {
+    if (f.layer == 1 && raftRepeatedLayerCnt > 0) {
+        for (auto& v : runUsage.materialCounts)
+            v = int64_t(float(v) / layerRatio);
+        for (auto& v : runUsage.channelIntervalCounts)
+            v = int32_t(float(v) / layerRatio);
+    }
+    for (int k = 0; k < material::Counters; ++k)
+        runUsage.materialCounts[size_t(k)] += f.counts[size_t(k)];
+    ++runUsage.channelCounts[f.channelSlot];
+    runUsage.channelIntervalCounts[size_t(f.passLengthIdx)] += f.passCnt2;
+    PassInfoSingleton& info = PassInfoSingleton::getInstance();
+    if (f.layer > 0) {
+        info.add(f.layer + runRaftCalls, f.passCnt, f.passCnt2, f.passLengthIdx, f.counts);
+    } else if (raftRepeatedLayerCnt > 0) {
+        // Below a ratio of 1 every raft copy adds its entry.
+        const int32_t every = std::max(1, int32_t(layerRatio));
+        if (runRaftCalls % every == 0)
+            info.add(runRaftCalls, f.passCnt, f.passCnt2, f.passLengthIdx, f.counts);
+        ++runRaftCalls;
+    }
+}
+
+void ErrorDiffusion::addPassFigures(const std::vector<int64_t>&)
+{
+    LayerFigures& f = m_figures;
     const int32_t d = passCntY * nozzleCnt;
-    const int32_t a = isNozzleRandOffset ? CMUtils::rand(0, nozzleCnt - 1) : 0;
+    const int32_t a =
+        isNozzleRandOffset ? std::uniform_int_distribution<int32_t>(0, nozzleCnt - 1)(m_random.pass()) : 0;
     const ColorBox2i& b = layerBox;
-    const size_t channelSlot = std::min(size_t((a + b.ymax - b.ymin) / d), usage.channelCounts.size() - 1);
-    ++usage.channelCounts[channelSlot];
+    f.channelSlot = std::min(size_t((a + b.ymax - b.ymin) / d), usage.channelCounts.size() - 1);
 
     const int32_t first = (b.ymin + a) / d, last = (b.ymax + a) / d;
-    const int32_t passCnt = last - first + 1;
+    f.passCnt = last - first + 1;
     std::vector<uint8_t> rowInked(size_t(b.ymax - b.ymin + 1), 0);
     for (int32_t y = b.ymin; y <= b.ymax; ++y) {
         const pixel_t* row = pixels.data() + size_t(y) * size_t(rasterWidth);
         for (int32_t x = b.xmin; x <= b.xmax && !rowInked[size_t(y - b.ymin)]; ++x)
             rowInked[size_t(y - b.ymin)] = row[x].material >= 1 && row[x].material <= 7;
     }
-    int32_t passCnt2 = 0;
+    f.passCnt2 = 0;
     for (int32_t p = first; p <= last; ++p) {
         const int32_t y0 = std::max(b.ymin, p * d - a), y1 = std::min(b.ymax, (p + 1) * d - a - 1);
         for (int32_t y = y0; y <= y1; ++y)
             if (rowInked[size_t(y - b.ymin)]) {
-                ++passCnt2;
+                ++f.passCnt2;
                 break;
             }
     }
     const int32_t hi = int32_t(float(b.xmax) / float(rasterWidth) / intervalStep);
     const int32_t lo = int32_t(float(b.xmin) / float(rasterWidth) / intervalStep);
-    int32_t passLengthIdx = hi - lo - (hi == intervalCnt ? 1 : 0);
-    passLengthIdx = std::clamp(passLengthIdx, 0, intervalCnt - 1);
-    usage.channelIntervalCounts[size_t(passLengthIdx)] += passCnt2;
-
-    PassInfoSingleton& info = PassInfoSingleton::getInstance();
-    if (layerIdx > 0) {
-        info.add(layerIdx + raftCalls, passCnt, passCnt2, passLengthIdx, layerCounts);
-    } else if (raftRepeatedLayerCnt > 0) {
-        // Below a ratio of 1 every raft copy adds its entry.
-        const int32_t every = std::max(1, int32_t(layerRatio));
-        if (raftCalls % every == 0)
-            info.add(raftCalls, passCnt, passCnt2, passLengthIdx, layerCounts);
-        ++raftCalls;
-    }
+    const int32_t passLengthIdx = hi - lo - (hi == intervalCnt ? 1 : 0);
+    f.passLengthIdx = std::clamp(passLengthIdx, 0, intervalCnt - 1);
 }
 
 std::vector<uint8_t> ErrorDiffusion::materialPlane() const
 {
     std::vector<uint8_t> plane(size_t(pixelCnt), 0);
-    const size_t from = size_t(layerBox.ymin) * size_t(rasterWidth) + size_t(layerBox.xmin);
-    const size_t to = size_t(layerBox.ymax) * size_t(rasterWidth) + size_t(layerBox.xmax);
-    for (size_t i = from; i <= to; ++i)
-        plane[i] = pixels[i].material < 128 ? pixels[i].material : 0;
+    for (int32_t y = layerBox.ymin; y <= layerBox.ymax; ++y)
+        for (int32_t x = layerBox.xmin; x <= layerBox.xmax; ++x) {
+            const size_t i = size_t(y) * size_t(rasterWidth) + size_t(x);
+            plane[i] = pixels[i].material < 128 ? pixels[i].material : 0;
+        }
     return plane;
 }
 
 bool ErrorDiffusion::setMaterial(const QString& path, const OpacityParams& opacity)
 {
-    if (layerIdx == 1 && raftRepeatedLayerCnt > 0) {
-        for (auto& v : usage.materialCounts)
-            v = int64_t(float(v) / layerRatio);
-        for (auto& v : usage.channelIntervalCounts)
-            v = int32_t(float(v) / layerRatio);
-    }
-    // The opacity conversion runs before counting, so the statistics and
-    // pass figures count the materials the printer receives.
-    if (!isEstimate)
-        applyOpacity(opacity);
-    std::vector<int64_t> layerCounts;
-    countLayer(layerCounts);
-    addPassFigures(layerCounts);
+    // The opacity conversion runs before counting, in estimates too: the
+    // statistics and pass figures count the materials the printer receives,
+    // and an estimate must report what the slice of the same job reports.
+    applyOpacity(opacity);
+    m_figures.layer = layerIdx;
+    countLayer(m_figures.counts);
+    addPassFigures(m_figures.counts);
+    if (!m_isDeferred)
+        commitFigures(m_figures);
+    m_pendingArchive.clear();
+    m_finalArchive.clear();
     if (isEstimate)
         return true;
     try {
         saveTZlFile(path, opacity);
-        if (!compressTzl(path)) {
+        const double zipStart = threadMs();
+        const bool packed = compressTzl(path);
+        m_stageMs[4] = threadMs() - zipStart;
+        if (!packed) {
             // The layer never reached its archive: a save failure like any other.
             colorConsolePrintf("ambrine_error: SAVE_TZL_FAILED\n");
             return false;

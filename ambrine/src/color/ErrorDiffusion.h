@@ -18,8 +18,7 @@
 #include <string>
 #include <vector>
 
-class QString;
-class QTemporaryDir;
+#include <QString>
 
 namespace Ambrine {
 class WorkerPool;
@@ -43,6 +42,41 @@ public:
                           const OpacityParams& opacity, colorManager_type_t type);
     virtual bool genCMImg(const slcColorData& curr, const slcColorData& prev, const slcColorData& next, int layer,
                           const QString& path, const OpacityParams& opacity, colorManager_type_t type);
+    // The layer entry in two steps: the first copies what the layer needs of
+    // the images (they may change once it returns), the second halftones
+    // and writes it, possibly on another thread.
+    void takeImages(int layer, const slcColorData_t& images);
+    bool halftoneTaken(int layer, const QString& path, const OpacityParams& opacity, colorManager_type_t type);
+    // The run-level figures one layer file adds: its material counts and its
+    // pass figures. Worked out with the file, added in file order.
+    struct LayerFigures {
+        int32_t layer = 0;
+        std::vector<int64_t> counts;
+        size_t channelSlot = 0;
+        int32_t passCnt = 0;
+        int32_t passCnt2 = 0;
+        int32_t passLengthIdx = 0;
+    };
+    // Adds one file's figures to the usage and the pass information.
+    void commitFigures(const LayerFigures& figures);
+    // The same into a run's usage and raft copy count kept elsewhere.
+    void commitFigures(const LayerFigures& figures, evaluateResult_t& runUsage, int32_t& runRaftCalls) const;
+    const LayerFigures& lastFigures() const { return m_figures; }
+    // The number of the next file (seeds its random draws); by default
+    // worked out from the layer and the raft copies written so far.
+    void setFileNumber(int64_t number) { m_fileNumber = number; }
+    // Deferred: the next files' archives keep their temporary names and
+    // their figures stay uncommitted until the caller does both, in order.
+    void setDeferred(bool deferred) { m_isDeferred = deferred; }
+    // The temporary and final archive names of the last file.
+    const QString& pendingArchive() const;
+    const QString& finalArchive() const;
+    // Workers of this halftoner's parallel steps (the caller included);
+    // before the first layer. <= 0: one per hardware thread.
+    void setThreads(int threads) { m_threadCount = threads; }
+    // Bytes of halftoner state per raster pixel, for memory budgets.
+    static size_t bytesPerPixel();
+
     // Halftones one part: every colour pixel gets one material.
     virtual int diffuse(std::vector<int32_t>& part, const ColorBox2i& box, const ColorMaterialType& type,
                         std::vector<int16_t>& errBuf);
@@ -70,23 +104,36 @@ public:
     bool compressTzl(const QString& path);
     bool compressSlice(const QString& zipPath, const QString& srcPath);
     void saveToTIFF(const QString& path, const uint8_t* plane);
+    // The temporary name of a layer archive until it is whole.
+    static QString partialArchiveName(const QString& archive);
+    // Gives a whole archive its final name; false (and the temporary file
+    // removed) when that fails.
+    static bool renameArchive(const QString& temp, const QString& target);
     bool openFileStream(std::fstream& stream, const std::string& path, bool binary, bool write);
 
 protected:
     // The halftoner's worker threads, made on first use.
     WorkerPool& pool() const;
-    bool getPixels(std::vector<pixel_t>& raster, const slcColorData& rec, bool fourBytes, colorManager_type_t type);
-    void getLayerBox(std::vector<pixel_t>& raster, const slcColorData& rec);
-    void calDistanceToOut(std::vector<pixel_t>& raster, const slcColorData& rec);
-    void calDistanceToOut(std::vector<pixel_t>& raster, const std::vector<uint8_t>& types);
+    // Sets up the pixels of the layer box (layerBox must be known); pixels
+    // outside it are left, or made, empty.
+    bool getPixels(PixelRaster& raster, const slcColorData& rec, bool fourBytes, colorManager_type_t type);
+    void getLayerBox(PixelRaster& raster, const slcColorData& rec);
+    // The box of the non-empty pixels of a type image with the given row
+    // stride.
+    ColorBox2i typeImageBox(const uint8_t* types, size_t stride) const;
+    void calDistanceToOut(PixelRaster& raster, const slcColorData& rec);
+    void calDistanceToOut(PixelRaster& raster, const std::vector<uint8_t>& types);
 
     void getRgb(const uint8_t* color, const uint8_t* type, slcColorData& target) const;
     void getConvertColors(const slcColorData& rec, bool fourBytes, std::vector<uint32_t>& colors);
     bool convert2Cmyka(ColorManage& cm, const std::vector<uint32_t>& colors, std::vector<float>& inks,
                        colorManager_type_t type);
-    void setPxl2_rgba(std::vector<pixel_t>& raster, const slcColorData& rec, const std::vector<float>& inks, int row,
+    void setPxl2_rgba(PixelRaster& raster, const slcColorData& rec, const std::vector<float>& inks, int row,
                       int col) const;
     void searchSlcImgParts(const std::vector<uint8_t>& types, std::vector<std::vector<int32_t>>& parts);
+    // The same over the pixels of one box; none outside it may be colour.
+    void searchSlcImgParts(const std::vector<uint8_t>& types, const ColorBox2i& box,
+                           std::vector<std::vector<int32_t>>& parts);
     bool setMaterial(const QString& path, const OpacityParams& opacity);
 
     int32_t rasterWidth;
@@ -108,8 +155,8 @@ protected:
     bool isCreateTiff;
     int32_t layerIdx = 0;
     ColorBox2i layerBox;
-    std::vector<int32_t> colorIdx;
-    std::vector<pixel_t> pixels;
+    std::vector<int32_t, LazyZeroAllocator<int32_t>> colorIdx; // of colour pixels only
+    PixelRaster pixels;
     float linearTable[256][5] = {};
     bool hasLinearTable = false;
     evaluateResult_t usage;
@@ -118,13 +165,16 @@ protected:
     int32_t raftRepeatedLayerCnt;
     bool isNozzleRandOffset;
     int32_t raftCalls = 0;
-    std::unique_ptr<QTemporaryDir> tempDir;
 
     static const uint8_t byt[8];
 
 private:
     void countLayer(std::vector<int64_t>& layerCounts);
     void addPassFigures(const std::vector<int64_t>& layerCounts);
+    // Copies the box of a layer image into a record of raster layout.
+    void copyBox(const uint8_t* color, const uint8_t* type, const ColorBox2i& box, slcColorData& target);
+    // Empties the pixels of the last box that lie outside the layer box.
+    void clearOutsideBox(PixelRaster& raster);
     std::vector<uint8_t> materialPlane() const;
 
     HalftoneRandom m_random;
@@ -140,6 +190,14 @@ private:
     std::vector<ColorBox2i> m_partBoxes; // of m_parts, from the part search
     slcColorData m_curr, m_prev, m_next;  // the layer images, copied
     size_t m_colourHint = 0;                  // distinct colours of the last conversion
+    ColorBox2i m_pixelsBox;                   // where `pixels` may hold non-empty materials
+    bool m_boxKnown = false;                  // layerBox set before the layer's set-up
+    LayerFigures m_figures;
+    int64_t m_fileNumber = -1;
+    bool m_isDeferred = false;
+    QString m_pendingArchive, m_finalArchive;
+    int m_threadCount = 0;
+    double m_stageMs[5] = {}; // copy, convert, halftone, pack, zip of the last file
 };
 
 } // namespace Ambrine

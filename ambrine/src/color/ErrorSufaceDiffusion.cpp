@@ -17,36 +17,11 @@ using detail::Step;
 ErrorSufaceDiffusion::ErrorSufaceDiffusion(const cmBasicData_t& basic, const cmInkControl_t& ink)
     : ErrorDiffusion(basic, ink)
 {
-    nextPixels.resize(size_t(pixelCnt));
 }
 
 ErrorSufaceDiffusion::~ErrorSufaceDiffusion() = default;
 
 int32_t ErrorSufaceDiffusion::getThreshold(int32_t) { return 128 + std::rand() % 128; }
-
-bool ErrorSufaceDiffusion::initPixel(const slcColorData& curr, const slcColorData&, const slcColorData& next,
-                                     colorManager_type_t type)
-{
-    if (layerIdx > 0) {
-        // With a next layer coming, nextPixels is rebuilt below: take its
-        // buffer instead of copying it. Only the fields that set-up leaves
-        // alone on non-colour pixels differ, and nothing reads those.
-        if (next.colors.empty())
-            pixels = nextPixels;
-        else
-            pixels.swap(nextPixels);
-        getLayerBox(pixels, curr);
-    } else {
-        if (!getPixels(pixels, curr, true, type))
-            return false;
-        getLayerBox(pixels, curr);
-    }
-    // Distances to the outside are left uncomputed (-1): no step of this
-    // halftoner reads them, and they cost a full raster pass per layer.
-    if (next.colors.empty())
-        return true;
-    return getPixels(nextPixels, next, true, type);
-}
 
 int ErrorSufaceDiffusion::getRandomAngle()
 {

@@ -4,8 +4,7 @@
 // choosing per pixel the ink with the greatest accumulated amount. Most parts
 // are halftoned in a copy of their box rotated by a random angle, which
 // breaks up the regular worm patterns of plain error diffusion; the inks then
-// return to the raster by a one-to-one nearest matching. The next layer's
-// pixels are converted one layer ahead.
+// return to the raster by a one-to-one nearest matching.
 
 #include "color/ErrorDiffusion.h"
 #include "color/RotatedDiffusion.h"
@@ -36,8 +35,6 @@ public:
     int diffuse(std::vector<int32_t>& part, const ColorBox2i& box, const ColorMaterialType& type,
                 std::vector<int16_t>& errBuf) override;
     void diffuseParts(std::vector<std::vector<int32_t>>& parts, const std::vector<ColorBox2i>& boxes) override;
-    bool initPixel(const slcColorData& curr, const slcColorData& prev, const slcColorData& next,
-                   colorManager_type_t type) override;
     int32_t getThreshold(int32_t value) override;
 
     // 0 to 359, from the halftoner's angle generator.
@@ -52,22 +49,19 @@ public:
     void rotatedDiffuseByBlocks(const ColorBox2i& box, int angleDeg);
 
     // --- block machinery of the rotated road; functions of their arguments ---
-    static ImageBlock extractBlock(const std::vector<pixel_t>& raster, int rasterWidth, const ColorBox2i& box);
+    static ImageBlock extractBlock(const PixelRaster& raster, int rasterWidth, const ColorBox2i& box);
     static ImageBlock rotateBlockNearest(const ImageBlock& block, int angleDeg, float fill);
     static ImageBlock rotateBackAndCrop(const ImageBlock& rotated, int angleDeg, int width, int height, int originX,
                                         int originY, float fill);
     static void assignNearestInk(ImageBlock& extracted, const ImageBlock& rotatedBack);
-    static void writeBlockToPixels(const ImageBlock& block, std::vector<pixel_t>& raster, int rasterWidth);
+    static void writeBlockToPixels(const ImageBlock& block, PixelRaster& raster, int rasterWidth);
     static void enclosingSize(int width, int height, float radians, int& outWidth, int& outHeight);
     // The same three steps into caller-owned blocks, reusing their buffers.
-    static void extractBlockInto(const std::vector<pixel_t>& raster, int rasterWidth, const ColorBox2i& box,
+    static void extractBlockInto(const PixelRaster& raster, int rasterWidth, const ColorBox2i& box,
                                  ImageBlock& out);
     static void rotateBlockNearestInto(const ImageBlock& block, int angleDeg, float fill, ImageBlock& out);
     static void rotateBackAndCropInto(const ImageBlock& rotated, int angleDeg, int width, int height, int originX,
                                       int originY, float fill, ImageBlock& out);
-
-protected:
-    std::vector<pixel_t> nextPixels;
 
 private:
     void diffuseWith(std::vector<int32_t>& part, const ColorBox2i& box, int angle, RotatedDiffusion& road);

@@ -4,10 +4,19 @@ namespace Ambrine {
 
 namespace {
 
-uint32_t minstdSeed(uint32_t v)
+uint32_t minstdSeed(uint64_t v)
 {
-    const uint32_t s = v % 2147483647u;
+    const uint32_t s = uint32_t(v % 2147483647u);
     return s == 0 ? 1u : s;
+}
+
+// splitmix64: neighbouring file numbers give unrelated seeds.
+uint64_t mix(uint64_t x)
+{
+    x += 0x9E3779B97F4A7C15ull;
+    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+    x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+    return x ^ (x >> 31);
 }
 
 } // namespace
@@ -15,24 +24,24 @@ uint32_t minstdSeed(uint32_t v)
 HalftoneRandom::HalftoneRandom()
 {
     std::random_device rd;
-    m_opacity.seed(rd());
-    m_angle.seed(rd());
+    seed(uint64_t(rd()) << 32 | rd());
 }
 
-void HalftoneRandom::seed(uint32_t value)
+void HalftoneRandom::seed(uint64_t runSeed)
 {
-    m_opacity.seed(value);
-    m_angle.seed(value + 1);
-    m_fileSeeds.seed(value + 2);
-    m_isSeeded = true;
+    m_runSeed = runSeed;
+    startFile(0);
 }
 
-std::minstd_rand HalftoneRandom::fileGenerator()
+void HalftoneRandom::startFile(int64_t fileNumber)
 {
-    if (m_isSeeded)
-        return std::minstd_rand(minstdSeed(m_fileSeeds()));
-    std::random_device rd;
-    return std::minstd_rand(minstdSeed(rd()));
+    const uint64_t base = mix(m_runSeed ^ mix(uint64_t(fileNumber)));
+    m_opacity.seed(uint32_t(mix(base + 1)));
+    m_angle.seed(uint32_t(mix(base + 2)));
+    m_fileSeeds.seed(uint32_t(mix(base + 3)));
+    m_pass.seed(minstdSeed(mix(base + 4)));
 }
+
+std::minstd_rand HalftoneRandom::fileGenerator() { return std::minstd_rand(minstdSeed(m_fileSeeds())); }
 
 } // namespace Ambrine

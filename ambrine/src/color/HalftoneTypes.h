@@ -5,6 +5,9 @@
 
 #include <climits>
 #include <cstdint>
+#include <cstdlib>
+#include <new>
+#include <utility>
 #include <vector>
 
 namespace Ambrine {
@@ -65,6 +68,37 @@ struct pixel_t {
     uint8_t material = material::Pending;
     float values[5] = {0, 0, 0, 0, 0}; // C, M, Y, K, W in 0..255
 };
+
+// Storage for rasters of pixels: zero-filled pages from the system, touched
+// only where a layer is worked on; a pixel of zero bytes is an empty one.
+// Nothing is written when the raster is sized.
+template <typename T>
+struct LazyZeroAllocator {
+    using value_type = T;
+    LazyZeroAllocator() = default;
+    template <typename U>
+    LazyZeroAllocator(const LazyZeroAllocator<U>&) {}
+    T* allocate(size_t n)
+    {
+        void* p = std::calloc(n, sizeof(T));
+        if (!p)
+            throw std::bad_alloc();
+        return static_cast<T*>(p);
+    }
+    void deallocate(T* p, size_t) { std::free(p); }
+    // Value-less construction leaves the zero bytes (the types kept here are
+    // implicit-lifetime aggregates); copies construct as usual.
+    template <typename U>
+    void construct(U*) {}
+    template <typename U, typename... Args>
+    void construct(U* p, Args&&... args) { ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...); }
+    template <typename U>
+    bool operator==(const LazyZeroAllocator<U>&) const { return true; }
+    template <typename U>
+    bool operator!=(const LazyZeroAllocator<U>&) const { return false; }
+};
+
+using PixelRaster = std::vector<pixel_t, LazyZeroAllocator<pixel_t>>;
 
 struct OpacityParams {
     bool enable = false;

@@ -18,7 +18,7 @@ bool isInkMaterial(uint8_t m) { return m >= material::Cyan && m <= material::Whi
 
 } // namespace
 
-void RotatedDiffusion::run(std::vector<pixel_t>& raster, int rasterWidth, const ColorBox2i& box, int angleDeg,
+void RotatedDiffusion::run(PixelRaster& raster, int rasterWidth, const ColorBox2i& box, int angleDeg,
                            int scanDir)
 {
     rotate(raster, rasterWidth, box, angleDeg);
@@ -51,7 +51,7 @@ void RotatedDiffusion::run(std::vector<pixel_t>& raster, int rasterWidth, const 
     writeBack(raster, rasterWidth, box);
 }
 
-void RotatedDiffusion::rotate(const std::vector<pixel_t>& raster, int rasterWidth, const ColorBox2i& box,
+void RotatedDiffusion::rotate(const PixelRaster& raster, int rasterWidth, const ColorBox2i& box,
                               int angleDeg)
 {
     m_w = box.xmax - box.xmin + 1;
@@ -218,7 +218,7 @@ void RotatedDiffusion::matchOpenTargets()
             m_results.push_back({m_open[t], -1, material::White});
 }
 
-void RotatedDiffusion::writeBack(std::vector<pixel_t>& raster, int rasterWidth, const ColorBox2i& box) const
+void RotatedDiffusion::writeBack(PixelRaster& raster, int rasterWidth, const ColorBox2i& box) const
 {
     // The values travel with the ink: the rotated cell's own, or the source
     // pixel's for an ink that was already in place; white gets white.

@@ -23,7 +23,7 @@ public:
     // Halftones the pixels of material 255 inside `box` (inclusive, inside
     // the raster) in a frame rotated by angleDeg, scanning in the serpentine
     // order of scanDir (0 to 3).
-    void run(std::vector<pixel_t>& raster, int rasterWidth, const ColorBox2i& box, int angleDeg, int scanDir);
+    void run(PixelRaster& raster, int rasterWidth, const ColorBox2i& box, int angleDeg, int scanDir);
 
 private:
     struct Slot { // a rotated cell still to halftone, with its own values
@@ -37,7 +37,7 @@ private:
         uint8_t material;
     };
 
-    void rotate(const std::vector<pixel_t>& raster, int rasterWidth, const ColorBox2i& box, int angleDeg);
+    void rotate(const PixelRaster& raster, int rasterWidth, const ColorBox2i& box, int angleDeg);
     void scan(int scanDir);
     void prepareBack(int angleDeg);
     // The rotated cell a box cell's rotated-back sample comes from, -1 none.
@@ -45,7 +45,7 @@ private:
     uint8_t materialOf(int32_t rotatedCell) const;
     bool isInk(int x, int y);
     void matchOpenTargets();
-    void writeBack(std::vector<pixel_t>& raster, int rasterWidth, const ColorBox2i& box) const;
+    void writeBack(PixelRaster& raster, int rasterWidth, const ColorBox2i& box) const;
 
     int m_w = 0, m_h = 0;             // the box
     int m_rw = 0, m_rh = 0;           // the rotated block

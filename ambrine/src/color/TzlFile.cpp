@@ -1,6 +1,7 @@
 // The layer outputs of the halftoner: the "Tzl1.1" printer file, its zip
 // archive and the TIFF preview.
 
+#include "color/ColorConsole.h"
 #include "color/ErrorDiffusion.h"
 #include "color/WorkerPool.h"
 
@@ -8,7 +9,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QString>
-#include <QTemporaryDir>
 
 #include <minizip/zip.h>
 #include <sys/stat.h>
@@ -16,6 +16,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -73,19 +74,22 @@ void ErrorDiffusion::applyOpacity(const OpacityParams& opacity)
         return;
     float q = opacity.opacity;
     if (!opacity.isUniform) {
-        std::printf("save tzl ununiform\n");
+        colorLogPrintf("save tzl ununiform\n");
         // A run too short for a whole ramp step would divide by zero.
         const int32_t steps = std::max(1, opacity.rampSteps);
         const int32_t layersPerStep = std::max(1, opacity.rampLayers / steps);
         q = 1.0f - float(layerIdx / layersPerStep) * opacity.rampStep;
     }
-    std::printf("=====randValue: %.3f\n", q);
+    colorLogPrintf("=====randValue: %.3f\n", q);
     std::uniform_real_distribution<float> draw(0.0f, 1.0f);
-    const size_t from = size_t(layerBox.ymin) * size_t(rasterWidth) + size_t(layerBox.xmin);
-    const size_t to = size_t(layerBox.ymax) * size_t(rasterWidth) + size_t(layerBox.xmax);
-    for (size_t i = from; i <= to; ++i)
-        if (pixels[i].material == opacity.fromChannel && q >= draw(m_random.opacity()))
-            pixels[i].material = uint8_t(opacity.toChannel & 0xFF);
+    // In raster order over the layer box; outside it every pixel is empty
+    // and draws nothing.
+    for (int32_t y = layerBox.ymin; y <= layerBox.ymax; ++y)
+        for (int32_t x = layerBox.xmin; x <= layerBox.xmax; ++x) {
+            pixel_t& p = pixels[size_t(y) * size_t(rasterWidth) + size_t(x)];
+            if (p.material == opacity.fromChannel && q >= draw(m_random.opacity()))
+                p.material = uint8_t(opacity.toChannel & 0xFF);
+        }
 }
 
 void ErrorDiffusion::saveTZlFile(const QString& path, const OpacityParams&)
@@ -213,36 +217,41 @@ bool ErrorDiffusion::compressSlice(const QString& zipPath, const QString& srcPat
     return zipClose(zf, nullptr) == ZIP_OK && ok;
 }
 
+QString ErrorDiffusion::partialArchiveName(const QString& archive) { return archive + ".part"; }
+
 bool ErrorDiffusion::compressTzl(const QString& path)
 {
     const QFileInfo info(path);
     if (!info.exists()) {
-        std::printf("source tzl file is not exist: %s\n", path.toUtf8().constData());
+        colorConsolePrintf("source tzl file is not exist: %s\n", path.toUtf8().constData());
         return false;
     }
-    const QString name = info.completeBaseName() + ".zip";
-    const QString target = info.path() + "/" + name;
-    const QString temp = tempDir->path() + "/" + name;
+    // Packed under a temporary name beside the final one and renamed when
+    // whole: a reader never sees a half-written archive under its name.
+    const QString target = info.path() + "/" + info.completeBaseName() + ".zip";
+    const QString temp = partialArchiveName(target);
     if (!compressSlice(temp, path)) {
-        std::printf("compress %s failed\n", path.toUtf8().constData());
+        QFile::remove(temp);
+        colorConsolePrintf("compress %s failed\n", path.toUtf8().constData());
         return false;
     }
-    if (!QFile::exists(temp)) {
-        std::printf("zip file %s is not exist!\n", temp.toUtf8().constData());
-        return false;
-    }
-    if (QFile::exists(target) && !QFile::remove(target)) {
-        std::printf("delete old zip file %s failed\n", target.toUtf8().constData());
-        return false;
-    }
-    if (!QFile::copy(temp, target)) {
-        std::printf("copy %s failed!\n", temp.toUtf8().constData());
-        return false;
-    }
-    if (!QFile::remove(temp))
-        std::printf("delete %s failed\n", temp.toUtf8().constData());
     if (!QFile::remove(path))
-        std::printf("delete %s failed\n", path.toUtf8().constData());
+        colorLogPrintf("delete %s failed\n", path.toUtf8().constData());
+    m_pendingArchive = temp;
+    m_finalArchive = target;
+    if (m_isDeferred)
+        return true;
+    return renameArchive(temp, target);
+}
+
+bool ErrorDiffusion::renameArchive(const QString& temp, const QString& target)
+{
+    // rename() replaces an older archive of the same name in one step.
+    if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target).constData()) != 0) {
+        colorConsolePrintf("rename %s failed: %s\n", temp.toUtf8().constData(), std::strerror(errno));
+        QFile::remove(temp);
+        return false;
+    }
     return true;
 }
 

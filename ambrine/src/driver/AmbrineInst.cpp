@@ -29,6 +29,7 @@
 #include <omp.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <stdexcept>
 
@@ -36,7 +37,7 @@ namespace Ambrine {
 
 namespace {
 
-enum Stage { Load = 0, SizeStage = 1, SliceStage = 2, InitColor = 3, PreProc = 4 };
+enum Stage { Load = 0, SizeStage = 1, SliceStage = 2, InitColor = 3, PreProc = 4, PostProc = 5 };
 
 uint32_t packColour(const QColor& c)
 {
@@ -322,6 +323,8 @@ void AmbrineInst::post_proc(int slicerType, ImageMap images, BoxMap boxes, const
     SupportBase::s_topRoofLIdx = 0;
     Export::reset();
 
+    ProgressMgr::start(PostProc, "postProc");
+    const auto started = std::chrono::steady_clock::now();
     ImgProcThd thread(models, data, options);
     thread.slicerType = slicerType;
     if (!images.empty())
@@ -343,6 +346,11 @@ void AmbrineInst::post_proc(int slicerType, ImageMap images, BoxMap boxes, const
     }
     if (!thread.succeeded())
         throw std::runtime_error("image proecess thread error.");
+    PrintMgr::write_logf("postProc wall ms: %lld\n",
+                         (long long)std::chrono::duration_cast<std::chrono::milliseconds>(
+                             std::chrono::steady_clock::now() - started)
+                             .count());
+    ProgressMgr::finish(PostProc, "postProc");
 }
 
 void AmbrineInst::proc_support(slice_data_t& data, int layer) { runSupportCraft(data, layer); }

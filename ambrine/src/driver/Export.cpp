@@ -3,12 +3,17 @@
 #include "SliceData.h"
 #include "SliceUtils.h"
 #include "color/CMImgInst.h"
+#include "color/ErrorDiffusion.h"
 #include "driver/PrintMgr.h"
 #include "driver/RunRecords.h"
 
+#include <QFile>
+
+#include <algorithm>
 #include <cinttypes>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 namespace Ambrine {
 
@@ -39,7 +44,7 @@ QString Export::layerFilePath(const QString& outputDir, int fileNumber)
 
 void Export::reset() { s_cmImg.reset(); }
 
-void Export::doCraft(slice_data_t& data, int layer, const OpacityParams& opacity)
+void Export::doCraft(slice_data_t& data, int layer, const OpacityParams& opacity, std::function<void()> committed)
 {
     const slcColorData_t colours = colourDataOf(data.images);
     const int last = data.layers.size() - 1;
@@ -49,10 +54,59 @@ void Export::doCraft(slice_data_t& data, int layer, const OpacityParams& opacity
     const int first = layer == 0 ? 0 : layer + raft;
     const int end = layer == 0 ? raft : layer + raft;
     for (int file = first; file <= end; ++file) {
-        if (!s_cmImg->genColorMaterialImg(layer, colours, layerFilePath(m_options.outputDir, file), opacity, manager))
-            throw std::runtime_error("convert rgb to cmyk failed.");
+        std::function<void()> done;
+        if (file == end)
+            done = [layer, last, committed] {
+                print_cmImg_info(layer, last);
+                if (committed)
+                    committed();
+            };
+        s_cmImg->submit(layer, file, colours, layerFilePath(m_options.outputDir, file), opacity, manager,
+                        std::move(done));
     }
-    print_cmImg_info(layer, last);
+}
+
+void Export::finish()
+{
+    if (s_cmImg)
+        s_cmImg->drain();
+}
+
+void Export::waitImagesTaken(int layer)
+{
+    if (s_cmImg)
+        s_cmImg->waitImagesTaken(layer);
+}
+
+void Export::abandon()
+{
+    if (s_cmImg)
+        s_cmImg->abandon();
+}
+
+uint64_t Export::memoryBudget()
+{
+    bool set = false;
+    const qulonglong mb = qEnvironmentVariable("AMBRINE_MEMORY_BUDGET_MB").toULongLong(&set);
+    if (set)
+        return uint64_t(mb) << 20;
+    uint64_t available = 0;
+    QFile info("/proc/meminfo");
+    if (info.open(QIODevice::ReadOnly))
+        for (const QByteArray& line : info.readAll().split('\n'))
+            if (line.startsWith("MemAvailable:"))
+                available = line.mid(13).trimmed().split(' ').value(0).toULongLong() << 10;
+    return std::min<uint64_t>(available / 2, uint64_t(4) << 30);
+}
+
+Export::InFlight Export::inFlight(int64_t rasterPixels, int cores, uint64_t budgetBytes)
+{
+    InFlight f;
+    cores = std::max(1, cores);
+    const uint64_t perLayer = uint64_t(std::max<int64_t>(rasterPixels, 1)) * ErrorDiffusion::bytesPerPixel();
+    f.layers = int(std::clamp<uint64_t>(budgetBytes / perLayer, 1, uint64_t(cores)));
+    f.threads = std::max(1, cores / f.layers);
+    return f;
 }
 
 void Export::init_cmImg(const slicer_config_t& config, int lastLayer)
@@ -81,6 +135,15 @@ void Export::init_cmImg(const slicer_config_t& config, int lastLayer)
     basic.toneTable = m_options.tablePath.toLocal8Bit().toStdString();
     basic.colorBin = m_options.colorbinPath.toLocal8Bit().toStdString();
     s_cmImg = std::make_unique<CMImgInst>(basic, cmInkControl_t{});
+    const InFlight f = inFlight(int64_t(basic.pixelX) * basic.pixelY, int(std::thread::hardware_concurrency()),
+                                memoryBudget());
+    s_cmImg->setLayersInFlight(f.layers, f.threads);
+    PrintMgr::write_logf("layers in flight: %d, threads each: %d\n", f.layers, f.threads);
+    // A fixed seed makes a run's halftoning repeatable (tests, comparisons).
+    bool seeded = false;
+    const qulonglong seed = qEnvironmentVariable("AMBRINE_SEED").toULongLong(&seeded);
+    if (seeded)
+        s_cmImg->seed(seed);
 }
 
 void Export::print_cmImg_info(int layer, int lastLayer)

@@ -10,6 +10,8 @@
 
 #include <QString>
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace Ambrine {
@@ -25,9 +27,31 @@ public:
 
     // Throws std::runtime_error "convert rgb to cmyk failed." when a layer
     // file could not be made; exceptions of the halftoner pass through.
-    void doCraft(slice_data_t& data, int layer, const OpacityParams& opacity);
+    // Several layers may be in flight: a failure may show at a later
+    // layer's call or at finish(). `committed` runs once the layer's files
+    // are whole and its line is printed, in layer order.
+    void doCraft(slice_data_t& data, int layer, const OpacityParams& opacity,
+                 std::function<void()> committed = nullptr);
     void init_cmImg(const slicer_config_t& config, int lastLayer);
-    void print_cmImg_info(int layer, int lastLayer);
+    static void print_cmImg_info(int layer, int lastLayer);
+    // Commits every layer in flight.
+    static void finish();
+    // Waits for the layers in flight and removes their files.
+    static void abandon();
+    // Waits until the layers in flight up to `layer` no longer read the
+    // slice record's images.
+    static void waitImagesTaken(int layer);
+
+    // Layer files halftoned at once and the workers of each: as many layers
+    // as the memory budget holds, at most one per core, at least one.
+    struct InFlight {
+        int layers = 1;
+        int threads = 1;
+    };
+    static InFlight inFlight(int64_t rasterPixels, int cores, uint64_t budgetBytes);
+    // AMBRINE_MEMORY_BUDGET_MB when set, else half the available memory, at
+    // most 4 GiB.
+    static uint64_t memoryBudget();
 
     // "%1/cm-%2.tzl"
     static QString layerFilePath(const QString& outputDir, int fileNumber);

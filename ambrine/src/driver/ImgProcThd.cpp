@@ -8,6 +8,7 @@
 #include "driver/RunRecords.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <exception>
@@ -133,8 +134,10 @@ void ImgProcThd::run()
     try {
         do_proc();
     } catch (const std::exception& e) {
+        Export::abandon();
         PrintMgr::printf("%s\n", e.what());
     } catch (...) {
+        Export::abandon();
         PrintMgr::printf("unknown exception\n");
     }
     {
@@ -161,12 +164,17 @@ void ImgProcThd::draw(int n, int c)
 
 void ImgProcThd::exportLayer(int c, int last, const OpacityParams& opacity)
 {
-    Export(opt).doCraft(slice, c, opacity);
-    const int total = raftRepeatedCnt + last;
-    if (c == 0)
-        for (int i = 0; i < raftRepeatedCnt; ++i)
-            PrintMgr::printf("slice: %d/%d\n", i, total);
-    PrintMgr::printf("slice: %d/%d\n", c + raftRepeatedCnt, total);
+    // The lines follow the layer's files, which may be written while later
+    // layers are drawn.
+    const int raft = raftRepeatedCnt;
+    Export(opt).doCraft(slice, c, opacity, [c, last, raft] {
+        const int total = raft + last;
+        if (c == 0)
+            for (int i = 0; i < raft; ++i)
+                PrintMgr::printf("slice: %d/%d\n", i, total);
+        PrintMgr::printf("slice: %d/%d\n", c + raft, total);
+        ProgressMgr::update(int(craft_type_t::postProc), "postProc", float(c + 1) / float(last + 1));
+    });
 }
 
 void ImgProcThd::do_proc()
@@ -176,12 +184,21 @@ void ImgProcThd::do_proc()
     const OpacityParams opacity = opacityParams(slice.config, last, true);
     int finished = -1;
     while (finished < last) {
-        if (!waitForReadyLayer())
-            return; // the driver abandoned the run
+        if (!waitForReadyLayer()) {
+            Export::abandon(); // the driver abandoned the run
+            return;
+        }
         const int n = finished + 1;
         const int c = n - 1;
+        // The images drawn over now held layer n - 3, which may still be
+        // on its way to its halftoner.
+        Export::waitImagesTaken(n - 3);
         DrawMain::swapCurrImg(slice.images, false);
+        const auto drawStart = std::chrono::steady_clock::now();
         draw(n, c);
+        PrintMgr::write_logf("layer %d draw, wall ms: %.2f\n", n,
+                             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - drawStart)
+                                 .count());
         if (n - keepBelowCnt >= 0)
             std::vector<volume_data_t>().swap(slice.layers[n - keepBelowCnt].volumes);
         if (c >= 0)
@@ -189,9 +206,11 @@ void ImgProcThd::do_proc()
         finished = n;
         setFinished(n);
     }
+    Export::waitImagesTaken(last); // the swap below drops an image set
     DrawMain::swapCurrImg(slice.images, true);
     if (count > 0)
         exportLayer(last, last, opacity);
+    Export::finish();
     m_succeeded = true;
 }
 

@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <new>
+#include <cstring>
 #include <thread>
 
 namespace Ambrine {
@@ -48,7 +49,9 @@ constexpr OptionSpec kOptions[] = {
 OptParser::OptParser()
 {
     for (const OptionSpec& o : kOptions) {
-        if (o.takesValue)
+        if (std::strcmp(o.name, "H") == 0)
+            m_parser.addOption(QCommandLineOption(QStringList{"H", "h", "help"}, o.help)); // the usual spellings too
+        else if (o.takesValue)
             m_parser.addOption(QCommandLineOption(o.name, o.help, o.name));
         else
             m_parser.addOption(QCommandLineOption(o.name, o.help));

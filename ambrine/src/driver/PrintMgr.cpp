@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QString>
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <ctime>
@@ -34,11 +35,16 @@ void writeLogLocked(const char* text)
 
 void printLine(const char* text) { PrintMgr::printf("%s", text); }
 
+// The per-layer work (drawing, halftoning, layer files) is most of a run: it
+// carries its share, so the figure follows the work to the end.
+constexpr int kStages = 6;
+constexpr float kLayerWeight = 1000;
+
 struct Progress {
     std::mutex lock;
     // Weights of 0.02 mm layers until init() sees the run's.
-    float timeFactor[5] = {15, 1, 100, 300, 200};
-    float totalFactor = 616;
+    float timeFactor[kStages] = {15, 1, 100, 300, 200, kLayerWeight};
+    float totalFactor = 616 + kLayerWeight;
     float progress = 0;
     float preOutput = 0;
     std::clock_t startTime = 0;
@@ -110,6 +116,7 @@ void PrintMgr::install_hooks()
         ProgressMgr::update(craft, name, fraction);
     };
     setColorConsoleSink(printLine);
+    setColorLogSink(PrintMgr::write_log);
 }
 
 void print_qt_msg(QtMsgType, const QMessageLogContext&, const QString& message)
@@ -129,7 +136,8 @@ void ProgressMgr::init(const opt_data_t&, const slicer_config_t& config)
     s.timeFactor[2] = 100 * r;
     s.timeFactor[3] = 300;
     s.timeFactor[4] = 200 * r;
-    s.totalFactor = ((100 * r + 15 + sizeWeight) + 300) + 200 * r;
+    s.timeFactor[5] = kLayerWeight * r;
+    s.totalFactor = ((100 * r + 15 + sizeWeight) + 300) + 200 * r + kLayerWeight * r;
     s.progress = 0;
     s.preOutput = 0;
 }
@@ -154,10 +162,13 @@ void ProgressMgr::start(int, const char* name)
 
 void ProgressMgr::update(int stage, const char*, float fraction)
 {
-    if (stage < 0 || stage > 4)
+    if (stage < 0 || stage >= kStages)
         return;
     Progress& s = progressState();
     std::lock_guard<std::mutex> lock(s.lock);
+    // A stage reporting in many rounded pieces may sum past its share: the
+    // figure never runs ahead of the stage's end.
+    fraction = std::clamp(fraction, 0.0f, 1.0f);
     const float p = fraction * s.timeFactor[stage] / s.totalFactor + s.progress;
     if (double(p) - double(s.preOutput) < 0.005)
         return;
@@ -169,11 +180,15 @@ void ProgressMgr::update(int stage, const char*, float fraction)
 
 void ProgressMgr::finish(int stage, const char* name)
 {
-    if (stage < 0 || stage > 4)
+    if (stage < 0 || stage >= kStages)
         return;
     Progress& s = progressState();
     std::lock_guard<std::mutex> lock(s.lock);
     s.progress += s.timeFactor[stage] / s.totalFactor;
+    // Rounding must neither take the figure back nor leave it short of 1.
+    if (stage == kStages - 1)
+        s.progress = 1.0f;
+    s.progress = std::max(s.progress, s.preOutput);
     if (s.callback)
         s.callback(s.progress, s.callbackData);
     PrintMgr::printf("progress: %g\n", double(s.progress));

@@ -32,7 +32,7 @@ public:
 // Qt message handler: the message goes to the log only.
 void print_qt_msg(QtMsgType type, const QMessageLogContext& context, const QString& message);
 
-enum class craft_type_t : int { load = 0, size = 1, slice = 2, initColor = 3, preProc = 4 };
+enum class craft_type_t : int { load = 0, size = 1, slice = 2, initColor = 3, preProc = 4, postProc = 5 };
 
 class ProgressMgr {
 public:

@@ -125,7 +125,7 @@ TEST(BlockRotationTest, NearestInkMatching)
 
 TEST(BlockRotationTest, ExtractAndWriteBack)
 {
-    std::vector<pixel_t> raster(6 * 4);
+    PixelRaster raster(6 * 4);
     for (int i = 0; i < 24; ++i) {
         raster[size_t(i)].x = i % 6;
         raster[size_t(i)].y = i / 6;

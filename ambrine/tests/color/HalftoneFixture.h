@@ -78,7 +78,6 @@ public:
     using ErrorDiffusion::layerIdx;
     using ErrorDiffusion::pixels;
     using ErrorDiffusion::searchSlcImgParts;
-    using ErrorSufaceDiffusion::nextPixels;
 
     int forcedAngle = -1; // -1: the halftoner's own random choice
     bool skipsDiffusion = false; // leave the colour pixels pending

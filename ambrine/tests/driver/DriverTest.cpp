@@ -241,13 +241,13 @@ TEST(AmbrineInst, ImageList)
     EXPECT_TRUE(none.empty());
 }
 
-TEST(ProgressMgr, WeightsAndThresholds)
+TEST(ProgressMgr, WeightsThresholdsAndAFigureThatNeverGoesBack)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(PrintMgr::set_log_dir(dir.path()));
     EXPECT_FALSE(PrintMgr::set_log_dir(dir.path())) << "already open";
     slicer_config_t cfg = defaults();
-    cfg.precision.layerHeight = 0.02f; // r = 1: weights 15, 0, 100, 300, 200
+    cfg.precision.layerHeight = 0.02f; // r = 1: weights 15, 0, 100, 300, 200 and 1000 for the layers
     cfg.size.enable = false;
     opt_data_t options;
     testing::internal::CaptureStdout();
@@ -256,17 +256,33 @@ TEST(ProgressMgr, WeightsAndThresholds)
     ProgressMgr::finish(0, "load");
     ProgressMgr::start(1, "size");
     ProgressMgr::finish(1, "size");
-    ProgressMgr::update(2, "slice", 0.01f); // 1/615 of the total: below the step
-    ProgressMgr::update(2, "slice", 0.05f); // 5/615 above 15/615: printed
+    ProgressMgr::update(2, "slice", 0.005f); // 0.5/1615 of the total: below the step
+    ProgressMgr::update(2, "slice", 0.1f);   // 10/1615 above 15/1615: printed
+    ProgressMgr::finish(2, "slice");
+    // The colour set-up reports in rounded pieces that may sum past its share.
+    ProgressMgr::update(3, "initColor", 0.6f);
+    ProgressMgr::update(3, "initColor", 1.04f);
+    ProgressMgr::finish(3, "initColor");
+    ProgressMgr::start(4, "preProc");
+    ProgressMgr::finish(4, "preProc");
+    ProgressMgr::start(5, "postProc");
+    ProgressMgr::update(5, "postProc", 0.5f);
+    ProgressMgr::finish(5, "postProc");
     const std::string out = testing::internal::GetCapturedStdout();
     PrintMgr::close_log();
     EXPECT_NE(out.find("load start!\n"), std::string::npos);
-    EXPECT_NE(out.find("progress: 0.0243902\n"), std::string::npos); // 15 / 615
+    EXPECT_NE(out.find("progress: 0.00928793\n"), std::string::npos) << out; // 15 / 1615
     EXPECT_NE(out.find("size finished!"), std::string::npos);
-    size_t lines = 0;
+    std::vector<double> figures;
     for (size_t at = out.find("progress: "); at != std::string::npos; at = out.find("progress: ", at + 1))
-        ++lines;
-    EXPECT_EQ(lines, 3u) << out;
+        figures.push_back(std::stod(out.substr(at + 10)));
+    // load, size, slice 0.1, slice, initColor 0.6 and 1.04 (held to the
+    // stage's end), initColor, preProc, the layers' half and their end.
+    ASSERT_EQ(figures.size(), 10u) << out;
+    for (size_t i = 1; i < figures.size(); ++i)
+        EXPECT_GE(figures[i], figures[i - 1]) << "figure " << i << " goes back\n" << out;
+    EXPECT_LT(figures[7], 0.5) << "pre-processing ends well before the layers";
+    EXPECT_NE(out.find("progress: 1\npostProc finished!"), std::string::npos) << "the run ends at exactly 1";
     QFile log(dir.filePath("output.log"));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     EXPECT_EQ(log.readAll().toStdString(), out) << "every console line also reaches the log";

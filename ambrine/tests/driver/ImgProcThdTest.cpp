@@ -9,7 +9,10 @@
 
 #include "common/ConfigParser.h"
 
+#include <QDir>
 #include <QTemporaryDir>
+
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -25,8 +28,6 @@ protected:
         m_run.data.config.poly2img.pixelX = 256;
         m_run.data.config.poly2img.pixelY = 256;
         m_run.data.config.support.enable = false;
-        m_run.data.layers.init(6);
-        m_run.data.layers.set_cached_layer(0, 6);
         const QString r = QStringLiteral(TES_RESOURCES_DIR) + "/engine/";
         m_options.rgbPath = r + "rgb.icm";
         m_options.cmykPath = r + "cmyk.icc";
@@ -36,6 +37,12 @@ protected:
         Export::reset();
     }
     void TearDown() override { Export::reset(); }
+    // The layer store is sized once.
+    void initLayers(int n)
+    {
+        m_run.data.layers.init(n);
+        m_run.data.layers.set_cached_layer(0, n);
+    }
 
     SliceRunState m_run;
     model_data_t m_models;
@@ -47,6 +54,7 @@ protected:
 
 TEST_F(ImgProcThdTest, StopsWhenTheDriverAbandonsTheRun)
 {
+    initLayers(6);
     ImgProcThd thread(m_models, m_run.data, m_options);
     testing::internal::CaptureStdout();
     thread.start();
@@ -61,12 +69,16 @@ TEST_F(ImgProcThdTest, StopsWhenTheDriverAbandonsTheRun)
 
 TEST_F(ImgProcThdTest, FailingExportStopsTheDriverAtItsNextWait)
 {
+    // More layers than can be in flight: the failure of the first shows
+    // while the driver is still handing layers over.
+    const int layers = int(std::thread::hardware_concurrency()) + 8;
+    initLayers(layers);
     m_options.outputDir = m_dir.filePath("missing/folder"); // no layer file can be written
     ImgProcThd thread(m_models, m_run.data, m_options);
     testing::internal::CaptureStdout();
     thread.start();
     bool keptUp = true;
-    for (int layer = 0; layer < 6 && keptUp; ++layer) {
+    for (int layer = 0; layer < layers && keptUp; ++layer) {
         thread.set_ready_layer(layer);
         keptUp = thread.wait_proc();
     }
@@ -76,10 +88,13 @@ TEST_F(ImgProcThdTest, FailingExportStopsTheDriverAtItsNextWait)
     EXPECT_FALSE(keptUp);
     EXPECT_FALSE(thread.succeeded());
     EXPECT_NE(out.find("ambrine_error: SAVE_TZL_FAILED"), std::string::npos) << out;
+    EXPECT_EQ(out.find("ambrine_error:"), out.rfind("ambrine_error:")) << "layers in flight behind the failed one stay silent\n"
+                                                                        << out;
 }
 
 TEST_F(ImgProcThdTest, EmptyLayersMakeACompleteRun)
 {
+    initLayers(6);
     ImgProcThd thread(m_models, m_run.data, m_options);
     testing::internal::CaptureStdout();
     thread.start();
@@ -93,4 +108,35 @@ TEST_F(ImgProcThdTest, EmptyLayersMakeACompleteRun)
     for (int i = 0; i <= 5; ++i)
         EXPECT_NE(out.find("slice: " + std::to_string(i) + "/5\n"), std::string::npos) << out;
     EXPECT_NE(out.find("CMImageEnd\n"), std::string::npos);
+}
+
+TEST_F(ImgProcThdTest, StopWithLayersInFlightLeavesOnlyWholeLeadingArchives)
+{
+    // Layers drawn and in flight when the driver gives up: the thread ends,
+    // and what it leaves is a run of whole archives from the first layer on,
+    // none half-written or after a gap.
+    const int layers = int(std::thread::hardware_concurrency()) + 8;
+    initLayers(layers);
+    ImgProcThd thread(m_models, m_run.data, m_options);
+    testing::internal::CaptureStdout();
+    thread.start();
+    bool keptUp = true;
+    for (int layer = 0; layer < layers / 2 && keptUp; ++layer) {
+        thread.set_ready_layer(layer);
+        keptUp = thread.wait_proc();
+    }
+    thread.requestStop();
+    const bool ended = thread.wait(60000);
+    const std::string out = testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(ended);
+    EXPECT_TRUE(keptUp) << out;
+    EXPECT_FALSE(thread.succeeded());
+    const QStringList files = QDir(m_dir.path()).entryList(QDir::Files);
+    int archives = 0;
+    for (const QString& f : files) {
+        EXPECT_FALSE(f.endsWith(".part")) << f.toStdString();
+        archives += f.endsWith(".zip");
+    }
+    for (int i = 0; i < archives; ++i)
+        EXPECT_TRUE(files.contains(QString("cm-%1.zip").arg(i))) << i;
 }
