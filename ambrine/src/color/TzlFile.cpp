@@ -174,10 +174,9 @@ void ErrorDiffusion::saveTZlFile(const QString& path, const OpacityParams&)
 
 bool ErrorDiffusion::compressSlice(const QString& zipPath, const QString& srcPath)
 {
-    // One deflated entry named after the file, with the file's time, as
-    // the shared zip helper packs it, but at the fastest level: the layer
-    // files are mostly zero bytes, which every level packs almost alike,
-    // and the default level spent most of a layer's time here.
+    // One deflated entry named after the file, with the file's time, at
+    // the default level, as the shared zip helper packs it: layers in flight
+    // pack side by side, so the level no longer holds up the run.
     const std::string src = srcPath.toUtf8().toStdString();
     std::FILE* in = std::fopen(src.c_str(), "rb");
     if (!in)
@@ -200,7 +199,7 @@ bool ErrorDiffusion::compressSlice(const QString& zipPath, const QString& srcPat
     info.tmz_date.tm_year = uInt(local.tm_year + 1900);
     const std::string name = QFileInfo(srcPath).fileName().toUtf8().toStdString();
     bool ok = zipOpenNewFileInZip4_64(zf, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
-                                      Z_BEST_SPEED, 0, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY, nullptr, 0, 20, 0x800,
+                                      Z_DEFAULT_COMPRESSION, 0, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY, nullptr, 0, 20, 0x800,
                                       0) == ZIP_OK;
     std::vector<char> buffer(1 << 20);
     while (ok) {

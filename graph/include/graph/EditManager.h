@@ -16,6 +16,7 @@
 #include "graph/Color.h"
 #include "graph/EditLayout.h"
 #include "graph/ModelManipulation.h"
+#include "graph/SupportBoundary.h"
 #include "graph/Types.h"
 
 namespace graph {
@@ -73,6 +74,9 @@ public:
     virtual bool rotatePickedModel(float x, float y, float z, float angle) = 0;
     virtual bool platformPickedModel(const ModelList& models) = 0;
     virtual bool centerPickedModel() = 0;
+    // The largest size at which the picked models and their supports fit
+    // the build volume, keeping margin (mm) free on each side.
+    virtual bool maximizePickedModel(bool uniform, float margin, const SupportBoundary& boundary) = 0;
     virtual bool scalePickedModel(float x, float y, float z) = 0;
     virtual bool resetPickedModelPosition() = 0;
     virtual bool resetPickedModelRotation() = 0;

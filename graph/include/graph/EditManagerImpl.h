@@ -46,6 +46,7 @@ public:
     bool rotatePickedModel(float x, float y, float z, float angle) override;
     bool platformPickedModel(const ModelList& models) override;
     bool centerPickedModel() override;
+    bool maximizePickedModel(bool uniform, float margin, const SupportBoundary& boundary) override;
     bool scalePickedModel(float x, float y, float z) override;
     bool resetPickedModelPosition() override;
     bool resetPickedModelRotation() override;

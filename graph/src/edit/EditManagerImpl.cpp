@@ -24,6 +24,7 @@
 #include "graph/ModelGroup.h"
 #include "graph/PickContainer.h"
 #include "graph/PublicFunc.h"
+#include "graph/ScaleMaximizeCommand.h"
 #include "graph/Scene.h"
 #include "graph/Singleton.h"
 #include "graph/TransformCommands.h"
@@ -344,6 +345,19 @@ bool EditManagerImpl::centerPickedModel()
     if (!canEdit())
         return false;
     return record(new PositionCenterCommand(picks()->getModel(), 0.0f));
+}
+
+bool EditManagerImpl::maximizePickedModel(bool uniform, float margin, const SupportBoundary& boundary)
+{
+    if (!canEdit() || !scene()->frame())
+        return false;
+    auto* cmd = new ScaleMaximizeCommand(picks()->getModel(), scene()->frame()->frameSize(), uniform, margin);
+    if (!cmd->prepare(boundary) || !cmd->execute()) {
+        delete cmd;
+        return false;
+    }
+    // Already applied: recorded without running it again.
+    return commands()->callCommand(cmd, false);
 }
 
 bool EditManagerImpl::scalePickedModel(float x, float y, float z)

@@ -2,6 +2,11 @@
 
 #include <cstdint>
 
+// The model core measures with the same record (graph/SupportBoundary.h);
+// whichever header comes first defines it.
+#ifndef TES_GRAPH_SUPPORT_BOUNDARY_DEFINED
+#define TES_GRAPH_SUPPORT_BOUNDARY_DEFINED
+
 namespace graph {
 
 // What the scene needs of the default slicer profile to grow a model's
@@ -18,3 +23,6 @@ struct SupportBoundary
 };
 
 } // namespace graph
+
+#endif
+

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+
+// The user interface keeps the same record in back/SupportBoundary.h;
+// whichever header comes first defines it.
+#ifndef TES_GRAPH_SUPPORT_BOUNDARY_DEFINED
+#define TES_GRAPH_SUPPORT_BOUNDARY_DEFINED
+
+namespace graph {
+
+// What the scene needs of the default slicer profile to grow a model's
+// footprint by its support and count the raft layers under it.
+struct SupportBoundary
+{
+    bool enabled = false;
+    float marginXy = 0.0f;
+    float marginZ = 0.0f;
+    float tiltAngle = 0.0f;
+    float layerHeight = 0.0f;
+    float scaleZ = 1.0f;
+    std::int64_t raftLayerCnt = 0;
+};
+
+} // namespace graph
+
+#endif
+
