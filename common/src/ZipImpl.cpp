@@ -165,6 +165,7 @@ void ZipImpl::setUnpackLimits(unsigned long long maxTotalBytes, double maxRatio)
 {
     m_maxTotalBytes = maxTotalBytes;
     m_maxRatio = maxRatio;
+    m_budget = maxTotalBytes;
 }
 
 int ZipImpl::uncompress(const std::string& zipPath, const std::string& folder, const std::string& password)

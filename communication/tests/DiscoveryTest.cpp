@@ -6,17 +6,21 @@
 #include <comsim/PrinterSim.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QThread>
 
 #include "SpyWait.h"
 #include <QUdpSocket>
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 namespace {
 
@@ -69,14 +73,18 @@ TEST(ScanDatagram, AnswersAreReadDefensively)
 
 // ---- Network namespaces made by the tests: the discovery ports are fixed,
 // so each scan runs where no other test (or other checkout) can answer.
+// Each namespace is held by a process of its own ("unshare --net") and
+// entered with nsenter: nothing needs the named-namespace folder /run/netns
+// and the mounts "ip netns" makes there, which a container or chroot whose
+// root is no mount point cannot make.
 
 const char* const kInnerVariable = "TES_COM_NETNS_INNER";
 
-bool run(const QStringList& args, QByteArray* output = nullptr)
+bool runProgram(const QString& program, const QStringList& args, QByteArray* output = nullptr)
 {
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(QStringLiteral("ip"), args);
+    process.start(program, args);
     if (!process.waitForFinished(20000))
         return false;
     if (output)
@@ -84,83 +92,80 @@ bool run(const QStringList& args, QByteArray* output = nullptr)
     return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
-// Runs this test program inside namespace `ns` with only `filter` selected;
-// true when the inner test passed.
-bool runInside(const QString& ns, const QString& filter, QByteArray& output)
+QByteArray netNamespaceOf(const QString& pid)
+{
+    char target[128] = {};
+    const QByteArray link = QStringLiteral("/proc/%1/ns/net").arg(pid).toLocal8Bit();
+    const ssize_t n = ::readlink(link.constData(), target, sizeof target - 1);
+    return n > 0 ? QByteArray(target, int(n)) : QByteArray();
+}
+
+// A namespace with only its own loopback, alive as long as its holder.
+class HeldNamespace {
+public:
+    bool make()
+    {
+        m_holder.start(QStringLiteral("unshare"), {"--net", "--", "sleep", "600"});
+        if (!m_holder.waitForStarted(10000))
+            return false;
+        // unshare enters the new namespace before it starts sleep: wait for that.
+        const QByteArray ours = netNamespaceOf(QStringLiteral("self"));
+        QElapsedTimer timer;
+        timer.start();
+        while (netNamespaceOf(pid()) == ours || netNamespaceOf(pid()).isEmpty()) {
+            if (timer.elapsed() > 10000 || m_holder.state() != QProcess::Running)
+                return false;
+            QThread::msleep(5);
+        }
+        return ip({"link", "set", "lo", "up"});
+    }
+    ~HeldNamespace()
+    {
+        if (m_holder.state() != QProcess::NotRunning) {
+            m_holder.kill();
+            m_holder.waitForFinished(5000);
+        }
+    }
+    QString pid() const { return QString::number(m_holder.processId()); }
+    // nsenter's arguments that run a program inside.
+    QStringList enter() const { return {"-t", pid(), "-n", "--"}; }
+    bool ip(const QStringList& args) const { return runProgram(QStringLiteral("nsenter"), enter() + QStringList{QStringLiteral("ip")} + args); }
+
+private:
+    QProcess m_holder;
+};
+
+// Runs this test program inside `ns` with only `filter` selected; true when
+// the inner test passed.
+bool runInside(const HeldNamespace& ns, const QString& filter, QByteArray& output)
 {
     QProcess inner;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QLatin1String(kInnerVariable), QStringLiteral("1"));
     inner.setProcessEnvironment(env);
     inner.setProcessChannelMode(QProcess::MergedChannels);
-    inner.start(QStringLiteral("ip"), {"netns", "exec", ns, QCoreApplication::applicationFilePath(),
-                                       "--gtest_filter=" + filter});
+    inner.start(QStringLiteral("nsenter"),
+                ns.enter() + QStringList{QCoreApplication::applicationFilePath(), "--gtest_filter=" + filter});
     if (!inner.waitForFinished(60000))
         return false;
     output = inner.readAll();
     return inner.exitCode() == 0 && output.contains("[  PASSED  ] 1 test");
 }
 
-// Removes the namespaces a killed earlier run of this program left behind
-// (named after a process that is gone), so they do not pile up.
-void removeLeftNamespaces()
-{
-    QByteArray listed;
-    if (!run({"netns", "list"}, &listed))
-        return;
-    static const QRegularExpression ours(QStringLiteral("^tes-com-(\\d+)-\\w+"));
-    for (const QByteArray& line : listed.split('\n')) {
-        const QRegularExpressionMatch match = ours.match(QString::fromUtf8(line));
-        if (match.hasMatch() && !QFileInfo::exists(QStringLiteral("/proc/") + match.captured(1)))
-            run({"netns", "del", match.captured(0)});
-    }
-}
-
-// A namespace with only its own loopback.
-struct LoopbackNamespace {
-    QString name = QStringLiteral("tes-com-%1-lo").arg(QCoreApplication::applicationPid());
-    bool made = false;
-
-    bool make()
-    {
-        removeLeftNamespaces();
-        made = run({"netns", "add", name});
-        return made && run({"-n", name, "link", "set", "lo", "up"});
-    }
-
-    ~LoopbackNamespace()
-    {
-        if (made)
-            run({"netns", "del", name});
-    }
-};
-
+// Two namespaces joined by a veth pair: the scanner's (a) and the printer's (b).
 struct Namespaces {
-    QString a = QStringLiteral("tes-com-%1-a").arg(QCoreApplication::applicationPid());
-    QString b = QStringLiteral("tes-com-%1-b").arg(QCoreApplication::applicationPid());
-    bool made = false;
+    HeldNamespace a;
+    HeldNamespace b;
 
     bool make()
     {
-        removeLeftNamespaces();
-        if (!run({"netns", "add", a}))
-            return false;
-        made = true;
-        return run({"netns", "add", b})
-               && run({"link", "add", "veth-a", "netns", a, "type", "veth", "peer", "name", "veth-b", "netns", b})
-               && run({"-n", a, "addr", "add", "10.77.0.1/24", "broadcast", "10.77.0.255", "dev", "veth-a"})
-               && run({"-n", b, "addr", "add", "10.77.0.2/24", "broadcast", "10.77.0.255", "dev", "veth-b"})
-               && run({"-n", a, "link", "set", "veth-a", "up"}) && run({"-n", b, "link", "set", "veth-b", "up"})
-               && run({"-n", a, "link", "set", "lo", "up"}) && run({"-n", b, "link", "set", "lo", "up"})
-               && run({"-n", b, "route", "add", "224.0.0.0/4", "dev", "veth-b"});
-    }
-
-    ~Namespaces()
-    {
-        if (made) {
-            run({"netns", "del", a});
-            run({"netns", "del", b});
-        }
+        return a.make() && b.make()
+               && runProgram(QStringLiteral("ip"), {"link", "add", "veth-a", "netns", a.pid(), "type", "veth", "peer",
+                                                    "name", "veth-b", "netns", b.pid()})
+               && a.ip({"addr", "add", "10.77.0.1/24", "broadcast", "10.77.0.255", "dev", "veth-a"})
+               && b.ip({"addr", "add", "10.77.0.2/24", "broadcast", "10.77.0.255", "dev", "veth-b"})
+               && a.ip({"link", "set", "veth-a", "up"}) && b.ip({"link", "set", "veth-b", "up"})
+               && b.ip({"route", "add", "224.0.0.0/4", "dev", "veth-b"});
     }
 };
 
@@ -217,13 +222,13 @@ TEST(AssignIpScan, FindsTheSimulatorOnLoopbackAndKeepsEarlierFinds)
         assignIpScanOnLoopback();
         return;
     }
-    LoopbackNamespace ns;
+    HeldNamespace ns;
     if (!ns.make()) {
         assignIpScanOnLoopback();  // the host's loopback then
         return;
     }
     QByteArray output;
-    EXPECT_TRUE(runInside(ns.name, QStringLiteral("AssignIpScan.*"), output)) << output.toStdString();
+    EXPECT_TRUE(runInside(ns, QStringLiteral("AssignIpScan.*"), output)) << output.toStdString();
 }
 
 // The scan half: runs inside namespace a, where the simulator in namespace b
@@ -254,11 +259,13 @@ TEST(BroadcastScan, FindsThePrinterInAnotherNamespaceAndListsItOnce)
     }
     Namespaces ns;
     if (!ns.make())
-        GTEST_SKIP() << "network namespaces cannot be made here (needs iproute2 and the right to add namespaces)";
+        GTEST_SKIP() << "network namespaces cannot be made here (needs unshare, nsenter and iproute2, and the "
+                        "right to make namespaces: root or CAP_SYS_ADMIN and CAP_NET_ADMIN)";
 
     QProcess printer;
-    printer.start(QStringLiteral("ip"), {"netns", "exec", ns.b, TES_RUNTIME_DIR "/tessaro-printer-sim",
-                                         "--listen", "10.77.0.2", "--port", "9100", "--discovery", "--multicast"});
+    printer.start(QStringLiteral("nsenter"),
+                  ns.b.enter() + QStringList{TES_RUNTIME_DIR "/tessaro-printer-sim", "--listen", "10.77.0.2", "--port",
+                                             "9100", "--discovery", "--multicast"});
     ASSERT_TRUE(printer.waitForReadyRead(20000)) << printer.readAllStandardError().toStdString();
     ASSERT_TRUE(printer.readAllStandardOutput().startsWith("listening"));
 
