@@ -320,7 +320,7 @@ void triangles()
         c0 = cpuSeconds();
         item->fillInner(false);
         const double tf = cpuSeconds() - c0;
-        std::printf("voxelise %zu triangles at %.1f mm: %s, grid %d x %d x %d, %.2f s; fill interior %.2f s, "
+        std::printf("voxelise %zu triangles at %.1f mm: %s, grid %d x %d x %d, cpu %.2f s; fill interior cpu %.2f s, "
                     "fill rate %.3f; peak %.0f MiB\n",
                     mesh->m_indices.size() / 3, cell, ok ? "ok" : "failed", item->m_sizeX, item->m_sizeY,
                     item->m_sizeZ, tv, tf, item->m_fillRate, peakMiB());

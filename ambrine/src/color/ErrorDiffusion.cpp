@@ -228,10 +228,21 @@ ColorBox2i ErrorDiffusion::typeImageBox(const uint8_t* types, size_t stride) con
 {
     std::vector<std::pair<int32_t, int32_t>> spans(static_cast<size_t>(rasterHeight));
     pool().forEach(rasterHeight, [&](long y, int) {
+        // Empty is 0: most rows are empty, skipped eight bytes at a time.
+        static_assert(pixel_type::Empty == 0);
         const uint8_t* row = types + size_t(y) * stride;
+        const auto emptyWord = [&](int32_t at) {
+            uint64_t w;
+            std::memcpy(&w, row + at, sizeof w);
+            return w == 0;
+        };
         int32_t first = 0, last = rasterWidth - 1;
+        while (first + 8 <= rasterWidth && emptyWord(first))
+            first += 8;
         while (first < rasterWidth && row[first] == pixel_type::Empty)
             ++first;
+        while (last - 8 >= first && emptyWord(last - 7))
+            last -= 8;
         while (last > first && row[last] == pixel_type::Empty)
             --last;
         spans[size_t(y)] = {first, last};

@@ -256,6 +256,28 @@ TEST(HalftoneTest, RefusesNozzleLayoutsTheFilesCannotHold)
     EXPECT_NO_THROW(ErrorSufaceDiffusion(b, cmInkControl_t()));
 }
 
+TEST(HalftoneTest, LayerBoxFindsLonePixelsAtEveryColumn)
+{
+    // The box search skips empty bytes eight at a time: a lone pixel at a
+    // word's edge, in a row's tail or at either end of a row is found.
+    for (int w : {13, 32, 37}) {
+        for (int x : {0, 7, 8, w - 8, w - 2, w - 1}) {
+            cmBasicData_t basic = basicData(w, 5);
+            basic.isEstimate = true;
+            Probe probe(basic, cmInkControl_t());
+            LayerImages img(w, 5), none(w, 5);
+            img.fillRect(x, 3, x, 3, pixel_type::Color, rgba(10, 200, 30));
+            img.fillRect(w - 1 - x, 1, w - 1 - x, 1, pixel_type::Fixed, rgba(material::Support, 0, 0));
+            ASSERT_TRUE(probe.genCMImg(1, imagesOf(&img), "", OpacityParams(), colorManager_type_t::ICC));
+            EXPECT_EQ(probe.layerBox.xmin, std::min(x, w - 1 - x)) << w << " " << x;
+            EXPECT_EQ(probe.layerBox.xmax, std::max(x, w - 1 - x)) << w << " " << x;
+            EXPECT_EQ(probe.layerBox.ymin, 1);
+            EXPECT_EQ(probe.layerBox.ymax, 3);
+            EXPECT_NE(probe.pixels[size_t(3 * w + x)].material, material::Pending);
+        }
+    }
+}
+
 TEST(HalftoneTest, OnlyTheLayerBoxIsWorkedAndTheRestStaysEmpty)
 {
     // A large layer, then a small one far from its corner, then an empty

@@ -2,6 +2,7 @@
 // image lists and progress reporting.
 
 #include "driver/AmbrineInst.h"
+#include "driver/Export.h"
 #include "driver/ImgProcThd.h"
 #include "driver/OptParser.h"
 #include "driver/PrintMgr.h"
@@ -303,4 +304,29 @@ TEST(PrintMgr, QtMessagesGoToTheLogOnly)
     QFile log(dir.filePath("output.log"));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     EXPECT_EQ(log.readAll(), QByteArray("Qt Message: image format not found\nslice: 0/3\n"));
+}
+
+TEST(Export, LayersInFlightFollowTheCoresAndTheMemoryBudget)
+{
+    // The engine's raster: 62 bytes a pixel make about 553 MB a layer.
+    const int64_t raster = int64_t(5102) * 1748;
+    const uint64_t mb = uint64_t(1) << 20;
+    struct Case {
+        int64_t pixels;
+        int cores;
+        uint64_t budget;
+        int layers, threads;
+    } cases[] = {
+        {raster, 8, 4096 * mb, 7, 1},  // the budget holds seven
+        {raster, 8, 1200 * mb, 2, 4},  // two, the cores shared between them
+        {raster, 8, 1 * mb, 1, 8},     // a small machine: one layer on every core
+        {raster, 1, 4096 * mb, 1, 1},  // one core
+        {256 * 256, 8, 4096 * mb, 8, 1}, // small layers: one per core, never more
+        {raster, 0, 4096 * mb, 1, 1},  // an unknown core count counts as one
+    };
+    for (const Case& c : cases) {
+        const Export::InFlight f = Export::inFlight(c.pixels, c.cores, c.budget);
+        EXPECT_EQ(f.layers, c.layers) << c.pixels << " px, " << c.cores << " cores, " << c.budget / mb << " MB";
+        EXPECT_EQ(f.threads, c.threads) << c.pixels << " px, " << c.cores << " cores, " << c.budget / mb << " MB";
+    }
 }

@@ -474,3 +474,31 @@ TEST_F(GLModels, SliceContoursStandOnTheirFirstLayerHeight)
     EXPECT_FALSE(lit(22.5f));
     EXPECT_TRUE(lit(32.5f));
 }
+
+TEST_F(GLModels, GradualEdgesRunFromBlueToRedWithHeight)
+{
+    // One upright edge through the model's height, placed 30 mm up by the
+    // model's transform: blue at the bottom, yellow halfway, red at the top.
+    auto mesh = std::make_shared<RenderMesh>("edge");
+    mesh->vertices() = {{1, 0, 0}, {1, 0, 100}, {2, 0, 0}};
+    auto sub = mesh->createSubMesh();
+    sub->facets() = {0, 1, 2};
+    sub->edges() = {0, 1};
+    mesh->generateNormal();
+    mesh->updateBoundingBox();
+    auto model = modelOf(mesh, Color(1, 1, 1, 1));
+    model->translate(bramesh::Vector3(0, 0, 30));
+    setView(1.5f, 0.0f);
+    const float ppm = pixelsPerMm(1.5f);
+    const int x = int(128 + 1 * ppm);
+    auto row = [&](float z) { return int(std::lround(128 + z * ppm)); };
+    testing::internal::CaptureStdout();
+    model->render(DisplayMode::GradualEdges, ColorEffect::None, 1.0f);
+    testing::internal::GetCapturedStdout();
+    const float factor = 0.7f; // neither hovered nor picked
+    EXPECT_TRUE(near(at(x, row(31)), Color(0, 0.07f * factor, factor * 0.93f, 1), 0.08f));
+    EXPECT_TRUE(near(at(x, row(80)), Color(factor, factor, 0, 1), 0.05f));
+    const Color top = at(x, row(127));
+    EXPECT_TRUE(near(top, Color(factor, 0, 0.12f * factor, 1), 0.08f)) << top.r << " " << top.g << " " << top.b;
+    EXPECT_TRUE(near(at(x, row(20)), Color(0, 0, 0, 1))); // below the moved edge
+}
