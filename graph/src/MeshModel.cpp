@@ -241,7 +241,7 @@ bramesh::Rect MeshModel::projectRect(int index, const bramesh::Matrix4& view, co
         std::vector<std::int32_t> faces;
         if (kind == 1) {
             int k = 0;
-            for (const auto& list : m_checkResult.antiNormals)
+            for (const auto& list : m_checkResult.antiNormalFaces)
                 for (auto f : list)
                     if (k++ == index)
                         faces.push_back(f);
@@ -250,7 +250,7 @@ bramesh::Rect MeshModel::projectRect(int index, const bramesh::Matrix4& view, co
             for (const auto& list : m_checkResult.intersectFaces)
                 for (const auto& entry : list)
                     if (k++ == index)
-                        faces = entry.faces;
+                        faces = entry.intersectFaces;
         } else if (index >= 0 && std::size_t(index) < m_checkResult.overlapFaces.size()) {
             faces.push_back(m_checkResult.overlapFaces[std::size_t(index)]);
         }

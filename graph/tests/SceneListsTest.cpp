@@ -76,16 +76,16 @@ TEST_F(SceneLists, MeshModelCopiesAndCategoryColours)
 {
     auto m = addCube();
     bramesh::meshCheck_t check;
-    check.errNum = 3;
+    check.extraErrorCount = 3;
     m->setCheckResult(check);
     bramesh::meshCheck_t original;
-    original.errNum = 9;
+    original.extraErrorCount = 9;
     m->setOriginalCheckResult(original);
     m->setError(ErrorFlag{1});
     const MeshModel copy(*m);
     bramesh::meshCheck_t out;
     const_cast<MeshModel&>(copy).getOriginalCheckResult(out);
-    EXPECT_EQ(out.errNum, 3); // the check result goes into both records
+    EXPECT_EQ(out.extraErrorCount, 3); // the check result goes into both records
     EXPECT_TRUE(copy.isError());
 
     auto* colors = Singleton<ColorManager>::getInstance();

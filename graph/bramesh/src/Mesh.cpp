@@ -68,6 +68,7 @@ void Mesh::initRepair()
     initFacesFlags();
     initVertexAdjVertexs();
     initShellsState();
+    m_shellIds.clear();
     m_repairInit = true;
 }
 
@@ -117,14 +118,14 @@ meshCheck_t& meshCheck_t::operator=(const meshCheck_t& other)
     if (this == &other)
         return *this;
     shells = other.shells;
-    antiNormals = other.antiNormals;
+    antiNormalFaces = other.antiNormalFaces;
     intersectFaces = other.intersectFaces;
     overlapFaces = other.overlapFaces;
     holes = other.holes;
-    isolateFaces = other.isolateFaces;
-    delFaces = other.delFaces;
-    errNum = other.errNum;
-    faceNum = other.faceNum;
+    isolatedFaces = other.isolatedFaces;
+    deletedFaces = other.deletedFaces;
+    extraErrorCount = other.extraErrorCount;
+    faceCount = other.faceCount;
     isChecked = other.isChecked;
     return *this;
 }

@@ -181,11 +181,11 @@ TEST(MeshCheck, CopiesAreDeep)
     a.errLevel = 2;
     shell_t s;
     s.faces = {1, 2, 3};
-    s.id = 4;
+    s.index = 4;
     a.shells.push_back(s);
     hole_t h;
     h.type = 1;
-    h.vertexs = {5, 6};
+    h.vertexIds = {5, 6};
     h.points = {Vector3::unitX, Vector3::unitY};
     a.holes.push_back(h);
     a.intersectFaces = {{{7, {8, 9}}}};
@@ -198,11 +198,11 @@ TEST(MeshCheck, CopiesAreDeep)
     EXPECT_EQ(b.errLevel, 2);
     EXPECT_EQ(b.shells[0].faces, (std::vector<std::int32_t>{1, 2, 3}));
     EXPECT_EQ(b.holes[0].points.size(), 2u);
-    EXPECT_EQ(b.intersectFaces[0][0].faces, (std::vector<std::int32_t>{8, 9}));
+    EXPECT_EQ(b.intersectFaces[0][0].intersectFaces, (std::vector<std::int32_t>{8, 9}));
     EXPECT_TRUE(b.isChecked);
 
     meshCheck_t& self = b;
     b = self;
     EXPECT_EQ(b.shells.size(), 1u);
-    EXPECT_EQ(b.holes[0].vertexs, (std::vector<std::uint32_t>{5, 6}));
+    EXPECT_EQ(b.holes[0].vertexIds, (std::vector<std::uint32_t>{5, 6}));
 }

@@ -5,6 +5,7 @@
 // std::shared_ptr and never copied; one thread at a time.
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -107,6 +108,8 @@ public:
     std::vector<VertexAdjVertexs> m_vertexAdjVertexs;
     bool m_hasVertexAdj = false;
     std::vector<shellState_t> m_shellsState;
+    // The shell ids picked for the per-shell states; initRepair empties it.
+    std::set<std::int32_t> m_shellIds;
     bool m_repairInit = false;
 };
 

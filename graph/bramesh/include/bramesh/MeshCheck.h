@@ -15,12 +15,14 @@ struct shell_t
     std::vector<std::int32_t> faces;
     float volume = 0.0f; // signed; positive when the faces point outward
     float area = 0.0f;
-    std::int32_t faceNum = 0;
-    bool isClosed = false;
+    std::int32_t faceCount = 0;
+    // True for every shell found; false once a boundary loop is found in it.
+    bool isValid = false;
     bool isNoise = false;
-    // Position in the check's shell list (sorted by faceNum, area, volume,
+    // Position in the check's shell list (sorted by faceCount, area, volume,
     // each largest first); face shell ids, holes and intersections use it.
-    std::uint32_t id = 0;
+    std::int32_t index = 0;
+    std::vector<std::vector<std::uint32_t>> holeLists;
 
     shell_t() = default;
     shell_t(const shell_t&) = default;
@@ -31,9 +33,10 @@ struct shell_t
 struct hole_t
 {
     std::int32_t shellId = 0;
-    // 0 a boundary contour that is no hole, 1 a hole, 2 a narrow gap.
+    // 0 the outline of an open flat surface, 1 a hole, 2 a stitch hole.
     std::int32_t type = 0;
-    std::vector<std::uint32_t> vertexs;
+    std::int32_t reserved = 0;
+    std::vector<std::uint32_t> vertexIds;
     std::vector<Vector3> points;
 
     hole_t() = default;
@@ -43,8 +46,8 @@ struct hole_t
 
 struct intersectface_t
 {
-    std::int32_t faceIdx = 0;
-    std::vector<std::int32_t> faces;
+    std::int32_t faceId = 0;
+    std::vector<std::int32_t> intersectFaces;
 };
 
 struct meshCheck_t
@@ -53,14 +56,14 @@ struct meshCheck_t
     // defects; 0: clean. Assigned last by the check.
     std::int32_t errLevel = 0;
     std::vector<shell_t> shells;
-    std::vector<std::vector<std::int32_t>> antiNormals;
+    std::vector<std::vector<std::int32_t>> antiNormalFaces;
     std::vector<std::vector<intersectface_t>> intersectFaces; // indexed by shell id
     std::vector<std::int32_t> overlapFaces;
     std::vector<hole_t> holes;
-    std::vector<std::int32_t> isolateFaces;
-    std::vector<std::int32_t> delFaces;
-    std::int32_t errNum = 0;
-    std::int32_t faceNum = 0;
+    std::vector<std::int32_t> isolatedFaces;
+    std::vector<std::int32_t> deletedFaces;
+    std::int32_t extraErrorCount = 0;
+    std::int32_t faceCount = 0;
     bool isChecked = false;
 
     meshCheck_t() = default;

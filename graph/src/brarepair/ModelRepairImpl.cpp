@@ -1,0 +1,694 @@
+#include "brarepair/ModelRepairImpl.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+#include "brarepair/Intersect.h"
+
+namespace brarepair {
+
+using bramesh::Vector3;
+
+namespace {
+
+// Sort keys that keep a strict weak order when a value is NaN (a mesh with
+// non-finite coordinates): NaN sorts as the smallest value.
+float sortKey(float v)
+{
+    return std::isnan(v) ? -std::numeric_limits<float>::infinity() : v;
+}
+
+class Timer
+{
+public:
+    void restart() { m_start = std::chrono::steady_clock::now(); }
+    float seconds() const
+    {
+        const auto ms =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - m_start).count();
+        return static_cast<float>(ms) * 0.001f;
+    }
+
+private:
+    std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
+};
+
+} // namespace
+
+// ---- lifecycle and write-backs ----
+
+void ModelRepairImpl::setMeshPtr(std::shared_ptr<bramesh::Mesh> mesh, bool collapseDegenerate)
+{
+    clear();
+    repairMesh.init(std::move(mesh), collapseDegenerate);
+    repairMesh.stop.store(false, std::memory_order_relaxed);
+}
+
+void ModelRepairImpl::clear()
+{
+    repairMesh.clear();
+    boundaryEdges.clear();
+    multiFaceEdges.clear();
+    overlapFaceIds.clear();
+    antiNormalGroups.clear();
+    shells.clear();
+    intersectFaceIds.clear();
+    holes.clear();
+    stitchHoles.clear();
+}
+
+void ModelRepairImpl::setForceStopCheck(bool stop)
+{
+    forceStop.store(stop, std::memory_order_relaxed);
+    repairMesh.stop.store(stop, std::memory_order_relaxed);
+}
+
+void ModelRepairImpl::createTopology()
+{
+    repairMesh.createTopology();
+    repairMesh.stop.store(false, std::memory_order_relaxed);
+    if (!repairMesh.mesh)
+        return;
+    bramesh::Mesh& mesh = *repairMesh.mesh;
+    mesh.initVertexAdjVertexs();
+    const std::vector<std::uint32_t> indices = mesh.m_indices;
+    const std::size_t count = indices.size() / 3;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (stopRequested()) {
+            std::printf("======stop createTopology loop========\n");
+            break;
+        }
+        std::int32_t ids[3];
+        std::vector<std::uint32_t> lists[3];
+        for (int k = 0; k < 3; ++k) {
+            int v = 0;
+            getVertexAdjVertexs(static_cast<int>(i), k, v, lists[k]);
+            ids[k] = v;
+        }
+        mesh.setVertexAdjVertexs(static_cast<std::int32_t>(i), ids, lists);
+    }
+}
+
+bool ModelRepairImpl::getVertexAdjVertexs(int face, int corner, int& vertexOut, std::vector<unsigned>& listOut)
+{
+    if (!repairMesh.mesh)
+        return false;
+    const Face& f = at(repairMesh.faces, face);
+    if (corner < 0 || corner > 2)
+        throw std::out_of_range("vector");
+    const std::int32_t v = f.vertex[corner];
+    const Vertex& vx = at(repairMesh.vertices, v);
+    std::vector<unsigned> ends;
+    ends.reserve(vx.edges.size() * 2);
+    for (std::uint32_t e : vx.edges) {
+        const Edge& edge = at(repairMesh.edges, e);
+        ends.push_back(static_cast<unsigned>(edge.vMin));
+        ends.push_back(static_cast<unsigned>(edge.vMax));
+    }
+    std::sort(ends.begin(), ends.end());
+    ends.erase(std::unique(ends.begin(), ends.end()), ends.end());
+    vertexOut = v;
+    listOut.swap(ends);
+    return true;
+}
+
+void ModelRepairImpl::updateMeshDataAfterCheck()
+{
+    if (repairMesh.faces.empty() || repairMesh.vertices.empty() || !repairMesh.mesh)
+        return;
+    bramesh::Mesh& mesh = *repairMesh.mesh;
+    if (mesh.m_faceShellIds.empty())
+        return;
+    for (std::size_t i = 0; i < repairMesh.faces.size(); ++i) {
+        const Face& f = repairMesh.faces[i];
+        at(mesh.m_faceShellIds, i) = f.shellId;
+        if (f.isDeleted()) {
+            // The flag list may be shorter than the face list when the
+            // bookkeeping was never initialised.
+            if (mesh.m_faceFlags.size() < repairMesh.faces.size())
+                mesh.m_faceFlags.resize(repairMesh.faces.size());
+            mesh.setFaceBitFlag(static_cast<std::int32_t>(i), bramesh::FACE_DELETED, true);
+        }
+    }
+}
+
+bool ModelRepairImpl::updateMeshData(RepairCB cb, void* user)
+{
+    if (repairMesh.faces.empty() || repairMesh.vertices.empty() || !repairMesh.mesh) {
+        if (cb)
+            cb(50, user);
+        return false;
+    }
+    bramesh::Mesh& mesh = *repairMesh.mesh;
+    const std::size_t F = repairMesh.faces.size(), V = repairMesh.vertices.size();
+    mesh.m_faceShellIds.assign(F, 0);
+    mesh.m_faceFlags.assign(F, bramesh::FaceFlags{});
+    mesh.m_shellsNum = static_cast<std::int32_t>(shells.size());
+    mesh.m_indices.assign(3 * F, 0);
+    std::vector<Vector3> positions(V);
+    for (std::size_t k = 0; k < V; ++k)
+        positions[k] = at(repairMesh.points, repairMesh.vertices[k].pointIndex);
+    mesh.m_vertices.swap(positions);
+    if (cb)
+        cb(30, user);
+    for (std::size_t i = 0; i < F; ++i) {
+        Face& f = repairMesh.faces[i];
+        for (int k = 0; k < 3; ++k)
+            mesh.m_indices[3 * i + k] = static_cast<std::uint32_t>(f.vertex[k]);
+        mesh.m_faceShellIds[i] = f.shellId;
+        if (f.isDeleted()) {
+            mesh.setFaceBitFlag(static_cast<std::int32_t>(i), bramesh::FACE_DELETED, true);
+        } else if (f.vertex[0] == f.vertex[1] || f.vertex[1] == f.vertex[2] || f.vertex[2] == f.vertex[0]) {
+            f.flags |= kDeleted;
+            mesh.setFaceBitFlag(static_cast<std::int32_t>(i), bramesh::FACE_DELETED, true);
+        }
+    }
+    if (cb)
+        cb(40, user);
+    mesh.generateNormal();
+    if (cb)
+        cb(50, user);
+    return true;
+}
+
+// ---- the check driver ----
+
+bool ModelRepairImpl::checkModel(bramesh::meshCheck_t& result, int mode, bool useRange, RepairCB cb, void* user,
+                                 int rangeStart, int rangeEnd)
+{
+    static const int kTable[3][9] = {
+        {20, 25, 30, 50, 60, 70, 80, 90, 95},
+        {55, 60, 65, 70, 75, 80, 85, 90, 95},
+        {4, 6, 8, 10, 12, 14, 16, 18, 20},
+    };
+    static const double kFraction[9] = {0.2, 0.25, 0.3, 0.5, 0.6, 0.7, 0.8, 0.9, 0.95};
+    auto report = [&](int point) {
+        if (!cb)
+            return;
+        if (useRange) {
+            const std::int32_t span = static_cast<std::int32_t>(static_cast<std::uint32_t>(rangeEnd) -
+                                                                static_cast<std::uint32_t>(rangeStart));
+            cb(static_cast<int>(rangeStart + static_cast<double>(span) * kFraction[point]), user);
+        } else if (static_cast<unsigned>(mode) <= 2u) {
+            cb(kTable[mode][point], user);
+        }
+    };
+    auto stopped = [&](const char* line) {
+        if (!stopRequested())
+            return false;
+        std::printf("%s\n", line);
+        if (cb && useRange)
+            cb(rangeEnd, user);
+        return true;
+    };
+
+    createTopology();
+    if (stopped("======stop createTopology========"))
+        return false;
+    report(0);
+
+    for (std::size_t i = 0; i < repairMesh.faces.size() && !stopRequested(); ++i) {
+        const Face& f = repairMesh.faces[i];
+        if (f.isDeleted())
+            result.deletedFaces.push_back(static_cast<std::int32_t>(i));
+        else if (f.adjFaces.empty())
+            result.isolatedFaces.push_back(static_cast<std::int32_t>(i));
+    }
+    std::printf("checkIsolateAndDelFace end\n");
+    if (stopped("======stop checkIsolateAndDelFace========"))
+        return false;
+    report(1);
+
+    repairMesh.clearEdgeVisitFlag();
+    boundaryEdges.clear();
+    multiFaceEdges.clear();
+    for (Edge& e : repairMesh.edges) {
+        if (stopRequested())
+            break;
+        if (e.flags & kDeleted)
+            continue;
+        const std::size_t n = e.faces.size();
+        if (n < 2) {
+            e.flags |= kEdgeBoundary;
+            boundaryEdges.push_back(static_cast<std::uint32_t>(e.id));
+        } else if (n == 3) {
+            e.flags |= kEdgeThreeFaces;
+            multiFaceEdges.push_back(static_cast<std::uint32_t>(e.id));
+        } else if (n > 3) {
+            e.flags |= kEdgeManyFaces;
+            multiFaceEdges.push_back(static_cast<std::uint32_t>(e.id));
+        }
+    }
+    if (stopped("======stop checkErrEdge========"))
+        return false;
+    report(2);
+
+    checkShells();
+    if (stopped("======stop checkShells========"))
+        return false;
+    report(3);
+
+    checkNormal();
+    if (stopped("======stop checkNormal========"))
+        return false;
+    report(4);
+
+    checkHoles();
+    if (stopped("======stop checkHoles========"))
+        return false;
+    if (cb) {
+        report(5);
+        if (stopped("======stop checkNoiseShells========"))
+            return false;
+        report(6);
+    }
+
+    checkIntersectFaces();
+    if (stopped("======stop checkIntersectFaces========"))
+        return false;
+    report(7);
+
+    result.errLevel = 0;
+    result.extraErrorCount = 0;
+    result.faceCount = static_cast<std::int32_t>(repairMesh.faces.size());
+    result.shells = shells;
+    result.antiNormalFaces = antiNormalGroups;
+    result.overlapFaces = overlapFaceIds;
+    result.holes = holes;
+    setIntersectFaces(result.intersectFaces);
+
+    updateMeshDataAfterCheck();
+    std::printf("--------updateMeshDataAfterCheck-----------\n");
+    report(8);
+    return true;
+}
+
+// ---- shells and orientation ----
+
+void ModelRepairImpl::checkShells()
+{
+    repairMesh.clearFaceVisitFlag();
+    repairMesh.clearEdgeVisitFlag();
+    shells.clear();
+    std::vector<unsigned char> inShell(repairMesh.faces.size(), 0);
+    Timer timer;
+    for (std::size_t i = 0; i < repairMesh.faces.size(); ++i) {
+        if (stopRequested())
+            return;
+        Face& f = repairMesh.faces[i];
+        if (f.isDeleted() || inShell[i])
+            continue;
+        f.flags |= kVisited;
+        bramesh::shell_t s;
+        searchShell(static_cast<int>(i), s, inShell);
+        if (s.faces.empty())
+            continue;
+        float area = 0.0f;
+        for (std::int32_t id : s.faces) {
+            inShell[static_cast<std::size_t>(id)] = 1;
+            area += repairMesh.faces[static_cast<std::size_t>(id)].area;
+        }
+        s.faceCount = static_cast<std::int32_t>(s.faces.size());
+        s.area = area;
+        calShellVolums(s);
+        s.isValid = true;
+        s.isNoise = false;
+        shells.push_back(std::move(s));
+    }
+    std::printf("get shells: %.3f\n", static_cast<double>(timer.seconds()));
+    timer.restart();
+    std::sort(shells.begin(), shells.end(), [](const bramesh::shell_t& a, const bramesh::shell_t& b) {
+        if (a.faceCount != b.faceCount)
+            return a.faceCount > b.faceCount;
+        if (sortKey(a.area) != sortKey(b.area))
+            return sortKey(a.area) > sortKey(b.area);
+        return sortKey(a.volume) > sortKey(b.volume);
+    });
+    std::printf("sort shells: %.3f\n", static_cast<double>(timer.seconds()));
+    repairMesh.clearFaceVisitFlag();
+    repairMesh.clearEdgeVisitFlag();
+    timer.restart();
+    std::int64_t total = 0;
+    for (std::size_t k = 0; k < shells.size(); ++k) {
+        shells[k].index = static_cast<std::int32_t>(k);
+        for (std::int32_t id : shells[k].faces)
+            repairMesh.faces[static_cast<std::size_t>(id)].flags |= kVisited;
+        total += shells[k].faceCount;
+    }
+    std::printf("test shells: %.3f\n", static_cast<double>(timer.seconds()));
+    timer.restart();
+    setFaceShellId();
+    std::printf("setFaceShellId: %.3f\n", static_cast<double>(timer.seconds()));
+    std::printf(" get %d shell---- count=%d --- %d  \n", static_cast<int>(shells.size()), static_cast<int>(total),
+                static_cast<int>(repairMesh.faces.size()));
+}
+
+void ModelRepairImpl::searchShell(int seed, bramesh::shell_t& shell, std::vector<unsigned char>& inShell)
+{
+    std::vector<std::int32_t> stack{seed};
+    std::vector<std::int32_t> pending;
+    auto& faces = repairMesh.faces;
+    auto& edges = repairMesh.edges;
+    while (!stack.empty()) {
+        const std::int32_t fid = stack.back();
+        stack.pop_back();
+        if (at(inShell, fid))
+            continue;
+        shell.faces.push_back(fid);
+        for (int k = 0; k < 3; ++k) {
+            Face& f = faces[static_cast<std::size_t>(fid)];
+            Edge& e = at(edges, f.edge[k]);
+            if (e.flags & (kVisited | kDeleted))
+                continue;
+            std::int32_t neighbour = -1;
+            if (e.faces.size() == 2) {
+                const std::int32_t g =
+                    static_cast<std::int32_t>(static_cast<std::int32_t>(e.faces[0]) != fid ? e.faces[0] : e.faces[1]);
+                const Face& gf = at(faces, g);
+                if ((gf.flags & (kVisited | kDeleted)) || inShell[static_cast<std::size_t>(g)])
+                    continue;
+                if (isTwoAdjFaceOverlay(e.id, f, gf))
+                    pending.push_back(g);
+                else
+                    neighbour = g;
+            }
+            e.flags |= kVisited;
+            if (neighbour >= 0) {
+                faces[static_cast<std::size_t>(neighbour)].flags |= kVisited;
+                stack.push_back(neighbour);
+            }
+        }
+    }
+    for (std::int32_t p : pending) {
+        if (inShell[static_cast<std::size_t>(p)])
+            continue;
+        Face& pf = faces[static_cast<std::size_t>(p)];
+        pf.flags &= ~static_cast<std::uint32_t>(kVisited);
+        for (int k = 0; k < 3; ++k)
+            at(edges, pf.edge[k]).flags &= ~static_cast<std::uint32_t>(kVisited);
+    }
+}
+
+void ModelRepairImpl::calShellVolums(bramesh::shell_t& shell)
+{
+    Vector3 sum;
+    for (std::int32_t id : shell.faces) {
+        const Face& f = at(repairMesh.faces, id);
+        for (int k = 0; k < 3; ++k)
+            sum += f.getFacePointVal(k);
+    }
+    const Vector3 c = sum / static_cast<float>(3 * shell.faceCount);
+    float volume = 0.0f;
+    for (std::int32_t id : shell.faces)
+        volume += at(repairMesh.faces, id).calSignedVolume(c);
+    shell.volume = volume;
+}
+
+void ModelRepairImpl::setFaceShellId()
+{
+    if (!repairMesh.mesh)
+        return;
+    bramesh::Mesh& mesh = *repairMesh.mesh;
+    mesh.m_faceShellIds.assign(repairMesh.faces.size(), -1);
+    mesh.m_shellsNum = static_cast<std::int32_t>(shells.size());
+    for (const bramesh::shell_t& s : shells)
+        for (std::int32_t id : s.faces) {
+            at(repairMesh.faces, id).shellId = s.index;
+            mesh.m_faceShellIds[static_cast<std::size_t>(id)] = s.index;
+        }
+}
+
+int ModelRepairImpl::checkNormal()
+{
+    antiNormalGroups.clear();
+    repairMesh.clearFaceVisitFlag();
+    auto& faces = repairMesh.faces;
+    std::vector<int> groupOf(faces.size(), 0);
+    std::vector<antiNormal_t> groups;
+    for (std::size_t i = 0; i < faces.size(); ++i) {
+        if (stopRequested())
+            return 0;
+        const Face& f = faces[i];
+        if (f.flags & (kVisited | kDeleted))
+            continue;
+        antiNormal_t g;
+        seachFaceByNormal(static_cast<int>(i), f.shellId, g);
+        g.inverted = false;
+        groups.push_back(std::move(g));
+    }
+    std::sort(groups.begin(), groups.end(), [](const antiNormal_t& a, const antiNormal_t& b) {
+        if (sortKey(a.area) != sortKey(b.area))
+            return sortKey(a.area) > sortKey(b.area);
+        return a.faces.size() > b.faces.size();
+    });
+    for (std::size_t g = 0; g < groups.size(); ++g)
+        for (std::int32_t id : groups[g].faces)
+            groupOf[static_cast<std::size_t>(id)] = static_cast<int>(g);
+    if (groups.size() < 2)
+        return 0;
+    int result = 0;
+    std::set<int> adjacent;
+    for (std::size_t i = 1; i < groups.size(); ++i) {
+        if (stopRequested())
+            return 0;
+        adjacent.clear();
+        getAdjFaceByNormal(groups[i].faces, adjacent, groupOf);
+        if (adjacent.empty())
+            continue;
+        const int a = groupOf[static_cast<std::size_t>(*adjacent.begin())];
+        if (a < static_cast<int>(i) && !groups[static_cast<std::size_t>(a)].inverted) {
+            groups[i].inverted = true;
+            antiNormalGroups.push_back(groups[i].faces);
+            result += static_cast<int>(groups[i].faces.size());
+        }
+    }
+    return result;
+}
+
+void ModelRepairImpl::seachFaceByNormal(int seed, int shellId, antiNormal_t& group)
+{
+    auto& faces = repairMesh.faces;
+    group.area = 0.0f;
+    std::vector<int> stack{seed};
+    while (!stack.empty()) {
+        const int c = stack.back();
+        stack.pop_back();
+        Face& cf = at(faces, c);
+        if (cf.flags & kVisited)
+            continue;
+        cf.flags |= kVisited;
+        group.faces.push_back(c);
+        group.area += cf.area;
+        for (int k = 0; k < 3; ++k) {
+            const Edge& e = at(repairMesh.edges, cf.edge[k]);
+            for (std::uint32_t x : e.faces) {
+                const Face& xf = at(faces, x);
+                if (static_cast<int>(x) == seed || (xf.flags & (kVisited | kDeleted)) || xf.shellId != shellId)
+                    continue;
+                const double d = static_cast<double>(cf.normal.dot(xf.normal));
+                if (!(d >= -0.7))
+                    continue;
+                stack.push_back(static_cast<int>(x));
+            }
+        }
+    }
+}
+
+void ModelRepairImpl::getAdjFaceByNormal(const std::vector<int>& list, std::set<int>& out,
+                                         const std::vector<int>& groupOf)
+{
+    for (int a : list) {
+        const Face& af = at(repairMesh.faces, a);
+        for (std::uint32_t d : af.adjFaces) {
+            if (at(groupOf, d) != at(groupOf, a) && at(repairMesh.faces, d).shellId == af.shellId)
+                out.insert(static_cast<int>(d));
+        }
+    }
+}
+
+bool ModelRepairImpl::fixShell(float, RepairCB cb, void* user)
+{
+    const std::size_t n = shells.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        bramesh::shell_t& s = shells[i];
+        if (s.faceCount < 2 || s.isNoise) {
+            for (std::int32_t id : s.faces)
+                repairMesh.deleteFace(static_cast<unsigned>(id));
+            s.faceCount = 0;
+            s.faces.clear();
+            s.holeLists.clear();
+        }
+        if (cb)
+            cb(static_cast<int>(50 * i / n), user);
+    }
+    if (cb)
+        cb(50, user);
+    return true;
+}
+
+bool ModelRepairImpl::fixAllAntiNormals(RepairCB cb, void* user)
+{
+    const std::size_t n = antiNormalGroups.size();
+    for (std::size_t k = 1; k <= n; ++k) {
+        for (std::int32_t id : antiNormalGroups[k - 1]) {
+            Face& f = at(repairMesh.faces, id);
+            std::swap(f.vertex[1], f.vertex[2]);
+            f.calNormal();
+            std::swap(f.edge[0], f.edge[2]);
+        }
+        if (cb)
+            cb(static_cast<int>(50 * k / n), user);
+    }
+    if (cb)
+        cb(50, user);
+    return true;
+}
+
+// ---- intersecting and overlapping faces ----
+
+void ModelRepairImpl::checkIntersectFaces()
+{
+    std::printf("checkIntersectFaces-----start\n");
+    intersectFaceIds.clear();
+    auto& faces = repairMesh.faces;
+    if (!faces.empty()) {
+        SpatialHashTable table;
+        table.Set(faces, Box3{});
+        for (Face& f : faces)
+            f.flags &= ~static_cast<std::uint32_t>(kVisited | kFaceTested);
+        std::vector<Face*> candidates;
+        for (std::size_t i = 0; i < faces.size(); ++i) {
+            if (stopRequested())
+                return;
+            Face& F = faces[i];
+            if (F.isDeleted())
+                continue;
+            if (F.shellId >= 0 && static_cast<std::size_t>(F.shellId) < shells.size() &&
+                shells[static_cast<std::size_t>(F.shellId)].faceCount == 1)
+                continue;
+            table.getInBox(Box3(F.bboxMin, F.bboxMax), candidates);
+            F.flags |= kFaceTested;
+            for (Face* C : candidates) {
+                if (stopRequested())
+                    return;
+                if (C->id == F.id)
+                    continue;
+                C->flags &= ~static_cast<std::uint32_t>(kVisited);
+                if (C->shellId != F.shellId)
+                    continue;
+                bool coplanar = false;
+                if (!Intersect::isFaceFaceIntersection(F, *C, coplanar))
+                    continue;
+                if (coplanar && F.normal.dot(C->normal) > 0.0f) {
+                    pushUnique(F.overlapFaces, static_cast<std::uint32_t>(C->id));
+                    pushUnique(C->overlapFaces, static_cast<std::uint32_t>(F.id));
+                }
+                pushUnique(F.intersectFaces, C->id);
+                pushUnique(C->intersectFaces, F.id);
+            }
+            if (!F.intersectFaces.empty())
+                intersectFaceIds.push_back(static_cast<std::int32_t>(i));
+            if (!F.overlapFaces.empty())
+                overlapFaceIds.push_back(static_cast<std::int32_t>(i));
+        }
+    }
+    std::printf("checkIntersectFaces-----intersect=%d, overlap=%d\n", static_cast<int>(intersectFaceIds.size()),
+                static_cast<int>(overlapFaceIds.size()));
+}
+
+void ModelRepairImpl::setIntersectFaces(std::vector<std::vector<bramesh::intersectface_t>>& perShell)
+{
+    if (intersectFaceIds.empty() || shells.empty())
+        return;
+    perShell.resize(shells.size());
+    for (std::int32_t i : intersectFaceIds) {
+        const Face& f = at(repairMesh.faces, i);
+        if (f.shellId < 0)
+            continue;
+        bramesh::intersectface_t rec;
+        rec.faceId = i;
+        rec.intersectFaces = f.intersectFaces;
+        at(perShell, f.shellId).push_back(std::move(rec));
+    }
+    std::printf("--------setIntersectFaces-----------\n");
+}
+
+bool ModelRepairImpl::fixIntersectFace(bool removeAll, RepairCB progress, void* user)
+{
+    auto& faces = repairMesh.faces;
+    std::sort(intersectFaceIds.begin(), intersectFaceIds.end(), [&](std::int32_t a, std::int32_t b) {
+        const Face& fa = at(faces, a);
+        const Face& fb = at(faces, b);
+        if (fa.intersectFaces.size() != fb.intersectFaces.size())
+            return fa.intersectFaces.size() > fb.intersectFaces.size();
+        return sortKey(fa.girth) > sortKey(fb.girth);
+    });
+    if (progress)
+        progress(20, user);
+    std::vector<std::uint32_t> queue;
+    for (std::int32_t fid : intersectFaceIds) {
+        Face& F = at(faces, fid);
+        if (F.isDeleted())
+            continue;
+        if (!F.intersectFaces.empty()) {
+            F.flags |= kDeleted;
+            queue.push_back(static_cast<std::uint32_t>(fid));
+            std::vector<unsigned char> claimed(F.adjFaces.size(), 0);
+            for (std::int32_t pid : F.intersectFaces) {
+                Face& P = at(faces, pid);
+                auto it = std::find(P.intersectFaces.begin(), P.intersectFaces.end(), fid);
+                if (it != P.intersectFaces.end())
+                    P.intersectFaces.erase(it);
+                for (std::size_t k = 0; k < F.adjFaces.size(); ++k) {
+                    if (claimed[k])
+                        continue;
+                    const std::uint32_t a = F.adjFaces[k];
+                    if (static_cast<std::int32_t>(a) == pid) {
+                        P.flags |= kDeleted;
+                        queue.push_back(a);
+                        claimed[k] = 1;
+                    } else if (std::find(P.adjFaces.begin(), P.adjFaces.end(), a) != P.adjFaces.end()) {
+                        queue.push_back(a);
+                        claimed[k] = 1;
+                    }
+                }
+            }
+            std::vector<std::int32_t>().swap(F.intersectFaces);
+        } else if (removeAll) {
+            F.flags |= kDeleted;
+            queue.push_back(static_cast<std::uint32_t>(fid));
+        }
+    }
+    if (progress)
+        progress(40, user);
+    for (std::uint32_t id : queue)
+        repairMesh.deleteFace(id);
+    intersectFaceIds.clear();
+    if (progress)
+        progress(50, user);
+    return true;
+}
+
+bool ModelRepairImpl::isTwoAdjFaceOverlay(std::int32_t edgeId, const Face& a, const Face& b)
+{
+    if (std::fabs(static_cast<double>(a.normal.dot(b.normal))) <= 0.99)
+        return false;
+    auto opposite = [edgeId](const Face& f) {
+        if (edgeId == f.edge[0])
+            return f.getFacePointVal(2);
+        if (edgeId == f.edge[1])
+            return f.getFacePointVal(0);
+        if (edgeId == f.edge[2])
+            return f.getFacePointVal(1);
+        throw std::out_of_range("vector");
+    };
+    const Vector3 pA = opposite(a), pB = opposite(b);
+    const Edge& e = at(repairMesh.edges, edgeId);
+    const Vector3 e0 = at(repairMesh.points, e.vMin), e1 = at(repairMesh.points, e.vMax);
+    return (pA - e0).cross(pA - e1).dot((pB - e0).cross(pB - e1)) > 0.0f;
+}
+
+} // namespace brarepair

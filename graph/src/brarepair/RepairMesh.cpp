@@ -1,0 +1,534 @@
+#include "brarepair/RepairMesh.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace brarepair {
+
+using bramesh::Vector3;
+
+// ---- Util ----
+
+Vector3 Util::getBaryCoordInATriangle(const Vector3& p, const Vector3& a, const Vector3& b, const Vector3& c)
+{
+    Vector3 n = (b - a).cross(c - a);
+    n.normalise();
+    const float wa = n.dot((b - p).cross(c - p));
+    const float wb = n.dot((c - p).cross(a - p));
+    const float wc = n.dot((a - p).cross(b - p));
+    const float s = wa + wb + wc;
+    // Also catches a NaN sum: the triangle has no usable plane.
+    if (!(static_cast<double>(s) >= 1e-6))
+        return {0.33333334f, 0.33333334f, 0.33333334f};
+    return {wa / s, wb / s, wc / s};
+}
+
+bool Util::isPointInTriangle(const Vector3& p, const Vector3& a, const Vector3& b, const Vector3& c)
+{
+    const Vector3 w = getBaryCoordInATriangle(p, a, b, c);
+    return w.x >= 0.0f && w.y >= 0.0f && w.z >= 0.0f;
+}
+
+Vector3 Util::getMapPntOnPlane(Vector3 p, const Vector3& planePoint, const Vector3& normal)
+{
+    const Vector3 r = p + normal;
+    const float m0 = normal.dot(r - planePoint);
+    const float m1 = normal.dot(p - planePoint);
+    if ((m0 >= 0.0f) != (m1 >= 0.0f))
+        return p + normal * (std::fabs(m1) / (std::fabs(m0) + std::fabs(m1)));
+    const float den = m1 - m0;
+    if (den == 0.0f)
+        return p; // no defined projection; keep the point
+    return (r * m1 - p * m0) / den;
+}
+
+bool Util::isPointInSegment(const Vector3& p, const Vector3& a, const Vector3& b, float tolerance)
+{
+    const Vector3 df = b - a;
+    const Vector3 wf = p - a;
+    const double dx = df.x, dy = df.y, dz = df.z;
+    const double wx = wf.x, wy = wf.y, wz = wf.z;
+    const double dd = dx * dx + dy * dy + dz * dz;
+    if (!(dd >= 1e-6))
+        return false;
+    const double dw = dx * wx + dy * wy + dz * wz;
+    if (dw < 0.0 || dw > dd)
+        return false;
+    const float tol2 = tolerance * tolerance;
+    return static_cast<double>(tol2) > (wx * wx + wy * wy + wz * wz) - dw * dw / dd;
+}
+
+double Util::getCosofAngleAOB(const Vector3& a, const Vector3& o, const Vector3& b)
+{
+    Vector3 u = a - o;
+    Vector3 v = b - o;
+    u.normalise();
+    v.normalise();
+    return static_cast<double>(u.dot(v));
+}
+
+// ---- Face ----
+
+void Face::calNormal()
+{
+    const Vector3 p0 = getFacePointVal(0);
+    Vector3 n = (getFacePointVal(1) - p0).cross(getFacePointVal(2) - p0);
+    n.normalise();
+    normal = n;
+}
+
+void Face::calArea()
+{
+    const Vector3 p0 = getFacePointVal(0), p1 = getFacePointVal(1), p2 = getFacePointVal(2);
+    area = ((p1 - p2).cross(p0 - p2).length() + (p0 - p1).cross(p2 - p0).length()) * 0.25f;
+}
+
+float Face::calSignedVolume(const Vector3& o) const
+{
+    const Vector3 a = getFacePointVal(0) - o, b = getFacePointVal(1) - o, c = getFacePointVal(2) - o;
+    return a.dot(b.cross(c)) * 0.16666667f;
+}
+
+void Face::calGirth()
+{
+    const Vector3 p0 = getFacePointVal(0), p1 = getFacePointVal(1), p2 = getFacePointVal(2);
+    girth = (p1 - p0).length() + (p2 - p1).length() + (p0 - p2).length();
+}
+
+void Face::calBBox()
+{
+    const Vector3 p0 = getFacePointVal(0);
+    bboxMin = p0;
+    bboxMax = p0;
+    for (int k = 1; k < 3; ++k) {
+        const Vector3 p = getFacePointVal(k);
+        bboxMin.x = std::min(bboxMin.x, p.x);
+        bboxMin.y = std::min(bboxMin.y, p.y);
+        bboxMin.z = std::min(bboxMin.z, p.z);
+        bboxMax.x = std::max(bboxMax.x, p.x);
+        bboxMax.y = std::max(bboxMax.y, p.y);
+        bboxMax.z = std::max(bboxMax.z, p.z);
+    }
+}
+
+Vector3 Face::getEdgeOppositePntV(int edgeId) const
+{
+    if (edgeId == edge[0])
+        return getFacePointVal(2);
+    if (edgeId == edge[1])
+        return getFacePointVal(0);
+    if (edgeId == edge[2])
+        return getFacePointVal(1);
+    return Vector3::zero;
+}
+
+// ---- RepairMesh ----
+
+namespace {
+
+// Faces over the same three corners, in any order, are duplicates. The
+// corners sorted, hashed with a strong mix: lattice meshes make the
+// order-free polynomial key collide in long runs, which made the lookup
+// quadratic; the faces found are the same.
+struct CornerSet
+{
+    std::int32_t v[3];
+    bool operator==(const CornerSet& o) const { return v[0] == o.v[0] && v[1] == o.v[1] && v[2] == o.v[2]; }
+};
+
+struct CornerSetHash
+{
+    std::size_t operator()(const CornerSet& c) const
+    {
+        std::uint64_t h = 0x9E3779B97F4A7C15ull;
+        for (std::int32_t x : c.v) {
+            h ^= static_cast<std::uint32_t>(x);
+            h *= 0xBF58476D1CE4E5B9ull;
+            h ^= h >> 31;
+        }
+        return static_cast<std::size_t>(h);
+    }
+};
+
+CornerSet sortedCorners(std::int32_t a, std::int32_t b, std::int32_t c)
+{
+    if (a > b)
+        std::swap(a, b);
+    if (b > c)
+        std::swap(b, c);
+    if (a > b)
+        std::swap(a, b);
+    return {{a, b, c}};
+}
+
+struct SimpleEdge
+{
+    std::int32_t lo;
+    std::int32_t hi;
+    bool operator==(const SimpleEdge& o) const { return lo == o.lo && hi == o.hi; }
+};
+
+struct SimpleEdgeHash
+{
+    std::size_t operator()(const SimpleEdge& e) const
+    {
+        const std::uint32_t k = static_cast<std::uint32_t>(e.lo) * 2147483587u + static_cast<std::uint32_t>(e.hi);
+        return static_cast<std::size_t>(static_cast<std::int64_t>(static_cast<std::int32_t>(k)));
+    }
+};
+
+} // namespace
+
+int RepairMesh::init(std::shared_ptr<bramesh::Mesh> source, bool collapseDegenerate)
+{
+    mesh = std::move(source);
+    if (!mesh)
+        return 0;
+    const std::size_t vertexCount = mesh->m_vertices.size();
+    vertices.resize(vertexCount);
+    points = mesh->m_vertices;
+    for (std::size_t i = 0; i < vertexCount; ++i)
+        vertices[i].init(&points, static_cast<std::uint32_t>(i));
+
+    const std::vector<std::uint32_t>& indices = mesh->m_indices;
+    const std::size_t triangleCount = indices.size() / 3;
+    faces.reserve(triangleCount);
+    std::vector<unsigned char> merged(vertexCount, 0);
+    std::map<std::int32_t, std::int32_t> remap;
+    std::vector<unsigned char> counted(triangleCount, 0);
+    int degenerate = 0;
+
+    auto mergeInto = [&](std::int32_t from, std::int32_t into) {
+        remap.emplace(from, into);
+        at(merged, from) = 1;
+    };
+
+    for (std::size_t t = 0; t < triangleCount; ++t) {
+        if (stopRequested())
+            return 0;
+        std::int32_t c3[3];
+        for (int k = 0; k < 3; ++k) {
+            const std::uint32_t v = indices[3 * t + k];
+            if (v >= vertexCount)
+                throw std::out_of_range("vector");
+            std::int32_t iv = static_cast<std::int32_t>(v);
+            if (merged[v])
+                iv = remap[iv];
+            c3[k] = iv;
+        }
+        const std::int32_t a = c3[0], b = c3[1], c = c3[2];
+        faces.emplace_back(&points, a, b, c);
+        Face& face = faces.back();
+        face.calArea();
+        if (a == b || b == c || c == a) {
+            face.flags |= kDeleted;
+            counted[t] = 1;
+            ++degenerate;
+            continue;
+        }
+        if (!collapseDegenerate || !(std::fabs(static_cast<double>(face.area)) < 1e-8))
+            continue;
+        const Vector3 pa = at(points, a), pb = at(points, b), pc = at(points, c);
+        const float d01 = (pa - pb).length(), d12 = (pb - pc).length(), d20 = (pc - pa).length();
+        float len = 0.0f, cosv = 0.0f;
+        int side = -1;
+        if (d01 < d12 && d01 < d20) {
+            len = d01;
+            cosv = static_cast<float>(Util::getCosofAngleAOB(pa, pc, pb));
+            side = 0;
+        } else if (d12 < d01 && d12 < d20) {
+            len = d12;
+            cosv = static_cast<float>(Util::getCosofAngleAOB(pb, pa, pc));
+            side = 1;
+        } else if (d20 < d01 && d20 < d12) {
+            len = d20;
+            cosv = static_cast<float>(Util::getCosofAngleAOB(pc, pb, pa));
+            side = 2;
+        }
+        std::printf("init--------remove face degenerate to line---idx=%d, area=%f a1 = %f, a2=%f  a3=%f -- minangle=%f\n",
+                    static_cast<int>(t), face.area, d01, d12, d20, cosv);
+        if (static_cast<double>(cosv) > 0.99999 && static_cast<double>(len) < 1e-6) {
+            if (side == 0)
+                mergeInto(b, a);
+            else if (side == 1)
+                mergeInto(c, b);
+            else
+                mergeInto(a, c);
+        } else if (static_cast<double>(cosv) < 0.96 && static_cast<double>(len) < 1e-6) {
+            at(points, a) = Vector3{(pa.x + pb.x + pc.x) * 0.33333334f, (pa.y + pb.y + pc.y) * 0.33333334f,
+                                    (pa.z + pb.z + pc.z) * 0.33333334f};
+            mergeInto(b, a);
+            mergeInto(c, a);
+            face.vertex[0] = face.vertex[1] = face.vertex[2] = a;
+            counted[t] = 1;
+            ++degenerate;
+        }
+    }
+    faces.shrink_to_fit();
+
+    if (!remap.empty()) {
+        for (Face& f : faces)
+            for (int k = 0; k < 3; ++k)
+                if (merged[static_cast<std::size_t>(f.vertex[k])])
+                    f.vertex[k] = remap[f.vertex[k]];
+    }
+    if (stopRequested())
+        return 0;
+
+    const auto& flagsOfSource = mesh->m_faceFlags;
+    for (std::size_t i = 0; i < faces.size(); ++i) {
+        Face& f = faces[i];
+        if (i < flagsOfSource.size() && flagsOfSource[i].test(bramesh::FACE_DELETED)) {
+            f.flags |= kDeleted;
+        } else if (f.vertex[0] == f.vertex[1] || f.vertex[1] == f.vertex[2] || f.vertex[2] == f.vertex[0]) {
+            f.flags |= kDeleted;
+            if (!counted[i]) {
+                counted[i] = 1;
+                ++degenerate;
+            }
+        }
+    }
+
+    std::printf("init--------begin remove same face \n");
+    std::unordered_set<CornerSet, CornerSetHash> seen;
+    seen.reserve(faces.size());
+    for (std::size_t i = 0; i < faces.size(); ++i) {
+        if (stopRequested())
+            return 0;
+        Face& f = faces[i];
+        if (f.isDeleted())
+            continue;
+        if (!seen.insert(sortedCorners(f.vertex[0], f.vertex[1], f.vertex[2])).second) {
+            f.flags |= kDeleted;
+            ++degenerate;
+        }
+    }
+    if (stopRequested())
+        return 0;
+    for (Face& f : faces) {
+        f.calNormal();
+        f.calGirth();
+    }
+    std::printf("ModelRepairData::init --- delete degenerate face = %d\n", degenerate);
+    return degenerate;
+}
+
+void RepairMesh::clear()
+{
+    mesh.reset();
+    vertices.clear();
+    faces.clear();
+    edges.clear();
+    points.clear();
+}
+
+void RepairMesh::createTopology()
+{
+    std::printf("ModelRepairData::createTopology --- start\n");
+    clearTopology();
+    if (stopRequested()) {
+        std::printf("======stop createTopology----clearTopology========\n");
+        return;
+    }
+    createFaceVertexTopology();
+    if (stopRequested()) {
+        std::printf("======stop createTopology----createFaceVertexTopology========\n");
+        return;
+    }
+    createFaceEdgeTopology();
+    if (stopRequested()) {
+        std::printf("======stop createTopology----createFaceEdgeTopology========\n");
+        return;
+    }
+    createFace2FaceTopology();
+    if (stopRequested()) {
+        std::printf("======stop createTopology----createFace2FaceTopology========\n");
+        return;
+    }
+    createVertexToEdge();
+    std::printf("ModelRepairData::createTopology --- end\n");
+}
+
+void RepairMesh::clearTopology()
+{
+    edges.clear();
+    for (Vertex& v : vertices) {
+        v.edges.clear();
+        v.faces.clear();
+    }
+    for (Face& f : faces)
+        f.adjFaces.clear();
+}
+
+void RepairMesh::createFaceVertexTopology()
+{
+    for (std::size_t i = 0; i < faces.size(); ++i) {
+        if (stopRequested()) {
+            std::printf("======stop createFaceVertexTopology========\n");
+            return;
+        }
+        Face& f = faces[i];
+        if (f.isDeleted())
+            continue;
+        f.id = static_cast<std::int32_t>(i);
+        for (int k = 0; k < 3; ++k)
+            pushUnique(at(vertices, f.vertex[k]).faces, static_cast<std::uint32_t>(i));
+    }
+}
+
+void RepairMesh::createFaceEdgeTopology()
+{
+    edges.clear();
+    std::unordered_map<SimpleEdge, std::uint32_t, SimpleEdgeHash> map;
+    map.max_load_factor(1.0f);
+    const std::int64_t estimate =
+        static_cast<std::int64_t>(vertices.size()) + static_cast<std::int64_t>(faces.size()) - 2;
+    if (estimate > 0) {
+        map.reserve(static_cast<std::size_t>(estimate));
+        edges.reserve(static_cast<std::size_t>(estimate));
+    }
+    for (Face& f : faces) {
+        if (stopRequested()) {
+            std::printf("======stop createFaceEdgeTopology========\n");
+            break;
+        }
+        if (f.isDeleted())
+            continue;
+        for (int k = 0; k < 3; ++k) {
+            const std::int32_t a = f.vertex[k], b = f.vertex[(k + 1) % 3];
+            const SimpleEdge key{std::min(a, b), std::max(a, b)};
+            auto it = map.find(key);
+            if (it != map.end()) {
+                pushUnique(edges[it->second].faces, static_cast<std::uint32_t>(f.id));
+                f.edge[k] = static_cast<std::int32_t>(it->second);
+            } else {
+                Edge e(&points, a, b);
+                e.id = static_cast<std::int32_t>(edges.size());
+                e.faces.push_back(static_cast<std::uint32_t>(f.id));
+                f.edge[k] = e.id;
+                map.emplace(key, static_cast<std::uint32_t>(e.id));
+                edges.push_back(std::move(e));
+            }
+        }
+    }
+}
+
+void RepairMesh::createFace2FaceTopology()
+{
+    for (Face& f : faces) {
+        if (f.isDeleted())
+            continue;
+        for (int k = 0; k < 3; ++k) {
+            const Edge& e = at(edges, f.edge[k]);
+            for (std::uint32_t g : e.faces)
+                if (static_cast<std::int32_t>(g) != f.id)
+                    pushUnique(f.adjFaces, g);
+        }
+    }
+}
+
+void RepairMesh::createVertexToEdge()
+{
+    for (std::size_t i = 0; i < vertices.size(); ++i) {
+        if (stopRequested()) {
+            std::printf("======stop createVertexToEdge========\n");
+            return;
+        }
+        Vertex& v = vertices[i];
+        v.id = static_cast<std::int32_t>(i);
+        for (std::uint32_t fid : v.faces) {
+            const Face& f = at(faces, fid);
+            if (f.isDeleted())
+                continue;
+            for (int k = 0; k < 3; ++k) {
+                const Edge& e = at(edges, f.edge[k]);
+                if (e.vMin == v.id || e.vMax == v.id)
+                    pushUnique(v.edges, static_cast<std::uint32_t>(e.id));
+            }
+        }
+    }
+}
+
+void RepairMesh::addNewFace(Face& face, int id)
+{
+    for (int k = 0; k < 3; ++k) {
+        const std::int32_t u = face.vertex[k], w = face.vertex[(k + 1) % 3];
+        Vertex& vu = at(vertices, u);
+        at(vertices, w);
+        pushUnique(vu.faces, static_cast<std::uint32_t>(id));
+        const unsigned found = getEdgeId(vu.edges, u, w);
+        if (found != 0xFFFFFFFFu) {
+            face.edge[k] = static_cast<std::int32_t>(found);
+            Edge& e = edges[found];
+            if (e.faces.size() == 1) {
+                const std::uint32_t g = e.faces[0];
+                pushUnique(at(faces, g).adjFaces, static_cast<std::uint32_t>(id));
+                pushUnique(face.adjFaces, g);
+            }
+        } else {
+            Edge e(&points, u, w);
+            e.id = static_cast<std::int32_t>(edges.size());
+            e.faces.push_back(static_cast<std::uint32_t>(id));
+            edges.push_back(std::move(e));
+            const std::uint32_t eid = static_cast<std::uint32_t>(edges.size() - 1);
+            pushUnique(at(vertices, w).edges, eid);
+            pushUnique(at(vertices, u).edges, eid);
+            face.edge[k] = static_cast<std::int32_t>(eid);
+        }
+    }
+    faces.push_back(face);
+}
+
+void RepairMesh::deleteFace(unsigned id)
+{
+    Face& f = at(faces, id);
+    f.flags |= kDeleted;
+    for (int k = 0; k < 3; ++k) {
+        const std::int32_t u = f.vertex[k];
+        if (f.edge[k] < 0)
+            continue; // never linked (deleted before the topology was built)
+        Edge& e = at(edges, f.edge[k]);
+        e.faces.erase(std::remove(e.faces.begin(), e.faces.end(), id), e.faces.end());
+        if (e.faces.empty())
+            e.flags |= kDeleted;
+        Vertex& vu = at(vertices, u);
+        vu.faces.erase(std::remove(vu.faces.begin(), vu.faces.end(), id), vu.faces.end());
+        if (e.faces.empty()) {
+            const std::uint32_t eid = static_cast<std::uint32_t>(e.id);
+            vu.edges.erase(std::remove(vu.edges.begin(), vu.edges.end(), eid), vu.edges.end());
+        }
+    }
+    const std::vector<std::uint32_t> neighbours = f.adjFaces;
+    for (std::uint32_t g : neighbours) {
+        Face& other = at(faces, g);
+        other.adjFaces.erase(std::remove(other.adjFaces.begin(), other.adjFaces.end(), id), other.adjFaces.end());
+    }
+}
+
+unsigned RepairMesh::getEdgeId(const std::vector<unsigned>& edgeIds, int a, int b) const
+{
+    for (unsigned id : edgeIds) {
+        const Edge& e = at(edges, id);
+        if ((e.vMin == a && e.vMax == b) || (e.vMin == b && e.vMax == a))
+            return id;
+    }
+    return 0xFFFFFFFFu;
+}
+
+void RepairMesh::clearFaceVisitFlag()
+{
+    for (Face& f : faces)
+        f.flags &= ~static_cast<std::uint32_t>(kVisited);
+}
+
+void RepairMesh::clearEdgeVisitFlag()
+{
+    for (Edge& e : edges)
+        e.flags &= ~static_cast<std::uint32_t>(kVisited);
+}
+
+} // namespace brarepair

@@ -1,0 +1,107 @@
+#pragma once
+
+// The geometric side of the self-intersection check: a sparse uniform grid
+// of face boxes, the triangle-against-triangle test with its segment of
+// intersection, and the face-against-face test that knows about shared
+// vertices and edges.
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "brarepair/RepairMesh.h"
+
+namespace brarepair {
+
+struct Point3i
+{
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    std::int32_t z = 0;
+    bool operator==(const Point3i& o) const { return x == o.x && y == o.y && z == o.z; }
+};
+
+struct Box3
+{
+    bramesh::Vector3 min{1.0f, 1.0f, 1.0f};
+    bramesh::Vector3 max{-1.0f, -1.0f, -1.0f};
+
+    Box3() = default;
+    Box3(const bramesh::Vector3& lo, const bramesh::Vector3& hi) : min(lo), max(hi) {}
+    bool isNull() const { return min.x > max.x || min.y > max.y || min.z > max.z; }
+};
+
+struct HashFunctor
+{
+    std::size_t operator()(const Point3i& p) const
+    {
+        const std::uint64_t h = static_cast<std::uint64_t>(static_cast<std::int64_t>(p.x)) * 73856093u ^
+                                static_cast<std::uint64_t>(static_cast<std::int64_t>(p.y)) * 19349663u ^
+                                static_cast<std::uint64_t>(static_cast<std::int64_t>(p.z)) * 83492791u;
+        return static_cast<std::size_t>(h);
+    }
+};
+
+class SpatialHashTable
+{
+public:
+    // A null box makes the grid span the faces' boxes, grown by a fiftieth of
+    // their diagonal. Faces with non-finite boxes take no part.
+    void Set(std::vector<Face>& faces, const Box3& box);
+    static void BestDim(std::int64_t elems, const bramesh::Vector3& size, Point3i& dim);
+    void add(Face* face);
+    void InsertObject(Face* face, const Point3i& cell);
+    // Faces whose boxes meet box (closed), each once, skipping visited and
+    // tested ones; sets their visited bit.
+    int getInBox(const Box3& box, std::vector<Face*>& out);
+
+    const Box3& bbox() const { return m_bbox; }
+    const Point3i& size() const { return m_size; }
+
+private:
+    Box3 m_bbox;
+    bramesh::Vector3 m_dim;
+    Point3i m_size;
+    bramesh::Vector3 m_voxel;
+    // One list per occupied cell, in insertion order.
+    std::unordered_map<Point3i, std::vector<Face*>, HashFunctor> m_hash;
+};
+
+template <typename V>
+struct TriangleIntersects;
+
+template <>
+struct TriangleIntersects<bramesh::Vector3>
+{
+    using V = bramesh::Vector3;
+    static bool tri_tri_intersect_with_isectline(const V& V0, const V& V1, const V& V2, const V& N1, const V& U0,
+                                                 const V& U1, const V& U2, const V& N2, bool& coplanar,
+                                                 V& isectpt1, V& isectpt2, bool wantPoints);
+    static bool coplanar_tri_tri(const V& N, const V& V0, const V& V1, const V& V2, const V& U0, const V& U1,
+                                 const V& U2);
+    static bool coplanar_edge_tri(const V& P0, const V& P1, const V& U0, const V& U1, const V& U2, const V& N);
+    static bool coplanar_edge_edge(const V& P0, const V& P1, const V& Q0, const V& Q1, const V& T0, const V& T1,
+                                   const V& T2, const V& N);
+    static bool edge_against_tri_edge(const V& V0, const V& V1, const V& U0, const V& U1, const V& U2,
+                                      std::uint64_t i0, std::uint64_t i1);
+    static bool point_in_tri(const V& P, const V& U0, const V& U1, const V& U2, std::uint64_t i0, std::uint64_t i1);
+    static bool compute_intervals_isectline(const V& VERT0, const V& VERT1, const V& VERT2, float VV0, float VV1,
+                                            float VV2, float D0, float D1, float D2, float D0D1, float D0D2,
+                                            float& isect0, float& isect1, V& isectpoint0, V& isectpoint1);
+    static void getIntersectPnt(V& isectpt1, V& isectpt2, const V& A1, const V& A2, const float isect1[2],
+                                int smallest1, const V& B1, const V& B2, const float isect2[2], int smallest2);
+    // Projection axes of a plane with normal N.
+    static void axesOf(const V& N, std::uint64_t& i0, std::uint64_t& i1);
+};
+
+struct Intersect
+{
+    static bool isFaceFaceIntersection(const Face& a, const Face& b, bool& coplanar);
+    static bool intersectionOfSegment2Triangle(const bramesh::Vector3& p, const bramesh::Vector3& q, const Face& face);
+    static bool intersectionOfLine2Triangle(const Face& face, const bramesh::Vector3& origin,
+                                            const bramesh::Vector3& direction);
+    static bool intersectionOfLine2Box(const Box3& box, const bramesh::Vector3& origin,
+                                       const bramesh::Vector3& direction, bramesh::Vector3& hit);
+};
+
+} // namespace brarepair

@@ -1,0 +1,148 @@
+#pragma once
+
+// The state of one mesh check and of the repairs that follow it: the repair
+// mesh, the lists the check stages fill and the repairs consume, and the
+// write-backs into the source mesh.
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <unordered_map>
+#include <vector>
+
+#include <bramesh/HoleFixMode.h>
+#include <bramesh/Mesh.h>
+#include <bramesh/MeshCheck.h>
+
+#include "brarepair/RepairMesh.h"
+
+namespace brarepair {
+
+// Progress: percent and the caller's pointer; null means no reports.
+using RepairCB = void (*)(int percent, void* user);
+
+// One boundary edge with other vertices of its own loop lying on it.
+struct stitch_hole_t
+{
+    std::int32_t edgeId = -1;
+    std::int32_t fromId = 0;
+    std::int32_t toId = 0;
+    std::vector<std::uint32_t> onEdgeIds;
+};
+
+// One group of faces whose normals run on smoothly.
+struct antiNormal_t
+{
+    std::vector<std::int32_t> faces;
+    float area = 0.0f;
+    bool inverted = false;
+};
+
+// The adjacency-list graph of a shell's boundary edges.
+template <typename T>
+class ALGraph
+{
+public:
+    struct VertexNode
+    {
+        T data{};
+        EdgeNode* first = nullptr;
+    };
+
+    ALGraph(int capacity, int kind, Points* pts);
+    ~ALGraph();
+    ALGraph(const ALGraph&) = delete;
+    ALGraph& operator=(const ALGraph&) = delete;
+
+    // False when the graph is full.
+    bool addVertex(T id);
+    int findSlot(T id) const;
+    bool Insertedge(T from, T to, std::uint32_t edgeId, std::int32_t weight);
+    void DFSTraverseLoop(std::vector<std::vector<T>>& loops);
+    bool DFSLoopEx1(int start, int current, std::vector<EdgeNode*>& path);
+
+    int vertexCount() const { return m_count; }
+    int arcCount() const { return m_arcs; }
+
+private:
+    EdgeNode* reverseOf(const EdgeNode* e) const;
+
+    std::vector<VertexNode> m_vertices;
+    int m_count = 0;
+    int m_arcs = 0;
+    int m_capacity = 0;
+    int m_kind = 2;
+    std::vector<unsigned char> m_visited;
+    Points* m_points = nullptr;
+    // Slot of each vertex id; stands in for a linear search of the entries.
+    std::unordered_map<T, int> m_slotOf;
+};
+
+class ModelRepairImpl
+{
+public:
+    RepairMesh repairMesh;
+    std::vector<std::uint32_t> boundaryEdges;
+    std::vector<std::uint32_t> multiFaceEdges;
+    std::vector<std::int32_t> overlapFaceIds;
+    std::vector<std::vector<std::int32_t>> antiNormalGroups;
+    std::vector<bramesh::shell_t> shells;
+    std::vector<std::int32_t> intersectFaceIds;
+    std::vector<bramesh::hole_t> holes;
+    std::vector<stitch_hole_t> stitchHoles;
+    std::atomic<bool> forceStop{false};
+
+    bool stopRequested() const { return forceStop.load(std::memory_order_relaxed); }
+
+    // Lifecycle and write-backs.
+    void setMeshPtr(std::shared_ptr<bramesh::Mesh> mesh, bool collapseDegenerate);
+    void clear();
+    void setForceStopCheck(bool stop);
+    void createTopology();
+    bool getVertexAdjVertexs(int face, int corner, int& vertexOut, std::vector<unsigned>& listOut);
+    void updateMeshDataAfterCheck();
+    bool updateMeshData(RepairCB cb, void* user);
+
+    // The check.
+    bool checkModel(bramesh::meshCheck_t& result, int mode, bool useRange, RepairCB cb, void* user, int rangeStart,
+                    int rangeEnd);
+
+    // Shells and orientation.
+    void checkShells();
+    void searchShell(int seed, bramesh::shell_t& shell, std::vector<unsigned char>& inShell);
+    void calShellVolums(bramesh::shell_t& shell);
+    void setFaceShellId();
+    int checkNormal();
+    void seachFaceByNormal(int seed, int shellId, antiNormal_t& group);
+    void getAdjFaceByNormal(const std::vector<int>& faces, std::set<int>& out, const std::vector<int>& groupOf);
+    bool fixShell(float ratio, RepairCB cb, void* user);
+    bool fixAllAntiNormals(RepairCB cb, void* user);
+
+    // Intersecting and overlapping faces.
+    void checkIntersectFaces();
+    void setIntersectFaces(std::vector<std::vector<bramesh::intersectface_t>>& perShell);
+    bool fixIntersectFace(bool removeAll, RepairCB progress, void* user);
+    bool isTwoAdjFaceOverlay(std::int32_t edgeId, const Face& a, const Face& b);
+
+    // Holes.
+    void checkHoles();
+    void getShellBoundaryEdge(int shell, std::vector<std::uint32_t>& out);
+    ALGraph<unsigned int>* createGraph(const std::vector<std::uint32_t>& edgeIds);
+    void setHoleType();
+    bool getHolePntsFirstLoopDis(const bramesh::hole_t& hole, std::vector<bramesh::Vector3>& normals,
+                                 std::set<std::uint32_t>& around);
+    bool isHoleContour(const bramesh::hole_t& hole, const std::set<std::uint32_t>& around,
+                       const bramesh::Vector3& meanNormal);
+    bool isStitchHole(const bramesh::hole_t& hole);
+
+    // Repairs of holes and cracks.
+    bool fixAllHole(bramesh::HOLEFIX_MOD mode, RepairCB cb, void* user);
+    bool fixStitch(RepairCB cb, void* user);
+};
+
+// Relative distance, as a share of the loop edge's length, within which a
+// loop vertex counts as lying on that edge.
+constexpr float kStitchTolerance = 1e-4f;
+
+} // namespace brarepair

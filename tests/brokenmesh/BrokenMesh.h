@@ -1,0 +1,89 @@
+#pragma once
+// Broken meshes with known defects, for the mesh check and repair tests and
+// benchmarks: from a closed, consistently wound mesh it plants punched holes,
+// lone and patched flipped faces, duplicated faces, non-manifold fins,
+// T-junction cracks and self-intersections (a vertex pushed through the
+// opposite wall of its own shell), each far from the others, and reports
+// exact counts. Fixed seed: the same input gives the same output.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace brokenmesh {
+
+struct Vec3
+{
+    float x = 0, y = 0, z = 0;
+};
+
+struct Mesh
+{
+    std::vector<Vec3> vertices;
+    std::vector<std::array<std::uint32_t, 3>> triangles;
+};
+
+// Defect classes, combinable.
+enum Defect : unsigned {
+    Holes = 1u << 0,
+    FlippedFaces = 1u << 1,
+    FlippedPatches = 1u << 2,
+    DuplicateFaces = 1u << 3,
+    Fins = 1u << 4,
+    Cracks = 1u << 5,
+    SelfIntersections = 1u << 6,
+    AllDefects = (1u << 7) - 1,
+};
+
+struct Options
+{
+    std::uint32_t seed = 22;
+    int holes = 3;
+    int flippedFaces = 3;
+    int flippedPatches = 2;
+    int duplicates = 3;
+    int fins = 2;
+    int cracks = 2;
+    int intersections = 2;
+};
+
+// What was planted, and what a check of the written file must find.
+struct Manifest
+{
+    int holes = 0;           // punched holes: loops to fill, one each
+    int holePoints = 0;      // their loop points in total
+    int flippedFaces = 0;    // lone reversed faces: one inverted group each
+    int flippedPatches = 0;  // reversed patches: one inverted group each
+    int patchFaces = 0;      // faces in the reversed patches
+    int duplicates = 0;      // faces repeated on the same corners
+    int fins = 0;            // one-face fins on an edge: a third face there
+    int cracks = 0;          // T-junction cracks: a loop with a vertex on its long edge
+    int intersections = 0;   // vertices pushed through the opposite wall
+    // Expected check figures.
+    int shells = 0;
+    int boundaryEdges = 0;
+    int nonManifoldEdges = 0;
+    int invertedGroups = 0;
+    int invertedFaces = 0;
+    int outlines = 0; // loops that are no holes (the fins' own borders)
+    std::size_t triangles = 0;
+
+    std::string text() const;
+};
+
+// A closed torus with a wavy tube, about the given number of triangles.
+Mesh wavyTorus(std::size_t triangles);
+
+// Plants the chosen defects into a closed, consistently wound mesh (one
+// shell). Fewer defects than asked are planted when the mesh has no room for
+// them; the manifest says how many.
+Mesh breakMesh(const Mesh& closed, unsigned defects, const Options& options, Manifest& manifest);
+
+// Binary STL (normals computed from the corners). False when the file cannot
+// be written.
+bool writeStl(const std::string& path, const Mesh& mesh);
+// Binary or ASCII STL, exactly equal positions merged. False on failure.
+bool readStl(const std::string& path, Mesh& mesh);
+
+} // namespace brokenmesh
