@@ -20,9 +20,14 @@ fi
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
   targets=(prx_job engine_stl engine_slc layer_image image_list slicer_config zip_unpack printer_reply
-           model_stl model_obj model_vrml model_3mf)
+           model_stl model_obj model_vrml model_3mf halvane_stl halvane_obj halvane_gltf halvane_glb halvane_3mf)
 fi
 cmake --build "$build" -j "$jobs" --target "${targets[@]/#/fuzz_}"
+# Leaks inside Debian's libraries that no input of ours causes or can free:
+# Qt's one-time allocations and libzip's inside lib3mf.
+suppressions="$build/fuzz/lsan-suppressions.txt"
+printf 'leak:libQt5Core.so\nleak:libzip.so\n' > "$suppressions"
+export LSAN_OPTIONS="suppressions=$suppressions${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 for t in "${targets[@]}"; do
   corpus="$build/fuzz/corpus/$t"
   mkdir -p "$corpus"

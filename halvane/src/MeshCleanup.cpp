@@ -1,14 +1,15 @@
 // Clean-up operations of MeshData: small shells, close vertices, winding.
 
+#include "EdgeCounter.h"
 #include "Logger.h"
 #include "MeshData.h"
 
+#include <bit>
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <limits>
 #include <string>
-#include <unordered_map>
 
 namespace hlv {
 
@@ -49,14 +50,19 @@ std::int64_t cellCoord(float v)
 }
 
 // Uniform grid of representatives; each cell keeps its members in insertion
-// order as a linked list through m_next.
+// order as a linked list through m_next. Cells live in a flat
+// open-addressing table: the 27-cell search is most of the work.
 class WeldGrid {
 public:
     WeldGrid(float distance, std::size_t vertexCount)
         : m_inv(1.0f / distance)
         , m_dist2(distance * distance)
     {
-        m_cells.reserve(vertexCount / 2);
+        std::size_t cap = 16;
+        while (cap < vertexCount) {
+            cap *= 2;
+        }
+        resize(cap);
         m_next.reserve(vertexCount);
         m_positions.reserve(vertexCount);
     }
@@ -69,11 +75,13 @@ public:
         for (std::int64_t dx = -1; dx <= 1; ++dx) {
             for (std::int64_t dy = -1; dy <= 1; ++dy) {
                 for (std::int64_t dz = -1; dz <= 1; ++dz) {
-                    const auto it = m_cells.find(CellKey{c.x + dx, c.y + dy, c.z + dz});
-                    if (it == m_cells.end()) {
-                        continue;
+                    const CellKey k{c.x + dx, c.y + dy, c.z + dz};
+                    const std::uint64_t h = mixed(k);
+                    if (!(m_filter[(h & m_filterMask) >> 6] & (std::uint64_t(1) << (h & 63)))) {
+                        continue; // surely empty: spares a probe of the big table
                     }
-                    for (std::uint32_t r = it->second.head; r != kNone; r = m_next[r]) {
+                    const std::size_t slot = find(k, h);
+                    for (std::uint32_t r = m_heads[slot]; r != kNone; r = m_next[r]) {
                         const Vec3f d = m_positions[r] - p;
                         if (d.x() * d.x() + d.y() * d.y() + d.z() * d.z() <= m_dist2) {
                             return r;
@@ -85,10 +93,19 @@ public:
         const auto index = static_cast<std::uint32_t>(m_positions.size());
         m_positions.push_back(p);
         m_next.push_back(kNone);
-        auto [it, inserted] = m_cells.try_emplace(c, Cell{index, index});
-        if (!inserted) {
-            m_next[it->second.tail] = index;
-            it->second.tail = index;
+        const std::uint64_t hc = mixed(c);
+        std::size_t slot = find(c, hc);
+        if (m_heads[slot] == kNone) {
+            m_filter[(hc & m_filterMask) >> 6] |= std::uint64_t(1) << (hc & 63);
+            m_keys[slot] = c;
+            m_heads[slot] = index;
+            m_tails[slot] = index;
+            if (++m_cells * 2 > m_keys.size()) {
+                grow();
+            }
+        } else {
+            m_next[m_tails[slot]] = index;
+            m_tails[slot] = index;
         }
         return index;
     }
@@ -97,12 +114,57 @@ public:
 
 private:
     static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
-    struct Cell {
-        std::uint32_t head, tail;
-    };
+
+    static std::uint64_t mixed(const CellKey& k) { return CellKeyHash()(k) * 0x9E3779B97F4A7C15ull; }
+
+    // The slot holding the cell, or the empty slot where it would go.
+    std::size_t find(const CellKey& k, std::uint64_t h) const
+    {
+        std::size_t s = static_cast<std::size_t>(h >> m_shift);
+        while (m_heads[s] != kNone && !(m_keys[s] == k)) {
+            s = (s + 1) & (m_keys.size() - 1);
+        }
+        return s;
+    }
+
+    void resize(std::size_t cap)
+    {
+        m_keys.assign(cap, CellKey{0, 0, 0});
+        m_heads.assign(cap, kNone);
+        m_tails.assign(cap, kNone);
+        m_shift = 64 - std::countr_zero(cap);
+        // Four filter bits per slot, a small table that stays in cache.
+        m_filter.assign(cap / 16, 0);
+        m_filterMask = cap * 4 - 1;
+    }
+
+    void grow()
+    {
+        std::vector<CellKey> keys = std::move(m_keys);
+        std::vector<std::uint32_t> heads = std::move(m_heads);
+        std::vector<std::uint32_t> tails = std::move(m_tails);
+        resize(keys.size() * 2);
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            if (heads[i] != kNone) {
+                const std::uint64_t h = mixed(keys[i]);
+                m_filter[(h & m_filterMask) >> 6] |= std::uint64_t(1) << (h & 63);
+                const std::size_t s = find(keys[i], h);
+                m_keys[s] = keys[i];
+                m_heads[s] = heads[i];
+                m_tails[s] = tails[i];
+            }
+        }
+    }
+
     float m_inv;
     float m_dist2;
-    std::unordered_map<CellKey, Cell, CellKeyHash> m_cells;
+    std::vector<CellKey> m_keys;
+    std::vector<std::uint32_t> m_heads;
+    std::vector<std::uint32_t> m_tails;
+    std::vector<std::uint64_t> m_filter;
+    std::uint64_t m_filterMask = 0;
+    std::size_t m_cells = 0;
+    int m_shift = 0;
     std::vector<std::uint32_t> m_next;
     std::vector<Vec3f> m_positions;
 };
@@ -170,14 +232,19 @@ std::size_t MeshData::removeSmallShells(const SmallShellParams& params)
     const auto roots = shellRoots(vertices.size(), triangles,
         [](const Triangle& t, int k) { return static_cast<std::int32_t>(t.indices[k]); });
 
-    std::vector<std::int32_t> order; // shell roots in first-seen order
-    std::unordered_map<std::int32_t, ShellStats> stats;
+    // Shells numbered in first-seen order.
+    constexpr std::uint32_t unseen = 0xFFFFFFFFu;
+    std::vector<std::uint32_t> shellIndex(vertices.size(), unseen);
+    std::vector<std::uint32_t> shellOf(triangles.size());
+    std::vector<ShellStats> stats;
     for (std::size_t i = 0; i < triangles.size(); ++i) {
-        auto [it, inserted] = stats.try_emplace(roots[i]);
-        if (inserted) {
-            order.push_back(roots[i]);
+        std::uint32_t& index = shellIndex[roots[i]];
+        if (index == unseen) {
+            index = static_cast<std::uint32_t>(stats.size());
+            stats.emplace_back();
         }
-        ShellStats& s = it->second;
+        shellOf[i] = index;
+        ShellStats& s = stats[index];
         const Triangle& t = triangles[i];
         const Vec3f& p0 = vertices[t.indices[0]];
         const Vec3f& p1 = vertices[t.indices[1]];
@@ -192,8 +259,8 @@ std::size_t MeshData::removeSmallShells(const SmallShellParams& params)
         }
     }
 
-    std::int32_t mainShell = order.front();
-    for (std::int32_t r : order) {
+    std::size_t mainShell = 0;
+    for (std::size_t r = 1; r < stats.size(); ++r) {
         if (stats[r].triangleCount > stats[mainShell].triangleCount) {
             mainShell = r;
         }
@@ -202,10 +269,10 @@ std::size_t MeshData::removeSmallShells(const SmallShellParams& params)
     const float tol = 0.0001f * (main.boundsMax - main.boundsMin).length();
     const auto total = static_cast<float>(triangles.size());
 
-    std::unordered_map<std::int32_t, bool> removed;
+    std::vector<char> removed(stats.size(), 0);
     std::size_t shellsRemoved = 0;
     std::size_t trisRemoved = 0;
-    for (std::int32_t r : order) {
+    for (std::size_t r = 0; r < stats.size(); ++r) {
         if (r == mainShell) {
             continue;
         }
@@ -220,7 +287,7 @@ std::size_t MeshData::removeSmallShells(const SmallShellParams& params)
             ? (fraction < params.minOutsideTriangleFraction && ratio < params.minOutsideAreaRatio)
             : (fraction < params.minEnclosedTriangleFraction || ratio < params.minEnclosedAreaRatio);
         if (drop) {
-            removed[r] = true;
+            removed[r] = 1;
             ++shellsRemoved;
             trisRemoved += s.triangleCount;
         }
@@ -236,7 +303,7 @@ std::size_t MeshData::removeSmallShells(const SmallShellParams& params)
     std::vector<Triangle> newTriangles;
     newTriangles.reserve(triangles.size() - trisRemoved);
     for (std::size_t i = 0; i < triangles.size(); ++i) {
-        if (removed.count(roots[i]) != 0) {
+        if (removed[shellOf[i]]) {
             continue;
         }
         Triangle t = triangles[i];
@@ -318,56 +385,61 @@ std::size_t MeshData::fixWindingOrder()
     auto corner = [&](const Triangle& t, int k) { return static_cast<std::int32_t>(canonical[t.indices[k]]); };
     const auto roots = shellRoots(idCount, triangles, corner);
 
-    std::unordered_map<std::uint64_t, std::uint32_t> edgeUses;
-    edgeUses.reserve(3 * triangles.size());
+    detail::EdgeCounter edgeUses(3 * triangles.size());
     for (const Triangle& t : triangles) {
         for (int k = 0; k < 3; ++k) {
-            ++edgeUses[edgeKey(static_cast<std::uint32_t>(corner(t, k)), static_cast<std::uint32_t>(corner(t, (k + 1) % 3)))];
+            edgeUses.add(edgeKey(static_cast<std::uint32_t>(corner(t, k)), static_cast<std::uint32_t>(corner(t, (k + 1) % 3))));
         }
     }
 
     // Per shell, in first-seen order: is it open, and its triangles.
-    std::unordered_map<std::int32_t, std::size_t> shellIndex;
-    std::vector<std::vector<std::uint32_t>> shellTris;
+    constexpr std::uint32_t unseen = 0xFFFFFFFFu;
+    std::vector<std::uint32_t> shellIndex(idCount, unseen);
+    std::vector<std::uint32_t> shellOf(triangles.size());
+    std::vector<std::uint32_t> shellSize;
     std::vector<char> shellOpen;
     for (std::size_t i = 0; i < triangles.size(); ++i) {
-        auto [it, inserted] = shellIndex.try_emplace(roots[i], shellTris.size());
-        if (inserted) {
-            shellTris.emplace_back();
+        std::uint32_t& s = shellIndex[roots[i]];
+        if (s == unseen) {
+            s = static_cast<std::uint32_t>(shellSize.size());
+            shellSize.push_back(0);
             shellOpen.push_back(0);
         }
-        const std::size_t s = it->second;
-        shellTris[s].push_back(static_cast<std::uint32_t>(i));
+        shellOf[i] = s;
+        ++shellSize[s];
         const Triangle& t = triangles[i];
         for (int k = 0; k < 3 && !shellOpen[s]; ++k) {
             const auto key = edgeKey(static_cast<std::uint32_t>(corner(t, k)), static_cast<std::uint32_t>(corner(t, (k + 1) % 3)));
-            shellOpen[s] = edgeUses[key] == 1 ? 1 : 0;
+            shellOpen[s] = edgeUses.count(key) == 1 ? 1 : 0;
         }
     }
 
     std::size_t closed = 0;
-    std::size_t flipped = 0;
-    for (std::size_t s = 0; s < shellTris.size(); ++s) {
-        if (shellOpen[s]) {
+    std::vector<double> volume(shellSize.size(), 0.0);
+    for (std::size_t i = 0; i < triangles.size(); ++i) {
+        if (shellOpen[shellOf[i]]) {
             continue;
         }
-        ++closed;
-        double volume = 0.0;
-        for (std::uint32_t ti : shellTris[s]) {
-            const Triangle& t = triangles[ti];
-            const Vec3f& p0 = vertices[t.indices[0]];
-            const float triple = p0.dot(vertices[t.indices[1]].cross(vertices[t.indices[2]]));
-            volume += static_cast<double>(triple) / 6.0;
-        }
-        if (volume < 0.0) {
-            for (std::uint32_t ti : shellTris[s]) {
-                std::swap(triangles[ti].indices[1], triangles[ti].indices[2]);
+        const Triangle& t = triangles[i];
+        const Vec3f& p0 = vertices[t.indices[0]];
+        const float triple = p0.dot(vertices[t.indices[1]].cross(vertices[t.indices[2]]));
+        volume[shellOf[i]] += static_cast<double>(triple) / 6.0;
+    }
+    std::size_t flipped = 0;
+    for (std::size_t s = 0; s < shellSize.size(); ++s) {
+        closed += shellOpen[s] ? 0 : 1;
+        flipped += (!shellOpen[s] && volume[s] < 0.0) ? shellSize[s] : 0;
+    }
+    if (flipped > 0) {
+        for (std::size_t i = 0; i < triangles.size(); ++i) {
+            const std::uint32_t s = shellOf[i];
+            if (!shellOpen[s] && volume[s] < 0.0) {
+                std::swap(triangles[i].indices[1], triangles[i].indices[2]);
             }
-            flipped += shellTris[s].size();
         }
     }
     if (flipped > 0 || closed > 0) {
-        Logger::info("fixWindingOrder: " + std::to_string(shellTris.size()) + " shells (" + std::to_string(closed)
+        Logger::info("fixWindingOrder: " + std::to_string(shellSize.size()) + " shells (" + std::to_string(closed)
             + " closed), flipped " + std::to_string(flipped) + " triangles");
     }
     if (flipped > 0) {

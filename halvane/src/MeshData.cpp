@@ -1,12 +1,12 @@
 #include "MeshData.h"
 
+#include "EdgeCounter.h"
 #include "Logger.h"
 
 #include <cfloat>
 #include <cmath>
 #include <cstring>
 #include <string>
-#include <unordered_map>
 
 namespace hlv {
 
@@ -143,18 +143,13 @@ void MeshData::flipNormals()
 
 std::size_t MeshData::countBoundaryEdges() const
 {
-    std::unordered_map<std::uint64_t, std::uint32_t> uses;
-    uses.reserve(3 * triangles.size());
+    detail::EdgeCounter uses(3 * triangles.size());
     for (const Triangle& t : triangles) {
-        ++uses[edgeKey(t.indices[0], t.indices[1])];
-        ++uses[edgeKey(t.indices[1], t.indices[2])];
-        ++uses[edgeKey(t.indices[0], t.indices[2])];
+        uses.add(edgeKey(t.indices[0], t.indices[1]));
+        uses.add(edgeKey(t.indices[1], t.indices[2]));
+        uses.add(edgeKey(t.indices[0], t.indices[2]));
     }
-    std::size_t boundary = 0;
-    for (const auto& [key, count] : uses) {
-        boundary += count == 1 ? 1 : 0;
-    }
-    return boundary;
+    return uses.singles();
 }
 
 } // namespace hlv

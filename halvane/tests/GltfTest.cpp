@@ -307,6 +307,48 @@ TEST(GltfReader, SceneChoiceAndUnplacedMeshes)
     EXPECT_TRUE(m.vertices.empty());
 }
 
+// tinygltf hands a buffer-view image to the decoder without checking the
+// view against its buffer; the reader decodes such images itself, after a
+// range check, so a view reaching past the buffer fails the load cleanly.
+TEST(GltfReader, ImageViewPastItsBufferFailsTheLoad)
+{
+    std::string png;
+    const unsigned char px[4] = {1, 2, 3, 255};
+    stbi_write_png_to_func([](void* ctx, void* data, int size) { static_cast<std::string*>(ctx)->append(static_cast<char*>(data), size); },
+        &png, 1, 1, 4, px, 4);
+    struct Case {
+        const char* name;
+        std::size_t extra; // bytes the view claims beyond the image
+        int status;
+    };
+    for (const Case& c : {Case{"inside", 0, 0}, Case{"past the end", 4096, 3}}) {
+        GltfDoc d;
+        const int p = d.positions(kTri);
+        const int img = d.add(std::vector<char>(png.begin(), png.end()), 5121, "SCALAR", png.size());
+        d.meshes = {"{\"primitives\":[" + prim(attr("POSITION", p)) + "]}"};
+        d.nodes = {"{\"mesh\":0}"};
+        // The image names the view behind accessor img; widen that view.
+        std::string json = d.json();
+        const std::string needle = "\"byteLength\":" + std::to_string(png.size()) + "}";
+        const std::size_t at = json.find(needle);
+        ASSERT_NE(at, std::string::npos);
+        json.replace(at, needle.size(), "\"byteLength\":" + std::to_string(png.size() + c.extra) + "}");
+        json.insert(json.size() - 1, ",\"images\":[{\"bufferView\":" + std::to_string(img) + ",\"mimeType\":\"image/png\"}]");
+        const std::string path = scratch().file("view.gltf");
+        hlvtest::writeBytes(path, json);
+        hlvtest::LogCapture log;
+        SceneData s;
+        EXPECT_EQ(GlbReader().readScene(path, s), c.status) << c.name;
+        if (c.status == 0) {
+            ASSERT_EQ(s.textures.size(), 1u);
+            EXPECT_EQ(s.textures[0].pixels, (std::vector<std::uint8_t>{1, 2, 3, 255}));
+            EXPECT_TRUE(s.textures[0].embedded);
+        } else {
+            EXPECT_TRUE(log.hasPrefix(LogLevel::Error, "TinyGLTF: ")) << c.name;
+        }
+    }
+}
+
 TEST(GltfReader, LoadFailureKeepsScene)
 {
     hlvtest::TempDir dir;

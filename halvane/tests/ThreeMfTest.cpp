@@ -282,13 +282,13 @@ TEST(ThreeMf, FanOutIsCapped)
 
 // Patches the uncompressed size of every entry in the local and central
 // headers, as a hostile archive would announce a huge entry.
-std::string withHugeSizes(std::string zip)
+std::string withSizes(std::string zip, const char* size)
 {
     for (std::size_t i = 0; i + 30 < zip.size(); ++i) {
         if (zip.compare(i, 4, "PK\x03\x04") == 0) {
-            std::memcpy(&zip[i + 22], "\xf0\xff\xff\xff", 4);
+            std::memcpy(&zip[i + 22], size, 4);
         } else if (zip.compare(i, 4, "PK\x01\x02") == 0) {
-            std::memcpy(&zip[i + 24], "\xf0\xff\xff\xff", 4);
+            std::memcpy(&zip[i + 24], size, 4);
         }
     }
     return zip;
@@ -299,10 +299,16 @@ TEST(ThreeMf, OversizedEntriesAndImagesAreRefused)
     hlvtest::TempDir dir;
     const std::string path = dir.file("big.3mf");
     writePackage(path, {{"3D/3dmodel.model", model(meshObject(1, kTet, 5))}});
-    hlvtest::writeBytes(path, withHugeSizes(hlvtest::readBytes(path)));
-    hlvtest::LogCapture log;
-    SceneData s;
-    EXPECT_EQ(ThreeMFReader().readScene(path, s), 2);
+    const std::string package = hlvtest::readBytes(path);
+    // Above the cap, and below it but far beyond what the compressed bytes
+    // can hold: both refused without reading.
+    for (const char* size : {"\xf0\xff\xff\xff", "\x00\x00\x00\x1f"}) {
+        hlvtest::writeBytes(path, withSizes(package, size));
+        hlvtest::LogCapture log;
+        SceneData s;
+        EXPECT_EQ(ThreeMFReader().readScene(path, s), 2);
+        EXPECT_TRUE(log.has(LogLevel::Error, "3MF: Missing 3D/3dmodel.model"));
+    }
 
     // A PNG header announcing 20000 x 1 pixels.
     std::string header("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\x4e\x20\0\0\0\x01\x08\x06\0\0\0\0\0\0\0", 33);

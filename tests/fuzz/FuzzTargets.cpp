@@ -1,5 +1,7 @@
 #include "FuzzTargets.h"
 
+#include "FuzzEntry.h"
+
 #include "MeshRecord.h"
 #include "ObjFormat.h"
 #include "SliceImageCodec.h"
@@ -233,11 +235,24 @@ int model3mf(const std::uint8_t* data, std::size_t size)
     return 0;
 }
 
+// The repair library's readers, each through readScene and readMesh.
+template <hlvfuzz::Format F>
+int halvaneReader(const std::uint8_t* data, std::size_t size)
+{
+    hlvfuzz::readOne(F, data, size);
+    return 0;
+}
+
 const Target kTargets[] = {
     {"prx_job", prxJob},           {"engine_stl", engineStl},   {"engine_slc", engineSlc},
     {"layer_image", layerImage},   {"image_list", imageList},   {"slicer_config", slicerConfig},
     {"zip_unpack", zipUnpack},     {"printer_reply", printerReply}, {"model_stl", modelStl},
     {"model_obj", modelObj},       {"model_vrml", modelVrml},   {"model_3mf", model3mf},
+    {"halvane_stl", halvaneReader<hlvfuzz::Format::Stl>},
+    {"halvane_obj", halvaneReader<hlvfuzz::Format::Obj>},
+    {"halvane_gltf", halvaneReader<hlvfuzz::Format::Gltf>},
+    {"halvane_glb", halvaneReader<hlvfuzz::Format::Glb>},
+    {"halvane_3mf", halvaneReader<hlvfuzz::Format::ThreeMf>},
 };
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "Logger.h"
 
+#include <stb_image.h>
 #include <tiny_gltf.h>
 
 #include <cstring>
@@ -94,6 +95,70 @@ int imageOf(const tinygltf::Model& model, int textureIndex)
     }
     const int source = model.textures[textureIndex].source;
     return (source >= 0 && static_cast<std::size_t>(source) < model.images.size()) ? source : -1;
+}
+
+bool decodeImage(tinygltf::Image& image, const unsigned char* bytes, std::size_t size)
+{
+    int w = 0, h = 0, comp = 0;
+    if (size == 0 || size > 0x7FFFFFFF) {
+        return false;
+    }
+    unsigned char* data = stbi_load_from_memory(bytes, static_cast<int>(size), &w, &h, &comp, 4);
+    if (!data) {
+        return false;
+    }
+    image.width = w;
+    image.height = h;
+    image.component = 4;
+    image.bits = 8;
+    image.pixel_type = TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE;
+    image.image.assign(data, data + static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+    stbi_image_free(data);
+    return true;
+}
+
+// tinygltf hands an image stored in a buffer view to its loader without
+// checking the view's range against the buffer, so such images are decoded
+// only after loading, once their bytes are known to lie inside the buffer.
+// Images from files and data URIs come in tinygltf's own byte vector.
+bool loadImageData(tinygltf::Image* image, const int index, std::string* err, std::string*, int, int,
+    const unsigned char* bytes, int size, void*)
+{
+    if (image->bufferView >= 0) {
+        return true;
+    }
+    if (!decodeImage(*image, bytes, size > 0 ? static_cast<std::size_t>(size) : 0)) {
+        if (err) {
+            *err += "Failed to load image " + std::to_string(index) + "\n";
+        }
+        return false;
+    }
+    return true;
+}
+
+bool decodeViewImages(tinygltf::Model& model, std::string& err)
+{
+    for (std::size_t i = 0; i < model.images.size(); ++i) {
+        tinygltf::Image& image = model.images[i];
+        if (image.bufferView < 0) {
+            continue;
+        }
+        bool ok = false;
+        if (static_cast<std::size_t>(image.bufferView) < model.bufferViews.size()) {
+            const tinygltf::BufferView& view = model.bufferViews[image.bufferView];
+            if (view.buffer >= 0 && static_cast<std::size_t>(view.buffer) < model.buffers.size()) {
+                const std::vector<unsigned char>& data = model.buffers[view.buffer].data;
+                std::size_t end = 0;
+                ok = !__builtin_add_overflow(view.byteOffset, view.byteLength, &end) && end <= data.size()
+                    && decodeImage(image, data.data() + view.byteOffset, view.byteLength);
+            }
+        }
+        if (!ok) {
+            err += "Failed to load image " + std::to_string(i) + " from its buffer view\n";
+            return false;
+        }
+    }
+    return true;
 }
 
 void readImages(const tinygltf::Model& model, SceneData& scene)
@@ -501,10 +566,12 @@ void logInventory(const SceneData& scene)
 int GlbReader::readScene(const std::string& path, SceneData& scene)
 {
     tinygltf::TinyGLTF loader;
+    loader.SetImageLoader(loadImageData, nullptr);
     tinygltf::Model model;
     std::string err, warn;
-    const bool ok = getFileExtension(path) == "glb" ? loader.LoadBinaryFromFile(&model, &err, &warn, path)
-                                                    : loader.LoadASCIIFromFile(&model, &err, &warn, path);
+    bool ok = getFileExtension(path) == "glb" ? loader.LoadBinaryFromFile(&model, &err, &warn, path)
+                                              : loader.LoadASCIIFromFile(&model, &err, &warn, path);
+    ok = ok && decodeViewImages(model, err);
     if (!warn.empty()) {
         Logger::warning("TinyGLTF: " + warn);
     }

@@ -80,20 +80,33 @@ bool readZipEntry(zip_t* archive, const std::string& name, std::vector<std::uint
         || st.size > kMaxEntryBytes) {
         return false;
     }
+    // A size that its compressed bytes cannot produce (deflate packs at most
+    // about 1032:1) is a lie; refuse it before reading anything.
+    if ((st.valid & ZIP_STAT_COMP_SIZE) && (st.valid & ZIP_STAT_COMP_METHOD)) {
+        const zip_uint64_t most = st.comp_method == ZIP_CM_STORE ? st.comp_size : st.comp_size * 1100 + 1024;
+        if (st.size > most) {
+            return false;
+        }
+    }
     zip_file_t* file = zip_fopen_index(archive, static_cast<zip_uint64_t>(index), 0);
     if (!file) {
         return false;
     }
-    bytes.resize(static_cast<std::size_t>(st.size));
+    // Grows with the bytes that really arrive, not with the announced size.
+    bytes.clear();
+    constexpr zip_uint64_t chunk = zip_uint64_t(1) << 24;
     zip_uint64_t done = 0;
     while (done < st.size) {
-        const zip_int64_t got = zip_fread(file, bytes.data() + done, st.size - done);
+        const zip_uint64_t want = std::min(chunk, st.size - done);
+        bytes.resize(static_cast<std::size_t>(done + want));
+        const zip_int64_t got = zip_fread(file, bytes.data() + done, want);
         if (got <= 0) {
             break;
         }
         done += static_cast<zip_uint64_t>(got);
     }
     zip_fclose(file);
+    bytes.resize(static_cast<std::size_t>(done));
     return done == st.size;
 }
 
