@@ -2,11 +2,6 @@
 
 #include <cstdint>
 
-// The user interface keeps the same record in back/SupportBoundary.h;
-// whichever header comes first defines it.
-#ifndef TES_GRAPH_SUPPORT_BOUNDARY_DEFINED
-#define TES_GRAPH_SUPPORT_BOUNDARY_DEFINED
-
 namespace graph {
 
 // What the scene needs of the default slicer profile to grow a model's
@@ -23,6 +18,3 @@ struct SupportBoundary
 };
 
 } // namespace graph
-
-#endif
-

@@ -2,7 +2,7 @@
 
 #include "back/ConfigTypes.h"
 #include "back/DataMgr.h"
-#include "back/SupportBoundary.h"
+#include "graph/SupportBoundary.h"
 #include "util/Singleton.h"
 
 #include <QMap>
