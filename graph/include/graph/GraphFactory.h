@@ -7,12 +7,15 @@ namespace graph {
 
 class EditManager;
 class MaterialManager;
+class ProjectManager;
 
 class GraphFactory
 {
 public:
     EditManager* createEditManager();
     MaterialManager* createMaterialManager();
+    // Defined with the project files in graph_model, which callers link.
+    ProjectManager* createProjectManager();
 };
 
 } // namespace graph

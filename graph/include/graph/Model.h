@@ -248,6 +248,7 @@ public:
     int sourceKind() const { return m_sourceKind; }
     void setSourceKind(int kind) { m_sourceKind = kind; }
     ModelColorType colorType() const { return m_colorType; }
+    void setColorType(ModelColorType type) { m_colorType = type; }
     Color printPreviewColor() const { return m_printPreviewColor; }
     void updatePrintPreviewColor(const Color& color);
 
@@ -255,6 +256,17 @@ public:
     bool isPureTransparentEffect() const;
     void setSemiTransparentEffect(bool on, float opacity);
     void setPureTransparentEffect(bool on, ColorMode fallbackMode);
+    // What the two effects saved, as project files keep and restore it.
+    const std::optional<PureTransparentState>& pureTransparentState() const { return m_pureTransparentState; }
+    void setPureTransparentState(std::optional<PureTransparentState> state) { m_pureTransparentState = std::move(state); }
+    const std::optional<std::pair<std::uint32_t, std::uint32_t>>& semiTransparentSaved() const
+    {
+        return m_semiTransparentSaved;
+    }
+    void setSemiTransparentSaved(std::optional<std::pair<std::uint32_t, std::uint32_t>> saved)
+    {
+        m_semiTransparentSaved = std::move(saved);
+    }
 
     // --- holes --------------------------------------------------------------
     const std::vector<std::shared_ptr<HoleStructure>>& holes() const { return m_holes; }

@@ -29,6 +29,15 @@ void SafeFileWriter::flush()
 
 void SafeFileWriter::write(std::string_view bytes)
 {
+    // Large arrays go straight to the file instead of through the buffer.
+    if (bytes.size() >= kChunk) {
+        flush();
+        if (!m_failed) {
+            const qint64 n = m_file.write(bytes.data(), static_cast<qint64>(bytes.size()));
+            m_failed = n != static_cast<qint64>(bytes.size());
+        }
+        return;
+    }
     m_buffer.append(bytes);
     if (m_buffer.size() >= kChunk) {
         flush();

@@ -1,0 +1,124 @@
+#pragma once
+// Internal: little-endian records over bytes in memory. The reader checks
+// every length against the bytes that remain before it copies or sizes
+// anything, so a damaged count fails at once instead of allocating. The machine is little-endian (x86-64),
+// so fields are copied as they stand.
+
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "SafeFileWriter.h"
+
+namespace graph::model {
+
+static_assert(std::endian::native == std::endian::little, "the file formats are little-endian");
+
+class ByteReader
+{
+public:
+    // `shortText` is the error thrown when a read runs past the end.
+    ByteReader(std::string_view bytes, const char* shortText) : m_bytes(bytes), m_shortText(shortText) {}
+
+    std::uint64_t size() const { return m_bytes.size(); }
+    std::uint64_t position() const { return m_pos; }
+    std::uint64_t remaining() const { return m_bytes.size() - m_pos; }
+    void seek(std::uint64_t position)
+    {
+        if (position > m_bytes.size())
+            fail();
+        m_pos = position;
+    }
+    // Throws unless `count` records of `recordSize` bytes fit in what remains.
+    void require(std::uint64_t count, std::uint64_t recordSize) const
+    {
+        if (recordSize != 0 && count > remaining() / recordSize)
+            fail();
+    }
+
+    template <typename T>
+    T get()
+    {
+        static_assert(std::is_trivially_copyable_v<T>);
+        require(1, sizeof(T));
+        T value;
+        std::memcpy(&value, m_bytes.data() + m_pos, sizeof(T));
+        m_pos += sizeof(T);
+        return value;
+    }
+    std::string_view bytes(std::uint64_t count)
+    {
+        require(count, 1);
+        const std::string_view out = m_bytes.substr(m_pos, count);
+        m_pos += count;
+        return out;
+    }
+    // `count` bytes at `position`, leaving the cursor where it is.
+    std::string_view bytesAt(std::uint64_t position, std::uint64_t count) const
+    {
+        if (position > m_bytes.size() || count > m_bytes.size() - position)
+            fail();
+        return m_bytes.substr(position, count);
+    }
+    std::string string(std::uint64_t count) { return std::string(bytes(count)); }
+    // Replaces `out` by `count` elements of T (e.g. three-float vectors).
+    template <typename T>
+    void array(std::vector<T>& out, std::uint64_t count)
+    {
+        static_assert(std::is_trivially_copyable_v<T>);
+        require(count, sizeof(T));
+        out.resize(count);
+        if (count)
+            std::memcpy(static_cast<void*>(out.data()), m_bytes.data() + m_pos, count * sizeof(T));
+        m_pos += count * sizeof(T);
+    }
+    [[noreturn]] void fail() const { throw std::runtime_error(m_shortText); }
+
+private:
+    std::string_view m_bytes;
+    const char* m_shortText;
+    std::uint64_t m_pos = 0;
+};
+
+// Appends to a safe file and counts what it wrote, so positions that the
+// formats store can be checked against the real ones.
+class ByteWriter
+{
+public:
+    explicit ByteWriter(SafeFileWriter& out) : m_out(out) {}
+    template <typename T>
+    void put(const T& value)
+    {
+        static_assert(std::is_trivially_copyable_v<T>);
+        bytes(&value, sizeof(T));
+    }
+    void bytes(const void* data, std::uint64_t size)
+    {
+        m_out.write(data, size);
+        m_written += size;
+    }
+    void bytes(std::string_view data) { bytes(data.data(), data.size()); }
+    template <typename T>
+    void array(const T* data, std::uint64_t count)
+    {
+        static_assert(std::is_trivially_copyable_v<T>);
+        bytes(data, count * sizeof(T));
+    }
+    template <typename T>
+    void array(const std::vector<T>& data)
+    {
+        array(data.data(), data.size());
+    }
+    std::uint64_t position() const { return m_written; }
+
+private:
+    SafeFileWriter& m_out;
+    std::uint64_t m_written = 0;
+};
+
+} // namespace graph::model
