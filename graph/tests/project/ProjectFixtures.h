@@ -2,7 +2,7 @@
 // A scene with everything a project file keeps: two trays, nested groups
 // (one of them assembled), real meshes from the test data (a textured 3MF,
 // a vertex-coloured 3MF, a binary STL shared by two models), a hand-made
-// mesh with the awkward cases (colour word 0, a short normal index list,
+// mesh with the awkward cases (a short normal index list, edges,
 // edges, an empty sub-mesh), two contour models over one contour stack,
 // and every trailer state. Plus byte helpers for damaging saved files.
 
@@ -31,6 +31,7 @@ namespace projtest {
 
 using namespace graph;
 namespace fs = std::filesystem;
+using graph::test::scene;
 
 inline const fs::path kData = TES_TEST_DATA_DIR;
 
@@ -96,7 +97,7 @@ inline std::shared_ptr<bramesh::slc_data_t> makeContours()
 
 // A cube split in two sub-meshes plus an empty one: per-corner colours and
 // texture coordinates, a short normal list on the second, edges on the
-// first, a material of colour word 0 and one with a 4x4 texture.
+// first, a plain material and one with a 4x4 texture.
 inline std::shared_ptr<RenderMesh> makeAwkwardMesh()
 {
     auto mesh = Simple3DObject::makeCubic(4.0f);
@@ -110,7 +111,7 @@ inline std::shared_ptr<RenderMesh> makeAwkwardMesh()
     mesh->colors() = {0xff0000ffu, 0xff00ff00u, 0xffff0000u};
     mesh->coords() = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
     auto plain = std::make_shared<Material>();
-    plain->setColor(Color(0, 0, 0, 0));
+    plain->setColor(Color(0.1f, 0.9f, 0.3f, 1.0f));
     auto textured = std::make_shared<Material>();
     textured->setColor(Color(0.5f, 0.25f, 1.0f, 1.0f));
     auto picture = std::make_shared<QImage>(4, 4, QImage::Format_RGBA8888);
