@@ -252,9 +252,10 @@ std::uint64_t ProjectManagerImpl::parseModelMaterial(ByteReader& in, ReadState& 
 std::uint64_t ProjectManagerImpl::parseModelData(ByteReader& in, ReadState& state, int first, int last)
 {
     const std::uint32_t count = state.header.dataCount;
+    in.seek(state.header.dataPosition);
+    state.dataEnd = in.position();
     if (count == 0)
         return 0;
-    in.seek(state.header.dataPosition);
     const std::uint64_t start = in.position();
     in.require(count, 4);
     for (std::uint32_t k = 0; k < count; ++k) {
@@ -273,6 +274,7 @@ std::uint64_t ProjectManagerImpl::parseModelData(ByteReader& in, ReadState& stat
             fail("invliad model data type");
         }
     }
+    state.dataEnd = in.position();
     return in.position() - start;
 }
 

@@ -29,6 +29,8 @@ struct ProjectManagerImpl::ReadState
     // its number among the entries of that type.
     std::vector<std::pair<std::uint32_t, std::size_t>> entries;
     std::vector<std::shared_ptr<Model>> models;
+    // Where the model data section ends: the trailer blocks fill the rest.
+    std::uint64_t dataEnd = 0;
 };
 
 // Tables numbered by first appearance; objects are keyed by identity.

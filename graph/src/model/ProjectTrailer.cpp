@@ -1,7 +1,8 @@
 // The tagged blocks at the end of a 1.0.3 project file: saved transparency
 // states, assembly part priorities and assembly poses. Each block is its
 // records, a count and a NUL-ended tag, so a reader finds them from the end
-// of the file backwards and a file without them costs nothing.
+// of the file backwards and a file without them costs nothing. Anything
+// else behind the model data is refused.
 #include "ProjectManagerImpl.h"
 #include "ProjectState.h"
 
@@ -126,7 +127,9 @@ void ProjectManagerImpl::parseTrailerBlocks(ByteReader& in, ReadState& state)
 {
     static_assert(sizeof(Model::AssemblyPose) == 128);
     std::uint64_t end = in.size();
-    const std::uint64_t dataStart = state.header.dataPosition;
+    // Blocks are bounded by the real end of the model data, not only by
+    // where that section begins, so their records never overlap it.
+    const std::uint64_t dataStart = state.dataEnd;
     for (const TrailerBlock& block : kBlocks) {
         const std::uint64_t tail = 4 + block.tag.size() + 1;
         if (end < dataStart || end - dataStart < tail)
@@ -146,6 +149,10 @@ void ProjectManagerImpl::parseTrailerBlocks(ByteReader& in, ReadState& state)
             block.apply(view, state.models);
         end = records;
     }
+    // Bytes between the model data and the blocks found are a damaged or
+    // unknown tag; reading on would silently drop the states it held.
+    if (end != dataStart)
+        fail("invalid trailer block");
 }
 
 std::uint64_t ProjectManagerImpl::writeTrailerBlocks(ByteWriter& out, const SaveState& state)

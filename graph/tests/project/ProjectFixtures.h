@@ -3,7 +3,7 @@
 // (one of them assembled), real meshes from the test data (a textured 3MF,
 // a vertex-coloured 3MF, a binary STL shared by two models), a hand-made
 // mesh with the awkward cases (a short normal index list, edges,
-// edges, an empty sub-mesh), two contour models over one contour stack,
+// an empty sub-mesh), two contour models over one contour stack,
 // and every trailer state. Plus byte helpers for damaging saved files.
 
 #include "TestScene.h"
