@@ -4,6 +4,12 @@
 
 #include "MeshRecord.h"
 #include "ObjFormat.h"
+#include "PrmParser.h"
+#include "ProjectManagerImpl.h"
+
+#include <graph/MeshModel.h>
+#include <graph/RenderMesh.h>
+#include <graph/RenderSubMesh.h>
 #include "SliceImageCodec.h"
 #include "StlFormat.h"
 #include "StlLoader.h"
@@ -23,6 +29,7 @@
 #include <QJsonObject>
 #include <QString>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -235,6 +242,54 @@ int model3mf(const std::uint8_t* data, std::size_t size)
     return 0;
 }
 
+bool indicesInside(const std::vector<std::uint32_t>& indices, std::size_t size)
+{
+    return std::all_of(indices.begin(), indices.end(), [size](std::uint32_t i) { return i < size; });
+}
+
+// A read mesh model whose sub-meshes index outside their arrays.
+bool meshBroken(const std::shared_ptr<graph::Model>& model)
+{
+    const auto* meshModel = dynamic_cast<const graph::MeshModel*>(model.get());
+    if (!meshModel)
+        return false;
+    const graph::RenderMesh& mesh = *meshModel->getModelMesh();
+    for (const auto& sub : mesh.subMeshes())
+        if (sub->facets().size() % 3 != 0 || !indicesInside(sub->facets(), mesh.vertices().size()) ||
+            !indicesInside(sub->normalIndices(), mesh.normals().size()) ||
+            !indicesInside(sub->colorIndices(), mesh.colors().size()) ||
+            !indicesInside(sub->coordsIndices(), mesh.coords().size()) ||
+            !indicesInside(sub->edges(), mesh.vertices().size()))
+            return true;
+    return false;
+}
+
+int projectZqp(const std::uint8_t* data, std::size_t size)
+{
+    std::shared_ptr<graph::Project> project;
+    graph::ProjectManagerImpl manager;
+    const int code = manager.openProject(project, QString::fromStdString(asFile(data, size, "project.zqp")),
+                                         nullptr, nullptr);
+    if (code != 0)
+        return 0;
+    if (project->trays.empty())
+        __builtin_trap();
+    for (const auto& model : project->models)
+        if (meshBroken(model))
+            __builtin_trap();
+    return 0;
+}
+
+int projectZqm(const std::uint8_t* data, std::size_t size)
+{
+    std::vector<std::shared_ptr<graph::Model>> models;
+    graph::PrmParser(nullptr, nullptr).load(asFile(data, size, "project.zqm"), models);
+    for (const auto& model : models)
+        if (meshBroken(model))
+            __builtin_trap();
+    return 0;
+}
+
 // The repair library's readers, each through readScene and readMesh.
 template <hlvfuzz::Format F>
 int halvaneReader(const std::uint8_t* data, std::size_t size)
@@ -253,6 +308,8 @@ const Target kTargets[] = {
     {"halvane_gltf", halvaneReader<hlvfuzz::Format::Gltf>},
     {"halvane_glb", halvaneReader<hlvfuzz::Format::Glb>},
     {"halvane_3mf", halvaneReader<hlvfuzz::Format::ThreeMf>},
+    {"project_zqp", projectZqp},
+    {"project_zqm", projectZqm},
 };
 
 } // namespace
