@@ -6,12 +6,16 @@
 #include "driver/Export.h"
 #include "driver/PrintMgr.h"
 #include "driver/RunRecords.h"
+#include "color/WorkerPool.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <exception>
+#include <thread>
+
+#include <omp.h>
 
 namespace Ambrine {
 
@@ -23,11 +27,22 @@ int layersOf(float mm, float layerHeight) { return int(std::ceil(mm / layerHeigh
 
 ImgProcThd::ImgProcThd(model_data_t& models, slice_data_t& data, const opt_data_t& options)
     : raftRepeatedCnt(SliceUtils::getRaftRepeatedLayerCnt(data.config)),
+      drawAtOnce(drawnAtOnce(data.config)),
+      maxLead(2 * drawAtOnce),
       keepBelowCnt(keepBelowCount(data.config)),
       model(models),
       slice(data),
       opt(options)
 {
+}
+
+ImgProcThd::~ImgProcThd() = default;
+
+int ImgProcThd::drawnAtOnce(const slicer_config_t& c)
+{
+    return Export::inFlight(int64_t(c.poly2img.pixelX) * c.poly2img.pixelY,
+                            int(std::thread::hardware_concurrency()), Export::memoryBudget())
+        .layers;
 }
 
 int ImgProcThd::keepBelowCount(const slicer_config_t& c)
@@ -112,10 +127,11 @@ void ImgProcThd::requestStop()
     m_changed.notify_all();
 }
 
-bool ImgProcThd::waitForReadyLayer()
+bool ImgProcThd::waitForReadyLayer(int& ready)
 {
     std::unique_lock<std::mutex> lock(m_lock);
     m_changed.wait(lock, [&] { return readyLayer > finishLayer || m_stop; });
+    ready = readyLayer;
     return !m_stop;
 }
 
@@ -147,19 +163,49 @@ void ImgProcThd::run()
     m_changed.notify_all();
 }
 
-void ImgProcThd::draw(int n, int c)
+void ImgProcThd::draw(DrawMain& drawing, img_data_t& images, int n)
 {
-    DrawMain drawing(model);
+    // The two lowest layers are always drawn from their polygons.
     const auto paths = imagePaths.find(n);
-    const bool precomputed = slicerType != 0 && !slice.config.color.isEstimate && c > 0 &&
+    const bool precomputed = slicerType != 0 && !slice.config.color.isEstimate && n > 1 &&
                              slice.config.dither.enable && paths != imagePaths.end();
     if (precomputed) {
         const auto box = imageBoxes.find(n);
         drawing.doCraft(paths->second, box == imageBoxes.end() ? std::array<int, 4>{0, 0, 0, 0} : box->second,
-                        slice, n);
+                        slice, images, n, false);
     } else {
-        drawing.doCraft(slice, n);
+        drawing.doCraft(slice, images, n, false);
     }
+}
+
+void ImgProcThd::drawBatch(int first, int end)
+{
+    // The colour data moves on once, on this thread with every core; the
+    // layers then only read it.
+    if (slice.colorData)
+        slice.colorData->prepare_color_data(model, DrawMain(model).colourHeight(slice.config, first));
+    const int count = end - first;
+    std::vector<std::exception_ptr> errors(static_cast<size_t>(count));
+    const int all = omp_get_max_threads();
+    const int each = std::max(1, all / count);
+    m_pool->forEach(count, [&](long i, int) {
+        omp_set_num_threads(each);
+        const int n = first + int(i);
+        try {
+            const auto started = std::chrono::steady_clock::now();
+            DrawMain drawing(model);
+            draw(drawing, m_ring[size_t(n) % m_ring.size()], n);
+            PrintMgr::write_logf(
+                "layer %d draw, wall ms: %.2f\n", n,
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
+        } catch (...) {
+            errors[size_t(i)] = std::current_exception();
+        }
+    });
+    omp_set_num_threads(all);
+    for (const std::exception_ptr& e : errors)
+        if (e)
+            std::rethrow_exception(e);
 }
 
 void ImgProcThd::exportLayer(int c, int last, const OpacityParams& opacity)
@@ -167,7 +213,8 @@ void ImgProcThd::exportLayer(int c, int last, const OpacityParams& opacity)
     // The lines follow the layer's files, which may be written while later
     // layers are drawn.
     const int raft = raftRepeatedCnt;
-    Export(opt).doCraft(slice, c, opacity, [c, last, raft] {
+    const img_data_t& images = m_ring[size_t(c) % m_ring.size()];
+    Export(opt).doCraft(slice, images.nextTypeImg, images.nextColorImg, c, opacity, [c, last, raft] {
         const int total = raft + last;
         if (c == 0)
             for (int i = 0; i < raft; ++i)
@@ -182,34 +229,40 @@ void ImgProcThd::do_proc()
     const int count = slice.layers.size();
     const int last = count - 1;
     const OpacityParams opacity = opacityParams(slice.config, last, true);
+    m_ring.assign(size_t(2 * drawAtOnce), img_data_t{});
+    m_pool = std::make_unique<WorkerPool>(drawAtOnce);
+    PrintMgr::write_logf("layers drawn at once: %d\n", drawAtOnce);
+    DrawMain probe(model);
+    const auto cellOf = [&](int n) {
+        return slice.colorData ? slice.colorData->colourCell(probe.colourHeight(slice.config, n)) : 0;
+    };
     int finished = -1;
     while (finished < last) {
-        if (!waitForReadyLayer()) {
+        int ready = -1;
+        if (!waitForReadyLayer(ready)) {
             Export::abandon(); // the driver abandoned the run
             return;
         }
-        const int n = finished + 1;
-        const int c = n - 1;
-        // The images drawn over now held layer n - 3, which may still be
-        // on its way to its halftoner.
-        Export::waitImagesTaken(n - 3);
-        DrawMain::swapCurrImg(slice.images, false);
-        const auto drawStart = std::chrono::steady_clock::now();
-        draw(n, c);
-        PrintMgr::write_logf("layer %d draw, wall ms: %.2f\n", n,
-                             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - drawStart)
-                                 .count());
-        if (n - keepBelowCnt >= 0)
-            std::vector<volume_data_t>().swap(slice.layers[n - keepBelowCnt].volumes);
-        if (c >= 0)
-            exportLayer(c, last, opacity);
-        finished = n;
-        setFinished(n);
+        // Ready layers of one colour cell, at most as many as are drawn at
+        // once: what a layer reads is final before it starts.
+        const int first = finished + 1;
+        const int64_t cell = cellOf(first);
+        int end = first + 1;
+        while (end <= std::min(ready, last) && end - first < drawAtOnce && cellOf(end) == cell)
+            ++end;
+        // The sets drawn over now held earlier layers, which may still be on
+        // their way to their halftoners.
+        Export::waitImagesTaken(end - 1 - int(m_ring.size()));
+        PrintMgr::write_logf("draw batch: %d-%d\n", first, end - 1);
+        drawBatch(first, end);
+        for (int n = first; n < end; ++n) {
+            if (n - keepBelowCnt >= 0)
+                std::vector<volume_data_t>().swap(slice.layers[n - keepBelowCnt].volumes);
+            exportLayer(n, last, opacity);
+        }
+        finished = end - 1;
+        setFinished(finished);
     }
-    Export::waitImagesTaken(last); // the swap below drops an image set
-    DrawMain::swapCurrImg(slice.images, true);
-    if (count > 0)
-        exportLayer(last, last, opacity);
     Export::finish();
     m_succeeded = true;
 }
