@@ -267,19 +267,26 @@ void ColorData::prepare_color_point_tree_map(int32_t z)
     }
     error.rethrow();
     std::vector<ColorPointTree*> trees;
-    std::vector<char> searched; // trees nobody searches are never built
+    // How each tree is searched: never (not built), only for points within
+    // a radius, or for the nearest point's colour.
+    enum Search : char { None, Presence, Nearest };
+    std::vector<char> searched;
     for (size_t i = 0; i < perMesh.size(); ++i) {
         trees.insert(trees.end(), perMesh[i].begin(), perMesh[i].end());
-        const bool needed = i >= voxelize_infos.size() || searchesTrees(voxelize_infos[i]);
-        searched.insert(searched.end(), perMesh[i].size(), char(needed));
+        Search search = Nearest;
+        if (i < voxelize_infos.size() && voxelize_infos[i].surface_color_mode != 0)
+            search = searchesTrees(voxelize_infos[i]) ? Presence : None;
+        searched.insert(searched.end(), perMesh[i].size(), search);
     }
     const int count = int(trees.size());
     const bool reporting = tree_cell < 0;
 #pragma omp parallel for schedule(dynamic, 1)
     for (int t = 0; t < count; ++t) {
         try {
-            if (searched[size_t(t)])
+            if (searched[size_t(t)] == Nearest)
                 trees[size_t(t)]->build_tree();
+            else if (searched[size_t(t)] == Presence)
+                trees[size_t(t)]->build_presence_tree();
             if (reporting)
                 addProgress(progress_weights[1] / count);
         } catch (...) {

@@ -6,13 +6,14 @@
 #include "driver/Export.h"
 #include "driver/PrintMgr.h"
 #include "driver/RunRecords.h"
-#include "color/WorkerPool.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <deque>
 #include <exception>
+#include <future>
 #include <thread>
 
 #include <omp.h>
@@ -127,10 +128,11 @@ void ImgProcThd::requestStop()
     m_changed.notify_all();
 }
 
-bool ImgProcThd::waitForReadyLayer(int& ready)
+bool ImgProcThd::layerReady(int layer, bool block, int& ready)
 {
     std::unique_lock<std::mutex> lock(m_lock);
-    m_changed.wait(lock, [&] { return readyLayer > finishLayer || m_stop; });
+    if (block)
+        m_changed.wait(lock, [&] { return readyLayer >= layer || m_stop; });
     ready = readyLayer;
     return !m_stop;
 }
@@ -178,34 +180,17 @@ void ImgProcThd::draw(DrawMain& drawing, img_data_t& images, int n)
     }
 }
 
-void ImgProcThd::drawBatch(int first, int end)
+std::future<void> ImgProcThd::startDrawing(int n, int threads)
 {
-    // The colour data moves on once, on this thread with every core; the
-    // layers then only read it.
-    if (slice.colorData)
-        slice.colorData->prepare_color_data(model, DrawMain(model).colourHeight(slice.config, first));
-    const int count = end - first;
-    std::vector<std::exception_ptr> errors(static_cast<size_t>(count));
-    const int all = omp_get_max_threads();
-    const int each = std::max(1, all / count);
-    m_pool->forEach(count, [&](long i, int) {
-        omp_set_num_threads(each);
-        const int n = first + int(i);
-        try {
-            const auto started = std::chrono::steady_clock::now();
-            DrawMain drawing(model);
-            draw(drawing, m_ring[size_t(n) % m_ring.size()], n);
-            PrintMgr::write_logf(
-                "layer %d draw, wall ms: %.2f\n", n,
-                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
-        } catch (...) {
-            errors[size_t(i)] = std::current_exception();
-        }
+    return std::async(std::launch::async, [this, n, threads] {
+        omp_set_num_threads(threads);
+        const auto started = std::chrono::steady_clock::now();
+        DrawMain drawing(model);
+        draw(drawing, m_ring[size_t(n) % m_ring.size()], n);
+        PrintMgr::write_logf(
+            "layer %d draw, wall ms: %.2f\n", n,
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
     });
-    omp_set_num_threads(all);
-    for (const std::exception_ptr& e : errors)
-        if (e)
-            std::rethrow_exception(e);
 }
 
 void ImgProcThd::exportLayer(int c, int last, const OpacityParams& opacity)
@@ -229,39 +214,62 @@ void ImgProcThd::do_proc()
     const int count = slice.layers.size();
     const int last = count - 1;
     const OpacityParams opacity = opacityParams(slice.config, last, true);
-    m_ring.assign(size_t(2 * drawAtOnce), img_data_t{});
-    m_pool = std::make_unique<WorkerPool>(drawAtOnce);
+    // A set is drawn over once the export of the layer it held has copied
+    // it; two spare sets keep the drawing from waiting for that.
+    m_ring.assign(size_t(drawAtOnce + 2), img_data_t{});
+    const int threadsEach = std::max(1, omp_get_max_threads() / drawAtOnce);
     PrintMgr::write_logf("layers drawn at once: %d\n", drawAtOnce);
     DrawMain probe(model);
     const auto cellOf = [&](int n) {
         return slice.colorData ? slice.colorData->colourCell(probe.colourHeight(slice.config, n)) : 0;
     };
-    int finished = -1;
-    while (finished < last) {
+    struct Drawing {
+        int layer;
+        std::future<void> done;
+    };
+    // Layers being drawn, oldest first; their futures wait in their
+    // destructors, so nothing here outlives a layer still drawn.
+    std::deque<Drawing> drawing;
+    int64_t preparedCell = 0;
+    bool prepared = false;
+    int next = 0; // the next layer to start drawing
+    while (next <= last || !drawing.empty()) {
         int ready = -1;
-        if (!waitForReadyLayer(ready)) {
+        if (!layerReady(next, drawing.empty(), ready)) {
+            drawing.clear();
             Export::abandon(); // the driver abandoned the run
             return;
         }
-        // Ready layers of one colour cell, at most as many as are drawn at
-        // once: what a layer reads is final before it starts.
-        const int first = finished + 1;
-        const int64_t cell = cellOf(first);
-        int end = first + 1;
-        while (end <= std::min(ready, last) && end - first < drawAtOnce && cellOf(end) == cell)
-            ++end;
-        // The sets drawn over now held earlier layers, which may still be on
-        // their way to their halftoners.
-        Export::waitImagesTaken(end - 1 - int(m_ring.size()));
-        PrintMgr::write_logf("draw batch: %d-%d\n", first, end - 1);
-        drawBatch(first, end);
-        for (int n = first; n < end; ++n) {
-            if (n - keepBelowCnt >= 0)
-                std::vector<volume_data_t>().swap(slice.layers[n - keepBelowCnt].volumes);
-            exportLayer(n, last, opacity);
+        // Start what may start: ready layers of the prepared colour cell, as
+        // many as are drawn at once. A layer of the next cell waits until
+        // the cell's last layer is drawn, then the colour data moves on, on
+        // this thread with every core; the layers only read it.
+        while (next <= std::min(ready, last) && int(drawing.size()) < drawAtOnce) {
+            const int64_t cell = cellOf(next);
+            if (!prepared || cell != preparedCell) {
+                if (!drawing.empty())
+                    break;
+                if (slice.colorData)
+                    slice.colorData->prepare_color_data(model, probe.colourHeight(slice.config, next));
+                preparedCell = cell;
+                prepared = true;
+            }
+            Export::waitImagesTaken(next - int(m_ring.size()));
+            PrintMgr::write_logf("layer %d draw starts beside %d others\n", next, int(drawing.size()));
+            drawing.push_back({next, startDrawing(next, threadsEach)});
+            ++next;
         }
-        finished = end - 1;
-        setFinished(finished);
+        if (drawing.empty())
+            continue; // wait for the driver
+        // The oldest layer: drawn, then its files are made in order.
+        const int n = drawing.front().layer;
+        std::future<void> done = std::move(drawing.front().done);
+        drawing.pop_front();
+        done.get();
+        if (n - keepBelowCnt >= 0)
+            std::vector<volume_data_t>().swap(slice.layers[n - keepBelowCnt].volumes);
+        exportLayer(n, last, opacity);
+        setFinished(n);
     }
     Export::finish();
     m_succeeded = true;

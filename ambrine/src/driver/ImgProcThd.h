@@ -16,14 +16,13 @@
 #include <atomic>
 #include <condition_variable>
 #include <map>
-#include <memory>
+#include <future>
 #include <mutex>
 #include <vector>
 
 namespace Ambrine {
 
 class DrawMain;
-class WorkerPool;
 struct model_data_t;
 struct opt_data_t;
 struct slice_data_t;
@@ -68,13 +67,13 @@ protected:
 
 private:
     void do_proc();
-    // Waits until the driver has finished a layer not drawn yet; false once
-    // a stop was requested. Returns the last ready layer in `ready`.
-    bool waitForReadyLayer(int& ready);
+    // The last layer the driver has finished, in `ready`; with `block`,
+    // waits until it has finished `layer`. False once a stop was requested.
+    bool layerReady(int layer, bool block, int& ready);
     void draw(DrawMain& drawing, img_data_t& images, int layer);
-    // Draws layers [first, end) at once; rethrows the failure of the lowest
-    // failed layer.
-    void drawBatch(int first, int end);
+    // Draws `layer` into its image set on a thread of its own, with
+    // `threads` OpenMP threads.
+    std::future<void> startDrawing(int layer, int threads);
     void exportLayer(int layer, int lastLayer, const OpacityParams& opacity);
     void setFinished(int layer);
 
@@ -91,10 +90,8 @@ private:
     const opt_data_t& opt;
     std::map<int, QStringList> imagePaths;
     std::map<int, std::array<int, 4>> imageBoxes;
-    // Image sets by layer modulo their count: a batch draws into sets that
-    // the batch before it does not read.
+    // Image sets by layer modulo their count.
     std::vector<img_data_t> m_ring;
-    std::unique_ptr<WorkerPool> m_pool;
 };
 
 } // namespace Ambrine
