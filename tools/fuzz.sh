@@ -20,7 +20,8 @@ fi
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
   targets=(prx_job engine_stl engine_slc layer_image image_list slicer_config zip_unpack printer_reply
-           model_stl model_obj model_vrml model_3mf halvane_stl halvane_obj halvane_gltf halvane_glb halvane_3mf)
+           model_stl model_obj model_vrml model_3mf halvane_stl halvane_obj halvane_gltf halvane_glb halvane_3mf
+           project_zqp project_zqm)
 fi
 cmake --build "$build" -j "$jobs" --target "${targets[@]/#/fuzz_}"
 # Leaks inside Debian's libraries that no input of ours causes or can free:

@@ -87,6 +87,7 @@ int ProjectManagerImpl::newProject()
     auto* cache = Singleton<DataCache>::getInstance();
     cache->clearModelNameReservations();
     cache->resetGroupNameCache(scene()->models());
+    scene()->setView(ViewMode::Top);
     return 0;
 }
 

@@ -140,7 +140,9 @@ TEST_F(ManagerTest, ClearApplyAndNew)
     EXPECT_GT(graph::test::cache()->getGroupNameSequence("Assembly"), 2);
 
     m_manager.clearProject();
+    scene()->setView(ViewMode::Front);
     EXPECT_EQ(m_manager.newProject(), 0);
+    EXPECT_EQ(scene()->viewMode(), ViewMode::Top);
     EXPECT_TRUE(m_manager.isNew());
     EXPECT_EQ(m_manager.getProjectName(), "untitled.zqp");
     EXPECT_FALSE(m_manager.isDirty());

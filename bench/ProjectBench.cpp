@@ -1,0 +1,123 @@
+// Project files: saving and opening a scene of one textured mesh of about
+// 5M triangles (per-corner texture coordinates, a 1024 x 1024 texture),
+// each beside a plain write and read of the same number of bytes through
+// the C++ streams. Goal: within 2x of the plain copy.
+
+#include "ProjectManagerImpl.h"
+
+#include <graph/Material.h>
+#include <graph/MeshModel.h>
+#include <graph/RenderMesh.h>
+#include <graph/RenderSubMesh.h>
+#include <graph/Scene.h>
+#include <graph/Singleton.h>
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+double seconds(const std::function<bool()>& run)
+{
+    const auto t0 = std::chrono::steady_clock::now();
+    if (!run())
+        return -1;
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// A closed torus of about `triangles` triangles with one texture coordinate
+// per corner.
+std::shared_ptr<graph::RenderMesh> texturedTorus(std::size_t triangles)
+{
+    const int n = static_cast<int>(std::sqrt(triangles / 2.0));
+    auto mesh = std::make_shared<graph::RenderMesh>("torus");
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) {
+            const double u = 2 * M_PI * i / n, v = 2 * M_PI * j / n;
+            mesh->vertices().emplace_back(float((40 + 15 * std::cos(v)) * std::cos(u)),
+                                          float((40 + 15 * std::cos(v)) * std::sin(u)), float(15 * std::sin(v)));
+            mesh->coords().emplace_back(float(i) / n, float(j) / n);
+        }
+    auto sub = mesh->createSubMesh();
+    auto& f = sub->facets();
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) {
+            const auto a = std::uint32_t(i * n + j), b = std::uint32_t(((i + 1) % n) * n + j),
+                       c = std::uint32_t(((i + 1) % n) * n + (j + 1) % n), d = std::uint32_t(i * n + (j + 1) % n);
+            f.insert(f.end(), {a, b, c, a, c, d});
+        }
+    sub->coordsIndices() = f;
+    sub->setColorMode(graph::ColorMode::Texture);
+    auto material = std::make_shared<graph::Material>();
+    auto picture = std::make_shared<QImage>(1024, 1024, QImage::Format_RGBA8888);
+    for (int y = 0; y < picture->height(); ++y)
+        for (int x = 0; x < picture->width(); ++x)
+            picture->setPixel(x, y, qRgba(x & 255, y & 255, (x ^ y) & 255, 255));
+    material->setTexture(picture);
+    sub->setMaterial(material);
+    mesh->updateBoundingBox();
+    return mesh;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    const std::size_t triangles = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 5000000;
+    QTemporaryDir dir;
+    const std::string project = dir.filePath("scene.zqp").toStdString();
+    const std::string plain = dir.filePath("plain.bin").toStdString();
+
+    auto* scene = graph::Singleton<graph::Scene>::getInstance();
+    scene->setProjNewTray("Base");
+    auto mesh = texturedTorus(triangles);
+    scene->addModel(std::make_shared<graph::MeshModel>(mesh), false);
+    const std::size_t facets = mesh->facetCount();
+    // The writer prints a sub-mesh's first colour indices; none here.
+    graph::ProjectManagerImpl manager;
+
+    const double save = seconds([&] {
+        return manager.saveProject(QString::fromStdString(project), QImage(), nullptr, nullptr) == 0;
+    });
+    std::ifstream sized(project, std::ios::binary | std::ios::ate);
+    const std::size_t bytes = static_cast<std::size_t>(sized.tellg());
+    std::shared_ptr<graph::Project> read;
+    const double open = seconds([&] {
+        return manager.openProject(read, QString::fromStdString(project), nullptr, nullptr) == 0;
+    });
+
+    std::vector<char> buffer(bytes, 'x');
+    const double write = seconds([&] {
+        std::ofstream out(plain, std::ios::binary | std::ios::trunc);
+        out.write(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+        out.close();
+        return static_cast<bool>(out);
+    });
+    std::vector<char>().swap(buffer);
+    const double readPlain = seconds([&] {
+        std::ifstream in(plain, std::ios::binary);
+        std::vector<char> back(bytes);
+        in.read(back.data(), static_cast<std::streamsize>(back.size()));
+        return static_cast<bool>(in);
+    });
+
+    std::printf("project file: %zu triangles, %.1f MB\n", facets, bytes / 1e6);
+    std::printf("%-22s %8.1f ms   plain write %8.1f ms   ratio %.2fx (goal 2x)\n", "save .zqp", save * 1e3,
+                write * 1e3, write > 0 ? save / write : 0.0);
+    std::printf("%-22s %8.1f ms   plain read  %8.1f ms   ratio %.2fx (goal 2x)\n", "open .zqp", open * 1e3,
+                readPlain * 1e3, readPlain > 0 ? open / readPlain : 0.0);
+    return save < 0 || open < 0 ? 1 : 0;
+}
