@@ -1,6 +1,7 @@
 // The repair interface's inspection (pair counts and defect details) beside
 // admesh's check of the same STL, and the UV atlas bake of a textured part.
-//   halvane_api_bench [--quick]   (--quick: 100k triangles only)
+//   halvane_api_bench [--quick | --inspection]
+//   (--quick: 100k triangles only; --inspection: the 1M inspection alone)
 
 #include "halvane/halvane.h"
 
@@ -172,6 +173,7 @@ void atlasBake(std::size_t n)
 int main(int argc, char** argv)
 {
     const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
+    const bool inspectionOnly = argc > 1 && std::strcmp(argv[1], "--inspection") == 0;
     std::string error;
     const std::filesystem::path dir = tes::log::privateTempDir(error);
     if (dir.empty()) {
@@ -179,6 +181,10 @@ int main(int argc, char** argv)
         return 1;
     }
     hlv::Logger::enableConsole(false);
+    if (inspectionOnly) {
+        inspection(1000000, dir);
+        return 0;
+    }
     for (std::size_t n : quick ? std::vector<std::size_t>{100000} : std::vector<std::size_t>{100000, 1000000}) {
         inspection(n, dir);
     }
