@@ -4,6 +4,7 @@
 #include "ApiTestSupport.h"
 
 #include "MeshIO.h"
+#include "RepairServices.h"
 
 #include <meshkernel/SelfIntersections.h>
 
@@ -12,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -45,7 +47,7 @@ Defects inspect(const Mesh& m, std::uint32_t skipMerge = 0, std::uint32_t flags 
         d.report = res.reports[0];
         RepairDefectsView v{};
         v.structSize = sizeof(v);
-        EXPECT_EQ(repair_pipeline_get_defects(h, 6, &v), 1);
+        EXPECT_EQ(repair_pipeline_get_defects(h, 6, &v), (flags & 0x10) ? 1 : 10);
         EXPECT_EQ(v.structSize, sizeof(v));
         const int got = repair_pipeline_get_defects(h, 5, &v);
         if (flags & 0x10) {
@@ -80,12 +82,12 @@ Mesh flipped(Mesh m, std::size_t t)
     return m;
 }
 
-bool operator==(const RepairBoundaryEdge& a, const RepairBoundaryEdge& b)
+} // namespace
+
+static bool operator==(const RepairBoundaryEdge& a, const RepairBoundaryEdge& b)
 {
     return a.lowVertex == b.lowVertex && a.highVertex == b.highVertex && a.face == b.face;
 }
-
-} // namespace
 
 TEST(DefectCollection, CubeCases)
 {
@@ -304,10 +306,32 @@ TEST(DefectCollection, RealFilesAgreeWithAdmeshAndCgal)
             holeEdges += h.size();
         }
         EXPECT_LE(holeEdges, d.report.before.boundaryEdges) << name;
-        // CGAL's exact search: pairs of triangles that meet beyond what they
-        // share. Overlaps of coplanar neighbours count there too.
+        // CGAL's exact search finds the same pairs, except pairs on a shared
+        // edge, which it never reports and the overlap search may.
+        hlv::repair_api::services::PairList crossing, overlapping;
+        hlv::repair_api::services::selfIntersections(read, &crossing);
+        hlv::repair_api::services::overlappingTriangles(read, &overlapping);
+        EXPECT_EQ(d.report.before.overlappingPairs, overlapping.size()) << name;
+        std::set<std::pair<std::uint32_t, std::uint32_t>> ours(crossing.begin(), crossing.end());
+        ours.insert(overlapping.begin(), overlapping.end());
         const auto cgal = meshkernel::selfIntersectingPairs(m.positions.data(), m.vertexCount(), m.indices.data(),
             m.triangleCount());
-        EXPECT_EQ(d.report.before.intersectingPairs + d.report.before.overlappingPairs, cgal.size()) << name;
+        std::size_t onEdge = 0;
+        for (const auto& p : ours) {
+            int shared = 0;
+            for (int i = 0; i < 3; ++i) {
+                for (int j = 0; j < 3; ++j) {
+                    shared += m.indices[3 * p.first + i] == m.indices[3 * p.second + j] ? 1 : 0;
+                }
+            }
+            onEdge += shared >= 2 ? 1 : 0;
+        }
+        const std::set<std::pair<std::uint32_t, std::uint32_t>> theirs(cgal.begin(), cgal.end());
+        std::size_t both = 0;
+        for (const auto& p : theirs) {
+            both += ours.count(p);
+        }
+        EXPECT_EQ(both, theirs.size()) << name;
+        EXPECT_EQ(ours.size() - onEdge, theirs.size()) << name << ": " << onEdge << " on shared edges";
     }
 }

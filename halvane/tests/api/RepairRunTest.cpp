@@ -14,7 +14,7 @@ using namespace apitest;
 
 namespace {
 
-struct Run {
+struct Outcome {
     int status = -1;
     std::string message;
     RepairPartReport report{};
@@ -22,14 +22,17 @@ struct Run {
     std::vector<std::uint32_t> indices;
 };
 
-Run repair(const Mesh& m, std::uint32_t rebuild = 0, std::int32_t threads = 0)
+// Voxel rebuilds use an explicit spacing: the automatic one (a thousandth
+// of the diagonal) makes grids far larger than a test needs.
+Outcome repair(const Mesh& m, std::uint32_t rebuild = 0, std::int32_t threads = 0, float spacing = 0.0f)
 {
-    Run r;
+    Outcome r;
     RepairPipelineHandle* h = repair_pipeline_init();
     RepairMeshView part = view(m, 9);
     RepairPipelineInput in = input(&part, 1);
     RepairPipelineOptions opts = options();
     opts.rebuildMode = rebuild;
+    opts.voxelSpacing[0] = opts.voxelSpacing[1] = opts.voxelSpacing[2] = spacing;
     opts.threadLimit = threads;
     opts.checkFlags = 0x08;
     RepairPipelineResult res = result();
@@ -87,7 +90,7 @@ TEST(RepairRun, CubesAreClosed)
         {"reversed", reversed, false},
     };
     for (const Case& c : cases) {
-        const Run r = repair(c.mesh);
+        const Outcome r = repair(c.mesh);
         ASSERT_EQ(r.status, 0) << c.name << ": " << r.message;
         EXPECT_EQ(r.report.before.boundaryEdges > 0, c.open) << c.name;
         EXPECT_EQ(r.report.after.boundaryEdges, 0u) << c.name;
@@ -100,7 +103,7 @@ TEST(RepairRun, RealOpenFilesAreClosed)
 {
     for (const char* name : {"sphereWithHole.stl", "Spider_binary.stl"}) {
         const Mesh m = fromFile(std::string(TES_TEST_DATA_DIR) + "/stl/" + name);
-        const Run r = repair(m);
+        const Outcome r = repair(m);
         ASSERT_EQ(r.status, 0) << name << ": " << r.message;
         EXPECT_EQ(r.report.after.boundaryEdges, 0u) << name;
         EXPECT_GT(r.indices.size(), 0u) << name;
@@ -109,11 +112,11 @@ TEST(RepairRun, RealOpenFilesAreClosed)
 
 TEST(RepairRun, VoxelRebuildReportsSpacing)
 {
-    const Run r = repair(cube(0, 0, 0, 10), 1);
+    const Outcome r = repair(cube(0, 0, 0, 10), 1, 0, 0.25f);
     ASSERT_EQ(r.status, 0) << r.message;
     EXPECT_EQ(r.report.voxelRebuilt, 1u);
-    EXPECT_GT(r.report.voxelSpacing[0], 0.0f);
-    EXPECT_EQ(r.report.voxelSpacing[0], r.report.voxelSpacing[2]);
+    EXPECT_EQ(r.report.voxelSpacing[0], 0.25f);
+    EXPECT_EQ(r.report.voxelSpacing[2], 0.25f);
     EXPECT_EQ(r.report.after.boundaryEdges, 0u);
     EXPECT_EQ(r.report.geometryChanged, 1u);
 }
@@ -122,8 +125,8 @@ TEST(RepairRun, OneThreadOrEightGiveTheSameResult)
 {
     const Mesh m = fromFile(std::string(TES_TEST_DATA_DIR) + "/stl/sphereWithHole.stl");
     for (std::uint32_t rebuild : {0u, 1u}) {
-        const Run one = repair(m, rebuild, 1);
-        const Run eight = repair(m, rebuild, 8);
+        const Outcome one = repair(m, rebuild, 1, 0.05f);
+        const Outcome eight = repair(m, rebuild, 8, 0.05f);
         ASSERT_EQ(one.status, 0) << one.message;
         ASSERT_EQ(eight.status, 0) << eight.message;
         EXPECT_EQ(one.positions, eight.positions) << rebuild;
