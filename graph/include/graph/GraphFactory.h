@@ -8,6 +8,7 @@ namespace graph {
 class EditManager;
 class MaterialManager;
 class ProjectManager;
+class SceneManager;
 
 class GraphFactory
 {
@@ -16,6 +17,8 @@ public:
     MaterialManager* createMaterialManager();
     // Defined with the project files in graph_model, which callers link.
     ProjectManager* createProjectManager();
+    // Defined with the scene facade (link graph_scene).
+    SceneManager* createSceneManager();
 };
 
 } // namespace graph
