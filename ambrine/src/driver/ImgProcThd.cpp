@@ -232,6 +232,10 @@ void ImgProcThd::do_proc()
     std::deque<Drawing> drawing;
     int64_t preparedCell = 0;
     bool prepared = false;
+    // The next cell's colour data, made while the layers of this one are
+    // drawn; waited for before the colour data moves on (and, through the
+    // future's destructor, before this function leaves).
+    std::future<void> staging;
     int next = 0; // the next layer to start drawing
     while (next <= last || !drawing.empty()) {
         int ready = -1;
@@ -249,8 +253,18 @@ void ImgProcThd::do_proc()
             if (!prepared || cell != preparedCell) {
                 if (!drawing.empty())
                     break;
-                if (slice.colorData)
+                if (staging.valid())
+                    staging.get();
+                if (slice.colorData) {
                     slice.colorData->prepare_color_data(model, probe.colourHeight(slice.config, next));
+                    int ahead = next + 1;
+                    while (ahead <= last && cellOf(ahead) == cell)
+                        ++ahead;
+                    if (ahead <= last)
+                        staging = std::async(std::launch::async, [this, z = probe.colourHeight(slice.config, ahead)] {
+                            slice.colorData->stage_color_data(model, z);
+                        });
+                }
                 preparedCell = cell;
                 prepared = true;
             }
