@@ -111,8 +111,8 @@ public:
     const bramesh::Matrix4& placementMatrix() const;
     const std::vector<std::shared_ptr<bramesh::Mesh>>& charMeshes() const { return m_charMeshes; }
 
-    // The collision test conforming uses; until one is installed nothing
-    // collides.
+    // Replaces the collision test conforming uses (the scene's voxel test
+    // when none is set); null restores the scene's.
     static void setCollideCheck(CollideCheck check);
 
 private:

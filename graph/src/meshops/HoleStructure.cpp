@@ -462,7 +462,8 @@ int HoleStructure::calcMeshNormal(int start, int end, ProgressCallback callback,
         probe->createSubMesh()->facets() = faces;
         probe->generateNormal();
         probe->updateBoundingBox();
-        if (!collide || !collide(std::make_shared<MeshModel>(probe), parent))
+        const auto probeModel = std::make_shared<MeshModel>(probe);
+        if (!(collide ? collide(probeModel, parent) : scene().collideCheck(probeModel, parent)))
             break;
         // Once the label has left the model's box, moving it further cannot
         // help: the test disagrees with the geometry.
