@@ -129,6 +129,8 @@ public:
     static bramesh::AABB getModelRealCenterAABB(const ModelList& models, const bramesh::Vector3& scale,
                                                 bool withWrap);
     static std::shared_ptr<Model> modelsToBox(const ModelList& models);
+    // The same over a joint box the caller measured.
+    static std::shared_ptr<Model> modelsToBox(const ModelList& models, const bramesh::AABB& joint);
     static bramesh::Rect getModelProjectRect(const ModelList& models, const bramesh::Matrix4& modelview,
                                              const double* projection, const int* viewport);
 

@@ -153,20 +153,7 @@ ModelPtr ModelLayout::boxModel(const ModelPtrs& models) const
     if (m_matrices.empty())
         return PublicFunc::modelsToBox(models);
     // Members moved by an earlier lane: the box follows their new places.
-    const bramesh::AABB joint = modelsBox(models);
-    constexpr float kMinSize = 1e-4f;
-    const bramesh::Vector3 raw = joint.getSize();
-    auto model = std::make_shared<MeshModel>(Simple3DObject::makeCuboid(
-        std::max(raw.x, kMinSize), std::max(raw.y, kMinSize), std::max(raw.z, kMinSize)));
-    model->setTransformedMatrix(translation(bramesh::Vector3(joint.getCenter().x, joint.getCenter().y, joint.min.z)));
-    model->setMaterialType(models.front()->materialType(), std::string());
-    float ox = 0.0f, oy = 0.0f;
-    for (const auto& m : models) {
-        ox = std::max(ox, m->supportOffset().x);
-        oy = std::max(oy, m->supportOffset().y);
-    }
-    model->setSupportOffset(bramesh::Vector3(ox, oy, 0.0f));
-    return model;
+    return PublicFunc::modelsToBox(models, modelsBox(models));
 }
 
 std::shared_ptr<bramesh::Mesh> ModelLayout::meshOf(const ModelPtr& m)
