@@ -60,9 +60,6 @@ struct Rectangle
     std::vector<Rectangle> minus(const Rectangle& used) const;
 };
 
-// Nozzle counts that select the packing regions of the build frame.
-using PackingNozzleCnt = std::int32_t;
-
 // The parameters of one 3D layout or packing run.
 struct DatPackingPara
 {
@@ -76,7 +73,7 @@ struct DatPackingPara
     bool fourthFlag = false;
     std::int32_t iterations = 0;
     bramesh::AABB region = bramesh::AABB::zero;
-    PackingNozzleCnt nozzleCnt = 0;
+    PackingNozzleCnt nozzleCnt = PackingNozzleCnt::None;
 };
 
 bool RectSortFunc(const Rectangle& a, const Rectangle& b);
