@@ -7,8 +7,12 @@
 #include <com/ComDatMgr.h>
 #include <com/ComMgr.h>
 
+#include <graph/BaseFrame.h>
+
 #include <QDebug>
 #include <QThread>
+
+#include <sys/sysinfo.h>
 
 int UiStateMgr::fontPixelSize(int size)
 {
@@ -39,7 +43,54 @@ UiStateMgr::UiStateMgr()
     connect(&cache, &com::ComDatMgr::machineUsageUpdated, this, &UiStateMgr::onMachineUsageChanged);
     connect(&cache, &com::ComDatMgr::machineErrorUpdated, this, &UiStateMgr::onMachineErrorChanged);
 
+    checkHostConfiguration();
+}
+
+std::pair<unsigned long long, unsigned long long> tessaro::hostMemory()
+{
+    struct sysinfo info{};
+    if (sysinfo(&info) != 0)
+        return {0, 0};
+    const unsigned long long unit = info.mem_unit ? info.mem_unit : 1;
+    const unsigned long long total = info.totalram * unit;
+    const unsigned long long available = (info.freeram + info.bufferram) * unit;
+    return {total, std::min(total, available)};
+}
+
+QString UiStateMgr::sizeText(unsigned long long bytes)
+{
+    static const char* const units[] = {"B", "KB", "MB", "GB", "TB"};
+    double value = double(bytes);
+    int unit = 0;
+    while (value >= 1024.0 && unit < 4) {
+        value /= 1024.0;
+        ++unit;
+    }
+    return QStringLiteral("%1 %2").arg(value, 0, 'f', 2).arg(QLatin1String(units[unit]));
+}
+
+void UiStateMgr::checkHostConfiguration()
+{
+    const auto [total, available] = tessaro::hostMemory();
+    qDebug() << "total physical memory:" << sizeText(total);
+    qDebug() << "avail physical memory:" << sizeText(available);
     qDebug() << "logicalCoresCount:" << QThread::idealThreadCount();
+}
+
+void UiStateMgr::calculateNozzleArea(graph::NozzleArea& out) const
+{
+    const float y = machine->sizeY;
+    const int n = machine->nozzleCnt;
+    const auto w = [&](int groups) { return n > 0 ? float(groups) * y / float(n) : 0.0f; };
+    const int g1 = machine->segNozzleCnt[0], g2 = machine->segNozzleCnt[1], g3 = machine->segNozzleCnt[2];
+    const int g4 = machine->segGapCnt[0], g5 = machine->segGapCnt[1];
+    out.y0 = (y - w(g1 + g2 + g3 + g4 + g5)) * 0.5f - y * 0.5f;
+    out.y1 = out.y0 + w(g1);
+    out.y2 = out.y1 + w(g4);
+    out.y3 = out.y2 + w(g2);
+    out.y4 = out.y3 + w(g5);
+    out.y5 = out.y4 + w(g3);
+    out.valid = 1.0f;
 }
 
 void UiStateMgr::setFontSize(FontSize size, QObject* source)

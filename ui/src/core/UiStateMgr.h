@@ -9,7 +9,18 @@
 #include <QString>
 #include <QVector>
 
+#include <utility>
+
 struct DatMachine;
+
+namespace graph {
+struct NozzleArea;
+}
+
+namespace tessaro {
+// Total and available physical memory in bytes; 0 for what cannot be read.
+std::pair<unsigned long long, unsigned long long> hostMemory();
+}
 
 enum FontSize : int { FontSmall = 0, FontNormal = 1, FontLarge = 2 };
 enum UiThemeType : int { UiThemeLight = 0, UiThemeDark = 1 };
@@ -74,6 +85,12 @@ public:
     void getPrintAreaSize(float* out) const;
     void setPrintingName(const QString& name) { printingName = name; }
     void setStatus(const DatStatus& status, QObject* source);
+    // The three nozzle bands along the tray's Y axis of the machine entry.
+    void calculateNozzleArea(graph::NozzleArea& out) const;
+    // Logs memory and core count of the host.
+    void checkHostConfiguration();
+    // "16.00 GB" for 17179869184 bytes.
+    static QString sizeText(unsigned long long bytes);
 
     FontSize fontSize = FontSmall;
     int materialIndex = -1;
