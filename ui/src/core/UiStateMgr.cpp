@@ -38,6 +38,7 @@ UiStateMgr::UiStateMgr()
     connect(&cache, &com::ComDatMgr::machineNameUpdated, this, &UiStateMgr::onMachineNameChanged);
     connect(&cache, &com::ComDatMgr::machineSettingsUpdated, this, &UiStateMgr::onMachineSettingsChanged);
     connect(&cache, &com::ComDatMgr::machineStatusUpdated, this, &UiStateMgr::onMachineStatusChanged);
+    connect(&link, &com::ComMgr::getMaterialsDone, this, &UiStateMgr::onGetMaterialsDone);
     connect(&link, &com::ComMgr::disconnectDone, this, &UiStateMgr::onDisconnectDone);
     connect(&link, &com::ComMgr::connectError, this, &UiStateMgr::onDisconnectDone);
     connect(&cache, &com::ComDatMgr::machineUsageUpdated, this, &UiStateMgr::onMachineUsageChanged);
@@ -167,6 +168,68 @@ void UiStateMgr::setStatus(const DatStatus& newStatus, QObject* source)
     }
     status.nozzleAreaDirty = false;
     emit statusChanged(source);
+}
+
+com::material_option_t UiStateMgr::material() const
+{
+    if (materialIndex >= 0 && materialIndex < materials.size())
+        return materials.at(materialIndex);
+    return com::material_option_t();
+}
+
+void UiStateMgr::setStyles(const QVector<com::style_option_t>& styles)
+{
+    if (materialIndex >= 0 && materialIndex < materials.size())
+        materials[materialIndex].styles = styles;
+    auto* send = new com::ComSetMaterials();
+    send->options = materials;
+    com::ComMgr::inst()->putCmd(send, 3, false);
+    emit stylesChanged();
+}
+
+void UiStateMgr::onGetMaterialsDone(com::ComRetMaterials reply)
+{
+    materials = reply.options;
+    QVector<com::material_option_t> defaults;
+    DataMgr::defaultMaterials(defaults, status.printer.machineId, status.printer.series);
+    bool sendBack = false;
+    if (!defaults.isEmpty()) {
+        if (materials.isEmpty()) {
+            materials = defaults;
+            sendBack = true;
+        } else if (materials.first().precisions.isEmpty() || materials.first().styles.isEmpty()) {
+            com::material_option_t& first = materials.first();
+            if (first.precisions.isEmpty())
+                first.precisions = defaults.first().precisions;
+            if (first.styles.isEmpty())
+                first.styles = defaults.first().styles;
+            first.code = QStringLiteral("ZQ0000");
+            sendBack = true;
+        }
+        for (com::precision_option_t& precision : materials.first().precisions) {
+            for (const com::precision_option_t& known : defaults.first().precisions) {
+                if (known.name != precision.name)
+                    continue;
+                precision.layerHeight = known.layerHeight;
+                precision.layerText = known.layerText;
+                precision.volume = known.volume;
+                if (precision.passCnt <= 0)
+                    precision.passCnt = known.passCnt;
+                break;
+            }
+        }
+    }
+    if (sendBack) {
+        auto* send = new com::ComSetMaterials();
+        send->options = materials;
+        com::ComMgr::inst()->putCmd(send, 3, false);
+    }
+    status.material.code.clear();
+    status.printer.precisionName.clear();
+    status.printer.styleName.clear();
+    status.materialsRefreshed = true;
+    materialIndex = 0;
+    emit materialsUpdated();
 }
 
 void UiStateMgr::onDisconnectDone()

@@ -91,6 +91,10 @@ public:
     void checkHostConfiguration();
     // "16.00 GB" for 17179869184 bytes.
     static QString sizeText(unsigned long long bytes);
+    // The selected material option, or an empty one.
+    com::material_option_t material() const;
+    // Replaces the styles of the selected option and sends all options back.
+    void setStyles(const QVector<com::style_option_t>& styles);
 
     FontSize fontSize = FontSmall;
     int materialIndex = -1;
@@ -126,6 +130,7 @@ signals:
 private:
     UiStateMgr();
     void onDisconnectDone();
+    void onGetMaterialsDone(com::ComRetMaterials reply);
     void onMachineNameChanged();
     void onMachineSettingsChanged();
     void onMachineStatusChanged();
