@@ -1,7 +1,7 @@
 // Mesh operations: Booleans (union and difference) of two 100k-triangle
 // meshes beside CGAL's corefinement called bare on the same meshes;
 // subtractForSlice with colours at 500k; slicing 1M facets; edge extraction
-// at 1M. Prints wall times, facet counts and volumes.
+// at 1M; the interior shell at 500k. Prints wall times, facet counts and volumes.
 //
 // Usage: meshops_bench [--write-stl <folder>]   (writes a.stl and b.stl,
 // the two Boolean operands as placed, for bench/compare_openscad.sh)
@@ -15,7 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "graph/InteriorShell.h"
 #include "graph/MeshBoolean.h"
+#include "graph/MeshModel.h"
 #include "graph/MeshEdge.h"
 #include "graph/RenderMesh.h"
 #include "graph/RenderSubMesh.h"
@@ -193,6 +195,21 @@ int main(int argc, char** argv)
         graph::MeshEdge().extractEdge(big, nullptr, nullptr);
         std::printf("extractEdge on %llu facets: %.3f s (%zu edge indices)\n", (unsigned long long)big->facetCount(),
                     since(start), big->subMeshes()[0]->edges().size());
+    }
+
+    // The interior shell of a 500k-facet sphere, 0.2 mm layers, 2 mm wall.
+    {
+        auto solid = sphere(501, 20.0f);
+        for (auto& v : solid->vertices())
+            v.z += 20.0f;
+        solid->updateBoundingBox();
+        const auto model = std::make_shared<graph::MeshModel>(solid);
+        std::shared_ptr<graph::RenderMesh> shell;
+        const auto start = Clock::now();
+        graph::InteriorShellGenerator().makeInteriorShell({model}, shell, {0.2f, 2.0f}, nullptr, nullptr, 0, 100);
+        std::printf("interior shell of %llu facets: %.3f s (%llu facets, volume %.1f)\n",
+                    (unsigned long long)solid->facetCount(), since(start), (unsigned long long)shell->facetCount(),
+                    std::abs(volume(*shell)));
     }
     return 0;
 }

@@ -1,7 +1,21 @@
 #include "util/Utils.h"
 
+#include "back/TextMgr.h"
+
+#include <common/ZipImpl.h>
+
+#include <QBoxLayout>
 #include <QDir>
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QObject>
+#include <QWidget>
+
+#include <unzip.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
 
 #include <array>
 #include <cstdarg>
@@ -101,4 +115,235 @@ QString Utils::matchLanStr(const QStringList& list, QString prefix, const QStrin
     for (const QString& item : list)
         names << item.mid(item.lastIndexOf(QLatin1Char('/')) + 1);
     return matchInOrder(names, prefix, language, suffix, [&](int i) { return list.at(i); });
+}
+
+void Utils::fromQtFilter(const QString& filter, QVector<QStringList>& out)
+{
+    out.clear();
+    const QStringList entries = filter.split(QStringLiteral(";;"), Qt::KeepEmptyParts);
+    for (QString entry : entries) {
+        entry.remove(QLatin1Char('(')).remove(QLatin1Char(')'));
+        QStringList pieces = entry.split(QLatin1Char(' '), Qt::KeepEmptyParts);
+        for (QString& piece : pieces)
+            piece.remove(QStringLiteral("*."));
+        out.append(pieces);
+    }
+}
+
+QString Utils::toQtFilter(const QStringList& extensions)
+{
+    QString result;
+    for (int i = 0; i < extensions.size(); ++i)
+        result += (i == 0 ? QStringLiteral("*.") : QStringLiteral(" *.")) + extensions.at(i);
+    return result;
+}
+
+QString Utils::toQtFilter(const QStringList* first, ...)
+{
+    QString result = toQtFilter(*first);
+    va_list args;
+    va_start(args, first);
+    while (const QStringList* list = va_arg(args, const QStringList*))
+        result += QStringLiteral(";;") + toQtFilter(*list);
+    va_end(args);
+    return result;
+}
+
+void Utils::Rgb2Cmyk(const QColor& color, float& c, float& m, float& y, float& k, float& alpha)
+{
+    const float r = float(color.redF());
+    const float g = float(color.greenF());
+    const float b = float(color.blueF());
+    k = 1.0f - std::max({r, g, b});
+    if (k == 1.0f) {
+        c = m = y = 0.0f;
+    } else {
+        c = (1.0f - r - k) / (1.0f - k);
+        m = (1.0f - g - k) / (1.0f - k);
+        y = (1.0f - b - k) / (1.0f - k);
+    }
+    alpha = float(color.alphaF());
+}
+
+QColor Utils::Cmyk2Rgb(float c, float m, float y, float k, float alpha)
+{
+    QColor color;
+    const float r = (1.0f - c) * (1.0f - k);
+    const float g = (1.0f - m) * (1.0f - k);
+    const float b = (1.0f - y) * (1.0f - k);
+    color.setRgbF(r, g, b, alpha);
+    return color;
+}
+
+namespace {
+
+struct InkNames
+{
+    const char* name;
+    const char* simple;
+};
+
+constexpr InkNames kInkNames[] = {
+    {QT_TRANSLATE_NOOP("QObject", "Cyan"), "C"},      {QT_TRANSLATE_NOOP("QObject", "Magenta"), "M"},
+    {QT_TRANSLATE_NOOP("QObject", "Yellow"), "Y"},    {QT_TRANSLATE_NOOP("QObject", "Black"), "K"},
+    {QT_TRANSLATE_NOOP("QObject", "White"), "W"},     {QT_TRANSLATE_NOOP("QObject", "Transparent"), "CL"},
+    {QT_TRANSLATE_NOOP("QObject", "Support"), "SU"},
+};
+
+// Ink-box index of the printer to ink.
+constexpr InkType kInkOfBox[] = {InkYellow, InkMagenta, InkCyan, InkBlack, InkTransparent, InkSupport, InkWhite};
+
+bool isInk(int type)
+{
+    return type >= 0 && type < 7;
+}
+
+} // namespace
+
+QString Utils::inkName(InkType type)
+{
+    return isInk(type) ? QObject::tr(kInkNames[type].name) : QString();
+}
+
+QString Utils::inkNameSimple(InkType type)
+{
+    return isInk(type) ? QString::fromLatin1(kInkNames[type].simple) : QString();
+}
+
+InkType Utils::getInkType(int physicsIndex)
+{
+    return isInk(physicsIndex) ? kInkOfBox[physicsIndex] : InkCyan;
+}
+
+float Utils::fontScaleFactor(int fontSize)
+{
+    if (fontSize == 2)
+        return 1.3f;
+    if (fontSize == 1)
+        return 1.0f;
+    return 0.8f;
+}
+
+namespace {
+
+// Whether an entry of the archive is a symbolic link (made on Unix with the
+// link bit in its file mode). The unpacker would write such an entry as a
+// plain file holding the link's target, which no slice archive contains.
+bool hasLinkEntry(const QString& zipPath)
+{
+    unzFile uf = unzOpen64(zipPath.toUtf8().constData());
+    if (!uf)
+        return false; // the unpacker reports the unreadable archive
+    bool link = false;
+    for (int r = unzGoToFirstFile(uf); r == UNZ_OK && !link; r = unzGoToNextFile(uf)) {
+        unz_file_info64 info{};
+        if (unzGetCurrentFileInfo64(uf, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
+            break;
+        const bool unixMade = (info.version >> 8) == 3;
+        link = unixMade && ((info.external_fa >> 16) & S_IFMT) == S_IFLNK;
+    }
+    unzClose(uf);
+    return link;
+}
+
+} // namespace
+
+bool Utils::decompressSlice(const QString& zipPath, const QString& folder, bool)
+{
+    if (hasLinkEntry(zipPath))
+        return false;
+    ZipImpl zip;
+    return zip.uncompress(zipPath.toUtf8().toStdString(), folder.toUtf8().toStdString(), std::string()) == 0;
+}
+
+QString Utils::elidedText(const QString& text, int width, const QFontMetrics& metrics, Qt::TextElideMode mode)
+{
+    return metrics.elidedText(text, mode, width);
+}
+
+QString Utils::getSliceReturnMsg(SliceReturn code)
+{
+    switch (code) {
+    case 4: return TextMgr::get(TextId::LoadConfigFailed);
+    case 5: return TextMgr::get(TextId::LoadModelFailed);
+    case 6: return TextMgr::get(TextId::MemoryEmpty);
+    case 7: return TextMgr::get(TextId::ConvertCmykFailed);
+    case 8: return TextMgr::get(TextId::SaveTzlFileFailed);
+    case 9: return TextMgr::get(TextId::ParseOptionFailed);
+    default: return QString();
+    }
+}
+
+QString Utils::getComReturnMsg(int comErrno)
+{
+    switch (comErrno) {
+    case 3: return TextMgr::get(TextId::OpenFileFailed);
+    case 4: return TextMgr::get(TextId::ReadFileFailed);
+    case 5: return TextMgr::get(TextId::ReplyError);
+    case 6: return TextMgr::get(TextId::Timeout);
+    case 7: return TextMgr::get(TextId::MachineDisconnected);
+    case 8: return TextMgr::get(TextId::MemoryEmpty);
+    default: return QString();
+    }
+}
+
+QImage Utils::thumbBackgroundMask(const QImage& image)
+{
+    if (image.isNull() || !image.hasAlphaChannel())
+        return image;
+    tesInitImages();
+    const QImage background = QImage(QStringLiteral(":/thumb-background"))
+                                  .scaled(image.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation)
+                                  .convertToFormat(QImage::Format_ARGB32);
+    QImage source = image.convertToFormat(QImage::Format_ARGB32);
+    QImage result = source;
+    if (background.size() != image.size())
+        return image;
+    for (int y = 0; y < result.height(); ++y) {
+        const QRgb* bg = reinterpret_cast<const QRgb*>(background.constScanLine(y));
+        QRgb* line = reinterpret_cast<QRgb*>(result.scanLine(y));
+        for (int x = 0; x < result.width(); ++x) {
+            if (qAlpha(line[x]) == 0)
+                line[x] = bg[x];
+        }
+    }
+    return result.convertToFormat(image.format());
+}
+
+QBoxLayout* Utils::newWgtsLayout1(QWidget* a, QWidget* b, int spacing, int direction)
+{
+    auto* layout = new QBoxLayout(QBoxLayout::Direction(direction));
+    layout->addSpacing(spacing);
+    layout->addWidget(a);
+    layout->addSpacing(30);
+    layout->addStretch(1);
+    layout->addWidget(b);
+    return layout;
+}
+
+QBoxLayout* Utils::newWgtsLayout(QWidget* a, int spacing, QWidget* b, int direction)
+{
+    auto* layout = new QBoxLayout(QBoxLayout::Direction(direction));
+    layout->addWidget(a);
+    layout->addSpacing(spacing);
+    layout->addWidget(b);
+    return layout;
+}
+
+QBoxLayout* Utils::newCenterWgtsLayout(QWidget* widget, int direction)
+{
+    auto* layout = new QBoxLayout(QBoxLayout::Direction(direction));
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setAlignment(Qt::AlignCenter);
+    layout->addWidget(widget);
+    return layout;
+}
+
+void tesInitImages()
+{
+    static const bool done = [] {
+        Q_INIT_RESOURCE(tes_images);
+        return true;
+    }();
+    (void)done;
 }
