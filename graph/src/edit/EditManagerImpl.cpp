@@ -18,6 +18,7 @@
 #include "graph/Command.h"
 #include "graph/GroupCommands.h"
 #include "graph/LayoutCommands.h"
+#include "graph/ModelLayout.h"
 #include "graph/MeshBoolean.h"
 #include "graph/MeshModel.h"
 #include "graph/ModelCommands.h"
@@ -126,6 +127,8 @@ bool EditManagerImpl::canEdit() const
 
 bool EditManagerImpl::initialize(const QString& path)
 {
+    if (!layoutFactory())
+        installModelLayout();
     return MeshBoolean::init(path.toLocal8Bit().toStdString());
 }
 
