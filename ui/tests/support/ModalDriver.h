@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+// Drives the modal dialogs that code under test opens with exec(): arm a
+// handler before the call, and it runs inside the dialog's own event loop as
+// soon as the next modal dialog is showing.
+namespace uitest {
+
+// What a handled dialog showed.
+struct SeenDialog
+{
+    bool seen = false;
+    QString title;
+    QString text;
+};
+
+// Runs `handler` with the next modal dialog (one that was not the active
+// modal widget when armed). Gives up after `timeoutMs` without a dialog.
+std::shared_ptr<SeenDialog> onNextModal(std::function<void(QWidget* dialog)> handler, int timeoutMs = 60000);
+// Records the next modal dialog's title and text, then clicks the visible
+// button with that text, or presses Escape when `button` is empty.
+std::shared_ptr<SeenDialog> answerNextModal(const QString& button, int timeoutMs = 60000);
+
+// The window title, and the texts of the visible labels joined by newlines.
+QString dialogTitle(QWidget* dialog);
+QString dialogText(QWidget* dialog);
+// Clicks the visible, enabled button with that text; false when none.
+bool clickButton(QWidget* dialog, const QString& text);
+void pressEscape(QWidget* dialog);
+
+// Saves a picture of the widget as <build>/test-artefacts/<name>.png.
+bool saveArtefact(QWidget* widget, const QString& name);
+QString artefactPath(const QString& name);
+
+} // namespace uitest
