@@ -32,6 +32,8 @@ build_packages=(
   libassimp-dev lib3mf-dev
   # exact geometry (Booleans, predicates, triangulation); level sets
   libcgal-dev libopenvdb-dev
+  # OpenVDB's CMake module asks for Boost.Iostreams
+  libboost-iostreams-dev
   # the repair library's own mesh files: glTF, OBJ, 3MF manifests
   libtinygltf-dev libtinyobjloader-dev libtinyxml2-dev
   # fonts the program ships and draws 3D text with

@@ -4,6 +4,6 @@
 
 int main()
 {
-    std::printf("Tolvik %s\n", halvane_version());
+    std::printf("Tolvik %s\n", halvane_get_version());
     return 0;
 }

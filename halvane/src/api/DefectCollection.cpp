@@ -1,0 +1,340 @@
+#include "RepairApi.h"
+#include "RepairServices.h"
+
+#include <boost/multiprecision/cpp_int.hpp>
+
+#include <algorithm>
+#include <cstring>
+#include <numeric>
+#include <unordered_map>
+
+namespace hlv::repair_api {
+namespace {
+
+using boost::multiprecision::cpp_int;
+
+constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+
+struct FloatBits {
+    std::uint32_t sign, exponent, fraction;
+};
+
+FloatBits bitsOf(float v)
+{
+    std::uint32_t u;
+    std::memcpy(&u, &v, 4);
+    return {u >> 31, (u >> 23) & 0xFFu, u & 0x7FFFFFu};
+}
+
+int lsbExponent(std::uint32_t biased) { return biased == 0 ? -149 : int(biased) - 150; }
+
+bool edgeLess(const RepairBoundaryEdge& a, const RepairBoundaryEdge& b)
+{
+    if (a.lowVertex != b.lowVertex) {
+        return a.lowVertex < b.lowVertex;
+    }
+    if (a.highVertex != b.highVertex) {
+        return a.highVertex < b.highVertex;
+    }
+    return a.face < b.face;
+}
+
+std::uint32_t u32Count(std::size_t n)
+{
+    if (n > 0xFFFFFFFFull) {
+        throw Failure(StatusInvalid, "Defect result exceeds uint32 indexing range");
+    }
+    return static_cast<std::uint32_t>(n);
+}
+
+// Half-edge h = 3t + c runs from corner c of triangle t to corner c + 1.
+// The edge map groups half-edges by undirected edge, in the order added.
+struct EdgeMap {
+    std::vector<std::uint64_t> order;     // half-edge ids grouped by edge
+    std::vector<std::uint64_t> groupAt;   // per half-edge: start of its group in order
+    std::vector<std::uint32_t> groupSize; // per half-edge: size of its group
+};
+
+} // namespace
+
+cpp_int exactCoordinate(float v, int scaleExponent)
+{
+    const FloatBits b = bitsOf(v);
+    if (b.exponent == 0 && b.fraction == 0) {
+        return 0;
+    }
+    const std::uint32_t m = b.exponent == 0 ? b.fraction : b.fraction + (1u << 23);
+    cpp_int r = m;
+    r <<= (lsbExponent(b.exponent) - scaleExponent);
+    return b.sign ? cpp_int(-r) : r;
+}
+
+void collectDefects(const RepairMeshView& input, const MeshData& working, const std::vector<std::uint32_t>& faceOrigin,
+    RepairDiagnosis& diagnosis, DefectStorage& storage, const CallContext& context)
+{
+    storage.partId = input.partId;
+    context.progress(1, 0.1f, "Collecting deterministic input defect details");
+
+    const std::size_t T = working.triangles.size();
+    auto corner = [&](std::uint64_t h) { return working.triangles[h / 3].indices[h % 3]; };
+    auto cornerEnd = [&](std::uint64_t h) { return working.triangles[h / 3].indices[(h % 3 + 1) % 3]; };
+
+    // Edge map as a stable sort of the half-edges by edge key: within one
+    // edge they stay in the order they were added.
+    EdgeMap map;
+    {
+        std::vector<std::uint64_t> keys(3 * T);
+        for (std::size_t t = 0; t < T; ++t) {
+            context.checkDeadlineAt(t);
+            for (int c = 0; c < 3; ++c) {
+                keys[3 * t + c] = edgeKey(corner(3 * t + c), cornerEnd(3 * t + c));
+            }
+        }
+        map.order.resize(3 * T);
+        std::iota(map.order.begin(), map.order.end(), std::uint64_t(0));
+        std::stable_sort(map.order.begin(), map.order.end(),
+            [&keys](std::uint64_t a, std::uint64_t b) { return keys[a] < keys[b]; });
+        map.groupAt.resize(3 * T);
+        map.groupSize.resize(3 * T);
+        for (std::size_t i = 0; i < map.order.size();) {
+            std::size_t j = i;
+            while (j < map.order.size() && keys[map.order[j]] == keys[map.order[i]]) {
+                ++j;
+            }
+            for (std::size_t k = i; k < j; ++k) {
+                map.groupAt[map.order[k]] = i;
+                map.groupSize[map.order[k]] = static_cast<std::uint32_t>(j - i);
+            }
+            i = j;
+        }
+    }
+
+    // One scale for every coordinate: all become integers times 2^s.
+    int s = 0;
+    for (std::size_t v = 0; v < working.vertices.size(); ++v) {
+        context.checkDeadlineAt(v);
+        for (int k = 0; k < 3; ++k) {
+            const FloatBits b = bitsOf(working.vertices[v][k]);
+            if (b.exponent == 0 && b.fraction == 0) {
+                continue;
+            }
+            s = std::min(s, lsbExponent(b.exponent));
+        }
+    }
+
+    // Sheets across manifold edges, each triangle's orientation relative to
+    // the sheet's lowest-numbered triangle.
+    {
+        std::vector<std::uint8_t> visited(T, 0), flip(T, 0);
+        std::vector<std::uint32_t> sheet;
+        for (std::size_t seed = 0; seed < T; ++seed) {
+            if (visited[seed]) {
+                continue;
+            }
+            visited[seed] = 1;
+            flip[seed] = 0;
+            sheet.assign(1, static_cast<std::uint32_t>(seed));
+            bool closed = true;
+            for (std::size_t pos = 0; pos < sheet.size(); ++pos) {
+                context.checkDeadlineAt(pos);
+                const std::uint32_t g = sheet[pos];
+                for (int c = 0; c < 3; ++c) {
+                    const std::uint64_t self = 3 * std::uint64_t(g) + c;
+                    if (map.groupSize[self] != 2) {
+                        closed = false;
+                        continue;
+                    }
+                    const std::uint64_t first = map.order[map.groupAt[self]];
+                    const std::uint64_t second = map.order[map.groupAt[self] + 1];
+                    if (first / 3 == second / 3) {
+                        closed = false;
+                        continue;
+                    }
+                    const std::uint64_t h = first / 3 == g ? second : first;
+                    const std::uint32_t other = static_cast<std::uint32_t>(h / 3);
+                    if (!visited[other]) {
+                        flip[other] = flip[g] ^ (corner(h) == corner(self) ? 1 : 0);
+                        visited[other] = 1;
+                        sheet.push_back(other);
+                    }
+                }
+            }
+            std::sort(sheet.begin(), sheet.end());
+            std::uint8_t reference = 0;
+            auto exactCorner = [&](std::uint32_t t, int k, cpp_int out[3]) {
+                const Vec3f& p = working.vertices[working.triangles[t].indices[k]];
+                for (int a = 0; a < 3; ++a) {
+                    out[a] = exactCoordinate(p[a], s);
+                }
+            };
+            if (closed) {
+                cpp_int volume = 0;
+                for (std::size_t pos = 0; pos < sheet.size(); ++pos) {
+                    if ((pos & 255u) == 0) {
+                        context.checkDeadline();
+                    }
+                    cpp_int P0[3], P1[3], P2[3];
+                    exactCorner(sheet[pos], 0, P0);
+                    exactCorner(sheet[pos], 1, P1);
+                    exactCorner(sheet[pos], 2, P2);
+                    const cpp_int d = P0[0] * (P1[1] * P2[2] - P1[2] * P2[1]) + P0[1] * (P1[2] * P2[0] - P1[0] * P2[2]) +
+                                      P0[2] * (P1[0] * P2[1] - P1[1] * P2[0]);
+                    if (flip[sheet[pos]]) {
+                        volume -= d;
+                    } else {
+                        volume += d;
+                    }
+                }
+                reference = volume < 0 ? 1 : 0;
+            } else {
+                cpp_int best = -1;
+                std::uint32_t bestOrigin = kNone;
+                for (std::size_t pos = 0; pos < sheet.size(); ++pos) {
+                    if ((pos & 255u) == 0) {
+                        context.checkDeadline();
+                    }
+                    cpp_int P0[3], P1[3], P2[3];
+                    exactCorner(sheet[pos], 0, P0);
+                    exactCorner(sheet[pos], 1, P1);
+                    exactCorner(sheet[pos], 2, P2);
+                    cpp_int e1[3], e2[3];
+                    for (int a = 0; a < 3; ++a) {
+                        e1[a] = P1[a] - P0[a];
+                        e2[a] = P2[a] - P0[a];
+                    }
+                    const cpp_int cx = e1[1] * e2[2] - e1[2] * e2[1];
+                    const cpp_int cy = e1[2] * e2[0] - e1[0] * e2[2];
+                    const cpp_int cz = e1[0] * e2[1] - e1[1] * e2[0];
+                    const cpp_int area = cx * cx + cy * cy + cz * cz;
+                    const std::uint32_t origin = faceOrigin[sheet[pos]];
+                    if (area > best || (area == best && origin < bestOrigin)) {
+                        best = area;
+                        bestOrigin = origin;
+                        reference = flip[sheet[pos]];
+                    }
+                }
+            }
+            for (std::uint32_t t : sheet) {
+                if (flip[t] != reference) {
+                    storage.reversedFaces.push_back(faceOrigin[t]);
+                }
+            }
+        }
+        std::sort(storage.reversedFaces.begin(), storage.reversedFaces.end());
+        storage.reversedFaces.erase(
+            std::unique(storage.reversedFaces.begin(), storage.reversedFaces.end()), storage.reversedFaces.end());
+    }
+
+    // Boundary half-edges, numbered in (triangle, corner) order.
+    {
+        std::vector<std::uint64_t> boundary;
+        for (std::uint64_t h = 0; h < 3 * T; ++h) {
+            if (map.groupSize[h] == 1 && corner(h) != cornerEnd(h)) {
+                boundary.push_back(h);
+            }
+        }
+        std::unordered_map<std::uint32_t, std::vector<std::uint32_t>> touching;
+        touching.max_load_factor(1.0f);
+        touching.reserve(2 * boundary.size());
+        for (std::size_t b = 0; b < boundary.size(); ++b) {
+            touching[corner(boundary[b])].push_back(static_cast<std::uint32_t>(b));
+            touching[cornerEnd(boundary[b])].push_back(static_cast<std::uint32_t>(b));
+        }
+        std::vector<std::uint8_t> used(boundary.size(), 0);
+        std::unordered_map<std::uint32_t, std::uint8_t> seen;
+        seen.reserve(2 * boundary.size());
+        struct Group {
+            std::vector<RepairBoundaryEdge> edges;
+            bool closed;
+        };
+        std::vector<Group> groups;
+        std::vector<std::uint32_t> list;
+        for (std::size_t b = 0; b < boundary.size(); ++b) {
+            if (used[b]) {
+                continue;
+            }
+            list.assign(1, static_cast<std::uint32_t>(b));
+            used[b] = 1;
+            bool nonManifold = false, closed = true;
+            for (std::size_t pos = 0; pos < list.size(); ++pos) {
+                context.checkDeadlineAt(pos);
+                const std::uint64_t h = boundary[list[pos]];
+                for (std::uint32_t vertex : {corner(h), cornerEnd(h)}) {
+                    if (!seen.emplace(vertex, 1).second) {
+                        continue;
+                    }
+                    const auto& around = touching[vertex];
+                    if (around.size() >= 3) {
+                        nonManifold = true;
+                    }
+                    if (around.size() != 2) {
+                        closed = false;
+                    }
+                    for (std::uint32_t e : around) {
+                        if (!used[e]) {
+                            used[e] = 1;
+                            list.push_back(e);
+                        }
+                    }
+                }
+            }
+            if (nonManifold) {
+                continue;
+            }
+            Group group{{}, closed};
+            group.edges.reserve(list.size());
+            for (std::uint32_t e : list) {
+                const std::uint64_t h = boundary[e];
+                const std::uint32_t F = faceOrigin[h / 3];
+                const std::uint32_t c = static_cast<std::uint32_t>(h % 3);
+                const std::uint32_t a = input.indices[3 * std::uint64_t(F) + c];
+                const std::uint32_t bb = input.indices[3 * std::uint64_t(F) + (c + 1) % 3];
+                group.edges.push_back({std::min(a, bb), std::max(a, bb), F});
+            }
+            u32Count(group.edges.size());
+            std::sort(group.edges.begin(), group.edges.end(), edgeLess);
+            groups.push_back(std::move(group));
+        }
+        std::sort(groups.begin(), groups.end(), [](const Group& x, const Group& y) {
+            return std::lexicographical_compare(x.edges.begin(), x.edges.end(), y.edges.begin(), y.edges.end(), edgeLess);
+        });
+        u32Count(groups.size());
+        storage.holeEdges.reserve(groups.size());
+        storage.holes.reserve(groups.size());
+        for (Group& g : groups) {
+            storage.holeEdges.push_back(std::move(g.edges));
+            const auto& edges = storage.holeEdges.back();
+            storage.holes.push_back({edges.data(), u32Count(edges.size()), g.closed ? 1u : 0u});
+        }
+    }
+    map = EdgeMap{};
+
+    context.progress(1, 0.5f, "Collecting non-coplanar intersecting input faces");
+    services::PairList pairs;
+    services::selfIntersections(working, &pairs);
+    diagnosis.intersectingPairs = 0;
+    for (std::size_t i = 0; i < pairs.size(); ++i) {
+        context.checkDeadlineAt(i);
+        const auto [a, b] = pairs[i];
+        const Vec3f A[3] = {working.vertices[working.triangles[a].indices[0]],
+            working.vertices[working.triangles[a].indices[1]], working.vertices[working.triangles[a].indices[2]]};
+        const Vec3f B[3] = {working.vertices[working.triangles[b].indices[0]],
+            working.vertices[working.triangles[b].indices[1]], working.vertices[working.triangles[b].indices[2]]};
+        if (coplanarPair(A, B)) {
+            continue;
+        }
+        ++diagnosis.intersectingPairs;
+        storage.intersectingFaces.push_back(faceOrigin[a]);
+        storage.intersectingFaces.push_back(faceOrigin[b]);
+    }
+    std::sort(storage.intersectingFaces.begin(), storage.intersectingFaces.end());
+    storage.intersectingFaces.erase(
+        std::unique(storage.intersectingFaces.begin(), storage.intersectingFaces.end()), storage.intersectingFaces.end());
+    diagnosis.overlappingPairs = services::overlappingTriangles(working, nullptr);
+    diagnosis.checks |= 0x18u;
+    u32Count(storage.reversedFaces.size());
+    u32Count(storage.intersectingFaces.size());
+    context.checkDeadline();
+}
+
+} // namespace hlv::repair_api

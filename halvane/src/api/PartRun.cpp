@@ -1,0 +1,343 @@
+#include "RepairApi.h"
+#include "RepairServices.h"
+
+#include <meshkernel/ExactPredicates.h>
+
+#include <cmath>
+#include <limits>
+#include <unordered_map>
+
+namespace hlv::repair_api {
+namespace {
+
+struct Cell {
+    std::int64_t x, y, z;
+    bool operator==(const Cell& o) const { return x == o.x && y == o.y && z == o.z; }
+};
+
+struct CellHash {
+    std::size_t operator()(const Cell& c) const
+    {
+        std::uint64_t h = 0xcbf29ce484222325ull;
+        for (std::int64_t v : {c.x, c.y, c.z}) {
+            h = (h ^ static_cast<std::uint64_t>(v)) * 0x100000001b3ull;
+        }
+        return static_cast<std::size_t>(h);
+    }
+};
+
+// Weld within eps: the first merged vertex found in the 27 cells around a
+// vertex (x outermost, then y, z) wins; merged vertices never move.
+void mergeVertices(MeshData& mesh, std::vector<std::uint32_t>& faceOrigin, const Vec3f& lo, const Vec3f& hi,
+    const CallContext& context)
+{
+    const double dx = double(hi[0]) - lo[0], dy = double(hi[1]) - lo[1], dz = double(hi[2]) - lo[2];
+    const double diag = std::sqrt(dx * dx + dy * dy + dz * dz);
+    const double eps = diag > 0.0 ? diag * 0.000001 : 0.0000001;
+    const double eps2 = eps * eps;
+
+    const std::size_t n = mesh.vertices.size();
+    std::unordered_map<Cell, std::vector<std::uint32_t>, CellHash> grid;
+    grid.max_load_factor(1.0f);
+    grid.reserve(n / 2 + 1);
+    std::vector<Vec3f> merged;
+    merged.reserve(n);
+    std::vector<std::uint32_t> remap(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        context.checkDeadlineAt(i);
+        const Vec3f& p = mesh.vertices[i];
+        const Cell cell{static_cast<std::int64_t>(std::floor((double(p[0]) - lo[0]) / eps)),
+            static_cast<std::int64_t>(std::floor((double(p[1]) - lo[1]) / eps)),
+            static_cast<std::int64_t>(std::floor((double(p[2]) - lo[2]) / eps))};
+        std::uint32_t found = std::numeric_limits<std::uint32_t>::max();
+        for (int ox = -1; ox <= 1 && found == std::numeric_limits<std::uint32_t>::max(); ++ox) {
+            for (int oy = -1; oy <= 1 && found == std::numeric_limits<std::uint32_t>::max(); ++oy) {
+                for (int oz = -1; oz <= 1 && found == std::numeric_limits<std::uint32_t>::max(); ++oz) {
+                    auto it = grid.find(Cell{cell.x + ox, cell.y + oy, cell.z + oz});
+                    if (it == grid.end()) {
+                        continue;
+                    }
+                    for (std::uint32_t q : it->second) {
+                        const Vec3f& m = merged[q];
+                        const double ex = double(p[0]) - m[0], ey = double(p[1]) - m[1], ez = double(p[2]) - m[2];
+                        if (ex * ex + ey * ey + ez * ez <= eps2) {
+                            found = q;
+                            break;
+                        }
+                    }
+                }
+            }
+        }
+        if (found == std::numeric_limits<std::uint32_t>::max()) {
+            found = static_cast<std::uint32_t>(merged.size());
+            merged.push_back(p);
+            grid[cell].push_back(found);
+        }
+        remap[i] = found;
+    }
+    std::size_t kept = 0;
+    for (std::size_t t = 0; t < mesh.triangles.size(); ++t) {
+        context.checkDeadlineAt(t);
+        Triangle tri = mesh.triangles[t];
+        for (auto& idx : tri.indices) {
+            idx = remap[idx];
+        }
+        if (tri.indices[0] == tri.indices[1] || tri.indices[1] == tri.indices[2] || tri.indices[0] == tri.indices[2]) {
+            continue;
+        }
+        mesh.triangles[kept] = tri;
+        faceOrigin[kept] = faceOrigin[t];
+        ++kept;
+    }
+    mesh.vertices = std::move(merged);
+    mesh.normals.clear();
+    mesh.triangles.resize(kept);
+    faceOrigin.resize(kept);
+}
+
+std::uint32_t findRoot(std::vector<std::uint32_t>& parent, std::uint32_t v)
+{
+    while (parent[v] != v) {
+        parent[v] = parent[parent[v]];
+        v = parent[v];
+    }
+    return v;
+}
+
+std::int32_t remainingBudgetMs(const CallContext& context)
+{
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(context.deadline - Clock::now()).count();
+    if (left < 1) {
+        return 1;
+    }
+    if (left > std::numeric_limits<std::int32_t>::max()) {
+        return std::numeric_limits<std::int32_t>::max();
+    }
+    return static_cast<std::int32_t>(left);
+}
+
+std::unique_ptr<PartStorage> runPart(const RepairMeshView& input, RepairPartReport& report, const CallContext& context,
+    DefectStorage* defects)
+{
+    const RepairPipelineOptions& options = *context.options;
+    MeshData mesh;
+    mesh.reserve(input.vertexCount, input.triangleCount);
+    for (std::uint64_t v = 0; v < input.vertexCount; ++v) {
+        context.checkDeadlineAt(v);
+        mesh.vertices.emplace_back(input.positions[3 * v], input.positions[3 * v + 1], input.positions[3 * v + 2]);
+    }
+    for (std::uint64_t t = 0; t < input.triangleCount; ++t) {
+        context.checkDeadlineAt(t);
+        Triangle tri;
+        tri.indices[0] = input.indices[3 * t];
+        tri.indices[1] = input.indices[3 * t + 1];
+        tri.indices[2] = input.indices[3 * t + 2];
+        mesh.triangles.push_back(tri);
+    }
+    Vec3f lo, hi;
+    mesh.computeBoundingBox(lo, hi);
+    if (mesh.triangles.size() >= (std::uint64_t(1) << 32)) {
+        throw Failure(StatusInvalid, "Triangle count exceeds geometry backend indexing range");
+    }
+    std::vector<std::uint32_t> faceOrigin(mesh.triangles.size());
+    for (std::size_t t = 0; t < faceOrigin.size(); ++t) {
+        faceOrigin[t] = static_cast<std::uint32_t>(t);
+    }
+    if (options.skipVertexMerge == 0) {
+        mergeVertices(mesh, faceOrigin, lo, hi, context);
+    }
+
+    context.progress(1, 0.0f, "Inspecting input after optional vertex merge");
+    report.partId = input.partId;
+    report.inputVertexCount = input.vertexCount;
+    report.before = diagnose(mesh, context, defects == nullptr);
+    if (defects) {
+        collectDefects(input, mesh, faceOrigin, report.before, *defects, context);
+    }
+    if (options.action == 1) {
+        report.after = report.before;
+        return nullptr;
+    }
+    if (mesh.vertices.empty() || mesh.triangles.empty()) {
+        throw Failure(StatusNoMesh, "Input contains no usable triangles after preprocessing");
+    }
+
+    context.progress(2, 0.0f, "Repairing open boundaries");
+    if (report.before.boundaryEdges > 0) {
+        services::closeOpenBoundaries(mesh, remainingBudgetMs(context),
+            [&context](const std::string& text, float fraction) { context.progress(2, fraction, text.c_str()); });
+        context.checkDeadline();
+    }
+
+    if (options.rebuildMode == 1) {
+        context.progress(3, 0.0f, "Rebuilding geometry on the requested voxel grid");
+        const double dx = double(hi[0]) - lo[0], dy = double(hi[1]) - lo[1], dz = double(hi[2]) - lo[2];
+        const float fallback = static_cast<float>(0.001 * std::sqrt(dx * dx + dy * dy + dz * dz));
+        float spacing[3];
+        for (int axis = 0; axis < 3; ++axis) {
+            const float s = options.voxelSpacing[axis] > 0.0f ? options.voxelSpacing[axis] : fallback;
+            if (!(s > 0.0f) || !std::isfinite(s)) {
+                throw Failure(StatusInvalid, "Cannot derive positive voxel spacing");
+            }
+            spacing[axis] = s;
+            report.voxelSpacing[axis] = s;
+        }
+        MeshData rebuilt;
+        if (!services::rebuildOnVoxels(mesh, spacing, rebuilt)) {
+            context.checkDeadline();
+            throw Failure(StatusNoMesh, "Voxelization failed");
+        }
+        context.checkDeadline();
+        if (rebuilt.vertices.empty() || rebuilt.triangles.empty()) {
+            throw Failure(StatusNoMesh, "Voxel reconstruction produced an empty mesh");
+        }
+        rebuilt.fixWindingOrder();
+        mesh = std::move(rebuilt);
+        report.voxelRebuilt = 1;
+        faceOrigin.clear();
+    }
+
+    context.progress(5, 0.0f, "Validating repaired mesh");
+    if (mesh.vertices.empty() || mesh.triangles.empty()) {
+        throw Failure(StatusNoMesh, "Repair produced an empty mesh");
+    }
+    report.after = diagnose(mesh, context, true);
+    if (report.after.boundaryEdges > 0) {
+        throw Failure(StatusStillOpen, "Repair still has open boundary edges");
+    }
+
+    bool same = mesh.vertices.size() == input.vertexCount && mesh.triangles.size() == input.triangleCount;
+    for (std::size_t v = 0; same && v < mesh.vertices.size(); ++v) {
+        const Vec3f& p = mesh.vertices[v];
+        same = p[0] == input.positions[3 * v] && p[1] == input.positions[3 * v + 1] &&
+               p[2] == input.positions[3 * v + 2];
+    }
+    for (std::size_t t = 0; same && t < mesh.triangles.size(); ++t) {
+        for (int k = 0; k < 3; ++k) {
+            same = same && mesh.triangles[t].indices[k] == input.indices[3 * t + k];
+        }
+    }
+    report.geometryChanged = same ? 0 : 1;
+
+    auto storage = std::make_unique<PartStorage>();
+    storage->partId = input.partId;
+    storage->positions.resize(mesh.vertices.size() * 3);
+    for (std::size_t v = 0; v < mesh.vertices.size(); ++v) {
+        for (int k = 0; k < 3; ++k) {
+            storage->positions[3 * v + k] = mesh.vertices[v][k];
+        }
+    }
+    storage->indices.resize(mesh.triangles.size() * 3);
+    for (std::size_t t = 0; t < mesh.triangles.size(); ++t) {
+        for (int k = 0; k < 3; ++k) {
+            storage->indices[3 * t + k] = mesh.triangles[t].indices[k];
+        }
+    }
+    if (options.appearanceMode == 1) {
+        context.progress(4, 0.0f, "Transferring base color within this input part");
+        transferAppearance(input, mesh, faceOrigin, *storage, context);
+    }
+    context.checkDeadline();
+    return storage;
+}
+
+} // namespace
+
+bool coplanarPair(const Vec3f* a, const Vec3f* b)
+{
+    double A[3][3];
+    for (int i = 0; i < 3; ++i) {
+        for (int k = 0; k < 3; ++k) {
+            A[i][k] = a[i][k];
+        }
+    }
+    for (int j = 0; j < 3; ++j) {
+        const double B[3] = {b[j][0], b[j][1], b[j][2]};
+        if (!std::isfinite(B[0]) || !std::isfinite(B[1]) || !std::isfinite(B[2])) {
+            return false;
+        }
+        if (meshkernel::orient3d(A[0], A[1], A[2], B) != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+RepairDiagnosis diagnose(const MeshData& mesh, const CallContext& context, bool allowIntersectionCheck)
+{
+    RepairDiagnosis d{};
+    d.vertexCount = mesh.vertices.size();
+    d.triangleCount = mesh.triangles.size();
+    d.checks = 0x7;
+    const std::size_t n = mesh.vertices.size();
+    std::vector<std::uint32_t> parent(n);
+    for (std::size_t v = 0; v < n; ++v) {
+        parent[v] = static_cast<std::uint32_t>(v);
+    }
+    std::vector<std::uint8_t> used(n, 0);
+    std::unordered_map<std::uint64_t, std::uint32_t> edges;
+    edges.max_load_factor(1.0f);
+    edges.reserve(2 * mesh.triangles.size());
+    for (std::size_t t = 0; t < mesh.triangles.size(); ++t) {
+        context.checkDeadlineAt(t);
+        const auto& idx = mesh.triangles[t].indices;
+        for (int k = 0; k < 3; ++k) {
+            used[idx[k]] = 1;
+        }
+        for (int k = 0; k < 3; ++k) {
+            const std::uint32_t a = idx[k], b = idx[(k + 1) % 3];
+            const std::uint32_t ra = findRoot(parent, a), rb = findRoot(parent, b);
+            if (ra != rb) {
+                parent[rb] = ra;
+            }
+            ++edges[edgeKey(a, b)];
+        }
+    }
+    for (std::size_t v = 0; v < n; ++v) {
+        context.checkDeadlineAt(v);
+        if (used[v] && parent[v] == v) {
+            ++d.shells;
+        }
+    }
+    for (const auto& [key, count] : edges) {
+        if (count == 1) {
+            ++d.boundaryEdges;
+        } else if (count >= 3) {
+            ++d.nonManifoldEdges;
+        }
+    }
+    if (allowIntersectionCheck && (context.options->checkFlags & 0x08u)) {
+        context.progress(1, 0.5f, "Checking triangle intersections");
+        services::PairList pairs;
+        services::selfIntersections(mesh, &pairs);
+        for (const auto& [i, j] : pairs) {
+            const Vec3f a[3] = {mesh.vertices[mesh.triangles[i].indices[0]], mesh.vertices[mesh.triangles[i].indices[1]],
+                mesh.vertices[mesh.triangles[i].indices[2]]};
+            const Vec3f b[3] = {mesh.vertices[mesh.triangles[j].indices[0]], mesh.vertices[mesh.triangles[j].indices[1]],
+                mesh.vertices[mesh.triangles[j].indices[2]]};
+            if (!coplanarPair(a, b)) {
+                ++d.intersectingPairs;
+            }
+        }
+        context.checkDeadline();
+        d.overlappingPairs = services::overlappingTriangles(mesh, nullptr);
+        d.checks |= 0x08u;
+    }
+    context.checkDeadline();
+    return d;
+}
+
+void runParts(const RepairPipelineInput& input, std::vector<RepairPartReport>& reports, const CallContext& context,
+    std::vector<std::unique_ptr<DefectStorage>>& defects, std::vector<std::unique_ptr<PartStorage>>& parts)
+{
+    services::MemoryApiScope depth;
+    for (std::uint32_t i = 0; i < input.meshCount; ++i) {
+        DefectStorage* storage = defects.empty() ? nullptr : defects[i].get();
+        auto part = runPart(input.meshes[i], reports[i], context, storage);
+        if (part) {
+            parts.push_back(std::move(part));
+        }
+    }
+}
+
+} // namespace hlv::repair_api

@@ -1,0 +1,118 @@
+#pragma once
+
+// Internal side of the handle-based repair interface: the failure that
+// carries a status out of any depth, the per-call context, and the owners of
+// everything a call hands back to its caller.
+
+#include "halvane/halvane.h"
+
+#include "MeshData.h"
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace hlv::repair_api {
+
+enum Status : int {
+    StatusOk = 0,
+    StatusInvalid = 1,
+    StatusAbi = 2,
+    StatusNoMemory = 3,
+    StatusTimeout = 4,
+    StatusCancelled = 5,
+    StatusNoMesh = 6,
+    StatusStillOpen = 7,
+    StatusAppearance = 8,
+    StatusInternal = 9,
+    StatusNoDefects = 10,
+};
+
+class Failure : public std::runtime_error {
+public:
+    Failure(int status, const std::string& message) : std::runtime_error(message), m_status(status) {}
+    int status() const { return m_status; }
+
+private:
+    int m_status;
+};
+
+using Clock = std::chrono::steady_clock;
+
+struct CallContext {
+    Clock::time_point start;
+    Clock::time_point deadline;
+    const RepairPipelineOptions* options = nullptr;
+
+    // Deadline, callback, deadline again; raises Failure 4, 5 or 9.
+    void progress(std::uint32_t stage, float fraction, const char* text) const;
+    // Raises Failure 4 once the deadline has passed.
+    void checkDeadline() const;
+    // The loop form: checks only when index is a multiple of 4096.
+    void checkDeadlineAt(std::uint64_t index) const
+    {
+        if ((index & 4095u) == 0) {
+            checkDeadline();
+        }
+    }
+};
+
+[[noreturn]] void throwTimeout();
+
+struct MaterialStorage {
+    float color[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    bool hasColor = false;
+    bool hasTexture = false;
+    std::vector<std::uint8_t> pixels;
+    RepairTextureView texture{};
+    std::uint32_t combineMode = 0;
+};
+
+struct PartStorage {
+    std::uint64_t partId = 0;
+    std::vector<float> positions;
+    std::vector<std::uint32_t> indices;
+    std::vector<float> cornerUvs;
+    std::vector<float> cornerColors;
+    std::vector<std::uint32_t> faceMaterials;
+    float uniformColor[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    bool hasUniformColor = false;
+    std::vector<MaterialStorage> materials;
+    std::vector<RepairMaterialView> materialViews;
+
+    RepairMeshView view();
+    bool owns(const void* address) const;
+};
+
+struct DefectStorage {
+    std::uint64_t partId = 0;
+    std::vector<std::uint32_t> reversedFaces;
+    std::vector<std::uint32_t> intersectingFaces;
+    std::vector<std::vector<RepairBoundaryEdge>> holeEdges;
+    std::vector<RepairHoleView> holes;
+
+    RepairDefectsView view() const;
+    bool owns(const void* address) const;
+};
+
+// The per-part run (inside the call's arena): one part after another.
+void runParts(const RepairPipelineInput& input, std::vector<RepairPartReport>& reports, const CallContext& context,
+    std::vector<std::unique_ptr<DefectStorage>>& defects, std::vector<std::unique_ptr<PartStorage>>& parts);
+
+// Counters of one mesh; the pair counts only when allowed and asked for.
+RepairDiagnosis diagnose(const MeshData& mesh, const CallContext& context, bool allowIntersectionCheck);
+
+void collectDefects(const RepairMeshView& input, const MeshData& working, const std::vector<std::uint32_t>& faceOrigin,
+    RepairDiagnosis& diagnosis, DefectStorage& storage, const CallContext& context);
+
+void transferAppearance(const RepairMeshView& input, const MeshData& repaired,
+    const std::vector<std::uint32_t>& faceOrigin, PartStorage& storage, const CallContext& context);
+
+// True when the exact orientation of d against the plane of a, b, c is 0
+// for all three of b's corners (float corners widened to double).
+bool coplanarPair(const Vec3f* a, const Vec3f* b);
+
+} // namespace hlv::repair_api
