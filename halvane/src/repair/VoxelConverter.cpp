@@ -134,8 +134,7 @@ FloatGridPtr VoxelConverter::meshToLevelSet(const MeshData& mesh, const VoxelPar
         grid = openvdb::tools::meshToVolume<openvdb::FloatGrid>(interrupter, adapter, *xform, params.bandWidth,
             params.bandWidth, 0);
         if (interrupter.fired()) {
-            Logger::warning("meshToLevelSet interrupted");
-            return nullptr;
+            return nullptr; // the caller asked for it and reports it
         }
     } catch (const std::bad_alloc&) {
         if (detail::memoryApiDepth > 0) {

@@ -31,7 +31,7 @@ public:
     // allocation failure is thrown on instead.
     static FloatGridPtr meshToLevelSet(const MeshData& mesh, const VoxelParams& params);
     // As above; `interrupted` is polled by OpenVDB during the conversion and
-    // a true answer abandons it (null, nothing logged but the interruption).
+    // a true answer abandons it (null, nothing logged).
     static FloatGridPtr meshToLevelSet(const MeshData& mesh, const VoxelParams& params,
         const std::function<bool()>& interrupted);
     // Replaces out with the isosurface at isovalue (empty on failure).

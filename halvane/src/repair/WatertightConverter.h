@@ -103,6 +103,8 @@ public:
     std::function<Clock::time_point()> clock;
 
 private:
+    Clock::time_point now() const { return clock ? clock() : Clock::now(); }
+
     WatertightConfig m_config;
 };
 

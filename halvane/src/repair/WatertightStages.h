@@ -34,6 +34,21 @@ struct PatchFillRecord {
 
 using TriangleList = std::vector<std::array<std::uint32_t, 3>>;
 
+// Every (undirected edge, triangle) pair of a mesh, sorted by edge key and
+// then triangle: the triangles of one edge stand together.
+struct EdgeTable {
+    struct Entry {
+        std::uint64_t key;
+        std::uint32_t triangle;
+    };
+    std::vector<Entry> entries;
+};
+void buildEdgeTable(const MeshData& mesh, EdgeTable& table);
+// Keys of the edges used by exactly one triangle, ascending.
+std::vector<std::uint64_t> boundaryEdgeKeys(const MeshData& mesh);
+
+WatertightDiagnosis diagnoseMesh(const MeshData& mesh, const WatertightConfig& config, const StopCheck& stop);
+
 // Shortest-diagonal split of a loop into triangles (appended to out).
 bool triangulateShortestDiagonal(const std::vector<std::uint32_t>& loop, const std::vector<Vec3f>& positions,
     TriangleList& out, const StopCheck& stop = {});
@@ -75,6 +90,16 @@ std::vector<OpenBoundaryComponent> collectOpenBoundaryComponents(const MeshData&
 std::uint64_t closeSmallOpenBoundaryChains(MeshData& mesh, float scale, const StopCheck& stop = {});
 
 std::uint64_t remeshSmallBoundaryComponents(MeshData& mesh, float scale, const StopCheck& stop = {});
+std::uint64_t remeshSmallOpenBoundaryComponentsIndividually(MeshData& mesh, float s, const StopCheck& stop = {});
+std::uint64_t remeshSmallOpenBoundaryComponentsExpanded(MeshData& mesh, float s, const StopCheck& stop = {});
+std::uint64_t collapseTinySingleBoundaryEdges(MeshData& mesh, float s, const StopCheck& stop = {});
+std::uint64_t capPrintFriendlyBoundaryFans(MeshData& mesh, float s, const StopCheck& stop = {});
+std::uint64_t collapseSmallBoundaryTails(MeshData& mesh, float scale, const StopCheck& stop = {});
+std::uint64_t remeshSmallOpenComponentsLocally(MeshData& mesh, float maxDiagonal, const StopCheck& stop = {});
+std::uint64_t closeNearEndpointOpenBoundaryChains(MeshData& mesh, float maxGap, const StopCheck& stop = {});
+std::uint64_t runPostFallbackClosedLoopPass(MeshData& mesh, float maxPerimeter, const StopCheck& stop = {});
+std::uint64_t capFansWithLocalCollapse(MeshData& mesh, float limit, const StopCheck& stop = {});
+// The nineteen attempts on copies; returns the changes taken over.
 std::uint64_t runSmallOpenBoundaryFallback(MeshData& mesh, float scale, const StopCheck& stop = {});
 
 } // namespace hlv::detail
