@@ -15,6 +15,10 @@ public:
     virtual ~ColorSource() = default;
     // z: middle height of the layer in model space, engine units.
     virtual void prepare_color_data(const model_data_t& models, int z) = 0;
+    // Heights of one cell are answered by one preparation: once it is made
+    // for one of them, layers at any of them may be drawn at once. By
+    // default every height is a cell of its own.
+    virtual int64_t colourCell(int z) const { return z; }
     // Safe for concurrent calls. On success `color` holds a packed colour
     // (mode other than 2) or a colour index 1..7 (mode 2).
     virtual bool get_color(int meshRef, const Point3i32& position, int& mode, uint32_t& color) const = 0;

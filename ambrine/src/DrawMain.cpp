@@ -42,26 +42,39 @@ void pushSupportOutlines(const layer_data_t& layer, AABB2i& box, Paths& paths)
 
 DrawMain::DrawMain(const model_data_t& models) : m_models(models) {}
 
-void DrawMain::startLayer(slice_data_t& data, int layer)
+void DrawMain::initVals(const slicer_config_t& cfg)
 {
-    const slicer_config_t& cfg = data.config;
     m_infillEnabled = cfg.infill.enable;
     m_fillType = static_cast<int>(cfg.infill.fillType);
     m_lowerCount = SliceUtils::getRaftNonRepeatedLayerCnt(cfg) + SliceUtils::getSurfaceOverlayExtraLowerCnt(cfg, m_models);
     m_rasteriser.init_vals(cfg);
     m_supportGap.init_vals(cfg);
-    if (data.colorData)
-        data.colorData->prepare_color_data(m_models, m_rasteriser.get_pixel_pos(layer - m_lowerCount, 0, 0)[2]);
-    m_rasteriser.init_img(data.images.nextTypeImg, QImage::Format_Indexed8);
-    // Every pixel a layer types gets its colour written with it, and no one
-    // reads the colour of an untyped pixel: the largest image is not cleared.
-    m_rasteriser.init_img(data.images.nextColorImg, QImage::Format_RGBA8888, false);
-    m_rasteriser.init_img(data.images.canvas, QImage::Format_Grayscale8);
 }
 
-void DrawMain::doCraft(slice_data_t& data, int layer)
+int DrawMain::colourHeight(const slicer_config_t& config, int layer)
 {
-    startLayer(data, layer);
+    initVals(config);
+    return m_rasteriser.get_pixel_pos(layer - m_lowerCount, 0, 0)[2];
+}
+
+void DrawMain::startLayer(slice_data_t& data, img_data_t& target, int layer, bool prepareColours)
+{
+    m_images = &target;
+    initVals(data.config);
+    if (data.colorData && prepareColours)
+        data.colorData->prepare_color_data(m_models, m_rasteriser.get_pixel_pos(layer - m_lowerCount, 0, 0)[2]);
+    m_rasteriser.init_img(images().nextTypeImg, QImage::Format_Indexed8);
+    // Every pixel a layer types gets its colour written with it, and no one
+    // reads the colour of an untyped pixel: the largest image is not cleared.
+    m_rasteriser.init_img(images().nextColorImg, QImage::Format_RGBA8888, false);
+    m_rasteriser.init_img(images().canvas, QImage::Format_Grayscale8);
+}
+
+void DrawMain::doCraft(slice_data_t& data, int layer) { doCraft(data, data.images, layer, true); }
+
+void DrawMain::doCraft(slice_data_t& data, img_data_t& target, int layer, bool prepareColours)
+{
+    startLayer(data, target, layer, prepareColours);
     draw_and_proc_model(data, layer);
     draw_and_proc_surface_overlay(data, layer);
     draw_and_proc_support(data, layer);
@@ -122,7 +135,7 @@ void DrawMain::draw_and_proc_model(slice_data_t& data, int layer)
             continue;
         AABB2i box;
         const bool diff = m_infillEnabled && m_fillType == 2;
-        m_rasteriser.draw_levels(get_model_levels(v, box, diff), data.images.canvas);
+        m_rasteriser.draw_levels(get_model_levels(v, box, diff), images().canvas);
         proc_model_img(data, box, layer, i);
     }
 }
@@ -131,9 +144,9 @@ void DrawMain::proc_model_img(slice_data_t& data, const AABB2i& box, int layer, 
 {
     int x0, x1, y0, y1;
     m_rasteriser.get_aabb_range(box, x0, x1, y0, y1);
-    QImage& canvas = data.images.canvas;
-    QImage& type = data.images.nextTypeImg;
-    QImage& colour = data.images.nextColorImg;
+    QImage& canvas = images().canvas;
+    QImage& type = images().nextTypeImg;
+    QImage& colour = images().nextColorImg;
     const qsizetype cStride = canvas.bytesPerLine();
     const qsizetype rgbaStride = colour.bytesPerLine();
     uchar* cv = canvas.bits();
@@ -190,8 +203,8 @@ void DrawMain::draw_and_proc_surface_overlay(slice_data_t& data, int layer)
         if (v.type != volume_type_t::surface_overlay)
             continue;
         AABB2i box;
-        m_rasteriser.draw_levels(get_surface_overlay_levels(v, box), data.images.canvas);
-        proc_indexed_img(data.images, box, kOverlayIndex);
+        m_rasteriser.draw_levels(get_surface_overlay_levels(v, box), images().canvas);
+        proc_indexed_img(images(), box, kOverlayIndex);
     }
 }
 
@@ -206,9 +219,9 @@ void DrawMain::draw_and_proc_support(slice_data_t& data, int layer)
         levels = get_support_levels(l, box);
     else
         levels = get_support_levels_union(l, box, m_fillType != 1);
-    m_rasteriser.draw_levels(levels, data.images.canvas);
-    dilateWhiteRegionsManual(data.images.canvas, 1);
-    proc_support_img(data.images, box);
+    m_rasteriser.draw_levels(levels, images().canvas);
+    dilateWhiteRegionsManual(images().canvas, 1);
+    proc_support_img(images(), box);
 }
 
 void DrawMain::proc_indexed_img(img_data_t& images, const AABB2i& box, uint32_t index)
@@ -335,8 +348,14 @@ bool DrawMain::readSliceImage(QImage& image, const std::string& utf8Path, int ma
 
 void DrawMain::doCraft(const QStringList& files, const std::array<int, 4>& box, slice_data_t& data, int layer)
 {
+    doCraft(files, box, data, data.images, layer, true);
+}
+
+void DrawMain::doCraft(const QStringList& files, const std::array<int, 4>& box, slice_data_t& data,
+                       img_data_t& target, int layer, bool prepareColours)
+{
     const slicer_config_t& cfg = data.config;
-    startLayer(data, layer);
+    startLayer(data, target, layer, prepareColours);
     engineLogf("colorThickness: %.5f, layerHeight: %.5f\n", double(cfg.color.colorThickness),
                  double(cfg.precision.layerHeight));
     QImage colourImg, grayImg;
@@ -358,7 +377,7 @@ void DrawMain::doCraft(const QStringList& files, const std::array<int, 4>& box, 
     engineLogf("lidx: %d, baceCnt: %d, layerCnt: %d, supportCnt: %d, zLayer: %d\n", layer, 0, count, supportCnt,
                  zLayer);
     if (layer >= 0 && layer <= count - supportCnt) {
-        img_data_t& im = data.images;
+        img_data_t& im = images();
         // Used only when format, width and height all match the layer images:
         // anything else would be read or written out of bounds.
         if (!grayImg.isNull() && grayImg.format() == QImage::Format_Grayscale8 && grayImg.size() == im.canvas.size())

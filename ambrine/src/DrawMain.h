@@ -19,13 +19,23 @@ namespace Ambrine {
 
 struct slice_data_t;
 struct model_data_t;
+struct slicer_config_t;
 
 class DrawMain {
 public:
     explicit DrawMain(const model_data_t& models);
 
+    // Draw into data.images' next images and canvas.
     void doCraft(slice_data_t& data, int layer);
     void doCraft(const QStringList& files, const std::array<int, 4>& box, slice_data_t& data, int layer);
+    // Draw into `target`'s next images and canvas, so that several layers can
+    // be drawn at once, each by its own DrawMain. Without `prepareColours` the
+    // caller has already prepared the colour data for the layer's height.
+    void doCraft(slice_data_t& data, img_data_t& target, int layer, bool prepareColours);
+    void doCraft(const QStringList& files, const std::array<int, 4>& box, slice_data_t& data, img_data_t& target,
+                 int layer, bool prepareColours);
+    // The height the colour data is prepared for when `layer` is drawn.
+    int colourHeight(const slicer_config_t& config, int layer);
 
     // Previous <- current <- next <- previous (data exchanged, not copied);
     // with `clear` both next images become null.
@@ -41,7 +51,9 @@ public:
     const Poly2Img& rasteriser() const { return m_rasteriser; }
 
 private:
-    void startLayer(slice_data_t& data, int layer);
+    void initVals(const slicer_config_t& config);
+    void startLayer(slice_data_t& data, img_data_t& target, int layer, bool prepareColours);
+    img_data_t& images() { return *m_images; }
     std::vector<Paths> get_model_levels(const volume_data_t& v, AABB2i& box, bool diffInterior) const;
     std::vector<Paths> get_surface_overlay_levels(const volume_data_t& v, AABB2i& box) const;
     std::vector<Paths> get_support_levels(const layer_data_t& layer, AABB2i& box) const;
@@ -51,6 +63,7 @@ private:
     void proc_support_img(img_data_t& images, const AABB2i& box);
 
     const model_data_t& m_models;
+    img_data_t* m_images = nullptr;
     bool m_infillEnabled = false;
     int m_fillType = 0;
     int m_lowerCount = 0;

@@ -745,8 +745,11 @@ TEST_F(EngineRunTest, OneLayerInFlightOrManyWriteTheSameFiles)
             logs[many] = QString::fromLocal8Bit(log.readAll());
         }
         EXPECT_TRUE(logs[0].contains("layers in flight: 1,")) << logs[0].toStdString();
+        static const QRegularExpression severalDrawn("draw starts beside [1-9]");
+        EXPECT_FALSE(logs[0].contains(severalDrawn)) << "one layer drawn at a time";
         if (std::thread::hardware_concurrency() > 1) {
             EXPECT_FALSE(logs[1].contains("layers in flight: 1,")) << "several layers in flight";
+            EXPECT_TRUE(logs[1].contains(severalDrawn)) << "several layers drawn at once";
         }
         ASSERT_EQ(files[0].size(), files[1].size());
         EXPECT_TRUE(files[0].count("config"));

@@ -6,7 +6,10 @@
 #include <QFile>
 #include <QString>
 
+#include <algorithm>
 #include <stdexcept>
+
+#include <omp.h>
 
 namespace Ambrine {
 
@@ -88,7 +91,12 @@ void CMImgInst::submit(int layer, int64_t fileNumber, const slcColorData_t& imag
         auto taken = std::make_shared<std::promise<void>>();
         slot.taken = taken->get_future();
         std::string* console = &slot.console;
-        slot.result = std::async(std::launch::async, [&h, taken, console, layer, images, path, opacity, type] {
+        const int threads = std::max(1, m_threads);
+        slot.result = std::async(std::launch::async, [&h, taken, console, layer, images, path, opacity, type,
+                                                      threads] {
+            // The halftoner's OpenMP loops share the cores with the other
+            // layers in flight, as its workers do.
+            omp_set_num_threads(threads);
             ColorConsoleCapture capture(console);
             try {
                 h.takeImages(layer, images);

@@ -1,5 +1,7 @@
 #include "color/ColorPointTree.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <random>
 #include <utility>
@@ -54,7 +56,7 @@ void ColorPointTree::add_point(const color_point_t& p)
     extra_points->push_back(p);
 }
 
-void ColorPointTree::build_tree()
+void ColorPointTree::gather_points()
 {
     if (extra_points) {
         points.reserve(points.size() + extra_points->size);
@@ -67,7 +69,11 @@ void ColorPointTree::build_tree()
     } else {
         points.shrink_to_fit();
     }
+}
 
+void ColorPointTree::build_tree()
+{
+    gather_points();
     const int32_t count = int32_t(points.size());
     std::mt19937 gen(static_cast<std::mt19937::result_type>(count));
     for (int32_t j = count - 1; j >= 1; --j) {
@@ -81,6 +87,63 @@ void ColorPointTree::build_tree()
     else
         insert_leaf_node(0, count, true);
     nodes.shrink_to_fit();
+}
+
+void ColorPointTree::build_presence_tree()
+{
+    gather_points();
+    nodes.clear();
+    nodes.reserve(size_t(points.size() / (MaxLeafPoints / 2) + 1));
+    insert_box_node(0, int32_t(points.size()), true);
+    nodes.shrink_to_fit();
+}
+
+int32_t ColorPointTree::insert_box_node(int32_t begin, int32_t end, bool isRoot)
+{
+    int32_t lo[3] = {INT32_MAX, INT32_MAX, INT32_MAX}, hi[3] = {INT32_MIN, INT32_MIN, INT32_MIN};
+    for (int32_t i = begin; i < end; ++i) {
+        const ColorPos3i& q = points[size_t(i)].point;
+        const int32_t c[3] = {q.x, q.y, q.z};
+        for (int a = 0; a < 3; ++a) {
+            lo[a] = std::min(lo[a], c[a]);
+            hi[a] = std::max(hi[a], c[a]);
+        }
+    }
+    color_point_tree_node_t node;
+    uint32_t radius = kRootRadius;
+    if (!isRoot && end > begin) {
+        node.center = {int32_t((int64_t(lo[0]) + hi[0]) / 2), int32_t((int64_t(lo[1]) + hi[1]) / 2),
+                       int32_t((int64_t(lo[2]) + hi[2]) / 2)};
+        int64_t far = 0;
+        for (int32_t i = begin; i < end; ++i)
+            far = std::max(far, dist2(points[size_t(i)].point, node.center));
+        // Every point lies within the radius: rounded up.
+        int64_t r = int64_t(std::sqrt(double(far)));
+        while (r * r < far)
+            ++r;
+        radius = uint32_t(r);
+    }
+    if (end - begin <= MaxLeafPoints) {
+        node.radius = radius | LeafFlag;
+        node.left = begin;
+        node.right = end;
+    } else {
+        int axis = 0;
+        for (int a = 1; a < 3; ++a)
+            if (int64_t(hi[a]) - lo[a] > int64_t(hi[axis]) - lo[axis])
+                axis = a;
+        const int32_t mid = begin + (end - begin) / 2;
+        const auto coord = [axis](const color_point_t& p) {
+            return axis == 0 ? p.point.x : axis == 1 ? p.point.y : p.point.z;
+        };
+        std::nth_element(points.begin() + begin, points.begin() + mid, points.begin() + end,
+                         [&](const color_point_t& a, const color_point_t& b) { return coord(a) < coord(b); });
+        node.radius = radius & ~LeafFlag;
+        node.left = insert_box_node(begin, mid, false);
+        node.right = insert_box_node(mid, end, false);
+    }
+    nodes.push_back(node);
+    return int32_t(nodes.size()) - 1;
 }
 
 int32_t ColorPointTree::insert_leaf_node(int32_t begin, int32_t end, bool isRoot)

@@ -44,6 +44,12 @@ public:
     void add_point(const color_point_t& p);
     // Once, after the last add_point.
     void build_tree();
+    // In place of build_tree for a tree asked only find_color: whether
+    // points lie within a radius does not depend on the tree's shape, so
+    // spheres around boxes split at the median stand in for the minimal
+    // spheres, at a fraction of the cost. find_nearest_color would still be
+    // right but could pick another of two equally near points.
+    void build_presence_tree();
 
     bool find_color(const ColorPos3i& p, int32_t r) const;
     // 1 within r1, else 2 within r2, else 0.
@@ -71,6 +77,8 @@ private:
     void find_nearest_leaf(const color_point_tree_node_t& node, const ColorPos3i& p, int32_t r1, int32_t r2,
                            int32_t& dist, uint32_t& color, color_point_find_ret_t& ret) const;
 
+    void gather_points();
+    int32_t insert_box_node(int32_t begin, int32_t end, bool isRoot);
     int32_t insert_leaf_node(int32_t begin, int32_t end, bool isRoot);
     int32_t insert_parent_node(int32_t begin, int32_t end, bool isRoot);
     int32_t insert_child(int32_t begin, int32_t end);

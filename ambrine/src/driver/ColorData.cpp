@@ -267,14 +267,26 @@ void ColorData::prepare_color_point_tree_map(int32_t z)
     }
     error.rethrow();
     std::vector<ColorPointTree*> trees;
-    for (auto& list : perMesh)
-        trees.insert(trees.end(), list.begin(), list.end());
+    // How each tree is searched: never (not built), only for points within
+    // a radius, or for the nearest point's colour.
+    enum Search : char { None, Presence, Nearest };
+    std::vector<char> searched;
+    for (size_t i = 0; i < perMesh.size(); ++i) {
+        trees.insert(trees.end(), perMesh[i].begin(), perMesh[i].end());
+        Search search = Nearest;
+        if (i < voxelize_infos.size() && voxelize_infos[i].surface_color_mode != 0)
+            search = searchesTrees(voxelize_infos[i]) ? Presence : None;
+        searched.insert(searched.end(), perMesh[i].size(), search);
+    }
     const int count = int(trees.size());
     const bool reporting = tree_cell < 0;
 #pragma omp parallel for schedule(dynamic, 1)
     for (int t = 0; t < count; ++t) {
         try {
-            trees[size_t(t)]->build_tree();
+            if (searched[size_t(t)] == Nearest)
+                trees[size_t(t)]->build_tree();
+            else if (searched[size_t(t)] == Presence)
+                trees[size_t(t)]->build_presence_tree();
             if (reporting)
                 addProgress(progress_weights[1] / count);
         } catch (...) {
@@ -300,6 +312,23 @@ bool ColorData::get_color(int volume, const Point3i32& p, int& mode, uint32_t& c
     if (info.surface_color_mode != 0)
         return get_color_solid_surface(info, *tree, p, mode, color);
     return get_color_non_solid_surface(info, *tree, p, mode, color);
+}
+
+size_t ColorData::builtTrees() const
+{
+    size_t built = 0;
+    for (const ColorTreeMap& map : tree_maps)
+        for (const auto& item : map.items)
+            built += item.second.nodes.empty() ? 0 : 1;
+    return built;
+}
+
+bool ColorData::searchesTrees(const volume_voxelize_info_t& info)
+{
+    // One colour with neither a background nor an infill colour: a column
+    // with points is surface, whatever the points are (see below).
+    return info.surface_color_mode == 0 || info.background_color != 0xFFFFFFFFu ||
+           info.infill_color != 0xFFFFFFFFu;
 }
 
 bool ColorData::get_color_solid_surface(const volume_voxelize_info_t& info, const ColorPointTree& tree,

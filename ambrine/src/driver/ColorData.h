@@ -36,9 +36,17 @@ public:
     // Once per layer, heights non-decreasing, never during get_color.
     void prepare_color_data(const model_data_t& models, int z) override;
     bool get_color(int volume, const Point3i32& p, int& mode, uint32_t& color) const override;
+    // The z cell: its grid of trees answers every height in it.
+    int64_t colourCell(int z) const override { return zCell(z); }
 
     static void update_progerss(double delta, ColorData* data);
 
+    // False for a volume whose colour look-ups only ask whether a column
+    // holds points: one colour everywhere and no background or infill colour.
+    static bool searchesTrees(const volume_voxelize_info_t& info);
+
+    // Trees of the current cell that were built (searchable).
+    size_t builtTrees() const;
     int16_t treeCell() const { return tree_cell; }
     int32_t generatedCells() const { return generated_cells; }
     const int32_t* cellSize() const { return cell_size; }

@@ -23,15 +23,12 @@ namespace {
 
 const uint8_t* bitsOf(const QImage& image) { return image.isNull() ? nullptr : image.constBits(); }
 
-slcColorData_t colourDataOf(const img_data_t& images)
+// The halftoner reads only the layer's own images.
+slcColorData_t colourDataOf(const QImage& type, const QImage& colour)
 {
     slcColorData_t d;
-    d.currColor = bitsOf(images.currColorImg);
-    d.currType = bitsOf(images.currTypeImg);
-    d.nextColor = bitsOf(images.nextColorImg);
-    d.nextType = bitsOf(images.nextTypeImg);
-    d.prevColor = bitsOf(images.prevColorImg);
-    d.prevType = bitsOf(images.prevTypeImg);
+    d.currColor = bitsOf(colour);
+    d.currType = bitsOf(type);
     return d;
 }
 
@@ -44,9 +41,10 @@ QString Export::layerFilePath(const QString& outputDir, int fileNumber)
 
 void Export::reset() { s_cmImg.reset(); }
 
-void Export::doCraft(slice_data_t& data, int layer, const OpacityParams& opacity, std::function<void()> committed)
+void Export::doCraft(slice_data_t& data, const QImage& type, const QImage& colour, int layer,
+                     const OpacityParams& opacity, std::function<void()> committed)
 {
-    const slcColorData_t colours = colourDataOf(data.images);
+    const slcColorData_t colours = colourDataOf(type, colour);
     const int last = data.layers.size() - 1;
     init_cmImg(data.config, last);
     const int raft = SliceUtils::getRaftRepeatedLayerCnt(data.config);

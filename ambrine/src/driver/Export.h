@@ -8,6 +8,7 @@
 
 #include "color/HalftoneTypes.h"
 
+#include <QImage>
 #include <QString>
 
 #include <cstdint>
@@ -30,8 +31,10 @@ public:
     // Several layers may be in flight: a failure may show at a later
     // layer's call or at finish(). `committed` runs once the layer's files
     // are whole and its line is printed, in layer order.
-    void doCraft(slice_data_t& data, int layer, const OpacityParams& opacity,
-                 std::function<void()> committed = nullptr);
+    // `type` and `colour` are the layer's drawn images; they are copied on
+    // the halftoner's thread (see waitImagesTaken).
+    void doCraft(slice_data_t& data, const QImage& type, const QImage& colour, int layer,
+                 const OpacityParams& opacity, std::function<void()> committed = nullptr);
     void init_cmImg(const slicer_config_t& config, int lastLayer);
     static void print_cmImg_info(int layer, int lastLayer);
     // Commits every layer in flight.

@@ -11,7 +11,12 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <deque>
 #include <exception>
+#include <future>
+#include <thread>
+
+#include <omp.h>
 
 namespace Ambrine {
 
@@ -23,11 +28,22 @@ int layersOf(float mm, float layerHeight) { return int(std::ceil(mm / layerHeigh
 
 ImgProcThd::ImgProcThd(model_data_t& models, slice_data_t& data, const opt_data_t& options)
     : raftRepeatedCnt(SliceUtils::getRaftRepeatedLayerCnt(data.config)),
+      drawAtOnce(drawnAtOnce(data.config)),
+      maxLead(2 * drawAtOnce),
       keepBelowCnt(keepBelowCount(data.config)),
       model(models),
       slice(data),
       opt(options)
 {
+}
+
+ImgProcThd::~ImgProcThd() = default;
+
+int ImgProcThd::drawnAtOnce(const slicer_config_t& c)
+{
+    return Export::inFlight(int64_t(c.poly2img.pixelX) * c.poly2img.pixelY,
+                            int(std::thread::hardware_concurrency()), Export::memoryBudget())
+        .layers;
 }
 
 int ImgProcThd::keepBelowCount(const slicer_config_t& c)
@@ -112,10 +128,12 @@ void ImgProcThd::requestStop()
     m_changed.notify_all();
 }
 
-bool ImgProcThd::waitForReadyLayer()
+bool ImgProcThd::layerReady(int layer, bool block, int& ready)
 {
     std::unique_lock<std::mutex> lock(m_lock);
-    m_changed.wait(lock, [&] { return readyLayer > finishLayer || m_stop; });
+    if (block)
+        m_changed.wait(lock, [&] { return readyLayer >= layer || m_stop; });
+    ready = readyLayer;
     return !m_stop;
 }
 
@@ -147,19 +165,32 @@ void ImgProcThd::run()
     m_changed.notify_all();
 }
 
-void ImgProcThd::draw(int n, int c)
+void ImgProcThd::draw(DrawMain& drawing, img_data_t& images, int n)
 {
-    DrawMain drawing(model);
+    // The two lowest layers are always drawn from their polygons.
     const auto paths = imagePaths.find(n);
-    const bool precomputed = slicerType != 0 && !slice.config.color.isEstimate && c > 0 &&
+    const bool precomputed = slicerType != 0 && !slice.config.color.isEstimate && n > 1 &&
                              slice.config.dither.enable && paths != imagePaths.end();
     if (precomputed) {
         const auto box = imageBoxes.find(n);
         drawing.doCraft(paths->second, box == imageBoxes.end() ? std::array<int, 4>{0, 0, 0, 0} : box->second,
-                        slice, n);
+                        slice, images, n, false);
     } else {
-        drawing.doCraft(slice, n);
+        drawing.doCraft(slice, images, n, false);
     }
+}
+
+std::future<void> ImgProcThd::startDrawing(int n, int threads)
+{
+    return std::async(std::launch::async, [this, n, threads] {
+        omp_set_num_threads(threads);
+        const auto started = std::chrono::steady_clock::now();
+        DrawMain drawing(model);
+        draw(drawing, m_ring[size_t(n) % m_ring.size()], n);
+        PrintMgr::write_logf(
+            "layer %d draw, wall ms: %.2f\n", n,
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
+    });
 }
 
 void ImgProcThd::exportLayer(int c, int last, const OpacityParams& opacity)
@@ -167,7 +198,8 @@ void ImgProcThd::exportLayer(int c, int last, const OpacityParams& opacity)
     // The lines follow the layer's files, which may be written while later
     // layers are drawn.
     const int raft = raftRepeatedCnt;
-    Export(opt).doCraft(slice, c, opacity, [c, last, raft] {
+    const img_data_t& images = m_ring[size_t(c) % m_ring.size()];
+    Export(opt).doCraft(slice, images.nextTypeImg, images.nextColorImg, c, opacity, [c, last, raft] {
         const int total = raft + last;
         if (c == 0)
             for (int i = 0; i < raft; ++i)
@@ -182,34 +214,63 @@ void ImgProcThd::do_proc()
     const int count = slice.layers.size();
     const int last = count - 1;
     const OpacityParams opacity = opacityParams(slice.config, last, true);
-    int finished = -1;
-    while (finished < last) {
-        if (!waitForReadyLayer()) {
+    // A set is drawn over once the export of the layer it held has copied
+    // it; two spare sets keep the drawing from waiting for that.
+    m_ring.assign(size_t(drawAtOnce + 2), img_data_t{});
+    const int threadsEach = std::max(1, omp_get_max_threads() / drawAtOnce);
+    PrintMgr::write_logf("layers drawn at once: %d\n", drawAtOnce);
+    DrawMain probe(model);
+    const auto cellOf = [&](int n) {
+        return slice.colorData ? slice.colorData->colourCell(probe.colourHeight(slice.config, n)) : 0;
+    };
+    struct Drawing {
+        int layer;
+        std::future<void> done;
+    };
+    // Layers being drawn, oldest first; their futures wait in their
+    // destructors, so nothing here outlives a layer still drawn.
+    std::deque<Drawing> drawing;
+    int64_t preparedCell = 0;
+    bool prepared = false;
+    int next = 0; // the next layer to start drawing
+    while (next <= last || !drawing.empty()) {
+        int ready = -1;
+        if (!layerReady(next, drawing.empty(), ready)) {
+            drawing.clear();
             Export::abandon(); // the driver abandoned the run
             return;
         }
-        const int n = finished + 1;
-        const int c = n - 1;
-        // The images drawn over now held layer n - 3, which may still be
-        // on its way to its halftoner.
-        Export::waitImagesTaken(n - 3);
-        DrawMain::swapCurrImg(slice.images, false);
-        const auto drawStart = std::chrono::steady_clock::now();
-        draw(n, c);
-        PrintMgr::write_logf("layer %d draw, wall ms: %.2f\n", n,
-                             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - drawStart)
-                                 .count());
+        // Start what may start: ready layers of the prepared colour cell, as
+        // many as are drawn at once. A layer of the next cell waits until
+        // the cell's last layer is drawn, then the colour data moves on, on
+        // this thread with every core; the layers only read it.
+        while (next <= std::min(ready, last) && int(drawing.size()) < drawAtOnce) {
+            const int64_t cell = cellOf(next);
+            if (!prepared || cell != preparedCell) {
+                if (!drawing.empty())
+                    break;
+                if (slice.colorData)
+                    slice.colorData->prepare_color_data(model, probe.colourHeight(slice.config, next));
+                preparedCell = cell;
+                prepared = true;
+            }
+            Export::waitImagesTaken(next - int(m_ring.size()));
+            PrintMgr::write_logf("layer %d draw starts beside %d others\n", next, int(drawing.size()));
+            drawing.push_back({next, startDrawing(next, threadsEach)});
+            ++next;
+        }
+        if (drawing.empty())
+            continue; // wait for the driver
+        // The oldest layer: drawn, then its files are made in order.
+        const int n = drawing.front().layer;
+        std::future<void> done = std::move(drawing.front().done);
+        drawing.pop_front();
+        done.get();
         if (n - keepBelowCnt >= 0)
             std::vector<volume_data_t>().swap(slice.layers[n - keepBelowCnt].volumes);
-        if (c >= 0)
-            exportLayer(c, last, opacity);
-        finished = n;
+        exportLayer(n, last, opacity);
         setFinished(n);
     }
-    Export::waitImagesTaken(last); // the swap below drops an image set
-    DrawMain::swapCurrImg(slice.images, true);
-    if (count > 0)
-        exportLayer(last, last, opacity);
     Export::finish();
     m_succeeded = true;
 }

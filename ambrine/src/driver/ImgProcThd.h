@@ -1,10 +1,12 @@
 #pragma once
 
-// The layer image thread: follows the run driver one layer behind during
-// post-processing, draws each finished layer's images, exports the layer
-// below (halftoning and layer files) and prints one "slice:" line per file.
+// The layer image thread: follows the run driver during post-processing,
+// draws the finished layers' images (several at once when the memory budget
+// and the cores allow, each into its own image set), exports each drawn layer
+// in order (halftoning and layer files) and prints one "slice:" line per file.
 // The two threads meet only through two layer counters.
 
+#include "LayerData.h"
 #include "color/HalftoneTypes.h"
 
 #include <QStringList>
@@ -14,10 +16,13 @@
 #include <atomic>
 #include <condition_variable>
 #include <map>
+#include <future>
 #include <mutex>
+#include <vector>
 
 namespace Ambrine {
 
+class DrawMain;
 struct model_data_t;
 struct opt_data_t;
 struct slice_data_t;
@@ -28,6 +33,7 @@ using slicer_type = int32_t;
 class ImgProcThd : public QThread {
 public:
     ImgProcThd(model_data_t& models, slice_data_t& data, const opt_data_t& options);
+    ~ImgProcThd() override;
 
     void setImg(std::map<int, QStringList>& paths, std::map<int, std::array<int, 4>>& boxes);
     // The driver has finished infill and supports of `layer`.
@@ -45,9 +51,15 @@ public:
     static OpacityParams opacityParams(const slicer_config_t& config, int lastLayer, bool print);
     static int keepBelowCount(const slicer_config_t& config);
 
+    // Layers drawn at once: as many as are halftoned at once.
+    static int drawnAtOnce(const slicer_config_t& config);
+
     slicer_type slicerType = 2;
     const int32_t raftRepeatedCnt;
-    const int32_t maxLead = 2;
+    const int32_t drawAtOnce;
+    // The driver may run this far ahead: one batch drawn while the next is
+    // made ready.
+    const int32_t maxLead;
     const int32_t keepBelowCnt;
 
 protected:
@@ -55,9 +67,13 @@ protected:
 
 private:
     void do_proc();
-    // Next layer the driver has finished, or -1 once a stop was requested.
-    bool waitForReadyLayer();
-    void draw(int layer, int exported);
+    // The last layer the driver has finished, in `ready`; with `block`,
+    // waits until it has finished `layer`. False once a stop was requested.
+    bool layerReady(int layer, bool block, int& ready);
+    void draw(DrawMain& drawing, img_data_t& images, int layer);
+    // Draws `layer` into its image set on a thread of its own, with
+    // `threads` OpenMP threads.
+    std::future<void> startDrawing(int layer, int threads);
     void exportLayer(int layer, int lastLayer, const OpacityParams& opacity);
     void setFinished(int layer);
 
@@ -74,6 +90,8 @@ private:
     const opt_data_t& opt;
     std::map<int, QStringList> imagePaths;
     std::map<int, std::array<int, 4>> imageBoxes;
+    // Image sets by layer modulo their count.
+    std::vector<img_data_t> m_ring;
 };
 
 } // namespace Ambrine

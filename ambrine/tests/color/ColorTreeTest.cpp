@@ -180,6 +180,12 @@ TEST_P(ColorTreeBruteForce, QueriesMatchBruteForce)
         tree.add_point(p);
     tree.build_tree();
     ASSERT_EQ(tree.points.size(), size_t(n));
+    // The cheaper tree for presence questions answers them alike.
+    ColorPointTree presence;
+    for (const auto& p : pts)
+        presence.add_point(p);
+    presence.build_presence_tree();
+    ASSERT_EQ(presence.points.size(), size_t(n));
 
     std::mt19937 gen(99);
     std::uniform_int_distribution<int32_t> coord(-spread, spread);
@@ -195,6 +201,9 @@ TEST_P(ColorTreeBruteForce, QueriesMatchBruteForce)
 
         EXPECT_EQ(tree.find_color(p, r1), in1);
         EXPECT_EQ(tree.find_color(p, r1, r2), in1 ? 1 : (in2 ? 2 : 0));
+        EXPECT_EQ(presence.find_color(p, r1), in1);
+        EXPECT_EQ(presence.find_color(p, r2), in2);
+        EXPECT_EQ(presence.find_color(p, r1, r2), in1 ? 1 : (in2 ? 2 : 0));
 
         uint32_t color = 0xDEADBEEF;
         ASSERT_EQ(tree.find_nearest_color(p, r2, color), in2);

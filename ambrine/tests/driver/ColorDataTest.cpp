@@ -125,6 +125,43 @@ TEST(ColorData, SolidCubeActsAsOneColourAndReleasesItsMesh)
     EXPECT_EQ(colour, 9u);
 }
 
+TEST(ColorData, OneColourWithoutBackgroundOrInfillSearchesNoTree)
+{
+    // Such a volume only asks whether a column holds points: its trees are
+    // never built, and it answers as a volume whose trees are searched.
+    const struct {
+        int32_t background, infill;
+        bool built;
+    } kinds[] = {{-1, -1, false}, {6, 6, true}, {-1, 6, true}, {6, -1, true}};
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(std::to_string(kind.background) + "/" + std::to_string(kind.infill));
+        model_data_t models;
+        models.meshRefs.push_back(cubeRef({}, {}, solid(kRed)));
+        models.meshRefs[0].backgroundColor = kind.background;
+        models.meshRefs[0].infillColor = kind.infill;
+        ColorData c;
+        c.init(models, config());
+        EXPECT_EQ(c.builtTrees() > 0, kind.built);
+        EXPECT_NEAR(c.initProgress(), 1.0, 0.01);
+        const struct {
+            Point3i32 p;
+            bool found;
+        } cases[] = {
+            {{1000, 25000, 2000}, true},    // inside the x = 0 wall, first cell
+            {{25000, 25000, 49000}, true},  // just below the top
+            {{25000, 25000, 25000}, false}, // deep inside: infill
+        };
+        for (const auto& k : cases) {
+            const Probe r = probe(c, models, 0, k.p);
+            EXPECT_EQ(r.found, k.found) << k.p.x << "," << k.p.y << "," << k.p.z;
+            if (r.found) {
+                EXPECT_EQ(r.mode, 1);
+                EXPECT_EQ(r.colour, kRed);
+            }
+        }
+    }
+}
+
 TEST(ColorData, VertexColoursComeFromTheNearestPoint)
 {
     model_data_t models;

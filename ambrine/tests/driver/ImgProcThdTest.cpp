@@ -1,7 +1,9 @@
 // The layer image thread against a driver that stops early or outpaces a
 // failing export: the thread always ends, and the driver learns how.
 
+#include "ColorSource.h"
 #include "ModelData.h"
+#include "SliceUtils.h"
 #include "driver/Export.h"
 #include "driver/ImgProcThd.h"
 #include "driver/RunRecords.h"
@@ -10,6 +12,7 @@
 #include "common/ConfigParser.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <thread>
@@ -69,12 +72,13 @@ TEST_F(ImgProcThdTest, StopsWhenTheDriverAbandonsTheRun)
 
 TEST_F(ImgProcThdTest, FailingExportStopsTheDriverAtItsNextWait)
 {
-    // More layers than can be in flight: the failure of the first shows
-    // while the driver is still handing layers over.
-    const int layers = int(std::thread::hardware_concurrency()) + 8;
-    initLayers(layers);
+    // Far more layers than the driver may run ahead and than can be in
+    // flight: the failure of the first shows while the driver is still
+    // handing layers over.
     m_options.outputDir = m_dir.filePath("missing/folder"); // no layer file can be written
     ImgProcThd thread(m_models, m_run.data, m_options);
+    const int layers = 4 * thread.maxLead + 8;
+    initLayers(layers);
     testing::internal::CaptureStdout();
     thread.start();
     bool keptUp = true;
@@ -136,6 +140,71 @@ TEST_F(ImgProcThdTest, StopWithLayersInFlightLeavesOnlyWholeLeadingArchives)
     for (const QString& f : files) {
         EXPECT_FALSE(f.endsWith(".part")) << f.toStdString();
         archives += f.endsWith(".zip");
+    }
+    for (int i = 0; i < archives; ++i)
+        EXPECT_TRUE(files.contains(QString("cm-%1.zip").arg(i))) << i;
+}
+
+namespace {
+
+// One colour everywhere, every height in one cell: the image thread draws
+// as many layers at once as it may.
+class OneCellColours : public ColorSource {
+public:
+    void prepare_color_data(const model_data_t&, int) override {}
+    int64_t colourCell(int) const override { return 0; }
+    bool get_color(int, const Point3i32&, int& mode, uint32_t& color) const override
+    {
+        mode = 1;
+        color = 0xff336699u;
+        return true;
+    }
+};
+
+} // namespace
+
+TEST_F(ImgProcThdTest, ACraftFailureInOneLayerEndsTheRunWithNothingWrittenAfterIt)
+{
+    // Every layer holds a model square; layer k's part lacks its outline, so
+    // drawing it throws while the layers around it are drawn and earlier
+    // ones are halftoned. The run ends with that error once, and the
+    // archives left are whole and all below k.
+    OneCellColours colours;
+    m_run.data.colorData = &colours;
+    m_models.meshRefs.emplace_back();
+    ImgProcThd thread(m_models, m_run.data, m_options);
+    const int layers = 4 * thread.maxLead + 8;
+    const int k = thread.maxLead + thread.drawAtOnce / 2 + 1;
+    initLayers(layers);
+    const Paths square{{{-20000, -20000}, {20000, -20000}, {20000, 20000}, {-20000, 20000}}};
+    for (int n = 0; n < layers; ++n)
+        SliceUtils::insertVolume(m_run.data, n, square, volume_type_t::model,
+                                 n == k ? part_poly_type_t::interior : part_poly_type_t::outline);
+    testing::internal::CaptureStdout();
+    thread.start();
+    bool keptUp = true;
+    for (int layer = 0; layer < layers && keptUp; ++layer) {
+        thread.set_ready_layer(layer);
+        keptUp = thread.wait_proc();
+    }
+    const bool ended = thread.wait(120000);
+    const std::string out = testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(ended);
+    EXPECT_FALSE(keptUp) << "the driver hears of the failure";
+    EXPECT_FALSE(thread.succeeded());
+    const std::string error = "invalid FlatMap<K, T> key.";
+    EXPECT_NE(out.find(error), std::string::npos) << out;
+    EXPECT_EQ(out.find(error), out.rfind(error)) << out;
+    EXPECT_EQ(out.find("slice: " + std::to_string(k) + "/"), std::string::npos) << out;
+    const QStringList files = QDir(m_dir.path()).entryList(QDir::Files);
+    int archives = 0;
+    for (const QString& f : files) {
+        EXPECT_FALSE(f.endsWith(".part")) << f.toStdString();
+        const auto m = QRegularExpression("^cm-(\\d+)\\.zip$").match(f);
+        if (m.hasMatch()) {
+            ++archives;
+            EXPECT_LT(m.captured(1).toInt(), k) << f.toStdString();
+        }
     }
     for (int i = 0; i < archives; ++i)
         EXPECT_TRUE(files.contains(QString("cm-%1.zip").arg(i))) << i;
