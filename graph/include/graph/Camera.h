@@ -10,6 +10,7 @@
 #include "bramesh/Matrix4.h"
 #include "bramesh/Rect.h"
 #include "bramesh/Vector3.h"
+#include "graph/Types.h"
 
 namespace graph {
 
@@ -30,8 +31,6 @@ private:
     bramesh::Vector3 m_up;
     bramesh::Matrix4 m_viewMatrix;
 };
-
-enum class ProjectionMode : std::int32_t { Perspective = 0, Orthographic = 1 };
 
 class Frustum
 {

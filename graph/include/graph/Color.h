@@ -28,6 +28,10 @@ public:
     void setAsRGBA(std::uint32_t packed);
     static void getFromRGBA(std::uint32_t packed, std::uint8_t& red, std::uint8_t& green, std::uint8_t& blue,
                             std::uint8_t& alpha);
+
+    static const Color green;
 };
+
+inline const Color Color::green{0.0f, 1.0f, 0.0f, 1.0f};
 
 } // namespace graph

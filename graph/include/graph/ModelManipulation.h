@@ -34,6 +34,8 @@ public:
     virtual void beginDrag(const bramesh::Vector2& /*point*/) {}
     virtual void drag(const bramesh::Vector2& /*point*/, bool /*vertical*/) {}
     virtual void endDrag() {}
+    // Draws the manipulator (GUI thread, view's context current).
+    virtual void render() {}
     // Shows the rotation ring again in the models' new pose.
     virtual void update() {}
     // The three live texts of the drag.

@@ -9,19 +9,32 @@
 // belong to the GL layer.
 
 #include <atomic>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "bramesh/AABB.h"
 #include "bramesh/Matrix4.h"
+#include "bramesh/Rect.h"
 #include "bramesh/Vector3.h"
 #include "graph/Color.h"
+#include "graph/SupportBoundary.h"
 #include "graph/Types.h"
+
+namespace bramesh {
+class Mesh;
+}
 
 namespace graph {
 
+class AssemblyGeometryCache;
 class BaseFrame;
+class DefectOverlay;
+class RenderMesh;
+struct HoleAnnotation;
+struct ValidRegion;
 class Camera;
 class Frustum;
 class HoleStructure;
@@ -40,10 +53,12 @@ public:
     Scene& operator=(const Scene&) = delete;
 
     // Creates the light (and sets its colours every call) and, when absent,
-    // the frame. a, b and c go to the frame unchanged.
+    // the frame, the camera and the frustum. a, b and c go to the frame
+    // unchanged. The pin mesh goes to the drawing pin.
     void initialize(MachineType machine, const bramesh::Vector3& frameSize, const NozzleArea& area, float a, float b,
-                    int c);
-    // Deletes frame and light and clears the models.
+                    int c, const std::shared_ptr<bramesh::Mesh>& pinMesh = nullptr);
+    // Releases unused textures, clears the defect overlay, deletes camera,
+    // frame and light and clears the models; the frustum is kept.
     void destroy();
 
     void setViewPort(int x, int y, int width, int height);
@@ -131,7 +146,40 @@ public:
     const bramesh::Matrix4& getViewMatrix() const { return m_viewMatrix; }
     void setViewMatrix(const bramesh::Matrix4& m) { m_viewMatrix = m; }
 
-    // --- camera ---------------------------------------------------------------
+    bool isRealAABBInFrame(const bramesh::AABB& box) const;
+    // Non-empty list: their union rests on the plate (0.005); empty list:
+    // every model of the scene does.
+    bool isModelOnPlatform(const std::vector<std::shared_ptr<Model>>& models) const;
+    // The union of the models' boxes lies below y = -1000.
+    bool isModelOutOfViewport(const std::vector<std::shared_ptr<Model>>& models) const;
+
+    // --- packing regions ---------------------------------------------------------
+    void setPackingRegionType(const PackingNozzleCnt& type, bool ignorePackedParts);
+    PackingNozzleCnt packingRegionType() const { return m_packingRegionType; }
+    void setValidRegion(bool ignorePackedParts);
+    void getValidRegion_ONE(std::vector<ValidRegion>& regions);
+    void getValidRegion_TWO(std::vector<ValidRegion>& regions);
+    void getValidRegion_ALL(std::vector<ValidRegion>& regions);
+    void clearValidRegion(bool keepPickRegion);
+    void setPackingRegion(bramesh::AABB& box);
+    void updatePackingBoxs(bool ignorePackedParts);
+    void setFixModelMode(FixMode mode);
+    void delShell(const std::shared_ptr<Model>& model, const std::vector<int>& shells, ProgressCallback progress,
+                  void* user);
+
+    // --- support offsets ---------------------------------------------------------
+    // Recomputes and stores the support offsets of the current tray's models.
+    void updateSupportOffsets(const SupportBoundary& boundary);
+    // The union of the models' real boxes (assembly parts: their assembly
+    // box) grown by their stored offsets plus pad in x and y.
+    bramesh::AABB supportBoundaryAABB(const std::vector<std::shared_ptr<Model>>& models, float pad) const;
+    // The box the given models would have under the extra transform, with
+    // the offsets the whole tray would then have; no model changes.
+    bramesh::AABB transformedSupportBoundaryAABB(const std::vector<std::shared_ptr<Model>>& models,
+                                                 const SupportBoundary& boundary,
+                                                 const bramesh::Matrix4& transform) const;
+
+    // --- camera and view ------------------------------------------------------------
     // Builds the camera at (0, -1000, 0) looking along +y with z up, and a
     // perspective frustum (far 2000) sized to the viewport; a later
     // setViewPort resizes the frustum.
@@ -142,10 +190,93 @@ public:
     // matrix, and the frustum's projection. Identity without a camera.
     void getMvProjectMatrix(double* modelView, double* projection) const;
     void getModelViewMat(double* modelView, double* projection) const { getMvProjectMatrix(modelView, projection); }
+    // The camera's look-at matrix; the camera must exist.
+    const bramesh::Matrix4& getCameraViewMatrix() const;
+    // Moves the camera back along y and the far plane out so that the
+    // models and the frame's scene box stay in view.
+    void updateCamera();
+    void setView(ViewMode mode);
+    ViewMode viewMode() const { return m_viewMode; }
+    // Degrees; the pivot is in scene (SceneSpace) or view (ViewSpace)
+    // coordinates.
+    void rotate(const bramesh::Vector3& angles, const bramesh::Vector3& pivot, RotateSpace space);
+    // Whether zooming by factor keeps the projected build volume between
+    // 180 pixels and 18 viewports (or moves it back toward that range).
+    bool canScale(float factor) const;
+    void scale(float factor);
+    void mouseScale(float factor, float x, float y);
+    void translate(float x0, float y0, float x1, float y1);
+    // Fits the build volume, the models, the plate.
+    void scaleToFit();
+    void scaleToFit(const std::vector<std::shared_ptr<Model>>& models);
+    void scaleToTray();
+    void scaleToFitWindow(int x0, int y0, int x1, int y1);
+    void scaleToFitShell(const std::shared_ptr<Model>& model, int shell, bool select);
+    void scaleToFitHole(const std::shared_ptr<Model>& model, int index, bool withoutEffect, int kind);
+    void setProjectionMode(ProjectionMode mode);
+    ProjectionMode projectionMode() const { return m_projectionMode; }
+
+    // --- drawing (GUI thread, view's context current) ------------------------------
+    // A fixed margin only: support on when supportValue > 0.
+    void render(float supportValue, bool frameChanged);
+    void render(const SupportBoundary& boundary, float pad, bool frameChanged);
+    void beginRender();
+    void renderModel(float pad);
+    void renderModel(const std::vector<std::shared_ptr<Model>>& models, DisplayMode mode, bool translucent);
+    void classifyModels(std::vector<std::shared_ptr<Model>>& opaque, std::vector<std::shared_ptr<Model>>& transparent);
+    void classifyModelsByStatus(const std::vector<std::shared_ptr<Model>>& models,
+                                std::vector<std::shared_ptr<Model>>& normal,
+                                std::vector<std::shared_ptr<Model>>& hovered,
+                                std::vector<std::shared_ptr<Model>>& picked,
+                                std::vector<std::shared_ptr<Model>>& error,
+                                std::vector<std::shared_ptr<Model>>& pickedError,
+                                std::vector<std::shared_ptr<Model>>& wrap,
+                                std::vector<std::shared_ptr<Model>>& pickedWrap) const;
+    void renderModelSurface(const std::shared_ptr<Model>& model, DisplayMode mode, bool translucent);
+    void renderModelStencil(const std::vector<std::shared_ptr<Model>>& models, const Color& colour, DisplayMode mode,
+                            bool translucent, bool surfacesDrawn);
+    void renderModelStencilPE(const std::vector<std::shared_ptr<Model>>& models, DisplayMode mode, bool translucent,
+                              bool wrap, bool surfacesDrawn);
+    const Color& pickedOutlineColor(const std::shared_ptr<Model>& model) const;
+    // Models for off-screen pictures: no outlines, holes or contours.
+    void renderModelForImage(const bramesh::Matrix4& projection, const bramesh::Matrix4& modelView,
+                             const std::vector<std::shared_ptr<Model>>& models);
+    const std::vector<HoleAnnotation>& holeAnnotations() const;
+    bool defectOverlayPending() const;
+    DefectOverlay* defectOverlay() const { return m_defectOverlay.get(); }
+    // GUI thread: takes over an assembly preview computed elsewhere; the
+    // next frame applies it.
+    void installAssemblyPreview(AssemblyGeometryCache&& cache);
+    void applyPreparedAssemblyPreview();
+    bool hasPreparedAssemblyPreview() const { return m_preparedAssembly != nullptr; }
+    // Drops the prepared preview, the preview meshes and both caches.
+    void dropAssemblyPreview();
+    const std::map<std::shared_ptr<Model>, std::shared_ptr<RenderMesh>>& previewMeshes() const
+    {
+        return m_previewMeshes;
+    }
+    // Whether the model has a voxel defect (repair view), and whether it
+    // counts as faulty elsewhere.
+    static bool hasVoxelDefect(const std::shared_ptr<Model>& model);
+    static bool isFaulty(const std::shared_ptr<Model>& model);
+    // View depth of a box centre under m (row 2 over row 3).
+    static float viewDepth(const bramesh::Matrix4& m, const std::shared_ptr<Model>& model);
+    // Stable, farthest first; stays correct without a temporary buffer.
+    static void sortByDepth(std::vector<std::shared_ptr<Model>>& models, const bramesh::Matrix4& m);
 
 private:
+    void applyViewport();
+    void initializePin(const std::shared_ptr<bramesh::Mesh>& pinMesh);
+    void renderPin();
+    // Hides the picked facet when it lies on the model (null: any model).
+    void hidePickedFacetOf(const std::shared_ptr<Model>& model);
     void prepareAddedModel(const std::shared_ptr<Model>& model);
     void markModelsChanged();
+    void fitRect(bramesh::Rect rect, float margin);
+    bramesh::Rect projectPoints(const std::vector<bramesh::Vector3>& points) const;
+    void drawWithAssemblyOffset(const std::shared_ptr<Model>& model,
+                                const std::vector<std::shared_ptr<Model>>& members, const std::function<void()>& draw);
+    void buildRegions(std::vector<std::vector<ValidRegion>> lists, std::vector<ValidRegion>& out);
 
     std::atomic<bool> m_dirty{false};
     bool m_showOutline = false;
@@ -180,6 +311,18 @@ private:
     Color m_frameLineColor;
     std::atomic<bool> m_cameraUpdateNeeded{false};
     ColorEffect m_colorEffect = ColorEffect::None;
+    ViewMode m_viewMode = ViewMode::Free;
+    ProjectionMode m_projectionMode = ProjectionMode::Perspective;
+    PackingNozzleCnt m_packingRegionType = PackingNozzleCnt::None;
+    std::unique_ptr<DefectOverlay> m_defectOverlay;
+    std::unique_ptr<AssemblyGeometryCache> m_preparedAssembly;
+    std::unique_ptr<AssemblyGeometryCache> m_viewAssembly;
+    std::unique_ptr<AssemblyGeometryCache> m_imageAssembly;
+    std::map<std::shared_ptr<Model>, std::shared_ptr<RenderMesh>> m_previewMeshes;
 };
+
+// Packing-box order: by min.y, then min.x, with a 0.001 tolerance. Not a
+// strict weak order: sort only with bramesh::introSort.
+bool AABBSortFunc(const bramesh::AABB& a, const bramesh::AABB& b);
 
 } // namespace graph

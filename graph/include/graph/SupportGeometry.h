@@ -36,4 +36,7 @@ public:
     static void install(std::unique_ptr<SupportGeometry> geometry);
 };
 
+// The scene's own: offsets from the profile's support settings.
+std::unique_ptr<SupportGeometry> makeSceneSupportGeometry();
+
 } // namespace graph

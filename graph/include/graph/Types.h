@@ -43,6 +43,7 @@ enum class ModelRenderMode : std::int32_t { Normal = 0, Transparent = 1 };
 
 enum class PickMode : std::int32_t { Single = 0, Multiple = 1, Append = 2 };
 
+// Facet-editing mode of the repair view; 0 picks models. Only 0 is ever set.
 enum class FixMode : std::int32_t { None = 0 };
 
 enum class RotatePolicy : std::int32_t { ModelCenter = 0, GivenPoint = 1 };
@@ -67,8 +68,23 @@ enum class MachineType : std::int32_t { Standard = 0, FastArea = 1 };
 // it was clicked until it is committed.
 enum class LabelAddMode : std::int32_t { None = 0, Placing = 1, Placed = 2 };
 
-// Which view of a model's mesh to restore after facet editing.
+// Which view of a model's mesh to restore after facet editing; passed to the
+// model unchanged.
 enum class RecoverViewType : std::int32_t { None = 0 };
+
+// Preset views: the scene turned by Rx(x) * Rz(z); 7 is a view no preset
+// describes (after a free rotation).
+enum class ViewMode : std::int32_t { Default = 0, Top = 1, Bottom = 2, Front = 3, Back = 4, Left = 5, Right = 6, Free = 7 };
+
+// Where a view rotation applies: about the scene's axes (V * M) or the
+// view's axes (M * V).
+enum class RotateSpace : std::int32_t { SceneSpace = 0, ViewSpace = 1 };
+
+enum class ProjectionMode : std::int32_t { Perspective = 0, Orthographic = 1 };
+
+// Packing-region type of the plate: 0 none (pick region kept), 1 per nozzle
+// band, 2 two neighbouring bands, 3 all bands, 4 a drawn region.
+enum class PackingNozzleCnt : std::int32_t { None = 0, One = 1, Two = 2, All = 3, Drawn = 4 };
 
 using ProgressCallback = void (*)(int percent, void* user);
 
