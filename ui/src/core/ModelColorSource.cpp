@@ -1,0 +1,23 @@
+#include "core/ModelColorSource.h"
+
+#include <QPointer>
+
+namespace {
+
+QPointer<ModelColorSource>& registered()
+{
+    static QPointer<ModelColorSource> source;
+    return source;
+}
+
+} // namespace
+
+ModelColorSource* ModelColorSource::get()
+{
+    return registered().data();
+}
+
+void ModelColorSource::set(ModelColorSource* source)
+{
+    registered() = source;
+}
