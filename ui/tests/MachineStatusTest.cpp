@@ -56,7 +56,7 @@ protected:
         if (link->isConnect()) {
             QSignalSpy changed(link, &com::ComMgr::connectChanged);
             link->disconnect();
-            QTest::qWaitFor([&] { return changed.count() > 0; }, 20000);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return changed.count() > 0; }, 20000));
         }
         DatStatus status;
         UiStateMgr::inst().setStatus(status, nullptr);

@@ -123,7 +123,7 @@ TEST(PanelBaseTest, BadgeDrawsTheCount)
     EXPECT_EQ(badge.size(), QSize(20, 20));
     const auto whitePixels = [&](int n) {
         badge.setCnt(n);
-        const QImage image = badge.pixmap()->toImage();
+        const QImage image = badge.pixmap(Qt::ReturnByValue).toImage();
         int white = 0;
         for (int y = 0; y < image.height(); ++y)
             for (int x = 0; x < image.width(); ++x)

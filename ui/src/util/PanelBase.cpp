@@ -253,7 +253,7 @@ void BrtTipCntInfoLbl::setCnt(int n)
     {
         QPainter painter(&pixmap);
         painter.setPen(QPen(Qt::white, 20));
-        QFont font(QStringLiteral("HarmonyOS Sans SC"));
+        QFont font(QStringLiteral("Noto Sans CJK SC"));
         font.setWeight(75);
         font.setPixelSize(20);
         painter.setFont(font);
