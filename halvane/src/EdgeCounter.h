@@ -44,6 +44,16 @@ public:
         return n;
     }
 
+    // Number of keys used n times or more.
+    std::size_t atLeast(std::uint32_t n) const
+    {
+        std::size_t found = 0;
+        for (std::size_t s = 0; s < m_keys.size(); ++s) {
+            found += (m_keys[s] != kEmpty && m_counts[s] >= n) ? 1 : 0;
+        }
+        return found;
+    }
+
 private:
     // No edge of a mesh below 2^32 vertices has this key.
     static constexpr std::uint64_t kEmpty = ~std::uint64_t(0);

@@ -12,6 +12,9 @@ namespace hlv::repair_api {
 namespace {
 
 using boost::multiprecision::cpp_int;
+// Exact for scaled coordinates below 2^62: a volume term stays below 2^190
+// and a sum of 2^32 of them below 2^222; a squared area below 2^252.
+using Int256 = boost::multiprecision::int256_t;
 
 constexpr std::uint32_t kNone = 0xFFFFFFFFu;
 
@@ -57,16 +60,131 @@ struct EdgeMap {
 
 } // namespace
 
-cpp_int exactCoordinate(float v, int scaleExponent)
+template <typename Int>
+Int exactCoordinateAs(float v, int scaleExponent)
 {
     const FloatBits b = bitsOf(v);
     if (b.exponent == 0 && b.fraction == 0) {
         return 0;
     }
     const std::uint32_t m = b.exponent == 0 ? b.fraction : b.fraction + (1u << 23);
-    cpp_int r = m;
+    Int r = m;
     r <<= (lsbExponent(b.exponent) - scaleExponent);
-    return b.sign ? cpp_int(-r) : r;
+    return b.sign ? Int(-r) : r;
+}
+
+cpp_int exactCoordinate(float v, int scaleExponent) { return exactCoordinateAs<cpp_int>(v, scaleExponent); }
+
+int lowestBit(float v) { return lsbExponent(bitsOf(v).exponent); }
+bool isZero(float v) { return (bitsOf(v).exponent | bitsOf(v).fraction) == 0; }
+
+// Sign of the volume of a closed sheet, exactly. Each triangle's term is
+// computed at its own scale (the lowest bit of its nine coordinates) in
+// fixed 256-bit integers whenever they fit; terms of one scale are summed
+// there, and the few sums are aligned to the common scale s at the end.
+// Triangles that span too many binary orders fall back to unbounded ones.
+std::uint8_t closedSheetReference(const MeshData& working, const std::vector<std::uint32_t>& sheet,
+    const std::vector<std::uint8_t>& flip, int s, const CallContext& context)
+{
+    constexpr int kLowest = -149, kScales = 128 + 150 + 1;
+    std::vector<Int256> sums(kScales);
+    std::vector<std::uint8_t> used(kScales, 0);
+    cpp_int slow = 0;
+    for (std::size_t pos = 0; pos < sheet.size(); ++pos) {
+        if ((pos & 255u) == 0) {
+            context.checkDeadline();
+        }
+        const std::uint32_t t = sheet[pos];
+        float c[3][3];
+        int low = 1000, high = -1000;
+        for (int k = 0; k < 3; ++k) {
+            const Vec3f& p = working.vertices[working.triangles[t].indices[k]];
+            for (int a = 0; a < 3; ++a) {
+                c[k][a] = p[a];
+                if (!isZero(p[a])) {
+                    low = std::min(low, lowestBit(p[a]));
+                    high = std::max(high, lowestBit(p[a]) + 24);
+                }
+            }
+        }
+        if (low == 1000) {
+            continue; // all corners at the origin: no volume
+        }
+        auto term = [&](auto zero, int scale) {
+            using Int = decltype(zero);
+            Int P[3][3];
+            for (int k = 0; k < 3; ++k) {
+                for (int a = 0; a < 3; ++a) {
+                    P[k][a] = exactCoordinateAs<Int>(c[k][a], scale);
+                }
+            }
+            Int d = P[0][0] * (P[1][1] * P[2][2] - P[1][2] * P[2][1]) + P[0][1] * (P[1][2] * P[2][0] - P[1][0] * P[2][2]) +
+                    P[0][2] * (P[1][0] * P[2][1] - P[1][1] * P[2][0]);
+            return flip[t] ? Int(-d) : d;
+        };
+        if (high - low <= 62) {
+            sums[std::size_t(low - kLowest)] += term(Int256(0), low);
+            used[std::size_t(low - kLowest)] = 1;
+        } else {
+            slow += term(cpp_int(0), s);
+        }
+    }
+    cpp_int volume = slow;
+    for (int i = 0; i < kScales; ++i) {
+        if (used[std::size_t(i)]) {
+            cpp_int part(sums[std::size_t(i)]);
+            part <<= 3 * (i + kLowest - s);
+            volume += part;
+        }
+    }
+    return volume < 0 ? 1 : 0;
+}
+
+// Reference parity of one sheet: the orientation that gives a closed sheet
+// a non-negative volume, or that of an open sheet's largest triangle (the
+// lowest input index among equals). Int must hold the products exactly.
+template <typename Int>
+std::uint8_t sheetReference(const MeshData& working, const std::vector<std::uint32_t>& sheet,
+    const std::vector<std::uint8_t>& flip, const std::vector<std::uint32_t>& faceOrigin, bool closed, int s,
+    const CallContext& context)
+{
+    auto corners = [&](std::uint32_t t, Int P[3][3]) {
+        for (int k = 0; k < 3; ++k) {
+            const Vec3f& p = working.vertices[working.triangles[t].indices[k]];
+            for (int a = 0; a < 3; ++a) {
+                P[k][a] = exactCoordinateAs<Int>(p[a], s);
+            }
+        }
+    };
+    Int P[3][3];
+    if (closed) {
+        return closedSheetReference(working, sheet, flip, s, context);
+    }
+    Int best = -1;
+    std::uint32_t bestOrigin = kNone;
+    std::uint8_t reference = 0;
+    for (std::size_t pos = 0; pos < sheet.size(); ++pos) {
+        if ((pos & 255u) == 0) {
+            context.checkDeadline();
+        }
+        corners(sheet[pos], P);
+        Int e1[3], e2[3];
+        for (int a = 0; a < 3; ++a) {
+            e1[a] = P[1][a] - P[0][a];
+            e2[a] = P[2][a] - P[0][a];
+        }
+        const Int cx = e1[1] * e2[2] - e1[2] * e2[1];
+        const Int cy = e1[2] * e2[0] - e1[0] * e2[2];
+        const Int cz = e1[0] * e2[1] - e1[1] * e2[0];
+        const Int area = cx * cx + cy * cy + cz * cz;
+        const std::uint32_t origin = faceOrigin[sheet[pos]];
+        if (area > best || (area == best && origin < bestOrigin)) {
+            best = area;
+            bestOrigin = origin;
+            reference = flip[sheet[pos]];
+        }
+    }
+    return reference;
 }
 
 void collectDefects(const RepairMeshView& input, const MeshData& working, const std::vector<std::uint32_t>& faceOrigin,
@@ -111,6 +229,7 @@ void collectDefects(const RepairMeshView& input, const MeshData& working, const 
 
     // One scale for every coordinate: all become integers times 2^s.
     int s = 0;
+    int top = -1000; // exponent just above the largest magnitude
     for (std::size_t v = 0; v < working.vertices.size(); ++v) {
         context.checkDeadlineAt(v);
         for (int k = 0; k < 3; ++k) {
@@ -119,8 +238,11 @@ void collectDefects(const RepairMeshView& input, const MeshData& working, const 
                 continue;
             }
             s = std::min(s, lsbExponent(b.exponent));
+            top = std::max(top, lsbExponent(b.exponent) + 24);
         }
     }
+    // Fixed 256-bit integers when the coordinates allow, else unbounded ones.
+    const bool wide = top - s > 62;
 
     // Sheets across manifold edges, each triangle's orientation relative to
     // the sheet's lowest-numbered triangle.
@@ -160,60 +282,8 @@ void collectDefects(const RepairMeshView& input, const MeshData& working, const 
                 }
             }
             std::sort(sheet.begin(), sheet.end());
-            std::uint8_t reference = 0;
-            auto exactCorner = [&](std::uint32_t t, int k, cpp_int out[3]) {
-                const Vec3f& p = working.vertices[working.triangles[t].indices[k]];
-                for (int a = 0; a < 3; ++a) {
-                    out[a] = exactCoordinate(p[a], s);
-                }
-            };
-            if (closed) {
-                cpp_int volume = 0;
-                for (std::size_t pos = 0; pos < sheet.size(); ++pos) {
-                    if ((pos & 255u) == 0) {
-                        context.checkDeadline();
-                    }
-                    cpp_int P0[3], P1[3], P2[3];
-                    exactCorner(sheet[pos], 0, P0);
-                    exactCorner(sheet[pos], 1, P1);
-                    exactCorner(sheet[pos], 2, P2);
-                    const cpp_int d = P0[0] * (P1[1] * P2[2] - P1[2] * P2[1]) + P0[1] * (P1[2] * P2[0] - P1[0] * P2[2]) +
-                                      P0[2] * (P1[0] * P2[1] - P1[1] * P2[0]);
-                    if (flip[sheet[pos]]) {
-                        volume -= d;
-                    } else {
-                        volume += d;
-                    }
-                }
-                reference = volume < 0 ? 1 : 0;
-            } else {
-                cpp_int best = -1;
-                std::uint32_t bestOrigin = kNone;
-                for (std::size_t pos = 0; pos < sheet.size(); ++pos) {
-                    if ((pos & 255u) == 0) {
-                        context.checkDeadline();
-                    }
-                    cpp_int P0[3], P1[3], P2[3];
-                    exactCorner(sheet[pos], 0, P0);
-                    exactCorner(sheet[pos], 1, P1);
-                    exactCorner(sheet[pos], 2, P2);
-                    cpp_int e1[3], e2[3];
-                    for (int a = 0; a < 3; ++a) {
-                        e1[a] = P1[a] - P0[a];
-                        e2[a] = P2[a] - P0[a];
-                    }
-                    const cpp_int cx = e1[1] * e2[2] - e1[2] * e2[1];
-                    const cpp_int cy = e1[2] * e2[0] - e1[0] * e2[2];
-                    const cpp_int cz = e1[0] * e2[1] - e1[1] * e2[0];
-                    const cpp_int area = cx * cx + cy * cy + cz * cz;
-                    const std::uint32_t origin = faceOrigin[sheet[pos]];
-                    if (area > best || (area == best && origin < bestOrigin)) {
-                        best = area;
-                        bestOrigin = origin;
-                        reference = flip[sheet[pos]];
-                    }
-                }
-            }
+            const std::uint8_t reference = wide ? sheetReference<cpp_int>(working, sheet, flip, faceOrigin, closed, s, context)
+                                                : sheetReference<Int256>(working, sheet, flip, faceOrigin, closed, s, context);
             for (std::uint32_t t : sheet) {
                 if (flip[t] != reference) {
                     storage.reversedFaces.push_back(faceOrigin[t]);

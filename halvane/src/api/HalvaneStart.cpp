@@ -1,10 +1,10 @@
 #include "LogSinks.h"
+#include "RepairServices.h"
 
 #include "halvane/halvane.h"
 
 #include "Logger.h"
 
-#include <openvdb/openvdb.h>
 
 #include <atomic>
 #include <cstdio>
@@ -96,7 +96,7 @@ void halvaneInitImpl()
         std::call_once(g_initOnce, [] {
             logDirect("halvane_init: start");
             logDirect("halvane_init: openvdb::initialize...");
-            openvdb::initialize();
+            hlv::repair_api::services::initializeVoxelLibrary();
             logDirect("halvane_init: openvdb OK");
             g_initialized = true;
             connectLogger();

@@ -1,11 +1,13 @@
 #include "RepairApi.h"
 #include "RepairServices.h"
 
+#include "EdgeCounter.h"
+
 #include <meshkernel/ExactPredicates.h>
 
+#include <bit>
 #include <cmath>
 #include <limits>
-#include <unordered_map>
 
 namespace hlv::repair_api {
 namespace {
@@ -15,15 +17,80 @@ struct Cell {
     bool operator==(const Cell& o) const { return x == o.x && y == o.y && z == o.z; }
 };
 
-struct CellHash {
-    std::size_t operator()(const Cell& c) const
-    {
-        std::uint64_t h = 0xcbf29ce484222325ull;
-        for (std::int64_t v : {c.x, c.y, c.z}) {
-            h = (h ^ static_cast<std::uint64_t>(v)) * 0x100000001b3ull;
-        }
-        return static_cast<std::size_t>(h);
+std::uint64_t cellHash(const Cell& c)
+{
+    std::uint64_t h = 0xcbf29ce484222325ull;
+    for (std::int64_t v : {c.x, c.y, c.z}) {
+        h = (h ^ static_cast<std::uint64_t>(v)) * 0x100000001b3ull;
     }
+    return h;
+}
+
+constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
+
+// Cells of the weld grid in one flat open-addressing table; each cell keeps
+// its merged vertices as a list in insertion order (first, then next[]).
+// A bit per hashed cell lets the many empty neighbour cells be skipped
+// without touching the table.
+class CellGrid {
+public:
+    explicit CellGrid(std::size_t expected)
+    {
+        std::size_t cap = 16;
+        while (cap < 2 * expected + 2) {
+            cap *= 2;
+        }
+        m_cells.resize(cap);
+        m_first.assign(cap, kNone);
+        m_last.assign(cap, kNone);
+        m_mask = cap - 1;
+        m_bits.assign(cap / 16, 0);
+        m_next.reserve(expected);
+    }
+
+    std::uint32_t first(const Cell& c) const
+    {
+        const std::uint64_t h = cellHash(c);
+        const std::size_t bit = (h >> 7) & (m_bits.size() * 64 - 1);
+        if (!(m_bits[bit >> 6] & (std::uint64_t(1) << (bit & 63)))) {
+            return kNone;
+        }
+        for (std::size_t s = h & m_mask;; s = (s + 1) & m_mask) {
+            if (m_first[s] == kNone) {
+                return kNone;
+            }
+            if (m_cells[s] == c) {
+                return m_first[s];
+            }
+        }
+    }
+    std::uint32_t next(std::uint32_t v) const { return m_next[v]; }
+
+    void append(const Cell& c, std::uint32_t v)
+    {
+        const std::uint64_t h = cellHash(c);
+        const std::size_t bit = (h >> 7) & (m_bits.size() * 64 - 1);
+        m_bits[bit >> 6] |= std::uint64_t(1) << (bit & 63);
+        m_next.push_back(kNone);
+        for (std::size_t s = h & m_mask;; s = (s + 1) & m_mask) {
+            if (m_first[s] == kNone) {
+                m_cells[s] = c;
+                m_first[s] = m_last[s] = v;
+                return;
+            }
+            if (m_cells[s] == c) {
+                m_next[m_last[s]] = v;
+                m_last[s] = v;
+                return;
+            }
+        }
+    }
+
+private:
+    std::vector<Cell> m_cells;
+    std::vector<std::uint32_t> m_first, m_last, m_next;
+    std::vector<std::uint64_t> m_bits;
+    std::size_t m_mask = 0;
 };
 
 // Weld within eps: the first merged vertex found in the 27 cells around a
@@ -37,9 +104,7 @@ void mergeVertices(MeshData& mesh, std::vector<std::uint32_t>& faceOrigin, const
     const double eps2 = eps * eps;
 
     const std::size_t n = mesh.vertices.size();
-    std::unordered_map<Cell, std::vector<std::uint32_t>, CellHash> grid;
-    grid.max_load_factor(1.0f);
-    grid.reserve(n / 2 + 1);
+    CellGrid grid(n);
     std::vector<Vec3f> merged;
     merged.reserve(n);
     std::vector<std::uint32_t> remap(n);
@@ -49,15 +114,12 @@ void mergeVertices(MeshData& mesh, std::vector<std::uint32_t>& faceOrigin, const
         const Cell cell{static_cast<std::int64_t>(std::floor((double(p[0]) - lo[0]) / eps)),
             static_cast<std::int64_t>(std::floor((double(p[1]) - lo[1]) / eps)),
             static_cast<std::int64_t>(std::floor((double(p[2]) - lo[2]) / eps))};
-        std::uint32_t found = std::numeric_limits<std::uint32_t>::max();
-        for (int ox = -1; ox <= 1 && found == std::numeric_limits<std::uint32_t>::max(); ++ox) {
-            for (int oy = -1; oy <= 1 && found == std::numeric_limits<std::uint32_t>::max(); ++oy) {
-                for (int oz = -1; oz <= 1 && found == std::numeric_limits<std::uint32_t>::max(); ++oz) {
-                    auto it = grid.find(Cell{cell.x + ox, cell.y + oy, cell.z + oz});
-                    if (it == grid.end()) {
-                        continue;
-                    }
-                    for (std::uint32_t q : it->second) {
+        std::uint32_t found = kNone;
+        for (int ox = -1; ox <= 1 && found == kNone; ++ox) {
+            for (int oy = -1; oy <= 1 && found == kNone; ++oy) {
+                for (int oz = -1; oz <= 1 && found == kNone; ++oz) {
+                    for (std::uint32_t q = grid.first(Cell{cell.x + ox, cell.y + oy, cell.z + oz}); q != kNone;
+                         q = grid.next(q)) {
                         const Vec3f& m = merged[q];
                         const double ex = double(p[0]) - m[0], ey = double(p[1]) - m[1], ez = double(p[2]) - m[2];
                         if (ex * ex + ey * ey + ez * ez <= eps2) {
@@ -68,10 +130,10 @@ void mergeVertices(MeshData& mesh, std::vector<std::uint32_t>& faceOrigin, const
                 }
             }
         }
-        if (found == std::numeric_limits<std::uint32_t>::max()) {
+        if (found == kNone) {
             found = static_cast<std::uint32_t>(merged.size());
             merged.push_back(p);
-            grid[cell].push_back(found);
+            grid.append(cell, found);
         }
         remap[i] = found;
     }
@@ -275,9 +337,7 @@ RepairDiagnosis diagnose(const MeshData& mesh, const CallContext& context, bool 
         parent[v] = static_cast<std::uint32_t>(v);
     }
     std::vector<std::uint8_t> used(n, 0);
-    std::unordered_map<std::uint64_t, std::uint32_t> edges;
-    edges.max_load_factor(1.0f);
-    edges.reserve(2 * mesh.triangles.size());
+    detail::EdgeCounter edges(3 * mesh.triangles.size());
     for (std::size_t t = 0; t < mesh.triangles.size(); ++t) {
         context.checkDeadlineAt(t);
         const auto& idx = mesh.triangles[t].indices;
@@ -290,7 +350,7 @@ RepairDiagnosis diagnose(const MeshData& mesh, const CallContext& context, bool 
             if (ra != rb) {
                 parent[rb] = ra;
             }
-            ++edges[edgeKey(a, b)];
+            edges.add(edgeKey(a, b));
         }
     }
     for (std::size_t v = 0; v < n; ++v) {
@@ -299,13 +359,8 @@ RepairDiagnosis diagnose(const MeshData& mesh, const CallContext& context, bool 
             ++d.shells;
         }
     }
-    for (const auto& [key, count] : edges) {
-        if (count == 1) {
-            ++d.boundaryEdges;
-        } else if (count >= 3) {
-            ++d.nonManifoldEdges;
-        }
-    }
+    d.boundaryEdges = edges.singles();
+    d.nonManifoldEdges = edges.atLeast(3);
     if (allowIntersectionCheck && (context.options->checkFlags & 0x08u)) {
         context.progress(1, 0.5f, "Checking triangle intersections");
         services::PairList pairs;

@@ -1,6 +1,6 @@
 #include "RepairApi.h"
+#include "RepairServices.h"
 
-#include <openvdb/openvdb.h>
 #include <tbb/task_arena.h>
 
 #include <atomic>
@@ -260,7 +260,7 @@ extern "C" {
 RepairPipelineHandle* repair_pipeline_init(void)
 {
     try {
-        std::call_once(g_pipelineStart, [] { openvdb::initialize(); });
+        std::call_once(g_pipelineStart, [] { hlv::repair_api::services::initializeVoxelLibrary(); });
         return new RepairPipelineHandle();
     } catch (...) {
         return nullptr;

@@ -2,6 +2,8 @@
 
 #include "RepairApi.h"
 
+#include <openvdb/openvdb.h>
+
 // Interim seam: the voxel repair and watertight components are not in this
 // build yet, so every entry reports the failure its caller maps to a status.
 namespace hlv::repair_api::services {
@@ -25,6 +27,8 @@ bool watertightBuiltIn(MeshData&) { return false; }
 int quickRepairFile(const std::string&, const std::string&, bool) { return 7; }
 
 Inspection inspect(const MeshData&) { throw Failure(StatusInternal, "Mesh inspection is not available"); }
+
+void initializeVoxelLibrary() { openvdb::initialize(); }
 
 MemoryApiScope::MemoryApiScope() = default;
 MemoryApiScope::~MemoryApiScope() = default;

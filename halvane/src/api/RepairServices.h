@@ -51,6 +51,9 @@ struct Inspection {
 };
 Inspection inspect(const MeshData& mesh);
 
+// The voxel library's one-time registration of its grid types (idempotent).
+void initializeVoxelLibrary();
+
 // Raises the thread's memory-API depth while it lives, so components let
 // out-of-memory escape to the interface.
 class MemoryApiScope {

@@ -373,3 +373,98 @@ TEST(AppearanceTransfer, ZeroAreaMeshCannotBeTextured)
         EXPECT_STREQ(f.what(), "Cannot texture a zero-area mesh");
     }
 }
+
+TEST(TextureBaking, TileSizesRowsAndPages)
+{
+    Context c;
+    c.options.textureResolution = 16;
+    // Output: three tiny triangles and one huge one, all changed.
+    hlv::MeshData out;
+    out.addVertex(0, 0, 0);
+    out.addVertex(1e-4f, 0, 0);
+    out.addVertex(0, 1e-4f, 0);
+    out.addVertex(100, 0, 0);
+    out.addVertex(0, 100, 0);
+    out.addTriangle(0, 1, 2);
+    out.addTriangle(0, 1, 2);
+    out.addTriangle(0, 3, 4);
+    out.addTriangle(0, 1, 2);
+    PartStorage s = storageFor(out);
+    s.cornerUvs.assign(6 * 4, 0.0f);
+    s.faceMaterials.assign(4, 0xFFFFFFFFu);
+    s.materials.resize(1); // one input material before the pages
+    ColouredCube cube(false);
+    SourceSampler sampler(cube.view, c.ctx);
+    bakeLocalTiles({0, 1, 2, 3}, 5000.0, s, sampler, c.ctx);
+    // Tiny tiles are 2 + 6 = 8 texels, the huge one is capped at 16 - 6.
+    ASSERT_EQ(s.materials.size(), 4u);
+    EXPECT_EQ(s.faceMaterials, (std::vector<std::uint32_t>{1, 1, 2, 3}));
+    const float expected[4][2] = {{2.5f, 2.5f}, {10.5f, 2.5f}, {2.5f, 2.5f}, {2.5f, 2.5f}};
+    for (int f = 0; f < 4; ++f) {
+        EXPECT_FLOAT_EQ(s.cornerUvs[6 * f] * 16.0f, expected[f][0]) << f;
+        EXPECT_FLOAT_EQ((1.0f - s.cornerUvs[6 * f + 1]) * 16.0f, expected[f][1]) << f;
+    }
+    // The huge tile's side: corner 1 sits 10 texels right of corner 0.
+    EXPECT_FLOAT_EQ((s.cornerUvs[6 * 2 + 2] - s.cornerUvs[6 * 2]) * 16.0f, 10.0f);
+    EXPECT_FLOAT_EQ((s.cornerUvs[6 * 0 + 2] - s.cornerUvs[6 * 0]) * 16.0f, 2.0f);
+    // Texels more than two texels from the first tiny triangle stay clear;
+    // the ones on it are written.
+    const auto& page = s.materials[1].pixels;
+    EXPECT_EQ(page[(15 * 16 + 15) * 4 + 3], 0);
+    EXPECT_EQ(page[(3 * 16 + 3) * 4 + 3], 255);
+    EXPECT_EQ(s.materials[1].texture.wrapU, 1u);
+    EXPECT_EQ(s.materials[1].texture.rowStride, 64u);
+}
+
+TEST(TextureBaking, AtlasOnSmallPagesSplitsIntoSeveral)
+{
+    Context c;
+    c.options.textureResolution = 16;
+    c.options.rebuildMode = 1;
+    ColouredCube cube(true);
+    const hlv::MeshData out = toMeshData(cube.mesh);
+    PartStorage s = storageFor(out);
+    transferAppearance(cube.view, out, {}, s, c.ctx);
+    ASSERT_GE(s.materials.size(), 3u);
+    ASSERT_EQ(s.faceMaterials.size(), 12u);
+    std::vector<int> used(s.materials.size(), 0);
+    for (std::size_t f = 0; f < 12; ++f) {
+        ASSERT_LT(s.faceMaterials[f], s.materials.size());
+        used[s.faceMaterials[f]] = 1;
+        for (int k = 0; k < 6; ++k) {
+            EXPECT_GE(s.cornerUvs[6 * f + k], 0.0f);
+            EXPECT_LE(s.cornerUvs[6 * f + k], 1.0f);
+        }
+    }
+    for (std::size_t p = 0; p < used.size(); ++p) {
+        EXPECT_EQ(used[p], 1) << "page " << p << " holds no triangle";
+        EXPECT_EQ(s.materials[p].texture.width, 16u);
+    }
+    EXPECT_TRUE(s.cornerColors.empty());
+}
+
+TEST(TextureBaking, AtlasGeneratorChecksItsInput)
+{
+    const float xyz[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+    const std::uint32_t bad[3] = {0, 1, 3};
+    const std::uint32_t good[3] = {0, 1, 2};
+    atlas::Options options;
+    options.texelsPerUnit = 100.0f;
+    options.resolution = 64;
+    options.maxChartSize = 60;
+    atlas::Result result;
+    EXPECT_EQ(atlas::generate(xyz, 3, bad, 3, options, nullptr, nullptr, result), atlas::Outcome::Refused);
+    EXPECT_EQ(atlas::generate(xyz, 3, good, 2, options, nullptr, nullptr, result), atlas::Outcome::Refused);
+    auto stop = [](int, void*) { return false; };
+    EXPECT_EQ(atlas::generate(xyz, 3, good, 3, options, stop, nullptr, result), atlas::Outcome::Stopped);
+    // A triangle larger than a chart may be is scaled down to fit.
+    ASSERT_EQ(atlas::generate(xyz, 3, good, 3, options, nullptr, nullptr, result), atlas::Outcome::Done);
+    ASSERT_EQ(result.meshes.size(), 1u);
+    float maxU = 0.0f;
+    for (const atlas::Vertex& v : result.meshes[0].vertices) {
+        maxU = std::max(maxU, v.uv[0]);
+        EXPECT_EQ(v.atlasIndex, 0);
+    }
+    EXPECT_LE(maxU, 62.0f);
+    EXPECT_EQ(result.meshes[0].indices.size(), 3u);
+}

@@ -30,6 +30,12 @@ void collect(const char* line)
     g_lines.emplace_back(line);
 }
 
+void clearLines()
+{
+    std::lock_guard<std::mutex> lock(g_linesMutex);
+    g_lines.clear();
+}
+
 std::vector<std::string> lines()
 {
     std::lock_guard<std::mutex> lock(g_linesMutex);
@@ -110,6 +116,7 @@ TEST(HalvaneStart, UnopenableLogFileIsIgnored)
 
 TEST(HalvaneStart, ParameterMessagesOfTheArrayFunctions)
 {
+    clearLines();
     halvane_set_log_callback(&collect);
     EXPECT_EQ(halvane_watertight_mesh(nullptr, 0, nullptr, 0, nullptr), 8);
     HalvaneMesh out;

@@ -1,0 +1,193 @@
+// The repair interface's inspection (pair counts and defect details) beside
+// admesh's check of the same STL, and the UV atlas bake of a textured part.
+//   halvane_api_bench [--quick | --inspection]
+//   (--quick: 100k triangles only; --inspection: the 1M inspection alone)
+
+#include "halvane/halvane.h"
+
+#include "Logger.h"
+#include "MeshIO.h"
+#include "RepairApi.h"
+#include "SourceSampler.h"
+#include "StlIO.h"
+
+#include <logging/PrivateTempDir.h>
+
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+double now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
+
+double cpuChildren()
+{
+    rusage u{};
+    getrusage(RUSAGE_CHILDREN, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
+}
+
+// UV sphere of about n triangles with per-corner UVs from longitude and
+// latitude.
+void sphere(std::size_t n, hlv::MeshData& mesh, std::vector<float>& uvs)
+{
+    const int rings = std::max(4, int(std::sqrt(double(n) / 2.0)));
+    const int segments = std::max(4, int(double(n) / (2.0 * rings)));
+    mesh.clear();
+    for (int r = 0; r <= rings; ++r) {
+        const double th = M_PI * r / rings;
+        for (int s = 0; s <= segments; ++s) {
+            const double ph = 2.0 * M_PI * s / segments;
+            mesh.addVertex(float(50 * std::sin(th) * std::cos(ph)), float(50 * std::sin(th) * std::sin(ph)),
+                float(50 * std::cos(th)));
+        }
+    }
+    auto id = [segments](int r, int s) { return std::uint32_t(r * (segments + 1) + s); };
+    auto uv = [&](int r, int s) {
+        uvs.push_back(float(s) / segments);
+        uvs.push_back(1.0f - float(r) / rings);
+    };
+    for (int r = 0; r < rings; ++r) {
+        for (int s = 0; s < segments; ++s) {
+            if (r > 0) {
+                mesh.addTriangle(id(r, s), id(r + 1, s), id(r, s + 1));
+                uv(r, s), uv(r + 1, s), uv(r, s + 1);
+            }
+            if (r < rings - 1) {
+                mesh.addTriangle(id(r, s + 1), id(r + 1, s), id(r + 1, s + 1));
+                uv(r, s + 1), uv(r + 1, s), uv(r + 1, s + 1);
+            }
+        }
+    }
+}
+
+void inspection(std::size_t n, const std::filesystem::path& dir)
+{
+    hlv::MeshData mesh;
+    std::vector<float> uvs;
+    sphere(n, mesh, uvs);
+    const std::string path = (dir / ("sphere-" + std::to_string(n) + ".stl")).string();
+    hlv::writeMesh(path, mesh);
+
+    const double t0 = now();
+    hlv::MeshData read;
+    hlv::readMesh(path, read);
+    std::vector<float> positions;
+    for (const auto& p : read.vertices) {
+        positions.insert(positions.end(), {p[0], p[1], p[2]});
+    }
+    std::vector<std::uint32_t> indices;
+    for (const auto& t : read.triangles) {
+        indices.insert(indices.end(), {t.indices[0], t.indices[1], t.indices[2]});
+    }
+    RepairMeshView part{};
+    part.partId = 1;
+    part.positions = positions.data();
+    part.vertexCount = read.vertices.size();
+    part.indices = indices.data();
+    part.triangleCount = read.triangles.size();
+    RepairPipelineInput in{sizeof(RepairPipelineInput), 1, &part, 1, 0};
+    RepairPipelineOptions opts{};
+    opts.structSize = sizeof(opts);
+    opts.action = 1;
+    opts.checkFlags = 0x18;
+    RepairPipelineResult res{};
+    res.structSize = sizeof(res);
+    RepairPipelineHandle* h = repair_pipeline_init();
+    const int status = repair_pipeline_process(h, &in, &opts, &res);
+    const double ours = now() - t0;
+    const RepairDiagnosis d = status == 0 ? res.reports[0].before : RepairDiagnosis{};
+    repair_pipeline_deinit(h);
+
+    const double c0 = cpuChildren();
+    const double a0 = now();
+    const int rc = std::system(("admesh --exact " + path + " > /dev/null 2>&1").c_str());
+    const double theirs = now() - a0;
+    std::printf("inspection %8zu triangles: ours %7.3f s (status %d, open %llu, intersecting %llu) | admesh %7.3f s "
+                "(cpu %.3f s, rc %d) | ratio %.2fx (goal <= 3x)\n",
+        read.triangles.size(), ours, status, (unsigned long long)d.boundaryEdges,
+        (unsigned long long)d.intersectingPairs, theirs, cpuChildren() - c0, rc, theirs > 0 ? ours / theirs : 0.0);
+    std::filesystem::remove(path);
+}
+
+void atlasBake(std::size_t n)
+{
+    using namespace hlv::repair_api;
+    hlv::MeshData mesh;
+    std::vector<float> uvs;
+    sphere(n, mesh, uvs);
+    std::vector<float> positions;
+    for (const auto& p : mesh.vertices) {
+        positions.insert(positions.end(), {p[0], p[1], p[2]});
+    }
+    std::vector<std::uint32_t> indices;
+    for (const auto& t : mesh.triangles) {
+        indices.insert(indices.end(), {t.indices[0], t.indices[1], t.indices[2]});
+    }
+    std::vector<std::uint8_t> pixels(256 * 256 * 4);
+    for (int y = 0; y < 256; ++y) {
+        for (int x = 0; x < 256; ++x) {
+            const std::uint8_t v = ((x / 32 + y / 32) & 1) ? 230 : 20;
+            std::uint8_t* p = &pixels[(std::size_t(y) * 256 + x) * 4];
+            p[0] = v, p[1] = std::uint8_t(x), p[2] = std::uint8_t(y), p[3] = 255;
+        }
+    }
+    RepairTextureView tex{pixels.data(), pixels.size(), 256, 256, 0, 0, 0};
+    RepairMaterialView mat{nullptr, &tex, 0, 0};
+    RepairMeshView part{};
+    part.partId = 1;
+    part.positions = positions.data();
+    part.vertexCount = mesh.vertices.size();
+    part.indices = indices.data();
+    part.triangleCount = mesh.triangles.size();
+    part.cornerUvs = uvs.data();
+    part.materials = &mat;
+    part.materialCount = 1;
+    RepairPipelineOptions opts{};
+    opts.structSize = sizeof(opts);
+    opts.rebuildMode = 1;
+    opts.appearanceMode = 1;
+    CallContext ctx;
+    ctx.start = Clock::now();
+    ctx.deadline = ctx.start + std::chrono::hours(1);
+    ctx.options = &opts;
+    PartStorage storage;
+    storage.positions = positions;
+    storage.indices = indices;
+    const double t0 = now();
+    transferAppearance(part, mesh, {}, storage, ctx);
+    const double seconds = now() - t0;
+    std::printf("atlas bake %8zu triangles: %7.3f s, %zu page(s) of 1024 x 1024\n", mesh.triangles.size(), seconds,
+        storage.materials.size());
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
+    const bool inspectionOnly = argc > 1 && std::strcmp(argv[1], "--inspection") == 0;
+    std::string error;
+    const std::filesystem::path dir = tes::log::privateTempDir(error);
+    if (dir.empty()) {
+        std::fprintf(stderr, "no temporary folder: %s\n", error.c_str());
+        return 1;
+    }
+    hlv::Logger::enableConsole(false);
+    if (inspectionOnly) {
+        inspection(1000000, dir);
+        return 0;
+    }
+    for (std::size_t n : quick ? std::vector<std::size_t>{100000} : std::vector<std::size_t>{100000, 1000000}) {
+        inspection(n, dir);
+    }
+    atlasBake(quick ? 20000 : 200000);
+    return 0;
+}

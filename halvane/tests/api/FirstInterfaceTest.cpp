@@ -1,0 +1,183 @@
+// The first interface's file repair, watertight meshes and diagnosis.
+#include "ApiTestSupport.h"
+
+#include "MeshIO.h"
+#include "SceneData.h"
+
+#include <logging/PrivateTempDir.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <vector>
+
+using namespace apitest;
+
+namespace {
+
+std::mutex g_mutex;
+std::vector<std::string> g_lines;
+
+void collect(const char* line)
+{
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_lines.emplace_back(line);
+}
+
+std::filesystem::path scratch()
+{
+    std::string error;
+    const std::filesystem::path dir = tes::log::privateTempDir(error) / ("halvane-api-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+HalvaneDiagnoseResultEx diagnose(const Mesh& m, int& status)
+{
+    HalvaneDiagnoseResultEx out;
+    status = halvane_diagnose_mesh_ex(m.positions.data(), m.vertexCount(), m.indices.data(), m.triangleCount(), &out);
+    return out;
+}
+
+} // namespace
+
+TEST(FirstInterface, DiagnosisCases)
+{
+    Mesh two = cube();
+    append(two, cube(5, 0, 0));
+    Mesh single;
+    single.positions = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+    single.addTriangle(0, 1, 2);
+    Mesh overlap;
+    overlap.positions = {0, 0, 0, 2, 0, 0, 0, 2, 0, 0.5f, 0.5f, 0, 3, 0.5f, 0, 0.5f, 3, 0};
+    overlap.addTriangle(0, 1, 2);
+    overlap.addTriangle(3, 4, 5);
+    struct Case {
+        const char* name;
+        Mesh mesh;
+        std::uint64_t boundary, shells, related, triangles, overlapping, intersecting;
+    };
+    const std::vector<Case> cases = {
+        {"clean cube", cube(), 0, 1, 0, 12, 0, 0},
+        {"two cubes", two, 0, 2, 12, 24, 0, 0},
+        {"single triangle", single, 3, 1, 1, 1, 0, 0},
+        {"coplanar overlap", overlap, 6, 2, 2, 2, 1, 0},
+    };
+    for (const Case& c : cases) {
+        int status = -1;
+        const HalvaneDiagnoseResultEx r = diagnose(c.mesh, status);
+        ASSERT_EQ(status, 0) << c.name;
+        EXPECT_EQ(r.boundaryEdges, c.boundary) << c.name;
+        EXPECT_EQ(r.badEdges, r.boundaryEdges + r.nonManifoldEdges) << c.name;
+        EXPECT_EQ(r.shells, c.shells) << c.name;
+        EXPECT_EQ(r.relatedTriangles, c.related) << c.name;
+        EXPECT_EQ(r.triangles, c.triangles) << c.name;
+        EXPECT_EQ(r.overlappingPairs, c.overlapping) << c.name;
+        EXPECT_EQ(r.intersectingPairs, c.intersecting) << c.name;
+    }
+}
+
+TEST(FirstInterface, DiagnosisParameters)
+{
+    halvane_set_log_callback(&collect);
+    HalvaneDiagnoseResult plain;
+    std::memset(&plain, 0x11, sizeof(plain));
+    EXPECT_EQ(halvane_diagnose("", &plain), 8);
+    EXPECT_EQ(plain.triangles, 0u);
+    EXPECT_EQ(halvane_diagnose(nullptr, &plain), 8);
+    EXPECT_EQ(halvane_diagnose("x.stl", nullptr), 8);
+    HalvaneDiagnoseResultEx ex;
+    EXPECT_EQ(halvane_diagnose_ex(nullptr, &ex), 8);
+    EXPECT_EQ(halvane_diagnose_mesh_ex(nullptr, 0, nullptr, 0, nullptr), 8);
+    const float xyz[3] = {0, 0, 0};
+    const std::uint32_t idx[3] = {0, 0, 0};
+    EXPECT_EQ(halvane_diagnose_mesh_ex(xyz, 0, idx, 1, &ex), 8);
+    EXPECT_EQ(halvane_diagnose((std::string(TES_TEST_DATA_DIR) + "/stl/missing.stl").c_str(), &plain), 1);
+    halvane_set_log_callback(nullptr);
+    const std::vector<std::string> expected = {
+        "[ERROR] InvalidParameter: diagnose requires input_path and out_result",
+        "[ERROR] InvalidParameter: diagnose requires input_path and out_result",
+        "[ERROR] InvalidParameter: diagnose requires input_path and out_result",
+        "[ERROR] InvalidParameter: diagnose_ex requires input_path and out_result",
+        "[ERROR] InvalidParameter: diagnose_mesh_ex requires out_result",
+        "[ERROR] InvalidParameter: mesh arrays require valid vertices and indices",
+    };
+    std::lock_guard<std::mutex> lock(g_mutex);
+    std::vector<std::string> got;
+    for (const std::string& l : g_lines) {
+        if (l.rfind("[ERROR] InvalidParameter", 0) == 0) {
+            got.push_back(l);
+        }
+    }
+    EXPECT_EQ(got, expected);
+}
+
+TEST(FirstInterface, DiagnoseFilesFromMeshOrScene)
+{
+    HalvaneDiagnoseResult plain;
+    ASSERT_EQ(halvane_diagnose((std::string(TES_TEST_DATA_DIR) + "/stl/sphereWithHole.stl").c_str(), &plain), 0);
+    EXPECT_GT(plain.boundaryEdges, 0u);
+    EXPECT_EQ(plain.badEdges, plain.boundaryEdges + plain.nonManifoldEdges);
+    HalvaneDiagnoseResultEx ex;
+    ASSERT_EQ(halvane_diagnose_ex((std::string(TES_TEST_DATA_DIR) + "/3mf/box.3mf").c_str(), &ex), 0);
+    EXPECT_EQ(ex.boundaryEdges, 0u);
+    EXPECT_EQ(ex.triangles, 12u);
+}
+
+TEST(FirstInterface, WatertightMeshClosesAHoledCube)
+{
+    Mesh holed = cube();
+    holed.indices.resize(33); // the last triangle gone
+    HalvaneMesh out;
+    const int status = halvane_watertight_mesh(holed.positions.data(), holed.vertexCount(), holed.indices.data(),
+        holed.triangleCount(), &out);
+    ASSERT_EQ(status, 0);
+    ASSERT_GT(out.triangleCount, 0u);
+    Mesh closed;
+    closed.positions.assign(out.xyz, out.xyz + 3 * out.vertexCount);
+    closed.indices.assign(out.indices, out.indices + 3 * out.triangleCount);
+    int diag = -1;
+    EXPECT_EQ(diagnose(closed, diag).boundaryEdges, 0u);
+    halvane_free_mesh(&out);
+    EXPECT_EQ(out.xyz, nullptr);
+    EXPECT_EQ(out.triangleCount, 0u);
+}
+
+TEST(FirstInterface, RepairRealFiles)
+{
+    const std::filesystem::path dir = scratch();
+    struct Case {
+        const char* name;
+        std::string in;
+        const char* out;
+        int status;
+    };
+    const std::vector<Case> cases = {
+        {"glb", "/usr/share/assimp/models/glTF2/BoxTextured-glTF-Binary/BoxTextured.glb", "box.glb", 0},
+        {"3mf", std::string(TES_TEST_DATA_DIR) + "/3mf/sphere_logo.3mf", "sphere.glb", 0},
+        {"stl", std::string(TES_TEST_DATA_DIR) + "/stl/sphereWithHole.stl", "sphere.stl", 0},
+        {"missing", std::string(TES_TEST_DATA_DIR) + "/stl/none.stl", "none.stl", 1},
+        {"unknown", std::string(TES_TEST_DATA_DIR) + "/3mf/LICENSE", "x.stl", 2},
+    };
+    EXPECT_EQ(halvane_repair(nullptr, "x"), -1);
+    EXPECT_EQ(halvane_repair("x", nullptr), -1);
+    for (const Case& c : cases) {
+        const std::string out = (dir / c.out).string();
+        EXPECT_EQ(halvane_repair(c.in.c_str(), out.c_str()), c.status) << c.name;
+        if (c.status != 0) {
+            continue;
+        }
+        HalvaneDiagnoseResultEx r;
+        ASSERT_EQ(halvane_diagnose_ex(out.c_str(), &r), 0) << c.name;
+        EXPECT_EQ(r.boundaryEdges, 0u) << c.name;
+        EXPECT_GT(r.triangles, 0u) << c.name;
+        if (std::string(c.out).find(".glb") != std::string::npos) {
+            hlv::SceneData scene;
+            ASSERT_EQ(hlv::readScene(out, scene), 0) << c.name;
+            EXPECT_FALSE(scene.textures.empty() && scene.materials.empty()) << c.name;
+        }
+    }
+    std::filesystem::remove_all(dir);
+}

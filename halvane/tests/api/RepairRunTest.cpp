@@ -1,0 +1,136 @@
+// The per-part run with the watertight and voxel components: holed, flipped
+// and reversed cubes and real open files are closed; one thread or eight give
+// the same result.
+#include "ApiTestSupport.h"
+
+#include "MeshIO.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace apitest;
+
+namespace {
+
+struct Outcome {
+    int status = -1;
+    std::string message;
+    RepairPartReport report{};
+    std::vector<float> positions;
+    std::vector<std::uint32_t> indices;
+};
+
+// Voxel rebuilds use an explicit spacing: the automatic one (a thousandth
+// of the diagonal) makes grids far larger than a test needs.
+Outcome repair(const Mesh& m, std::uint32_t rebuild = 0, std::int32_t threads = 0, float spacing = 0.0f)
+{
+    Outcome r;
+    RepairPipelineHandle* h = repair_pipeline_init();
+    RepairMeshView part = view(m, 9);
+    RepairPipelineInput in = input(&part, 1);
+    RepairPipelineOptions opts = options();
+    opts.rebuildMode = rebuild;
+    opts.voxelSpacing[0] = opts.voxelSpacing[1] = opts.voxelSpacing[2] = spacing;
+    opts.threadLimit = threads;
+    opts.checkFlags = 0x08;
+    RepairPipelineResult res = result();
+    r.status = repair_pipeline_process(h, &in, &opts, &res);
+    r.message = res.message;
+    if (r.status == 0) {
+        r.report = res.reports[0];
+        const RepairMeshView& out = res.parts[0];
+        r.positions.assign(out.positions, out.positions + 3 * out.vertexCount);
+        r.indices.assign(out.indices, out.indices + 3 * out.triangleCount);
+    }
+    repair_pipeline_deinit(h);
+    return r;
+}
+
+Mesh fromFile(const std::string& path)
+{
+    hlv::MeshData read;
+    EXPECT_EQ(hlv::readMesh(path, read), 0) << path;
+    Mesh m;
+    for (const auto& p : read.vertices) {
+        m.positions.insert(m.positions.end(), {p[0], p[1], p[2]});
+    }
+    for (const auto& t : read.triangles) {
+        m.addTriangle(t.indices[0], t.indices[1], t.indices[2]);
+    }
+    return m;
+}
+
+} // namespace
+
+TEST(RepairRun, CubesAreClosed)
+{
+    Mesh holed = cube();
+    holed.indices.resize(33);
+    Mesh twoHoles = cube();
+    // Triangles 3 and 8 share only vertex 6: two holes touching at a corner.
+    twoHoles.indices.erase(twoHoles.indices.begin() + 24, twoHoles.indices.begin() + 27);
+    twoHoles.indices.erase(twoHoles.indices.begin() + 9, twoHoles.indices.begin() + 12);
+    Mesh flipped = cube();
+    std::swap(flipped.indices[4], flipped.indices[5]);
+    Mesh reversed = cube();
+    for (std::size_t t = 0; t < 12; ++t) {
+        std::swap(reversed.indices[3 * t + 1], reversed.indices[3 * t + 2]);
+    }
+    struct Case {
+        const char* name;
+        Mesh mesh;
+        bool open;
+    };
+    const std::vector<Case> cases = {
+        {"holed", holed, true},
+        {"touching holes", twoHoles, true},
+        {"one flipped", flipped, false},
+        {"reversed", reversed, false},
+    };
+    for (const Case& c : cases) {
+        const Outcome r = repair(c.mesh);
+        ASSERT_EQ(r.status, 0) << c.name << ": " << r.message;
+        EXPECT_EQ(r.report.before.boundaryEdges > 0, c.open) << c.name;
+        EXPECT_EQ(r.report.after.boundaryEdges, 0u) << c.name;
+        EXPECT_EQ(r.report.after.checks, 0x0Fu) << c.name;
+        EXPECT_EQ(r.report.geometryChanged, c.open ? 1u : 0u) << c.name;
+    }
+}
+
+TEST(RepairRun, RealOpenFilesAreClosed)
+{
+    for (const char* name : {"sphereWithHole.stl", "Spider_binary.stl"}) {
+        const Mesh m = fromFile(std::string(TES_TEST_DATA_DIR) + "/stl/" + name);
+        const Outcome r = repair(m);
+        ASSERT_EQ(r.status, 0) << name << ": " << r.message;
+        EXPECT_EQ(r.report.after.boundaryEdges, 0u) << name;
+        EXPECT_GT(r.indices.size(), 0u) << name;
+    }
+}
+
+TEST(RepairRun, VoxelRebuildReportsSpacing)
+{
+    const Outcome r = repair(cube(0, 0, 0, 10), 1, 0, 0.25f);
+    ASSERT_EQ(r.status, 0) << r.message;
+    EXPECT_EQ(r.report.voxelRebuilt, 1u);
+    EXPECT_EQ(r.report.voxelSpacing[0], 0.25f);
+    EXPECT_EQ(r.report.voxelSpacing[2], 0.25f);
+    EXPECT_EQ(r.report.after.boundaryEdges, 0u);
+    EXPECT_EQ(r.report.geometryChanged, 1u);
+}
+
+TEST(RepairRun, OneThreadOrEightGiveTheSameResult)
+{
+    const Mesh m = fromFile(std::string(TES_TEST_DATA_DIR) + "/stl/sphereWithHole.stl");
+    for (std::uint32_t rebuild : {0u, 1u}) {
+        const Outcome one = repair(m, rebuild, 1, 0.05f);
+        const Outcome eight = repair(m, rebuild, 8, 0.05f);
+        ASSERT_EQ(one.status, 0) << one.message;
+        ASSERT_EQ(eight.status, 0) << eight.message;
+        EXPECT_EQ(one.positions, eight.positions) << rebuild;
+        EXPECT_EQ(one.indices, eight.indices) << rebuild;
+        EXPECT_EQ(std::memcmp(&one.report, &eight.report, sizeof(RepairPartReport)), 0) << rebuild;
+    }
+}
