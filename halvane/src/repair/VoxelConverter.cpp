@@ -124,11 +124,14 @@ FloatGridPtr VoxelConverter::meshToLevelSet(const MeshData& mesh, const VoxelPar
         xform = std::make_shared<openvdb::math::Transform>(map);
     } else {
         Logger::info("Converting mesh to level set (voxel size: " + streamed(voxelSize) + ")");
-        xform = openvdb::math::Transform::createLinearTransform(voxelSize);
     }
 
     openvdb::FloatGrid::Ptr grid;
     try {
+        if (!xform) {
+            // A size too small for a transform fails like the conversion.
+            xform = openvdb::math::Transform::createLinearTransform(voxelSize);
+        }
         IndexSpaceMesh adapter(mesh, *xform);
         CallbackInterrupter interrupter(interrupted);
         grid = openvdb::tools::meshToVolume<openvdb::FloatGrid>(interrupter, adapter, *xform, params.bandWidth,
