@@ -23,6 +23,8 @@
 #include "graph/DataCache.h"
 #include "graph/DefectOverlay.h"
 #include "graph/DrawingPin.h"
+#include "graph/EditManagerImpl.h"
+#include "graph/ModelManipulationImpl.h"
 #include "graph/GLWrapper.h"
 #include "graph/GraphFactory.h"
 #include "graph/HoleStructure.h"
@@ -114,6 +116,7 @@ void SceneManagerImpl::initialize(MachineType machine, float sizeX, float sizeY,
     // packer's voxels.
     SupportGeometry::install(makeSceneSupportGeometry());
     setVoxelCollision(makePackingVoxelCollision());
+    EditManagerImpl::setManipulationFactory([] { return std::make_unique<ModelManipulationImpl>(); });
 
     std::printf("Success Initialize Scene!\n");
     m_initialize = true;

@@ -5,10 +5,8 @@
 
 #include <filesystem>
 
-#include "MeshData.h"
-#include "RenderMeshConvert.h"
 #include "SceneFixture.h"
-#include "StlFormat.h"
+#include "ShapeData.h"
 #include "graph/CollisionInfo.h"
 #include "graph/PublicFunc.h"
 #include "graph/VoxelCollision.h"
@@ -20,14 +18,8 @@ using V = bramesh::Vector3;
 
 std::shared_ptr<MeshModel> loadShape(const char* name)
 {
-    const auto path = std::filesystem::path(TES_TEST_DATA_DIR) / "stl" / "prusa-shapes" / name;
-    model::MeshData data;
-    if (model::StlFormat::load(path.string(), data, nullptr, nullptr) != 0)
-        return nullptr;
-    auto mesh = std::make_shared<RenderMesh>(name);
-    model::MaterialCache materials;
-    model::toRenderMesh(data, *mesh, materials);
-    return std::make_shared<MeshModel>(mesh);
+    auto mesh = loadShapeMesh(name);
+    return mesh ? std::make_shared<MeshModel>(mesh) : nullptr;
 }
 
 class CollisionCheckTest : public SceneTest

@@ -7,9 +7,7 @@
 #include <QDir>
 
 #include "GLDrawFixture.h"
-#include "MeshData.h"
-#include "RenderMeshConvert.h"
-#include "StlFormat.h"
+#include "ShapeData.h"
 #include "graph/BaseFrame.h"
 #include "graph/MeshModel.h"
 #include "graph/PickContainer.h"
@@ -22,13 +20,9 @@ namespace {
 
 std::shared_ptr<MeshModel> loadShape(const char* name, const Color& colour)
 {
-    const auto path = std::filesystem::path(TES_TEST_DATA_DIR) / "stl" / "prusa-shapes" / name;
-    model::MeshData data;
-    if (model::StlFormat::load(path.string(), data, nullptr, nullptr) != 0)
+    auto mesh = loadShapeMesh(name);
+    if (!mesh)
         return nullptr;
-    auto mesh = std::make_shared<RenderMesh>(name);
-    model::MaterialCache materials;
-    model::toRenderMesh(data, *mesh, materials);
     auto m = std::make_shared<MeshModel>(mesh);
     m->setColor(colour, 0);
     m->setColorMode(ColorMode::Uniform, false);
