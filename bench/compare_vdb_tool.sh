@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# The voxel repair core beside OpenVDB's vdb_tool in one run (see
+# bench/HalvaneRepairBench.cpp for what is measured and the goals).
+#
+# Usage: bash bench/compare_vdb_tool.sh [build-dir] [triangles...]
+#
+# vdb_tool is only the yardstick: it is installed here from Debian
+# (libopenvdb-tools) when missing and is never part of the build or the tests.
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$here/build}
+shift || true
+if ! command -v vdb_tool >/dev/null 2>&1; then
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo=sudo
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends libopenvdb-tools >/dev/null
+fi
+cmake --build "$build" --target halvane_repair_bench -j "${TES_JOBS:-$(nproc)}" >/dev/null
+"$build/bench/halvane_repair_bench" "$@"
