@@ -47,11 +47,18 @@ long peakSelfMb()
     return u.ru_maxrss / 1024;
 }
 
-long peakChildrenMb()
+// Peak resident size of the last command run under /usr/bin/time.
+long commandPeakMb(const std::filesystem::path& file)
 {
-    rusage u{};
-    getrusage(RUSAGE_CHILDREN, &u);
-    return u.ru_maxrss / 1024;
+    std::FILE* f = std::fopen(file.c_str(), "r");
+    long kb = 0;
+    if (f != nullptr) {
+        if (std::fscanf(f, "%ld", &kb) != 1) {
+            kb = 0;
+        }
+        std::fclose(f);
+    }
+    return kb / 1024;
 }
 
 MeshData toMesh(const brokenmesh::Mesh& m)
@@ -205,14 +212,18 @@ int main(int argc, char** argv)
             double theirs = 0;
             if (!skipVdb) {
                 char cmd[1024];
-                std::snprintf(cmd, sizeof cmd, "%s -read %s -mesh2ls voxel=%.9g -ls2mesh -write %s > /dev/null 2>&1",
-                    vdbTool.c_str(), in.c_str(), static_cast<double>(voxel), (tmp / "vdb.ply").string().c_str());
+                // /usr/bin/time reports the tool's own peak: a forked child
+                // would inherit this process's resident size.
+                std::snprintf(cmd, sizeof cmd,
+                    "/usr/bin/time -f %%M -o %s %s -read %s -mesh2ls voxel=%.9g -ls2mesh -write %s > /dev/null 2>&1",
+                    (tmp / "peak.txt").string().c_str(), vdbTool.c_str(), in.c_str(), static_cast<double>(voxel),
+                    (tmp / "vdb.ply").string().c_str());
                 theirs = runCommand(cmd);
             }
             std::printf("  %zu tris %-8s V=%.5f  quickRepair %7.2f s (status %d, %zu tris out)  vdb_tool %7.2f s  "
-                        "ratio %.2fx (goal <= 1.5x)  peak MB ours %ld vdb_tool %ld\n",
+                        "ratio %.2fx (goal <= 1.5x)  peak MB this process so far %ld, vdb_tool %ld\n",
                 n, label, static_cast<double>(voxel), ours, r.status, static_cast<std::size_t>(r.outputTriangles),
-                theirs, theirs > 0 ? ours / theirs : 0.0, peakSelfMb(), peakChildrenMb());
+                theirs, theirs > 0 ? ours / theirs : 0.0, peakSelfMb(), skipVdb ? 0L : commandPeakMb(tmp / "peak.txt"));
             std::fflush(stdout);
         }
     }

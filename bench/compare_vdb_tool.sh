@@ -10,10 +10,14 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$here/build}
 shift || true
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo=sudo
 if ! command -v vdb_tool >/dev/null 2>&1; then
-  sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo=sudo
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends libopenvdb-tools >/dev/null
+fi
+# Its peak memory is read through GNU time.
+if [ ! -x /usr/bin/time ]; then
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends time >/dev/null
 fi
 cmake --build "$build" --target halvane_repair_bench -j "${TES_JOBS:-$(nproc)}" >/dev/null
 "$build/bench/halvane_repair_bench" "$@"
