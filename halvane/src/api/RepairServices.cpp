@@ -30,6 +30,8 @@ Inspection inspect(const MeshData&) { throw Failure(StatusInternal, "Mesh inspec
 
 void initializeVoxelLibrary() { openvdb::initialize(); }
 
+void initializeExactPredicates() {}
+
 MemoryApiScope::MemoryApiScope() = default;
 MemoryApiScope::~MemoryApiScope() = default;
 
