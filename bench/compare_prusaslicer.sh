@@ -109,17 +109,18 @@ for n in $triangles; do
     rows+=("$faces" "Ambrine/$variant" "$aw" "$ac" "$am" "$(find "$out" -maxdepth 1 -name 'cm-*.zip' | wc -l)")
     [ "$arc" = 0 ] || echo "  Ambrine ($variant) failed (exit $arc): $(tail -3 "$out.log")"
     # The layer phase from the engine's log: processor time over wall time
-    # and cores; per layer, the drawing's wall time and each halftoning
-    # step's CPU time on its own thread.
+    # and cores; per layer, the drawing's wall and CPU time (several layers
+    # are drawn at once) and each halftoning step's CPU time on its own
+    # thread.
     awk -v cores="$(nproc)" -v variant="$variant" '
       /^postProc finished! / { cpu = $3 + 0 }
       /^postProc wall ms: / { wall = $4 + 0 }
-      /^layer [0-9]+ draw, wall ms: / { draw += $6; nd++ }
+      /^layer [0-9]+ draw, wall ms: / { draw += $6; drawCpu += $9; nd++ }
       /^layer [0-9]+ stages, cpu ms: / { copy += $7; conv += $9; half += $11; pack += $13; zip += $15; ns++ }
       /^layers in flight: / { flight = $4 + 0 }
       END {
         if (wall > 0) printf "  Ambrine/%s layer phase: %.1f s wall, CPU use %.0f %% of %d cores, %s layers in flight\n", variant, wall / 1000, 100 * cpu / (wall * cores), cores, flight
-        if (ns > 0) printf "  per layer, ms: draw (wall) %.1f | CPU: copy %.1f convert %.1f halftone %.1f pack %.1f zip %.1f\n", draw / (nd ? nd : 1), copy / ns, conv / ns, half / ns, pack / ns, zip / ns
+        if (ns > 0) printf "  per layer, ms: draw wall %.1f | CPU: draw %.1f copy %.1f convert %.1f halftone %.1f pack %.1f zip %.1f\n", draw / (nd ? nd : 1), drawCpu / (nd ? nd : 1), copy / ns, conv / ns, half / ns, pack / ns, zip / ns
       }' "$out/output.log" 2>/dev/null || true
     eval "w_$variant=$aw"
     rm -rf "$out"

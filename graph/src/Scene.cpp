@@ -14,6 +14,7 @@
 #include "graph/ColorManager.h"
 #include "graph/DataCache.h"
 #include "graph/DefectOverlay.h"
+#include "graph/DrawingPin.h"
 #include "graph/Material.h"
 #include "graph/HoleStructure.h"
 #include "graph/Light.h"
@@ -165,8 +166,11 @@ bool AABBSortFunc(const bramesh::AABB& a, const bramesh::AABB& b)
 Scene::Scene()
     : m_defectOverlay(std::make_unique<DefectOverlay>()),
       m_viewAssembly(std::make_unique<AssemblyGeometryCache>()),
-      m_imageAssembly(std::make_unique<AssemblyGeometryCache>())
+      m_imageAssembly(std::make_unique<AssemblyGeometryCache>()),
+      m_pickedFacet(std::make_unique<VisualTriangle>()),
+      m_pin(std::make_shared<DrawingPin>())
 {
+    m_pickedFacet->setShown(false);
     applyViewport();
     std::printf("Scene, viewport(%i, %i, %i, %i)\n", m_viewport[0], m_viewport[1], m_viewport[2], m_viewport[3]);
 }
@@ -576,11 +580,48 @@ bool Scene::setScaleRatio(const bramesh::Vector3& ratio)
     return true;
 }
 
-// The drawing pin arrives with the picked-facet tools; until then the scene
-// has no pin to set up, draw or hide.
-void Scene::initializePin(const std::shared_ptr<bramesh::Mesh>&) {}
-void Scene::renderPin() {}
-void Scene::hidePickedFacetOf(const std::shared_ptr<Model>&) {}
+void Scene::initializePin(const std::shared_ptr<bramesh::Mesh>& pinMesh)
+{
+    m_pin->setMesh(pinMesh);
+}
+
+void Scene::renderPin()
+{
+    m_pin->render();
+}
+
+void Scene::hidePickedFacetOf(const std::shared_ptr<Model>& model)
+{
+    if (!model || (m_pickedFacet->model() && m_pickedFacet->model() == PublicFunc::modelToMeshModel(model)))
+        m_pickedFacet->setShown(false);
+}
+
+void Scene::setPickedFacet(const bramesh::Triangle& facet, const std::shared_ptr<MeshModel>& model)
+{
+    m_pickedFacet->setTriangle(facet);
+    m_pickedFacet->setModel(model);
+}
+
+void Scene::showPickedFacet(bool show)
+{
+    m_pickedFacet->setShown(show);
+}
+
+void Scene::resetDrawingPin()
+{
+    m_pin->setModel(nullptr);
+}
+
+bool Scene::isDrawingPinShown() const
+{
+    return m_pin->isVisible();
+}
+
+void Scene::updateDrawingPin(const bramesh::Vector3& position, const bramesh::Vector3& direction,
+                             const std::shared_ptr<Model>& model)
+{
+    m_pin->update(position, direction, model);
+}
 
 // --- frame tests ------------------------------------------------------------------
 

@@ -9,15 +9,20 @@
 #include "slice/PrxParser.h"
 #include "slice/PrxTaskFile.h"
 
+#include "graph/BaseFrame.h"
+#include "graph/GLWrapper.h"
 #include "graph/MeshModel.h"
 #include "graph/Scene.h"
+#include "graph/ShaderManager.h"
 #include "graph/Singleton.h"
 #include "graph/Tray.h"
 
 #include "common/ConfigParser.h"
 #include "logging/SliceJob.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -44,7 +49,33 @@ void ensureApp()
     static char name[] = "e2e_tests";
     static char* argv[] = {name, nullptr};
     if (!QCoreApplication::instance())
-        new QCoreApplication(argc, argv);
+        new QGuiApplication(argc, argv);
+}
+
+// The scene draws the job's pictures off-screen: a 3.3 core context on an
+// off-screen surface, the shaders and the scene's camera and frame, once.
+bool ensureDrawing()
+{
+    static const bool ready = [] {
+        QSurfaceFormat format;
+        format.setVersion(3, 3);
+        format.setProfile(QSurfaceFormat::CoreProfile);
+        format.setDepthBufferSize(24);
+        format.setStencilBufferSize(8);
+        auto* surface = new QOffscreenSurface;
+        surface->setFormat(format);
+        surface->create();
+        auto* context = new QOpenGLContext;
+        context->setFormat(format);
+        if (!context->create() || !context->makeCurrent(surface))
+            return false;
+        graph::initOpenGLFunctions();
+        graph::Singleton<graph::ShaderManager>::getInstance()->initialize();
+        graph::Singleton<graph::Scene>::getInstance()->initialize(
+            graph::MachineType::Standard, bramesh::Vector3(400, 300, 200), graph::NozzleArea{}, 17.574f, 14.556f, 6);
+        return true;
+    }();
+    return ready;
 }
 
 // Progress of the whole job, writer and engine on one scale.
@@ -213,6 +244,18 @@ TEST_P(MainRoad, ModelFileBecomesLayerArchives)
 
     const QString name = QFileInfo(road.file).completeBaseName();
     graph::PrxParam param = jobRecord(config, name);
+    ASSERT_TRUE(ensureDrawing());
+    param.thumbnail = m_scene->getModelImage(models, 280, 280, 0.9f, false);
+    param.previewImage = m_scene->getModelImage(models, 800, 600, 0.9f, true);
+    ASSERT_EQ(param.thumbnail.size(), QSize(280, 280));
+    ASSERT_EQ(param.previewImage.size(), QSize(800, 600));
+    // The models show: a good share of the thumbnail is not the white
+    // background.
+    int drawn = 0;
+    for (int y = 0; y < 280; y += 4)
+        for (int x = 0; x < 280; x += 4)
+            drawn += param.thumbnail.pixel(x, y) != QColor(Qt::white).rgba() ? 1 : 0;
+    EXPECT_GT(drawn, 70 * 70 / 20);
     Progress progress;
     graph::PrxParser writer(&Progress::callback, &progress);
     const auto written = writer.savePrx(param, models);

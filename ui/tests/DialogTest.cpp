@@ -1,6 +1,8 @@
 #include "ModalDriver.h"
 #include "back/DataMgr.h"
 #include "core/UiStateMgr.h"
+
+#include <graph/BaseFrame.h>
 #include "overlay/MainWndPtr.h"
 #include "util/BrtBaseDlg.h"
 #include "util/PellMsgDlg.h"
@@ -84,6 +86,32 @@ TEST(UiStateMgrTest, StatusAnnouncesConnectionChanges)
     EXPECT_GT(area[0], 0.0f);
     s.printer.machineId = MachineNotConnected;
     state.setStatus(s, nullptr);
+}
+
+TEST(UiStateMgrTest, HostSizesAndNozzleBands)
+{
+    EXPECT_EQ(UiStateMgr::sizeText(0), "0.00 B");
+    EXPECT_EQ(UiStateMgr::sizeText(1023), "1023.00 B");
+    EXPECT_EQ(UiStateMgr::sizeText(1024), "1.00 KB");
+    EXPECT_EQ(UiStateMgr::sizeText(17179869184ull), "16.00 GB");
+    EXPECT_EQ(UiStateMgr::sizeText(1ull << 52), "4096.00 TB");
+    const auto [total, available] = tessaro::hostMemory();
+    EXPECT_GT(total, 0u);
+    EXPECT_LE(available, total);
+
+    UiStateMgr& state = UiStateMgr::inst();
+    state.setMachineId(MachineTS270, nullptr);
+    graph::NozzleArea area;
+    state.calculateNozzleArea(area);
+    EXPECT_EQ(area.valid, 1.0f);
+    const DatMachine& m = *state.machine;
+    const float w = m.sizeY / float(m.nozzleCnt);
+    EXPECT_NEAR(area.y1 - area.y0, m.segNozzleCnt[0] * w, 1e-3);
+    EXPECT_NEAR(area.y2 - area.y1, m.segGapCnt[0] * w, 1e-3);
+    EXPECT_NEAR(area.y5 - area.y4, m.segNozzleCnt[2] * w, 1e-3);
+    // the band is centred on 0
+    EXPECT_NEAR(area.y0 + area.y5, 0.0f, 1e-3);
+    state.setMachineId(MachineNotConnected, nullptr);
 }
 
 // A widget that counts its hooks.

@@ -199,6 +199,42 @@ TEST_F(MachineStatusTest, RenameReachesThePrinterAndComesBack)
     EXPECT_EQ(m_sim->machineName(), "Lab One");
 }
 
+TEST_F(MachineStatusTest, MaterialsArriveOnConnectionAndStylesGoBack)
+{
+    UiStateMgr& state = UiStateMgr::inst();
+    QSignalSpy updated(&state, &UiStateMgr::materialsUpdated);
+    QSignalSpy changed(&state, &UiStateMgr::materialChanged);
+    DatStatus status = state.status;
+    status.connected = false;
+    state.setStatus(status, nullptr);
+    status.connected = true; // from false to true: the options are asked for
+    state.setStatus(status, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return updated.count() > 0; }, 20000));
+    ASSERT_FALSE(state.materials.isEmpty());
+    EXPECT_EQ(state.materialIndex, 0);
+    EXPECT_FALSE(state.material().precisions.isEmpty());
+    EXPECT_TRUE(state.status.materialsRefreshed);
+    state.setStatus(state.status, nullptr);
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_FALSE(state.status.materialsRefreshed);
+
+    QVector<com::style_option_t> styles = state.material().styles;
+    com::style_option_t tall;
+    tall.styleId = 77;
+    tall.styleName = "Tall";
+    tall.xScaleRatio = tall.yScaleRatio = 100.0;
+    tall.zScaleRatio = 120.0;
+    styles.append(tall);
+    QSignalSpy stylesChanged(&state, &UiStateMgr::stylesChanged);
+    const int before = m_sim->requestCount(com::KW_SET_STYLES) + m_sim->requestCount(com::KW_SET_PRECISIONS);
+    state.setStyles(styles);
+    EXPECT_EQ(stylesChanged.count(), 1);
+    EXPECT_EQ(state.material().styles.last().styleName, "Tall");
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return m_sim->requestCount(com::KW_SET_STYLES) + m_sim->requestCount(com::KW_SET_PRECISIONS) > before; },
+        20000));
+}
+
 TEST_F(MachineStatusTest, SevenInksFromThePrinter)
 {
     QSignalSpy boxes(&UiStateMgr::inst(), &UiStateMgr::materialBoxChanged);

@@ -29,6 +29,7 @@ std::unique_ptr<ErrorDiffusion> CMImgInst::makeHalftoner() const
     h->loadCMYKLinearTable(QString::fromLocal8Bit(basic.toneTable.c_str()));
     h->setDeferred(true);
     h->setThreads(m_threads);
+    h->setInkCache(m_inkCache);
     if (!m_slots.empty() && m_slots.front().halftoner)
         h->random().seed(m_slots.front().halftoner->random().runSeed());
     return h;

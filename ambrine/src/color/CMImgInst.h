@@ -7,6 +7,7 @@
 // told) strictly in the order they were submitted. Driven from one thread.
 
 #include "color/ColorRecords.h"
+#include "color/ColourInkCache.h"
 #include "color/HalftoneTypes.h"
 
 #include <cstdint>
@@ -92,6 +93,8 @@ private:
     std::deque<size_t> m_inFlight; // slot indices, oldest first
     size_t m_nextSlot = 0;
     int m_threads = 0;
+    // Made before the first halftoner, shared by all of them.
+    std::shared_ptr<ColourInkCache> m_inkCache = std::make_shared<ColourInkCache>();
     evaluateResult_t m_usage;
     int32_t m_raftCalls = 0;
 };

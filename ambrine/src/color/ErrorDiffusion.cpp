@@ -1,6 +1,7 @@
 #include "color/ErrorDiffusion.h"
 
 #include "color/ColorConsole.h"
+#include "color/ColourInkCache.h"
 #include "color/PassInfo.h"
 #include "color/WorkerPool.h"
 
@@ -492,12 +493,39 @@ bool ErrorDiffusion::convert2Cmyka(ColorManage& cm, const std::vector<uint32_t>&
                                    colorManager_type_t type)
 {
     const size_t n = colors.size();
-    std::vector<uint8_t> buffer(n * 5, 0);
     inks.resize(n * 5);
     const uint8_t* bytes = reinterpret_cast<const uint8_t*>(colors.data());
     if (n > 0 && bytes[3] != 255)
         colorLogPrintf("================alpha: %d\n", bytes[3]);
     colorLogPrintf("color manager type: %d\n", int(type));
+    if (!m_inkCache)
+        return convertColours(cm, colors.data(), n, inks.data(), type);
+    // A colour's inks depend on the colour alone (the run's settings stay):
+    // those met on earlier layers are taken as they were converted then.
+    std::vector<char> found;
+    if (m_inkCache->lookup(uint32_t(type), colors.data(), n, inks.data(), found) == n)
+        return true;
+    std::vector<uint32_t> missing;
+    std::vector<size_t> at;
+    for (size_t i = 0; i < n; ++i)
+        if (!found[i]) {
+            missing.push_back(colors[i]);
+            at.push_back(i);
+        }
+    std::vector<float> converted(missing.size() * 5);
+    if (!convertColours(cm, missing.data(), missing.size(), converted.data(), type))
+        return false;
+    for (size_t j = 0; j < at.size(); ++j)
+        std::copy_n(converted.data() + j * 5, 5, inks.data() + at[j] * 5);
+    m_inkCache->insert(uint32_t(type), missing.data(), missing.size(), converted.data());
+    return true;
+}
+
+bool ErrorDiffusion::convertColours(ColorManage& cm, const uint32_t* colours, size_t n, float* inks,
+                                    colorManager_type_t type)
+{
+    std::vector<uint8_t> buffer(n * 5, 0);
+    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(colours);
     try {
         if (type != colorManager_type_t::ICC) {
             if (!cm.rgb2CmykaByAIBin(colorBin, bytes, int(n), buffer.data())) {
@@ -519,7 +547,7 @@ bool ErrorDiffusion::convert2Cmyka(ColorManage& cm, const std::vector<uint32_t>&
         throw;
     }
     const auto adjust = [&](long c, int) {
-        float* px = inks.data() + size_t(c) * 5;
+        float* px = inks + size_t(c) * 5;
         for (size_t k = 0; k < 5; ++k)
             px[k] = float(buffer[size_t(c) * 5 + k]);
         if (type == colorManager_type_t::ICC && hasLinearTable)

@@ -26,6 +26,8 @@ class WorkerPool;
 
 namespace Ambrine {
 
+class ColourInkCache;
+
 class ErrorDiffusion {
 public:
     // Throws std::invalid_argument for a raster or nozzle layout the layer
@@ -74,6 +76,9 @@ public:
     // Workers of this halftoner's parallel steps (the caller included);
     // before the first layer. <= 0: one per hardware thread.
     void setThreads(int threads) { m_threadCount = threads; }
+    // The run's converted colours, shared with its other halftoners; null:
+    // every layer converts all of its colours.
+    void setInkCache(std::shared_ptr<ColourInkCache> cache) { m_inkCache = std::move(cache); }
     // Bytes of halftoner state per raster pixel, for memory budgets.
     static size_t bytesPerPixel();
 
@@ -128,6 +133,8 @@ protected:
     void getConvertColors(const slcColorData& rec, bool fourBytes, std::vector<uint32_t>& colors);
     bool convert2Cmyka(ColorManage& cm, const std::vector<uint32_t>& colors, std::vector<float>& inks,
                        colorManager_type_t type);
+    // Converts n colours into inks[5 * n].
+    bool convertColours(ColorManage& cm, const uint32_t* colours, size_t n, float* inks, colorManager_type_t type);
     void setPxl2_rgba(PixelRaster& raster, const slcColorData& rec, const std::vector<float>& inks, int row,
                       int col) const;
     void searchSlcImgParts(const std::vector<uint8_t>& types, std::vector<std::vector<int32_t>>& parts);
@@ -197,6 +204,7 @@ private:
     bool m_isDeferred = false;
     QString m_pendingArchive, m_finalArchive;
     int m_threadCount = 0;
+    std::shared_ptr<ColourInkCache> m_inkCache;
     double m_stageMs[5] = {}; // copy, convert, halftone, pack, zip of the last file
 };
 

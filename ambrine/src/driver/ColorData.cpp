@@ -135,6 +135,8 @@ void ColorData::init_volume_color_datas(const model_data_t& models)
     }
     tree_maps.clear();
     tree_maps.resize(models.meshRefs.size() + models.slcRefs.size());
+    staged_maps.clear();
+    staged_cell = -1;
 }
 
 void ColorData::init_progress_ratio(const model_data_t& models)
@@ -244,11 +246,38 @@ size_t ColorData::get_total_color_points_cnt(int16_t k) const
     return count;
 }
 
+void ColorData::stage_color_data(const model_data_t&, int z)
+{
+    const int16_t k = zCell(z);
+    if (k < 0 || k == tree_cell || k == staged_cell)
+        return;
+    prepare_color_points(z);
+    staged_cell = -1;
+    staged_maps.resize(tree_maps.size());
+    build_tree_maps(staged_maps, k);
+    staged_cell = k;
+}
+
 void ColorData::prepare_color_point_tree_map(int32_t z)
 {
     const int16_t k = zCell(z);
     if (k < 0 || k == tree_cell)
         return;
+    if (k == staged_cell) {
+        tree_maps.swap(staged_maps);
+    } else {
+        build_tree_maps(tree_maps, k);
+    }
+    staged_maps.clear();
+    staged_cell = -1;
+    tree_cell = k;
+    // The previous cell's trees were freed by many threads into their own
+    // malloc arenas; hand those pages back before the next cell's grow.
+    malloc_trim(0);
+}
+
+void ColorData::build_tree_maps(std::vector<ColorTreeMap>& maps, int16_t k)
+{
     const size_t total = get_total_color_points_cnt(k);
     const double step = progress_weights[0] / double(std::max<size_t>(total, 1));
     const int meshes = int(color_points.size());
@@ -257,7 +286,7 @@ void ColorData::prepare_color_point_tree_map(int32_t z)
 #pragma omp parallel for schedule(dynamic, 1)
     for (int i = 0; i < meshes; ++i) {
         try {
-            ColorTreeMap& map = tree_maps[size_t(i)];
+            ColorTreeMap& map = maps[size_t(i)];
             tree_adder.add_color_points(map, color_points[size_t(i)], k, step);
             for (auto& item : map.items)
                 perMesh[size_t(i)].push_back(&item.second);
@@ -294,10 +323,6 @@ void ColorData::prepare_color_point_tree_map(int32_t z)
         }
     }
     error.rethrow();
-    tree_cell = k;
-    // The previous cell's trees were freed by many threads into their own
-    // malloc arenas; hand those pages back before the next cell's grow.
-    malloc_trim(0);
 }
 
 bool ColorData::get_color(int volume, const Point3i32& p, int& mode, uint32_t& color) const

@@ -38,6 +38,9 @@ public:
     bool get_color(int volume, const Point3i32& p, int& mode, uint32_t& color) const override;
     // The z cell: its grid of trees answers every height in it.
     int64_t colourCell(int z) const override { return zCell(z); }
+    // Builds the trees of z's cell into a second grid; prepare_color_data
+    // for that cell then only swaps the grids.
+    void stage_color_data(const model_data_t& models, int z) override;
 
     static void update_progerss(double delta, ColorData* data);
 
@@ -62,6 +65,7 @@ private:
     void prepare_color_points(int32_t z);
     void generate_color_points(const tri_mesh_ref_t& ref, size_t mesh, int32_t zMin, int32_t zMax);
     void prepare_color_point_tree_map(int32_t z);
+    void build_tree_maps(std::vector<ColorTreeMap>& maps, int16_t k);
     size_t get_total_color_points_cnt(int16_t k) const;
     bool get_color_solid_surface(const volume_voxelize_info_t& info, const ColorPointTree& tree,
                                  const Point3i32& p, int& mode, uint32_t& color) const;
@@ -79,6 +83,8 @@ private:
     std::vector<volume_voxelize_info_t> voxelize_infos;
     std::vector<std::vector<std::vector<color_point_t>>> color_points;
     std::vector<ColorTreeMap> tree_maps;
+    std::vector<ColorTreeMap> staged_maps; // the grid of staged_cell
+    int16_t staged_cell = -1;
     GetColorPointData point_data;
     AddTreeColorPoint tree_adder;
     std::vector<double> progress_ratios;

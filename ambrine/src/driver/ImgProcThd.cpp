@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <deque>
 #include <exception>
 #include <future>
@@ -23,6 +24,13 @@ namespace Ambrine {
 namespace {
 
 int layersOf(float mm, float layerHeight) { return int(std::ceil(mm / layerHeight)); }
+
+double threadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
 
 } // namespace
 
@@ -185,11 +193,15 @@ std::future<void> ImgProcThd::startDrawing(int n, int threads)
     return std::async(std::launch::async, [this, n, threads] {
         omp_set_num_threads(threads);
         const auto started = std::chrono::steady_clock::now();
+        const double cpuStarted = threadCpuMs();
         DrawMain drawing(model);
         draw(drawing, m_ring[size_t(n) % m_ring.size()], n);
+        // The CPU time is this thread's: all of the drawing's when it has
+        // one OpenMP thread.
         PrintMgr::write_logf(
-            "layer %d draw, wall ms: %.2f\n", n,
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
+            "layer %d draw, wall ms: %.2f, cpu ms: %.2f\n", n,
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count(),
+            threadCpuMs() - cpuStarted);
     });
 }
 
@@ -232,6 +244,10 @@ void ImgProcThd::do_proc()
     std::deque<Drawing> drawing;
     int64_t preparedCell = 0;
     bool prepared = false;
+    // The next cell's colour data, made while the layers of this one are
+    // drawn; waited for before the colour data moves on (and, through the
+    // future's destructor, before this function leaves).
+    std::future<void> staging;
     int next = 0; // the next layer to start drawing
     while (next <= last || !drawing.empty()) {
         int ready = -1;
@@ -249,8 +265,18 @@ void ImgProcThd::do_proc()
             if (!prepared || cell != preparedCell) {
                 if (!drawing.empty())
                     break;
-                if (slice.colorData)
+                if (staging.valid())
+                    staging.get();
+                if (slice.colorData) {
                     slice.colorData->prepare_color_data(model, probe.colourHeight(slice.config, next));
+                    int ahead = next + 1;
+                    while (ahead <= last && cellOf(ahead) == cell)
+                        ++ahead;
+                    if (ahead <= last)
+                        staging = std::async(std::launch::async, [this, z = probe.colourHeight(slice.config, ahead)] {
+                            slice.colorData->stage_color_data(model, z);
+                        });
+                }
                 preparedCell = cell;
                 prepared = true;
             }

@@ -3,6 +3,7 @@
 
 #include "color/CMImgInst.h"
 #include "color/ColorManage.h"
+#include "color/ColourInkCache.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -679,7 +680,12 @@ TEST_F(LayerFiles, LayerFilesMatchTheReferenceOutput)
               0x904af81acf3e6a28ull}},
     };
     const int w = 240, h = 160;
+    // Without a cache of converted colours, with one per case, and with one
+    // shared by both cases (the second finds its colours converted).
+    const auto shared = std::make_shared<ColourInkCache>();
+    for (int caching = 0; caching < 3; ++caching)
     for (const Case& c : cases) {
+        SCOPED_TRACE(caching);
         QTemporaryDir dir;
         cmBasicData_t basic = basicData(w, h);
         basic.nozzleCnt = 16;
@@ -688,6 +694,8 @@ TEST_F(LayerFiles, LayerFilesMatchTheReferenceOutput)
         basic.isCalWhite = true;
         Probe probe(basic, cmInkControl_t());
         probe.forcedAngle = c.angle;
+        const auto cache = caching == 0 ? nullptr : caching == 1 ? std::make_shared<ColourInkCache>() : shared;
+        probe.setInkCache(cache);
         probe.random().seed(1234);
         CMUtils::seed(1234);
         probe.loadCMYKLinearTable(QString::fromStdString(kEngineResources + "toneTable.txt"));
@@ -704,7 +712,55 @@ TEST_F(LayerFiles, LayerFilesMatchTheReferenceOutput)
             EXPECT_EQ(fnv1a(bytes), c.digests[layer]) << "angle " << c.angle << " layer " << layer << std::hex
                                                       << " digest 0x" << fnv1a(bytes);
         }
+        if (cache) {
+            EXPECT_GT(cache->size(), 0u);
+        }
     }
+}
+
+TEST(HalftoneTest, ColourInkCacheKeepsInksByRoadWhileThereIsRoom)
+{
+    ColourInkCache cache(16); // room for eight
+    const std::vector<uint32_t> colours{0u, 0xff0000ffu, 0xff00ff00u, 0x80ffffffu};
+    std::vector<float> inks;
+    for (size_t i = 0; i < colours.size() * 5; ++i)
+        inks.push_back(float(i));
+    cache.insert(0, colours.data(), colours.size(), inks.data());
+    cache.insert(0, colours.data(), 2, inks.data()); // held already: kept once
+    EXPECT_EQ(cache.size(), 4u);
+
+    struct Case {
+        uint32_t road;
+        std::vector<uint32_t> asked;
+        std::vector<char> found;
+    } cases[] = {
+        {0, {0xff00ff00u, 0x12345678u, 0u}, {1, 0, 1}}, // the zero colour is a colour like any other
+        {1, {0xff00ff00u, 0u}, {0, 0}},                 // another road converts otherwise
+        {0, {}, {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<float> out(c.asked.size() * 5, -1.0f);
+        std::vector<char> found;
+        const size_t held = cache.lookup(c.road, c.asked.data(), c.asked.size(), out.data(), found);
+        EXPECT_EQ(found, c.found);
+        EXPECT_EQ(held, size_t(std::count(c.found.begin(), c.found.end(), 1)));
+        for (size_t i = 0; i < c.asked.size(); ++i) {
+            const auto at = std::find(colours.begin(), colours.end(), c.asked[i]);
+            const size_t from = size_t(at - colours.begin()) * 5;
+            for (size_t k = 0; k < 5; ++k)
+                EXPECT_EQ(out[i * 5 + k], found[i] ? inks[from + k] : -1.0f);
+        }
+    }
+
+    std::vector<uint32_t> more;
+    for (uint32_t v = 1; v <= 10; ++v)
+        more.push_back(v * 977u);
+    std::vector<float> moreInks(more.size() * 5, 1.0f);
+    cache.insert(0, more.data(), more.size(), moreInks.data());
+    EXPECT_EQ(cache.size(), 8u) << "half the slots at most";
+    std::vector<float> out(more.size() * 5);
+    std::vector<char> found;
+    EXPECT_EQ(cache.lookup(0, more.data(), more.size(), out.data(), found), 4u);
 }
 
 TEST(HalftoneTest, ColourTableRoadHalftonesToo)

@@ -162,6 +162,48 @@ TEST(ColorData, OneColourWithoutBackgroundOrInfillSearchesNoTree)
     }
 }
 
+TEST(ColorData, StagedCellsAnswerAsPreparedOnes)
+{
+    // The trees of the next cell made aside while the current cell answers:
+    // the current cell keeps its answers meanwhile, and the staged cell
+    // answers as one prepared directly. Solid (presence trees) and vertex
+    // colours (nearest-colour trees).
+    std::vector<uint32_t> colours(8);
+    for (int i = 0; i < 8; ++i)
+        colours[size_t(i)] = (i & 4) ? kBlue : kRed;
+    material_t vertex;
+    vertex.type = 1;
+    const tri_mesh_ref_t refs[] = {cubeRef({}, {}, solid(kRed)), cubeRef(colours, {}, vertex)};
+    for (const tri_mesh_ref_t& ref : refs) {
+        model_data_t direct, staged;
+        direct.meshRefs.push_back(ref);
+        staged.meshRefs.push_back(ref);
+        ColorData a, b;
+        a.init(direct, config());
+        b.init(staged, config());
+        const auto answers = [](const ColorData& c, int32_t z) {
+            std::vector<uint64_t> out;
+            for (int32_t x = -2000; x <= 52000; x += 3000)
+                for (int32_t y = -2000; y <= 52000; y += 3500) {
+                    int mode = -1;
+                    uint32_t colour = 0;
+                    const bool found = c.get_color(0, {x, y, z}, mode, colour);
+                    out.push_back(found ? (uint64_t(mode + 1) << 32 | colour) : 0);
+                }
+            return out;
+        };
+        for (int32_t z = 500; z < kSide; z += 7000) {
+            SCOPED_TRACE(z);
+            a.prepare_color_data(direct, z);
+            b.prepare_color_data(staged, z);
+            const std::vector<uint64_t> before = answers(b, z);
+            EXPECT_EQ(before, answers(a, z));
+            b.stage_color_data(staged, z + 7000);
+            EXPECT_EQ(answers(b, z), before) << "staging leaves the current cell alone";
+        }
+    }
+}
+
 TEST(ColorData, VertexColoursComeFromTheNearestPoint)
 {
     model_data_t models;

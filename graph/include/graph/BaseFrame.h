@@ -127,6 +127,7 @@ public:
     float fastAreaWidth = 0.0f;
     bramesh::AABB packingRegion = bramesh::AABB::zero;
     bool repairView = false;
+    bool platformVisible = true; // the repair view may hide the plate
     std::atomic<bool> dirty{true}; // the frame's own change marker, cleared when it draws
     Color floorColor{0.0f, 0.0f, 0.0f, 1.0f};
     Color lineColor{0.098f, 0.094f, 0.101f, 0.75f};

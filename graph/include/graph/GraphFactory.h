@@ -7,12 +7,15 @@ namespace graph {
 
 class EditManager;
 class MaterialManager;
+class SceneManager;
 
 class GraphFactory
 {
 public:
     EditManager* createEditManager();
     MaterialManager* createMaterialManager();
+    // Defined with the scene facade (link graph_scene).
+    SceneManager* createSceneManager();
 };
 
 } // namespace graph

@@ -34,6 +34,8 @@ public:
 
     void render();
     void renderMesh();
+    // Builds the band mesh the picks test (also without a frame drawn).
+    void buildMesh();
     // The ray is relative to the ring's centre, without the scene's scale
     // ratio. Distance from the ray origin on a hit.
     std::pair<bool, float> pointPick(const bramesh::Ray& ray);

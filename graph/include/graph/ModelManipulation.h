@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include "bramesh/Matrix4.h"
 #include "bramesh/Vector3.h"
 
 namespace graph {
@@ -36,6 +37,13 @@ public:
     virtual void endDrag() {}
     // Draws the manipulator (GUI thread, view's context current).
     virtual void render() {}
+    // The rotation ring: which axis lies under a window point, and whether
+    // the ring must be drawn again.
+    virtual bool pickRotateAxis(const bramesh::Vector2& /*point*/, const bramesh::Matrix4& /*scale*/) { return false; }
+    virtual bool needRereaderRotateCircle() const { return false; }
+    virtual bool isRotateCircleShown() const { return false; }
+    virtual void showRotateCircle() {}
+    virtual void hideRotateCircle() {}
     // Shows the rotation ring again in the models' new pose.
     virtual void update() {}
     // The three live texts of the drag.

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,7 @@ struct slc_data_t;
 
 namespace graph {
 
+struct CollisionInfo;
 class MeshModel;
 class Model;
 class ModelGroup;
@@ -67,6 +69,10 @@ public:
     // Local time as "%Y%m%d %I:%M:%S".
     static std::string getTimeString();
     static void setModelsContour(const ModelList& models, float value, bool on) {}
+    // Marks the records whose models overlap: support boxes in x and y
+    // where a record asks for it, then 0.2 mm voxels through the installed
+    // checker (none installed: no voxel stage). Reads only the records.
+    static void collisionCheck(std::vector<CollisionInfo>& infos, float gap);
 
     // --- projection and matrices ---------------------------------------------
     static void toGLMatrix(const bramesh::Matrix4& m, double* out);
@@ -165,5 +171,9 @@ public:
     static void updateSameModels(std::shared_ptr<Model> model, int mode);
     static void updateSameModelErrStatus(std::shared_ptr<Model> model, bool on) {}
 };
+
+// Opaque parts lying wholly inside a larger translucent part of the same
+// assembly.
+std::set<std::shared_ptr<Model>> assemblyPolishingPolicy(const std::vector<std::shared_ptr<Model>>& models);
 
 } // namespace graph

@@ -15,9 +15,13 @@
 #include <string>
 #include <vector>
 
+#include <QImage>
+
 #include "bramesh/AABB.h"
 #include "bramesh/Matrix4.h"
 #include "bramesh/Rect.h"
+#include "bramesh/Ray.h"
+#include "bramesh/Triangle.h"
 #include "bramesh/Vector3.h"
 #include "graph/Color.h"
 #include "graph/SupportBoundary.h"
@@ -32,6 +36,10 @@ namespace graph {
 class AssemblyGeometryCache;
 class BaseFrame;
 class DefectOverlay;
+class DrawingPin;
+class MeshModel;
+class VisualTriangle;
+struct PickInfo;
 class RenderMesh;
 struct HoleAnnotation;
 struct ValidRegion;
@@ -167,6 +175,59 @@ public:
     void delShell(const std::shared_ptr<Model>& model, const std::vector<int>& shells, ProgressCallback progress,
                   void* user);
 
+    // --- picking (window points in OpenGL window coordinates, y up) ----------------
+    // Nearest model of the current tray under the point; with a packing
+    // region type of 1 to 3 the region under the point is hovered or picked.
+    bool pointPick(PickInfo& info, const bramesh::Vector2& point, bool hover);
+    bool pointPickPickedModel(const bramesh::Vector2& point, std::vector<std::shared_ptr<Model>> models);
+    bool pointPickPlatform(const bramesh::Vector2& point);
+    bool pointPickHole(PickInfo& info, const bramesh::Vector2& point);
+    bool rectanglePick(std::vector<PickInfo>& picks, const bramesh::Vector2& corner1,
+                       const bramesh::Vector2& corner2);
+    void enableFacetHighligh(bool on) { m_facetHighlight = on; }
+    bool isFacetHighlightEnabled() const { return m_facetHighlight; }
+    void enableFacetPick(bool on) { m_facetPick = on; }
+    bool isFacetPickEnabled() const { return m_facetPick; }
+    void setPickedFacet(const bramesh::Triangle& facet, const std::shared_ptr<MeshModel>& model);
+    void showPickedFacet(bool show);
+    const VisualTriangle& pickedFacet() const { return *m_pickedFacet; }
+    void setCurrentFixModel(const std::shared_ptr<Model>& model) { m_currentFixModel = model; }
+    const std::shared_ptr<Model>& currentFixModel() const { return m_currentFixModel; }
+
+    // --- drawing pin ------------------------------------------------------------------
+    void resetDrawingPin();
+    bool isDrawingPinShown() const;
+    void updateDrawingPin(const bramesh::Vector3& position, const bramesh::Vector3& direction,
+                          const std::shared_ptr<Model>& model);
+    const std::shared_ptr<DrawingPin>& drawingPin() const { return m_pin; }
+
+    // --- conversions --------------------------------------------------------------------
+    // Camera view times the scene's view; the camera must exist.
+    bramesh::Matrix4 modelViewMatrix() const;
+    void getProjection(double* projection) const;
+    bramesh::Vector3 sceneToViewport(const bramesh::Vector3& point) const;
+    bramesh::Vector3 viewportToScene(int x, int y, float depth) const;
+    struct PlanePoint
+    {
+        bramesh::Vector3 position;
+        float distance = 0.0f;
+    };
+    // Where the view ray through the point meets the plane z = height.
+    PlanePoint getPointOnXYPlane(const bramesh::Vector2& point, float height, bool clampToFrame) const;
+
+    // --- off-screen pictures (context current) -------------------------------------------
+    QImage getModelImage(const std::vector<std::shared_ptr<Model>>& models, int width, int height, float fillRatio,
+                         bool useCurrentView);
+    // A negative height follows the plate's proportions.
+    QImage getTrayModelImage(const std::shared_ptr<Tray>& tray, int width, int height);
+    bramesh::Rect calcModelRect(const std::vector<std::shared_ptr<Model>>& models, int width, int height,
+                                double* projection, double* modelView);
+    void renderForImage(const std::vector<std::shared_ptr<Model>>& models, int width, int height, float fillRatio,
+                        const bramesh::Rect& rect, double* projection, double* modelView);
+
+    // --- voxel collision of two models ----------------------------------------------------
+    bool collideCheck(const std::shared_ptr<Model>& moving, const std::shared_ptr<Model>& fixed);
+
     // --- support offsets ---------------------------------------------------------
     // Recomputes and stores the support offsets of the current tray's models.
     void updateSupportOffsets(const SupportBoundary& boundary);
@@ -266,6 +327,7 @@ public:
 
 private:
     void applyViewport();
+    bramesh::Ray pickRay(const bramesh::Vector2& point) const;
     void initializePin(const std::shared_ptr<bramesh::Mesh>& pinMesh);
     void renderPin();
     // Hides the picked facet when it lies on the model (null: any model).
@@ -319,6 +381,11 @@ private:
     std::unique_ptr<AssemblyGeometryCache> m_viewAssembly;
     std::unique_ptr<AssemblyGeometryCache> m_imageAssembly;
     std::map<std::shared_ptr<Model>, std::shared_ptr<RenderMesh>> m_previewMeshes;
+    bool m_facetHighlight = false;
+    bool m_facetPick = false;
+    std::unique_ptr<VisualTriangle> m_pickedFacet;
+    std::shared_ptr<DrawingPin> m_pin;
+    std::shared_ptr<Model> m_currentFixModel;
 };
 
 // Packing-box order: by min.y, then min.x, with a 0.001 tolerance. Not a

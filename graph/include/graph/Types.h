@@ -33,8 +33,18 @@ inline constexpr RenderStatus operator|(RenderStatus a, RenderStatus b)
     return static_cast<RenderStatus>(static_cast<std::int32_t>(a) | static_cast<std::int32_t>(b));
 }
 
-// Redraw kinds: 0 nothing, 1 redraw; other modes than the normal one ask 10.
-enum class UpdateType : std::int32_t { None = 0, Redraw = 1, ModeRedraw = 10 };
+// Redraw kinds: 0 nothing, 1 redraw (the selection may have changed), 3 a
+// hole or label, 4 the rotation ring, 9 the drawing pin; other modes than
+// the normal one ask 10.
+enum class UpdateType : std::int32_t {
+    None = 0,
+    NoUpdate = 0,
+    Redraw = 1,
+    HoleRedraw = 3,
+    RingRedraw = 4,
+    PinRedraw = 9,
+    ModeRedraw = 10
+};
 
 // The scene's mode of work.
 enum class RenderMode : std::int32_t { Normal = 0, NoBoundaryCheck = 1, HoleEdit = 2, LabelEdit = 3, RepairView = 4, Other = 5 };

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "graph/PublicFunc.h"
+
 class QImage;
 
 namespace bramesh {
@@ -88,8 +90,5 @@ private:
     std::atomic<bool> m_abort{false};
 };
 
-// Opaque parts lying wholly inside a larger translucent part of the same
-// assembly.
-std::set<std::shared_ptr<Model>> assemblyPolishingPolicy(const ModelList& models);
 
 } // namespace graph

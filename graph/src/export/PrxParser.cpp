@@ -478,56 +478,5 @@ void PrxParser::saveTsk(const PrxParam& param)
     PrxTaskFile::write(param);
 }
 
-std::set<std::shared_ptr<Model>> assemblyPolishingPolicy(const ModelList& models)
-{
-    struct Part {
-        std::shared_ptr<Model> model;
-        std::shared_ptr<ModelGroup> group;
-        bramesh::AABB box;
-        bool translucent = false;
-    };
-    std::vector<Part> parts;
-    for (const auto& model : models) {
-        const auto mesh = PublicFunc::modelToMeshModel(model);
-        if (!mesh || !model->modelGroup() || !mesh->getModelMesh() || mesh->getModelMesh()->vertices().empty())
-            continue;
-        auto top = model->modelGroup()->getGroupRoot();
-        if (!top)
-            top = model->modelGroup();
-        const bramesh::AABB local = mesh->getModelMesh()->boundingBox();
-        const bramesh::Matrix4 m = model->fullTransformedMatrix();
-        bramesh::AABB box = bramesh::AABB::invalid;
-        for (int corner = 0; corner < 8; ++corner) {
-            const bramesh::Vector3 p((corner & 1) ? local.max.x : local.min.x, (corner & 2) ? local.max.y : local.min.y,
-                                     (corner & 4) ? local.max.z : local.min.z);
-            const bramesh::Vector3 q = m * p;
-            box.merge(bramesh::AABB(q, q));
-        }
-        const bool translucent = model->colorMode() == ColorMode::Uniform &&
-                                 (model->colorIndex() == 7 || model->color().a < 1.0f);
-        parts.push_back({model, top, box, translucent});
-    }
-    constexpr float kTolerance = 0.00001f;
-    std::set<std::shared_ptr<Model>> selected;
-    for (const Part& q : parts) {
-        if (q.translucent)
-            continue;
-        for (const Part& a : parts) {
-            if (!a.translucent || a.group != q.group || a.model == q.model)
-                continue;
-            const bool contains = a.box.min.x <= q.box.min.x + kTolerance && a.box.min.y <= q.box.min.y + kTolerance &&
-                                  a.box.min.z <= q.box.min.z + kTolerance && q.box.max.x <= a.box.max.x + kTolerance &&
-                                  q.box.max.y <= a.box.max.y + kTolerance && q.box.max.z <= a.box.max.z + kTolerance;
-            const bramesh::Vector3 as = a.box.getSize();
-            const bramesh::Vector3 qs = q.box.getSize();
-            const bool larger = as.x > qs.x + kTolerance || as.y > qs.y + kTolerance || as.z > qs.z + kTolerance;
-            if (contains && larger) {
-                selected.insert(q.model);
-                break;
-            }
-        }
-    }
-    return selected;
-}
 
 } // namespace graph

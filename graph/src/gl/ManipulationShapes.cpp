@@ -132,12 +132,17 @@ bramesh::Matrix4 Circle::placement() const
     return scaling(scene().scaleRatio()) * translation(position) * bramesh::Matrix4(rotationMatrix());
 }
 
-void Circle::renderMesh()
+void Circle::buildMesh()
 {
     if (!m_mesh || dirty) {
         m_mesh = Simple3DObject::makeTorus(m_radius, m_size, 16, 48);
         dirty = false;
     }
+}
+
+void Circle::renderMesh()
+{
+    buildMesh();
     CircleShaderParam33 param;
     param.color = color;
     param.modelTransform = placement();

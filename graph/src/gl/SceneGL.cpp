@@ -13,6 +13,7 @@
 #include "graph/Camera.h"
 #include "graph/ColorManager.h"
 #include "graph/DefectOverlay.h"
+#include "graph/DrawingPin.h"
 #include "graph/Material.h"
 #include "graph/MeshDefectData.h"
 #include "graph/MeshModel.h"

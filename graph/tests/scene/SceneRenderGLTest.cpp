@@ -6,9 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "GLDrawFixture.h"
-#include "MeshData.h"
-#include "RenderMeshConvert.h"
-#include "StlFormat.h"
+#include "ShapeData.h"
 #include "graph/BaseFrame.h"
 #include "graph/ColorManager.h"
 #include "graph/MeshModel.h"
@@ -22,22 +20,9 @@ using namespace graph::test;
 
 namespace {
 
-const std::filesystem::path kShapes = std::filesystem::path(TES_TEST_DATA_DIR) / "stl" / "prusa-shapes";
-
-std::shared_ptr<RenderMesh> loadStl(const std::filesystem::path& path)
-{
-    graph::model::MeshData data;
-    if (graph::model::StlFormat::load(path.string(), data, nullptr, nullptr) != 0)
-        return nullptr;
-    auto mesh = std::make_shared<RenderMesh>(path.stem().string());
-    graph::model::MaterialCache materials;
-    graph::model::toRenderMesh(data, *mesh, materials);
-    return mesh;
-}
-
 std::shared_ptr<MeshModel> shape(const char* name, const Color& colour, const bramesh::Vector3& at)
 {
-    auto mesh = loadStl(kShapes / name);
+    auto mesh = loadShapeMesh(name);
     EXPECT_TRUE(mesh) << name;
     if (!mesh)
         return nullptr;

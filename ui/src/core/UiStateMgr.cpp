@@ -7,8 +7,12 @@
 #include <com/ComDatMgr.h>
 #include <com/ComMgr.h>
 
+#include <graph/BaseFrame.h>
+
 #include <QDebug>
 #include <QThread>
+
+#include <sys/sysinfo.h>
 
 int UiStateMgr::fontPixelSize(int size)
 {
@@ -34,12 +38,60 @@ UiStateMgr::UiStateMgr()
     connect(&cache, &com::ComDatMgr::machineNameUpdated, this, &UiStateMgr::onMachineNameChanged);
     connect(&cache, &com::ComDatMgr::machineSettingsUpdated, this, &UiStateMgr::onMachineSettingsChanged);
     connect(&cache, &com::ComDatMgr::machineStatusUpdated, this, &UiStateMgr::onMachineStatusChanged);
+    connect(&link, &com::ComMgr::getMaterialsDone, this, &UiStateMgr::onGetMaterialsDone);
     connect(&link, &com::ComMgr::disconnectDone, this, &UiStateMgr::onDisconnectDone);
     connect(&link, &com::ComMgr::connectError, this, &UiStateMgr::onDisconnectDone);
     connect(&cache, &com::ComDatMgr::machineUsageUpdated, this, &UiStateMgr::onMachineUsageChanged);
     connect(&cache, &com::ComDatMgr::machineErrorUpdated, this, &UiStateMgr::onMachineErrorChanged);
 
+    checkHostConfiguration();
+}
+
+std::pair<unsigned long long, unsigned long long> tessaro::hostMemory()
+{
+    struct sysinfo info{};
+    if (sysinfo(&info) != 0)
+        return {0, 0};
+    const unsigned long long unit = info.mem_unit ? info.mem_unit : 1;
+    const unsigned long long total = info.totalram * unit;
+    const unsigned long long available = (info.freeram + info.bufferram) * unit;
+    return {total, std::min(total, available)};
+}
+
+QString UiStateMgr::sizeText(unsigned long long bytes)
+{
+    static const char* const units[] = {"B", "KB", "MB", "GB", "TB"};
+    double value = double(bytes);
+    int unit = 0;
+    while (value >= 1024.0 && unit < 4) {
+        value /= 1024.0;
+        ++unit;
+    }
+    return QStringLiteral("%1 %2").arg(value, 0, 'f', 2).arg(QLatin1String(units[unit]));
+}
+
+void UiStateMgr::checkHostConfiguration()
+{
+    const auto [total, available] = tessaro::hostMemory();
+    qDebug() << "total physical memory:" << sizeText(total);
+    qDebug() << "avail physical memory:" << sizeText(available);
     qDebug() << "logicalCoresCount:" << QThread::idealThreadCount();
+}
+
+void UiStateMgr::calculateNozzleArea(graph::NozzleArea& out) const
+{
+    const float y = machine->sizeY;
+    const int n = machine->nozzleCnt;
+    const auto w = [&](int groups) { return n > 0 ? float(groups) * y / float(n) : 0.0f; };
+    const int g1 = machine->segNozzleCnt[0], g2 = machine->segNozzleCnt[1], g3 = machine->segNozzleCnt[2];
+    const int g4 = machine->segGapCnt[0], g5 = machine->segGapCnt[1];
+    out.y0 = (y - w(g1 + g2 + g3 + g4 + g5)) * 0.5f - y * 0.5f;
+    out.y1 = out.y0 + w(g1);
+    out.y2 = out.y1 + w(g4);
+    out.y3 = out.y2 + w(g2);
+    out.y4 = out.y3 + w(g5);
+    out.y5 = out.y4 + w(g3);
+    out.valid = 1.0f;
 }
 
 void UiStateMgr::setFontSize(FontSize size, QObject* source)
@@ -116,6 +168,68 @@ void UiStateMgr::setStatus(const DatStatus& newStatus, QObject* source)
     }
     status.nozzleAreaDirty = false;
     emit statusChanged(source);
+}
+
+com::material_option_t UiStateMgr::material() const
+{
+    if (materialIndex >= 0 && materialIndex < materials.size())
+        return materials.at(materialIndex);
+    return com::material_option_t();
+}
+
+void UiStateMgr::setStyles(const QVector<com::style_option_t>& styles)
+{
+    if (materialIndex >= 0 && materialIndex < materials.size())
+        materials[materialIndex].styles = styles;
+    auto* send = new com::ComSetMaterials();
+    send->options = materials;
+    com::ComMgr::inst()->putCmd(send, 3, false);
+    emit stylesChanged();
+}
+
+void UiStateMgr::onGetMaterialsDone(com::ComRetMaterials reply)
+{
+    materials = reply.options;
+    QVector<com::material_option_t> defaults;
+    DataMgr::defaultMaterials(defaults, status.printer.machineId, status.printer.series);
+    bool sendBack = false;
+    if (!defaults.isEmpty()) {
+        if (materials.isEmpty()) {
+            materials = defaults;
+            sendBack = true;
+        } else if (materials.first().precisions.isEmpty() || materials.first().styles.isEmpty()) {
+            com::material_option_t& first = materials.first();
+            if (first.precisions.isEmpty())
+                first.precisions = defaults.first().precisions;
+            if (first.styles.isEmpty())
+                first.styles = defaults.first().styles;
+            first.code = QStringLiteral("ZQ0000");
+            sendBack = true;
+        }
+        for (com::precision_option_t& precision : materials.first().precisions) {
+            for (const com::precision_option_t& known : defaults.first().precisions) {
+                if (known.name != precision.name)
+                    continue;
+                precision.layerHeight = known.layerHeight;
+                precision.layerText = known.layerText;
+                precision.volume = known.volume;
+                if (precision.passCnt <= 0)
+                    precision.passCnt = known.passCnt;
+                break;
+            }
+        }
+    }
+    if (sendBack) {
+        auto* send = new com::ComSetMaterials();
+        send->options = materials;
+        com::ComMgr::inst()->putCmd(send, 3, false);
+    }
+    status.material.code.clear();
+    status.printer.precisionName.clear();
+    status.printer.styleName.clear();
+    status.materialsRefreshed = true;
+    materialIndex = 0;
+    emit materialsUpdated();
 }
 
 void UiStateMgr::onDisconnectDone()

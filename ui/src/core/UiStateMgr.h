@@ -9,7 +9,18 @@
 #include <QString>
 #include <QVector>
 
+#include <utility>
+
 struct DatMachine;
+
+namespace graph {
+struct NozzleArea;
+}
+
+namespace tessaro {
+// Total and available physical memory in bytes; 0 for what cannot be read.
+std::pair<unsigned long long, unsigned long long> hostMemory();
+}
 
 enum FontSize : int { FontSmall = 0, FontNormal = 1, FontLarge = 2 };
 enum UiThemeType : int { UiThemeLight = 0, UiThemeDark = 1 };
@@ -74,6 +85,16 @@ public:
     void getPrintAreaSize(float* out) const;
     void setPrintingName(const QString& name) { printingName = name; }
     void setStatus(const DatStatus& status, QObject* source);
+    // The three nozzle bands along the tray's Y axis of the machine entry.
+    void calculateNozzleArea(graph::NozzleArea& out) const;
+    // Logs memory and core count of the host.
+    void checkHostConfiguration();
+    // "16.00 GB" for 17179869184 bytes.
+    static QString sizeText(unsigned long long bytes);
+    // The selected material option, or an empty one.
+    com::material_option_t material() const;
+    // Replaces the styles of the selected option and sends all options back.
+    void setStyles(const QVector<com::style_option_t>& styles);
 
     FontSize fontSize = FontSmall;
     int materialIndex = -1;
@@ -109,6 +130,7 @@ signals:
 private:
     UiStateMgr();
     void onDisconnectDone();
+    void onGetMaterialsDone(com::ComRetMaterials reply);
     void onMachineNameChanged();
     void onMachineSettingsChanged();
     void onMachineStatusChanged();

@@ -1,0 +1,184 @@
+// Which models of a tray overlap: support boxes compared in x and y where a
+// support boundary or wrap applies, then an exact test on 0.2 mm voxels
+// through the installed checker. Reads only the records.
+
+#include <map>
+
+#include "graph/CollisionInfo.h"
+#include "graph/MeshModel.h"
+#include "graph/Model.h"
+#include "graph/PublicFunc.h"
+#include "graph/RenderMesh.h"
+#include "graph/RenderSlcData.h"
+#include "graph/Scene.h"
+#include "graph/SlcModel.h"
+#include "graph/VoxelCollision.h"
+
+namespace graph {
+
+namespace {
+
+constexpr float kVoxelSize = 0.2f;
+
+// Parts of one group are never tested against each other, unless both
+// belong to a taken-apart assembly.
+bool mayCollide(const CollisionInfo& a, const CollisionInfo& b)
+{
+    if (!a.group || a.group != b.group)
+        return true;
+    return a.assembled == ModelAssembledAttr::Disassembled && b.assembled == ModelAssembledAttr::Disassembled;
+}
+
+bramesh::AABB overlapOf(const bramesh::AABB& a, const bramesh::AABB& b)
+{
+    return bramesh::AABB(bramesh::Vector3(std::max(a.min.x, b.min.x), std::max(a.min.y, b.min.y),
+                                          std::max(a.min.z, b.min.z)),
+                         bramesh::Vector3(std::min(a.max.x, b.max.x), std::min(a.max.y, b.max.y),
+                                          std::min(a.max.z, b.max.z)));
+}
+
+} // namespace
+
+CollisionInfo CollisionInfo::fromModel(const std::shared_ptr<Model>& model)
+{
+    CollisionInfo info;
+    info.model = model;
+    if (!model)
+        return info;
+    info.box = model->aabb();
+    info.checkBox = info.box;
+    info.transform = model->fullTransformedMatrix();
+    info.group = model->modelGroup();
+    info.assembled = model->assembledAttr();
+    if (auto mesh = PublicFunc::modelToMeshModel(model)) {
+        if (mesh->getModelMesh())
+            info.mesh = mesh->getModelMesh()->toMesh();
+    } else if (auto slc = PublicFunc::modelToSlcModel(model)) {
+        if (slc->data())
+            info.slc = slc->data()->data();
+    }
+    return info;
+}
+
+void PublicFunc::collisionCheck(std::vector<CollisionInfo>& infos, float)
+{
+    const std::size_t n = infos.size();
+    if (n < 2)
+        return;
+    const auto checker = voxelCollision();
+
+    std::vector<std::shared_ptr<VoxelCollision::Item>> items(n);
+    if (checker) {
+        for (std::size_t i = 0; i < n; ++i) {
+            const CollisionInfo& r = infos[i];
+            std::shared_ptr<VoxelCollision::Item> item;
+            if (r.mesh)
+                item = checker->voxelizeMesh(r.mesh, r.transform, r.box,
+                                             kVoxelSize);
+            else if (r.slc)
+                item = checker->voxelizeSlc(r.slc, r.transform,
+                                            r.box, kVoxelSize);
+            if (!item) {
+                checker->setForceStop(false);
+                continue;
+            }
+            item->transform = r.transform;
+            item->position = r.box.min;
+            item->id = std::uint16_t(i);
+            items[i] = std::move(item);
+        }
+    }
+    for (auto& r : infos)
+        r.collides = false;
+
+    for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t j = i + 1; j < n; ++j) {
+            if (!(infos[i].useCheckBox || infos[j].useCheckBox) || !mayCollide(infos[i], infos[j]))
+                continue;
+            if (infos[i].checkBox.intersectAndContain_2D(infos[j].checkBox))
+                infos[i].collides = infos[j].collides = true;
+        }
+
+    if (!checker)
+        return;
+    for (std::size_t k = 0; k < n; ++k) {
+        if (!items[k])
+            continue;
+        const bramesh::AABB& anchorBox = infos[k].box;
+        std::vector<std::shared_ptr<VoxelCollision::Item>> candidates;
+        std::vector<std::size_t> indexOf;
+        bramesh::AABB candidateBox = bramesh::AABB::invalid;
+        for (std::size_t l = k + 1; l < n; ++l) {
+            if (!items[l] || !mayCollide(infos[k], infos[l]) || !anchorBox.intersect(infos[l].box))
+                continue;
+            items[l]->fixed = true;
+            items[l]->position = infos[l].box.min;
+            candidates.push_back(items[l]);
+            indexOf.push_back(l);
+            candidateBox.merge(infos[l].box);
+        }
+        if (candidates.empty())
+            continue;
+        items[k]->fixed = false;
+        items[k]->position = anchorBox.min;
+        bramesh::AABB range = overlapOf(anchorBox, candidateBox);
+        bramesh::AABB frame = anchorBox;
+        frame.merge(candidateBox);
+        const bramesh::Vector3 origin = frame.min;
+        items[k]->position -= origin;
+        for (auto& c : candidates)
+            c->position -= origin;
+        range.min -= origin;
+        range.max -= origin;
+        const bramesh::Vector3 size = frame.max - frame.min + bramesh::Vector3(0.4f, 0.4f, 0.4f);
+        std::vector<std::uint8_t> hits;
+        if (checker->isCollide(size, kVoxelSize, *items[k], candidates, range.min, range.max, hits)) {
+            infos[k].collides = true;
+            for (std::size_t m = 0; m < indexOf.size(); ++m)
+                if (!infos[indexOf[m]].collides)
+                    infos[indexOf[m]].collides = m < hits.size() && hits[m] != 0;
+        }
+    }
+}
+
+} // namespace graph
+
+namespace graph {
+
+bool Scene::collideCheck(const std::shared_ptr<Model>& moving, const std::shared_ptr<Model>& fixed)
+{
+    constexpr float kSize = 0.3f;
+    const auto checker = voxelCollision();
+    if (!checker || !moving || !fixed)
+        return false;
+    const CollisionInfo a = CollisionInfo::fromModel(moving);
+    const CollisionInfo b = CollisionInfo::fromModel(fixed);
+    checker->setForceStop(false);
+    auto voxelize = [&](const CollisionInfo& r) -> std::shared_ptr<VoxelCollision::Item> {
+        if (r.mesh)
+            return checker->voxelizeMesh(r.mesh, r.transform, r.box, kSize);
+        if (r.slc)
+            return checker->voxelizeSlc(r.slc, r.transform, r.box, kSize);
+        return nullptr;
+    };
+    const auto first = voxelize(a);
+    const auto second = voxelize(b);
+    if (!first || !second || !a.box.intersect(b.box))
+        return false;
+    first->id = 0;
+    second->id = 1;
+    first->fixed = false;
+    second->fixed = true;
+    bramesh::AABB range = overlapOf(a.box, b.box);
+    bramesh::AABB frame = a.box;
+    frame.merge(b.box);
+    first->position = a.box.min - frame.min;
+    second->position = b.box.min - frame.min;
+    range.min -= frame.min;
+    range.max -= frame.min;
+    const bramesh::Vector3 size = frame.max - frame.min + bramesh::Vector3(0.6f, 0.6f, 0.6f);
+    std::vector<std::uint8_t> hits;
+    return checker->isCollide(size, kSize, *first, {second}, range.min, range.max, hits);
+}
+
+} // namespace graph
