@@ -1,6 +1,8 @@
 #include "SceneData.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <utility>
 
 namespace hlv {
@@ -192,6 +194,88 @@ SceneData SceneData::fromMesh(const MeshData& mesh)
     scene.nodes.push_back(std::move(node));
     scene.rootNodes.push_back(0);
     return scene;
+}
+
+} // namespace hlv
+
+namespace hlv {
+
+Vec4f TextureData::readPixel(std::int32_t x, std::int32_t y) const
+{
+    const Vec4f black{0.0f, 0.0f, 0.0f, 1.0f};
+    if (x < 0 || y < 0 || pixels.empty() || x >= width || y >= height) {
+        return black;
+    }
+    const int channels = pixelChannels(format);
+    const int bytes = pixelChannelBytes(format);
+    const std::size_t offset = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width)
+                                   + static_cast<std::size_t>(x))
+        * static_cast<std::size_t>(channels) * static_cast<std::size_t>(bytes);
+    // A texture whose bytes fall short of its size reads black there rather
+    // than past its buffer.
+    if (offset + static_cast<std::size_t>(channels * bytes) > pixels.size()) {
+        return black;
+    }
+    float c[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    const std::uint8_t* p = pixels.data() + offset;
+    for (int i = 0; i < channels; ++i) {
+        if (bytes == 1) {
+            c[i] = static_cast<float>(p[i]) / 255.0f;
+        } else if (bytes == 2) {
+            std::uint16_t v;
+            std::memcpy(&v, p + 2 * i, 2);
+            c[i] = static_cast<float>(v) / 65535.0f;
+        } else {
+            std::memcpy(&c[i], p + 4 * i, 4);
+        }
+    }
+    return Vec4f{c[0], c[1], c[2], c[3]};
+}
+
+namespace {
+
+float wrapCoordinate(float s, std::int32_t mode)
+{
+    if (!std::isfinite(s)) {
+        s = 0.0f; // a broken coordinate must not index outside the image
+    }
+    if (mode == Repeat) {
+        return s - std::floor(s);
+    }
+    if (mode == MirroredRepeat) {
+        const float f = std::floor(s);
+        float t = s - f;
+        if (std::fmod(std::fabs(f), 2.0f) == 1.0f) {
+            t = 1.0f - t;
+        }
+        return t;
+    }
+    return std::clamp(s, 0.0f, 1.0f);
+}
+
+} // namespace
+
+Vec4f TextureData::sample(float u, float v) const
+{
+    if (pixels.empty() || width <= 0 || height <= 0) {
+        return Vec4f{0.0f, 0.0f, 0.0f, 1.0f};
+    }
+    const float x = wrapCoordinate(u, wrapS) * static_cast<float>(width) - 0.5f;
+    const float y = wrapCoordinate(v, wrapT) * static_cast<float>(height) - 0.5f;
+    const float fx0 = std::floor(x);
+    const float fy0 = std::floor(y);
+    const float fx = x - fx0;
+    const float fy = y - fy0;
+    const auto clampX = [&](float i) { return static_cast<std::int32_t>(std::clamp(i, 0.0f, float(width - 1))); };
+    const auto clampY = [&](float i) { return static_cast<std::int32_t>(std::clamp(i, 0.0f, float(height - 1))); };
+    const Vec4f p00 = readPixel(clampX(fx0), clampY(fy0));
+    const Vec4f p10 = readPixel(clampX(fx0 + 1.0f), clampY(fy0));
+    const Vec4f p01 = readPixel(clampX(fx0), clampY(fy0 + 1.0f));
+    const Vec4f p11 = readPixel(clampX(fx0 + 1.0f), clampY(fy0 + 1.0f));
+    const float w00 = (1.0f - fx) * (1.0f - fy), w10 = fx * (1.0f - fy), w01 = (1.0f - fx) * fy, w11 = fx * fy;
+    return Vec4f{w00 * p00.x + w10 * p10.x + w01 * p01.x + w11 * p11.x,
+        w00 * p00.y + w10 * p10.y + w01 * p01.y + w11 * p11.y, w00 * p00.z + w10 * p10.z + w01 * p01.z + w11 * p11.z,
+        w00 * p00.w + w10 * p10.w + w01 * p01.w + w11 * p11.w};
 }
 
 } // namespace hlv

@@ -111,6 +111,13 @@ struct TextureData {
     std::int32_t magFilter = 1;
     bool embedded = false;
     bool sourceFlag = true;
+
+    // Bilinear colour at (u, v) after each axis's wrap mode; v = 0 is the
+    // first stored row. Opaque black without pixels.
+    Vec4f sample(float u, float v) const;
+    // Pixel (x, y) as RGBA floats; opaque black outside the image or past
+    // the stored bytes.
+    Vec4f readPixel(std::int32_t x, std::int32_t y) const;
 };
 
 // Channels and bytes per channel of a pixel format (Unspecified reads as

@@ -1,0 +1,302 @@
+#include "MeshInspector.h"
+
+#include "Logger.h"
+
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+#include <tbb/partitioner.h>
+
+#include <algorithm>
+#include <chrono>
+#include <deque>
+#include <set>
+#include <unordered_map>
+
+namespace hlv {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using EdgeUse = std::unordered_map<std::uint64_t, std::int32_t>;
+
+double msSince(Clock::time_point start)
+{
+    return static_cast<double>(std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - start).count())
+        / 1e6;
+}
+
+
+void countEdges(const MeshData& mesh, EdgeUse& use)
+{
+    use.max_load_factor(1.0f);
+    use.reserve(mesh.triangles.size() * 2);
+    for (const Triangle& t : mesh.triangles) {
+        ++use[edgeKey(t.indices[0], t.indices[1])];
+        ++use[edgeKey(t.indices[1], t.indices[2])];
+        ++use[edgeKey(t.indices[0], t.indices[2])];
+    }
+}
+
+std::int32_t useOf(const EdgeUse& use, std::uint64_t key)
+{
+    const auto it = use.find(key);
+    return it == use.end() ? 0 : it->second;
+}
+
+std::vector<std::uint32_t> reversedInShell(const MeshData& mesh, const std::vector<std::uint32_t>& shell,
+    const EdgeUse& use)
+{
+    std::vector<std::uint32_t> answer;
+    answer.reserve(shell.size() / 8 + 1);
+    const auto corner = [&](std::uint32_t t, int i) -> const Vec3f& {
+        return mesh.vertices[mesh.triangles[t].indices[i]];
+    };
+    bool closed = true;
+    for (std::size_t m = 0; m < shell.size() && closed; ++m) {
+        const Triangle& t = mesh.triangles[shell[m]];
+        closed = useOf(use, edgeKey(t.indices[0], t.indices[1])) != 1
+            && useOf(use, edgeKey(t.indices[1], t.indices[2])) != 1
+            && useOf(use, edgeKey(t.indices[0], t.indices[2])) != 1;
+    }
+    if (closed) {
+        float volume = 0.0f;
+        for (std::uint32_t t : shell) {
+            volume += corner(t, 0).dot(corner(t, 1).cross(corner(t, 2))) / 6.0f;
+        }
+        if (volume < 0.0f) {
+            return shell;
+        }
+    }
+
+    const std::size_t n = shell.size();
+    std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> neighbours;
+    neighbours.max_load_factor(1.0f);
+    neighbours.reserve(2 * n);
+    for (std::uint32_t m = 0; m < n; ++m) {
+        const Triangle& t = mesh.triangles[shell[m]];
+        neighbours[edgeKey(t.indices[0], t.indices[1])].push_back(m);
+        neighbours[edgeKey(t.indices[1], t.indices[2])].push_back(m);
+        neighbours[edgeKey(t.indices[0], t.indices[2])].push_back(m);
+    }
+    std::uint32_t seed = 0;
+    float bestArea = 0.0f;
+    for (std::uint32_t m = 0; m < n; ++m) {
+        const std::uint32_t t = shell[m];
+        const float area = (corner(t, 1) - corner(t, 0)).cross(corner(t, 2) - corner(t, 0)).length() / 2.0f;
+        if (area > bestArea) {
+            bestArea = area;
+            seed = m;
+        }
+    }
+    std::vector<char> visited(n, 0), flipped(n, 0);
+    std::deque<std::uint32_t> queue;
+    visited[seed] = 1;
+    queue.push_back(seed);
+    while (!queue.empty()) {
+        const std::uint32_t c = queue.front();
+        queue.pop_front();
+        const Triangle& tc = mesh.triangles[shell[c]];
+        for (int i = 0; i < 3; ++i) {
+            const std::uint32_t o = tc.indices[i], t = tc.indices[(i + 1) % 3];
+            for (std::uint32_t m : neighbours[edgeKey(o, t)]) {
+                if (m == c || visited[m]) {
+                    continue;
+                }
+                visited[m] = 1;
+                // A neighbour that runs the shared edge the same way as c
+                // is wound against it.
+                const Triangle& tm = mesh.triangles[shell[m]];
+                bool sameWay = false;
+                for (int k = 0; k < 3; ++k) {
+                    sameWay = sameWay || (tm.indices[k] == o && tm.indices[(k + 1) % 3] == t);
+                }
+                flipped[m] = static_cast<char>(flipped[c] ^ (sameWay ? 1 : 0));
+                queue.push_back(m);
+            }
+        }
+    }
+    for (std::uint32_t m = 0; m < n; ++m) {
+        if (flipped[m]) {
+            answer.push_back(shell[m]);
+        }
+    }
+    return answer;
+}
+
+} // namespace
+
+void MeshInspector::detectBadEdges(const MeshData& mesh, std::uint64_t& nonManifold, std::uint64_t& boundary)
+{
+    nonManifold = 0;
+    boundary = 0;
+    if (mesh.vertices.empty() || mesh.triangles.empty()) {
+        return;
+    }
+    EdgeUse use;
+    countEdges(mesh, use);
+    for (const auto& [key, count] : use) {
+        nonManifold += count >= 3 ? 1 : 0;
+        boundary += count == 1 ? 1 : 0;
+    }
+}
+
+InspectionReport MeshInspector::inspect(const MeshData& mesh)
+{
+    InspectionReport report;
+    if (mesh.vertices.empty() || mesh.triangles.empty()) {
+        Logger::warning("MeshInspector: empty mesh");
+        return report;
+    }
+    Logger::debug("MeshInspector: " + std::to_string(mesh.vertices.size()) + " vertices, "
+        + std::to_string(mesh.triangles.size()) + " triangles");
+    const Clock::time_point total = Clock::now();
+
+    // Shells: vertices joined through their triangles.
+    Clock::time_point step = Clock::now();
+    EdgeUse use;
+    countEdges(mesh, use);
+    std::vector<std::int32_t> parent(mesh.vertices.size()), rank(mesh.vertices.size(), 0);
+    for (std::size_t i = 0; i < parent.size(); ++i) {
+        parent[i] = static_cast<std::int32_t>(i);
+    }
+    const auto find = [&](std::int32_t v) {
+        while (parent[v] != v) {
+            parent[v] = parent[parent[v]];
+            v = parent[v];
+        }
+        return v;
+    };
+    const auto unite = [&](std::int32_t a, std::int32_t b) {
+        a = find(a);
+        b = find(b);
+        if (a == b) {
+            return;
+        }
+        if (rank[a] < rank[b]) {
+            parent[a] = b;
+        } else {
+            parent[b] = a;
+            if (rank[a] == rank[b]) {
+                ++rank[a];
+            }
+        }
+    };
+    for (const Triangle& t : mesh.triangles) {
+        unite(static_cast<std::int32_t>(t.indices[0]), static_cast<std::int32_t>(t.indices[1]));
+        unite(static_cast<std::int32_t>(t.indices[1]), static_cast<std::int32_t>(t.indices[2]));
+    }
+    std::unordered_map<std::int32_t, std::vector<std::uint32_t>> shellTriangles;
+    shellTriangles.reserve(mesh.triangles.size() / 2 + 1);
+    for (std::uint32_t t = 0; t < mesh.triangles.size(); ++t) {
+        shellTriangles[find(static_cast<std::int32_t>(mesh.triangles[t].indices[0]))].push_back(t);
+    }
+    for (const auto& [root, list] : shellTriangles) {
+        report.shellSizes.push_back(list.size());
+    }
+    std::sort(report.shellSizes.begin(), report.shellSizes.end(), std::greater<>());
+    report.shellCount = report.shellSizes.size();
+    report.shellTimeMs = msSince(step);
+
+    step = Clock::now();
+    for (const auto& [key, count] : use) {
+        report.nonManifoldEdgeCount += count >= 3 ? 1 : 0;
+        report.boundaryEdgeCount += count == 1 ? 1 : 0;
+    }
+    report.badEdgeTimeMs = msSince(step);
+
+    // Holes: walks along the boundary edges as their triangles run them.
+    step = Clock::now();
+    std::unordered_map<std::uint32_t, std::vector<std::uint32_t>> successors;
+    successors.reserve(use.size() / 2 + 1);
+    for (const Triangle& t : mesh.triangles) {
+        for (int i = 0; i < 3; ++i) {
+            const std::uint32_t a = t.indices[i], b = t.indices[(i + 1) % 3];
+            if (useOf(use, edgeKey(a, b)) == 1) {
+                successors[a].push_back(b);
+            }
+        }
+    }
+    std::vector<char> visited(mesh.vertices.size(), 0);
+    report.holeLoops.reserve(successors.size() / 8 + 1);
+    for (const auto& [s, firstList] : successors) {
+        if (visited[s]) {
+            continue;
+        }
+        std::vector<std::uint32_t> loop;
+        std::uint32_t u = s;
+        while (true) {
+            loop.push_back(u);
+            visited[u] = 1;
+            const auto it = successors.find(u);
+            if (it == successors.end()) {
+                break;
+            }
+            bool found = false, closed = false;
+            std::uint32_t next = 0;
+            for (std::uint32_t w : it->second) {
+                if (w == s && loop.size() >= 3) {
+                    closed = true;
+                    found = true;
+                    break;
+                }
+                if (!visited[w]) {
+                    next = w;
+                    found = true;
+                    break;
+                }
+            }
+            if (!found) {
+                break;
+            }
+            if (closed) {
+                report.holeLoops.push_back(std::move(loop));
+                break;
+            }
+            u = next;
+        }
+    }
+    report.holeCount = report.holeLoops.size();
+    report.holeTimeMs = msSince(step);
+
+    // Reversed triangles, one shell per task.
+    step = Clock::now();
+    std::vector<const std::vector<std::uint32_t>*> shells;
+    shells.reserve(shellTriangles.size());
+    for (const auto& [root, list] : shellTriangles) {
+        shells.push_back(&list);
+    }
+    std::vector<std::vector<std::uint32_t>> results(shells.size());
+    if (!shells.empty()) {
+        tbb::parallel_for(
+            tbb::blocked_range<std::size_t>(0, shells.size(), 1),
+            [&](const tbb::blocked_range<std::size_t>& r) {
+                for (std::size_t i = r.begin(); i != r.end(); ++i) {
+                    results[i] = reversedInShell(mesh, *shells[i], use);
+                }
+            },
+            tbb::auto_partitioner());
+    }
+    for (const auto& r : results) {
+        report.reversedTriangles.insert(report.reversedTriangles.end(), r.begin(), r.end());
+    }
+    std::sort(report.reversedTriangles.begin(), report.reversedTriangles.end());
+    report.reversedTriangleCount = report.reversedTriangles.size();
+    report.reversedTimeMs = msSince(step);
+
+    step = Clock::now();
+    report.selfIntersectionCount = detectSelfIntersections(mesh, &report.selfIntersectionPairs, 0);
+    std::set<std::uint32_t> involved;
+    for (const auto& [a, b] : report.selfIntersectionPairs) {
+        involved.insert(a);
+        involved.insert(b);
+    }
+    report.selfIntersectingTriangleCount = involved.size();
+    report.selfIntersectionTimeMs = msSince(step);
+
+    report.totalTimeMs = msSince(total);
+    Logger::debug("MeshInspector: inspection complete in " + std::to_string(static_cast<long long>(report.totalTimeMs))
+        + " ms");
+    return report;
+}
+
+} // namespace hlv

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "MeshData.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+namespace hlv {
+
+struct InspectionReport {
+    std::uint64_t reversedTriangleCount = 0;
+    std::vector<std::uint32_t> reversedTriangles; // ascending
+    std::uint64_t holeCount = 0;
+    std::vector<std::vector<std::uint32_t>> holeLoops; // walk order, start not repeated
+    std::uint64_t nonManifoldEdgeCount = 0;
+    std::uint64_t boundaryEdgeCount = 0;
+    std::uint64_t selfIntersectionCount = 0;
+    std::uint64_t selfIntersectingTriangleCount = 0;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> selfIntersectionPairs;
+    std::uint64_t shellCount = 0;
+    std::vector<std::uint64_t> shellSizes; // largest first
+    double totalTimeMs = 0.0;
+    double shellTimeMs = 0.0;
+    double badEdgeTimeMs = 0.0;
+    double holeTimeMs = 0.0;
+    double reversedTimeMs = 0.0;
+    double selfIntersectionTimeMs = 0.0;
+};
+
+using TrianglePairList = std::vector<std::pair<std::uint32_t, std::uint32_t>>;
+
+// Read-only examination of a mesh. Every triangle index must be below the
+// vertex count.
+class MeshInspector {
+public:
+    static InspectionReport inspect(const MeshData& mesh);
+    static void detectBadEdges(const MeshData& mesh, std::uint64_t& nonManifold, std::uint64_t& boundary);
+
+    // Pairs (lower, higher) of triangles that cut through each other, exactly.
+    // pairs (optional) is replaced by the list when the mesh has two or more
+    // triangles; maxPairs 0 means no limit. Returns the number of pairs.
+    static std::size_t detectSelfIntersections(const MeshData& mesh, TrianglePairList* pairs, std::size_t maxPairs);
+    // Pairs of coplanar triangles that cover common area, same contract.
+    static std::size_t detectOverlappingTriangles(const MeshData& mesh, TrianglePairList* pairs,
+        std::size_t maxPairs);
+};
+
+namespace detail {
+
+// Exact orientation set-up, once per process; safe from any thread.
+void initExactPredicates();
+
+// Whether triangles A and B meet anywhere but at exactly coincident corners.
+bool trianglesIntersect(const Vec3f& a0, const Vec3f& a1, const Vec3f& a2, const Vec3f& b0, const Vec3f& b1,
+    const Vec3f& b2);
+
+namespace tri_isect {
+
+bool coplanarTriTriExact(const Vec3f& n, const Vec3f& a0, const Vec3f& a1, const Vec3f& a2, const Vec3f& b0,
+    const Vec3f& b1, const Vec3f& b2);
+bool pointInTriangleOnPlane(const Vec3f& p, const Vec3f& a, const Vec3f& b, const Vec3f& c);
+bool edgeTriangleIntersect(const Vec3f& p, const Vec3f& q, const Vec3f& a, const Vec3f& b, const Vec3f& c);
+
+} // namespace tri_isect
+
+} // namespace detail
+
+} // namespace hlv

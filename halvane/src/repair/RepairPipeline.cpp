@@ -1,0 +1,521 @@
+// Repair through a narrow-band level set, with file and scene routes and
+// the one-call quick repair that carries colours over.
+#include "RepairPipeline.h"
+
+#include "Bvh.h"
+#include "Logger.h"
+#include "MeshFile.h"
+#include "MeshIO.h"
+#include "StlIO.h"
+#include "WatertightConverter.h"
+
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+
+#include <cfloat>
+#include <chrono>
+#include <iomanip>
+#include <sstream>
+
+namespace hlv {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+long long msSince(Clock::time_point t)
+{
+    return static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t).count());
+}
+
+double msExact(Clock::time_point t)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
+}
+
+std::string fixed6(double v)
+{
+    std::ostringstream s;
+    s << std::fixed << std::setprecision(6) << v;
+    return s.str();
+}
+
+std::string streamed(double v)
+{
+    std::ostringstream s;
+    s << v;
+    return s.str();
+}
+
+RepairResult failure(RepairResult r, int status, const std::string& message)
+{
+    r.status = status;
+    r.message = message;
+    Logger::error(message);
+    return r;
+}
+
+std::uint64_t sceneVertices(const SceneData& s)
+{
+    std::uint64_t n = 0;
+    for (const auto& m : s.meshes) {
+        n += m.vertices.size();
+    }
+    return n;
+}
+
+std::uint64_t sceneTriangles(const SceneData& s)
+{
+    std::uint64_t n = 0;
+    for (const auto& m : s.meshes) {
+        n += m.triangles.size();
+    }
+    return n;
+}
+
+const Vec4f kFallbackColour{112.0f / 255.0f, 48.0f / 255.0f, 160.0f / 255.0f, 1.0f};
+
+float boxDistanceSq(const detail::BVHNode& n, const Vec3f& p)
+{
+    float d = 0.0f;
+    for (int i = 0; i < 3; ++i) {
+        if (p[i] < n.boundsMin[i]) {
+            d += (n.boundsMin[i] - p[i]) * (n.boundsMin[i] - p[i]);
+        } else if (p[i] > n.boundsMax[i]) {
+            d += (p[i] - n.boundsMax[i]) * (p[i] - n.boundsMax[i]);
+        }
+    }
+    return d;
+}
+
+// Colour of the source surface nearest to each vertex of the target.
+void transferColours(const SceneData& source, ExtendedMeshData& target)
+{
+    const ExtendedMeshData flat = source.flattenToSingleMesh();
+    target.vertexColors.assign(target.vertices.size(), kFallbackColour);
+    if (flat.triangles.empty()) {
+        return;
+    }
+    const std::size_t n = flat.triangles.size();
+    std::vector<Vec3f> boxMin(n), boxMax(n), centroid(n);
+    for (std::size_t t = 0; t < n; ++t) {
+        const Triangle& tri = flat.triangles[t];
+        const Vec3f& a = flat.vertices[tri.indices[0]];
+        const Vec3f& b = flat.vertices[tri.indices[1]];
+        const Vec3f& c = flat.vertices[tri.indices[2]];
+        boxMin[t] = minComponent(minComponent(a, b), c);
+        boxMax[t] = maxComponent(maxComponent(a, b), c);
+        centroid[t] = (a + b + c) * (1.0f / 3.0f);
+    }
+    detail::LBVH bvh;
+    bvh.build(boxMin.data(), boxMax.data(), centroid.data(), n, 8);
+    if (bvh.nodes.empty()) {
+        return;
+    }
+    const bool haveUv = !flat.uvChannels.empty() && !flat.uvChannels[0].empty();
+    const auto colourAt = [&](std::uint32_t t, const Vec3f& w) {
+        Vec4f colour{1.0f, 1.0f, 1.0f, 1.0f};
+        const Triangle& tri = flat.triangles[t];
+        if (t < flat.triangleMaterials.size()) {
+            const std::int32_t m = flat.triangleMaterials[t];
+            if (m >= 0 && static_cast<std::size_t>(m) < source.materials.size()) {
+                const MaterialData& mat = source.materials[m];
+                colour = mat.baseColor;
+                const std::int32_t tex = mat.baseColorTexture >= 0 ? mat.baseColorTexture : mat.diffuseTexture;
+                if (tex >= 0 && static_cast<std::size_t>(tex) < source.textures.size() && haveUv) {
+                    const auto& uv = flat.uvChannels[0];
+                    float u = 0.0f, v = 0.0f;
+                    for (int k = 0; k < 3; ++k) {
+                        const std::uint32_t i = tri.indices[k];
+                        if (i < uv.size()) {
+                            u += w[k] * uv[i].x;
+                            v += w[k] * uv[i].y;
+                        }
+                    }
+                    const Vec4f s = source.textures[tex].sample(u, v);
+                    if (s.w > 0.01f) {
+                        return s;
+                    }
+                }
+            }
+        }
+        if (!flat.vertexColors.empty()) {
+            Vec4f c{0.0f, 0.0f, 0.0f, 0.0f};
+            for (int k = 0; k < 3; ++k) {
+                const std::uint32_t i = tri.indices[k];
+                const Vec4f& vc = i < flat.vertexColors.size() ? flat.vertexColors[i] : kDefaultVertexColor;
+                c.x += w[k] * vc.x;
+                c.y += w[k] * vc.y;
+                c.z += w[k] * vc.z;
+                c.w += w[k] * vc.w;
+            }
+            return c;
+        }
+        return colour;
+    };
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, target.vertices.size(), 1024),
+        [&](const tbb::blocked_range<std::size_t>& range) {
+            std::vector<std::int32_t> stack;
+            for (std::size_t vi = range.begin(); vi != range.end(); ++vi) {
+                const Vec3f p = target.vertices[vi];
+                float best = FLT_MAX;
+                bool found = false;
+                std::uint32_t bestTri = 0;
+                Vec3f bestW(0.0f, 0.0f, 0.0f);
+                stack.assign(1, 0);
+                while (!stack.empty()) {
+                    const detail::BVHNode& node = bvh.nodes[static_cast<std::size_t>(stack.back())];
+                    stack.pop_back();
+                    const float bd = boxDistanceSq(node, p);
+                    if (found ? !(bd < best) : !(bd <= best)) {
+                        continue;
+                    }
+                    if (node.count > 0) {
+                        for (std::int32_t k = node.first; k < node.first + node.count; ++k) {
+                            const std::uint32_t t = bvh.triangleIndices[static_cast<std::size_t>(k)];
+                            const Triangle& tri = flat.triangles[t];
+                            Vec3f closest, w;
+                            const float d = detail::pointToTriangleDistance(p, flat.vertices[tri.indices[0]],
+                                flat.vertices[tri.indices[1]], flat.vertices[tri.indices[2]], closest, w);
+                            const float d2 = d * d;
+                            if (found ? d2 < best : d2 <= best) {
+                                best = d2;
+                                found = true;
+                                bestTri = t;
+                                bestW = w;
+                            }
+                        }
+                        continue;
+                    }
+                    const bool hasL = node.left >= 0, hasR = node.right >= 0;
+                    if (hasL && hasR) {
+                        const float dl = boxDistanceSq(bvh.nodes[static_cast<std::size_t>(node.left)], p);
+                        const float dr = boxDistanceSq(bvh.nodes[static_cast<std::size_t>(node.right)], p);
+                        // The nearer goes on top; on a tie the right one.
+                        if (dl < dr) {
+                            stack.push_back(node.right);
+                            stack.push_back(node.left);
+                        } else {
+                            stack.push_back(node.left);
+                            stack.push_back(node.right);
+                        }
+                    } else if (hasL) {
+                        stack.push_back(node.left);
+                    } else if (hasR) {
+                        stack.push_back(node.right);
+                    }
+                }
+                target.vertexColors[vi] = found ? colourAt(bestTri, bestW) : kFallbackColour;
+            }
+        });
+}
+
+} // namespace
+
+RepairPipeline::RepairPipeline(const RepairConfig& cfg)
+    : config(cfg)
+{
+}
+
+FloatGridPtr RepairPipeline::convertToLevelSet(const MeshData& mesh)
+{
+    Logger::info("Using Standard OpenVDB reconstruction");
+    return VoxelConverter::meshToLevelSet(mesh, config.voxelParams);
+}
+
+RepairResult RepairPipeline::repair(const MeshData& input, MeshData& output)
+{
+    const Clock::time_point start = Clock::now();
+    RepairResult r;
+    r.inputVertices = input.vertices.size();
+    r.inputTriangles = input.triangles.size();
+    if (input.vertices.empty() || input.triangles.empty()) {
+        return failure(r, RepairEmptyInput, "Input mesh is empty");
+    }
+    Logger::info("Starting mesh repair...");
+    Logger::info("Input: " + std::to_string(r.inputVertices) + " vertices, " + std::to_string(r.inputTriangles)
+        + " triangles");
+    Logger::info("BBox diagonal: " + fixed6(input.boundingBoxDiagonal()));
+    Clock::time_point stage = Clock::now();
+    const auto stageTime = [&](const std::string& name) {
+        Logger::info("[" + name + "] " + std::to_string(msSince(stage)) + "ms");
+        stage = Clock::now();
+    };
+    MeshData working(input);
+    stageTime("copy input");
+    if (!config.skipWatertight) {
+        WatertightConverter converter;
+        converter.convert(working);
+    }
+    stageTime("watertight");
+    levelSet = convertToLevelSet(working);
+    stageTime("meshToLevelSet");
+    if (!levelSet) {
+        return failure(r, RepairLevelSetFailed, "Failed to convert mesh to level set");
+    }
+    r.voxelSize = detail::gridVoxelSize(*levelSet)[0];
+    stageTime("repair ops");
+    VoxelConverter::levelSetToMesh(*levelSet, output, 0.0);
+    stageTime("extractMesh");
+    if (output.vertices.empty() || output.triangles.empty()) {
+        return failure(r, RepairExtractionFailed, "Failed to extract mesh from level set");
+    }
+    output.removeSmallShells(SmallShellParams{0.001f, 0.001f, 0.0005f, 0.0001f});
+    stageTime("removeSmallShells");
+    output.flipNormals();
+    stageTime("flipNormals");
+    output.computeNormals();
+    r.outputVertices = output.vertices.size();
+    r.outputTriangles = output.triangles.size();
+    r.timeMs = msExact(start);
+    r.status = RepairOk;
+    r.message = "Repair completed successfully";
+    Logger::info("Repair complete: " + std::to_string(r.outputVertices) + " vertices, "
+        + std::to_string(r.outputTriangles) + " triangles " + "(voxel size: " + streamed(r.voxelSize)
+        + ", time: " + streamed(r.timeMs) + " ms)");
+    return r;
+}
+
+RepairResult RepairPipeline::repairExtended(const ExtendedMeshData& input, ExtendedMeshData& output)
+{
+    MeshData repaired;
+    RepairResult r = repair(input, repaired);
+    if (r.status != RepairOk) {
+        return r;
+    }
+    const bool same = &input == &output;
+    output.vertices = std::move(repaired.vertices);
+    output.triangles = std::move(repaired.triangles);
+    output.normals = std::move(repaired.normals);
+    if (!same) {
+        output.primitives = input.primitives;
+    }
+    return r;
+}
+
+RepairResult RepairPipeline::repairScene(const SceneData& input, SceneData& output)
+{
+    const Clock::time_point start = Clock::now();
+    RepairResult r;
+    if (input.meshes.empty()) {
+        return failure(r, RepairEmptyInput, "Input scene is empty");
+    }
+    r.inputVertices = sceneVertices(input);
+    r.inputTriangles = sceneTriangles(input);
+    Logger::info("Starting scene repair...");
+    Logger::info("Input: " + std::to_string(input.meshes.size()) + " meshes, " + std::to_string(r.inputVertices)
+        + " vertices, " + std::to_string(r.inputTriangles) + " triangles");
+    output.clear();
+    output.generator = "Halvane";
+    output.source.clear();
+    for (unsigned char c : input.source) {
+        output.source += c >= 128 ? '_' : static_cast<char>(c);
+    }
+    MaterialData black;
+    black.name = "DefaultBlack";
+    black.baseColor = Vec4f{0.0f, 0.0f, 0.0f, 1.0f};
+    output.materials.push_back(black);
+
+    ExtendedMeshData flat = input.flattenToSingleMesh();
+    Logger::info("Flattened " + std::to_string(input.meshes.size()) + " meshes into 1 ("
+        + std::to_string(flat.vertices.size()) + " vertices, " + std::to_string(flat.triangles.size())
+        + " triangles)");
+    const float diagonal = flat.boundingBoxDiagonal();
+    Logger::info("BBox diagonal: " + fixed6(diagonal));
+    if (input.meshes.size() > 1) {
+        flat.mergeCloseVertices(std::max(1e-7f, 1e-6f * diagonal));
+        Logger::info("After merge: " + std::to_string(flat.vertices.size()) + " vertices, "
+            + std::to_string(flat.triangles.size()) + " triangles");
+    }
+    ExtendedMeshData repaired;
+    const RepairResult inner = repairExtended(flat, repaired);
+    if (inner.status != RepairOk) {
+        // Writing the unrepaired input under a success would hide the
+        // failure from every caller.
+        Logger::warning("Failed to repair combined mesh: " + inner.message);
+        RepairResult f = inner;
+        f.inputVertices = r.inputVertices;
+        f.inputTriangles = r.inputTriangles;
+        f.voxelSize = 0.0;
+        f.timeMs = msExact(start);
+        output.clear();
+        return f;
+    }
+    if (repaired.primitives.empty() && !repaired.triangles.empty()) {
+        MeshPrimitive prim;
+        prim.materialIndex = output.materials.empty() ? -1 : 0;
+        prim.vertexIndices.reserve(repaired.triangles.size() * 3);
+        for (const Triangle& t : repaired.triangles) {
+            prim.vertexIndices.insert(prim.vertexIndices.end(), {t.indices[0], t.indices[1], t.indices[2]});
+        }
+        repaired.primitives.push_back(std::move(prim));
+    }
+    output.meshes.push_back(std::move(repaired));
+    SceneNode node;
+    node.name = "RepairedMesh";
+    node.meshIndex = 0;
+    output.nodes.push_back(node);
+    output.rootNodes = {0};
+    output.updateWorldTransforms();
+    r.outputVertices = sceneVertices(output);
+    r.outputTriangles = sceneTriangles(output);
+    r.timeMs = msExact(start);
+    r.status = RepairOk;
+    r.message = "Scene repair completed successfully";
+    Logger::info("Scene repair complete: " + std::to_string(output.meshes.size()) + " meshes, "
+        + std::to_string(r.outputVertices) + " vertices, " + std::to_string(r.outputTriangles) + " triangles");
+    return r;
+}
+
+RepairResult RepairPipeline::repairFile(const std::string& inputPath, const std::string& outputPath, StlFormat format)
+{
+    if (getFileExtension(inputPath) != "stl" || getFileExtension(outputPath) != "stl") {
+        return repairSceneFile(inputPath, outputPath);
+    }
+    RepairResult r;
+    MeshData input;
+    const int readStatus = StlIO::read(inputPath, input);
+    if (readStatus != 0) {
+        return failure(r, readStatus, "Failed to read input file: " + inputPath);
+    }
+    MeshData output;
+    r = repair(input, output);
+    if (r.status != RepairOk) {
+        return r;
+    }
+    const int writeStatus = StlIO::write(outputPath, output, format, "Halvane");
+    if (writeStatus != 0) {
+        return failure(r, writeStatus, "Failed to write output file: " + outputPath);
+    }
+    return r;
+}
+
+namespace {
+
+// The scene writer's own failures as a status; it may throw.
+RepairResult writeSceneGuarded(RepairResult r, const std::string& path, const SceneData& scene, int& status)
+{
+    try {
+        status = writeScene(path, scene);
+    } catch (const std::exception& e) {
+        Logger::error(std::string("writeScene exception: ") + e.what());
+        r.status = 4;
+        r.message = std::string("writeScene crashed: ") + e.what();
+        status = -1;
+    } catch (...) {
+        Logger::error("writeScene unknown exception");
+        r.status = 4;
+        r.message = "writeScene crashed with unknown exception";
+        status = -1;
+    }
+    return r;
+}
+
+} // namespace
+
+RepairResult RepairPipeline::repairSceneFile(const std::string& inputPath, const std::string& outputPath)
+{
+    RepairResult r;
+    const Clock::time_point start = Clock::now();
+    SceneData scene;
+    const int readStatus = readScene(inputPath, scene);
+    Logger::info("[read] " + std::to_string(msSince(start)) + "ms");
+    if (readStatus != 0) {
+        return failure(r, readStatus, "Failed to read input file: " + inputPath);
+    }
+    SceneData out;
+    r = repairScene(scene, out);
+    if (r.status != RepairOk) {
+        return r;
+    }
+    Logger::info("Writing to: " + outputPath + " (meshes=" + std::to_string(out.meshes.size())
+        + ", verts=" + std::to_string(sceneVertices(out)) + ", tris=" + std::to_string(sceneTriangles(out))
+        + ", prims=" + std::to_string(out.meshes.empty() ? 0 : out.meshes[0].primitives.size()) + ")");
+    const Clock::time_point writeStart = Clock::now();
+    int status = 0;
+    r = writeSceneGuarded(r, outputPath, out, status);
+    if (status < 0) {
+        return r;
+    }
+    Logger::info("[write] " + std::to_string(msSince(writeStart)) + "ms");
+    if (status != 0) {
+        return failure(r, status, "Failed to write output file: " + outputPath);
+    }
+    return r;
+}
+
+RepairResult quickRepair(const std::string& inputPath, const std::string& outputPath, Quality quality,
+    const QuickRepairOptions& options)
+{
+    RepairConfig config;
+    if (quality == Quality::High) {
+        config.voxelParams.voxelSizeFraction = 0.0005f;
+    }
+    return quickRepair(inputPath, outputPath, config, options);
+}
+
+RepairResult quickRepair(const std::string& inputPath, const std::string& outputPath, const RepairConfig& config,
+    const QuickRepairOptions& options)
+{
+    detail::initializeOpenVdb();
+    if (options.quiet) {
+        Logger::enableConsole(false);
+    }
+    SceneData scene;
+    bool colourRoute = false;
+    if (options.sceneMode && readScene(inputPath, scene) == 0) {
+        colourRoute = !scene.textures.empty();
+        for (const auto& m : scene.meshes) {
+            colourRoute = colourRoute || !m.vertexColors.empty();
+        }
+    }
+    RepairPipeline pipeline(config);
+    if (!colourRoute) {
+        return pipeline.repairFile(inputPath, outputPath, options.stlFormat);
+    }
+    SceneData repaired;
+    RepairResult r = pipeline.repairScene(scene, repaired);
+    if (r.status != RepairOk) {
+        return r;
+    }
+    if (repaired.meshes.empty()) {
+        r.status = RepairExtractionFailed;
+        r.message = "Repair succeeded but produced no output mesh";
+        return r;
+    }
+    SceneData out;
+    if (!pipeline.levelSet) {
+        out = std::move(repaired);
+    } else {
+        ExtendedMeshData mesh = std::move(repaired.meshes[0]);
+        transferColours(scene, mesh);
+        MeshPrimitive prim;
+        prim.materialIndex = 0;
+        prim.vertexIndices.reserve(mesh.triangles.size() * 3);
+        for (const Triangle& t : mesh.triangles) {
+            prim.vertexIndices.insert(prim.vertexIndices.end(), {t.indices[0], t.indices[1], t.indices[2]});
+        }
+        mesh.primitives.assign(1, std::move(prim));
+        MaterialData white;
+        white.name = "Material";
+        white.baseColor = Vec4f{1.0f, 1.0f, 1.0f, 1.0f};
+        out.materials.push_back(white);
+        out.meshes.push_back(std::move(mesh));
+        SceneNode node;
+        node.name = "Mesh";
+        node.meshIndex = 0;
+        out.nodes.push_back(node);
+        out.rootNodes = {0};
+        out.updateWorldTransforms();
+    }
+    int status = 0;
+    r = writeSceneGuarded(r, outputPath, out, status);
+    if (status != 0) {
+        r.status = 4;
+        r.message = "Failed to write output scene: " + outputPath;
+        Logger::error(r.message);
+    }
+    return r;
+}
+
+} // namespace hlv

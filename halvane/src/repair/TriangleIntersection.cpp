@@ -1,0 +1,371 @@
+// Exact triangle-pair tests and the pair search over the triangle hierarchy.
+#include "Bvh.h"
+#include "MeshInspector.h"
+
+#include "meshkernel/ExactPredicates.h"
+
+#include <cmath>
+#include <mutex>
+
+namespace hlv {
+
+namespace detail {
+
+namespace {
+
+int orient3d(const Vec3f& a, const Vec3f& b, const Vec3f& c, const Vec3f& d)
+{
+    const double pa[3] = {a[0], a[1], a[2]}, pb[3] = {b[0], b[1], b[2]}, pc[3] = {c[0], c[1], c[2]},
+                 pd[3] = {d[0], d[1], d[2]};
+    return meshkernel::orient3d(pa, pb, pc, pd);
+}
+
+struct Projected {
+    double x, y;
+};
+
+// Drops the axis the normal leans on most.
+int droppedAxis(const Vec3f& n)
+{
+    const float ax = std::fabs(n[0]), ay = std::fabs(n[1]), az = std::fabs(n[2]);
+    if (ax > ay && ax > az) {
+        return 0;
+    }
+    if (ay > az) {
+        return 1;
+    }
+    return 2;
+}
+
+Projected project(const Vec3f& p, int dropped)
+{
+    switch (dropped) {
+    case 0: return {p[1], p[2]};
+    case 1: return {p[0], p[2]};
+    default: return {p[0], p[1]};
+    }
+}
+
+int orient2d(const Projected& a, const Projected& b, const Projected& c)
+{
+    const double pa[2] = {a.x, a.y}, pb[2] = {b.x, b.y}, pc[2] = {c.x, c.y};
+    return meshkernel::orient2d(pa, pb, pc);
+}
+
+bool strictlyInside(const Projected& p, const Projected& t0, const Projected& t1, const Projected& t2)
+{
+    const int o0 = orient2d(t0, t1, p), o1 = orient2d(t1, t2, p), o2 = orient2d(t2, t0, p);
+    return o0 != 0 && o1 != 0 && o2 != 0 && o0 == o1 && o1 == o2;
+}
+
+bool properCross(const Projected& p0, const Projected& p1, const Projected& q0, const Projected& q1)
+{
+    const int a = orient2d(p0, p1, q0), b = orient2d(p0, p1, q1);
+    const int c = orient2d(q0, q1, p0), d = orient2d(q0, q1, p1);
+    return a != 0 && b != 0 && a != b && c != 0 && d != 0 && c != d;
+}
+
+bool allSameSign(int a, int b, int c)
+{
+    return (a > 0 && b > 0 && c > 0) || (a < 0 && b < 0 && c < 0);
+}
+
+bool strictlyOpposite(int a, int b)
+{
+    return (a > 0 && b < 0) || (a < 0 && b > 0);
+}
+
+} // namespace
+
+void initExactPredicates()
+{
+    // CGAL's filtered predicates need no set-up; the flag keeps the contract
+    // that the first caller pays for it once.
+    static std::once_flag once;
+    std::call_once(once, [] {});
+}
+
+namespace tri_isect {
+
+bool coplanarTriTriExact(const Vec3f& n, const Vec3f& a0, const Vec3f& a1, const Vec3f& a2, const Vec3f& b0,
+    const Vec3f& b1, const Vec3f& b2)
+{
+    const int drop = droppedAxis(n);
+    const Projected a[3] = {project(a0, drop), project(a1, drop), project(a2, drop)};
+    const Projected b[3] = {project(b0, drop), project(b1, drop), project(b2, drop)};
+    for (const Projected& p : a) {
+        if (strictlyInside(p, b[0], b[1], b[2])) {
+            return true;
+        }
+    }
+    for (const Projected& p : b) {
+        if (strictlyInside(p, a[0], a[1], a[2])) {
+            return true;
+        }
+    }
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) {
+            if (properCross(a[i], a[(i + 1) % 3], b[j], b[(j + 1) % 3])) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+bool pointInTriangleOnPlane(const Vec3f& p, const Vec3f& a, const Vec3f& b, const Vec3f& c)
+{
+    const Vec3f n = (b - a).cross(c - a);
+    const int drop = droppedAxis(n);
+    const Projected pp = project(p, drop), pa = project(a, drop), pb = project(b, drop), pc = project(c, drop);
+    const int o0 = orient2d(pa, pb, pp), o1 = orient2d(pb, pc, pp), o2 = orient2d(pc, pa, pp);
+    return (o0 >= 0 && o1 >= 0 && o2 >= 0) || (o0 <= 0 && o1 <= 0 && o2 <= 0);
+}
+
+bool edgeTriangleIntersect(const Vec3f& p, const Vec3f& q, const Vec3f& a, const Vec3f& b, const Vec3f& c)
+{
+    const int o0 = orient3d(p, q, a, b), o1 = orient3d(p, q, b, c), o2 = orient3d(p, q, c, a);
+    return (o0 >= 0 && o1 >= 0 && o2 >= 0) || (o0 <= 0 && o1 <= 0 && o2 <= 0);
+}
+
+} // namespace tri_isect
+
+bool trianglesIntersect(const Vec3f& a0, const Vec3f& a1, const Vec3f& a2, const Vec3f& b0, const Vec3f& b1,
+    const Vec3f& b2)
+{
+    initExactPredicates();
+    const Vec3f a[3] = {a0, a1, a2};
+    const Vec3f b[3] = {b0, b1, b2};
+    int dA[3], dB[3];
+    for (int k = 0; k < 3; ++k) {
+        dA[k] = orient3d(b0, b1, b2, a[k]);
+    }
+    if (allSameSign(dA[0], dA[1], dA[2])) {
+        return false;
+    }
+    for (int k = 0; k < 3; ++k) {
+        dB[k] = orient3d(a0, a1, a2, b[k]);
+    }
+    if (allSameSign(dB[0], dB[1], dB[2])) {
+        return false;
+    }
+    if (dA[0] == 0 && dA[1] == 0 && dA[2] == 0) {
+        const Vec3f n = (b1 - b0).cross(b2 - b0);
+        return tri_isect::coplanarTriTriExact(n, a0, a1, a2, b0, b1, b2);
+    }
+    for (int k = 0; k < 3; ++k) {
+        if (dA[k] == 0 && a[k] != b0 && a[k] != b1 && a[k] != b2
+            && tri_isect::pointInTriangleOnPlane(a[k], b0, b1, b2)) {
+            return true;
+        }
+    }
+    for (int k = 0; k < 3; ++k) {
+        if (dB[k] == 0 && b[k] != a0 && b[k] != a1 && b[k] != a2
+            && tri_isect::pointInTriangleOnPlane(b[k], a0, a1, a2)) {
+            return true;
+        }
+    }
+    for (int k = 0; k < 3; ++k) {
+        if (strictlyOpposite(dA[k], dA[(k + 1) % 3])
+            && tri_isect::edgeTriangleIntersect(a[k], a[(k + 1) % 3], b0, b1, b2)) {
+            return true;
+        }
+    }
+    for (int k = 0; k < 3; ++k) {
+        if (strictlyOpposite(dB[k], dB[(k + 1) % 3])
+            && tri_isect::edgeTriangleIntersect(b[k], b[(k + 1) % 3], a0, a1, a2)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+namespace {
+
+bool boxesOverlap(const Vec3f& aMin, const Vec3f& aMax, const Vec3f& bMin, const Vec3f& bMax)
+{
+    for (int i = 0; i < 3; ++i) {
+        if (!(aMin[i] <= bMax[i] && aMax[i] >= bMin[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool samePositions(const Vec3f l[3], const Vec3f h[3])
+{
+    for (int i = 0; i < 3; ++i) {
+        if (l[i] != h[0] && l[i] != h[1] && l[i] != h[2]) {
+            return false;
+        }
+    }
+    for (int i = 0; i < 3; ++i) {
+        if (h[i] != l[0] && h[i] != l[1] && h[i] != l[2]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Hierarchy of the pair search: the shared linear hierarchy plus one box
+// per triangle.
+struct IntersectionBVH {
+    LBVH lbvh;
+    std::vector<Vec3f> boxMin;
+    std::vector<Vec3f> boxMax;
+
+    void build(const MeshData& mesh)
+    {
+        const std::size_t n = mesh.triangles.size();
+        boxMin.resize(n);
+        boxMax.resize(n);
+        std::vector<Vec3f> centroids(n);
+        for (std::size_t t = 0; t < n; ++t) {
+            const Triangle& tri = mesh.triangles[t];
+            const Vec3f& p0 = mesh.vertices[tri.indices[0]];
+            const Vec3f& p1 = mesh.vertices[tri.indices[1]];
+            const Vec3f& p2 = mesh.vertices[tri.indices[2]];
+            boxMin[t] = minComponent(minComponent(p0, p1), p2);
+            boxMax[t] = maxComponent(maxComponent(p0, p1), p2);
+            centroids[t] = (p0 + p1 + p2) / 3.0f;
+        }
+        lbvh.build(boxMin.data(), boxMax.data(), centroids.data(), n, 8);
+    }
+
+    void testLeafPairs(const BVHNode& a, const BVHNode& b, bool sameLeaf, const MeshData& mesh,
+        TrianglePairList& pairs, std::size_t maxPairs, bool overlapMode) const
+    {
+        for (int i = a.first; i < a.first + a.count; ++i) {
+            for (int j = sameLeaf ? i + 1 : b.first; j < b.first + b.count; ++j) {
+                if (maxPairs != 0 && pairs.size() >= maxPairs) {
+                    return;
+                }
+                const std::uint32_t ti = lbvh.triangleIndices[i], tj = lbvh.triangleIndices[j];
+                const std::uint32_t lo = std::min(ti, tj), hi = std::max(ti, tj);
+                const Triangle& L = mesh.triangles[lo];
+                const Triangle& H = mesh.triangles[hi];
+                if (!overlapMode) {
+                    int shared = 0;
+                    for (int x = 0; x < 3; ++x) {
+                        shared += (L.indices[x] == H.indices[0] || L.indices[x] == H.indices[1]
+                                      || L.indices[x] == H.indices[2])
+                            ? 1
+                            : 0;
+                    }
+                    if (shared >= 2) {
+                        continue;
+                    }
+                }
+                if (!boxesOverlap(boxMin[lo], boxMax[lo], boxMin[hi], boxMax[hi])) {
+                    continue;
+                }
+                const Vec3f l[3] = {mesh.vertices[L.indices[0]], mesh.vertices[L.indices[1]],
+                    mesh.vertices[L.indices[2]]};
+                const Vec3f h[3] = {mesh.vertices[H.indices[0]], mesh.vertices[H.indices[1]],
+                    mesh.vertices[H.indices[2]]};
+                if (!overlapMode) {
+                    if (trianglesIntersect(l[0], l[1], l[2], h[0], h[1], h[2])) {
+                        pairs.emplace_back(lo, hi);
+                    }
+                    continue;
+                }
+                if (samePositions(l, h)) {
+                    pairs.emplace_back(lo, hi);
+                    continue;
+                }
+                initExactPredicates();
+                bool coplanar = true;
+                for (int k = 0; k < 3 && coplanar; ++k) {
+                    coplanar = orient3d(h[0], h[1], h[2], l[k]) == 0;
+                }
+                for (int k = 0; k < 3 && coplanar; ++k) {
+                    coplanar = orient3d(l[0], l[1], l[2], h[k]) == 0;
+                }
+                if (!coplanar) {
+                    continue;
+                }
+                const Vec3f n = (l[1] - l[0]).cross(l[2] - l[0]);
+                if (!(n.lengthSqr() > 0.0f)) {
+                    continue;
+                }
+                if (tri_isect::coplanarTriTriExact(n, l[0], l[1], l[2], h[0], h[1], h[2])) {
+                    pairs.emplace_back(lo, hi);
+                }
+            }
+        }
+    }
+
+    static float volume(const BVHNode& n)
+    {
+        const Vec3f e = n.boundsMax - n.boundsMin;
+        return e[0] * e[1] * e[2];
+    }
+
+    void findPairsRecursive(int A, int B, const MeshData& mesh, TrianglePairList& pairs, std::size_t maxPairs,
+        bool overlapMode) const
+    {
+        if (maxPairs != 0 && pairs.size() >= maxPairs) {
+            return;
+        }
+        const BVHNode& a = lbvh.nodes[A];
+        const BVHNode& b = lbvh.nodes[B];
+        if (!boxesOverlap(a.boundsMin, a.boundsMax, b.boundsMin, b.boundsMax)) {
+            return;
+        }
+        const bool aLeaf = a.count > 0, bLeaf = b.count > 0;
+        if (aLeaf && bLeaf) {
+            testLeafPairs(a, b, A == B, mesh, pairs, maxPairs, overlapMode);
+            return;
+        }
+        if (A == B) {
+            findPairsRecursive(a.left, a.left, mesh, pairs, maxPairs, overlapMode);
+            findPairsRecursive(a.left, a.right, mesh, pairs, maxPairs, overlapMode);
+            findPairsRecursive(a.right, a.right, mesh, pairs, maxPairs, overlapMode);
+            return;
+        }
+        const bool descendB = aLeaf || (!bLeaf && volume(a) < volume(b));
+        if (descendB) {
+            findPairsRecursive(A, b.left, mesh, pairs, maxPairs, overlapMode);
+            findPairsRecursive(A, b.right, mesh, pairs, maxPairs, overlapMode);
+        } else {
+            findPairsRecursive(a.left, B, mesh, pairs, maxPairs, overlapMode);
+            findPairsRecursive(a.right, B, mesh, pairs, maxPairs, overlapMode);
+        }
+    }
+};
+
+std::size_t findPairs(const MeshData& mesh, TrianglePairList* pairs, std::size_t maxPairs, bool overlapMode)
+{
+    if (mesh.triangles.size() < 2) {
+        return 0;
+    }
+    IntersectionBVH bvh;
+    bvh.build(mesh);
+    TrianglePairList local;
+    if (!bvh.lbvh.nodes.empty()) {
+        bvh.findPairsRecursive(0, 0, mesh, local, maxPairs, overlapMode);
+    }
+    const std::size_t n = local.size();
+    if (pairs != nullptr) {
+        *pairs = std::move(local);
+    }
+    return n;
+}
+
+} // namespace
+
+} // namespace detail
+
+std::size_t MeshInspector::detectSelfIntersections(const MeshData& mesh, TrianglePairList* pairs,
+    std::size_t maxPairs)
+{
+    return detail::findPairs(mesh, pairs, maxPairs, false);
+}
+
+std::size_t MeshInspector::detectOverlappingTriangles(const MeshData& mesh, TrianglePairList* pairs,
+    std::size_t maxPairs)
+{
+    return detail::findPairs(mesh, pairs, maxPairs, true);
+}
+
+} // namespace hlv

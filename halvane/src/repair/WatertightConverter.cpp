@@ -1,0 +1,703 @@
+// The staged watertight conversion under a time budget.
+#include "WatertightConverter.h"
+
+#include "Logger.h"
+#include "MemoryApiDepth.h"
+#include "MeshFile.h"
+#include "MeshIO.h"
+#include "MeshInspector.h"
+#include "VoxelConverter.h"
+#include "WatertightStages.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iomanip>
+#include <sstream>
+#include <unordered_set>
+
+namespace hlv {
+
+namespace {
+
+using Clock = WatertightConverter::Clock;
+
+long long wholeMs(Clock::duration d)
+{
+    return static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(d).count());
+}
+
+std::string num(std::uint64_t v)
+{
+    return std::to_string(v);
+}
+
+std::string dumpStem(std::size_t counter, const std::string& label)
+{
+    std::ostringstream s;
+    s << std::setw(2) << std::setfill('0') << counter << '_';
+    for (char c : label) {
+        const bool keep = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+        s << (keep ? c : '_');
+    }
+    return s.str();
+}
+
+void writeDump(const std::string& folder, std::size_t counter, const std::string& label, const MeshData& mesh,
+    const WatertightDiagnosis& d)
+{
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (ec) {
+        return;
+    }
+    const std::filesystem::path base = std::filesystem::path(folder) / dumpStem(counter, label);
+    try {
+        writeMesh(base.string() + "_mesh.stl", mesh);
+    } catch (const std::exception&) {
+        // A dump never affects the conversion.
+    }
+    {
+        std::ofstream obj(base.string() + "_holes.obj");
+        if (obj) {
+            obj << "# boundary loops from WatertightConverter diagnose\n";
+            obj << "# loops " << d.boundaryLoops.size() << "\n";
+            std::size_t firstIndex = 1;
+            for (std::size_t i = 0; i < d.boundaryLoops.size(); ++i) {
+                const BoundaryLoop& l = d.boundaryLoops[i];
+                obj << "o loop_" << i << "\n";
+                obj << "# shell=" << l.shellId << " vertices=" << l.vertices.size() << " perimeter=" << l.perimeter
+                    << " area=" << l.estimatedArea << " small=" << (l.isSmall ? 1 : 0)
+                    << " planar=" << (l.isPlanar ? 1 : 0) << "\n";
+                for (std::uint32_t v : l.vertices) {
+                    if (v < mesh.vertices.size()) {
+                        obj << std::setprecision(9);
+                        const Vec3f& p = mesh.vertices[v];
+                        obj << "v " << p[0] << " " << p[1] << " " << p[2] << "\n";
+                    }
+                }
+                if (l.vertices.size() >= 2) {
+                    obj << "l";
+                    for (std::size_t k = 0; k < l.vertices.size(); ++k) {
+                        obj << " " << firstIndex + k;
+                    }
+                    obj << " " << firstIndex << "\n";
+                }
+                firstIndex += l.vertices.size();
+            }
+        }
+    }
+    std::ofstream csv(base.string() + "_holes.csv");
+    if (csv) {
+        csv << "boundary_edges," << d.boundaryEdges << "\n";
+        csv << "non_manifold_edges," << d.nonManifoldEdges << "\n";
+        csv << "loop_count," << d.boundaryLoops.size() << "\n\n";
+        csv << "id,shell,vertices,perimeter,estimated_area,is_small,is_planar\n";
+        csv << std::setprecision(9);
+        for (std::size_t i = 0; i < d.boundaryLoops.size(); ++i) {
+            const BoundaryLoop& l = d.boundaryLoops[i];
+            csv << i << "," << l.shellId << "," << l.vertices.size() << "," << l.perimeter << "," << l.estimatedArea
+                << "," << (l.isSmall ? 1 : 0) << "," << (l.isPlanar ? 1 : 0) << "\n";
+        }
+    }
+}
+
+// Key of a triangle's corners in any order.
+std::array<std::uint32_t, 3> sortedCorners(const Triangle& t)
+{
+    std::array<std::uint32_t, 3> k = {t.indices[0], t.indices[1], t.indices[2]};
+    std::sort(k.begin(), k.end());
+    return k;
+}
+
+struct CornerHash {
+    std::size_t operator()(const std::array<std::uint32_t, 3>& k) const
+    {
+        std::uint64_t h = 1469598103934665603ull;
+        for (std::uint32_t v : k) {
+            h = (h ^ v) * 1099511628211ull;
+        }
+        return static_cast<std::size_t>(h);
+    }
+};
+
+// Whether the triangle runs the edge from its smaller to its larger index
+// (+1), the other way (-1), or does not hold it (0).
+int runs(const Triangle& t, std::uint32_t lo, std::uint32_t hi)
+{
+    for (int k = 0; k < 3; ++k) {
+        const std::uint32_t a = t.indices[k], b = t.indices[(k + 1) % 3];
+        if (a == lo && b == hi) {
+            return 1;
+        }
+        if (a == hi && b == lo) {
+            return -1;
+        }
+    }
+    return 0;
+}
+
+} // namespace
+
+WatertightConverter::WatertightConverter() = default;
+
+WatertightConverter::WatertightConverter(const WatertightConfig& config)
+    : m_config(config)
+{
+}
+
+namespace {
+
+// One conversion's state: budget, dumps and the patch records.
+class Conversion {
+public:
+    Conversion(WatertightConverter& owner, const WatertightConfig& config, MeshData& mesh)
+        : m_owner(owner)
+        , m_config(config)
+        , m_mesh(mesh)
+    {
+        if (detail::memoryApiDepth == 0) {
+            if (const char* dir = std::getenv("HLV_WATERTIGHT_DEBUG_DIR")) {
+                m_debugDir = dir;
+            }
+        }
+        m_budget = std::max(0, config.timeBudgetMs);
+        m_start = now();
+        m_hasDeadline = m_budget >= 1;
+        m_deadline = m_start + std::chrono::milliseconds(m_budget);
+        m_stop = [this] { return m_hasDeadline && now() >= m_deadline; };
+    }
+
+    bool run();
+
+private:
+    Clock::time_point now() const { return m_owner.clock ? m_owner.clock() : Clock::now(); }
+    const Clock::time_point* deadline() const { return m_hasDeadline ? &m_deadline : nullptr; }
+    float diagonal() const { return m_mesh.boundingBoxDiagonal(); }
+
+    void progress(const std::string& text, float fraction)
+    {
+        if (m_owner.progressCallback) {
+            m_owner.progressCallback(text, fraction);
+        }
+    }
+
+    // True when the budget is spent; the first time it logs the warning.
+    bool timedOut(const std::string& stage)
+    {
+        if (!m_hasDeadline || now() < m_deadline) {
+            return false;
+        }
+        if (!m_warned) {
+            m_warned = true;
+            Logger::warning("Watertight timeout at " + stage + " after " + std::to_string(wholeMs(now() - m_start))
+                + "ms (budget=" + std::to_string(m_budget) + "ms); stop watertight and continue voxel stage");
+        }
+        return true;
+    }
+
+    void dump(const std::string& label, const WatertightDiagnosis* d = nullptr)
+    {
+        if (m_debugDir.empty()) {
+            return;
+        }
+        const std::size_t counter = m_dumpCounter++;
+        if (d != nullptr) {
+            writeDump(m_debugDir, counter, label, m_mesh, *d);
+        } else {
+            writeDump(m_debugDir, counter, label, m_mesh, m_owner.diagnose(m_mesh));
+        }
+    }
+
+    std::size_t fill(const std::vector<BoundaryLoop>& loops)
+    {
+        std::vector<std::size_t> filled;
+        const std::size_t n = m_owner.fillSmallHoles(m_mesh, loops, deadline(), &filled);
+        detail::recordFilledPatches(m_mesh, loops, filled, m_records);
+        return n;
+    }
+
+    void preStage2();
+    void orientAgainstField();
+
+    WatertightConverter& m_owner;
+    const WatertightConfig& m_config;
+    MeshData& m_mesh;
+    std::string m_debugDir;
+    std::size_t m_dumpCounter = 0;
+    int m_budget = 0;
+    Clock::time_point m_start;
+    Clock::time_point m_deadline;
+    bool m_hasDeadline = false;
+    bool m_warned = false;
+    detail::StopCheck m_stop;
+    std::vector<detail::PatchFillRecord> m_records;
+};
+
+void Conversion::preStage2()
+{
+    const std::size_t total = m_mesh.triangles.size();
+    std::unordered_set<std::array<std::uint32_t, 3>, CornerHash> seen;
+    seen.reserve(total);
+    std::vector<Triangle> kept;
+    kept.reserve(total);
+    for (const Triangle& t : m_mesh.triangles) {
+        if (t.indices[0] == t.indices[1] || t.indices[1] == t.indices[2] || t.indices[0] == t.indices[2]) {
+            continue;
+        }
+        if (seen.insert(sortedCorners(t)).second) {
+            kept.push_back(t);
+        }
+    }
+    const std::size_t removed = total - kept.size();
+    if (removed > 0) {
+        m_mesh.triangles = std::move(kept);
+        m_mesh.normals.clear();
+    }
+    Logger::info("Pre-Stage 2: checked " + num(total) + " tris, seen=" + num(seen.size()) + ", removed "
+        + num(removed));
+    if (removed > 0) {
+        Logger::info("Pre-Stage: removed " + num(removed) + " degenerate/duplicate triangles");
+    }
+}
+
+void Conversion::orientAgainstField()
+{
+    if (!m_config.enableNormalOrientation) {
+        return;
+    }
+    if (timedOut("Stage 4d")) {
+        return;
+    }
+    const Clock::time_point t0 = now();
+    std::uint64_t sampled = 0, components = 0, flippedComponents = 0, flippedTriangles = 0;
+    MeshData& mesh = m_mesh;
+    const std::size_t n = mesh.triangles.size();
+    if (!mesh.vertices.empty() && n > 0) {
+        do {
+            if (m_stop()) {
+                Logger::warning("Stage 4d: skip VDB normal orientation because watertight timeout is reached");
+                break;
+            }
+            VoxelParams params;
+            params.voxelSizeFraction = std::max(1e-5f, m_config.normalOrientationVoxelRatio);
+            const FloatGridPtr grid = VoxelConverter::meshToLevelSet(mesh, params, m_stop);
+            if (!grid) {
+                Logger::warning(m_stop() ? "Stage 4d: skip VDB normal orientation because watertight timeout is reached"
+                                         : "Stage 4d: VDB normal orientation skipped, SDF build failed");
+                break;
+            }
+            std::vector<Vec3f> gradients;
+            if (!detail::sampleCentroidGradients(*grid, mesh, gradients, m_stop, 16384)) {
+                Logger::warning("Stage 4d: VDB normal orientation stopped by timeout while sampling");
+            }
+            const float tau = std::max(0.0f, m_config.normalOrientationMinDot);
+            std::vector<float> dot(n, 0.0f), area(n, 0.0f);
+            std::vector<signed char> vote(n, 0);
+            for (std::size_t t = 0; t < n; ++t) {
+                const Triangle& tri = mesh.triangles[t];
+                const Vec3f c = (mesh.vertices[tri.indices[1]] - mesh.vertices[tri.indices[0]])
+                                    .cross(mesh.vertices[tri.indices[2]] - mesh.vertices[tri.indices[0]]);
+                const float len = c.length();
+                area[t] = len / 2.0f;
+                if (!(area[t] > 1e-12f) || !(len > 1e-12f)) {
+                    continue;
+                }
+                const Vec3f nrm = c / len;
+                if (!(nrm.lengthSqr() > 1e-12f) || !(gradients[t].lengthSqr() > 1e-12f)) {
+                    continue;
+                }
+                dot[t] = nrm.dot(gradients[t]);
+                vote[t] = dot[t] > tau ? 1 : (dot[t] < -tau ? -1 : 0);
+                sampled += vote[t] != 0 ? 1 : 0;
+            }
+            // The triangle across each edge held by exactly two triangles.
+            detail::EdgeTable table;
+            detail::buildEdgeTable(mesh, table);
+            std::vector<std::array<std::int64_t, 3>> across(n, {-1, -1, -1});
+            const auto slotOf = [&](std::uint32_t t, std::uint64_t key) {
+                const Triangle& tri = mesh.triangles[t];
+                if (edgeKey(tri.indices[0], tri.indices[1]) == key) {
+                    return 0;
+                }
+                return edgeKey(tri.indices[1], tri.indices[2]) == key ? 1 : 2;
+            };
+            for (std::size_t i = 0; i < table.entries.size();) {
+                std::size_t j = i + 1;
+                while (j < table.entries.size() && table.entries[j].key == table.entries[i].key) {
+                    ++j;
+                }
+                if (j - i == 2) {
+                    const auto& a = table.entries[i];
+                    const auto& b = table.entries[i + 1];
+                    if (a.triangle != b.triangle) {
+                        across[a.triangle][slotOf(a.triangle, a.key)] = b.triangle;
+                        across[b.triangle][slotOf(b.triangle, b.key)] = a.triangle;
+                    }
+                }
+                i = j;
+            }
+            table.entries.clear();
+            table.entries.shrink_to_fit();
+            std::vector<signed char> rel(n, -1); // -1: unassigned
+            std::vector<std::uint32_t> stack, patch;
+            for (std::size_t s = 0; s < n; ++s) {
+                if (rel[s] >= 0) {
+                    continue;
+                }
+                if (s % 16384 == 0 && m_stop()) {
+                    Logger::warning("Stage 4d: VDB normal orientation stopped by timeout while voting");
+                    break;
+                }
+                rel[s] = 0;
+                stack.assign(1, static_cast<std::uint32_t>(s));
+                patch.clear();
+                while (!stack.empty()) {
+                    const std::uint32_t u = stack.back();
+                    stack.pop_back();
+                    patch.push_back(u);
+                    const Triangle& tu = mesh.triangles[u];
+                    const std::uint32_t ends[3][2] = {{tu.indices[0], tu.indices[1]}, {tu.indices[1], tu.indices[2]},
+                        {tu.indices[0], tu.indices[2]}};
+                    for (int e = 0; e < 3; ++e) {
+                        const std::int64_t w = across[u][e];
+                        if (w < 0 || rel[static_cast<std::size_t>(w)] >= 0) {
+                            continue;
+                        }
+                        const std::uint32_t lo = std::min(ends[e][0], ends[e][1]);
+                        const std::uint32_t hi = std::max(ends[e][0], ends[e][1]);
+                        const int ku = runs(tu, lo, hi);
+                        const int kw = runs(mesh.triangles[static_cast<std::size_t>(w)], lo, hi);
+                        if (ku == 0 || kw == 0) {
+                            continue;
+                        }
+                        rel[static_cast<std::size_t>(w)] = static_cast<signed char>(ku != kw ? rel[u] : 1 - rel[u]);
+                        stack.push_back(static_cast<std::uint32_t>(w));
+                    }
+                }
+                ++components;
+                double sum = 0.0, total = 0.0;
+                for (std::uint32_t t : patch) {
+                    if (vote[t] != 0 && area[t] > 1e-12f) {
+                        sum += static_cast<double>(rel[t] == 1 ? -dot[t] : dot[t]) * area[t];
+                        total += area[t];
+                    }
+                }
+                if (total > 1e-12) {
+                    const signed char flipRel = sum < 0.0 ? 0 : 1;
+                    std::uint64_t flipped = 0;
+                    for (std::uint32_t t : patch) {
+                        if (rel[t] == flipRel) {
+                            std::swap(mesh.triangles[t].indices[1], mesh.triangles[t].indices[2]);
+                            ++flipped;
+                        }
+                    }
+                    if (flipped > 0) {
+                        ++flippedComponents;
+                        flippedTriangles += flipped;
+                    }
+                }
+            }
+            if (flippedTriangles > 0) {
+                mesh.normals.clear();
+            }
+        } while (false);
+    }
+    Logger::info("Stage 4d: VDB normal orientation in " + std::to_string(wholeMs(now() - t0)) + "ms, sampled="
+        + num(sampled) + ", components=" + num(components) + ", flippedComponents=" + num(flippedComponents)
+        + ", flippedTriangles=" + num(flippedTriangles));
+    if (flippedTriangles > 0 && m_config.purgeSmallShellsAfterOrientation) {
+        if (timedOut("Stage 4d")) {
+            return;
+        }
+        const SmallShellParams tiny{0.0005f, 0.0005f, 0.0002f, 0.00005f};
+        const std::size_t removed = mesh.removeSmallShells(tiny);
+        if (removed > 0) {
+            Logger::info("Stage 4d: purged " + num(removed) + " small shell(s) after VDB normal orientation");
+        }
+    }
+}
+
+bool Conversion::run()
+{
+    MeshData& mesh = m_mesh;
+    progress("Diagnosing watertightness", 0.0f);
+
+    if (!m_config.skipVertexMerge) {
+        const float d = diagonal();
+        float eps = 1e-6f * d;
+        if (!(eps > 0.0f)) {
+            eps = 1e-7f;
+        }
+        const Clock::time_point t0 = now();
+        const std::size_t merged = mesh.mergeCloseVertices(eps);
+        if (merged > 0) {
+            Logger::info("Pre-Stage: merge " + num(merged) + " vertices in " + std::to_string(wholeMs(now() - t0))
+                + "ms");
+        }
+    }
+    if (timedOut("Pre-Stage")) {
+        return true;
+    }
+    preStage2();
+    dump("after_pre_stage_2");
+    if (timedOut("Pre-Stage 2")) {
+        return true;
+    }
+
+    const Clock::time_point t0 = now();
+    progress("Analyzing mesh topology", 0.1f);
+    m_owner.lastDiagnosis = detail::diagnoseMesh(mesh, m_config, m_stop);
+    Logger::info("Stage 0: diagnose in " + std::to_string(wholeMs(now() - t0)) + "ms");
+    dump("stage_0_diagnose", &m_owner.lastDiagnosis);
+    if (timedOut("Stage 0")) {
+        return true;
+    }
+    if (m_owner.lastDiagnosis.isWatertight) {
+        Logger::info("Already watertight");
+        mesh.fixWindingOrder();
+        orientAgainstField();
+        return true;
+    }
+    Logger::info("Non-watertight: " + num(m_owner.lastDiagnosis.boundaryEdges) + " boundary edges, "
+        + num(m_owner.lastDiagnosis.boundaryLoops.size()) + " holes");
+
+    // Stage 0b: near-coincident boundary vertices.
+    {
+        std::unordered_set<std::uint32_t> boundaryVertices;
+        for (std::uint64_t k : detail::boundaryEdgeKeys(mesh)) {
+            boundaryVertices.insert(static_cast<std::uint32_t>(k >> 32));
+            boundaryVertices.insert(static_cast<std::uint32_t>(k & 0xffffffffu));
+        }
+        if (!boundaryVertices.empty()) {
+            const float d = diagonal();
+            const std::size_t pairs =
+                detail::stitchBoundaryVertices(mesh, boundaryVertices, 6e-4f * d, 1e-6f * d, m_stop);
+            if (pairs > 0) {
+                std::ostringstream eps;
+                eps << std::fixed << std::setprecision(6) << 6e-4f * d;
+                Logger::info("Stitching: " + num(pairs) + " boundary vertex pairs merged (eps=" + eps.str() + ")");
+                if (timedOut("Stage 0b")) {
+                    return true;
+                }
+                m_owner.lastDiagnosis = detail::diagnoseMesh(mesh, m_config, m_stop);
+                if (m_owner.lastDiagnosis.isWatertight) {
+                    Logger::info("Watertight after stitching");
+                    dump("stage_0b_after_stitching", &m_owner.lastDiagnosis);
+                    mesh.fixWindingOrder();
+                    return true;
+                }
+                Logger::info("After stitching: " + num(m_owner.lastDiagnosis.boundaryEdges) + " boundary edges, "
+                    + num(m_owner.lastDiagnosis.boundaryLoops.size()) + " holes");
+                dump("stage_0b_after_stitching", &m_owner.lastDiagnosis);
+            }
+        }
+        if (timedOut("Stage 0b")) {
+            return true;
+        }
+    }
+
+    // Stage 1: closed shells turned outward.
+    {
+        progress("Fixing winding order", 0.2f);
+        const Clock::time_point t1 = now();
+        std::uint64_t flipped = 0;
+        for (const ShellDiagnosis& s : m_owner.lastDiagnosis.shells) {
+            if (s.isClosed && s.signedVolume < 0.0) {
+                for (std::uint32_t t : s.triangles) {
+                    std::swap(mesh.triangles[t].indices[1], mesh.triangles[t].indices[2]);
+                    ++flipped;
+                }
+            }
+        }
+        if (flipped > 0) {
+            mesh.normals.clear();
+        }
+        Logger::info("Stage 1: fixWindingOrder in " + std::to_string(wholeMs(now() - t1)) + "ms, flipped "
+            + num(flipped) + " triangles");
+        dump("stage_1_after_closed_shell_winding");
+        if (timedOut("Stage 1")) {
+            return true;
+        }
+        Logger::info("Stage 1b: open-boundary winding fix skipped (disabled by default)");
+        dump("stage_1b_after_open_boundary_winding");
+        if (timedOut("Stage 1b")) {
+            return true;
+        }
+        if (timedOut("Stage 1.5")) {
+            return true;
+        }
+        dump("stage_1_5_after_nested_loop_merge");
+        if (timedOut("Stage 1.5")) {
+            return true;
+        }
+    }
+
+    // Stage 2 and its rounds; a closed mesh goes straight to Stage 4c.
+    bool closed = false;
+    std::size_t B = 0;
+    {
+        progress("Filling small holes", 0.3f);
+        std::size_t small = 0;
+        for (const BoundaryLoop& l : m_owner.lastDiagnosis.boundaryLoops) {
+            small += l.isSmall ? 1 : 0;
+        }
+        const std::size_t large = m_owner.lastDiagnosis.boundaryLoops.size() - small;
+        const std::size_t filled = fill(m_owner.lastDiagnosis.boundaryLoops);
+        dump("stage_2_after_small_holes");
+        if (timedOut("Stage 2")) {
+            return true;
+        }
+        B = filled > 0 ? mesh.countBoundaryEdges() : m_owner.lastDiagnosis.boundaryEdges;
+        Logger::info("Stage 2: " + num(filled) + "/" + num(small) + " small holes filled, " + num(large)
+            + " large skipped, " + num(B) + " boundary edges after fill");
+        closed = B == 0;
+
+        if (!closed) {
+            const float d = diagonal();
+            const std::size_t welded = detail::recoverOpenBoundaryEndpoints(mesh, 6e-4f * d, 1e-6f * d);
+            if (welded > 0) {
+                const WatertightDiagnosis D = detail::diagnoseMesh(mesh, m_config, m_stop);
+                const std::size_t refilled = fill(D.boundaryLoops);
+                B = mesh.countBoundaryEdges();
+                Logger::info("Stage 2a: welded " + num(welded) + " open-boundary endpoint pairs, refilled="
+                    + num(refilled) + ", boundary=" + num(B));
+                dump("stage_2a_after_open_boundary_recovery");
+            }
+        }
+        if (!closed && filled > 0 && B > 0) {
+            for (int r = 0; r < m_config.refillRounds; ++r) {
+                if (timedOut("Stage 2b")) {
+                    return true;
+                }
+                const WatertightDiagnosis D = detail::diagnoseMesh(mesh, m_config, m_stop);
+                if (D.boundaryLoops.empty()) {
+                    break;
+                }
+                const std::size_t n = fill(D.boundaryLoops);
+                dump("stage_2b_" + std::to_string(r) + "_after_refill");
+                if (timedOut("Stage 2b")) {
+                    return true;
+                }
+                if (n == 0) {
+                    break;
+                }
+                B = mesh.countBoundaryEdges();
+                Logger::info("Stage 2b[" + std::to_string(r) + "]: filled " + num(n) + " new holes, " + num(B)
+                    + " boundary edges remain");
+                if (B == 0) {
+                    break;
+                }
+            }
+        }
+        closed = closed || B == 0;
+        if (!closed && m_config.enableRecoveryRounds && m_config.recoveryRounds >= 1) {
+            for (int r = 0; r < m_config.recoveryRounds; ++r) {
+                if (timedOut("Stage 2c")) {
+                    return true;
+                }
+                const WatertightDiagnosis D = detail::diagnoseMesh(mesh, m_config, m_stop);
+                if (D.boundaryLoops.empty()) {
+                    break;
+                }
+                std::unordered_set<std::uint32_t> S;
+                for (const BoundaryLoop& l : D.boundaryLoops) {
+                    S.insert(l.vertices.begin(), l.vertices.end());
+                }
+                if (S.empty()) {
+                    closed = B == 0;
+                    break;
+                }
+                const float eps = std::max(1e-7f, m_config.recoveryStitchRatio * diagonal());
+                const std::size_t merged = detail::stitchBoundaryVertices(mesh, S, eps, eps / 2.0f, m_stop);
+                const WatertightDiagnosis D2 = detail::diagnoseMesh(mesh, m_config, m_stop);
+                const std::size_t refilled = fill(D2.boundaryLoops);
+                dump("stage_2c_" + std::to_string(r) + "_after_recovery");
+                if (timedOut("Stage 2c")) {
+                    return true;
+                }
+                B = mesh.countBoundaryEdges();
+                Logger::info("Stage 2c[" + std::to_string(r) + "]: mergedPairs=" + num(merged) + ", refilled="
+                    + num(refilled) + ", boundary=" + num(B));
+                if (B == 0) {
+                    closed = true;
+                    break;
+                }
+                if (merged == 0 && refilled == 0) {
+                    break;
+                }
+            }
+        }
+    }
+
+    if (!closed) {
+        const std::size_t n = detail::fillSmallGlobalBoundaryLoops(mesh, 0.01f * diagonal(), m_stop);
+        if (n > 0) {
+            B = mesh.countBoundaryEdges();
+            dump("stage_2d_after_global_boundary_loop_fill");
+            closed = B == 0;
+        }
+    }
+    if (!closed) {
+        const std::uint64_t n = detail::remeshSmallBoundaryComponents(mesh, 0.005f * diagonal(), m_stop);
+        if (n > 0) {
+            B = mesh.countBoundaryEdges();
+            dump("stage_2e_after_local_boundary_remesh");
+        }
+    }
+
+    // Stage 4c: overlapping coplanar fills.
+    if (m_records.size() >= 2) {
+        const std::uint64_t n = detail::cleanupCoplanarPatchOverlaps(mesh, m_records, m_stop);
+        if (n > 0) {
+            B = mesh.countBoundaryEdges();
+            dump("stage_4c_after_patch_cleanup");
+        }
+    }
+
+    orientAgainstField();
+    dump("stage_4d_after_vdb_normal_orientation");
+
+    if (timedOut("Post-check")) {
+        return true;
+    }
+    std::uint64_t nm = 0, b = 0;
+    MeshInspector::detectBadEdges(mesh, nm, b);
+    Logger::info("Post-check: boundaryEdges=" + num(b) + ", nonManifoldEdges=" + num(nm)
+        + " (non-manifold is soft at watertight stage)");
+    if (b > 0) {
+        const std::uint64_t accepted = detail::runSmallOpenBoundaryFallback(mesh, 0.006f * diagonal(), m_stop);
+        if (accepted > 0) {
+            std::uint64_t nm2 = 0, b2 = 0;
+            MeshInspector::detectBadEdges(mesh, nm2, b2);
+            Logger::info("Stage 5b fallback: accepted " + num(accepted) + " small open-boundary patch(es), boundary "
+                + num(b) + " -> " + num(b2));
+            b = b2;
+            nm = nm2;
+            dump("stage_5b_after_open_boundary_fallback");
+        }
+    }
+    dump("stage_5_post_check");
+    if (b > 0) {
+        Logger::info("Geometric repair done, " + num(b) + " boundary edges remain");
+        if (m_config.boundaryHardGate) {
+            Logger::warning("Watertight conversion failed hard gate: boundary edges must be zero before std voxel stage");
+            return false;
+        }
+        return true;
+    }
+    Logger::info("Watertight conversion successful");
+    return true;
+}
+
+} // namespace
+
+bool WatertightConverter::convert(MeshData& mesh)
+{
+    Conversion conversion(*this, m_config, mesh);
+    return conversion.run();
+}
+
+} // namespace hlv

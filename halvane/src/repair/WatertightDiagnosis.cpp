@@ -1,0 +1,345 @@
+// Boundary loops and shells of a mesh: how far it is from closed.
+#include "Logger.h"
+#include "WatertightConverter.h"
+#include "WatertightStages.h"
+
+#include <tbb/parallel_sort.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace hlv {
+
+namespace detail {
+
+void buildEdgeTable(const MeshData& mesh, EdgeTable& table)
+{
+    table.entries.clear();
+    table.entries.reserve(mesh.triangles.size() * 3);
+    for (std::uint32_t t = 0; t < mesh.triangles.size(); ++t) {
+        const Triangle& tri = mesh.triangles[t];
+        table.entries.push_back({edgeKey(tri.indices[0], tri.indices[1]), t});
+        table.entries.push_back({edgeKey(tri.indices[1], tri.indices[2]), t});
+        table.entries.push_back({edgeKey(tri.indices[0], tri.indices[2]), t});
+    }
+    tbb::parallel_sort(table.entries.begin(), table.entries.end(),
+        [](const EdgeTable::Entry& a, const EdgeTable::Entry& b) {
+            return a.key != b.key ? a.key < b.key : a.triangle < b.triangle;
+        });
+}
+
+// Closed path from b back to a over the remaining edges, without reusing
+// the start edge or a vertex already on the path. Depth-first in neighbour
+// order with an explicit stack; gives up after `workLeft` steps.
+bool searchClosedPath(std::uint32_t a, std::uint32_t b, std::uint64_t startEdge,
+    const std::unordered_map<std::uint32_t, std::vector<std::uint32_t>>& adjacency,
+    const std::unordered_set<std::uint64_t>& remaining, std::size_t depthLimit, std::vector<std::uint32_t>& path,
+    std::size_t& workLeft, const StopCheck& stop)
+{
+    struct Frame {
+        std::uint32_t v;
+        std::size_t depth;
+        std::size_t next;
+        bool newMark;
+    };
+    std::unordered_set<std::uint32_t> onPath = {a, b};
+    path.assign(1, b);
+    std::vector<Frame> stack;
+    stack.push_back({b, 1, 0, false});
+    static const std::vector<std::uint32_t> none;
+    while (!stack.empty()) {
+        Frame& f = stack.back();
+        if (f.v == a) {
+            return true;
+        }
+        const auto it = adjacency.find(f.v);
+        const std::vector<std::uint32_t>& nbrs = it == adjacency.end() ? none : it->second;
+        if (f.depth > depthLimit || f.next >= nbrs.size()) {
+            if (stack.size() > 1) {
+                if (f.newMark) {
+                    onPath.erase(f.v);
+                }
+                path.pop_back();
+            }
+            stack.pop_back();
+            continue;
+        }
+        if (workLeft == 0) {
+            return false;
+        }
+        --workLeft;
+        if ((workLeft & 4095u) == 0 && stop && stop()) {
+            workLeft = 0;
+            return false;
+        }
+        const std::uint32_t w = nbrs[f.next++];
+        const std::uint64_t e = edgeKey(f.v, w);
+        if (e == startEdge || remaining.count(e) == 0 || (w != a && onPath.count(w) != 0)) {
+            continue;
+        }
+        path.push_back(w);
+        const bool newMark = w != a && onPath.insert(w).second;
+        const std::size_t depth = f.depth + 1;
+        stack.push_back({w, depth, 0, newMark});
+    }
+    return false;
+}
+
+} // namespace detail
+
+namespace {
+
+void measureLoop(const MeshData& mesh, BoundaryLoop& loop, float planarityTolerance)
+{
+    const std::size_t n = loop.vertices.size();
+    Vec3f centroid(0.0f, 0.0f, 0.0f);
+    float perimeter = 0.0f;
+    for (std::size_t i = 0; i < n; ++i) {
+        const Vec3f& p = mesh.vertices[loop.vertices[i]];
+        const Vec3f& q = mesh.vertices[loop.vertices[(i + 1) % n]];
+        perimeter += (q - p).length();
+        centroid += p;
+    }
+    centroid /= static_cast<float>(n);
+    float area = 0.0f;
+    Vec3f normal(0.0f, 0.0f, 0.0f);
+    for (std::size_t i = 0; i < n; ++i) {
+        const Vec3f c = (mesh.vertices[loop.vertices[i]] - centroid).cross(mesh.vertices[loop.vertices[(i + 1) % n]]
+            - centroid);
+        area += 0.5f * c.length();
+        normal += c;
+    }
+    loop.perimeter = perimeter;
+    loop.estimatedArea = area;
+    loop.isPlanar = false;
+    const float len = normal.length();
+    if (len > 1e-12f) {
+        const Vec3f u = normal / len;
+        float deviation = 0.0f, extent = 0.0f;
+        for (std::uint32_t v : loop.vertices) {
+            const Vec3f d = mesh.vertices[v] - centroid;
+            deviation = std::max(deviation, std::fabs(u.dot(d)));
+            extent = std::max(extent, 2.0f * d.length());
+        }
+        loop.isPlanar = extent > 0.0f && deviation / extent < planarityTolerance;
+    }
+}
+
+} // namespace
+
+WatertightDiagnosis WatertightConverter::diagnose(const MeshData& mesh) const
+{
+    return detail::diagnoseMesh(mesh, m_config, {});
+}
+
+WatertightDiagnosis detail::diagnoseMesh(const MeshData& mesh, const WatertightConfig& config, const StopCheck& stop)
+{
+    WatertightDiagnosis d;
+    if (mesh.triangles.empty()) {
+        d.recommendedStrategy = WatertightStrategy::FALLBACK;
+        return d;
+    }
+    EdgeTable table;
+    buildEdgeTable(mesh, table);
+    std::vector<std::uint64_t> boundaryEdges;
+    // Per triangle: touches a boundary edge.
+    std::vector<char> openTriangle(mesh.triangles.size(), 0);
+    std::vector<std::uint32_t> parent(mesh.triangles.size());
+    std::iota(parent.begin(), parent.end(), 0u);
+    const auto find = [&](std::uint32_t x) {
+        while (parent[x] != x) {
+            parent[x] = parent[parent[x]];
+            x = parent[x];
+        }
+        return x;
+    };
+    for (std::size_t i = 0; i < table.entries.size();) {
+        std::size_t j = i;
+        while (j < table.entries.size() && table.entries[j].key == table.entries[i].key) {
+            ++j;
+        }
+        const std::size_t count = j - i;
+        if (count == 1) {
+            ++d.boundaryEdges;
+            boundaryEdges.push_back(table.entries[i].key);
+            openTriangle[table.entries[i].triangle] = 1;
+        } else {
+            d.nonManifoldEdges += count >= 3 ? 1 : 0;
+            const std::uint32_t first = find(table.entries[i].triangle);
+            for (std::size_t k = i + 1; k < j; ++k) {
+                const std::uint32_t r = find(table.entries[k].triangle);
+                if (r != first) {
+                    parent[r] = first;
+                }
+            }
+        }
+        i = j;
+    }
+    d.hasNonManifoldEdges = d.nonManifoldEdges > 0;
+    d.isWatertight = d.boundaryEdges == 0;
+    if (d.isWatertight) {
+        d.recommendedStrategy = WatertightStrategy::NONE;
+        return d;
+    }
+
+    // Boundary loops, one component of the boundary graph at a time.
+    std::unordered_map<std::uint32_t, std::vector<std::uint32_t>> adjacency;
+    adjacency.reserve(boundaryEdges.size());
+    std::vector<std::uint32_t> order;
+    for (std::uint64_t e : boundaryEdges) {
+        const auto a = static_cast<std::uint32_t>(e >> 32), b = static_cast<std::uint32_t>(e & 0xffffffffu);
+        auto [ia, newA] = adjacency.try_emplace(a);
+        ia->second.push_back(b);
+        if (newA) {
+            order.push_back(a);
+        }
+        auto [ib, newB] = adjacency.try_emplace(b);
+        ib->second.push_back(a);
+        if (newB) {
+            order.push_back(b);
+        }
+    }
+    std::unordered_set<std::uint32_t> visited;
+    std::size_t branchedComponents = 0, branchedLoops = 0;
+    std::vector<std::uint32_t> path;
+    for (std::uint32_t start : order) {
+        if (visited.count(start) != 0) {
+            continue;
+        }
+        std::vector<std::uint32_t> component;
+        std::vector<std::uint32_t> queue = {start};
+        visited.insert(start);
+        for (std::size_t q = 0; q < queue.size(); ++q) {
+            const std::uint32_t v = queue[q];
+            component.push_back(v);
+            for (std::uint32_t w : adjacency[v]) {
+                if (visited.insert(w).second) {
+                    queue.push_back(w);
+                }
+            }
+        }
+        bool branched = false;
+        std::unordered_set<std::uint64_t> remaining;
+        std::vector<std::uint64_t> startOrder;
+        for (std::uint32_t v : component) {
+            const auto& nbrs = adjacency[v];
+            branched = branched || nbrs.size() != 2;
+            for (std::uint32_t w : nbrs) {
+                if (remaining.insert(edgeKey(v, w)).second) {
+                    startOrder.push_back(edgeKey(v, w));
+                }
+            }
+        }
+        const std::size_t limit = remaining.size();
+        const std::size_t depthLimit = component.size() + 1;
+        // Work bound of the whole component: long or branched boundaries
+        // give up on the edges no path closes instead of hanging.
+        std::size_t workLeft = 64 * remaining.size() + 100000;
+        std::size_t accepted = 0, cursor = 0;
+        while (!remaining.empty() && accepted < limit) {
+            if (stop && stop()) {
+                break;
+            }
+            while (remaining.count(startOrder[cursor]) == 0) {
+                ++cursor;
+            }
+            const std::uint64_t e = startOrder[cursor];
+            const auto a = static_cast<std::uint32_t>(e >> 32), b = static_cast<std::uint32_t>(e & 0xffffffffu);
+            bool ok = workLeft > 0
+                && searchClosedPath(a, b, e, adjacency, remaining, depthLimit, path, workLeft, stop);
+            std::vector<std::uint32_t> loop;
+            if (ok) {
+                loop.push_back(a);
+                loop.insert(loop.end(), path.begin(), path.end() - 1);
+                ok = loop.size() >= 3;
+                for (std::size_t i = 0; ok && i < loop.size(); ++i) {
+                    ok = std::binary_search(boundaryEdges.begin(), boundaryEdges.end(),
+                        edgeKey(loop[i], loop[(i + 1) % loop.size()]));
+                }
+            }
+            if (ok) {
+                BoundaryLoop bl;
+                bl.vertices = std::move(loop);
+                measureLoop(mesh, bl, config.planarityTolerance);
+                for (std::size_t i = 0; i < bl.vertices.size(); ++i) {
+                    remaining.erase(edgeKey(bl.vertices[i], bl.vertices[(i + 1) % bl.vertices.size()]));
+                }
+                d.boundaryLoops.push_back(std::move(bl));
+                ++accepted;
+                branchedLoops += branched ? 1 : 0;
+            } else {
+                remaining.erase(e);
+            }
+        }
+        branchedComponents += branched ? 1 : 0;
+    }
+    if (branchedLoops > 0) {
+        Logger::info("Stage 0: decomposed " + std::to_string(branchedComponents)
+            + " branched global boundary component(s) into " + std::to_string(branchedLoops) + " loop(s)");
+    }
+
+    // Shells through shared edges, in the order of their first triangle.
+    std::unordered_map<std::uint32_t, std::size_t> shellOfRoot;
+    std::vector<std::int32_t> vertexShell(mesh.vertices.size(), -1);
+    float total = 0.0f;
+    for (std::uint32_t t = 0; t < mesh.triangles.size(); ++t) {
+        const std::uint32_t r = find(t);
+        auto [it, fresh] = shellOfRoot.try_emplace(r, d.shells.size());
+        if (fresh) {
+            d.shells.emplace_back();
+            d.shells.back().isClosed = true;
+        }
+        ShellDiagnosis& s = d.shells[it->second];
+        s.triangles.push_back(t);
+        const Triangle& tri = mesh.triangles[t];
+        const Vec3f& P = mesh.vertices[tri.indices[0]];
+        const Vec3f& Q = mesh.vertices[tri.indices[1]];
+        const Vec3f& R = mesh.vertices[tri.indices[2]];
+        s.surfaceArea += 0.5f * (Q - P).cross(R - P).length();
+        s.signedVolume += static_cast<double>(P.dot(Q.cross(R))) / 6.0;
+        for (const Vec3f* p : {&P, &Q, &R}) {
+            s.bboxMin = minComponent(s.bboxMin, *p);
+            s.bboxMax = maxComponent(s.bboxMax, *p);
+        }
+        s.isClosed = s.isClosed && !openTriangle[t];
+        for (int k = 0; k < 3; ++k) {
+            if (vertexShell[tri.indices[k]] < 0) {
+                vertexShell[tri.indices[k]] = static_cast<std::int32_t>(it->second);
+            }
+        }
+    }
+    for (ShellDiagnosis& s : d.shells) {
+        total += s.surfaceArea;
+        s.isSingleWall = !s.isClosed && s.surfaceArea > 0.0f
+            && std::fabs(s.signedVolume) / s.surfaceArea < 0.001 * (s.bboxMax - s.bboxMin).length();
+    }
+    // A loop belongs to the first shell (in shell order) that holds its
+    // first vertex.
+    for (BoundaryLoop& loop : d.boundaryLoops) {
+        if (!loop.vertices.empty() && vertexShell[loop.vertices[0]] >= 0) {
+            loop.shellId = vertexShell[loop.vertices[0]];
+            ++d.shells[loop.shellId].boundaryLoopCount;
+        }
+    }
+    float holes = 0.0f;
+    bool anyLarge = false;
+    for (BoundaryLoop& loop : d.boundaryLoops) {
+        holes += loop.estimatedArea;
+        loop.isSmall = loop.estimatedArea <= config.smallHoleAreaRatio * total;
+        anyLarge = anyLarge || !loop.isSmall;
+    }
+    d.holeAreaRatio = total > 0.0f ? holes / total : 0.0f;
+    bool singleWall = false;
+    for (const ShellDiagnosis& s : d.shells) {
+        singleWall = singleWall || s.isSingleWall;
+    }
+    d.recommendedStrategy = anyLarge ? WatertightStrategy::BRIDGE
+        : singleWall                 ? WatertightStrategy::THICKEN
+                                     : WatertightStrategy::SMALL_HOLES_ONLY;
+    return d;
+}
+
+} // namespace hlv

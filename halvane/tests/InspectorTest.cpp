@@ -1,0 +1,375 @@
+#include "MeshInspector.h"
+#include "RepairShapes.h"
+#include "TestSupport.h"
+
+#include "meshkernel/SelfIntersections.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <set>
+
+using hlv::MeshData;
+using hlv::MeshInspector;
+using hlv::Vec3f;
+
+namespace {
+
+MeshData fromLists(const std::vector<Vec3f>& v, const std::vector<std::array<unsigned, 3>>& t)
+{
+    MeshData m;
+    for (const auto& p : v) {
+        m.addVertex(p);
+    }
+    for (const auto& f : t) {
+        m.addTriangle(f[0], f[1], f[2]);
+    }
+    return m;
+}
+
+// Walks from the shared vertex may or may not close: the start order of
+// the walks decides.
+constexpr std::uint64_t kAnyHoles = ~std::uint64_t(0);
+
+struct InspectCase {
+    const char* name;
+    MeshData mesh;
+    std::uint64_t shells;
+    std::vector<std::uint64_t> shellSizes;
+    std::uint64_t boundary;
+    std::uint64_t nonManifold;
+    std::uint64_t holes;
+    std::vector<std::uint32_t> reversed;
+};
+
+} // namespace
+
+TEST(MeshInspector, ReportTable)
+{
+    const std::vector<Vec3f> tet = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    const std::vector<Vec3f> five = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}};
+    std::vector<InspectCase> cases = {
+        {"single triangle", fromLists(tet, {{0, 1, 2}}), 1, {1}, 3, 0, 1, {}},
+        {"closed tetrahedron", fromLists(tet, {{0, 2, 1}, {0, 1, 3}, {0, 3, 2}, {1, 2, 3}}), 1, {4}, 0, 0, 0, {}},
+        {"all reversed", fromLists(tet, {{0, 1, 2}, {0, 3, 1}, {0, 2, 3}, {1, 3, 2}}), 1, {4}, 0, 0, 0,
+            {0, 1, 2, 3}},
+        {"one face turned makes it inside out", fromLists(tet, {{0, 2, 1}, {0, 1, 3}, {0, 3, 2}, {1, 3, 2}}), 1,
+            {4}, 0, 0, 0, {0, 1, 2, 3}},
+        // Volume stays positive: the seed (triangle 3) reaches the turned
+        // triangle across an edge both run the same way.
+        {"turned face found by the walk", fromLists(tet, {{0, 2, 1}, {0, 3, 1}, {0, 3, 2}, {1, 2, 3}}), 1, {4}, 0,
+            0, 0, {1}},
+        {"turned face listed last", fromLists(tet, {{0, 2, 1}, {0, 3, 2}, {1, 2, 3}, {0, 3, 1}}), 1, {4}, 0, 0, 0,
+            {3}},
+        // Same-way pair: reported whichever triangle is larger.
+        {"same-way pair, first larger", fromLists({{0, 0, 0}, {1, 0, 0}, {0, 2, 0}, {0, -1, 0}},
+                                            {{0, 1, 2}, {0, 1, 3}}),
+            1, {2}, 4, 0, 0, {1}},
+        {"same-way pair, second larger", fromLists({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, -2, 0}},
+                                             {{0, 1, 2}, {0, 1, 3}}),
+            1, {2}, 4, 0, 0, {0}},
+        {"shared vertex only", fromLists({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {-1, 0, 0}, {0, -1, 0}},
+                                   {{0, 1, 2}, {0, 3, 4}}),
+            1, {2}, 6, 0, kAnyHoles, {}},
+        // The third runs the edge as the first does: wound against it.
+        {"three on one edge", fromLists(five, {{0, 1, 2}, {1, 0, 3}, {0, 1, 4}}), 1, {3}, 6, 1, 0, {2}},
+        {"degenerate triangle", fromLists(tet, {{0, 0, 1}}), 1, {1}, 1, 0, 0, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto r = MeshInspector::inspect(c.mesh);
+        EXPECT_EQ(r.shellCount, c.shells);
+        EXPECT_EQ(r.shellSizes, c.shellSizes);
+        EXPECT_EQ(r.boundaryEdgeCount, c.boundary);
+        EXPECT_EQ(r.nonManifoldEdgeCount, c.nonManifold);
+        if (c.holes != kAnyHoles) {
+            EXPECT_EQ(r.holeCount, c.holes);
+        }
+        EXPECT_EQ(r.holeLoops.size(), r.holeCount);
+        EXPECT_EQ(r.reversedTriangles, c.reversed);
+        EXPECT_EQ(r.reversedTriangleCount, c.reversed.size());
+        std::uint64_t nm = 9, b = 9;
+        MeshInspector::detectBadEdges(c.mesh, nm, b);
+        EXPECT_EQ(nm, c.nonManifold);
+        EXPECT_EQ(b, c.boundary);
+    }
+}
+
+TEST(MeshInspector, SingleTriangleLoopKeepsWindingOrder)
+{
+    MeshData m = hlvtest::tetrahedron();
+    m.triangles.resize(1); // (0, 2, 1)
+    const auto r = MeshInspector::inspect(m);
+    ASSERT_EQ(r.holeLoops.size(), 1u);
+    auto loop = r.holeLoops[0];
+    std::rotate(loop.begin(), std::find(loop.begin(), loop.end(), 0u), loop.end());
+    EXPECT_EQ(loop, (std::vector<std::uint32_t>{0, 2, 1}));
+}
+
+TEST(MeshInspector, EmptyMeshGivesZeroReportAndOneWarning)
+{
+    hlvtest::LogCapture log;
+    MeshData noTriangles;
+    noTriangles.addVertex(0, 0, 0);
+    MeshData noVertices;
+    noVertices.addTriangle(0, 1, 2);
+    for (const MeshData* m : {&noTriangles, &noVertices}) {
+        const auto r = MeshInspector::inspect(*m);
+        EXPECT_EQ(r.shellCount, 0u);
+        EXPECT_EQ(r.boundaryEdgeCount, 0u);
+        EXPECT_EQ(r.totalTimeMs, 0.0);
+        std::uint64_t nm = 7, b = 7;
+        MeshInspector::detectBadEdges(*m, nm, b);
+        EXPECT_EQ(nm, 0u);
+        EXPECT_EQ(b, 0u);
+    }
+    EXPECT_EQ(log.lines.size(), 2u);
+    EXPECT_TRUE(log.has(hlv::LogLevel::Warning, "MeshInspector: empty mesh"));
+}
+
+TEST(MeshInspector, ShellsOfAManyPieceMeshAreCountedAndOrientedInParallel)
+{
+    // 40 spheres, every third one inside out: the inside-out verdict covers
+    // whole shells, found by the parallel step.
+    MeshData all;
+    std::uint64_t expectedReversed = 0;
+    for (int i = 0; i < 40; ++i) {
+        MeshData s = hlvtest::icosphere(1 + i % 2, 1.0f, Vec3f(3.0f * i, 0, 0));
+        if (i % 3 == 0) {
+            s.flipNormals();
+            expectedReversed += s.triangles.size();
+        }
+        const auto base = static_cast<unsigned>(all.vertices.size());
+        for (const auto& p : s.vertices) {
+            all.addVertex(p);
+        }
+        for (const auto& t : s.triangles) {
+            all.addTriangle(base + t.indices[0], base + t.indices[1], base + t.indices[2]);
+        }
+    }
+    const auto r = MeshInspector::inspect(all);
+    EXPECT_EQ(r.shellCount, 40u);
+    EXPECT_EQ(r.shellSizes.front(), 320u);
+    EXPECT_EQ(r.shellSizes.back(), 80u);
+    EXPECT_EQ(r.reversedTriangleCount, expectedReversed);
+    EXPECT_TRUE(std::is_sorted(r.reversedTriangles.begin(), r.reversedTriangles.end()));
+    EXPECT_EQ(r.selfIntersectionCount, 0u);
+}
+
+// ---- exact intersection tests ----
+
+namespace {
+
+// CGAL's answer for two triangles on separate corners.
+bool oracleIntersect(const std::array<Vec3f, 6>& p)
+{
+    float xyz[18];
+    for (int i = 0; i < 6; ++i) {
+        xyz[3 * i] = p[i][0];
+        xyz[3 * i + 1] = p[i][1];
+        xyz[3 * i + 2] = p[i][2];
+    }
+    const std::uint32_t idx[6] = {0, 1, 2, 3, 4, 5};
+    return !meshkernel::selfIntersectingPairs(xyz, 6, idx, 2).empty();
+}
+
+} // namespace
+
+TEST(TrianglesIntersect, RandomPairsAgreeWithCgal)
+{
+    std::mt19937 rng(24);
+    std::uniform_real_distribution<float> d(-1.0f, 1.0f);
+    int hits = 0;
+    for (int i = 0; i < 20000; ++i) {
+        std::array<Vec3f, 6> p;
+        for (auto& v : p) {
+            v = Vec3f(d(rng), d(rng), d(rng));
+        }
+        const bool ours = hlv::detail::trianglesIntersect(p[0], p[1], p[2], p[3], p[4], p[5]);
+        ASSERT_EQ(ours, oracleIntersect(p)) << "pair " << i;
+        hits += ours ? 1 : 0;
+    }
+    EXPECT_GT(hits, 1000); // both answers well represented
+}
+
+TEST(TrianglesIntersect, AdversarialPairsAgreeWithCgalBeyondSharedCorners)
+{
+    // Coplanar, touching, grazing and lattice pairs; where the two
+    // triangles only meet at a corner position both have, the exact test
+    // must say no while CGAL (which counts any contact) says yes.
+    std::mt19937 rng(7);
+    std::uniform_int_distribution<int> g(0, 3);
+    int compared = 0, sharedCorner = 0;
+    for (int i = 0; i < 20000; ++i) {
+        std::array<Vec3f, 6> p;
+        const bool flat = i % 2 == 0;
+        for (auto& v : p) {
+            v = Vec3f(float(g(rng)), float(g(rng)), flat ? 0.0f : float(g(rng) % 2));
+        }
+        // Skip degenerate triangles: the exact test has no rule for them.
+        const auto degenerate = [](const Vec3f& a, const Vec3f& b, const Vec3f& c) {
+            return (b - a).cross(c - a).lengthSqr() == 0.0f;
+        };
+        if (degenerate(p[0], p[1], p[2]) || degenerate(p[3], p[4], p[5])) {
+            continue;
+        }
+        const bool ours = hlv::detail::trianglesIntersect(p[0], p[1], p[2], p[3], p[4], p[5]);
+        const bool swapped = hlv::detail::trianglesIntersect(p[3], p[4], p[5], p[0], p[1], p[2]);
+        ASSERT_EQ(ours, swapped) << "pair " << i << " " << p[0] << p[1] << p[2] << p[3] << p[4] << p[5];
+        int common = 0;
+        for (int a = 0; a < 3; ++a) {
+            for (int b = 3; b < 6; ++b) {
+                common += p[a] == p[b] ? 1 : 0;
+            }
+        }
+        const bool cgal = oracleIntersect(p);
+        // Lattice points: the double determinant is exact.
+        const auto side = [&](const Vec3f& q) {
+            const Vec3f n = (p[1] - p[0]).cross(p[2] - p[0]);
+            return n.dot(q - p[0]);
+        };
+        const bool coplanar = side(p[3]) == 0.0f && side(p[4]) == 0.0f && side(p[5]) == 0.0f;
+        if (common > 0 || flat || coplanar) {
+            // Contact rules differ (coincident corners, touching coplanar
+            // edges); the exact test never claims more than CGAL sees.
+            if (ours) {
+                ASSERT_TRUE(cgal) << "pair " << i;
+            }
+            sharedCorner += common > 0 ? 1 : 0;
+            continue;
+        }
+        ASSERT_EQ(ours, cgal) << "pair " << i << " " << p[0] << p[1] << p[2] << p[3] << p[4] << p[5];
+        ++compared;
+    }
+    EXPECT_GT(compared, 1000);
+    EXPECT_GT(sharedCorner, 1000);
+}
+
+TEST(TrianglesIntersect, ContactTable)
+{
+    struct Case {
+        const char* name;
+        std::array<Vec3f, 6> p;
+        bool expected;
+    };
+    const std::vector<Case> cases = {
+        {"corner on corner only", {{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 0}, {-1, 0, 1}, {0, -1, 1}}}, false},
+        {"corner on the other's edge", {{{0, 0, 0}, {2, 0, 0}, {0, 2, 0}, {1, 0, 0}, {1, -1, 1}, {1, -1, -1}}}, true},
+        {"corner in the other's interior",
+            {{{0, 0, 0}, {2, 0, 0}, {0, 2, 0}, {0.5f, 0.5f, 0}, {0.5f, 0.5f, 1}, {1, 1, 1}}}, true},
+        {"edge through interior", {{{0, 0, 0}, {2, 0, 0}, {0, 2, 0}, {0.5f, 0.5f, -1}, {0.5f, 0.5f, 1}, {3, 3, 1}}},
+            true},
+        {"apart", {{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {0, 1, 1}}}, false},
+        {"coplanar, corner strictly inside", {{{0, 0, 0}, {4, 0, 0}, {0, 4, 0}, {1, 1, 0}, {5, 1, 0}, {1, 5, 0}}},
+            true},
+        {"coplanar, touching along part of an edge",
+            {{{0, 0, 0}, {2, 0, 0}, {0, 2, 0}, {1, 0, 0}, {3, 0, 0}, {2, -2, 0}}}, false},
+        {"coplanar, touching at a point", {{{0, 0, 0}, {2, 0, 0}, {0, 2, 0}, {2, 0, 0}, {4, 0, 0}, {3, -2, 0}}},
+            false},
+        {"coplanar, same corners", {{{0, 0, 0}, {2, 0, 0}, {0, 2, 0}, {0, 2, 0}, {0, 0, 0}, {2, 0, 0}}}, false},
+        {"coplanar, crossing edges (star)",
+            {{{0, 0, 0}, {4, 0, 0}, {2, 3, 0}, {0, 2, 0}, {4, 2, 0}, {2, -1, 0}}}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto& p = c.p;
+        EXPECT_EQ(hlv::detail::trianglesIntersect(p[0], p[1], p[2], p[3], p[4], p[5]), c.expected);
+    }
+}
+
+TEST(MeshInspector, SelfIntersectionAndOverlapTable)
+{
+    struct Case {
+        const char* name;
+        MeshData mesh;
+        std::size_t intersecting;
+        std::size_t overlapping;
+    };
+    const std::vector<Case> cases = {
+        {"shared edge folded flat", fromLists({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0.5f, 0.8f, 0}},
+                                        {{0, 1, 2}, {0, 1, 3}}),
+            0, 1},
+        {"shared edge side by side", fromLists({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0.5f, -0.8f, 0}},
+                                         {{0, 1, 2}, {0, 1, 3}}),
+            0, 0},
+        {"shared corner, apart", fromLists({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {-1, 0, 1}, {0, -1, 1}},
+                                     {{0, 1, 2}, {0, 3, 4}}),
+            0, 0},
+        {"shared corner, crossing elsewhere",
+            fromLists({{0, 0, 0}, {2, 0, 0}, {0, 2, 0}, {1, 1, -1}, {1, 1, 1}}, {{0, 1, 2}, {0, 3, 4}}), 1, 0},
+        {"same positions, other indices",
+            fromLists({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 2}, {3, 5, 4}}),
+            0, 1},
+        {"coplanar corner inside", fromLists({{0, 0, 0}, {4, 0, 0}, {0, 4, 0}, {1, 1, 0}, {5, 1, 0}, {1, 5, 0}},
+                                       {{0, 1, 2}, {3, 4, 5}}),
+            1, 1},
+        {"degenerate lower triangle", fromLists({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {0, -1, 0}, {2, -1, 0}, {1, 1, 0}},
+                                          {{0, 1, 2}, {3, 4, 5}}),
+            1, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        hlv::TrianglePairList pairs = {{7, 9}};
+        EXPECT_EQ(MeshInspector::detectSelfIntersections(c.mesh, &pairs, 0), c.intersecting);
+        EXPECT_EQ(pairs.size(), c.intersecting);
+        EXPECT_EQ(MeshInspector::detectOverlappingTriangles(c.mesh, &pairs, 0), c.overlapping);
+        EXPECT_EQ(pairs.size(), c.overlapping);
+    }
+    // Fewer than two triangles: 0 and the list untouched.
+    hlv::TrianglePairList kept = {{1, 2}};
+    MeshData one = hlvtest::tetrahedron();
+    one.triangles.resize(1);
+    EXPECT_EQ(MeshInspector::detectSelfIntersections(one, &kept, 0), 0u);
+    EXPECT_EQ(kept.size(), 1u);
+}
+
+TEST(MeshInspector, WholeMeshesAgreeWithCgalAndLimitsHold)
+{
+    // Two noisy spheres pushed into each other: many crossing pairs, no
+    // shared-edge folds.
+    MeshData m = hlvtest::icosphere(3, 1.0f);
+    MeshData other = hlvtest::icosphere(3, 1.0f, Vec3f(0.7f, 0.2f, 0.1f));
+    const auto base = static_cast<unsigned>(m.vertices.size());
+    for (const auto& p : other.vertices) {
+        m.addVertex(p);
+    }
+    for (const auto& t : other.triangles) {
+        m.addTriangle(base + t.indices[0], base + t.indices[1], base + t.indices[2]);
+    }
+    hlvtest::addNoise(m, 0.01f, 3);
+    std::vector<float> xyz;
+    for (const auto& p : m.vertices) {
+        xyz.insert(xyz.end(), {p[0], p[1], p[2]});
+    }
+    std::vector<std::uint32_t> idx;
+    for (const auto& t : m.triangles) {
+        idx.insert(idx.end(), {t.indices[0], t.indices[1], t.indices[2]});
+    }
+    auto expected = meshkernel::selfIntersectingPairs(xyz.data(), m.vertices.size(), idx.data(), m.triangles.size());
+    hlv::TrianglePairList pairs;
+    MeshInspector::detectSelfIntersections(m, &pairs, 0);
+    std::set<std::pair<std::uint32_t, std::uint32_t>> unique(pairs.begin(), pairs.end());
+    EXPECT_EQ(unique.size(), pairs.size());
+    for (const auto& [a, b] : pairs) {
+        EXPECT_LT(a, b);
+    }
+    std::sort(pairs.begin(), pairs.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_GT(expected.size(), 100u);
+    EXPECT_EQ(pairs, expected);
+
+    const auto report = MeshInspector::inspect(m);
+    EXPECT_EQ(report.selfIntersectionCount, expected.size());
+    std::set<std::uint32_t> tris;
+    for (const auto& [a, b] : expected) {
+        tris.insert(a);
+        tris.insert(b);
+    }
+    EXPECT_EQ(report.selfIntersectingTriangleCount, tris.size());
+    EXPECT_LT(report.selfIntersectingTriangleCount, 2 * report.selfIntersectionCount);
+
+    hlv::TrianglePairList three;
+    EXPECT_EQ(MeshInspector::detectSelfIntersections(m, &three, 3), 3u);
+    EXPECT_EQ(three.size(), 3u);
+}
