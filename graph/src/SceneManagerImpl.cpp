@@ -861,6 +861,52 @@ int SceneManagerImpl::getSliceLayerCnt(const std::vector<ModelPtr>& models, floa
 
 // --- repair view, colour, packing regions ----------------------------------------------
 
+void SceneManagerImpl::getModelShellsVisible(const ModelPtr& model, std::vector<bool>& visible)
+{
+    model->getShellsVisible(visible);
+}
+
+void SceneManagerImpl::showModelShell(const ModelPtr& model, int shell, bool show) { model->showShell(shell, show); }
+
+void SceneManagerImpl::selectShells(const ModelPtr& model, std::vector<int> shells, bool select)
+{
+    model->selectShells(shells, select);
+}
+
+void SceneManagerImpl::showErrFace(const ModelPtr& model, std::vector<int>& faces, bool show, const Color& colour,
+                                   int kind)
+{
+    model->showErrFaces(faces, show, colour, kind);
+}
+
+void SceneManagerImpl::showErrLines(const ModelPtr& model, const std::vector<std::vector<bramesh::Vector3>>& lines,
+                                    bool show, const Color& colour)
+{
+    if (auto mesh = PublicFunc::modelToMeshModel(model))
+        mesh->showErrLines(lines, show, colour);
+}
+
+void SceneManagerImpl::showFaces(const ModelPtr& model, const std::vector<int>& faces, bool show)
+{
+    auto mesh = PublicFunc::modelToMeshModel(model);
+    if (!mesh)
+        return;
+    scene().showPickedFacet(true);
+    mesh->showFaces(faces, show);
+}
+
+void SceneManagerImpl::showIntersectFaces(const ModelPtr& model, bool show)
+{
+    auto mesh = PublicFunc::modelToMeshModel(model);
+    if (!mesh)
+        return;
+    bramesh::meshCheck_t check;
+    mesh->getCheckResult(check);
+    mesh->showIntersectFaces(check.intersectFaces, show);
+}
+
+void SceneManagerImpl::setSelectHoles(const ModelPtr& model, std::vector<int> holes) { model->setSelectHoles(holes); }
+
 void SceneManagerImpl::scaleToFitHole(const ModelPtr& model, int index, bool flag, int kind)
 {
     scene().scaleToFitHole(model, index, flag, kind);
@@ -1163,6 +1209,22 @@ bool SceneManagerImpl::modelsUseTransparentMaterial(const std::vector<ModelPtr>&
 }
 
 int SceneManagerImpl::highlightWrap(const std::vector<ModelPtr>&) { return 2; }
+
+// The switch shows the wrap on: on, and not switched off by the polishing
+// policy (a part inside a larger transparent part of its assembly).
+bool SceneManagerImpl::getHighlightWrapValue(float& value)
+{
+    const auto models = picks().getModel();
+    if (models.size() != 1)
+        return false;
+    return getModelHighlightWrapValue(value, models.front());
+}
+
+bool SceneManagerImpl::getModelHighlightWrapValue(float& value, const ModelPtr& model)
+{
+    value = model->highlightWrapValue();
+    return model->isHighlightWrap() && !assemblyPolishingPolicy(scene().getModel()).count(model);
+}
 
 bool SceneManagerImpl::isCanSetOuterWrap(const ModelPtr& model)
 {

@@ -104,6 +104,9 @@ public:
 
     virtual void clearCurrentCommandStack() = 0;
     virtual int levelModel(const std::shared_ptr<Model>& model) = 0;
+    // Lays the pinned model on the face the drawing pin stands on; false
+    // without facet picking, a shown pin or a mesh model under it.
+    virtual bool rotateModelByDrawingPin(bool record) = 0;
     virtual int layoutModel(const ModelList& models) = 0;
 
     virtual void resetPreviewHole() = 0;

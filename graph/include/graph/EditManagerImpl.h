@@ -76,6 +76,7 @@ public:
 
     void clearCurrentCommandStack() override;
     int levelModel(const std::shared_ptr<Model>& model) override;
+    bool rotateModelByDrawingPin(bool record) override;
     int layoutModel(const ModelList& models) override;
 
     void resetPreviewHole() override;

@@ -149,6 +149,16 @@ public:
     virtual bramesh::Matrix4 getModelScaleMatrix() = 0;
 
     // --- repair view, colour, packing regions -----------------------------------------
+    virtual void getModelShellsVisible(const ModelPtr& model, std::vector<bool>& visible) = 0;
+    virtual void showModelShell(const ModelPtr& model, int shell, bool show) = 0;
+    virtual void selectShells(const ModelPtr& model, std::vector<int> shells, bool select) = 0;
+    virtual void showErrFace(const ModelPtr& model, std::vector<int>& faces, bool show, const Color& colour,
+                             int kind) = 0;
+    virtual void showErrLines(const ModelPtr& model, const std::vector<std::vector<bramesh::Vector3>>& lines,
+                              bool show, const Color& colour) = 0;
+    virtual void showFaces(const ModelPtr& model, const std::vector<int>& faces, bool show) = 0;
+    virtual void showIntersectFaces(const ModelPtr& model, bool show) = 0;
+    virtual void setSelectHoles(const ModelPtr& model, std::vector<int> holes) = 0;
     virtual void scaleToFitHole(const ModelPtr& model, int index, bool flag, int kind) = 0;
     virtual void scaleToFitShell(const ModelPtr& model, int index, bool select) = 0;
     virtual void delShell(const ModelPtr& model, const std::vector<int>& shells, ProgressCallback progress,
@@ -213,6 +223,8 @@ public:
     virtual void setHighlightWrap(bool on, float value) = 0;
     virtual void setModelsHighlightWrap(const std::vector<ModelPtr>& models, bool on, float value) = 0;
     virtual bool modelsUseTransparentMaterial(const std::vector<ModelPtr>& models) = 0;
+    virtual bool getHighlightWrapValue(float& value) = 0;
+    virtual bool getModelHighlightWrapValue(float& value, const ModelPtr& model) = 0;
     virtual int highlightWrap(const std::vector<ModelPtr>& models) = 0;
     virtual bool isCanSetOuterWrap(const ModelPtr& model) = 0;
     virtual void setOverrideTex(const std::vector<ModelPtr>& models, bool on) = 0;

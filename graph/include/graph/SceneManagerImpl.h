@@ -109,6 +109,16 @@ public:
     void clearForModelImage() override;
     bramesh::Matrix4 getModelScaleMatrix() override;
 
+    void getModelShellsVisible(const ModelPtr& model, std::vector<bool>& visible) override;
+    void showModelShell(const ModelPtr& model, int shell, bool show) override;
+    void selectShells(const ModelPtr& model, std::vector<int> shells, bool select) override;
+    void showErrFace(const ModelPtr& model, std::vector<int>& faces, bool show, const Color& colour,
+                     int kind) override;
+    void showErrLines(const ModelPtr& model, const std::vector<std::vector<bramesh::Vector3>>& lines, bool show,
+                      const Color& colour) override;
+    void showFaces(const ModelPtr& model, const std::vector<int>& faces, bool show) override;
+    void showIntersectFaces(const ModelPtr& model, bool show) override;
+    void setSelectHoles(const ModelPtr& model, std::vector<int> holes) override;
     void scaleToFitHole(const ModelPtr& model, int index, bool flag, int kind) override;
     void scaleToFitShell(const ModelPtr& model, int index, bool select) override;
     void delShell(const ModelPtr& model, const std::vector<int>& shells, ProgressCallback progress,
@@ -170,6 +180,8 @@ public:
     void setHighlightWrap(bool on, float value) override;
     void setModelsHighlightWrap(const std::vector<ModelPtr>& models, bool on, float value) override;
     bool modelsUseTransparentMaterial(const std::vector<ModelPtr>& models) override;
+    bool getHighlightWrapValue(float& value) override;
+    bool getModelHighlightWrapValue(float& value, const ModelPtr& model) override;
     int highlightWrap(const std::vector<ModelPtr>& models) override;
     bool isCanSetOuterWrap(const ModelPtr& model) override;
     void setOverrideTex(const std::vector<ModelPtr>& models, bool on) override;

@@ -1,5 +1,7 @@
 #include "graph/EditManagerImpl.h"
 
+#include "graph/DrawingPin.h"
+
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QThread>
@@ -397,6 +399,28 @@ bool EditManagerImpl::resetPickedModelScale()
     return record(new ScaleResetCommand(picks()->getModel()));
 }
 
+bool EditManagerImpl::rotateModelByDrawingPin(bool recordIt)
+{
+    Scene* s = scene();
+    if (!s->isFacetPickEnabled() || !s->isDrawingPinShown())
+        return false;
+    const auto& pin = s->drawingPin();
+    const std::shared_ptr<Model> model = pin->model();
+    if (!PublicFunc::isMeshModel(model))
+        return false;
+    bramesh::Vector3 axis;
+    float angle = 0.0f;
+    turnDown(pin->direction(), axis, angle);
+    if (recordIt) {
+        record(new ModelOrientationCommand3(model, axis, angle));
+    } else {
+        ModelOrientationCommand3 once(model, axis, angle);
+        once.start();
+    }
+    s->resetDrawingPin();
+    return true;
+}
+
 int EditManagerImpl::levelModel(const std::shared_ptr<Model>& model)
 {
     const auto mesh = PublicFunc::modelToMeshModel(model);
@@ -454,13 +478,15 @@ void EditManagerImpl::dragPickedModel(int x, int y, bool vertical)
 {
     if (!dragArmed || !manipulation)
         return;
-    if (!canEdit())
+    // Drawing a packing region drags without a selection.
+    const bool drawingRegion = scene()->packingRegionType() == PackingNozzleCnt::Drawn;
+    if (!canEdit() && !drawingRegion)
         return;
     const DraggingMode mode = getDraggingMode();
     if (mode == DraggingMode::None)
         return;
     if (!dragging && (x != pressX || y != pressY)) {
-        if (mode == DraggingMode::Translating) {
+        if (mode == DraggingMode::Translating && !drawingRegion) {
             // A drag moves whole assemblies.
             std::set<std::shared_ptr<ModelGroup>> groups;
             for (const auto& m : picks()->getModel()) {

@@ -117,6 +117,7 @@ void ModelOrientationCommand3::start()
 
 void ModelOrientationCommand3::cancel()
 {
+    Singleton<Scene>::getInstance()->showPickedFacet(false);
     for (const auto& m : m_models) {
         m->translate(-m_offset);
         m->rotate(m_axis, -m_angle, RotatePolicy::GivenPoint, m_center);

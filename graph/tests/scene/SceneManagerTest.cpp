@@ -4,6 +4,7 @@
 
 #include "SceneFixture.h"
 #include "graph/Command.h"
+#include "graph/DrawingPin.h"
 #include "graph/GraphFactory.h"
 #include "graph/SceneManagerImpl.h"
 
@@ -257,6 +258,30 @@ TEST(GraphFactoryScene, CreatesTheSceneManager)
     std::unique_ptr<SceneManager> mgr(GraphFactory().createSceneManager());
     ASSERT_TRUE(mgr);
     EXPECT_EQ(mgr->highlightWrap({}), 2);
+}
+
+TEST_F(SceneManagerTest, WrapValuesAndRepairForwarders)
+{
+    auto a = wrappedBox(V(0, 0, 0), V(5, 5, 5), 0.3f);
+    auto b = addCube();
+    scene()->addModel(a, false);
+    mgr.setModelPicked(a, true);
+    mgr.setModelPicked(b, true);
+    float value = -1.0f;
+    EXPECT_FALSE(mgr.getHighlightWrapValue(value));
+    EXPECT_EQ(value, -1.0f); // two picked: untouched
+    mgr.setModelPicked(b, false);
+    EXPECT_TRUE(mgr.getHighlightWrapValue(value));
+    EXPECT_FLOAT_EQ(value, 0.3f);
+    EXPECT_FALSE(mgr.getModelHighlightWrapValue(value, b));
+    EXPECT_EQ(value, 0.0f);
+
+    scene()->showPickedFacet(false);
+    mgr.showFaces(b, {0}, true);
+    EXPECT_TRUE(scene()->pickedFacet().isShown());
+    std::vector<bool> shells{true};
+    mgr.getModelShellsVisible(b, shells); // the mesh model keeps no shell view
+    EXPECT_EQ(shells.size(), 1u);
 }
 
 } // namespace
