@@ -76,7 +76,7 @@ public:
         : m_parent(std::move(parent)), m_hitDistance(hitDistance)
     {
     }
-    std::shared_ptr<Model> parentModel() const override { return m_parent; }
+    std::shared_ptr<Model> parentModel() const override { return m_parent.lock(); }
     const bramesh::Matrix4& transformedMatrix() const override { return m_matrix; }
     void setTransformedMatrix(const bramesh::Matrix4& m) override { m_matrix = m; }
     void transform(const bramesh::Matrix4& m) override { m_matrix = m * m_matrix; }
@@ -100,7 +100,8 @@ public:
         return m_hitDistance >= 0;
     }
 
-    std::shared_ptr<Model> m_parent;
+    // Weak, as the real holes: the model owns its holes.
+    std::weak_ptr<Model> m_parent;
     float m_hitDistance;
     bramesh::Matrix4 m_matrix = bramesh::Matrix4::identity;
 };

@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTranslator>
@@ -204,6 +205,39 @@ TEST(ShadowDlgTest, ShadowRingsFadeOutward)
         last = alpha;
     }
     EXPECT_LE(qAlpha(image.pixel(0, y)), 2);
+}
+
+// The margin holds exactly the card and ten one-pixel rings of alpha 20, 18
+// ... 2 from the card's edge outward: the same picture painted here from
+// that list matches the dialog's own left margin.
+TEST(ShadowDlgTest, ShadowRingAlphas)
+{
+    TitleDlg dlg;
+    dlg.setFixedSize(200, 120);
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    const QImage shown = dlg.grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const int W = shown.width();
+    const int H = shown.height();
+    QImage reference(W, H, QImage::Format_ARGB32_Premultiplied);
+    reference.fill(Qt::transparent);
+    {
+        QPainter p(&reference);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::white);
+        p.drawRoundedRect(QRect(10, 10, W - 20, H - 20), 8, 8);
+        p.setBrush(Qt::NoBrush);
+        const int alphas[] = {20, 18, 16, 14, 12, 10, 8, 6, 4, 2};
+        for (int i = 0; i < 10; ++i) {
+            p.setPen(QPen(QColor(0, 0, 0, alphas[i]), 1));
+            const int k = 10 - i;
+            p.drawRoundedRect(QRect(k, k, W - 2 * k, H - 2 * k), 8, 8);
+        }
+    }
+    for (int y = H / 2 - 5; y < H / 2 + 5; ++y)
+        for (int x = 0; x < 10; ++x)
+            EXPECT_EQ(shown.pixel(x, y), reference.pixel(x, y)) << x << "," << y;
 }
 
 TEST(ShadowDlgTest, NoShadowAndSquareCorners)

@@ -99,6 +99,11 @@ public:
 class ModelShaderParam : public ShaderParam
 {
 public:
+    // Material lit by the scene light.
+    Color ambient{1.0f, 1.0f, 0.0f, 1.0f};
+    Color diffuse{1.0f, 1.0f, 0.0f, 1.0f};
+    Color specular{1.0f, 1.0f, 0.0f, 1.0f};
+    float shininess = 16.0f;
     bool showOverhang = false;
     float overhangSin = 0.0f;
     Color overhangColor;

@@ -440,10 +440,10 @@ bool ShaderManager::useModelShader(const ModelShaderParam& param)
     p.setUniformValue("lightDiffuse", toQt(light ? light->diffuse : Color()));
     p.setUniformValue("lightSpecular", QVector4D(1, 1, 1, 1));
     p.setUniformValue("lightPos", QVector3D(lightPos.x, lightPos.y, lightPos.z));
-    p.setUniformValue("materialAmbient", QVector4D(1, 1, 0, 1));
-    p.setUniformValue("materialDiffuse", QVector4D(1, 1, 0, 1));
-    p.setUniformValue("materialSpecular", QVector4D(1, 1, 0, 1));
-    p.setUniformValue("materialShininess", 16.0f);
+    p.setUniformValue("materialAmbient", toQt(param.ambient));
+    p.setUniformValue("materialDiffuse", toQt(param.diffuse));
+    p.setUniformValue("materialSpecular", toQt(param.specular));
+    p.setUniformValue("materialShininess", param.shininess);
     const SceneMatrices m = sceneMatrices();
     const bramesh::Matrix4 modelView = fixedModelView(m);
     p.setUniformValue("ModelViewMat4", toQt(modelView));

@@ -2,6 +2,10 @@
 
 // Small meshes and readers shared by the mesh-operation tests.
 
+#include <QFont>
+#include <QFontDatabase>
+#include <QGuiApplication>
+
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -23,6 +27,23 @@ inline std::shared_ptr<graph::RenderMesh> loadStl(const std::string& relative)
     if (parser.loadMesh(mesh, (kData / relative).string(), nullptr) != 0)
         return nullptr;
     return mesh;
+}
+
+// A GUI application (offscreen) whose font is the shipped DejaVu Sans Bold,
+// as the 3D text is built from the application font.
+inline bool useShippedBoldFont()
+{
+    static int argc = 1;
+    static char name[] = "meshops_tests";
+    static char* argv[] = {name, nullptr};
+    if (!QGuiApplication::instance())
+        new QGuiApplication(argc, argv);
+    const int id = QFontDatabase::addApplicationFont(QString(TES_SOURCE_DIR) +
+                                                     "/resources/resource/fonts/DejaVuSans-Bold.ttf");
+    if (id < 0)
+        return false;
+    QGuiApplication::setFont(QFont(QFontDatabase::applicationFontFamilies(id).at(0)));
+    return true;
 }
 
 inline bramesh::Matrix4 translation(float x, float y, float z)

@@ -7,6 +7,7 @@
 
 #include <map>
 
+#include "MeshopsFixtures.h"
 #include "bramesh/Mesh.h"
 #include "graph/MakeFontMesh.h"
 
@@ -18,15 +19,7 @@ class TextMeshes : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        static int argc = 1;
-        static char name[] = "meshops_tests";
-        static char* argv[] = {name, nullptr};
-        if (!QGuiApplication::instance())
-            new QGuiApplication(argc, argv);
-        const int id = QFontDatabase::addApplicationFont(QString(TES_SOURCE_DIR) +
-                                                         "/resources/resource/fonts/DejaVuSans-Bold.ttf");
-        ASSERT_GE(id, 0);
-        QGuiApplication::setFont(QFont(QFontDatabase::applicationFontFamilies(id).at(0)));
+        ASSERT_TRUE(meshopstest::useShippedBoldFont());
     }
 };
 
