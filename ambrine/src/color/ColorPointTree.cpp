@@ -114,10 +114,13 @@ int32_t ColorPointTree::insert_box_node(int32_t begin, int32_t end, bool isRoot)
     if (!isRoot && end > begin) {
         node.center = {int32_t((int64_t(lo[0]) + hi[0]) / 2), int32_t((int64_t(lo[1]) + hi[1]) / 2),
                        int32_t((int64_t(lo[2]) + hi[2]) / 2)};
+        // The box's farthest corner from the centre bounds every point: no
+        // second pass over them. Rounded up.
         int64_t far = 0;
-        for (int32_t i = begin; i < end; ++i)
-            far = std::max(far, dist2(points[size_t(i)].point, node.center));
-        // Every point lies within the radius: rounded up.
+        for (int a = 0; a < 3; ++a) {
+            const int32_t c = a == 0 ? node.center.x : a == 1 ? node.center.y : node.center.z;
+            far += sq(std::max(int64_t(hi[a]) - c, int64_t(c) - lo[a]));
+        }
         int64_t r = int64_t(std::sqrt(double(far)));
         while (r * r < far)
             ++r;

@@ -26,6 +26,23 @@ inline uint64_t hashKey(const std::array<short, 3>& k)
                                  static_cast<int64_t>(k[2]));
 }
 
+// Keys compared field by field: std::array's == calls memcmp, once per
+// probe of the colour look-ups of every drawn pixel.
+template <typename T, size_t N>
+inline bool sameKey(const std::array<T, N>& a, const std::array<T, N>& b)
+{
+    for (size_t i = 0; i < N; ++i)
+        if (a[i] != b[i])
+            return false;
+    return true;
+}
+
+template <typename K>
+inline bool sameKey(const K& a, const K& b)
+{
+    return a == b;
+}
+
 } // namespace detail
 
 struct HashMapPrimes {
@@ -102,14 +119,14 @@ public:
             return {&items[uint32_t(item_count++)], true};
         }
         if (v >= 0) {
-            if (items[uint32_t(v)].first == pair.first)
+            if (detail::sameKey(items[uint32_t(v)].first, pair.first))
                 return {&items[uint32_t(v)], false};
             return {insert_new_index2(pair, b), true};
         }
         int32_t node = -v;
         for (;;) {
             Item& it = items[uint32_t(chain[size_t(node)].first)];
-            if (it.first == pair.first)
+            if (detail::sameKey(it.first, pair.first))
                 return {&it, false};
             if (chain[size_t(node)].second == InvalidIndex)
                 return {insert_append_index2(pair, node), true};
@@ -123,10 +140,10 @@ public:
         if (v == InvalidIndex)
             return nullptr;
         if (v >= 0)
-            return items[uint32_t(v)].first == key ? &items[uint32_t(v)].second : nullptr;
+            return detail::sameKey(items[uint32_t(v)].first, key) ? &items[uint32_t(v)].second : nullptr;
         for (int32_t node = -v; node != InvalidIndex; node = chain[size_t(node)].second) {
             const Item& it = items[uint32_t(chain[size_t(node)].first)];
-            if (it.first == key)
+            if (detail::sameKey(it.first, key))
                 return &it.second;
         }
         return nullptr;
