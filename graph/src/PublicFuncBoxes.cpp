@@ -171,7 +171,13 @@ std::shared_ptr<Model> PublicFunc::modelsToBox(const ModelList& models)
 {
     if (models.empty())
         return nullptr;
-    const bramesh::AABB joint = getModelAABB(models);
+    return modelsToBox(models, getModelAABB(models));
+}
+
+std::shared_ptr<Model> PublicFunc::modelsToBox(const ModelList& models, const bramesh::AABB& joint)
+{
+    if (models.empty())
+        return nullptr;
     // A flat or empty joint box still gets a (thin) cuboid rather than a
     // degenerate mesh.
     constexpr float kMinSize = 1e-4f;

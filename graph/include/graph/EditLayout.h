@@ -46,6 +46,9 @@ public:
                                                                            bool pickedOnly, LayoutMethod method,
                                                                            const bramesh::AABB& region,
                                                                            ProgressCallback progress, void* user) = 0;
+    // The models the last auto3DLayout took out of the selection; the caller
+    // unpicks them when it applies the matrices.
+    virtual ModelList modelsToUnpick() const { return {}; }
 
     static void setFactory(Factory factory);
     // Null when no layout subsystem is installed.

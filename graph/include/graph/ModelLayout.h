@@ -8,6 +8,8 @@
 #include <map>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "bramesh/AABB.h"
@@ -18,10 +20,15 @@
 #include "graph/PublicFunc.h"
 #include "graph/Types.h"
 
+namespace bramesh {
+class Mesh;
+}
+
 namespace packing3D {
 class PackingPro;
 class PackItem;
 struct packResult_t;
+enum PACKORDER : std::int32_t;
 } // namespace packing3D
 
 namespace graph {
@@ -51,6 +58,22 @@ struct Rectangle
     // What is left of this free rectangle around the used one: left, right,
     // bottom and top strips, each spanning the whole free rectangle across.
     std::vector<Rectangle> minus(const Rectangle& used) const;
+};
+
+// The parameters of one 3D layout or packing run.
+struct DatPackingPara
+{
+    bool pickedOnly = false;
+    bool secondFlag = false;
+    bool thirdFlag = false;
+    float partInterval = 1.0f;
+    float firstParam = 1.0f;
+    float secondParam = 1.0f;
+    float packHeight = 100.0f;
+    bool fourthFlag = false;
+    std::int32_t iterations = 0;
+    bramesh::AABB region = bramesh::AABB::zero;
+    PackingNozzleCnt nozzleCnt = PackingNozzleCnt::None;
 };
 
 bool RectSortFunc(const Rectangle& a, const Rectangle& b);
@@ -97,6 +120,46 @@ public:
     void makeHighFixLayout(std::vector<bramesh::Vector3>& positions, const ModelPtrs& newModels,
                            const ModelPtrs& fixedModels, float spacing);
 
+    // --- 3D layout -------------------------------------------------------------
+    // Lays the models out through the voxel packer, applies the result and
+    // records it as one undoable command (GUI thread).
+    void Auto3DLayout(ModelPtrs& models, float interval, bool pickedOnly, LayoutMethod method,
+                      const bramesh::AABB& region, ProcessCB cb, void* user);
+    // Computes only: the new full matrix of every model of the run (empty
+    // when the run changes nothing); touches no model, selection or command.
+    // Exceptions leave it with nothing applied.
+    std::map<ModelPtr, bramesh::Matrix4> compute3DLayout(ModelPtrs models, float interval, bool pickedOnly,
+                                                         LayoutMethod method, const bramesh::AABB& region,
+                                                         ProcessCB cb, void* user);
+    // Models of the run the layout took out of the selection.
+    const ModelPtrs& unpickedModels() const { return m_unpicked; }
+    void make3DLayout2(ModelPtrs& models, float interval, bool pickedOnly, const bramesh::AABB& region, ProcessCB cb,
+                       void* user);
+    void make3DLayout_MinY2(ModelPtrs& models, float interval, bool pickedOnly, ProcessCB cb, void* user);
+
+    void getPackingIDMapForPicked(std::map<int, packingModelAttr>& idMap, ModelPtrs& models,
+                                  std::map<int, std::vector<int>>& groupMap, bramesh::AABB& area,
+                                  ModelPtrs& substitutes);
+    void getPackItems(std::vector<std::shared_ptr<packing3D::PackItem>>& items, std::map<int, packingModelAttr>& idMap,
+                      const DatPackingPara& para, bramesh::Vector3 origin, int first, int last, ProcessCB cb,
+                      void* user);
+    void setModelResultMatrix(const ModelPtrs& models, std::map<int, packingModelAttr>& idMap,
+                              std::map<ModelPtr, bramesh::Matrix4>& resultMap,
+                              const std::vector<packing3D::packResult_t>& results, const DatPackingPara& para,
+                              const bramesh::Vector3& containerSize, const bramesh::Vector3& origin,
+                              std::map<int, std::vector<int>>& groupMap);
+    bool getPackItemFromModel(packingModelAttr& attr, int id, std::shared_ptr<packing3D::PackItem>& item,
+                              const DatPackingPara& para, const bramesh::Vector3& origin);
+    bramesh::Matrix4 rotModel2MinBox(ModelPtr& model, bramesh::AABB& box, float minSize);
+    static ModelPtr getIntersectAABB(const bramesh::AABB& a, const bramesh::AABB& b, float inset);
+
+    // --- projected area ------------------------------------------------------------
+    int getProjectionArea(const std::vector<ModelPtr>& models, bramesh::Matrix4& matrix);
+    void getPackItems(std::vector<std::shared_ptr<packing3D::PackItem>>& items, std::vector<std::vector<ModelPtr>>& groups,
+                      const DatPackingPara& para, const bramesh::Matrix4& matrix);
+    bool getPackItemFromModel(std::vector<ModelPtr>& models, int id, std::shared_ptr<packing3D::PackItem>& item,
+                              const DatPackingPara& para, const bramesh::Matrix4& matrix);
+
     float width = 0.0f;
     float depth = 0.0f;
     std::int32_t channelCount = 0;
@@ -107,6 +170,43 @@ public:
     std::unordered_map<ModelPtr, bool> inLayout;
 
 private:
+    bramesh::Matrix4 fullMatrix(const ModelPtr& m) const;
+    bramesh::AABB geometryBox(const ModelPtr& m, const bramesh::Matrix4& matrix) const;
+    bramesh::AABB modelBox(const ModelPtr& m) const;
+    bramesh::AABB modelsBox(const ModelPtrs& models) const;
+    bramesh::AABB entryBox(const ModelPtrs& models) const;
+    bramesh::Vector3 scaledSupportOffset(const ModelPtr& m) const;
+    bool picked(const ModelPtr& m) const;
+    void setPicked(const ModelPtr& m, bool on);
+    ModelPtr boxModel(const ModelPtrs& models) const;
+    std::shared_ptr<bramesh::Mesh> meshOf(const ModelPtr& m);
+    void groupPackingModels(std::map<int, packingModelAttr>& idMap, ModelPtrs& models,
+                            std::map<int, std::vector<int>>& groupMap, ModelPtrs& substitutes);
+    void beginRun(const ModelPtrs& models, bool pickedOnly);
+    void readFrameHeight();
+    void applyResults(const std::map<ModelPtr, bramesh::Matrix4>& results);
+    std::map<ModelPtr, bramesh::Matrix4> newMatrices() const;
+    bramesh::AABB scaledDown(const bramesh::AABB& box) const;
+    bool packStep(ModelPtrs& models, float interval, const bramesh::AABB& box, const bramesh::AABB& region,
+                  packing3D::PACKORDER order, int itemsFrom, int itemsTo, ProcessCB cb, void* user,
+                  ModelPtrs& substitutes, const bramesh::Vector3& resultSize, bool reportFirst);
+
+    // The run's view of the models: matrices earlier lanes gave, the
+    // selection as the run sees it, and what the run took out of it.
+    std::unordered_map<Model*, bramesh::Matrix4> m_matrices;
+    std::unordered_map<Model*, std::shared_ptr<bramesh::Mesh>> m_meshes;
+    std::unordered_map<Model*, bool> m_picked;
+    std::unordered_set<Model*> m_inputs;
+    ModelPtrs m_unpicked;
+    std::map<ModelPtr, std::pair<bramesh::Matrix4, bramesh::Matrix4>> m_old;
+    // Per entry id, the box of its item's grid before the packer turned it.
+    std::map<int, bramesh::AABB> m_grids;
+    bramesh::Vector3 m_traySize;
+    float m_frameHeight = 0.0f;
+    int m_laneAfterPack = 0;
+    bool m_recorded = false;
+    bool m_inRun = false;
+
     // False when the scale matrix cannot be inverted (a scale factor near 0).
     bool scaleUsable() const;
     // Places a footprint that fits no free rectangle beside the boundary,

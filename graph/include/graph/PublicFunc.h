@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -28,6 +29,16 @@ struct slc_data_t;
 } // namespace bramesh
 
 namespace graph {
+
+class Model;
+
+// One model prepared for packing: the model packed for an item (a member,
+// or a box model standing for a group) and the item's placement.
+struct packingModelAttr
+{
+    std::shared_ptr<Model> model;
+    bramesh::Matrix4 matrix = bramesh::Matrix4::identity;
+};
 
 struct CollisionInfo;
 class MeshModel;
@@ -124,6 +135,8 @@ public:
     static bramesh::AABB getModelRealCenterAABB(const ModelList& models, const bramesh::Vector3& scale,
                                                 bool withWrap);
     static std::shared_ptr<Model> modelsToBox(const ModelList& models);
+    // The same over a joint box the caller measured.
+    static std::shared_ptr<Model> modelsToBox(const ModelList& models, const bramesh::AABB& joint);
     static bramesh::Rect getModelProjectRect(const ModelList& models, const bramesh::Matrix4& modelview,
                                              const double* projection, const int* viewport);
 
@@ -140,6 +153,12 @@ public:
     static bool assembledModelsPicked(const std::shared_ptr<ModelGroup>& group);
     static bool onlyAssembledModelsPicked(const ModelList& models);
     static bramesh::AABB getGroupModelsAABB(const std::shared_ptr<ModelGroup>& group);
+    // Numbers the packing items (a group, or a model on its own, in the
+    // order their first member comes) and puts one box model in place of
+    // every group of two or more. The flag changes nothing.
+    static void getGroupPackingModels(std::map<int, packingModelAttr>& items, const ModelList& models,
+                                      std::map<int, std::vector<int>>& groups, std::vector<int>& merged,
+                                      ModelList& boxModels, bool flag);
 
     // --- assembly parts (overlap-free meshes) ---------------------------------
     // A mesh model not in the uniform model colour whose render mesh has

@@ -583,12 +583,17 @@ int EditManagerImpl::layoutModels_Pro(float spacing, bool pickedOnly, LayoutMeth
             spacing = 0.3f;
         auto layout = frameLayout(true);
         std::map<std::shared_ptr<Model>, bramesh::Matrix4> placed;
-        if (layout)
+        ModelList unpick;
+        if (layout) {
             placed = layout->auto3DLayout(all, spacing, pickedOnly, method, region, progress, user);
+            unpick = layout->modelsToUnpick();
+        }
         // The packing ran here (perhaps on the layout task's worker); the
         // models, the selection and the command stack belong to the GUI
         // thread, so the result is applied there.
-        auto apply = [placed = std::move(placed)]() mutable {
+        auto apply = [placed = std::move(placed), unpick = std::move(unpick)]() mutable {
+            for (const auto& m : unpick)
+                picks()->removeModel(m, true);
             if (placed.empty())
                 return;
             Model3dLayoutCommand::OldMatrices old;

@@ -153,6 +153,7 @@ bool ModelSortHighFunc1(const ModelPtr& a, const ModelPtr& b)
 ModelLayout::ModelLayout(float w, float d, int channels, bramesh::Matrix4 scale)
     : width(w), depth(d), channelCount(channels), scaleMatrix(scale)
 {
+    readFrameHeight();
 }
 
 ModelLayout::~ModelLayout() = default;

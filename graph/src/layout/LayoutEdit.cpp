@@ -35,12 +35,14 @@ public:
         ModelLayout plain;
         plain.makeHighFixLayout(positions, toPlace, fixed, spacing);
     }
-    std::map<std::shared_ptr<Model>, bramesh::Matrix4> auto3DLayout(const ModelList&, float, bool, LayoutMethod,
-                                                                    const bramesh::AABB&, ProgressCallback,
-                                                                    void*) override
+    std::map<std::shared_ptr<Model>, bramesh::Matrix4> auto3DLayout(const ModelList& models, float spacing,
+                                                                    bool pickedOnly, LayoutMethod method,
+                                                                    const bramesh::AABB& region,
+                                                                    ProgressCallback progress, void* user) override
     {
-        return {};
+        return m_layout.compute3DLayout(models, spacing, pickedOnly, method, region, progress, user);
     }
+    ModelList modelsToUnpick() const override { return m_layout.unpickedModels(); }
 
 private:
     ModelLayout m_layout;

@@ -18,7 +18,7 @@ class LayoutTest : public EditTest
 protected:
     ModelLayout layout{180.0f, 120.0f, 7, bramesh::Matrix4::identity};
 
-    ModelPtr box(const bramesh::Vector3& minCorner, const bramesh::Vector3& size, bool toScene = true)
+    std::shared_ptr<MeshModel> box(const bramesh::Vector3& minCorner, const bramesh::Vector3& size, bool toScene = true)
     {
         return addBox("Box", minCorner, size, toScene);
     }
