@@ -120,7 +120,10 @@ void expectSoundRepair(const MeshData& source, const MeshData& out, double voxel
 TEST(RepairPipeline, SphereRoundTripIsClosedWithItsVolume)
 {
     const MeshData sphere = hlvtest::icosphere(4, 10.0f);
-    RepairPipeline pipeline(coarse(0.005f));
+    // Closed already: the converter's own cost is left to the other tests.
+    RepairConfig config = coarse(0.005f);
+    config.skipWatertight = true;
+    RepairPipeline pipeline(config);
     MeshData out;
     hlvtest::LogCapture log;
     const auto r = pipeline.repair(sphere, out);
@@ -155,6 +158,7 @@ TEST(RepairPipeline, StatusTable)
     };
     RepairConfig tiny;
     tiny.voxelParams.voxelSize = 1e-30f; // no transform can be built
+    tiny.skipWatertight = true;
     RepairConfig huge;
     huge.voxelParams.voxelSize = 100.0f; // no zero crossing to extract
     huge.skipWatertight = true;
@@ -203,7 +207,9 @@ TEST(RepairPipeline, SceneRepairWeldsSeveralMeshesAndFailsWhenTheRepairFails)
     scene.source = "caf\xc3\xa9";
     scene.updateWorldTransforms();
     {
-        RepairPipeline pipeline(coarse(0.02f));
+        RepairConfig config = coarse(0.02f);
+        config.skipWatertight = true;
+        RepairPipeline pipeline(config);
         hlv::SceneData out;
         hlvtest::LogCapture log;
         const auto r = pipeline.repairScene(scene, out);
@@ -225,6 +231,7 @@ TEST(RepairPipeline, SceneRepairWeldsSeveralMeshesAndFailsWhenTheRepairFails)
         // no unrepaired copy.
         RepairConfig tiny;
         tiny.voxelParams.voxelSize = 1e-30f;
+        tiny.skipWatertight = true;
         RepairPipeline pipeline(tiny);
         hlv::SceneData out;
         hlvtest::LogCapture log;
@@ -452,4 +459,34 @@ TEST(RealModels, GeneratedBrokenMeshesAreRepaired)
     MeshData result;
     ASSERT_EQ(hlv::StlIO::read(tmp.file("out.stl"), result), 0);
     expectSoundRepair(source, result, r.voxelSize);
+}
+
+TEST(RepairPipeline, OrientationFieldIsReusedWhenItMatches)
+{
+    // A thin bar keeps the default fine voxels cheap.
+    MeshData bar = hlvtest::cube();
+    for (auto& p : bar.vertices) {
+        p = Vec3f(p[0] * 10.0f, p[1] * 0.2f, p[2] * 0.2f);
+    }
+    const auto conversions = [](const hlvtest::LogCapture& log) {
+        int n = 0;
+        for (const auto& [level, text] : log.lines) {
+            n += text.rfind("Converting mesh to level set", 0) == 0 ? 1 : 0;
+        }
+        return n;
+    };
+    for (const auto& [fraction, expected] : {std::pair<float, int>{0.001f, 1}, {0.002f, 2}}) {
+        SCOPED_TRACE(fraction);
+        RepairPipeline pipeline(coarse(fraction));
+        MeshData out;
+        hlvtest::LogCapture log;
+        const auto r = pipeline.repair(bar, out);
+        ASSERT_EQ(r.status, 0);
+        EXPECT_EQ(conversions(log), expected);
+        EXPECT_EQ(stageNames(log), (std::vector<std::string>{"copy input", "watertight", "meshToLevelSet",
+                                       "repair ops", "extractMesh", "removeSmallShells", "flipNormals"}));
+        EXPECT_NEAR(r.voxelSize, fraction * bar.boundingBoxDiagonal(), 1e-6);
+        EXPECT_EQ(out.countBoundaryEdges(), 0u);
+        EXPECT_NEAR(hlvtest::signedVolume(out), 0.4, 0.01);
+    }
 }

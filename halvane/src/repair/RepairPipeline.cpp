@@ -12,6 +12,7 @@
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <chrono>
 #include <iomanip>
@@ -243,12 +244,26 @@ RepairResult RepairPipeline::repair(const MeshData& input, MeshData& output)
     };
     MeshData working(input);
     stageTime("copy input");
+    FloatGridPtr orientationField;
     if (!config.skipWatertight) {
         WatertightConverter converter;
         converter.convert(working);
+        orientationField = std::move(converter.orientationField);
     }
     stageTime("watertight");
-    levelSet = convertToLevelSet(working);
+    // The converter's orientation field was built on this very mesh; when
+    // its voxels and band are the ones asked for, it is the level set.
+    const VoxelParams& vp = config.voxelParams;
+    const float voxel = vp.voxelSize > 0.0f ? vp.voxelSize : working.recommendedVoxelSize(vp.voxelSizeFraction);
+    if (orientationField && vp.voxelSizeX <= 0.0f && vp.bandWidth == 3.0f
+        && detail::gridVoxelSize(*orientationField)[0] == static_cast<double>(voxel)
+        && voxel == working.recommendedVoxelSize(std::max(1e-5f, WatertightConfig().normalOrientationVoxelRatio))) {
+        Logger::info("Using Standard OpenVDB reconstruction");
+        levelSet = std::move(orientationField);
+    } else {
+        orientationField.reset();
+        levelSet = convertToLevelSet(working);
+    }
     stageTime("meshToLevelSet");
     if (!levelSet) {
         return failure(r, RepairLevelSetFailed, "Failed to convert mesh to level set");

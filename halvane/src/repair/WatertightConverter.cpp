@@ -284,6 +284,7 @@ void Conversion::orientAgainstField()
             VoxelParams params;
             params.voxelSizeFraction = std::max(1e-5f, m_config.normalOrientationVoxelRatio);
             const FloatGridPtr grid = VoxelConverter::meshToLevelSet(mesh, params, m_stop);
+            m_owner.orientationField = grid;
             if (!grid) {
                 Logger::warning(m_stop() ? "Stage 4d: skip VDB normal orientation because watertight timeout is reached"
                                          : "Stage 4d: VDB normal orientation skipped, SDF build failed");
@@ -415,6 +416,7 @@ void Conversion::orientAgainstField()
         const SmallShellParams tiny{0.0005f, 0.0005f, 0.0002f, 0.00005f};
         const std::size_t removed = mesh.removeSmallShells(tiny);
         if (removed > 0) {
+            m_owner.orientationField.reset();
             Logger::info("Stage 4d: purged " + num(removed) + " small shell(s) after VDB normal orientation");
         }
     }
@@ -670,6 +672,7 @@ bool Conversion::run()
     if (b > 0) {
         const std::uint64_t accepted = detail::runSmallOpenBoundaryFallback(mesh, 0.006f * diagonal(), m_stop);
         if (accepted > 0) {
+            m_owner.orientationField.reset();
             std::uint64_t nm2 = 0, b2 = 0;
             MeshInspector::detectBadEdges(mesh, nm2, b2);
             Logger::info("Stage 5b fallback: accepted " + num(accepted) + " small open-boundary patch(es), boundary "
@@ -696,6 +699,7 @@ bool Conversion::run()
 
 bool WatertightConverter::convert(MeshData& mesh)
 {
+    orientationField.reset();
     Conversion conversion(*this, m_config, mesh);
     return conversion.run();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LevelSetGrid.h"
 #include "MeshData.h"
 
 #include <chrono>
@@ -98,6 +99,10 @@ public:
 
     std::function<void(const std::string&, float)> progressCallback;
     WatertightDiagnosis lastDiagnosis;
+    // The distance field the orientation stage of the last convert built,
+    // while it still describes the mesh convert returned (turning triangles
+    // does not change it; removing or adding any does). Null otherwise.
+    FloatGridPtr orientationField;
     // The time source of the budget; tests replace it to make the budget run
     // out inside a chosen stage.
     std::function<Clock::time_point()> clock;
