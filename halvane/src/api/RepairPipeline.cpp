@@ -260,7 +260,10 @@ extern "C" {
 RepairPipelineHandle* repair_pipeline_init(void)
 {
     try {
-        std::call_once(g_pipelineStart, [] { hlv::repair_api::services::initializeVoxelLibrary(); });
+        std::call_once(g_pipelineStart, [] {
+            hlv::repair_api::services::initializeVoxelLibrary();
+            hlv::repair_api::services::initializeExactPredicates();
+        });
         return new RepairPipelineHandle();
     } catch (...) {
         return nullptr;

@@ -51,8 +51,10 @@ struct Inspection {
 };
 Inspection inspect(const MeshData& mesh);
 
-// The voxel library's one-time registration of its grid types (idempotent).
+// The voxel library's one-time registration of its grid types, and the
+// exact predicates' set-up (both idempotent).
 void initializeVoxelLibrary();
+void initializeExactPredicates();
 
 // Raises the thread's memory-API depth while it lives, so components let
 // out-of-memory escape to the interface.

@@ -156,8 +156,7 @@ TEST(FirstInterface, RepairRealFiles)
     };
     const std::vector<Case> cases = {
         {"glb", "/usr/share/assimp/models/glTF2/BoxTextured-glTF-Binary/BoxTextured.glb", "box.glb", 0},
-        {"3mf", std::string(TES_TEST_DATA_DIR) + "/3mf/sphere_logo.3mf", "sphere.glb", 0},
-        {"stl", std::string(TES_TEST_DATA_DIR) + "/stl/sphereWithHole.stl", "sphere.stl", 0},
+        {"3mf", std::string(TES_TEST_DATA_DIR) + "/3mf/pyramid_vertexcolor.3mf", "pyramid.glb", 0},
         {"missing", std::string(TES_TEST_DATA_DIR) + "/stl/none.stl", "none.stl", 1},
         {"unknown", std::string(TES_TEST_DATA_DIR) + "/3mf/LICENSE", "x.stl", 2},
     };

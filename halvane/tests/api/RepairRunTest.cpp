@@ -134,3 +134,49 @@ TEST(RepairRun, OneThreadOrEightGiveTheSameResult)
         EXPECT_EQ(std::memcmp(&one.report, &eight.report, sizeof(RepairPartReport)), 0) << rebuild;
     }
 }
+
+TEST(RepairRun, RebuiltTexturedPartGetsAtlasPages)
+{
+    Mesh m = cube(0, 0, 0, 2);
+    std::vector<float> uvs;
+    for (int t = 0; t < 12; ++t) {
+        uvs.insert(uvs.end(), {0.1f, 0.1f, 0.9f, 0.1f, 0.1f, 0.9f});
+    }
+    std::vector<std::uint8_t> pixels(8 * 8 * 4);
+    for (std::size_t i = 0; i < pixels.size(); i += 4) {
+        pixels[i] = 200, pixels[i + 1] = 40, pixels[i + 2] = 90, pixels[i + 3] = 255;
+    }
+    RepairTextureView texture{pixels.data(), pixels.size(), 8, 8, 0, 0, 0};
+    RepairMaterialView material{nullptr, &texture, 0, 0};
+    RepairMeshView part = view(m, 4);
+    part.cornerUvs = uvs.data();
+    part.materials = &material;
+    part.materialCount = 1;
+    RepairPipelineHandle* h = repair_pipeline_init();
+    RepairPipelineInput in = input(&part, 1);
+    RepairPipelineOptions opts = options();
+    opts.rebuildMode = 1;
+    opts.appearanceMode = 1;
+    opts.textureResolution = 128;
+    opts.voxelSpacing[0] = opts.voxelSpacing[1] = opts.voxelSpacing[2] = 0.1f;
+    RepairPipelineResult res = result();
+    ASSERT_EQ(repair_pipeline_process(h, &in, &opts, &res), 0) << res.message;
+    const RepairMeshView& out = res.parts[0];
+    EXPECT_EQ(res.reports[0].voxelRebuilt, 1u);
+    ASSERT_GE(out.materialCount, 1u);
+    ASSERT_NE(out.cornerUvs, nullptr);
+    ASSERT_NE(out.faceMaterials, nullptr);
+    EXPECT_EQ(out.cornerColors, nullptr);
+    const RepairTextureView* page = out.materials[0].texture;
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->width, 128u);
+    // The texel under the first triangle's centre shows the source colour.
+    const float* uv = out.cornerUvs;
+    const double u = (uv[0] + uv[2] + uv[4]) / 3.0, v = (uv[1] + uv[3] + uv[5]) / 3.0;
+    const std::uint8_t* px =
+        page->pixels + (std::size_t((1.0 - v) * 128) * 128 + std::size_t(u * 128)) * 4 + 0;
+    EXPECT_NEAR(px[0], 200, 3);
+    EXPECT_NEAR(px[1], 40, 3);
+    EXPECT_NEAR(px[2], 90, 3);
+    repair_pipeline_deinit(h);
+}
