@@ -310,3 +310,56 @@ TEST(ComponentUnion, StopsOnBudgetAndRefusal)
         EXPECT_TRUE(output.indices.empty());
     }
 }
+
+TEST(ComponentUnion, DefectsInsideOneShellAreRepairedIndependently)
+{
+    // A clean cube, and apart from it one shell made of a box and a
+    // tetrahedron that share a corner and cut through each other.
+    repairwire::Mesh source = passtest::cube(10);
+    repairwire::Mesh shell = passtest::box(20, 0, 0, 30, 10, 10);
+    const std::uint32_t corner = 7; // (30, 10, 10)
+    const std::uint32_t p1 = passtest::addVertex(shell, 24, 4, 14);
+    const std::uint32_t p2 = passtest::addVertex(shell, 36, 4, 4);
+    const std::uint32_t p3 = passtest::addVertex(shell, 24, 16, 4);
+    const std::uint32_t tetra[4][3] = {{corner, p1, p2}, {corner, p2, p3}, {corner, p3, p1}, {p1, p3, p2}};
+    repairwire::Mesh check;
+    check.positions = shell.positions;
+    for (const auto& t : tetra)
+        passtest::addFace(check, t[0], t[1], t[2]);
+    const bool inward = volumeOf(check) < 0;
+    for (const auto& t : tetra) {
+        if (inward)
+            passtest::addFace(shell, t[0], t[2], t[1]);
+        else
+            passtest::addFace(shell, t[0], t[1], t[2]);
+    }
+    passtest::append(source, shell);
+    ASSERT_GT(inspect(source).intersectingPairs, 0u);
+
+    // At some voxel sizes the library's own rebuild of the shell does not
+    // pass its own inspection; the pass then declines and the union runs.
+    repairwire::Mesh output;
+    Stats stats;
+    testing::internal::CaptureStdout();
+    const unsigned result = rebuild(source, output, 0.7, 600000, always, stats);
+    const std::string lines = testing::internal::GetCapturedStdout();
+    ASSERT_EQ(result, 1u) << lines;
+    EXPECT_EQ(stats.used, 1u);
+    EXPECT_EQ(stats.preserved, 1u);
+    EXPECT_EQ(stats.rebuilt, 1u);
+    EXPECT_NE(lines.find("REPAIR_INDEPENDENT_TOPOLOGY collapsed="), std::string::npos);
+    EXPECT_NE(lines.find("REPAIR_INDEPENDENT_CONTACTS separated="), std::string::npos);
+    const RepairDiagnosis d = inspect(output);
+    EXPECT_EQ(d.boundaryEdges + d.nonManifoldEdges + d.intersectingPairs + d.overlappingPairs, 0u);
+    ASSERT_TRUE(stats.guide.componentAt);
+    EXPECT_EQ(stats.guide.componentAt(5, 5, 5), 0u);
+    EXPECT_EQ(stats.guide.componentAt(26, 5, 5), 1u);
+    // The clean cube came through unchanged (renumbered in order of use).
+    std::set<std::array<float, 3>> kept, cube;
+    for (std::size_t v = 0; v < 8; ++v) {
+        kept.insert({output.positions[3 * v], output.positions[3 * v + 1], output.positions[3 * v + 2]});
+        const auto& c = passtest::cube(10).positions;
+        cube.insert({c[3 * v], c[3 * v + 1], c[3 * v + 2]});
+    }
+    EXPECT_EQ(kept, cube);
+}
