@@ -363,3 +363,17 @@ TEST(ComponentUnion, DefectsInsideOneShellAreRepairedIndependently)
     }
     EXPECT_EQ(kept, cube);
 }
+
+TEST(ComponentUnionParts, LibraryBudgetIsNeverZeroNorWrapped)
+{
+    // The library reads a budget of 0 as five minutes: what is handed on is
+    // at least 1 ms while time is left, and 0 (no call) once it is used up.
+    const detail::Clock clock;
+    EXPECT_EQ(clock.left(0), 0u);
+    EXPECT_GE(clock.left(1), 0u);
+    EXPECT_LE(clock.left(1), 1u);
+    EXPECT_GE(clock.left(600000), 590000u);
+    EXPECT_LE(clock.left(600000), 600000u);
+    const std::uint32_t most = 0xFFFFFFFFu;
+    EXPECT_GT(clock.left(most), most - 10000);
+}
