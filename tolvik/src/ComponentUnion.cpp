@@ -24,10 +24,15 @@ namespace {
 // well as from the calling thread: the stop answer is latched for all.
 class Interrupter {
 public:
-    explicit Interrupter(const std::function<bool(double)>& progress) : progress(&progress) {}
+    // Published with release: the pool threads that poll it learn of it
+    // through the task hand-off only.
+    explicit Interrupter(const std::function<bool(double)>& report)
+    {
+        progress.store(&report, std::memory_order_release);
+    }
     bool wasInterrupted(int = -1)
     {
-        if (!(*progress)(0.0)) {
+        if (!(*progress.load(std::memory_order_acquire))(0.0)) {
             latch.store(true);
             return true;
         }
@@ -36,7 +41,7 @@ public:
     bool latched() const { return latch.load(); }
 
 private:
-    const std::function<bool(double)>* progress;
+    std::atomic<const std::function<bool(double)>*> progress{nullptr};
     std::atomic<bool> latch{false};
 };
 
