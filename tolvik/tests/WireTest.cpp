@@ -465,3 +465,21 @@ TEST(WireSnapshot, CorruptAndInvalidSnapshots)
 }
 
 } // namespace
+
+namespace {
+
+// The fuzz seeds are valid files of each kind.
+TEST(WireFiles, FuzzSeedsRead)
+{
+    const QString root = QStringLiteral(TES_TEST_DATA_DIR "/fuzz/");
+    for (const char* name : {"seed-box", "seed-textured", "seed-uniform"}) {
+        repairwire::Mesh mesh;
+        EXPECT_NO_THROW(repairwire::readMesh(root + "tolvik_mesh/" + name, mesh)) << name;
+    }
+    for (const char* name : {"seed-holes", "seed-clean"}) {
+        inspectionwire::Snapshot snapshot;
+        EXPECT_NO_THROW(inspectionwire::readSnapshot(root + "tolvik_snapshot/" + name, snapshot)) << name;
+    }
+}
+
+} // namespace
