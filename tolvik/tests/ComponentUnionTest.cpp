@@ -2,12 +2,19 @@
 
 #include "PassMeshes.h"
 
+#include <logging/PrivateTempDir.h>
+#include <meshkernel/SelfIntersections.h>
+
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
+#include <fstream>
+#include <map>
 #include <cmath>
 #include <mutex>
 #include <set>
+#include <unistd.h>
 
 using namespace repairappearance;
 using namespace repairappearance::componentunion;
@@ -52,6 +59,51 @@ double volumeOf(const repairwire::Mesh& m)
              6;
     }
     return v;
+}
+
+// admesh's view of a mesh written as binary STL: open edges (facets with one,
+// two or three disconnected edges, weighted) and backwards edges.
+bool admeshCheck(const repairwire::Mesh& m, long& openEdges, long& backwards)
+{
+    std::string error;
+    const std::filesystem::path dir = tes::log::privateTempDir(error);
+    if (dir.empty())
+        return false;
+    const std::filesystem::path path = dir / ("tolvik-union-" + std::to_string(::getpid()) + ".stl");
+    {
+        std::ofstream out(path, std::ios::binary);
+        const std::string header(80, '\0');
+        out.write(header.data(), 80);
+        const std::uint32_t count = std::uint32_t(m.indices.size() / 3);
+        out.write(reinterpret_cast<const char*>(&count), 4);
+        for (std::size_t f = 0; f < count; ++f) {
+            const float normal[3] = {0, 0, 0};
+            out.write(reinterpret_cast<const char*>(normal), 12);
+            for (int k = 0; k < 3; ++k)
+                out.write(reinterpret_cast<const char*>(m.positions.data() + 3 * m.indices[3 * f + k]), 12);
+            const std::uint16_t attribute = 0;
+            out.write(reinterpret_cast<const char*>(&attribute), 2);
+        }
+    }
+    FILE* p = popen(("admesh --exact '" + path.string() + "' 2>&1").c_str(), "r");
+    std::map<std::string, long> values;
+    char line[512];
+    while (p && std::fgets(line, sizeof line, p)) {
+        const std::string text(line);
+        const auto colon = text.find(':');
+        if (colon != std::string::npos)
+            values[text.substr(0, text.find_last_not_of(' ', colon - 1) + 1)] =
+                std::strtol(text.c_str() + colon + 1, nullptr, 10);
+    }
+    if (p)
+        pclose(p);
+    std::filesystem::remove(path);
+    if (!values.count("Backwards edges") || !values.count("Facets with 3 disconnected edges"))
+        return false;
+    openEdges = values["Facets with 1 disconnected edge"] + 2 * values["Facets with 2 disconnected edges"] +
+                3 * values["Facets with 3 disconnected edges"];
+    backwards = values["Backwards edges"];
+    return true;
 }
 
 } // namespace
@@ -254,6 +306,15 @@ TEST(ComponentUnion, InterpenetratingCubesAreUnited)
     EXPECT_NEAR(volumeOf(output), 1875.0, 1875.0 * 0.03);
     const RepairDiagnosis d = inspect(output);
     EXPECT_EQ(d.boundaryEdges + d.nonManifoldEdges + d.intersectingPairs + d.overlappingPairs, 0u);
+    // Closed and consistently wound by admesh's count, free of
+    // self-intersections by CGAL's exact search.
+    long open = -1, backwards = -1;
+    ASSERT_TRUE(admeshCheck(output, open, backwards));
+    EXPECT_EQ(open, 0);
+    EXPECT_EQ(backwards, 0);
+    EXPECT_TRUE(meshkernel::selfIntersectingPairs(output.positions.data(), output.positions.size() / 3,
+                                                  output.indices.data(), output.indices.size() / 3)
+                    .empty());
     ASSERT_TRUE(stats.guide.componentAt);
     EXPECT_EQ(stats.guide.componentAt(0, 0, 5), 0u);
     EXPECT_EQ(stats.guide.componentAt(15, 10, 10), 1u);

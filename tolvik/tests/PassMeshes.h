@@ -18,7 +18,9 @@ namespace passtest {
 
 inline std::uint32_t addVertex(repairwire::Mesh& m, float x, float y, float z)
 {
-    m.positions.insert(m.positions.end(), {x, y, z});
+    m.positions.push_back(x);
+    m.positions.push_back(y);
+    m.positions.push_back(z);
     return std::uint32_t(m.positions.size() / 3 - 1);
 }
 

@@ -103,8 +103,9 @@ TEST(ProjectionSurface, ProjectMatchesBruteForce)
         const Hit expected = bruteProject(s, m, p, d, limit);
         const Hit got = s.project(p, d, limit, nullptr, 0, false, false);
         EXPECT_EQ(got.face, expected.face);
-        if (got.face != none)
+        if (got.face != none) {
             EXPECT_DOUBLE_EQ(got.distance2, expected.distance2);
+        }
     }
 }
 
