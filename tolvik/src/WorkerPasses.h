@@ -1,7 +1,6 @@
 #pragma once
-// The run's seams to the passes around the library: the component union,
-// the voxel shell post-processing and the worker's appearance transfer.
-// Each answers "not applicable" until its pass is part of the worker.
+// The run's view of the component union: its statistics and the projection
+// guide that the appearance transfer takes over.
 
 #include "tolvikwire/RepairWire.h"
 
@@ -33,9 +32,5 @@ struct UnionReport {
 // 1 rebuilt into `output`, 2 stopped, 0 not applicable.
 int componentUnion(const repairwire::Mesh& source, repairwire::Mesh& output, double voxelSize,
                    std::uint32_t remainingMs, const std::function<bool(double)>& progress, UnionReport& report);
-
-// Whether the worker transfers appearance itself after a rebuild; without
-// it, textured inputs keep the library's own transfer.
-bool workerTransferAvailable();
 
 } // namespace tolvik

@@ -1,8 +1,10 @@
 #include "WorkerRun.h"
 
+#include "AppearanceTransfer.h"
 #include "Inspection.h"
 #include "MeshQuery.h"
 #include "SheetRebuild.h"
+#include "VoxelShells.h"
 #include "WorkerPasses.h"
 #include "WorkerProgress.h"
 
@@ -101,10 +103,8 @@ int RepairRun::execute()
     if (options.rebuildMode == 1 && !input_.cornerUvs.empty())
         for (const repairwire::Material& m : input_.materials)
             images = images || !m.pixels.empty();
-    // Without the worker's own transfer the library keeps the textures.
-    const bool workerImages = images && workerTransferAvailable();
-    options.appearanceMode = (uniform || workerImages) ? 0 : 1;
-    if (workerImages) {
+    options.appearanceMode = (uniform || images) ? 0 : 1;
+    if (images) {
         std::lock_guard<std::mutex> lock(run_.mutex);
         run_.imagesPending = true;
     }
@@ -281,8 +281,69 @@ int RepairRun::execute()
         output.copy(result.parts[0]);
     views.reset();
 
-    // Step 13: the worker's own appearance transfer comes with its pass.
-    (void)unionResult;
+    // Step 12: voxel shell clean-up.
+    if (report.voxelRebuilt == 1) {
+        const std::int64_t start = run_.elapsedMs();
+        repairappearance::ShellStats shells;
+        if (!repairappearance::postprocessVoxelShells(input_, output, report.voxelSpacing, report.before.shells,
+                                                      shellCallback(run_), shells))
+            return run_.stopCode();
+        const auto u = [](std::uint64_t v) { return static_cast<unsigned long long>(v); };
+        line("REPAIR_SHELLS elapsed_ms=%lld components_before=%llu components_after=%llu removed_triangles=%llu "
+             "flipped_triangles=%llu protected_source_parts=%llu retained_cavities=%llu ambiguous_shells=%llu\n",
+             static_cast<long long>(run_.elapsedMs() - start), u(shells.componentsBefore), u(shells.componentsAfter),
+             u(shells.removedTriangles), u(shells.flippedTriangles), u(shells.protectedSourceParts),
+             u(shells.retainedCavities), u(shells.ambiguousShells));
+        const repairappearance::TopologyStats& t = shells.topology;
+        line("REPAIR_TOPOLOGY tolerance_mm=%.17g exact_welds=%llu short_edges=%llu collapsed_edges=%llu "
+             "removed_degenerate_faces=%llu removed_duplicate_faces=%llu rejected_edges=%llu committed=%u "
+             "rolled_back=%u candidate_limit=%u max_displacement_mm=%.17g boundary_after=%llu non_manifold_after=%llu "
+             "inconsistent_after=%llu degenerate_after=%llu\n",
+             t.toleranceMm, u(t.exactWelds), u(t.shortEdges), u(t.collapsedEdges), u(t.removedDegenerateFaces),
+             u(t.removedDuplicateFaces), u(t.rejectedEdges), t.committed ? 1u : 0u, t.rolledBack ? 1u : 0u,
+             t.candidateLimit ? 1u : 0u, t.maxDisplacementMm, u(t.boundaryAfter), u(t.nonManifoldAfter),
+             u(t.inconsistentAfter), u(t.degenerateAfter));
+        if (shells.removedTriangles > 0)
+            line("REPAIR_FRAGMENTS removed_triangles=%llu kept_triangles=%llu\n", u(shells.removedTriangles),
+                 u(output.indices.size() / 3));
+    }
+
+    // Step 13: the worker's own appearance transfer.
+    if (!sheetResult && (unionResult || images)) {
+        const std::int64_t start = run_.elapsedMs();
+        repairappearance::TransferStats stats;
+        // The rebuild's own voxel edge bounds the search; without one the
+        // search is unbounded rather than empty.
+        const double voxel = report.voxelSpacing[0] > 0 ? report.voxelSpacing[0] : options.voxelSpacing[0];
+        const double bound = voxel > 0 ? 2 * voxel : std::numeric_limits<double>::infinity();
+        const auto* guide = static_cast<const repairappearance::ProjectionGuide*>(unionReport.guide.get());
+        const bool done = repairappearance::transfer(input_, output, appearanceCallback(run_), &stats, bound, false, guide);
+        output.materials = std::move(input_.materials);
+        const auto u = [](std::uint64_t v) { return static_cast<unsigned long long>(v); };
+        std::printf("REPAIR_TEXTURE_STATS prepare_ms=%.3f bvh_ms=%.3f query_ms=%.3f corner_ms=%.3f source_vertices=%llu "
+                    "unique_positions=%llu charts=%llu seam_faces=%llu bounded_fallbacks=%llu normal_mismatches=%llu "
+                    "local_seam_faces=%llu patch_limit_hits=%llu max_distance_mm=%.9g directional_faces=%llu "
+                    "normal_corrections=%llu planar_fallbacks=%llu guided_faces=%llu\n",
+                    stats.prepareMs, stats.bvhMs, stats.queryMs, stats.cornerMs, u(input_.positions.size() / 3),
+                    u(stats.uniquePositions), u(stats.charts), u(stats.seamFaces), u(stats.boundedFallbacks),
+                    u(stats.normalMismatches), u(stats.localSeamFaces), u(stats.patchLimitHits), stats.maxDistanceMm,
+                    u(stats.directionalFaces), u(stats.normalCorrections), u(stats.planarFallbacks),
+                    u(stats.guidedFaces));
+        line("REPAIR_TEXTURE_OWNERSHIP component_corrections=%llu backside_faces=%llu low_confidence_faces=%llu\n",
+             u(stats.componentCorrections), u(stats.backsideFaces), u(stats.lowConfidenceFaces));
+        if (!done)
+            return run_.stopCode();
+        output.validate();
+        line("REPAIR_TEXTURE_TRANSFER elapsed_ms=%lld faces=%llu source_materials=%llu original_images=%u\n",
+             static_cast<long long>(run_.elapsedMs() - start), u(output.indices.size() / 3), u(output.materials.size()),
+             images ? 1u : 0u);
+        {
+            std::lock_guard<std::mutex> lock(run_.mutex);
+            run_.imagesPending = false;
+        }
+        if (progress(6, 1.0f, "Completed", &run_) != 0)
+            return run_.stopCode();
+    }
 
     // Step 14: back to the input's coordinates and colour.
     normalization.restore(output);

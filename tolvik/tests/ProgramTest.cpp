@@ -154,8 +154,24 @@ TEST_F(Worker, RealMeshesAreClosed)
         const WorkerResult r = runWorker({input(mesh), path("out.vmr"), "--voxel-mm", c.voxel});
         ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
         ASSERT_FALSE(lineOf(r.out, "REPAIR_OUTPUT").isEmpty());
+        EXPECT_FALSE(lineOf(r.out, "REPAIR_SHELLS").isEmpty()) << r.out.toStdString();
+        EXPECT_FALSE(lineOf(r.out, "REPAIR_TOPOLOGY").isEmpty());
         expectClosed(output());
     }
+}
+
+TEST_F(Worker, CrossingCubesAreUnited)
+{
+    repairwire::Mesh crossing = box(10);
+    appendBox(crossing, 5, 5, 5, 15, 15, 15);
+    const WorkerResult r = runWorker({input(crossing), path("out.vmr"), "--voxel-mm", "0.25"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QString united = lineOf(r.out, "REPAIR_COMPONENT_UNION");
+    ASSERT_FALSE(united.isEmpty()) << r.out.toStdString();
+    EXPECT_EQ(field(united, "components"), 2);
+    const repairwire::Mesh out = output();
+    expectClosed(out);
+    EXPECT_TRUE(graph::meshshells::Mesh(out.positions, out.indices, true).valid);
 }
 
 TEST_F(Worker, CubeWithABubbleComesBackClosed)
@@ -166,9 +182,80 @@ TEST_F(Worker, CubeWithABubbleComesBackClosed)
     const WorkerResult r = runWorker({input(mesh), path("out.vmr"), "--voxel-mm", "0.25"});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     ASSERT_FALSE(lineOf(r.out, "REPAIR_OUTPUT").isEmpty());
+    EXPECT_FALSE(lineOf(r.out, "REPAIR_SHELLS").isEmpty()) << r.out.toStdString();
     const repairwire::Mesh out = output();
     expectClosed(out);
     EXPECT_TRUE(graph::meshshells::Mesh(out.positions, out.indices, true).valid);
+}
+
+// A texture whose coordinates follow the position, u = x / 10, v = y / 10,
+// so that a carried coordinate can be checked against its corner.
+TEST_F(Worker, TexturedInputGetsTheWorkersTransfer)
+{
+    repairwire::Mesh mesh = box(10);
+    mesh.indices.resize(mesh.indices.size() - 3);
+    for (std::uint32_t v : mesh.indices) {
+        mesh.cornerUvs.push_back(mesh.positions[3 * v] / 10);
+        mesh.cornerUvs.push_back(mesh.positions[3 * v + 1] / 10);
+    }
+    repairwire::Material texture;
+    texture.width = 2;
+    texture.height = 2;
+    texture.pixels = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 0, 255};
+    mesh.materials = {texture};
+    const WorkerResult r = runWorker({input(mesh), path("out.vmr"), "--voxel-mm", "0.25"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(field(lineOf(r.out, "REPAIR_OPTIONS"), "appearance"), 0);
+    const QString transfer = lineOf(r.out, "REPAIR_TEXTURE_TRANSFER");
+    ASSERT_FALSE(transfer.isEmpty()) << r.out.toStdString();
+    EXPECT_EQ(field(transfer, "original_images"), 1);
+    EXPECT_FALSE(lineOf(r.out, "REPAIR_TEXTURE_STATS").isEmpty());
+    EXPECT_TRUE(r.out.contains("Geometry rebuilt"));
+    EXPECT_TRUE(r.out.contains(" Completed\n"));
+    EXPECT_TRUE(r.out.contains("REPAIR_PHASE 11 ") && r.out.contains("REPAIR_PHASE 13 "));
+    const repairwire::Mesh out = output();
+    ASSERT_EQ(out.materials.size(), 1u);
+    EXPECT_EQ(out.materials[0].pixels, texture.pixels);
+    ASSERT_EQ(out.cornerUvs.size(), 2 * out.indices.size());
+    std::size_t near = 0;
+    for (std::size_t k = 0; k < out.indices.size(); ++k) {
+        const float* p = out.positions.data() + 3 * out.indices[k];
+        if (std::abs(out.cornerUvs[2 * k] - p[0] / 10) < 0.03f && std::abs(out.cornerUvs[2 * k + 1] - p[1] / 10) < 0.03f)
+            ++near;
+    }
+    EXPECT_GT(near, out.indices.size() * 95 / 100);
+    expectClosed(out);
+}
+
+// Two crossing cubes, red and blue: the union's result takes each place's
+// colour from the cube it lies on.
+TEST_F(Worker, UnitedCubesKeepTheirColours)
+{
+    repairwire::Mesh mesh = box(10);
+    appendBox(mesh, 5, 5, 5, 15, 15, 15);
+    for (std::size_t k = 0; k < mesh.indices.size(); ++k) {
+        const bool first = k < 36;
+        mesh.cornerColors.insert(mesh.cornerColors.end(), {first ? 1.0f : 0.0f, 0.0f, first ? 0.0f : 1.0f, 1.0f});
+    }
+    const WorkerResult r = runWorker({input(mesh), path("out.vmr"), "--voxel-mm", "0.25"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    ASSERT_FALSE(lineOf(r.out, "REPAIR_TEXTURE_TRANSFER").isEmpty()) << r.out.toStdString();
+    const repairwire::Mesh out = output();
+    ASSERT_EQ(out.cornerColors.size(), 4 * out.indices.size());
+    std::size_t checked = 0, right = 0;
+    for (std::size_t k = 0; k < out.indices.size(); ++k) {
+        const float* p = out.positions.data() + 3 * out.indices[k];
+        const bool onlyFirst = p[0] < 4 || p[1] < 4 || p[2] < 4;
+        const bool onlySecond = p[0] > 11 || p[1] > 11 || p[2] > 11;
+        if (onlyFirst == onlySecond)
+            continue;
+        ++checked;
+        const float red = out.cornerColors[4 * k], blue = out.cornerColors[4 * k + 2];
+        if ((onlyFirst && red > 0.9f && blue < 0.1f) || (onlySecond && blue > 0.9f && red < 0.1f))
+            ++right;
+    }
+    ASSERT_GT(checked, 100u);
+    EXPECT_GT(right, checked * 98 / 100);
 }
 
 TEST_F(Worker, PlainColourComesBackAsTheUniformColour)

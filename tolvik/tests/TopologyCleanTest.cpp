@@ -1,0 +1,242 @@
+#include "RepairTopology.h"
+
+#include "PassMeshes.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+using repairappearance::TopologyStats;
+using repairappearance::topology::clean;
+
+namespace {
+
+const float unitSpacing[3] = {1, 1, 1};
+
+// A cube whose edge (0, 4) carries an extra vertex 1e-5 from vertex 0, so
+// the two faces beside that edge become two slivers around a short edge
+// that is interior and manifold. Collapsing it gives the cube back.
+repairwire::Mesh slivered(bool openTop = false)
+{
+    repairwire::Mesh m = passtest::cube();
+    // Faces 0 (0, 4, 6) and 5 (0, 5, 4) share the edge 0-4.
+    const std::uint32_t s = passtest::addVertex(m, 0, 0, 1e-5f);
+    std::vector<std::uint32_t> faces;
+    for (std::size_t f = 0; f < 12; ++f) {
+        const std::uint32_t* t = m.indices.data() + 3 * f;
+        if (f == 0) {
+            faces.insert(faces.end(), {0, s, 6, s, 4, 6});
+        } else if (f == 5) {
+            faces.insert(faces.end(), {s, 0, 5, 4, s, 5});
+        } else if (openTop && f >= 10) {
+            continue;
+        } else {
+            faces.insert(faces.end(), t, t + 3);
+        }
+    }
+    m.indices = faces;
+    return m;
+}
+
+} // namespace
+
+TEST(TopologyClean, EmptyMeshIsLeftAloneWithoutProgress)
+{
+    repairwire::Mesh m;
+    TopologyStats stats;
+    stats.exactWelds = 7;
+    int calls = 0;
+    EXPECT_TRUE(clean(m, unitSpacing, [&](double) { return ++calls, true; }, stats));
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(stats.exactWelds, 0u);
+    EXPECT_FALSE(stats.committed);
+}
+
+TEST(TopologyClean, TriangleSoupOfClosedSolidCountsWeldsAndStaysUnwelded)
+{
+    const repairwire::Mesh original = passtest::soup(passtest::cube());
+    repairwire::Mesh m = original;
+    TopologyStats stats;
+    EXPECT_TRUE(clean(m, unitSpacing, {}, stats));
+    EXPECT_EQ(stats.exactWelds, 36u - 8u);
+    EXPECT_EQ(stats.collapsedEdges, 0u);
+    EXPECT_FALSE(stats.committed);
+    EXPECT_FALSE(stats.rolledBack);
+    EXPECT_EQ(m, original);
+}
+
+TEST(TopologyClean, SliverCollapseCommitsAndKeepsLowerVertex)
+{
+    repairwire::Mesh m = slivered();
+    m.cornerUvs.assign(2 * m.indices.size(), 0.25f);
+    TopologyStats stats;
+    std::vector<double> fractions;
+    EXPECT_TRUE(clean(m, unitSpacing, [&](double x) { return fractions.push_back(x), true; }, stats));
+    EXPECT_EQ(stats.collapsedEdges, 1u);
+    EXPECT_EQ(stats.removedDegenerateFaces, 2u);
+    EXPECT_EQ(stats.shortEdges, 1u);
+    EXPECT_TRUE(stats.committed);
+    EXPECT_FALSE(stats.rolledBack);
+    EXPECT_NEAR(stats.maxDisplacementMm, 1e-5, 1e-9);
+    // A millionth of the diagonal is below 0.002 of the spacing.
+    EXPECT_NEAR(stats.toleranceMm, 1e-6 * std::sqrt(300.0), 1e-9);
+    EXPECT_EQ(stats.boundaryAfter + stats.nonManifoldAfter + stats.inconsistentAfter + stats.degenerateAfter, 0u);
+    EXPECT_EQ(m.indices.size(), 36u);
+    EXPECT_EQ(m.positions.size(), 24u);
+    EXPECT_EQ(m.cornerUvs.size(), 72u);
+    // Vertex 0 kept its place: the corner at the origin is still there.
+    EXPECT_EQ(m.positions[0], 0.0f);
+    EXPECT_EQ(m.positions[2], 0.0f);
+    ASSERT_FALSE(fractions.empty());
+    EXPECT_EQ(fractions.front(), 0.0);
+    EXPECT_EQ(fractions.back(), 1.0);
+    for (std::size_t i = 1; i < fractions.size(); ++i)
+        EXPECT_LE(fractions[i - 1], fractions[i] + 1e-12);
+}
+
+TEST(TopologyClean, RepeatedFacesGoInEitherOrientation)
+{
+    struct Case {
+        const char* name;
+        bool reversed;
+    };
+    for (const Case c : {Case{"same", false}, Case{"reversed", true}}) {
+        SCOPED_TRACE(c.name);
+        repairwire::Mesh m = passtest::cube();
+        const std::uint32_t t[3] = {m.indices[3], m.indices[4], m.indices[5]};
+        if (c.reversed)
+            passtest::addFace(m, t[0], t[2], t[1]);
+        else
+            passtest::addFace(m, t[0], t[1], t[2]);
+        TopologyStats stats;
+        EXPECT_TRUE(clean(m, unitSpacing, {}, stats));
+        EXPECT_EQ(stats.removedDuplicateFaces, 1u);
+        EXPECT_TRUE(stats.committed);
+        EXPECT_EQ(m.indices.size(), 36u);
+        // The lower-numbered face stays.
+        EXPECT_EQ(m.indices[3], t[0]);
+    }
+}
+
+TEST(TopologyClean, SignedZeroWelds)
+{
+    repairwire::Mesh m = passtest::soup(passtest::cube());
+    for (std::size_t i = 0; i < m.positions.size(); ++i)
+        if (m.positions[i] == 0.0f && i % 2)
+            m.positions[i] = -0.0f;
+    TopologyStats stats;
+    EXPECT_TRUE(clean(m, unitSpacing, {}, stats));
+    EXPECT_EQ(stats.exactWelds, 28u);
+}
+
+TEST(TopologyClean, OpenResultRollsBackAndLeavesMeshUntouched)
+{
+    const repairwire::Mesh original = slivered(true);
+    repairwire::Mesh m = original;
+    TopologyStats stats;
+    EXPECT_TRUE(clean(m, unitSpacing, {}, stats));
+    EXPECT_EQ(stats.collapsedEdges, 1u);
+    EXPECT_TRUE(stats.rolledBack);
+    EXPECT_FALSE(stats.committed);
+    EXPECT_GT(stats.boundaryAfter, 0u);
+    EXPECT_EQ(m, original);
+}
+
+TEST(TopologyClean, BoundaryShortEdgeIsRejected)
+{
+    // Open cube (top removed) with a short edge on the open rim.
+    repairwire::Mesh m = passtest::cube();
+    m.indices.resize(30);
+    const std::uint32_t s = passtest::addVertex(m, 1e-5f, 0, 10);
+    // Face 10/11 were the top; face 4 (0, 1, 5) and 5 (0, 5, 4) touch the
+    // rim edge 4-5 through face 5 only.
+    m.indices[15] = 0;
+    m.indices[16] = 5;
+    m.indices[17] = s;
+    passtest::addFace(m, 0, s, 4);
+    const repairwire::Mesh original = m;
+    TopologyStats stats;
+    EXPECT_TRUE(clean(m, unitSpacing, {}, stats));
+    EXPECT_EQ(stats.shortEdges, 1u);
+    EXPECT_EQ(stats.rejectedEdges, 1u);
+    EXPECT_EQ(stats.collapsedEdges, 0u);
+    EXPECT_FALSE(stats.committed);
+    EXPECT_EQ(m, original);
+}
+
+TEST(TopologyClean, StopRequestsLeaveMeshUntouched)
+{
+    struct Case {
+        double refuseAt;
+        bool expectChanged;
+    };
+    for (const Case c : {Case{0.0, false}, Case{0.2, false}, Case{0.99, false}, Case{1.0, true}}) {
+        SCOPED_TRACE(c.refuseAt);
+        const repairwire::Mesh original = slivered();
+        repairwire::Mesh m = original;
+        TopologyStats stats;
+        EXPECT_FALSE(clean(m, unitSpacing, [&](double x) { return x != c.refuseAt; }, stats));
+        EXPECT_EQ(m != original, c.expectChanged);
+        EXPECT_EQ(stats.committed, c.expectChanged);
+    }
+}
+
+TEST(TopologyClean, BadSpacingIsIgnored)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const float spacings[][3] = {{0, 0, 0}, {-1, -1, -1}, {inf, nan, 0}};
+    for (const auto& spacing : spacings) {
+        repairwire::Mesh m = slivered();
+        TopologyStats stats;
+        EXPECT_TRUE(clean(m, spacing, {}, stats));
+        // Tolerance falls back to a millionth of the diagonal (10 * sqrt 3).
+        EXPECT_NEAR(stats.toleranceMm, 1e-6 * std::sqrt(300.0), 1e-9);
+        EXPECT_EQ(stats.collapsedEdges, 1u);
+    }
+    // A small spacing bounds the tolerance: the sliver edge is no candidate.
+    const float fine[3] = {0.004f, 0.001f, 0.002f};
+    repairwire::Mesh m = slivered();
+    TopologyStats stats;
+    EXPECT_TRUE(clean(m, fine, {}, stats));
+    EXPECT_NEAR(stats.toleranceMm, 2e-6, 1e-12);
+    EXPECT_EQ(stats.shortEdges, 0u);
+}
+
+TEST(TopologyClean, NonFiniteUnusedVertexReachesCaller)
+{
+    repairwire::Mesh m = slivered();
+    passtest::addVertex(m, std::numeric_limits<float>::infinity(), 0, 0);
+    const repairwire::Mesh original = m;
+    TopologyStats stats;
+    EXPECT_THROW(clean(m, unitSpacing, {}, stats), std::invalid_argument);
+    EXPECT_EQ(m, original);
+}
+
+TEST(TopologyClean, ManyShortEdgesHitTheCandidateLimit)
+{
+    // A dense tiny sphere beside a large box: every sphere edge is shorter
+    // than a millionth of the whole diagonal.
+    repairwire::Mesh m = passtest::box(0, 0, 0, 20000, 20000, 20000);
+    passtest::append(m, passtest::icosphere(5, 0.5f, -100, -100, -100));
+    const float spacing[3] = {1000, 1000, 1000};
+    TopologyStats stats;
+    EXPECT_TRUE(clean(m, spacing, {}, stats));
+    EXPECT_TRUE(stats.candidateLimit);
+    EXPECT_GT(stats.shortEdges, 8192u);
+    EXPECT_LE(stats.collapsedEdges + stats.rejectedEdges, 8192u);
+}
+
+TEST(TopologyClean, RealMeshIsCleanAlready)
+{
+    repairwire::Mesh m = passtest::readStl(passtest::dataFile("stl/prusa-shapes/torus.stl"));
+    const repairwire::Mesh original = m;
+    TopologyStats stats;
+    EXPECT_TRUE(clean(m, unitSpacing, {}, stats));
+    EXPECT_FALSE(stats.rolledBack);
+    EXPECT_EQ(stats.removedDuplicateFaces, 0u);
+    if (!stats.committed) {
+        EXPECT_EQ(m, original);
+    }
+}

@@ -1,0 +1,105 @@
+// Voxel shell clean-up: tiny bubbles dropped unless a small source part lies
+// there, cavities kept, reversed faces turned, the mesh compacted.
+#include "WireSupport.h"
+
+#include "VoxelShells.h"
+#include "tolvikwire/MeshShells.h"
+
+#include <gtest/gtest.h>
+
+using namespace tolviktest;
+using repairappearance::postprocessVoxelShells;
+using repairappearance::ShellStats;
+
+namespace {
+
+const auto always = [](double) { return true; };
+
+repairwire::Mesh cubeWithBubble(float bubble)
+{
+    repairwire::Mesh m = box(20);
+    appendBox(m, 25, 25, 25, 25 + bubble, 25 + bubble, 25 + bubble);
+    return m;
+}
+
+TEST(VoxelShells, TinyBubbleTable)
+{
+    const float voxel[3] = {0.5f, 0.5f, 0.5f};
+    repairwire::Mesh bead = box(20);
+    appendBox(bead, 24.95f, 24.95f, 24.95f, 25.35f, 25.35f, 25.35f);
+    const struct {
+        const char* name;
+        repairwire::Mesh result;
+        repairwire::Mesh source;
+        std::uint64_t sourceComponents;
+        std::uint64_t before, after, removed, protectedParts;
+    } cases[] = {
+        {"bubble in the air, one source part", cubeWithBubble(0.3f), box(20), 1, 2, 1, 12, 0},
+        {"bubble where a small source bead lies", cubeWithBubble(0.3f), bead, 2, 2, 2, 0, 1},
+        {"bubble with no source part near it", cubeWithBubble(0.3f), [] {
+             repairwire::Mesh m = box(20);
+             appendBox(m, -9, -9, -9, -8.6f, -8.6f, -8.6f);
+             return m;
+         }(), 2, 2, 1, 12, 0},
+        {"bubble as large as a voxel on one axis", [] {
+             repairwire::Mesh m = box(20);
+             appendBox(m, 25, 25, 25, 25.5f, 25.1f, 25.1f);
+             return m;
+         }(), box(20), 1, 2, 2, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        repairwire::Mesh result = c.result;
+        ShellStats stats;
+        ASSERT_TRUE(postprocessVoxelShells(c.source, result, voxel, c.sourceComponents, always, stats));
+        EXPECT_EQ(stats.componentsBefore, c.before);
+        EXPECT_EQ(stats.componentsAfter, c.after);
+        EXPECT_EQ(stats.removedTriangles, c.removed);
+        EXPECT_EQ(stats.protectedSourceParts, c.protectedParts);
+        EXPECT_EQ(result.triangleCount(), c.result.triangleCount() - c.removed);
+        if (c.removed) {
+            EXPECT_EQ(result.vertexCount(), 8u); // the bubble's corners are gone
+            for (float p : result.positions)
+                EXPECT_LE(p, 20.0f);
+        }
+        EXPECT_NO_THROW(result.validate());
+    }
+}
+
+TEST(VoxelShells, CavitiesReversedFacesAndNoVoxel)
+{
+    const float voxel[3] = {0.5f, 0.5f, 0.5f};
+    repairwire::Mesh hollow = box(20);
+    appendBox(hollow, 5, 5, 5, 15, 15, 15, true);
+    ShellStats stats;
+    repairwire::Mesh result = hollow;
+    ASSERT_TRUE(postprocessVoxelShells(hollow, result, voxel, 1, always, stats));
+    EXPECT_EQ(stats.retainedCavities, 1u);
+    EXPECT_EQ(stats.componentsAfter, 2u);
+    // The library judges every closed sheet by its own volume sign, so it
+    // reports the cavity's faces as reversed and they are turned.
+    EXPECT_EQ(stats.flippedTriangles, 12u);
+
+    // One face turned the wrong way: the library's orientation check finds
+    // it and it is written back with corners 0, 2, 1.
+    repairwire::Mesh turned = box(20);
+    std::swap(turned.indices[4], turned.indices[5]);
+    result = turned;
+    ASSERT_TRUE(postprocessVoxelShells(turned, result, voxel, 1, always, stats));
+    EXPECT_EQ(stats.flippedTriangles, 1u);
+    EXPECT_TRUE(graph::meshshells::Mesh(result.positions, result.indices, true).valid);
+
+    // A voxel size of 0 on one axis: nothing is done.
+    const float flat[3] = {0.5f, 0.0f, 0.5f};
+    result = cubeWithBubble(0.3f);
+    stats.componentsBefore = 9;
+    ASSERT_TRUE(postprocessVoxelShells(box(20), result, flat, 1, always, stats));
+    EXPECT_EQ(stats.componentsBefore, 0u);
+    EXPECT_TRUE(result == cubeWithBubble(0.3f));
+
+    // A stop asked by the caller.
+    result = cubeWithBubble(0.3f);
+    EXPECT_FALSE(postprocessVoxelShells(box(20), result, voxel, 1, [](double f) { return f < 0.5; }, stats));
+}
+
+} // namespace
