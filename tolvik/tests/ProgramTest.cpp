@@ -2,6 +2,8 @@
 // of real and made meshes, inspection.
 #include "WorkerSupport.h"
 
+#include "AssimpInput.h"
+#include "Projection.h"
 #include "tolvikwire/MeshShells.h"
 
 #include <QDir>
@@ -256,6 +258,113 @@ TEST_F(Worker, UnitedCubesKeepTheirColours)
     }
     ASSERT_GT(checked, 100u);
     EXPECT_GT(right, checked * 98 / 100);
+}
+
+// The colour a corner shows: its texture texel, else its colour, else its
+// material's colour.
+void cornerColour(const repairwire::Mesh& m, std::size_t corner, float rgba[4])
+{
+    const std::uint32_t material = m.faceMaterials.empty() ? 0 : m.faceMaterials[corner / 3];
+    const repairwire::Material* mat = material < m.materials.size() ? &m.materials[material] : nullptr;
+    if (mat && !mat->pixels.empty() && !m.cornerUvs.empty()) {
+        sampleTexture(*mat, m.cornerUvs[2 * corner], m.cornerUvs[2 * corner + 1], rgba);
+    } else if (!m.cornerColors.empty()) {
+        for (int c = 0; c < 4; ++c)
+            rgba[c] = m.cornerColors[4 * corner + c];
+    } else if (mat && mat->color.size() == 4) {
+        for (int c = 0; c < 4; ++c)
+            rgba[c] = mat->color[c];
+    } else {
+        rgba[0] = rgba[1] = rgba[2] = rgba[3] = 1;
+    }
+}
+
+// The colour of the source surface nearest to a point (brute force), by the
+// same rule, with the attributes interpolated at the nearest point.
+void sourceColour(const repairwire::Mesh& m, const float* p, float rgba[4])
+{
+    double best = 1e300;
+    std::size_t bestFace = 0;
+    double w[3] = {1, 0, 0};
+    for (std::size_t f = 0; f < m.indices.size() / 3; ++f) {
+        const float* a = m.positions.data() + 3 * m.indices[3 * f];
+        const float* b = m.positions.data() + 3 * m.indices[3 * f + 1];
+        const float* c = m.positions.data() + 3 * m.indices[3 * f + 2];
+        const auto hit = repairappearance::closest({p[0], p[1], p[2]}, {a[0], a[1], a[2]}, {b[0], b[1], b[2]},
+                                                   {c[0], c[1], c[2]}, static_cast<std::uint32_t>(f));
+        if (hit.distance2 < best) {
+            best = hit.distance2;
+            bestFace = f;
+            w[0] = hit.w0;
+            w[1] = hit.w1;
+            w[2] = hit.w2;
+        }
+    }
+    repairwire::Mesh one;
+    one.positions = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+    one.indices = {0, 1, 2};
+    one.materials = m.materials;
+    if (!m.faceMaterials.empty())
+        one.faceMaterials = {m.faceMaterials[bestFace]};
+    if (!m.cornerUvs.empty()) {
+        one.cornerUvs.assign(6, 0);
+        for (int e = 0; e < 2; ++e) {
+            double value = 0;
+            for (int k = 0; k < 3; ++k)
+                value += w[k] * m.cornerUvs[2 * (3 * bestFace + k) + e];
+            one.cornerUvs[e] = static_cast<float>(value);
+        }
+    }
+    if (!m.cornerColors.empty()) {
+        one.cornerColors.assign(12, 0);
+        for (int e = 0; e < 4; ++e) {
+            double value = 0;
+            for (int k = 0; k < 3; ++k)
+                value += w[k] * m.cornerColors[4 * (3 * bestFace + k) + e];
+            one.cornerColors[e] = static_cast<float>(value);
+        }
+    }
+    cornerColour(one, 0, rgba);
+}
+
+// BoxTextured.glb from Debian's assimp-testmodels (Cesium's sample, CC BY 4.0),
+// read in place.
+TEST_F(Worker, RealColouredModelsKeepTheirColours)
+{
+    const struct {
+        std::string file;
+        const char* voxel;
+        bool texture;
+    } cases[] = {
+        {"/usr/share/assimp/models/glTF2/BoxTextured-glTF-Binary/BoxTextured.glb", "0.02", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        repairwire::Mesh mesh;
+        ASSERT_TRUE(readModel(c.file, mesh));
+        ASSERT_EQ(c.texture, !mesh.cornerUvs.empty());
+        mesh.validate();
+        const WorkerResult r = runWorker({input(mesh), path("out.vmr"), "--voxel-mm", c.voxel});
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        if (c.texture) {
+            EXPECT_FALSE(lineOf(r.out, "REPAIR_TEXTURE_TRANSFER").isEmpty()) << r.out.toStdString();
+        }
+        const repairwire::Mesh out = output();
+        expectClosed(out);
+        // Probe every 7th corner against the nearest source colour.
+        std::size_t probes = 0, close = 0;
+        for (std::size_t k = 0; k < out.indices.size(); k += 7) {
+            float got[4], want[4];
+            cornerColour(out, k, got);
+            sourceColour(mesh, out.positions.data() + 3 * out.indices[k], want);
+            ++probes;
+            if (std::abs(got[0] - want[0]) < 0.1f && std::abs(got[1] - want[1]) < 0.1f &&
+                std::abs(got[2] - want[2]) < 0.1f)
+                ++close;
+        }
+        ASSERT_GT(probes, 20u);
+        EXPECT_GT(close, probes * 9 / 10) << close << " of " << probes;
+    }
 }
 
 TEST_F(Worker, PlainColourComesBackAsTheUniformColour)
