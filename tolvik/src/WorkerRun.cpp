@@ -121,7 +121,7 @@ int RepairRun::execute()
     line("REPAIR_OPTIONS voxel=%u voxel_mm=%.9g appearance=%u timeout_ms=%u\n", options.rebuildMode,
          static_cast<double>(options.voxelSpacing[0]), options.appearanceMode, run_.budgetMs);
 
-    const hlv::PipelinePtr handle = hlv::openPipeline();
+    hlv::PipelinePtr handle = hlv::openPipeline();
     if (!handle)
         return 3;
     RepairPipelineResult result{};
@@ -279,6 +279,7 @@ int RepairRun::execute()
         output = std::move(*own);
     else
         output.copy(result.parts[0]);
+    handle.reset(); // the library's outputs are copied; free them before the passes
     views.reset();
 
     // Step 12: voxel shell clean-up.
