@@ -388,4 +388,44 @@ TEST(PromptCentreTest, InkRowsFromThePrinterSimulator)
     EXPECT_EQ(low->updateAt, 0);
 }
 
+TEST(PromptCentreTest, EachInstanceKeepsItsOwnMarks)
+{
+    FakeScene scene;
+    MainWindow main;
+    const PromptModel a = scene.add("a"), b = scene.add("b");
+    SystemPromptWgt list(&main.window);
+    list.setInstantMsg(false);
+    SystemPromptWgt instant(&main.window);
+    instant.setInstantMsg(true);
+    QSignalSpy button(&list, &SystemPromptWgt::promptBtnState);
+    emit PromptEvents::inst().collisionCheckEnd(overlapping({a, b}, scene.order));
+    ASSERT_TRUE(list.collisionInfo().isNew);
+    ASSERT_TRUE(instant.collisionInfo().isNew);
+
+    // The owner opens the list: the list's marks go, the instant one keeps
+    // its own until told.
+    list.setVisible(true);
+    ASSERT_EQ(button.count(), 1);
+    EXPECT_TRUE(button.last()[0].toBool());
+    EXPECT_FALSE(list.collisionInfo().isNew);
+    EXPECT_FALSE(list.hasNewMsg());
+    EXPECT_TRUE(list.hasMsg());
+    EXPECT_TRUE(instant.collisionInfo().isNew);
+    instant.updateMsgChanged(false);
+    EXPECT_FALSE(instant.collisionInfo().isNew);
+    EXPECT_FALSE(instant.colorPreviewInfo.isNew);
+    instant.updateMsgChanged(true);
+    EXPECT_TRUE(instant.collisionInfo().isNew);
+    EXPECT_FALSE(instant.colorPreviewInfo.isNew); // no hint in force
+
+    // The expand button reads the marks too; the close button only the hint's.
+    QSignalSpy expand(&instant, &SystemPromptWgt::expandChanged);
+    instant.onExpandChanged(true);
+    EXPECT_FALSE(instant.collisionInfo().isNew);
+    ASSERT_EQ(expand.count(), 1);
+    QSignalSpy closed(&list, &SystemPromptWgt::closeClicked);
+    list.onCloseClicked();
+    EXPECT_EQ(closed.count(), 1);
+}
+
 } // namespace
