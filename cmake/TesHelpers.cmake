@@ -41,6 +41,15 @@ function(tes_add_gtest name)
     TES_BINARY_DIR="${CMAKE_BINARY_DIR}"
     TES_RUNTIME_DIR="${TES_RUNTIME_DIR}"
     TES_RESOURCES_DIR="${TES_RESOURCES_DIR}")
+  # Test code is set-up and checks; the code under test keeps the release
+  # optimisation of its own libraries. Programs of several files parse the
+  # shared headers once.
+  # GCC 12 takes std::string concatenation at -O1 for an out-of-bounds copy.
+  target_compile_options(${name} PRIVATE -O1 -Wno-array-bounds)
+  list(LENGTH ARG_SOURCES source_count)
+  if(source_count GREATER_EQUAL 3)
+    target_precompile_headers(${name} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/TestPrecompiled.h)
+  endif()
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
   endif()

@@ -722,8 +722,9 @@ TEST_F(EngineRunTest, OneLayerInFlightOrManyWriteTheSameFiles)
             LayerSet set;
             Statistics stats;
             checkCompleteRun(run, set, stats, !c.estimate);
-            if (c.lift > 0)
+            if (c.lift > 0) {
                 EXPECT_GT(stats.cmykwts[6], 0) << "support under the lifted cube";
+            }
             for (const QFileInfo& f : QDir(m_out).entryInfoList(QDir::Files)) {
                 if (f.fileName() == "output.log")
                     continue;

@@ -296,8 +296,9 @@ TEST(HalftoneTest, OnlyTheLayerBoxIsWorkedAndTheRestStaysEmpty)
             for (int x = 0; x < 32; ++x) {
                 const uint8_t m = probe.pixels[size_t(y * 32 + x)].material;
                 const bool inside = x >= x0 && x <= x1 && y >= y0 && y <= y1;
-                if (!inside)
+                if (!inside) {
                     EXPECT_EQ(m, material::None) << x << "," << y;
+                }
                 n += m != material::None;
             }
         return n;

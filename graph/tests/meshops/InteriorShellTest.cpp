@@ -187,8 +187,9 @@ TEST(MakeInterior, CandidateBesideTheLayerEmpties)
         for (const auto& p : poly.paths)
             area += ClipperLib::Area(p) / 1e8;
         EXPECT_NEAR(area, c.area, 1e-6);
-        if (poly.paths.empty())
+        if (poly.paths.empty()) {
             EXPECT_EQ(poly.box, IntBox{});
+        }
     }
 }
 
@@ -367,8 +368,9 @@ TEST(InsertPolyPoints, EdgePointRules)
         auto list = c.before;
         InsertPolyPoints::insertEdgePoints(c.points, p, q, list, 1);
         ASSERT_EQ(list.size(), c.count);
-        if (c.count)
+        if (c.count) {
             EXPECT_DOUBLE_EQ(list.back().t, c.t);
+        }
     }
     std::vector<HollowPointInfo> none;
     InsertPolyPoints::insertEdgePoints({{0, 0}}, p, p, none, 1); // zero-length edge

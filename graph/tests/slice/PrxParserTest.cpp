@@ -284,10 +284,12 @@ TEST_F(PrxParserTest, TexturedVertexColouredAndSolidGroups)
             EXPECT_EQ(at<std::int32_t>(job.data, material + 16), 0); // clamp
             EXPECT_EQ(at<std::int32_t>(job.data, material + 20), 2); // mirrored repeat
         }
-        if (g == 2)
+        if (g == 2) {
             EXPECT_EQ(at<std::uint32_t>(job.data, material + 12), solid->color().getAsRGBA());
-        if (g == 3)
+        }
+        if (g == 3) {
             EXPECT_EQ(at<std::uint32_t>(job.data, material + 12), texture->color().getAsRGBA());
+        }
     }
 
     const Ambrine::model_data_t models = engineRead(m_param.paths.jobFile);
