@@ -14,12 +14,15 @@
 #include <graph/EditManager.h>
 #include <graph/GraphFactory.h>
 #include <graph/MaterialManager.h>
+#include <graph/MeshModel.h>
 #include <graph/ModelGroup.h>
 #include <graph/ProjectManager.h>
 #include <graph/SceneManager.h>
 #include <graph/Tray.h>
 
+#include <QDebug>
 #include <QDir>
+#include <QElapsedTimer>
 
 #include <algorithm>
 #include <unordered_set>
@@ -1483,4 +1486,45 @@ void GraphMgr::restoreModelState(bool pickedOnly)
     emit pickedModelRotated();
     emit projStateUpdated();
     emit sceneUpdated();
+}
+
+// --- mesh check and repair ------------------------------------------------------------------------------------
+
+void GraphMgr::setFixModelMode(graph::FixMode mode)
+{
+    m_sceneMgr->setFixModelMode(mode);
+    emit sceneUpdated();
+}
+
+graph::FixMode GraphMgr::getFixModelMode() { return m_sceneMgr->getFixModelMode(); }
+
+bool GraphMgr::hasPendingRepair(const graph::ModelPtr& model) const
+{
+    const auto* mesh = dynamic_cast<const graph::MeshModel*>(model.get());
+    return mesh && mesh->hasPendingRepair();
+}
+
+bool GraphMgr::finishRepairReview(const graph::ModelPtrs& models, bool keep)
+{
+    QElapsedTimer clock;
+    clock.start();
+    bool changed = false;
+    for (const graph::ModelPtr& model : models) {
+        if (auto* mesh = dynamic_cast<graph::MeshModel*>(model.get()))
+            changed = mesh->finishRepairReview(keep) || changed;
+    }
+    if (changed) {
+        m_editMgr->clearCurrentCommandStack();
+        m_projectMgr->setDirty(true);
+        emit projStateUpdated();
+        needCheck();
+        emit modelErrChanged();
+        emit trayModelChanged();
+        emit sceneUpdated();
+        emit currentTrayImageChanged();
+        emit projStateUpdated();
+    }
+    qInfo().noquote() << "[RepairReview] finish keep" << (keep ? "true" : "false") << "elapsed_ms"
+                      << clock.elapsed();
+    return changed;
 }

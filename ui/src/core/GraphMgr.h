@@ -263,6 +263,12 @@ public:
     void updateModelsContour(const graph::ModelPtrs& models, float value, bool flag);
     void restoreModelState(bool pickedOnly);
 
+    // --- mesh check and repair ---------------------------------------------------------------
+    bool hasPendingRepair(const graph::ModelPtr& model) const;
+    bool finishRepairReview(const graph::ModelPtrs& models, bool keep);
+    void setFixModelMode(graph::FixMode mode);
+    graph::FixMode getFixModelMode();
+
 public slots:
     void setTopView();
     void setBottomView();
