@@ -11,6 +11,9 @@
 
 #include <graph/CollisionInfo.h>
 
+#include <QThread>
+
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 
@@ -64,6 +67,9 @@ public:
     std::vector<graph::CollisionInfo> records;
     // Per model: collides in the computed result.
     std::map<graph::ModelPtr, bool> collides;
+    // When set: colliding flag per record position (overrides the map).
+    std::vector<bool> collidesByIndex;
+    std::atomic<QThread*> snapshotThread{nullptr};
     Gate gate;
     std::atomic<int> computations{0};
     graph::TrayPtr current;
@@ -74,15 +80,18 @@ public:
     {
         m_log.call("collisionModelInfos");
         m_log.note("check");
+        snapshotThread = QThread::currentThread();
         infos = records;
     }
     void collisionCheck(std::vector<graph::CollisionInfo>& infos, float) override
     {
         ++computations;
         gate.pass();
-        for (graph::CollisionInfo& info : infos) {
+        for (std::size_t i = 0; i < infos.size(); ++i) {
+            graph::CollisionInfo& info = infos[i];
             auto it = collides.find(info.model);
-            info.collides = it != collides.end() && it->second;
+            info.collides = i < collidesByIndex.size() ? bool(collidesByIndex[i])
+                                                       : it != collides.end() && it->second;
         }
     }
     graph::TrayPtr getCurrentTray() override { return current; }
