@@ -13,6 +13,7 @@
 
 #include <QThread>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
@@ -95,6 +96,13 @@ public:
         }
     }
     graph::TrayPtr getCurrentTray() override { return current; }
+    float frameColours[8] = {};
+    void setFrameColor(float* first, float* second) override
+    {
+        RecordingSceneManager::setFrameColor(first, second);
+        std::copy(first, first + 4, frameColours);
+        std::copy(second, second + 4, frameColours + 4);
+    }
     bool pointPick(graph::UpdateType& update, bramesh::AABB& region, int x, int y, bool hover) override
     {
         RecordingSceneManager::pointPick(update, region, x, y, hover);
