@@ -7,6 +7,7 @@ namespace graph {
 
 class EditManager;
 class MaterialManager;
+class ModelManager;
 class ProjectManager;
 class SceneManager;
 
@@ -15,6 +16,8 @@ class GraphFactory
 public:
     EditManager* createEditManager();
     MaterialManager* createMaterialManager();
+    // Defined with the model manager (link graph_modelmgr).
+    ModelManager* createModelManager();
     // Defined with the project files in graph_model, which callers link.
     ProjectManager* createProjectManager();
     // Defined with the scene facade (link graph_scene).
