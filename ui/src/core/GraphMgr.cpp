@@ -6,7 +6,11 @@
 #include "core/CollisionCheck.h"
 #include "core/ModelColorSource.h"
 #include "core/UiStateMgr.h"
+#include "util/BrtBaseDlg.h"
+#include "util/PellPushButton.h"
 #include "util/Utils.h"
+
+#include <logging/EventTracker.h>
 
 #include <graph/BaseFrame.h>
 #include <graph/CollisionInfo.h>
@@ -15,12 +19,22 @@
 #include <graph/GraphFactory.h>
 #include <graph/MaterialManager.h>
 #include <graph/MeshModel.h>
+#include <graph/ModelManager.h>
+#include <graph/SliceInfo.h>
+#include <slice/PrxParam.h>
 #include <graph/ModelGroup.h>
 #include <graph/ProjectManager.h>
 #include <graph/SceneManager.h>
 #include <graph/Tray.h>
 
+#include <QApplication>
 #include <QDebug>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QThread>
 #include <QDir>
 #include <QElapsedTimer>
 
@@ -34,6 +48,7 @@ class DefaultFactory : public GraphMgr::Factory
 public:
     graph::SceneManager* createSceneManager() override { return m_factory.createSceneManager(); }
     graph::MaterialManager* createMaterialManager() override { return m_factory.createMaterialManager(); }
+    graph::ModelManager* createModelManager() override { return m_factory.createModelManager(); }
     graph::ProjectManager* createProjectManager() override { return m_factory.createProjectManager(); }
     graph::EditManager* createEditManager() override { return m_factory.createEditManager(); }
 
@@ -60,11 +75,7 @@ public:
     {
         graph::ModelPtrs picked;
         m_facade.getPickedModelList(picked);
-        if (picked.empty() || !picked.front())
-            return QColor();
-        const graph::Color c = picked.front()->color();
-        return QColor::fromRgbF(qBound(0.0f, c.r, 1.0f), qBound(0.0f, c.g, 1.0f), qBound(0.0f, c.b, 1.0f),
-                                qBound(0.0f, c.a, 1.0f));
+        return picked.empty() ? QColor() : m_facade.getModelColor(picked.front());
     }
     void setDefaultModelColor(const QColor& colour) override { m_facade.setDefaultModelColor(colour); }
 
@@ -100,6 +111,7 @@ GraphMgr::GraphMgr()
     qRegisterMetaType<graph::ModelLayoutOrient2>("ModelLayoutOrient2");
     qRegisterMetaType<graph::ModelPtrs>("ModelPtrs");
     qRegisterMetaType<std::vector<graph::ModelPtrs>>("ModelPtrsList");
+    qRegisterMetaType<graph::SliceInfo>("SliceInfo");
     qRegisterMetaType<graph::TrayPtr>("TrayPtr");
     qRegisterMetaType<std::vector<graph::TrayPtr>>("TrayPtrs");
     qRegisterMetaType<bramesh::AABB>("bramesh::AABB");
@@ -109,6 +121,7 @@ GraphMgr::GraphMgr()
     installedFactory() = nullptr;
     m_sceneMgr = m_factory->createSceneManager();
     m_materialMgr = m_factory->createMaterialManager();
+    m_modelMgr = m_factory->createModelManager();
     m_projectMgr = m_factory->createProjectManager();
     m_editMgr = m_factory->createEditManager();
 
@@ -151,6 +164,12 @@ GraphMgr::GraphMgr()
     m_materialMgr->setModelFixModeColor(S::PickedHovered, 0.3f, 0.7f, 1.0f, 1.0f);
 
     m_editMgr->initialize(PathMgr::inst().booleanModulePath);
+
+    // Loads finished on a worker thread reach these slots queued, so the
+    // models enter the scene on the GUI thread.
+    connect(this, &GraphMgr::_modelLoaded, this, &GraphMgr::onLoadModel);
+    connect(this, &GraphMgr::_modelsLoaded, this, &GraphMgr::onLoadModels);
+    connect(this, &GraphMgr::_projectLoaded, this, &GraphMgr::onLoadProject);
 
     // The colour panels follow the facade from here on.
     ModelColorSource::set(new FacadeColorSource(*this));
@@ -1498,21 +1517,457 @@ void GraphMgr::setFixModelMode(graph::FixMode mode)
 
 graph::FixMode GraphMgr::getFixModelMode() { return m_sceneMgr->getFixModelMode(); }
 
-bool GraphMgr::hasPendingRepair(const graph::ModelPtr& model) const
+
+// --- model files, slicing and estimates ------------------------------------------------------------------------
+
+namespace {
+
+// Asks whether a model that looks too small was drawn in metres or inches.
+class SmallModelDlg : public BrtBaseDlg
 {
-    const auto* mesh = dynamic_cast<const graph::MeshModel*>(model.get());
-    return mesh && mesh->hasPendingRepair();
+public:
+    SmallModelDlg(QWidget* parent, const QString& path)
+        : BrtBaseDlg(parent, Qt::WindowCloseButtonHint, true, 10, 8)
+    {
+        setObjectName(QStringLiteral("smallColorModelDialog"));
+        setWindowTitle(QStringLiteral("Object is too small"));
+        setFixedWidth(400);
+
+        QPixmap icon(56, 56);
+        icon.fill(Qt::transparent);
+        {
+            QPainter p(&icon);
+            p.setRenderHint(QPainter::Antialiasing);
+            const QColor orange(QStringLiteral("#ff981f"));
+            p.setPen(QPen(orange, 2, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+            p.drawEllipse(QRect(2, 2, 52, 52));
+            p.setPen(QPen(orange, 4, Qt::SolidLine, Qt::RoundCap));
+            p.drawLine(28, 15, 28, 32);
+            p.drawPoint(28, 40);
+        }
+        m_icon.setPixmap(icon);
+
+        m_message.setObjectName(QStringLiteral("smallColorModelMessage"));
+        m_message.setTextFormat(Qt::PlainText);
+        m_message.setWordWrap(true);
+        m_message.setAlignment(Qt::AlignCenter);
+        m_message.setText(QStringLiteral("The object in file %1 appears to be defined in meters or inches. Tessaro uses "
+                                         "millimeters internally. Scale proportionally so the longest side is 30 mm? "
+                                         "Otherwise, printing may suffer from color distortion, loss of detail, or "
+                                         "model detachment.")
+                              .arg(QFileInfo(path).fileName()));
+
+        m_no.setObjectName(QStringLiteral("smallColorModelNo"));
+        m_no.setText(QStringLiteral("No"));
+        m_no.setDefault(true);
+        m_no.setStyleSheet(QStringLiteral("QPushButton{background:white;color:#333;border:1px solid #ddd;border-radius:"
+                                          "4px;padding:5px 12px;min-height:24px;}QPushButton:hover{background:#f5f5f5;}"
+                                          "QPushButton:focus{border-color:#00a0e9;}"));
+        m_yes.setObjectName(QStringLiteral("smallColorModelYes"));
+        m_yes.setText(QStringLiteral("Yes"));
+        m_yes.setAutoDefault(false);
+
+        auto* row = new QHBoxLayout();
+        row->setSpacing(20);
+        row->addStretch();
+        row->addWidget(&m_no);
+        row->addWidget(&m_yes);
+        row->addStretch();
+        mainLayout()->setContentsMargins(40, 18, 40, 20);
+        mainLayout()->setSpacing(10);
+        mainLayout()->addWidget(&m_icon, 0, Qt::AlignHCenter);
+        mainLayout()->addWidget(&m_message);
+        mainLayout()->addLayout(row);
+
+        connect(&m_yes, &QPushButton::clicked, this, [this] {
+            track(ModelCheckEvent::ObjectSmallWindowTrue);
+            accept();
+        });
+        connect(&m_no, &QPushButton::clicked, this, [this] {
+            track(ModelCheckEvent::ObjectSmallWindowFalse);
+            reject();
+        });
+
+        ensurePolished();
+        adjustSize();
+        m_message.setMinimumHeight(m_message.heightForWidth(m_message.width()));
+        adjustSize();
+    }
+
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        BrtBaseDlg::showEvent(event);
+        if (!m_shown) {
+            m_shown = true;
+            track(ModelCheckEvent::ObjectSmallWindow);
+        }
+    }
+
+private:
+    static void track(ModelCheckEvent event)
+    {
+        if (auto* tracker = EventTracker::instance())
+            tracker->track(event);
+    }
+
+    QLabel m_icon;
+    QLabel m_message;
+    QPushButton m_no;
+    PellPushButton m_yes;
+    bool m_shown = false;
+};
+
+bool askScaleUpHere(const QString& path)
+{
+    SmallModelDlg dialog(QApplication::activeWindow(), path);
+    return dialog.exec() == QDialog::Accepted;
 }
+
+// The loading worker waits while the user answers on the application thread.
+bool askScaleUp(const QString& path)
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() == app->thread())
+        return askScaleUpHere(path);
+    bool answer = false;
+    QMetaObject::invokeMethod(app, [&answer, path] { answer = askScaleUpHere(path); }, Qt::BlockingQueuedConnection);
+    return answer;
+}
+
+} // namespace
+
+QStringList GraphMgr::getModelExtList() { return m_modelMgr->getSupprotedMeshExt(); }
+QStringList GraphMgr::getSlcExtList() { return m_modelMgr->getSupportedSlcExt(); }
+QStringList GraphMgr::getPrmExtList() { return m_modelMgr->getSupprotedPrmExt(); }
+QStringList GraphMgr::getProjExtList() { return m_projectMgr->getSupprotedProjectExt(); }
+
+int GraphMgr::loadModel(const QString& path, graph::ModelPtrs& models, bool autoLayout, bool batch,
+                        graph::ProgressCallback progress, void* user)
+{
+    bool hasError = false;
+    const int code = m_modelMgr->loadModel(models, hasError, path, progress, user, 0, 100, &askScaleUp);
+    if (batch || code != 0)
+        return code;
+    emit _modelLoaded(models, autoLayout, path);
+    emit trayImageChanged();
+    return code;
+}
+
+void GraphMgr::loadModelsDone(const QStringList& paths, const std::vector<graph::ModelPtrs>& lists, bool autoLayout)
+{
+    emit _modelsLoaded(lists, autoLayout, paths);
+    emit trayImageChanged();
+}
+
+void GraphMgr::autoPlatformLoadedModel(const graph::ModelPtrs& models)
+{
+    emit modelLoaded(models);
+}
+
+int GraphMgr::loadProj(const QString& path, graph::ProgressCallback progress, void* user)
+{
+    graph::ProjectPtr project;
+    const int code = m_projectMgr->openProject(project, path, progress, user);
+    if (code == 0)
+        emit _projectLoaded(project);
+    return code;
+}
+
+int GraphMgr::loadPrm(const QString& path, graph::ModelPtrs& models, bool autoLayout,
+                      graph::ProgressCallback progress, void* user)
+{
+    const int code = m_modelMgr->loadPrm(models, path, progress, user);
+    if (code != 0)
+        return code;
+    emit _modelLoaded(models, autoLayout, QString());
+    return 0;
+}
+
+void GraphMgr::onLoadModel(graph::ModelPtrs models, bool autoLayout, QString fileName)
+{
+    m_editMgr->addModel(models, false);
+    if (!fileName.isEmpty())
+        emit _assembledModelLoaded(models, fileName);
+    emit modelCountChanged(m_sceneMgr->getModelCount());
+    emit projStateUpdated();
+    if (autoLayout)
+        emit modelLoaded(models);
+    emit modelsContourChanged(models);
+    emit sceneUpdated();
+    needCheck();
+}
+
+void GraphMgr::onLoadModels(std::vector<graph::ModelPtrs> lists, bool autoLayout, QStringList fileNames)
+{
+    graph::ModelPtrs all;
+    for (const graph::ModelPtrs& list : lists)
+        all.insert(all.end(), list.begin(), list.end());
+    m_editMgr->addModel(all, false);
+    if (!fileNames.isEmpty())
+        emit _assembledModelsLoaded(lists, fileNames);
+    emit modelCountChanged(m_sceneMgr->getModelCount());
+    emit projStateUpdated();
+    if (autoLayout) {
+        for (const graph::ModelPtrs& list : lists)
+            emit modelLoaded(list);
+    }
+    emit modelsContourChanged(all);
+    emit sceneUpdated();
+    needCheck();
+}
+
+void GraphMgr::onLoadProject(graph::ProjectPtr project)
+{
+    if (!UiStateMgr::inst().setUiMode(UiModeDefault, this))
+        return;
+    m_projectMgr->clearProject();
+    graph::ModelPtrs models;
+    m_projectMgr->applyProject(project, models);
+    emit projectReplaced();
+    emit projLoaded();
+    emit modelCountChanged(m_sceneMgr->getModelCount());
+    emit pickedModelChanged();
+    m_projectMgr->setDirty(false);
+    emit projStateUpdated();
+    emit trayModelChanged();
+    emit projStateUpdated();
+    emit sceneUpdated();
+    needCheck();
+}
+
+// The writers commit through a temporary file, so after a failure the file
+// at the path is still the user's earlier one: it stays.
+bool GraphMgr::saveModel(const QString& path, graph::ProgressCallback progress, void* user)
+{
+    const graph::ModelPtrs models = m_sceneMgr->getModels();
+    return m_modelMgr->saveMesh(path, models, true, progress, user) == 0;
+}
+
+bool GraphMgr::saveProj(const QString& path, const QImage& thumbnail, graph::ProgressCallback progress, void* user)
+{
+    if (m_projectMgr->saveProject(path, thumbnail, progress, user) != 0)
+        return false;
+    emit projStateUpdated();
+    return true;
+}
+
+bool GraphMgr::saveProj(const QImage& thumbnail, graph::ProgressCallback progress, void* user)
+{
+    if (m_projectMgr->saveProject(thumbnail, progress, user) != 0)
+        return false;
+    emit projStateUpdated();
+    return true;
+}
+
+bool GraphMgr::savePrm(const QString& path, graph::ProgressCallback progress, void* user)
+{
+    return m_modelMgr->savePrm(path, QString(), progress, user) == 0;
+}
+
+bool GraphMgr::savePrx(graph::PrxParam& param, graph::ProgressCallback progress, void* user)
+{
+    return m_modelMgr->saveModelPrx(param, m_sceneMgr->getModels(), progress, user) == 0;
+}
+
+int GraphMgr::saveZqx(const graph::PrxParam& param, graph::ProgressCallback progress, void* user)
+{
+    return m_modelMgr->saveZqx(param, m_sceneMgr->getModels(), false, progress, user);
+}
+
+int GraphMgr::estimateSlice(const graph::PrxParam& param, bool pickedOnly, graph::ProgressCallback progress,
+                            void* user)
+{
+    const graph::ModelPtrs models = pickedOnly ? m_sceneMgr->getPickedModel() : m_sceneMgr->getModels();
+    return m_modelMgr->saveZqx(param, models, false, progress, user);
+}
+
+bool GraphMgr::abortSlice() { return m_modelMgr->abortSlice() == 0; }
+int GraphMgr::getCurrLayer(int& layer) { return m_modelMgr->getCurrLayer(layer); }
+void GraphMgr::clearCurrLayer() { m_modelMgr->clearCurrLayer(); }
+
+int GraphMgr::getEstimateResult(std::vector<std::int64_t>& usage, std::vector<int>& channels,
+                                std::vector<int>& intervals)
+{
+    return m_modelMgr->getEstimateResult(usage, channels, intervals);
+}
+
+QString GraphMgr::getProjectName() { return m_projectMgr->getProjectName(); }
+
+QString GraphMgr::getSceneName()
+{
+    return m_projectMgr->isNew() ? m_modelMgr->getLastModelFile() : m_projectMgr->getProjectName();
+}
+
+bool GraphMgr::isProjNew() { return m_projectMgr->isNew(); }
+
+// --- queries answered by the model manager ------------------------------------------------------------------
+
+int GraphMgr::getPickedSlcCnt()
+{
+    int count = 0;
+    for (const graph::ModelPtr& model : m_sceneMgr->getPickedModel()) {
+        if (m_modelMgr->getModelType(model) == 1)
+            ++count;
+    }
+    return count;
+}
+
+QColor GraphMgr::getModelColor(const graph::ModelPtr& model) { return m_modelMgr->getModelColor(model); }
+
+QString GraphMgr::getModelName(const graph::ModelPtr& model)
+{
+    return QString::fromStdString(m_modelMgr->getModelName(model));
+}
+
+QString GraphMgr::getModelRealName(const graph::ModelPtr& model)
+{
+    return QString::fromStdString(m_modelMgr->getModelRealName(model));
+}
+
+bool GraphMgr::errorModelSize(bool selectedOnly) { return m_modelMgr->errorModelSize(selectedOnly); }
+bool GraphMgr::invalidModelSize(bool selectedOnly) { return m_modelMgr->invalidModelSize(selectedOnly); }
+
+void GraphMgr::getModelInfo(const graph::ModelPtr& model, graph::ModelInfo& info, bool withAreas)
+{
+    m_modelMgr->getModelInfo(model, info, withAreas);
+}
+
+// --- mesh check and repair ------------------------------------------------------------------------------------
+
+int GraphMgr::checkModelErrAfterRepair(const graph::ModelPtr& model, int mode, graph::ProgressCallback progress,
+                                       void* user)
+{
+    m_modelMgr->setCheckResult(model, bramesh::meshCheck_t{});
+    bramesh::meshCheck_t check{};
+    return m_modelMgr->checkModelErr(model, check, mode, false, progress, user);
+}
+
+int GraphMgr::delShell(const graph::ModelPtr& model, const std::vector<int>& shells,
+                       graph::ProgressCallback progress, void* user)
+{
+    if (!m_editMgr->isMeshModel(model))
+        return 1;
+    m_editMgr->clearCurrentCommandStack();
+    m_sceneMgr->delShell(model, shells, progress, user);
+    const int code = checkModelErrAfterRepair(model, 1, progress, user);
+    emit sceneUpdated();
+    return code;
+}
+
+int GraphMgr::checkModelsErr(const graph::ModelPtrs& models, graph::ProgressCallback progress, void* user)
+{
+    const int code = m_modelMgr->checkModelsErr(models, progress, user);
+    emit modelErrChanged();
+    emit modelShownChanged();
+    return code;
+}
+
+int GraphMgr::checkModelErr(const graph::ModelPtr& model, bramesh::meshCheck_t& check,
+                            graph::ProgressCallback progress, void* user)
+{
+    if (!m_editMgr->isMeshModel(model))
+        return 1;
+    const int code = m_modelMgr->checkModelErr(model, check, 0, false, progress, user);
+    emit modelErrChanged();
+    emit modelShownChanged();
+    return code;
+}
+
+int GraphMgr::repairModelAuto(graph::ModelPtr model, graph::ProgressCallback progress, void* user,
+                              const graph::RepairOptions& options)
+{
+    if (!m_editMgr->isMeshModel(model))
+        return 1;
+    int done = 1;
+    const int code =
+        m_modelMgr->repairModelAuto(model, bramesh::HOLEFIX_MOD(0), 0.0f, done, progress, user, options);
+    if (code != 0)
+        return code;
+    if (m_editMgr->isMeshModel(model)) {
+        m_modelMgr->updateMeshDisplay(model);
+        m_editMgr->clearCurrentCommandStack();
+        emit modelShownChanged();
+        emit sceneUpdated();
+    }
+    m_projectMgr->setDirty(true);
+    emit projStateUpdated();
+    needCheck();
+    emit modelErrChanged();
+    emit trayModelChanged();
+    emit projStateUpdated();
+    return 0;
+}
+
+namespace {
+
+struct RepairProgress
+{
+    std::uint64_t finished = 0;
+    std::uint64_t count = 0;
+    graph::ProgressCallback callback = nullptr;
+    void* user = nullptr;
+};
+
+void mapRepairProgress(int percent, void* user)
+{
+    auto* p = static_cast<RepairProgress*>(user);
+    if (p->callback && p->count > 0)
+        p->callback(int((p->finished * 100 + std::uint64_t(std::max(percent, 0))) / p->count), p->user);
+}
+
+} // namespace
+
+int GraphMgr::repairModelsAuto(const graph::ModelPtrs& models, graph::ProgressCallback progress, void* user,
+                               const graph::RepairOptions& options)
+{
+    if (models.empty())
+        return 1;
+    RepairProgress record{0, models.size(), progress, user};
+    for (const graph::ModelPtr& model : models) {
+        if (options.cancelFlag && options.cancelFlag->load())
+            return 1001;
+        const int code = repairModelAuto(model, &mapRepairProgress, &record, options);
+        if (code != 0)
+            return code;
+        ++record.finished;
+    }
+    return 0;
+}
+
+bool GraphMgr::hasPendingRepair(const graph::ModelPtr& model) const { return m_modelMgr->hasPendingRepair(model); }
+
+bool GraphMgr::showRepairBefore(const graph::ModelPtrs& models, bool before)
+{
+    if (models.empty())
+        return false;
+    bool changed = false;
+    for (const graph::ModelPtr& model : models) {
+        if (m_modelMgr->showRepairBefore(model, before)) {
+            m_modelMgr->updateMeshDisplay(model);
+            changed = true;
+        }
+    }
+    if (!changed)
+        return false;
+    needCheck();
+    emit modelErrChanged();
+    emit trayModelChanged();
+    emit sceneUpdated();
+    emit currentTrayImageChanged();
+    emit projStateUpdated();
+    return true;
+}
+
+void GraphMgr::prepareRepairPreview(const graph::ModelPtrs& models) { m_sceneMgr->prepareAssemblyPreview(models); }
 
 bool GraphMgr::finishRepairReview(const graph::ModelPtrs& models, bool keep)
 {
     QElapsedTimer clock;
     clock.start();
     bool changed = false;
-    for (const graph::ModelPtr& model : models) {
-        if (auto* mesh = dynamic_cast<graph::MeshModel*>(model.get()))
-            changed = mesh->finishRepairReview(keep) || changed;
-    }
+    for (const graph::ModelPtr& model : models)
+        changed = m_modelMgr->finishRepairReview(model, keep) || changed;
     if (changed) {
         m_editMgr->clearCurrentCommandStack();
         m_projectMgr->setDirty(true);
@@ -1527,4 +1982,95 @@ bool GraphMgr::finishRepairReview(const graph::ModelPtrs& models, bool keep)
     qInfo().noquote() << "[RepairReview] finish keep" << (keep ? "true" : "false") << "elapsed_ms"
                       << clock.elapsed();
     return changed;
+}
+
+int GraphMgr::repairVDB(const graph::ModelPtrs& models, const QString& folder, graph::ProgressCallback progress,
+                        void* user)
+{
+    return m_modelMgr->repairVDB(models, folder, progress, user);
+}
+
+void GraphMgr::getVdbCheckResult(const graph::ModelPtr& model, graph::VdbDiagnoseResult& result)
+{
+    result = m_modelMgr->getVdbCheckResult(model);
+}
+
+int GraphMgr::updateMeshData(graph::ModelPtrs& models, graph::ProgressCallback progress, void* user)
+{
+    const int code = m_modelMgr->updateMeshData(models, progress, user);
+    m_editMgr->clearCurrentCommandStack();
+    emit modelNameChanged();
+    emit modelErrChanged();
+    emit sceneUpdated();
+    return code;
+}
+
+int GraphMgr::repairShells(const graph::ModelPtr& model, graph::ProgressCallback progress, void* user)
+{
+    if (!m_editMgr->isMeshModel(model))
+        return 1;
+    int done = 1;
+    m_modelMgr->repairShells(model, done, progress, user);
+    return checkModelErrAfterRepair(model, 1, progress, user);
+}
+
+int GraphMgr::repairAllAnti(const graph::ModelPtr& model, graph::ProgressCallback progress, void* user)
+{
+    if (!m_editMgr->isMeshModel(model))
+        return 1;
+    int done = 1;
+    m_modelMgr->repairAllAnti(model, done, progress, user);
+    return checkModelErrAfterRepair(model, 1, progress, user);
+}
+
+int GraphMgr::repairStitch(const graph::ModelPtr& model, graph::ProgressCallback progress, void* user)
+{
+    if (!m_editMgr->isMeshModel(model))
+        return 1;
+    int done = 1;
+    m_modelMgr->repairStitch(model, done, progress, user);
+    return checkModelErrAfterRepair(model, 1, progress, user);
+}
+
+int GraphMgr::repairAllHole(const graph::ModelPtr& model, bramesh::HOLEFIX_MOD method,
+                            graph::ProgressCallback progress, void* user)
+{
+    if (!m_editMgr->isMeshModel(model))
+        return 1;
+    int done = 1;
+    m_modelMgr->repairAllHole(model, method, done, progress, user);
+    return checkModelErrAfterRepair(model, 1, progress, user);
+}
+
+int GraphMgr::repairIntersectFace(const graph::ModelPtr& model, bool removeAll, graph::ProgressCallback progress,
+                                  void* user)
+{
+    if (!m_editMgr->isMeshModel(model))
+        return 1;
+    int done = 1;
+    m_modelMgr->repairIntersectFace(model, done, removeAll, progress, user);
+    return checkModelErrAfterRepair(model, 1, progress, user);
+}
+
+int GraphMgr::convertShellsToParts(graph::ModelPtr model, const std::vector<int>& shells,
+                                   graph::ProgressCallback progress, void* user)
+{
+    graph::ModelPtrs parts;
+    int code = m_modelMgr->shellsToParts(parts, model, shells, progress, user);
+    if (parts.empty()) {
+        if (progress)
+            progress(100, user);
+        return code;
+    }
+    for (const graph::ModelPtr& part : parts)
+        m_modelMgr->isMeshError(part);
+    m_editMgr->addModel(parts, false);
+    code = checkModelErrAfterRepair(model, 1, progress, user);
+    emit modelCountChanged(m_sceneMgr->getModelCount());
+    emit projStateUpdated();
+    emit sceneUpdated();
+    emit currentTrayImageChanged();
+    if (progress)
+        progress(100, user);
+    return code;
 }

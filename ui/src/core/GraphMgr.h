@@ -15,6 +15,8 @@
 #include <graph/Types.h>
 
 #include <bramesh/AABB.h>
+#include <bramesh/HoleFixMode.h>
+#include <bramesh/MeshCheck.h>
 
 #include <QColor>
 #include <QImage>
@@ -45,6 +47,12 @@ class SceneManager;
 class MaterialManager;
 class ProjectManager;
 class EditManager;
+class ModelManager;
+struct ModelInfo;
+struct PrxParam;
+struct RepairOptions;
+struct SliceInfo;
+struct VdbDiagnoseResult;
 enum class DraggingMode : int;
 enum class MoveDirection : std::int32_t;
 enum class LayoutMethod : std::int32_t;
@@ -71,6 +79,7 @@ public:
         virtual ~Factory() = default;
         virtual graph::SceneManager* createSceneManager() = 0;
         virtual graph::MaterialManager* createMaterialManager() = 0;
+        virtual graph::ModelManager* createModelManager() = 0;
         virtual graph::ProjectManager* createProjectManager() = 0;
         virtual graph::EditManager* createEditManager() = 0;
     };
@@ -263,7 +272,70 @@ public:
     void updateModelsContour(const graph::ModelPtrs& models, float value, bool flag);
     void restoreModelState(bool pickedOnly);
 
-    // --- mesh check and repair ---------------------------------------------------------------
+    // --- model files, slicing and estimates -----------------------------------------------------
+    QStringList getModelExtList();
+    QStringList getSlcExtList();
+    QStringList getPrmExtList();
+    QStringList getProjExtList();
+    // Worker threads: read the file, then hand the models to the GUI thread.
+    int loadModel(const QString& path, graph::ModelPtrs& models, bool autoLayout, bool batch,
+                  graph::ProgressCallback progress, void* user);
+    void loadModelsDone(const QStringList& paths, const std::vector<graph::ModelPtrs>& lists, bool autoLayout);
+    void autoPlatformLoadedModel(const graph::ModelPtrs& models);
+    int loadProj(const QString& path, graph::ProgressCallback progress, void* user);
+    int loadPrm(const QString& path, graph::ModelPtrs& models, bool autoLayout, graph::ProgressCallback progress,
+                void* user);
+    bool saveModel(const QString& path, graph::ProgressCallback progress, void* user);
+    bool saveProj(const QString& path, const QImage& thumbnail, graph::ProgressCallback progress, void* user);
+    bool saveProj(const QImage& thumbnail, graph::ProgressCallback progress, void* user);
+    bool savePrm(const QString& path, graph::ProgressCallback progress, void* user);
+    bool savePrx(graph::PrxParam& param, graph::ProgressCallback progress, void* user);
+    int saveZqx(const graph::PrxParam& param, graph::ProgressCallback progress, void* user);
+    int estimateSlice(const graph::PrxParam& param, bool pickedOnly, graph::ProgressCallback progress, void* user);
+    bool abortSlice();
+    // The engine's layer total; the current layer goes into `layer`.
+    int getCurrLayer(int& layer);
+    void clearCurrLayer();
+    int getEstimateResult(std::vector<std::int64_t>& usage, std::vector<int>& channels, std::vector<int>& intervals);
+    QString getProjectName();
+    QString getSceneName();
+    bool isProjNew();
+
+    // --- queries answered by the model manager -------------------------------------------------
+    int getPickedSlcCnt();
+    QColor getModelColor(const graph::ModelPtr& model);
+    QString getModelName(const graph::ModelPtr& model);
+    QString getModelRealName(const graph::ModelPtr& model);
+    bool errorModelSize(bool selectedOnly);
+    bool invalidModelSize(bool selectedOnly);
+    void getModelInfo(const graph::ModelPtr& model, graph::ModelInfo& info, bool withAreas);
+
+    // --- mesh check and repair (repair task worker) ----------------------------------------------
+    int checkModelErrAfterRepair(const graph::ModelPtr& model, int mode, graph::ProgressCallback progress,
+                                 void* user);
+    int delShell(const graph::ModelPtr& model, const std::vector<int>& shells, graph::ProgressCallback progress,
+                 void* user);
+    int checkModelsErr(const graph::ModelPtrs& models, graph::ProgressCallback progress, void* user);
+    int checkModelErr(const graph::ModelPtr& model, bramesh::meshCheck_t& check, graph::ProgressCallback progress,
+                      void* user);
+    int repairModelAuto(graph::ModelPtr model, graph::ProgressCallback progress, void* user,
+                        const graph::RepairOptions& options);
+    int repairModelsAuto(const graph::ModelPtrs& models, graph::ProgressCallback progress, void* user,
+                         const graph::RepairOptions& options);
+    bool showRepairBefore(const graph::ModelPtrs& models, bool before);
+    void prepareRepairPreview(const graph::ModelPtrs& models);
+    int repairVDB(const graph::ModelPtrs& models, const QString& folder, graph::ProgressCallback progress, void* user);
+    void getVdbCheckResult(const graph::ModelPtr& model, graph::VdbDiagnoseResult& result);
+    int updateMeshData(graph::ModelPtrs& models, graph::ProgressCallback progress, void* user);
+    int repairShells(const graph::ModelPtr& model, graph::ProgressCallback progress, void* user);
+    int repairAllAnti(const graph::ModelPtr& model, graph::ProgressCallback progress, void* user);
+    int repairStitch(const graph::ModelPtr& model, graph::ProgressCallback progress, void* user);
+    int repairAllHole(const graph::ModelPtr& model, bramesh::HOLEFIX_MOD method, graph::ProgressCallback progress,
+                      void* user);
+    int repairIntersectFace(const graph::ModelPtr& model, bool removeAll, graph::ProgressCallback progress,
+                            void* user);
+    int convertShellsToParts(graph::ModelPtr model, const std::vector<int>& shells, graph::ProgressCallback progress,
+                             void* user);
     bool hasPendingRepair(const graph::ModelPtr& model) const;
     bool finishRepairReview(const graph::ModelPtrs& models, bool keep);
     void setFixModelMode(graph::FixMode mode);
@@ -330,6 +402,16 @@ signals:
     void collisionCheckEnd(CollisionResult result);
     void whiteSpaceClicked();
     void defectMarkerClicked(graph::ModelPtr model);
+    void _modelLoaded(graph::ModelPtrs idList, bool autoLayout, QString fileName);
+    void _modelsLoaded(std::vector<graph::ModelPtrs> idList, bool autoLayout, QStringList fileNames);
+    void _projectLoaded(graph::ProjectPtr ptr);
+    void _assembledModelLoaded(graph::ModelPtrs idList, QString fileName);
+    void _assembledModelsLoaded(std::vector<graph::ModelPtrs> idList, QStringList fileNames);
+
+private slots:
+    void onLoadModel(graph::ModelPtrs models, bool autoLayout, QString fileName);
+    void onLoadModels(std::vector<graph::ModelPtrs> lists, bool autoLayout, QStringList fileNames);
+    void onLoadProject(graph::ProjectPtr project);
 
 private:
     GraphMgr();
@@ -339,6 +421,7 @@ private:
     std::unique_ptr<Factory> m_factory;
     graph::SceneManager* m_sceneMgr = nullptr;
     graph::MaterialManager* m_materialMgr = nullptr;
+    graph::ModelManager* m_modelMgr = nullptr;
     graph::ProjectManager* m_projectMgr = nullptr;
     graph::EditManager* m_editMgr = nullptr;
 
@@ -363,4 +446,5 @@ Q_DECLARE_METATYPE(graph::ModelPtrs)
 Q_DECLARE_METATYPE(graph::ProjectPtr)
 Q_DECLARE_METATYPE(graph::TrayPtr)
 Q_DECLARE_METATYPE(CollisionResult)
+Q_DECLARE_METATYPE(std::vector<graph::ModelPtrs>)
 Q_DECLARE_METATYPE(bramesh::AABB)

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 
 namespace facadetest {
@@ -125,6 +126,22 @@ public:
     }
 };
 
+class ModelMgr : public graph::RecordingModelManager
+{
+public:
+    using RecordingModelManager::RecordingModelManager;
+
+    // When set, answers repairModelAuto (and may report progress).
+    std::function<int(graph::ProgressCallback, void*)> onRepair;
+
+    int repairModelAuto(graph::ModelPtr& model, bramesh::HOLEFIX_MOD mode, float value, int& done,
+                        brarepair::RepairCB cb, void* user, graph::RepairOptions options) override
+    {
+        const int scripted = RecordingModelManager::repairModelAuto(model, mode, value, done, cb, user, options);
+        return onRepair ? onRepair(cb, user) : scripted;
+    }
+};
+
 struct Managers
 {
     CallLog log;
@@ -132,6 +149,7 @@ struct Managers
     graph::RecordingEditManager* edit = nullptr;
     graph::RecordingProjectManager* project = nullptr;
     graph::RecordingMaterialManager* material = nullptr;
+    ModelMgr* model = nullptr;
 };
 
 Managers& managers();

@@ -21,6 +21,7 @@ public:
     {
         return managers().material = new graph::RecordingMaterialManager(managers().log);
     }
+    graph::ModelManager* createModelManager() override { return managers().model = new ModelMgr(managers().log); }
     graph::ProjectManager* createProjectManager() override
     {
         return managers().project = new graph::RecordingProjectManager(managers().log);
@@ -109,6 +110,13 @@ void recordSignals()
     QObject::connect(g, &GraphMgr::emitGetCustomPackingSize, g, [log](const bramesh::AABB& box) {
         log->note(cat({"#emitGetCustomPackingSize(", Arg(box.max.x - box.min.x), ")"}));
     });
+    QObject::connect(g, &GraphMgr::_assembledModelLoaded, g, [log](const graph::ModelPtrs&, const QString& name) {
+        log->note(cat({"#_assembledModelLoaded(\"", name.toStdString(), "\")"}));
+    });
+    QObject::connect(g, &GraphMgr::_assembledModelsLoaded, g,
+                     [log](const std::vector<graph::ModelPtrs>& lists, const QStringList&) {
+                         log->note(cat({"#_assembledModelsLoaded(", std::to_string(lists.size()), ")"}));
+                     });
     QObject::connect(g, &GraphMgr::collisionCheckEnd, g, [log](const CollisionResult& r) {
         log->note(cat({"#collisionCheckEnd(", std::to_string(r.size()), ")"}));
     });

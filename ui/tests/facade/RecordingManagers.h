@@ -8,10 +8,12 @@
 #include <graph/EditManager.h>
 #include <graph/ProjectManager.h>
 #include <graph/MaterialManager.h>
+#include <graph/ModelManager.h>
 #include <graph/BaseFrame.h>
 #include <graph/DefectOverlay.h>
 #include <graph/ModelGroup.h>
 #include <graph/Tray.h>
+#include <slice/PrxParam.h>
 #include <QImage>
 #include <QColor>
 
@@ -1423,6 +1425,356 @@ public:
     void getModelFixModeColor(const ModelColorState& state, float& r, float& g, float& b, float& a) override
     {
         m_log.call("getModelFixModeColor", facadetest::Args() << facadetest::Arg(state) << facadetest::Arg(r) << facadetest::Arg(g) << facadetest::Arg(b) << facadetest::Arg(a));
+    }
+
+protected:
+    facadetest::CallLog& m_log;
+};
+
+class RecordingModelManager : public ModelManager
+{
+public:
+    explicit RecordingModelManager(facadetest::CallLog& log) : m_log(log) {}
+    int loadModel(std::vector<ModelPtr>& models, bool& isError, const QString& path, brarepair::RepairCB cb, void* user, int startPercent, int finalPercent, std::function<bool(const QString&)> askScaleUp) override
+    {
+        m_log.call("loadModel", facadetest::Args() << facadetest::Arg(models) << facadetest::Arg(isError) << facadetest::Arg(path) << facadetest::Arg(cb) << facadetest::Arg(user) << facadetest::Arg(startPercent) << facadetest::Arg(finalPercent) << facadetest::Arg(askScaleUp));
+        return m_log.answer<int>("loadModel");
+    }
+    int loadModels(std::vector<std::vector<ModelPtr>>& models, bool& isError, const QStringList& paths, brarepair::RepairCB cb, void* user) override
+    {
+        m_log.call("loadModels", facadetest::Args() << facadetest::Arg(models) << facadetest::Arg(isError) << facadetest::Arg(paths) << facadetest::Arg(cb) << facadetest::Arg(user));
+        return m_log.answer<int>("loadModels");
+    }
+    int saveMesh(const QString& path, const std::vector<ModelPtr>& models, bool binary, brarepair::RepairCB cb, void* user) override
+    {
+        m_log.call("saveMesh", facadetest::Args() << facadetest::Arg(path) << facadetest::Arg(models) << facadetest::Arg(binary) << facadetest::Arg(cb) << facadetest::Arg(user));
+        return m_log.answer<int>("saveMesh");
+    }
+    int save2Slc(const QString& path, const PrxParam& param, float layerHeight, brarepair::RepairCB cb, void* user) override
+    {
+        m_log.call("save2Slc", facadetest::Args() << facadetest::Arg(path) << facadetest::Arg(param) << facadetest::Arg(layerHeight) << facadetest::Arg(cb) << facadetest::Arg(user));
+        return m_log.answer<int>("save2Slc");
+    }
+    int saveModelPrx(PrxParam& param, const std::vector<ModelPtr>& models, brarepair::RepairCB cb, void* user) override
+    {
+        m_log.call("saveModelPrx", facadetest::Args() << facadetest::Arg(param) << facadetest::Arg(models) << facadetest::Arg(cb) << facadetest::Arg(user));
+        return m_log.answer<int>("saveModelPrx");
+    }
+    int saveZqx(const PrxParam& param, const std::vector<ModelPtr>& models, bool flag, brarepair::RepairCB cb, void* user) override
+    {
+        m_log.call("saveZqx", facadetest::Args() << facadetest::Arg(param) << facadetest::Arg(models) << facadetest::Arg(flag) << facadetest::Arg(cb) << facadetest::Arg(user));
+        return m_log.answer<int>("saveZqx");
+    }
+    int saveZqx2(const PrxParam& param, const std::vector<ModelPtr>& models, const PrxParam& param2, const std::vector<ModelPtr>& models2, bool flag, brarepair::RepairCB cb, void* user) override
+    {
+        m_log.call("saveZqx2", facadetest::Args() << facadetest::Arg(param) << facadetest::Arg(models) << facadetest::Arg(param2) << facadetest::Arg(models2) << facadetest::Arg(flag) << facadetest::Arg(cb) << facadetest::Arg(user));
+        return m_log.answer<int>("saveZqx2");
+    }
+    int abortSlice() override
+    {
+        m_log.call("abortSlice");
+        return m_log.answer<int>("abortSlice");
+    }
+    int getCurrLayer(int& current) override
+    {
+        m_log.call("getCurrLayer", facadetest::Args() << facadetest::Arg(current));
+        return m_log.answer<int>("getCurrLayer");
+    }
+    void clearCurrLayer() override
+    {
+        m_log.call("clearCurrLayer");
+    }
+    int savePrintInfo(SliceInfo& info, const PrxParam& param, const std::vector<ModelPtr>& models, brarepair::RepairCB cb, void* user) override
+    {
+        m_log.call("savePrintInfo", facadetest::Args() << facadetest::Arg(info) << facadetest::Arg(param) << facadetest::Arg(models) << facadetest::Arg(cb) << facadetest::Arg(user));
+        return m_log.answer<int>("savePrintInfo");
+    }
+    int saveSlc(const QString& path, const std::vector<ModelPtr>& models, brarepair::RepairCB cb, void* user) override
+    {
+        m_log.call("saveSlc", facadetest::Args() << facadetest::Arg(path) << facadetest::Arg(models) << facadetest::Arg(cb) << facadetest::Arg(user));
+        return m_log.answer<int>("saveSlc");
+    }
+    int loadPrm(std::vector<ModelPtr>& models, const QString& path, brarepair::RepairCB cb, void* user) override
+    {
+        m_log.call("loadPrm", facadetest::Args() << facadetest::Arg(models) << facadetest::Arg(path) << facadetest::Arg(cb) << facadetest::Arg(user));
+        return m_log.answer<int>("loadPrm");
+    }
+    int savePrm(const QString& path, const QString& imagePath, brarepair::RepairCB cb, void* user) override
+    {
+        m_log.call("savePrm", facadetest::Args() << facadetest::Arg(path) << facadetest::Arg(imagePath) << facadetest::Arg(cb) << facadetest::Arg(user));
+        return m_log.answer<int>("savePrm");
+    }
+    int getMeshInfo(std::pair<std::shared_ptr<bramesh::Mesh>, bramesh::Matrix4>& info, const ModelPtr& model) override
+    {
+        m_log.call("getMeshInfo", facadetest::Args() << facadetest::Arg(info) << facadetest::Arg(model));
+        return m_log.answer<int>("getMeshInfo");
+    }
+    bool getModelsTriCnt(const std::vector<ModelPtr>& models, int& facetCount) override
+    {
+        m_log.call("getModelsTriCnt", facadetest::Args() << facadetest::Arg(models) << facadetest::Arg(facetCount));
+        return m_log.answer<bool>("getModelsTriCnt");
+    }
+    int removeMesh(const ModelPtr& model) override
+    {
+        m_log.call("removeMesh", facadetest::Args() << facadetest::Arg(model));
+        return m_log.answer<int>("removeMesh");
+    }
+    std::vector<ModelPtr> getSlcModel() override
+    {
+        m_log.call("getSlcModel");
+        return m_log.answer<std::vector<ModelPtr>>("getSlcModel");
+    }
+    QStringList getSupprotedMeshExt() override
+    {
+        m_log.call("getSupprotedMeshExt");
+        return m_log.answer<QStringList>("getSupprotedMeshExt");
+    }
+    QStringList getSupprotedMeshExtExceptStep() override
+    {
+        m_log.call("getSupprotedMeshExtExceptStep");
+        return m_log.answer<QStringList>("getSupprotedMeshExtExceptStep");
+    }
+    QStringList getSupportedSlcExt() override
+    {
+        m_log.call("getSupportedSlcExt");
+        return m_log.answer<QStringList>("getSupportedSlcExt");
+    }
+    QStringList getSupprotedPrmExt() override
+    {
+        m_log.call("getSupprotedPrmExt");
+        return m_log.answer<QStringList>("getSupprotedPrmExt");
+    }
+    QString getLastModelFile() override
+    {
+        m_log.call("getLastModelFile");
+        return m_log.answer<QString>("getLastModelFile");
+    }
+    bool isMeshError(const ModelPtr& model) override
+    {
+        m_log.call("isMeshError", facadetest::Args() << facadetest::Arg(model));
+        return m_log.answer<bool>("isMeshError");
+    }
+    int repairMesh(const std::vector<ModelPtr>& models, brarepair::RepairCB cb, void* user) override
+    {
+        m_log.call("repairMesh", facadetest::Args() << facadetest::Arg(models) << facadetest::Arg(cb) << facadetest::Arg(user));
+        return m_log.answer<int>("repairMesh");
+    }
+    int getModelType(const ModelPtr& model) override
+    {
+        m_log.call("getModelType", facadetest::Args() << facadetest::Arg(model));
+        return m_log.answer<int>("getModelType");
+    }
+    void removeUnrenderableModel() override
+    {
+        m_log.call("removeUnrenderableModel");
+    }
+    std::vector<ModelPtr> getHoleModels() override
+    {
+        m_log.call("getHoleModels");
+        return m_log.answer<std::vector<ModelPtr>>("getHoleModels");
+    }
+    int getHoleCount(const ModelPtr& model) override
+    {
+        m_log.call("getHoleCount", facadetest::Args() << facadetest::Arg(model));
+        return m_log.answer<int>("getHoleCount");
+    }
+    int calcModelLayoutOrientation(std::vector<ModelLayoutOrient>& orients, ModelLayoutOrient2& orient2, const std::vector<ModelPtr>& models, OrientType type, brarepair::RepairCB cb, void* user) override
+    {
+        m_log.call("calcModelLayoutOrientation", facadetest::Args() << facadetest::Arg(orients) << facadetest::Arg(orient2) << facadetest::Arg(models) << facadetest::Arg(type) << facadetest::Arg(cb) << facadetest::Arg(user));
+        return m_log.answer<int>("calcModelLayoutOrientation");
+    }
+    std::string getModelName(const ModelPtr& model) override
+    {
+        m_log.call("getModelName", facadetest::Args() << facadetest::Arg(model));
+        return m_log.answer<std::string>("getModelName");
+    }
+    QColor getModelColor(const ModelPtr& model) override
+    {
+        m_log.call("getModelColor", facadetest::Args() << facadetest::Arg(model));
+        return m_log.answer<QColor>("getModelColor");
+    }
+    int getModelMaterialType(const ModelPtr& model, std::string& text) override
+    {
+        m_log.call("getModelMaterialType", facadetest::Args() << facadetest::Arg(model) << facadetest::Arg(text));
+        return m_log.answer<int>("getModelMaterialType");
+    }
+    std::string getModelRealName(const ModelPtr& model) override
+    {
+        m_log.call("getModelRealName", facadetest::Args() << facadetest::Arg(model));
+        return m_log.answer<std::string>("getModelRealName");
+    }
+    bool getModelsInfo(const std::vector<ModelPtr>& models, int& facetCount, int& vertexCount, float& area) override
+    {
+        m_log.call("getModelsInfo", facadetest::Args() << facadetest::Arg(models) << facadetest::Arg(facetCount) << facadetest::Arg(vertexCount) << facadetest::Arg(area));
+        return m_log.answer<bool>("getModelsInfo");
+    }
+    void getModelInfo(const ModelPtr& model, ModelInfo& info, bool withAreas) override
+    {
+        m_log.call("getModelInfo", facadetest::Args() << facadetest::Arg(model) << facadetest::Arg(info) << facadetest::Arg(withAreas));
+    }
+    void getModelsInfo(const std::vector<ModelPtr>& models, ModelsInfo& info) override
+    {
+        m_log.call("getModelsInfo", facadetest::Args() << facadetest::Arg(models) << facadetest::Arg(info));
+    }
+    int checkModelErr(const ModelPtr& model, bramesh::meshCheck_t& check, int stage, bool flag, brarepair::RepairCB cb, void* user) override
+    {
+        m_log.call("checkModelErr", facadetest::Args() << facadetest::Arg(model) << facadetest::Arg(check) << facadetest::Arg(stage) << facadetest::Arg(flag) << facadetest::Arg(cb) << facadetest::Arg(user));
+        return m_log.answer<int>("checkModelErr");
+    }
+    int checkModelsErr(const std::vector<ModelPtr>& models, brarepair::RepairCB cb, void* user) override
+    {
+        m_log.call("checkModelsErr", facadetest::Args() << facadetest::Arg(models) << facadetest::Arg(cb) << facadetest::Arg(user));
+        return m_log.answer<int>("checkModelsErr");
+    }
+    int repairModelAuto(ModelPtr& model, bramesh::HOLEFIX_MOD mode, float value, int& done, brarepair::RepairCB cb, void* user, RepairOptions options) override
+    {
+        m_log.call("repairModelAuto", facadetest::Args() << facadetest::Arg(model) << facadetest::Arg(mode) << facadetest::Arg(value) << facadetest::Arg(done) << facadetest::Arg(cb) << facadetest::Arg(user) << facadetest::Arg(options));
+        return m_log.answer<int>("repairModelAuto");
+    }
+    bool hasPendingRepair(const ModelPtr& model) override
+    {
+        m_log.call("hasPendingRepair", facadetest::Args() << facadetest::Arg(model));
+        return m_log.answer<bool>("hasPendingRepair");
+    }
+    bool showRepairBefore(const ModelPtr& model, bool before) override
+    {
+        m_log.call("showRepairBefore", facadetest::Args() << facadetest::Arg(model) << facadetest::Arg(before));
+        return m_log.answer<bool>("showRepairBefore");
+    }
+    bool finishRepairReview(const ModelPtr& model, bool keepRepaired) override
+    {
+        m_log.call("finishRepairReview", facadetest::Args() << facadetest::Arg(model) << facadetest::Arg(keepRepaired));
+        return m_log.answer<bool>("finishRepairReview");
+    }
+    void resetShellFit(const ModelPtr& model) override
+    {
+        m_log.call("resetShellFit", facadetest::Args() << facadetest::Arg(model));
+    }
+    bramesh::meshCheck_t getCheckResult(const ModelPtr& model) override
+    {
+        m_log.call("getCheckResult", facadetest::Args() << facadetest::Arg(model));
+        return m_log.answer<bramesh::meshCheck_t>("getCheckResult");
+    }
+    void setCheckResult(const ModelPtr& model, const bramesh::meshCheck_t& check) override
+    {
+        m_log.call("setCheckResult", facadetest::Args() << facadetest::Arg(model) << facadetest::Arg(check));
+    }
+    void updateMeshDisplay(const ModelPtr& model) override
+    {
+        m_log.call("updateMeshDisplay", facadetest::Args() << facadetest::Arg(model));
+    }
+    float getFacetArea(ModelPtr& model, const int& facet) override
+    {
+        m_log.call("getFacetArea", facadetest::Args() << facadetest::Arg(model) << facadetest::Arg(facet));
+        return m_log.answer<float>("getFacetArea");
+    }
+    int repairShells(const ModelPtr& model, int& done, brarepair::RepairCB cb, void* user) override
+    {
+        m_log.call("repairShells", facadetest::Args() << facadetest::Arg(model) << facadetest::Arg(done) << facadetest::Arg(cb) << facadetest::Arg(user));
+        return m_log.answer<int>("repairShells");
+    }
+    int repairAllAnti(const ModelPtr& model, int& done, brarepair::RepairCB cb, void* user) override
+    {
+        m_log.call("repairAllAnti", facadetest::Args() << facadetest::Arg(model) << facadetest::Arg(done) << facadetest::Arg(cb) << facadetest::Arg(user));
+        return m_log.answer<int>("repairAllAnti");
+    }
+    int repairStitch(const ModelPtr& model, int& done, brarepair::RepairCB cb, void* user) override
+    {
+        m_log.call("repairStitch", facadetest::Args() << facadetest::Arg(model) << facadetest::Arg(done) << facadetest::Arg(cb) << facadetest::Arg(user));
+        return m_log.answer<int>("repairStitch");
+    }
+    int repairAllHole(const ModelPtr& model, bramesh::HOLEFIX_MOD mode, int& done, brarepair::RepairCB cb, void* user) override
+    {
+        m_log.call("repairAllHole", facadetest::Args() << facadetest::Arg(model) << facadetest::Arg(mode) << facadetest::Arg(done) << facadetest::Arg(cb) << facadetest::Arg(user));
+        return m_log.answer<int>("repairAllHole");
+    }
+    int repairIntersectFace(const ModelPtr& model, int& done, bool removeAll, brarepair::RepairCB cb, void* user) override
+    {
+        m_log.call("repairIntersectFace", facadetest::Args() << facadetest::Arg(model) << facadetest::Arg(done) << facadetest::Arg(removeAll) << facadetest::Arg(cb) << facadetest::Arg(user));
+        return m_log.answer<int>("repairIntersectFace");
+    }
+    bool checkProjErr(const std::vector<ModelPtr>& models) override
+    {
+        m_log.call("checkProjErr", facadetest::Args() << facadetest::Arg(models));
+        return m_log.answer<bool>("checkProjErr");
+    }
+    int updateMeshData(std::vector<ModelPtr>& models, brarepair::RepairCB cb, void* user) override
+    {
+        m_log.call("updateMeshData", facadetest::Args() << facadetest::Arg(models) << facadetest::Arg(cb) << facadetest::Arg(user));
+        return m_log.answer<int>("updateMeshData");
+    }
+    void recoverMeshData() override
+    {
+        m_log.call("recoverMeshData");
+    }
+    bool isModelChanged(const ModelPtr& model) override
+    {
+        m_log.call("isModelChanged", facadetest::Args() << facadetest::Arg(model));
+        return m_log.answer<bool>("isModelChanged");
+    }
+    void setModelChanged(const ModelPtr& model, bool changed) override
+    {
+        m_log.call("setModelChanged", facadetest::Args() << facadetest::Arg(model) << facadetest::Arg(changed));
+    }
+    bool clearRepairModel() override
+    {
+        m_log.call("clearRepairModel");
+        return m_log.answer<bool>("clearRepairModel");
+    }
+    void setCheckErrAuto(bool on) override
+    {
+        m_log.call("setCheckErrAuto", facadetest::Args() << facadetest::Arg(on));
+    }
+    int shellsToParts(std::vector<ModelPtr>& parts, ModelPtr& model, const std::vector<int>& shells, brarepair::RepairCB cb, void* user) override
+    {
+        m_log.call("shellsToParts", facadetest::Args() << facadetest::Arg(parts) << facadetest::Arg(model) << facadetest::Arg(shells) << facadetest::Arg(cb) << facadetest::Arg(user));
+        return m_log.answer<int>("shellsToParts");
+    }
+    void setForceStopCheck(bool stop) override
+    {
+        m_log.call("setForceStopCheck", facadetest::Args() << facadetest::Arg(stop));
+    }
+    void getModelScale(const ModelPtr& model, float& x, float& y, float& z) override
+    {
+        m_log.call("getModelScale", facadetest::Args() << facadetest::Arg(model) << facadetest::Arg(x) << facadetest::Arg(y) << facadetest::Arg(z));
+    }
+    void updatePickedModelScale(float x, float y, float z) override
+    {
+        m_log.call("updatePickedModelScale", facadetest::Args() << facadetest::Arg(x) << facadetest::Arg(y) << facadetest::Arg(z));
+    }
+    int getEstimateResult(std::vector<std::int64_t>& usage, std::vector<int>& channels, std::vector<int>& intervals) override
+    {
+        m_log.call("getEstimateResult", facadetest::Args() << facadetest::Arg(usage) << facadetest::Arg(channels) << facadetest::Arg(intervals));
+        return m_log.answer<int>("getEstimateResult");
+    }
+    bool invalidModelSize(bool picked) override
+    {
+        m_log.call("invalidModelSize", facadetest::Args() << facadetest::Arg(picked));
+        return m_log.answer<bool>("invalidModelSize");
+    }
+    bool errorModelSize(bool picked) override
+    {
+        m_log.call("errorModelSize", facadetest::Args() << facadetest::Arg(picked));
+        return m_log.answer<bool>("errorModelSize");
+    }
+    std::vector<std::string> getModelsFileName(const std::vector<ModelPtr>& models) override
+    {
+        m_log.call("getModelsFileName", facadetest::Args() << facadetest::Arg(models));
+        return m_log.answer<std::vector<std::string>>("getModelsFileName");
+    }
+    int repairVDB(const std::vector<ModelPtr>& models, const QString& folder, brarepair::RepairCB cb, void* user) override
+    {
+        m_log.call("repairVDB", facadetest::Args() << facadetest::Arg(models) << facadetest::Arg(folder) << facadetest::Arg(cb) << facadetest::Arg(user));
+        return m_log.answer<int>("repairVDB");
+    }
+    VdbDiagnoseResult getVdbCheckResult(const ModelPtr& model) override
+    {
+        m_log.call("getVdbCheckResult", facadetest::Args() << facadetest::Arg(model));
+        return m_log.answer<VdbDiagnoseResult>("getVdbCheckResult");
+    }
+    void setVdbCheckResult(const ModelPtr& model, const VdbDiagnoseResult& result) override
+    {
+        m_log.call("setVdbCheckResult", facadetest::Args() << facadetest::Arg(model) << facadetest::Arg(result));
     }
 
 protected:

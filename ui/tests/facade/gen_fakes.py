@@ -12,6 +12,7 @@ HEADERS = [
     ("EditManager", "graph/include/graph/EditManager.h"),
     ("ProjectManager", "graph/include/graph/ProjectManager.h"),
     ("MaterialManager", "graph/include/graph/MaterialManager.h"),
+    ("ModelManager", "graph/include/graph/ModelManager.h"),
 ]
 
 
@@ -57,7 +58,7 @@ def main():
     out.write('#include "FakeSupport.h"\n\n')
     for _, h in HEADERS:
         out.write('#include <%s>\n' % h.replace("graph/include/", ""))
-    for extra in ("graph/BaseFrame.h", "graph/DefectOverlay.h", "graph/ModelGroup.h", "graph/Tray.h", "QImage",
+    for extra in ("graph/BaseFrame.h", "graph/DefectOverlay.h", "graph/ModelGroup.h", "graph/Tray.h", "slice/PrxParam.h", "QImage",
                   "QColor"):
         out.write("#include <%s>\n" % extra)
     out.write("\nnamespace graph {\n\n")
