@@ -2075,6 +2075,10 @@ sodass druckbare Modelle ohne externe Reparatur weiterverarbeitet werden können
         <translation>Bericht erfolgreich gespeichert!</translation>
     </message>
     <message>
+        <source>Report save failed!</source>
+        <translation>Bericht konnte nicht gespeichert werden!</translation>
+    </message>
+    <message>
         <source>Sending Printing File Error</source>
         <translation>Fehler beim Senden der Druckdatei</translation>
     </message>

@@ -2075,6 +2075,10 @@ allowing printable models to proceed without external repairs.</translation>
         <translation>Report save succeed!</translation>
     </message>
     <message>
+        <source>Report save failed!</source>
+        <translation>Report save failed!</translation>
+    </message>
+    <message>
         <source>Sending Printing File Error</source>
         <translation>Sending Printing File Error</translation>
     </message>

@@ -2075,6 +2075,10 @@ lo que permite continuar con los modelos imprimibles sin reparaciones externas.<
         <translation>¡Informe guardado correctamente!</translation>
     </message>
     <message>
+        <source>Report save failed!</source>
+        <translation>¡No se pudo guardar el informe!</translation>
+    </message>
+    <message>
         <source>Sending Printing File Error</source>
         <translation>Error al enviar el archivo de impresión</translation>
     </message>

@@ -2075,6 +2075,10 @@ permettant aux modèles imprimables de continuer sans réparation externe.</tran
         <translation>Rapport enregistré avec succès !</translation>
     </message>
     <message>
+        <source>Report save failed!</source>
+        <translation>Échec de l&apos;enregistrement du rapport !</translation>
+    </message>
+    <message>
         <source>Sending Printing File Error</source>
         <translation>Erreur d&apos;envoi du fichier d&apos;impression</translation>
     </message>

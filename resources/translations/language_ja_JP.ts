@@ -2075,6 +2075,10 @@ allowing printable models to proceed without external repairs.</source>
         <translation>レポートを保存しました！</translation>
     </message>
     <message>
+        <source>Report save failed!</source>
+        <translation>レポートの保存に失敗しました！</translation>
+    </message>
+    <message>
         <source>Sending Printing File Error</source>
         <translation>印刷ファイルの送信エラー</translation>
     </message>

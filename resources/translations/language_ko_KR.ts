@@ -2075,6 +2075,10 @@ allowing printable models to proceed without external repairs.</source>
         <translation>보고서가 저장되었습니다!</translation>
     </message>
     <message>
+        <source>Report save failed!</source>
+        <translation>보고서 저장에 실패했습니다!</translation>
+    </message>
+    <message>
         <source>Sending Printing File Error</source>
         <translation>인쇄 파일 전송 오류</translation>
     </message>

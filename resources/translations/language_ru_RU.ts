@@ -2075,6 +2075,10 @@ allowing printable models to proceed without external repairs.</source>
         <translation>Отчет успешно сохранен!</translation>
     </message>
     <message>
+        <source>Report save failed!</source>
+        <translation>Не удалось сохранить отчёт!</translation>
+    </message>
+    <message>
         <source>Sending Printing File Error</source>
         <translation>Ошибка отправки файла печати</translation>
     </message>

@@ -2075,6 +2075,10 @@ allowing printable models to proceed without external repairs.</source>
         <translation>报告保存成功！</translation>
     </message>
     <message>
+        <source>Report save failed!</source>
+        <translation>报告保存失败！</translation>
+    </message>
+    <message>
         <source>Sending Printing File Error</source>
         <translation>发送打印文件出错</translation>
     </message>

@@ -37,7 +37,7 @@ TEST(TextTableTest, SlotKindsAndContexts)
         else
             EXPECT_EQ(kSources[i].context, nullptr) << i;
     }
-    const QMap<QString, int> expected = {{"def", 586}, {"def1", 3},   {"printQueue", 4}, {"status", 9},
+    const QMap<QString, int> expected = {{"def", 587}, {"def1", 3},   {"printQueue", 4}, {"status", 9},
                                          {"time", 4},  {"url", 1},    {"view", 1}};
     EXPECT_EQ(perContext, expected);
 
@@ -78,6 +78,7 @@ TEST(TextTableTest, SpotChecksOfSourceTexts)
         {TextId::High, 610, "def", "High"},
         {static_cast<TextId>(613), 613, "def",
          "The model is located below the platform and cannot be sliced. Please adjust it and try again!"},
+        {TextId::ReportSaveFailed, 614, "def", "Report save failed!"},
     };
     for (const SlotCase& c : cases) {
         EXPECT_EQ(static_cast<int>(c.id), c.slot);

@@ -79,6 +79,100 @@ HALVANE_API int halvane_diagnose_ex(const char* inputPath, HalvaneDiagnoseResult
 HALVANE_API int halvane_diagnose_mesh_ex(const float* xyz, uint64_t vertexCount, const uint32_t* indices,
                                          uint64_t triangleCount, HalvaneDiagnoseResultEx* out);
 
+/* ---- Colour voxel export ------------------------------------------------ */
+
+/* In-memory coloured models. Every index stream holds three u32 per
+ * triangle, corner by corner. Model matrices are 16 floats, row-major
+ * (translation in elements 3, 7 and 11); null means the identity. */
+typedef struct HalvaneSubMeshInput {
+    const uint32_t* vertexIndices;
+    uint64_t triangleCount;
+    const uint32_t* normalIndices; /* or null */
+    const uint32_t* uvIndices;     /* or null */
+    const uint32_t* colorIndices;  /* or null */
+    int32_t materialIndex;         /* -1: none */
+} HalvaneSubMeshInput;
+
+typedef struct HalvaneMaterialInput {
+    float baseColor[4];
+    int32_t textureIndex; /* negative: no texture */
+} HalvaneMaterialInput;
+
+typedef struct HalvaneTextureInput {
+    const uint8_t* pixels; /* top row first, no row padding */
+    uint32_t width;
+    uint32_t height;
+    uint32_t channels; /* 3 or 4 */
+    uint32_t flag;
+} HalvaneTextureInput;
+
+typedef struct HalvaneSceneInput {
+    const float* positions;
+    uint64_t vertexCount;
+    const float* normals;
+    uint64_t normalCount;
+    const float* colors; /* r, g, b, a */
+    uint64_t colorCount;
+    const float* uvs;
+    uint64_t uvCount;
+    const HalvaneSubMeshInput* subMeshes;
+    uint32_t subMeshCount;
+    const HalvaneMaterialInput* materials;
+    uint32_t materialCount;
+    const HalvaneTextureInput* textures;
+    uint32_t textureCount;
+} HalvaneSceneInput;
+
+typedef struct HalvaneScenesInput {
+    const HalvaneSceneInput* parts;
+    uint32_t partCount;
+    const float* transform; /* 16 floats or null */
+} HalvaneScenesInput;
+
+/* Size-tagged; null or structSize < 8 means repair with the watertight step. */
+typedef struct HalvaneDitherExportConfig {
+    uint32_t structSize; /* 44 */
+    uint32_t repair;     /* 0: distance grid straight from the mesh */
+    uint32_t watertight; /* read when repair != 0 */
+    uint32_t reserved[8];
+} HalvaneDitherExportConfig;
+
+/* Signed-distance grid "sdf" and colour grid "color_rgb" of a model. Equal
+ * distance and colour paths give one file with both grids. 0 success, 8
+ * invalid parameter, -2 the library did not start, 1-5 reader status (5
+ * also an empty model), 6 no distance grid, 4 write failed, 7 an exception,
+ * or a repair status. */
+HALVANE_API int halvane_export_vdb_grids(const char* inputPath, const char* sdfPath, const char* colorPath);
+HALVANE_API int halvane_export_vdb_grids_ex(const char* inputPath, const char* sdfPath, const char* colorPath,
+                                            float voxelX, float voxelY, float voxelZ, float colorThickness);
+HALVANE_API int halvane_export_vdb_grids_ex_dither(const char* inputPath, const char* sdfPath,
+                                                   const char* colorPath, float voxelX, float voxelY, float voxelZ,
+                                                   float colorThickness, float ditherCoefficient, uint32_t seed);
+HALVANE_API int halvane_export_vdb_grids_ex_dither_transform(const char* inputPath, const char* sdfPath,
+                                                             const char* colorPath, float voxelX, float voxelY,
+                                                             float voxelZ, float colorThickness,
+                                                             float ditherCoefficient, uint32_t seed,
+                                                             const float* modelMatrix);
+HALVANE_API int halvane_export_vdb_grids_ex_dither_transform_config(
+    const char* inputPath, const char* sdfPath, const char* colorPath, float voxelX, float voxelY, float voxelZ,
+    float colorThickness, float ditherCoefficient, uint32_t seed, const float* modelMatrix,
+    const HalvaneDitherExportConfig* config);
+HALVANE_API int halvane_export_vdb_grids_from_scene_dither_transform(
+    const HalvaneSceneInput* part, const char* sdfPath, const char* colorPath, float voxelX, float voxelY,
+    float voxelZ, float colorThickness, float ditherCoefficient, uint32_t seed, const float* modelMatrix);
+HALVANE_API int halvane_export_vdb_grids_from_scene_dither_transform_config(
+    const HalvaneSceneInput* part, const char* sdfPath, const char* colorPath, float voxelX, float voxelY,
+    float voxelZ, float colorThickness, float ditherCoefficient, uint32_t seed, const float* modelMatrix,
+    const HalvaneDitherExportConfig* config);
+HALVANE_API int halvane_export_vdb_grids_from_scenes_dither_transform(
+    const HalvaneSceneInput* parts, uint32_t partCount, const char* sdfPath, const char* colorPath, float voxelX,
+    float voxelY, float voxelZ, float colorThickness, float ditherCoefficient, uint32_t seed,
+    const float* modelMatrix);
+HALVANE_API int halvane_export_vdb_grids_from_scenes_dither_transform_config(
+    const HalvaneSceneInput* parts, uint32_t partCount, const char* sdfPath, const char* colorPath, float voxelX,
+    float voxelY, float voxelZ, float colorThickness, float ditherCoefficient, uint32_t seed,
+    const float* modelMatrix, const HalvaneDitherExportConfig* config);
+
 /* ---- Second interface --------------------------------------------------- */
 
 typedef struct RepairPipelineHandle RepairPipelineHandle;
@@ -228,6 +322,46 @@ HALVANE_LAYOUT(offsetof(HalvaneDiagnoseResultEx, intersectingTriangles) == 48);
 HALVANE_LAYOUT(offsetof(HalvaneDiagnoseResultEx, overlappingPairs) == 72);
 HALVANE_LAYOUT(offsetof(HalvaneDiagnoseResultEx, relatedTriangles) == 80);
 HALVANE_LAYOUT(offsetof(HalvaneDiagnoseResultEx, triangles) == 88);
+
+HALVANE_LAYOUT(sizeof(HalvaneSceneInput) == 112);
+HALVANE_LAYOUT(offsetof(HalvaneSceneInput, vertexCount) == 8);
+HALVANE_LAYOUT(offsetof(HalvaneSceneInput, normals) == 16);
+HALVANE_LAYOUT(offsetof(HalvaneSceneInput, normalCount) == 24);
+HALVANE_LAYOUT(offsetof(HalvaneSceneInput, colors) == 32);
+HALVANE_LAYOUT(offsetof(HalvaneSceneInput, colorCount) == 40);
+HALVANE_LAYOUT(offsetof(HalvaneSceneInput, uvs) == 48);
+HALVANE_LAYOUT(offsetof(HalvaneSceneInput, uvCount) == 56);
+HALVANE_LAYOUT(offsetof(HalvaneSceneInput, subMeshes) == 64);
+HALVANE_LAYOUT(offsetof(HalvaneSceneInput, subMeshCount) == 72);
+HALVANE_LAYOUT(offsetof(HalvaneSceneInput, materials) == 80);
+HALVANE_LAYOUT(offsetof(HalvaneSceneInput, materialCount) == 88);
+HALVANE_LAYOUT(offsetof(HalvaneSceneInput, textures) == 96);
+HALVANE_LAYOUT(offsetof(HalvaneSceneInput, textureCount) == 104);
+
+HALVANE_LAYOUT(sizeof(HalvaneSubMeshInput) == 48);
+HALVANE_LAYOUT(offsetof(HalvaneSubMeshInput, triangleCount) == 8);
+HALVANE_LAYOUT(offsetof(HalvaneSubMeshInput, normalIndices) == 16);
+HALVANE_LAYOUT(offsetof(HalvaneSubMeshInput, uvIndices) == 24);
+HALVANE_LAYOUT(offsetof(HalvaneSubMeshInput, colorIndices) == 32);
+HALVANE_LAYOUT(offsetof(HalvaneSubMeshInput, materialIndex) == 40);
+
+HALVANE_LAYOUT(sizeof(HalvaneMaterialInput) == 20);
+HALVANE_LAYOUT(offsetof(HalvaneMaterialInput, textureIndex) == 16);
+
+HALVANE_LAYOUT(sizeof(HalvaneTextureInput) == 24);
+HALVANE_LAYOUT(offsetof(HalvaneTextureInput, width) == 8);
+HALVANE_LAYOUT(offsetof(HalvaneTextureInput, height) == 12);
+HALVANE_LAYOUT(offsetof(HalvaneTextureInput, channels) == 16);
+HALVANE_LAYOUT(offsetof(HalvaneTextureInput, flag) == 20);
+
+HALVANE_LAYOUT(sizeof(HalvaneScenesInput) == 24);
+HALVANE_LAYOUT(offsetof(HalvaneScenesInput, partCount) == 8);
+HALVANE_LAYOUT(offsetof(HalvaneScenesInput, transform) == 16);
+
+HALVANE_LAYOUT(sizeof(HalvaneDitherExportConfig) == 44);
+HALVANE_LAYOUT(offsetof(HalvaneDitherExportConfig, repair) == 4);
+HALVANE_LAYOUT(offsetof(HalvaneDitherExportConfig, watertight) == 8);
+HALVANE_LAYOUT(offsetof(HalvaneDitherExportConfig, reserved) == 12);
 
 HALVANE_LAYOUT(sizeof(RepairTextureView) == 40);
 HALVANE_LAYOUT(offsetof(RepairTextureView, byteSize) == 8);

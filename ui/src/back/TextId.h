@@ -616,6 +616,7 @@ enum class TextId : int {
     ModelLoadingConfirmation = 611,
     DoNotShowAgain = 612,
     TheModelIsLocatedBelowThe = 613,
+    ReportSaveFailed = 614,
 };
 
-inline constexpr int kTextSlotCount = 614;
+inline constexpr int kTextSlotCount = 615;

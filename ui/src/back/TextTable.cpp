@@ -8,7 +8,7 @@
 
 namespace textTable {
 
-const TextSource kSources[614] = {
+const TextSource kSources[615] = {
     {nullptr, "℃", SlotKind::Fixed}, // 0
     {nullptr, "©", SlotKind::Fixed}, // 1
     {nullptr, "°", SlotKind::Fixed}, // 2
@@ -623,6 +623,7 @@ const TextSource kSources[614] = {
     {"def", QT_TRANSLATE_NOOP("def", "Model Loading Confirmation"), SlotKind::Translated}, // 611
     {"def", QT_TRANSLATE_NOOP("def", "Do not show again"), SlotKind::Translated}, // 612
     {"def", QT_TRANSLATE_NOOP("def", "The model is located below the platform and cannot be sliced. Please adjust it and try again!"), SlotKind::Translated}, // 613
+    {"def", QT_TRANSLATE_NOOP("def", "Report save failed!"), SlotKind::Translated}, // 614
 };
 
 } // namespace textTable
