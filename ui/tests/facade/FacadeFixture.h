@@ -131,6 +131,18 @@ class ModelMgr : public graph::RecordingModelManager
 public:
     using RecordingModelManager::RecordingModelManager;
 
+    // When set, answers loadModel (and may ask the unit question).
+    std::function<int(const std::function<bool(const QString&)>&, const QString&)> onLoad;
+
+    int loadModel(std::vector<graph::ModelPtr>& models, bool& isError, const QString& path, brarepair::RepairCB cb,
+                  void* user, int startPercent, int finalPercent,
+                  std::function<bool(const QString&)> askScaleUp) override
+    {
+        const int scripted = RecordingModelManager::loadModel(models, isError, path, cb, user, startPercent,
+                                                              finalPercent, askScaleUp);
+        return onLoad ? onLoad(askScaleUp, path) : scripted;
+    }
+
     // When set, answers repairModelAuto (and may report progress).
     std::function<int(graph::ProgressCallback, void*)> onRepair;
 
