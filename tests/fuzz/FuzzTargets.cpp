@@ -23,7 +23,10 @@
 
 #include "common/ConfigParser.h"
 #include "common/ZipImpl.h"
+#include "tolvikwire/RepairWire.h"
 
+#include <QBuffer>
+#include <QDataStream>
 #include <QHostAddress>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -290,6 +293,38 @@ int projectZqm(const std::uint8_t* data, std::size_t size)
     return 0;
 }
 
+// The repair worker's wire files: a record that reads must be valid (its
+// indices and lists within range), and must write back to the same bytes.
+template <class Record>
+int wireReader(const std::uint8_t* data, std::size_t size)
+{
+    QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<int>(size));
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QDataStream in(&buffer);
+    in.setVersion(repairwire::streamVersion);
+    Record record;
+    try {
+        record.stream(in, true);
+    } catch (const std::runtime_error&) {
+        return 0;
+    }
+    try {
+        record.validate();
+        QByteArray written;
+        QBuffer out(&written);
+        out.open(QIODevice::WriteOnly);
+        QDataStream stream(&out);
+        stream.setVersion(repairwire::streamVersion);
+        record.stream(stream, false);
+        if (written != QByteArray(reinterpret_cast<const char*>(data), static_cast<int>(buffer.pos())))
+            __builtin_trap();
+    } catch (const std::runtime_error&) {
+        __builtin_trap();
+    }
+    return 0;
+}
+
 // The repair library's readers, each through readScene and readMesh.
 template <hlvfuzz::Format F>
 int halvaneReader(const std::uint8_t* data, std::size_t size)
@@ -310,6 +345,8 @@ const Target kTargets[] = {
     {"halvane_3mf", halvaneReader<hlvfuzz::Format::ThreeMf>},
     {"project_zqp", projectZqp},
     {"project_zqm", projectZqm},
+    {"tolvik_mesh", wireReader<repairwire::Mesh>},
+    {"tolvik_snapshot", wireReader<inspectionwire::Snapshot>},
 };
 
 } // namespace

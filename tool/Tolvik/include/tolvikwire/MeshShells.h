@@ -1,0 +1,134 @@
+#pragma once
+// Shells of a triangle soup: bit-exact vertex welding, connected pieces,
+// edge classes, signed volume and, on request, which closed shells lie inside
+// which others (ray parity over a per-shell hierarchy), from which follow the
+// triangles whose winding must be reversed.
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <vector>
+
+namespace graph::meshshells {
+
+inline constexpr std::uint32_t None = 0xFFFFFFFFu;
+
+// Thrown when the progress callback asks to stop.
+struct Interrupted {};
+
+struct Point {
+    double x = 0, y = 0, z = 0;
+};
+
+struct Box {
+    Point min{std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity(),
+              std::numeric_limits<double>::infinity()};
+    Point max{-std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+              -std::numeric_limits<double>::infinity()};
+};
+
+struct Shell {
+    Box box;
+    Point origin;
+    double volume = 0;
+    double volumeCompensation = 0;
+    double absoluteVolume = 0;
+    double area = 0;
+    std::uint32_t triangleCount = 0;
+    std::uint32_t firstTriangle = None;
+    std::uint32_t parent = None;
+    std::uint32_t begin = 0;
+    std::uint32_t end = 0;
+    std::uint32_t root = None;
+    std::uint64_t degenerateTriangles = 0;
+    std::uint64_t boundaryEdges = 0;
+    std::uint64_t nonManifoldEdges = 0;
+    std::uint64_t inconsistentEdges = 0;
+    std::uint32_t firstDegenerate = None;
+    bool closed = true;
+    bool oriented = true;
+    bool solid = true;
+    bool inverted = false;
+    std::uint32_t depth = 0;
+
+    bool valid() const { return closed && oriented && solid; }
+};
+
+class Mesh {
+public:
+    struct Key {
+        std::uint32_t x = 0, y = 0, z = 0;
+        bool operator==(const Key&) const = default;
+    };
+    struct Hash {
+        std::size_t operator()(const Key& key) const;
+    };
+    // The key of a position: bit patterns, -0 stored as +0.
+    static Key keyOf(float x, float y, float z);
+    struct Edge {
+        std::uint64_t key = 0;
+        std::uint32_t triangle = 0;
+        std::uint8_t forward = 0;
+    };
+    struct Sets {
+        std::vector<std::uint32_t> parent;
+        std::vector<std::uint8_t> height;
+    };
+    struct Node {
+        Box box;
+        std::uint32_t begin = 0;
+        std::uint32_t end = 0;
+        std::uint32_t left = None;
+        std::uint32_t right = None;
+    };
+
+    // The position of a vertex, as its three input floats.
+    using Position = std::function<std::array<float, 3>(std::uint64_t)>;
+
+    std::vector<Point> points;
+    std::vector<std::uint32_t> triangles;
+    std::vector<std::uint32_t> order;
+    std::vector<Node> nodes;
+    std::vector<std::array<float, 3>> centroids;
+    std::function<bool(double)> progress;
+    std::uint64_t builtNodes = 0;
+    std::vector<Shell> shells;
+    std::vector<std::uint32_t> triangleShell;
+    std::vector<std::uint8_t> flip;
+    std::uint64_t flippedTriangles = 0;
+    std::uint32_t invalidShells = 0;
+    bool valid = true;
+
+    // `position(i)` yields vertex i's x, y, z (anything indexable by 0..2).
+    template <class PositionOf>
+    Mesh(std::uint64_t vertexCount, const std::vector<std::uint32_t>& indices, PositionOf&& position,
+         bool findContainment, std::function<bool(double)> progressCallback)
+        : progress(std::move(progressCallback))
+    {
+        construct(vertexCount, indices, findContainment, [&](std::uint64_t i) -> std::array<float, 3> {
+            const auto& p = position(i);
+            return {static_cast<float>(p[0]), static_cast<float>(p[1]), static_cast<float>(p[2])};
+        });
+    }
+
+    // Over a flat x, y, z position array.
+    Mesh(const std::vector<float>& positions, const std::vector<std::uint32_t>& indices, bool findContainment,
+         std::function<bool(double)> progressCallback = {});
+
+    Mesh(Mesh&&) = default;
+    Mesh& operator=(Mesh&&) = default;
+
+    bool containsShell(std::uint32_t container, std::uint32_t candidate, bool& decided);
+    std::uint32_t build(std::uint32_t begin, std::uint32_t end);
+    int rayInside(std::uint32_t shell, const Point& origin, const Point& direction) const;
+    static bool rayBox(const Box& box, const Point& origin, const Point& direction);
+
+private:
+    void construct(std::uint64_t vertexCount, const std::vector<std::uint32_t>& indices, bool findContainment,
+                   const Position& position);
+    void report(double fraction) const;
+    Point centroid(std::uint32_t triangle) const;
+};
+
+} // namespace graph::meshshells
