@@ -173,6 +173,17 @@ HALVANE_API int halvane_export_vdb_grids_from_scenes_dither_transform_config(
     float voxelY, float voxelZ, float colorThickness, float ditherCoefficient, uint32_t seed,
     const float* modelMatrix, const HalvaneDitherExportConfig* config);
 
+/* Per-layer colour and type images ("color_" and "type_" plus the layer's
+ * file number, in imageDir, which must exist) and the image list, from one
+ * coloured scene per model and a slice configuration file. 0 success, 8
+ * invalid parameter, -1 start failure, exception or encoding failure, 5 an
+ * empty model, 1/2 configuration unreadable, 7 repair failed, 6 voxelising
+ * failed, 4 a file could not be written, 2 the list could not be built. */
+HALVANE_API int halvane_export_image_from_multi_scenes_dither(const HalvaneScenesInput* scenes, uint32_t sceneCount,
+                                                              const char* sliceConfigPath, const char* imageDir,
+                                                              const char* imageConfigPath,
+                                                              const HalvaneDitherExportConfig* config);
+
 /* ---- Second interface --------------------------------------------------- */
 
 typedef struct RepairPipelineHandle RepairPipelineHandle;

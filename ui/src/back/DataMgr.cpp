@@ -198,6 +198,15 @@ const DatMachine& DataMgr::machine(int id)
     throw std::runtime_error("invalid machine id");
 }
 
+bool DataMgr::hasMachine(int id)
+{
+    for (const DatMachine& entry : inst().machines) {
+        if (entry.id == id)
+            return true;
+    }
+    return false;
+}
+
 void DataMgr::defaultMaterials(QVector<com::material_option_t>& materials, int machineId, QString)
 {
     if (machineId == 4)

@@ -76,6 +76,7 @@ public:
     // Throw std::runtime_error ("invalid language", "invalid machine id") on a miss.
     static const DatLanguage& language(const QString& code);
     static const DatMachine& machine(int id);
+    static bool hasMachine(int id);
     static void defaultMaterials(QVector<com::material_option_t>& materials, int machineId, QString name);
     static void initTS270Materials(QVector<com::material_option_t>& materials);
 

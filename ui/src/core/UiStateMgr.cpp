@@ -2,15 +2,28 @@
 
 #include "back/ConfigMgr.h"
 #include "back/DataMgr.h"
+#include "core/GraphMgr.h"
 
 #include <com/ComCmd.h>
 #include <com/ComDatMgr.h>
 #include <com/ComMgr.h>
 
 #include <graph/BaseFrame.h>
+#include <graph/ModelManipulation.h>
 
+#include "back/TextMgr.h"
+#include "overlay/MainWndPtr.h"
+#include "util/BrtBaseDlg.h"
+#include "util/PellPushButton.h"
+#include "util/Utils.h"
+
+#include <QCoreApplication>
 #include <QDebug>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QShowEvent>
 #include <QThread>
+#include <QTimer>
 
 
 
@@ -28,6 +41,8 @@ UiStateMgr::UiStateMgr()
     const CfgGeneral& general = ConfigMgr::general();
     fontSize = FontSize(general.fontSize);
     uiThemeType = UiThemeType(general.uiThemeType);
+    decimalFormat = DecimalFormat(general.decimal);
+    unitFormat = UnitFormat(general.unit);
     machine = &DataMgr::machine(MachineNotConnected);
 
     // The link's cache has its own handlers on the same signals; creating it
@@ -95,14 +110,193 @@ void UiStateMgr::setUiThemeType(UiThemeType theme, QObject* source)
 {
     if (theme == uiThemeType)
         return;
+    updateGraphColor(theme);
     uiThemeType = theme;
     emit uiThemeTypeChanged(theme, source);
+}
+
+void UiStateMgr::updateGraphColor(int theme)
+{
+    GraphMgr& graph = GraphMgr::inst();
+    if (theme == UiThemeLight) {
+        float first[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+        float second[4] = {0.802f, 0.802f, 0.802f, 0.75f};
+        graph.setBackgroundColor(0.95f, 0.95f, 0.95f, 0.0f, false);
+        graph.setFrameColor(first, second);
+    } else {
+        float first[4] = {0.098f, 0.094f, 0.101f, 0.75f};
+        float second[4] = {0.602f, 0.602f, 0.602f, 0.75f};
+        graph.setBackgroundColor(0.098f, 0.094f, 0.101f, 0.0f, false);
+        graph.setFrameColor(first, second);
+    }
+}
+
+void UiStateMgr::setDecimalFormat(DecimalFormat format)
+{
+    decimalFormat = format;
+    emit decimalFormatChanged();
+}
+
+void UiStateMgr::setUnitFormat(UnitFormat format)
+{
+    unitFormat = format;
+    emit unitFormatChanged();
+}
+
+namespace {
+std::function<bool()>& generalWorkerBusy()
+{
+    static std::function<bool()> busy;
+    return busy;
+}
+} // namespace
+
+void UiStateMgr::setGeneralWorkerBusy(std::function<bool()> busy)
+{
+    generalWorkerBusy() = std::move(busy);
+}
+
+namespace {
+
+// Asks whether the repair results still under review are kept when repair
+// mode is left.
+class LeaveRepairConfirmDlg : public BrtBaseDlg
+{
+public:
+    explicit LeaveRepairConfirmDlg(QWidget* parent)
+        : BrtBaseDlg(parent, Qt::WindowCloseButtonHint, true, 10, 8)
+    {
+        setObjectName(QStringLiteral("leaveRepairConfirmDialog"));
+        m_label.setObjectName(QStringLiteral("leaveRepairMessage"));
+        m_label.setWordWrap(true);
+        m_label.setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        m_label.setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        m_cancel.setObjectName(QStringLiteral("cancelLeaveRepairButton"));
+        m_confirm.setObjectName(QStringLiteral("confirmLeaveRepairButton"));
+        m_confirm.setDefault(true);
+        auto* row = new QHBoxLayout();
+        row->setSpacing(12);
+        row->addStretch();
+        row->addWidget(&m_cancel);
+        row->addWidget(&m_confirm);
+        mainLayout()->setContentsMargins(24, 20, 24, 20);
+        mainLayout()->setSpacing(20);
+        mainLayout()->addWidget(&m_label);
+        mainLayout()->addLayout(row);
+        connect(&m_cancel, &QPushButton::clicked, this, &QDialog::reject);
+        connect(&m_confirm, &QPushButton::clicked, this, &QDialog::accept);
+        LeaveRepairConfirmDlg::translate();
+        LeaveRepairConfirmDlg::onFontSizeChanged(UiStateMgr::inst().fontSize);
+    }
+
+    void translate() override
+    {
+        setWindowTitle(TextMgr::get(TextId::Information));
+        m_label.setText(QCoreApplication::translate("def", "Keep repair results?"));
+        m_cancel.setText(TextMgr::get(TextId::No));
+        m_confirm.setText(TextMgr::get(TextId::Yes));
+        updateLayout();
+    }
+
+    void onFontSizeChanged(int size) override
+    {
+        const float s = Utils::fontScaleFactor(size);
+        updateFontSize();
+        setFixedWidth(int(420 * s));
+        mainLayout()->setContentsMargins(int(24 * s), int(20 * s), int(24 * s), int(20 * s));
+        m_cancel.setMinimumWidth(int(100 * s));
+        m_confirm.setMinimumWidth(int(100 * s));
+        updateLayout();
+        QTimer::singleShot(0, this, [this] { updateLayout(); });
+    }
+
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        BrtBaseDlg::showEvent(event);
+        updateLayout();
+    }
+
+private:
+    void updateLayout()
+    {
+        const float s = Utils::fontScaleFactor(UiStateMgr::inst().fontSize);
+        const int h = int(24 * s);
+        m_cancel.setStyleSheet(
+            QStringLiteral("QPushButton{background:white;color:#465568;border:1px solid #d5dfe7;border-radius:4px;"
+                           "height:%1px;padding:5px 15px;}QPushButton:hover{background:#f2faff;border-color:#00a0e9;"
+                           "color:#008acb;}QPushButton:pressed{background:#e6f5fc;}")
+                .arg(h < 4 ? 1 : h - 2));
+        ensurePolished();
+        for (QWidget* child : findChildren<QWidget*>())
+            child->ensurePolished();
+        if (QLayout* l = layout()) {
+            l->invalidate();
+            l->activate();
+            const int total = l->hasHeightForWidth() ? l->totalHeightForWidth(width()) : -1;
+            setFixedHeight(total >= 0 ? total : l->sizeHint().height());
+        }
+    }
+
+    QLabel m_label;
+    PellPushButton m_cancel;
+    PellPushButton m_confirm;
+};
+
+bool generalWorkerIsBusy()
+{
+    const std::function<bool()>& busy = generalWorkerBusy();
+    return busy && busy();
+}
+
+} // namespace
+
+bool UiStateMgr::confirmKeepPendingRepairs()
+{
+    if (leaveConfirmOpen)
+        return false;
+    GraphMgr& graph = GraphMgr::inst();
+    graph::ModelPtrs models;
+    graph.getAllModelList(models);
+    const bool pending =
+        std::any_of(models.begin(), models.end(), [&](const graph::ModelPtr& m) { return graph.hasPendingRepair(m); });
+    if (!pending)
+        return true;
+    if (generalWorkerIsBusy())
+        return false;
+    const bool wasOpen = leaveConfirmOpen;
+    leaveConfirmOpen = true;
+    bool answer = false;
+    {
+        LeaveRepairConfirmDlg dialog(MainWndPtr::get());
+        const int result = dialog.exec();
+        if (result == QDialog::Accepted && !generalWorkerIsBusy()) {
+            graph.getAllModelList(models);
+            graph.finishRepairReview(models, true);
+            answer = true;
+        }
+    }
+    leaveConfirmOpen = wasOpen;
+    return answer;
 }
 
 bool UiStateMgr::setUiMode(UiMode mode, QObject* source)
 {
     if (leaveConfirmOpen)
         return false;
+    if (mode != UiModeRepair && uiMode == UiModeRepair && !confirmKeepPendingRepairs())
+        return false;
+    GraphMgr& graph = GraphMgr::inst();
+    if (mode == UiModeDefault) {
+        graph.setLabelAddMode(graph::LabelAddMode::None);
+        graph.setRenderMode(graph::RenderMode::Normal);
+        graph.setFixModelMode(graph::FixMode::None);
+        graph.enableFacetHighlight(false);
+        graph.setViewPlatform(true);
+    } else if (mode == UiModeRepair) {
+        graph.setRenderMode(graph::RenderMode::RepairView);
+        graph.enableFacetHighlight(false);
+    }
     const UiMode last = uiMode;
     uiMode = mode;
     emit uiModeChanged(mode, last, source);
@@ -111,21 +305,50 @@ bool UiStateMgr::setUiMode(UiMode mode, QObject* source)
 
 void UiStateMgr::setModelEditMode(ModelEditMode mode, QObject* source)
 {
+    graph::DraggingMode dragging = graph::DraggingMode::None;
+    switch (mode) {
+    case EditMove: dragging = graph::DraggingMode::Translating; break;
+    case EditRotate: dragging = graph::DraggingMode::Rotating; break;
+    case EditScale: dragging = graph::DraggingMode::Scaling; break;
+    default: break;
+    }
+    GraphMgr::inst().setDraggingMode(dragging);
     modelEditMode = mode;
     emit modelEditModeChanged(mode, source);
+}
+
+void UiStateMgr::setModelRotateMode(ModelRotateMode mode, QObject* source)
+{
+    if (mode == modelRotateMode)
+        return;
+    GraphMgr& graph = GraphMgr::inst();
+    graph.enableFacetPick(mode == RotateBaseFace && graph.getRenderMode() == graph::RenderMode::Normal);
+    modelRotateMode = mode;
+    emit modelRotateModeChanged(mode, source);
 }
 
 void UiStateMgr::setMachineId(DMachineId id, QObject* source)
 {
     if (id == status.printer.machineId)
         return;
+    if (!DataMgr::hasMachine(id)) {
+        qWarning() << "ignoring unknown machine id" << int(id);
+        return;
+    }
     status.printer.machineId = id;
     onMachineIdChanged(id, source);
 }
 
 void UiStateMgr::onMachineIdChanged(DMachineId id, QObject* source)
 {
-    machine = &DataMgr::machine(id); // throws for an id outside the table
+    // The id comes from the network: an unknown one keeps the current machine.
+    if (!DataMgr::hasMachine(id)) {
+        qWarning() << "ignoring unknown machine id" << int(id);
+        return;
+    }
+    const DatMachine& entry = DataMgr::machine(id);
+    GraphMgr::inst().setBaseFrame(entry);
+    machine = &entry;
     emit machineIdChanged(id, source);
 }
 
@@ -140,8 +363,15 @@ void UiStateMgr::setStatus(const DatStatus& newStatus, QObject* source)
 {
     const DatStatus old = status;
     status = newStatus;
-    if (old.printer.machineId != status.printer.machineId)
-        onMachineIdChanged(DMachineId(status.printer.machineId), source);
+    if (old.printer.machineId != status.printer.machineId) {
+        if (DataMgr::hasMachine(status.printer.machineId)) {
+            onMachineIdChanged(DMachineId(status.printer.machineId), source);
+        } else {
+            // From the network: an unknown model keeps the current machine.
+            qWarning() << "ignoring unknown machine id" << status.printer.machineId;
+            status.printer.machineId = old.printer.machineId;
+        }
+    }
     const bool samePrinter = old.printer.ip == status.printer.ip || old.printer.mac == status.printer.mac;
     if (!samePrinter || old.connected != status.connected)
         emit connectedChanged(status.connected, source);
@@ -155,7 +385,12 @@ void UiStateMgr::setStatus(const DatStatus& newStatus, QObject* source)
         status.materialsRefreshed = false;
         emit materialChanged();
     }
-    status.nozzleAreaDirty = false;
+    if (status.nozzleAreaDirty) {
+        graph::NozzleArea area;
+        calculateNozzleArea(area);
+        GraphMgr::inst().setNozzleArea(area);
+        status.nozzleAreaDirty = false;
+    }
     emit statusChanged(source);
 }
 
@@ -178,6 +413,12 @@ void UiStateMgr::setStyles(const QVector<com::style_option_t>& styles)
 
 void UiStateMgr::onGetMaterialsDone(com::ComRetMaterials reply)
 {
+    // A failed or timed-out request must not push the defaults over the
+    // printer's own materials.
+    if (reply.code != com::COM_OK) {
+        qWarning() << "material request failed with code" << int(reply.code);
+        return;
+    }
     materials = reply.options;
     QVector<com::material_option_t> defaults;
     DataMgr::defaultMaterials(defaults, status.printer.machineId, status.printer.series);
@@ -259,7 +500,7 @@ void UiStateMgr::onMachineStatusChanged()
         com::ComMgr::inst()->putCmd(new com::ComGetMaterialBox(), 3, true);
     // a job without layers has made no progress
     const int progress =
-        cached.totalLayers > 0 ? int(cached.printedLayers * 100.0 / cached.totalLayers) : 0;
+        cached.totalLayers > 0 ? qBound(0, int(cached.printedLayers * 100.0 / cached.totalLayers), 100) : 0;
     if (cached.printStatus == status.printer.printStatus && progress == status.printer.progress)
         return;
     status.printer.printStatus = cached.printStatus;

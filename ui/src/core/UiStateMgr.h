@@ -9,6 +9,7 @@
 #include <QString>
 #include <QVector>
 
+#include <functional>
 #include <utility>
 
 #include <common/HostMemory.h>
@@ -26,6 +27,8 @@ enum UiMode : int { UiModeDefault = 0, UiModeRepair = 3 };
 enum ModelEditMode : int { EditMove = 0, EditRotate = 1, EditScale = 2, EditNone = 3 };
 enum ModelRotateMode : int { RotateFree = 0, RotateBaseFace = 1 };
 enum DMachineId : int { MachineNotConnected = -1, MachineTS270 = 4 };
+enum DecimalFormat : int { DecimalOne = 0, DecimalTwo = 1, DecimalThree = 2 };
+enum UnitFormat : int { UnitMillimeter = 0, UnitCentimeter = 1, UnitMeter = 2, UnitInch = 3 };
 
 // One printer entry of the connection table.
 struct DatMachineCon
@@ -78,6 +81,16 @@ public:
     void setUiThemeType(UiThemeType theme, QObject* source);
     bool setUiMode(UiMode mode, QObject* source);
     void setModelEditMode(ModelEditMode mode, QObject* source);
+    void setModelRotateMode(ModelRotateMode mode, QObject* source);
+    // The 3D view's background and frame colours of a theme.
+    void updateGraphColor(int theme);
+    void setDecimalFormat(DecimalFormat format);
+    void setUnitFormat(UnitFormat format);
+    // Asks before repair mode is left with repair results not yet kept or
+    // discarded; true means go ahead.
+    bool confirmKeepPendingRepairs();
+    // Whether the general task worker is busy; the task workers install it.
+    static void setGeneralWorkerBusy(std::function<bool()> busy);
     void setMachineId(DMachineId id, QObject* source);
     void onMachineIdChanged(DMachineId id, QObject* source);
     void getPrintAreaSize(float* out) const;
@@ -102,6 +115,8 @@ public:
     UiMode uiMode = UiModeDefault;
     bool leaveConfirmOpen = false;
     UiThemeType uiThemeType = UiThemeLight;
+    DecimalFormat decimalFormat = DecimalTwo;
+    UnitFormat unitFormat = UnitMillimeter;
     const DatMachine* machine = nullptr;
     QVector<com::material_t> materialBoxes;
     QVector<com::material_option_t> materials;
@@ -124,6 +139,8 @@ signals:
     void statusChanged(QObject* source);
     void stylesChanged();
     void uiModeChanged(int mode, int lastMode, QObject* source);
+    void decimalFormatChanged();
+    void unitFormatChanged();
 
 private:
     UiStateMgr();

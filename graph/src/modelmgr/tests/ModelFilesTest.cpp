@@ -322,6 +322,33 @@ TEST_F(ModelFilesTest, ErrorFlagsWithAutomaticChecking)
     EXPECT_FALSE(mgr->isMeshError(std::make_shared<SlcModel>()));
 }
 
+TEST_F(ModelFilesTest, AnyFaultyModelMarksTheWholeLoad)
+{
+    mgr->setCheckErrAuto(true);
+    std::vector<ModelPtr> open;
+    bool isError = false;
+    ASSERT_EQ(load(kData + "/stl/sphereWithHole.stl", open, isError), 0);
+    ASSERT_TRUE(isError);
+    // A 3MF whose first model is open and whose last one is closed.
+    auto closed = std::make_shared<MeshModel>(Simple3DObject::makeCubic(10.0f));
+    closed->translate({60.0f, 0.0f, 0.0f});
+    const QString path = dir->filePath("mixed.3mf");
+    ASSERT_EQ(mgr->saveMesh(path, {open.front(), closed}, true, nullptr, nullptr), 0);
+    std::vector<ModelPtr> models;
+    ASSERT_EQ(load(path, models, isError), 0);
+    ASSERT_EQ(models.size(), 2u);
+    EXPECT_EQ(PublicFunc::modelToMeshModel(models.back())->errorFlag().value, 2);
+    EXPECT_TRUE(isError);
+    // Several files: a faulty first file is not hidden by a clean last one.
+    std::vector<std::vector<ModelPtr>> lists;
+    EXPECT_EQ(mgr->loadModels(lists, isError,
+                              {kData + "/stl/sphereWithHole.stl", kData + "/stl/prusa-shapes/box.stl"}, nullptr,
+                              nullptr),
+              0);
+    EXPECT_EQ(lists.size(), 2u);
+    EXPECT_TRUE(isError);
+}
+
 TEST_F(ModelFilesTest, ProjectFileRoundTrip)
 {
     auto cube = addCube(10.0f);

@@ -1,0 +1,225 @@
+// The collision thread over the facade with a recording scene manager whose
+// computation can be held at a gate.
+
+#include "FacadeFixture.h"
+
+#include "core/CollisionCheck.h"
+#include "core/GraphMgr.h"
+
+#include <graph/MeshModel.h>
+#include <graph/RenderMesh.h>
+#include <graph/Tray.h>
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+using namespace facadetest;
+
+namespace {
+
+// Stopping the thread is final for the process: such tests run alone (ctest
+// runs every test in a process of its own).
+bool& stoppedHere()
+{
+    static bool stopped = false;
+    return stopped;
+}
+
+class Collision : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (stoppedHere())
+            GTEST_SKIP() << "the collision thread was stopped by an earlier test of this process";
+        GraphMgr::inst();
+        recordSignals();
+        m = &managers();
+        m->log.resetScript();
+        for (int i = 0; i < 3; ++i)
+            models[i] = std::make_shared<graph::MeshModel>(std::make_shared<graph::RenderMesh>());
+        tray = std::make_shared<graph::Tray>("A");
+        m->scene->current = tray;
+        m->scene->records = {record(models[0]), record(models[1])};
+        m->scene->collides.clear();
+        m->scene->collidesByIndex.clear();
+        m->scene->gate.release();
+        QObject::connect(&GraphMgr::inst(), &GraphMgr::collisionCheckEnd, &guard,
+                         [this](const CollisionResult& r) { results.push_back(r); });
+        drain();
+        m->log.take();
+        results.clear();
+    }
+    void TearDown() override
+    {
+        if (m)
+            m->scene->gate.release();
+    }
+
+    static graph::CollisionInfo record(const graph::ModelPtr& model, float x = 0.0f)
+    {
+        graph::CollisionInfo info;
+        info.model = model;
+        info.box.max = bramesh::Vector3(1.0f + x, 1.0f, 1.0f);
+        info.transform.m[3][0] = x;
+        return info;
+    }
+    // Lets queued results land (and the worker finish what it holds).
+    void drain()
+    {
+        const int before = m->scene->computations;
+        QTest::qWait(50);
+        (void)QTest::qWaitFor([&] { return m->scene->computations == before; }, 2000);
+        QCoreApplication::processEvents();
+    }
+    int ended() { return int(results.size()); }
+
+    Managers* m = nullptr;
+    graph::ModelPtr models[3];
+    graph::TrayPtr tray;
+    QObject guard;
+    std::vector<CollisionResult> results;
+};
+
+} // namespace
+
+TEST_F(Collision, ABurstOfRequestsGivesOneComputation)
+{
+    QSignalSpy emitted(&CollisionCheck::inst(), &CollisionCheck::checkEnded);
+    const int applied = m->log.count("setModelCollision");
+    m->scene->gate.hold();
+    CollisionCheck::inst().needCheck(); // occupies the worker
+    ASSERT_TRUE(m->scene->gate.waitHeld(5000));
+    const int busy = m->scene->computations;
+    for (int i = 0; i < 10; ++i)
+        CollisionCheck::inst().needCheck();
+    m->scene->gate.release();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ended() == 1; }, 10000));
+    QTest::qWait(100);
+    EXPECT_EQ(m->scene->computations - busy, 1);
+    EXPECT_EQ(emitted.count(), 1); // the held one was stale and never emitted
+    EXPECT_EQ(ended(), 1);
+    EXPECT_EQ(m->log.count("setModelCollision") - applied, 1);
+}
+
+TEST_F(Collision, AModelMovedDuringTheCheckDropsTheResultAndChecksAgain)
+{
+    const int start = m->scene->computations;
+    m->scene->gate.hold();
+    CollisionCheck::inst().needCheck();
+    ASSERT_TRUE(m->scene->gate.waitHeld(5000));
+    // Moved without a request of its own; now the two overlap.
+    m->scene->records[1] = record(models[1], 0.5f);
+    m->scene->collides = {{models[0], true}, {models[1], true}};
+    m->scene->gate.release();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ended() == 1; }, 10000));
+    QTest::qWait(100);
+    EXPECT_EQ(ended(), 1);
+    EXPECT_EQ(m->scene->computations - start, 2) << "the held check and the new one";
+    EXPECT_TRUE(results[0].at(models[0]));
+    EXPECT_TRUE(results[0].at(models[1]));
+}
+
+TEST_F(Collision, ATraySwitchDuringTheCheckDropsTheResultAndChecksAgain)
+{
+    m->scene->gate.hold();
+    CollisionCheck::inst().needCheck();
+    ASSERT_TRUE(m->scene->gate.waitHeld(5000));
+    m->scene->current = std::make_shared<graph::Tray>("B");
+    m->scene->records = {record(models[2]), record(models[1])};
+    m->scene->gate.release();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ended() == 1; }, 10000));
+    QTest::qWait(100);
+    EXPECT_EQ(ended(), 1);
+    EXPECT_EQ(results[0].count(models[2]), 1u);
+    EXPECT_EQ(results[0].count(models[0]), 0u);
+}
+
+TEST_F(Collision, ZeroOrOneModelIsAnsweredAtOnceOnTheCallingThread)
+{
+    const struct
+    {
+        int records;
+        std::string expected;
+    } cases[] = {
+        {0, "check check setModelCollision(_) #collisionCheckEnd(0) #sceneUpdated"},
+        {1, "check check setModelCollision(_) #collisionCheckEnd(1) #sceneUpdated"},
+    };
+    for (const auto& c : cases) {
+        m->scene->records.resize(std::size_t(c.records));
+        const int before = m->scene->computations;
+        CollisionCheck::inst().needCheck();
+        std::string log;
+        for (const std::string& l : m->log.take()) {
+            if (l.rfind("collisionModelInfos", 0) == 0)
+                continue;
+            if (!log.empty())
+                log += ' ';
+            log += l;
+        }
+        EXPECT_EQ(log, c.expected);
+        EXPECT_EQ(m->scene->computations, before);
+        ASSERT_EQ(ended(), 1);
+        for (const auto& [model, collides] : results.back())
+            EXPECT_FALSE(collides);
+        results.clear();
+    }
+}
+
+TEST_F(Collision, ADuplicatedModelKeepsItsLastRecord)
+{
+    m->scene->records = {record(models[0]), record(models[1]), record(models[0])};
+    m->scene->collidesByIndex = {false, true, true};
+    CollisionCheck::inst().needCheck();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ended() == 1; }, 10000));
+    EXPECT_EQ(results[0].size(), 2u);
+    EXPECT_TRUE(results[0].at(models[0]));
+}
+
+TEST_F(Collision, RequestsFromAWorkerThreadSnapshotOnTheGuiThread)
+{
+    m->scene->snapshotThread = nullptr;
+    std::thread worker([] { CollisionCheck::inst().needCheck(); });
+    worker.join();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ended() == 1; }, 10000));
+    EXPECT_EQ(m->scene->snapshotThread.load(), QCoreApplication::instance()->thread());
+}
+
+TEST_F(Collision, ExitWhileAResultIsQueuedAppliesNothing)
+{
+    QSignalSpy emitted(&CollisionCheck::inst(), &CollisionCheck::checkEnded);
+    const int applied = m->log.count("setModelCollision");
+    CollisionCheck::inst().needCheck();
+    // Wait for the emission without delivering it.
+    QDeadlineTimer deadline(10000);
+    while (emitted.count() == 0 && !deadline.hasExpired())
+        QThread::msleep(5);
+    ASSERT_EQ(emitted.count(), 1);
+    stoppedHere() = true;
+    EXPECT_TRUE(CollisionCheck::inst().exit(5000));
+    QCoreApplication::processEvents();
+    QTest::qWait(50);
+    EXPECT_EQ(ended(), 0);
+    EXPECT_EQ(m->log.count("setModelCollision"), applied);
+    m->log.take();
+    CollisionCheck::inst().needCheck();
+    QTest::qWait(50);
+    EXPECT_TRUE(m->log.take().empty());
+}
+
+TEST_F(Collision, ExitReturnsFalseWhileACheckIsHeld)
+{
+    m->scene->gate.hold();
+    CollisionCheck::inst().needCheck();
+    ASSERT_TRUE(m->scene->gate.waitHeld(5000));
+    stoppedHere() = true;
+    EXPECT_FALSE(CollisionCheck::inst().exit(100));
+    m->scene->gate.release();
+    EXPECT_TRUE(CollisionCheck::inst().wait(10000));
+    QTest::qWait(50);
+    EXPECT_EQ(ended(), 0);
+}

@@ -1,0 +1,292 @@
+// The facade over the real managers, with an OpenGL 3.3 core context of the
+// application's share group current as in the 3D view: start-up colours,
+// thumbnails at the next frame, two-half loads of real files on a worker
+// thread, the unit prompt, the collision check and the colour panels.
+
+#include "TestSupport.h"
+
+#include "core/CollisionCheck.h"
+#include "core/GraphMgr.h"
+#include "core/ModelColorSource.h"
+#include "core/UiStateMgr.h"
+#include "overlay/ColorPickerWgt.h"
+
+#include <ModalDriver.h>
+
+#include "MeshData.h"
+#include "RenderMeshConvert.h"
+#include "StlFormat.h"
+
+#include <graph/GraphFactory.h>
+#include <graph/MeshModel.h>
+#include <graph/RenderMesh.h>
+#include <graph/MaterialManager.h>
+#include <graph/Model.h>
+#include <graph/Tray.h>
+
+#include <logging/EventTracker.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QOpenGLFramebufferObject>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+
+namespace {
+
+QString dataFile(const char* relative)
+{
+    return QStringLiteral(TES_TEST_DATA_DIR "/") + QString::fromLatin1(relative);
+}
+
+// The view's context: 3.3 core, stencil 8, in the global share group, and a
+// framebuffer object to draw into.
+struct ViewContext
+{
+    QOffscreenSurface surface;
+    QOpenGLContext context;
+    std::unique_ptr<QOpenGLFramebufferObject> fbo;
+    bool valid = false;
+
+    ViewContext()
+    {
+        QSurfaceFormat format;
+        format.setVersion(3, 3);
+        format.setProfile(QSurfaceFormat::CoreProfile);
+        format.setDepthBufferSize(24);
+        format.setStencilBufferSize(8);
+        surface.setFormat(format);
+        surface.create();
+        context.setFormat(format);
+        context.setShareContext(QOpenGLContext::globalShareContext());
+        if (!context.create() || !context.makeCurrent(&surface))
+            return;
+        QOpenGLFramebufferObjectFormat fboFormat;
+        fboFormat.setAttachment(QOpenGLFramebufferObject::CombinedDepthStencil);
+        fbo = std::make_unique<QOpenGLFramebufferObject>(640, 480, fboFormat);
+        valid = fbo->isValid() && fbo->bind();
+    }
+};
+
+ViewContext& view()
+{
+    static ViewContext* v = new ViewContext();
+    v->context.makeCurrent(&v->surface);
+    v->fbo->bind();
+    return *v;
+}
+
+void keep(const QImage& image, const QString& name)
+{
+    QDir().mkpath(uitest::artefactPath(name).section('/', 0, -2));
+    image.save(uitest::artefactPath(name));
+}
+
+// Reads an STL file on a worker thread and hands the models to the facade's
+// second half as a finished load does; they enter the scene on the GUI
+// thread through the queued slot. (The model manager's own reading is
+// exercised by its tests.)
+int loadOnWorker(const QString& path, graph::ModelPtrs& models, bool autoLayout = false)
+{
+    int code = -1;
+    std::unique_ptr<QThread> worker(QThread::create([&] {
+        graph::model::MeshData data;
+        code = graph::model::StlFormat::load(path.toStdString(), data, nullptr, nullptr);
+        if (code != 0)
+            return;
+        auto mesh = std::make_shared<graph::RenderMesh>(QFileInfo(path).baseName().toStdString());
+        graph::model::MaterialCache materials;
+        graph::model::toRenderMesh(data, *mesh, materials);
+        models = {std::make_shared<graph::MeshModel>(mesh)};
+        emit GraphMgr::inst()._modelLoaded(models, autoLayout, path);
+    }));
+    QSignalSpy counted(&GraphMgr::inst(), &GraphMgr::modelCountChanged);
+    worker->start();
+    if (!QTest::qWaitFor([&] { return worker->isFinished(); }, 60000))
+        return -2;
+    if (code == 0 && !QTest::qWaitFor([&] { return counted.count() > 0; }, 10000))
+        return -3;
+    return code;
+}
+
+class Graph : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(view().valid) << "no OpenGL 3.3 core context";
+        GraphMgr::inst();
+        GraphMgr::inst().newProj();
+        GraphMgr::inst().projNewTrays("Tray");
+        GraphMgr::inst().setViewport(0, 0, 640, 480);
+    }
+    void renderFrame() { GraphMgr::inst().render(graph::SupportBoundary{}, 0.0f, false); }
+};
+
+} // namespace
+
+TEST_F(Graph, StartUpColours)
+{
+    std::unique_ptr<graph::MaterialManager> colours(graph::GraphFactory().createMaterialManager());
+    int h = 0, s = 0, l = 0, a = 0;
+    QColor(QStringLiteral("#7030a0")).getHsl(&h, &s, &l, &a);
+    const float factors[] = {1.0f, 1.2f, 1.4f, 1.5f};
+    int capped = 0;
+    for (int t = 0; t < 3; ++t) {
+        for (int st = 0; st < 4; ++st) {
+            for (int k = 0; k < 16; ++k) {
+                float r = 0, g = 0, b = 0, alpha = 0;
+                colours->getModelColor_Category(graph::ModelColorType(t), graph::ModelColorState(st), k, r, g, b,
+                                                alpha);
+                int lightness = int(float(l) * factors[st] + ((k == 0 && t == 2) ? 0.0f : 20.0f * float(t)));
+                capped += lightness > 255;
+                lightness = std::min(lightness, 255);
+                const QColor expected = QColor::fromHsl(h, s, lightness, a).toRgb();
+                EXPECT_NEAR(r, expected.redF(), 1.0 / 255) << t << st << k;
+                EXPECT_NEAR(g, expected.greenF(), 1.0 / 255) << t << st << k;
+                EXPECT_NEAR(b, expected.blueF(), 1.0 / 255) << t << st << k;
+            }
+        }
+    }
+    // Index 0 of type 2 is not lightened: it differs from index 1.
+    float r0, g0, b0, a0, r1, g1, b1, a1;
+    colours->getModelColor_Category(graph::ModelColorType::Defective, graph::ModelColorState::Normal, 0, r0, g0, b0,
+                                    a0);
+    colours->getModelColor_Category(graph::ModelColorType::Defective, graph::ModelColorState::Normal, 1, r1, g1, b1,
+                                    a1);
+    EXPECT_LT(r0 + g0 + b0, r1 + g1 + b1);
+    float r, g, b, alpha;
+    colours->getPlatformModelColor(r, g, b, alpha);
+    EXPECT_FLOAT_EQ(r, 0.83f);
+    EXPECT_FLOAT_EQ(b, 0.88f);
+    colours->getModelColor(graph::ModelColorType::Normal, r, g, b, alpha);
+    EXPECT_NEAR(r, 0x70 / 255.0, 1e-3);
+    EXPECT_NEAR(b, 0xa0 / 255.0, 1e-3);
+    colours->getPickedModelColor(graph::ModelColorType::Normal, r, g, b, alpha);
+    EXPECT_FLOAT_EQ(g, 0.29411766f);
+    colours->getModelFixModeColor(graph::ModelColorState::Hovered, r, g, b, alpha);
+    EXPECT_FLOAT_EQ(g, 0.57f);
+}
+
+TEST_F(Graph, ThumbnailPairAtTheNextFrame)
+{
+    graph::ModelPtrs models;
+    ASSERT_EQ(loadOnWorker(dataFile("stl/prusa-shapes/bunny.stl"), models), 0);
+    ASSERT_EQ(models.size(), 1u);
+    GraphMgr& g = GraphMgr::inst();
+    QSignalSpy done(&g, &GraphMgr::modelThumbDoubleFinished);
+    g.updateModelThumbDouble(280, 280, 800, 600, false);
+    EXPECT_EQ(done.count(), 0);
+    renderFrame();
+    ASSERT_EQ(done.count(), 1);
+    const QImage* pair = g.getModelThumbDouble();
+    EXPECT_EQ(pair[0].size(), QSize(280, 280));
+    EXPECT_EQ(pair[1].size(), QSize(800, 600));
+    keep(pair[0], QStringLiteral("facade-thumb-280x280"));
+    keep(pair[1], QStringLiteral("facade-thumb-800x600"));
+    renderFrame();
+    EXPECT_EQ(done.count(), 1); // served once
+}
+
+TEST_F(Graph, TrayThumbnailsRenderOnlyStaleTrays)
+{
+    GraphMgr& g = GraphMgr::inst();
+    graph::ModelPtrs first, second;
+    ASSERT_EQ(loadOnWorker(dataFile("stl/prusa-shapes/torus.stl"), first), 0);
+    graph::TrayPtr other = g.addTray("Tray");
+    g.setCurrentTray(other);
+    ASSERT_EQ(loadOnWorker(dataFile("stl/prusa-shapes/cone.stl"), second), 0);
+    ASSERT_EQ(g.getTrayCnt(), 2);
+
+    QSignalSpy finished(&g, &GraphMgr::trayImagesFinished);
+    g.updateTrayModelThumb(120, false);
+    renderFrame();
+    ASSERT_EQ(finished.count(), 1);
+    const QList<QImage> all = g.getTrayModelThumbImages();
+    ASSERT_EQ(all.size(), 2);
+    EXPECT_EQ(all[0].width(), 120);
+    keep(all[0], QStringLiteral("facade-tray-1"));
+    keep(all[1], QStringLiteral("facade-tray-2"));
+
+    // Only the current (second) tray is drawn again.
+    g.updateTrayModelThumb(120, true);
+    renderFrame();
+    const QList<QImage> again = g.getTrayModelThumbImages();
+    ASSERT_EQ(again.size(), 2);
+    EXPECT_EQ(again[0].cacheKey(), all[0].cacheKey());
+    EXPECT_NE(again[1].cacheKey(), all[1].cacheKey());
+
+    // A new size draws every tray.
+    g.updateTrayModelThumb(90, true);
+    renderFrame();
+    const QList<QImage> resized = g.getTrayModelThumbImages();
+    ASSERT_EQ(resized.size(), 2);
+    EXPECT_NE(resized[0].cacheKey(), again[0].cacheKey());
+    EXPECT_EQ(resized[0].width(), 90);
+}
+
+TEST_F(Graph, OverlappingShapesCollideUntilMovedApart)
+{
+    GraphMgr& g = GraphMgr::inst();
+    graph::ModelPtrs a, b;
+    ASSERT_EQ(loadOnWorker(dataFile("stl/prusa-shapes/box.stl"), a), 0);
+    ASSERT_EQ(loadOnWorker(dataFile("stl/prusa-shapes/cylinder.stl"), b), 0);
+    std::vector<CollisionResult> results;
+    QObject guard;
+    QObject::connect(&g, &GraphMgr::collisionCheckEnd, &guard, [&](const CollisionResult& r) { results.push_back(r); });
+    CollisionCheck::inst().needCheck();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !results.empty() && results.back().size() == 2; }, 60000));
+    EXPECT_TRUE(results.back().at(a[0]));
+    EXPECT_TRUE(results.back().at(b[0]));
+
+    results.clear();
+    g.setPickedModel(b);
+    g.movePickedModel(60.0f, 0.0f, 0.0f);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !results.empty() && !results.back().at(a[0]) && !results.back().at(b[0]); }, 60000));
+}
+
+TEST_F(Graph, TheColourPanelsFollowTheFacade)
+{
+    GraphMgr& g = GraphMgr::inst();
+    ASSERT_NE(ModelColorSource::get(), nullptr);
+    graph::ModelPtrs a, b;
+    ASSERT_EQ(loadOnWorker(dataFile("stl/prusa-shapes/sphere.stl"), a), 0);
+    ASSERT_EQ(loadOnWorker(dataFile("stl/prusa-shapes/pyramid.stl"), b), 0);
+    ColorPickerWgt picker;
+    picker.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&picker));
+    QSignalSpy changed(&picker, &ColorPickerWgt::colorChanged);
+
+    g.setPickedModel(a);
+    g.setPickedModelColor(graph::Color(30 / 255.0f, 160 / 255.0f, 90 / 255.0f, 1.0f), 0);
+    g.setPickedModel(b);
+    g.setPickedModel(a);
+    EXPECT_EQ(picker.currentColor().rgb(), QColor(30, 160, 90).rgb());
+    const int seen = changed.count();
+    g.setPickedModel({a[0], b[0]});
+    EXPECT_EQ(changed.count(), seen);
+    EXPECT_EQ(picker.currentColor().rgb(), QColor(30, 160, 90).rgb());
+
+}
+
+int main(int argc, char** argv)
+{
+    testing::InitGoogleTest(&argc, argv);
+    auto* scratch = new uitest::ScratchHome(); // outlives the process' singletons
+    if (!scratch->isValid() || !scratch->writeConfig("version=tesx1.0\n[general_]\nlanguage=en_US\nfontSize=1\n"))
+        return 2;
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    return RUN_ALL_TESTS();
+}
