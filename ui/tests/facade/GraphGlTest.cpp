@@ -28,6 +28,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
@@ -39,6 +40,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 
@@ -289,4 +291,132 @@ int main(int argc, char** argv)
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     return RUN_ALL_TESTS();
+}
+
+namespace {
+
+// A binary STL box of the given size with its corner at the origin.
+QString writeBox(const QString& path, float x, float y, float z)
+{
+    const float v[8][3] = {{0, 0, 0}, {x, 0, 0}, {x, y, 0}, {0, y, 0}, {0, 0, z}, {x, 0, z}, {x, y, z}, {0, y, z}};
+    const int f[12][3] = {{0, 2, 1}, {0, 3, 2}, {4, 5, 6}, {4, 6, 7}, {0, 1, 5}, {0, 5, 4},
+                          {1, 2, 6}, {1, 6, 5}, {2, 3, 7}, {2, 7, 6}, {3, 0, 4}, {3, 4, 7}};
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return QString();
+    QByteArray header(80, '\0');
+    file.write(header);
+    const quint32 count = 12;
+    file.write(reinterpret_cast<const char*>(&count), 4);
+    for (const auto& t : f) {
+        const float normal[3] = {0, 0, 0};
+        file.write(reinterpret_cast<const char*>(normal), 12);
+        for (int k = 0; k < 3; ++k)
+            file.write(reinterpret_cast<const char*>(v[t[k]]), 12);
+        const quint16 attr = 0;
+        file.write(reinterpret_cast<const char*>(&attr), 2);
+    }
+    return path;
+}
+
+// GraphMgr::loadModel on a worker thread, as the load task calls it.
+int facadeLoad(const QString& path, graph::ModelPtrs& models, bool autoLayout, bool batch)
+{
+    int code = -1;
+    std::unique_ptr<QThread> worker(QThread::create(
+        [&] { code = GraphMgr::inst().loadModel(path, models, autoLayout, batch, nullptr, nullptr); }));
+    worker->start();
+    if (!QTest::qWaitFor([&] { return worker->isFinished(); }, 60000))
+        return -2;
+    QCoreApplication::processEvents();
+    return code;
+}
+
+float longestSide(const graph::ModelPtrs& models)
+{
+    float mn[3], mx[3];
+    GraphMgr::inst().getModelAabb(models, mn, mx);
+    return std::max({mx[0] - mn[0], mx[1] - mn[1], mx[2] - mn[2]});
+}
+
+} // namespace
+
+TEST_F(Graph, RealFilesLoadInTwoHalves)
+{
+    GraphMgr& g = GraphMgr::inst();
+    QSignalSpy one(&g, &GraphMgr::_modelLoaded);
+    QSignalSpy many(&g, &GraphMgr::_modelsLoaded);
+    QSignalSpy placed(&g, &GraphMgr::modelLoaded);
+    QSignalSpy assembled(&g, &GraphMgr::_assembledModelLoaded);
+    graph::ModelPtrs a, b;
+    const QString first = dataFile("stl/prusa-shapes/torus.stl"), second = dataFile("3mf/cube_gears.3mf");
+    ASSERT_EQ(facadeLoad(first, a, true, true), 0);
+    ASSERT_EQ(facadeLoad(second, b, true, true), 0);
+    EXPECT_EQ(one.count(), 0);
+    EXPECT_EQ(g.getModelCnt(), 0);
+    std::unique_ptr<QThread> worker(QThread::create([&] { g.loadModelsDone({first, second}, {a, b}, true); }));
+    worker->start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return worker->isFinished() && many.count() == 1; }, 20000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(many.count(), 1);
+    EXPECT_EQ(placed.count(), 2);
+    EXPECT_EQ(g.getModelCnt(), int(a.size() + b.size()));
+
+    // A single load of a model-project file names no file.
+    QTemporaryDir dir;
+    const QString prm = dir.filePath("scene.zqm");
+    ASSERT_TRUE(g.savePrm(prm, nullptr, nullptr));
+    graph::ModelPtrs c;
+    int code = -1;
+    std::unique_ptr<QThread> loader(QThread::create([&] { code = g.loadPrm(prm, c, false, nullptr, nullptr); }));
+    loader->start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return loader->isFinished(); }, 60000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(code, 0);
+    EXPECT_FALSE(c.empty());
+    EXPECT_EQ(assembled.count(), 0);
+}
+
+TEST_F(Graph, ARefusedProjectLeavesTheSceneAlone)
+{
+    GraphMgr& g = GraphMgr::inst();
+    graph::ModelPtrs a;
+    ASSERT_EQ(facadeLoad(dataFile("stl/prusa-shapes/cone.stl"), a, false, false), 0);
+    const int before = g.getAllModelCnt();
+    QTemporaryDir dir;
+    QFile junk(dir.filePath("broken.zqp"));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write(QByteArray(300, 'x'));
+    junk.close();
+    QSignalSpy replaced(&g, &GraphMgr::projectReplaced);
+    EXPECT_NE(g.loadProj(junk.fileName(), nullptr, nullptr), 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(replaced.count(), 0);
+    EXPECT_EQ(g.getAllModelCnt(), before);
+}
+
+TEST_F(Graph, TheUnitPromptScalesASmallModelTo30mm)
+{
+    QTemporaryDir dir;
+    struct Case
+    {
+        float x;
+        const char* answer; // null: no question
+        float longest;
+    } cases[] = {{4.9f, "Yes", 30.0f}, {4.9f, "No", 100.0f}, {5.0f, nullptr, 100.0f}};
+    int n = 0;
+    for (const Case& c : cases) {
+        const QString path = writeBox(dir.filePath(QStringLiteral("thin%1.stl").arg(n++)), c.x, 100.0f, 100.0f);
+        auto seen = uitest::answerNextModal(c.answer ? QString::fromLatin1(c.answer) : QStringLiteral("No"),
+                                            c.answer ? 60000 : 1500);
+        graph::ModelPtrs models;
+        ASSERT_EQ(facadeLoad(path, models, false, true), 0);
+        if (!c.answer)
+            QTest::qWait(1600);
+        EXPECT_EQ(seen->seen, c.answer != nullptr) << c.x;
+        ASSERT_FALSE(models.empty());
+        GraphMgr::inst().loadModelsDone({path}, {models}, false);
+        QCoreApplication::processEvents();
+        EXPECT_NEAR(longestSide(models), c.longest, 1e-3) << c.x << (c.answer ? c.answer : "");
+    }
 }
