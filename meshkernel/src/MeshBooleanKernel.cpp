@@ -219,6 +219,13 @@ BooleanStatus readBack(const Solid& solid, BooleanResult& result)
 
 } // namespace
 
+BooleanStatus checkClosedSolid(const BooleanOperand& operand)
+{
+    Solid solid;
+    const BooleanStatus status = appendOperand(operand, solid);
+    return status == BooleanStatus::Ok ? checkSolid(solid) : status;
+}
+
 BooleanStatus booleanOperation(const std::vector<BooleanOperand>& first, const std::vector<BooleanOperand>& second,
                                BooleanOp op, BooleanResult& result)
 {

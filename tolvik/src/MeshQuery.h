@@ -4,6 +4,7 @@
 #include "halvane/halvane.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace hlv {
@@ -14,6 +15,14 @@ struct BoundaryEdge {
     std::uint32_t face = 0;
 };
 static_assert(sizeof(BoundaryEdge) == sizeof(RepairBoundaryEdge));
+
+// A library handle released with repair_pipeline_deinit on every way out;
+// null when the library could not start one.
+using PipelinePtr = std::unique_ptr<RepairPipelineHandle, void (*)(RepairPipelineHandle*)>;
+inline PipelinePtr openPipeline()
+{
+    return PipelinePtr(repair_pipeline_init(), repair_pipeline_deinit);
+}
 
 class MeshQuery {
 public:

@@ -1,9 +1,6 @@
-#include "halvane/halvane.h"
+#include "WorkerRun.h"
 
-#include <cstdio>
-
-int main()
+int main(int argc, char** argv)
 {
-    std::printf("Tolvik %s\n", halvane_get_version());
-    return 0;
+    return tolvik::runWorker(argc, argv);
 }

@@ -53,6 +53,10 @@ struct BooleanResult
 BooleanStatus booleanOperation(const std::vector<BooleanOperand>& first, const std::vector<BooleanOperand>& second,
                                BooleanOp op, BooleanResult& result);
 
+// Whether the operand is a closed, outward-facing solid as CGAL sees it:
+// Ok, InvalidInput, NotManifold, NotClosed or NotVolume.
+BooleanStatus checkClosedSolid(const BooleanOperand& operand);
+
 // The yardstick of the Boolean benchmark: CGAL's corefinement on two surface
 // meshes built beforehand, without checks or face ids. Returns the wall time
 // of the corefinement call alone, in seconds (negative when it failed);

@@ -1,0 +1,474 @@
+#include "WorkerRun.h"
+
+#include "Inspection.h"
+#include "MeshQuery.h"
+#include "SheetRebuild.h"
+#include "WorkerPasses.h"
+#include "WorkerProgress.h"
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <new>
+#include <optional>
+#include <unistd.h>
+
+namespace tolvik {
+
+using repairwire::require;
+
+namespace {
+
+constexpr double largestFloat = 3.4028234663852886e38;
+
+void line(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void line(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    std::vfprintf(stdout, format, args);
+    va_end(args);
+    std::fflush(stdout);
+}
+
+// Thrown to end the run with an exit code from inside a step.
+struct Exit {
+    int code;
+};
+
+struct Settings {
+    QString input;
+    QString output;
+    double voxelMm = 0;
+    std::uint32_t timeoutMs = 1800000;
+    QString cancelFile;
+    bool meshOnly = false;
+    bool inspect = false;
+};
+
+class RepairRun {
+public:
+    RepairRun(const Settings& settings, Progress& run, repairwire::Mesh& input)
+        : settings_(settings), run_(run), input_(input)
+    {
+    }
+
+    int execute();
+
+private:
+    void timeCheck()
+    {
+        if (run_.timeSpent())
+            throw Exit{4};
+    }
+    // The library reports a stop asked by the progress callback as
+    // cancelled (5); when the cancel file was never seen, the budget ran out.
+    int budgetOrStatus(int status) { return status == 5 ? run_.stopCode() : status; }
+    void cancelCheck()
+    {
+        if (run_.cancelFileExists())
+            throw Exit{5};
+    }
+
+    const Settings& settings_;
+    Progress& run_;
+    repairwire::Mesh& input_;
+};
+
+int RepairRun::execute()
+{
+    // Step 1: the request.
+    auto views = std::make_unique<repairwire::Views>(input_);
+    RepairPipelineInput request{};
+    request.structSize = 24;
+    request.abiVersion = 1;
+    request.meshes = &views->mesh();
+    request.meshCount = 1;
+
+    RepairPipelineOptions options{};
+    options.structSize = 72;
+    options.rebuildMode = settings_.meshOnly ? 0 : 1;
+    std::vector<float> plainColor;
+    const bool uniform = uniformColor(input_, plainColor);
+    bool images = false;
+    if (options.rebuildMode == 1 && !input_.cornerUvs.empty())
+        for (const repairwire::Material& m : input_.materials)
+            images = images || !m.pixels.empty();
+    // Without the worker's own transfer the library keeps the textures.
+    const bool workerImages = images && workerTransferAvailable();
+    options.appearanceMode = (uniform || workerImages) ? 0 : 1;
+    if (workerImages) {
+        std::lock_guard<std::mutex> lock(run_.mutex);
+        run_.imagesPending = true;
+    }
+    if (options.rebuildMode == 1) {
+        require(settings_.voxelMm <= largestFloat);
+        if (settings_.voxelMm > 0)
+            for (float& v : options.voxelSpacing)
+                v = static_cast<float>(settings_.voxelMm);
+    }
+    options.checkFlags = settings_.meshOnly ? 8 : 0;
+    options.progress = progress;
+    options.userData = &run_;
+
+    line("REPAIR_OPTIONS voxel=%u voxel_mm=%.9g appearance=%u timeout_ms=%u\n", options.rebuildMode,
+         static_cast<double>(options.voxelSpacing[0]), options.appearanceMode, run_.budgetMs);
+
+    const hlv::PipelinePtr handle = hlv::openPipeline();
+    if (!handle)
+        return 3;
+    RepairPipelineResult result{};
+    result.structSize = 552;
+
+    std::optional<repairwire::Mesh> own;
+    RepairPartReport synthetic{};
+    bool sheetResult = false;
+    bool unionResult = false;
+    UnionReport unionReport;
+    const std::uint64_t inputTriangles = input_.indices.size() / 3;
+
+    // Step 4: sheets.
+    {
+        repairwire::Mesh sheets;
+        repairappearance::sheets::Stats stats;
+        const int sheet = repairappearance::sheets::rebuild(input_, sheets, sheetCallback(run_), stats);
+        if (sheet == 2)
+            return run_.stopCode();
+        if (sheet == 1) {
+            line("REPAIR_SHEETS components=%llu thickness_mm=%.9g original_triangles=%llu output_triangles=%llu "
+                 "retriangulated_faces=%llu\n",
+                 static_cast<unsigned long long>(stats.components), stats.thickness,
+                 static_cast<unsigned long long>(inputTriangles),
+                 static_cast<unsigned long long>(sheets.indices.size() / 3),
+                 static_cast<unsigned long long>(stats.retriangulatedFaces));
+            timeCheck();
+            const repairwire::Views sheetViews(sheets);
+            RepairPipelineInput sheetRequest = request;
+            sheetRequest.meshes = &sheetViews.mesh();
+            RepairPipelineOptions inspectOptions = options;
+            inspectOptions.action = 1;
+            inspectOptions.skipVertexMerge = 1;
+            inspectOptions.rebuildMode = 0;
+            inspectOptions.checkFlags = 8;
+            inspectOptions.timeBudgetMs = run_.remainingMs();
+            const int status = repair_pipeline_process(handle.get(), &sheetRequest, &inspectOptions, &result);
+            if (status != 0)
+                return budgetOrStatus(status);
+            require(result.partCount == 1 && result.reports != nullptr);
+            const RepairDiagnosis& d = result.reports[0].before;
+            if ((d.checks & 0xBu) != 0xBu || d.shells != stats.components || d.boundaryEdges != 0 ||
+                d.nonManifoldEdges != 0 || d.intersectingPairs != 0 || d.overlappingPairs != 0)
+                return 6;
+            synthetic.before.triangleCount = inputTriangles;
+            synthetic.before.shells = stats.components;
+            synthetic.after = d;
+            own = std::move(sheets);
+            sheetResult = true;
+        }
+    }
+
+    // Step 5: component union.
+    if (!own && options.rebuildMode == 1) {
+        timeCheck();
+        const double voxel = options.voxelSpacing[0] > 0 ? options.voxelSpacing[0] : 0.001 * diagonal(input_);
+        repairwire::Mesh united;
+        const int status =
+            componentUnion(input_, united, voxel, run_.remainingMs(), unionCallback(run_), unionReport);
+        if (unionReport.components >= 1) {
+            line("REPAIR_COMPONENT_UNION components=%llu locally_repaired=%llu voxel_mm=%.9g result=%u\n",
+                 static_cast<unsigned long long>(unionReport.components),
+                 static_cast<unsigned long long>(unionReport.locallyRepaired), voxel, static_cast<unsigned>(status));
+            line("REPAIR_INDEPENDENT_COMPONENTS used=%u preserved=%llu rebuilt=%llu\n", unionReport.independentUsed,
+                 static_cast<unsigned long long>(unionReport.preserved),
+                 static_cast<unsigned long long>(unionReport.rebuilt));
+            line("REPAIR_COMPONENT_MESH adaptive_triangles=%llu adaptive_accepted=%u boundary=%llu non_manifold=%llu "
+                 "intersections=%llu overlaps=%llu\n",
+                 static_cast<unsigned long long>(unionReport.adaptiveTriangles), unionReport.adaptiveAccepted,
+                 static_cast<unsigned long long>(unionReport.boundary),
+                 static_cast<unsigned long long>(unionReport.nonManifold),
+                 static_cast<unsigned long long>(unionReport.intersections),
+                 static_cast<unsigned long long>(unionReport.overlaps));
+            line("REPAIR_COMPONENT_CAPS surface_shells=%llu rejected_cap_triangles=%llu\n",
+                 static_cast<unsigned long long>(unionReport.surfaceShells),
+                 static_cast<unsigned long long>(unionReport.rejectedCapTriangles));
+        }
+        if (status == 2)
+            return run_.stopCode();
+        if (status == 1) {
+            std::printf("REPAIR_PROJECTION_GUIDES cap_triangles=%llu surface_shells=%llu rejected_cap_triangles=%llu\n",
+                        static_cast<unsigned long long>(unionReport.guideCapTriangles),
+                        static_cast<unsigned long long>(unionReport.surfaceShells),
+                        static_cast<unsigned long long>(unionReport.rejectedCapTriangles));
+            synthetic.before.triangleCount = inputTriangles;
+            synthetic.before.shells = unionReport.components;
+            synthetic.after.triangleCount = united.indices.size() / 3;
+            synthetic.voxelRebuilt = 1;
+            for (float& v : synthetic.voxelSpacing)
+                v = static_cast<float>(voxel);
+            own = std::move(united);
+            unionResult = true;
+        }
+    }
+
+    // Steps 6 and 7: the library.
+    timeCheck();
+    options.timeBudgetMs = run_.remainingMs();
+    CoordinateNormalization normalization;
+    if (!own) {
+        int status = repair_pipeline_process(handle.get(), &request, &options, &result);
+        if (status == 8 && std::strstr(result.message, "Invalid atlas triangle or corner correspondence")) {
+            timeCheck();
+            cancelCheck();
+            normalization.apply(input_);
+            for (float& v : options.voxelSpacing) {
+                if (!(v > 0))
+                    continue;
+                const double scaled = static_cast<double>(v) * normalization.scale;
+                require(std::isfinite(scaled) && scaled <= largestFloat && static_cast<float>(scaled) > 0);
+                v = static_cast<float>(scaled);
+            }
+            timeCheck();
+            cancelCheck();
+            options.timeBudgetMs = run_.remainingMs();
+            line("REPAIR_RETRY reason=atlas_correspondence scale=%.17g voxel_mm=%.9g remaining_ms=%u\n",
+                 normalization.scale, static_cast<double>(options.voxelSpacing[0]), options.timeBudgetMs);
+            result = RepairPipelineResult{};
+            result.structSize = 552;
+            status = repair_pipeline_process(handle.get(), &request, &options, &result);
+        }
+        if (status != 0) {
+            std::fprintf(stderr, "Velmora (%d): %s\n", status, result.message);
+            std::fflush(stderr);
+            return budgetOrStatus(status);
+        }
+    }
+
+    // Steps 8 to 10: report and gate.
+    timeCheck();
+    cancelCheck();
+    if (!own)
+        require(result.partCount == 1 && result.parts != nullptr && result.reports != nullptr);
+    const RepairPartReport report = own ? synthetic : result.reports[0];
+    line("REPAIR_REPORT elapsed_ms=%.3f voxel_rebuilt=%u voxel_mm=%.9g before_triangles=%llu after_triangles=%llu "
+         "boundary_edges=%llu checks=%u\n",
+         own ? static_cast<double>(run_.elapsedMs()) : result.elapsedMs, report.voxelRebuilt,
+         static_cast<double>(report.voxelSpacing[0]) / normalization.scale,
+         static_cast<unsigned long long>(report.before.triangleCount),
+         static_cast<unsigned long long>(report.after.triangleCount),
+         static_cast<unsigned long long>(report.after.boundaryEdges), report.after.checks);
+    if (settings_.meshOnly && !sheetResult) {
+        const RepairDiagnosis& a = report.after;
+        if ((a.checks & 0xBu) != 0xBu || a.boundaryEdges != 0 || a.nonManifoldEdges != 0 || a.intersectingPairs != 0 ||
+            a.overlappingPairs != 0) {
+            std::fputs("Mesh repair left topology/intersection defects.\n", stderr);
+            std::fflush(stderr);
+            return 6;
+        }
+    }
+
+    // Step 11: the output mesh.
+    repairwire::Mesh output;
+    if (own)
+        output = std::move(*own);
+    else
+        output.copy(result.parts[0]);
+    views.reset();
+
+    // Step 13: the worker's own appearance transfer comes with its pass.
+    (void)unionResult;
+
+    // Step 14: back to the input's coordinates and colour.
+    normalization.restore(output);
+    if (!plainColor.empty())
+        output.uniformColor = plainColor;
+
+    // Steps 15 and 16: write atomically.
+    const std::int64_t writeStart = run_.elapsedMs();
+    line("REPAIR_PHASE %u %lld\n", 14u, static_cast<long long>(writeStart));
+    const std::int64_t bytes = repairwire::writeMesh(settings_.output, output, [this] {
+        timeCheck();
+        cancelCheck();
+    });
+    const std::int64_t end = run_.elapsedMs();
+    line("REPAIR_OUTPUT elapsed_ms=%lld bytes=%lld total_ms=%lld\n", static_cast<long long>(end - writeStart),
+         static_cast<long long>(bytes), static_cast<long long>(end));
+    return 0;
+}
+
+std::optional<Settings> parse(QCoreApplication& app, std::uint64_t& memoryBudget, long long& parent)
+{
+    QCommandLineParser parser;
+    parser.addPositionalArgument("input", "Private input mesh buffer.");
+    parser.addPositionalArgument("output", "Private output mesh buffer.");
+    const QCommandLineOption voxel("voxel-mm", "Explicit voxel spacing in mm.", "mm", "0");
+    const QCommandLineOption timeout("timeout-ms", "Complete call time budget.", "ms", "1800000");
+    const QCommandLineOption cancel("cancel-file", "Private cancellation marker.", "path");
+    const QCommandLineOption meshOnly("mesh-only", "Disable voxel reconstruction.");
+    const QCommandLineOption memory("memory-budget-bytes", "Helper resident memory budget.", "bytes", "0");
+    const QCommandLineOption parentPid("parent-pid", "Expected parent process.", "pid");
+    const QCommandLineOption inspect("inspect", "Inspect original input defects without repair.");
+    parser.addOptions({voxel, timeout, cancel, meshOnly, memory, parentPid, inspect});
+    if (!parser.parse(app.arguments()) || parser.positionalArguments().size() != 2)
+        return std::nullopt;
+    bool ok = false;
+    memoryBudget = parser.value(memory).toULongLong(&ok, 10);
+    if (!ok)
+        return std::nullopt;
+    if (parser.isSet(parentPid)) {
+        parent = parser.value(parentPid).toLongLong(&ok, 10);
+        if (!ok || parent < 2)
+            return std::nullopt;
+    } else {
+        parent = static_cast<long long>(getppid());
+    }
+    Settings settings;
+    settings.input = parser.positionalArguments().at(0);
+    settings.output = parser.positionalArguments().at(1);
+    settings.cancelFile = parser.value(cancel);
+    settings.meshOnly = parser.isSet(meshOnly);
+    settings.inspect = parser.isSet(inspect);
+    // Checked after the watch has started.
+    settings.voxelMm = parser.value(voxel).toDouble(&ok);
+    if (!ok || !std::isfinite(settings.voxelMm) || settings.voxelMm < 0)
+        settings.voxelMm = -1;
+    settings.timeoutMs = parser.value(timeout).toUInt(&ok, 10);
+    if (!ok)
+        settings.timeoutMs = 0;
+    return settings;
+}
+
+int guardedRun(const Settings& settings)
+{
+    Progress run(settings.timeoutMs, settings.cancelFile);
+    try {
+        if (run.cancelFileExists())
+            return 5;
+        repairwire::Mesh input;
+        repairwire::readMesh(settings.input, input);
+        if (settings.inspect)
+            return repairinspection::run(input, settings.output, settings.timeoutMs, progress, &run);
+        RepairRun repair(settings, run, input);
+        return repair.execute();
+    } catch (const Exit& exit) {
+        return exit.code;
+    } catch (const std::bad_alloc&) {
+        std::fputs("Repair process allocation exceeded available memory or its memory budget.\n", stderr);
+        std::fflush(stderr);
+        return 3;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        std::fflush(stderr);
+        return 9;
+    } catch (...) {
+        std::fputs("Repair process failed.\n", stderr);
+        std::fflush(stderr);
+        return 9;
+    }
+}
+
+} // namespace
+
+bool uniformColor(const repairwire::Mesh& mesh, std::vector<float>& color)
+{
+    color.clear();
+    if (!mesh.cornerColors.empty() || !mesh.cornerUvs.empty() || mesh.materials.size() > 1)
+        return false;
+    if (mesh.materials.empty()) {
+        if (mesh.uniformColor.empty())
+            return false;
+        color = mesh.uniformColor;
+    } else {
+        const repairwire::Material& m = mesh.materials[0];
+        if (!m.pixels.empty() || m.color.empty())
+            return false;
+        for (std::uint32_t f : mesh.faceMaterials)
+            if (f == repairwire::noMaterial)
+                return false;
+        color = m.color;
+    }
+    if (color.size() != 4)
+        return false;
+    for (float c : color)
+        if (!(c >= 0 && c <= 1))
+            return false;
+    return true;
+}
+
+namespace {
+
+// Bounds of the positions in f64; a non-finite coordinate is a wire error.
+void bounds(const repairwire::Mesh& mesh, double low[3], double high[3])
+{
+    for (int a = 0; a < 3; ++a) {
+        low[a] = std::numeric_limits<double>::infinity();
+        high[a] = -std::numeric_limits<double>::infinity();
+    }
+    for (std::size_t i = 0; i < mesh.positions.size(); ++i) {
+        const double c = mesh.positions[i];
+        require(std::isfinite(c));
+        low[i % 3] = std::min(low[i % 3], c);
+        high[i % 3] = std::max(high[i % 3], c);
+    }
+}
+
+} // namespace
+
+double diagonal(const repairwire::Mesh& mesh)
+{
+    double low[3], high[3];
+    bounds(mesh, low, high);
+    if (mesh.positions.empty())
+        return 0;
+    const double dx = high[0] - low[0], dy = high[1] - low[1], dz = high[2] - low[2];
+    return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
+void CoordinateNormalization::apply(repairwire::Mesh& mesh)
+{
+    double low[3], high[3];
+    bounds(mesh, low, high);
+    const double d = diagonal(mesh);
+    require(d > 0 && std::isfinite(d));
+    const double s = std::exp2(std::ceil(std::log2(1024.0 / d)));
+    require(s > 0 && std::isfinite(s));
+    scale = s;
+    for (int a = 0; a < 3; ++a)
+        centre[a] = (low[a] + high[a]) / 2;
+    for (std::size_t i = 0; i < mesh.positions.size(); ++i)
+        mesh.positions[i] = static_cast<float>((mesh.positions[i] - centre[i % 3]) * scale);
+}
+
+void CoordinateNormalization::restore(repairwire::Mesh& mesh) const
+{
+    for (std::size_t i = 0; i < mesh.positions.size(); ++i) {
+        const double c = static_cast<double>(mesh.positions[i]) / scale + centre[i % 3];
+        require(std::isfinite(c) && std::abs(c) <= largestFloat);
+        mesh.positions[i] = static_cast<float>(c);
+    }
+}
+
+int runWorker(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    std::uint64_t memoryBudget = 0;
+    long long parent = 0;
+    const std::optional<Settings> settings = parse(app, memoryBudget, parent);
+    if (!settings)
+        return 1;
+    int code = 1;
+    {
+        tessaro::ParentProcessWatch watch(parent, memoryBudget);
+        if (settings->voxelMm >= 0 && settings->timeoutMs != 0)
+            code = guardedRun(*settings);
+    }
+    return code;
+}
+
+} // namespace tolvik

@@ -1,0 +1,359 @@
+// The worker program run as a child process: command line, limits, repairs
+// of real and made meshes, inspection.
+#include "WorkerSupport.h"
+
+#include "tolvikwire/MeshShells.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+using namespace tolviktest;
+
+namespace {
+
+QString dataFile(const char* name)
+{
+    return QStringLiteral(TES_TEST_DATA_DIR "/") + name;
+}
+
+class Worker : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+
+    QString path(const QString& name) const { return dir.filePath(name); }
+    QString input(repairwire::Mesh mesh, const QString& name = "in.vmr")
+    {
+        repairwire::writeMesh(path(name), mesh);
+        return path(name);
+    }
+    // An earlier output that a failed run must leave as it was.
+    QString earlierOutput()
+    {
+        QFile file(path("out.vmr"));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("earlier output");
+        return path("out.vmr");
+    }
+    void expectEarlierOutputUntouched(const QStringList& inputs)
+    {
+        QFile file(path("out.vmr"));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), QByteArray("earlier output"));
+        QStringList expected = inputs;
+        expected << "out.vmr";
+        expected.sort();
+        QStringList present = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+        present.removeAll("cancel");
+        present.sort();
+        EXPECT_EQ(present, expected) << "no partial file beside the output";
+    }
+    repairwire::Mesh output()
+    {
+        repairwire::Mesh mesh;
+        repairwire::readMesh(path("out.vmr"), mesh);
+        return mesh;
+    }
+    void expectClosed(const repairwire::Mesh& mesh)
+    {
+        EXPECT_EQ(admeshDisconnectedFacets(mesh, dir.path().toStdString()), 0);
+        EXPECT_TRUE(cgalClosedSolid(mesh));
+    }
+
+    QTemporaryDir dir;
+};
+
+TEST_F(Worker, RejectedCommandLinesPrintNothing)
+{
+    const QString in = input(box());
+    const QString out = path("out.vmr");
+    const QStringList cases[] = {
+        {},
+        {in},
+        {in, out, path("third")},
+        {in, out, "--timeout-ms", "0"},
+        {in, out, "--timeout-ms", "4294967296"},
+        {in, out, "--timeout-ms", "soon"},
+        {in, out, "--voxel-mm", "-1"},
+        {in, out, "--voxel-mm", "nan"},
+        {in, out, "--voxel-mm", "inf"},
+        {in, out, "--parent-pid", "1"},
+        {in, out, "--parent-pid", "x"},
+        {in, out, "--memory-budget-bytes", "-5"},
+        {in, out, "--colour"},
+        {in, out, "--voxel-mm"},
+    };
+    for (const QStringList& arguments : cases) {
+        SCOPED_TRACE(arguments.join(' ').toStdString());
+        const WorkerResult r = runWorker(arguments);
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
+        EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(out));
+}
+
+TEST_F(Worker, HoledCubeIsRepairedAndClosed)
+{
+    repairwire::Mesh holed = box(10);
+    holed.indices.resize(holed.indices.size() - 3);
+    const QString in = input(holed);
+    const WorkerResult r = runWorker({in, path("out.vmr"), "--voxel-mm", "0.25"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_FALSE(lineOf(r.out, "REPAIR_OPTIONS").isEmpty());
+    EXPECT_FALSE(lineOf(r.out, "REPAIR_REPORT").isEmpty());
+    const QString written = lineOf(r.out, "REPAIR_OUTPUT");
+    ASSERT_FALSE(written.isEmpty()) << r.out.toStdString();
+    EXPECT_EQ(field(written, "bytes"), QFileInfo(path("out.vmr")).size());
+    expectClosed(output());
+}
+
+TEST_F(Worker, OpenSquareSheetBecomesAThinSolid)
+{
+    repairwire::Mesh square;
+    square.positions = {0, 0, 0, 10, 0, 0, 10, 10, 0, 0, 10, 0};
+    square.indices = {0, 1, 2, 0, 2, 3};
+    const WorkerResult r = runWorker({input(square), path("out.vmr")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QString sheets = lineOf(r.out, "REPAIR_SHEETS");
+    ASSERT_FALSE(sheets.isEmpty()) << r.out.toStdString();
+    EXPECT_EQ(field(sheets, "components"), 1);
+    EXPECT_DOUBLE_EQ(field(sheets, "thickness_mm"), 0.002);
+    EXPECT_EQ(field(sheets, "output_triangles"), 12);
+    EXPECT_EQ(field(lineOf(r.out, "REPAIR_REPORT"), "voxel_rebuilt"), 0);
+    const repairwire::Mesh out = output();
+    EXPECT_EQ(out.vertexCount(), 8u);
+    expectClosed(out);
+}
+
+TEST_F(Worker, RealMeshesAreClosed)
+{
+    const struct {
+        const char* file;
+        const char* voxel;
+    } cases[] = {
+        {"stl/sphereWithHole.stl", "0.06"},
+        {"stl/Spider_binary.stl", "0.5"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const repairwire::Mesh mesh = readStl(dataFile(c.file).toStdString());
+        ASSERT_GT(mesh.indices.size(), 0u);
+        const WorkerResult r = runWorker({input(mesh), path("out.vmr"), "--voxel-mm", c.voxel});
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        ASSERT_FALSE(lineOf(r.out, "REPAIR_OUTPUT").isEmpty());
+        expectClosed(output());
+    }
+}
+
+TEST_F(Worker, CubeWithABubbleComesBackClosed)
+{
+    repairwire::Mesh mesh = box(10);
+    appendBox(mesh, 4, 4, 4, 6, 6, 6, true);
+    mesh.indices.resize(mesh.indices.size() - 3); // and a hole in the bubble
+    const WorkerResult r = runWorker({input(mesh), path("out.vmr"), "--voxel-mm", "0.25"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    ASSERT_FALSE(lineOf(r.out, "REPAIR_OUTPUT").isEmpty());
+    const repairwire::Mesh out = output();
+    expectClosed(out);
+    EXPECT_TRUE(graph::meshshells::Mesh(out.positions, out.indices, true).valid);
+}
+
+TEST_F(Worker, PlainColourComesBackAsTheUniformColour)
+{
+    repairwire::Mesh mesh = box(10);
+    mesh.indices.resize(mesh.indices.size() - 3);
+    repairwire::Material material;
+    material.color = {0.25f, 0.5f, 0.75f, 1};
+    mesh.materials = {material};
+    const WorkerResult r = runWorker({input(mesh), path("out.vmr"), "--voxel-mm", "0.5"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(field(lineOf(r.out, "REPAIR_OPTIONS"), "appearance"), 0);
+    EXPECT_EQ(output().uniformColor, material.color);
+}
+
+TEST_F(Worker, HugeVoxelFailsOnlyWhenRebuilding)
+{
+    repairwire::Mesh holed = box(10);
+    holed.indices.resize(holed.indices.size() - 3);
+    const QString in = input(holed);
+    const WorkerResult rebuild = runWorker({in, path("out.vmr"), "--voxel-mm", "1e39"});
+    EXPECT_EQ(rebuild.exitCode, 9);
+    EXPECT_EQ(rebuild.err.trimmed(), "Invalid repair mesh data");
+    const WorkerResult meshOnly = runWorker({in, path("out.vmr"), "--voxel-mm", "1e39", "--mesh-only"});
+    EXPECT_EQ(meshOnly.exitCode, 0) << meshOnly.err.toStdString();
+}
+
+TEST_F(Worker, InspectionWritesASnapshot)
+{
+    // sphereWithHole's opening is pinched: two of its corners touch four
+    // boundary edges each, and the library reports no boundary group with a
+    // corner shared by more than two boundary edges.
+    const repairwire::Mesh sphere = readStl(dataFile("stl/sphereWithHole.stl").toStdString());
+    const WorkerResult r = runWorker({input(sphere), path("snap.vmi"), "--inspect"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QString result = lineOf(r.out, "INSPECTION_RESULT");
+    ASSERT_FALSE(result.isEmpty()) << r.out.toStdString();
+    EXPECT_EQ(field(result, "holes"), 0) << r.out.toStdString();
+    EXPECT_EQ(field(result, "triangles"), sphere.indices.size() / 3);
+    inspectionwire::Snapshot snapshot;
+    inspectionwire::readSnapshot(path("snap.vmi"), snapshot);
+    EXPECT_EQ(snapshot.triangleCount, static_cast<std::int64_t>(sphere.indices.size() / 3));
+    EXPECT_EQ(snapshot.vertexCount, static_cast<std::int64_t>(sphere.positions.size() / 3));
+    EXPECT_EQ(snapshot.boundaryEdges, 9); // as admesh counts them
+    EXPECT_EQ(snapshot.shells, 1);
+
+    // A box without one triangle: one closed hole of three edges, in the
+    // caller's numbering.
+    repairwire::Mesh holed = box();
+    holed.indices.resize(holed.indices.size() - 3);
+    const WorkerResult h = runWorker({input(holed, "holed.vmr"), path("holed.vmi"), "--inspect"});
+    ASSERT_EQ(h.exitCode, 0) << h.err.toStdString();
+    EXPECT_TRUE(h.out.contains("INSPECTION_RESULT reversed=0 intersecting=0 holes=1 triangles=11")) << h.out.toStdString();
+    inspectionwire::readSnapshot(path("holed.vmi"), snapshot);
+    ASSERT_EQ(snapshot.holes.size(), 1u);
+    EXPECT_EQ(snapshot.holes[0].closed, 1u);
+    ASSERT_EQ(snapshot.holes[0].edges.size(), 3u);
+    for (const RepairBoundaryEdge& e : snapshot.holes[0].edges)
+        EXPECT_TRUE(e.lowVertex == 3 || e.lowVertex == 4) << e.lowVertex;
+
+    // A clean box: nothing to report, and the final progress call asks
+    // nothing of the throttle (same stage and percent as the library's last).
+    const WorkerResult clean = runWorker({input(box(), "box.vmr"), path("clean.vmi"), "--inspect"});
+    ASSERT_EQ(clean.exitCode, 0) << clean.err.toStdString();
+    EXPECT_TRUE(clean.out.contains("INSPECTION_RESULT reversed=0 intersecting=0 holes=0 triangles=12"));
+
+    // Overlapping coplanar pairs bring in the first interface's count.
+    repairwire::Mesh doubled = box();
+    doubled.indices.insert(doubled.indices.end(), {0, 2, 1});
+    const WorkerResult o = runWorker({input(doubled, "doubled.vmr"), path("doubled.vmi"), "--inspect"});
+    ASSERT_EQ(o.exitCode, 0) << o.err.toStdString();
+    inspectionwire::readSnapshot(path("doubled.vmi"), snapshot);
+    EXPECT_GT(snapshot.overlappingPairs, 0);
+    EXPECT_GE(snapshot.overlapTriangles, 2);
+}
+
+TEST_F(Worker, LimitsLeaveTheEarlierOutputUntouched)
+{
+    repairwire::Mesh holed = box(10);
+    holed.indices.resize(holed.indices.size() - 3);
+    const QString in = input(holed);
+    const QString out = earlierOutput();
+
+    // A cancel file before the start: nothing is read (the input is missing).
+    QFile(path("cancel")).open(QIODevice::WriteOnly);
+    WorkerResult r = runWorker({path("missing.vmr"), out, "--cancel-file", path("cancel")});
+    EXPECT_EQ(r.exitCode, 5);
+    QFile::remove(path("cancel"));
+
+    r = runWorker({in, out, "--timeout-ms", "1"});
+    EXPECT_EQ(r.exitCode, 4) << r.err.toStdString();
+
+    r = runWorker({in, out, "--memory-budget-bytes", "1000000"});
+    EXPECT_EQ(r.exitCode, 3);
+    EXPECT_EQ(r.err, "Repair process exceeded its memory budget.\n");
+
+    repairwire::Mesh crossing = box(10);
+    appendBox(crossing, 5, 5, 5, 15, 15, 15);
+    const QString crossed = input(crossing, "crossing.vmr");
+    r = runWorker({crossed, out, "--mesh-only"});
+    EXPECT_EQ(r.exitCode, 6) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("Mesh repair left topology/intersection defects.\n"));
+
+    r = runWorker({path("missing.vmr"), out});
+    EXPECT_EQ(r.exitCode, 9);
+    EXPECT_EQ(r.err, "Invalid repair mesh data\n");
+
+    expectEarlierOutputUntouched({"in.vmr", "crossing.vmr"});
+}
+
+TEST_F(Worker, CancelFileMidRunStopsPromptly)
+{
+    const repairwire::Mesh sphere = readStl(dataFile("stl/sphereWithHole.stl").toStdString());
+    const QString in = input(sphere);
+    const QString out = earlierOutput();
+    QProcess process;
+    process.start(workerProgram(), {in, out, "--voxel-mm", "0.01", "--cancel-file", path("cancel")});
+    ASSERT_TRUE(process.waitForStarted(30000));
+    QByteArray seen;
+    while (!seen.contains("REPAIR_PROGRESS") && process.state() == QProcess::Running) {
+        process.waitForReadyRead(1000);
+        seen += process.readAllStandardOutput();
+    }
+    ASSERT_TRUE(seen.contains("REPAIR_PROGRESS"));
+    QFile(path("cancel")).open(QIODevice::WriteOnly);
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(process.waitForFinished(60000));
+    const auto stopMs =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(process.exitCode(), 5) << process.readAllStandardError().toStdString();
+    // The library asks between its stages; its voxel stage runs without a
+    // question, so the answer waits for that stage to end.
+    std::printf("cancel to exit: %lld ms\n", static_cast<long long>(stopMs));
+    EXPECT_LT(stopMs, 60000);
+    expectEarlierOutputUntouched({"in.vmr"});
+}
+
+// The test process adopts orphans, starts a shell that starts the worker,
+// and kills the shell.
+TEST_F(Worker, GoneParentEndsTheWorker)
+{
+    ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+    const QString fifo = path("never-written");
+    ASSERT_EQ(mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+    const QString out = earlierOutput();
+    int pipeFds[2];
+    ASSERT_EQ(pipe(pipeFds), 0);
+    const pid_t shell = fork();
+    ASSERT_GE(shell, 0);
+    if (shell == 0) {
+        dup2(pipeFds[1], 1);
+        close(pipeFds[0]);
+        const QByteArray command = ("'" + workerProgram() + "' '" + fifo + "' '" + out + "' & echo $!; wait").toLocal8Bit();
+        execl("/bin/sh", "sh", "-c", command.constData(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(pipeFds[1]);
+    char buffer[32] = {};
+    ASSERT_GT(read(pipeFds[0], buffer, sizeof buffer - 1), 0);
+    close(pipeFds[0]);
+    const pid_t worker = static_cast<pid_t>(std::atol(buffer));
+    ASSERT_GT(worker, 1);
+    // Once the worker waits on the fifo its watch runs: a writer that opens
+    // without blocking proves it, and keeps it waiting for bytes.
+    int writer = -1;
+    for (int i = 0; i < 6000 && writer < 0; ++i) {
+        writer = open(fifo.toLocal8Bit().constData(), O_WRONLY | O_NONBLOCK);
+        if (writer < 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_GE(writer, 0);
+    ASSERT_EQ(kill(shell, SIGKILL), 0);
+    const auto start = std::chrono::steady_clock::now();
+    int status = 0;
+    ASSERT_EQ(waitpid(shell, &status, 0), shell);
+    ASSERT_EQ(waitpid(worker, &status, 0), worker);
+    const auto exitMs =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    prctl(PR_SET_CHILD_SUBREAPER, 0);
+    close(writer);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 130);
+    std::printf("parent gone to exit: %lld ms\n", static_cast<long long>(exitMs));
+    EXPECT_LT(exitMs, 2000);
+    expectEarlierOutputUntouched({"never-written"});
+}
+
+} // namespace
