@@ -38,8 +38,8 @@ void MeshModel::getVdbCheckResult(VdbDiagnoseResult& result)
     std::lock_guard<std::mutex> lock(m_vdbResultMutex);
     // A result stored for an earlier geometry is never handed out.
     result = m_mesh && m_mesh->defectRevision() == m_vdbResultRevision ? m_vdbResult : VdbDiagnoseResult{};
-    if (result.hasFacetDefects)
-        result.hasFacetDefects = m_mesh && m_mesh->defectData() != nullptr;
+    if (result.hasLocations)
+        result.hasLocations = m_mesh && m_mesh->defectData() != nullptr;
 }
 
 void MeshModel::setErrorValue(std::int32_t value)
@@ -123,7 +123,7 @@ void MeshModel::publishRepairResult(const std::shared_ptr<RenderMesh>& repaired,
     }
     const auto source = m_repairReview ? m_repairReview->before.mesh : m_mesh;
     const auto defects = source ? source->defectData() : nullptr;
-    if (repaired && result.inspected && result.holes == 0 && defects && !defects->holes.empty()) {
+    if (repaired && result.checked && result.holes == 0 && defects && !defects->holes.empty()) {
         auto record = std::make_shared<MeshDefectData>();
         record->revision = repaired->defectRevision();
         record->kind = 2;
@@ -137,8 +137,8 @@ void MeshModel::publishRepairResult(const std::shared_ptr<RenderMesh>& repaired,
     setModelChanged(true);
     setCheckResult(bramesh::meshCheck_t{});
     setVdbCheckResult(result);
-    m_errorFlag = result.defectLevel < 1 ? 2 : 1;
-    m_colorType = result.defectLevel > 0 ? ModelColorType::Defective : ModelColorType::Normal;
+    m_errorFlag = result.status < 1 ? 2 : 1;
+    m_colorType = result.status > 0 ? ModelColorType::Defective : ModelColorType::Normal;
     needUpdateAABB();
     needUpdateVolume();
     if (m_repairReview) {

@@ -962,6 +962,7 @@ void Scene::fitRect(bramesh::Rect rect, float margin)
 
 void Scene::scaleToFit()
 {
+    m_shellFit = false;
     if (!m_frame || !m_frustum || !m_camera)
         return;
     fitRect(projectPoints(m_frame->frameVertices()), 0.1f);
@@ -969,6 +970,7 @@ void Scene::scaleToFit()
 
 void Scene::scaleToFit(const std::vector<std::shared_ptr<Model>>& models)
 {
+    m_shellFit = false;
     if (models.empty() || !m_frustum || !m_camera)
         return;
     double projection[16];
@@ -979,6 +981,7 @@ void Scene::scaleToFit(const std::vector<std::shared_ptr<Model>>& models)
 
 void Scene::scaleToTray()
 {
+    m_shellFit = false;
     if (!m_frame || !m_frustum || !m_camera)
         return;
     const float w = m_frame->frameSize().x / 2, d = m_frame->frameSize().y / 2;
@@ -987,6 +990,7 @@ void Scene::scaleToTray()
 
 void Scene::scaleToFitWindow(int x0, int y0, int x1, int y1)
 {
+    m_shellFit = false;
     if (!m_frustum)
         return;
     const bramesh::Rect r(bramesh::Vector2(float(std::min(x0, x1)), float(std::min(y0, y1))),
@@ -1017,6 +1021,7 @@ void fitDefectRect(Frustum& frustum, bramesh::Rect r, float W, float H)
 
 void Scene::scaleToFitShell(const std::shared_ptr<Model>& model, int shell, bool select)
 {
+    m_shellFit = true;
     auto mesh = PublicFunc::modelToMeshModel(model);
     if (shell < 0 || !mesh || !m_frustum || !m_camera)
         return;
@@ -1086,9 +1091,9 @@ bool Scene::hasVoxelDefect(const std::shared_ptr<Model>& model)
 {
     VdbDiagnoseResult r;
     model->getVdbCheckResult(r);
-    if (!r.inspected)
+    if (!r.checked)
         return false;
-    return r.defectLevel != 0 || r.reversedFacets > 0 || r.badEdges > 0 || r.holes > 0 || r.overlaps > 0 ||
+    return r.status != 0 || r.reversedFaces > 0 || r.badEdges > 0 || r.holes > 0 || r.overlaps > 0 ||
            r.intersections > 0;
 }
 

@@ -180,7 +180,7 @@ protected:
         defects->labelOrder = {1, 0};
         original->setDefectData(defects);
         repaired = Simple3DObject::makeCubic(1);
-        clean.inspected = true;
+        clean.checked = true;
         clean.holes = 0;
     }
     std::shared_ptr<MeshModel> model;

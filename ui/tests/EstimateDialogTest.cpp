@@ -5,6 +5,7 @@
 
 #include "back/DataMgr.h"
 #include "back/PathMgr.h"
+#include "back/TextMgr.h"
 #include "core/UiStateMgr.h"
 #include "overlay/MainWndPtr.h"
 #include "popup/EstimatePrintDlg.h"
@@ -381,6 +382,25 @@ TEST_F(ReportTest, ConnectedStatusAndFailedSave)
     // A cancelled save dialog writes nothing and asks nothing.
     auto none = report(dlg, QString(), QString());
     EXPECT_TRUE(opened.urls.isEmpty());
+}
+
+TEST_F(ReportTest, RefusedSheetNameFallsBackToSheet1)
+{
+    // A translation the workbook refuses as a sheet name.
+    QString& sheetName = TextMgr::inst().m_textTbl[int(TextId::ReportDownload)];
+    const QString saved = sheetName;
+    sheetName = QStringLiteral("Report [Download]");
+    EstimatePrintDlg dlg(nullptr, true);
+    dlg.updatePrintInfo(printerRecord(1));
+    const QString path = dir.path() + "/refused.xlsx";
+    std::fflush(stdout);
+    testing::internal::CaptureStdout();
+    const bool saved_ok = dlg.writeReport(path);
+    const std::string out = testing::internal::GetCapturedStdout();
+    sheetName = saved;
+    EXPECT_TRUE(saved_ok);
+    EXPECT_NE(out.find("Rename sheet failed!\n"), std::string::npos) << out;
+    EXPECT_EQ(readWorkbook(path)["sheets"].toArray(), QJsonArray{"Sheet1"});
 }
 
 // ---- task name ----

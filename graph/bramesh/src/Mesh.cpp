@@ -1,5 +1,6 @@
 #include "bramesh/Mesh.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <utility>
 
@@ -128,6 +129,26 @@ meshCheck_t& meshCheck_t::operator=(const meshCheck_t& other)
     faceCount = other.faceCount;
     isChecked = other.isChecked;
     return *this;
+}
+
+void Mesh::getShellFaces(std::int32_t shell, std::vector<std::uint32_t>& faces) const
+{
+    const std::size_t count = std::min(m_faceShellIds.size(), m_indices.size() / 3);
+    for (std::size_t f = 0; f < count; ++f)
+        if (m_faceShellIds[f] == shell)
+            faces.push_back(static_cast<std::uint32_t>(f));
+}
+
+void Mesh::getShellVectors(std::int32_t shell, std::vector<Vector3>& points) const
+{
+    std::vector<std::uint32_t> faces;
+    getShellFaces(shell, faces);
+    for (std::uint32_t f : faces)
+        for (int k = 0; k < 3; ++k) {
+            const std::uint32_t v = m_indices[3 * std::size_t(f) + k];
+            if (v < m_vertices.size())
+                points.push_back(m_vertices[v]);
+        }
 }
 
 } // namespace bramesh

@@ -20,6 +20,7 @@ struct HoleDefect
     std::vector<bramesh::Vector3> anchorPoints;
     std::vector<std::array<bramesh::Vector3, 3>> anchorFaces;
     bramesh::Vector3 center;
+    float radius = 0.0f;
 };
 
 struct MeshDefectData
@@ -30,22 +31,35 @@ struct MeshDefectData
     std::vector<std::uint8_t> facetDefects; // one byte per global facet
     std::vector<std::uint32_t> labelOrder;
     std::vector<HoleDefect> holes;
+    // What a worker inspection found besides the locations.
+    std::uint64_t reversedCount = 0;
+    bool valid = false;
+    bool shellsAnalyzed = false; // the shell statistics below were computed
+    std::uint64_t degenerateFaces = 0;
+    std::uint64_t boundaryEdges = 0;
+    std::uint64_t nonManifoldEdges = 0;
+    std::uint64_t inconsistentEdges = 0;
+    std::uint32_t openShells = 0;
+    std::uint32_t inconsistentShells = 0;
+    std::uint32_t unreliableShells = 0;
+    std::uint64_t holesOtherKind = 0;
+    std::uint64_t holesKindZero = 0;
 };
 
 struct VdbDiagnoseResult
 {
-    bool flag0 = true;
-    bool flag1 = true;
-    bool hasFacetDefects = false; // per-facet defect data of the mesh is available
-    std::int32_t reversedFacets = 0;
+    bool locationsComplete = true;
+    bool orientationComplete = true;
+    bool hasLocations = false; // defect locations from a worker inspection exist
+    std::int32_t reversedFaces = 0;
     std::int32_t badEdges = 0;
     std::int32_t holes = 0;
     std::int32_t overlaps = 0;
     std::int32_t intersections = 0;
-    std::int32_t otherCount = 0;
+    std::int32_t shells = 0;
     std::int32_t faces = 0;
-    bool inspected = false;
-    std::int32_t defectLevel = 0; // 0 clean, 2 reversed facets, holes or self-intersections remain
+    bool checked = false; // the counters are valid
+    std::int32_t status = 0; // 0 clean, 2 reversed faces, holes or self-intersections remain
 };
 
 } // namespace graph

@@ -116,11 +116,29 @@ public:
     ErrorFlag errorFlag() const { return ErrorFlag{m_errorFlag}; }
     bool isError() const override { return m_errorFlag == 1; }
     bool hasMarkedFacet() override { return false; }
-    bool isModelRepaired() override { return false; }
+    // A classic repair waiting to be accepted or restored.
+    bool isModelRepaired() override;
     void deletdMarkedFacet(std::vector<std::uint32_t>&) override { m_modelChanged = true; }
     void deleteFacet(_Triangle) override { m_modelChanged = true; }
     void deleteShell(const std::vector<int>& shells, ProgressCallback progress, void* user) override;
-    bool updateMeshData(bool& changed, ProgressCallback progress, void* user) override { return false; }
+    // Installs a staged classic repair as the model's mesh; false when none
+    // is staged. `changed` is left as it is: the new mesh needs a new check.
+    bool updateMeshData(bool& changed, ProgressCallback progress, void* user) override;
+    // Drops a staged classic repair; the model keeps the mesh it shows.
+    void recoverMeshData() override;
+    // After a classic repair: whether it changed the staged mesh.
+    void repairFlag(bool changed) override;
+    // A new model with the facets of one shell (numbered as in the model's
+    // triangle check, else by size), in this model's mesh coordinates;
+    // the output stays as it was for an index that names no shell.
+    void shellToPart(std::shared_ptr<Model>& part, const int& shell, ProgressCallback progress, void* user) override;
+    // The result of a classic repair, kept apart until it is accepted.
+    void stageClassicRepair(const std::shared_ptr<RenderMesh>& mesh);
+    // The mesh the next classic repair works on: the staged one, if any.
+    std::shared_ptr<RenderMesh> classicRepairSource() const;
+    // Set on parts made from shells until the repair is accepted.
+    bool isNewPart() const { return m_newPart; }
+    void setNewPart(bool on) { m_newPart = on; }
     void isModelChanged(bool& changed) override { changed = m_modelChanged; }
     void showFaces(const std::vector<int>& faces, bool show) {}
     void selectShell(int shell, bool select) {}
@@ -157,6 +175,8 @@ private:
     std::uint64_t m_vdbResultRevision = 0;
     VdbDiagnoseResult m_vdbResult;
     bool m_modelChanged = false;
+    bool m_newPart = false;
+    std::shared_ptr<RenderMesh> m_stagedRepair;
     bramesh::Vector3 m_levelNormal;
     bramesh::Vector3 m_levelScale{1.0f, 1.0f, 1.0f};
 };

@@ -273,6 +273,9 @@ public:
     void scaleToTray();
     void scaleToFitWindow(int x0, int y0, int x1, int y1);
     void scaleToFitShell(const std::shared_ptr<Model>& model, int shell, bool select);
+    // Set by scaleToFitShell, cleared by the other fits.
+    bool isShellFit() const { return m_shellFit; }
+    void setShellFit(bool on) { m_shellFit = on; }
     void scaleToFitHole(const std::shared_ptr<Model>& model, int index, bool withoutEffect, int kind);
     void setProjectionMode(ProjectionMode mode);
     ProjectionMode projectionMode() const { return m_projectionMode; }
@@ -343,6 +346,7 @@ private:
     std::atomic<bool> m_dirty{false};
     bool m_showOutline = false;
     bool m_showSteep = false;
+    bool m_shellFit = false;
     float m_slcPrecision = 0.2f;
     int m_viewport[4] = {0, 0, 800, 600};
     bramesh::Vector3 m_scaleRatio{1.0f, 1.0f, 1.0f};

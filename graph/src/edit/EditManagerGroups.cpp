@@ -13,6 +13,7 @@
 #include "graph/DataCache.h"
 #include "graph/EditManagerImpl.h"
 #include "graph/GroupCommands.h"
+#include "graph/GuardedCall.h"
 #include "graph/MeshModel.h"
 #include "graph/ModelCommands.h"
 #include "graph/ModelGroup.h"
@@ -99,26 +100,6 @@ void nameCopy(const std::shared_ptr<Model>& source, const std::shared_ptr<Model>
             copy->setSequence(0);
             return;
         }
-    }
-}
-
-template <typename Body>
-int guarded(Body body)
-{
-    try {
-        return body();
-    } catch (const std::bad_alloc& e) {
-        std::printf("Bad Alloc: %s\n", e.what());
-        return 2;
-    } catch (const std::runtime_error& e) {
-        std::printf("Runtime Error: %s\n", e.what());
-        return 3;
-    } catch (const std::exception& e) {
-        std::printf("Unknown Error: %s\n", e.what());
-        return 3;
-    } catch (...) {
-        std::printf("Unknown Error!\n");
-        return 1;
     }
 }
 
@@ -327,7 +308,7 @@ int EditManagerImpl::duplicatePickedModel(ModelList& copies, bool inGroup)
     const ModelList picked = picks()->getModel();
     if (picked.empty())
         return 1;
-    return guarded([&]() {
+    return guardedCall([&]() -> int {
         const bool keepGroup = inGroup && picked.size() == 1;
         ModelList made;
         {
@@ -379,7 +360,7 @@ int EditManagerImpl::duplicatePickedModel(ModelList& copies, bool inGroup)
         record(new DuplicateCommand(made));
         copies = made;
         return 0;
-    });
+    }, "Unknown Error");
 }
 
 int EditManagerImpl::arrayPickedModel(ModelList& copies, int countX, int countY, int countZ, float gapX, float gapY,
@@ -388,7 +369,7 @@ int EditManagerImpl::arrayPickedModel(ModelList& copies, int countX, int countY,
     const ModelList picked = picks()->getModel();
     if (picked.empty())
         return 1;
-    return guarded([&]() {
+    return guardedCall([&]() -> int {
         DataCache::GroupNameReservation reservation;
         const bramesh::Vector3 size = PublicFunc::getModelAABB(picked).getSize();
         const auto lists = PublicFunc::groupModels(picked);
@@ -439,7 +420,7 @@ int EditManagerImpl::arrayPickedModel(ModelList& copies, int countX, int countY,
                 scene()->addModel(c, true);
         }
         return 0;
-    });
+    }, "Unknown Error");
 }
 
 } // namespace graph

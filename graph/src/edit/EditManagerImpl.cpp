@@ -19,6 +19,7 @@
 #include "graph/BaseFrame.h"
 #include "graph/Command.h"
 #include "graph/GroupCommands.h"
+#include "graph/GuardedCall.h"
 #include "graph/LayoutCommands.h"
 #include "graph/ModelLayout.h"
 #include "graph/MeshBoolean.h"
@@ -571,7 +572,7 @@ int EditManagerImpl::layoutModels(float spacing, bool pickedOnly, LayoutMethod m
 int EditManagerImpl::layoutModels_Pro(float spacing, bool pickedOnly, LayoutMethod method,
                                       const bramesh::AABB& region, ProgressCallback progress, void* user)
 {
-    try {
+    return guardedCall([&]() -> int {
         const ModelList all = scene()->getModel();
         const ModelList candidates = pickedOnly ? picks()->getModel() : all;
         if (candidates.empty()) {
@@ -609,19 +610,7 @@ int EditManagerImpl::layoutModels_Pro(float spacing, bool pickedOnly, LayoutMeth
         if (progress)
             progress(100, user);
         return 0;
-    } catch (const std::bad_alloc& e) {
-        std::printf("Bad Alloc: %s\n", e.what());
-        return 2;
-    } catch (const std::runtime_error& e) {
-        std::printf("Runtime Error: %s\n", e.what());
-        return 3;
-    } catch (const std::exception& e) {
-        std::printf("Exception: %s\n", e.what());
-        return 3;
-    } catch (...) {
-        std::printf("Unknown Error!\n");
-        return 1;
-    }
+    });
 }
 
 int EditManagerImpl::layoutModel(const ModelList& models)

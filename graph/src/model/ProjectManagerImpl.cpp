@@ -8,6 +8,7 @@
 #include <graph/Command.h>
 #include <graph/DataCache.h>
 #include <graph/GraphFactory.h>
+#include <graph/GuardedCall.h>
 #include <graph/Model.h>
 #include <graph/PickContainer.h>
 #include <graph/PublicFunc.h>
@@ -33,28 +34,6 @@ constexpr const char* kUntitled = "untitled.zqp";
 Scene* scene() { return Singleton<Scene>::getInstance(); }
 
 #define PROJECT_LOG(...) PublicFunc::printLog(kSource, __LINE__, __VA_ARGS__)
-
-// Runs a read or a write, turning what it throws into the result codes.
-template <typename Work>
-int guarded(Work work)
-{
-    try {
-        work();
-        return 0;
-    } catch (const std::bad_alloc& e) {
-        std::printf("Bad Alloc: %s\n", e.what());
-        return 2;
-    } catch (const std::runtime_error& e) {
-        std::printf("Runtime Error: %s\n", e.what());
-        return 3;
-    } catch (const std::exception& e) {
-        std::printf("Exception: %s\n", e.what());
-        return 3;
-    } catch (...) {
-        std::printf("Unknown Error!");
-        return 1;
-    }
-}
 
 } // namespace
 
@@ -116,7 +95,7 @@ int ProjectManagerImpl::openProject(std::shared_ptr<Project>& project, const QSt
     }
     m_progress = progress;
     m_user = user;
-    const int code = guarded([&] {
+    const int code = guardedCall([&] {
         model::ByteReader in(bytes, "unexpected end of project file");
         switch (state.version) {
         case kVersion100: parseProject_100(in, state); break;
@@ -181,7 +160,7 @@ int ProjectManagerImpl::saveProject(const QString& path, const QImage& thumbnail
     m_progress = progress;
     m_user = user;
     bool opened = true;
-    const int code = guarded([&] {
+    const int code = guardedCall([&] {
         model::SafeFileWriter target(file);
         if (!target.isOpen()) {
             opened = false;

@@ -5,6 +5,8 @@
 // moves its work onto the manager's thread by queued invocation, so the
 // thread that created the manager must run an event loop during that check.
 
+#include <atomic>
+#include <functional>
 #include <memory>
 
 #include <QFutureWatcher>
@@ -160,6 +162,17 @@ private:
     Q_INVOKABLE int checkVdbModelThread(ModelPtr model);
     void onTaskFinished();
 
+public:
+    // Inspects a mesh model in the repair worker and stores the diagnosis
+    // and defect locations; false when nothing was stored.
+    bool checkVdbModel(const ModelPtr& model, const RepairOptions& options, bool detailed);
+
+private:
+    int classicRepair(const ModelPtr& model, int& done, brarepair::RepairCB cb, void* user,
+                      const std::function<bool(brarepair::RepairModel&)>& repair);
+    // The out-of-process voxel step of a dither job.
+    int runVoxelDitherStep(const PrxParam& param, brarepair::RepairCB cb, void* user);
+
     QString lastModelFile;
     brarepair::RepairModel repairModel;
     bool checkErrAuto = false;
@@ -169,8 +182,10 @@ private:
     bool forceStop = false;
     Ambrine::BraEngine* engine = nullptr;
     PrxParser parser;
-    bool vdbCheckDone = false;
-    int virtualProgress = 0;
+    std::atomic<bool> vdbCheckDone{false};
+    std::atomic<int> virtualProgress{0};
+    // The voxel step runs; abortSlice then stops it rather than the engine.
+    std::atomic<bool> voxelStepRunning{false};
 
     static brarepair::RepairCB processCB;
     static int beginPercent;

@@ -104,7 +104,7 @@ TEST_F(ClassifyTest, RepairViewClassesByVoxelDiagnosis)
     auto faulty = addCube();
     faulty->resetStatus(int(RenderStatus::Picked));
     VdbDiagnoseResult r;
-    r.inspected = true;
+    r.checked = true;
     r.holes = 2;
     faulty->setVdbCheckResult(r);
     auto uninspected = addCube();
@@ -113,8 +113,8 @@ TEST_F(ClassifyTest, RepairViewClassesByVoxelDiagnosis)
     uninspected->setVdbCheckResult(u);
     auto levelOnly = addCube();
     VdbDiagnoseResult l;
-    l.inspected = true;
-    l.defectLevel = 2;
+    l.checked = true;
+    l.status = 2;
     levelOnly->setVdbCheckResult(l);
 
     scene()->setRenderMode(RenderMode::RepairView, true);

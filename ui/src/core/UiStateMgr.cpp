@@ -12,7 +12,7 @@
 #include <QDebug>
 #include <QThread>
 
-#include <sys/sysinfo.h>
+
 
 int UiStateMgr::fontPixelSize(int size)
 {
@@ -45,17 +45,6 @@ UiStateMgr::UiStateMgr()
     connect(&cache, &com::ComDatMgr::machineErrorUpdated, this, &UiStateMgr::onMachineErrorChanged);
 
     checkHostConfiguration();
-}
-
-std::pair<unsigned long long, unsigned long long> tessaro::hostMemory()
-{
-    struct sysinfo info{};
-    if (sysinfo(&info) != 0)
-        return {0, 0};
-    const unsigned long long unit = info.mem_unit ? info.mem_unit : 1;
-    const unsigned long long total = info.totalram * unit;
-    const unsigned long long available = (info.freeram + info.bufferram) * unit;
-    return {total, std::min(total, available)};
 }
 
 QString UiStateMgr::sizeText(unsigned long long bytes)

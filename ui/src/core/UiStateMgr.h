@@ -11,16 +11,14 @@
 
 #include <utility>
 
+#include <common/HostMemory.h>
+
 struct DatMachine;
 
 namespace graph {
 struct NozzleArea;
 }
 
-namespace tessaro {
-// Total and available physical memory in bytes; 0 for what cannot be read.
-std::pair<unsigned long long, unsigned long long> hostMemory();
-}
 
 enum FontSize : int { FontSmall = 0, FontNormal = 1, FontLarge = 2 };
 enum UiThemeType : int { UiThemeLight = 0, UiThemeDark = 1 };

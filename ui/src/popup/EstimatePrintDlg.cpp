@@ -149,8 +149,6 @@ void EstimatePrintDlg::setupLayout()
     pair(RowPolishing, 0);
     pair(RowPattern, 0);
     rows->addWidget(&m_separators[3]);
-    // The last separator closes the block.
-    rows->addWidget(&m_separators[4]);
 
     auto* right = new QVBoxLayout();
     right->setSpacing(32);

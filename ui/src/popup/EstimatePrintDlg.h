@@ -99,6 +99,6 @@ private:
     QLabel m_picture;
     std::array<QLabel, RowCount> m_caption;
     std::array<QLabel, RowCount> m_value;
-    std::array<QFrame, 5> m_separators;
+    std::array<QFrame, 4> m_separators;
     PellPushButton m_report;
 };

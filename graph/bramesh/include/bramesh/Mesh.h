@@ -95,6 +95,13 @@ public:
     // ones. The face index is not range-tested.
     void setVertexAdjVertexs(std::int32_t face, const std::int32_t* vertexIdx, std::vector<std::uint32_t>* lists);
 
+    // Shells as the triangle check numbered them (m_faceShellIds).
+    std::int32_t getShellsNum() const { return m_shellsNum; }
+    // Appends the indices of the faces of one shell, in face order.
+    void getShellFaces(std::int32_t shell, std::vector<std::uint32_t>& faces) const;
+    // Appends the corner positions of those faces, three per face.
+    void getShellVectors(std::int32_t shell, std::vector<Vector3>& points) const;
+
     std::string m_name;
     AABB m_boundingBox;
     std::vector<Vector3> m_vertices;

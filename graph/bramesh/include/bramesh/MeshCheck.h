@@ -69,6 +69,22 @@ struct meshCheck_t
     meshCheck_t() = default;
     meshCheck_t(const meshCheck_t&) = default;
     meshCheck_t& operator=(const meshCheck_t& other);
+
+    // Empties every list and zeroes the level and counters; the checked
+    // flag stays as it is.
+    void clear()
+    {
+        errLevel = 0;
+        shells.clear();
+        antiNormalFaces.clear();
+        intersectFaces.clear();
+        overlapFaces.clear();
+        holes.clear();
+        isolatedFaces.clear();
+        deletedFaces.clear();
+        extraErrorCount = 0;
+        faceCount = 0;
+    }
 };
 
 } // namespace bramesh

@@ -1,0 +1,261 @@
+// Writing models back to files, and the entry of the print-job pipeline.
+
+#include "ModelManagerImpl.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "ModelManagerErrors.h"
+#include "ModelParsers.h"
+#include "PrmParser.h"
+#include "bramesh/SlcParser.h"
+#include "graph/MeshModel.h"
+#include "graph/PublicFunc.h"
+#include "graph/RenderMesh.h"
+#include "graph/RenderSlcData.h"
+#include "graph/Scene.h"
+#include "graph/Singleton.h"
+#include "graph/SlcModel.h"
+#include "logging/SliceJob.h"
+#include "slice/BraEngine.h"
+#include "slice/PrxParam.h"
+
+namespace graph {
+
+namespace {
+
+void report(brarepair::RepairCB cb, void* user, int percent)
+{
+    if (cb)
+        cb(percent, user);
+}
+
+// Old layer archives of an earlier run; only "cm-*.zip" in that exact case.
+void removeOldArchives(const QString& folder)
+{
+    const QDir dir(folder);
+    const QStringList names = dir.entryList({QStringLiteral("*.zip")}, QDir::Files | QDir::NoDotAndDotDot);
+    for (const QString& name : names) {
+        if (!name.startsWith(QLatin1String("cm-")) || !name.endsWith(QLatin1String(".zip")))
+            continue;
+        const QString path = dir.filePath(name);
+        if (!QFile::remove(path)) {
+            std::printf("FileWgt--remove zip file %s failed!\n", path.toUtf8().constData());
+            std::fflush(stdout);
+        }
+    }
+}
+
+} // namespace
+
+int ModelManagerImpl::saveMesh(const QString& path, const std::vector<ModelPtr>& models, bool binary,
+                               brarepair::RepairCB cb, void* user)
+{
+    const auto meshModels = PublicFunc::modelToMeshModel(models);
+    if (QFileInfo(path).suffix().compare(QLatin1String("3mf"), Qt::CaseInsensitive) == 0)
+        return saveModel3mf(path, meshModels);
+    return saveModel(path, meshModels, binary, cb, user);
+}
+
+int ModelManagerImpl::saveModel(const QString& path, const std::vector<std::shared_ptr<MeshModel>>& models,
+                                bool binary, brarepair::RepairCB cb, void* user)
+{
+    std::vector<std::pair<std::shared_ptr<RenderMesh>, bramesh::Matrix4>> meshes;
+    for (const auto& m : models)
+        if (m)
+            meshes.emplace_back(m->getModelMesh(), m->fullTransformedMatrix());
+    if (PublicFunc::toLower(PublicFunc::getFileExt(path.toStdString())) == "3mf")
+        return saveModel3mf(path, models);
+    return saveMesh(path, meshes, binary, cb, user);
+}
+
+int ModelManagerImpl::saveMesh(const QString& path,
+                               const std::vector<std::pair<std::shared_ptr<RenderMesh>, bramesh::Matrix4>>& meshes,
+                               bool binary, brarepair::RepairCB cb, void* user)
+{
+    return runGuarded([&] {
+        const std::string utf8 = path.toStdString();
+        const std::string ext = PublicFunc::toLower(PublicFunc::getFileExt(utf8));
+        if (ext == "stl")
+            return STLParser(user).saveMesh(utf8, meshes, binary, cb);
+        if (ext == "obj")
+            return ObjParser(user).saveMesh(utf8, meshes, cb);
+        if (ext == "bram")
+            return 0;
+        std::printf("Unsupport File Type(%s)!\n", ext.c_str());
+        std::fflush(stdout);
+        return 4;
+    });
+}
+
+int ModelManagerImpl::saveModel3mf(const QString& path, const std::vector<std::shared_ptr<MeshModel>>& models)
+{
+    return runGuarded([&] { return _3mfParser().saveModels(models, path.toStdString()); });
+}
+
+int ModelManagerImpl::getMeshInfo(std::pair<std::shared_ptr<bramesh::Mesh>, bramesh::Matrix4>& info,
+                                  const ModelPtr& model)
+{
+    if (!model || !PublicFunc::isMeshModel(model))
+        return -1;
+    info.second = model->fullTransformedMatrix();
+    return 0;
+}
+
+int ModelManagerImpl::saveSlc(const QString& path, const std::vector<ModelPtr>& models, brarepair::RepairCB cb,
+                              void* user)
+{
+    return runGuarded([&] {
+        std::vector<std::shared_ptr<bramesh::slc_data_t>> datas;
+        std::vector<bramesh::Matrix4> matrices;
+        for (const auto& m : models) {
+            if (!m || !PublicFunc::isSlcModel(m))
+                continue;
+            auto slc = PublicFunc::modelToSlcModel(m);
+            if (!slc->data() || !slc->data()->data())
+                continue;
+            const auto& data = slc->data()->data();
+            // One layer thickness per file; a NaN never matches.
+            if (!datas.empty() && !(data->thickness == datas.front()->thickness))
+                return -2;
+            datas.push_back(data);
+            matrices.push_back(m->fullTransformedMatrix());
+        }
+        return bramesh::SlcParser::saveSlcs(path.toStdString(), datas, matrices, cb, user);
+    });
+}
+
+int ModelManagerImpl::save2Slc(const QString& path, const PrxParam& param, float layerHeight, brarepair::RepairCB cb,
+                               void* user)
+{
+    const auto models = Singleton<Scene>::getInstance()->getModel();
+    auto data = std::make_shared<bramesh::slc_data_t>();
+    PrxParser(cb, user).getSliceData(data, param, models, layerHeight, true);
+    return bramesh::SlcParser::saveSlc(path.toStdString(), *data, bramesh::Matrix4::identity, cb, user);
+}
+
+int ModelManagerImpl::savePrm(const QString& path, const QString& imagePath, brarepair::RepairCB cb, void* user)
+{
+    // Any exception is a failure: the caller must not think the file saved.
+    return runGuarded(
+        [&] {
+            const auto models = Singleton<Scene>::getInstance()->getModel();
+            return PrmParser(cb, user).save(path.toStdString(), models, imagePath.toStdString()) != 0 ? 1 : 0;
+        },
+        1, 1, 1);
+}
+
+int ModelManagerImpl::runVoxelDitherStep(const PrxParam& /*param*/, brarepair::RepairCB /*cb*/, void* /*user*/)
+{
+    // The voxel dither export is not part of this program yet: the job fails
+    // openly instead of slicing without its voxel images.
+    tes::slice::failure(tes::slice::detail::activeJob, QStringLiteral("voxel"),
+                        QStringLiteral("voxel dither export unavailable"), {});
+    std::printf("Voxel dither export unavailable\n");
+    std::fflush(stdout);
+    return 1;
+}
+
+int ModelManagerImpl::saveZqx(const PrxParam& param, const std::vector<ModelPtr>& models, bool /*flag*/,
+                              brarepair::RepairCB cb, void* user)
+{
+    PrxParam job = param;
+    if (PrxParser::hasThinTintedShell(models)) {
+        PrxParser::configureTransparency(job, models);
+        if (job.paths.imageListJson.isEmpty())
+            job.paths.imageListJson = job.paths.jobFile + QStringLiteral(".images.json");
+        if (!(job.vdbInfo.groupCount > 0 && QFileInfo::exists(job.paths.jobFile)))
+            PrxParser(cb, user).savePrx(job, models);
+    }
+    removeOldArchives(job.paths.outputDir);
+    int result = 0;
+    if (QFileInfo::exists(job.paths.jobFile)) {
+        PrxParser().saveTsk(job);
+        if (job.sliceConfig.dither.enable) {
+            parser.setProcessCB(cb, user);
+            voxelStepRunning = true;
+            result = runVoxelDitherStep(job, cb, user);
+            voxelStepRunning = false;
+        }
+    } else {
+        PrxParser(cb, user).savePrx(job, models);
+    }
+    if (result == 0) {
+        if (!engine)
+            engine = new Ambrine::BraEngine();
+        engine->setCallback(cb, user, 10, 100);
+        result = engine->slice(job.paths);
+        report(cb, user, 100);
+    }
+    return result;
+}
+
+int ModelManagerImpl::saveZqx2(const PrxParam& param, const std::vector<ModelPtr>& models, const PrxParam& param2,
+                               const std::vector<ModelPtr>& models2, bool flag, brarepair::RepairCB cb, void* user)
+{
+    if (PrxParser::hasThinTintedShell(models)) {
+        PrxParser().savePrx(param2, models2);
+        return saveZqx(param, models, flag, cb, user);
+    }
+    PrxParser(cb, user).savePrx(param, models);
+    if (!engine)
+        engine = new Ambrine::BraEngine();
+    engine->setCallback(cb, user, 10, 100);
+    const int result = engine->slice(param.paths);
+    report(cb, user, 100);
+    return result;
+}
+
+int ModelManagerImpl::saveModelPrx(PrxParam& param, const std::vector<ModelPtr>& models, brarepair::RepairCB cb,
+                                   void* user)
+{
+    PrxParser::configureTransparency(param, models);
+    PrxParser(cb, user).savePrx(param, models);
+    // The voxel group information comes with the voxel dither export.
+    return 0;
+}
+
+int ModelManagerImpl::abortSlice()
+{
+    if (voxelStepRunning) {
+        parser.abortPrx();
+        return 0;
+    }
+    if (engine)
+        return engine->abortSlice();
+    return 1;
+}
+
+int ModelManagerImpl::getCurrLayer(int& current)
+{
+    if (!engine)
+        return 1;
+    return engine->sliceCurrentLayer(current);
+}
+
+void ModelManagerImpl::clearCurrLayer()
+{
+    if (engine)
+        engine->clearCurrentLayer();
+}
+
+int ModelManagerImpl::getEstimateResult(std::vector<std::int64_t>& usage, std::vector<int>& channels,
+                                        std::vector<int>& intervals)
+{
+    if (!engine)
+        return -1;
+    engine->getEstimateResult(usage, channels, intervals);
+    return 0;
+}
+
+int ModelManagerImpl::savePrintInfo(SliceInfo&, const PrxParam&, const std::vector<ModelPtr>&, brarepair::RepairCB,
+                                    void*)
+{
+    return 0;
+}
+
+} // namespace graph

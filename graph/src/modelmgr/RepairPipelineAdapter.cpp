@@ -1,0 +1,451 @@
+#include "RepairPipelineAdapter.h"
+
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <new>
+
+#include <QCoreApplication>
+#include <QDataStream>
+#include <QDebug>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <tbb/scalable_allocator.h>
+
+#include "ModelManagerErrors.h"
+#include "RepairProcess.h"
+#include "graph/Material.h"
+#include "graph/MeshModel.h"
+#include "graph/PublicFunc.h"
+#include "graph/RenderMesh.h"
+#include "graph/RenderSubMesh.h"
+#include "graph/RgbaConvert.h"
+#include "graph/Singleton.h"
+#include "logging/PrivateTempDir.h"
+#include "tolvikwire/RepairWire.h"
+
+Q_LOGGING_CATEGORY(tesRepairLog, "repair")
+
+namespace graph {
+
+namespace {
+
+constexpr double kFloatMax = 3.4028234663852886e38;
+
+std::array<float, 3> narrow(const double v[3])
+{
+    for (int i = 0; i < 3; ++i)
+        if (!std::isfinite(v[i]) || std::abs(v[i]) > kFloatMax)
+            throw std::invalid_argument("Invalid repair coordinate");
+    return {static_cast<float>(v[0]), static_cast<float>(v[1]), static_cast<float>(v[2])};
+}
+
+std::uint32_t wireWrap(Material::WrapType w)
+{
+    return w == Material::MirroredRepeat ? 2u : w == Material::ClampToEdge ? 1u : 0u;
+}
+
+Material::WrapType modelWrap(std::uint32_t w)
+{
+    return w == 1u ? Material::ClampToEdge : w == 2u ? Material::MirroredRepeat : Material::Repeat;
+}
+
+bool sameColor(const std::vector<float>& a, const std::vector<float>& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (!(a[i] == b[i]))
+            return false;
+    return true;
+}
+
+QString elapsedText(double v)
+{
+    return QString::number(v, 'g', 17);
+}
+
+repairwire::Mesh inputMesh(const MeshModel& model, const RepairCoordinateFrame& frame)
+{
+    const RenderMesh& mesh = *model.getModelMesh();
+    repairwire::Mesh wire;
+    wire.positions.reserve(mesh.vertices().size() * 3);
+    for (const auto& v : mesh.vertices()) {
+        const double p[3] = {v.x, v.y, v.z};
+        const auto q = frame.input(p);
+        wire.positions.insert(wire.positions.end(), q.begin(), q.end());
+    }
+    const Color modelColor = model.color();
+    wire.uniformColor = {modelColor.r, modelColor.g, modelColor.b, modelColor.a};
+
+    const int m = static_cast<int>(model.colorMode());
+    const auto effective = [m](const RenderSubMesh& sub) { return m != 0 ? m : static_cast<int>(sub.colorMode()); };
+    bool wantColors = false, wantUvs = false;
+    std::size_t indexCount = 0;
+    for (const auto& sub : mesh.subMeshes()) {
+        if (!sub)
+            continue;
+        indexCount += sub->facets().size();
+        if (effective(*sub) == 2 && !sub->colorIndices().empty())
+            wantColors = true;
+        if (effective(*sub) == 3 && !sub->coordsIndices().empty())
+            wantUvs = true;
+    }
+    wire.indices.reserve(indexCount);
+    wire.faceMaterials.reserve(indexCount / 3);
+    wire.materials.reserve(mesh.subMeshes().size());
+    if (wantUvs)
+        wire.cornerUvs.reserve(indexCount * 2);
+    if (wantColors)
+        wire.cornerColors.reserve(indexCount * 4);
+
+    std::vector<QImage> keptImages;
+    std::uint64_t bytesBefore = 0, bytesAfter = 0;
+    const bool mirrored = frame.determinant < 0.0;
+    const int cornerOrder[2][3] = {{0, 1, 2}, {0, 2, 1}};
+    for (const auto& sub : mesh.subMeshes()) {
+        if (!sub || sub->facets().empty())
+            continue;
+        const auto& facets = sub->facets();
+        repairwire::require(facets.size() % 3 == 0);
+        const int mode = effective(*sub);
+        const auto& material = sub->material();
+        const Color base = (mode == 1 || m == 1 || !material) ? modelColor : material->color();
+        repairwire::Material candidate;
+        candidate.color = {base.r, base.g, base.b, base.a};
+        QImage image;
+        if (mode == 3 && material && material->texture() && !material->texture()->isNull()) {
+            repairwire::require(sub->coordsIndices().size() == facets.size());
+            image = material->texture()->convertToFormat(QImage::Format_RGBA8888);
+            candidate.width = static_cast<std::uint32_t>(image.width());
+            candidate.height = image.height();
+            candidate.wrapU = wireWrap(material->wrapTypeU());
+            candidate.wrapV = wireWrap(material->wrapTypeV());
+            bytesBefore += static_cast<std::uint64_t>(image.sizeInBytes());
+        }
+        std::uint32_t index = static_cast<std::uint32_t>(wire.materials.size());
+        for (std::size_t k = 0; k < wire.materials.size(); ++k) {
+            const auto& have = wire.materials[k];
+            if (sameColor(have.color, candidate.color) && have.width == candidate.width &&
+                have.height == candidate.height && have.wrapU == candidate.wrapU && have.wrapV == candidate.wrapV &&
+                keptImages[k] == image) {
+                index = static_cast<std::uint32_t>(k);
+                break;
+            }
+        }
+        if (index == wire.materials.size()) {
+            if (!image.isNull()) {
+                // Rows bottom first, packed.
+                const int w = image.width(), h = image.height();
+                candidate.pixels.resize(static_cast<std::size_t>(w) * h * 4);
+                for (int y = 0; y < h; ++y)
+                    std::memcpy(candidate.pixels.data() + static_cast<std::size_t>(y) * w * 4,
+                                image.constScanLine(h - 1 - y), static_cast<std::size_t>(w) * 4);
+                bytesAfter += candidate.pixels.size();
+            }
+            wire.materials.push_back(std::move(candidate));
+            keptImages.push_back(image);
+        }
+        const auto& coordIdx = sub->coordsIndices();
+        const auto& colorIdx = sub->colorIndices();
+        for (std::size_t f = 0; f < facets.size(); f += 3) {
+            wire.faceMaterials.push_back(index);
+            for (int c : cornerOrder[mirrored ? 1 : 0]) {
+                const std::size_t corner = f + static_cast<std::size_t>(c);
+                wire.indices.push_back(facets[corner]);
+                if (wantUvs) {
+                    if (mode == 3 && !coordIdx.empty()) {
+                        repairwire::require(coordIdx.size() == facets.size());
+                        const auto& uv = mesh.coords().at(coordIdx[corner]);
+                        wire.cornerUvs.push_back(uv.x);
+                        wire.cornerUvs.push_back(uv.y);
+                    } else {
+                        wire.cornerUvs.push_back(0.0f);
+                        wire.cornerUvs.push_back(0.0f);
+                    }
+                }
+                if (wantColors) {
+                    Color cc = base;
+                    if (mode == 2 && !colorIdx.empty()) {
+                        repairwire::require(colorIdx.size() == facets.size());
+                        cc.setAsRGBA(mesh.colors().at(colorIdx[corner]));
+                    }
+                    wire.cornerColors.insert(wire.cornerColors.end(), {cc.r, cc.g, cc.b, cc.a});
+                }
+            }
+        }
+    }
+    wire.validate();
+    if (tesRepairLog().isInfoEnabled())
+        qCInfo(tesRepairLog).noquote() << "REPAIR_INPUT_CACHE submeshes" << mesh.subMeshes().size() << "materials"
+                                       << wire.materials.size() << "texture_bytes_before" << bytesBefore
+                                       << "texture_bytes_after" << bytesAfter;
+    return wire;
+}
+
+std::shared_ptr<RenderMesh> outputMesh(repairwire::Mesh& wire, const RepairCoordinateFrame& frame, bool mirrored)
+{
+    auto mesh = std::make_shared<RenderMesh>();
+    mesh->vertices().reserve(wire.positions.size() / 3);
+    for (std::size_t i = 0; i + 2 < wire.positions.size(); i += 3) {
+        const double q[3] = {wire.positions[i], wire.positions[i + 1], wire.positions[i + 2]};
+        const auto p = frame.output(q);
+        mesh->vertices().emplace_back(p[0], p[1], p[2]);
+    }
+    std::vector<float>().swap(wire.positions);
+    mesh->coords().reserve(wire.cornerUvs.size() / 2);
+    for (std::size_t i = 0; i + 1 < wire.cornerUvs.size(); i += 2)
+        mesh->coords().emplace_back(wire.cornerUvs[i], wire.cornerUvs[i + 1]);
+    const bool hasUvs = !wire.cornerUvs.empty();
+    std::vector<float>().swap(wire.cornerUvs);
+    mesh->colors().reserve(wire.cornerColors.size() / 4);
+    for (std::size_t i = 0; i + 3 < wire.cornerColors.size(); i += 4)
+        mesh->colors().push_back(
+            Color(wire.cornerColors[i], wire.cornerColors[i + 1], wire.cornerColors[i + 2], wire.cornerColors[i + 3])
+                .getAsRGBA());
+    const bool hasColors = !wire.cornerColors.empty();
+    std::vector<float>().swap(wire.cornerColors);
+
+    const std::size_t faces = wire.indices.size() / 3;
+    const auto materialOf = [&](std::size_t f) -> std::uint32_t {
+        if (!wire.faceMaterials.empty())
+            return wire.faceMaterials[f];
+        return wire.materials.empty() ? repairwire::noMaterial : 0u;
+    };
+    struct Group
+    {
+        std::size_t indexCount = 0;
+        std::shared_ptr<RenderSubMesh> subMesh;
+    };
+    std::map<std::uint32_t, Group> groups;
+    if (wire.indices.size() >= 3) {
+        for (std::size_t f = 0; f < faces; ++f)
+            groups[materialOf(f)].indexCount += 3;
+        for (std::size_t f = 0; f < faces; ++f) {
+            const std::uint32_t mi = materialOf(f);
+            Group& group = groups[mi];
+            if (!group.subMesh) {
+                group.subMesh = mesh->createSubMesh();
+                group.subMesh->facets().reserve(group.indexCount);
+                if (hasUvs)
+                    group.subMesh->coordsIndices().reserve(group.indexCount);
+                if (hasColors)
+                    group.subMesh->colorIndices().reserve(group.indexCount);
+                auto material = std::make_shared<Material>();
+                const std::vector<float>& c =
+                    mi != repairwire::noMaterial ? wire.materials.at(mi).color : wire.uniformColor;
+                material->setColor(c.size() == 4 ? Color(c[0], c[1], c[2], c[3]) : Color(1.0f, 1.0f, 1.0f, 1.0f));
+                if (mi != repairwire::noMaterial && !wire.materials[mi].pixels.empty()) {
+                    const auto& wm = wire.materials[mi];
+                    repairwire::require(wm.width <= 0x1FFFFFFFu && wm.height >= 0);
+                    QImage image(static_cast<int>(wm.width), wm.height, QImage::Format_RGBA8888);
+                    if (image.isNull())
+                        throw std::bad_alloc();
+                    const int w = static_cast<int>(wm.width);
+                    // The wire holds the bottom row first.
+                    for (int y = 0; y < wm.height; ++y)
+                        std::memcpy(image.scanLine(wm.height - 1 - y),
+                                    wm.pixels.data() + static_cast<std::size_t>(y) * w * 4,
+                                    static_cast<std::size_t>(w) * 4);
+                    material->setTexture(std::make_shared<QImage>(std::move(image)));
+                    material->setWrapType(modelWrap(wm.wrapU), modelWrap(wm.wrapV));
+                }
+                group.subMesh->setMaterial(material);
+                group.subMesh->setColorMode(material->texture() ? ColorMode::Texture
+                                            : hasColors         ? ColorMode::PerCorner
+                                                                : ColorMode::Texture);
+            }
+            static const int order[2][3] = {{0, 1, 2}, {0, 2, 1}};
+            for (int c : order[mirrored ? 1 : 0]) {
+                const std::uint32_t corner = static_cast<std::uint32_t>(3 * f + c);
+                group.subMesh->facets().push_back(wire.indices[corner]);
+                if (hasUvs)
+                    group.subMesh->coordsIndices().push_back(corner);
+                if (hasColors)
+                    group.subMesh->colorIndices().push_back(corner);
+            }
+        }
+    }
+    wire = repairwire::Mesh();
+    repairmemory::releaseUnused();
+    if (!mesh->colors().empty()) {
+        if (!Singleton<RgbaConvert>::getInstance()->convertFromColorArray(mesh->colors(), mesh->simulationColors()))
+            qCWarning(tesRepairLog) << "Repair preview color conversion failed; using source colors";
+    }
+    mesh->generateNormal();
+    mesh->updateBoundingBox();
+    return mesh;
+}
+
+} // namespace
+
+void RepairCoordinateFrame::finish(const float* t, const double lo[3], const double hi[3])
+{
+    for (int a = 0; a < 3; ++a)
+        center[a] = lo[a] * 0.5 + hi[a] * 0.5;
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            linear[r][c] = static_cast<double>(t[r * 4 + c]);
+    const auto& l = linear;
+    determinant = l[0][0] * (l[1][1] * l[2][2] - l[1][2] * l[2][1]) - l[0][1] * (l[1][0] * l[2][2] - l[1][2] * l[2][0]) +
+                  l[0][2] * (l[1][0] * l[2][1] - l[1][1] * l[2][0]);
+    if (determinant == 0.0 || !std::isfinite(determinant))
+        throw std::invalid_argument("Singular repair transform");
+    const double adj[3][3] = {
+        {l[1][1] * l[2][2] - l[1][2] * l[2][1], l[0][2] * l[2][1] - l[0][1] * l[2][2],
+         l[0][1] * l[1][2] - l[0][2] * l[1][1]},
+        {l[1][2] * l[2][0] - l[1][0] * l[2][2], l[0][0] * l[2][2] - l[0][2] * l[2][0],
+         l[0][2] * l[1][0] - l[0][0] * l[1][2]},
+        {l[1][0] * l[2][1] - l[1][1] * l[2][0], l[0][1] * l[2][0] - l[0][0] * l[2][1],
+         l[0][0] * l[1][1] - l[0][1] * l[1][0]},
+    };
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) {
+            inverse[r][c] = adj[r][c] / determinant;
+            if (!std::isfinite(inverse[r][c]))
+                throw std::invalid_argument("Invalid repair inverse");
+        }
+}
+
+std::array<float, 3> RepairCoordinateFrame::input(const double p[3]) const
+{
+    const double d[3] = {p[0] - center[0], p[1] - center[1], p[2] - center[2]};
+    double out[3];
+    for (int i = 0; i < 3; ++i)
+        out[i] = ((0.0 + linear[i][0] * d[0]) + linear[i][1] * d[1]) + linear[i][2] * d[2];
+    return narrow(out);
+}
+
+std::array<float, 3> RepairCoordinateFrame::output(const double q[3]) const
+{
+    double out[3];
+    for (int i = 0; i < 3; ++i)
+        out[i] = ((center[i] + inverse[i][0] * q[0]) + inverse[i][1] * q[1]) + inverse[i][2] * q[2];
+    return narrow(out);
+}
+
+namespace repairmemory {
+void releaseUnused()
+{
+    scalable_allocation_command(TBBMALLOC_CLEAN_THREAD_BUFFERS, nullptr);
+    scalable_allocation_command(TBBMALLOC_CLEAN_ALL_BUFFERS, nullptr);
+}
+} // namespace repairmemory
+
+int repairWithVelmora(const ModelPtr& model, std::shared_ptr<RenderMesh>& result,
+                      void (*progress)(int percent, void* user), void* user, const RepairOptions& options)
+{
+    QElapsedTimer clock;
+    clock.start();
+    repairmemory::Cleanup cleanup;
+    const auto cancelled = [&] { return options.cancelFlag && options.cancelFlag->load(); };
+    if (cancelled())
+        return 1001;
+    if (!model || !PublicFunc::isMeshModel(model))
+        return 1;
+    const auto reportPhase = [&](RepairPhase phase, int percent) {
+        if (options.onPhase)
+            options.onPhase(phase, clock.elapsed());
+        if (progress)
+            progress(percent, user);
+    };
+    return runGuarded([&]() -> int {
+        reportPhase(RepairPhase::PreparingMesh, 0);
+        const bramesh::Matrix4 transform = model->realTransformedMatrix();
+        const float det = transform.determinant();
+        if (!std::isfinite(det) || std::abs(det) < 1e-12f)
+            return 1;
+        const auto meshModel = PublicFunc::modelToMeshModel(model);
+        const auto& renderMesh = meshModel->getModelMesh();
+        if (!renderMesh)
+            return 1;
+        const auto& vertices = renderMesh->vertices();
+        const float* t = &transform.m[0][0];
+        const RepairCoordinateFrame frame(t, vertices.size(), [&](std::uint64_t i) {
+            const auto& v = vertices[i];
+            return std::array<float, 3>{v.x, v.y, v.z};
+        });
+        if (tesRepairLog().isInfoEnabled()) {
+            QStringList elements;
+            for (int i = 0; i < 16; ++i)
+                elements << elapsedText(static_cast<double>(t[i]));
+            qCInfo(tesRepairLog) << "REPAIR_COORDINATES model"
+                                 << QString::fromStdString(model->fileName()) << "frame local_mm center"
+                                 << elapsedText(frame.center[0]) << elapsedText(frame.center[1])
+                                 << elapsedText(frame.center[2]) << "determinant" << elapsedText(frame.determinant)
+                                 << "transform" << elements.join(',');
+        }
+        repairwire::Mesh wire = inputMesh(*meshModel, frame);
+        if (cancelled())
+            return 1001;
+
+        std::string tempError;
+        const auto tempBase = tes::log::privateTempDir(tempError);
+        QTemporaryDir dir(QString::fromStdString((tempBase / "repair-XXXXXX").string()));
+        if (!tempError.empty() || !dir.isValid())
+            return 1;
+        const QString inputPath = dir.filePath(QStringLiteral("input.mesh"));
+        const QString outputPath = dir.filePath(QStringLiteral("output.mesh"));
+        {
+            QFile file(inputPath);
+            if (!file.open(QIODevice::WriteOnly))
+                return 1;
+            QDataStream stream(&file);
+            stream.setVersion(repairwire::streamVersion);
+            wire.stream(stream, false);
+            file.close();
+        }
+        wire = repairwire::Mesh();
+        repairmemory::releaseUnused();
+
+        const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/Tolvik");
+        if (clock.elapsed() >= static_cast<qint64>(options.timeoutMs))
+            return 1002;
+        qCInfo(tesRepairLog).noquote() << "REPAIR_PREPARATION elapsed_ms" << clock.elapsed() << "input_bytes"
+                                       << QFileInfo(inputPath).size();
+        RepairOptions workerOptions = options;
+        workerOptions.timeoutMs = options.timeoutMs - static_cast<std::uint32_t>(clock.elapsed());
+        workerOptions.onPhase = [&](RepairPhase phase, long long) {
+            if (options.onPhase)
+                options.onPhase(phase, clock.elapsed());
+        };
+        const auto run = repairprocess::run(program, inputPath, outputPath, workerOptions, [&](int percent) {
+            if (progress)
+                progress(percent, user);
+        });
+        if (!run.cancelled && !run.timedOut && run.code == 0) {
+            if (cancelled())
+                return 1001;
+            reportPhase(RepairPhase::LoadingRepairedMesh, 92);
+            QFile file(outputPath);
+            if (!file.open(QIODevice::ReadOnly))
+                return 1;
+            repairwire::Mesh repaired;
+            {
+                QDataStream stream(&file);
+                stream.setVersion(repairwire::streamVersion);
+                repaired.stream(stream, true);
+            }
+            file.close();
+            if (cancelled())
+                return 1001;
+            result = outputMesh(repaired, frame, frame.determinant < 0.0);
+            reportPhase(RepairPhase::LoadingRepairedMesh, 94);
+            return 0;
+        }
+        if (!run.cancelled && !run.timedOut) {
+            qCWarning(tesRepairLog) << "Velmora repair failed:" << run.code << run.errorOutput;
+            return run.code == 3 ? 2 : 1;
+        }
+        qCWarning(tesRepairLog).noquote() << "Velmora repair stopped: cancelled" << (run.cancelled ? "true" : "false")
+                                          << "timeout" << (run.timedOut ? "true" : "false") << "diagnostics"
+                                          << QString::fromUtf8(run.errorOutput);
+        return run.cancelled ? 1001 : 1002;
+    });
+}
+
+} // namespace graph

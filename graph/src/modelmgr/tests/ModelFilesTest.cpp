@@ -1,0 +1,341 @@
+// Loading every supported kind of file and writing models back.
+
+#include <memory>
+#include <vector>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include "ModelManagerImpl.h"
+#include "ModelParsers.h"
+#include "StepFixtures.h"
+#include "TestScene.h"
+#include "bramesh/SlcParser.h"
+#include "graph/GraphFactory.h"
+#include "graph/RenderSlcData.h"
+#include "graph/SlcModel.h"
+#include "logging/PrivateTempDir.h"
+
+namespace graph::test {
+namespace {
+
+const QString kData = QStringLiteral(TES_TEST_DATA_DIR);
+
+std::vector<int>* g_percents = nullptr;
+void recordPercent(int percent, void*)
+{
+    if (g_percents)
+        g_percents->push_back(percent);
+}
+
+class ModelFilesTest : public SceneTest
+{
+protected:
+    void SetUp() override
+    {
+        SceneTest::SetUp();
+        std::string error;
+        const auto base = tes::log::privateTempDir(error);
+        dir = std::make_unique<QTemporaryDir>(QString::fromStdString((base / "modelfiles-XXXXXX").string()));
+        ASSERT_TRUE(dir->isValid());
+        g_percents = &percents;
+    }
+    void TearDown() override
+    {
+        g_percents = nullptr;
+        SceneTest::TearDown();
+    }
+
+    int load(const QString& path, std::vector<ModelPtr>& models, bool& isError,
+             std::function<bool(const QString&)> ask = {}, int start = 0, int final = 100)
+    {
+        return mgr->loadModel(models, isError, path, recordPercent, nullptr, start, final, std::move(ask));
+    }
+
+    QString writeCubeStl(float size, const QString& name)
+    {
+        auto cube = std::make_shared<MeshModel>(Simple3DObject::makeCubic(size));
+        const QString path = dir->filePath(name);
+        EXPECT_EQ(mgr->saveMesh(path, {cube}, true, nullptr, nullptr), 0);
+        return path;
+    }
+
+    std::unique_ptr<ModelManager> mgr{GraphFactory().createModelManager()};
+    std::unique_ptr<QTemporaryDir> dir;
+    std::vector<int> percents;
+};
+
+TEST_F(ModelFilesTest, EveryExtensionOnRealFiles)
+{
+    struct Case
+    {
+        QString path;
+        int result;
+        std::size_t models;
+        int sourceKind;
+        bool assembled;
+    };
+    const Case cases[] = {
+        {kData + "/stl/Spider_binary.stl", 0, 1, 0, false},
+        {kData + "/stl/Spider_ascii.stl", 0, 1, 0, false},
+        {kData + "/stl/3DSMaxExport.STL", 0, 1, 0, false},
+        {kData + "/stl/prusa-shapes/torus.stl", 0, 1, 0, false},
+        {kData + "/obj/box.obj", 0, 1, 0, false},
+        {kData + "/3mf/box.3mf", 0, 1, 0, false},
+        {kData + "/3mf/multiple_cylinders.3mf", 0, 0, 0, true},
+        {kData + "/gltf2/BoxTextured-glTF-Binary/BoxTextured.glb", 0, 1, 0, false},
+        {kData + "/gltf2/BoxTextured-glTF/BoxTextured.gltf", 0, 1, 0, false},
+        {"/usr/share/assimp/models/PLY/cube.ply", 0, 1, 0, false},
+        {"/usr/share/assimp/models/STL/Wuson.stl", 0, 1, 0, false},
+        {kData + "/stl/no-such-file.stl", 1, 0, 0, false},
+        {kData + "/3mf/no-such-file.3mf", 1, 0, 0, false},
+        {kData + "/stl/LICENSE.txt", 4, 0, 0, false},
+        // A format the router does not take is refused before any reading
+        // (this one would ask for about 16 GB).
+        {"/usr/share/assimp/models/invalid/OutOfMemory.off", 4, 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        std::vector<ModelPtr> models;
+        bool isError = true;
+        EXPECT_EQ(load(c.path, models, isError), c.result) << c.path.toStdString();
+        if (c.result != 0) {
+            EXPECT_TRUE(models.empty());
+            continue;
+        }
+        if (c.models > 0)
+            EXPECT_EQ(models.size(), c.models) << c.path.toStdString();
+        else
+            EXPECT_GT(models.size(), 1u) << c.path.toStdString();
+        for (const auto& m : models) {
+            EXPECT_EQ(m->sourceKind(), c.sourceKind);
+            EXPECT_EQ(m->assembledAttr() == ModelAssembledAttr::Assembled, c.assembled) << c.path.toStdString();
+            EXPECT_EQ(m->fileName(), c.path.toStdString());
+            auto mesh = PublicFunc::modelToMeshModel(m);
+            ASSERT_TRUE(mesh);
+            EXPECT_GT(mesh->getModelMesh()->facetCount(), 0u);
+        }
+        EXPECT_EQ(mgr->getLastModelFile(), c.path);
+    }
+}
+
+TEST_F(ModelFilesTest, StlPercentsFollowTheCallersRange)
+{
+    std::vector<ModelPtr> models;
+    bool isError = false;
+    ASSERT_EQ(load(kData + "/stl/Spider_binary.stl", models, isError, {}, 0, 50), 0);
+    ASSERT_GE(percents.size(), 4u);
+    const std::vector<int> tail(percents.end() - 4, percents.end());
+    EXPECT_EQ(tail, (std::vector<int>{45, 47, 48, 50}));
+    for (std::size_t i = 0; i + 4 < percents.size(); ++i)
+        EXPECT_LE(percents[i], 45);
+    EXPECT_EQ(models.front()->name(), "Spider_binary.stl");
+}
+
+TEST_F(ModelFilesTest, SmallModelsScaleUpOnlyWhenAsked)
+{
+    const QString path = writeCubeStl(2.0f, "small.stl");
+    struct Case
+    {
+        std::function<bool(const QString&)> ask;
+        float extent;
+    };
+    const Case cases[] = {
+        {[](const QString&) { return true; }, 30.0f},
+        {[](const QString&) { return false; }, 2.0f},
+        {{}, 2.0f},
+    };
+    for (const Case& c : cases) {
+        scene()->clearModel();
+        std::vector<ModelPtr> models;
+        bool isError = false;
+        ASSERT_EQ(load(path, models, isError, c.ask), 0);
+        auto mesh = PublicFunc::modelToMeshModel(models.front());
+        EXPECT_NEAR(mesh->getModelMesh()->boundingBox().getSize().x, c.extent, 1e-3f);
+    }
+}
+
+TEST_F(ModelFilesTest, ThreeMfScalesThroughTheImportMatrices)
+{
+    auto a = std::make_shared<MeshModel>(Simple3DObject::makeCuboid(10.0f, 10.0f, 3.0f));
+    const QString path = dir->filePath("flat.3mf");
+    ASSERT_EQ(mgr->saveMesh(path, {a}, true, nullptr, nullptr), 0);
+    std::vector<ModelPtr> models;
+    bool isError = false;
+    ASSERT_EQ(load(path, models, isError, [](const QString&) { return true; }), 0);
+    ASSERT_EQ(models.size(), 1u);
+    auto mesh = PublicFunc::modelToMeshModel(models.front());
+    // The vertices keep their size; the import matrix carries the factor 3.
+    EXPECT_NEAR(mesh->getModelMesh()->boundingBox().getSize().x, 10.0f, 1e-3f);
+    EXPECT_NEAR(models.front()->initMatrix()[0][0], 3.0f, 1e-4f);
+    EXPECT_NEAR(models.front()->aabb().getSize().x, 30.0f, 1e-3f);
+}
+
+TEST_F(ModelFilesTest, IdenticalMeshIsSharedWithTheScene)
+{
+    std::vector<ModelPtr> first, second;
+    bool isError = false;
+    ASSERT_EQ(load(kData + "/stl/Spider_binary.stl", first, isError), 0);
+    auto owner = PublicFunc::modelToMeshModel(first.front());
+    owner->setError(ErrorFlag{1});
+    scene()->addModel(owner, false);
+    ASSERT_EQ(load(kData + "/stl/Spider_binary.stl", second, isError), 0);
+    auto copy = PublicFunc::modelToMeshModel(second.front());
+    EXPECT_EQ(copy->getModelMesh(), owner->getModelMesh());
+    EXPECT_TRUE(isError);
+    EXPECT_NE(copy->sequence(), owner->sequence());
+}
+
+TEST_F(ModelFilesTest, StepFilesOfOneAndSeveralParts)
+{
+    const std::string one = dir->filePath("box.step").toStdString();
+    const std::string pair = dir->filePath("pair.stp").toStdString();
+    ASSERT_TRUE(modeltest::writeColouredBoxStep(one));
+    ASSERT_TRUE(modeltest::writeAssemblyStep(pair));
+    std::vector<ModelPtr> single, several;
+    bool isError = false;
+    ASSERT_EQ(load(QString::fromStdString(one), single, isError), 0);
+    ASSERT_EQ(single.size(), 1u);
+    EXPECT_EQ(single.front()->name(), "box.step");
+    EXPECT_EQ(single.front()->sourceKind(), 2);
+    EXPECT_NE(single.front()->assembledAttr(), ModelAssembledAttr::Assembled);
+    ASSERT_EQ(load(QString::fromStdString(pair), several, isError), 0);
+    ASSERT_EQ(several.size(), 2u);
+    // The parts keep the names the reader gave them.
+    EXPECT_TRUE(QString::fromStdString(several[0]->name()).endsWith("A"));
+    EXPECT_TRUE(QString::fromStdString(several[1]->name()).endsWith("B"));
+    for (const auto& m : several) {
+        EXPECT_EQ(m->assembledAttr(), ModelAssembledAttr::Assembled);
+        EXPECT_EQ(m->sourceKind(), 2);
+    }
+}
+
+TEST_F(ModelFilesTest, ContourFilesLoadAndWriteBack)
+{
+    auto data = std::make_shared<bramesh::slc_data_t>();
+    data->thickness = 0.1f;
+    for (int l = 0; l < 5; ++l)
+        data->layers.push_back({{{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}}});
+    const std::string path = dir->filePath("part.slc").toStdString();
+    ASSERT_EQ(bramesh::SlcParser::saveSlc(path, *data, bramesh::Matrix4::identity, nullptr, nullptr), 0);
+    std::vector<ModelPtr> models;
+    bool isError = true;
+    ASSERT_EQ(load(QString::fromStdString(path), models, isError), 0);
+    ASSERT_EQ(models.size(), 1u);
+    EXPECT_EQ(models.front()->sourceKind(), 1);
+    EXPECT_EQ(mgr->getModelType(models.front()), 1);
+    ModelInfo info;
+    mgr->getModelInfo(models.front(), info, false);
+    EXPECT_EQ(info.layerCount, 5);
+
+    // Export with a mesh model first: only contour models are written.
+    auto mesh = std::make_shared<MeshModel>(Simple3DObject::makeCubic(5.0f));
+    const QString out = dir->filePath("out.slc");
+    EXPECT_EQ(mgr->saveSlc(out, {mesh, models.front(), models.front()}, nullptr, nullptr), 0);
+    bramesh::slc_data_t back;
+    EXPECT_EQ(bramesh::SlcParser::loadSlc(back, out.toStdString(), nullptr, nullptr), 0);
+    EXPECT_FALSE(back.layers.empty());
+
+    // Two thicknesses cannot share one file.
+    auto other = std::make_shared<bramesh::slc_data_t>(*data);
+    other->thickness = 0.2f;
+    auto second = std::make_shared<SlcModel>();
+    second->setData(std::make_shared<RenderSlcData>(other));
+    const QString mixed = dir->filePath("mixed.slc");
+    EXPECT_EQ(mgr->saveSlc(mixed, {models.front(), second}, nullptr, nullptr), -2);
+    EXPECT_FALSE(QFile::exists(mixed));
+
+    // A damaged contour file fails the load, it does not throw.
+    QFile damaged(dir->filePath("damaged.slc"));
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write("-SLCVER 2.0 -UNIT MM");
+    damaged.close();
+    std::vector<ModelPtr> none;
+    EXPECT_EQ(load(damaged.fileName(), none, isError), 1);
+    EXPECT_TRUE(none.empty());
+}
+
+TEST_F(ModelFilesTest, MeshExportsReadBack)
+{
+    auto cube = std::make_shared<MeshModel>(Simple3DObject::makeCuboid(10.0f, 20.0f, 30.0f));
+    cube->translate({5.0f, 0.0f, 0.0f});
+    struct Case
+    {
+        const char* name;
+        bool binary;
+        int result;
+        bool readable;
+    };
+    const Case cases[] = {
+        {"part.stl", true, 0, true},  {"part_ascii.stl", false, 0, true}, {"part.OBJ", true, 0, true},
+        {"part.3MF", true, 0, true},  {"part.bram", true, 0, false},      {"part.ply", true, 4, false},
+    };
+    for (const Case& c : cases) {
+        const QString path = dir->filePath(c.name);
+        EXPECT_EQ(mgr->saveMesh(path, {cube}, c.binary, nullptr, nullptr), c.result) << c.name;
+        EXPECT_EQ(QFile::exists(path), c.readable) << c.name;
+        if (!c.readable)
+            continue;
+        std::vector<ModelPtr> back;
+        bool isError = false;
+        ASSERT_EQ(load(path, back, isError), 0) << c.name;
+        int facets = 0;
+        mgr->getModelsTriCnt(back, facets);
+        EXPECT_EQ(facets, 12) << c.name;
+        EXPECT_NEAR(back.front()->aabb().getSize().z, 30.0f, 1e-3f) << c.name;
+    }
+}
+
+TEST_F(ModelFilesTest, LoadingSeveralFilesSharesTheRange)
+{
+    std::vector<std::vector<ModelPtr>> lists;
+    bool isError = true;
+    const QStringList paths{kData + "/stl/Spider_binary.stl", kData + "/stl/missing.stl", kData + "/3mf/box.3mf"};
+    EXPECT_EQ(mgr->loadModels(lists, isError, paths, recordPercent, nullptr), 0);
+    EXPECT_EQ(lists.size(), 2u);
+    ASSERT_FALSE(percents.empty());
+    EXPECT_LE(percents.back(), 100);
+    EXPECT_NE(std::find(percents.begin(), percents.end(), 33), percents.end());
+    EXPECT_FALSE(isError);
+}
+
+TEST_F(ModelFilesTest, ErrorFlagsWithAutomaticChecking)
+{
+    mgr->setCheckErrAuto(true);
+    std::vector<ModelPtr> open, closed;
+    bool isError = false;
+    ASSERT_EQ(load(kData + "/stl/sphereWithHole.stl", open, isError), 0);
+    EXPECT_TRUE(isError);
+    EXPECT_EQ(PublicFunc::modelToMeshModel(open.front())->errorFlag().value, 1);
+    ASSERT_EQ(load(kData + "/stl/prusa-shapes/box.stl", closed, isError), 0);
+    EXPECT_FALSE(isError);
+    EXPECT_EQ(PublicFunc::modelToMeshModel(closed.front())->errorFlag().value, 2);
+
+    // Without automatic checking a model never checked counts as faulty
+    // once asked, and stays so.
+    mgr->setCheckErrAuto(false);
+    auto fresh = std::make_shared<MeshModel>(Simple3DObject::makeCubic(5.0f));
+    EXPECT_TRUE(mgr->isMeshError(fresh));
+    EXPECT_EQ(fresh->errorFlag().value, 1);
+    EXPECT_TRUE(mgr->isMeshError(fresh));
+    EXPECT_FALSE(mgr->isMeshError(std::make_shared<SlcModel>()));
+}
+
+TEST_F(ModelFilesTest, ProjectFileRoundTrip)
+{
+    auto cube = addCube(10.0f);
+    cube->setName("cube.stl");
+    const QString path = dir->filePath("scene.zqm");
+    EXPECT_EQ(mgr->savePrm(path, QString(), nullptr, nullptr), 0);
+    std::vector<ModelPtr> models;
+    EXPECT_EQ(mgr->loadPrm(models, path, nullptr, nullptr), 0);
+    ASSERT_EQ(models.size(), 1u);
+    std::vector<ModelPtr> none;
+    EXPECT_EQ(mgr->loadPrm(none, dir->filePath("missing.zqm"), nullptr, nullptr), 1);
+    // A preview that cannot be read is a failure, not a success.
+    EXPECT_EQ(mgr->savePrm(dir->filePath("other.zqm"), dir->filePath("no-preview.png"), nullptr, nullptr), 1);
+}
+
+} // namespace
+} // namespace graph::test

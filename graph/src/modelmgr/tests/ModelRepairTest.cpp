@@ -1,0 +1,333 @@
+// Classic repairs with their accept and restore brackets, shells to parts,
+// orientation and the whole-file repair.
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "ModelManagerImpl.h"
+#include "TestScene.h"
+#include "bramesh/SlcParser.h"
+#include "graph/GraphFactory.h"
+#include "graph/ModelGroup.h"
+#include "graph/RenderSlcData.h"
+#include "graph/SlcModel.h"
+#include "logging/PrivateTempDir.h"
+
+namespace graph::test {
+namespace {
+
+const QString kData = QStringLiteral(TES_TEST_DATA_DIR);
+
+std::vector<int>* g_percents = nullptr;
+void recordPercent(int percent, void*)
+{
+    if (g_percents)
+        g_percents->push_back(percent);
+}
+
+// Cubes of 2 mm side, 10 mm apart along x, in one render mesh.
+std::shared_ptr<RenderMesh> separateCubes(int count)
+{
+    auto mesh = std::make_shared<RenderMesh>("cubes");
+    auto sub = mesh->createSubMesh();
+    for (int c = 0; c < count; ++c) {
+        auto cube = Simple3DObject::makeCubic(2.0f + c);
+        const auto base = static_cast<std::uint32_t>(mesh->vertices().size());
+        for (const auto& v : cube->vertices())
+            mesh->vertices().push_back(v + bramesh::Vector3(10.0f * c, 0.0f, 0.0f));
+        for (const auto& s : cube->subMeshes())
+            for (std::uint32_t i : s->facets())
+                sub->facets().push_back(base + i);
+    }
+    mesh->generateNormal();
+    mesh->updateBoundingBox();
+    return mesh;
+}
+
+class ModelRepairTest : public SceneTest
+{
+protected:
+    void SetUp() override
+    {
+        SceneTest::SetUp();
+        g_percents = &percents;
+        std::string error;
+        const auto base = tes::log::privateTempDir(error);
+        dir = std::make_unique<QTemporaryDir>(QString::fromStdString((base / "modelrepair-XXXXXX").string()));
+        ASSERT_TRUE(dir->isValid());
+    }
+    void TearDown() override
+    {
+        g_percents = nullptr;
+        mgr->recoverMeshData();
+        SceneTest::TearDown();
+    }
+
+    std::shared_ptr<MeshModel> loadToScene(const QString& path)
+    {
+        std::vector<ModelPtr> models;
+        bool isError = false;
+        EXPECT_EQ(mgr->loadModel(models, isError, path, nullptr, nullptr, 0, 100, {}), 0);
+        if (models.empty())
+            return nullptr;
+        scene()->addModel(models.front(), false);
+        return PublicFunc::modelToMeshModel(models.front());
+    }
+
+    std::unique_ptr<ModelManager> mgr{GraphFactory().createModelManager()};
+    std::unique_ptr<QTemporaryDir> dir;
+    std::vector<int> percents;
+};
+
+TEST_F(ModelRepairTest, HoleFillIsStagedThenAcceptedUnderAFixedName)
+{
+    auto model = loadToScene(kData + "/stl/sphereWithHole.stl");
+    ASSERT_TRUE(model);
+    const auto before = model->getModelMesh();
+    const auto facetsBefore = before->facetCount();
+    int done = 0;
+    ModelPtr asModel = model;
+    ASSERT_EQ(mgr->repairAllHole(asModel, bramesh::HOLEFIX_MOD(0), done, nullptr, nullptr), 0);
+    EXPECT_EQ(done, 1);
+    // Nothing changes on the model until the repair is accepted.
+    EXPECT_EQ(model->getModelMesh(), before);
+    EXPECT_TRUE(model->isModelRepaired());
+
+    std::vector<ModelPtr> updated;
+    EXPECT_EQ(mgr->updateMeshData(updated, nullptr, nullptr), 0);
+    ASSERT_EQ(updated.size(), 1u);
+    EXPECT_NE(model->getModelMesh(), before);
+    EXPECT_GT(model->getModelMesh()->facetCount(), facetsBefore);
+    EXPECT_EQ(model->name(), "sphereWithHole_fixed.stl");
+
+    // The accepted mesh has no hole left.
+    bramesh::meshCheck_t check;
+    auto impl = dynamic_cast<ModelManagerImpl*>(mgr.get());
+    impl->checkModelErr(model->getModelMesh()->toMesh(), check, 0, false, true, nullptr, nullptr);
+    EXPECT_TRUE(check.holes.empty());
+}
+
+TEST_F(ModelRepairTest, RestoreDropsTheStagedRepair)
+{
+    auto model = loadToScene(kData + "/stl/sphereWithHole.stl");
+    ASSERT_TRUE(model);
+    const auto before = model->getModelMesh();
+    int done = 0;
+    ModelPtr asModel = model;
+    ASSERT_EQ(mgr->repairAllHole(asModel, bramesh::HOLEFIX_MOD(0), done, nullptr, nullptr), 0);
+    mgr->recoverMeshData();
+    EXPECT_FALSE(model->isModelRepaired());
+    EXPECT_EQ(model->getModelMesh(), before);
+    std::vector<ModelPtr> updated;
+    EXPECT_EQ(mgr->updateMeshData(updated, nullptr, nullptr), 0);
+    EXPECT_TRUE(updated.empty());
+    EXPECT_EQ(model->name(), "sphereWithHole.stl");
+}
+
+TEST_F(ModelRepairTest, RepairsRefuseOtherModels)
+{
+    auto slc = std::make_shared<SlcModel>();
+    int done = 7;
+    ModelPtr asModel = slc;
+    EXPECT_EQ(mgr->repairShells(asModel, done, nullptr, nullptr), 1);
+    EXPECT_EQ(mgr->repairAllAnti(nullptr, done, nullptr, nullptr), 1);
+    EXPECT_EQ(done, 7);
+    EXPECT_EQ(mgr->repairMesh({asModel}, nullptr, nullptr), 0);
+    EXPECT_TRUE(mgr->checkProjErr({asModel}));
+}
+
+TEST_F(ModelRepairTest, FixedNames)
+{
+    struct Case
+    {
+        const char* name;
+        const char* fixed;
+    };
+    const Case cases[] = {{"cube.STL", "cube_fixed.stl"}, {"cube_fixed.stl", "cube_fixed.stl"}, {"cube", "cube_fixed."}};
+    for (const Case& c : cases) {
+        scene()->clearModel();
+        auto model = addCube(4.0f);
+        model->setName(c.name);
+        model->stageClassicRepair(Simple3DObject::makeCubic(5.0f));
+        std::vector<ModelPtr> updated;
+        EXPECT_EQ(mgr->updateMeshData(updated, nullptr, nullptr), 0);
+        EXPECT_EQ(model->name(), c.fixed);
+    }
+    scene()->clearModel();
+    percents.clear();
+    std::vector<ModelPtr> updated;
+    EXPECT_EQ(mgr->updateMeshData(updated, recordPercent, nullptr), 0);
+    EXPECT_TRUE(updated.empty());
+    EXPECT_EQ(percents, std::vector<int>{100});
+}
+
+TEST_F(ModelRepairTest, ShellsBecomePartsWhereTheyWere)
+{
+    auto source = std::make_shared<MeshModel>(separateCubes(4));
+    source->setName("part.OBJ");
+    source->translate({20.0f, 5.0f, 0.0f});
+    scene()->addModel(source, false);
+    std::vector<ModelPtr> parts;
+    ModelPtr asModel = source;
+    ASSERT_EQ(mgr->shellsToParts(parts, asModel, {0, 1, 2, 3}, recordPercent, nullptr), 0);
+    ASSERT_EQ(parts.size(), 4u);
+    EXPECT_EQ(percents, (std::vector<int>{11, 22, 33, 45, 50}));
+    std::set<int> sequences;
+    for (const auto& p : parts) {
+        EXPECT_EQ(p->name(), "part_cvt.obj");
+        sequences.insert(p->sequence());
+        auto mesh = PublicFunc::modelToMeshModel(p);
+        EXPECT_TRUE(mesh->isNewPart());
+        EXPECT_EQ(mesh->getModelMesh()->facetCount(), 12u);
+    }
+    EXPECT_EQ(sequences.size(), 4u);
+    // Equal face counts keep the mesh's order; each part lies where its
+    // shell was under the source's transform.
+    for (int i = 0; i < 4; ++i) {
+        const auto box = parts[i]->aabb();
+        EXPECT_NEAR(box.getSize().x, 2.0f + i, 1e-4f);
+        EXPECT_NEAR(box.min.x, 20.0f + 10.0f * i - (2.0f + i) / 2, 1e-3f);
+    }
+
+    // A part whose index names no shell fails the call; nothing comes back.
+    std::vector<ModelPtr> none;
+    EXPECT_EQ(mgr->shellsToParts(none, asModel, {0, 9}, nullptr, nullptr), 3);
+    EXPECT_TRUE(none.empty());
+
+    // Restoring removes the parts from the scene and keeps the source.
+    for (const auto& p : parts)
+        scene()->addModel(p, false);
+    mgr->recoverMeshData();
+    EXPECT_EQ(scene()->getModel(), std::vector<ModelPtr>{source});
+}
+
+TEST_F(ModelRepairTest, PartsAreReplicatedForSharingModels)
+{
+    auto source = std::make_shared<MeshModel>(separateCubes(3));
+    source->setName("gear.STL");
+    scene()->addModel(source, false);
+    auto twin1 = PublicFunc::modelToMeshModel(source->duplicate());
+    auto twin2 = PublicFunc::modelToMeshModel(source->duplicate());
+    twin1->translate({0.0f, 40.0f, 0.0f});
+    twin2->translate({0.0f, 80.0f, 0.0f});
+    scene()->addModel(twin1, false);
+    scene()->addModel(twin2, false);
+    std::vector<ModelPtr> parts;
+    ModelPtr asModel = source;
+    ASSERT_EQ(mgr->shellsToParts(parts, asModel, {0, 1, 2}, nullptr, nullptr), 0);
+    ASSERT_EQ(parts.size(), 9u);
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        EXPECT_EQ(parts[i]->name(), "gear_cvt.stl");
+        const float y = parts[i]->aabb().min.y + parts[i]->aabb().getSize().y / 2;
+        EXPECT_NEAR(y, 40.0f * (i % 3), 1e-3f) << i;
+    }
+    EXPECT_EQ(mgr->shellsToParts(parts, asModel, {}, nullptr, nullptr), 0);
+    std::vector<ModelPtr> untouched{source};
+    ModelPtr slc = std::make_shared<SlcModel>();
+    EXPECT_EQ(mgr->shellsToParts(untouched, slc, {0}, recordPercent, nullptr), 1);
+    EXPECT_EQ(untouched.size(), 1u);
+}
+
+TEST_F(ModelRepairTest, MinimumProjectionPerGroup)
+{
+    auto a = addCube(10.0f);
+    auto b = addCube(10.0f);
+    auto c = std::make_shared<MeshModel>(Simple3DObject::makeCuboid(40.0f, 2.0f, 20.0f));
+    scene()->addModel(c, false);
+    std::vector<ModelLayoutOrient> orients;
+    ModelLayoutOrient2 orient2;
+    ASSERT_EQ(mgr->calcModelLayoutOrientation(orients, orient2, {a, b, c}, OrientMinProjection, recordPercent,
+                                              nullptr),
+              0);
+    EXPECT_TRUE(orients.empty());
+    ASSERT_EQ(orient2.rotations.size(), 3u);
+    ASSERT_EQ(orient2.modelLists.size(), 3u);
+    EXPECT_EQ(percents.back(), 100);
+    for (std::size_t i = 1; i < percents.size(); ++i)
+        EXPECT_GE(percents[i], percents[i - 1]);
+    EXPECT_LE(*std::max_element(percents.begin(), percents.end() - 1), 99);
+    // The last row of every rotation is (0, 0, 0, 1), without translation.
+    for (const auto& m : orient2.rotations) {
+        EXPECT_FLOAT_EQ(m[3][3], 1.0f);
+        EXPECT_FLOAT_EQ(m[0][3], 0.0f);
+    }
+}
+
+TEST_F(ModelRepairTest, DirectionsAndWeights)
+{
+    auto mesh = addCube(10.0f);
+    auto data = std::make_shared<bramesh::slc_data_t>();
+    data->thickness = 0.1f;
+    data->layers.push_back({{{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}}, {{2, 2}, {3, 2}, {3, 3}, {2, 3}, {2, 2}}});
+    auto slc = std::make_shared<SlcModel>();
+    slc->setData(std::make_shared<RenderSlcData>(data));
+    auto* impl = dynamic_cast<ModelManagerImpl*>(mgr.get());
+    EXPECT_EQ(impl->calcOrientationComplexity(slc, OrientMinArea), 2);
+    EXPECT_EQ(impl->calcOrientationComplexity(slc, OrientMinSpan), 0);
+    EXPECT_EQ(impl->calcOrientationComplexity(mesh, OrientMinArea), 12);
+
+    std::vector<ModelLayoutOrient> orients;
+    ModelLayoutOrient2 orient2;
+    EXPECT_EQ(mgr->calcModelLayoutOrientation(orients, orient2, {mesh, slc}, OrientMinSpan, recordPercent, nullptr),
+              0);
+    ASSERT_EQ(orients.size(), 1u);
+    EXPECT_EQ(orients.front().models, std::vector<ModelPtr>{mesh});
+    expectVecNear(orients.front().target, {0, 0, 1});
+    EXPECT_TRUE(orient2.rotations.empty());
+
+    orients.clear();
+    EXPECT_EQ(mgr->calcModelLayoutOrientation(orients, orient2, {mesh, slc}, OrientMinArea, nullptr, nullptr), 0);
+    ASSERT_EQ(orients.size(), 2u);
+    expectVecNear(orients[1].target, {0, 1, 0});
+
+    // Nothing weighs anything: the range is shared evenly, no NaN percent.
+    percents.clear();
+    orients.clear();
+    EXPECT_EQ(mgr->calcModelLayoutOrientation(orients, orient2, {slc, slc}, OrientMinSpan, recordPercent, nullptr),
+              0);
+    for (int p : percents) {
+        EXPECT_GE(p, 0);
+        EXPECT_LE(p, 100);
+    }
+
+    // An empty list leaves both outputs as they were.
+    orients.assign(1, ModelLayoutOrient{});
+    EXPECT_EQ(mgr->calcModelLayoutOrientation(orients, orient2, {}, OrientMinArea, nullptr, nullptr), 0);
+    EXPECT_EQ(orients.size(), 1u);
+}
+
+TEST_F(ModelRepairTest, WholeFileRepairNamesAndProgress)
+{
+    const QString folder = dir->filePath("out");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    // Two files of one base name in different folders, and one listed twice.
+    ASSERT_TRUE(QDir().mkpath(dir->filePath("a")));
+    ASSERT_TRUE(QDir().mkpath(dir->filePath("b")));
+    ASSERT_TRUE(QFile::copy(kData + "/stl/prusa-shapes/box.stl", dir->filePath("a/Part.A.stl")));
+    ASSERT_TRUE(QFile::copy(kData + "/stl/prusa-shapes/pyramid.stl", dir->filePath("b/Part.stl")));
+    auto first = std::make_shared<MeshModel>(Simple3DObject::makeCubic(1.0f));
+    auto second = std::make_shared<MeshModel>(Simple3DObject::makeCubic(1.0f));
+    auto again = std::make_shared<MeshModel>(Simple3DObject::makeCubic(1.0f));
+    first->setFileName(dir->filePath("a/Part.A.stl").toStdString());
+    second->setFileName(dir->filePath("b/Part.stl").toStdString());
+    again->setFileName(first->fileName());
+    EXPECT_EQ(mgr->repairVDB({first, again, second}, folder, recordPercent, nullptr), 0);
+    EXPECT_EQ(percents, (std::vector<int>{15, 50, 30, 100}));
+    EXPECT_TRUE(QFile::exists(folder + "/Part_fixed.glb"));
+    EXPECT_TRUE(QFile::exists(folder + "/Part_fixed_2.glb"));
+    std::vector<ModelPtr> back;
+    bool isError = false;
+    EXPECT_EQ(mgr->loadModel(back, isError, folder + "/Part_fixed.glb", nullptr, nullptr, 0, 100, {}), 0);
+
+    percents.clear();
+    EXPECT_EQ(mgr->repairVDB({}, folder, recordPercent, nullptr), 0);
+    EXPECT_TRUE(percents.empty());
+}
+
+} // namespace
+} // namespace graph::test

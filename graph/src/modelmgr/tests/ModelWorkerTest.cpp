@@ -1,0 +1,348 @@
+// The repair adapter, the inspection client, the voxel check and the
+// automatic repair against a stand-in worker that speaks the wire files:
+// it sends a repair input back unchanged and reports one-face edges as a
+// hole.
+
+#include <atomic>
+#include <fstream>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include "ModelManagerImpl.h"
+#include "RepairPipelineAdapter.h"
+#include "TestScene.h"
+#include "VelmoraInspection.h"
+#include "graph/GraphFactory.h"
+#include "graph/Material.h"
+#include "graph/SlcModel.h"
+#include "logging/PrivateTempDir.h"
+
+namespace graph::test {
+namespace {
+
+const QString kData = QStringLiteral(TES_TEST_DATA_DIR);
+
+struct Recorder
+{
+    std::vector<int> percents;
+    static void callback(int percent, void* user) { static_cast<Recorder*>(user)->percents.push_back(percent); }
+};
+
+class ModelWorkerTest : public SceneTest
+{
+protected:
+    void SetUp() override
+    {
+        SceneTest::SetUp();
+        std::string error;
+        const auto base = tes::log::privateTempDir(error);
+        dir = std::make_unique<QTemporaryDir>(QString::fromStdString((base / "modelworker-XXXXXX").string()));
+        ASSERT_TRUE(dir->isValid());
+        seen = dir->filePath("seen.txt");
+        qputenv("FAKE_TOLVIK_SEEN", seen.toLocal8Bit());
+        qunsetenv("FAKE_TOLVIK_EXIT");
+    }
+    void TearDown() override
+    {
+        qunsetenv("FAKE_TOLVIK_EXIT");
+        qunsetenv("FAKE_TOLVIK_SEEN");
+        SceneTest::TearDown();
+    }
+
+    std::shared_ptr<MeshModel> load(const QString& path)
+    {
+        std::vector<ModelPtr> models;
+        bool isError = false;
+        EXPECT_EQ(mgr->loadModel(models, isError, path, nullptr, nullptr, 0, 100, {}), 0);
+        return models.empty() ? nullptr : PublicFunc::modelToMeshModel(models.front());
+    }
+
+    std::vector<float> seenValues() const
+    {
+        std::ifstream in(seen.toStdString());
+        std::vector<float> values;
+        float v;
+        while (in >> v)
+            values.push_back(v);
+        return values;
+    }
+
+    std::unique_ptr<ModelManager> mgr{GraphFactory().createModelManager()};
+    ModelManagerImpl* impl() { return dynamic_cast<ModelManagerImpl*>(mgr.get()); }
+    std::unique_ptr<QTemporaryDir> dir;
+    QString seen;
+};
+
+TEST_F(ModelWorkerTest, TranslationNeverReachesTheWorker)
+{
+    auto model = std::make_shared<MeshModel>(Simple3DObject::makeCuboid(10.0f, 20.0f, 30.0f));
+    model->translate({100.0f, -50.0f, 7.0f});
+    model->scale({2.0f, 1.0f, 1.0f}, ScalePolicy::None, bramesh::Vector3());
+    const auto before = model->getModelMesh()->vertices();
+    std::shared_ptr<RenderMesh> result;
+    ASSERT_EQ(repairWithVelmora(model, result, nullptr, nullptr, RepairOptions()), 0);
+    const auto s = seenValues();
+    ASSERT_EQ(s.size(), 10u);
+    // Centred at the origin, scaled as placed.
+    EXPECT_NEAR(s[4], -10.0f, 1e-4f);
+    EXPECT_NEAR(s[7], 10.0f, 1e-4f);
+    EXPECT_NEAR(s[5], -10.0f, 1e-4f);
+    EXPECT_NEAR(s[9], 15.0f, 1e-4f);
+    // Back in the model's own coordinates.
+    ASSERT_TRUE(result);
+    ASSERT_EQ(result->vertices().size(), before.size());
+    for (std::size_t i = 0; i < before.size(); ++i)
+        expectVecNear(result->vertices()[i], before[i], 1e-4f);
+}
+
+TEST_F(ModelWorkerTest, MirroredTransformKeepsItsWinding)
+{
+    auto model = std::make_shared<MeshModel>(Simple3DObject::makeCubic(10.0f));
+    model->scale({-1.0f, 1.0f, 1.0f}, ScalePolicy::None, bramesh::Vector3());
+    const auto& facets = model->getModelMesh()->subMeshes().front()->facets();
+    const std::vector<std::uint32_t> first(facets.begin(), facets.begin() + 3);
+    std::shared_ptr<RenderMesh> result;
+    ASSERT_EQ(repairWithVelmora(model, result, nullptr, nullptr, RepairOptions()), 0);
+    const auto s = seenValues();
+    // The worker saw corners 0, 2, 1 ...
+    EXPECT_EQ(static_cast<std::uint32_t>(s[1]), first[0]);
+    EXPECT_EQ(static_cast<std::uint32_t>(s[2]), first[2]);
+    EXPECT_EQ(static_cast<std::uint32_t>(s[3]), first[1]);
+    // ... and the model gets its own winding back.
+    ASSERT_TRUE(result);
+    const auto& back = result->subMeshes().front()->facets();
+    EXPECT_EQ(std::vector<std::uint32_t>(back.begin(), back.begin() + 3), first);
+}
+
+TEST_F(ModelWorkerTest, TextureComesBackUpright)
+{
+    auto model = load(kData + "/gltf2/BoxTextured-glTF-Binary/BoxTextured.glb");
+    ASSERT_TRUE(model);
+    std::shared_ptr<QImage> texture;
+    for (const auto& sub : model->getModelMesh()->subMeshes())
+        if (sub->material() && sub->material()->texture())
+            texture = sub->material()->texture();
+    ASSERT_TRUE(texture);
+    std::shared_ptr<RenderMesh> result;
+    ASSERT_EQ(repairWithVelmora(model, result, nullptr, nullptr, RepairOptions()), 0);
+    std::shared_ptr<QImage> back;
+    for (const auto& sub : result->subMeshes())
+        if (sub->material() && sub->material()->texture()) {
+            back = sub->material()->texture();
+            EXPECT_EQ(sub->colorMode(), ColorMode::Texture);
+        }
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->convertToFormat(QImage::Format_RGBA8888), texture->convertToFormat(QImage::Format_RGBA8888));
+    EXPECT_EQ(result->coords().size(), result->facetCount() * 3);
+}
+
+TEST_F(ModelWorkerTest, AdapterFailureCodes)
+{
+    auto model = std::make_shared<MeshModel>(Simple3DObject::makeCubic(10.0f));
+    std::shared_ptr<RenderMesh> result;
+    RepairOptions none;
+    none.timeoutMs = 0;
+    EXPECT_EQ(repairWithVelmora(model, result, nullptr, nullptr, none), 1002);
+    std::atomic<bool> cancel{true};
+    RepairOptions cancelled;
+    cancelled.cancelFlag = &cancel;
+    EXPECT_EQ(repairWithVelmora(model, result, nullptr, nullptr, cancelled), 1001);
+    EXPECT_EQ(repairWithVelmora(std::make_shared<SlcModel>(), result, nullptr, nullptr, RepairOptions()), 1);
+    EXPECT_EQ(repairWithVelmora(nullptr, result, nullptr, nullptr, RepairOptions()), 1);
+    auto flat = std::make_shared<MeshModel>(Simple3DObject::makeCubic(10.0f));
+    flat->scale({1.0f, 1.0f, 0.0f}, ScalePolicy::None, bramesh::Vector3());
+    EXPECT_EQ(repairWithVelmora(flat, result, nullptr, nullptr, RepairOptions()), 1);
+    auto broken = std::make_shared<MeshModel>(Simple3DObject::makeCubic(10.0f));
+    broken->getModelMesh()->vertices()[0].x = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_EQ(repairWithVelmora(broken, result, nullptr, nullptr, RepairOptions()), 3);
+    struct Case
+    {
+        const char* exit;
+        int code;
+    };
+    for (const Case c : {Case{"3", 2}, Case{"7", 1}, Case{"4", 1002}, Case{"5", 1001}}) {
+        qputenv("FAKE_TOLVIK_EXIT", c.exit);
+        EXPECT_EQ(repairWithVelmora(model, result, nullptr, nullptr, RepairOptions()), c.code) << c.exit;
+    }
+    EXPECT_FALSE(result);
+}
+
+TEST_F(ModelWorkerTest, InspectionStoresHolesWithMarkers)
+{
+    auto model = load(kData + "/stl/sphereWithHole.stl");
+    ASSERT_TRUE(model);
+    ASSERT_TRUE(impl()->checkVdbModel(model, RepairOptions(), true));
+    const VdbDiagnoseResult r = mgr->getVdbCheckResult(model);
+    EXPECT_TRUE(r.checked);
+    EXPECT_TRUE(r.hasLocations);
+    EXPECT_EQ(r.holes, 1);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.faces, static_cast<int>(model->getModelMesh()->facetCount()));
+    const auto defects = model->getModelMesh()->defectData();
+    ASSERT_TRUE(defects);
+    ASSERT_EQ(defects->holes.size(), 1u);
+    const auto& hole = defects->holes.front();
+    EXPECT_GT(hole.anchorPoints.size(), 0u);
+    EXPECT_LE(hole.anchorPoints.size(), 8u);
+    EXPECT_EQ(hole.anchorFaces.size(), hole.anchorPoints.size());
+    EXPECT_EQ(hole.edgeSegments.size(), 2u * static_cast<std::size_t>(r.badEdges));
+    EXPECT_GT(hole.radius, 0.0f);
+    EXPECT_TRUE(defects->shellsAnalyzed);
+    EXPECT_GT(defects->boundaryEdges, 0u);
+
+    // A closed cube has nothing to report.
+    auto cube = std::make_shared<MeshModel>(Simple3DObject::makeCubic(10.0f));
+    ASSERT_TRUE(impl()->checkVdbModel(cube, RepairOptions(), false));
+    EXPECT_EQ(mgr->getVdbCheckResult(cube).status, 0);
+    EXPECT_FALSE(impl()->checkVdbModel(std::make_shared<SlcModel>(), RepairOptions(), false));
+}
+
+TEST_F(ModelWorkerTest, InspectionRefusesBadInput)
+{
+    VdbDiagnoseResult result;
+    std::shared_ptr<const MeshDefectData> defects;
+    const std::vector<bramesh::Vector3> v{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    EXPECT_FALSE(inspectWithVelmora(v, {0, 1, 2, 0}, 1, result, defects, RepairOptions(), false));
+    EXPECT_FALSE(inspectWithVelmora(v, {}, 1, result, defects, RepairOptions(), false));
+    EXPECT_FALSE(result.checked);
+    EXPECT_FALSE(defects);
+    qputenv("FAKE_TOLVIK_EXIT", "3");
+    EXPECT_FALSE(inspectWithVelmora(v, {0, 1, 2}, 1, result, defects, RepairOptions(), false));
+    EXPECT_THROW(inspectWithVelmora(v, {0, 1, 2}, 1, result, defects, RepairOptions(), true), std::bad_alloc);
+}
+
+TEST_F(ModelWorkerTest, BatchCheckFromAWorkerThread)
+{
+    auto a = std::make_shared<MeshModel>(Simple3DObject::makeCubic(10.0f));
+    auto b = load(kData + "/stl/sphereWithHole.stl");
+    auto c = std::make_shared<MeshModel>(Simple3DObject::makeCubic(5.0f));
+    // The check moves onto the manager's thread, whose event loop runs here.
+    Recorder recorder;
+    std::atomic<bool> done{false};
+    int result = -1;
+    std::thread worker([&] {
+        result = mgr->checkModelsErr({a, b, c}, &Recorder::callback, &recorder);
+        done = true;
+    });
+    while (!done)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    worker.join();
+    EXPECT_EQ(result, 0);
+    const auto& p = recorder.percents;
+    for (int end : {33, 66, 100})
+        EXPECT_NE(std::find(p.begin(), p.end(), end), p.end()) << end;
+    ASSERT_GE(p.size(), 2u);
+    EXPECT_EQ(p[p.size() - 1], 100);
+    EXPECT_EQ(p[p.size() - 2], 100);
+    EXPECT_EQ(a->errorFlag().value, 2);
+    EXPECT_EQ(b->errorFlag().value, 1);
+
+    // Diagnoses that still describe their meshes are not checked again.
+    recorder.percents.clear();
+    done = false;
+    std::thread again([&] {
+        result = mgr->checkModelsErr({a, b}, &Recorder::callback, &recorder);
+        done = true;
+    });
+    while (!done)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    again.join();
+    EXPECT_EQ(recorder.percents, std::vector<int>{100});
+}
+
+TEST_F(ModelWorkerTest, AutomaticRepairAcceptsACleanCandidate)
+{
+    auto model = std::make_shared<MeshModel>(Simple3DObject::makeCubic(10.0f));
+    scene()->addModel(model, false);
+    const auto before = model->getModelMesh();
+    ModelPtr asModel = model;
+    int done = 0;
+    Recorder recorder;
+    RepairOptions options;
+    options.reviewResult = true;
+    EXPECT_EQ(mgr->repairModelAuto(asModel, bramesh::HOLEFIX_MOD(0), 0.0f, done, &Recorder::callback, &recorder,
+                                   options),
+              0);
+    EXPECT_EQ(done, 1);
+    EXPECT_NE(model->getModelMesh(), before);
+    EXPECT_EQ(recorder.percents.back(), 100);
+    EXPECT_TRUE(mgr->hasPendingRepair(model));
+    EXPECT_TRUE(mgr->showRepairBefore(model, true));
+    EXPECT_EQ(model->getModelMesh(), before);
+    EXPECT_TRUE(mgr->finishRepairReview(model, false));
+    EXPECT_EQ(model->getModelMesh(), before);
+}
+
+TEST_F(ModelWorkerTest, AutomaticRepairTakesTheHolesOnlyRoad)
+{
+    auto model = load(kData + "/stl/sphereWithHole.stl");
+    ASSERT_TRUE(model);
+    ASSERT_TRUE(impl()->checkVdbModel(model, RepairOptions(), false));
+    const auto before = model->getModelMesh();
+    ModelPtr asModel = model;
+    int done = 0;
+    Recorder recorder;
+    RepairOptions options;
+    RepairValidationFailure failure;
+    int failures = 0;
+    options.onValidationFailure = [&](const RepairValidationFailure& f) {
+        failure = f;
+        ++failures;
+    };
+    // The stand-in leaves the hole: both attempts are rejected.
+    EXPECT_EQ(mgr->repairModelAuto(asModel, bramesh::HOLEFIX_MOD(0), 0.0f, done, &Recorder::callback, &recorder,
+                                   options),
+              1);
+    EXPECT_EQ(model->getModelMesh(), before);
+    EXPECT_EQ(failures, 1);
+    EXPECT_EQ(failure.holes, 1);
+    EXPECT_TRUE(failure.checked);
+    const auto& p = recorder.percents;
+    // Attempt 0 within 0 to 35, attempt 1 within 35 to 85.
+    EXPECT_NE(std::find(p.begin(), p.end(), 35), p.end());
+    EXPECT_NE(std::find(p.begin(), p.end(), 85), p.end());
+    const auto at35 = std::find(p.begin(), p.end(), 35);
+    for (auto it = p.begin(); it != at35; ++it)
+        EXPECT_LE(*it, 35);
+    for (auto it = at35; it != p.end(); ++it)
+        EXPECT_GE(*it, 35);
+}
+
+TEST_F(ModelWorkerTest, AutomaticRepairStopsOnRequest)
+{
+    auto model = std::make_shared<MeshModel>(Simple3DObject::makeCubic(10.0f));
+    const auto before = model->getModelMesh();
+    ModelPtr asModel = model;
+    int done = 0;
+    RepairOptions zero;
+    zero.timeoutMs = 0;
+    EXPECT_EQ(mgr->repairModelAuto(asModel, bramesh::HOLEFIX_MOD(0), 0.0f, done, nullptr, nullptr, zero), 1);
+    EXPECT_EQ(done, 0);
+    std::atomic<bool> cancel{true};
+    RepairOptions cancelled;
+    cancelled.cancelFlag = &cancel;
+    EXPECT_EQ(mgr->repairModelAuto(asModel, bramesh::HOLEFIX_MOD(0), 0.0f, done, nullptr, nullptr, cancelled),
+              1001);
+    EXPECT_EQ(model->getModelMesh(), before);
+    qputenv("FAKE_TOLVIK_EXIT", "3");
+    EXPECT_EQ(mgr->repairModelAuto(asModel, bramesh::HOLEFIX_MOD(0), 0.0f, done, nullptr, nullptr, RepairOptions()),
+              2);
+    EXPECT_EQ(model->getModelMesh(), before);
+}
+
+} // namespace
+} // namespace graph::test
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
