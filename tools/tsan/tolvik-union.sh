@@ -10,7 +10,7 @@ build=$(cd "${1:-$here/build}" && pwd)
 out=$(mktemp -d "${TMPDIR:-/tmp}/tolvik-tsan.XXXXXX")
 flags=(-std=c++20 -O1 -g -fsanitize=thread -fPIC -DOPENVDB_ABI_VERSION_NUMBER=10 -DOPENVDB_USE_DELAYED_LOADING
   "-DTES_TEST_DATA_DIR=\"$here/tests/data\"" -I"$here/tolvik/src" -I"$here/tolvik/tests" -I"$here/tool/Tolvik/include"
-  -I"$here/halvane/include" -I"$here/include" $(pkg-config --cflags Qt5Core))
+  -I"$here/halvane/include" -I"$here/include" -I"$here/meshkernel/include" $(pkg-config --cflags Qt5Core))
 sources=(tolvik/src/MeshQuery.cpp tolvik/src/Projection.cpp tolvik/src/RepairTopology.cpp
   tolvik/src/ProjectionSurface.cpp tolvik/src/NearContacts.cpp tolvik/src/VisibleSamples.cpp tolvik/src/UnionParts.cpp
   tolvik/src/ComponentUnion.cpp tolvik/src/AppearanceSampling.cpp tolvik/src/ReversedFaces.cpp
