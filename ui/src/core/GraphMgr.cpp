@@ -1164,6 +1164,9 @@ void GraphMgr::getModelGroup(const graph::ModelPtr& model, graph::ModelGroupPtr&
     out = m_editMgr->getModelGroup(model);
 }
 
+bool GraphMgr::isModelPicked(const graph::ModelPtr& model) { return m_sceneMgr->isModelPicked(model); }
+bool GraphMgr::isModelShown(const graph::ModelPtr& model) { return m_sceneMgr->isModelShown(model); }
+
 graph::ModelAssembledAttr GraphMgr::modelAssembledAttr(const graph::ModelPtr& model)
 {
     return m_editMgr->modelAssembledAttr(model);

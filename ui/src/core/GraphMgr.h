@@ -232,6 +232,8 @@ public:
     int getModelLevel(const graph::ModelPtr& model);
     int getGroupLevel(const graph::ModelGroupPtr& group);
     void getModelGroup(const graph::ModelPtr& model, graph::ModelGroupPtr& out);
+    bool isModelPicked(const graph::ModelPtr& model);
+    bool isModelShown(const graph::ModelPtr& model);
     graph::ModelAssembledAttr modelAssembledAttr(const graph::ModelPtr& model);
     bool pickedModelsGroupState(bool plainGrouping);
     int getGroupState(const graph::ModelPtrs& models);
