@@ -5,6 +5,7 @@
 //
 // Run under Xvfb: xvfb-run -a env QT_QPA_PLATFORM=xcb build/bench/view_bench
 
+#include "back/ConfigMgr.h"
 #include "core/GraphMgr.h"
 #include "core/UiStateMgr.h"
 #include "view/GraphicsView.h"
@@ -29,13 +30,6 @@
 
 namespace {
 
-void finish(QOpenGLWidget* gl)
-{
-    gl->makeCurrent();
-    gl->context()->functions()->glFinish();
-    gl->doneCurrent();
-}
-
 void move(QWidget* viewport, QPoint pos, Qt::MouseButtons buttons)
 {
     QMouseEvent event(QEvent::MouseMove, QPointF(pos), QPointF(viewport->mapToGlobal(pos)), Qt::NoButton, buttons,
@@ -43,17 +37,43 @@ void move(QWidget* viewport, QPoint pos, Qt::MouseButtons buttons)
     QApplication::sendEvent(viewport, &event);
 }
 
-// Mean milliseconds per move: the event, one synchronous repaint, finished.
-double framesOf(QOpenGLWidget* gl, const std::function<void(int)>& step, int count)
+// The view with its paints timed (OpenGL finished inside the timing).
+class TimedView : public GraphicsView
 {
-    QElapsedTimer timer;
-    timer.start();
-    for (int i = 0; i < count; ++i) {
-        step(i);
-        gl->repaint();
-        finish(gl);
+public:
+    qint64 paintNs = 0;
+    int paints = 0;
+
+protected:
+    bool viewportEvent(QEvent* event) override
+    {
+        if (event->type() != QEvent::Paint)
+            return GraphicsView::viewportEvent(event);
+        QElapsedTimer timer;
+        timer.start();
+        const bool done = GraphicsView::viewportEvent(event);
+        QOpenGLContext::currentContext()->functions()->glFinish();
+        paintNs += timer.nsecsElapsed();
+        ++paints;
+        return done;
     }
-    return double(timer.nsecsElapsed()) / 1e6 / count;
+};
+
+// Mean milliseconds per move: handling the event plus the frame it causes.
+double framesOf(TimedView* view, const std::function<void(int)>& step, int count)
+{
+    qint64 eventNs = 0;
+    const qint64 paintNs = view->paintNs;
+    for (int i = 0; i < count; ++i) {
+        const int paints = view->paints;
+        QElapsedTimer timer;
+        timer.start();
+        step(i);
+        eventNs += timer.nsecsElapsed();
+        view->viewport()->update();
+        QTest::qWaitFor([&] { return view->paints > paints; }, 10000);
+    }
+    return double(eventNs + view->paintNs - paintNs) / 1e6 / count;
 }
 
 double renderAlone(QOpenGLWidget* gl, int count)
@@ -88,7 +108,7 @@ int main(int argc, char** argv)
     QFontDatabase::addApplicationFont(QStringLiteral("/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc"));
     QApplication::setFont(QFont(QStringLiteral("Noto Sans CJK SC")));
 
-    auto* view = new GraphicsView();
+    auto* view = new TimedView();
     view->resize(1280, 800);
     view->show();
     if (!QTest::qWaitForWindowExposed(view)) {
@@ -97,6 +117,8 @@ int main(int argc, char** argv)
     }
     auto* gl = static_cast<QOpenGLWidget*>(view->viewport());
     GraphMgr& g = GraphMgr::inst();
+    g.newProj();
+    g.projNewTrays("Tray");
     graph::ModelPtrs models;
     const QString path = QStringLiteral(TES_SOURCE_DIR "/tests/data/stl/prusa-shapes/box.stl");
     if (g.loadModel(path, models, false, false, nullptr, nullptr) != 0 || models.empty()) {
@@ -115,12 +137,11 @@ int main(int argc, char** argv)
 
     const int n = 200;
     // Warm caches and buffers first.
-    framesOf(gl, [&](int i) { move(gl, QPoint(100 + i, 100), Qt::NoButton); }, 20);
+    framesOf(view, [&](int i) { move(gl, QPoint(100 + i, 100), Qt::NoButton); }, 20);
     renderAlone(gl, 20);
 
-    const double hover = framesOf(gl, [&](int i) { move(gl, QPoint(200 + (i * 5) % 880, 150 + (i * 3) % 500), Qt::NoButton); }, n);
+    const double hover = framesOf(view, [&](int i) { move(gl, QPoint(200 + (i * 5) % 880, 150 + (i * 3) % 500), Qt::NoButton); }, n);
     const double renderHover = renderAlone(gl, n);
-
     float x = 0, y = 0;
     g.setPickedModel({all.front()});
     g.getModelViewportCenter(all.front(), x, y);
@@ -128,13 +149,20 @@ int main(int argc, char** argv)
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(start), QPointF(gl->mapToGlobal(start)), Qt::LeftButton,
                       Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(gl, &press);
-    const double drag = framesOf(gl, [&](int i) { move(gl, start + QPoint(i % 100, i / 4), Qt::LeftButton); }, n);
+    const double drag = framesOf(view, [&](int i) { move(gl, start + QPoint(i % 100, i / 4), Qt::LeftButton); }, n);
     const double renderDrag = renderAlone(gl, n);
     QMouseEvent release(QEvent::MouseButtonRelease, QPointF(start), QPointF(gl->mapToGlobal(start)), Qt::LeftButton,
                         Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(gl, &release);
 
+    QElapsedTimer settings;
+    settings.start();
+    for (int i = 0; i < 50; ++i)
+        ConfigMgr::getSupportBoundary();
+    const double boundaryMs = double(settings.nsecsElapsed()) / 1e6 / 50;
+
     std::printf("models: %zu, view 1280x800\n", all.size());
+    std::printf("support boundary from the settings, read at every repaint: %.3f ms\n", boundaryMs);
     std::printf("hover: %.2f ms per frame, render alone %.2f ms (ratio %.2f, goal within 1.3)\n", hover, renderHover,
                 hover / renderHover);
     std::printf("drag:  %.2f ms per frame, render alone %.2f ms (ratio %.2f, goal within 1.3)\n", drag, renderDrag,
