@@ -1,4 +1,5 @@
 // The connection manager against a simulated printer on 127.0.0.1.
+#include "LinkSupport.h"
 #include "ModalDriver.h"
 #include "TestSupport.h"
 #include "printer/ConnectMgr.h"
@@ -45,14 +46,7 @@ protected:
         m_sim->clearFaults();
     }
 
-    void connectLink()
-    {
-        com::ComMgr* link = com::ComMgr::inst();
-        QSignalSpy changed(link, &com::ComMgr::connectChanged);
-        ASSERT_TRUE(link->connect("127.0.0.1", m_sim->port(), QString()));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return changed.count() > 0; }, 20000));
-        ASSERT_TRUE(link->isConnect());
-    }
+    void connectLink() { printertest::connectLink(m_sim->port()); }
 
     // Leaves the link inside a status query the printer answers only after 8 s.
     void holdTheLink()

@@ -1,4 +1,5 @@
 // The print history page against a simulated printer on 127.0.0.1.
+#include "LinkSupport.h"
 #include "ModalDriver.h"
 #include "TestSupport.h"
 #include "popup/EstimatePrintDlg.h"
@@ -42,26 +43,8 @@ protected:
         connectLink();
     }
 
-    void connectLink()
-    {
-        com::ComMgr* link = com::ComMgr::inst();
-        QSignalSpy changed(link, &com::ComMgr::connectChanged);
-        ASSERT_TRUE(link->connect("127.0.0.1", m_sim->port(), QString()));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return changed.count() > 0; }, 20000));
-        QCoreApplication::processEvents();
-    }
-
-    void disconnectLink()
-    {
-        com::ComMgr* link = com::ComMgr::inst();
-        if (!link->isConnect())
-            return;
-        QSignalSpy changed(link, &com::ComMgr::connectChanged);
-        link->disconnect();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return changed.count() > 0; }, 20000));
-        QCoreApplication::processEvents();
-    }
-
+    void connectLink() { printertest::connectLink(m_sim->port()); }
+    void disconnectLink() { printertest::disconnectLink(); }
     void TearDown() override { disconnectLink(); }
 
     // Runs a request from the page and waits for its answer.

@@ -1,5 +1,6 @@
 // The printer task panel: the overview table, the ink rows, and both
 // following a simulated printer through the link's cache.
+#include "LinkSupport.h"
 #include "ModalDriver.h"
 #include "TestSupport.h"
 #include "core/UiStateMgr.h"
@@ -198,10 +199,8 @@ TEST_F(TaskPanel, FollowsTheSimulatedPrinter)
 
     PrintTaskInfoWgt panel;
     panel.show();
+    printertest::connectLink(sim.port());
     com::ComMgr* link = com::ComMgr::inst();
-    QSignalSpy changed(link, &com::ComMgr::connectChanged);
-    ASSERT_TRUE(link->connect("127.0.0.1", sim.port(), QString()));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return changed.count() > 0; }, 20000));
     link->putCmd(new com::ComGetMachineStatus, 3, false);
     link->putCmd(new com::ComGetPrintingInfo, 3, false);
     link->putCmd(new com::ComGetMaterialBox, 3, false);
@@ -215,10 +214,7 @@ TEST_F(TaskPanel, FollowsTheSimulatedPrinter)
     panel.resize(panel.width(), 560);
     uitest::saveArtefact(&panel, "printer-task-panel");
 
-    changed.clear();
-    link->disconnect();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return changed.count() > 0; }, 20000));
-    QCoreApplication::processEvents();
+    printertest::disconnectLink();
     EXPECT_EQ(panel.overview()->stateLabel()->text(), "No progress");
     EXPECT_EQ(panel.inks()->row(InkCyan)->valueLabel()->text(), "-");
 }
