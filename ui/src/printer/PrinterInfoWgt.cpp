@@ -211,13 +211,19 @@ void PrinterPrintingWgt::clearState()
     m_abort.setEnabled(true);
 }
 
-void PrinterPrintingWgt::sendControl(int action, TextId question)
+bool askAndQueuePrintControl(int action)
 {
+    const TextId question = action == com::PRINT_ABORT ? TextId::AreYouSureToAbortPrinting : TextId::AreYouSureToPausePrinting;
     if (PellMsgDlg::question(MainWndPtr::get(), TextMgr::get(question)) != 0)
-        return;
+        return false;
     auto* cmd = new com::ComSetPrintStatus;
     cmd->action = action;
-    if (!com::ComMgr::inst()->putCmd(cmd, 3, false))
+    return com::ComMgr::inst()->putCmd(cmd, 3, false);
+}
+
+void PrinterPrintingWgt::sendControl(int action)
+{
+    if (!askAndQueuePrintControl(action))
         return;
     m_pendingAction = action;
     m_pause.setEnabled(false);
@@ -226,12 +232,12 @@ void PrinterPrintingWgt::sendControl(int action, TextId question)
 
 void PrinterPrintingWgt::onPauseContinue()
 {
-    sendControl(com::PRINT_PAUSE_CONTINUE, TextId::AreYouSureToPausePrinting);
+    sendControl(com::PRINT_PAUSE_CONTINUE);
 }
 
 void PrinterPrintingWgt::onAbort()
 {
-    sendControl(com::PRINT_ABORT, TextId::AreYouSureToAbortPrinting);
+    sendControl(com::PRINT_ABORT);
 }
 
 void PrinterPrintingWgt::onSetPrintStatusDone(com::ComRet ret)

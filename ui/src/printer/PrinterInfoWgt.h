@@ -1,6 +1,5 @@
 #pragma once
 
-#include "back/TextId.h"
 #include "printer/PrinterInfoDlgs.h"
 #include "util/BrtBaseDlg.h"
 #include "util/BrtTextBtn.h"
@@ -15,6 +14,10 @@
 #include <QStackedWidget>
 
 #include <memory>
+
+// Asks "Are you sure to pause/abort printing?" and on Yes queues the print
+// control `action` (1 pause, 3 abort); true when the link took the command.
+bool askAndQueuePrintControl(int action);
 
 // The status window's idle page.
 class PrinterInitWgt : public TranslateWgt
@@ -69,7 +72,7 @@ public slots:
     void onSetPrintStatusDone(com::ComRet ret);
 
 private:
-    void sendControl(int action, TextId question);
+    void sendControl(int action);
 
     QLabel m_thumbnail;
     SidePushButton m_pause;
