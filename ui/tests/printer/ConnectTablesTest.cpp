@@ -1,5 +1,6 @@
 // The connection dialog's ink, pattern and style pages.
 #include "FacadeFixture.h"
+#include "LinkSupport.h"
 #include "TestSupport.h"
 #include "ModalDriver.h"
 #include "core/UiStateMgr.h"
@@ -17,12 +18,7 @@ namespace {
 
 com::material_t box(int index, double grams)
 {
-    com::material_t b;
-    b.physicsIndex = index;
-    b.curWeight = grams;
-    b.totalWeight = 1000;
-    b.limitWeight = 50;
-    return b;
+    return printertest::inkBox(index, grams);
 }
 
 TEST(ConnectInk, BoxesByChannelTheLaterDuplicateWins)

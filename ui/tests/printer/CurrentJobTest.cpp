@@ -31,12 +31,7 @@ TEST(CurrentJob, TimeTextInMinutesOrHours)
 
 com::material_t box(int index, double current, double limit = 1000)
 {
-    com::material_t b;
-    b.physicsIndex = index;
-    b.curWeight = current;
-    b.limitWeight = limit;
-    b.totalWeight = 1000;
-    return b;
+    return printertest::inkBox(index, current, limit);
 }
 
 TEST(CurrentJob, InkShortageTable)

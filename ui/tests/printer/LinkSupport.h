@@ -1,7 +1,9 @@
 #pragma once
-// Opening and closing the program's printer link in the printer tests.
+// Opening and closing the program's printer link in the printer tests, and
+// the ink boxes they feed it.
 
 #include <com/ComMgr.h>
+#include <com/ComTypes.h>
 
 #include <QCoreApplication>
 #include <QSignalSpy>
@@ -32,6 +34,17 @@ inline void disconnectLink()
     link->disconnect();
     EXPECT_TRUE(QTest::qWaitFor([&] { return changed.count() > 0; }, 20000));
     QCoreApplication::processEvents();
+}
+
+// An ink box of 1000 g on printer channel `index`.
+inline com::material_t inkBox(int index, double grams, double limit = 50)
+{
+    com::material_t box;
+    box.physicsIndex = index;
+    box.curWeight = grams;
+    box.totalWeight = 1000;
+    box.limitWeight = limit;
+    return box;
 }
 
 } // namespace printertest

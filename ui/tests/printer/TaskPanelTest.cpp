@@ -142,14 +142,7 @@ TEST_F(TaskPanel, ALongNameIsElidedInTheMiddleWithTheFullNameAsTip)
 TEST_F(TaskPanel, InkRowsTakeTheBoxesByChannel)
 {
     InkRemainingWgt inks;
-    auto box = [](int index, double grams) {
-        com::material_t b;
-        b.physicsIndex = index;
-        b.curWeight = grams;
-        b.totalWeight = 1000;
-        b.limitWeight = 50;
-        return b;
-    };
+    auto box = [](int index, double grams) { return printertest::inkBox(index, grams); };
     com::ComDatMgr& cache = *com::ComDatMgr::inst();
     // Box 2 is cyan; a later box of the same channel wins; 7 and -1 are no inks.
     cache.materialBox.boxes = {box(-1, 5), box(2, 300), box(7, 9), box(0, 120), box(2, 20)};
