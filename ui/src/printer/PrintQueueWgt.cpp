@@ -4,7 +4,7 @@
 #include "core/GraphMgr.h"
 #include "core/UiStateMgr.h"
 #include "overlay/MainWndPtr.h"
-#include "popup/EstimatePrintDlg.h"
+#include "printer/JobDetails.h"
 #include "util/PellMsgDlg.h"
 #include "util/Utils.h"
 
@@ -137,30 +137,17 @@ void PrintQueueItem::leaveEvent(QEvent* event)
 
 void PrintQueueItem::onShowDetails()
 {
-    if (!m_record)
-        return;
-    // The link fills the record it is given on its own thread: hand it a copy.
-    auto asked = std::make_shared<com::print_file_info_t>(*m_record);
-    com::ComMgr::inst()->putCmd(new com::ComGetPrintFileDetails(asked, QString(), false), 3, false);
+    jobdetails::ask(m_record);
 }
 
 void PrintQueueItem::onGetPrintFileDetailsDone(com::ComRetPrintingInfo ret)
 {
     if (!m_record || !ret.info || ret.info->taskId != m_record->taskId || !isVisible() || ret.enable)
         return;
-    if (ret.code != 0) {
-        PellMsgDlg::warning(MainWndPtr::get(), TextMgr::get(TextId::GetTaskDetailsFailed));
-        return;
-    }
-    m_record = ret.info;
-    m_record->isEstimateJob = false;
-    m_record->isEstimateDone = false;
-    m_record->estimateType = 0;
-    detailsOpened = true;
-    emit _selectedChanged();
-    EstimatePrintDlg dialog(MainWndPtr::get(), false);
-    dialog.updatePrintInfo(m_record);
-    dialog.exec();
+    jobdetails::take(ret, m_record, [this] {
+        detailsOpened = true;
+        emit _selectedChanged();
+    });
 }
 
 // ---- page

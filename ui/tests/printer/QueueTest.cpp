@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDialog>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -191,6 +192,21 @@ TEST_F(Queue, OneListGroupOpenAtATimeAndTheRunningJobOpensItsOwn)
     EXPECT_TRUE(m_page->printingGroup()->isOpen());
     EXPECT_FALSE(m_page->group(2)->isOpen());
     EXPECT_FALSE(m_page->deleteButton()->isVisible());
+}
+
+TEST_F(Queue, RowDetailsOpenTheEstimateDialogAndSelectTheRow)
+{
+    start(3, 0);
+    open(1);
+    PrintQueueItem* second = m_page->row(1, 1);
+    ASSERT_NE(second, nullptr);
+    auto seen = uitest::onNextModal([](QWidget* dialog) { static_cast<QDialog*>(dialog)->reject(); });
+    QTest::mouseClick(second->detailsButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return seen->seen; }, 20000));
+    EXPECT_EQ(seen->title, "Task Details");
+    EXPECT_TRUE(m_page->list(1)->item(1)->isSelected());
+    EXPECT_FALSE(second->detailsOpened);
+    EXPECT_TRUE(m_page->deleteButton()->isEnabled());
 }
 
 } // namespace
