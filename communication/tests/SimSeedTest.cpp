@@ -298,10 +298,14 @@ TEST_F(KeptOptions, StylesAndPrecisionsWrittenAreReadBack)
 
 TEST_F(KeptOptions, OpenConnectionsCountOnlyWhileConnected)
 {
-    EXPECT_EQ(sim().connectionsOpen(), 1);
-    m_com.disconnect();
+    // The simulator takes the connection on its own thread.
     QElapsedTimer timer;
     timer.start();
+    while (sim().connectionsOpen() != 1 && timer.elapsed() < 10000)
+        QThread::msleep(10);
+    EXPECT_EQ(sim().connectionsOpen(), 1);
+    m_com.disconnect();
+    timer.restart();
     while (sim().connectionsOpen() != 0 && timer.elapsed() < 10000)
         QThread::msleep(10);
     EXPECT_EQ(sim().connectionsOpen(), 0);
