@@ -161,6 +161,14 @@ TEST(MachineTable, AConnectedCellFillsTheUiState)
     QTest::qWait(50);
     uitest::saveArtefact(&page, "printer-wizard-printers");
 
+    // Connecting a printer while one is connected asks first; No keeps it.
+    page.showPrinters({printer("127.0.0.1", "02:00:5e:10:20:30", "TS270", sim.port()), printer("10.0.0.7", "other")});
+    auto kept = uitest::answerNextModal("No");
+    page.cells()[1]->setSelected(true);
+    EXPECT_TRUE(kept->seen);
+    EXPECT_EQ(kept->text, "Would you like to disconnect the current connection and connect to P-7?");
+    EXPECT_TRUE(com::ComMgr::inst()->isConnect());
+
     // A new table scan while connected shows the connected printer chosen.
     page.showPrinters({printer("127.0.0.1", "02:00:5e:10:20:30", "TS270", sim.port())});
     EXPECT_EQ(page.selectedIndex(), 0);

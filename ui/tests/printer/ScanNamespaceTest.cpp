@@ -5,13 +5,16 @@
 #include "ModalDriver.h"
 #include "NetNamespaces.h"
 #include "TestSupport.h"
+#include "back/ConfigMgr.h"
 #include "core/UiStateMgr.h"
+#include "overlay/MainWndPtr.h"
 #include "printer/ConnectDlg.h"
 
 #include <com/ComMgr.h>
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QFile>
@@ -75,10 +78,52 @@ void connectThroughTheDialog()
     QTest::qWaitFor([] { return !com::ComMgr::inst()->isConnect(); }, 20000);
 }
 
+// Inside namespace a at start-up: the printer connected last time is found,
+// connected and configured without a box; the flag ends the silent mode.
+void reconnectAtStartUp()
+{
+    ConfigMgr::inst().history.lastConnectMac = "02:00:5e:10:20:30";
+    MainWndPtr::inst().firstScan = true;
+    ConnectDlg dialog(nullptr);
+    dialog.firstScanMac();
+    ASSERT_TRUE(QTest::qWaitFor([] { return UiStateMgr::inst().status.configured; }, 20000));
+    EXPECT_FALSE(MainWndPtr::inst().firstScan);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(UiStateMgr::inst().status.style.styleName, "Tall");
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    QTest::qWait(500);  // the settings reach the printer
+    com::ComMgr::inst()->disconnect();
+    QTest::qWaitFor([] { return !com::ComMgr::inst()->isConnect(); }, 20000);
+}
+
+// Inside namespace a at start-up, with the remembered printer in use: no box,
+// and the check scan ends the silent mode.
+void startUpWithThePrinterInUse()
+{
+    QTcpSocket other;
+    other.connectToHost("10.77.0.2", 9100);
+    ASSERT_TRUE(other.waitForConnected(10000));
+    ConfigMgr::inst().history.lastConnectMac = "02:00:5e:10:20:30";
+    MainWndPtr::inst().firstScan = true;
+    ConnectDlg dialog(nullptr);
+    auto box = uitest::answerNextModal("OK", 3000);
+    dialog.firstScanMac();
+    ASSERT_TRUE(QTest::qWaitFor([] { return !MainWndPtr::inst().firstScan; }, 20000));
+    QTest::qWait(300);
+    EXPECT_FALSE(box->seen);
+    EXPECT_FALSE(com::ComMgr::inst()->isConnect());
+}
+
 TEST(ConnectNamespaces, FindsChecksConnectsAndAppliesARealPrinter)
 {
     if (qEnvironmentVariableIsSet(kInner)) {
-        connectThroughTheDialog();
+        const QString road = qEnvironmentVariable("TES_PRINTER_NETNS_ROAD");
+        if (road == "startup")
+            reconnectAtStartUp();
+        else if (road == "startup-in-use")
+            startUpWithThePrinterInUse();
+        else
+            connectThroughTheDialog();
         return;
     }
     comtest::Namespaces ns;
@@ -101,11 +146,14 @@ TEST(ConnectNamespaces, FindsChecksConnectsAndAppliesARealPrinter)
     ASSERT_TRUE(printer.waitForReadyRead(20000)) << printer.readAllStandardError().toStdString();
     ASSERT_TRUE(printer.readLine().startsWith("listening"));
 
-    QByteArray output;
-    QProcessEnvironment offscreen;
-    offscreen.insert("QT_QPA_PLATFORM", "offscreen");
-    const bool passed = comtest::runInside(ns.a, kInner, QStringLiteral("ConnectNamespaces.*"), output, offscreen);
-    EXPECT_TRUE(passed) << output.toStdString();
+    for (const char* road : {"startup-in-use", "startup", "dialog"}) {
+        QByteArray output;
+        QProcessEnvironment inner;
+        inner.insert("QT_QPA_PLATFORM", "offscreen");
+        inner.insert("TES_PRINTER_NETNS_ROAD", road);
+        const bool passed = comtest::runInside(ns.a, kInner, QStringLiteral("ConnectNamespaces.*"), output, inner);
+        EXPECT_TRUE(passed) << road << ":\n" << output.toStdString();
+    }
 
     printer.write("state\n");
     QByteArray line;
@@ -119,7 +167,8 @@ TEST(ConnectNamespaces, FindsChecksConnectsAndAppliesARealPrinter)
             const QJsonObject request = r.toObject().value("request").toObject();
             saved << request.value("precisionName").toString() + "/" + request.value("styleName").toString();
         }
-    EXPECT_EQ(saved, QStringList{"XHD/Tall"});
+    // Once by the start-up reconnection, once by the dialog's Apply.
+    EXPECT_EQ(saved, (QStringList{"XHD/Tall", "XHD/Tall"}));
     printer.kill();
     printer.waitForFinished(5000);
 }
