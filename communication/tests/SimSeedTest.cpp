@@ -298,14 +298,10 @@ TEST_F(KeptOptions, StylesAndPrecisionsWrittenAreReadBack)
 
 TEST_F(KeptOptions, OpenConnectionsCountOnlyWhileConnected)
 {
-    // The simulator takes the connection on its own thread.
-    QElapsedTimer timer;
-    timer.start();
-    while (sim().connectionsOpen() != 1 && timer.elapsed() < 10000)
-        QThread::msleep(10);
     EXPECT_EQ(sim().connectionsOpen(), 1);
     m_com.disconnect();
-    timer.restart();
+    QElapsedTimer timer;
+    timer.start();
     while (sim().connectionsOpen() != 0 && timer.elapsed() < 10000)
         QThread::msleep(10);
     EXPECT_EQ(sim().connectionsOpen(), 0);
