@@ -31,6 +31,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <mutex>
 #include <stdexcept>
@@ -440,7 +441,8 @@ int paintVoxelLayers(const VoxelPaintJob& job, VoxelPaintResult& result)
         colour.fill(0);
         QImage type(width, height, QImage::Format_Indexed8);
         type.setColorTable(greys);
-        type.fill(0);
+        // Row padding included: it is written to the file too.
+        std::memset(type.bits(), 0, std::size_t(type.sizeInBytes()));
         LayerBox box;
         for (std::size_t gi = 0; gi < grids.size(); ++gi) {
             if (aborted())

@@ -584,14 +584,40 @@ TEST_F(VoxelEngineTest, ColourAndTextureSamplesSliceFromTheHelpersImages)
     const Decoded type = decode(list["img_tmp"].toArray()[8].toString());
     EXPECT_EQ(type.width, 5102);
     EXPECT_EQ(type.height, 1748);
+    // Rows are padded to 5104 bytes; the padding is written as zeros.
+    ASSERT_EQ(type.stride, 5104);
+    int padding = 0;
+    for (int y = 0; y < type.height; ++y)
+        padding += type.at(5102, y)[0] + type.at(5103, y)[0];
+    EXPECT_EQ(padding, 0);
     int surface = 0;
     for (std::uint8_t v : type.pixels)
         surface += v == 255;
     EXPECT_GT(surface, 20);
 
+    // The in-process road paints the same images.
+    PrxParam inProcess = m_param;
+    inProcess.paths.imageListJson = m_dir.filePath("job/in-process.images.json");
+    ASSERT_EQ(m_parser.saveShapeDitherResult(inProcess, false), 0);
+    const QJsonObject other = readJson(inProcess.paths.imageListJson);
+    EXPECT_EQ(other["img_idx"], list["img_idx"]);
+    EXPECT_EQ(other["img_box"], list["img_box"]);
+    for (int k = 0; k < list["img_idx"].toArray().size(); k += 3) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(decode(other["img_color"].toArray()[k].toString()).pixels,
+                  decode(list["img_color"].toArray()[k].toString()).pixels);
+        EXPECT_EQ(decode(other["img_tmp"].toArray()[k].toString()).pixels,
+                  decode(list["img_tmp"].toArray()[k].toString()).pixels);
+    }
+
     ASSERT_EQ(slice(), 0);
     const QStringList archives = QDir(m_param.paths.outputDir).entryList({"cm-*.zip"}, QDir::Files);
     EXPECT_GE(archives.size(), 20);
+    for (const QString& name : archives) {
+        QFile zip(m_param.paths.outputDir + "/" + name);
+        ASSERT_TRUE(zip.open(QIODevice::ReadOnly));
+        EXPECT_EQ(zip.read(2), QByteArray("PK")) << name.toStdString();
+    }
     QFile log(m_param.paths.outputDir + "/output.log");
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     const QByteArray text = log.readAll();
@@ -635,7 +661,13 @@ TEST_F(VoxelEngineTest, ThinTintedShellGoesInProcessAtItsOwnThickness)
     const ModelList written = writer.savePrx(m_param, models);
     m_parser.getVdbInfo(m_param, written);
     fakeHelper("exit 3\n"); // the helper must not run
-    ASSERT_EQ(m_parser.saveShapeDitherResult_VoxelBlock_Proxy(m_param, false), 0);
+    ::testing::internal::CaptureStdout();
+    const int result = m_parser.saveShapeDitherResult_VoxelBlock_Proxy(m_param, false);
+    const std::string printed = ::testing::internal::GetCapturedStdout();
+    ASSERT_EQ(result, 0);
+    // The shell's group at 0.05 mm, the other at the profile's thickness.
+    EXPECT_NE(printed.find("thick: 0.050000"), std::string::npos);
+    EXPECT_NE(printed.find("thick: 0.500000"), std::string::npos);
     EXPECT_TRUE(QFileInfo::exists(m_dir.filePath("job/part/rle_color_3")));
     ASSERT_EQ(slice(), 0);
 }
