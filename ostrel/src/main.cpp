@@ -17,15 +17,20 @@ namespace {
 
 // Ends the helper when the program that started it is gone: nobody would
 // read its results, and it may hold much memory.
+void checkParent(long long parent)
+{
+    if (static_cast<long long>(getppid()) != parent ||
+        (kill(static_cast<pid_t>(parent), 0) != 0 && errno == ESRCH)) {
+        std::fprintf(stderr, "Ostrel: parent process %lld is gone\n", parent);
+        std::fflush(stderr);
+        _exit(7);
+    }
+}
+
 void watchParent(long long parent)
 {
     for (;;) {
-        if (static_cast<long long>(getppid()) != parent ||
-            (kill(static_cast<pid_t>(parent), 0) != 0 && errno == ESRCH)) {
-            std::fprintf(stderr, "Ostrel: parent process %lld is gone\n", parent);
-            std::fflush(stderr);
-            _exit(7);
-        }
+        checkParent(parent);
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
 }
@@ -44,6 +49,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "Ostrel: invalid parent process id %s\n", argv[2]);
         return 2;
     }
+    checkParent(parent);
     std::thread(watchParent, parent).detach();
     QString error;
     const int status = ostrel::run(QString::fromLocal8Bit(argv[1]), QString::fromLocal8Bit(argv[3]),

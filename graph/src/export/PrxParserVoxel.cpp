@@ -322,9 +322,21 @@ int PrxParser::saveShapeDitherResult_VoxelBlock_Proxy(const PrxParam& param, boo
                                   {QStringLiteral("model_count"), info.groupCount},
                                   {QStringLiteral("layer_height_mm"), double(config.precision.layerHeight)}});
 
+    // Only the user's private temporary folder: a fixed name in the shared
+    // one could be planted by anyone.
     const QString root = tes::log::privateTempPath();
-    const QString resultFolder = (root.isEmpty() ? QDir::tempPath() + QStringLiteral("/.Tessaro") : root) +
-                                 QStringLiteral("/voxelResult");
+    if (root.isEmpty()) {
+        logEvent("slice.directory_create_failed",
+                 tes::slice::fileDetails(QStringLiteral("mkdir_voxel_directory"),
+                                         QDir::tempPath() + QStringLiteral("/.Tessaro/voxelResult"), QString(), -1,
+                                         QString()));
+        tes::slice::fileFailure(QStringLiteral("voxel_preparation"), QStringLiteral("open_config_write"),
+                                QDir::tempPath() + QStringLiteral("/.Tessaro/voxelResult/voxelConfig.json"),
+                                QString(), -1, QString());
+        print("open voxelConfig.json failed");
+        return 1;
+    }
+    const QString resultFolder = root + QStringLiteral("/voxelResult");
     const QString imageFolder = resultFolder + QStringLiteral("/voxelImage");
     const QString configPath = resultFolder + QStringLiteral("/voxelConfig.json");
     if (QFileInfo(resultFolder).isDir()) {
@@ -335,7 +347,7 @@ int PrxParser::saveShapeDitherResult_VoxelBlock_Proxy(const PrxParam& param, boo
         }
         removeIfPresent(configPath, "remove_previous_config", "remove voxelConfig.json failed");
         removeIfPresent(param.paths.imageListJson, "remove_previous_result", "remove imgResult.json failed");
-    } else if (root.isEmpty() || !QDir().mkdir(resultFolder)) {
+    } else if (!QDir().mkdir(resultFolder)) {
         logEvent("slice.directory_create_failed",
                  tes::slice::fileDetails(QStringLiteral("mkdir_voxel_directory"), resultFolder, QString(), -1,
                                          QString()));
@@ -400,7 +412,7 @@ int PrxParser::saveShapeDitherResult_VoxelBlock_Proxy(const PrxParam& param, boo
 
     QElapsedTimer total;
     total.start();
-    QTemporaryDir taskFolder((root.isEmpty() ? QDir::tempPath() : root) + QStringLiteral("/ostrel-task-XXXXXX"));
+    QTemporaryDir taskFolder(root + QStringLiteral("/ostrel-task-XXXXXX"));
     if (!taskFolder.isValid()) {
         tes::slice::fileFailure(QStringLiteral("voxel_preparation"), QStringLiteral("mkdir_task_directory"),
                                 taskFolder.path(), QString(), -1, taskFolder.errorString());

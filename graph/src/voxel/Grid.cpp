@@ -3,7 +3,6 @@
 #include "common/SlicerConfig.h"
 #include "common/VoxelMaterialImage.h"
 #include "halvane/halvane.h"
-#include "logging/PrivateTempDir.h"
 #include "logging/SliceJob.h"
 #include "slice/VelmoraAdapterStorage.h"
 
@@ -99,8 +98,9 @@ bool Grid::readConfig(const Ambrine::slicer_config_t& config)
     }
     file.close();
 
-    QTemporaryFile temp(tes::log::privateTempPath() + QStringLiteral("/default-cfg-XXXXXX.ini"));
-    if (tes::log::privateTempPath().isEmpty() || !temp.open()) {
+    // A uniquely named file created exclusively with owner-only access.
+    QTemporaryFile temp(QDir::tempPath() + QStringLiteral("/default-cfg-XXXXXX.ini"));
+    if (!temp.open()) {
         out("Grid::readConfig open temp file failed");
         return false;
     }

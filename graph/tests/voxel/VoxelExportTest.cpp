@@ -38,6 +38,8 @@
 #include <chrono>
 #include <thread>
 
+#include <unistd.h>
+
 using namespace graph;
 
 namespace {
@@ -422,6 +424,26 @@ TEST_F(VoxelExportTest, HelperRoadFailuresBeforeTheHelperRuns)
     tes::slice::Scope scope(second);
     EXPECT_EQ(m_parser.saveShapeDitherResult_VoxelBlock_Proxy(empty, false), -1);
     EXPECT_EQ(second->firstFailure.value("reason").toString(), QStringLiteral("EMPTY_VOXEL_INPUT"));
+}
+
+TEST_F(VoxelExportTest, RefusedPrivateFolderStopsBothRoads)
+{
+    m_parser.getVdbInfo(m_param, {redBox(0, 0)});
+    fakeHelper("dump " + m_dir.filePath("args").toUtf8() + "\n");
+    // Someone else's link where the private folder belongs.
+    const QString base = m_dir.filePath("shared");
+    ASSERT_TRUE(QDir().mkpath(base + "/elsewhere"));
+    ASSERT_TRUE(QFile::link(base + "/elsewhere", base + QStringLiteral("/.Tessaro-%1").arg(getuid())));
+    qputenv("TMPDIR", base.toUtf8());
+    ASSERT_TRUE(privateFolder().isEmpty());
+    auto job = tes::slice::create({});
+    tes::slice::Scope scope(job);
+    EXPECT_EQ(m_parser.saveShapeDitherResult_VoxelBlock_Proxy(m_param, false), 1);
+    EXPECT_EQ(job->firstFailure.value("reason").toString(), QStringLiteral("FILE_IO_FAILED"));
+    EXPECT_TRUE(dumpedArguments().isEmpty());
+    EXPECT_TRUE(QDir(base + "/elsewhere").isEmpty());
+    EXPECT_EQ(m_parser.saveShapeDitherResult(m_param, false), 2);
+    EXPECT_TRUE(QDir(base + "/elsewhere").isEmpty());
 }
 
 TEST_F(VoxelExportTest, InProcessFailures)
