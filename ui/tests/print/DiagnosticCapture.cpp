@@ -7,6 +7,7 @@ namespace {
 std::mutex g_mutex;
 QList<QJsonObject> g_records;
 QtMessageHandler g_previous = nullptr;
+int g_depth = 0; // captures nest; the outermost one installs the handler
 
 void handler(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
@@ -28,10 +29,15 @@ DiagnosticCapture::DiagnosticCapture()
         std::lock_guard lock(g_mutex);
         g_records.clear();
     }
-    g_previous = qInstallMessageHandler(handler);
+    if (g_depth++ == 0)
+        g_previous = qInstallMessageHandler(handler);
 }
 
-DiagnosticCapture::~DiagnosticCapture() { qInstallMessageHandler(g_previous); }
+DiagnosticCapture::~DiagnosticCapture()
+{
+    if (--g_depth == 0)
+        qInstallMessageHandler(g_previous);
+}
 
 QList<QJsonObject> DiagnosticCapture::records() const
 {
