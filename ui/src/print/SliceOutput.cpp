@@ -127,7 +127,8 @@ bool checkSliceResult(const QString& sliceFolder, const LayerArchive::AbortFn& a
             }
         }
     };
-    const int threads = std::clamp(QThread::idealThreadCount(), 1, 8);
+    // Mostly asleep in the waits: more threads than cores pay off.
+    const int threads = std::clamp(QThread::idealThreadCount() * 4, 4, 32);
     std::vector<std::thread> pool;
     for (int t = 1; t < std::min(threads, count); ++t)
         pool.emplace_back(work);

@@ -116,7 +116,7 @@ TEST_F(SliceDiagnostics, TaskErrorsAndSendFailures)
     EXPECT_EQ(finished()["outcome"].toString(), "failed");
 
     aid.beginDiagnosticJob("t", SlicePurposeQueue, false, 0.0f, true, 0);
-    aid.observeTaskError(aid.currentJob, "slice_task", 7, "Slicing Error!");
+    aid.observeTaskError(aid.currentJob, "slice_task", TaskError {7, "Slicing Error!"});
     const QJsonObject last = capture.events("slice.failure").last();
     EXPECT_EQ(last["stage"].toString(), "slice_task");
     EXPECT_EQ(last["reason"].toString(), "TASK_FAILED");
