@@ -8,6 +8,7 @@
 #include "core/UiStateMgr.h"
 #include "overlay/MainWndPtr.h"
 #include "popup/EstimateCalc.h"
+#include "popup/EstimateSources.h"
 #include "print/LayerArchive.h"
 #include "print/SliceOutput.h"
 #include "print/SliceProfile.h"
@@ -153,6 +154,11 @@ SliceDlgAid::SliceDlgAid()
     connect(&graph, &GraphMgr::modelsContourChanged, this, &SliceDlgAid::updateModelsContour);
     connect(&graph, &GraphMgr::modelThumbDoubleFinished, this, &SliceDlgAid::onModelThumbDoubleFinished);
     connect(com::ComMgr::inst(), &com::ComMgr::addQueueFileDone, this, &SliceDlgAid::onAddQueueFileDone);
+    // What the estimate dialog reads of the current job.
+    EstimateSources& sources = EstimateSources::inst();
+    sources.realSliceSavePath = [this] { return getRealSliceSavePath(); };
+    sources.realSliceEstimatePath = [this] { return getRealSliceEstimatePath(); };
+    sources.currentRecord = [this] { return printInfo; };
 }
 
 QStringList SliceDlgAid::getSliceExtList() const { return {QStringLiteral("zqx")}; }

@@ -3,6 +3,7 @@
 #include "back/PathMgr.h"
 #include "overlay/MainWndPtr.h"
 #include "popup/EstimateCalc.h"
+#include "popup/EstimateSources.h"
 #include "print/SliceDlgAid.h"
 #include "print/SliceOutput.h"
 #include "task/TaskMgr.h"
@@ -103,6 +104,13 @@ TEST_F(SaveRoad, AFinishedSaveKeepsItsFolderAndDropsTheEstimate)
     EXPECT_EQ(QDir::fromNativeSeparators(aid.realJob.paths.outputDir), realFolder);
     EXPECT_TRUE(aid.realJob.paths.jobFile.endsWith("Part 3_" + stamp + ".prx"));
     EXPECT_EQ(aid.realJob.taskId, "Part 3");
+    // The estimate dialog finds the saved folder once its job file is there.
+    EstimateSources& sources = EstimateSources::inst();
+    EXPECT_EQ(sources.realSliceSavePath(), QString());
+    ziptest::writeFile(aid.realJob.paths.jobFile, "[general]\n");
+    EXPECT_EQ(QDir::fromNativeSeparators(sources.realSliceSavePath()), realFolder);
+    ziptest::writeFile(aid.realJob.paths.colorJson, "{}");
+    EXPECT_EQ(sources.realSliceEstimatePath(), aid.realJob.paths.colorJson);
     // One job from the estimate's preparation to the end.
     QStringList stages;
     for (const QJsonObject& s : capture.events("slice.stage"))
