@@ -21,5 +21,6 @@ int main(int argc, char** argv)
     TaskMgr::inst().init(nullptr);
     TaskSliceMgr::inst().init(nullptr);
     TaskSendLayerMgr::inst().init(nullptr);
+    TaskSliceMgr::reportInst()->init(nullptr);
     return RUN_ALL_TESTS();
 }
