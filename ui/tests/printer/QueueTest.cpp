@@ -116,7 +116,13 @@ TEST_F(Queue, DeletingTheOnlyJobOfAPageReadsThePageBefore)
     QTest::mouseClick(m_page->deleteButton(), Qt::LeftButton);
     settle();
     EXPECT_EQ(m_sim.lastRequest(0x933).value("modelId").toString(), "wait-41");
-    EXPECT_EQ(listRequests().last().value("pageNo").toInt(), 1);
+    // The status poll may refresh the other groups after it: look at the
+    // waiting group's last page request only.
+    QJsonObject lastWaiting;
+    for (const QJsonObject& r : listRequests())
+        if (r.value("taskStatus").toInt() == 1)
+            lastWaiting = r;
+    EXPECT_EQ(lastWaiting.value("pageNo").toInt(), 1);
     EXPECT_EQ(m_page->group(1)->pager()->pageLabel()->text(), "2/2");
     EXPECT_EQ(numbers(1).first(), "21");
 }
