@@ -3,7 +3,10 @@
 #include <bramesh/Matrix4.h>
 #include <bramesh/SlcParser.h>
 
+#include "task/TaskMgr.h"
+
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTest>
@@ -100,6 +103,42 @@ int facadeLoad(const QString& path, graph::ModelPtrs& models, bool autoLayout)
     if (code == 0 && !QTest::qWaitFor([&] { return counted.count() > 0; }, 10000))
         return -3;
     return code;
+}
+
+bool renderUntil(const std::function<bool()>& done, int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > timeoutMs)
+            return false;
+        view();
+        GraphMgr::inst().render(graph::SupportBoundary{}, 0.0f, false);
+        QTest::qWait(20);
+    }
+    return true;
+}
+
+void BlockingTask::run()
+{
+    m_started = true;
+    while (!m_release)
+        QThread::msleep(5);
+    m_release = false;
+    m_started = false;
+}
+
+bool startBlocking(BlockingTask& task)
+{
+    if (!TaskMgr::inst().doTask(&task))
+        return false;
+    return QTest::qWaitFor([&] { return task.started(); }, 30000);
+}
+
+bool finishBlocking(BlockingTask& task)
+{
+    task.release();
+    return QTest::qWaitFor([] { return !TaskMgr::inst().isBusy(); }, 30000);
 }
 
 QString dataFile(const char* relative)

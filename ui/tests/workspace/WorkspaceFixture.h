@@ -5,6 +5,7 @@
 // the 3D view, and models written and loaded the way a load task does.
 
 #include "core/GraphMgr.h"
+#include "task/TaskBase.h"
 
 #include <graph/Model.h>
 
@@ -13,6 +14,8 @@
 #include <QOpenGLFramebufferObject>
 #include <QString>
 
+#include <atomic>
+#include <functional>
 #include <memory>
 
 namespace wstest {
@@ -42,5 +45,30 @@ QString writeSlc(const QString& path, float side, int layers, float thickness);
 int facadeLoad(const QString& path, graph::ModelPtrs& models, bool autoLayout = false);
 
 QString dataFile(const char* relative);
+
+// Draws frames of the scene into the view's frame buffer until `done`
+// holds (as the 3D view would while it is shown); false after the limit.
+bool renderUntil(const std::function<bool()>& done, int timeoutMs = 60000);
+
+// A task for the general worker that runs until released: the worker is
+// busy meanwhile.
+class BlockingTask : public TaskBase
+{
+public:
+    void run() override;
+    bool isEditModel() override { return true; }
+    QString description() override { return QStringLiteral("Blocking"); }
+    void release() { m_release = true; }
+    bool started() const { return m_started; }
+
+private:
+    std::atomic<bool> m_release{false};
+    std::atomic<bool> m_started{false};
+};
+
+// Starts `task` on the general worker and waits until it runs.
+bool startBlocking(BlockingTask& task);
+// Releases it and waits until the worker is idle again.
+bool finishBlocking(BlockingTask& task);
 
 } // namespace wstest

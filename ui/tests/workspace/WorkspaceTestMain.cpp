@@ -16,6 +16,7 @@ int main(int argc, char** argv)
     if (!wstest::scratch->isValid() ||
         !wstest::scratch->writeConfig("version=tesx1.0\n[general_]\nlanguage=en_US\nfontSize=1\n"))
         return 2;
+    QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
     QApplication app(argc, argv);
     // The facade is built with the view's context current, as in the program.
     wstest::view();
