@@ -94,11 +94,16 @@ void ArrayDlg::onFontSizeChanged(int size)
     setFixedHeight(int(256.0f * s + 106.0f + 94.0f));
 }
 
+QString ArrayDlg::totalText(int countX, int countY, int countZ, int picked)
+{
+    const double total = double(countX) * double(countY) * double(countZ) * double(picked);
+    return QString::number(total, 'g', 6);
+}
+
 void ArrayDlg::updateTotal()
 {
-    const double total = double(int(m_count[0].value())) * double(int(m_count[1].value())) *
-                         double(int(m_count[2].value())) * double(GraphMgr::inst().getPickedModelCnt());
-    m_total.setText(QString::number(total, 'g', 6));
+    m_total.setText(totalText(int(m_count[0].value()), int(m_count[1].value()), int(m_count[2].value()),
+                              GraphMgr::inst().getPickedModelCnt()));
 }
 
 void ArrayDlg::showPreview()

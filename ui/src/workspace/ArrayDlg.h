@@ -19,6 +19,8 @@ public:
 
     void translate() override;
     void onFontSizeChanged(int size) override;
+    // The number of models the array will hold, as the panel shows it.
+    static QString totalText(int countX, int countY, int countZ, int picked);
 
     QDoubleSpinBox* countBox(int axis) { return &m_count[std::size_t(axis)]; }
     QDoubleSpinBox* spaceBox(int axis) { return &m_space[std::size_t(axis)]; }
