@@ -1,5 +1,6 @@
 // The load and save controller over the real facade and the general worker.
 #include "TestSupport.h"
+#include "WorkerFixture.h"
 #include "WorkspaceFixture.h"
 
 #include "back/ConfigMgr.h"

@@ -1,6 +1,7 @@
 // The edit panels over the real facade: move, rotate, scale, array, auto
 // layout and base face.
 #include "TestSupport.h"
+#include "WorkerFixture.h"
 #include "WorkspaceFixture.h"
 
 #include "core/GraphMgr.h"

@@ -3,8 +3,6 @@
 #include <bramesh/Matrix4.h>
 #include <bramesh/SlcParser.h>
 
-#include "task/TaskMgr.h"
-
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -117,28 +115,6 @@ bool renderUntil(const std::function<bool()>& done, int timeoutMs)
         QTest::qWait(20);
     }
     return true;
-}
-
-void BlockingTask::run()
-{
-    m_started = true;
-    while (!m_release)
-        QThread::msleep(5);
-    m_release = false;
-    m_started = false;
-}
-
-bool startBlocking(BlockingTask& task)
-{
-    if (!TaskMgr::inst().doTask(&task))
-        return false;
-    return QTest::qWaitFor([&] { return task.started(); }, 30000);
-}
-
-bool finishBlocking(BlockingTask& task)
-{
-    task.release();
-    return QTest::qWaitFor([] { return !TaskMgr::inst().isBusy(); }, 30000);
 }
 
 QString dataFile(const char* relative)

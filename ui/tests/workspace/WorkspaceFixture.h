@@ -5,7 +5,6 @@
 // the 3D view, and models written and loaded the way a load task does.
 
 #include "core/GraphMgr.h"
-#include "task/TaskBase.h"
 
 #include <graph/Model.h>
 
@@ -49,26 +48,5 @@ QString dataFile(const char* relative);
 // Draws frames of the scene into the view's frame buffer until `done`
 // holds (as the 3D view would while it is shown); false after the limit.
 bool renderUntil(const std::function<bool()>& done, int timeoutMs = 60000);
-
-// A task for the general worker that runs until released: the worker is
-// busy meanwhile.
-class BlockingTask : public TaskBase
-{
-public:
-    void run() override;
-    bool isEditModel() override { return true; }
-    QString description() override { return QStringLiteral("Blocking"); }
-    void release() { m_release = true; }
-    bool started() const { return m_started; }
-
-private:
-    std::atomic<bool> m_release{false};
-    std::atomic<bool> m_started{false};
-};
-
-// Starts `task` on the general worker and waits until it runs.
-bool startBlocking(BlockingTask& task);
-// Releases it and waits until the worker is idle again.
-bool finishBlocking(BlockingTask& task);
 
 } // namespace wstest
