@@ -3,7 +3,7 @@
 #include "back/TextMgr.h"
 #include "core/GraphMgr.h"
 #include "core/UiStateMgr.h"
-#include "task/TaskLoadFile.h"
+#include "task/TaskAutoLayout.h"
 #include "task/TaskMgr.h"
 #include "util/Utils.h"
 
