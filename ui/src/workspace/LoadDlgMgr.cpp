@@ -42,6 +42,8 @@ LoadDlgMgr::LoadDlgMgr()
     : loadTask(std::make_unique<TaskLoadFile>())
     , saveTask(std::make_unique<TaskSaveFile>())
 {
+    // The load task's end crosses threads under the name it is declared with.
+    qRegisterMetaType<graph::ModelPtrs>("std::vector<graph::ModelPtr>");
     GraphMgr& graph = GraphMgr::inst();
     connect(&graph, &GraphMgr::modelLoaded, this, &LoadDlgMgr::onModelLoadedQus);
     connect(loadTask.get(), &TaskLoadFile::loadFinished, this, &LoadDlgMgr::checkModelsAfterLoad);
