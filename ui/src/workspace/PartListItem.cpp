@@ -194,7 +194,10 @@ void PartListItem::setupShowState()
 
 void PartListItem::setupName()
 {
-    m_name.setStyleSheet(model ? QStringLiteral("font-weight:normal") : QStringLiteral("font-weight:bold"));
+    // Restyling is costly and a refresh refills every row: only on a change.
+    const QString style = model ? QStringLiteral("font-weight:normal") : QStringLiteral("font-weight:bold");
+    if (m_name.styleSheet() != style)
+        m_name.setStyleSheet(style);
     updateName();
 }
 
@@ -265,7 +268,8 @@ void PartListItem::onFontSizeChanged(int size)
         const int c = (indicator.left() + indicator.right()) / 2;
         left = c + (m_collapseHolder.width() - 1) - (m_number.width() - 1) / 2 + 1;
     }
-    layout()->setContentsMargins(left, 0, right, 0);
+    if (layout()->contentsMargins() != QMargins(left, 0, right, 0))
+        layout()->setContentsMargins(left, 0, right, 0);
     int nameWidth = int(180.0f * s) - left;
     if (!m_assembly.isHidden())
         nameWidth -= m_assembly.sizeHint().width();

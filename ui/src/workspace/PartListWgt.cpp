@@ -4,12 +4,17 @@
 #include "back/DataMgr.h"
 #include "back/TextMgr.h"
 #include "core/UiStateMgr.h"
+#include "overlay/MainWndPtr.h"
+#include "util/PellPushButton.h"
+#include "util/Utils.h"
 #include "task/TaskMgr.h"
 #include "task/TaskSaveFile.h"
 #include "workspace/LoadDlgMgr.h"
 #include "workspace/PartListItem.h"
 
 #include <QApplication>
+#include <QPainter>
+#include <QPainterPath>
 #include <QCollator>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -17,7 +22,11 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <map>
 #include <set>
+
+#include <logging/EventTracker.h>
+#include <logging/ModelTracking.h>
 
 namespace {
 
@@ -68,6 +77,62 @@ void addOnce(std::vector<graph::ModelGroupPtr>& groups, const graph::ModelGroupP
     if (g && std::find(groups.begin(), groups.end(), g) == groups.end())
         groups.push_back(g);
 }
+
+// The bubble beside a row that offers the pure-transparent effect.
+class TransparentPartPrompt : public QWidget
+{
+public:
+    explicit TransparentPartPrompt(QWidget* parent)
+        : QWidget(parent, Qt::Popup | Qt::FramelessWindowHint)
+    {
+        const float s = Utils::fontScaleFactor(UiStateMgr::inst().fontSize);
+        setObjectName(QStringLiteral("pureTransparentEffectPrompt"));
+        setAttribute(Qt::WA_TranslucentBackground);
+        setFixedWidth(int(270.0f * s));
+        label.setWordWrap(true);
+        label.setAlignment(Qt::AlignCenter);
+        label.setFixedWidth(int(190.0f * s));
+        QFont font = label.font();
+        font.setPixelSize(int(16.0f * s));
+        label.setFont(font);
+        cancel.setStyleSheet(QStringLiteral("QPushButton{background:white;color:#555;border:1px solid #d9d9d9;"
+                                            "border-radius:4px;padding:5px 12px;}QPushButton:hover{background:#f5f5f5;}"));
+        auto* buttons = new QHBoxLayout();
+        buttons->addWidget(&confirm);
+        buttons->addSpacing(int(16.0f * s));
+        buttons->addWidget(&cancel);
+        auto* box = new QVBoxLayout(this);
+        box->setContentsMargins(int(30.0f * s), int(24.0f * s), int(22.0f * s), int(22.0f * s));
+        box->setSpacing(int(20.0f * s));
+        box->addWidget(&label, 0, Qt::AlignHCenter);
+        box->addLayout(buttons);
+        confirm.setObjectName(QStringLiteral("confirmPureTransparentEffectButton"));
+        cancel.setObjectName(QStringLiteral("cancelPureTransparentEffectButton"));
+    }
+
+    QLabel label;
+    PellPushButton confirm;
+    PellPushButton cancel;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        const int w = width();
+        const int h = height();
+        QPainterPath bubble;
+        bubble.addRoundedRect(QRectF(10, 1, w - 11, h - 2), 6, 6);
+        QPainterPath arrow;
+        arrow.moveTo(11, h / 2 - 10);
+        arrow.lineTo(0, h / 2);
+        arrow.lineTo(11, h / 2 + 10);
+        arrow.closeSubpath();
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QColor(0xe0, 0xe0, 0xe0));
+        painter.setBrush(Qt::white);
+        painter.drawPath(bubble.united(arrow));
+    }
+};
 
 } // namespace
 
@@ -152,6 +217,12 @@ void PartListWgt::connectEvent()
     connect(&worker, &TaskMgr::taskStarted, this, &PartListWgt::onTaskStarted);
     connect(&worker, &TaskMgr::taskStoped, this, &PartListWgt::updateGroupBtnState);
     connect(&UiStateMgr::inst(), &UiStateMgr::statusChanged, this, &PartListWgt::updateGroupBtnState);
+    connect(&graph, &GraphMgr::pickedModelChanged, this, &PartListWgt::updateTransparentPrompt, Qt::QueuedConnection);
+    connect(&graph, &GraphMgr::groupsChanged, this, &PartListWgt::updateTransparentPrompt, Qt::QueuedConnection);
+    connect(&graph, &GraphMgr::modelCountChanged, this, &PartListWgt::updateTransparentPrompt, Qt::QueuedConnection);
+    connect(&graph, &GraphMgr::currentTrayChanged, this, &PartListWgt::updateTransparentPrompt, Qt::QueuedConnection);
+    connect(&TaskMgr::inst(), &TaskMgr::taskStarted, this, &PartListWgt::hidePrompt);
+    connect(&UiStateMgr::inst(), &UiStateMgr::uiModeChanged, this, &PartListWgt::hidePrompt);
     connect(&graph, &GraphMgr::_assembledModelLoaded, this, &PartListWgt::onAssembledModelLoaded);
     connect(&graph, &GraphMgr::_assembledModelsLoaded, this, &PartListWgt::onAssembledModelsLoaded);
 }
@@ -207,12 +278,20 @@ void PartListWgt::getListItems(std::vector<parent_list_item_t>& parents,
     graph::ModelPtrs all;
     graph.getAllModelList(all);
     std::vector<graph::ModelGroupPtr> groups;
+    std::map<graph::ModelGroupPtr, graph::ModelPtrs> membersOf; // asked once per group
+    const auto groupModels = [&](const graph::ModelGroupPtr& g) -> const graph::ModelPtrs& {
+        auto it = membersOf.find(g);
+        if (it == membersOf.end()) {
+            it = membersOf.emplace(g, graph::ModelPtrs()).first;
+            graph.getGroupModels(g, it->second);
+        }
+        return it->second;
+    };
     for (const graph::ModelPtr& m : all) {
         graph::ModelGroupPtr g;
         graph.getModelGroup(m, g);
         if (g) {
-            graph::ModelPtrs members;
-            graph.getGroupModels(g, members);
+            const graph::ModelPtrs& members = groupModels(g);
             if (members.size() > 1) {
                 addOnce(groups, g);
                 continue;
@@ -230,8 +309,7 @@ void PartListWgt::getListItems(std::vector<parent_list_item_t>& parents,
         entry.group = g;
         entry.name = graph.getGroupName(g);
         entry.level = graph.getGroupLevel(g);
-        graph::ModelPtrs members;
-        graph.getGroupModels(g, members);
+        const graph::ModelPtrs& members = groupModels(g);
         entry.inCurrentTray = !members.empty() && graph.modelInCurrentTray(members.front()) ? 1 : 0;
         parents.push_back(entry);
     }
@@ -240,9 +318,7 @@ void PartListWgt::getListItems(std::vector<parent_list_item_t>& parents,
     for (std::size_t i = 0; i < parents.size(); ++i) {
         if (!parents[i].group)
             continue;
-        graph::ModelPtrs members;
-        graph.getGroupModels(parents[i].group, members);
-        for (const graph::ModelPtr& m : members) {
+        for (const graph::ModelPtr& m : groupModels(parents[i].group)) {
             child_list_item_t child;
             child.model = m;
             child.name = graph.getModelName(m);
@@ -293,28 +369,41 @@ void PartListWgt::setupListItem(const std::vector<parent_list_item_t>& parents,
 void PartListWgt::setScrollItem()
 {
     GraphMgr& graph = GraphMgr::inst();
-    QListWidgetItem* first = nullptr;
+    int first = -1;
     std::vector<graph::ModelGroupPtr> opened;
     {
+        // One selection for all rows: selecting row by row costs a pass over
+        // the whole selection each time.
         const QSignalBlocker block(&m_list);
-        for (int i = 0; i < m_list.count(); ++i) {
-            PartListItem* r = row(i);
+        QItemSelection selection;
+        QAbstractItemModel* model = m_list.model();
+        int runStart = -1;
+        for (int i = 0; i <= m_list.count(); ++i) {
             bool selected = false;
-            if (r->model) {
-                selected = graph.isModelPicked(r->model);
-            } else {
-                const graph::ModelPtrs members = r->rowModels();
-                selected = !members.empty() && std::all_of(members.begin(), members.end(), [&](const auto& m) {
-                    return graph.isModelPicked(m);
-                });
+            if (i < m_list.count()) {
+                PartListItem* r = row(i);
+                if (r->model) {
+                    selected = graph.isModelPicked(r->model);
+                } else {
+                    const graph::ModelPtrs members = r->rowModels();
+                    selected = !members.empty() && std::all_of(members.begin(), members.end(), [&](const auto& m) {
+                        return graph.isModelPicked(m);
+                    });
+                }
+                if (selected) {
+                    if (first < 0)
+                        first = i;
+                    addOnce(opened, r->group);
+                }
             }
-            m_list.item(i)->setSelected(selected);
-            if (selected) {
-                if (!first)
-                    first = m_list.item(i);
-                addOnce(opened, r->group);
+            if (selected && runStart < 0)
+                runStart = i;
+            if (!selected && runStart >= 0) {
+                selection.select(model->index(runStart, 0), model->index(i - 1, 0));
+                runStart = -1;
             }
         }
+        m_list.selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
     }
     for (int i = 0; i < m_list.count(); ++i) {
         PartListItem* r = row(i);
@@ -324,15 +413,17 @@ void PartListWgt::setScrollItem()
         }
     }
     updateListCollapseState();
-    if (first)
-        m_list.scrollToItem(first, QAbstractItemView::PositionAtTop);
+    if (first >= 0)
+        m_list.scrollToItem(m_list.item(first), QAbstractItemView::PositionAtTop);
 }
 
 void PartListWgt::updateListCollapseState()
 {
     for (int i = 0; i < m_list.count(); ++i) {
         PartListItem* r = row(i);
-        m_list.item(i)->setHidden(r->model && r->group && isCollapsed(r->group));
+        const bool hide = r->model && r->group && isCollapsed(r->group);
+        if (m_list.item(i)->isHidden() != hide)
+            m_list.item(i)->setHidden(hide);
     }
 }
 
@@ -518,6 +609,96 @@ void PartListWgt::onAssembledModelsLoaded(const std::vector<graph::ModelPtrs>& l
         if (!paths[int(i)].isEmpty())
             onAssembledModelLoaded(lists[i], paths[int(i)]);
     }
+}
+
+void PartListWgt::hidePrompt()
+{
+    if (m_prompt)
+        m_prompt->hide();
+}
+
+bool PartListWgt::canOfferTransparentEffect(const graph::ModelPtr& model) const
+{
+    GraphMgr& graph = GraphMgr::inst();
+    if (!model || TaskMgr::inst().isBusy() || UiStateMgr::inst().uiMode != UiModeDefault)
+        return false;
+    if (!graph.modelInCurrentTray(model) || graph.isPureTransparentEffect(model))
+        return false;
+    if (graph.modelAssembledAttr(model) != graph::ModelAssembledAttr::Assembled)
+        return false;
+    graph::ModelGroupPtr group;
+    graph.getModelGroup(model, group);
+    if (!group)
+        return false;
+    graph::ModelPtrs members;
+    graph.getGroupModels(group, members);
+    return members.size() > 1;
+}
+
+void PartListWgt::updateTransparentPrompt()
+{
+    GraphMgr& graph = GraphMgr::inst();
+    graph::ModelPtrs picked;
+    graph.getPickedModelList(picked);
+    const graph::ModelPtr candidate = picked.size() == 1 ? picked.front() : nullptr;
+    if (m_prompt) {
+        const graph::ModelPtr shown = m_promptModel.lock();
+        if ((shown && shown != candidate) || (!shown && candidate))
+            m_prompt->hide();
+    }
+    if (!canOfferTransparentEffect(candidate)) {
+        hidePrompt();
+        m_offeredModel.reset();
+        return;
+    }
+    if (m_offeredModel.lock() == candidate || !isVisible())
+        return;
+    PartListItem* found = nullptr;
+    for (int i = 0; i < m_list.count() && !found; ++i) {
+        if (row(i)->model == candidate && !m_list.item(i)->isHidden())
+            found = row(i);
+    }
+    if (!found)
+        return;
+    m_offeredModel = candidate;
+    m_promptModel = candidate;
+    if (!m_prompt) {
+        auto* prompt = new TransparentPartPrompt(this);
+        connect(&prompt->confirm, &QPushButton::clicked, this, &PartListWgt::confirmTransparentEffect);
+        connect(&prompt->cancel, &QPushButton::clicked, prompt, &QWidget::hide);
+        m_prompt = prompt;
+    }
+    auto* prompt = static_cast<TransparentPartPrompt*>(m_prompt.data());
+    prompt->label.setText(QCoreApplication::translate("def", "Set this model to pure transparent effect?"));
+    prompt->confirm.setText(TextMgr::get(TextId::OK));
+    prompt->cancel.setText(TextMgr::get(TextId::Cancel));
+    prompt->adjustSize();
+    const QPoint anchor = found->mapToGlobal(QPoint(found->width() + 10, found->height() / 2));
+    QWidget* main = MainWndPtr::get() ? MainWndPtr::get() : window();
+    const QPoint origin = main->mapToGlobal(QPoint(0, 0));
+    const int ex = origin.x(), ey = origin.y(), w = main->width(), h = main->height();
+    const int pw = prompt->width(), ph = prompt->height();
+    const int x = std::max(ex, std::min(anchor.x(), std::max(ex, ex + w - pw - 1)));
+    const int y = std::max(ey, std::min(anchor.y() - ph / 2, std::max(ey, ey + h - 1 - ph)));
+    prompt->move(x, y);
+    prompt->show();
+}
+
+void PartListWgt::confirmTransparentEffect()
+{
+    hidePrompt();
+    const graph::ModelPtr model = m_promptModel.lock();
+    if (!model)
+        return;
+    GraphMgr& graph = GraphMgr::inst();
+    graph::ModelPtrs picked;
+    graph.getPickedModelList(picked);
+    if (picked.size() != 1 || picked.front() != model || !canOfferTransparentEffect(model))
+        return;
+    EventTracker::instance()->track(ModelCheckEvent::TransparentEffectWindowConfirm, QJsonObject());
+    ModelTracking::selectorChosen(QString());
+    graph.setPureTransparentEffect(picked, true, false);
+    emit MainWndPtr::inst().emitShowModelColorSettings();
 }
 
 PartWgt::PartWgt(QWidget* parent)

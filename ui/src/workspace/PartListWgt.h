@@ -7,6 +7,7 @@
 
 #include <QLabel>
 #include <QListWidget>
+#include <QPointer>
 #include <QString>
 
 #include <unordered_set>
@@ -67,6 +68,13 @@ public:
     SidePushButton* removeButton() { return &m_remove; }
     bool isCollapsed(const graph::ModelGroupPtr& g) const { return m_collapsed.count(g) != 0; }
 
+    // The pure-transparency offer for a single picked assembled part.
+    bool canOfferTransparentEffect(const graph::ModelPtr& model) const;
+    void updateTransparentPrompt();
+    void confirmTransparentEffect();
+    QWidget* transparentPrompt() const { return m_prompt.data(); }
+    void hidePrompt();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void enterEvent(QEvent* event) override;
@@ -93,6 +101,9 @@ private:
     SidePushButton m_remove;
     QListWidget m_list;
     std::unordered_set<graph::ModelGroupPtr> m_collapsed;
+    QPointer<QWidget> m_prompt;
+    std::weak_ptr<graph::Model> m_promptModel;
+    std::weak_ptr<graph::Model> m_offeredModel;
 };
 
 // The part page of the file panel: the list, or an add-model button while

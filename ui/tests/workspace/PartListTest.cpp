@@ -6,13 +6,17 @@
 
 #include "back/ConfigMgr.h"
 #include "core/GraphMgr.h"
+#include "overlay/MainWndPtr.h"
 #include "util/PellMsgDlg.h"
 #include "workspace/PartListItem.h"
 #include "workspace/PartListWgt.h"
 
 #include <ModalDriver.h>
 
+#include <logging/EventTracker.h>
+
 #include <QApplication>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -308,4 +312,79 @@ TEST_F(PartList, AssemblyFilesGetAGroup)
         g.getModelGroup(m, none);
         EXPECT_FALSE(none);
     }
+}
+
+TEST_F(PartList, PureTransparencyPrompt)
+{
+    GraphMgr& g = GraphMgr::inst();
+    graph::ModelPtr a = load("part-a.stl");
+    graph::ModelPtr b = load("part-b.stl");
+    graph::ModelPtr plain = load("plain.stl");
+    ASSERT_TRUE(a && b && plain);
+    g.createGroup({a, b}, QStringLiteral("Assembly"), false);
+    a->setModelAssembled(graph::ModelAssembledAttr::Assembled);
+    b->setModelAssembled(graph::ModelAssembledAttr::Assembled);
+    QCoreApplication::processEvents();
+    list->updateList();
+    auto shown = [&] {
+        QCoreApplication::processEvents(); // the re-evaluation is queued
+        QCoreApplication::processEvents();
+        return list->transparentPrompt() && list->transparentPrompt()->isVisible();
+    };
+    g.setPickedModel({a});
+    ASSERT_TRUE(shown());
+    QWidget* prompt = list->transparentPrompt();
+    EXPECT_EQ(prompt->objectName(), QStringLiteral("pureTransparentEffectPrompt"));
+    EXPECT_TRUE(uitest::dialogText(prompt).contains(QStringLiteral("Set this model to pure transparent effect?")));
+    // Placed beside a's row, inside the window.
+    PartListItem* rowA = rowOf(a);
+    ASSERT_TRUE(rowA);
+    const QPoint anchor = rowA->mapToGlobal(QPoint(rowA->width() + 10, rowA->height() / 2));
+    const QRect window(list->mapToGlobal(QPoint(0, 0)), list->size());
+    EXPECT_GE(prompt->x(), window.left());
+    EXPECT_LE(prompt->x(), std::max(window.left(), anchor.x()));
+    uitest::saveArtefact(list.get(), QStringLiteral("workspace-part-list-transparency"));
+
+    // The other part moves the offer; two models or a plain model hide it.
+    g.setPickedModel({b});
+    EXPECT_TRUE(shown());
+    g.setPickedModel({a, b});
+    EXPECT_FALSE(shown());
+    g.setPickedModel({plain});
+    EXPECT_FALSE(shown());
+    // A disassembled part is not offered.
+    a->setModelAssembled(graph::ModelAssembledAttr::Disassembled);
+    g.setPickedModel({a});
+    EXPECT_FALSE(shown());
+    a->setModelAssembled(graph::ModelAssembledAttr::Assembled);
+
+    // A starting task hides it; none is offered while it runs.
+    g.setPickedModel({plain});
+    g.setPickedModel({b});
+    ASSERT_TRUE(shown());
+    wstest::BlockingTask task;
+    ASSERT_TRUE(wstest::startBlocking(task));
+    EXPECT_FALSE(shown());
+    g.setPickedModel({a});
+    EXPECT_FALSE(shown());
+    ASSERT_TRUE(wstest::finishBlocking(task));
+
+    // Confirming switches the effect on for the picked part only.
+    g.setPickedModel({plain});
+    g.setPickedModel({a});
+    ASSERT_TRUE(shown());
+    const int events = EventTracker::instance()->queuedEvents();
+    QSignalSpy colour(&MainWndPtr::inst(), &MainWndPtr::emitShowModelColorSettings);
+    auto* confirm = prompt->findChild<QPushButton*>(QStringLiteral("confirmPureTransparentEffectButton"));
+    ASSERT_TRUE(confirm);
+    QTest::mouseClick(confirm, Qt::LeftButton);
+    EXPECT_FALSE(prompt->isVisible());
+    EXPECT_TRUE(g.isPureTransparentEffect(a));
+    EXPECT_FALSE(g.isPureTransparentEffect(b));
+    EXPECT_EQ(EventTracker::instance()->queuedEvents(), events + 1);
+    EXPECT_EQ(colour.count(), 1);
+    // Already pure-transparent: no offer.
+    g.setPickedModel({plain});
+    g.setPickedModel({a});
+    EXPECT_FALSE(shown());
 }
