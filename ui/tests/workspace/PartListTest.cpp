@@ -4,6 +4,8 @@
 #include "WorkerFixture.h"
 #include "WorkspaceFixture.h"
 
+#include "StepFixtures.h"
+
 #include "back/ConfigMgr.h"
 #include "core/GraphMgr.h"
 #include "overlay/MainWndPtr.h"
@@ -312,6 +314,33 @@ TEST_F(PartList, AssemblyFilesGetAGroup)
         g.getModelGroup(m, none);
         EXPECT_FALSE(none);
     }
+}
+
+TEST_F(PartList, StepAssembliesGetAGroup)
+{
+    GraphMgr& g = GraphMgr::inst();
+    const QString pair = dir.filePath(QStringLiteral("pair.step"));
+    ASSERT_TRUE(modeltest::writeAssemblyStep(pair.toStdString()));
+    graph::ModelPtrs models;
+    ASSERT_EQ(wstest::facadeLoad(pair, models), 0);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(models.size(), 2u);
+    graph::ModelGroupPtr group;
+    g.getModelGroup(models.front(), group);
+    ASSERT_TRUE(group);
+    EXPECT_EQ(g.getGroupName(group), QStringLiteral("pair.step"));
+
+    wstest::resetScene();
+    QCoreApplication::processEvents();
+    const QString single = dir.filePath(QStringLiteral("box.stp"));
+    ASSERT_TRUE(modeltest::writeColouredBoxStep(single.toStdString()));
+    graph::ModelPtrs one;
+    ASSERT_EQ(wstest::facadeLoad(single, one), 0);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(one.size(), 1u);
+    graph::ModelGroupPtr none;
+    g.getModelGroup(one.front(), none);
+    EXPECT_FALSE(none);
 }
 
 TEST_F(PartList, PureTransparencyPrompt)
