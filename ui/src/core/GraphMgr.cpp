@@ -600,6 +600,8 @@ int GraphMgr::getPickedModelCnt() { return int(m_editMgr->getPickedModelCount())
 void GraphMgr::getPickedModelPos(float& x, float& y, float& z) { m_editMgr->getPickedModelPosition(x, y, z); }
 void GraphMgr::getPickedModelSize(float& x, float& y, float& z) { m_editMgr->getPickedModelSize(x, y, z); }
 bool GraphMgr::isGroupModelPicked() { return m_sceneMgr->pickedGroupModel(); }
+bool GraphMgr::isModelPicked(const graph::ModelPtr& model) { return model && m_sceneMgr->isModelPicked(model); }
+bool GraphMgr::isModelShown(const graph::ModelPtr& model) { return model && m_sceneMgr->isModelShown(model); }
 bool GraphMgr::hasModelHide() { return m_sceneMgr->hasModelHide(); }
 bool GraphMgr::hasSlc() { return m_sceneMgr->hasSlcModel(); }
 bool GraphMgr::isMeshModel(const graph::ModelPtr& model) { return m_editMgr->isMeshModel(model); }
