@@ -163,7 +163,7 @@ TEST_F(SendTasks, AbortManagersAskBeforeStoppingASend)
     comsim::FaultRule slow;
     slow.command = 2384;
     slow.kind = comsim::Fault::Delay;
-    slow.param = 3000;
+    slow.param = 8000; // long enough for both answers under load
     slow.times = 100;
     sim->injectFault(slow);
     QSignalSpy started(&TaskMgr::inst(), &TaskMgr::taskStarted);
