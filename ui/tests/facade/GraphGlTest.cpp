@@ -10,6 +10,7 @@
 #include "core/ModelColorSource.h"
 #include "core/UiStateMgr.h"
 #include "overlay/ColorPickerWgt.h"
+#include "overlay/FavoritesWgt.h"
 
 #include <ModalDriver.h>
 
@@ -18,6 +19,8 @@
 #include "StlFormat.h"
 
 #include <graph/GraphFactory.h>
+#include <graph/MeshDefectData.h>
+#include <graph/RepairOptions.h>
 #include <graph/MeshModel.h>
 #include <graph/RenderMesh.h>
 #include <graph/MaterialManager.h>
@@ -419,4 +422,117 @@ TEST_F(Graph, TheUnitPromptScalesASmallModelTo30mm)
         QCoreApplication::processEvents();
         EXPECT_NEAR(longestSide(models), c.longest, 1e-3) << c.x << (c.answer ? c.answer : "");
     }
+}
+
+namespace {
+
+// The facade's log lines, for the review's closing line.
+struct LogLines
+{
+    static inline QStringList lines;
+    static inline QtMessageHandler previous = nullptr;
+    static void handler(QtMsgType type, const QMessageLogContext& context, const QString& text)
+    {
+        lines << text;
+        if (previous)
+            previous(type, context, text);
+    }
+    LogLines()
+    {
+        lines.clear();
+        previous = qInstallMessageHandler(&LogLines::handler);
+    }
+    ~LogLines() { qInstallMessageHandler(previous); }
+    bool contains(const QString& text) const
+    {
+        return std::any_of(lines.begin(), lines.end(), [&](const QString& l) { return l.contains(text); });
+    }
+};
+
+// GraphMgr::repairModelAuto on a worker thread, as the repair task calls it,
+// with the real model manager and the real repair worker.
+int facadeRepair(const graph::ModelPtr& model)
+{
+    graph::RepairOptions options;
+    options.reviewResult = true;
+    options.voxelMm = 0.05; // the sphere is 3 mm across
+    int code = -1;
+    std::unique_ptr<QThread> worker(
+        QThread::create([&] { code = GraphMgr::inst().repairModelAuto(model, nullptr, nullptr, options); }));
+    worker->start();
+    if (!QTest::qWaitFor([&] { return worker->isFinished(); }, 300000))
+        return -2;
+    QCoreApplication::processEvents();
+    return code;
+}
+
+std::shared_ptr<graph::RenderMesh> meshOf(const graph::ModelPtr& model)
+{
+    const auto mesh = std::dynamic_pointer_cast<graph::MeshModel>(model);
+    return mesh ? mesh->getModelMesh() : nullptr;
+}
+
+} // namespace
+
+TEST_F(Graph, RepairReviewWithTheRealWorker)
+{
+    GraphMgr& g = GraphMgr::inst();
+    const QString path = dataFile("stl/sphereWithHole.stl");
+    for (const bool keep : {true, false}) {
+        g.newProj();
+        g.projNewTrays("Tray");
+        graph::ModelPtrs models;
+        // The 3 mm sphere brings the unit question: its size stays.
+        auto asked = uitest::answerNextModal(QStringLiteral("No"), 60000);
+        ASSERT_EQ(facadeLoad(path, models, false, false), 0);
+        EXPECT_TRUE(asked->seen);
+        ASSERT_EQ(models.size(), 1u);
+        g.loadModelsDone({path}, {models}, false);
+        QCoreApplication::processEvents();
+        const graph::ModelPtr model = models.front();
+        // An edit to undo, and a saved state.
+        g.setPickedModel(models);
+        g.movePickedModel(5.0f, 0.0f, 0.0f);
+        ASSERT_TRUE(g.canUndoEdit());
+        g.setDirty(false);
+        const auto before = meshOf(model);
+        ASSERT_TRUE(before);
+
+        ASSERT_EQ(facadeRepair(model), 0) << keep;
+        const auto repaired = meshOf(model);
+        EXPECT_NE(repaired, before);
+        EXPECT_FALSE(g.canUndoEdit());
+        EXPECT_TRUE(g.isDirty());
+        EXPECT_TRUE(g.hasPendingRepair(model));
+
+        EXPECT_TRUE(g.showRepairBefore(models, true));
+        EXPECT_EQ(meshOf(model), before);
+        EXPECT_TRUE(g.showRepairBefore(models, false));
+        EXPECT_EQ(meshOf(model), repaired);
+
+        LogLines log;
+        EXPECT_TRUE(g.finishRepairReview(models, keep));
+        EXPECT_TRUE(log.contains(QStringLiteral("[RepairReview] finish keep %1").arg(keep ? "true" : "false")));
+        EXPECT_FALSE(g.hasPendingRepair(model));
+        EXPECT_EQ(meshOf(model), keep ? repaired : before) << keep;
+    }
+}
+
+// The default colour chosen among the favourites reaches a model the facade
+// loads afterwards.
+TEST_F(Graph, TheDefaultColourReachesAModelLoadedAfterwards)
+{
+    GraphMgr& g = GraphMgr::inst();
+    FavoritesWgt grid(ColorTypeRgb);
+    grid.addNewColor(QColor(20, 120, 220));
+    ASSERT_FALSE(grid.swatches().isEmpty());
+    emit grid.swatches().back()->emitSetAsDefault();
+    graph::ModelPtrs models;
+    const QString path = dataFile("stl/prusa-shapes/cone.stl");
+    ASSERT_EQ(facadeLoad(path, models, false, false), 0);
+    g.loadModelsDone({path}, {models}, false);
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(models.empty());
+    EXPECT_EQ(g.getModelColor(models.front()).rgb(), QColor(20, 120, 220).rgb());
+    emit grid.swatches().back()->emitRemoveAsDefault();
 }
