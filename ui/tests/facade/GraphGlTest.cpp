@@ -11,6 +11,8 @@
 #include "core/UiStateMgr.h"
 #include "overlay/ColorPickerWgt.h"
 #include "overlay/FavoritesWgt.h"
+#include "overlay/MainWndPtr.h"
+#include "overlay/SystemPromptWgt.h"
 
 #include <ModalDriver.h>
 
@@ -484,7 +486,7 @@ TEST_F(Graph, RepairReviewWithTheRealWorker)
         graph::ModelPtrs models;
         // The 3 mm sphere brings the unit question: its size stays.
         auto asked = uitest::answerNextModal(QStringLiteral("No"), 60000);
-        ASSERT_EQ(facadeLoad(path, models, false, false), 0);
+        ASSERT_EQ(facadeLoad(path, models, false, true), 0);
         EXPECT_TRUE(asked->seen);
         ASSERT_EQ(models.size(), 1u);
         g.loadModelsDone({path}, {models}, false);
@@ -529,10 +531,102 @@ TEST_F(Graph, TheDefaultColourReachesAModelLoadedAfterwards)
     emit grid.swatches().back()->emitSetAsDefault();
     graph::ModelPtrs models;
     const QString path = dataFile("stl/prusa-shapes/cone.stl");
-    ASSERT_EQ(facadeLoad(path, models, false, false), 0);
+    ASSERT_EQ(facadeLoad(path, models, false, true), 0);
     g.loadModelsDone({path}, {models}, false);
     QCoreApplication::processEvents();
     ASSERT_FALSE(models.empty());
     EXPECT_EQ(g.getModelColor(models.front()).rgb(), QColor(20, 120, 220).rgb());
     emit grid.swatches().back()->emitRemoveAsDefault();
+}
+
+namespace {
+
+// The prompt centre inside a main window, fed by the real facade.
+struct PromptCentre
+{
+    PromptCentre() : list((window.resize(1200, 1000), MainWndPtr::inst().mainWnd = &window, &window))
+    {
+        list.setInstantMsg(false);
+    }
+    ~PromptCentre() { MainWndPtr::inst().mainWnd = nullptr; }
+    QWidget window;
+    SystemPromptWgt list;
+};
+
+QStringList sortedNames(const graph::ModelPtrs& models)
+{
+    QStringList names;
+    for (const graph::ModelPtr& m : models)
+        names << GraphMgr::inst().getModelName(m);
+    names.sort();
+    return names;
+}
+
+} // namespace
+
+TEST_F(Graph, PromptCentreFollowsTheRealCollisionCheckAndFrame)
+{
+    GraphMgr& g = GraphMgr::inst();
+    graph::ModelPtrs a, b;
+    ASSERT_EQ(loadOnWorker(dataFile("stl/prusa-shapes/box.stl"), a), 0);
+    ASSERT_EQ(loadOnWorker(dataFile("stl/prusa-shapes/cylinder.stl"), b), 0);
+    PromptCentre centre;
+    PromptInfo& overlap = centre.list.collisionInfo();
+    CollisionCheck::inst().needCheck();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return overlap.names.size() == 2; }, 60000));
+    const QStringList names = sortedNames({a[0], b[0]});
+    EXPECT_EQ(overlap.names, names);
+    EXPECT_TRUE(overlap.isNew && overlap.warn);
+    EXPECT_TRUE(centre.list.overlapText()->toPlainText().startsWith(names.join(", ") + " Models overlap!"));
+
+    // Off the tray: no overlap, listed as out of frame; back: cleared.
+    PromptInfo& outside = centre.list.outFrameInfo();
+    float before[3], after[3], max[3];
+    g.getModelAabb(b, before, max);
+    g.setPickedModel(b);
+    g.movePickedModel(5000.0f, 0.0f, 0.0f);
+    centre.list.onModelMoved();
+    EXPECT_EQ(outside.names, QStringList{g.getModelName(b[0])});
+    EXPECT_TRUE(outside.warn);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return overlap.names.isEmpty() && !overlap.warn; }, 60000));
+    g.getModelAabb(b, after, max);
+    g.movePickedModel(before[0] - after[0], before[1] - after[1], 0.0f);
+    centre.list.onModelMoved();
+    EXPECT_TRUE(outside.names.isEmpty());
+    EXPECT_FALSE(outside.warn);
+}
+
+TEST_F(Graph, PromptCentreShowsDefectsOfARealInspection)
+{
+    GraphMgr& g = GraphMgr::inst();
+    QTemporaryDir dir;
+    // An open box: one face left out.
+    const QString path = writeBox(dir.filePath("open.stl"), 20.0f, 20.0f, 20.0f);
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        QByteArray bytes = file.readAll();
+        const quint32 count = 11;
+        bytes.replace(80, 4, reinterpret_cast<const char*>(&count), 4);
+        bytes.chop(50);
+        file.resize(0);
+        file.seek(0);
+        file.write(bytes);
+    }
+    graph::ModelPtrs models;
+    ASSERT_EQ(loadOnWorker(path, models), 0);
+    PromptCentre centre;
+    PromptInfo& defects = centre.list.defectInfo();
+    EXPECT_FALSE(defects.warn);
+    int code = -1;
+    std::unique_ptr<QThread> worker(QThread::create([&] { code = g.checkModelsErr(models, nullptr, nullptr); }));
+    worker->start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return worker->isFinished(); }, 120000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return defects.warn; }, 10000));
+    EXPECT_EQ(code, 0);
+    graph::VdbDiagnoseResult result;
+    g.getVdbCheckResult(models[0], result);
+    EXPECT_EQ(result.holes, 1);
+    EXPECT_TRUE(defects.isNew);
+    EXPECT_FALSE(centre.list.defectWidget()->isHidden());
 }
