@@ -596,6 +596,47 @@ TEST_F(Graph, PromptCentreFollowsTheRealCollisionCheckAndFrame)
     EXPECT_FALSE(outside.warn);
 }
 
+TEST_F(Graph, PromptCentreNamesTheGroupsOfARealAssembly)
+{
+    GraphMgr& g = GraphMgr::inst();
+    graph::ModelPtrs parts;
+    const QString path = dataFile("3mf/cube_gears.3mf");
+    QSignalSpy counted(&g, &GraphMgr::modelCountChanged);
+    ASSERT_EQ(facadeLoad(path, parts, false, false), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return counted.count() > 0; }, 10000));
+    ASSERT_GE(parts.size(), 2u);
+    // The workspace groups an assembly's parts under the file's name when
+    // the facade announces it; done here by hand.
+    g.createGroup(parts, QStringLiteral("cube_gears"), false);
+    graph::ModelGroupPtr group;
+    g.getModelGroup(parts[0], group);
+    ASSERT_TRUE(group);
+    const QString groupName = g.getGroupName(group);
+    PromptCentre centre;
+    PromptInfo& overlap = centre.list.collisionInfo();
+
+    // Two parts of the group made to overlap; the group taken apart.
+    g.disAssembledModel(parts);
+    ASSERT_EQ(g.modelAssembledAttr(parts[0]), graph::ModelAssembledAttr::Disassembled);
+    float min0[3], max0[3], min1[3], max1[3];
+    g.getModelAabb({parts[0]}, min0, max0);
+    g.getModelAabb({parts[1]}, min1, max1);
+    g.setPickedModel({parts[1]});
+    g.movePickedModel((min0[0] + max0[0] - min1[0] - max1[0]) / 2, (min0[1] + max0[1] - min1[1] - max1[1]) / 2, 0.0f);
+    CollisionCheck::inst().needCheck();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return overlap.warn; }, 60000));
+    EXPECT_TRUE(overlap.isDisassembled);
+    EXPECT_TRUE(centre.list.overlapText()->toPlainText().contains("This group is disassembled"));
+
+    // Out of frame, the assembled group is named once, by its name.
+    g.assembledModel(parts);
+    ASSERT_EQ(g.modelAssembledAttr(parts[0]), graph::ModelAssembledAttr::Assembled);
+    g.setPickedModel(parts);
+    g.movePickedModel(5000.0f, 0.0f, 0.0f);
+    centre.list.onModelMoved();
+    EXPECT_EQ(centre.list.outFrameInfo().names, QStringList{groupName});
+}
+
 TEST_F(Graph, PromptCentreShowsDefectsOfARealInspection)
 {
     GraphMgr& g = GraphMgr::inst();
