@@ -151,6 +151,8 @@ public:
     void getPickedModelPos(float& x, float& y, float& z);
     void getPickedModelSize(float& x, float& y, float& z);
     bool isGroupModelPicked();
+    bool isModelPicked(const graph::ModelPtr& model);
+    bool isModelShown(const graph::ModelPtr& model);
     bool hasModelHide();
     bool hasSlc();
     bool isMeshModel(const graph::ModelPtr& model);
@@ -232,8 +234,6 @@ public:
     int getModelLevel(const graph::ModelPtr& model);
     int getGroupLevel(const graph::ModelGroupPtr& group);
     void getModelGroup(const graph::ModelPtr& model, graph::ModelGroupPtr& out);
-    bool isModelPicked(const graph::ModelPtr& model);
-    bool isModelShown(const graph::ModelPtr& model);
     graph::ModelAssembledAttr modelAssembledAttr(const graph::ModelPtr& model);
     bool pickedModelsGroupState(bool plainGrouping);
     int getGroupState(const graph::ModelPtrs& models);
