@@ -4,6 +4,7 @@
 #include "back/DataMgr.h"
 #include "back/PathMgr.h"
 #include "core/CollisionCheck.h"
+#include "core/FacadeSources.h"
 #include "core/ModelColorSource.h"
 #include "core/UiStateMgr.h"
 #include "util/BrtBaseDlg.h"
@@ -173,6 +174,8 @@ GraphMgr::GraphMgr()
 
     // The colour panels follow the facade from here on.
     ModelColorSource::set(new FacadeColorSource(*this));
+    // So do the prompt centre and the estimate dialogs.
+    registerFacadeSources(*this);
 }
 
 void GraphMgr::needCheck()
