@@ -28,6 +28,14 @@ QString trPart(const char* text)
     return QCoreApplication::translate("PartListItem", text);
 }
 
+// Every refresh refills every row; a label only relays itself out when its
+// text really changes.
+void setLabelText(QLabel& label, const QString& text)
+{
+    if (label.text() != text)
+        label.setText(text);
+}
+
 bool workerBusy()
 {
     return TaskMgr::inst().isBusy();
@@ -110,10 +118,7 @@ void PartListItem::setup(const graph::ModelGroupPtr& g, const graph::ModelPtr& m
     group = g;
     model = m;
     m_indented = indented;
-    if (model)
-        m_number.setText(QString::number(number));
-    else
-        m_number.clear();
+    setLabelText(m_number, model ? QString::number(number) : QString());
     setupPickState();
     setupShowState();
     setupName();
@@ -129,11 +134,13 @@ void PartListItem::setup(const graph::ModelGroupPtr& g, const graph::ModelPtr& m
     }
     m_assembly.setVisible(state != 0);
     m_assembly.setEnabled(enabled);
-    m_assembly.setText(TextMgr::get(state == 1 ? TextId::Assembled : TextId::Disassembled));
+    const QString assemblyText = TextMgr::get(state == 1 ? TextId::Assembled : TextId::Disassembled);
+    if (m_assembly.text() != assemblyText)
+        m_assembly.setText(assemblyText);
 
     m_priority.setVisible(priority > 0);
     if (priority > 0) {
-        m_priority.setText(QString::number(priority));
+        setLabelText(m_priority, QString::number(priority));
         m_priority.setToolTip(trPart("Priority %1").arg(priority));
     }
     onFontSizeChanged(UiStateMgr::inst().fontSize);
@@ -211,9 +218,10 @@ void PartListItem::updateName()
         name = graph.getGroupName(group);
     m_fullName = name;
     const int width = m_name.width() - 6 - (m_indented ? 16 : 0);
-    m_name.setText(Utils::elidedText(name, width, QFontMetrics(m_name.font()), Qt::ElideMiddle));
+    setLabelText(m_name, Utils::elidedText(name, width, QFontMetrics(m_name.font()), Qt::ElideMiddle));
     m_name.setToolTip(name);
-    m_name.setIndent(m_indented ? 16 : -1);
+    if (m_name.indent() != (m_indented ? 16 : -1))
+        m_name.setIndent(m_indented ? 16 : -1);
 }
 
 void PartListItem::setupModelCheck()
