@@ -48,14 +48,18 @@ inline void startWorkers()
     TaskSendLayerMgr::inst().init(share);
 }
 
+inline QString logPath()
+{
+    const QString dir = QString::fromStdString(tes::log::directory().string());
+    return dir + QStringLiteral("/tessaro_") + QString::fromStdString(tes::log::sessionId()) + QStringLiteral(".log");
+}
+
 // The current log file's text (the log is flushed first).
 inline QString logText()
 {
     tes::log::flush();
     QString all;
-    const QString dir = QString::fromStdString(tes::log::directory().string());
-    QFile file(dir + QStringLiteral("/tessaro_") + QString::fromStdString(tes::log::sessionId()) +
-               QStringLiteral(".log"));
+    QFile file(logPath());
     if (file.open(QIODevice::ReadOnly))
         all = QString::fromUtf8(file.readAll());
     return all;
