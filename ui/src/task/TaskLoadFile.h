@@ -1,0 +1,38 @@
+#pragma once
+
+// Opens model, model-project, contour and project files through the graph
+// facade. Two or more files starting with a model file load as one batch,
+// announced together; otherwise file by file, and a project ends the list.
+
+#include "task/TaskBase.h"
+
+#include <graph/Model.h>
+
+#include <QStringList>
+
+#include <vector>
+
+class TaskLoadFile : public TaskBase
+{
+    Q_OBJECT
+
+public:
+    void setFileList(const QStringList& files, bool autoLayout);
+
+    QString description() override;
+    void run() override;
+
+    static void updateCall(int percent, void* user);
+
+signals:
+    // At the end of every run: the models the run added (empty after a project).
+    void loadFinished(const std::vector<graph::ModelPtr>& models);
+
+private:
+    bool checkRet(int result);
+    void report(int percent);
+
+    QStringList m_files;
+    bool m_autoLayout = false;
+    int m_current = 0;
+};

@@ -1,0 +1,148 @@
+#pragma once
+
+// The worker threads that run tasks, one task at a time and no queue:
+// TaskMgr for general tasks, TaskSliceMgr for slice tasks (a second
+// instance, reportInst(), for the estimate report) and TaskSendLayerMgr
+// for layer sending. Each owns an OpenGL context sharing with the
+// application's global one, so tasks can make buffers and textures the view
+// draws. Every signal is emitted on the worker thread.
+
+#include "task/TaskBase.h"
+#include "task/TaskTypes.h"
+#include "task/TaskWorkerCore.h"
+#include "util/Singleton.h"
+
+#include <logging/SliceJob.h>
+
+#include <QThread>
+
+#include <climits>
+#include <memory>
+
+class QOpenGLContext;
+
+class TaskMgr : public QThread, public Singleton<TaskMgr>
+{
+    Q_OBJECT
+    friend class Singleton<TaskMgr>;
+
+public:
+    // Once, on the GUI thread, with the global share context; later calls do nothing.
+    void init(QOpenGLContext* share);
+    // False while busy (nothing changes); else the worker runs the task.
+    bool doTask(TaskBase* task);
+    bool isBusy() const;
+    bool isBusyEditModel();
+    bool isBusyRepairTask();
+    bool canAbortTask();
+    void abortTask();
+    // Until idle or the time-out; ULONG_MAX waits without limit.
+    void waitTask(unsigned long ms = ULONG_MAX);
+    // The worker's own context (null before init or when it failed).
+    QOpenGLContext* glContext() const { return m_state.context; }
+
+signals:
+    void diagnosticCompletionReady(std::shared_ptr<tes::slice::Job> job);
+    void taskAborted(TaskBase* task);
+    void taskErrored(TaskBase* task, TaskError error);
+    void taskFinished(TaskBase* task);
+    void taskStarted(TaskBase* task);
+    void taskStoped(TaskBase* task);
+    void taskUpdated(TaskBase* task, TaskStatus status);
+    void taskUpdatedRepair(TaskBase* task, TaskStatus status);
+
+public slots:
+    void onTaskAborted();
+    void onTaskErrored(TaskError error);
+    void onTaskUpdated(TaskStatus status);
+
+protected:
+    void run() override;
+
+private:
+    TaskMgr();
+    TaskBase* current() const;
+
+    taskworker::State m_state;
+};
+
+class TaskSliceMgr : public QThread, public Singleton<TaskSliceMgr>
+{
+    Q_OBJECT
+    friend class Singleton<TaskSliceMgr>;
+
+public:
+    // The second slice worker, for the estimate report; never destroyed.
+    static TaskSliceMgr* reportInst();
+
+    void init(QOpenGLContext* share);
+    bool doTask(TaskSliceBase* task);
+    bool isBusy() const;
+    bool isBusyEditModel();
+    bool canAbortTask();
+    void abortTask();
+    void waitTask(unsigned long ms = ULONG_MAX);
+    QOpenGLContext* glContext() const { return m_state.context; }
+
+signals:
+    void diagnosticCompletionReady(std::shared_ptr<tes::slice::Job> job);
+    void taskAborted(TaskSliceBase* task);
+    void taskErrored(TaskSliceBase* task, TaskError error);
+    void taskFinished(TaskSliceBase* task);
+    void taskStarted(TaskSliceBase* task);
+    void taskStoped(TaskSliceBase* task);
+    void taskUpdated(TaskSliceBase* task, TaskStatus status);
+
+public slots:
+    void onTaskAborted();
+    void onTaskErrored(TaskError error);
+    void onTaskUpdated(TaskStatus status);
+
+protected:
+    void run() override;
+
+private:
+    TaskSliceMgr();
+    TaskSliceBase* current() const;
+
+    taskworker::State m_state;
+};
+
+class TaskSendLayerMgr : public QThread, public Singleton<TaskSendLayerMgr>
+{
+    Q_OBJECT
+    friend class Singleton<TaskSendLayerMgr>;
+
+public:
+    void init(QOpenGLContext* share);
+    bool doTask(TaskSendLayerBase* task);
+    bool isBusy() const;
+    bool isBusyEditModel();
+    bool canAbortTask();
+    void abortTask();
+    void waitTask(unsigned long ms = ULONG_MAX);
+    QOpenGLContext* glContext() const { return m_state.context; }
+
+signals:
+    void diagnosticCompletionReady(std::shared_ptr<tes::slice::Job> job);
+    void taskAborted(TaskSendLayerBase* task);
+    void taskErrored(TaskSendLayerBase* task, TaskError error);
+    void taskFinished(TaskSendLayerBase* task);
+    void taskStarted(TaskSendLayerBase* task);
+    void taskStoped(TaskSendLayerBase* task);
+    void taskUpdated(TaskSendLayerBase* task, TaskStatus status);
+
+public slots:
+    void onTaskAborted();
+    void onTaskErrored(TaskError error);
+    void onTaskUpdated(TaskStatus status);
+
+protected:
+    void run() override;
+
+private:
+    TaskSendLayerMgr();
+    TaskSendLayerBase* current() const;
+
+    taskworker::State m_state;
+};
