@@ -3,6 +3,7 @@
 #include "back/ConfigMgr.h"
 #include "back/PathMgr.h"
 #include "core/UiStateMgr.h"
+#include "overlay/AppLinks.h"
 #include "util/Utils.h"
 
 #include <QFileOpenEvent>
@@ -12,12 +13,6 @@
 #include <cstdio>
 
 namespace {
-
-std::function<void(const QString&)>& openFileHandler()
-{
-    static std::function<void(const QString&)> handler;
-    return handler;
-}
 
 // The look of the standard widgets in every window; %1 is the scaled height
 // of date and spin boxes.
@@ -158,16 +153,14 @@ bool Application::notify(QObject* receiver, QEvent* event)
     }
 }
 
-void Application::setOpenFileHandler(std::function<void(const QString&)> handler)
-{
-    openFileHandler() = std::move(handler);
-}
-
 bool Application::event(QEvent* event)
 {
     if (event->type() == QEvent::FileOpen) {
-        if (openFileHandler())
-            openFileHandler()(static_cast<QFileOpenEvent*>(event)->file());
+        // Straight to the load controller, whether or not the main window
+        // stands yet; it decides what is accepted.
+        AppLinks& links = AppLinks::inst();
+        if (links.loadFiles)
+            links.loadFiles({static_cast<QFileOpenEvent*>(event)->file()}, false);
         return true;
     }
     return QApplication::event(event);

@@ -4,7 +4,6 @@
 #include <QString>
 
 #include <exception>
-#include <functional>
 
 // The program's application object: the application font and style sheet,
 // files handed over by the system, and the exceptions that leave an event
@@ -27,9 +26,6 @@ public:
     bool notify(QObject* receiver, QEvent* event) override;
     // The exception that ended the event loop, if any.
     std::exception_ptr pendingException() const { return m_exception; }
-
-    // Where an open-document event's file goes: the load controller.
-    static void setOpenFileHandler(std::function<void(const QString&)> handler);
 
 protected:
     bool event(QEvent* event) override;

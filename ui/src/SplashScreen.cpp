@@ -27,6 +27,7 @@ SplashScreen::SplashScreen(QWidget* parent)
     m_main.load(splashFile("main.png"));
     m_second.load(splashFile("mac.png"));
     m_timer.setSingleShot(true);
+    m_timer.setTimerType(Qt::PreciseTimer);
     connect(&m_timer, &QTimer::timeout, this, [this] {
         m_timer.stop();
         emit timeout();

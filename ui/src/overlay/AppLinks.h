@@ -34,6 +34,13 @@ public:
 
     // Model information dialog over the picked model.
     std::function<void(QWidget* parent)> showModelInfo;
+    // The small dialogs: preferences, update check, about.
+    std::function<void(QWidget* parent)> showPreferences;
+    std::function<void(QWidget* parent)> showCheckUpdate;
+    std::function<void(QWidget* parent)> showAbout;
+
+    // Printer side: the start-up search for the printer connected last.
+    std::function<void()> firstScanMac;
 
     // Shutdown steps of the neighbours: true goes on.
     std::function<bool()> abortGeneralTask;
