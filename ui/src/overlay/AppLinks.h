@@ -6,7 +6,13 @@
 #include <QString>
 #include <QStringList>
 
+#include <com/ComTypes.h>
+#include <slice/EstimateReportResult.h>
+
 #include <functional>
+#include <memory>
+
+struct EstimateValue;
 
 class QWidget;
 
@@ -39,6 +45,37 @@ public:
     std::function<void(QWidget* parent)> showCheckUpdate;
     std::function<void(QWidget* parent)> showAbout;
 
+    // Model workspace: asks for model files and loads them; the part list
+    // of the project panel and how it takes the panel's width.
+    std::function<bool()> loadModelFileDialog;
+    std::function<QWidget*(QWidget* parent)> createPartList;
+    std::function<void(QWidget* partList, int width)> adjustPartList;
+
+    // Print jobs: the slice and layer-send workers, the slice orchestrator
+    // and the background estimate report.
+    struct SliceRequest
+    {
+        QString workFolder;
+        QString secondPath;
+        QString taskName;
+        bool sendLayers = false;
+        int estimateType = 0;
+        bool whiteToTransparent = false;
+    };
+    std::function<bool()> sliceBusy;
+    std::function<bool()> sendLayerBusy;
+    std::function<void(const SliceRequest& request)> startSlice;
+    // The orchestrator's print-file record of the current slice.
+    std::function<std::shared_ptr<com::print_file_info_t>()> currentPrintFile;
+    // Starts the real slice with the estimate's values (sendLayers true
+    // streams to the printer's queue, false saves to disk).
+    std::function<void(const EstimateValue& value, bool sendLayers)> realStartSlice;
+    std::function<bool()> estimateReportBusy;
+    std::function<bool(const QString& taskName, bool pickedOnly, bool whiteToTransparent)> startEstimateReport;
+    // The save-to-local dialog: the target path, or empty after its own
+    // message or a cancel.
+    std::function<QString(QWidget* parent)> askSaveFolder;
+
     // Printer side: the start-up search for the printer connected last.
     std::function<void()> firstScanMac;
 
@@ -56,6 +93,11 @@ signals:
     void taskStoped();
     // A file was accepted for loading (the recent files follow it).
     void fileLoaded(const QString& fileName);
+    // The slice or layer-send worker started or stopped a task.
+    void printWorkersChanged();
+    // The background estimate report.
+    void estimateReportBusyChanged();
+    void estimateReportReady(std::shared_ptr<com::print_file_info_t> info, graph::EstimateReportResult result);
 
 private:
     AppLinks() = default;

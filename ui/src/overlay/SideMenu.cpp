@@ -7,6 +7,7 @@
 #include "overlay/AppLinks.h"
 #include "overlay/MainWndPtr.h"
 #include "overlay/MenuShortcuts.h"
+#include "overlay/FileWgt.h"
 #include "overlay/PagePlaceholder.h"
 #include "util/Utils.h"
 
@@ -21,7 +22,9 @@ SideMenu::SideMenu(QWidget* parent)
 {
     QWidget* main = MainWndPtr::get();
     m_printer = new PagePlaceholder(main, TextMgr::get(TextId::Printer));
-    m_file = new PagePlaceholder(main, TextMgr::get(TextId::File));
+    auto* file = new FileWgt(main);
+    m_file = file;
+    m_fileBtnsRect = [file] { return file->getBtnsRect(); };
     m_queue = new PagePlaceholder(main, TextMgr::get(TextId::PrintQueue));
     m_history = new PagePlaceholder(main, TextMgr::get(TextId::PrintHistory));
     m_taskInfo = new PagePlaceholder(main, TextMgr::get(TextId::PrintQueue));

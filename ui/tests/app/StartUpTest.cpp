@@ -75,6 +75,11 @@ struct ThrowCase
     const char* logLine;
 };
 
+void PrintTo(const ThrowCase& row, std::ostream* os)
+{
+    *os << row.name;
+}
+
 class EscapedException : public testing::TestWithParam<ThrowCase>
 {
 };
