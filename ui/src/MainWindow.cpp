@@ -13,6 +13,7 @@
 #include "overlay/OverlayMenu.h"
 #include "overlay/TitleMenu.h"
 #include "overlay/ViewMenu.h"
+#include "overlay/WizardMenu.h"
 #include "util/Utils.h"
 
 #include <QCoreApplication>
@@ -59,6 +60,7 @@ MainWindow::MainWindow()
     m_viewMenu = new ViewMenu(nullptr);
     m_helpMenu = new HelpMenu(nullptr);
     m_overlay = new OverlayMenu(m_view->viewport());
+    m_tour = new WizardMenu(m_view->viewport(), m_overlay);
     setWindowFlags(Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint);
     m_menuBar.addMenu(m_fileMenu);
     m_menuBar.addMenu(m_editMenu);
@@ -69,8 +71,10 @@ MainWindow::MainWindow()
     m_titleBar.centerLayout()->addWidget(m_titleMenu);
     m_contentLayout->addWidget(&m_menuBar);
     m_contentLayout->addWidget(m_view);
-    if (m_view->scene())
+    if (m_view->scene()) {
         m_view->scene()->addWidget(m_overlay);
+        m_view->scene()->addWidget(m_tour);
+    }
     connectEvent();
     QMetaObject::invokeMethod(this, "loadArgFile", Qt::QueuedConnection);
     GraphMgr::inst().setDirty(false);
@@ -78,6 +82,8 @@ MainWindow::MainWindow()
 
 MainWindow::~MainWindow()
 {
+    if (m_relay->mainWnd == this)
+        m_relay->mainWnd = nullptr;
     // The menus have no parent: the menu bar only shows them.
     delete m_fileMenu;
     delete m_editMenu;
@@ -120,6 +126,8 @@ void MainWindow::translate()
 
 void MainWindow::onShowTour(bool show)
 {
+    if (show)
+        m_tour->setCurrentIndex(1);
     m_menuBar.setEnabled(!show);
     m_titleMenu->setEnabled(!show);
     m_view->setInteractive(!show);
@@ -197,6 +205,7 @@ void MainWindow::fitOverlays()
 {
     const QSize size = m_view->viewport()->size();
     m_overlay->setFixedSize(size);
+    m_tour->setFixedSize(size);
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
@@ -240,8 +249,10 @@ void MainWindow::showEvent(QShowEvent* event)
         m_overlay->firstScanMac();
     else
         m_relay->firstScan = false;
-    if (ConfigMgr::inst().newFile)
+    if (ConfigMgr::inst().newFile) {
         m_menuBar.setEnabled(false);
+        m_tour->setCurrentIndex(1);
+    }
     m_firstShow = false;
 }
 

@@ -279,8 +279,8 @@ FileWgt::FileWgt(QWidget* parent)
 
 FileWgt::~FileWgt()
 {
-    delete m_estimateDlg;
-    delete m_reportDlg;
+    delete m_estimateDlg.data();
+    delete m_reportDlg.data();
 }
 
 void FileWgt::translate()

@@ -8,8 +8,9 @@
 
 #include <QFrame>
 #include <QLabel>
+#include <QPointer>
 
-class EstimatePrintDlg;
+#include "popup/EstimatePrintDlg.h"
 class TrayWgt;
 
 // The project and print panel: project name, "Add Model", the part list,
@@ -67,8 +68,9 @@ private:
     PellPushButton m_send;
     PellPushButton m_save;
     QFrame m_lines[4];
-    EstimatePrintDlg* m_estimateDlg;
-    EstimatePrintDlg* m_reportDlg;
+    // Children of the main window, as the panel is.
+    QPointer<EstimatePrintDlg> m_estimateDlg;
+    QPointer<EstimatePrintDlg> m_reportDlg;
     EstimateTaskNameDlg m_taskName{nullptr};
     QWidget m_cover{this};
     int m_estimateType = 0;

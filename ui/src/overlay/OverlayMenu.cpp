@@ -15,7 +15,8 @@
 #include <QResizeEvent>
 
 OverlayMenu::OverlayMenu(QWidget* viewport)
-    : m_side(new SideMenu(viewport))
+    : m_viewport(viewport)
+    , m_side(new SideMenu(viewport))
     , m_view(new ViewWgt(viewport))
 {
     setAttribute(Qt::WA_TranslucentBackground);
@@ -56,7 +57,15 @@ void OverlayMenu::firstScanMac() { m_side->firstScanMac(); }
 void OverlayMenu::moveMainWnd() { m_side->moveMainWnd(); }
 void OverlayMenu::raiseWebPage() { m_side->raiseWebPage(); }
 QRect OverlayMenu::getSideMenuRect() const { return m_side->getBtnsRect(); }
-QRect OverlayMenu::getFileWgtRect() const { return m_side->getFileWgtRect(); }
+QRect OverlayMenu::getFileWgtRect() const
+{
+    // The panel is the main window's child: its rectangle as the view sees it.
+    const QRect r = m_side->getFileWgtRect();
+    const QWidget* file = m_side->fileWgt();
+    if (!file || !file->parentWidget())
+        return r;
+    return QRect(m_viewport->mapFromGlobal(file->parentWidget()->mapToGlobal(r.topLeft())), r.size());
+}
 QRect OverlayMenu::getViewWgtRect() const { return m_view->getBtnsRect(); }
 
 QRect OverlayMenu::getSideEditMenuRect() const

@@ -55,6 +55,7 @@ protected:
 private:
     void place(QWidget* panel, bool setHeight);
 
+    QWidget* m_viewport;
     SideMenu* m_side;
     QWidget* m_edit = nullptr;
     std::function<QRect()> m_editRect;

@@ -203,8 +203,10 @@ void SideMenu::showGuidedTour(bool hide)
         blocks.push_back(std::make_unique<QSignalBlocker>(pair.first));
     m_fileBtn.setChecked(false);
     m_file->setVisible(!hide);
-    if (!hide)
+    if (!hide) {
+        m_file->move(pagePos(m_file, &m_fileBtn));
         m_file->raise();
+    }
     for (SidePushButton* b : {&m_printerBtn, &m_queueBtn, &m_historyBtn}) {
         b->setChecked(false);
         page(b)->hide();
@@ -327,9 +329,14 @@ void SideMenu::resizeEvent(QResizeEvent* event)
             p->setFixedHeight(parent->height());
     }
     updateWebPageGeometry();
-    for (auto& pair : m_pages)
-        if ((*pair.second)->isVisible())
-            (*pair.second)->raise();
+    for (auto& pair : m_pages) {
+        QWidget* p = *pair.second;
+        if (!p->isVisible())
+            continue;
+        if (pair.first != &m_webBtn)
+            p->move(pagePos(p, pair.first));
+        p->raise();
+    }
     QWidget::resizeEvent(event);
 }
 

@@ -17,6 +17,9 @@
 #include "overlay/TitleMenu.h"
 #include "overlay/ViewMenu.h"
 #include "overlay/ViewWgt.h"
+#include "overlay/WizardMenu.h"
+#include "overlay/FileWgt.h"
+#include "overlay/MainWndPtr.h"
 
 #include <ModalDriver.h>
 
@@ -464,4 +467,80 @@ TEST_F(Window, ShutdownStoresTheWindowAndRunsItsStepsInOrder)
         shutdownLines = nullptr;
         window.release(); // the facade is gone; the process ends here
     });
+}
+
+TEST_F(Window, GuidedTourStepsVeilAndEnables)
+{
+    WizardMenu* tour = window->tour();
+    SideMenu* side = window->overlay()->sideMenu();
+    EXPECT_EQ(tour->currentIndex(), 0);
+    emit MainWndPtr::inst().emitShowTour(true);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(tour->currentIndex(), 1);
+    EXPECT_TRUE(tour->isVisible());
+    EXPECT_FALSE(window->menuBar()->isEnabled());
+    EXPECT_FALSE(window->titleMenu()->saveButton()->isEnabled());
+    EXPECT_FALSE(window->view()->isInteractive());
+    EXPECT_TRUE(tour->card(1)->takeTourButton()->isVisible());
+    EXPECT_FALSE(tour->card(1)->prevButton()->isVisible());
+    // Step 1 veils everything right of the side bar.
+    EXPECT_EQ(tour->veilRects().first().left(), side->width());
+    // The veil keeps presses to itself.
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(600, 300), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    press.ignore();
+    QCoreApplication::sendEvent(tour, &press);
+    EXPECT_TRUE(press.isAccepted());
+    uitest::saveArtefact(window.get(), QStringLiteral("app-tour-1"));
+
+    tour->card(1)->takeTourButton()->click();
+    EXPECT_EQ(tour->currentIndex(), 2);
+    EXPECT_EQ(tour->veilRects(), (QList<QRect>{QRect(0, 0, tour->width(), tour->height())}));
+    EXPECT_FALSE(tour->outlineRect().isValid());
+    uitest::saveArtefact(window.get(), QStringLiteral("app-tour-2"));
+    tour->card(2)->prevButton()->click();
+    EXPECT_EQ(tour->currentIndex(), 1);
+    tour->card(1)->takeTourButton()->click();
+    tour->card(2)->nextButton()->click();
+    EXPECT_EQ(tour->currentIndex(), 3);
+    // Step 3 shows the project panel with no side button checked, outlined
+    // where it stands.
+    EXPECT_TRUE(side->fileWgt()->isVisible());
+    EXPECT_FALSE(side->fileButton()->isChecked());
+    EXPECT_TRUE(static_cast<FileWgt*>(side->fileWgt())->cover()->isVisible());
+    const QRect panel = window->overlay()->getFileWgtRect();
+    EXPECT_EQ(tour->outlineRect(), panel.adjusted(-6, -6, 6, 6));
+    uitest::saveArtefact(window.get(), QStringLiteral("app-tour-3"));
+    tour->card(3)->nextButton()->click();
+    EXPECT_EQ(tour->currentIndex(), 4);
+    EXPECT_FALSE(side->fileWgt()->isVisible());
+    uitest::saveArtefact(window.get(), QStringLiteral("app-tour-4"));
+    tour->card(4)->nextButton()->click();
+    EXPECT_EQ(tour->currentIndex(), 5);
+    EXPECT_EQ(tour->card(5)->nextButton()->text(), QStringLiteral("Complete Tour"));
+    const QRect view = window->overlay()->getViewWgtRect();
+    EXPECT_EQ(tour->outlineRect(), view.adjusted(-6, -6, 6, 6));
+    EXPECT_EQ(tour->veilRects().size(), 3);
+    uitest::saveArtefact(window.get(), QStringLiteral("app-tour-5"));
+    tour->card(5)->nextButton()->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(tour->currentIndex(), 0);
+    EXPECT_FALSE(tour->isVisible());
+    EXPECT_TRUE(window->menuBar()->isEnabled());
+    EXPECT_TRUE(window->view()->isInteractive());
+
+    // Skipping from the panel's step hides the panel again.
+    emit MainWndPtr::inst().emitShowTour(true);
+    tour->card(1)->takeTourButton()->click();
+    tour->card(2)->nextButton()->click();
+    ASSERT_TRUE(side->fileWgt()->isVisible());
+    tour->card(3)->skipButton()->click();
+    EXPECT_EQ(tour->currentIndex(), 0);
+    EXPECT_FALSE(side->fileWgt()->isVisible());
+    EXPECT_TRUE(window->menuBar()->isEnabled());
+    // Card widths follow the font size.
+    for (const auto& [size, least] : {std::pair<FontSize, int>{FontSmall, 320}, {FontNormal, 400}, {FontLarge, 520}}) {
+        UiStateMgr::inst().setFontSize(size, nullptr);
+        EXPECT_GE(tour->card(2)->cardSize().width(), least);
+    }
+    UiStateMgr::inst().setFontSize(FontNormal, nullptr);
 }
