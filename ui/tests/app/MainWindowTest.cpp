@@ -544,3 +544,106 @@ TEST_F(Window, GuidedTourStepsVeilAndEnables)
     }
     UiStateMgr::inst().setFontSize(FontNormal, nullptr);
 }
+
+namespace {
+
+QStringList* recommendLines = nullptr;
+
+void recordRecommend(QtMsgType, const QMessageLogContext&, const QString& text)
+{
+    if (recommendLines && text.startsWith(QStringLiteral("[ModelRecommend]")))
+        *recommendLines << text;
+}
+
+} // namespace
+
+TEST_F(Window, SideBarKeepsAtMostOnePageOpen)
+{
+    SideMenu* side = window->overlay()->sideMenu();
+    // The tour closed everything at start-up.
+    for (SidePushButton* b : {side->printerButton(), side->fileButton(), side->printQueueButton(),
+                              side->printHistoryButton(), side->recommendButton()})
+        EXPECT_FALSE(b->isChecked());
+    QStringList lines;
+    recommendLines = &lines;
+    qInstallMessageHandler(recordRecommend);
+
+    auto openPages = [&] {
+        int open = 0;
+        for (SidePushButton* b : {side->printerButton(), side->fileButton(), side->printQueueButton(),
+                                  side->printHistoryButton(), side->recommendButton()})
+            open += side->page(b)->isVisible();
+        return open;
+    };
+    side->printerButton()->click();
+    EXPECT_TRUE(side->page(side->printerButton())->isVisible());
+    side->fileButton()->click();
+    EXPECT_TRUE(side->fileWgt()->isVisible());
+    EXPECT_FALSE(side->page(side->printerButton())->isVisible());
+    EXPECT_FALSE(side->printerButton()->isChecked());
+    EXPECT_EQ(openPages(), 1);
+    side->recommendButton()->click();
+    EXPECT_TRUE(side->webPage()->isVisible());
+    EXPECT_EQ(openPages(), 1);
+    // The recommendation page covers everything right of the column.
+    const QRect web = side->webPage()->geometry();
+    QWidget* viewport = window->view()->viewport();
+    EXPECT_EQ(web.topLeft(), side->mapTo(window.get(), QPoint(side->width(), 0)));
+    EXPECT_EQ(web.right(), viewport->mapTo(window.get(), QPoint(viewport->width(), 0)).x() - 1);
+    side->recommendButton()->click();
+    EXPECT_EQ(openPages(), 0);
+
+    // The print task page opens beside the queue; a second request closes it.
+    emit MainWndPtr::inst().emitShowPrintingWgt(true);
+    EXPECT_TRUE(side->printQueueButton()->isChecked());
+    EXPECT_TRUE(side->printTaskInfoWgt()->isVisible());
+    EXPECT_EQ(side->printTaskInfoWgt()->x(), side->page(side->printQueueButton())->geometry().right() + 11);
+    emit MainWndPtr::inst().emitShowPrintingWgt(true);
+    EXPECT_FALSE(side->printTaskInfoWgt()->isVisible());
+    emit MainWndPtr::inst().emitShowPrintingWgt(true);
+    side->printHistoryButton()->click();
+    EXPECT_FALSE(side->printTaskInfoWgt()->isVisible());
+    side->printHistoryButton()->click();
+
+    // Leaving repair mode refused: the button returns to unchecked, nothing opens.
+    UiStateMgr& ui = UiStateMgr::inst();
+    ui.setUiMode(UiModeRepair, nullptr);
+    ui.leaveConfirmOpen = true;
+    side->printerButton()->click();
+    EXPECT_FALSE(side->printerButton()->isChecked());
+    EXPECT_EQ(openPages(), 0);
+    ui.leaveConfirmOpen = false;
+    side->printerButton()->click();
+    EXPECT_TRUE(side->printerButton()->isChecked());
+    EXPECT_EQ(ui.uiMode, UiModeDefault);
+    side->printerButton()->click();
+
+    qInstallMessageHandler(nullptr);
+    recommendLines = nullptr;
+    EXPECT_TRUE(lines.contains(QStringLiteral("[ModelRecommend] sidebar_selection recommendation=1 checked=1")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("[ModelRecommend] sidebar_selection recommendation=0 checked=1")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("[ModelRecommend] visibility visible=1 selected=1 embedded=1")));
+}
+
+TEST_F(Window, TheHideActionToggles)
+{
+    GraphMgr& g = GraphMgr::inst();
+    SideMenu* side = window->overlay()->sideMenu();
+    graph::ModelPtrs a, b;
+    ASSERT_EQ(apptest::load(dataFile("stl/prusa-shapes/box.stl"), a), 0);
+    ASSERT_EQ(apptest::load(dataFile("stl/prusa-shapes/pyramid.stl"), b), 0);
+    // Nothing picked, nothing hidden: nothing happens.
+    g.clearPickedModel();
+    side->hideAction()->trigger();
+    EXPECT_FALSE(g.hasModelHide());
+    g.setPickedModel(a);
+    side->hideAction()->trigger();
+    EXPECT_FALSE(g.isModelShown(a[0]));
+    EXPECT_EQ(g.getPickedModelCnt(), 0);
+    // Picking another and triggering again shows the first, keeps the pick.
+    g.setPickedModel(b);
+    side->hideAction()->trigger();
+    EXPECT_TRUE(g.isModelShown(a[0]));
+    EXPECT_TRUE(g.isModelShown(b[0]));
+    EXPECT_EQ(g.getPickedModelCnt(), 1);
+}
