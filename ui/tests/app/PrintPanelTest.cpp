@@ -12,6 +12,7 @@
 #include <ModalDriver.h>
 
 #include <QFile>
+#include <QLineEdit>
 #include <QPointer>
 #include <QTimer>
 #include <QTemporaryDir>
@@ -256,4 +257,120 @@ TEST_F(PreChecks, PlatformAndRaft)
     out = runCheck([] { return FileWgt::confirmSlice(false); }, {});
     EXPECT_TRUE(out.result);
     EXPECT_TRUE(out.texts.isEmpty());
+}
+
+namespace {
+
+class PrintPanel : public apptest::SceneTest
+{
+protected:
+    void SetUp() override
+    {
+        apptest::SceneTest::SetUp();
+        host = std::make_unique<QWidget>();
+        MainWndPtr::inst().mainWnd = host.get();
+        panel = new FileWgt(host.get());
+        host->resize(800, 900);
+        host->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(host.get()));
+    }
+    void TearDown() override
+    {
+        MainWndPtr::inst().mainWnd = nullptr;
+        host.reset();
+        AppLinks::inst().generalBusy = nullptr;
+        UiStateMgr::inst().status = DatStatus();
+    }
+    std::unique_ptr<QWidget> host;
+    FileWgt* panel = nullptr;
+};
+
+} // namespace
+
+TEST_F(PrintPanel, ButtonRulesWidthsAndProjectName)
+{
+    GraphMgr& g = GraphMgr::inst();
+    // No models: the three print actions are off, "Add Model" is on.
+    EXPECT_TRUE(panel->addModelButton()->isEnabled());
+    EXPECT_FALSE(panel->estimateButton()->isEnabled());
+    EXPECT_FALSE(panel->sendButton()->isEnabled());
+    EXPECT_FALSE(panel->saveButton()->isEnabled());
+    EXPECT_EQ(panel->projectName()->text(), QStringLiteral("New Project"));
+
+    graph::ModelPtrs a;
+    ASSERT_EQ(apptest::load(dataFile("stl/prusa-shapes/box.stl"), a), 0);
+    EXPECT_TRUE(panel->estimateButton()->isEnabled());
+    EXPECT_TRUE(panel->saveButton()->isEnabled());
+    EXPECT_FALSE(panel->sendButton()->isEnabled());
+    // A connected printer whose set-up is not complete keeps sending off.
+    DatStatus status = UiStateMgr::inst().status;
+    status.connected = true;
+    UiStateMgr::inst().status = status;
+    emit UiStateMgr::inst().statusChanged(nullptr);
+    EXPECT_FALSE(panel->sendButton()->isEnabled());
+    status.configured = true;
+    UiStateMgr::inst().status = status;
+    emit UiStateMgr::inst().statusChanged(nullptr);
+    EXPECT_TRUE(panel->sendButton()->isEnabled());
+
+    bool busy = true;
+    AppLinks::inst().generalBusy = [&] { return busy; };
+    emit AppLinks::inst().taskStarted();
+    EXPECT_FALSE(panel->addModelButton()->isEnabled());
+    busy = false;
+    emit AppLinks::inst().taskStoped();
+    EXPECT_TRUE(panel->addModelButton()->isEnabled());
+
+    for (const auto& [size, width] : {std::pair<FontSize, int>{FontSmall, 316}, {FontNormal, 356}, {FontLarge, 436}}) {
+        UiStateMgr::inst().setFontSize(size, nullptr);
+        EXPECT_EQ(panel->width(), width);
+        EXPECT_EQ(panel->trayWgt()->width(), width - 16);
+    }
+    UiStateMgr::inst().setFontSize(FontNormal, nullptr);
+    EXPECT_EQ(panel->sendButton()->toolTip(), QStringLiteral("Send to Printer"));
+    uitest::saveArtefact(panel, QStringLiteral("app-print-panel"));
+}
+
+TEST_F(PrintPanel, APrinterAnswerCountsOnlyWhileWaiting)
+{
+    com::ComRetPrintingInfo answer;
+    answer.enable = true;
+    answer.info = std::make_shared<com::print_file_info_t>();
+    answer.info->status = 4;
+    bool started = false;
+    AppLinks::inst().startSlice = [&](const AppLinks::SliceRequest&) { started = true; };
+    panel->onAddToQueueStart(answer);
+    EXPECT_FALSE(started);
+    EXPECT_FALSE(panel->waitingForDetails());
+    AppLinks::inst().startSlice = nullptr;
+}
+
+TEST_F(PrintPanel, SendingWithoutAPrinterSaysSo)
+{
+    graph::ModelPtrs a;
+    ASSERT_EQ(apptest::load(dataFile("stl/prusa-shapes/box.stl"), a), 0);
+    // The task-name dialog takes the proposed name; no printer is linked.
+    QStringList texts;
+    QPointer<QWidget> last;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || modal == last.data() || !modal->isVisible())
+            return;
+        last = modal;
+        texts << uitest::dialogText(modal);
+        for (QLineEdit* edit : modal->findChildren<QLineEdit*>())
+            if (edit->isVisible() && edit->text().isEmpty())
+                edit->setText(QStringLiteral("Job1"));
+        if (!uitest::clickButton(modal, QStringLiteral("OK")))
+            uitest::pressEscape(modal);
+    });
+    poll.start();
+    panel->onAddToQueue();
+    poll.stop();
+    ASSERT_FALSE(texts.isEmpty());
+    EXPECT_TRUE(texts.last().contains(QStringLiteral("Abnormal printer connection!"))) << texts.join('|').toStdString();
+    EXPECT_EQ(panel->estimateType(), 0);
+    EXPECT_FALSE(panel->waitingForDetails());
 }
