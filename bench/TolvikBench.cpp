@@ -11,6 +11,7 @@
 #include "tolvikwire/RepairWire.h"
 
 #include "logging/PrivateTempDir.h"
+#include "StlFiles.h"
 
 #include <QString>
 
@@ -70,23 +71,6 @@ repairwire::Mesh sphere(std::size_t triangles, int holes)
     return m;
 }
 
-void writeStl(const repairwire::Mesh& mesh, const std::string& path)
-{
-    std::ofstream out(path, std::ios::binary);
-    char header[80] = {};
-    out.write(header, 80);
-    const std::uint32_t count = static_cast<std::uint32_t>(mesh.indices.size() / 3);
-    out.write(reinterpret_cast<const char*>(&count), 4);
-    for (std::uint32_t t = 0; t < count; ++t) {
-        const float normal[3] = {0, 0, 0};
-        out.write(reinterpret_cast<const char*>(normal), 12);
-        for (int k = 0; k < 3; ++k)
-            out.write(reinterpret_cast<const char*>(mesh.positions.data() + 3 * mesh.indices[3 * t + k]), 12);
-        const std::uint16_t attribute = 0;
-        out.write(reinterpret_cast<const char*>(&attribute), 2);
-    }
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -126,7 +110,7 @@ int main(int argc, char** argv)
         const std::string in = (dir / "holed.vmr").string(), stl = (dir / "holed.stl").string();
         repairwire::Mesh copy = mesh;
         repairwire::writeMesh(QString::fromStdString(in), copy);
-        writeStl(mesh, stl);
+        tolviktest::writeStl(mesh, stl);
         const char* voxels[] = {"0.1", "0.05"};
         const std::string worker = std::string(TES_RUNTIME_DIR) + "/Tolvik";
         const char* vdbTool = std::getenv("VDB_TOOL") ? std::getenv("VDB_TOOL") : "vdb_tool";

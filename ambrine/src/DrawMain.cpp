@@ -360,7 +360,8 @@ void DrawMain::doCraft(const QStringList& files, const std::array<int, 4>& box, 
                  double(cfg.precision.layerHeight));
     QImage colourImg, grayImg;
     if (files.size() == 2) {
-        const int rasterX = std::max(cfg.poly2img.pixelX, 0);
+        // The raster has the blank columns on both sides.
+        const int rasterX = std::max(cfg.poly2img.pixelX, 0) + 2 * std::max(cfg.poly2img.extraBlankPixel, 0);
         const int rasterY = std::max(cfg.poly2img.pixelY, 0);
         if (!readSliceImage(colourImg, files[0].toStdString(), rasterX, rasterY)) {
             enginePrintf("read color image failed: %s\n", files[0].toUtf8().constData());
@@ -386,7 +387,7 @@ void DrawMain::doCraft(const QStringList& files, const std::array<int, 4>& box, 
             colourImg.size() == im.nextColorImg.size())
             std::swap(colourImg, im.nextColorImg);
         const int minx = std::max(box[0] - 1, 0);
-        const int maxx = std::min(box[1] + 1, std::min(cfg.poly2img.pixelX - 1, im.canvas.width()));
+        const int maxx = std::min(box[1] + 1, im.canvas.width() - 1);
         const int miny = std::max(box[2] - 1, 0);
         const int maxy = std::min(box[3] + 1, std::min(cfg.poly2img.pixelY - 1, im.canvas.height()));
         engineLogf("minx: %d, maxx: %d, miny: %d, maxy: %d\n", minx, maxx, miny, maxy);

@@ -3,8 +3,10 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QSocketNotifier>
 
 #include <cstdio>
+#include <unistd.h>
 
 int main(int argc, char** argv)
 {
@@ -23,7 +25,17 @@ int main(int argc, char** argv)
     const QCommandLineOption multicast(QStringLiteral("multicast"), QStringLiteral("Also send discovery answers to 239.255.43.21:23235."));
     const QCommandLineOption answerPort(QStringLiteral("answer-port"), QStringLiteral("Port named in discovery answers (default: the TCP port)."), QStringLiteral("port"), QStringLiteral("-1"));
     const QCommandLineOption fault(QStringLiteral("fault"), QStringLiteral("Inject a fault: kind[:command[:param[:times]]]."), QStringLiteral("rule"));
-    parser.addOptions({listen, port, name, storage, capacity, discovery, discoveryAddress, multicast, answerPort, fault});
+    const QCommandLineOption seed(QStringLiteral("seed"), QStringLiteral("JSON file with the printer's identity, jobs, inks, usage and options."), QStringLiteral("file"));
+    parser.addOptions({listen, port, name, storage, capacity, discovery, discoveryAddress, multicast, answerPort, fault, seed});
+    parser.setApplicationDescription(parser.applicationDescription()
+                                     + QStringLiteral("\n\nControl lines on standard input:\n"
+                                                      "  status N      print status (-1 standby, 0 printing, 1 paused, 3 finished)\n"
+                                                      "  flags N       or N into the change flags of the next status\n"
+                                                      "  ink BOX G     current weight of ink box BOX (its place in the list)\n"
+                                                      "  layers N      printed layers of the running job\n"
+                                                      "  drop          close every connection\n"
+                                                      "  state         print the state and every request so far as one line\n"
+                                                      "Each line is answered with one line: ok, error, or the state."));
     parser.process(app);
 
     comsim::PrinterSim::Options options;
@@ -41,6 +53,13 @@ int main(int argc, char** argv)
         return 1;
     }
     comsim::PrinterSim sim(options);
+    if (parser.isSet(seed)) {
+        QString error;
+        if (!sim.loadSeedFile(parser.value(seed), &error)) {
+            std::fprintf(stderr, "tessaro-printer-sim: %s\n", qPrintable(error));
+            return 1;
+        }
+    }
     for (const QString& text : parser.values(fault)) {
         comsim::FaultRule rule;
         if (!comsim::parseFaultRule(text, rule)) {
@@ -55,5 +74,27 @@ int main(int argc, char** argv)
     }
     std::printf("listening %s:%u\n", qPrintable(options.address.toString()), unsigned(sim.port()));
     std::fflush(stdout);
+
+    QByteArray pending;
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    QObject::connect(&input, &QSocketNotifier::activated, &app, [&] {
+        char buffer[4096];
+        const ssize_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);
+        if (got <= 0) {
+            input.setEnabled(false);  // end of input: keep serving the network
+            return;
+        }
+        pending.append(buffer, int(got));
+        for (int end = pending.indexOf('\n'); end >= 0; end = pending.indexOf('\n')) {
+            const QString line = QString::fromUtf8(pending.left(end)).trimmed();
+            pending.remove(0, end + 1);
+            if (line.isEmpty())
+                continue;
+            bool ok = false;
+            const QByteArray answer = sim.control(line, &ok);
+            std::printf("%s\n", !ok ? "error" : answer.isEmpty() ? "ok" : answer.constData());
+            std::fflush(stdout);
+        }
+    });
     return app.exec();
 }

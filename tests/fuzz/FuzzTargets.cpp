@@ -3,6 +3,7 @@
 #include "FuzzEntry.h"
 
 #include "MeshRecord.h"
+#include "MultiStorageSerializer.h"
 #include "ObjFormat.h"
 #include "PrmParser.h"
 #include "ProjectManagerImpl.h"
@@ -333,6 +334,26 @@ int halvaneReader(const std::uint8_t* data, std::size_t size)
     return 0;
 }
 
+// The voxel helper's task file: a file the reader takes must give storages
+// whose index lists stay inside the arrays they name.
+int ostrelTask(const std::uint8_t* data, std::size_t size)
+{
+    graph::CalcTaskData task;
+    if (!graph::readCalcTask(data, size, task, nullptr))
+        return 0;
+    for (const auto& storage : task.storages) {
+        for (const auto& sub : storage.subMeshes) {
+            if (sub.triangleCount != sub.indices.size() / 3)
+                __builtin_trap();
+        }
+        for (const auto& texture : storage.textures) {
+            if (std::uint64_t(texture.width) * texture.height * texture.channels != texture.pixels.size())
+                __builtin_trap();
+        }
+    }
+    return 0;
+}
+
 const Target kTargets[] = {
     {"prx_job", prxJob},           {"engine_stl", engineStl},   {"engine_slc", engineSlc},
     {"layer_image", layerImage},   {"image_list", imageList},   {"slicer_config", slicerConfig},
@@ -347,6 +368,7 @@ const Target kTargets[] = {
     {"project_zqm", projectZqm},
     {"tolvik_mesh", wireReader<repairwire::Mesh>},
     {"tolvik_snapshot", wireReader<inspectionwire::Snapshot>},
+    {"ostrel_task", ostrelTask},
 };
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "UnionParts.h"
 
+#include "VoxelShells.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstdio>
@@ -205,9 +207,9 @@ unsigned repairIndependent(const repairwire::Mesh& source, repairwire::Mesh& out
             repaired.copy(r.parts[0]);
             if (voxel) {
                 // The rebuilt shells are cleaned like every voxel result.
-                TopologyStats shellStats;
-                if (!topology::clean(repaired, library.options.voxelSpacing, [&](double) { return timed(at); },
-                                     shellStats))
+                ShellStats shellStats;
+                if (!postprocessVoxelShells(parts[i], repaired, library.options.voxelSpacing, d.shells,
+                                            [&](double) { return timed(at); }, shellStats))
                     return 2;
                 ++stats.rebuilt;
             } else {

@@ -131,7 +131,8 @@ int RepairRun::execute()
     RepairPartReport synthetic{};
     bool sheetResult = false;
     bool unionResult = false;
-    UnionReport unionReport;
+    repairappearance::componentunion::Stats unionReport;
+    bool unionRan = false;
     const std::uint64_t inputTriangles = input_.indices.size() / 3;
 
     // Step 4: sheets.
@@ -179,13 +180,14 @@ int RepairRun::execute()
         timeCheck();
         const double voxel = options.voxelSpacing[0] > 0 ? options.voxelSpacing[0] : 0.001 * diagonal(input_);
         repairwire::Mesh united;
+        unionRan = true;
         const int status =
             componentUnion(input_, united, voxel, run_.remainingMs(), unionCallback(run_), unionReport);
         if (unionReport.components >= 1) {
             line("REPAIR_COMPONENT_UNION components=%llu locally_repaired=%llu voxel_mm=%.9g result=%u\n",
                  static_cast<unsigned long long>(unionReport.components),
                  static_cast<unsigned long long>(unionReport.locallyRepaired), voxel, static_cast<unsigned>(status));
-            line("REPAIR_INDEPENDENT_COMPONENTS used=%u preserved=%llu rebuilt=%llu\n", unionReport.independentUsed,
+            line("REPAIR_INDEPENDENT_COMPONENTS used=%u preserved=%llu rebuilt=%llu\n", unionReport.used,
                  static_cast<unsigned long long>(unionReport.preserved),
                  static_cast<unsigned long long>(unionReport.rebuilt));
             line("REPAIR_COMPONENT_MESH adaptive_triangles=%llu adaptive_accepted=%u boundary=%llu non_manifold=%llu "
@@ -203,7 +205,7 @@ int RepairRun::execute()
             return run_.stopCode();
         if (status == 1) {
             std::printf("REPAIR_PROJECTION_GUIDES cap_triangles=%llu surface_shells=%llu rejected_cap_triangles=%llu\n",
-                        static_cast<unsigned long long>(unionReport.guideCapTriangles),
+                        static_cast<unsigned long long>(unionReport.guide.caps.indices.size() / 3),
                         static_cast<unsigned long long>(unionReport.surfaceShells),
                         static_cast<unsigned long long>(unionReport.rejectedCapTriangles));
             synthetic.before.triangleCount = inputTriangles;
@@ -317,8 +319,8 @@ int RepairRun::execute()
         // search is unbounded rather than empty.
         const double voxel = report.voxelSpacing[0] > 0 ? report.voxelSpacing[0] : options.voxelSpacing[0];
         const double bound = voxel > 0 ? 2 * voxel : std::numeric_limits<double>::infinity();
-        const auto* guide = static_cast<const repairappearance::ProjectionGuide*>(unionReport.guide.get());
-        const bool done = repairappearance::transfer(input_, output, appearanceCallback(run_), &stats, bound, false, guide);
+        const bool done = repairappearance::transfer(input_, output, appearanceCallback(run_), &stats, bound, false,
+                                                     unionRan ? &unionReport.guide : nullptr);
         output.materials = std::move(input_.materials);
         const auto u = [](std::uint64_t v) { return static_cast<unsigned long long>(v); };
         std::printf("REPAIR_TEXTURE_STATS prepare_ms=%.3f bvh_ms=%.3f query_ms=%.3f corner_ms=%.3f source_vertices=%llu "

@@ -46,20 +46,6 @@ RepairDiagnosis inspect(const repairwire::Mesh& m)
     return library.result.reports[0].before;
 }
 
-double volumeOf(const repairwire::Mesh& m)
-{
-    double v = 0;
-    for (std::size_t f = 0; f < m.indices.size(); f += 3) {
-        const float* a = m.positions.data() + 3 * m.indices[f];
-        const float* b = m.positions.data() + 3 * m.indices[f + 1];
-        const float* c = m.positions.data() + 3 * m.indices[f + 2];
-        v += (double(a[0]) * (double(b[1]) * c[2] - double(b[2]) * c[1]) -
-              double(a[1]) * (double(b[0]) * c[2] - double(b[2]) * c[0]) +
-              double(a[2]) * (double(b[0]) * c[1] - double(b[1]) * c[0])) /
-             6;
-    }
-    return v;
-}
 
 // admesh's view of a mesh written as binary STL: open edges (facets with one,
 // two or three disconnected edges, weighted) and backwards edges.
@@ -146,7 +132,7 @@ TEST(ComponentUnionParts, ContourOfCubeIsClosedAndOutward)
     for (double adaptivity : {0.0, 0.05}) {
         const repairwire::Mesh c = detail::levelSetContour(passtest::cube(4), 0.25, adaptivity);
         expectClosedSolid(c);
-        EXPECT_NEAR(volumeOf(c), 64.0, 64.0 * 0.05);
+        EXPECT_NEAR(passtest::volumeOf(c), 64.0, 64.0 * 0.05);
     }
 }
 
@@ -303,7 +289,7 @@ TEST(ComponentUnion, InterpenetratingCubesAreUnited)
     expectClosedSolid(output);
     EXPECT_EQ(output.uniformColor, source.uniformColor);
     // The union of two 1000 mm^3 cubes overlapping in 125 mm^3.
-    EXPECT_NEAR(volumeOf(output), 1875.0, 1875.0 * 0.03);
+    EXPECT_NEAR(passtest::volumeOf(output), 1875.0, 1875.0 * 0.03);
     const RepairDiagnosis d = inspect(output);
     EXPECT_EQ(d.boundaryEdges + d.nonManifoldEdges + d.intersectingPairs + d.overlappingPairs, 0u);
     // Closed and consistently wound by admesh's count, free of
@@ -374,27 +360,9 @@ TEST(ComponentUnion, StopsOnBudgetAndRefusal)
 
 TEST(ComponentUnion, DefectsInsideOneShellAreRepairedIndependently)
 {
-    // A clean cube, and apart from it one shell made of a box and a
-    // tetrahedron that share a corner and cut through each other.
+    // A clean cube, and apart from it one shell that cuts through itself.
     repairwire::Mesh source = passtest::cube(10);
-    repairwire::Mesh shell = passtest::box(20, 0, 0, 30, 10, 10);
-    const std::uint32_t corner = 7; // (30, 10, 10)
-    const std::uint32_t p1 = passtest::addVertex(shell, 24, 4, 14);
-    const std::uint32_t p2 = passtest::addVertex(shell, 36, 4, 4);
-    const std::uint32_t p3 = passtest::addVertex(shell, 24, 16, 4);
-    const std::uint32_t tetra[4][3] = {{corner, p1, p2}, {corner, p2, p3}, {corner, p3, p1}, {p1, p3, p2}};
-    repairwire::Mesh check;
-    check.positions = shell.positions;
-    for (const auto& t : tetra)
-        passtest::addFace(check, t[0], t[1], t[2]);
-    const bool inward = volumeOf(check) < 0;
-    for (const auto& t : tetra) {
-        if (inward)
-            passtest::addFace(shell, t[0], t[2], t[1]);
-        else
-            passtest::addFace(shell, t[0], t[1], t[2]);
-    }
-    passtest::append(source, shell);
+    passtest::append(source, passtest::selfCuttingShell());
     ASSERT_GT(inspect(source).intersectingPairs, 0u);
 
     // At some voxel sizes the library's own rebuild of the shell does not

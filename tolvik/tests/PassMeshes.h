@@ -54,6 +54,46 @@ inline void append(repairwire::Mesh& a, const repairwire::Mesh& b)
         a.indices.push_back(i + base);
 }
 
+// Signed volume enclosed by the faces (positive when wound outward).
+inline double volumeOf(const repairwire::Mesh& m)
+{
+    double v = 0;
+    for (std::size_t f = 0; f < m.indices.size(); f += 3) {
+        const float* a = m.positions.data() + 3 * m.indices[f];
+        const float* b = m.positions.data() + 3 * m.indices[f + 1];
+        const float* c = m.positions.data() + 3 * m.indices[f + 2];
+        v += (double(a[0]) * (double(b[1]) * c[2] - double(b[2]) * c[1]) -
+              double(a[1]) * (double(b[0]) * c[2] - double(b[2]) * c[0]) +
+              double(a[2]) * (double(b[0]) * c[1] - double(b[1]) * c[0])) /
+             6;
+    }
+    return v;
+}
+
+// One shell made of a box (20..30, 0..10, 0..10) and a tetrahedron that
+// share the box's corner (30, 10, 10) and cut through each other.
+inline repairwire::Mesh selfCuttingShell()
+{
+    repairwire::Mesh shell = box(20, 0, 0, 30, 10, 10);
+    const std::uint32_t corner = 7;
+    const std::uint32_t p1 = addVertex(shell, 24, 4, 14);
+    const std::uint32_t p2 = addVertex(shell, 36, 4, 4);
+    const std::uint32_t p3 = addVertex(shell, 24, 16, 4);
+    const std::uint32_t tetra[4][3] = {{corner, p1, p2}, {corner, p2, p3}, {corner, p3, p1}, {p1, p3, p2}};
+    repairwire::Mesh check;
+    check.positions = shell.positions;
+    for (const auto& t : tetra)
+        addFace(check, t[0], t[1], t[2]);
+    const bool inward = volumeOf(check) < 0;
+    for (const auto& t : tetra) {
+        if (inward)
+            addFace(shell, t[0], t[2], t[1]);
+        else
+            addFace(shell, t[0], t[1], t[2]);
+    }
+    return shell;
+}
+
 // Every face with its own three vertices.
 inline repairwire::Mesh soup(const repairwire::Mesh& m)
 {

@@ -2,6 +2,7 @@
 // Running the worker program as a child process, and reading and checking
 // the meshes it is given and gives back.
 
+#include "StlFiles.h"
 #include "WireSupport.h"
 
 #include <QProcess>
@@ -22,11 +23,6 @@ struct WorkerResult {
 
 QString workerProgram();
 WorkerResult runWorker(const QStringList& arguments, int timeoutMs = 240000);
-
-// A triangle soup from an ASCII or binary STL file (three vertices per
-// triangle, as the main program hands them over).
-repairwire::Mesh readStl(const std::string& path);
-void writeStl(const repairwire::Mesh& mesh, const std::string& path);
 
 // Open facets of the mesh as admesh counts them before fixing anything.
 int admeshDisconnectedFacets(const repairwire::Mesh& mesh, const std::string& scratchFolder);

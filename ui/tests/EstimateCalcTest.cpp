@@ -210,7 +210,7 @@ TEST_F(EstimateCalcTest, RepeatFactorOfTheModel)
     report.layerHeight = 0.2f;
     report.actualLayerHeight = 0.2f;
     report.dpiX = 600;
-    report.machineName = QStringLiteral("TS270");
+    report.machineType = QStringLiteral("TS270");
     estimate::Result once, thrice;
     captureStdout([&] {
         writeCalibration(QString());

@@ -171,9 +171,9 @@ TEST(EstimateDialogTest, LocalJobIsEstimatedFromTheLastSlice)
 
     // A background report runs the calculation with its own settings.
     graph::EstimateReportResult report;
-    report.cmykwts = {0, 0, 0, 0, 0, 0, 0};
-    report.passCnt.assign(20, 0);
-    report.passCnt[4] = 100;
+    report.cmykwtsResult = {0, 0, 0, 0, 0, 0, 0};
+    report.channelIntervalResult.assign(20, 0);
+    report.channelIntervalResult[4] = 100;
     report.layerHeight = 0.1f;
     report.actualLayerHeight = 0.05f;
     report.dpiX = 720;

@@ -1,6 +1,8 @@
 #include "SimImpl.h"
 #include "SimServer.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QMetaObject>
 
@@ -81,14 +83,14 @@ QByteArray PrinterSim::Impl::discoveryAnswer()
 {
     QMutexLocker locker(&mutex);
     const QJsonObject answer{{QStringLiteral("Port"), answerPort >= 0 ? answerPort : int(port)},
-                             {QStringLiteral("Type"), QStringLiteral("TS270")},
+                             {QStringLiteral("Type"), state.type},
                              {QStringLiteral("Series"), QStringLiteral("Tessaro")},
                              {QStringLiteral("Name"), state.name},
-                             {QStringLiteral("Mac"), QStringLiteral("02:00:5e:10:20:30")},
+                             {QStringLiteral("Mac"), state.mac},
                              {QStringLiteral("Material"), QStringLiteral("ZQ0000")},
                              {QStringLiteral("Precision"), state.settings.value(QStringLiteral("precisionName"))},
                              {QStringLiteral("Style"), state.settings.value(QStringLiteral("styleName"))},
-                             {QStringLiteral("IsConnected"), state.connections > 0},
+                             {QStringLiteral("IsConnected"), state.openConnections > 0},
                              {QStringLiteral("Ip"), QStringLiteral("0.0.0.0")}};
     const QByteArray text = QJsonDocument(answer).toJson(QJsonDocument::Compact);
     QByteArray bytes;
@@ -166,6 +168,7 @@ QString PrinterSim::machineName() const { COMSIM_READ(m_impl->state.name); }
 QJsonObject PrinterSim::settings() const { COMSIM_READ(m_impl->state.settings); }
 int PrinterSim::printStatus() const { COMSIM_READ(m_impl->state.printStatus); }
 int PrinterSim::connectionsAccepted() const { COMSIM_READ(m_impl->state.connections); }
+int PrinterSim::connectionsOpen() const { COMSIM_READ(m_impl->state.openConnections); }
 int PrinterSim::requestCount(std::uint32_t command) const { COMSIM_READ(m_impl->state.requestCounts.value(command)); }
 QJsonObject PrinterSim::lastRequest(std::uint32_t command) const { COMSIM_READ(m_impl->state.lastRequests.value(command)); }
 
@@ -180,8 +183,8 @@ void PrinterSim::setFreeBytes(std::int64_t bytes)
 void PrinterSim::setInkWeight(int box, double grams)
 {
     QMutexLocker locker(&m_impl->mutex);
-    if (box >= 0 && box < m_impl->state.inkWeights.size()) {
-        m_impl->state.inkWeights[box] = grams;
+    if (box >= 0 && box < m_impl->state.inkBoxes.size()) {
+        m_impl->state.inkBoxes[box].insert(QStringLiteral("curWeight"), grams);
         m_impl->state.chgFlag |= 8;
     }
 }
@@ -190,6 +193,109 @@ void PrinterSim::setAnswerPort(int port)
 {
     QMutexLocker locker(&m_impl->mutex);
     m_impl->answerPort = port;
+}
+
+void PrinterSim::setPrintStatus(int status)
+{
+    QMutexLocker locker(&m_impl->mutex);
+    m_impl->state.printStatus = status;
+}
+
+void PrinterSim::addChangeFlags(int flags)
+{
+    QMutexLocker locker(&m_impl->mutex);
+    m_impl->state.chgFlag |= flags;
+}
+
+bool PrinterSim::setPrintedLayers(int layers)
+{
+    QMutexLocker locker(&m_impl->mutex);
+    QVector<SimTask>& tasks = m_impl->state.tasks;
+    if (tasks.isEmpty() || tasks.first().taskStatus != 0)
+        return false;
+    tasks.first().printedLayer = layers;
+    return true;
+}
+
+void PrinterSim::dropConnections()
+{
+    if (SimServer* server = m_impl->server; server && m_impl->thread.isRunning())
+        QMetaObject::invokeMethod(server, [server] { server->dropConnections(); }, Qt::BlockingQueuedConnection);
+}
+
+bool PrinterSim::loadSeed(const QJsonObject& seed, const QString& baseDir, QString* error)
+{
+    QMutexLocker locker(&m_impl->mutex);
+    return m_impl->state.loadSeed(seed, baseDir, error);
+}
+
+bool PrinterSim::loadSeedFile(const QString& path, QString* error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = QStringLiteral("cannot read %1").arg(path);
+        return false;
+    }
+    QJsonParseError parseError;
+    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &parseError);
+    if (!doc.isObject()) {
+        if (error)
+            *error = QStringLiteral("%1: not a JSON object (%2)").arg(path, parseError.errorString());
+        return false;
+    }
+    return loadSeed(doc.object(), QFileInfo(path).absolutePath(), error);
+}
+
+QByteArray PrinterSim::stateLine() const
+{
+    QMutexLocker locker(&m_impl->mutex);
+    return QJsonDocument(m_impl->state.describe()).toJson(QJsonDocument::Compact);
+}
+
+QByteArray PrinterSim::control(const QString& line, bool* ok)
+{
+    const QStringList words = line.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    bool good = !words.isEmpty();
+    auto number = [&words, &good](int i) {
+        bool parsed = false;
+        const double value = i < words.size() ? words[i].toDouble(&parsed) : 0.0;
+        good = good && parsed;
+        return value;
+    };
+    QByteArray answer;
+    const QString verb = good ? words[0] : QString();
+    if (verb == QLatin1String("status") && words.size() == 2) {
+        const int status = int(number(1));
+        good = good && (status == -1 || status == 0 || status == 1 || status == 3);
+        if (good)
+            setPrintStatus(status);
+    } else if (verb == QLatin1String("flags") && words.size() == 2) {
+        const int flags = int(number(1));
+        if (good)
+            addChangeFlags(flags);
+    } else if (verb == QLatin1String("ink") && words.size() == 3) {
+        const int box = int(number(1));
+        const double grams = number(2);
+        if (good) {
+            QMutexLocker locker(&m_impl->mutex);
+            good = box >= 0 && box < m_impl->state.inkBoxes.size();
+        }
+        if (good)
+            setInkWeight(box, grams);
+    } else if (verb == QLatin1String("layers") && words.size() == 2) {
+        const int layers = int(number(1));
+        good = good && setPrintedLayers(layers);
+    } else if (verb == QLatin1String("drop") && words.size() == 1) {
+        dropConnections();
+    } else if (verb == QLatin1String("state") && words.size() == 1) {
+        answer = stateLine();
+    } else {
+        good = false;
+    }
+    if (ok)
+        *ok = good;
+    return answer;
 }
 
 } // namespace comsim

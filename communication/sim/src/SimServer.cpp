@@ -89,10 +89,20 @@ void SimServer::onNewConnection()
         {
             QMutexLocker locker(&m_impl.mutex);
             ++m_impl.state.connections;
+            ++m_impl.state.openConnections;
         }
+        m_sockets.append(socket);
         socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
         new SimConnection(m_impl, socket);
     }
+}
+
+void SimServer::dropConnections()
+{
+    for (const QPointer<QTcpSocket>& socket : std::as_const(m_sockets))
+        if (socket)
+            socket->abort();
+    m_sockets.clear();
 }
 
 void SimServer::onDiscovery()
@@ -127,6 +137,7 @@ SimConnection::SimConnection(PrinterSim::Impl& impl, QTcpSocket* socket)
 void SimConnection::onDisconnected()
 {
     QMutexLocker locker(&m_impl.mutex);
+    --m_impl.state.openConnections;
     m_impl.state.dropPartialFiles(m_uploads);
     m_uploads.clear();
 }

@@ -23,6 +23,9 @@ public:
 public slots:
     bool listen();
 
+public:
+    void dropConnections();
+
 private:
     void onNewConnection();
     void onDiscovery();
@@ -31,6 +34,7 @@ private:
     PrinterSim::Impl& m_impl;
     QTcpServer* m_server = nullptr;
     QList<QUdpSocket*> m_discovery;
+    QList<QPointer<QTcpSocket>> m_sockets;
 };
 
 // One printer connection: reads whole messages in order and answers each,

@@ -75,7 +75,14 @@ SimState::SimState(const PrinterSim::Options& opts)
 {
     settings = QJsonObject{{QStringLiteral("precisionName"), QStringLiteral("HD")},
                            {QStringLiteral("styleName"), QStringLiteral("Standard")}};
-    inkWeights = {800, 750, 700, 650, 900, 600, 950};
+    const double weights[] = {800, 750, 700, 650, 900, 600, 950};
+    for (int i = 0; i < 7; ++i)
+        inkBoxes.append(QJsonObject{{QStringLiteral("physicsIndex"), i}, {QStringLiteral("name"), QLatin1String(kInkNames[i])},
+                                    {QStringLiteral("color"), QLatin1String(kInkColors[i])}, {QStringLiteral("totalWeight"), 1000.0},
+                                    {QStringLiteral("curWeight"), weights[i]}, {QStringLiteral("limitWeight"), 50.0}});
+    styles = fixedStyles().value(QStringLiteral("styles")).toArray();
+    precisions = fixedPrecisions().value(QStringLiteral("precisions")).toArray();
+    updateTime = kEpoch2026;
     SimTask printing = makeTask(1, 0, QStringLiteral("job-printing"), 500);
     printing.printedLayer = 10;
     tasks.append(printing);
@@ -94,6 +101,7 @@ QJsonObject SimState::answer(std::uint32_t command, const QJsonObject& request)
 {
     ++requestCounts[command];
     lastRequests[command] = request;
+    requestLog.append(QJsonObject{{QStringLiteral("command"), int(command)}, {QStringLiteral("request"), request}});
     QJsonObject reply;
     switch (command) {
     case kStatus: reply = status(); break;
@@ -105,8 +113,8 @@ QJsonObject SimState::answer(std::uint32_t command, const QJsonObject& request)
         name = request.value(QStringLiteral("devName")).toString();
         reply = statusReply(command, 0);
         break;
-    case kGetStyles: reply = fixedStyles(); break;
-    case kInks: reply = inkBoxes(); break;
+    case kGetStyles: reply = QJsonObject{{QStringLiteral("styles"), styles}}; break;
+    case kInks: reply = inkBoxReply(); break;
     case kList: reply = listTasks(request); break;
     case kDetails: reply = details(request); break;
     case kAdd: reply = addTask(request); break;
@@ -118,9 +126,9 @@ QJsonObject SimState::answer(std::uint32_t command, const QJsonObject& request)
         settings.insert(QStringLiteral("styleName"), request.value(QStringLiteral("styleName")));
         reply = statusReply(command, 0);
         break;
-    case kGetPrecisions: reply = fixedPrecisions(); break;
-    case kSetStyles:
-    case kSetPrecisions: reply = statusReply(command, 0); break;
+    case kGetPrecisions: reply = QJsonObject{{QStringLiteral("precisions"), precisions}}; break;
+    case kSetStyles: reply = setStyles(request); break;
+    case kSetPrecisions: reply = setPrecisions(request); break;
     default: return QJsonObject();
     }
     reply.insert(QStringLiteral("commandType"), int(command));
@@ -134,6 +142,8 @@ QJsonObject SimState::usage() const
                       {QStringLiteral("remainingStore"), int(freeBytes >> 20)}};
     for (int i = 0; i < 7; ++i)
         reply.insert(QLatin1String(kInkKeys[i]), 100.0 * (i + 1));
+    for (auto it = usageSeed.begin(); it != usageSeed.end(); ++it)
+        reply.insert(it.key(), it.value());
     return reply;
 }
 
@@ -146,11 +156,11 @@ QJsonObject SimState::status()
                       {QStringLiteral("totalLayers"), printing ? printing->totalLayer : 0},
                       {QStringLiteral("remainingTime"), printing ? (printing->totalLayer - printing->printedLayer) * 12 : 0},
                       {QStringLiteral("endTime"), -1},
-                      {QStringLiteral("printerVer"), QStringLiteral("TS270")},
-                      {QStringLiteral("firmwareVer"), QStringLiteral("2.4.1-sim")},
-                      {QStringLiteral("updateTime"), int(kEpoch2026)},
-                      {QStringLiteral("macAddress"), QStringLiteral("02:00:5e:10:20:30")},
-                      {QStringLiteral("uiVer"), QStringLiteral("1.9.0")},
+                      {QStringLiteral("printerVer"), printerVer},
+                      {QStringLiteral("firmwareVer"), firmwareVer},
+                      {QStringLiteral("updateTime"), double(updateTime)},
+                      {QStringLiteral("macAddress"), mac},
+                      {QStringLiteral("uiVer"), uiVer},
                       {QStringLiteral("chgFlag"), chgFlag}};
     chgFlag = 0;
     return reply;
@@ -158,7 +168,7 @@ QJsonObject SimState::status()
 
 void SimState::advancePrinting()
 {
-    if (printStatus != kPrinting || tasks.isEmpty() || tasks.first().taskStatus != 0)
+    if (!advance || printStatus != kPrinting || tasks.isEmpty() || tasks.first().taskStatus != 0)
         return;
     SimTask& printing = tasks.first();
     if (++printing.printedLayer < printing.totalLayer)
@@ -179,14 +189,46 @@ void SimState::startNextTask(int whenNone)
     }
 }
 
-QJsonObject SimState::inkBoxes() const
+QJsonObject SimState::inkBoxReply() const
 {
     QJsonArray boxes;
-    for (int i = 0; i < 7; ++i)
-        boxes.append(QJsonObject{{QStringLiteral("physicsIndex"), i}, {QStringLiteral("name"), QLatin1String(kInkNames[i])},
-                                 {QStringLiteral("color"), QLatin1String(kInkColors[i])}, {QStringLiteral("totalWeight"), 1000.0},
-                                 {QStringLiteral("curWeight"), inkWeights[i]}, {QStringLiteral("limitWeight"), 50.0}});
+    for (const QJsonObject& box : inkBoxes)
+        boxes.append(box);
     return QJsonObject{{QStringLiteral("inkboxs"), boxes}};
+}
+
+QJsonObject SimState::setStyles(const QJsonObject& request)
+{
+    const QJsonValue given = request.value(QStringLiteral("styles"));
+    if (!given.isArray())
+        return statusReply(kSetStyles, 1);
+    QJsonArray kept;
+    int id = 1;
+    for (const QJsonValue& v : given.toArray()) {
+        QJsonObject style = v.toObject();
+        style.insert(QStringLiteral("styleId"), id++);
+        kept.append(style);
+    }
+    styles = kept;
+    return statusReply(kSetStyles, 0);
+}
+
+QJsonObject SimState::setPrecisions(const QJsonObject& request)
+{
+    const QJsonValue given = request.value(QStringLiteral("precisions"));
+    if (!given.isArray())
+        return statusReply(kSetPrecisions, 1);
+    // Written with "precisionName", listed with "name".
+    QJsonArray kept;
+    int id = 1;
+    for (const QJsonValue& v : given.toArray()) {
+        QJsonObject precision = v.toObject();
+        precision.insert(QStringLiteral("name"), precision.take(QStringLiteral("precisionName")));
+        precision.insert(QStringLiteral("precisionId"), id++);
+        kept.append(precision);
+    }
+    precisions = kept;
+    return statusReply(kSetPrecisions, 0);
 }
 
 QJsonObject SimState::listTasks(const QJsonObject& request) const
@@ -240,7 +282,7 @@ QJsonObject SimState::details(const QJsonObject& request) const
     const SimTask& t = *found;
     QJsonObject reply{{QStringLiteral("status"), 0}, {QStringLiteral("taskId"), t.taskId},
                       {QStringLiteral("taskStatus"), t.taskStatus}, {QStringLiteral("modelId"), t.modelId},
-                      {QStringLiteral("image"), QString::fromLatin1(thumbnailPng().toBase64())},
+                      {QStringLiteral("image"), QString::fromLatin1((t.image.isEmpty() ? thumbnailPng() : t.image).toBase64())},
                       {QStringLiteral("startTime"), timeText(t.createTime + 60)},
                       {QStringLiteral("endTime"), timeText(t.createTime + 60 + t.estimateTime)},
                       {QStringLiteral("printedLayer"), t.printedLayer}, {QStringLiteral("totalLayer"), t.totalLayer},
@@ -351,6 +393,10 @@ QJsonObject SimState::acceptPacket(const QByteArray& payload, QString* nameOut)
         reply.insert(QStringLiteral("diskFull"), 1);
         return reply;
     }
+    requestLog.append(QJsonObject{{QStringLiteral("command"), 0x950},
+                                  {QStringLiteral("request"), QJsonObject{{QStringLiteral("file"), name},
+                                                                          {QStringLiteral("packet"), number},
+                                                                          {QStringLiteral("count"), count}}}});
     if (nameOut)
         *nameOut = name;
     UploadedFile& file = files[name];
@@ -410,6 +456,149 @@ void SimState::finishFile(const QString& name, UploadedFile& file)
     QFile out(QDir(options.storageDir).filePath(name));
     if (!out.open(QIODevice::WriteOnly) || out.write(file.data) != file.data.size())
         protocolErrors.append(QStringLiteral("%1: could not be stored").arg(name));
+}
+
+namespace {
+
+int seedTaskStatus(const QJsonValue& value, bool* ok)
+{
+    static const QMap<QString, int> names{{QStringLiteral("printing"), 0}, {QStringLiteral("waiting"), 1},
+                                          {QStringLiteral("finished"), 2}, {QStringLiteral("aborted"), 3}};
+    if (value.isUndefined())
+        return 1;
+    if (value.isDouble() && value.toInt() >= 0 && value.toInt() <= 4)
+        return value.toInt();
+    *ok = names.contains(value.toString());
+    return names.value(value.toString(), 1);
+}
+
+QJsonObject describeTask(const SimTask& t)
+{
+    QJsonArray inks;
+    for (double v : t.inks)
+        inks.append(v);
+    return QJsonObject{{QStringLiteral("taskId"), t.taskId}, {QStringLiteral("taskStatus"), t.taskStatus},
+                       {QStringLiteral("modelId"), t.modelId}, {QStringLiteral("totalLayer"), t.totalLayer},
+                       {QStringLiteral("printedLayer"), t.printedLayer}, {QStringLiteral("estimateTime"), t.estimateTime},
+                       {QStringLiteral("inks"), inks}, {QStringLiteral("volume"), t.volume},
+                       {QStringLiteral("modeStyle"), t.modeStyle}, {QStringLiteral("wrap"), t.wrap}};
+}
+
+} // namespace
+
+bool SimState::loadSeed(const QJsonObject& seed, const QString& baseDir, QString* error)
+{
+    auto fail = [error](const QString& text) {
+        if (error)
+            *error = text;
+        return false;
+    };
+    QVector<SimTask> seededTasks = tasks;
+    if (seed.contains(QStringLiteral("jobs"))) {
+        if (!seed.value(QStringLiteral("jobs")).isArray())
+            return fail(QStringLiteral("jobs is not a list"));
+        seededTasks.clear();
+        QVector<SimTask> printing, waiting, history;
+        int nextId = 1;
+        for (const QJsonValue& v : seed.value(QStringLiteral("jobs")).toArray()) {
+            const QJsonObject j = v.toObject();
+            bool ok = true;
+            const int status = seedTaskStatus(j.value(QStringLiteral("status")), &ok);
+            if (!ok || !v.isObject())
+                return fail(QStringLiteral("job %1: unknown status").arg(nextId));
+            const int id = j.value(QStringLiteral("taskId")).toInt(nextId);
+            nextId = std::max(nextId, id) + 1;
+            SimTask t = makeTask(id, status, j.value(QStringLiteral("modelId")).toString(QStringLiteral("job-%1").arg(id)),
+                                 j.value(QStringLiteral("totalLayer")).toInt(100));
+            t.printedLayer = j.value(QStringLiteral("printedLayer")).toInt(status == 2 ? t.totalLayer : 0);
+            t.estimateTime = j.value(QStringLiteral("estimateTime")).toInt(t.estimateTime);
+            t.volume = j.value(QStringLiteral("volume")).toString(t.volume);
+            t.modeStyle = j.value(QStringLiteral("modeStyle")).toString(t.modeStyle);
+            t.wrap = j.value(QStringLiteral("wrap")).toInt(t.wrap);
+            t.createTime = std::int64_t(j.value(QStringLiteral("createTime")).toDouble(double(t.createTime)));
+            t.updateTime = std::int64_t(j.value(QStringLiteral("updateTime")).toDouble(double(t.updateTime)));
+            if (j.contains(QStringLiteral("inks"))) {
+                const QJsonArray inks = j.value(QStringLiteral("inks")).toArray();
+                for (int i = 0; i < 7; ++i)
+                    t.inks[i] = i < inks.size() ? inks[i].toDouble() : 0.0;
+            }
+            if (j.contains(QStringLiteral("picture"))) {
+                QFile picture(QDir(baseDir).filePath(j.value(QStringLiteral("picture")).toString()));
+                if (!picture.open(QIODevice::ReadOnly))
+                    return fail(QStringLiteral("job %1: cannot read %2").arg(id).arg(picture.fileName()));
+                t.image = picture.readAll();
+            }
+            (status == 0 ? printing : status == 1 ? waiting : history).append(t);
+        }
+        if (printing.size() > 1)
+            return fail(QStringLiteral("more than one printing job"));
+        seededTasks = printing + waiting + history;
+        m_nextTaskId = std::max(m_nextTaskId, nextId);
+    }
+    QVector<QJsonObject> seededBoxes = inkBoxes;
+    if (seed.contains(QStringLiteral("inkBoxes"))) {
+        seededBoxes.clear();
+        for (const QJsonValue& v : seed.value(QStringLiteral("inkBoxes")).toArray()) {
+            if (!v.isObject())
+                return fail(QStringLiteral("an ink box is not an object"));
+            seededBoxes.append(v.toObject());
+        }
+    }
+    for (const char* key : {"styles", "precisions"})
+        if (seed.contains(QLatin1String(key)) && !seed.value(QLatin1String(key)).isArray())
+            return fail(QStringLiteral("%1 is not a list").arg(QLatin1String(key)));
+    const int status = seed.value(QStringLiteral("printStatus")).toInt(seededTasks.isEmpty() || seededTasks.first().taskStatus != 0 ? kStandby : kPrinting);
+    if (status != kStandby && status != kPrinting && status != kPaused && status != kFinished)
+        return fail(QStringLiteral("printStatus %1 is none of -1, 0, 1, 3").arg(status));
+
+    tasks = seededTasks;
+    inkBoxes = seededBoxes;
+    printStatus = status;
+    auto text = [&seed](const char* key, QString& field) {
+        if (seed.contains(QLatin1String(key)))
+            field = seed.value(QLatin1String(key)).toString();
+    };
+    text("name", name);
+    text("type", type);
+    text("mac", mac);
+    text("printerVer", printerVer);
+    text("uiVer", uiVer);
+    text("firmwareVer", firmwareVer);
+    updateTime = std::int64_t(seed.value(QStringLiteral("updateTime")).toDouble(double(updateTime)));
+    advance = seed.value(QStringLiteral("advance")).toBool(advance);
+    usageSeed = seed.value(QStringLiteral("usage")).toObject();
+    for (const char* key : {"precisionName", "styleName"})
+        if (seed.contains(QLatin1String(key)))
+            settings.insert(QLatin1String(key), seed.value(QLatin1String(key)).toString());
+    if (seed.contains(QStringLiteral("styles")))
+        styles = seed.value(QStringLiteral("styles")).toArray();
+    if (seed.contains(QStringLiteral("precisions")))
+        precisions = seed.value(QStringLiteral("precisions")).toArray();
+    return true;
+}
+
+QJsonObject SimState::describe() const
+{
+    QJsonArray taskList;
+    for (const SimTask& t : tasks)
+        taskList.append(describeTask(t));
+    QJsonArray boxes;
+    for (const QJsonObject& box : inkBoxes)
+        boxes.append(box);
+    QJsonObject fileList;
+    for (auto it = files.begin(); it != files.end(); ++it)
+        fileList.insert(it.key(), QJsonObject{{QStringLiteral("size"), double(it->size)},
+                                              {QStringLiteral("complete"), it->complete},
+                                              {QStringLiteral("sha256"), QString::fromLatin1(it->sha256.toHex())}});
+    return QJsonObject{{QStringLiteral("name"), name}, {QStringLiteral("type"), type}, {QStringLiteral("mac"), mac},
+                       {QStringLiteral("printStatus"), printStatus}, {QStringLiteral("chgFlag"), chgFlag},
+                       {QStringLiteral("connected"), openConnections > 0},
+                       {QStringLiteral("connections"), connections},
+                       {QStringLiteral("settings"), settings}, {QStringLiteral("styles"), styles},
+                       {QStringLiteral("precisions"), precisions}, {QStringLiteral("inkBoxes"), boxes},
+                       {QStringLiteral("tasks"), taskList}, {QStringLiteral("files"), fileList},
+                       {QStringLiteral("protocolErrors"), QJsonArray::fromStringList(protocolErrors)},
+                       {QStringLiteral("requests"), requestLog}};
 }
 
 } // namespace comsim

@@ -16,6 +16,13 @@ class SimState {
 public:
     explicit SimState(const PrinterSim::Options& options);
 
+    // Replaces the printer's identity, jobs, inks, usage and options with
+    // those of a seed (see PrinterSim::loadSeed); false and `error` when the
+    // seed is malformed, the state then unchanged.
+    bool loadSeed(const QJsonObject& seed, const QString& baseDir, QString* error);
+    // The whole state and every request so far, as one JSON object.
+    QJsonObject describe() const;
+
     // The reply object to a JSON command, or an empty object for commands
     // the printer does not know.
     QJsonObject answer(std::uint32_t command, const QJsonObject& request);
@@ -42,15 +49,29 @@ public:
     int chgFlag = 0;
     std::int64_t freeBytes = 0;
     std::int64_t storedBytes = 0;
-    QVector<double> inkWeights;
+    QVector<QJsonObject> inkBoxes;  // as the printer lists them, duplicates and all
     QMap<std::uint32_t, int> requestCounts;
     QMap<std::uint32_t, QJsonObject> lastRequests;
-    int connections = 0;
+    QJsonArray requestLog;  // {"command", "request"} in arrival order
+    int connections = 0;     // ever accepted
+    int openConnections = 0; // connected now
+    QString type = QStringLiteral("TS270");
+    QString mac = QStringLiteral("02:00:5e:10:20:30");
+    QString printerVer = QStringLiteral("TS270");
+    QString uiVer = QStringLiteral("1.9.0");
+    QString firmwareVer = QStringLiteral("2.4.1-sim");
+    std::int64_t updateTime = 0;
+    bool advance = true;     // the running job prints a layer per status query
+    QJsonObject usageSeed;   // overrides the usage figures
+    QJsonArray styles;       // as the printer lists them
+    QJsonArray precisions;
 
 private:
     QJsonObject status();
     QJsonObject usage() const;
-    QJsonObject inkBoxes() const;
+    QJsonObject inkBoxReply() const;
+    QJsonObject setStyles(const QJsonObject& request);
+    QJsonObject setPrecisions(const QJsonObject& request);
     QJsonObject listTasks(const QJsonObject& request) const;
     QJsonObject details(const QJsonObject& request) const;
     QJsonObject addTask(const QJsonObject& request);

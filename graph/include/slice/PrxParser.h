@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -72,8 +74,26 @@ public:
     static bool imageToBuffer(const QImage& image, QByteArray& bytes);
     [[noreturn]] static void throwExcept(const std::string& message);
 
-    void abortPrx() { m_abort = true; }
+    // Sets or clears the abort flag the voxel dither export polls.
+    void abortPrx(bool abort) { m_abort = abort; }
     bool isAborted() const { return m_abort; }
+
+    // The voxel grouping of the job's models (the writer's returned list):
+    // applies the transparency rule to `param` and replaces its vdbInfo.
+    void getVdbInfo(PrxParam& param, const ModelList& models);
+    // Adds the mesh models to voxel groups keyed by an increasing id.
+    static void classifyDitherModels(const ModelList& models, std::map<std::uint64_t, ModelList>& groups);
+    // The voxel dither export of param.vdbInfo in process: 0 success, 1
+    // aborted, 2 a folder or the image list could not be made, 5 no voxel
+    // group, -1 another failure.
+    int saveShapeDitherResult(const PrxParam& param, bool flag);
+    // The same through the outside helper Ostrel beside the program: 0
+    // success, 1 failure or abort, -1 no voxel group; groups of different
+    // colour thicknesses go to the in-process export.
+    int saveShapeDitherResult_VoxelBlock_Proxy(const PrxParam& param, bool flag);
+    // Where the helper program is looked for (the program's own folder by
+    // default); tests point it at a stand-in.
+    static void setHelperFolder(const QString& folder);
 
     // Placement matrix of a model in the job (row-major, 16 floats).
     static void placementMatrix(const PrxParam& param, const Model& model, float out[16]);

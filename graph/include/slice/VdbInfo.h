@@ -2,6 +2,7 @@
 
 #include "bramesh/Matrix4.h"
 #include "bramesh/Vector3.h"
+#include "slice/VelmoraAdapterStorage.h"
 
 #include <cstdint>
 #include <string>
@@ -11,8 +12,8 @@ namespace graph {
 
 // The voxel grouping of a job for the voxel dither export: per group the
 // first model's name, transform into printer space and colour settings, and
-// the offsets of all models of the group. Filled by the voxel grouping; the
-// group's mesh storage joins it with the voxel export.
+// the first model's flattened mesh, and the offsets (mm) of all models of the
+// group. Filled by PrxParser::getVdbInfo.
 struct VdbInfo {
     std::int32_t groupCount = 0;
     std::vector<std::string> names;
@@ -20,6 +21,7 @@ struct VdbInfo {
     std::vector<std::int32_t> infillColorIndices;
     std::vector<bool> transparentEffects;
     std::vector<std::int32_t> surfaceColorIndices;
+    std::vector<VelmoraAdapterStorage> storages;
     std::vector<std::vector<bramesh::Vector3>> offsets;
 };
 

@@ -170,7 +170,8 @@ public:
 private:
     int classicRepair(const ModelPtr& model, int& done, brarepair::RepairCB cb, void* user,
                       const std::function<bool(brarepair::RepairModel&)>& repair);
-    // The out-of-process voxel step of a dither job.
+    // The voxel dither export of a dither job (through the helper program,
+    // or in process for groups of different colour thicknesses).
     int runVoxelDitherStep(const PrxParam& param, brarepair::RepairCB cb, void* user);
 
     QString lastModelFile;

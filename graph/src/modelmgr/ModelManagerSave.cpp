@@ -149,15 +149,21 @@ int ModelManagerImpl::savePrm(const QString& path, const QString& imagePath, bra
         1, 1, 1);
 }
 
-int ModelManagerImpl::runVoxelDitherStep(const PrxParam& /*param*/, brarepair::RepairCB /*cb*/, void* /*user*/)
+int ModelManagerImpl::runVoxelDitherStep(const PrxParam& param, brarepair::RepairCB cb, void* user)
 {
-    // The voxel dither export is not part of this program yet: the job fails
-    // openly instead of slicing without its voxel images.
-    tes::slice::failure(tes::slice::detail::activeJob, QStringLiteral("voxel"),
-                        QStringLiteral("voxel dither export unavailable"), {});
-    std::printf("Voxel dither export unavailable\n");
-    std::fflush(stdout);
-    return 1;
+    parser.setProcessCB(cb, user);
+    voxelStepRunning = true;
+    int result = 1;
+    try {
+        result = parser.saveShapeDitherResult_VoxelBlock_Proxy(param, false);
+    } catch (...) {
+        voxelStepRunning = false;
+        parser.abortPrx(false);
+        throw;
+    }
+    voxelStepRunning = false;
+    parser.abortPrx(false);
+    return result;
 }
 
 int ModelManagerImpl::saveZqx(const PrxParam& param, const std::vector<ModelPtr>& models, bool /*flag*/,
@@ -168,19 +174,18 @@ int ModelManagerImpl::saveZqx(const PrxParam& param, const std::vector<ModelPtr>
         PrxParser::configureTransparency(job, models);
         if (job.paths.imageListJson.isEmpty())
             job.paths.imageListJson = job.paths.jobFile + QStringLiteral(".images.json");
-        if (!(job.vdbInfo.groupCount > 0 && QFileInfo::exists(job.paths.jobFile)))
-            PrxParser(cb, user).savePrx(job, models);
+        if (!(job.vdbInfo.groupCount > 0 && QFileInfo::exists(job.paths.jobFile))) {
+            PrxParser writer(cb, user);
+            const ModelList written = writer.savePrx(job, models);
+            writer.getVdbInfo(job, written);
+        }
     }
     removeOldArchives(job.paths.outputDir);
     int result = 0;
     if (QFileInfo::exists(job.paths.jobFile)) {
         PrxParser().saveTsk(job);
-        if (job.sliceConfig.dither.enable) {
-            parser.setProcessCB(cb, user);
-            voxelStepRunning = true;
+        if (job.sliceConfig.dither.enable)
             result = runVoxelDitherStep(job, cb, user);
-            voxelStepRunning = false;
-        }
     } else {
         PrxParser(cb, user).savePrx(job, models);
     }
@@ -214,15 +219,20 @@ int ModelManagerImpl::saveModelPrx(PrxParam& param, const std::vector<ModelPtr>&
                                    void* user)
 {
     PrxParser::configureTransparency(param, models);
-    PrxParser(cb, user).savePrx(param, models);
-    // The voxel group information comes with the voxel dither export.
+    PrxParser writer(cb, user);
+    const ModelList written = writer.savePrx(param, models);
+    if (!param.sliceConfig.color.isEstimate && param.sliceConfig.dither.enable) {
+        param.vdbInfo.matrices.clear();
+        param.vdbInfo.names.clear();
+        writer.getVdbInfo(param, written);
+    }
     return 0;
 }
 
 int ModelManagerImpl::abortSlice()
 {
     if (voxelStepRunning) {
-        parser.abortPrx();
+        parser.abortPrx(true);
         return 0;
     }
     if (engine)

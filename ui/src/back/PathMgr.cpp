@@ -41,6 +41,7 @@ PathMgr::PathMgr()
     dataDir = Utils::joinPath(resources, QStringLiteral("data"));
     docDir = Utils::joinPath(resources, QStringLiteral("doc"));
     engineExeDir = appDir;
+    enginePath = Utils::joinPath(appDir, QStringLiteral("Ambrine"));
     engineDir = Utils::joinPath(resources, QStringLiteral("engine"));
     userFirmwareDir = Utils::joinPath(userDir, QStringLiteral("firmware"));
     homeDir = home;

@@ -18,6 +18,7 @@ public:
     QString dataDir;
     QString docDir;
     QString engineExeDir;
+    QString enginePath; // the slicing engine program
     QString engineDir;
     QString userFirmwareDir;
     QString homeDir;

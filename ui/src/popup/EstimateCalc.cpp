@@ -289,7 +289,7 @@ bool calculate(const QString& engineDir, const std::vector<std::int64_t>& dots,
     QString name;
     if (report) {
         layerHeight = report->layerHeight;
-        name = report->machineName;
+        name = report->machineType;
     }
     const float actual = report ? report->actualLayerHeight : profile.precision.layerHeight;
     float ratio = layerHeight / actual;

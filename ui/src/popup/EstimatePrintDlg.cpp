@@ -235,8 +235,8 @@ void EstimatePrintDlg::updateReportInfo(std::shared_ptr<com::print_file_info_t> 
     if (!m_record)
         return;
     normaliseRecord();
-    std::vector<std::int32_t> intervals(report.passCnt.begin(), report.passCnt.end());
-    estimateCalculate(report.cmykwts, intervals, &report);
+    std::vector<std::int32_t> intervals(report.channelIntervalResult.begin(), report.channelIntervalResult.end());
+    estimateCalculate(report.cmykwtsResult, intervals, &report);
     updateValue();
 }
 

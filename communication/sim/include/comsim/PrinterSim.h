@@ -71,6 +71,7 @@ struct SimTask {
     QString volume;
     QString modeStyle;
     int wrap = 0;
+    QByteArray image;  // the picture details carry; empty: the built-in one
 };
 
 class PrinterSim {
@@ -113,11 +114,39 @@ public:
     QJsonObject settings() const;
     int printStatus() const;
     int connectionsAccepted() const;
+    int connectionsOpen() const;
     int requestCount(std::uint32_t command) const;
     QJsonObject lastRequest(std::uint32_t command) const;
     void setFreeBytes(std::int64_t bytes);
     void setInkWeight(int box, double grams);
     void setAnswerPort(int port);
+    void setPrintStatus(int status);
+    // Ors bits into the change flags the next status query reports.
+    void addChangeFlags(int flags);
+    // Printed layers of the running job; false when none runs.
+    bool setPrintedLayers(int layers);
+    // Closes every open connection, as a printer that went away.
+    void dropConnections();
+
+    // Seeds the printer from a JSON object (a seed file's content); relative
+    // picture paths are read from `baseDir`. Keys, all optional:
+    //   name, type, mac, printerVer, uiVer, firmwareVer, updateTime,
+    //   printStatus (-1, 0, 1 or 3), advance (bool),
+    //   jobs: [{status: "printing"|"waiting"|"finished"|"aborted", taskId,
+    //          modelId, totalLayer, printedLayer, estimateTime, inks[7],
+    //          volume, modeStyle, wrap, createTime, updateTime, picture}],
+    //   inkBoxes: [{physicsIndex, name, color, totalWeight, curWeight,
+    //              limitWeight}],
+    //   usage: {figures as the usage reply carries them},
+    //   precisionName, styleName, precisions: [...], styles: [...].
+    bool loadSeed(const QJsonObject& seed, const QString& baseDir, QString* error = nullptr);
+    bool loadSeedFile(const QString& path, QString* error = nullptr);
+    // Everything the printer holds and every request so far, in order, as
+    // one line of compact JSON.
+    QByteArray stateLine() const;
+    // One control line (see the program's --help); the answer to print, or
+    // an empty array when there is nothing to print. `ok` false: not understood.
+    QByteArray control(const QString& line, bool* ok = nullptr);
 
     struct Impl;
 

@@ -135,14 +135,15 @@ TEST_F(SliceExportTest, AbortReachesTheEngine)
     EXPECT_NE(result.load(), 0);
 }
 
-TEST_F(SliceExportTest, DitherJobFailsOpenlyUntilTheVoxelStepExists)
+TEST_F(SliceExportTest, DitherJobRunsTheVoxelStepBeforeTheEngine)
 {
     script("exit 0\n");
     param.sliceConfig.dither.enable = true;
     auto job = tes::slice::create({});
     tes::slice::Scope scope(job);
-    EXPECT_EQ(mgr->saveZqx(param, {}, false, nullptr, nullptr), 1);
-    EXPECT_FALSE(job->firstFailure.isEmpty());
+    // A job without voxel groups stops in the voxel step.
+    EXPECT_EQ(mgr->saveZqx(param, {}, false, nullptr, nullptr), -1);
+    EXPECT_EQ(job->firstFailure.value("reason").toString(), QStringLiteral("EMPTY_VOXEL_INPUT"));
     // The engine never ran.
     EXPECT_EQ(mgr->abortSlice(), 1);
 }

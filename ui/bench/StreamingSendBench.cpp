@@ -1,0 +1,176 @@
+// A streamed send of a 500-layer job to the printer simulator: the time from
+// the last archive written to the job finished, beside one upload of the
+// same files with a single ComSendLayerFiles command. The engine is the
+// recording model manager's answer; the archives are written beforehand.
+#include "FacadeFixture.h"
+#include "ModalDriver.h"
+#include "TestSupport.h"
+#include "back/PathMgr.h"
+#include "popup/EstimateCalc.h"
+#include "print/SliceDlgAid.h"
+#include "task/TaskMgr.h"
+
+#include <com/ComCmd.h>
+#include <com/ComMgr.h>
+#include <comsim/PrinterSim.h>
+#include <slice/PrxTaskFile.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <cstdio>
+#include <zlib.h>
+
+namespace {
+constexpr int kLayers = 500;
+
+QByteArray storedZip(const QByteArray& data)
+{
+    auto put16 = [](QByteArray& b, quint32 v) { b.append(char(v & 0xFF)).append(char((v >> 8) & 0xFF)); };
+    auto put32 = [&](QByteArray& b, quint32 v) { put16(b, v & 0xFFFF); put16(b, v >> 16); };
+    const QByteArray name = "layer.tzl";
+    const quint32 crc = quint32(crc32(0, reinterpret_cast<const Bytef*>(data.constData()), uInt(data.size())));
+    QByteArray z("PK\x03\x04", 4);
+    put16(z, 20); put16(z, 0); put16(z, 0); put16(z, 0); put16(z, 0x21);
+    put32(z, crc); put32(z, quint32(data.size())); put32(z, quint32(data.size()));
+    put16(z, quint32(name.size())); put16(z, 0);
+    z.append(name).append(data);
+    const quint32 dir = quint32(z.size());
+    QByteArray c("PK\x01\x02", 4);
+    put16(c, 0x031E); put16(c, 20); put16(c, 0); put16(c, 0); put16(c, 0); put16(c, 0x21);
+    put32(c, crc); put32(c, quint32(data.size())); put32(c, quint32(data.size()));
+    put16(c, quint32(name.size())); put16(c, 0); put16(c, 0); put16(c, 0); put16(c, 0); put32(c, 0); put32(c, 0);
+    c.append(name);
+    z.append(c);
+    z.append("PK\x05\x06", 4);
+    put16(z, 0); put16(z, 0); put16(z, 1); put16(z, 1); put32(z, quint32(c.size())); put32(z, dir); put16(z, 0);
+    return z;
+}
+
+void writeJob(const QString& folder, graph::PrxParam& job, QStringList& archives)
+{
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    job.paths.outputDir = folder;
+    job.taskId = "Bench";
+    job.layers = kLayers;
+    job.printModeName = "Fine";
+    job.volume = "1x2x3";
+    job.thumbnail = QImage(280, 280, QImage::Format_ARGB32);
+    job.thumbnail.fill(Qt::green);
+    graph::PrxTaskFile::write(job);
+    QFile config(folder + "/config");
+    config.open(QIODevice::WriteOnly);
+    config.write("[color]\ndpiX=600\n");
+    config.close();
+    QByteArray data(12000, '\0');
+    for (int i = 0; i < data.size(); ++i)
+        data[i] = char((i * 7) & 0x3F);
+    archives.clear();
+    for (int n = 0; n < kLayers; ++n) {
+        QFile f(folder + QString("/cm-%1.zip").arg(n));
+        f.open(QIODevice::WriteOnly);
+        data[0] = char(n);
+        f.write(storedZip(data));
+        archives << f.fileName();
+    }
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    auto* scratch = new uitest::ScratchHome();
+    if (!scratch->isValid() || !scratch->writeConfig("version=tesx1.0\n[general_]\nlanguage=en_US\nfontSize=1\n"))
+        return 2;
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    facadetest::installRecordingFactory();
+    TaskMgr::inst().init(nullptr);
+    TaskSliceMgr::inst().init(nullptr);
+    TaskSendLayerMgr::inst().init(nullptr);
+
+    comsim::PrinterSim sim;
+    if (!sim.start())
+        return 1;
+    com::ComMgr* link = com::ComMgr::inst();
+    QSignalSpy connected(link, &com::ComMgr::connectChanged);
+    link->connect("127.0.0.1", sim.port(), QString());
+    if (!QTest::qWaitFor([&] { return connected.count() > 0; }, 20000))
+        return 1;
+
+    SliceDlgAid& aid = SliceDlgAid::inst();
+    facadetest::managers().log.script<int>("saveZqx", 0);
+    facadetest::managers().log.script<int>("getCurrLayer", kLayers - 1);
+    QObject::connect(&TaskSliceMgr::inst(), &TaskSliceMgr::taskUpdated, &aid, [&](TaskSliceBase*, TaskStatus s) {
+        if (s.percent > 10 && aid.isRealSliceToQueue()) {
+            aid.sendInfo.queueRequested = true;
+            link->putCmd(new com::ComGetMachineUsage, 3, false);
+        }
+    });
+    QObject::connect(link, &com::ComMgr::addQueueFileDone, &aid, [&](com::ComRet r) {
+        if (r.code == 0)
+            aid.startSendSlice();
+    });
+
+    const QString folder = QDir(PathMgr::inst().tempDir).filePath("Bench_1700000000");
+    graph::PrxParam job;
+    QStringList archives;
+    writeJob(folder, job, archives);
+
+    // Streamed: the archives are all there (the last one just written).
+    QElapsedTimer timer;
+    timer.start();
+    aid.beginDiagnosticJob("Bench", SlicePurposeEstimate, false, 0.0f, true, 2);
+    aid.realJob = job;
+    aid.printInfo->totalLayer = kLayers;
+    const auto box = uitest::answerNextModal(QString(), 600000);
+    aid.realStartSlice(EstimateValue(), false, false, true, SlicePurposeQueue);
+    QTest::qWaitFor([&] { return box->seen; }, 600000);
+    const qint64 streamedMs = timer.elapsed();
+    const QString outcome = box->text;
+
+    // One command for the same files.
+    writeJob(folder, job, archives);
+    QVector<com::send_file_info_t> files;
+    QStringList all = {folder + ".tsk", folder + "/cm.png", folder + "/config"};
+    all += archives;
+    qint64 total = 0;
+    for (const QString& path : all)
+        total += QFileInfo(path).size();
+    for (const QString& path : all) {
+        com::send_file_info_t e;
+        e.path = path;
+        e.size = QFileInfo(path).size();
+        e.total = total;
+        const QByteArray name = QFileInfo(path).fileName().toUtf8();
+        std::copy(name.begin(), name.end(), e.name.begin());
+        files << e;
+    }
+    auto* cmd = new com::ComSendLayerFiles;
+    cmd->files = files;
+    QEventLoop loop;
+    int code = -1;
+    QObject::connect(link, &com::ComMgr::sendFileDone, &loop, [&](com::ComRet r) {
+        code = int(r.code);
+        loop.quit();
+    });
+    timer.restart();
+    if (link->putCmd(cmd, 3, false))
+        loop.exec();
+    const qint64 oneCommandMs = timer.elapsed();
+    const qint64 archiveBytes = QFileInfo(archives[0]).size();
+    QDir(folder).removeRecursively();
+    QFile::remove(folder + ".tsk");
+
+    std::printf("layers: %d, archive bytes: %lld\n", kLayers, static_cast<long long>(archiveBytes));
+    std::printf("streamed send, last archive written to job finished: %lld ms (%s)\n",
+                static_cast<long long>(streamedMs), qPrintable(outcome));
+    std::printf("one ComSendLayerFiles upload of the same files: %lld ms (code %d)\n",
+                static_cast<long long>(oneCommandMs), code);
+    std::printf("ratio: %.2f (goal within 1.5x)\n", double(streamedMs) / double(std::max<qint64>(1, oneCommandMs)));
+    link->disconnect();
+    return 0;
+}

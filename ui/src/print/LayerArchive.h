@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+
+// Checks the per-layer zip archives the engine writes while it may still be
+// writing them: a stable private copy is made and read back completely
+// (every directory record, every byte of every entry inflated against its
+// size and CRC-32). Stateless; calls on different archives may run at once.
+namespace LayerArchive {
+
+enum Code : std::int32_t { Valid = 0, Pending = 1, Invalid = 2, Aborted = 3 };
+
+struct Result {
+    std::int32_t code = Valid;
+    QString message;
+};
+
+// Polled between steps on the calling thread; an empty callback never aborts.
+using AbortFn = std::function<bool()>;
+
+// True when the engine has moved past the layer or has finished.
+bool generationComplete(int currentLayer, int layerIndex, bool engineFinished);
+
+// The user's text for an archive that failed.
+QString errorMessage(const QString& archivePath);
+
+// Checks a copy made in a fresh temporary folder that is removed again.
+Result verify(const QString& archivePath, const AbortFn& abort);
+
+// On Valid the destination holds a checked copy; otherwise no destination is left.
+Result prepare(const QString& sourcePath, const QString& destinationPath, const AbortFn& abort);
+
+} // namespace LayerArchive

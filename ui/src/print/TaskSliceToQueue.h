@@ -1,0 +1,44 @@
+#pragma once
+
+#include "print/SliceTypes.h"
+#include "task/TaskBase.h"
+
+#include <slice/PrxParam.h>
+
+#include <atomic>
+#include <memory>
+
+// The slice task of printing while slicing: runs the engine and then stays
+// until the orchestrator has sent every layer, so one progress bar covers
+// both halves. Its abort flag is shared with the layer uploads of the job.
+class TaskSliceToQueue : public TaskSliceBase
+{
+    Q_OBJECT
+
+public:
+    TaskSliceToQueue() = default;
+
+    void setArgs(graph::PrxParam job, float slcLayerHeight, SlicePurpose purpose, bool pickedOnly,
+                 const graph::PrxParam* assemblyJob);
+    void setCurrLayer(int layer) { currLayer = layer; }
+    void setTotalLayer(int total) { totalLayer = total; }
+    void abort() override;
+    bool canAbort() override { return true; }
+    QString description() override;
+    void run() override;
+
+    static void updateCall(int percent, void* task);
+    // The second half's percent before halving: 100 until the total is known.
+    static int sendProgress(int currLayer, int totalLayer);
+    // What the bar shows for an engine or send percent.
+    static int shownPercent(SlicePurpose purpose, int percent);
+
+    graph::PrxParam job;
+    std::unique_ptr<graph::PrxParam> assemblyJob;
+    SlicePurpose purpose = 0;
+    bool pickedOnly = false;
+    std::atomic<int> currLayer {0};
+    std::atomic<int> totalLayer {0};
+    std::atomic<bool> sliceDone {false};
+    std::shared_ptr<std::atomic<bool>> abortFlag = std::make_shared<std::atomic<bool>>(false);
+};

@@ -1,0 +1,104 @@
+#pragma once
+
+#include "util/InkWidgets.h"
+#include "util/PanelBase.h"
+#include "util/TranslateWgt.h"
+#include "util/Utils.h"
+
+#include <com/ComTypes.h>
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QMap>
+#include <QProgressBar>
+
+// The task the printer is working on: state, progress and key facts, from
+// the printer link's cache.
+class PrintTaskOverviewWgt : public TranslateWgt
+{
+    Q_OBJECT
+
+public:
+    explicit PrintTaskOverviewWgt(QWidget* parent = nullptr);
+
+    void clearStatus();
+    // Shows one task; null changes nothing.
+    void updateTaskOverview(const com::print_file_info_ptr_t& task);
+    void translate() override;
+    void onFontSizeChanged(int size) override;
+
+    // Row values 0..5: name, pattern, polishing layer, time, layers, size.
+    QLabel* valueLabel(int row) { return &m_values[row]; }
+    QLabel* stateLabel() { return &m_state; }
+    QLabel* percentLabel() { return &m_percent; }
+    QLabel* layerLabel() { return &m_layers; }
+    QProgressBar* progressBar() { return &m_progress; }
+
+    // "%1 H %2 M" of whole seconds.
+    static QString hoursMinutes(float seconds);
+    // printed * 100 / total in single precision, truncated; 0 without layers.
+    static int percent(int printed, int total);
+
+public slots:
+    void onMachineStatusUpdated();
+    void onPrintingInfoUpdated();
+
+private:
+    QLabel m_state;
+    QLabel m_percent;
+    QLabel m_layers;
+    QProgressBar m_progress;
+    QLabel m_names[6];
+    QLabel m_values[6];
+    com::print_file_info_ptr_t m_task;
+};
+
+// How much of each of the seven inks is left, one column per ink.
+class InkRemainingWgt : public TranslateWgt
+{
+    Q_OBJECT
+
+public:
+    explicit InkRemainingWgt(QWidget* parent = nullptr);
+    ~InkRemainingWgt() override;
+
+    void updateRemainingInk(const QMap<InkType, com::material_t>& boxes, bool allEmpty);
+    void onFontSizeChanged(int size) override;
+    void applyLayoutScale();
+    InkStatusItemWgt* row(InkType type) { return m_rows.value(type); }
+    double layoutScale() const { return m_scale; }
+
+public slots:
+    void onMaterialBoxChanged();
+    void onConnectChanged(bool connected);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QMap<InkType, InkStatusItemWgt*> m_rows;
+    double m_scale = 1.0;
+};
+
+// The side panel beside the printer page: the task overview above the inks.
+class PrintTaskInfoWgt : public SideBaseWgt
+{
+    Q_OBJECT
+
+public:
+    explicit PrintTaskInfoWgt(QWidget* parent = nullptr);
+
+    void translate() override;
+    void onFontSizeChanged(int size) override;
+    PrintTaskOverviewWgt* overview() { return &m_overview; }
+    InkRemainingWgt* inks() { return &m_inks; }
+
+public slots:
+    void onConnectChanged(bool connected);
+
+private:
+    QLabel m_title;
+    PrintTaskOverviewWgt m_overview;
+    QLabel m_inkTitle;
+    InkRemainingWgt m_inks;
+};

@@ -1,0 +1,235 @@
+#include "DiagnosticCapture.h"
+#include "PrintTaskSupport.h"
+#include "back/PathMgr.h"
+#include "popup/EstimateCalc.h"
+#include "print/SliceDlgAid.h"
+#include "print/TaskAbortMgr.h"
+#include "task/TaskMgr.h"
+
+#include <com/ComCmd.h>
+
+#include <QFile>
+
+namespace {
+
+using facadetest::managers;
+
+// A slice-to-queue run whose engine has already written its folder (the
+// recording model manager answers for the engine): the test plays the
+// status bar (usage request above 10 %) and the print queue page (a
+// successful add answer starts the upload).
+class Streaming : public printtest::Printer {
+public:
+    void SetUp() override
+    {
+        Printer::SetUp();
+        managers().log.resetScript();
+        managers().log.script<int>("saveZqx", 0);
+        managers().log.script<int>("getCurrLayer", layers - 1);
+        aid.sendInfo = SendLayerInfo();
+        folder = QDir(PathMgr::inst().tempDir).filePath(QString("Stream_%1").arg(++serial));
+        QDir(folder).removeRecursively();
+        QDir().mkpath(folder);
+        job.paths.outputDir = folder;
+        job.taskId = "Part 3";
+        job.layers = layers;
+        job.materials = {1, 2, 3, 4, 5, 6, 7};
+        job.printModeName = "Fine";
+        job.volume = "1x2x3";
+        job.thumbnail = QImage(280, 280, QImage::Format_ARGB32);
+        job.thumbnail.fill(Qt::blue);
+        graph::PrxTaskFile::write(job);
+        ziptest::writeFile(folder + "/config", "[color]\ndpiX=600\n");
+        ziptest::writeFile(folder + "/cm.json", "{\"layerCnt\":3}");
+        for (int n = 0; n < layers; ++n) {
+            ziptest::Entry e;
+            e.name = "layer.tzl";
+            e.data = ziptest::layerBytes(50000, unsigned(n + 11));
+            ziptest::writeFile(archive(n), ziptest::build({e}).bytes);
+        }
+        for (const QString& name : QDir(folder).entryList(QDir::Files))
+            original[name] = ziptest::readFile(folder + "/" + name);
+        original["Part 3.tsk"] = ziptest::readFile(taskFile());
+
+        statusBar = QObject::connect(&TaskSliceMgr::inst(), &TaskSliceMgr::taskUpdated, &aid,
+                                     [this](TaskSliceBase*, TaskStatus status) {
+                                         if (status.percent > 10 && aid.isRealSliceToQueue()) {
+                                             aid.sendInfo.queueRequested = true;
+                                             com::ComMgr::inst()->putCmd(new com::ComGetMachineUsage, 3, false);
+                                         }
+                                     });
+        queuePage = QObject::connect(com::ComMgr::inst(), &com::ComMgr::addQueueFileDone, &aid,
+                                     [this](com::ComRet ret) {
+                                         if (ret.code == 0)
+                                             aid.startSendSlice();
+                                     });
+        order = QObject::connect(&aid.layerSendThread, &TaskSendLayerFile::emitFinished, &aid,
+                                 [this](QString path) { sent << QFileInfo(path).fileName(); });
+    }
+    void TearDown() override
+    {
+        QObject::disconnect(statusBar);
+        QObject::disconnect(queuePage);
+        QObject::disconnect(order);
+        if (TaskSliceMgr::inst().isBusy()) {
+            TaskSliceMgr::inst().abortTask();
+            TaskSliceMgr::inst().waitTask();
+        }
+        aid.layerSendThread.wait();
+        aid.archiveWaitBudgetMs = 60000;
+        managers().log.resetScript();
+        QDir(folder).removeRecursively();
+        QFile::remove(taskFile());
+        Printer::TearDown();
+    }
+    // The simulator's queue entries of this job.
+    QVector<comsim::SimTask> queuedJob() const
+    {
+        QVector<comsim::SimTask> out;
+        for (const comsim::SimTask& t : sim->tasks())
+            if (t.modelId == "Part 3")
+                out << t;
+        return out;
+    }
+    QString archive(int n) const { return folder + QString("/cm-%1.zip").arg(n); }
+    QString taskFile() const { return folder + ".tsk"; }
+
+    // Starts the real run as the file panel does after the estimate and
+    // waits for the box that ends it.
+    std::shared_ptr<uitest::SeenDialog> run()
+    {
+        aid.beginDiagnosticJob("Part 3", SlicePurposeEstimate, false, 0.0f, true, 2);
+        aid.realJob = job;
+        aid.printInfo->totalLayer = layers;
+        aid.printInfo->modeStyle = "Fine";
+        EstimateValue estimate;
+        estimate.inkUsage = {1, 2, 3, 4, 5, 6, 7};
+        estimate.printTime = 3600;
+        const auto box = uitest::answerNextModal(QString());
+        aid.realStartSlice(estimate, false, false, true, SlicePurposeQueue);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return box->seen; }, 90000));
+        return box;
+    }
+
+    SliceDlgAid& aid = SliceDlgAid::inst();
+    const int layers = 3;
+    QString folder;
+    graph::PrxParam job;
+    QMap<QString, QByteArray> original;
+    QStringList sent;
+    QMetaObject::Connection statusBar, queuePage, order;
+    static inline int serial = 0;
+};
+
+TEST_F(Streaming, EveryFileGoesUpInOrderAndTheLocalSliceGoes)
+{
+    DiagnosticCapture capture;
+    const auto box = run();
+    EXPECT_EQ(box->text, "Slice finished!");
+    EXPECT_EQ(sent, (QStringList {"Stream_" + QString::number(serial) + ".tsk", "cm.png", "cm.json", "config",
+                                  "cm-0.zip", "cm-1.zip", "cm-2.zip"}));
+    const auto files = sim->files();
+    for (const QString& name : {QString("Part 3.tsk"), QString("cm.png"), QString("cm.json"), QString("config"),
+                                QString("cm-0.zip"), QString("cm-1.zip"), QString("cm-2.zip")}) {
+        ASSERT_TRUE(files.contains(name)) << name.toStdString();
+        EXPECT_TRUE(files[name].complete);
+        EXPECT_EQ(files[name].data, original[name]) << name.toStdString();
+    }
+    const auto queued = queuedJob();
+    ASSERT_EQ(queued.size(), 1);
+    EXPECT_EQ(queued[0].totalLayer, 3);
+    EXPECT_EQ(sim->requestCount(2354), 1);
+    EXPECT_FALSE(QFileInfo::exists(folder));
+    EXPECT_FALSE(QFileInfo::exists(taskFile()));
+    const auto finished = capture.events("slice.finished");
+    ASSERT_FALSE(finished.isEmpty());
+    EXPECT_EQ(finished.last()["outcome"].toString(), "success");
+}
+
+TEST_F(Streaming, FailuresStopTheRunWithTheirReason)
+{
+    struct Row {
+        const char* name;
+        std::function<void(Streaming&)> arrange;
+        const char* message;
+        const char* reason;
+    };
+    const Row rows[] = {
+        {"disk full on an upload",
+         [](Streaming& t) {
+             comsim::FaultRule full;
+             full.command = 2384;
+             full.kind = comsim::Fault::DiskFull;
+             t.sim->injectFault(full);
+         },
+         "Slice aborted!", "SEND_FAILED"},
+        {"an archive that never becomes ready",
+         [](Streaming& t) {
+             QFile::remove(t.archive(1));
+             t.aid.archiveWaitBudgetMs = 1500;
+         },
+         "Layer data file cm-1.zip is empty, incomplete or damaged. Please slice again.", "LAYER_DATA_INVALID"},
+        {"a damaged archive",
+         [](Streaming& t) {
+             QByteArray bytes = ziptest::readFile(t.archive(2));
+             bytes.chop(3);
+             ziptest::writeFile(t.archive(2), bytes);
+         },
+         "Layer data file cm-2.zip is empty, incomplete or damaged. Please slice again.", "LAYER_DATA_INVALID"},
+        {"no config",
+         [](Streaming& t) { QFile::remove(t.folder + "/config"); }, "Slice aborted: Failed to find file: config!",
+         "CONFIG_FILE_MISSING"},
+        {"the printer refuses the job",
+         [](Streaming& t) {
+             comsim::FaultRule refuse;
+             refuse.command = 2354;
+             refuse.kind = comsim::Fault::Refuse;
+             t.sim->injectFault(refuse);
+         },
+         "Slice aborted!", ""},
+    };
+    for (const Row& r : rows) {
+        TearDown();
+        SetUp();
+        r.arrange(*this);
+        DiagnosticCapture capture;
+        const auto box = run();
+        EXPECT_EQ(box->text, r.message) << r.name;
+        if (*r.reason)
+            EXPECT_FALSE(capture.failures(r.reason).isEmpty()) << r.name;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return queuedJob().isEmpty(); }, 10000)) << r.name << ": still queued";
+        EXPECT_FALSE(QFileInfo::exists(folder)) << r.name;
+        EXPECT_FALSE(QFileInfo::exists(taskFile())) << r.name;
+        EXPECT_FALSE(aid.sendInfo.sendLayers) << r.name;
+        const auto finished = capture.events("slice.finished");
+        ASSERT_FALSE(finished.isEmpty()) << r.name;
+        EXPECT_NE(finished.last()["outcome"].toString(), "success") << r.name;
+    }
+}
+
+// The status bar, on a dropped printer during a streamed run: reason 7, then
+// the slice abort manager without a question.
+TEST_F(Streaming, ADroppedPrinterGivesItsReason)
+{
+    managers().log.script<int>("getCurrLayer", 0); // the engine has not told its total yet
+    QObject::disconnect(statusBar);
+    TaskSliceAbortMgr::inst(); // made at start-up, before any task
+    QSignalSpy started(&TaskSliceMgr::inst(), &TaskSliceMgr::taskStarted);
+    aid.beginDiagnosticJob("Part 3", SlicePurposeEstimate, false, 0.0f, true, 2);
+    aid.realJob = job;
+    EstimateValue estimate;
+    const auto box = uitest::answerNextModal(QString());
+    managers().log.script<int>("saveZqx", 0);
+    aid.realStartSlice(estimate, false, false, true, SlicePurposeQueue);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return started.count() == 1; }, 30000));
+    QCoreApplication::processEvents();
+    DiagnosticCapture capture;
+    aid.setAbortType(AbortDisconnected);
+    EXPECT_TRUE(TaskSliceAbortMgr::inst().abortAll(false));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return box->seen; }, 30000));
+    EXPECT_EQ(box->text, "Slice aborted: Printer Disconnected!");
+    EXPECT_FALSE(capture.failures("DEVICE_DISCONNECTED").isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(folder));
+}
+
+} // namespace
