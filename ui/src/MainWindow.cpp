@@ -14,6 +14,7 @@
 #include "overlay/TitleMenu.h"
 #include "overlay/ViewMenu.h"
 #include "overlay/WizardMenu.h"
+#include "printer/ConnectMgr.h"
 #include "util/Utils.h"
 
 #include <QCoreApplication>
@@ -190,6 +191,8 @@ void MainWindow::done(int result)
     qInfo("[Shutdown] disconnect");
     if (links.disconnectPrinter)
         links.disconnectPrinter(1000);
+    else
+        ConnectMgr::inst().doDisconnect(false, 1000);
     qInfo("[Shutdown] collision check");
     CollisionCheck::inst().exit(100);
     qInfo("[Shutdown] estimate report");

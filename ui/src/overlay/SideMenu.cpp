@@ -9,6 +9,8 @@
 #include "overlay/MenuShortcuts.h"
 #include "overlay/FileWgt.h"
 #include "overlay/PagePlaceholder.h"
+#include "printer/PrintHistoryWgt.h"
+#include "printer/PrintTaskInfoWgt.h"
 #include "util/Utils.h"
 
 #include <QCoreApplication>
@@ -26,8 +28,8 @@ SideMenu::SideMenu(QWidget* parent)
     m_file = file;
     m_fileBtnsRect = [file] { return file->getBtnsRect(); };
     m_queue = new PagePlaceholder(main, TextMgr::get(TextId::PrintQueue));
-    m_history = new PagePlaceholder(main, TextMgr::get(TextId::PrintHistory));
-    m_taskInfo = new PagePlaceholder(main, TextMgr::get(TextId::PrintQueue));
+    m_history = new PrintHistoryWgt(main);
+    m_taskInfo = new PrintTaskInfoWgt(main);
     m_web = new PagePlaceholder(main, TextMgr::get(TextId::ModelRecommend));
 
     qApp->installEventFilter(this);
