@@ -15,6 +15,11 @@
 #include "overlay/ViewMenu.h"
 #include "overlay/WizardMenu.h"
 #include "printer/ConnectMgr.h"
+
+#ifdef TES_WITH_TASKS
+#include "AppWiring.h"
+#include "overlay/StatusBar.h"
+#endif
 #include "util/Utils.h"
 
 #include <QCoreApplication>
@@ -61,6 +66,11 @@ MainWindow::MainWindow()
     m_viewMenu = new ViewMenu(nullptr);
     m_helpMenu = new HelpMenu(nullptr);
     m_overlay = new OverlayMenu(m_view->viewport());
+#ifdef TES_WITH_TASKS
+    appwiring::wireNeighbours();
+    appwiring::wireSideMenu(m_overlay->sideMenu());
+    m_overlay->setStatusBar(new StatusBar(m_view->viewport()));
+#endif
     m_tour = new WizardMenu(m_view->viewport(), m_overlay);
     setWindowFlags(Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint);
     m_menuBar.addMenu(m_fileMenu);

@@ -1,0 +1,13 @@
+#pragma once
+
+class SideMenu;
+
+// Connects the main window's links (AppLinks) to the task workers, the print
+// jobs and the estimate report, once at start-up; the side bar learns of
+// model downloads.
+namespace appwiring {
+
+void wireNeighbours();
+void wireSideMenu(SideMenu* side);
+
+} // namespace appwiring
