@@ -31,14 +31,14 @@ sleep 2
 xwd -root -silent | convert xwd:- "png:$shot"
 
 window=$(xdotool search --sync --onlyvisible --pid "$pid" 2>/dev/null | tail -1)
-[ -n "$window" ] && xdotool windowactivate --sync "$window" 2>/dev/null
+[ -n "$window" ] && xdotool windowfocus --sync "$window" 2>/dev/null
 xdotool key --clearmodifiers ctrl+q
 # The save question: its second button is "No".
 for _ in $(seq 1 20); do
   kill -0 "$pid" 2>/dev/null || break
   box=$(xdotool search --onlyvisible --name '^Information$' 2>/dev/null | head -1)
   if [ -n "$box" ]; then
-    xdotool windowactivate --sync "$box" 2>/dev/null
+    xdotool windowfocus --sync "$box" 2>/dev/null
     xdotool key --window "$box" Tab space
   fi
   sleep 0.5

@@ -40,9 +40,10 @@ protected:
     void SetUp() override
     {
         apptest::SceneTest::SetUp();
-        AppLinks::inst().generalBusy = [this] { return m_busy; };
         UiStateMgr::inst().setUiMode(UiModeDefault, nullptr);
         window = std::make_unique<MainWindow>();
+        // The general worker's busy state as the tests set it.
+        AppLinks::inst().generalBusy = [this] { return m_busy; };
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         GraphMgr::inst().setDirty(false);

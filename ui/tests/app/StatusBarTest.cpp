@@ -3,6 +3,7 @@
 
 #include "AppTestSupport.h"
 
+#include "core/UiStateMgr.h"
 #include "overlay/MainWndPtr.h"
 #include "overlay/StatusBar.h"
 #include "task/TaskLoadFile.h"
