@@ -1119,11 +1119,6 @@ void GraphMgr::setModelsShown(const graph::ModelPtrs& models, bool shown)
     emit sceneUpdated();
 }
 
-bool GraphMgr::isModelShown(const graph::ModelPtr& model)
-{
-    return model && m_sceneMgr->isModelShown(model);
-}
-
 void GraphMgr::setModelsShownByUser(graph::ModelPtrs models, bool shown)
 {
     if (models.empty())

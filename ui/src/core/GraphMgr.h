@@ -224,7 +224,6 @@ public:
     void disAssembledModel(const graph::ModelPtrs& models);
     void setModelsPicked(const graph::ModelPtrs& models, bool picked);
     void setModelsShown(const graph::ModelPtrs& models, bool shown);
-    bool isModelShown(const graph::ModelPtr& model);
     void setModelsShownByUser(graph::ModelPtrs models, bool shown);
     graph::ModelGroupPtr getParentGroup(const graph::ModelGroupPtr& group);
     void getGroupModels(const graph::ModelGroupPtr& group, graph::ModelPtrs& out);

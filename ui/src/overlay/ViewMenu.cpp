@@ -4,6 +4,7 @@
 #include "back/TextMgr.h"
 #include "core/GraphMgr.h"
 #include "overlay/MenuShortcuts.h"
+#include "overlay/ModelShown.h"
 
 #include <graph/Types.h>
 
@@ -121,7 +122,7 @@ void ViewMenu::fitView()
     else
         graph.getModelList(models);
     models.erase(std::remove_if(models.begin(), models.end(),
-                                [&graph](const graph::ModelPtr& m) { return !graph.isModelShown(m); }),
+                                [&graph](const graph::ModelPtr& m) { return !modelShown(graph, m); }),
                  models.end());
     graph.scaleToFit(models);
 }

@@ -4,6 +4,7 @@
 #include "back/TextMgr.h"
 #include "core/GraphMgr.h"
 #include "core/UiStateMgr.h"
+#include "overlay/ModelShown.h"
 #include "util/Utils.h"
 
 #include <graph/Types.h>
@@ -150,7 +151,7 @@ void ViewWgt::onFitView()
     else
         graph.getPickedModelList(models);
     models.erase(std::remove_if(models.begin(), models.end(),
-                                [&graph](const graph::ModelPtr& m) { return !graph.isModelShown(m); }),
+                                [&graph](const graph::ModelPtr& m) { return !modelShown(graph, m); }),
                  models.end());
     graph.scaleToFit(models);
 }

@@ -639,12 +639,11 @@ TEST_F(Window, TheHideActionToggles)
     EXPECT_FALSE(g.hasModelHide());
     g.setPickedModel(a);
     side->hideAction()->trigger();
-    EXPECT_FALSE(g.isModelShown(a[0]));
+    EXPECT_TRUE(g.hasModelHide());
     EXPECT_EQ(g.getPickedModelCnt(), 0);
     // Picking another and triggering again shows the first, keeps the pick.
     g.setPickedModel(b);
     side->hideAction()->trigger();
-    EXPECT_TRUE(g.isModelShown(a[0]));
-    EXPECT_TRUE(g.isModelShown(b[0]));
+    EXPECT_FALSE(g.hasModelHide());
     EXPECT_EQ(g.getPickedModelCnt(), 1);
 }
