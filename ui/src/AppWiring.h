@@ -8,6 +8,8 @@ class SideMenu;
 namespace appwiring {
 
 void wireNeighbours();
+// The load controller, the model information dialog and the part list.
+void wireWorkspace();
 void wireSideMenu(SideMenu* side);
 
 } // namespace appwiring

@@ -16,8 +16,11 @@
 #include "overlay/WizardMenu.h"
 #include "printer/ConnectMgr.h"
 
-#ifdef TES_WITH_TASKS
 #include "AppWiring.h"
+#ifdef TES_WITH_VIEW
+#include "view/GraphicsView.h"
+#endif
+#ifdef TES_WITH_TASKS
 #include "overlay/StatusBar.h"
 #endif
 #include "util/Utils.h"
@@ -41,6 +44,9 @@ QGraphicsView* makeView()
 {
     if (viewFactory())
         return viewFactory()();
+#ifdef TES_WITH_VIEW
+    return new GraphicsView();
+#endif
     auto* view = new QGraphicsView();
     view->setScene(new QGraphicsScene(view));
     return view;
@@ -65,9 +71,14 @@ MainWindow::MainWindow()
     m_editMenu = new EditMenu(nullptr);
     m_viewMenu = new ViewMenu(nullptr);
     m_helpMenu = new HelpMenu(nullptr);
-    m_overlay = new OverlayMenu(m_view->viewport());
 #ifdef TES_WITH_TASKS
     appwiring::wireNeighbours();
+#endif
+#ifdef TES_WITH_WORKSPACE
+    appwiring::wireWorkspace();
+#endif
+    m_overlay = new OverlayMenu(m_view->viewport());
+#ifdef TES_WITH_TASKS
     appwiring::wireSideMenu(m_overlay->sideMenu());
     m_overlay->setStatusBar(new StatusBar(m_view->viewport()));
 #endif
