@@ -27,7 +27,15 @@ for _ in $(seq 1 240); do
   sleep 0.5
 done
 [ -n "$loaded" ] || echo "The example did not finish loading; the screenshot shows the window as it is." >&2
+# Boxes a first load may bring up ("Model Loading Confirmation"): take their
+# default answer.
 sleep 2
+for box in $(xdotool search --onlyvisible --pid "$pid" --name 'Confirmation' 2>/dev/null); do
+  xdotool windowfocus --sync "$box" 2>/dev/null
+  xdotool key --clearmodifiers Return
+  sleep 1
+done
+sleep 1
 xwd -root -silent | convert xwd:- "png:$shot"
 
 window=$(xdotool search --sync --onlyvisible --pid "$pid" 2>/dev/null | tail -1)

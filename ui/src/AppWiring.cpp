@@ -8,6 +8,8 @@
 #include "task/TaskMgr.h"
 #include "task/TaskWebDownloadFile.h"
 
+#include <QOpenGLContext>
+
 #include <typeinfo>
 
 namespace appwiring {
@@ -19,6 +21,12 @@ void wireNeighbours()
         return;
     wired = true;
     AppLinks& links = AppLinks::inst();
+    // The 3D view starts the workers too; a second start does nothing.
+    QOpenGLContext* share = QOpenGLContext::globalShareContext();
+    TaskMgr::inst().init(share);
+    TaskSliceMgr::inst().init(share);
+    TaskSliceMgr::reportInst()->init(share);
+    TaskSendLayerMgr::inst().init(share);
     TaskMgr& general = TaskMgr::inst();
     links.generalBusy = [] { return TaskMgr::inst().isBusy(); };
     QObject::connect(&general, &TaskMgr::taskStarted, &links, [&links] { emit links.taskStarted(); });
