@@ -80,17 +80,18 @@ QString secs()
     return QString::number(QDateTime::currentSecsSinceEpoch());
 }
 
-// A task name as one folder name directly in the temporary folder.
-QString folderSafe(QString name)
-{
-    name.replace(QLatin1Char('/'), QLatin1Char('_'));
-    name.replace(QLatin1Char('\\'), QLatin1Char('_'));
-    name.remove(QChar(0));
-    name.replace(QStringLiteral(".."), QStringLiteral("__"));
-    return name;
-}
-
 } // namespace
+
+QString FileWgt::sendFolder(const QString& temp, QString taskName, const QString& secs)
+{
+    // The folder lies directly in the temporary folder whatever the name
+    // holds; it is removed recursively later.
+    taskName.replace(QLatin1Char('/'), QLatin1Char('_'));
+    taskName.replace(QLatin1Char('\\'), QLatin1Char('_'));
+    taskName.remove(QChar(0));
+    taskName.replace(QStringLiteral(".."), QStringLiteral("__"));
+    return temp + QDir::separator() + QStringLiteral("%1_%2").arg(taskName, secs);
+}
 
 // --- checks ---------------------------------------------------------------------------
 
@@ -392,7 +393,7 @@ void FileWgt::startSendSlice()
     const QString temp = PathMgr::inst().tempDir;
     const QString now = secs();
     request.workFolder = temp + QDir::separator() + QStringLiteral("Estimate_%1").arg(now);
-    request.secondPath = temp + QDir::separator() + QStringLiteral("%1_%2").arg(folderSafe(m_info.taskName), now);
+    request.secondPath = sendFolder(temp, m_info.taskName, now);
     request.taskName = m_info.taskName;
     request.sendLayers = true;
     request.estimateType = com::ESTIMATE_SEND;

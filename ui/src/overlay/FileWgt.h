@@ -25,6 +25,8 @@ public:
     // The checks every slice passes first; true lets it go on.
     static bool sliceCheck(bool pickedOnly);
     static bool confirmSlice(bool pickedOnly);
+    // The send's work folder: <temp>/<task name>_<secs>, directly in temp.
+    static QString sendFolder(const QString& temp, QString taskName, const QString& secs);
 
     QRect getBtnsRect() const { return frameGeometry(); }
     void translate() override;

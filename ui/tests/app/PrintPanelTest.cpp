@@ -374,3 +374,22 @@ TEST_F(PrintPanel, SendingWithoutAPrinterSaysSo)
     EXPECT_EQ(panel->estimateType(), 0);
     EXPECT_FALSE(panel->waitingForDetails());
 }
+
+TEST(SendFolder, StaysDirectlyInTheTemporaryFolder)
+{
+    struct Row
+    {
+        QString name;
+        QString folder;
+    };
+    const QString temp = QStringLiteral("/tmp/.Tessaro");
+    for (const Row& row : {Row{QStringLiteral("Job 1"), QStringLiteral("Job 1_100")},
+                           Row{QStringLiteral("a/../../x"), QStringLiteral("a_______x_100")},
+                           Row{QStringLiteral("..\\evil"), QStringLiteral("___evil_100")},
+                           Row{QStringLiteral("ab") + QChar(0) + QStringLiteral("c"), QStringLiteral("abc_100")}}) {
+        const QString path = FileWgt::sendFolder(temp, row.name, QStringLiteral("100"));
+        EXPECT_EQ(path, temp + QStringLiteral("/") + row.folder) << row.name.toStdString();
+        EXPECT_EQ(QFileInfo(path).absolutePath(), temp);
+        EXPECT_EQ(QDir::cleanPath(path), path);
+    }
+}
