@@ -156,7 +156,7 @@ int main(int argc, char** argv)
     grid->copyOffsets_ = {{0, 0, 0}};
     t.restart();
     bramesh::Matrix4 transform = param.vdbInfo.matrices[0];
-    if (!grid->Halvane(grids.path(), {param.vdbInfo.storages[0]}, param.sliceConfig.color.colorThickness, 0.0f,
+    if (!grid->Halvane(grids.path(), std::vector<const VelmoraAdapterStorage*>{&param.vdbInfo.storages[0]}, param.sliceConfig.color.colorThickness, 0.0f,
                        transform.data(), 0))
         return 1;
     const double voxels = t.elapsed() / 1000.0;

@@ -298,10 +298,15 @@ TEST_F(KeptOptions, StylesAndPrecisionsWrittenAreReadBack)
 
 TEST_F(KeptOptions, OpenConnectionsCountOnlyWhileConnected)
 {
-    EXPECT_EQ(sim().connectionsOpen(), 1);
-    m_com.disconnect();
+    // The kernel completes the handshake before the simulator's thread has
+    // taken the connection: wait for it to count it.
     QElapsedTimer timer;
     timer.start();
+    while (sim().connectionsOpen() != 1 && timer.elapsed() < 10000)
+        QThread::msleep(10);
+    EXPECT_EQ(sim().connectionsOpen(), 1);
+    m_com.disconnect();
+    timer.restart();
     while (sim().connectionsOpen() != 0 && timer.elapsed() < 10000)
         QThread::msleep(10);
     EXPECT_EQ(sim().connectionsOpen(), 0);

@@ -125,10 +125,10 @@ void MeshModel::publishRepairResult(const std::shared_ptr<RenderMesh>& repaired,
     const auto defects = source ? source->defectData() : nullptr;
     if (repaired && result.checked && result.holes == 0 && defects && !defects->holes.empty()) {
         auto record = std::make_shared<MeshDefectData>();
-        record->revision = repaired->defectRevision();
-        record->kind = 2;
+        record->geometryVersion = repaired->defectRevision();
+        record->kindMask = 2;
         record->holes = defects->holes;
-        record->labelOrder = defects->labelOrder;
+        record->holeOrder = defects->holeOrder;
         repaired->setRepairedHoleData(std::move(record));
     }
     m_mesh = repaired;

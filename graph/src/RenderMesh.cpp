@@ -276,13 +276,13 @@ void RenderMesh::setRepairedHoleData(std::shared_ptr<const MeshDefectData> data)
 std::shared_ptr<const MeshDefectData> RenderMesh::defectData() const
 {
     auto data = m_defectData.load();
-    return data && data->revision == m_defectRevision.load() ? data : nullptr;
+    return data && data->geometryVersion == m_defectRevision.load() ? data : nullptr;
 }
 
 std::shared_ptr<const MeshDefectData> RenderMesh::repairedHoleData() const
 {
     auto data = m_repairedHoleData.load();
-    return data && data->revision == m_defectRevision.load() ? data : nullptr;
+    return data && data->geometryVersion == m_defectRevision.load() ? data : nullptr;
 }
 
 } // namespace graph

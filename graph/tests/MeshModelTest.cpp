@@ -175,9 +175,9 @@ protected:
         model = addCube();
         original = model->getModelMesh();
         auto defects = std::make_shared<MeshDefectData>();
-        defects->revision = original->defectRevision();
+        defects->geometryVersion = original->defectRevision();
         defects->holes.resize(2);
-        defects->labelOrder = {1, 0};
+        defects->holeOrder = {1, 0};
         original->setDefectData(defects);
         repaired = Simple3DObject::makeCubic(1);
         clean.checked = true;
@@ -197,7 +197,7 @@ TEST_F(RepairReview, PublishFlipAndFinish)
     EXPECT_EQ(model->errorFlag().value, 2);
     const auto holes = repaired->repairedHoleData();
     ASSERT_NE(holes, nullptr);
-    EXPECT_EQ(holes->kind, 2);
+    EXPECT_EQ(holes->kindMask, 2u);
     EXPECT_EQ(holes->holes.size(), 2u);
 
     EXPECT_TRUE(model->showRepairBefore(true));

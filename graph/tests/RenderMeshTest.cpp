@@ -261,11 +261,11 @@ TEST(RenderMesh, DefectRecordsAreCurrentOnlyForTheirRevision)
 {
     auto mesh = quad();
     auto record = std::make_shared<MeshDefectData>();
-    record->revision = mesh->defectRevision();
+    record->geometryVersion = mesh->defectRevision();
     mesh->setDefectData(record);
     EXPECT_EQ(mesh->defectData(), record);
     auto stale = std::make_shared<MeshDefectData>();
-    stale->revision = mesh->defectRevision() - 1;
+    stale->geometryVersion = mesh->defectRevision() - 1;
     mesh->setRepairedHoleData(stale);
     EXPECT_EQ(mesh->repairedHoleData(), nullptr);
     mesh->createSubMesh();
@@ -279,14 +279,14 @@ TEST(RenderMesh, DefectPublishingFromWorkersIsSafe)
     std::thread worker([&] {
         while (!stop) {
             auto r = std::make_shared<MeshDefectData>();
-            r->revision = mesh->defectRevision();
+            r->geometryVersion = mesh->defectRevision();
             mesh->setDefectData(r);
         }
     });
     for (int i = 0; i < 2000; ++i) {
         auto d = mesh->defectData();
         if (d) {
-            EXPECT_LE(d->revision, mesh->defectRevision());
+            EXPECT_LE(d->geometryVersion, mesh->defectRevision());
         }
         if (i % 100 == 0)
             mesh->invalidateDefects();

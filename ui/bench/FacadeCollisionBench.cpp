@@ -6,6 +6,7 @@
 // Run under Xvfb: xvfb-run -a env QT_QPA_PLATFORM=xcb build/bench/facade_collision_bench
 
 #include "core/CollisionCheck.h"
+#include "FacadeBenchScene.h"
 #include "core/GraphMgr.h"
 
 #include <graph/CollisionInfo.h>
@@ -27,37 +28,11 @@ int main(int argc, char** argv)
     qputenv("HOME", home.path().toLocal8Bit());
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
-    QSurfaceFormat format;
-    format.setVersion(3, 3);
-    format.setProfile(QSurfaceFormat::CoreProfile);
-    format.setDepthBufferSize(24);
-    format.setStencilBufferSize(8);
-    QOffscreenSurface surface;
-    surface.setFormat(format);
-    surface.create();
-    QOpenGLContext context;
-    context.setFormat(format);
-    context.setShareContext(QOpenGLContext::globalShareContext());
-    if (!context.create() || !context.makeCurrent(&surface)) {
-        std::fprintf(stderr, "no OpenGL 3.3 core context\n");
+    FacadeBenchScene scene;
+    if (!scene.set(0.2f, 20, 10, 1.0f))
         return 1;
-    }
-
     GraphMgr& g = GraphMgr::inst();
-    g.newProj();
-    g.projNewTrays("Tray");
-    graph::ModelPtrs models;
-    const QString path = QStringLiteral(TES_SOURCE_DIR "/tests/data/stl/prusa-shapes/box.stl");
-    if (g.loadModel(path, models, false, false, nullptr, nullptr) != 0 || models.empty()) {
-        std::fprintf(stderr, "cannot load %s\n", qPrintable(path));
-        return 1;
-    }
-    QCoreApplication::processEvents();
-    g.setPickedModel(models);
-    g.scalePickedModel(0.2f, 0.2f, 0.2f);
-    g.arrayPickedModel(20, 10, 1, 1.0f, 1.0f, 1.0f, false);
-    graph::ModelPtrs all;
-    g.getModelList(all);
+    const graph::ModelPtrs& all = scene.all;
     g.setPickedModel({all.front()});
 
     QSignalSpy computed(&CollisionCheck::inst(), &CollisionCheck::checkEnded);

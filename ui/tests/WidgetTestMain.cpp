@@ -15,5 +15,8 @@ int main(int argc, char** argv)
         return 2;
     QApplication app(argc, argv);
     facadetest::installRecordingFactory();
+    // The facade registers the prompt and estimate sources when it is made:
+    // before any test replaces them with its own.
+    GraphMgr::inst();
     return RUN_ALL_TESTS();
 }

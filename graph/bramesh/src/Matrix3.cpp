@@ -187,7 +187,8 @@ void Matrix3::fromAngleAxis(const Vector3& axis, float angle)
 
 bool Matrix3::toEulerAnglesXYZ(float& x, float& y, float& z) const
 {
-    y = std::asin(m[0][2]);
+    // Float error can push a rotation's entry just past 1; asin would give NaN.
+    y = std::asin(std::clamp(m[0][2], -1.0f, 1.0f));
     if (y < 1.5707964f) {
         if (y > -1.5707964f) {
             x = std::atan2(-m[1][2], m[2][2]);

@@ -116,6 +116,14 @@ TEST(Matrix3, EulerXYZ)
         EXPECT_EQ(m.toEulerAnglesXYZ(x, y, z), c.unique);
         expectNear({x, y, z}, c.out, 1e-4f);
     }
+    // Entries pushed past +-1 by float error still give finite angles.
+    for (const float sine : {1.0000001f, 1.00001f, -1.0000001f, -1.00001f}) {
+        Matrix3 m{0, 0, sine, 0, 1, 0, -sine, 0, 0};
+        float x, y, z;
+        EXPECT_FALSE(m.toEulerAnglesXYZ(x, y, z));
+        EXPECT_TRUE(std::isfinite(x) && std::isfinite(y) && std::isfinite(z)) << sine;
+        EXPECT_NEAR(y, sine > 0 ? Math::halfPi : -Math::halfPi, 1e-6f);
+    }
     // The Z rotation applies first to a point.
     Matrix3 m;
     m.fromEulerAnglesXYZ(Math::halfPi, 0, Math::halfPi);

@@ -25,11 +25,11 @@ struct HoleDefect
 
 struct MeshDefectData
 {
-    // The render mesh's defect revision the record was computed for.
-    std::uint64_t revision = 0;
-    std::int32_t kind = 0; // 2: a repaired-hole record
-    std::vector<std::uint8_t> facetDefects; // one byte per global facet
-    std::vector<std::uint32_t> labelOrder;
+    // The render mesh's geometry version the record was computed for.
+    std::uint64_t geometryVersion = 0;
+    std::uint32_t kindMask = 0; // 1 reversed faces, 2 holes, 4 intersections; 2 alone: a repaired-hole record
+    std::vector<std::uint8_t> faceFlags; // one byte per global facet
+    std::vector<std::uint32_t> holeOrder;
     std::vector<HoleDefect> holes;
     // What a worker inspection found besides the locations.
     std::uint64_t reversedCount = 0;

@@ -130,6 +130,13 @@ bool EditManagerImpl::canEdit() const
 
 bool EditManagerImpl::initialize(const QString& path)
 {
+    // The scene installs the manipulation factory when it initialises, which
+    // may come after this manager was built.
+    if (!manipulation && manipulationFactory()) {
+        manipulation = manipulationFactory()();
+        if (manipulation)
+            manipulation->setScene(nullptr);
+    }
     if (!layoutFactory())
         installModelLayout();
     return MeshBoolean::init(path.toLocal8Bit().toStdString());

@@ -218,7 +218,7 @@ int PrxParser::saveShapeDitherResult(const PrxParam& param, bool /*flag*/)
                                           voxelOffset(o.z, Grid::voxelSize_[2])});
         const float thickness = groupThickness(info, std::size_t(i), config.color.colorThickness);
         bramesh::Matrix4 transform = info.matrices[i];
-        if (!grid->Halvane(temp.path(), {info.storages[i]}, thickness, coefficient, transform.data(), i)) {
+        if (!grid->Halvane(temp.path(), std::vector<const VelmoraAdapterStorage*>{&info.storages[i]}, thickness, coefficient, transform.data(), i)) {
             std::printf("model %d halvane failed\n", i);
             std::fflush(stdout);
             return -1;

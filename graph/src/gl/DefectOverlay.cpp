@@ -507,8 +507,8 @@ void DefectOverlay::render(Scene& scene, const ModelPtrs& models)
             continue;
         const auto& holes = record->holes;
         std::vector<std::uint32_t> order;
-        if (!record->labelOrder.empty()) {
-            order = record->labelOrder;
+        if (!record->holeOrder.empty()) {
+            order = record->holeOrder;
         } else {
             for (std::uint32_t i = 0; i < holes.size() && i < kHolesPerModel; ++i)
                 order.push_back(i);

@@ -391,7 +391,7 @@ bool RenderSubMesh::updateDefectBuffer(const ModelShaderParam33& param)
     const std::shared_ptr<const MeshDefectData>& record = param.defectData;
     if (!record)
         return false;
-    const std::uint64_t bytes = record->facetDefects.size();
+    const std::uint64_t bytes = record->faceFlags.size();
     const std::uint64_t base = param.defectFacetBase;
     const std::uint64_t corners = m_facets.size();
     if (bytes < base || bytes - base < corners / 3)
@@ -410,7 +410,7 @@ bool RenderSubMesh::updateDefectBuffer(const ModelShaderParam33& param)
         const std::uint64_t m = std::min<std::uint64_t>(m_defectSize - m_defectUploaded, std::uint64_t(s_defectUploadBudget));
         std::vector<std::uint8_t> chunk(m);
         for (std::uint64_t j = 0; j < m; ++j)
-            chunk[j] = record->facetDefects[base + (m_defectUploaded + j) / 3];
+            chunk[j] = record->faceFlags[base + (m_defectUploaded + j) / 3];
         graph::glBindBuffer(GL_ARRAY_BUFFER, m_defectBuffer);
         graph::glBufferSubData(GL_ARRAY_BUFFER, std::ptrdiff_t(m_defectUploaded), std::ptrdiff_t(m), chunk.data());
         graph::glBindBuffer(GL_ARRAY_BUFFER, 0);

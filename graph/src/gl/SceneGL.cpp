@@ -378,7 +378,7 @@ bool Scene::defectOverlayPending() const
         if (!mesh || !mesh->getModelMesh())
             continue;
         const auto record = mesh->getModelMesh()->defectData();
-        if (!record || record->facetDefects.empty())
+        if (!record || record->faceFlags.empty())
             continue;
         for (const auto& sub : mesh->getModelMesh()->subMeshes()) {
             if (sub->facets().empty())

@@ -136,7 +136,7 @@ int ModelManagerImpl::repairModelAuto(ModelPtr& model, bramesh::HOLEFIX_MOD, flo
         const auto defects = original ? original->defectData() : nullptr;
         bool holesOnly = false;
         if (options.voxelReconstruction && stored.checked && stored.hasLocations && defects &&
-            (defects->kind & 2) != 0 && original &&
+            (defects->kindMask & 2) != 0 && original &&
             static_cast<std::uint64_t>(stored.faces) == original->facetCount() && stored.holes > 0 &&
             stored.reversedFaces == 0 && stored.overlaps == 0 && stored.intersections == 0) {
             std::uint64_t boundaryEdges = 0;

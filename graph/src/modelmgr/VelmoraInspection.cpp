@@ -76,19 +76,19 @@ std::shared_ptr<MeshDefectData> locations(const std::vector<bramesh::Vector3>& v
                                           const RepairOptions& options, const QElapsedTimer& clock, bool detailed)
 {
     auto data = std::make_shared<MeshDefectData>();
-    data->revision = geometryVersion;
-    data->kind = 7;
+    data->geometryVersion = geometryVersion;
+    data->kindMask = 7;
     data->reversedCount = snapshot.reversedFaces.size();
     data->valid = true;
     const std::size_t faces = indices.size() / 3;
     if (indices.size() >= 3)
-        data->facetDefects.assign(faces, 0);
+        data->faceFlags.assign(faces, 0);
     for (std::uint32_t f : snapshot.reversedFaces)
-        if (f < data->facetDefects.size())
-            data->facetDefects[f] |= 1;
+        if (f < data->faceFlags.size())
+            data->faceFlags[f] |= 1;
     for (std::uint32_t f : snapshot.intersectingFaces)
-        if (f < data->facetDefects.size())
-            data->facetDefects[f] |= 4;
+        if (f < data->faceFlags.size())
+            data->faceFlags[f] |= 4;
 
     std::vector<float> radii;
     for (const auto& hole : snapshot.holes) {
@@ -108,8 +108,8 @@ std::shared_ptr<MeshDefectData> locations(const std::vector<bramesh::Vector3>& v
             sx += double(p.x) + q.x;
             sy += double(p.y) + q.y;
             sz += double(p.z) + q.z;
-            if (e.face < data->facetDefects.size())
-                data->facetDefects[e.face] |= 2;
+            if (e.face < data->faceFlags.size())
+                data->faceFlags[e.face] |= 2;
         }
         const std::size_t points = defect.edgeSegments.size();
         if (points > 0)
@@ -142,11 +142,11 @@ std::shared_ptr<MeshDefectData> locations(const std::vector<bramesh::Vector3>& v
         data->holes.push_back(std::move(defect));
     }
     for (std::uint32_t i = 0; i < data->holes.size(); ++i)
-        data->labelOrder.push_back(i);
-    const std::size_t keep = std::min<std::size_t>(data->labelOrder.size(), 512);
-    std::partial_sort(data->labelOrder.begin(), data->labelOrder.begin() + keep, data->labelOrder.end(),
+        data->holeOrder.push_back(i);
+    const std::size_t keep = std::min<std::size_t>(data->holeOrder.size(), 512);
+    std::partial_sort(data->holeOrder.begin(), data->holeOrder.begin() + keep, data->holeOrder.end(),
                       [&](std::uint32_t x, std::uint32_t y) { return radii[x] > radii[y] || (radii[x] == radii[y] && x < y); });
-    data->labelOrder.resize(keep);
+    data->holeOrder.resize(keep);
 
     if (detailed) {
         graph::meshshells::Mesh shells(

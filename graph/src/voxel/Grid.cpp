@@ -233,7 +233,7 @@ const T* dataOrNull(const std::vector<T>& v)
     return v.empty() ? nullptr : v.data();
 }
 
-SceneRecords buildRecords(const std::vector<graph::VelmoraAdapterStorage>& parts)
+SceneRecords buildRecords(const std::vector<const graph::VelmoraAdapterStorage*>& parts)
 {
     SceneRecords r;
     r.scenes.resize(parts.size());
@@ -241,7 +241,7 @@ SceneRecords buildRecords(const std::vector<graph::VelmoraAdapterStorage>& parts
     r.materials.resize(parts.size());
     r.textures.resize(parts.size());
     for (std::size_t i = 0; i < parts.size(); ++i) {
-        const graph::VelmoraAdapterStorage& s = parts[i];
+        const graph::VelmoraAdapterStorage& s = *parts[i];
         for (const auto& sub : s.subMeshes)
             r.subMeshes[i].push_back({dataOrNull(sub.indices), sub.triangleCount, dataOrNull(sub.normalIndices),
                                       dataOrNull(sub.uvIndices), dataOrNull(sub.colorIndices), sub.materialIndex});
@@ -290,7 +290,25 @@ typename GridT::Ptr readGrid(const QString& path, const char* name)
 
 } // namespace
 
+namespace {
+std::vector<const graph::VelmoraAdapterStorage*> pointers(const std::vector<graph::VelmoraAdapterStorage>& parts)
+{
+    std::vector<const graph::VelmoraAdapterStorage*> out;
+    for (const auto& p : parts)
+        out.push_back(&p);
+    return out;
+}
+} // namespace
+
 int Grid::exportGrids(const std::vector<graph::VelmoraAdapterStorage>& parts, const QString& sdfPath,
+                      const QString& colorPath, std::uint32_t seed, const float* transform, float voxelX,
+                      float voxelY, float voxelZ, float colorThickness, float ditherCoefficient)
+{
+    return exportGrids(pointers(parts), sdfPath, colorPath, seed, transform, voxelX, voxelY, voxelZ, colorThickness,
+                       ditherCoefficient);
+}
+
+int Grid::exportGrids(const std::vector<const graph::VelmoraAdapterStorage*>& parts, const QString& sdfPath,
                       const QString& colorPath, std::uint32_t seed, const float* transform, float voxelX,
                       float voxelY, float voxelZ, float colorThickness, float ditherCoefficient)
 {
@@ -332,6 +350,12 @@ std::array<int, 6> Grid::sdfBox() const
 }
 
 bool Grid::Halvane(const QString& folder, const std::vector<graph::VelmoraAdapterStorage>& parts,
+                   float colorThickness, float ditherCoefficient, float* transform, int index)
+{
+    return Halvane(folder, pointers(parts), colorThickness, ditherCoefficient, transform, index);
+}
+
+bool Grid::Halvane(const QString& folder, const std::vector<const graph::VelmoraAdapterStorage*>& parts,
                    float colorThickness, float ditherCoefficient, float* transform, int index)
 {
     const QString sdfPath = folder + QDir::separator() + QStringLiteral("%1_%2.vdb").arg(QStringLiteral("sdf")).arg(index);

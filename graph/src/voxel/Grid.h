@@ -74,10 +74,16 @@ public:
     // the set-up and seed 1, and reads them back.
     bool Halvane(const QString& folder, const std::vector<graph::VelmoraAdapterStorage>& parts,
                  float colorThickness, float ditherCoefficient, float* transform, int index);
+    // The same over storages held elsewhere (no copy of the meshes).
+    bool Halvane(const QString& folder, const std::vector<const graph::VelmoraAdapterStorage*>& parts,
+                 float colorThickness, float ditherCoefficient, float* transform, int index);
 
     // The repair library's export of the storages into the two grid files;
     // returns its status (0 success).
     static int exportGrids(const std::vector<graph::VelmoraAdapterStorage>& parts, const QString& sdfPath,
+                           const QString& colorPath, std::uint32_t seed, const float* transform, float voxelX,
+                           float voxelY, float voxelZ, float colorThickness, float ditherCoefficient);
+    static int exportGrids(const std::vector<const graph::VelmoraAdapterStorage*>& parts, const QString& sdfPath,
                            const QString& colorPath, std::uint32_t seed, const float* transform, float voxelX,
                            float voxelY, float voxelZ, float colorThickness, float ditherCoefficient);
     // Reads "sdf" and "color_rgb" back; prints the failing file's line.

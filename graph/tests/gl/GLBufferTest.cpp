@@ -205,7 +205,7 @@ TEST_F(GLBuffers, DefectBytesUploadWithinTheFrameBudget)
     auto mesh = repeatedTriangle(1000000);
     auto& sub = *mesh->subMeshes()[0];
     auto record = std::make_shared<MeshDefectData>();
-    record->facetDefects.assign(1000000, 2);
+    record->faceFlags.assign(1000000, 2);
     ModelShaderParam33 param;
     param.defectData = record;
     std::vector<bool> complete;
@@ -224,7 +224,7 @@ TEST_F(GLBuffers, DefectBytesUploadWithinTheFrameBudget)
     };
     for (const Short s : {Short{999999, 0}, Short{1000000, 1}, Short{10, 20}}) {
         auto shorter = std::make_shared<MeshDefectData>();
-        shorter->facetDefects.assign(s.bytes, 1);
+        shorter->faceFlags.assign(s.bytes, 1);
         ModelShaderParam33 p;
         p.defectData = shorter;
         p.defectFacetBase = s.base;
@@ -237,8 +237,8 @@ TEST_F(GLBuffers, DefectStripesAlternateSixPixelsWide)
 {
     auto mesh = fullViewSquare();
     auto record = std::make_shared<MeshDefectData>();
-    record->revision = mesh->defectRevision();
-    record->facetDefects = {1 | 4, 1 | 4};
+    record->geometryVersion = mesh->defectRevision();
+    record->faceFlags = {1 | 4, 1 | 4};
     mesh->setDefectData(record);
     ASSERT_EQ(mesh->defectData(), record);
     ModelShaderParam33 param;

@@ -184,8 +184,8 @@ TEST_F(GLModels, DefectStripesInTheRepairView)
 {
     auto mesh = fullViewSquare();
     auto record = std::make_shared<MeshDefectData>();
-    record->revision = mesh->defectRevision();
-    record->facetDefects = {2, 2};
+    record->geometryVersion = mesh->defectRevision();
+    record->faceFlags = {2, 2};
     mesh->setDefectData(record);
     auto model = modelOf(mesh, Color(0, 0, 0, 1));
     Singleton<Scene>::getInstance()->setRenderMode(RenderMode::RepairView, true);

@@ -49,8 +49,8 @@ HoleDefect squareHole(float h)
 void attach(const std::shared_ptr<MeshModel>& model, std::vector<HoleDefect> holes)
 {
     auto record = std::make_shared<MeshDefectData>();
-    record->revision = model->getModelMesh()->defectRevision();
-    record->facetDefects.assign(2, 0);
+    record->geometryVersion = model->getModelMesh()->defectRevision();
+    record->faceFlags.assign(2, 0);
     record->holes = std::move(holes);
     model->getModelMesh()->setDefectData(record);
 }

@@ -145,29 +145,38 @@ TEST(FirstInterface, WatertightMeshClosesAHoledCube)
     EXPECT_EQ(out.triangleCount, 0u);
 }
 
-TEST(FirstInterface, RepairRealFiles)
+struct RepairCase {
+    const char* name;
+    std::string in;
+    const char* out;
+    int status;
+};
+
+void PrintTo(const RepairCase& c, std::ostream* os)
 {
-    const std::filesystem::path dir = scratch();
-    struct Case {
-        const char* name;
-        std::string in;
-        const char* out;
-        int status;
-    };
-    const std::vector<Case> cases = {
-        {"glb", "/usr/share/assimp/models/glTF2/BoxTextured-glTF-Binary/BoxTextured.glb", "box.glb", 0},
-        {"3mf", std::string(TES_TEST_DATA_DIR) + "/3mf/pyramid_vertexcolor.3mf", "pyramid.glb", 0},
-        {"missing", std::string(TES_TEST_DATA_DIR) + "/stl/none.stl", "none.stl", 1},
-        {"unknown", std::string(TES_TEST_DATA_DIR) + "/3mf/LICENSE", "x.stl", 2},
-    };
+    *os << c.name;
+}
+
+// One entry per file: each repair takes a while, and as separate tests they
+// run side by side.
+class RepairRealFile : public testing::TestWithParam<RepairCase>
+{
+};
+
+TEST(FirstInterface, RepairRefusesMissingPaths)
+{
     EXPECT_EQ(halvane_repair(nullptr, "x"), -1);
     EXPECT_EQ(halvane_repair("x", nullptr), -1);
-    for (const Case& c : cases) {
-        const std::string out = (dir / c.out).string();
-        EXPECT_EQ(halvane_repair(c.in.c_str(), out.c_str()), c.status) << c.name;
-        if (c.status != 0) {
-            continue;
-        }
+}
+
+TEST_P(RepairRealFile, StatusAndClosedResult)
+{
+    const RepairCase& c = GetParam();
+    const std::filesystem::path dir = scratch() / c.name;
+    std::filesystem::create_directories(dir);
+    const std::string out = (dir / c.out).string();
+    EXPECT_EQ(halvane_repair(c.in.c_str(), out.c_str()), c.status) << c.name;
+    if (c.status == 0) {
         HalvaneDiagnoseResultEx r;
         ASSERT_EQ(halvane_diagnose_ex(out.c_str(), &r), 0) << c.name;
         EXPECT_EQ(r.boundaryEdges, 0u) << c.name;
@@ -180,3 +189,11 @@ TEST(FirstInterface, RepairRealFiles)
     }
     std::filesystem::remove_all(dir);
 }
+
+INSTANTIATE_TEST_SUITE_P(FirstInterface, RepairRealFile,
+    testing::Values(
+        RepairCase{"glb", "/usr/share/assimp/models/glTF2/BoxTextured-glTF-Binary/BoxTextured.glb", "box.glb", 0},
+        RepairCase{"3mf", std::string(TES_TEST_DATA_DIR) + "/3mf/pyramid_vertexcolor.3mf", "pyramid.glb", 0},
+        RepairCase{"missing", std::string(TES_TEST_DATA_DIR) + "/stl/none.stl", "none.stl", 1},
+        RepairCase{"unknown", std::string(TES_TEST_DATA_DIR) + "/3mf/LICENSE", "x.stl", 2}),
+    [](const testing::TestParamInfo<RepairCase>& info) { return std::string(info.param.name); });

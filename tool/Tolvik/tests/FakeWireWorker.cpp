@@ -2,7 +2,8 @@
 // sends the input mesh back unchanged and notes the box of the positions it
 // received in the file FAKE_TOLVIK_SEEN names (triangle count, the first
 // triangle's corners, min x y z, max x y z); inspect mode reports
-// every edge used by one face as part of one hole. FAKE_TOLVIK_EXIT in the
+// every edge used by one face as part of one hole, and as many reversed faces
+// (the first ones) as FAKE_TOLVIK_REVERSED names. FAKE_TOLVIK_EXIT in the
 // environment names an exit code to end with instead.
 
 #include <algorithm>
@@ -79,6 +80,9 @@ int main(int argc, char** argv)
         for (const auto& [edge, faces] : edges)
             if (faces.size() == 1)
                 hole.edges.push_back(RepairBoundaryEdge{edge.first, edge.second, faces.front()});
+        if (const char* reversed = std::getenv("FAKE_TOLVIK_REVERSED"))
+            for (std::uint32_t f = 0; f < std::uint32_t(std::atoi(reversed)) && f < mesh.triangleCount(); ++f)
+                snapshot.reversedFaces.push_back(f);
         snapshot.boundaryEdges = static_cast<std::int64_t>(hole.edges.size());
         snapshot.shells = 1;
         if (!hole.edges.empty())

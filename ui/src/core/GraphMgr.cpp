@@ -4,6 +4,7 @@
 #include "back/DataMgr.h"
 #include "back/PathMgr.h"
 #include "core/CollisionCheck.h"
+#include "core/FacadeSources.h"
 #include "core/ModelColorSource.h"
 #include "core/UiStateMgr.h"
 #include "util/BrtBaseDlg.h"
@@ -173,6 +174,8 @@ GraphMgr::GraphMgr()
 
     // The colour panels follow the facade from here on.
     ModelColorSource::set(new FacadeColorSource(*this));
+    // So do the prompt centre and the estimate dialogs.
+    registerFacadeSources(*this);
 }
 
 void GraphMgr::needCheck()
@@ -600,6 +603,8 @@ int GraphMgr::getPickedModelCnt() { return int(m_editMgr->getPickedModelCount())
 void GraphMgr::getPickedModelPos(float& x, float& y, float& z) { m_editMgr->getPickedModelPosition(x, y, z); }
 void GraphMgr::getPickedModelSize(float& x, float& y, float& z) { m_editMgr->getPickedModelSize(x, y, z); }
 bool GraphMgr::isGroupModelPicked() { return m_sceneMgr->pickedGroupModel(); }
+bool GraphMgr::isModelPicked(const graph::ModelPtr& model) { return model && m_sceneMgr->isModelPicked(model); }
+bool GraphMgr::isModelShown(const graph::ModelPtr& model) { return model && m_sceneMgr->isModelShown(model); }
 bool GraphMgr::hasModelHide() { return m_sceneMgr->hasModelHide(); }
 bool GraphMgr::hasSlc() { return m_sceneMgr->hasSlcModel(); }
 bool GraphMgr::isMeshModel(const graph::ModelPtr& model) { return m_editMgr->isMeshModel(model); }

@@ -151,6 +151,8 @@ public:
     void getPickedModelPos(float& x, float& y, float& z);
     void getPickedModelSize(float& x, float& y, float& z);
     bool isGroupModelPicked();
+    bool isModelPicked(const graph::ModelPtr& model);
+    bool isModelShown(const graph::ModelPtr& model);
     bool hasModelHide();
     bool hasSlc();
     bool isMeshModel(const graph::ModelPtr& model);

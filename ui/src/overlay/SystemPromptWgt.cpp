@@ -66,18 +66,6 @@ void insertByTime(TimeMap& map, long long t, QWidget* w)
 
 } // namespace
 
-PromptSources& PromptSources::inst()
-{
-    static PromptSources sources;
-    return sources;
-}
-
-PromptEvents& PromptEvents::inst()
-{
-    static PromptEvents* events = new PromptEvents();
-    return *events;
-}
-
 SystemPromptWgt::SystemPromptWgt(QWidget* parent)
     : BrtBaseTipWgt(parent, Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint, false, TitleBarPrompt)
 {

@@ -4,7 +4,7 @@
 #include "core/GraphMgr.h"
 #include "core/UiStateMgr.h"
 #include "overlay/MainWndPtr.h"
-#include "popup/EstimatePrintDlg.h"
+#include "printer/JobDetails.h"
 #include "util/PellMsgDlg.h"
 #include "util/Utils.h"
 
@@ -85,28 +85,14 @@ void PrintHistoryItem::onFontSizeChanged(int size)
 
 void PrintHistoryItem::onShowDetails()
 {
-    if (!m_record)
-        return;
-    // The link fills the record it is given on its own thread: hand it a copy.
-    auto asked = std::make_shared<com::print_file_info_t>(*m_record);
-    com::ComMgr::inst()->putCmd(new com::ComGetPrintFileDetails(asked, QString(), false), 3, false);
+    jobdetails::ask(m_record);
 }
 
 void PrintHistoryItem::onGetPrintFileDetailsDone(com::ComRetPrintingInfo ret)
 {
     if (!m_record || !ret.info || ret.info->taskId != m_record->taskId || !isVisible())
         return;
-    if (ret.code != 0) {
-        PellMsgDlg::warning(MainWndPtr::get(), TextMgr::get(TextId::GetTaskDetailsFailed));
-        return;
-    }
-    m_record = ret.info;
-    m_record->isEstimateJob = false;
-    m_record->isEstimateDone = false;
-    m_record->estimateType = 0;
-    EstimatePrintDlg dialog(MainWndPtr::get(), false);
-    dialog.updatePrintInfo(m_record);
-    dialog.exec();
+    jobdetails::take(ret, m_record);
 }
 
 // ---- the page

@@ -3,7 +3,7 @@
 #include "back/TextMgr.h"
 #include "core/UiStateMgr.h"
 #include "overlay/MainWndPtr.h"
-#include "popup/EstimatePrintDlg.h"
+#include "printer/JobDetails.h"
 #include "printer/PrinterInfoWgt.h"
 #include "util/InkWidgets.h"
 #include "util/PellMsgDlg.h"
@@ -202,12 +202,7 @@ void PrintingInfoWgt::onShowDetails()
         PellMsgDlg::warning(MainWndPtr::get(), TextMgr::get(TextId::GetTaskDetailsFailed));
         return;
     }
-    m_printingInfo->isEstimateJob = false;
-    m_printingInfo->isEstimateDone = false;
-    m_printingInfo->estimateType = 0;
-    EstimatePrintDlg dialog(MainWndPtr::get(), false);
-    dialog.updatePrintInfo(m_printingInfo);
-    dialog.exec();
+    jobdetails::show(m_printingInfo);
 }
 
 void PrintingInfoWgt::sendControl(int action)

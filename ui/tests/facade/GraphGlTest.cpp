@@ -10,6 +10,9 @@
 #include "core/ModelColorSource.h"
 #include "core/UiStateMgr.h"
 #include "overlay/ColorPickerWgt.h"
+#include "overlay/FavoritesWgt.h"
+#include "overlay/MainWndPtr.h"
+#include "overlay/SystemPromptWgt.h"
 
 #include <ModalDriver.h>
 
@@ -18,6 +21,8 @@
 #include "StlFormat.h"
 
 #include <graph/GraphFactory.h>
+#include <graph/MeshDefectData.h>
+#include <graph/RepairOptions.h>
 #include <graph/MeshModel.h>
 #include <graph/RenderMesh.h>
 #include <graph/MaterialManager.h>
@@ -419,4 +424,250 @@ TEST_F(Graph, TheUnitPromptScalesASmallModelTo30mm)
         QCoreApplication::processEvents();
         EXPECT_NEAR(longestSide(models), c.longest, 1e-3) << c.x << (c.answer ? c.answer : "");
     }
+}
+
+namespace {
+
+// The facade's log lines, for the review's closing line.
+struct LogLines
+{
+    static inline QStringList lines;
+    static inline QtMessageHandler previous = nullptr;
+    static void handler(QtMsgType type, const QMessageLogContext& context, const QString& text)
+    {
+        lines << text;
+        if (previous)
+            previous(type, context, text);
+    }
+    LogLines()
+    {
+        lines.clear();
+        previous = qInstallMessageHandler(&LogLines::handler);
+    }
+    ~LogLines() { qInstallMessageHandler(previous); }
+    bool contains(const QString& text) const
+    {
+        return std::any_of(lines.begin(), lines.end(), [&](const QString& l) { return l.contains(text); });
+    }
+};
+
+// GraphMgr::repairModelAuto on a worker thread, as the repair task calls it,
+// with the real model manager and the real repair worker.
+int facadeRepair(const graph::ModelPtr& model)
+{
+    graph::RepairOptions options;
+    options.reviewResult = true;
+    options.voxelMm = 0.05; // the sphere is 3 mm across
+    int code = -1;
+    std::unique_ptr<QThread> worker(
+        QThread::create([&] { code = GraphMgr::inst().repairModelAuto(model, nullptr, nullptr, options); }));
+    worker->start();
+    if (!QTest::qWaitFor([&] { return worker->isFinished(); }, 300000))
+        return -2;
+    QCoreApplication::processEvents();
+    return code;
+}
+
+std::shared_ptr<graph::RenderMesh> meshOf(const graph::ModelPtr& model)
+{
+    const auto mesh = std::dynamic_pointer_cast<graph::MeshModel>(model);
+    return mesh ? mesh->getModelMesh() : nullptr;
+}
+
+} // namespace
+
+TEST_F(Graph, RepairReviewWithTheRealWorker)
+{
+    GraphMgr& g = GraphMgr::inst();
+    const QString path = dataFile("stl/sphereWithHole.stl");
+    for (const bool keep : {true, false}) {
+        g.newProj();
+        g.projNewTrays("Tray");
+        graph::ModelPtrs models;
+        // The 3 mm sphere brings the unit question: its size stays.
+        auto asked = uitest::answerNextModal(QStringLiteral("No"), 60000);
+        ASSERT_EQ(facadeLoad(path, models, false, true), 0);
+        EXPECT_TRUE(asked->seen);
+        ASSERT_EQ(models.size(), 1u);
+        g.loadModelsDone({path}, {models}, false);
+        QCoreApplication::processEvents();
+        const graph::ModelPtr model = models.front();
+        // An edit to undo, and a saved state.
+        g.setPickedModel(models);
+        g.movePickedModel(5.0f, 0.0f, 0.0f);
+        ASSERT_TRUE(g.canUndoEdit());
+        g.setDirty(false);
+        const auto before = meshOf(model);
+        ASSERT_TRUE(before);
+
+        ASSERT_EQ(facadeRepair(model), 0) << keep;
+        const auto repaired = meshOf(model);
+        EXPECT_NE(repaired, before);
+        EXPECT_FALSE(g.canUndoEdit());
+        EXPECT_TRUE(g.isDirty());
+        EXPECT_TRUE(g.hasPendingRepair(model));
+
+        EXPECT_TRUE(g.showRepairBefore(models, true));
+        EXPECT_EQ(meshOf(model), before);
+        EXPECT_TRUE(g.showRepairBefore(models, false));
+        EXPECT_EQ(meshOf(model), repaired);
+
+        LogLines log;
+        EXPECT_TRUE(g.finishRepairReview(models, keep));
+        EXPECT_TRUE(log.contains(QStringLiteral("[RepairReview] finish keep %1").arg(keep ? "true" : "false")));
+        EXPECT_FALSE(g.hasPendingRepair(model));
+        EXPECT_EQ(meshOf(model), keep ? repaired : before) << keep;
+    }
+}
+
+// The default colour chosen among the favourites reaches a model the facade
+// loads afterwards.
+TEST_F(Graph, TheDefaultColourReachesAModelLoadedAfterwards)
+{
+    GraphMgr& g = GraphMgr::inst();
+    FavoritesWgt grid(ColorTypeRgb);
+    grid.addNewColor(QColor(20, 120, 220));
+    ASSERT_FALSE(grid.swatches().isEmpty());
+    emit grid.swatches().back()->emitSetAsDefault();
+    graph::ModelPtrs models;
+    const QString path = dataFile("stl/prusa-shapes/cone.stl");
+    ASSERT_EQ(facadeLoad(path, models, false, true), 0);
+    g.loadModelsDone({path}, {models}, false);
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(models.empty());
+    EXPECT_EQ(g.getModelColor(models.front()).rgb(), QColor(20, 120, 220).rgb());
+    emit grid.swatches().back()->emitRemoveAsDefault();
+}
+
+namespace {
+
+// The prompt centre inside a main window, fed by the real facade.
+struct PromptCentre
+{
+    PromptCentre() : list((window.resize(1200, 1000), MainWndPtr::inst().mainWnd = &window, &window))
+    {
+        list.setInstantMsg(false);
+    }
+    ~PromptCentre() { MainWndPtr::inst().mainWnd = nullptr; }
+    QWidget window;
+    SystemPromptWgt list;
+};
+
+QStringList sortedNames(const graph::ModelPtrs& models)
+{
+    QStringList names;
+    for (const graph::ModelPtr& m : models)
+        names << GraphMgr::inst().getModelName(m);
+    names.sort();
+    return names;
+}
+
+} // namespace
+
+TEST_F(Graph, PromptCentreFollowsTheRealCollisionCheckAndFrame)
+{
+    GraphMgr& g = GraphMgr::inst();
+    graph::ModelPtrs a, b;
+    ASSERT_EQ(loadOnWorker(dataFile("stl/prusa-shapes/box.stl"), a), 0);
+    ASSERT_EQ(loadOnWorker(dataFile("stl/prusa-shapes/cylinder.stl"), b), 0);
+    PromptCentre centre;
+    PromptInfo& overlap = centre.list.collisionInfo();
+    CollisionCheck::inst().needCheck();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return overlap.names.size() == 2; }, 60000));
+    const QStringList names = sortedNames({a[0], b[0]});
+    EXPECT_EQ(overlap.names, names);
+    EXPECT_TRUE(overlap.isNew && overlap.warn);
+    EXPECT_TRUE(centre.list.overlapText()->toPlainText().startsWith(names.join(", ") + " Models overlap!"));
+
+    // Off the tray: no overlap, listed as out of frame; back: cleared.
+    PromptInfo& outside = centre.list.outFrameInfo();
+    float before[3], after[3], max[3];
+    g.getModelAabb(b, before, max);
+    g.setPickedModel(b);
+    g.movePickedModel(5000.0f, 0.0f, 0.0f);
+    centre.list.onModelMoved();
+    EXPECT_EQ(outside.names, QStringList{g.getModelName(b[0])});
+    EXPECT_TRUE(outside.warn);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return overlap.names.isEmpty() && !overlap.warn; }, 60000));
+    g.getModelAabb(b, after, max);
+    g.movePickedModel(before[0] - after[0], before[1] - after[1], 0.0f);
+    centre.list.onModelMoved();
+    EXPECT_TRUE(outside.names.isEmpty());
+    EXPECT_FALSE(outside.warn);
+}
+
+TEST_F(Graph, PromptCentreNamesTheGroupsOfARealAssembly)
+{
+    GraphMgr& g = GraphMgr::inst();
+    graph::ModelPtrs parts;
+    const QString path = dataFile("3mf/cube_gears.3mf");
+    QSignalSpy counted(&g, &GraphMgr::modelCountChanged);
+    ASSERT_EQ(facadeLoad(path, parts, false, false), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return counted.count() > 0; }, 10000));
+    ASSERT_GE(parts.size(), 2u);
+    // The workspace groups an assembly's parts under the file's name when
+    // the facade announces it; done here by hand.
+    g.createGroup(parts, QStringLiteral("cube_gears"), false);
+    graph::ModelGroupPtr group;
+    g.getModelGroup(parts[0], group);
+    ASSERT_TRUE(group);
+    const QString groupName = g.getGroupName(group);
+    PromptCentre centre;
+    PromptInfo& overlap = centre.list.collisionInfo();
+
+    // Two parts of the group made to overlap; the group taken apart.
+    g.disAssembledModel(parts);
+    ASSERT_EQ(g.modelAssembledAttr(parts[0]), graph::ModelAssembledAttr::Disassembled);
+    float min0[3], max0[3], min1[3], max1[3];
+    g.getModelAabb({parts[0]}, min0, max0);
+    g.getModelAabb({parts[1]}, min1, max1);
+    g.setPickedModel({parts[1]});
+    g.movePickedModel((min0[0] + max0[0] - min1[0] - max1[0]) / 2, (min0[1] + max0[1] - min1[1] - max1[1]) / 2, 0.0f);
+    CollisionCheck::inst().needCheck();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return overlap.warn; }, 60000));
+    EXPECT_TRUE(overlap.isDisassembled);
+    EXPECT_TRUE(centre.list.overlapText()->toPlainText().contains("This group is disassembled"));
+
+    // Out of frame, the assembled group is named once, by its name.
+    g.assembledModel(parts);
+    ASSERT_EQ(g.modelAssembledAttr(parts[0]), graph::ModelAssembledAttr::Assembled);
+    g.setPickedModel(parts);
+    g.movePickedModel(5000.0f, 0.0f, 0.0f);
+    centre.list.onModelMoved();
+    EXPECT_EQ(centre.list.outFrameInfo().names, QStringList{groupName});
+}
+
+TEST_F(Graph, PromptCentreShowsDefectsOfARealInspection)
+{
+    GraphMgr& g = GraphMgr::inst();
+    QTemporaryDir dir;
+    // An open box: one face left out.
+    const QString path = writeBox(dir.filePath("open.stl"), 20.0f, 20.0f, 20.0f);
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        QByteArray bytes = file.readAll();
+        const quint32 count = 11;
+        bytes.replace(80, 4, reinterpret_cast<const char*>(&count), 4);
+        bytes.chop(50);
+        file.resize(0);
+        file.seek(0);
+        file.write(bytes);
+    }
+    graph::ModelPtrs models;
+    ASSERT_EQ(loadOnWorker(path, models), 0);
+    PromptCentre centre;
+    PromptInfo& defects = centre.list.defectInfo();
+    EXPECT_FALSE(defects.warn);
+    int code = -1;
+    std::unique_ptr<QThread> worker(QThread::create([&] { code = g.checkModelsErr(models, nullptr, nullptr); }));
+    worker->start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return worker->isFinished(); }, 120000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return defects.warn; }, 10000));
+    EXPECT_EQ(code, 0);
+    graph::VdbDiagnoseResult result;
+    g.getVdbCheckResult(models[0], result);
+    EXPECT_EQ(result.holes, 1);
+    EXPECT_TRUE(defects.isNew);
+    EXPECT_FALSE(centre.list.defectWidget()->isHidden());
 }

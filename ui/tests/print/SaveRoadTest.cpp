@@ -74,6 +74,8 @@ public:
         const auto box = uitest::answerNextModal(QString());
         aid.startSlice(attr);
         EXPECT_TRUE(QFileInfo(estimateFolder).isDir());
+        if (enginePassInfo)
+            ziptest::writeFile(estimateFolder + "/passInfo.json", "{\"passInfo\":[1,2,3]}");
         emit GraphMgr::inst().modelThumbDoubleFinished();
         EXPECT_TRUE(QTest::qWaitFor([&] { return box->seen; }, 60000));
         return box;
@@ -83,6 +85,7 @@ public:
     QTemporaryDir root;
     QString stamp, realFolder, estimateFolder;
     bool engineWritesArchives = true;
+    bool enginePassInfo = false;
     int estimates = 0;
     int saveInfos = 0;
     QMetaObject::Connection filePanel, saved;
@@ -91,11 +94,16 @@ public:
 
 TEST_F(SaveRoad, AFinishedSaveKeepsItsFolderAndDropsTheEstimate)
 {
+    enginePassInfo = true;
+    QSignalSpy passInfo(&MainWndPtr::inst(), &MainWndPtr::emitCalcPassInfo);
     DiagnosticCapture capture;
     const auto box = request();
     EXPECT_EQ(box->text, "Slice finished!");
     EXPECT_EQ(estimates, 1);
     EXPECT_EQ(saveInfos, 1);
+    // The estimate's pass information became the real slice's cm.json.
+    EXPECT_EQ(passInfo.count(), 1);
+    EXPECT_EQ(ziptest::readFile(aid.realJob.paths.colorJson), QByteArray("{\"passInfo\":[1,2,3]}"));
     EXPECT_FALSE(QFileInfo::exists(estimateFolder));
     EXPECT_TRUE(QFileInfo::exists(realFolder + "/cm-1.zip"));
     QSettings ini(SliceOutput::taskFilePath(realFolder), QSettings::IniFormat);
@@ -141,8 +149,10 @@ TEST_F(SaveRoad, AnAbortedSaveLosesItsFolderAFailedOneKeepsIt)
             EstimateValue estimate;
             aid.realStartSlice(estimate, false, false, false, SlicePurposeSave);
         });
+        QSignalSpy passInfo(&MainWndPtr::inst(), &MainWndPtr::emitCalcPassInfo);
         const auto box = request();
         EXPECT_EQ(box->text, r.message);
+        EXPECT_EQ(passInfo.count(), 0); // no pass information, no cm.json
         EXPECT_EQ(QFileInfo::exists(realFolder), r.folderKept) << r.engine;
         EXPECT_FALSE(QFileInfo::exists(estimateFolder));
     }

@@ -3,6 +3,7 @@
 #include "print/SendTasks.h"
 #include "print/TaskAbortMgr.h"
 #include "task/TaskMgr.h"
+#include "task/TaskWebDownloadFile.h"
 
 #include <QFile>
 
@@ -163,7 +164,7 @@ TEST_F(SendTasks, AbortManagersAskBeforeStoppingASend)
     comsim::FaultRule slow;
     slow.command = 2384;
     slow.kind = comsim::Fault::Delay;
-    slow.param = 3000;
+    slow.param = 8000; // long enough for both answers under load
     slow.times = 100;
     sim->injectFault(slow);
     QSignalSpy started(&TaskMgr::inst(), &TaskMgr::taskStarted);
@@ -184,6 +185,26 @@ TEST_F(SendTasks, AbortManagersAskBeforeStoppingASend)
     EXPECT_FALSE(TaskMgr::inst().isBusy());
     ASSERT_TRUE(QTest::qWaitFor([&] { return aborted.count() == 1; }, 30000));
     sim->clearFaults();
+}
+
+// A disconnect with the stop-tasks option stops a browser-driven download
+// without a question.
+TEST_F(SendTasks, ADisconnectStopsADownloadWithoutAsking)
+{
+    TaskAbortMgr& mgr = TaskAbortMgr::inst();
+    TaskWebDownloadFile& download = *new TaskWebDownloadFile;
+    download.setArgs();
+    QSignalSpy started(&TaskMgr::inst(), &TaskMgr::taskStarted);
+    QSignalSpy aborted(&TaskMgr::inst(), &TaskMgr::taskAborted);
+    ASSERT_TRUE(TaskMgr::inst().doTask(&download));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return started.count() == 1; }, 30000));
+    QCoreApplication::processEvents();
+    const auto seen = uitest::answerNextModal("No", 1000); // a question would be answered, not hang
+    EXPECT_TRUE(mgr.abortCom());
+    EXPECT_FALSE(TaskMgr::inst().isBusy());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return aborted.count() == 1; }, 30000));
+    QTest::qWait(1100); // the armed answer expires inside this test
+    EXPECT_FALSE(seen->seen);
 }
 
 } // namespace

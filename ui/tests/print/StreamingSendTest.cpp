@@ -9,6 +9,7 @@
 #include <com/ComCmd.h>
 
 #include <QFile>
+#include <QTimer>
 
 namespace {
 
@@ -230,6 +231,19 @@ TEST_F(Streaming, ADroppedPrinterGivesItsReason)
     EXPECT_EQ(box->text, "Slice aborted: Printer Disconnected!");
     EXPECT_FALSE(capture.failures("DEVICE_DISCONNECTED").isEmpty());
     EXPECT_FALSE(QFileInfo::exists(folder));
+}
+
+// An archive the engine has finished but that is not there yet is waited
+// for (retried on the 500 ms timer) and goes up once it appears.
+TEST_F(Streaming, ALateArchiveIsWaitedFor)
+{
+    const QByteArray late = ziptest::readFile(archive(1));
+    QFile::remove(archive(1));
+    QTimer::singleShot(1200, [this, late] { ziptest::writeFile(archive(1), late); });
+    const auto box = run();
+    EXPECT_EQ(box->text, "Slice finished!");
+    EXPECT_EQ(sim->files()["cm-1.zip"].data, late);
+    EXPECT_TRUE(sent.contains("cm-2.zip"));
 }
 
 } // namespace

@@ -3,7 +3,9 @@
 // it sends a repair input back unchanged and reports one-face edges as a
 // hole.
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <fstream>
 #include <memory>
 #include <thread>
@@ -48,10 +50,12 @@ protected:
         seen = dir->filePath("seen.txt");
         qputenv("FAKE_TOLVIK_SEEN", seen.toLocal8Bit());
         qunsetenv("FAKE_TOLVIK_EXIT");
+        qunsetenv("FAKE_TOLVIK_REVERSED");
     }
     void TearDown() override
     {
         qunsetenv("FAKE_TOLVIK_EXIT");
+        qunsetenv("FAKE_TOLVIK_REVERSED");
         qunsetenv("FAKE_TOLVIK_SEEN");
         SceneTest::TearDown();
     }
@@ -335,6 +339,77 @@ TEST_F(ModelWorkerTest, AutomaticRepairStopsOnRequest)
     EXPECT_EQ(mgr->repairModelAuto(asModel, bramesh::HOLEFIX_MOD(0), 0.0f, done, nullptr, nullptr, RepairOptions()),
               2);
     EXPECT_EQ(model->getModelMesh(), before);
+}
+
+// A candidate rejected for reversed faces alone, whose own analysis finds one
+// zero-area face and no open edge, is tried once more on a finer voxel grid
+// (0.0015 of the diagonal, progress 85 to 98); then the failure is reported.
+TEST_F(ModelWorkerTest, APrecisionRetryFollowsANumericalTopologyRejection)
+{
+    // A closed 10 mm cube whose face (0, 1, 2) is split at the midpoint m of
+    // edge 0-1, with the zero-area face (1, m, 0) closing the split.
+    std::vector<bramesh::Vector3> v{{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0},
+                                    {0, 0, 10}, {10, 0, 10}, {10, 10, 10}, {0, 10, 10}, {5, 0, 0}};
+    const std::vector<std::uint32_t> f{0, 2, 1, 0, 3, 2, 4, 5, 6, 4, 6, 7, 0, 1, 5, 0, 5, 4, 1, 2, 6,
+                                       1, 6, 5, 2, 3, 7, 2, 7, 6, 3, 0, 4, 3, 4, 7};
+    std::vector<std::uint32_t> faces;
+    for (std::size_t i = 0; i < f.size(); i += 3) {
+        if (f[i] == 0 && f[i + 1] == 1 && f[i + 2] == 5) {
+            // (0, 1, 5) becomes (0, m, 5), (m, 1, 5) and the sliver (1, m, 0).
+            faces.insert(faces.end(), {0, 8, 5, 8, 1, 5, 1, 8, 0});
+            continue;
+        }
+        faces.insert(faces.end(), {f[i], f[i + 1], f[i + 2]});
+    }
+    auto mesh = std::make_shared<RenderMesh>("sliver");
+    mesh->vertices() = v;
+    auto sub = mesh->createSubMesh();
+    sub->facets() = faces;
+    mesh->updateBoundingBox();
+    auto model = std::make_shared<MeshModel>(mesh);
+    const auto before = model->getModelMesh();
+    qputenv("FAKE_TOLVIK_REVERSED", "1");
+    ModelPtr asModel = model;
+    int done = 0;
+    Recorder recorder;
+    RepairOptions options;
+    RepairValidationFailure failure;
+    int failures = 0;
+    options.onValidationFailure = [&](const RepairValidationFailure& f) {
+        failure = f;
+        ++failures;
+    };
+    QStringList lines;
+    static QStringList* sink = nullptr;
+    sink = &lines;
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& text) { sink->append(text); });
+    const int code = mgr->repairModelAuto(asModel, bramesh::HOLEFIX_MOD(0), 0.0f, done, &Recorder::callback, &recorder,
+                                          options);
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(code, 1);
+    EXPECT_EQ(model->getModelMesh(), before);
+    const QStringList retries = lines.filter("REPAIR_PRECISION_RETRY reason numerical_topology voxel_mm");
+    ASSERT_EQ(retries.size(), 1) << lines.join('\n').toStdString();
+    const double diagonal = std::sqrt(3.0) * 10.0;
+    EXPECT_NEAR(retries.front().section(' ', -1).toDouble(), 0.0015 * diagonal, 1e-6);
+    // The retry reports within 85 to 98.
+    const auto& p = recorder.percents;
+    EXPECT_NE(std::find(p.begin(), p.end(), 98), p.end());
+    EXPECT_TRUE(std::any_of(p.begin(), p.end(), [](int x) { return x >= 85 && x < 95; }));
+    ASSERT_EQ(failures, 1);
+    EXPECT_EQ(failure.reversedFaces, 1);
+    EXPECT_EQ(failure.degenerateFaces, 1u);
+    EXPECT_EQ(failure.boundaryEdges, 0u);
+
+    // With a voxel size given, no retry.
+    lines.clear();
+    options.voxelMm = 0.2;
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) { sink->append(text); });
+    EXPECT_EQ(mgr->repairModelAuto(asModel, bramesh::HOLEFIX_MOD(0), 0.0f, done, nullptr, nullptr, options), 1);
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(lines.filter("REPAIR_PRECISION_RETRY").isEmpty());
+    EXPECT_EQ(failures, 2);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
 #include <QTemporaryDir>
 
 #include "ModelManagerImpl.h"
@@ -16,6 +17,7 @@
 #include "graph/GraphFactory.h"
 #include "logging/PrivateTempDir.h"
 #include "logging/SliceJob.h"
+#include "common/ConfigParser.h"
 #include "slice/PrxParam.h"
 
 namespace graph::test {
@@ -146,6 +148,89 @@ TEST_F(SliceExportTest, DitherJobRunsTheVoxelStepBeforeTheEngine)
     EXPECT_EQ(job->firstFailure.value("reason").toString(), QStringLiteral("EMPTY_VOXEL_INPUT"));
     // The engine never ran.
     EXPECT_EQ(mgr->abortSlice(), 1);
+}
+
+// The whole print-job road with the real engine: the manager writes the job
+// file for the models on the tray and the engine slices it into the folder.
+TEST_F(SliceExportTest, RealEngineSlicesTheTrayIntoTheJobFolder)
+{
+    Ambrine::slicer_config_t config{};
+    Ambrine::ConfigParser().load(QStringLiteral(TES_RESOURCES_DIR) + "/engine/ambrine.cfg", config);
+    ASSERT_GT(config.poly2img.sizeX, 0);
+    std::vector<ModelPtr> models;
+    bool isError = false;
+    ASSERT_EQ(mgr->loadModel(models, isError, QStringLiteral(TES_TEST_DATA_DIR "/3mf/pyramid_vertexcolor.3mf"), nullptr,
+                             nullptr, 0, 100, {}),
+              0);
+    ASSERT_FALSE(models.empty());
+    // A low job standing in the middle of the print area.
+    bramesh::AABB box = bramesh::AABB::invalid;
+    for (const auto& m : models)
+        box.merge(m->aabb());
+    const float factor = 0.5f / box.getSize().z;
+    for (const auto& m : models)
+        m->scale(bramesh::Vector3(factor, factor, factor), ScalePolicy::GivenPoint, box.getCenter());
+    box = bramesh::AABB::invalid;
+    for (const auto& m : models)
+        box.merge(m->aabb());
+    const bramesh::Vector3 offset(config.poly2img.sizeX / 2 - box.getCenter().x,
+                                  config.poly2img.sizeY / 2 - box.getCenter().y, -box.min.z);
+    for (const auto& m : models)
+        m->translate(offset);
+
+    param = PrxParam{};
+    param.sliceConfig = config;
+    param.taskId = "pyramid";
+    param.machineType = "Standard";
+    param.printModeName = "standard";
+    param.thumbnail = QImage(280, 280, QImage::Format_ARGB32);
+    param.thumbnail.fill(Qt::darkCyan);
+    param.previewImage = QImage(800, 600, QImage::Format_ARGB32);
+    param.previewImage.fill(Qt::gray);
+    param.sliceDir = dir->filePath("slices");
+    param.paths.sliceDir = param.sliceDir;
+    param.paths.outputDir = param.sliceDir + "/pyramid";
+    param.paths.jobFile = param.sliceDir + "/pyramid.prx";
+    param.paths.colorJson = param.paths.outputDir + "/cm.json";
+    param.paths.imageListJson = param.paths.jobFile + ".images.json";
+    param.paths.enginePath = QStringLiteral(TES_RUNTIME_DIR) + "/Ambrine";
+    param.paths.pathDir = QStringLiteral(TES_RUNTIME_DIR);
+    param.paths.resourceDir = QStringLiteral(TES_RESOURCES_DIR) + "/engine";
+    ASSERT_TRUE(QDir().mkpath(param.paths.outputDir));
+    // An archive of an earlier slice of this job goes; other files stay.
+    for (const char* name : {"cm-9999.zip", "notes.txt"}) {
+        QFile f(param.paths.outputDir + "/" + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+
+    std::vector<int> reports;
+    const auto record = [](int p, void* user) { static_cast<std::vector<int>*>(user)->push_back(p); };
+    auto job = tes::slice::create({});
+    int result = -1;
+    {
+        tes::slice::Scope scope(job);
+        result = mgr->saveZqx(param, models, false, record, &reports);
+    }
+    ASSERT_EQ(result, 0) << QJsonDocument(job->firstFailure).toJson().toStdString();
+    EXPECT_TRUE(QFileInfo::exists(param.paths.jobFile));
+    EXPECT_FALSE(QFileInfo::exists(param.paths.outputDir + "/cm-9999.zip"));
+    EXPECT_TRUE(QFileInfo::exists(param.paths.outputDir + "/notes.txt"));
+    ASSERT_FALSE(reports.empty());
+    EXPECT_EQ(reports.back(), 100);
+    for (std::size_t i = 1; i < reports.size(); ++i)
+        EXPECT_GE(reports[i], reports[i - 1]);
+    int current = -1;
+    const int layers = mgr->getCurrLayer(current);
+    EXPECT_GT(layers, 0);
+    std::vector<std::int64_t> usage;
+    std::vector<int> channels, intervals;
+    EXPECT_EQ(mgr->getEstimateResult(usage, channels, intervals), 0);
+    // The engine wrote a layer archive for every layer into the job folder.
+    const QStringList archives = QDir(param.paths.outputDir).entryList({"cm-*.zip"}, QDir::Files);
+    EXPECT_GE(archives.size(), layers);
+    EXPECT_LE(archives.size(), layers + 1);
+    EXPECT_TRUE(archives.contains(QStringLiteral("cm-0.zip")));
+    EXPECT_TRUE(archives.contains(QStringLiteral("cm-%1.zip").arg(layers - 1)));
 }
 
 } // namespace

@@ -1,0 +1,427 @@
+// The repair adapter, the inspection client, the voxel check and the
+// automatic repair against the real repair worker, which sits beside this
+// test program under its own name.
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <tuple>
+#include <vector>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <unistd.h>
+
+#include "ModelManagerImpl.h"
+#include "RepairPipelineAdapter.h"
+#include "TestScene.h"
+#include "graph/GraphFactory.h"
+#include "graph/Material.h"
+#include "logging/PrivateTempDir.h"
+
+namespace graph::test {
+namespace {
+
+const QString kData = QStringLiteral(TES_TEST_DATA_DIR);
+
+struct Recorder
+{
+    std::mutex mutex;
+    std::vector<int> percents;
+    std::function<void(int)> also;
+    static void callback(int percent, void* user)
+    {
+        auto* r = static_cast<Recorder*>(user);
+        {
+            std::lock_guard<std::mutex> lock(r->mutex);
+            r->percents.push_back(percent);
+        }
+        if (r->also)
+            r->also(percent);
+    }
+};
+
+// The log lines of the repair road, for the decisions it logs.
+struct LogCapture
+{
+    static inline std::mutex mutex;
+    static inline QStringList lines;
+    static inline QtMessageHandler previous = nullptr;
+    static void handler(QtMsgType type, const QMessageLogContext& context, const QString& text)
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            lines << text;
+        }
+        if (previous)
+            previous(type, context, text);
+    }
+    LogCapture()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        lines.clear();
+        previous = qInstallMessageHandler(&LogCapture::handler);
+    }
+    ~LogCapture() { qInstallMessageHandler(previous); }
+    bool contains(const QString& text) const
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return std::any_of(lines.begin(), lines.end(), [&](const QString& l) { return l.contains(text); });
+    }
+};
+
+using Key = std::tuple<float, float, float>;
+
+Key keyOf(const bramesh::Vector3& v) { return {v.x, v.y, v.z}; }
+
+// Edges used by one face only, corners welded by position (a render mesh
+// splits vertices along texture seams).
+std::size_t openEdges(const RenderMesh& mesh)
+{
+    std::map<std::pair<Key, Key>, int> uses;
+    for (std::uint32_t f = 0; f < mesh.facetCount(); ++f) {
+        bramesh::Vector3 v[3];
+        mesh.getTriangle(f, v[0], v[1], v[2]);
+        for (int k = 0; k < 3; ++k) {
+            Key a = keyOf(v[k]), b = keyOf(v[(k + 1) % 3]);
+            if (b < a)
+                std::swap(a, b);
+            ++uses[{a, b}];
+        }
+    }
+    return std::count_if(uses.begin(), uses.end(), [](const auto& e) { return e.second == 1; });
+}
+
+double signedVolume(const RenderMesh& mesh)
+{
+    double volume = 0;
+    for (std::uint32_t f = 0; f < mesh.facetCount(); ++f) {
+        bramesh::Vector3 a, b, c;
+        mesh.getTriangle(f, a, b, c);
+        volume += (double(a.x) * (double(b.y) * c.z - double(b.z) * c.y) -
+                   double(a.y) * (double(b.x) * c.z - double(b.z) * c.x) +
+                   double(a.z) * (double(b.x) * c.y - double(b.y) * c.x)) /
+                  6.0;
+    }
+    return volume;
+}
+
+// A 10 mm cube with its top face left out: one hole of four edges.
+QString writeOpenBox(const QString& path)
+{
+    const float c[8][3] = {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0},
+                           {0, 0, 10}, {10, 0, 10}, {10, 10, 10}, {0, 10, 10}};
+    const int faces[10][3] = {{0, 2, 1}, {0, 3, 2}, {0, 1, 5}, {0, 5, 4}, {1, 2, 6},
+                              {1, 6, 5}, {2, 3, 7}, {2, 7, 6}, {3, 0, 4}, {3, 4, 7}};
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return {};
+    QByteArray text = "solid open\n";
+    for (const auto& f : faces) {
+        text += "facet normal 0 0 0\nouter loop\n";
+        for (int k : f)
+            text += QByteArray("vertex ") + QByteArray::number(c[k][0]) + ' ' + QByteArray::number(c[k][1]) + ' ' +
+                    QByteArray::number(c[k][2]) + '\n';
+        text += "endloop\nendfacet\n";
+    }
+    text += "endsolid open\n";
+    file.write(text);
+    return path;
+}
+
+class RealWorkerTest : public SceneTest
+{
+protected:
+    void SetUp() override
+    {
+        SceneTest::SetUp();
+        ASSERT_TRUE(QFile::exists(QCoreApplication::applicationDirPath() + "/Tolvik"));
+        std::string error;
+        const auto base = tes::log::privateTempDir(error);
+        dir = std::make_unique<QTemporaryDir>(QString::fromStdString((base / "realworker-XXXXXX").string()));
+        ASSERT_TRUE(dir->isValid());
+    }
+
+    std::shared_ptr<MeshModel> load(const QString& path)
+    {
+        std::vector<ModelPtr> models;
+        bool isError = false;
+        EXPECT_EQ(mgr->loadModel(models, isError, path, nullptr, nullptr, 0, 100, {}), 0) << path.toStdString();
+        return models.empty() ? nullptr : PublicFunc::modelToMeshModel(models.front());
+    }
+
+    std::unique_ptr<ModelManager> mgr{GraphFactory().createModelManager()};
+    ModelManagerImpl* impl() { return dynamic_cast<ModelManagerImpl*>(mgr.get()); }
+    std::unique_ptr<QTemporaryDir> dir;
+};
+
+TEST_F(RealWorkerTest, HoledSphereComesBackClosedWhereverItIsPlaced)
+{
+    auto model = load(kData + "/stl/sphereWithHole.stl");
+    ASSERT_TRUE(model);
+    const auto& original = *model->getModelMesh();
+    ASSERT_GT(openEdges(original), 0u);
+    const bramesh::AABB box = original.boundingBox();
+    // Placed far away and mirrored: the worker sees the model centred, and
+    // the result comes back in the model's own coordinates and winding.
+    model->translate({100.0f, -50.0f, 7.0f});
+    model->scale({-1.0f, 1.0f, 1.0f}, ScalePolicy::None, bramesh::Vector3());
+    std::shared_ptr<RenderMesh> result;
+    RepairOptions options;
+    options.voxelMm = 0.05; // the sphere is 3 mm across
+    ASSERT_EQ(repairWithVelmora(model, result, nullptr, nullptr, options), 0);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(openEdges(*result), 0u);
+    result->updateBoundingBox();
+    const bramesh::AABB back = result->boundingBox();
+    const float tolerance = 0.05f * (box.max - box.min).length();
+    for (int axis = 0; axis < 3; ++axis) {
+        EXPECT_NEAR(back.min[axis], box.min[axis], tolerance) << axis;
+        EXPECT_NEAR(back.max[axis], box.max[axis], tolerance) << axis;
+    }
+    EXPECT_GT(signedVolume(original) * signedVolume(*result), 0.0);
+}
+
+TEST_F(RealWorkerTest, TextureComesBackUpright)
+{
+    auto model = load(kData + "/gltf2/BoxTextured-glTF-Binary/BoxTextured.glb");
+    ASSERT_TRUE(model);
+    // The colour each face shows, sampled at the centre of its texture
+    // coordinates, must be the colour the same place shows afterwards.
+    auto faceColours = [](const RenderMesh& mesh) {
+        std::vector<std::pair<bramesh::Vector3, QColor>> out;
+        const auto& positions = mesh.vertices();
+        const auto& uv = mesh.coords();
+        // Texture coordinates per vertex, or per face corner.
+        const bool perVertex = uv.size() == positions.size();
+        if (!perVertex && uv.size() != 3 * mesh.facetCount())
+            return out;
+        std::size_t corner = 0;
+        for (const auto& sub : mesh.subMeshes()) {
+            const auto texture = sub->material() ? sub->material()->texture() : nullptr;
+            const auto& facets = sub->facets();
+            for (std::size_t f = 0; f + 2 < facets.size(); f += 3, corner += 3) {
+                if (!texture || texture->isNull())
+                    continue;
+                bramesh::Vector3 centre;
+                float u = 0, v = 0;
+                for (std::size_t k = 0; k < 3; ++k) {
+                    centre += positions[facets[f + k]] / 3.0f;
+                    const bramesh::Vector2& t = uv[perVertex ? facets[f + k] : corner + k];
+                    u += t.x / 3;
+                    v += t.y / 3;
+                }
+                // Textures are stored bottom row first.
+                const int x = std::clamp(int(u * texture->width()), 0, texture->width() - 1);
+                const int y = std::clamp(int(v * texture->height()), 0, texture->height() - 1);
+                out.push_back({centre, texture->pixelColor(x, y)});
+            }
+        }
+        return out;
+    };
+    const auto before = faceColours(*model->getModelMesh());
+    ASSERT_FALSE(before.empty());
+    std::shared_ptr<RenderMesh> result;
+    RepairOptions coarse;
+    coarse.voxelMm = 0.5;
+    ASSERT_EQ(repairWithVelmora(model, result, nullptr, nullptr, coarse), 0);
+    ASSERT_TRUE(result);
+    const auto after = faceColours(*result);
+    ASSERT_FALSE(after.empty());
+    std::size_t same = 0;
+    for (const auto& [centre, colour] : after) {
+        const auto nearest = std::min_element(before.begin(), before.end(), [&](const auto& a, const auto& b) {
+            return (a.first - centre).length() < (b.first - centre).length();
+        });
+        const QColor& c = nearest->second;
+        if (std::abs(c.red() - colour.red()) + std::abs(c.green() - colour.green()) +
+                std::abs(c.blue() - colour.blue()) <
+            60)
+            ++same;
+    }
+    EXPECT_GT(same, after.size() * 9 / 10);
+}
+
+TEST_F(RealWorkerTest, InspectionStoresTheHoleWithMarkers)
+{
+    auto model = load(writeOpenBox(dir->filePath("open.stl")));
+    ASSERT_TRUE(model);
+    ASSERT_TRUE(impl()->checkVdbModel(model, RepairOptions(), true));
+    const VdbDiagnoseResult r = mgr->getVdbCheckResult(model);
+    EXPECT_TRUE(r.checked);
+    EXPECT_TRUE(r.hasLocations);
+    EXPECT_EQ(r.holes, 1);
+    EXPECT_EQ(r.badEdges, 4);
+    EXPECT_EQ(r.faces, 10);
+    const auto defects = model->getModelMesh()->defectData();
+    ASSERT_TRUE(defects);
+    ASSERT_EQ(defects->holes.size(), 1u);
+    EXPECT_GT(defects->holes.front().anchorPoints.size(), 0u);
+    EXPECT_EQ(defects->holes.front().edgeSegments.size(), 8u);
+
+    auto cube = std::make_shared<MeshModel>(Simple3DObject::makeCubic(10.0f));
+    ASSERT_TRUE(impl()->checkVdbModel(cube, RepairOptions(), false));
+    const VdbDiagnoseResult clean = mgr->getVdbCheckResult(cube);
+    EXPECT_TRUE(clean.checked);
+    EXPECT_EQ(clean.holes + clean.badEdges + clean.reversedFaces + clean.overlaps + clean.intersections, 0);
+}
+
+TEST_F(RealWorkerTest, BatchCheckReportsEachModelFromAWorkerThread)
+{
+    auto a = std::make_shared<MeshModel>(Simple3DObject::makeCubic(10.0f));
+    auto b = load(writeOpenBox(dir->filePath("open.stl")));
+    auto c = std::make_shared<MeshModel>(Simple3DObject::makeCubic(5.0f));
+    ASSERT_TRUE(b);
+    Recorder recorder;
+    std::atomic<bool> done{false};
+    int result = -1;
+    std::thread worker([&] {
+        result = mgr->checkModelsErr({a, b, c}, &Recorder::callback, &recorder);
+        done = true;
+    });
+    while (!done)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    worker.join();
+    EXPECT_EQ(result, 0);
+    const auto& p = recorder.percents;
+    for (int end : {33, 66, 100})
+        EXPECT_NE(std::find(p.begin(), p.end(), end), p.end()) << end;
+    // The range ends come in order; the inspection's own waiting percents
+    // come between them unmapped.
+    const auto at33 = std::find(p.begin(), p.end(), 33), at66 = std::find(p.begin(), p.end(), 66);
+    EXPECT_LT(at33, at66) << ::testing::PrintToString(p);
+    ASSERT_GE(p.size(), 2u);
+    EXPECT_EQ(p[p.size() - 1], 100);
+    EXPECT_EQ(p[p.size() - 2], 100);
+    EXPECT_EQ(a->errorFlag().value, 2);
+    EXPECT_EQ(b->errorFlag().value, 1);
+    EXPECT_EQ(c->errorFlag().value, 2);
+}
+
+TEST_F(RealWorkerTest, HoleOnlyModelIsRepairedWithoutVoxelsIntoAReview)
+{
+    auto model = load(writeOpenBox(dir->filePath("open.stl")));
+    ASSERT_TRUE(model);
+    scene()->addModel(model, false);
+    ASSERT_TRUE(impl()->checkVdbModel(model, RepairOptions(), true));
+    const auto before = model->getModelMesh();
+    ModelPtr asModel = model;
+    int done = 0;
+    Recorder recorder;
+    RepairOptions options;
+    options.reviewResult = true;
+    LogCapture log;
+    ASSERT_EQ(mgr->repairModelAuto(asModel, bramesh::HOLEFIX_MOD(0), 0.0f, done, &Recorder::callback, &recorder,
+                                   options),
+              0);
+    EXPECT_EQ(done, 1);
+    // Attempt 0 of a holes-only repair: no voxels, progress 0 to 35, then
+    // the installation; no precision retry for an accepted candidate.
+    const auto& p = recorder.percents;
+    ASSERT_GE(p.size(), 2u);
+    EXPECT_EQ(p.back(), 100);
+    for (int v : p)
+        EXPECT_TRUE(v <= 35 || v >= 99) << v;
+    EXPECT_NE(std::find(p.begin(), p.end(), 35), p.end());
+    EXPECT_FALSE(log.contains("REPAIR_PRECISION_RETRY"));
+    EXPECT_TRUE(log.contains("REPAIR_CANDIDATE_DIAGNOSIS checked true"));
+
+    const auto repaired = model->getModelMesh();
+    EXPECT_NE(repaired, before);
+    EXPECT_EQ(openEdges(*repaired), 0u);
+    EXPECT_TRUE(mgr->hasPendingRepair(model));
+    EXPECT_TRUE(mgr->showRepairBefore(model, true));
+    EXPECT_EQ(model->getModelMesh(), before);
+    EXPECT_TRUE(mgr->showRepairBefore(model, false));
+    EXPECT_EQ(model->getModelMesh(), repaired);
+    EXPECT_TRUE(mgr->finishRepairReview(model, true));
+    EXPECT_FALSE(mgr->hasPendingRepair(model));
+    EXPECT_EQ(model->getModelMesh(), repaired);
+}
+
+TEST_F(RealWorkerTest, HoledSphereIsRepairedAndADiscardedReviewRestoresIt)
+{
+    auto model = load(kData + "/stl/sphereWithHole.stl");
+    ASSERT_TRUE(model);
+    scene()->addModel(model, false);
+    ASSERT_TRUE(impl()->checkVdbModel(model, RepairOptions(), true));
+    const auto before = model->getModelMesh();
+    ModelPtr asModel = model;
+    int done = 0;
+    RepairOptions options;
+    options.reviewResult = true;
+    options.voxelMm = 0.05;
+    ASSERT_EQ(mgr->repairModelAuto(asModel, bramesh::HOLEFIX_MOD(0), 0.0f, done, nullptr, nullptr, options), 0);
+    EXPECT_EQ(openEdges(*model->getModelMesh()), 0u);
+    EXPECT_TRUE(mgr->finishRepairReview(model, false));
+    EXPECT_EQ(model->getModelMesh(), before);
+}
+
+TEST_F(RealWorkerTest, CancelDuringTheRepairLeavesTheModelUnchanged)
+{
+    auto model = load(kData + "/stl/sphereWithHole.stl");
+    ASSERT_TRUE(model);
+    const auto before = model->getModelMesh();
+    ModelPtr asModel = model;
+    int done = 0;
+    std::atomic<bool> cancel{false};
+    std::atomic<int> phase{-1};
+    RepairOptions options;
+    options.cancelFlag = &cancel;
+    options.voxelMm = 0.01;
+    // Asked once the worker is rebuilding the mesh.
+    options.onPhase = [&](RepairPhase p, long long) {
+        if (p == RepairPhase::RebuildingMesh || p == RepairPhase::ValidatingGeometry) {
+            phase = int(p);
+            cancel = true;
+        }
+    };
+    EXPECT_EQ(mgr->repairModelAuto(asModel, bramesh::HOLEFIX_MOD(0), 0.0f, done, nullptr, nullptr, options), 1001);
+    EXPECT_NE(phase.load(), -1);
+    EXPECT_EQ(model->getModelMesh(), before);
+    EXPECT_FALSE(mgr->hasPendingRepair(model));
+}
+
+TEST_F(RealWorkerTest, AFolderWithANonAsciiNameWorks)
+{
+    // The model and the worker's files both live under such a name.
+    const QString folder = dir->filePath(QString::fromUtf8("模型 Ünïcode"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QByteArray oldTmp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(folder));
+    auto model = load(writeOpenBox(folder + QString::fromUtf8("/offene Schachtel ä.stl")));
+    ASSERT_TRUE(model);
+    std::shared_ptr<RenderMesh> result;
+    RepairOptions inPlace;
+    inPlace.voxelReconstruction = false;
+    const int code = repairWithVelmora(model, result, nullptr, nullptr, inPlace);
+    const bool checked = impl()->checkVdbModel(model, RepairOptions(), false);
+    if (oldTmp.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", oldTmp);
+    ASSERT_EQ(code, 0);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(openEdges(*result), 0u);
+    EXPECT_TRUE(checked);
+    EXPECT_EQ(mgr->getVdbCheckResult(model).holes, 1);
+    EXPECT_TRUE(QDir(folder + "/.Tessaro-" + QString::number(::geteuid())).exists());
+}
+
+} // namespace
+} // namespace graph::test
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

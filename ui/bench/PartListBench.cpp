@@ -1,0 +1,154 @@
+// The part list's refresh with 1,000 and 5,000 models on three trays, half of
+// them in groups of two, beside a floor in the same run: the same names
+// sorted with the same collator and set into as many reused labels. Then the
+// array preview of 10 x 10 x 10 copies of a model of about 10k triangles:
+// time and the process' peak memory.
+//
+// Run under Xvfb: xvfb-run -a env QT_QPA_PLATFORM=xcb build/bench/part_list_bench
+
+#include "core/GraphMgr.h"
+#include "task/TaskMgr.h"
+#include "workspace/PartListWgt.h"
+
+#include <QApplication>
+#include <QCollator>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QTemporaryDir>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace {
+
+long peakKb()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+bool loadOne(const QString& path, graph::ModelPtrs& models)
+{
+    GraphMgr& g = GraphMgr::inst();
+    if (g.loadModel(path, models, false, false, nullptr, nullptr) != 0 || models.empty())
+        return false;
+    QCoreApplication::processEvents();
+    return true;
+}
+
+// n models on three trays, the first half grouped in pairs.
+bool buildScene(int n)
+{
+    GraphMgr& g = GraphMgr::inst();
+    g.newProj();
+    g.projNewTrays("Tray");
+    graph::ModelPtrs models;
+    if (!loadOne(QStringLiteral(TES_SOURCE_DIR "/tests/data/stl/prusa-shapes/box.stl"), models))
+        return false;
+    g.setPickedModel(models);
+    g.scalePickedModel(0.1f, 0.1f, 0.1f);
+    g.arrayPickedModel(n / 100, 10, 10, 0.5f, 0.5f, 0.5f, false);
+    QCoreApplication::processEvents();
+    graph::ModelPtrs all;
+    g.getAllModelList(all);
+    all.resize(std::min<std::size_t>(all.size(), std::size_t(n)));
+    const std::size_t third = all.size() / 3;
+    for (std::size_t i = 0; i + 1 < all.size() / 2; i += 2)
+        g.createGroup({all[i], all[i + 1]}, QStringLiteral("Group"), false);
+    g.setPickedModel(graph::ModelPtrs(all.begin(), all.begin() + long(third)));
+    g.setPickedModelToNewTray("Tray 2");
+    g.setPickedModel(graph::ModelPtrs(all.begin() + long(third), all.begin() + long(2 * third)));
+    g.setPickedModelToNewTray("Tray 3");
+    g.setPickedModel({});
+    QCoreApplication::processEvents();
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QTemporaryDir home;
+    qputenv("HOME", home.path().toLocal8Bit());
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    QSurfaceFormat format;
+    format.setVersion(3, 3);
+    format.setProfile(QSurfaceFormat::CoreProfile);
+    format.setDepthBufferSize(24);
+    format.setStencilBufferSize(8);
+    QOffscreenSurface surface;
+    surface.setFormat(format);
+    surface.create();
+    QOpenGLContext context;
+    context.setFormat(format);
+    context.setShareContext(QOpenGLContext::globalShareContext());
+    if (!context.create() || !context.makeCurrent(&surface)) {
+        std::fprintf(stderr, "no OpenGL 3.3 core context\n");
+        return 1;
+    }
+    GraphMgr& g = GraphMgr::inst();
+    TaskMgr::inst().init(QOpenGLContext::globalShareContext());
+
+    for (int n : {1000, 5000}) {
+        if (!buildScene(n)) {
+            std::fprintf(stderr, "cannot build the scene\n");
+            return 1;
+        }
+        auto list = std::make_unique<PartListWgt>();
+        list->resize(360, 800);
+        list->updateList(); // creates the rows once
+        const int runs = 5;
+        QElapsedTimer timer;
+        timer.start();
+        for (int i = 0; i < runs; ++i)
+            list->updateList();
+        const double listMs = double(timer.nsecsElapsed()) / 1e6 / runs;
+
+        graph::ModelPtrs all;
+        g.getAllModelList(all);
+        QStringList names;
+        for (const graph::ModelPtr& m : all)
+            names << g.getModelName(m);
+        std::vector<std::unique_ptr<QLabel>> labels;
+        for (int i = 0; i < names.size(); ++i)
+            labels.push_back(std::make_unique<QLabel>());
+        QCollator collator;
+        timer.restart();
+        for (int i = 0; i < runs; ++i) {
+            QStringList sorted = names;
+            std::sort(sorted.begin(), sorted.end(), [&](const QString& a, const QString& b) {
+                return collator.compare(a, b) < 0;
+            });
+            for (int k = 0; k < sorted.size(); ++k)
+                labels[std::size_t(k)]->setText(sorted[k]);
+        }
+        const double floorMs = double(timer.nsecsElapsed()) / 1e6 / runs;
+        std::printf("updateList %d models (%d rows): %.2f ms; floor %.2f ms; ratio %.2f (goal <= 3)\n", int(all.size()),
+                    list->list()->count(), listMs, floorMs, floorMs > 0 ? listMs / floorMs : 0.0);
+    }
+
+    // The array preview of a model of about 10k triangles.
+    g.newProj();
+    g.projNewTrays("Tray");
+    graph::ModelPtrs bunny;
+    if (!loadOne(QStringLiteral(TES_SOURCE_DIR "/tests/data/stl/prusa-shapes/bunny.stl"), bunny))
+        return 1;
+    g.setPickedModel(bunny);
+    const long before = peakKb();
+    QElapsedTimer timer;
+    timer.start();
+    g.arrayPickedModel(10, 10, 10, 1.0f, 1.0f, 1.0f, true);
+    const double previewMs = double(timer.nsecsElapsed()) / 1e6;
+    g.clearPreviewModel();
+    std::printf("array preview 10^3 copies: %.1f ms, peak memory %ld MB (before %ld MB)\n", previewMs,
+                peakKb() / 1024, before / 1024);
+    return 0;
+}

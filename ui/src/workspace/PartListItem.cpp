@@ -1,0 +1,407 @@
+#include "workspace/PartListItem.h"
+
+#include "back/TextMgr.h"
+#include "core/UiStateMgr.h"
+#include "overlay/MainWndPtr.h"
+#include "task/TaskMgr.h"
+#include "util/PellMsgDlg.h"
+#include "util/PellPushButton.h"
+#include "util/Utils.h"
+
+#include <graph/MeshDefectData.h>
+
+#include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QRegularExpression>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QToolTip>
+
+#include <algorithm>
+
+namespace {
+
+QString trPart(const char* text)
+{
+    return QCoreApplication::translate("PartListItem", text);
+}
+
+// Every refresh refills every row; a label only relays itself out when its
+// text really changes.
+void setLabelText(QLabel& label, const QString& text)
+{
+    if (label.text() != text)
+        label.setText(text);
+}
+
+bool workerBusy()
+{
+    return TaskMgr::inst().isBusy();
+}
+
+} // namespace
+
+PartListItem::PartListItem(QWidget* parent)
+    : TranslateWgt(parent)
+{
+    m_number.setAlignment(Qt::AlignCenter);
+    m_pick.setTristate(false);
+    m_assembly.setAutoRaise(true);
+    m_assembly.setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_assembly.setLayoutDirection(Qt::RightToLeft);
+    QIcon icon;
+    icon.addFile(QStringLiteral(":/tool-expand"), QSize(), QIcon::Normal);
+    icon.addFile(QStringLiteral(":/tool-expandHover"), QSize(), QIcon::Active);
+    icon.addFile(QStringLiteral(":/tool-expandPress"), QSize(), QIcon::Selected);
+    icon.addFile(QStringLiteral(":/tool-expandDisable"), QSize(), QIcon::Disabled);
+    m_assembly.setIcon(icon);
+    m_priority.setAlignment(Qt::AlignCenter);
+    m_priority.setStyleSheet(
+        QStringLiteral("QLabel{background:#e8f5fa;color:#285065;border-radius:7px;padding:0 3px;}"));
+    m_show.setObjectName(QStringLiteral("modelVisibilityCheckBox"));
+
+    m_name.setStyleSheet(QStringLiteral("font-weight:bold"));
+    m_show.setStyleSheet(QStringLiteral(
+        "QCheckBox::indicator:unchecked{image:url(:/side-hide);}"
+        "QCheckBox::indicator:unchecked:hover{image:url(:/side-hideHover);}"
+        "QCheckBox::indicator:checked{image:url(:/side-show);}"
+        "QCheckBox::indicator:checked:hover{image:url(:/side-showHover);}"));
+    m_collapse.setStyleSheet(QStringLiteral(
+        "QCheckBox::indicator:unchecked{image:url(:/tool-expand);}"
+        "QCheckBox::indicator:unchecked:hover{image:url(:/tool-expandHover);}"
+        "QCheckBox::indicator:checked{image:url(:/tool-collapse);}"
+        "QCheckBox::indicator:checked:hover{image:url(:/tool-collapseHover);}"
+        "QCheckBox::indicator:disabled{image:url(:/side-none);}"));
+    m_check.setStyleSheet(QStringLiteral("QWidget{image:url(:/side-modelOk);}"));
+
+    auto* holder = new QHBoxLayout(&m_collapseHolder);
+    holder->setContentsMargins(0, 0, 0, 0);
+    holder->addWidget(&m_collapse, 0, Qt::AlignCenter);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addWidget(&m_collapseHolder);
+    row->addWidget(&m_number);
+    row->addWidget(&m_pick);
+    row->addSpacing(4);
+    row->addWidget(&m_show);
+    row->addWidget(&m_name);
+    row->addWidget(&m_check);
+    row->addStretch(1);
+    row->addWidget(&m_assembly);
+    row->addWidget(&m_priority, 0, Qt::AlignVCenter);
+
+    connect(&m_assembly, &QToolButton::clicked, this, &PartListItem::showAssemblyMenu);
+    connect(&m_pick, &QCheckBox::stateChanged, this, &PartListItem::onPickStateChanged);
+    connect(&m_show, &QCheckBox::stateChanged, this, &PartListItem::onShowStateChanged);
+    connect(&m_collapse, &QCheckBox::stateChanged, this, &PartListItem::collapseChanged);
+    translate();
+    m_name.installEventFilter(this);
+    onFontSizeChanged(UiStateMgr::inst().fontSize);
+}
+
+graph::ModelPtrs PartListItem::rowModels() const
+{
+    if (model)
+        return {model};
+    graph::ModelPtrs models;
+    if (group)
+        GraphMgr::inst().getGroupModels(group, models);
+    return models;
+}
+
+void PartListItem::setup(const graph::ModelGroupPtr& g, const graph::ModelPtr& m, int number, bool collapsed,
+                         bool indented, bool enabled, int priority)
+{
+    group = g;
+    model = m;
+    m_indented = indented;
+    setLabelText(m_number, model ? QString::number(number) : QString());
+    setupPickState();
+    setupShowState();
+    setupName();
+    setupModelCheck();
+    applyCollapse(collapsed);
+
+    int state = 0;
+    if (!model) {
+        graph::ModelPtrs models;
+        GraphMgr::inst().getGroupModels(group, models);
+        if (!models.empty())
+            state = GraphMgr::inst().getGroupState(models);
+    }
+    m_assembly.setVisible(state != 0);
+    m_assembly.setEnabled(enabled);
+    const QString assemblyText = TextMgr::get(state == 1 ? TextId::Assembled : TextId::Disassembled);
+    if (m_assembly.text() != assemblyText)
+        m_assembly.setText(assemblyText);
+
+    m_priority.setVisible(priority > 0);
+    if (priority > 0) {
+        setLabelText(m_priority, QString::number(priority));
+        m_priority.setToolTip(trPart("Priority %1").arg(priority));
+    }
+    onFontSizeChanged(UiStateMgr::inst().fontSize);
+    updateItemEnableState(enabled);
+}
+
+void PartListItem::applyCollapse(bool collapsed)
+{
+    const bool isGroup = !model;
+    m_collapseHolder.setVisible(isGroup);
+    m_number.setVisible(!isGroup);
+    m_collapse.setEnabled(isGroup);
+    const QSignalBlocker block(&m_collapse);
+    m_collapse.setChecked(collapsed);
+}
+
+void PartListItem::updateCollapseStatus(bool collapsed)
+{
+    applyCollapse(collapsed);
+}
+
+void PartListItem::setupPickState()
+{
+    const graph::ModelPtrs models = rowModels();
+    const QSignalBlocker block(&m_pick);
+    m_pick.setTristate(!model);
+    if (models.empty()) {
+        m_pick.setCheckState(Qt::Unchecked);
+        return;
+    }
+    GraphMgr& graph = GraphMgr::inst();
+    if (model) {
+        m_pick.setCheckState(graph.isModelPicked(model) ? Qt::Checked : Qt::Unchecked);
+        return;
+    }
+    const auto picked = std::count_if(models.begin(), models.end(), [&](const graph::ModelPtr& m) {
+        return graph.isModelPicked(m);
+    });
+    m_pick.setCheckState(picked == 0                        ? Qt::Unchecked
+                         : picked == std::ptrdiff_t(models.size()) ? Qt::Checked
+                                                             : Qt::PartiallyChecked);
+}
+
+void PartListItem::setupShowState()
+{
+    const graph::ModelPtrs models = rowModels();
+    m_hasModels = !models.empty();
+    bool shown = m_hasModels;
+    for (const graph::ModelPtr& m : models) {
+        if (!GraphMgr::inst().isModelShown(m)) {
+            shown = false;
+            break;
+        }
+    }
+    const QSignalBlocker block(&m_show);
+    m_show.setChecked(shown);
+}
+
+void PartListItem::setupName()
+{
+    // Restyling is costly and a refresh refills every row: only on a change.
+    const QString style = model ? QStringLiteral("font-weight:normal") : QStringLiteral("font-weight:bold");
+    if (m_name.styleSheet() != style)
+        m_name.setStyleSheet(style);
+    updateName();
+}
+
+void PartListItem::updateName()
+{
+    GraphMgr& graph = GraphMgr::inst();
+    QString name;
+    if (model)
+        name = graph.getModelName(model);
+    else if (group)
+        name = graph.getGroupName(group);
+    m_fullName = name;
+    const int width = m_name.width() - 6 - (m_indented ? 16 : 0);
+    setLabelText(m_name, Utils::elidedText(name, width, QFontMetrics(m_name.font()), Qt::ElideMiddle));
+    m_name.setToolTip(name);
+    if (m_name.indent() != (m_indented ? 16 : -1))
+        m_name.setIndent(m_indented ? 16 : -1);
+}
+
+void PartListItem::setupModelCheck()
+{
+    QString image = QStringLiteral(":/side-none");
+    if (model) {
+        graph::VdbDiagnoseResult result;
+        GraphMgr::inst().getVdbCheckResult(model, result);
+        image = QStringLiteral(":/side-modelOk");
+        if (result.checked) {
+            if (result.status == 1)
+                image = QStringLiteral(":/side-modelError");
+            else if (result.status != 0)
+                image = QStringLiteral(":/side-modelSeriousError");
+        }
+    }
+    const QString style = QStringLiteral("QWidget{image:url(%1);}").arg(image);
+    if (m_check.styleSheet() != style)
+        m_check.setStyleSheet(style);
+}
+
+void PartListItem::updateItemEnableState(bool enabled)
+{
+    m_pick.setEnabled(enabled);
+    m_show.setEnabled(enabled && m_hasModels);
+    m_name.setEnabled(enabled);
+    m_number.setEnabled(enabled);
+    m_check.setEnabled(enabled);
+    m_collapse.setEnabled(enabled && !model);
+}
+
+void PartListItem::onFontSizeChanged(int size)
+{
+    const float s = Utils::fontScaleFactor(size);
+    m_assembly.setIconSize(QSize(int(16.0f * s), int(16.0f * s)));
+    int right = 0;
+    if (!m_assembly.isHidden())
+        right = int(22.0f * s + 0.5f);
+    else if (!m_priority.isHidden())
+        right = int(24.0f * s + 0.5f);
+    m_number.setFixedWidth(int(32.0f * s));
+    m_pick.setFixedWidth(int(30.0f * s));
+    m_show.setFixedWidth(int(30.0f * s));
+    m_collapseHolder.setFixedWidth(int(32.0f * s));
+    m_check.setFixedWidth(int(30.0f * s));
+    m_collapse.setFixedSize(int(16.0f * s), int(16.0f * s));
+    int left = 0;
+    if (model && group) {
+        QStyleOptionButton option;
+        option.initFrom(&m_pick);
+        const QRect indicator = m_pick.style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, &m_pick);
+        const int c = (indicator.left() + indicator.right()) / 2;
+        left = c + (m_collapseHolder.width() - 1) - (m_number.width() - 1) / 2 + 1;
+    }
+    if (layout()->contentsMargins() != QMargins(left, 0, right, 0))
+        layout()->setContentsMargins(left, 0, right, 0);
+    int nameWidth = int(180.0f * s) - left;
+    if (!m_assembly.isHidden())
+        nameWidth -= m_assembly.sizeHint().width();
+    if (!m_priority.isHidden())
+        nameWidth -= m_priority.sizeHint().width();
+    m_name.setFixedWidth(std::max(int(64.0f * s), nameWidth));
+    updateName();
+}
+
+bool PartListItem::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == &m_name && event->type() == QEvent::MouseButtonDblClick) {
+        rename();
+        return true;
+    }
+    return TranslateWgt::eventFilter(watched, event);
+}
+
+void PartListItem::rename()
+{
+    if (workerBusy())
+        return;
+    GraphMgr& graph = GraphMgr::inst();
+    const QStringList known = graph.getModelExtList() + graph.getPrmExtList();
+    QString name;
+    QString ext;
+    if (model) {
+        name = graph.getModelRealName(model);
+        QString copy = name;
+        copy.remove(QRegularExpression(QStringLiteral("【复制[0-9]*】$")));
+        if (known.contains(QFileInfo(copy).suffix().toLower()))
+            name = copy;
+        ext = QFileInfo(name).suffix();
+        if (known.contains(ext.toLower()))
+            name = QFileInfo(name).completeBaseName();
+        else
+            ext.clear();
+    } else {
+        name = graph.getGroupName(group);
+    }
+    const QString title = QStringLiteral("%1: %2").arg(TextMgr::get(TextId::Rename), m_name.text());
+    const QString label = TextMgr::get(TextId::PleaseInputNewFileName) + QStringLiteral(": ");
+    QString result = PellInputDlg::getFileNameText(MainWndPtr::get(), title, label, name, 64, false);
+    if (result.isEmpty())
+        return;
+    QToolTip::showText(QPoint(0, 0), QString());
+    if (model) {
+        if (!ext.isEmpty())
+            result += QLatin1Char('.') + ext;
+        graph.setModelName(model, result);
+    } else {
+        graph.setGroupRefName(group, true);
+        graph.setGroupName(group, result);
+    }
+}
+
+void PartListItem::contextMenuEvent(QContextMenuEvent* event)
+{
+    if (!model || !m_pick.isEnabled() || workerBusy())
+        return;
+    GraphMgr& graph = GraphMgr::inst();
+    PellMenu menu(this);
+    QAction* duplicate = menu.addAction(TextMgr::get(TextId::Duplicate));
+    QAction* rename = menu.addAction(TextMgr::get(TextId::Rename));
+    QAction* selectGroup = menu.addAction(trPart("Select all in group"));
+    selectGroup->setEnabled(bool(group));
+    const graph::ModelPtrs order = group ? graph.assemblyPartOrder(group) : graph::ModelPtrs();
+    if (std::find(order.begin(), order.end(), model) != order.end()) {
+        QMenu* priorities = menu.addMenu(trPart("Part priority"));
+        for (int i = 1; i <= int(order.size()); ++i) {
+            QAction* entry = priorities->addAction(trPart("Priority %1").arg(i));
+            entry->setCheckable(true);
+            entry->setChecked(order[std::size_t(i - 1)] == model);
+            entry->setData(i);
+        }
+    }
+    QAction* chosen = menu.exec(event->globalPos());
+    if (!chosen || workerBusy())
+        return;
+    if (chosen == duplicate) {
+        graph.setPickedModel({model});
+        graph.duplicatePickedModel(true);
+    } else if (chosen == rename) {
+        this->rename();
+    } else if (chosen == selectGroup) {
+        graph::ModelPtrs members;
+        graph.getGroupModels(group, members);
+        graph.setPickedModel(members);
+    } else if (chosen->data().isValid()) {
+        graph.setAssemblyPartPriority(model, chosen->data().toInt());
+    }
+}
+
+void PartListItem::showAssemblyMenu()
+{
+    if (!group || workerBusy())
+        return;
+    GraphMgr& graph = GraphMgr::inst();
+    graph::ModelPtrs models;
+    graph.getGroupModels(group, models);
+    const int state = models.empty() ? 0 : graph.getGroupState(models);
+    if (state == 0)
+        return;
+    PellMenu menu(this);
+    QAction* disassemble = menu.addAction(TextMgr::get(TextId::Disassembled));
+    disassemble->setEnabled(state == 1);
+    QAction* assemble = menu.addAction(TextMgr::get(TextId::Assembled));
+    assemble->setEnabled(state == 2);
+    QAction* reset = state == 1 ? menu.addAction(trPart("Reset assembly")) : nullptr;
+    QAction* chosen = menu.exec(m_assembly.mapToGlobal(QPoint(0, m_assembly.height() - 1)));
+    if (!chosen || workerBusy())
+        return;
+    if (chosen == disassemble)
+        graph.disAssembledModel(models);
+    else if (chosen == assemble || chosen == reset)
+        graph.assembledModel(models);
+}
+
+void PartListItem::onPickStateChanged(int state)
+{
+    GraphMgr::inst().setModelsPicked(rowModels(), state != Qt::Unchecked);
+}
+
+void PartListItem::onShowStateChanged(int state)
+{
+    GraphMgr::inst().setModelsShownByUser(rowModels(), state == Qt::Checked);
+}

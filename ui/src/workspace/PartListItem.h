@@ -1,0 +1,77 @@
+#pragma once
+
+#include "core/GraphMgr.h"
+#include "util/SideBtnToolTip.h"
+#include "util/TranslateWgt.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QToolButton>
+
+// One row of the part list: a model row, or a group row when it holds no
+// model. Filled by setup() at every refresh; every change goes through the
+// graph facade.
+class PartListItem : public TranslateWgt
+{
+    Q_OBJECT
+
+public:
+    explicit PartListItem(QWidget* parent = nullptr);
+
+    void setup(const graph::ModelGroupPtr& group, const graph::ModelPtr& model, int number, bool collapsed,
+               bool indented, bool enabled, int priority);
+    void setupPickState();
+    void setupShowState();
+    void setupName();
+    void updateName();
+    void setupModelCheck();
+    void updateItemEnableState(bool enabled);
+    void updateCollapseStatus(bool collapsed);
+    void rename();
+    void showAssemblyMenu();
+    void translate() override {}
+
+    graph::ModelGroupPtr group;
+    graph::ModelPtr model;
+
+    // The row's models: [model] on a model row, the group's on a group row.
+    graph::ModelPtrs rowModels() const;
+    QString fullName() const { return m_fullName; }
+    QLabel* numberLabel() { return &m_number; }
+    QCheckBox* pickBox() { return &m_pick; }
+    QCheckBox* showBox() { return &m_show; }
+    QCheckBox* collapseBox() { return &m_collapse; }
+    QWidget* collapseHolder() { return &m_collapseHolder; }
+    TsLabel* nameLabel() { return &m_name; }
+    QWidget* checkIcon() { return &m_check; }
+    QToolButton* assemblyButton() { return &m_assembly; }
+    QLabel* priorityBadge() { return &m_priority; }
+
+public slots:
+    void onFontSizeChanged(int size) override;
+
+signals:
+    void collapseChanged(int state);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    void onPickStateChanged(int state);
+    void onShowStateChanged(int state);
+    void applyCollapse(bool collapsed);
+
+    QWidget m_collapseHolder;
+    QCheckBox m_collapse;
+    QLabel m_number;
+    QCheckBox m_pick;
+    QCheckBox m_show;
+    TsLabel m_name{SideBtnToolTip::ArrowTop};
+    QWidget m_check;
+    QToolButton m_assembly;
+    QLabel m_priority;
+    bool m_indented = false;
+    bool m_hasModels = false;
+    QString m_fullName;
+};

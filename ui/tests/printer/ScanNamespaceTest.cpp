@@ -1,0 +1,176 @@
+// The connection dialog finding, checking and connecting a printer for real:
+// the dialog runs inside one network namespace, the simulator program in
+// another, joined by a veth pair, so the fixed discovery ports and the
+// broadcast never touch the host network.
+#include "ModalDriver.h"
+#include "NetNamespaces.h"
+#include "TestSupport.h"
+#include "back/ConfigMgr.h"
+#include "core/UiStateMgr.h"
+#include "overlay/MainWndPtr.h"
+#include "printer/ConnectDlg.h"
+
+#include <com/ComMgr.h>
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QFile>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const char* const kInner = "TES_PRINTER_NETNS_INNER";
+
+TableWidgetItemMachine* scanUntilFound(ConnectWidgetMachine& page)
+{
+    for (int round = 0; round < 10; ++round) {
+        page.onScan();
+        if (!QTest::qWaitFor([&] { return page.scanButton()->isEnabled(); }, 10000))
+            return nullptr;
+        if (page.cells().size() == 1)
+            return static_cast<TableWidgetItemMachine*>(page.cells()[0]);
+    }
+    return nullptr;
+}
+
+// Inside namespace a: the printer at 10.77.0.2 is first in use by another
+// client, then free; the dialog connects it and applies its saved choices.
+void connectThroughTheDialog()
+{
+    ConnectDlg dialog(nullptr);
+    dialog.show();
+    ConnectWidgetMachine& page = *dialog.prefTab()->machinePage();
+    QTcpSocket other;
+    other.connectToHost("10.77.0.2", 9100);
+    ASSERT_TRUE(other.waitForConnected(10000));
+
+    TableWidgetItemMachine* cell = scanUntilFound(page);
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->connection.ip, "10.77.0.2");
+    EXPECT_EQ(cell->connection.name, "Namespace TS");
+    auto inUse = uitest::answerNextModal("OK");
+    QTest::mouseDClick(cell, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return inUse->seen; }, 20000));
+    EXPECT_EQ(inUse->text, "The current printer is in use and cannot be connected. Please disconnect the printer first!");
+    EXPECT_FALSE(com::ComMgr::inst()->isConnect());
+
+    other.abort();
+    QTest::qWait(300);
+    cell = scanUntilFound(page);
+    ASSERT_NE(cell, nullptr);
+    QTest::mouseDClick(cell, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.applyButton()->isEnabled(); }, 20000))
+        << dialog.prefTab()->tabText(2).toStdString() << " / " << dialog.prefTab()->tabText(3).toStdString();
+    EXPECT_TRUE(UiStateMgr::inst().status.connected);
+    EXPECT_EQ(dialog.prefTab()->tabText(2), "XHD\nPattern");
+    EXPECT_EQ(dialog.prefTab()->tabText(3), "Tall\nStyle");
+    QTest::keyClick(&dialog, Qt::Key_Return);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    QTest::qWait(500);  // the settings reach the printer
+    com::ComMgr::inst()->disconnect();
+    QTest::qWaitFor([] { return !com::ComMgr::inst()->isConnect(); }, 20000);
+}
+
+// Inside namespace a at start-up: the printer connected last time is found,
+// connected and configured without a box; the flag ends the silent mode.
+void reconnectAtStartUp()
+{
+    ConfigMgr::inst().history.lastConnectMac = "02:00:5e:10:20:30";
+    MainWndPtr::inst().firstScan = true;
+    ConnectDlg dialog(nullptr);
+    dialog.firstScanMac();
+    ASSERT_TRUE(QTest::qWaitFor([] { return UiStateMgr::inst().status.configured; }, 20000));
+    EXPECT_FALSE(MainWndPtr::inst().firstScan);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(UiStateMgr::inst().status.style.styleName, "Tall");
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    QTest::qWait(500);  // the settings reach the printer
+    com::ComMgr::inst()->disconnect();
+    QTest::qWaitFor([] { return !com::ComMgr::inst()->isConnect(); }, 20000);
+}
+
+// Inside namespace a at start-up, with the remembered printer in use: no box,
+// and the check scan ends the silent mode.
+void startUpWithThePrinterInUse()
+{
+    QTcpSocket other;
+    other.connectToHost("10.77.0.2", 9100);
+    ASSERT_TRUE(other.waitForConnected(10000));
+    ConfigMgr::inst().history.lastConnectMac = "02:00:5e:10:20:30";
+    MainWndPtr::inst().firstScan = true;
+    ConnectDlg dialog(nullptr);
+    auto box = uitest::answerNextModal("OK", 3000);
+    dialog.firstScanMac();
+    ASSERT_TRUE(QTest::qWaitFor([] { return !MainWndPtr::inst().firstScan; }, 20000));
+    QTest::qWait(300);
+    EXPECT_FALSE(box->seen);
+    EXPECT_FALSE(com::ComMgr::inst()->isConnect());
+}
+
+TEST(ConnectNamespaces, FindsChecksConnectsAndAppliesARealPrinter)
+{
+    if (qEnvironmentVariableIsSet(kInner)) {
+        const QString road = qEnvironmentVariable("TES_PRINTER_NETNS_ROAD");
+        if (road == "startup")
+            reconnectAtStartUp();
+        else if (road == "startup-in-use")
+            startUpWithThePrinterInUse();
+        else
+            connectThroughTheDialog();
+        return;
+    }
+    comtest::Namespaces ns;
+    if (!ns.make())
+        GTEST_SKIP() << "network namespaces cannot be made here (needs unshare, nsenter and iproute2, and the "
+                        "right to make namespaces: root or CAP_SYS_ADMIN and CAP_NET_ADMIN)";
+    QTemporaryDir dir;
+    QFile seed(dir.filePath("seed.json"));
+    ASSERT_TRUE(seed.open(QIODevice::WriteOnly));
+    seed.write(QJsonDocument(QJsonObject{
+                   {"name", "Namespace TS"}, {"precisionName", "XHD"}, {"styleName", "Tall"}, {"printStatus", -1},
+                   {"jobs", QJsonArray{}},
+                   {"styles", QJsonArray{QJsonObject{{"styleId", 1}, {"styleName", "Tall"}, {"xScaleRatio", 120.0},
+                                                     {"yScaleRatio", 100.0}, {"zScaleRatio", 80.0}}}}})
+                   .toJson());
+    seed.close();
+    QProcess printer;
+    printer.start(QStringLiteral("nsenter"), ns.b.enter() + QStringList{TES_RUNTIME_DIR "/tessaro-printer-sim", "--listen", "10.77.0.2",
+                                                                       "--port", "9100", "--discovery", "--seed", seed.fileName()});
+    ASSERT_TRUE(printer.waitForReadyRead(20000)) << printer.readAllStandardError().toStdString();
+    ASSERT_TRUE(printer.readLine().startsWith("listening"));
+
+    for (const char* road : {"startup-in-use", "startup", "dialog"}) {
+        QByteArray output;
+        QProcessEnvironment inner;
+        inner.insert("QT_QPA_PLATFORM", "offscreen");
+        inner.insert("TES_PRINTER_NETNS_ROAD", road);
+        const bool passed = comtest::runInside(ns.a, kInner, QStringLiteral("ConnectNamespaces.*"), output, inner);
+        EXPECT_TRUE(passed) << road << ":\n" << output.toStdString();
+    }
+
+    printer.write("state\n");
+    QByteArray line;
+    for (int i = 0; i < 100 && !line.endsWith('\n'); ++i) {
+        printer.waitForReadyRead(100);
+        line += printer.readLine();
+    }
+    QStringList saved;
+    for (const QJsonValue& r : QJsonDocument::fromJson(line).object().value("requests").toArray())
+        if (r.toObject().value("command").toInt() == 0x941) {
+            const QJsonObject request = r.toObject().value("request").toObject();
+            saved << request.value("precisionName").toString() + "/" + request.value("styleName").toString();
+        }
+    // Once by the start-up reconnection, once by the dialog's Apply.
+    EXPECT_EQ(saved, (QStringList{"XHD/Tall", "XHD/Tall"}));
+    printer.kill();
+    printer.waitForFinished(5000);
+}
+
+} // namespace

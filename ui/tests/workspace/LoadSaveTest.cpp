@@ -1,0 +1,354 @@
+// The load and save controller over the real facade and the general worker.
+#include "TestSupport.h"
+#include "WorkerFixture.h"
+#include "WorkspaceFixture.h"
+
+#include "back/ConfigMgr.h"
+#include "core/GraphMgr.h"
+#include "task/TaskLoadFile.h"
+#include "task/TaskMgr.h"
+#include "workspace/LoadDlgMgr.h"
+#include "workspace/ModelConfirmDlg.h"
+
+#include <ModalDriver.h>
+
+#include <logging/EventTracker.h>
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <unistd.h>
+
+namespace {
+
+class LoadSave : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(wstest::view().valid) << "no OpenGL 3.3 core context";
+        wstest::resetScene();
+        LoadDlgMgr::inst();
+        CfgGeneral& general = ConfigMgr::general();
+        general.autoLayoutToPlatform = true;
+        general.modelConfirm = false;
+        general.autoCheckModel = false;
+        ConfigMgr::inst().history.loadFileDir = dir.path();
+    }
+    void TearDown() override
+    {
+        ASSERT_TRUE(QTest::qWaitFor([] { return !TaskMgr::inst().isBusy(); }, 60000));
+        QCoreApplication::processEvents();
+    }
+    // Waits for the after-load step of the load that was just started.
+    // The spy sees the worker's emission at once; the controller's queued
+    // after-load step has run when a call queued after it runs.
+    bool waitLoaded(QSignalSpy& finished)
+    {
+        if (!QTest::qWaitFor([&] { return finished.count() > 0; }, 60000))
+            return false;
+        bool marker = false;
+        QMetaObject::invokeMethod(qApp, [&marker] { marker = true; }, Qt::QueuedConnection);
+        return QTest::qWaitFor([&] { return marker; }, 60000);
+    }
+
+    QString box(const char* name, float off = 0)
+    {
+        return wstest::writeBox(dir.filePath(QString::fromLatin1(name)), 20.0f, 15.5f, 8.25f, off, off, off);
+    }
+    QTemporaryDir dir;
+};
+
+// Fills the save dialog's name field and accepts it.
+std::shared_ptr<uitest::SeenDialog> answerSaveDialog(const QString& path)
+{
+    return uitest::onNextModal([path](QWidget* dialog) {
+        auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (!edit) {
+            uitest::pressEscape(dialog);
+            return;
+        }
+        edit->setText(path);
+        QTest::keyClick(edit, Qt::Key_Return);
+    });
+}
+
+} // namespace
+
+TEST_F(LoadSave, AcceptedFilesByExtension)
+{
+    struct Case
+    {
+        QStringList in;
+        QStringList out;
+    };
+    const Case cases[] = {
+        {{"/m/a.STL"}, {"/m/a.STL"}},
+        {{"/m/p.ZQP"}, {"/m/p.ZQP"}},
+        {{"/m/a.stl", "/m/notes.txt", "/m/b.zqm"}, {"/m/a.stl", "/m/b.zqm"}},
+        {{"/m/p.zqp", "/m/a.stl"}, {}},
+        {{"/m/a.stl", "/m/p.zqp"}, {}},
+        {{"/m/job.zqx"}, {}},
+        {{"/m/c.slc", "/m/d.3mf", "/m/e.STEP", "/m/f.wrl", "/m/g.glb"},
+         {"/m/c.slc", "/m/d.3mf", "/m/e.STEP", "/m/f.wrl", "/m/g.glb"}},
+        {{"/m/noext", "/m/a.stl.bak"}, {}},
+        {{}, {}},
+    };
+    LoadDlgMgr& mgr = LoadDlgMgr::inst();
+    for (const Case& c : cases)
+        EXPECT_EQ(mgr.getAcceptedFileList(c.in), c.out) << c.in.join(QLatin1Char(',')).toStdString();
+    // Nothing is accepted while the worker runs a task.
+    wstest::BlockingTask task;
+    ASSERT_TRUE(wstest::startBlocking(task));
+    EXPECT_TRUE(mgr.getAcceptedFileList({QStringLiteral("/m/a.stl")}).isEmpty());
+    EXPECT_FALSE(mgr.loadFile(QStringList{box("busy.stl")}, false));
+    EXPECT_FALSE(mgr.startSave(false, nullptr));
+    EXPECT_FALSE(mgr.newProject());
+    ASSERT_TRUE(wstest::finishBlocking(task));
+}
+
+TEST_F(LoadSave, ListRoads)
+{
+    LoadDlgMgr& mgr = LoadDlgMgr::inst();
+    GraphMgr& g = GraphMgr::inst();
+    QSignalSpy loaded(&mgr, &LoadDlgMgr::fileLoaded);
+    QSignalSpy started(&TaskMgr::inst(), &TaskMgr::taskStarted);
+    QSignalSpy finished(mgr.loadFileTask(), &TaskLoadFile::loadFinished);
+
+    EXPECT_FALSE(mgr.loadFile(QStringList{}, false));
+    // A lone slice package is only recorded.
+    EXPECT_TRUE(mgr.loadFile(QStringList{dir.filePath("job.ZQX")}, false));
+    ASSERT_EQ(loaded.count(), 1);
+    EXPECT_EQ(loaded[0][0].toString(), dir.filePath("job.ZQX"));
+    EXPECT_EQ(started.count(), 0);
+
+    // A model, a text file and a model-project: one task, both recorded.
+    const QString stl = box("gear.stl");
+    graph::ModelPtrs first;
+    ASSERT_EQ(wstest::facadeLoad(box("part.stl"), first), 0);
+    const QString prm = dir.filePath("pair.zqm");
+    ASSERT_TRUE(g.savePrm(prm, nullptr, nullptr));
+    wstest::resetScene();
+    loaded.clear();
+    const QStringList accepted = mgr.getAcceptedFileList({stl, dir.filePath("notes.txt"), prm});
+    ASSERT_EQ(accepted, (QStringList{stl, prm}));
+    ASSERT_TRUE(mgr.loadFile(accepted, false));
+    ASSERT_TRUE(waitLoaded(finished));
+    EXPECT_EQ(started.count(), 1);
+    ASSERT_EQ(loaded.count(), 2);
+    EXPECT_EQ(loaded[0][0].toString(), stl);
+    EXPECT_EQ(loaded[1][0].toString(), prm);
+    // The loaded models become the selection.
+    ASSERT_GE(g.getAllModelCnt(), 1);
+    EXPECT_EQ(g.getPickedModelCnt(), g.getAllModelCnt());
+}
+
+TEST_F(LoadSave, StandardLoadAsksNothingAndPicks)
+{
+    ConfigMgr::general().modelConfirm = true; // ignored by a standard load
+    LoadDlgMgr& mgr = LoadDlgMgr::inst();
+    GraphMgr& g = GraphMgr::inst();
+    QSignalSpy loaded(&mgr, &LoadDlgMgr::fileLoaded);
+    QSignalSpy newly(&mgr, &LoadDlgMgr::checkNewlyModel);
+    QSignalSpy finished(mgr.loadFileTask(), &TaskLoadFile::loadFinished);
+    auto unexpected = uitest::answerNextModal(QString(), 3000);
+    ASSERT_TRUE(mgr.loadFile(QStringList{box("standard.stl", 400.0f)}, true));
+    ASSERT_TRUE(waitLoaded(finished));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(unexpected->seen) << unexpected->title.toStdString();
+    EXPECT_EQ(loaded.count(), 0);
+    EXPECT_EQ(newly.count(), 1);
+    EXPECT_EQ(g.getPickedModelCnt(), 1);
+    graph::ModelPtrs models;
+    g.getModelList(models);
+    EXPECT_TRUE(g.isModelListInPlatformOrCenter(models));
+    QTest::qWait(3100); // let the armed handler give up
+}
+
+TEST_F(LoadSave, OffPlatformQuestion)
+{
+    // Layout off (chosen in the after-load options): a model far off the
+    // platform brings the question; No leaves it there but in view.
+    ConfigMgr::general().autoLayoutToPlatform = false;
+    ConfigMgr::general().modelConfirm = true;
+    LoadDlgMgr& mgr = LoadDlgMgr::inst();
+    GraphMgr& g = GraphMgr::inst();
+    QSignalSpy finished(mgr.loadFileTask(), &TaskLoadFile::loadFinished);
+    std::shared_ptr<uitest::SeenDialog> question;
+    auto options = uitest::onNextModal([&](QWidget* dialog) {
+        auto* confirm = dynamic_cast<ModelConfirmDlg*>(dialog);
+        if (!confirm) {
+            uitest::pressEscape(dialog);
+            return;
+        }
+        confirm->layoutBox()->setChecked(false);
+        question = uitest::answerNextModal(QStringLiteral("No"));
+        QTest::mouseClick(confirm->okButton(), Qt::LeftButton);
+    });
+    ASSERT_TRUE(mgr.loadFile(QStringList{box("far.stl", 5000.0f)}, false));
+    ASSERT_TRUE(waitLoaded(finished));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return question && question->seen; }, 30000));
+    EXPECT_EQ(question->text, QStringLiteral("This model is off the platform, do you want to put it on the platform?"));
+    QCoreApplication::processEvents();
+    graph::ModelPtrs models;
+    g.getModelList(models);
+    ASSERT_EQ(models.size(), 1u);
+    EXPECT_FALSE(g.isModelListInPlatformOrCenter(models));
+    EXPECT_FALSE(g.isModelOutofViewport(models));
+}
+
+TEST_F(LoadSave, AfterLoadOptionsComeFirst)
+{
+    CfgGeneral& general = ConfigMgr::general();
+    general.modelConfirm = true;
+    general.autoLayoutToPlatform = false;
+    LoadDlgMgr& mgr = LoadDlgMgr::inst();
+    GraphMgr& g = GraphMgr::inst();
+    QSignalSpy finished(mgr.loadFileTask(), &TaskLoadFile::loadFinished);
+    const int events = EventTracker::instance()->queuedEvents();
+    bool laidOutBefore = true;
+    auto options = uitest::onNextModal([&](QWidget* dialog) {
+        auto* confirm = dynamic_cast<ModelConfirmDlg*>(dialog);
+        if (!confirm) {
+            uitest::pressEscape(dialog);
+            return;
+        }
+        graph::ModelPtrs models;
+        g.getModelList(models);
+        laidOutBefore = g.isModelListInPlatformOrCenter(models);
+        confirm->layoutBox()->setChecked(true);
+        confirm->defectBox()->setChecked(true);
+        confirm->doNotShowBox()->setChecked(true);
+        QTest::mouseClick(confirm->okButton(), Qt::LeftButton);
+    });
+    ASSERT_TRUE(mgr.loadFile(QStringList{box("asked.stl", 5000.0f)}, false));
+    ASSERT_TRUE(waitLoaded(finished));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return options->seen; }, 30000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(options->title, QStringLiteral("Model Loading Confirmation"));
+    EXPECT_FALSE(laidOutBefore) << "placed before the options were chosen";
+    EXPECT_FALSE(general.modelConfirm);
+    EXPECT_TRUE(general.autoLayoutToPlatform);
+    EXPECT_EQ(EventTracker::instance()->queuedEvents(), events + 1);
+    // The choice reaches the placement of this very load.
+    graph::ModelPtrs models;
+    g.getModelList(models);
+    EXPECT_TRUE(g.isModelListInPlatformOrCenter(models));
+}
+
+TEST_F(LoadSave, SaveNewThenInPlaceAndRequestIds)
+{
+    LoadDlgMgr& mgr = LoadDlgMgr::inst();
+    GraphMgr& g = GraphMgr::inst();
+    graph::ModelPtrs models;
+    ASSERT_EQ(wstest::facadeLoad(box("saved.stl"), models), 0);
+    QSignalSpy ends(&mgr, &LoadDlgMgr::saveRequestFinished);
+
+    // A cancelled name prompt ends its request with false.
+    const quint64 before = mgr.lastRequestId();
+    auto cancel = uitest::answerNextModal(QString());
+    quint64 id = 0;
+    EXPECT_FALSE(mgr.startSave(false, &id));
+    EXPECT_TRUE(cancel->seen);
+    EXPECT_EQ(id, before + 1);
+    ASSERT_EQ(ends.count(), 1);
+    EXPECT_EQ(ends[0][0].toULongLong(), id);
+    EXPECT_FALSE(ends[0][1].toBool());
+    EXPECT_EQ(mgr.saveState(), 0);
+
+    // A new project asks for a name and saves with a 200 x 200 thumbnail.
+    const QString project = dir.filePath("first.zqp");
+    auto named = answerSaveDialog(project);
+    ASSERT_TRUE(mgr.startSave(false, &id));
+    EXPECT_TRUE(named->seen);
+    EXPECT_EQ(named->title, QStringLiteral("Select a path for saving file"));
+    EXPECT_EQ(id, before + 2);
+    ASSERT_TRUE(wstest::renderUntil([&] { return ends.count() == 2; }));
+    EXPECT_EQ(ends[1][0].toULongLong(), id);
+    EXPECT_TRUE(ends[1][1].toBool());
+    EXPECT_EQ(g.getModelThumb()->size(), QSize(200, 200));
+    EXPECT_TRUE(QFileInfo(project).size() > 0);
+    EXPECT_EQ(ConfigMgr::inst().history.loadFileDir, dir.path());
+
+    // Saved before: in place, no prompt.
+    const QDateTime written = QFileInfo(project).lastModified();
+    auto unexpected = uitest::answerNextModal(QString(), 2000);
+    ASSERT_TRUE(mgr.saveProj());
+    ASSERT_TRUE(wstest::renderUntil([&] { return ends.count() == 3; }));
+    EXPECT_TRUE(ends[2][1].toBool());
+    EXPECT_EQ(ends[2][0].toULongLong(), before + 3);
+    QTest::qWait(2100);
+    EXPECT_FALSE(unexpected->seen);
+    EXPECT_EQ(ends.count(), 3);
+
+    // The project loader reads it back.
+    wstest::resetScene();
+    EXPECT_EQ(g.loadProj(project, nullptr, nullptr), 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(g.getAllModelCnt(), 1);
+    (void)written;
+}
+
+TEST_F(LoadSave, QuestionSaveAndWait)
+{
+    LoadDlgMgr& mgr = LoadDlgMgr::inst();
+    GraphMgr& g = GraphMgr::inst();
+    // Clean or empty scene: no question.
+    auto unexpected = uitest::answerNextModal(QString(), 1500);
+    EXPECT_TRUE(mgr.questionSaveAndWait());
+    QTest::qWait(1600);
+    EXPECT_FALSE(unexpected->seen);
+
+    graph::ModelPtrs models;
+    ASSERT_EQ(wstest::facadeLoad(box("dirty.stl"), models), 0);
+    g.setDirty(true);
+    auto no = uitest::answerNextModal(QStringLiteral("No"));
+    EXPECT_TRUE(mgr.questionSaveAndWait());
+    EXPECT_EQ(no->text, QStringLiteral("Save changes to this file before closing?"));
+
+    // Yes, then cancelling the name prompt of a never-saved project.
+    auto yes = uitest::answerNextModal(QStringLiteral("Yes"));
+    auto cancel = uitest::onNextModal([](QWidget* d) { uitest::pressEscape(d); });
+    const bool answer = mgr.questionSaveAndWait();
+    EXPECT_TRUE(yes->seen);
+    EXPECT_FALSE(answer);
+    EXPECT_EQ(mgr.saveState(), 0);
+}
+
+TEST_F(LoadSave, SaveIntoReadOnlyFolderFailsAndKeepsTheOldFile)
+{
+    LoadDlgMgr& mgr = LoadDlgMgr::inst();
+    GraphMgr& g = GraphMgr::inst();
+    graph::ModelPtrs models;
+    ASSERT_EQ(wstest::facadeLoad(box("locked.stl"), models), 0);
+    QDir().mkpath(dir.filePath("locked"));
+    const QString project = dir.filePath("locked/old.zqp");
+    {
+        QFile old(project);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("earlier contents");
+    }
+    QFile::setPermissions(dir.filePath("locked"), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    if (QFileInfo(dir.filePath("locked")).isWritable() || ::getuid() == 0) {
+        QFile::setPermissions(dir.filePath("locked"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        GTEST_SKIP() << "the folder cannot be made read-only for this user";
+    }
+    QSignalSpy ends(&mgr, &LoadDlgMgr::saveRequestFinished);
+    auto named = answerSaveDialog(project);
+    auto overwrite = uitest::answerNextModal(QStringLiteral("Yes"));
+    quint64 id = 0;
+    ASSERT_TRUE(mgr.startSave(true, &id));
+    ASSERT_TRUE(wstest::renderUntil([&] { return ends.count() == 1; }));
+    EXPECT_FALSE(ends[0][1].toBool());
+    QFile old(project);
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), QByteArray("earlier contents"));
+    QFile::setPermissions(dir.filePath("locked"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    (void)g;
+}

@@ -1,0 +1,419 @@
+// The part list over the real facade: order and numbering, trays, groups,
+// renaming, button states, collapsing and assembly files.
+#include "TestSupport.h"
+#include "WorkerFixture.h"
+#include "WorkspaceFixture.h"
+
+#include "StepFixtures.h"
+
+#include "back/ConfigMgr.h"
+#include "core/GraphMgr.h"
+#include "overlay/MainWndPtr.h"
+#include "util/PellMsgDlg.h"
+#include "workspace/PartListItem.h"
+#include "workspace/PartListWgt.h"
+
+#include <ModalDriver.h>
+
+#include <logging/EventTracker.h>
+
+#include <QApplication>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+
+namespace {
+
+class PartList : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(wstest::view().valid) << "no OpenGL 3.3 core context";
+        wstest::resetScene();
+        list = std::make_unique<PartListWgt>();
+        list->resize(360, 600);
+        list->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(list.get()));
+    }
+    void TearDown() override { list.reset(); }
+    graph::ModelPtr load(const char* name)
+    {
+        graph::ModelPtrs models;
+        const QString path = wstest::writeBox(dir.filePath(QString::fromLatin1(name)), 10, 10, 10);
+        if (wstest::facadeLoad(path, models) != 0 || models.size() != 1)
+            return nullptr;
+        QCoreApplication::processEvents();
+        return models.front();
+    }
+    struct Row
+    {
+        QString name;
+        QString number;
+        bool group;
+        bool enabled;
+        bool hidden;
+    };
+    std::vector<Row> rows()
+    {
+        std::vector<Row> out;
+        for (int i = 0; i < list->list()->count(); ++i) {
+            PartListItem* r = list->row(i);
+            out.push_back({r->fullName(), r->numberLabel()->text(), !r->model, r->pickBox()->isEnabled(),
+                           list->list()->item(i)->isHidden()});
+        }
+        return out;
+    }
+    QStringList names()
+    {
+        QStringList out;
+        for (const Row& r : rows())
+            out << r.name;
+        return out;
+    }
+    // Renames through the row's dialog: returns the offered text.
+    QString renameRow(PartListItem* r, const QString& typed)
+    {
+        QString offered;
+        auto seen = uitest::onNextModal([&](QWidget* dialog) {
+            auto* input = dynamic_cast<PellInputDlg*>(dialog);
+            if (!input) {
+                uitest::pressEscape(dialog);
+                return;
+            }
+            offered = input->textField()->text();
+            input->textField()->setText(typed);
+            QTest::mouseClick(input->okButton(), Qt::LeftButton);
+        });
+        r->rename();
+        EXPECT_TRUE(seen->seen);
+        QCoreApplication::processEvents();
+        return offered;
+    }
+    PartListItem* rowOf(const graph::ModelPtr& m)
+    {
+        for (int i = 0; i < list->list()->count(); ++i)
+            if (list->row(i)->model == m)
+                return list->row(i);
+        return nullptr;
+    }
+    QTemporaryDir dir;
+    std::unique_ptr<PartListWgt> list;
+};
+
+} // namespace
+
+TEST(PartNames, CopiesFollowTheirBaseInCopyOrder)
+{
+    QStringList names{QStringLiteral("gear【复制10】"), QStringLiteral("gear"), QStringLiteral("wheel"),
+                      QStringLiteral("gear【复制2】"), QStringLiteral("gear【复制】"), QStringLiteral("axle")};
+    std::sort(names.begin(), names.end(), partNameLess);
+    EXPECT_EQ(names, (QStringList{"axle", "gear", "gear【复制】", "gear【复制2】", "gear【复制10】", "wheel"}));
+    // A copy number too large for 64 bits counts 0.
+    EXPECT_TRUE(partNameLess(QStringLiteral("a【复制99999999999999999999】"), QStringLiteral("a【复制】")));
+}
+
+TEST_F(PartList, DuplicatesTraysAndGroups)
+{
+    GraphMgr& g = GraphMgr::inst();
+    graph::ModelPtr gear = load("gear.stl");
+    ASSERT_TRUE(gear);
+    for (int i = 0; i < 10; ++i) {
+        g.setPickedModel({gear});
+        g.duplicatePickedModel(true);
+    }
+    QCoreApplication::processEvents();
+    list->updateList();
+    const QStringList listed = names();
+    ASSERT_EQ(listed.size(), 11);
+    const QString base = g.getModelName(gear);
+    EXPECT_EQ(listed[0], base);
+    EXPECT_EQ(listed[1], base + QStringLiteral("【复制】"));
+    EXPECT_EQ(listed[2], base + QStringLiteral("【复制2】"));
+    EXPECT_EQ(listed[10], base + QStringLiteral("【复制10】"));
+    uitest::saveArtefact(list.get(), QStringLiteral("workspace-part-list-copies"));
+
+    // A model moved to another tray: its row is disabled, numbers go on.
+    wstest::resetScene();
+    QCoreApplication::processEvents();
+    graph::ModelPtr a = load("a.stl");
+    graph::ModelPtr b = load("b.stl");
+    graph::ModelPtr c = load("c.stl");
+    ASSERT_TRUE(a && b && c);
+    g.setPickedModel({a});
+    g.setPickedModelToNewTray("Tray 2");
+    QCoreApplication::processEvents();
+    list->updateList();
+    std::vector<Row> r = rows();
+    ASSERT_EQ(r.size(), 3u);
+    EXPECT_EQ(r[0].number, QStringLiteral("1"));
+    EXPECT_EQ(r[2].number, QStringLiteral("3"));
+    const int aRow = int(std::find_if(r.begin(), r.end(), [&](const Row& x) { return x.name == g.getModelName(a); }) -
+                         r.begin());
+    EXPECT_NE(r[std::size_t(aRow)].enabled, r[std::size_t((aRow + 1) % 3)].enabled);
+
+    // A group row is unnumbered; its members continue the numbering.
+    wstest::resetScene();
+    QCoreApplication::processEvents();
+    graph::ModelPtr x = load("x.stl");
+    graph::ModelPtr y = load("y.stl");
+    graph::ModelPtr z = load("z.stl");
+    g.createGroup({x, y}, QStringLiteral("Bundle"), false);
+    QCoreApplication::processEvents();
+    list->updateList();
+    r = rows();
+    ASSERT_EQ(r.size(), 4u);
+    EXPECT_TRUE(r[0].group);
+    EXPECT_EQ(r[0].number, QString());
+    EXPECT_EQ(r[1].number, QStringLiteral("1"));
+    EXPECT_EQ(r[2].number, QStringLiteral("2"));
+    EXPECT_EQ(r[3].number, QStringLiteral("3"));
+    uitest::saveArtefact(list.get(), QStringLiteral("workspace-part-list-groups"));
+
+    // A pick inside a collapsed group opens it.
+    PartListItem* groupRow = list->row(0);
+    groupRow->collapseBox()->setChecked(true);
+    EXPECT_TRUE(list->isCollapsed(groupRow->group));
+    EXPECT_TRUE(rows()[1].hidden);
+    g.setPickedModel({y});
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(list->isCollapsed(groupRow->group));
+    EXPECT_FALSE(rows()[1].hidden);
+    (void)z;
+}
+
+TEST_F(PartList, RenameTable)
+{
+    GraphMgr& g = GraphMgr::inst();
+    graph::ModelPtr m = load("gear.stl");
+    ASSERT_TRUE(m);
+    struct Case
+    {
+        const char* base;
+        const char* offered;
+        const char* typed;
+        const char* stored;
+    };
+    const Case cases[] = {
+        {"gear.stl", "gear", "wheel", "wheel.stl"},
+        {"part.STL", "part", "new", "new.STL"},
+        {"gear.stl【复制2】", "gear", "wheel", "wheel.stl"},
+        {"gear【复制2】", "gear【复制2】", "cog", "cog"},
+        {"housing.2", "housing2", "case", "case"},
+    };
+    for (const Case& c : cases) {
+        g.setModelName(m, QString::fromUtf8(c.base));
+        QCoreApplication::processEvents();
+        list->updateList();
+        PartListItem* r = rowOf(m);
+        ASSERT_TRUE(r);
+        EXPECT_EQ(renameRow(r, QString::fromUtf8(c.typed)), QString::fromUtf8(c.offered)) << c.base;
+        EXPECT_EQ(g.getModelRealName(m), QString::fromUtf8(c.stored)) << c.base;
+    }
+    // A group keeps the name as typed.
+    graph::ModelPtr other = load("other.stl");
+    g.createGroup({m, other}, QStringLiteral("Group"), false);
+    QCoreApplication::processEvents();
+    list->updateList();
+    PartListItem* groupRow = list->row(0);
+    ASSERT_FALSE(groupRow->model);
+    renameRow(groupRow, QStringLiteral("Frame.stl"));
+    EXPECT_EQ(g.getGroupName(groupRow->group), QStringLiteral("Frame.stl"));
+}
+
+TEST_F(PartList, ButtonStates)
+{
+    GraphMgr& g = GraphMgr::inst();
+    graph::ModelPtr a = load("a.stl");
+    graph::ModelPtr b = load("b.stl");
+    graph::ModelPtr c = load("c.stl");
+    ASSERT_TRUE(a && b && c);
+    struct State
+    {
+        bool group, ungroup, remove;
+    };
+    auto state = [&] {
+        QCoreApplication::processEvents();
+        list->updateGroupBtnState();
+        return State{list->groupButton()->isEnabled(), list->ungroupButton()->isEnabled(),
+                     list->removeButton()->isEnabled()};
+    };
+    g.setPickedModel({a, b});
+    State s = state();
+    EXPECT_TRUE(s.group);
+    EXPECT_FALSE(s.ungroup);
+    g.setPickedModel({a});
+    EXPECT_FALSE(state().group);
+    g.createGroup({a, b}, QStringLiteral("Pair"), false);
+    g.setPickedModel({a, b});
+    s = state();
+    EXPECT_FALSE(s.group);
+    EXPECT_TRUE(s.ungroup);
+    EXPECT_TRUE(s.remove);
+    g.setPickedModel({a, c});
+    EXPECT_TRUE(state().group);
+    // Busy worker: everything off.
+    wstest::BlockingTask task;
+    ASSERT_TRUE(wstest::startBlocking(task));
+    s = state();
+    EXPECT_FALSE(s.group || s.ungroup || s.remove);
+    ASSERT_TRUE(wstest::finishBlocking(task));
+    // Pressing Group groups the picked models.
+    g.setPickedModel({a, c});
+    state();
+    QTest::mouseClick(list->groupButton(), Qt::LeftButton);
+    graph::ModelGroupPtr ga, gc;
+    g.getModelGroup(a, ga);
+    g.getModelGroup(c, gc);
+    EXPECT_TRUE(gc);
+    // Event 1000 renews the shortcuts in the tool tips.
+    ConfigMgr::inst().shortcut.group = QStringLiteral("Ctrl+Shift+K");
+    QEvent changed(QEvent::User);
+    QCoreApplication::sendEvent(qApp, &changed);
+    QCoreApplication::processEvents();
+    g.setPickedModel({b});
+    state();
+    EXPECT_EQ(list->groupButton()->arrowTip()->text(), QStringLiteral("Group(Ctrl+Shift+K)"));
+    ConfigMgr::inst().shortcut.group = QStringLiteral("Ctrl+G");
+    QEvent renew(QEvent::User);
+    QCoreApplication::sendEvent(qApp, &renew);
+    state();
+    EXPECT_EQ(list->groupButton()->arrowTip()->text(), QStringLiteral("Group(Ctrl+G)"));
+    (void)ga;
+}
+
+TEST_F(PartList, AssemblyFilesGetAGroup)
+{
+    GraphMgr& g = GraphMgr::inst();
+    graph::ModelPtrs models;
+    // The sample is small: its scale-up question is declined.
+    auto prompt = uitest::answerNextModal(QStringLiteral("No"), 20000);
+    ASSERT_EQ(wstest::facadeLoad(wstest::dataFile("3mf/cube_gears.3mf"), models), 0);
+    QCoreApplication::processEvents();
+    ASSERT_GT(models.size(), 1u);
+    graph::ModelGroupPtr group;
+    g.getModelGroup(models.front(), group);
+    ASSERT_TRUE(group);
+    EXPECT_EQ(g.getGroupName(group), QStringLiteral("cube_gears.3mf"));
+    list->updateList();
+    EXPECT_TRUE(rows()[0].group);
+    uitest::saveArtefact(list.get(), QStringLiteral("workspace-part-list-3mf"));
+
+    // A multi-part OBJ gets none.
+    wstest::resetScene();
+    QCoreApplication::processEvents();
+    graph::ModelPtrs obj;
+    prompt = uitest::answerNextModal(QStringLiteral("No"), 20000);
+    ASSERT_EQ(wstest::facadeLoad(wstest::dataFile("obj/cube_usemtl.obj"), obj), 0);
+    QCoreApplication::processEvents();
+    for (const graph::ModelPtr& m : obj) {
+        graph::ModelGroupPtr none;
+        g.getModelGroup(m, none);
+        EXPECT_FALSE(none);
+    }
+}
+
+TEST_F(PartList, StepAssembliesGetAGroup)
+{
+    GraphMgr& g = GraphMgr::inst();
+    const QString pair = dir.filePath(QStringLiteral("pair.step"));
+    ASSERT_TRUE(modeltest::writeAssemblyStep(pair.toStdString()));
+    graph::ModelPtrs models;
+    ASSERT_EQ(wstest::facadeLoad(pair, models), 0);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(models.size(), 2u);
+    graph::ModelGroupPtr group;
+    g.getModelGroup(models.front(), group);
+    ASSERT_TRUE(group);
+    EXPECT_EQ(g.getGroupName(group), QStringLiteral("pair.step"));
+
+    wstest::resetScene();
+    QCoreApplication::processEvents();
+    const QString single = dir.filePath(QStringLiteral("box.stp"));
+    ASSERT_TRUE(modeltest::writeColouredBoxStep(single.toStdString()));
+    graph::ModelPtrs one;
+    ASSERT_EQ(wstest::facadeLoad(single, one), 0);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(one.size(), 1u);
+    graph::ModelGroupPtr none;
+    g.getModelGroup(one.front(), none);
+    EXPECT_FALSE(none);
+}
+
+TEST_F(PartList, PureTransparencyPrompt)
+{
+    GraphMgr& g = GraphMgr::inst();
+    graph::ModelPtr a = load("part-a.stl");
+    graph::ModelPtr b = load("part-b.stl");
+    graph::ModelPtr plain = load("plain.stl");
+    ASSERT_TRUE(a && b && plain);
+    g.createGroup({a, b}, QStringLiteral("Assembly"), false);
+    a->setModelAssembled(graph::ModelAssembledAttr::Assembled);
+    b->setModelAssembled(graph::ModelAssembledAttr::Assembled);
+    QCoreApplication::processEvents();
+    list->updateList();
+    auto shown = [&] {
+        QCoreApplication::processEvents(); // the re-evaluation is queued
+        QCoreApplication::processEvents();
+        return list->transparentPrompt() && list->transparentPrompt()->isVisible();
+    };
+    g.setPickedModel({a});
+    ASSERT_TRUE(shown());
+    QWidget* prompt = list->transparentPrompt();
+    EXPECT_EQ(prompt->objectName(), QStringLiteral("pureTransparentEffectPrompt"));
+    EXPECT_TRUE(uitest::dialogText(prompt).contains(QStringLiteral("Set this model to pure transparent effect?")));
+    // Placed beside a's row, inside the window.
+    PartListItem* rowA = rowOf(a);
+    ASSERT_TRUE(rowA);
+    const QPoint anchor = rowA->mapToGlobal(QPoint(rowA->width() + 10, rowA->height() / 2));
+    const QRect window(list->mapToGlobal(QPoint(0, 0)), list->size());
+    EXPECT_GE(prompt->x(), window.left());
+    EXPECT_LE(prompt->x(), std::max(window.left(), anchor.x()));
+    uitest::saveArtefact(list.get(), QStringLiteral("workspace-part-list-transparency"));
+
+    // The other part moves the offer; two models or a plain model hide it.
+    g.setPickedModel({b});
+    EXPECT_TRUE(shown());
+    g.setPickedModel({a, b});
+    EXPECT_FALSE(shown());
+    g.setPickedModel({plain});
+    EXPECT_FALSE(shown());
+    // A disassembled part is not offered.
+    a->setModelAssembled(graph::ModelAssembledAttr::Disassembled);
+    g.setPickedModel({a});
+    EXPECT_FALSE(shown());
+    a->setModelAssembled(graph::ModelAssembledAttr::Assembled);
+
+    // A starting task hides it; none is offered while it runs.
+    g.setPickedModel({plain});
+    g.setPickedModel({b});
+    ASSERT_TRUE(shown());
+    wstest::BlockingTask task;
+    ASSERT_TRUE(wstest::startBlocking(task));
+    EXPECT_FALSE(shown());
+    g.setPickedModel({a});
+    EXPECT_FALSE(shown());
+    ASSERT_TRUE(wstest::finishBlocking(task));
+
+    // Confirming switches the effect on for the picked part only.
+    g.setPickedModel({plain});
+    g.setPickedModel({a});
+    ASSERT_TRUE(shown());
+    const int events = EventTracker::instance()->queuedEvents();
+    QSignalSpy colour(&MainWndPtr::inst(), &MainWndPtr::emitShowModelColorSettings);
+    auto* confirm = prompt->findChild<QPushButton*>(QStringLiteral("confirmPureTransparentEffectButton"));
+    ASSERT_TRUE(confirm);
+    QTest::mouseClick(confirm, Qt::LeftButton);
+    EXPECT_FALSE(prompt->isVisible());
+    EXPECT_TRUE(g.isPureTransparentEffect(a));
+    EXPECT_FALSE(g.isPureTransparentEffect(b));
+    EXPECT_EQ(EventTracker::instance()->queuedEvents(), events + 1);
+    EXPECT_EQ(colour.count(), 1);
+    // Already pure-transparent: no offer.
+    g.setPickedModel({plain});
+    g.setPickedModel({a});
+    EXPECT_FALSE(shown());
+}
