@@ -38,6 +38,10 @@ build_packages=(
   libtinygltf-dev libtinyobjloader-dev libtinyxml2-dev
   # fonts the program ships and draws 3D text with
   fonts-dejavu-core fonts-noto-cjk
+  # opening the quick-start document and the log folder
+  xdg-utils
+  # the main job without a display: Xvfb, a screenshot, keys sent to the window
+  xvfb xauth x11-apps xdotool imagemagick
 )
 
 test_packages=(

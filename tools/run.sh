@@ -1,25 +1,34 @@
 #!/usr/bin/env bash
-# Installs what building and running need, builds only the slicing engine and
-# the files it ships with, and runs the program's main job on a shipped
-# example: the engine turns the example model into layer files with the
-# shipped profile and colour resources. Tests and benchmarks are neither
-# installed nor built here (tools/test.sh does that in build/).
+# The program's main job: installs what building and running need, builds the
+# GUI and the files it ships with, and opens the shipped example with it.
+#
+# On a desktop (DISPLAY or WAYLAND_DISPLAY set) the window opens maximised
+# with the example on the tray. Without a display (a server, a fresh machine)
+# the same program runs under Xvfb: once the example is on the tray a
+# screenshot of the whole window goes to build/example-screenshot.png, the
+# program is closed with Ctrl+Q (not saving the project) and the script says
+# where the picture is.
+#
+# The slicing engine's own example run is tools/run-engine-example.sh.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
-build=${TES_RUN_BUILD_DIR:-$here/build-run}
+build=${TES_RUN_BUILD_DIR:-$here/build}
 jobs=${TES_JOBS:-$(nproc)}
 bash "$here/tools/install-deps.sh"
 if [ ! -f "$build/build.ninja" ]; then
-  cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DTES_BUILD_TESTS=OFF -DTES_BUILD_BENCH=OFF
+  cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release
 fi
-cmake --build "$build" -j "$jobs" --target Ambrine resources engine_color_resources
-res="$build/Resources"
-out="$build/example-output"
-rm -rf "$out"
-mkdir -p "$out"
-"$build/bin/Ambrine" -C "$res/engine/ambrine.cfg" -M "file:$res/example/frustum.stl" -O "$out" \
-  --rgb "$res/engine/rgb.icm" --cmyk "$res/engine/cmyk.icc" \
-  --table "$res/engine/toneTable.txt" --colorbin "$res/engine/rgb_cmyk.bin"
-layers=$(find "$out" -maxdepth 1 -name 'cm-*.zip' | wc -l)
-echo "Ambrine wrote $layers layer archives (cm-N.zip) with config and output.log to $out"
+cmake --build "$build" -j "$jobs" --target Tessaro Ambrine resources
+example="$build/Resources/example/sphere_logo.3mf"
+
+if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
+  exec "$build/bin/Tessaro" "$example"
+fi
+
+shot="$build/example-screenshot.png"
+rm -f "$shot"
+echo "No display: running Tessaro under Xvfb to take a screenshot of its window..."
+xvfb-run -a -s "-screen 0 1600x1000x24" \
+  bash "$here/tools/headless-window.sh" "$build/bin/Tessaro" "$example" "$shot"
+echo "Screenshot of the main window with the example on the tray: $shot"
+echo "On a desktop session (DISPLAY or WAYLAND_DISPLAY set) this command opens the window itself."

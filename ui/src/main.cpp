@@ -1,8 +1,8 @@
-#include "logging/BuildInfo.h"
+#include "GraphModelSource.h"
+#include "MainWindow.h"
+#include "StartUp.h"
 
-#include <QApplication>
-#include <QLabel>
-#include <QTimer>
+#include <logging/BuildInfo.h>
 
 #include <cstdio>
 #include <cstring>
@@ -13,8 +13,10 @@ int main(int argc, char* argv[])
         std::printf("Tessaro %s\n", tes::appVersion());
         return 0;
     }
-    QApplication app(argc, argv);
-    QLabel label(QStringLiteral("Tessaro %1").arg(QString::fromLatin1(tes::appVersion())));
-    label.show();
-    return app.exec();
+    startup::Parts parts;
+    parts.createMainWindow = [] {
+        GraphModelSource::install();
+        return new MainWindow();
+    };
+    return startup::run(argc, argv, parts);
 }

@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Runs the GUI on the current X display (Xvfb), waits until the given file is
+# loaded onto the tray, saves a screenshot of the screen and quits the
+# program the way a user does: Ctrl+Q, then "No" to the save question.
+# Usage: headless-window.sh <Tessaro> <model file> <png> ; exit code is the program's.
+set -uo pipefail
+program=$1
+model=$2
+shot=$3
+logdir="$HOME/.Tessaro/log"
+started=$(date +%s)
+"$program" "$model" &
+pid=$!
+
+# The load is done when the log says so (the splash alone takes 5 s).
+loaded=""
+for _ in $(seq 1 240); do
+  if ! kill -0 "$pid" 2>/dev/null; then
+    wait "$pid"
+    exit $?
+  fi
+  newest=$(ls -t "$logdir"/tessaro_*.log 2>/dev/null | head -1)
+  if [ -n "$newest" ] && [ "$(stat -c %Y "$newest")" -ge "$started" ] && grep -q "Load Model success" "$newest"; then
+    loaded=yes
+    break
+  fi
+  sleep 0.5
+done
+[ -n "$loaded" ] || echo "The example did not finish loading; the screenshot shows the window as it is." >&2
+# Boxes a first load may bring up ("Model Loading Confirmation"): take their
+# default answer.
+sleep 2
+for box in $(xdotool search --onlyvisible --pid "$pid" --name 'Confirmation' 2>/dev/null); do
+  xdotool windowfocus --sync "$box" 2>/dev/null
+  xdotool key --clearmodifiers Return
+  sleep 1
+done
+sleep 1
+xwd -root -silent | convert xwd:- "png:$shot"
+
+window=$(xdotool search --sync --onlyvisible --pid "$pid" 2>/dev/null | tail -1)
+[ -n "$window" ] && xdotool windowfocus --sync "$window" 2>/dev/null
+xdotool key --clearmodifiers ctrl+q
+# The save question: its second button is "No".
+for _ in $(seq 1 20); do
+  kill -0 "$pid" 2>/dev/null || break
+  box=$(xdotool search --onlyvisible --name '^Information$' 2>/dev/null | head -1)
+  if [ -n "$box" ]; then
+    xdotool windowfocus --sync "$box" 2>/dev/null
+    xdotool key --window "$box" Tab space
+  fi
+  sleep 0.5
+done
+wait "$pid"

@@ -1,0 +1,15 @@
+#pragma once
+
+class SideMenu;
+
+// Connects the main window's links (AppLinks) to the task workers, the print
+// jobs and the estimate report, once at start-up; the side bar learns of
+// model downloads.
+namespace appwiring {
+
+void wireNeighbours();
+// The load controller, the model information dialog and the part list.
+void wireWorkspace();
+void wireSideMenu(SideMenu* side);
+
+} // namespace appwiring

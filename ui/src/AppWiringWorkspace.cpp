@@ -1,0 +1,41 @@
+#include "AppWiring.h"
+
+#include "overlay/AppLinks.h"
+#include "workspace/LoadDlgMgr.h"
+#include "workspace/ModelInfoDlg.h"
+#include "workspace/PartListWgt.h"
+
+namespace appwiring {
+
+void wireWorkspace()
+{
+    static bool wired = false;
+    if (wired)
+        return;
+    wired = true;
+    AppLinks& links = AppLinks::inst();
+    LoadDlgMgr& loader = LoadDlgMgr::inst();
+    links.loadFiles = [](const QStringList& files, bool standard) {
+        return LoadDlgMgr::inst().loadFile(files, standard);
+    };
+    links.loadFileDialog = [] { return LoadDlgMgr::inst().loadFile(); };
+    links.loadModelFileDialog = [] { return LoadDlgMgr::inst().loadModelFile(); };
+    links.acceptedFiles = [](const QStringList& files) { return LoadDlgMgr::inst().getAcceptedFileList(files); };
+    links.newProject = [] { return LoadDlgMgr::inst().newProject(); };
+    links.saveProject = [] { return LoadDlgMgr::inst().saveProj(); };
+    links.saveFileAs = [] { return LoadDlgMgr::inst().saveFileAs(); };
+    links.questionSaveAndWait = [] { return LoadDlgMgr::inst().questionSaveAndWait(); };
+    QObject::connect(&loader, &LoadDlgMgr::fileLoaded, &links,
+                     [&links](const QString& file) { emit links.fileLoaded(file); });
+    links.showModelInfo = [](QWidget* parent) {
+        ModelInfoDlg dialog(parent);
+        dialog.exec();
+    };
+    links.createPartList = [](QWidget* parent) -> QWidget* { return new PartWgt(parent); };
+    links.adjustPartList = [](QWidget* list, int width) {
+        if (auto* parts = qobject_cast<PartWgt*>(list))
+            parts->adjustSize(width);
+    };
+}
+
+} // namespace appwiring

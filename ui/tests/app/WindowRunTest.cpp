@@ -1,0 +1,66 @@
+// The program itself as a child process on the test's X display, the way
+// the main job runs it without a desktop: its own home and settings file,
+// the example on the command line, a screenshot, Ctrl+Q and "No" to the save
+// question, then the log and the exit code.
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+TEST(WindowRun, OpensTheExampleAndShutsDownInOrder)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString home = dir.filePath(QStringLiteral("home"));
+    ASSERT_TRUE(QDir().mkpath(home + QStringLiteral("/.Tessaro")));
+    {
+        // An existing settings file: no first-start tour.
+        QFile config(home + QStringLiteral("/.Tessaro/config"));
+        ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+        config.write("version=tesx1.0\n[general_]\nlanguage=en_US\nfontSize=1\n");
+    }
+    const QString shot = dir.filePath(QStringLiteral("window.png"));
+    QProcess run;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), home);
+    env.insert(QStringLiteral("TMPDIR"), dir.path());
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    run.setProcessEnvironment(env);
+    run.setProcessChannelMode(QProcess::MergedChannels);
+    run.start(QStringLiteral("bash"), {QStringLiteral(TES_SOURCE_DIR "/tools/headless-window.sh"),
+                                       QStringLiteral(TES_RUNTIME_DIR "/Tessaro"),
+                                       QStringLiteral(TES_RESOURCES_DIR "/example/sphere_logo.3mf"), shot});
+    ASSERT_TRUE(run.waitForFinished(240000)) << run.readAll().toStdString();
+    const QString output = QString::fromLocal8Bit(run.readAll());
+    EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(run.exitCode(), 0) << output.toStdString();
+
+    const QImage picture(shot);
+    EXPECT_FALSE(picture.isNull()) << output.toStdString();
+    if (!picture.isNull()) {
+        QDir().mkpath(QStringLiteral(TES_BINARY_DIR "/test-artefacts"));
+        picture.save(QStringLiteral(TES_BINARY_DIR "/test-artefacts/app-window-run.png"));
+    }
+
+    QString log;
+    const QDir logs(home + QStringLiteral("/.Tessaro/log"));
+    for (const QString& name : logs.entryList({QStringLiteral("tessaro_*.log")}, QDir::Files)) {
+        QFile file(logs.filePath(name));
+        if (file.open(QIODevice::ReadOnly))
+            log += QString::fromUtf8(file.readAll());
+    }
+    EXPECT_TRUE(log.contains(QStringLiteral("Tessaro version=1.7.0 build="))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("Load Model success"))) << log.toStdString();
+    int at = -1;
+    for (const char* line : {"[Shutdown] disconnect", "[Shutdown] collision check", "[Shutdown] estimate report",
+                             "[Shutdown] graph runtime", "[Shutdown] window close"}) {
+        const int next = log.indexOf(QLatin1String(line), at + 1);
+        EXPECT_GT(next, at) << line;
+        at = std::max(at, next);
+    }
+}
