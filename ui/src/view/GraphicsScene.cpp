@@ -4,6 +4,9 @@
 #include "back/TextMgr.h"
 #include "core/GraphMgr.h"
 #include "core/UiStateMgr.h"
+#include "overlay/MainWndPtr.h"
+#include "overlay/ModelSubMenu.h"
+#include "task/TaskMgr.h"
 #include "util/Utils.h"
 #include "view/HoleCallouts.h"
 
@@ -302,7 +305,7 @@ void GraphicsScene::mouseReleaseEvent(QGraphicsSceneMouseEvent* event)
             }
         }
     } else if (event->button() == Qt::RightButton && event->scenePos() == event->buttonDownScenePos(Qt::RightButton)
-               && mode == UiModeDefault) {
+               && !TaskMgr::inst().isBusy() && mode == UiModeDefault) {
         openModelMenu(getGLPos(event->scenePos()), event->modifiers());
     }
     movedSincePress = false;
@@ -315,8 +318,8 @@ void GraphicsScene::openModelMenu(const QPointF& glPos, Qt::KeyboardModifiers mo
     graph.pointPick(glInt(glPos.x()), glInt(glPos.y()), false);
     const bool onPicked = graph.pointPickPickedModel(glInt(glPos.x()), glInt(glPos.y()));
     const bool onPlatform = graph.pointPickPlatform(glInt(glPos.x()), glInt(glPos.y()));
-    (void)onPicked;
-    (void)onPlatform;
+    ModelSubMenu menu(MainWndPtr::get());
+    menu.exec(onPicked, onPlatform);
 }
 
 void GraphicsScene::wheelEvent(QGraphicsSceneWheelEvent* event)

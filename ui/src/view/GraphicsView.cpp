@@ -1,7 +1,9 @@
 #include "view/GraphicsView.h"
 
 #include "core/GraphMgr.h"
+#include "task/TaskMgr.h"
 #include "view/GraphicsScene.h"
+#include "workspace/LoadDlgMgr.h"
 
 #include <QDragEnterEvent>
 #include <QDragLeaveEvent>
@@ -40,6 +42,14 @@ void createFacadeInShareGroup()
 GraphicsView::GraphicsView()
     : QGraphicsView(static_cast<QWidget*>(nullptr))
 {
+    // The workers' contexts share with the global one, as the viewport's does,
+    // so buffers a task builds can be drawn here.
+    QOpenGLContext* share = QOpenGLContext::globalShareContext();
+    TaskMgr::inst().init(share);
+    TaskSliceMgr::inst().init(share);
+    TaskSliceMgr::reportInst()->init(share);
+    TaskSendLayerMgr::inst().init(share);
+
     auto* gl = new QOpenGLWidget(nullptr, Qt::WindowFlags());
     setViewport(gl);
     gl->makeCurrent();
@@ -64,23 +74,35 @@ void GraphicsView::resizeEvent(QResizeEvent* event)
 void GraphicsView::dragEnterEvent(QDragEnterEvent* event)
 {
     dropFiles.clear();
-    QGraphicsView::dragEnterEvent(event);
+    QStringList paths;
+    if (const QMimeData* mime = event->mimeData()) {
+        for (const QUrl& url : mime->urls())
+            paths << url.toLocalFile();
+    }
+    dropFiles = LoadDlgMgr::inst().getAcceptedFileList(paths);
+    if (!dropFiles.isEmpty())
+        event->acceptProposedAction();
 }
 
 void GraphicsView::dragMoveEvent(QDragMoveEvent* event)
 {
-    QGraphicsView::dragMoveEvent(event);
+    if (!dropFiles.isEmpty())
+        event->acceptProposedAction();
 }
 
 void GraphicsView::dragLeaveEvent(QDragLeaveEvent* event)
 {
     dropFiles.clear();
-    QGraphicsView::dragLeaveEvent(event);
+    event->accept();
 }
 
 void GraphicsView::dropEvent(QDropEvent* event)
 {
-    QGraphicsView::dropEvent(event);
+    // A task that started after the drag entered keeps the drop out.
+    if (!dropFiles.isEmpty() && !TaskMgr::inst().isBusy()) {
+        event->acceptProposedAction();
+        LoadDlgMgr::inst().loadFile(dropFiles, false);
+    }
 }
 
 bool GraphicsView::viewportEvent(QEvent* event)

@@ -119,11 +119,15 @@ inline void keep(const QImage& image, const QString& name)
     image.save(uitest::artefactPath(name));
 }
 
-// What the view shows on the screen (a widget grab misses the OpenGL picture).
+// What the view shows on the screen (a widget grab misses the OpenGL
+// picture). Parallel tests share the screen, so the view's window is raised
+// first.
 inline QImage shot()
 {
     GraphicsView& view = shownView();
-    QCoreApplication::processEvents();
+    view.window()->raise();
+    view.viewport()->repaint();
+    QTest::qWait(50);
     return view.windowHandle()->screen()->grabWindow(view.winId()).toImage();
 }
 
