@@ -68,14 +68,17 @@ TEST_F(Status, ALoadShowsItsRowAndLeaves)
 {
     auto* task = new TaskLoadFile();
     task->setFileList({dataFile("stl/prusa-shapes/bunny.stl")}, false);
-    QSignalSpy started(&TaskMgr::inst(), &TaskMgr::taskStarted);
-    QSignalSpy stopped(&TaskMgr::inst(), &TaskMgr::taskStoped);
+    // Counted on the GUI thread, after the bar's own slots for the same
+    // signals: a spy counts on the worker, before the bar has seen them.
+    int started = 0, stopped = 0;
+    QObject guard;
+    QObject::connect(&TaskMgr::inst(), &TaskMgr::taskStarted, &guard, [&] { ++started; }, Qt::QueuedConnection);
+    QObject::connect(&TaskMgr::inst(), &TaskMgr::taskStoped, &guard, [&] { ++stopped; }, Qt::QueuedConnection);
     ASSERT_TRUE(TaskMgr::inst().doTask(task));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return started.count() > 0; }, 60000));
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(bar->isVisible() || stopped.count() > 0);
-    EXPECT_EQ(bar->generalLabel()->text().isEmpty(), stopped.count() > 0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return stopped.count() > 0; }, 120000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return started > 0; }, 60000));
+    EXPECT_TRUE(bar->isVisible() || stopped > 0);
+    EXPECT_EQ(bar->generalLabel()->text().isEmpty(), stopped > 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stopped > 0; }, 120000));
     QCoreApplication::processEvents();
     EXPECT_FALSE(bar->isVisible());
     EXPECT_TRUE(bar->generalRow()->isHidden());

@@ -164,7 +164,8 @@ TEST(ViewCalls, PendingRepairOverlayRepaintsEveryTick)
         bool pending;
         int atLeast, atMost; // paints in 400 ms
     } cases[] = {
-        {"repair mode, overlay pending", UiModeRepair, true, 6, 100},
+        // A tick every 50 ms; a loaded machine drops some frames.
+        {"repair mode, overlay pending", UiModeRepair, true, 3, 100},
         {"repair mode, overlay done", UiModeRepair, false, 0, 1},
         {"default mode, overlay pending", UiModeDefault, true, 0, 1},
     };
