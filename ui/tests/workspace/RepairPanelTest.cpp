@@ -40,13 +40,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
 using Models = std::vector<graph::ModelPtr>;
 
-const char* const kSphere = "stl/sphereWithHole.stl"; // assimp test models: one hole
-const char* const kBox = "stl/prusa-shapes/box.stl";  // PrusaSlicer: closed
+const char* const kBox = "stl/prusa-shapes/box.stl";           // PrusaSlicer: closed
+const char* const kCylinder = "stl/prusa-shapes/cylinder.stl"; // PrusaSlicer: closed
 
 std::shared_ptr<graph::RenderMesh> meshOf(const graph::ModelPtr& model)
 {
@@ -90,8 +91,8 @@ QStringList trackedObjects()
     return ids;
 }
 
-// Answers the unit question of the few-millimetre sphere with "Yes" (scale
-// up) while it lives.
+// Answers a unit question, should a model bring one, with "No" while it
+// lives.
 struct AnswerUnitQuestions
 {
     QTimer timer;
@@ -100,7 +101,7 @@ struct AnswerUnitQuestions
         timer.setInterval(50);
         QObject::connect(&timer, &QTimer::timeout, [] {
             if (QWidget* dialog = QApplication::activeModalWidget())
-                uitest::clickButton(dialog, QStringLiteral("Yes"));
+                uitest::clickButton(dialog, QStringLiteral("No"));
         });
         timer.start();
     }
@@ -161,7 +162,28 @@ protected:
         bool marker = false;
         QMetaObject::invokeMethod(qApp, [&marker] { marker = true; }, Qt::QueuedConnection);
         EXPECT_TRUE(QTest::qWaitFor([&] { return marker; }, 60000));
+        mark = trackedObjects().size();
         return trayModels();
+    }
+    // PrusaSlicer's box with its last triangle left out: one hole, which the
+    // repair worker finds. (Its inspection of assimp's sphereWithHole.stl
+    // reports bad edges but no hole, so that sphere needs no repair.)
+    QString openBox(const QString& name)
+    {
+        QFile in(wstest::dataFile(kBox));
+        if (!in.open(QIODevice::ReadOnly))
+            return {};
+        QByteArray bytes = in.readAll();
+        quint32 count = 0;
+        std::memcpy(&count, bytes.constData() + 80, 4);
+        --count;
+        bytes.replace(80, 4, reinterpret_cast<const char*>(&count), 4);
+        bytes.chop(50);
+        const QString path = dir.filePath(name);
+        QFile out(path);
+        if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size())
+            return {};
+        return path;
     }
     static Models named(const Models& models, const char* part)
     {
@@ -195,6 +217,7 @@ protected:
         QTest::mouseClick(button, Qt::LeftButton);
     }
 
+    QTemporaryDir dir;
     std::unique_ptr<QWidget> window;
     RepairModelWgt* panel = nullptr;
     int mark = 0;
@@ -255,11 +278,11 @@ TEST_F(RepairPanel, SizesFollowTheFontSize)
 // panel restores; a hand-made hide switches the filter off for good.
 TEST_F(RepairPanel, DetectionOnShowAndTheFaultyModelFilter)
 {
-    const Models models = load({kSphere, kBox}, 2);
+    const Models models = load({openBox("open-box.stl"), kCylinder}, 2);
     ASSERT_EQ(models.size(), 2u);
-    const graph::ModelPtr sphere = named(models, "sphereWithHole").at(0);
-    const graph::ModelPtr box = named(models, "box").at(0);
-    EXPECT_FALSE(diagnosis(sphere).checked);
+    const graph::ModelPtr faulty = named(models, "open-box").at(0);
+    const graph::ModelPtr sound = named(models, "cylinder").at(0);
+    EXPECT_FALSE(diagnosis(faulty).checked);
 
     // The worker is busy when the panel shows: the detection waits.
     QSignalSpy started(&TaskMgr::inst(), &TaskMgr::taskStarted);
@@ -276,61 +299,61 @@ TEST_F(RepairPanel, DetectionOnShowAndTheFaultyModelFilter)
     EXPECT_EQ(started.count(), 2);
     EXPECT_EQ(started.at(1).at(0).value<TaskBase*>(), &RepairModelWgt::s_detectionTask);
 
-    const graph::VdbDiagnoseResult found = diagnosis(sphere);
+    const graph::VdbDiagnoseResult found = diagnosis(faulty);
     ASSERT_TRUE(found.checked);
     EXPECT_GE(found.holes, 1);
-    EXPECT_EQ(panel->row(DefectHoles)->count(), found.holes + diagnosis(box).holes);
+    EXPECT_EQ(panel->row(DefectHoles)->count(), found.holes + diagnosis(sound).holes);
     EXPECT_EQ(panel->row(DefectInvertedNormals)->count(), found.reversedFaces);
     EXPECT_EQ(panel->row(DefectIntersections)->count(), found.intersections);
     EXPECT_EQ(panel->titleLabel()->text(), QStringLiteral("Detected defects"));
-    EXPECT_EQ(picked(), Models{sphere});
+    EXPECT_EQ(picked(), Models{faulty});
     EXPECT_TRUE(panel->repairAllButton()->isEnabled());
     EXPECT_TRUE(panel->repairSelectedButton()->isEnabled());
-    EXPECT_TRUE(shown(sphere));
-    EXPECT_FALSE(shown(box));
+    EXPECT_TRUE(shown(faulty));
+    EXPECT_FALSE(shown(sound));
 
     // A second show starts nothing: every mesh is inspected.
     panel->hide();
-    EXPECT_TRUE(shown(box)); // hiding restores
+    EXPECT_TRUE(shown(sound)); // hiding restores
     panel->show();
     QCoreApplication::processEvents();
     EXPECT_FALSE(TaskMgr::inst().isBusy());
     EXPECT_FALSE(panel->isDetectionPending());
     QTest::qWait(200);
     EXPECT_EQ(started.count(), 2);
-    EXPECT_FALSE(shown(box));
+    EXPECT_FALSE(shown(sound));
 
     // The check box, clicked off and on.
     clickFilter();
     EXPECT_FALSE(panel->filterCheckBox()->isChecked());
-    EXPECT_TRUE(shown(box));
+    EXPECT_TRUE(shown(sound));
     clickFilter();
     EXPECT_TRUE(panel->filterCheckBox()->isChecked());
-    EXPECT_FALSE(shown(box));
+    EXPECT_FALSE(shown(sound));
     EXPECT_EQ(events(), (QStringList{"view_faulty_models_only", "view_faulty_models_only"}));
 
-    // The user hides the sphere by hand: the filter lets go, the change
+    // The user hides the faulty model by hand: the filter lets go, the change
     // stands, and hiding the panel restores nothing.
-    GraphMgr::inst().setModelsShownByUser({sphere}, false);
+    GraphMgr::inst().setModelsShownByUser({faulty}, false);
     EXPECT_FALSE(panel->filterCheckBox()->isChecked());
-    EXPECT_FALSE(shown(sphere));
-    EXPECT_FALSE(shown(box));
+    EXPECT_FALSE(shown(faulty));
+    EXPECT_FALSE(shown(sound));
     panel->hide();
-    EXPECT_FALSE(shown(sphere));
-    EXPECT_FALSE(shown(box));
+    EXPECT_FALSE(shown(faulty));
+    EXPECT_FALSE(shown(sound));
 }
 
 // "Repair All Model" into a pending review; compare twice; restore; a
 // second repair; keep leaves the repair mode.
 TEST_F(RepairPanel, ReviewCompareRestoreAndKeep)
 {
-    const Models models = load({kSphere, kBox}, 2);
-    const graph::ModelPtr sphere = named(models, "sphereWithHole").at(0);
-    const graph::ModelPtr box = named(models, "box").at(0);
+    const Models models = load({openBox("open-box.stl"), kCylinder}, 2);
+    const graph::ModelPtr faulty = named(models, "open-box").at(0);
+    const graph::ModelPtr sound = named(models, "cylinder").at(0);
     enterRepairMode();
     ASSERT_TRUE(panelIdle());
-    const auto former = meshOf(sphere);
-    const int holes = diagnosis(sphere).holes;
+    const auto former = meshOf(faulty);
+    const int holes = diagnosis(faulty).holes;
     ASSERT_GE(holes, 1);
     clickFilter(); // every model in view, so that any can be picked
     ASSERT_FALSE(panel->filterCheckBox()->isChecked());
@@ -340,9 +363,9 @@ TEST_F(RepairPanel, ReviewCompareRestoreAndKeep)
     ASSERT_TRUE(panelIdle());
     ASSERT_EQ(started.count(), 1);
     EXPECT_EQ(started.at(0).at(0).value<TaskBase*>(), &RepairModelWgt::s_repairTask);
-    ASSERT_TRUE(pending(sphere));
-    EXPECT_FALSE(pending(box));
-    const auto repaired = meshOf(sphere);
+    ASSERT_TRUE(pending(faulty));
+    EXPECT_FALSE(pending(sound));
+    const auto repaired = meshOf(faulty);
     EXPECT_NE(repaired, former);
     EXPECT_EQ(panel->row(DefectHoles)->count(), 0);
     EXPECT_FALSE(panel->reviewPanel()->isHidden());
@@ -353,11 +376,11 @@ TEST_F(RepairPanel, ReviewCompareRestoreAndKeep)
 
     // Compare: the state before repair with the defective model picked; the
     // pick of the moment comes back with the repaired state.
-    GraphMgr::inst().setPickedModel({box});
+    GraphMgr::inst().setPickedModel({sound});
     click(panel->compareButton());
     EXPECT_TRUE(panel->showingRepairBefore());
-    EXPECT_EQ(meshOf(sphere), former);
-    EXPECT_EQ(picked(), Models{sphere});
+    EXPECT_EQ(meshOf(faulty), former);
+    EXPECT_EQ(picked(), Models{faulty});
     EXPECT_EQ(panel->row(DefectHoles)->count(), holes);
     EXPECT_EQ(panel->compareButton()->text(), QStringLiteral("Return to repaired"));
     EXPECT_EQ(panel->keepButton()->text(), QStringLiteral("Restore before repair"));
@@ -365,38 +388,38 @@ TEST_F(RepairPanel, ReviewCompareRestoreAndKeep)
     EXPECT_FALSE(panel->repairSelectedButton()->isEnabled());
     // No marker repair while the state before repair is shown.
     auto none = uitest::answerNextModal(QString(), 300);
-    emit GraphMgr::inst().defectMarkerClicked(sphere);
+    emit GraphMgr::inst().defectMarkerClicked(faulty);
     QTest::qWait(400);
     EXPECT_FALSE(none->seen);
     uitest::saveArtefact(panel, QStringLiteral("repair-panel-before"));
     GraphMgr::inst().setPickedModel({});
     click(panel->compareButton());
     EXPECT_FALSE(panel->showingRepairBefore());
-    EXPECT_EQ(meshOf(sphere), repaired);
-    EXPECT_EQ(picked(), Models{box});
+    EXPECT_EQ(meshOf(faulty), repaired);
+    EXPECT_EQ(picked(), Models{sound});
 
     // Compare, then restore: the former mesh is back, still in repair mode,
     // the defective model picked and repairable again.
     click(panel->compareButton());
     click(panel->keepButton());
-    EXPECT_FALSE(pending(sphere));
-    EXPECT_EQ(meshOf(sphere), former);
+    EXPECT_FALSE(pending(faulty));
+    EXPECT_EQ(meshOf(faulty), former);
     EXPECT_FALSE(panel->showingRepairBefore());
     EXPECT_EQ(UiStateMgr::inst().uiMode, UiModeRepair);
     EXPECT_TRUE(panel->isVisible());
     EXPECT_TRUE(panel->reviewPanel()->isHidden());
-    EXPECT_EQ(picked(), Models{sphere});
+    EXPECT_EQ(picked(), Models{faulty});
     EXPECT_EQ(panel->row(DefectHoles)->count(), holes);
     EXPECT_TRUE(panel->repairAllButton()->isEnabled());
 
     // Repaired again and kept: the repair mode is left.
     click(panel->repairSelectedButton());
     ASSERT_TRUE(panelIdle());
-    ASSERT_TRUE(pending(sphere));
-    const auto second = meshOf(sphere);
+    ASSERT_TRUE(pending(faulty));
+    const auto second = meshOf(faulty);
     click(panel->keepButton());
-    EXPECT_FALSE(pending(sphere));
-    EXPECT_EQ(meshOf(sphere), second);
+    EXPECT_FALSE(pending(faulty));
+    EXPECT_EQ(meshOf(faulty), second);
     EXPECT_EQ(UiStateMgr::inst().uiMode, UiModeDefault);
     EXPECT_FALSE(panel->isVisible());
 
@@ -409,21 +432,18 @@ TEST_F(RepairPanel, ReviewCompareRestoreAndKeep)
 // asks first; "Cancel" starts nothing, "OK" keeps the results and repairs.
 TEST_F(RepairPanel, ALaterRepairAsksToKeepFirst)
 {
-    QTemporaryDir dir;
-    const QString copy = dir.filePath(QStringLiteral("sphereWithHole-2.stl"));
-    ASSERT_TRUE(QFile::copy(wstest::dataFile(kSphere), copy));
-    const Models models = load({kSphere, copy, kBox}, 3);
-    const Models spheres = named(models, "sphereWithHole");
-    ASSERT_EQ(spheres.size(), 2u);
+    const Models models = load({openBox("open-box-1.stl"), openBox("open-box-2.stl"), kCylinder}, 3);
+    const Models faultyModels = named(models, "open-box");
+    ASSERT_EQ(faultyModels.size(), 2u);
     enterRepairMode();
     ASSERT_TRUE(panelIdle());
-    GraphMgr::inst().setPickedModel({spheres[0]});
+    GraphMgr::inst().setPickedModel({faultyModels[0]});
     click(panel->repairSelectedButton());
     ASSERT_TRUE(panelIdle());
-    ASSERT_TRUE(pending(spheres[0]));
-    EXPECT_FALSE(pending(spheres[1]));
-    const auto first = meshOf(spheres[0]);
-    const auto second = meshOf(spheres[1]);
+    ASSERT_TRUE(pending(faultyModels[0]));
+    EXPECT_FALSE(pending(faultyModels[1]));
+    const auto first = meshOf(faultyModels[0]);
+    const auto second = meshOf(faultyModels[1]);
 
     QSignalSpy started(&TaskMgr::inst(), &TaskMgr::taskStarted);
     auto cancel = uitest::onNextModal([](QWidget* dialog) {
@@ -434,18 +454,18 @@ TEST_F(RepairPanel, ALaterRepairAsksToKeepFirst)
     EXPECT_TRUE(cancel->seen);
     QTest::qWait(200);
     EXPECT_EQ(started.count(), 0);
-    EXPECT_TRUE(pending(spheres[0]));
+    EXPECT_TRUE(pending(faultyModels[0]));
 
     auto ok = uitest::answerNextModal(QStringLiteral("OK"));
     click(panel->repairAllButton());
     EXPECT_TRUE(ok->seen);
-    EXPECT_FALSE(pending(spheres[0])); // kept before the new repair
-    EXPECT_EQ(meshOf(spheres[0]), first);
+    EXPECT_FALSE(pending(faultyModels[0])); // kept before the new repair
+    EXPECT_EQ(meshOf(faultyModels[0]), first);
     ASSERT_TRUE(panelIdle());
     EXPECT_EQ(started.count(), 1);
-    EXPECT_TRUE(pending(spheres[1]));
-    EXPECT_NE(meshOf(spheres[1]), second);
-    EXPECT_EQ(meshOf(spheres[0]), first);
+    EXPECT_TRUE(pending(faultyModels[1]));
+    EXPECT_NE(meshOf(faultyModels[1]), second);
+    EXPECT_EQ(meshOf(faultyModels[0]), first);
 }
 
 // The state before repair stays with its tray while another tray is
@@ -453,7 +473,7 @@ TEST_F(RepairPanel, ALaterRepairAsksToKeepFirst)
 TEST_F(RepairPanel, LeavingTheRepairModeShowsTheRepairedStateOnEveryTray)
 {
     GraphMgr& g = GraphMgr::inst();
-    const graph::ModelPtr a = load({kSphere}, 1).at(0);
+    const graph::ModelPtr a = load({openBox("open-box.stl")}, 1).at(0);
     const graph::TrayPtr first = g.getCurrentTray();
     enterRepairMode();
     ASSERT_TRUE(panelIdle());
@@ -472,7 +492,7 @@ TEST_F(RepairPanel, LeavingTheRepairModeShowsTheRepairedStateOnEveryTray)
     EXPECT_FALSE(panel->showingRepairBefore());
     EXPECT_TRUE(panel->reviewPanel()->isHidden());
     EXPECT_FALSE(panel->repairAllButton()->isEnabled());
-    const graph::ModelPtr b = load({kSphere}, 1).at(0);
+    const graph::ModelPtr b = load({openBox("open-box.stl")}, 1).at(0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return diagnosis(b).checked; }, 300000));
     ASSERT_TRUE(panelIdle());
     click(panel->repairAllButton());
@@ -502,11 +522,11 @@ TEST_F(RepairPanel, LeavingTheRepairModeShowsTheRepairedStateOnEveryTray)
 // An abort of the repair task leaves the models as they were.
 TEST_F(RepairPanel, AnAbortedRepairLeavesTheModelsUnchanged)
 {
-    const Models models = load({kSphere, kBox}, 2);
-    const graph::ModelPtr sphere = named(models, "sphereWithHole").at(0);
+    const Models models = load({openBox("open-box.stl"), kCylinder}, 2);
+    const graph::ModelPtr faulty = named(models, "open-box").at(0);
     enterRepairMode();
     ASSERT_TRUE(panelIdle());
-    const auto former = meshOf(sphere);
+    const auto former = meshOf(faulty);
     const int holes = panel->row(DefectHoles)->count();
     // Abort as the status bar does, as soon as the repair has started.
     QObject guard;
@@ -521,8 +541,8 @@ TEST_F(RepairPanel, AnAbortedRepairLeavesTheModelsUnchanged)
     click(panel->repairAllButton());
     ASSERT_TRUE(panelIdle());
     ASSERT_TRUE(QTest::qWaitFor([&] { return aborted.count() == 1; }, 10000));
-    EXPECT_EQ(meshOf(sphere), former);
-    EXPECT_FALSE(pending(sphere));
+    EXPECT_EQ(meshOf(faulty), former);
+    EXPECT_FALSE(pending(faulty));
     EXPECT_TRUE(panel->reviewPanel()->isHidden());
     EXPECT_EQ(panel->row(DefectHoles)->count(), holes);
     EXPECT_TRUE(panel->repairAllButton()->isEnabled());
@@ -533,19 +553,19 @@ TEST_F(RepairPanel, AnAbortedRepairLeavesTheModelsUnchanged)
 // nothing, "Repair" repairs; clicks that do not count are ignored silently.
 TEST_F(RepairPanel, DefectMarkerOpensTheConfirmation)
 {
-    const Models models = load({kSphere, kBox}, 2);
-    const graph::ModelPtr sphere = named(models, "sphereWithHole").at(0);
-    const graph::ModelPtr box = named(models, "box").at(0);
+    const Models models = load({openBox("open-box.stl"), kCylinder}, 2);
+    const graph::ModelPtr faulty = named(models, "open-box").at(0);
+    const graph::ModelPtr sound = named(models, "cylinder").at(0);
     GraphMgr& g = GraphMgr::inst();
 
     enterRepairMode();
     ASSERT_TRUE(panelIdle());
-    const graph::VdbDiagnoseResult found = diagnosis(sphere);
+    const graph::VdbDiagnoseResult found = diagnosis(faulty);
     ASSERT_GE(found.holes, 1);
     // Hidden panel: nothing.
     panel->hide();
     auto none = uitest::answerNextModal(QString(), 300);
-    emit g.defectMarkerClicked(sphere);
+    emit g.defectMarkerClicked(faulty);
     QTest::qWait(400);
     EXPECT_FALSE(none->seen);
     panel->show();
@@ -553,7 +573,7 @@ TEST_F(RepairPanel, DefectMarkerOpensTheConfirmation)
     EXPECT_FALSE(TaskMgr::inst().isBusy());
     // A model without defects: nothing.
     none = uitest::answerNextModal(QString(), 300);
-    emit g.defectMarkerClicked(box);
+    emit g.defectMarkerClicked(sound);
     QTest::qWait(400);
     EXPECT_FALSE(none->seen);
     EXPECT_TRUE(events().isEmpty());
@@ -569,21 +589,21 @@ TEST_F(RepairPanel, DefectMarkerOpensTheConfirmation)
         uitest::saveArtefact(dialog, QStringLiteral("repair-marker-confirmation"));
         EXPECT_TRUE(uitest::clickButton(dialog, QStringLiteral("Ignore")));
     });
-    emit g.defectMarkerClicked(sphere);
+    emit g.defectMarkerClicked(faulty);
     EXPECT_TRUE(ignore->seen);
     EXPECT_FALSE(TaskMgr::inst().isBusy());
-    EXPECT_FALSE(pending(sphere));
+    EXPECT_FALSE(pending(faulty));
 
     auto repair = uitest::answerNextModal(QStringLiteral("Repair"));
-    emit g.defectMarkerClicked(sphere);
+    emit g.defectMarkerClicked(faulty);
     EXPECT_TRUE(repair->seen);
     EXPECT_TRUE(panel->isOwnTaskRunning());
     // Busy: a further click does nothing.
     none = uitest::answerNextModal(QString(), 300);
-    emit g.defectMarkerClicked(sphere);
+    emit g.defectMarkerClicked(faulty);
     QTest::qWait(400);
     EXPECT_FALSE(none->seen);
     ASSERT_TRUE(panelIdle());
-    EXPECT_TRUE(pending(sphere));
+    EXPECT_TRUE(pending(faulty));
     EXPECT_EQ(events(), (QStringList{"model_defect", "model_defect", "repair_defect"}));
 }
