@@ -98,7 +98,7 @@ TEST(RepairConfirmTest, KeepQuestion)
             else
                 uitest::pressEscape(dlg);
         });
-        EXPECT_EQ(confirmKeepRepairResults(), c.result) << c.button;
+        EXPECT_EQ(askKeepRepairResults(), c.result) << c.button;
         EXPECT_TRUE(seen->seen);
     }
 }
