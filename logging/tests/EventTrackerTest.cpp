@@ -2,6 +2,8 @@
 #include "TestApplication.h"
 #include "TestSupport.h"
 
+#include <HttpTestServer.h>
+
 #include "logging/EventTracker.h"
 
 #include <QCoreApplication>
@@ -11,12 +13,13 @@
 #include <QJsonDocument>
 #include <QLockFile>
 #include <QSettings>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <gtest/gtest.h>
 
 #include <functional>
 
+using tes::test::HttpRequest;
+using tes::test::HttpRoute;
+using tes::test::HttpTestServer;
 using tes::test::MessageCapture;
 
 namespace {
@@ -33,64 +36,26 @@ bool waitFor(const std::function<bool()>& condition, int timeoutMs = 20000)
     return true;
 }
 
-struct Request {
-    QMap<QByteArray, QByteArray> headers;
-    QJsonObject body;
-};
-
-// A tiny HTTP server on 127.0.0.1 that records each request and answers with
-// the next scripted reply (the last one repeats).
+// The tracking service: the shared test server with a scripted reply per
+// upload (the last one repeats).
 class FakeService {
 public:
-    FakeService()
-    {
-        QObject::connect(&m_server, &QTcpServer::newConnection, [this] { accept(); });
-        m_server.listen(QHostAddress::LocalHost, 0);
-    }
-    QUrl batchUrl() const { return QUrl(QString("http://127.0.0.1:%1/tracking/batch").arg(m_server.serverPort())); }
-    void script(QList<QByteArray> replies) { m_replies = std::move(replies); }
-    const QList<Request>& requests() const { return m_requests; }
+    FakeService() { m_server.route(kPath, reply(200, "{\"code\":0}")); }
+    QUrl batchUrl() const { return QUrl(m_server.url(QString::fromLatin1(kPath))); }
+    void script(const QList<HttpRoute>& replies) { m_server.route(kPath, replies); }
+    const QList<HttpRequest>& requests() const { return m_server.requests(); }
 
-    static QByteArray reply(int status, const QByteArray& body, const QByteArray& extra = {})
+    static HttpRoute reply(int status, const QByteArray& body, QList<QPair<QByteArray, QByteArray>> extra = {})
     {
-        return "HTTP/1.1 " + QByteArray::number(status) + " X\r\nContent-Type: application/json\r\n" + extra
-               + "Content-Length: " + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+        HttpRoute route = HttpRoute::ok(body, "application/json");
+        route.status = status;
+        route.headers += extra;
+        return route;
     }
 
 private:
-    void accept()
-    {
-        QTcpSocket* socket = m_server.nextPendingConnection();
-        auto* buffer = new QByteArray;
-        QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, buffer] {
-            buffer->append(socket->readAll());
-            const int end = buffer->indexOf("\r\n\r\n");
-            if (end < 0)
-                return;
-            Request request;
-            int length = 0;
-            for (const QByteArray& line : buffer->left(end).split('\n').mid(1)) {
-                const int colon = line.indexOf(':');
-                const QByteArray key = line.left(colon).trimmed(), value = line.mid(colon + 1).trimmed();
-                request.headers[key.toLower()] = value;
-                if (key.toLower() == "content-length")
-                    length = value.toInt();
-            }
-            if (buffer->size() < end + 4 + length)
-                return;
-            request.body = QJsonDocument::fromJson(buffer->mid(end + 4, length)).object();
-            m_requests.append(request);
-            const int index = std::min<int>(m_requests.size() - 1, m_replies.size() - 1);
-            socket->write(m_replies.value(index, reply(200, "{\"code\":0}")));
-            socket->disconnectFromHost();
-            delete buffer;
-        });
-        QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-    }
-
-    QTcpServer m_server;
-    QList<QByteArray> m_replies;
-    QList<Request> m_requests;
+    static constexpr const char* kPath = "/tracking/batch";
+    HttpTestServer m_server;
 };
 
 const QByteArray kToken = "abcdefghijklmnopqrstuvwxyz012345";
@@ -151,12 +116,13 @@ TEST_F(EventTrackerTest, FiftiethEventUploadsOneBatchToTheService)
     tracker->track(ModelCheckEvent::RepairAllModels);
     ASSERT_TRUE(waitFor([&] { return tracker->queuedEvents() == 0; }));
     ASSERT_EQ(service.requests().size(), 1);
-    const Request& request = service.requests()[0];
+    const HttpRequest& request = service.requests()[0];
+    const QJsonObject body = QJsonDocument::fromJson(request.body).object();
     EXPECT_EQ(request.headers.value("clienttype"), "pc");
     EXPECT_EQ(request.headers.value("clientid"), "client-7");
     EXPECT_EQ(request.headers.value("x-log-token"), kToken);
     EXPECT_TRUE(request.headers.value("user-agent").startsWith("Tessaro/1.7.0 (PC; "));
-    const QJsonArray groups = request.body.value("tracking_data").toArray();
+    const QJsonArray groups = body.value("tracking_data").toArray();
     ASSERT_EQ(groups.size(), 1);
     const QJsonArray events = groups[0].toObject().value("events").toArray();
     EXPECT_EQ(events.size(), 50);
@@ -173,20 +139,20 @@ TEST_F(EventTrackerTest, FiftiethEventUploadsOneBatchToTheService)
 
 TEST_F(EventTrackerTest, RejectedBatchesAreKept)
 {
-    const QList<QByteArray> replies = {
+    const QList<HttpRoute> replies = {
         FakeService::reply(500, "{\"code\":0}"),
         FakeService::reply(200, "{\"code\":1}"),
         FakeService::reply(200, "{}"),
-        FakeService::reply(302, "", "Location: http://127.0.0.1:1/elsewhere\r\n"),
+        FakeService::reply(302, "", {{"Location", "http://127.0.0.1:1/elsewhere"}}),
     };
-    for (const QByteArray& reply : replies) {
+    for (const HttpRoute& reply : replies) {
         FakeService service;
         service.script({reply});
         auto tracker = makeTracker(service.batchUrl());
         for (int i = 0; i < 60; ++i)
             tracker->track(ModelCheckEvent::DefectDetect);
         ASSERT_TRUE(waitFor([&] { return !MessageCapture::matching("batch upload failed").isEmpty(); }))
-            << reply.left(12).constData();
+            << reply.status;
         EXPECT_EQ(service.requests().size(), 1);
         EXPECT_EQ(tracker->queuedEvents(), 60);
         EXPECT_EQ(readQueue(tracker->queuePath()).size(), 60);

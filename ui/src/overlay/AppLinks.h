@@ -40,9 +40,8 @@ public:
 
     // Model information dialog over the picked model.
     std::function<void(QWidget* parent)> showModelInfo;
-    // The small dialogs: preferences, update check, about.
+    // The small dialogs: preferences, about (the help menu owns the update check).
     std::function<void(QWidget* parent)> showPreferences;
-    std::function<void(QWidget* parent)> showCheckUpdate;
     std::function<void(QWidget* parent)> showAbout;
 
     // Model workspace: asks for model files and loads them; the part list

@@ -7,6 +7,7 @@
 #include "core/UiStateMgr.h"
 #include "overlay/AppLinks.h"
 #include "overlay/MainWndPtr.h"
+#include "popup/CheckUpdateDlg.h"
 #include "util/PellMsgDlg.h"
 #include "util/Utils.h"
 
@@ -83,9 +84,10 @@ HelpMenu::HelpMenu(QWidget* parent)
     addAction(&m_export);
     addSeparator();
     addAction(&m_about);
-    connect(&m_checkUpdate, &QAction::triggered, this, [] {
-        if (AppLinks::inst().showCheckUpdate)
-            AppLinks::inst().showCheckUpdate(MainWndPtr::get());
+    m_checkUpdateDlg = new CheckUpdateDlg(MainWndPtr::get());
+    connect(&m_checkUpdate, &QAction::triggered, this, [this] {
+        if (m_checkUpdateDlg)
+            m_checkUpdateDlg->exec();
     });
     connect(&m_tour, &QAction::triggered, this, &HelpMenu::onShowTour);
     connect(&m_quickStart, &QAction::triggered, this, &HelpMenu::onQuickStart);
@@ -102,6 +104,16 @@ HelpMenu::HelpMenu(QWidget* parent)
         watching = true;
         connect(qApp, &QCoreApplication::aboutToQuit, [] { closingDown = true; });
     }
+}
+
+HelpMenu::~HelpMenu()
+{
+    delete m_checkUpdateDlg;
+}
+
+CheckUpdateDlg* HelpMenu::checkUpdateDialog() const
+{
+    return m_checkUpdateDlg;
 }
 
 void HelpMenu::translate()

@@ -9,7 +9,10 @@
 #include "core/UiStateMgr.h"
 #include "overlay/HelpMenu.h"
 #include "overlay/MainWndPtr.h"
+#include "popup/CheckUpdateDlg.h"
+#include "popup/CheckUpdateThd.h"
 
+#include <HttpTestServer.h>
 #include <ModalDriver.h>
 
 #include <logging/QtBridge.h>
@@ -153,6 +156,40 @@ TEST(HelpMenu, DiagnosticExportWritesAZipOrExplains)
             EXPECT_TRUE(env.contains(QLatin1String(key))) << key;
         EXPECT_EQ(env.value(QStringLiteral("application")).toString(), QStringLiteral("Tessaro"));
         EXPECT_EQ(env.value(QStringLiteral("version")).toString(), QStringLiteral("1.7.0"));
+    });
+}
+
+TEST(HelpMenu, BuildingTheMenuStartsTheSilentCheckAndTheEntryAnInteractiveOne)
+{
+    uitest::runIsolated([] {
+        int argc = 1;
+        QApplication app(argc, argv0);
+        QWidget window;
+        window.show();
+        MainWndPtr::inst().mainWnd = &window;
+        tes::test::HttpTestServer server;
+        server.route("/svc/hello", tes::test::HttpRoute::ok("ok"));
+        server.route("/svc/appInfo1",
+                     tes::test::HttpRoute::ok("mac64Ver=1.6.0\nmac64Url=https://dl.test/x.dmg\n"
+                                              "introUrl=https://dl.test/Tessaro_1.6.0_en_US.intro\n"));
+        ConfigMgr::inst().general_.serverUrls = QStringList{server.url(QStringLiteral("/svc/"))};
+        ConfigMgr::inst().general_.autoCheckUpdate = true;
+
+        HelpMenu menu(nullptr);
+        CheckUpdateDlg* dialog = menu.checkUpdateDialog();
+        ASSERT_NE(dialog, nullptr);
+        bool silentDone = false;
+        QObject::connect(dialog->worker(), &_CheckUpdateThd::checkDone, dialog, [&] { silentDone = true; });
+        // The silent check finds nothing newer and shows nothing.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return silentDone; }, 30000));
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        EXPECT_EQ(server.count("/svc/appInfo1"), 1);
+        auto seen = uitest::onNextModalWhere([](QWidget* d) { return !qobject_cast<CheckUpdateDlg*>(d); },
+                                             [](QWidget* d) { uitest::clickButton(d, QStringLiteral("OK")); });
+        menu.checkUpdateAction()->trigger();
+        EXPECT_TRUE(seen->seen);
+        EXPECT_EQ(seen->text, QStringLiteral("You are running the latest version of Tessaro."));
+        EXPECT_EQ(server.count("/svc/appInfo1"), 2);
     });
 }
 

@@ -19,10 +19,12 @@ TEST(WindowRun, OpensTheExampleAndShutsDownInOrder)
     const QString home = dir.filePath(QStringLiteral("home"));
     ASSERT_TRUE(QDir().mkpath(home + QStringLiteral("/.Tessaro")));
     {
-        // An existing settings file: no first-start tour.
+        // An existing settings file: no first-start tour; the update check's
+        // server choice stays on this machine.
         QFile config(home + QStringLiteral("/.Tessaro/config"));
         ASSERT_TRUE(config.open(QIODevice::WriteOnly));
-        config.write("version=tesx1.0\n[general_]\nlanguage=en_US\nfontSize=1\n");
+        config.write("version=tesx1.0\n[general_]\nlanguage=en_US\nfontSize=1\nautoCheckUpdate=false\n"
+                     "serverUrls=http://127.0.0.1:9/\n");
     }
     const QString shot = dir.filePath(QStringLiteral("window.png"));
     QProcess run;

@@ -13,6 +13,12 @@ namespace uitest {
 
 std::shared_ptr<SeenDialog> onNextModal(std::function<void(QWidget*)> handler, int timeoutMs)
 {
+    return onNextModalWhere([](QWidget*) { return true; }, std::move(handler), timeoutMs);
+}
+
+std::shared_ptr<SeenDialog> onNextModalWhere(std::function<bool(QWidget*)> wanted,
+                                             std::function<void(QWidget*)> handler, int timeoutMs)
+{
     auto seen = std::make_shared<SeenDialog>();
     QPointer<QWidget> before = QApplication::activeModalWidget();
     auto* timer = new QTimer(qApp);
@@ -21,7 +27,7 @@ std::shared_ptr<SeenDialog> onNextModal(std::function<void(QWidget*)> handler, i
     timer->setInterval(10);
     QObject::connect(timer, &QTimer::timeout, timer, [=]() {
         QWidget* modal = QApplication::activeModalWidget();
-        if (modal && modal != before && modal->isVisible()) {
+        if (modal && modal != before && modal->isVisible() && wanted(modal)) {
             timer->stop();
             timer->deleteLater();
             seen->seen = true;

@@ -22,6 +22,10 @@ struct SeenDialog
 // Runs `handler` with the next modal dialog (one that was not the active
 // modal widget when armed). Gives up after `timeoutMs` without a dialog.
 std::shared_ptr<SeenDialog> onNextModal(std::function<void(QWidget* dialog)> handler, int timeoutMs = 60000);
+// The same for the next modal dialog that `wanted` accepts; others (a
+// progress dialog under the box the test waits for) are passed over.
+std::shared_ptr<SeenDialog> onNextModalWhere(std::function<bool(QWidget* dialog)> wanted,
+                                             std::function<void(QWidget* dialog)> handler, int timeoutMs = 60000);
 // Records the next modal dialog's title and text, then clicks the visible
 // button with that text, or presses Escape when `button` is empty.
 std::shared_ptr<SeenDialog> answerNextModal(const QString& button, int timeoutMs = 60000);
