@@ -5,6 +5,7 @@
 #include "back/PathMgr.h"
 #include "back/TextMgr.h"
 #include "core/UiStateMgr.h"
+#include "dialogs/AboutDlg.h"
 #include "overlay/AppLinks.h"
 #include "overlay/MainWndPtr.h"
 #include "util/PellMsgDlg.h"
@@ -69,6 +70,7 @@ bool closingDown = false;
 
 HelpMenu::HelpMenu(QWidget* parent)
     : PellMenu(parent)
+    , m_aboutDlg(new AboutDlg(MainWndPtr::get()))
 {
     qApp->installEventFilter(this);
     setMinimumWidth(96);
@@ -91,9 +93,9 @@ HelpMenu::HelpMenu(QWidget* parent)
     connect(&m_quickStart, &QAction::triggered, this, &HelpMenu::onQuickStart);
     connect(&m_logFolder, &QAction::triggered, this, &HelpMenu::onOpenLogFolder);
     connect(&m_export, &QAction::triggered, this, &HelpMenu::onExportLogs);
-    connect(&m_about, &QAction::triggered, this, [] {
-        if (AppLinks::inst().showAbout)
-            AppLinks::inst().showAbout(MainWndPtr::get());
+    connect(&m_about, &QAction::triggered, this, [this] {
+        if (m_aboutDlg)
+            m_aboutDlg->exec();
     });
     translate();
     connect(&UiStateMgr::inst(), &UiStateMgr::uiModeChanged, this, &HelpMenu::updateActionState);
@@ -102,6 +104,16 @@ HelpMenu::HelpMenu(QWidget* parent)
         watching = true;
         connect(qApp, &QCoreApplication::aboutToQuit, [] { closingDown = true; });
     }
+}
+
+HelpMenu::~HelpMenu()
+{
+    delete m_aboutDlg;
+}
+
+AboutDlg* HelpMenu::aboutDialog() const
+{
+    return m_aboutDlg;
 }
 
 void HelpMenu::translate()

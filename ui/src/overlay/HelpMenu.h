@@ -3,6 +3,9 @@
 #include "util/PellPushButton.h"
 
 #include <QAction>
+#include <QPointer>
+
+class AboutDlg;
 
 // The Help menu: update check, guided tour, quick start, log folder, the
 // diagnostic export (on a thread of its own) and the about dialog.
@@ -12,6 +15,7 @@ class HelpMenu : public PellMenu
 
 public:
     explicit HelpMenu(QWidget* parent);
+    ~HelpMenu() override;
 
     void translate() override;
     QAction* checkUpdateAction() { return &m_checkUpdate; }
@@ -20,6 +24,7 @@ public:
     QAction* logFolderAction() { return &m_logFolder; }
     QAction* exportAction() { return &m_export; }
     QAction* aboutAction() { return &m_about; }
+    AboutDlg* aboutDialog() const;
 
 public slots:
     void onShowTour();
@@ -35,4 +40,6 @@ private:
     QAction m_logFolder;
     QAction m_export;
     QAction m_about;
+    // A child of the main window, which may delete it first.
+    QPointer<AboutDlg> m_aboutDlg;
 };
