@@ -83,8 +83,9 @@ TEST(OglExceptDlg, OldOpenGlShowsTheWarningAndTheTickedBoxSilencesIt)
                     QTest::mouseClick(shown->dontShowAgain(), Qt::LeftButton, {},
                                       QPoint(8, shown->dontShowAgain()->height() / 2));
                 EXPECT_EQ(shown->dontShowAgain()->isChecked(), c.tick);
-                if (c.tick && c.close == Close::OkButton)
+                if (c.tick && c.close == Close::OkButton) {
                     EXPECT_TRUE(uitest::saveArtefact(shown, QStringLiteral("dialogs-opengl-warning")));
+                }
                 if (c.close == Close::OkButton)
                     QTest::mouseClick(shown->okButton(), Qt::LeftButton);
                 else

@@ -37,14 +37,24 @@ QString native(int modifiers, int key)
 void showActive(QWidget* window)
 {
     window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    // Without a window manager under Xvfb, activation is done here.
+    window->activateWindow();
     QApplication::setActiveWindow(window);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    ASSERT_TRUE(QTest::qWaitFor([window] { return QApplication::activeWindow() == window; }, 10000));
 }
 
 // Types a combination into the editor and leaves it, as a user does.
 void enter(ShortcutDlg& page, int row, Qt::Key key, Qt::KeyboardModifiers modifiers)
 {
     ShortcutEdit* editor = page.rowEditor(row);
+    // A closed message box may leave no active window behind (no window
+    // manager): focus changes only reach an active one.
+    QWidget* window = editor->window();
+    if (QApplication::activeWindow() != window) {
+        QApplication::setActiveWindow(window);
+        ASSERT_TRUE(QTest::qWaitFor([window] { return QApplication::activeWindow() == window; }, 10000));
+    }
     editor->setFocus();
     QTest::keyClick(editor, key, modifiers);
     page.searchField()->setFocus();
