@@ -308,7 +308,7 @@ TEST(ConfigMgrTest, EveryGroupIsWrittenBack)
         int shortcutKeys = 0;
         for (const QString& key : file.allKeys())
             shortcutKeys += key.startsWith("shortcut/") ? 1 : 0;
-        EXPECT_EQ(shortcutKeys, 54 + 1); // 54 written, plus the stored fitModel
+        EXPECT_EQ(shortcutKeys, 55 + 1); // 55 written (baseSelection too), plus the stored fitModel
     });
 }
 

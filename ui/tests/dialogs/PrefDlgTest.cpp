@@ -11,6 +11,7 @@
 #include "core/UiStateMgr.h"
 #include "dialogs/PrefDlg.h"
 #include "dialogs/ShortcutDlg.h"
+#include "overlay/FileMenu.h"
 #include "overlay/MainWndPtr.h"
 
 #include <ModalDriver.h>
@@ -325,5 +326,27 @@ TEST(PrefDlg, PagesSwitchAndTheGeneralPageFollowsTheFontSize)
                 EXPECT_LE(check->geometry().bottom(), d->generalPage()->height());
             QTest::mouseClick(d->cancelButton(), Qt::LeftButton);
         });
+    });
+}
+
+TEST(PrefDlg, TheFileMenuOwnsOneAndOpensItFromPreferences)
+{
+    uitest::runIsolated([] {
+        Fixture f;
+        FileMenu menu(nullptr);
+        PrefDlg* owned = menu.preferencesDialog();
+        ASSERT_NE(owned, nullptr);
+        EXPECT_EQ(owned->parentWidget(), &f.window);
+        EXPECT_EQ(menu.preferencesAction()->menuRole(), QAction::NoRole);
+        for (int i = 0; i < 2; ++i) {
+            auto seen = uitest::onNextModal([owned](QWidget* modal) {
+                EXPECT_EQ(modal, owned);
+                QTest::mouseClick(owned->cancelButton(), Qt::LeftButton);
+            });
+            menu.preferencesAction()->trigger();
+            EXPECT_TRUE(seen->seen);
+            EXPECT_EQ(seen->title, QStringLiteral("Preferences"));
+        }
+        EXPECT_EQ(menu.preferencesDialog(), owned);
     });
 }
