@@ -1,6 +1,7 @@
 #include "GraphModelSource.h"
 #include "MainWindow.h"
 #include "StartUp.h"
+#include "dialogs/OglExceptDlg.h"
 
 #include <logging/BuildInfo.h>
 
@@ -17,6 +18,10 @@ int main(int argc, char* argv[])
     parts.createMainWindow = [] {
         GraphModelSource::install();
         return new MainWindow();
+    };
+    parts.openGlWarning = [] {
+        OglExceptDlg warning(nullptr);
+        warning.exec();
     };
     return startup::run(argc, argv, parts);
 }

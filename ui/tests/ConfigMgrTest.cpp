@@ -167,7 +167,7 @@ const char kStoredFile[] =
     "[history]\n"
     "windowRect=@Rect(10 20 300 200)\nloadFileDir=/data/models\nrecentFile=/a.stl, /b.obj\nrenderMode=2\n"
     "lastConnectMac=AA-BB-CC-DD-EE-FF\n"
-    "[shortcut]\nnewProj=Ctrl+M\nfitModel=F7\nrename=F2\nhide=\n"
+    "[shortcut]\nnewProj=Ctrl+M\nfitModel=F7\nrename=F2\nhide=\nbaseSelection=Alt+B\n"
     "[assignIp]\nassignIp=192.168.1.50\n"
     "[downloadLog]\n"
     "printer1\\regularly=true\nprinter1\\directory=/logs/p1\nprinter1\\interval=7.5\n"
@@ -219,6 +219,7 @@ TEST(ConfigMgrTest, EveryGroupIsRead)
         EXPECT_EQ(c.shortcut.fitModel, "F7");
         EXPECT_TRUE(c.shortcut.rename.isEmpty()); // never read
         EXPECT_TRUE(c.shortcut.hide.isEmpty());   // stored as none
+        EXPECT_EQ(c.shortcut.baseSelection, "Alt+B");
         EXPECT_EQ(c.shortcut.saveProj, DataMgr::inst().shortcut.saveProj);
 
         EXPECT_EQ(c.assignIp, "192.168.1.50");
@@ -266,6 +267,7 @@ TEST(ConfigMgrTest, EveryGroupIsWrittenBack)
         c.shortcut.rename = "F2";
         c.shortcut.fitModel = "F9";
         c.shortcut.undo = "";
+        c.shortcut.baseSelection = "B";
         ConfigMgr::syncShortcut();
         ConfigMgr::syncAssignIp("10.1.2.3");
         EXPECT_EQ(c.assignIp, "192.168.1.50"); // the caller sets the member
@@ -292,7 +294,7 @@ TEST(ConfigMgrTest, EveryGroupIsWrittenBack)
         EXPECT_EQ(file.value("shortcut/rename").toString(), "F2");
         EXPECT_EQ(file.value("shortcut/fitModel").toString(), "F7"); // not written
         EXPECT_EQ(file.value("shortcut/undo").toString(), "");
-        EXPECT_FALSE(file.contains("shortcut/baseSelection"));
+        EXPECT_EQ(file.value("shortcut/baseSelection").toString(), "B");
         EXPECT_EQ(file.value("assignIp/assignIp").toString(), "10.1.2.3");
         EXPECT_EQ(file.value("slice/supportFillStartDepthMm").toDouble(), 7.0);
         EXPECT_EQ(file.value("colorPickerFavs/item").toInt(), 1);
@@ -306,7 +308,7 @@ TEST(ConfigMgrTest, EveryGroupIsWrittenBack)
         int shortcutKeys = 0;
         for (const QString& key : file.allKeys())
             shortcutKeys += key.startsWith("shortcut/") ? 1 : 0;
-        EXPECT_EQ(shortcutKeys, 54 + 1); // 54 written, plus the stored fitModel
+        EXPECT_EQ(shortcutKeys, 55 + 1); // 55 written (baseSelection too), plus the stored fitModel
     });
 }
 

@@ -165,7 +165,7 @@ TEST(DataMgrTest, DefaultShortcuts)
         EXPECT_EQ(filled, 36);
         EXPECT_TRUE(s.baseSelection.isEmpty());
         EXPECT_TRUE(s.rename.isEmpty());
-        EXPECT_EQ(DatShortcut::keys()[27].name, nullptr); // baseSelection has no key
+        EXPECT_STREQ(DatShortcut::keys()[27].name, "baseSelection");
         EXPECT_STREQ(DatShortcut::keys()[56].name, "hide");
     });
 }

@@ -143,7 +143,7 @@ const std::array<DatShortcut::Key, 57>& DatShortcut::keys()
         TES_SHORTCUT_KEY(packing3d),  TES_SHORTCUT_KEY(splitModel),     TES_SHORTCUT_KEY(extractShell),
         TES_SHORTCUT_KEY(modelEdit),  TES_SHORTCUT_KEY(makeHole),       TES_SHORTCUT_KEY(makeNozzle),
         TES_SHORTCUT_KEY(addProp),    TES_SHORTCUT_KEY(addLabel),       TES_SHORTCUT_KEY(createPart),
-        Key{nullptr, &DatShortcut::baseSelection},                       TES_SHORTCUT_KEY(colour),
+        TES_SHORTCUT_KEY(baseSelection), TES_SHORTCUT_KEY(colour),
         TES_SHORTCUT_KEY(repair),     TES_SHORTCUT_KEY(supportOpt),     TES_SHORTCUT_KEY(coolingOpt),
         TES_SHORTCUT_KEY(estimateWeight), TES_SHORTCUT_KEY(countModels), TES_SHORTCUT_KEY(undo),
         TES_SHORTCUT_KEY(redo),       TES_SHORTCUT_KEY(homeView),       TES_SHORTCUT_KEY(frontView),

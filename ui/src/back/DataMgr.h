@@ -50,7 +50,7 @@ struct DatShortcut
 
     struct Key
     {
-        const char* name; // also the key in group "shortcut"; null for baseSelection
+        const char* name; // also the key in group "shortcut"
         QString DatShortcut::*member;
     };
     // All 57 members in declaration order.

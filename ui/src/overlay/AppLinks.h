@@ -40,9 +40,6 @@ public:
 
     // Model information dialog over the picked model.
     std::function<void(QWidget* parent)> showModelInfo;
-    // The small dialogs: preferences, about (the help menu owns the update check).
-    std::function<void(QWidget* parent)> showPreferences;
-    std::function<void(QWidget* parent)> showAbout;
 
     // Model workspace: asks for model files and loads them; the part list
     // of the project panel and how it takes the panel's width.
@@ -71,9 +68,6 @@ public:
     std::function<void(const EstimateValue& value, bool sendLayers)> realStartSlice;
     std::function<bool()> estimateReportBusy;
     std::function<bool(const QString& taskName, bool pickedOnly, bool whiteToTransparent)> startEstimateReport;
-    // The save-to-local dialog: the target path, or empty after its own
-    // message or a cancel.
-    std::function<QString(QWidget* parent)> askSaveFolder;
 
     // Printer side: the start-up search for the printer connected last.
     std::function<void()> firstScanMac;

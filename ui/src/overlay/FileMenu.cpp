@@ -4,6 +4,7 @@
 #include "back/TextMgr.h"
 #include "core/GraphMgr.h"
 #include "core/UiStateMgr.h"
+#include "dialogs/PrefDlg.h"
 #include "overlay/AppLinks.h"
 #include "overlay/MainWndPtr.h"
 #include "overlay/MenuShortcuts.h"
@@ -132,6 +133,7 @@ void RecentMenu::loadFile()
 FileMenu::FileMenu(QWidget* parent)
     : PellMenu(parent)
     , m_recent(MainWndPtr::get())
+    , m_prefDlg(new PrefDlg(MainWndPtr::get()))
 {
     qApp->installEventFilter(this);
     setMinimumWidth(240);
@@ -157,9 +159,9 @@ FileMenu::FileMenu(QWidget* parent)
         if (links.saveFileAs)
             links.saveFileAs();
     });
-    connect(&m_preferences, &QAction::triggered, this, [&links] {
-        if (links.showPreferences)
-            links.showPreferences(MainWndPtr::get());
+    connect(&m_preferences, &QAction::triggered, this, [this] {
+        if (m_prefDlg)
+            m_prefDlg->exec();
     });
     connect(&m_quit, &QAction::triggered, this, [] {
         if (QWidget* window = MainWndPtr::get())
@@ -177,6 +179,16 @@ FileMenu::FileMenu(QWidget* parent)
     connect(&UiStateMgr::inst(), &UiStateMgr::uiModeChanged, this, &FileMenu::updateEditEnableState);
     connect(&m_recent, &RecentMenu::fileListChanged, this, &FileMenu::updateEditEnableState);
     updateEditEnableState();
+}
+
+FileMenu::~FileMenu()
+{
+    delete m_prefDlg;
+}
+
+PrefDlg* FileMenu::preferencesDialog() const
+{
+    return m_prefDlg;
 }
 
 void FileMenu::translate()

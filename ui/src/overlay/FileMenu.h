@@ -3,7 +3,10 @@
 #include "util/PellPushButton.h"
 
 #include <QAction>
+#include <QPointer>
 #include <QStringList>
+
+class PrefDlg;
 
 // The recent-file submenu: the last 15 loaded files, newest on top, kept in
 // the settings ("history"/"recentFile", oldest first).
@@ -45,6 +48,7 @@ class FileMenu : public PellMenu
 
 public:
     explicit FileMenu(QWidget* parent);
+    ~FileMenu() override;
 
     void translate() override;
     RecentMenu* recentMenu() { return &m_recent; }
@@ -55,6 +59,7 @@ public:
     QAction* recentAction() { return &m_recentFiles; }
     QAction* preferencesAction() { return &m_preferences; }
     QAction* quitAction() { return &m_quit; }
+    PrefDlg* preferencesDialog() const;
 
 public slots:
     void onNewProj();
@@ -74,4 +79,6 @@ private:
     QAction m_preferences;
     QAction m_quit;
     RecentMenu m_recent;
+    // A child of the main window, which may delete it first.
+    QPointer<PrefDlg> m_prefDlg;
 };

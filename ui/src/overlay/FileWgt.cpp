@@ -4,6 +4,7 @@
 #include "back/TextMgr.h"
 #include "core/GraphMgr.h"
 #include "core/UiStateMgr.h"
+#include "dialogs/TsInputDirDlg.h"
 #include "overlay/AppLinks.h"
 #include "overlay/MainWndPtr.h"
 #include "overlay/TrayWgt.h"
@@ -408,7 +409,13 @@ void FileWgt::onSaveToLocal()
     if (!sliceCheck(false))
         return;
     AppLinks& links = AppLinks::inst();
-    const QString path = links.askSaveFolder ? links.askSaveFolder(mainWnd()) : QString();
+    QString path;
+    {
+        TsInputDirDlg dialog(mainWnd());
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+        path = dialog.path();
+    }
     if (path.isEmpty())
         return;
     m_saveName = path;

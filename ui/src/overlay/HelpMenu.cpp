@@ -5,6 +5,7 @@
 #include "back/PathMgr.h"
 #include "back/TextMgr.h"
 #include "core/UiStateMgr.h"
+#include "dialogs/AboutDlg.h"
 #include "overlay/AppLinks.h"
 #include "overlay/MainWndPtr.h"
 #include "popup/CheckUpdateDlg.h"
@@ -70,6 +71,7 @@ bool closingDown = false;
 
 HelpMenu::HelpMenu(QWidget* parent)
     : PellMenu(parent)
+    , m_aboutDlg(new AboutDlg(MainWndPtr::get()))
 {
     qApp->installEventFilter(this);
     setMinimumWidth(96);
@@ -93,9 +95,9 @@ HelpMenu::HelpMenu(QWidget* parent)
     connect(&m_quickStart, &QAction::triggered, this, &HelpMenu::onQuickStart);
     connect(&m_logFolder, &QAction::triggered, this, &HelpMenu::onOpenLogFolder);
     connect(&m_export, &QAction::triggered, this, &HelpMenu::onExportLogs);
-    connect(&m_about, &QAction::triggered, this, [] {
-        if (AppLinks::inst().showAbout)
-            AppLinks::inst().showAbout(MainWndPtr::get());
+    connect(&m_about, &QAction::triggered, this, [this] {
+        if (m_aboutDlg)
+            m_aboutDlg->exec();
     });
     translate();
     connect(&UiStateMgr::inst(), &UiStateMgr::uiModeChanged, this, &HelpMenu::updateActionState);
@@ -109,11 +111,17 @@ HelpMenu::HelpMenu(QWidget* parent)
 HelpMenu::~HelpMenu()
 {
     delete m_checkUpdateDlg;
+    delete m_aboutDlg;
 }
 
 CheckUpdateDlg* HelpMenu::checkUpdateDialog() const
 {
     return m_checkUpdateDlg;
+}
+
+AboutDlg* HelpMenu::aboutDialog() const
+{
+    return m_aboutDlg;
 }
 
 void HelpMenu::translate()

@@ -6,6 +6,7 @@
 #include <QPointer>
 
 class CheckUpdateDlg;
+class AboutDlg;
 
 // The Help menu: update check, guided tour, quick start, log folder, the
 // diagnostic export (on a thread of its own) and the about dialog.
@@ -25,6 +26,7 @@ public:
     QAction* exportAction() { return &m_export; }
     QAction* aboutAction() { return &m_about; }
     CheckUpdateDlg* checkUpdateDialog() const;
+    AboutDlg* aboutDialog() const;
 
 public slots:
     void onShowTour();
@@ -42,4 +44,6 @@ private:
     QAction m_about;
     // Built with the menu: its construction requests the silent check.
     QPointer<CheckUpdateDlg> m_checkUpdateDlg;
+    // A child of the main window, which may delete it first.
+    QPointer<AboutDlg> m_aboutDlg;
 };
