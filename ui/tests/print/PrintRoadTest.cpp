@@ -495,19 +495,22 @@ TEST(RoadShutdown, TheMainWindowsOrderStopsEverything)
         QCoreApplication::processEvents();
         ASSERT_FALSE(reportFolders().isEmpty());
 
-        QSignalSpy collisions(&GraphMgr::inst(), &GraphMgr::collisionCheckEnd);
+        int collisions = 0;
+        QObject::connect(&GraphMgr::inst(), &GraphMgr::collisionCheckEnd, &w, [&collisions] { ++collisions; });
         CollisionCheck::inst().needCheck();
         GraphMgr::inst().setDirty(false);
         const auto question = uitest::answerNextModal("Yes");
         w.done(0);
         EXPECT_TRUE(question->seen);
         EXPECT_EQ(question->text, "Slice task is in progress, do you want to abort it?");
-        const int atClose = collisions.count();
+        const int atClose = collisions;
+        // The stopped slice's own box may still come from the event queue.
+        uitest::answerNextModal(QString(), 5000);
         EXPECT_FALSE(TaskSliceMgr::inst().isBusy());
         EXPECT_FALSE(TaskSliceMgr::reportInst()->isBusy());
         EXPECT_TRUE(reportFolders().isEmpty());
         QTest::qWait(1000);
-        EXPECT_EQ(collisions.count(), atClose);
+        EXPECT_EQ(collisions, atClose);
         EXPECT_FALSE(QFileInfo::exists(request.workFolder));
         // The workers stay, waiting; the process ends normally.
         uitest::reportChildFailures();
