@@ -221,7 +221,7 @@ protected:
         estimateFolder = QDir(PathMgr::inst().tempDir)
                              .filePath(QStringLiteral("Estimate_%1").arg(QDateTime::currentSecsSinceEpoch()));
         QObject::disconnect(estimateShown);
-        estimateShown = QObject::connect(&MainWndPtr::inst(), &MainWndPtr::emitEstimateSlice, &window(), [=] {
+        estimateShown = QObject::connect(&MainWndPtr::inst(), &MainWndPtr::emitEstimateSlice, &window(), [=, this] {
             QObject::disconnect(estimateShown);
             AppLinks& links = AppLinks::inst();
             std::shared_ptr<com::print_file_info_t> record = links.currentPrintFile();
