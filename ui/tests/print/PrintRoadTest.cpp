@@ -228,6 +228,8 @@ protected:
             record->modelName = taskName;
             record->estimateType = estimateType;
             dialog = std::make_unique<EstimatePrintDlg>(&window(), false);
+            // The file panel's own dialog writes the slice folder's estimate files.
+            QObject::disconnect(&MainWndPtr::inst(), nullptr, dialog.get(), nullptr);
             dialog->updatePrintInfo(record);
             GraphMgr::inst().clearCurrLayer();
             estimate = dialog->getEstimateValue();
