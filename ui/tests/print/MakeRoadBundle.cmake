@@ -1,6 +1,6 @@
-# Lays out the print road tests' bundle: the engine, the repair worker and
-# the printer simulator beside the test program, the machine file, and the
-# shipped Resources with the test's slicer profile (thicker layers, so a
+# Lays out the print road tests' bundle: the engine, the voxel helper, the
+# repair worker and the printer simulator beside the test program, the
+# machine file, and the shipped Resources with the test's slicer profile (thicker layers, so a
 # whole engine run stays short) in place of the shipped one.
 file(MAKE_DIRECTORY ${BUNDLE}/bin ${BUNDLE}/Resources/engine)
 foreach(program ${PROGRAMS})
