@@ -47,8 +47,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -149,19 +151,30 @@ MainWindow& window()
 
 // Holds a general task inside its first progress report until released:
 // the worker thread waits on the semaphore, so the task is surely running.
+// The worker may still be inside acquire() when the holder goes: the
+// semaphore is shared with the slot.
 struct HeldTask
 {
-    QSemaphore release;
+    std::shared_ptr<QSemaphore> release = std::make_shared<QSemaphore>();
     QMetaObject::Connection hold;
     explicit HeldTask(TaskBase* task)
     {
-        hold = QObject::connect(task, &TaskBase::updated, task, [this] { release.acquire(); },
+        hold = QObject::connect(task, &TaskBase::updated, task, [gate = release] { gate->acquire(); },
                                 Qt::DirectConnection);
     }
     ~HeldTask()
     {
         QObject::disconnect(hold);
-        release.release(100);
+        release->release(100);
+    }
+    // Lets the task go on after `ms` from a thread of its own, whatever
+    // event loop the GUI thread then waits in.
+    void releaseLater(int ms)
+    {
+        std::thread([gate = release, ms] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+            gate->release(100);
+        }).detach();
     }
 };
 
@@ -459,7 +472,7 @@ TEST_F(Road, ClosingDuringARepairStopsItWithoutAsking)
     ASSERT_TRUE(QTest::qWaitFor([&] { return started.count() > 0; }, 30000));
     ASSERT_TRUE(TaskMgr::inst().isBusyRepairTask());
     // The repair goes on from its first report while the close waits.
-    QTimer::singleShot(300, &window(), [&] { held.reset(); });
+    held->releaseLater(300);
     const auto seen = uitest::answerNextModal("No", 2000);
     EXPECT_TRUE(AppLinks::inst().abortGeneralTask());
     EXPECT_FALSE(TaskMgr::inst().isBusy());
