@@ -405,10 +405,20 @@ TEST_F(Road, TheEstimateReportRunsTheEngine)
     EstimateReportMgr& mgr = EstimateReportMgr::inst();
     QSignalSpy ready(&mgr, &EstimateReportMgr::reportReady);
     const QStringList before = reportFolders();
+    // The file panel shows the report in the estimate dialog: kept as a
+    // picture, then closed.
+    const auto shown = uitest::onNextModal(
+        [](QWidget* dialog) {
+            uitest::saveArtefact(dialog, "print/estimate-report");
+            uitest::pressEscape(dialog);
+        },
+        kEngineMs);
     ASSERT_TRUE(AppLinks::inst().startEstimateReport("Road report", false, false));
     EXPECT_TRUE(mgr.isBusy());
     EXPECT_FALSE(AppLinks::inst().startEstimateReport("Second report", false, false));
     ASSERT_TRUE(QTest::qWaitFor([&] { return ready.count() > 0; }, kEngineMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown->seen; }, 60000));
+    EXPECT_TRUE(shown->text.contains("Road report")) << shown->text.toStdString();
     const auto info = ready.first()[0].value<com::print_file_info_ptr_t>();
     const auto result = ready.first()[1].value<graph::EstimateReportResult>();
     ASSERT_TRUE(info);
