@@ -409,7 +409,7 @@ TEST_F(Road, TheEstimateReportRunsTheEngine)
     // picture, then closed.
     const auto shown = uitest::onNextModal(
         [](QWidget* dialog) {
-            uitest::saveArtefact(dialog, "print/estimate-report");
+            uitest::saveArtefact(dialog, "print-estimate-report");
             uitest::pressEscape(dialog);
         },
         kEngineMs);
