@@ -8,6 +8,8 @@
 #include "task/TaskMgr.h"
 #include "task/TaskWebDownloadFile.h"
 
+#include <com/ComMgr.h>
+
 #include <QOpenGLContext>
 
 #include <typeinfo>
@@ -64,6 +66,13 @@ void wireNeighbours()
                                            sendLayers ? SlicePurposeQueue : SlicePurposeSave);
     };
 
+    // The printer accepted the job the orchestrator asked it to queue: its
+    // uploads may begin (streaming send and local import alike).
+    QObject::connect(com::ComMgr::inst(), &com::ComMgr::addQueueFileDone, &links, [](com::ComRet ret) {
+        if (ret.code == 0)
+            SliceDlgAid::inst().startSendSlice();
+    });
+
     EstimateReportMgr& report = EstimateReportMgr::inst();
     links.estimateReportBusy = [] { return EstimateReportMgr::inst().isBusy(); };
     links.startEstimateReport = [](const QString& name, bool pickedOnly, bool white) {
@@ -76,6 +85,11 @@ void wireNeighbours()
                          emit links.estimateReportReady(info, result);
                      });
 
+    // The abort managers follow their workers' current tasks from the start:
+    // made first at the close, they would know of no task and ask nothing.
+    TaskAbortMgr::inst();
+    TaskSliceAbortMgr::inst();
+    TaskSendLayerAbortMgr::inst();
     links.abortGeneralTask = [] { return TaskAbortMgr::inst().abortAll(); };
     links.abortSliceTask = [](bool ask) { return TaskSliceAbortMgr::inst().abortAll(ask); };
     links.cancelEstimateReport = [] { EstimateReportMgr::inst().cancelAndWait(); };

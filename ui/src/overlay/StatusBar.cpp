@@ -246,6 +246,10 @@ void StatusBar::setupLayout()
 
 void StatusBar::connectEvent()
 {
+    // The abort managers must follow the workers before the buttons are used.
+    TaskAbortMgr::inst();
+    TaskSliceAbortMgr::inst();
+    TaskSendLayerAbortMgr::inst();
     connect(&m_generalAbort, &QPushButton::clicked, this, [] { TaskAbortMgr::inst().abortAll(); });
     connect(&m_sliceAbort, &QPushButton::clicked, this, &StatusBar::onSliceAbort);
     connect(&m_sendAbort, &QPushButton::clicked, this, [] { TaskSendLayerAbortMgr::inst().abortAll(); });

@@ -1,0 +1,547 @@
+// The print road end to end, as the program runs it: the main window with the
+// real 3D view (its render makes the thumbnails), the real task workers, the
+// real engine `Ambrine` writing the layer archives and the printer simulator
+// program on 127.0.0.1, whose state is read through its control line.
+
+#include "DiagnosticCapture.h"
+#include "TestSupport.h"
+
+#include "MainWindow.h"
+#include "back/PathMgr.h"
+#include "core/CollisionCheck.h"
+#include "core/GraphMgr.h"
+#include "overlay/AppLinks.h"
+#include "overlay/MainWndPtr.h"
+#include "popup/EstimatePrintDlg.h"
+#include "print/EstimateReportMgr.h"
+#include "print/LayerArchive.h"
+#include "print/SliceDlgAid.h"
+#include "print/SliceOutput.h"
+#include "print/TaskAbortMgr.h"
+#include "task/DefectType.h"
+#include "task/TaskLoadFile.h"
+#include "task/TaskMgr.h"
+#include "task/TaskRepairModel.h"
+#include "task/TaskSaveFile.h"
+
+#include <ModalDriver.h>
+
+#include <com/ComMgr.h>
+#include <com/ComTypes.h>
+
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QSemaphore>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <thread>
+
+namespace {
+
+constexpr int kEngineMs = 600000; // a whole engine run under a loaded machine
+
+QString dataFile(const char* relative)
+{
+    return QStringLiteral(TES_TEST_DATA_DIR "/") + QString::fromLatin1(relative);
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QString sha256(const QString& path)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(readAll(path), QCryptographicHash::Sha256).toHex());
+}
+
+QStringList archivesOf(const QString& folder)
+{
+    QStringList names = QDir(folder).entryList({"cm-*.zip"}, QDir::Files);
+    std::sort(names.begin(), names.end(), SliceOutput::tzlCompare);
+    return names;
+}
+
+QStringList reportFolders()
+{
+    return QDir(PathMgr::inst().tempDir).entryList({"EstimateReport-*"}, QDir::Dirs | QDir::NoDotAndDotDot);
+}
+
+// The printer simulator program beside the test, driven through its
+// standard input ("state" answers one JSON line).
+class SimProgram
+{
+public:
+    bool start(const QString& storage)
+    {
+        m_process.setProgram(QCoreApplication::applicationDirPath() + "/tessaro-printer-sim");
+        m_process.setArguments({"--listen", "127.0.0.1", "--port", "0", "--storage", storage});
+        m_process.setProcessChannelMode(QProcess::SeparateChannels);
+        m_process.start();
+        if (!m_process.waitForStarted(20000))
+            return false;
+        const QByteArray line = readLine(30000);
+        if (!line.startsWith("listening 127.0.0.1:"))
+            return false;
+        m_port = quint16(line.mid(line.lastIndexOf(':') + 1).trimmed().toUInt());
+        return m_port != 0;
+    }
+    ~SimProgram()
+    {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
+        m_process.kill();
+        m_process.waitForFinished(10000);
+    }
+    quint16 port() const { return m_port; }
+    QJsonObject state()
+    {
+        m_process.write("state\n");
+        return QJsonDocument::fromJson(readLine(30000)).object();
+    }
+    // The queue entries of one job.
+    QList<QJsonObject> tasksOf(const QString& modelId)
+    {
+        QList<QJsonObject> out;
+        for (const QJsonValue& v : state()["tasks"].toArray())
+            if (v.toObject()["modelId"].toString() == modelId)
+                out << v.toObject();
+        return out;
+    }
+
+private:
+    QByteArray readLine(int ms)
+    {
+        if (!QTest::qWaitFor([&] { return m_process.canReadLine(); }, ms))
+            return {};
+        return m_process.readLine().trimmed();
+    }
+    QProcess m_process;
+    quint16 m_port = 0;
+};
+
+// The program's main window, once for the process, as start-up shows it.
+MainWindow& window()
+{
+    static MainWindow* w = [] {
+        auto* made = new MainWindow();
+        made->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(made));
+        return made;
+    }();
+    return *w;
+}
+
+// Holds a general task inside its first progress report until released:
+// the worker thread waits on the semaphore, so the task is surely running.
+// The worker may still be inside acquire() when the holder goes: the
+// semaphore is shared with the slot.
+struct HeldTask
+{
+    std::shared_ptr<QSemaphore> release = std::make_shared<QSemaphore>();
+    QMetaObject::Connection hold;
+    explicit HeldTask(TaskBase* task)
+    {
+        hold = QObject::connect(task, &TaskBase::updated, task, [gate = release] { gate->acquire(); },
+                                Qt::DirectConnection);
+    }
+    ~HeldTask()
+    {
+        QObject::disconnect(hold);
+        release->release(100);
+    }
+    // Lets the task go on after `ms` from a thread of its own, whatever
+    // event loop the GUI thread then waits in.
+    void releaseLater(int ms)
+    {
+        std::thread([gate = release, ms] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+            gate->release(100);
+        }).detach();
+    }
+};
+
+// A fresh tray with a small 3MF sample and a prusa-slicer shape, loaded by
+// the load task on the general worker and laid out apart.
+class Road : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        window();
+        GraphMgr::inst().newProj();
+        GraphMgr::inst().projNewTrays("Tray");
+    }
+    void TearDown() override
+    {
+        disconnectPrinter();
+        TaskMgr::inst().waitTask(120000);
+        TaskSliceMgr::inst().waitTask(120000);
+        TaskSendLayerMgr::inst().waitTask(120000);
+        QCoreApplication::processEvents();
+    }
+    void loadTray()
+    {
+        auto* load = new TaskLoadFile();
+        load->setFileList({dataFile("3mf/pyramid_vertexcolor.3mf"), dataFile("stl/prusa-shapes/box.stl")}, true);
+        QSignalSpy stopped(&TaskMgr::inst(), &TaskMgr::taskStoped);
+        ASSERT_TRUE(TaskMgr::inst().doTask(load));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return stopped.count() > 0; }, 120000));
+        ASSERT_TRUE(QTest::qWaitFor([] { return GraphMgr::inst().getModelCnt() == 2; }, 30000));
+    }
+    void connectPrinter()
+    {
+        ASSERT_TRUE(sim.start(storage.path()));
+        com::ComMgr* link = com::ComMgr::inst();
+        QSignalSpy changed(link, &com::ComMgr::connectChanged);
+        ASSERT_TRUE(link->connect("127.0.0.1", sim.port(), QString()));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return changed.count() > 0; }, 20000));
+        ASSERT_TRUE(link->isConnect());
+    }
+    void disconnectPrinter()
+    {
+        com::ComMgr* link = com::ComMgr::inst();
+        if (!link->isConnect())
+            return;
+        QSignalSpy changed(link, &com::ComMgr::connectChanged);
+        link->disconnect();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return changed.count() > 0; }, 20000));
+    }
+
+    // Plays the file panel and its estimate dialog: the request with a work
+    // folder and the real folder; when the estimate has ended, the dialog
+    // shows the record and starts the real run with its estimate.
+    void requestSlice(const QString& realFolder, const QString& taskName, int estimateType)
+    {
+        const bool send = estimateType == com::ESTIMATE_SEND;
+        estimateFolder = QDir(PathMgr::inst().tempDir)
+                             .filePath(QStringLiteral("Estimate_%1").arg(QDateTime::currentSecsSinceEpoch()));
+        QObject::disconnect(estimateShown);
+        estimateShown = QObject::connect(&MainWndPtr::inst(), &MainWndPtr::emitEstimateSlice, &window(), [=, this] {
+            QObject::disconnect(estimateShown);
+            AppLinks& links = AppLinks::inst();
+            std::shared_ptr<com::print_file_info_t> record = links.currentPrintFile();
+            record->modelName = taskName;
+            record->estimateType = estimateType;
+            dialog = std::make_unique<EstimatePrintDlg>(&window(), false);
+            // The file panel's own dialog writes the slice folder's estimate files.
+            QObject::disconnect(&MainWndPtr::inst(), nullptr, dialog.get(), nullptr);
+            dialog->updatePrintInfo(record);
+            GraphMgr::inst().clearCurrLayer();
+            estimate = dialog->getEstimateValue();
+            links.realStartSlice(estimate, send);
+        });
+        AppLinks::SliceRequest request;
+        request.workFolder = estimateFolder;
+        request.secondPath = realFolder;
+        request.taskName = taskName;
+        request.sendLayers = send;
+        request.estimateType = estimateType;
+        AppLinks::inst().startSlice(request);
+    }
+
+    QTemporaryDir storage;
+    SimProgram sim;
+    QString estimateFolder;
+    QMetaObject::Connection estimateShown;
+    std::unique_ptr<EstimatePrintDlg> dialog;
+    EstimateValue estimate;
+};
+
+// A finished slice into a new save folder: the engine's archives all pass
+// the archive check, the task file counts them and their MiB, the estimate
+// folder goes. The folder then goes up whole by the local import and the
+// simulator queues the job with the task file's record.
+TEST_F(Road, AFinishedSliceIsCheckedAndImportedWhole)
+{
+    loadTray();
+    ASSERT_NO_FATAL_FAILURE(connectPrinter());
+    QTemporaryDir saveRoot;
+    const QString saved = saveRoot.filePath("Road slice");
+    DiagnosticCapture capture;
+    const auto finished = uitest::answerNextModal(QString(), kEngineMs);
+    requestSlice(saved, "Road slice", com::ESTIMATE_SAVE);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished->seen; }, kEngineMs));
+    EXPECT_EQ(finished->text, "Slice finished!");
+    EXPECT_FALSE(QFileInfo::exists(estimateFolder));
+
+    const QString taskFile = SliceOutput::taskFilePath(saved);
+    const QStringList archives = archivesOf(saved);
+    ASSERT_FALSE(archives.isEmpty());
+    qint64 bytes = 0;
+    for (const QString& name : archives) {
+        const LayerArchive::Result r = LayerArchive::verify(QDir(saved).filePath(name), {});
+        EXPECT_EQ(r.code, LayerArchive::Valid) << name.toStdString() << " " << r.message.toStdString();
+        bytes += QFileInfo(QDir(saved).filePath(name)).size();
+    }
+    EXPECT_EQ(archives.first(), "cm-0.zip");
+    EXPECT_EQ(archives.last(), QString("cm-%1.zip").arg(archives.size() - 1));
+    {
+        QSettings ini(taskFile, QSettings::IniFormat);
+        ini.beginGroup("printtask");
+        EXPECT_EQ(ini.value("layers").toInt(), archives.size());
+        EXPECT_EQ(ini.value("tzlSpace").toInt(), SliceOutput::tzlSpaceMiB(std::uint64_t(bytes)));
+    }
+    EXPECT_TRUE(QFileInfo::exists(saved + "/config"));
+    EXPECT_TRUE(QFileInfo::exists(saved + "/cm.png"));
+    const auto ends = capture.events("slice.finished");
+    ASSERT_FALSE(ends.isEmpty());
+    EXPECT_EQ(ends.last()["outcome"].toString(), "success");
+
+    // The print queue page's local import: the task file read, the folder
+    // added; the printer's answer lets the upload begin.
+    com::slice_tsk_info info;
+    ASSERT_TRUE(SliceDlgAid::inst().readTskInfo(info, taskFile));
+    EXPECT_EQ(info.modelId, "Road slice");
+    EXPECT_EQ(info.totalLayers, archives.size());
+    const auto sent = uitest::answerNextModal(QString(), kEngineMs);
+    SliceDlgAid::inst().startAddToQueue(saved, false, true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sent->seen; }, kEngineMs));
+    EXPECT_EQ(sent->text, "Sending sliced data completed!");
+
+    const QList<QJsonObject> queued = sim.tasksOf("Road slice");
+    ASSERT_EQ(queued.size(), 1);
+    const QJsonObject job = queued.first();
+    EXPECT_EQ(job["totalLayer"].toInt(), info.totalLayers);
+    EXPECT_EQ(job["estimateTime"].toInt(), info.estimateTime);
+    EXPECT_EQ(job["volume"].toString(), info.volume);
+    EXPECT_EQ(job["modeStyle"].toString(), info.modeStyle);
+    EXPECT_EQ(job["wrap"].toInt(), info.wrap);
+    const QJsonArray inks = job["inks"].toArray();
+    ASSERT_EQ(inks.size(), 7);
+    const float expectedInks[7] = {info.cMaterial, info.mMaterial, info.yMaterial, info.kMaterial,
+                                   info.wMaterial, info.tMaterial, info.sMaterial};
+    for (int i = 0; i < 7; ++i)
+        EXPECT_NEAR(inks[i].toDouble(), double(expectedInks[i]), 1e-3) << i;
+
+    // Byte for byte: the task file, the thumbnail, the config and every archive.
+    const QJsonObject files = sim.state()["files"].toObject();
+    QMap<QString, QString> local {{"Road slice.tsk", taskFile},
+                                  {"cm.png", saved + "/cm.png"},
+                                  {"config", saved + "/config"}};
+    for (const QString& name : archives)
+        local[name] = QDir(saved).filePath(name);
+    for (auto it = local.cbegin(); it != local.cend(); ++it) {
+        ASSERT_TRUE(files.contains(it.key())) << it.key().toStdString();
+        const QJsonObject held = files[it.key()].toObject();
+        EXPECT_TRUE(held["complete"].toBool()) << it.key().toStdString();
+        EXPECT_EQ(held["sha256"].toString(), sha256(it.value())) << it.key().toStdString();
+        EXPECT_EQ(readAll(QDir(storage.path()).filePath(it.key())), readAll(it.value())) << it.key().toStdString();
+    }
+    EXPECT_TRUE(QFileInfo::exists(saved + "/cm-0.zip")); // an import keeps its folder
+}
+
+// Slice to queue: the archives stream to the printer while the engine
+// writes them; the printer holds every file under the task id, each archive
+// passes the check, the job is queued and the local folder goes.
+TEST_F(Road, ASliceStreamsToThePrintersQueue)
+{
+    loadTray();
+    ASSERT_NO_FATAL_FAILURE(connectPrinter());
+    const QString folder = QDir(PathMgr::inst().tempDir)
+                               .filePath(QStringLiteral("Streamed_%1").arg(QDateTime::currentSecsSinceEpoch()));
+    DiagnosticCapture capture;
+    const auto finished = uitest::answerNextModal(QString(), kEngineMs);
+    requestSlice(folder, "Streamed", com::ESTIMATE_SEND);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished->seen; }, kEngineMs));
+    EXPECT_EQ(finished->text, "Slice finished!");
+
+    const QList<QJsonObject> queued = sim.tasksOf("Streamed");
+    ASSERT_EQ(queued.size(), 1);
+    const int layers = queued.first()["totalLayer"].toInt();
+    EXPECT_GT(layers, 0);
+    const QJsonObject files = sim.state()["files"].toObject();
+    for (const QString& name : {QString("Streamed.tsk"), QString("cm.png"), QString("cm.json"), QString("config")}) {
+        ASSERT_TRUE(files.contains(name)) << name.toStdString();
+        EXPECT_TRUE(files[name].toObject()["complete"].toBool()) << name.toStdString();
+    }
+    int archives = 0;
+    for (auto it = files.begin(); it != files.end(); ++it) {
+        if (!it.key().startsWith("cm-") || !it.key().endsWith(".zip"))
+            continue;
+        ++archives;
+        EXPECT_TRUE(it.value().toObject()["complete"].toBool()) << it.key().toStdString();
+        const LayerArchive::Result r = LayerArchive::verify(QDir(storage.path()).filePath(it.key()), {});
+        EXPECT_EQ(r.code, LayerArchive::Valid) << it.key().toStdString() << " " << r.message.toStdString();
+    }
+    EXPECT_EQ(archives, layers);
+    EXPECT_TRUE(files.contains(QString("cm-%1.zip").arg(layers - 1)));
+    {
+        QSettings ini(QDir(storage.path()).filePath("Streamed.tsk"), QSettings::IniFormat);
+        ini.beginGroup("printtask");
+        EXPECT_EQ(ini.value("layers").toInt(), layers);
+    }
+    EXPECT_FALSE(QFileInfo::exists(folder));
+    EXPECT_FALSE(QFileInfo::exists(SliceOutput::taskFilePath(folder)));
+    EXPECT_FALSE(QFileInfo::exists(estimateFolder));
+    EXPECT_FALSE(QFileInfo::exists(QDir(PathMgr::inst().voxelResultDir).filePath("voxelImage")));
+    const auto ends = capture.events("slice.finished");
+    ASSERT_FALSE(ends.isEmpty());
+    EXPECT_EQ(ends.last()["outcome"].toString(), "success");
+}
+
+// The estimate report with the real engine: seven ink totals and the print
+// record, one request at a time, its temporary folder gone afterwards.
+TEST_F(Road, TheEstimateReportRunsTheEngine)
+{
+    loadTray();
+    EstimateReportMgr& mgr = EstimateReportMgr::inst();
+    QSignalSpy ready(&mgr, &EstimateReportMgr::reportReady);
+    const QStringList before = reportFolders();
+    // The file panel shows the report in the estimate dialog: kept as a
+    // picture, then closed.
+    const auto shown = uitest::onNextModal(
+        [](QWidget* dialog) {
+            uitest::saveArtefact(dialog, "print-estimate-report");
+            uitest::pressEscape(dialog);
+        },
+        kEngineMs);
+    ASSERT_TRUE(AppLinks::inst().startEstimateReport("Road report", false, false));
+    EXPECT_TRUE(mgr.isBusy());
+    EXPECT_FALSE(AppLinks::inst().startEstimateReport("Second report", false, false));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ready.count() > 0; }, kEngineMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown->seen; }, 60000));
+    EXPECT_TRUE(shown->text.contains("Road report")) << shown->text.toStdString();
+    const auto info = ready.first()[0].value<com::print_file_info_ptr_t>();
+    const auto result = ready.first()[1].value<graph::EstimateReportResult>();
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->modelName, "Road report");
+    EXPECT_EQ(info->estimateType, com::ESTIMATE_REPORT);
+    EXPECT_GT(info->totalLayer, 0);
+    EXPECT_EQ(info->image.size(), QSize(280, 280));
+    ASSERT_EQ(result.cmykwtsResult.size(), 7u);
+    std::int64_t total = 0;
+    for (std::int64_t v : result.cmykwtsResult)
+        total += v;
+    EXPECT_GT(total, 0);
+    EXPECT_GT(result.totalLayers, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !mgr.isBusy(); }, 30000));
+    EXPECT_EQ(reportFolders(), before);
+}
+
+// Closing while a file is saved asks question 512 through the program's own
+// close road (the managers exist before the task starts): No keeps the
+// save running, Yes lets the close go on (the save cannot abort).
+TEST_F(Road, ClosingDuringASaveAsks)
+{
+    loadTray();
+    QTemporaryDir dir;
+    auto* save = new TaskSaveFile();
+    save->setFileName(QImage(), dir.filePath("tray.stl"), true);
+    auto held = std::make_unique<HeldTask>(save);
+    QSignalSpy started(&TaskMgr::inst(), &TaskMgr::taskStarted);
+    QSignalSpy stopped(&TaskMgr::inst(), &TaskMgr::taskStoped);
+    ASSERT_TRUE(TaskMgr::inst().doTask(save));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return started.count() > 0; }, 30000));
+    QCoreApplication::processEvents();
+
+    auto seen = uitest::answerNextModal("No");
+    EXPECT_FALSE(AppLinks::inst().abortGeneralTask());
+    EXPECT_TRUE(seen->seen);
+    EXPECT_EQ(seen->text, "Saving file task is in progress, do you want to abort it?");
+    EXPECT_TRUE(TaskMgr::inst().isBusy());
+
+    seen = uitest::answerNextModal("Yes");
+    EXPECT_TRUE(AppLinks::inst().abortGeneralTask());
+    EXPECT_TRUE(seen->seen);
+    held.reset();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stopped.count() > 0; }, 60000));
+    EXPECT_TRUE(QFileInfo(dir.filePath("tray.stl")).size() > 0); // not abortable: it saved
+}
+
+// Closing during an automatic repair stops it without a question and goes
+// on once the worker is idle.
+TEST_F(Road, ClosingDuringARepairStopsItWithoutAsking)
+{
+    loadTray();
+    graph::ModelPtrs models;
+    GraphMgr::inst().getModelList(models);
+    auto* repair = new TaskRepairModel();
+    repair->setArgs({models.front()}, bramesh::HOLEFIX_MOD(0), graph::DefectType::AutoRepair, false);
+    auto held = std::make_unique<HeldTask>(repair);
+    QSignalSpy started(&TaskMgr::inst(), &TaskMgr::taskStarted);
+    QSignalSpy stopped(&TaskMgr::inst(), &TaskMgr::taskStoped);
+    ASSERT_TRUE(TaskMgr::inst().doTask(repair));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return started.count() > 0; }, 30000));
+    ASSERT_TRUE(TaskMgr::inst().isBusyRepairTask());
+    // The repair goes on from its first report while the close waits.
+    held->releaseLater(300);
+    const auto seen = uitest::answerNextModal("No", 2000);
+    EXPECT_TRUE(AppLinks::inst().abortGeneralTask());
+    EXPECT_FALSE(TaskMgr::inst().isBusy());
+    QTest::qWait(2100); // the armed answer expires unseen
+    EXPECT_FALSE(seen->seen);
+}
+
+// The main window's shutdown while a slice and an estimate report run: the
+// slice is stopped after question 514, the collision check ends for good,
+// the report is cancelled and its folder goes; the process ends with 0 and
+// the workers left waiting.
+TEST(RoadShutdown, TheMainWindowsOrderStopsEverything)
+{
+    uitest::runIsolated([] {
+        MainWindow& w = window();
+        GraphMgr::inst().newProj();
+        GraphMgr::inst().projNewTrays("Tray");
+        auto* load = new TaskLoadFile();
+        load->setFileList({dataFile("3mf/rhombicuboctahedron_color.3mf")}, true);
+        QSignalSpy loaded(&TaskMgr::inst(), &TaskMgr::taskStoped);
+        ASSERT_TRUE(TaskMgr::inst().doTask(load));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return loaded.count() > 0 && GraphMgr::inst().getModelCnt() == 1; }, 120000));
+
+        AppLinks& links = AppLinks::inst();
+        QTemporaryDir saveRoot;
+        AppLinks::SliceRequest request;
+        request.workFolder = QDir(PathMgr::inst().tempDir).filePath("Estimate_shutdown");
+        request.secondPath = saveRoot.filePath("Shutdown slice");
+        request.taskName = "Shutdown slice";
+        request.estimateType = com::ESTIMATE_SAVE;
+        links.startSlice(request);
+        ASSERT_TRUE(links.startEstimateReport("Shutdown report", false, false));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [] { return TaskSliceMgr::inst().isBusy() && TaskSliceMgr::reportInst()->isBusy(); }, 60000));
+        QCoreApplication::processEvents();
+        ASSERT_FALSE(reportFolders().isEmpty());
+
+        int collisions = 0;
+        QObject::connect(&GraphMgr::inst(), &GraphMgr::collisionCheckEnd, &w, [&collisions] { ++collisions; });
+        CollisionCheck::inst().needCheck();
+        GraphMgr::inst().setDirty(false);
+        const auto question = uitest::answerNextModal("Yes");
+        w.done(0);
+        EXPECT_TRUE(question->seen);
+        EXPECT_EQ(question->text, "Slice task is in progress, do you want to abort it?");
+        const int atClose = collisions;
+        // The stopped slice's own box may still come from the event queue.
+        uitest::answerNextModal(QString(), 5000);
+        EXPECT_FALSE(TaskSliceMgr::inst().isBusy());
+        EXPECT_FALSE(TaskSliceMgr::reportInst()->isBusy());
+        EXPECT_TRUE(reportFolders().isEmpty());
+        QTest::qWait(1000);
+        EXPECT_EQ(collisions, atClose);
+        EXPECT_FALSE(QFileInfo::exists(request.workFolder));
+        // The workers stay, waiting; the process ends normally.
+        uitest::reportChildFailures();
+        std::fflush(nullptr);
+        std::exit(::testing::Test::HasFailure() ? 1 : 0);
+    });
+}
+
+} // namespace
