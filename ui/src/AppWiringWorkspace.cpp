@@ -1,9 +1,11 @@
 #include "AppWiring.h"
 
 #include "overlay/AppLinks.h"
+#include "overlay/OverlayMenu.h"
 #include "workspace/LoadDlgMgr.h"
 #include "workspace/ModelInfoDlg.h"
 #include "workspace/PartListWgt.h"
+#include "workspace/SideEditMenu.h"
 
 namespace appwiring {
 
@@ -36,6 +38,12 @@ void wireWorkspace()
         if (auto* parts = qobject_cast<PartWgt*>(list))
             parts->adjustSize(width);
     };
+}
+
+void wireEditMenu(OverlayMenu* overlay, QWidget* viewport)
+{
+    auto* menu = new SideEditMenu(viewport);
+    overlay->setSideEditMenu(menu, [menu] { return menu->getBtnsRect(); });
 }
 
 } // namespace appwiring
