@@ -16,6 +16,7 @@
 #include <ModalDriver.h>
 
 #include <graph/Color.h>
+#include <graph/ModelGroup.h>
 #include <logging/EventTracker.h>
 
 #include <QScrollArea>
@@ -91,17 +92,16 @@ TEST_F(ModelColour, GroupHintAndAssemblyPlaceholders)
 
 TEST_F(ModelColour, CompleteGroupsAreTheOutermostFullyPickedOnes)
 {
-    GraphMgr& g = GraphMgr::inst();
-    g.createGroup({models[0], models[1]}, QStringLiteral("Inner"), true);
-    QCoreApplication::processEvents();
-    graph::ModelGroupPtr inner;
-    g.getModelGroup(models[0], inner);
-    ASSERT_TRUE(inner);
-    g.setPickedModel(models);
-    g.createGroup(models, QStringLiteral("Outer"), true);
-    QCoreApplication::processEvents();
-    graph::ModelGroupPtr outer = g.getParentGroup(inner);
-    ASSERT_TRUE(outer);
+    // Outer holds Inner (models 0 and 1) and model 2, as a loaded assembly file nests them.
+    auto outer = std::make_shared<graph::ModelGroup>("Outer", 0);
+    auto inner = std::make_shared<graph::ModelGroup>("Inner", 0);
+    inner->parent = outer;
+    outer->childGroups.push_back(inner);
+    inner->childModels = {models[0], models[1]};
+    outer->childModels = {models[2]};
+    models[0]->setModelGroup(inner);
+    models[1]->setModelGroup(inner);
+    models[2]->setModelGroup(outer);
     struct Case
     {
         graph::ModelPtrs picked;
