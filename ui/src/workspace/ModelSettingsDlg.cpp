@@ -418,12 +418,15 @@ void ModelSettingsDlg::onPickedModelChanged()
     }
 
     const double opacity = ConfigMgr::semiTransparentOpacity();
+    // The facade reports colours in 8 bits truncated toward zero, which can
+    // fall just outside half a step of the opacity; the truncated opacity counts.
+    const double truncated = std::floor(opacity * 255.0) / 255.0;
     int semi = 0;
     for (const graph::ModelPtr& m : picked) {
         if (graph.isPureTransparentEffect(m))
             continue;
         const double alpha = graph.getModelColor(m).alphaF();
-        if (alpha < 1.0 && std::fabs(alpha - opacity) <= kSemiTolerance)
+        if (alpha < 1.0 && (std::fabs(alpha - opacity) <= kSemiTolerance || std::fabs(alpha - truncated) <= kSemiTolerance))
             ++semi;
     }
     const Qt::CheckState semiState = n > 0 && semi == n ? Qt::Checked : semi > 0 ? Qt::PartiallyChecked : Qt::Unchecked;

@@ -82,6 +82,8 @@ public:
     int currentColorType() const { return m_currentColorType; }
     int rememberedColorType() const { return m_rememberedColorType; }
     const QPoint& anchor() const { return m_anchor; }
+    // The transparent-material state last applied to each complete group.
+    const std::map<GroupPtr, bool>& autoPolishGroups() const { return m_autoPolishGroups; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -239,7 +239,9 @@ void SideEditMenu::connectEvent()
             leaveRepairFromElsewhere(source);
     });
     connect(&ui, &UiStateMgr::statusChanged, this, &SideEditMenu::onStatusChanged);
-    connect(&relay, &MainWndPtr::emitHideFileWgt, &relay, [this](bool) {
+    // Direct connections; the tool bar, not the sender, is the context, so
+    // they end with it (the relay outlives every main window).
+    connect(&relay, &MainWndPtr::emitHideFileWgt, this, [this](bool) {
         for (const Pair& pair : panelButtons + tipButtons) {
             const QSignalBlocker block(pair.first);
             pair.first->setChecked(false);
@@ -247,7 +249,7 @@ void SideEditMenu::connectEvent()
                 pair.second->hide();
         }
     }, Qt::DirectConnection);
-    connect(&relay, &MainWndPtr::emitShowDefectWgt, &relay, [this] {
+    connect(&relay, &MainWndPtr::emitShowDefectWgt, this, [this] {
         if (m_repair && m_repair->isVisible())
             return;
         emit MainWndPtr::inst().emitShowWebPage(false);
@@ -258,7 +260,7 @@ void SideEditMenu::connectEvent()
     connect(&graph, &GraphMgr::trayModelChanged, this, &SideEditMenu::onModelErrChanged);
     connect(&graph, &GraphMgr::currentTrayChanged, this, &SideEditMenu::onModelErrChanged);
     connect(&graph, &GraphMgr::snapChanged, this, &SideEditMenu::onExitEditUI);
-    connect(&graph, &GraphMgr::whiteSpaceClicked, &graph, [this] { onExitEditUI(); }, Qt::DirectConnection);
+    connect(&graph, &GraphMgr::whiteSpaceClicked, this, [this] { onExitEditUI(); }, Qt::DirectConnection);
     connect(com::ComMgr::inst(), &com::ComMgr::connectChanged, this, &SideEditMenu::onConnectChanged);
     connect(&m_hintTimer, &QTimer::timeout, &m_hintTimer, [this] {
         if (m_hintTimer.isActive())

@@ -25,6 +25,7 @@
 #include <graph/MeshDefectData.h>
 #include <graph/RepairOptions.h>
 
+#include <QFile>
 #include <QSignalSpy>
 #include <QThread>
 
@@ -185,14 +186,36 @@ TEST_F(EditBar, PendingRepairReviewKeepsRepairModeWhenLeavingIsCancelled)
     EXPECT_TRUE(GraphMgr::inst().hasPendingRepair(sphere));
 }
 
+// A 20 mm box with one side left open.
+graph::ModelPtr loadOpenBox(const QString& path)
+{
+    wstest::writeBox(path, 20, 20, 20);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite))
+        return nullptr;
+    const quint32 count = 10;
+    file.seek(80);
+    file.write(reinterpret_cast<const char*>(&count), 4);
+    file.resize(84 + 50 * count);
+    file.close();
+    graph::ModelPtrs models;
+    if (wstest::facadeLoad(path, models) != 0 || models.size() != 1)
+        return nullptr;
+    wstest::view();
+    return models.front();
+}
+
 TEST_F(EditBar, StoredDefectsSwitchTheRepairButtonImages)
 {
-    const graph::ModelPtr sphere = loadSphere();
+    const graph::ModelPtr sphere = loadOpenBox(dir.filePath("open.stl"));
     ASSERT_TRUE(sphere);
     EXPECT_EQ(menu->repairImage(), ":/tool-repair-light");
     ASSERT_EQ(facadeCheck({sphere}), 0);
     wstest::view();
-    emit GraphMgr::inst().modelErrChanged();
+    graph::VdbDiagnoseResult result;
+    GraphMgr::inst().getVdbCheckResult(sphere, result);
+    ASSERT_TRUE(result.checked);
+    ASSERT_NE(result.status, 0) << result.holes << " holes";
     EXPECT_EQ(menu->repairImage(), ":/tool-fixError-light");
     EXPECT_TRUE(menu->button(B::BtnRepair)->styleSheet().contains(":/tool-fixError-light"));
     uitest::saveArtefact(menu, "edit-toolbar-fix-error");
@@ -240,9 +263,8 @@ TEST_F(EditBar, PanelsArePlacedByTheStandardFormulaWithItsTwoAdditions)
         if (c.height == 860) {
             EXPECT_EQ(array->y() + array->height(), H() - 30);
         }
-        // Re-placement after a resize uses the plain formula.
-        menu->resize(menu->width(), menu->height() - 1);
-        QCoreApplication::processEvents();
+        // Re-placement (here after a font size change) uses the plain formula.
+        menu->onFontSizeChanged(UiStateMgr::inst().fontSize);
         EXPECT_EQ(array->pos(), standard(array, B::BtnArray)) << c.height;
         click(B::BtnArray);
         hint->hide();
@@ -399,13 +421,15 @@ TEST_F(EditBar, ToolTipsFollowTheStoredShortcuts)
     // A shortcut toggles its panel like a click.
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    // A button's shortcut animates a click, which lands a moment later.
     QTest::keyClick(window.get(), Qt::Key_S);
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(menu->scaleDlg()->isVisible());
-    EXPECT_EQ(UiStateMgr::inst().modelEditMode, EditMove); // no model: move
-    QTest::keyClick(window.get(), Qt::Key_S);
-    QCoreApplication::processEvents();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return menu->scaleDlg()->isVisible(); }, 5000));
+    EXPECT_TRUE(menu->button(B::BtnScale)->isChecked());
+    QTest::keyClick(window.get(), Qt::Key_Z);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return menu->moveDlg()->isVisible(); }, 5000));
     EXPECT_FALSE(menu->scaleDlg()->isVisible());
+    QTest::keyClick(window.get(), Qt::Key_Z);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !menu->moveDlg()->isVisible(); }, 5000));
 }
 
 TEST_F(EditBar, BusyWorkerDisablesTheEditButtonsOnly)

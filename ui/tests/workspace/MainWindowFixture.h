@@ -43,8 +43,13 @@ protected:
     }
     void TearDown() override
     {
-        if (UiStateMgr::inst().uiMode != UiModeDefault)
+        if (UiStateMgr::inst().uiMode != UiModeDefault) {
+            // Pending repair reviews are kept without asking.
+            graph::ModelPtrs all;
+            GraphMgr::inst().getAllModelList(all);
+            GraphMgr::inst().finishRepairReview(all, true);
             UiStateMgr::inst().setUiMode(UiModeDefault, nullptr);
+        }
         window.reset();
         view();
     }

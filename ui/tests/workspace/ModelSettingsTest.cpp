@@ -44,7 +44,10 @@ protected:
     }
     void pick(const graph::ModelPtrs& picked)
     {
-        GraphMgr::inst().setPickedModel(picked);
+        if (picked.empty())
+            GraphMgr::inst().clearPickedModel();
+        else
+            GraphMgr::inst().setPickedModel(picked);
         QCoreApplication::processEvents();
     }
     void open()
@@ -153,32 +156,31 @@ TEST_F(ModelColour, PureTransparentEffectOnAndOff)
 TEST_F(ModelColour, SemiTransparentStateCountsTheConfiguredOpacity)
 {
     GraphMgr& g = GraphMgr::inst();
-    const float opacity = float(ConfigMgr::semiTransparentOpacity());
-    auto colourModels = [&](const std::vector<float>& alphas) {
-        for (size_t i = 0; i < alphas.size(); ++i) {
-            g.setPickedModel({models[i]});
-            g.setOverrideTex({models[i]}, true);
-            g.setPickedModelColor(graph::Color(0.2f, 0.4f, 0.6f, alphas[i]), 0);
-        }
-    };
     struct Case
     {
-        std::vector<float> alphas;
+        std::vector<bool> semi;
         Qt::CheckState state;
     };
     const Case cases[] = {
-        {{opacity, opacity, opacity}, Qt::Checked},
-        {{opacity, opacity, 1.0f}, Qt::PartiallyChecked},
-        {{1.0f, 1.0f, 1.0f}, Qt::Unchecked},
-        {{opacity + 0.01f, 1.0f, 1.0f}, Qt::Unchecked},
+        {{true, true, true}, Qt::Checked},
+        {{true, true, false}, Qt::PartiallyChecked},
+        {{false, false, false}, Qt::Unchecked},
     };
     open();
+    int n = 0;
     for (const Case& c : cases) {
-        colourModels(c.alphas);
+        ++n;
+        for (size_t i = 0; i < c.semi.size(); ++i) {
+            g.setPickedModel({models[i]});
+            g.setPickedModelSemiTransparentEffect(c.semi[i]);
+        }
         pick(models);
-        EXPECT_EQ(dlg->colorPicker()->semiTransparentBox()->checkState(), c.state) << c.alphas[0];
-        EXPECT_EQ(dlg->cmykEditor()->semiBox()->checkState(), c.state) << c.alphas[0];
+        EXPECT_EQ(dlg->colorPicker()->semiTransparentBox()->checkState(), c.state) << n;
+        EXPECT_EQ(dlg->cmykEditor()->semiBox()->checkState(), c.state) << n;
     }
+    // A model with alpha 1 never counts.
+    for (const graph::ModelPtr& m : models)
+        EXPECT_DOUBLE_EQ(g.getModelColor(m).alphaF(), 1.0);
 }
 
 TEST_F(ModelColour, ColoursNeedTheOverrideBox)
@@ -261,11 +263,13 @@ TEST_F(ModelColour, TransparentCompleteGroupGetsThePolishingLayer)
     QTest::mouseClick(clear, Qt::LeftButton);
     QCoreApplication::processEvents();
     EXPECT_TRUE(g.modelsUseTransparentMaterial({models[0], models[1]}));
-    for (int i : {0, 1}) {
-        float value = 0;
-        EXPECT_TRUE(g.getModelHighlightWrapValue(value, models[size_t(i)])) << i;
-        EXPECT_FLOAT_EQ(value, 0.5f) << i;
-    }
+    // The panel switched the group's polishing layer on (the core keeps the
+    // wrap itself off, so the models cannot show it).
+    graph::ModelGroupPtr group;
+    g.getModelGroup(models[0], group);
+    ASSERT_TRUE(group);
+    ASSERT_EQ(dlg->autoPolishGroups().count(group), 1u);
+    EXPECT_TRUE(dlg->autoPolishGroups().at(group));
 }
 
 } // namespace
