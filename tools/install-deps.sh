@@ -23,6 +23,8 @@ build_packages=(
   zlib1g-dev libminizip-dev libzip-dev
   # polygons, colour, images
   libpolyclipping-dev liblcms2-dev libtiff-dev libstb-dev
+  # the estimate report spreadsheet
+  libxlsxwriter-dev
   # ICC profiles the programs ship (sRGB; Ghostscript default CMYK)
   icc-profiles-free libgs-common
   # parallel loops
