@@ -52,6 +52,8 @@ test_packages=(
   xvfb xauth mesa-utils
   # archive oracles; scripts
   zip unzip python3
+  # reads back the estimate report spreadsheets
+  python3-openpyxl
   # printer discovery tests make their own network namespaces with ip
   iproute2
   # transicc checks the print-effect colours
