@@ -2,13 +2,18 @@
 // them in groups of two, beside a floor in the same run: the same names
 // sorted with the same collator and set into as many reused labels. Then the
 // array preview of 10 x 10 x 10 copies of a model of about 10k triangles:
-// time and the process' peak memory.
+// time and the process' peak memory. Between them, the complete-group
+// analysis of the model colour panel over 5,000 picked models grouped ten
+// levels deep.
 //
 // Run under Xvfb: xvfb-run -a env QT_QPA_PLATFORM=xcb build/bench/part_list_bench
 
 #include "core/GraphMgr.h"
 #include "task/TaskMgr.h"
+#include "workspace/ModelSettingsDlg.h"
 #include "workspace/PartListWgt.h"
+
+#include <graph/ModelGroup.h>
 
 #include <QApplication>
 #include <QCollator>
@@ -133,6 +138,40 @@ int main(int argc, char** argv)
         const double floorMs = double(timer.nsecsElapsed()) / 1e6 / runs;
         std::printf("updateList %d models (%d rows): %.2f ms; floor %.2f ms; ratio %.2f (goal <= 3)\n", int(all.size()),
                     list->list()->count(), listMs, floorMs, floorMs > 0 ? listMs / floorMs : 0.0);
+    }
+
+    // 5,000 models in 100 chains of ten nested groups, five models at each level.
+    {
+        graph::ModelPtrs all;
+        g.getAllModelList(all);
+        std::vector<std::shared_ptr<graph::ModelGroup>> chain;
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            if (i % 50 == 0) {
+                chain.clear();
+                for (int level = 0; level < 10; ++level) {
+                    auto group = std::make_shared<graph::ModelGroup>("Level", level);
+                    if (!chain.empty()) {
+                        group->parent = chain.back();
+                        chain.back()->childGroups.push_back(group);
+                    }
+                    chain.push_back(group);
+                }
+            }
+            const auto& group = chain[(i % 50) / 5];
+            group->childModels.push_back(all[i]);
+            all[i]->setModelGroup(group);
+        }
+        const long groupsBefore = peakKb();
+        const int runs = 5;
+        QElapsedTimer timer;
+        timer.start();
+        std::size_t groups = 0;
+        for (int i = 0; i < runs; ++i)
+            groups = ModelSettingsDlg::completeSelectedGroups(all).size();
+        std::printf("completeSelectedGroups %d models, ten levels: %.2f ms, %d groups, peak memory %ld MB "
+                    "(before %ld MB)\n",
+                    int(all.size()), double(timer.nsecsElapsed()) / 1e6 / runs, int(groups), peakKb() / 1024,
+                    groupsBefore / 1024);
     }
 
     // The array preview of a model of about 10k triangles.

@@ -1,5 +1,7 @@
 #pragma once
 
+class OverlayMenu;
+class QWidget;
 class SideMenu;
 
 // Connects the main window's links (AppLinks) to the task workers, the print
@@ -10,6 +12,8 @@ namespace appwiring {
 void wireNeighbours();
 // The load controller, the model information dialog and the part list.
 void wireWorkspace();
+// The edit tool bar over the 3D view, handed to the overlay that places it.
+void wireEditMenu(OverlayMenu* overlay, QWidget* viewport);
 void wireSideMenu(SideMenu* side);
 
 } // namespace appwiring

@@ -1,9 +1,13 @@
 #include "AppWiring.h"
 
 #include "overlay/AppLinks.h"
+#include "overlay/MainWndPtr.h"
+#include "overlay/OverlayMenu.h"
+#include "overlay/RepairModelWgt.h"
 #include "workspace/LoadDlgMgr.h"
 #include "workspace/ModelInfoDlg.h"
 #include "workspace/PartListWgt.h"
+#include "workspace/SideEditMenu.h"
 
 namespace appwiring {
 
@@ -36,6 +40,19 @@ void wireWorkspace()
         if (auto* parts = qobject_cast<PartWgt*>(list))
             parts->adjustSize(width);
     };
+}
+
+void wireEditMenu(OverlayMenu* overlay, QWidget* viewport)
+{
+    auto* menu = new SideEditMenu(viewport);
+    overlay->setSideEditMenu(menu, [menu] { return menu->getBtnsRect(); });
+    // The repair panel sits beside the tool bar like its other panels; it
+    // listens for loaded models itself.
+    QWidget* host = MainWndPtr::get() ? MainWndPtr::get() : viewport;
+    auto* repair = new RepairModelWgt(host);
+    repair->hide();
+    menu->setRepairPanel(repair, [repair] { return repair->contentHeight(); });
+    QObject::connect(repair, &RepairModelWgt::adjustWgt, menu, [menu, repair] { menu->onAdjustWgt(repair); });
 }
 
 } // namespace appwiring

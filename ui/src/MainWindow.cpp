@@ -78,6 +78,9 @@ MainWindow::MainWindow()
     appwiring::wireWorkspace();
 #endif
     m_overlay = new OverlayMenu(m_view->viewport());
+#ifdef TES_WITH_WORKSPACE
+    appwiring::wireEditMenu(m_overlay, m_view->viewport());
+#endif
 #ifdef TES_WITH_TASKS
     appwiring::wireSideMenu(m_overlay->sideMenu());
     m_overlay->setStatusBar(new StatusBar(m_view->viewport()));

@@ -29,7 +29,8 @@ OverlayMenu::OverlayMenu(QWidget* viewport)
         addAction(&action);
     }
     connect(m_side, &SideMenu::webViewVisible, this, [this](bool show) { emit webViewVisible(show); });
-    connect(&MainWndPtr::inst(), &MainWndPtr::emitRepairEnter, this, [this](bool enter) {
+    // The side bar is the viewport's child and may go before this container.
+    connect(&MainWndPtr::inst(), &MainWndPtr::emitRepairEnter, m_side, [this](bool enter) {
         if (enter)
             m_side->showFileWgtForRepair();
     });

@@ -186,7 +186,8 @@ void SystemPromptWgt::connectEvent()
     connect(&events, &PromptEvents::modelAppearanceChanged, this, [this] { updateColorPreviewPrompt(true); });
     connect(&events, &PromptEvents::trayModelChanged, this, [this] { updateColorPreviewPrompt(true); });
     connect(&events, &PromptEvents::projStateUpdated, this, [this] { updateColorPreviewPrompt(true); });
-    connect(&events, &PromptEvents::currentTrayChanged, &events,
+    // The widget, not the sender, is the context: the events outlive it.
+    connect(&events, &PromptEvents::currentTrayChanged, this,
             [this] {
                 updateColorPreviewPrompt(false);
                 sortPromptWgt();

@@ -354,8 +354,9 @@ TEST_F(Window, ArrowKeysMoveThePickedModelInMoveModeOnly)
     };
     auto length = [](const std::array<float, 3>& d) { return std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]); };
 
-    // The main window starts in edit mode 3: nothing moves.
-    EXPECT_EQ(UiStateMgr::inst().modelEditMode, EditNone);
+    // The edit tool bar puts a tray with models into move mode; in mode 3 nothing moves.
+    EXPECT_EQ(UiStateMgr::inst().modelEditMode, EditMove);
+    UiStateMgr::inst().setModelEditMode(EditNone, nullptr);
     EXPECT_NEAR(length(moved(3)), 0.0f, 1e-6f);
     UiStateMgr::inst().setModelEditMode(EditMove, nullptr);
     g.setTopView();
