@@ -76,9 +76,6 @@ public:
     // message or a cancel.
     std::function<QString(QWidget* parent)> askSaveFolder;
 
-    // Printer side: the start-up search for the printer connected last.
-    std::function<void()> firstScanMac;
-
     // Shutdown steps of the neighbours: true goes on.
     std::function<bool()> abortGeneralTask;
     std::function<bool(bool ask)> abortSliceTask;
