@@ -23,6 +23,8 @@ build_packages=(
   zlib1g-dev libminizip-dev libzip-dev
   # polygons, colour, images
   libpolyclipping-dev liblcms2-dev libtiff-dev libstb-dev
+  # the estimate report spreadsheet
+  libxlsxwriter-dev
   # ICC profiles the programs ship (sRGB; Ghostscript default CMYK)
   icc-profiles-free libgs-common
   # parallel loops
@@ -50,6 +52,8 @@ test_packages=(
   xvfb xauth mesa-utils
   # archive oracles; scripts
   zip unzip python3
+  # reads back the estimate report spreadsheets
+  python3-openpyxl
   # printer discovery tests make their own network namespaces with ip
   iproute2
   # transicc checks the print-effect colours
