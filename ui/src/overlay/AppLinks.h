@@ -69,9 +69,6 @@ public:
     std::function<bool()> estimateReportBusy;
     std::function<bool(const QString& taskName, bool pickedOnly, bool whiteToTransparent)> startEstimateReport;
 
-    // Printer side: the start-up search for the printer connected last.
-    std::function<void()> firstScanMac;
-
     // Shutdown steps of the neighbours: true goes on.
     std::function<bool()> abortGeneralTask;
     std::function<bool(bool ask)> abortSliceTask;

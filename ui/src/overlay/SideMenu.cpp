@@ -4,13 +4,14 @@
 #include "back/TextMgr.h"
 #include "core/GraphMgr.h"
 #include "core/UiStateMgr.h"
-#include "overlay/AppLinks.h"
 #include "overlay/MainWndPtr.h"
 #include "overlay/MenuShortcuts.h"
 #include "overlay/FileWgt.h"
 #include "overlay/PagePlaceholder.h"
 #include "printer/PrintHistoryWgt.h"
+#include "printer/PrintQueueWgt.h"
 #include "printer/PrintTaskInfoWgt.h"
+#include "printer/PrinterWgt.h"
 #include "util/Utils.h"
 
 #include <QCoreApplication>
@@ -23,11 +24,12 @@ SideMenu::SideMenu(QWidget* parent)
     : SideBaseWgt(parent)
 {
     QWidget* main = MainWndPtr::get();
-    m_printer = new PagePlaceholder(main, TextMgr::get(TextId::Printer));
+    m_printerPage = new PrinterWgt(main);
+    m_printer = m_printerPage;
     auto* file = new FileWgt(main);
     m_file = file;
     m_fileBtnsRect = [file] { return file->getBtnsRect(); };
-    m_queue = new PagePlaceholder(main, TextMgr::get(TextId::PrintQueue));
+    m_queue = new PrintQueueWgt(main);
     m_history = new PrintHistoryWgt(main);
     m_taskInfo = new PrintTaskInfoWgt(main);
     m_web = new PagePlaceholder(main, TextMgr::get(TextId::ModelRecommend));
@@ -113,8 +115,7 @@ QRect SideMenu::getFileWgtRect() const
 
 void SideMenu::firstScanMac()
 {
-    if (AppLinks::inst().firstScanMac)
-        AppLinks::inst().firstScanMac();
+    m_printerPage->firstScanMac();
 }
 
 void SideMenu::showFileWgtForRepair()

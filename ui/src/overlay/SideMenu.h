@@ -12,6 +12,7 @@
 #include <vector>
 
 class PagePlaceholder;
+class PrinterWgt;
 
 // The column of five page buttons at the left of the 3D view. At most one
 // page is open; the pages are the main window's children, placed just right
@@ -82,6 +83,7 @@ private:
     SidePushButton m_historyBtn{60, 60, SideBtnToolTip::ArrowLeft};
     SidePushButton m_webBtn{60, 60, SideBtnToolTip::ArrowLeft};
     QWidget* m_printer = nullptr;
+    PrinterWgt* m_printerPage = nullptr;
     QWidget* m_file = nullptr;
     QWidget* m_queue = nullptr;
     QWidget* m_history = nullptr;

@@ -1,6 +1,7 @@
 #include "printer/ConnectMgr.h"
 
 #include "back/TextMgr.h"
+#include "print/TaskAbortMgr.h"
 
 #include <com/ComMgr.h>
 
@@ -10,6 +11,9 @@
 
 ConnectMgr::ConnectMgr()
 {
+    // The abort manager learns of a running file send only from the worker's
+    // start signal: it must be listening before the first task starts.
+    TaskAbortMgr::inst();
     com::ComMgr* link = com::ComMgr::inst();
     connect(link, &com::ComMgr::connectError, this, &ConnectMgr::onError);
     connect(link, &com::ComMgr::disconnectDone, &disconnectLoop, &QEventLoop::quit);
@@ -35,7 +39,8 @@ bool ConnectMgr::doConnect()
 
 bool ConnectMgr::doDisconnect(bool abortTasks, int timeoutMs)
 {
-    (void)abortTasks;
+    if (abortTasks && !TaskAbortMgr::inst().abortCom())
+        return false;
     QTimer limit;
     limit.setSingleShot(true);
     if (timeoutMs != 0) {

@@ -4,7 +4,9 @@
 #include "core/GraphMgr.h"
 #include "core/UiStateMgr.h"
 #include "overlay/MainWndPtr.h"
+#include "print/SendTasks.h"
 #include "printer/JobDetails.h"
+#include "task/TaskMgr.h"
 #include "util/PellMsgDlg.h"
 #include "util/Utils.h"
 
@@ -14,6 +16,8 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
+
+#include <typeinfo>
 
 namespace {
 
@@ -132,6 +136,8 @@ PrintHistoryWgt::PrintHistoryWgt(QWidget* parent)
 
     connect(&m_search, &QPushButton::clicked, this, &PrintHistoryWgt::onStartSearch);
     connect(&m_pager, &SidePageWgt::changePageClicked, this, &PrintHistoryWgt::onChangePage);
+    connect(&TaskMgr::inst(), &TaskMgr::taskStarted, this, &PrintHistoryWgt::onTaskStarted);
+    connect(&TaskMgr::inst(), &TaskMgr::taskStoped, this, &PrintHistoryWgt::onTaskStoped);
     com::ComMgr* link = com::ComMgr::inst();
     connect(link, &com::ComMgr::connectChanged, this, &PrintHistoryWgt::onConnectChanged);
     connect(link, &com::ComMgr::getPrintHistoryDone, this, &PrintHistoryWgt::onGetPrintHistoryDone);
@@ -244,4 +250,19 @@ void PrintHistoryWgt::onConnectChanged(bool connected)
         m_pager.hide();
     }
     m_search.setEnabled(connected);
+}
+
+void PrintHistoryWgt::onTaskStarted(TaskBase* task)
+{
+    if (task && typeid(*task) == typeid(TaskSendFile))
+        setRequestEnabled(false);
+}
+
+void PrintHistoryWgt::onTaskStoped(TaskBase* task)
+{
+    if (!task || typeid(*task) != typeid(TaskSendFile))
+        return;
+    setRequestEnabled(true);
+    // A link that dropped during the send leaves nothing to search.
+    m_search.setEnabled(com::ComMgr::inst()->isConnect());
 }

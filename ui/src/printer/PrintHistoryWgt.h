@@ -14,6 +14,8 @@
 
 #include <memory>
 
+class TaskBase;
+
 // One row of the print history: a job (number, name, details button) or a
 // date header over the jobs of that start date.
 class PrintHistoryItem : public QStackedWidget
@@ -72,6 +74,8 @@ public slots:
     void onChangePage(int page);
     void onConnectChanged(bool connected);
     void onGetPrintHistoryDone(com::ComRetPrintHistory ret);
+    void onTaskStarted(TaskBase* task);
+    void onTaskStoped(TaskBase* task);
 
 protected:
     void enterEvent(QEvent* event) override;

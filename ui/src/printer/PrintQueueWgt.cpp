@@ -4,7 +4,11 @@
 #include "core/GraphMgr.h"
 #include "core/UiStateMgr.h"
 #include "overlay/MainWndPtr.h"
+#include "print/SendTasks.h"
+#include "print/SliceDlgAid.h"
+#include "print/TaskSavePrx.h"
 #include "printer/JobDetails.h"
+#include "task/TaskMgr.h"
 #include "util/PellMsgDlg.h"
 #include "util/Utils.h"
 
@@ -12,11 +16,17 @@
 #include <com/ComDatMgr.h>
 #include <com/ComMgr.h>
 
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QStyleOption>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <cstdio>
+#include <typeinfo>
 
 namespace {
 
@@ -31,6 +41,17 @@ int pageWidth(int fontSize)
 {
     return fontSize == 0 ? 316 : fontSize == 1 ? 356 : 436;
 }
+
+// The exact run-time class: a subclass does not match.
+template <typename T, typename Base>
+bool isExactly(Base* task)
+{
+    return task && typeid(*task) == typeid(T);
+}
+
+// Characters a slice folder's name may not hold (the printer names the job
+// after it).
+const QString kForbiddenNameChars = QStringLiteral("[^\\\\/:*;,'.^?\"<>|`#]+");
 
 } // namespace
 
@@ -105,6 +126,21 @@ PrintQueueItem::PrintQueueItem()
     setStyleSheet(QStringLiteral("QWidget{background-color: white;border:none;};"));
     connect(&m_details, &QPushButton::clicked, this, &PrintQueueItem::onShowDetails);
     connect(com::ComMgr::inst(), &com::ComMgr::getPrintFileDetailsDone, this, &PrintQueueItem::onGetPrintFileDetailsDone);
+    connect(&TaskSendLayerMgr::inst(), &TaskSendLayerMgr::taskStarted, this, &PrintQueueItem::onTaskSendLayersStarted);
+    connect(&TaskSendLayerMgr::inst(), &TaskSendLayerMgr::taskStoped, this, &PrintQueueItem::onTaskSendLayersStoped);
+    m_details.setEnabled(!TaskSendLayerMgr::inst().isBusy());
+}
+
+void PrintQueueItem::onTaskSendLayersStarted(TaskSendLayerBase* task)
+{
+    if (isExactly<TaskSendLayerFiles>(task))
+        m_details.setEnabled(false);
+}
+
+void PrintQueueItem::onTaskSendLayersStoped(TaskSendLayerBase* task)
+{
+    if (isExactly<TaskSendLayerFiles>(task))
+        m_details.setEnabled(true);
 }
 
 void PrintQueueItem::setup(int number, std::shared_ptr<com::print_file_info_t> record, com::print_file_state_t state)
@@ -185,18 +221,27 @@ PrintQueueWgt::PrintQueueWgt(QWidget* parent)
     layout->addWidget(&m_filler, 1);
 
     connect(&m_delete, &QPushButton::clicked, this, &PrintQueueWgt::onDelQueueFile);
+    connect(&m_add, &QPushButton::clicked, this, &PrintQueueWgt::onAddFromLocal);
     for (int i = 0; i < 3; ++i) {
         connect(&m_groups[i], &PrintQueueGrpWgt::toggled, this, &PrintQueueWgt::onGroupToggled);
         connect(m_groups[i].pager(), &SidePageWgt::changePageClicked, this, &PrintQueueWgt::onChangePage);
         QListWidget* list = &m_lists[i];
         connect(list, &QListWidget::itemSelectionChanged, this, [this, list] { updateListEditEnable(list); });
     }
+    connect(&TaskMgr::inst(), &TaskMgr::taskStarted, this, &PrintQueueWgt::onTaskStarted);
+    connect(&TaskMgr::inst(), &TaskMgr::taskStoped, this, &PrintQueueWgt::onTaskStoped);
+    connect(&TaskSliceMgr::inst(), &TaskSliceMgr::taskStarted, this, &PrintQueueWgt::onTaskSliceStarted);
+    connect(&TaskSliceMgr::inst(), &TaskSliceMgr::taskStoped, this, &PrintQueueWgt::onTaskSliceStoped);
+    connect(&TaskSendLayerMgr::inst(), &TaskSendLayerMgr::taskStarted, this, &PrintQueueWgt::onTaskSendLayerStarted);
+    connect(&TaskSendLayerMgr::inst(), &TaskSendLayerMgr::taskStoped, this, &PrintQueueWgt::onTaskSendLayerStoped);
     connect(&UiStateMgr::inst(), &UiStateMgr::statusChanged, this, &PrintQueueWgt::updateSliceEnable);
+    connect(&UiStateMgr::inst(), &UiStateMgr::uiModeChanged, this, &PrintQueueWgt::updateSliceEnable);
     com::ComMgr* link = com::ComMgr::inst();
     connect(link, &com::ComMgr::connectChanged, this, &PrintQueueWgt::onConnectChanged);
     connect(link, &com::ComMgr::deleteQueueFileDone, this, &PrintQueueWgt::onDelQueueFileDone);
     connect(link, &com::ComMgr::getPrintQueueDone, this, &PrintQueueWgt::onGetPrintQueueDone);
     connect(link, &com::ComMgr::addQueueFileDone, this, &PrintQueueWgt::onAddPrintQueueDone);
+    connect(link, &com::ComMgr::getPrintFileDetailsDone, this, &PrintQueueWgt::onAddFromLocalStart);
     connect(com::ComDatMgr::inst(), &com::ComDatMgr::machineStatusUpdated, this, &PrintQueueWgt::onMachineStatusUpdated);
     connect(&MainWndPtr::inst(), &MainWndPtr::emitShowPrintingWgt, this, [this](bool) {
         if (m_printingGroup.isOpen())
@@ -298,6 +343,12 @@ void PrintQueueWgt::queueRefreshes(int page)
     execPendingUpdates();
 }
 
+void PrintQueueWgt::queueRefresh(int state, int page)
+{
+    m_pendingUpdates.append(update_info_t{state, page});
+    execPendingUpdates();
+}
+
 void PrintQueueWgt::onGetPrintQueueDone(com::ComRetPrintQueue ret)
 {
     m_busy = false;
@@ -379,7 +430,8 @@ void PrintQueueWgt::updateListEditEnable(QListWidget* l)
 void PrintQueueWgt::updateSliceEnable()
 {
     const DatStatus& status = UiStateMgr::inst().status;
-    m_add.setEnabled(status.configured && status.connected);
+    m_add.setEnabled(status.configured && status.connected && !TaskSliceMgr::inst().isBusy() &&
+                     !TaskSendLayerMgr::inst().isBusy());
 }
 
 void PrintQueueWgt::updateSelectedChanged()
@@ -467,8 +519,147 @@ void PrintQueueWgt::onAddPrintQueueDone(com::ComRet ret)
     if (ret.code != 0)
         return;
     // Through the pending list, so it never overlaps a request in flight.
-    m_pendingUpdates.append(update_info_t{com::FILE_STATE_WAITING, 0});
-    execPendingUpdates();
+    queueRefresh(com::FILE_STATE_WAITING, 0);
+    // The printer took the job, whichever road asked: its files may go up.
+    SliceDlgAid::inst().startSendSlice();
+}
+
+PrintQueueWgt::FolderCheck PrintQueueWgt::checkSliceFolder(const QString& folder)
+{
+    FolderCheck check;
+    auto fail = [&check](FolderCheck::Box box, const QString& text) {
+        check.box = box;
+        check.text = text;
+        return check;
+    };
+    const QFileInfo chosen(QDir::cleanPath(folder));
+    const QString name = chosen.fileName();
+    if (name.toUtf8().size() > 63)
+        return fail(FolderCheck::Box::Critical, TextMgr::get(TextId::TheFileNameIsTooLong));
+    for (const QChar c : kForbiddenNameChars)
+        if (name.contains(c))
+            return fail(FolderCheck::Box::Critical, TextMgr::get(TextId::TheTaskNameIsInvalid));
+    const QString sliceName = name.section(QLatin1Char('.'), 0, 0).trimmed();
+    if (sliceName.isEmpty())
+        return fail(FolderCheck::Box::Critical, TextMgr::get(TextId::TheTaskNameIsInvalid));
+    const DatStatus& status = UiStateMgr::inst().status;
+    if (!status.configured || !status.connected)
+        return fail(FolderCheck::Box::Warning, TextMgr::get(TextId::AbnormalPrinterConnection));
+    const QString taskFile = chosen.absolutePath() + QDir::separator() + sliceName + QStringLiteral(".tsk");
+    if (!QFileInfo::exists(taskFile))
+        return fail(FolderCheck::Box::Warning,
+                    TextMgr::get(TextId::FailedToFindFile).arg(sliceName + QStringLiteral(".tsk")));
+    com::slice_tsk_info info;
+    if (!SliceDlgAid::inst().readTskInfo(info, taskFile))
+        return fail(FolderCheck::Box::Warning, TextMgr::get(TextId::TheTskFileIsInvalid));
+    if (info.modelId != sliceName)
+        return fail(FolderCheck::Box::Warning, TextMgr::get(TextId::TheTaskNameIsDifferentFrom));
+    const int printStatus = com::ComDatMgr::inst()->machineStatus.status.printStatus;
+    if ((printStatus == 0 || printStatus == 1) && sliceName == m_printingInfo.nameLabel()->toolTip())
+        return fail(FolderCheck::Box::Critical, TextMgr::get(TextId::TheTaskNameIsOverlapWith));
+    check.sliceName = sliceName;
+    return check;
+}
+
+void PrintQueueWgt::onAddFromLocal()
+{
+    QWidget* parent = MainWndPtr::get();
+    const QString folder = QFileDialog::getExistingDirectory(parent, TextMgr::get(TextId::SelectASliceDataDirectory),
+                                                             QString(), QFileDialog::ShowDirsOnly);
+    if (folder.isEmpty())
+        return;
+    const FolderCheck check = checkSliceFolder(folder);
+    if (check.box == FolderCheck::Box::Critical) {
+        PellMsgDlg::critical(parent, check.text);
+        return;
+    }
+    if (check.box == FolderCheck::Box::Warning) {
+        PellMsgDlg::warning(parent, check.text);
+        return;
+    }
+    m_addingFromLocal = true;
+    m_addFolder = folder;
+    auto query = std::make_shared<com::print_file_info_t>();
+    query->taskId = 0;
+    com::ComMgr::inst()->putCmd(new com::ComGetPrintFileDetails(query, check.sliceName, true), 3, false);
+}
+
+void PrintQueueWgt::onAddFromLocalStart(com::ComRetPrintingInfo ret)
+{
+    if (!ret.enable || !m_addingFromLocal)
+        return;
+    QWidget* parent = MainWndPtr::get();
+    if (ret.code != 0) {
+        m_addingFromLocal = false;
+        std::printf("Slice aborted before add from local!\n");
+        std::fflush(stdout);
+        PellMsgDlg::warning(parent, TextMgr::get(TextId::QueryTaskNameFailed));
+        return;
+    }
+    // Any status but 4 means the printer already holds a job of that name.
+    if (ret.info && ret.info->status != 4 &&
+        PellMsgDlg::question(parent, TextMgr::get(TextId::TheFileNameIsOverlapWith)) != 0) {
+        m_addingFromLocal = false;
+        return;
+    }
+    m_addingFromLocal = false;
+    if (m_addFolder.isEmpty())
+        return;
+    SliceDlgAid::inst().startAddToQueue(m_addFolder, false, true);
+    m_addFolder.clear();
+}
+
+void PrintQueueWgt::onSendingTask(bool started)
+{
+    if (started) {
+        setListOperatorsEnable(false);
+        return;
+    }
+    // A request of the page may still be in flight: its answer enables them.
+    setListOperatorsEnable(!m_busy);
+    queueRefresh(com::FILE_STATE_WAITING, -1);
+}
+
+void PrintQueueWgt::onTaskStarted(TaskBase* task)
+{
+    if (isExactly<TaskSendFile>(task))
+        onSendingTask(true);
+    updateSliceEnable();
+}
+
+void PrintQueueWgt::onTaskStoped(TaskBase* task)
+{
+    if (isExactly<TaskSendFile>(task))
+        onSendingTask(false);
+    updateSliceEnable();
+}
+
+void PrintQueueWgt::onTaskSliceStarted(TaskSliceBase* task)
+{
+    if (isExactly<TaskSavePrx>(task))
+        onSendingTask(true);
+    updateSliceEnable();
+}
+
+void PrintQueueWgt::onTaskSliceStoped(TaskSliceBase* task)
+{
+    if (isExactly<TaskSavePrx>(task))
+        onSendingTask(false);
+    updateSliceEnable();
+}
+
+void PrintQueueWgt::onTaskSendLayerStarted(TaskSendLayerBase* task)
+{
+    if (isExactly<TaskSendLayerFiles>(task))
+        onSendingTask(true);
+    updateSliceEnable();
+}
+
+void PrintQueueWgt::onTaskSendLayerStoped(TaskSendLayerBase* task)
+{
+    if (isExactly<TaskSendLayerFiles>(task))
+        onSendingTask(false);
+    updateSliceEnable();
 }
 
 void PrintQueueWgt::onConnectChanged(bool connected)

@@ -15,6 +15,10 @@
 
 #include <memory>
 
+class TaskBase;
+class TaskSliceBase;
+class TaskSendLayerBase;
+
 // A collapsible group of the print queue page: a title row with an expand
 // box over a body of one content widget and a pager.
 class PrintQueueGrpWgt : public QWidget
@@ -68,6 +72,8 @@ signals:
 public slots:
     void onShowDetails();
     void onGetPrintFileDetailsDone(com::ComRetPrintingInfo ret);
+    void onTaskSendLayersStarted(TaskSendLayerBase* task);
+    void onTaskSendLayersStoped(TaskSendLayerBase* task);
 
 protected:
     void enterEvent(QEvent* event) override;
@@ -94,6 +100,17 @@ public:
         int page = 0;  // -1: the page the state's pager shows
     };
 
+    // The verdict on a slice folder chosen for the printer's queue: the
+    // slice name when it may go, else the box to show.
+    struct FolderCheck
+    {
+        enum class Box { None, Critical, Warning };
+        Box box = Box::None;
+        QString text;
+        QString sliceName;
+        bool passed() const { return box == Box::None; }
+    };
+
     explicit PrintQueueWgt(QWidget* parent = nullptr);
 
     void translate() override;
@@ -103,6 +120,10 @@ public:
     void setListOperatorsEnable(bool enabled);
     void updateListEditEnable(QListWidget* list);
     void updateSliceEnable();
+    // The checks of a chosen slice folder, in their order; the first that
+    // fails decides. Reads the UI state, the printer's cached status and
+    // the running job's name on the current job panel.
+    FolderCheck checkSliceFolder(const QString& folder);
 
     PrintQueueGrpWgt* group(int state);
     QListWidget* list(int state);
@@ -113,12 +134,21 @@ public:
     PrintQueueItem* row(int state, int i);
     bool busy() const { return m_busy; }
     int pendingCount() const { return m_pendingUpdates.size(); }
+    bool addingFromLocal() const { return m_addingFromLocal; }
 
 public slots:
     void onDelQueueFile();
     void onDelQueueFileDone(com::ComRet ret);
     void onGetPrintQueueDone(com::ComRetPrintQueue ret);
     void onAddPrintQueueDone(com::ComRet ret);
+    void onAddFromLocal();
+    void onAddFromLocalStart(com::ComRetPrintingInfo ret);
+    void onTaskStarted(TaskBase* task);
+    void onTaskStoped(TaskBase* task);
+    void onTaskSliceStarted(TaskSliceBase* task);
+    void onTaskSliceStoped(TaskSliceBase* task);
+    void onTaskSendLayerStarted(TaskSendLayerBase* task);
+    void onTaskSendLayerStoped(TaskSendLayerBase* task);
     void onGroupToggled(bool open);
     void onChangePage(int page);
     void onConnectChanged(bool connected);
@@ -131,6 +161,9 @@ protected:
 private:
     void updateListItem(QListWidget* list, int page, int state, const com::print_file_info_list_t& answer);
     void queueRefreshes(int page);
+    void queueRefresh(int state, int page);
+    // A sending or saving task started (true) or ended (false).
+    void onSendingTask(bool started);
     QListWidget* openList();
     int stateOf(const QObject* pagerOrList) const;
 

@@ -5,6 +5,7 @@
 #include "core/UiStateMgr.h"
 #include "overlay/MainWndPtr.h"
 #include "printer/ConnectMgr.h"
+#include "task/TaskMgr.h"
 #include "util/PellMsgDlg.h"
 #include "util/Utils.h"
 
@@ -23,20 +24,22 @@ PrinterWgt::PrinterWgt(QWidget* parent)
     , m_config(100, 80, ":/printer-config", ":/printer-configHover", ":/printer-configPress", ":/printer-configDisable")
     , m_rename(100, 80, ":/printer-rename", ":/printer-renameHover", ":/printer-renamePress", ":/printer-renameDisable")
     , m_state(100, 80, ":/printer-state", ":/printer-stateHover", ":/printer-statePress", ":/printer-stateDisable")
-    , m_connectDlg(MainWndPtr::get())
-    , m_infoDlg(MainWndPtr::get())
+    , m_connectDlg(new ConnectDlg(MainWndPtr::get() ? MainWndPtr::get() : this))
+    , m_infoDlg(new PrinterInfoWgt(MainWndPtr::get() ? MainWndPtr::get() : this))
 {
     qApp->installEventFilter(this);
     m_config.setStyleSheet(m_config.styleSheet() + QStringLiteral("QPushButton{border-top-left-radius:5px;}"));
     m_rename.setStyleSheet(m_rename.styleSheet() + QStringLiteral("QPushButton{border-top-right-radius:5px;}"));
     m_state.setStyleSheet(m_state.styleSheet() + QStringLiteral("QPushButton{border-bottom-right-radius:5px;}"));
-    m_infoDlg.hide();
-    ConnectMgr::inst().setConnectDlg(&m_connectDlg);
+    m_infoDlg->hide();
+    ConnectMgr::inst().setConnectDlg(m_connectDlg);
 
     connect(&m_config, &QPushButton::clicked, &ConnectMgr::inst(), [] { ConnectMgr::inst().doConnect(); });
     connect(&m_rename, &QPushButton::clicked, this, &PrinterWgt::onRename);
     connect(&m_state, &QPushButton::clicked, this, &PrinterWgt::onPrinterStatus);
     connect(&UiStateMgr::inst(), &UiStateMgr::connectedChanged, this, [this](bool connected, QObject*) { onConnectedChanged(connected); });
+    connect(&TaskSliceMgr::inst(), &TaskSliceMgr::taskStarted, this, &PrinterWgt::onTaskSliceStarted);
+    connect(&TaskSliceMgr::inst(), &TaskSliceMgr::taskStoped, this, &PrinterWgt::onTaskSliceStopped);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -53,7 +56,7 @@ PrinterWgt::PrinterWgt(QWidget* parent)
 
 void PrinterWgt::firstScanMac()
 {
-    m_connectDlg.firstScanMac();
+    m_connectDlg->firstScanMac();
 }
 
 void PrinterWgt::translate()
@@ -95,12 +98,12 @@ void PrinterWgt::onPrinterStatus()
 {
     QWidget* main = MainWndPtr::get();
     if (main) {
-        const QSize content = m_infoDlg.size();
-        m_infoDlg.move(main->width() / 2 - content.width() / 2, main->height() / 2 - content.height() / 2);
+        const QSize content = m_infoDlg->size();
+        m_infoDlg->move(main->width() / 2 - content.width() / 2, main->height() / 2 - content.height() / 2);
     }
-    m_infoDlg.show();
-    m_infoDlg.raise();
-    m_infoDlg.activateWindow();
+    m_infoDlg->show();
+    m_infoDlg->raise();
+    m_infoDlg->activateWindow();
 }
 
 void PrinterWgt::onRename()

@@ -22,8 +22,8 @@ public:
     ImgTextBtn* configButton() { return &m_config; }
     ImgTextBtn* renameButton() { return &m_rename; }
     ImgTextBtn* stateButton() { return &m_state; }
-    ConnectDlg* connectDlg() { return &m_connectDlg; }
-    PrinterInfoWgt* infoDlg() { return &m_infoDlg; }
+    ConnectDlg* connectDlg() { return m_connectDlg; }
+    PrinterInfoWgt* infoDlg() { return m_infoDlg; }
 
 public slots:
     void onRename();
@@ -40,6 +40,8 @@ private:
     ImgTextBtn m_config;
     ImgTextBtn m_rename;
     ImgTextBtn m_state;
-    ConnectDlg m_connectDlg;
-    PrinterInfoWgt m_infoDlg;
+    // Children of the main window, which deletes them (raising a page
+    // reorders the window's children, so they cannot be members here).
+    ConnectDlg* m_connectDlg;
+    PrinterInfoWgt* m_infoDlg;
 };

@@ -3,6 +3,7 @@
 #include "LinkSupport.h"
 #include "ModalDriver.h"
 #include "TestSupport.h"
+#include "WorkerSupport.h"
 #include "back/ConfigMgr.h"
 #include "core/UiStateMgr.h"
 #include "printer/PrinterWgt.h"
@@ -42,6 +43,19 @@ TEST(PrinterHeader, ButtonsFollowConnectionSlicingAndFontSize)
     EXPECT_EQ(header.size(), QSize(130, 312));
     EXPECT_EQ(header.renameButton()->size(), QSize(130, 104));
     UiStateMgr::inst().setFontSize(before, nullptr);
+}
+
+TEST(PrinterHeader, SettingsWaitWhileTheSliceWorkerRuns)
+{
+    printertest::startWorkers();
+    PrinterWgt header;
+    printertest::HeldSliceTask task;
+    ASSERT_TRUE(TaskSliceMgr::inst().doTask(&task));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !header.configButton()->isEnabled(); }, 20000));
+    // Whatever the outcome, the end of the task gives the button back.
+    task.released = true;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return header.configButton()->isEnabled(); }, 20000));
+    TaskSliceMgr::inst().waitTask();
 }
 
 TEST(PrinterHeader, TheRenameShortcutFollowsTheChangeEvent)

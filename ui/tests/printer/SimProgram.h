@@ -1,0 +1,104 @@
+#pragma once
+// The printer simulator program as the printer tests run it: a process of
+// its own on 127.0.0.1, seeded from JSON, steered and read through its
+// control lines on standard input.
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace printertest {
+
+class SimProgram
+{
+public:
+    SimProgram() = default;
+    SimProgram(const SimProgram&) = delete;
+    SimProgram& operator=(const SimProgram&) = delete;
+    ~SimProgram()
+    {
+        m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+
+    // Starts the simulator with the seed and any further options; false
+    // (with the reason in `error`) when it does not come up.
+    bool start(const QJsonObject& seed, const QStringList& extra = {}, QString* error = nullptr)
+    {
+        QFile file(m_dir.filePath(QStringLiteral("seed.json")));
+        if (!file.open(QIODevice::WriteOnly))
+            return fail(error, QStringLiteral("cannot write the seed"));
+        file.write(QJsonDocument(seed).toJson());
+        file.close();
+        QStringList args{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--seed"), file.fileName(),
+                         QStringLiteral("--storage"), storageDir()};
+        m_process.start(QStringLiteral(TES_RUNTIME_DIR "/tessaro-printer-sim"), args + extra);
+        if (!m_process.waitForReadyRead(20000))
+            return fail(error, QString::fromLocal8Bit(m_process.readAllStandardError()));
+        const QByteArray line = m_process.readLine().trimmed();
+        if (!line.startsWith("listening 127.0.0.1:"))
+            return fail(error, QString::fromLocal8Bit(line));
+        m_port = quint16(line.mid(line.lastIndexOf(':') + 1).toUInt());
+        return true;
+    }
+
+    quint16 port() const { return m_port; }
+    // Where completed uploads land, byte for byte.
+    QString storageDir() const { return m_dir.filePath(QStringLiteral("storage")); }
+
+    // Sends one control line and returns the simulator's one-line answer.
+    QByteArray control(const QByteArray& line)
+    {
+        m_process.write(line + '\n');
+        QByteArray answer;
+        for (int i = 0; i < 200 && !answer.endsWith('\n'); ++i) {
+            if (!m_process.canReadLine())
+                m_process.waitForReadyRead(100);
+            answer += m_process.readLine();
+        }
+        return answer.trimmed();
+    }
+
+    QJsonObject state() { return QJsonDocument::fromJson(control("state")).object(); }
+
+    // The requests of one command so far, oldest first.
+    QList<QJsonObject> requests(int command)
+    {
+        QList<QJsonObject> out;
+        for (const QJsonValue& r : state().value(QStringLiteral("requests")).toArray())
+            if (r.toObject().value(QStringLiteral("command")).toInt() == command)
+                out.append(r.toObject().value(QStringLiteral("request")).toObject());
+        return out;
+    }
+
+    // The commands of every request so far, in order.
+    QList<int> commands()
+    {
+        QList<int> out;
+        for (const QJsonValue& r : state().value(QStringLiteral("requests")).toArray())
+            out.append(r.toObject().value(QStringLiteral("command")).toInt());
+        return out;
+    }
+
+private:
+    static bool fail(QString* error, const QString& why)
+    {
+        if (error)
+            *error = why;
+        return false;
+    }
+
+    QTemporaryDir m_dir;
+    QProcess m_process;
+    quint16 m_port = 0;
+};
+
+} // namespace printertest
