@@ -66,13 +66,6 @@ void wireNeighbours()
                                            sendLayers ? SlicePurposeQueue : SlicePurposeSave);
     };
 
-    // The printer accepted the job the orchestrator asked it to queue: its
-    // uploads may begin (streaming send and local import alike).
-    QObject::connect(com::ComMgr::inst(), &com::ComMgr::addQueueFileDone, &links, [](com::ComRet ret) {
-        if (ret.code == 0)
-            SliceDlgAid::inst().startSendSlice();
-    });
-
     EstimateReportMgr& report = EstimateReportMgr::inst();
     links.estimateReportBusy = [] { return EstimateReportMgr::inst().isBusy(); };
     links.startEstimateReport = [](const QString& name, bool pickedOnly, bool white) {
