@@ -31,24 +31,39 @@ done
 # default answer.
 sleep 2
 for box in $(xdotool search --onlyvisible --pid "$pid" --name 'Confirmation' 2>/dev/null); do
-  xdotool windowfocus --sync "$box" 2>/dev/null
+  timeout 5 xdotool windowfocus --sync "$box" 2>/dev/null
   xdotool key --clearmodifiers Return
   sleep 1
 done
 sleep 1
 xwd -root -silent | convert xwd:- "png:$shot"
 
-window=$(xdotool search --sync --onlyvisible --pid "$pid" 2>/dev/null | tail -1)
-[ -n "$window" ] && xdotool windowfocus --sync "$window" 2>/dev/null
-xdotool key --clearmodifiers ctrl+q
-# The save question: its second button is "No".
-for _ in $(seq 1 20); do
-  kill -0 "$pid" 2>/dev/null || break
-  box=$(xdotool search --onlyvisible --name '^Information$' 2>/dev/null | head -1)
-  if [ -n "$box" ]; then
-    xdotool windowfocus --sync "$box" 2>/dev/null
-    xdotool key --window "$box" Tab space
-  fi
-  sleep 0.5
+# Every wait on the window system is bounded: without a window manager a
+# focus change may never be reported.
+quit_once() {
+  local window box
+  window=$(timeout 10 xdotool search --sync --onlyvisible --pid "$pid" 2>/dev/null | tail -1)
+  [ -n "$window" ] && timeout 5 xdotool windowfocus --sync "$window" 2>/dev/null
+  xdotool key --clearmodifiers ctrl+q
+  # The save question: its second button is "No".
+  for _ in $(seq 1 40); do
+    kill -0 "$pid" 2>/dev/null || return 0
+    box=$(xdotool search --onlyvisible --name '^Information$' 2>/dev/null | head -1)
+    if [ -n "$box" ]; then
+      timeout 5 xdotool windowfocus --sync "$box" 2>/dev/null
+      xdotool key --window "$box" Tab space
+    fi
+    sleep 0.5
+  done
+  return 1
+}
+for _ in 1 2 3; do
+  quit_once && break
 done
+if kill -0 "$pid" 2>/dev/null; then
+  echo "The program did not quit on Ctrl+Q; stopping it." >&2
+  kill "$pid"
+  wait "$pid"
+  exit 1
+fi
 wait "$pid"
