@@ -392,7 +392,7 @@ std::array<int, 3> defectCounts(const std::vector<graph::ModelPtr>& models)
 
 RepairModelWgt::RepairModelWgt(QWidget* parent)
     : BrtBaseWgt(parent, Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint, true, true)
-    , m_confirm(MainWndPtr::get())
+    , m_confirm(new ModelRepairConfirmDlg(MainWndPtr::get()))
 {
     for (int kind = 0; kind < 3; ++kind)
         m_rows[std::size_t(kind)] = new DefectCheckItemWgt(kind, QLatin1String(kDefectColor[kind]), &m_defectPanel);
@@ -403,6 +403,11 @@ RepairModelWgt::RepairModelWgt(QWidget* parent)
     refreshResults();
     QMetaObject::invokeMethod(
         this, [this] { onFontSizeChanged(UiStateMgr::inst().fontSize); }, Qt::QueuedConnection);
+}
+
+RepairModelWgt::~RepairModelWgt()
+{
+    delete m_confirm;
 }
 
 void RepairModelWgt::initWidget()
@@ -683,7 +688,7 @@ void RepairModelWgt::requestRepair(const std::vector<graph::ModelPtr>& models)
     const ModelList targets = repairTargets(models);
     if (targets.empty())
         return;
-    if (m_confirm.execForDefects(defectCounts(targets), int(targets.size())) == 1)
+    if (m_confirm && m_confirm->execForDefects(defectCounts(targets), int(targets.size())) == 1)
         emit repairRequested(targets);
 }
 

@@ -7,6 +7,7 @@
 
 #include <graph/Model.h>
 
+#include <QPointer>
 #include <QCheckBox>
 #include <QLabel>
 #include <QWidget>
@@ -96,6 +97,7 @@ class RepairModelWgt : public BrtBaseWgt
 
 public:
     explicit RepairModelWgt(QWidget* parent);
+    ~RepairModelWgt() override;
 
     // The height the layout needs for the panel's width, as fixed by the
     // last sizing step; the owner may shrink the panel below it.
@@ -116,7 +118,7 @@ public:
     QWidget* reviewPanel() { return &m_reviewPanel; }
     QLabel* titleLabel() { return &m_title; }
     DefectCheckItemWgt* row(int kind) { return m_rows[std::size_t(kind)]; }
-    ModelRepairConfirmDlg* repairConfirmation() { return &m_confirm; }
+    ModelRepairConfirmDlg* repairConfirmation() { return m_confirm; }
     bool isDetectionPending() const { return m_detectionPending; }
     bool isOwnTaskRunning() const { return m_ownTaskRunning; }
 
@@ -192,7 +194,9 @@ private:
     std::array<DefectCheckItemWgt*, 3> m_rows{};
     // Parented to the main window; built after the panel's own ancestors, so
     // the panel is always destroyed first and takes the dialog with it.
-    ModelRepairConfirmDlg m_confirm;
+    // A child of the main window, which may delete it before this panel: a
+    // member would be freed by the window once a raise reorders its children.
+    QPointer<ModelRepairConfirmDlg> m_confirm;
     QWidget m_reviewPanel;
     PellPushButton m_compare;
     PellPushButton m_keep;
