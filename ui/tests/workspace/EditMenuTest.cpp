@@ -441,14 +441,22 @@ TEST_F(EditBar, ToolTipsFollowTheStoredShortcuts)
     // A shortcut toggles its panel like a click.
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    // A panel that hides passes its focus on, possibly into the next panel's
+    // number field, which keeps letters from the shortcuts as a user typing
+    // there expects: each key goes to the window itself.
+    auto press = [&](Qt::Key key) {
+        window->setFocus();
+        QCoreApplication::processEvents();
+        QTest::keyClick(window.get(), key);
+    };
     // A button's shortcut animates a click, which lands a moment later.
-    QTest::keyClick(window.get(), Qt::Key_S);
+    press(Qt::Key_S);
     EXPECT_TRUE(QTest::qWaitFor([&] { return menu->scaleDlg()->isVisible(); }, 5000));
     EXPECT_TRUE(menu->button(B::BtnScale)->isChecked());
-    QTest::keyClick(window.get(), Qt::Key_Z);
+    press(Qt::Key_Z);
     EXPECT_TRUE(QTest::qWaitFor([&] { return menu->moveDlg()->isVisible(); }, 5000));
     EXPECT_FALSE(menu->scaleDlg()->isVisible());
-    QTest::keyClick(window.get(), Qt::Key_Z);
+    press(Qt::Key_Z);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !menu->moveDlg()->isVisible(); }, 5000));
 }
 
