@@ -36,7 +36,12 @@ for box in $(xdotool search --onlyvisible --pid "$pid" --name 'Confirmation' 2>/
   sleep 1
 done
 sleep 1
-xwd -root -silent | convert xwd:- "png:$shot"
+# A window of another program that changes while the screen is read makes the
+# read fail: try again.
+for _ in 1 2 3 4 5; do
+  xwd -root -silent 2>/dev/null | convert xwd:- "png:$shot" 2>/dev/null && break
+  sleep 1
+done
 
 # Every wait on the window system is bounded: without a window manager a
 # focus change may never be reported.
