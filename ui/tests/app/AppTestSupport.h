@@ -8,11 +8,10 @@
 
 #include "back/PathMgr.h"
 #include "core/GraphMgr.h"
+#include <ViewContext.h>
 
 #include <QCoreApplication>
-#include <QOffscreenSurface>
 #include <QOpenGLContext>
-#include <QOpenGLFramebufferObject>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
@@ -28,39 +27,12 @@ inline QString dataFile(const char* relative)
 
 namespace apptest {
 
-struct ViewContext
-{
-    QOffscreenSurface surface;
-    QOpenGLContext context;
-    std::unique_ptr<QOpenGLFramebufferObject> fbo;
-    bool valid = false;
-
-    ViewContext()
-    {
-        QSurfaceFormat format;
-        format.setVersion(3, 3);
-        format.setProfile(QSurfaceFormat::CoreProfile);
-        format.setDepthBufferSize(24);
-        format.setStencilBufferSize(8);
-        surface.setFormat(format);
-        surface.create();
-        context.setFormat(format);
-        context.setShareContext(QOpenGLContext::globalShareContext());
-        if (!context.create() || !context.makeCurrent(&surface))
-            return;
-        QOpenGLFramebufferObjectFormat fboFormat;
-        fboFormat.setAttachment(QOpenGLFramebufferObject::CombinedDepthStencil);
-        fbo = std::make_unique<QOpenGLFramebufferObject>(640, 480, fboFormat);
-        valid = fbo->isValid() && fbo->bind();
-    }
-};
+using uitest::ViewContext;
 
 inline ViewContext& view()
 {
     static ViewContext* v = new ViewContext();
-    v->context.makeCurrent(&v->surface);
-    v->fbo->bind();
-    return *v;
+    return v->use();
 }
 
 // Loads a file through the facade on a worker thread, as the load task

@@ -15,6 +15,7 @@
 #include "overlay/SystemPromptWgt.h"
 
 #include <ModalDriver.h>
+#include <ViewContext.h>
 
 #include "MeshData.h"
 #include "RenderMeshConvert.h"
@@ -35,9 +36,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QOffscreenSurface>
 #include <QOpenGLContext>
-#include <QOpenGLFramebufferObject>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -56,41 +55,12 @@ QString dataFile(const char* relative)
     return QStringLiteral(TES_TEST_DATA_DIR "/") + QString::fromLatin1(relative);
 }
 
-// The view's context: 3.3 core, stencil 8, in the global share group, and a
-// framebuffer object to draw into.
-struct ViewContext
-{
-    QOffscreenSurface surface;
-    QOpenGLContext context;
-    std::unique_ptr<QOpenGLFramebufferObject> fbo;
-    bool valid = false;
-
-    ViewContext()
-    {
-        QSurfaceFormat format;
-        format.setVersion(3, 3);
-        format.setProfile(QSurfaceFormat::CoreProfile);
-        format.setDepthBufferSize(24);
-        format.setStencilBufferSize(8);
-        surface.setFormat(format);
-        surface.create();
-        context.setFormat(format);
-        context.setShareContext(QOpenGLContext::globalShareContext());
-        if (!context.create() || !context.makeCurrent(&surface))
-            return;
-        QOpenGLFramebufferObjectFormat fboFormat;
-        fboFormat.setAttachment(QOpenGLFramebufferObject::CombinedDepthStencil);
-        fbo = std::make_unique<QOpenGLFramebufferObject>(640, 480, fboFormat);
-        valid = fbo->isValid() && fbo->bind();
-    }
-};
+using uitest::ViewContext;
 
 ViewContext& view()
 {
     static ViewContext* v = new ViewContext();
-    v->context.makeCurrent(&v->surface);
-    v->fbo->bind();
-    return *v;
+    return v->use();
 }
 
 void keep(const QImage& image, const QString& name)

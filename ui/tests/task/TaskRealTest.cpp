@@ -5,6 +5,7 @@
 #include "TaskTestSupport.h"
 
 #include <ModalDriver.h>
+#include <ViewContext.h>
 
 #include "core/CollisionCheck.h"
 #include "core/GraphMgr.h"
@@ -18,9 +19,7 @@
 
 #include <QDir>
 #include <QFile>
-#include <QOffscreenSurface>
 #include <QOpenGLContext>
-#include <QOpenGLFramebufferObject>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -37,35 +36,13 @@ using tasktest::Recorder;
 QString dataFile(const QString& relative) { return QStringLiteral(TES_TEST_DATA_DIR "/") + relative; }
 
 // The view's context: in the global share group, drawing into a framebuffer.
-struct ViewContext
-{
-    QOffscreenSurface surface;
-    QOpenGLContext context;
-    std::unique_ptr<QOpenGLFramebufferObject> fbo;
-    bool valid = false;
+using uitest::ViewContext;
 
-    ViewContext()
-    {
-        const QSurfaceFormat format = QOpenGLContext::globalShareContext()->format();
-        surface.setFormat(format);
-        surface.create();
-        context.setFormat(format);
-        context.setShareContext(QOpenGLContext::globalShareContext());
-        if (!context.create() || !context.makeCurrent(&surface))
-            return;
-        QOpenGLFramebufferObjectFormat fboFormat;
-        fboFormat.setAttachment(QOpenGLFramebufferObject::CombinedDepthStencil);
-        fbo = std::make_unique<QOpenGLFramebufferObject>(640, 480, fboFormat);
-        valid = fbo->isValid() && fbo->bind();
-    }
-};
-
+// The global share context's own format.
 ViewContext& view()
 {
-    static ViewContext* v = new ViewContext();
-    v->context.makeCurrent(&v->surface);
-    v->fbo->bind();
-    return *v;
+    static ViewContext* v = new ViewContext(QOpenGLContext::globalShareContext()->format());
+    return v->use();
 }
 
 void keep(const QImage& image, const QString& name)

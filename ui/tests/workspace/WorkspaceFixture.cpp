@@ -14,32 +14,10 @@
 
 namespace wstest {
 
-ViewContext::ViewContext()
-{
-    QSurfaceFormat format;
-    format.setVersion(3, 3);
-    format.setProfile(QSurfaceFormat::CoreProfile);
-    format.setDepthBufferSize(24);
-    format.setStencilBufferSize(8);
-    surface.setFormat(format);
-    surface.create();
-    context.setFormat(format);
-    context.setShareContext(QOpenGLContext::globalShareContext());
-    if (!context.create() || !context.makeCurrent(&surface))
-        return;
-    QOpenGLFramebufferObjectFormat fboFormat;
-    fboFormat.setAttachment(QOpenGLFramebufferObject::CombinedDepthStencil);
-    fbo = std::make_unique<QOpenGLFramebufferObject>(640, 480, fboFormat);
-    valid = fbo->isValid() && fbo->bind();
-}
-
 ViewContext& view()
 {
     static ViewContext* v = new ViewContext();
-    v->context.makeCurrent(&v->surface);
-    if (v->fbo)
-        v->fbo->bind();
-    return *v;
+    return v->use();
 }
 
 void resetScene()

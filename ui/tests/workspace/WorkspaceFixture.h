@@ -5,12 +5,11 @@
 // the 3D view, and models written and loaded the way a load task does.
 
 #include "core/GraphMgr.h"
+#include <ViewContext.h>
 
 #include <graph/Model.h>
 
-#include <QOffscreenSurface>
 #include <QOpenGLContext>
-#include <QOpenGLFramebufferObject>
 #include <QString>
 
 #include <atomic>
@@ -19,16 +18,8 @@
 
 namespace wstest {
 
-struct ViewContext
-{
-    QOffscreenSurface surface;
-    QOpenGLContext context;
-    std::unique_ptr<QOpenGLFramebufferObject> fbo;
-    bool valid = false;
-    ViewContext();
-};
+using uitest::ViewContext;
 
-// The view's context made current with its frame buffer bound.
 ViewContext& view();
 
 // A fresh project with one tray and a 640 x 480 viewport.
