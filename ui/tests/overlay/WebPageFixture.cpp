@@ -1,0 +1,162 @@
+#include "WebPageFixture.h"
+
+#include "overlay/WebPageWgt/WebEnginePage.h"
+#include "overlay/WebPageWgt/WebView.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTest>
+
+#include <cstdio>
+#include <fcntl.h>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+namespace webtest {
+
+tes::test::HttpTestServer& site()
+{
+    static auto* server = new tes::test::HttpTestServer();
+    return *server;
+}
+
+tes::test::HttpTestServer& foreign()
+{
+    static auto* server = new tes::test::HttpTestServer();
+    return *server;
+}
+
+QString baseUrl()
+{
+    return site().url(QStringLiteral("/site/"));
+}
+
+uitest::ScratchHome& scratch()
+{
+    static auto* home = new uitest::ScratchHome();
+    return *home;
+}
+
+QStringList& logLines()
+{
+    static QStringList lines;
+    return lines;
+}
+
+bool logged(const QString& part)
+{
+    return loggedCount(part) > 0;
+}
+
+int loggedCount(const QString& part)
+{
+    int n = 0;
+    for (const QString& line : logLines())
+        n += line.contains(part) ? 1 : 0;
+    return n;
+}
+
+QByteArray sitePage(const QByteArray& extraScript, const QByteArray& body)
+{
+    const QByteArray content = body.isEmpty() ? QByteArray("<div id=\"app\"><h1>Recommended models</h1>"
+                                                           "<p>Chair, table and lamp.</p></div>")
+                                              : body;
+    return "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Models</title></head>"
+           "<body style=\"margin:0;background:#3060c0;color:white\">" +
+           content +
+           "<script>\n"
+           "window.bridgeReady = false;\n"
+           "window.addEventListener('message', function (e) {\n"
+           "  if (e.data && e.data.command)\n"
+           "    fetch('/record?command=' + encodeURIComponent(e.data.command) + '&version=' +\n"
+           "          encodeURIComponent(e.data.version) + '&seq=' + encodeURIComponent(e.data.sequence_id));\n"
+           "});\n"
+           "try {\n"
+           "  new QWebChannel(qt.webChannelTransport, function (channel) {\n"
+           "    window.cppObject = channel.objects.cppObject; window.bridgeReady = true; });\n"
+           "} catch (e) { window.bridgeError = String(e); }\n"
+           "function click(action, url) { window.cppObject.onButtonClicked('m-1', 'Chair', action, url); }\n" +
+           extraScript + "\n</script></body></html>";
+}
+
+void serveSite(const QByteArray& page)
+{
+    site().route("/site/", tes::test::HttpRoute::ok(page, "text/html; charset=utf-8"));
+    site().route("/record", tes::test::HttpRoute::ok("", "text/plain"));
+    site().route("/favicon.ico", tes::test::HttpRoute::statusOnly(404));
+    site().clearRequests();
+}
+
+QVariant runScript(WebPageWgt& page, const QString& script, int timeoutMs)
+{
+    WebEnginePage* current = page.currentPage();
+    if (!current)
+        return {};
+    bool answered = false;
+    QVariant result;
+    current->runScript(script, [&](const QVariant& value) {
+        result = value;
+        answered = true;
+    });
+    (void)QTest::qWaitFor([&] { return answered; }, timeoutMs);
+    return result;
+}
+
+bool waitState(WebPageWgt& page, WebPageWgt::LoadState state, int timeoutMs)
+{
+    return QTest::qWaitFor([&] { return page.loadState() == state; }, timeoutMs);
+}
+
+bool waitBridge(WebPageWgt& page, int timeoutMs)
+{
+    return QTest::qWaitFor([&] { return runScript(page, "window.bridgeReady === true", 2000).toBool(); },
+                           timeoutMs);
+}
+
+std::unique_ptr<WebPageWgt> showPage()
+{
+    auto page = std::make_unique<WebPageWgt>(nullptr, nullptr);
+    page->resize(900, 700);
+    page->show();
+    (void)QTest::qWaitForWindowExposed(page.get());
+    return page;
+}
+
+QList<QByteArray> targetsOf(const QByteArray& path)
+{
+    QList<QByteArray> targets;
+    for (const tes::test::HttpRequest& request : site().requests())
+        if (request.path == path)
+            targets << request.target;
+    return targets;
+}
+
+StdoutCapture::StdoutCapture()
+{
+    std::fflush(stdout);
+    m_path = (scratch().temp() + QStringLiteral("/stdout-%1.txt").arg(QCoreApplication::applicationPid())).toStdString();
+    const int fd = ::open(m_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    m_saved = ::dup(1);
+    ::dup2(fd, 1);
+    ::close(fd);
+}
+
+StdoutCapture::~StdoutCapture()
+{
+    std::fflush(stdout);
+    ::dup2(m_saved, 1);
+    ::close(m_saved);
+    ::unlink(m_path.c_str());
+}
+
+std::string StdoutCapture::text()
+{
+    std::fflush(stdout);
+    std::ifstream in(m_path);
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    return buffer.str();
+}
+
+} // namespace webtest
