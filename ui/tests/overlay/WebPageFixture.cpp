@@ -3,7 +3,13 @@
 #include "overlay/WebPageWgt/WebEnginePage.h"
 #include "overlay/WebPageWgt/WebView.h"
 
+#include <logging/EventTracker.h>
+
 #include <QCoreApplication>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSignalSpy>
 #include <QDir>
 #include <QTest>
 
@@ -80,10 +86,17 @@ QByteArray sitePage(const QByteArray& extraScript, const QByteArray& body)
            extraScript + "\n</script></body></html>";
 }
 
+tes::test::HttpRoute uncached(const QByteArray& body, const QByteArray& type)
+{
+    tes::test::HttpRoute route = tes::test::HttpRoute::ok(body, type);
+    route.headers.append(qMakePair(QByteArray("Cache-Control"), QByteArray("no-store")));
+    return route;
+}
+
 void serveSite(const QByteArray& page)
 {
-    site().route("/site/", tes::test::HttpRoute::ok(page, "text/html; charset=utf-8"));
-    site().route("/record", tes::test::HttpRoute::ok("", "text/plain"));
+    site().route("/site/", uncached(page, "text/html; charset=utf-8"));
+    site().route("/record", uncached("", "text/plain"));
     site().route("/favicon.ico", tes::test::HttpRoute::statusOnly(404));
     site().clearRequests();
 }
@@ -121,6 +134,25 @@ std::unique_ptr<WebPageWgt> showPage()
     page->show();
     (void)QTest::qWaitForWindowExposed(page.get());
     return page;
+}
+
+void warmUpWebEngine()
+{
+    WebEnginePage page(nullptr);
+    QSignalSpy finished(&page, &QWebEnginePage::loadFinished);
+    page.setHtml(QStringLiteral("<p>warm</p>"));
+    (void)finished.wait(60000);
+}
+
+QJsonObject trackedIdentity()
+{
+    EventTracker* tracker = EventTracker::instance();
+    tracker->track(ModelCheckEvent::DefectDetail);
+    QFile file(tracker->queuePath());
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QJsonArray events = QJsonDocument::fromJson(file.readAll()).array();
+    return events.isEmpty() ? QJsonObject() : events.last().toObject().value("_tracking_common").toObject();
 }
 
 QList<QByteArray> targetsOf(const QByteArray& path)

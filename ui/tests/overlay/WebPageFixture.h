@@ -11,6 +11,7 @@
 
 #include "overlay/WebPageWgt/WebPageWgt.h"
 
+#include <QJsonObject>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -37,6 +38,9 @@ int loggedCount(const QString& part);
 // back as GET /record?command=..&version=.. .
 QByteArray sitePage(const QByteArray& extraScript = QByteArray(), const QByteArray& body = QByteArray());
 
+// An answer the browser keeps in no cache.
+tes::test::HttpRoute uncached(const QByteArray& body, const QByteArray& type);
+
 // Serves `sitePage()` at /site/ and empties the request log.
 void serveSite(const QByteArray& page = sitePage());
 
@@ -50,6 +54,13 @@ bool waitBridge(WebPageWgt& page, int timeoutMs = 20000);
 
 // A page widget of its own top-level window, 900 x 700, shown.
 std::unique_ptr<WebPageWgt> showPage();
+
+// Starts the web engine once with an empty page.
+void warmUpWebEngine();
+
+// The identity the usage-event tracker gives its next event ("uid", "did",
+// "sid").
+QJsonObject trackedIdentity();
 
 // The request targets the site recorded for `path`.
 QList<QByteArray> targetsOf(const QByteArray& path);

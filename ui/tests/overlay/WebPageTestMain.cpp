@@ -11,6 +11,8 @@
 
 #include <QApplication>
 #include <QOpenGLContext>
+#include <QSignalSpy>
+#include <QWebEnginePage>
 
 #include <gtest/gtest.h>
 
@@ -45,5 +47,10 @@ int main(int argc, char** argv)
     view->use();
     GraphMgr::inst();
     TaskMgr::inst().init(QOpenGLContext::globalShareContext());
+    {
+        // The web engine's first start takes seconds; the tests' time limits
+        // are about the page, not about that.
+        webtest::warmUpWebEngine();
+    }
     return RUN_ALL_TESTS();
 }
