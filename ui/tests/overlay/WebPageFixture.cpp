@@ -176,10 +176,13 @@ StdoutCapture::StdoutCapture()
 
 StdoutCapture::~StdoutCapture()
 {
-    std::fflush(stdout);
+    const std::string captured = text();
     ::dup2(m_saved, 1);
     ::close(m_saved);
     ::unlink(m_path.c_str());
+    // What was said meanwhile (the test's own failure lines among it) shows after all.
+    std::fwrite(captured.data(), 1, captured.size(), stdout);
+    std::fflush(stdout);
 }
 
 std::string StdoutCapture::text()

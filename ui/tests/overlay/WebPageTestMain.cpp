@@ -5,6 +5,7 @@
 #include "WebPageFixture.h"
 
 #include "core/GraphMgr.h"
+#include "print/TaskAbortMgr.h"
 #include "task/TaskMgr.h"
 
 #include <ViewContext.h>
@@ -47,6 +48,8 @@ int main(int argc, char** argv)
     view->use();
     GraphMgr::inst();
     TaskMgr::inst().init(QOpenGLContext::globalShareContext());
+    // The status bar's abort follows the worker's tasks from the start.
+    TaskAbortMgr::inst();
     {
         // The web engine's first start takes seconds; the tests' time limits
         // are about the page, not about that.
