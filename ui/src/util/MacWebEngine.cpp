@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QMutex>
 #include <QRegularExpression>
 #include <QTimer>
 #include <QWebChannel>
@@ -163,10 +164,8 @@ void TsWebProfile::onEngineDownload(QWebEngineDownloadItem* engineItem)
 {
     auto* page = qobject_cast<TsWebPage*>(engineItem->page());
     const bool navigation = page && !page->takeRequestedDownload(engineItem->url());
-    if (navigation) {
-        page->m_convertedToDownload = true;
+    if (navigation)
         emit page->navigationConvertedToDownload();
-    }
     auto* item = new TsDownloadItem(engineItem, page, navigation, this);
     item->setDownloadFileName(engineItem->suggestedFileName());
     item->m_questionOpen = true;
@@ -175,6 +174,32 @@ void TsWebProfile::onEngineDownload(QWebEngineDownloadItem* engineItem)
     if (item->state() == TsDownloadItem::DownloadRequested && !item->m_acceptFailed)
         item->cancel();
 }
+
+// The address of a page's latest main-frame navigation, as its request
+// leaves.
+class TsNavigationRecorder : public QWebEngineUrlRequestInterceptor
+{
+public:
+    using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
+
+    void interceptRequest(QWebEngineUrlRequestInfo& info) override
+    {
+        if (info.resourceType() != QWebEngineUrlRequestInfo::ResourceTypeMainFrame)
+            return;
+        QMutexLocker lock(&m_mutex);
+        m_target = info.requestUrl();
+    }
+
+    QUrl target() const
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_target;
+    }
+
+private:
+    mutable QMutex m_mutex;
+    QUrl m_target;
+};
 
 // ---------------------------------------------------------------------------
 
@@ -201,11 +226,15 @@ QWebEngineScript mainFrameScript(const QString& name, const QString& source)
 TsWebPage::TsWebPage(QWebEngineProfile* profile, QObject* parent)
     : QWebEnginePage(engineProfile(profile), parent),
       m_webProfile(TsWebProfile::of(QWebEnginePage::profile())),
-      m_alive(std::make_shared<bool>(true))
+      m_navigations(new TsNavigationRecorder(this)), m_alive(std::make_shared<bool>(true))
 {
+    setUrlRequestInterceptor(m_navigations);
     connect(this, &QWebEnginePage::loadStarted, this, &TsWebPage::onLoadStarted);
     connect(this, &QWebEnginePage::loadFinished, this, &TsWebPage::onLoadFinished);
-    connect(this, &QWebEnginePage::urlChanged, this, &TsWebPage::updateChannel);
+    connect(this, &QWebEnginePage::urlChanged, this, [this] {
+        m_urlChangedInLoad = true;
+        updateChannel();
+    });
     updateScripts();
 }
 
@@ -315,16 +344,17 @@ bool TsWebPage::takeRequestedDownload(const QUrl& url)
 
 void TsWebPage::onLoadStarted()
 {
-    m_convertedToDownload = false;
+    m_urlChangedInLoad = false;
     updateChannel();
 }
 
+// Qt names no reason for a failed load. A real failure commits an error page
+// at the failed address; a navigation that became a download, was stopped or
+// was replaced leaves the shown document (and its address) in place.
 void TsWebPage::onLoadFinished(bool ok)
 {
-    if (!ok && m_convertedToDownload) {
-        m_convertedToDownload = false;
+    if (!ok && !m_urlChangedInLoad && url() != m_navigations->target())
         return;
-    }
     emit loadEnded(ok);
 }
 
@@ -366,6 +396,12 @@ TsDownloadItem::TsDownloadItem(QWebEngineDownloadItem* engineItem, TsWebPage* pa
             emit downloadProgress(received, total);
     });
     connect(engineItem, &QWebEngineDownloadItem::finished, this, &TsDownloadItem::onEngineFinished);
+    // An interrupted transfer that Chromium could resume is not "finished"
+    // for Qt: its state change is the end here.
+    connect(engineItem, &QWebEngineDownloadItem::stateChanged, this, [this](QWebEngineDownloadItem::DownloadState state) {
+        if (state == QWebEngineDownloadItem::DownloadInterrupted)
+            onEngineFinished();
+    });
 }
 
 TsDownloadItem::~TsDownloadItem()
@@ -425,6 +461,8 @@ void TsDownloadItem::complete(bool ok)
         return;
     m_state = ok ? DownloadCompleted : DownloadInterrupted;
     if (!ok) {
+        // Not an interrupted transfer: Qt's teardown crashes on one that was
+        // cancelled after its interruption. Its file is removed below.
         if (m_engineItem && m_engineItem->state() <= QWebEngineDownloadItem::DownloadInProgress)
             m_engineItem->cancel();
         removePartialFile();
@@ -434,7 +472,8 @@ void TsDownloadItem::complete(bool ok)
 
 void TsDownloadItem::onEngineFinished()
 {
-    if (!m_engineItem)
+    // A failed accept ends the item itself, one event-loop turn later.
+    if (!m_engineItem || (m_acceptFailed && m_state == DownloadRequested))
         return;
     switch (m_engineItem->state()) {
     case QWebEngineDownloadItem::DownloadCompleted:
@@ -442,8 +481,8 @@ void TsDownloadItem::onEngineFinished()
         break;
     case QWebEngineDownloadItem::DownloadInterrupted:
         if (m_state < DownloadCompleted)
-            qWarning("[ModelRecommend] web download failed: %s",
-                     qUtf8Printable(m_engineItem->interruptReasonString()));
+            qWarning("[ModelRecommend] web download failed: %s (reason %d)",
+                     qUtf8Printable(m_engineItem->interruptReasonString()), int(m_engineItem->interruptReason()));
         complete(false);
         removePartialFile();
         break;

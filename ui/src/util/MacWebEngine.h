@@ -29,6 +29,7 @@
 
 class QWebEngineProfile;
 class TsDownloadItem;
+class TsNavigationRecorder;
 class TsRequestFilter;
 
 // Run before the first page or profile is made (TsWebProfile::of does it):
@@ -137,7 +138,8 @@ signals:
     void navigationConvertedToDownload();
 
     // loadFinished without the loads that did not fail: a navigation that
-    // became a download or was replaced by a newer one gives no `false`.
+    // became a download, was stopped or was replaced by a newer one gives no
+    // `false`.
     void loadEnded(bool ok);
 
 protected:
@@ -171,7 +173,8 @@ private:
     QVector<QUrl> m_requestedDownloads;
     // Shared with the pending script answers: cleared when the page goes.
     std::shared_ptr<bool> m_alive;
-    bool m_convertedToDownload = false;
+    TsNavigationRecorder* m_navigations;
+    bool m_urlChangedInLoad = false;
     bool m_channelAttached = false;
 };
 

@@ -277,6 +277,37 @@ TEST_F(WebLayer, DeletedPageCallsNoPendingAnswer)
     EXPECT_EQ(*calls, 0);
 }
 
+// A load that really failed ends false; one the user or a newer navigation
+// stopped ends nothing.
+TEST_F(WebLayer, OnlyRealFailuresEndFalse)
+{
+    EXPECT_FALSE(webtest::loadAndWait(page, QUrl(QStringLiteral("http://127.0.0.1:1/refused"))));
+    ASSERT_TRUE(webtest::loadAndWait(page, QUrl(site.url())));
+    EXPECT_FALSE(webtest::loadAndWait(page, QUrl(QStringLiteral("http://127.0.0.1:1/refused"))));
+    ASSERT_TRUE(webtest::loadAndWait(page, QUrl(site.url())));
+    // The same address again, now refused.
+    site.stopListening();
+    EXPECT_FALSE(webtest::loadAndWait(page, QUrl(site.url())));
+    ASSERT_TRUE(site.listenAgain());
+    ASSERT_TRUE(webtest::loadAndWait(page, QUrl(site.url())));
+
+    site.route("/slow", HttpRoute::held());
+    QSignalSpy ended(page, &TsWebPage::loadEnded);
+    QSignalSpy finished(page, &QWebEnginePage::loadFinished);
+    page->load(QUrl(site.url(QStringLiteral("/slow"))));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return site.count("/slow") == 1; }, 30000));
+    page->triggerAction(QWebEnginePage::Stop);
+    ASSERT_TRUE(finished.wait(30000));
+    EXPECT_EQ(finished.last().value(0), QVariant(false));
+    EXPECT_TRUE(ended.isEmpty());
+    // Replaced by a newer one: only the newer one ends.
+    page->load(QUrl(site.url(QStringLiteral("/slow"))));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return site.count("/slow") == 2; }, 30000));
+    EXPECT_TRUE(webtest::loadAndWait(page, QUrl(site.url())));
+    EXPECT_EQ(ended.size(), 1);
+    site.releaseHeld(HttpRoute::closed());
+}
+
 TEST(WebEngineSetUp, SandboxIsOffOnlyForTheSuperUser)
 {
     prepareWebEngine();
