@@ -2,6 +2,7 @@
 // its signal, new windows turned into a replacement page, and the cleaned
 // console lines with the script errors they report.
 
+#include "TlsFrontend.h"
 #include "WebTestSupport.h"
 
 #include <QTest>
@@ -148,6 +149,30 @@ TEST_F(PageObject, ConsoleErrorsAreCleanedLoggedAndReported)
     page->runScript(QStringLiteral("setTimeout(function () { throw new Error('boom'); }, 0)"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return errors.size() == 2; }, 30000));
     EXPECT_TRUE(errors[1].value(0).toString().contains(QStringLiteral("boom")));
+}
+
+// An https site whose certificate nobody vouches for: refused, logged with
+// its address cleaned, reported, and then the load fails.
+TEST_F(PageObject, UntrustedCertificateIsRefusedAndReported)
+{
+    TlsFrontend https(QStringLiteral(TES_TEST_DATA_DIR "/web/selfsigned-cert.pem"),
+                      QStringLiteral(TES_TEST_DATA_DIR "/web/selfsigned-key.pem"), site.port());
+    ASSERT_TRUE(https.isReady());
+    LogCapture log;
+    QStringList order;
+    QObject::connect(page, &WebEnginePage::pageError, page, [&](const QString&) { order << "pageError"; });
+    QObject::connect(page, &TsWebPage::loadEnded, page, [&](bool ok) { order << (ok ? "loaded" : "failed"); });
+    page->load(QUrl(https.url(QStringLiteral("/models?token=abc#top"))));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return order.contains(QLatin1String("failed")); }, 60000));
+    EXPECT_EQ(order, QStringList({"pageError", "failed"}));
+    const QStringList lines = log.linesWith(QStringLiteral("certificate_error"));
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("warning [ModelRecommend] certificate_error code=-")))
+        << lines[0].toStdString();
+    EXPECT_TRUE(lines[0].contains(QStringLiteral(" url=%1 message=").arg(https.url(QStringLiteral("/models")))))
+        << lines[0].toStdString();
+    EXPECT_FALSE(lines[0].contains(QStringLiteral("token")));
+    EXPECT_EQ(site.count("/models"), 0);
 }
 
 } // namespace
