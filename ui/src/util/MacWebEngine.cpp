@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QMutex>
 #include <QRegularExpression>
+#include <QThread>
 #include <QTimer>
 #include <QWebChannel>
 #include <QWebEngineProfile>
@@ -175,19 +176,30 @@ void TsWebProfile::onEngineDownload(QWebEngineDownloadItem* engineItem)
         item->cancel();
 }
 
-// The address of a page's latest main-frame navigation, as its request
-// leaves.
+// Sees each main-frame request of one page as it leaves (Qt calls page
+// interceptors on the GUI thread): the address of the latest navigation, and
+// the moment to take the web channel away from a page bound elsewhere.
 class TsNavigationRecorder : public QWebEngineUrlRequestInterceptor
 {
 public:
-    using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
+    explicit TsNavigationRecorder(TsWebPage* page) : QWebEngineUrlRequestInterceptor(page), m_page(page) {}
 
     void interceptRequest(QWebEngineUrlRequestInfo& info) override
     {
         if (info.resourceType() != QWebEngineUrlRequestInfo::ResourceTypeMainFrame)
             return;
-        QMutexLocker lock(&m_mutex);
-        m_target = info.requestUrl();
+        const QUrl url = info.requestUrl();
+        {
+            QMutexLocker lock(&m_mutex);
+            m_target = url;
+        }
+        QPointer<TsWebPage> page = m_page;
+        QMetaObject::invokeMethod(
+            m_page, [page, url] {
+                if (page)
+                    page->onMainFrameRequest(url);
+            },
+            QThread::currentThread() == m_page->thread() ? Qt::DirectConnection : Qt::QueuedConnection);
     }
 
     QUrl target() const
@@ -197,6 +209,7 @@ public:
     }
 
 private:
+    TsWebPage* m_page;
     mutable QMutex m_mutex;
     QUrl m_target;
 };
@@ -324,6 +337,14 @@ void TsWebPage::updateChannel()
     QWebChannel* wanted = m_channel && channelAllowed(url()) ? m_channel.data() : nullptr;
     if (webChannel() != wanted)
         QWebEnginePage::setWebChannel(wanted);
+}
+
+void TsWebPage::onMainFrameRequest(const QUrl& url)
+{
+    // Attached again at the commit if the address is allowed; taken away
+    // before the new document can use it otherwise.
+    if (webChannel() && !channelAllowed(url))
+        QWebEnginePage::setWebChannel(nullptr);
 }
 
 void TsWebPage::download(const QUrl& url)

@@ -120,8 +120,9 @@ public:
     // The web channel the page's scripts reach as qt.webChannelTransport
     // (object "cppObject" and the like). It is attached only while
     // channelAllowed() holds for the page's address: checked again on every
-    // address change and load start, so a page that leaves the allowed
-    // addresses loses the channel.
+    // address change and load start, and against the target of every
+    // main-frame request, so a page that leaves the allowed addresses loses
+    // the channel before its new document starts.
     void setChannel(QWebChannel* channel);
     QWebChannel* channel() const { return m_channel; }
     // Decides channelAllowed(); no gate allows every address.
@@ -153,6 +154,7 @@ protected:
 
 private:
     friend class TsWebProfile;
+    friend class TsNavigationRecorder;
     struct Script
     {
         QString name;
@@ -163,6 +165,7 @@ private:
     bool takeRequestedDownload(const QUrl& url);
     void updateScripts();
     void updateChannel();
+    void onMainFrameRequest(const QUrl& url);
     void onLoadStarted();
     void onLoadFinished(bool ok);
 

@@ -136,15 +136,31 @@ TEST_F(WebLayer, HandlerDropsChannelTextThatIsNotAnObject)
 TEST_F(WebLayer, ChannelGateKeepsTheBridgeFromOtherAddresses)
 {
     page->setChannelGate([this](const QUrl& url) { return url.port() == site.port(); });
-    other.route("/page", HttpRoute::ok(sitePage(QStringLiteral("about:blank")), "text/html"));
+    // A foreign page that tries the bridge while its document starts.
+    other.route("/page", HttpRoute::ok(QStringLiteral(R"(<html><body><script>
+window.hadTransport = !!(window.qt && qt.webChannelTransport);
+try { qt.webChannelTransport.send(JSON.stringify({type: 6, object: 'cppObject', method: %1,
+    args: ['m4', 'Foreign', 'open', 'x'], id: 3})); } catch (e) {}
+</script></body></html>)").arg(webtest::bridgeMethodIndex()).toUtf8(), "text/html"));
     ASSERT_TRUE(webtest::loadAndWait(page, QUrl(other.url(QStringLiteral("/page")))));
-    EXPECT_EQ(webtest::evaluate(page, QStringLiteral("typeof qt === 'object' && !!qt.webChannelTransport")),
-              QVariant(false));
+    EXPECT_EQ(webtest::evaluate(page, QStringLiteral("window.hadTransport")), QVariant(false));
 
     ASSERT_TRUE(webtest::loadAndWait(page, QUrl(site.url())));
     QSignalSpy called(&bridge, &TestBridge::called);
     page->runScript(QStringLiteral("viaChannel('download')"));
     EXPECT_TRUE(called.wait(30000));
+
+    // From the trusted page to the foreign one: the channel is gone before
+    // the foreign document starts.
+    page->runScript(QStringLiteral("location.href = '%1'").arg(other.url(QStringLiteral("/page"))));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->url().port() == other.port(); }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return webtest::evaluate(page, QStringLiteral("typeof window.hadTransport")).toString() == "boolean"; },
+        30000));
+    EXPECT_EQ(webtest::evaluate(page, QStringLiteral("window.hadTransport")), QVariant(false));
+    QTest::qWait(300);
+    ASSERT_EQ(bridge.calls.size(), 1);
+    EXPECT_EQ(bridge.calls[0].modelId, QStringLiteral("m1"));
 }
 
 TEST_F(WebLayer, ConsoleWarningWithTwoArgumentsIsOneJoinedWarning)
