@@ -293,6 +293,73 @@ TEST_F(WebLayer, DeletedPageCallsNoPendingAnswer)
     EXPECT_EQ(*calls, 0);
 }
 
+// The page's scripts run at document creation, in the main frame only, in
+// insertion order, a second script of the same name replacing the first.
+TEST_F(WebLayer, PageScriptsRunFirstInTheMainFrameOnly)
+{
+    site.route("/scripts", HttpRoute::ok(R"(<html><body>
+<script>window.seenByPage = window.marks ? window.marks.join(',') : 'none';</script>
+<iframe src="/scripts-frame"></iframe></body></html>)", "text/html"));
+    site.route("/scripts-frame", HttpRoute::ok("<html><body>frame</body></html>", "text/html"));
+    page->insertScript(QStringLiteral("first"), QStringLiteral("window.marks = (window.marks || []).concat('one');"));
+    page->insertScript(QStringLiteral("second"), QStringLiteral("window.marks = (window.marks || []).concat('two');"));
+    page->insertScript(QStringLiteral("first"), QStringLiteral("window.marks = (window.marks || []).concat('uno');"));
+    page->insertScript(QString(), QStringLiteral("window.marks = (window.marks || []).concat('anon');"));
+    ASSERT_TRUE(webtest::loadAndWait(page, QUrl(site.url(QStringLiteral("/scripts")))));
+    EXPECT_EQ(webtest::evaluate(page, QStringLiteral("window.seenByPage")).toString(), QStringLiteral("uno,two,anon"));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return webtest::evaluate(page, QStringLiteral("frames[0].document.readyState")).toString() == "complete";
+        },
+        30000));
+    EXPECT_EQ(webtest::evaluate(page, QStringLiteral("typeof frames[0].marks + ' ' + typeof frames[0].webkit")).toString(),
+              QStringLiteral("undefined undefined"));
+}
+
+// Attribute numbers 0 to 3: scripts, scripts that open windows, local
+// storage, images; each off in turn.
+TEST_F(WebLayer, SettingsAttributesMapToTheirEngineSwitches)
+{
+    site.route("/settings", HttpRoute::ok(R"(<html><body><div id="app">x</div>
+<img src="/pixel.png">
+<script>document.title = 'scripted';
+window.storageWorks = (function () { try { localStorage.setItem('k', 'v'); return localStorage.getItem('k') === 'v'; }
+                                     catch (e) { return false; } })();</script></body></html>)", "text/html"));
+    site.route("/pixel.png", HttpRoute::statusOnly(404));
+    struct Effect
+    {
+        bool scripted, windows, storage, images;
+    };
+    const auto observe = [&](WebEnginePage* target) {
+        site.clearRequests();
+        EXPECT_TRUE(webtest::loadAndWait(target, QUrl(site.url(QStringLiteral("/settings")))));
+        Effect effect;
+        effect.scripted = target->title() == QLatin1String("scripted");
+        effect.storage = webtest::evaluate(target, QStringLiteral("window.storageWorks === true")).toBool();
+        effect.images = site.count("/pixel.png") > 0;
+        QSignalSpy replaced(target, &WebEnginePage::pageReplacementRequested);
+        target->runScript(QStringLiteral("window.open('/settings')"));
+        webtest::evaluate(target, QStringLiteral("1"));
+        QTest::qWait(200);
+        effect.windows = !replaced.isEmpty();
+        return effect;
+    };
+    QObject::connect(page, &WebEnginePage::pageReplacementRequested, page, [](WebEnginePage* made) { made->deleteLater(); });
+    const Effect all = observe(page);
+    EXPECT_TRUE(all.scripted && all.windows && all.storage && all.images);
+    for (int attribute = 0; attribute < 4; ++attribute) {
+        for (int other = 0; other < 4; ++other)
+            page->setAttribute(other, other != attribute);
+        const Effect one = observe(page);
+        EXPECT_EQ(one.scripted, attribute != 0) << attribute;
+        if (attribute != 0) {
+            EXPECT_EQ(one.windows, attribute != 1) << attribute;
+            EXPECT_EQ(one.storage, attribute != 2) << attribute;
+        }
+        EXPECT_EQ(one.images, attribute != 3) << attribute;
+    }
+}
+
 // A load that really failed ends false; one the user or a newer navigation
 // stopped ends nothing.
 TEST_F(WebLayer, OnlyRealFailuresEndFalse)
