@@ -286,19 +286,30 @@ void TsWebPage::insertScript(const QString& name, const QString& source)
     updateScripts();
 }
 
+// Qt injects the scripts of a collection in no fixed order, so the layer's
+// scripts and the page's travel as one, each part in a block of its own
+// whose exception is reported and does not stop the next part.
 void TsWebPage::updateScripts()
 {
+    QStringList parts;
+    parts << QString::fromUtf8(kBootstrap);
+    static const QString client = [] {
+        QFile file(kChannelClientResource);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }();
+    if (client.isEmpty())
+        qWarning("[ModelRecommend] Qt WebChannel client resource is missing");
+    else
+        parts << client;
+    for (const Script& script : qAsConst(m_scripts))
+        parts << script.source;
+    QString source;
+    for (const QString& part : qAsConst(parts))
+        source += QStringLiteral("try {\n%1\n} catch (e) { console.error(String(e && e.stack ? e.stack : e)); }\n")
+                      .arg(part);
     QWebEngineScriptCollection& collection = scripts();
     collection.clear();
-    collection.insert(mainFrameScript(QStringLiteral("tessaro bootstrap"), QString::fromUtf8(kBootstrap)));
-    QFile client(kChannelClientResource);
-    if (client.open(QIODevice::ReadOnly))
-        collection.insert(mainFrameScript(QStringLiteral("tessaro web channel client"),
-                                          QString::fromUtf8(client.readAll())));
-    else
-        qWarning("[ModelRecommend] Qt WebChannel client resource is missing");
-    for (const Script& script : qAsConst(m_scripts))
-        collection.insert(mainFrameScript(script.name, script.source));
+    collection.insert(mainFrameScript(QStringLiteral("tessaro scripts"), source));
 }
 
 void TsWebPage::runScript(const QString& script, std::function<void(const QVariant&)> callback)

@@ -174,9 +174,9 @@ private:
     std::function<bool(const QUrl&)> m_channelGate;
     QVector<Script> m_scripts;
     QVector<QUrl> m_requestedDownloads;
+    TsNavigationRecorder* m_navigations;
     // Shared with the pending script answers: cleared when the page goes.
     std::shared_ptr<bool> m_alive;
-    TsNavigationRecorder* m_navigations;
     bool m_urlChangedInLoad = false;
     bool m_channelAttached = false;
 };

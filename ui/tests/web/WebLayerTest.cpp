@@ -304,9 +304,13 @@ TEST_F(WebLayer, PageScriptsRunFirstInTheMainFrameOnly)
     page->insertScript(QStringLiteral("first"), QStringLiteral("window.marks = (window.marks || []).concat('one');"));
     page->insertScript(QStringLiteral("second"), QStringLiteral("window.marks = (window.marks || []).concat('two');"));
     page->insertScript(QStringLiteral("first"), QStringLiteral("window.marks = (window.marks || []).concat('uno');"));
+    page->insertScript(QStringLiteral("broken"), QStringLiteral("throw new Error('broken script');"));
     page->insertScript(QString(), QStringLiteral("window.marks = (window.marks || []).concat('anon');"));
+    LogCapture log;
     ASSERT_TRUE(webtest::loadAndWait(page, QUrl(site.url(QStringLiteral("/scripts")))));
     EXPECT_EQ(webtest::evaluate(page, QStringLiteral("window.seenByPage")).toString(), QStringLiteral("uno,two,anon"));
+    // The broken one is reported as a script error and stops nothing.
+    EXPECT_EQ(log.linesWith(QStringLiteral("javascript level=2")).filter(QStringLiteral("broken script")).size(), 1);
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             return webtest::evaluate(page, QStringLiteral("frames[0].document.readyState")).toString() == "complete";
