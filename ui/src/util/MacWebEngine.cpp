@@ -1,5 +1,7 @@
 #include "util/MacWebEngine.h"
 
+#include "overlay/WebPageWgt/RecommendationLog.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -387,6 +389,8 @@ void TsWebPage::onLoadFinished(bool ok)
 {
     if (!ok && !m_urlChangedInLoad && url() != m_navigations->target())
         return;
+    if (!ok)
+        qWarning("[ModelRecommend] navigation failed: url=%s", qUtf8Printable(urlForLog(url())));
     emit loadEnded(ok);
 }
 

@@ -368,7 +368,10 @@ window.storageWorks = (function () { try { localStorage.setItem('k', 'v'); retur
 // stopped ends nothing.
 TEST_F(WebLayer, OnlyRealFailuresEndFalse)
 {
-    EXPECT_FALSE(webtest::loadAndWait(page, QUrl(QStringLiteral("http://127.0.0.1:1/refused"))));
+    LogCapture log;
+    EXPECT_FALSE(webtest::loadAndWait(page, QUrl(QStringLiteral("http://u:p@127.0.0.1:1/refused?sign=1"))));
+    EXPECT_EQ(log.linesWith(QStringLiteral("navigation failed")),
+              QStringList({"warning [ModelRecommend] navigation failed: url=http://127.0.0.1:1/refused"}));
     ASSERT_TRUE(webtest::loadAndWait(page, QUrl(site.url())));
     EXPECT_FALSE(webtest::loadAndWait(page, QUrl(QStringLiteral("http://127.0.0.1:1/refused"))));
     ASSERT_TRUE(webtest::loadAndWait(page, QUrl(site.url())));
@@ -392,6 +395,7 @@ TEST_F(WebLayer, OnlyRealFailuresEndFalse)
     ASSERT_TRUE(QTest::qWaitFor([&] { return site.count("/slow") == 2; }, 30000));
     EXPECT_TRUE(webtest::loadAndWait(page, QUrl(site.url())));
     EXPECT_EQ(ended.size(), 1);
+    EXPECT_EQ(log.linesWith(QStringLiteral("navigation failed")).size(), 3);
     site.releaseHeld(HttpRoute::closed());
 }
 
