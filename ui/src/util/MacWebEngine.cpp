@@ -1,12 +1,16 @@
 #include "util/MacWebEngine.h"
 
+#include "overlay/WebPageWgt/RecommendationLog.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QMutex>
 #include <QRegularExpression>
+#include <QThread>
 #include <QTimer>
 #include <QWebChannel>
 #include <QWebEngineProfile>
@@ -163,10 +167,8 @@ void TsWebProfile::onEngineDownload(QWebEngineDownloadItem* engineItem)
 {
     auto* page = qobject_cast<TsWebPage*>(engineItem->page());
     const bool navigation = page && !page->takeRequestedDownload(engineItem->url());
-    if (navigation) {
-        page->m_convertedToDownload = true;
+    if (navigation)
         emit page->navigationConvertedToDownload();
-    }
     auto* item = new TsDownloadItem(engineItem, page, navigation, this);
     item->setDownloadFileName(engineItem->suggestedFileName());
     item->m_questionOpen = true;
@@ -175,6 +177,44 @@ void TsWebProfile::onEngineDownload(QWebEngineDownloadItem* engineItem)
     if (item->state() == TsDownloadItem::DownloadRequested && !item->m_acceptFailed)
         item->cancel();
 }
+
+// Sees each main-frame request of one page as it leaves (Qt calls page
+// interceptors on the GUI thread): the address of the latest navigation, and
+// the moment to take the web channel away from a page bound elsewhere.
+class TsNavigationRecorder : public QWebEngineUrlRequestInterceptor
+{
+public:
+    explicit TsNavigationRecorder(TsWebPage* page) : QWebEngineUrlRequestInterceptor(page), m_page(page) {}
+
+    void interceptRequest(QWebEngineUrlRequestInfo& info) override
+    {
+        if (info.resourceType() != QWebEngineUrlRequestInfo::ResourceTypeMainFrame)
+            return;
+        const QUrl url = info.requestUrl();
+        {
+            QMutexLocker lock(&m_mutex);
+            m_target = url;
+        }
+        QPointer<TsWebPage> page = m_page;
+        QMetaObject::invokeMethod(
+            m_page, [page, url] {
+                if (page)
+                    page->onMainFrameRequest(url);
+            },
+            QThread::currentThread() == m_page->thread() ? Qt::DirectConnection : Qt::QueuedConnection);
+    }
+
+    QUrl target() const
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_target;
+    }
+
+private:
+    TsWebPage* m_page;
+    mutable QMutex m_mutex;
+    QUrl m_target;
+};
 
 // ---------------------------------------------------------------------------
 
@@ -201,11 +241,15 @@ QWebEngineScript mainFrameScript(const QString& name, const QString& source)
 TsWebPage::TsWebPage(QWebEngineProfile* profile, QObject* parent)
     : QWebEnginePage(engineProfile(profile), parent),
       m_webProfile(TsWebProfile::of(QWebEnginePage::profile())),
-      m_alive(std::make_shared<bool>(true))
+      m_navigations(new TsNavigationRecorder(this)), m_alive(std::make_shared<bool>(true))
 {
+    setUrlRequestInterceptor(m_navigations);
     connect(this, &QWebEnginePage::loadStarted, this, &TsWebPage::onLoadStarted);
     connect(this, &QWebEnginePage::loadFinished, this, &TsWebPage::onLoadFinished);
-    connect(this, &QWebEnginePage::urlChanged, this, &TsWebPage::updateChannel);
+    connect(this, &QWebEnginePage::urlChanged, this, [this] {
+        m_urlChangedInLoad = true;
+        updateChannel();
+    });
     updateScripts();
 }
 
@@ -244,19 +288,30 @@ void TsWebPage::insertScript(const QString& name, const QString& source)
     updateScripts();
 }
 
+// Qt injects the scripts of a collection in no fixed order, so the layer's
+// scripts and the page's travel as one, each part in a block of its own
+// whose exception is reported and does not stop the next part.
 void TsWebPage::updateScripts()
 {
+    QStringList parts;
+    parts << QString::fromUtf8(kBootstrap);
+    static const QString client = [] {
+        QFile file(kChannelClientResource);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }();
+    if (client.isEmpty())
+        qWarning("[ModelRecommend] Qt WebChannel client resource is missing");
+    else
+        parts << client;
+    for (const Script& script : qAsConst(m_scripts))
+        parts << script.source;
+    QString source;
+    for (const QString& part : qAsConst(parts))
+        source += QStringLiteral("try {\n%1\n} catch (e) { console.error(String(e && e.stack ? e.stack : e)); }\n")
+                      .arg(part);
     QWebEngineScriptCollection& collection = scripts();
     collection.clear();
-    collection.insert(mainFrameScript(QStringLiteral("tessaro bootstrap"), QString::fromUtf8(kBootstrap)));
-    QFile client(kChannelClientResource);
-    if (client.open(QIODevice::ReadOnly))
-        collection.insert(mainFrameScript(QStringLiteral("tessaro web channel client"),
-                                          QString::fromUtf8(client.readAll())));
-    else
-        qWarning("[ModelRecommend] Qt WebChannel client resource is missing");
-    for (const Script& script : qAsConst(m_scripts))
-        collection.insert(mainFrameScript(script.name, script.source));
+    collection.insert(mainFrameScript(QStringLiteral("tessaro scripts"), source));
 }
 
 void TsWebPage::runScript(const QString& script, std::function<void(const QVariant&)> callback)
@@ -297,6 +352,14 @@ void TsWebPage::updateChannel()
         QWebEnginePage::setWebChannel(wanted);
 }
 
+void TsWebPage::onMainFrameRequest(const QUrl& url)
+{
+    // Attached again at the commit if the address is allowed; taken away
+    // before the new document can use it otherwise.
+    if (webChannel() && !channelAllowed(url))
+        QWebEnginePage::setWebChannel(nullptr);
+}
+
 void TsWebPage::download(const QUrl& url)
 {
     m_requestedDownloads.append(url);
@@ -315,16 +378,19 @@ bool TsWebPage::takeRequestedDownload(const QUrl& url)
 
 void TsWebPage::onLoadStarted()
 {
-    m_convertedToDownload = false;
+    m_urlChangedInLoad = false;
     updateChannel();
 }
 
+// Qt names no reason for a failed load. A real failure commits an error page
+// at the failed address; a navigation that became a download, was stopped or
+// was replaced leaves the shown document (and its address) in place.
 void TsWebPage::onLoadFinished(bool ok)
 {
-    if (!ok && m_convertedToDownload) {
-        m_convertedToDownload = false;
+    if (!ok && !m_urlChangedInLoad && url() != m_navigations->target())
         return;
-    }
+    if (!ok)
+        qWarning("[ModelRecommend] navigation failed: url=%s", qUtf8Printable(urlForLog(url())));
     emit loadEnded(ok);
 }
 
@@ -366,6 +432,12 @@ TsDownloadItem::TsDownloadItem(QWebEngineDownloadItem* engineItem, TsWebPage* pa
             emit downloadProgress(received, total);
     });
     connect(engineItem, &QWebEngineDownloadItem::finished, this, &TsDownloadItem::onEngineFinished);
+    // An interrupted transfer that Chromium could resume is not "finished"
+    // for Qt: its state change is the end here.
+    connect(engineItem, &QWebEngineDownloadItem::stateChanged, this, [this](QWebEngineDownloadItem::DownloadState state) {
+        if (state == QWebEngineDownloadItem::DownloadInterrupted)
+            onEngineFinished();
+    });
 }
 
 TsDownloadItem::~TsDownloadItem()
@@ -425,6 +497,8 @@ void TsDownloadItem::complete(bool ok)
         return;
     m_state = ok ? DownloadCompleted : DownloadInterrupted;
     if (!ok) {
+        // Not an interrupted transfer: Qt's teardown crashes on one that was
+        // cancelled after its interruption. Its file is removed below.
         if (m_engineItem && m_engineItem->state() <= QWebEngineDownloadItem::DownloadInProgress)
             m_engineItem->cancel();
         removePartialFile();
@@ -434,7 +508,8 @@ void TsDownloadItem::complete(bool ok)
 
 void TsDownloadItem::onEngineFinished()
 {
-    if (!m_engineItem)
+    // A failed accept ends the item itself, one event-loop turn later.
+    if (!m_engineItem || (m_acceptFailed && m_state == DownloadRequested))
         return;
     switch (m_engineItem->state()) {
     case QWebEngineDownloadItem::DownloadCompleted:
@@ -442,8 +517,8 @@ void TsDownloadItem::onEngineFinished()
         break;
     case QWebEngineDownloadItem::DownloadInterrupted:
         if (m_state < DownloadCompleted)
-            qWarning("[ModelRecommend] web download failed: %s",
-                     qUtf8Printable(m_engineItem->interruptReasonString()));
+            qWarning("[ModelRecommend] web download failed: %s (reason %d)",
+                     qUtf8Printable(m_engineItem->interruptReasonString()), int(m_engineItem->interruptReason()));
         complete(false);
         removePartialFile();
         break;

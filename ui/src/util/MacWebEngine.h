@@ -29,6 +29,7 @@
 
 class QWebEngineProfile;
 class TsDownloadItem;
+class TsNavigationRecorder;
 class TsRequestFilter;
 
 // Run before the first page or profile is made (TsWebProfile::of does it):
@@ -119,8 +120,9 @@ public:
     // The web channel the page's scripts reach as qt.webChannelTransport
     // (object "cppObject" and the like). It is attached only while
     // channelAllowed() holds for the page's address: checked again on every
-    // address change and load start, so a page that leaves the allowed
-    // addresses loses the channel.
+    // address change and load start, and against the target of every
+    // main-frame request, so a page that leaves the allowed addresses loses
+    // the channel before its new document starts.
     void setChannel(QWebChannel* channel);
     QWebChannel* channel() const { return m_channel; }
     // Decides channelAllowed(); no gate allows every address.
@@ -137,7 +139,8 @@ signals:
     void navigationConvertedToDownload();
 
     // loadFinished without the loads that did not fail: a navigation that
-    // became a download or was replaced by a newer one gives no `false`.
+    // became a download, was stopped or was replaced by a newer one gives no
+    // `false`.
     void loadEnded(bool ok);
 
 protected:
@@ -151,6 +154,7 @@ protected:
 
 private:
     friend class TsWebProfile;
+    friend class TsNavigationRecorder;
     struct Script
     {
         QString name;
@@ -161,6 +165,7 @@ private:
     bool takeRequestedDownload(const QUrl& url);
     void updateScripts();
     void updateChannel();
+    void onMainFrameRequest(const QUrl& url);
     void onLoadStarted();
     void onLoadFinished(bool ok);
 
@@ -169,9 +174,10 @@ private:
     std::function<bool(const QUrl&)> m_channelGate;
     QVector<Script> m_scripts;
     QVector<QUrl> m_requestedDownloads;
+    TsNavigationRecorder* m_navigations;
     // Shared with the pending script answers: cleared when the page goes.
     std::shared_ptr<bool> m_alive;
-    bool m_convertedToDownload = false;
+    bool m_urlChangedInLoad = false;
     bool m_channelAttached = false;
 };
 
