@@ -36,14 +36,6 @@ HttpRoute HttpRoute::closed()
     return route;
 }
 
-HttpRoute HttpRoute::stalled(const QByteArray& body, int sent, const QByteArray& contentType)
-{
-    HttpRoute route = ok(body, contentType);
-    route.mode = Mode::Stall;
-    route.truncateAt = sent;
-    return route;
-}
-
 HttpTestServer::HttpTestServer(QObject* parent)
     : QObject(parent)
 {
@@ -193,11 +185,6 @@ void HttpTestServer::answer(QTcpSocket* socket, const HttpRoute& route, bool hea
         return;
     case HttpRoute::Mode::Close:
         socket->disconnectFromHost();
-        return;
-    case HttpRoute::Mode::Stall:
-        socket->write(response(route, !head));
-        socket->flush();
-        m_held.append({socket, head});
         return;
     case HttpRoute::Mode::Answer:
         if (route.holdAfter >= 0 && !head) {

@@ -19,8 +19,6 @@ struct HttpRoute
         Answer, // status line, headers and body
         Hold,   // keep the connection open without a byte until releaseHeld()
         Close,  // close the connection without answering
-        Stall,  // status line, headers and the first truncateAt bytes of the
-                // body, then the connection stays open until releaseHeld()
     };
 
     Mode mode = Mode::Answer;
@@ -42,8 +40,6 @@ struct HttpRoute
     static HttpRoute statusOnly(int status);
     static HttpRoute held();
     static HttpRoute closed();
-    // A body that stops after `sent` bytes, the connection kept open.
-    static HttpRoute stalled(const QByteArray& body, int sent, const QByteArray& contentType);
 };
 
 // One request as the server read it.

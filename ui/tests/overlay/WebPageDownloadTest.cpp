@@ -49,6 +49,14 @@ QString downloads()
     return PathMgr::inst().tempDir + QStringLiteral("/Downloads");
 }
 
+// A body that stops after its first `sent` bytes, the connection kept open.
+tes::test::HttpRoute stalled(const QByteArray& body, int sent)
+{
+    tes::test::HttpRoute route = tes::test::HttpRoute::ok(body, "application/zip");
+    route.holdAfter = sent;
+    return route;
+}
+
 tes::test::HttpRoute attachment(const QByteArray& body, const QByteArray& name)
 {
     tes::test::HttpRoute route = webtest::uncached(body, "application/octet-stream");
@@ -291,7 +299,7 @@ TEST_F(ModelDownload, DownloadsFolderKeepsTheTenNewestFilesAfterAnOpen)
 TEST_F(ModelDownload, BusyClicksAndAnAbortedDownloadLoadNothing)
 {
     const QByteArray big(200000, 'x');
-    site().route("/files/big.zip", tes::test::HttpRoute::stalled(big, 4000, "application/zip"));
+    site().route("/files/big.zip", stalled(big, 4000));
     webtest::StdoutCapture out;
     // A second click at once is only logged; one after a second is answered.
     auto unexpected = uitest::answerNextModal("OK", 2000);
@@ -315,7 +323,7 @@ TEST_F(ModelDownload, BusyClicksAndAnAbortedDownloadLoadNothing)
     QTest::qWait(500);
     EXPECT_TRUE(modelNames().isEmpty());
     EXPECT_FALSE(QFileInfo::exists(downloads() + "/big.zip"));
-    site().releaseHeld(tes::test::HttpRoute::statusOnly(404));
+    site().releaseHeld(tes::test::HttpRoute::closed());
 
     // Another general task running: "open" is refused with the message.
     BusyTask task;
@@ -337,7 +345,7 @@ TEST_F(ModelDownload, NetworkChecksUnansweredDuringAStalledDownloadCancelItAtThe
     WebPageWgt::setTimings(timings);
     // The page is built; its timers take the new limits at the download.
     site().route("/site/", tes::test::HttpRoute::held());
-    site().route("/files/big.zip", tes::test::HttpRoute::stalled(QByteArray(200000, 'x'), 4000, "application/zip"));
+    site().route("/files/big.zip", stalled(QByteArray(200000, 'x'), 4000));
     site().clearRequests();
     webtest::StdoutCapture out;
     auto warning = uitest::answerNextModal("OK");
@@ -357,7 +365,7 @@ TEST_F(ModelDownload, NetworkChecksUnansweredDuringAStalledDownloadCancelItAtThe
     auto late = uitest::answerNextModal("OK", 2500);
     QTest::qWait(2600);
     EXPECT_FALSE(late->seen);
-    site().releaseHeld(tes::test::HttpRoute::statusOnly(404));
+    site().releaseHeld(tes::test::HttpRoute::closed());
     EXPECT_TRUE(modelNames().isEmpty());
 }
 
