@@ -7,12 +7,14 @@
 #include "overlay/MainWndPtr.h"
 #include "overlay/MenuShortcuts.h"
 #include "overlay/FileWgt.h"
-#include "overlay/PagePlaceholder.h"
+#include "overlay/WebPageWgt/WebPageWgt.h"
 #include "printer/PrintHistoryWgt.h"
 #include "printer/PrintQueueWgt.h"
 #include "printer/PrintTaskInfoWgt.h"
 #include "printer/PrinterWgt.h"
 #include "util/Utils.h"
+
+#include <logging/EventTracker.h>
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -32,7 +34,7 @@ SideMenu::SideMenu(QWidget* parent)
     m_queue = new PrintQueueWgt(main);
     m_history = new PrintHistoryWgt(main);
     m_taskInfo = new PrintTaskInfoWgt(main);
-    m_web = new PagePlaceholder(main, TextMgr::get(TextId::ModelRecommend));
+    m_web = new WebPageWgt(main, nullptr);
 
     qApp->installEventFilter(this);
     addAction(&m_hide);
@@ -70,7 +72,7 @@ SideMenu::SideMenu(QWidget* parent)
     connect(&UiStateMgr::inst(), &UiStateMgr::uiThemeTypeChanged, this, &SideMenu::onUiThemeTypeChanged);
     connect(&MainWndPtr::inst(), &MainWndPtr::emitHideFileWgt, this, &SideMenu::showGuidedTour);
     connect(&MainWndPtr::inst(), &MainWndPtr::emitShowPrintingWgt, this, &SideMenu::onShowPrintingWgt);
-    connect(m_web, &PagePlaceholder::webViewVisible, this, &SideMenu::onWebViewVisible);
+    connect(m_web, &WebPageWgt::webViewVisible, this, &SideMenu::onWebViewVisible);
     onUiThemeTypeChanged();
     QMetaObject::invokeMethod(this, "onFontSizeChanged", Qt::QueuedConnection,
                               Q_ARG(int, UiStateMgr::inst().fontSize));
@@ -106,7 +108,7 @@ QWidget* SideMenu::page(SidePushButton* button) const
 
 QWidget* SideMenu::fileWgt() const { return m_file; }
 QWidget* SideMenu::printTaskInfoWgt() const { return m_taskInfo; }
-QWidget* SideMenu::webPage() const { return m_web; }
+WebPageWgt* SideMenu::webPage() const { return m_web; }
 
 QRect SideMenu::getFileWgtRect() const
 {
@@ -162,8 +164,11 @@ void SideMenu::onBtnToggled(bool checked)
 
 void SideMenu::updatePanelSelection(SidePushButton* button, bool checked)
 {
-    qInfo("[ModelRecommend] sidebar_selection recommendation=%d checked=%d", button == &m_webBtn ? 1 : 0,
-          checked ? 1 : 0);
+    // The site loads when its page is first chosen, and again after a failure.
+    if (button == &m_webBtn && checked && m_web->loadState() != WebPageWgt::LoadState::Loaded) {
+        qInfo("[ModelRecommend] sidebar_selection recommendation=1 checked=1");
+        m_web->updateUrl(TrackingEnvironment::current().webBaseUrl.toString());
+    }
     for (auto& pair : m_pages) {
         SidePushButton* b = pair.first;
         QWidget* p = *pair.second;

@@ -11,8 +11,8 @@
 
 #include <vector>
 
-class PagePlaceholder;
 class PrinterWgt;
+class WebPageWgt;
 
 // The column of five page buttons at the left of the 3D view. At most one
 // page is open; the pages are the main window's children, placed just right
@@ -44,7 +44,7 @@ public:
     QWidget* page(SidePushButton* button) const;
     QWidget* fileWgt() const;
     QWidget* printTaskInfoWgt() const;
-    QWidget* webPage() const;
+    WebPageWgt* webPage() const;
     QAction* hideAction() { return &m_hide; }
 
     // The file page, once the project and print panel stands in for its
@@ -88,7 +88,7 @@ private:
     QWidget* m_queue = nullptr;
     QWidget* m_history = nullptr;
     QWidget* m_taskInfo = nullptr;
-    PagePlaceholder* m_web = nullptr;
+    WebPageWgt* m_web = nullptr;
     std::function<QRect()> m_fileBtnsRect;
     QList<QPair<SidePushButton*, QWidget**>> m_pages;
     QAction m_hide;

@@ -14,6 +14,7 @@
 #include "overlay/HelpMenu.h"
 #include "overlay/OverlayMenu.h"
 #include "overlay/SideMenu.h"
+#include "overlay/WebPageWgt/WebPageWgt.h"
 #include "overlay/TitleMenu.h"
 #include "overlay/ViewMenu.h"
 #include "overlay/ViewWgt.h"
@@ -623,7 +624,8 @@ TEST_F(Window, SideBarKeepsAtMostOnePageOpen)
     qInstallMessageHandler(nullptr);
     recommendLines = nullptr;
     EXPECT_TRUE(lines.contains(QStringLiteral("[ModelRecommend] sidebar_selection recommendation=1 checked=1")));
-    EXPECT_TRUE(lines.contains(QStringLiteral("[ModelRecommend] sidebar_selection recommendation=0 checked=1")));
+    // Only the recommendation page's selection loads and logs.
+    EXPECT_FALSE(lines.contains(QStringLiteral("[ModelRecommend] sidebar_selection recommendation=0 checked=1")));
     EXPECT_TRUE(lines.contains(QStringLiteral("[ModelRecommend] visibility visible=1 selected=1 embedded=1")));
 }
 
