@@ -702,7 +702,7 @@ void WebPageWgt::applyStyle(int fontSize)
     const QString track = pick("#e7edf4", "#414954");
     m_loadProgressBar->setColors(QColor(track), QColor(QStringLiteral("#00a0e9")));
     const int radius = scaled(20, s);
-    setStyleSheet(QStringLiteral(
+    const QString sheet = QStringLiteral(
                       "#modelRecommendationPage, #modelRecommendationStatus { background-color: %1; }"
                       "#modelRecommendationStatusContent { background-color: %2; border: 1px solid %3;"
                       " border-radius: %4px; }"
@@ -718,7 +718,10 @@ void WebPageWgt::applyStyle(int fontSize)
                       .arg(pick("#263445", "#f3f4f6"), pick("#7b8794", "#aeb7c2"))
                       .arg(scaled(13, s))
                       .arg(pick("#fff3df", "#483c2c"))
-                      .arg(barHeight));
+                      .arg(barHeight);
+    // Every resize comes here: a style sheet set again would polish every child again.
+    if (sheet != styleSheet())
+        setStyleSheet(sheet);
 }
 
 // ---- version message and identity
