@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <poll.h>
 #include <thread>
 #include <unistd.h>
 
@@ -26,6 +27,10 @@ struct LegacyOutputCapture::Impl {
     struct Channel {
         int saved = -1;
         int readEnd = -1;
+        // Written by stop(): a child process that inherited the stream (a web
+        // engine helper, a browser the program opened) keeps the pipe open,
+        // so the end of the stream never comes by itself.
+        int wake[2] = {-1, -1};
         int stream = -1;
         std::FILE* file = nullptr;
         std::thread reader;
@@ -74,10 +79,30 @@ struct LegacyOutputCapture::Impl {
         std::string pending;
         try {
             char buffer[kChunk];
+            Channel& c = channels[index];
+            bool stopping = false;
             for (;;) {
-                const ssize_t n = ::read(channels[index].readEnd, buffer, sizeof buffer);
+                if (!stopping) {
+                    pollfd fds[2] = {{c.readEnd, POLLIN, 0}, {c.wake[0], POLLIN, 0}};
+                    const int ready = ::poll(fds, 2, -1);
+                    if (ready < 0 && errno == EINTR)
+                        continue;
+                    if (ready < 0) {
+                        emergency("Unable to read legacy output.");
+                        break;
+                    }
+                    if (fds[1].revents != 0) {
+                        // What was written before the stop is in the pipe: take it without waiting.
+                        stopping = true;
+                        ::fcntl(c.readEnd, F_SETFL, ::fcntl(c.readEnd, F_GETFL) | O_NONBLOCK);
+                        continue;
+                    }
+                }
+                const ssize_t n = ::read(c.readEnd, buffer, sizeof buffer);
                 if (n < 0 && errno == EINTR)
                     continue;
+                if (n < 0 && stopping && (errno == EAGAIN || errno == EWOULDBLOCK))
+                    break;
                 if (n < 0)
                     emergency("Unable to read legacy output.");
                 if (n <= 0)
@@ -101,6 +126,8 @@ struct LegacyOutputCapture::Impl {
         if (c.saved < 0)
             return false;
         int fds[2];
+        if (::pipe2(c.wake, O_CLOEXEC) != 0)
+            return false;
         if (::pipe2(fds, O_CLOEXEC) != 0)
             return false;
         std::fflush(c.file);
@@ -131,11 +158,17 @@ struct LegacyOutputCapture::Impl {
 
     static void finish(Channel& c)
     {
-        if (c.reader.joinable())
+        if (c.reader.joinable()) {
+            const char stop = 1;
+            while (::write(c.wake[1], &stop, 1) < 0 && errno == EINTR) {
+            }
             c.reader.join();
-        if (c.readEnd >= 0)
-            ::close(c.readEnd);
-        c.readEnd = -1;
+        }
+        for (int* fd : {&c.readEnd, &c.wake[0], &c.wake[1]}) {
+            if (*fd >= 0)
+                ::close(*fd);
+            *fd = -1;
+        }
     }
 };
 
