@@ -13,6 +13,7 @@
 
 #include <ModalDriver.h>
 
+#include <com/ComCmd.h>
 #include <com/ComMgr.h>
 
 #include <QApplication>
@@ -25,6 +26,9 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
+
+#include <atomic>
+#include <memory>
 
 namespace {
 
@@ -56,6 +60,26 @@ private:
     QPointer<QWidget> m_last;
 };
 
+// Runs on the link thread once every command queued before it at its
+// priority has had its answer: the link serves one command at a time.
+class LinkProbe : public com::ComCmd
+{
+public:
+    explicit LinkProbe(std::shared_ptr<std::atomic<bool>> reached)
+        : m_reached(std::move(reached))
+    {
+    }
+    com::ComRet* exec(com::Com*) override
+    {
+        *m_reached = true;
+        return &m_ret;
+    }
+
+private:
+    std::shared_ptr<std::atomic<bool>> m_reached;
+    com::ComRet m_ret;
+};
+
 // Inside namespace a: the main window is shown with the remembered MAC.
 // Found: connected and configured with the printer's saved choices, the
 // silent mode over, no box; closing stores the MAC again. Missing: the scan
@@ -83,12 +107,14 @@ void startUpInside(bool present, const QString& mac)
             EXPECT_FALSE(com::ComMgr::inst()->isConnect());
             EXPECT_FALSE(UiStateMgr::inst().status.connected);
         }
-        // The settings reach the printer, or a late failure would show its box.
-        QTest::qWait(500);
+        // The saved choices reach the printer (the reconnection queues them
+        // at priority 3) before the window closes.
+        if (present) {
+            auto reached = std::make_shared<std::atomic<bool>>(false);
+            ASSERT_TRUE(com::ComMgr::inst()->putCmd(new LinkProbe(reached), 3, false));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return reached->load(); }, 30000));
+        }
         EXPECT_EQ(boxes.texts, QStringList()) << boxes.texts.join('|').toStdString();
-        uitest::saveArtefact(window.get(), present ? QStringLiteral("app-startup-reconnected")
-                                                   : QStringLiteral("app-startup-printer-missing"));
-
         window->showNormal();
         window->close();
         EXPECT_FALSE(window->isVisible());
@@ -137,15 +163,27 @@ TEST(StartUpReconnect, FindsTheRememberedPrinterSilentlyOrForgetsIt)
         EXPECT_TRUE(passed) << road << ":\n" << output.toStdString();
     }
 
+    // The state is the line with the requests; the program may have
+    // written other lines before it.
+    printer.readAllStandardOutput();
     printer.write("state\n");
-    QByteArray line;
-    for (int i = 0; i < 100 && !line.endsWith('\n'); ++i) {
-        printer.waitForReadyRead(100);
-        line += printer.readLine();
-    }
+    QJsonObject state;
+    QByteArray pending;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            pending += printer.readAllStandardOutput();
+            for (int end = pending.indexOf('\n'); end >= 0; end = pending.indexOf('\n')) {
+                const QJsonObject line = QJsonDocument::fromJson(pending.left(end)).object();
+                pending.remove(0, end + 1);
+                if (line.contains("requests"))
+                    state = line;
+            }
+            return !state.isEmpty();
+        },
+        20000));
     // Only the reconnection applied the saved choices, once.
     QStringList saved;
-    for (const QJsonValue& r : QJsonDocument::fromJson(line).object().value("requests").toArray())
+    for (const QJsonValue& r : state.value("requests").toArray())
         if (r.toObject().value("command").toInt() == 0x941) {
             const QJsonObject request = r.toObject().value("request").toObject();
             saved << request.value("precisionName").toString() + "/" + request.value("styleName").toString();
