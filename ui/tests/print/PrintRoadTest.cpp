@@ -146,6 +146,7 @@ protected:
     }
     void TearDown() override
     {
+        holdFilePanel(false);
         disconnectPrinter();
         TaskMgr::inst().waitTask(120000);
         TaskSliceMgr::inst().waitTask(120000);
@@ -185,6 +186,21 @@ protected:
         EXPECT_TRUE(QTest::qWaitFor([&] { return changed.count() > 0; }, 20000));
     }
 
+    static FileWgt* filePanel() { return dynamic_cast<FileWgt*>(window().overlay()->sideMenu()->fileWgt()); }
+    // Keeps the file panel off the estimate signal, or connects it again as
+    // the panel does.
+    void holdFilePanel(bool hold)
+    {
+        if (hold == panelHeld)
+            return;
+        panelHeld = hold;
+        FileWgt* panel = filePanel();
+        if (hold)
+            QObject::disconnect(&MainWndPtr::inst(), &MainWndPtr::emitEstimateSlice, panel, nullptr);
+        else
+            QObject::connect(&MainWndPtr::inst(), &MainWndPtr::emitEstimateSlice, panel, [panel] { panel->onShowEstimate(); });
+    }
+
     // Plays the file panel and its estimate dialog: the request with a work
     // folder and the real folder; when the estimate has ended, the dialog
     // shows the record and starts the real run with its estimate.
@@ -194,8 +210,12 @@ protected:
         estimateFolder = QDir(PathMgr::inst().tempDir)
                              .filePath(QStringLiteral("Estimate_%1").arg(QDateTime::currentSecsSinceEpoch()));
         QObject::disconnect(estimateShown);
+        // The window's own file panel answers the estimate of the slice it
+        // last asked for (a send of an earlier test); this slice is the test's.
+        holdFilePanel(true);
         estimateShown = QObject::connect(&MainWndPtr::inst(), &MainWndPtr::emitEstimateSlice, &window(), [=, this] {
             QObject::disconnect(estimateShown);
+            holdFilePanel(false);
             AppLinks& links = AppLinks::inst();
             std::shared_ptr<com::print_file_info_t> record = links.currentPrintFile();
             record->modelName = taskName;
@@ -218,6 +238,7 @@ protected:
     }
 
     printertest::SimProgram sim;
+    bool panelHeld = false;
     QString estimateFolder;
     QMetaObject::Connection estimateShown;
     std::unique_ptr<EstimatePrintDlg> dialog;
@@ -645,7 +666,7 @@ private:
 TEST_F(Road, SendToPrinterAsksThePrinterForTheNameFirst)
 {
     loadTray();
-    auto* panel = dynamic_cast<FileWgt*>(window().overlay()->sideMenu()->fileWgt());
+    FileWgt* panel = filePanel();
     ASSERT_NE(panel, nullptr);
     struct Row
     {
