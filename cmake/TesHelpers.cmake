@@ -21,6 +21,24 @@ function(tes_add_library name kind)
   tes_warnings(${name})
 endfunction()
 
+# Compile settings every test program and its precompiled header share; a
+# precompiled header is only used where these match.
+function(_tes_test_compile_settings name)
+  tes_warnings(${name})
+  target_compile_definitions(${name} PRIVATE
+    TES_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
+    TES_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    TES_BINARY_DIR="${CMAKE_BINARY_DIR}"
+    TES_RUNTIME_DIR="${TES_RUNTIME_DIR}"
+    TES_RESOURCES_DIR="${TES_RESOURCES_DIR}")
+  # Test code is set-up and checks; the code under test keeps the release
+  # optimisation of its own libraries.
+  # GCC 12 takes std::string concatenation at -O1 for an out-of-bounds copy.
+  # -fPIC throughout: Qt and the repair library pass it on to some programs,
+  # and a precompiled header only serves code of the same kind.
+  target_compile_options(${name} PRIVATE -O1 -Wno-array-bounds -fPIC)
+endfunction()
+
 # tes_add_gtest(name LABEL label [PLATFORM qpa] SOURCES ... LIBS ...): one
 # GoogleTest program per group, registered with CTest under the group's label.
 # Discovery runs at test time so building never needs a display. PLATFORM
@@ -29,27 +47,15 @@ endfunction()
 function(tes_add_gtest name)
   cmake_parse_arguments(ARG "" "LABEL;TIMEOUT;PLATFORM" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  tes_warnings(${name})
   if(TES_SANITIZE)
     target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/SanitizerDefaults.cpp)
   endif()
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
-  target_compile_definitions(${name} PRIVATE
-    TES_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
-    TES_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-    TES_BINARY_DIR="${CMAKE_BINARY_DIR}"
-    TES_RUNTIME_DIR="${TES_RUNTIME_DIR}"
-    TES_RESOURCES_DIR="${TES_RESOURCES_DIR}")
-  # Test code is set-up and checks; the code under test keeps the release
-  # optimisation of its own libraries. Programs of several files parse the
-  # shared headers once.
-  # GCC 12 takes std::string concatenation at -O1 for an out-of-bounds copy.
-  target_compile_options(${name} PRIVATE -O1 -Wno-array-bounds)
-  list(LENGTH ARG_SOURCES source_count)
-  if(source_count GREATER_EQUAL 3)
-    target_precompile_headers(${name} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/TestPrecompiled.h)
-  endif()
+  _tes_test_compile_settings(${name})
+  # The precompiled header is chosen once every target exists
+  # (tes_assign_test_pch), as it depends on the program's Qt modules.
+  set_property(GLOBAL APPEND PROPERTY TES_GTESTS ${name})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
   endif()
@@ -72,4 +78,118 @@ function(tes_add_bench name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
   set_property(GLOBAL APPEND PROPERTY TES_BENCHMARKS ${name})
+endfunction()
+
+# Targets whose usage requirements reach `target` (its own links, then the
+# links its dependencies pass on; link-only edges carry no definitions).
+function(_tes_usage_closure target out_var)
+  set(seen "")
+  get_target_property(queue ${target} LINK_LIBRARIES)
+  if(NOT queue)
+    set(queue "")
+  endif()
+  while(queue)
+    list(POP_FRONT queue item)
+    if(item MATCHES "\\$<" OR item IN_LIST seen)
+      continue()
+    endif()
+    # Imported targets are only visible in the folder that found them:
+    # keep their names, walk what is visible.
+    list(APPEND seen ${item})
+    if(NOT TARGET ${item})
+      continue()
+    endif()
+    get_target_property(aliased ${item} ALIASED_TARGET)
+    if(aliased)
+      list(APPEND queue ${aliased})
+      continue()
+    endif()
+    get_target_property(next ${item} INTERFACE_LINK_LIBRARIES)
+    if(next)
+      list(APPEND queue ${next})
+    endif()
+  endwhile()
+  set(${out_var} ${seen} PARENT_SCOPE)
+endfunction()
+
+# Every test program reuses one precompiled header per set of Qt modules it
+# compiles against: a header per program took 150 to 200 MB of disk each.
+# GCC accepts a header only where the definitions it was made with are all
+# present and no other definition it reads differs, so each flavour's maker
+# links exactly the modules whose headers (and QtTest's network switch) it
+# holds. OpenVDB programs get no Qt, as Qt's foreach macro breaks OpenVDB.
+set(_TES_PCH_Core QtCore/QByteArray QtCore/QDir QtCore/QFile QtCore/QObject QtCore/QString QtCore/QVariant)
+set(_TES_PCH_Gui QtGui/QColor QtGui/QImage)
+set(_TES_PCH_Widgets QtWidgets/QApplication QtWidgets/QWidget)
+set(_TES_PCH_Test QtTest/QSignalSpy QtTest/QTest)
+set(_TES_PCH_Network "")
+set(_TES_PCH_OpenMP "")
+function(tes_assign_test_pch)
+  if(TES_BUILD_GUI)
+    find_package(Qt5 5.15 REQUIRED COMPONENTS Core Gui Widgets Test Network)
+  endif()
+  find_package(OpenMP)
+  get_property(tests GLOBAL PROPERTY TES_GTESTS)
+  foreach(test IN LISTS tests)
+    # A precompiled header serves one language; the few programs with C
+    # files parse their headers themselves.
+    get_target_property(sources ${test} SOURCES)
+    list(FILTER sources INCLUDE REGEX "\\.c$")
+    if(sources)
+      continue()
+    endif()
+    _tes_usage_closure(${test} closure)
+    # Qt's own targets pass these on; they may be out of sight here.
+    if("Qt5::Widgets" IN_LIST closure)
+      list(APPEND closure Qt5::Gui)
+    endif()
+    if(closure MATCHES "Qt5::")
+      list(APPEND closure Qt5::Core)
+    endif()
+    set(modules "")
+    if(NOT "OpenVDB::openvdb" IN_LIST closure)
+      foreach(module Core Gui Widgets Test Network)
+        if("Qt5::${module}" IN_LIST closure)
+          list(APPEND modules ${module})
+        endif()
+      endforeach()
+      # Network only matters to QtTest's header.
+      if(NOT "Test" IN_LIST modules)
+        list(REMOVE_ITEM modules Network)
+      endif()
+    endif()
+    # -fopenmp defines _OPENMP, which the standard headers read.
+    if("OpenMP::OpenMP_CXX" IN_LIST closure)
+      list(APPEND modules OpenMP)
+    endif()
+    list(JOIN modules "_" flavour)
+    if(flavour STREQUAL "")
+      set(flavour plain)
+    endif()
+    set(maker tes_test_pch_${flavour})
+    if(NOT TARGET ${maker})
+      add_library(${maker} OBJECT ${PROJECT_SOURCE_DIR}/cmake/TestPrecompiled.cpp)
+      _tes_test_compile_settings(${maker})
+      target_link_libraries(${maker} PRIVATE GTest::gtest GTest::gmock)
+      foreach(module IN LISTS modules)
+        if(module STREQUAL "OpenMP")
+          target_link_libraries(${maker} PRIVATE OpenMP::OpenMP_CXX)
+        else()
+          target_link_libraries(${maker} PRIVATE Qt5::${module})
+        endif()
+      endforeach()
+      set(header "#pragma once\n#include \"${PROJECT_SOURCE_DIR}/cmake/TestPrecompiled.h\"\n")
+      foreach(module IN LISTS modules)
+        if(module STREQUAL "Test" AND NOT "Widgets" IN_LIST modules)
+          continue()
+        endif()
+        foreach(include IN LISTS _TES_PCH_${module})
+          string(APPEND header "#include <${include}>\n")
+        endforeach()
+      endforeach()
+      file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/test-pch/${flavour}.h CONTENT "${header}")
+      target_precompile_headers(${maker} PRIVATE ${CMAKE_BINARY_DIR}/test-pch/${flavour}.h)
+    endif()
+    target_precompile_headers(${test} REUSE_FROM ${maker})
+  endforeach()
 endfunction()

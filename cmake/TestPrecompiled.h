@@ -1,7 +1,7 @@
-// Headers nearly every test program parses; precompiled once per test program
-// so each test file only pays for its own code. Guards follow the Qt modules
-// the program links (their definitions come with the Qt targets); programs
-// using OpenVDB get no Qt here, as Qt's foreach macro breaks OpenVDB's headers.
+// Headers nearly every test program parses, precompiled once for all of them
+// so each test file only pays for its own code. The Qt headers of a program's
+// modules are added by the build (tes_assign_test_pch). No conditionals here:
+// a macro the header reads must be defined alike wherever it is used.
 #pragma once
 #include <algorithm>
 #include <array>
@@ -20,24 +20,3 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-
-#if defined(QT_CORE_LIB) && !defined(OPENVDB_ABI_VERSION_NUMBER)
-#include <QtCore/QByteArray>
-#include <QtCore/QDir>
-#include <QtCore/QFile>
-#include <QtCore/QObject>
-#include <QtCore/QString>
-#include <QtCore/QVariant>
-#endif
-#if defined(QT_GUI_LIB) && !defined(OPENVDB_ABI_VERSION_NUMBER)
-#include <QtGui/QColor>
-#include <QtGui/QImage>
-#endif
-#if defined(QT_WIDGETS_LIB) && !defined(OPENVDB_ABI_VERSION_NUMBER)
-#include <QtWidgets/QApplication>
-#include <QtWidgets/QWidget>
-#endif
-#if defined(QT_TESTLIB_LIB) && !defined(OPENVDB_ABI_VERSION_NUMBER)
-#include <QtTest/QSignalSpy>
-#include <QtTest/QTest>
-#endif

@@ -1,0 +1,1 @@
+// The object the shared test precompiled headers are made with.
