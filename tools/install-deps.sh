@@ -13,6 +13,8 @@ build_packages=(
   libspdlog-dev libfmt-dev nlohmann-json3-dev
   # Qt 5
   qtbase5-dev qtbase5-dev-tools libqt5opengl5-dev qttools5-dev qttools5-dev-tools libqt5svg5-dev
+  # the recommendation page: Qt WebEngine and the web channel (qwebchannel.js)
+  qtwebengine5-dev libqt5webchannel5-dev
   # Qt's own catalogues for its standard dialogs, shipped with the program's
   qttranslations5-l10n
   # OpenGL (Mesa) and the GLU tessellator

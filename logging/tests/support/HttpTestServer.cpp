@@ -187,6 +187,14 @@ void HttpTestServer::answer(QTcpSocket* socket, const HttpRoute& route, bool hea
         socket->disconnectFromHost();
         return;
     case HttpRoute::Mode::Answer:
+        if (route.holdAfter >= 0 && !head) {
+            HttpRoute part = route;
+            part.truncateAt = route.holdAfter;
+            socket->write(response(part, true));
+            socket->flush();
+            m_held.append({socket, head});
+            return;
+        }
         socket->write(response(route, !head));
         socket->flush();
         socket->disconnectFromHost();

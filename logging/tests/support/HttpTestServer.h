@@ -31,6 +31,10 @@ struct HttpRoute
     // Only this many bytes of the body are sent (Content-Length still gives
     // the whole), then the connection closes; -1 sends all.
     int truncateAt = -1;
+    // Only this many bytes of the body are sent, then the connection stays
+    // open without another byte until releaseHeld() (which closes it); -1
+    // sends all.
+    int holdAfter = -1;
 
     static HttpRoute ok(const QByteArray& body, const QByteArray& contentType = "text/plain");
     static HttpRoute statusOnly(int status);
