@@ -448,6 +448,10 @@ void ConnectWidgetMachine::showPrinters(const QVector<com::machine_info_t>& merg
             return;
         }
     }
+    // The remembered printer is not on the network: the start-up
+    // reconnection is over, silently, so later failures show their boxes.
+    if (MainWndPtr::inst().firstScan && !com::ComMgr::inst()->isConnect())
+        MainWndPtr::inst().firstScan = false;
     refreshTable();
     scanButton()->setEnabled(true);
 }

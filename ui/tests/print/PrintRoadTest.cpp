@@ -10,14 +10,20 @@
 #include "back/PathMgr.h"
 #include "core/CollisionCheck.h"
 #include "core/GraphMgr.h"
+#include "core/UiStateMgr.h"
 #include "overlay/AppLinks.h"
+#include "overlay/FileWgt.h"
 #include "overlay/MainWndPtr.h"
+#include "overlay/OverlayMenu.h"
+#include "overlay/SideMenu.h"
 #include "popup/EstimatePrintDlg.h"
+#include "popup/EstimateTaskNameDlg.h"
 #include "print/EstimateReportMgr.h"
 #include "print/LayerArchive.h"
 #include "print/SliceDlgAid.h"
 #include "print/SliceOutput.h"
 #include "print/TaskAbortMgr.h"
+#include "printer/PrintQueueWgt.h"
 #include "task/DefectType.h"
 #include "task/TaskLoadFile.h"
 #include "task/TaskMgr.h"
@@ -25,7 +31,9 @@
 #include "task/TaskSaveFile.h"
 
 #include <ModalDriver.h>
+#include <SimProgram.h>
 
+#include <com/ComDatMgr.h>
 #include <com/ComMgr.h>
 #include <com/ComTypes.h>
 
@@ -36,7 +44,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
+#include <QPointer>
 #include <QSemaphore>
 #include <QSettings>
 #include <QSignalSpy>
@@ -83,59 +91,6 @@ QStringList reportFolders()
 {
     return QDir(PathMgr::inst().tempDir).entryList({"EstimateReport-*"}, QDir::Dirs | QDir::NoDotAndDotDot);
 }
-
-// The printer simulator program beside the test, driven through its
-// standard input ("state" answers one JSON line).
-class SimProgram
-{
-public:
-    bool start(const QString& storage)
-    {
-        m_process.setProgram(QCoreApplication::applicationDirPath() + "/tessaro-printer-sim");
-        m_process.setArguments({"--listen", "127.0.0.1", "--port", "0", "--storage", storage});
-        m_process.setProcessChannelMode(QProcess::SeparateChannels);
-        m_process.start();
-        if (!m_process.waitForStarted(20000))
-            return false;
-        const QByteArray line = readLine(30000);
-        if (!line.startsWith("listening 127.0.0.1:"))
-            return false;
-        m_port = quint16(line.mid(line.lastIndexOf(':') + 1).trimmed().toUInt());
-        return m_port != 0;
-    }
-    ~SimProgram()
-    {
-        if (m_process.state() == QProcess::NotRunning)
-            return;
-        m_process.kill();
-        m_process.waitForFinished(10000);
-    }
-    quint16 port() const { return m_port; }
-    QJsonObject state()
-    {
-        m_process.write("state\n");
-        return QJsonDocument::fromJson(readLine(30000)).object();
-    }
-    // The queue entries of one job.
-    QList<QJsonObject> tasksOf(const QString& modelId)
-    {
-        QList<QJsonObject> out;
-        for (const QJsonValue& v : state()["tasks"].toArray())
-            if (v.toObject()["modelId"].toString() == modelId)
-                out << v.toObject();
-        return out;
-    }
-
-private:
-    QByteArray readLine(int ms)
-    {
-        if (!QTest::qWaitFor([&] { return m_process.canReadLine(); }, ms))
-            return {};
-        return m_process.readLine().trimmed();
-    }
-    QProcess m_process;
-    quint16 m_port = 0;
-};
 
 // The program's main window, once for the process, as start-up shows it.
 MainWindow& window()
@@ -191,6 +146,7 @@ protected:
     }
     void TearDown() override
     {
+        holdFilePanel(false);
         disconnectPrinter();
         TaskMgr::inst().waitTask(120000);
         TaskSliceMgr::inst().waitTask(120000);
@@ -206,12 +162,17 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([&] { return stopped.count() > 0; }, 120000));
         ASSERT_TRUE(QTest::qWaitFor([] { return GraphMgr::inst().getModelCnt() == 2; }, 30000));
     }
-    void connectPrinter()
+    void connectPrinter(const QJsonObject& seed = {}, const QStringList& extra = {})
     {
-        ASSERT_TRUE(sim.start(storage.path()));
+        connectTo(sim, seed, extra);
+    }
+    static void connectTo(printertest::SimProgram& printer, const QJsonObject& seed, const QStringList& extra)
+    {
+        QString error;
+        ASSERT_TRUE(printer.start(seed, extra, &error)) << error.toStdString();
         com::ComMgr* link = com::ComMgr::inst();
         QSignalSpy changed(link, &com::ComMgr::connectChanged);
-        ASSERT_TRUE(link->connect("127.0.0.1", sim.port(), QString()));
+        ASSERT_TRUE(link->connect("127.0.0.1", printer.port(), QString()));
         ASSERT_TRUE(QTest::qWaitFor([&] { return changed.count() > 0; }, 20000));
         ASSERT_TRUE(link->isConnect());
     }
@@ -225,6 +186,21 @@ protected:
         EXPECT_TRUE(QTest::qWaitFor([&] { return changed.count() > 0; }, 20000));
     }
 
+    static FileWgt* filePanel() { return dynamic_cast<FileWgt*>(window().overlay()->sideMenu()->fileWgt()); }
+    // Keeps the file panel off the estimate signal, or connects it again as
+    // the panel does.
+    void holdFilePanel(bool hold)
+    {
+        if (hold == panelHeld)
+            return;
+        panelHeld = hold;
+        FileWgt* panel = filePanel();
+        if (hold)
+            QObject::disconnect(&MainWndPtr::inst(), &MainWndPtr::emitEstimateSlice, panel, nullptr);
+        else
+            QObject::connect(&MainWndPtr::inst(), &MainWndPtr::emitEstimateSlice, panel, [panel] { panel->onShowEstimate(); });
+    }
+
     // Plays the file panel and its estimate dialog: the request with a work
     // folder and the real folder; when the estimate has ended, the dialog
     // shows the record and starts the real run with its estimate.
@@ -234,8 +210,12 @@ protected:
         estimateFolder = QDir(PathMgr::inst().tempDir)
                              .filePath(QStringLiteral("Estimate_%1").arg(QDateTime::currentSecsSinceEpoch()));
         QObject::disconnect(estimateShown);
+        // The window's own file panel answers the estimate of the slice it
+        // last asked for (a send of an earlier test); this slice is the test's.
+        holdFilePanel(true);
         estimateShown = QObject::connect(&MainWndPtr::inst(), &MainWndPtr::emitEstimateSlice, &window(), [=, this] {
             QObject::disconnect(estimateShown);
+            holdFilePanel(false);
             AppLinks& links = AppLinks::inst();
             std::shared_ptr<com::print_file_info_t> record = links.currentPrintFile();
             record->modelName = taskName;
@@ -257,8 +237,8 @@ protected:
         AppLinks::inst().startSlice(request);
     }
 
-    QTemporaryDir storage;
-    SimProgram sim;
+    printertest::SimProgram sim;
+    bool panelHeld = false;
     QString estimateFolder;
     QMetaObject::Connection estimateShown;
     std::unique_ptr<EstimatePrintDlg> dialog;
@@ -343,7 +323,7 @@ TEST_F(Road, AFinishedSliceIsCheckedAndImportedWhole)
         const QJsonObject held = files[it.key()].toObject();
         EXPECT_TRUE(held["complete"].toBool()) << it.key().toStdString();
         EXPECT_EQ(held["sha256"].toString(), sha256(it.value())) << it.key().toStdString();
-        EXPECT_EQ(readAll(QDir(storage.path()).filePath(it.key())), readAll(it.value())) << it.key().toStdString();
+        EXPECT_EQ(readAll(QDir(sim.storageDir()).filePath(it.key())), readAll(it.value())) << it.key().toStdString();
     }
     EXPECT_TRUE(QFileInfo::exists(saved + "/cm-0.zip")); // an import keeps its folder
 }
@@ -378,13 +358,13 @@ TEST_F(Road, ASliceStreamsToThePrintersQueue)
             continue;
         ++archives;
         EXPECT_TRUE(it.value().toObject()["complete"].toBool()) << it.key().toStdString();
-        const LayerArchive::Result r = LayerArchive::verify(QDir(storage.path()).filePath(it.key()), {});
+        const LayerArchive::Result r = LayerArchive::verify(QDir(sim.storageDir()).filePath(it.key()), {});
         EXPECT_EQ(r.code, LayerArchive::Valid) << it.key().toStdString() << " " << r.message.toStdString();
     }
     EXPECT_EQ(archives, layers);
     EXPECT_TRUE(files.contains(QString("cm-%1.zip").arg(layers - 1)));
     {
-        QSettings ini(QDir(storage.path()).filePath("Streamed.tsk"), QSettings::IniFormat);
+        QSettings ini(QDir(sim.storageDir()).filePath("Streamed.tsk"), QSettings::IniFormat);
         ini.beginGroup("printtask");
         EXPECT_EQ(ini.value("layers").toInt(), layers);
     }
@@ -488,6 +468,282 @@ TEST_F(Road, ClosingDuringARepairStopsItWithoutAsking)
     EXPECT_FALSE(TaskMgr::inst().isBusy());
     QTest::qWait(2100); // the armed answer expires unseen
     EXPECT_FALSE(seen->seen);
+}
+
+// The printer as its pages see it once a connection is configured, with the
+// job of that name printing when one is given; put back afterwards.
+struct PrinterReady
+{
+    explicit PrinterReady(const QString& printing = QString())
+    {
+        set(true);
+        UiStateMgr::inst().setPrintingName(printing);
+        com::ComDatMgr::inst()->machineStatus.status.printStatus = printing.isEmpty() ? -1 : 0;
+    }
+    ~PrinterReady()
+    {
+        set(false);
+        UiStateMgr::inst().setPrintingName(QString());
+        com::ComDatMgr::inst()->machineStatus.status = com::machine_status_t{};
+    }
+    static void set(bool ready)
+    {
+        DatStatus status = UiStateMgr::inst().status;
+        status.connected = ready;
+        status.configured = ready;
+        UiStateMgr::inst().setStatus(status, nullptr);
+    }
+};
+
+constexpr int kDetails = 0x931;
+constexpr int kAdd = 0x932;
+constexpr int kList = 0x930;
+constexpr int kPacket = 0x950;
+
+const QString kCoverQuestion = "The file name is overlap with printer queue file,do you want to cover it?";
+
+QJsonObject waitingJobs(const QStringList& names)
+{
+    QJsonArray jobs;
+    for (const QString& name : names)
+        jobs.append(QJsonObject{{"status", "waiting"}, {"modelId", name}});
+    return QJsonObject{{"jobs", jobs}, {"printStatus", -1}};
+}
+
+// A slice folder the engine wrote is put into the printer's queue from the
+// print queue page: name query, add, upload, then the waiting list's first
+// page; the printer keeps every file byte for byte. Adding it once more asks
+// to cover the queued job, and No sends nothing.
+TEST_F(Road, AnEngineSliceIsAddedFromTheQueuePage)
+{
+    loadTray();
+    ASSERT_NO_FATAL_FAILURE(connectPrinter(waitingJobs({"Older job"})));
+    QTemporaryDir saveRoot;
+    const QString saved = saveRoot.filePath("Local slice");
+    const auto finished = uitest::answerNextModal(QString(), kEngineMs);
+    requestSlice(saved, "Local slice", com::ESTIMATE_SAVE);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished->seen; }, kEngineMs));
+    ASSERT_EQ(finished->text, "Slice finished!");
+    const QStringList archives = archivesOf(saved);
+    ASSERT_FALSE(archives.isEmpty());
+
+    PrinterReady ready;
+    PrintQueueWgt page;
+    page.resize(page.width(), 700);
+    page.show();
+    page.group(1)->expandBox()->setChecked(true);
+    const auto settled = [&] { return !page.busy() && page.pendingCount() == 0; };
+    ASSERT_TRUE(QTest::qWaitFor(settled, 20000));
+    const QList<int> before = sim.commands();
+
+    std::shared_ptr<uitest::SeenDialog> done;
+    auto chosen = uitest::chooseFolder(saved, [&] { done = uitest::answerNextModal("OK", kEngineMs); });
+    ASSERT_TRUE(page.addButton()->isEnabled());
+    QTest::mouseClick(page.addButton(), Qt::LeftButton);
+    ASSERT_TRUE(chosen->chosen);
+    EXPECT_EQ(chosen->title, "Select a slice data directory");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return done->seen; }, kEngineMs));
+    EXPECT_EQ(done->text, "Sending sliced data completed!");
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        for (int i = 0; i < page.list(1)->count(); ++i)
+            if (page.row(1, i)->nameLabel()->toolTip() == "Local slice")
+                return settled();
+        return false;
+    }, 30000));
+
+    // Name query, add, upload, then the waiting list's first page.
+    const QList<int> after = sim.commands().mid(before.size());
+    const int query = after.indexOf(kDetails);
+    const int added = after.indexOf(kAdd);
+    const int packet = after.indexOf(kPacket);
+    const int listed = after.lastIndexOf(kList);
+    ASSERT_GE(query, 0);
+    EXPECT_LT(query, added);
+    EXPECT_LT(added, packet);
+    EXPECT_LT(packet, listed);
+    EXPECT_EQ(sim.requests(kDetails).last().value("modelId").toString(), "Local slice");
+    EXPECT_EQ(sim.requests(kAdd).last().value("modelId").toString(), "Local slice");
+    const QJsonObject waitingPage = sim.requests(kList).last();
+    EXPECT_EQ(waitingPage.value("taskStatus").toInt(), 1);
+    EXPECT_EQ(waitingPage.value("pageNo").toInt(), 0);
+    ASSERT_EQ(sim.tasksOf("Local slice").size(), 1);
+    EXPECT_EQ(sim.tasksOf("Local slice").first()["totalLayer"].toInt(), archives.size());
+
+    QMap<QString, QString> local{{"Local slice.tsk", SliceOutput::taskFilePath(saved)},
+                                 {"cm.png", saved + "/cm.png"},
+                                 {"config", saved + "/config"}};
+    for (const QString& name : archives)
+        local[name] = QDir(saved).filePath(name);
+    const QJsonObject files = sim.state()["files"].toObject();
+    for (auto it = local.cbegin(); it != local.cend(); ++it) {
+        ASSERT_TRUE(files.contains(it.key())) << it.key().toStdString();
+        EXPECT_TRUE(files[it.key()].toObject()["complete"].toBool()) << it.key().toStdString();
+        EXPECT_EQ(files[it.key()].toObject()["sha256"].toString(), sha256(it.value())) << it.key().toStdString();
+        EXPECT_EQ(readAll(QDir(sim.storageDir()).filePath(it.key())), readAll(it.value())) << it.key().toStdString();
+    }
+    uitest::saveArtefact(&page, "print-queue-added-from-local");
+
+    // The same folder again: the queue holds the name.
+    std::shared_ptr<uitest::SeenDialog> asked;
+    chosen = uitest::chooseFolder(saved, [&] { asked = uitest::answerNextModal("No"); });
+    QTest::mouseClick(page.addButton(), Qt::LeftButton);
+    ASSERT_TRUE(chosen->chosen);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return asked && asked->seen; }, 30000));
+    EXPECT_EQ(asked->text, kCoverQuestion);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !page.addingFromLocal() && settled(); }, 30000));
+    EXPECT_EQ(sim.requests(kAdd).size(), 1);
+    EXPECT_EQ(sim.tasksOf("Local slice").size(), 1);
+    EXPECT_FALSE(TaskSendLayerMgr::inst().isBusy());
+}
+
+// Plays the user through the boxes of Send to Printer, each in its own modal
+// loop: the task name dialog gets the name; the estimate dialog is kept as
+// a picture and stays open while the engine runs; a question gets `answer`,
+// any other box OK; once the slice has finished the estimate dialog closes.
+class SendScript
+{
+public:
+    SendScript(QString name, QString answer)
+        : m_name(std::move(name))
+        , m_answer(std::move(answer))
+    {
+        m_poll.setInterval(20);
+        QObject::connect(&m_poll, &QTimer::timeout, [this] { poll(); });
+        m_poll.start();
+    }
+
+    QStringList boxes; // in order; the two dialogs as "<task name>" and "<estimate>"
+    bool slicingUnderEstimate = false;
+    bool finished = false;
+
+private:
+    void poll()
+    {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible())
+            return;
+        if (auto* estimate = dynamic_cast<EstimatePrintDlg*>(modal)) {
+            if (!m_estimate) {
+                m_estimate = estimate;
+                boxes << "<estimate>";
+                slicingUnderEstimate = TaskSliceMgr::inst().isBusy();
+                uitest::saveArtefact(estimate, "print-send-estimate");
+            }
+            if (finished)
+                estimate->reject();
+            return;
+        }
+        for (const QPointer<QWidget>& seen : m_seen)
+            if (seen == modal)
+                return;
+        m_seen << modal;
+        if (auto* naming = dynamic_cast<EstimateTaskNameDlg*>(modal)) {
+            boxes << "<task name>";
+            naming->nameEdit()->setText(m_name);
+            QTest::mouseClick(naming->okButton(), Qt::LeftButton);
+            return;
+        }
+        const QString text = uitest::dialogText(modal);
+        boxes << text;
+        finished = finished || text == "Slice finished!";
+        if (!m_answer.isEmpty() && uitest::clickButton(modal, m_answer))
+            return;
+        if (!uitest::clickButton(modal, "OK"))
+            uitest::pressEscape(modal);
+    }
+
+    QString m_name;
+    QString m_answer;
+    QTimer m_poll;
+    QPointer<EstimatePrintDlg> m_estimate;
+    QList<QPointer<QWidget>> m_seen;
+};
+
+// Send to Printer from the main window's project panel against the printer
+// simulator: the task name is asked of the printer first; only a name the
+// queue does not hold (status 4) starts the engine at once, under the
+// estimate dialog, and its archives reach the queue under the task name.
+TEST_F(Road, SendToPrinterAsksThePrinterForTheNameFirst)
+{
+    loadTray();
+    FileWgt* panel = filePanel();
+    ASSERT_NE(panel, nullptr);
+    struct Row
+    {
+        const char* what;
+        QString name;
+        QJsonObject seed;
+        QStringList extra;
+        QString answer;
+        QStringList boxes;
+        bool asksThePrinter;
+        bool slices;
+    };
+    QJsonObject printing = waitingJobs({"Other job"});
+    printing["jobs"] = QJsonArray{QJsonObject{{"status", "printing"}, {"modelId", "Running job"}}};
+    printing["printStatus"] = 0;
+    const Row rows[] = {
+        {"the printing job's name", "Running job", printing, {}, {},
+         {"<task name>", "The task name is overlap with printing task,please rename it before upload!"}, false, false},
+        {"a failed name query", "Any job", waitingJobs({}), {"--fault", "wrong-command-type:0x931"}, {},
+         {"<task name>", "Query task name failed!"}, true, false},
+        {"a queued name, No", "Queued job", waitingJobs({"Queued job"}), {}, "No", {"<task name>", kCoverQuestion},
+         true, false},
+        {"a new name", "Sent job", waitingJobs({"Other job"}), {}, "No",
+         {"<task name>", "<estimate>", "Slice finished!"}, true, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        printertest::SimProgram printer;
+        ASSERT_NO_FATAL_FAILURE(connectTo(printer, row.seed, row.extra));
+        {
+            PrinterReady ready(row.name == "Running job" ? row.name : QString());
+            ASSERT_TRUE(QTest::qWaitFor([&] { return panel->sendButton()->isEnabled(); }, 30000));
+            const int queued = printer.tasksOf(row.name).size();
+            SendScript script(row.name, row.answer);
+            panel->sendButton()->click();
+            if (row.slices) {
+                ASSERT_TRUE(QTest::qWaitFor([&] { return script.finished; }, kEngineMs)) << script.boxes.join('|').toStdString();
+            }
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] {
+                    return script.boxes.size() >= row.boxes.size() && !QApplication::activeModalWidget() &&
+                           !panel->waitingForDetails() && !TaskSliceMgr::inst().isBusy();
+                },
+                60000))
+                << script.boxes.join('|').toStdString();
+            EXPECT_EQ(script.boxes, row.boxes);
+
+            // The printer pages ask for the running job's details too.
+            int asked = 0;
+            for (const QJsonObject& request : printer.requests(kDetails))
+                asked += request.value("modelId").toString() == row.name ? 1 : 0;
+            EXPECT_EQ(asked, row.asksThePrinter ? 1 : 0);
+            const QList<QJsonObject> jobs = printer.tasksOf(row.name);
+            if (!row.slices) {
+                EXPECT_TRUE(printer.requests(kAdd).isEmpty());
+                EXPECT_TRUE(printer.requests(kPacket).isEmpty());
+                EXPECT_EQ(jobs.size(), queued);
+            } else {
+                EXPECT_TRUE(script.slicingUnderEstimate);
+                ASSERT_EQ(jobs.size(), queued + 1);
+                const int layers = jobs.last()["totalLayer"].toInt();
+                EXPECT_GT(layers, 0);
+                const QJsonObject files = printer.state()["files"].toObject();
+                QStringList sent{row.name + ".tsk", "cm.png", "config"};
+                for (int n = 0; n < layers; ++n)
+                    sent << QString("cm-%1.zip").arg(n);
+                for (const QString& name : sent) {
+                    ASSERT_TRUE(files.contains(name)) << name.toStdString();
+                    EXPECT_TRUE(files[name].toObject()["complete"].toBool()) << name.toStdString();
+                }
+                const LayerArchive::Result last =
+                    LayerArchive::verify(QDir(printer.storageDir()).filePath(sent.last()), {});
+                EXPECT_EQ(last.code, LayerArchive::Valid) << last.message.toStdString();
+            }
+            disconnectPrinter();
+        }
+    }
 }
 
 // The main window's shutdown while a slice and an estimate report run: the

@@ -19,9 +19,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
-#include <QFileDialog>
 #include <QJsonArray>
-#include <QLineEdit>
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTest>
@@ -83,24 +81,6 @@ void setPrinterReady(bool connected, bool configured)
     UiStateMgr::inst().setStatus(status, nullptr);
 }
 
-// Picks `folder` in the folder dialog that opens next; `then` is armed for
-// the dialog that follows it at once.
-std::shared_ptr<uitest::SeenDialog> chooseFolder(const QString& folder, std::function<void()> then)
-{
-    return uitest::onNextModal([folder, then](QWidget* dialog) {
-        auto* files = qobject_cast<QFileDialog*>(dialog);
-        ASSERT_NE(files, nullptr);
-        EXPECT_TRUE(files->fileMode() == QFileDialog::Directory || files->fileMode() == QFileDialog::DirectoryOnly);
-        // With no name typed the dialog answers the folder it shows.
-        files->setDirectory(folder);
-        if (auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
-            name->clear();
-        if (then)
-            then();
-        QMetaObject::invokeMethod(files, "accept", Qt::QueuedConnection);
-    });
-}
-
 class AddFromLocal : public ::testing::Test
 {
 protected:
@@ -134,9 +114,9 @@ protected:
     void add(const QString& folder, std::function<void()> then = {})
     {
         ASSERT_TRUE(m_page->addButton()->isEnabled());
-        auto chosen = chooseFolder(folder, then);
+        auto chosen = uitest::chooseFolder(folder, then);
         QTest::mouseClick(m_page->addButton(), Qt::LeftButton);
-        ASSERT_TRUE(chosen->seen);
+        ASSERT_TRUE(chosen->chosen);
         EXPECT_EQ(chosen->title, "Select a slice data directory");
     }
 

@@ -4,7 +4,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
@@ -53,6 +55,36 @@ std::shared_ptr<SeenDialog> answerNextModal(const QString& button, int timeoutMs
                 clickButton(dialog, button);
         },
         timeoutMs);
+}
+
+std::shared_ptr<ChosenFolder> chooseFolder(const QString& folder, std::function<void()> then, int timeoutMs)
+{
+    auto chosen = std::make_shared<ChosenFolder>();
+    const auto seen = onNextModal(
+        [folder, then, chosen](QWidget* dialog) {
+            chosen->seen = true;
+            chosen->title = dialogTitle(dialog);
+            chosen->text = dialogText(dialog);
+            auto* files = qobject_cast<QFileDialog*>(dialog);
+            // Directory or the older DirectoryOnly: anything but a file mode.
+            const bool forFolders = files && files->fileMode() != QFileDialog::AnyFile &&
+                                    files->fileMode() != QFileDialog::ExistingFile &&
+                                    files->fileMode() != QFileDialog::ExistingFiles;
+            if (!forFolders) {
+                pressEscape(dialog);
+                return;
+            }
+            files->setDirectory(folder);
+            if (auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                name->clear();
+            chosen->chosen = true;
+            if (then)
+                then();
+            QMetaObject::invokeMethod(files, "accept", Qt::QueuedConnection);
+        },
+        timeoutMs);
+    Q_UNUSED(seen);
+    return chosen;
 }
 
 QString dialogTitle(QWidget* dialog)

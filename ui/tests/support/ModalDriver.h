@@ -30,6 +30,17 @@ std::shared_ptr<SeenDialog> onNextModalWhere(std::function<bool(QWidget* dialog)
 // button with that text, or presses Escape when `button` is empty.
 std::shared_ptr<SeenDialog> answerNextModal(const QString& button, int timeoutMs = 60000);
 
+// Answers the next folder dialog with `folder` (the dialog answers the folder
+// it shows when no name is typed); `then` runs first, so a handler can be
+// armed for the dialog the choice brings up at once. Any other dialog is
+// closed with Escape; `chosen` then stays false.
+struct ChosenFolder : SeenDialog
+{
+    bool chosen = false;
+};
+std::shared_ptr<ChosenFolder> chooseFolder(const QString& folder, std::function<void()> then = {},
+                                           int timeoutMs = 60000);
+
 // The window title, and the texts of the visible labels joined by newlines.
 QString dialogTitle(QWidget* dialog);
 QString dialogText(QWidget* dialog);

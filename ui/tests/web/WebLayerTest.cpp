@@ -293,6 +293,22 @@ TEST_F(WebLayer, DeletedPageCallsNoPendingAnswer)
     EXPECT_EQ(*calls, 0);
 }
 
+// The site is drawn in the window: a picture is kept and probed.
+TEST_F(WebLayer, SiteIsDrawnInTheWindow)
+{
+    site.route("/drawn", HttpRoute::ok(R"(<html><body style="margin:0;background:#ffffff">
+<div style="position:absolute;left:0;top:0;width:300px;height:200px;background:#1e90ff"></div>
+<div style="position:absolute;left:400px;top:300px;width:200px;height:100px;background:#ff8c00"></div>
+</body></html>)", "text/html"));
+    ASSERT_TRUE(webtest::loadAndWait(page, QUrl(site.url(QStringLiteral("/drawn")))));
+    const auto colourAt = [&](int x, int y) { return view->grab().toImage().pixelColor(x, y); };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return colourAt(150, 100) == QColor(0x1e, 0x90, 0xff); }, 30000))
+        << colourAt(150, 100).name().toStdString();
+    EXPECT_EQ(colourAt(500, 350), QColor(0xff, 0x8c, 0x00));
+    EXPECT_EQ(colourAt(350, 250), QColor(Qt::white));
+    EXPECT_TRUE(uitest::saveArtefact(view.get(), QStringLiteral("web-layer-site")));
+}
+
 // The page's scripts run at document creation, in the main frame only, in
 // insertion order, a second script of the same name replacing the first.
 TEST_F(WebLayer, PageScriptsRunFirstInTheMainFrameOnly)

@@ -444,7 +444,11 @@ TEST_F(EditBar, ToolTipsFollowTheStoredShortcuts)
     // A panel that hides passes its focus on, possibly into the next panel's
     // number field, which keeps letters from the shortcuts as a user typing
     // there expects: each key goes to the window itself.
+    // Parallel tests share the screen and may take the activation, without
+    // which a window shortcut does not fire.
     auto press = [&](Qt::Key key) {
+        window->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
         window->setFocus();
         QCoreApplication::processEvents();
         QTest::keyClick(window.get(), key);

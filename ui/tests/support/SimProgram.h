@@ -79,6 +79,16 @@ public:
         return out;
     }
 
+    // The queue entries the printer holds under one task name.
+    QList<QJsonObject> tasksOf(const QString& modelId)
+    {
+        QList<QJsonObject> out;
+        for (const QJsonValue& v : state().value(QStringLiteral("tasks")).toArray())
+            if (v.toObject().value(QStringLiteral("modelId")).toString() == modelId)
+                out.append(v.toObject());
+        return out;
+    }
+
     // The commands of every request so far, in order.
     QList<int> commands()
     {
