@@ -551,16 +551,9 @@ TEST_F(Road, AnEngineSliceIsAddedFromTheQueuePage)
         return false;
     }, 30000));
 
-    // Name query, add, upload, then the waiting list's first page.
-    const QList<int> after = sim.commands().mid(before.size());
-    const int query = after.indexOf(kDetails);
-    const int added = after.indexOf(kAdd);
-    const int packet = after.indexOf(kPacket);
-    const int listed = after.lastIndexOf(kList);
-    ASSERT_GE(query, 0);
-    EXPECT_LT(query, added);
-    EXPECT_LT(added, packet);
-    EXPECT_LT(packet, listed);
+    sim.expectAddRoad(before.size());
+    if (HasFatalFailure())
+        return;
     EXPECT_EQ(sim.requests(kDetails).last().value("modelId").toString(), "Local slice");
     EXPECT_EQ(sim.requests(kAdd).last().value("modelId").toString(), "Local slice");
     const QJsonObject waitingPage = sim.requests(kList).last();

@@ -31,7 +31,6 @@ namespace {
 constexpr int kDetails = 0x931;
 constexpr int kAdd = 0x932;
 constexpr int kList = 0x930;
-constexpr int kPacket = 0x950;
 
 // A saved slice as the slicer leaves it: the folder with the settings, the
 // picture and the layer archives, and the task file beside it.
@@ -224,16 +223,9 @@ TEST_F(AddFromLocal, AFolderGoesUpByteForByteAndTheWaitingListShowsIt)
     EXPECT_EQ(done->text, "Sending sliced data completed!");
     settle();
 
-    // Name query, add, upload, then the waiting list's first page again.
-    const QList<int> after = m_sim.commands().mid(before.size());
-    const int query = after.indexOf(kDetails);
-    const int added = after.indexOf(kAdd);
-    const int packet = after.indexOf(kPacket);
-    const int listed = after.lastIndexOf(kList);
-    ASSERT_GE(query, 0);
-    EXPECT_LT(query, added);
-    EXPECT_LT(added, packet);
-    EXPECT_LT(packet, listed);
+    m_sim.expectAddRoad(before.size());
+    if (HasFatalFailure())
+        return;
     const QJsonObject asked = m_sim.requests(kDetails).last();
     EXPECT_EQ(asked.value("modelId").toString(), "job_7");
     EXPECT_EQ(asked.value("taskId").toInt(), 0);

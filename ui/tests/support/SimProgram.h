@@ -98,6 +98,22 @@ public:
         return out;
     }
 
+    // A job added to the queue asks for the name, adds, uploads and then
+    // reads the waiting list again, in that order, after `before` requests.
+    void expectAddRoad(int before)
+    {
+        constexpr int kList = 0x930, kDetails = 0x931, kAdd = 0x932, kPacket = 0x950;
+        const QList<int> after = commands().mid(before);
+        const int query = after.indexOf(kDetails);
+        const int added = after.indexOf(kAdd);
+        const int packet = after.indexOf(kPacket);
+        const int listed = after.lastIndexOf(kList);
+        ASSERT_GE(query, 0);
+        EXPECT_LT(query, added);
+        EXPECT_LT(added, packet);
+        EXPECT_LT(packet, listed);
+    }
+
 private:
     static bool fail(QString* error, const QString& why)
     {
