@@ -1,5 +1,7 @@
 #include "ViewContext.h"
 
+#include <QCoreApplication>
+
 namespace uitest {
 
 QSurfaceFormat viewFormat()
@@ -10,6 +12,15 @@ QSurfaceFormat viewFormat()
     format.setDepthBufferSize(24);
     format.setStencilBufferSize(8);
     return format;
+}
+
+void setDefaultViewFormat(int samples)
+{
+    QSurfaceFormat format = viewFormat();
+    format.setSwapBehavior(QSurfaceFormat::DoubleBuffer);
+    format.setSamples(samples);
+    QSurfaceFormat::setDefaultFormat(format);
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 }
 
 ViewContext::ViewContext(const QSurfaceFormat& format)

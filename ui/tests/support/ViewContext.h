@@ -15,6 +15,11 @@ namespace uitest {
 // The view's format: OpenGL 3.3 core, depth 24, stencil 8.
 QSurfaceFormat viewFormat();
 
+// Before the application object, as the program's start-up does: the view's
+// format, double-buffered with `samples` samples (-1: the default), as every
+// window's default, and contexts sharing with the global one.
+void setDefaultViewFormat(int samples = -1);
+
 struct ViewContext
 {
     QOffscreenSurface surface;

@@ -2,11 +2,11 @@
 // contexts set before the application object, the program's font loaded
 // from its file, a private home with an English settings file.
 #include "TestSupport.h"
+#include <ViewContext.h>
 
 #include <QApplication>
 #include <QFont>
 #include <QFontDatabase>
-#include <QSurfaceFormat>
 
 #include <gtest/gtest.h>
 
@@ -16,15 +16,7 @@ int main(int argc, char** argv)
     auto* scratch = new uitest::ScratchHome(); // outlives the process' singletons
     if (!scratch->isValid() || !scratch->writeConfig("version=tesx1.0\n[general_]\nlanguage=en_US\nfontSize=1\n"))
         return 2;
-    QSurfaceFormat format;
-    format.setVersion(3, 3);
-    format.setProfile(QSurfaceFormat::CoreProfile);
-    format.setDepthBufferSize(24);
-    format.setStencilBufferSize(8);
-    format.setSwapBehavior(QSurfaceFormat::DoubleBuffer);
-    format.setSamples(4);
-    QSurfaceFormat::setDefaultFormat(format);
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    uitest::setDefaultViewFormat(4);
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
     QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
     QApplication app(argc, argv);
