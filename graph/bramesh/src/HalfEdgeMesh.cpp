@@ -8,10 +8,25 @@ namespace bramesh {
 HalfEdgeMesh::HalfEdgeMesh(const std::vector<Vector3>& pos, const std::vector<std::uint32_t>& indices)
     : positions(pos), vertices(pos.size()), edges(indices.size()), facets(indices.size() / 3)
 {
-    for (HEMVertex& v : vertices)
-        v.outEdges.reserve(3);
-
     const auto faceCount = static_cast<std::uint32_t>(facets.size());
+    const std::size_t sides = std::size_t(faceCount) * 3;
+    // Each vertex's out-edges in creation order, laid out in one array.
+    std::vector<std::uint32_t> start(vertices.size() + 1, 0);
+    for (std::size_t h = 0; h < sides; ++h) {
+        assert(indices[h] < vertices.size());
+        ++start[indices[h] + 1];
+    }
+    for (std::size_t v = 0; v < vertices.size(); ++v)
+        start[v + 1] += start[v];
+    m_outEdgeStore.resize(sides);
+    {
+        std::vector<std::uint32_t> fill(start.begin(), start.end() - 1);
+        for (std::size_t h = 0; h < sides; ++h)
+            m_outEdgeStore[fill[indices[h]]++] = std::uint32_t(h);
+    }
+    for (std::size_t v = 0; v < vertices.size(); ++v)
+        vertices[v].outEdges = std::span<const std::uint32_t>(m_outEdgeStore.data() + start[v], start[v + 1] - start[v]);
+
     for (std::uint32_t f = 0; f < faceCount; ++f) {
         const std::uint32_t corner[3] = {indices[3 * f], indices[3 * f + 1], indices[3 * f + 2]};
         for (std::uint32_t k = 0; k < 3; ++k) {
@@ -19,15 +34,18 @@ HalfEdgeMesh::HalfEdgeMesh(const std::vector<Vector3>& pos, const std::vector<st
             const std::uint32_t from = corner[k];
             const std::uint32_t to = corner[(k + 1) % 3];
             assert(from < vertices.size() && to < vertices.size());
-            vertices[from].outEdges.push_back(h);
             HEMEdge& e = edges[h];
             e.toVertex = to;
             e.facet = f;
             e.next = 3 * f + (k + 1) % 3;
             e.pair = HEMEdge::none;
+            // Only sides made before this one take part, as when the lists
+            // grew side by side: pairing stays greedy in creation order.
             for (std::uint32_t cand : vertices[to].outEdges) {
+                if (cand >= h)
+                    break;
                 HEMEdge& o = edges[cand];
-                if (cand != h && o.toVertex == from && o.pair == HEMEdge::none) {
+                if (o.toVertex == from && o.pair == HEMEdge::none) {
                     o.pair = h;
                     e.pair = cand;
                     break;
