@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <thread>
 
 namespace bramesh {
 
@@ -28,32 +29,46 @@ HalfEdgeMesh::HalfEdgeMesh(const std::vector<Vector3>& pos, const std::vector<st
         vertices[v].outEdges = std::span<const std::uint32_t>(m_outEdgeStore.data() + start[v], start[v + 1] - start[v]);
 
     for (std::uint32_t f = 0; f < faceCount; ++f) {
-        const std::uint32_t corner[3] = {indices[3 * f], indices[3 * f + 1], indices[3 * f + 2]};
         for (std::uint32_t k = 0; k < 3; ++k) {
-            const std::uint32_t h = 3 * f + k;
-            const std::uint32_t from = corner[k];
-            const std::uint32_t to = corner[(k + 1) % 3];
-            assert(from < vertices.size() && to < vertices.size());
-            HEMEdge& e = edges[h];
-            e.toVertex = to;
+            HEMEdge& e = edges[3 * f + k];
+            e.toVertex = indices[3 * f + (k + 1) % 3];
             e.facet = f;
             e.next = 3 * f + (k + 1) % 3;
             e.pair = HEMEdge::none;
-            // Only sides made before this one take part, as when the lists
-            // grew side by side: pairing stays greedy in creation order.
+        }
+        facets[f].edge = 3 * f;
+    }
+
+    // A side pairs with an earlier unpaired side the other way round,
+    // greedily in creation order. Only sides between the same two vertices
+    // ever meet, so threads that each own some vertex pairs (by the smaller
+    // vertex) give exactly the one-thread result.
+    const unsigned threads =
+        sides < 300000 ? 1u : std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+    auto pairSides = [&](unsigned part) {
+        for (std::uint32_t h = 0; h < sides; ++h) {
+            const std::uint32_t from = indices[h];
+            const std::uint32_t to = edges[h].toVertex;
+            if (std::min(from, to) % threads != part)
+                continue;
             for (std::uint32_t cand : vertices[to].outEdges) {
                 if (cand >= h)
                     break;
                 HEMEdge& o = edges[cand];
                 if (o.toVertex == from && o.pair == HEMEdge::none) {
                     o.pair = h;
-                    e.pair = cand;
+                    edges[h].pair = cand;
                     break;
                 }
             }
         }
-        facets[f].edge = 3 * f;
-    }
+    };
+    std::vector<std::thread> pool;
+    for (unsigned t = 1; t < threads; ++t)
+        pool.emplace_back(pairSides, t);
+    pairSides(0);
+    for (std::thread& t : pool)
+        t.join();
 }
 
 bool HalfEdgeMesh::isClosedAndOriented() const
