@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 
 #include "ModelManagerImpl.h"
+#include "RepairBudget.h"
 #include "TestScene.h"
 #include "bramesh/SlcParser.h"
 #include "graph/GraphFactory.h"
@@ -235,6 +236,24 @@ TEST_F(ModelRepairTest, ClassicRepairsKeepTexturesAndColours)
         scene()->removeModel(original);
         scene()->removeModel(model);
     }
+}
+
+// A budget is what is left at one reading of the clock: never a wrapped
+// difference when the time runs out between a check and a subtraction.
+TEST(RepairBudget, RemainingTimeNeverWraps)
+{
+    struct Case
+    {
+        std::uint32_t budgetMs;
+        qint64 elapsedMs;
+        std::uint32_t left;
+    };
+    const Case cases[] = {
+        {1000, 0, 1000},     {1000, 999, 1},         {1000, 1000, 0},        {1000, 1001, 0},
+        {1000, 5000000000LL, 0}, {1000, -3, 1000},   {0xFFFFFFFFu, 1, 0xFFFFFFFEu}, {0, 0, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(remainingMs(c.budgetMs, c.elapsedMs), c.left) << c.budgetMs << " after " << c.elapsedMs;
 }
 
 TEST_F(ModelRepairTest, RestoreDropsTheStagedRepair)
