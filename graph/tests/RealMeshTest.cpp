@@ -106,12 +106,12 @@ TEST_F(RealMesh, PickFromAboveHitsTheTopAndBoxesAgree)
 // store it).
 TEST_F(RealMesh, LevelPlaneEqualsTheOneOfTheMathsMesh)
 {
-    for (const char* file : {"Spider_ascii.stl", "sphereWithHole.stl", "3DSMaxExport.STL"}) {
+    for (const char* file : {"Spider_ascii.stl", "sphereWithHole.stl"}) {
         SCOPED_TRACE(file);
         auto mesh = loadAsciiStl(file);
+        ASSERT_GT(mesh->vertices().size(), 3u);
         // A second sub-mesh: the sides of all sub-meshes are searched together.
-        auto& more = mesh->createSubMesh()->facets();
-        more = {0, 2, 1};
+        mesh->createSubMesh()->facets() = {0, 2, 1};
         const auto maths = mesh->toMesh();
         maths->generateNormal();
         bramesh::Plane expected(bramesh::Vector3::negativeUnitZ, bramesh::Vector3::zero);

@@ -7,17 +7,19 @@
 namespace bramesh {
 
 HalfEdgeMesh::HalfEdgeMesh(const std::vector<Vector3>& pos, const std::vector<std::uint32_t>& indices)
-    : positions(pos), vertices(pos.size()), edges(indices.size()), facets(indices.size() / 3)
+    : positions(pos)
 {
-    const auto faceCount = static_cast<std::uint32_t>(facets.size());
+    // Built by appending: every field is written once (filling the arrays
+    // first and then each field cost as much as the search on 5M triangles).
+    const auto faceCount = static_cast<std::uint32_t>(indices.size() / 3);
     const std::size_t sides = std::size_t(faceCount) * 3;
     // Each vertex's out-edges in creation order, laid out in one array.
-    std::vector<std::uint32_t> start(vertices.size() + 1, 0);
+    std::vector<std::uint32_t> start(pos.size() + 1, 0);
     for (std::size_t h = 0; h < sides; ++h) {
-        assert(indices[h] < vertices.size());
+        assert(indices[h] < pos.size());
         ++start[indices[h] + 1];
     }
-    for (std::size_t v = 0; v < vertices.size(); ++v)
+    for (std::size_t v = 0; v < pos.size(); ++v)
         start[v + 1] += start[v];
     m_outEdgeStore.resize(sides);
     {
@@ -25,19 +27,19 @@ HalfEdgeMesh::HalfEdgeMesh(const std::vector<Vector3>& pos, const std::vector<st
         for (std::size_t h = 0; h < sides; ++h)
             m_outEdgeStore[fill[indices[h]]++] = std::uint32_t(h);
     }
-    for (std::size_t v = 0; v < vertices.size(); ++v)
-        vertices[v].outEdges = std::span<const std::uint32_t>(m_outEdgeStore.data() + start[v], start[v + 1] - start[v]);
+    vertices.reserve(pos.size());
+    for (std::size_t v = 0; v < pos.size(); ++v)
+        vertices.push_back({std::span<const std::uint32_t>(m_outEdgeStore.data() + start[v], start[v + 1] - start[v])});
 
+    edges.reserve(indices.size());
+    facets.reserve(faceCount);
     for (std::uint32_t f = 0; f < faceCount; ++f) {
-        for (std::uint32_t k = 0; k < 3; ++k) {
-            HEMEdge& e = edges[3 * f + k];
-            e.toVertex = indices[3 * f + (k + 1) % 3];
-            e.facet = f;
-            e.next = 3 * f + (k + 1) % 3;
-            e.pair = HEMEdge::none;
-        }
-        facets[f].edge = 3 * f;
+        for (std::uint32_t k = 0; k < 3; ++k)
+            edges.push_back({indices[3 * f + (k + 1) % 3], HEMEdge::none, f, 3 * f + (k + 1) % 3});
+        facets.push_back({3 * f});
     }
+    // Entries past the last complete triple keep default sides.
+    edges.resize(indices.size());
 
     // A side pairs with an earlier unpaired side the other way round,
     // greedily in creation order. Only sides between the same two vertices

@@ -68,9 +68,9 @@ TEST(HalfEdgeMesh, OpenOrMisorientedIsNotClosed)
 TEST(HalfEdgeMesh, NonManifoldSidesPairInCreationOrder)
 {
     // Small, and large enough to be paired on several threads.
-    for (const auto [faceCount, vertexCount] : {std::pair {400, 6}, std::pair {110000, 300}}) {
+    for (const auto& [faceCount, vertexCount] : {std::pair {400, 6}, std::pair {110000, 300}}) {
         SCOPED_TRACE(faceCount);
-        std::vector<Vector3> vertices(std::size_t(vertexCount));
+        const std::vector<Vector3> vertices(static_cast<std::size_t>(vertexCount));
         std::vector<std::uint32_t> indices;
         std::uint32_t seed = 12345;
         for (int n = 0; n < 3 * faceCount; ++n) {
