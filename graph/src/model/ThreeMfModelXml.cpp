@@ -94,6 +94,23 @@ private:
     std::set<std::string> m_parts;
 };
 
+std::vector<std::string> words(const char* text)
+{
+    std::vector<std::string> out;
+    std::string word;
+    for (const char* p = text ? text : ""; ; ++p) {
+        if (*p && !std::isspace(static_cast<unsigned char>(*p))) {
+            word.push_back(*p);
+            continue;
+        }
+        if (!word.empty())
+            out.push_back(std::move(word));
+        word.clear();
+        if (!*p)
+            return out;
+    }
+}
+
 std::string_view localName(const char* name)
 {
     const char* colon = std::strchr(name, ':');
@@ -145,11 +162,11 @@ bool numberList(const char* text, std::vector<std::uint32_t>& out)
 
 } // namespace
 
-enum class Kind { Object, BaseMaterials, ColorGroup, Texture2d, Texture2dGroup, Composite, Multi, Other };
-
 class ThreeMfXmlScan
 {
 public:
+    enum class Kind { Object, BaseMaterials, ColorGroup, Texture2d, Texture2dGroup, Composite, Multi, Other };
+
     ThreeMfXmlScan(ThreeMfModelXml& out, const Package& package) : m_out(out), m_package(package) {}
 
     void scan(const tinyxml2::XMLElement* model)
@@ -157,9 +174,6 @@ public:
         checkNames(model, std::set<std::string>{"xml", "xmlns"});
         if (!m_out.m_fault.empty())
             return;
-        for (const auto* e = model->FirstChildElement(); e && m_out.m_fault.empty(); e = e->NextSiblingElement())
-            if (localName(e->Name()) == "metadata" && !e->Attribute("name"))
-                fail("metadata without a name");
         const tinyxml2::XMLElement* resources = nullptr;
         for (const auto* e = model->FirstChildElement(); e; e = e->NextSiblingElement())
             if (localName(e->Name()) == "resources")
@@ -197,11 +211,24 @@ private:
             fail("undeclared namespace prefix in " + std::string(e->Name()));
             return;
         }
-        for (const auto* a = e->FirstAttribute(); a; a = a->Next())
+        for (const auto* a = e->FirstAttribute(); a; a = a->Next()) {
             if (!known(prefixOf(a->Name()))) {
                 fail("undeclared namespace prefix in " + std::string(a->Name()));
                 return;
             }
+            // Attributes that list prefixes name namespaces too.
+            if (localName(a->Name()) == "Ignorable" || std::strcmp(a->Name(), "requiredextensions") == 0) {
+                for (const std::string& listed : words(a->Value()))
+                    if (!known(listed)) {
+                        fail("undeclared namespace prefix " + listed + " in " + std::string(a->Name()));
+                        return;
+                    }
+            }
+        }
+        if (localName(e->Name()) == "metadata" && !e->Attribute("name")) {
+            fail("metadata without a name");
+            return;
+        }
         for (const auto* c = e->FirstChildElement(); c && m_out.m_fault.empty(); c = c->NextSiblingElement())
             checkNames(c, declared);
     }
@@ -291,7 +318,7 @@ private:
             case Kind::ColorGroup: ++colours; break;
             case Kind::Texture2dGroup: break;
             case Kind::Multi: return fail(name + " refers to another multi-properties group");
-            default: return fail(name + " refers to " + std::to_string(pid) + ", no property group");
+            default: break; // not a property group: its layer gives nothing, as in lib3mf
             }
         }
         if (materials > 1)

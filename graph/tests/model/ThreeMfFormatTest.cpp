@@ -180,10 +180,10 @@ TEST(ThreeMfFormat, StructurallyInvalidFilesAreRefusedWithTheWarning)
         // The consortium's colour sample names its "Description" twice.
         {"../dodeca_chain_loop_color.3mf", "duplicate model metadata"},
         // Faults lib3mf 1.8 passes over, found in the model's XML.
-        {"meta_empty.3mf", "metadata without a name"},
+        {"meta_group_noname.3mf", "metadata without a name"},
         {"no_pid.3mf", "object 1 has triangle properties without a property group"},
         {"texture_no_part.3mf", "texture 4 names no part of the package"},
-        {"undeclared_namespace.3mf", "undeclared namespace prefix in m:colorgroup"},
+        {"undeclared_namespace.3mf", "undeclared namespace prefix q in mc:Ignorable"},
     };
     for (const auto& c : cases) {
         std::vector<PlacedMesh> models;
