@@ -94,6 +94,11 @@ private:
     std::set<std::string> m_parts;
 };
 
+bool parsed(tinyxml2::XMLDocument& doc, const std::string& bytes)
+{
+    return doc.Parse(bytes.data(), bytes.size()) == tinyxml2::XML_SUCCESS && doc.RootElement();
+}
+
 std::vector<std::string> words(const char* text)
 {
     std::vector<std::string> out;
@@ -390,7 +395,7 @@ bool ThreeMfModelXml::read(const std::string& path, std::string& error)
         return false;
     }
     tinyxml2::XMLDocument relsDoc;
-    if (relsDoc.Parse(rels.data(), rels.size()) != tinyxml2::XML_SUCCESS || !relsDoc.RootElement()) {
+    if (!parsed(relsDoc, rels)) {
         error = "the package's relationships cannot be read";
         return false;
     }
@@ -409,7 +414,7 @@ bool ThreeMfModelXml::read(const std::string& path, std::string& error)
         return false;
     }
     tinyxml2::XMLDocument doc;
-    if (doc.Parse(xml.data(), xml.size()) != tinyxml2::XML_SUCCESS || !doc.RootElement()) {
+    if (!parsed(doc, xml)) {
         error = "the model part is not well-formed XML";
         return false;
     }
