@@ -1,6 +1,8 @@
 #include "SafeExtract.h"
 
 #include <cerrno>
+#include <cstdio>
+#include <random>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -82,20 +84,46 @@ Fd openFolderChain(const std::string& folder, const std::vector<std::string>& co
     return dir;
 }
 
+Fd openParentIn(const std::string& folder, const std::vector<std::string>& components)
+{
+    Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    for (std::size_t i = 0; i + 1 < components.size() && dir.valid(); ++i)
+        dir = Fd(::openat(dir.get(), components[i].c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    return dir;
+}
+
 void removeIn(const std::string& folder, const std::vector<std::string>& components, bool isFolder)
 {
     if (components.empty())
         return;
-    Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    for (std::size_t i = 0; i + 1 < components.size() && dir.valid(); ++i)
-        dir = Fd(::openat(dir.get(), components[i].c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    const Fd dir = openParentIn(folder, components);
     if (dir.valid())
         ::unlinkat(dir.get(), components.back().c_str(), isFolder ? AT_REMOVEDIR : 0);
 }
 
-Fd createFileIn(const Fd& dir, const std::string& name)
+Fd createScratchIn(const Fd& dir, std::string& name)
 {
-    return Fd(::openat(dir.get(), name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666));
+    static thread_local std::mt19937_64 random{std::random_device{}()};
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        char text[48];
+        std::snprintf(text, sizeof text, ".unpacking-%016llx", static_cast<unsigned long long>(random()));
+        Fd fd(::openat(dir.get(), text, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+        if (fd.valid()) {
+            name = text;
+            return fd;
+        }
+        if (errno != EEXIST)
+            break;
+    }
+    return Fd();
+}
+
+bool isFileSlotIn(const Fd& dir, const std::string& name)
+{
+    struct stat st{};
+    if (::fstatat(dir.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT;
+    return S_ISREG(st.st_mode);
 }
 
 bool writeAll(const Fd& fd, const unsigned char* data, std::size_t size)

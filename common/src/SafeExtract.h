@@ -49,8 +49,17 @@ Fd openFolderChain(const std::string& folder, const std::vector<std::string>& co
 // walking the same way; what is missing or not empty is left.
 void removeIn(const std::string& folder, const std::vector<std::string>& components, bool isFolder);
 
-// Creates or empties `name` inside the open folder; refuses a symbolic link.
-Fd createFileIn(const Fd& dir, const std::string& name);
+// Opens the folder that holds folder/components (the last component is the
+// entry itself), passing through no symbolic link. Invalid on failure.
+Fd openParentIn(const std::string& folder, const std::vector<std::string>& components);
+
+// Creates a new, private scratch file beside where an entry will go and
+// stores its name in `name`; a file already there is never touched.
+Fd createScratchIn(const Fd& dir, std::string& name);
+
+// Whether `name` in the open folder is missing or a regular file, so that
+// moving a finished entry there replaces no folder and no link.
+bool isFileSlotIn(const Fd& dir, const std::string& name);
 
 bool writeAll(const Fd& fd, const unsigned char* data, std::size_t size);
 

@@ -189,7 +189,8 @@ int ZipImpl::uncompress(const std::string& zipPath, const std::string& folder, c
         budget = std::min(budget, std::max(kRatioFloor, static_cast<unsigned long long>(std::max(byRatio, 0.0))));
     m_budget = budget;
     m_refused = false;
-    m_madeFiles.clear();
+    m_isUnpacking = true;
+    m_pendingFiles.clear();
     m_madeFolders.clear();
     int result = 0;
     for (ZPOS64_T i = 0; i < global.number_entry && result == 0; ++i) {
@@ -198,18 +199,51 @@ int ZipImpl::uncompress(const std::string& zipPath, const std::string& folder, c
             result = unzGoToNextFile(uf);
     }
     unzClose(uf);
+    if (!m_refused && result == 0)
+        result = movePendingIntoPlace(folder);
     if (m_refused || result != 0) {
-        // Nothing of a refused or failed archive stays: files first, then
-        // folders deepest first.
-        for (const auto& file : m_madeFiles)
-            detail::removeIn(folder, file, false);
+        // Nothing of a refused or failed archive stays: its files, then its
+        // folders deepest first. Files that were there before were never
+        // opened, so they keep their bytes.
+        dropPending(folder);
         for (auto it = m_madeFolders.rbegin(); it != m_madeFolders.rend(); ++it)
             detail::removeIn(folder, *it, true);
     }
-    m_madeFiles.clear();
+    m_isUnpacking = false;
+    m_pendingFiles.clear();
     m_madeFolders.clear();
     m_budget = m_maxTotalBytes;
     return result;
+}
+
+int ZipImpl::movePendingIntoPlace(const std::string& folder)
+{
+    // Every place is checked before the first move, so that a clash (a
+    // file entry where a later entry made a folder) replaces nothing.
+    for (const PendingFile& file : m_pendingFiles) {
+        const detail::Fd dir = detail::openParentIn(folder, file.components);
+        if (!dir.valid() || !detail::isFileSlotIn(dir, file.components.back()))
+            return -1;
+    }
+    while (!m_pendingFiles.empty()) {
+        const PendingFile& file = m_pendingFiles.front();
+        const detail::Fd dir = detail::openParentIn(folder, file.components);
+        if (!dir.valid() ||
+            ::renameat(dir.get(), file.scratch.c_str(), dir.get(), file.components.back().c_str()) != 0)
+            return -1;
+        m_pendingFiles.erase(m_pendingFiles.begin());
+    }
+    return 0;
+}
+
+void ZipImpl::dropPending(const std::string& folder)
+{
+    for (const PendingFile& file : m_pendingFiles) {
+        std::vector<std::string> scratch = file.components;
+        scratch.back() = file.scratch;
+        detail::removeIn(folder, scratch, false);
+    }
+    m_pendingFiles.clear();
 }
 
 int ZipImpl::uncompressFile(void* archive, const std::string& folder, const std::string& password)
@@ -242,14 +276,17 @@ int ZipImpl::uncompressFile(void* archive, const std::string& folder, const std:
     detail::Fd dir = detail::openFolderChain(folder, dirs, &m_madeFolders);
     if (!dir.valid())
         return -1;
+    if (!detail::isFileSlotIn(dir, parts->back()))
+        return -1; // a folder or a link holds the name
     if (unzOpenCurrentFilePassword(uf, password.empty() ? nullptr : password.c_str()) != UNZ_OK)
         return -1;
-    detail::Fd out = detail::createFileIn(dir, parts->back());
+    std::string scratch;
+    detail::Fd out = detail::createScratchIn(dir, scratch);
     if (!out.valid()) {
         unzCloseCurrentFile(uf);
         return -1;
     }
-    m_madeFiles.push_back(*parts);
+    m_pendingFiles.push_back({*parts, scratch});
     unsigned char buf[kChunk];
     int readResult = 0;
     bool wrote = true;
@@ -269,13 +306,18 @@ int ZipImpl::uncompressFile(void* archive, const std::string& folder, const std:
     }
     const bool closedOut = out.close();
     const int closed = unzCloseCurrentFile(uf);
-    if (m_refused)
-        return -1;
-    if (readResult < 0)
-        return readResult;
-    if (!wrote || !closedOut)
-        return -1;
-    return closed;
+    int result = closed;
+    if (m_refused || !wrote || !closedOut)
+        result = -1;
+    else if (readResult < 0)
+        result = readResult;
+    if (!m_isUnpacking) {
+        if (result == 0)
+            result = movePendingIntoPlace(folder);
+        dropPending(folder);
+        m_refused = false;
+    }
+    return result;
 }
 
 int ZipImpl::getFileType(const std::string& path)

@@ -214,6 +214,49 @@ TEST_F(ZipImplTest, DamagedEntryReportsTheCrcErrorAndLeavesNothing)
     EXPECT_EQ(readFile("out/kept.txt"), "mine") << "what was there before stays";
 }
 
+// A refused or failed unpack never empties or removes a file that was in
+// the folder before it; a sound one replaces it and leaves no scratch files.
+TEST_F(ZipImplTest, RefusedOrFailedUnpackKeepsExistingFiles)
+{
+    const ProcResult made = python(
+        "import zipfile,sys\n"
+        "def make(path, later):\n"
+        "  with zipfile.ZipFile(path,'w',zipfile.ZIP_STORED) as z:\n"
+        "    z.writestr('data.bin', b'theirs')\n"
+        "    z.writestr('sub/mine.txt', b'theirs too')\n"
+        "    if later: z.writestr(later, b'A'*1000)\n"
+        "make(sys.argv[1], '../escape.txt')\n"
+        "make(sys.argv[2], 'later.bin')\n"
+        "b=bytearray(open(sys.argv[2],'rb').read()); i=b.index(b'A'*1000); b[i+500]=0x42\n"
+        "open(sys.argv[2],'wb').write(b)\n"
+        "make(sys.argv[3], None)\n",
+        {q("unsafe.zip"), q("damaged.zip"), q("sound.zip")});
+    ASSERT_EQ(made.code, 0) << made.out;
+
+    const struct {
+        const char* zip;
+        bool succeeds;
+    } cases[] = {{"unsafe.zip", false}, {"damaged.zip", false}, {"sound.zip", true}};
+    for (const auto& c : cases) {
+        const QString dest = QStringLiteral("keep-") + QString::fromLatin1(c.zip);
+        writeFile(dest + "/data.bin", "my own data");
+        writeFile(dest + "/sub/mine.txt", "my notes");
+        const int result = m_zip.uncompress(p(c.zip), p(dest), "");
+        if (c.succeeds) {
+            EXPECT_EQ(result, 0) << c.zip;
+            EXPECT_EQ(readFile(dest + "/data.bin"), "theirs") << c.zip;
+            EXPECT_EQ(readFile(dest + "/sub/mine.txt"), "theirs too") << c.zip;
+        } else {
+            EXPECT_NE(result, 0) << c.zip;
+            EXPECT_EQ(readFile(dest + "/data.bin"), "my own data") << c.zip;
+            EXPECT_EQ(readFile(dest + "/sub/mine.txt"), "my notes") << c.zip;
+        }
+        const QDir::Filters all = QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System;
+        EXPECT_EQ(QDir(q(dest)).entryList(all, QDir::Name), QStringList({"data.bin", "sub"})) << c.zip;
+        EXPECT_EQ(QDir(q(dest + "/sub")).entryList(all), QStringList({"mine.txt"})) << c.zip;
+    }
+}
+
 // A link entry is refused whichever system the archive says made it (the
 // mode bits sit in the same place): nothing of the archive stays.
 TEST_F(ZipImplTest, LinkEntriesAreRefusedWhateverSystemMadeThem)

@@ -31,11 +31,15 @@ public:
     // entry that fails and returns its result. Entries with an absolute name,
     // a ".." component or a control character (NUL included) are refused
     // (-1), and nothing is written through a symbolic link. So is an archive
-    // that unpacks to more than the limits below allow; on any refusal the
-    // files and folders this unpack made are removed again. Encrypted
+    // that unpacks to more than the limits below allow. Entries are written
+    // to scratch files and moved over their names only once the whole
+    // archive has unpacked (replacing files of the same name then): a
+    // refused or failed unpack removes the files and folders it made and
+    // leaves every file that was there before as it was. Encrypted
     // entries cannot be read (the minizip underneath has no decryption);
     // they fail.
     int uncompress(const std::string& zipPath, const std::string& folder, const std::string& password);
+    // One entry; called alone, it moves its file into place at once.
     int uncompressFile(void* archive, const std::string& folder, const std::string& password);
 
     // Limits of one unpack: at most `maxTotalBytes` in all, and at most
@@ -64,8 +68,16 @@ private:
     // One unpack's state: what may still be written and what was made.
     unsigned long long m_budget = kDefaultMaxTotalBytes;
     bool m_refused = false;
-    std::vector<std::vector<std::string>> m_madeFiles;
+    bool m_isUnpacking = false; // inside uncompress: entries wait for the end
+    struct PendingFile {
+        std::vector<std::string> components; // where the entry goes
+        std::string scratch;                 // where it waits, in the same folder
+    };
+    std::vector<PendingFile> m_pendingFiles;
     std::vector<std::vector<std::string>> m_madeFolders;
+
+    int movePendingIntoPlace(const std::string& folder);
+    void dropPending(const std::string& folder);
 };
 
 } // namespace Ambrine
