@@ -11,6 +11,7 @@
 #include <graph/MeshModel.h>
 #include <graph/RenderMesh.h>
 #include <graph/RenderSubMesh.h>
+#include <bramesh/SlcParser.h>
 #include "SliceImageCodec.h"
 #include "StlFormat.h"
 #include "StlLoader.h"
@@ -126,6 +127,22 @@ int engineSlc(const std::uint8_t* data, std::size_t size)
 {
     const std::string path = asFile(data, size, "model.slc");
     quietly([&] { Ambrine::SlcLoader::load(qt(path)); });
+    return 0;
+}
+
+// The program's own reader: a file it accepts holds only sane points.
+int modelSlc(const std::uint8_t* data, std::size_t size)
+{
+    const std::string path = asFile(data, size, "model.slc");
+    quietly([&] {
+        bramesh::slc_data_t slc;
+        if (bramesh::SlcParser::loadSlc(slc, path, nullptr, nullptr) != bramesh::SlcParser::Ok)
+            return;
+        for (const auto& layer : slc.layers)
+            for (const auto& contour : layer)
+                if (!bramesh::isSaneContour(contour))
+                    __builtin_trap();
+    });
     return 0;
 }
 
@@ -356,6 +373,7 @@ int ostrelTask(const std::uint8_t* data, std::size_t size)
 
 const Target kTargets[] = {
     {"prx_job", prxJob},           {"engine_stl", engineStl},   {"engine_slc", engineSlc},
+    {"model_slc", modelSlc},
     {"layer_image", layerImage},   {"image_list", imageList},   {"slicer_config", slicerConfig},
     {"zip_unpack", zipUnpack},     {"printer_reply", printerReply}, {"model_stl", modelStl},
     {"model_obj", modelObj},       {"model_vrml", modelVrml},   {"model_3mf", model3mf},

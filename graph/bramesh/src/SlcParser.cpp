@@ -86,6 +86,8 @@ int readLayer(slc::Input& in, std::uint32_t boundaryCount, float scale, SlcLayer
         if (scale != 1.0f)
             for (Vector2& v : contour)
                 v = v * scale;
+        if (!isSaneContour(contour))
+            return SlcParser::BadPoints;
     }
     return SlcParser::Ok;
 }
@@ -127,6 +129,12 @@ int fillGap(slc_data_t& data, float height, float previous)
 }
 
 } // namespace
+
+bool isSaneContour(const SlcContour& contour)
+{
+    const auto sane = [](float v) { return std::isfinite(v) && std::abs(v) <= kMaxContourMm; };
+    return std::all_of(contour.begin(), contour.end(), [&](const Vector2& p) { return sane(p.x) && sane(p.y); });
+}
 
 int SlcParser::loadSlc(slc_data_t& data, const std::string& path, SlcProgressCallback cb, void* user)
 {

@@ -112,6 +112,12 @@ TEST_F(SlcTest, ResultCodes)
         {"boundary count beyond the file", SlcBytes().header(kMm).table(0, 0.1f).f(0).u(0x40000000u).end(0), -5},
         {"vertex count beyond the file", SlcBytes().header(kMm).table(0, 0.1f).f(0).u(1).u(0x7fffffffu).u(0).end(0), -5},
         {"gap beyond any stack", SlcBytes().header(kMm).table(0, 0.1f).layer(0, {}).layer(1e30f, {}).end(0), -5},
+        {"NaN point", SlcBytes().header(kMm).table(0, 0.1f).layer(0, {kSquare, {{0, 0}, {nan, 1}, {1, 1}}}).end(0), -6},
+        {"infinite point", SlcBytes().header(kMm).table(0, 0.1f).layer(0, {{{0, 0}, {1, -inf}, {1, 1}}}).end(0), -6},
+        {"point beyond a kilometre", SlcBytes().header(kMm).table(0, 0.1f).layer(0, {{{0, 0}, {2e6f, 0}, {0, 1}}}).end(0), -6},
+        {"point a kilometre out", SlcBytes().header(kMm).table(0, 0.1f).layer(0, {{{0, 0}, {-1e6f, 0}, {0, 1e6f}}}).end(0), 0},
+        {"inch point beyond a kilometre", SlcBytes().header("-UNIT INCH").table(0, 0.1f).layer(0, {{{0, 0}, {0, 5e4f}, {1, 0}}}).end(0), -6},
+        {"bad point in a later layer", SlcBytes().header(kMm).table(0, 0.1f).layer(0, {kSquare}).layer(0.1f, {{{nan, nan}}}).end(0), -6},
     };
     for (const Case& c : cases) {
         slc_data_t data;

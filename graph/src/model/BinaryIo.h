@@ -109,9 +109,6 @@ bool finiteFloats(const std::vector<T>& records, float limit = 3.4e38f)
     return finiteFloats(records.data(), records.size(), limit);
 }
 
-// Contour points further out than this (a kilometre) are damage, not parts.
-inline constexpr float kMaxContourMm = 1.0e6f;
-
 // Appends to a safe file and counts what it wrote, so positions that the
 // formats store can be checked against the real ones.
 class ByteWriter

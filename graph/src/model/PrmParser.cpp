@@ -179,8 +179,8 @@ std::uint64_t PrmParser::readModelInfo(ByteReader& in, std::uint32_t blocks,
             auto data = std::make_shared<bramesh::slc_data_t>();
             data->minZ = in.get<float>();
             data->thickness = in.get<float>();
-            if (!model::finiteFloats(&data->minZ, 1, model::kMaxContourMm) ||
-                !model::finiteFloats(&data->thickness, 1, model::kMaxContourMm))
+            if (!model::finiteFloats(&data->minZ, 1, bramesh::kMaxContourMm) ||
+                !model::finiteFloats(&data->thickness, 1, bramesh::kMaxContourMm))
                 throw std::runtime_error("invalid layer height");
             readSlcData(in, in.get<std::uint32_t>(), *data);
             for (std::uint32_t i = 0; i < count; ++i) {
@@ -247,7 +247,7 @@ std::uint64_t PrmParser::readSlcData(ByteReader& in, std::uint32_t layers, brame
         layer.resize(contours);
         for (bramesh::SlcContour& contour : layer) {
             in.array(contour, in.get<std::uint32_t>());
-            if (!model::finiteFloats(contour, model::kMaxContourMm))
+            if (!bramesh::isSaneContour(contour))
                 throw std::runtime_error("contour point not a finite number or out of range");
             report(in.position());
         }

@@ -369,8 +369,8 @@ std::uint64_t ProjectManagerImpl::parseSlc(ByteReader& in, ReadState& state, flo
     auto data = std::make_shared<bramesh::slc_data_t>();
     data->minZ = in.get<float>();
     data->thickness = in.get<float>();
-    requireFinite(model::finiteFloats(&data->minZ, 1, model::kMaxContourMm) &&
-                      model::finiteFloats(&data->thickness, 1, model::kMaxContourMm),
+    requireFinite(model::finiteFloats(&data->minZ, 1, bramesh::kMaxContourMm) &&
+                      model::finiteFloats(&data->thickness, 1, bramesh::kMaxContourMm),
                   "invalid layer height");
     const auto nameLength = in.get<std::uint32_t>();
     in.get<std::uint64_t>();
@@ -386,7 +386,7 @@ std::uint64_t ProjectManagerImpl::parseSlc(ByteReader& in, ReadState& state, flo
         layer.resize(contours);
         for (auto& contour : layer) {
             in.array(contour, in.get<std::uint32_t>());
-            requireFinite(model::finiteFloats(contour, model::kMaxContourMm), "invalid contour point");
+            requireFinite(bramesh::isSaneContour(contour), "invalid contour point");
         }
         report(within(first, last, static_cast<float>(k) / static_cast<float>(layers)));
     }

@@ -17,6 +17,14 @@ class Matrix4;
 using SlcContour = std::vector<Vector2>;
 using SlcLayer = std::vector<SlcContour>; // empty: no outline at that height
 
+// Contour points further out than this (a kilometre) are damage, not parts.
+inline constexpr float kMaxContourMm = 1.0e6f;
+
+// Whether every coordinate of the contour is finite and at most
+// kMaxContourMm in magnitude: readers refuse the rest, as NaN or huge points
+// break the polygon code behind them.
+bool isSaneContour(const SlcContour& contour);
+
 struct slc_data_t
 {
     float minZ = 0.0f;      // height of layer 0, mm
@@ -39,6 +47,7 @@ public:
         BadSampleTable = -3, // count not 1, or a thickness not finite and > 0
         HasGaps = -4,        // a boundary with gaps
         BadCounts = -5,      // counts larger than the file can hold
+        BadPoints = -6,      // a contour point not finite or beyond kMaxContourMm
     };
 
     // Appends the file's layers to data (nothing is cleared; minZ comes from
