@@ -2,6 +2,7 @@
 #include "RepairServices.h"
 
 #include "EdgeCounter.h"
+#include "ShellOrientation.h"
 
 #include <meshkernel/ExactPredicates.h>
 
@@ -231,7 +232,29 @@ std::unique_ptr<PartStorage> runPart(const RepairMeshView& input, RepairPartRepo
         context.checkDeadline();
     }
 
-    if (options.rebuildMode == 1) {
+    // Reversed faces and inside-out shells are the mesh pass's to turn; a
+    // cavity keeps facing into its solid.
+    bool finished = false;
+    if (options.rebuildMode == 0) {
+        orientShells(mesh);
+        context.checkDeadline();
+    } else {
+        // Where the mesh pass already left a finished solid, a rebuild on
+        // voxels would only re-mesh it (millions of triangles, a volume off
+        // by the voxel error, cavities at risk): keep its triangles. Tried
+        // on a copy so that a mesh that still needs the rebuild reaches it
+        // as before.
+        MeshData candidate = mesh;
+        orientShells(candidate);
+        context.checkDeadline();
+        if (isFinishedSolid(candidate)) {
+            mesh = std::move(candidate);
+            finished = true;
+        }
+        context.checkDeadline();
+    }
+
+    if (options.rebuildMode == 1 && !finished) {
         context.progress(3, 0.0f, "Rebuilding geometry on the requested voxel grid");
         const double dx = double(hi[0]) - lo[0], dy = double(hi[1]) - lo[1], dz = double(hi[2]) - lo[2];
         const float fallback = static_cast<float>(0.001 * std::sqrt(dx * dx + dy * dy + dz * dz));
@@ -264,6 +287,12 @@ std::unique_ptr<PartStorage> runPart(const RepairMeshView& input, RepairPartRepo
         throw Failure(StatusNoMesh, "Repair produced an empty mesh");
     }
     report.after = diagnose(mesh, context, true);
+    if (report.voxelRebuilt == 0) {
+        report.after.checks |= kOrientationChecked;
+        if (!finished && misorientedFaces(mesh) != 0) {
+            report.after.checks |= kOrientationDefects;
+        }
+    }
     if (report.after.boundaryEdges > 0) {
         throw Failure(StatusStillOpen, "Repair still has open boundary edges");
     }

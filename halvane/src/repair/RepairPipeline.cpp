@@ -6,6 +6,7 @@
 #include "Logger.h"
 #include "MeshFile.h"
 #include "MeshIO.h"
+#include "ShellOrientation.h"
 #include "StlIO.h"
 #include "WatertightConverter.h"
 
@@ -211,6 +212,35 @@ void transferColours(const SceneData& source, ExtendedMeshData& target)
         });
 }
 
+// The input's own triangles, reversed faces turned, when that is already a
+// finished solid: the voxel round trip would only re-mesh it (millions of
+// triangles for a 12-triangle box, its volume off by the voxel error, a
+// cavity filled). Welding only decides; the output keeps the input's
+// vertices, so its indexing (and any primitives over it) stays valid.
+bool finishedAsItStands(const MeshData& input, MeshData& output, std::size_t& turned)
+{
+    turned = 0;
+    MeshData welded(input);
+    welded.mergeCloseVertices(std::max(1e-7f, 1e-6f * input.boundingBoxDiagonal()));
+    if (welded.triangles.size() != input.triangles.size()) {
+        return false; // welding collapsed faces: not finished
+    }
+    MeshData oriented(welded);
+    orientShells(oriented);
+    if (!isFinishedSolid(oriented)) {
+        return false;
+    }
+    output = input;
+    for (std::size_t t = 0; t < output.triangles.size(); ++t) {
+        if (oriented.triangles[t].indices[1] != welded.triangles[t].indices[1]) {
+            std::swap(output.triangles[t].indices[1], output.triangles[t].indices[2]);
+            ++turned;
+        }
+    }
+    output.normals.clear();
+    return true;
+}
+
 } // namespace
 
 RepairPipeline::RepairPipeline(const RepairConfig& cfg)
@@ -242,6 +272,19 @@ RepairResult RepairPipeline::repair(const MeshData& input, MeshData& output)
         Logger::info("[" + name + "] " + std::to_string(msSince(stage)) + "ms");
         stage = Clock::now();
     };
+    std::size_t turned = 0;
+    if (finishedAsItStands(input, output, turned)) {
+        output.computeNormals();
+        r.outputVertices = output.vertices.size();
+        r.outputTriangles = output.triangles.size();
+        r.timeMs = msExact(start);
+        r.status = RepairOk;
+        r.message = "Repair completed successfully";
+        Logger::info("Input is a finished solid (" + std::to_string(turned)
+            + " reversed triangles turned); kept without a voxel rebuild");
+        return r;
+    }
+    stageTime("finished check");
     MeshData working(input);
     stageTime("copy input");
     FloatGridPtr orientationField;
@@ -485,6 +528,32 @@ RepairResult quickRepair(const std::string& inputPath, const std::string& output
         }
     }
     RepairPipeline pipeline(config);
+    if (colourRoute) {
+        // A coloured finished solid comes back as it was read, appearance
+        // and all; one with reversed faces takes the rebuild as before.
+        const ExtendedMeshData flat = scene.flattenToSingleMesh();
+        MeshData plain;
+        plain.vertices = flat.vertices;
+        plain.triangles = flat.triangles;
+        MeshData kept;
+        std::size_t turned = 0;
+        if (finishedAsItStands(plain, kept, turned) && turned == 0) {
+            Logger::info("Input is a finished solid; written as read");
+            RepairResult r;
+            r.inputVertices = r.outputVertices = plain.vertices.size();
+            r.inputTriangles = r.outputTriangles = plain.triangles.size();
+            r.status = RepairOk;
+            r.message = "Repair completed successfully";
+            int status = 0;
+            r = writeSceneGuarded(r, outputPath, scene, status);
+            if (status != 0) {
+                r.status = 4;
+                r.message = "Failed to write output scene: " + outputPath;
+                Logger::error(r.message);
+            }
+            return r;
+        }
+    }
     if (!colourRoute) {
         return pipeline.repairFile(inputPath, outputPath, options.stlFormat);
     }
