@@ -380,22 +380,16 @@ void collectDefects(const RepairMeshView& input, const MeshData& working, const 
     map = EdgeMap{};
 
     context.progress(1, 0.5f, "Collecting non-coplanar intersecting input faces");
+    // Coplanar pairs are left out before their overlap tests: they were
+    // never reported as intersecting.
     services::PairList pairs;
-    services::selfIntersections(working, &pairs);
-    diagnosis.intersectingPairs = 0;
+    services::crossingPairs(working, &pairs);
+    diagnosis.intersectingPairs = pairs.size();
+    storage.intersectingFaces.reserve(2 * pairs.size());
     for (std::size_t i = 0; i < pairs.size(); ++i) {
         context.checkDeadlineAt(i);
-        const auto [a, b] = pairs[i];
-        const Vec3f A[3] = {working.vertices[working.triangles[a].indices[0]],
-            working.vertices[working.triangles[a].indices[1]], working.vertices[working.triangles[a].indices[2]]};
-        const Vec3f B[3] = {working.vertices[working.triangles[b].indices[0]],
-            working.vertices[working.triangles[b].indices[1]], working.vertices[working.triangles[b].indices[2]]};
-        if (coplanarPair(A, B)) {
-            continue;
-        }
-        ++diagnosis.intersectingPairs;
-        storage.intersectingFaces.push_back(faceOrigin[a]);
-        storage.intersectingFaces.push_back(faceOrigin[b]);
+        storage.intersectingFaces.push_back(faceOrigin[pairs[i].first]);
+        storage.intersectingFaces.push_back(faceOrigin[pairs[i].second]);
     }
     std::sort(storage.intersectingFaces.begin(), storage.intersectingFaces.end());
     storage.intersectingFaces.erase(

@@ -392,17 +392,7 @@ RepairDiagnosis diagnose(const MeshData& mesh, const CallContext& context, bool 
     d.nonManifoldEdges = edges.atLeast(3);
     if (allowIntersectionCheck && (context.options->checkFlags & 0x08u)) {
         context.progress(1, 0.5f, "Checking triangle intersections");
-        services::PairList pairs;
-        services::selfIntersections(mesh, &pairs);
-        for (const auto& [i, j] : pairs) {
-            const Vec3f a[3] = {mesh.vertices[mesh.triangles[i].indices[0]], mesh.vertices[mesh.triangles[i].indices[1]],
-                mesh.vertices[mesh.triangles[i].indices[2]]};
-            const Vec3f b[3] = {mesh.vertices[mesh.triangles[j].indices[0]], mesh.vertices[mesh.triangles[j].indices[1]],
-                mesh.vertices[mesh.triangles[j].indices[2]]};
-            if (!coplanarPair(a, b)) {
-                ++d.intersectingPairs;
-            }
-        }
+        d.intersectingPairs = services::crossingPairs(mesh, nullptr);
         context.checkDeadline();
         d.overlappingPairs = services::overlappingTriangles(mesh, nullptr);
         d.checks |= 0x08u;

@@ -2,8 +2,6 @@
 
 #include "MeshInspector.h"
 
-#include <meshkernel/ExactPredicates.h>
-
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_reduce.h>
 #include <tbb/parallel_sort.h>
@@ -306,23 +304,8 @@ bool isFinishedSolid(const MeshData& mesh)
     if (MeshInspector::detectOverlappingTriangles(mesh, nullptr, 0) != 0) {
         return false;
     }
-    TrianglePairList pairs;
-    MeshInspector::detectSelfIntersections(mesh, &pairs, 0);
-    detail::initExactPredicates();
-    for (const auto& [i, j] : pairs) {
-        double a[3][3];
-        for (int k = 0; k < 3; ++k) {
-            for (int c = 0; c < 3; ++c) {
-                a[k][c] = corner(mesh, i, k)[c];
-            }
-        }
-        for (int k = 0; k < 3; ++k) {
-            const Vec3f v = corner(mesh, j, k);
-            const double b[3] = {v[0], v[1], v[2]};
-            if (meshkernel::orient3d(a[0], a[1], a[2], b) != 0) {
-                return false; // a pair that is not coplanar cuts through
-            }
-        }
+    if (MeshInspector::detectCrossingPairs(mesh, nullptr) != 0) {
+        return false;
     }
     return true;
 }

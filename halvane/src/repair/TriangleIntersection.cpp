@@ -213,6 +213,22 @@ struct IntersectionBVH {
     LBVH lbvh;
     std::vector<Vec3f> boxMin;
     std::vector<Vec3f> boxMax;
+    // Leave out pairs whose second triangle lies in the first one's plane
+    // (all three exact orientations zero), decided before the costly
+    // crossing test; callers that drop coplanar pairs anyway ask for it.
+    bool skipCoplanar = false;
+
+    bool inPlaneOf(const Vec3f l[3], const Vec3f h[3]) const
+    {
+        initExactPredicates();
+        for (int k = 0; k < 3; ++k) {
+            if (!std::isfinite(h[k][0]) || !std::isfinite(h[k][1]) || !std::isfinite(h[k][2])
+                || orient3d(l[0], l[1], l[2], h[k]) != 0) {
+                return false;
+            }
+        }
+        return true;
+    }
 
     void build(const MeshData& mesh)
     {
@@ -264,6 +280,9 @@ struct IntersectionBVH {
                 const Vec3f h[3] = {mesh.vertices[H.indices[0]], mesh.vertices[H.indices[1]],
                     mesh.vertices[H.indices[2]]};
                 if (!overlapMode) {
+                    if (skipCoplanar && inPlaneOf(l, h)) {
+                        continue;
+                    }
                     if (trianglesIntersect(l[0], l[1], l[2], h[0], h[1], h[2])) {
                         pairs.emplace_back(lo, hi);
                     }
@@ -334,12 +353,14 @@ struct IntersectionBVH {
     }
 };
 
-std::size_t findPairs(const MeshData& mesh, TrianglePairList* pairs, std::size_t maxPairs, bool overlapMode)
+std::size_t findPairs(const MeshData& mesh, TrianglePairList* pairs, std::size_t maxPairs, bool overlapMode,
+    bool skipCoplanar = false)
 {
     if (mesh.triangles.size() < 2) {
         return 0;
     }
     IntersectionBVH bvh;
+    bvh.skipCoplanar = skipCoplanar;
     bvh.build(mesh);
     TrianglePairList local;
     if (!bvh.lbvh.nodes.empty()) {
@@ -360,6 +381,11 @@ std::size_t MeshInspector::detectSelfIntersections(const MeshData& mesh, Triangl
     std::size_t maxPairs)
 {
     return detail::findPairs(mesh, pairs, maxPairs, false);
+}
+
+std::size_t MeshInspector::detectCrossingPairs(const MeshData& mesh, TrianglePairList* pairs)
+{
+    return detail::findPairs(mesh, pairs, 0, false, true);
 }
 
 std::size_t MeshInspector::detectOverlappingTriangles(const MeshData& mesh, TrianglePairList* pairs,
