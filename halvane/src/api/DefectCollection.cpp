@@ -1,5 +1,6 @@
 #include "RepairApi.h"
 #include "RepairServices.h"
+#include "ShellOrientation.h"
 
 #include <boost/multiprecision/cpp_int.hpp>
 
@@ -245,8 +246,11 @@ void collectDefects(const RepairMeshView& input, const MeshData& working, const 
     const bool wide = top - s > 62;
 
     // Sheets across manifold edges, each triangle's orientation relative to
-    // the sheet's lowest-numbered triangle.
+    // the sheet's lowest-numbered triangle. A closed sheet that bounds a
+    // cavity rightly faces into the solid: its reference is the other way.
     {
+        const std::vector<std::uint8_t> cavity = cavityFaces(working);
+        context.checkDeadline();
         std::vector<std::uint8_t> visited(T, 0), flip(T, 0);
         std::vector<std::uint32_t> sheet;
         for (std::size_t seed = 0; seed < T; ++seed) {
@@ -282,8 +286,9 @@ void collectDefects(const RepairMeshView& input, const MeshData& working, const 
                 }
             }
             std::sort(sheet.begin(), sheet.end());
-            const std::uint8_t reference = wide ? sheetReference<cpp_int>(working, sheet, flip, faceOrigin, closed, s, context)
+            const std::uint8_t outward = wide ? sheetReference<cpp_int>(working, sheet, flip, faceOrigin, closed, s, context)
                                                 : sheetReference<Int256>(working, sheet, flip, faceOrigin, closed, s, context);
+            const std::uint8_t reference = closed && cavity[sheet.front()] ? outward ^ 1 : outward;
             for (std::uint32_t t : sheet) {
                 if (flip[t] != reference) {
                     storage.reversedFaces.push_back(faceOrigin[t]);

@@ -166,7 +166,7 @@ bool boxInside(const Sheet& inner, const Sheet& outer)
 
 // The turn per face that orientShells applies, and the number of manifold
 // edges whose faces disagree whatever is turned.
-std::vector<std::uint8_t> plan(const MeshData& mesh, std::size_t& conflicts)
+std::vector<std::uint8_t> plan(const MeshData& mesh, std::size_t& conflicts, std::vector<std::uint8_t>* cavity = nullptr)
 {
     conflicts = 0;
     const std::size_t T = mesh.triangles.size();
@@ -247,6 +247,11 @@ std::vector<std::uint8_t> plan(const MeshData& mesh, std::size_t& conflicts)
                 }
             }
             const bool outward = depth % 2 == 0;
+            if (cavity && !outward) {
+                for (std::uint32_t t : sheet.faces) {
+                    (*cavity)[t] = 1;
+                }
+            }
             turn = outward ? volume[s] < 0.0 : volume[s] > 0.0;
         } else {
             // Open (or flat) sheets keep the winding of most of their area.
@@ -272,6 +277,14 @@ std::size_t misorientedFaces(const MeshData& mesh)
     std::size_t conflicts = 0;
     const std::vector<std::uint8_t> flip = plan(mesh, conflicts);
     return conflicts + static_cast<std::size_t>(std::count(flip.begin(), flip.end(), std::uint8_t(1)));
+}
+
+std::vector<std::uint8_t> cavityFaces(const MeshData& mesh)
+{
+    std::size_t conflicts = 0;
+    std::vector<std::uint8_t> cavity(mesh.triangles.size(), 0);
+    plan(mesh, conflicts, &cavity);
+    return cavity;
 }
 
 std::size_t orientShells(MeshData& mesh)

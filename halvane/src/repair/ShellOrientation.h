@@ -9,6 +9,8 @@
 #include "MeshData.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <vector>
 
 namespace hlv {
 

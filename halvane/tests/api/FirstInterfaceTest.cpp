@@ -197,3 +197,28 @@ INSTANTIATE_TEST_SUITE_P(FirstInterface, RepairRealFile,
         RepairCase{"missing", std::string(TES_TEST_DATA_DIR) + "/stl/none.stl", "none.stl", 1},
         RepairCase{"unknown", std::string(TES_TEST_DATA_DIR) + "/3mf/LICENSE", "x.stl", 2}),
     [](const testing::TestParamInfo<RepairCase>& info) { return std::string(info.param.name); });
+
+// The diagnosis reads a file as stored: an inside-out shell is reported,
+// not quietly turned by the reader first.
+TEST(FirstInterface, DiagnosisOfAFileSeesAnInsideOutShell)
+{
+    const Mesh m = cube(0, 0, 0, 2);
+    hlv::MeshData mesh;
+    for (std::size_t i = 0; i < m.positions.size(); i += 3) {
+        mesh.addVertex(m.positions[i], m.positions[i + 1], m.positions[i + 2]);
+    }
+    for (std::size_t i = 0; i < m.indices.size(); i += 3) {
+        mesh.addTriangle(m.indices[i], m.indices[i + 2], m.indices[i + 1]);
+    }
+    const std::filesystem::path dir = scratch() / "inside-out";
+    std::filesystem::create_directories(dir);
+    const std::string path = (dir / "cube.stl").string();
+    ASSERT_EQ(hlv::writeMesh(path, mesh), 0);
+    HalvaneDiagnoseResultEx ex;
+    ASSERT_EQ(halvane_diagnose_ex(path.c_str(), &ex), 0);
+    EXPECT_EQ(ex.normalFlipTriangles, 12u);
+    HalvaneDiagnoseResult plain;
+    ASSERT_EQ(halvane_diagnose(path.c_str(), &plain), 0);
+    EXPECT_EQ(plain.normalFlipTriangles, 12u);
+    std::filesystem::remove_all(dir);
+}
