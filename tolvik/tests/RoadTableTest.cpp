@@ -279,6 +279,19 @@ TEST_F(Roads, WholeFileRepairKeepsFinishedSolids)
         ASSERT_EQ(halvane_repair(path("in.stl").toUtf8().constData(), path("out.stl").toUtf8().constData()), 0);
         judgeMesh(c, "halvane_repair", readStl(path("out.stl").toStdString()), true, 1e-6);
     }
+    // A stray triangle beside a closed box is dropped, not rebuilt into
+    // slivers of its own.
+    for (const Case& c : cases()) {
+        if (std::string(c.name) != "stray triangle beside a box")
+            continue;
+        writeStl(c.mesh, path("in.stl").toStdString());
+        ASSERT_EQ(halvane_repair(path("in.stl").toUtf8().constData(), path("out.stl").toUtf8().constData()), 0);
+        const repairwire::Mesh out = readStl(path("out.stl").toStdString());
+        EXPECT_EQ(out.indices.size(), 36u);
+        EXPECT_EQ(factsOf(out).shells, 1u);
+        EXPECT_NEAR(factsOf(out).volume, 1000, 1e-6);
+        EXPECT_TRUE(factsOf(out).closedAndConsistent);
+    }
 }
 
 } // namespace

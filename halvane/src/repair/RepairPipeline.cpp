@@ -217,6 +217,44 @@ void transferColours(const SceneData& source, ExtendedMeshData& target)
 // triangles for a 12-triangle box, its volume off by the voxel error, a
 // cavity filled). Welding only decides; the output keeps the input's
 // vertices, so its indexing (and any primitives over it) stays valid.
+// Stray pieces: open pieces of one or two triangles beside a larger piece.
+// They bound nothing, and a rebuild would only turn each into slivers.
+std::vector<std::uint8_t> strayTriangles(const MeshData& welded)
+{
+    const std::size_t T = welded.triangles.size();
+    std::vector<std::uint32_t> parent(welded.vertices.size());
+    for (std::size_t v = 0; v < parent.size(); ++v) {
+        parent[v] = static_cast<std::uint32_t>(v);
+    }
+    const auto root = [&parent](std::uint32_t v) {
+        while (parent[v] != v) {
+            v = parent[v] = parent[parent[v]];
+        }
+        return v;
+    };
+    for (const Triangle& t : welded.triangles) {
+        parent[root(t.indices[1])] = root(t.indices[0]);
+        parent[root(t.indices[2])] = root(t.indices[0]);
+    }
+    std::vector<std::uint32_t> size(parent.size(), 0);
+    for (const Triangle& t : welded.triangles) {
+        ++size[root(t.indices[0])];
+    }
+    std::uint32_t largest = 0;
+    for (std::uint32_t n : size) {
+        largest = std::max(largest, n);
+    }
+    std::vector<std::uint8_t> stray(T, 0);
+    if (largest < 4) {
+        return stray;
+    }
+    for (std::size_t t = 0; t < T; ++t) {
+        // A piece of one or two triangles is always open.
+        stray[t] = size[root(welded.triangles[t].indices[0])] <= 2 ? 1 : 0;
+    }
+    return stray;
+}
+
 bool finishedAsItStands(const MeshData& input, MeshData& output, std::size_t& turned)
 {
     turned = 0;
@@ -225,19 +263,41 @@ bool finishedAsItStands(const MeshData& input, MeshData& output, std::size_t& tu
     if (welded.triangles.size() != input.triangles.size()) {
         return false; // welding collapsed faces: not finished
     }
+    const std::vector<std::uint8_t> stray = strayTriangles(welded);
+    std::vector<std::uint32_t> kept;
+    for (std::size_t t = 0; t < stray.size(); ++t) {
+        if (!stray[t]) {
+            kept.push_back(static_cast<std::uint32_t>(t));
+        }
+    }
+    if (kept.size() != welded.triangles.size()) {
+        std::vector<Triangle> rest;
+        rest.reserve(kept.size());
+        for (std::uint32_t t : kept) {
+            rest.push_back(welded.triangles[t]);
+        }
+        welded.triangles = std::move(rest);
+    }
     MeshData oriented(welded);
     orientShells(oriented);
     if (!isFinishedSolid(oriented)) {
         return false;
     }
-    output = input;
-    for (std::size_t t = 0; t < output.triangles.size(); ++t) {
-        if (oriented.triangles[t].indices[1] != welded.triangles[t].indices[1]) {
-            std::swap(output.triangles[t].indices[1], output.triangles[t].indices[2]);
+    output.vertices = input.vertices;
+    output.normals.clear();
+    output.triangles.clear();
+    output.triangles.reserve(kept.size());
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        Triangle t = input.triangles[kept[i]];
+        if (oriented.triangles[i].indices[1] != welded.triangles[i].indices[1]) {
+            std::swap(t.indices[1], t.indices[2]);
             ++turned;
         }
+        output.triangles.push_back(t);
     }
-    output.normals.clear();
+    if (kept.size() != input.triangles.size()) {
+        Logger::info("Dropped " + std::to_string(input.triangles.size() - kept.size()) + " stray triangle(s)");
+    }
     return true;
 }
 
@@ -537,7 +597,7 @@ RepairResult quickRepair(const std::string& inputPath, const std::string& output
         plain.triangles = flat.triangles;
         MeshData kept;
         std::size_t turned = 0;
-        if (finishedAsItStands(plain, kept, turned) && turned == 0) {
+        if (finishedAsItStands(plain, kept, turned) && turned == 0 && kept.triangles.size() == plain.triangles.size()) {
             Logger::info("Input is a finished solid; written as read");
             RepairResult r;
             r.inputVertices = r.outputVertices = plain.vertices.size();
