@@ -145,6 +145,43 @@ TEST(FirstInterface, WatertightMeshClosesAHoledCube)
     EXPECT_EQ(out.triangleCount, 0u);
 }
 
+// A watertight result is wound consistently and outward: faces reversed in
+// the input, or a whole inside-out input, come back turned.
+TEST(FirstInterface, WatertightMeshIsWoundOutward)
+{
+    Mesh flippedHoled = cube(0, 0, 0, 2);
+    flippedHoled.indices.resize(33);
+    std::swap(flippedHoled.indices[4], flippedHoled.indices[5]);
+    Mesh insideOut = cube(0, 0, 0, 2);
+    for (std::size_t i = 0; i < insideOut.indices.size(); i += 3) {
+        std::swap(insideOut.indices[i + 1], insideOut.indices[i + 2]);
+    }
+    for (const Mesh* m : {&flippedHoled, &insideOut}) {
+        HalvaneMesh out;
+        ASSERT_EQ(halvane_watertight_mesh(m->positions.data(), m->vertexCount(), m->indices.data(), m->triangleCount(),
+                      &out),
+            0);
+        Mesh closed;
+        closed.positions.assign(out.xyz, out.xyz + 3 * out.vertexCount);
+        closed.indices.assign(out.indices, out.indices + 3 * out.triangleCount);
+        halvane_free_mesh(&out);
+        int diag = -1;
+        const HalvaneDiagnoseResultEx d = diagnose(closed, diag);
+        EXPECT_EQ(d.boundaryEdges, 0u);
+        EXPECT_EQ(d.normalFlipTriangles, 0u);
+        double volume = 0;
+        for (std::size_t i = 0; i < closed.indices.size(); i += 3) {
+            const float* a = &closed.positions[3 * closed.indices[i]];
+            const float* b = &closed.positions[3 * closed.indices[i + 1]];
+            const float* c = &closed.positions[3 * closed.indices[i + 2]];
+            volume += (a[0] * (b[1] * c[2] - b[2] * c[1]) + a[1] * (b[2] * c[0] - b[0] * c[2]) +
+                          a[2] * (b[0] * c[1] - b[1] * c[0])) /
+                6.0;
+        }
+        EXPECT_NEAR(volume, 8.0, 1e-5);
+    }
+}
+
 struct RepairCase {
     const char* name;
     std::string in;
