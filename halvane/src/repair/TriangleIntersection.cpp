@@ -4,6 +4,9 @@
 
 #include "meshkernel/ExactPredicates.h"
 
+#include <tbb/parallel_for.h>
+
+#include <array>
 #include <cmath>
 #include <mutex>
 
@@ -351,6 +354,38 @@ struct IntersectionBVH {
             findPairsRecursive(a.right, B, mesh, pairs, maxPairs, overlapMode);
         }
     }
+
+    // The pairs of findPairsRecursive (no limit) in the same order: near
+    // the root the calls below a node run side by side, each into a list of
+    // its own, and the lists are appended in call order.
+    void findPairsParallel(int A, int B, const MeshData& mesh, TrianglePairList& pairs, bool overlapMode,
+        int depth) const
+    {
+        const BVHNode& a = lbvh.nodes[A];
+        const BVHNode& b = lbvh.nodes[B];
+        const bool aLeaf = a.count > 0, bLeaf = b.count > 0;
+        if (depth >= 10 || (aLeaf && bLeaf) || !boxesOverlap(a.boundsMin, a.boundsMax, b.boundsMin, b.boundsMax)) {
+            findPairsRecursive(A, B, mesh, pairs, 0, overlapMode);
+            return;
+        }
+        std::array<std::pair<int, int>, 3> calls;
+        int n = 2;
+        if (A == B) {
+            calls = {{{a.left, a.left}, {a.left, a.right}, {a.right, a.right}}};
+            n = 3;
+        } else if (aLeaf || (!bLeaf && volume(a) < volume(b))) {
+            calls = {{{A, b.left}, {A, b.right}, {0, 0}}};
+        } else {
+            calls = {{{a.left, B}, {a.right, B}, {0, 0}}};
+        }
+        std::array<TrianglePairList, 3> lists;
+        tbb::parallel_for(0, n, [&](int i) {
+            findPairsParallel(calls[i].first, calls[i].second, mesh, lists[i], overlapMode, depth + 1);
+        });
+        for (int i = 0; i < n; ++i) {
+            pairs.insert(pairs.end(), lists[i].begin(), lists[i].end());
+        }
+    }
 };
 
 std::size_t findPairs(const MeshData& mesh, TrianglePairList* pairs, std::size_t maxPairs, bool overlapMode,
@@ -364,7 +399,12 @@ std::size_t findPairs(const MeshData& mesh, TrianglePairList* pairs, std::size_t
     bvh.build(mesh);
     TrianglePairList local;
     if (!bvh.lbvh.nodes.empty()) {
-        bvh.findPairsRecursive(0, 0, mesh, local, maxPairs, overlapMode);
+        initExactPredicates();
+        if (maxPairs == 0) {
+            bvh.findPairsParallel(0, 0, mesh, local, overlapMode, 0);
+        } else {
+            bvh.findPairsRecursive(0, 0, mesh, local, maxPairs, overlapMode);
+        }
     }
     const std::size_t n = local.size();
     if (pairs != nullptr) {
