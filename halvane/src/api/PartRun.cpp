@@ -244,14 +244,17 @@ std::unique_ptr<PartStorage> runPart(const RepairMeshView& input, RepairPartRepo
         // by the voxel error, cavities at risk): keep its triangles. Tried
         // on a copy so that a mesh that still needs the rebuild reaches it
         // as before.
-        MeshData candidate = mesh;
-        orientShells(candidate);
-        context.checkDeadline();
-        if (isFinishedSolid(candidate)) {
-            mesh = std::move(candidate);
-            finished = true;
+        const RepairDiagnosis edges = diagnose(mesh, context, false);
+        if (edges.boundaryEdges == 0 && edges.nonManifoldEdges == 0) {
+            MeshData candidate = mesh;
+            orientShells(candidate);
+            context.checkDeadline();
+            if (isFinishedSolid(candidate)) {
+                mesh = std::move(candidate);
+                finished = true;
+            }
+            context.checkDeadline();
         }
-        context.checkDeadline();
     }
 
     if (options.rebuildMode == 1 && !finished) {
