@@ -19,6 +19,11 @@ namespace hlv {
 // means consistently wound and outward.
 std::size_t misorientedFaces(const MeshData& mesh);
 
+// One byte per face: 1 where the face belongs to a closed, consistently
+// wound shell that bounds a cavity (it lies inside an odd number of other
+// closed shells), which therefore rightly faces into its solid.
+std::vector<std::uint8_t> cavityFaces(const MeshData& mesh);
+
 // Turns the misoriented faces over; returns how many were turned.
 std::size_t orientShells(MeshData& mesh);
 
