@@ -220,6 +220,10 @@ std::vector<std::uint8_t> plan(const MeshData& mesh, std::size_t& conflicts, std
             volume[s] = volumeOf(mesh, sheets[s], flip, origin);
         }
     }
+    // Nesting costs a pass over the holding shell per test; past this many
+    // face visits (thousands of bubbles in a huge shell) a shell is taken
+    // as not nested. A count, not a clock, so results never depend on speed.
+    std::uint64_t budget = 300000000ull;
     for (std::size_t s = 0; s < sheets.size(); ++s) {
         Sheet& sheet = sheets[s];
         bool turn = false;
@@ -241,8 +245,12 @@ std::vector<std::uint8_t> plan(const MeshData& mesh, std::size_t& conflicts, std
             }
             int depth = 0;
             for (std::size_t o = 0; o < sheets.size(); ++o) {
-                if (o != s && sheets[o].closed && volume[o] != 0.0 && boxInside(sheet, sheets[o]) &&
-                    std::abs(windingNumber(mesh, sheets[o], flip, q)) > 0.75) {
+                if (o == s || !sheets[o].closed || volume[o] == 0.0 || !boxInside(sheet, sheets[o]) ||
+                    budget < sheets[o].faces.size()) {
+                    continue;
+                }
+                budget -= sheets[o].faces.size();
+                if (std::abs(windingNumber(mesh, sheets[o], flip, q)) > 0.75) {
                     ++depth;
                 }
             }
