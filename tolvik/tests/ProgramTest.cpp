@@ -156,8 +156,11 @@ TEST_F(Worker, RealMeshesAreClosed)
         const WorkerResult r = runWorker({input(mesh), path("out.vmr"), "--voxel-mm", c.voxel});
         ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
         ASSERT_FALSE(lineOf(r.out, "REPAIR_OUTPUT").isEmpty());
-        EXPECT_FALSE(lineOf(r.out, "REPAIR_SHELLS").isEmpty()) << r.out.toStdString();
-        EXPECT_FALSE(lineOf(r.out, "REPAIR_TOPOLOGY").isEmpty());
+        // Where the mesh pass leaves a finished solid there is no rebuild
+        // and so no shell clean-up after it.
+        const bool rebuilt = field(lineOf(r.out, "REPAIR_MESH_PASS"), "finished") == 0;
+        EXPECT_EQ(!lineOf(r.out, "REPAIR_SHELLS").isEmpty(), rebuilt) << r.out.toStdString();
+        EXPECT_EQ(!lineOf(r.out, "REPAIR_TOPOLOGY").isEmpty(), rebuilt);
         expectClosed(output());
     }
 }
@@ -184,10 +187,12 @@ TEST_F(Worker, CubeWithABubbleComesBackClosed)
     const WorkerResult r = runWorker({input(mesh), path("out.vmr"), "--voxel-mm", "0.25"});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     ASSERT_FALSE(lineOf(r.out, "REPAIR_OUTPUT").isEmpty());
-    EXPECT_FALSE(lineOf(r.out, "REPAIR_SHELLS").isEmpty()) << r.out.toStdString();
+    // The mesh pass closes the bubble's hole: the cavity stays, no rebuild.
+    EXPECT_EQ(field(lineOf(r.out, "REPAIR_MESH_PASS"), "finished"), 1) << r.out.toStdString();
     const repairwire::Mesh out = output();
     expectClosed(out);
     EXPECT_TRUE(graph::meshshells::Mesh(out.positions, out.indices, true).valid);
+    EXPECT_EQ(graph::meshshells::Mesh(out.positions, out.indices, true).shells.size(), 2u);
 }
 
 // A texture whose coordinates follow the position, u = x / 10, v = y / 10,
