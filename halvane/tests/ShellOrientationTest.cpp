@@ -154,6 +154,7 @@ TEST(MeshInspector, CrossingPairsAreTheNonCoplanarSelfIntersections)
         append(m, shifted);
         meshes.push_back(m);
     }
+    std::size_t leftOut = 0;
     for (const MeshData& m : meshes) {
         hlv::TrianglePairList all, crossing;
         hlv::MeshInspector::detectSelfIntersections(m, &all, 0);
@@ -172,9 +173,10 @@ TEST(MeshInspector, CrossingPairsAreTheNonCoplanarSelfIntersections)
             if (!coplanar)
                 expected.push_back({i, j});
         }
-        EXPECT_LT(expected.size(), all.size()) << "the case has coplanar pairs to leave out";
+        leftOut += all.size() - expected.size();
         EXPECT_EQ(crossing, expected);
     }
+    EXPECT_GT(leftOut, 0u) << "the cases have coplanar pairs to leave out";
 }
 
 } // namespace

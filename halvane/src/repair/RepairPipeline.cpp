@@ -333,7 +333,7 @@ RepairResult RepairPipeline::repair(const MeshData& input, MeshData& output)
         stage = Clock::now();
     };
     std::size_t turned = 0;
-    if (finishedAsItStands(input, output, turned)) {
+    if (keepFinishedSolids && finishedAsItStands(input, output, turned)) {
         output.computeNormals();
         r.outputVertices = output.vertices.size();
         r.outputTriangles = output.triangles.size();
@@ -588,6 +588,7 @@ RepairResult quickRepair(const std::string& inputPath, const std::string& output
         }
     }
     RepairPipeline pipeline(config);
+    pipeline.keepFinishedSolids = true;
     if (colourRoute) {
         // A coloured finished solid comes back as it was read, appearance
         // and all; one with reversed faces takes the rebuild as before.
