@@ -149,7 +149,8 @@ int main()
     std::printf("Worker default road (voxel at the default size):\n");
     for (const Input& input : inputs) {
         const std::string in = (dir / "in.vmr").string(), out = (dir / "out.vmr").string();
-        repairwire::writeMesh(QString::fromStdString(in), input.mesh);
+        repairwire::Mesh copy = input.mesh;
+        repairwire::writeMesh(QString::fromStdString(in), copy);
         const QStringList args = {QString::fromStdString(in), QString::fromStdString(out)};
         const Outcome b = haveBefore ? worker(before + "/bin/Tolvik", args, out) : Outcome{};
         const Outcome a = worker(now + "/Tolvik", args, out);
@@ -158,7 +159,8 @@ int main()
     std::printf("Worker mesh-only road:\n");
     for (const Input& input : inputs) {
         const std::string in = (dir / "in.vmr").string(), out = (dir / "out.vmr").string();
-        repairwire::writeMesh(QString::fromStdString(in), input.mesh);
+        repairwire::Mesh copy = input.mesh;
+        repairwire::writeMesh(QString::fromStdString(in), copy);
         const QStringList args = {QString::fromStdString(in), QString::fromStdString(out), "--mesh-only"};
         const Outcome b = haveBefore ? worker(before + "/bin/Tolvik", args, out) : Outcome{};
         const Outcome a = worker(now + "/Tolvik", args, out);

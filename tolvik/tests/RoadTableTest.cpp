@@ -246,7 +246,8 @@ TEST_F(Roads, EveryRoadRepairsOrRefusesWithAReason)
 {
     for (const Case& c : cases()) {
         SCOPED_TRACE(c.name);
-        repairwire::writeMesh(path("in.vmr"), c.mesh);
+        repairwire::Mesh in = c.mesh;
+        repairwire::writeMesh(path("in.vmr"), in);
         const WorkerResult meshOnly = runWorker({path("in.vmr"), path("out.vmr"), "--mesh-only"});
         const RoadOutcome meshRoad = judge(c, "mesh-only", meshOnly, true);
         if (c.meshRoadRepairs)

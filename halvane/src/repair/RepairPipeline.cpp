@@ -333,18 +333,20 @@ RepairResult RepairPipeline::repair(const MeshData& input, MeshData& output)
         stage = Clock::now();
     };
     std::size_t turned = 0;
-    if (keepFinishedSolids && finishedAsItStands(input, output, turned)) {
-        output.computeNormals();
-        r.outputVertices = output.vertices.size();
-        r.outputTriangles = output.triangles.size();
-        r.timeMs = msExact(start);
-        r.status = RepairOk;
-        r.message = "Repair completed successfully";
-        Logger::info("Input is a finished solid (" + std::to_string(turned)
-            + " reversed triangles turned); kept without a voxel rebuild");
-        return r;
+    if (keepFinishedSolids) {
+        if (finishedAsItStands(input, output, turned)) {
+            output.computeNormals();
+            r.outputVertices = output.vertices.size();
+            r.outputTriangles = output.triangles.size();
+            r.timeMs = msExact(start);
+            r.status = RepairOk;
+            r.message = "Repair completed successfully";
+            Logger::info("Input is a finished solid (" + std::to_string(turned)
+                + " reversed triangles turned); kept without a voxel rebuild");
+            return r;
+        }
+        stageTime("finished check");
     }
-    stageTime("finished check");
     MeshData working(input);
     stageTime("copy input");
     FloatGridPtr orientationField;
