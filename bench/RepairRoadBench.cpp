@@ -1,7 +1,7 @@
 // The repair roads on small inputs that a user waits for: the worker's
 // default (voxel) road, the mesh-only road and the library's whole-file
 // repair, on a textured 12-triangle cube with one flipped face, a
-// 1,280-triangle sphere with six flipped faces, a clean box and a hollow
+// 1,216-triangle sphere with six flipped faces, a clean box and a hollow
 // box. Goal: the worker's default road under 10 s on the flipped cube.
 //
 // With BEFORE_DIR set to an earlier build folder (its bin/Tolvik and
@@ -103,7 +103,7 @@ repairwire::Mesh texturedFlippedCube()
 repairwire::Mesh flippedSphere()
 {
     repairwire::Mesh m;
-    tolviktest::appendSphere(m, 0, 0, 0, 10, 20, 32); // 1,280 triangles
+    tolviktest::appendSphere(m, 0, 0, 0, 10, 20, 32); // 1,216 triangles
     for (std::size_t f : {100, 101, 300, 301, 700, 900})
         std::swap(m.indices[3 * f + 1], m.indices[3 * f + 2]);
     return m;
@@ -143,7 +143,7 @@ int main()
         repairwire::Mesh mesh;
     };
     const std::vector<Input> inputs = {{"textured cube, one flipped face (12)", texturedFlippedCube()},
-                                       {"sphere, six flipped faces (1,280)", flippedSphere()},
+                                       {"sphere, six flipped faces (1,216)", flippedSphere()},
                                        {"clean box (12)", tolviktest::box(20)},
                                        {"hollow box (24)", hollowBox()}};
     std::printf("Worker default road (voxel at the default size):\n");

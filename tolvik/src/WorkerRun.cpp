@@ -314,7 +314,7 @@ int RepairRun::execute()
     if (settings_.meshOnly && !sheetResult) {
         const std::string left = leftNothingToRepair(report.after);
         if (!left.empty()) {
-            std::fprintf(stderr, "Mesh repair left defects: %s.\n", left.c_str());
+            std::fprintf(stderr, "Mesh repair left topology/intersection defects.\nLeft: %s.\n", left.c_str());
             std::fflush(stderr);
             return 6;
         }

@@ -253,7 +253,8 @@ TEST_F(Roads, EveryRoadRepairsOrRefusesWithAReason)
         if (c.meshRoadRepairs)
             EXPECT_TRUE(meshRoad.repaired) << meshRoad.why;
         if (meshOnly.exitCode == 6)
-            EXPECT_TRUE(meshOnly.err.contains("Mesh repair left defects: ")) << meshOnly.err.toStdString();
+            EXPECT_TRUE(meshOnly.err.startsWith("Mesh repair left topology/intersection defects.\nLeft: "))
+                << meshOnly.err.toStdString();
 
         // A coarse grid keeps the rebuilds quick; an exact solid then
         // keeps its volume to the voxel error only.
