@@ -531,6 +531,19 @@ RepairResult writeSceneGuarded(RepairResult r, const std::string& path, const Sc
     return r;
 }
 
+// The one-call repair's output: any writer failure is status 4.
+RepairResult writeOutputScene(RepairResult r, const std::string& outputPath, const SceneData& scene)
+{
+    int status = 0;
+    r = writeSceneGuarded(r, outputPath, scene, status);
+    if (status != 0) {
+        r.status = 4;
+        r.message = "Failed to write output scene: " + outputPath;
+        Logger::error(r.message);
+    }
+    return r;
+}
+
 } // namespace
 
 RepairResult RepairPipeline::repairSceneFile(const std::string& inputPath, const std::string& outputPath)
@@ -607,14 +620,7 @@ RepairResult quickRepair(const std::string& inputPath, const std::string& output
             r.inputTriangles = r.outputTriangles = plain.triangles.size();
             r.status = RepairOk;
             r.message = "Repair completed successfully";
-            int status = 0;
-            r = writeSceneGuarded(r, outputPath, scene, status);
-            if (status != 0) {
-                r.status = 4;
-                r.message = "Failed to write output scene: " + outputPath;
-                Logger::error(r.message);
-            }
-            return r;
+            return writeOutputScene(r, outputPath, scene);
         }
     }
     if (!colourRoute) {
@@ -655,14 +661,7 @@ RepairResult quickRepair(const std::string& inputPath, const std::string& output
         out.rootNodes = {0};
         out.updateWorldTransforms();
     }
-    int status = 0;
-    r = writeSceneGuarded(r, outputPath, out, status);
-    if (status != 0) {
-        r.status = 4;
-        r.message = "Failed to write output scene: " + outputPath;
-        Logger::error(r.message);
-    }
-    return r;
+    return writeOutputScene(r, outputPath, out);
 }
 
 } // namespace hlv
