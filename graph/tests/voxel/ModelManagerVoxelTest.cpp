@@ -91,7 +91,8 @@ protected:
     QByteArray m_oldTmp;
     PrxParam m_param;
     std::shared_ptr<MeshModel> m_shell;
-    std::unique_ptr<ModelManager> m_mgr{GraphFactory().createModelManager()};
+    // The program's one model manager.
+    ModelManager* const m_mgr = GraphFactory().createModelManager();
 };
 
 TEST_F(ModelManagerVoxelTest, DitherJobRunsTheVoxelStepThenTheEngine)
