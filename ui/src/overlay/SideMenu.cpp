@@ -164,11 +164,13 @@ void SideMenu::onBtnToggled(bool checked)
 
 void SideMenu::updatePanelSelection(SidePushButton* button, bool checked)
 {
-    // The site loads when its page is first chosen, and again after a failure.
-    if (button == &m_webBtn && checked && m_web->loadState() != WebPageWgt::LoadState::Loaded) {
-        qInfo("[ModelRecommend] sidebar_selection recommendation=1 checked=1");
+    // Every selection is logged, closing included, so the page's visibility
+    // can be traced; the site loads when its page is first chosen, and again
+    // after a failure.
+    qInfo("[ModelRecommend] sidebar_selection recommendation=%d checked=%d", button == &m_webBtn ? 1 : 0,
+          checked ? 1 : 0);
+    if (button == &m_webBtn && checked && m_web->loadState() != WebPageWgt::LoadState::Loaded)
         m_web->updateUrl(TrackingEnvironment::current().webBaseUrl.toString());
-    }
     for (auto& pair : m_pages) {
         SidePushButton* b = pair.first;
         QWidget* p = *pair.second;

@@ -124,7 +124,8 @@ TEST_F(SideWebPage, LoadsOnceFollowsTheWindowAndADownloadClosesIt)
     EXPECT_TRUE(page->isVisible());
     QTest::qWait(500);
     EXPECT_EQ(apptest::site->count("/site/"), 1);
-    EXPECT_EQ(lineCount("[ModelRecommend] sidebar_selection recommendation=1 checked=1"), 1);
+    // Both selections are logged; only the first loaded the site.
+    EXPECT_EQ(lineCount("[ModelRecommend] sidebar_selection recommendation=1 checked=1"), 2);
 
     // "open" of a model: the download task starts, the page closes, the
     // model arrives on the tray.
