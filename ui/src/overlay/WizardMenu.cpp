@@ -41,7 +41,6 @@ WizardWgt::WizardWgt(int step, QWidget* parent)
         connect(b, &QPushButton::clicked, this, &WizardWgt::onBtnClicked);
     updateBtnLblVisible();
     onFontSizeChanged(UiStateMgr::inst().fontSize);
-    connect(&UiStateMgr::inst(), &UiStateMgr::fontSizeChanged, this, [this](int size) { onFontSizeChanged(size); });
 }
 
 void WizardWgt::initialize()

@@ -550,6 +550,38 @@ TEST_F(Window, GuidedTourStepsVeilAndEnables)
 
 namespace {
 
+// Counts the font-size changes that reach a widget.
+template <class Widget>
+struct FontChangeCount : Widget
+{
+    using Widget::Widget;
+    void onFontSizeChanged(int size) override
+    {
+        ++calls;
+        Widget::onFontSizeChanged(size);
+    }
+    int calls = 0;
+};
+
+} // namespace
+
+TEST_F(Window, TourCardsAndTheViewPanelFollowEachFontChangeOnce)
+{
+    FontChangeCount<WizardWgt> card(2);
+    FontChangeCount<ViewWgt> panel(nullptr);
+    UiStateMgr& ui = UiStateMgr::inst();
+    const FontSize start = ui.fontSize;
+    int changes = 0;
+    for (FontSize size : {FontSmall, FontNormal, FontLarge, start}) {
+        changes += size != ui.fontSize;
+        ui.setFontSize(size, nullptr);
+    }
+    EXPECT_EQ(card.calls, changes);
+    EXPECT_EQ(panel.calls, changes);
+}
+
+namespace {
+
 QStringList* recommendLines = nullptr;
 
 void recordRecommend(QtMsgType, const QMessageLogContext&, const QString& text)
@@ -623,9 +655,12 @@ TEST_F(Window, SideBarKeepsAtMostOnePageOpen)
 
     qInstallMessageHandler(nullptr);
     recommendLines = nullptr;
-    EXPECT_TRUE(lines.contains(QStringLiteral("[ModelRecommend] sidebar_selection recommendation=1 checked=1")));
-    // Only the recommendation page's selection loads and logs.
-    EXPECT_FALSE(lines.contains(QStringLiteral("[ModelRecommend] sidebar_selection recommendation=0 checked=1")));
+    // Every selection is logged, closing included.
+    for (const char* line : {"[ModelRecommend] sidebar_selection recommendation=1 checked=1",
+                             "[ModelRecommend] sidebar_selection recommendation=1 checked=0",
+                             "[ModelRecommend] sidebar_selection recommendation=0 checked=1",
+                             "[ModelRecommend] sidebar_selection recommendation=0 checked=0"})
+        EXPECT_TRUE(lines.contains(QLatin1String(line))) << line;
     EXPECT_TRUE(lines.contains(QStringLiteral("[ModelRecommend] visibility visible=1 selected=1 embedded=1")));
 }
 
