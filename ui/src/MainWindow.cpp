@@ -91,6 +91,9 @@ MainWindow::MainWindow()
     m_menuBar.addMenu(m_editMenu);
     m_menuBar.addMenu(m_viewMenu);
     m_menuBar.addMenu(m_helpMenu);
+    // Quit is never disabled, but the tour disables the menu bar and with it
+    // the shortcuts of its menus' actions: the window carries Quit as well.
+    addAction(m_fileMenu->quitAction());
     initialize();
     translate();
     m_titleBar.centerLayout()->addWidget(m_titleMenu);
@@ -155,7 +158,10 @@ void MainWindow::onShowTour(bool show)
         m_tour->setCurrentIndex(1);
     m_menuBar.setEnabled(!show);
     m_titleMenu->setEnabled(!show);
-    m_view->setInteractive(!show);
+    // The 3D view stays interactive: the tour lies in the view's scene, so a
+    // view that passes no input would leave the tour's own buttons dead. The
+    // tour covers the whole view and keeps every press, release and wheel
+    // turn to itself, so nothing reaches the 3D picture beneath it.
 }
 
 void MainWindow::onUiThemeTypeChanged()
