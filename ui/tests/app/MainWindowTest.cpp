@@ -647,7 +647,7 @@ TEST_F(FirstRun, TheTourLiesAboveTheModelAndCtrlQQuitsInEveryState)
     QWidget* viewport = window->view()->viewport();
     const QPoint origin = viewport->mapTo(window.get(), QPoint(0, 0));
     const QRect veil = tour->veilRects().first().translated(origin).adjusted(12, 0, -16, -16);
-    const QRect card = QRect(tour->card(1)->mapTo(window.get(), QPoint(0, 0)), tour->card(1)->size());
+    const QRect card(tour->card(1)->mapTo(tour, QPoint(0, 0)) + origin, tour->card(1)->size());
     const QImage covered = onScreen(*window);
     uitest::saveArtefact(window.get(), QStringLiteral("app-first-run-tour"));
     covered.save(QStringLiteral(TES_BINARY_DIR "/test-artefacts/app-first-run-tour-screen.png"));
