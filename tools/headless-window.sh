@@ -35,7 +35,7 @@ answer_boxes() {
   local box answered=1
   for box in $(xdotool search --onlyvisible --pid "$pid" --name 'Confirmation' 2>/dev/null); do
     timeout 5 xdotool windowfocus --sync "$box" 2>/dev/null
-    xdotool key --clearmodifiers --window "$box" Return
+    xdotool key --clearmodifiers Return
     answered=0
   done
   return $answered

@@ -15,6 +15,8 @@
 #include "task/TaskMgr.h"
 #include "task/TaskSaveFile.h"
 
+#include <algorithm>
+
 #include <QDir>
 #include <QEventLoop>
 #include <QFileDialog>
@@ -335,8 +337,10 @@ void LoadDlgMgr::checkModelsAfterLoad(const graph::ModelPtrs& models)
         // before them, then the whole run is centred, as without the
         // options; placing the run alone would leave the files overlapped.
         // Without it the run is offered for placement once.
-        if (!ConfigMgr::general().autoLayoutToPlatform || pending.empty())
-            pending = {models};
+        if (!ConfigMgr::general().autoLayoutToPlatform)
+            pending.clear();
+        pending.erase(std::remove(pending.begin(), pending.end(), models), pending.end());
+        pending.push_back(models);
         for (const graph::ModelPtrs& list : pending)
             onModelLoaded(list);
     }
