@@ -99,10 +99,9 @@ MainWindow::MainWindow()
     m_titleBar.centerLayout()->addWidget(m_titleMenu);
     m_contentLayout->addWidget(&m_menuBar);
     m_contentLayout->addWidget(m_view);
-    if (m_view->scene()) {
+    // The tour is a child of the viewport above the panels (see WizardMenu).
+    if (m_view->scene())
         m_view->scene()->addWidget(m_overlay);
-        m_view->scene()->addWidget(m_tour);
-    }
     connectEvent();
     QMetaObject::invokeMethod(this, "loadArgFile", Qt::QueuedConnection);
     GraphMgr::inst().setDirty(false);
@@ -158,10 +157,7 @@ void MainWindow::onShowTour(bool show)
         m_tour->setCurrentIndex(1);
     m_menuBar.setEnabled(!show);
     m_titleMenu->setEnabled(!show);
-    // The 3D view stays interactive: the tour lies in the view's scene, so a
-    // view that passes no input would leave the tour's own buttons dead. The
-    // tour covers the whole view and keeps every press, release and wheel
-    // turn to itself, so nothing reaches the 3D picture beneath it.
+    m_view->setInteractive(!show);
 }
 
 void MainWindow::onUiThemeTypeChanged()

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "GLTestContext.h"
+#include "graph/BaseFrame.h"
 #include "graph/DrawingPin.h"
 #include "graph/Scene.h"
 #include "graph/SceneManagerImpl.h"

@@ -505,13 +505,19 @@ private:
     int m_reached = 0;
 };
 
-// A click through the 3D view, as the mouse gives it: the tour lies in the
-// view's scene.
+// A click where the mouse would give it: to the widget under the point of
+// the window, and, when that is the 3D view, through the view.
+void clickAt(MainWindow& window, QPoint inWindow)
+{
+    QWidget* target = window.childAt(inWindow);
+    ASSERT_NE(target, nullptr);
+    QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, target->mapFrom(&window, inWindow));
+    QCoreApplication::processEvents();
+}
+
 void clickThroughView(MainWindow& window, QPushButton* button)
 {
-    const QPoint at = button->mapTo(window.tour(), button->rect().center());
-    QTest::mouseClick(window.view()->viewport(), Qt::LeftButton, Qt::NoModifier, at);
-    QCoreApplication::processEvents();
+    clickAt(window, button->mapTo(&window, button->rect().center()));
 }
 
 } // namespace
@@ -525,7 +531,8 @@ TEST_F(Window, TheHelpTourAnswersClicksAndCtrlQQuitsFromEveryStep)
     ASSERT_EQ(tour->currentIndex(), 1);
     ASSERT_TRUE(tour->isVisible());
     EXPECT_FALSE(window->menuBar()->isEnabled());
-    EXPECT_FALSE(window->titleMenu()->isEnabled());
+    EXPECT_FALSE(window->titleMenu()->saveButton()->isEnabled());
+    EXPECT_FALSE(window->view()->isInteractive());
     EXPECT_TRUE(quit.ctrlQ()) << "step 1";
     clickThroughView(*window, tour->card(1)->takeTourButton());
     ASSERT_EQ(tour->currentIndex(), 2);
@@ -536,7 +543,7 @@ TEST_F(Window, TheHelpTourAnswersClicksAndCtrlQQuitsFromEveryStep)
     EXPECT_EQ(tour->currentIndex(), 0);
     EXPECT_FALSE(tour->isVisible());
     EXPECT_TRUE(window->menuBar()->isEnabled());
-    EXPECT_TRUE(window->titleMenu()->isEnabled());
+    EXPECT_TRUE(window->view()->isInteractive());
     EXPECT_TRUE(quit.ctrlQ()) << "after the tour";
 
     window->helpMenu()->tourAction()->trigger();
@@ -558,17 +565,16 @@ TEST_F(Window, TheHelpTourAnswersClicksAndCtrlQQuitsFromEveryStep)
     g.clearPickedModel();
     float x = 0, y = 0;
     ASSERT_TRUE(g.getModelViewportCenter(models.front(), x, y));
-    const QPoint onModel(int(x), window->view()->viewport()->height() - int(y));
+    QWidget* viewport = window->view()->viewport();
+    const QPoint onModel = viewport->mapTo(window.get(), QPoint(int(x), viewport->height() - int(y)));
     window->helpMenu()->tourAction()->trigger();
     QCoreApplication::processEvents();
     clickThroughView(*window, tour->card(1)->takeTourButton());
     ASSERT_EQ(tour->currentIndex(), 2); // step 2 veils the whole view
-    QTest::mouseClick(window->view()->viewport(), Qt::LeftButton, Qt::NoModifier, onModel);
-    QCoreApplication::processEvents();
+    clickAt(*window, onModel);
     EXPECT_EQ(g.getPickedModelCnt(), 0);
     clickThroughView(*window, tour->card(2)->skipButton());
-    QTest::mouseClick(window->view()->viewport(), Qt::LeftButton, Qt::NoModifier, onModel);
-    QCoreApplication::processEvents();
+    clickAt(*window, onModel);
     EXPECT_EQ(g.getPickedModelCnt(), 1) << "the probe missed the model";
 }
 
@@ -647,7 +653,7 @@ TEST_F(FirstRun, TheTourLiesAboveTheModelAndCtrlQQuitsInEveryState)
     QWidget* viewport = window->view()->viewport();
     const QPoint origin = viewport->mapTo(window.get(), QPoint(0, 0));
     const QRect veil = tour->veilRects().first().translated(origin).adjusted(12, 0, -16, -16);
-    const QRect card(tour->card(1)->mapTo(tour, QPoint(0, 0)) + origin, tour->card(1)->size());
+    const QRect card(tour->card(1)->mapTo(window.get(), QPoint(0, 0)), tour->card(1)->size());
     const QImage covered = onScreen(*window);
     uitest::saveArtefact(window.get(), QStringLiteral("app-first-run-tour"));
     covered.save(QStringLiteral(TES_BINARY_DIR "/test-artefacts/app-first-run-tour-screen.png"));
@@ -684,6 +690,7 @@ TEST_F(Window, GuidedTourStepsVeilAndEnables)
     EXPECT_TRUE(tour->isVisible());
     EXPECT_FALSE(window->menuBar()->isEnabled());
     EXPECT_FALSE(window->titleMenu()->saveButton()->isEnabled());
+    EXPECT_FALSE(window->view()->isInteractive());
     EXPECT_TRUE(tour->card(1)->takeTourButton()->isVisible());
     EXPECT_FALSE(tour->card(1)->prevButton()->isVisible());
     // Step 1 veils everything right of the side bar.
@@ -729,6 +736,7 @@ TEST_F(Window, GuidedTourStepsVeilAndEnables)
     EXPECT_EQ(tour->currentIndex(), 0);
     EXPECT_FALSE(tour->isVisible());
     EXPECT_TRUE(window->menuBar()->isEnabled());
+    EXPECT_TRUE(window->view()->isInteractive());
 
     // Skipping from the panel's step hides the panel again.
     emit MainWndPtr::inst().emitShowTour(true);

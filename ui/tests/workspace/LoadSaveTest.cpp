@@ -277,8 +277,9 @@ TEST_F(LoadSave, FilesLoadedTogetherAreLaidOutApart)
         }
         ASSERT_TRUE(mgr.loadFile(paths, false)) << name;
         ASSERT_TRUE(waitLoaded(finished)) << name;
-        if (options)
+        if (options) {
             ASSERT_TRUE(QTest::qWaitFor([&] { return options->seen; }, 30000)) << name;
+        }
         ASSERT_TRUE(QTest::qWaitFor([] { return !TaskMgr::inst().isBusy(); }, 60000));
         QCoreApplication::processEvents();
 
