@@ -30,10 +30,16 @@ cmake --build "$build" -j "$jobs" --target "${targets[@]/#/fuzz_}"
 suppressions="$build/fuzz/lsan-suppressions.txt"
 printf 'leak:libQt5Core.so\nleak:libzip.so\n' > "$suppressions"
 export LSAN_OPTIONS="suppressions=$suppressions${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+# Every target runs even after one fails, so one run shows every finding.
+failed=()
 for t in "${targets[@]}"; do
   corpus="$build/fuzz/corpus/$t"
   mkdir -p "$corpus"
   echo "== fuzz_$t for ${seconds}s"
   "$build/fuzz/fuzz_$t" -max_total_time="$seconds" -rss_limit_mb=4096 -artifact_prefix="$build/fuzz/$t-" \
-    "$corpus" "$here/tests/data/fuzz/$t"
+    "$corpus" "$here/tests/data/fuzz/$t" || failed+=("$t")
 done
+if [ ${#failed[@]} -gt 0 ]; then
+  echo "fuzz: findings in ${failed[*]} (inputs in $build/fuzz/<target>-crash-*)" >&2
+  exit 1
+fi
