@@ -273,6 +273,9 @@ void InkRemainingWgt::applyLayoutScale()
 PrintTaskInfoWgt::PrintTaskInfoWgt(QWidget* parent)
     : SideBaseWgt(parent)
 {
+    // The side page paints nothing itself: without the styled background
+    // its texts would lie over the tray.
+    setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(QStringLiteral("PrintTaskInfoWgt{background:white;border-radius:3px;}"));
     const QString titleStyle = QStringLiteral("color:#009ae1;font-weight:bold;");
     m_title.setStyleSheet(titleStyle);
