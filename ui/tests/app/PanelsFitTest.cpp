@@ -145,7 +145,7 @@ TEST_P(PanelsFit, EveryPanelFitsTheScreen)
 
     // The print panel with its part list and the buttons at its foot.
     side->fileButton()->click();
-    auto* file = qobject_cast<FileWgt*>(side->fileWgt());
+    auto* file = dynamic_cast<FileWgt*>(side->fileWgt());
     ASSERT_NE(file, nullptr);
     ASSERT_TRUE(file->isVisible());
     for (QWidget* button : {static_cast<QWidget*>(file->sendButton()), static_cast<QWidget*>(file->saveButton())})
@@ -202,7 +202,8 @@ TEST_P(PanelsFit, EveryPanelFitsTheScreen)
     estimate.setDetailsType(0);
     estimate.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&estimate));
-    estimate.move(kScreen.center() - estimate.rect().center());
+    const QPoint centre = kScreen.center() - estimate.rect().center();
+    estimate.QDialog::move(centre);
     QCoreApplication::processEvents();
     expectFits(&estimate, "estimate dialog");
     keepPicture(QStringLiteral("estimate"));
