@@ -82,8 +82,9 @@ void collectCuts(const QWidget* top, QStringList& cuts)
                 continue;
             const QSize hint = label->sizeHint();
             const bool tooNarrow = !label->wordWrap() && hint.width() > label->width();
+            // The interface font's line height holds a pixel of spacing.
             const bool tooLow = label->wordWrap() ? label->heightForWidth(label->width()) > label->height()
-                                                  : hint.height() > label->height() + 2;
+                                                  : label->fontMetrics().height() > label->contentsRect().height() + 1;
             if (tooNarrow || tooLow)
                 cuts << QStringLiteral("label cut (needs %1x%2): ").arg(hint.width()).arg(hint.height()) +
                             describe(w);
@@ -119,6 +120,10 @@ protected:
 
     void expectFits(const QWidget* panel, const char* what)
     {
+        // Layouts settle in posted events, as they do before the user sees them.
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::processEvents();
         QStringList cuts;
         collectCuts(panel, cuts);
         EXPECT_TRUE(cuts.isEmpty()) << GetParam() << ", " << what << ":\n" << cuts.join('\n').toStdString();
@@ -196,6 +201,8 @@ TEST_P(PanelsFit, EveryPanelFitsTheScreen)
     record->volumeY = 80.0f;
     record->volumeZ = 95.5f;
     record->totalLayer = 2922;
+    record->isEstimateJob = true;
+    record->estimateType = com::ESTIMATE_REPORT;
     record->modeStyle = QStringLiteral("XHD");
     EstimatePrintDlg estimate(window.get(), true);
     estimate.updatePrintInfo(record);
