@@ -260,19 +260,17 @@ void InkRemainingWgt::applyLayoutScale()
         sum += row->baseColumnWidth();
     if (sum < 1 || width() <= 0)
         return;
-    // Only the bars shrink, a column stays as wide as its ink name: smaller
-    // scales are tried until the columns as laid out fit beside each other.
-    double scale = std::floor(std::min(1.0, double(width()) / sum) * 100.0) / 100.0;
-    for (;;) {
+    // Only the bars shrink; a column stays as wide as its ink name, so the
+    // scale is lowered until the columns fit with their names.
+    const auto needed = [this](double scale) {
         int total = 0;
-        for (InkStatusItemWgt* row : std::as_const(m_rows)) {
-            row->setLayoutScale(scale);
-            total += std::max(row->captionWidth(), row->minimumSizeHint().width());
-        }
-        if (total <= width() || scale <= 0.2)
-            break;
-        scale -= 0.02;
-    }
+        for (InkStatusItemWgt* row : std::as_const(m_rows))
+            total += std::max(row->captionWidth(), int(std::ceil(scale * row->baseColumnWidth())));
+        return total;
+    };
+    double scale = std::floor(std::min(1.0, double(width()) / sum) * 100.0) / 100.0;
+    while (scale > 0.5 && needed(scale) > width())
+        scale -= 0.01;
     if (scale <= 0.0 || qFuzzyCompare(scale, m_scale))
         return;
     m_scale = scale;
