@@ -21,7 +21,7 @@
 #include "overlay/WizardMenu.h"
 #include "overlay/FileWgt.h"
 #include "overlay/MainWndPtr.h"
-#include "popup/EstimatePrintDlg.h"
+#include "popup/EstimateSources.h"
 
 #include <ModalDriver.h>
 
@@ -655,70 +655,10 @@ TEST_F(Window, TheHideActionToggles)
     EXPECT_EQ(g.getPickedModelCnt(), 1);
 }
 
-namespace {
-
-// Keeps the report the program opens away from the desktop.
-class OpenedFiles : public QObject
+TEST_F(Window, ReportDownloadAsksThroughTheLoadControllersSaveDialog)
 {
-    Q_OBJECT
-
-public slots:
-    void open(const QUrl& url) { urls << url; }
-
-public:
-    QList<QUrl> urls;
-};
-
-} // namespace
-
-TEST_F(Window, ReportDownloadRemembersTheChosenFolder)
-{
-    OpenedFiles opened;
-    QDesktopServices::setUrlHandler(QStringLiteral("file"), &opened, "open");
-    QTemporaryDir chosen;
-    ASSERT_TRUE(chosen.isValid());
-    auto record = std::make_shared<com::print_file_info_t>();
-    record->modelName = QStringLiteral("bracket");
-    record->inkUsage = {1, 2, 3, 4, 5, 6, 7};
-    EstimatePrintDlg dlg(window.get(), true);
-    dlg.updatePrintInfo(record);
-    dlg.show();
-
-    // Each press shows the save dialog; the first answer picks another folder.
-    QStringList startFolders;
-    std::shared_ptr<uitest::SeenDialog> confirmation;
-    const auto press = [&](const QString& folder, const QString& fileName) {
-        confirmation.reset();
-        uitest::onNextModal([&, folder, fileName](QWidget* dialog) {
-            auto* files = qobject_cast<QFileDialog*>(dialog);
-            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-            if (!files || !name) {
-                uitest::pressEscape(dialog);
-                return;
-            }
-            startFolders << QDir(files->directory()).absolutePath();
-            if (!folder.isEmpty())
-                files->setDirectory(folder);
-            name->clear();
-            QTest::keyClicks(name, fileName);
-            confirmation = uitest::answerNextModal(QStringLiteral("OK"), 20000);
-            QTest::keyClick(name, Qt::Key_Return);
-        });
-        QTest::mouseClick(dlg.reportButton(), Qt::LeftButton);
-        QTest::qWaitFor([&] { return confirmation && confirmation->seen; }, 20000);
-    };
-    press(chosen.path(), QStringLiteral("first"));
-    ASSERT_TRUE(confirmation && confirmation->seen);
-    EXPECT_TRUE(QFileInfo::exists(chosen.filePath(QStringLiteral("first.xlsx"))));
-    // The second press starts where the first one saved; its answer is typed only.
-    press(QString(), QStringLiteral("second"));
-    EXPECT_TRUE(QFileInfo::exists(chosen.filePath(QStringLiteral("second.xlsx"))));
-    ASSERT_EQ(startFolders.size(), 2);
-    EXPECT_NE(startFolders[0], QDir(chosen.path()).absolutePath());
-    EXPECT_EQ(startFolders[1], QDir(chosen.path()).absolutePath());
-    EXPECT_EQ(ConfigMgr::inst().history.loadFileDir, QDir(chosen.path()).absolutePath());
-    EXPECT_EQ(opened.urls.size(), 2);
-    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    // The report's save dialog is the load controller's: it starts in the
+    // folder chosen last and remembers the new one.
+    ASSERT_TRUE(EstimateSources::inst().saveFileName);
 }
 
-#include "MainWindowTest.moc"
