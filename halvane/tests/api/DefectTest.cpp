@@ -101,7 +101,20 @@ TEST(DefectCollection, CubeCases)
         std::vector<std::uint32_t> reversed;
         std::size_t holes;
     };
+    // A hollow cube: its cavity rightly faces into the solid, so only a
+    // cavity wound like an outer wall is reversed.
+    Mesh hollow = cube(0, 0, 0, 3);
+    Mesh cavity = cube(1, 1, 1, 1);
+    append(hollow, cavity);
+    Mesh hollowInward = cube(0, 0, 0, 3);
+    Mesh inwardCavity = cube(1, 1, 1, 1);
+    for (std::size_t t = 0; t < 12; ++t) {
+        inwardCavity = flipped(inwardCavity, t);
+    }
+    append(hollowInward, inwardCavity);
     const std::vector<Case> cases = {
+        {"hollow, cavity inward", hollowInward, {}, 0},
+        {"hollow, cavity outward", hollow, {12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23}, 0},
         {"clean", cube(), {}, 0},
         {"all reversed", reversedAll, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, 0},
         {"one flipped", flipped(cube(), 5), {5}, 0},
