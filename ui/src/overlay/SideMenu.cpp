@@ -22,6 +22,15 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
+namespace {
+
+// Space kept below the tall pages, as beside the side bar.
+constexpr int kPageBottomGap = 10;
+
+} // namespace
+
 SideMenu::SideMenu(QWidget* parent)
     : SideBaseWgt(parent)
 {
@@ -334,9 +343,13 @@ void SideMenu::moveEvent(QMoveEvent* event)
 
 void SideMenu::resizeEvent(QResizeEvent* event)
 {
+    // The pages start pageTop() below the side bar's top: as tall as the
+    // side bar's parent, their foot (the print panel's buttons) would hang
+    // below the window.
     if (QWidget* parent = parentWidget()) {
+        const int height = std::max(0, parent->height() - pageTop() - kPageBottomGap);
         for (QWidget* p : {m_file, m_queue, m_history})
-            p->setFixedHeight(parent->height());
+            p->setFixedHeight(height);
     }
     updateWebPageGeometry();
     for (auto& pair : m_pages) {

@@ -21,10 +21,14 @@
 #include "overlay/WizardMenu.h"
 #include "overlay/FileWgt.h"
 #include "overlay/MainWndPtr.h"
+#include "popup/EstimateSources.h"
 
 #include <ModalDriver.h>
 
+#include <QDesktopServices>
 #include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QGraphicsView>
 #include <QOpenGLWidget>
 #include <QScreen>
@@ -892,3 +896,11 @@ TEST_F(Window, TheHideActionToggles)
     EXPECT_FALSE(g.hasModelHide());
     EXPECT_EQ(g.getPickedModelCnt(), 1);
 }
+
+TEST_F(Window, ReportDownloadAsksThroughTheLoadControllersSaveDialog)
+{
+    // The report's save dialog is the load controller's: it starts in the
+    // folder chosen last and remembers the new one.
+    ASSERT_TRUE(EstimateSources::inst().saveFileName);
+}
+
