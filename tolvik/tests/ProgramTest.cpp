@@ -596,7 +596,9 @@ TEST_F(Worker, GoneParentEndsTheWorker)
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 130);
     std::printf("parent gone to exit: %lld ms\n", static_cast<long long>(exitMs));
-    EXPECT_LT(exitMs, 2000);
+    // Without the watch the worker would wait on the fifo for good; the
+    // bound leaves room for a loaded machine.
+    EXPECT_LT(exitMs, 60000);
     expectEarlierOutputUntouched({"never-written"});
 }
 

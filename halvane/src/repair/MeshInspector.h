@@ -11,7 +11,11 @@ namespace hlv {
 
 struct InspectionReport {
     std::uint64_t reversedTriangleCount = 0;
-    std::vector<std::uint32_t> reversedTriangles; // ascending
+    // Ascending. A closed shell is reversed whole when it is inside out: an
+    // outer shell facing in, or a cavity (inside an odd number of closed
+    // shells) facing out. Otherwise the triangles wound against the shell's
+    // largest triangle.
+    std::vector<std::uint32_t> reversedTriangles;
     std::uint64_t holeCount = 0;
     std::vector<std::vector<std::uint32_t>> holeLoops; // walk order, start not repeated
     std::uint64_t nonManifoldEdgeCount = 0;

@@ -62,7 +62,7 @@ protected:
         return path;
     }
 
-    std::unique_ptr<ModelManager> mgr{GraphFactory().createModelManager()};
+    std::unique_ptr<ModelManager> mgr{new ModelManagerImpl()};
     std::unique_ptr<QTemporaryDir> dir;
     std::vector<int> percents;
 };
