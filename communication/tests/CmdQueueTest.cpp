@@ -85,6 +85,19 @@ TEST(ComCmdQue, PopWaitsForAPushOrItsTime)
     delete pusher;
 }
 
+// A command queued while the thread was busy goes out at once, not after
+// the next wait; the bound is half the wait so a slow machine cannot fail it.
+TEST(ComCmdQue, AQueuedCommandIsNotHeldForTheWait)
+{
+    com::ComCmdQue queue;
+    auto cmd = make(new com::ComGetMachineName);
+    queue.pushBack(cmd, 3, false);
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_EQ(queue.popFront(120000), cmd);
+    EXPECT_LT(timer.elapsed(), 60000);
+}
+
 TEST(WaitEvent, SetWakesWaitersAndATrueEventDoesNotBlock)
 {
     com::WaitEvent event(false);

@@ -5,7 +5,9 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
 #include <random>
 
 namespace comtest {
@@ -67,7 +69,12 @@ TEST_F(Upload, SeveralFilesArriveByteForByteInPacketsOf1200)
                                          prepare(QStringLiteral("cm-1.zip"), 250001)};
     std::vector<int> progress;
     ASSERT_EQ(m_com.sendLayerFiles(files, &Upload::recordProgress, &progress, 5000, nullptr, nullptr), 0);
-    EXPECT_EQ(progress, (std::vector<int>{33, 66, 100}));
+    // By bytes over the whole list, each percent once: the two small files
+    // are 0 % of it, the large one walks up to 100.
+    ASSERT_GT(progress.size(), 90u);
+    EXPECT_EQ(progress.front(), 0);
+    EXPECT_EQ(progress.back(), 100);
+    EXPECT_TRUE(std::adjacent_find(progress.begin(), progress.end(), std::greater_equal<int>()) == progress.end());
     expectStored(QStringLiteral("job.cfg"));
     expectStored(QStringLiteral("cm-0.zip"));
     expectStored(QStringLiteral("cm-1.zip"));

@@ -21,9 +21,12 @@ bool sameBox(const bramesh::AABB& a, const bramesh::AABB& b)
     return a.min == b.min && a.max == b.max;
 }
 
-// Both corners through the matrix, then ordered per axis.
+// The box through the matrix, ordered per axis; an empty box by its two
+// corners.
 bramesh::AABB mapCorners(const bramesh::AABB& box, const bramesh::Matrix4& m)
 {
+    if (box.min.x <= box.max.x && box.min.y <= box.max.y && box.min.z <= box.max.z)
+        return PublicFunc::convertRealAABB(box, m);
     const bramesh::Vector3 a = PublicFunc::transformPoint(m, box.min);
     const bramesh::Vector3 b = PublicFunc::transformPoint(m, box.max);
     return bramesh::AABB(bramesh::Vector3(std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z)),

@@ -10,6 +10,7 @@
 #include "graph/MeshModel.h"
 #include "graph/PublicFunc.h"
 #include "graph/RenderMesh.h"
+#include "graph/RenderSubMesh.h"
 
 #include <algorithm>
 
@@ -31,13 +32,34 @@ void PublicFunc::calcMeshLevelPlane(std::shared_ptr<RenderMesh> mesh)
 {
     if (!mesh)
         return;
-    const auto maths = mesh->toMesh();
-    maths->generateNormal();
+    // The search needs positions, sides and face normals only: toMesh()
+    // would also copy the positions and build the repair bookkeeping, most
+    // of the time of opening a large project.
+    const std::vector<bramesh::Vector3>& vertices = mesh->vertices();
+    std::vector<std::uint32_t> indices;
+    std::size_t count = 0;
+    for (const auto& sub : mesh->subMeshes())
+        count += sub->facets().size();
+    indices.reserve(count);
+    for (const auto& sub : mesh->subMeshes())
+        indices.insert(indices.end(), sub->facets().begin(), sub->facets().end());
     bramesh::Plane plane(bramesh::Vector3::negativeUnitZ, bramesh::Vector3::zero);
     plane.d = 0.0f;
-    if (!indicesInRange(*maths) ||
-        !bramesh::MeshLevelHEM::getLevelPlane(bramesh::HalfEdgeMesh(maths->m_vertices, maths->m_indices),
-                                              maths->m_normals, plane)) {
+    const std::size_t n = vertices.size();
+    const bool inRange = std::all_of(indices.begin(), indices.end(), [n](std::uint32_t i) { return i < n; });
+    std::vector<bramesh::Vector3> normals;
+    if (inRange && !vertices.empty()) {
+        // As bramesh::Mesh::generateNormal computes them.
+        normals.resize(indices.size() / 3);
+        for (std::size_t f = 0; f < normals.size(); ++f) {
+            const bramesh::Vector3& p0 = vertices[indices[3 * f]];
+            bramesh::Vector3 normal = (vertices[indices[3 * f + 1]] - p0).cross(vertices[indices[3 * f + 2]] - p0);
+            normal.normalise();
+            normals[f] = normal;
+        }
+    }
+    if (!inRange ||
+        !bramesh::MeshLevelHEM::getLevelPlane(bramesh::HalfEdgeMesh(vertices, indices), normals, plane)) {
         plane.normal = bramesh::Vector3::negativeUnitZ;
         plane.d = 0.0f;
     }

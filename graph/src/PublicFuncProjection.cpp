@@ -2,6 +2,7 @@
 // gluProject, gluUnProject, gluPerspective and glOrtho so that matrices from
 // OpenGL and from bramesh mix.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -245,7 +246,21 @@ void PublicFunc::getModelScaleAABB(bramesh::AABB& box, bool divide)
 
 bramesh::AABB PublicFunc::convertRealAABB(const bramesh::AABB& box, const bramesh::Matrix4& m)
 {
-    return bramesh::AABB(transformPoint(m, box.min), transformPoint(m, box.max));
+    // An empty box (minimum above maximum) has no corners to span; it is
+    // mapped corner by corner and stays empty under the scene's scale.
+    if (box.min.x > box.max.x || box.min.y > box.max.y || box.min.z > box.max.z)
+        return bramesh::AABB(transformPoint(m, box.min), transformPoint(m, box.max));
+    // All eight corners: under a turn or a mirror the images of the two
+    // extreme corners span a box that is inverted or too thin.
+    bramesh::AABB out = bramesh::AABB::invalid;
+    for (int i = 0; i < 8; ++i) {
+        const bramesh::Vector3 q = transformPoint(
+            m, bramesh::Vector3(i & 1 ? box.max.x : box.min.x, i & 2 ? box.max.y : box.min.y,
+                                i & 4 ? box.max.z : box.min.z));
+        out.min = bramesh::Vector3(std::min(out.min.x, q.x), std::min(out.min.y, q.y), std::min(out.min.z, q.z));
+        out.max = bramesh::Vector3(std::max(out.max.x, q.x), std::max(out.max.y, q.y), std::max(out.max.z, q.z));
+    }
+    return out;
 }
 
 void PublicFunc::aabbOffset(bramesh::AABB& box, bramesh::Vector3 v)

@@ -128,15 +128,6 @@ std::vector<bramesh::Vector3> calculateSupportOffsets(const std::vector<std::sha
     return offsets;
 }
 
-bramesh::AABB cornersBox(const bramesh::AABB& b, const bramesh::Matrix4& m)
-{
-    std::vector<bramesh::Vector3> corners;
-    corners.reserve(8);
-    for (int i = 0; i < 8; ++i)
-        corners.emplace_back(i & 1 ? b.max.x : b.min.x, i & 2 ? b.max.y : b.min.y, i & 4 ? b.max.z : b.min.z);
-    return PublicFunc::calcAABB(corners, m);
-}
-
 bramesh::Matrix4 translationMatrix(const bramesh::Vector3& t)
 {
     bramesh::Matrix4 m = bramesh::Matrix4::identity;
@@ -837,9 +828,7 @@ bramesh::AABB Scene::transformedSupportBoundaryAABB(const std::vector<std::share
     std::map<std::shared_ptr<ModelGroup>, bramesh::AABB> groupBoxes;
     boxes.reserve(models.size());
     for (const auto& model : models) {
-        // All eight corners: the extra transform may turn the box.
-        const bramesh::AABB box = moving(model) ? cornersBox(model->aabb(), movedMatrix)
-                                                : PublicFunc::convertRealAABB(model->aabb(), m_scaleMatrix);
+        const bramesh::AABB box = PublicFunc::convertRealAABB(model->aabb(), moving(model) ? movedMatrix : m_scaleMatrix);
         boxes.push_back(box);
         if (isAssemblyPart(model))
             groupBoxes.try_emplace(model->modelGroup(), bramesh::AABB::invalid).first->second.merge(box);

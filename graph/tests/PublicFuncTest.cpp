@@ -194,9 +194,49 @@ TEST_F(Projection, RectanglesAndBoxes)
     EXPECT_EQ(box.min, bramesh::Vector3(-1, -2, 0));
     EXPECT_EQ(box.max, bramesh::Vector3(2, 3, 1));
 
-    const bramesh::AABB mapped = PF::convertRealAABB(bramesh::AABB({1, 1, 1}, {2, 2, 2}), PF::getScaleMatrix({-1, 1, 1}));
-    EXPECT_EQ(mapped.min, bramesh::Vector3(-1, 1, 1)); // corners mapped, not reordered
-    EXPECT_EQ(mapped.max, bramesh::Vector3(-2, 2, 2));
+}
+
+// The box of a box under a matrix spans all eight mapped corners, so a
+// mirror or a turn neither inverts nor thins it; the scene's plain scale
+// gives exactly the two mapped corners, and an empty box stays empty.
+TEST(ConvertRealAABB, SpansEveryMappedCorner)
+{
+    const bramesh::AABB unit({1, 1, 1}, {2, 2, 2});
+    bramesh::Matrix3 r45;
+    r45.fromAngleAxis(bramesh::Vector3(1, 0, 0), 0.78539816f);
+    bramesh::Matrix3 r180;
+    r180.fromAngleAxis(bramesh::Vector3(0, 0, 1), 3.14159265f);
+    const float c = 0.70710678f; // y' = c (y - z), z' = c (y + z)
+    struct Case
+    {
+        const char* name;
+        bramesh::Matrix4 m;
+        bramesh::Vector3 min, max;
+    };
+    const Case cases[] = {
+        {"scale", PF::getScaleMatrix({2, 3, 0.5f}), {2, 3, 0.5f}, {4, 6, 1}},
+        {"mirror in x", PF::getScaleMatrix({-1, 1, 1}), {-2, 1, 1}, {-1, 2, 2}},
+        {"180 degrees about z", bramesh::Matrix4(r180), {-2, -2, 1}, {-1, -1, 2}},
+        {"45 degrees about x", bramesh::Matrix4(r45), {1, -c, 2 * c}, {2, c, 4 * c}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bramesh::AABB box = PF::convertRealAABB(unit, c.m);
+        for (int a = 0; a < 3; ++a) {
+            EXPECT_NEAR(box.min[a], c.min[a], 1e-5f) << "axis " << a;
+            EXPECT_NEAR(box.max[a], c.max[a], 1e-5f) << "axis " << a;
+        }
+    }
+    // Byte for byte the mapped corners under a plain scale, as the callers
+    // that convert with the scene's scale got before.
+    const bramesh::AABB odd({-3.7f, 0.1f, 2.9f}, {12.3f, 8.8f, 40.01f});
+    for (const auto& scale : {PF::getScaleMatrix({1.1f, 0.9f, 1.3f}), PF::getScaleMatrix({5, -2, 1}, {1.1f, 0.9f, 1.3f})}) {
+        EXPECT_EQ(PF::convertRealAABB(odd, scale).min, PF::transformPoint(scale, odd.min));
+        EXPECT_EQ(PF::convertRealAABB(odd, scale).max, PF::transformPoint(scale, odd.max));
+    }
+    const bramesh::Matrix4 scale = PF::getScaleMatrix({1.1f, 0.9f, 1.3f});
+    const bramesh::AABB empty = PF::convertRealAABB(bramesh::AABB::invalid, scale);
+    EXPECT_GT(empty.min.x, empty.max.x);
 }
 
 class ScaledScene : public SceneTest

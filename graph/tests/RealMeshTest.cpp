@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <tuple>
 
 #include "TestScene.h"
+#include "bramesh/HalfEdgeMesh.h"
 #include "bramesh/Mesh.h"
+#include "bramesh/MeshLevelHEM.h"
 #include "graph/PublicFunc.h"
 
 namespace graph::test {
@@ -96,6 +99,33 @@ TEST_F(RealMesh, PickFromAboveHitsTheTopAndBoxesAgree)
     EXPECT_GT(info.hitNormal.z, 0.0f);
     PublicFunc::calcMeshLevelPlane(mesh);
     EXPECT_NEAR(mesh->maxPlane().normal.length(), 1.0f, 1e-5f);
+}
+
+// The level plane comes from the render mesh's own arrays, bit for bit the
+// plane of the full maths mesh the search once went through (project files
+// store it).
+TEST_F(RealMesh, LevelPlaneEqualsTheOneOfTheMathsMesh)
+{
+    for (const char* file : {"Spider_ascii.stl", "sphereWithHole.stl"}) {
+        SCOPED_TRACE(file);
+        auto mesh = loadAsciiStl(file);
+        ASSERT_GT(mesh->vertices().size(), 3u);
+        // A second sub-mesh: the sides of all sub-meshes are searched together.
+        mesh->createSubMesh()->facets() = {0, 2, 1};
+        const auto maths = mesh->toMesh();
+        maths->generateNormal();
+        bramesh::Plane expected(bramesh::Vector3::negativeUnitZ, bramesh::Vector3::zero);
+        expected.d = 0.0f;
+        if (!bramesh::MeshLevelHEM::getLevelPlane(bramesh::HalfEdgeMesh(maths->m_vertices, maths->m_indices),
+                                                  maths->m_normals, expected)) {
+            expected.normal = bramesh::Vector3::negativeUnitZ;
+            expected.d = 0.0f;
+        }
+        expected.normal.normalise();
+        PublicFunc::calcMeshLevelPlane(mesh);
+        EXPECT_EQ(std::memcmp(&mesh->maxPlane().normal, &expected.normal, sizeof(expected.normal)), 0);
+        EXPECT_EQ(std::memcmp(&mesh->maxPlane().d, &expected.d, sizeof(expected.d)), 0);
+    }
 }
 
 } // namespace

@@ -366,9 +366,10 @@ int RepairRun::execute()
     return 0;
 }
 
-std::optional<Settings> parse(QCoreApplication& app, std::uint64_t& memoryBudget, long long& parent)
+std::optional<Settings> parse(QCoreApplication& app, std::uint64_t& memoryBudget, long long& parent, bool& helpShown)
 {
     QCommandLineParser parser;
+    const QCommandLineOption help = parser.addHelpOption();
     parser.addPositionalArgument("input", "Private input mesh buffer.");
     parser.addPositionalArgument("output", "Private output mesh buffer.");
     const QCommandLineOption voxel("voxel-mm", "Explicit voxel spacing in mm.", "mm", "0");
@@ -379,7 +380,14 @@ std::optional<Settings> parse(QCoreApplication& app, std::uint64_t& memoryBudget
     const QCommandLineOption parentPid("parent-pid", "Expected parent process.", "pid");
     const QCommandLineOption inspect("inspect", "Inspect original input defects without repair.");
     parser.addOptions({voxel, timeout, cancel, meshOnly, memory, parentPid, inspect});
-    if (!parser.parse(app.arguments()) || parser.positionalArguments().size() != 2)
+    const bool parsed = parser.parse(app.arguments());
+    if (parsed && parser.isSet(help)) {
+        std::fputs(parser.helpText().toLocal8Bit().constData(), stdout);
+        std::fflush(stdout);
+        helpShown = true;
+        return std::nullopt;
+    }
+    if (!parsed || parser.positionalArguments().size() != 2)
         return std::nullopt;
     bool ok = false;
     memoryBudget = parser.value(memory).toULongLong(&ok, 10);
@@ -523,9 +531,10 @@ int runWorker(int argc, char** argv)
     QCoreApplication app(argc, argv);
     std::uint64_t memoryBudget = 0;
     long long parent = 0;
-    const std::optional<Settings> settings = parse(app, memoryBudget, parent);
+    bool helpShown = false;
+    const std::optional<Settings> settings = parse(app, memoryBudget, parent, helpShown);
     if (!settings)
-        return 1;
+        return helpShown ? 0 : 1;
     int code = 1;
     {
         tessaro::ParentProcessWatch watch(parent, memoryBudget);

@@ -107,6 +107,18 @@ TEST_F(Worker, RejectedCommandLinesPrintNothing)
     EXPECT_FALSE(QFile::exists(out));
 }
 
+// Asked for help, the worker prints its usage and succeeds, writing nothing.
+TEST_F(Worker, HelpPrintsTheUsageAndSucceeds)
+{
+    for (const QString& option : {QStringLiteral("--help"), QStringLiteral("-h")}) {
+        const WorkerResult r = runWorker({option});
+        EXPECT_EQ(r.exitCode, 0) << option.toStdString();
+        EXPECT_TRUE(r.out.contains("Usage:")) << r.out.toStdString();
+        EXPECT_TRUE(r.out.contains("--voxel-mm")) << r.out.toStdString();
+        EXPECT_TRUE(r.out.contains("--inspect")) << r.out.toStdString();
+    }
+}
+
 TEST_F(Worker, HoledCubeIsRepairedAndClosed)
 {
     repairwire::Mesh holed = box(10);

@@ -19,6 +19,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QTest>
 
 #include <cstdio>
@@ -128,7 +129,18 @@ int main(int argc, char** argv)
     aid.printInfo->totalLayer = kLayers;
     const auto box = uitest::answerNextModal(QString(), 600000);
     aid.realStartSlice(EstimateValue(), false, false, true, SlicePurposeQueue);
-    QTest::qWaitFor([&] { return box->seen; }, 600000);
+    // A real event loop, as the program's: QTest::qWaitFor sleeps 10 ms
+    // between its passes, which would hold every hand-over to the GUI thread.
+    {
+        QEventLoop wait;
+        QTimer look;
+        QObject::connect(&look, &QTimer::timeout, &wait, [&] {
+            if (box->seen || timer.elapsed() > 600000)
+                wait.quit();
+        });
+        look.start(1);
+        wait.exec();
+    }
     const qint64 streamedMs = timer.elapsed();
     const QString outcome = box->text;
 

@@ -34,6 +34,17 @@ public:
         std::int32_t failures = 0;
     };
 
+    // Upload progress in percent of a byte total, passed on only when the
+    // percent changes: a listener sees at most 101 calls, not one per packet.
+    struct upload_progress_t {
+        ProgressCallback callback = nullptr;
+        void* user = nullptr;
+        std::int64_t doneBytes = 0; // sent before the current file
+        std::int64_t totalBytes = 0;
+        int lastPercent = -1;
+        void report(std::int64_t fileBytes);
+    };
+
     Com();
     ~Com();
     Com(const Com&) = delete;
@@ -79,9 +90,9 @@ public:
     int sendFile(send_file_info_t& info, ProgressCallback progress, void* progressUser,
                  int timeoutMs, StatusCallback status, void* statusUser,
                  const std::atomic<bool>* cancel);
-    int sendFileImpl(send_file_info_t& info, ProgressCallback progress, void* progressUser,
-                     int timeoutMs, StatusCallback status, void* statusUser,
-                     const std::atomic<bool>* cancel, send_file_status_poll_t& poll);
+    int sendFileImpl(send_file_info_t& info, upload_progress_t& progress, StatusCallback status,
+                     void* statusUser, const std::atomic<bool>* cancel, send_file_status_poll_t& poll);
+    // Progress follows the bytes of the whole list.
     int sendLayerFiles(QVector<send_file_info_t>& files, ProgressCallback progress,
                        void* progressUser, int timeoutMs, StatusCallback status, void* statusUser);
 

@@ -48,7 +48,10 @@ void ComCmdQue::pushBack(const QSharedPointer<ComCmd>& cmd, int priority, bool d
 QSharedPointer<ComCmd> ComCmdQue::popFront(unsigned long timeMs)
 {
     QMutexLocker locker(&m_mutex);
-    m_cond.wait(&m_mutex, timeMs);
+    // Waiting with commands already queued would hold each of them for the
+    // whole wait (a push made while the thread ran the last one woke nobody).
+    if (m_items.empty())
+        m_cond.wait(&m_mutex, timeMs);
     if (m_items.empty())
         return {};
     QSharedPointer<ComCmd> cmd = m_items.front().cmd;

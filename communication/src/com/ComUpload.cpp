@@ -29,17 +29,29 @@ int nameLength(const send_file_info_t& info)
 
 } // namespace
 
+void Com::upload_progress_t::report(std::int64_t fileBytes)
+{
+    if (!callback || totalBytes <= 0)
+        return;
+    const int percent = int(std::uint64_t(doneBytes + fileBytes) * 100u / std::uint64_t(totalBytes));
+    if (percent == lastPercent)
+        return;
+    lastPercent = percent;
+    callback(percent, -1.0f, user);
+}
+
 bool Com::isStopped(const std::atomic<bool>* cancel) const
 {
     return m_abort.load() || (cancel && cancel->load());
 }
 
 int Com::sendFile(send_file_info_t& info, ProgressCallback progress, void* progressUser,
-                  int timeoutMs, StatusCallback status, void* statusUser,
+                  int /*timeoutMs*/, StatusCallback status, void* statusUser,
                   const std::atomic<bool>* cancel)
 {
     m_abort = false;
-    return sendFileImpl(info, progress, progressUser, timeoutMs, status, statusUser, cancel, m_poll);
+    upload_progress_t shown{progress, progressUser, 0, info.total};
+    return sendFileImpl(info, shown, status, statusUser, cancel, m_poll);
 }
 
 int Com::sendPacket(const send_file_info_t& info, const char* subHeader, int subLength,
@@ -124,9 +136,8 @@ int Com::sendWithRetries(const send_file_info_t& info, int packet, const QByteAr
     return result;
 }
 
-int Com::sendFileImpl(send_file_info_t& info, ProgressCallback progress, void* progressUser,
-                      int /*timeoutMs*/, StatusCallback status, void* statusUser,
-                      const std::atomic<bool>* cancel, send_file_status_poll_t& poll)
+int Com::sendFileImpl(send_file_info_t& info, upload_progress_t& progress, StatusCallback status,
+                      void* statusUser, const std::atomic<bool>* cancel, send_file_status_poll_t& poll)
 {
     if (isStopped(cancel))
         return COM_ABORTED;
@@ -171,16 +182,14 @@ int Com::sendFileImpl(send_file_info_t& info, ProgressCallback progress, void* p
                                            cancel, poll);
         if (result != COM_OK)
             return result;
-        if (progress)
-            progress(int(std::uint64_t(info.total - remaining) * 100u / std::uint64_t(info.total)), -1.0f,
-                     progressUser);
+        progress.report(info.size - remaining);
         remaining -= d;
     }
     return isStopped(cancel) ? COM_ABORTED : COM_OK;
 }
 
 int Com::sendLayerFiles(QVector<send_file_info_t>& files, ProgressCallback progress,
-                        void* progressUser, int timeoutMs, StatusCallback status, void* statusUser)
+                        void* progressUser, int /*timeoutMs*/, StatusCallback status, void* statusUser)
 {
     m_abort = false;
     // Refuse the whole list up front rather than leave a half-sent job.
@@ -191,16 +200,17 @@ int Com::sendLayerFiles(QVector<send_file_info_t>& files, ProgressCallback progr
             return COM_OPEN_FAILED;
         }
     }
-    const int count = files.size();
-    for (int k = 0; k < count; ++k) {
+    upload_progress_t shown{progress, progressUser};
+    for (const send_file_info_t& info : files)
+        shown.totalBytes += info.size;
+    for (send_file_info_t& info : files) {
         if (m_abort.load())
             return COM_ABORTED;
-        const int result = sendFileImpl(files[k], nullptr, nullptr, timeoutMs, status, statusUser,
-                                        nullptr, m_poll);
+        const int result = sendFileImpl(info, shown, status, statusUser, nullptr, m_poll);
         if (result != COM_OK)
             return result;
-        if (progress)
-            progress((k + 1) * 100 / count, -1.0f, progressUser);
+        shown.doneBytes += info.size;
+        shown.report(0);
     }
     return COM_OK;
 }

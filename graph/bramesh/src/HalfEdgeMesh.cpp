@@ -2,40 +2,75 @@
 
 #include <algorithm>
 #include <cassert>
+#include <thread>
 
 namespace bramesh {
 
 HalfEdgeMesh::HalfEdgeMesh(const std::vector<Vector3>& pos, const std::vector<std::uint32_t>& indices)
-    : positions(pos), vertices(pos.size()), edges(indices.size()), facets(indices.size() / 3)
+    : positions(pos)
 {
-    for (HEMVertex& v : vertices)
-        v.outEdges.reserve(3);
+    // Built by appending: every field is written once (filling the arrays
+    // first and then each field cost as much as the search on 5M triangles).
+    const auto faceCount = static_cast<std::uint32_t>(indices.size() / 3);
+    const std::size_t sides = std::size_t(faceCount) * 3;
+    // Each vertex's out-edges in creation order, laid out in one array.
+    std::vector<std::uint32_t> start(pos.size() + 1, 0);
+    for (std::size_t h = 0; h < sides; ++h) {
+        assert(indices[h] < pos.size());
+        ++start[indices[h] + 1];
+    }
+    for (std::size_t v = 0; v < pos.size(); ++v)
+        start[v + 1] += start[v];
+    m_outEdgeStore.resize(sides);
+    {
+        std::vector<std::uint32_t> fill(start.begin(), start.end() - 1);
+        for (std::size_t h = 0; h < sides; ++h)
+            m_outEdgeStore[fill[indices[h]]++] = std::uint32_t(h);
+    }
+    vertices.reserve(pos.size());
+    for (std::size_t v = 0; v < pos.size(); ++v)
+        vertices.push_back({std::span<const std::uint32_t>(m_outEdgeStore.data() + start[v], start[v + 1] - start[v])});
 
-    const auto faceCount = static_cast<std::uint32_t>(facets.size());
+    edges.reserve(indices.size());
+    facets.reserve(faceCount);
     for (std::uint32_t f = 0; f < faceCount; ++f) {
-        const std::uint32_t corner[3] = {indices[3 * f], indices[3 * f + 1], indices[3 * f + 2]};
-        for (std::uint32_t k = 0; k < 3; ++k) {
-            const std::uint32_t h = 3 * f + k;
-            const std::uint32_t from = corner[k];
-            const std::uint32_t to = corner[(k + 1) % 3];
-            assert(from < vertices.size() && to < vertices.size());
-            vertices[from].outEdges.push_back(h);
-            HEMEdge& e = edges[h];
-            e.toVertex = to;
-            e.facet = f;
-            e.next = 3 * f + (k + 1) % 3;
-            e.pair = HEMEdge::none;
+        for (std::uint32_t k = 0; k < 3; ++k)
+            edges.push_back({indices[3 * f + (k + 1) % 3], HEMEdge::none, f, 3 * f + (k + 1) % 3});
+        facets.push_back({3 * f});
+    }
+    // Entries past the last complete triple keep default sides.
+    edges.resize(indices.size());
+
+    // A side pairs with an earlier unpaired side the other way round,
+    // greedily in creation order. Only sides between the same two vertices
+    // ever meet, so threads that each own some vertex pairs (by the smaller
+    // vertex) give exactly the one-thread result.
+    const unsigned threads =
+        sides < 300000 ? 1u : std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+    auto pairSides = [&](unsigned part) {
+        for (std::uint32_t h = 0; h < sides; ++h) {
+            const std::uint32_t from = indices[h];
+            const std::uint32_t to = edges[h].toVertex;
+            if (std::min(from, to) % threads != part)
+                continue;
             for (std::uint32_t cand : vertices[to].outEdges) {
+                if (cand >= h)
+                    break;
                 HEMEdge& o = edges[cand];
-                if (cand != h && o.toVertex == from && o.pair == HEMEdge::none) {
+                if (o.toVertex == from && o.pair == HEMEdge::none) {
                     o.pair = h;
-                    e.pair = cand;
+                    edges[h].pair = cand;
                     break;
                 }
             }
         }
-        facets[f].edge = 3 * f;
-    }
+    };
+    std::vector<std::thread> pool;
+    for (unsigned t = 1; t < threads; ++t)
+        pool.emplace_back(pairSides, t);
+    pairSides(0);
+    for (std::thread& t : pool)
+        t.join();
 }
 
 bool HalfEdgeMesh::isClosedAndOriented() const

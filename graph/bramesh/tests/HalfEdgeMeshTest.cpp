@@ -62,6 +62,46 @@ TEST(HalfEdgeMesh, OpenOrMisorientedIsNotClosed)
     EXPECT_EQ(trailingHem.facets.size(), 4u);
 }
 
+// Sides shared by three or four triangles, both directions, and triangles
+// with a repeated corner pair greedily in creation order, exactly as when
+// each vertex kept a growing list of its sides.
+TEST(HalfEdgeMesh, NonManifoldSidesPairInCreationOrder)
+{
+    // Small, and large enough to be paired on several threads.
+    for (const auto& [faceCount, vertexCount] : {std::pair {400, 6}, std::pair {110000, 300}}) {
+        SCOPED_TRACE(faceCount);
+        const std::vector<Vector3> vertices(static_cast<std::size_t>(vertexCount));
+        std::vector<std::uint32_t> indices;
+        std::uint32_t seed = 12345;
+        for (int n = 0; n < 3 * faceCount; ++n) {
+            seed = seed * 1103515245u + 12345u;
+            indices.push_back((seed >> 8) % std::uint32_t(vertexCount));
+        }
+        const HalfEdgeMesh hem(vertices, indices);
+
+        std::vector<std::vector<std::uint32_t>> out(vertices.size());
+        std::vector<std::uint32_t> pair(indices.size(), HEMEdge::none);
+        for (std::uint32_t h = 0; h < indices.size(); ++h) {
+            const std::uint32_t from = indices[h];
+            const std::uint32_t to = indices[3 * (h / 3) + (h + 1) % 3];
+            out[from].push_back(h);
+            for (std::uint32_t cand : out[to]) {
+                const std::uint32_t candTo = indices[3 * (cand / 3) + (cand + 1) % 3];
+                if (cand != h && candTo == from && pair[cand] == HEMEdge::none) {
+                    pair[cand] = h;
+                    pair[h] = cand;
+                    break;
+                }
+            }
+        }
+        for (std::uint32_t h = 0; h < indices.size(); ++h)
+            ASSERT_EQ(hem.edges[h].pair, pair[h]) << h;
+        for (std::uint32_t v = 0; v < vertices.size(); ++v)
+            EXPECT_TRUE(std::equal(out[v].begin(), out[v].end(), hem.vertices[v].outEdges.begin(),
+                                   hem.vertices[v].outEdges.end()));
+    }
+}
+
 TEST(LevelPlane, BoxPlanesAndBottom)
 {
     const RawMesh b = test::box({0, 0, 0}, {10, 20, 5});

@@ -1,12 +1,13 @@
 #include "graph/MeshBoolean.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <mutex>
 #include <vector>
 
 #include "graph/AssemblyGeometryCache.h"
-#include "graph/Color.h"
+#include "graph/CornerLook.h"
 #include "graph/MeshBool3d.h"
 #include "graph/RenderMesh.h"
 #include "graph/RenderSubMesh.h"
@@ -57,6 +58,23 @@ bool loadPoints(meshbool3d::Object* object, const RenderMesh& mesh, const brames
            object->SetNumFaces(unsigned(mesh.facetCount()));
 }
 
+// A mirroring placement turns the mesh inside out; its faces are wound the
+// other way round to keep them facing outward.
+bool mirrors(const bramesh::Matrix4& m)
+{
+    const bramesh::Vector3 o = m * bramesh::Vector3(0, 0, 0);
+    const bramesh::Vector3 ex = m * bramesh::Vector3(1, 0, 0) - o;
+    const bramesh::Vector3 ey = m * bramesh::Vector3(0, 1, 0) - o;
+    const bramesh::Vector3 ez = m * bramesh::Vector3(0, 0, 1) - o;
+    return ex.cross(ey).dot(ez) < 0.0f;
+}
+
+// The triangle at corner c of f, wound for the placement.
+std::array<std::uint32_t, 3> placedTriangle(const std::vector<std::uint32_t>& f, std::size_t c, bool mirrored)
+{
+    return {f[c], mirrored ? f[c + 2] : f[c + 1], mirrored ? f[c + 1] : f[c + 2]};
+}
+
 // Enclosed volume by a fan of tetrahedra from the first point; faces are
 // given as (corner count, index pointer) through get.
 template <typename Point, typename FaceAt>
@@ -103,18 +121,6 @@ double meshVolume(const RenderMesh& mesh)
                               idx = corners.data() + f * 3;
                               return true;
                           });
-}
-
-Color unpack(std::uint32_t packed)
-{
-    Color c;
-    c.setAsRGBA(packed);
-    return c;
-}
-
-float clamp01(float v)
-{
-    return std::clamp(v, 0.0f, 1.0f);
 }
 
 } // namespace
@@ -171,10 +177,11 @@ bool MeshBoolean::addMesh(const BooleanOperand& operand, BooleanChannel channel)
         return false;
     const RenderMesh& mesh = *operand.first;
     loadPoints(object, mesh, operand.second);
+    const bool mirrored = mirrors(operand.second);
     for (const auto& sub : mesh.subMeshes()) {
         const auto& f = sub->facets();
         for (std::size_t i = 0; i + 3 <= f.size(); i += 3)
-            object->NewFace(3, f.data() + i);
+            object->NewFace(3, placedTriangle(f, i, mirrored).data());
     }
     return true;
 }
@@ -275,19 +282,14 @@ std::shared_ptr<RenderMesh> MeshBoolean::subtractForSlice(const std::shared_ptr<
     const bramesh::Matrix4& m = cutter.second;
     if (!loadPoints(second, cutterMesh, m))
         return nullptr;
-    const bramesh::Vector3 o = m * bramesh::Vector3(0, 0, 0);
-    const bramesh::Vector3 ex = m * bramesh::Vector3(1, 0, 0) - o;
-    const bramesh::Vector3 ey = m * bramesh::Vector3(0, 1, 0) - o;
-    const bramesh::Vector3 ez = m * bramesh::Vector3(0, 0, 1) - o;
-    const bool mirrors = ex.cross(ey).dot(ez) < 0.0f;
+    const bool mirrored = mirrors(m);
     const std::uint32_t cutterId = std::uint32_t(sources.size()) + 1;
     for (const auto& sub : cutterMesh.subMeshes()) {
         const auto& f = sub->facets();
         if (f.size() % 3 != 0)
             return nullptr;
         for (std::size_t c = 0; c < f.size(); c += 3) {
-            const std::uint32_t tri[3] = {f[c], mirrors ? f[c + 2] : f[c + 1], mirrors ? f[c + 1] : f[c + 2]};
-            const int face = second->NewFace(3, tri);
+            const int face = second->NewFace(3, placedTriangle(f, c, mirrored).data());
             if (face < 0 || !second->SetMtlID(unsigned(face), cutterId))
                 return nullptr;
         }
@@ -319,11 +321,6 @@ std::shared_ptr<RenderMesh> MeshBoolean::subtractForSlice(const std::shared_ptr<
     for (unsigned i = 0; i < pointCount; ++i)
         vertices.emplace_back(points[i].x, points[i].y, points[i].z);
 
-    const auto& tv = target->vertices();
-    const auto& tcoords = target->coords();
-    const auto& tcolors = target->colors();
-    const auto& tsim = target->simulationColors();
-    const bool simulated = tsim.size() == tcolors.size();
     std::vector<std::shared_ptr<RenderSubMesh>> slots(targetSubs.size() + 1);
     for (unsigned f = 0; f < faceCount; ++f) {
         meshbool3d::Face face{};
@@ -354,61 +351,10 @@ std::shared_ptr<RenderMesh> MeshBoolean::subtractForSlice(const std::shared_ptr<
             if (index >= pointCount)
                 return nullptr;
             slot->facets().push_back(index);
-            if (!withCoords && !withColors)
-                continue;
-            const auto& sf = source->facets();
-            const bramesh::Vector3& p0 = tv[sf[firstCorner]];
-            const bramesh::Vector3& p1 = tv[sf[firstCorner + 1]];
-            const bramesh::Vector3& p2 = tv[sf[firstCorner + 2]];
-            const bramesh::Vector3& q = vertices[index];
-            const double e1[3] = {double(p1.x) - p0.x, double(p1.y) - p0.y, double(p1.z) - p0.z};
-            const double e2[3] = {double(p2.x) - p0.x, double(p2.y) - p0.y, double(p2.z) - p0.z};
-            const double d[3] = {double(q.x) - p0.x, double(q.y) - p0.y, double(q.z) - p0.z};
-            auto cross = [](const double* a, const double* b, double* r) {
-                r[0] = a[1] * b[2] - a[2] * b[1];
-                r[1] = a[2] * b[0] - a[0] * b[2];
-                r[2] = a[0] * b[1] - a[1] * b[0];
-            };
-            auto dot = [](const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; };
-            double n[3], dxe2[3], e1xd[3];
-            cross(e1, e2, n);
-            const double nn = dot(n, n);
-            if (!(nn > 0.0))
+            if ((withCoords || withColors) &&
+                !appendBlendedCorner(*out, *slot, *target, *source, firstCorner, vertices[index], withCoords,
+                                     withColors))
                 return nullptr;
-            cross(d, e2, dxe2);
-            cross(e1, d, e1xd);
-            const float w1 = float(dot(n, dxe2) / nn);
-            const float w2 = float(dot(n, e1xd) / nn);
-            const float w[3] = {1.0f - w1 - w2, w1, w2};
-            if (withCoords) {
-                bramesh::Vector2 uv(0.0f, 0.0f);
-                for (int i = 0; i < 3; ++i) {
-                    const std::uint32_t ci = source->coordsIndices()[firstCorner + i];
-                    if (ci >= tcoords.size())
-                        return nullptr;
-                    uv += tcoords[ci] * w[i];
-                }
-                slot->coordsIndices().push_back(std::uint32_t(out->coords().size()));
-                out->coords().push_back(uv);
-            }
-            if (withColors) {
-                Color sum(0, 0, 0, 0), simSum(0, 0, 0, 0);
-                for (int i = 0; i < 3; ++i) {
-                    const std::uint32_t ci = source->colorIndices()[firstCorner + i];
-                    if (ci >= tcolors.size())
-                        return nullptr;
-                    const Color c = unpack(tcolors[ci]);
-                    const Color s = simulated ? unpack(tsim[ci]) : c;
-                    sum = Color(sum.r + c.r * w[i], sum.g + c.g * w[i], sum.b + c.b * w[i], sum.a + c.a * w[i]);
-                    simSum = Color(simSum.r + s.r * w[i], simSum.g + s.g * w[i], simSum.b + s.b * w[i],
-                                   simSum.a + s.a * w[i]);
-                }
-                sum = Color(clamp01(sum.r), clamp01(sum.g), clamp01(sum.b), clamp01(sum.a));
-                simSum = Color(clamp01(simSum.r), clamp01(simSum.g), clamp01(simSum.b), clamp01(simSum.a));
-                slot->colorIndices().push_back(std::uint32_t(out->colors().size()));
-                out->colors().push_back(sum.getAsRGBA());
-                out->simulationColors().push_back(simSum.getAsRGBA());
-            }
         }
     }
     out->generateNormal();

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 
 #include "ModelManagerErrors.h"
+#include "RepairedLook.h"
 #include "bramesh/Mesh.h"
 #include "graph/DataCache.h"
 #include "graph/Material.h"
@@ -41,36 +42,14 @@ void setErrorFromDiagnosis(const std::shared_ptr<MeshModel>& model, const VdbDia
     model->setError(ErrorFlag{result.status > 0 ? 1 : 2});
 }
 
-// The repair engine's triangles as a drawable mesh: one sub-mesh in the
-// colour of the source's first material (or the model colour).
-std::shared_ptr<RenderMesh> renderMeshOf(const bramesh::Mesh& mesh, const MeshModel& source)
+// The colour a repaired mesh without sub-meshes to follow is drawn in: the
+// source's first material colour, or the model colour.
+Color plainColour(const RenderMesh& source, const MeshModel& model)
 {
-    auto out = std::make_shared<RenderMesh>(source.getModelMesh() ? source.getModelMesh()->name() : std::string());
-    out->vertices() = mesh.m_vertices;
-    auto sub = out->createSubMesh();
-    const std::size_t faces = mesh.m_indices.size() / 3;
-    sub->facets().reserve(mesh.m_indices.size());
-    for (std::size_t f = 0; f < faces; ++f) {
-        if (f < mesh.m_faceFlags.size() && mesh.m_faceFlags[f].test(bramesh::FACE_DELETED))
-            continue;
-        for (int k = 0; k < 3; ++k)
-            sub->facets().push_back(mesh.m_indices[3 * f + k]);
-    }
-    auto material = std::make_shared<Material>();
-    Color color = source.color();
-    const auto& old = source.getModelMesh();
-    if (old)
-        for (const auto& s : old->subMeshes())
-            if (s && s->material()) {
-                color = s->material()->color();
-                break;
-            }
-    material->setColor(color);
-    sub->setMaterial(material);
-    sub->setColorMode(ColorMode::Uniform);
-    out->generateNormal();
-    out->updateBoundingBox();
-    return out;
+    for (const auto& s : source.subMeshes())
+        if (s && s->material())
+            return s->material()->color();
+    return model.color();
 }
 
 } // namespace
@@ -275,7 +254,8 @@ int ModelManagerImpl::classicRepair(const ModelPtr& model, int& done, brarepair:
     checkVdbModel(model, RepairOptions(), false);
     // The engine works on this model's triangles: hand them over and find
     // what the repair works on.
-    auto triangles = mesh->classicRepairSource()->toMesh();
+    const auto source = mesh->classicRepairSource();
+    auto triangles = source->toMesh();
     bramesh::meshCheck_t check;
     const bool stop = forceStop;
     forceStop = false;
@@ -285,7 +265,7 @@ int ModelManagerImpl::classicRepair(const ModelPtr& model, int& done, brarepair:
         return 1;
     const bool changed = repair(repairModel);
     if (changed)
-        mesh->stageClassicRepair(renderMeshOf(*triangles, *mesh));
+        mesh->stageClassicRepair(repairedRenderMesh(*triangles, *source, plainColour(*source, *mesh)));
     mesh->repairFlag(changed);
     PublicFunc::updateSameModelErrStatus(model, true);
     report(cb, user, 100);

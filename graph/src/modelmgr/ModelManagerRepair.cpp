@@ -16,6 +16,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include "ModelManagerErrors.h"
+#include "RepairBudget.h"
 #include "RepairPipelineAdapter.h"
 #include "VelmoraInspection.h"
 #include "graph/MeshModel.h"
@@ -155,10 +156,11 @@ int ModelManagerImpl::repairModelAuto(ModelPtr& model, bramesh::HOLEFIX_MOD, flo
                 return 1;
             if (cancelled())
                 return 1001;
-            if (outOfTime())
+            const std::uint32_t attemptMs = remainingMs(options.timeoutMs, clock);
+            if (attemptMs == 0)
                 return 1002;
             RepairOptions attemptOptions = options;
-            attemptOptions.timeoutMs = options.timeoutMs - static_cast<std::uint32_t>(clock.elapsed());
+            attemptOptions.timeoutMs = attemptMs;
             if (attempt == 0 && holesOnly)
                 attemptOptions.voxelReconstruction = false;
             if (voxelOverride > 0.0)
@@ -197,8 +199,11 @@ int ModelManagerImpl::repairModelAuto(ModelPtr& model, bramesh::HOLEFIX_MOD, flo
                 cb(end, user);
 
             auto candidate = std::make_shared<MeshModel>(repaired);
+            const std::uint32_t checkMs = remainingMs(options.timeoutMs, clock);
+            if (checkMs == 0)
+                return 1002;
             RepairOptions checkOptions = options;
-            checkOptions.timeoutMs = options.timeoutMs - static_cast<std::uint32_t>(clock.elapsed());
+            checkOptions.timeoutMs = checkMs;
             checkOptions.onPhase = [&](RepairPhase phase, long long) {
                 if (options.onPhase)
                     options.onPhase(phase, elapsed());

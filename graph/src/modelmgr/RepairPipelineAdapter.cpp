@@ -17,6 +17,7 @@
 #include <tbb/scalable_allocator.h>
 
 #include "ModelManagerErrors.h"
+#include "RepairBudget.h"
 #include "RepairProcess.h"
 #include "graph/Material.h"
 #include "graph/MeshModel.h"
@@ -403,12 +404,14 @@ int repairWithVelmora(const ModelPtr& model, std::shared_ptr<RenderMesh>& result
         repairmemory::releaseUnused();
 
         const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/Tolvik");
-        if (clock.elapsed() >= static_cast<qint64>(options.timeoutMs))
+        const qint64 preparedMs = clock.elapsed();
+        const std::uint32_t workerMs = remainingMs(options.timeoutMs, preparedMs);
+        if (workerMs == 0)
             return 1002;
-        qCInfo(tesRepairLog).noquote() << "REPAIR_PREPARATION elapsed_ms" << clock.elapsed() << "input_bytes"
+        qCInfo(tesRepairLog).noquote() << "REPAIR_PREPARATION elapsed_ms" << preparedMs << "input_bytes"
                                        << QFileInfo(inputPath).size();
         RepairOptions workerOptions = options;
-        workerOptions.timeoutMs = options.timeoutMs - static_cast<std::uint32_t>(clock.elapsed());
+        workerOptions.timeoutMs = workerMs;
         workerOptions.onPhase = [&](RepairPhase phase, long long) {
             if (options.onPhase)
                 options.onPhase(phase, clock.elapsed());

@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 
 #include "RepairPipelineAdapter.h"
+#include "RepairBudget.h"
 #include "RepairProcess.h"
 #include "logging/PrivateTempDir.h"
 #include "tolvikwire/MeshShells.h"
@@ -224,10 +225,11 @@ bool inspectWithVelmora(const std::vector<bramesh::Vector3>& vertices, const std
             wire.stream(stream, false);
         }
         repairmemory::releaseUnused();
-        if (stopRequested(capped5min, clock))
+        const std::uint32_t runMs = remainingMs(capped5min.timeoutMs, clock);
+        if (runMs == 0 || (options.cancelFlag && options.cancelFlag->load()))
             return false;
         RepairOptions runOptions = capped5min;
-        runOptions.timeoutMs = capped5min.timeoutMs - static_cast<std::uint32_t>(clock.elapsed());
+        runOptions.timeoutMs = runMs;
         const auto run = repairprocess::inspect(QCoreApplication::applicationDirPath() + QStringLiteral("/Tolvik"),
                                                 inputPath, outputPath, runOptions);
         if (run.code != 0 || run.cancelled || run.timedOut) {

@@ -54,6 +54,41 @@ TEST_F(MoveRules, CanApplyKeepsAssemblyPartsJoined)
     EXPECT_TRUE(MoveCommand({p}, {-300, 0, 0}).canApply());
 }
 
+// Mirrored parts (the mirror command's negative scale) overlap like any
+// other: a step that keeps 500 mm^3 shared is allowed, one that parts them
+// is refused.
+TEST_F(MoveRules, MirroredAssemblyPartsStillOverlap)
+{
+    MeshBoolean::init("");
+    struct Case
+    {
+        const char* name;
+        AxisType pAxis;
+        bool mirrorP, mirrorQ;
+        bramesh::Vector3 offset;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"partner mirrored in x, small step", AxisType::X, false, true, {1, 0, 0}, true},
+        {"moved part mirrored in x, small step", AxisType::X, true, false, {1, 0, 0}, true},
+        {"both mirrored in y, small step", AxisType::Y, true, true, {0, 1, 0}, true},
+        {"moved part mirrored in z, step out", AxisType::Z, true, false, {-20, 0, 0}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto p = addBox("p", {0, 0, 0});
+        auto q = addBox("q", {5, 0, 0}); // shares 5 x 10 x 10 with p
+        group({p, q}, true);
+        if (c.mirrorP)
+            p->mirror(c.pAxis, p->aabb().getCenter());
+        if (c.mirrorQ)
+            q->mirror(c.pAxis, q->aabb().getCenter());
+        EXPECT_EQ(MoveCommand({p}, c.offset).canApply(), c.expected);
+        scene()->removeModel(p);
+        scene()->removeModel(q);
+    }
+}
+
 TEST_F(MoveRules, DropUnitsKeepGroupsTogether)
 {
     auto a = addBox("a", {0, 0, 5});

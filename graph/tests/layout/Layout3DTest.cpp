@@ -4,7 +4,9 @@
 #include <QCoreApplication>
 #include <QThread>
 
+#include <cmath>
 #include <random>
+#include <string>
 #include <thread>
 
 #include "LayoutFixture.h"
@@ -551,6 +553,41 @@ TEST_F(Layout3D, ProjectedArea)
     // box's X cells by one row.
     bramesh::Matrix4 squash = PublicFunc::getScaleMatrix(V3(1, 0, 1));
     EXPECT_LE(layout3->getProjectionArea({plate}, squash), 10);
+}
+
+// Tilted candidates count the columns of the real top view: a box of
+// a x b x c turned by t about X covers a (b |cos t| + c |sin t|) mm^2,
+// give or take a ring of 1 mm cells around its outline.
+TEST_F(Layout3D, ProjectedAreaOfTiltedModelsFollowsTheTopView)
+{
+    struct Shape
+    {
+        const char* name;
+        V3 size;
+    };
+    const Shape shapes[] = {{"10 mm cube", {10, 10, 10}}, {"plate", {30, 20, 2}}};
+    // All alive at once: the layout caches meshes by model address.
+    std::vector<std::shared_ptr<MeshModel>> models;
+    for (const auto& shape : shapes)
+        models.push_back(box({0, 0, 0}, shape.size));
+    for (std::size_t i = 0; i < models.size(); ++i) {
+        const Shape& shape = shapes[i];
+        const auto& model = models[i];
+        for (const float degrees : {0.0f, 15.0f, 30.0f, 45.0f, 60.0f, 75.0f, 90.0f, 135.0f}) {
+            SCOPED_TRACE(std::string(shape.name) + " at " + std::to_string(degrees));
+            const float t = degrees * 3.14159265f / 180.0f;
+            bramesh::Matrix3 r;
+            r.fromAngleAxis(V3(1, 0, 0), t);
+            bramesh::Matrix4 tilt(r);
+            const double a = shape.size.x;
+            const double depth = shape.size.y * std::fabs(std::cos(t)) + shape.size.z * std::fabs(std::sin(t));
+            const double area = a * depth;
+            const double ring = 2.0 * (a + depth) + 4.0;
+            const int count = layout3->getProjectionArea({model}, tilt);
+            EXPECT_GE(count, area - ring) << "area " << area;
+            EXPECT_LE(count, area + ring) << "area " << area;
+        }
+    }
 }
 
 TEST_F(Layout3D, WorkerRunAppliesOnTheGuiThreadWithOneUndo)

@@ -118,6 +118,44 @@ TEST_F(Assemblies, EdgeCases)
     }
 }
 
+// The box of what is left after a cut follows the part's turn or mirror,
+// so the later, higher parts still cut it: a 2 mm cube overlapped by 0.5 mm
+// on each side keeps 4 mm^3 however it is placed.
+TEST_F(Assemblies, TurnedOrMirroredPartIsCutByEveryHigherPart)
+{
+    auto placed = [](std::initializer_list<float> rows) {
+        bramesh::Matrix4 m = bramesh::Matrix4::identity;
+        auto v = rows.begin();
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 4; ++c)
+                m[r][c] = *v++;
+        return m;
+    };
+    struct Case
+    {
+        const char* name;
+        bramesh::Matrix4 matrix; // puts the cube onto [0, 2]^3
+    };
+    const Case cases[] = {
+        {"unturned", bramesh::Matrix4::identity},
+        {"180 degrees about z", placed({-1, 0, 0, 2, 0, -1, 0, 2, 0, 0, 1, 0})},
+        {"90 degrees about z", placed({0, -1, 0, 2, 1, 0, 0, 0, 0, 0, 1, 0})},
+        {"mirrored in x", placed({-1, 0, 0, 2, 0, 1, 0, 0, 0, 0, 1, 0})},
+        {"mirrored in y", placed({1, 0, 0, 0, 0, -1, 0, 2, 0, 0, 1, 0})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto left = part("left", -1.5f, 2.0f, 1);
+        auto right = part("right", 1.5f, 2.0f, 2);
+        auto middle = part("middle", 0.0f, 2.0f, 3);
+        middle->setInitMatrix(c.matrix);
+        const auto result = resolveAssemblyMeshes({middle, left, right});
+        ASSERT_EQ(result.size(), 1u);
+        ASSERT_TRUE(result.at(middle));
+        EXPECT_NEAR(volume(result.at(middle)), 4.0, 1e-5);
+    }
+}
+
 TEST_F(Assemblies, FailedCutNamesThePart)
 {
     auto a = part("a.stl", 0.0f);

@@ -70,6 +70,50 @@ TEST_F(Booleans, CubeCases)
     }
 }
 
+// A mirror (a negative scale) turns an operand inside out unless its faces
+// are wound back; the engine would then refuse it or measure nothing.
+TEST_F(Booleans, MirroredOperandsKeepTheirVolume)
+{
+    auto mirrorX = [](float at) {
+        bramesh::Matrix4 m = translation(at, 0, 0);
+        m[0][0] = -1.0f; // x -> at - x
+        return m;
+    };
+    bramesh::Matrix4 mirrorAll = bramesh::Matrix4::identity;
+    for (int a = 0; a < 3; ++a)
+        mirrorAll[a][a] = -1.0f; // point reflection, then moved back by +1.5 on x
+    mirrorAll[0][3] = 1.5f;
+    mirrorAll[1][3] = 1.0f;
+    mirrorAll[2][3] = 1.0f;
+    struct Case
+    {
+        const char* name;
+        bramesh::Matrix4 first, second;
+        BooleanMode mode;
+        double volume;
+    };
+    const auto id = bramesh::Matrix4::identity;
+    const Case cases[] = {
+        {"second mirrored, intersection", id, mirrorX(1.5f), BooleanIntersection, 0.5},
+        {"second mirrored, union", id, mirrorX(1.5f), BooleanUnion, 1.5},
+        {"second mirrored, difference", id, mirrorX(1.5f), BooleanSubtractAB, 0.5},
+        {"first mirrored, intersection", mirrorX(1.5f), id, BooleanIntersection, 0.5},
+        {"both mirrored, intersection", mirrorX(1.5f), mirrorX(1.0f), BooleanIntersection, 0.5},
+        {"point reflection, intersection", id, mirrorAll, BooleanIntersection, 0.5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MeshBoolean job;
+        ASSERT_TRUE(job.addMesh({cube(), c.first}, BooleanChannelFirst));
+        ASSERT_TRUE(job.addMesh({cube(), c.second}, BooleanChannelSecond));
+        ASSERT_TRUE(job.doBoolean(c.mode));
+        EXPECT_NEAR(job.resultVolume(), c.volume, 1e-6);
+        auto out = std::make_shared<RenderMesh>();
+        ASSERT_TRUE(job.getMesh(out));
+        EXPECT_TRUE(isClosed(*out));
+    }
+}
+
 TEST_F(Booleans, DisjointUnionGivesBothCubesInOneSubMesh)
 {
     MeshBoolean job;

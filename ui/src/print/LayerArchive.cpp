@@ -8,7 +8,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -480,21 +479,27 @@ bool generationComplete(int currentLayer, int layerIndex, bool engineFinished)
     return currentLayer > layerIndex || engineFinished;
 }
 
+Arrival arrivalOf(const QString& archivePath)
+{
+    // The engine's name for an archive it is still packing.
+    return QFileInfo::exists(archivePath + QStringLiteral(".part")) ? Arrival::MayGrow : Arrival::Renamed;
+}
+
 QString errorMessage(const QString& archivePath)
 {
     return QCoreApplication::translate("def", "Layer data file %1 is empty, incomplete or damaged. Please slice again.")
         .arg(QFileInfo(archivePath).fileName());
 }
 
-Result verify(const QString& archivePath, const AbortFn& abort)
+Result verify(const QString& archivePath, const AbortFn& abort, Arrival arrival)
 {
     QTemporaryDir dir(QDir(tes::log::privateTempPath()).filePath(QStringLiteral("layer-check-XXXXXX")));
     if (!dir.isValid())
         return invalid(QStringLiteral("Cannot create archive verification directory"));
-    return prepare(archivePath, dir.filePath(QStringLiteral("layer.zip")), abort);
+    return prepare(archivePath, dir.filePath(QStringLiteral("layer.zip")), abort, arrival);
 }
 
-Result prepare(const QString& sourcePath, const QString& destinationPath, const AbortFn& abort)
+Result prepare(const QString& sourcePath, const QString& destinationPath, const AbortFn& abort, Arrival arrival)
 {
     if (polled(abort))
         return aborted();
@@ -509,7 +514,7 @@ Result prepare(const QString& sourcePath, const QString& destinationPath, const 
     QElapsedTimer budget;
     budget.start();
 
-    for (int i = 0; i < 10; ++i) {
+    for (int i = 0; i < (arrival == Arrival::MayGrow ? 10 : 0); ++i) {
         if (polled(abort))
             return aborted();
         QThread::msleep(10);
@@ -518,8 +523,21 @@ Result prepare(const QString& sourcePath, const QString& destinationPath, const 
         return {Pending, QStringLiteral("Archive changed before copying")};
 
     {
-        QSaveFile copy(destinationPath);
-        if (!copy.open(QIODevice::WriteOnly))
+        // A private copy that is gone after the upload: written under a
+        // temporary name and renamed, with no flush to the disk (QSaveFile's
+        // fdatasync cost tens of milliseconds per layer on a busy disk).
+        struct PartialCopy {
+            QFile file;
+            bool kept = false;
+            explicit PartialCopy(const QString& path) : file(path) {}
+            ~PartialCopy()
+            {
+                if (!kept)
+                    file.remove();
+            }
+        } partial(destinationPath + QStringLiteral(".copy"));
+        QFile& copy = partial.file;
+        if (!copy.open(QIODevice::WriteOnly | QIODevice::Truncate))
             return invalid(copy.errorString());
         QByteArray buffer(int(kChunk), '\0');
         qint64 copied = 0;
@@ -535,8 +553,13 @@ Result prepare(const QString& sourcePath, const QString& destinationPath, const 
         }
         if (!unchanged(source, sourcePath, snap))
             return {Pending, QStringLiteral("Archive changed while copying")};
-        if (!copy.commit())
+        copy.close();
+        if (copy.error() != QFileDevice::NoError)
             return invalid(copy.errorString());
+        QFile::remove(destinationPath);
+        if (!copy.rename(destinationPath))
+            return invalid(copy.errorString());
+        partial.kept = true;
     }
 
     Result result = validate(destinationPath, abort, budget);

@@ -15,7 +15,11 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstring>
+#include <utility>
+
+#include <sys/stat.h>
 
 namespace sendtask {
 
@@ -38,7 +42,8 @@ bool makeEntry(com::send_file_info_t& entry, const QString& path, const QByteArr
     return true;
 }
 
-bool putAndWait(com::ComCmd* cmd, const std::function<void(int)>& onAnswer, const std::function<void()>& onDisconnect)
+bool putAndWait(com::ComCmd* cmd, const std::function<void(int)>& onAnswer, const std::function<void()>& onDisconnect,
+                const std::function<void()>& whileWaiting)
 {
     com::ComMgr& link = *com::ComMgr::inst();
     QEventLoop loop;
@@ -54,6 +59,8 @@ bool putAndWait(com::ComCmd* cmd, const std::function<void(int)>& onAnswer, cons
     });
     if (!link.putCmd(cmd, 3, false))
         return false;
+    if (whileWaiting)
+        whileWaiting();
     loop.exec();
     return true;
 }
@@ -72,7 +79,39 @@ QString snapshotFolderTemplate()
 {
     return QDir(tes::log::privateTempPath()).filePath(QStringLiteral("layer-send-XXXXXX"));
 }
+
+// Which file a path names and how it stands; equal stamps: the same file,
+// unchanged (a rewrite or a rename over it changes the inode or times).
+struct FileStamp {
+    bool valid = false;
+    struct stat status {};
+    bool operator==(const FileStamp& o) const
+    {
+        const struct stat &a = status, &b = o.status;
+        return valid && o.valid && a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+               a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
+               a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+    }
+};
+
+FileStamp stampOf(const QString& path)
+{
+    FileStamp s;
+    s.valid = ::stat(QFile::encodeName(path).constData(), &s.status) == 0;
+    return s;
+}
+
+bool isArchive(const QString& path)
+{
+    return QFileInfo(path).suffix().compare(QLatin1String("zip"), Qt::CaseInsensitive) == 0;
+}
 } // namespace
+
+struct TaskSendLayerFile::CheckedCopy {
+    QString source;
+    FileStamp stamp;
+    LayerArchiveCheck check;
+};
 
 // --- TaskSendFile ---------------------------------------------------------
 
@@ -116,15 +155,73 @@ void TaskSendFile::run()
 
 // --- TaskSendLayerFile ----------------------------------------------------
 
-void TaskSendLayerFile::setArgs(const QString& path, const QString& name, std::shared_ptr<std::atomic<bool>> flag)
+void TaskSendLayerFile::setArgs(const QString& path, const QString& name, std::shared_ptr<std::atomic<bool>> flag,
+                                std::shared_ptr<std::atomic<qint64>> sent, const QString& next)
 {
     abortFlag = flag ? std::move(flag) : std::make_shared<std::atomic<bool>>(false);
+    sentBytes = std::move(sent);
     filePath = path;
     remoteName = name;
+    nextPath = next;
+}
+
+void TaskSendLayerFile::dropCheckedAhead() { m_ahead.reset(); }
+
+LayerArchiveCheck TaskSendLayerFile::checkedCopy(const QString& path, const std::shared_ptr<std::atomic<bool>>& flag)
+{
+    const std::shared_ptr<CheckedCopy> ahead = std::exchange(m_ahead, nullptr);
+    if (ahead && ahead->source == path && ahead->stamp == stampOf(path))
+        return ahead->check;
+    LayerArchiveCheck out;
+    out.folder = std::make_shared<QTemporaryDir>(snapshotFolderTemplate());
+    if (!out.folder->isValid()) {
+        tes::slice::fileFailure(kSend, QStringLiteral("create_archive_snapshot_directory"), path,
+                                out.folder->path(), -1, out.folder->errorString());
+        out.code = LayerArchive::Invalid;
+        out.message = QStringLiteral("Cannot create archive snapshot directory");
+        return out;
+    }
+    out.copy = out.folder->filePath(QStringLiteral("layer.zip"));
+    const LayerArchive::Result r =
+        LayerArchive::prepare(path, out.copy, [flag] { return flag->load(); }, LayerArchive::arrivalOf(path));
+    out.code = r.code;
+    out.message = r.message;
+    return out;
+}
+
+// Checks the next archive while this file goes up; only a valid copy of an
+// archive unchanged through the check is kept, anything else is checked
+// again (and reported) on its own run.
+void TaskSendLayerFile::checkAhead(const std::shared_ptr<std::atomic<bool>>& flag)
+{
+    if (nextPath.isEmpty() || !isArchive(nextPath) || *flag)
+        return;
+    auto ahead = std::make_shared<CheckedCopy>();
+    ahead->source = nextPath;
+    ahead->stamp = stampOf(nextPath);
+    if (!ahead->stamp.valid)
+        return;
+    ahead->check = checkedCopy(nextPath, flag);
+    if (ahead->check.code == LayerArchive::Valid && ahead->stamp == stampOf(nextPath))
+        m_ahead = std::move(ahead);
+}
+
+void TaskSendLayerFile::countSent(int percent, float, void* task)
+{
+    auto* self = static_cast<TaskSendLayerFile*>(task);
+    self->addSent(self->m_uploadBytes * percent / 100);
+}
+
+void TaskSendLayerFile::addSent(qint64 fileBytes)
+{
+    if (sentBytes && fileBytes > m_counted)
+        *sentBytes += fileBytes - m_counted;
+    m_counted = std::max(m_counted, fileBytes);
 }
 
 void TaskSendLayerFile::run()
 {
+    m_counted = 0;
     const tes::slice::Scope scope(diagnosticJob());
     const std::shared_ptr<std::atomic<bool>> flag = abortFlag;
     if (*flag) {
@@ -132,30 +229,27 @@ void TaskSendLayerFile::run()
         return;
     }
     QString upload = filePath;
-    QTemporaryDir temp(snapshotFolderTemplate());
-    if (QFileInfo(filePath).suffix().compare(QLatin1String("zip"), Qt::CaseInsensitive) == 0) {
-        if (!temp.isValid()) {
-            tes::slice::fileFailure(kSend, QStringLiteral("create_archive_snapshot_directory"), filePath, temp.path(),
-                                    -1, temp.errorString());
-            emit archiveInvalid(filePath, QStringLiteral("Cannot create archive snapshot directory"));
-            return;
-        }
-        upload = temp.filePath(QStringLiteral("layer.zip"));
-        const LayerArchive::Result r = LayerArchive::prepare(filePath, upload, [flag] { return flag->load(); });
-        if (*flag || r.code == LayerArchive::Aborted) {
+    LayerArchiveCheck snapshot;
+    if (isArchive(filePath)) {
+        snapshot = checkedCopy(filePath, flag);
+        upload = snapshot.copy;
+        if (*flag || snapshot.code == LayerArchive::Aborted) {
             emit emitAborted();
             return;
         }
-        if (r.code == LayerArchive::Pending) {
-            emit archivePending(filePath, r.message);
+        if (snapshot.code == LayerArchive::Pending) {
+            emit archivePending(filePath, snapshot.message);
             return;
         }
-        if (r.code != LayerArchive::Valid) {
-            recordSendFailure(QStringLiteral("LAYER_ARCHIVE_INVALID"),
-                              {{QStringLiteral("path"), filePath}, {QStringLiteral("detail"), r.message}});
-            emit archiveInvalid(filePath, r.message);
+        if (snapshot.code != LayerArchive::Valid) {
+            if (snapshot.folder && snapshot.folder->isValid())
+                recordSendFailure(QStringLiteral("LAYER_ARCHIVE_INVALID"),
+                                  {{QStringLiteral("path"), filePath}, {QStringLiteral("detail"), snapshot.message}});
+            emit archiveInvalid(filePath, snapshot.message);
             return;
         }
+    } else {
+        m_ahead.reset();
     }
     const QByteArray name = remoteName.toUtf8();
     const QFileInfo info(upload);
@@ -175,6 +269,8 @@ void TaskSendLayerFile::run()
         emit emitAborted();
         return;
     }
+    m_uploadBytes = info.size();
+    cmd->progress = &TaskSendLayerFile::countSent;
     cmd->progressUser = this;
     cmd->abortFlag = flag;
     const bool put = sendtask::putAndWait(
@@ -183,6 +279,7 @@ void TaskSendLayerFile::run()
             if (*flag || code == 1) {
                 emit emitAborted();
             } else if (code == 0) {
+                addSent(m_uploadBytes);
                 emit emitFinished(filePath);
             } else {
                 recordSendFailure(QStringLiteral("SEND_FAILED"),
@@ -193,7 +290,8 @@ void TaskSendLayerFile::run()
         [&] {
             recordSendFailure(QStringLiteral("DEVICE_DISCONNECTED"), {{QStringLiteral("path"), filePath}});
             emit emitErrored();
-        });
+        },
+        [&] { checkAhead(flag); });
     if (!put) {
         recordSendFailure(QStringLiteral("SEND_COMMAND_REJECTED"), {{QStringLiteral("path"), filePath}});
         emit emitErrored();
@@ -271,7 +369,8 @@ void TaskSendLayerFiles::run()
         if (QFileInfo(entry.path).suffix().compare(QLatin1String("zip"), Qt::CaseInsensitive) != 0)
             continue;
         const QString snapshot = temp.filePath(QString::number(i) + QStringLiteral(".zip"));
-        const LayerArchive::Result r = LayerArchive::prepare(entry.path, snapshot, [this] { return aborted.load(); });
+        const LayerArchive::Result r = LayerArchive::prepare(
+            entry.path, snapshot, [this] { return aborted.load(); }, LayerArchive::arrivalOf(entry.path));
         if (aborted || r.code == LayerArchive::Aborted) {
             delete cmd;
             emit TaskSendLayerBase::aborted();

@@ -11,11 +11,22 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace com {
 class ComCmd;
 }
+class QTemporaryDir;
+
+// A layer archive's checked copy for upload: code as LayerArchive's
+// Result, the copy's path, and the folder that holds it while it lives.
+struct LayerArchiveCheck {
+    std::int32_t code = 0;
+    QString message;
+    QString copy;
+    std::shared_ptr<QTemporaryDir> folder;
+};
 
 // Uploads one file whole on the general worker.
 class TaskSendFile : public TaskBase
@@ -40,12 +51,19 @@ class TaskSendLayerFile : public QThread, public tes::slice::DiagnosticJobHolder
     Q_OBJECT
 
 public:
-    void setArgs(const QString& path, const QString& remoteName, std::shared_ptr<std::atomic<bool>> flag);
+    // `sent`, when given, grows by the bytes that go up, packet by packet.
+    // `next`, when given, is the archive to check while this file goes up.
+    void setArgs(const QString& path, const QString& remoteName, std::shared_ptr<std::atomic<bool>> flag,
+                 std::shared_ptr<std::atomic<qint64>> sent = nullptr, const QString& next = QString());
+    // Drops a checked copy made ahead that no run took (call while not running).
+    void dropCheckedAhead();
     void abort() { *abortFlag = true; }
 
     std::shared_ptr<std::atomic<bool>> abortFlag = std::make_shared<std::atomic<bool>>(false);
+    std::shared_ptr<std::atomic<qint64>> sentBytes;
     QString filePath;
     QString remoteName;
+    QString nextPath;
 
 signals:
     void emitAborted();
@@ -56,6 +74,18 @@ signals:
 
 protected:
     void run() override;
+
+private:
+    struct CheckedCopy;
+    static void countSent(int percent, float speed, void* task);
+    void addSent(qint64 fileBytes);
+    // A checked private copy of `path`: the one made ahead while the last
+    // file went up when the archive is unchanged since, else a new one.
+    LayerArchiveCheck checkedCopy(const QString& path, const std::shared_ptr<std::atomic<bool>>& flag);
+    void checkAhead(const std::shared_ptr<std::atomic<bool>>& flag);
+    qint64 m_uploadBytes = 0;
+    qint64 m_counted = 0;
+    std::shared_ptr<CheckedCopy> m_ahead;
 };
 
 // Uploads a whole slice folder of a local import in one printer command on
@@ -91,5 +121,7 @@ bool makeEntry(com::send_file_info_t& entry, const QString& path, const QByteArr
 // Puts the command and waits in an event loop of the calling thread for
 // the printer's answer or a lost connection. False: the link refused it.
 // `onAnswer` gets the result code, `onDisconnect` runs on a lost link.
-bool putAndWait(com::ComCmd* cmd, const std::function<void(int)>& onAnswer, const std::function<void()>& onDisconnect);
+// `whileWaiting` runs after the put, before the answer is taken.
+bool putAndWait(com::ComCmd* cmd, const std::function<void(int)>& onAnswer, const std::function<void()>& onDisconnect,
+                const std::function<void()>& whileWaiting = {});
 } // namespace sendtask

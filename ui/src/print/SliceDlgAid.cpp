@@ -425,7 +425,8 @@ void SliceDlgAid::withdrawQueuedJob(const char* refusalLine)
 
 void SliceDlgAid::abortQueueTask() { queueTask.abort(); }
 
-void SliceDlgAid::startSendFile(const QString& path, bool flag, bool layerSend, QString remoteName)
+void SliceDlgAid::startSendFile(const QString& path, bool flag, bool layerSend, QString remoteName,
+                                 const QString& aheadArchive)
 {
     if (!com::ComMgr::inst()->isConnect()) {
         observeFailure("DEVICE_DISCONNECTED", path, QString(), true);
@@ -450,7 +451,8 @@ void SliceDlgAid::startSendFile(const QString& path, bool flag, bool layerSend, 
     const std::shared_ptr<std::atomic<bool>> abortFlag = sendInfo.fromLocal ? nullptr : queueTask.abortFlag;
     if (remoteName.isEmpty())
         remoteName = QFileInfo(path).fileName();
-    layerSendThread.setArgs(path, remoteName, abortFlag);
+    layerSendThread.setArgs(path, remoteName, abortFlag, sendInfo.fromLocal ? nullptr : queueTask.sentBytes,
+                            aheadArchive);
     layerSendThread.setDiagnosticJob(currentJob);
     observeSendStarted();
     layerSendThread.start(QThread::InheritPriority);
@@ -597,11 +599,18 @@ void SliceDlgAid::onMachineUsageChanged()
             if (!QFileInfo::exists(path))
                 sendTimer.start();
             else if (storageFits(path, freeMiB))
-                startSendFile(path, false, true, QString());
+                startSendFile(path, false, true, QString(), nextArchive(index, current));
         } else {
             onLayerArchiveInvalid(path, QStringLiteral("Completed layer archive did not become ready within 60 seconds"));
         }
     }
+}
+
+QString SliceDlgAid::nextArchive(int index, int currentLayer) const
+{
+    if (index + 1 > sendInfo.totalLayers + 1 || !LayerArchive::generationComplete(currentLayer, index, queueTask.sliceDone))
+        return QString();
+    return sendInfo.sliceDirectory + QDir::separator() + QStringLiteral("cm-%1.zip").arg(index);
 }
 
 void SliceDlgAid::onSendLayerDone(QString path)
@@ -672,6 +681,7 @@ void SliceDlgAid::cancelLayerSend()
         layerSendThread.abort();
         layerSendThread.wait();
     }
+    layerSendThread.dropCheckedAhead();
 }
 
 void SliceDlgAid::startAddToQueue(const QString& folder, bool flag, bool sendLayers)

@@ -58,7 +58,9 @@ public:
                        com::print_file_info_t* info);
 
     // Sending.
-    void startSendFile(const QString& path, bool flag, bool layerSend, QString remoteName);
+    // `aheadArchive`: a finished archive to check while this file goes up.
+    void startSendFile(const QString& path, bool flag, bool layerSend, QString remoteName,
+                       const QString& aheadArchive = QString());
     void startAddToQueue(const QString& sliceFolder, bool flag, bool sendLayers);
     // The printer accepted the job: the uploads may begin.
     void startSendSlice();
@@ -148,6 +150,9 @@ private:
     // One step of the streaming send; F is the printer's free MiB.
     void streamStep(std::int64_t freeMiB);
     bool storageFits(const QString& path, std::int64_t freeMiB);
+    // The archive after layer index `index` (1-based) when the engine has
+    // finished it, else empty.
+    QString nextArchive(int index, int currentLayer) const;
     void onAddQueueFileDone(const com::ComRet& ret);
     void finishSliceEnd(TaskSliceBase* task, int kind, const TaskError* error);
 };

@@ -104,8 +104,8 @@ bool checkSliceResult(const QString& sliceFolder, const LayerArchive::AbortFn& a
         if (name.startsWith(QLatin1String("cm-")) && name.endsWith(QLatin1String(".zip")))
             names << name;
 
-    // Each check waits 100 ms for the archive to settle; checking several at
-    // once overlaps the waits. Every archive before the first failure (in
+    // A check waits 100 ms for an archive the engine may still be packing;
+    // checking several at once overlaps the waits. Every archive before the first failure (in
     // listing order) is checked, the ones after it are let go.
     const int count = int(names.size());
     std::vector<LayerArchive::Result> results(std::size_t(count), LayerArchive::Result {LayerArchive::Aborted, {}});
@@ -117,9 +117,9 @@ bool checkSliceResult(const QString& sliceFolder, const LayerArchive::AbortFn& a
             if (i >= count || i > firstFailure.load())
                 return;
             const QString path = dir.filePath(names[i]);
-            results[std::size_t(i)] = LayerArchive::verify(QDir::toNativeSeparators(path), [&, i] {
-                return (abort && abort()) || i > firstFailure.load();
-            });
+            results[std::size_t(i)] = LayerArchive::verify(
+                QDir::toNativeSeparators(path), [&, i] { return (abort && abort()) || i > firstFailure.load(); },
+                LayerArchive::arrivalOf(path));
             if (results[std::size_t(i)].code != LayerArchive::Valid) {
                 int seen = firstFailure.load();
                 while (i < seen && !firstFailure.compare_exchange_weak(seen, i)) {

@@ -7,7 +7,11 @@
 
 #include <logging/SliceJob.h>
 
+#include <QDir>
+#include <QFileInfo>
 #include <QThread>
+
+#include <algorithm>
 
 void TaskSliceToQueue::setArgs(graph::PrxParam newJob, float, SlicePurpose newPurpose, bool picked,
                                const graph::PrxParam* assembly)
@@ -18,6 +22,7 @@ void TaskSliceToQueue::setArgs(graph::PrxParam newJob, float, SlicePurpose newPu
     pickedOnly = picked;
     sliceDone = false;
     abortFlag = std::make_shared<std::atomic<bool>>(false);
+    sentBytes = std::make_shared<std::atomic<qint64>>(0);
     currLayer = 0;
     totalLayer = 0;
 }
@@ -31,11 +36,21 @@ void TaskSliceToQueue::abort()
 
 QString TaskSliceToQueue::description() { return TextMgr::get(TextId::SlicingAndSending); }
 
-int TaskSliceToQueue::sendProgress(int curr, int total)
+int TaskSliceToQueue::sendProgress(qint64 sent, qint64 total)
 {
     if (total < 1)
         return 100;
-    return int(qint64(curr) * 100 / total) + 100;
+    return int(std::clamp<qint64>(sent, 0, total) * 100 / total) + 100;
+}
+
+qint64 TaskSliceToQueue::unsentBytes(const QString& folder)
+{
+    qint64 bytes = QFileInfo(SliceOutput::taskFilePath(folder)).size();
+    const QStringList names {QStringLiteral("cm.png"), QStringLiteral("cm.json"), QStringLiteral("config"),
+                             QStringLiteral("cm-*.zip")};
+    for (const QFileInfo& file : QDir(folder).entryInfoList(names, QDir::Files))
+        bytes += file.size();
+    return bytes;
 }
 
 int TaskSliceToQueue::shownPercent(SlicePurpose purpose, int percent)
@@ -78,6 +93,8 @@ void TaskSliceToQueue::run()
         return;
     updateCall(0, this);
 
+    qint64 jobBytes = 0;
+    int shown = -1;
     for (;;) {
         if (!sliceDone) {
             const bool estimate = purpose == SlicePurposeEstimate;
@@ -93,6 +110,10 @@ void TaskSliceToQueue::run()
                 return;
             }
             sliceDone = true;
+            // Everything is on disk now: what went up during slicing plus
+            // what is still there (the file going up now counts twice, a
+            // few kilobytes of a job).
+            jobBytes = sentBytes->load() + unsentBytes(job.paths.outputDir);
         }
         if (purpose == SlicePurposeSave || purpose == SlicePurposeEstimate)
             return;
@@ -103,7 +124,11 @@ void TaskSliceToQueue::run()
         const int total = totalLayer;
         if (total > 0 && currLayer == total)
             return;
-        updateCall(sendProgress(currLayer, total), this);
+        // Read every 20 ms: the GUI sees the bar move, not every packet.
+        const int percent = sendProgress(sentBytes->load(), jobBytes);
+        if (percent != shown)
+            updateCall(percent, this);
+        shown = percent;
         QThread::msleep(20);
     }
 }

@@ -28,8 +28,12 @@ public:
     void run() override;
 
     static void updateCall(int percent, void* task);
-    // The second half's percent before halving: 100 until the total is known.
-    static int sendProgress(int currLayer, int totalLayer);
+    // The second half's percent before halving, by bytes sent of the job's
+    // bytes: 100 until the total is known.
+    static int sendProgress(qint64 sentBytes, qint64 totalBytes);
+    // Bytes the streamed send of a finished slice folder still has to go:
+    // the task file and the folder's files that are sent (sent ones are gone).
+    static qint64 unsentBytes(const QString& sliceFolder);
     // What the bar shows for an engine or send percent.
     static int shownPercent(SlicePurpose purpose, int percent);
 
@@ -41,4 +45,6 @@ public:
     std::atomic<int> totalLayer {0};
     std::atomic<bool> sliceDone {false};
     std::shared_ptr<std::atomic<bool>> abortFlag = std::make_shared<std::atomic<bool>>(false);
+    // Counted by the layer uploads as packets go out; the bar reads it.
+    std::shared_ptr<std::atomic<qint64>> sentBytes = std::make_shared<std::atomic<qint64>>(0);
 };

@@ -308,6 +308,45 @@ TEST(LayerArchive, AReplacedArchiveIsPendingAtEveryStage)
     }
 }
 
+// An archive the engine has renamed into place is copied at once (no
+// stability polls) and byte for byte; while the engine's temporary archive
+// of the same name is there, the file may still grow and is watched.
+TEST(LayerArchive, ARenamedArchiveSkipsTheWaitAndAGrowingOneKeepsIt)
+{
+    QTemporaryDir dir;
+    const QString path = handMade(dir.path(), "cm-0.zip", {layer(0), layer(8)});
+    EXPECT_EQ(LayerArchive::arrivalOf(path), LayerArchive::Arrival::Renamed);
+    int waited = 0;
+    int renamed = 0;
+    ASSERT_EQ(LayerArchive::prepare(path, dir.filePath("a.zip"), [&] { return ++waited < 0; }).code,
+              LayerArchive::Valid);
+    ASSERT_EQ(LayerArchive::prepare(path, dir.filePath("b.zip"), [&] { return ++renamed < 0; },
+                                    LayerArchive::Arrival::Renamed)
+                  .code,
+              LayerArchive::Valid);
+    EXPECT_EQ(waited - renamed, 10);
+    EXPECT_EQ(readFile(dir.filePath("b.zip")), readFile(path));
+
+    writeFile(path + ".part", "PK");
+    EXPECT_EQ(LayerArchive::arrivalOf(path), LayerArchive::Arrival::MayGrow);
+    // Appended to during the wait: never copied.
+    int polls = 0;
+    const LayerArchive::Result r = LayerArchive::prepare(
+        path, dir.filePath("c.zip"),
+        [&] {
+            if (++polls == 3) {
+                QFile f(path);
+                f.open(QIODevice::Append);
+                f.write("x", 1);
+            }
+            return false;
+        },
+        LayerArchive::arrivalOf(path));
+    EXPECT_EQ(r.code, LayerArchive::Pending);
+    EXPECT_EQ(r.message, "Archive changed before copying");
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("c.zip")));
+}
+
 TEST(LayerArchive, AnAbortAtEveryPollLeavesNoDestination)
 {
     QTemporaryDir dir;

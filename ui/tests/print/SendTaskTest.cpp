@@ -6,6 +6,9 @@
 #include "task/TaskWebDownloadFile.h"
 
 #include <QFile>
+#include <QSet>
+
+#include <algorithm>
 
 namespace {
 
@@ -144,9 +147,11 @@ TEST_F(SendTasks, LocalImportEntriesAndProgress)
     QList<int> percents;
     for (const auto& u : updated)
         percents << u[1].value<TaskStatus>().percent;
+    // By bytes over the whole job: it moves within the archives, never back.
     EXPECT_EQ(percents.first(), 0);
     EXPECT_EQ(percents.last(), 100);
-    EXPECT_TRUE(percents.contains(25) && percents.contains(50) && percents.contains(75));
+    EXPECT_TRUE(std::is_sorted(percents.begin(), percents.end()));
+    EXPECT_GT(QSet<int>(percents.begin(), percents.end()).size(), 2);
     EXPECT_EQ(sim->files()["cm-1.zip"].data, ziptest::readFile(s.archive(1)));
     EXPECT_FALSE(sim->files().contains("config"));
 }

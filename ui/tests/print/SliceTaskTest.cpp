@@ -138,8 +138,12 @@ TEST_F(SliceTasks, SliceToQueueWaitsForTheLayersAndStopsOnAbort)
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return queue.sliceDone.load() && !updated.isEmpty() && updated.last()[1].value<TaskStatus>().percent == 50; },
         30000));
+    // The second half follows the bytes sent of the finished folder's bytes.
+    const qint64 jobBytes = TaskSliceToQueue::unsentBytes(s.job.paths.outputDir);
+    ASSERT_GT(jobBytes, 0);
     queue.setTotalLayer(200);
     queue.setCurrLayer(50);
+    *queue.sentBytes += jobBytes / 4;
     ASSERT_TRUE(QTest::qWaitFor([&] { return updated.last()[1].value<TaskStatus>().percent == 62; }, 30000));
     queue.setCurrLayer(200);
     ASSERT_TRUE(QTest::qWaitFor([&] { return finished.count() == 1; }, 30000));

@@ -4,6 +4,7 @@
 // triangle side, the opposite side of the neighbouring triangle.
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "bramesh/Vector3.h"
@@ -12,7 +13,9 @@ namespace bramesh {
 
 struct HEMVertex
 {
-    std::vector<std::uint32_t> outEdges; // half-edges starting here, in creation order
+    // Half-edges starting here, in creation order; a view into the mesh's
+    // one edge list (one allocation per mesh, not per vertex).
+    std::span<const std::uint32_t> outEdges;
 };
 
 struct HEMEdge
@@ -39,6 +42,9 @@ public:
     // complete index triple are ignored. Every index must be below the
     // number of positions.
     HalfEdgeMesh(const std::vector<Vector3>& positions, const std::vector<std::uint32_t>& indices);
+    // The vertices' views point into this object's storage.
+    HalfEdgeMesh(const HalfEdgeMesh&) = delete;
+    HalfEdgeMesh& operator=(const HalfEdgeMesh&) = delete;
 
     // Every side paired and no directed side used twice.
     bool isClosedAndOriented() const;
@@ -50,6 +56,9 @@ public:
     std::vector<HEMVertex> vertices;
     std::vector<HEMEdge> edges;
     std::vector<HEMFacet> facets;
+
+private:
+    std::vector<std::uint32_t> m_outEdgeStore;
 };
 
 } // namespace bramesh

@@ -2,6 +2,9 @@
 // orientation and the whole-file repair.
 
 #include <cmath>
+#include <map>
+#include <string>
+#include <tuple>
 #include <memory>
 #include <vector>
 
@@ -10,9 +13,11 @@
 #include <QTemporaryDir>
 
 #include "ModelManagerImpl.h"
+#include "RepairBudget.h"
 #include "TestScene.h"
 #include "bramesh/SlcParser.h"
 #include "graph/GraphFactory.h"
+#include "graph/Material.h"
 #include "graph/ModelGroup.h"
 #include "graph/RenderSlcData.h"
 #include "graph/SlcModel.h"
@@ -110,6 +115,145 @@ TEST_F(ModelRepairTest, HoleFillIsStagedThenAcceptedUnderAFixedName)
     auto impl = dynamic_cast<ModelManagerImpl*>(mgr.get());
     impl->checkModelErr(model->getModelMesh()->toMesh(), check, 0, false, true, nullptr, nullptr);
     EXPECT_TRUE(check.holes.empty());
+}
+
+// Every (colour, texture coordinate) a sub-mesh shows at each vertex position.
+using Looks = std::multimap<std::tuple<std::size_t, float, float, float>, std::pair<std::uint32_t, bramesh::Vector2>>;
+
+Looks looksOf(const RenderMesh& mesh)
+{
+    Looks looks;
+    for (std::size_t k = 0; k < mesh.subMeshes().size(); ++k) {
+        const auto& sub = *mesh.subMeshes()[k];
+        for (std::size_t i = 0; i < sub.facets().size(); ++i) {
+            const auto& v = mesh.vertices()[sub.facets()[i]];
+            looks.insert({{k, v.x, v.y, v.z},
+                          {sub.hasColorIndices() ? mesh.colors()[sub.colorIndices()[i]] : 0u,
+                           sub.hasCoordsIndices() ? mesh.coords()[sub.coordsIndices()[i]] : bramesh::Vector2()}});
+        }
+    }
+    return looks;
+}
+
+// Reverses the winding of triangle t of sub-mesh k with its corner lists.
+void flipTriangle(RenderSubMesh& sub, std::size_t t)
+{
+    for (auto* list : {&sub.facets(), &sub.coordsIndices(), &sub.colorIndices()})
+        if (list->size() == sub.facets().size())
+            std::swap((*list)[3 * t + 1], (*list)[3 * t + 2]);
+}
+
+void dropTriangle(RenderSubMesh& sub, std::size_t t)
+{
+    const std::size_t corners = sub.facets().size();
+    for (auto* list : {&sub.coordsIndices(), &sub.colorIndices(), &sub.facets()})
+        if (list->size() == corners)
+            list->erase(list->begin() + std::ptrdiff_t(3 * t), list->begin() + std::ptrdiff_t(3 * t + 3));
+}
+
+// A classic repair keeps the model's appearance: its sub-meshes with their
+// materials (and textures) and colour modes, and the colour and texture
+// coordinate of every corner; the faces it adds take their neighbours' look.
+TEST_F(ModelRepairTest, ClassicRepairsKeepTexturesAndColours)
+{
+    struct Case
+    {
+        const char* file;
+        bool flip; // else a hole
+        bool turnsBack; // the flip repair restores the loaded winding (not on a lone tetrahedron)
+    };
+    const Case cases[] = {
+        {"sphere_logo.3mf", true, true},
+        {"sphere_logo.3mf", false, false},
+        {"pyramid_vertexcolor.3mf", true, false},
+        {"pyramid_vertexcolor.3mf", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + (c.flip ? " flipped" : " with a hole"));
+        auto original = loadToScene(kData + "/3mf/" + c.file);
+        auto model = loadToScene(kData + "/3mf/" + c.file);
+        ASSERT_TRUE(original && model);
+        const ColorMode modeBefore = model->colorMode();
+        ASSERT_NE(modeBefore, ColorMode::Uniform);
+        const auto damaged = model->getModelMesh();
+        auto& first = *damaged->subMeshes().front();
+        ASSERT_TRUE(first.hasCoordsIndices() || first.hasColorIndices());
+        const std::size_t triangles = first.facets().size() / 3;
+        // One triangle: on a small model two would be the larger part, and
+        // the repair would turn the rest instead.
+        if (c.flip)
+            flipTriangle(first, triangles / 2);
+        else
+            dropTriangle(first, triangles / 2);
+        damaged->generateNormal();
+
+        int done = 0;
+        ModelPtr asModel = model;
+        if (c.flip)
+            ASSERT_EQ(mgr->repairAllAnti(asModel, done, nullptr, nullptr), 0);
+        else
+            ASSERT_EQ(mgr->repairAllHole(asModel, bramesh::HOLEFIX_MOD(0), done, nullptr, nullptr), 0);
+        std::vector<ModelPtr> updated;
+        ASSERT_EQ(mgr->updateMeshData(updated, nullptr, nullptr), 0);
+        ASSERT_EQ(updated.size(), 1u);
+        const auto repaired = model->getModelMesh();
+        ASSERT_NE(repaired, damaged);
+        EXPECT_EQ(model->colorMode(), modeBefore);
+
+        const auto& want = *original->getModelMesh();
+        ASSERT_EQ(repaired->subMeshes().size(), want.subMeshes().size());
+        for (std::size_t k = 0; k < want.subMeshes().size(); ++k) {
+            const auto& got = *repaired->subMeshes()[k];
+            const auto& was = *want.subMeshes()[k];
+            EXPECT_EQ(got.colorMode(), was.colorMode()) << "sub-mesh " << k;
+            EXPECT_EQ(got.hasCoordsIndices(), was.hasCoordsIndices()) << "sub-mesh " << k;
+            EXPECT_EQ(got.hasColorIndices(), was.hasColorIndices()) << "sub-mesh " << k;
+            ASSERT_EQ(got.material() != nullptr, was.material() != nullptr) << "sub-mesh " << k;
+            if (was.material()) {
+                EXPECT_EQ(got.material()->texture() != nullptr, was.material()->texture() != nullptr);
+                EXPECT_EQ(got.material()->color(), was.material()->color());
+            }
+        }
+        if (c.turnsBack) // the mesh that was loaded, look and all
+            EXPECT_TRUE(repaired->isSame(original->getModelMesh()));
+        if (!c.flip)
+            EXPECT_GT(repaired->facetCount(), damaged->facetCount());
+        const Looks wanted = looksOf(want);
+        const Looks got = looksOf(*repaired);
+        int matched = 0;
+        for (const auto& [where, look] : got) {
+            const auto range = wanted.equal_range(where);
+            ASSERT_NE(range.first, range.second) << "a corner where the model had none";
+            bool found = false;
+            for (auto it = range.first; it != range.second && !found; ++it)
+                found = it->second.first == look.first && std::fabs(it->second.second.x - look.second.x) < 1e-6f &&
+                        std::fabs(it->second.second.y - look.second.y) < 1e-6f;
+            EXPECT_TRUE(found) << "corner at " << std::get<1>(where) << ", " << std::get<2>(where) << ", "
+                               << std::get<3>(where);
+            matched += found;
+        }
+        EXPECT_EQ(std::size_t(matched), got.size());
+        scene()->removeModel(original);
+        scene()->removeModel(model);
+    }
+}
+
+// A budget is what is left at one reading of the clock: never a wrapped
+// difference when the time runs out between a check and a subtraction.
+TEST(RepairBudget, RemainingTimeNeverWraps)
+{
+    struct Case
+    {
+        std::uint32_t budgetMs;
+        qint64 elapsedMs;
+        std::uint32_t left;
+    };
+    const Case cases[] = {
+        {1000, 0, 1000},     {1000, 999, 1},         {1000, 1000, 0},        {1000, 1001, 0},
+        {1000, 5000000000LL, 0}, {1000, -3, 1000},   {0xFFFFFFFFu, 1, 0xFFFFFFFEu}, {0, 0, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(remainingMs(c.budgetMs, c.elapsedMs), c.left) << c.budgetMs << " after " << c.elapsedMs;
 }
 
 TEST_F(ModelRepairTest, RestoreDropsTheStagedRepair)
@@ -255,6 +399,19 @@ TEST_F(ModelRepairTest, MinimumProjectionPerGroup)
     for (const auto& m : orient2.rotations) {
         EXPECT_FLOAT_EQ(m[3][3], 1.0f);
         EXPECT_FLOAT_EQ(m[0][3], 0.0f);
+    }
+    // The turn found shows the least top view there is (a cube face, the
+    // plate's 20 x 2 end), not a tilt whose box of two corners was thin.
+    // A box of sides s turned by R covers the sum over its axes i of
+    // |R[2][i]| times the face across axis i.
+    const bramesh::Vector3 sides[] = {{10, 10, 10}, {10, 10, 10}, {40, 2, 20}};
+    const double least[] = {100.0, 100.0, 40.0};
+    for (std::size_t i = 0; i < 3; ++i) {
+        const bramesh::Matrix4& r = orient2.rotations[i];
+        const auto& s = sides[i];
+        const double area = std::fabs(r[2][0]) * s.y * s.z + std::fabs(r[2][1]) * s.x * s.z +
+                            std::fabs(r[2][2]) * s.x * s.y;
+        EXPECT_NEAR(area, least[i], 0.02 * least[i]) << "group " << i;
     }
 }
 
