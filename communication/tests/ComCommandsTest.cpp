@@ -66,7 +66,7 @@ TEST_F(Commands, InkChangeIsFlaggedOnceInTheNextStatus)
     ASSERT_EQ(m_com.getMaterialBox2(boxes, kBudget), 0);
     ASSERT_EQ(boxes.size(), 7);
     EXPECT_EQ(boxes[2].physicsIndex, 2);
-    EXPECT_EQ(boxes[2].name, QStringLiteral("Yellow"));
+    EXPECT_EQ(boxes[2].name, QStringLiteral("Cyan"));  // the printer's slot order
     EXPECT_DOUBLE_EQ(boxes[2].curWeight, 12.5);
     ASSERT_EQ(m_com.getMachineStatus(status, kBudget), 0);
     EXPECT_EQ(status.chgFlag, 0);

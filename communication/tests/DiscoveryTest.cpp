@@ -72,6 +72,33 @@ TEST(ScanDatagram, AnswersAreReadDefensively)
     EXPECT_FALSE(com::parseScanAnswer(answer(base, QByteArray::fromHex("a55a")), sender, true));
 }
 
+TEST(ScanDatagram, OnlyTheAskedPrinterAnswersForItsAddress)
+{
+    const QList<QHostAddress> own{QHostAddress("10.78.0.1"), QHostAddress("10.78.0.5")};
+    struct Case {
+        const char* sender;
+        const char* asked;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"10.77.0.2", "10.77.0.2", true},
+        {"::ffff:10.77.0.2", "10.77.0.2", true},  // a dual-stack socket's view of it
+        {"10.77.0.2", "::ffff:10.77.0.2", true},
+        {"10.78.0.1", "127.0.0.1", true},  // this computer answers from its interface address
+        {"127.0.0.1", "10.78.0.5", true},
+        {"10.78.0.1", "10.78.0.5", true},  // an alias of this computer
+        {"127.0.1.7", "127.0.0.1", true},
+        {"10.77.0.3", "10.77.0.2", false},  // another host of the same network
+        {"127.0.0.1", "10.77.0.2", false},  // this computer is not the asked printer
+        {"10.78.0.1", "10.77.0.2", false},
+        {"10.77.0.2", "127.0.0.1", false},  // a host elsewhere is not this computer
+        {"10.77.0.2", "", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(com::isAnswerFromAsked(QHostAddress(c.sender), QHostAddress(c.asked), own), c.taken)
+            << c.sender << " for " << c.asked;
+}
+
 const char* const kInnerVariable = "TES_COM_NETNS_INNER";
 
 void assignIpScanOnLoopback()
@@ -98,21 +125,37 @@ void assignIpScanOnLoopback()
     EXPECT_EQ(scan.printers[0].name, QStringLiteral("Tessaro Sim"));
     EXPECT_EQ(scan.printers[0].isConnected, 0);
 
-    // Any number of answers from distinct senders: the list stays bounded.
+    // Answers of other hosts while a host elsewhere is asked are not taken
+    // for it (this computer is not the asked printer).
     QList<QUdpSocket*> senders;
-    for (int i = 0; i < com::kMaxScanPrinters + 6; ++i) {
+    scan.setAssignIp(QStringLiteral("10.79.0.9"));
+    for (int i = 0; i < 4; ++i) {
         auto* sender = new QUdpSocket(&scan);
         ASSERT_TRUE(sender->bind(QHostAddress(QStringLiteral("127.0.1.%1").arg(i + 1)), 0));
-        const QJsonObject o{{"Port", 9100}, {"Mac", QStringLiteral("m%1").arg(i)}};
-        sender->writeDatagram(answer(o), loopback, 45455);
+        sender->writeDatagram(answer(QJsonObject{{"Port", 9100}, {"Mac", QStringLiteral("x%1").arg(i)}}), loopback, 45455);
         senders << sender;
     }
-    for (int i = 0; i < 100 && scan.printers.size() < com::kMaxScanPrinters; ++i)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 200);
+    EXPECT_EQ(scan.printers.size(), 1);
+    qDeleteAll(senders);
+    senders.clear();
+
+    // Answers for any number of asked addresses: the list stays bounded.
+    for (int i = 0; i < com::kMaxScanPrinters + 6; ++i) {
+        const QHostAddress address(QStringLiteral("127.0.2.%1").arg(i + 1));
+        scan.setAssignIp(address.toString());
+        QUdpSocket sender;
+        ASSERT_TRUE(sender.bind(address, 0));
+        sender.writeDatagram(answer(QJsonObject{{"Port", 9100}, {"Mac", QStringLiteral("m%1").arg(i)}}), loopback, 45455);
+        const int before = scan.printers.size();
+        for (int wait = 0; wait < 100 && scan.printers.size() == before && before < com::kMaxScanPrinters; ++wait)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
     QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
     EXPECT_EQ(scan.printers.size(), com::kMaxScanPrinters);
-    qDeleteAll(senders);
+    EXPECT_EQ(scan.printers.last().ip, QStringLiteral("127.0.2.63"));  // after the simulator's entry
     scan.printers.clear();
+    scan.setAssignIp(QStringLiteral("127.0.0.1"));
 
     sim.setAnswerPort(0);  // an answer naming no usable port is not listed
     scan.start();
@@ -133,7 +176,86 @@ TEST(AssignIpScan, FindsTheSimulatorOnLoopbackAndKeepsEarlierFinds)
         return;
     }
     QByteArray output;
-    EXPECT_TRUE(comtest::runInside(ns, kInnerVariable, QStringLiteral("AssignIpScan.*"), output)) << output.toStdString();
+    EXPECT_TRUE(comtest::runInside(ns, kInnerVariable, QStringLiteral("AssignIpScan.FindsTheSimulatorOnLoopback*"), output))
+        << output.toStdString();
+}
+
+// Inside a namespace whose only interface address is 10.78.0.1 (alias
+// 10.78.0.5): the request goes out from that address, so a printer on this
+// computer answers from it, whatever local address was typed.
+void assignIpScanOfThisComputer()
+{
+    comsim::PrinterSim::Options options;
+    options.discovery = true;
+    comsim::PrinterSim sim(options);
+    ASSERT_TRUE(sim.start()) << sim.errorString().toStdString();
+    for (const QString& address : {QStringLiteral("127.0.0.1"), QStringLiteral(" 10.78.0.5 ")}) {
+        com::ComAssignIPScan scan;  // the computer's own non-loopback addresses
+        QSignalSpy finished(&scan, &QThread::finished);
+        scan.setAssignIp(address);
+        scan.start();
+        ASSERT_TRUE(comtest::waitForCount(finished, 1, 10000));
+        for (int i = 0; i < 50 && scan.printers.isEmpty(); ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        ASSERT_EQ(scan.printers.size(), 1) << address.toStdString();
+        EXPECT_EQ(scan.printers[0].ip, address.trimmed());  // where it was asked, and listens
+        EXPECT_EQ(scan.printers[0].port, sim.port());
+    }
+}
+
+TEST(AssignIpScan, TakesTheAnswerOfThisComputerFromItsInterfaceAddress)
+{
+    if (qEnvironmentVariableIsSet(kInnerVariable)) {
+        assignIpScanOfThisComputer();
+        return;
+    }
+    comtest::HeldNamespace ns;
+    if (!ns.make() || !ns.ip({"link", "add", "v0", "type", "veth", "peer", "name", "v1"})
+        || !ns.ip({"addr", "add", "10.78.0.1/24", "dev", "v0"}) || !ns.ip({"addr", "add", "10.78.0.5/24", "dev", "v0"})
+        || !ns.ip({"link", "set", "v1", "up"}) || !ns.ip({"link", "set", "v0", "up"}))
+        GTEST_SKIP() << "network namespaces cannot be made here";
+    QByteArray output;
+    EXPECT_TRUE(comtest::runInside(ns, kInnerVariable, QStringLiteral("AssignIpScan.TakesTheAnswerOfThisComputer*"),
+                                   output))
+        << output.toStdString();
+}
+
+// Inside namespace a: the printer typed by its address in namespace b.
+void assignIpScanOfAnotherHost()
+{
+    com::ComAssignIPScan scan;
+    QSignalSpy finished(&scan, &QThread::finished);
+    scan.setAssignIp(QStringLiteral("10.77.0.2"));
+    for (int round = 0; round < 10 && scan.printers.isEmpty(); ++round) {
+        scan.start();
+        ASSERT_TRUE(comtest::waitForCount(finished, round + 1, 10000));
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 200);
+    }
+    ASSERT_EQ(scan.printers.size(), 1);
+    EXPECT_EQ(scan.printers[0].ip, QStringLiteral("10.77.0.2"));
+    EXPECT_EQ(scan.printers[0].port, 9100);
+}
+
+TEST(AssignIpScan, FindsThePrinterAtAnAddressInAnotherNamespace)
+{
+    if (qEnvironmentVariableIsSet(kInnerVariable)) {
+        assignIpScanOfAnotherHost();
+        return;
+    }
+    comtest::Namespaces ns;
+    if (!ns.make())
+        GTEST_SKIP() << "network namespaces cannot be made here";
+    QProcess printer;
+    printer.start(QStringLiteral("nsenter"),
+                  ns.b.enter() + QStringList{TES_RUNTIME_DIR "/tessaro-printer-sim", "--listen", "10.77.0.2", "--port",
+                                             "9100", "--discovery"});
+    ASSERT_TRUE(printer.waitForReadyRead(20000)) << printer.readAllStandardError().toStdString();
+    QByteArray output;
+    const bool passed =
+        comtest::runInside(ns.a, kInnerVariable, QStringLiteral("AssignIpScan.FindsThePrinterAtAnAddress*"), output);
+    printer.kill();
+    printer.waitForFinished(5000);
+    EXPECT_TRUE(passed) << output.toStdString();
 }
 
 // The scan half: runs inside namespace a, where the simulator in namespace b

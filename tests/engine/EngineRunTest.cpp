@@ -800,3 +800,92 @@ TEST_F(EngineRunTest, AFailedLayerLeavesNoLaterArchive)
         }
     }
 }
+
+TEST_F(EngineRunTest, TheSameJobGivesTheSameFilesWithoutAFixedSeed)
+{
+    // The halftoning's random draws come from the job itself: two runs of
+    // one job write the same layer files and figures; AMBRINE_SEED still
+    // decides when it is set.
+    qunsetenv("AMBRINE_SEED");
+    JobMesh mesh = cubeMesh(3, {10, 10, 0});
+    mesh.groups[0].materialType = 1;
+    for (int i = 0; i < 8; ++i)
+        mesh.colors.push_back(0xff000000u | uint32_t(i * 30) << 16 | uint32_t(255 - i * 30));
+    mesh.groups[0].colorIdx = mesh.groups[0].faces;
+    const QString job = writeFile("job.prx", jobFile(configText(), {JobEntry{}}, {mesh}));
+    struct Run {
+        std::map<QString, QByteArray> archives;
+        QStringList figures;
+    };
+    const auto run = [&](const QStringList& env) {
+        QDir(m_out).removeRecursively();
+        QDir().mkpath(m_out);
+        const EngineRun engine = runJob(job, env);
+        LayerSet set;
+        Statistics stats;
+        checkCompleteRun(engine, set, stats);
+        Run r;
+        r.figures = statisticsBlock(engine.lines);
+        for (const QFileInfo& f : QDir(m_out).entryInfoList({"cm-*.zip"}, QDir::Files))
+            r.archives[f.fileName()] = archiveWithoutTimes(f.filePath());
+        return r;
+    };
+    const Run first = run({});
+    const Run second = run({});
+    ASSERT_FALSE(first.archives.empty());
+    EXPECT_TRUE(first.archives == second.archives) << "the layer files differ between two runs of one job";
+    EXPECT_EQ(first.figures, second.figures);
+    EXPECT_FALSE(first.figures.isEmpty());
+
+    const Run seeded = run({"AMBRINE_SEED=8"});
+    const Run otherSeed = run({"AMBRINE_SEED=9"});
+    EXPECT_FALSE(seeded.archives == otherSeed.archives) << "the set seed decides";
+    EXPECT_FALSE(seeded.archives == first.archives);
+}
+
+TEST_F(EngineRunTest, ARunClearsWhatAKilledRunLeftInItsFolder)
+{
+    // A tall job is killed once it has written more archives than a short
+    // job has layers; the short job then runs into the same folder and
+    // leaves exactly its own archives there.
+    const QString tall = "file:" + writeStl("tall.stl", 12, 8, 8);
+    const QString config = writeConfig();
+    QProcess engine;
+    engine.start(QStringLiteral(TES_RUNTIME_DIR) + "/Ambrine",
+                 QStringList{"-C", config, "-M", tall, "-O", m_out} + resourceArgs());
+    ASSERT_TRUE(engine.waitForStarted(60000));
+    const int killAt = 70;
+    int written = 0;
+    // Polls the folder; a machine fast enough to finish first leaves all
+    // the tall job's archives, which serves as well.
+    while (engine.state() != QProcess::NotRunning && written < killAt) {
+        engine.waitForFinished(20);
+        written = QDir(m_out).entryList({"cm-*.zip"}, QDir::Files).size();
+    }
+    engine.kill();
+    engine.waitForFinished(60000);
+    written = QDir(m_out).entryList({"cm-*.zip"}, QDir::Files).size();
+    ASSERT_GE(written, killAt) << engine.readAllStandardOutput().right(2000).toStdString();
+    // What a kill can leave besides: a layer file and a half-packed archive.
+    for (const char* name : {"cm-998.tzl", "cm-999.zip.part"}) {
+        QFile f(m_out + "/" + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("left by a killed run");
+    }
+    QFile::copy(config, m_out + "/notes.txt");
+
+    LayerSet set;
+    Statistics stats;
+    const EngineRun run = runModel(config, "file:" + writeStl("short.stl", 4));
+    checkCompleteRun(run, set, stats);
+    ASSERT_FALSE(set.layers.empty());
+    QStringList expected;
+    for (size_t i = 0; i < set.layers.size(); ++i)
+        expected << QString("cm-%1.zip").arg(i);
+    expected.sort();
+    QStringList left = QDir(m_out).entryList({"cm-*.zip", "cm-*.tzl", "cm-*.part"}, QDir::Files);
+    left.sort();
+    EXPECT_LT(expected.size(), killAt);
+    EXPECT_EQ(left, expected);
+    EXPECT_TRUE(QFileInfo::exists(m_out + "/notes.txt")) << "only the engine's own files are cleared";
+}

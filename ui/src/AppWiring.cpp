@@ -84,7 +84,7 @@ void wireNeighbours()
     TaskSliceAbortMgr::inst();
     TaskSendLayerAbortMgr::inst();
     links.abortGeneralTask = [] { return TaskAbortMgr::inst().abortAll(); };
-    links.abortSliceTask = [](bool ask) { return TaskSliceAbortMgr::inst().abortAll(ask); };
+    links.abortSliceTask = [](bool ask) { return TaskSliceAbortMgr::inst().abortForClose(ask); };
     links.cancelEstimateReport = [] { EstimateReportMgr::inst().cancelAndWait(); };
 }
 

@@ -13,6 +13,7 @@
 #include "driver/ImgProcThd.h"
 #include "driver/OmpException.h"
 #include "driver/PrintMgr.h"
+#include "driver/RunFiles.h"
 #include "driver/RunRecords.h"
 #include "driver/SliceRunState.h"
 #include "utils/PrxLoader.h"
@@ -129,6 +130,12 @@ void AmbrineInst::do_slice(const opt_data_t& options, ProgressCallback callback,
         getVdbImages(images, boxes, options.vdbPath);
 
     prepare_proc(models, run);
+    if (!config.color.isEstimate) {
+        // Files of an earlier run (killed, or of a taller job) would pass for
+        // this run's: clear them before the first layer is written.
+        const int layers = data.layers.size();
+        removeLeftovers(options.outputDir, layers > 0 ? layers + SliceUtils::getRaftRepeatedLayerCnt(config) : 0);
+    }
     prev_proc(options, models, data);
     std::printf("slice layers: %d\n", data.layers.size());
     std::fflush(stdout);

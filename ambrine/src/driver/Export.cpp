@@ -5,6 +5,7 @@
 #include "color/CMImgInst.h"
 #include "color/ErrorDiffusion.h"
 #include "driver/PrintMgr.h"
+#include "driver/RunFiles.h"
 #include "driver/RunRecords.h"
 
 #include <QFile>
@@ -137,11 +138,11 @@ void Export::init_cmImg(const slicer_config_t& config, int lastLayer)
                                 memoryBudget());
     s_cmImg->setLayersInFlight(f.layers, f.threads);
     PrintMgr::write_logf("layers in flight: %d, threads each: %d\n", f.layers, f.threads);
-    // A fixed seed makes a run's halftoning repeatable (tests, comparisons).
+    // The job's own seed makes the same job give the same layer files and ink
+    // figures on every run; AMBRINE_SEED replaces it (tests, comparisons).
     bool seeded = false;
     const qulonglong seed = qEnvironmentVariable("AMBRINE_SEED").toULongLong(&seeded);
-    if (seeded)
-        s_cmImg->seed(seed);
+    s_cmImg->seed(seeded ? uint64_t(seed) : jobSeed(m_options));
 }
 
 void Export::print_cmImg_info(int layer, int lastLayer)

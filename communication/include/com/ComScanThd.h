@@ -46,7 +46,8 @@ private:
     QList<QHostAddress> m_fixedAddresses;
 };
 
-// Unicast scan of one typed-in address (port 45454, answers to 45455).
+// Unicast scan of one typed-in address (port 45454, answers to 45455). Only
+// the answer of the asked printer is listed, under the asked address.
 class ComAssignIPScan : public QThread {
     Q_OBJECT
 
@@ -55,7 +56,8 @@ public:
 
     // Sends on the owner's thread, then waits out the window on the scan thread.
     void start();
-    // Printers found by every unicast scan so far (bounded).
+    // Printers found by every unicast scan so far (bounded), each under the
+    // address it was asked at.
     QVector<machine_info_t> printers;
 
 public slots:
@@ -68,6 +70,7 @@ protected:
 private:
     QList<QUdpSocket*> sockets;
     QString assignIp;
+    QList<QHostAddress> m_ownAddresses;  // this computer's, taken at each start
 };
 
 } // namespace com

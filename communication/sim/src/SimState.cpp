@@ -15,8 +15,11 @@ namespace {
 
 const char* const kInkKeys[] = {"cMaterial", "mMaterial", "yMaterial", "kMaterial",
                                 "wMaterial", "tMaterial", "sMaterial"};
-const char* const kInkNames[] = {"Cyan", "Magenta", "Yellow", "Black", "White", "Clear", "Support"};
-const char* const kInkColors[] = {"#00FFFF", "#FF00FF", "#FFFF00", "#000000", "#FFFFFF", "#E0E0E0", "#808080"};
+// Ink boxes in the printer's slot order (physicsIndex 0 to 6), which is not
+// the C, M, Y, K order of the job records above: the GUI maps slot 0 to
+// yellow, 2 to cyan, 4 to clear and 6 to white.
+const char* const kBoxNames[] = {"Yellow", "Magenta", "Cyan", "Black", "Clear", "Support", "White"};
+const char* const kBoxColors[] = {"#FFFF00", "#FF00FF", "#00FFFF", "#000000", "#E0E0E0", "#808080", "#FFFFFF"};
 
 enum : std::uint32_t {
     kStatus = 0x902, kControl = 0x903, kAlarms = 0x910, kUsage = 0x920, kGetName = 0x921,
@@ -77,8 +80,8 @@ SimState::SimState(const PrinterSim::Options& opts)
                            {QStringLiteral("styleName"), QStringLiteral("Standard")}};
     const double weights[] = {800, 750, 700, 650, 900, 600, 950};
     for (int i = 0; i < 7; ++i)
-        inkBoxes.append(QJsonObject{{QStringLiteral("physicsIndex"), i}, {QStringLiteral("name"), QLatin1String(kInkNames[i])},
-                                    {QStringLiteral("color"), QLatin1String(kInkColors[i])}, {QStringLiteral("totalWeight"), 1000.0},
+        inkBoxes.append(QJsonObject{{QStringLiteral("physicsIndex"), i}, {QStringLiteral("name"), QLatin1String(kBoxNames[i])},
+                                    {QStringLiteral("color"), QLatin1String(kBoxColors[i])}, {QStringLiteral("totalWeight"), 1000.0},
                                     {QStringLiteral("curWeight"), weights[i]}, {QStringLiteral("limitWeight"), 50.0}});
     styles = fixedStyles().value(QStringLiteral("styles")).toArray();
     precisions = fixedPrecisions().value(QStringLiteral("precisions")).toArray();

@@ -3,6 +3,7 @@
 #include "ScanDatagram.h"
 
 #include <algorithm>
+#include <optional>
 
 #include <QEventLoop>
 #include <QNetworkDatagram>
@@ -43,13 +44,20 @@ int findPrinter(const QVector<machine_info_t>& list, const machine_info_t& info)
 
 // Reads every waiting answer into `printers`, at most kMaxScanPrinters of
 // them; a printer already listed is refreshed only when `refresh` is set.
-void takeAnswers(QUdpSocket* socket, bool readConnected, bool refresh, QVector<machine_info_t>& printers)
+// `listedAs` gives the address an answer's sender is listed under, or
+// nothing to drop the answer.
+template <typename ListedAs>
+void takeAnswers(QUdpSocket* socket, bool readConnected, bool refresh, QVector<machine_info_t>& printers,
+                 ListedAs listedAs)
 {
     if (!socket)
         return;
     while (socket->hasPendingDatagrams()) {
         const QNetworkDatagram datagram = socket->receiveDatagram();
-        const auto info = parseScanAnswer(datagram.data(), datagram.senderAddress(), readConnected);
+        const std::optional<QHostAddress> address = listedAs(datagram.senderAddress());
+        if (!address)
+            continue;
+        const auto info = parseScanAnswer(datagram.data(), *address, readConnected);
         if (!info)
             continue;
         const int index = findPrinter(printers, *info);
@@ -128,12 +136,14 @@ void ComScanThd::getPrinters(QVector<machine_info_t>& list) const
 
 void ComScanThd::onReply()
 {
-    takeAnswers(qobject_cast<QUdpSocket*>(sender()), true, true, printers);
+    takeAnswers(qobject_cast<QUdpSocket*>(sender()), true, true, printers,
+                [](const QHostAddress& from) { return std::optional<QHostAddress>(from); });
 }
 
 ComAssignIPScan::ComAssignIPScan(const QList<QHostAddress>& localAddresses)
     : QThread(nullptr)
     , assignIp(QStringLiteral("192.168.0.1"))
+    , m_ownAddresses(QNetworkInterface::allAddresses())
 {
     const QList<QHostAddress> addresses = localAddresses.isEmpty() ? localIPv4Addresses() : localAddresses;
     for (const QHostAddress& address : addresses) {
@@ -146,8 +156,8 @@ ComAssignIPScan::ComAssignIPScan(const QList<QHostAddress>& localAddresses)
 
 void ComAssignIPScan::setAssignIp(const QString& ip)
 {
-    if (!ip.isEmpty())
-        assignIp = ip;
+    if (!ip.trimmed().isEmpty())
+        assignIp = ip.trimmed();
 }
 
 void ComAssignIPScan::start()
@@ -155,7 +165,8 @@ void ComAssignIPScan::start()
     if (isRunning())
         return;
     const QByteArray request = createScanRequest(LengthOrder::LittleEndian);
-    const QHostAddress target(assignIp);
+    const QHostAddress target = plainAddress(QHostAddress(assignIp));
+    m_ownAddresses = QNetworkInterface::allAddresses();
     for (QUdpSocket* socket : sockets)
         socket->writeDatagram(request, target, kUnicastPort);
     QThread::start();
@@ -166,9 +177,18 @@ void ComAssignIPScan::run()
     waitWindow();
 }
 
+// Only the asked printer's answer counts, listed under the asked address:
+// a printer on this computer answers from the interface address the request
+// came from, which is not the loopback or alias address typed, and may not
+// even be reachable over TCP.
 void ComAssignIPScan::onReply()
 {
-    takeAnswers(qobject_cast<QUdpSocket*>(sender()), false, false, printers);
+    const QHostAddress asked = plainAddress(QHostAddress(assignIp));
+    takeAnswers(qobject_cast<QUdpSocket*>(sender()), false, false, printers,
+                [&](const QHostAddress& from) {
+                    return isAnswerFromAsked(from, asked, m_ownAddresses) ? std::optional<QHostAddress>(asked)
+                                                                          : std::nullopt;
+                });
 }
 
 } // namespace com

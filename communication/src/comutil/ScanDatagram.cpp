@@ -7,6 +7,8 @@
 #include <QJsonObject>
 #include <QNetworkInterface>
 
+#include <algorithm>
+
 namespace com {
 
 QByteArray createScanRequest(LengthOrder order)
@@ -41,9 +43,7 @@ std::optional<machine_info_t> parseScanAnswer(const QByteArray& datagram, const 
     if (port < 1 || port > 65535)
         return std::nullopt;
     machine_info_t info;
-    bool isV4 = false;
-    const quint32 v4 = sender.toIPv4Address(&isV4);
-    info.ip = isV4 ? QHostAddress(v4).toString() : sender.toString();
+    info.ip = plainAddress(sender).toString();
     info.port = std::uint16_t(port);
     info.type = readText(o, "Type");
     info.series = readText(o, "Series");
@@ -56,6 +56,29 @@ std::optional<machine_info_t> parseScanAnswer(const QByteArray& datagram, const 
     info.style = readText(o, "Style");
     info.isConnected = readConnected && o.value(QLatin1String("IsConnected")) == QJsonValue(true) ? 1 : 0;
     return info;
+}
+
+QHostAddress plainAddress(const QHostAddress& address)
+{
+    bool isV4 = false;
+    const quint32 v4 = address.toIPv4Address(&isV4);
+    return isV4 ? QHostAddress(v4) : address;
+}
+
+bool isAnswerFromAsked(const QHostAddress& sender, const QHostAddress& asked, const QList<QHostAddress>& ownAddresses)
+{
+    const QHostAddress from = plainAddress(sender);
+    const QHostAddress to = plainAddress(asked);
+    if (from.isNull() || to.isNull())
+        return false;
+    if (from == to)
+        return true;
+    const auto isOwn = [&ownAddresses](const QHostAddress& a) {
+        return a.isLoopback() || std::any_of(ownAddresses.begin(), ownAddresses.end(), [&a](const QHostAddress& own) {
+                   return plainAddress(own) == a;
+               });
+    };
+    return isOwn(to) && isOwn(from);
 }
 
 QList<QHostAddress> localIPv4Addresses()

@@ -88,9 +88,13 @@ public:
     // group, -1 another failure.
     int saveShapeDitherResult(const PrxParam& param, bool flag);
     // The same through the outside helper Ostrel beside the program: 0
-    // success, 1 failure or abort, -1 no voxel group; groups of different
+    // success, 1 failure or abort, HelperUnavailable when the helper program
+    // is missing or does not start, -1 no voxel group; groups of different
     // colour thicknesses go to the in-process export.
     int saveShapeDitherResult_VoxelBlock_Proxy(const PrxParam& param, bool flag);
+    // A slice return value of its own, so the user reads that the program is
+    // missing rather than that the slice was stopped.
+    static constexpr int HelperUnavailable = 10;
     // Where the helper program is looked for (the program's own folder by
     // default); tests point it at a stand-in.
     static void setHelperFolder(const QString& folder);

@@ -485,7 +485,7 @@ int PrxParser::saveShapeDitherResult_VoxelBlock_Proxy(const PrxParam& param, boo
                             QJsonObject{{QStringLiteral("name"), QStringLiteral("Ostrel")},
                                         {QStringLiteral("executable"), program}});
         print("proxyPath is not exists!");
-        return 1;
+        return HelperUnavailable;
     }
     const QStringList arguments{indexPath, QString::number(QCoreApplication::applicationPid()), configPath,
                                 param.paths.imageListJson, imageFolder};
@@ -501,7 +501,7 @@ int PrxParser::saveShapeDitherResult_VoxelBlock_Proxy(const PrxParam& param, boo
         process.waitForFinished(3000);
         capture.drain(process, true);
         recordCalcResult(job, process, capture, 0, processTimer.elapsed(), false, false);
-        return 1;
+        return HelperUnavailable;
     }
     const qint64 pid = process.processId();
     while (process.state() != QProcess::NotRunning && !m_abort) {

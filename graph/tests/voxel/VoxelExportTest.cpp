@@ -293,8 +293,9 @@ TEST_F(VoxelExportTest, HelperOutcomes)
         {"success", dump + "out working\nexit 0\n", false, true, 0, "", true},
         {"exit 3", dump + "err bad input\nexit 3\n", false, true, 1, "ENGINE_FAILED", true},
         {"crash", dump + "crash\n", false, true, 1, "PROCESS_CRASHED", true},
-        {"missing", dump, true, true, 1, "PROCESS_EXECUTABLE_MISSING", false},
-        {"not starting", dump, false, false, 1, "PROCESS_START_FAILED", false},
+        // Not a stop: the user is told the program is missing.
+        {"missing", dump, true, true, PrxParser::HelperUnavailable, "PROCESS_EXECUTABLE_MISSING", false},
+        {"not starting", dump, false, false, PrxParser::HelperUnavailable, "PROCESS_START_FAILED", false},
     };
     m_parser.getVdbInfo(m_param, {redBox(0, 0)});
     for (const Case& c : cases) {

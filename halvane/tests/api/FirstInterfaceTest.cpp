@@ -26,12 +26,44 @@ void collect(const char* line)
     g_lines.emplace_back(line);
 }
 
-std::filesystem::path scratch()
+std::string scratchPrefix() { return "halvane-api-" + std::to_string(::getpid()) + "-"; }
+
+// One test's folder in the private temporary folder, removed with all it
+// holds when the test ends, also when it ends early.
+class Scratch
+{
+public:
+    explicit Scratch(const std::string& name)
+    {
+        std::string error;
+        m_dir = tes::log::privateTempDir(error) / (scratchPrefix() + name);
+        std::filesystem::create_directories(m_dir);
+    }
+    ~Scratch()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_dir, ignored);
+    }
+    Scratch(const Scratch&) = delete;
+    Scratch& operator=(const Scratch&) = delete;
+    const std::filesystem::path& path() const { return m_dir; }
+
+private:
+    std::filesystem::path m_dir;
+};
+
+// What this process's scratch folders left in the private temporary folder.
+std::vector<std::string> scratchLeft()
 {
     std::string error;
-    const std::filesystem::path dir = tes::log::privateTempDir(error) / ("halvane-api-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    return dir;
+    std::vector<std::string> left;
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator(tes::log::privateTempDir(error), ignored)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("halvane-api-" + std::to_string(::getpid()), 0) == 0)
+            left.push_back(name);
+    }
+    return left;
 }
 
 HalvaneDiagnoseResultEx diagnose(const Mesh& m, int& status)
@@ -194,6 +226,9 @@ void PrintTo(const RepairCase& c, std::ostream* os)
     *os << c.name;
 }
 
+// Repairs the case's file into `dir` and checks the result.
+void repairInto(const RepairCase& c, const std::filesystem::path& dir);
+
 // One entry per file: each repair takes a while, and as separate tests they
 // run side by side.
 class RepairRealFile : public testing::TestWithParam<RepairCase>
@@ -209,8 +244,15 @@ TEST(FirstInterface, RepairRefusesMissingPaths)
 TEST_P(RepairRealFile, StatusAndClosedResult)
 {
     const RepairCase& c = GetParam();
-    const std::filesystem::path dir = scratch() / c.name;
-    std::filesystem::create_directories(dir);
+    {
+        const Scratch scratch(c.name);
+        repairInto(c, scratch.path());
+    }
+    EXPECT_TRUE(scratchLeft().empty()) << "the test's files stay in the private temporary folder";
+}
+
+void repairInto(const RepairCase& c, const std::filesystem::path& dir)
+{
     const std::string out = (dir / c.out).string();
     EXPECT_EQ(halvane_repair(c.in.c_str(), out.c_str()), c.status) << c.name;
     if (c.status == 0) {
@@ -224,7 +266,6 @@ TEST_P(RepairRealFile, StatusAndClosedResult)
             EXPECT_FALSE(scene.textures.empty() && scene.materials.empty()) << c.name;
         }
     }
-    std::filesystem::remove_all(dir);
 }
 
 INSTANTIATE_TEST_SUITE_P(FirstInterface, RepairRealFile,

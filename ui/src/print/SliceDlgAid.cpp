@@ -12,6 +12,7 @@
 #include "print/LayerArchive.h"
 #include "print/SliceOutput.h"
 #include "print/SliceProfile.h"
+#include "print/TaskAbortMgr.h"
 #include "task/TaskMgr.h"
 #include "util/PellMsgDlg.h"
 #include "util/Utils.h"
@@ -101,6 +102,14 @@ void setJobFolder(graph::PrxParam& job, const QString& folder)
     job.paths.sliceDir = folder;
     job.paths.colorJson = out + sep + QStringLiteral("cm.json");
     job.sliceDir = folder;
+}
+
+// The end of a slice the user stopped to close the program shows no box:
+// the close goes on meanwhile.
+void showSliceEnd(const QString& text)
+{
+    if (!TaskSliceAbortMgr::inst().isClosingEnd())
+        PellMsgDlg::warning(MainWndPtr::get(), text);
 }
 
 } // namespace
@@ -865,13 +874,13 @@ void SliceDlgAid::onTaskSliceAborted(TaskSliceBase* task)
     if (sendInfo.estimate) {
         deleteEstimateInfo();
         resetSendState();
-        PellMsgDlg::warning(MainWndPtr::get(), plain);
+        showSliceEnd(plain);
         return;
     }
     if (!taskFileAccepted && !sendInfo.sendLayers && !sendAfterSlice) {
         deleteRealSliceInfo(SlicePurposeSave);
         resetSendState();
-        PellMsgDlg::warning(MainWndPtr::get(), plain);
+        showSliceEnd(plain);
         return;
     }
     if (taskFileAccepted) {
@@ -883,7 +892,7 @@ void SliceDlgAid::onTaskSliceAborted(TaskSliceBase* task)
     deleteRealSliceInfo(SlicePurposeQueue);
     const QString text = abortSliceMsg(sendInfo.abortType, sendInfo.abortDetail);
     resetSendState();
-    PellMsgDlg::warning(MainWndPtr::get(), text);
+    showSliceEnd(text);
 }
 
 void SliceDlgAid::onTaskSliceErrored(TaskSliceBase* task, TaskError error)
@@ -903,7 +912,7 @@ void SliceDlgAid::onTaskSliceErrored(TaskSliceBase* task, TaskError error)
         deleteRealSliceInfo(SlicePurposeQueue);
     }
     resetSendState();
-    PellMsgDlg::warning(MainWndPtr::get(), error.text);
+    showSliceEnd(error.text);
 }
 
 void SliceDlgAid::onTaskFinished(TaskBase*)

@@ -180,6 +180,7 @@ QString engineFailureReason(int code)
     case 7: return QStringLiteral("COLOR_CONVERSION_FAILED");
     case 8: return QStringLiteral("LAYER_SAVE_FAILED");
     case 9: return QStringLiteral("OPTION_PARSE_FAILED");
+    case kHelperUnavailable: return QStringLiteral("PROCESS_EXECUTABLE_MISSING");
     default: return QStringLiteral("ENGINE_FAILED");
     }
 }
@@ -193,10 +194,14 @@ void recordSliceReturn(const QString& operation, int code)
         recordFailure(operation, engineFailureReason(code), {{QStringLiteral("return_code"), code}});
 }
 
-QString engineErrorText(int code)
+QString engineErrorText(int code, const QString& helperProgram)
 {
-    const QString shortText = Utils::getSliceReturnMsg(code);
     const QString error = TextMgr::get(TextId::SlicingError);
+    if (code == kHelperUnavailable)
+        return QStringLiteral("%1: %2").arg(
+            error, TextMgr::get(TextId::FailedToFindFile).arg(helperProgram.isEmpty() ? QStringLiteral("Ostrel")
+                                                                                     : helperProgram));
+    const QString shortText = Utils::getSliceReturnMsg(code);
     if (shortText.isEmpty())
         return QStringLiteral("%1!").arg(error);
     return QStringLiteral("%1: %2!").arg(error, shortText);

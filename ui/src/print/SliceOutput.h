@@ -33,8 +33,13 @@ bool checkSliceResult(const QString& sliceFolder, const LayerArchive::AbortFn& a
 // Diagnostic records of one engine run ("estimate" or "slice").
 void recordSliceReturn(const QString& operation, int code);
 QString engineFailureReason(int code);
-// "Slicing Error!" or "Slicing Error: <short text>!".
-QString engineErrorText(int code);
+// The slice return value of a voxel helper program that is missing or does
+// not start (the job export's own code).
+inline constexpr int kHelperUnavailable = 10;
+
+// "Slicing Error!" or "Slicing Error: <short text>!"; for kHelperUnavailable
+// "Slicing Error: Failed to find file: <helperProgram>!".
+QString engineErrorText(int code, const QString& helperProgram = QString());
 
 // Reads the printer's task record; accepted with a task id (trimmed) and at
 // least one layer. A task id naming a path ("/", "\", "..") is refused: it

@@ -114,6 +114,16 @@ bool TaskSliceAbortMgr::abortAll(bool ask)
     return abortCom();
 }
 
+bool TaskSliceAbortMgr::abortForClose(bool ask)
+{
+    if (!abortAll(ask))
+        return false;
+    // Still current: the stopped task's end waits in the event queue. A task
+    // that ended while the question was open has had its end shown already.
+    closingEnd = current != nullptr;
+    return true;
+}
+
 bool TaskSliceAbortMgr::questionAbort(const QString& text, bool ask)
 {
     return askAndStop<TaskSliceMgr>(current, text, ask);

@@ -37,18 +37,31 @@ class TaskSliceAbortMgr : public QObject, public Singleton<TaskSliceAbortMgr>
     Q_OBJECT
     friend class Singleton<TaskSliceAbortMgr>;
 
+public:
+    // The close's stop: as abortAll, and the slice it stopped then ends
+    // without a box (its end is already queued and would show during or
+    // after the close).
+    bool abortForClose(bool ask);
+    // A slice stopped by abortForClose has not yet ended.
+    bool isClosingEnd() const { return closingEnd; }
+
 public slots:
     bool abortAll(bool ask);
     bool abortAll() { return abortAll(true); }
     bool abortCom() { return true; }
     void onTaskStarted(TaskSliceBase* task) { current = task; }
-    void onTaskStoped() { current = nullptr; }
+    void onTaskStoped()
+    {
+        current = nullptr;
+        closingEnd = false;
+    }
 
 private:
     TaskSliceAbortMgr();
     bool questionAbort(const QString& text, bool ask);
 
     TaskSliceBase* current = nullptr;
+    bool closingEnd = false;
 };
 
 class TaskSendLayerAbortMgr : public QObject, public Singleton<TaskSendLayerAbortMgr>

@@ -1,8 +1,10 @@
 #include "print/TaskSavePrx.h"
 
+#include "back/PathMgr.h"
 #include "back/TextMgr.h"
 #include "core/GraphMgr.h"
 #include "print/SliceOutput.h"
+#include "util/Utils.h"
 
 #include <logging/Log.h>
 #include <logging/SliceJob.h>
@@ -80,6 +82,8 @@ int TaskSavePrx::getTskLayerCnt(const QString& sliceFolder) { return SliceOutput
 
 void TaskSavePrx::writeTskTzlSpace(const QString& taskFile, int mib) { SliceOutput::writeTskTzlSpace(taskFile, mib); }
 
+QString TaskSavePrx::helperProgram() { return Utils::joinPath(PathMgr::inst().helperDir, QStringLiteral("Ostrel")); }
+
 bool TaskSavePrx::checkSliceResult(const QString& sliceFolder)
 {
     return SliceOutput::checkSliceResult(sliceFolder, [this] { return abortRequested.load(); }, errorText);
@@ -109,7 +113,7 @@ void TaskSavePrx::run()
         if (code == 1)
             emit aborted();
         else if (code != 0)
-            emit errored(TaskError {7, SliceOutput::engineErrorText(code)});
+            emit errored(TaskError {7, SliceOutput::engineErrorText(code, helperProgram())});
         return;
     }
 
@@ -124,7 +128,7 @@ void TaskSavePrx::run()
         return;
     }
     if (code != 0) {
-        emit errored(TaskError {7, SliceOutput::engineErrorText(code)});
+        emit errored(TaskError {7, SliceOutput::engineErrorText(code, helperProgram())});
         return;
     }
     if (checkSliceResult(job.paths.outputDir))

@@ -30,6 +30,8 @@ public:
     bool checkSliceResult(const QString& sliceFolder);
     static int getTskLayerCnt(const QString& sliceFolder);
     static void writeTskTzlSpace(const QString& taskFile, int mib);
+    // Where the voxel helper program is expected, for the error text.
+    static QString helperProgram();
     void emitErrored(const TaskError& error) { emit errored(error); }
 
     QString errorText;

@@ -106,7 +106,7 @@ void TaskSliceToQueue::run()
                 return;
             }
             if (code != 0) {
-                emit errored(TaskError {7, SliceOutput::engineErrorText(code)});
+                emit errored(TaskError {7, SliceOutput::engineErrorText(code, TaskSavePrx::helperProgram())});
                 return;
             }
             sliceDone = true;

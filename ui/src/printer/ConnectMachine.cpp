@@ -419,8 +419,15 @@ void ConnectWidgetMachine::onScanFinished()
     const QVector<com::machine_info_t> merged = mergePrinters(lan, typed);
     emit itemSelected(false, QString());
     if (m_assignIpPending) {
-        const QString kept = ConfigMgr::inst().assignIp;
-        const bool reached = std::any_of(merged.begin(), merged.end(), [&kept](const com::machine_info_t& p) { return p.ip == kept; });
+        // The typed text may carry spaces or another spelling of the address.
+        // The address scan lists only the asked printer, under the asked
+        // address, even where the LAN scan lists it under another one.
+        const QHostAddress kept(ConfigMgr::inst().assignIp.trimmed());
+        const auto isKept = [&kept](const com::machine_info_t& p) {
+            return QHostAddress(p.ip).isEqual(kept, QHostAddress::ConvertV4MappedToIPv4);
+        };
+        const bool reached =
+            std::any_of(typed.begin(), typed.end(), isKept) || std::any_of(merged.begin(), merged.end(), isKept);
         if (!reached)
             PellMsgDlg::warning(MainWndPtr::get(), TextMgr::get(TextId::ThePrinterWasNotFoundThrough));
         m_assignIpPending = false;

@@ -9,6 +9,7 @@
 
 #include <any>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -107,6 +108,26 @@ public:
 
     void call(const std::string& name, const Args& args = Args())
     {
+        record(name, args);
+        std::function<void()> hooked;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            auto it = m_hooks.find(name);
+            if (it != m_hooks.end())
+                hooked = it->second;
+        }
+        if (hooked)
+            hooked();
+    }
+    // Runs `fn` on the calling thread at every call of `name` after it is
+    // recorded: a manager that takes its time, or waits for a stop.
+    void hook(const std::string& name, std::function<void()> fn)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_hooks[name] = std::move(fn);
+    }
+    void record(const std::string& name, const Args& args)
+    {
         std::lock_guard<std::mutex> lock(m_mutex);
         ++m_counts[name];
         if (m_quiet.count(name))
@@ -164,6 +185,7 @@ public:
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_script.clear();
+        m_hooks.clear();
     }
 
     std::vector<std::string> take()
@@ -200,6 +222,7 @@ private:
     std::map<std::string, std::any> m_script;
     std::set<std::string> m_quiet;
     std::map<const void*, std::string> m_names;
+    std::map<std::string, std::function<void()>> m_hooks;
 };
 
 inline CallLog*& currentLog()

@@ -6,10 +6,15 @@
 #include "popup/EstimateSources.h"
 #include "print/SliceDlgAid.h"
 #include "print/SliceOutput.h"
+#include "print/TaskAbortMgr.h"
 #include "task/TaskMgr.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QThread>
 #include <QSettings>
+
+#include <atomic>
 
 namespace {
 
@@ -135,10 +140,17 @@ TEST_F(SaveRoad, AnAbortedSaveLosesItsFolderAFailedOneKeepsIt)
 {
     struct Row {
         int engine;
-        const char* message;
+        QString message;
         bool folderKept;
     };
-    for (const Row& r : {Row {1, "Slice aborted", false}, Row {6, "Slicing Error: memory empty!", true}}) {
+    const Row rows[] = {
+        {1, "Slice aborted", false},
+        {6, "Slicing Error: memory empty!", true},
+        // The voxel helper program is missing: said so, not "aborted".
+        {SliceOutput::kHelperUnavailable, "Slicing Error: Failed to find file: " + TaskSavePrx::helperProgram() + "!",
+         true},
+    };
+    for (const Row& r : rows) {
         TearDown();
         SetUp();
         // The estimate slices; the real run gets the engine's code.
@@ -152,9 +164,68 @@ TEST_F(SaveRoad, AnAbortedSaveLosesItsFolderAFailedOneKeepsIt)
         QSignalSpy passInfo(&MainWndPtr::inst(), &MainWndPtr::emitCalcPassInfo);
         const auto box = request();
         EXPECT_EQ(box->text, r.message);
+        EXPECT_TRUE(TaskSavePrx::helperProgram().endsWith("/Ostrel"));
         EXPECT_EQ(passInfo.count(), 0); // no pass information, no cm.json
         EXPECT_EQ(QFileInfo::exists(realFolder), r.folderKept) << r.engine;
         EXPECT_FALSE(QFileInfo::exists(estimateFolder));
+    }
+}
+
+// Yes to "Slice task is in progress" at the close stops the slice; its end,
+// queued meanwhile, shows no "Slice aborted" box while or after the program
+// closes. A stop from the status bar still shows it.
+TEST_F(SaveRoad, ASliceStoppedForTheCloseEndsWithoutABox)
+{
+    TaskSliceAbortMgr::inst();  // follows the slice worker from here on, as the program's wiring makes it
+    for (const bool forClose : {true, false}) {
+        SCOPED_TRACE(forClose ? "close" : "stop button");
+        TearDown();
+        SetUp();
+        std::atomic<bool> running {false};
+        const int calls = managers().log.count("saveZqx");
+        managers().log.hook("saveZqx", [this, &running, calls] {
+            if (managers().log.count("saveZqx") - calls < 2)
+                return;  // the estimate runs through
+            running = true;
+            QElapsedTimer waited;
+            waited.start();
+            // The estimate and the real run may be either task.
+            while (!aid.saveTask.abortRequested && !*aid.queueTask.abortFlag && waited.elapsed() < 60000)
+                QThread::msleep(5);
+        });
+        QObject::disconnect(filePanel);
+        filePanel = QObject::connect(&MainWndPtr::inst(), &MainWndPtr::emitEstimateSlice, &aid, [this] {
+            managers().log.script<int>("saveZqx", 1);  // the engine's answer to a stop
+            aid.realStartSlice(EstimateValue(), false, false, false, SlicePurposeSave);
+        });
+        SliceAttr attr;
+        attr.estimateFolder = estimateFolder;
+        attr.realFolder = realFolder;
+        attr.taskName = "Part 3";
+        attr.purpose = SlicePurposeEstimate;
+        attr.estimateType = 3;
+        aid.startSlice(attr);
+        emit GraphMgr::inst().modelThumbDoubleFinished();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return running.load(); }, 60000));
+        QCoreApplication::sendPostedEvents();  // the start, posted before the run
+
+        // Queued after the task's end and the managers' own handling of it.
+        bool ended = false;
+        QObject context;
+        QObject::connect(&TaskSliceMgr::inst(), &TaskSliceMgr::taskStoped, &context, [&ended] { ended = true; });
+        const auto question = uitest::answerNextModal("Yes");
+        TaskSliceAbortMgr& stopper = TaskSliceAbortMgr::inst();
+        ASSERT_TRUE(forClose ? stopper.abortForClose(true) : stopper.abortAll(true));
+        EXPECT_EQ(question->text, "Slice task is in progress, do you want to abort it?");
+        const auto after = uitest::answerNextModal(QString());
+        ASSERT_TRUE(QTest::qWaitFor([&ended] { return ended; }, 60000));
+        after->disarmed = true;
+        EXPECT_EQ(after->seen, !forClose) << after->text.toStdString();
+        if (!forClose) {
+            EXPECT_EQ(after->text, "Slice aborted");
+        }
+        EXPECT_FALSE(stopper.isClosingEnd()) << "the quiet end is over once the task has ended";
+        EXPECT_FALSE(QFileInfo::exists(realFolder)) << "the stopped save is cleared all the same";
     }
 }
 

@@ -6,11 +6,17 @@
 #include "core/UiStateMgr.h"
 #include "printer/ConnectTables.h"
 
+#include "util/Utils.h"
+
 #include <com/ComDatMgr.h>
+#include <comsim/PrinterSim.h>
 
 #include <gtest/gtest.h>
 
 #include <QDialog>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -40,6 +46,23 @@ TEST(ConnectInk, BoxesByChannelTheLaterDuplicateWins)
         EXPECT_EQ(page.row(InkType(ink))->valueLabel()->text(), "-") << ink;
     EXPECT_TRUE(page.getData().inkBoxes.isEmpty());
     cache.materialBox.boxes.clear();
+}
+
+// The simulator names its boxes as a printer does: the box the GUI shows as
+// cyan is the one called "Cyan", and so on for every slot.
+TEST(ConnectInk, TheSimulatorsBoxesShowUnderTheirOwnNames)
+{
+    comsim::PrinterSim sim;
+    const QJsonArray boxes = QJsonDocument::fromJson(sim.stateLine()).object().value("inkBoxes").toArray();
+    ASSERT_EQ(boxes.size(), 7);
+    for (const QJsonValue& value : boxes) {
+        const QJsonObject box = value.toObject();
+        QString name = box.value("name").toString();
+        if (name == "Clear")
+            name = "Transparent";  // the GUI's word for the clear ink
+        const int slot = box.value("physicsIndex").toInt(-1);
+        EXPECT_EQ(Utils::inkName(Utils::getInkType(slot)), name) << "slot " << slot;
+    }
 }
 
 TEST(ConnectPattern, CellWidthGrowsOnlyPast180)

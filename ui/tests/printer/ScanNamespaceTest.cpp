@@ -11,6 +11,7 @@
 #include "printer/ConnectDlg.h"
 
 #include <com/ComMgr.h>
+#include <comsim/PrinterSim.h>
 
 #include <gtest/gtest.h>
 
@@ -114,6 +115,51 @@ void startUpWithThePrinterInUse()
     EXPECT_FALSE(com::ComMgr::inst()->isConnect());
 }
 
+// Inside a namespace whose only interface address is 10.78.0.1: the printer
+// on this computer, typed as 127.0.0.1, answers from 10.78.0.1. The page
+// lists it under the typed address, where it listens, and warns of nothing.
+void typedAddressOfThisComputer()
+{
+    comsim::PrinterSim::Options options;
+    options.discovery = true;
+    comsim::PrinterSim sim(options);
+    ASSERT_TRUE(sim.start()) << sim.errorString().toStdString();
+    ConfigMgr::inst().assignIp = "127.0.0.1";
+    ConnectDlg dialog(nullptr);
+    dialog.show();
+    ConnectWidgetMachine& page = *dialog.prefTab()->machinePage();
+    const auto notFound = uitest::onNextModalWhere(
+        [](QWidget* box) { return uitest::dialogText(box).contains("not found"); }, &uitest::pressEscape);
+    const auto input = uitest::answerNextModal("OK");
+    page.onInputIp();
+    ASSERT_TRUE(input->seen);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page.scanButton()->isEnabled(); }, 20000));
+    notFound->disarmed = true;
+    EXPECT_FALSE(notFound->seen) << notFound->text.toStdString();
+    ASSERT_EQ(page.cells().size(), 1);
+    EXPECT_EQ(static_cast<TableWidgetItemMachine*>(page.cells()[0])->connection.ip, "127.0.0.1");
+    EXPECT_EQ(static_cast<TableWidgetItemMachine*>(page.cells()[0])->connection.port, QString::number(sim.port()));
+}
+
+TEST(ConnectNamespaces, TypedAddressOfThisComputerFindsItsPrinter)
+{
+    if (qEnvironmentVariableIsSet(kInner)) {
+        typedAddressOfThisComputer();
+        return;
+    }
+    comtest::HeldNamespace ns;
+    if (!ns.make() || !ns.ip({"link", "add", "v0", "type", "veth", "peer", "name", "v1"})
+        || !ns.ip({"addr", "add", "10.78.0.1/24", "dev", "v0"}) || !ns.ip({"link", "set", "v1", "up"})
+        || !ns.ip({"link", "set", "v0", "up"}))
+        GTEST_SKIP() << "network namespaces cannot be made here";
+    QByteArray output;
+    QProcessEnvironment inner;
+    inner.insert("QT_QPA_PLATFORM", "offscreen");
+    EXPECT_TRUE(comtest::runInside(ns, kInner, QStringLiteral("ConnectNamespaces.TypedAddressOfThisComputer*"), output,
+                                   inner))
+        << output.toStdString();
+}
+
 TEST(ConnectNamespaces, FindsChecksConnectsAndAppliesARealPrinter)
 {
     if (qEnvironmentVariableIsSet(kInner)) {
@@ -151,7 +197,7 @@ TEST(ConnectNamespaces, FindsChecksConnectsAndAppliesARealPrinter)
         QProcessEnvironment inner;
         inner.insert("QT_QPA_PLATFORM", "offscreen");
         inner.insert("TES_PRINTER_NETNS_ROAD", road);
-        const bool passed = comtest::runInside(ns.a, kInner, QStringLiteral("ConnectNamespaces.*"), output, inner);
+        const bool passed = comtest::runInside(ns.a, kInner, QStringLiteral("ConnectNamespaces.FindsChecksConnects*"), output, inner);
         EXPECT_TRUE(passed) << road << ":\n" << output.toStdString();
     }
 

@@ -28,6 +28,11 @@ std::shared_ptr<SeenDialog> onNextModalWhere(std::function<bool(QWidget*)> wante
     clock->start();
     timer->setInterval(10);
     QObject::connect(timer, &QTimer::timeout, timer, [=]() {
+        if (seen->disarmed) {
+            timer->stop();
+            timer->deleteLater();
+            return;
+        }
         QWidget* modal = QApplication::activeModalWidget();
         if (modal && modal != before && modal->isVisible() && wanted(modal)) {
             timer->stop();

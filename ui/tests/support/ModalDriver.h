@@ -17,6 +17,8 @@ struct SeenDialog
     bool seen = false;
     QString title;
     QString text;
+    // Set to stop waiting for the dialog (one that must not come).
+    bool disarmed = false;
 };
 
 // Runs `handler` with the next modal dialog (one that was not the active

@@ -52,6 +52,18 @@ protected:
         param.taskId = "job";
     }
 
+    // The task file lies beside the slice folder, not in it.
+    void TearDown() override
+    {
+        const QString folder = dir->path();
+        dir.reset();
+        QFile::remove(folder + ".tsk");
+        const QFileInfo info(folder);
+        EXPECT_TRUE(info.dir().entryList({info.fileName() + "*"}, QDir::AllEntries | QDir::Hidden).isEmpty())
+            << "the test's files stay in the private temporary folder";
+        SceneTest::TearDown();
+    }
+
     // The stand-in engine plays the job file as its script.
     void script(const QByteArray& text)
     {
