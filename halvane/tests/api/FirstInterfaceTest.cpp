@@ -288,9 +288,8 @@ TEST(FirstInterface, DiagnosisOfAFileSeesAnInsideOutShell)
     for (std::size_t i = 0; i < m.indices.size(); i += 3) {
         mesh.addTriangle(m.indices[i], m.indices[i + 2], m.indices[i + 1]);
     }
-    const std::filesystem::path dir = scratch() / "inside-out";
-    std::filesystem::create_directories(dir);
-    const std::string path = (dir / "cube.stl").string();
+    const Scratch scratch("inside-out");
+    const std::string path = (scratch.path() / "cube.stl").string();
     ASSERT_EQ(hlv::writeMesh(path, mesh), 0);
     HalvaneDiagnoseResultEx ex;
     ASSERT_EQ(halvane_diagnose_ex(path.c_str(), &ex), 0);
@@ -298,5 +297,4 @@ TEST(FirstInterface, DiagnosisOfAFileSeesAnInsideOutShell)
     HalvaneDiagnoseResult plain;
     ASSERT_EQ(halvane_diagnose(path.c_str(), &plain), 0);
     EXPECT_EQ(plain.normalFlipTriangles, 12u);
-    std::filesystem::remove_all(dir);
 }
