@@ -52,8 +52,8 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const long triangles = argc > 1 ? std::atol(argv[1]) : 1000000;
-    std::unique_ptr<graph::ModelManager> mgr(graph::GraphFactory().createModelManager());
-    auto* impl = dynamic_cast<graph::ModelManagerImpl*>(mgr.get());
+    graph::ModelManager* const mgr = graph::GraphFactory().createModelManager();
+    auto* impl = dynamic_cast<graph::ModelManagerImpl*>(mgr);
 
     // 1. Minimum projection over the rotation grid.
     if (auto bunny = loadOne(*mgr, QStringLiteral(TES_TEST_DATA_DIR "/stl/prusa-shapes/bunny.stl"))) {

@@ -125,8 +125,11 @@ set(_TES_PCH_Test QtTest/QSignalSpy QtTest/QTest)
 set(_TES_PCH_Network "")
 set(_TES_PCH_OpenMP "")
 function(tes_assign_test_pch)
+  # Test programs below the GUI (the printer link's) use QtTest too, so the
+  # test modules are found whether or not the GUI is built.
+  find_package(Qt5 5.15 REQUIRED COMPONENTS Core Gui Test Network)
   if(TES_BUILD_GUI)
-    find_package(Qt5 5.15 REQUIRED COMPONENTS Core Gui Widgets Test Network)
+    find_package(Qt5 5.15 REQUIRED COMPONENTS Widgets)
   endif()
   find_package(OpenMP)
   get_property(tests GLOBAL PROPERTY TES_GTESTS)

@@ -4,8 +4,11 @@
 # entry point in build-fuzz/fuzz/. Runs each over its seeds and regression
 # inputs (tests/data/fuzz/<target>) and a corpus of its own, for a while.
 # Usage: tools/fuzz.sh [seconds per target, default 60] [target ...]
+# Without targets it runs every one the build lists (build-fuzz/fuzz/targets.txt).
 # Findings land in build-fuzz/fuzz/<target>-crash-*; copy each into the
 # target's folder under tests/data/fuzz as a regression input once mended.
+# The build is the tree without the GUI and without benchmarks; only the fuzz
+# programs and what they link are built.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${TES_FUZZ_BUILD_DIR:-$here/build-fuzz}
@@ -19,9 +22,7 @@ if [ ! -f "$build/build.ninja" ]; then
 fi
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-  targets=(prx_job engine_stl engine_slc layer_image image_list slicer_config zip_unpack printer_reply
-           model_stl model_obj model_vrml model_3mf halvane_stl halvane_obj halvane_gltf halvane_glb halvane_3mf
-           project_zqp project_zqm)
+  mapfile -t targets < "$build/fuzz/targets.txt"
 fi
 cmake --build "$build" -j "$jobs" --target "${targets[@]/#/fuzz_}"
 # Leaks inside Debian's libraries that no input of ours causes or can free:
@@ -29,10 +30,16 @@ cmake --build "$build" -j "$jobs" --target "${targets[@]/#/fuzz_}"
 suppressions="$build/fuzz/lsan-suppressions.txt"
 printf 'leak:libQt5Core.so\nleak:libzip.so\n' > "$suppressions"
 export LSAN_OPTIONS="suppressions=$suppressions${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+# Every target runs even after one fails, so one run shows every finding.
+failed=()
 for t in "${targets[@]}"; do
   corpus="$build/fuzz/corpus/$t"
   mkdir -p "$corpus"
   echo "== fuzz_$t for ${seconds}s"
   "$build/fuzz/fuzz_$t" -max_total_time="$seconds" -rss_limit_mb=4096 -artifact_prefix="$build/fuzz/$t-" \
-    "$corpus" "$here/tests/data/fuzz/$t"
+    "$corpus" "$here/tests/data/fuzz/$t" || failed+=("$t")
 done
+if [ ${#failed[@]} -gt 0 ]; then
+  echo "fuzz: findings in ${failed[*]} (inputs in $build/fuzz/<target>-crash-*)" >&2
+  exit 1
+fi

@@ -27,14 +27,32 @@ for _ in $(seq 1 240); do
   sleep 0.5
 done
 [ -n "$loaded" ] || echo "The example did not finish loading; the screenshot shows the window as it is." >&2
-# Boxes a first load may bring up ("Model Loading Confirmation"): take their
-# default answer.
-sleep 2
-for box in $(xdotool search --onlyvisible --pid "$pid" --name 'Confirmation' 2>/dev/null); do
-  timeout 5 xdotool windowfocus --sync "$box" 2>/dev/null
-  xdotool key --clearmodifiers Return
-  sleep 1
-done
+
+# The box a load brings up once the models are in ("Model Loading
+# Confirmation") is modal: while it stands the main window takes no keys.
+# Take its default answer; it returns true when a box was answered.
+answer_boxes() {
+  local box answered=1
+  for box in $(xdotool search --onlyvisible --pid "$pid" --name 'Confirmation' 2>/dev/null); do
+    timeout 5 xdotool windowfocus --sync "$box" 2>/dev/null
+    xdotool key --clearmodifiers Return
+    answered=0
+  done
+  return $answered
+}
+# It follows the load's log line after a queued hop, later on a loaded
+# machine: wait for it (bounded), then until it is gone.
+if [ -n "$loaded" ]; then
+  for _ in $(seq 1 60); do
+    answer_boxes && break
+    sleep 0.5
+  done
+  for _ in $(seq 1 20); do
+    [ -z "$(xdotool search --onlyvisible --pid "$pid" --name 'Confirmation' 2>/dev/null)" ] && break
+    answer_boxes
+    sleep 0.5
+  done
+fi
 sleep 1
 # A window of another program that changes while the screen is read makes the
 # read fail: try again.
@@ -47,6 +65,7 @@ done
 # focus change may never be reported.
 quit_once() {
   local window box
+  answer_boxes
   window=$(timeout 10 xdotool search --sync --onlyvisible --pid "$pid" 2>/dev/null | tail -1)
   [ -n "$window" ] && timeout 5 xdotool windowfocus --sync "$window" 2>/dev/null
   xdotool key --clearmodifiers ctrl+q

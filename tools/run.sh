@@ -15,8 +15,12 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 build=${TES_RUN_BUILD_DIR:-$here/build}
 jobs=${TES_JOBS:-$(nproc)}
 bash "$here/tools/install-deps.sh"
+# Only the build packages are installed here, so a new folder is configured
+# without the test and benchmark programs (GoogleTest, Google Benchmark).
+# tools/test.sh later turns the tests on in the same folder and builds them
+# beside what is already built; a folder it configured stays as it is.
 if [ ! -f "$build/build.ninja" ]; then
-  cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release
+  cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTES_BUILD_TESTS=OFF -DTES_BUILD_BENCH=OFF
 fi
 cmake --build "$build" -j "$jobs" --target Tessaro Ambrine resources
 example="$build/Resources/example/sphere_logo.3mf"

@@ -1,21 +1,44 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test under Xvfb.
 # Usage: tools/test.sh [ctest args...], e.g. tools/test.sh -L logging
+# Builds in build/ (TES_BUILD_DIR), the folder tools/run.sh uses too: the
+# tests are turned on there and the benchmark programs off (bench/run_all.sh
+# builds those in build-bench/). Ends with how long the packages, the build
+# and the tests took and the ten slowest tests.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${TES_BUILD_DIR:-$here/build}
-bash "$here/tools/install-deps.sh" --tests
-bash "$here/tools/build.sh" "$build"
 jobs=${TES_JOBS:-$(nproc)}
-# A test that fails is run once more before it counts: a few GUI tests are
-# sensitive to a heavily loaded machine.
+
+start=$SECONDS
+bash "$here/tools/install-deps.sh" --tests
+packages_s=$((SECONDS - start))
+
+start=$SECONDS
+bash "$here/tools/build.sh" "$build" -DTES_BUILD_TESTS=ON -DTES_BUILD_BENCH=OFF
+build_s=$((SECONDS - start))
+
 # Tests get private temporary and home folders; nothing they write touches the user's.
-# -noreset: when the last client leaves, the server would reset and refuse the
-# next test's connection for a moment.
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/tessaro-tests.XXXXXX")
 chmod 700 "$scratch"
 trap 'rm -rf "$scratch"' EXIT
 mkdir -p "$scratch/home" "$scratch/tmp"
+
+# No reruns: a test that fails once is a fault to see, not to hide.
+# -noreset: when the last client leaves, the server would reset and refuse the
+# next test's connection for a moment.
+start=$SECONDS
+status=0
 HOME="$scratch/home" TMPDIR="$scratch/tmp" \
   xvfb-run -a -s "-screen 0 1600x1000x24 -noreset" \
-  ctest --test-dir "$build" --output-on-failure --repeat until-pass:2 -j "$jobs" "$@"
+  ctest --test-dir "$build" --output-on-failure -j "$jobs" "$@" | tee "$scratch/ctest.log" || status=$?
+tests_s=$((SECONDS - start))
+
+clock() { printf '%d:%02d' $(($1 / 60)) $(($1 % 60)); }
+echo
+echo "Times (min:s): packages $(clock $packages_s), build $(clock $build_s), tests $(clock $tests_s)"
+echo "Slowest tests (s):"
+# ctest's result lines: "  12/345 Test  #67: Group.Case ......   Passed    1.23 sec"
+sed -n 's/^ *[0-9]*\/[0-9]* Test *#[0-9]*: \([^ ]*\) .* \([0-9.]*\) sec$/\2 \1/p' "$scratch/ctest.log" \
+  | sort -rn | head -10 | awk '{ printf "  %8.1f  %s\n", $1, $2 }'
+exit "$status"

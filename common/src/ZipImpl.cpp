@@ -198,8 +198,9 @@ int ZipImpl::uncompress(const std::string& zipPath, const std::string& folder, c
             result = unzGoToNextFile(uf);
     }
     unzClose(uf);
-    if (m_refused) {
-        // Nothing of a refused archive stays: files first, then folders deepest first.
+    if (m_refused || result != 0) {
+        // Nothing of a refused or failed archive stays: files first, then
+        // folders deepest first.
         for (const auto& file : m_madeFiles)
             detail::removeIn(folder, file, false);
         for (auto it = m_madeFolders.rbegin(); it != m_madeFolders.rend(); ++it)
@@ -222,6 +223,13 @@ int ZipImpl::uncompressFile(void* archive, const std::string& folder, const std:
         return -1;
     const std::string name = (info.flag & 0x800) ? raw : QString::fromLocal8Bit(raw.data(), int(raw.size())).toUtf8().toStdString();
 
+    // A link entry would be written as a plain file holding its target:
+    // refused, whichever system the archive claims made it, since the mode
+    // bits are read the same way from any of them.
+    if (((info.external_fa >> 16) & S_IFMT) == S_IFLNK) {
+        m_refused = true;
+        return -1;
+    }
     const auto parts = detail::entryComponents(name);
     if (parts && isSeparator(name.back()))
         return detail::openFolderChain(folder, *parts, &m_madeFolders).valid() ? 0 : -1;

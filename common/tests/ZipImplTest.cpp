@@ -190,19 +190,52 @@ TEST_F(ZipImplTest, MissingInputsFail)
     EXPECT_EQ(m_zip.uncompress(p("a.txt"), m_dir.path().toStdString(), ""), -1) << "not an archive";
 }
 
-TEST_F(ZipImplTest, DamagedEntryReportsTheCrcError)
+// A damaged entry fails the unpacking with minizip's code, and the entries
+// written before it are removed as a refusal removes them.
+TEST_F(ZipImplTest, DamagedEntryReportsTheCrcErrorAndLeavesNothing)
 {
     const ProcResult made = python(
         "import zipfile,sys\n"
-        "with zipfile.ZipFile(sys.argv[1],'w',zipfile.ZIP_STORED) as z: z.writestr('data.bin', b'A'*1000)\n"
+        "with zipfile.ZipFile(sys.argv[1],'w',zipfile.ZIP_STORED) as z:\n"
+        "  z.writestr('sound/first.txt', b'fine')\n"
+        "  z.writestr('data.bin', b'A'*1000)\n"
         "b=bytearray(open(sys.argv[1],'rb').read()); i=b.index(b'A'*1000); b[i+500]=0x42\n"
         "open(sys.argv[1],'wb').write(b)\n",
         {q("bad.zip")});
     ASSERT_EQ(made.code, 0) << made.out;
     QDir().mkpath(q("out"));
+    writeFile("out/kept.txt", "mine");
     const int result = m_zip.uncompress(p("bad.zip"), p("out"), "");
     EXPECT_NE(result, 0);
     EXPECT_NE(result, -1) << "minizip's own code is passed through";
+    EXPECT_FALSE(QFileInfo::exists(q("out/sound/first.txt")));
+    EXPECT_FALSE(QFileInfo::exists(q("out/sound")));
+    EXPECT_FALSE(QFileInfo::exists(q("out/data.bin")));
+    EXPECT_EQ(readFile("out/kept.txt"), "mine") << "what was there before stays";
+}
+
+// A link entry is refused whichever system the archive says made it (the
+// mode bits sit in the same place): nothing of the archive stays.
+TEST_F(ZipImplTest, LinkEntriesAreRefusedWhateverSystemMadeThem)
+{
+    for (const int system : {0 /* MS-DOS */, 3 /* Unix */, 19 /* OS X */}) {
+        const QString zipRel = QStringLiteral("link%1.zip").arg(system);
+        const QString dest = QStringLiteral("links%1").arg(system);
+        QDir().mkpath(q(dest));
+        const ProcResult made = python(
+            "import zipfile,sys\n"
+            "with zipfile.ZipFile(sys.argv[1],'w') as z:\n"
+            "  z.writestr('first.txt', b'fine')\n"
+            "  link = zipfile.ZipInfo('escape')\n"
+            "  link.create_system = int(sys.argv[2])\n"
+            "  link.external_attr = (0o120777 << 16)\n"
+            "  z.writestr(link, b'/etc/passwd')\n"
+            "  z.writestr('after.txt', b'never')\n",
+            {q(zipRel), QString::number(system)});
+        ASSERT_EQ(made.code, 0) << made.out;
+        EXPECT_EQ(m_zip.uncompress(p(zipRel), p(dest), ""), -1) << system;
+        EXPECT_EQ(QDir(q(dest)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System), QStringList()) << system;
+    }
 }
 
 TEST_F(ZipImplTest, FolderPartsOfNamesAreCreated)

@@ -48,7 +48,8 @@ std::set<std::shared_ptr<ModelGroup>> reachableGroups(const std::vector<std::sha
         if (!g || !seen.insert(g).second)
             continue;
         pending.push_back(g->parent);
-        pending.insert(pending.end(), g->childGroups.begin(), g->childGroups.end());
+        for (const auto& child : g->childGroups)
+            pending.push_back(child.lock());
     }
     return seen;
 }

@@ -26,25 +26,45 @@ std::shared_ptr<ModelGroup> ModelGroup::duplicate() const
     }
 }
 
+namespace {
+
+template <class T>
+void eraseFirst(std::vector<std::weak_ptr<T>>& children, const std::shared_ptr<T>& child)
+{
+    auto it = std::find_if(children.begin(), children.end(),
+                           [&](const std::weak_ptr<T>& c) { return !c.owner_before(child) && !child.owner_before(c); });
+    if (it != children.end())
+        children.erase(it);
+}
+
+template <class T>
+std::vector<std::shared_ptr<T>> alive(const std::vector<std::weak_ptr<T>>& children)
+{
+    std::vector<std::shared_ptr<T>> out;
+    out.reserve(children.size());
+    for (const auto& c : children)
+        if (auto child = c.lock())
+            out.push_back(std::move(child));
+    return out;
+}
+
+} // namespace
+
 void ModelGroup::deleteChildGroup(std::shared_ptr<ModelGroup>& group)
 {
-    auto it = std::find(childGroups.begin(), childGroups.end(), group);
-    if (it != childGroups.end())
-        childGroups.erase(it);
+    eraseFirst(childGroups, group);
 }
 
 void ModelGroup::deleteChildModel(std::shared_ptr<Model>& model)
 {
-    auto it = std::find(childModels.begin(), childModels.end(), model);
-    if (it != childModels.end())
-        childModels.erase(it);
+    eraseFirst(childModels, model);
 }
 
 std::shared_ptr<ModelGroup> ModelGroup::getGroupInfos(std::vector<std::shared_ptr<ModelGroup>>& groups,
                                                       std::vector<std::shared_ptr<Model>>& models) const
 {
-    groups = childGroups;
-    models = childModels;
+    groups = alive(childGroups);
+    models = alive(childModels);
     return parent;
 }
 

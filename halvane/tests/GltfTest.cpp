@@ -349,6 +349,31 @@ TEST(GltfReader, ImageViewPastItsBufferFailsTheLoad)
     }
 }
 
+// Draco streams are not handed to a decoder: the file is refused, marked
+// as required or only used by one primitive.
+TEST(GltfReader, DracoCompressedPrimitiveIsRefused)
+{
+    for (const bool required : {true, false}) {
+        GltfDoc d;
+        const int p = d.positions(kTri);
+        const std::string draco = "\"extensions\":{\"KHR_draco_mesh_compression\":{\"bufferView\":0,"
+                                  "\"attributes\":{\"POSITION\":0}}}";
+        d.meshes = {"{\"primitives\":[{\"attributes\":{" + attr("POSITION", p) + "}," + draco + "}]}"};
+        d.nodes = {"{\"mesh\":0}"};
+        std::string json = d.json();
+        json.insert(json.size() - 1, std::string(",\"extensionsUsed\":[\"KHR_draco_mesh_compression\"]") +
+                                         (required ? ",\"extensionsRequired\":[\"KHR_draco_mesh_compression\"]" : ""));
+        const std::string path = scratch().file("draco.gltf");
+        hlvtest::writeBytes(path, json);
+        hlvtest::LogCapture log;
+        SceneData s;
+        s.source = "kept";
+        EXPECT_EQ(GlbReader().readScene(path, s), 2) << required;
+        EXPECT_EQ(s.source, "kept");
+        EXPECT_TRUE(log.hasPrefix(LogLevel::Error, "Draco-compressed glTF geometry is not supported: ")) << required;
+    }
+}
+
 TEST(GltfReader, LoadFailureKeepsScene)
 {
     hlvtest::TempDir dir;

@@ -175,20 +175,31 @@ TEST(GltfWriter, TexturesConvertedAndRenumbered)
     EXPECT_EQ(back.textures[back.materials[2].emissiveTexture].pixels[0], 255);
 }
 
-TEST(GltfWriter, FailuresGiveStatus4)
+TEST(GltfWriter, MissingFoldersAreMadeAndOnlyAFolderThatCannotBeGivesStatus4)
 {
     hlvtest::TempDir dir;
     hlvtest::LogCapture log;
-    const std::string umlaut = dir.file("f\xc3\xbcr/none/x.glb");
-    EXPECT_EQ(writeScene(umlaut, sceneOf(triangle())), 4);
-    EXPECT_TRUE(log.has(LogLevel::Error, "Failed to write GLB/GLTF file: " + umlaut));
+    // Folders that do not exist yet, one with a non-ASCII name, are made.
+    const std::string nested = dir.file("f\xc3\xbcr/none/x.glb");
+    ASSERT_EQ(writeScene(nested, sceneOf(triangle())), 0);
+    EXPECT_EQ(loadModel(nested).meshes.size(), 1u);
+    EXPECT_TRUE(log.has(LogLevel::Info, "Wrote GLB: " + nested));
 
-    // A non-ASCII name in an existing folder is written in place.
-    const std::string ok = dir.file("gr\xc3\xbc\xc3\x9f.gltf");
+    // A folder that cannot be made: its place is taken by a file.
+    hlvtest::writeBytes(dir.file("taken"), "x");
+    const std::string blocked = dir.file("taken/sub/x.gltf");
+    EXPECT_EQ(writeScene(blocked, sceneOf(triangle())), 4);
+    EXPECT_TRUE(log.has(LogLevel::Error, "Failed to write GLB/GLTF file: " + blocked));
+    EXPECT_FALSE(std::filesystem::exists(blocked));
+
+    // A non-ASCII name in an existing folder is written in place, leaving
+    // nothing else behind.
+    hlvtest::TempDir other;
+    const std::string ok = other.file("gr\xc3\xbc\xc3\x9f.gltf");
     ASSERT_EQ(writeScene(ok, sceneOf(triangle())), 0);
     EXPECT_TRUE(std::filesystem::exists(ok));
     std::size_t files = 0;
-    for (const auto& e : std::filesystem::directory_iterator(dir.path())) {
+    for (const auto& e : std::filesystem::directory_iterator(other.path())) {
         (void)e;
         ++files;
     }

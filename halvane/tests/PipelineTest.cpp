@@ -261,7 +261,16 @@ TEST(QuickRepair, StlToStlRouteAndStatuses)
     expectSoundRepair(source, result, r.voxelSize);
 
     // Standard and High presets take their voxel share of the diagonal.
+    // Crossing cubes: a finished solid would be kept without a rebuild.
     MeshData cube = hlvtest::cube(10.0f);
+    const MeshData second = hlvtest::cube(10.0f, Vec3f(5, 5, 5));
+    for (const hlv::Triangle& t : second.triangles) {
+        const auto base = static_cast<unsigned>(cube.vertices.size());
+        cube.addVertex(second.vertices[t.indices[0]]);
+        cube.addVertex(second.vertices[t.indices[1]]);
+        cube.addVertex(second.vertices[t.indices[2]]);
+        cube.addTriangle(base, base + 1, base + 2);
+    }
     const std::string cubePath = tmp.file("cube.STL");
     ASSERT_EQ(hlv::StlIO::write(cubePath, cube, hlv::StlFormat::Binary, "t"), 0);
     const auto standard = hlv::quickRepair(cubePath, tmp.file("s.stl"), hlv::Quality::Standard, {});
@@ -349,8 +358,6 @@ TEST(QuickRepair, ColouredScenesToGlbCarryTheirColours)
     };
     const std::vector<Case> cases = {
         {"textured OBJ", hlvtest::dataDir() + "/obj/spider.obj", 0.02f},
-        {"textured 3MF", hlvtest::dataDir() + "/3mf/sphere_logo.3mf", 0.02f},
-        {"textured GLB", hlvtest::dataDir() + "/gltf2/BoxTextured-glTF-Binary/BoxTextured.glb", 0.02f},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -390,6 +397,29 @@ TEST(QuickRepair, ColouredScenesToGlbCarryTheirColours)
     }
 }
 
+// Coloured models that are finished solids come back as they were read:
+// their own triangles, materials and textures, no rebuild.
+TEST(QuickRepair, FinishedColouredScenesComeBackAsRead)
+{
+    for (const std::string path : {hlvtest::dataDir() + "/3mf/sphere_logo.3mf",
+             hlvtest::dataDir() + "/gltf2/BoxTextured-glTF-Binary/BoxTextured.glb"}) {
+        SCOPED_TRACE(path);
+        hlvtest::TempDir tmp;
+        const std::string out = tmp.file("out.glb");
+        hlv::QuickRepairOptions options;
+        options.sceneMode = true;
+        hlvtest::LogCapture log;
+        const auto r = hlv::quickRepair(path, out, coarse(0.02f), options);
+        ASSERT_EQ(r.status, 0) << r.message;
+        EXPECT_TRUE(log.has(LogLevel::Info, "Input is a finished solid; written as read"));
+        hlv::SceneData source, result;
+        ASSERT_EQ(hlv::readScene(path, source), 0);
+        ASSERT_EQ(hlv::readScene(out, result), 0);
+        EXPECT_EQ(result.flattenToSingleMesh().triangles.size(), source.flattenToSingleMesh().triangles.size());
+        EXPECT_EQ(result.textures.size(), source.textures.size());
+    }
+}
+
 TEST(QuickRepair, SceneWithoutColoursTakesTheFileRoute)
 {
     hlvtest::TempDir tmp;
@@ -400,7 +430,9 @@ TEST(QuickRepair, SceneWithoutColoursTakesTheFileRoute)
     const auto r = hlv::quickRepair(in, tmp.file("box.stl"), coarse(0.02f), options);
     ASSERT_EQ(r.status, 0);
     EXPECT_FALSE(log.hasPrefix(LogLevel::Info, "Starting scene repair"));
-    EXPECT_GT(r.voxelSize, 0.0);
+    // A finished box keeps its triangles: no voxel size was needed.
+    EXPECT_EQ(r.voxelSize, 0.0);
+    EXPECT_EQ(r.outputTriangles, r.inputTriangles);
 }
 
 class RealModels : public ::testing::TestWithParam<std::string> {};

@@ -20,6 +20,7 @@
 #include <memory>
 #include <new>
 #include <optional>
+#include <string>
 #include <unistd.h>
 
 namespace tolvik {
@@ -54,6 +55,29 @@ struct Settings {
     bool meshOnly = false;
     bool inspect = false;
 };
+
+// What a repaired part still has to be repaired, named for the user; empty
+// when it is a finished solid.
+std::string leftNothingToRepair(const RepairDiagnosis& a)
+{
+    std::string left;
+    const auto add = [&left](const char* what, unsigned long long n) {
+        if (n == 0)
+            return;
+        left += left.empty() ? "" : ", ";
+        left += std::to_string(n) + " " + what;
+    };
+    if ((a.checks & 0xBu) != 0xBu)
+        return "checks not run";
+    add("open edges", a.boundaryEdges);
+    add("non-manifold edges", a.nonManifoldEdges);
+    add("intersecting triangle pairs", a.intersectingPairs);
+    add("overlapping triangle pairs", a.overlappingPairs);
+    // The winding check of a part the library did not rebuild on voxels.
+    if ((a.checks & 0x20u) && (a.checks & 0x40u))
+        left += std::string(left.empty() ? "" : ", ") + "reversed faces";
+    return left;
+}
 
 class RepairRun {
 public:
@@ -175,8 +199,30 @@ int RepairRun::execute()
         }
     }
 
-    // Step 5: component union.
+    // The mesh pass first: where it leaves a finished solid (closed,
+    // manifold, wound outward, nothing crossing) the input keeps its own
+    // triangles and cavities, and neither the union nor the rebuild runs.
+    bool meshPassResult = false;
     if (!own && options.rebuildMode == 1) {
+        timeCheck();
+        RepairPipelineOptions meshOptions = options;
+        meshOptions.rebuildMode = 0;
+        meshOptions.checkFlags = 8;
+        meshOptions.timeBudgetMs = run_.remainingMs();
+        const int status = repair_pipeline_process(handle.get(), &request, &meshOptions, &result);
+        if (status == 3 || status == 4 || status == 5)
+            return budgetOrStatus(status);
+        meshPassResult = status == 0 && result.partCount == 1 && result.reports != nullptr &&
+                         leftNothingToRepair(result.reports[0].after).empty();
+        line("REPAIR_MESH_PASS status=%d finished=%u\n", status, meshPassResult ? 1u : 0u);
+        if (!meshPassResult) {
+            result = RepairPipelineResult{};
+            result.structSize = 552;
+        }
+    }
+
+    // Step 5: component union.
+    if (!own && !meshPassResult && options.rebuildMode == 1) {
         timeCheck();
         const double voxel = options.voxelSpacing[0] > 0 ? options.voxelSpacing[0] : 0.001 * diagonal(input_);
         repairwire::Mesh united;
@@ -223,7 +269,7 @@ int RepairRun::execute()
     timeCheck();
     options.timeBudgetMs = run_.remainingMs();
     CoordinateNormalization normalization;
-    if (!own) {
+    if (!own && !meshPassResult) {
         int status = repair_pipeline_process(handle.get(), &request, &options, &result);
         if (status == 8 && std::strstr(result.message, "Invalid atlas triangle or corner correspondence")) {
             timeCheck();
@@ -266,10 +312,9 @@ int RepairRun::execute()
          static_cast<unsigned long long>(report.after.triangleCount),
          static_cast<unsigned long long>(report.after.boundaryEdges), report.after.checks);
     if (settings_.meshOnly && !sheetResult) {
-        const RepairDiagnosis& a = report.after;
-        if ((a.checks & 0xBu) != 0xBu || a.boundaryEdges != 0 || a.nonManifoldEdges != 0 || a.intersectingPairs != 0 ||
-            a.overlappingPairs != 0) {
-            std::fputs("Mesh repair left topology/intersection defects.\n", stderr);
+        const std::string left = leftNothingToRepair(report.after);
+        if (!left.empty()) {
+            std::fprintf(stderr, "Mesh repair left topology/intersection defects.\nLeft: %s.\n", left.c_str());
             std::fflush(stderr);
             return 6;
         }
@@ -366,9 +411,10 @@ int RepairRun::execute()
     return 0;
 }
 
-std::optional<Settings> parse(QCoreApplication& app, std::uint64_t& memoryBudget, long long& parent)
+std::optional<Settings> parse(QCoreApplication& app, std::uint64_t& memoryBudget, long long& parent, bool& helpShown)
 {
     QCommandLineParser parser;
+    const QCommandLineOption help = parser.addHelpOption();
     parser.addPositionalArgument("input", "Private input mesh buffer.");
     parser.addPositionalArgument("output", "Private output mesh buffer.");
     const QCommandLineOption voxel("voxel-mm", "Explicit voxel spacing in mm.", "mm", "0");
@@ -379,7 +425,14 @@ std::optional<Settings> parse(QCoreApplication& app, std::uint64_t& memoryBudget
     const QCommandLineOption parentPid("parent-pid", "Expected parent process.", "pid");
     const QCommandLineOption inspect("inspect", "Inspect original input defects without repair.");
     parser.addOptions({voxel, timeout, cancel, meshOnly, memory, parentPid, inspect});
-    if (!parser.parse(app.arguments()) || parser.positionalArguments().size() != 2)
+    const bool parsed = parser.parse(app.arguments());
+    if (parsed && parser.isSet(help)) {
+        std::fputs(parser.helpText().toLocal8Bit().constData(), stdout);
+        std::fflush(stdout);
+        helpShown = true;
+        return std::nullopt;
+    }
+    if (!parsed || parser.positionalArguments().size() != 2)
         return std::nullopt;
     bool ok = false;
     memoryBudget = parser.value(memory).toULongLong(&ok, 10);
@@ -523,9 +576,10 @@ int runWorker(int argc, char** argv)
     QCoreApplication app(argc, argv);
     std::uint64_t memoryBudget = 0;
     long long parent = 0;
-    const std::optional<Settings> settings = parse(app, memoryBudget, parent);
+    bool helpShown = false;
+    const std::optional<Settings> settings = parse(app, memoryBudget, parent, helpShown);
     if (!settings)
-        return 1;
+        return helpShown ? 0 : 1;
     int code = 1;
     {
         tessaro::ParentProcessWatch watch(parent, memoryBudget);

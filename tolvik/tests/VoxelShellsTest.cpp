@@ -76,9 +76,10 @@ TEST(VoxelShells, CavitiesReversedFacesAndNoVoxel)
     ASSERT_TRUE(postprocessVoxelShells(hollow, result, voxel, 1, always, stats));
     EXPECT_EQ(stats.retainedCavities, 1u);
     EXPECT_EQ(stats.componentsAfter, 2u);
-    // The library judges every closed sheet by its own volume sign, so it
-    // reports the cavity's faces as reversed and they are turned.
-    EXPECT_EQ(stats.flippedTriangles, 12u);
+    // The cavity rightly faces into the solid: nothing is reported reversed
+    // and nothing is turned, so the result still bounds the hollow solid.
+    EXPECT_EQ(stats.flippedTriangles, 0u);
+    EXPECT_TRUE(graph::meshshells::Mesh(result.positions, result.indices, true).valid);
 
     // One face turned the wrong way: the library's orientation check finds
     // it and it is written back with corners 0, 2, 1.

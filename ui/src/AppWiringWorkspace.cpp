@@ -4,6 +4,7 @@
 #include "overlay/MainWndPtr.h"
 #include "overlay/OverlayMenu.h"
 #include "overlay/RepairModelWgt.h"
+#include "popup/EstimateSources.h"
 #include "workspace/LoadDlgMgr.h"
 #include "workspace/ModelInfoDlg.h"
 #include "workspace/PartListWgt.h"
@@ -29,6 +30,10 @@ void wireWorkspace()
     links.saveProject = [] { return LoadDlgMgr::inst().saveProj(); };
     links.saveFileAs = [] { return LoadDlgMgr::inst().saveFileAs(); };
     links.questionSaveAndWait = [] { return LoadDlgMgr::inst().questionSaveAndWait(); };
+    // The estimate report asks in the last folder the user chose and keeps the new one.
+    EstimateSources::inst().saveFileName = [](const QString& filter, QWidget* parent, const QString& name) {
+        return LoadDlgMgr::inst().getSaveFileName(filter, parent, name);
+    };
     QObject::connect(&loader, &LoadDlgMgr::fileLoaded, &links,
                      [&links](const QString& file) { emit links.fileLoaded(file); });
     links.showModelInfo = [](QWidget* parent) {

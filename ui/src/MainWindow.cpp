@@ -91,15 +91,17 @@ MainWindow::MainWindow()
     m_menuBar.addMenu(m_editMenu);
     m_menuBar.addMenu(m_viewMenu);
     m_menuBar.addMenu(m_helpMenu);
+    // Quit is never disabled, but the tour disables the menu bar and with it
+    // the shortcuts of its menus' actions: the window carries Quit as well.
+    addAction(m_fileMenu->quitAction());
     initialize();
     translate();
     m_titleBar.centerLayout()->addWidget(m_titleMenu);
     m_contentLayout->addWidget(&m_menuBar);
     m_contentLayout->addWidget(m_view);
-    if (m_view->scene()) {
+    // The tour is a child of the viewport above the panels (see WizardMenu).
+    if (m_view->scene())
         m_view->scene()->addWidget(m_overlay);
-        m_view->scene()->addWidget(m_tour);
-    }
     connectEvent();
     QMetaObject::invokeMethod(this, "loadArgFile", Qt::QueuedConnection);
     GraphMgr::inst().setDirty(false);

@@ -218,15 +218,17 @@ TEST(BrtTextBtnTest, StatesAndClicks)
     EXPECT_EQ(colour(), "QLabel{color:#4C333333;}");
 }
 
-TEST(ImgTextBtnTest, CaptionIsElidedTo85Pixels)
+TEST(ImgTextBtnTest, KeepsTheWholeCaptionAndMeasuresIt)
 {
     ImgTextBtn button(100, 80, ":/side-add", ":/side-addHover", ":/side-addPress", ":/side-addDisable");
     button.setText("Short");
     EXPECT_EQ(button.text(), "Short");
+    // Its owner widens it for a long caption rather than cutting the text.
     const QString longText = "A caption far wider than the picture above it";
     button.setText(longText);
-    EXPECT_TRUE(button.text().endsWith(QChar(0x2026)));
-    EXPECT_LE(button.fontMetrics().horizontalAdvance(button.text()), 85);
+    EXPECT_EQ(button.text(), longText);
+    EXPECT_EQ(button.captionWidth(), button.fontMetrics().horizontalAdvance(longText));
+    EXPECT_GT(button.captionWidth(), 85);
 }
 
 // The blur as the formula states it, written over columns instead of the

@@ -572,3 +572,51 @@ TEST(PellInputDlgTest, AddressMode)
 }
 
 } // namespace
+
+namespace {
+
+// Typed into whatever holds the keyboard focus, as the user's keys are.
+void typeAtFocus(const QString& keys)
+{
+    for (const QChar c : keys) {
+        QWidget* target = QApplication::focusWidget();
+        ASSERT_NE(target, nullptr);
+        QTest::keyClick(target, c.toLatin1());
+    }
+}
+
+} // namespace
+
+TEST(PellInputDlgTest, TypingAndEnterConfirmWithoutAClick)
+{
+    const struct
+    {
+        const char* initial;
+        bool addressMode;
+        const char* typed;
+        const char* expected;
+    } cases[] = {
+        {"Printer 1", false, "Lab printer", "Lab printer"}, // the old name is replaced
+        {"", false, "notes", "notes"},
+        {"10.0.0.7", true, "192.168.1.20", "192.168.1.20"},
+    };
+    for (const auto& c : cases) {
+        QString focused;
+        uitest::onNextModal([&](QWidget* dialog) {
+            // without a window manager under Xvfb, activation is done here
+            QApplication::setActiveWindow(dialog);
+            auto* input = static_cast<PellInputDlg*>(dialog);
+            QWidget* start = c.addressMode ? static_cast<QWidget*>(input->addressField()->part(0))
+                                           : static_cast<QWidget*>(input->textField());
+            focused = QApplication::focusWidget() == start ? "field" : "elsewhere";
+            typeAtFocus(QString::fromLatin1(c.typed));
+            QWidget* at = QApplication::focusWidget();
+            QTest::keyClick(at ? at : dialog, Qt::Key_Return);
+            if (dialog->isVisible())
+                uitest::pressEscape(dialog);
+        });
+        EXPECT_EQ(PellInputDlg::getFileNameText(nullptr, "Rename", "Name", c.initial, 32, c.addressMode), c.expected)
+            << c.typed;
+        EXPECT_EQ(focused, "field") << c.typed;
+    }
+}

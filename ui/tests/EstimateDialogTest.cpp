@@ -85,9 +85,19 @@ TEST(EstimateDialogTest, RowsFollowTheRecord)
     EXPECT_EQ(text(dlg, EstimatePrintDlg::RowTime), "0 H 0 M");
     EXPECT_EQ(text(dlg, EstimatePrintDlg::RowTotal), "0.07");
 
+    // A finished estimate has sliced all its layers, printed none: it counts
+    // them as sliced (each road of a local job, the report's too).
+    local->printedLayer = 0;
+    local->totalLayer = 2922;
+    dlg.updatePrintInfo(local);
+    EXPECT_EQ(text(dlg, EstimatePrintDlg::RowLayers), "2922/2922");
+    dlg.updateReportInfo(local, graph::EstimateReportResult{});
+    EXPECT_EQ(text(dlg, EstimatePrintDlg::RowLayers), "2922/2922");
+
     // Send to printer: status "Waiting".
     local->estimateType = com::ESTIMATE_SEND;
     dlg.updatePrintInfo(local);
+    EXPECT_EQ(text(dlg, EstimatePrintDlg::RowLayers), "2922/2922");
     EXPECT_TRUE(dlg.valueLabel(EstimatePrintDlg::RowStatus)->isVisible());
     EXPECT_EQ(text(dlg, EstimatePrintDlg::RowStatus), "Waiting");
 
@@ -313,7 +323,7 @@ TEST_F(ReportTest, EstimateLayout)
         {"E1", "a"},
         {"E2", "Print Information"}, {"F2", "Task Name"}, {"G2", "Vase"},
         {"F3", "Polishing Layer"}, {"G3", "Close"},
-        {"F4", "Slice Layers"}, {"G4", "12/345"},
+        {"F4", "Slice Layers"}, {"G4", "345/345"}, // the estimate sliced every layer
         {"F5", "Model Information"}, {"G5", "Model Size"},
         {"G6", "X Model Size(mm)"}, {"H6", "10.00"},
         {"H8", "30.13"},

@@ -2,7 +2,9 @@
 
 // A named group of models that can nest; assemblies are held together by
 // groups. Membership is recorded on both sides by the edit commands; the
-// group never touches its members.
+// group never touches its members. Ownership points upward: a model holds
+// its group and a group its parent, while the lists of children only name
+// them, so a group and its members never keep each other alive.
 
 #include <memory>
 #include <string>
@@ -30,6 +32,7 @@ public:
     std::shared_ptr<ModelGroup> duplicate() const;
     void deleteChildGroup(std::shared_ptr<ModelGroup>& group);
     void deleteChildModel(std::shared_ptr<Model>& model);
+    // The children still alive, and the parent.
     std::shared_ptr<ModelGroup> getGroupInfos(std::vector<std::shared_ptr<ModelGroup>>& groups,
                                               std::vector<std::shared_ptr<Model>>& models) const;
     // The number of ancestors.
@@ -37,8 +40,8 @@ public:
     // The topmost ancestor; null for a top-level group.
     std::shared_ptr<ModelGroup> getGroupRoot() const;
 
-    std::vector<std::shared_ptr<ModelGroup>> childGroups;
-    std::vector<std::shared_ptr<Model>> childModels;
+    std::vector<std::weak_ptr<ModelGroup>> childGroups;
+    std::vector<std::weak_ptr<Model>> childModels;
     std::shared_ptr<ModelGroup> parent;
     bool assembledRoot = false;
     bool assembledGroup = false;

@@ -36,7 +36,7 @@ std::vector<std::shared_ptr<Model>> snapshotEstimateModels(const std::vector<std
                 groupCopy->assembledGroup = group->assembledGroup;
             }
             copy->setModelGroup(groupCopy);
-            groupCopy->childModels.push_back(copy->duplicate());
+            groupCopy->childModels.push_back(copy);
         } else {
             copy->setModelGroup(nullptr);
         }

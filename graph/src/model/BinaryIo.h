@@ -5,6 +5,7 @@
 // so fields are copied as they stand.
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <stdexcept>
@@ -84,6 +85,32 @@ private:
     const char* m_shortText;
     std::uint64_t m_pos = 0;
 };
+
+// Whether every float of `count` records of floats (vectors, matrices) is
+// finite and at most `limit` in magnitude. Readers refuse what fails: NaN or
+// huge coordinates break the geometry code behind them.
+template <typename T>
+bool finiteFloats(const T* records, std::uint64_t count, float limit = 3.4e38f)
+{
+    static_assert(std::is_trivially_copyable_v<T> && sizeof(T) % sizeof(float) == 0);
+    const auto* bytes = reinterpret_cast<const unsigned char*>(records);
+    for (std::uint64_t i = 0; i < count * (sizeof(T) / sizeof(float)); ++i) {
+        float v;
+        std::memcpy(&v, bytes + i * sizeof(float), sizeof v);
+        if (!std::isfinite(v) || std::abs(v) > limit)
+            return false;
+    }
+    return true;
+}
+
+template <typename T>
+bool finiteFloats(const std::vector<T>& records, float limit = 3.4e38f)
+{
+    return finiteFloats(records.data(), records.size(), limit);
+}
+
+// Contour points further out than this (a kilometre) are damage, not parts.
+inline constexpr float kMaxContourMm = 1.0e6f;
 
 // Appends to a safe file and counts what it wrote, so positions that the
 // formats store can be checked against the real ones.

@@ -3,6 +3,7 @@
 
 #include <Model/COM/NMR_DLLInterfaces.h>
 
+#include <cstdio>
 #include <string>
 
 namespace graph::model {
@@ -34,14 +35,21 @@ private:
     NMR::PLib3MFBase* m_p = nullptr;
 };
 
+// lib3mf's text for its last error, or its code when it gives no text;
+// empty when it gives neither.
 inline std::string lib3mfError(NMR::PLib3MFBase* object)
 {
     DWORD code = 0;
     LPCSTR message = nullptr;
-    if (object && NMR::lib3mf_getlasterror(object, &code, &message) == LIB3MF_OK && message) {
+    if (!object || NMR::lib3mf_getlasterror(object, &code, &message) != LIB3MF_OK)
+        return {};
+    if (message && *message)
         return message;
-    }
-    return "unknown lib3mf error";
+    if (code == 0)
+        return {};
+    char text[32];
+    std::snprintf(text, sizeof text, "lib3mf error 0x%04x", static_cast<unsigned>(code));
+    return text;
 }
 
 } // namespace graph::model

@@ -146,6 +146,8 @@ std::uint64_t PrmParser::readModelInfo(ByteReader& in, std::uint32_t blocks,
             info.groupIndex = in.get<std::int32_t>();
             info.name = in.string(in.get<std::uint32_t>());
             info.matrix = in.get<bramesh::Matrix4>();
+            if (!model::finiteFloats(&info.matrix, 1))
+                throw std::runtime_error("invalid placement matrix");
             if (info.colorType >= static_cast<std::uint32_t>(kModelColorTypeCount))
                 throw std::runtime_error("invalid display colour type");
             if (info.groupIndex < -1 || (info.groupIndex >= 0 && static_cast<std::size_t>(info.groupIndex) >= groups.size()))
@@ -177,6 +179,9 @@ std::uint64_t PrmParser::readModelInfo(ByteReader& in, std::uint32_t blocks,
             auto data = std::make_shared<bramesh::slc_data_t>();
             data->minZ = in.get<float>();
             data->thickness = in.get<float>();
+            if (!model::finiteFloats(&data->minZ, 1, model::kMaxContourMm) ||
+                !model::finiteFloats(&data->thickness, 1, model::kMaxContourMm))
+                throw std::runtime_error("invalid layer height");
             readSlcData(in, in.get<std::uint32_t>(), *data);
             for (std::uint32_t i = 0; i < count; ++i) {
                 auto model = std::make_shared<SlcModel>();
@@ -215,6 +220,8 @@ std::uint64_t PrmParser::readMeshData(ByteReader& in, std::uint32_t vertices, st
         std::copy(piece.begin(), piece.end(), reinterpret_cast<char*>(mesh.m_vertices.data() + done));
         report(in.position());
     }
+    if (!model::finiteFloats(mesh.m_vertices))
+        throw std::runtime_error("vertex coordinate not a finite number");
     in.require(indices, 4);
     mesh.m_indices.resize(indices);
     for (std::size_t done = 0; done < indices; done += kPiece) {
@@ -240,6 +247,8 @@ std::uint64_t PrmParser::readSlcData(ByteReader& in, std::uint32_t layers, brame
         layer.resize(contours);
         for (bramesh::SlcContour& contour : layer) {
             in.array(contour, in.get<std::uint32_t>());
+            if (!model::finiteFloats(contour, model::kMaxContourMm))
+                throw std::runtime_error("contour point not a finite number or out of range");
             report(in.position());
         }
     }

@@ -87,7 +87,8 @@ int ProjectManagerImpl::openProject(std::shared_ptr<Project>& project, const QSt
     }
     ReadState state;
     const std::string_view bytes = mapped.bytes();
-    std::memcpy(&state.header, bytes.data(), std::min(bytes.size(), sizeof state.header));
+    if (!bytes.empty()) // an empty file maps to no memory at all
+        std::memcpy(&state.header, bytes.data(), std::min(bytes.size(), sizeof state.header));
     state.version = m_version = parseVersion(state.header);
     if (state.version == 0) {
         PROJECT_LOG("Fail To Open File (%s)!\nUnknown File Version (%i)!\n", file.c_str(), 0);

@@ -49,10 +49,19 @@ void checkIndices(const std::vector<std::uint32_t>& indices, std::size_t limit, 
         fail(text);
 }
 
-// Progress at a fraction of [first, last], as the reader's ranges count it.
+// Progress at a fraction of [first, last], as the reader's ranges count it;
+// a fraction outside [0, 1] (none that a sound file gives) counts as the end.
 int within(float first, float last, float fraction)
 {
+    if (!(fraction >= 0.0f && fraction <= 1.0f))
+        fraction = 1.0f;
     return static_cast<int>(first + static_cast<float>(static_cast<int>(fraction * (last - first))));
+}
+
+void requireFinite(bool finite, const char* text)
+{
+    if (!finite)
+        fail(text);
 }
 
 } // namespace
@@ -296,16 +305,17 @@ std::uint64_t ProjectManagerImpl::parseMesh(ByteReader& in, ReadState& state, fl
 
     auto mesh = std::make_shared<RenderMesh>(in.string(nameLength));
     in.array(mesh->vertices(), vertexCount);
+    requireFinite(model::finiteFloats(mesh->vertices()), "invalid vertex coordinate");
     in.array(mesh->normals(), normalCount);
     in.array(mesh->colors(), colorCount);
     in.array(mesh->coords(), coordCount);
     if (!mesh->colors().empty() &&
         !Singleton<RgbaConvert>::getInstance()->convertFromColorArray(mesh->colors(), mesh->simulationColors()))
         std::printf("ProjectManagerImpl::parseMesh convertFromColorArray fail\n");
-    const float step = 1.0f / static_cast<float>(subMeshCount + 1);
+    in.require(subMeshCount, 56);
+    const float step = static_cast<float>(1.0 / (static_cast<double>(subMeshCount) + 1.0));
     report(within(first, last, step));
 
-    in.require(subMeshCount, 56);
     for (std::uint32_t s = 0; s < subMeshCount; ++s) {
         const auto materialIndex = in.get<std::int32_t>();
         const auto n = in.get<std::uint32_t>();
@@ -359,6 +369,9 @@ std::uint64_t ProjectManagerImpl::parseSlc(ByteReader& in, ReadState& state, flo
     auto data = std::make_shared<bramesh::slc_data_t>();
     data->minZ = in.get<float>();
     data->thickness = in.get<float>();
+    requireFinite(model::finiteFloats(&data->minZ, 1, model::kMaxContourMm) &&
+                      model::finiteFloats(&data->thickness, 1, model::kMaxContourMm),
+                  "invalid layer height");
     const auto nameLength = in.get<std::uint32_t>();
     in.get<std::uint64_t>();
     const auto layers = in.get<std::uint32_t>();
@@ -371,8 +384,10 @@ std::uint64_t ProjectManagerImpl::parseSlc(ByteReader& in, ReadState& state, flo
         in.require(contours, 4);
         auto& layer = data->layers[k];
         layer.resize(contours);
-        for (auto& contour : layer)
+        for (auto& contour : layer) {
             in.array(contour, in.get<std::uint32_t>());
+            requireFinite(model::finiteFloats(contour, model::kMaxContourMm), "invalid contour point");
+        }
         report(within(first, last, static_cast<float>(k) / static_cast<float>(layers)));
     }
     state.slcs.push_back(std::move(data));
@@ -429,6 +444,8 @@ std::uint64_t ProjectManagerImpl::parseModelRecords(ByteReader& in, ReadState& s
         }
         const std::string name = in.string(nameLength);
 
+        requireFinite(model::finiteFloats(&fullMatrix, 1) && model::finiteFloats(&originalMatrix, 1),
+                      "invalid model matrix");
         if (dataIndex >= state.entries.size())
             fail("invalid model id");
         if (kind > 2)

@@ -48,6 +48,8 @@ void applyPose(ByteReader& in, const std::vector<std::shared_ptr<Model>>& models
     const auto pose = in.get<Model::AssemblyPose>();
     if (!model->modelGroup() || model->assemblyPose() || model->assembledAttr() == ModelAssembledAttr::None)
         fail("invalid assembly pose state");
+    if (!model::finiteFloats(&pose, 1))
+        fail("invalid assembly pose");
     model->setAssemblyPose(pose);
 }
 

@@ -1,5 +1,6 @@
 #include "Lib3mfHandle.h"
 #include "ThreeMfFormat.h"
+#include "ThreeMfModelXml.h"
 
 #include <Common/NMR_ErrorConst.h>
 
@@ -84,18 +85,24 @@ int wrapType(eModelTextureTileStyle s)
 class Reader
 {
 public:
-    Reader(PLib3MFModel* model, std::vector<PlacedMesh>& out) : m_model(model), m_out(out) {}
+    Reader(PLib3MFModel* model, const ThreeMfModelXml& xml, std::vector<PlacedMesh>& out)
+        : m_model(model), m_xml(xml), m_out(out)
+    {
+    }
 
     void parseObject(PLib3MFModelObjectResource* object, const bramesh::Matrix4& matrix, int depth);
 
 private:
     std::shared_ptr<MeshData> parseMesh(PLib3MFModelMeshObject* mesh);
     void fillProperties(PLib3MFModelMeshObject* object, const std::vector<MODELMESHTRIANGLE>& tris, MeshData& mesh);
+    bool fillMultiColors(std::uint32_t group, const std::vector<DWORD>& list,
+                         const std::vector<ThreeMfModelXml::TriangleProperty>& props, SubMeshData& sub);
     std::shared_ptr<MaterialData> textureMaterial(DWORD textureId);
     std::uint32_t colorIndex(std::uint32_t rgba);
     std::uint32_t uvIndex(float u, float v);
 
     PLib3MFModel* m_model;
+    const ThreeMfModelXml& m_xml;
     std::vector<PlacedMesh>& m_out;
     std::map<DWORD, std::shared_ptr<MaterialData>> m_textures; // read cache by texture id
     std::map<std::uint32_t, std::uint32_t> m_colorTable;
@@ -146,22 +153,68 @@ std::shared_ptr<MaterialData> Reader::textureMaterial(DWORD textureId)
     return mat;
 }
 
+// A multi-properties group colours its triangles from its first layer when
+// that is a colour group; other first layers leave them without colour.
+// False when an entry does not fit its group.
+bool Reader::fillMultiColors(std::uint32_t group, const std::vector<DWORD>& list,
+                             const std::vector<ThreeMfModelXml::TriangleProperty>& props, SubMeshData& sub)
+{
+    const ThreeMfModelXml::MultiProperties& multi = m_xml.multiProperties().at(group);
+    if (multi.pids.empty())
+        return true;
+    const auto colors = m_xml.colorGroups().find(multi.pids[0]);
+    if (colors == m_xml.colorGroups().end()) {
+        std::printf("invalid multi-property layer 0 type: %u is no colour group\n", multi.pids[0]);
+        return true;
+    }
+    for (DWORD t : list) {
+        for (std::uint32_t index : props[t].index) {
+            if (index >= multi.entries.size() || multi.entries[index].size() != multi.pids.size() ||
+                multi.entries[index][0] >= colors->second.size()) {
+                std::printf("multi-property group invalid property (%u)\n", index);
+                return false;
+            }
+            sub.colorIndices.push_back(colorIndex(colors->second[multi.entries[index][0]]));
+        }
+    }
+    sub.colorMode = kColorPerVertex;
+    return true;
+}
+
 // Groups triangles by the property they use: one sub-mesh per base-material
-// group, one for all colour triangles, one per texture, and a plain one
-// for triangles without any property so none of the mesh is lost.
+// group, one for all colour triangles, one per texture, one per
+// multi-properties group, and a plain one for triangles without any
+// property so none of the mesh is lost.
 void Reader::fillProperties(PLib3MFModelMeshObject* object, const std::vector<MODELMESHTRIANGLE>& tris,
                             MeshData& mesh)
 {
+    // lib3mf 1.8 does not know multi-properties groups; their triangles are
+    // taken from the model's XML, which lists the same triangles in order.
+    constexpr int kMultiProperties = -1;
+    const std::vector<ThreeMfModelXml::TriangleProperty>* multi = nullptr;
+    DWORD objectId = 0;
+    if (lib3mf_resource_getresourceid(object, &objectId) == LIB3MF_OK) {
+        const auto it = m_xml.multiTriangles().find(objectId);
+        if (it != m_xml.multiTriangles().end() && it->second.size() == tris.size())
+            multi = &it->second;
+    }
+    const auto onMulti = [&](DWORD t) { return multi && m_xml.multiProperties().count((*multi)[t].pid) != 0; };
     Lib3mfHandle handler;
     std::map<std::pair<int, DWORD>, std::vector<DWORD>> groups;
     std::vector<DWORD> plain;
     if (lib3mf_meshobject_createpropertyhandler(object, handler.out()) != LIB3MF_OK) {
-        plain.resize(tris.size());
         for (DWORD t = 0; t < tris.size(); ++t) {
-            plain[t] = t;
+            if (onMulti(t))
+                groups[{kMultiProperties, (*multi)[t].pid}].push_back(t);
+            else
+                plain.push_back(t);
         }
     } else {
         for (DWORD t = 0; t < tris.size(); ++t) {
+            if (onMulti(t)) {
+                groups[{kMultiProperties, (*multi)[t].pid}].push_back(t);
+                continue;
+            }
             eModelPropertyType type = MODELPROPERTYTYPE_NONE;
             lib3mf_propertyhandler_getpropertytype(handler.get(), t, &type);
             DWORD key = 0;
@@ -185,6 +238,13 @@ void Reader::fillProperties(PLib3MFModelMeshObject* object, const std::vector<MO
         SubMeshData& sub = mesh.subMeshes.emplace_back();
         for (DWORD t : list) {
             sub.facets.insert(sub.facets.end(), tris[t].m_nIndices, tris[t].m_nIndices + 3);
+        }
+        if (key.first == kMultiProperties) {
+            if (!fillMultiColors(key.second, list, *multi, sub)) {
+                sub.colorIndices.clear();
+                sub.colorMode = SubMeshData().colorMode;
+            }
+            continue;
         }
         if (key.first == MODELPROPERTYTYPE_TEXCOORD2D) {
             sub.material = textureMaterial(key.second);
@@ -371,10 +431,23 @@ int ThreeMfFormat::load(const std::string& path, std::vector<PlacedMesh>& out, P
         return LoadUnreadable;
     }
     const bool read = lib3mf_reader_readfromfileutf8(reader.get(), path.c_str()) == LIB3MF_OK;
-    const std::string refusal = checkWarnings(reader.get());
+    std::string refusal = checkWarnings(reader.get());
     if (!read) {
-        std::printf("3mf read fail: %s\n", lib3mfError(reader.get()).c_str());
+        const std::string detail = lib3mfError(reader.get());
+        std::printf("3mf read fail: the 3MF file is damaged: %s%s%s\n", path.c_str(), detail.empty() ? "" : ": ",
+                    detail.c_str());
+        qWarning("The 3MF file is damaged: %s%s%s", path.c_str(), detail.empty() ? "" : ": ", detail.c_str());
         return LoadUnreadable;
+    }
+    // What lib3mf 1.8 leaves unchecked is checked on the model's XML. A
+    // package it read but this cannot is left to what lib3mf found.
+    ThreeMfModelXml xml;
+    std::string xmlError;
+    if (!xml.read(path, xmlError))
+        qWarning("3MF model XML not checked (%s): %s", xmlError.c_str(), path.c_str());
+    else if (refusal.empty() && !xml.fault().empty()) {
+        refusal = xml.fault();
+        qWarning("3MF fault: %s", refusal.c_str());
     }
     if (!refusal.empty()) {
         std::printf("3mf read fail: %s\n", refusal.c_str());
@@ -388,7 +461,7 @@ int ThreeMfFormat::load(const std::string& path, std::vector<PlacedMesh>& out, P
     Lib3mfHandle items;
     const std::size_t before = out.size();
     if (lib3mf_model_getbuilditems(model.get(), items.out()) == LIB3MF_OK) {
-        Reader walk(model.get(), out);
+        Reader walk(model.get(), xml, out);
         BOOL hasNext = false;
         while (lib3mf_builditemiterator_movenext(items.get(), &hasNext) == LIB3MF_OK && hasNext) {
             Lib3mfHandle item;

@@ -1,6 +1,7 @@
 #include "ModelManagerImpl.h"
 
 #include <cmath>
+#include <cstdio>
 #include <map>
 
 #include <QMetaType>
@@ -23,9 +24,20 @@ brarepair::RepairCB ModelManagerImpl::processCB = nullptr;
 int ModelManagerImpl::beginPercent = 0;
 int ModelManagerImpl::endPercent = 100;
 
+// The program has one model manager (its repair state and engine run are the
+// process's); every call hands out that one, and it is never destroyed.
 ModelManager* GraphFactory::createModelManager()
 {
-    return new ModelManagerImpl();
+    static ModelManagerImpl* const one = [] {
+        try {
+            return new ModelManagerImpl();
+        } catch (...) {
+            std::printf("Exception When New ModelManagerImpl!");
+            std::fflush(stdout);
+            throw;
+        }
+    }();
+    return one;
 }
 
 ModelManagerImpl::ModelManagerImpl() : QObject(nullptr), parser(nullptr, nullptr)

@@ -184,9 +184,11 @@ int ModelManagerImpl::loadModel(std::vector<ModelPtr>& models, bool& isError, co
                 } else {
                     model->setModelChanged(true);
                 }
-                model->setName(model->name());
+                // Named after the file, as the other mesh files are: a 3MF
+                // object's own name is often empty or generic.
+                model->setName(name);
                 model->setFileName(utf8);
-                model->setSequence(nameSequence(model->name(), model));
+                model->setSequence(nameSequence(name, model));
                 if (loaded.size() > 1)
                     model->setModelAssembled(ModelAssembledAttr::Assembled);
                 model->setSourceKind(0);

@@ -80,9 +80,9 @@ inline SceneState captureScene()
         for (auto g = m->modelGroup(); g; g = g->parent) {
             GroupState gs{g->name(), g->sequence(), g->parent.get(), {}, {}, g->assembledGroup, g->assembledRoot};
             for (const auto& c : g->childModels)
-                gs.childModels.push_back(c.get());
+                gs.childModels.push_back(c.lock().get());
             for (const auto& c : g->childGroups)
-                gs.childGroups.push_back(c.get());
+                gs.childGroups.push_back(c.lock().get());
             s.groups[g.get()] = gs;
         }
     }

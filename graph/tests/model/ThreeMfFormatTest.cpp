@@ -179,6 +179,11 @@ TEST(ThreeMfFormat, StructurallyInvalidFilesAreRefusedWithTheWarning)
         {"two_parts.3mf", "Ambiguous relationship type"},
         // The consortium's colour sample names its "Description" twice.
         {"../dodeca_chain_loop_color.3mf", "duplicate model metadata"},
+        // Faults lib3mf 1.8 passes over, found in the model's XML.
+        {"meta_group_noname.3mf", "metadata without a name"},
+        {"no_pid.3mf", "object 1 has triangle properties without a property group"},
+        {"texture_no_part.3mf", "texture 4 names no part of the package"},
+        {"undeclared_namespace.3mf", "undeclared namespace prefix q in mc:Ignorable"},
     };
     for (const auto& c : cases) {
         std::vector<PlacedMesh> models;
@@ -199,29 +204,61 @@ TEST(ThreeMfFormat, StructurallyInvalidFilesAreRefusedWithTheWarning)
     EXPECT_TRUE(logged.contains("Unknown Model Metadata"));
 }
 
-// Files the 3MF format says a consumer must reject: refused with an
-// error code or read without harm, never a crash or bad indices.
-TEST(ThreeMfFormat, MustFailFilesNeverCrash)
+// Files the 3MF format says a consumer must reject, all of them faults of
+// the materials extension: refused, with the fault named, never a crash.
+TEST(ThreeMfFormat, MustFailFilesAreRefused)
 {
+    int files = 0;
     for (const auto& e : fs::directory_iterator(kData / "mustfail")) {
         std::vector<PlacedMesh> models;
+        testing::internal::CaptureStdout();
         const int rc = ThreeMfFormat::load(e.path().string(), models, nullptr, nullptr);
-        // Their faults lie in material extensions this lib3mf does not know;
-        // only its warnings about those elements come back, and they load.
-        const bool unreadable = e.path().filename() == "MUSTFAIL_3MF100_Extension_Chapter2_DuplicatedIdAcrossGroup.3mf";
-        EXPECT_EQ(rc, unreadable ? ThreeMfFormat::LoadUnreadable : ThreeMfFormat::LoadOk) << e.path();
-        for (const PlacedMesh& pm : models) {
-            EXPECT_TRUE(pm.mesh->indicesValid()) << e.path();
-        }
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(rc, ThreeMfFormat::LoadUnreadable) << e.path();
+        EXPECT_TRUE(models.empty()) << e.path();
+        EXPECT_NE(out.find("3mf read fail: "), std::string::npos) << e.path();
+        ++files;
     }
+    EXPECT_EQ(files, 14);
+}
+
+// Faces coloured through a multi-properties group keep their colours: the
+// first layer's colour group gives each corner its colour.
+TEST(ThreeMfFormat, MultiPropertiesColoursLoad)
+{
+    std::vector<PlacedMesh> models;
+    ASSERT_EQ(ThreeMfFormat::load((kData / "multiproperties_cube.3mf").string(), models, nullptr, nullptr),
+              ThreeMfFormat::LoadOk);
+    ASSERT_EQ(models.size(), 1u);
+    const MeshData& m = *models[0].mesh;
+    ASSERT_EQ(m.subMeshes.size(), 1u);
+    const graph::model::SubMeshData& sub = m.subMeshes[0];
+    EXPECT_EQ(sub.colorMode, graph::model::kColorPerVertex);
+    ASSERT_EQ(sub.facets.size(), 36u);
+    ASSERT_EQ(sub.colorIndices.size(), 36u);
+    const std::uint32_t expected[6] = {
+        graph::model::packRgba(255, 0, 0, 255), graph::model::packRgba(0, 255, 0, 255),
+        graph::model::packRgba(0, 0, 255, 255), graph::model::packRgba(255, 255, 0, 255),
+        graph::model::packRgba(0, 255, 255, 255), graph::model::packRgba(255, 0, 255, 255)};
+    // Two triangles per face, faces in file order, each face one colour.
+    for (std::size_t corner = 0; corner < 36; ++corner) {
+        ASSERT_LT(sub.colorIndices[corner], m.colors.size());
+        EXPECT_EQ(m.colors[sub.colorIndices[corner]], expected[corner / 6]) << corner;
+    }
+    EXPECT_EQ(usedColors(m).size(), 6u);
 }
 
 TEST(ThreeMfFormat, MalformedInputs)
 {
     modeltest::Scratch dir;
     std::vector<PlacedMesh> models;
-    EXPECT_EQ(ThreeMfFormat::load(dir.write("a.3mf", "not a zip"), models, nullptr, nullptr),
-              ThreeMfFormat::LoadUnreadable);
+    testing::internal::CaptureStdout();
+    const std::string damaged = dir.write("a.3mf", "not a zip");
+    EXPECT_EQ(ThreeMfFormat::load(damaged, models, nullptr, nullptr), ThreeMfFormat::LoadUnreadable);
+    const std::string out = testing::internal::GetCapturedStdout();
+    // Said to be damaged and named, not an unknown error.
+    EXPECT_NE(out.find("the 3MF file is damaged: " + damaged), std::string::npos) << out;
+    EXPECT_EQ(out.find("unknown"), std::string::npos) << out;
     EXPECT_EQ(ThreeMfFormat::load(dir.path("missing.3mf"), models, nullptr, nullptr), ThreeMfFormat::LoadUnreadable);
     std::string truncated;
     {

@@ -5,6 +5,7 @@
 #include "PrmParser.h"
 
 #include <functional>
+#include <limits>
 
 namespace {
 
@@ -219,6 +220,23 @@ std::uint64_t firstIndex(const std::string& b)
     const auto vertices = field<std::uint32_t>(b, firstEntryEnd(b));
     return meshName(b) + 4 + field<std::uint32_t>(b, meshName(b)) + 12 * vertices;
 }
+// The contour block is the last: its minimum height sits right after its
+// one entry.
+std::uint64_t contourData(const std::string& b)
+{
+    auto at = firstIndex(b) + 4 * field<std::uint32_t>(b, firstEntryEnd(b) + 4);
+    return at + 8 + 80 + field<std::uint32_t>(b, at + 8 + 12);
+}
+// The x of the first point of the first contour of the first layer.
+std::uint64_t firstContourPoint(const std::string& b)
+{
+    const auto name = contourData(b) + 12;
+    return name + 4 + field<std::uint32_t>(b, name) + 4 + 4;
+}
+std::function<void(std::string&)> setFloat(std::function<std::uint64_t(const std::string&)> at, float value)
+{
+    return [at, value](std::string& b) { setField<float>(b, at(b), value); };
+}
 template <typename T>
 std::function<void(std::string&)> times1000(std::function<std::uint64_t(const std::string&)> at)
 {
@@ -268,13 +286,16 @@ INSTANTIATE_TEST_SUITE_P(
         PrmDamage{"MeshNameGrown", times1000<std::uint32_t>(meshName)},
         PrmDamage{"VertexIndexOutOfRange", [](std::string& b) { setField<std::uint32_t>(b, firstIndex(b), 100000); }},
         PrmDamage{"LayerCountGrown",
-                  times1000<std::uint32_t>([](const std::string& b) {
-                      // The contour block is the last: its layer count sits
-                      // 8 bytes into its data, after its one entry.
-                      auto at = firstIndex(b) + 4 * field<std::uint32_t>(b, firstEntryEnd(b) + 4);
-                      at += 8 + 80 + field<std::uint32_t>(b, at + 8 + 12);
-                      return at + 8;
-                  })}),
+                  times1000<std::uint32_t>([](const std::string& b) { return contourData(b) + 8; })},
+        // Numbers the geometry behind the reader cannot take.
+        PrmDamage{"NanContourPoint", setFloat(firstContourPoint, std::numeric_limits<float>::quiet_NaN())},
+        PrmDamage{"InfiniteContourPoint", setFloat(firstContourPoint, std::numeric_limits<float>::infinity())},
+        PrmDamage{"HugeContourPoint", setFloat(firstContourPoint, 3.0e38f)},
+        PrmDamage{"NanLayerHeight", setFloat(contourData, std::numeric_limits<float>::quiet_NaN())},
+        PrmDamage{"NanVertex", setFloat([](const std::string& b) { return meshName(b) + 4 + field<std::uint32_t>(b, meshName(b)); },
+                                        std::numeric_limits<float>::quiet_NaN())},
+        PrmDamage{"InfiniteMatrix",
+                  setFloat([](const std::string& b) { return firstEntryEnd(b) - 64; }, std::numeric_limits<float>::infinity())}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

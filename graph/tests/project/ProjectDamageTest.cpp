@@ -5,6 +5,7 @@
 #include "ProjectFixtures.h"
 
 #include <functional>
+#include <limits>
 #include <random>
 
 namespace {
@@ -260,7 +261,21 @@ INSTANTIATE_TEST_SUITE_P(
                    b.insert(records, b.substr(records, 12));
                    setField<std::uint32_t>(b, tail + 12, field<std::uint32_t>(b, tail + 12) + 1);
                }},
-        Damage{"JunkAfterTheModelData", [](std::string& b) { b += std::string("junk", 4); }}),
+        Damage{"JunkAfterTheModelData", [](std::string& b) { b += std::string("junk", 4); }},
+        // A count whose successor wraps to zero, and numbers the geometry
+        // behind the reader cannot take.
+        set<std::uint32_t>("SubMeshCountWraps", [](const std::string& b) { return meshBlock(b) + 60; }, 0xFFFFFFFFu),
+        set<float>("NanVertex", [](const std::string& b) { return meshBlock(b) + 72 + field<std::uint32_t>(b, meshBlock(b)); },
+                   std::numeric_limits<float>::quiet_NaN()),
+        set<float>("NanContourPoint", [](const std::string& b) { return contourBlock(b) + 32 + 9 + 8; },
+                   std::numeric_limits<float>::quiet_NaN()),
+        set<float>("HugeContourPoint", [](const std::string& b) { return contourBlock(b) + 32 + 9 + 8; }, 3.0e38f),
+        set<float>("InfiniteLayerHeight", [](const std::string& b) { return contourBlock(b) + 4; },
+                   std::numeric_limits<float>::infinity()),
+        set<float>("InfiniteModelMatrix", [](const std::string& b) { return model(b, 0) + 60; },
+                   std::numeric_limits<float>::infinity()),
+        set<float>("NanAssemblyPose", [](const std::string& b) { return trailerRecords(b, 0) + 4; },
+                   std::numeric_limits<float>::quiet_NaN())),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DamageTest, OversizedTextureIsRefusedBeforeDecoding)

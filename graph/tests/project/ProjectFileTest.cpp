@@ -178,6 +178,37 @@ TEST_F(ProjectFileTest, ReopenedSceneSavesTheSameBytes)
     EXPECT_TRUE(a.substr(64) == b.substr(64));
 }
 
+// Models and their groups name each other; opening and clearing a grouped
+// project again and again must free every one of them.
+TEST_F(ProjectFileTest, ClearedGroupedProjectFreesEveryModelAndGroup)
+{
+    buildScene();
+    const std::string path = save("grouped.zqp");
+    ProjectManagerImpl manager;
+    manager.clearProject();
+    std::vector<std::weak_ptr<Model>> models;
+    std::vector<std::weak_ptr<ModelGroup>> groups;
+    for (int round = 0; round < 3; ++round) {
+        std::shared_ptr<Project> project;
+        ASSERT_EQ(manager.openProject(project, QString::fromStdString(path), nullptr, nullptr), 0);
+        std::vector<std::shared_ptr<Model>> unused;
+        ASSERT_EQ(manager.applyProject(project, unused), 0);
+        for (const auto& model : project->models) {
+            models.push_back(model);
+            for (auto group = model->modelGroup(); group; group = group->parent)
+                groups.push_back(group);
+        }
+        project.reset();
+        manager.clearProject();
+    }
+    ASSERT_EQ(models.size(), 21u);
+    ASSERT_FALSE(groups.empty());
+    for (const auto& model : models)
+        EXPECT_TRUE(model.expired());
+    for (const auto& group : groups)
+        EXPECT_TRUE(group.expired());
+}
+
 TEST_F(ProjectFileTest, LayoutPositionsAndThumbnail)
 {
     buildScene();

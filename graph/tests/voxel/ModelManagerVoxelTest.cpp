@@ -3,9 +3,9 @@
 #include "TestApp.h"
 
 #include "graph/BaseFrame.h"
-#include "graph/GraphFactory.h"
 #include "graph/MeshModel.h"
 #include "graph/ModelManager.h"
+#include "modelmgr/ModelManagerImpl.h"
 #include "graph/RenderMesh.h"
 #include "graph/RenderSubMesh.h"
 #include "graph/Scene.h"
@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <chrono>
 #include <thread>
 
@@ -91,7 +92,9 @@ protected:
     QByteArray m_oldTmp;
     PrxParam m_param;
     std::shared_ptr<MeshModel> m_shell;
-    std::unique_ptr<ModelManager> m_mgr{GraphFactory().createModelManager()};
+    // A manager of its own: the program's one keeps the engine of an
+    // earlier job.
+    std::unique_ptr<ModelManager> m_mgr{new ModelManagerImpl()};
 };
 
 TEST_F(ModelManagerVoxelTest, DitherJobRunsTheVoxelStepThenTheEngine)

@@ -255,6 +255,10 @@ typedef struct RepairDiagnosis {
     uint64_t shells;
     uint64_t intersectingPairs;
     uint64_t overlappingPairs;
+    /* Which counters are valid: 0x1, 0x2, 0x4 always; 0x08 the pair counts;
+     * 0x10 defect details collected. On a repaired part that was not rebuilt
+     * on voxels, 0x20: its winding was checked, and 0x40 with it: some shell
+     * is not wound consistently or faces into its solid. */
     uint32_t checks;
     uint32_t reserved;
 } RepairDiagnosis;

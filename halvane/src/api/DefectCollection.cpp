@@ -1,5 +1,6 @@
 #include "RepairApi.h"
 #include "RepairServices.h"
+#include "ShellOrientation.h"
 
 #include <boost/multiprecision/cpp_int.hpp>
 
@@ -245,8 +246,11 @@ void collectDefects(const RepairMeshView& input, const MeshData& working, const 
     const bool wide = top - s > 62;
 
     // Sheets across manifold edges, each triangle's orientation relative to
-    // the sheet's lowest-numbered triangle.
+    // the sheet's lowest-numbered triangle. A closed sheet that bounds a
+    // cavity rightly faces into the solid: its reference is the other way.
     {
+        const std::vector<std::uint8_t> cavity = cavityFaces(working);
+        context.checkDeadline();
         std::vector<std::uint8_t> visited(T, 0), flip(T, 0);
         std::vector<std::uint32_t> sheet;
         for (std::size_t seed = 0; seed < T; ++seed) {
@@ -282,8 +286,9 @@ void collectDefects(const RepairMeshView& input, const MeshData& working, const 
                 }
             }
             std::sort(sheet.begin(), sheet.end());
-            const std::uint8_t reference = wide ? sheetReference<cpp_int>(working, sheet, flip, faceOrigin, closed, s, context)
+            const std::uint8_t outward = wide ? sheetReference<cpp_int>(working, sheet, flip, faceOrigin, closed, s, context)
                                                 : sheetReference<Int256>(working, sheet, flip, faceOrigin, closed, s, context);
+            const std::uint8_t reference = closed && cavity[sheet.front()] ? outward ^ 1 : outward;
             for (std::uint32_t t : sheet) {
                 if (flip[t] != reference) {
                     storage.reversedFaces.push_back(faceOrigin[t]);
@@ -380,22 +385,16 @@ void collectDefects(const RepairMeshView& input, const MeshData& working, const 
     map = EdgeMap{};
 
     context.progress(1, 0.5f, "Collecting non-coplanar intersecting input faces");
+    // Coplanar pairs are left out before their overlap tests: they were
+    // never reported as intersecting.
     services::PairList pairs;
-    services::selfIntersections(working, &pairs);
-    diagnosis.intersectingPairs = 0;
+    services::crossingPairs(working, &pairs);
+    diagnosis.intersectingPairs = pairs.size();
+    storage.intersectingFaces.reserve(2 * pairs.size());
     for (std::size_t i = 0; i < pairs.size(); ++i) {
         context.checkDeadlineAt(i);
-        const auto [a, b] = pairs[i];
-        const Vec3f A[3] = {working.vertices[working.triangles[a].indices[0]],
-            working.vertices[working.triangles[a].indices[1]], working.vertices[working.triangles[a].indices[2]]};
-        const Vec3f B[3] = {working.vertices[working.triangles[b].indices[0]],
-            working.vertices[working.triangles[b].indices[1]], working.vertices[working.triangles[b].indices[2]]};
-        if (coplanarPair(A, B)) {
-            continue;
-        }
-        ++diagnosis.intersectingPairs;
-        storage.intersectingFaces.push_back(faceOrigin[a]);
-        storage.intersectingFaces.push_back(faceOrigin[b]);
+        storage.intersectingFaces.push_back(faceOrigin[pairs[i].first]);
+        storage.intersectingFaces.push_back(faceOrigin[pairs[i].second]);
     }
     std::sort(storage.intersectingFaces.begin(), storage.intersectingFaces.end());
     storage.intersectingFaces.erase(

@@ -35,10 +35,10 @@ void weld(MeshData& mesh)
 
 int readMeshForInspection(const std::string& path, MeshData& mesh)
 {
-    const int status = readMesh(path, mesh);
+    const int status = readMesh(path, mesh, Winding::AsStored);
     if (status != 0 || mesh.vertices.empty()) {
         SceneData scene;
-        if (readScene(path, scene) == 0 && !scene.meshes.empty()) {
+        if (readScene(path, scene, Winding::AsStored) == 0 && !scene.meshes.empty()) {
             const ExtendedMeshData flat = scene.flattenToSingleMesh();
             mesh.vertices = flat.vertices;
             mesh.triangles = flat.triangles;

@@ -1,6 +1,7 @@
 #include "LogSinks.h"
 #include "MeshArrays.h"
 #include "RepairServices.h"
+#include "ShellOrientation.h"
 
 #include "halvane/halvane.h"
 
@@ -85,6 +86,9 @@ int halvane_watertight_mesh(const float* xyz, uint64_t vertexCount, const uint32
             logDirect("[ERROR] Watertight conversion failed");
             return 7;
         }
+        // The converter closes but does not orient; a watertight result
+        // handed back with reversed faces would not be a solid.
+        hlv::orientShells(mesh);
         const std::size_t boundary = mesh.countBoundaryEdges();
         if (boundary > 0) {
             logDirect(("[ERROR] Watertight conversion left " + std::to_string(boundary) + " boundary edge(s)").c_str());

@@ -2,6 +2,7 @@
 #include "RepairServices.h"
 
 #include "EdgeCounter.h"
+#include "ShellOrientation.h"
 
 #include <meshkernel/ExactPredicates.h>
 
@@ -231,7 +232,32 @@ std::unique_ptr<PartStorage> runPart(const RepairMeshView& input, RepairPartRepo
         context.checkDeadline();
     }
 
-    if (options.rebuildMode == 1) {
+    // Reversed faces and inside-out shells are the mesh pass's to turn; a
+    // cavity keeps facing into its solid.
+    bool finished = false;
+    if (options.rebuildMode == 0) {
+        orientShells(mesh);
+        context.checkDeadline();
+    } else {
+        // Where the mesh pass already left a finished solid, a rebuild on
+        // voxels would only re-mesh it (millions of triangles, a volume off
+        // by the voxel error, cavities at risk): keep its triangles. Tried
+        // on a copy so that a mesh that still needs the rebuild reaches it
+        // as before.
+        const RepairDiagnosis edges = diagnose(mesh, context, false);
+        if (edges.boundaryEdges == 0 && edges.nonManifoldEdges == 0) {
+            MeshData candidate = mesh;
+            orientShells(candidate);
+            context.checkDeadline();
+            if (isFinishedSolid(candidate)) {
+                mesh = std::move(candidate);
+                finished = true;
+            }
+            context.checkDeadline();
+        }
+    }
+
+    if (options.rebuildMode == 1 && !finished) {
         context.progress(3, 0.0f, "Rebuilding geometry on the requested voxel grid");
         const double dx = double(hi[0]) - lo[0], dy = double(hi[1]) - lo[1], dz = double(hi[2]) - lo[2];
         const float fallback = static_cast<float>(0.001 * std::sqrt(dx * dx + dy * dy + dz * dz));
@@ -264,6 +290,12 @@ std::unique_ptr<PartStorage> runPart(const RepairMeshView& input, RepairPartRepo
         throw Failure(StatusNoMesh, "Repair produced an empty mesh");
     }
     report.after = diagnose(mesh, context, true);
+    if (report.voxelRebuilt == 0) {
+        report.after.checks |= kOrientationChecked;
+        if (!finished && misorientedFaces(mesh) != 0) {
+            report.after.checks |= kOrientationDefects;
+        }
+    }
     if (report.after.boundaryEdges > 0) {
         throw Failure(StatusStillOpen, "Repair still has open boundary edges");
     }
@@ -363,17 +395,7 @@ RepairDiagnosis diagnose(const MeshData& mesh, const CallContext& context, bool 
     d.nonManifoldEdges = edges.atLeast(3);
     if (allowIntersectionCheck && (context.options->checkFlags & 0x08u)) {
         context.progress(1, 0.5f, "Checking triangle intersections");
-        services::PairList pairs;
-        services::selfIntersections(mesh, &pairs);
-        for (const auto& [i, j] : pairs) {
-            const Vec3f a[3] = {mesh.vertices[mesh.triangles[i].indices[0]], mesh.vertices[mesh.triangles[i].indices[1]],
-                mesh.vertices[mesh.triangles[i].indices[2]]};
-            const Vec3f b[3] = {mesh.vertices[mesh.triangles[j].indices[0]], mesh.vertices[mesh.triangles[j].indices[1]],
-                mesh.vertices[mesh.triangles[j].indices[2]]};
-            if (!coplanarPair(a, b)) {
-                ++d.intersectingPairs;
-            }
-        }
+        d.intersectingPairs = services::crossingPairs(mesh, nullptr);
         context.checkDeadline();
         d.overlappingPairs = services::overlappingTriangles(mesh, nullptr);
         d.checks |= 0x08u;

@@ -31,6 +31,10 @@ enum Status : int {
     StatusNoDefects = 10,
 };
 
+// Bits of RepairDiagnosis::checks beyond the counters' own.
+constexpr std::uint32_t kOrientationChecked = 0x20u;
+constexpr std::uint32_t kOrientationDefects = 0x40u;
+
 class Failure : public std::runtime_error {
 public:
     Failure(int status, const std::string& message) : std::runtime_error(message), m_status(status) {}

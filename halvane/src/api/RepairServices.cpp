@@ -17,6 +17,11 @@ std::uint64_t selfIntersections(const MeshData& mesh, PairList* pairs)
     return MeshInspector::detectSelfIntersections(mesh, pairs, 0);
 }
 
+std::uint64_t crossingPairs(const MeshData& mesh, PairList* pairs)
+{
+    return MeshInspector::detectCrossingPairs(mesh, pairs);
+}
+
 std::uint64_t overlappingTriangles(const MeshData& mesh, PairList* pairs)
 {
     return MeshInspector::detectOverlappingTriangles(mesh, pairs, 0);

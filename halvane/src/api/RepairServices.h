@@ -17,6 +17,9 @@ using PairList = std::vector<std::pair<std::uint32_t, std::uint32_t>>;
 
 // Intersecting triangle pairs (smaller index first), no limit.
 std::uint64_t selfIntersections(const MeshData& mesh, PairList* pairs);
+// Intersecting pairs that are not coplanar (the second triangle not exactly
+// in the first one's plane), no limit; coplanarity is decided first.
+std::uint64_t crossingPairs(const MeshData& mesh, PairList* pairs);
 // Overlapping coplanar pairs, no limit.
 std::uint64_t overlappingTriangles(const MeshData& mesh, PairList* pairs);
 

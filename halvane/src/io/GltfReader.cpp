@@ -561,6 +561,21 @@ void logInventory(const SceneData& scene)
     }
 }
 
+// Draco-compressed geometry is not decoded here: its accessors carry no data
+// of their own, and handing crafted streams to a decoder is what broke.
+bool usesDraco(const tinygltf::Model& model)
+{
+    static const char* const kDraco = "KHR_draco_mesh_compression";
+    for (const std::string& name : model.extensionsRequired)
+        if (name == kDraco)
+            return true;
+    for (const tinygltf::Mesh& mesh : model.meshes)
+        for (const tinygltf::Primitive& prim : mesh.primitives)
+            if (prim.extensions.count(kDraco) != 0)
+                return true;
+    return false;
+}
+
 } // namespace
 
 int GlbReader::readScene(const std::string& path, SceneData& scene)
@@ -580,6 +595,10 @@ int GlbReader::readScene(const std::string& path, SceneData& scene)
     }
     if (!ok) {
         return 3;
+    }
+    if (usesDraco(model)) {
+        Logger::error("Draco-compressed glTF geometry is not supported: " + path);
+        return 2;
     }
     scene.clear();
     scene.source = path;

@@ -8,6 +8,7 @@
 #include <tiny_gltf.h>
 
 #include <cstring>
+#include <filesystem>
 #include <sstream>
 
 namespace hlv {
@@ -299,6 +300,14 @@ int GlbWriter::writeScene(const std::string& path, const SceneData& scene)
     std::ostringstream stream;
     tinygltf::TinyGLTF writer;
     bool ok = writer.WriteGltfSceneToStream(&b.model, stream, true, binary);
+    if (ok) {
+        // Folders the target names that do not exist yet are made first.
+        std::error_code ec;
+        const std::filesystem::path parent = std::filesystem::path(path).parent_path();
+        if (!parent.empty())
+            std::filesystem::create_directories(parent, ec);
+        ok = !ec;
+    }
     if (ok) {
         const std::string bytes = std::move(stream).str();
         detail::SafeFile out;

@@ -108,7 +108,7 @@ int StlWriter::writeScene(const std::string& path, const SceneData& scene)
     return write(path, scene.flattenToSingleMesh());
 }
 
-int readMesh(const std::string& path, MeshData& mesh)
+int readMesh(const std::string& path, MeshData& mesh, Winding winding)
 {
     std::unique_ptr<IMeshReader> reader = MeshIOFactory::createReader(path);
     if (!reader) {
@@ -119,13 +119,13 @@ int readMesh(const std::string& path, MeshData& mesh)
     if (status != 0) {
         return status;
     }
-    if (!mesh.vertices.empty() && !mesh.triangles.empty()) {
+    if (winding == Winding::Fix && !mesh.vertices.empty() && !mesh.triangles.empty()) {
         mesh.fixWindingOrder();
     }
     return 0;
 }
 
-int readScene(const std::string& path, SceneData& scene)
+int readScene(const std::string& path, SceneData& scene, Winding winding)
 {
     std::unique_ptr<IMeshReader> reader = MeshIOFactory::createReader(path);
     if (!reader) {
@@ -137,7 +137,9 @@ int readScene(const std::string& path, SceneData& scene)
         return status;
     }
     for (ExtendedMeshData& mesh : scene.meshes) {
-        mesh.fixWindingOrder();
+        if (winding == Winding::Fix) {
+            mesh.fixWindingOrder();
+        }
     }
     return 0;
 }

@@ -14,9 +14,12 @@ enum class FileFormat { Unknown = 0, StlBinary = 1, StlAscii = 2, Obj = 3, Glb =
 
 FileFormat detectFileFormat(const std::string& path);
 
-// Readers run fixWindingOrder on what they read.
-int readMesh(const std::string& path, MeshData& mesh);
-int readScene(const std::string& path, SceneData& scene);
+// Readers run fixWindingOrder on what they read, unless asked to keep the
+// winding as stored (an inspection reports inside-out shells, so it must
+// see them).
+enum class Winding { Fix, AsStored };
+int readMesh(const std::string& path, MeshData& mesh, Winding winding = Winding::Fix);
+int readScene(const std::string& path, SceneData& scene, Winding winding = Winding::Fix);
 int writeMesh(const std::string& path, const MeshData& mesh);
 int writeScene(const std::string& path, const SceneData& scene);
 

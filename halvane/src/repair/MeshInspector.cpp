@@ -1,6 +1,7 @@
 #include "MeshInspector.h"
 
 #include "Logger.h"
+#include "ShellOrientation.h"
 
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
@@ -43,8 +44,11 @@ std::int32_t useOf(const EdgeUse& use, std::uint64_t key)
     return it == use.end() ? 0 : it->second;
 }
 
+// cavity holds one byte per face of the mesh, 1 on the faces of closed
+// shells that bound a cavity: those rightly face into the solid, so their
+// volume counts with the opposite sign.
 std::vector<std::uint32_t> reversedInShell(const MeshData& mesh, const std::vector<std::uint32_t>& shell,
-    const EdgeUse& use)
+    const EdgeUse& use, const std::vector<std::uint8_t>& cavity)
 {
     std::vector<std::uint32_t> answer;
     answer.reserve(shell.size() / 8 + 1);
@@ -61,7 +65,8 @@ std::vector<std::uint32_t> reversedInShell(const MeshData& mesh, const std::vect
     if (closed) {
         float volume = 0.0f;
         for (std::uint32_t t : shell) {
-            volume += corner(t, 0).dot(corner(t, 1).cross(corner(t, 2))) / 6.0f;
+            const float term = corner(t, 0).dot(corner(t, 1).cross(corner(t, 2))) / 6.0f;
+            volume += cavity[t] ? -term : term;
         }
         if (volume < 0.0f) {
             return shell;
@@ -258,8 +263,11 @@ InspectionReport MeshInspector::inspect(const MeshData& mesh)
     report.holeCount = report.holeLoops.size();
     report.holeTimeMs = msSince(step);
 
-    // Reversed triangles, one shell per task.
+    // Reversed triangles, one shell per task. A closed shell inside an odd
+    // number of others bounds a cavity and is judged facing inward, as the
+    // repair interface's defect collection judges it.
     step = Clock::now();
+    const std::vector<std::uint8_t> cavity = cavityFaces(mesh);
     std::vector<const std::vector<std::uint32_t>*> shells;
     shells.reserve(shellTriangles.size());
     for (const auto& [root, list] : shellTriangles) {
@@ -271,7 +279,7 @@ InspectionReport MeshInspector::inspect(const MeshData& mesh)
             tbb::blocked_range<std::size_t>(0, shells.size(), 1),
             [&](const tbb::blocked_range<std::size_t>& r) {
                 for (std::size_t i = r.begin(); i != r.end(); ++i) {
-                    results[i] = reversedInShell(mesh, *shells[i], use);
+                    results[i] = reversedInShell(mesh, *shells[i], use, cavity);
                 }
             },
             tbb::auto_partitioner());

@@ -11,7 +11,11 @@ namespace hlv {
 
 struct InspectionReport {
     std::uint64_t reversedTriangleCount = 0;
-    std::vector<std::uint32_t> reversedTriangles; // ascending
+    // Ascending. A closed shell is reversed whole when it is inside out: an
+    // outer shell facing in, or a cavity (inside an odd number of closed
+    // shells) facing out. Otherwise the triangles wound against the shell's
+    // largest triangle.
+    std::vector<std::uint32_t> reversedTriangles;
     std::uint64_t holeCount = 0;
     std::vector<std::vector<std::uint32_t>> holeLoops; // walk order, start not repeated
     std::uint64_t nonManifoldEdgeCount = 0;
@@ -42,6 +46,11 @@ public:
     // pairs (optional) is replaced by the list when the mesh has two or more
     // triangles; maxPairs 0 means no limit. Returns the number of pairs.
     static std::size_t detectSelfIntersections(const MeshData& mesh, TrianglePairList* pairs, std::size_t maxPairs);
+    // The pairs of detectSelfIntersections, no limit, without those whose
+    // second triangle lies exactly in the first one's plane (a non-finite
+    // corner counts as off the plane). Coplanarity is decided first, so the
+    // coplanar tests are never run for pairs that are left out anyway.
+    static std::size_t detectCrossingPairs(const MeshData& mesh, TrianglePairList* pairs);
     // Pairs of coplanar triangles that cover common area, same contract.
     static std::size_t detectOverlappingTriangles(const MeshData& mesh, TrianglePairList* pairs,
         std::size_t maxPairs);

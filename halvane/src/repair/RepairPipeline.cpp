@@ -6,6 +6,7 @@
 #include "Logger.h"
 #include "MeshFile.h"
 #include "MeshIO.h"
+#include "ShellOrientation.h"
 #include "StlIO.h"
 #include "WatertightConverter.h"
 
@@ -211,6 +212,95 @@ void transferColours(const SceneData& source, ExtendedMeshData& target)
         });
 }
 
+// The input's own triangles, reversed faces turned, when that is already a
+// finished solid: the voxel round trip would only re-mesh it (millions of
+// triangles for a 12-triangle box, its volume off by the voxel error, a
+// cavity filled). Welding only decides; the output keeps the input's
+// vertices, so its indexing (and any primitives over it) stays valid.
+// Stray pieces: open pieces of one or two triangles beside a larger piece.
+// They bound nothing, and a rebuild would only turn each into slivers.
+std::vector<std::uint8_t> strayTriangles(const MeshData& welded)
+{
+    const std::size_t T = welded.triangles.size();
+    std::vector<std::uint32_t> parent(welded.vertices.size());
+    for (std::size_t v = 0; v < parent.size(); ++v) {
+        parent[v] = static_cast<std::uint32_t>(v);
+    }
+    const auto root = [&parent](std::uint32_t v) {
+        while (parent[v] != v) {
+            v = parent[v] = parent[parent[v]];
+        }
+        return v;
+    };
+    for (const Triangle& t : welded.triangles) {
+        parent[root(t.indices[1])] = root(t.indices[0]);
+        parent[root(t.indices[2])] = root(t.indices[0]);
+    }
+    std::vector<std::uint32_t> size(parent.size(), 0);
+    for (const Triangle& t : welded.triangles) {
+        ++size[root(t.indices[0])];
+    }
+    std::uint32_t largest = 0;
+    for (std::uint32_t n : size) {
+        largest = std::max(largest, n);
+    }
+    std::vector<std::uint8_t> stray(T, 0);
+    if (largest < 4) {
+        return stray;
+    }
+    for (std::size_t t = 0; t < T; ++t) {
+        // A piece of one or two triangles is always open.
+        stray[t] = size[root(welded.triangles[t].indices[0])] <= 2 ? 1 : 0;
+    }
+    return stray;
+}
+
+bool finishedAsItStands(const MeshData& input, MeshData& output, std::size_t& turned)
+{
+    turned = 0;
+    MeshData welded(input);
+    welded.mergeCloseVertices(std::max(1e-7f, 1e-6f * input.boundingBoxDiagonal()));
+    if (welded.triangles.size() != input.triangles.size()) {
+        return false; // welding collapsed faces: not finished
+    }
+    const std::vector<std::uint8_t> stray = strayTriangles(welded);
+    std::vector<std::uint32_t> kept;
+    for (std::size_t t = 0; t < stray.size(); ++t) {
+        if (!stray[t]) {
+            kept.push_back(static_cast<std::uint32_t>(t));
+        }
+    }
+    if (kept.size() != welded.triangles.size()) {
+        std::vector<Triangle> rest;
+        rest.reserve(kept.size());
+        for (std::uint32_t t : kept) {
+            rest.push_back(welded.triangles[t]);
+        }
+        welded.triangles = std::move(rest);
+    }
+    MeshData oriented(welded);
+    orientShells(oriented);
+    if (!isFinishedSolid(oriented)) {
+        return false;
+    }
+    output.vertices = input.vertices;
+    output.normals.clear();
+    output.triangles.clear();
+    output.triangles.reserve(kept.size());
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        Triangle t = input.triangles[kept[i]];
+        if (oriented.triangles[i].indices[1] != welded.triangles[i].indices[1]) {
+            std::swap(t.indices[1], t.indices[2]);
+            ++turned;
+        }
+        output.triangles.push_back(t);
+    }
+    if (kept.size() != input.triangles.size()) {
+        Logger::info("Dropped " + std::to_string(input.triangles.size() - kept.size()) + " stray triangle(s)");
+    }
+    return true;
+}
+
 } // namespace
 
 RepairPipeline::RepairPipeline(const RepairConfig& cfg)
@@ -242,6 +332,21 @@ RepairResult RepairPipeline::repair(const MeshData& input, MeshData& output)
         Logger::info("[" + name + "] " + std::to_string(msSince(stage)) + "ms");
         stage = Clock::now();
     };
+    std::size_t turned = 0;
+    if (keepFinishedSolids) {
+        if (finishedAsItStands(input, output, turned)) {
+            output.computeNormals();
+            r.outputVertices = output.vertices.size();
+            r.outputTriangles = output.triangles.size();
+            r.timeMs = msExact(start);
+            r.status = RepairOk;
+            r.message = "Repair completed successfully";
+            Logger::info("Input is a finished solid (" + std::to_string(turned)
+                + " reversed triangles turned); kept without a voxel rebuild");
+            return r;
+        }
+        stageTime("finished check");
+    }
     MeshData working(input);
     stageTime("copy input");
     FloatGridPtr orientationField;
@@ -426,6 +531,19 @@ RepairResult writeSceneGuarded(RepairResult r, const std::string& path, const Sc
     return r;
 }
 
+// The one-call repair's output: any writer failure is status 4.
+RepairResult writeOutputScene(RepairResult r, const std::string& outputPath, const SceneData& scene)
+{
+    int status = 0;
+    r = writeSceneGuarded(r, outputPath, scene, status);
+    if (status != 0) {
+        r.status = 4;
+        r.message = "Failed to write output scene: " + outputPath;
+        Logger::error(r.message);
+    }
+    return r;
+}
+
 } // namespace
 
 RepairResult RepairPipeline::repairSceneFile(const std::string& inputPath, const std::string& outputPath)
@@ -485,6 +603,26 @@ RepairResult quickRepair(const std::string& inputPath, const std::string& output
         }
     }
     RepairPipeline pipeline(config);
+    pipeline.keepFinishedSolids = true;
+    if (colourRoute) {
+        // A coloured finished solid comes back as it was read, appearance
+        // and all; one with reversed faces takes the rebuild as before.
+        const ExtendedMeshData flat = scene.flattenToSingleMesh();
+        MeshData plain;
+        plain.vertices = flat.vertices;
+        plain.triangles = flat.triangles;
+        MeshData kept;
+        std::size_t turned = 0;
+        if (finishedAsItStands(plain, kept, turned) && turned == 0 && kept.triangles.size() == plain.triangles.size()) {
+            Logger::info("Input is a finished solid; written as read");
+            RepairResult r;
+            r.inputVertices = r.outputVertices = plain.vertices.size();
+            r.inputTriangles = r.outputTriangles = plain.triangles.size();
+            r.status = RepairOk;
+            r.message = "Repair completed successfully";
+            return writeOutputScene(r, outputPath, scene);
+        }
+    }
     if (!colourRoute) {
         return pipeline.repairFile(inputPath, outputPath, options.stlFormat);
     }
@@ -523,14 +661,7 @@ RepairResult quickRepair(const std::string& inputPath, const std::string& output
         out.rootNodes = {0};
         out.updateWorldTransforms();
     }
-    int status = 0;
-    r = writeSceneGuarded(r, outputPath, out, status);
-    if (status != 0) {
-        r.status = 4;
-        r.message = "Failed to write output scene: " + outputPath;
-        Logger::error(r.message);
-    }
-    return r;
+    return writeOutputScene(r, outputPath, out);
 }
 
 } // namespace hlv

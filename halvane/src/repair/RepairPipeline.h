@@ -61,6 +61,10 @@ public:
 
     RepairConfig config;
     FloatGridPtr levelSet;
+    // The one-call repair sets this: a mesh that is already a finished solid
+    // once reversed faces are turned (and stray triangles beside it dropped)
+    // comes back with its own triangles instead of a voxel rebuild.
+    bool keepFinishedSolids = false;
 };
 
 RepairResult quickRepair(const std::string& inputPath, const std::string& outputPath, Quality quality,

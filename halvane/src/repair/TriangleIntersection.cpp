@@ -4,6 +4,9 @@
 
 #include "meshkernel/ExactPredicates.h"
 
+#include <tbb/parallel_for.h>
+
+#include <array>
 #include <cmath>
 #include <mutex>
 
@@ -213,6 +216,22 @@ struct IntersectionBVH {
     LBVH lbvh;
     std::vector<Vec3f> boxMin;
     std::vector<Vec3f> boxMax;
+    // Leave out pairs whose second triangle lies in the first one's plane
+    // (all three exact orientations zero), decided before the costly
+    // crossing test; callers that drop coplanar pairs anyway ask for it.
+    bool skipCoplanar = false;
+
+    bool inPlaneOf(const Vec3f l[3], const Vec3f h[3]) const
+    {
+        initExactPredicates();
+        for (int k = 0; k < 3; ++k) {
+            if (!std::isfinite(h[k][0]) || !std::isfinite(h[k][1]) || !std::isfinite(h[k][2])
+                || orient3d(l[0], l[1], l[2], h[k]) != 0) {
+                return false;
+            }
+        }
+        return true;
+    }
 
     void build(const MeshData& mesh)
     {
@@ -264,6 +283,9 @@ struct IntersectionBVH {
                 const Vec3f h[3] = {mesh.vertices[H.indices[0]], mesh.vertices[H.indices[1]],
                     mesh.vertices[H.indices[2]]};
                 if (!overlapMode) {
+                    if (skipCoplanar && inPlaneOf(l, h)) {
+                        continue;
+                    }
                     if (trianglesIntersect(l[0], l[1], l[2], h[0], h[1], h[2])) {
                         pairs.emplace_back(lo, hi);
                     }
@@ -332,18 +354,57 @@ struct IntersectionBVH {
             findPairsRecursive(a.right, B, mesh, pairs, maxPairs, overlapMode);
         }
     }
+
+    // The pairs of findPairsRecursive (no limit) in the same order: near
+    // the root the calls below a node run side by side, each into a list of
+    // its own, and the lists are appended in call order.
+    void findPairsParallel(int A, int B, const MeshData& mesh, TrianglePairList& pairs, bool overlapMode,
+        int depth) const
+    {
+        const BVHNode& a = lbvh.nodes[A];
+        const BVHNode& b = lbvh.nodes[B];
+        const bool aLeaf = a.count > 0, bLeaf = b.count > 0;
+        if (depth >= 10 || (aLeaf && bLeaf) || !boxesOverlap(a.boundsMin, a.boundsMax, b.boundsMin, b.boundsMax)) {
+            findPairsRecursive(A, B, mesh, pairs, 0, overlapMode);
+            return;
+        }
+        std::array<std::pair<int, int>, 3> calls;
+        int n = 2;
+        if (A == B) {
+            calls = {{{a.left, a.left}, {a.left, a.right}, {a.right, a.right}}};
+            n = 3;
+        } else if (aLeaf || (!bLeaf && volume(a) < volume(b))) {
+            calls = {{{A, b.left}, {A, b.right}, {0, 0}}};
+        } else {
+            calls = {{{a.left, B}, {a.right, B}, {0, 0}}};
+        }
+        std::array<TrianglePairList, 3> lists;
+        tbb::parallel_for(0, n, [&](int i) {
+            findPairsParallel(calls[i].first, calls[i].second, mesh, lists[i], overlapMode, depth + 1);
+        });
+        for (int i = 0; i < n; ++i) {
+            pairs.insert(pairs.end(), lists[i].begin(), lists[i].end());
+        }
+    }
 };
 
-std::size_t findPairs(const MeshData& mesh, TrianglePairList* pairs, std::size_t maxPairs, bool overlapMode)
+std::size_t findPairs(const MeshData& mesh, TrianglePairList* pairs, std::size_t maxPairs, bool overlapMode,
+    bool skipCoplanar = false)
 {
     if (mesh.triangles.size() < 2) {
         return 0;
     }
     IntersectionBVH bvh;
+    bvh.skipCoplanar = skipCoplanar;
     bvh.build(mesh);
     TrianglePairList local;
     if (!bvh.lbvh.nodes.empty()) {
-        bvh.findPairsRecursive(0, 0, mesh, local, maxPairs, overlapMode);
+        initExactPredicates();
+        if (maxPairs == 0) {
+            bvh.findPairsParallel(0, 0, mesh, local, overlapMode, 0);
+        } else {
+            bvh.findPairsRecursive(0, 0, mesh, local, maxPairs, overlapMode);
+        }
     }
     const std::size_t n = local.size();
     if (pairs != nullptr) {
@@ -360,6 +421,11 @@ std::size_t MeshInspector::detectSelfIntersections(const MeshData& mesh, Triangl
     std::size_t maxPairs)
 {
     return detail::findPairs(mesh, pairs, maxPairs, false);
+}
+
+std::size_t MeshInspector::detectCrossingPairs(const MeshData& mesh, TrianglePairList* pairs)
+{
+    return detail::findPairs(mesh, pairs, 0, false, true);
 }
 
 std::size_t MeshInspector::detectOverlappingTriangles(const MeshData& mesh, TrianglePairList* pairs,

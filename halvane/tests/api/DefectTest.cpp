@@ -4,7 +4,10 @@
 #include "ApiTestSupport.h"
 
 #include "MeshIO.h"
+#include "MeshInspector.h"
 #include "RepairServices.h"
+
+#include <logging/PrivateTempDir.h>
 
 #include <meshkernel/SelfIntersections.h>
 
@@ -12,10 +15,13 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 using namespace apitest;
 
@@ -101,7 +107,20 @@ TEST(DefectCollection, CubeCases)
         std::vector<std::uint32_t> reversed;
         std::size_t holes;
     };
+    // A hollow cube: its cavity rightly faces into the solid, so only a
+    // cavity wound like an outer wall is reversed.
+    Mesh hollow = cube(0, 0, 0, 3);
+    Mesh cavity = cube(1, 1, 1, 1);
+    append(hollow, cavity);
+    Mesh hollowInward = cube(0, 0, 0, 3);
+    Mesh inwardCavity = cube(1, 1, 1, 1);
+    for (std::size_t t = 0; t < 12; ++t) {
+        inwardCavity = flipped(inwardCavity, t);
+    }
+    append(hollowInward, inwardCavity);
     const std::vector<Case> cases = {
+        {"hollow, cavity inward", hollowInward, {}, 0},
+        {"hollow, cavity outward", hollow, {12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23}, 0},
         {"clean", cube(), {}, 0},
         {"all reversed", reversedAll, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, 0},
         {"one flipped", flipped(cube(), 5), {5}, 0},
@@ -131,6 +150,78 @@ TEST(DefectCollection, CubeCases)
     EXPECT_EQ(holed.holes[0][1].highVertex, 7u);
     EXPECT_EQ(holed.holes[0][2].lowVertex, 6u);
     EXPECT_EQ(holed.holes[0][2].highVertex, 7u);
+}
+
+// The first interface (mesh inspection and the diagnoses built on it) and
+// the repair interface's defect collection judge a hollow solid alike: a
+// cavity rightly faces into the solid, an inside-out wall or a cavity wound
+// like an outer wall is reversed, and a flipped patch is just the patch.
+TEST(DefectCollection, ReversedFacesAgreeWithMeshInspection)
+{
+    const auto turned = [](Mesh m, std::size_t first, std::size_t last) {
+        for (std::size_t t = first; t <= last; ++t) {
+            m = flipped(m, t);
+        }
+        return m;
+    };
+    const auto hollow = [](const Mesh& outer, const Mesh& inner) {
+        Mesh m = outer;
+        append(m, inner);
+        return m;
+    };
+    const Mesh outer = cube(0, 0, 0, 3);
+    const Mesh cavityIn = turned(cube(1, 1, 1, 1), 0, 11);
+    const Mesh cavityOut = cube(1, 1, 1, 1);
+    const std::vector<std::uint32_t> outerFaces = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+    const std::vector<std::uint32_t> cavityFaces = {12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23};
+    struct Case {
+        const char* name;
+        Mesh mesh;
+        std::vector<std::uint32_t> reversed;
+    };
+    const std::vector<Case> cases = {
+        {"hollow box", hollow(outer, cavityIn), {}},
+        {"outer shell inside out", hollow(turned(outer, 0, 11), cavityIn), outerFaces},
+        {"cavity wound outward", hollow(outer, cavityOut), cavityFaces},
+        {"both turned", hollow(turned(outer, 0, 11), cavityOut), {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14,
+                                                                     15, 16, 17, 18, 19, 20, 21, 22, 23}},
+        {"flipped patch on the outer wall", turned(hollow(outer, cavityIn), 4, 5), {4, 5}},
+        {"flipped patch in the cavity", turned(hollow(outer, cavityIn), 16, 17), {16, 17}},
+        {"cavity of a cavity faces out", hollow(hollow(outer, turned(cube(0.5f, 0.5f, 0.5f, 2), 0, 11)),
+                                             cube(1, 1, 1, 1)), {}},
+        {"solid cube", cube(), {}},
+    };
+    std::string error;
+    const std::filesystem::path dir =
+        tes::log::privateTempDir(error) / ("halvane-cavity-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        hlv::MeshData mesh;
+        for (std::size_t i = 0; i < c.mesh.positions.size(); i += 3) {
+            mesh.addVertex(c.mesh.positions[i], c.mesh.positions[i + 1], c.mesh.positions[i + 2]);
+        }
+        for (std::size_t i = 0; i < c.mesh.indices.size(); i += 3) {
+            mesh.addTriangle(c.mesh.indices[i], c.mesh.indices[i + 1], c.mesh.indices[i + 2]);
+        }
+        EXPECT_EQ(hlv::MeshInspector::inspect(mesh).reversedTriangles, c.reversed);
+
+        const Defects d = inspect(c.mesh);
+        ASSERT_EQ(d.status, 0) << d.message;
+        EXPECT_EQ(d.reversed, c.reversed);
+
+        HalvaneDiagnoseResultEx ex;
+        ASSERT_EQ(halvane_diagnose_mesh_ex(c.mesh.positions.data(), c.mesh.vertexCount(), c.mesh.indices.data(),
+                      c.mesh.triangleCount(), &ex),
+            0);
+        EXPECT_EQ(ex.normalFlipTriangles, c.reversed.size());
+        const std::string path = (dir / "part.stl").string();
+        ASSERT_EQ(hlv::writeMesh(path, mesh), 0);
+        HalvaneDiagnoseResult plain;
+        ASSERT_EQ(halvane_diagnose(path.c_str(), &plain), 0);
+        EXPECT_EQ(plain.normalFlipTriangles, c.reversed.size());
+    }
+    std::filesystem::remove_all(dir);
 }
 
 TEST(DefectCollection, OpenSheetsAndHoles)

@@ -145,6 +145,43 @@ TEST(FirstInterface, WatertightMeshClosesAHoledCube)
     EXPECT_EQ(out.triangleCount, 0u);
 }
 
+// A watertight result is wound consistently and outward: faces reversed in
+// the input, or a whole inside-out input, come back turned.
+TEST(FirstInterface, WatertightMeshIsWoundOutward)
+{
+    Mesh flippedHoled = cube(0, 0, 0, 2);
+    flippedHoled.indices.resize(33);
+    std::swap(flippedHoled.indices[4], flippedHoled.indices[5]);
+    Mesh insideOut = cube(0, 0, 0, 2);
+    for (std::size_t i = 0; i < insideOut.indices.size(); i += 3) {
+        std::swap(insideOut.indices[i + 1], insideOut.indices[i + 2]);
+    }
+    for (const Mesh* m : {&flippedHoled, &insideOut}) {
+        HalvaneMesh out;
+        ASSERT_EQ(halvane_watertight_mesh(m->positions.data(), m->vertexCount(), m->indices.data(), m->triangleCount(),
+                      &out),
+            0);
+        Mesh closed;
+        closed.positions.assign(out.xyz, out.xyz + 3 * out.vertexCount);
+        closed.indices.assign(out.indices, out.indices + 3 * out.triangleCount);
+        halvane_free_mesh(&out);
+        int diag = -1;
+        const HalvaneDiagnoseResultEx d = diagnose(closed, diag);
+        EXPECT_EQ(d.boundaryEdges, 0u);
+        EXPECT_EQ(d.normalFlipTriangles, 0u);
+        double volume = 0;
+        for (std::size_t i = 0; i < closed.indices.size(); i += 3) {
+            const float* a = &closed.positions[3 * closed.indices[i]];
+            const float* b = &closed.positions[3 * closed.indices[i + 1]];
+            const float* c = &closed.positions[3 * closed.indices[i + 2]];
+            volume += (a[0] * (b[1] * c[2] - b[2] * c[1]) + a[1] * (b[2] * c[0] - b[0] * c[2]) +
+                          a[2] * (b[0] * c[1] - b[1] * c[0])) /
+                6.0;
+        }
+        EXPECT_NEAR(volume, 8.0, 1e-5);
+    }
+}
+
 struct RepairCase {
     const char* name;
     std::string in;
@@ -197,3 +234,28 @@ INSTANTIATE_TEST_SUITE_P(FirstInterface, RepairRealFile,
         RepairCase{"missing", std::string(TES_TEST_DATA_DIR) + "/stl/none.stl", "none.stl", 1},
         RepairCase{"unknown", std::string(TES_TEST_DATA_DIR) + "/3mf/LICENSE", "x.stl", 2}),
     [](const testing::TestParamInfo<RepairCase>& info) { return std::string(info.param.name); });
+
+// The diagnosis reads a file as stored: an inside-out shell is reported,
+// not quietly turned by the reader first.
+TEST(FirstInterface, DiagnosisOfAFileSeesAnInsideOutShell)
+{
+    const Mesh m = cube(0, 0, 0, 2);
+    hlv::MeshData mesh;
+    for (std::size_t i = 0; i < m.positions.size(); i += 3) {
+        mesh.addVertex(m.positions[i], m.positions[i + 1], m.positions[i + 2]);
+    }
+    for (std::size_t i = 0; i < m.indices.size(); i += 3) {
+        mesh.addTriangle(m.indices[i], m.indices[i + 2], m.indices[i + 1]);
+    }
+    const std::filesystem::path dir = scratch() / "inside-out";
+    std::filesystem::create_directories(dir);
+    const std::string path = (dir / "cube.stl").string();
+    ASSERT_EQ(hlv::writeMesh(path, mesh), 0);
+    HalvaneDiagnoseResultEx ex;
+    ASSERT_EQ(halvane_diagnose_ex(path.c_str(), &ex), 0);
+    EXPECT_EQ(ex.normalFlipTriangles, 12u);
+    HalvaneDiagnoseResult plain;
+    ASSERT_EQ(halvane_diagnose(path.c_str(), &plain), 0);
+    EXPECT_EQ(plain.normalFlipTriangles, 12u);
+    std::filesystem::remove_all(dir);
+}

@@ -94,8 +94,20 @@ TEST(RepairRun, CubesAreClosed)
         ASSERT_EQ(r.status, 0) << c.name << ": " << r.message;
         EXPECT_EQ(r.report.before.boundaryEdges > 0, c.open) << c.name;
         EXPECT_EQ(r.report.after.boundaryEdges, 0u) << c.name;
-        EXPECT_EQ(r.report.after.checks, 0x0Fu) << c.name;
-        EXPECT_EQ(r.report.geometryChanged, c.open ? 1u : 0u) << c.name;
+        // Winding checked and sound: flipped and inside-out cubes are
+        // turned, not handed back as they came.
+        EXPECT_EQ(r.report.after.checks, 0x2Fu) << c.name;
+        EXPECT_EQ(r.report.geometryChanged, 1u) << c.name;
+        double volume = 0.0;
+        for (std::size_t i = 0; i < r.indices.size(); i += 3) {
+            const float* a = &r.positions[3 * r.indices[i]];
+            const float* b = &r.positions[3 * r.indices[i + 1]];
+            const float* d = &r.positions[3 * r.indices[i + 2]];
+            volume += (a[0] * (b[1] * d[2] - b[2] * d[1]) + a[1] * (b[2] * d[0] - b[0] * d[2]) +
+                          a[2] * (b[0] * d[1] - b[1] * d[0])) /
+                6.0;
+        }
+        EXPECT_NEAR(volume, 1.0, 1e-6) << c.name;
     }
 }
 
@@ -110,15 +122,52 @@ TEST(RepairRun, RealOpenFilesAreClosed)
     }
 }
 
+// Crossing cubes: the mesh pass cannot finish them, so they are rebuilt.
+Mesh crossingCubes()
+{
+    Mesh m = cube(0, 0, 0, 10);
+    append(m, cube(5, 5, 5, 10));
+    return m;
+}
+
 TEST(RepairRun, VoxelRebuildReportsSpacing)
 {
-    const Outcome r = repair(cube(0, 0, 0, 10), 1, 0, 0.25f);
+    const Outcome r = repair(crossingCubes(), 1, 0, 0.25f);
     ASSERT_EQ(r.status, 0) << r.message;
     EXPECT_EQ(r.report.voxelRebuilt, 1u);
     EXPECT_EQ(r.report.voxelSpacing[0], 0.25f);
     EXPECT_EQ(r.report.voxelSpacing[2], 0.25f);
     EXPECT_EQ(r.report.after.boundaryEdges, 0u);
     EXPECT_EQ(r.report.geometryChanged, 1u);
+    EXPECT_EQ(r.report.after.checks & 0x20u, 0u) << "a rebuilt part's winding is the rebuild's";
+}
+
+// A finished solid (closed, manifold, outward, nothing crossing) keeps its
+// triangles on the rebuild road: a rebuild would only re-mesh it. A hollow
+// one keeps its cavity.
+TEST(RepairRun, FinishedSolidsSkipTheRebuild)
+{
+    Mesh hollow = cube(0, 0, 0, 3);
+    Mesh cavity = cube(1, 1, 1, 1);
+    for (std::size_t t = 0; t < 12; ++t) {
+        std::swap(cavity.indices[3 * t + 1], cavity.indices[3 * t + 2]);
+    }
+    append(hollow, cavity);
+    for (const Mesh* m : {&hollow}) {
+        const Outcome r = repair(*m, 1, 0, 0.25f);
+        ASSERT_EQ(r.status, 0) << r.message;
+        EXPECT_EQ(r.report.voxelRebuilt, 0u);
+        EXPECT_EQ(r.report.geometryChanged, 0u);
+        EXPECT_EQ(r.report.after.shells, 2u);
+        EXPECT_EQ(r.indices, m->indices);
+        EXPECT_EQ(r.report.after.checks, 0x2Fu);
+    }
+    Mesh flipped = cube(0, 0, 0, 10);
+    std::swap(flipped.indices[4], flipped.indices[5]);
+    const Outcome r = repair(flipped, 1, 0, 0.25f);
+    ASSERT_EQ(r.status, 0) << r.message;
+    EXPECT_EQ(r.report.voxelRebuilt, 0u);
+    EXPECT_EQ(r.indices.size(), 36u);
 }
 
 TEST(RepairRun, OneThreadOrEightGiveTheSameResult)
@@ -138,8 +187,9 @@ TEST(RepairRun, OneThreadOrEightGiveTheSameResult)
 TEST(RepairRun, RebuiltTexturedPartGetsAtlasPages)
 {
     Mesh m = cube(0, 0, 0, 2);
+    append(m, cube(1, 1, 1, 2)); // crossing: rebuilt
     std::vector<float> uvs;
-    for (int t = 0; t < 12; ++t) {
+    for (int t = 0; t < 24; ++t) {
         uvs.insert(uvs.end(), {0.1f, 0.1f, 0.9f, 0.1f, 0.1f, 0.9f});
     }
     std::vector<std::uint8_t> pixels(8 * 8 * 4);

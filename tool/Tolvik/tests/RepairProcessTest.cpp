@@ -7,7 +7,6 @@
 #include <cmath>
 #include <limits>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 #include <QCoreApplication>
@@ -278,15 +277,15 @@ TEST_F(RepairProcessTest, CancelHonouredByTheWorker)
     graph::RepairOptions options;
     options.cancelFlag = &cancel;
     std::vector<RepairPhase> phases;
-    options.onPhase = [&](RepairPhase p, long long) { phases.push_back(p); };
-    std::thread canceller([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // Cancelled once the worker runs and reports, not after a fixed time a
+    // slow start could outlast.
+    options.onPhase = [&](RepairPhase p, long long) {
+        phases.push_back(p);
         cancel = true;
-    });
+    };
     QElapsedTimer clock;
     clock.start();
     const auto r = repairprocess::run(TES_FAKE_TOLVIK, input, output, options, {});
-    canceller.join();
     EXPECT_EQ(r.code, 5);
     EXPECT_TRUE(r.cancelled);
     EXPECT_FALSE(r.timedOut);
@@ -298,19 +297,16 @@ TEST_F(RepairProcessTest, CancelHonouredByTheWorker)
 
 TEST_F(RepairProcessTest, CancelIgnoredKillsAfterTwoSeconds)
 {
-    script({"sleep 60000"});
+    script({"out REPAIR_PROGRESS 1 0.5 1 x", "sleep 60000"});
     std::atomic<bool> cancel{false};
     graph::RepairOptions options;
     options.cancelFlag = &cancel;
-    std::thread canceller([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        cancel = true;
-    });
+    // Cancelled once the worker runs, whatever its start takes.
+    options.onPhase = [&](RepairPhase, long long) { cancel = true; };
     QElapsedTimer clock;
     clock.start();
     const auto r = repairprocess::run(TES_FAKE_TOLVIK, input, output, options, {});
     const qint64 elapsed = clock.elapsed();
-    canceller.join();
     EXPECT_TRUE(r.cancelled);
     EXPECT_FALSE(r.timedOut);
     EXPECT_EQ(r.code, 9);

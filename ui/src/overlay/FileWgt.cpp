@@ -225,14 +225,12 @@ FileWgt::FileWgt(QWidget* parent)
     layout->addWidget(&m_estimate);
     layout->addWidget(&m_lines[3]);
     layout->addSpacing(8);
-    auto* buttons = new QHBoxLayout();
-    buttons->setContentsMargins(0, 0, 0, 0);
-    buttons->setSpacing(10);
-    buttons->addSpacing(8);
-    buttons->addWidget(&m_send);
-    buttons->addWidget(&m_save);
-    buttons->addSpacing(8);
-    layout->addLayout(buttons);
+    m_buttonRow = new QBoxLayout(QBoxLayout::LeftToRight);
+    m_buttonRow->setContentsMargins(8, 0, 8, 0);
+    m_buttonRow->setSpacing(10);
+    m_buttonRow->addWidget(&m_send);
+    m_buttonRow->addWidget(&m_save);
+    layout->addLayout(m_buttonRow);
     layout->addSpacing(16);
     translate();
 
@@ -303,9 +301,20 @@ void FileWgt::onFontSizeChanged(int size)
     m_trays->setFixedWidth(W);
     if (m_partList && AppLinks::inst().adjustPartList)
         AppLinks::inst().adjustPartList(m_partList, W);
-    const int elide = static_cast<int>(Utils::fontScaleFactor(size) * 130);
-    m_send.setText(Utils::elidedText(TextMgr::get(TextId::SendToPrinter), elide, m_send.fontMetrics(), Qt::ElideRight));
-    m_save.setText(Utils::elidedText(TextMgr::get(TextId::SliceAndSave), elide, m_save.fontMetrics(), Qt::ElideRight));
+    // Whole captions: stacked when the two do not fit beside each other
+    // (long in some languages).
+    m_send.setText(TextMgr::get(TextId::SendToPrinter));
+    m_save.setText(TextMgr::get(TextId::SliceAndSave));
+    if (m_buttonRow) {
+        m_send.ensurePolished();
+        m_save.ensurePolished();
+        const QMargins outer = layout() ? layout()->contentsMargins() : QMargins();
+        const QMargins row = m_buttonRow->contentsMargins();
+        const int available = W + 16 - outer.left() - outer.right() - row.left() - row.right();
+        const bool besideEachOther =
+            m_send.sizeHint().width() + m_buttonRow->spacing() + m_save.sizeHint().width() <= available;
+        m_buttonRow->setDirection(besideEachOther ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    }
 }
 
 void FileWgt::updateBtnEnableState()

@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QPointer>
 
+class QBoxLayout;
+
 #include "popup/EstimatePrintDlg.h"
 class TrayWgt;
 
@@ -69,6 +71,9 @@ private:
     PellPushButton m_estimate;
     PellPushButton m_send;
     PellPushButton m_save;
+    // Send and save: side by side, or one above the other when their
+    // captions do not fit beside each other.
+    QBoxLayout* m_buttonRow = nullptr;
     QFrame m_lines[4];
     // Children of the main window, as the panel is.
     QPointer<EstimatePrintDlg> m_estimateDlg;

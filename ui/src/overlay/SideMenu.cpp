@@ -22,6 +22,15 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
+namespace {
+
+// Space kept below the tall pages, as beside the side bar.
+constexpr int kPageBottomGap = 10;
+
+} // namespace
+
 SideMenu::SideMenu(QWidget* parent)
     : SideBaseWgt(parent)
 {
@@ -164,11 +173,13 @@ void SideMenu::onBtnToggled(bool checked)
 
 void SideMenu::updatePanelSelection(SidePushButton* button, bool checked)
 {
-    // The site loads when its page is first chosen, and again after a failure.
-    if (button == &m_webBtn && checked && m_web->loadState() != WebPageWgt::LoadState::Loaded) {
-        qInfo("[ModelRecommend] sidebar_selection recommendation=1 checked=1");
+    // Every selection is logged, closing included, so the page's visibility
+    // can be traced; the site loads when its page is first chosen, and again
+    // after a failure.
+    qInfo("[ModelRecommend] sidebar_selection recommendation=%d checked=%d", button == &m_webBtn ? 1 : 0,
+          checked ? 1 : 0);
+    if (button == &m_webBtn && checked && m_web->loadState() != WebPageWgt::LoadState::Loaded)
         m_web->updateUrl(TrackingEnvironment::current().webBaseUrl.toString());
-    }
     for (auto& pair : m_pages) {
         SidePushButton* b = pair.first;
         QWidget* p = *pair.second;
@@ -332,9 +343,13 @@ void SideMenu::moveEvent(QMoveEvent* event)
 
 void SideMenu::resizeEvent(QResizeEvent* event)
 {
+    // The pages start pageTop() below the side bar's top: as tall as the
+    // side bar's parent, their foot (the print panel's buttons) would hang
+    // below the window.
     if (QWidget* parent = parentWidget()) {
+        const int height = std::max(0, parent->height() - pageTop() - kPageBottomGap);
         for (QWidget* p : {m_file, m_queue, m_history})
-            p->setFixedHeight(parent->height());
+            p->setFixedHeight(height);
     }
     updateWebPageGeometry();
     for (auto& pair : m_pages) {

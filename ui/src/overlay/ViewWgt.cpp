@@ -61,7 +61,6 @@ ViewWgt::ViewWgt(QWidget* parent)
     for (SidePushButton* b : {&m_fitModels, &m_fitSelection, &m_fitTray})
         connect(b, &QPushButton::clicked, this, [this] { onFitView(); });
     connect(&UiStateMgr::inst(), &UiStateMgr::uiThemeTypeChanged, this, [this] { onUiThemeTypeChanged(); });
-    connect(&UiStateMgr::inst(), &UiStateMgr::fontSizeChanged, this, [this](int size) { onFontSizeChanged(size); });
     connect(&graph, &GraphMgr::displayModeChanged, this, [this] { onDisplayModeChanged(); });
     connect(&graph, &GraphMgr::sceneUpdated, this, [this] { onViewModeChanged(); });
     graph.setModelRenderMode(graph::ModelRenderMode::Normal);

@@ -41,7 +41,6 @@ WizardWgt::WizardWgt(int step, QWidget* parent)
         connect(b, &QPushButton::clicked, this, &WizardWgt::onBtnClicked);
     updateBtnLblVisible();
     onFontSizeChanged(UiStateMgr::inst().fontSize);
-    connect(&UiStateMgr::inst(), &UiStateMgr::fontSizeChanged, this, [this](int size) { onFontSizeChanged(size); });
 }
 
 void WizardWgt::initialize()
@@ -234,10 +233,14 @@ void WizardWgt::paintEvent(QPaintEvent*)
 
 // --- the overlay ----------------------------------------------------------------------
 
-WizardMenu::WizardMenu(QWidget*, OverlayMenu* overlay)
-    // Without a parent: the main window embeds it in the view's scene, which
-    // takes only widgets of their own.
-    : m_overlay(overlay)
+WizardMenu::WizardMenu(QWidget* viewport, OverlayMenu* overlay)
+    // A widget over the view's viewport, like the panels it outlines: the
+    // 3D picture lies beneath every child of the viewport, so nothing of it
+    // shows through the veil, and the panels, made before the tour, lie
+    // beneath it too. It also keeps the tour's buttons alive while the view
+    // itself takes no input.
+    : QStackedWidget(viewport)
+    , m_overlay(overlay)
 {
     for (int i = 0; i < 5; ++i)
         m_cards[i] = new WizardWgt(i + 1);
@@ -264,6 +267,8 @@ WizardMenu::WizardMenu(QWidget*, OverlayMenu* overlay)
 void WizardMenu::setCurrentIndex(int idx)
 {
     QMetaObject::invokeMethod(this, "setVisible", Qt::QueuedConnection, Q_ARG(bool, idx != 0));
+    if (idx != 0)
+        QMetaObject::invokeMethod(this, "raise", Qt::QueuedConnection); // above panels raised since
     QStackedWidget::setCurrentIndex(idx);
     emit MainWndPtr::inst().emitHideFileWgt(idx != 3);
 }

@@ -73,6 +73,13 @@ QString polishingText(int code)
     return TextMgr::get(TextId::OpenAll);
 }
 
+// A local job has printed nothing yet, but its finished estimate has sliced
+// every layer: it counts its layers as sliced, a printer's task as printed.
+QString layersText(const com::print_file_info_t& r)
+{
+    return QStringLiteral("%1/%2").arg(r.isEstimateJob ? r.totalLayer : r.printedLayer).arg(r.totalLayer);
+}
+
 const TextId kInkCaption[estimate::kInkCount] = {TextId::Cyan,  TextId::Magenta, TextId::Yellow, TextId::Black,
                                                  TextId::White, TextId::Clear,   TextId::Support};
 
@@ -301,7 +308,7 @@ void EstimatePrintDlg::updateValue()
                                     .arg(double(r.volumeX), 0, 'f', 2)
                                     .arg(double(r.volumeY), 0, 'f', 2)
                                     .arg(double(r.volumeZ), 0, 'f', 2));
-    m_value[RowLayers].setText(QStringLiteral("%1/%2").arg(r.printedLayer).arg(r.totalLayer));
+    m_value[RowLayers].setText(layersText(r));
     m_value[RowPolishing].setText(polishingText(r.wrap));
     m_value[RowPattern].setText(r.modeStyle);
     m_picture.setPixmap(QPixmap::fromImage(r.image.convertToFormat(QImage::Format_ARGB32)));
@@ -464,7 +471,7 @@ bool EstimatePrintDlg::writeReport(const QString& path) const
             line(none, TextMgr::get(TextId::PrintTimeDuration), time, none);
     }
     line(none, TextMgr::get(TextId::PolishingLayer), polishingText(r.wrap), none);
-    line(none, TextMgr::get(TextId::SliceLayers), QStringLiteral("%1/%2").arg(r.printedLayer).arg(r.totalLayer), none);
+    line(none, TextMgr::get(TextId::SliceLayers), layersText(r), none);
     const QString modelSize = TextMgr::get(TextId::ModelSize2);
     line(none, TextMgr::get(TextId::ModelInformation), modelSize, none);
     const auto two = [](float v) { return QString::number(double(v), 'f', 2); };

@@ -260,7 +260,17 @@ void InkRemainingWgt::applyLayoutScale()
         sum += row->baseColumnWidth();
     if (sum < 1 || width() <= 0)
         return;
-    const double scale = std::floor(std::min(1.0, double(width()) / sum) * 100.0) / 100.0;
+    // Only the bars shrink; a column stays as wide as its ink name, so the
+    // scale is lowered until the columns fit with their names.
+    const auto needed = [this](double scale) {
+        int total = 0;
+        for (InkStatusItemWgt* row : std::as_const(m_rows))
+            total += std::max(row->captionWidth(), int(std::ceil(scale * row->baseColumnWidth())));
+        return total;
+    };
+    double scale = std::floor(std::min(1.0, double(width()) / sum) * 100.0) / 100.0;
+    while (scale > 0.5 && needed(scale) > width())
+        scale -= 0.01;
     if (scale <= 0.0 || qFuzzyCompare(scale, m_scale))
         return;
     m_scale = scale;
@@ -273,6 +283,9 @@ void InkRemainingWgt::applyLayoutScale()
 PrintTaskInfoWgt::PrintTaskInfoWgt(QWidget* parent)
     : SideBaseWgt(parent)
 {
+    // The side page paints nothing itself: without the styled background
+    // its texts would lie over the tray.
+    setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(QStringLiteral("PrintTaskInfoWgt{background:white;border-radius:3px;}"));
     const QString titleStyle = QStringLiteral("color:#009ae1;font-weight:bold;");
     m_title.setStyleSheet(titleStyle);

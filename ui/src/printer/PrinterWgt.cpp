@@ -17,7 +17,9 @@
 #include <QKeySequence>
 #include <QPainter>
 #include <QPainterPath>
-#include <QVBoxLayout>
+#include <QGridLayout>
+
+#include <algorithm>
 
 PrinterWgt::PrinterWgt(QWidget* parent)
     : SideBaseWgt(parent)
@@ -41,12 +43,14 @@ PrinterWgt::PrinterWgt(QWidget* parent)
     connect(&TaskSliceMgr::inst(), &TaskSliceMgr::taskStarted, this, &PrinterWgt::onTaskSliceStarted);
     connect(&TaskSliceMgr::inst(), &TaskSliceMgr::taskStoped, this, &PrinterWgt::onTaskSliceStopped);
 
-    auto* layout = new QVBoxLayout(this);
+    // Two columns, as the rounded corners and the dividing lines are drawn:
+    // settings and rename above, the printer status below on the right.
+    auto* layout = new QGridLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(&m_config);
-    layout->addWidget(&m_rename);
-    layout->addWidget(&m_state);
+    layout->addWidget(&m_config, 0, 0);
+    layout->addWidget(&m_rename, 0, 1);
+    layout->addWidget(&m_state, 1, 1);
     translate();
     setupShortcut();
     m_rename.setEnabled(false);
@@ -68,14 +72,20 @@ void PrinterWgt::translate()
     label(m_config, TextId::Settings);
     label(m_rename, TextId::Rename);
     label(m_state, TextId::PrinterStatus);
+    onFontSizeChanged(UiStateMgr::inst().fontSize);
 }
 
 void PrinterWgt::onFontSizeChanged(int size)
 {
     const float s = Utils::fontScaleFactor(size);
-    setFixedSize(static_cast<int>(100 * s), static_cast<int>(240 * s));
+    // Every column as wide as the longest caption needs (long in some languages).
+    int width = static_cast<int>(100 * s);
     for (ImgTextBtn* button : {&m_config, &m_rename, &m_state})
-        button->setFixedSize(static_cast<int>(100 * s), static_cast<int>(80 * s));
+        width = std::max(width, button->captionWidth() + 16);
+    const int height = static_cast<int>(80 * s);
+    setFixedSize(2 * width, 2 * height);
+    for (ImgTextBtn* button : {&m_config, &m_rename, &m_state})
+        button->setFixedSize(width, height);
 }
 
 void PrinterWgt::onConnectedChanged(bool connected)

@@ -109,18 +109,27 @@ ImgTextBtn::ImgTextBtn(int w, int h, const QString& normal, const QString& hover
     tesInitImages();
     setFocusPolicy(Qt::NoFocus);
     setFixedSize(w, h);
-    setStyleSheet(QStringLiteral("QPushButton{border-image:url(%1);color:#000000;background-origin:padding;"
-                                 "padding:40px 0px 0px 0px;}"
-                                 "QPushButton:hover{border-image:url(%2);color:#000000;}"
-                                 "QPushButton:pressed{border-image:url(%3);color:#ffffff;}"
-                                 "QPushButton:checked{border-image:url(%3);color:#ffffff;}"
-                                 "QPushButton:disabled{border-image:url(%4);color:#dddddd;}")
+    // The picture keeps its size at the top centre, so a button widened for
+    // a long caption does not stretch it.
+    setStyleSheet(QStringLiteral("QPushButton{background-image:url(%1);background-position:top center;"
+                                 "background-repeat:no-repeat;background-origin:border;border:none;"
+                                 "color:#000000;padding:40px 0px 0px 0px;}"
+                                 "QPushButton:hover{background-image:url(%2);color:#000000;}"
+                                 "QPushButton:pressed{background-image:url(%3);color:#ffffff;}"
+                                 "QPushButton:checked{background-image:url(%3);color:#ffffff;}"
+                                 "QPushButton:disabled{background-image:url(%4);color:#dddddd;}")
                       .arg(normal, hover, pressed, disabled));
 }
 
 void ImgTextBtn::setText(const QString& text)
 {
-    QPushButton::setText(fontMetrics().elidedText(text, Qt::ElideRight, 85));
+    QPushButton::setText(text);
+}
+
+int ImgTextBtn::captionWidth() const
+{
+    ensurePolished(); // the style sheet's font, not the default one
+    return fontMetrics().horizontalAdvance(text());
 }
 
 IconTextLbl::IconTextLbl(int w, int h, QString icon, QString text)

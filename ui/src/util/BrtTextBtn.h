@@ -49,14 +49,16 @@ private:
     bool m_onlyText = false;
 };
 
-// A push button with a picture above an elided caption.
+// A push button with a picture above a caption; its owner sizes it so that
+// the whole caption shows.
 class ImgTextBtn : public QPushButton
 {
 public:
     ImgTextBtn(int w, int h, const QString& normal, const QString& hover, const QString& pressed,
                const QString& disabled);
-    // Elides the caption at the right to 85 px.
     void setText(const QString& text);
+    // The caption's width in the button's font, in pixels.
+    int captionWidth() const;
 };
 
 // An icon and a text side by side; the text colour follows the theme.

@@ -259,6 +259,9 @@ void InkStatusItemWgt::updateInkValue(const com::material_t& box, bool empty)
 void InkStatusItemWgt::translate()
 {
     m_name.setText(Utils::inkName(m_type));
+    // The column may squeeze its bars, never the ink's name.
+    m_name.ensurePolished();
+    m_name.setMinimumWidth(m_name.sizeHint().width());
 }
 
 void InkStatusItemWgt::onFontSizeChanged(int size)
@@ -276,6 +279,12 @@ void InkStatusItemWgt::setLayoutScale(double scale)
     m_layoutScale = scale;
     m_thin.setLayoutScale(scale);
     m_full.setLayoutScale(scale);
+}
+
+int InkStatusItemWgt::captionWidth() const
+{
+    m_name.ensurePolished();
+    return m_name.sizeHint().width();
 }
 
 int InkStatusItemWgt::baseColumnWidth() const

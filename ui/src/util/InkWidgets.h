@@ -73,6 +73,8 @@ public:
     void onFontSizeChanged(int size) override;
     void setLayoutScale(double scale);
     int baseColumnWidth() const;
+    // The ink name's width: the column never gets narrower (it does not scale).
+    int captionWidth() const;
 
     QLabel* nameLabel() { return &m_name; }
     QLabel* valueLabel() { return &m_value; }

@@ -183,7 +183,17 @@ PellInputDlg::PellInputDlg(QWidget* parent, const QString& title, const QString&
     }
     connect(&m_ok, &QPushButton::clicked, this, &QDialog::accept, Qt::DirectConnection);
     connect(&m_cancel, &QPushButton::clicked, this, &QDialog::reject, Qt::DirectConnection);
-    m_cancel.setFocus();
+    // Typing goes straight into the field and Enter confirms: a keyboard
+    // rename must not land on Cancel.
+    m_ok.setDefault(true);
+    m_cancel.setAutoDefault(false);
+    if (addressMode) {
+        m_address.part(0)->setFocus();
+        m_address.part(0)->selectAll();
+    } else {
+        m_text.setFocus();
+        m_text.selectAll();
+    }
 }
 
 QString PellInputDlg::getFileNameText(QWidget* parent, const QString& title, const QString& label,

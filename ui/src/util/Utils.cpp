@@ -11,10 +11,6 @@
 #include <QObject>
 #include <QWidget>
 
-#include <unzip.h>
-
-#include <sys/stat.h>
-
 #include <algorithm>
 
 #include <array>
@@ -224,34 +220,10 @@ float Utils::fontScaleFactor(int fontSize)
     return 0.8f;
 }
 
-namespace {
-
-// Whether an entry of the archive is a symbolic link (made on Unix with the
-// link bit in its file mode). The unpacker would write such an entry as a
-// plain file holding the link's target, which no slice archive contains.
-bool hasLinkEntry(const QString& zipPath)
-{
-    unzFile uf = unzOpen64(zipPath.toUtf8().constData());
-    if (!uf)
-        return false; // the unpacker reports the unreadable archive
-    bool link = false;
-    for (int r = unzGoToFirstFile(uf); r == UNZ_OK && !link; r = unzGoToNextFile(uf)) {
-        unz_file_info64 info{};
-        if (unzGetCurrentFileInfo64(uf, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
-            break;
-        const bool unixMade = (info.version >> 8) == 3;
-        link = unixMade && ((info.external_fa >> 16) & S_IFMT) == S_IFLNK;
-    }
-    unzClose(uf);
-    return link;
-}
-
-} // namespace
-
 bool Utils::decompressSlice(const QString& zipPath, const QString& folder, bool)
 {
-    if (hasLinkEntry(zipPath))
-        return false;
+    // The unpacker refuses link entries and names outside the folder, and
+    // leaves nothing of an archive it refuses or fails on.
     ZipImpl zip;
     return zip.uncompress(zipPath.toUtf8().toStdString(), folder.toUtf8().toStdString(), std::string()) == 0;
 }

@@ -88,12 +88,27 @@ void AutoLayoutDlg::onFontSizeChanged(int size)
 {
     const float s = Utils::fontScaleFactor(size);
     m_ok.setMinimumWidth(int(60.0f * s));
-    const int labelWidth = QFontMetrics(m_spaceLabel.font()).boundingRect(m_spaceLabel.text()).width();
+    // Measured in the fonts the style sheet gives, as they are drawn.
+    m_spaceLabel.ensurePolished();
+    m_selected.ensurePolished();
+    const int labelWidth = m_spaceLabel.sizeHint().width();
     m_spaceLabel.setFixedWidth(labelWidth + 10);
     m_space.setFixedWidth(int(120.0f * s));
-    setFixedHeight(int(48.0f * s + 64.0f * s + 106.0f + 92.0f));
-    const int selectedWidth = QFontMetrics(m_selected.font()).boundingRect(m_selected.text()).width();
-    setFixedWidth(int(std::max(float(labelWidth + selectedWidth + 98), 360.0f * s)));
+    const int selectedWidth = m_selected.sizeHint().width();
+    int width = int(std::max(float(labelWidth + selectedWidth + 98), 360.0f * s));
+    // Never narrower or lower than the rows need: the hint's row has a
+    // minimum width of its own and wraps to more lines in some languages.
+    int height = int(48.0f * s + 64.0f * s + 106.0f + 92.0f);
+    QLayout* rows = layout();
+    if (rows)
+        width = std::max(width, rows->totalMinimumSize().width());
+    setFixedWidth(width);
+    if (rows) {
+        rows->activate();
+        height = std::max(height, rows->hasHeightForWidth() ? rows->totalHeightForWidth(width)
+                                                            : rows->totalMinimumSize().height());
+    }
+    setFixedHeight(height);
     adjustSize();
     emit adjustWgt();
 }

@@ -15,6 +15,8 @@
 #include "task/TaskMgr.h"
 #include "task/TaskSaveFile.h"
 
+#include <algorithm>
+
 #include <QDir>
 #include <QEventLoop>
 #include <QFileDialog>
@@ -98,8 +100,10 @@ bool LoadDlgMgr::loadFile(const QStringList& fileList, bool standard)
         }
     }
     loadTask->setFileList(QStringList(fileList), ConfigMgr::general().autoLayoutToPlatform);
+    pendingPlacements.clear();
     if (!TaskMgr::inst().doTask(loadTask.get()))
         return false;
+    loadRunning = true;
     if (!standard) {
         for (const QString& path : fileList)
             emit fileLoaded(path);
@@ -310,18 +314,35 @@ void LoadDlgMgr::onTaskStoped(TaskBase* task)
 
 void LoadDlgMgr::onModelLoadedQus(const graph::ModelPtrs& modelList)
 {
-    if (!standardLoad && ConfigMgr::general().modelConfirm)
+    // The placement waits for the after-load options; it is kept, so a
+    // load of several files is still placed file by file afterwards.
+    if (!standardLoad && ConfigMgr::general().modelConfirm) {
+        if (loadRunning)
+            pendingPlacements.push_back(modelList);
         return;
+    }
     onModelLoaded(modelList);
 }
 
 void LoadDlgMgr::checkModelsAfterLoad(const graph::ModelPtrs& models)
 {
+    std::vector<graph::ModelPtrs> pending;
+    pending.swap(pendingPlacements);
+    loadRunning = false;
     if (!standardLoad && ConfigMgr::general().modelConfirm) {
         ModelConfirmDlg dialog(nullptr);
         dialog.exec();
         emit MainWndPtr::inst().emitShowWebPage(false);
-        onModelLoaded(models);
+        // With automatic layout each file's models go beside those placed
+        // before them, then the whole run is centred, as without the
+        // options; placing the run alone would leave the files overlapped.
+        // Without it the run is offered for placement once.
+        if (!ConfigMgr::general().autoLayoutToPlatform)
+            pending.clear();
+        pending.erase(std::remove(pending.begin(), pending.end(), models), pending.end());
+        pending.push_back(models);
+        for (const graph::ModelPtrs& list : pending)
+            onModelLoaded(list);
     }
     standardLoad = false;
     GraphMgr& graph = GraphMgr::inst();

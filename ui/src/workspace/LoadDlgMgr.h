@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <vector>
 
 class QWidget;
 class TaskBase;
@@ -87,4 +88,9 @@ private:
     bool saveSucceeded = false;
     bool replacing = false;
     bool standardLoad = false;
+    // Placements a load asked for (one list per file, then the whole run)
+    // that wait for the after-load options.
+    std::vector<graph::ModelPtrs> pendingPlacements;
+    // From the start of a load task until its after-load step.
+    bool loadRunning = false;
 };

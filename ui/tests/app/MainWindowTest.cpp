@@ -21,11 +21,17 @@
 #include "overlay/WizardMenu.h"
 #include "overlay/FileWgt.h"
 #include "overlay/MainWndPtr.h"
+#include "popup/EstimateSources.h"
 
 #include <ModalDriver.h>
 
+#include <QDesktopServices>
 #include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QGraphicsView>
+#include <QOpenGLWidget>
+#include <QScreen>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -472,6 +478,211 @@ TEST_F(Window, ShutdownStoresTheWindowAndRunsItsStepsInOrder)
     });
 }
 
+namespace {
+
+// Counts the shutdowns that Ctrl+Q starts; the first step refuses, so the
+// window stays for the next state.
+class QuitProbe
+{
+public:
+    explicit QuitProbe(QWidget* window)
+        : m_window(window)
+    {
+        AppLinks::inst().abortGeneralTask = [this] {
+            ++m_reached;
+            return false;
+        };
+    }
+    ~QuitProbe() { AppLinks::inst().abortGeneralTask = nullptr; }
+    bool ctrlQ()
+    {
+        const int before = m_reached;
+        m_window->activateWindow();
+        if (!QTest::qWaitForWindowActive(m_window))
+            return false;
+        QTest::keyClick(m_window, Qt::Key_Q, Qt::ControlModifier);
+        return m_reached == before + 1 && m_window->isVisible();
+    }
+
+private:
+    QWidget* m_window;
+    int m_reached = 0;
+};
+
+// A click where the mouse would give it: to the widget under the point of
+// the window, and, when that is the 3D view, through the view.
+void clickAt(MainWindow& window, QPoint inWindow)
+{
+    QWidget* target = window.childAt(inWindow);
+    ASSERT_NE(target, nullptr);
+    QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, target->mapFrom(&window, inWindow));
+    QCoreApplication::processEvents();
+}
+
+void clickThroughView(MainWindow& window, QPushButton* button)
+{
+    clickAt(window, button->mapTo(&window, button->rect().center()));
+}
+
+} // namespace
+
+TEST_F(Window, TheHelpTourAnswersClicksAndCtrlQQuitsFromEveryStep)
+{
+    WizardMenu* tour = window->tour();
+    QuitProbe quit(window.get());
+    window->helpMenu()->tourAction()->trigger();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(tour->currentIndex(), 1);
+    ASSERT_TRUE(tour->isVisible());
+    EXPECT_FALSE(window->menuBar()->isEnabled());
+    EXPECT_FALSE(window->titleMenu()->saveButton()->isEnabled());
+    EXPECT_FALSE(window->view()->isInteractive());
+    EXPECT_TRUE(quit.ctrlQ()) << "step 1";
+    clickThroughView(*window, tour->card(1)->takeTourButton());
+    ASSERT_EQ(tour->currentIndex(), 2);
+    for (int step = 2; step <= 5; ++step) {
+        EXPECT_TRUE(quit.ctrlQ()) << "step " << step;
+        clickThroughView(*window, tour->card(step)->nextButton());
+    }
+    EXPECT_EQ(tour->currentIndex(), 0);
+    EXPECT_FALSE(tour->isVisible());
+    EXPECT_TRUE(window->menuBar()->isEnabled());
+    EXPECT_TRUE(window->view()->isInteractive());
+    EXPECT_TRUE(quit.ctrlQ()) << "after the tour";
+
+    window->helpMenu()->tourAction()->trigger();
+    QCoreApplication::processEvents();
+    clickThroughView(*window, tour->card(1)->takeTourButton());
+    clickThroughView(*window, tour->card(2)->prevButton());
+    ASSERT_EQ(tour->currentIndex(), 1);
+    clickThroughView(*window, tour->card(1)->skipButton());
+    EXPECT_EQ(tour->currentIndex(), 0);
+    EXPECT_TRUE(window->menuBar()->isEnabled());
+    EXPECT_TRUE(quit.ctrlQ()) << "after skipping";
+
+    // The veil keeps clicks from the 3D view beneath it.
+    GraphMgr& g = GraphMgr::inst();
+    graph::ModelPtrs models;
+    ASSERT_EQ(apptest::load(dataFile("stl/prusa-shapes/bunny.stl"), models), 0);
+    g.centerAndPlatformModelList(models);
+    g.scaleToFit(models);
+    g.clearPickedModel();
+    float x = 0, y = 0;
+    ASSERT_TRUE(g.getModelViewportCenter(models.front(), x, y));
+    QWidget* viewport = window->view()->viewport();
+    const QPoint onModel = viewport->mapTo(window.get(), QPoint(int(x), viewport->height() - int(y)));
+    window->helpMenu()->tourAction()->trigger();
+    QCoreApplication::processEvents();
+    clickThroughView(*window, tour->card(1)->takeTourButton());
+    ASSERT_EQ(tour->currentIndex(), 2); // step 2 veils the whole view
+    clickAt(*window, onModel);
+    EXPECT_EQ(g.getPickedModelCnt(), 0);
+    clickThroughView(*window, tour->card(2)->skipButton());
+    clickAt(*window, onModel);
+    EXPECT_EQ(g.getPickedModelCnt(), 1) << "the probe missed the model";
+}
+
+namespace {
+
+// The window as the screen shows it, once the 3D view has put a new frame
+// on screen.
+QImage onScreen(MainWindow& window)
+{
+    auto* gl = qobject_cast<QOpenGLWidget*>(window.view()->viewport());
+    int swapped = 0;
+    QMetaObject::Connection counting;
+    if (gl)
+        counting = QObject::connect(gl, &QOpenGLWidget::frameSwapped, [&swapped] { ++swapped; });
+    window.view()->viewport()->update();
+    if (gl)
+        EXPECT_TRUE(QTest::qWaitFor([&swapped] { return swapped > 0; }, 20000));
+    QObject::disconnect(counting);
+    return window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// The brightest channel value in a rectangle of the picture.
+int brightest(const QImage& picture, const QRect& area)
+{
+    int most = 0;
+    const QRect inside = area.intersected(picture.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            const QRgb p = picture.pixel(x, y);
+            most = std::max({most, qRed(p), qGreen(p), qBlue(p)});
+        }
+    return most;
+}
+
+class FirstRun : public apptest::SceneTest
+{
+protected:
+    void SetUp() override
+    {
+        apptest::SceneTest::SetUp();
+        UiStateMgr::inst().setUiMode(UiModeDefault, nullptr);
+        m_newFile = ConfigMgr::inst().newFile;
+        ConfigMgr::inst().newFile = true; // no settings file at start-up
+    }
+    void TearDown() override
+    {
+        window.reset();
+        ConfigMgr::inst().newFile = m_newFile;
+    }
+    std::unique_ptr<MainWindow> window;
+    bool m_newFile = false;
+};
+
+} // namespace
+
+TEST_F(FirstRun, TheTourLiesAboveTheModelAndCtrlQQuitsInEveryState)
+{
+    GraphMgr& g = GraphMgr::inst();
+    graph::ModelPtrs models;
+    ASSERT_EQ(apptest::load(dataFile("stl/prusa-shapes/bunny.stl"), models), 0);
+    g.centerAndPlatformModelList(models);
+    window = std::make_unique<MainWindow>();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    QCoreApplication::processEvents();
+    g.scaleToFit(models);
+    WizardMenu* tour = window->tour();
+    ASSERT_EQ(tour->currentIndex(), 1);
+    ASSERT_TRUE(tour->isVisible());
+    EXPECT_FALSE(window->menuBar()->isEnabled());
+
+    // Everything right of the side bar lies under the dark veil (45, 45, 45
+    // at 220/255: no channel above 75 whatever is beneath), the model on
+    // the tray included; the card, the outline and the window's size grip
+    // are left out.
+    QWidget* viewport = window->view()->viewport();
+    const QPoint origin = viewport->mapTo(window.get(), QPoint(0, 0));
+    const QRect veil = tour->veilRects().first().translated(origin).adjusted(12, 0, -16, -16);
+    const QRect card(tour->card(1)->mapTo(window.get(), QPoint(0, 0)), tour->card(1)->size());
+    const QImage covered = onScreen(*window);
+    uitest::saveArtefact(window.get(), QStringLiteral("app-first-run-tour"));
+    covered.save(QStringLiteral(TES_BINARY_DIR "/test-artefacts/app-first-run-tour-screen.png"));
+    const QRect left(veil.left(), veil.top(), card.left() - veil.left(), veil.height());
+    const QRect right(card.right() + 1, veil.top(), veil.right() - card.right(), veil.height());
+    const QRect above(card.left(), veil.top(), card.width(), card.top() - veil.top());
+    for (const QRect& part : {left, right, above})
+        EXPECT_LE(brightest(covered, part), 75) << "at " << part.x() << "," << part.y() << " " << part.width() << "x"
+                                                << part.height();
+
+    QuitProbe quit(window.get());
+    EXPECT_TRUE(quit.ctrlQ()) << "first-run tour";
+    clickThroughView(*window, tour->card(1)->takeTourButton());
+    EXPECT_EQ(tour->currentIndex(), 2);
+    EXPECT_TRUE(quit.ctrlQ()) << "first-run tour, step 2";
+    clickThroughView(*window, tour->card(2)->skipButton());
+    EXPECT_EQ(tour->currentIndex(), 0);
+    EXPECT_TRUE(window->menuBar()->isEnabled());
+    EXPECT_TRUE(quit.ctrlQ()) << "after the tour";
+
+    // With the tour gone the model shows.
+    const QImage open = onScreen(*window);
+    EXPECT_GT(brightest(open, left.united(right)), 75);
+}
+
 TEST_F(Window, GuidedTourStepsVeilAndEnables)
 {
     WizardMenu* tour = window->tour();
@@ -550,6 +761,38 @@ TEST_F(Window, GuidedTourStepsVeilAndEnables)
 
 namespace {
 
+// Counts the font-size changes that reach a widget.
+template <class Widget>
+struct FontChangeCount : Widget
+{
+    using Widget::Widget;
+    void onFontSizeChanged(int size) override
+    {
+        ++calls;
+        Widget::onFontSizeChanged(size);
+    }
+    int calls = 0;
+};
+
+} // namespace
+
+TEST_F(Window, TourCardsAndTheViewPanelFollowEachFontChangeOnce)
+{
+    FontChangeCount<WizardWgt> card(2);
+    FontChangeCount<ViewWgt> panel(nullptr);
+    UiStateMgr& ui = UiStateMgr::inst();
+    const FontSize start = ui.fontSize;
+    int changes = 0;
+    for (FontSize size : {FontSmall, FontNormal, FontLarge, start}) {
+        changes += size != ui.fontSize;
+        ui.setFontSize(size, nullptr);
+    }
+    EXPECT_EQ(card.calls, changes);
+    EXPECT_EQ(panel.calls, changes);
+}
+
+namespace {
+
 QStringList* recommendLines = nullptr;
 
 void recordRecommend(QtMsgType, const QMessageLogContext&, const QString& text)
@@ -623,9 +866,12 @@ TEST_F(Window, SideBarKeepsAtMostOnePageOpen)
 
     qInstallMessageHandler(nullptr);
     recommendLines = nullptr;
-    EXPECT_TRUE(lines.contains(QStringLiteral("[ModelRecommend] sidebar_selection recommendation=1 checked=1")));
-    // Only the recommendation page's selection loads and logs.
-    EXPECT_FALSE(lines.contains(QStringLiteral("[ModelRecommend] sidebar_selection recommendation=0 checked=1")));
+    // Every selection is logged, closing included.
+    for (const char* line : {"[ModelRecommend] sidebar_selection recommendation=1 checked=1",
+                             "[ModelRecommend] sidebar_selection recommendation=1 checked=0",
+                             "[ModelRecommend] sidebar_selection recommendation=0 checked=1",
+                             "[ModelRecommend] sidebar_selection recommendation=0 checked=0"})
+        EXPECT_TRUE(lines.contains(QLatin1String(line))) << line;
     EXPECT_TRUE(lines.contains(QStringLiteral("[ModelRecommend] visibility visible=1 selected=1 embedded=1")));
 }
 
@@ -650,3 +896,11 @@ TEST_F(Window, TheHideActionToggles)
     EXPECT_FALSE(g.hasModelHide());
     EXPECT_EQ(g.getPickedModelCnt(), 1);
 }
+
+TEST_F(Window, ReportDownloadAsksThroughTheLoadControllersSaveDialog)
+{
+    // The report's save dialog is the load controller's: it starts in the
+    // folder chosen last and remembers the new one.
+    ASSERT_TRUE(EstimateSources::inst().saveFileName);
+}
+

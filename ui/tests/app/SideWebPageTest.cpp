@@ -17,6 +17,8 @@
 #include <ModalDriver.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QGraphicsView>
 #include <QTest>
 #include <QTimer>
@@ -84,6 +86,28 @@ protected:
     QTimer decline;
 };
 
+// Helper processes of Qt WebEngine (zygote, renderers) started by this
+// process: the children whose command name says so.
+int webEngineHelpers()
+{
+    const QByteArray self = QByteArray::number(QCoreApplication::applicationPid());
+    int count = 0;
+    for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray line = stat.readAll();
+        const int open = line.indexOf('(');
+        const int close = line.lastIndexOf(')');
+        if (open < 0 || close < open)
+            continue;
+        const QList<QByteArray> fields = line.mid(close + 2).split(' ');
+        if (fields.size() > 1 && fields.at(1) == self && line.mid(open + 1, close - open - 1).startsWith("QtWebEngine"))
+            ++count;
+    }
+    return count;
+}
+
 int lineCount(const QString& line)
 {
     return int(apptest::recommendLines->count(line));
@@ -97,11 +121,17 @@ TEST_F(SideWebPage, LoadsOnceFollowsTheWindowAndADownloadClosesIt)
     EXPECT_EQ(page->parentWidget(), window.get());
     EXPECT_EQ(page->loadState(), State::NotLoaded);
     EXPECT_EQ(apptest::site->count("/site/"), 0); // nothing before the user asks
+    // The web engine starts with the first selection, not with the window.
+    EXPECT_EQ(page->webView(), nullptr);
+    EXPECT_EQ(page->currentPage(), nullptr);
+    EXPECT_EQ(webEngineHelpers(), 0);
 
     side->recommendButton()->click();
     ASSERT_TRUE(page->isVisible());
+    EXPECT_NE(page->webView(), nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return page->loadState() == State::Loaded; }, 30000))
         << apptest::recommendLines->join('\n').toStdString();
+    EXPECT_GT(webEngineHelpers(), 0) << "the probe does not see the engine's helpers";
     QList<QByteArray> siteTargets;
     for (const QByteArray& target : apptest::site->requestedTargets())
         if (target.startsWith("/site/"))
@@ -124,7 +154,8 @@ TEST_F(SideWebPage, LoadsOnceFollowsTheWindowAndADownloadClosesIt)
     EXPECT_TRUE(page->isVisible());
     QTest::qWait(500);
     EXPECT_EQ(apptest::site->count("/site/"), 1);
-    EXPECT_EQ(lineCount("[ModelRecommend] sidebar_selection recommendation=1 checked=1"), 1);
+    // Both selections are logged; only the first loaded the site.
+    EXPECT_EQ(lineCount("[ModelRecommend] sidebar_selection recommendation=1 checked=1"), 2);
 
     // "open" of a model: the download task starts, the page closes, the
     // model arrives on the tray.

@@ -58,6 +58,8 @@ TEST(WindowRun, OpensTheExampleAndShutsDownInOrder)
     }
     EXPECT_TRUE(log.contains(QStringLiteral("Tessaro version=1.7.0 build="))) << log.toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral("Load Model success"))) << log.toStdString();
+    // The scene found the drawing pin among the shipped resources.
+    EXPECT_FALSE(log.contains(QStringLiteral("load drawing pin mesh error"))) << log.toStdString();
     int at = -1;
     for (const char* line : {"[Shutdown] disconnect", "[Shutdown] collision check", "[Shutdown] estimate report",
                              "[Shutdown] graph runtime", "[Shutdown] window close"}) {

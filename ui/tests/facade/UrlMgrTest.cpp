@@ -15,13 +15,15 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 
 namespace {
 
 class HttpServer : public QObject
 {
 public:
-    enum Mode { Answer, Silent };
+    // Held: answers only when the test releases it.
+    enum Mode { Answer, Silent, Held };
     HttpServer(Mode mode, int status = 200, int delayMs = 0) : m_mode(mode), m_status(status), m_delay(delayMs)
     {
         connect(&m_server, &QTcpServer::newConnection, this, [this] {
@@ -37,6 +39,13 @@ public:
         return QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(path);
     }
     QStringList paths;
+
+    void release()
+    {
+        m_mode = Answer;
+        for (QTcpSocket* socket : std::exchange(m_held, {}))
+            answer(socket, m_status);
+    }
 
     // A port with nobody listening on it.
     static QString refusingBase()
@@ -57,17 +66,24 @@ private:
             paths << QString::fromLatin1(words[1]);
         if (m_mode == Silent)
             return;
-        QTimer::singleShot(m_delay, socket, [socket, status = m_status] {
-            const QByteArray reason = status == 200 ? "OK" : "Not Found";
-            socket->write("HTTP/1.1 " + QByteArray::number(status) + " " + reason +
-                          "\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok");
-            socket->flush();
-            socket->disconnectFromHost();
-        });
+        if (m_mode == Held) {
+            m_held.push_back(socket);
+            return;
+        }
+        QTimer::singleShot(m_delay, socket, [this, socket, status = m_status] { answer(socket, status); });
+    }
+    void answer(QTcpSocket* socket, int status)
+    {
+        const QByteArray reason = status == 200 ? "OK" : "Not Found";
+        socket->write("HTTP/1.1 " + QByteArray::number(status) + " " + reason +
+                      "\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok");
+        socket->flush();
+        socket->disconnectFromHost();
     }
 
     QTcpServer m_server;
     QList<QTcpSocket*> m_sockets;
+    QList<QTcpSocket*> m_held;
     Mode m_mode;
     int m_status;
     int m_delay;
@@ -114,11 +130,14 @@ TEST_F(UrlChoice, AnEmptyListProbesTheBuiltInBaseOnce)
 
 TEST_F(UrlChoice, TheFirstToAnswerWinsAndALateAnswerIsIgnored)
 {
-    HttpServer slow(HttpServer::Answer, 200, 1500);
+    // The slow server answers only after the choice: the order of events,
+    // not the machine's speed, decides.
+    HttpServer slow(HttpServer::Held);
     HttpServer fast(HttpServer::Answer);
     useBases({slow.base(), fast.base()});
     EXPECT_EQ(UrlMgr::getAndWait(UrlBase), fast.base());
-    QTest::qWait(2000); // the slow answer would have come by now
+    slow.release(); // answers late, if its probe got to ask before the choice
+    QTest::qWait(500);
     EXPECT_EQ(UrlMgr::getAndWait(UrlBase), fast.base());
     EXPECT_EQ(UrlMgr::getAndWait(UrlAppInfo), fast.base() + "appInfo1");
 }
@@ -135,9 +154,11 @@ TEST_F(UrlChoice, WhenEveryProbeFailsTheAnswerIsErrorNowAndLater)
 {
     HttpServer silent(HttpServer::Silent);
     HttpServer notFound(HttpServer::Answer, 404);
-    useBases({HttpServer::refusingBase(), silent.base(), notFound.base()}, QString(), 300);
+    // Only the silent server meets the limit; its probe sends the request
+    // long before it, and the server reads it in its own time.
+    useBases({HttpServer::refusingBase(), silent.base(), notFound.base()}, QString(), 2000);
     EXPECT_EQ(UrlMgr::getAndWait(UrlAppInfo), QStringLiteral("error"));
-    EXPECT_EQ(silent.paths.size(), 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return silent.paths.size() == 1; }, 20000));
     EXPECT_EQ(UrlMgr::getAndWait(UrlBase), QStringLiteral("error"));
     EXPECT_EQ(UrlMgr::getAndWait(UrlFirmwareInfo), QStringLiteral("error"));
 }

@@ -106,6 +106,13 @@ public:
     std::atomic<bool> m_release{false};
 };
 
+WebPageWgt::Timings unreachedLoadLimit()
+{
+    WebPageWgt::Timings timings;
+    timings.loadLimitMs = 3600 * 1000;
+    return timings;
+}
+
 class ModelDownload : public testing::Test
 {
 protected:
@@ -118,7 +125,8 @@ protected:
                 QMetaObject::invokeMethod(modal, "reject", Qt::QueuedConnection);
         });
         m_decline.start(100);
-        WebPageWgt::setTimings(WebPageWgt::Timings());
+        // The site's page must load whatever the machine's load.
+        WebPageWgt::setTimings(unreachedLoadLimit());
         QDir(downloads()).removeRecursively();
         GraphMgr::inst().newProj();
         GraphMgr::inst().projNewTrays("Tray");
@@ -303,8 +311,10 @@ TEST_F(ModelDownload, BusyClicksAndAnAbortedDownloadLoadNothing)
     webtest::StdoutCapture out;
     // A second click at once is only logged; one after a second is answered.
     auto unexpected = uitest::answerNextModal("OK", 2000);
-    click("open", site().url("/files/big.zip"));
-    click("download", site().url("/files/big.zip"));
+    // Both clicks in one script: two round trips to the page could take more
+    // than the second on a loaded machine.
+    webtest::runScript(*page, QStringLiteral("click('open', '%1'); click('download', '%1'); true")
+                                  .arg(site().url("/files/big.zip")));
     ASSERT_TRUE(QTest::qWaitFor([] { return webtest::logged("ms), ignore"); }, 10000));
     ASSERT_TRUE(QTest::qWaitFor([] { return TaskMgr::inst().isBusy(); }, 30000)) << out.text();
     EXPECT_TRUE(webtest::logged("continus click ("));
@@ -339,7 +349,7 @@ TEST_F(ModelDownload, BusyClicksAndAnAbortedDownloadLoadNothing)
 
 TEST_F(ModelDownload, NetworkChecksUnansweredDuringAStalledDownloadCancelItAtTheThird)
 {
-    WebPageWgt::Timings timings;
+    WebPageWgt::Timings timings = unreachedLoadLimit();
     timings.netCheckMs = 400;
     timings.netCheckLimitMs = 600;
     WebPageWgt::setTimings(timings);

@@ -12,6 +12,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <csignal>
 #include <sys/types.h>
@@ -28,14 +29,23 @@ class RecommendationPage : public testing::Test
 protected:
     void SetUp() override
     {
-        WebPageWgt::Timings timings;
-        timings.loadLimitMs = 15000;
-        WebPageWgt::setTimings(timings);
+        // Loads that must succeed never meet the limit, however slow the
+        // machine; tests of the limit shorten it only where the site holds
+        // its answer for good.
+        setLoadLimit(kUnreachedLimitMs);
         ConfigMgr::general().language = QStringLiteral("en_US");
         webtest::serveSite();
         webtest::logLines().clear();
     }
     void TearDown() override { WebPageWgt::setTimings(WebPageWgt::Timings()); }
+
+    static constexpr int kUnreachedLimitMs = 3600 * 1000;
+    static void setLoadLimit(int ms)
+    {
+        WebPageWgt::Timings timings;
+        timings.loadLimitMs = ms;
+        WebPageWgt::setTimings(timings);
+    }
 
     static QString title(WebPageWgt& page)
     {
@@ -164,38 +174,54 @@ TEST_F(RecommendationPage, AddressEdgeCasesAndTheSitesRequestLog)
     }
 }
 
+// When a case's time limit fires. A limit that ends a load never races the
+// load itself on a slow machine: it is short only where the site never
+// answers, fired by the test once the document is in, or out of reach where
+// the load must end before it.
+enum class Limit { Short, AfterDocument, Unreached };
+
 struct FailureCase
 {
     const char* name;
     tes::test::HttpRoute route;
+    Limit limit;
     const char* reason;
     const char* message;
 };
 
 TEST_F(RecommendationPage, TimeLimitEndsALoadAsTimeoutOrEmptyContent)
 {
-    WebPageWgt::Timings timings;
-    timings.loadLimitMs = 2500;
-    WebPageWgt::setTimings(timings);
     const FailureCase cases[] = {
-        {"no answer", tes::test::HttpRoute::held(), "timeout", "The page took too long to load. Please try again."},
+        // A site that never answers: the short limit is the only way out.
+        {"no answer", tes::test::HttpRoute::held(), Limit::Short, "timeout",
+         "The page took too long to load. Please try again."},
         {"empty root", webtest::uncached(webtest::sitePage({}, "<div id=\"__nuxt\"></div>"), "text/html"),
-         "empty_content", "The page could not display its content. Please try again."},
+         Limit::AfterDocument, "empty_content", "The page could not display its content. Please try again."},
         {"root without text or picture",
          webtest::uncached(webtest::sitePage({}, "<div id=\"root\"><div></div><span> </span></div>"),
                                   "text/html"),
-         "empty_content", "The page could not display its content. Please try again."},
-        {"refused", tes::test::HttpRoute::closed(), "network", "Please check your network connection and try again."},
+         Limit::AfterDocument, "empty_content", "The page could not display its content. Please try again."},
+        // A refusal is answered before any limit: it must say so, whatever
+        // the machine's load.
+        {"refused", tes::test::HttpRoute::closed(), Limit::Unreached, "network",
+         "Please check your network connection and try again."},
     };
     for (const FailureCase& c : cases) {
         SCOPED_TRACE(c.name);
+        setLoadLimit(c.limit == Limit::Short ? 2500 : kUnreachedLimitMs);
         site().route("/site/", c.route);
         webtest::logLines().clear();
         WebPageWgt page(nullptr, nullptr);
         page.updateUrl(webtest::baseUrl());
         EXPECT_EQ(page.loadState(), State::Loading);
         EXPECT_EQ(message(page), "Connecting...");
-        ASSERT_TRUE(webtest::waitState(page, State::Failed, 20000));
+        if (c.limit == Limit::AfterDocument) {
+            ASSERT_TRUE(QTest::qWaitFor([] { return webtest::logged("document_finished ok=1"); }, 30000))
+                << webtest::logLines().join('\n').toStdString();
+            EXPECT_EQ(page.loadState(), State::Loading);
+            page.findChild<QTimer*>(QStringLiteral("modelRecommendationLoadTimer"))->start(0);
+        }
+        ASSERT_TRUE(webtest::waitState(page, State::Failed, 30000));
         EXPECT_TRUE(webtest::logged(QStringLiteral("load_failed reason=%1").arg(c.reason)))
             << webtest::logLines().join('\n').toStdString();
         EXPECT_EQ(message(page), c.message);
@@ -278,7 +304,9 @@ TEST_F(RecommendationPage, CardsInBothThemesAndTheLoadedSite)
     for (int theme : {0, 1}) {
         UiStateMgr::inst().setUiThemeType(UiThemeType(theme), nullptr);
         const QString suffix = theme == 0 ? "light" : "dark";
+        // The site holds its answer: the limit is the only way out.
         site().route("/site/", tes::test::HttpRoute::held());
+        setLoadLimit(2500);
         auto page = webtest::showPage();
         ASSERT_EQ(page->loadState(), State::Loading);
         QTest::qWait(300);
@@ -292,6 +320,7 @@ TEST_F(RecommendationPage, CardsInBothThemesAndTheLoadedSite)
         site().releaseHeld(tes::test::HttpRoute::statusOnly(404));
     }
     UiStateMgr::inst().setUiThemeType(UiThemeLight, nullptr);
+    setLoadLimit(kUnreachedLimitMs);
     webtest::serveSite();
     auto page = webtest::showPage();
     ASSERT_TRUE(webtest::waitState(*page, State::Loaded));

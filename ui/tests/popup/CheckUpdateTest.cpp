@@ -191,7 +191,6 @@ TEST(CheckUpdate, InteractiveChecksReportEveryOutcome)
         Browser browser;
         QDesktopServices::setUrlHandler(QStringLiteral("https"), &browser, "open");
         QDesktopServices::setUrlHandler(QStringLiteral("http"), &browser, "open");
-        _CheckUpdateThd::setTransferTimeoutMs(2000);
         CheckUpdateDlg dialog(&scenario.window);
         ASSERT_TRUE(service.waitForChoice());
         const QStringList notes = {service.notesUrl(QStringLiteral("de_DE")), service.notesUrl(QStringLiteral("en_US"))};
@@ -248,6 +247,11 @@ TEST(CheckUpdate, InteractiveChecksReportEveryOutcome)
         for (const Row& row : rows) {
             SCOPED_TRACE(row.name);
             const int before = service.checks();
+            const QLatin1String name(row.name);
+            // Only the silent server meets the time limit; the others answer
+            // before any limit, however loaded the machine.
+            _CheckUpdateThd::setTransferTimeoutMs(name == QLatin1String("silent server past the time-out") ? 2000
+                                                                                                       : 3600 * 1000);
             row.prepare();
             auto seen = answerOutcome(QStringLiteral("OK"));
             dialog.exec();
@@ -256,7 +260,6 @@ TEST(CheckUpdate, InteractiveChecksReportEveryOutcome)
             EXPECT_FALSE(dialog.isVisible());
             // Refused: nothing arrives; closed unanswered: Qt's HTTP layer
             // asks once more on a new connection.
-            const QLatin1String name(row.name);
             if (name == QLatin1String("refused"))
                 EXPECT_EQ(service.checks(), before);
             else if (name == QLatin1String("connection closed"))

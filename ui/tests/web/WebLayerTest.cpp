@@ -350,7 +350,9 @@ window.storageWorks = (function () { try { localStorage.setItem('k', 'v'); retur
     {
         bool scripted, windows, storage, images;
     };
-    const auto observe = [&](WebEnginePage* target) {
+    // A window that should open is waited for; one that should not is given
+    // a moment to show that would fail the test.
+    const auto observe = [&](WebEnginePage* target, bool windowExpected) {
         site.clearRequests();
         EXPECT_TRUE(webtest::loadAndWait(target, QUrl(site.url(QStringLiteral("/settings")))));
         Effect effect;
@@ -360,17 +362,21 @@ window.storageWorks = (function () { try { localStorage.setItem('k', 'v'); retur
         QSignalSpy replaced(target, &WebEnginePage::pageReplacementRequested);
         target->runScript(QStringLiteral("window.open('/settings')"));
         webtest::evaluate(target, QStringLiteral("1"));
-        QTest::qWait(200);
-        effect.windows = !replaced.isEmpty();
+        if (windowExpected)
+            effect.windows = QTest::qWaitFor([&] { return !replaced.isEmpty(); }, 30000);
+        else {
+            QTest::qWait(200);
+            effect.windows = !replaced.isEmpty();
+        }
         return effect;
     };
     QObject::connect(page, &WebEnginePage::pageReplacementRequested, page, [](WebEnginePage* made) { made->deleteLater(); });
-    const Effect all = observe(page);
+    const Effect all = observe(page, true);
     EXPECT_TRUE(all.scripted && all.windows && all.storage && all.images);
     for (int attribute = 0; attribute < 4; ++attribute) {
         for (int other = 0; other < 4; ++other)
             page->setAttribute(other, other != attribute);
-        const Effect one = observe(page);
+        const Effect one = observe(page, attribute > 1);
         EXPECT_EQ(one.scripted, attribute != 0) << attribute;
         if (attribute != 0) {
             EXPECT_EQ(one.windows, attribute != 1) << attribute;

@@ -242,6 +242,63 @@ TEST_F(LoadSave, AfterLoadOptionsComeFirst)
     EXPECT_TRUE(g.isModelListInPlatformOrCenter(models));
 }
 
+TEST_F(LoadSave, FilesLoadedTogetherAreLaidOutApart)
+{
+    // Files named together (the command line, a drop) whose models all lie
+    // at the same spot: with automatic layout each file's models get a
+    // place of their own on the tray, with or without the options dialog.
+    struct Row
+    {
+        int files;
+        bool confirm;
+    };
+    GraphMgr& g = GraphMgr::inst();
+    LoadDlgMgr& mgr = LoadDlgMgr::inst();
+    for (const Row row : {Row{2, false}, Row{2, true}, Row{16, false}, Row{16, true}}) {
+        const std::string name = std::to_string(row.files) + (row.confirm ? " files, options" : " files");
+        wstest::resetScene();
+        CfgGeneral& general = ConfigMgr::general();
+        general.autoLayoutToPlatform = true;
+        general.modelConfirm = row.confirm;
+        QStringList paths;
+        for (int i = 0; i < row.files; ++i)
+            paths << box(qPrintable(QStringLiteral("part%1.stl").arg(i)));
+        QSignalSpy finished(mgr.loadFileTask(), &TaskLoadFile::loadFinished);
+        std::shared_ptr<uitest::SeenDialog> options;
+        if (row.confirm) {
+            options = uitest::onNextModal([](QWidget* dialog) {
+                auto* confirm = dynamic_cast<ModelConfirmDlg*>(dialog);
+                if (!confirm) {
+                    uitest::pressEscape(dialog);
+                    return;
+                }
+                QTest::mouseClick(confirm->okButton(), Qt::LeftButton);
+            });
+        }
+        ASSERT_TRUE(mgr.loadFile(paths, false)) << name;
+        ASSERT_TRUE(waitLoaded(finished)) << name;
+        if (options) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return options->seen; }, 30000)) << name;
+        }
+        ASSERT_TRUE(QTest::qWaitFor([] { return !TaskMgr::inst().isBusy(); }, 60000));
+        QCoreApplication::processEvents();
+
+        graph::ModelPtrs models;
+        g.getModelList(models);
+        ASSERT_EQ(models.size(), std::size_t(row.files)) << name;
+        for (std::size_t a = 0; a < models.size(); ++a) {
+            EXPECT_FALSE(models[a]->isOutofFrame()) << name << ", model " << a;
+            const bramesh::AABB& p = models[a]->aabb();
+            for (std::size_t b = a + 1; b < models.size(); ++b) {
+                const bramesh::AABB& q = models[b]->aabb();
+                const bool apart = p.max.x <= q.min.x || q.max.x <= p.min.x || p.max.y <= q.min.y || q.max.y <= p.min.y;
+                EXPECT_TRUE(apart) << name << ": models " << a << " and " << b << " overlap";
+            }
+        }
+        EXPECT_TRUE(g.isModelListInPlatformOrCenter(models)) << name;
+    }
+}
+
 TEST_F(LoadSave, SaveNewThenInPlaceAndRequestIds)
 {
     LoadDlgMgr& mgr = LoadDlgMgr::inst();

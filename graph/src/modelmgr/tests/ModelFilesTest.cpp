@@ -62,7 +62,7 @@ protected:
         return path;
     }
 
-    std::unique_ptr<ModelManager> mgr{GraphFactory().createModelManager()};
+    std::unique_ptr<ModelManager> mgr{new ModelManagerImpl()};
     std::unique_ptr<QTemporaryDir> dir;
     std::vector<int> percents;
 };
@@ -347,6 +347,26 @@ TEST_F(ModelFilesTest, AnyFaultyModelMarksTheWholeLoad)
               0);
     EXPECT_EQ(lists.size(), 2u);
     EXPECT_TRUE(isError);
+}
+
+// Every model of a 3MF file is named after the file, whatever its object
+// is called, and none is left without a name.
+TEST_F(ModelFilesTest, ThreeMfModelsAreNamedAfterTheFile)
+{
+    auto named = std::make_shared<MeshModel>(Simple3DObject::makeCubic(10.0f));
+    named->getModelMesh()->setName("Wheel");
+    auto unnamed = std::make_shared<MeshModel>(Simple3DObject::makeCubic(10.0f));
+    unnamed->getModelMesh()->setName("");
+    unnamed->translate({30.0f, 0.0f, 0.0f});
+    const QString path = dir->filePath("parts.3mf");
+    ASSERT_EQ(mgr->saveMesh(path, {named, unnamed}, true, nullptr, nullptr), 0);
+    std::vector<ModelPtr> models;
+    bool isError = false;
+    ASSERT_EQ(load(path, models, isError), 0);
+    ASSERT_EQ(models.size(), 2u);
+    EXPECT_EQ(models[0]->name(), "parts.3mf");
+    EXPECT_EQ(models[1]->name(), "parts.3mf");
+    EXPECT_NE(models[0]->sequence(), models[1]->sequence());
 }
 
 TEST_F(ModelFilesTest, ProjectFileRoundTrip)

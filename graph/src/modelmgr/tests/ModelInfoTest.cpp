@@ -34,7 +34,7 @@ protected:
         return g;
     }
 
-    std::unique_ptr<ModelManager> mgr{GraphFactory().createModelManager()};
+    std::unique_ptr<ModelManager> mgr{new ModelManagerImpl()};
 };
 
 TEST_F(ModelInfoTest, SizeLimitsOfOneModel)

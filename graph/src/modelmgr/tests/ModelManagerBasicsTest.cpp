@@ -17,7 +17,7 @@ namespace {
 class ModelManagerBasics : public SceneTest
 {
 protected:
-    std::unique_ptr<ModelManager> mgr{GraphFactory().createModelManager()};
+    std::unique_ptr<ModelManager> mgr{new ModelManagerImpl()};
 };
 
 TEST_F(ModelManagerBasics, InterfaceCastYieldsTheFactoryObject)
@@ -34,6 +34,16 @@ TEST_F(ModelManagerBasics, InterfaceCastYieldsTheFactoryObject)
     EXPECT_GE(meta->indexOfMethod("checkVdbModelWithProgress(ModelPtr,brarepair::RepairCB)"), 0);
     EXPECT_GE(meta->indexOfMethod("checkVdbModelWithProgress(ModelPtr,brarepair::RepairCB,void*)"), 0);
     EXPECT_GE(meta->indexOfMethod("checkVdbModelThread(ModelPtr)"), 0);
+}
+
+TEST_F(ModelManagerBasics, TheFactoryHandsOutTheOneManager)
+{
+    ModelManager* one = GraphFactory().createModelManager();
+    ASSERT_NE(dynamic_cast<ModelManagerImpl*>(one), nullptr);
+    EXPECT_EQ(GraphFactory().createModelManager(), one);
+    GraphFactory factory;
+    EXPECT_EQ(factory.createModelManager(), one);
+    EXPECT_EQ(factory.createModelManager(), one);
 }
 
 TEST_F(ModelManagerBasics, ColourChannelsAreTruncatedAndRangeChecked)

@@ -158,7 +158,7 @@ protected:
         return models.empty() ? nullptr : PublicFunc::modelToMeshModel(models.front());
     }
 
-    std::unique_ptr<ModelManager> mgr{GraphFactory().createModelManager()};
+    std::unique_ptr<ModelManager> mgr{new ModelManagerImpl()};
     ModelManagerImpl* impl() { return dynamic_cast<ModelManagerImpl*>(mgr.get()); }
     std::unique_ptr<QTemporaryDir> dir;
 };

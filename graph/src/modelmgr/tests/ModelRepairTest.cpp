@@ -84,7 +84,7 @@ protected:
         return PublicFunc::modelToMeshModel(models.front());
     }
 
-    std::unique_ptr<ModelManager> mgr{GraphFactory().createModelManager()};
+    std::unique_ptr<ModelManager> mgr{new ModelManagerImpl()};
     std::unique_ptr<QTemporaryDir> dir;
     std::vector<int> percents;
 };

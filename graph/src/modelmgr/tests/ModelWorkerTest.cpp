@@ -78,7 +78,7 @@ protected:
         return values;
     }
 
-    std::unique_ptr<ModelManager> mgr{GraphFactory().createModelManager()};
+    std::unique_ptr<ModelManager> mgr{new ModelManagerImpl()};
     ModelManagerImpl* impl() { return dynamic_cast<ModelManagerImpl*>(mgr.get()); }
     std::unique_ptr<QTemporaryDir> dir;
     QString seen;

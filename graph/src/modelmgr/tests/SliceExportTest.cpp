@@ -66,7 +66,7 @@ protected:
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     }
 
-    std::unique_ptr<ModelManager> mgr{GraphFactory().createModelManager()};
+    std::unique_ptr<ModelManager> mgr{new ModelManagerImpl()};
     std::unique_ptr<QTemporaryDir> dir;
     PrxParam param;
 };

@@ -236,10 +236,6 @@ void WebPageWgt::initWidget(QWebEngineProfile* profile)
     setAttribute(Qt::WA_StyledBackground);
     setObjectName(QStringLiteral("modelRecommendationPage"));
 
-    m_webView = new WebView(this);
-    m_webView->setObjectName(QStringLiteral("modelRecommendationWebView"));
-    m_webView->setFocusPolicy(Qt::StrongFocus);
-
     m_statusPanel = new QWidget(this);
     m_statusPanel->setObjectName(QStringLiteral("modelRecommendationStatus"));
     m_statusContent = new QWidget(m_statusPanel);
@@ -277,7 +273,6 @@ void WebPageWgt::initWidget(QWebEngineProfile* profile)
     m_stackedLayout = new QStackedLayout(this);
     m_stackedLayout->setContentsMargins(0, 0, 0, 0);
     m_stackedLayout->setStackingMode(QStackedLayout::StackAll);
-    m_stackedLayout->addWidget(m_webView);
     m_stackedLayout->addWidget(m_statusPanel);
 
     connect(m_retryBtn, &QPushButton::clicked, this, &WebPageWgt::onRefreshClicked);
@@ -292,8 +287,28 @@ void WebPageWgt::initWidget(QWebEngineProfile* profile)
     m_checkNetTimer->setInterval(timingStore().netCheckMs);
     m_netManager = new QNetworkAccessManager(this);
 
-    TsWebProfile* web = TsWebProfile::of(profile);
-    web->setUserAgent(tessaroUserAgent(DataMgr::appVersion(), web->profile()));
+    m_profile = profile;
+
+    connect(&UiStateMgr::inst(), &UiStateMgr::uiThemeTypeChanged, this,
+            [this] { onFontSizeChanged(UiStateMgr::inst().fontSize); });
+    onFontSizeChanged(UiStateMgr::inst().fontSize);
+}
+
+// Qt WebEngine (its profile, its helper processes) starts with the first
+// load, when the user first opens the page, not with the program.
+void WebPageWgt::startEngine()
+{
+    if (m_webView)
+        return;
+    m_webView = new WebView(this);
+    m_webView->setObjectName(QStringLiteral("modelRecommendationWebView"));
+    m_webView->setFocusPolicy(Qt::StrongFocus);
+    m_stackedLayout->insertWidget(0, m_webView);
+    m_stackedLayout->setCurrentWidget(m_statusPanel);
+
+    TsWebProfile* web = TsWebProfile::of(m_profile);
+    m_profile = web->profile();
+    web->setUserAgent(tessaroUserAgent(DataMgr::appVersion(), m_profile));
 
     m_webChannel = new QWebChannel(this);
     m_downloadBridge = new DownloadBridge(this);
@@ -302,24 +317,18 @@ void WebPageWgt::initWidget(QWebEngineProfile* profile)
     connect(m_downloadBridge, &DownloadBridge::originUrlAction, this, &WebPageWgt::onOpenOriginUrl);
     m_webChannel->registerObject(QStringLiteral("cppObject"), m_downloadBridge);
     connect(web, &TsWebProfile::downloadRequested, this, &WebPageWgt::onModelDownload, Qt::DirectConnection);
-
-    auto* first = new WebEnginePage(web->profile(), this);
-    first->setAcceptNavigation(true);
-    bindPage(first);
-
-    connect(&UiStateMgr::inst(), &UiStateMgr::uiThemeTypeChanged, this,
-            [this] { onFontSizeChanged(UiStateMgr::inst().fontSize); });
-    onFontSizeChanged(UiStateMgr::inst().fontSize);
 }
 
+// The view makes a page of the default profile when asked for one it does
+// not have: ask only once a page of ours is bound.
 WebEnginePage* WebPageWgt::currentPage() const
 {
-    return qobject_cast<WebEnginePage*>(m_webView->page());
+    return m_pageBound ? qobject_cast<WebEnginePage*>(m_webView->page()) : nullptr;
 }
 
 bool WebPageWgt::isCurrent(const WebEnginePage* page) const
 {
-    return page && page == m_webView->page();
+    return page && m_pageBound && page == m_webView->page();
 }
 
 bool WebPageWgt::pageTrusted() const
@@ -354,8 +363,8 @@ void WebPageWgt::updateUrl(const QString& text)
     m_baseUrl = text;
     m_requestUrl = request;
     m_keepPageOnDownload = false;
-    WebEnginePage* current = currentPage();
-    auto* page = new WebEnginePage(current ? current->profile() : nullptr, this);
+    startEngine();
+    auto* page = new WebEnginePage(m_profile, this);
     page->setAcceptNavigation(true);
     bindPage(page);
     startLoad();
@@ -382,9 +391,10 @@ void WebPageWgt::startLoad()
 void WebPageWgt::bindPage(WebEnginePage* page)
 {
     m_identitySyncPending = false;
-    QPointer<QWebEnginePage> previous = m_webView->page();
+    QPointer<QWebEnginePage> previous = currentPage();
     page->setParent(this);
     m_webView->setPage(page);
+    m_pageBound = true;
     if (previous && previous != page && previous->parent() == this)
         previous->deleteLater();
     for (int attribute = 0; attribute < 4; ++attribute)
@@ -621,7 +631,7 @@ void WebPageWgt::updatePageStatus()
                                                                 Qt::SmoothTransformation));
     }
     m_retryBtn->setVisible(failed);
-    if (loaded) {
+    if (loaded && m_webView) {
         m_stackedLayout->setCurrentWidget(m_webView);
         m_statusPanel->hide();
     } else {
@@ -654,7 +664,8 @@ void WebPageWgt::showEvent(QShowEvent* event)
         updateUrl(m_baseUrl);
     if (m_documentLoaded)
         sendAppVersion();
-    m_webView->update();
+    if (m_webView)
+        m_webView->update();
     emit webViewVisible(true);
     SideBaseWgt::showEvent(event);
 }

@@ -59,6 +59,7 @@ public:
     void updateUrl(const QString& url);
     LoadState loadState() const { return m_loadState; }
     QUrl requestUrl() const { return m_requestUrl; }
+    // Null until the first load.
     WebView* webView() const { return m_webView; }
     WebEnginePage* currentPage() const;
 
@@ -85,6 +86,7 @@ protected:
 
 private:
     void initWidget(QWebEngineProfile* profile);
+    void startEngine();
     void bindPage(WebEnginePage* page);
     void startLoad();
     void failPageLoad(const QString& reason, TextId textId);
@@ -105,7 +107,10 @@ private:
 
     bool m_identitySyncPending = false;
     QTimer* m_identityTimer = nullptr;
+    // Null until the first load starts the web engine.
     WebView* m_webView = nullptr;
+    QWebEngineProfile* m_profile = nullptr;
+    bool m_pageBound = false;
     QPointer<TsDownloadItem> m_downloadItem;
     QString m_baseUrl;
     TaskWebDownloadFile m_downloadTask;

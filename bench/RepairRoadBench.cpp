@@ -1,0 +1,179 @@
+// The repair roads on small inputs that a user waits for: the worker's
+// default (voxel) road, the mesh-only road and the library's whole-file
+// repair, on a textured 12-triangle cube with one flipped face, a
+// 1,216-triangle sphere with six flipped faces, a clean box and a hollow
+// box. Goal: the worker's default road under 10 s on the flipped cube.
+//
+// With BEFORE_DIR set to an earlier build folder (its bin/Tolvik and
+// Frameworks/libHalvane.so), the same runs go through that build too and
+// the ratios are printed side by side.
+//
+// Usage: repair_road_bench
+// Environment: BEFORE_DIR.
+
+#include "StlFiles.h"
+#include "WireSupport.h"
+
+#include "logging/PrivateTempDir.h"
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <dlfcn.h>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Outcome {
+    double seconds = 0;
+    int code = -1;
+    std::size_t triangles = 0;
+};
+
+Outcome worker(const std::string& program, const QStringList& arguments, const std::string& output)
+{
+    Outcome o;
+    const auto start = Clock::now();
+    QProcess p;
+    p.start(QString::fromStdString(program), arguments);
+    p.waitForFinished(-1);
+    o.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    o.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    if (o.code == 0) {
+        repairwire::Mesh out;
+        repairwire::readMesh(QString::fromStdString(output), out);
+        o.triangles = out.indices.size() / 3;
+    }
+    return o;
+}
+
+using RepairFile = int (*)(const char*, const char*);
+using Init = void (*)();
+
+Outcome wholeFile(const std::string& library, const std::string& in, const std::string& out)
+{
+    Outcome o;
+    void* handle = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle) {
+        std::printf("  cannot load %s: %s\n", library.c_str(), dlerror());
+        return o;
+    }
+    const auto init = reinterpret_cast<Init>(dlsym(handle, "halvane_init"));
+    const auto repair = reinterpret_cast<RepairFile>(dlsym(handle, "halvane_repair"));
+    if (init)
+        init();
+    const auto start = Clock::now();
+    o.code = repair ? repair(in.c_str(), out.c_str()) : -1;
+    o.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    if (o.code == 0)
+        o.triangles = tolviktest::readStl(out).indices.size() / 3;
+    return o; // left loaded: its worker threads may still be parked
+}
+
+repairwire::Mesh texturedFlippedCube()
+{
+    repairwire::Mesh m = tolviktest::box(20);
+    for (std::size_t t = 0; t < m.indices.size() / 3; ++t)
+        for (int k = 0; k < 3; ++k) {
+            const float* p = &m.positions[3 * m.indices[3 * t + k]];
+            m.cornerUvs.insert(m.cornerUvs.end(), {(p[0] + p[2]) / 40.0f, (p[1] + p[2]) / 40.0f});
+        }
+    repairwire::Material texture;
+    texture.color = {1, 1, 1, 1};
+    texture.width = 4;
+    texture.height = 4;
+    for (int i = 0; i < 16; ++i)
+        texture.pixels.insert(texture.pixels.end(), {std::uint8_t(i * 16), std::uint8_t(255 - i * 16), 128, 255});
+    m.materials.push_back(texture);
+    m.faceMaterials.assign(12, 0);
+    std::swap(m.indices[3 * 5 + 1], m.indices[3 * 5 + 2]);
+    std::swap(m.cornerUvs[6 * 5 + 2], m.cornerUvs[6 * 5 + 4]);
+    std::swap(m.cornerUvs[6 * 5 + 3], m.cornerUvs[6 * 5 + 5]);
+    return m;
+}
+
+repairwire::Mesh flippedSphere()
+{
+    repairwire::Mesh m;
+    tolviktest::appendSphere(m, 0, 0, 0, 10, 20, 32); // 1,216 triangles
+    for (std::size_t f : {100, 101, 300, 301, 700, 900})
+        std::swap(m.indices[3 * f + 1], m.indices[3 * f + 2]);
+    return m;
+}
+
+repairwire::Mesh hollowBox()
+{
+    repairwire::Mesh m = tolviktest::box(20);
+    tolviktest::appendBox(m, 5, 5, 5, 15, 15, 15, true);
+    return m;
+}
+
+void row(const char* what, const Outcome& before, const Outcome& after, bool haveBefore)
+{
+    if (haveBefore)
+        std::printf("%-44s before %8.2f s (code %d, %zu tri)  after %8.3f s (code %d, %zu tri)  ratio %.1fx\n", what,
+                    before.seconds, before.code, before.triangles, after.seconds, after.code, after.triangles,
+                    after.seconds > 0 ? before.seconds / after.seconds : 0.0);
+    else
+        std::printf("%-44s after %8.3f s (code %d, %zu tri)\n", what, after.seconds, after.code, after.triangles);
+}
+
+} // namespace
+
+int main()
+{
+    std::string error;
+    const std::filesystem::path dir = tes::log::privateTempDir(error) / "repair-road-bench";
+    std::filesystem::create_directories(dir);
+    const char* beforeDir = std::getenv("BEFORE_DIR");
+    const bool haveBefore = beforeDir && *beforeDir;
+    const std::string now = TES_RUNTIME_DIR;
+    const std::string before = haveBefore ? std::string(beforeDir) : std::string();
+
+    struct Input {
+        const char* name;
+        repairwire::Mesh mesh;
+    };
+    const std::vector<Input> inputs = {{"textured cube, one flipped face (12)", texturedFlippedCube()},
+                                       {"sphere, six flipped faces (1,216)", flippedSphere()},
+                                       {"clean box (12)", tolviktest::box(20)},
+                                       {"hollow box (24)", hollowBox()}};
+    std::printf("Worker default road (voxel at the default size):\n");
+    for (const Input& input : inputs) {
+        const std::string in = (dir / "in.vmr").string(), out = (dir / "out.vmr").string();
+        repairwire::Mesh copy = input.mesh;
+        repairwire::writeMesh(QString::fromStdString(in), copy);
+        const QStringList args = {QString::fromStdString(in), QString::fromStdString(out)};
+        const Outcome b = haveBefore ? worker(before + "/bin/Tolvik", args, out) : Outcome{};
+        const Outcome a = worker(now + "/Tolvik", args, out);
+        row(input.name, b, a, haveBefore);
+    }
+    std::printf("Worker mesh-only road:\n");
+    for (const Input& input : inputs) {
+        const std::string in = (dir / "in.vmr").string(), out = (dir / "out.vmr").string();
+        repairwire::Mesh copy = input.mesh;
+        repairwire::writeMesh(QString::fromStdString(in), copy);
+        const QStringList args = {QString::fromStdString(in), QString::fromStdString(out), "--mesh-only"};
+        const Outcome b = haveBefore ? worker(before + "/bin/Tolvik", args, out) : Outcome{};
+        const Outcome a = worker(now + "/Tolvik", args, out);
+        row(input.name, b, a, haveBefore);
+    }
+    std::printf("Whole-file repair (halvane_repair, STL):\n");
+    for (const Input& input : inputs) {
+        const std::string in = (dir / "in.stl").string(), out = (dir / "out.stl").string();
+        tolviktest::writeStl(input.mesh, in);
+        const Outcome b = haveBefore ? wholeFile(before + "/Frameworks/libHalvane.so", in, out) : Outcome{};
+        const Outcome a = wholeFile(now + "/../Frameworks/libHalvane.so", in, out);
+        row(input.name, b, a, haveBefore);
+    }
+    std::filesystem::remove_all(dir);
+    return 0;
+}

@@ -1,0 +1,427 @@
+#include "ThreeMfModelXml.h"
+
+#include "MeshData.h"
+
+#include <tinyxml2.h>
+#include <unzip.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <set>
+#include <string_view>
+
+namespace graph::model {
+namespace {
+
+// lib3mf has read the same package before this, so only a cap against
+// entries whose size cannot be true is needed here.
+constexpr std::uint64_t kMaxPartBytes = std::uint64_t(1) << 32;
+constexpr const char* kModelRelationship = "http://schemas.microsoft.com/3dmanufacturing/2013/01/3dmodel";
+
+std::string lower(std::string_view text)
+{
+    std::string out(text);
+    for (char& c : out)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+// Part names compare without their leading '/' and without case, as the
+// package format says.
+std::string partKey(std::string_view name)
+{
+    while (!name.empty() && name.front() == '/')
+        name.remove_prefix(1);
+    return lower(name);
+}
+
+struct ZipCloser
+{
+    void operator()(void* z) const { unzClose(z); }
+};
+
+class Package
+{
+public:
+    bool open(const std::string& path)
+    {
+        m_zip.reset(unzOpen64(path.c_str()));
+        if (!m_zip)
+            return false;
+        for (int rc = unzGoToFirstFile(m_zip.get()); rc == UNZ_OK; rc = unzGoToNextFile(m_zip.get())) {
+            char name[4096];
+            unz_file_info64 info{};
+            if (unzGetCurrentFileInfo64(m_zip.get(), &info, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK)
+                return false;
+            m_parts.insert(partKey(name));
+        }
+        return true;
+    }
+    bool has(std::string_view name) const { return m_parts.count(partKey(name)) != 0; }
+    bool read(std::string_view name, std::string& bytes)
+    {
+        const std::string wanted = partKey(name);
+        for (int rc = unzGoToFirstFile(m_zip.get()); rc == UNZ_OK; rc = unzGoToNextFile(m_zip.get())) {
+            char entry[4096];
+            unz_file_info64 info{};
+            if (unzGetCurrentFileInfo64(m_zip.get(), &info, entry, sizeof entry, nullptr, 0, nullptr, 0) != UNZ_OK)
+                return false;
+            if (partKey(entry) != wanted)
+                continue;
+            if (info.uncompressed_size > kMaxPartBytes || unzOpenCurrentFile(m_zip.get()) != UNZ_OK)
+                return false;
+            bytes.resize(info.uncompressed_size);
+            std::size_t done = 0;
+            bool ok = true;
+            while (ok && done < bytes.size()) {
+                const unsigned want = static_cast<unsigned>(std::min<std::size_t>(bytes.size() - done, 1u << 24));
+                const int got = unzReadCurrentFile(m_zip.get(), bytes.data() + done, want);
+                ok = got > 0;
+                done += ok ? static_cast<std::size_t>(got) : 0;
+            }
+            char extra;
+            ok = ok && unzReadCurrentFile(m_zip.get(), &extra, 1) == 0;
+            return unzCloseCurrentFile(m_zip.get()) == UNZ_OK && ok;
+        }
+        return false;
+    }
+
+private:
+    std::unique_ptr<void, ZipCloser> m_zip;
+    std::set<std::string> m_parts;
+};
+
+bool parsed(tinyxml2::XMLDocument& doc, const std::string& bytes)
+{
+    return doc.Parse(bytes.data(), bytes.size()) == tinyxml2::XML_SUCCESS && doc.RootElement();
+}
+
+std::vector<std::string> words(const char* text)
+{
+    std::vector<std::string> out;
+    std::string word;
+    for (const char* p = text ? text : ""; ; ++p) {
+        if (*p && !std::isspace(static_cast<unsigned char>(*p))) {
+            word.push_back(*p);
+            continue;
+        }
+        if (!word.empty())
+            out.push_back(std::move(word));
+        word.clear();
+        if (!*p)
+            return out;
+    }
+}
+
+std::string_view localName(const char* name)
+{
+    const char* colon = std::strchr(name, ':');
+    return colon ? std::string_view(colon + 1) : std::string_view(name);
+}
+
+std::string_view prefixOf(const char* name)
+{
+    const char* colon = std::strchr(name, ':');
+    return colon ? std::string_view(name, static_cast<std::size_t>(colon - name)) : std::string_view();
+}
+
+bool hexColor(const char* text, std::uint32_t& rgba)
+{
+    if (!text || text[0] != '#')
+        return false;
+    const std::size_t n = std::strlen(text + 1);
+    if ((n != 6 && n != 8) || !std::all_of(text + 1, text + 1 + n, [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); }))
+        return false;
+    const unsigned long value = std::strtoul(text + 1, nullptr, 16);
+    const auto byte = [&](int i) { return static_cast<std::uint8_t>((value >> (8 * (static_cast<int>(n) / 2 - 1 - i))) & 0xFF); };
+    rgba = packRgba(byte(0), byte(1), byte(2), n == 8 ? byte(3) : 255);
+    return true;
+}
+
+// Unsigned numbers separated by white space; false on anything else.
+bool numberList(const char* text, std::vector<std::uint32_t>& out)
+{
+    out.clear();
+    if (!text)
+        return false;
+    const char* p = text;
+    while (*p) {
+        while (std::isspace(static_cast<unsigned char>(*p)))
+            ++p;
+        if (!*p)
+            break;
+        if (!std::isdigit(static_cast<unsigned char>(*p)))
+            return false;
+        char* end = nullptr;
+        const unsigned long long v = std::strtoull(p, &end, 10);
+        if (v > 0xFFFFFFFFull)
+            return false;
+        out.push_back(static_cast<std::uint32_t>(v));
+        p = end;
+    }
+    return !out.empty();
+}
+
+} // namespace
+
+class ThreeMfXmlScan
+{
+public:
+    enum class Kind { Object, BaseMaterials, ColorGroup, Texture2d, Texture2dGroup, Composite, Multi, Other };
+
+    ThreeMfXmlScan(ThreeMfModelXml& out, const Package& package) : m_out(out), m_package(package) {}
+
+    void scan(const tinyxml2::XMLElement* model)
+    {
+        checkNames(model, std::set<std::string>{"xml", "xmlns"});
+        if (!m_out.m_fault.empty())
+            return;
+        const tinyxml2::XMLElement* resources = nullptr;
+        for (const auto* e = model->FirstChildElement(); e; e = e->NextSiblingElement())
+            if (localName(e->Name()) == "resources")
+                resources = e;
+        if (!resources || !m_out.m_fault.empty())
+            return;
+        for (const auto* e = resources->FirstChildElement(); e && m_out.m_fault.empty(); e = e->NextSiblingElement())
+            declare(e);
+        for (const auto* e = resources->FirstChildElement(); e && m_out.m_fault.empty(); e = e->NextSiblingElement())
+            check(e);
+    }
+
+private:
+    void fail(std::string text)
+    {
+        if (m_out.m_fault.empty())
+            m_out.m_fault = std::move(text);
+    }
+
+    // Every prefix of an element or attribute must be declared on it or
+    // above it; `declared` holds the ones in scope.
+    void checkNames(const tinyxml2::XMLElement* e, const std::set<std::string>& inherited)
+    {
+        // Declarations sit on few elements: the set is copied only there.
+        std::set<std::string> own;
+        for (const auto* a = e->FirstAttribute(); a; a = a->Next())
+            if (std::strncmp(a->Name(), "xmlns:", 6) == 0) {
+                if (own.empty())
+                    own = inherited;
+                own.insert(a->Name() + 6);
+            }
+        const std::set<std::string>& declared = own.empty() ? inherited : own;
+        const auto known = [&](std::string_view prefix) { return prefix.empty() || declared.count(std::string(prefix)); };
+        if (!known(prefixOf(e->Name()))) {
+            fail("undeclared namespace prefix in " + std::string(e->Name()));
+            return;
+        }
+        for (const auto* a = e->FirstAttribute(); a; a = a->Next()) {
+            if (!known(prefixOf(a->Name()))) {
+                fail("undeclared namespace prefix in " + std::string(a->Name()));
+                return;
+            }
+            // Attributes that list prefixes name namespaces too.
+            if (localName(a->Name()) == "Ignorable" || std::strcmp(a->Name(), "requiredextensions") == 0) {
+                for (const std::string& listed : words(a->Value()))
+                    if (!known(listed)) {
+                        fail("undeclared namespace prefix " + listed + " in " + std::string(a->Name()));
+                        return;
+                    }
+            }
+        }
+        if (localName(e->Name()) == "metadata" && !e->Attribute("name")) {
+            fail("metadata without a name");
+            return;
+        }
+        for (const auto* c = e->FirstChildElement(); c && m_out.m_fault.empty(); c = c->NextSiblingElement())
+            checkNames(c, declared);
+    }
+
+    static Kind kindOf(std::string_view name)
+    {
+        if (name == "object") return Kind::Object;
+        if (name == "basematerials") return Kind::BaseMaterials;
+        if (name == "colorgroup") return Kind::ColorGroup;
+        if (name == "texture2d") return Kind::Texture2d;
+        if (name == "texture2dgroup") return Kind::Texture2dGroup;
+        if (name == "compositematerials") return Kind::Composite;
+        if (name == "multiproperties") return Kind::Multi;
+        return Kind::Other;
+    }
+
+    Kind kind(std::uint32_t id) const
+    {
+        const auto it = m_kinds.find(id);
+        return it == m_kinds.end() ? Kind::Other : it->second;
+    }
+    bool exists(std::uint32_t id) const { return m_kinds.count(id) != 0; }
+
+    void declare(const tinyxml2::XMLElement* e)
+    {
+        unsigned id = 0;
+        if (e->QueryUnsignedAttribute("id", &id) != tinyxml2::XML_SUCCESS)
+            return;
+        if (!m_kinds.emplace(id, kindOf(localName(e->Name()))).second)
+            fail("resource id " + std::to_string(id) + " is used twice");
+    }
+
+    void check(const tinyxml2::XMLElement* e)
+    {
+        unsigned id = 0;
+        e->QueryUnsignedAttribute("id", &id);
+        switch (kindOf(localName(e->Name()))) {
+        case Kind::ColorGroup: colorGroup(e, id); break;
+        case Kind::Texture2d:
+            if (!e->Attribute("path") || !m_package.has(e->Attribute("path")))
+                fail("texture " + std::to_string(id) + " names no part of the package");
+            break;
+        case Kind::Texture2dGroup: {
+            unsigned texture = 0;
+            if (e->QueryUnsignedAttribute("texid", &texture) != tinyxml2::XML_SUCCESS || kind(texture) != Kind::Texture2d)
+                fail("texture group " + std::to_string(id) + " names no texture");
+            break;
+        }
+        case Kind::Composite: {
+            unsigned base = 0;
+            std::vector<std::uint32_t> indices;
+            if (e->QueryUnsignedAttribute("matid", &base) != tinyxml2::XML_SUCCESS || kind(base) != Kind::BaseMaterials ||
+                !numberList(e->Attribute("matindices"), indices))
+                fail("composite materials " + std::to_string(id) + " name no base materials");
+            break;
+        }
+        case Kind::Multi: multiProperties(e, id); break;
+        case Kind::Object: object(e, id); break;
+        default: break;
+        }
+    }
+
+    void colorGroup(const tinyxml2::XMLElement* e, std::uint32_t id)
+    {
+        auto& colors = m_out.m_colors[id];
+        for (const auto* c = e->FirstChildElement(); c; c = c->NextSiblingElement()) {
+            std::uint32_t rgba = 0;
+            if (localName(c->Name()) != "color")
+                continue;
+            if (!hexColor(c->Attribute("color"), rgba))
+                return fail("colour group " + std::to_string(id) + " has a colour without a value");
+            colors.push_back(rgba);
+        }
+    }
+
+    void multiProperties(const tinyxml2::XMLElement* e, std::uint32_t id)
+    {
+        ThreeMfModelXml::MultiProperties group;
+        const std::string name = "multi-properties group " + std::to_string(id);
+        if (!numberList(e->Attribute("pids"), group.pids))
+            return fail(name + " names no property groups");
+        int materials = 0, colours = 0;
+        for (std::uint32_t pid : group.pids) {
+            switch (kind(pid)) {
+            case Kind::BaseMaterials:
+            case Kind::Composite: ++materials; break;
+            case Kind::ColorGroup: ++colours; break;
+            case Kind::Texture2dGroup: break;
+            case Kind::Multi: return fail(name + " refers to another multi-properties group");
+            default: break; // not a property group: its layer gives nothing, as in lib3mf
+            }
+        }
+        if (materials > 1)
+            return fail(name + " refers to more than one material group");
+        if (colours > 1)
+            return fail(name + " refers to more than one colour group");
+        for (const auto* m = e->FirstChildElement(); m; m = m->NextSiblingElement()) {
+            if (localName(m->Name()) != "multi")
+                continue;
+            group.entries.emplace_back();
+            if (!numberList(m->Attribute("pindices"), group.entries.back()))
+                group.entries.back().clear();
+        }
+        m_out.m_multi[id] = std::move(group);
+    }
+
+    // Triangles that give property indices need a property group, their
+    // own or their object's; those on a multi-properties group are kept.
+    void object(const tinyxml2::XMLElement* e, std::uint32_t id)
+    {
+        unsigned objectPid = 0, objectIndex = 0;
+        const bool hasObjectPid = e->QueryUnsignedAttribute("pid", &objectPid) == tinyxml2::XML_SUCCESS;
+        e->QueryUnsignedAttribute("pindex", &objectIndex);
+        const tinyxml2::XMLElement* mesh = e->FirstChildElement();
+        while (mesh && localName(mesh->Name()) != "mesh")
+            mesh = mesh->NextSiblingElement();
+        const tinyxml2::XMLElement* triangles = mesh ? mesh->FirstChildElement() : nullptr;
+        while (triangles && localName(triangles->Name()) != "triangles")
+            triangles = triangles->NextSiblingElement();
+        if (!triangles)
+            return;
+        std::vector<ThreeMfModelXml::TriangleProperty> list;
+        bool usesMulti = hasObjectPid && kind(objectPid) == Kind::Multi;
+        for (const auto* t = triangles->FirstChildElement(); t; t = t->NextSiblingElement()) {
+            if (localName(t->Name()) != "triangle")
+                continue;
+            ThreeMfModelXml::TriangleProperty p;
+            unsigned pid = 0, p1 = 0;
+            const bool hasPid = t->QueryUnsignedAttribute("pid", &pid) == tinyxml2::XML_SUCCESS;
+            const bool hasIndex = t->QueryUnsignedAttribute("p1", &p1) == tinyxml2::XML_SUCCESS;
+            if (!hasPid && !hasObjectPid && (hasIndex || t->Attribute("p2") || t->Attribute("p3")))
+                return fail("object " + std::to_string(id) + " has triangle properties without a property group");
+            p.pid = hasPid ? pid : hasObjectPid ? objectPid : 0;
+            p.index[0] = hasIndex ? p1 : hasPid ? 0 : objectIndex;
+            unsigned p2 = p.index[0], p3 = p.index[0];
+            t->QueryUnsignedAttribute("p2", &p2);
+            t->QueryUnsignedAttribute("p3", &p3);
+            p.index[1] = p2;
+            p.index[2] = p3;
+            usesMulti = usesMulti || (hasPid && kind(pid) == Kind::Multi);
+            list.push_back(p);
+        }
+        if (usesMulti)
+            m_out.m_triangles[id] = std::move(list);
+    }
+
+    ThreeMfModelXml& m_out;
+    const Package& m_package;
+    std::map<std::uint32_t, Kind> m_kinds;
+};
+
+bool ThreeMfModelXml::read(const std::string& path, std::string& error)
+{
+    *this = ThreeMfModelXml();
+    Package package;
+    std::string rels;
+    if (!package.open(path) || !package.read("_rels/.rels", rels)) {
+        error = "the package cannot be opened";
+        return false;
+    }
+    tinyxml2::XMLDocument relsDoc;
+    if (!parsed(relsDoc, rels)) {
+        error = "the package's relationships cannot be read";
+        return false;
+    }
+    std::string modelPart;
+    for (const auto* r = relsDoc.RootElement()->FirstChildElement(); r; r = r->NextSiblingElement()) {
+        const char* type = r->Attribute("Type");
+        const char* target = r->Attribute("Target");
+        if (type && target && std::strcmp(type, kModelRelationship) == 0) {
+            modelPart = target;
+            break;
+        }
+    }
+    std::string xml;
+    if (modelPart.empty() || !package.read(modelPart, xml)) {
+        error = "the model part cannot be read";
+        return false;
+    }
+    tinyxml2::XMLDocument doc;
+    if (!parsed(doc, xml)) {
+        error = "the model part is not well-formed XML";
+        return false;
+    }
+    xml.clear();
+    xml.shrink_to_fit();
+    ThreeMfXmlScan(*this, package).scan(doc.RootElement());
+    return true;
+}
+
+} // namespace graph::model

@@ -1,0 +1,334 @@
+#include "ShellOrientation.h"
+
+#include "MeshInspector.h"
+
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_reduce.h>
+#include <tbb/parallel_sort.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+namespace hlv {
+namespace {
+
+constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
+
+struct HalfEdge {
+    std::uint64_t key;
+    std::uint32_t face;
+    std::uint8_t forward; // runs from the lower vertex index to the higher
+};
+
+struct Sheet {
+    std::vector<std::uint32_t> faces;
+    bool closed = true;
+    Vec3f low{std::numeric_limits<float>::max()}, high{-std::numeric_limits<float>::max()};
+};
+
+// Per face: its three neighbours across manifold edges (kNone where the
+// edge is open or shared by more than two faces) and whether the neighbour
+// runs the edge the same way (then one of the two is turned).
+struct Adjacency {
+    std::vector<std::uint32_t> other;
+    std::vector<std::uint8_t> sameWay;
+    std::vector<std::uint8_t> open; // per face: one of its edges is not shared by exactly two faces
+};
+
+Adjacency adjacencyOf(const MeshData& mesh)
+{
+    const std::size_t T = mesh.triangles.size();
+    std::vector<HalfEdge> half;
+    half.reserve(3 * T);
+    for (std::size_t t = 0; t < T; ++t) {
+        const auto& idx = mesh.triangles[t].indices;
+        for (int k = 0; k < 3; ++k) {
+            const std::uint32_t a = idx[k], b = idx[(k + 1) % 3];
+            if (a != b) {
+                half.push_back({edgeKey(a, b), static_cast<std::uint32_t>(t), static_cast<std::uint8_t>(a < b)});
+            }
+        }
+    }
+    tbb::parallel_sort(half.begin(), half.end(), [](const HalfEdge& x, const HalfEdge& y) {
+        return x.key != y.key ? x.key < y.key : x.face < y.face;
+    });
+    Adjacency adj;
+    adj.other.assign(3 * T, kNone);
+    adj.sameWay.assign(3 * T, 0);
+    adj.open.assign(T, 0);
+    std::vector<std::uint8_t> filled(T, 0);
+    for (std::size_t i = 0; i < half.size();) {
+        std::size_t j = i + 1;
+        while (j < half.size() && half[j].key == half[i].key) {
+            ++j;
+        }
+        if (j - i == 2 && half[i].face != half[i + 1].face) {
+            const HalfEdge& x = half[i];
+            const HalfEdge& y = half[i + 1];
+            const std::uint8_t same = x.forward == y.forward ? 1 : 0;
+            adj.other[3 * std::size_t(x.face) + filled[x.face]] = y.face;
+            adj.sameWay[3 * std::size_t(x.face) + filled[x.face]++] = same;
+            adj.other[3 * std::size_t(y.face) + filled[y.face]] = x.face;
+            adj.sameWay[3 * std::size_t(y.face) + filled[y.face]++] = same;
+        } else {
+            for (std::size_t k = i; k < j; ++k) {
+                adj.open[half[k].face] = 1;
+            }
+        }
+        i = j;
+    }
+    // Degenerate faces (two equal corners) have fewer than three edges.
+    for (std::size_t t = 0; t < T; ++t) {
+        const auto& idx = mesh.triangles[t].indices;
+        if (idx[0] == idx[1] || idx[1] == idx[2] || idx[0] == idx[2]) {
+            adj.open[t] = 1;
+        }
+    }
+    return adj;
+}
+
+Vec3f corner(const MeshData& mesh, std::uint32_t t, int k) { return mesh.vertices[mesh.triangles[t].indices[k]]; }
+
+double areaOf(const MeshData& mesh, std::uint32_t t)
+{
+    const Vec3f a = corner(mesh, t, 0), b = corner(mesh, t, 1), c = corner(mesh, t, 2);
+    const double ux = double(b[0]) - a[0], uy = double(b[1]) - a[1], uz = double(b[2]) - a[2];
+    const double vx = double(c[0]) - a[0], vy = double(c[1]) - a[1], vz = double(c[2]) - a[2];
+    const double cx = uy * vz - uz * vy, cy = uz * vx - ux * vz, cz = ux * vy - uy * vx;
+    return 0.5 * std::sqrt(cx * cx + cy * cy + cz * cz);
+}
+
+// Six times the signed volume of a sheet as wound after the flips, about a
+// point near the mesh so that far-off coordinates lose no precision.
+double volumeOf(const MeshData& mesh, const Sheet& sheet, const std::vector<std::uint8_t>& flip, const double o[3])
+{
+    double sum = 0.0;
+    for (std::uint32_t t : sheet.faces) {
+        double p[3][3];
+        for (int k = 0; k < 3; ++k) {
+            const Vec3f v = corner(mesh, t, k);
+            for (int a = 0; a < 3; ++a) {
+                p[k][a] = double(v[a]) - o[a];
+            }
+        }
+        const double d = p[0][0] * (p[1][1] * p[2][2] - p[1][2] * p[2][1]) +
+                         p[0][1] * (p[1][2] * p[2][0] - p[1][0] * p[2][2]) +
+                         p[0][2] * (p[1][0] * p[2][1] - p[1][1] * p[2][0]);
+        sum += flip[t] ? -d : d;
+    }
+    return sum;
+}
+
+// Winding number of point q about a closed sheet (sum of solid angles).
+double windingNumber(const MeshData& mesh, const Sheet& sheet, const std::vector<std::uint8_t>& flip, const double q[3])
+{
+    const double total = tbb::parallel_reduce(
+        tbb::blocked_range<std::size_t>(0, sheet.faces.size(), 4096), 0.0,
+        [&](const tbb::blocked_range<std::size_t>& range, double acc) {
+            for (std::size_t i = range.begin(); i != range.end(); ++i) {
+                const std::uint32_t t = sheet.faces[i];
+                double p[3][3];
+                double len[3];
+                for (int k = 0; k < 3; ++k) {
+                    const Vec3f v = corner(mesh, t, flip[t] && k > 0 ? 3 - k : k);
+                    for (int a = 0; a < 3; ++a) {
+                        p[k][a] = double(v[a]) - q[a];
+                    }
+                    len[k] = std::sqrt(p[k][0] * p[k][0] + p[k][1] * p[k][1] + p[k][2] * p[k][2]);
+                }
+                const double det = p[0][0] * (p[1][1] * p[2][2] - p[1][2] * p[2][1]) +
+                                   p[0][1] * (p[1][2] * p[2][0] - p[1][0] * p[2][2]) +
+                                   p[0][2] * (p[1][0] * p[2][1] - p[1][1] * p[2][0]);
+                const auto dot = [&](int x, int y) {
+                    return p[x][0] * p[y][0] + p[x][1] * p[y][1] + p[x][2] * p[y][2];
+                };
+                const double den = len[0] * len[1] * len[2] + dot(0, 1) * len[2] + dot(1, 2) * len[0] + dot(2, 0) * len[1];
+                acc += 2.0 * std::atan2(det, den);
+            }
+            return acc;
+        },
+        [](double x, double y) { return x + y; });
+    return total / (4.0 * 3.14159265358979323846);
+}
+
+bool boxInside(const Sheet& inner, const Sheet& outer)
+{
+    for (int a = 0; a < 3; ++a) {
+        if (inner.low[a] < outer.low[a] || inner.high[a] > outer.high[a]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The turn per face that orientShells applies, and the number of manifold
+// edges whose faces disagree whatever is turned.
+std::vector<std::uint8_t> plan(const MeshData& mesh, std::size_t& conflicts, std::vector<std::uint8_t>* cavity = nullptr)
+{
+    conflicts = 0;
+    const std::size_t T = mesh.triangles.size();
+    const Adjacency adj = adjacencyOf(mesh);
+    std::vector<std::uint8_t> flip(T, 0), seen(T, 0);
+    std::vector<Sheet> sheets;
+    for (std::size_t seed = 0; seed < T; ++seed) {
+        if (seen[seed]) {
+            continue;
+        }
+        Sheet sheet;
+        const std::size_t conflictsBefore = conflicts;
+        seen[seed] = 1;
+        sheet.faces.push_back(static_cast<std::uint32_t>(seed));
+        for (std::size_t pos = 0; pos < sheet.faces.size(); ++pos) {
+            const std::uint32_t g = sheet.faces[pos];
+            sheet.closed = sheet.closed && !adj.open[g];
+            for (int k = 0; k < 3; ++k) {
+                const std::uint32_t o = adj.other[3 * std::size_t(g) + k];
+                if (o == kNone) {
+                    continue;
+                }
+                const std::uint8_t want = flip[g] ^ adj.sameWay[3 * std::size_t(g) + k];
+                if (!seen[o]) {
+                    seen[o] = 1;
+                    flip[o] = want;
+                    sheet.faces.push_back(o);
+                } else if (flip[o] != want && g < o) {
+                    ++conflicts;
+                }
+            }
+            for (int k = 0; k < 3; ++k) {
+                const Vec3f v = corner(mesh, g, k);
+                for (int a = 0; a < 3; ++a) {
+                    sheet.low[a] = std::min(sheet.low[a], v[a]);
+                    sheet.high[a] = std::max(sheet.high[a], v[a]);
+                }
+            }
+        }
+        sheet.closed = sheet.closed && conflicts == conflictsBefore;
+        sheets.push_back(std::move(sheet));
+    }
+
+    Vec3f low, high;
+    mesh.computeBoundingBox(low, high);
+    const double origin[3] = {0.5 * (double(low[0]) + high[0]), 0.5 * (double(low[1]) + high[1]),
+        0.5 * (double(low[2]) + high[2])};
+    std::vector<double> volume(sheets.size(), 0.0);
+    for (std::size_t s = 0; s < sheets.size(); ++s) {
+        if (sheets[s].closed) {
+            volume[s] = volumeOf(mesh, sheets[s], flip, origin);
+        }
+    }
+    // Nesting costs a pass over the holding shell per test; past this many
+    // face visits (thousands of bubbles in a huge shell) a shell is taken
+    // as not nested. A count, not a clock, so results never depend on speed.
+    std::uint64_t budget = 300000000ull;
+    for (std::size_t s = 0; s < sheets.size(); ++s) {
+        Sheet& sheet = sheets[s];
+        bool turn = false;
+        if (sheet.closed && volume[s] != 0.0) {
+            // Depth: the closed shells that hold this one, tested at the
+            // middle of its largest face.
+            std::uint32_t largest = sheet.faces.front();
+            double best = -1.0;
+            for (std::uint32_t t : sheet.faces) {
+                const double a = areaOf(mesh, t);
+                if (a > best) {
+                    best = a;
+                    largest = t;
+                }
+            }
+            double q[3];
+            for (int a = 0; a < 3; ++a) {
+                q[a] = (double(corner(mesh, largest, 0)[a]) + corner(mesh, largest, 1)[a] + corner(mesh, largest, 2)[a]) / 3.0;
+            }
+            int depth = 0;
+            for (std::size_t o = 0; o < sheets.size(); ++o) {
+                if (o == s || !sheets[o].closed || volume[o] == 0.0 || !boxInside(sheet, sheets[o]) ||
+                    budget < sheets[o].faces.size()) {
+                    continue;
+                }
+                budget -= sheets[o].faces.size();
+                if (std::abs(windingNumber(mesh, sheets[o], flip, q)) > 0.75) {
+                    ++depth;
+                }
+            }
+            const bool outward = depth % 2 == 0;
+            if (cavity && !outward) {
+                for (std::uint32_t t : sheet.faces) {
+                    (*cavity)[t] = 1;
+                }
+            }
+            turn = outward ? volume[s] < 0.0 : volume[s] > 0.0;
+        } else {
+            // Open (or flat) sheets keep the winding of most of their area.
+            double kept = 0.0, turned = 0.0;
+            for (std::uint32_t t : sheet.faces) {
+                (flip[t] ? turned : kept) += areaOf(mesh, t);
+            }
+            turn = turned > kept;
+        }
+        if (turn) {
+            for (std::uint32_t t : sheet.faces) {
+                flip[t] ^= 1;
+            }
+        }
+    }
+    return flip;
+}
+
+} // namespace
+
+std::size_t misorientedFaces(const MeshData& mesh)
+{
+    std::size_t conflicts = 0;
+    const std::vector<std::uint8_t> flip = plan(mesh, conflicts);
+    return conflicts + static_cast<std::size_t>(std::count(flip.begin(), flip.end(), std::uint8_t(1)));
+}
+
+std::vector<std::uint8_t> cavityFaces(const MeshData& mesh)
+{
+    std::size_t conflicts = 0;
+    std::vector<std::uint8_t> cavity(mesh.triangles.size(), 0);
+    plan(mesh, conflicts, &cavity);
+    return cavity;
+}
+
+std::size_t orientShells(MeshData& mesh)
+{
+    std::size_t conflicts = 0;
+    const std::vector<std::uint8_t> flip = plan(mesh, conflicts);
+    std::size_t turned = 0;
+    for (std::size_t t = 0; t < flip.size(); ++t) {
+        if (flip[t]) {
+            std::swap(mesh.triangles[t].indices[1], mesh.triangles[t].indices[2]);
+            ++turned;
+        }
+    }
+    if (turned > 0) {
+        mesh.normals.clear();
+    }
+    return turned;
+}
+
+bool isFinishedSolid(const MeshData& mesh)
+{
+    if (mesh.triangles.empty()) {
+        return false;
+    }
+    std::uint64_t nonManifold = 0, boundary = 0;
+    MeshInspector::detectBadEdges(mesh, nonManifold, boundary);
+    if (nonManifold != 0 || boundary != 0 || misorientedFaces(mesh) != 0) {
+        return false;
+    }
+    if (MeshInspector::detectOverlappingTriangles(mesh, nullptr, 0) != 0) {
+        return false;
+    }
+    if (MeshInspector::detectCrossingPairs(mesh, nullptr) != 0) {
+        return false;
+    }
+    return true;
+}
+
+} // namespace hlv

@@ -1,0 +1,36 @@
+#pragma once
+
+// Winding of the shells of a mesh: every edge-connected sheet wound one way,
+// and every closed shell facing out of the solid it bounds. A closed shell
+// that lies inside an odd number of other closed shells bounds a cavity and
+// so faces into it. Open sheets keep the winding of most of their area.
+// Shells are joined by shared vertex indices: weld first.
+
+#include "MeshData.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace hlv {
+
+// Faces that orientShells would turn over, plus the edges between two faces
+// that no turning can make agree (a sheet that is not orientable). Zero
+// means consistently wound and outward.
+std::size_t misorientedFaces(const MeshData& mesh);
+
+// One byte per face: 1 where the face belongs to a closed, consistently
+// wound shell that bounds a cavity (it lies inside an odd number of other
+// closed shells), which therefore rightly faces into its solid.
+std::vector<std::uint8_t> cavityFaces(const MeshData& mesh);
+
+// Turns the misoriented faces over; returns how many were turned.
+std::size_t orientShells(MeshData& mesh);
+
+// True when the mesh is a finished solid as it stands: closed, every edge
+// shared by exactly two faces, wound consistently and outward, and free of
+// intersecting and overlapping triangle pairs (pairs that share a plane and
+// only touch do not count). Such a mesh needs no rebuild.
+bool isFinishedSolid(const MeshData& mesh);
+
+} // namespace hlv

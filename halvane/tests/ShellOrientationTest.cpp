@@ -1,0 +1,182 @@
+// Shell winding (consistent, outward, cavities inward), the finished-solid
+// test that lets a repair skip its rebuild, and the crossing-pair search
+// that leaves coplanar pairs out before testing them.
+#include "MeshInspector.h"
+#include "RepairShapes.h"
+#include "ShellOrientation.h"
+
+#include "meshkernel/ExactPredicates.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <vector>
+
+using hlv::MeshData;
+using hlv::Vec3f;
+
+namespace {
+
+void append(MeshData& to, const MeshData& from, bool inward = false)
+{
+    const auto base = static_cast<unsigned>(to.vertices.size());
+    for (const Vec3f& p : from.vertices)
+        to.addVertex(p);
+    for (const hlv::Triangle& t : from.triangles) {
+        if (inward)
+            to.addTriangle(base + t.indices[0], base + t.indices[2], base + t.indices[1]);
+        else
+            to.addTriangle(base + t.indices[0], base + t.indices[1], base + t.indices[2]);
+    }
+}
+
+MeshData sphere(float radius, Vec3f centre = Vec3f(0, 0, 0), bool inward = false)
+{
+    MeshData m;
+    append(m, hlvtest::icosphere(3, radius, centre), inward);
+    return m;
+}
+
+double signedVolume(const MeshData& m)
+{
+    double v = 0;
+    for (const hlv::Triangle& t : m.triangles) {
+        const Vec3f& a = m.vertices[t.indices[0]];
+        const Vec3f& b = m.vertices[t.indices[1]];
+        const Vec3f& c = m.vertices[t.indices[2]];
+        v += double(a.dot(b.cross(c))) / 6.0;
+    }
+    return v;
+}
+
+void flip(MeshData& m, std::initializer_list<std::size_t> faces)
+{
+    for (std::size_t f : faces)
+        std::swap(m.triangles[f].indices[1], m.triangles[f].indices[2]);
+}
+
+TEST(ShellOrientation, TurnsReversedFacesAndKeepsCavitiesInward)
+{
+    const double ball = signedVolume(sphere(1));
+    struct Case {
+        const char* name;
+        MeshData mesh;
+        std::size_t turned;
+        double volume;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"outward sphere", sphere(1), 0, ball});
+    {
+        MeshData m = sphere(1);
+        flip(m, {3, 4, 5, 90});
+        cases.push_back({"flipped patch", m, 4, ball});
+    }
+    cases.push_back({"inside-out sphere", sphere(1, Vec3f(0, 0, 0), true), sphere(1).triangles.size(), ball});
+    {
+        MeshData m = sphere(2);
+        append(m, sphere(1), true);
+        cases.push_back({"hollow ball, cavity inward", m, 0, 8 * ball - ball});
+    }
+    {
+        MeshData m = sphere(2);
+        append(m, sphere(1));
+        cases.push_back({"hollow ball, cavity outward", m, sphere(1).triangles.size(), 8 * ball - ball});
+    }
+    {
+        MeshData m = sphere(3);
+        append(m, sphere(2), true);
+        append(m, sphere(1), true); // an island in the cavity, inside out
+        cases.push_back({"island in a cavity", m, sphere(1).triangles.size(), 27 * ball - 8 * ball + ball});
+    }
+    {
+        MeshData m = sphere(1);
+        append(m, sphere(1, Vec3f(5, 0, 0)), true);
+        cases.push_back({"two balls apart, one inside out", m, sphere(1).triangles.size(), 2 * ball});
+    }
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(hlv::misorientedFaces(c.mesh), c.turned);
+        EXPECT_EQ(hlv::orientShells(c.mesh), c.turned);
+        EXPECT_EQ(hlv::misorientedFaces(c.mesh), 0u);
+        EXPECT_NEAR(signedVolume(c.mesh), c.volume, 1e-6 * std::abs(c.volume));
+        EXPECT_TRUE(hlv::isFinishedSolid(c.mesh));
+    }
+}
+
+TEST(ShellOrientation, OpenSheetsKeepTheWindingOfMostOfTheirArea)
+{
+    MeshData m = sphere(1);
+    hlvtest::removeTriangles(m, {0});
+    flip(m, {7});
+    EXPECT_EQ(hlv::orientShells(m), 1u);
+    EXPECT_EQ(hlv::misorientedFaces(m), 0u);
+    EXPECT_FALSE(hlv::isFinishedSolid(m)) << "open";
+}
+
+TEST(ShellOrientation, OnlyAFinishedSolidIsFinished)
+{
+    MeshData crossing = sphere(1);
+    append(crossing, sphere(1, Vec3f(0.5f, 0, 0)));
+    EXPECT_FALSE(hlv::isFinishedSolid(crossing));
+
+    MeshData duplicated = sphere(1);
+    duplicated.addTriangle(duplicated.triangles[0].indices[0], duplicated.triangles[0].indices[1],
+                           duplicated.triangles[0].indices[2]);
+    EXPECT_FALSE(hlv::isFinishedSolid(duplicated));
+
+    MeshData reversed = sphere(1);
+    flip(reversed, {10});
+    EXPECT_FALSE(hlv::isFinishedSolid(reversed));
+
+    EXPECT_FALSE(hlv::isFinishedSolid(MeshData{}));
+    EXPECT_TRUE(hlv::isFinishedSolid(hlvtest::squareTube(2, 1, 3)));
+}
+
+// Deciding coplanarity first must leave exactly the pairs that the full
+// search followed by the coplanar filter leaves, in the same order.
+TEST(MeshInspector, CrossingPairsAreTheNonCoplanarSelfIntersections)
+{
+    std::vector<MeshData> meshes;
+    {
+        MeshData m = sphere(1);
+        append(m, sphere(1, Vec3f(0.7f, 0.2f, 0.1f)));
+        hlvtest::addNoise(m, 0.01f, 3);
+        meshes.push_back(m);
+    }
+    {
+        // Grid-aligned boxes: many coplanar pairs, some folded onto each other.
+        MeshData m = hlvtest::squareTube(2, 1, 3);
+        append(m, hlvtest::squareTube(2, 1, 3), true);
+        MeshData shifted = hlvtest::squareTube(2, 1, 3);
+        for (Vec3f& p : shifted.vertices)
+            p[0] += 1.0f;
+        append(m, shifted);
+        meshes.push_back(m);
+    }
+    std::size_t leftOut = 0;
+    for (const MeshData& m : meshes) {
+        hlv::TrianglePairList all, crossing;
+        hlv::MeshInspector::detectSelfIntersections(m, &all, 0);
+        hlv::MeshInspector::detectCrossingPairs(m, &crossing);
+        hlv::TrianglePairList expected;
+        for (const auto& [i, j] : all) {
+            bool coplanar = true;
+            for (int k = 0; k < 3; ++k) {
+                const auto corner = [&](std::uint32_t t, int c) {
+                    const Vec3f& p = m.vertices[m.triangles[t].indices[c]];
+                    return std::array<double, 3>{p[0], p[1], p[2]};
+                };
+                const auto a0 = corner(i, 0), a1 = corner(i, 1), a2 = corner(i, 2), b = corner(j, k);
+                coplanar = coplanar && meshkernel::orient3d(a0.data(), a1.data(), a2.data(), b.data()) == 0;
+            }
+            if (!coplanar)
+                expected.push_back({i, j});
+        }
+        leftOut += all.size() - expected.size();
+        EXPECT_EQ(crossing, expected);
+    }
+    EXPECT_GT(leftOut, 0u) << "the cases have coplanar pairs to leave out";
+}
+
+} // namespace

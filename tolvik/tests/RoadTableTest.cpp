@@ -1,0 +1,299 @@
+// Generated broken meshes with known truths through every repair road: the
+// worker's mesh-only and voxel roads and the library's whole-file repair.
+// A road may refuse (a non-zero code with a reason); what it returns as
+// repaired must be a closed, consistently wound solid of the intended volume,
+// judged here by an independent edge and volume count and by CGAL.
+#include "WorkerSupport.h"
+
+#include "halvane/halvane.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <functional>
+#include <map>
+#include <numeric>
+#include <string>
+#include <vector>
+
+using namespace tolviktest;
+
+namespace {
+
+// What an outside judge sees of a mesh: positions welded exactly, every
+// directed edge met once by its reverse, shells and signed volume.
+struct SolidFacts {
+    bool closedAndConsistent = true;
+    std::size_t shells = 0;
+    double volume = 0;
+};
+
+SolidFacts factsOf(const repairwire::Mesh& mesh)
+{
+    SolidFacts facts;
+    std::map<std::array<float, 3>, std::uint32_t> ids;
+    std::vector<std::uint32_t> id(mesh.positions.size() / 3);
+    for (std::size_t v = 0; v < id.size(); ++v) {
+        const std::array<float, 3> p{mesh.positions[3 * v], mesh.positions[3 * v + 1], mesh.positions[3 * v + 2]};
+        id[v] = ids.emplace(p, static_cast<std::uint32_t>(ids.size())).first->second;
+    }
+    std::vector<std::uint32_t> parent(ids.size());
+    std::iota(parent.begin(), parent.end(), 0u);
+    const std::function<std::uint32_t(std::uint32_t)> root = [&](std::uint32_t v) {
+        return parent[v] == v ? v : parent[v] = root(parent[v]);
+    };
+    std::map<std::pair<std::uint32_t, std::uint32_t>, int> directed;
+    for (std::size_t t = 0; t + 2 < mesh.indices.size(); t += 3) {
+        double p[3][3];
+        for (int k = 0; k < 3; ++k) {
+            const std::uint32_t a = id[mesh.indices[t + k]], b = id[mesh.indices[t + (k + 1) % 3]];
+            ++directed[{a, b}];
+            parent[root(a)] = root(b);
+            for (int c = 0; c < 3; ++c)
+                p[k][c] = mesh.positions[3 * mesh.indices[t + k] + c];
+        }
+        facts.volume += (p[0][0] * (p[1][1] * p[2][2] - p[1][2] * p[2][1]) +
+                         p[0][1] * (p[1][2] * p[2][0] - p[1][0] * p[2][2]) +
+                         p[0][2] * (p[1][0] * p[2][1] - p[1][1] * p[2][0])) /
+                        6.0;
+    }
+    for (const auto& [edge, uses] : directed) {
+        const auto back = directed.find({edge.second, edge.first});
+        facts.closedAndConsistent =
+            facts.closedAndConsistent && uses == 1 && back != directed.end() && back->second == 1;
+    }
+    std::vector<std::uint8_t> used(ids.size(), 0);
+    for (std::uint32_t i : mesh.indices)
+        used[id[i]] = 1;
+    for (std::uint32_t v = 0; v < parent.size(); ++v)
+        facts.shells += used[v] && root(v) == v ? 1 : 0;
+    return facts;
+}
+
+void flipFace(repairwire::Mesh& mesh, std::size_t face)
+{
+    std::swap(mesh.indices[3 * face + 1], mesh.indices[3 * face + 2]);
+}
+
+double volumeOf(const repairwire::Mesh& mesh) { return factsOf(mesh).volume; }
+
+repairwire::Mesh sphere(bool inward = false)
+{
+    repairwire::Mesh mesh;
+    appendSphere(mesh, 5, 5, 5, 5, 16, 24, inward);
+    return mesh;
+}
+
+struct Case {
+    const char* name;
+    repairwire::Mesh mesh;
+    double volume;              // of the intended solid
+    std::size_t shells;         // of the intended solid, as the mesh road must keep them
+    bool finished;              // a finished solid once reversed faces are turned: every road keeps its triangles
+    bool meshRoadRepairs;       // the mesh-only road must repair it
+};
+
+std::vector<Case> cases()
+{
+    std::vector<Case> table;
+    table.push_back({"clean box", box(10), 1000, 1, true, true});
+    {
+        repairwire::Mesh m = box(10);
+        flipFace(m, 4);
+        table.push_back({"one flipped face", m, 1000, 1, true, true});
+    }
+    {
+        repairwire::Mesh m = sphere();
+        const double v = volumeOf(m);
+        for (std::size_t f : {30, 31, 32, 55, 56})
+            flipFace(m, f);
+        table.push_back({"flipped patch on a sphere", m, v, 1, true, true});
+    }
+    {
+        repairwire::Mesh m;
+        appendBox(m, 0, 0, 0, 10, 10, 10, true);
+        table.push_back({"inside-out box", m, 1000, 1, true, true});
+    }
+    {
+        repairwire::Mesh m = sphere(true);
+        table.push_back({"inside-out sphere", m, -volumeOf(m), 1, true, true});
+    }
+    {
+        repairwire::Mesh m = box(20);
+        appendBox(m, 5, 5, 5, 15, 15, 15, true);
+        table.push_back({"hollow box keeps its cavity", m, 7000, 2, true, true});
+    }
+    {
+        repairwire::Mesh m = box(20);
+        appendBox(m, 5, 5, 5, 15, 15, 15, false); // the cavity wound like an outer wall
+        table.push_back({"hollow box with an outward cavity", m, 7000, 2, true, true});
+    }
+    {
+        repairwire::Mesh m = box(30);
+        appendBox(m, 5, 5, 5, 25, 25, 25, true);
+        appendBox(m, 10, 10, 10, 20, 20, 20, true); // an island in the cavity, inside out
+        table.push_back({"island in a cavity", m, 27000 - 8000 + 1000, 3, true, true});
+    }
+    {
+        // A needle: one face split at a point a hair from its edge.
+        repairwire::Mesh m = box(10);
+        const std::uint32_t p = static_cast<std::uint32_t>(m.positions.size() / 3);
+        m.positions.insert(m.positions.end(), {5.0f, 0.0f, 0.001f});
+        const std::uint32_t a = m.indices[12], b = m.indices[13], c = m.indices[14]; // {0, 1, 5} on y = 0
+        m.indices.erase(m.indices.begin() + 12, m.indices.begin() + 15);
+        m.indices.insert(m.indices.end(), {a, b, p, b, c, p, c, a, p});
+        table.push_back({"needle face", m, 1000, 1, true, true});
+    }
+    {
+        repairwire::Mesh m = box(10);
+        m.indices.resize(m.indices.size() - 3);
+        table.push_back({"one hole", m, 1000, 1, false, true});
+    }
+    {
+        // Two triangles of one side gone, and a face elsewhere flipped.
+        repairwire::Mesh m = box(10);
+        m.indices.erase(m.indices.begin() + 12, m.indices.begin() + 18);
+        flipFace(m, 0);
+        table.push_back({"hole and flip", m, 1000, 1, false, true});
+    }
+    {
+        // T-junction: the bottom's edge is split where the side's is not.
+        repairwire::Mesh m = box(10);
+        const std::uint32_t mid = static_cast<std::uint32_t>(m.positions.size() / 3);
+        m.positions.insert(m.positions.end(), {5.0f, 10.0f, 0.0f});
+        m.indices.erase(m.indices.begin() + 3, m.indices.begin() + 6); // {0, 3, 2}
+        m.indices.insert(m.indices.end(), {0, 3, mid, 0, mid, 2});
+        table.push_back({"T-junction", m, 1000, 1, false, false});
+    }
+    {
+        repairwire::Mesh m = box(10);
+        m.indices.insert(m.indices.end(), m.indices.begin(), m.indices.begin() + 3);
+        table.push_back({"duplicated face", m, 1000, 1, false, false});
+    }
+    {
+        repairwire::Mesh m = box(10);
+        appendBox(m, 10, 0, 0, 20, 10, 10);
+        table.push_back({"touching boxes", m, 2000, 1, false, false});
+    }
+    {
+        repairwire::Mesh m = box(10);
+        appendBox(m, 5, 5, 5, 15, 15, 15);
+        table.push_back({"crossing boxes", m, 1875, 1, false, false});
+    }
+    {
+        repairwire::Mesh m = box(10);
+        const std::uint32_t s = static_cast<std::uint32_t>(m.positions.size() / 3);
+        m.positions.insert(m.positions.end(), {12, 2, 2, 14, 2, 2, 13, 4, 3});
+        m.indices.insert(m.indices.end(), {s, s + 1, s + 2});
+        table.push_back({"stray triangle beside a box", m, 1000, 1, false, false});
+    }
+    return table;
+}
+
+struct RoadOutcome {
+    bool repaired = false;
+    std::string why; // when it did not
+};
+
+class Roads : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+    QString path(const QString& name) const { return dir.filePath(name); }
+
+    // A road's result must be the intended solid; a refusal must say why.
+    RoadOutcome judge(const Case& c, const char* road, const WorkerResult& r, bool keepShells)
+    {
+        RoadOutcome outcome;
+        if (!r.finished) {
+            ADD_FAILURE() << c.name << " / " << road << ": did not finish";
+            return outcome;
+        }
+        if (r.exitCode != 0) {
+            EXPECT_FALSE(r.err.trimmed().isEmpty()) << c.name << " / " << road << ": refused (" << r.exitCode
+                                                    << ") without a reason";
+            outcome.why = r.err.trimmed().toStdString();
+            return outcome;
+        }
+        repairwire::Mesh out;
+        repairwire::readMesh(path("out.vmr"), out);
+        outcome.repaired = judgeMesh(c, road, out, keepShells, 0.02);
+        return outcome;
+    }
+
+    bool judgeMesh(const Case& c, const char* road, const repairwire::Mesh& out, bool keepShells, double tolerance)
+    {
+        SCOPED_TRACE(std::string(c.name) + " / " + road);
+        const SolidFacts facts = factsOf(out);
+        const bool volume = std::abs(facts.volume - c.volume) <= tolerance * c.volume;
+        const bool cgal = cgalClosedSolid(out);
+        const bool shells = !keepShells || facts.shells == c.shells;
+        const bool kept = !c.finished || out.indices.size() == c.mesh.indices.size();
+        EXPECT_TRUE(facts.closedAndConsistent);
+        EXPECT_TRUE(volume) << facts.volume << " for " << c.volume;
+        EXPECT_TRUE(cgal);
+        EXPECT_TRUE(shells) << facts.shells << " shells for " << c.shells;
+        EXPECT_TRUE(kept) << "a finished solid keeps its triangles: " << out.indices.size() / 3;
+        return facts.closedAndConsistent && volume && cgal && shells && kept;
+    }
+
+    QTemporaryDir dir;
+};
+
+TEST_F(Roads, EveryRoadRepairsOrRefusesWithAReason)
+{
+    for (const Case& c : cases()) {
+        SCOPED_TRACE(c.name);
+        repairwire::Mesh in = c.mesh;
+        repairwire::writeMesh(path("in.vmr"), in);
+        const WorkerResult meshOnly = runWorker({path("in.vmr"), path("out.vmr"), "--mesh-only"});
+        const RoadOutcome meshRoad = judge(c, "mesh-only", meshOnly, true);
+        if (c.meshRoadRepairs)
+            EXPECT_TRUE(meshRoad.repaired) << meshRoad.why;
+        if (meshOnly.exitCode == 6)
+            EXPECT_TRUE(meshOnly.err.startsWith("Mesh repair left topology/intersection defects.\nLeft: "))
+                << meshOnly.err.toStdString();
+
+        // A coarse grid keeps the rebuilds quick; an exact solid then
+        // keeps its volume to the voxel error only.
+        const WorkerResult voxel = runWorker({path("in.vmr"), path("out.vmr"), "--voxel-mm", "0.5"});
+        const RoadOutcome voxelRoad = judge(c, "voxel", voxel, c.finished);
+        if (!meshRoad.repaired)
+            EXPECT_TRUE(voxelRoad.repaired) << "the voxel road repairs what the mesh road refuses: " << voxelRoad.why;
+        if (c.finished)
+            EXPECT_TRUE(voxel.out.contains("REPAIR_MESH_PASS status=0 finished=1")) << voxel.out.toStdString();
+    }
+}
+
+// The library's whole-file repair keeps a finished solid as it stands (its
+// triangles, its cavities), turning only reversed faces, instead of
+// re-meshing it on a fine voxel grid.
+TEST_F(Roads, WholeFileRepairKeepsFinishedSolids)
+{
+    halvane_init();
+    for (const Case& c : cases()) {
+        if (!c.finished)
+            continue;
+        SCOPED_TRACE(c.name);
+        writeStl(c.mesh, path("in.stl").toStdString());
+        ASSERT_EQ(halvane_repair(path("in.stl").toUtf8().constData(), path("out.stl").toUtf8().constData()), 0);
+        judgeMesh(c, "halvane_repair", readStl(path("out.stl").toStdString()), true, 1e-6);
+    }
+    // A stray triangle beside a closed box is dropped, not rebuilt into
+    // slivers of its own.
+    for (const Case& c : cases()) {
+        if (std::string(c.name) != "stray triangle beside a box")
+            continue;
+        writeStl(c.mesh, path("in.stl").toStdString());
+        ASSERT_EQ(halvane_repair(path("in.stl").toUtf8().constData(), path("out.stl").toUtf8().constData()), 0);
+        const repairwire::Mesh out = readStl(path("out.stl").toStdString());
+        EXPECT_EQ(out.indices.size(), 36u);
+        EXPECT_EQ(factsOf(out).shells, 1u);
+        EXPECT_NEAR(factsOf(out).volume, 1000, 1e-6);
+        EXPECT_TRUE(factsOf(out).closedAndConsistent);
+    }
+}
+
+} // namespace

@@ -1,0 +1,223 @@
+// The main panels in every shipped language on a 1600 x 900 screen: the real
+// main window with the program's font and style sheet, a model on the tray,
+// the print panel, the printer page, the print task overview, the edit
+// panels and the estimate dialog. Every widget lies on the screen and inside
+// its parents, no label or button text is cut, and a picture per language
+// is kept in test-artefacts/.
+
+#include "AppTestSupport.h"
+
+#include "MainWindow.h"
+#include "back/ConfigMgr.h"
+#include "back/TextMgr.h"
+#include "core/UiStateMgr.h"
+#include "overlay/FileWgt.h"
+#include "overlay/MainWndPtr.h"
+#include "overlay/OverlayMenu.h"
+#include "overlay/SideMenu.h"
+#include "popup/EstimatePrintDlg.h"
+#include "workspace/SideEditMenu.h"
+
+#include <ModalDriver.h>
+
+#include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QLabel>
+#include <QPainter>
+#include <QScreen>
+
+namespace {
+
+const QRect kScreen(0, 0, 1600, 900);
+
+QString describe(const QWidget* w)
+{
+    QString text;
+    if (auto* label = qobject_cast<const QLabel*>(w))
+        text = label->text();
+    else if (auto* button = qobject_cast<const QAbstractButton*>(w))
+        text = button->text();
+    return QStringLiteral("%1 '%2' \"%3\" at %4,%5 %6x%7")
+        .arg(QString::fromLatin1(w->metaObject()->className()), w->objectName(), text.left(40))
+        .arg(w->mapToGlobal(QPoint(0, 0)).x())
+        .arg(w->mapToGlobal(QPoint(0, 0)).y())
+        .arg(w->width())
+        .arg(w->height());
+}
+
+QRect globalRect(const QWidget* w)
+{
+    return QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
+}
+
+// Inside a scrolled area a widget may lie outside what is shown.
+bool scrolled(const QWidget* w, const QWidget* top)
+{
+    for (const QWidget* p = w->parentWidget(); p && p != top; p = p->parentWidget())
+        if (qobject_cast<const QAbstractScrollArea*>(p))
+            return true;
+    return false;
+}
+
+// What of `top` and its visible children is off the screen, clipped by a
+// parent or too small for its text.
+void collectCuts(const QWidget* top, QStringList& cuts)
+{
+    if (!top->isVisible())
+        return;
+    QList<const QWidget*> widgets{top};
+    for (const QWidget* w : top->findChildren<QWidget*>())
+        if (w->isVisible() && !w->isWindow() && w->width() > 0 && w->height() > 0)
+            widgets << w;
+    for (const QWidget* w : widgets) {
+        if (scrolled(w, top))
+            continue;
+        const QRect r = globalRect(w);
+        if (!kScreen.contains(r))
+            cuts << QStringLiteral("off the screen: ") + describe(w);
+        if (w != top && w->parentWidget() && !globalRect(w->parentWidget()).contains(r))
+            cuts << QStringLiteral("clipped by its parent: ") + describe(w);
+        if (auto* label = qobject_cast<const QLabel*>(w)) {
+            if (label->text().isEmpty() || !label->pixmap(Qt::ReturnByValue).isNull())
+                continue;
+            const QSize hint = label->sizeHint();
+            const bool tooNarrow = !label->wordWrap() && hint.width() > label->width();
+            // The interface font's line height holds a pixel of spacing.
+            const bool tooLow = label->wordWrap() ? label->heightForWidth(label->width()) > label->height()
+                                                  : label->fontMetrics().height() > label->contentsRect().height() + 1;
+            if (tooNarrow || tooLow)
+                cuts << QStringLiteral("label cut (needs %1x%2): ").arg(hint.width()).arg(hint.height()) +
+                            describe(w);
+        } else if (auto* button = qobject_cast<const QAbstractButton*>(w)) {
+            if (button->text().isEmpty())
+                continue;
+            const int needed = button->fontMetrics().horizontalAdvance(button->text());
+            if (needed > button->contentsRect().width())
+                cuts << QStringLiteral("button text cut (needs %1): ").arg(needed) + describe(w);
+        }
+    }
+}
+
+class PanelsFit : public apptest::SceneTest, public testing::WithParamInterface<const char*>
+{
+protected:
+    void SetUp() override
+    {
+        apptest::SceneTest::SetUp();
+        // As the preferences change it: the setting, then the catalogues.
+        ConfigMgr::inst().general_.language = QString::fromLatin1(GetParam());
+        TextMgr::retranslate();
+        UiStateMgr::inst().setUiMode(UiModeDefault, nullptr);
+        window = std::make_unique<MainWindow>();
+        window->setWindowState(Qt::WindowNoState);
+        window->setGeometry(kScreen);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        MainWndPtr::inst().firstScan = false;
+        QCoreApplication::processEvents();
+    }
+    void TearDown() override { window.reset(); }
+
+    void expectFits(const QWidget* panel, const char* what)
+    {
+        // Layouts settle in posted events, as they do before the user sees them.
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::processEvents();
+        QStringList cuts;
+        collectCuts(panel, cuts);
+        EXPECT_TRUE(cuts.isEmpty()) << GetParam() << ", " << what << ":\n" << cuts.join('\n').toStdString();
+    }
+    // The screen as the user sees it, windows on top included.
+    void keepPicture(const QString& what)
+    {
+        QCoreApplication::processEvents();
+        QTest::qWait(50);
+        const QPixmap screen = QGuiApplication::primaryScreen()->grabWindow(0).copy(kScreen);
+        screen.save(uitest::artefactPath(QStringLiteral("panels-%1-%2").arg(GetParam(), what)));
+    }
+
+    std::unique_ptr<MainWindow> window;
+};
+
+TEST_P(PanelsFit, EveryPanelFitsTheScreen)
+{
+    ASSERT_EQ(window->geometry().size(), kScreen.size()) << "the window cannot shrink to the screen";
+    graph::ModelPtrs models;
+    ASSERT_EQ(apptest::load(dataFile("3mf/box.3mf"), models), 0);
+    GraphMgr::inst().setPickedModel(models);
+    SideMenu* side = window->overlay()->sideMenu();
+
+    // The print panel with its part list and the buttons at its foot.
+    side->fileButton()->click();
+    auto* file = dynamic_cast<FileWgt*>(side->fileWgt());
+    ASSERT_NE(file, nullptr);
+    ASSERT_TRUE(file->isVisible());
+    for (QWidget* button : {static_cast<QWidget*>(file->sendButton()), static_cast<QWidget*>(file->saveButton())})
+        EXPECT_TRUE(button->isVisible());
+    expectFits(file, "print panel");
+
+    // The edit panels, one at a time beside the tool bar.
+    auto* edit = dynamic_cast<SideEditMenu*>(window->overlay()->sideEditMenu());
+    ASSERT_NE(edit, nullptr);
+    expectFits(edit, "edit tool bar");
+    for (auto id : {SideEditMenu::BtnMove, SideEditMenu::BtnScale, SideEditMenu::BtnRotate, SideEditMenu::BtnArray,
+                    SideEditMenu::BtnColour, SideEditMenu::BtnAutoLayout}) {
+        QTest::mouseClick(edit->button(id), Qt::LeftButton);
+        QCoreApplication::processEvents();
+        QWidget* panel = edit->panelOf(id);
+        ASSERT_NE(panel, nullptr);
+        EXPECT_TRUE(panel->isVisible()) << id;
+        expectFits(panel, qPrintable(QStringLiteral("edit panel %1").arg(int(id))));
+        if (id == SideEditMenu::BtnScale)
+            keepPicture(QStringLiteral("file"));
+        QTest::mouseClick(edit->button(id), Qt::LeftButton);
+    }
+
+    // The printer page, then the queue with the print task overview.
+    side->printerButton()->click();
+    QWidget* printer = side->page(side->printerButton());
+    ASSERT_TRUE(printer->isVisible());
+    expectFits(printer, "printer page");
+    keepPicture(QStringLiteral("printer"));
+    emit MainWndPtr::inst().emitShowPrintingWgt(true);
+    QWidget* overview = side->printTaskInfoWgt();
+    ASSERT_TRUE(overview->isVisible());
+    expectFits(side->page(side->printQueueButton()), "print queue");
+    expectFits(overview, "print task overview");
+    keepPicture(QStringLiteral("overview"));
+    // Its own background, not the tray showing through: the bottom corner
+    // below its last row is plain white.
+    const QImage shot = window->grab().toImage();
+    const QPoint corner = overview->mapTo(window.get(), QPoint(overview->width() - 12, overview->height() - 12));
+    EXPECT_EQ(QColor(shot.pixel(corner)).name(), "#ffffff") << GetParam();
+    emit MainWndPtr::inst().emitShowPrintingWgt(false);
+
+    // The estimate dialog of a finished estimate.
+    auto record = std::make_shared<com::print_file_info_t>();
+    record->modelName = QStringLiteral("box");
+    record->inkUsage = {12.5f, 8.25f, 3.0f, 1.0f, 40.0f, 2.5f, 30.0f};
+    record->volumeX = 120.0f;
+    record->volumeY = 80.0f;
+    record->volumeZ = 95.5f;
+    record->totalLayer = 2922;
+    record->isEstimateJob = true;
+    record->estimateType = com::ESTIMATE_REPORT;
+    record->modeStyle = QStringLiteral("XHD");
+    EstimatePrintDlg estimate(window.get(), true);
+    estimate.updatePrintInfo(record);
+    estimate.setDetailsType(0);
+    estimate.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&estimate));
+    const QPoint centre = kScreen.center() - estimate.rect().center();
+    estimate.QDialog::move(centre);
+    QCoreApplication::processEvents();
+    expectFits(&estimate, "estimate dialog");
+    keepPicture(QStringLiteral("estimate"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, PanelsFit,
+                         testing::Values("en_US", "de_DE", "fr_FR", "es_CL", "ru_RU", "ja_JP", "ko_KR", "zh_CN"),
+                         [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
+} // namespace
