@@ -4,9 +4,11 @@
 // array preview of 10 x 10 x 10 copies of a model of about 10k triangles:
 // time and the process' peak memory. Between them, the complete-group
 // analysis of the model colour panel over 5,000 picked models grouped ten
-// levels deep.
+// levels deep, and undo and redo of one move with 1,000, 5,000 and 20,000
+// models. Times are CPU time of the process (the machine may be shared).
 //
-// Run under Xvfb: xvfb-run -a env QT_QPA_PLATFORM=xcb build/bench/part_list_bench
+// Run under Xvfb: xvfb-run -a env QT_QPA_PLATFORM=xcb build/bench/part_list_bench [list|undo]
+// (an argument runs only the part list or only the undo figures).
 
 #include "core/GraphMgr.h"
 #include "task/TaskMgr.h"
@@ -25,6 +27,8 @@
 
 #include <sys/resource.h>
 
+#include <ctime>
+
 #include <algorithm>
 #include <cstdio>
 #include <memory>
@@ -37,6 +41,13 @@ long peakKb()
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;
+}
+
+double cpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
 bool loadOne(const QString& path, graph::ModelPtrs& models)
@@ -102,7 +113,10 @@ int main(int argc, char** argv)
     GraphMgr& g = GraphMgr::inst();
     TaskMgr::inst().init(QOpenGLContext::globalShareContext());
 
+    const QString only = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     for (int n : {1000, 5000}) {
+        if (only == QLatin1String("undo"))
+            break;
         if (!buildScene(n)) {
             std::fprintf(stderr, "cannot build the scene\n");
             return 1;
@@ -111,11 +125,10 @@ int main(int argc, char** argv)
         list->resize(360, 800);
         list->updateList(); // creates the rows once
         const int runs = 5;
-        QElapsedTimer timer;
-        timer.start();
+        double start = cpuMs();
         for (int i = 0; i < runs; ++i)
             list->updateList();
-        const double listMs = double(timer.nsecsElapsed()) / 1e6 / runs;
+        const double listMs = (cpuMs() - start) / runs;
 
         graph::ModelPtrs all;
         g.getAllModelList(all);
@@ -126,7 +139,7 @@ int main(int argc, char** argv)
         for (int i = 0; i < names.size(); ++i)
             labels.push_back(std::make_unique<QLabel>());
         QCollator collator;
-        timer.restart();
+        start = cpuMs();
         for (int i = 0; i < runs; ++i) {
             QStringList sorted = names;
             std::sort(sorted.begin(), sorted.end(), [&](const QString& a, const QString& b) {
@@ -135,13 +148,13 @@ int main(int argc, char** argv)
             for (int k = 0; k < sorted.size(); ++k)
                 labels[std::size_t(k)]->setText(sorted[k]);
         }
-        const double floorMs = double(timer.nsecsElapsed()) / 1e6 / runs;
+        const double floorMs = (cpuMs() - start) / runs;
         std::printf("updateList %d models (%d rows): %.2f ms; floor %.2f ms; ratio %.2f (goal <= 3)\n", int(all.size()),
                     list->list()->count(), listMs, floorMs, floorMs > 0 ? listMs / floorMs : 0.0);
     }
 
     // 5,000 models in 100 chains of ten nested groups, five models at each level.
-    {
+    if (only.isEmpty()) {
         graph::ModelPtrs all;
         g.getAllModelList(all);
         std::vector<std::shared_ptr<graph::ModelGroup>> chain;
@@ -174,6 +187,38 @@ int main(int argc, char** argv)
                     groupsBefore / 1024);
     }
 
+    // Undo and redo of one move; the part list is gone, so this is the editing
+    // core and the facade's signals alone.
+    for (int n : {1000, 5000, 20000}) {
+        if (only == QLatin1String("list"))
+            break;
+        if (!buildScene(n)) {
+            std::fprintf(stderr, "cannot build the scene\n");
+            return 1;
+        }
+        graph::ModelPtrs all;
+        g.getAllModelList(all);
+        g.setPickedModel({all.back()});
+        g.movePickedModel(1.0f, 0.0f, 0.0f);
+        QCoreApplication::processEvents();
+        const int runs = 5;
+        double undoMs = 0;
+        double redoMs = 0;
+        for (int i = 0; i < runs; ++i) {
+            double start = cpuMs();
+            g.undoEdit();
+            undoMs += cpuMs() - start;
+            start = cpuMs();
+            g.redoEdit();
+            redoMs += cpuMs() - start;
+        }
+        std::printf("undo of one move %d models: %.2f ms (%.2f us per model); redo %.2f ms (%.2f us per model)\n",
+                    int(all.size()), undoMs / runs, undoMs / runs * 1e3 / double(all.size()), redoMs / runs,
+                    redoMs / runs * 1e3 / double(all.size()));
+    }
+
+    if (!only.isEmpty())
+        return 0;
     // The array preview of a model of about 10k triangles.
     g.newProj();
     g.projNewTrays("Tray");

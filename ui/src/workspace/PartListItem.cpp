@@ -113,37 +113,51 @@ graph::ModelPtrs PartListItem::rowModels() const
 }
 
 void PartListItem::setup(const graph::ModelGroupPtr& g, const graph::ModelPtr& m, int number, bool collapsed,
-                         bool indented, bool enabled, int priority)
+                         bool indented, bool enabled, int priority, const graph::ModelPtrs* groupModels)
 {
     group = g;
     model = m;
     m_indented = indented;
+    GraphMgr& graph = GraphMgr::inst();
+    if (model)
+        m_models = {model};
+    else if (groupModels)
+        m_models = *groupModels;
+    else
+        m_models = rowModels();
     setLabelText(m_number, model ? QString::number(number) : QString());
-    setupPickState();
-    setupShowState();
-    setupName();
-    setupModelCheck();
+    applyPickState(m_models);
+    applyShowState(m_models);
     applyCollapse(collapsed);
 
-    int state = 0;
-    if (!model) {
-        graph::ModelPtrs models;
-        GraphMgr::inst().getGroupModels(group, models);
-        if (!models.empty())
-            state = GraphMgr::inst().getGroupState(models);
+    const int state = !model && !m_models.empty() ? graph.getGroupState(m_models) : 0;
+    LookKey key;
+    key.name = model ? graph.getModelName(model) : group ? graph.getGroupName(group) : QString();
+    key.checkImage = modelCheckImage();
+    key.assemblyText = TextMgr::get(state == 1 ? TextId::Assembled : TextId::Disassembled);
+    key.fontSize = UiStateMgr::inst().fontSize;
+    key.priority = priority;
+    key.indented = indented;
+    key.isGroup = !model;
+    key.assemblyShown = state != 0;
+    // A refresh refills every row, and most rows look as they did: eliding,
+    // sizing and restyling only where something they depend on changed.
+    if (!m_hasLook || !(key == m_look)) {
+        setupName();
+        setupModelCheck();
+        m_assembly.setVisible(key.assemblyShown);
+        if (m_assembly.text() != key.assemblyText)
+            m_assembly.setText(key.assemblyText);
+        m_priority.setVisible(priority > 0);
+        if (priority > 0) {
+            setLabelText(m_priority, QString::number(priority));
+            m_priority.setToolTip(trPart("Priority %1").arg(priority));
+        }
+        onFontSizeChanged(key.fontSize);
+        m_look = key;
+        m_hasLook = true;
     }
-    m_assembly.setVisible(state != 0);
     m_assembly.setEnabled(enabled);
-    const QString assemblyText = TextMgr::get(state == 1 ? TextId::Assembled : TextId::Disassembled);
-    if (m_assembly.text() != assemblyText)
-        m_assembly.setText(assemblyText);
-
-    m_priority.setVisible(priority > 0);
-    if (priority > 0) {
-        setLabelText(m_priority, QString::number(priority));
-        m_priority.setToolTip(trPart("Priority %1").arg(priority));
-    }
-    onFontSizeChanged(UiStateMgr::inst().fontSize);
     updateItemEnableState(enabled);
 }
 
@@ -164,7 +178,11 @@ void PartListItem::updateCollapseStatus(bool collapsed)
 
 void PartListItem::setupPickState()
 {
-    const graph::ModelPtrs models = rowModels();
+    applyPickState(rowModels());
+}
+
+void PartListItem::applyPickState(const graph::ModelPtrs& models)
+{
     const QSignalBlocker block(&m_pick);
     m_pick.setTristate(!model);
     if (models.empty()) {
@@ -186,7 +204,11 @@ void PartListItem::setupPickState()
 
 void PartListItem::setupShowState()
 {
-    const graph::ModelPtrs models = rowModels();
+    applyShowState(rowModels());
+}
+
+void PartListItem::applyShowState(const graph::ModelPtrs& models)
+{
     m_hasModels = !models.empty();
     bool shown = m_hasModels;
     for (const graph::ModelPtr& m : models) {
@@ -224,21 +246,24 @@ void PartListItem::updateName()
         m_name.setIndent(m_indented ? 16 : -1);
 }
 
+QString PartListItem::modelCheckImage() const
+{
+    if (!model)
+        return QStringLiteral(":/side-none");
+    graph::VdbDiagnoseResult result;
+    GraphMgr::inst().getVdbCheckResult(model, result);
+    if (result.checked) {
+        if (result.status == 1)
+            return QStringLiteral(":/side-modelError");
+        if (result.status != 0)
+            return QStringLiteral(":/side-modelSeriousError");
+    }
+    return QStringLiteral(":/side-modelOk");
+}
+
 void PartListItem::setupModelCheck()
 {
-    QString image = QStringLiteral(":/side-none");
-    if (model) {
-        graph::VdbDiagnoseResult result;
-        GraphMgr::inst().getVdbCheckResult(model, result);
-        image = QStringLiteral(":/side-modelOk");
-        if (result.checked) {
-            if (result.status == 1)
-                image = QStringLiteral(":/side-modelError");
-            else if (result.status != 0)
-                image = QStringLiteral(":/side-modelSeriousError");
-        }
-    }
-    const QString style = QStringLiteral("QWidget{image:url(%1);}").arg(image);
+    const QString style = QStringLiteral("QWidget{image:url(%1);}").arg(modelCheckImage());
     if (m_check.styleSheet() != style)
         m_check.setStyleSheet(style);
 }

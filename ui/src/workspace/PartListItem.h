@@ -18,8 +18,10 @@ class PartListItem : public TranslateWgt
 public:
     explicit PartListItem(QWidget* parent = nullptr);
 
+    // groupModels, when given on a group row, are the group's models as the
+    // caller already gathered them (in scene order), saving a scene pass.
     void setup(const graph::ModelGroupPtr& group, const graph::ModelPtr& model, int number, bool collapsed,
-               bool indented, bool enabled, int priority);
+               bool indented, bool enabled, int priority, const graph::ModelPtrs* groupModels = nullptr);
     void setupPickState();
     void setupShowState();
     void setupName();
@@ -36,6 +38,8 @@ public:
 
     // The row's models: [model] on a model row, the group's on a group row.
     graph::ModelPtrs rowModels() const;
+    // The row's models as the last setup() found them.
+    const graph::ModelPtrs& setupModels() const { return m_models; }
     QString fullName() const { return m_fullName; }
     QLabel* numberLabel() { return &m_number; }
     QCheckBox* pickBox() { return &m_pick; }
@@ -61,6 +65,9 @@ private:
     void onPickStateChanged(int state);
     void onShowStateChanged(int state);
     void applyCollapse(bool collapsed);
+    void applyPickState(const graph::ModelPtrs& models);
+    void applyShowState(const graph::ModelPtrs& models);
+    QString modelCheckImage() const;
 
     QWidget m_collapseHolder;
     QCheckBox m_collapse;
@@ -74,4 +81,26 @@ private:
     bool m_indented = false;
     bool m_hasModels = false;
     QString m_fullName;
+    graph::ModelPtrs m_models;
+    // What the costly part of the last setup (eliding, sizes, styles) was
+    // made from; an equal key leaves those widgets as they are.
+    struct LookKey
+    {
+        QString name;
+        QString checkImage;
+        QString assemblyText;
+        int fontSize = 0;
+        int priority = 0;
+        bool indented = false;
+        bool isGroup = false;
+        bool assemblyShown = false;
+        bool operator==(const LookKey& o) const
+        {
+            return name == o.name && checkImage == o.checkImage && assemblyText == o.assemblyText &&
+                   fontSize == o.fontSize && priority == o.priority && indented == o.indented &&
+                   isGroup == o.isGroup && assemblyShown == o.assemblyShown;
+        }
+    };
+    LookKey m_look;
+    bool m_hasLook = false;
 };

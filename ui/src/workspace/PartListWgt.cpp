@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <unordered_set>
 
 #include <logging/EventTracker.h>
 #include <logging/ModelTracking.h>
@@ -66,10 +67,22 @@ CopyName splitCopy(const QString& name)
     return {m.captured(1), ok ? n : 0};
 }
 
+bool partNameLess(const CopyName& ca, const QString& a, const CopyName& cb, const QString& b);
+
+// Sorts by partNameLess with each name split once rather than at every
+// comparison; the comparisons come out the same, so the order does too.
 template <typename Item>
 void sortByName(std::vector<Item>& items)
 {
-    std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return partNameLess(a.name, b.name); });
+    std::vector<std::pair<CopyName, Item>> keyed;
+    keyed.reserve(items.size());
+    for (Item& item : items)
+        keyed.emplace_back(splitCopy(item.name), std::move(item));
+    std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
+        return partNameLess(a.first, a.second.name, b.first, b.second.name);
+    });
+    for (std::size_t i = 0; i < items.size(); ++i)
+        items[i] = std::move(keyed[i].second);
 }
 
 void addOnce(std::vector<graph::ModelGroupPtr>& groups, const graph::ModelGroupPtr& g)
@@ -134,19 +147,22 @@ protected:
     }
 };
 
-} // namespace
-
-bool partNameLess(const QString& a, const QString& b)
+bool partNameLess(const CopyName& ca, const QString& a, const CopyName& cb, const QString& b)
 {
     const QCollator& collator = uiCollator();
-    const CopyName ca = splitCopy(a);
-    const CopyName cb = splitCopy(b);
     const int byBase = collator.compare(ca.base, cb.base);
     if (byBase != 0)
         return byBase < 0;
     if (ca.number != cb.number)
         return ca.number < cb.number;
     return collator.compare(a, b) < 0;
+}
+
+} // namespace
+
+bool partNameLess(const QString& a, const QString& b)
+{
+    return partNameLess(splitCopy(a), a, splitCopy(b), b);
 }
 
 PartListWgt::PartListWgt(QWidget* parent)
@@ -278,22 +294,27 @@ void PartListWgt::getListItems(std::vector<parent_list_item_t>& parents,
     graph::ModelPtrs all;
     graph.getAllModelList(all);
     std::vector<graph::ModelGroupPtr> groups;
-    std::map<graph::ModelGroupPtr, graph::ModelPtrs> membersOf; // asked once per group
+    // The same members, in the same order, as asking the facade group by
+    // group, which walks the whole scene each time.
+    m_groupModels.clear();
+    std::vector<graph::ModelGroupPtr> groupOf(all.size());
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        graph.getModelGroup(all[i], groupOf[i]);
+        if (groupOf[i])
+            m_groupModels[groupOf[i]].push_back(all[i]);
+    }
     const auto groupModels = [&](const graph::ModelGroupPtr& g) -> const graph::ModelPtrs& {
-        auto it = membersOf.find(g);
-        if (it == membersOf.end()) {
-            it = membersOf.emplace(g, graph::ModelPtrs()).first;
-            graph.getGroupModels(g, it->second);
-        }
-        return it->second;
+        return m_groupModels[g];
     };
-    for (const graph::ModelPtr& m : all) {
-        graph::ModelGroupPtr g;
-        graph.getModelGroup(m, g);
+    std::unordered_set<graph::ModelGroupPtr> collected;
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const graph::ModelPtr& m = all[i];
+        const graph::ModelGroupPtr& g = groupOf[i];
         if (g) {
             const graph::ModelPtrs& members = groupModels(g);
             if (members.size() > 1) {
-                addOnce(groups, g);
+                if (collected.insert(g).second)
+                    groups.push_back(g);
                 continue;
             }
         }
@@ -351,13 +372,20 @@ void PartListWgt::setupListItem(const std::vector<parent_list_item_t>& parents,
     int number = 1;
     for (std::size_t i = 0; i < parents.size(); ++i) {
         const parent_list_item_t& p = parents[i];
+        const auto members = p.group ? m_groupModels.find(p.group) : m_groupModels.end();
         row(index++)->setup(p.group, p.model, number, p.group && isCollapsed(p.group), p.level != 0,
-                            p.inCurrentTray != 0, 0);
+                            p.inCurrentTray != 0, 0, members != m_groupModels.end() ? &members->second : nullptr);
         if (p.model)
             ++number;
         if (!p.group)
             continue;
-        const graph::ModelPtrs order = graph.assemblyPartOrder(p.group);
+        // Only assembled parts have a place in the order; without any the
+        // order is empty and needs no scene pass to find out.
+        const bool hasAssembled = members != m_groupModels.end() &&
+            std::any_of(members->second.begin(), members->second.end(), [&](const graph::ModelPtr& m) {
+                return graph.modelAssembledAttr(m) == graph::ModelAssembledAttr::Assembled;
+            });
+        const graph::ModelPtrs order = hasAssembled ? graph.assemblyPartOrder(p.group) : graph::ModelPtrs();
         for (const child_list_item_t& c : children[i]) {
             const auto at = std::find(order.begin(), order.end(), c.model);
             const int priority = at == order.end() ? 0 : int(at - order.begin()) + 1;
@@ -385,7 +413,7 @@ void PartListWgt::setScrollItem()
                 if (r->model) {
                     selected = graph.isModelPicked(r->model);
                 } else {
-                    const graph::ModelPtrs members = r->rowModels();
+                    const graph::ModelPtrs& members = r->setupModels();
                     selected = !members.empty() && std::all_of(members.begin(), members.end(), [&](const auto& m) {
                         return graph.isModelPicked(m);
                     });
@@ -439,6 +467,7 @@ void PartListWgt::updateList()
     setupListItem(parents, children);
     setScrollItem();
     updateListCollapseState();
+    m_groupModels.clear();
     updateGroupBtnState();
     m_title.setText(TextMgr::get(TextId::PartList) + QStringLiteral(": ") +
                     QString::number(GraphMgr::inst().getAllModelCnt()));

@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -101,6 +102,9 @@ private:
     SidePushButton m_remove;
     QListWidget m_list;
     std::unordered_set<graph::ModelGroupPtr> m_collapsed;
+    // The members of each group, in scene order, gathered in one pass by
+    // getListItems for the rest of one refresh; empty between refreshes.
+    std::unordered_map<graph::ModelGroupPtr, graph::ModelPtrs> m_groupModels;
     QPointer<QWidget> m_prompt;
     std::weak_ptr<graph::Model> m_promptModel;
     std::weak_ptr<graph::Model> m_offeredModel;

@@ -185,6 +185,59 @@ TEST_F(PartList, DuplicatesTraysAndGroups)
     (void)z;
 }
 
+// Rows are reused and a refresh only redraws what changed in them: after
+// renames, regrouping, a tray move and picks, a refreshed list shows exactly
+// what a list built from scratch shows.
+TEST_F(PartList, RefreshedRowsMatchAFreshList)
+{
+    GraphMgr& g = GraphMgr::inst();
+    graph::ModelPtr a = load("a.stl");
+    graph::ModelPtr b = load("b.stl");
+    graph::ModelPtr c = load("c.stl");
+    graph::ModelPtr d = load("d.stl");
+    ASSERT_TRUE(a && b && c && d);
+    g.createGroup({a, b}, QStringLiteral("Pair"), false);
+    QCoreApplication::processEvents();
+    list->updateList();
+    ASSERT_EQ(list->list()->count(), 5);
+
+    g.setModelName(c, QStringLiteral("aaa renamed"));
+    g.createGroup({c, d}, QStringLiteral("Second"), false);
+    g.setPickedModel({d});
+    g.setPickedModelToNewTray("Tray 2");
+    g.setPickedModel({a});
+    QCoreApplication::processEvents();
+    list->updateList();
+
+    PartListWgt fresh;
+    fresh.resize(360, 600);
+    fresh.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&fresh));
+    fresh.updateList();
+    ASSERT_EQ(list->list()->count(), fresh.list()->count());
+    for (int i = 0; i < fresh.list()->count(); ++i) {
+        SCOPED_TRACE(i);
+        PartListItem* r = list->row(i);
+        PartListItem* f = fresh.row(i);
+        EXPECT_EQ(r->model, f->model);
+        EXPECT_EQ(r->group, f->group);
+        EXPECT_EQ(r->fullName(), f->fullName());
+        EXPECT_EQ(r->nameLabel()->text(), f->nameLabel()->text());
+        EXPECT_EQ(r->nameLabel()->width(), f->nameLabel()->width());
+        EXPECT_EQ(r->nameLabel()->styleSheet(), f->nameLabel()->styleSheet());
+        EXPECT_EQ(r->numberLabel()->text(), f->numberLabel()->text());
+        EXPECT_EQ(r->pickBox()->checkState(), f->pickBox()->checkState());
+        EXPECT_EQ(r->pickBox()->isEnabled(), f->pickBox()->isEnabled());
+        EXPECT_EQ(r->showBox()->isChecked(), f->showBox()->isChecked());
+        EXPECT_EQ(r->checkIcon()->styleSheet(), f->checkIcon()->styleSheet());
+        EXPECT_EQ(r->assemblyButton()->isHidden(), f->assemblyButton()->isHidden());
+        EXPECT_EQ(r->priorityBadge()->isHidden(), f->priorityBadge()->isHidden());
+        EXPECT_EQ(r->collapseHolder()->isHidden(), f->collapseHolder()->isHidden());
+        EXPECT_EQ(list->list()->item(i)->isSelected(), fresh.list()->item(i)->isSelected());
+        EXPECT_EQ(list->list()->item(i)->isHidden(), fresh.list()->item(i)->isHidden());
+    }
+}
+
 TEST_F(PartList, RenameTable)
 {
     GraphMgr& g = GraphMgr::inst();
