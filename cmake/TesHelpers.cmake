@@ -44,9 +44,17 @@ endfunction()
 # Discovery runs at test time so building never needs a display. PLATFORM
 # picks the Qt platform plugin (default offscreen); OpenGL tests pass xcb,
 # which under Xvfb gives the 3.3 core context the program asks for.
+# OWN_SCREEN runs each test on an X screen of its own
+# (tools/own-screen.sh): for tests that read the screen back or need their
+# window to stay active, which windows of tests run beside them would cover.
 function(tes_add_gtest name)
-  cmake_parse_arguments(ARG "" "LABEL;TIMEOUT;PLATFORM" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "OWN_SCREEN" "LABEL;TIMEOUT;PLATFORM" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
+  if(ARG_OWN_SCREEN)
+    # gtest_discover_tests runs the program (listing and each test) through
+    # the emulator command.
+    set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/tools/own-screen.sh)
+  endif()
   if(TES_SANITIZE)
     target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/SanitizerDefaults.cpp)
   endif()

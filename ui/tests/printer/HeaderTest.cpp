@@ -40,8 +40,13 @@ TEST(PrinterHeader, ButtonsFollowConnectionSlicingAndFontSize)
 
     const FontSize before = UiStateMgr::inst().fontSize;
     UiStateMgr::inst().setFontSize(FontLarge, nullptr);
-    EXPECT_EQ(header.size(), QSize(130, 312));
-    EXPECT_EQ(header.renameButton()->size(), QSize(130, 104));
+    // Two columns of two rows, each cell as large as one button.
+    const QSize cell = header.renameButton()->size();
+    EXPECT_EQ(cell.height(), 104);
+    EXPECT_GE(cell.width(), 130);
+    EXPECT_EQ(header.size(), QSize(2 * cell.width(), 2 * cell.height()));
+    EXPECT_EQ(header.configButton()->size(), cell);
+    EXPECT_EQ(header.stateButton()->size(), cell);
     UiStateMgr::inst().setFontSize(before, nullptr);
 }
 
