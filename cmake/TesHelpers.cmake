@@ -44,13 +44,14 @@ endfunction()
 # Discovery runs at test time so building never needs a display. PLATFORM
 # picks the Qt platform plugin (default offscreen); OpenGL tests pass xcb,
 # which under Xvfb gives the 3.3 core context the program asks for.
-# OWN_SCREEN runs each test on an X screen of its own
-# (tools/own-screen.sh): for tests that read the screen back or need their
-# window to stay active, which windows of tests run beside them would cover.
+# Tests on xcb (and those marked OWN_SCREEN) run each on an X screen of
+# their own (tools/own-screen.sh): tests read the screen back and need their
+# window to stay active, which windows of tests run beside them would cover
+# or take.
 function(tes_add_gtest name)
   cmake_parse_arguments(ARG "OWN_SCREEN" "LABEL;TIMEOUT;PLATFORM" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  if(ARG_OWN_SCREEN)
+  if(ARG_OWN_SCREEN OR ARG_PLATFORM STREQUAL "xcb")
     # gtest_discover_tests runs the program (listing and each test) through
     # the emulator command.
     set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/tools/own-screen.sh)
