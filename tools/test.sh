@@ -38,7 +38,9 @@ clock() { printf '%d:%02d' $(($1 / 60)) $(($1 % 60)); }
 echo
 echo "Times (min:s): packages $(clock $packages_s), build $(clock $build_s), tests $(clock $tests_s)"
 echo "Slowest tests (s):"
-# ctest's result lines: "  12/345 Test  #67: Group.Case ......   Passed    1.23 sec"
+# ctest's result lines: "  12/345 Test  #67: Group.Case ......   Passed    1.23 sec".
+# awk reads to the end: head would close the pipe early and sort, killed by
+# SIGPIPE, would fail the whole script under pipefail.
 sed -n 's/^ *[0-9]*\/[0-9]* Test *#[0-9]*: \([^ ]*\) .* \([0-9.]*\) sec$/\2 \1/p' "$scratch/ctest.log" \
-  | sort -rn | head -10 | awk '{ printf "  %8.1f  %s\n", $1, $2 }'
+  | sort -rn | awk 'NR <= 10 { printf "  %8.1f  %s\n", $1, $2 }'
 exit "$status"
