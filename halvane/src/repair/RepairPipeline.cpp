@@ -49,6 +49,17 @@ std::string streamed(double v)
     return s.str();
 }
 
+// A repaired mesh's result: its normals, counts and the time taken.
+void succeeded(RepairResult& r, MeshData& output, Clock::time_point start)
+{
+    output.computeNormals();
+    r.outputVertices = output.vertices.size();
+    r.outputTriangles = output.triangles.size();
+    r.timeMs = msExact(start);
+    r.status = RepairOk;
+    r.message = "Repair completed successfully";
+}
+
 RepairResult failure(RepairResult r, int status, const std::string& message)
 {
     r.status = status;
@@ -335,12 +346,7 @@ RepairResult RepairPipeline::repair(const MeshData& input, MeshData& output)
     std::size_t turned = 0;
     if (keepFinishedSolids) {
         if (finishedAsItStands(input, output, turned)) {
-            output.computeNormals();
-            r.outputVertices = output.vertices.size();
-            r.outputTriangles = output.triangles.size();
-            r.timeMs = msExact(start);
-            r.status = RepairOk;
-            r.message = "Repair completed successfully";
+            succeeded(r, output, start);
             Logger::info("Input is a finished solid (" + std::to_string(turned)
                 + " reversed triangles turned); kept without a voxel rebuild");
             return r;
@@ -384,12 +390,7 @@ RepairResult RepairPipeline::repair(const MeshData& input, MeshData& output)
     stageTime("removeSmallShells");
     output.flipNormals();
     stageTime("flipNormals");
-    output.computeNormals();
-    r.outputVertices = output.vertices.size();
-    r.outputTriangles = output.triangles.size();
-    r.timeMs = msExact(start);
-    r.status = RepairOk;
-    r.message = "Repair completed successfully";
+    succeeded(r, output, start);
     Logger::info("Repair complete: " + std::to_string(r.outputVertices) + " vertices, "
         + std::to_string(r.outputTriangles) + " triangles " + "(voxel size: " + streamed(r.voxelSize)
         + ", time: " + streamed(r.timeMs) + " ms)");
