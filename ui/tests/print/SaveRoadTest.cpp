@@ -67,8 +67,8 @@ public:
         managers().log.resetScript();
         QDir(estimateFolder).removeRecursively();
     }
-    // The file panel's request, then the pictures the view renders.
-    std::shared_ptr<uitest::SeenDialog> request()
+    // What the file panel asks for.
+    SliceAttr requestAttr() const
     {
         SliceAttr attr;
         attr.estimateFolder = estimateFolder;
@@ -76,6 +76,12 @@ public:
         attr.taskName = "Part 3";
         attr.purpose = SlicePurposeEstimate;
         attr.estimateType = 3;
+        return attr;
+    }
+    // The file panel's request, then the pictures the view renders.
+    std::shared_ptr<uitest::SeenDialog> request()
+    {
+        const SliceAttr attr = requestAttr();
         const auto box = uitest::answerNextModal(QString());
         aid.startSlice(attr);
         EXPECT_TRUE(QFileInfo(estimateFolder).isDir());
@@ -198,12 +204,7 @@ TEST_F(SaveRoad, ASliceStoppedForTheCloseEndsWithoutABox)
             managers().log.script<int>("saveZqx", 1);  // the engine's answer to a stop
             aid.realStartSlice(EstimateValue(), false, false, false, SlicePurposeSave);
         });
-        SliceAttr attr;
-        attr.estimateFolder = estimateFolder;
-        attr.realFolder = realFolder;
-        attr.taskName = "Part 3";
-        attr.purpose = SlicePurposeEstimate;
-        attr.estimateType = 3;
+        const SliceAttr attr = requestAttr();
         aid.startSlice(attr);
         emit GraphMgr::inst().modelThumbDoubleFinished();
         ASSERT_TRUE(QTest::qWaitFor([&] { return running.load(); }, 60000));
