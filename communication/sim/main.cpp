@@ -34,6 +34,8 @@ int main(int argc, char** argv)
                                                       "  ink BOX G     current weight of ink box BOX (its place in the list)\n"
                                                       "  layers N      printed layers of the running job\n"
                                                       "  drop          close every connection\n"
+                                                      "  fault RULE    inject a fault, as --fault does\n"
+                                                      "  release       send the answers the hold fault keeps back\n"
                                                       "  state         print the state and every request so far as one line\n"
                                                       "Each line is answered with one line: ok, error, or the state."));
     parser.process(app);

@@ -77,11 +77,16 @@ using LateReplies = SimFixture;
 
 TEST_F(LateReplies, AreSkippedWholeByTheNextRequest)
 {
-    inject(Fault::Delay, com::KW_GET_NAME, 800);
+    // The name's answer is held until the request has given up, so it is
+    // late on any machine.
+    inject(Fault::Hold, com::KW_GET_NAME);
     QString name;
     EXPECT_EQ(m_com.getMachineName(name, 300), com::COM_TIMEOUT);
+    EXPECT_EQ(sim().heldAnswers(), 1);
+    sim().releaseHeld();
+    EXPECT_EQ(sim().heldAnswers(), 0);
     com::settings_t settings;
-    EXPECT_EQ(m_com.getSettings(settings, 3000), 0);  // the late name reply came first
+    EXPECT_EQ(m_com.getSettings(settings, 20000), 0);  // the late name reply came first
     EXPECT_EQ(settings.precisionName, QStringLiteral("HD"));
     EXPECT_EQ(sim().connectionsAccepted(), 1);
 }

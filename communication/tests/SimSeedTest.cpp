@@ -201,7 +201,8 @@ TEST(SimSeed, StandardInputSteersThePrinterAndPrintsItsStateAndRequests)
     };
     for (const Line& l : {Line{"status 0", "ok"}, Line{"ink 3 20", "ok"}, Line{"layers 60", "ok"}, Line{"flags 1", "ok"},
                           Line{"status 2", "error"}, Line{"ink 4 1", "error"}, Line{"layers", "error"},
-                          Line{"jump", "error"}, Line{"flags x", "error"}})
+                          Line{"jump", "error"}, Line{"flags x", "error"}, Line{"release", "ok"},
+                          Line{"fault no-reply:0x9ff", "ok"}, Line{"fault bogus", "error"}, Line{"fault", "error"}})
         EXPECT_EQ(sim.ask(l.text), QByteArray(l.answer)) << l.text;
 
     com::machine_status_t status;

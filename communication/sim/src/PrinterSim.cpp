@@ -28,7 +28,8 @@ const QMap<QString, Fault>& faultNames()
         {QStringLiteral("no-status"), Fault::NoStatus},
         {QStringLiteral("disk-full"), Fault::DiskFull},
         {QStringLiteral("empty-payload"), Fault::EmptyPayload},
-        {QStringLiteral("array-payload"), Fault::ArrayPayload}};
+        {QStringLiteral("array-payload"), Fault::ArrayPayload},
+        {QStringLiteral("hold"), Fault::Hold}};
     return names;
 }
 
@@ -172,6 +173,8 @@ int PrinterSim::connectionsOpen() const { COMSIM_READ(m_impl->state.openConnecti
 int PrinterSim::requestCount(std::uint32_t command) const { COMSIM_READ(m_impl->state.requestCounts.value(command)); }
 QJsonObject PrinterSim::lastRequest(std::uint32_t command) const { COMSIM_READ(m_impl->state.lastRequests.value(command)); }
 
+int PrinterSim::heldAnswers() const { COMSIM_READ(m_impl->state.heldAnswers); }
+
 #undef COMSIM_READ
 
 void PrinterSim::setFreeBytes(std::int64_t bytes)
@@ -221,6 +224,12 @@ void PrinterSim::dropConnections()
 {
     if (SimServer* server = m_impl->server; server && m_impl->thread.isRunning())
         QMetaObject::invokeMethod(server, [server] { server->dropConnections(); }, Qt::BlockingQueuedConnection);
+}
+
+void PrinterSim::releaseHeld()
+{
+    if (SimServer* server = m_impl->server; server && m_impl->thread.isRunning())
+        QMetaObject::invokeMethod(server, [server] { emit server->releaseHeld(); }, Qt::BlockingQueuedConnection);
 }
 
 bool PrinterSim::loadSeed(const QJsonObject& seed, const QString& baseDir, QString* error)
@@ -288,6 +297,13 @@ QByteArray PrinterSim::control(const QString& line, bool* ok)
         good = good && setPrintedLayers(layers);
     } else if (verb == QLatin1String("drop") && words.size() == 1) {
         dropConnections();
+    } else if (verb == QLatin1String("fault") && words.size() == 2) {
+        FaultRule rule;
+        good = parseFaultRule(words[1], rule);
+        if (good)
+            injectFault(rule);
+    } else if (verb == QLatin1String("release") && words.size() == 1) {
+        releaseHeld();
     } else if (verb == QLatin1String("state") && words.size() == 1) {
         answer = stateLine();
     } else {

@@ -11,6 +11,7 @@
 #include <QUdpSocket>
 
 #include <cstring>
+#include <memory>
 
 namespace comsim {
 
@@ -93,7 +94,7 @@ void SimServer::onNewConnection()
         }
         m_sockets.append(socket);
         socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-        new SimConnection(m_impl, socket);
+        new SimConnection(m_impl, this, socket);
     }
 }
 
@@ -124,9 +125,10 @@ void SimServer::onDiscovery()
     }
 }
 
-SimConnection::SimConnection(PrinterSim::Impl& impl, QTcpSocket* socket)
+SimConnection::SimConnection(PrinterSim::Impl& impl, SimServer* server, QTcpSocket* socket)
     : QObject(socket)
     , m_impl(impl)
+    , m_server(server)
     , m_socket(socket)
 {
     connect(socket, &QTcpSocket::readyRead, this, &SimConnection::onReadyRead);
@@ -138,6 +140,8 @@ void SimConnection::onDisconnected()
 {
     QMutexLocker locker(&m_impl.mutex);
     --m_impl.state.openConnections;
+    m_impl.state.heldAnswers -= m_held;
+    m_held = 0;
     m_impl.state.dropPartialFiles(m_uploads);
     m_uploads.clear();
 }
@@ -218,6 +222,31 @@ void SimConnection::sendFaulty(std::uint32_t command, QJsonObject reply, const F
         m_busy = true;
         const QByteArray bytes = encodeMessage(command, compact(reply));
         QTimer::singleShot(fault.param, this, [this, bytes] {
+            if (m_socket)
+                m_socket->write(bytes);
+            resume();
+        });
+        return;
+    }
+    case Fault::Hold: {
+        // Later messages wait behind the held answer, as behind a slow one.
+        m_busy = true;
+        {
+            QMutexLocker locker(&m_impl.mutex);
+            ++m_impl.state.heldAnswers;
+            ++m_held;
+        }
+        const QByteArray bytes = encodeMessage(command, compact(reply));
+        auto once = std::make_shared<QMetaObject::Connection>();
+        *once = connect(m_server, &SimServer::releaseHeld, this, [this, bytes, once] {
+            QObject::disconnect(*once);
+            {
+                QMutexLocker locker(&m_impl.mutex);
+                if (m_held > 0) {  // a dropped connection gave its count back already
+                    --m_held;
+                    --m_impl.state.heldAnswers;
+                }
+            }
             if (m_socket)
                 m_socket->write(bytes);
             resume();

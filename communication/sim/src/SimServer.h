@@ -26,6 +26,10 @@ public slots:
 public:
     void dropConnections();
 
+signals:
+    // Every connection sends the answers it holds.
+    void releaseHeld();
+
 private:
     void onNewConnection();
     void onDiscovery();
@@ -43,7 +47,7 @@ class SimConnection : public QObject {
     Q_OBJECT
 
 public:
-    SimConnection(PrinterSim::Impl& impl, QTcpSocket* socket);
+    SimConnection(PrinterSim::Impl& impl, SimServer* server, QTcpSocket* socket);
 
 private:
     void onReadyRead();
@@ -55,10 +59,12 @@ private:
     void onDisconnected();
 
     PrinterSim::Impl& m_impl;
+    SimServer* m_server;
     QSet<QString> m_uploads;  // files this connection sent packets of
     QPointer<QTcpSocket> m_socket;
     QByteArray m_in;
     bool m_busy = false;
+    int m_held = 0;  // answers of this connection the hold fault keeps back
 };
 
 QByteArray encodeMessage(std::uint32_t command, const QByteArray& payload, const char* magic = "KWDX");

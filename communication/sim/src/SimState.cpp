@@ -597,6 +597,7 @@ QJsonObject SimState::describe() const
                        {QStringLiteral("printStatus"), printStatus}, {QStringLiteral("chgFlag"), chgFlag},
                        {QStringLiteral("connected"), openConnections > 0},
                        {QStringLiteral("connections"), connections},
+                       {QStringLiteral("heldAnswers"), heldAnswers},
                        {QStringLiteral("settings"), settings}, {QStringLiteral("styles"), styles},
                        {QStringLiteral("precisions"), precisions}, {QStringLiteral("inkBoxes"), boxes},
                        {QStringLiteral("tasks"), taskList}, {QStringLiteral("files"), fileList},

@@ -55,6 +55,7 @@ public:
     QJsonArray requestLog;  // {"command", "request"} in arrival order
     int connections = 0;     // ever accepted
     int openConnections = 0; // connected now
+    int heldAnswers = 0;     // answers the hold fault keeps back now
     QString type = QStringLiteral("TS270");
     QString mac = QStringLiteral("02:00:5e:10:20:30");
     QString printerVer = QStringLiteral("TS270");

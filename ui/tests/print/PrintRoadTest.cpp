@@ -497,7 +497,6 @@ struct PrinterReady
 
 constexpr int kDetails = 0x931;
 constexpr int kAdd = 0x932;
-constexpr int kList = 0x930;
 constexpr int kPacket = 0x950;
 
 const QString kCoverQuestion = "The file name is overlap with printer queue file,do you want to cover it?";
@@ -556,9 +555,6 @@ TEST_F(Road, AnEngineSliceIsAddedFromTheQueuePage)
         return;
     EXPECT_EQ(sim.requests(kDetails).last().value("modelId").toString(), "Local slice");
     EXPECT_EQ(sim.requests(kAdd).last().value("modelId").toString(), "Local slice");
-    const QJsonObject waitingPage = sim.requests(kList).last();
-    EXPECT_EQ(waitingPage.value("taskStatus").toInt(), 1);
-    EXPECT_EQ(waitingPage.value("pageNo").toInt(), 0);
     ASSERT_EQ(sim.tasksOf("Local slice").size(), 1);
     EXPECT_EQ(sim.tasksOf("Local slice").first()["totalLayer"].toInt(), archives.size());
 

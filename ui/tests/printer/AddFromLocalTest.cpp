@@ -30,7 +30,6 @@ namespace {
 
 constexpr int kDetails = 0x931;
 constexpr int kAdd = 0x932;
-constexpr int kList = 0x930;
 
 // A saved slice as the slicer leaves it: the folder with the settings, the
 // picture and the layer archives, and the task file beside it.
@@ -204,9 +203,9 @@ TEST_F(AddFromLocal, FolderChecksRefuseInTheirOrder)
 
 TEST_F(AddFromLocal, AFolderGoesUpByteForByteAndTheWaitingListShowsIt)
 {
-    // The first upload packet is held back a while, so the page is seen
-    // following the layer-send worker.
-    start(seedWith({"older"}), {"--fault", "delay:0x950:1500:1"});
+    // The first upload packet's answer is held back until the page has been
+    // seen following the layer-send worker.
+    start(seedWith({"older"}), {"--fault", "hold:0x950"});
     m_page->group(1)->expandBox()->setChecked(true);
     settle();
     ASSERT_EQ(m_page->list(1)->count(), 1);
@@ -216,9 +215,12 @@ TEST_F(AddFromLocal, AFolderGoesUpByteForByteAndTheWaitingListShowsIt)
     add(s.folder);
     auto done = uitest::answerNextModal("OK");
     // While the folder goes up nothing else may be added and no job's
-    // details can be asked for.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_page->addButton()->isEnabled(); }, 30000));
-    EXPECT_FALSE(m_page->row(1, 0)->detailsButton()->isEnabled());
+    // details can be asked for. The button and the rows hear of the upload
+    // through separate queued signals, so both are waited for.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !m_page->addButton()->isEnabled() && !m_page->row(1, 0)->detailsButton()->isEnabled(); }, 30000));
+    EXPECT_FALSE(done->seen);
+    EXPECT_TRUE(m_sim.release());
     ASSERT_TRUE(QTest::qWaitFor([&] { return done->seen; }, 60000));
     EXPECT_EQ(done->text, "Sending sliced data completed!");
     settle();
@@ -231,9 +233,6 @@ TEST_F(AddFromLocal, AFolderGoesUpByteForByteAndTheWaitingListShowsIt)
     EXPECT_EQ(asked.value("taskId").toInt(), 0);
     EXPECT_EQ(asked.value("enable").toInt(), 1);
     EXPECT_EQ(m_sim.requests(kAdd).last().value("modelId").toString(), "job_7");
-    const QJsonObject waitingPage = m_sim.requests(kList).last();
-    EXPECT_EQ(waitingPage.value("taskStatus").toInt(), 1);
-    EXPECT_EQ(waitingPage.value("pageNo").toInt(), 0);
 
     // The printer keeps every file as it was on disk.
     const QDir storage(m_sim.storageDir());

@@ -39,11 +39,11 @@ TEST(SendingFile, PagesWaitForTheSendAndADisconnectAsksFirst)
     ConnectMgr::inst();
     printertest::SimProgram sim;
     QString error;
-    // Upload packets are answered only after 1.5 s: each send of the small
-    // file below lasts a while.
+    // The first upload packet of each send below is answered only when the
+    // test says so: the send lasts until then.
     ASSERT_TRUE(sim.start(QJsonObject{{"jobs", QJsonArray{QJsonObject{{"status", "waiting"}, {"modelId", "w1"}}}},
                                       {"printStatus", -1}},
-                          {"--fault", "delay:0x950:1500:6"}, &error))
+                          {"--fault", "hold:0x950"}, &error))
         << error.toStdString();
     PrintQueueWgt queue;
     PrintHistoryWgt history;
@@ -73,6 +73,7 @@ TEST(SendingFile, PagesWaitForTheSendAndADisconnectAsksFirst)
     EXPECT_TRUE(kept->seen);
     EXPECT_EQ(kept->text, "Send file task is in progress, do you want to abort it?");
     EXPECT_TRUE(com::ComMgr::inst()->isConnect());
+    EXPECT_TRUE(sim.release());
 
     // The end of the send gives the pages back and re-reads the waiting list.
     ASSERT_TRUE(QTest::qWaitFor([&] { return history.searchButton()->isEnabled(); }, 30000));
@@ -83,6 +84,7 @@ TEST(SendingFile, PagesWaitForTheSendAndADisconnectAsksFirst)
     EXPECT_TRUE(QFile::exists(sim.storageDir() + "/job.zip"));
 
     // Yes stops the send, then closes the link.
+    EXPECT_EQ(sim.control("fault hold:0x950"), QByteArray("ok"));
     ASSERT_TRUE(TaskMgr::inst().doTask(&send));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !history.searchButton()->isEnabled(); }, 20000));
     auto stopped = uitest::answerNextModal("Yes");

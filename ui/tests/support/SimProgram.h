@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -69,6 +70,14 @@ public:
 
     QJsonObject state() { return QJsonDocument::fromJson(control("state")).object(); }
 
+    // Sends the answers the hold fault keeps back, once the simulator holds
+    // `count` of them (the request may still be on its way when asked).
+    bool release(int count = 1)
+    {
+        const bool held = QTest::qWaitFor([&] { return state().value(QStringLiteral("heldAnswers")).toInt() >= count; }, 30000);
+        return held && control("release") == "ok";
+    }
+
     // The requests of one command so far, oldest first.
     QList<QJsonObject> requests(int command)
     {
@@ -99,19 +108,29 @@ public:
     }
 
     // A job added to the queue asks for the name, adds, uploads and then
-    // reads the waiting list again, in that order, after `before` requests.
+    // reads the waiting list's first page again, in that order, after
+    // `before` requests. Other groups' pages may be read in between.
     void expectAddRoad(int before)
     {
         constexpr int kList = 0x930, kDetails = 0x931, kAdd = 0x932, kPacket = 0x950;
-        const QList<int> after = commands().mid(before);
+        const QJsonArray all = state().value(QStringLiteral("requests")).toArray();
+        QList<int> after;
+        int waitingPage = -1;
+        for (int i = before; i < all.size(); ++i) {
+            const QJsonObject r = all[i].toObject();
+            after.append(r.value(QStringLiteral("command")).toInt());
+            const QJsonObject request = r.value(QStringLiteral("request")).toObject();
+            if (after.last() == kList && request.value(QStringLiteral("taskStatus")).toInt() == 1 &&
+                request.value(QStringLiteral("pageNo")).toInt() == 0)
+                waitingPage = after.size() - 1;
+        }
         const int query = after.indexOf(kDetails);
         const int added = after.indexOf(kAdd);
         const int packet = after.indexOf(kPacket);
-        const int listed = after.lastIndexOf(kList);
         ASSERT_GE(query, 0);
         EXPECT_LT(query, added);
         EXPECT_LT(added, packet);
-        EXPECT_LT(packet, listed);
+        EXPECT_GT(waitingPage, after.lastIndexOf(kPacket)) << "no read of the waiting list after the upload";
     }
 
 private:

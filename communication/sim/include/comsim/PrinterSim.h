@@ -35,7 +35,8 @@ enum class Fault {
     NoStatus,          // a reply without "status"
     DiskFull,          // an upload reply with "diskFull" 1, packet not stored
     EmptyPayload,      // a reply of length 0
-    ArrayPayload       // a JSON array in place of the reply object
+    ArrayPayload,      // a JSON array in place of the reply object
+    Hold               // answer when released (`releaseHeld`, control line "release")
 };
 
 struct FaultRule {
@@ -127,6 +128,9 @@ public:
     bool setPrintedLayers(int layers);
     // Closes every open connection, as a printer that went away.
     void dropConnections();
+    // Answers held by the hold fault: how many wait, and sending them all.
+    int heldAnswers() const;
+    void releaseHeld();
 
     // Seeds the printer from a JSON object (a seed file's content); relative
     // picture paths are read from `baseDir`. Keys, all optional:
