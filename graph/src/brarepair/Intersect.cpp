@@ -96,29 +96,24 @@ void SpatialHashTable::Set(std::vector<Face>& faces, const Box3& box)
                    static_cast<std::size_t>(m_size.z) +
                static_cast<std::size_t>(z);
     };
-    m_start.assign(static_cast<std::size_t>(cellCount) + 1, 0);
-    for (const Face& f : faces) {
+    auto eachCell = [&](const Face& f, auto&& fn) {
         Point3i lo, hi;
         if (f.isDeleted() || !finiteBox(f.bboxMin, f.bboxMax) || !range(f, lo, hi))
-            continue;
+            return;
         for (std::int32_t x = lo.x; x <= hi.x; ++x)
             for (std::int32_t y = lo.y; y <= hi.y; ++y)
                 for (std::int32_t z = lo.z; z <= hi.z; ++z)
-                    ++m_start[cellIndex(x, y, z) + 1];
-    }
+                    fn(cellIndex(x, y, z));
+    };
+    m_start.assign(static_cast<std::size_t>(cellCount) + 1, 0);
+    for (const Face& f : faces)
+        eachCell(f, [&](std::size_t cell) { ++m_start[cell + 1]; });
     for (std::size_t i = 1; i < m_start.size(); ++i)
         m_start[i] += m_start[i - 1];
     m_cells.resize(m_start.back());
-    std::vector<std::uint32_t> fill(m_start.begin(), m_start.end() - 1);
-    for (Face& f : faces) {
-        Point3i lo, hi;
-        if (f.isDeleted() || !finiteBox(f.bboxMin, f.bboxMax) || !range(f, lo, hi))
-            continue;
-        for (std::int32_t x = lo.x; x <= hi.x; ++x)
-            for (std::int32_t y = lo.y; y <= hi.y; ++y)
-                for (std::int32_t z = lo.z; z <= hi.z; ++z)
-                    m_cells[fill[cellIndex(x, y, z)]++] = &f;
-    }
+    std::vector<std::size_t> fill(m_start.begin(), m_start.end() - 1);
+    for (Face& f : faces)
+        eachCell(f, [&](std::size_t cell) { m_cells[fill[cell]++] = &f; });
 }
 
 void SpatialHashTable::BestDim(std::int64_t elems, const Vector3& size, Point3i& dim)

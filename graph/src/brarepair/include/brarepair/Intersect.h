@@ -95,7 +95,7 @@ private:
                 (static_cast<std::size_t>(c.x) * static_cast<std::size_t>(m_size.y) + static_cast<std::size_t>(c.y)) *
                     static_cast<std::size_t>(m_size.z) +
                 static_cast<std::size_t>(c.z);
-            for (std::uint32_t k = m_start[i]; k < m_start[i + 1]; ++k)
+            for (std::size_t k = m_start[i]; k < m_start[i + 1]; ++k)
                 fn(m_cells[k]);
         }
         if (!m_hash.empty()) {
@@ -113,7 +113,7 @@ private:
     // The faces entered by Set, cell by cell in x, y, z order and within a
     // cell in the order entered: one flat array instead of a list per cell.
     // Entries outside the grid are left out, as no query reaches them.
-    std::vector<std::uint32_t> m_start;
+    std::vector<std::size_t> m_start;
     std::vector<Face*> m_cells;
     // Faces entered one by one after Set, in insertion order per cell.
     std::unordered_map<Point3i, std::vector<Face*>, HashFunctor> m_hash;
