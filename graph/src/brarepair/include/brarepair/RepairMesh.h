@@ -161,7 +161,6 @@ public:
     T* erase(T* pos) { return erase(pos, pos + 1); }
     bool operator==(const IdList& o) const { return m_size == o.m_size && std::equal(begin(), end(), o.begin()); }
     bool operator!=(const IdList& o) const { return !(*this == o); }
-    operator std::vector<T>() const { return std::vector<T>(begin(), end()); }
 
 private:
     void assign(const T* first, const T* last)
