@@ -96,6 +96,16 @@ public:
         return out;
     }
     QString archive(int n) const { return folder + QString("/cm-%1.zip").arg(n); }
+    // Every upload packet's answer waits for releaseHeld: the test says
+    // where the upload stands.
+    void holdEveryPacket()
+    {
+        comsim::FaultRule hold;
+        hold.command = 2384;
+        hold.kind = comsim::Fault::Hold;
+        hold.times = 1 << 30;
+        sim->injectFault(hold);
+    }
     QString taskFile() const { return folder + ".tsk"; }
 
     // Starts the real run as the file panel does after the estimate and
@@ -266,11 +276,7 @@ TEST_F(Streaming, ALateArchiveIsWaitedFor)
 // with the upload's failure and the printer keeps no short file.
 TEST_F(Streaming, ACutInTheMiddleOfAnArchiveLeavesNoShortFile)
 {
-    comsim::FaultRule hold;
-    hold.command = 2384;
-    hold.kind = comsim::Fault::Hold;
-    hold.times = 1 << 30;
-    sim->injectFault(hold);
+    holdEveryPacket();
     DiagnosticCapture capture;
     bool cut = false;
     const auto box = run([&] {
@@ -299,11 +305,7 @@ TEST_F(Streaming, ACutInTheMiddleOfAnArchiveLeavesNoShortFile)
 // after that, it goes up as rewritten, never as the copy checked before.
 TEST_F(Streaming, AnArchiveRewrittenWhileTheOneBeforeGoesUpGoesUpAsRewritten)
 {
-    comsim::FaultRule hold;
-    hold.command = 2384;
-    hold.kind = comsim::Fault::Hold;
-    hold.times = 1 << 30;
-    sim->injectFault(hold);
+    holdEveryPacket();
     ziptest::Entry e;
     e.name = "layer.tzl";
     e.data = ziptest::layerBytes(52000, 99u);
