@@ -162,9 +162,13 @@ void TableWidgetItemMachine::setSelected(bool on)
 void TableWidgetItemMachine::connectMac()
 {
     const quint16 port = connection.port.toUShort(nullptr, 10);
-    if (!com::ComMgr::inst()->connect(connection.ip, port, PathMgr::inst().logDir))
-        return;
+    // Listening before the link starts: it may be done before this thread
+    // runs again, and a signal sent with no one listening is lost.
     m_doneConnection = connect(com::ComMgr::inst(), &com::ComMgr::connectDone, this, &TableWidgetItemMachine::onConnectDone);
+    if (!com::ComMgr::inst()->connect(connection.ip, port, PathMgr::inst().logDir)) {
+        disconnect(m_doneConnection);
+        return;
+    }
     m_connectLoop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
