@@ -143,6 +143,57 @@ TEST(RepairPipeline, SphereRoundTripIsClosedWithItsVolume)
     EXPECT_TRUE(log.hasPrefix(LogLevel::Info, "Repair complete: "));
 }
 
+// The rebuild keeps cavities: the conversion alone would fill every region
+// it cannot reach from outside. Each case also has a hole in its outer wall,
+// so that it truly needs the rebuild.
+TEST(RepairPipeline, RebuildKeepsCavitiesWhateverTheirWinding)
+{
+    const auto ball = [](float r, bool inward) {
+        MeshData m = hlvtest::icosphere(3, r);
+        if (inward) {
+            for (hlv::Triangle& t : m.triangles)
+                std::swap(t.indices[1], t.indices[2]);
+        }
+        return m;
+    };
+    const auto append = [](MeshData& to, const MeshData& from) {
+        const auto base = static_cast<std::uint32_t>(to.vertices.size());
+        for (const Vec3f& p : from.vertices)
+            to.addVertex(p);
+        for (const hlv::Triangle& t : from.triangles)
+            to.addTriangle(base + t.indices[0], base + t.indices[1], base + t.indices[2]);
+    };
+    const double v10 = hlvtest::signedVolume(ball(10, false)), v6 = hlvtest::signedVolume(ball(6, false)),
+                 v3 = hlvtest::signedVolume(ball(3, false));
+    struct Case {
+        const char* name;
+        std::vector<std::pair<float, bool>> balls; // radius, wound inward
+        double volume;
+        std::size_t shells;
+    };
+    const std::vector<Case> cases = {
+        {"cavity inward", {{10, false}, {6, true}}, v10 - v6, 2},
+        {"cavity outward", {{10, false}, {6, false}}, v10 - v6, 2},
+        {"island in the cavity", {{10, false}, {6, true}, {3, false}}, v10 - v6 + v3, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MeshData in = ball(c.balls.front().first, c.balls.front().second);
+        hlvtest::removeTriangles(in, {11});
+        for (std::size_t i = 1; i < c.balls.size(); ++i)
+            append(in, ball(c.balls[i].first, c.balls[i].second));
+        RepairPipeline pipeline(coarse(0.008f));
+        MeshData out;
+        const auto r = pipeline.repair(in, out);
+        ASSERT_EQ(r.status, 0) << r.message;
+        EXPECT_NEAR(hlvtest::signedVolume(out), c.volume, 0.03 * c.volume);
+        const auto report = hlv::MeshInspector::inspect(out);
+        EXPECT_EQ(report.shellCount, c.shells);
+        EXPECT_EQ(report.boundaryEdgeCount, 0u);
+        EXPECT_EQ(report.reversedTriangleCount, 0u);
+    }
+}
+
 TEST(RepairPipeline, StatusTable)
 {
     MeshData noTriangles;
