@@ -154,6 +154,23 @@ double windingNumber(const MeshData& mesh, const Sheet& sheet, const std::vector
     return total / (4.0 * 3.14159265358979323846);
 }
 
+// The point at which a sheet is tested for lying inside others.
+void middleOfLargestFace(const MeshData& mesh, const Sheet& sheet, double q[3])
+{
+    std::uint32_t largest = sheet.faces.front();
+    double best = -1.0;
+    for (std::uint32_t t : sheet.faces) {
+        const double a = areaOf(mesh, t);
+        if (a > best) {
+            best = a;
+            largest = t;
+        }
+    }
+    for (int a = 0; a < 3; ++a) {
+        q[a] = (double(corner(mesh, largest, 0)[a]) + corner(mesh, largest, 1)[a] + corner(mesh, largest, 2)[a]) / 3.0;
+    }
+}
+
 bool boxInside(const Sheet& inner, const Sheet& outer)
 {
     for (int a = 0; a < 3; ++a) {
@@ -230,19 +247,8 @@ std::vector<std::uint8_t> plan(const MeshData& mesh, std::size_t& conflicts, std
         if (sheet.closed && volume[s] != 0.0) {
             // Depth: the closed shells that hold this one, tested at the
             // middle of its largest face.
-            std::uint32_t largest = sheet.faces.front();
-            double best = -1.0;
-            for (std::uint32_t t : sheet.faces) {
-                const double a = areaOf(mesh, t);
-                if (a > best) {
-                    best = a;
-                    largest = t;
-                }
-            }
             double q[3];
-            for (int a = 0; a < 3; ++a) {
-                q[a] = (double(corner(mesh, largest, 0)[a]) + corner(mesh, largest, 1)[a] + corner(mesh, largest, 2)[a]) / 3.0;
-            }
+            middleOfLargestFace(mesh, sheet, q);
             int depth = 0;
             for (std::size_t o = 0; o < sheets.size(); ++o) {
                 if (o == s || !sheets[o].closed || volume[o] == 0.0 || !boxInside(sheet, sheets[o]) ||
@@ -353,19 +359,7 @@ std::vector<std::uint32_t> shellNestingDepths(const MeshData& mesh)
                 continue;
             }
             if (!pointTaken) {
-                std::uint32_t largest = sheet.faces.front();
-                double best = -1.0;
-                for (std::uint32_t t : sheet.faces) {
-                    const double a = areaOf(mesh, t);
-                    if (a > best) {
-                        best = a;
-                        largest = t;
-                    }
-                }
-                for (int a = 0; a < 3; ++a) {
-                    q[a] = (double(corner(mesh, largest, 0)[a]) + corner(mesh, largest, 1)[a]
-                        + corner(mesh, largest, 2)[a]) / 3.0;
-                }
+                middleOfLargestFace(mesh, sheet, q);
                 pointTaken = true;
             }
             faceBudget -= shells[o].faces.size();
