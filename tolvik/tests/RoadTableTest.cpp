@@ -408,6 +408,8 @@ TEST_F(Roads, ClassicRoadRepairsOrLeavesItsDefectsNamed)
         {"hollow box keeps its cavity", ""},
         {"hollow box with an outward cavity", kWholeShell},
         {"island in a cavity", kWholeShell},
+        {"hollow box with a T-junction", ""},
+        {"hollow box with a duplicated face", ""},
         {"needle face", ""},
         {"one hole", ""},
         {"hole and flip", kAcrossRightAngles},
