@@ -11,7 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <array>
 #include <filesystem>
+#include <map>
 
 using hlv::LogLevel;
 using hlv::MeshData;
@@ -141,6 +143,112 @@ TEST(RepairPipeline, SphereRoundTripIsClosedWithItsVolume)
                                    "extractMesh", "removeSmallShells", "flipNormals"}));
     EXPECT_TRUE(log.has(LogLevel::Info, "Starting mesh repair..."));
     EXPECT_TRUE(log.hasPrefix(LogLevel::Info, "Repair complete: "));
+}
+
+// The rebuild keeps cavities: the conversion alone would fill every region
+// it cannot reach from outside. Each case also has a hole in its outer wall,
+// so that it truly needs the rebuild.
+TEST(RepairPipeline, RebuildKeepsCavitiesWhateverTheirWinding)
+{
+    const auto ball = [](float r, bool inward) {
+        MeshData m = hlvtest::icosphere(3, r);
+        if (inward) {
+            for (hlv::Triangle& t : m.triangles)
+                std::swap(t.indices[1], t.indices[2]);
+        }
+        return m;
+    };
+    const auto append = [](MeshData& to, const MeshData& from) {
+        const auto base = static_cast<std::uint32_t>(to.vertices.size());
+        for (const Vec3f& p : from.vertices)
+            to.addVertex(p);
+        for (const hlv::Triangle& t : from.triangles)
+            to.addTriangle(base + t.indices[0], base + t.indices[1], base + t.indices[2]);
+    };
+    const double v10 = hlvtest::signedVolume(ball(10, false)), v6 = hlvtest::signedVolume(ball(6, false)),
+                 v3 = hlvtest::signedVolume(ball(3, false));
+    struct Case {
+        const char* name;
+        std::vector<std::pair<float, bool>> balls; // radius, wound inward
+        double volume;
+        std::size_t shells;
+    };
+    const std::vector<Case> cases = {
+        {"cavity inward", {{10, false}, {6, true}}, v10 - v6, 2},
+        {"cavity outward", {{10, false}, {6, false}}, v10 - v6, 2},
+        {"island in the cavity", {{10, false}, {6, true}, {3, false}}, v10 - v6 + v3, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MeshData in = ball(c.balls.front().first, c.balls.front().second);
+        hlvtest::removeTriangles(in, {11});
+        for (std::size_t i = 1; i < c.balls.size(); ++i)
+            append(in, ball(c.balls[i].first, c.balls[i].second));
+        RepairPipeline pipeline(coarse(0.008f));
+        MeshData out;
+        const auto r = pipeline.repair(in, out);
+        ASSERT_EQ(r.status, 0) << r.message;
+        EXPECT_NEAR(hlvtest::signedVolume(out), c.volume, 0.03 * c.volume);
+        const auto report = hlv::MeshInspector::inspect(out);
+        EXPECT_EQ(report.shellCount, c.shells);
+        EXPECT_EQ(report.boundaryEdgeCount, 0u);
+        EXPECT_EQ(report.reversedTriangleCount, 0u);
+    }
+}
+
+// The rebuilt surface has vertices of its own: the input's primitives go
+// with it by geometry, every rebuilt triangle in exactly one of them, and
+// no attribute sized for the input's vertices survives, also when the
+// output is the input itself.
+TEST(RepairPipeline, ExtendedRepairCarriesPrimitivesByGeometry)
+{
+    hlv::ExtendedMeshData in;
+    static_cast<MeshData&>(in) = hlvtest::icosphere(3, 10.0f);
+    hlvtest::removeTriangles(in, {5});
+    hlv::MeshPrimitive upper, lower;
+    upper.materialIndex = 1;
+    lower.materialIndex = 0;
+    for (const hlv::Triangle& t : in.triangles) {
+        const float z = (in.vertices[t.indices[0]].z() + in.vertices[t.indices[1]].z() + in.vertices[t.indices[2]].z()) / 3;
+        auto& into = z > 0 ? upper.vertexIndices : lower.vertexIndices;
+        into.insert(into.end(), {t.indices[0], t.indices[1], t.indices[2]});
+    }
+    in.primitives = {lower, upper};
+    in.uvChannels.assign(1, std::vector<hlv::Vec2f>(in.vertices.size()));
+    in.vertexColors.assign(in.vertices.size(), hlv::Vec4f{1, 0, 0, 1});
+    in.triangleMaterials.assign(in.triangles.size(), 0);
+
+    for (const bool inPlace : {false, true}) {
+        SCOPED_TRACE(inPlace ? "in place" : "into a fresh mesh");
+        RepairPipeline pipeline(coarse(0.01f));
+        hlv::ExtendedMeshData copy = in, fresh;
+        hlv::ExtendedMeshData& out = inPlace ? copy : fresh;
+        ASSERT_EQ(pipeline.repairExtended(copy, out).status, 0);
+        ASSERT_GT(out.triangles.size(), 0u);
+        EXPECT_TRUE(out.uvChannels.empty());
+        EXPECT_TRUE(out.vertexColors.empty());
+        EXPECT_TRUE(out.triangleMaterials.empty());
+        ASSERT_EQ(out.primitives.size(), 2u);
+        EXPECT_EQ(out.primitives[0].materialIndex, 0);
+        EXPECT_EQ(out.primitives[1].materialIndex, 1);
+        std::map<std::array<std::uint32_t, 3>, int> uses;
+        for (const hlv::Triangle& t : out.triangles)
+            uses[{t.indices[0], t.indices[1], t.indices[2]}] = 0;
+        for (std::size_t p = 0; p < 2; ++p) {
+            const auto& v = out.primitives[p].vertexIndices;
+            ASSERT_EQ(v.size() % 3, 0u);
+            for (std::size_t k = 0; k < v.size(); k += 3) {
+                const auto found = uses.find({v[k], v[k + 1], v[k + 2]});
+                ASSERT_NE(found, uses.end()) << "a primitive names a triangle the mesh does not have";
+                ++found->second;
+                const float z = (out.vertices[v[k]].z() + out.vertices[v[k + 1]].z() + out.vertices[v[k + 2]].z()) / 3;
+                if (std::abs(z) > 1.0f)
+                    EXPECT_EQ(z > 0, p == 1) << "at height " << z;
+            }
+        }
+        for (const auto& [triangle, count] : uses)
+            EXPECT_EQ(count, 1);
+    }
 }
 
 TEST(RepairPipeline, StatusTable)

@@ -104,6 +104,56 @@ TEST(ShellOrientation, TurnsReversedFacesAndKeepsCavitiesInward)
     }
 }
 
+TEST(ShellOrientation, NestingDepthsWhateverTheWinding)
+{
+    struct Case {
+        const char* name;
+        MeshData mesh;
+        std::vector<std::uint32_t> shellDepths; // per shell in mesh order; empty: nothing nested
+    };
+    std::vector<Case> cases;
+    cases.push_back({"one ball", sphere(1), {}});
+    {
+        MeshData m = sphere(1);
+        append(m, sphere(1, Vec3f(5, 0, 0)), true);
+        cases.push_back({"two balls apart", m, {}});
+    }
+    {
+        MeshData m = sphere(1);
+        append(m, sphere(1));
+        cases.push_back({"a ball and its copy", m, {}});
+    }
+    {
+        MeshData m = sphere(2);
+        append(m, sphere(1), true);
+        cases.push_back({"cavity inward", m, {0, 1}});
+    }
+    {
+        MeshData m = sphere(2);
+        append(m, sphere(1));
+        cases.push_back({"cavity outward", m, {0, 1}});
+    }
+    {
+        MeshData m = sphere(3);
+        hlvtest::removeTriangles(m, {7});
+        append(m, sphere(2), true);
+        append(m, sphere(1));
+        cases.push_back({"island in the cavity of an open ball", m, {0, 1, 2}});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<std::uint32_t> depth = hlv::shellNestingDepths(c.mesh);
+        if (c.shellDepths.empty()) {
+            EXPECT_TRUE(depth.empty());
+            continue;
+        }
+        ASSERT_EQ(depth.size(), c.mesh.triangles.size());
+        const std::size_t perShell = sphere(1).triangles.size();
+        for (std::size_t s = 0; s < c.shellDepths.size(); ++s)
+            EXPECT_EQ(depth[depth.size() - (c.shellDepths.size() - s) * perShell], c.shellDepths[s]) << s;
+    }
+}
+
 TEST(ShellOrientation, OpenSheetsKeepTheWindingOfMostOfTheirArea)
 {
     MeshData m = sphere(1);

@@ -143,6 +143,23 @@ std::vector<Case> cases()
         table.push_back({"island in a cavity", m, 27000 - 8000 + 1000, 3, true, true});
     }
     {
+        // A T-junction in the outer wall sends a hollow solid through the
+        // voxel rebuild, which must keep the cavity.
+        repairwire::Mesh m = box(20);
+        const std::uint32_t mid = static_cast<std::uint32_t>(m.positions.size() / 3);
+        m.positions.insert(m.positions.end(), {10.0f, 20.0f, 0.0f});
+        m.indices.erase(m.indices.begin() + 3, m.indices.begin() + 6); // {0, 3, 2}
+        m.indices.insert(m.indices.end(), {0, 3, mid, 0, mid, 2});
+        appendBox(m, 5, 5, 5, 15, 15, 15, true);
+        table.push_back({"hollow box with a T-junction", m, 7000, 2, false, false});
+    }
+    {
+        repairwire::Mesh m = box(20);
+        m.indices.insert(m.indices.end(), m.indices.begin(), m.indices.begin() + 3);
+        appendBox(m, 5, 5, 5, 15, 15, 15, true);
+        table.push_back({"hollow box with a duplicated face", m, 7000, 2, false, false});
+    }
+    {
         // A needle: one face split at a point a hair from its edge.
         repairwire::Mesh m = box(10);
         const std::uint32_t p = static_cast<std::uint32_t>(m.positions.size() / 3);
@@ -391,6 +408,8 @@ TEST_F(Roads, ClassicRoadRepairsOrLeavesItsDefectsNamed)
         {"hollow box keeps its cavity", ""},
         {"hollow box with an outward cavity", kWholeShell},
         {"island in a cavity", kWholeShell},
+        {"hollow box with a T-junction", ""},
+        {"hollow box with a duplicated face", ""},
         {"needle face", ""},
         {"one hole", ""},
         {"hole and flip", kAcrossRightAngles},

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 
 #include "ModelManagerErrors.h"
+#include "RepairPipelineAdapter.h"
 #include "RepairedLook.h"
 #include "bramesh/Mesh.h"
 #include "graph/DataCache.h"
@@ -239,7 +240,12 @@ bool ModelManagerImpl::showRepairBefore(const ModelPtr& model, bool before)
 bool ModelManagerImpl::finishRepairReview(const ModelPtr& model, bool keepRepaired)
 {
     auto mesh = PublicFunc::modelToMeshModel(model);
-    return mesh && mesh->finishRepairReview(keepRepaired);
+    if (!mesh || !mesh->finishRepairReview(keepRepaired))
+        return false;
+    // The side that was let go (the repair when restoring) was freed just
+    // now; without this its memory stays with the process.
+    repairmemory::releaseUnused();
+    return true;
 }
 
 // --- classic repairs -------------------------------------------------------------

@@ -16,6 +16,10 @@
 
 #include <tbb/scalable_allocator.h>
 
+#include <malloc.h>
+
+#include <atomic>
+
 #include "ModelManagerErrors.h"
 #include "RepairBudget.h"
 #include "RepairProcess.h"
@@ -330,10 +334,24 @@ std::array<float, 3> RepairCoordinateFrame::output(const double q[3]) const
 }
 
 namespace repairmemory {
+namespace {
+std::atomic<std::uint64_t> s_releases{0};
+}
+
 void releaseUnused()
 {
     scalable_allocation_command(TBBMALLOC_CLEAN_THREAD_BUFFERS, nullptr);
     scalable_allocation_command(TBBMALLOC_CLEAN_ALL_BUFFERS, nullptr);
+    // A freed mesh of many mid-sized blocks stays in the heap's arenas
+    // (the repair runs on a task thread, with an arena of its own) until
+    // they are trimmed.
+    malloc_trim(0);
+    ++s_releases;
+}
+
+std::uint64_t releaseCount()
+{
+    return s_releases.load();
 }
 } // namespace repairmemory
 

@@ -69,7 +69,12 @@ int repairWithVelmora(const ModelPtr& model, std::shared_ptr<RenderMesh>& result
                       void (*progress)(int percent, void* user), void* user, const RepairOptions& options);
 
 namespace repairmemory {
+// Hands the memory that the scalable allocator and the C heap keep cached
+// after frees back to the system, so that a repair's peak does not stay
+// with the process.
 void releaseUnused();
+// How often releaseUnused ran in this process.
+std::uint64_t releaseCount();
 struct Cleanup
 {
     Cleanup() = default;

@@ -280,6 +280,11 @@ std::unique_ptr<PartStorage> runPart(const RepairMeshView& input, RepairPartRepo
             throw Failure(StatusNoMesh, "Voxel reconstruction produced an empty mesh");
         }
         rebuilt.fixWindingOrder();
+        // That turned every closed shell outward, cavities too: a cavity
+        // faces into its solid again.
+        if (!shellNestingDepths(rebuilt).empty()) {
+            orientShells(rebuilt);
+        }
         mesh = std::move(rebuilt);
         report.voxelRebuilt = 1;
         faceOrigin.clear();

@@ -6,6 +6,7 @@
 #include "Logger.h"
 #include "MeshFile.h"
 #include "MeshIO.h"
+#include "PrimitiveTransfer.h"
 #include "ShellOrientation.h"
 #include "StlIO.h"
 #include "WatertightConverter.h"
@@ -404,13 +405,17 @@ RepairResult RepairPipeline::repairExtended(const ExtendedMeshData& input, Exten
     if (r.status != RepairOk) {
         return r;
     }
-    const bool same = &input == &output;
-    output.vertices = std::move(repaired.vertices);
-    output.triangles = std::move(repaired.triangles);
-    output.normals = std::move(repaired.normals);
-    if (!same) {
-        output.primitives = input.primitives;
-    }
+    // The rebuilt surface has vertices of its own: attributes indexed by the
+    // input's vertices or triangles would name the wrong ones (or none). The
+    // primitives are carried over by geometry; the rest is not carried. The
+    // input may be the output itself, so it is read before the output is
+    // replaced.
+    ExtendedMeshData result;
+    result.primitives = transferPrimitives(input, repaired);
+    result.vertices = std::move(repaired.vertices);
+    result.triangles = std::move(repaired.triangles);
+    result.normals = std::move(repaired.normals);
+    output = std::move(result);
     return r;
 }
 

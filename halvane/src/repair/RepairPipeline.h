@@ -56,6 +56,10 @@ public:
     // Fails with the combined repair's status when that repair fails;
     // output then holds nothing usable.
     RepairResult repairScene(const SceneData& input, SceneData& output);
+    // The output is the rebuilt mesh with the input's primitives carried
+    // over by geometry (each triangle joins the primitive of the nearest
+    // input triangle); other attributes are not carried. Output may be the
+    // input itself.
     RepairResult repairExtended(const ExtendedMeshData& input, ExtendedMeshData& output);
     FloatGridPtr convertToLevelSet(const MeshData& mesh);
 

@@ -154,6 +154,23 @@ double windingNumber(const MeshData& mesh, const Sheet& sheet, const std::vector
     return total / (4.0 * 3.14159265358979323846);
 }
 
+// The point at which a sheet is tested for lying inside others.
+void middleOfLargestFace(const MeshData& mesh, const Sheet& sheet, double q[3])
+{
+    std::uint32_t largest = sheet.faces.front();
+    double best = -1.0;
+    for (std::uint32_t t : sheet.faces) {
+        const double a = areaOf(mesh, t);
+        if (a > best) {
+            best = a;
+            largest = t;
+        }
+    }
+    for (int a = 0; a < 3; ++a) {
+        q[a] = (double(corner(mesh, largest, 0)[a]) + corner(mesh, largest, 1)[a] + corner(mesh, largest, 2)[a]) / 3.0;
+    }
+}
+
 bool boxInside(const Sheet& inner, const Sheet& outer)
 {
     for (int a = 0; a < 3; ++a) {
@@ -230,19 +247,8 @@ std::vector<std::uint8_t> plan(const MeshData& mesh, std::size_t& conflicts, std
         if (sheet.closed && volume[s] != 0.0) {
             // Depth: the closed shells that hold this one, tested at the
             // middle of its largest face.
-            std::uint32_t largest = sheet.faces.front();
-            double best = -1.0;
-            for (std::uint32_t t : sheet.faces) {
-                const double a = areaOf(mesh, t);
-                if (a > best) {
-                    best = a;
-                    largest = t;
-                }
-            }
             double q[3];
-            for (int a = 0; a < 3; ++a) {
-                q[a] = (double(corner(mesh, largest, 0)[a]) + corner(mesh, largest, 1)[a] + corner(mesh, largest, 2)[a]) / 3.0;
-            }
+            middleOfLargestFace(mesh, sheet, q);
             int depth = 0;
             for (std::size_t o = 0; o < sheets.size(); ++o) {
                 if (o == s || !sheets[o].closed || volume[o] == 0.0 || !boxInside(sheet, sheets[o]) ||
@@ -293,6 +299,84 @@ std::vector<std::uint8_t> cavityFaces(const MeshData& mesh)
     std::vector<std::uint8_t> cavity(mesh.triangles.size(), 0);
     plan(mesh, conflicts, &cavity);
     return cavity;
+}
+
+std::vector<std::uint32_t> shellNestingDepths(const MeshData& mesh)
+{
+    const std::size_t T = mesh.triangles.size();
+    const std::size_t V = mesh.vertices.size();
+    std::vector<std::uint32_t> parent(V);
+    for (std::size_t v = 0; v < V; ++v) {
+        parent[v] = static_cast<std::uint32_t>(v);
+    }
+    const auto root = [&parent](std::uint32_t v) {
+        while (parent[v] != v) {
+            parent[v] = parent[parent[v]];
+            v = parent[v];
+        }
+        return v;
+    };
+    for (const Triangle& t : mesh.triangles) {
+        const std::uint32_t a = root(t.indices[0]);
+        parent[root(t.indices[1])] = a;
+        parent[root(t.indices[2])] = a;
+    }
+    std::vector<std::uint32_t> shellOfRoot(V, kNone), shellOf(T);
+    std::vector<Sheet> shells;
+    for (std::size_t t = 0; t < T; ++t) {
+        std::uint32_t& s = shellOfRoot[root(mesh.triangles[t].indices[0])];
+        if (s == kNone) {
+            s = static_cast<std::uint32_t>(shells.size());
+            shells.emplace_back();
+        }
+        shellOf[t] = s;
+        Sheet& sheet = shells[s];
+        sheet.faces.push_back(static_cast<std::uint32_t>(t));
+        for (int k = 0; k < 3; ++k) {
+            const Vec3f v = corner(mesh, static_cast<std::uint32_t>(t), k);
+            for (int a = 0; a < 3; ++a) {
+                sheet.low[a] = std::min(sheet.low[a], v[a]);
+                sheet.high[a] = std::max(sheet.high[a], v[a]);
+            }
+        }
+    }
+    // Counts, not clocks, bound the work, so results never depend on speed:
+    // past them (a soup of countless pieces) shells are taken as not nested.
+    std::uint64_t pairBudget = 100000000ull, faceBudget = 300000000ull;
+    const std::vector<std::uint8_t> unturned(T, 0);
+    std::vector<std::uint32_t> depth(shells.size(), 0);
+    bool nested = false;
+    for (std::size_t s = 0; s < shells.size(); ++s) {
+        const Sheet& sheet = shells[s];
+        bool pointTaken = false;
+        double q[3] = {0, 0, 0};
+        for (std::size_t o = 0; o < shells.size() && pairBudget > 0; ++o) {
+            --pairBudget;
+            // A holder is a solid of some size around this shell.
+            // A copy of this very shell (same box) holds nothing.
+            if (o == s || shells[o].faces.size() < 4 || !boxInside(sheet, shells[o]) ||
+                boxInside(shells[o], sheet) || faceBudget < shells[o].faces.size()) {
+                continue;
+            }
+            if (!pointTaken) {
+                middleOfLargestFace(mesh, sheet, q);
+                pointTaken = true;
+            }
+            faceBudget -= shells[o].faces.size();
+            if (std::abs(windingNumber(mesh, shells[o], unturned, q)) > 0.5) {
+                ++depth[s];
+                nested = true;
+            }
+        }
+    }
+    if (!nested) {
+        return {};
+    }
+    std::vector<std::uint32_t> faceDepth(T);
+    for (std::size_t t = 0; t < T; ++t) {
+        faceDepth[t] = depth[shellOf[t]];
+    }
+    return faceDepth;
 }
 
 std::size_t orientShells(MeshData& mesh)

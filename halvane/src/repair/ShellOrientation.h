@@ -24,6 +24,13 @@ std::size_t misorientedFaces(const MeshData& mesh);
 // closed shells), which therefore rightly faces into its solid.
 std::vector<std::uint8_t> cavityFaces(const MeshData& mesh);
 
+// One nesting depth per face: how many other shells (edge-connected by
+// shared vertex indices, closed or nearly so) hold the face's shell, by
+// winding number at a point of it. Empty when no shell lies in another, so
+// that callers keep their plain road for the common case. A depth that is
+// odd marks a cavity, whatever its winding.
+std::vector<std::uint32_t> shellNestingDepths(const MeshData& mesh);
+
 // Turns the misoriented faces over; returns how many were turned.
 std::size_t orientShells(MeshData& mesh);
 

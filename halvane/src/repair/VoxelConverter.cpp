@@ -4,12 +4,15 @@
 
 #include "Logger.h"
 #include "MemoryApiDepth.h"
+#include "ShellOrientation.h"
 
 #include <openvdb/openvdb.h>
+#include <openvdb/tools/Composite.h>
 #include <openvdb/tools/MeshToVolume.h>
 #include <openvdb/tools/VolumeToMesh.h>
 #include <openvdb/util/NullInterrupter.h>
 
+#include <algorithm>
 #include <cmath>
 #include <mutex>
 #include <new>
@@ -25,15 +28,20 @@ thread_local std::int32_t detail::memoryApiDepth = 0;
 namespace {
 
 // Triangles of a MeshData read in place, corners in grid index space.
+std::vector<openvdb::Vec3d> indexSpacePoints(const MeshData& mesh, const openvdb::math::Transform& xform)
+{
+    std::vector<openvdb::Vec3d> points(mesh.vertices.size());
+    for (std::size_t i = 0; i < mesh.vertices.size(); ++i) {
+        points[i] = xform.worldToIndex(openvdb::Vec3d(mesh.vertices[i]));
+    }
+    return points;
+}
+
 class IndexSpaceMesh {
 public:
-    IndexSpaceMesh(const MeshData& mesh, const openvdb::math::Transform& xform)
-        : m_triangles(mesh.triangles)
+    IndexSpaceMesh(const std::vector<Triangle>& triangles, const std::vector<openvdb::Vec3d>& points)
+        : m_triangles(triangles), m_points(points)
     {
-        m_points.resize(mesh.vertices.size());
-        for (std::size_t i = 0; i < mesh.vertices.size(); ++i) {
-            m_points[i] = xform.worldToIndex(openvdb::Vec3d(mesh.vertices[i]));
-        }
     }
     std::size_t polygonCount() const { return m_triangles.size(); }
     std::size_t pointCount() const { return m_points.size(); }
@@ -45,8 +53,45 @@ public:
 
 private:
     const std::vector<Triangle>& m_triangles;
-    std::vector<openvdb::Vec3d> m_points;
+    const std::vector<openvdb::Vec3d>& m_points;
 };
+
+// The conversion fills every region that cannot be reached from outside,
+// so a cavity would come back solid. Shells are converted level by level of
+// their nesting instead: the solids at even depths are added, those at odd
+// depths (cavities) cut away, outermost first.
+openvdb::FloatGrid::Ptr nestedLevelSet(openvdb::util::NullInterrupter& interrupter, const MeshData& mesh,
+    const std::vector<std::uint32_t>& depth, const std::vector<openvdb::Vec3d>& points,
+    const openvdb::math::Transform& xform, float bandWidth)
+{
+    const std::uint32_t deepest = *std::max_element(depth.begin(), depth.end());
+    openvdb::FloatGrid::Ptr result;
+    for (std::uint32_t level = 0; level <= deepest; ++level) {
+        std::vector<Triangle> faces;
+        for (std::size_t t = 0; t < mesh.triangles.size(); ++t) {
+            if (depth[t] == level) {
+                faces.push_back(mesh.triangles[t]);
+            }
+        }
+        if (faces.empty()) {
+            continue;
+        }
+        const IndexSpaceMesh adapter(faces, points);
+        openvdb::FloatGrid::Ptr grid =
+            openvdb::tools::meshToVolume<openvdb::FloatGrid>(interrupter, adapter, xform, bandWidth, bandWidth, 0);
+        if (!grid || interrupter.wasInterrupted()) {
+            return nullptr;
+        }
+        if (!result) {
+            result = grid;
+        } else if (level % 2 == 1) {
+            openvdb::tools::csgDifference(*result, *grid, true);
+        } else {
+            openvdb::tools::csgUnion(*result, *grid, true);
+        }
+    }
+    return result;
+}
 
 class CallbackInterrupter : public openvdb::util::NullInterrupter {
 public:
@@ -132,10 +177,16 @@ FloatGridPtr VoxelConverter::meshToLevelSet(const MeshData& mesh, const VoxelPar
             // A size too small for a transform fails like the conversion.
             xform = openvdb::math::Transform::createLinearTransform(voxelSize);
         }
-        IndexSpaceMesh adapter(mesh, *xform);
+        const std::vector<openvdb::Vec3d> points = indexSpacePoints(mesh, *xform);
         CallbackInterrupter interrupter(interrupted);
-        grid = openvdb::tools::meshToVolume<openvdb::FloatGrid>(interrupter, adapter, *xform, params.bandWidth,
-            params.bandWidth, 0);
+        const std::vector<std::uint32_t> depth = shellNestingDepths(mesh);
+        if (depth.empty()) {
+            const IndexSpaceMesh adapter(mesh.triangles, points);
+            grid = openvdb::tools::meshToVolume<openvdb::FloatGrid>(interrupter, adapter, *xform, params.bandWidth,
+                params.bandWidth, 0);
+        } else {
+            grid = nestedLevelSet(interrupter, mesh, depth, points, *xform, params.bandWidth);
+        }
         if (interrupter.fired()) {
             return nullptr; // the caller asked for it and reports it
         }

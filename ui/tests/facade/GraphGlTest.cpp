@@ -45,6 +45,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <fstream>
 
@@ -446,11 +447,44 @@ std::shared_ptr<graph::RenderMesh> meshOf(const graph::ModelPtr& model)
 
 } // namespace
 
+// Two 2 mm cubes that cut into each other, as a binary STL: the mesh pass
+// cannot finish them, so their repair goes through the voxel road.
+QString crossingCubes(const QString& folder)
+{
+    QByteArray bytes(80, '\0');
+    std::vector<std::array<float, 9>> faces;
+    for (const float o : {0.0f, 1.0f}) {
+        const float a = o, b = o + 2.0f;
+        const float c[8][3] = {{a, a, a}, {b, a, a}, {b, b, a}, {a, b, a}, {a, a, b}, {b, a, b}, {b, b, b}, {a, b, b}};
+        const int tri[12][3] = {{0, 2, 1}, {0, 3, 2}, {4, 5, 6}, {4, 6, 7}, {0, 1, 5}, {0, 5, 4},
+                                {1, 2, 6}, {1, 6, 5}, {2, 3, 7}, {2, 7, 6}, {3, 0, 4}, {3, 4, 7}};
+        for (const auto& t : tri)
+            faces.push_back({c[t[0]][0], c[t[0]][1], c[t[0]][2], c[t[1]][0], c[t[1]][1], c[t[1]][2], c[t[2]][0],
+                             c[t[2]][1], c[t[2]][2]});
+    }
+    const quint32 count = quint32(faces.size());
+    bytes.append(reinterpret_cast<const char*>(&count), 4);
+    for (const auto& f : faces) {
+        const float normal[3] = {0, 0, 0};
+        bytes.append(reinterpret_cast<const char*>(normal), 12);
+        bytes.append(reinterpret_cast<const char*>(f.data()), 36);
+        bytes.append(2, '\0');
+    }
+    const QString path = QDir(folder).filePath(QStringLiteral("crossing-cubes.stl"));
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size())
+        return {};
+    return path;
+}
+
 TEST_F(Graph, RepairReviewWithTheRealWorker)
 {
     GraphMgr& g = GraphMgr::inst();
-    const QString path = dataFile("stl/sphereWithHole.stl");
+    QTemporaryDir scratch;
+    ASSERT_TRUE(scratch.isValid());
+    for (const QString& path : {dataFile("stl/sphereWithHole.stl"), crossingCubes(scratch.path())})
     for (const bool keep : {true, false}) {
+        SCOPED_TRACE(path.toStdString());
         g.newProj();
         g.projNewTrays("Tray");
         graph::ModelPtrs models;
@@ -471,8 +505,9 @@ TEST_F(Graph, RepairReviewWithTheRealWorker)
         ASSERT_TRUE(before);
 
         ASSERT_EQ(facadeRepair(model), 0) << keep;
-        const auto repaired = meshOf(model);
-        EXPECT_NE(repaired, before);
+        // Held weakly: the test must not be what keeps a discarded repair.
+        const std::weak_ptr<graph::RenderMesh> repaired = meshOf(model);
+        EXPECT_NE(repaired.lock(), before);
         EXPECT_FALSE(g.canUndoEdit());
         EXPECT_TRUE(g.isDirty());
         EXPECT_TRUE(g.hasPendingRepair(model));
@@ -480,13 +515,18 @@ TEST_F(Graph, RepairReviewWithTheRealWorker)
         EXPECT_TRUE(g.showRepairBefore(models, true));
         EXPECT_EQ(meshOf(model), before);
         EXPECT_TRUE(g.showRepairBefore(models, false));
-        EXPECT_EQ(meshOf(model), repaired);
+        EXPECT_EQ(meshOf(model), repaired.lock());
 
         LogLines log;
         EXPECT_TRUE(g.finishRepairReview(models, keep));
         EXPECT_TRUE(log.contains(QStringLiteral("[RepairReview] finish keep %1").arg(keep ? "true" : "false")));
         EXPECT_FALSE(g.hasPendingRepair(model));
-        EXPECT_EQ(meshOf(model), keep ? repaired : before) << keep;
+        EXPECT_EQ(meshOf(model), keep ? repaired.lock() : before) << keep;
+        // Restoring discards the repair: once the events it posted are
+        // handled, nothing holds its mesh any longer.
+        QCoreApplication::processEvents();
+        if (!keep)
+            EXPECT_TRUE(repaired.expired()) << repaired.use_count() << " owners left";
     }
 }
 

@@ -365,8 +365,9 @@ TEST_F(RepairPanel, ReviewCompareRestoreAndKeep)
     EXPECT_EQ(started.at(0).at(0).value<TaskBase*>(), &RepairModelWgt::s_repairTask);
     ASSERT_TRUE(pending(faulty));
     EXPECT_FALSE(pending(sound));
-    const auto repaired = meshOf(faulty);
-    EXPECT_NE(repaired, former);
+    // Held weakly: the test must not be what keeps the discarded repair alive.
+    const std::weak_ptr<graph::RenderMesh> repaired = meshOf(faulty);
+    EXPECT_NE(repaired.lock(), former);
     EXPECT_EQ(panel->row(DefectHoles)->count(), 0);
     EXPECT_FALSE(panel->reviewPanel()->isHidden());
     EXPECT_EQ(panel->compareButton()->text(), QStringLiteral("Compare before repair"));
@@ -395,7 +396,7 @@ TEST_F(RepairPanel, ReviewCompareRestoreAndKeep)
     GraphMgr::inst().setPickedModel({});
     click(panel->compareButton());
     EXPECT_FALSE(panel->showingRepairBefore());
-    EXPECT_EQ(meshOf(faulty), repaired);
+    EXPECT_EQ(meshOf(faulty), repaired.lock());
     EXPECT_EQ(picked(), Models{sound});
 
     // Compare, then restore: the former mesh is back, still in repair mode,
@@ -411,6 +412,8 @@ TEST_F(RepairPanel, ReviewCompareRestoreAndKeep)
     EXPECT_EQ(picked(), Models{faulty});
     EXPECT_EQ(panel->row(DefectHoles)->count(), holes);
     EXPECT_TRUE(panel->repairAllButton()->isEnabled());
+    // Restoring discards the repair: nothing holds its mesh any longer.
+    EXPECT_TRUE(repaired.expired()) << repaired.use_count() << " owners left";
 
     // Repaired again and kept: the repair mode is left.
     click(panel->repairSelectedButton());

@@ -6,9 +6,12 @@
 #include <QMetaType>
 
 #include "ModelManagerImpl.h"
+#include "RepairPipelineAdapter.h"
 #include "TestScene.h"
 #include "graph/GraphFactory.h"
+#include "graph/MeshModel.h"
 #include "graph/ModelGroup.h"
+#include "graph/RenderMesh.h"
 #include "graph/SlcModel.h"
 
 namespace graph::test {
@@ -73,6 +76,36 @@ TEST_F(ModelManagerBasics, ColourChannelsAreTruncatedAndRangeChecked)
         }
     }
     EXPECT_FALSE(mgr->getModelColor(nullptr).isValid());
+}
+
+// Ending a review lets go of the side not kept, and its memory goes back to
+// the system at once: nothing but the model held it.
+TEST_F(ModelManagerBasics, EndingARepairReviewReleasesTheSideLetGo)
+{
+    for (const bool keep : {false, true}) {
+        SCOPED_TRACE(keep ? "keep" : "restore");
+        auto model = addCube(10.0f);
+        std::weak_ptr<RenderMesh> former = model->getModelMesh();
+        std::weak_ptr<RenderMesh> repaired;
+        {
+            std::shared_ptr<RenderMesh> mesh = Simple3DObject::makeCubic(1);
+            repaired = mesh;
+            VdbDiagnoseResult clean;
+            clean.checked = true;
+            model->publishRepairResult(mesh, clean, true);
+        }
+        ASSERT_TRUE(mgr->hasPendingRepair(model));
+        ASSERT_TRUE(mgr->showRepairBefore(model, true));
+        const std::uint64_t releases = repairmemory::releaseCount();
+        ASSERT_TRUE(mgr->finishRepairReview(model, keep));
+        EXPECT_EQ(repairmemory::releaseCount(), releases + 1);
+        const std::weak_ptr<RenderMesh>& letGo = keep ? former : repaired;
+        EXPECT_TRUE(letGo.expired()) << letGo.use_count() << " owners left";
+        EXPECT_EQ(model->getModelMesh(), keep ? repaired.lock() : former.lock());
+        // A review that has ended releases nothing more.
+        EXPECT_FALSE(mgr->finishRepairReview(model, keep));
+        EXPECT_EQ(repairmemory::releaseCount(), releases + 1);
+    }
 }
 
 TEST_F(ModelManagerBasics, NullModelsAreHarmless)
