@@ -6,6 +6,7 @@
 // Usage: meshops_bench [--write-stl <folder>]   (writes a.stl and b.stl,
 // the two Boolean operands as placed, for bench/compare_openscad.sh)
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -123,6 +124,12 @@ void writeStl(const std::string& path, const graph::RenderMesh& mesh, const bram
     }
 }
 
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -150,16 +157,24 @@ int main(int argc, char** argv)
     for (const auto& [name, mode, op] :
          {std::tuple{"union", graph::BooleanUnion, meshkernel::BooleanOp::Union},
           std::tuple{"difference", graph::BooleanSubtractAB, meshkernel::BooleanOp::Difference}}) {
+        // Median of five alternating runs: one cold run of either side
+        // swings by half on a shared machine.
+        std::vector<double> bareTimes, ourTimes;
         std::size_t bareFacets = 0;
-        const double bare = meshkernel::bareCorefinementSeconds(oa, ob, op, bareFacets);
-        auto start = Clock::now();
-        graph::MeshBoolean job;
-        job.addMesh({a, ma}, graph::BooleanChannelFirst);
-        job.addMesh({b, mb}, graph::BooleanChannelSecond);
-        const bool ok = job.doBoolean(mode);
+        bool ok = true;
         auto out = std::make_shared<graph::RenderMesh>();
-        job.getMesh(out);
-        const double ours = since(start);
+        for (int round = 0; round < 5; ++round) {
+            bareTimes.push_back(meshkernel::bareCorefinementSeconds(oa, ob, op, bareFacets));
+            auto start = Clock::now();
+            graph::MeshBoolean job;
+            job.addMesh({a, ma}, graph::BooleanChannelFirst);
+            job.addMesh({b, mb}, graph::BooleanChannelSecond);
+            ok = job.doBoolean(mode) && ok;
+            out = std::make_shared<graph::RenderMesh>();
+            job.getMesh(out);
+            ourTimes.push_back(since(start));
+        }
+        const double bare = median(bareTimes), ours = median(ourTimes);
         std::printf("  %-10s ours %.3f s (%s, %llu facets, volume %.3f)   bare corefinement %.3f s (%zu facets)   "
                     "ratio %.2fx\n",
                     name, ours, ok ? "ok" : "FAILED", (unsigned long long)out->facetCount(), volume(*out), bare,
