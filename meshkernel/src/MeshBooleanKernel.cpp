@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <thread>
 #include <unordered_map>
 
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
@@ -261,10 +262,25 @@ BooleanStatus booleanOperation(const std::vector<BooleanOperand>& first, const s
     result = BooleanResult();
     BooleanStatus status = BooleanStatus::Ok;
     try {
+        // The two sides are built and checked side by side; the first
+        // failing status in side order is the answer, as before.
         Solid a, b;
-        status = unionOf(first, a);
+        BooleanStatus secondStatus = BooleanStatus::Ok;
+        std::thread secondSide([&] {
+            try {
+                secondStatus = unionOf(second, b);
+            } catch (const std::exception&) {
+                secondStatus = BooleanStatus::Failed;
+            }
+        });
+        try {
+            status = unionOf(first, a);
+        } catch (const std::exception&) {
+            status = BooleanStatus::Failed;
+        }
+        secondSide.join();
         if (status == BooleanStatus::Ok)
-            status = unionOf(second, b);
+            status = secondStatus;
         if (status == BooleanStatus::Ok)
             status = combine(a, b, op);
         if (status == BooleanStatus::Ok)
