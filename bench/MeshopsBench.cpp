@@ -6,6 +6,9 @@
 // Usage: meshops_bench [--write-stl <folder>]   (writes a.stl and b.stl,
 // the two Boolean operands as placed, for bench/compare_openscad.sh)
 
+#include <algorithm>
+#include <array>
+#include <tuple>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -123,6 +126,44 @@ void writeStl(const std::string& path, const graph::RenderMesh& mesh, const bram
     }
 }
 
+// The result's triangles as a set, each wound from its smallest corner:
+// corefinement numbers points and triangles in an order that varies from run
+// to run (its box ids are memory addresses), so that order is left out.
+std::uint64_t triangleSetFingerprint(const graph::RenderMesh& mesh)
+{
+    const auto& v = mesh.vertices();
+    auto less = [&](std::uint32_t a, std::uint32_t b) {
+        return std::tie(v[a].x, v[a].y, v[a].z) < std::tie(v[b].x, v[b].y, v[b].z);
+    };
+    std::vector<std::array<float, 9>> triangles;
+    for (const auto& sub : mesh.subMeshes()) {
+        const auto& f = sub->facets();
+        for (std::size_t t = 0; t + 2 < f.size(); t += 3) {
+            int first = 0;
+            for (int k = 1; k < 3; ++k)
+                first = less(f[t + k], f[t + first]) ? k : first;
+            std::array<float, 9> corners;
+            for (int k = 0; k < 3; ++k) {
+                const auto& p = v[f[t + (first + k) % 3]];
+                corners[3 * k] = p.x, corners[3 * k + 1] = p.y, corners[3 * k + 2] = p.z;
+            }
+            triangles.push_back(corners);
+        }
+    }
+    std::sort(triangles.begin(), triangles.end());
+    std::uint64_t h = 1469598103934665603ull; // FNV-1a
+    const auto* bytes = reinterpret_cast<const unsigned char*>(triangles.data());
+    for (std::size_t i = 0; i < triangles.size() * sizeof(triangles[0]); ++i)
+        h = (h ^ bytes[i]) * 1099511628211ull;
+    return h;
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -150,20 +191,29 @@ int main(int argc, char** argv)
     for (const auto& [name, mode, op] :
          {std::tuple{"union", graph::BooleanUnion, meshkernel::BooleanOp::Union},
           std::tuple{"difference", graph::BooleanSubtractAB, meshkernel::BooleanOp::Difference}}) {
+        // Median of five alternating runs: one cold run of either side
+        // swings by half on a shared machine.
+        std::vector<double> bareTimes, ourTimes;
         std::size_t bareFacets = 0;
-        const double bare = meshkernel::bareCorefinementSeconds(oa, ob, op, bareFacets);
-        auto start = Clock::now();
-        graph::MeshBoolean job;
-        job.addMesh({a, ma}, graph::BooleanChannelFirst);
-        job.addMesh({b, mb}, graph::BooleanChannelSecond);
-        const bool ok = job.doBoolean(mode);
+        bool ok = true;
         auto out = std::make_shared<graph::RenderMesh>();
-        job.getMesh(out);
-        const double ours = since(start);
-        std::printf("  %-10s ours %.3f s (%s, %llu facets, volume %.3f)   bare corefinement %.3f s (%zu facets)   "
-                    "ratio %.2fx\n",
-                    name, ours, ok ? "ok" : "FAILED", (unsigned long long)out->facetCount(), volume(*out), bare,
-                    bareFacets, ours / bare);
+        for (int round = 0; round < 5; ++round) {
+            bareTimes.push_back(meshkernel::bareCorefinementSeconds(oa, ob, op, bareFacets));
+            auto start = Clock::now();
+            graph::MeshBoolean job;
+            job.addMesh({a, ma}, graph::BooleanChannelFirst);
+            job.addMesh({b, mb}, graph::BooleanChannelSecond);
+            ok = job.doBoolean(mode) && ok;
+            out = std::make_shared<graph::RenderMesh>();
+            job.getMesh(out);
+            ourTimes.push_back(since(start));
+
+        }
+        const double bare = median(bareTimes), ours = median(ourTimes);
+        std::printf("  %-10s ours %.3f s (%s, %llu facets, volume %.3f, triangles %016llx)   bare corefinement "
+                    "%.3f s (%zu facets)   ratio %.2fx\n",
+                    name, ours, ok ? "ok" : "FAILED", (unsigned long long)out->facetCount(), volume(*out),
+                    (unsigned long long)triangleSetFingerprint(*out), bare, bareFacets, ours / bare);
     }
 
     // The colour-carrying difference on the same operands, then at 500k.

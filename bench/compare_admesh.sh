@@ -8,12 +8,19 @@
 #     beside admesh's check of the same files (bench/BrarepairBench.cpp
 #     --check). Given a brarepair_bench built from an earlier tree, that one
 #     runs first, so both figures come from the same session on the same
-#     machine load.
+#     machine load;
+#   bash bench/compare_admesh.sh --repair [build-dir] [triangles]
+#     halvane_repair of a holed torus beside admesh's repair, both results
+#     tested for closedness (bench/HalvaneAdmeshRepairBench.cpp).
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 check=0
+repair=0
 if [ "${1:-}" = "--check" ]; then
   check=1
+  shift
+elif [ "${1:-}" = "--repair" ]; then
+  repair=1
   shift
 fi
 build=${1:-$here/build}
@@ -30,6 +37,11 @@ if [ "$check" -eq 1 ]; then
   fi
   echo "== after: $build/bench/brarepair_bench"
   "$build/bench/brarepair_bench" --check
+  exit 0
+fi
+if [ "$repair" -eq 1 ]; then
+  cmake --build "$build" -j "${TES_JOBS:-$(nproc)}" --target halvane_admesh_bench >/dev/null
+  "$build/bench/halvane_admesh_bench" "${2:-1000000}"
   exit 0
 fi
 cmake --build "$build" -j "${TES_JOBS:-$(nproc)}" --target modelmgr_bench >/dev/null

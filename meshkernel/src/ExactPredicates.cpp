@@ -6,8 +6,23 @@ namespace meshkernel {
 
 using Kernel = CGAL::Exact_predicates_inexact_constructions_kernel;
 
+namespace {
+
+bool samePoint(const double p[3], const double q[3])
+{
+    return p[0] == q[0] && p[1] == q[1] && p[2] == q[2];
+}
+
+} // namespace
+
 int orient3d(const double a[3], const double b[3], const double c[3], const double d[3])
 {
+    // A repeated point makes the volume exactly zero. Triangles that share a
+    // corner ask this all the time, and the filtered predicate can settle an
+    // exact zero only by its slow exact arithmetic.
+    if (samePoint(d, a) || samePoint(d, b) || samePoint(d, c) || samePoint(a, b) || samePoint(b, c) ||
+        samePoint(a, c))
+        return 0;
     const Kernel::Point_3 pa(a[0], a[1], a[2]), pb(b[0], b[1], b[2]), pc(c[0], c[1], c[2]),
         pd(d[0], d[1], d[2]);
     // CGAL answers POSITIVE when d lies on the side the normal

@@ -5,11 +5,13 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <thread>
 #include <unordered_map>
 
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
 #include <CGAL/Polygon_mesh_processing/corefinement.h>
 #include <CGAL/Polygon_mesh_processing/orientation.h>
+#include <CGAL/Side_of_triangle_mesh.h>
 #include <CGAL/Surface_mesh.h>
 #include <CGAL/boost/graph/helpers.h>
 
@@ -141,6 +143,27 @@ private:
     std::shared_ptr<State> m_state;
 };
 
+// Whether every face of one corefined solid lies strictly outside the other:
+// then the solids share no volume and no surface, at most edges and corners.
+bool outsideOf(const Solid& faces, const Solid& solid)
+{
+    const CGAL::Side_of_triangle_mesh<SurfaceMesh, Kernel> side(solid.mesh);
+    const SurfaceMesh& mesh = faces.mesh;
+    for (const auto f : mesh.faces()) {
+        const auto h = mesh.halfedge(f);
+        const auto c = CGAL::centroid(mesh.point(mesh.source(h)), mesh.point(mesh.target(h)),
+                                      mesh.point(mesh.target(mesh.next(h))));
+        if (side(c) != CGAL::ON_UNBOUNDED_SIDE)
+            return false;
+    }
+    return true;
+}
+
+bool touchesOnly(const Solid& a, const Solid& b)
+{
+    return outsideOf(a, b) && outsideOf(b, a);
+}
+
 // a = a op b, in place, so a's untouched faces keep their ids for free.
 BooleanStatus combine(Solid& a, Solid& b, BooleanOp op)
 {
@@ -167,7 +190,14 @@ BooleanStatus combine(Solid& a, Solid& b, BooleanOp op)
     } catch (const PMP::Corefinement::Self_intersection_exception&) {
         return BooleanStatus::SelfIntersecting;
     }
-    return done ? BooleanStatus::Ok : BooleanStatus::Failed;
+    // Solids that only touch along edges or at corners have no manifold
+    // union; the library leaves both corefined, and side by side they are
+    // the union, with the touching edges and corners held twice.
+    if (!done && op == BooleanOp::Union && touchesOnly(a, b)) {
+        a.mesh.join(b.mesh);
+        done = true;
+    }
+    return done ? BooleanStatus::Ok : BooleanStatus::NonManifoldResult;
 }
 
 BooleanStatus unionOf(const std::vector<BooleanOperand>& operands, Solid& out)
@@ -232,10 +262,25 @@ BooleanStatus booleanOperation(const std::vector<BooleanOperand>& first, const s
     result = BooleanResult();
     BooleanStatus status = BooleanStatus::Ok;
     try {
+        // The two sides are built and checked side by side; the first
+        // failing status in side order is the answer, as before.
         Solid a, b;
-        status = unionOf(first, a);
+        BooleanStatus secondStatus = BooleanStatus::Ok;
+        std::thread secondSide([&] {
+            try {
+                secondStatus = unionOf(second, b);
+            } catch (const std::exception&) {
+                secondStatus = BooleanStatus::Failed;
+            }
+        });
+        try {
+            status = unionOf(first, a);
+        } catch (const std::exception&) {
+            status = BooleanStatus::Failed;
+        }
+        secondSide.join();
         if (status == BooleanStatus::Ok)
-            status = unionOf(second, b);
+            status = secondStatus;
         if (status == BooleanStatus::Ok)
             status = combine(a, b, op);
         if (status == BooleanStatus::Ok)

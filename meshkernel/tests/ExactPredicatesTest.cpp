@@ -37,3 +37,26 @@ TEST(ExactPredicates, Orient2dOnTurnsAndALineThroughNonRepresentableSteps)
 }
 
 } // namespace
+
+namespace {
+
+// Any repeated point gives an exactly flat volume, whichever slot it fills,
+// also where the other points are far apart and far from the origin.
+TEST(ExactPredicates, Orient3dOfARepeatedPointIsZero)
+{
+    const double a[3] = {1e6, -3.25, 7.5}, b[3] = {1e6 + 0.1, 2.0, -4.0}, c[3] = {-2e5, 0.3, 1e-7};
+    const double d[3] = {5.0, 6.0, 7.0}, minusZero[3] = {-0.0, 0.0, -0.0}, zero[3] = {0.0, -0.0, 0.0};
+    const double* points[] = {a, b, c, d};
+    for (int repeated = 0; repeated < 4; ++repeated)
+        for (int slot = 0; slot < 4; ++slot) {
+            if (slot == repeated)
+                continue;
+            const double* p[4] = {points[0], points[1], points[2], points[3]};
+            p[slot] = points[repeated];
+            EXPECT_EQ(meshkernel::orient3d(p[0], p[1], p[2], p[3]), 0) << repeated << " in slot " << slot;
+        }
+    EXPECT_EQ(meshkernel::orient3d(a, b, minusZero, zero), 0);
+    EXPECT_NE(meshkernel::orient3d(a, b, c, d), 0);
+}
+
+} // namespace

@@ -200,6 +200,7 @@ bool MeshBoolean::getMesh(std::shared_ptr<RenderMesh>& out)
     unsigned pointCount = 0;
     result->GetPoints(&points, &pointCount);
     auto& vertices = out->vertices();
+    vertices.reserve(vertices.size() + pointCount);
     for (unsigned i = 0; i < pointCount; ++i)
         vertices.emplace_back(points[i].x, points[i].y, points[i].z);
     auto sub = out->createSubMesh();

@@ -133,6 +133,25 @@ TEST_F(Booleans, DisjointUnionGivesBothCubesInOneSubMesh)
     EXPECT_EQ(job.resultVolume(), 0.0);
 }
 
+// Cubes that touch only along an edge (or at a corner) have no manifold
+// union; they are united side by side, the touching edge held twice, so the
+// result is closed and keeps both volumes.
+TEST_F(Booleans, CubesTouchingAlongAnEdgeUniteIntoAClosedMesh)
+{
+    for (const auto& [name, offset] : {std::pair{"edge", translation(1, 1, 0)}, std::pair{"corner", translation(1, 1, 1)}}) {
+        SCOPED_TRACE(name);
+        MeshBoolean job;
+        ASSERT_TRUE(job.addMesh({cube(), bramesh::Matrix4::identity}, BooleanChannelFirst));
+        ASSERT_TRUE(job.addMesh({cube(), offset}, BooleanChannelSecond));
+        ASSERT_TRUE(job.doBoolean(BooleanUnion));
+        auto out = std::make_shared<RenderMesh>();
+        ASSERT_TRUE(job.getMesh(out));
+        EXPECT_TRUE(isClosed(*out));
+        EXPECT_EQ(out->facetCount(), 24u);
+        EXPECT_NEAR(job.resultVolume(), 2.0, 1e-6);
+    }
+}
+
 TEST_F(Booleans, InclusionExclusionOnNutAndScrew)
 {
     const auto nut = loadStl("stl/prusa-shapes/M3_hex_nut.stl");

@@ -33,12 +33,15 @@ enum class BooleanOp
 enum class BooleanStatus
 {
     Ok,
-    InvalidInput,     // a non-finite coordinate or an index out of range
-    NotManifold,      // an edge used by more than two triangles, or a bad fan
-    NotClosed,        // a boundary edge
-    NotVolume,        // closed but does not bound a volume (inside out, nested wrongly)
-    SelfIntersecting, // self-intersections where the operands meet
-    Failed,           // the result would not be a manifold, or the library failed
+    InvalidInput,      // a non-finite coordinate or an index out of range
+    NotManifold,       // an edge used by more than two triangles, or a bad fan
+    NotClosed,         // a boundary edge
+    NotVolume,         // closed but does not bound a volume (inside out, nested wrongly)
+    SelfIntersecting,  // self-intersections where the operands meet
+    NonManifoldResult, // the result would have an edge or corner shared by more than one
+                       // sheet of surface, and the solids also overlap (solids that only
+                       // touch are united with the touching edges held twice)
+    Failed,            // the library failed
 };
 
 struct BooleanResult

@@ -1,0 +1,94 @@
+// halvane_repair of a 1M-triangle holed torus beside admesh's repair of the
+// same STL (admesh with its default fixes: exact and nearby joins, hole
+// filling, normal directions), each result then read back and tested for
+// closedness: every edge held by exactly two triangles wound against each
+// other. Goal: ours within 2x admesh, with a closed result.
+//
+// Usage: halvane_admesh_bench [triangles]   (default 1000000)
+// Environment: ADMESH (default admesh).
+
+#include "halvane/halvane.h"
+
+#include "BrokenMesh.h"
+
+#include <logging/PrivateTempDir.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+double now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
+
+// Closed: each directed edge once, and its reverse once.
+bool isClosed(const brokenmesh::Mesh& mesh, std::size_t& badEdges)
+{
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> edges;
+    edges.reserve(mesh.triangles.size() * 3);
+    for (const auto& t : mesh.triangles)
+        for (int k = 0; k < 3; ++k)
+            edges.emplace_back(t[k], t[(k + 1) % 3]);
+    std::sort(edges.begin(), edges.end());
+    badEdges = 0;
+    for (std::size_t i = 0; i < edges.size(); ++i) {
+        const bool repeated = (i > 0 && edges[i - 1] == edges[i]) || (i + 1 < edges.size() && edges[i + 1] == edges[i]);
+        const bool paired = std::binary_search(edges.begin(), edges.end(), std::pair{edges[i].second, edges[i].first});
+        badEdges += repeated || !paired;
+    }
+    return badEdges == 0 && !mesh.triangles.empty();
+}
+
+void report(const char* who, double seconds, int status, const std::string& path)
+{
+    brokenmesh::Mesh back;
+    std::size_t bad = 0;
+    const bool read = brokenmesh::readStl(path, back);
+    const bool closed = read && isClosed(back, bad);
+    std::printf("  %-8s %7.3f s (status %d, %zu triangles, %s, %zu open or overfull edge ends)\n", who, seconds,
+                status, back.triangles.size(), !read ? "no result" : closed ? "closed" : "NOT closed", bad);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const std::size_t triangles = argc > 1 ? std::size_t(std::strtoull(argv[1], nullptr, 10)) : 1000000;
+    std::string error;
+    const std::filesystem::path dir = tes::log::privateTempDir(error);
+    if (dir.empty()) {
+        std::fprintf(stderr, "no temporary folder: %s\n", error.c_str());
+        return 1;
+    }
+    brokenmesh::Options options;
+    options.holes = 12;
+    brokenmesh::Manifest manifest;
+    const brokenmesh::Mesh holed =
+        brokenmesh::breakMesh(brokenmesh::wavyTorus(triangles), brokenmesh::Holes, options, manifest);
+    const std::string in = (dir / "holed.stl").string(), ours = (dir / "ours.stl").string(),
+                      theirs = (dir / "admesh.stl").string();
+    brokenmesh::writeStl(in, holed);
+    std::printf("repair of a holed torus, %zu triangles, %d holes\n", holed.triangles.size(), manifest.holes);
+
+    const double t0 = now();
+    const int status = halvane_repair(in.c_str(), ours.c_str());
+    const double oursSeconds = now() - t0;
+
+    const char* admesh = std::getenv("ADMESH") ? std::getenv("ADMESH") : "admesh";
+    const double a0 = now();
+    const int rc = std::system((std::string(admesh) + " --write-binary-stl='" + theirs + "' '" + in +
+                                "' > /dev/null 2>&1")
+                                   .c_str());
+    const double theirsSeconds = now() - a0;
+
+    report("ours", oursSeconds, status, ours);
+    report("admesh", theirsSeconds, rc, theirs);
+    std::printf("  ratio %.2fx (goal <= 2x)\n", theirsSeconds > 0 ? oursSeconds / theirsSeconds : 0.0);
+    std::filesystem::remove_all(dir);
+    return 0;
+}
