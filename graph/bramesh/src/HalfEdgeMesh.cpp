@@ -1,5 +1,7 @@
 #include "bramesh/HalfEdgeMesh.h"
 
+#include "bramesh/HugePages.h"
+
 #include <algorithm>
 #include <cassert>
 #include <thread>
@@ -20,6 +22,7 @@ inline std::uint32_t sideEnd(const std::vector<std::uint32_t>& indices, std::siz
 SideOutEdges::SideOutEdges(std::size_t vertexCount, const std::vector<std::uint32_t>& indices)
 {
     const std::size_t sides = indices.size() / 3 * 3;
+    reserveFresh(start, vertexCount + 1);
     start.assign(vertexCount + 1, 0);
     for (std::size_t h = 0; h < sides; ++h) {
         assert(indices[h] < vertexCount);
@@ -29,6 +32,7 @@ SideOutEdges::SideOutEdges(std::size_t vertexCount, const std::vector<std::uint3
         start[v + 1] += start[v];
     // Filled from the back, each vertex's run from its end: start[v + 1]
     // walks down to where v's run begins, and a shift puts it back in place.
+    reserveFresh(sidesByVertex, sides);
     sidesByVertex.resize(sides);
     for (std::size_t h = sides; h-- > 0;)
         sidesByVertex[--start[indices[h] + 1]] = std::uint32_t(h);
@@ -39,7 +43,9 @@ SideOutEdges::SideOutEdges(std::size_t vertexCount, const std::vector<std::uint3
 std::vector<std::uint32_t> pairOppositeSides(const std::vector<std::uint32_t>& indices, const SideOutEdges& out)
 {
     const std::size_t sides = indices.size() / 3 * 3;
-    std::vector<std::uint32_t> pair(sides, HEMEdge::none);
+    std::vector<std::uint32_t> pair;
+    reserveFresh(pair, sides);
+    pair.assign(sides, HEMEdge::none);
     // A side pairs with an earlier unpaired side the other way round,
     // greedily in creation order. Only sides between the same two vertices
     // ever meet, so threads that each own some vertex pairs (by the smaller

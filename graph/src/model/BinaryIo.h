@@ -17,6 +17,8 @@
 
 #include "SafeFileWriter.h"
 
+#include <bramesh/HugePages.h>
+
 namespace graph::model {
 
 static_assert(std::endian::native == std::endian::little, "the file formats are little-endian");
@@ -109,6 +111,7 @@ public:
         // Copied straight in: resizing first would zero-fill every page of a
         // large array before the copy writes it again.
         const char* from = m_bytes.data() + m_pos;
+        bramesh::reserveFresh(out, count);
         out.assign(UnalignedIterator<T>{from}, UnalignedIterator<T>{from + count * sizeof(T)});
         m_pos += count * sizeof(T);
     }
