@@ -1,6 +1,12 @@
 #include "graph/DataCache.h"
 
 #include <algorithm>
+#include <deque>
+#include <functional>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
 
 #include "graph/HoleStructure.h"
 #include "graph/Model.h"
@@ -33,25 +39,38 @@ void eraseFirst(List& list, const T& item)
         list.erase(it);
 }
 
-// Every group reachable from the models through parents and children.
-std::set<std::shared_ptr<ModelGroup>> reachableGroups(const std::vector<std::shared_ptr<Model>>& models)
+// Every group reachable from the models through parents and children, each
+// once.
+std::vector<std::shared_ptr<ModelGroup>> reachableGroups(const std::vector<std::shared_ptr<Model>>& models)
 {
-    std::set<std::shared_ptr<ModelGroup>> seen;
+    std::vector<std::shared_ptr<ModelGroup>> found;
+    std::unordered_set<const ModelGroup*> seen;
     std::vector<std::shared_ptr<ModelGroup>> pending;
     for (const auto& model : models) {
         if (auto g = model->modelGroup())
-            pending.push_back(g);
+            pending.push_back(std::move(g));
     }
     while (!pending.empty()) {
-        auto g = pending.back();
+        auto g = std::move(pending.back());
         pending.pop_back();
-        if (!g || !seen.insert(g).second)
+        if (!g || !seen.insert(g.get()).second)
             continue;
         pending.push_back(g->parent);
         for (const auto& child : g->childGroups)
             pending.push_back(child.lock());
+        found.push_back(std::move(g));
     }
-    return seen;
+    return found;
+}
+
+template <typename T>
+DataCache::NamedList<T> fullNames(const std::vector<std::shared_ptr<T>>& objects)
+{
+    DataCache::NamedList<T> named;
+    named.reserve(objects.size());
+    for (const auto& object : objects)
+        named.emplace_back(object, object->fullName());
+    return named;
 }
 
 bool inScene(const std::shared_ptr<Model>& model)
@@ -116,9 +135,8 @@ std::set<std::string> DataCache::usedGroupNames() const
     return names;
 }
 
-int DataCache::issueGroupSequence(const std::string& base, int start)
+int DataCache::issueGroupSequence(const std::string& base, int start, const std::set<std::string>& used)
 {
-    const auto used = usedGroupNames();
     int n = start;
     while (used.count(PublicFunc::makeSequenceName(base, n)) ||
            m_issuedGroupNames.count(PublicFunc::makeSequenceName(base, n)))
@@ -131,17 +149,22 @@ int DataCache::issueGroupSequence(const std::string& base, int start)
 int DataCache::getGroupNameSequence(const std::string& base)
 {
     const auto it = m_groupSequences.find(base);
-    const int n = issueGroupSequence(base, it == m_groupSequences.end() ? 0 : it->second + 1);
+    const int n = issueGroupSequence(base, it == m_groupSequences.end() ? 0 : it->second + 1, usedGroupNames());
     m_groupSequences[base] = n;
+    return n;
+}
+
+int DataCache::availableGroupSequence(const std::string& base, const std::set<std::string>& used)
+{
+    const int n = issueGroupSequence(base, 0, used);
+    const auto it = m_groupSequences.find(base);
+    m_groupSequences[base] = std::max(it == m_groupSequences.end() ? 0 : it->second, n);
     return n;
 }
 
 int DataCache::getAvailableGroupNameSequence(const std::string& base)
 {
-    const int n = issueGroupSequence(base, 0);
-    const auto it = m_groupSequences.find(base);
-    m_groupSequences[base] = std::max(it == m_groupSequences.end() ? 0 : it->second, n);
-    return n;
+    return availableGroupSequence(base, usedGroupNames());
 }
 
 void DataCache::resetGroupNameCache(const ModelList& models)
@@ -206,56 +229,100 @@ bool DataCache::isTrayNameFirst(const std::string& name)
 
 DataCache::NameSnapshot DataCache::snapshotNames() const
 {
-    NameSnapshot s;
-    for (const auto& g : reachableGroups(scene()->models()))
-        s.groups[g] = g->fullName();
-    for (const auto& m : scene()->models())
-        s.models[m] = m->fullName();
-    for (const auto& t : scene()->trays())
-        s.trays[t] = t->fullName();
-    return s;
+    return {fullNames(reachableGroups(scene()->models())), fullNames(scene()->models()), fullNames(scene()->trays())};
 }
 
 namespace {
 
+// The positions in `now` of the objects whose full name is not the one
+// `before` gives them (or that `before` lacks). An edit keeps the scene's
+// order, so the lists are walked side by side and a lookup table is built
+// only once they part.
+template <typename T>
+std::vector<std::size_t> renamedSince(const DataCache::NamedList<T>& now, const DataCache::NamedList<T>& before)
+{
+    std::vector<std::size_t> changed;
+    std::unordered_map<const T*, const std::string*> earlier;
+    for (std::size_t i = 0; i < now.size(); ++i) {
+        const auto& [object, name] = now[i];
+        const std::string* old = nullptr;
+        if (i < before.size() && before[i].first == object) {
+            old = &before[i].second;
+        } else {
+            if (earlier.empty()) {
+                earlier.reserve(before.size());
+                for (const auto& [o, n] : before)
+                    earlier.emplace(o.get(), &n);
+            }
+            const auto it = earlier.find(object.get());
+            if (it != earlier.end())
+                old = it->second;
+        }
+        if (!old || *old != name)
+            changed.push_back(i);
+    }
+    return changed;
+}
+
 // Renames every object that changed across the undo and shares its full
 // name with another, visiting in pointer order; the last one keeps it.
-template <typename Map, typename Rename>
-void renameColliding(const Map& now, const Map& before, Rename rename)
+template <typename T, typename Rename>
+void renameColliding(const DataCache::NamedList<T>& now, const DataCache::NamedList<T>& before, Rename rename)
 {
-    std::map<std::string, int> counts;
-    for (const auto& [object, name] : now)
-        ++counts[name];
-    for (const auto& [object, name] : now) {
-        const auto old = before.find(object);
-        if (old != before.end() && old->second == name)
+    auto changed = renamedSince(now, before);
+    if (changed.empty())
+        return;
+    std::unordered_map<std::string_view, int> counts;
+    counts.reserve(now.size());
+    for (const auto& entry : now)
+        ++counts[entry.second];
+    std::sort(changed.begin(), changed.end(), [&now](std::size_t a, std::size_t b) {
+        return std::less<const T*>()(now[a].first.get(), now[b].first.get());
+    });
+    std::deque<std::string> given; // keys for the names handed out
+    for (const std::size_t i : changed) {
+        const auto& [object, name] = now[i];
+        int& count = counts[name];
+        if (count <= 1)
             continue;
-        if (counts[name] <= 1)
-            continue;
-        --counts[name];
-        ++counts[rename(object)];
+        --count;
+        ++counts[given.emplace_back(rename(object))];
         Singleton<Scene>::getInstance()->setDirty(true);
     }
 }
 
 } // namespace
 
-void DataCache::ensureGroupNamesUnique(const std::map<std::shared_ptr<ModelGroup>, std::string>& groups)
+// The used-name sets below are built once per pass: a renamed object's old
+// name stays taken by the namesake that made it collide.
+void DataCache::ensureGroupNamesUnique(const NamedList<ModelGroup>& groups)
 {
-    renameColliding(snapshotNames().groups, groups, [this](const std::shared_ptr<ModelGroup>& g) {
-        g->setSequence(getAvailableGroupNameSequence(g->name()));
-        return g->fullName();
-    });
+    std::set<std::string> used;
+    bool gathered = false;
+    renameColliding(fullNames(reachableGroups(scene()->models())), groups,
+                    [&](const std::shared_ptr<ModelGroup>& g) {
+                        if (!std::exchange(gathered, true))
+                            used = usedGroupNames();
+                        g->setSequence(availableGroupSequence(g->name(), used));
+                        return *used.insert(g->fullName()).first;
+                    });
 }
 
 void DataCache::ensureNamesUnique(const NameSnapshot& snapshot)
 {
     ensureGroupNamesUnique(snapshot.groups);
-    renameColliding(snapshotNames().models, snapshot.models, [this](const std::shared_ptr<Model>& m) {
-        m->setSequence(getModelNameSequence(m->name(), m));
-        return m->fullName();
+    std::set<std::string> used;
+    bool gathered = false;
+    renameColliding(fullNames(scene()->models()), snapshot.models, [&](const std::shared_ptr<Model>& m) {
+        if (!std::exchange(gathered, true))
+            used = usedModelNames(nullptr, false);
+        int n = 0;
+        while (used.count(PublicFunc::makeSequenceName(m->name(), n)))
+            ++n;
+        m->setSequence(n);
+        return *used.insert(m->fullName()).first;
     });
-    renameColliding(snapshotNames().trays, snapshot.trays, [this](const std::shared_ptr<Tray>& t) {
+    renameColliding(fullNames(scene()->trays()), snapshot.trays, [this](const std::shared_ptr<Tray>& t) {
         t->setSequence(getTrayNameSequence(t->name(), t));
         return t->fullName();
     });

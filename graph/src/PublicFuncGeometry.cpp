@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "bramesh/HalfEdgeMesh.h"
 #include "bramesh/Matrix3.h"
 #include "bramesh/Mesh.h"
 #include "bramesh/MeshLevelHEM.h"
@@ -36,30 +35,24 @@ void PublicFunc::calcMeshLevelPlane(std::shared_ptr<RenderMesh> mesh)
     // would also copy the positions and build the repair bookkeeping, most
     // of the time of opening a large project.
     const std::vector<bramesh::Vector3>& vertices = mesh->vertices();
-    std::vector<std::uint32_t> indices;
-    std::size_t count = 0;
-    for (const auto& sub : mesh->subMeshes())
-        count += sub->facets().size();
-    indices.reserve(count);
-    for (const auto& sub : mesh->subMeshes())
-        indices.insert(indices.end(), sub->facets().begin(), sub->facets().end());
+    // One sub-mesh (the common case) is searched in place; several are
+    // joined into one index list.
+    std::vector<std::uint32_t> joined;
+    const auto& subs = mesh->subMeshes();
+    if (subs.size() != 1) {
+        std::size_t count = 0;
+        for (const auto& sub : subs)
+            count += sub->facets().size();
+        joined.reserve(count);
+        for (const auto& sub : subs)
+            joined.insert(joined.end(), sub->facets().begin(), sub->facets().end());
+    }
+    const std::vector<std::uint32_t>& indices = subs.size() == 1 ? subs.front()->facets() : joined;
     bramesh::Plane plane(bramesh::Vector3::negativeUnitZ, bramesh::Vector3::zero);
     plane.d = 0.0f;
     const std::size_t n = vertices.size();
     const bool inRange = std::all_of(indices.begin(), indices.end(), [n](std::uint32_t i) { return i < n; });
-    std::vector<bramesh::Vector3> normals;
-    if (inRange && !vertices.empty()) {
-        // As bramesh::Mesh::generateNormal computes them.
-        normals.resize(indices.size() / 3);
-        for (std::size_t f = 0; f < normals.size(); ++f) {
-            const bramesh::Vector3& p0 = vertices[indices[3 * f]];
-            bramesh::Vector3 normal = (vertices[indices[3 * f + 1]] - p0).cross(vertices[indices[3 * f + 2]] - p0);
-            normal.normalise();
-            normals[f] = normal;
-        }
-    }
-    if (!inRange ||
-        !bramesh::MeshLevelHEM::getLevelPlane(bramesh::HalfEdgeMesh(vertices, indices), normals, plane)) {
+    if (!inRange || !bramesh::MeshLevelHEM::getLevelPlane(vertices, indices, plane)) {
         plane.normal = bramesh::Vector3::negativeUnitZ;
         plane.d = 0.0f;
     }
@@ -79,22 +72,7 @@ void PublicFunc::calcMeshModelLevelPlane(const MeshModel& model, bramesh::Plane&
     const bramesh::Matrix4 m = model.fullTransformedMatrix();
     for (auto& v : maths->m_vertices)
         v = transformPoint(m, v);
-    const auto& v = maths->m_vertices;
-    const auto& idx = maths->m_indices;
-    std::vector<bramesh::Vector3> normals;
-    normals.reserve(idx.size() / 3);
-    if (!indicesInRange(*maths)) {
-        out.normal = bramesh::Vector3::negativeUnitZ;
-        out.d = 0.0f;
-        return;
-    }
-    for (std::size_t i = 0; i + 2 < idx.size(); i += 3) {
-        bramesh::Vector3 n = (v[idx[i + 1]] - v[idx[i]]).cross(v[idx[i + 2]] - v[idx[i]]);
-        n.normalise();
-        normals.push_back(n);
-    }
-    if (!indicesInRange(*maths) ||
-        !bramesh::MeshLevelHEM::getLevelPlane(bramesh::HalfEdgeMesh(v, idx), normals, out)) {
+    if (!indicesInRange(*maths) || !bramesh::MeshLevelHEM::getLevelPlane(maths->m_vertices, maths->m_indices, out)) {
         out.normal = bramesh::Vector3::negativeUnitZ;
         out.d = 0.0f;
     }

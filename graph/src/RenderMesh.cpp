@@ -1,5 +1,7 @@
 #include "graph/RenderMesh.h"
 
+#include "bramesh/HugePages.h"
+
 #include <cmath>
 
 #include <boost/functional/hash.hpp>
@@ -154,7 +156,7 @@ void RenderMesh::generateNormal()
 
 void RenderMesh::generateVertexNormal()
 {
-    std::vector<bramesh::Vector3>().swap(m_vertexNormals);
+    bramesh::reserveFresh(m_vertexNormals, m_vertices.size());
     m_vertexNormals.assign(m_vertices.size(), bramesh::Vector3::zero);
     for (const auto& sub : m_subMeshes) {
         const auto& f = sub->facets();

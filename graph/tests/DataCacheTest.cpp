@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+#include <vector>
+
 #include "TestScene.h"
 #include "graph/ModelGroup.h"
 
@@ -94,6 +98,49 @@ TEST_F(Names, TraysAndUndoRepairs)
     for (const auto& m : {x, y, z})
         keep += m->fullName() == "Twin";
     EXPECT_EQ(keep, 1);
+}
+
+// Groups and trays that an undo brings back beside a namesake are renumbered
+// too; a renamed model skips a name reserved for a model still being added,
+// and several renames in one pass each take a fresh number.
+TEST_F(Names, UndoRepairsGroupsTraysAndHonoursReservations)
+{
+    auto kept = named("Box", 0);
+    kept->setModelGroup(std::make_shared<ModelGroup>("Set", 0));
+    named("Box", 1);
+    auto pending = addCube(1, false);
+    ASSERT_EQ(cache()->getModelNameSequence("Box", pending), 2); // reserved, not in the scene yet
+    const auto before = cache()->snapshotNames();
+
+    std::vector<std::shared_ptr<MeshModel>> restored;
+    for (int i = 0; i < 3; ++i) {
+        restored.push_back(named("Box", 0));
+        restored.back()->setModelGroup(std::make_shared<ModelGroup>("Set", 0));
+    }
+    auto tray = std::make_shared<Tray>("Tray");
+    scene()->addTray(tray);
+    scene()->setDirty(false);
+    cache()->ensureNamesUnique(before);
+
+    EXPECT_EQ(kept->fullName(), "Box");
+    EXPECT_EQ(kept->modelGroup()->fullName(), "Set");
+    std::set<std::string> models{"Box", "Box(1)", "Box(2)"}, groups{"Set"};
+    for (const auto& m : restored) {
+        models.insert(m->fullName());
+        groups.insert(m->modelGroup()->fullName());
+    }
+    EXPECT_EQ(models, (std::set<std::string>{"Box", "Box(1)", "Box(2)", "Box(3)", "Box(4)", "Box(5)"}));
+    EXPECT_EQ(groups, (std::set<std::string>{"Set", "Set(1)", "Set(2)", "Set(3)"}));
+    EXPECT_EQ(scene()->trays().front()->fullName(), "Tray");
+    EXPECT_EQ(tray->fullName(), "Tray(1)");
+    EXPECT_TRUE(scene()->isDirty());
+
+    // Nothing changed: nothing renamed, the scene stays clean.
+    const auto still = cache()->snapshotNames();
+    scene()->setDirty(false);
+    cache()->ensureNamesUnique(still);
+    EXPECT_FALSE(scene()->isDirty());
+    EXPECT_EQ(kept->fullName(), "Box");
 }
 
 TEST_F(Names, HoleEditingNetChanges)

@@ -106,12 +106,17 @@ TEST_F(RealMesh, PickFromAboveHitsTheTopAndBoxesAgree)
 // store it).
 TEST_F(RealMesh, LevelPlaneEqualsTheOneOfTheMathsMesh)
 {
-    for (const char* file : {"Spider_ascii.stl", "sphereWithHole.stl"}) {
+    for (const auto& [file, secondSubMesh] : {std::pair{"Spider_ascii.stl", true}, std::pair{"Spider_ascii.stl", false},
+                                              std::pair{"sphereWithHole.stl", true},
+                                              std::pair{"sphereWithHole.stl", false}}) {
         SCOPED_TRACE(file);
+        SCOPED_TRACE(secondSubMesh);
         auto mesh = loadAsciiStl(file);
         ASSERT_GT(mesh->vertices().size(), 3u);
-        // A second sub-mesh: the sides of all sub-meshes are searched together.
-        mesh->createSubMesh()->facets() = {0, 2, 1};
+        // A second sub-mesh: the sides of all sub-meshes are searched
+        // together; one alone is searched in place.
+        if (secondSubMesh)
+            mesh->createSubMesh()->facets() = {0, 2, 1};
         const auto maths = mesh->toMesh();
         maths->generateNormal();
         bramesh::Plane expected(bramesh::Vector3::negativeUnitZ, bramesh::Vector3::zero);

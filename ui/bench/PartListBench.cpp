@@ -124,7 +124,8 @@ int main(int argc, char** argv)
         auto list = std::make_unique<PartListWgt>();
         list->resize(360, 800);
         list->updateList(); // creates the rows once
-        const int runs = 5;
+        // More runs make a profile of the refresh alone (perf record).
+        const int runs = std::max(5, qEnvironmentVariableIntValue("PART_LIST_RUNS"));
         double start = cpuMs();
         for (int i = 0; i < runs; ++i)
             list->updateList();

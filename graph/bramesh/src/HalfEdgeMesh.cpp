@@ -1,46 +1,51 @@
 #include "bramesh/HalfEdgeMesh.h"
 
+#include "bramesh/HugePages.h"
+
 #include <algorithm>
 #include <cassert>
 #include <thread>
 
 namespace bramesh {
 
-HalfEdgeMesh::HalfEdgeMesh(const std::vector<Vector3>& pos, const std::vector<std::uint32_t>& indices)
-    : positions(pos)
+namespace {
+
+// Side h = 3f + k of triangle f runs from indices[h] to this vertex.
+inline std::uint32_t sideEnd(const std::vector<std::uint32_t>& indices, std::size_t h)
 {
-    // Built by appending: every field is written once (filling the arrays
-    // first and then each field cost as much as the search on 5M triangles).
-    const auto faceCount = static_cast<std::uint32_t>(indices.size() / 3);
-    const std::size_t sides = std::size_t(faceCount) * 3;
-    // Each vertex's out-edges in creation order, laid out in one array.
-    std::vector<std::uint32_t> start(pos.size() + 1, 0);
+    const std::size_t corner = h % 3;
+    return indices[h - corner + (corner == 2 ? 0 : corner + 1)];
+}
+
+} // namespace
+
+SideOutEdges::SideOutEdges(std::size_t vertexCount, const std::vector<std::uint32_t>& indices)
+{
+    const std::size_t sides = indices.size() / 3 * 3;
+    reserveFresh(start, vertexCount + 1);
+    start.assign(vertexCount + 1, 0);
     for (std::size_t h = 0; h < sides; ++h) {
-        assert(indices[h] < pos.size());
+        assert(indices[h] < vertexCount);
         ++start[indices[h] + 1];
     }
-    for (std::size_t v = 0; v < pos.size(); ++v)
+    for (std::size_t v = 0; v < vertexCount; ++v)
         start[v + 1] += start[v];
-    m_outEdgeStore.resize(sides);
-    {
-        std::vector<std::uint32_t> fill(start.begin(), start.end() - 1);
-        for (std::size_t h = 0; h < sides; ++h)
-            m_outEdgeStore[fill[indices[h]]++] = std::uint32_t(h);
-    }
-    vertices.reserve(pos.size());
-    for (std::size_t v = 0; v < pos.size(); ++v)
-        vertices.push_back({std::span<const std::uint32_t>(m_outEdgeStore.data() + start[v], start[v + 1] - start[v])});
+    // Filled from the back, each vertex's run from its end: start[v + 1]
+    // walks down to where v's run begins, and a shift puts it back in place.
+    reserveFresh(sidesByVertex, sides);
+    sidesByVertex.resize(sides);
+    for (std::size_t h = sides; h-- > 0;)
+        sidesByVertex[--start[indices[h] + 1]] = std::uint32_t(h);
+    std::copy(start.begin() + 1, start.end(), start.begin());
+    start.back() = std::uint32_t(sides);
+}
 
-    edges.reserve(indices.size());
-    facets.reserve(faceCount);
-    for (std::uint32_t f = 0; f < faceCount; ++f) {
-        for (std::uint32_t k = 0; k < 3; ++k)
-            edges.push_back({indices[3 * f + (k + 1) % 3], HEMEdge::none, f, 3 * f + (k + 1) % 3});
-        facets.push_back({3 * f});
-    }
-    // Entries past the last complete triple keep default sides.
-    edges.resize(indices.size());
-
+std::vector<std::uint32_t> pairOppositeSides(const std::vector<std::uint32_t>& indices, const SideOutEdges& out)
+{
+    const std::size_t sides = indices.size() / 3 * 3;
+    std::vector<std::uint32_t> pair;
+    reserveFresh(pair, sides);
+    pair.assign(sides, HEMEdge::none);
     // A side pairs with an earlier unpaired side the other way round,
     // greedily in creation order. Only sides between the same two vertices
     // ever meet, so threads that each own some vertex pairs (by the smaller
@@ -50,16 +55,16 @@ HalfEdgeMesh::HalfEdgeMesh(const std::vector<Vector3>& pos, const std::vector<st
     auto pairSides = [&](unsigned part) {
         for (std::uint32_t h = 0; h < sides; ++h) {
             const std::uint32_t from = indices[h];
-            const std::uint32_t to = edges[h].toVertex;
+            const std::uint32_t to = sideEnd(indices, h);
             if (std::min(from, to) % threads != part)
                 continue;
-            for (std::uint32_t cand : vertices[to].outEdges) {
+            for (std::uint32_t k = out.start[to]; k < out.start[to + 1]; ++k) {
+                const std::uint32_t cand = out.sidesByVertex[k];
                 if (cand >= h)
                     break;
-                HEMEdge& o = edges[cand];
-                if (o.toVertex == from && o.pair == HEMEdge::none) {
-                    o.pair = h;
-                    edges[h].pair = cand;
+                if (pair[cand] == HEMEdge::none && sideEnd(indices, cand) == from) {
+                    pair[cand] = h;
+                    pair[h] = cand;
                     break;
                 }
             }
@@ -71,6 +76,30 @@ HalfEdgeMesh::HalfEdgeMesh(const std::vector<Vector3>& pos, const std::vector<st
     pairSides(0);
     for (std::thread& t : pool)
         t.join();
+    return pair;
+}
+
+HalfEdgeMesh::HalfEdgeMesh(const std::vector<Vector3>& pos, const std::vector<std::uint32_t>& indices)
+    : positions(pos)
+{
+    const auto faceCount = static_cast<std::uint32_t>(indices.size() / 3);
+    SideOutEdges out(pos.size(), indices);
+    const std::vector<std::uint32_t> pair = pairOppositeSides(indices, out);
+    m_outEdgeStore = std::move(out.sidesByVertex);
+    vertices.reserve(pos.size());
+    for (std::size_t v = 0; v < pos.size(); ++v)
+        vertices.push_back({std::span<const std::uint32_t>(m_outEdgeStore.data() + out.start[v],
+                                                           out.start[v + 1] - out.start[v])});
+    // Built by appending: every field is written once.
+    edges.reserve(indices.size());
+    facets.reserve(faceCount);
+    for (std::uint32_t f = 0; f < faceCount; ++f) {
+        for (std::uint32_t k = 0; k < 3; ++k)
+            edges.push_back({indices[3 * f + (k + 1) % 3], pair[3 * f + k], f, 3 * f + (k + 1) % 3});
+        facets.push_back({3 * f});
+    }
+    // Entries past the last complete triple keep default sides.
+    edges.resize(indices.size());
 }
 
 bool HalfEdgeMesh::isClosedAndOriented() const

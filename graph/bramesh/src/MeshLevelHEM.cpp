@@ -17,13 +17,65 @@ constexpr float kSameOffset = 0.0001f;
 constexpr float kSupportTolerance = 0.005f;
 constexpr float kNearlyEqualArea = 1.05f;
 
+// The two adjacency forms the search runs on: a half-edge mesh, or bare
+// triangles with the opposite side of each side. Both walk a triangle's
+// sides 3f, 3f + 1, 3f + 2 and give the same numbers.
+struct HalfEdgeView
+{
+    const HalfEdgeMesh& mesh;
+    const std::vector<Vector3>& normals;
+    std::uint32_t facetCount() const
+    {
+        return static_cast<std::uint32_t>(std::min(mesh.facets.size(), normals.size()));
+    }
+    const Vector3& normal(std::uint32_t f) const { return normals[f]; }
+    std::uint32_t firstSide(std::uint32_t f) const { return mesh.facets[f].edge; }
+    std::uint32_t next(std::uint32_t e) const { return mesh.edges[e].next; }
+    std::uint32_t pair(std::uint32_t e) const { return mesh.edges[e].pair; }
+    std::uint32_t facet(std::uint32_t e) const { return mesh.edges[e].facet; }
+    const Vector3& target(std::uint32_t e) const { return mesh.positions[mesh.edges[e].toVertex]; }
+    Vector3 rawNormal(std::uint32_t e) const { return mesh.getFacetRawNormal(e); }
+    const std::vector<Vector3>& positions() const { return mesh.positions; }
+};
+
+struct PairedSidesView
+{
+    const std::vector<Vector3>& points;
+    const std::vector<std::uint32_t>& indices;
+    const std::vector<std::uint32_t>& pairs;
+    std::uint32_t facetCount() const { return static_cast<std::uint32_t>(indices.size() / 3); }
+    // Worked out where needed, not stored: as Mesh::generateNormal gives it.
+    Vector3 normal(std::uint32_t f) const
+    {
+        const Vector3& p0 = points[indices[3 * f]];
+        Vector3 n = (points[indices[3 * f + 1]] - p0).cross(points[indices[3 * f + 2]] - p0);
+        n.normalise();
+        return n;
+    }
+    std::uint32_t firstSide(std::uint32_t f) const { return 3 * f; }
+    std::uint32_t next(std::uint32_t e) const { return e % 3 == 2 ? e - 2 : e + 1; }
+    std::uint32_t pair(std::uint32_t e) const { return pairs[e]; }
+    std::uint32_t facet(std::uint32_t e) const { return e / 3; }
+    const Vector3& target(std::uint32_t e) const { return points[indices[next(e)]]; }
+    // As HalfEdgeMesh::getFacetRawNormal.
+    Vector3 rawNormal(std::uint32_t e) const
+    {
+        const std::uint32_t e1 = next(e);
+        const Vector3& q0 = target(e);
+        const Vector3& q1 = target(e1);
+        const Vector3& q2 = target(next(e1));
+        return (q1 - q0).cross(q2 - q0);
+    }
+    const std::vector<Vector3>& positions() const { return points; }
+};
+
 // Grows one region from seed over paired sides whose triangles face the
 // seed's way; returns its plane and summed area.
-MeshLevelHEM::PlaneInfo growRegion(const HalfEdgeMesh& mesh, const std::vector<Vector3>& normals,
-                                   std::uint32_t seed, std::vector<bool>& visited,
+template <typename View>
+MeshLevelHEM::PlaneInfo growRegion(const View& mesh, std::uint32_t seed, std::vector<bool>& visited,
                                    std::vector<std::uint32_t>& stack)
 {
-    const Vector3 seedNormal = normals[seed];
+    const Vector3 seedNormal = mesh.normal(seed);
     stack.clear();
     stack.push_back(seed);
     visited[seed] = true;
@@ -33,17 +85,17 @@ MeshLevelHEM::PlaneInfo growRegion(const HalfEdgeMesh& mesh, const std::vector<V
     while (!stack.empty()) {
         const std::uint32_t f = stack.back();
         stack.pop_back();
-        const std::uint32_t first = mesh.facets[f].edge;
-        const float area = mesh.getFacetRawNormal(first).length() * 0.5f;
+        const std::uint32_t first = mesh.firstSide(f);
+        const float area = mesh.rawNormal(first).length() * 0.5f;
         if (area > maxArea)
             best = f;
         std::uint32_t e = first;
-        for (int k = 0; k < 3; ++k, e = mesh.edges[e].next) {
-            const std::uint32_t pair = mesh.edges[e].pair;
+        for (int k = 0; k < 3; ++k, e = mesh.next(e)) {
+            const std::uint32_t pair = mesh.pair(e);
             if (pair == HEMEdge::none)
                 continue;
-            const std::uint32_t g = mesh.edges[pair].facet;
-            if (!visited[g] && seedNormal.dot(normals[g]) > kSameDirection) {
+            const std::uint32_t g = mesh.facet(pair);
+            if (!visited[g] && seedNormal.dot(mesh.normal(g)) > kSameDirection) {
                 visited[g] = true;
                 stack.push_back(g);
             }
@@ -51,8 +103,20 @@ MeshLevelHEM::PlaneInfo growRegion(const HalfEdgeMesh& mesh, const std::vector<V
         areaSum += area;
         maxArea = std::max(maxArea, area);
     }
-    const Vector3& onPlane = mesh.positions[mesh.edges[mesh.facets[best].edge].toVertex];
-    return {Plane(normals[best], onPlane), areaSum};
+    const Vector3& onPlane = mesh.target(mesh.firstSide(best));
+    return {Plane(mesh.normal(best), onPlane), areaSum};
+}
+
+template <typename View>
+void collectPlanes(const View& mesh, std::vector<MeshLevelHEM::PlaneInfo>& planes)
+{
+    const std::uint32_t count = mesh.facetCount();
+    std::vector<bool> visited(count, false);
+    std::vector<std::uint32_t> stack;
+    for (std::uint32_t s = 0; s < count; ++s) {
+        if (!visited[s])
+            planes.push_back(growRegion(mesh, s, visited, stack));
+    }
 }
 
 bool supportsAll(const Plane& plane, const std::vector<Vector3>& positions)
@@ -68,13 +132,7 @@ bool supportsAll(const Plane& plane, const std::vector<Vector3>& positions)
 void MeshLevelHEM::getPlanes(const HalfEdgeMesh& mesh, const std::vector<Vector3>& normals,
                              std::vector<PlaneInfo>& planes)
 {
-    const auto count = static_cast<std::uint32_t>(std::min(mesh.facets.size(), normals.size()));
-    std::vector<bool> visited(count, false);
-    std::vector<std::uint32_t> stack;
-    for (std::uint32_t s = 0; s < count; ++s) {
-        if (!visited[s])
-            planes.push_back(growRegion(mesh, normals, s, visited, stack));
-    }
+    collectPlanes(HalfEdgeView{mesh, normals}, planes);
 }
 
 void MeshLevelHEM::selLargePlanes(std::vector<PlaneInfo>& planes)
@@ -106,10 +164,9 @@ void MeshLevelHEM::mergePlanes(std::vector<PlaneInfo>& planes)
     planes.erase(firstEmpty, planes.end());
 }
 
-bool MeshLevelHEM::getLevelPlane(const HalfEdgeMesh& mesh, const std::vector<Vector3>& normals, Plane& out)
+bool MeshLevelHEM::bestSupportingPlane(std::vector<PlaneInfo>& planes, const std::vector<Vector3>& positions,
+                                       Plane& out)
 {
-    std::vector<PlaneInfo> planes;
-    getPlanes(mesh, normals, planes);
     selLargePlanes(planes);
     mergePlanes(planes);
     if (planes.empty())
@@ -124,13 +181,33 @@ bool MeshLevelHEM::getLevelPlane(const HalfEdgeMesh& mesh, const std::vector<Vec
         return b.area <= kNearlyEqualArea * a.area && a.plane.normal.z < b.plane.normal.z;
     });
     for (const PlaneInfo& p : planes) {
-        if (supportsAll(p.plane, mesh.positions)) {
+        if (supportsAll(p.plane, positions)) {
             out.normal = p.plane.normal;
             out.d = p.plane.d;
             return true;
         }
     }
     return false;
+}
+
+bool MeshLevelHEM::getLevelPlane(const HalfEdgeMesh& mesh, const std::vector<Vector3>& normals, Plane& out)
+{
+    std::vector<PlaneInfo> planes;
+    getPlanes(mesh, normals, planes);
+    return bestSupportingPlane(planes, mesh.positions, out);
+}
+
+bool MeshLevelHEM::getLevelPlane(const std::vector<Vector3>& positions, const std::vector<std::uint32_t>& indices,
+                                 Plane& out)
+{
+    std::vector<std::uint32_t> pairs;
+    {
+        const SideOutEdges sides(positions.size(), indices);
+        pairs = pairOppositeSides(indices, sides);
+    }
+    std::vector<PlaneInfo> planes;
+    collectPlanes(PairedSidesView{positions, indices, pairs}, planes);
+    return bestSupportingPlane(planes, positions, out);
 }
 
 } // namespace bramesh

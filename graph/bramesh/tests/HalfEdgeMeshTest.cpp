@@ -94,8 +94,12 @@ TEST(HalfEdgeMesh, NonManifoldSidesPairInCreationOrder)
                 }
             }
         }
-        for (std::uint32_t h = 0; h < indices.size(); ++h)
+        // The bare adjacency pairs the same way.
+        const std::vector<std::uint32_t> bare = pairOppositeSides(indices, SideOutEdges(vertices.size(), indices));
+        for (std::uint32_t h = 0; h < indices.size(); ++h) {
             ASSERT_EQ(hem.edges[h].pair, pair[h]) << h;
+            ASSERT_EQ(bare[h], pair[h]) << h;
+        }
         for (std::uint32_t v = 0; v < vertices.size(); ++v)
             EXPECT_TRUE(std::equal(out[v].begin(), out[v].end(), hem.vertices[v].outEdges.begin(),
                                    hem.vertices[v].outEdges.end()));
@@ -162,6 +166,12 @@ TEST(LevelPlane, Cases)
         EXPECT_EQ(MeshLevelHEM::getLevelPlane(hem, c.mesh->unitNormals(), out), c.found) << c.name;
         EXPECT_EQ(out.normal, c.normal) << c.name;
         EXPECT_FLOAT_EQ(out.d, c.d) << c.name;
+        // Bare triangles, normals worked out on the way: the same plane.
+        Plane bare({7, 7, 7}, Vector3::zero);
+        bare.d = 7;
+        EXPECT_EQ(MeshLevelHEM::getLevelPlane(c.mesh->vertices, c.mesh->indices, bare), c.found) << c.name;
+        EXPECT_EQ(bare.normal, out.normal) << c.name;
+        EXPECT_EQ(bare.d, out.d) << c.name;
     }
 
     // The two bottoms (and tops) merge into one plane each.

@@ -42,11 +42,14 @@ public:
         GroupNameReservation& operator=(const GroupNameReservation&) = delete;
     };
 
+    // Each object once with its full name, in no particular order.
+    template <typename T>
+    using NamedList = std::vector<std::pair<std::shared_ptr<T>, std::string>>;
     struct NameSnapshot
     {
-        std::map<std::shared_ptr<ModelGroup>, std::string> groups;
-        std::map<std::shared_ptr<Model>, std::string> models;
-        std::map<std::shared_ptr<Tray>, std::string> trays;
+        NamedList<ModelGroup> groups;
+        NamedList<Model> models;
+        NamedList<Tray> trays;
     };
 
     // --- model names --------------------------------------------------------
@@ -71,7 +74,7 @@ public:
     // --- undo and redo ------------------------------------------------------
     NameSnapshot snapshotNames() const;
     void ensureNamesUnique(const NameSnapshot& snapshot);
-    void ensureGroupNamesUnique(const std::map<std::shared_ptr<ModelGroup>, std::string>& groups);
+    void ensureGroupNamesUnique(const NamedList<ModelGroup>& groups);
 
     // --- hole-editing mode --------------------------------------------------
     void initCachedHole();
@@ -99,7 +102,8 @@ public:
 private:
     std::set<std::string> usedModelNames(const std::shared_ptr<Model>& excluded, bool withBaseNames);
     std::set<std::string> usedGroupNames() const;
-    int issueGroupSequence(const std::string& base, int start);
+    int issueGroupSequence(const std::string& base, int start, const std::set<std::string>& used);
+    int availableGroupSequence(const std::string& base, const std::set<std::string>& used);
 
     HoleList m_initialHoles;
     HoleList m_addedHoles;

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -16,9 +17,43 @@
 
 #include "SafeFileWriter.h"
 
+#include <bramesh/HugePages.h>
+
 namespace graph::model {
 
 static_assert(std::endian::native == std::endian::little, "the file formats are little-endian");
+
+// Reads T values from bytes of any alignment, for vector::assign.
+template <typename T>
+struct UnalignedIterator
+{
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = T;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const T*;
+    using reference = T;
+
+    const char* at;
+    T operator*() const
+    {
+        T value;
+        std::memcpy(static_cast<void*>(&value), at, sizeof(T));
+        return value;
+    }
+    UnalignedIterator& operator++()
+    {
+        at += sizeof(T);
+        return *this;
+    }
+    UnalignedIterator operator++(int)
+    {
+        const UnalignedIterator old = *this;
+        at += sizeof(T);
+        return old;
+    }
+    bool operator==(const UnalignedIterator& other) const { return at == other.at; }
+    bool operator!=(const UnalignedIterator& other) const { return at != other.at; }
+};
 
 class ByteReader
 {
@@ -73,9 +108,11 @@ public:
     {
         static_assert(std::is_trivially_copyable_v<T>);
         require(count, sizeof(T));
-        out.resize(count);
-        if (count)
-            std::memcpy(static_cast<void*>(out.data()), m_bytes.data() + m_pos, count * sizeof(T));
+        // Copied straight in: resizing first would zero-fill every page of a
+        // large array before the copy writes it again.
+        const char* from = m_bytes.data() + m_pos;
+        bramesh::reserveFresh(out, count);
+        out.assign(UnalignedIterator<T>{from}, UnalignedIterator<T>{from + count * sizeof(T)});
         m_pos += count * sizeof(T);
     }
     [[noreturn]] void fail() const { throw std::runtime_error(m_shortText); }

@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <future>
 #include <stdexcept>
 
 namespace graph {
@@ -357,8 +358,14 @@ std::uint64_t ProjectManagerImpl::parseMesh(ByteReader& in, ReadState& state, fl
         report(within(first, last, step * static_cast<float>(s + 2)));
     }
     mesh->updateBoundingBox();
-    mesh->generateVertexNormal();
-    PublicFunc::calcMeshLevelPlane(mesh);
+    {
+        // The level plane and the vertex normals read the same arrays and
+        // write apart: on a large mesh each takes a good part of the open.
+        auto level = std::async(std::launch::async | std::launch::deferred,
+                                [&mesh] { PublicFunc::calcMeshLevelPlane(mesh); });
+        mesh->generateVertexNormal();
+        level.get();
+    }
     state.meshes.push_back(std::move(mesh));
     return in.position() - start;
 }

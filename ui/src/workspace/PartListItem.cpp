@@ -166,13 +166,15 @@ void PartListItem::applyCollapse(bool collapsed)
     const bool isGroup = !model;
     m_collapseHolder.setVisible(isGroup);
     m_number.setVisible(!isGroup);
-    m_collapse.setEnabled(isGroup);
     const QSignalBlocker block(&m_collapse);
     m_collapse.setChecked(collapsed);
 }
 
 void PartListItem::updateCollapseStatus(bool collapsed)
 {
+    // setup leaves the enabled state to updateItemEnableState: setting it
+    // twice there toggled it (and sent its events) on every refresh.
+    m_collapse.setEnabled(!model);
     applyCollapse(collapsed);
 }
 

@@ -218,6 +218,13 @@ void PartListWgt::connectEvent()
     connect(&m_remove, &QPushButton::clicked, this, &PartListWgt::removeFormGroup);
     connect(&m_list, &QListWidget::itemSelectionChanged, this, &PartListWgt::updateGroupBtnState);
     connect(&m_list, &QListWidget::itemClicked, this, &PartListWgt::onListItemClicked);
+    QAbstractItemModel* rows = m_list.model();
+    const auto forgetRows = [this] { m_rowsValid = false; };
+    connect(rows, &QAbstractItemModel::rowsInserted, this, forgetRows);
+    connect(rows, &QAbstractItemModel::rowsRemoved, this, forgetRows);
+    connect(rows, &QAbstractItemModel::rowsMoved, this, forgetRows);
+    connect(rows, &QAbstractItemModel::modelReset, this, forgetRows);
+    connect(rows, &QAbstractItemModel::layoutChanged, this, forgetRows);
     connect(&graph, &GraphMgr::groupsChanged, this, &PartListWgt::onGroupChanged);
     connect(&graph, &GraphMgr::groupsNameChanged, this, &PartListWgt::updateList);
     connect(&graph, &GraphMgr::modelCountChanged, this, &PartListWgt::updateList);
@@ -283,6 +290,8 @@ void PartListWgt::enterEvent(QEvent* event)
 
 PartListItem* PartListWgt::row(int i)
 {
+    if (m_rowsValid && i >= 0 && std::size_t(i) < m_rows.size())
+        return m_rows[std::size_t(i)];
     QListWidgetItem* item = m_list.item(i);
     return item ? static_cast<PartListItem*>(m_list.itemWidget(item)) : nullptr;
 }
@@ -361,6 +370,15 @@ void PartListWgt::initListItem(int count)
         auto* rowWidget = new PartListItem();
         m_list.setItemWidget(item, rowWidget);
         connect(rowWidget, &PartListItem::collapseChanged, this, &PartListWgt::onCollapseChanged);
+    }
+    if (!m_rowsValid) {
+        m_rows.clear();
+        m_rowHidden.clear();
+        for (int i = 0; i < m_list.count(); ++i) {
+            m_rows.push_back(static_cast<PartListItem*>(m_list.itemWidget(m_list.item(i))));
+            m_rowHidden.push_back(m_list.isRowHidden(i) ? 1 : 0);
+        }
+        m_rowsValid = true;
     }
 }
 
@@ -450,8 +468,12 @@ void PartListWgt::updateListCollapseState()
     for (int i = 0; i < m_list.count(); ++i) {
         PartListItem* r = row(i);
         const bool hide = r->model && r->group && isCollapsed(r->group);
-        if (m_list.item(i)->isHidden() != hide)
-            m_list.item(i)->setHidden(hide);
+        const bool known = m_rowsValid && std::size_t(i) < m_rowHidden.size();
+        if (known ? bool(m_rowHidden[std::size_t(i)]) == hide : m_list.isRowHidden(i) == hide)
+            continue;
+        m_list.setRowHidden(i, hide);
+        if (known)
+            m_rowHidden[std::size_t(i)] = hide ? 1 : 0;
     }
 }
 
@@ -465,8 +487,7 @@ void PartListWgt::updateList()
         total += c.size();
     initListItem(int(total));
     setupListItem(parents, children);
-    setScrollItem();
-    updateListCollapseState();
+    setScrollItem(); // which also hides the rows of collapsed groups
     m_groupModels.clear();
     updateGroupBtnState();
     m_title.setText(TextMgr::get(TextId::PartList) + QStringLiteral(": ") +

@@ -101,6 +101,11 @@ private:
     SidePushButton m_ungroup;
     SidePushButton m_remove;
     QListWidget m_list;
+    // The row widgets in list order, as initListItem makes them: asking the
+    // view for each row's widget costs a persistent-index lookup per row.
+    std::vector<PartListItem*> m_rows;
+    std::vector<char> m_rowHidden; // each row's hidden state, kept with m_rows
+    bool m_rowsValid = false; // cleared whenever the list's rows change
     std::unordered_set<graph::ModelGroupPtr> m_collapsed;
     // The members of each group, in scene order, gathered in one pass by
     // getListItems for the rest of one refresh; empty between refreshes.

@@ -3,6 +3,7 @@
 // Half-edge adjacency over a caller's vertex and index arrays: for each
 // triangle side, the opposite side of the neighbouring triangle.
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -32,6 +33,22 @@ struct HEMFacet
 {
     std::uint32_t edge = 0; // triangle i owns half-edges 3i, 3i+1, 3i+2
 };
+
+// The sides of the complete index triples grouped by their start vertex:
+// sidesByVertex[start[v] .. start[v + 1]) are the sides leaving v, in
+// creation order. Side h = 3f + k of triangle f runs from indices[h] to
+// indices[3f + (k + 1) % 3].
+struct SideOutEdges
+{
+    SideOutEdges(std::size_t vertexCount, const std::vector<std::uint32_t>& indices);
+    std::vector<std::uint32_t> start;
+    std::vector<std::uint32_t> sidesByVertex;
+};
+
+// For each side, the opposite side it pairs with (HEMEdge::none if
+// unpaired), as HalfEdgeMesh pairs them: the bare adjacency for callers that
+// need no more of the structure.
+std::vector<std::uint32_t> pairOppositeSides(const std::vector<std::uint32_t>& indices, const SideOutEdges& out);
 
 class HalfEdgeMesh
 {

@@ -4,6 +4,7 @@
 // the whole mesh, so that the model can be laid on it. Z is up: between
 // planes of nearly equal area the one facing further down wins.
 
+#include <cstdint>
 #include <vector>
 
 #include "bramesh/Plane.h"
@@ -25,6 +26,11 @@ public:
     // untouched when no large flat region supports the mesh (no vertex more
     // than 0.005 in front of it).
     static bool getLevelPlane(const HalfEdgeMesh& mesh, const std::vector<Vector3>& normals, Plane& out);
+    // The same search over bare triangles (every index below the number of
+    // positions) with the unit normals Mesh::generateNormal gives, without
+    // building the half-edge structure or storing the normals.
+    static bool getLevelPlane(const std::vector<Vector3>& positions, const std::vector<std::uint32_t>& indices,
+                              Plane& out);
 
     // Regions of triangles whose normals lie within about 0.26 degrees of
     // the region's seed, in seed order.
@@ -35,6 +41,10 @@ public:
     // Merges coplanar regions, sorts by area (largest first) and drops the
     // planes of zero area.
     static void mergePlanes(std::vector<PlaneInfo>& planes);
+
+private:
+    static bool bestSupportingPlane(std::vector<PlaneInfo>& planes, const std::vector<Vector3>& positions,
+                                    Plane& out);
 };
 
 } // namespace bramesh

@@ -1,0 +1,36 @@
+#pragma once
+
+// Large arrays filled once in one pass (a mesh read from a project, its
+// side tables) spend most of their time in page faults, one per 4 KB. Asked
+// before the first write, the kernel backs them with 2 MB pages instead
+// where it can; where it cannot, nothing changes.
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include <sys/mman.h>
+
+namespace bramesh {
+
+inline void adviseHugePages(const void* data, std::size_t bytes)
+{
+    constexpr std::uintptr_t huge = std::uintptr_t(2) << 20;
+    if (bytes < 4 * huge)
+        return;
+    const std::uintptr_t begin = (reinterpret_cast<std::uintptr_t>(data) + huge - 1) & ~(huge - 1);
+    const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(data) + bytes) & ~(huge - 1);
+    if (end > begin)
+        ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE); // a hint: failure is harmless
+}
+
+// Empties `v` and gives it room for `count` elements, untouched and advised.
+template <typename T>
+void reserveFresh(std::vector<T>& v, std::size_t count)
+{
+    std::vector<T>().swap(v);
+    v.reserve(count);
+    adviseHugePages(v.data(), count * sizeof(T));
+}
+
+} // namespace bramesh
