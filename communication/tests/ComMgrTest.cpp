@@ -37,6 +37,7 @@ com::ComSendFile* uploadOf(const QTemporaryDir& dir, const char* name, const QBy
 }
 
 using comtest::waitForCount;
+using comtest::waitUntil;
 
 constexpr int kWaitMs = 20000;
 
@@ -175,17 +176,16 @@ TEST_F(LinkThread, CommandsQueuedAtADisconnectVanishWithoutSignals)
     connectLink();
     QSignalSpy names(m_mgr, &com::ComMgr::getMachineNameDone);
     QSignalSpy usages(m_mgr, &com::ComMgr::getMachineUsageDone);
-    m_sim.injectFault(comsim::FaultRule{com::KW_GET_NAME, comsim::Fault::Delay, 2000, 1});
+    // The name's answer is held until the disconnect is asked for, so the
+    // usage queries are still queued then on any machine.
+    m_sim.injectFault(comsim::FaultRule{com::KW_GET_NAME, comsim::Fault::Hold, 0, 1});
     ASSERT_TRUE(m_mgr->putCmd(new com::ComGetMachineName, 3, false));
-    QElapsedTimer started;
-    started.start();
-    while (m_sim.requestCount(com::KW_GET_NAME) == 0 && started.elapsed() < kWaitMs)
-        QThread::msleep(5);
-    ASSERT_GT(m_sim.requestCount(com::KW_GET_NAME), 0) << "the name query never reached the printer";
+    ASSERT_TRUE(waitUntil([&] { return m_sim.heldAnswers() == 1; })) << "the name query never reached the printer";
     ASSERT_TRUE(m_mgr->putCmd(new com::ComGetMachineUsage, 3, false));
     ASSERT_TRUE(m_mgr->putCmd(new com::ComGetMachineUsage, 3, false));
     QSignalSpy changed(m_mgr, &com::ComMgr::connectChanged);
     ASSERT_TRUE(m_mgr->disconnect());
+    m_sim.releaseHeld();
     ASSERT_TRUE(waitForCount(changed));
     EXPECT_EQ(names.size(), 1);  // the running command finished and reported
     EXPECT_EQ(usages.size(), 0);
@@ -209,10 +209,13 @@ TEST_F(LinkThread, AnExceptionClosesTheLinkEmptiesTheQueueAndAllowsANewConnectio
     QSignalSpy error(m_mgr, &com::ComMgr::connectError);
     QSignalSpy changed(m_mgr, &com::ComMgr::connectChanged);
     QSignalSpy usages(m_mgr, &com::ComMgr::getMachineUsageDone);
-    m_sim.injectFault(comsim::FaultRule{com::KW_GET_NAME, comsim::Fault::Delay, 1000, 1});
+    // The name query holds the link until both commands behind it are queued.
+    m_sim.injectFault(comsim::FaultRule{com::KW_GET_NAME, comsim::Fault::Hold, 0, 1});
     ASSERT_TRUE(m_mgr->putCmd(new com::ComGetMachineName, 3, false));
     ASSERT_TRUE(m_mgr->putCmd(new ThrowingCmd, 3, false));
     ASSERT_TRUE(m_mgr->putCmd(new com::ComGetMachineUsage, 3, false));
+    ASSERT_TRUE(waitUntil([&] { return m_sim.heldAnswers() == 1; }));
+    m_sim.releaseHeld();
     ASSERT_TRUE(waitForCount(error));
     EXPECT_EQ(error.first().first().toString(), QStringLiteral("printer on fire"));
     ASSERT_EQ(changed.size(), 1);

@@ -2,8 +2,10 @@
 // QSignalSpy::wait only counts emissions after it starts, so a signal that
 // came from another thread just before would be missed: wait on the count.
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QSignalSpy>
+#include <QThread>
 
 namespace comtest {
 
@@ -14,6 +16,19 @@ inline bool waitForCount(QSignalSpy& spy, int count = 1, int timeoutMs = 20000)
     while (spy.count() < count && timer.elapsed() < timeoutMs)
         spy.wait(50);
     return spy.count() >= count;
+}
+
+// Polls `done`, serving this thread's events meanwhile.
+template <typename Done>
+bool waitUntil(Done done, int timeoutMs = 20000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < timeoutMs) {
+        QCoreApplication::processEvents();
+        QThread::msleep(5);
+    }
+    return done();
 }
 
 } // namespace comtest

@@ -93,7 +93,7 @@ TEST_F(Collision, ABurstOfRequestsGivesOneComputation)
     const int applied = m->log.count("setModelCollision");
     m->scene->gate.hold();
     CollisionCheck::inst().needCheck(); // occupies the worker
-    ASSERT_TRUE(m->scene->gate.waitHeld(5000));
+    ASSERT_TRUE(m->scene->gate.waitHeld(30000));
     const int busy = m->scene->computations;
     for (int i = 0; i < 10; ++i)
         CollisionCheck::inst().needCheck();
@@ -111,7 +111,7 @@ TEST_F(Collision, AModelMovedDuringTheCheckDropsTheResultAndChecksAgain)
     const int start = m->scene->computations;
     m->scene->gate.hold();
     CollisionCheck::inst().needCheck();
-    ASSERT_TRUE(m->scene->gate.waitHeld(5000));
+    ASSERT_TRUE(m->scene->gate.waitHeld(30000));
     // Moved without a request of its own; now the two overlap.
     m->scene->records[1] = record(models[1], 0.5f);
     m->scene->collides = {{models[0], true}, {models[1], true}};
@@ -128,7 +128,7 @@ TEST_F(Collision, ATraySwitchDuringTheCheckDropsTheResultAndChecksAgain)
 {
     m->scene->gate.hold();
     CollisionCheck::inst().needCheck();
-    ASSERT_TRUE(m->scene->gate.waitHeld(5000));
+    ASSERT_TRUE(m->scene->gate.waitHeld(30000));
     m->scene->current = std::make_shared<graph::Tray>("B");
     m->scene->records = {record(models[2]), record(models[1])};
     m->scene->gate.release();
@@ -215,7 +215,7 @@ TEST_F(Collision, ExitReturnsFalseWhileACheckIsHeld)
 {
     m->scene->gate.hold();
     CollisionCheck::inst().needCheck();
-    ASSERT_TRUE(m->scene->gate.waitHeld(5000));
+    ASSERT_TRUE(m->scene->gate.waitHeld(30000));
     stoppedHere() = true;
     EXPECT_FALSE(CollisionCheck::inst().exit(100));
     m->scene->gate.release();

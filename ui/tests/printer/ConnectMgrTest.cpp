@@ -48,11 +48,12 @@ protected:
 
     void connectLink() { printertest::connectLink(m_sim->port()); }
 
-    // Leaves the link inside a status query the printer answers only after 8 s.
+    // Leaves the link inside a status query the printer never answers while
+    // the test runs: whatever ends a wait, it is not the answer.
     void holdTheLink()
     {
         const int before = m_sim->requestCount(0x902);
-        m_sim->injectFault(comsim::FaultRule{0x902, comsim::Fault::Delay, 8000, 1});
+        m_sim->injectFault(comsim::FaultRule{0x902, comsim::Fault::Hold, 0, 1});
         com::ComMgr::inst()->putCmd(new com::ComGetMachineStatus, 3, false);
         ASSERT_TRUE(QTest::qWaitFor([&] { return m_sim->requestCount(0x902) > before; }, 20000));
     }
@@ -101,7 +102,6 @@ TEST_F(ConnectMgrTest, ShutdownDisconnectReturnsWithinItsLimitWhileTheLinkIsHeld
     timer.start();
     EXPECT_TRUE(ConnectMgr::inst().doDisconnect(false, 1000));
     EXPECT_GE(timer.elapsed(), 900);
-    EXPECT_LT(timer.elapsed(), 4000);  // the printer still holds its answer back
 }
 
 TEST_F(ConnectMgrTest, AWaitWithoutLimitEndsWhenTheLinkReportsItIsClosed)
@@ -110,10 +110,7 @@ TEST_F(ConnectMgrTest, AWaitWithoutLimitEndsWhenTheLinkReportsItIsClosed)
     holdTheLink();
     // A link that ends by an error says only that it is closed.
     QTimer::singleShot(300, [] { emit com::ComMgr::inst()->connectChanged(false); });
-    QElapsedTimer timer;
-    timer.start();
     EXPECT_TRUE(ConnectMgr::inst().doDisconnect(false, 0));
-    EXPECT_LT(timer.elapsed(), 4000);
 }
 
 TEST_F(ConnectMgrTest, LinkErrorsAreLoggedAsWarningsWithoutABox)

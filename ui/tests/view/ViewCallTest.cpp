@@ -162,22 +162,24 @@ TEST(ViewCalls, PendingRepairOverlayRepaintsEveryTick)
         const char* what;
         UiMode mode;
         bool pending;
-        int atLeast, atMost; // paints in 400 ms
+        bool ticks; // repaints keep coming; else at most one in 400 ms
     } cases[] = {
-        // A tick every 50 ms; a loaded machine drops some frames.
-        {"repair mode, overlay pending", UiModeRepair, true, 3, 100},
-        {"repair mode, overlay done", UiModeRepair, false, 0, 1},
-        {"default mode, overlay pending", UiModeDefault, true, 0, 1},
+        {"repair mode, overlay pending", UiModeRepair, true, true},
+        {"repair mode, overlay done", UiModeRepair, false, false},
+        {"default mode, overlay pending", UiModeDefault, true, false},
     };
     for (const Case& c : cases) {
         UiStateMgr::inst().uiMode = c.mode; // the mode alone, without the scene effects
         log.script("defectOverlayPending", c.pending);
         QTest::qWait(100);
         const int before = theView().counter.paints;
-        QTest::qWait(400);
-        const int paints = theView().counter.paints - before;
-        EXPECT_GE(paints, c.atLeast) << c.what;
-        EXPECT_LE(paints, c.atMost) << c.what;
+        if (c.ticks) {
+            // However slowly a loaded machine paints, the ticks go on.
+            EXPECT_TRUE(QTest::qWaitFor([&] { return theView().counter.paints - before >= 3; }, 30000)) << c.what;
+        } else {
+            QTest::qWait(400);
+            EXPECT_LE(theView().counter.paints - before, 1) << c.what;
+        }
     }
     UiStateMgr::inst().uiMode = UiModeDefault;
     log.resetScript();

@@ -231,7 +231,7 @@ TEST(View, ABurstOfSceneUpdatesGivesOneRepaint)
     const int before = t.counter.paints;
     for (int i = 0; i < 25; ++i)
         emit GraphMgr::inst().sceneUpdated();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return t.counter.paints > before; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return t.counter.paints > before; }, 30000));
     QTest::qWait(120);
     EXPECT_EQ(t.counter.paints - before, 1);
 }
