@@ -4,7 +4,8 @@
 // in mode 0 with collapsing on, as the model manager's automatic test), the
 // defects found per class beside admesh's report and the manifest, then the
 // repair road beside admesh's repair, with a fresh check of both outputs.
-//   brarepair_bench [--quick]   (--quick: 100k triangles only)
+//   brarepair_bench [--quick | --check]   (--quick: 100k triangles only;
+//   --check: the 1M and 5M tori only, without the repair road)
 
 #include <unistd.h>
 
@@ -246,6 +247,8 @@ void repairRoad(const std::string& name, const std::string& path, const fs::path
 int main(int argc, char** argv)
 {
     const bool quick = argc > 1 && std::string(argv[1]) == "--quick";
+    // --check: the generated tori only, no real models and no repair road.
+    const bool checkOnly = argc > 1 && std::string(argv[1]) == "--check";
     std::string error;
     const fs::path base = tes::log::privateTempDir(error);
     if (base.empty()) {
@@ -273,6 +276,10 @@ int main(int argc, char** argv)
             if (defects)
                 broken.emplace_back(name, path);
         }
+    }
+    if (checkOnly) {
+        fs::remove_all(dir);
+        return 0;
     }
     const std::string data = TES_SOURCE_DIR "/tests/data/stl/";
     std::vector<std::pair<std::string, std::string>> real = {

@@ -121,6 +121,44 @@ function(_tes_usage_closure target out_var)
   set(${out_var} ${seen} PARENT_SCOPE)
 endfunction()
 
+# tes_run_time_files(target files...): files a custom target makes that
+# programs read at run time (tables, profiles), never their compiles.
+function(tes_run_time_files target)
+  set_property(GLOBAL APPEND PROPERTY TES_RUN_TIME_TARGETS ${target})
+  set_property(GLOBAL APPEND PROPERTY TES_RUN_TIME_FILES ${ARGN})
+endfunction()
+
+# Called once every target exists: each program's link waits for the run-time
+# files, so building any one program (a test, Ostrel) still brings them. A
+# target dependency on the library that reads them would instead hold back
+# the compiles of that library and of everything linking it until they are
+# made. The build tools (and the fuzz programs, which read no such file) are
+# left out. Only Ninja can name another target's output file on a link;
+# other generators fall back to target dependencies.
+function(tes_wait_for_run_time_files)
+  get_property(makers GLOBAL PROPERTY TES_RUN_TIME_TARGETS)
+  get_property(files GLOBAL PROPERTY TES_RUN_TIME_FILES)
+  set(dirs ${PROJECT_SOURCE_DIR})
+  while(dirs)
+    list(POP_FRONT dirs dir)
+    get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+    list(APPEND dirs ${subdirs})
+    get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(target IN LISTS targets)
+      get_target_property(type ${target} TYPE)
+      get_target_property(output ${target} RUNTIME_OUTPUT_DIRECTORY)
+      if(NOT type STREQUAL "EXECUTABLE" OR output MATCHES "/(buildtools|tools|fuzz)$")
+        continue()
+      endif()
+      if(CMAKE_GENERATOR MATCHES "Ninja")
+        set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${files})
+      else()
+        add_dependencies(${target} ${makers})
+      endif()
+    endforeach()
+  endwhile()
+endfunction()
+
 # Every test program reuses one precompiled header per set of Qt modules it
 # compiles against: a header per program took 150 to 200 MB of disk each.
 # GCC accepts a header only where the definitions it was made with are all

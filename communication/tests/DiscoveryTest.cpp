@@ -180,6 +180,43 @@ TEST(AssignIpScan, FindsTheSimulatorOnLoopbackAndKeepsEarlierFinds)
         << output.toStdString();
 }
 
+// An answer that reached the scanner within the window, while its owner's
+// thread was busy, is listed when the owner hears the window is over: the
+// owner handles `finished` before the socket's own notice.
+void answerWaitingAtTheWindowsEnd()
+{
+    const QHostAddress loopback(QHostAddress::LocalHost);
+    com::ComAssignIPScan scan({loopback});
+    scan.setAssignIp(QStringLiteral("127.0.0.1"));
+    int listedAtFinish = -1;
+    QObject::connect(&scan, &QThread::finished, &scan, [&] { listedAtFinish = int(scan.printers.size()); });
+    scan.start();
+    QUdpSocket printer;
+    ASSERT_TRUE(printer.bind(loopback, 0));
+    const QByteArray reply = answer(QJsonObject{{"Port", 9100}, {"Mac", "busy-owner"}});
+    ASSERT_EQ(printer.writeDatagram(reply, loopback, 45455), reply.size());
+    // This thread serves no event until the window is over.
+    ASSERT_TRUE(scan.wait(30000));
+    ASSERT_TRUE(comtest::waitUntil([&] { return listedAtFinish >= 0; }));
+    EXPECT_EQ(listedAtFinish, 1);
+}
+
+TEST(AssignIpScan, AnAnswerWaitingAtTheWindowsEndIsListed)
+{
+    if (qEnvironmentVariableIsSet(kInnerVariable)) {
+        answerWaitingAtTheWindowsEnd();
+        return;
+    }
+    comtest::HeldNamespace ns;
+    if (!ns.make()) {
+        answerWaitingAtTheWindowsEnd();
+        return;
+    }
+    QByteArray output;
+    EXPECT_TRUE(comtest::runInside(ns, kInnerVariable, QStringLiteral("AssignIpScan.AnAnswerWaitingAtTheWindowsEnd*"), output))
+        << output.toStdString();
+}
+
 // Inside a namespace whose only interface address is 10.78.0.1 (alias
 // 10.78.0.5): the request goes out from that address, so a printer on this
 // computer answers from it, whatever local address was typed.

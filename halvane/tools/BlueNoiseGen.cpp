@@ -2,6 +2,7 @@
 // fastest, each cell's rank / n^3 in the order a void-filling process
 // reached it (every new point goes to the cell of least Gaussian energy on
 // the torus). Usage: halvane_blue_noise_gen <n> <output>...
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -16,9 +17,14 @@
 namespace {
 
 // Energies are positive floats, so their bit patterns order like the
-// values; taken cells get the largest key. Keys are scanned per block of
-// 8^3 cells, and each block's least key is kept.
+// values; taken cells get the largest key. The least key is found through an
+// 8-ary tree of minima over the cells in storage order: each point changes a
+// few hundred keys, and only the tree nodes above them are recomputed.
+// Storage is block by block (8^3 cells), so a point's window touches few
+// nodes at every level. Ties go to the first cell in storage order, which
+// the tree keeps by descending to the first child holding the minimum.
 constexpr std::uint32_t kTaken = 0xFFFFFFFFu;
+constexpr std::size_t kFan = 8;
 
 std::uint32_t keyOf(float e)
 {
@@ -26,6 +32,93 @@ std::uint32_t keyOf(float e)
     std::memcpy(&k, &e, sizeof k);
     return k;
 }
+
+float energyOf(std::uint32_t key)
+{
+    float e;
+    std::memcpy(&e, &key, sizeof e);
+    return e;
+}
+
+class MinTree {
+public:
+    explicit MinTree(std::vector<std::uint32_t>& leaves) : m_leaves(leaves)
+    {
+        std::size_t size = leaves.size();
+        while (size > 1) {
+            size = (size + kFan - 1) / kFan;
+            m_levels.emplace_back(size, kTaken);
+            m_dirty.emplace_back(size, 0);
+        }
+        m_touched.resize(m_levels.size());
+        for (std::size_t level = 0; level < m_levels.size(); ++level) {
+            for (std::size_t node = 0; node < m_levels[level].size(); ++node) {
+                m_levels[level][node] = recompute(level, node);
+            }
+        }
+    }
+
+    // Index of the first leaf holding the least key.
+    std::size_t argmin() const
+    {
+        std::size_t node = 0;
+        for (std::size_t level = m_levels.size(); level-- > 0;) {
+            const std::uint32_t best = m_levels[level][node];
+            const std::vector<std::uint32_t>& below = level == 0 ? m_leaves : m_levels[level - 1];
+            std::size_t child = node * kFan;
+            while (below[child] != best) {
+                ++child;
+            }
+            node = child;
+        }
+        return node;
+    }
+
+    // Call after changing the leaf's key; update() brings the tree up to date.
+    void changed(std::size_t leaf) { mark(0, leaf / kFan); }
+
+    void update()
+    {
+        for (std::size_t level = 0; level < m_levels.size(); ++level) {
+            for (const std::size_t node : m_touched[level]) {
+                m_dirty[level][node] = 0;
+                const std::uint32_t value = recompute(level, node);
+                if (value != m_levels[level][node]) {
+                    m_levels[level][node] = value;
+                    if (level + 1 < m_levels.size()) {
+                        mark(level + 1, node / kFan);
+                    }
+                }
+            }
+            m_touched[level].clear();
+        }
+    }
+
+private:
+    void mark(std::size_t level, std::size_t node)
+    {
+        if (!m_dirty[level][node]) {
+            m_dirty[level][node] = 1;
+            m_touched[level].push_back(node);
+        }
+    }
+
+    std::uint32_t recompute(std::size_t level, std::size_t node) const
+    {
+        const std::vector<std::uint32_t>& below = level == 0 ? m_leaves : m_levels[level - 1];
+        const std::size_t first = node * kFan, last = std::min(first + kFan, below.size());
+        std::uint32_t m = kTaken;
+        for (std::size_t i = first; i < last; ++i) {
+            m = below[i] < m ? below[i] : m;
+        }
+        return m;
+    }
+
+    std::vector<std::uint32_t>& m_leaves;
+    std::vector<std::vector<std::uint32_t>> m_levels;
+    std::vector<std::vector<std::uint8_t>> m_dirty;
+    std::vector<std::vector<std::size_t>> m_touched;
+};
 
 std::vector<float> generate(int n)
 {
@@ -50,14 +143,18 @@ std::vector<float> generate(int n)
     constexpr int b = 8;
     const int nb = n / b;
     const std::size_t blockCells = std::size_t(b) * b * b;
-    const std::size_t blocks = std::size_t(nb) * nb * nb;
-    // Cells are stored block by block so that a block's keys are contiguous.
-    const auto slot = [&](int x, int y, int z) {
-        const std::size_t block = (std::size_t(z / b) * nb + std::size_t(y / b)) * nb + std::size_t(x / b);
-        const std::size_t inner = (std::size_t(z % b) * b + std::size_t(y % b)) * b + std::size_t(x % b);
-        return block * blockCells + inner;
-    };
-    std::vector<float> energy(count);
+    // A cell's storage index is a sum of one term per axis; the terms are
+    // tabled over the coordinates a window can reach, torus wrap included.
+    std::vector<std::size_t> termX(std::size_t(n + 2 * radius)), termY(termX.size()), termZ(termX.size());
+    for (int v = -radius; v < n + radius; ++v) {
+        const int w = v < 0 ? v + n : (v >= n ? v - n : v);
+        const std::size_t i = std::size_t(v + radius);
+        termX[i] = std::size_t(w / b) * blockCells + std::size_t(w % b);
+        termY[i] = std::size_t(w / b) * nb * blockCells + std::size_t(w % b) * b;
+        termZ[i] = std::size_t(w / b) * nb * nb * blockCells + std::size_t(w % b) * b * b;
+    }
+    // A free cell's key is its energy; a taken cell's energy no longer
+    // matters, so one array serves both.
     std::vector<std::uint32_t> keys(count);
     // A tiny fixed jitter breaks the ties of the empty start without
     // favouring any direction.
@@ -66,60 +163,27 @@ std::vector<float> generate(int n)
         state ^= state << 13;
         state ^= state >> 17;
         state ^= state << 5;
-        energy[c] = 1e-4f + float(state >> 8) * (1.0f / 16777216.0f) * 1e-4f;
-        keys[c] = keyOf(energy[c]);
+        keys[c] = keyOf(1e-4f + float(state >> 8) * (1.0f / 16777216.0f) * 1e-4f);
     }
-    std::vector<std::uint32_t> blockMin(blocks);
-    const auto rescan = [&](std::size_t block) {
-        const std::uint32_t* k = keys.data() + block * blockCells;
-        std::uint32_t m = kTaken;
-        for (std::size_t i = 0; i < blockCells; ++i) {
-            m = k[i] < m ? k[i] : m;
-        }
-        blockMin[block] = m;
-    };
-    for (std::size_t blk = 0; blk < blocks; ++blk) {
-        rescan(blk);
-    }
+    MinTree tree(keys);
     std::vector<float> table(count);
-    std::vector<std::uint8_t> dirty(blocks, 0);
-    std::vector<std::size_t> touched;
-    const auto wrap = [n](int v) { return v < 0 ? v + n : (v >= n ? v - n : v); };
     for (std::size_t rank = 0; rank < count; ++rank) {
-        std::uint32_t best = kTaken;
-        for (std::size_t blk = 0; blk < blocks; ++blk) {
-            best = blockMin[blk] < best ? blockMin[blk] : best;
-        }
-        std::size_t bestBlock = 0;
-        while (blockMin[bestBlock] != best) {
-            ++bestBlock;
-        }
-        std::size_t cell = bestBlock * blockCells;
-        while (keys[cell] != best) {
-            ++cell;
-        }
+        const std::size_t cell = tree.argmin();
         const std::size_t block = cell / blockCells, inner = cell % blockCells;
         const int bx = int(block % nb), by = int((block / nb) % nb), bz = int(block / (std::size_t(nb) * nb));
         const int x = bx * b + int(inner % b), y = by * b + int((inner / b) % b), z = bz * b + int(inner / (b * b));
         table[(std::size_t(z) * n + std::size_t(y)) * n + std::size_t(x)] = float(double(rank) / double(count));
         keys[cell] = kTaken;
-        touched.clear();
+        tree.changed(cell);
         for (const Offset& o : window) {
-            const std::size_t c = slot(wrap(x + o.dx), wrap(y + o.dy), wrap(z + o.dz));
-            energy[c] += o.w;
+            const std::size_t c = termX[std::size_t(x + o.dx + radius)] + termY[std::size_t(y + o.dy + radius)] +
+                                  termZ[std::size_t(z + o.dz + radius)];
             if (keys[c] != kTaken) {
-                keys[c] = keyOf(energy[c]);
-            }
-            const std::size_t blk = c / blockCells;
-            if (!dirty[blk]) {
-                dirty[blk] = 1;
-                touched.push_back(blk);
+                keys[c] = keyOf(energyOf(keys[c]) + o.w);
+                tree.changed(c);
             }
         }
-        for (const std::size_t blk : touched) {
-            dirty[blk] = 0;
-            rescan(blk);
-        }
+        tree.update();
     }
     return table;
 }

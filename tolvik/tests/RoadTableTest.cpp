@@ -1,11 +1,16 @@
 // Generated broken meshes with known truths through every repair road: the
-// worker's mesh-only and voxel roads and the library's whole-file repair.
+// worker's mesh-only and voxel roads, the library's whole-file repair and the
+// in-process classic repairs.
 // A road may refuse (a non-zero code with a reason); what it returns as
 // repaired must be a closed, consistently wound solid of the intended volume,
 // judged here by an independent edge and volume count and by CGAL.
 #include "WorkerSupport.h"
 
 #include "halvane/halvane.h"
+
+#include <bramesh/Mesh.h>
+#include <brarepair/ModelRepairImpl.h>
+#include <brarepair/RepairModel.h>
 
 #include <QTemporaryDir>
 
@@ -293,6 +298,129 @@ TEST_F(Roads, WholeFileRepairKeepsFinishedSolids)
         EXPECT_EQ(factsOf(out).shells, 1u);
         EXPECT_NEAR(factsOf(out).volume, 1000, 1e-6);
         EXPECT_TRUE(factsOf(out).closedAndConsistent);
+    }
+}
+
+// The in-process classic road as the model manager runs it, one command
+// after another: each repair follows a fresh check of the mesh the previous
+// one wrote back. What it leaves counts as repaired when a last check finds
+// nothing left (open or shared edges, holes, inverted groups, crossing or
+// overlapping faces; several shells are no defect); otherwise the road has
+// refused, and the defects left are its reason.
+struct ClassicOutcome {
+    bool repaired = false;
+    std::string left;
+    repairwire::Mesh out;
+};
+
+ClassicOutcome classicRoad(const repairwire::Mesh& in)
+{
+    auto mesh = std::make_shared<bramesh::Mesh>();
+    for (std::size_t v = 0; v + 2 < in.positions.size(); v += 3)
+        mesh->m_vertices.push_back({in.positions[v], in.positions[v + 1], in.positions[v + 2]});
+    mesh->m_indices = in.indices;
+    mesh->generateNormal();
+    mesh->initRepair();
+    brarepair::RepairModel model;
+    bramesh::meshCheck_t last;
+    auto check = [&] {
+        last = bramesh::meshCheck_t{};
+        model.clear();
+        model.setMeshPtr(mesh, true);
+        model.checkModel(last, 2, false, nullptr, nullptr, 0, 100);
+    };
+    const std::function<bool(brarepair::RepairModel&)> steps[] = {
+        [](brarepair::RepairModel& m) { return m.repairShells(nullptr, nullptr); },
+        [](brarepair::RepairModel& m) { return m.repairAllAntiNormals(nullptr, nullptr); },
+        [](brarepair::RepairModel& m) { return m.repairStitch(nullptr, nullptr); },
+        [](brarepair::RepairModel& m) { return m.repairAllHole(bramesh::HOLEFIX_ADVANCING_FRONT, nullptr, nullptr); },
+        [](brarepair::RepairModel& m) { return m.repairIntersectFace(true, nullptr, nullptr); },
+    };
+    testing::internal::CaptureStdout();
+    for (const auto& step : steps) {
+        check();
+        step(model);
+    }
+    check();
+    testing::internal::GetCapturedStdout();
+
+    ClassicOutcome outcome;
+    const brarepair::ModelRepairImpl& impl = model.impl();
+    std::size_t inverted = 0, crossing = 0;
+    for (const auto& g : last.antiNormalFaces)
+        inverted += g.size();
+    for (const auto& perShell : last.intersectFaces)
+        crossing += perShell.size();
+    const std::pair<const char*, std::size_t> left[] = {
+        {"open edges", impl.boundaryEdges.size()}, {"shared edges", impl.multiFaceEdges.size()},
+        {"holes", last.holes.size()},              {"inverted faces", inverted},
+        {"crossing faces", crossing},              {"overlapping faces", last.overlapFaces.size()},
+    };
+    for (const auto& [what, n] : left)
+        if (n > 0)
+            outcome.left += (outcome.left.empty() ? "" : ", ") + std::to_string(n) + " " + what;
+    outcome.repaired = outcome.left.empty();
+    for (const auto& p : mesh->m_vertices)
+        outcome.out.positions.insert(outcome.out.positions.end(), {p.x, p.y, p.z});
+    for (std::size_t f = 0; f < mesh->m_indices.size() / 3; ++f)
+        if (f >= mesh->m_faceFlags.size() || !mesh->m_faceFlags[f].test(bramesh::FACE_DELETED))
+            outcome.out.indices.insert(outcome.out.indices.end(), mesh->m_indices.begin() + 3 * f,
+                                       mesh->m_indices.begin() + 3 * f + 3);
+    return outcome;
+}
+
+// The classic check sees defects inside one shell only, and judges winding
+// by neighbours alone. It passes as repaired what it cannot see: a face wound
+// against neighbours that meet it at right angles (a box built of two
+// triangles per side), a shell inside out as a whole, a cavity wound like an
+// outer wall, shells that touch or cross one another. Those cases stand here
+// with that reason; every other case must come out as the intended solid.
+TEST_F(Roads, ClassicRoadRepairsOrLeavesItsDefectsNamed)
+{
+    const char* const kAcrossRightAngles = "a reversed face between faces at right angles is not seen";
+    const char* const kWholeShell = "a shell wound inside out as a whole is not seen";
+    const char* const kBetweenShells = "shells touching or crossing one another are not seen";
+    // Per case: empty when the road repairs it, else why its result is not
+    // the intended solid.
+    const std::map<std::string, std::string> unseen = {
+        {"clean box", ""},
+        {"one flipped face", kAcrossRightAngles},
+        {"flipped patch on a sphere", ""},
+        {"inside-out box", kWholeShell},
+        {"inside-out sphere", kWholeShell},
+        {"hollow box keeps its cavity", ""},
+        {"hollow box with an outward cavity", kWholeShell},
+        {"island in a cavity", kWholeShell},
+        {"needle face", ""},
+        {"one hole", ""},
+        {"hole and flip", kAcrossRightAngles},
+        {"T-junction", ""},
+        {"duplicated face", ""},
+        {"touching boxes", kBetweenShells},
+        {"crossing boxes", kBetweenShells},
+        {"stray triangle beside a box", ""},
+    };
+    for (const Case& c : cases()) {
+        SCOPED_TRACE(c.name);
+        const auto expected = unseen.find(c.name);
+        if (expected == unseen.end()) {
+            ADD_FAILURE() << "no expectation for this case";
+            continue;
+        }
+        const ClassicOutcome classic = classicRoad(c.mesh);
+        // On every case of the table the road's last check finds nothing
+        // left; a road that stops short must name what it left.
+        EXPECT_TRUE(classic.repaired) << classic.left;
+        if (!classic.repaired)
+            continue;
+        if (expected->second.empty()) {
+            judgeMesh(c, "classic", classic.out, true, 1e-4);
+        } else {
+            const SolidFacts facts = factsOf(classic.out);
+            const bool intended = facts.closedAndConsistent && facts.shells == c.shells &&
+                                  std::abs(facts.volume - c.volume) <= 1e-4 * c.volume;
+            EXPECT_FALSE(intended) << "the classic road now repairs this case: " << expected->second;
+        }
     }
 }
 

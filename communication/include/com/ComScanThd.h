@@ -39,6 +39,11 @@ protected:
     void run() override;
 
 private:
+    void take(QUdpSocket* socket);
+    // An answer that came within the window may still wait in a socket when
+    // `finished` is handled: it is taken before anyone reads the list.
+    void takeWaiting();
+
     QList<QUdpSocket*> sockets;
     QList<QUdpSocket*> multicastSockets;
     QVector<machine_info_t> printers;
@@ -68,6 +73,9 @@ protected:
     void run() override;
 
 private:
+    void take(QUdpSocket* socket);
+    void takeWaiting();
+
     QList<QUdpSocket*> sockets;
     QString assignIp;
     QList<QHostAddress> m_ownAddresses;  // this computer's, taken at each start

@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QUdpSocket>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -148,30 +149,43 @@ void SimConnection::onDisconnected()
 
 void SimConnection::onReadyRead()
 {
-    m_in += m_socket->readAll();
+    const qint64 available = m_socket->bytesAvailable();
+    if (available <= 0)
+        return;
+    if (m_inAt > 0) {
+        m_in.remove(0, m_inAt);
+        m_inAt = 0;
+    }
+    const int had = m_in.size();
+    m_in.resize(had + int(available));
+    const qint64 got = m_socket->read(m_in.data() + had, available);
+    m_in.resize(had + int(std::max<qint64>(0, got)));
     processNext();
 }
 
 void SimConnection::processNext()
 {
-    while (!m_busy && m_socket && m_in.size() >= kHeader) {
-        if (std::memcmp(m_in.constData(), "KWDX", 4) != 0) {
+    // Messages are taken in place and the consumed bytes dropped when more
+    // arrive, not copied out and shifted one message at a time.
+    while (!m_busy && m_socket && m_in.size() - m_inAt >= kHeader) {
+        const char* message = m_in.constData() + m_inAt;
+        if (std::memcmp(message, "KWDX", 4) != 0) {
             m_impl.noteError(QStringLiteral("request without KWDX"));
             m_socket->abort();
             return;
         }
-        const std::uint32_t command = be32(m_in.constData() + 8);
-        const std::uint32_t length = be32(m_in.constData() + 52);
+        const std::uint32_t command = be32(message + 8);
+        const std::uint32_t length = be32(message + 52);
         if (length > kMaxRequest) {
             m_impl.noteError(QStringLiteral("request length %1").arg(length));
             m_socket->abort();
             return;
         }
-        if (std::uint32_t(m_in.size()) < kHeader + length)
+        if (std::uint32_t(m_in.size() - m_inAt) < kHeader + length)
             return;
-        const QByteArray payload = m_in.mid(kHeader, int(length));
-        m_in.remove(0, int(kHeader + length));
-        handle(command, payload);
+        m_inAt += int(kHeader + length);
+        // The handler keeps no reference to the payload past its return.
+        handle(command, QByteArray::fromRawData(message + kHeader, int(length)));
     }
 }
 
@@ -206,7 +220,11 @@ void SimConnection::handle(std::uint32_t command, const QByteArray& payload)
     if (reply.isEmpty())
         reply = QJsonObject{{QStringLiteral("commandType"), int(command)}, {QStringLiteral("status"), 3}};
     if (!faulty) {
-        m_socket->write(encodeMessage(command, compact(reply)));
+        // The answer to nearly every packet is the same: encoded once.
+        static const QJsonObject packetTaken{{QStringLiteral("commandType"), int(kPacket)}, {QStringLiteral("diskFull"), 0}};
+        static const QByteArray packetTakenBytes = encodeMessage(kPacket, compact(packetTaken));
+        m_socket->write(command == kPacket && reply == packetTaken ? packetTakenBytes
+                                                                    : encodeMessage(command, compact(reply)));
         m_socket->flush();  // at once, not on the next turn of the event loop: the client waits for it
         return;
     }

@@ -63,6 +63,7 @@ private:
     QSet<QString> m_uploads;  // files this connection sent packets of
     QPointer<QTcpSocket> m_socket;
     QByteArray m_in;
+    int m_inAt = 0;  // start of the first message not yet handled
     bool m_busy = false;
     int m_held = 0;  // answers of this connection the hold fault keeps back
 };

@@ -104,7 +104,7 @@ QJsonObject SimState::answer(std::uint32_t command, const QJsonObject& request)
 {
     ++requestCounts[command];
     lastRequests[command] = request;
-    requestLog.append(QJsonObject{{QStringLiteral("command"), int(command)}, {QStringLiteral("request"), request}});
+    requestLog.append(LoggedRequest{command, request, QString(), 0, 0});
     QJsonObject reply;
     switch (command) {
     case kStatus: reply = status(); break;
@@ -396,10 +396,7 @@ QJsonObject SimState::acceptPacket(const QByteArray& payload, QString* nameOut)
         reply.insert(QStringLiteral("diskFull"), 1);
         return reply;
     }
-    requestLog.append(QJsonObject{{QStringLiteral("command"), 0x950},
-                                  {QStringLiteral("request"), QJsonObject{{QStringLiteral("file"), name},
-                                                                          {QStringLiteral("packet"), number},
-                                                                          {QStringLiteral("count"), count}}}});
+    requestLog.append(LoggedRequest{0x950, QJsonObject(), name, number, count});
     if (nameOut)
         *nameOut = name;
     UploadedFile& file = files[name];
@@ -588,6 +585,14 @@ QJsonObject SimState::describe() const
     QJsonArray boxes;
     for (const QJsonObject& box : inkBoxes)
         boxes.append(box);
+    QJsonArray requests;
+    for (const LoggedRequest& r : requestLog) {
+        const QJsonObject request = r.command != 0x950 ? r.request
+                                                        : QJsonObject{{QStringLiteral("file"), r.file},
+                                                                      {QStringLiteral("packet"), r.packet},
+                                                                      {QStringLiteral("count"), r.count}};
+        requests.append(QJsonObject{{QStringLiteral("command"), int(r.command)}, {QStringLiteral("request"), request}});
+    }
     QJsonObject fileList;
     for (auto it = files.begin(); it != files.end(); ++it)
         fileList.insert(it.key(), QJsonObject{{QStringLiteral("size"), double(it->size)},
@@ -602,7 +607,7 @@ QJsonObject SimState::describe() const
                        {QStringLiteral("precisions"), precisions}, {QStringLiteral("inkBoxes"), boxes},
                        {QStringLiteral("tasks"), taskList}, {QStringLiteral("files"), fileList},
                        {QStringLiteral("protocolErrors"), QJsonArray::fromStringList(protocolErrors)},
-                       {QStringLiteral("requests"), requestLog}};
+                       {QStringLiteral("requests"), requests}};
 }
 
 } // namespace comsim

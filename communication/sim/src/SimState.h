@@ -6,6 +6,7 @@
 
 #include <QCryptographicHash>
 #include <QJsonArray>
+#include <QVector>
 #include <QSet>
 
 #include <memory>
@@ -52,7 +53,17 @@ public:
     QVector<QJsonObject> inkBoxes;  // as the printer lists them, duplicates and all
     QMap<std::uint32_t, int> requestCounts;
     QMap<std::uint32_t, QJsonObject> lastRequests;
-    QJsonArray requestLog;  // {"command", "request"} in arrival order
+    // Requests in arrival order; an upload packet keeps only its file,
+    // number and count, and becomes JSON only when the state is read, so
+    // that a long upload does not grow one JSON array packet by packet.
+    struct LoggedRequest {
+        std::uint32_t command = 0;
+        QJsonObject request;
+        QString file;
+        int packet = 0;
+        int count = 0;
+    };
+    QVector<LoggedRequest> requestLog;
     int connections = 0;     // ever accepted
     int openConnections = 0; // connected now
     int heldAnswers = 0;     // answers the hold fault keeps back now

@@ -130,10 +130,15 @@ int ComBaseIO::execKWMsgSendfile(kwMsgCommand command, const char* header, int h
     m_buf.pushBuf(header, std::size_t(headerLength));
     m_buf.pushBuf(fileHeader, std::size_t(fileHeaderLength));
     m_buf.pushBuf(data, std::size_t(dataLength));
-    QByteArray payload;
-    const int result = sendAndRead(command, budgetMs, payload);
+    const int result = sendAndRead(command, budgetMs, m_reply);
     if (result != COM_OK)
         return result;
+    // The printer's usual answer, byte for byte as its JSON writer puts it:
+    // taken as read without a parse, once per packet of an upload.
+    static const QByteArray taken = QByteArrayLiteral("{\"commandType\":2384,\"diskFull\":0}");
+    if (command == KW_FILE_PACKET && m_reply == taken)
+        return COM_OK;
+    const QByteArray& payload = m_reply;
     QJsonObject reply;
     if (!parseObject(payload, reply) || readInt(reply, "commandType") != std::int32_t(command))
         return COM_REPLY_ERROR;
@@ -164,19 +169,17 @@ int ComBaseIO::readKWMsgReply(kwMsgCommand command, QByteArray& payload, int bud
             breakStream("reply length over the limit");
             return COM_REPLY_ERROR;
         }
-        QByteArray body;
+        // Read into the caller's array: its storage is reused reply after reply.
+        payload.resize(int(length));
         if (length > 0) {
             const qint64 left = budget - timer.elapsed();
-            body.resize(int(length));
-            if (left <= 0 || !m_net.read(body.data(), length, int(left))) {
+            if (left <= 0 || !m_net.read(payload.data(), length, int(left))) {
                 breakStream("partial payload");
                 return pending;
             }
         }
-        if (replyCommand == command) {
-            payload = body;
+        if (replyCommand == command)
             return COM_OK;
-        }
         // A late reply to an earlier request: consumed whole, skipped.
         pending = COM_DISK_FULL;
     }

@@ -54,6 +54,7 @@ private:
     TcpNet& m_net;
     ComBuf m_buf;
     bool m_broken = false;
+    QByteArray m_reply;  // the last upload reply's payload, its storage reused
 };
 
 } // namespace com

@@ -74,6 +74,8 @@ ComScanThd::ComScanThd(const QList<QHostAddress>& localAddresses)
     : QThread(nullptr)
     , m_fixedAddresses(localAddresses)
 {
+    // Connected first, so it runs before any owner's handler of `finished`.
+    connect(this, &QThread::finished, this, &ComScanThd::takeWaiting);
     updateSocket();
 }
 
@@ -136,8 +138,21 @@ void ComScanThd::getPrinters(QVector<machine_info_t>& list) const
 
 void ComScanThd::onReply()
 {
-    takeAnswers(qobject_cast<QUdpSocket*>(sender()), true, true, printers,
+    take(qobject_cast<QUdpSocket*>(sender()));
+}
+
+void ComScanThd::take(QUdpSocket* socket)
+{
+    takeAnswers(socket, true, true, printers,
                 [](const QHostAddress& from) { return std::optional<QHostAddress>(from); });
+}
+
+void ComScanThd::takeWaiting()
+{
+    for (QUdpSocket* socket : sockets)
+        take(socket);
+    for (QUdpSocket* socket : multicastSockets)
+        take(socket);
 }
 
 ComAssignIPScan::ComAssignIPScan(const QList<QHostAddress>& localAddresses)
@@ -145,6 +160,7 @@ ComAssignIPScan::ComAssignIPScan(const QList<QHostAddress>& localAddresses)
     , assignIp(QStringLiteral("192.168.0.1"))
     , m_ownAddresses(QNetworkInterface::allAddresses())
 {
+    connect(this, &QThread::finished, this, &ComAssignIPScan::takeWaiting);
     const QList<QHostAddress> addresses = localAddresses.isEmpty() ? localIPv4Addresses() : localAddresses;
     for (const QHostAddress& address : addresses) {
         auto* socket = new QUdpSocket(this);
@@ -183,8 +199,19 @@ void ComAssignIPScan::run()
 // even be reachable over TCP.
 void ComAssignIPScan::onReply()
 {
+    take(qobject_cast<QUdpSocket*>(sender()));
+}
+
+void ComAssignIPScan::takeWaiting()
+{
+    for (QUdpSocket* socket : sockets)
+        take(socket);
+}
+
+void ComAssignIPScan::take(QUdpSocket* socket)
+{
     const QHostAddress asked = plainAddress(QHostAddress(assignIp));
-    takeAnswers(qobject_cast<QUdpSocket*>(sender()), false, false, printers,
+    takeAnswers(socket, false, false, printers,
                 [&](const QHostAddress& from) {
                     return isAnswerFromAsked(from, asked, m_ownAddresses) ? std::optional<QHostAddress>(asked)
                                                                           : std::nullopt;

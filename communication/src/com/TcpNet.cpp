@@ -7,6 +7,11 @@
 #include <QTime>
 
 #include <cctype>
+#include <cerrno>
+#include <cstring>
+
+#include <poll.h>
+#include <sys/socket.h>
 
 namespace com {
 
@@ -15,6 +20,8 @@ namespace {
 constexpr int kMinTextRun = 16;
 constexpr int kBinaryKeep = 32;
 constexpr int kTextHalf = 256;
+// Larger than any ordinary reply, so one system call takes a reply whole.
+constexpr std::size_t kReadAhead = 16 * 1024;
 
 bool isTextByte(unsigned char byte)
 {
@@ -42,6 +49,9 @@ bool TcpNet::open(const QString& host, std::uint16_t port, int timeoutMs)
     const bool connected = waitForConnected(timeoutMs);
     QString text;
     if (connected) {
+        // Every message is written whole and then answered: nothing gains
+        // from holding a small write back for more.
+        setSocketOption(QAbstractSocket::LowDelayOption, 1);
         m_peerAddress = peerAddress().toString();
         m_peerPort = peerPort();
         text = QStringLiteral("connect %1 succeed: elapsedMs=%2 local=%3:%4")
@@ -61,11 +71,17 @@ bool TcpNet::open(const QString& host, std::uint16_t port, int timeoutMs)
 
 bool TcpNet::write(const char* data, std::uint32_t count, int timeoutMs)
 {
-    QTcpSocket::write(data, count);
     QElapsedTimer timer;
     timer.start();
-    // Hand the bytes to the system now; wait only for what it did not take.
-    flush();
+    // Straight to the system while Qt holds nothing unsent: one copy less and
+    // no pass through Qt's write buffer for every packet of an upload.
+    std::uint32_t sent = bytesToWrite() == 0 && state() == ConnectedState ? sendDirect(data, count, timeoutMs, timer) : 0;
+    if (sent < count) {
+        // What the system refused goes the Qt way, which sets the socket's
+        // error and state for the log line and for the caller.
+        QTcpSocket::write(data + sent, count - sent);
+        flush();
+    }
     bool written = state() == ConnectedState;
     while (written && bytesToWrite() > 0) {
         const qint64 left = timeoutMs - timer.elapsed();
@@ -81,6 +97,28 @@ bool TcpNet::write(const char* data, std::uint32_t count, int timeoutMs)
     return false;
 }
 
+std::uint32_t TcpNet::sendDirect(const char* data, std::uint32_t count, int timeoutMs, const QElapsedTimer& timer)
+{
+    const int fd = int(socketDescriptor());
+    std::uint32_t sent = 0;
+    while (fd >= 0 && sent < count) {
+        const ssize_t n = ::send(fd, data + sent, count - sent, MSG_NOSIGNAL);
+        if (n > 0) {
+            sent += std::uint32_t(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK))
+            break;
+        const qint64 left = timeoutMs - timer.elapsed();
+        pollfd wait{fd, POLLOUT, 0};
+        if (left <= 0 || ::poll(&wait, 1, int(left)) <= 0)
+            break;
+    }
+    return sent;
+}
+
 bool TcpNet::read(char* dst, std::uint32_t count, int timeoutMs, std::uint32_t* receivedOut)
 {
     std::uint32_t received = 0;
@@ -93,32 +131,86 @@ bool TcpNet::read(char* dst, std::uint32_t count, int timeoutMs, std::uint32_t* 
     QElapsedTimer timer;
     timer.start();
     while (received < count) {
-        if (bytesAvailable() <= 0) {
+        qint64 got = 0;
+        if (m_aheadAt >= m_ahead.size() && QTcpSocket::bytesAvailable() > 0) {
+            got = QTcpSocket::read(dst + received, count - received);
+        } else if (recvDirect(dst, count, received, timeoutMs, timer)) {
+            continue;
+        } else {
+            // End of stream, an error or nothing in time: Qt's own wait
+            // tells them apart, and closes the socket the way callers expect.
             const qint64 left = timeoutMs - timer.elapsed();
             if (left <= 0 || !waitForReadyRead(int(left))) {
+                if (receivedOut)
+                    *receivedOut = received;
                 qCWarning(tesNetworkLog()).noquote()
                     << "TCP read failed: peer" << m_peerAddress << "port" << m_peerPort
                     << "received" << received << "expected" << count << "elapsed_ms" << timer.elapsed()
                     << "error" << errorString();
                 return false;
             }
+            got = QTcpSocket::read(dst + received, count - received);
         }
-        const qint64 got = QTcpSocket::read(dst + received, count - received);
         if (got < 0) {
+            if (receivedOut)
+                *receivedOut = received;
             qCWarning(tesNetworkLog()).noquote() << "TCP read error:" << errorString() << "received"
                                                  << received << "expected" << count;
             return false;
         }
         received += std::uint32_t(got);
-        if (receivedOut)
-            *receivedOut = received;
     }
+    if (receivedOut)
+        *receivedOut = received;
     writeLog("read", dst, count);
     return true;
 }
 
+// Reads from the socket itself while Qt's buffer is empty: no copy through
+// that buffer, and one wait and one system call take a whole reply (header
+// and payload) into the read-ahead buffer. False when nothing came
+// (time-out, end of stream, error); the caller then asks Qt.
+bool TcpNet::recvDirect(char* dst, std::uint32_t count, std::uint32_t& received, int timeoutMs,
+                        const QElapsedTimer& timer)
+{
+    if (m_aheadAt < m_ahead.size()) {
+        const std::size_t n = std::min<std::size_t>(count - received, m_ahead.size() - m_aheadAt);
+        std::memcpy(dst + received, m_ahead.data() + m_aheadAt, n);
+        m_aheadAt += n;
+        received += std::uint32_t(n);
+        return true;
+    }
+    const int fd = int(socketDescriptor());
+    if (fd < 0 || state() != ConnectedState)
+        return false;
+    for (;;) {
+        const qint64 left = timeoutMs - timer.elapsed();
+        pollfd wait{fd, POLLIN, 0};
+        if (left <= 0 || ::poll(&wait, 1, int(left)) <= 0)
+            return false;
+        m_ahead.resize(kReadAhead);
+        const ssize_t n = ::recv(fd, m_ahead.data(), m_ahead.size(), 0);
+        if (n > 0) {
+            m_ahead.resize(std::size_t(n));
+            m_aheadAt = 0;
+            return recvDirect(dst, count, received, timeoutMs, timer);
+        }
+        m_ahead.clear();
+        m_aheadAt = 0;
+        if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR))
+            return false;
+    }
+}
+
+qint64 TcpNet::bytesAvailable() const
+{
+    return qint64(m_ahead.size() - m_aheadAt) + QTcpSocket::bytesAvailable();
+}
+
 void TcpNet::close()
 {
+    m_ahead.clear();
+    m_aheadAt = 0;
     QTcpSocket::close();
 }
 

@@ -5,10 +5,12 @@
 // "network.raw" when its debug output is enabled.
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QList>
 #include <QTcpSocket>
 
 #include <cstdint>
+#include <vector>
 
 namespace com {
 
@@ -27,6 +29,8 @@ public:
     // before a failure stay in `dst` and their number goes to `received`.
     bool read(char* dst, std::uint32_t count, int timeoutMs, std::uint32_t* received = nullptr);
     void close() override;
+    // Bytes read from the system and not yet handed out, Qt's and ours.
+    qint64 bytesAvailable() const override;
 
     static void writeLog(const QString& text);
     void writeLog(const char* direction, const char* data, std::uint32_t count);
@@ -34,7 +38,13 @@ public:
     bool skipContinuousReadStart(std::uint32_t count);
 
 private:
+    std::uint32_t sendDirect(const char* data, std::uint32_t count, int timeoutMs, const QElapsedTimer& timer);
+    bool recvDirect(char* dst, std::uint32_t count, std::uint32_t& received, int timeoutMs,
+                    const QElapsedTimer& timer);
+
     std::int32_t m_oneByteRun = 0;
+    std::vector<char> m_ahead;  // read ahead of the caller, handed out first
+    std::size_t m_aheadAt = 0;
     // The printer's address, kept for log lines after it closed the connection.
     QString m_peerAddress;
     std::uint16_t m_peerPort = 0;

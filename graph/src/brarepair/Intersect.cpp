@@ -68,10 +68,52 @@ void SpatialHashTable::Set(std::vector<Face>& faces, const Box3& box)
     BestDim(n, m_dim, m_size);
     m_voxel = Vector3(m_dim.x / static_cast<float>(m_size.x), m_dim.y / static_cast<float>(m_size.y),
                       m_dim.z / static_cast<float>(m_size.z));
-    m_hash.reserve(static_cast<std::size_t>(n));
+    const std::int64_t cellCount =
+        static_cast<std::int64_t>(m_size.x) * static_cast<std::int64_t>(m_size.y) * static_cast<std::int64_t>(m_size.z);
+    if (cellCount > 4 * n + 64) {
+        // Not a grid sized by BestDim for this face count: one list per
+        // occupied cell.
+        m_hash.reserve(static_cast<std::size_t>(n));
+        for (Face& f : faces)
+            if (!f.isDeleted() && finiteBox(f.bboxMin, f.bboxMax))
+                add(&f);
+        return;
+    }
+    // Two passes over the faces' cell ranges: count per cell, then place.
+    auto range = [&](const Face& f, Point3i& lo, Point3i& hi) {
+        const Vector3 lo3 = f.bboxMin - m_bbox.min;
+        const Vector3 hi3 = f.bboxMax - m_bbox.min;
+        lo = {truncCell(lo3.x / m_voxel.x), truncCell(lo3.y / m_voxel.y), truncCell(lo3.z / m_voxel.z)};
+        hi = {truncCell(hi3.x / m_voxel.x), truncCell(hi3.y / m_voxel.y), truncCell(hi3.z / m_voxel.z)};
+        if (hi.x < lo.x || hi.y < lo.y || hi.z < lo.z)
+            return false;
+        lo = {std::max(lo.x, 0), std::max(lo.y, 0), std::max(lo.z, 0)};
+        hi = {std::min(hi.x, m_size.x - 1), std::min(hi.y, m_size.y - 1), std::min(hi.z, m_size.z - 1)};
+        return hi.x >= lo.x && hi.y >= lo.y && hi.z >= lo.z;
+    };
+    auto cellIndex = [&](std::int32_t x, std::int32_t y, std::int32_t z) {
+        return (static_cast<std::size_t>(x) * static_cast<std::size_t>(m_size.y) + static_cast<std::size_t>(y)) *
+                   static_cast<std::size_t>(m_size.z) +
+               static_cast<std::size_t>(z);
+    };
+    auto eachCell = [&](const Face& f, auto&& fn) {
+        Point3i lo, hi;
+        if (f.isDeleted() || !finiteBox(f.bboxMin, f.bboxMax) || !range(f, lo, hi))
+            return;
+        for (std::int32_t x = lo.x; x <= hi.x; ++x)
+            for (std::int32_t y = lo.y; y <= hi.y; ++y)
+                for (std::int32_t z = lo.z; z <= hi.z; ++z)
+                    fn(cellIndex(x, y, z));
+    };
+    m_start.assign(static_cast<std::size_t>(cellCount) + 1, 0);
+    for (const Face& f : faces)
+        eachCell(f, [&](std::size_t cell) { ++m_start[cell + 1]; });
+    for (std::size_t i = 1; i < m_start.size(); ++i)
+        m_start[i] += m_start[i - 1];
+    m_cells.resize(m_start.back());
+    std::vector<std::size_t> fill(m_start.begin(), m_start.end() - 1);
     for (Face& f : faces)
-        if (!f.isDeleted() && finiteBox(f.bboxMin, f.bboxMax))
-            add(&f);
+        eachCell(f, [&](std::size_t cell) { m_cells[fill[cell]++] = &f; });
 }
 
 void SpatialHashTable::BestDim(std::int64_t elems, const Vector3& size, Point3i& dim)
@@ -145,39 +187,47 @@ void SpatialHashTable::InsertObject(Face* face, const Point3i& cell)
     m_hash[cell].push_back(face);
 }
 
-int SpatialHashTable::getInBox(const Box3& box, std::vector<Face*>& out)
+Point3i SpatialHashTable::firstCell(const Face& f) const
 {
-    out.clear();
-    if (m_hash.empty())
-        return 0;
+    const Vector3 lo3 = f.bboxMin - m_bbox.min;
+    return {truncCell(lo3.x / m_voxel.x), truncCell(lo3.y / m_voxel.y), truncCell(lo3.z / m_voxel.z)};
+}
+
+bool SpatialHashTable::cellRange(const Box3& box, Point3i& lo, Point3i& hi) const
+{
+    if (m_start.empty() && m_hash.empty())
+        return false;
     const Vector3 lo3 = box.min - m_bbox.min;
     const Vector3 hi3 = box.max - m_bbox.min;
-    Point3i lo{truncCell(lo3.x / m_voxel.x), truncCell(lo3.y / m_voxel.y), truncCell(lo3.z / m_voxel.z)};
-    Point3i hi{truncCell(hi3.x / m_voxel.x), truncCell(hi3.y / m_voxel.y), truncCell(hi3.z / m_voxel.z)};
+    lo = {truncCell(lo3.x / m_voxel.x), truncCell(lo3.y / m_voxel.y), truncCell(lo3.z / m_voxel.z)};
+    hi = {truncCell(hi3.x / m_voxel.x), truncCell(hi3.y / m_voxel.y), truncCell(hi3.z / m_voxel.z)};
     lo.x = std::max(lo.x, 0);
     lo.y = std::max(lo.y, 0);
     lo.z = std::max(lo.z, 0);
     hi.x = std::min(hi.x, m_size.x - 1);
     hi.y = std::min(hi.y, m_size.y - 1);
     hi.z = std::min(hi.z, m_size.z - 1);
-    if (hi.x < lo.x || hi.y < lo.y || hi.z < lo.z)
+    return !(hi.x < lo.x || hi.y < lo.y || hi.z < lo.z);
+}
+
+int SpatialHashTable::getInBox(const Box3& box, std::vector<Face*>& out)
+{
+    out.clear();
+    Point3i lo, hi;
+    if (!cellRange(box, lo, hi))
         return 0;
     for (std::int32_t x = lo.x; x <= hi.x; ++x)
         for (std::int32_t y = lo.y; y <= hi.y; ++y)
-            for (std::int32_t z = lo.z; z <= hi.z; ++z) {
-                auto it = m_hash.find(Point3i{x, y, z});
-                if (it == m_hash.end())
-                    continue;
-                for (Face* f : it->second) {
+            for (std::int32_t z = lo.z; z <= hi.z; ++z)
+                forEachInCell(Point3i{x, y, z}, [&](Face* f) {
                     if ((f->flags & (kVisited | kFaceTested)) != 0)
-                        continue;
+                        return;
                     if (!(f->bboxMax.x >= box.min.x && box.max.x >= f->bboxMin.x && f->bboxMax.y >= box.min.y &&
                           box.max.y >= f->bboxMin.y && f->bboxMax.z >= box.min.z && box.max.z >= f->bboxMin.z))
-                        continue;
+                        return;
                     out.push_back(f);
                     f->flags |= kVisited;
-                }
-            }
+                });
     return static_cast<int>(out.size());
 }
 

@@ -8,6 +8,9 @@
 
 #include "brarepair/Intersect.h"
 
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+
 namespace brarepair {
 
 using bramesh::Vector3;
@@ -73,23 +76,57 @@ void ModelRepairImpl::createTopology()
     if (!repairMesh.mesh)
         return;
     bramesh::Mesh& mesh = *repairMesh.mesh;
-    mesh.initVertexAdjVertexs();
-    const std::vector<std::uint32_t> indices = mesh.m_indices;
-    const std::size_t count = indices.size() / 3;
-    for (std::size_t i = 0; i < count; ++i) {
-        if (stopRequested()) {
-            std::printf("======stop createTopology loop========\n");
-            break;
-        }
-        std::int32_t ids[3];
-        std::vector<std::uint32_t> lists[3];
-        for (int k = 0; k < 3; ++k) {
-            int v = 0;
-            getVertexAdjVertexs(static_cast<int>(i), k, v, lists[k]);
-            ids[k] = v;
-        }
-        mesh.setVertexAdjVertexs(static_cast<std::int32_t>(i), ids, lists);
+    const std::size_t count = mesh.m_indices.size() / 3;
+    {
+        // The mesh's own initVertexAdjVertexs, with the new table's pages
+        // advised before they are first written.
+        std::vector<bramesh::VertexAdjVertexs> fresh;
+        reserveHuge(fresh, count);
+        fresh.resize(count);
+        mesh.m_vertexAdjVertexs.swap(fresh);
+        mesh.m_hasVertexAdj = false;
     }
+    auto& faces = repairMesh.faces;
+    auto& vertices = repairMesh.vertices;
+    auto& edges = repairMesh.edges;
+    // A corner's list depends on its vertex alone: each vertex's list is
+    // made once and copied to the faces around it.
+    std::vector<std::vector<std::uint32_t>> ends(vertices.size());
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, vertices.size(), 4096),
+                      [&](const tbb::blocked_range<std::size_t>& r) {
+                          for (std::size_t v = r.begin(); v != r.end(); ++v) {
+                              std::vector<std::uint32_t>& list = ends[v];
+                              list.reserve(vertices[v].edges.size() * 2);
+                              for (std::uint32_t e : vertices[v].edges) {
+                                  const Edge& edge = at(edges, e);
+                                  list.push_back(static_cast<std::uint32_t>(edge.vMin));
+                                  list.push_back(static_cast<std::uint32_t>(edge.vMax));
+                              }
+                              std::sort(list.begin(), list.end());
+                              list.erase(std::unique(list.begin(), list.end()), list.end());
+                          }
+                      });
+    if (count > faces.size())
+        at(faces, count - 1); // a face missing from the table throws, as the lookup one by one did
+    std::atomic<bool> halted{false};
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, count, 2048), [&](const tbb::blocked_range<std::size_t>& r) {
+        if (stopRequested()) {
+            halted.store(true, std::memory_order_relaxed);
+            return;
+        }
+        for (std::size_t i = r.begin(); i != r.end(); ++i) {
+            const Face& f = faces[i];
+            std::int32_t ids[3];
+            std::vector<std::uint32_t> lists[3];
+            for (int k = 0; k < 3; ++k) {
+                ids[k] = f.vertex[k];
+                lists[k] = at(ends, f.vertex[k]);
+            }
+            mesh.setVertexAdjVertexs(static_cast<std::int32_t>(i), ids, lists);
+        }
+    });
+    if (halted.load())
+        std::printf("======stop createTopology loop========\n");
 }
 
 bool ModelRepairImpl::getVertexAdjVertexs(int face, int corner, int& vertexOut, std::vector<unsigned>& listOut)
@@ -559,40 +596,83 @@ void ModelRepairImpl::checkIntersectFaces()
         table.Set(faces, Box3{});
         for (Face& f : faces)
             f.flags &= ~static_cast<std::uint32_t>(kVisited | kFaceTested);
-        std::vector<Face*> candidates;
-        for (std::size_t i = 0; i < faces.size(); ++i) {
-            if (stopRequested())
+        auto processed = [&](const Face& F) {
+            return !F.isDeleted() && !(F.shellId >= 0 && static_cast<std::size_t>(F.shellId) < shells.size() &&
+                                       shells[static_cast<std::size_t>(F.shellId)].faceCount == 1);
+        };
+        // The pairs of one block of faces are tested on all cores; the
+        // partner lists are then filled one face after the other, in the
+        // order a single walk over the faces would fill them. A face's
+        // candidates are the faces its box meets that come after it (the
+        // ones before it have had their turn) in its own shell, in the order
+        // of the grid query, each once.
+        struct Hit
+        {
+            std::uint32_t face;
+            bool overlap;
+        };
+        struct Found
+        {
+            std::vector<Hit> hits;
+            bool selfReturned = false;
+        };
+        constexpr std::size_t kBlock = 65536;
+        std::vector<Found> found;
+        for (std::size_t begin = 0; begin < faces.size(); begin += kBlock) {
+            const std::size_t end = std::min(faces.size(), begin + kBlock);
+            found.assign(end - begin, Found{});
+            std::atomic<bool> halted{false};
+            tbb::parallel_for(tbb::blocked_range<std::size_t>(begin, end, 256),
+                              [&](const tbb::blocked_range<std::size_t>& r) {
+                                  for (std::size_t i = r.begin(); i != r.end(); ++i) {
+                                      if (stopRequested()) {
+                                          halted.store(true, std::memory_order_relaxed);
+                                          return;
+                                      }
+                                      const Face& F = faces[i];
+                                      if (!processed(F))
+                                          continue;
+                                      Found& out = found[i - begin];
+                                      table.forEachInBox(Box3(F.bboxMin, F.bboxMax), [&](Face* C) {
+                                          const std::size_t c = static_cast<std::size_t>(C - faces.data());
+                                          if (c == i) {
+                                              out.selfReturned = true;
+                                              return;
+                                          }
+                                          if (c < i || C->shellId != F.shellId)
+                                              return;
+                                          bool coplanar = false;
+                                          if (!Intersect::isFaceFaceIntersection(F, *C, coplanar))
+                                              return;
+                                          out.hits.push_back(
+                                              Hit{static_cast<std::uint32_t>(c), coplanar && F.normal.dot(C->normal) > 0.0f});
+                                      });
+                                  }
+                              });
+            if (halted.load() || stopRequested())
                 return;
-            Face& F = faces[i];
-            if (F.isDeleted())
-                continue;
-            if (F.shellId >= 0 && static_cast<std::size_t>(F.shellId) < shells.size() &&
-                shells[static_cast<std::size_t>(F.shellId)].faceCount == 1)
-                continue;
-            table.getInBox(Box3(F.bboxMin, F.bboxMax), candidates);
-            F.flags |= kFaceTested;
-            for (Face* C : candidates) {
-                if (stopRequested())
-                    return;
-                if (C->id == F.id)
+            for (std::size_t i = begin; i < end; ++i) {
+                Face& F = faces[i];
+                if (!processed(F))
                     continue;
-                C->flags &= ~static_cast<std::uint32_t>(kVisited);
-                if (C->shellId != F.shellId)
-                    continue;
-                bool coplanar = false;
-                if (!Intersect::isFaceFaceIntersection(F, *C, coplanar))
-                    continue;
-                if (coplanar && F.normal.dot(C->normal) > 0.0f) {
-                    pushUnique(F.overlapFaces, static_cast<std::uint32_t>(C->id));
-                    pushUnique(C->overlapFaces, static_cast<std::uint32_t>(F.id));
+                const Found& out = found[i - begin];
+                // The flags one walk with the grid's own query leaves: tested,
+                // and visited when the face's own query returned it.
+                F.flags |= kFaceTested | (out.selfReturned ? kVisited : 0u);
+                for (const Hit& h : out.hits) {
+                    Face& C = faces[h.face];
+                    if (h.overlap) {
+                        pushUnique(F.overlapFaces, static_cast<std::uint32_t>(C.id));
+                        pushUnique(C.overlapFaces, static_cast<std::uint32_t>(F.id));
+                    }
+                    pushUnique(F.intersectFaces, C.id);
+                    pushUnique(C.intersectFaces, F.id);
                 }
-                pushUnique(F.intersectFaces, C->id);
-                pushUnique(C->intersectFaces, F.id);
+                if (!F.intersectFaces.empty())
+                    intersectFaceIds.push_back(static_cast<std::int32_t>(i));
+                if (!F.overlapFaces.empty())
+                    overlapFaceIds.push_back(static_cast<std::int32_t>(i));
             }
-            if (!F.intersectFaces.empty())
-                intersectFaceIds.push_back(static_cast<std::int32_t>(i));
-            if (!F.overlapFaces.empty())
-                overlapFaceIds.push_back(static_cast<std::int32_t>(i));
         }
     }
     std::printf("checkIntersectFaces-----intersect=%d, overlap=%d\n", static_cast<int>(intersectFaceIds.size()),

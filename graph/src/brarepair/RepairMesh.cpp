@@ -1,11 +1,15 @@
 #include "brarepair/RepairMesh.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <map>
-#include <unordered_map>
-#include <unordered_set>
+
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
 
 namespace brarepair {
 
@@ -126,32 +130,30 @@ Vector3 Face::getEdgeOppositePntV(int edgeId) const
     return Vector3::zero;
 }
 
+void adviseHugePages(const void* data, std::size_t bytes)
+{
+    constexpr std::uintptr_t kHuge = std::uintptr_t(2) << 20;
+    if (bytes < 2 * kHuge)
+        return;
+    const auto begin = reinterpret_cast<std::uintptr_t>(data);
+    const std::uintptr_t first = (begin + kHuge - 1) & ~(kHuge - 1);
+    const std::uintptr_t last = (begin + bytes) & ~(kHuge - 1);
+    if (last > first)
+        ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+}
+
 // ---- RepairMesh ----
 
 namespace {
 
-// Faces over the same three corners, in any order, are duplicates. The
-// corners sorted, hashed with a strong mix: lattice meshes make the
-// order-free polynomial key collide in long runs, which made the lookup
-// quadratic; the faces found are the same.
+// Faces over the same three corners, in any order, are duplicates; they are
+// found by their sorted corners (the order-free polynomial key collides in
+// long runs on lattice meshes, which made its lookup quadratic; the faces
+// found are the same).
 struct CornerSet
 {
     std::int32_t v[3];
     bool operator==(const CornerSet& o) const { return v[0] == o.v[0] && v[1] == o.v[1] && v[2] == o.v[2]; }
-};
-
-struct CornerSetHash
-{
-    std::size_t operator()(const CornerSet& c) const
-    {
-        std::uint64_t h = 0x9E3779B97F4A7C15ull;
-        for (std::int32_t x : c.v) {
-            h ^= static_cast<std::uint32_t>(x);
-            h *= 0xBF58476D1CE4E5B9ull;
-            h ^= h >> 31;
-        }
-        return static_cast<std::size_t>(h);
-    }
 };
 
 CornerSet sortedCorners(std::int32_t a, std::int32_t b, std::int32_t c)
@@ -165,22 +167,6 @@ CornerSet sortedCorners(std::int32_t a, std::int32_t b, std::int32_t c)
     return {{a, b, c}};
 }
 
-struct SimpleEdge
-{
-    std::int32_t lo;
-    std::int32_t hi;
-    bool operator==(const SimpleEdge& o) const { return lo == o.lo && hi == o.hi; }
-};
-
-struct SimpleEdgeHash
-{
-    std::size_t operator()(const SimpleEdge& e) const
-    {
-        const std::uint32_t k = static_cast<std::uint32_t>(e.lo) * 2147483587u + static_cast<std::uint32_t>(e.hi);
-        return static_cast<std::size_t>(static_cast<std::int64_t>(static_cast<std::int32_t>(k)));
-    }
-};
-
 } // namespace
 
 int RepairMesh::init(std::shared_ptr<bramesh::Mesh> source, bool collapseDegenerate)
@@ -189,14 +175,16 @@ int RepairMesh::init(std::shared_ptr<bramesh::Mesh> source, bool collapseDegener
     if (!mesh)
         return 0;
     const std::size_t vertexCount = mesh->m_vertices.size();
+    reserveHuge(vertices, vertexCount);
     vertices.resize(vertexCount);
+    reserveHuge(points, vertexCount);
     points = mesh->m_vertices;
     for (std::size_t i = 0; i < vertexCount; ++i)
         vertices[i].init(&points, static_cast<std::uint32_t>(i));
 
     const std::vector<std::uint32_t>& indices = mesh->m_indices;
     const std::size_t triangleCount = indices.size() / 3;
-    faces.reserve(triangleCount);
+    reserveHuge(faces, triangleCount);
     std::vector<unsigned char> merged(vertexCount, 0);
     std::map<std::int32_t, std::int32_t> remap;
     std::vector<unsigned char> counted(triangleCount, 0);
@@ -294,25 +282,49 @@ int RepairMesh::init(std::shared_ptr<bramesh::Mesh> source, bool collapseDegener
     }
 
     std::printf("init--------begin remove same face \n");
-    std::unordered_set<CornerSet, CornerSetHash> seen;
-    seen.reserve(faces.size());
+    // The faces kept so far, filed under their smallest corner: faces come
+    // in an order that mostly walks neighbouring vertex ids, so the lookups
+    // stay in cache, and equal corner sets meet in one short list.
+    std::vector<std::uint32_t> start(vertexCount + 1, 0);
+    for (const Face& f : faces)
+        if (!f.isDeleted())
+            ++start[static_cast<std::size_t>(sortedCorners(f.vertex[0], f.vertex[1], f.vertex[2]).v[0]) + 1];
+    for (std::size_t v = 0; v < vertexCount; ++v)
+        start[v + 1] += start[v];
+    std::vector<std::uint32_t> used(vertexCount, 0);
+    // Written before read: left uninitialised.
+    const std::unique_ptr<std::array<std::int32_t, 2>[]> kept(new std::array<std::int32_t, 2>[start[vertexCount]]);
+    adviseHugePages(kept.get(), start[vertexCount] * sizeof(std::array<std::int32_t, 2>));
     for (std::size_t i = 0; i < faces.size(); ++i) {
         if (stopRequested())
             return 0;
         Face& f = faces[i];
         if (f.isDeleted())
             continue;
-        if (!seen.insert(sortedCorners(f.vertex[0], f.vertex[1], f.vertex[2])).second) {
+        const CornerSet c = sortedCorners(f.vertex[0], f.vertex[1], f.vertex[2]);
+        const std::size_t lo = static_cast<std::size_t>(c.v[0]);
+        auto* const first = kept.get() + start[lo];
+        auto* const end = first + used[lo];
+        auto* found = first;
+        while (found != end && ((*found)[0] != c.v[1] || (*found)[1] != c.v[2]))
+            ++found;
+        if (found != end) {
             f.flags |= kDeleted;
             ++degenerate;
+        } else {
+            *end = {c.v[1], c.v[2]};
+            ++used[lo];
         }
     }
     if (stopRequested())
         return 0;
-    for (Face& f : faces) {
-        f.calNormal();
-        f.calGirth();
-    }
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, faces.size(), 8192),
+                      [&](const tbb::blocked_range<std::size_t>& r) {
+                          for (std::size_t i = r.begin(); i != r.end(); ++i) {
+                              faces[i].calNormal();
+                              faces[i].calGirth();
+                          }
+                      });
     std::printf("ModelRepairData::init --- delete degenerate face = %d\n", degenerate);
     return degenerate;
 }
@@ -366,6 +378,22 @@ void RepairMesh::clearTopology()
 
 void RepairMesh::createFaceVertexTopology()
 {
+    // Each list is sized once: counting first spares the regrowth of a
+    // million small lists. A face reaches a list once (its corners differ),
+    // and in ascending order, so a repeat could only be the last entry.
+    std::vector<std::uint32_t> count(vertices.size(), 0);
+    for (const Face& f : faces) {
+        if (f.isDeleted())
+            continue;
+        for (int k = 0; k < 3; ++k) {
+            const std::int32_t v = f.vertex[k];
+            if (v >= 0 && static_cast<std::size_t>(v) < count.size())
+                ++count[static_cast<std::size_t>(v)];
+        }
+    }
+    for (std::size_t v = 0; v < vertices.size(); ++v)
+        if (count[v] > vertices[v].faces.capacity())
+            vertices[v].faces.reserve(count[v]);
     for (std::size_t i = 0; i < faces.size(); ++i) {
         if (stopRequested()) {
             std::printf("======stop createFaceVertexTopology========\n");
@@ -375,22 +403,47 @@ void RepairMesh::createFaceVertexTopology()
         if (f.isDeleted())
             continue;
         f.id = static_cast<std::int32_t>(i);
-        for (int k = 0; k < 3; ++k)
-            pushUnique(at(vertices, f.vertex[k]).faces, static_cast<std::uint32_t>(i));
+        for (int k = 0; k < 3; ++k) {
+            VertexIdList& list = at(vertices, f.vertex[k]).faces;
+            if (list.empty() || list.back() != static_cast<std::uint32_t>(i))
+                list.push_back(static_cast<std::uint32_t>(i));
+        }
     }
 }
 
 void RepairMesh::createFaceEdgeTopology()
 {
     edges.clear();
-    std::unordered_map<SimpleEdge, std::uint32_t, SimpleEdgeHash> map;
-    map.max_load_factor(1.0f);
     const std::int64_t estimate =
         static_cast<std::int64_t>(vertices.size()) + static_cast<std::int64_t>(faces.size()) - 2;
-    if (estimate > 0) {
-        map.reserve(static_cast<std::size_t>(estimate));
-        edges.reserve(static_cast<std::size_t>(estimate));
+    if (estimate > 0)
+        reserveHuge(edges, static_cast<std::size_t>(estimate));
+    // The edges found so far, kept per smaller end vertex: the faces come in
+    // an order that mostly walks neighbouring vertex ids, so the lookups stay
+    // in cache, and no node is allocated per edge. Edge ids come out in the
+    // order the faces meet them, as with any map.
+    const std::size_t vertexCount = vertices.size();
+    std::vector<std::uint32_t> start(vertexCount + 1, 0);
+    for (const Face& f : faces) {
+        if (f.isDeleted())
+            continue;
+        for (int k = 0; k < 3; ++k) {
+            const std::int32_t lo = std::min(f.vertex[k], f.vertex[(k + 1) % 3]);
+            if (lo >= 0 && static_cast<std::size_t>(lo) < vertexCount)
+                ++start[static_cast<std::size_t>(lo) + 1];
+        }
     }
+    for (std::size_t v = 0; v < vertexCount; ++v)
+        start[v + 1] += start[v];
+    std::vector<std::uint32_t> used(vertexCount, 0);
+    struct Slot
+    {
+        std::int32_t hi;
+        std::uint32_t edge;
+    };
+    // Written before read: left uninitialised.
+    const std::unique_ptr<Slot[]> slots(new Slot[start[vertexCount]]);
+    adviseHugePages(slots.get(), start[vertexCount] * sizeof(Slot));
     for (Face& f : faces) {
         if (stopRequested()) {
             std::printf("======stop createFaceEdgeTopology========\n");
@@ -400,17 +453,25 @@ void RepairMesh::createFaceEdgeTopology()
             continue;
         for (int k = 0; k < 3; ++k) {
             const std::int32_t a = f.vertex[k], b = f.vertex[(k + 1) % 3];
-            const SimpleEdge key{std::min(a, b), std::max(a, b)};
-            auto it = map.find(key);
-            if (it != map.end()) {
-                pushUnique(edges[it->second].faces, static_cast<std::uint32_t>(f.id));
-                f.edge[k] = static_cast<std::int32_t>(it->second);
+            const std::int32_t lo = std::min(a, b), hi = std::max(a, b);
+            at(vertices, lo);
+            at(vertices, hi);
+            Slot* const first = slots.get() + start[static_cast<std::size_t>(lo)];
+            Slot* const end = first + used[static_cast<std::size_t>(lo)];
+            Slot* found = first;
+            while (found != end && found->hi != hi)
+                ++found;
+            if (found != end) {
+                const std::uint32_t eid = found->edge;
+                pushUnique(edges[eid].faces, static_cast<std::uint32_t>(f.id));
+                f.edge[k] = static_cast<std::int32_t>(eid);
             } else {
                 Edge e(&points, a, b);
                 e.id = static_cast<std::int32_t>(edges.size());
                 e.faces.push_back(static_cast<std::uint32_t>(f.id));
                 f.edge[k] = e.id;
-                map.emplace(key, static_cast<std::uint32_t>(e.id));
+                *end = Slot{hi, static_cast<std::uint32_t>(e.id)};
+                ++used[static_cast<std::size_t>(lo)];
                 edges.push_back(std::move(e));
             }
         }
@@ -422,6 +483,11 @@ void RepairMesh::createFace2FaceTopology()
     for (Face& f : faces) {
         if (f.isDeleted())
             continue;
+        std::size_t most = 0;
+        for (int k = 0; k < 3; ++k)
+            most += std::max<std::size_t>(at(edges, f.edge[k]).faces.size(), 1) - 1;
+        if (most > f.adjFaces.capacity())
+            f.adjFaces.reserve(most);
         for (int k = 0; k < 3; ++k) {
             const Edge& e = at(edges, f.edge[k]);
             for (std::uint32_t g : e.faces)
@@ -440,6 +506,10 @@ void RepairMesh::createVertexToEdge()
         }
         Vertex& v = vertices[i];
         v.id = static_cast<std::int32_t>(i);
+        // A vertex inside a surface has as many edges as faces; one more on
+        // a border.
+        if (v.faces.size() + 1 > v.edges.capacity())
+            v.edges.reserve(v.faces.size() + 1);
         for (std::uint32_t fid : v.faces) {
             const Face& f = at(faces, fid);
             if (f.isDeleted())
@@ -502,14 +572,14 @@ void RepairMesh::deleteFace(unsigned id)
             vu.edges.erase(std::remove(vu.edges.begin(), vu.edges.end(), eid), vu.edges.end());
         }
     }
-    const std::vector<std::uint32_t> neighbours = f.adjFaces;
+    const FaceAdjList neighbours = f.adjFaces;
     for (std::uint32_t g : neighbours) {
         Face& other = at(faces, g);
         other.adjFaces.erase(std::remove(other.adjFaces.begin(), other.adjFaces.end(), id), other.adjFaces.end());
     }
 }
 
-unsigned RepairMesh::getEdgeId(const std::vector<unsigned>& edgeIds, int a, int b) const
+unsigned RepairMesh::getEdgeId(const VertexIdList& edgeIds, int a, int b) const
 {
     for (unsigned id : edgeIds) {
         const Edge& e = at(edges, id);

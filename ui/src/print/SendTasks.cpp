@@ -165,7 +165,21 @@ void TaskSendLayerFile::setArgs(const QString& path, const QString& name, std::s
     nextPath = next;
 }
 
-void TaskSendLayerFile::dropCheckedAhead() { m_ahead.reset(); }
+void TaskSendLayerFile::dropCheckedAhead()
+{
+    m_ahead.reset();
+    QMutexLocker lock(&m_wentOnMutex);
+    m_wentOn.clear();
+}
+
+bool TaskSendLayerFile::takeWentOn(const QString& done, QString& next)
+{
+    QMutexLocker lock(&m_wentOnMutex);
+    if (m_wentOn.isEmpty() || m_wentOn.first().first != done)
+        return false;
+    next = m_wentOn.takeFirst().second;
+    return true;
+}
 
 LayerArchiveCheck TaskSendLayerFile::checkedCopy(const QString& path, const std::shared_ptr<std::atomic<bool>>& flag)
 {
@@ -219,14 +233,38 @@ void TaskSendLayerFile::addSent(qint64 fileBytes)
     m_counted = std::max(m_counted, fileBytes);
 }
 
+// One run takes the files that are ready one after the other, without a
+// thread start or a pass through the orchestrator between them; the first
+// one not ready ends the run and the orchestrator takes over again.
 void TaskSendLayerFile::run()
 {
-    m_counted = 0;
     const tes::slice::Scope scope(diagnosticJob());
     const std::shared_ptr<std::atomic<bool>> flag = abortFlag;
+    while (sendOne(flag)) {
+        const QString done = filePath;
+        const QString next = m_nextFile && !*flag ? m_nextFile(done) : QString();
+        if (next.isEmpty()) {
+            emit emitFinished(done);
+            return;
+        }
+        {
+            QMutexLocker lock(&m_wentOnMutex);
+            m_wentOn.append({done, next});
+        }
+        filePath = next;
+        remoteName = QFileInfo(next).fileName();
+        nextPath = m_nextFile(next);
+        emit emitFinished(done);
+    }
+}
+
+bool TaskSendLayerFile::sendOne(const std::shared_ptr<std::atomic<bool>>& flag)
+{
+    m_counted = 0;
+    bool sent = false;
     if (*flag) {
         emit emitAborted();
-        return;
+        return false;
     }
     QString upload = filePath;
     LayerArchiveCheck snapshot;
@@ -235,18 +273,18 @@ void TaskSendLayerFile::run()
         upload = snapshot.copy;
         if (*flag || snapshot.code == LayerArchive::Aborted) {
             emit emitAborted();
-            return;
+            return false;
         }
         if (snapshot.code == LayerArchive::Pending) {
             emit archivePending(filePath, snapshot.message);
-            return;
+            return false;
         }
         if (snapshot.code != LayerArchive::Valid) {
             if (snapshot.folder && snapshot.folder->isValid())
                 recordSendFailure(QStringLiteral("LAYER_ARCHIVE_INVALID"),
                                   {{QStringLiteral("path"), filePath}, {QStringLiteral("detail"), snapshot.message}});
             emit archiveInvalid(filePath, snapshot.message);
-            return;
+            return false;
         }
     } else {
         m_ahead.reset();
@@ -262,12 +300,12 @@ void TaskSendLayerFile::run()
         details.insert(QStringLiteral("name_bytes"), int(name.size()));
         recordSendFailure(regular ? QStringLiteral("SEND_NAME_TOO_LONG") : QStringLiteral("SEND_FILE_MISSING"), details);
         emit emitErrored();
-        return;
+        return false;
     }
     if (*flag) {
         delete cmd;
         emit emitAborted();
-        return;
+        return false;
     }
     m_uploadBytes = info.size();
     cmd->progress = &TaskSendLayerFile::countSent;
@@ -280,7 +318,7 @@ void TaskSendLayerFile::run()
                 emit emitAborted();
             } else if (code == 0) {
                 addSent(m_uploadBytes);
-                emit emitFinished(filePath);
+                sent = true;
             } else {
                 recordSendFailure(QStringLiteral("SEND_FAILED"),
                                   {{QStringLiteral("path"), filePath}, {QStringLiteral("device_return_code"), code}});
@@ -296,6 +334,7 @@ void TaskSendLayerFile::run()
         recordSendFailure(QStringLiteral("SEND_COMMAND_REJECTED"), {{QStringLiteral("path"), filePath}});
         emit emitErrored();
     }
+    return sent;
 }
 
 // --- TaskSendLayerFiles ---------------------------------------------------

@@ -5,6 +5,8 @@
 #include <com/ComTypes.h>
 #include <logging/DiagnosticJobHolder.h>
 
+#include <QMutex>
+#include <QPair>
 #include <QStringList>
 #include <QThread>
 #include <QVector>
@@ -55,8 +57,17 @@ public:
     // `next`, when given, is the archive to check while this file goes up.
     void setArgs(const QString& path, const QString& remoteName, std::shared_ptr<std::atomic<bool>> flag,
                  std::shared_ptr<std::atomic<qint64>> sent = nullptr, const QString& next = QString());
-    // Drops a checked copy made ahead that no run took (call while not running).
+    // Drops a checked copy made ahead that no run took, and what the last
+    // run went on to (call while not running).
     void dropCheckedAhead();
+    // Given a file just gone up, the file that may follow at once on this
+    // run, or empty to end the run there. Called on the upload thread.
+    using NextFile = std::function<QString(const QString& done)>;
+    void setNextFile(NextFile next) { m_nextFile = std::move(next); }
+    // Whether the run went on from `done` to another file, which it names;
+    // each hand-over is told once, in order, before `done`'s emitFinished
+    // reaches its receiver.
+    bool takeWentOn(const QString& done, QString& next);
     void abort() { *abortFlag = true; }
 
     std::shared_ptr<std::atomic<bool>> abortFlag = std::make_shared<std::atomic<bool>>(false);
@@ -77,6 +88,8 @@ protected:
 
 private:
     struct CheckedCopy;
+    // Uploads `filePath`; true when it went up, else its signal is out.
+    bool sendOne(const std::shared_ptr<std::atomic<bool>>& flag);
     static void countSent(int percent, float speed, void* task);
     void addSent(qint64 fileBytes);
     // A checked private copy of `path`: the one made ahead while the last
@@ -86,6 +99,9 @@ private:
     qint64 m_uploadBytes = 0;
     qint64 m_counted = 0;
     std::shared_ptr<CheckedCopy> m_ahead;
+    NextFile m_nextFile;
+    QMutex m_wentOnMutex;
+    QList<QPair<QString, QString>> m_wentOn;
 };
 
 // Uploads a whole slice folder of a local import in one printer command on

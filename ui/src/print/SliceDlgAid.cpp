@@ -453,6 +453,7 @@ void SliceDlgAid::startSendFile(const QString& path, bool flag, bool layerSend, 
         remoteName = QFileInfo(path).fileName();
     layerSendThread.setArgs(path, remoteName, abortFlag, sendInfo.fromLocal ? nullptr : queueTask.sentBytes,
                             aheadArchive);
+    layerSendThread.setNextFile(sendInfo.fromLocal ? TaskSendLayerFile::NextFile() : readyArchiveAfter());
     layerSendThread.setDiagnosticJob(currentJob);
     observeSendStarted();
     layerSendThread.start(QThread::InheritPriority);
@@ -588,6 +589,7 @@ void SliceDlgAid::onMachineUsageChanged()
         const QString path = folder + sep + QStringLiteral("cm-%1.zip").arg(index - 1);
         int current = 0;
         GraphMgr::inst().getCurrLayer(current);
+        *engineLayer = current;
         if (!LayerArchive::generationComplete(current, index - 1, queueTask.sliceDone)) {
             sendTimer.start();
             return;
@@ -606,6 +608,24 @@ void SliceDlgAid::onMachineUsageChanged()
     }
 }
 
+// What the upload thread may take after an archive without coming back
+// here: the next archive once the engine has finished it, it is there and
+// it fits the printer's storage as last reported. Anything else (the files
+// before the archives, a wait, a failure) is this class's step to take.
+// The last archive is never gone on from, so the slice-to-queue task hears
+// of it here, after every other file.
+TaskSendLayerFile::NextFile SliceDlgAid::readyArchiveAfter()
+{
+    const QString folder = sendInfo.sliceDirectory;
+    const int lastArchive = sendInfo.totalLayers;
+    const std::int64_t freeMiB = UiStateMgr::inst().machineUsage.remainingStore;
+    const std::shared_ptr<std::atomic<int>> engine = engineLayer;
+    const std::atomic<bool>* engineDone = &queueTask.sliceDone;
+    return [folder, lastArchive, freeMiB, engine, engineDone](const QString& done) {
+        return SliceOutput::archiveAfter(done, folder, lastArchive, engine->load(), engineDone->load(), freeMiB);
+    };
+}
+
 QString SliceDlgAid::nextArchive(int index, int currentLayer) const
 {
     if (index + 1 > sendInfo.totalLayers + 1 || !LayerArchive::generationComplete(currentLayer, index, queueTask.sliceDone))
@@ -617,8 +637,11 @@ void SliceDlgAid::onSendLayerDone(QString path)
 {
     if (layerFileSending && path != sendingFilePath)
         return;
-    layerFileSending = false;
-    sendingFilePath.clear();
+    // The upload thread may have gone on with the next archive already.
+    QString goneOn;
+    const bool wentOn = layerSendThread.takeWentOn(path, goneOn);
+    layerFileSending = wentOn;
+    sendingFilePath = goneOn;
     sendTimer.stop();
     archiveWaitTimer.invalidate();
     if ((!sendInfo.fromLocal && *queueTask.abortFlag) || !sendInfo.sendLayers)
@@ -632,7 +655,13 @@ void SliceDlgAid::onSendLayerDone(QString path)
         printLine("Remove file %s failed!\n", path);
     queueTask.setCurrLayer(sendInfo.layerIndex);
     ++sendInfo.layerIndex;
-    onMachineUsageChanged();
+    if (!wentOn) {
+        onMachineUsageChanged();
+        return;
+    }
+    int current = 0;
+    GraphMgr::inst().getCurrLayer(current);
+    *engineLayer = current;
 }
 
 void SliceDlgAid::onSendLayerErrored()

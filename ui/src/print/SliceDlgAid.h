@@ -19,6 +19,7 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -139,6 +140,8 @@ public:
     // accepted it: uploads wait for the second.
     bool queueAddPut = false;
     bool queueAccepted = false;
+    // The engine's current layer as last asked, for the upload thread.
+    std::shared_ptr<std::atomic<int>> engineLayer = std::make_shared<std::atomic<int>>(0);
     // How long an archive the engine has finished may stay unusable.
     qint64 archiveWaitBudgetMs = 60000;
 
@@ -153,6 +156,7 @@ private:
     // The archive after layer index `index` (1-based) when the engine has
     // finished it, else empty.
     QString nextArchive(int index, int currentLayer) const;
+    TaskSendLayerFile::NextFile readyArchiveAfter();
     void onAddQueueFileDone(const com::ComRet& ret);
     void finishSliceEnd(TaskSliceBase* task, int kind, const TaskError* error);
 };

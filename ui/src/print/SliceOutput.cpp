@@ -255,6 +255,24 @@ bool fitsStorage(std::uint64_t bytes, std::int64_t remainingMiB)
     return bytes < std::uint64_t(remainingMiB) * 1048576ull;
 }
 
+QString archiveAfter(const QString& done, const QString& sliceFolder, int lastArchive, int engineLayer,
+                     bool engineFinished, std::int64_t remainingMiB)
+{
+    const QString name = QFileInfo(done).fileName();
+    if (!name.startsWith(QLatin1String("cm-")) || !name.endsWith(QLatin1String(".zip")))
+        return QString();
+    bool isNumber = false;
+    const int next = name.mid(3, name.size() - 7).toInt(&isNumber) + 1;
+    if (!isNumber || next < 1 || next > lastArchive
+        || !LayerArchive::generationComplete(engineLayer, next, engineFinished))
+        return QString();
+    const QString path = sliceFolder + QDir::separator() + QStringLiteral("cm-%1.zip").arg(next);
+    const QFileInfo info(path);
+    if (!info.isFile() || !fitsStorage(std::uint64_t(std::max<qint64>(0, info.size())), remainingMiB))
+        return QString();
+    return path;
+}
+
 QString abortReason(int abortType)
 {
     switch (abortType) {

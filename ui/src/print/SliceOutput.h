@@ -49,6 +49,12 @@ bool readTaskRecord(com::slice_tsk_info& info, const QString& taskFile);
 bool tzlCompare(const QString& first, const QString& second);
 // The printer's free storage in MiB; none when it is 0 or less.
 bool fitsStorage(std::uint64_t bytes, std::int64_t remainingMiB);
+// The layer archive that may go up straight after the archive `done` of a
+// streamed send: the next one, when it is not past `lastArchive`, the
+// engine has finished it (at `engineLayer`, or done), it is there and it
+// fits the printer's storage. Empty otherwise, and for any other file.
+QString archiveAfter(const QString& done, const QString& sliceFolder, int lastArchive, int engineLayer,
+                     bool engineFinished, std::int64_t remainingMiB);
 
 // The user's text for a stopped slice-to-queue or send run.
 QString abortSliceMsg(int abortType, const QString& detail);

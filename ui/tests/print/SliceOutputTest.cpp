@@ -179,6 +179,43 @@ TEST(TaskFile, StorageAt100MiB)
     EXPECT_FALSE(SliceOutput::fitsStorage(1, std::numeric_limits<std::int64_t>::min()));
 }
 
+// A streamed send goes on from one archive to the next without the
+// orchestrator only when the engine has finished the next one: an archive
+// the engine may still be writing is never taken.
+TEST(TaskFile, TheArchiveAfterOneGoneUp)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.path();
+    for (int n = 0; n < 4; ++n)
+        writeFile(folder + QString("/cm-%1.zip").arg(n), QByteArray(1000, char('a' + n)));
+    writeFile(folder + "/config", "[color]\n");
+    const QString cm = folder + "/cm-%1.zip";
+    struct Row {
+        const char* name;
+        QString done;
+        int lastArchive, engineLayer;
+        bool engineFinished;
+        std::int64_t freeMiB;
+        QString expected;
+    };
+    const Row rows[] = {
+        {"engine past the next layer", cm.arg(0), 3, 2, false, 100, cm.arg(1)},
+        {"engine on the next layer, still writing it", cm.arg(0), 3, 1, false, 100, QString()},
+        {"engine behind", cm.arg(1), 3, 0, false, 100, QString()},
+        {"engine finished", cm.arg(2), 3, 0, true, 100, cm.arg(3)},
+        {"after the last archive", cm.arg(3), 3, 9, true, 100, QString()},
+        {"next archive past the job's last", cm.arg(1), 1, 9, true, 100, QString()},
+        {"next archive not there", cm.arg(3), 4, 9, true, 100, QString()},
+        {"no free storage", cm.arg(0), 3, 9, true, 0, QString()},
+        {"not an archive", folder + "/config", 3, 9, true, 100, QString()},
+        {"not a layer number", folder + "/cm-x.zip", 3, 9, true, 100, QString()},
+    };
+    for (const Row& r : rows)
+        EXPECT_EQ(SliceOutput::archiveAfter(r.done, folder, r.lastArchive, r.engineLayer, r.engineFinished, r.freeMiB),
+                  r.expected)
+            << r.name;
+}
+
 TEST(EngineReturn, CodesGiveReasonsAndTexts)
 {
     struct Row {

@@ -11,6 +11,9 @@
 #include <QFile>
 #include <QTimer>
 
+#include <atomic>
+#include <functional>
+
 namespace {
 
 using facadetest::managers;
@@ -93,11 +96,21 @@ public:
         return out;
     }
     QString archive(int n) const { return folder + QString("/cm-%1.zip").arg(n); }
+    // Every upload packet's answer waits for releaseHeld: the test says
+    // where the upload stands.
+    void holdEveryPacket()
+    {
+        comsim::FaultRule hold;
+        hold.command = 2384;
+        hold.kind = comsim::Fault::Hold;
+        hold.times = 1 << 30;
+        sim->injectFault(hold);
+    }
     QString taskFile() const { return folder + ".tsk"; }
 
     // Starts the real run as the file panel does after the estimate and
-    // waits for the box that ends it.
-    std::shared_ptr<uitest::SeenDialog> run()
+    // waits for the box that ends it; `eachPass` runs at every look.
+    std::shared_ptr<uitest::SeenDialog> run(const std::function<void()>& eachPass = {})
     {
         aid.beginDiagnosticJob("Part 3", SlicePurposeEstimate, false, 0.0f, true, 2);
         aid.realJob = job;
@@ -108,7 +121,13 @@ public:
         estimate.printTime = 3600;
         const auto box = uitest::answerNextModal(QString());
         aid.realStartSlice(estimate, false, false, true, SlicePurposeQueue);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return box->seen; }, 90000));
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                if (eachPass && !box->seen)
+                    eachPass();
+                return box->seen;
+            },
+            90000));
         return box;
     }
 
@@ -125,7 +144,11 @@ public:
 TEST_F(Streaming, EveryFileGoesUpInOrderAndTheLocalSliceGoes)
 {
     DiagnosticCapture capture;
+    std::atomic<int> runs {0};
+    const auto counter = QObject::connect(&aid.layerSendThread, &QThread::started, &aid.layerSendThread,
+                                          [&] { ++runs; }, Qt::DirectConnection);
     const auto box = run();
+    QObject::disconnect(counter);
     EXPECT_EQ(box->text, "Slice finished!");
     EXPECT_EQ(sent, (QStringList {"Stream_" + QString::number(serial) + ".tsk", "cm.png", "cm.json", "config",
                                   "cm-0.zip", "cm-1.zip", "cm-2.zip"}));
@@ -140,6 +163,8 @@ TEST_F(Streaming, EveryFileGoesUpInOrderAndTheLocalSliceGoes)
     ASSERT_EQ(queued.size(), 1);
     EXPECT_EQ(queued[0].totalLayer, 3);
     EXPECT_EQ(sim->requestCount(2354), 1);
+    // The archives the engine had finished went up on the first one's run.
+    EXPECT_EQ(runs, 5);
     EXPECT_FALSE(QFileInfo::exists(folder));
     EXPECT_FALSE(QFileInfo::exists(taskFile()));
     const auto finished = capture.events("slice.finished");
@@ -244,6 +269,63 @@ TEST_F(Streaming, ALateArchiveIsWaitedFor)
     EXPECT_EQ(box->text, "Slice finished!");
     EXPECT_EQ(sim->files()["cm-1.zip"].data, late);
     EXPECT_TRUE(sent.contains("cm-2.zip"));
+}
+
+// Every packet waits for the test: the connection is cut while the second
+// archive, which went up on the first one's run, is half sent. The run ends
+// with the upload's failure and the printer keeps no short file.
+TEST_F(Streaming, ACutInTheMiddleOfAnArchiveLeavesNoShortFile)
+{
+    holdEveryPacket();
+    DiagnosticCapture capture;
+    bool cut = false;
+    const auto box = run([&] {
+        if (sim->heldAnswers() == 0)
+            return;
+        if (!cut && sim->files().value("cm-1.zip").lastPacket == 3) {
+            sim->dropConnections();
+            cut = true;
+            return;
+        }
+        sim->releaseHeld();
+    });
+    ASSERT_TRUE(cut);
+    EXPECT_TRUE(box->text.startsWith("Slice aborted")) << box->text.toStdString();
+    EXPECT_FALSE(capture.failures("SEND_FAILED").isEmpty() && capture.failures("DEVICE_DISCONNECTED").isEmpty());
+    const auto files = sim->files();
+    EXPECT_FALSE(files.contains("cm-1.zip"));
+    EXPECT_FALSE(files.contains("cm-2.zip"));
+    for (auto it = files.begin(); it != files.end(); ++it)
+        EXPECT_TRUE(it->complete) << it.key().toStdString();
+    EXPECT_EQ(files.value("cm-0.zip").data, original["cm-0.zip"]);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return queuedJob().isEmpty(); }, 10000));
+}
+
+// The next archive is checked while the one before it goes up; rewritten
+// after that, it goes up as rewritten, never as the copy checked before.
+TEST_F(Streaming, AnArchiveRewrittenWhileTheOneBeforeGoesUpGoesUpAsRewritten)
+{
+    holdEveryPacket();
+    ziptest::Entry e;
+    e.name = "layer.tzl";
+    e.data = ziptest::layerBytes(52000, 99u);
+    const QByteArray rewritten = ziptest::build({e}).bytes;
+    ASSERT_NE(rewritten.size(), original["cm-1.zip"].size());
+    bool done = false;
+    const auto box = run([&] {
+        if (sim->heldAnswers() == 0)
+            return;
+        // The first archive's last packet waits: its run has checked the next.
+        if (!done && sim->files().value("cm-0.zip").complete) {
+            ziptest::writeFile(archive(1), rewritten);
+            done = true;
+        }
+        sim->releaseHeld();
+    });
+    ASSERT_TRUE(done);
+    EXPECT_EQ(box->text, "Slice finished!");
+    EXPECT_EQ(sim->files()["cm-1.zip"].data, rewritten);
+    EXPECT_EQ(sim->files()["cm-2.zip"].data, original["cm-2.zip"]);
 }
 
 } // namespace

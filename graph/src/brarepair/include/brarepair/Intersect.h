@@ -54,16 +54,68 @@ public:
     // Faces whose boxes meet box (closed), each once, skipping visited and
     // tested ones; sets their visited bit.
     int getInBox(const Box3& box, std::vector<Face*>& out);
+    // The faces whose boxes meet box (closed), each once and in the order
+    // getInBox returns them, but without reading or setting any flag, so
+    // several threads may ask at once.
+    template <typename Fn>
+    void forEachInBox(const Box3& box, Fn&& fn) const
+    {
+        Point3i lo, hi;
+        if (!cellRange(box, lo, hi))
+            return;
+        for (std::int32_t x = lo.x; x <= hi.x; ++x)
+            for (std::int32_t y = lo.y; y <= hi.y; ++y)
+                for (std::int32_t z = lo.z; z <= hi.z; ++z)
+                    forEachInCell(Point3i{x, y, z}, [&](Face* f) {
+                        if (!(f->bboxMax.x >= box.min.x && box.max.x >= f->bboxMin.x && f->bboxMax.y >= box.min.y &&
+                              box.max.y >= f->bboxMin.y && f->bboxMax.z >= box.min.z && box.max.z >= f->bboxMin.z))
+                            return;
+                        // A face in several cells counts at the first of
+                        // them that this walk reaches.
+                        const Point3i first = firstCell(*f);
+                        if (std::max(first.x, lo.x) == x && std::max(first.y, lo.y) == y &&
+                            std::max(first.z, lo.z) == z)
+                            fn(f);
+                    });
+    }
 
     const Box3& bbox() const { return m_bbox; }
     const Point3i& size() const { return m_size; }
 
 private:
+    // The lowest cell a face was entered in.
+    Point3i firstCell(const Face& f) const;
+    // The clamped cell range of a query; false when it is empty.
+    bool cellRange(const Box3& box, Point3i& lo, Point3i& hi) const;
+    template <typename Fn>
+    void forEachInCell(const Point3i& c, Fn&& fn) const
+    {
+        if (!m_start.empty()) {
+            const std::size_t i =
+                (static_cast<std::size_t>(c.x) * static_cast<std::size_t>(m_size.y) + static_cast<std::size_t>(c.y)) *
+                    static_cast<std::size_t>(m_size.z) +
+                static_cast<std::size_t>(c.z);
+            for (std::size_t k = m_start[i]; k < m_start[i + 1]; ++k)
+                fn(m_cells[k]);
+        }
+        if (!m_hash.empty()) {
+            auto it = m_hash.find(c);
+            if (it != m_hash.end())
+                for (Face* f : it->second)
+                    fn(f);
+        }
+    }
+
     Box3 m_bbox;
     bramesh::Vector3 m_dim;
     Point3i m_size;
     bramesh::Vector3 m_voxel;
-    // One list per occupied cell, in insertion order.
+    // The faces entered by Set, cell by cell in x, y, z order and within a
+    // cell in the order entered: one flat array instead of a list per cell.
+    // Entries outside the grid are left out, as no query reaches them.
+    std::vector<std::size_t> m_start;
+    std::vector<Face*> m_cells;
+    // Faces entered one by one after Set, in insertion order per cell.
     std::unordered_map<Point3i, std::vector<Face*>, HashFunctor> m_hash;
 };
 

@@ -7,7 +7,9 @@
 // stay stable up to the write-back into the source mesh.
 
 #include <atomic>
+#include <algorithm>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -57,17 +59,162 @@ inline T& at(std::vector<T>& v, unsigned i) { return at(v, static_cast<std::size
 template <typename T>
 inline const T& at(const std::vector<T>& v, unsigned i) { return at(v, static_cast<std::size_t>(i)); }
 
-// Appends value unless the list holds it already.
-template <typename T, typename U>
-inline void pushUnique(std::vector<T>& list, U value)
+
+using Points = std::vector<bramesh::Vector3>;
+
+// Asks the kernel to back a large, still untouched buffer with huge pages:
+// the check fills hundreds of megabytes once per run, and on a busy machine
+// the first touch of each small page cost more than the work itself.
+void adviseHugePages(const void* data, std::size_t bytes);
+
+// reserve() and the advice for the new buffer.
+template <typename Vector>
+void reserveHuge(Vector& v, std::size_t n)
 {
+    if (n <= v.capacity())
+        return;
+    v.reserve(n);
+    adviseHugePages(v.data(), v.capacity() * sizeof(typename Vector::value_type));
+}
+
+// A list of ids with room for N of them inside the record: the check makes
+// millions of these lists (faces of an edge, neighbours of a face, edges and
+// faces of a vertex), nearly all short, and one heap block each cost more
+// than the rest of the topology. Longer lists move to the heap. Iterators
+// are plain pointers, so the standard algorithms work on it as on a vector.
+template <typename T, unsigned N>
+class IdList
+{
+public:
+    using value_type = T;
+    using iterator = T*;
+    using const_iterator = const T*;
+
+    IdList() = default;
+    IdList(std::initializer_list<T> init)
+    {
+        reserve(init.size());
+        for (const T& v : init)
+            push_back(v);
+    }
+    IdList(const IdList& o) { assign(o.begin(), o.end()); }
+    IdList(IdList&& o) noexcept { take(o); }
+    IdList& operator=(const IdList& o)
+    {
+        if (this != &o) {
+            m_size = 0;
+            assign(o.begin(), o.end());
+        }
+        return *this;
+    }
+    IdList& operator=(IdList&& o) noexcept
+    {
+        if (this != &o) {
+            release();
+            take(o);
+        }
+        return *this;
+    }
+    ~IdList() { release(); }
+
+    std::size_t size() const { return m_size; }
+    bool empty() const { return m_size == 0; }
+    std::size_t capacity() const { return m_cap; }
+    T* data() { return m_data; }
+    const T* data() const { return m_data; }
+    T* begin() { return m_data; }
+    T* end() { return m_data + m_size; }
+    const T* begin() const { return m_data; }
+    const T* end() const { return m_data + m_size; }
+    T& operator[](std::size_t i) { return m_data[i]; }
+    const T& operator[](std::size_t i) const { return m_data[i]; }
+    T& front() { return m_data[0]; }
+    const T& front() const { return m_data[0]; }
+    T& back() { return m_data[m_size - 1]; }
+    const T& back() const { return m_data[m_size - 1]; }
+    void clear() { m_size = 0; }
+    void reserve(std::size_t n)
+    {
+        if (n <= m_cap)
+            return;
+        if (n > 0xFFFFFFFFu)
+            throw std::length_error("vector");
+        T* grown = new T[n];
+        std::copy(m_data, m_data + m_size, grown);
+        if (m_data != m_inline)
+            delete[] m_data;
+        m_data = grown;
+        m_cap = static_cast<std::uint32_t>(n);
+    }
+    void push_back(const T& v)
+    {
+        if (m_size == m_cap)
+            reserve(std::size_t(m_cap) * 2);
+        m_data[m_size++] = v;
+    }
+    T* erase(T* first, T* last)
+    {
+        T* out = std::copy(last, end(), first);
+        m_size = static_cast<std::uint32_t>(out - m_data);
+        return first;
+    }
+    T* erase(T* pos) { return erase(pos, pos + 1); }
+    bool operator==(const IdList& o) const { return m_size == o.m_size && std::equal(begin(), end(), o.begin()); }
+    bool operator!=(const IdList& o) const { return !(*this == o); }
+
+private:
+    void assign(const T* first, const T* last)
+    {
+        reserve(static_cast<std::size_t>(last - first));
+        std::copy(first, last, m_data);
+        m_size = static_cast<std::uint32_t>(last - first);
+    }
+    void take(IdList& o)
+    {
+        if (o.m_data == o.m_inline) {
+            m_data = m_inline;
+            m_cap = N;
+            std::copy(o.m_data, o.m_data + o.m_size, m_inline);
+        } else {
+            m_data = o.m_data;
+            m_cap = o.m_cap;
+            o.m_data = o.m_inline;
+            o.m_cap = N;
+        }
+        m_size = o.m_size;
+        o.m_size = 0;
+    }
+    void release()
+    {
+        if (m_data != m_inline)
+            delete[] m_data;
+        m_data = m_inline;
+        m_cap = N;
+        m_size = 0;
+    }
+
+    T* m_data = m_inline;
+    std::uint32_t m_size = 0;
+    std::uint32_t m_cap = N;
+    T m_inline[N];
+};
+
+// Appends value unless the list holds it already.
+template <typename List, typename U>
+inline void pushUnique(List& list, U value)
+{
+    using T = typename List::value_type;
     for (const T& x : list)
         if (x == static_cast<T>(value))
             return;
     list.push_back(static_cast<T>(value));
 }
 
-using Points = std::vector<bramesh::Vector3>;
+// Faces of an edge (two on a closed surface), neighbours of a face (three),
+// edges and faces of a vertex (about six).
+using EdgeFaceList = IdList<std::uint32_t, 2>;
+using FaceAdjList = IdList<std::uint32_t, 3>;
+using VertexIdList = IdList<std::uint32_t, 6>;
 
 // Point and angle helpers shared by the topology builder and the hole code.
 struct Util
@@ -97,8 +244,8 @@ struct Vertex
     std::int32_t id = -1;
     std::uint32_t pointIndex = 0xFFFFFFFFu;
     std::int32_t flags = 0;
-    std::vector<std::uint32_t> edges;
-    std::vector<std::uint32_t> faces;
+    VertexIdList edges;
+    VertexIdList faces;
     Points* points = nullptr;
 
     Vertex() = default;
@@ -118,14 +265,10 @@ struct Edge
     std::int32_t vMin = 0;
     std::int32_t vMax = 0;
     Points* points = nullptr;
-    std::vector<std::uint32_t> faces;
+    EdgeFaceList faces;
 
-    Edge() { faces.reserve(2); }
-    Edge(Points* pts, std::int32_t a, std::int32_t b)
-        : vMin(a < b ? a : b), vMax(a < b ? b : a), points(pts)
-    {
-        faces.reserve(2);
-    }
+    Edge() = default;
+    Edge(Points* pts, std::int32_t a, std::int32_t b) : vMin(a < b ? a : b), vMax(a < b ? b : a), points(pts) {}
 };
 
 struct Face
@@ -140,18 +283,17 @@ struct Face
     std::uint32_t flags = 0;
     bramesh::Vector3 normal;
     float girth = 0.0f;
-    std::vector<std::uint32_t> adjFaces;
+    FaceAdjList adjFaces;
     Points* points = nullptr;
     std::vector<std::int32_t> intersectFaces;
     std::vector<std::uint32_t> overlapFaces;
 
-    Face() { adjFaces.reserve(2); }
+    Face() = default;
     Face(Points* pts, std::int32_t a, std::int32_t b, std::int32_t c) : points(pts)
     {
         vertex[0] = a;
         vertex[1] = b;
         vertex[2] = c;
-        adjFaces.reserve(2);
     }
 
     bool isDeleted() const { return (flags & kDeleted) != 0; }
@@ -217,7 +359,7 @@ public:
     void addNewFace(Face& face, int id);
     void deleteFace(unsigned id);
     // All ones when no edge of the list joins a and b.
-    unsigned getEdgeId(const std::vector<unsigned>& edgeIds, int a, int b) const;
+    unsigned getEdgeId(const VertexIdList& edgeIds, int a, int b) const;
     void clearFaceVisitFlag();
     void clearEdgeVisitFlag();
 };

@@ -1,0 +1,319 @@
+// Everything the check leaves behind (the result record, the lists of the
+// check state, every vertex, edge and face record with its adjacency, the
+// adjacency, shell ids and flags written into the mesh) and the mesh after
+// the whole classic repair road, reduced to one digest per model and held
+// against the digest of the reference implementation. Speed work on the
+// check must leave every one of them as it was; the counts beside each
+// digest say which part moved when one does not match.
+
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <bramesh/Mesh.h>
+#include <logging/PrivateTempDir.h>
+
+#include "BrokenMesh.h"
+#include "StlFormat.h"
+#include "brarepair/ModelRepairImpl.h"
+#include "brarepair/RepairModel.h"
+
+namespace brarepair {
+namespace {
+
+namespace fs = std::filesystem;
+
+class Digest
+{
+public:
+    void bytes(const void* p, std::size_t n)
+    {
+        const auto* b = static_cast<const unsigned char*>(p);
+        for (std::size_t i = 0; i < n; ++i) {
+            m_h ^= b[i];
+            m_h *= 0x100000001B3ull;
+        }
+    }
+    template <typename T>
+    void value(const T& v)
+    {
+        static_assert(std::is_trivially_copyable_v<T>);
+        bytes(&v, sizeof v);
+    }
+    void vec(const bramesh::Vector3& v)
+    {
+        value(v.x);
+        value(v.y);
+        value(v.z);
+    }
+    template <typename Range>
+    void list(const Range& r)
+    {
+        value(static_cast<std::uint64_t>(r.size()));
+        for (const auto& x : r)
+            value(x);
+    }
+    std::uint64_t get() const { return m_h; }
+
+private:
+    std::uint64_t m_h = 0xCBF29CE484222325ull;
+};
+
+std::shared_ptr<bramesh::Mesh> readStl(const std::string& path)
+{
+    graph::model::MeshData data;
+    if (graph::model::StlFormat::load(path, data, nullptr, nullptr) != 0)
+        return nullptr;
+    auto mesh = std::make_shared<bramesh::Mesh>();
+    mesh->m_vertices = std::move(data.vertices);
+    for (const auto& sub : data.subMeshes)
+        mesh->m_indices.insert(mesh->m_indices.end(), sub.facets.begin(), sub.facets.end());
+    mesh->generateNormal();
+    mesh->initRepair();
+    return mesh;
+}
+
+std::uint64_t checkDigest(const bramesh::meshCheck_t& r, ModelRepairImpl& impl, const bramesh::Mesh& mesh)
+{
+    Digest d;
+    d.value(r.errLevel);
+    d.value(static_cast<std::uint64_t>(r.shells.size()));
+    for (const auto& s : r.shells) {
+        d.list(s.faces);
+        d.value(s.volume);
+        d.value(s.area);
+        d.value(s.faceCount);
+        d.value(s.isValid);
+        d.value(s.isNoise);
+        d.value(s.index);
+        d.value(static_cast<std::uint64_t>(s.holeLists.size()));
+    }
+    d.value(static_cast<std::uint64_t>(r.antiNormalFaces.size()));
+    for (const auto& g : r.antiNormalFaces)
+        d.list(g);
+    d.value(static_cast<std::uint64_t>(r.intersectFaces.size()));
+    for (const auto& perShell : r.intersectFaces) {
+        d.value(static_cast<std::uint64_t>(perShell.size()));
+        for (const auto& f : perShell) {
+            d.value(f.faceId);
+            d.list(f.intersectFaces);
+        }
+    }
+    d.list(r.overlapFaces);
+    d.value(static_cast<std::uint64_t>(r.holes.size()));
+    for (const auto& h : r.holes) {
+        d.value(h.shellId);
+        d.value(h.type);
+        d.value(h.reserved);
+        d.list(h.vertexIds);
+        for (const auto& p : h.points)
+            d.vec(p);
+    }
+    d.list(r.isolatedFaces);
+    d.list(r.deletedFaces);
+    d.value(r.extraErrorCount);
+    d.value(r.faceCount);
+
+    d.list(impl.boundaryEdges);
+    d.list(impl.multiFaceEdges);
+    d.list(impl.overlapFaceIds);
+    d.list(impl.intersectFaceIds);
+    d.value(static_cast<std::uint64_t>(impl.stitchHoles.size()));
+    for (const auto& s : impl.stitchHoles) {
+        d.value(s.edgeId);
+        d.value(s.fromId);
+        d.value(s.toId);
+        d.list(s.onEdgeIds);
+    }
+
+    const RepairMesh& rm = impl.repairMesh;
+    for (const auto& p : rm.points)
+        d.vec(p);
+    for (const Vertex& v : rm.vertices) {
+        d.value(v.id);
+        d.value(v.pointIndex);
+        d.value(v.flags);
+        d.list(v.edges);
+        d.list(v.faces);
+    }
+    for (const Edge& e : rm.edges) {
+        d.value(e.id);
+        d.value(e.flags);
+        d.value(e.vMin);
+        d.value(e.vMax);
+        d.list(e.faces);
+    }
+    for (const Face& f : rm.faces) {
+        if (!f.isDeleted())
+            d.value(f.id);
+        d.bytes(f.vertex, sizeof f.vertex);
+        d.bytes(f.edge, sizeof f.edge);
+        d.value(f.area);
+        d.value(f.shellId);
+        d.vec(f.bboxMin);
+        d.vec(f.bboxMax);
+        d.value(f.flags);
+        d.vec(f.normal);
+        d.value(f.girth);
+        d.list(f.adjFaces);
+        d.list(f.intersectFaces);
+        d.list(f.overlapFaces);
+    }
+
+    d.value(mesh.m_hasVertexAdj);
+    for (const auto& rec : mesh.m_vertexAdjVertexs) {
+        d.bytes(rec.vertexIdx, sizeof rec.vertexIdx);
+        for (const auto& l : rec.adjVertexs)
+            d.list(l);
+    }
+    d.list(mesh.m_faceShellIds);
+    d.value(mesh.m_shellsNum);
+    for (const auto& f : mesh.m_faceFlags)
+        d.value(f.bits());
+    return d.get();
+}
+
+std::uint64_t meshDigest(const bramesh::Mesh& mesh)
+{
+    Digest d;
+    for (const auto& p : mesh.m_vertices)
+        d.vec(p);
+    d.list(mesh.m_indices);
+    for (const auto& n : mesh.m_normals)
+        d.vec(n);
+    for (const auto& f : mesh.m_faceFlags)
+        d.value(f.bits());
+    d.list(mesh.m_faceShellIds);
+    d.value(mesh.m_shellsNum);
+    return d.get();
+}
+
+struct Expected
+{
+    std::string name;
+    int shells;
+    int holes;
+    int boundaryEdges;
+    int multiFaceEdges;
+    int inverted;
+    int intersecting;
+    int deleted;
+    std::uint64_t check;
+    std::uint64_t repaired;
+};
+
+struct Found
+{
+    int shells = 0, holes = 0, boundaryEdges = 0, multiFaceEdges = 0, inverted = 0, intersecting = 0, deleted = 0;
+    std::uint64_t check = 0, repaired = 0;
+};
+
+Found run(const std::string& path)
+{
+    Found out;
+    auto mesh = readStl(path);
+    EXPECT_TRUE(mesh) << path;
+    if (!mesh)
+        return out;
+    RepairModel model;
+    bramesh::meshCheck_t r;
+    testing::internal::CaptureStdout();
+    model.clear();
+    model.setMeshPtr(mesh, true);
+    model.checkModel(r, 0, false, nullptr, nullptr, 0, 100);
+    out.check = checkDigest(r, model.impl(), *mesh);
+    model.repairShells(nullptr, nullptr);
+    model.repairAllAntiNormals(nullptr, nullptr);
+    model.repairStitch(nullptr, nullptr);
+    model.repairAllHole(bramesh::HOLEFIX_ADVANCING_FRONT, nullptr, nullptr);
+    model.repairIntersectFace(true, nullptr, nullptr);
+    testing::internal::GetCapturedStdout();
+    out.repaired = meshDigest(*mesh);
+    out.shells = static_cast<int>(r.shells.size());
+    out.holes = static_cast<int>(r.holes.size());
+    out.boundaryEdges = static_cast<int>(model.impl().boundaryEdges.size());
+    out.multiFaceEdges = static_cast<int>(model.impl().multiFaceEdges.size());
+    for (const auto& g : r.antiNormalFaces)
+        out.inverted += static_cast<int>(g.size());
+    out.deleted = static_cast<int>(r.deletedFaces.size());
+    for (const auto& perShell : r.intersectFaces)
+        out.intersecting += static_cast<int>(perShell.size());
+    return out;
+}
+
+fs::path scratchDir()
+{
+    std::string error;
+    const fs::path base = tes::log::privateTempDir(error);
+    EXPECT_FALSE(base.empty()) << error;
+    const fs::path dir = base / ("brarepair-digest-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    return dir;
+}
+
+TEST(CheckDigest, RealAndBrokenMeshesKeepTheirResults)
+{
+    const fs::path scratch = scratchDir();
+    std::vector<std::pair<std::string, std::string>> files;
+    const std::string data = TES_TEST_DATA_DIR "/stl/";
+    for (const char* name : {"Spider_binary.stl", "sphereWithHole.stl", "3DSMaxExport.STL", "prusa-shapes/bunny.stl"})
+        files.emplace_back(name, data + name);
+    const brokenmesh::Mesh torus = brokenmesh::wavyTorus(30000);
+    struct Set
+    {
+        const char* name;
+        unsigned defects;
+    };
+    for (const Set& s : {Set{"torus-all", brokenmesh::AllDefects}, Set{"torus-intersections", brokenmesh::SelfIntersections},
+                         Set{"torus-holes-cracks-fins", brokenmesh::Holes | brokenmesh::Cracks | brokenmesh::Fins},
+                         Set{"torus-flipped", brokenmesh::FlippedFaces | brokenmesh::FlippedPatches | brokenmesh::DuplicateFaces}}) {
+        brokenmesh::Options opts;
+        opts.intersections = 6;
+        brokenmesh::Manifest man;
+        const auto broken = brokenmesh::breakMesh(torus, s.defects, opts, man);
+        const std::string path = (scratch / (std::string(s.name) + ".stl")).string();
+        ASSERT_TRUE(brokenmesh::writeStl(path, broken));
+        files.emplace_back(s.name, path);
+    }
+
+    const Expected expected[] = {
+        {"Spider_binary.stl", 18, 6, 72, 0, 2, 0, 56, 0xD655A1615F7D95FEull, 0x0EBB3E16871FD25Full},
+        {"sphereWithHole.stl", 1, 3, 9, 0, 0, 0, 0, 0xB95F498B4DD0579Cull, 0x2EA90C30D4233553ull},
+        {"3DSMaxExport.STL", 28, 0, 0, 16, 0, 0, 0, 0x1927FA443191A0FCull, 0x25E7B5C51977A626ull},
+        {"prusa-shapes/bunny.stl", 1, 0, 0, 0, 0, 0, 0, 0x088B4D2035A75FCBull, 0x8FDBA5A4AA417960ull},
+        {"torus-all", 3, 7, 28, 2, 15, 54, 3, 0xB7A4E7E93F9353B7ull, 0x6C90A7C383746E0Bull},
+        {"torus-intersections", 1, 0, 0, 0, 0, 54, 0, 0xE32A0298CCAB180Aull, 0xD6F4A988C5F360DFull},
+        {"torus-holes-cracks-fins", 3, 7, 28, 2, 0, 0, 0, 0xE9B1CDDE11FFDFECull, 0x73F7034250C0D19Full},
+        {"torus-flipped", 1, 0, 0, 0, 15, 0, 3, 0x6FFB6CA9991AA14Eull, 0x1021BBC79B3AA049ull},
+    };
+    ASSERT_EQ(std::size(expected), files.size());
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const Expected& e = expected[i];
+        ASSERT_EQ(e.name, files[i].first);
+        const Found f = run(files[i].second);
+        const bool same = f.check == e.check && f.repaired == e.repaired;
+        if (!same)
+            std::printf("{\"%s\", %d, %d, %d, %d, %d, %d, %d, 0x%016llXull, 0x%016llXull},\n", e.name.c_str(), f.shells,
+                    f.holes, f.boundaryEdges, f.multiFaceEdges, f.inverted, f.intersecting, f.deleted,
+                    static_cast<unsigned long long>(f.check), static_cast<unsigned long long>(f.repaired));
+        EXPECT_EQ(f.shells, e.shells) << e.name;
+        EXPECT_EQ(f.holes, e.holes) << e.name;
+        EXPECT_EQ(f.boundaryEdges, e.boundaryEdges) << e.name;
+        EXPECT_EQ(f.multiFaceEdges, e.multiFaceEdges) << e.name;
+        EXPECT_EQ(f.inverted, e.inverted) << e.name;
+        EXPECT_EQ(f.intersecting, e.intersecting) << e.name;
+        EXPECT_EQ(f.deleted, e.deleted) << e.name;
+        EXPECT_EQ(f.check, e.check) << e.name << ": the check's records differ";
+        EXPECT_EQ(f.repaired, e.repaired) << e.name << ": the repaired mesh differs";
+    }
+    fs::remove_all(scratch);
+}
+
+} // namespace
+} // namespace brarepair
