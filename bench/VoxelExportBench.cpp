@@ -110,6 +110,15 @@ std::shared_ptr<MeshModel> ellipsoid(long want, double radius, double height, co
     return model;
 }
 
+// Processor time of this process so far (user + system), in seconds: the
+// figure that other work on a shared machine skews least.
+double cpuSeconds()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -140,6 +149,8 @@ int main(int argc, char** argv)
     std::fflush(stdout);
 
     PrxParser parser;
+    double cpu[5];
+    cpu[0] = cpuSeconds();
     t.restart();
     parser.getVdbInfo(param, {model});
     const double flatten = t.elapsed() / 1000.0;
@@ -149,6 +160,7 @@ int main(int argc, char** argv)
     if (!Grid::init(param.sliceConfig))
         return 1;
     const double setup = t.elapsed() / 1000.0;
+    cpu[1] = cpuSeconds();
     QTemporaryDir grids(tes::log::privateTempPath() + "/halvane-XXXXXX");
     auto grid = std::make_shared<Grid>();
     grid->infillColorIndex_ = 1;
@@ -160,6 +172,7 @@ int main(int argc, char** argv)
                        transform.data(), 0))
         return 1;
     const double voxels = t.elapsed() / 1000.0;
+    cpu[2] = cpuSeconds();
     std::vector<std::shared_ptr<Grid>> all{grid};
     VoxelPaintJob paint;
     paint.grids = &all;
@@ -172,9 +185,11 @@ int main(int argc, char** argv)
     if (paintVoxelLayers(paint, painted) != 0)
         return 1;
     const double painting = t.elapsed() / 1000.0;
+    cpu[3] = cpuSeconds();
     t.restart();
     saveVoxelResult(param.paths.imageListJson, painted.images, painted.boxes);
     const double list = t.elapsed() / 1000.0;
+    cpu[4] = cpuSeconds();
     const double inProcess = flatten + setup + voxels + painting + list;
     const double inProcessPeak = peakMiB(RUSAGE_SELF);
     grid.reset();
@@ -187,13 +202,13 @@ int main(int argc, char** argv)
     const int helper = parser.saveShapeDitherResult_VoxelBlock_Proxy(param, false);
     const double helperSeconds = t.elapsed() / 1000.0;
 
-    std::printf("\nphase                    seconds\n");
-    std::printf("flatten (getVdbInfo)     %7.2f\n", flatten);
-    std::printf("set-up (Grid::init)      %7.2f\n", setup);
-    std::printf("grids (repair library)   %7.2f\n", voxels);
-    std::printf("paint %4zu layers         %7.2f\n", painted.images.size(), painting);
-    std::printf("image list               %7.2f\n", list);
-    std::printf("in process total         %7.2f   peak %.0f MiB (this process)\n", inProcess, inProcessPeak);
+    std::printf("\nphase                    seconds  cpu s\n");
+    std::printf("flatten + set-up         %7.2f %6.2f\n", flatten + setup, cpu[1] - cpu[0]);
+    std::printf("grids (repair library)   %7.2f %6.2f\n", voxels, cpu[2] - cpu[1]);
+    std::printf("paint %4zu layers         %7.2f %6.2f\n", painted.images.size(), painting, cpu[3] - cpu[2]);
+    std::printf("image list               %7.2f %6.2f\n", list, cpu[4] - cpu[3]);
+    std::printf("in process total         %7.2f %6.2f   peak %.0f MiB (this process)\n", inProcess, cpu[4] - cpu[0],
+                inProcessPeak);
     std::printf("Ostrel road total        %7.2f   peak %.0f MiB (Ostrel), result %d\n", helperSeconds + flatten,
                 peakMiB(RUSAGE_CHILDREN), helper);
     std::printf("Ostrel / in process      %7.2f   (goal <= 1.1)\n", (helperSeconds + flatten) / inProcess);

@@ -51,6 +51,25 @@ TEST(ImageWriter, ExampleStreams)
     EXPECT_EQ(graph::encodeImageRle(zeros.data(), 1, 300, 16), (std::vector<uint8_t>{239, 0, 59, 0}));
 }
 
+// Rows known to be blank are coded without being read, to the same bytes as
+// a full scan: widths below, at and past one run, and several runs long.
+TEST(ImageWriter, BlankRowsOutsideTheRangeCodeAsAFullScan)
+{
+    for (const int literals : {16, 64}) {
+        for (const int stride : {1, 191, 192, 240, 241, 1000}) {
+            SCOPED_TRACE(std::to_string(literals) + " " + std::to_string(stride));
+            std::vector<uint8_t> rows(std::size_t(stride) * 6, 0);
+            for (int x = 0; x < stride; x += 3)
+                rows[std::size_t(2 * stride + x)] = uint8_t(x % 5);
+            rows[std::size_t(4 * stride - 1)] = 9;
+            EXPECT_EQ(graph::encodeImageRle(rows.data(), 6, stride, literals, 2, 4),
+                      graph::encodeImageRle(rows.data(), 6, stride, literals));
+            EXPECT_EQ(graph::encodeImageRle(rows.data(), 6, stride, literals, 3, 3),
+                      graph::encodeImageRle(std::vector<uint8_t>(rows.size(), 0).data(), 6, stride, literals));
+        }
+    }
+}
+
 TEST(ImageWriter, ExampleHeader)
 {
     QTemporaryDir dir;

@@ -13,6 +13,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -72,10 +73,29 @@ bool ensureVoxelOutputDirectory(const QString& path, QString* error)
 
 std::vector<uint8_t> encodeImageRle(const uint8_t* data, int rows, int stride, int literalCount)
 {
+    return encodeImageRle(data, rows, stride, literalCount, 0, rows);
+}
+
+std::vector<uint8_t> encodeImageRle(const uint8_t* data, int rows, int stride, int literalCount, int firstRow,
+                                    int endRow)
+{
     const int maxRun = 256 - literalCount;
+    firstRow = std::clamp(firstRow, 0, rows);
+    endRow = std::clamp(endRow, firstRow, rows);
+    // A blank row codes the same every time: full runs of zeros, then the rest.
+    std::vector<uint8_t> blank;
+    for (int x = 0; x < stride; x += maxRun) {
+        blank.push_back(static_cast<uint8_t>(std::min(maxRun, stride - x) - 1));
+        blank.push_back(0);
+    }
     std::vector<uint8_t> out;
-    out.reserve(static_cast<size_t>(rows) * 8);
+    out.reserve(static_cast<size_t>(rows - (endRow - firstRow)) * blank.size() +
+                static_cast<size_t>(endRow - firstRow) * 8);
     for (int y = 0; y < rows; ++y) {
+        if (y < firstRow || y >= endRow) {
+            out.insert(out.end(), blank.begin(), blank.end());
+            continue;
+        }
         const uint8_t* row = data + static_cast<size_t>(y) * stride;
         int x = 0;
         while (x < stride) {
@@ -93,6 +113,11 @@ std::vector<uint8_t> encodeImageRle(const uint8_t* data, int rows, int stride, i
 
 bool saveVoxelMaterialImage(const QImage& image, const QString& path)
 {
+    return saveVoxelMaterialImage(image, path, 0, image.height());
+}
+
+bool saveVoxelMaterialImage(const QImage& image, const QString& path, int firstRow, int endRow)
+{
     if (image.isNull())
         return imageFailure(image, path, "validate", "null image");
     const QImage::Format f = image.format();
@@ -100,7 +125,7 @@ bool saveVoxelMaterialImage(const QImage& image, const QString& path)
         return imageFailure(image, path, "validate", "unsupported image format");
     const int channels = f == QImage::Format_RGBA8888 ? 4 : 1;
     const int literals = channels == 4 ? 64 : 16;
-    const std::vector<uint8_t> rle = encodeImageRle(image.constBits(), image.height(), image.bytesPerLine(), literals);
+    const std::vector<uint8_t> rle = encodeImageRle(image.constBits(), image.height(), image.bytesPerLine(), literals, firstRow, endRow);
 
     uLongf packedSize = compressBound(static_cast<uLong>(rle.size()));
     std::vector<uint8_t> packed(packedSize);

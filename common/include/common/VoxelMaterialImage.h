@@ -29,9 +29,15 @@ bool ensureVoxelOutputDirectory(const QString& path, QString* error);
 // Writes one image (RGBA8888, Indexed8 or Grayscale8) through a save file:
 // an existing file is replaced only by a complete new one.
 bool saveVoxelMaterialImage(const QImage& image, const QString& path);
+// The same when only rows [firstRow, endRow) may hold other bytes than 0
+// (row padding included): the other rows are coded without being read.
+bool saveVoxelMaterialImage(const QImage& image, const QString& path, int firstRow, int endRow);
 
 // The run-length stream of `rows` rows of `stride` bytes.
 std::vector<uint8_t> encodeImageRle(const uint8_t* data, int rows, int stride, int literalCount);
+// The same with the rows outside [firstRow, endRow) taken as all zeros.
+std::vector<uint8_t> encodeImageRle(const uint8_t* data, int rows, int stride, int literalCount, int firstRow,
+                                    int endRow);
 
 // Writes the image-list JSON of the layers whose two files (colour, type)
 // both exist. Returns false when the file cannot be written completely.

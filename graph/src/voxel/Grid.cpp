@@ -21,6 +21,7 @@
 #include <openvdb/io/File.h>
 
 #include <oneapi/tbb/blocked_range.h>
+#include <oneapi/tbb/enumerable_thread_specific.h>
 #include <oneapi/tbb/global_control.h>
 #include <oneapi/tbb/parallel_for.h>
 #include <oneapi/tbb/scalable_allocator.h>
@@ -402,6 +403,37 @@ struct LayerBox {
     bool painted = false;
 };
 
+// One worker's colour and type images, blank outside rows [firstRow, endRow).
+struct LayerCanvas {
+    LayerCanvas(int width, int height, const QVector<QRgb>& greys)
+        : colour(width, height, QImage::Format_RGBA8888), type(width, height, QImage::Format_Indexed8)
+    {
+        colour.fill(0);
+        type.setColorTable(greys);
+        // Row padding included: it is written to the file too.
+        std::memset(type.bits(), 0, std::size_t(type.sizeInBytes()));
+    }
+    void drew(int row)
+    {
+        firstRow = std::min(firstRow, row);
+        endRow = std::max(endRow, row + 1);
+    }
+    void wipe()
+    {
+        for (int r = firstRow; r < endRow; ++r) {
+            std::memset(colour.scanLine(r), 0, std::size_t(colour.bytesPerLine()));
+            std::memset(type.scanLine(r), 0, std::size_t(type.bytesPerLine()));
+        }
+        firstRow = colour.height();
+        endRow = 0;
+    }
+
+    QImage colour;
+    QImage type;
+    int firstRow = 0;
+    int endRow = 0;
+};
+
 void releaseScheduler(tbb::task_scheduler_handle& handle)
 {
     try {
@@ -458,15 +490,22 @@ int paintVoxelLayers(const VoxelPaintJob& job, VoxelPaintResult& result)
         greys[v] = qRgb(v, v, v);
     std::mutex mapMutex;
 
+    // Each worker keeps its two images for all its layers and wipes only the
+    // rows the last layer drew: a full raster per layer is mostly blank, and
+    // allocating, clearing and scanning it cost more than the painting.
+    tbb::enumerable_thread_specific<LayerCanvas> canvases([&] { return LayerCanvas(width, height, greys); });
+
     const auto paintLayer = [&](int z) {
         if (aborted())
             abortLayer();
-        QImage colour(width, height, QImage::Format_RGBA8888);
-        colour.fill(0);
-        QImage type(width, height, QImage::Format_Indexed8);
-        type.setColorTable(greys);
-        // Row padding included: it is written to the file too.
-        std::memset(type.bits(), 0, std::size_t(type.sizeInBytes()));
+        LayerCanvas& canvas = canvases.local();
+        canvas.wipe();
+        QImage& colour = canvas.colour;
+        QImage& type = canvas.type;
+        std::uint8_t* const colourBits = colour.bits();
+        std::uint8_t* const typeBits = type.bits();
+        const std::size_t colourStride = std::size_t(colour.bytesPerLine());
+        const std::size_t typeStride = std::size_t(type.bytesPerLine());
         LayerBox box;
         for (std::size_t gi = 0; gi < grids.size(); ++gi) {
             if (aborted())
@@ -542,12 +581,13 @@ int paintVoxelLayers(const VoxelPaintJob& job, VoxelPaintResult& result)
                         const auto put = [&](int pc, int pr) {
                             if (pc < 0 || pc >= width || pr < 0 || pr >= height)
                                 return;
-                            std::uint8_t* p = colour.scanLine(pr) + 4 * pc;
+                            std::uint8_t* p = colourBits + std::size_t(pr) * colourStride + 4 * std::size_t(pc);
                             p[0] = std::uint8_t(qRed(rgba));
                             p[1] = std::uint8_t(qGreen(rgba));
                             p[2] = std::uint8_t(qBlue(rgba));
                             p[3] = std::uint8_t(qAlpha(rgba));
-                            type.scanLine(pr)[pc] = t;
+                            typeBits[std::size_t(pr) * typeStride + std::size_t(pc)] = t;
+                            canvas.drew(pr);
                         };
                         put(c, r);
                         for (std::size_t k = 1; k < g.copyOffsets_.size(); ++k) {
@@ -566,7 +606,8 @@ int paintVoxelLayers(const VoxelPaintJob& job, VoxelPaintResult& result)
                                                 : std::array<int, 4>{0, 0, 0, 0};
         const QString colourPath = QStringLiteral("%1/rle_color_%2").arg(job.folder).arg(z);
         const QString typePath = QStringLiteral("%1/rle_tmp_%2").arg(job.folder).arg(z);
-        if (!graph::saveVoxelMaterialImage(colour, colourPath) || !graph::saveVoxelMaterialImage(type, typePath))
+        if (!graph::saveVoxelMaterialImage(colour, colourPath, canvas.firstRow, canvas.endRow) ||
+            !graph::saveVoxelMaterialImage(type, typePath, canvas.firstRow, canvas.endRow))
             throw std::runtime_error("Failed to write voxel material image");
         std::lock_guard<std::mutex> lock(mapMutex);
         result.images[z] = QStringList{colourPath, typePath};
@@ -590,6 +631,7 @@ int paintVoxelLayers(const VoxelPaintJob& job, VoxelPaintResult& result)
     }
     if (status == 0 && aborted())
         status = 1;
+    canvases.clear();
     releaseScheduler(handle);
     return status;
 }

@@ -23,6 +23,7 @@
 #include "logging/PrivateTempDir.h"
 #include "logging/SliceJob.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -584,6 +585,46 @@ protected:
         return engine.slice(m_param.paths);
     }
 };
+
+// Every byte the in-process export leaves for the engine, pinned: a textured
+// sphere twice, a coloured solid and a box with a copy, dithered, on a small
+// raster. Speed work on the grids, the colour lookup or the layer images
+// must leave these files exactly as they were.
+TEST_F(VoxelEngineTest, InProcessLayerFilesKeepTheirBytes)
+{
+    auto models = loadSample("sphere_logo.3mf", 6.0f);
+    auto solid = loadSample("rhombicuboctahedron_color.3mf", 4.0f);
+    for (const auto& m : solid)
+        m->translate(bramesh::Vector3(-5.0f, 2.0f, 0.0f));
+    models.insert(models.end(), solid.begin(), solid.end());
+    auto copy = loadSample("sphere_logo.3mf", 6.0f);
+    for (const auto& m : copy)
+        m->translate(bramesh::Vector3(6.0f, -4.0f, 0.0f));
+    models.insert(models.end(), copy.begin(), copy.end());
+    models.push_back(redBox(-6.0f, -7.0f));
+    models.push_back(redBox(0.0f, -8.0f));
+    m_param.sliceConfig.dither.ditherCoefficient = 0.6f;
+    m_param.sliceConfig.precision.layerHeight = 0.2f;
+    m_parser.getVdbInfo(m_param, models);
+    ASSERT_GE(m_param.vdbInfo.groupCount, 3);
+    ASSERT_EQ(m_parser.saveShapeDitherResult(m_param, false), 0);
+
+    const QJsonObject list = readJson(m_param.paths.imageListJson);
+    const QJsonArray idx = list["img_idx"].toArray();
+    ASSERT_GT(idx.size(), 25);
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    for (int k = 0; k < idx.size(); ++k) {
+        hash.addData(QByteArray::number(idx[k].toInt()));
+        for (const QJsonValue v : list["img_box"].toArray()[k].toArray())
+            hash.addData(QByteArray::number(v.toInt()) + ',');
+        for (const char* key : {"img_color", "img_tmp"}) {
+            QFile f(list[key].toArray()[k].toString());
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << f.fileName().toStdString();
+            hash.addData(f.readAll());
+        }
+    }
+    EXPECT_EQ(hash.result().toHex().toStdString(), "b9371198a547556619554d5f3ff5d17fe411620a890ccbb942d9d8aef5c6b925");
+}
 
 TEST_F(VoxelEngineTest, ColourAndTextureSamplesSliceFromTheHelpersImages)
 {

@@ -7,7 +7,9 @@
 #include "Bvh.h"
 #include "MeshData.h"
 
+#include <algorithm>
 #include <cfloat>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -35,9 +37,51 @@ inline float boxDistanceSquared(const LBVHNode& n, const Vec3f& p)
     return d;
 }
 
-// False when the hierarchy is empty or no triangle was reached.
+// The supporting plane of every triangle in hierarchy order: a cheap lower
+// bound on its distance that skips the full test of the many triangles
+// whose boxes reach a deep query point but whose surface does not. The
+// bound is trusted only beyond a margin far above float rounding, so the
+// triangles skipped are ones the full test would have rejected anyway and
+// every query keeps its answer.
+struct TrianglePlanes {
+    struct Plane {
+        float nx = 0.0f, ny = 0.0f, nz = 0.0f, offset = 0.0f; // zero for a degenerate triangle: never skipped
+    };
+    std::vector<Plane> planes;
+    float scale = 1.0f;
+
+    void build(const LBVH& bvh, const std::vector<Vec3f>& vertices, const std::vector<Triangle>& triangles)
+    {
+        planes.assign(bvh.triangleIndices.size(), Plane{});
+        double largest = 1.0;
+        for (const Vec3f& v : vertices) {
+            for (int a = 0; a < 3; ++a) {
+                if (std::isfinite(v[a])) {
+                    largest = std::max(largest, std::fabs(double(v[a])));
+                }
+            }
+        }
+        scale = static_cast<float>(largest);
+        for (std::size_t slot = 0; slot < planes.size(); ++slot) {
+            const Triangle& t = triangles[bvh.triangleIndices[slot]];
+            const Vec3f &a = vertices[t.indices[0]], &b = vertices[t.indices[1]], &c = vertices[t.indices[2]];
+            const double ux = double(b[0]) - a[0], uy = double(b[1]) - a[1], uz = double(b[2]) - a[2];
+            const double vx = double(c[0]) - a[0], vy = double(c[1]) - a[1], vz = double(c[2]) - a[2];
+            const double nx = uy * vz - uz * vy, ny = uz * vx - ux * vz, nz = ux * vy - uy * vx;
+            const double length = std::sqrt(nx * nx + ny * ny + nz * nz);
+            if (!(length > 0.0) || !std::isfinite(length)) {
+                continue;
+            }
+            const double ox = -(nx * a[0] + ny * a[1] + nz * a[2]) / length;
+            planes[slot] = Plane{float(nx / length), float(ny / length), float(nz / length), float(ox)};
+        }
+    }
+};
+
+// False when the hierarchy is empty or no triangle was reached. `planes`,
+// when given, must be built over the same hierarchy and mesh.
 inline bool nearestTriangle(const LBVH& bvh, const std::vector<Vec3f>& vertices,
-    const std::vector<Triangle>& triangles, const Vec3f& p, NearestHit& hit)
+    const std::vector<Triangle>& triangles, const Vec3f& p, NearestHit& hit, const TrianglePlanes* planes = nullptr)
 {
     if (bvh.nodes.empty()) {
         return false;
@@ -59,6 +103,11 @@ inline bool nearestTriangle(const LBVH& bvh, const std::vector<Vec3f>& vertices,
     };
     bool found = false;
     float best = FLT_MAX;
+    float bestDistance = FLT_MAX;
+    // Rounding of the distances stays orders of magnitude below this.
+    const float margin = planes
+        ? 1e-5f * std::max(planes->scale, std::max(std::fabs(p[0]), std::max(std::fabs(p[1]), std::fabs(p[2]))))
+        : 0.0f;
     push(0);
     while (size > 0) {
         const std::int32_t n = stack[size - 1];
@@ -70,7 +119,15 @@ inline bool nearestTriangle(const LBVH& bvh, const std::vector<Vec3f>& vertices,
         }
         if (node.count >= 1) {
             for (std::int32_t i = 0; i < node.count; ++i) {
-                const std::uint32_t t = bvh.triangleIndices[static_cast<std::size_t>(node.first + i)];
+                const std::size_t slot = static_cast<std::size_t>(node.first + i);
+                if (planes && found) {
+                    const TrianglePlanes::Plane& pl = planes->planes[slot];
+                    const float off = std::fabs(pl.nx * p[0] + pl.ny * p[1] + pl.nz * p[2] + pl.offset);
+                    if (off > bestDistance + margin) {
+                        continue;
+                    }
+                }
+                const std::uint32_t t = bvh.triangleIndices[slot];
                 const Triangle& tri = triangles[t];
                 Vec3f closest, weights;
                 const float d = pointToTriangleDistance(p, vertices[tri.indices[0]], vertices[tri.indices[1]],
@@ -79,6 +136,7 @@ inline bool nearestTriangle(const LBVH& bvh, const std::vector<Vec3f>& vertices,
                 if (found ? d2 < best : d2 <= best) {
                     found = true;
                     best = d2;
+                    bestDistance = d;
                     hit.triangle = static_cast<std::int32_t>(t);
                     hit.closest = closest;
                     hit.weights = weights;

@@ -10,6 +10,7 @@ struct SourceColorSampler::Impl {
     const SceneData* scene = nullptr;
     ExtendedMeshData mesh;
     detail::LBVH bvh;
+    detail::TrianglePlanes planes;
     bool colorSources = false;
 
     Vec4f sampleTriangle(std::size_t t, const Vec3f& w) const;
@@ -91,6 +92,7 @@ bool SourceColorSampler::buildView(const SceneData& scene)
         }
     }
     d.bvh.build(lo.data(), hi.data(), centre.data(), n, 8);
+    d.planes.build(d.bvh, d.mesh.vertices, d.mesh.triangles);
     return !d.bvh.nodes.empty();
 }
 
@@ -100,7 +102,7 @@ bool SourceColorSampler::sampleNearestWithDistance(const Vec3f& point, Vec4f& co
 {
     const Impl& d = *impl_;
     detail::NearestHit hit;
-    if (d.mesh.triangles.empty() || !detail::nearestTriangle(d.bvh, d.mesh.vertices, d.mesh.triangles, point, hit)) {
+    if (d.mesh.triangles.empty() || !detail::nearestTriangle(d.bvh, d.mesh.vertices, d.mesh.triangles, point, hit, &d.planes)) {
         return false;
     }
     color = d.sampleTriangle(static_cast<std::size_t>(hit.triangle), hit.weights);

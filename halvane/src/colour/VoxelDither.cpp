@@ -133,6 +133,7 @@ struct MeshNormalQuery {
     const MeshData* mesh = nullptr;
     std::vector<Triangle> triangles; // the ones with valid indices
     detail::LBVH bvh;
+    detail::TrianglePlanes planes;
 };
 
 bool buildNormalQuery(const MeshData& mesh, MeshNormalQuery& query)
@@ -161,6 +162,7 @@ bool buildNormalQuery(const MeshData& mesh, MeshNormalQuery& query)
         centre.push_back(m);
     }
     query.bvh.build(lo.data(), hi.data(), centre.data(), lo.size(), 8);
+    query.planes.build(query.bvh, mesh.vertices, query.triangles);
     query.mesh = &mesh;
     return !query.bvh.nodes.empty();
 }
@@ -231,7 +233,7 @@ VoxelDitherStats dither(FloatGrid& grid, const VoxelDitherOptions& options, cons
                     const openvdb::Vec3d wp = grid.indexToWorld(c);
                     const Vec3f p(static_cast<float>(wp[0]), static_cast<float>(wp[1]), static_cast<float>(wp[2]));
                     detail::NearestHit hit;
-                    if (detail::nearestTriangle(query.bvh, query.mesh->vertices, query.triangles, p, hit)) {
+                    if (detail::nearestTriangle(query.bvh, query.mesh->vertices, query.triangles, p, hit, &query.planes)) {
                         const Vec3f d = hit.closest - p;
                         const float d2 = d.lengthSqr();
                         if (d2 > 1e-12f) {

@@ -1,4 +1,5 @@
 #include "Bvh.h"
+#include "NearestTriangle.h"
 #include "SourceColorSampler.h"
 
 #include <gtest/gtest.h>
@@ -174,3 +175,65 @@ TEST(SourceColorSampler, NearestEqualsBruteForceOnManyTriangles)
 }
 
 } // namespace
+
+// The plane bound only skips triangles the full test would reject: on a
+// finely cut, slightly squashed sphere (equally near triangles at every
+// shared edge and corner) points inside, outside, on corners and far away
+// get exactly the answer of the plain search.
+TEST(NearestTriangle, PlaneBoundKeepsEveryAnswer)
+{
+    std::vector<Vec3f> vertices;
+    std::vector<hlv::Triangle> triangles;
+    const int rings = 60, segs = 120;
+    const float pi = std::acos(-1.0f);
+    for (int r = 0; r <= rings; ++r) {
+        for (int s = 0; s <= segs; ++s) {
+            const float phi = pi * float(r) / float(rings), th = 2 * pi * float(s) / float(segs);
+            vertices.emplace_back(10.0f * std::sin(phi) * std::cos(th) + 40.0f, 10.0f * std::sin(phi) * std::sin(th),
+                2.5f - 2.5f * std::cos(phi));
+        }
+    }
+    const auto at = [&](int r, int s) { return std::uint32_t(r * (segs + 1) + s); };
+    for (int r = 0; r < rings; ++r) {
+        for (int s = 0; s < segs; ++s) {
+            triangles.push_back(hlv::Triangle{{at(r, s), at(r, s + 1), at(r + 1, s + 1)}});
+            triangles.push_back(hlv::Triangle{{at(r, s), at(r + 1, s + 1), at(r + 1, s)}});
+        }
+    }
+    std::vector<Vec3f> lo, hi, centre;
+    for (const hlv::Triangle& t : triangles) {
+        const Vec3f &a = vertices[t.indices[0]], &b = vertices[t.indices[1]], &c = vertices[t.indices[2]];
+        lo.push_back(Vec3f(std::fmin(a[0], std::fmin(b[0], c[0])), std::fmin(a[1], std::fmin(b[1], c[1])),
+            std::fmin(a[2], std::fmin(b[2], c[2]))));
+        hi.push_back(Vec3f(std::fmax(a[0], std::fmax(b[0], c[0])), std::fmax(a[1], std::fmax(b[1], c[1])),
+            std::fmax(a[2], std::fmax(b[2], c[2]))));
+        centre.push_back((a + b + c) * 0.33333334f);
+    }
+    hlv::detail::LBVH bvh;
+    bvh.build(lo.data(), hi.data(), centre.data(), triangles.size(), 8);
+    hlv::detail::TrianglePlanes planes;
+    planes.build(bvh, vertices, triangles);
+
+    std::vector<Vec3f> points(vertices.begin(), vertices.begin() + 500);
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> x(28.0f, 52.0f), y(-12.0f, 12.0f), z(-1.0f, 6.0f);
+    for (int i = 0; i < 20000; ++i) {
+        points.emplace_back(x(random), y(random), z(random));
+    }
+    for (float step = 0.0f; step < 5.0f; step += 0.0123f) {
+        points.emplace_back(40.0f + step, 0.37f * step, 2.5f);
+    }
+    points.emplace_back(1000.0f, -400.0f, 30.0f);
+    int answered = 0;
+    for (const Vec3f& p : points) {
+        hlv::detail::NearestHit plain, bounded;
+        ASSERT_TRUE(hlv::detail::nearestTriangle(bvh, vertices, triangles, p, plain));
+        ASSERT_TRUE(hlv::detail::nearestTriangle(bvh, vertices, triangles, p, bounded, &planes));
+        ASSERT_EQ(bounded.triangle, plain.triangle) << p;
+        ASSERT_EQ(bounded.distanceSquared, plain.distanceSquared) << p;
+        ASSERT_EQ(bounded.closest, plain.closest) << p;
+        ASSERT_EQ(bounded.weights, plain.weights) << p;
+        answered += bounded.triangle >= 0;
+    }
+    EXPECT_EQ(answered, int(points.size()));
+}
