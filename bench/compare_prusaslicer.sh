@@ -36,6 +36,8 @@ cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTES_BUILD_TES
 cmake --build "$build" -j "${TES_JOBS:-$(nproc)}" --target Ambrine engine_color_resources >/dev/null
 res="$build/Resources/engine"
 ambrine=${AMBRINE:-$build/bin/Ambrine}
+# As the program starts the engine: idle OpenMP threads sleep.
+export OMP_WAIT_POLICY=${OMP_WAIT_POLICY:-passive}
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/tes-prusabench.XXXXXX")
 if [ "${KEEP:-0}" = 1 ]; then echo "scratch: $scratch"; else trap 'rm -rf "$scratch"' EXIT; fi

@@ -11,7 +11,6 @@
 
 #include <omp.h>
 #include <sys/resource.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdarg>
@@ -136,24 +135,8 @@ void runCrashHandler()
     }
 }
 
-// OpenMP threads that run out of work spin for a while before they sleep,
-// burning a core each between the short parallel loops of the layer
-// preparation. The runtime reads its wait policy once, before main(), so
-// the engine starts itself again with idle threads sleeping at once; a
-// policy the caller set stays as it is.
-void restartWithPassiveOpenMpThreads(char** argv)
-{
-    if (std::getenv("OMP_WAIT_POLICY") || !argv || !argv[0])
-        return;
-    if (setenv("OMP_WAIT_POLICY", "passive", 1) != 0)
-        return;
-    execv("/proc/self/exe", argv);
-    // Not restarted: run on with the runtime's default, which is only slower.
-}
-
 int runEngine(int argc, char** argv)
 {
-    restartWithPassiveOpenMpThreads(argv);
     runCrashHandler();
     std::srand(0);
     omp_set_num_threads(std::max(1, int(std::thread::hardware_concurrency()) - 1));

@@ -69,6 +69,11 @@ QStringList BraCaller::engineEnvironment(const QString& pathDir)
     // only between two real entries.
     if (!pathDir.isEmpty())
         environment.insert("PATH", path.isEmpty() ? pathDir : pathDir + QLatin1Char(':') + path);
+    // The engine's OpenMP threads otherwise spin between its many short
+    // parallel loops, each burning a core the other layers could use. A
+    // policy the user set is kept.
+    if (!environment.contains("OMP_WAIT_POLICY"))
+        environment.insert("OMP_WAIT_POLICY", "passive");
     return environment.toStringList();
 }
 

@@ -197,3 +197,18 @@ TEST(EngineCommandLine, ProgramFolderGoesInFrontOfPath)
     EXPECT_EQ(pathOf(BraCaller::engineEnvironment("/app/bin")), QStringList{"/app/bin"});
     qputenv("PATH", saved);
 }
+
+TEST(EngineCommandLine, IdleEngineThreadsSleepUnlessTheUserChoseOtherwise)
+{
+    const QByteArray saved = qgetenv("OMP_WAIT_POLICY");
+    qunsetenv("OMP_WAIT_POLICY");
+    EXPECT_TRUE(BraCaller::engineEnvironment("").contains("OMP_WAIT_POLICY=passive"));
+    qputenv("OMP_WAIT_POLICY", "active");
+    const QStringList chosen = BraCaller::engineEnvironment("");
+    EXPECT_TRUE(chosen.contains("OMP_WAIT_POLICY=active"));
+    EXPECT_FALSE(chosen.contains("OMP_WAIT_POLICY=passive"));
+    if (saved.isNull())
+        qunsetenv("OMP_WAIT_POLICY");
+    else
+        qputenv("OMP_WAIT_POLICY", saved);
+}
