@@ -1,6 +1,7 @@
 // The part list's refresh with 1,000 and 5,000 models on three trays, half of
 // them in groups of two, beside a floor in the same run: the same names
-// sorted with the same collator and set into as many reused labels. Then the
+// sorted with the same collator and set into as many reused labels, each of
+// which gets a new text at every run. Then the
 // array preview of 10 x 10 x 10 copies of a model of about 10k triangles:
 // time and the process' peak memory. Between them, the complete-group
 // analysis of the model colour panel over 5,000 picked models grouped ten
@@ -140,15 +141,23 @@ int main(int argc, char** argv)
         for (int i = 0; i < names.size(); ++i)
             labels.push_back(std::make_unique<QLabel>());
         QCollator collator;
-        start = cpuMs();
-        for (int i = 0; i < runs; ++i) {
+        // A label keeps an equal text for free, so each run hands every label
+        // the name of its neighbour one further on: every run does the same
+        // real relabelling, however many runs there are. One run first, as
+        // the list had its first refresh.
+        const auto floorRun = [&](int shift) {
             QStringList sorted = names;
             std::sort(sorted.begin(), sorted.end(), [&](const QString& a, const QString& b) {
                 return collator.compare(a, b) < 0;
             });
-            for (int k = 0; k < sorted.size(); ++k)
-                labels[std::size_t(k)]->setText(sorted[k]);
-        }
+            const int count = int(sorted.size());
+            for (int k = 0; k < count; ++k)
+                labels[std::size_t(k)]->setText(sorted[(k + shift) % count]);
+        };
+        floorRun(0);
+        start = cpuMs();
+        for (int i = 0; i < runs; ++i)
+            floorRun(i + 1);
         const double floorMs = (cpuMs() - start) / runs;
         std::printf("updateList %d models (%d rows): %.2f ms; floor %.2f ms; ratio %.2f (goal <= 3)\n", int(all.size()),
                     list->list()->count(), listMs, floorMs, floorMs > 0 ? listMs / floorMs : 0.0);
