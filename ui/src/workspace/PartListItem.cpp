@@ -119,13 +119,20 @@ void PartListItem::setup(const graph::ModelGroupPtr& g, const graph::ModelPtr& m
     model = m;
     m_indented = indented;
     GraphMgr& graph = GraphMgr::inst();
-    if (model)
-        m_models = {model};
-    else if (groupModels)
+    if (model) {
+        if (m_models.size() != 1 || m_models.front() != model)
+            m_models = {model};
+    } else if (groupModels) {
         m_models = *groupModels;
-    else
+    } else {
         m_models = rowModels();
-    setLabelText(m_number, model ? QString::number(number) : QString());
+    }
+    // Only setup writes the number: what it wrote last stands for the text.
+    const int shownNumber = model ? number : -1;
+    if (shownNumber != m_shownNumber) {
+        m_number.setText(model ? QString::number(number) : QString());
+        m_shownNumber = shownNumber;
+    }
     applyPickState(m_models);
     applyShowState(m_models);
     applyCollapse(collapsed);
@@ -166,6 +173,8 @@ void PartListItem::applyCollapse(bool collapsed)
     const bool isGroup = !model;
     m_collapseHolder.setVisible(isGroup);
     m_number.setVisible(!isGroup);
+    if (m_collapse.isChecked() == collapsed)
+        return;
     const QSignalBlocker block(&m_collapse);
     m_collapse.setChecked(collapsed);
 }
@@ -185,23 +194,26 @@ void PartListItem::setupPickState()
 
 void PartListItem::applyPickState(const graph::ModelPtrs& models)
 {
+    GraphMgr& graph = GraphMgr::inst();
+    Qt::CheckState state = Qt::Unchecked;
+    if (model) {
+        if (!models.empty() && graph.isModelPicked(model))
+            state = Qt::Checked;
+    } else if (!models.empty()) {
+        const auto picked = std::count_if(models.begin(), models.end(), [&](const graph::ModelPtr& m) {
+            return graph.isModelPicked(m);
+        });
+        state = picked == 0 ? Qt::Unchecked
+            : picked == std::ptrdiff_t(models.size()) ? Qt::Checked
+                                                      : Qt::PartiallyChecked;
+    }
+    // Compared with the box itself, so a click the facade did not follow
+    // is still put right.
+    if (m_pick.isTristate() == !model && m_pick.checkState() == state)
+        return;
     const QSignalBlocker block(&m_pick);
     m_pick.setTristate(!model);
-    if (models.empty()) {
-        m_pick.setCheckState(Qt::Unchecked);
-        return;
-    }
-    GraphMgr& graph = GraphMgr::inst();
-    if (model) {
-        m_pick.setCheckState(graph.isModelPicked(model) ? Qt::Checked : Qt::Unchecked);
-        return;
-    }
-    const auto picked = std::count_if(models.begin(), models.end(), [&](const graph::ModelPtr& m) {
-        return graph.isModelPicked(m);
-    });
-    m_pick.setCheckState(picked == 0                        ? Qt::Unchecked
-                         : picked == std::ptrdiff_t(models.size()) ? Qt::Checked
-                                                             : Qt::PartiallyChecked);
+    m_pick.setCheckState(state);
 }
 
 void PartListItem::setupShowState()
@@ -219,6 +231,8 @@ void PartListItem::applyShowState(const graph::ModelPtrs& models)
             break;
         }
     }
+    if (m_show.isChecked() == shown)
+        return;
     const QSignalBlocker block(&m_show);
     m_show.setChecked(shown);
 }

@@ -81,6 +81,7 @@ private:
     bool m_indented = false;
     bool m_hasModels = false;
     QString m_fullName;
+    int m_shownNumber = -1; // the number the label shows, -1 for none
     graph::ModelPtrs m_models;
     // What the costly part of the last setup (eliding, sizes, styles) was
     // made from; an equal key leaves those widgets as they are.

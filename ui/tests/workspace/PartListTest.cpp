@@ -470,3 +470,64 @@ TEST_F(PartList, PureTransparencyPrompt)
     g.setPickedModel({a});
     EXPECT_FALSE(shown());
 }
+
+// A refresh leaves unchanged rows alone but redraws every row whose name,
+// visibility, pick or number changed, and puts right a box that shows
+// something the scene does not (a click the facade did not follow).
+TEST_F(PartList, RefreshRedrawsExactlyTheChangedRows)
+{
+    GraphMgr& g = GraphMgr::inst();
+    graph::ModelPtr a = load("a.stl");
+    graph::ModelPtr b = load("b.stl");
+    graph::ModelPtr c = load("c.stl");
+    ASSERT_TRUE(a && b && c);
+    list->updateList();
+    PartListItem* rowA = rowOf(a);
+    PartListItem* rowC = rowOf(c);
+    ASSERT_TRUE(rowA && rowC);
+    EXPECT_EQ(rowA->numberLabel()->text(), QStringLiteral("1"));
+    EXPECT_FALSE(rowA->pickBox()->isChecked());
+    EXPECT_TRUE(rowA->showBox()->isChecked());
+
+    g.setPickedModel({a});
+    g.setModelsShownByUser({b}, false);
+    QCoreApplication::processEvents();
+    list->updateList();
+    EXPECT_EQ(rowOf(a)->pickBox()->checkState(), Qt::Checked);
+    EXPECT_FALSE(rowOf(b)->showBox()->isChecked());
+    EXPECT_TRUE(rowOf(c)->showBox()->isChecked());
+    EXPECT_EQ(rowOf(c)->pickBox()->checkState(), Qt::Unchecked);
+
+    // Renamed to the front: every row changes its model and number.
+    g.setModelName(c, QStringLiteral("0 first"));
+    QCoreApplication::processEvents();
+    list->updateList();
+    ASSERT_EQ(list->row(0)->model, c);
+    EXPECT_EQ(list->row(0)->fullName(), g.getModelName(c));
+    EXPECT_EQ(list->row(0)->numberLabel()->text(), QStringLiteral("1"));
+    EXPECT_EQ(list->row(0)->pickBox()->checkState(), Qt::Unchecked);
+    EXPECT_TRUE(list->row(0)->showBox()->isChecked());
+    EXPECT_EQ(list->row(1)->model, a);
+    EXPECT_EQ(list->row(1)->numberLabel()->text(), QStringLiteral("2"));
+    EXPECT_EQ(list->row(1)->pickBox()->checkState(), Qt::Checked);
+    EXPECT_EQ(list->row(2)->numberLabel()->text(), QStringLiteral("3"));
+    EXPECT_FALSE(list->row(2)->showBox()->isChecked());
+
+    // Boxes that show what the scene does not are set back, without a signal.
+    PartListItem* stale = list->row(0);
+    {
+        const QSignalBlocker block(stale->pickBox());
+        stale->pickBox()->setChecked(true);
+    }
+    {
+        const QSignalBlocker block(stale->showBox());
+        stale->showBox()->setChecked(false);
+    }
+    QSignalSpy picks(stale->pickBox(), &QCheckBox::stateChanged);
+    list->updateList();
+    EXPECT_EQ(stale->pickBox()->checkState(), Qt::Unchecked);
+    EXPECT_TRUE(stale->showBox()->isChecked());
+    EXPECT_EQ(picks.count(), 0);
+    EXPECT_TRUE(g.isModelShown(c));
+    EXPECT_FALSE(g.isModelPicked(c));
+}
