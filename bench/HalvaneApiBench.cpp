@@ -110,10 +110,12 @@ void inspection(std::size_t n, const std::filesystem::path& dir)
     const double a0 = now();
     const int rc = std::system(("admesh --exact " + path + " > /dev/null 2>&1").c_str());
     const double theirs = now() - a0;
-    std::printf("inspection %8zu triangles: ours %7.3f s (status %d, open %llu, intersecting %llu) | admesh %7.3f s "
+    std::printf("inspection %8zu triangles: ours %7.3f s (status %d, open %llu, intersecting %llu, "
+                "overlapping %llu) | admesh %7.3f s "
                 "(cpu %.3f s, rc %d) | ratio %.2fx (goal <= 3x)\n",
         read.triangles.size(), ours, status, (unsigned long long)d.boundaryEdges,
-        (unsigned long long)d.intersectingPairs, theirs, cpuChildren() - c0, rc, theirs > 0 ? ours / theirs : 0.0);
+        (unsigned long long)d.intersectingPairs, (unsigned long long)d.overlappingPairs, theirs, cpuChildren() - c0,
+        rc, theirs > 0 ? ours / theirs : 0.0);
     std::filesystem::remove(path);
 }
 
