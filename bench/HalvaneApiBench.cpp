@@ -1,11 +1,14 @@
 // The repair interface's inspection (pair counts and defect details) beside
 // admesh's check of the same STL, and the UV atlas bake of a textured part.
-//   halvane_api_bench [--quick | --inspection]
-//   (--quick: 100k triangles only; --inspection: the 1M inspection alone)
+//   halvane_api_bench [--quick | --inspection | --pairs]
+//   (--quick: 100k triangles only; --inspection: the 1M inspection alone;
+//   --pairs: the crossing and overlap searches of the 1M inspection, as two
+//   searches and as one, side by side in one run)
 
 #include "halvane/halvane.h"
 
 #include "Logger.h"
+#include "MeshInspector.h"
 #include "MeshIO.h"
 #include "RepairApi.h"
 #include "SourceSampler.h"
@@ -15,7 +18,9 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -68,6 +73,45 @@ void sphere(std::size_t n, hlv::MeshData& mesh, std::vector<float>& uvs)
     }
 }
 
+double cpuSelf()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+void pairSearches(std::size_t n, const std::filesystem::path& dir)
+{
+    hlv::MeshData mesh;
+    std::vector<float> uvs;
+    sphere(n, mesh, uvs);
+    const std::string path = (dir / ("pairs-" + std::to_string(n) + ".stl")).string();
+    hlv::writeMesh(path, mesh);
+    hlv::MeshData read;
+    hlv::readMesh(path, read);
+    std::filesystem::remove(path);
+    // Alternating rounds, best of each, so both see the same machine load.
+    double twoWall = 1e30, twoCpu = 1e30, oneWall = 1e30, oneCpu = 1e30;
+    bool same = true;
+    for (int round = 0; round < 3; ++round) {
+        hlv::TrianglePairList crossing, overlapping, crossingOne, overlappingOne;
+        double w = now(), c = cpuSelf();
+        hlv::MeshInspector::detectCrossingPairs(read, &crossing);
+        hlv::MeshInspector::detectOverlappingTriangles(read, &overlapping, 0);
+        twoWall = std::min(twoWall, now() - w);
+        twoCpu = std::min(twoCpu, cpuSelf() - c);
+        w = now();
+        c = cpuSelf();
+        hlv::MeshInspector::detectCrossingAndOverlappingPairs(read, crossingOne, overlappingOne);
+        oneWall = std::min(oneWall, now() - w);
+        oneCpu = std::min(oneCpu, cpuSelf() - c);
+        same = same && crossing == crossingOne && overlapping == overlappingOne;
+    }
+    std::printf("pair searches %8zu triangles: two searches %7.3f s (cpu %7.3f s) | one search %7.3f s (cpu %7.3f s) | "
+                "same pairs %s\n",
+        read.triangles.size(), twoWall, twoCpu, oneWall, oneCpu, same ? "yes" : "NO");
+}
+
 void inspection(std::size_t n, const std::filesystem::path& dir)
 {
     hlv::MeshData mesh;
@@ -110,10 +154,12 @@ void inspection(std::size_t n, const std::filesystem::path& dir)
     const double a0 = now();
     const int rc = std::system(("admesh --exact " + path + " > /dev/null 2>&1").c_str());
     const double theirs = now() - a0;
-    std::printf("inspection %8zu triangles: ours %7.3f s (status %d, open %llu, intersecting %llu) | admesh %7.3f s "
+    std::printf("inspection %8zu triangles: ours %7.3f s (status %d, open %llu, intersecting %llu, "
+                "overlapping %llu) | admesh %7.3f s "
                 "(cpu %.3f s, rc %d) | ratio %.2fx (goal <= 3x)\n",
         read.triangles.size(), ours, status, (unsigned long long)d.boundaryEdges,
-        (unsigned long long)d.intersectingPairs, theirs, cpuChildren() - c0, rc, theirs > 0 ? ours / theirs : 0.0);
+        (unsigned long long)d.intersectingPairs, (unsigned long long)d.overlappingPairs, theirs, cpuChildren() - c0,
+        rc, theirs > 0 ? ours / theirs : 0.0);
     std::filesystem::remove(path);
 }
 
@@ -174,6 +220,7 @@ int main(int argc, char** argv)
 {
     const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
     const bool inspectionOnly = argc > 1 && std::strcmp(argv[1], "--inspection") == 0;
+    const bool pairsOnly = argc > 1 && std::strcmp(argv[1], "--pairs") == 0;
     std::string error;
     const std::filesystem::path dir = tes::log::privateTempDir(error);
     if (dir.empty()) {
@@ -181,6 +228,10 @@ int main(int argc, char** argv)
         return 1;
     }
     hlv::Logger::enableConsole(false);
+    if (pairsOnly) {
+        pairSearches(1000000, dir);
+        return 0;
+    }
     if (inspectionOnly) {
         inspection(1000000, dir);
         return 0;

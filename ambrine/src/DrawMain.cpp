@@ -63,11 +63,13 @@ void DrawMain::startLayer(slice_data_t& data, img_data_t& target, int layer, boo
     initVals(data.config);
     if (data.colorData && prepareColours)
         data.colorData->prepare_color_data(m_models, m_rasteriser.get_pixel_pos(layer - m_lowerCount, 0, 0)[2]);
-    m_rasteriser.init_img(images().nextTypeImg, QImage::Format_Indexed8);
+    // The type image and canvas are kept from layer to layer: only the rows
+    // the last layer wrote are cleared.
+    m_rasteriser.clear_img(images().nextTypeImg, QImage::Format_Indexed8, images().typeRows);
     // Every pixel a layer types gets its colour written with it, and no one
     // reads the colour of an untyped pixel: the largest image is not cleared.
     m_rasteriser.init_img(images().nextColorImg, QImage::Format_RGBA8888, false);
-    m_rasteriser.init_img(images().canvas, QImage::Format_Grayscale8);
+    m_rasteriser.clear_img(images().canvas, QImage::Format_Grayscale8, images().canvasRows);
 }
 
 void DrawMain::doCraft(slice_data_t& data, int layer) { doCraft(data, data.images, layer, true); }
@@ -135,7 +137,7 @@ void DrawMain::draw_and_proc_model(slice_data_t& data, int layer)
             continue;
         AABB2i box;
         const bool diff = m_infillEnabled && m_fillType == 2;
-        m_rasteriser.draw_levels(get_model_levels(v, box, diff), images().canvas);
+        m_rasteriser.draw_levels(get_model_levels(v, box, diff), images().canvas, images().canvasRows);
         proc_model_img(data, box, layer, i);
     }
 }
@@ -166,6 +168,7 @@ void DrawMain::proc_model_img(slice_data_t& data, const AABB2i& box, int layer, 
         slcMode = ref.surfaceColorMode;
         slcColour = static_cast<uint32_t>(ref.surfaceColor);
     }
+    images().typeRows.add(y0, y1);
     const ColorSource* colours = data.colorData;
     const int modelLayer = layer - m_lowerCount;
 #pragma omp parallel for schedule(dynamic, 1)
@@ -203,7 +206,7 @@ void DrawMain::draw_and_proc_surface_overlay(slice_data_t& data, int layer)
         if (v.type != volume_type_t::surface_overlay)
             continue;
         AABB2i box;
-        m_rasteriser.draw_levels(get_surface_overlay_levels(v, box), images().canvas);
+        m_rasteriser.draw_levels(get_surface_overlay_levels(v, box), images().canvas, images().canvasRows);
         proc_indexed_img(images(), box, kOverlayIndex);
     }
 }
@@ -219,8 +222,12 @@ void DrawMain::draw_and_proc_support(slice_data_t& data, int layer)
         levels = get_support_levels(l, box);
     else
         levels = get_support_levels_union(l, box, m_fillType != 1);
-    m_rasteriser.draw_levels(levels, images().canvas);
+    m_rasteriser.draw_levels(levels, images().canvas, images().canvasRows);
     dilateWhiteRegionsManual(images().canvas, 1);
+    // The dilation sets pixels up to one row beyond those set.
+    dirty_rows_t& rows = images().canvasRows;
+    if (rows.begin < rows.end)
+        rows.add(std::max(rows.begin - 1, 0), std::min(rows.end + 1, images().canvas.height()));
     proc_support_img(images(), box);
 }
 
@@ -228,6 +235,7 @@ void DrawMain::proc_indexed_img(img_data_t& images, const AABB2i& box, uint32_t 
 {
     int x0, x1, y0, y1;
     m_rasteriser.get_aabb_range(box, x0, x1, y0, y1);
+    images.typeRows.add(y0, y1);
     const qsizetype cStride = images.canvas.bytesPerLine();
     const qsizetype rgbaStride = images.nextColorImg.bytesPerLine();
     const uchar* cv = images.canvas.constBits();
@@ -247,6 +255,7 @@ void DrawMain::proc_support_img(img_data_t& images, const AABB2i& box)
 {
     int x0, x1, y0, y1;
     m_rasteriser.get_aabb_range(box, x0, x1, y0, y1);
+    images.canvasRows.add(y0, y1);
     m_supportGap.make_support_gap(images.canvas, images.nextTypeImg, x0, x1, y0, y1);
     proc_indexed_img(images, box, kSupportIndex);
 }
@@ -381,8 +390,10 @@ void DrawMain::doCraft(const QStringList& files, const std::array<int, 4>& box, 
         img_data_t& im = images();
         // Used only when format, width and height all match the layer images:
         // anything else would be read or written out of bounds.
-        if (!grayImg.isNull() && grayImg.format() == QImage::Format_Grayscale8 && grayImg.size() == im.canvas.size())
+        if (!grayImg.isNull() && grayImg.format() == QImage::Format_Grayscale8 && grayImg.size() == im.canvas.size()) {
             std::swap(grayImg, im.canvas);
+            im.canvasRows.bits = nullptr; // the file's bytes may be set anywhere
+        }
         if (!colourImg.isNull() && colourImg.format() == QImage::Format_RGBA8888 &&
             colourImg.size() == im.nextColorImg.size())
             std::swap(colourImg, im.nextColorImg);
@@ -391,6 +402,7 @@ void DrawMain::doCraft(const QStringList& files, const std::array<int, 4>& box, 
         const int miny = std::max(box[2] - 1, 0);
         const int maxy = std::min(box[3] + 1, std::min(cfg.poly2img.pixelY - 1, im.canvas.height()));
         engineLogf("minx: %d, maxx: %d, miny: %d, maxy: %d\n", minx, maxx, miny, maxy);
+        im.typeRows.add(miny, maxy);
         const qsizetype cStride = im.canvas.bytesPerLine();
         const qsizetype rgbaStride = im.nextColorImg.bytesPerLine();
         uchar* cv = im.canvas.bits();

@@ -92,6 +92,29 @@ struct layer_data_t {
     std::vector<volume_data_t> volumes;
 };
 
+// The rows [begin, end) of one image that may hold non-zero bytes, so that
+// the next layer clears only those. It holds for the image whose bytes start
+// at `bits`; any other image (new, swapped in, read from a file) counts as
+// written throughout.
+struct dirty_rows_t {
+    const uchar* bits = nullptr;
+    int begin = 0;
+    int end = 0;
+
+    void add(int b, int e)
+    {
+        if (b >= e)
+            return;
+        if (begin >= end) {
+            begin = b;
+            end = e;
+        } else {
+            begin = std::min(begin, b);
+            end = std::max(end, e);
+        }
+    }
+};
+
 // Layer images of the drawing window (formats in DrawMain).
 struct img_data_t {
     QImage prevTypeImg;
@@ -101,6 +124,8 @@ struct img_data_t {
     QImage nextTypeImg;
     QImage nextColorImg;
     QImage canvas;
+    dirty_rows_t typeRows;
+    dirty_rows_t canvasRows;
 };
 
 } // namespace Ambrine

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace Ambrine {
 
@@ -30,8 +31,28 @@ void Poly2Img::init_img(QImage& image, QImage::Format format, bool clear) const
         std::memset(image.bits(), 0, static_cast<size_t>(image.sizeInBytes()));
 }
 
-void Poly2Img::draw_levels(const std::vector<Paths>& levels, QImage& canvas)
+void Poly2Img::clear_img(QImage& image, QImage::Format format, dirty_rows_t& rows) const
 {
+    const bool fresh = image.isNull();
+    if (fresh)
+        image = QImage(m_width, m_height, format);
+    const bool known = !fresh && rows.bits == image.constBits();
+    uchar* bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
+    if (!known) {
+        std::memset(bits, 0, static_cast<size_t>(image.sizeInBytes()));
+    } else {
+        const int b = std::clamp(rows.begin, 0, image.height());
+        const int e = std::clamp(rows.end, b, image.height());
+        std::memset(bits + b * stride, 0, static_cast<size_t>(e - b) * static_cast<size_t>(stride));
+    }
+    rows = dirty_rows_t{image.constBits(), 0, 0};
+}
+
+void Poly2Img::draw_levels(const std::vector<Paths>& levels, QImage& canvas, dirty_rows_t& drawn)
+{
+    float top = std::numeric_limits<float>::max();
+    float bottom = std::numeric_limits<float>::lowest();
     m_painter.begin(&canvas);
     m_painter.setPen(Qt::NoPen);
     m_painter.setClipRect(m_clipRect, m_clipOp);
@@ -43,11 +64,19 @@ void Poly2Img::draw_levels(const std::vector<Paths>& levels, QImage& canvas)
                 const float col = static_cast<float>(path[k].X) * m_scaleX + m_offsetX;
                 const float row = static_cast<float>(-path[k].Y) * m_scaleY + m_offsetY;
                 m_points[static_cast<int>(k)] = QPointF(col, row);
+                top = std::min(top, row);
+                bottom = std::max(bottom, row);
             }
             m_painter.drawPolygon(m_points.constData(), m_points.size(), Qt::OddEvenFill);
         }
     }
     m_painter.end();
+    if (top <= bottom) {
+        // A row or more of margin beyond the outline's extent; clamped before
+        // the conversion so far coordinates cannot overflow int.
+        auto toInt = [](float v) { return static_cast<int>(std::clamp(v, -1.0e9f, 1.0e9f)); };
+        drawn.add(std::max(toInt(std::floor(top)) - 1, 0), std::min(toInt(std::ceil(bottom)) + 2, m_height));
+    }
 }
 
 void Poly2Img::get_aabb_range(const AABB2i& box, int& x0, int& x1, int& y0, int& y1) const

@@ -27,9 +27,18 @@ public:
     // Allocates a null image at the raster size, then clears every byte
     // unless told not to.
     void init_img(QImage& image, QImage::Format format, bool clear = true) const;
+    // As init_img, but clears only the rows `rows` marks on the image it was
+    // kept for, then marks none.
+    void clear_img(QImage& image, QImage::Format format, dirty_rows_t& rows) const;
     // Level 0 white, level 1 black, ... with odd-even filling, clipped to the
-    // image without its blank columns.
-    void draw_levels(const std::vector<Paths>& levels, QImage& canvas);
+    // image without its blank columns. Widens `drawn` by the rows it may
+    // have written.
+    void draw_levels(const std::vector<Paths>& levels, QImage& canvas, dirty_rows_t& drawn);
+    void draw_levels(const std::vector<Paths>& levels, QImage& canvas)
+    {
+        dirty_rows_t unused;
+        draw_levels(levels, canvas, unused);
+    }
     void get_aabb_range(const AABB2i& box, int& x0, int& x1, int& y0, int& y1) const;
     // Engine coordinates of a pixel centre at the middle of a model layer.
     std::array<int, 3> get_pixel_pos(int layer, int column, int row) const;

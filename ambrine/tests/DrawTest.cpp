@@ -232,6 +232,33 @@ TEST_F(DrawFixture, ModelOverlayAndSupportPixels)
     EXPECT_EQ(support, 4);
 }
 
+TEST_F(DrawFixture, ALayerDrawnOverAnEarlierOneMatchesOneDrawnOnFreshImages)
+{
+    // Layer 1 covers much of the raster, layer 2 only a small square: the
+    // images kept from layer 1 (as they are, or rotated back in by the
+    // swaps) must hold nothing of it once layer 2 is drawn.
+    addVolume(1, volume_type_t::model, part_poly_type_t::outline, {square(0, 0, 40000)});
+    addVolume(1, volume_type_t::surface_overlay, part_poly_type_t::overlay, {square(0, 0, 45000)});
+    addVolume(1, volume_type_t::support, part_poly_type_t::raw_support, {square(-70000, 30000, 15000)});
+    addVolume(2, volume_type_t::model, part_poly_type_t::outline, {square(10000, -10000, 5000)});
+    addVolume(2, volume_type_t::support, part_poly_type_t::raw_support, {square(60000, 0, 500)});
+    DrawMain draw(models);
+    draw.doCraft(data, 2);
+    const QImage typeFresh = data.images.nextTypeImg.copy();
+    const QImage canvasFresh = data.images.canvas.copy();
+    for (int swaps : {0, 3}) {
+        SCOPED_TRACE(swaps);
+        data.images = img_data_t{};
+        draw.doCraft(data, 1);
+        for (int i = 0; i < swaps; ++i)
+            DrawMain::swapCurrImg(data.images, false);
+        ASSERT_FALSE(data.images.nextTypeImg.isNull());
+        draw.doCraft(data, 2);
+        EXPECT_TRUE(data.images.nextTypeImg == typeFresh);
+        EXPECT_TRUE(data.images.canvas == canvasFresh);
+    }
+}
+
 TEST_F(DrawFixture, EmptyLayerSwapAndDisabledSupport)
 {
     data.config.support.enable = false;

@@ -1,12 +1,16 @@
+#include "MeshIO.h"
 #include "MeshInspector.h"
 #include "RepairShapes.h"
 #include "TestSupport.h"
 
 #include "meshkernel/SelfIntersections.h"
 
+#include "BrokenMesh.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <random>
 #include <set>
 
@@ -372,4 +376,130 @@ TEST(MeshInspector, WholeMeshesAgreeWithCgalAndLimitsHold)
     hlv::TrianglePairList three;
     EXPECT_EQ(MeshInspector::detectSelfIntersections(m, &three, 3), 3u);
     EXPECT_EQ(three.size(), 3u);
+}
+
+namespace {
+
+hlv::MeshData fromBroken(const brokenmesh::Mesh& b)
+{
+    hlv::MeshData m;
+    for (const auto& p : b.vertices) {
+        m.addVertex(Vec3f(p.x, p.y, p.z));
+    }
+    for (const auto& t : b.triangles) {
+        m.addTriangle(t[0], t[1], t[2]);
+    }
+    return m;
+}
+
+void append(hlv::MeshData& m, const hlv::MeshData& other)
+{
+    const auto base = static_cast<unsigned>(m.vertices.size());
+    for (const auto& p : other.vertices) {
+        m.addVertex(p);
+    }
+    for (const auto& t : other.triangles) {
+        m.addTriangle(base + t.indices[0], base + t.indices[1], base + t.indices[2]);
+    }
+}
+
+// A flat grid of right triangles in z = 0 with step 1, seen from +z.
+hlv::MeshData flatGrid(int cells, Vec3f offset)
+{
+    hlv::MeshData m;
+    for (int y = 0; y <= cells; ++y) {
+        for (int x = 0; x <= cells; ++x) {
+            m.addVertex(offset + Vec3f(float(x), float(y), 0.0f));
+        }
+    }
+    const auto at = [cells](int x, int y) { return static_cast<unsigned>(y * (cells + 1) + x); };
+    for (int y = 0; y < cells; ++y) {
+        for (int x = 0; x < cells; ++x) {
+            m.addTriangle(at(x, y), at(x + 1, y), at(x + 1, y + 1));
+            m.addTriangle(at(x, y), at(x + 1, y + 1), at(x, y + 1));
+        }
+    }
+    return m;
+}
+
+} // namespace
+
+TEST(MeshInspector, OneSearchGivesTheCrossingAndOverlapListsOfTheTwoSearches)
+{
+    struct Case {
+        std::string name;
+        MeshData mesh;
+        bool expectCrossing;
+        bool expectOverlap;
+    };
+    std::vector<Case> cases;
+    for (const char* file : {"stl/Wuson.stl", "stl/Spider_binary.stl", "stl/3DSMaxExport.STL",
+             "stl/sphereWithHole.stl", "stl/prusa-shapes/bunny.stl", "stl/prusa-shapes/M3x10_screw.stl"}) {
+        MeshData m;
+        ASSERT_EQ(hlv::readMesh(hlvtest::dataDir() + "/" + file, m, hlv::Winding::AsStored), 0) << file;
+        cases.push_back({file, std::move(m), false, false});
+    }
+    {
+        // Holes, flips, duplicated faces, fins, cracks and walls pushed through.
+        brokenmesh::Manifest manifest;
+        const auto broken = brokenmesh::breakMesh(
+            brokenmesh::wavyTorus(20000), brokenmesh::AllDefects, brokenmesh::Options(), manifest);
+        ASSERT_GT(manifest.duplicates, 0);
+        ASSERT_GT(manifest.intersections, 0);
+        cases.push_back({"broken torus", fromBroken(broken), true, true});
+    }
+    {
+        // Two noisy spheres through each other: crossings only.
+        MeshData m = hlvtest::icosphere(3, 1.0f);
+        append(m, hlvtest::icosphere(3, 1.0f, Vec3f(0.7f, 0.2f, 0.1f)));
+        hlvtest::addNoise(m, 0.01f, 3);
+        cases.push_back({"crossing spheres", std::move(m), true, false});
+    }
+    {
+        // Coplanar sheets shifted by half a cell and by whole cells (shared
+        // edges, same positions on other vertices), a sheet folded back over
+        // its neighbour, a sheet standing across them, copies of whole
+        // triangles with other indices and an infinite corner in the plane.
+        MeshData m = flatGrid(12, Vec3f(0, 0, 0));
+        append(m, flatGrid(6, Vec3f(0.5f, 0.5f, 0.0f)));
+        append(m, flatGrid(4, Vec3f(3.0f, 2.0f, 0.0f)));
+        const unsigned a = m.addVertex(Vec3f(20, 0, 0)), b = m.addVertex(Vec3f(20, 1, 0));
+        m.addTriangle(a, b, m.addVertex(Vec3f(19.5f, 0.5f, 0)));
+        m.addTriangle(a, b, m.addVertex(Vec3f(19.2f, 0.7f, 0)));
+        for (unsigned t = 0; t < 10; ++t) {
+            const auto tri = m.triangles[7 * t];
+            const Vec3f p[3] = {m.vertices[tri.indices[0]], m.vertices[tri.indices[1]], m.vertices[tri.indices[2]]};
+            const unsigned c0 = m.addVertex(p[0]), c1 = m.addVertex(p[1]), c2 = m.addVertex(p[2]);
+            m.addTriangle(c0, c2, c1);
+        }
+        const unsigned s0 = m.addVertex(Vec3f(2.2f, 3.3f, -1)), s1 = m.addVertex(Vec3f(9.7f, 4.1f, -1));
+        m.addTriangle(s0, s1, m.addVertex(Vec3f(5.1f, 3.9f, 2)));
+        const unsigned i0 = m.addVertex(Vec3f(1.5f, 1.5f, 0)), i1 = m.addVertex(Vec3f(2.5f, 1.5f, 0));
+        m.addTriangle(i0, i1, m.addVertex(Vec3f(std::numeric_limits<float>::infinity(), 2.5f, 0)));
+        m.addTriangle(i0, i1, m.addVertex(Vec3f(2.0f, 2.5f, 0)));
+        cases.push_back({"coplanar sheets", std::move(m), true, true});
+    }
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        hlv::TrianglePairList crossing = {{7, 9}}, overlapping = {{7, 9}};
+        MeshInspector::detectCrossingAndOverlappingPairs(c.mesh, crossing, overlapping);
+        hlv::TrianglePairList expectedCrossing, expectedOverlapping;
+        MeshInspector::detectCrossingPairs(c.mesh, &expectedCrossing);
+        MeshInspector::detectOverlappingTriangles(c.mesh, &expectedOverlapping, 0);
+        EXPECT_EQ(crossing, expectedCrossing);
+        EXPECT_EQ(overlapping, expectedOverlapping);
+        if (c.expectCrossing) {
+            EXPECT_FALSE(crossing.empty());
+        }
+        if (c.expectOverlap) {
+            EXPECT_FALSE(overlapping.empty());
+        }
+    }
+    // Fewer than two triangles: both lists emptied.
+    hlv::TrianglePairList crossing = {{1, 2}}, overlapping = {{1, 2}};
+    MeshData one = hlvtest::tetrahedron();
+    one.triangles.resize(1);
+    MeshInspector::detectCrossingAndOverlappingPairs(one, crossing, overlapping);
+    EXPECT_TRUE(crossing.empty());
+    EXPECT_TRUE(overlapping.empty());
 }

@@ -7,6 +7,7 @@
 #include "TzlDecoder.h"
 
 #include <QBuffer>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -888,4 +889,53 @@ TEST_F(EngineRunTest, ARunClearsWhatAKilledRunLeftInItsFolder)
     EXPECT_LT(expected.size(), killAt);
     EXPECT_EQ(left, expected);
     EXPECT_TRUE(QFileInfo::exists(m_out + "/notes.txt")) << "only the engine's own files are cleared";
+}
+
+TEST_F(EngineRunTest, LayerArchivesKeepTheirBytes)
+{
+    // Fixed digests of every layer archive's entry (name and bytes; the zip
+    // times differ between runs): a plain job of two models of which one
+    // ends below the other, and a vertex-coloured cube above a raft and
+    // supports. A speed change to the drawing must leave them as they are.
+    struct Case {
+        const char* name;
+        bool coloured;
+        const char* digest;
+    };
+    const Case cases[] = {
+        {"plain", false, "da585bdd8f5a32e77e7afa37348af997"},
+        {"coloured with raft and supports", true, "cba7a68a9f3f4268a4454897d74edaba"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(m_out).removeRecursively();
+        QDir().mkpath(m_out);
+        const QStringList env{"AMBRINE_SEED=8"};
+        EngineRun run;
+        if (!c.coloured) {
+            const QString models = "file:" + writeStl("a.stl", 2, 4, 4) + "*file:" + writeStl("b.stl", 3, 12, 12);
+            run = runEngine(QStringList{"-C", writeConfig(), "-M", models, "-O", m_out} + resourceArgs(), env);
+        } else {
+            JobMesh mesh = cubeMesh(3, {10, 10, 1.0f});
+            JobGroup& g = mesh.groups[0];
+            g.materialType = 1;
+            for (int i = 0; i < 8; ++i)
+                mesh.colors.push_back(0xff000000u | uint32_t(i * 30) << 16 | uint32_t(255 - i * 30));
+            g.colorIdx = g.faces;
+            const std::string extra = "[raft]\nlayerCnt=3\n[support]\nenable=true\ntype=solid\n";
+            run = runJob(writeFile("job.prx", jobFile(configText(extra), {JobEntry{}}, {mesh}, {})), env);
+        }
+        LayerSet set;
+        Statistics stats;
+        checkCompleteRun(run, set, stats);
+        QCryptographicHash hash(QCryptographicHash::Sha256);
+        for (size_t i = 0; i < set.layers.size(); ++i) {
+            std::string name;
+            std::vector<uint8_t> bytes;
+            ASSERT_TRUE(readOnlyZipEntry((m_out + QString("/cm-%1.zip").arg(i)).toStdString(), name, bytes));
+            hash.addData(name.data(), int(name.size()) + 1);
+            hash.addData(reinterpret_cast<const char*>(bytes.data()), int(bytes.size()));
+        }
+        EXPECT_EQ(hash.result().toHex().left(32).toStdString(), c.digest) << set.layers.size() << " layers";
+    }
 }

@@ -194,6 +194,8 @@ private:
     std::vector<int32_t> m_colourPixels;  // their raster indices
     std::vector<int32_t> m_firstLocal;    // per colour pixel: its colour's table index at its first pixel, else -1
     std::vector<std::vector<int32_t>> m_parts;
+    // The packed file's material rows, kept from layer to layer.
+    std::vector<uint8_t> m_plane;
     std::vector<ColorBox2i> m_partBoxes; // of m_parts, from the part search
     slcColorData m_curr, m_prev, m_next;  // the layer images, copied
     size_t m_colourHint = 0;                  // distinct colours of the last conversion

@@ -110,15 +110,18 @@ void ErrorDiffusion::saveTZlFile(const QString& path, const OpacityParams&)
     const size_t width = size_t(rasterWidth);
     // The plane holds only the written passes: plane row r is kept at
     // r - firstRow (large heads make passes of tens of thousands of rows).
+    // Only the box's columns are ever packed, so only those are kept:
+    // column x at x - box.xmin.
     const size_t firstRow = size_t(firstPass) * size_t(d);
-    std::vector<uint8_t> plane(size_t(lastPass - firstPass + 1) * size_t(d) * width, 0);
-    // Only the box's columns are ever packed.
+    const size_t planeWidth = size_t(box.xmax - box.xmin + 1);
+    std::vector<uint8_t>& plane = m_plane;
+    plane.assign(size_t(lastPass - firstPass + 1) * size_t(d) * planeWidth, 0);
     pool().forEach(box.ymax - box.ymin + 1, [&](long row, int) {
         const int32_t y = box.ymin + int32_t(row);
-        uint8_t* out = plane.data() + (size_t(b + y) - firstRow) * width;
+        uint8_t* out = plane.data() + (size_t(b + y) - firstRow) * planeWidth;
         const pixel_t* in = pixels.data() + size_t(y) * width;
         for (int32_t x = box.xmin; x <= box.xmax; ++x)
-            out[x] = in[x].material;
+            out[x - box.xmin] = in[x].material;
     }, 16);
 
     const ChannelSet set = channelSet(colorMaterialType);
@@ -151,10 +154,10 @@ void ErrorDiffusion::saveTZlFile(const QString& path, const OpacityParams&)
             const int32_t x0 = box.xmin + int32_t(task % ranges) * kColumns;
             const int32_t x1 = std::min(box.xmax, x0 + kColumns - 1);
             for (int32_t l = 0; l < nozzleCnt; ++l) {
-                const uint8_t* row = plane.data() + (size_t(p * d + k + l * passCntY) - firstRow) * width;
+                const uint8_t* row = plane.data() + (size_t(p * d + k + l * passCntY) - firstRow) * planeWidth;
                 const uint8_t bit = byt[7 - l % 8];
                 for (int32_t x = x0; x <= x1; ++x) {
-                    const uint8_t m = row[x];
+                    const uint8_t m = row[x - box.xmin];
                     if (m < 1 || m > 7 || channelOf[m] < 0)
                         continue;
                     const size_t buf = (size_t(k) * channels + size_t(channelOf[m])) * size_t(blockSize);

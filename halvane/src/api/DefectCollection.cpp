@@ -388,7 +388,8 @@ void collectDefects(const RepairMeshView& input, const MeshData& working, const 
     // Coplanar pairs are left out before their overlap tests: they were
     // never reported as intersecting.
     services::PairList pairs;
-    services::crossingPairs(working, &pairs);
+    services::PairList overlapping;
+    services::crossingAndOverlappingPairs(working, pairs, overlapping);
     diagnosis.intersectingPairs = pairs.size();
     storage.intersectingFaces.reserve(2 * pairs.size());
     for (std::size_t i = 0; i < pairs.size(); ++i) {
@@ -399,7 +400,7 @@ void collectDefects(const RepairMeshView& input, const MeshData& working, const 
     std::sort(storage.intersectingFaces.begin(), storage.intersectingFaces.end());
     storage.intersectingFaces.erase(
         std::unique(storage.intersectingFaces.begin(), storage.intersectingFaces.end()), storage.intersectingFaces.end());
-    diagnosis.overlappingPairs = services::overlappingTriangles(working, nullptr);
+    diagnosis.overlappingPairs = overlapping.size();
     diagnosis.checks |= 0x18u;
     u32Count(storage.reversedFaces.size());
     u32Count(storage.intersectingFaces.size());

@@ -400,9 +400,10 @@ RepairDiagnosis diagnose(const MeshData& mesh, const CallContext& context, bool 
     d.nonManifoldEdges = edges.atLeast(3);
     if (allowIntersectionCheck && (context.options->checkFlags & 0x08u)) {
         context.progress(1, 0.5f, "Checking triangle intersections");
-        d.intersectingPairs = services::crossingPairs(mesh, nullptr);
-        context.checkDeadline();
-        d.overlappingPairs = services::overlappingTriangles(mesh, nullptr);
+        services::PairList crossing, overlapping;
+        services::crossingAndOverlappingPairs(mesh, crossing, overlapping);
+        d.intersectingPairs = crossing.size();
+        d.overlappingPairs = overlapping.size();
         d.checks |= 0x08u;
     }
     context.checkDeadline();

@@ -27,6 +27,11 @@ std::uint64_t overlappingTriangles(const MeshData& mesh, PairList* pairs)
     return MeshInspector::detectOverlappingTriangles(mesh, pairs, 0);
 }
 
+void crossingAndOverlappingPairs(const MeshData& mesh, PairList& crossing, PairList& overlapping)
+{
+    MeshInspector::detectCrossingAndOverlappingPairs(mesh, crossing, overlapping);
+}
+
 void closeOpenBoundaries(MeshData& mesh, std::int32_t timeBudgetMs,
     const std::function<void(const std::string&, float)>& progress)
 {

@@ -22,6 +22,8 @@ std::uint64_t selfIntersections(const MeshData& mesh, PairList* pairs);
 std::uint64_t crossingPairs(const MeshData& mesh, PairList* pairs);
 // Overlapping coplanar pairs, no limit.
 std::uint64_t overlappingTriangles(const MeshData& mesh, PairList* pairs);
+// The lists of crossingPairs and overlappingTriangles from one search.
+void crossingAndOverlappingPairs(const MeshData& mesh, PairList& crossing, PairList& overlapping);
 
 // Closes open boundaries in place under a time budget; the converter's
 // reports go to progress, whose exceptions pass through.

@@ -54,6 +54,10 @@ public:
     // Pairs of coplanar triangles that cover common area, same contract.
     static std::size_t detectOverlappingTriangles(const MeshData& mesh, TrianglePairList* pairs,
         std::size_t maxPairs);
+    // The lists of detectCrossingPairs and detectOverlappingTriangles (no
+    // limit), each in its own order, from one search.
+    static void detectCrossingAndOverlappingPairs(const MeshData& mesh, TrianglePairList& crossing,
+        TrianglePairList& overlapping);
 };
 
 namespace detail {

@@ -210,6 +210,8 @@ bool samePositions(const Vec3f l[3], const Vec3f h[3])
     return true;
 }
 
+enum class PairMode { Intersecting, Overlapping, CrossingAndOverlapping };
+
 // Hierarchy of the pair search: the shared linear hierarchy plus one box
 // per triangle.
 struct IntersectionBVH {
@@ -251,8 +253,36 @@ struct IntersectionBVH {
         lbvh.build(boxMin.data(), boxMax.data(), centroids.data(), n, 8);
     }
 
+    // Whether two triangles lie in one plane and cover common area (or
+    // have the same corner positions).
+    bool overlapping(const Vec3f l[3], const Vec3f h[3], const int* lPlane) const
+    {
+        if (samePositions(l, h)) {
+            return true;
+        }
+        initExactPredicates();
+        bool coplanar = true;
+        for (int k = 0; k < 3 && coplanar; ++k) {
+            coplanar = orient3d(h[0], h[1], h[2], l[k]) == 0;
+        }
+        for (int k = 0; k < 3 && coplanar; ++k) {
+            coplanar = (lPlane != nullptr ? lPlane[k] : orient3d(l[0], l[1], l[2], h[k])) == 0;
+        }
+        if (!coplanar) {
+            return false;
+        }
+        const Vec3f n = (l[1] - l[0]).cross(l[2] - l[0]);
+        if (!(n.lengthSqr() > 0.0f)) {
+            return false;
+        }
+        return tri_isect::coplanarTriTriExact(n, l[0], l[1], l[2], h[0], h[1], h[2]);
+    }
+
+    // pairs takes the intersecting pairs (or, in Overlapping mode, the
+    // overlapping ones); second takes the overlapping pairs in
+    // CrossingAndOverlapping mode.
     void testLeafPairs(const BVHNode& a, const BVHNode& b, bool sameLeaf, const MeshData& mesh,
-        TrianglePairList& pairs, std::size_t maxPairs, bool overlapMode) const
+        TrianglePairList& pairs, TrianglePairList* second, std::size_t maxPairs, PairMode mode) const
     {
         for (int i = a.first; i < a.first + a.count; ++i) {
             for (int j = sameLeaf ? i + 1 : b.first; j < b.first + b.count; ++j) {
@@ -263,7 +293,8 @@ struct IntersectionBVH {
                 const std::uint32_t lo = std::min(ti, tj), hi = std::max(ti, tj);
                 const Triangle& L = mesh.triangles[lo];
                 const Triangle& H = mesh.triangles[hi];
-                if (!overlapMode) {
+                bool edgeShared = false;
+                if (mode != PairMode::Overlapping) {
                     int shared = 0;
                     for (int x = 0; x < 3; ++x) {
                         shared += (L.indices[x] == H.indices[0] || L.indices[x] == H.indices[1]
@@ -271,7 +302,8 @@ struct IntersectionBVH {
                             ? 1
                             : 0;
                     }
-                    if (shared >= 2) {
+                    edgeShared = shared >= 2;
+                    if (edgeShared && mode == PairMode::Intersecting) {
                         continue;
                     }
                 }
@@ -282,7 +314,7 @@ struct IntersectionBVH {
                     mesh.vertices[L.indices[2]]};
                 const Vec3f h[3] = {mesh.vertices[H.indices[0]], mesh.vertices[H.indices[1]],
                     mesh.vertices[H.indices[2]]};
-                if (!overlapMode) {
+                if (mode == PairMode::Intersecting) {
                     if (skipCoplanar && inPlaneOf(l, h)) {
                         continue;
                     }
@@ -291,27 +323,40 @@ struct IntersectionBVH {
                     }
                     continue;
                 }
-                if (samePositions(l, h)) {
+                if (mode == PairMode::Overlapping) {
+                    if (overlapping(l, h, nullptr)) {
+                        pairs.emplace_back(lo, hi);
+                    }
+                    continue;
+                }
+                // Both searches at once: the side of h's corners against l's
+                // plane decides the crossing search's coplanar skip and is
+                // half of the overlap search's coplanarity, so each sign is
+                // computed once. Signs not computed stay 1 (off the plane).
+                int lPlane[3] = {1, 1, 1};
+                bool finite = true;
+                for (int k = 0; k < 3; ++k) {
+                    finite = finite && std::isfinite(h[k][0]) && std::isfinite(h[k][1]) && std::isfinite(h[k][2]);
+                }
+                bool inPlane = finite;
+                for (int k = 0; k < 3 && inPlane; ++k) {
+                    lPlane[k] = orient3d(l[0], l[1], l[2], h[k]);
+                    inPlane = lPlane[k] == 0;
+                }
+                if (!edgeShared && !inPlane && trianglesIntersect(l[0], l[1], l[2], h[0], h[1], h[2])) {
                     pairs.emplace_back(lo, hi);
+                }
+                // With finite corners a sign off the plane already rules out
+                // coplanarity; the remaining tests only matter when h's
+                // corners all lie in l's plane.
+                if (finite && !inPlane) {
+                    if (samePositions(l, h)) {
+                        second->emplace_back(lo, hi);
+                    }
                     continue;
                 }
-                initExactPredicates();
-                bool coplanar = true;
-                for (int k = 0; k < 3 && coplanar; ++k) {
-                    coplanar = orient3d(h[0], h[1], h[2], l[k]) == 0;
-                }
-                for (int k = 0; k < 3 && coplanar; ++k) {
-                    coplanar = orient3d(l[0], l[1], l[2], h[k]) == 0;
-                }
-                if (!coplanar) {
-                    continue;
-                }
-                const Vec3f n = (l[1] - l[0]).cross(l[2] - l[0]);
-                if (!(n.lengthSqr() > 0.0f)) {
-                    continue;
-                }
-                if (tri_isect::coplanarTriTriExact(n, l[0], l[1], l[2], h[0], h[1], h[2])) {
-                    pairs.emplace_back(lo, hi);
+                if (overlapping(l, h, finite ? lPlane : nullptr)) {
+                    second->emplace_back(lo, hi);
                 }
             }
         }
@@ -323,8 +368,8 @@ struct IntersectionBVH {
         return e[0] * e[1] * e[2];
     }
 
-    void findPairsRecursive(int A, int B, const MeshData& mesh, TrianglePairList& pairs, std::size_t maxPairs,
-        bool overlapMode) const
+    void findPairsRecursive(int A, int B, const MeshData& mesh, TrianglePairList& pairs, TrianglePairList* second,
+        std::size_t maxPairs, PairMode mode) const
     {
         if (maxPairs != 0 && pairs.size() >= maxPairs) {
             return;
@@ -336,36 +381,36 @@ struct IntersectionBVH {
         }
         const bool aLeaf = a.count > 0, bLeaf = b.count > 0;
         if (aLeaf && bLeaf) {
-            testLeafPairs(a, b, A == B, mesh, pairs, maxPairs, overlapMode);
+            testLeafPairs(a, b, A == B, mesh, pairs, second, maxPairs, mode);
             return;
         }
         if (A == B) {
-            findPairsRecursive(a.left, a.left, mesh, pairs, maxPairs, overlapMode);
-            findPairsRecursive(a.left, a.right, mesh, pairs, maxPairs, overlapMode);
-            findPairsRecursive(a.right, a.right, mesh, pairs, maxPairs, overlapMode);
+            findPairsRecursive(a.left, a.left, mesh, pairs, second, maxPairs, mode);
+            findPairsRecursive(a.left, a.right, mesh, pairs, second, maxPairs, mode);
+            findPairsRecursive(a.right, a.right, mesh, pairs, second, maxPairs, mode);
             return;
         }
         const bool descendB = aLeaf || (!bLeaf && volume(a) < volume(b));
         if (descendB) {
-            findPairsRecursive(A, b.left, mesh, pairs, maxPairs, overlapMode);
-            findPairsRecursive(A, b.right, mesh, pairs, maxPairs, overlapMode);
+            findPairsRecursive(A, b.left, mesh, pairs, second, maxPairs, mode);
+            findPairsRecursive(A, b.right, mesh, pairs, second, maxPairs, mode);
         } else {
-            findPairsRecursive(a.left, B, mesh, pairs, maxPairs, overlapMode);
-            findPairsRecursive(a.right, B, mesh, pairs, maxPairs, overlapMode);
+            findPairsRecursive(a.left, B, mesh, pairs, second, maxPairs, mode);
+            findPairsRecursive(a.right, B, mesh, pairs, second, maxPairs, mode);
         }
     }
 
     // The pairs of findPairsRecursive (no limit) in the same order: near
-    // the root the calls below a node run side by side, each into a list of
+    // the root the calls below a node run side by side, each into lists of
     // its own, and the lists are appended in call order.
-    void findPairsParallel(int A, int B, const MeshData& mesh, TrianglePairList& pairs, bool overlapMode,
-        int depth) const
+    void findPairsParallel(int A, int B, const MeshData& mesh, TrianglePairList& pairs, TrianglePairList* second,
+        PairMode mode, int depth) const
     {
         const BVHNode& a = lbvh.nodes[A];
         const BVHNode& b = lbvh.nodes[B];
         const bool aLeaf = a.count > 0, bLeaf = b.count > 0;
         if (depth >= 10 || (aLeaf && bLeaf) || !boxesOverlap(a.boundsMin, a.boundsMax, b.boundsMin, b.boundsMax)) {
-            findPairsRecursive(A, B, mesh, pairs, 0, overlapMode);
+            findPairsRecursive(A, B, mesh, pairs, second, 0, mode);
             return;
         }
         std::array<std::pair<int, int>, 3> calls;
@@ -379,17 +424,23 @@ struct IntersectionBVH {
             calls = {{{a.left, B}, {a.right, B}, {0, 0}}};
         }
         std::array<TrianglePairList, 3> lists;
+        std::array<TrianglePairList, 3> secondLists;
         tbb::parallel_for(0, n, [&](int i) {
-            findPairsParallel(calls[i].first, calls[i].second, mesh, lists[i], overlapMode, depth + 1);
+            findPairsParallel(calls[i].first, calls[i].second, mesh, lists[i],
+                second != nullptr ? &secondLists[i] : nullptr, mode, depth + 1);
         });
         for (int i = 0; i < n; ++i) {
             pairs.insert(pairs.end(), lists[i].begin(), lists[i].end());
+            if (second != nullptr) {
+                second->insert(second->end(), secondLists[i].begin(), secondLists[i].end());
+            }
         }
     }
 };
 
-std::size_t findPairs(const MeshData& mesh, TrianglePairList* pairs, std::size_t maxPairs, bool overlapMode,
-    bool skipCoplanar = false)
+// second (CrossingAndOverlapping mode only) takes the overlapping pairs.
+std::size_t findPairs(const MeshData& mesh, TrianglePairList* pairs, std::size_t maxPairs, PairMode mode,
+    bool skipCoplanar = false, TrianglePairList* second = nullptr)
 {
     if (mesh.triangles.size() < 2) {
         return 0;
@@ -398,17 +449,22 @@ std::size_t findPairs(const MeshData& mesh, TrianglePairList* pairs, std::size_t
     bvh.skipCoplanar = skipCoplanar;
     bvh.build(mesh);
     TrianglePairList local;
+    TrianglePairList localSecond;
+    TrianglePairList* secondList = mode == PairMode::CrossingAndOverlapping ? &localSecond : nullptr;
     if (!bvh.lbvh.nodes.empty()) {
         initExactPredicates();
         if (maxPairs == 0) {
-            bvh.findPairsParallel(0, 0, mesh, local, overlapMode, 0);
+            bvh.findPairsParallel(0, 0, mesh, local, secondList, mode, 0);
         } else {
-            bvh.findPairsRecursive(0, 0, mesh, local, maxPairs, overlapMode);
+            bvh.findPairsRecursive(0, 0, mesh, local, secondList, maxPairs, mode);
         }
     }
     const std::size_t n = local.size();
     if (pairs != nullptr) {
         *pairs = std::move(local);
+    }
+    if (second != nullptr) {
+        *second = std::move(localSecond);
     }
     return n;
 }
@@ -420,18 +476,26 @@ std::size_t findPairs(const MeshData& mesh, TrianglePairList* pairs, std::size_t
 std::size_t MeshInspector::detectSelfIntersections(const MeshData& mesh, TrianglePairList* pairs,
     std::size_t maxPairs)
 {
-    return detail::findPairs(mesh, pairs, maxPairs, false);
+    return detail::findPairs(mesh, pairs, maxPairs, detail::PairMode::Intersecting);
 }
 
 std::size_t MeshInspector::detectCrossingPairs(const MeshData& mesh, TrianglePairList* pairs)
 {
-    return detail::findPairs(mesh, pairs, 0, false, true);
+    return detail::findPairs(mesh, pairs, 0, detail::PairMode::Intersecting, true);
+}
+
+void MeshInspector::detectCrossingAndOverlappingPairs(const MeshData& mesh, TrianglePairList& crossing,
+    TrianglePairList& overlapping)
+{
+    crossing.clear();
+    overlapping.clear();
+    detail::findPairs(mesh, &crossing, 0, detail::PairMode::CrossingAndOverlapping, true, &overlapping);
 }
 
 std::size_t MeshInspector::detectOverlappingTriangles(const MeshData& mesh, TrianglePairList* pairs,
     std::size_t maxPairs)
 {
-    return detail::findPairs(mesh, pairs, maxPairs, true);
+    return detail::findPairs(mesh, pairs, maxPairs, detail::PairMode::Overlapping);
 }
 
 } // namespace hlv
