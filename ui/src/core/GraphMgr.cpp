@@ -1971,8 +1971,14 @@ bool GraphMgr::finishRepairReview(const graph::ModelPtrs& models, bool keep)
     QElapsedTimer clock;
     clock.start();
     bool changed = false;
-    for (const graph::ModelPtr& model : models)
-        changed = m_modelMgr->finishRepairReview(model, keep) || changed;
+    for (const graph::ModelPtr& model : models) {
+        // The side kept may be the one not on view (restoring, or keeping
+        // while the state before repair is compared): the display follows.
+        if (m_modelMgr->finishRepairReview(model, keep)) {
+            m_modelMgr->updateMeshDisplay(model);
+            changed = true;
+        }
+    }
     if (changed) {
         m_editMgr->clearCurrentCommandStack();
         m_projectMgr->setDirty(true);

@@ -218,7 +218,8 @@ TEST_F(Loading, ChecksAndRepairs)
         "#currentTrayImageChanged #projStateUpdated");
     run("finish nothing", [&](GraphMgr& g) { EXPECT_FALSE(g.finishRepairReview({}, false)); }, "");
     run("finish discarding", [&](GraphMgr& g) { EXPECT_TRUE(g.finishRepairReview({models[0]}, false)); },
-        "finishRepairReview(m1,false) clearCurrentCommandStack() setDirty(true) #projStateUpdated check "
+        "finishRepairReview(m1,false) updateMeshDisplay(m1) clearCurrentCommandStack() setDirty(true) "
+        "#projStateUpdated check "
         "#modelErrChanged #trayModelChanged #sceneUpdated #currentTrayImageChanged #projStateUpdated");
     run("single repair", [&](GraphMgr& g) { EXPECT_EQ(g.repairStitch(models[0], nullptr, nullptr), 0); },
         "isMeshModel(m1) repairStitch(m1,1,null,null) setCheckResult(m1,_) checkModelErr(m1,_,1,false,null,null)");
