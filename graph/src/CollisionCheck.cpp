@@ -4,6 +4,8 @@
 
 #include <map>
 
+#include "bramesh/Mesh.h"
+
 #include "graph/CollisionInfo.h"
 #include "graph/MeshModel.h"
 #include "graph/Model.h"
@@ -51,8 +53,15 @@ CollisionInfo CollisionInfo::fromModel(const std::shared_ptr<Model>& model)
     info.group = model->modelGroup();
     info.assembled = model->assembledAttr();
     if (auto mesh = PublicFunc::modelToMeshModel(model)) {
-        if (mesh->getModelMesh())
-            info.mesh = mesh->getModelMesh()->toMesh();
+        // The voxel test reads positions and corner indices only; the full
+        // maths mesh (normals, shells, adjacency) would cost the GUI thread
+        // seconds on a mesh of millions of triangles, at every check.
+        if (const auto& source = mesh->getModelMesh()) {
+            auto copy = std::make_shared<bramesh::Mesh>();
+            copy->m_vertices = source->vertices();
+            copy->m_indices = source->allFacets();
+            info.mesh = std::move(copy);
+        }
     } else if (auto slc = PublicFunc::modelToSlcModel(model)) {
         if (slc->data())
             info.slc = slc->data()->data();

@@ -7,8 +7,12 @@
 
 #include "SceneFixture.h"
 #include "ShapeData.h"
+#include "bramesh/Mesh.h"
 #include "graph/CollisionInfo.h"
 #include "graph/PublicFunc.h"
+#include "graph/RenderMesh.h"
+#include "graph/RenderSubMesh.h"
+#include "graph/Simple3DObject.h"
 #include "graph/VoxelCollision.h"
 
 namespace graph::test {
@@ -148,6 +152,37 @@ TEST_F(CollisionCheckTest, RecordsAreCopiesAndNoCheckerMeansNoVoxelStage)
 
     setVoxelCollision(nullptr);
     infos = records({a, boxModel(V(5, 5, 5), V(15, 15, 15))});
+    PublicFunc::collisionCheck(infos, 0.0f);
+    EXPECT_EQ(flags(infos), (std::vector<bool>{false, false}));
+}
+
+// A record holds the positions and the corners of every sub-mesh: a model
+// whose second sub-mesh alone reaches the other model collides with it.
+TEST_F(CollisionCheckTest, EverySubMeshTakesPart)
+{
+    auto mesh = Simple3DObject::makeCuboid(10, 10, 10);
+    const auto far = Simple3DObject::makeCuboid(10, 10, 10);
+    const auto first = static_cast<std::uint32_t>(mesh->vertices().size());
+    for (const V& v : far->vertices())
+        mesh->vertices().push_back(v + V(30, 0, 0));
+    auto second = mesh->createSubMesh();
+    for (const auto& sub : far->subMeshes())
+        for (std::uint32_t i : sub->facets())
+            second->facets().push_back(first + i);
+    mesh->generateNormal();
+    mesh->updateBoundingBox();
+    auto twoParts = std::make_shared<MeshModel>(mesh);
+    const bramesh::AABB& b = twoParts->aabb();
+    twoParts->translate(V(0, 0, 0) - b.min);
+
+    auto infos = records({twoParts, boxModel(V(32, 2, 2), V(38, 8, 20))});
+    ASSERT_TRUE(infos[0].mesh);
+    EXPECT_EQ(infos[0].mesh->m_vertices.size(), mesh->vertices().size());
+    EXPECT_EQ(infos[0].mesh->m_indices, mesh->allFacets());
+    PublicFunc::collisionCheck(infos, 0.0f);
+    EXPECT_EQ(flags(infos), (std::vector<bool>{true, true}));
+    // Between the parts: the bounding boxes meet, the voxels do not.
+    infos = records({twoParts, boxModel(V(15, 2, 2), V(25, 8, 8))});
     PublicFunc::collisionCheck(infos, 0.0f);
     EXPECT_EQ(flags(infos), (std::vector<bool>{false, false}));
 }
