@@ -41,7 +41,7 @@ bramesh::AABB overlapOf(const bramesh::AABB& a, const bramesh::AABB& b)
 
 } // namespace
 
-CollisionInfo CollisionInfo::fromModel(const std::shared_ptr<Model>& model)
+CollisionInfo CollisionInfo::fromModel(const std::shared_ptr<Model>& model, bool geometry)
 {
     CollisionInfo info;
     info.model = model;
@@ -52,6 +52,8 @@ CollisionInfo CollisionInfo::fromModel(const std::shared_ptr<Model>& model)
     info.transform = model->fullTransformedMatrix();
     info.group = model->modelGroup();
     info.assembled = model->assembledAttr();
+    if (!geometry)
+        return info;
     if (auto mesh = PublicFunc::modelToMeshModel(model)) {
         // The voxel test reads positions and corner indices only; the full
         // maths mesh (normals, shells, adjacency) would cost the GUI thread

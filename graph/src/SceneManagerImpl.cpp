@@ -1158,11 +1158,17 @@ void SceneManagerImpl::collisionModelInfos(std::vector<CollisionInfo>& infos)
     if (scene().frame())
         f = scene().frame()->frameSize();
     const float T = 2.0f * (f.x * f.x + f.y * f.y + f.z * f.z);
+    std::vector<ModelPtr> taken;
     for (const auto& model : models) {
         const bramesh::Vector3 size = model->aabb().max - model->aabb().min;
         if (size.dot(size) < T)
-            infos.push_back(CollisionInfo::fromModel(model));
+            taken.push_back(model);
     }
+    // Fewer than two records are never compared: their geometry copies
+    // would only cost the GUI thread.
+    const bool geometry = infos.size() + taken.size() >= 2;
+    for (const auto& model : taken)
+        infos.push_back(CollisionInfo::fromModel(model, geometry));
 }
 
 void SceneManagerImpl::collisionModelInfos(std::vector<CollisionInfo>& infos, const SupportBoundary& boundary)

@@ -37,8 +37,9 @@ struct CollisionInfo
     std::shared_ptr<ModelGroup> group;
     ModelAssembledAttr assembled = ModelAssembledAttr::None;
 
-    // Fills the record from the model (GUI thread).
-    static CollisionInfo fromModel(const std::shared_ptr<Model>& model);
+    // Fills the record from the model (GUI thread); without `geometry` the
+    // mesh and contour copies are left out (a lone record is never tested).
+    static CollisionInfo fromModel(const std::shared_ptr<Model>& model, bool geometry = true);
 };
 
 } // namespace graph

@@ -201,7 +201,8 @@ TEST_F(SceneManagerTest, CollisionRecords)
     ASSERT_EQ(infos.size(), 1u);
     EXPECT_EQ(infos[0].model, small);
     EXPECT_FALSE(infos[0].useCheckBox);
-    EXPECT_TRUE(infos[0].mesh != nullptr);
+    // A lone record is never compared: no copy of its geometry.
+    EXPECT_TRUE(infos[0].mesh == nullptr);
 
     infos.clear();
     SupportBoundary off;
@@ -217,6 +218,19 @@ TEST_F(SceneManagerTest, CollisionRecords)
     scene()->setPendingUpdate(UpdateType::Redraw);
     EXPECT_TRUE(mgr.setModelCollision({{small, true}}));
     EXPECT_TRUE(small->isCollide());
+
+    // Two records: each carries its mesh, as after a record already listed.
+    auto second = boxModel(V(20, 0, 0), V(30, 10, 10));
+    scene()->addModel(second, false);
+    infos.clear();
+    mgr.collisionModelInfos(infos);
+    ASSERT_EQ(infos.size(), 2u);
+    EXPECT_TRUE(infos[0].mesh != nullptr && infos[1].mesh != nullptr);
+    scene()->removeModel(second);
+    infos.assign(1, CollisionInfo::fromModel(second));
+    mgr.collisionModelInfos(infos);
+    ASSERT_EQ(infos.size(), 2u);
+    EXPECT_TRUE(infos[1].mesh != nullptr);
 }
 
 TEST_F(SceneManagerTest, PreparedAssemblyPreviewIsDroppedWhenTheTrayChanges)
