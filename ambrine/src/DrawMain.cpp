@@ -223,7 +223,7 @@ void DrawMain::draw_and_proc_support(slice_data_t& data, int layer)
     else
         levels = get_support_levels_union(l, box, m_fillType != 1);
     m_rasteriser.draw_levels(levels, images().canvas, images().canvasRows);
-    dilateWhiteRegionsManual(images().canvas, 1);
+    dilateWhiteRegionsManual(images().canvas, 1, images().canvasRows);
     // The dilation sets pixels up to one row beyond those set.
     dirty_rows_t& rows = images().canvasRows;
     if (rows.begin < rows.end)
@@ -272,12 +272,14 @@ struct PixelBox {
     }
 };
 
-PixelBox setPixelBox(const QImage& image)
+// The box of the non-zero pixels of rows [rowBegin, rowEnd); the other rows
+// must be all 0.
+PixelBox setPixelBox(const QImage& image, int rowBegin, int rowEnd)
 {
     const int W = image.width(), H = image.height();
     int x0 = W, x1 = 0, y0 = H, y1 = 0;
 #pragma omp parallel for schedule(static) reduction(min : x0, y0) reduction(max : x1, y1)
-    for (int y = 0; y < H; ++y) {
+    for (int y = rowBegin; y < rowEnd; ++y) {
         const uchar* row = image.constScanLine(y);
         const uchar* first = std::find_if(row, row + W, [](uchar v) { return v != 0; });
         if (first == row + W)
@@ -325,13 +327,22 @@ void dilateOnce(QImage& image, const PixelBox& box)
 
 void DrawMain::dilateWhiteRegionsManual(QImage& image, int iterations)
 {
+    dilateWhiteRegionsManual(image, iterations, dirty_rows_t{});
+}
+
+void DrawMain::dilateWhiteRegionsManual(QImage& image, int iterations, const dirty_rows_t& rows)
+{
     if (image.format() != QImage::Format_Grayscale8) {
         enginePrintf("Not Grayscale8 format\n");
         return;
     }
     // Pixels farther than one step from any set pixel stay 0, so each pass only
     // visits the set pixels' box grown by one; a blank canvas needs no work.
-    PixelBox box = setPixelBox(image);
+    // Rows known to be blank are not searched.
+    const bool known = rows.bits != nullptr && rows.bits == image.constBits();
+    const int rowBegin = known ? std::clamp(rows.begin, 0, image.height()) : 0;
+    const int rowEnd = known ? std::clamp(rows.end, rowBegin, image.height()) : image.height();
+    PixelBox box = setPixelBox(image, rowBegin, rowEnd);
     for (int it = 0; it < iterations && !box.empty(); ++it) {
         box = box.grown(1, image.width(), image.height());
         dilateOnce(image, box);

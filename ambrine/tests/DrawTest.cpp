@@ -416,8 +416,26 @@ TEST(DilateWhiteRegions, RandomCanvasesMatchReference)
         const int iterations = int(rng() % 4);
         QImage expected = img.copy();
         referenceDilate(expected, iterations);
-        DrawMain::dilateWhiteRegionsManual(img, iterations);
-        EXPECT_EQ(std::memcmp(img.constBits(), expected.constBits(), size_t(img.sizeInBytes())), 0) << "round " << round;
+        // The rows that hold set pixels, told as those of this image (only
+        // they are searched) or of another one (ignored: all rows are).
+        dirty_rows_t rows;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                if (img.constScanLine(y)[x] != 0)
+                    rows.add(y, y + 1);
+        for (int told = 0; told < 3; ++told) {
+            QImage out = img.copy();
+            dirty_rows_t given = rows;
+            given.bits = told == 1 ? out.constBits() : told == 2 ? img.constBits() : nullptr;
+            if (told == 2)
+                given.end = given.begin; // wrong, and ignored since it describes another image
+            if (told == 0)
+                DrawMain::dilateWhiteRegionsManual(out, iterations);
+            else
+                DrawMain::dilateWhiteRegionsManual(out, iterations, given);
+            EXPECT_EQ(std::memcmp(out.constBits(), expected.constBits(), size_t(out.sizeInBytes())), 0)
+                << "round " << round << " told " << told;
+        }
     }
 }
 

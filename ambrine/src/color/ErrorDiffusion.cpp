@@ -162,7 +162,7 @@ bool ErrorDiffusion::genCMImg(const slcColorData& curr, const slcColorData& prev
     m_stageMs[1] = threadMs() - at;
     at += m_stageMs[1];
     std::vector<std::vector<int32_t>>& parts = m_parts;
-    searchSlcImgParts(curr.types, layerBox, parts);
+    searchSlcImgParts(curr.types.data(), layerBox, parts);
     // No halftoner reads the error buffer: it stays empty instead of costing
     // a raster-sized clear per layer.
     m_errBuf.clear();
@@ -609,10 +609,10 @@ bool ErrorDiffusion::getPixels(PixelRaster& raster, const slcColorData& rec, boo
 
 void ErrorDiffusion::searchSlcImgParts(const std::vector<uint8_t>& types, std::vector<std::vector<int32_t>>& parts)
 {
-    searchSlcImgParts(types, ColorBox2i{0, 0, rasterWidth - 1, rasterHeight - 1}, parts);
+    searchSlcImgParts(types.data(), ColorBox2i{0, 0, rasterWidth - 1, rasterHeight - 1}, parts);
 }
 
-void ErrorDiffusion::searchSlcImgParts(const std::vector<uint8_t>& types, const ColorBox2i& box,
+void ErrorDiffusion::searchSlcImgParts(const uint8_t* types, const ColorBox2i& box,
                                        std::vector<std::vector<int32_t>>& parts)
 {
     // Runs of colour pixels per row, joined with the runs of the row above
@@ -637,7 +637,7 @@ void ErrorDiffusion::searchSlcImgParts(const std::vector<uint8_t>& types, const 
     size_t above = 0, aboveEnd = 0; // runs of the previous row
     const int32_t xEnd = box.isEmpty() ? 0 : box.xmax + 1;
     for (int32_t y = box.ymin; !box.isEmpty() && y <= box.ymax; ++y) {
-        const uint8_t* row = types.data() + size_t(y) * size_t(w);
+        const uint8_t* row = types + size_t(y) * size_t(w);
         const size_t rowStart = runs.size();
         for (int32_t x = box.xmin; x < xEnd;) {
             if (row[x] != pixel_type::Color) {
@@ -689,10 +689,15 @@ void ErrorDiffusion::searchSlcImgParts(const std::vector<uint8_t>& types, const 
 
 void ErrorDiffusion::calDistanceToOut(PixelRaster& raster, const slcColorData& rec)
 {
-    calDistanceToOut(raster, rec.types);
+    distanceToOut(raster, rec.types.data());
 }
 
 void ErrorDiffusion::calDistanceToOut(PixelRaster& raster, const std::vector<uint8_t>& types)
+{
+    distanceToOut(raster, types.data());
+}
+
+void ErrorDiffusion::distanceToOut(PixelRaster& raster, const uint8_t* types)
 {
     const int32_t w = rasterWidth;
     std::vector<uint8_t>& seen = m_visited;

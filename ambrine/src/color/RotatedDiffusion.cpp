@@ -218,11 +218,14 @@ void RotatedDiffusion::matchOpenTargets()
             m_results.push_back({m_open[t], -1, material::White});
 }
 
-void RotatedDiffusion::writeBack(PixelRaster& raster, int rasterWidth, const ColorBox2i& box) const
+void RotatedDiffusion::writeBack(PixelRaster& raster, int rasterWidth, const ColorBox2i& box)
 {
     // The values travel with the ink: the rotated cell's own, or the source
-    // pixel's for an ink that was already in place; white gets white.
-    std::vector<float> values(m_results.size() * 5);
+    // pixel's for an ink that was already in place; white gets white. Every
+    // entry is written before it is read.
+    std::vector<float>& values = m_values;
+    if (values.size() < m_results.size() * 5)
+        values.resize(m_results.size() * 5);
     for (size_t r = 0; r < m_results.size(); ++r) {
         float* v = values.data() + r * 5;
         const int32_t src = m_results[r].source;

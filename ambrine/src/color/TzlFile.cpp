@@ -115,7 +115,13 @@ void ErrorDiffusion::saveTZlFile(const QString& path, const OpacityParams&)
     const size_t firstRow = size_t(firstPass) * size_t(d);
     const size_t planeWidth = size_t(box.xmax - box.xmin + 1);
     std::vector<uint8_t>& plane = m_plane;
-    plane.assign(size_t(lastPass - firstPass + 1) * size_t(d) * planeWidth, 0);
+    // The box's rows are written whole below; only the pass rows above and
+    // below them are cleared.
+    plane.resize(size_t(lastPass - firstPass + 1) * size_t(d) * planeWidth);
+    const size_t boxBegin = (size_t(b + box.ymin) - firstRow) * planeWidth;
+    const size_t boxEnd = (size_t(b + box.ymax) + 1 - firstRow) * planeWidth;
+    std::memset(plane.data(), 0, boxBegin);
+    std::memset(plane.data() + boxEnd, 0, plane.size() - boxEnd);
     pool().forEach(box.ymax - box.ymin + 1, [&](long row, int) {
         const int32_t y = box.ymin + int32_t(row);
         uint8_t* out = plane.data() + (size_t(b + y) - firstRow) * planeWidth;
@@ -142,7 +148,8 @@ void ErrorDiffusion::saveTZlFile(const QString& path, const OpacityParams&)
     for (size_t c = 0; c < set.codes.size(); ++c)
         channelOf[set.codes[c]] = int(c);
     const size_t channels = set.codes.size();
-    std::vector<uint8_t> buffers(size_t(passCntY) * channels * size_t(blockSize));
+    std::vector<uint8_t>& buffers = m_passBuffers; // cleared per pass below
+    buffers.resize(size_t(passCntY) * channels * size_t(blockSize));
     for (int32_t p = firstPass; p <= lastPass && channels > 0; ++p) {
         std::fill(buffers.begin(), buffers.end(), 0);
         // Split by sub-pass and by column range: each task fills its own
@@ -204,12 +211,17 @@ bool ErrorDiffusion::compressSlice(const QString& zipPath, const QString& srcPat
     bool ok = zipOpenNewFileInZip4_64(zf, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
                                       Z_DEFAULT_COMPRESSION, 0, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY, nullptr, 0, 20, 0x800,
                                       0) == ZIP_OK;
-    std::vector<char> buffer(1 << 20);
+    // Kept from file to file and never cleared: every read fills what is
+    // written from it, and a fresh megabyte per layer costs its page faults.
+    constexpr size_t kChunk = size_t(1) << 20;
+    if (!m_zipChunk)
+        m_zipChunk.reset(new char[kChunk]);
+    char* buffer = m_zipChunk.get();
     while (ok) {
-        const size_t n = std::fread(buffer.data(), 1, buffer.size(), in);
-        if (n > 0 && zipWriteInFileInZip(zf, buffer.data(), unsigned(n)) != ZIP_OK)
+        const size_t n = std::fread(buffer, 1, kChunk, in);
+        if (n > 0 && zipWriteInFileInZip(zf, buffer, unsigned(n)) != ZIP_OK)
             ok = false;
-        if (n < buffer.size()) {
+        if (n < kChunk) {
             ok = ok && !std::ferror(in);
             break;
         }
