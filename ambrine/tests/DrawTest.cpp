@@ -196,6 +196,9 @@ struct DrawFixture : ::testing::Test {
         std::memcpy(&v, data.images.nextColorImg.constScanLine(y) + 4 * x, 4);
         return v;
     }
+    // Draws layer 2 on fresh images, then over layer 1 (as drawn by the
+    // test), and expects the same images.
+    void expectSecondLayerAsOnFreshImages();
     slice_data_t data;
     model_data_t models;
     HalfColours colours;
@@ -240,6 +243,21 @@ TEST_F(DrawFixture, ALayerDrawnOverAnEarlierOneMatchesOneDrawnOnFreshImages)
     addVolume(1, volume_type_t::model, part_poly_type_t::outline, {square(0, 0, 40000)});
     addVolume(1, volume_type_t::surface_overlay, part_poly_type_t::overlay, {square(0, 0, 45000)});
     addVolume(1, volume_type_t::support, part_poly_type_t::raw_support, {square(-70000, 30000, 15000)});
+    expectSecondLayerAsOnFreshImages();
+}
+
+TEST_F(DrawFixture, ANarrowEarlierLayerIsClearedToo)
+{
+    // Layer 1 covers a narrow band of columns at the left (cleared column by
+    // column), its support's dilation reaching one pixel further.
+    addVolume(1, volume_type_t::model, part_poly_type_t::outline, {square(-60000, 0, 20000)});
+    addVolume(1, volume_type_t::surface_overlay, part_poly_type_t::overlay, {square(-60000, 0, 25000)});
+    addVolume(1, volume_type_t::support, part_poly_type_t::raw_support, {square(-60000, 35000, 500)});
+    expectSecondLayerAsOnFreshImages();
+}
+
+void DrawFixture::expectSecondLayerAsOnFreshImages()
+{
     addVolume(2, volume_type_t::model, part_poly_type_t::outline, {square(10000, -10000, 5000)});
     addVolume(2, volume_type_t::support, part_poly_type_t::raw_support, {square(60000, 0, 500)});
     DrawMain draw(models);
