@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 
@@ -31,12 +32,37 @@ void Poly2Img::init_img(QImage& image, QImage::Format format, bool clear) const
         std::memset(image.bits(), 0, static_cast<size_t>(image.sizeInBytes()));
 }
 
+namespace {
+
+// An image of zero bytes whose pages the system hands out on first use: only
+// what the layers draw is ever touched. The rows are laid out as QImage lays
+// out its own.
+QImage zeroImage(int width, int height, QImage::Format format)
+{
+    const int depth = QImage::toPixelFormat(format).bitsPerPixel();
+    const qsizetype stride = ((qsizetype(width) * depth + 31) >> 5) << 2;
+    void* data = width > 0 && height > 0 ? std::calloc(size_t(stride) * size_t(height), 1) : nullptr;
+    if (!data)
+        return QImage();
+    return QImage(static_cast<uchar*>(data), width, height, stride, format, [](void* p) { std::free(p); }, data);
+}
+
+} // namespace
+
 void Poly2Img::clear_img(QImage& image, QImage::Format format, dirty_rows_t& rows) const
 {
-    const bool fresh = image.isNull();
-    if (fresh)
-        image = QImage(m_width, m_height, format);
-    const bool known = !fresh && rows.bits == image.constBits();
+    bool fresh = false;
+    if (image.isNull()) {
+        image = zeroImage(m_width, m_height, format);
+        fresh = !image.isNull();
+        if (!fresh)
+            image = QImage(m_width, m_height, format);
+    }
+    if (fresh) {
+        rows = dirty_rows_t{image.constBits(), 0, 0, 0, 0};
+        return;
+    }
+    const bool known = rows.bits == image.constBits();
     uchar* bits = image.bits();
     const qsizetype stride = image.bytesPerLine();
     if (!known) {
