@@ -176,6 +176,9 @@ protected:
     static const uint8_t byt[8];
 
 private:
+    // The materials of the layer box, row by row.
+    void takeBoxMaterials(std::vector<uint8_t>& out) const;
+    // Both read the box's materials from m_boxMaterials.
     void countLayer(std::vector<int64_t>& layerCounts);
     void distanceToOut(PixelRaster& raster, const uint8_t* types);
     void addPassFigures(const std::vector<int64_t>& layerCounts);
@@ -195,8 +198,9 @@ private:
     std::vector<int32_t> m_colourPixels;  // their raster indices
     std::vector<int32_t> m_firstLocal;    // per colour pixel: its colour's table index at its first pixel, else -1
     std::vector<std::vector<int32_t>> m_parts;
-    // The packed file's material rows, kept from layer to layer.
-    std::vector<uint8_t> m_plane;
+    // The writer of saveTZlFile, from the box's materials (takeBoxMaterials).
+    void writeTzl(const QString& path, const std::vector<uint8_t>& boxMaterials);
+    std::vector<uint8_t> m_boxMaterials; // of the layer box, row by row; kept from layer to layer
     std::vector<uint8_t> m_passBuffers;  // one pass's channel blocks, kept likewise
     std::unique_ptr<char[]> m_zipChunk; // the packer's read buffer, kept likewise
     std::vector<ColorBox2i> m_partBoxes; // of m_parts, from the part search
