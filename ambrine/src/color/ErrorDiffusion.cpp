@@ -764,7 +764,7 @@ void ErrorDiffusion::countLayer(std::vector<int64_t>& layerCounts)
     const long bands = (rows + kRows - 1) / kRows;
     std::vector<int64_t> local(size_t(bands) * material::Counters, 0);
     pool().forEach(bands, [&](long band, int) {
-        // Byte counters, emptied into the wide ones before they can wrap.
+        // One counter per byte value, folded into the eight afterwards.
         int64_t counts[material::Counters] = {};
         uint32_t small[256] = {};
         const int32_t r0 = int32_t(band) * kRows, r1 = std::min(rows, r0 + kRows);
