@@ -3,10 +3,10 @@
 // the STL (welded vertex numbering, face order, winding), the diagnosis with
 // its pair counts, the reversed, intersecting and hole lists, and, for a
 // per-face copy of each model with its corners jittered about the weld
-// distance, the same inspection, the winding fix and the repaired mesh. Speed
-// work on reading, welding, orientation or the pair search must leave every
-// one of them as it was; the counts beside each digest say which part moved
-// when one does not match.
+// distance, the same inspection, the winding fix (of the copy turned inside
+// out) and the repaired mesh. Speed work on reading, welding, orientation or
+// the pair search must leave every one of them as it was; the counts beside
+// each digest say which part moved when one does not match.
 
 #include "ApiTestSupport.h"
 
@@ -211,15 +211,15 @@ TEST(InspectionDigest, RealAndBrokenMeshesKeepTheirResults)
     }
 
     const Expected expected[] = {
-        {"Spider_binary.stl", 4, 297, 6, 317, 0, 0x18C2673A0136B29Full, 0xA30D73FCD4B14363ull, 0xB9EFCC6AD4FCDEA4ull, 0x9AAA788B60305119ull, 0xE76ED7B9798103CEull},
-        {"sphereWithHole.stl", 0, 0, 0, 0, 0, 0xFCF2AC42AD814973ull, 0x8BF8735820D8784Full, 0x244DDEAEE909527Dull, 0x5CC75D364F1FEADDull, 0x94A28906D8C379EDull},
-        {"3DSMaxExport.STL", 0, 298, 0, 356, 0, 0xE3A50BFC517D9D40ull, 0xCCB886E3E6D75022ull, 0x04C4567DBB09950Dull, 0xFE60DBF25ED45B70ull, 0x2BA014272AB0F53Aull},
-        {"Wuson.stl", 0, 389, 52, 476, 0, 0x967A855C43999778ull, 0x0119234098F36ED0ull, 0x3F6F4B7C011D9DE9ull, 0x7922C2D822666300ull, 0xAC0FC4C52046E3F0ull},
-        {"prusa-shapes/bunny.stl", 0, 0, 0, 0, 0, 0xCC3757A1BC3A91DEull, 0x7EDCBDC81778A765ull, 0x55F61A18922F93D2ull, 0x55CC129EA3805932ull, 0x01F83A3FC3E7F304ull},
-        {"torus-all", 15, 54, 7, 56, 3, 0x5452B385A819237Full, 0x9C7EC7FB775092F8ull, 0x448CE78F5C6AA9B5ull, 0xBA739499AA692A12ull, 0x4DC8F88855C61667ull},
-        {"torus-intersections", 0, 54, 0, 56, 0, 0x98EB829621BE4ABAull, 0xEBE60D8FE1D5261Dull, 0x942730F437410CEDull, 0x25D5E2F7C717B2E8ull, 0x839317F3B3F26E81ull},
-        {"torus-holes-cracks-fins", 0, 0, 7, 0, 0, 0x6DFDCF82B942A538ull, 0x9C6E29562549CB68ull, 0x5165A1ACBF8FA5E7ull, 0x4207ECC3C23DE7E3ull, 0x93FA752B558390BEull},
-        {"torus-flipped", 15, 0, 0, 0, 3, 0x4DD863AEE699397Dull, 0xA8918EF49C848734ull, 0x9F7E4CEACEFFD854ull, 0xC7B027FB6013D883ull, 0xB7D0E8E51C9C5F6Eull},
+        {"Spider_binary.stl", 4, 297, 6, 317, 0, 0x18C2673A0136B29Full, 0xA30D73FCD4B14363ull, 0xB9EFCC6AD4FCDEA4ull, 0x56CA3D0494ED82E9ull, 0xE76ED7B9798103CEull},
+        {"sphereWithHole.stl", 0, 0, 0, 0, 0, 0xFCF2AC42AD814973ull, 0x8BF8735820D8784Full, 0x244DDEAEE909527Dull, 0xCF7B3B746D3D916Dull, 0x94A28906D8C379EDull},
+        {"3DSMaxExport.STL", 0, 298, 0, 356, 0, 0xE3A50BFC517D9D40ull, 0xCCB886E3E6D75022ull, 0x04C4567DBB09950Dull, 0x4C5CD227514986E0ull, 0x2BA014272AB0F53Aull},
+        {"Wuson.stl", 0, 389, 52, 476, 0, 0x967A855C43999778ull, 0x0119234098F36ED0ull, 0x3F6F4B7C011D9DE9ull, 0x3D9730B226440F34ull, 0xAC0FC4C52046E3F0ull},
+        {"prusa-shapes/bunny.stl", 0, 0, 0, 0, 0, 0xCC3757A1BC3A91DEull, 0x7EDCBDC81778A765ull, 0x55F61A18922F93D2ull, 0xD08F8A5C519730E6ull, 0x01F83A3FC3E7F304ull},
+        {"torus-all", 15, 54, 7, 56, 3, 0x5452B385A819237Full, 0x9C7EC7FB775092F8ull, 0x448CE78F5C6AA9B5ull, 0xE0CD828984020036ull, 0x4DC8F88855C61667ull},
+        {"torus-intersections", 0, 54, 0, 56, 0, 0x98EB829621BE4ABAull, 0xEBE60D8FE1D5261Dull, 0x942730F437410CEDull, 0x7B334897158E8648ull, 0x839317F3B3F26E81ull},
+        {"torus-holes-cracks-fins", 0, 0, 7, 0, 0, 0x6DFDCF82B942A538ull, 0x9C6E29562549CB68ull, 0x5165A1ACBF8FA5E7ull, 0x4E9FABFB50A8C573ull, 0x93FA752B558390BEull},
+        {"torus-flipped", 15, 0, 0, 0, 3, 0x4DD863AEE699397Dull, 0xA8918EF49C848734ull, 0x9F7E4CEACEFFD854ull, 0x9D93CC821570E9EFull, 0xB7D0E8E51C9C5F6Eull},
     };
     ASSERT_EQ(std::size(expected), files.size());
     for (std::size_t i = 0; i < files.size(); ++i) {
@@ -232,6 +232,10 @@ TEST(InspectionDigest, RealAndBrokenMeshesKeepTheirResults)
         hlv::MeshData soup = jitteredSoup(read);
         const Inspection soupInspection = run(flat(soup), 1);
         const Inspection soupRepair = run(flat(soup), 0);
+        // Turned inside out: only the shells the weld closes are turned back.
+        for (auto& t : soup.triangles) {
+            std::swap(t.indices[1], t.indices[2]);
+        }
         soup.fixWindingOrder();
         const std::uint64_t soupWinding = meshDigest(soup);
         const bool same = readDigest == e.read && inspection.digest == e.inspection &&
