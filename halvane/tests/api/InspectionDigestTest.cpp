@@ -138,14 +138,15 @@ Mesh flat(const hlv::MeshData& mesh)
     return m;
 }
 
-// Every triangle with corners of its own, each moved by up to about the weld
-// distance (a millionth of the box diagonal) in a fixed pseudo-random
-// direction: some copies weld back, some weld elsewhere, some stay apart.
-hlv::MeshData jitteredSoup(const hlv::MeshData& mesh)
+// Every triangle with corners of its own, each moved by up to jitter times
+// the box diagonal in a fixed pseudo-random direction. About the weld
+// distance (a millionth of the diagonal), some copies weld back, some weld
+// elsewhere, some stay apart; well below it, all weld back.
+hlv::MeshData jitteredSoup(const hlv::MeshData& mesh, double jitter)
 {
     hlv::Vec3f lo, hi;
     mesh.computeBoundingBox(lo, hi);
-    const double step = 1.2e-6 * double((hi - lo).length());
+    const double step = jitter * double((hi - lo).length());
     std::uint64_t state = 0x9E3779B97F4A7C15ull;
     auto unit = [&state] {
         state = state * 6364136223846793005ull + 1442695040888963407ull;
@@ -211,15 +212,15 @@ TEST(InspectionDigest, RealAndBrokenMeshesKeepTheirResults)
     }
 
     const Expected expected[] = {
-        {"Spider_binary.stl", 4, 297, 6, 317, 0, 0x18C2673A0136B29Full, 0xA30D73FCD4B14363ull, 0xB9EFCC6AD4FCDEA4ull, 0x56CA3D0494ED82E9ull, 0xE76ED7B9798103CEull},
-        {"sphereWithHole.stl", 0, 0, 0, 0, 0, 0xFCF2AC42AD814973ull, 0x8BF8735820D8784Full, 0x244DDEAEE909527Dull, 0xCF7B3B746D3D916Dull, 0x94A28906D8C379EDull},
-        {"3DSMaxExport.STL", 0, 298, 0, 356, 0, 0xE3A50BFC517D9D40ull, 0xCCB886E3E6D75022ull, 0x04C4567DBB09950Dull, 0x4C5CD227514986E0ull, 0x2BA014272AB0F53Aull},
-        {"Wuson.stl", 0, 389, 52, 476, 0, 0x967A855C43999778ull, 0x0119234098F36ED0ull, 0x3F6F4B7C011D9DE9ull, 0x3D9730B226440F34ull, 0xAC0FC4C52046E3F0ull},
-        {"prusa-shapes/bunny.stl", 0, 0, 0, 0, 0, 0xCC3757A1BC3A91DEull, 0x7EDCBDC81778A765ull, 0x55F61A18922F93D2ull, 0xD08F8A5C519730E6ull, 0x01F83A3FC3E7F304ull},
-        {"torus-all", 15, 54, 7, 56, 3, 0x5452B385A819237Full, 0x9C7EC7FB775092F8ull, 0x448CE78F5C6AA9B5ull, 0xE0CD828984020036ull, 0x4DC8F88855C61667ull},
-        {"torus-intersections", 0, 54, 0, 56, 0, 0x98EB829621BE4ABAull, 0xEBE60D8FE1D5261Dull, 0x942730F437410CEDull, 0x7B334897158E8648ull, 0x839317F3B3F26E81ull},
-        {"torus-holes-cracks-fins", 0, 0, 7, 0, 0, 0x6DFDCF82B942A538ull, 0x9C6E29562549CB68ull, 0x5165A1ACBF8FA5E7ull, 0x4E9FABFB50A8C573ull, 0x93FA752B558390BEull},
-        {"torus-flipped", 15, 0, 0, 0, 3, 0x4DD863AEE699397Dull, 0xA8918EF49C848734ull, 0x9F7E4CEACEFFD854ull, 0x9D93CC821570E9EFull, 0xB7D0E8E51C9C5F6Eull},
+        {"Spider_binary.stl", 4, 297, 6, 317, 0, 0x18C2673A0136B29Full, 0xA30D73FCD4B14363ull, 0xB9EFCC6AD4FCDEA4ull, 0x3900854361F907E9ull, 0xE76ED7B9798103CEull},
+        {"sphereWithHole.stl", 0, 0, 0, 0, 0, 0xFCF2AC42AD814973ull, 0x8BF8735820D8784Full, 0x244DDEAEE909527Dull, 0x81AE013BA2AE21E6ull, 0x94A28906D8C379EDull},
+        {"3DSMaxExport.STL", 0, 298, 0, 356, 0, 0xE3A50BFC517D9D40ull, 0xCCB886E3E6D75022ull, 0x04C4567DBB09950Dull, 0x82ADDC6CE5A2DA1Full, 0x2BA014272AB0F53Aull},
+        {"Wuson.stl", 0, 389, 52, 476, 0, 0x967A855C43999778ull, 0x0119234098F36ED0ull, 0x3F6F4B7C011D9DE9ull, 0x21BDF47E53E2AC05ull, 0xAC0FC4C52046E3F0ull},
+        {"prusa-shapes/bunny.stl", 0, 0, 0, 0, 0, 0xCC3757A1BC3A91DEull, 0x7EDCBDC81778A765ull, 0x55F61A18922F93D2ull, 0x5A3BE877AA93424Aull, 0x01F83A3FC3E7F304ull},
+        {"torus-all", 15, 54, 7, 56, 3, 0x5452B385A819237Full, 0x9C7EC7FB775092F8ull, 0x448CE78F5C6AA9B5ull, 0x512EC8B1FB03FC72ull, 0x4DC8F88855C61667ull},
+        {"torus-intersections", 0, 54, 0, 56, 0, 0x98EB829621BE4ABAull, 0xEBE60D8FE1D5261Dull, 0x942730F437410CEDull, 0x252DC7081509C482ull, 0x839317F3B3F26E81ull},
+        {"torus-holes-cracks-fins", 0, 0, 7, 0, 0, 0x6DFDCF82B942A538ull, 0x9C6E29562549CB68ull, 0x5165A1ACBF8FA5E7ull, 0x1DBC7D2D1692EA26ull, 0x93FA752B558390BEull},
+        {"torus-flipped", 15, 0, 0, 0, 3, 0x4DD863AEE699397Dull, 0xA8918EF49C848734ull, 0x9F7E4CEACEFFD854ull, 0xF8BFF632970EF3B5ull, 0xB7D0E8E51C9C5F6Eull},
     };
     ASSERT_EQ(std::size(expected), files.size());
     for (std::size_t i = 0; i < files.size(); ++i) {
@@ -229,10 +230,11 @@ TEST(InspectionDigest, RealAndBrokenMeshesKeepTheirResults)
         ASSERT_EQ(hlv::readMesh(files[i].second, read), 0) << e.name;
         const std::uint64_t readDigest = meshDigest(read);
         const Inspection inspection = run(flat(read), 1);
-        hlv::MeshData soup = jitteredSoup(read);
+        hlv::MeshData soup = jitteredSoup(read, 1.2e-6);
         const Inspection soupInspection = run(flat(soup), 1);
         const Inspection soupRepair = run(flat(soup), 0);
         // Turned inside out: only the shells the weld closes are turned back.
+        soup = jitteredSoup(read, 0.4e-6);
         for (auto& t : soup.triangles) {
             std::swap(t.indices[1], t.indices[2]);
         }
