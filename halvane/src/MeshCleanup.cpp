@@ -1,6 +1,7 @@
 // Clean-up operations of MeshData: small shells, close vertices, winding.
 
 #include "EdgeCounter.h"
+#include "HugePages.h"
 #include "Logger.h"
 #include "MeshData.h"
 #include "WeldCells.h"
@@ -198,7 +199,9 @@ std::vector<std::uint32_t> weldAll(float distance, const std::vector<Vec3f>& ver
 {
     const std::size_t n = vertices.size();
     const WeldGrid probe(distance, 1, 0);
-    std::vector<detail::WeldCell> cells(n);
+    std::vector<detail::WeldCell> cells;
+    detail::reserveHuge(cells, n);
+    cells.resize(n);
     tbb::parallel_for(tbb::blocked_range<std::size_t>(0, n, 4096), [&](const tbb::blocked_range<std::size_t>& r) {
         for (std::size_t i = r.begin(); i != r.end(); ++i) {
             const CellKey c = probe.cellOf(vertices[i]);

@@ -1,5 +1,7 @@
 #include "WeldCells.h"
 
+#include "HugePages.h"
+
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
 
@@ -44,8 +46,8 @@ std::vector<std::uint8_t> loneInWeldCells(const std::vector<WeldCell>& cells)
     // Vertices per block, filled by all threads at once: open addressing on
     // the block's 64-bit hash (0 marks a free slot). Two blocks with one
     // hash share a count, which can only clear a mark.
-    std::unique_ptr<std::uint64_t[]> keyTable(new std::uint64_t[cap]);
-    std::unique_ptr<std::uint32_t[]> countTable(new std::uint32_t[cap]);
+    std::unique_ptr<std::uint64_t[]> keyTable(newHuge<std::uint64_t>(cap));
+    std::unique_ptr<std::uint32_t[]> countTable(newHuge<std::uint32_t>(cap));
     std::uint64_t* keys = keyTable.get();
     std::uint32_t* counts = countTable.get();
     tbb::parallel_for(tbb::blocked_range<std::size_t>(0, cap, 1 << 16), [&](const tbb::blocked_range<std::size_t>& r) {

@@ -2,10 +2,16 @@
 #include "RepairServices.h"
 #include "ShellOrientation.h"
 
+#include "HugePages.h"
+
 #include <boost/multiprecision/cpp_int.hpp>
+
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <numeric>
 #include <unordered_map>
 
@@ -53,10 +59,15 @@ std::uint32_t u32Count(std::size_t n)
 
 // Half-edge h = 3t + c runs from corner c of triangle t to corner c + 1.
 // The edge map groups half-edges by undirected edge, in the order added.
+// Its arrays are filled whole, so they are left uninitialised when made.
 struct EdgeMap {
-    std::vector<std::uint64_t> order;     // half-edge ids grouped by edge
-    std::vector<std::uint64_t> groupAt;   // per half-edge: start of its group in order
-    std::vector<std::uint32_t> groupSize; // per half-edge: size of its group
+    std::unique_ptr<std::uint64_t[]> order;     // half-edge ids grouped by edge
+    std::unique_ptr<std::uint64_t[]> groupAt;   // per half-edge: start of its group in order
+    std::unique_ptr<std::uint32_t[]> groupSize; // per half-edge: size of its group
+};
+
+struct KeyedHalfEdge {
+    std::uint64_t key, id;
 };
 
 } // namespace
@@ -198,36 +209,67 @@ void collectDefects(const RepairMeshView& input, const MeshData& working, const 
     auto corner = [&](std::uint64_t h) { return working.triangles[h / 3].indices[h % 3]; };
     auto cornerEnd = [&](std::uint64_t h) { return working.triangles[h / 3].indices[(h % 3 + 1) % 3]; };
 
-    // Edge map as a stable sort of the half-edges by edge key: within one
-    // edge they stay in the order they were added.
     EdgeMap map;
     {
-        std::vector<std::uint64_t> keys(3 * T);
-        for (std::size_t t = 0; t < T; ++t) {
-            context.checkDeadlineAt(t);
-            for (int c = 0; c < 3; ++c) {
-                keys[3 * t + c] = edgeKey(corner(3 * t + c), cornerEnd(3 * t + c));
+        // Ordered by (key, id), so within one edge the half-edges keep the
+        // order they were added in: counted out by their lower vertex in id
+        // order, then each vertex's few sorted by key, keeping that order.
+        const std::size_t H = 3 * T;
+        const std::size_t V = working.vertices.size();
+        std::unique_ptr<KeyedHalfEdge[]> sorted(detail::newHuge<KeyedHalfEdge>(H));
+        {
+            std::vector<std::uint64_t> start(V + 1, 0);
+            for (std::size_t h = 0; h < H; ++h) {
+                context.checkDeadlineAt(h);
+                ++start[std::min(corner(h), cornerEnd(h)) + 1];
             }
+            for (std::size_t v = 0; v < V; ++v) {
+                start[v + 1] += start[v];
+            }
+            std::vector<std::uint64_t> fill(start.begin(), start.end() - 1);
+            for (std::size_t h = 0; h < H; ++h) {
+                context.checkDeadlineAt(h);
+                const std::uint32_t a = corner(h), b = cornerEnd(h);
+                sorted[fill[std::min(a, b)]++] = {edgeKey(a, b), h};
+            }
+            tbb::parallel_for(tbb::blocked_range<std::size_t>(0, V, 4096), [&](const tbb::blocked_range<std::size_t>& r) {
+                for (std::size_t v = r.begin(); v != r.end(); ++v) {
+                    // Insertion sort: stable, and the lists are short.
+                    for (std::size_t i = start[v] + 1; i < start[v + 1]; ++i) {
+                        const KeyedHalfEdge x = sorted[i];
+                        std::size_t j = i;
+                        for (; j > start[v] && sorted[j - 1].key > x.key; --j) {
+                            sorted[j] = sorted[j - 1];
+                        }
+                        sorted[j] = x;
+                    }
+                }
+            });
         }
-        map.order.resize(3 * T);
-        std::iota(map.order.begin(), map.order.end(), std::uint64_t(0));
-        std::stable_sort(map.order.begin(), map.order.end(),
-            [&keys](std::uint64_t a, std::uint64_t b) { return keys[a] < keys[b]; });
-        map.groupAt.resize(3 * T);
-        map.groupSize.resize(3 * T);
-        for (std::size_t i = 0; i < map.order.size();) {
-            std::size_t j = i;
-            while (j < map.order.size() && keys[map.order[j]] == keys[map.order[i]]) {
-                ++j;
+        context.checkDeadline();
+        map.order.reset(detail::newHuge<std::uint64_t>(H));
+        map.groupAt.reset(detail::newHuge<std::uint64_t>(H));
+        map.groupSize.reset(detail::newHuge<std::uint32_t>(H));
+        // Each chunk takes the groups that start in it, to their ends.
+        tbb::parallel_for(tbb::blocked_range<std::size_t>(0, H, 1 << 14), [&](const tbb::blocked_range<std::size_t>& r) {
+            std::size_t i = r.begin();
+            while (i < r.end() && i > 0 && sorted[i].key == sorted[i - 1].key) {
+                ++i;
             }
-            for (std::size_t k = i; k < j; ++k) {
-                map.groupAt[map.order[k]] = i;
-                map.groupSize[map.order[k]] = static_cast<std::uint32_t>(j - i);
+            while (i < r.end()) {
+                std::size_t j = i + 1;
+                while (j < H && sorted[j].key == sorted[i].key) {
+                    ++j;
+                }
+                for (std::size_t k = i; k < j; ++k) {
+                    map.order[k] = sorted[k].id;
+                    map.groupAt[sorted[k].id] = i;
+                    map.groupSize[sorted[k].id] = static_cast<std::uint32_t>(j - i);
+                }
+                i = j;
             }
-            i = j;
-        }
+        });
     }
-
     // One scale for every coordinate: all become integers times 2^s.
     int s = 0;
     int top = -1000; // exponent just above the largest magnitude

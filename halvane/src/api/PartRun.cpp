@@ -2,6 +2,7 @@
 #include "RepairServices.h"
 
 #include "EdgeCounter.h"
+#include "HugePages.h"
 #include "ShellOrientation.h"
 #include "WeldCells.h"
 
@@ -115,7 +116,9 @@ void mergeVertices(MeshData& mesh, std::vector<std::uint32_t>& faceOrigin, const
     const double eps2 = eps * eps;
 
     const std::size_t n = mesh.vertices.size();
-    std::vector<detail::WeldCell> cells(n);
+    std::vector<detail::WeldCell> cells;
+    detail::reserveHuge(cells, n);
+    cells.resize(n);
     tbb::parallel_for(tbb::blocked_range<std::size_t>(0, n, 4096), [&](const tbb::blocked_range<std::size_t>& r) {
         for (std::size_t i = r.begin(); i != r.end(); ++i) {
             const Vec3f& p = mesh.vertices[i];

@@ -1,5 +1,6 @@
 #include "StlIO.h"
 
+#include "HugePages.h"
 #include "Logger.h"
 #include "SafeFile.h"
 
@@ -106,6 +107,7 @@ private:
 
     void resize(std::size_t cap)
     {
+        detail::reserveHuge(m_slots, cap);
         m_slots.assign(cap, Slot{});
         m_mask = cap - 1;
         m_shift = 64 - std::countr_zero(cap);
