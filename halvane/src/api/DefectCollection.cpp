@@ -8,6 +8,8 @@
 
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
+#include <tbb/parallel_reduce.h>
+#include <tbb/parallel_sort.h>
 
 #include <algorithm>
 #include <cstring>
@@ -99,48 +101,67 @@ std::uint8_t closedSheetReference(const MeshData& working, const std::vector<std
     const std::vector<std::uint8_t>& flip, int s, const CallContext& context)
 {
     constexpr int kLowest = -149, kScales = 128 + 150 + 1;
-    std::vector<Int256> sums(kScales);
-    std::vector<std::uint8_t> used(kScales, 0);
-    cpp_int slow = 0;
-    for (std::size_t pos = 0; pos < sheet.size(); ++pos) {
-        if ((pos & 255u) == 0) {
+    // Exact sums: the parts are added in any order and give the same total.
+    struct Sums {
+        std::vector<Int256> sums = std::vector<Int256>(kScales);
+        std::vector<std::uint8_t> used = std::vector<std::uint8_t>(kScales, 0);
+        cpp_int slow = 0;
+    };
+    const Sums total = tbb::parallel_reduce(
+        tbb::blocked_range<std::size_t>(0, sheet.size(), 4096), Sums{},
+        [&](const tbb::blocked_range<std::size_t>& range, Sums acc) {
             context.checkDeadline();
-        }
-        const std::uint32_t t = sheet[pos];
-        float c[3][3];
-        int low = 1000, high = -1000;
-        for (int k = 0; k < 3; ++k) {
-            const Vec3f& p = working.vertices[working.triangles[t].indices[k]];
-            for (int a = 0; a < 3; ++a) {
-                c[k][a] = p[a];
-                if (!isZero(p[a])) {
-                    low = std::min(low, lowestBit(p[a]));
-                    high = std::max(high, lowestBit(p[a]) + 24);
+            for (std::size_t pos = range.begin(); pos != range.end(); ++pos) {
+                const std::uint32_t t = sheet[pos];
+                float c[3][3];
+                int low = 1000, high = -1000;
+                for (int k = 0; k < 3; ++k) {
+                    const Vec3f& p = working.vertices[working.triangles[t].indices[k]];
+                    for (int a = 0; a < 3; ++a) {
+                        c[k][a] = p[a];
+                        if (!isZero(p[a])) {
+                            low = std::min(low, lowestBit(p[a]));
+                            high = std::max(high, lowestBit(p[a]) + 24);
+                        }
+                    }
+                }
+                if (low == 1000) {
+                    continue; // all corners at the origin: no volume
+                }
+                auto term = [&](auto zero, int scale) {
+                    using Int = decltype(zero);
+                    Int P[3][3];
+                    for (int k = 0; k < 3; ++k) {
+                        for (int a = 0; a < 3; ++a) {
+                            P[k][a] = exactCoordinateAs<Int>(c[k][a], scale);
+                        }
+                    }
+                    Int d = P[0][0] * (P[1][1] * P[2][2] - P[1][2] * P[2][1]) +
+                            P[0][1] * (P[1][2] * P[2][0] - P[1][0] * P[2][2]) +
+                            P[0][2] * (P[1][0] * P[2][1] - P[1][1] * P[2][0]);
+                    return flip[t] ? Int(-d) : d;
+                };
+                if (high - low <= 62) {
+                    acc.sums[std::size_t(low - kLowest)] += term(Int256(0), low);
+                    acc.used[std::size_t(low - kLowest)] = 1;
+                } else {
+                    acc.slow += term(cpp_int(0), s);
                 }
             }
-        }
-        if (low == 1000) {
-            continue; // all corners at the origin: no volume
-        }
-        auto term = [&](auto zero, int scale) {
-            using Int = decltype(zero);
-            Int P[3][3];
-            for (int k = 0; k < 3; ++k) {
-                for (int a = 0; a < 3; ++a) {
-                    P[k][a] = exactCoordinateAs<Int>(c[k][a], scale);
-                }
+            return acc;
+        },
+        [](Sums a, const Sums& b) {
+            for (int i = 0; i < kScales; ++i) {
+                a.sums[std::size_t(i)] += b.sums[std::size_t(i)];
+                a.used[std::size_t(i)] |= b.used[std::size_t(i)];
             }
-            Int d = P[0][0] * (P[1][1] * P[2][2] - P[1][2] * P[2][1]) + P[0][1] * (P[1][2] * P[2][0] - P[1][0] * P[2][2]) +
-                    P[0][2] * (P[1][0] * P[2][1] - P[1][1] * P[2][0]);
-            return flip[t] ? Int(-d) : d;
-        };
-        if (high - low <= 62) {
-            sums[std::size_t(low - kLowest)] += term(Int256(0), low);
-            used[std::size_t(low - kLowest)] = 1;
-        } else {
-            slow += term(cpp_int(0), s);
-        }
-    }
+            a.slow += b.slow;
+            return a;
+        });
+    context.checkDeadline();
+    const std::vector<Int256>& sums = total.sums;
+    const std::vector<std::uint8_t>& used = total.used;
+    const cpp_int& slow = total.slow;
     cpp_int volume = slow;
     for (int i = 0; i < kScales; ++i) {
         if (used[std::size_t(i)]) {
@@ -327,7 +348,7 @@ void collectDefects(const RepairMeshView& input, const MeshData& working, const 
                     }
                 }
             }
-            std::sort(sheet.begin(), sheet.end());
+            tbb::parallel_sort(sheet.begin(), sheet.end());
             const std::uint8_t outward = wide ? sheetReference<cpp_int>(working, sheet, flip, faceOrigin, closed, s, context)
                                                 : sheetReference<Int256>(working, sheet, flip, faceOrigin, closed, s, context);
             const std::uint8_t reference = closed && cavity[sheet.front()] ? outward ^ 1 : outward;
