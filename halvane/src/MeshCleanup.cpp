@@ -1,6 +1,6 @@
 // Clean-up operations of MeshData: small shells, close vertices, winding.
 
-#include "EdgeCounter.h"
+#include "EdgeBuckets.h"
 #include "HugePages.h"
 #include "Logger.h"
 #include "MeshData.h"
@@ -10,6 +10,7 @@
 #include <tbb/parallel_for.h>
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cfloat>
 #include <cmath>
@@ -430,11 +431,21 @@ std::size_t MeshData::fixWindingOrder()
     auto corner = [&](const Triangle& t, int k) { return static_cast<std::int32_t>(canonical[t.indices[k]]); };
     const auto roots = shellRoots(idCount, triangles, corner);
 
-    detail::EdgeCounter edgeUses(3 * triangles.size());
-    for (const Triangle& t : triangles) {
-        for (int k = 0; k < 3; ++k) {
-            edgeUses.add(edgeKey(static_cast<std::uint32_t>(corner(t, k)), static_cast<std::uint32_t>(corner(t, (k + 1) % 3))));
-        }
+    // Faces with an edge (of welded corners) that no other face uses.
+    std::vector<std::uint8_t> openFace(triangles.size(), 0);
+    {
+        const detail::EdgeBuckets edges = detail::bucketEdges(idCount, 3 * triangles.size(),
+            [&](std::uint64_t h, std::uint32_t& a, std::uint32_t& b) {
+                const Triangle& t = triangles[h / 3];
+                a = static_cast<std::uint32_t>(corner(t, int(h % 3)));
+                b = static_cast<std::uint32_t>(corner(t, int((h % 3 + 1) % 3)));
+            });
+        const auto* entries = edges.entries.get();
+        detail::forEachEdge(edges, [&](std::uint64_t first, std::uint64_t last) {
+            if (last - first == 1) {
+                std::atomic_ref<std::uint8_t>(openFace[entries[first].id / 3]).store(1, std::memory_order_relaxed);
+            }
+        });
     }
 
     // Per shell, in first-seen order: is it open, and its triangles.
@@ -452,10 +463,8 @@ std::size_t MeshData::fixWindingOrder()
         }
         shellOf[i] = s;
         ++shellSize[s];
-        const Triangle& t = triangles[i];
-        for (int k = 0; k < 3 && !shellOpen[s]; ++k) {
-            const auto key = edgeKey(static_cast<std::uint32_t>(corner(t, k)), static_cast<std::uint32_t>(corner(t, (k + 1) % 3)));
-            shellOpen[s] = edgeUses.count(key) == 1 ? 1 : 0;
+        if (openFace[i]) {
+            shellOpen[s] = 1;
         }
     }
 

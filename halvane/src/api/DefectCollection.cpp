@@ -2,6 +2,7 @@
 #include "RepairServices.h"
 #include "ShellOrientation.h"
 
+#include "EdgeBuckets.h"
 #include "HugePages.h"
 
 #include <boost/multiprecision/cpp_int.hpp>
@@ -68,9 +69,7 @@ struct EdgeMap {
     std::unique_ptr<std::uint32_t[]> groupSize; // per half-edge: size of its group
 };
 
-struct KeyedHalfEdge {
-    std::uint64_t key, id;
-};
+
 
 } // namespace
 
@@ -232,62 +231,24 @@ void collectDefects(const RepairMeshView& input, const MeshData& working, const 
 
     EdgeMap map;
     {
-        // Ordered by (key, id), so within one edge the half-edges keep the
-        // order they were added in: counted out by their lower vertex in id
-        // order, then each vertex's few sorted by key, keeping that order.
+        // In (key, id) order, so within one edge the half-edges keep the
+        // order they were added in.
         const std::size_t H = 3 * T;
-        const std::size_t V = working.vertices.size();
-        std::unique_ptr<KeyedHalfEdge[]> sorted(detail::newHuge<KeyedHalfEdge>(H));
-        {
-            std::vector<std::uint64_t> start(V + 1, 0);
-            for (std::size_t h = 0; h < H; ++h) {
-                context.checkDeadlineAt(h);
-                ++start[std::min(corner(h), cornerEnd(h)) + 1];
-            }
-            for (std::size_t v = 0; v < V; ++v) {
-                start[v + 1] += start[v];
-            }
-            std::vector<std::uint64_t> fill(start.begin(), start.end() - 1);
-            for (std::size_t h = 0; h < H; ++h) {
-                context.checkDeadlineAt(h);
-                const std::uint32_t a = corner(h), b = cornerEnd(h);
-                sorted[fill[std::min(a, b)]++] = {edgeKey(a, b), h};
-            }
-            tbb::parallel_for(tbb::blocked_range<std::size_t>(0, V, 4096), [&](const tbb::blocked_range<std::size_t>& r) {
-                for (std::size_t v = r.begin(); v != r.end(); ++v) {
-                    // Insertion sort: stable, and the lists are short.
-                    for (std::size_t i = start[v] + 1; i < start[v + 1]; ++i) {
-                        const KeyedHalfEdge x = sorted[i];
-                        std::size_t j = i;
-                        for (; j > start[v] && sorted[j - 1].key > x.key; --j) {
-                            sorted[j] = sorted[j - 1];
-                        }
-                        sorted[j] = x;
-                    }
-                }
+        const detail::EdgeBuckets buckets = detail::bucketEdges(working.vertices.size(), H,
+            [&](std::uint64_t h, std::uint32_t& a, std::uint32_t& b) {
+                a = corner(h);
+                b = cornerEnd(h);
             });
-        }
         context.checkDeadline();
         map.order.reset(detail::newHuge<std::uint64_t>(H));
         map.groupAt.reset(detail::newHuge<std::uint64_t>(H));
         map.groupSize.reset(detail::newHuge<std::uint32_t>(H));
-        // Each chunk takes the groups that start in it, to their ends.
-        tbb::parallel_for(tbb::blocked_range<std::size_t>(0, H, 1 << 14), [&](const tbb::blocked_range<std::size_t>& r) {
-            std::size_t i = r.begin();
-            while (i < r.end() && i > 0 && sorted[i].key == sorted[i - 1].key) {
-                ++i;
-            }
-            while (i < r.end()) {
-                std::size_t j = i + 1;
-                while (j < H && sorted[j].key == sorted[i].key) {
-                    ++j;
-                }
-                for (std::size_t k = i; k < j; ++k) {
-                    map.order[k] = sorted[k].id;
-                    map.groupAt[sorted[k].id] = i;
-                    map.groupSize[sorted[k].id] = static_cast<std::uint32_t>(j - i);
-                }
-                i = j;
+        const auto* entries = buckets.entries.get();
+        detail::forEachEdge(buckets, [&](std::uint64_t first, std::uint64_t last) {
+            for (std::uint64_t k = first; k < last; ++k) {
+                map.order[k] = entries[k].id;
+                map.groupAt[entries[k].id] = first;
+                map.groupSize[entries[k].id] = static_cast<std::uint32_t>(last - first);
             }
         });
     }

@@ -1,7 +1,7 @@
 #include "RepairApi.h"
 #include "RepairServices.h"
 
-#include "EdgeCounter.h"
+#include "EdgeBuckets.h"
 #include "HugePages.h"
 #include "ShellOrientation.h"
 #include "WeldCells.h"
@@ -402,7 +402,6 @@ RepairDiagnosis diagnose(const MeshData& mesh, const CallContext& context, bool 
         parent[v] = static_cast<std::uint32_t>(v);
     }
     std::vector<std::uint8_t> used(n, 0);
-    detail::EdgeCounter edges(3 * mesh.triangles.size());
     for (std::size_t t = 0; t < mesh.triangles.size(); ++t) {
         context.checkDeadlineAt(t);
         const auto& idx = mesh.triangles[t].indices;
@@ -415,7 +414,6 @@ RepairDiagnosis diagnose(const MeshData& mesh, const CallContext& context, bool 
             if (ra != rb) {
                 parent[rb] = ra;
             }
-            edges.add(edgeKey(a, b));
         }
     }
     for (std::size_t v = 0; v < n; ++v) {
@@ -424,8 +422,17 @@ RepairDiagnosis diagnose(const MeshData& mesh, const CallContext& context, bool 
             ++d.shells;
         }
     }
-    d.boundaryEdges = edges.singles();
-    d.nonManifoldEdges = edges.atLeast(3);
+    const detail::EdgeBuckets edges = detail::bucketEdges(n, 3 * mesh.triangles.size(),
+        [&mesh](std::uint64_t h, std::uint32_t& a, std::uint32_t& b) {
+            const auto& idx = mesh.triangles[h / 3].indices;
+            a = idx[h % 3];
+            b = idx[(h % 3 + 1) % 3];
+        });
+    context.checkDeadline();
+    std::uint64_t once = 0, threeOrMore = 0;
+    detail::countEdgeUses(edges, once, threeOrMore);
+    d.boundaryEdges = once;
+    d.nonManifoldEdges = threeOrMore;
     if (allowIntersectionCheck && (context.options->checkFlags & 0x08u)) {
         context.progress(1, 0.5f, "Checking triangle intersections");
         services::PairList crossing, overlapping;
