@@ -92,49 +92,50 @@ EdgeBuckets bucketEdges(std::size_t vertexCount, std::size_t halfEdgeCount, cons
     return out;
 }
 
-// Calls run(first, last) for every edge: its half-edges are
-// entries[first, last). Edges of different buckets run in parallel.
+// Calls run(first, last) for every edge of buckets [begin, end): its
+// half-edges are entries[first, last).
+template <typename Run>
+void edgesInBuckets(const EdgeBuckets& buckets, std::size_t begin, std::size_t end, const Run& run)
+{
+    const auto* entries = buckets.entries.get();
+    for (std::size_t v = begin; v != end; ++v) {
+        const std::uint64_t last = buckets.start[v + 1];
+        for (std::uint64_t i = buckets.start[v]; i < last;) {
+            std::uint64_t j = i + 1;
+            while (j < last && entries[j].high == entries[i].high) {
+                ++j;
+            }
+            run(i, j);
+            i = j;
+        }
+    }
+}
+
+inline std::size_t bucketCount(const EdgeBuckets& buckets)
+{
+    return buckets.start.empty() ? 0 : buckets.start.size() - 1;
+}
+
+// Calls run(first, last) for every edge; edges of different buckets run in
+// parallel.
 template <typename Run>
 void forEachEdge(const EdgeBuckets& buckets, const Run& run)
 {
-    const auto* entries = buckets.entries.get();
-    const std::size_t V = buckets.start.empty() ? 0 : buckets.start.size() - 1;
-    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, V, 4096), [&](const tbb::blocked_range<std::size_t>& r) {
-        for (std::size_t v = r.begin(); v != r.end(); ++v) {
-            const std::uint64_t last = buckets.start[v + 1];
-            for (std::uint64_t i = buckets.start[v]; i < last;) {
-                std::uint64_t j = i + 1;
-                while (j < last && entries[j].high == entries[i].high) {
-                    ++j;
-                }
-                run(i, j);
-                i = j;
-            }
-        }
-    });
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, bucketCount(buckets), 4096),
+        [&](const tbb::blocked_range<std::size_t>& r) { edgesInBuckets(buckets, r.begin(), r.end(), run); });
 }
 
 // Number of edges used once, and used three times or more.
 inline void countEdgeUses(const EdgeBuckets& buckets, std::uint64_t& once, std::uint64_t& threeOrMore)
 {
-    const auto* entries = buckets.entries.get();
-    const std::size_t V = buckets.start.empty() ? 0 : buckets.start.size() - 1;
     using Counts = std::pair<std::uint64_t, std::uint64_t>;
     const Counts total = tbb::parallel_reduce(
-        tbb::blocked_range<std::size_t>(0, V, 4096), Counts{0, 0},
+        tbb::blocked_range<std::size_t>(0, bucketCount(buckets), 4096), Counts{0, 0},
         [&](const tbb::blocked_range<std::size_t>& r, Counts acc) {
-            for (std::size_t v = r.begin(); v != r.end(); ++v) {
-                const std::uint64_t last = buckets.start[v + 1];
-                for (std::uint64_t i = buckets.start[v]; i < last;) {
-                    std::uint64_t j = i + 1;
-                    while (j < last && entries[j].high == entries[i].high) {
-                        ++j;
-                    }
-                    acc.first += j - i == 1 ? 1 : 0;
-                    acc.second += j - i >= 3 ? 1 : 0;
-                    i = j;
-                }
-            }
+            edgesInBuckets(buckets, r.begin(), r.end(), [&acc](std::uint64_t first, std::uint64_t last) {
+                acc.first += last - first == 1 ? 1 : 0;
+                acc.second += last - first >= 3 ? 1 : 0;
+            });
             return acc;
         },
         [](Counts x, const Counts& y) { return Counts{x.first + y.first, x.second + y.second}; });
