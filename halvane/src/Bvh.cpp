@@ -1,4 +1,5 @@
 #include "Bvh.h"
+#include "HugePages.h"
 
 #include <algorithm>
 #include <bit>
@@ -54,7 +55,7 @@ void BVH::build(const Vec3f* boxMin, const Vec3f* boxMax, const Vec3f* centroid,
     for (std::size_t i = 0; i < count; ++i) {
         triangleIndices[i] = static_cast<std::uint32_t>(i);
     }
-    nodes.reserve(2 * count);
+    detail::reserveHuge(nodes, 2 * count);
     buildRecursive(0, static_cast<int>(count), boxMin, boxMax);
     centroids = nullptr;
 }
@@ -141,7 +142,7 @@ void LBVH::build(const Vec3f* boxMin, const Vec3f* boxMax, const Vec3f* centroid
         sorted[i] = codes[triangleIndices[i]];
     }
     codes = {};
-    nodes.reserve(2 * count);
+    detail::reserveHuge(nodes, 2 * count);
     buildRecursive(0, static_cast<int>(count), boxMin, boxMax, sorted.data());
 }
 

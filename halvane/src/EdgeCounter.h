@@ -1,5 +1,7 @@
 #pragma once
 
+#include "HugePages.h"
+
 #include <bit>
 #include <cstdint>
 #include <vector>
@@ -17,6 +19,8 @@ public:
         while (cap < expected + expected / 3) {
             cap *= 2;
         }
+        reserveHuge(m_keys, cap);
+        reserveHuge(m_counts, cap);
         m_keys.assign(cap, kEmpty);
         m_counts.assign(cap, 0);
         m_shift = 64 - std::countr_zero(cap);

@@ -1,9 +1,16 @@
 // Clean-up operations of MeshData: small shells, close vertices, winding.
 
-#include "EdgeCounter.h"
+#include "EdgeBuckets.h"
+#include "HugePages.h"
 #include "Logger.h"
 #include "MeshData.h"
+#include "WeldCells.h"
 
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+
+#include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cfloat>
 #include <cmath>
@@ -54,12 +61,14 @@ std::int64_t cellCoord(float v)
 // open-addressing table: the 27-cell search is most of the work.
 class WeldGrid {
 public:
-    WeldGrid(float distance, std::size_t vertexCount)
+    // Room in the cell table for searchCount vertices, in the list of
+    // representatives for vertexCount.
+    WeldGrid(float distance, std::size_t searchCount, std::size_t vertexCount)
         : m_inv(1.0f / distance)
         , m_dist2(distance * distance)
     {
         std::size_t cap = 16;
-        while (cap < vertexCount) {
+        while (cap < searchCount) {
             cap *= 2;
         }
         resize(cap);
@@ -67,11 +76,26 @@ public:
         m_positions.reserve(vertexCount);
     }
 
+    CellKey cellOf(const Vec3f& p) const
+    {
+        return CellKey{cellCoord(p.x() * m_inv), cellCoord(p.y() * m_inv), cellCoord(p.z() * m_inv)};
+    }
+
+    // A vertex no other one comes near (loneInWeldCells): a representative
+    // that no search will ever reach, so it stays out of the cell table.
+    std::uint32_t addLone(const Vec3f& p)
+    {
+        const auto index = static_cast<std::uint32_t>(m_positions.size());
+        m_positions.push_back(p);
+        m_next.push_back(kNone);
+        return index;
+    }
+
     // Index of the first representative within the distance of p, or the
     // index p gets as a new representative.
-    std::uint32_t findOrAdd(const Vec3f& p)
+    std::uint32_t findOrAdd(const Vec3f& p) { return findOrAdd(p, cellOf(p)); }
+    std::uint32_t findOrAdd(const Vec3f& p, const CellKey& c)
     {
-        const CellKey c{cellCoord(p.x() * m_inv), cellCoord(p.y() * m_inv), cellCoord(p.z() * m_inv)};
         for (std::int64_t dx = -1; dx <= 1; ++dx) {
             for (std::int64_t dy = -1; dy <= 1; ++dy) {
                 for (std::int64_t dz = -1; dz <= 1; ++dz) {
@@ -168,6 +192,34 @@ private:
     std::vector<std::uint32_t> m_next;
     std::vector<Vec3f> m_positions;
 };
+
+// Representative of every vertex, as findOrAdd in vertex order gives them:
+// the vertices that no other one comes near are found in parallel first
+// and skip the 27-cell search.
+std::vector<std::uint32_t> weldAll(float distance, const std::vector<Vec3f>& vertices, std::vector<Vec3f>& representatives)
+{
+    const std::size_t n = vertices.size();
+    const WeldGrid probe(distance, 1, 0);
+    std::vector<detail::WeldCell> cells;
+    detail::reserveHuge(cells, n);
+    cells.resize(n);
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, n, 4096), [&](const tbb::blocked_range<std::size_t>& r) {
+        for (std::size_t i = r.begin(); i != r.end(); ++i) {
+            const CellKey c = probe.cellOf(vertices[i]);
+            cells[i] = detail::WeldCell{c.x, c.y, c.z};
+        }
+    });
+    const std::vector<std::uint8_t> lone = detail::loneInWeldCells(cells);
+    const auto searched = static_cast<std::size_t>(std::count(lone.begin(), lone.end(), std::uint8_t(0)));
+    WeldGrid grid(distance, searched, n);
+    std::vector<std::uint32_t> remap(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const detail::WeldCell& c = cells[i];
+        remap[i] = lone[i] ? grid.addLone(vertices[i]) : grid.findOrAdd(vertices[i], CellKey{c.x, c.y, c.z});
+    }
+    representatives = std::move(grid.positions());
+    return remap;
+}
 
 class UnionFind {
 public:
@@ -331,12 +383,8 @@ std::size_t MeshData::mergeCloseVertices(float eps)
         return 0;
     }
     const std::size_t n = vertices.size();
-    WeldGrid grid(eps, n);
-    std::vector<std::uint32_t> remap(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        remap[i] = grid.findOrAdd(vertices[i]);
-    }
-    std::vector<Vec3f>& newVertices = grid.positions();
+    std::vector<Vec3f> newVertices;
+    const std::vector<std::uint32_t> remap = weldAll(eps, vertices, newVertices);
     const std::size_t merged = n - newVertices.size();
     if (merged == 0) {
         return 0;
@@ -373,23 +421,31 @@ std::size_t MeshData::fixWindingOrder()
     }
     // Connectivity comes from welded positions, so per-face duplicated
     // vertices still make one shell.
-    std::vector<std::uint32_t> canonical(vertices.size());
     std::size_t idCount = 0;
+    std::vector<std::uint32_t> canonical;
     {
-        WeldGrid grid(w, vertices.size());
-        for (std::size_t i = 0; i < vertices.size(); ++i) {
-            canonical[i] = grid.findOrAdd(vertices[i]);
-        }
-        idCount = grid.positions().size();
+        std::vector<Vec3f> representatives;
+        canonical = weldAll(w, vertices, representatives);
+        idCount = representatives.size();
     }
     auto corner = [&](const Triangle& t, int k) { return static_cast<std::int32_t>(canonical[t.indices[k]]); };
     const auto roots = shellRoots(idCount, triangles, corner);
 
-    detail::EdgeCounter edgeUses(3 * triangles.size());
-    for (const Triangle& t : triangles) {
-        for (int k = 0; k < 3; ++k) {
-            edgeUses.add(edgeKey(static_cast<std::uint32_t>(corner(t, k)), static_cast<std::uint32_t>(corner(t, (k + 1) % 3))));
-        }
+    // Faces with an edge (of welded corners) that no other face uses.
+    std::vector<std::uint8_t> openFace(triangles.size(), 0);
+    {
+        const detail::EdgeBuckets edges = detail::bucketEdges(idCount, 3 * triangles.size(),
+            [&](std::uint64_t h, std::uint32_t& a, std::uint32_t& b) {
+                const Triangle& t = triangles[h / 3];
+                a = static_cast<std::uint32_t>(corner(t, int(h % 3)));
+                b = static_cast<std::uint32_t>(corner(t, int((h % 3 + 1) % 3)));
+            });
+        const auto* entries = edges.entries.get();
+        detail::forEachEdge(edges, [&](std::uint64_t first, std::uint64_t last) {
+            if (last - first == 1) {
+                std::atomic_ref<std::uint8_t>(openFace[entries[first].id / 3]).store(1, std::memory_order_relaxed);
+            }
+        });
     }
 
     // Per shell, in first-seen order: is it open, and its triangles.
@@ -407,10 +463,8 @@ std::size_t MeshData::fixWindingOrder()
         }
         shellOf[i] = s;
         ++shellSize[s];
-        const Triangle& t = triangles[i];
-        for (int k = 0; k < 3 && !shellOpen[s]; ++k) {
-            const auto key = edgeKey(static_cast<std::uint32_t>(corner(t, k)), static_cast<std::uint32_t>(corner(t, (k + 1) % 3)));
-            shellOpen[s] = edgeUses.count(key) == 1 ? 1 : 0;
+        if (openFace[i]) {
+            shellOpen[s] = 1;
         }
     }
 

@@ -1,5 +1,7 @@
 #include "MeshData.h"
 
+#include "HugePages.h"
+
 #include "EdgeCounter.h"
 #include "Logger.h"
 
@@ -42,8 +44,8 @@ void MeshData::clear()
 
 void MeshData::reserve(std::size_t vertexCount, std::size_t triangleCount)
 {
-    vertices.reserve(vertexCount);
-    triangles.reserve(triangleCount);
+    detail::reserveHuge(vertices, vertexCount);
+    detail::reserveHuge(triangles, triangleCount);
 }
 
 std::uint32_t MeshData::addVertex(const Vec3f& position)

@@ -60,3 +60,75 @@ TEST(ExactPredicates, Orient3dOfARepeatedPointIsZero)
 }
 
 } // namespace
+
+#include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
+
+#include <cmath>
+#include <random>
+
+namespace {
+
+int kernelOrient3d(const double* a, const double* b, const double* c, const double* d)
+{
+    using K = CGAL::Exact_predicates_inexact_constructions_kernel;
+    switch (CGAL::orientation(K::Point_3(a[0], a[1], a[2]), K::Point_3(b[0], b[1], b[2]), K::Point_3(c[0], c[1], c[2]),
+        K::Point_3(d[0], d[1], d[2]))) {
+    case CGAL::POSITIVE: return -1;
+    case CGAL::NEGATIVE: return 1;
+    default: return 0;
+    }
+}
+
+// The quick double determinant may only answer where its sign is certain:
+// on float corners (what meshes hold) of every kind of layout, general,
+// just off a plane, tiny and far out, exactly flat (also where the double
+// determinant rounds), huge and tiny scales,
+// every answer is the kernel's exact one.
+TEST(ExactPredicates, Orient3dAgreesWithTheExactKernelEverywhere)
+{
+    std::mt19937_64 random(5);
+    std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+    int flat = 0;
+    for (int scaleExp : {-30, 0, 2, 30}) {
+        const float scale = std::ldexp(1.0f, scaleExp);
+        for (int i = 0; i < 40000; ++i) {
+            double p[4][3];
+            for (auto& q : p)
+                for (double& x : q)
+                    x = unit(random) * 100.0f * scale;
+            switch (i % 5) {
+            case 1: { // on the plane through a, b, c, then rounded to float
+                const float s = unit(random), t = unit(random);
+                for (int k = 0; k < 3; ++k)
+                    p[3][k] = float(p[0][k] + s * (p[1][k] - p[0][k]) + t * (p[2][k] - p[0][k]));
+                break;
+            }
+            case 2: // a tiny triangle far from the origin
+                for (int j = 1; j < 4; ++j)
+                    for (int k = 0; k < 3; ++k)
+                        p[j][k] = float(p[0][k] + unit(random) * 1e-5f * scale);
+                break;
+            case 3: // exactly flat
+                for (auto& q : p)
+                    q[2] = 1.5f * scale;
+                break;
+            case 4: { // exactly on a tilted plane, products past 53 bits
+                const double i0 = std::floor(unit(random) * 2.0f), j0 = std::floor(unit(random) * 2.0f);
+                for (int j = 0; j < 3; ++j)
+                    for (int k = 0; k < 3; ++k)
+                        p[j][k] = std::floor(unit(random) * 2097152.0f) * scale;
+                for (int k = 0; k < 3; ++k)
+                    p[3][k] = p[0][k] + i0 * (p[1][k] - p[0][k]) + j0 * (p[2][k] - p[0][k]);
+                break;
+            }
+            default: break;
+            }
+            const int expected = kernelOrient3d(p[0], p[1], p[2], p[3]);
+            flat += expected == 0 ? 1 : 0;
+            ASSERT_EQ(meshkernel::orient3d(p[0], p[1], p[2], p[3]), expected) << "case " << i << " scale " << scaleExp;
+        }
+    }
+    EXPECT_GE(flat, 2 * 32000); // the flat cases were reached
+}
+
+} // namespace

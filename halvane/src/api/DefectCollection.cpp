@@ -2,10 +2,19 @@
 #include "RepairServices.h"
 #include "ShellOrientation.h"
 
+#include "EdgeBuckets.h"
+#include "HugePages.h"
+
 #include <boost/multiprecision/cpp_int.hpp>
+
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+#include <tbb/parallel_reduce.h>
+#include <tbb/parallel_sort.h>
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <numeric>
 #include <unordered_map>
 
@@ -53,11 +62,14 @@ std::uint32_t u32Count(std::size_t n)
 
 // Half-edge h = 3t + c runs from corner c of triangle t to corner c + 1.
 // The edge map groups half-edges by undirected edge, in the order added.
+// Its arrays are filled whole, so they are left uninitialised when made.
 struct EdgeMap {
-    std::vector<std::uint64_t> order;     // half-edge ids grouped by edge
-    std::vector<std::uint64_t> groupAt;   // per half-edge: start of its group in order
-    std::vector<std::uint32_t> groupSize; // per half-edge: size of its group
+    std::unique_ptr<std::uint64_t[]> order;     // half-edge ids grouped by edge
+    std::unique_ptr<std::uint64_t[]> groupAt;   // per half-edge: start of its group in order
+    std::unique_ptr<std::uint32_t[]> groupSize; // per half-edge: size of its group
 };
+
+
 
 } // namespace
 
@@ -88,48 +100,67 @@ std::uint8_t closedSheetReference(const MeshData& working, const std::vector<std
     const std::vector<std::uint8_t>& flip, int s, const CallContext& context)
 {
     constexpr int kLowest = -149, kScales = 128 + 150 + 1;
-    std::vector<Int256> sums(kScales);
-    std::vector<std::uint8_t> used(kScales, 0);
-    cpp_int slow = 0;
-    for (std::size_t pos = 0; pos < sheet.size(); ++pos) {
-        if ((pos & 255u) == 0) {
+    // Exact sums: the parts are added in any order and give the same total.
+    struct Sums {
+        std::vector<Int256> sums = std::vector<Int256>(kScales);
+        std::vector<std::uint8_t> used = std::vector<std::uint8_t>(kScales, 0);
+        cpp_int slow = 0;
+    };
+    const Sums total = tbb::parallel_reduce(
+        tbb::blocked_range<std::size_t>(0, sheet.size(), 4096), Sums{},
+        [&](const tbb::blocked_range<std::size_t>& range, Sums acc) {
             context.checkDeadline();
-        }
-        const std::uint32_t t = sheet[pos];
-        float c[3][3];
-        int low = 1000, high = -1000;
-        for (int k = 0; k < 3; ++k) {
-            const Vec3f& p = working.vertices[working.triangles[t].indices[k]];
-            for (int a = 0; a < 3; ++a) {
-                c[k][a] = p[a];
-                if (!isZero(p[a])) {
-                    low = std::min(low, lowestBit(p[a]));
-                    high = std::max(high, lowestBit(p[a]) + 24);
+            for (std::size_t pos = range.begin(); pos != range.end(); ++pos) {
+                const std::uint32_t t = sheet[pos];
+                float c[3][3];
+                int low = 1000, high = -1000;
+                for (int k = 0; k < 3; ++k) {
+                    const Vec3f& p = working.vertices[working.triangles[t].indices[k]];
+                    for (int a = 0; a < 3; ++a) {
+                        c[k][a] = p[a];
+                        if (!isZero(p[a])) {
+                            low = std::min(low, lowestBit(p[a]));
+                            high = std::max(high, lowestBit(p[a]) + 24);
+                        }
+                    }
+                }
+                if (low == 1000) {
+                    continue; // all corners at the origin: no volume
+                }
+                auto term = [&](auto zero, int scale) {
+                    using Int = decltype(zero);
+                    Int P[3][3];
+                    for (int k = 0; k < 3; ++k) {
+                        for (int a = 0; a < 3; ++a) {
+                            P[k][a] = exactCoordinateAs<Int>(c[k][a], scale);
+                        }
+                    }
+                    Int d = P[0][0] * (P[1][1] * P[2][2] - P[1][2] * P[2][1]) +
+                            P[0][1] * (P[1][2] * P[2][0] - P[1][0] * P[2][2]) +
+                            P[0][2] * (P[1][0] * P[2][1] - P[1][1] * P[2][0]);
+                    return flip[t] ? Int(-d) : d;
+                };
+                if (high - low <= 62) {
+                    acc.sums[std::size_t(low - kLowest)] += term(Int256(0), low);
+                    acc.used[std::size_t(low - kLowest)] = 1;
+                } else {
+                    acc.slow += term(cpp_int(0), s);
                 }
             }
-        }
-        if (low == 1000) {
-            continue; // all corners at the origin: no volume
-        }
-        auto term = [&](auto zero, int scale) {
-            using Int = decltype(zero);
-            Int P[3][3];
-            for (int k = 0; k < 3; ++k) {
-                for (int a = 0; a < 3; ++a) {
-                    P[k][a] = exactCoordinateAs<Int>(c[k][a], scale);
-                }
+            return acc;
+        },
+        [](Sums a, const Sums& b) {
+            for (int i = 0; i < kScales; ++i) {
+                a.sums[std::size_t(i)] += b.sums[std::size_t(i)];
+                a.used[std::size_t(i)] |= b.used[std::size_t(i)];
             }
-            Int d = P[0][0] * (P[1][1] * P[2][2] - P[1][2] * P[2][1]) + P[0][1] * (P[1][2] * P[2][0] - P[1][0] * P[2][2]) +
-                    P[0][2] * (P[1][0] * P[2][1] - P[1][1] * P[2][0]);
-            return flip[t] ? Int(-d) : d;
-        };
-        if (high - low <= 62) {
-            sums[std::size_t(low - kLowest)] += term(Int256(0), low);
-            used[std::size_t(low - kLowest)] = 1;
-        } else {
-            slow += term(cpp_int(0), s);
-        }
-    }
+            a.slow += b.slow;
+            return a;
+        });
+    context.checkDeadline();
+    const std::vector<Int256>& sums = total.sums;
+    const std::vector<std::uint8_t>& used = total.used;
+    const cpp_int& slow = total.slow;
     cpp_int volume = slow;
     for (int i = 0; i < kScales; ++i) {
         if (used[std::size_t(i)]) {
@@ -198,36 +229,29 @@ void collectDefects(const RepairMeshView& input, const MeshData& working, const 
     auto corner = [&](std::uint64_t h) { return working.triangles[h / 3].indices[h % 3]; };
     auto cornerEnd = [&](std::uint64_t h) { return working.triangles[h / 3].indices[(h % 3 + 1) % 3]; };
 
-    // Edge map as a stable sort of the half-edges by edge key: within one
-    // edge they stay in the order they were added.
     EdgeMap map;
     {
-        std::vector<std::uint64_t> keys(3 * T);
-        for (std::size_t t = 0; t < T; ++t) {
-            context.checkDeadlineAt(t);
-            for (int c = 0; c < 3; ++c) {
-                keys[3 * t + c] = edgeKey(corner(3 * t + c), cornerEnd(3 * t + c));
+        // In (key, id) order, so within one edge the half-edges keep the
+        // order they were added in.
+        const std::size_t H = 3 * T;
+        const detail::EdgeBuckets buckets = detail::bucketEdges(working.vertices.size(), H,
+            [&](std::uint64_t h, std::uint32_t& a, std::uint32_t& b) {
+                a = corner(h);
+                b = cornerEnd(h);
+            });
+        context.checkDeadline();
+        map.order.reset(detail::newHuge<std::uint64_t>(H));
+        map.groupAt.reset(detail::newHuge<std::uint64_t>(H));
+        map.groupSize.reset(detail::newHuge<std::uint32_t>(H));
+        const auto* entries = buckets.entries.get();
+        detail::forEachEdge(buckets, [&](std::uint64_t first, std::uint64_t last) {
+            for (std::uint64_t k = first; k < last; ++k) {
+                map.order[k] = entries[k].id;
+                map.groupAt[entries[k].id] = first;
+                map.groupSize[entries[k].id] = static_cast<std::uint32_t>(last - first);
             }
-        }
-        map.order.resize(3 * T);
-        std::iota(map.order.begin(), map.order.end(), std::uint64_t(0));
-        std::stable_sort(map.order.begin(), map.order.end(),
-            [&keys](std::uint64_t a, std::uint64_t b) { return keys[a] < keys[b]; });
-        map.groupAt.resize(3 * T);
-        map.groupSize.resize(3 * T);
-        for (std::size_t i = 0; i < map.order.size();) {
-            std::size_t j = i;
-            while (j < map.order.size() && keys[map.order[j]] == keys[map.order[i]]) {
-                ++j;
-            }
-            for (std::size_t k = i; k < j; ++k) {
-                map.groupAt[map.order[k]] = i;
-                map.groupSize[map.order[k]] = static_cast<std::uint32_t>(j - i);
-            }
-            i = j;
-        }
+        });
     }
-
     // One scale for every coordinate: all become integers times 2^s.
     int s = 0;
     int top = -1000; // exponent just above the largest magnitude
@@ -285,7 +309,7 @@ void collectDefects(const RepairMeshView& input, const MeshData& working, const 
                     }
                 }
             }
-            std::sort(sheet.begin(), sheet.end());
+            tbb::parallel_sort(sheet.begin(), sheet.end());
             const std::uint8_t outward = wide ? sheetReference<cpp_int>(working, sheet, flip, faceOrigin, closed, s, context)
                                                 : sheetReference<Int256>(working, sheet, flip, faceOrigin, closed, s, context);
             const std::uint8_t reference = closed && cavity[sheet.front()] ? outward ^ 1 : outward;

@@ -1,11 +1,17 @@
 #include "RepairApi.h"
 #include "RepairServices.h"
 
-#include "EdgeCounter.h"
+#include "EdgeBuckets.h"
+#include "HugePages.h"
 #include "ShellOrientation.h"
+#include "WeldCells.h"
+
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
 
 #include <meshkernel/ExactPredicates.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <limits>
@@ -72,7 +78,10 @@ public:
         const std::uint64_t h = cellHash(c);
         const std::size_t bit = (h >> 7) & (m_bits.size() * 64 - 1);
         m_bits[bit >> 6] |= std::uint64_t(1) << (bit & 63);
-        m_next.push_back(kNone);
+        // Vertices kept out of the grid leave gaps in the numbering.
+        if (m_next.size() <= v) {
+            m_next.resize(std::size_t(v) + 1, kNone);
+        }
         for (std::size_t s = h & m_mask;; s = (s + 1) & m_mask) {
             if (m_first[s] == kNone) {
                 m_cells[s] = c;
@@ -95,7 +104,9 @@ private:
 };
 
 // Weld within eps: the first merged vertex found in the 27 cells around a
-// vertex (x outermost, then y, z) wins; merged vertices never move.
+// vertex (x outermost, then y, z) wins; merged vertices never move. The
+// vertices that no other one comes near are found in parallel first and
+// skip the search.
 void mergeVertices(MeshData& mesh, std::vector<std::uint32_t>& faceOrigin, const Vec3f& lo, const Vec3f& hi,
     const CallContext& context)
 {
@@ -105,16 +116,33 @@ void mergeVertices(MeshData& mesh, std::vector<std::uint32_t>& faceOrigin, const
     const double eps2 = eps * eps;
 
     const std::size_t n = mesh.vertices.size();
-    CellGrid grid(n);
+    std::vector<detail::WeldCell> cells;
+    detail::reserveHuge(cells, n);
+    cells.resize(n);
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, n, 4096), [&](const tbb::blocked_range<std::size_t>& r) {
+        for (std::size_t i = r.begin(); i != r.end(); ++i) {
+            const Vec3f& p = mesh.vertices[i];
+            cells[i] = detail::WeldCell{static_cast<std::int64_t>(std::floor((double(p[0]) - lo[0]) / eps)),
+                static_cast<std::int64_t>(std::floor((double(p[1]) - lo[1]) / eps)),
+                static_cast<std::int64_t>(std::floor((double(p[2]) - lo[2]) / eps))};
+        }
+    });
+    context.checkDeadline();
+    const std::vector<std::uint8_t> lone = detail::loneInWeldCells(cells);
+    context.checkDeadline();
+    CellGrid grid(static_cast<std::size_t>(std::count(lone.begin(), lone.end(), std::uint8_t(0))));
     std::vector<Vec3f> merged;
     merged.reserve(n);
     std::vector<std::uint32_t> remap(n);
     for (std::size_t i = 0; i < n; ++i) {
         context.checkDeadlineAt(i);
         const Vec3f& p = mesh.vertices[i];
-        const Cell cell{static_cast<std::int64_t>(std::floor((double(p[0]) - lo[0]) / eps)),
-            static_cast<std::int64_t>(std::floor((double(p[1]) - lo[1]) / eps)),
-            static_cast<std::int64_t>(std::floor((double(p[2]) - lo[2]) / eps))};
+        if (lone[i]) {
+            remap[i] = static_cast<std::uint32_t>(merged.size());
+            merged.push_back(p);
+            continue;
+        }
+        const Cell cell{cells[i].x, cells[i].y, cells[i].z};
         std::uint32_t found = kNone;
         for (int ox = -1; ox <= 1 && found == kNone; ++ox) {
             for (int oy = -1; oy <= 1 && found == kNone; ++oy) {
@@ -374,7 +402,6 @@ RepairDiagnosis diagnose(const MeshData& mesh, const CallContext& context, bool 
         parent[v] = static_cast<std::uint32_t>(v);
     }
     std::vector<std::uint8_t> used(n, 0);
-    detail::EdgeCounter edges(3 * mesh.triangles.size());
     for (std::size_t t = 0; t < mesh.triangles.size(); ++t) {
         context.checkDeadlineAt(t);
         const auto& idx = mesh.triangles[t].indices;
@@ -387,7 +414,6 @@ RepairDiagnosis diagnose(const MeshData& mesh, const CallContext& context, bool 
             if (ra != rb) {
                 parent[rb] = ra;
             }
-            edges.add(edgeKey(a, b));
         }
     }
     for (std::size_t v = 0; v < n; ++v) {
@@ -396,8 +422,17 @@ RepairDiagnosis diagnose(const MeshData& mesh, const CallContext& context, bool 
             ++d.shells;
         }
     }
-    d.boundaryEdges = edges.singles();
-    d.nonManifoldEdges = edges.atLeast(3);
+    const detail::EdgeBuckets edges = detail::bucketEdges(n, 3 * mesh.triangles.size(),
+        [&mesh](std::uint64_t h, std::uint32_t& a, std::uint32_t& b) {
+            const auto& idx = mesh.triangles[h / 3].indices;
+            a = idx[h % 3];
+            b = idx[(h % 3 + 1) % 3];
+        });
+    context.checkDeadline();
+    std::uint64_t once = 0, threeOrMore = 0;
+    detail::countEdgeUses(edges, once, threeOrMore);
+    d.boundaryEdges = once;
+    d.nonManifoldEdges = threeOrMore;
     if (allowIntersectionCheck && (context.options->checkFlags & 0x08u)) {
         context.progress(1, 0.5f, "Checking triangle intersections");
         services::PairList crossing, overlapping;

@@ -1,5 +1,6 @@
 #include "StlIO.h"
 
+#include "HugePages.h"
 #include "Logger.h"
 #include "SafeFile.h"
 
@@ -69,12 +70,22 @@ public:
         resize(cap);
     }
 
-    std::uint32_t getOrAddVertex(MeshData& mesh, const Vec3f& p)
+    static std::uint64_t hashOf(const Vec3f& p)
     {
         std::uint64_t h = 14695981039346656037ull;
         for (int a = 0; a < 3; ++a) {
             h = (h ^ static_cast<std::uint64_t>(quantise(p[a]))) * 1099511628211ull;
         }
+        return h;
+    }
+
+    // The slot a later lookup of hash h starts at, fetched ahead: the table
+    // is far larger than the caches.
+    void prefetch(std::uint64_t h) const { __builtin_prefetch(&m_slots[bucketOf(h)]); }
+
+    std::uint32_t getOrAddVertex(MeshData& mesh, const Vec3f& p) { return getOrAddVertex(mesh, p, hashOf(p)); }
+    std::uint32_t getOrAddVertex(MeshData& mesh, const Vec3f& p, std::uint64_t h)
+    {
         std::size_t slot = bucketOf(h);
         while (m_slots[slot].index != kEmpty) {
             const Slot& s = m_slots[slot];
@@ -106,6 +117,7 @@ private:
 
     void resize(std::size_t cap)
     {
+        detail::reserveHuge(m_slots, cap);
         m_slots.assign(cap, Slot{});
         m_mask = cap - 1;
         m_shift = 64 - std::countr_zero(cap);
@@ -345,18 +357,36 @@ int StlIO::readBinary(const std::string& path, MeshData& mesh)
     std::fseek(f.get(), 84, SEEK_SET);
     constexpr std::size_t chunk = 4096;
     std::vector<unsigned char> buf(chunk * 50);
+    std::vector<Vec3f> corners(3 * chunk);
+    std::vector<std::uint64_t> hashes(3 * chunk);
     std::uint32_t done = 0;
     while (done < count) {
         const std::size_t want = std::min<std::size_t>(chunk, count - done);
         const std::size_t got = std::fread(buf.data(), 50, want, f.get());
+        // Corners and their hashes first, so each lookup's slot can be
+        // fetched a few corners ahead of it.
         for (std::size_t r = 0; r < got; ++r) {
-            const unsigned char* rec = buf.data() + r * 50 + 12;
             float c[9];
-            std::memcpy(c, rec, sizeof c);
-            const std::uint32_t i0 = dedup.getOrAddVertex(mesh, Vec3f(c[0], c[1], c[2]));
-            const std::uint32_t i1 = dedup.getOrAddVertex(mesh, Vec3f(c[3], c[4], c[5]));
-            const std::uint32_t i2 = dedup.getOrAddVertex(mesh, Vec3f(c[6], c[7], c[8]));
-            mesh.addTriangle(i0, i1, i2);
+            std::memcpy(c, buf.data() + r * 50 + 12, sizeof c);
+            for (int k = 0; k < 3; ++k) {
+                corners[3 * r + k] = Vec3f(c[3 * k], c[3 * k + 1], c[3 * k + 2]);
+                hashes[3 * r + k] = VertexDeduplicator::hashOf(corners[3 * r + k]);
+            }
+        }
+        constexpr std::size_t ahead = 16;
+        for (std::size_t k = 0; k < std::min(ahead, 3 * got); ++k) {
+            dedup.prefetch(hashes[k]);
+        }
+        for (std::size_t r = 0; r < got; ++r) {
+            std::uint32_t idx[3];
+            for (int k = 0; k < 3; ++k) {
+                const std::size_t i = 3 * r + k;
+                if (i + ahead < 3 * got) {
+                    dedup.prefetch(hashes[i + ahead]);
+                }
+                idx[k] = dedup.getOrAddVertex(mesh, corners[i], hashes[i]);
+            }
+            mesh.addTriangle(idx[0], idx[1], idx[2]);
         }
         done += static_cast<std::uint32_t>(got);
         if (got < want) {

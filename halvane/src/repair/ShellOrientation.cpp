@@ -1,5 +1,6 @@
 #include "ShellOrientation.h"
 
+#include "HugePages.h"
 #include "MeshInspector.h"
 
 #include <tbb/blocked_range.h>
@@ -42,7 +43,7 @@ Adjacency adjacencyOf(const MeshData& mesh)
 {
     const std::size_t T = mesh.triangles.size();
     std::vector<HalfEdge> half;
-    half.reserve(3 * T);
+    detail::reserveHuge(half, 3 * T);
     for (std::size_t t = 0; t < T; ++t) {
         const auto& idx = mesh.triangles[t].indices;
         for (int k = 0; k < 3; ++k) {
@@ -56,6 +57,7 @@ Adjacency adjacencyOf(const MeshData& mesh)
         return x.key != y.key ? x.key < y.key : x.face < y.face;
     });
     Adjacency adj;
+    detail::reserveHuge(adj.other, 3 * T);
     adj.other.assign(3 * T, kNone);
     adj.sameWay.assign(3 * T, 0);
     adj.open.assign(T, 0);

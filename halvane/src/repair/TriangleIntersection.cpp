@@ -1,5 +1,6 @@
 // Exact triangle-pair tests and the pair search over the triangle hierarchy.
 #include "Bvh.h"
+#include "HugePages.h"
 #include "MeshInspector.h"
 
 #include "meshkernel/ExactPredicates.h"
@@ -238,9 +239,13 @@ struct IntersectionBVH {
     void build(const MeshData& mesh)
     {
         const std::size_t n = mesh.triangles.size();
+        reserveHuge(boxMin, n);
+        reserveHuge(boxMax, n);
         boxMin.resize(n);
         boxMax.resize(n);
-        std::vector<Vec3f> centroids(n);
+        std::vector<Vec3f> centroids;
+        reserveHuge(centroids, n);
+        centroids.resize(n);
         for (std::size_t t = 0; t < n; ++t) {
             const Triangle& tri = mesh.triangles[t];
             const Vec3f& p0 = mesh.vertices[tri.indices[0]];

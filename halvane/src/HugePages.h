@@ -1,0 +1,47 @@
+#pragma once
+
+#include <sys/mman.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace hlv::detail {
+
+// Large working arrays are written once right after they are made, and a
+// first write to each fresh 4 KiB page is a fault of its own: where the
+// kernel hands out 2 MiB pages on request, ask for them. Only a hint; the
+// contents are untouched.
+inline void adviseHugePages(const void* data, std::size_t bytes)
+{
+    constexpr std::uintptr_t huge = std::uintptr_t(2) << 20;
+    if (data == nullptr || bytes < 2 * huge) {
+        return;
+    }
+    const std::uintptr_t begin = (reinterpret_cast<std::uintptr_t>(data) + huge - 1) & ~(huge - 1);
+    const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(data) + bytes) & ~(huge - 1);
+    if (end > begin) {
+        ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+    }
+}
+
+// reserve(n) with the hint, before anything is written.
+template <typename T>
+void reserveHuge(std::vector<T>& v, std::size_t n)
+{
+    if (n > v.capacity()) {
+        v.reserve(n);
+        adviseHugePages(v.data(), n * sizeof(T));
+    }
+}
+
+// An array left uninitialised, with the hint.
+template <typename T>
+T* newHuge(std::size_t n)
+{
+    T* p = new T[n];
+    adviseHugePages(p, n * sizeof(T));
+    return p;
+}
+
+} // namespace hlv::detail
