@@ -113,8 +113,15 @@ graph::ModelPtrs PartListItem::rowModels() const
 }
 
 void PartListItem::setup(const graph::ModelGroupPtr& g, const graph::ModelPtr& m, int number, bool collapsed,
-                         bool indented, bool enabled, int priority, const graph::ModelPtrs* groupModels)
+                         bool indented, bool enabled, int priority)
 {
+    setup(g, m, number, collapsed, indented, enabled, priority, SetupHints());
+}
+
+void PartListItem::setup(const graph::ModelGroupPtr& g, const graph::ModelPtr& m, int number, bool collapsed,
+                         bool indented, bool enabled, int priority, const SetupHints& hints)
+{
+    const graph::ModelPtrs* groupModels = hints.groupModels;
     group = g;
     model = m;
     m_indented = indented;
@@ -139,7 +146,10 @@ void PartListItem::setup(const graph::ModelGroupPtr& g, const graph::ModelPtr& m
 
     const int state = !model && !m_models.empty() ? graph.getGroupState(m_models) : 0;
     LookKey key;
-    key.name = model ? graph.getModelName(model) : group ? graph.getGroupName(group) : QString();
+    key.name = hints.name ? *hints.name
+        : model           ? graph.getModelName(model)
+        : group           ? graph.getGroupName(group)
+                          : QString();
     key.checkImage = modelCheckImage();
     key.assemblyText = TextMgr::get(state == 1 ? TextId::Assembled : TextId::Disassembled);
     key.fontSize = UiStateMgr::inst().fontSize;
@@ -164,8 +174,40 @@ void PartListItem::setup(const graph::ModelGroupPtr& g, const graph::ModelPtr& m
         m_look = key;
         m_hasLook = true;
     }
-    m_assembly.setEnabled(enabled);
-    updateItemEnableState(enabled);
+    // The enabled states as updateItemEnableState and then, on an opened
+    // group row, updateCollapseStatus leave them, each widget set once.
+    unsigned bits = itemEnabledBits(enabled) | (enabled ? AssemblyOn : 0u);
+    if (hints.opened && !model)
+        bits |= CollapseOn;
+    applyEnabled(bits, PickOn | ShowOn | LabelsOn | CollapseOn | AssemblyOn);
+}
+
+unsigned PartListItem::itemEnabledBits(bool enabled) const
+{
+    if (!enabled)
+        return 0;
+    return PickOn | LabelsOn | (m_hasModels ? ShowOn : 0u) | (model ? 0u : CollapseOn);
+}
+
+void PartListItem::applyEnabled(unsigned bits, unsigned mask)
+{
+    const unsigned change = (bits ^ m_enabled) & mask;
+    if (change == 0)
+        return;
+    if (change & PickOn)
+        m_pick.setEnabled(bits & PickOn);
+    if (change & ShowOn)
+        m_show.setEnabled(bits & ShowOn);
+    if (change & LabelsOn) {
+        m_name.setEnabled(bits & LabelsOn);
+        m_number.setEnabled(bits & LabelsOn);
+        m_check.setEnabled(bits & LabelsOn);
+    }
+    if (change & CollapseOn)
+        m_collapse.setEnabled(bits & CollapseOn);
+    if (change & AssemblyOn)
+        m_assembly.setEnabled(bits & AssemblyOn);
+    m_enabled ^= change;
 }
 
 void PartListItem::applyCollapse(bool collapsed)
@@ -181,9 +223,7 @@ void PartListItem::applyCollapse(bool collapsed)
 
 void PartListItem::updateCollapseStatus(bool collapsed)
 {
-    // setup leaves the enabled state to updateItemEnableState: setting it
-    // twice there toggled it (and sent its events) on every refresh.
-    m_collapse.setEnabled(!model);
+    applyEnabled(model ? 0u : CollapseOn, CollapseOn);
     applyCollapse(collapsed);
 }
 
@@ -286,12 +326,7 @@ void PartListItem::setupModelCheck()
 
 void PartListItem::updateItemEnableState(bool enabled)
 {
-    m_pick.setEnabled(enabled);
-    m_show.setEnabled(enabled && m_hasModels);
-    m_name.setEnabled(enabled);
-    m_number.setEnabled(enabled);
-    m_check.setEnabled(enabled);
-    m_collapse.setEnabled(enabled && !model);
+    applyEnabled(itemEnabledBits(enabled), PickOn | ShowOn | LabelsOn | CollapseOn);
 }
 
 void PartListItem::onFontSizeChanged(int size)

@@ -382,8 +382,37 @@ void PartListWgt::initListItem(int count)
     }
 }
 
+void PartListWgt::readPicks(const std::vector<parent_list_item_t>& parents,
+                           const std::vector<std::vector<child_list_item_t>>& children, RowPicks& picks)
+{
+    GraphMgr& graph = GraphMgr::inst();
+    const auto add = [&](bool selected, const graph::ModelGroupPtr& g) {
+        if (selected) {
+            if (picks.first < 0)
+                picks.first = int(picks.selected.size());
+            if (g)
+                picks.opened.insert(g);
+        }
+        picks.selected.push_back(selected ? 1 : 0);
+    };
+    for (std::size_t i = 0; i < parents.size(); ++i) {
+        const parent_list_item_t& p = parents[i];
+        if (p.model) {
+            add(graph.isModelPicked(p.model), p.group);
+            continue;
+        }
+        const auto members = m_groupModels.find(p.group);
+        const bool all = members != m_groupModels.end() && !members->second.empty() &&
+            std::all_of(members->second.begin(), members->second.end(),
+                        [&](const graph::ModelPtr& m) { return graph.isModelPicked(m); });
+        add(all, p.group);
+        for (const child_list_item_t& c : children[i])
+            add(graph.isModelPicked(c.model), p.group);
+    }
+}
+
 void PartListWgt::setupListItem(const std::vector<parent_list_item_t>& parents,
-                                const std::vector<std::vector<child_list_item_t>>& children)
+                                const std::vector<std::vector<child_list_item_t>>& children, const RowPicks& picks)
 {
     GraphMgr& graph = GraphMgr::inst();
     int index = 0;
@@ -391,8 +420,12 @@ void PartListWgt::setupListItem(const std::vector<parent_list_item_t>& parents,
     for (std::size_t i = 0; i < parents.size(); ++i) {
         const parent_list_item_t& p = parents[i];
         const auto members = p.group ? m_groupModels.find(p.group) : m_groupModels.end();
+        PartListItem::SetupHints hints;
+        hints.groupModels = members != m_groupModels.end() ? &members->second : nullptr;
+        hints.name = &p.name;
+        hints.opened = p.group && picks.opened.count(p.group) != 0;
         row(index++)->setup(p.group, p.model, number, p.group && isCollapsed(p.group), p.level != 0,
-                            p.inCurrentTray != 0, 0, members != m_groupModels.end() ? &members->second : nullptr);
+                            p.inCurrentTray != 0, 0, hints);
         if (p.model)
             ++number;
         if (!p.group)
@@ -407,41 +440,26 @@ void PartListWgt::setupListItem(const std::vector<parent_list_item_t>& parents,
         for (const child_list_item_t& c : children[i]) {
             const auto at = std::find(order.begin(), order.end(), c.model);
             const int priority = at == order.end() ? 0 : int(at - order.begin()) + 1;
-            row(index++)->setup(p.group, c.model, number++, false, c.level != 0, c.inCurrentTray != 0, priority);
+            PartListItem::SetupHints member;
+            member.name = &c.name;
+            row(index++)->setup(p.group, c.model, number++, false, c.level != 0, c.inCurrentTray != 0, priority,
+                                member);
         }
     }
 }
 
-void PartListWgt::setScrollItem()
+void PartListWgt::setScrollItem(const RowPicks& picks)
 {
-    GraphMgr& graph = GraphMgr::inst();
-    int first = -1;
-    std::vector<graph::ModelGroupPtr> opened;
     {
         // One selection for all rows: selecting row by row costs a pass over
         // the whole selection each time.
         const QSignalBlocker block(&m_list);
         QItemSelection selection;
         QAbstractItemModel* model = m_list.model();
+        const int count = m_list.count();
         int runStart = -1;
-        for (int i = 0; i <= m_list.count(); ++i) {
-            bool selected = false;
-            if (i < m_list.count()) {
-                PartListItem* r = row(i);
-                if (r->model) {
-                    selected = graph.isModelPicked(r->model);
-                } else {
-                    const graph::ModelPtrs& members = r->setupModels();
-                    selected = !members.empty() && std::all_of(members.begin(), members.end(), [&](const auto& m) {
-                        return graph.isModelPicked(m);
-                    });
-                }
-                if (selected) {
-                    if (first < 0)
-                        first = i;
-                    addOnce(opened, r->group);
-                }
-            }
+        for (int i = 0; i <= count; ++i) {
+            const bool selected = i < count && std::size_t(i) < picks.selected.size() && picks.selected[std::size_t(i)];
             if (selected && runStart < 0)
                 runStart = i;
             if (!selected && runStart >= 0) {
@@ -451,16 +469,9 @@ void PartListWgt::setScrollItem()
         }
         m_list.selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
     }
-    for (int i = 0; i < m_list.count(); ++i) {
-        PartListItem* r = row(i);
-        if (!r->model && std::find(opened.begin(), opened.end(), r->group) != opened.end()) {
-            m_collapsed.erase(r->group);
-            r->updateCollapseStatus(false);
-        }
-    }
     updateListCollapseState();
-    if (first >= 0)
-        m_list.scrollToItem(m_list.item(first), QAbstractItemView::PositionAtTop);
+    if (picks.first >= 0)
+        m_list.scrollToItem(m_list.item(picks.first), QAbstractItemView::PositionAtTop);
 }
 
 void PartListWgt::updateListCollapseState()
@@ -486,8 +497,15 @@ void PartListWgt::updateList()
     for (const auto& c : children)
         total += c.size();
     initListItem(int(total));
-    setupListItem(parents, children);
-    setScrollItem(); // which also hides the rows of collapsed groups
+    // The picks are read before the rows are filled: a group that a pick
+    // opens leaves the collapsed set first, so each row is set up once in
+    // its final state.
+    RowPicks picks;
+    readPicks(parents, children, picks);
+    for (const graph::ModelGroupPtr& g : picks.opened)
+        m_collapsed.erase(g);
+    setupListItem(parents, children, picks);
+    setScrollItem(picks); // which also hides the rows of collapsed groups
     m_groupModels.clear();
     updateGroupBtnState();
     m_title.setText(TextMgr::get(TextId::PartList) + QStringLiteral(": ") +

@@ -84,10 +84,19 @@ private:
     void setupLayout();
     void connectEvent();
     void getListItems(std::vector<parent_list_item_t>& parents, std::vector<std::vector<child_list_item_t>>& children);
+    // The rows the picks select, in list order, and the groups they open.
+    struct RowPicks
+    {
+        std::vector<char> selected;
+        int first = -1;
+        std::unordered_set<graph::ModelGroupPtr> opened;
+    };
     void initListItem(int count);
+    void readPicks(const std::vector<parent_list_item_t>& parents,
+                   const std::vector<std::vector<child_list_item_t>>& children, RowPicks& picks);
     void setupListItem(const std::vector<parent_list_item_t>& parents,
-                       const std::vector<std::vector<child_list_item_t>>& children);
-    void setScrollItem();
+                       const std::vector<std::vector<child_list_item_t>>& children, const RowPicks& picks);
+    void setScrollItem(const RowPicks& picks);
     void updateListCollapseState();
     void onCollapseChanged(int state);
     void onGroupChanged();
