@@ -55,6 +55,16 @@ struct CopyName
 
 CopyName splitCopy(const QString& name)
 {
+    // The expression can only match a name that ends in the marker's bracket
+    // or, as $ allows, in a line break after it; every other name is
+    // answered without running it.
+    if (name.isEmpty())
+        return {name, 0};
+    const char16_t last = name.back().unicode();
+    const bool lineBreak = last == u'\n' || last == u'\r' || last == u'\v' || last == u'\f' || last == 0x85 ||
+        last == 0x2028 || last == 0x2029;
+    if (last != u'】' && !lineBreak)
+        return {name, 0};
     static const QRegularExpression copy(QStringLiteral("^(.*)【复制([0-9]*)】$"));
     const QRegularExpressionMatch m = copy.match(name);
     if (!m.hasMatch())

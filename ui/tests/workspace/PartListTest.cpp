@@ -114,6 +114,9 @@ TEST(PartNames, CopiesFollowTheirBaseInCopyOrder)
     EXPECT_EQ(names, (QStringList{"axle", "gear", "gear【复制】", "gear【复制2】", "gear【复制10】", "wheel"}));
     // A copy number too large for 64 bits counts 0.
     EXPECT_TRUE(partNameLess(QStringLiteral("a【复制99999999999999999999】"), QStringLiteral("a【复制】")));
+    // The marker may stand before a final line break.
+    EXPECT_TRUE(partNameLess(QStringLiteral("gear【复制2】\n"), QStringLiteral("gear【复制10】")));
+    EXPECT_FALSE(partNameLess(QStringLiteral("gear【复制10】"), QStringLiteral("gear【复制2】\n")));
 }
 
 TEST_F(PartList, DuplicatesTraysAndGroups)
