@@ -126,12 +126,19 @@ void PartListItem::setup(const graph::ModelGroupPtr& g, const graph::ModelPtr& m
     model = m;
     m_indented = indented;
     GraphMgr& graph = GraphMgr::inst();
+    // Compared before assigning: the row's list is read far more often than
+    // it changes, and copying it touches every model's reference count.
     if (model) {
-        if (m_models.size() != 1 || m_models.front() != model)
+        if (m_singleModel != model.get() || m_models.size() != 1) {
             m_models = {model};
+            m_singleModel = model.get();
+        }
     } else if (groupModels) {
-        m_models = *groupModels;
+        m_singleModel = nullptr;
+        if (m_models != *groupModels)
+            m_models = *groupModels;
     } else {
+        m_singleModel = nullptr;
         m_models = rowModels();
     }
     // Only setup writes the number: what it wrote last stands for the text.

@@ -111,6 +111,9 @@ private:
     // each widget again costs more than the whole comparison.
     unsigned m_enabled = PickOn | ShowOn | LabelsOn | CollapseOn | AssemblyOn;
     graph::ModelPtrs m_models;
+    // On a model row, the model m_models holds (kept in the row, where the
+    // comparison needs no further memory); null otherwise.
+    const graph::Model* m_singleModel = nullptr;
     // What the costly part of the last setup (eliding, sizes, styles) was
     // made from; an equal key leaves those widgets as they are.
     struct LookKey

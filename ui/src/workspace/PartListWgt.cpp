@@ -77,7 +77,8 @@ CopyName splitCopy(const QString& name)
     return {m.captured(1), ok ? n : 0};
 }
 
-bool partNameLess(const CopyName& ca, const QString& a, const CopyName& cb, const QString& b);
+bool partNameLess(const QCollator& collator, const CopyName& ca, const QString& a, const CopyName& cb,
+                  const QString& b);
 
 // Sorts by partNameLess with each name split once rather than at every
 // comparison; the comparisons come out the same, so the order does too.
@@ -88,8 +89,9 @@ void sortByName(std::vector<Item>& items)
     keyed.reserve(items.size());
     for (Item& item : items)
         keyed.emplace_back(splitCopy(item.name), std::move(item));
-    std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
-        return partNameLess(a.first, a.second.name, b.first, b.second.name);
+    const QCollator& collator = uiCollator();
+    std::sort(keyed.begin(), keyed.end(), [&](const auto& a, const auto& b) {
+        return partNameLess(collator, a.first, a.second.name, b.first, b.second.name);
     });
     for (std::size_t i = 0; i < items.size(); ++i)
         items[i] = std::move(keyed[i].second);
@@ -157,9 +159,9 @@ protected:
     }
 };
 
-bool partNameLess(const CopyName& ca, const QString& a, const CopyName& cb, const QString& b)
+bool partNameLess(const QCollator& collator, const CopyName& ca, const QString& a, const CopyName& cb,
+                  const QString& b)
 {
-    const QCollator& collator = uiCollator();
     const int byBase = collator.compare(ca.base, cb.base);
     if (byBase != 0)
         return byBase < 0;
@@ -172,7 +174,7 @@ bool partNameLess(const CopyName& ca, const QString& a, const CopyName& cb, cons
 
 bool partNameLess(const QString& a, const QString& b)
 {
-    return partNameLess(splitCopy(a), a, splitCopy(b), b);
+    return partNameLess(uiCollator(), splitCopy(a), a, splitCopy(b), b);
 }
 
 PartListWgt::PartListWgt(QWidget* parent)
@@ -427,8 +429,11 @@ void PartListWgt::setupListItem(const std::vector<parent_list_item_t>& parents,
     GraphMgr& graph = GraphMgr::inst();
     int index = 0;
     int number = 1;
+    m_memberGroup.clear();
     for (std::size_t i = 0; i < parents.size(); ++i) {
         const parent_list_item_t& p = parents[i];
+        m_memberGroup.push_back(nullptr);
+        m_memberGroup.insert(m_memberGroup.end(), children[i].size(), p.group.get());
         const auto members = p.group ? m_groupModels.find(p.group) : m_groupModels.end();
         PartListItem::SetupHints hints;
         hints.groupModels = members != m_groupModels.end() ? &members->second : nullptr;
@@ -486,9 +491,22 @@ void PartListWgt::setScrollItem(const RowPicks& picks)
 
 void PartListWgt::updateListCollapseState()
 {
-    for (int i = 0; i < m_list.count(); ++i) {
-        PartListItem* r = row(i);
-        const bool hide = r->model && r->group && isCollapsed(r->group);
+    // From the groups the last filling gave the rows, without visiting each
+    // row widget again.
+    const int count = m_list.count();
+    const bool byGroup = m_rowsValid && m_memberGroup.size() == std::size_t(count);
+    std::unordered_set<const graph::ModelGroup*> collapsed;
+    for (const graph::ModelGroupPtr& g : m_collapsed)
+        collapsed.insert(g.get());
+    for (int i = 0; i < count; ++i) {
+        bool hide = false;
+        if (byGroup) {
+            const graph::ModelGroup* g = m_memberGroup[std::size_t(i)];
+            hide = g && !collapsed.empty() && collapsed.count(g) != 0;
+        } else {
+            PartListItem* r = row(i);
+            hide = r->model && r->group && isCollapsed(r->group);
+        }
         const bool known = m_rowsValid && std::size_t(i) < m_rowHidden.size();
         if (known ? bool(m_rowHidden[std::size_t(i)]) == hide : m_list.isRowHidden(i) == hide)
             continue;

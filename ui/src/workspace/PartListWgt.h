@@ -114,6 +114,10 @@ private:
     // view for each row's widget costs a persistent-index lookup per row.
     std::vector<PartListItem*> m_rows;
     std::vector<char> m_rowHidden; // each row's hidden state, kept with m_rows
+    // Each row's group when it is a member row, else null, as the last
+    // filling left the rows: only compared, never followed (the rows hold
+    // the groups).
+    std::vector<const graph::ModelGroup*> m_memberGroup;
     bool m_rowsValid = false; // cleared whenever the list's rows change
     std::unordered_set<graph::ModelGroupPtr> m_collapsed;
     // The members of each group, in scene order, gathered in one pass by
