@@ -147,9 +147,10 @@ void PartListItem::setup(const graph::ModelGroupPtr& g, const graph::ModelPtr& m
         m_number.setText(model ? QString::number(number) : QString());
         m_shownNumber = shownNumber;
     }
-    applyPickState(m_models);
-    applyShowState(m_models);
-    applyCollapse(collapsed);
+    const BoxStates boxes = hints.boxes ? *hints.boxes : boxStates();
+    applyPickState(m_models, boxes);
+    applyShowState(m_models, boxes.shown);
+    applyCollapse(collapsed, boxes.collapsed);
 
     const int state = !model && !m_models.empty() ? graph.getGroupState(m_models) : 0;
     LookKey key;
@@ -217,12 +218,22 @@ void PartListItem::applyEnabled(unsigned bits, unsigned mask)
     m_enabled ^= change;
 }
 
-void PartListItem::applyCollapse(bool collapsed)
+PartListItem::BoxStates PartListItem::boxStates() const
+{
+    BoxStates boxes;
+    boxes.pick = m_pick.checkState();
+    boxes.pickTristate = m_pick.isTristate();
+    boxes.shown = m_show.isChecked();
+    boxes.collapsed = m_collapse.isChecked();
+    return boxes;
+}
+
+void PartListItem::applyCollapse(bool collapsed, bool shownCollapsed)
 {
     const bool isGroup = !model;
     m_collapseHolder.setVisible(isGroup);
     m_number.setVisible(!isGroup);
-    if (m_collapse.isChecked() == collapsed)
+    if (shownCollapsed == collapsed)
         return;
     const QSignalBlocker block(&m_collapse);
     m_collapse.setChecked(collapsed);
@@ -231,15 +242,15 @@ void PartListItem::applyCollapse(bool collapsed)
 void PartListItem::updateCollapseStatus(bool collapsed)
 {
     applyEnabled(model ? 0u : CollapseOn, CollapseOn);
-    applyCollapse(collapsed);
+    applyCollapse(collapsed, m_collapse.isChecked());
 }
 
 void PartListItem::setupPickState()
 {
-    applyPickState(rowModels());
+    applyPickState(rowModels(), boxStates());
 }
 
-void PartListItem::applyPickState(const graph::ModelPtrs& models)
+void PartListItem::applyPickState(const graph::ModelPtrs& models, const BoxStates& boxes)
 {
     GraphMgr& graph = GraphMgr::inst();
     Qt::CheckState state = Qt::Unchecked;
@@ -256,7 +267,7 @@ void PartListItem::applyPickState(const graph::ModelPtrs& models)
     }
     // Compared with the box itself, so a click the facade did not follow
     // is still put right.
-    if (m_pick.isTristate() == !model && m_pick.checkState() == state)
+    if (boxes.pickTristate == !model && boxes.pick == state)
         return;
     const QSignalBlocker block(&m_pick);
     m_pick.setTristate(!model);
@@ -265,10 +276,10 @@ void PartListItem::applyPickState(const graph::ModelPtrs& models)
 
 void PartListItem::setupShowState()
 {
-    applyShowState(rowModels());
+    applyShowState(rowModels(), m_show.isChecked());
 }
 
-void PartListItem::applyShowState(const graph::ModelPtrs& models)
+void PartListItem::applyShowState(const graph::ModelPtrs& models, bool shownNow)
 {
     m_hasModels = !models.empty();
     bool shown = m_hasModels;
@@ -278,7 +289,7 @@ void PartListItem::applyShowState(const graph::ModelPtrs& models)
             break;
         }
     }
-    if (m_show.isChecked() == shown)
+    if (shownNow == shown)
         return;
     const QSignalBlocker block(&m_show);
     m_show.setChecked(shown);

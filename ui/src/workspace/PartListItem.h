@@ -18,9 +18,24 @@ class PartListItem : public TranslateWgt
 public:
     explicit PartListItem(QWidget* parent = nullptr);
 
+    // What the row's boxes show. The list reads them for a batch of rows
+    // before filling the batch: visiting thousands of rows one after the
+    // other, reads that do not wait for each other overlap their memory
+    // loads.
+    struct BoxStates
+    {
+        Qt::CheckState pick = Qt::Unchecked;
+        bool pickTristate = false;
+        bool shown = false;
+        bool collapsed = false;
+    };
+    BoxStates boxStates() const;
+
     // What the list already read for a row, so setup need not ask again.
     struct SetupHints
     {
+        // The row's boxes as boxStates() gave them during this refresh.
+        const BoxStates* boxes = nullptr;
         // On a group row: the group's models in scene order.
         const graph::ModelPtrs* groupModels = nullptr;
         // The row's name as the facade gives it.
@@ -75,7 +90,7 @@ protected:
 private:
     void onPickStateChanged(int state);
     void onShowStateChanged(int state);
-    void applyCollapse(bool collapsed);
+    void applyCollapse(bool collapsed, bool shownCollapsed);
     // Which of the row's widgets are enabled, one bit per widget or set of
     // widgets that always share the state.
     enum EnabledBit : unsigned {
@@ -89,8 +104,8 @@ private:
     // differs from what was last set.
     void applyEnabled(unsigned bits, unsigned mask);
     unsigned itemEnabledBits(bool enabled) const;
-    void applyPickState(const graph::ModelPtrs& models);
-    void applyShowState(const graph::ModelPtrs& models);
+    void applyPickState(const graph::ModelPtrs& models, const BoxStates& boxes);
+    void applyShowState(const graph::ModelPtrs& models, bool shownNow);
     QString modelCheckImage() const;
 
     QWidget m_collapseHolder;

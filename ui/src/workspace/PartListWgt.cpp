@@ -22,6 +22,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <set>
 #include <unordered_set>
@@ -82,19 +83,49 @@ bool partNameLess(const QCollator& collator, const CopyName& ca, const QString& 
 
 // Sorts by partNameLess with each name split once rather than at every
 // comparison; the comparisons come out the same, so the order does too.
+// The sort is not stable, but given the same names in the same order it
+// makes the same moves: with a memo of the last sort, a list whose names and
+// language are unchanged takes that sort's order without comparing again.
 template <typename Item>
-void sortByName(std::vector<Item>& items)
+void sortByName(std::vector<Item>& items, PartNameOrder* memo = nullptr)
 {
-    std::vector<std::pair<CopyName, Item>> keyed;
+    // The collator follows the language setting (and, when that names no
+    // known language, the default locale).
+    const QString language = memo ? ConfigMgr::general().language + QLatin1Char('|') + uiCollator().locale().name()
+                                  : QString();
+    if (memo && memo->language == language && memo->names.size() == items.size() &&
+        std::equal(items.begin(), items.end(), memo->names.begin(),
+                   [](const Item& item, const QString& name) { return item.name == name; })) {
+        std::vector<Item> sorted;
+        sorted.reserve(items.size());
+        for (std::size_t from : memo->order)
+            sorted.push_back(std::move(items[from]));
+        items = std::move(sorted);
+        return;
+    }
+    std::vector<std::pair<CopyName, std::size_t>> keyed;
     keyed.reserve(items.size());
-    for (Item& item : items)
-        keyed.emplace_back(splitCopy(item.name), std::move(item));
+    for (std::size_t i = 0; i < items.size(); ++i)
+        keyed.emplace_back(splitCopy(items[i].name), i);
     const QCollator& collator = uiCollator();
     std::sort(keyed.begin(), keyed.end(), [&](const auto& a, const auto& b) {
-        return partNameLess(collator, a.first, a.second.name, b.first, b.second.name);
+        return partNameLess(collator, a.first, items[a.second].name, b.first, items[b.second].name);
     });
-    for (std::size_t i = 0; i < items.size(); ++i)
-        items[i] = std::move(keyed[i].second);
+    if (memo) {
+        memo->language = language;
+        memo->names.clear();
+        memo->names.reserve(items.size());
+        for (const Item& item : items)
+            memo->names.push_back(item.name);
+        memo->order.clear();
+        for (const auto& k : keyed)
+            memo->order.push_back(k.second);
+    }
+    std::vector<Item> sorted;
+    sorted.reserve(items.size());
+    for (const auto& k : keyed)
+        sorted.push_back(std::move(items[k.second]));
+    items = std::move(sorted);
 }
 
 void addOnce(std::vector<graph::ModelGroupPtr>& groups, const graph::ModelGroupPtr& g)
@@ -355,7 +386,7 @@ void PartListWgt::getListItems(std::vector<parent_list_item_t>& parents,
         entry.inCurrentTray = !members.empty() && graph.modelInCurrentTray(members.front()) ? 1 : 0;
         parents.push_back(entry);
     }
-    sortByName(parents);
+    sortByName(parents, &m_topOrder);
     children.assign(parents.size(), {});
     for (std::size_t i = 0; i < parents.size(); ++i) {
         if (!parents[i].group)
@@ -427,7 +458,19 @@ void PartListWgt::setupListItem(const std::vector<parent_list_item_t>& parents,
                                 const std::vector<std::vector<child_list_item_t>>& children, const RowPicks& picks)
 {
     GraphMgr& graph = GraphMgr::inst();
-    int index = 0;
+    struct Fill
+    {
+        const graph::ModelGroupPtr* group;
+        const graph::ModelPtr* model;
+        int number;
+        bool collapsed;
+        bool indented;
+        bool enabled;
+        int priority;
+        PartListItem::SetupHints hints;
+    };
+    std::vector<Fill> fills;
+    fills.reserve(m_rows.size());
     int number = 1;
     m_memberGroup.clear();
     for (std::size_t i = 0; i < parents.size(); ++i) {
@@ -435,12 +478,12 @@ void PartListWgt::setupListItem(const std::vector<parent_list_item_t>& parents,
         m_memberGroup.push_back(nullptr);
         m_memberGroup.insert(m_memberGroup.end(), children[i].size(), p.group.get());
         const auto members = p.group ? m_groupModels.find(p.group) : m_groupModels.end();
-        PartListItem::SetupHints hints;
-        hints.groupModels = members != m_groupModels.end() ? &members->second : nullptr;
-        hints.name = &p.name;
-        hints.opened = p.group && picks.opened.count(p.group) != 0;
-        row(index++)->setup(p.group, p.model, number, p.group && isCollapsed(p.group), p.level != 0,
-                            p.inCurrentTray != 0, 0, hints);
+        Fill top{&p.group, &p.model, number, p.group && isCollapsed(p.group), p.level != 0, p.inCurrentTray != 0, 0,
+                 {}};
+        top.hints.groupModels = members != m_groupModels.end() ? &members->second : nullptr;
+        top.hints.name = &p.name;
+        top.hints.opened = p.group && picks.opened.count(p.group) != 0;
+        fills.push_back(top);
         if (p.model)
             ++number;
         if (!p.group)
@@ -455,10 +498,24 @@ void PartListWgt::setupListItem(const std::vector<parent_list_item_t>& parents,
         for (const child_list_item_t& c : children[i]) {
             const auto at = std::find(order.begin(), order.end(), c.model);
             const int priority = at == order.end() ? 0 : int(at - order.begin()) + 1;
-            PartListItem::SetupHints member;
-            member.name = &c.name;
-            row(index++)->setup(p.group, c.model, number++, false, c.level != 0, c.inCurrentTray != 0, priority,
-                                member);
+            Fill member{&p.group, &c.model, number++, false, c.level != 0, c.inCurrentTray != 0, priority, {}};
+            member.hints.name = &c.name;
+            fills.push_back(member);
+        }
+    }
+    // In batches: the boxes of a batch are read first, in one tight pass,
+    // then its rows are filled while their memory is at hand.
+    constexpr std::size_t batch = 32;
+    std::array<PartListItem::BoxStates, batch> boxes;
+    for (std::size_t start = 0; start < fills.size(); start += batch) {
+        const std::size_t end = std::min(fills.size(), start + batch);
+        for (std::size_t k = start; k < end; ++k)
+            boxes[k - start] = row(int(k))->boxStates();
+        for (std::size_t k = start; k < end; ++k) {
+            Fill& f = fills[k];
+            f.hints.boxes = &boxes[k - start];
+            row(int(k))->setup(*f.group, *f.model, f.number, f.collapsed, f.indented, f.enabled, f.priority,
+                               f.hints);
         }
     }
 }

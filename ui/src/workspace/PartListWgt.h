@@ -37,6 +37,15 @@ struct child_list_item_t
     int inCurrentTray = 0;
 };
 
+// The order the last sort of a list of names gave, with the names and the
+// language it was made for.
+struct PartNameOrder
+{
+    QString language;
+    std::vector<QString> names;
+    std::vector<std::size_t> order; // order[k]: the position before sorting of the k-th name
+};
+
 // Name order of the list: by base name (a trailing copy marker removed),
 // then by copy number, then by the whole name, with the UI language's
 // collator.
@@ -123,6 +132,7 @@ private:
     // The members of each group, in scene order, gathered in one pass by
     // getListItems for the rest of one refresh; empty between refreshes.
     std::unordered_map<graph::ModelGroupPtr, graph::ModelPtrs> m_groupModels;
+    PartNameOrder m_topOrder; // the last sort of the top-level entries
     QPointer<QWidget> m_prompt;
     std::weak_ptr<graph::Model> m_promptModel;
     std::weak_ptr<graph::Model> m_offeredModel;
