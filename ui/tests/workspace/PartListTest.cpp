@@ -43,7 +43,7 @@ protected:
     graph::ModelPtr load(const char* name)
     {
         graph::ModelPtrs models;
-        const QString path = wstest::writeBox(dir.filePath(QString::fromLatin1(name)), 10, 10, 10);
+        const QString path = wstest::writeBox(dir.filePath(QString::fromUtf8(name)), 10, 10, 10);
         if (wstest::facadeLoad(path, models) != 0 || models.size() != 1)
             return nullptr;
         QCoreApplication::processEvents();
@@ -655,4 +655,33 @@ TEST_F(PartList, RowsEnabledAsFillingThenOpeningLeaveThem)
             for (QWidget* w : rowWidgets(list->row(k)))
                 w->removeEventFilter(&changes);
     }
+}
+
+// The list keeps the order of its last sort while the names stay as they
+// are; a change of language re-sorts with the new language's collator.
+TEST_F(PartList, LanguageChangeReordersUnchangedNames)
+{
+    const QString language = ConfigMgr::general().language;
+    graph::ModelPtr a = load("阿.stl");
+    graph::ModelPtr b = load("波.stl");
+    ASSERT_TRUE(a && b);
+    GraphMgr& g = GraphMgr::inst();
+    const QString an = g.getModelName(a);
+    const QString bn = g.getModelName(b);
+    const auto expected = [&] {
+        QStringList sorted{an, bn};
+        std::sort(sorted.begin(), sorted.end(), partNameLess);
+        return sorted;
+    };
+    ConfigMgr::general().language = QStringLiteral("en_US");
+    const QStringList english = expected();
+    list->updateList();
+    list->updateList();
+    EXPECT_EQ(names(), english);
+    ConfigMgr::general().language = QStringLiteral("zh_CN");
+    const QStringList chinese = expected();
+    ASSERT_NE(english, chinese) << "the two collators order these names alike";
+    list->updateList();
+    EXPECT_EQ(names(), chinese);
+    ConfigMgr::general().language = language;
 }
