@@ -231,8 +231,11 @@ PartListItem::BoxStates PartListItem::boxStates() const
 void PartListItem::applyCollapse(bool collapsed, bool shownCollapsed)
 {
     const bool isGroup = !model;
-    m_collapseHolder.setVisible(isGroup);
-    m_number.setVisible(!isGroup);
+    if (m_laidOutAs != int(isGroup)) {
+        m_collapseHolder.setVisible(isGroup);
+        m_number.setVisible(!isGroup);
+        m_laidOutAs = int(isGroup);
+    }
     if (shownCollapsed == collapsed)
         return;
     const QSignalBlocker block(&m_collapse);

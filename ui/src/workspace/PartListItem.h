@@ -125,6 +125,9 @@ private:
     // enables and disables its widgets, and a refresh sets every row: asking
     // each widget again costs more than the whole comparison.
     unsigned m_enabled = PickOn | ShowOn | LabelsOn | CollapseOn | AssemblyOn;
+    // Whether the collapse holder or the number label was last shown: 1 as a
+    // group row, 0 as a model row, -1 before the first setup.
+    int m_laidOutAs = -1;
     graph::ModelPtrs m_models;
     // On a model row, the model m_models holds (kept in the row, where the
     // comparison needs no further memory); null otherwise.

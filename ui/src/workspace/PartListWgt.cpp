@@ -509,8 +509,12 @@ void PartListWgt::setupListItem(const std::vector<parent_list_item_t>& parents,
     std::array<PartListItem::BoxStates, batch> boxes;
     for (std::size_t start = 0; start < fills.size(); start += batch) {
         const std::size_t end = std::min(fills.size(), start + batch);
-        for (std::size_t k = start; k < end; ++k)
+        for (std::size_t k = start; k < end; ++k) {
             boxes[k - start] = row(int(k))->boxStates();
+            // The row asks its model whether it is picked and shown.
+            if (const graph::Model* m = fills[k].model->get())
+                __builtin_prefetch(m);
+        }
         for (std::size_t k = start; k < end; ++k) {
             Fill& f = fills[k];
             f.hints.boxes = &boxes[k - start];
