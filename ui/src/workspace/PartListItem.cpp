@@ -113,18 +113,32 @@ graph::ModelPtrs PartListItem::rowModels() const
 }
 
 void PartListItem::setup(const graph::ModelGroupPtr& g, const graph::ModelPtr& m, int number, bool collapsed,
-                         bool indented, bool enabled, int priority, const graph::ModelPtrs* groupModels)
+                         bool indented, bool enabled, int priority)
 {
+    setup(g, m, number, collapsed, indented, enabled, priority, SetupHints());
+}
+
+void PartListItem::setup(const graph::ModelGroupPtr& g, const graph::ModelPtr& m, int number, bool collapsed,
+                         bool indented, bool enabled, int priority, const SetupHints& hints)
+{
+    const graph::ModelPtrs* groupModels = hints.groupModels;
     group = g;
     model = m;
     m_indented = indented;
     GraphMgr& graph = GraphMgr::inst();
+    // Compared before assigning: the row's list is read far more often than
+    // it changes, and copying it touches every model's reference count.
     if (model) {
-        if (m_models.size() != 1 || m_models.front() != model)
+        if (m_singleModel != model.get() || m_models.size() != 1) {
             m_models = {model};
+            m_singleModel = model.get();
+        }
     } else if (groupModels) {
-        m_models = *groupModels;
+        m_singleModel = nullptr;
+        if (m_models != *groupModels)
+            m_models = *groupModels;
     } else {
+        m_singleModel = nullptr;
         m_models = rowModels();
     }
     // Only setup writes the number: what it wrote last stands for the text.
@@ -133,13 +147,17 @@ void PartListItem::setup(const graph::ModelGroupPtr& g, const graph::ModelPtr& m
         m_number.setText(model ? QString::number(number) : QString());
         m_shownNumber = shownNumber;
     }
-    applyPickState(m_models);
-    applyShowState(m_models);
-    applyCollapse(collapsed);
+    const BoxStates boxes = hints.boxes ? *hints.boxes : boxStates();
+    applyPickState(m_models, boxes);
+    applyShowState(m_models, boxes.shown);
+    applyCollapse(collapsed, boxes.collapsed);
 
     const int state = !model && !m_models.empty() ? graph.getGroupState(m_models) : 0;
     LookKey key;
-    key.name = model ? graph.getModelName(model) : group ? graph.getGroupName(group) : QString();
+    key.name = hints.name ? *hints.name
+        : model           ? graph.getModelName(model)
+        : group           ? graph.getGroupName(group)
+                          : QString();
     key.checkImage = modelCheckImage();
     key.assemblyText = TextMgr::get(state == 1 ? TextId::Assembled : TextId::Disassembled);
     key.fontSize = UiStateMgr::inst().fontSize;
@@ -164,16 +182,61 @@ void PartListItem::setup(const graph::ModelGroupPtr& g, const graph::ModelPtr& m
         m_look = key;
         m_hasLook = true;
     }
-    m_assembly.setEnabled(enabled);
-    updateItemEnableState(enabled);
+    // The enabled states as updateItemEnableState and then, on an opened
+    // group row, updateCollapseStatus leave them, each widget set once.
+    unsigned bits = itemEnabledBits(enabled) | (enabled ? AssemblyOn : 0u);
+    if (hints.opened && !model)
+        bits |= CollapseOn;
+    applyEnabled(bits, PickOn | ShowOn | LabelsOn | CollapseOn | AssemblyOn);
 }
 
-void PartListItem::applyCollapse(bool collapsed)
+unsigned PartListItem::itemEnabledBits(bool enabled) const
+{
+    if (!enabled)
+        return 0;
+    return PickOn | LabelsOn | (m_hasModels ? ShowOn : 0u) | (model ? 0u : CollapseOn);
+}
+
+void PartListItem::applyEnabled(unsigned bits, unsigned mask)
+{
+    const unsigned change = (bits ^ m_enabled) & mask;
+    if (change == 0)
+        return;
+    if (change & PickOn)
+        m_pick.setEnabled(bits & PickOn);
+    if (change & ShowOn)
+        m_show.setEnabled(bits & ShowOn);
+    if (change & LabelsOn) {
+        m_name.setEnabled(bits & LabelsOn);
+        m_number.setEnabled(bits & LabelsOn);
+        m_check.setEnabled(bits & LabelsOn);
+    }
+    if (change & CollapseOn)
+        m_collapse.setEnabled(bits & CollapseOn);
+    if (change & AssemblyOn)
+        m_assembly.setEnabled(bits & AssemblyOn);
+    m_enabled ^= change;
+}
+
+PartListItem::BoxStates PartListItem::boxStates() const
+{
+    BoxStates boxes;
+    boxes.pick = m_pick.checkState();
+    boxes.pickTristate = m_pick.isTristate();
+    boxes.shown = m_show.isChecked();
+    boxes.collapsed = m_collapse.isChecked();
+    return boxes;
+}
+
+void PartListItem::applyCollapse(bool collapsed, bool shownCollapsed)
 {
     const bool isGroup = !model;
-    m_collapseHolder.setVisible(isGroup);
-    m_number.setVisible(!isGroup);
-    if (m_collapse.isChecked() == collapsed)
+    if (m_laidOutAs != int(isGroup)) {
+        m_collapseHolder.setVisible(isGroup);
+        m_number.setVisible(!isGroup);
+        m_laidOutAs = int(isGroup);
+    }
+    if (shownCollapsed == collapsed)
         return;
     const QSignalBlocker block(&m_collapse);
     m_collapse.setChecked(collapsed);
@@ -181,18 +244,16 @@ void PartListItem::applyCollapse(bool collapsed)
 
 void PartListItem::updateCollapseStatus(bool collapsed)
 {
-    // setup leaves the enabled state to updateItemEnableState: setting it
-    // twice there toggled it (and sent its events) on every refresh.
-    m_collapse.setEnabled(!model);
-    applyCollapse(collapsed);
+    applyEnabled(model ? 0u : CollapseOn, CollapseOn);
+    applyCollapse(collapsed, m_collapse.isChecked());
 }
 
 void PartListItem::setupPickState()
 {
-    applyPickState(rowModels());
+    applyPickState(rowModels(), boxStates());
 }
 
-void PartListItem::applyPickState(const graph::ModelPtrs& models)
+void PartListItem::applyPickState(const graph::ModelPtrs& models, const BoxStates& boxes)
 {
     GraphMgr& graph = GraphMgr::inst();
     Qt::CheckState state = Qt::Unchecked;
@@ -209,7 +270,7 @@ void PartListItem::applyPickState(const graph::ModelPtrs& models)
     }
     // Compared with the box itself, so a click the facade did not follow
     // is still put right.
-    if (m_pick.isTristate() == !model && m_pick.checkState() == state)
+    if (boxes.pickTristate == !model && boxes.pick == state)
         return;
     const QSignalBlocker block(&m_pick);
     m_pick.setTristate(!model);
@@ -218,10 +279,10 @@ void PartListItem::applyPickState(const graph::ModelPtrs& models)
 
 void PartListItem::setupShowState()
 {
-    applyShowState(rowModels());
+    applyShowState(rowModels(), m_show.isChecked());
 }
 
-void PartListItem::applyShowState(const graph::ModelPtrs& models)
+void PartListItem::applyShowState(const graph::ModelPtrs& models, bool shownNow)
 {
     m_hasModels = !models.empty();
     bool shown = m_hasModels;
@@ -231,7 +292,7 @@ void PartListItem::applyShowState(const graph::ModelPtrs& models)
             break;
         }
     }
-    if (m_show.isChecked() == shown)
+    if (shownNow == shown)
         return;
     const QSignalBlocker block(&m_show);
     m_show.setChecked(shown);
@@ -286,12 +347,7 @@ void PartListItem::setupModelCheck()
 
 void PartListItem::updateItemEnableState(bool enabled)
 {
-    m_pick.setEnabled(enabled);
-    m_show.setEnabled(enabled && m_hasModels);
-    m_name.setEnabled(enabled);
-    m_number.setEnabled(enabled);
-    m_check.setEnabled(enabled);
-    m_collapse.setEnabled(enabled && !model);
+    applyEnabled(itemEnabledBits(enabled), PickOn | ShowOn | LabelsOn | CollapseOn);
 }
 
 void PartListItem::onFontSizeChanged(int size)

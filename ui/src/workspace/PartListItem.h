@@ -18,10 +18,36 @@ class PartListItem : public TranslateWgt
 public:
     explicit PartListItem(QWidget* parent = nullptr);
 
-    // groupModels, when given on a group row, are the group's models as the
-    // caller already gathered them (in scene order), saving a scene pass.
+    // What the row's boxes show. The list reads them for a batch of rows
+    // before filling the batch: visiting thousands of rows one after the
+    // other, reads that do not wait for each other overlap their memory
+    // loads.
+    struct BoxStates
+    {
+        Qt::CheckState pick = Qt::Unchecked;
+        bool pickTristate = false;
+        bool shown = false;
+        bool collapsed = false;
+    };
+    BoxStates boxStates() const;
+
+    // What the list already read for a row, so setup need not ask again.
+    struct SetupHints
+    {
+        // The row's boxes as boxStates() gave them during this refresh.
+        const BoxStates* boxes = nullptr;
+        // On a group row: the group's models in scene order.
+        const graph::ModelPtrs* groupModels = nullptr;
+        // The row's name as the facade gives it.
+        const QString* name = nullptr;
+        // A group row that a pick opens in the same refresh: its collapse
+        // box ends enabled, as updateCollapseStatus would leave it.
+        bool opened = false;
+    };
     void setup(const graph::ModelGroupPtr& group, const graph::ModelPtr& model, int number, bool collapsed,
-               bool indented, bool enabled, int priority, const graph::ModelPtrs* groupModels = nullptr);
+               bool indented, bool enabled, int priority);
+    void setup(const graph::ModelGroupPtr& group, const graph::ModelPtr& model, int number, bool collapsed,
+               bool indented, bool enabled, int priority, const SetupHints& hints);
     void setupPickState();
     void setupShowState();
     void setupName();
@@ -64,9 +90,22 @@ protected:
 private:
     void onPickStateChanged(int state);
     void onShowStateChanged(int state);
-    void applyCollapse(bool collapsed);
-    void applyPickState(const graph::ModelPtrs& models);
-    void applyShowState(const graph::ModelPtrs& models);
+    void applyCollapse(bool collapsed, bool shownCollapsed);
+    // Which of the row's widgets are enabled, one bit per widget or set of
+    // widgets that always share the state.
+    enum EnabledBit : unsigned {
+        PickOn = 1,
+        ShowOn = 2,
+        LabelsOn = 4, // name label, number label and check icon
+        CollapseOn = 8,
+        AssemblyOn = 16,
+    };
+    // Sets the widgets under mask to bits, touching only those whose state
+    // differs from what was last set.
+    void applyEnabled(unsigned bits, unsigned mask);
+    unsigned itemEnabledBits(bool enabled) const;
+    void applyPickState(const graph::ModelPtrs& models, const BoxStates& boxes);
+    void applyShowState(const graph::ModelPtrs& models, bool shownNow);
     QString modelCheckImage() const;
 
     QWidget m_collapseHolder;
@@ -82,7 +121,17 @@ private:
     bool m_hasModels = false;
     QString m_fullName;
     int m_shownNumber = -1; // the number the label shows, -1 for none
+    // What applyEnabled last set (new widgets start enabled). Only the row
+    // enables and disables its widgets, and a refresh sets every row: asking
+    // each widget again costs more than the whole comparison.
+    unsigned m_enabled = PickOn | ShowOn | LabelsOn | CollapseOn | AssemblyOn;
+    // Whether the collapse holder or the number label was last shown: 1 as a
+    // group row, 0 as a model row, -1 before the first setup.
+    int m_laidOutAs = -1;
     graph::ModelPtrs m_models;
+    // On a model row, the model m_models holds (kept in the row, where the
+    // comparison needs no further memory); null otherwise.
+    const graph::Model* m_singleModel = nullptr;
     // What the costly part of the last setup (eliding, sizes, styles) was
     // made from; an equal key leaves those widgets as they are.
     struct LookKey

@@ -22,6 +22,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <set>
 #include <unordered_set>
@@ -55,6 +56,16 @@ struct CopyName
 
 CopyName splitCopy(const QString& name)
 {
+    // The expression can only match a name that ends in the marker's bracket
+    // or, as $ allows, in a line break after it; every other name is
+    // answered without running it.
+    if (name.isEmpty())
+        return {name, 0};
+    const char16_t last = name.back().unicode();
+    const bool lineBreak = last == u'\n' || last == u'\r' || last == u'\v' || last == u'\f' || last == 0x85 ||
+        last == 0x2028 || last == 0x2029;
+    if (last != u'】' && !lineBreak)
+        return {name, 0};
     static const QRegularExpression copy(QStringLiteral("^(.*)【复制([0-9]*)】$"));
     const QRegularExpressionMatch m = copy.match(name);
     if (!m.hasMatch())
@@ -67,22 +78,54 @@ CopyName splitCopy(const QString& name)
     return {m.captured(1), ok ? n : 0};
 }
 
-bool partNameLess(const CopyName& ca, const QString& a, const CopyName& cb, const QString& b);
+bool partNameLess(const QCollator& collator, const CopyName& ca, const QString& a, const CopyName& cb,
+                  const QString& b);
 
 // Sorts by partNameLess with each name split once rather than at every
 // comparison; the comparisons come out the same, so the order does too.
+// The sort is not stable, but given the same names in the same order it
+// makes the same moves: with a memo of the last sort, a list whose names and
+// language are unchanged takes that sort's order without comparing again.
 template <typename Item>
-void sortByName(std::vector<Item>& items)
+void sortByName(std::vector<Item>& items, PartNameOrder* memo = nullptr)
 {
-    std::vector<std::pair<CopyName, Item>> keyed;
+    // The collator follows the language setting (and, when that names no
+    // known language, the default locale).
+    const QString language = memo ? ConfigMgr::general().language + QLatin1Char('|') + uiCollator().locale().name()
+                                  : QString();
+    if (memo && memo->language == language && memo->names.size() == items.size() &&
+        std::equal(items.begin(), items.end(), memo->names.begin(),
+                   [](const Item& item, const QString& name) { return item.name == name; })) {
+        std::vector<Item> sorted;
+        sorted.reserve(items.size());
+        for (std::size_t from : memo->order)
+            sorted.push_back(std::move(items[from]));
+        items = std::move(sorted);
+        return;
+    }
+    std::vector<std::pair<CopyName, std::size_t>> keyed;
     keyed.reserve(items.size());
-    for (Item& item : items)
-        keyed.emplace_back(splitCopy(item.name), std::move(item));
-    std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
-        return partNameLess(a.first, a.second.name, b.first, b.second.name);
-    });
     for (std::size_t i = 0; i < items.size(); ++i)
-        items[i] = std::move(keyed[i].second);
+        keyed.emplace_back(splitCopy(items[i].name), i);
+    const QCollator& collator = uiCollator();
+    std::sort(keyed.begin(), keyed.end(), [&](const auto& a, const auto& b) {
+        return partNameLess(collator, a.first, items[a.second].name, b.first, items[b.second].name);
+    });
+    if (memo) {
+        memo->language = language;
+        memo->names.clear();
+        memo->names.reserve(items.size());
+        for (const Item& item : items)
+            memo->names.push_back(item.name);
+        memo->order.clear();
+        for (const auto& k : keyed)
+            memo->order.push_back(k.second);
+    }
+    std::vector<Item> sorted;
+    sorted.reserve(items.size());
+    for (const auto& k : keyed)
+        sorted.push_back(std::move(items[k.second]));
+    items = std::move(sorted);
 }
 
 void addOnce(std::vector<graph::ModelGroupPtr>& groups, const graph::ModelGroupPtr& g)
@@ -147,9 +190,9 @@ protected:
     }
 };
 
-bool partNameLess(const CopyName& ca, const QString& a, const CopyName& cb, const QString& b)
+bool partNameLess(const QCollator& collator, const CopyName& ca, const QString& a, const CopyName& cb,
+                  const QString& b)
 {
-    const QCollator& collator = uiCollator();
     const int byBase = collator.compare(ca.base, cb.base);
     if (byBase != 0)
         return byBase < 0;
@@ -162,7 +205,7 @@ bool partNameLess(const CopyName& ca, const QString& a, const CopyName& cb, cons
 
 bool partNameLess(const QString& a, const QString& b)
 {
-    return partNameLess(splitCopy(a), a, splitCopy(b), b);
+    return partNameLess(uiCollator(), splitCopy(a), a, splitCopy(b), b);
 }
 
 PartListWgt::PartListWgt(QWidget* parent)
@@ -343,7 +386,7 @@ void PartListWgt::getListItems(std::vector<parent_list_item_t>& parents,
         entry.inCurrentTray = !members.empty() && graph.modelInCurrentTray(members.front()) ? 1 : 0;
         parents.push_back(entry);
     }
-    sortByName(parents);
+    sortByName(parents, &m_topOrder);
     children.assign(parents.size(), {});
     for (std::size_t i = 0; i < parents.size(); ++i) {
         if (!parents[i].group)
@@ -382,17 +425,65 @@ void PartListWgt::initListItem(int count)
     }
 }
 
-void PartListWgt::setupListItem(const std::vector<parent_list_item_t>& parents,
-                                const std::vector<std::vector<child_list_item_t>>& children)
+void PartListWgt::readPicks(const std::vector<parent_list_item_t>& parents,
+                           const std::vector<std::vector<child_list_item_t>>& children, RowPicks& picks)
 {
     GraphMgr& graph = GraphMgr::inst();
-    int index = 0;
-    int number = 1;
+    const auto add = [&](bool selected, const graph::ModelGroupPtr& g) {
+        if (selected) {
+            if (picks.first < 0)
+                picks.first = int(picks.selected.size());
+            if (g)
+                picks.opened.insert(g);
+        }
+        picks.selected.push_back(selected ? 1 : 0);
+    };
     for (std::size_t i = 0; i < parents.size(); ++i) {
         const parent_list_item_t& p = parents[i];
+        if (p.model) {
+            add(graph.isModelPicked(p.model), p.group);
+            continue;
+        }
+        const auto members = m_groupModels.find(p.group);
+        const bool all = members != m_groupModels.end() && !members->second.empty() &&
+            std::all_of(members->second.begin(), members->second.end(),
+                        [&](const graph::ModelPtr& m) { return graph.isModelPicked(m); });
+        add(all, p.group);
+        for (const child_list_item_t& c : children[i])
+            add(graph.isModelPicked(c.model), p.group);
+    }
+}
+
+void PartListWgt::setupListItem(const std::vector<parent_list_item_t>& parents,
+                                const std::vector<std::vector<child_list_item_t>>& children, const RowPicks& picks)
+{
+    GraphMgr& graph = GraphMgr::inst();
+    struct Fill
+    {
+        const graph::ModelGroupPtr* group;
+        const graph::ModelPtr* model;
+        int number;
+        bool collapsed;
+        bool indented;
+        bool enabled;
+        int priority;
+        PartListItem::SetupHints hints;
+    };
+    std::vector<Fill> fills;
+    fills.reserve(m_rows.size());
+    int number = 1;
+    m_memberGroup.clear();
+    for (std::size_t i = 0; i < parents.size(); ++i) {
+        const parent_list_item_t& p = parents[i];
+        m_memberGroup.push_back(nullptr);
+        m_memberGroup.insert(m_memberGroup.end(), children[i].size(), p.group.get());
         const auto members = p.group ? m_groupModels.find(p.group) : m_groupModels.end();
-        row(index++)->setup(p.group, p.model, number, p.group && isCollapsed(p.group), p.level != 0,
-                            p.inCurrentTray != 0, 0, members != m_groupModels.end() ? &members->second : nullptr);
+        Fill top{&p.group, &p.model, number, p.group && isCollapsed(p.group), p.level != 0, p.inCurrentTray != 0, 0,
+                 {}};
+        top.hints.groupModels = members != m_groupModels.end() ? &members->second : nullptr;
+        top.hints.name = &p.name;
+        top.hints.opened = p.group && picks.opened.count(p.group) != 0;
+        fills.push_back(top);
         if (p.model)
             ++number;
         if (!p.group)
@@ -407,41 +498,44 @@ void PartListWgt::setupListItem(const std::vector<parent_list_item_t>& parents,
         for (const child_list_item_t& c : children[i]) {
             const auto at = std::find(order.begin(), order.end(), c.model);
             const int priority = at == order.end() ? 0 : int(at - order.begin()) + 1;
-            row(index++)->setup(p.group, c.model, number++, false, c.level != 0, c.inCurrentTray != 0, priority);
+            Fill member{&p.group, &c.model, number++, false, c.level != 0, c.inCurrentTray != 0, priority, {}};
+            member.hints.name = &c.name;
+            fills.push_back(member);
+        }
+    }
+    // In batches: the boxes of a batch are read first, in one tight pass,
+    // then its rows are filled while their memory is at hand.
+    constexpr std::size_t batch = 32;
+    std::array<PartListItem::BoxStates, batch> boxes;
+    for (std::size_t start = 0; start < fills.size(); start += batch) {
+        const std::size_t end = std::min(fills.size(), start + batch);
+        for (std::size_t k = start; k < end; ++k) {
+            boxes[k - start] = row(int(k))->boxStates();
+            // The row asks its model whether it is picked and shown.
+            if (const graph::Model* m = fills[k].model->get())
+                __builtin_prefetch(m);
+        }
+        for (std::size_t k = start; k < end; ++k) {
+            Fill& f = fills[k];
+            f.hints.boxes = &boxes[k - start];
+            row(int(k))->setup(*f.group, *f.model, f.number, f.collapsed, f.indented, f.enabled, f.priority,
+                               f.hints);
         }
     }
 }
 
-void PartListWgt::setScrollItem()
+void PartListWgt::setScrollItem(const RowPicks& picks)
 {
-    GraphMgr& graph = GraphMgr::inst();
-    int first = -1;
-    std::vector<graph::ModelGroupPtr> opened;
     {
         // One selection for all rows: selecting row by row costs a pass over
         // the whole selection each time.
         const QSignalBlocker block(&m_list);
         QItemSelection selection;
         QAbstractItemModel* model = m_list.model();
+        const int count = m_list.count();
         int runStart = -1;
-        for (int i = 0; i <= m_list.count(); ++i) {
-            bool selected = false;
-            if (i < m_list.count()) {
-                PartListItem* r = row(i);
-                if (r->model) {
-                    selected = graph.isModelPicked(r->model);
-                } else {
-                    const graph::ModelPtrs& members = r->setupModels();
-                    selected = !members.empty() && std::all_of(members.begin(), members.end(), [&](const auto& m) {
-                        return graph.isModelPicked(m);
-                    });
-                }
-                if (selected) {
-                    if (first < 0)
-                        first = i;
-                    addOnce(opened, r->group);
-                }
-            }
+        for (int i = 0; i <= count; ++i) {
+            const bool selected = i < count && std::size_t(i) < picks.selected.size() && picks.selected[std::size_t(i)];
             if (selected && runStart < 0)
                 runStart = i;
             if (!selected && runStart >= 0) {
@@ -451,23 +545,29 @@ void PartListWgt::setScrollItem()
         }
         m_list.selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
     }
-    for (int i = 0; i < m_list.count(); ++i) {
-        PartListItem* r = row(i);
-        if (!r->model && std::find(opened.begin(), opened.end(), r->group) != opened.end()) {
-            m_collapsed.erase(r->group);
-            r->updateCollapseStatus(false);
-        }
-    }
     updateListCollapseState();
-    if (first >= 0)
-        m_list.scrollToItem(m_list.item(first), QAbstractItemView::PositionAtTop);
+    if (picks.first >= 0)
+        m_list.scrollToItem(m_list.item(picks.first), QAbstractItemView::PositionAtTop);
 }
 
 void PartListWgt::updateListCollapseState()
 {
-    for (int i = 0; i < m_list.count(); ++i) {
-        PartListItem* r = row(i);
-        const bool hide = r->model && r->group && isCollapsed(r->group);
+    // From the groups the last filling gave the rows, without visiting each
+    // row widget again.
+    const int count = m_list.count();
+    const bool byGroup = m_rowsValid && m_memberGroup.size() == std::size_t(count);
+    std::unordered_set<const graph::ModelGroup*> collapsed;
+    for (const graph::ModelGroupPtr& g : m_collapsed)
+        collapsed.insert(g.get());
+    for (int i = 0; i < count; ++i) {
+        bool hide = false;
+        if (byGroup) {
+            const graph::ModelGroup* g = m_memberGroup[std::size_t(i)];
+            hide = g && !collapsed.empty() && collapsed.count(g) != 0;
+        } else {
+            PartListItem* r = row(i);
+            hide = r->model && r->group && isCollapsed(r->group);
+        }
         const bool known = m_rowsValid && std::size_t(i) < m_rowHidden.size();
         if (known ? bool(m_rowHidden[std::size_t(i)]) == hide : m_list.isRowHidden(i) == hide)
             continue;
@@ -486,8 +586,15 @@ void PartListWgt::updateList()
     for (const auto& c : children)
         total += c.size();
     initListItem(int(total));
-    setupListItem(parents, children);
-    setScrollItem(); // which also hides the rows of collapsed groups
+    // The picks are read before the rows are filled: a group that a pick
+    // opens leaves the collapsed set first, so each row is set up once in
+    // its final state.
+    RowPicks picks;
+    readPicks(parents, children, picks);
+    for (const graph::ModelGroupPtr& g : picks.opened)
+        m_collapsed.erase(g);
+    setupListItem(parents, children, picks);
+    setScrollItem(picks); // which also hides the rows of collapsed groups
     m_groupModels.clear();
     updateGroupBtnState();
     m_title.setText(TextMgr::get(TextId::PartList) + QStringLiteral(": ") +

@@ -37,6 +37,15 @@ struct child_list_item_t
     int inCurrentTray = 0;
 };
 
+// The order the last sort of a list of names gave, with the names and the
+// language it was made for.
+struct PartNameOrder
+{
+    QString language;
+    std::vector<QString> names;
+    std::vector<std::size_t> order; // order[k]: the position before sorting of the k-th name
+};
+
 // Name order of the list: by base name (a trailing copy marker removed),
 // then by copy number, then by the whole name, with the UI language's
 // collator.
@@ -84,10 +93,19 @@ private:
     void setupLayout();
     void connectEvent();
     void getListItems(std::vector<parent_list_item_t>& parents, std::vector<std::vector<child_list_item_t>>& children);
+    // The rows the picks select, in list order, and the groups they open.
+    struct RowPicks
+    {
+        std::vector<char> selected;
+        int first = -1;
+        std::unordered_set<graph::ModelGroupPtr> opened;
+    };
     void initListItem(int count);
+    void readPicks(const std::vector<parent_list_item_t>& parents,
+                   const std::vector<std::vector<child_list_item_t>>& children, RowPicks& picks);
     void setupListItem(const std::vector<parent_list_item_t>& parents,
-                       const std::vector<std::vector<child_list_item_t>>& children);
-    void setScrollItem();
+                       const std::vector<std::vector<child_list_item_t>>& children, const RowPicks& picks);
+    void setScrollItem(const RowPicks& picks);
     void updateListCollapseState();
     void onCollapseChanged(int state);
     void onGroupChanged();
@@ -105,11 +123,16 @@ private:
     // view for each row's widget costs a persistent-index lookup per row.
     std::vector<PartListItem*> m_rows;
     std::vector<char> m_rowHidden; // each row's hidden state, kept with m_rows
+    // Each row's group when it is a member row, else null, as the last
+    // filling left the rows: only compared, never followed (the rows hold
+    // the groups).
+    std::vector<const graph::ModelGroup*> m_memberGroup;
     bool m_rowsValid = false; // cleared whenever the list's rows change
     std::unordered_set<graph::ModelGroupPtr> m_collapsed;
     // The members of each group, in scene order, gathered in one pass by
     // getListItems for the rest of one refresh; empty between refreshes.
     std::unordered_map<graph::ModelGroupPtr, graph::ModelPtrs> m_groupModels;
+    PartNameOrder m_topOrder; // the last sort of the top-level entries
     QPointer<QWidget> m_prompt;
     std::weak_ptr<graph::Model> m_promptModel;
     std::weak_ptr<graph::Model> m_offeredModel;

@@ -43,7 +43,7 @@ protected:
     graph::ModelPtr load(const char* name)
     {
         graph::ModelPtrs models;
-        const QString path = wstest::writeBox(dir.filePath(QString::fromLatin1(name)), 10, 10, 10);
+        const QString path = wstest::writeBox(dir.filePath(QString::fromUtf8(name)), 10, 10, 10);
         if (wstest::facadeLoad(path, models) != 0 || models.size() != 1)
             return nullptr;
         QCoreApplication::processEvents();
@@ -114,6 +114,9 @@ TEST(PartNames, CopiesFollowTheirBaseInCopyOrder)
     EXPECT_EQ(names, (QStringList{"axle", "gear", "gear【复制】", "gear【复制2】", "gear【复制10】", "wheel"}));
     // A copy number too large for 64 bits counts 0.
     EXPECT_TRUE(partNameLess(QStringLiteral("a【复制99999999999999999999】"), QStringLiteral("a【复制】")));
+    // The marker may stand before a final line break.
+    EXPECT_TRUE(partNameLess(QStringLiteral("gear【复制2】\n"), QStringLiteral("gear【复制10】")));
+    EXPECT_FALSE(partNameLess(QStringLiteral("gear【复制10】"), QStringLiteral("gear【复制2】\n")));
 }
 
 TEST_F(PartList, DuplicatesTraysAndGroups)
@@ -530,4 +533,155 @@ TEST_F(PartList, RefreshRedrawsExactlyTheChangedRows)
     EXPECT_EQ(picks.count(), 0);
     EXPECT_TRUE(g.isModelShown(c));
     EXPECT_FALSE(g.isModelPicked(c));
+}
+
+namespace {
+
+// Counts the enabled-state changes that reach the widgets it watches.
+class EnabledChanges : public QObject
+{
+public:
+    int count = 0;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::EnabledChange)
+            ++count;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+std::vector<QWidget*> rowWidgets(PartListItem* r)
+{
+    return {r->pickBox(), r->showBox(), r->nameLabel(), r->numberLabel(), r->checkIcon(), r->collapseBox(),
+            r->assemblyButton()};
+}
+
+} // namespace
+
+// A refresh sets each row widget's enabled state once, to what filling the
+// row and then opening the groups that picks reach give: a group on another
+// tray that a pick opens keeps a usable collapse box. With groups on three
+// trays, picks on this and other trays, collapsed groups and a change of the
+// current tray, every row matches a row taken through those two steps, and
+// a refresh that changes nothing changes no enabled state.
+TEST_F(PartList, RowsEnabledAsFillingThenOpeningLeaveThem)
+{
+    GraphMgr& g = GraphMgr::inst();
+    graph::ModelPtrs m;
+    for (const char* name : {"a.stl", "b.stl", "c.stl", "d.stl", "e.stl", "f.stl", "g.stl", "h.stl"}) {
+        m.push_back(load(name));
+        ASSERT_TRUE(m.back()) << name;
+    }
+    g.createGroup({m[0], m[1]}, QStringLiteral("One"), false);
+    g.createGroup({m[2], m[3]}, QStringLiteral("Two"), false);
+    g.createGroup({m[4], m[5]}, QStringLiteral("Three"), false);
+    g.setPickedModel({m[2], m[3], m[6]});
+    g.setPickedModelToNewTray("Tray 2");
+    g.setPickedModel({m[4], m[5]});
+    g.setPickedModelToNewTray("Tray 3");
+    g.setPickedModel({});
+    QCoreApplication::processEvents();
+    ASSERT_EQ(g.getTrayCnt(), 3);
+    const graph::TrayPtr first = g.getCurrentTray();
+
+    struct Case
+    {
+        const char* what;
+        graph::ModelPtrs picks;
+        std::vector<int> collapse; // indices into m of models whose group is collapsed first
+        int tray; // current tray index, -1 for the tray the moves left current
+    };
+    const std::vector<Case> cases{
+        {"nothing picked", {}, {}, -1},
+        {"a member of a group on another tray", {m[3]}, {}, -1},
+        {"a whole group on another tray", {m[4], m[5]}, {4}, -1},
+        {"members of groups on two trays", {m[0], m[2], m[5]}, {0, 2, 4}, -1},
+        {"a plain model, groups collapsed", {m[7]}, {0, 2, 4}, -1},
+        {"current tray 2, a member of tray 3's group", {m[4]}, {2}, 1},
+        {"current tray 3, a whole group on tray 1", {m[0], m[1]}, {0}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        g.setCurrentTray(c.tray < 0 ? first : g.getTray(c.tray));
+        g.setPickedModel({});
+        QCoreApplication::processEvents();
+        for (int i : c.collapse) {
+            for (int k = 0; k < list->list()->count(); ++k) {
+                PartListItem* r = list->row(k);
+                if (!r->model && r->group && std::find(r->setupModels().begin(), r->setupModels().end(),
+                                                       m[std::size_t(i)]) != r->setupModels().end())
+                    r->collapseBox()->setChecked(true);
+            }
+        }
+        g.setPickedModel(c.picks);
+        QCoreApplication::processEvents();
+        list->updateList();
+        // Picks may only reach some trays; the expectation follows the scene.
+        bool sawOtherTrayGroup = false;
+        for (int k = 0; k < list->list()->count(); ++k) {
+            SCOPED_TRACE(k);
+            PartListItem* r = list->row(k);
+            const graph::ModelPtrs& models = r->setupModels();
+            ASSERT_FALSE(models.empty());
+            const bool enabled = g.modelInCurrentTray(models.front());
+            bool opened = false;
+            if (!r->model)
+                opened = std::any_of(models.begin(), models.end(), [&](const auto& x) { return g.isModelPicked(x); });
+            sawOtherTrayGroup |= !r->model && !enabled;
+            // The two steps, through the row's own interface.
+            PartListItem twoSteps;
+            twoSteps.setup(r->group, r->model, 1, false, false, enabled, 0);
+            if (opened)
+                twoSteps.updateCollapseStatus(false);
+            const std::vector<QWidget*> got = rowWidgets(r);
+            const std::vector<QWidget*> want = rowWidgets(&twoSteps);
+            for (std::size_t w = 0; w < got.size(); ++w)
+                EXPECT_EQ(got[w]->isEnabled(), want[w]->isEnabled()) << "widget " << w;
+            EXPECT_EQ(r->pickBox()->isEnabled(), enabled);
+            EXPECT_EQ(r->collapseBox()->isEnabled(), !r->model && (enabled || opened));
+            if (opened) {
+                EXPECT_FALSE(list->isCollapsed(r->group));
+            }
+        }
+        EXPECT_TRUE(sawOtherTrayGroup);
+
+        EnabledChanges changes;
+        for (int k = 0; k < list->list()->count(); ++k)
+            for (QWidget* w : rowWidgets(list->row(k)))
+                w->installEventFilter(&changes);
+        list->updateList();
+        EXPECT_EQ(changes.count, 0);
+        for (int k = 0; k < list->list()->count(); ++k)
+            for (QWidget* w : rowWidgets(list->row(k)))
+                w->removeEventFilter(&changes);
+    }
+}
+
+// The list keeps the order of its last sort while the names stay as they
+// are; a change of language re-sorts with the new language's collator.
+TEST_F(PartList, LanguageChangeReordersUnchangedNames)
+{
+    const QString language = ConfigMgr::general().language;
+    graph::ModelPtr a = load("阿.stl");
+    graph::ModelPtr b = load("波.stl");
+    ASSERT_TRUE(a && b);
+    GraphMgr& g = GraphMgr::inst();
+    const QString an = g.getModelName(a);
+    const QString bn = g.getModelName(b);
+    const auto expected = [&] {
+        QStringList sorted{an, bn};
+        std::sort(sorted.begin(), sorted.end(), partNameLess);
+        return sorted;
+    };
+    ConfigMgr::general().language = QStringLiteral("en_US");
+    const QStringList english = expected();
+    list->updateList();
+    list->updateList();
+    EXPECT_EQ(names(), english);
+    ConfigMgr::general().language = QStringLiteral("zh_CN");
+    const QStringList chinese = expected();
+    ASSERT_NE(english, chinese) << "the two collators order these names alike";
+    list->updateList();
+    EXPECT_EQ(names(), chinese);
+    ConfigMgr::general().language = language;
 }
