@@ -132,7 +132,7 @@ bool TcpNet::read(char* dst, std::uint32_t count, int timeoutMs, std::uint32_t* 
     timer.start();
     while (received < count) {
         qint64 got = 0;
-        if (m_aheadAt >= m_ahead.size() && QTcpSocket::bytesAvailable() > 0) {
+        if (m_aheadAt >= m_aheadEnd && QTcpSocket::bytesAvailable() > 0) {
             got = QTcpSocket::read(dst + received, count - received);
         } else if (recvDirect(dst, count, received, timeoutMs, timer)) {
             continue;
@@ -173,9 +173,9 @@ bool TcpNet::read(char* dst, std::uint32_t count, int timeoutMs, std::uint32_t* 
 bool TcpNet::recvDirect(char* dst, std::uint32_t count, std::uint32_t& received, int timeoutMs,
                         const QElapsedTimer& timer)
 {
-    if (m_aheadAt < m_ahead.size()) {
-        const std::size_t n = std::min<std::size_t>(count - received, m_ahead.size() - m_aheadAt);
-        std::memcpy(dst + received, m_ahead.data() + m_aheadAt, n);
+    if (m_aheadAt < m_aheadEnd) {
+        const std::size_t n = std::min<std::size_t>(count - received, m_aheadEnd - m_aheadAt);
+        std::memcpy(dst + received, m_ahead.get() + m_aheadAt, n);
         m_aheadAt += n;
         received += std::uint32_t(n);
         return true;
@@ -188,14 +188,16 @@ bool TcpNet::recvDirect(char* dst, std::uint32_t count, std::uint32_t& received,
         pollfd wait{fd, POLLIN, 0};
         if (left <= 0 || ::poll(&wait, 1, int(left)) <= 0)
             return false;
-        m_ahead.resize(kReadAhead);
-        const ssize_t n = ::recv(fd, m_ahead.data(), m_ahead.size(), 0);
+        // Made once and not cleared: only what a read brings is handed out.
+        if (!m_ahead)
+            m_ahead.reset(new char[kReadAhead]);
+        const ssize_t n = ::recv(fd, m_ahead.get(), kReadAhead, 0);
         if (n > 0) {
-            m_ahead.resize(std::size_t(n));
+            m_aheadEnd = std::size_t(n);
             m_aheadAt = 0;
             return recvDirect(dst, count, received, timeoutMs, timer);
         }
-        m_ahead.clear();
+        m_aheadEnd = 0;
         m_aheadAt = 0;
         if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR))
             return false;
@@ -204,12 +206,12 @@ bool TcpNet::recvDirect(char* dst, std::uint32_t count, std::uint32_t& received,
 
 qint64 TcpNet::bytesAvailable() const
 {
-    return qint64(m_ahead.size() - m_aheadAt) + QTcpSocket::bytesAvailable();
+    return qint64(m_aheadEnd - m_aheadAt) + QTcpSocket::bytesAvailable();
 }
 
 void TcpNet::close()
 {
-    m_ahead.clear();
+    m_aheadEnd = 0;
     m_aheadAt = 0;
     QTcpSocket::close();
 }
