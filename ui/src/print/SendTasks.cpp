@@ -303,7 +303,11 @@ LayerArchiveCheck TaskSendLayerFile::checkedCopy(const QString& path, const std:
     if (ahead && ahead->source == path && ahead->stamp == stampOf(path))
         return ahead->check;
     LayerArchiveCheck out;
-    out.folder = std::make_shared<QTemporaryDir>(snapshotFolderTemplate());
+    out.folder = m_snapshotFolder.lock();
+    if (!out.folder || !out.folder->isValid()) {
+        out.folder = std::make_shared<QTemporaryDir>(snapshotFolderTemplate());
+        m_snapshotFolder = out.folder;
+    }
     if (!out.folder->isValid()) {
         tes::slice::fileFailure(kSend, QStringLiteral("create_archive_snapshot_directory"), path,
                                 out.folder->path(), -1, out.folder->errorString());
@@ -311,7 +315,8 @@ LayerArchiveCheck TaskSendLayerFile::checkedCopy(const QString& path, const std:
         out.message = QStringLiteral("Cannot create archive snapshot directory");
         return out;
     }
-    out.copy = out.folder->filePath(QStringLiteral("layer.zip"));
+    out.copy = out.folder->filePath(QStringLiteral("layer-%1.zip").arg(++m_copySerial));
+    out.ownCopy = std::shared_ptr<void>(nullptr, [copy = out.copy](void*) { QFile::remove(copy); });
     const LayerArchive::Result r =
         LayerArchive::prepare(path, out.copy, [flag] { return flag->load(); }, LayerArchive::arrivalOf(path));
     out.code = r.code;

@@ -28,6 +28,9 @@ struct LayerArchiveCheck {
     QString message;
     QString copy;
     std::shared_ptr<QTemporaryDir> folder;
+    // Removes the copy once no one holds it; the folder is shared by the
+    // copies of one send and goes with the last of them.
+    std::shared_ptr<void> ownCopy;
 };
 
 // Uploads one file whole on the general worker.
@@ -107,6 +110,8 @@ private:
     LayerArchiveCheck checkedCopy(const QString& path, const std::shared_ptr<std::atomic<bool>>& flag);
     void checkAhead(const std::shared_ptr<std::atomic<bool>>& flag);
     std::shared_ptr<CheckedCopy> m_ahead;
+    std::weak_ptr<QTemporaryDir> m_snapshotFolder;
+    quint64 m_copySerial = 0;
     NextFile m_nextFile;
     QMutex m_wentOnMutex;
     QList<QPair<QString, QString>> m_wentOn;
