@@ -8,7 +8,9 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <ctime>
 
 #include <poll.h>
 #include <sys/socket.h>
@@ -28,9 +30,25 @@ bool isTextByte(unsigned char byte)
     return std::isprint(byte) || byte == '\t' || byte == '\n' || byte == '\r';
 }
 
+// The local time of day, "HH:mm:ss". Made once a second: Qt's clock reads
+// the time zone afresh on every call, which cost more than the rest of a
+// packet's dump.
 QString stamp()
 {
-    return QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
+    thread_local std::time_t shownSecond = -1;
+    thread_local QString shown;
+    timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    if (now.tv_sec != shownSecond) {
+        std::tm local {};
+        if (!::localtime_r(&now.tv_sec, &local))
+            return QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
+        char text[16];
+        std::snprintf(text, sizeof text, "%02d:%02d:%02d", local.tm_hour, local.tm_min, local.tm_sec);
+        shown = QString::fromLatin1(text);
+        shownSecond = now.tv_sec;
+    }
+    return shown;
 }
 
 } // namespace
