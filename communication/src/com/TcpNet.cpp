@@ -273,11 +273,14 @@ void TcpNet::splitBuf(const char* data, std::uint32_t count, QList<TcpLogItem>& 
             ++end;
         // Short printable runs inside binary data (such as a header) stay binary.
         const bool isText = runText && end - start >= std::uint32_t(kMinTextRun);
-        const QByteArray run(data + start, int(end - start));
-        if (!items.isEmpty() && items.last().isText == isText)
-            items.last().bytes += run;
-        else
-            items.append(TcpLogItem{run, isText});
+        // Binary bytes past the part shown are never copied.
+        const int length = int(end - start);
+        if (!items.isEmpty() && items.last().isText == isText) {
+            QByteArray& bytes = items.last().bytes;
+            bytes.append(data + start, isText ? length : std::min(length, std::max(0, kBinaryKeep - int(bytes.size()))));
+        } else {
+            items.append(TcpLogItem{QByteArray(data + start, isText ? length : std::min(length, kBinaryKeep)), isText});
+        }
         start = end;
     }
     for (TcpLogItem& item : items) {
