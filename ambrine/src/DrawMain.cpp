@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -168,7 +169,7 @@ void DrawMain::proc_model_img(slice_data_t& data, const AABB2i& box, int layer, 
         slcMode = ref.surfaceColorMode;
         slcColour = static_cast<uint32_t>(ref.surfaceColor);
     }
-    images().typeRows.add(y0, y1);
+    images().typeRows.add(y0, y1, x0, x1);
     const ColorSource* colours = data.colorData;
     const int modelLayer = layer - m_lowerCount;
 #pragma omp parallel for schedule(dynamic, 1)
@@ -223,11 +224,14 @@ void DrawMain::draw_and_proc_support(slice_data_t& data, int layer)
     else
         levels = get_support_levels_union(l, box, m_fillType != 1);
     m_rasteriser.draw_levels(levels, images().canvas, images().canvasRows);
-    dilateWhiteRegionsManual(images().canvas, 1);
-    // The dilation sets pixels up to one row beyond those set.
+    dilateWhiteRegionsManual(images().canvas, 1, images().canvasRows);
+    // The dilation sets pixels up to one row and column beyond those set.
     dirty_rows_t& rows = images().canvasRows;
     if (rows.begin < rows.end)
-        rows.add(std::max(rows.begin - 1, 0), std::min(rows.end + 1, images().canvas.height()));
+        rows.add(std::max(rows.begin - 1, 0), std::min(rows.end + 1, images().canvas.height()),
+                 std::max(rows.colBegin - 1, 0), rows.colEnd == std::numeric_limits<int>::max()
+                                                     ? rows.colEnd
+                                                     : std::min(rows.colEnd + 1, images().canvas.width()));
     proc_support_img(images(), box);
 }
 
@@ -235,7 +239,7 @@ void DrawMain::proc_indexed_img(img_data_t& images, const AABB2i& box, uint32_t 
 {
     int x0, x1, y0, y1;
     m_rasteriser.get_aabb_range(box, x0, x1, y0, y1);
-    images.typeRows.add(y0, y1);
+    images.typeRows.add(y0, y1, x0, x1);
     const qsizetype cStride = images.canvas.bytesPerLine();
     const qsizetype rgbaStride = images.nextColorImg.bytesPerLine();
     const uchar* cv = images.canvas.constBits();
@@ -255,7 +259,7 @@ void DrawMain::proc_support_img(img_data_t& images, const AABB2i& box)
 {
     int x0, x1, y0, y1;
     m_rasteriser.get_aabb_range(box, x0, x1, y0, y1);
-    images.canvasRows.add(y0, y1);
+    images.canvasRows.add(y0, y1, x0, x1);
     m_supportGap.make_support_gap(images.canvas, images.nextTypeImg, x0, x1, y0, y1);
     proc_indexed_img(images, box, kSupportIndex);
 }
@@ -272,12 +276,14 @@ struct PixelBox {
     }
 };
 
-PixelBox setPixelBox(const QImage& image)
+// The box of the non-zero pixels of rows [rowBegin, rowEnd); the other rows
+// must be all 0.
+PixelBox setPixelBox(const QImage& image, int rowBegin, int rowEnd)
 {
     const int W = image.width(), H = image.height();
     int x0 = W, x1 = 0, y0 = H, y1 = 0;
 #pragma omp parallel for schedule(static) reduction(min : x0, y0) reduction(max : x1, y1)
-    for (int y = 0; y < H; ++y) {
+    for (int y = rowBegin; y < rowEnd; ++y) {
         const uchar* row = image.constScanLine(y);
         const uchar* first = std::find_if(row, row + W, [](uchar v) { return v != 0; });
         if (first == row + W)
@@ -325,13 +331,22 @@ void dilateOnce(QImage& image, const PixelBox& box)
 
 void DrawMain::dilateWhiteRegionsManual(QImage& image, int iterations)
 {
+    dilateWhiteRegionsManual(image, iterations, dirty_rows_t{});
+}
+
+void DrawMain::dilateWhiteRegionsManual(QImage& image, int iterations, const dirty_rows_t& rows)
+{
     if (image.format() != QImage::Format_Grayscale8) {
         enginePrintf("Not Grayscale8 format\n");
         return;
     }
     // Pixels farther than one step from any set pixel stay 0, so each pass only
     // visits the set pixels' box grown by one; a blank canvas needs no work.
-    PixelBox box = setPixelBox(image);
+    // Rows known to be blank are not searched.
+    const bool known = rows.bits != nullptr && rows.bits == image.constBits();
+    const int rowBegin = known ? std::clamp(rows.begin, 0, image.height()) : 0;
+    const int rowEnd = known ? std::clamp(rows.end, rowBegin, image.height()) : image.height();
+    PixelBox box = setPixelBox(image, rowBegin, rowEnd);
     for (int it = 0; it < iterations && !box.empty(); ++it) {
         box = box.grown(1, image.width(), image.height());
         dilateOnce(image, box);
@@ -402,7 +417,7 @@ void DrawMain::doCraft(const QStringList& files, const std::array<int, 4>& box, 
         const int miny = std::max(box[2] - 1, 0);
         const int maxy = std::min(box[3] + 1, std::min(cfg.poly2img.pixelY - 1, im.canvas.height()));
         engineLogf("minx: %d, maxx: %d, miny: %d, maxy: %d\n", minx, maxx, miny, maxy);
-        im.typeRows.add(miny, maxy);
+        im.typeRows.add(miny, maxy, minx, maxx);
         const qsizetype cStride = im.canvas.bytesPerLine();
         const qsizetype rgbaStride = im.nextColorImg.bytesPerLine();
         uchar* cv = im.canvas.bits();

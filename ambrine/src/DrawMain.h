@@ -41,6 +41,9 @@ public:
     // with `clear` both next images become null.
     static void swapCurrImg(img_data_t& images, bool clear);
     static void dilateWhiteRegionsManual(QImage& image, int iterations);
+    // The same where only `rows` may hold set pixels (when they describe
+    // this image).
+    static void dilateWhiteRegionsManual(QImage& image, int iterations, const dirty_rows_t& rows);
     // Images larger than the given raster (0: any size) are refused unread.
     static bool readSliceImage(QImage& image, const std::string& utf8Path, int maxWidth = 0, int maxHeight = 0);
 

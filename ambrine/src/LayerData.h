@@ -92,25 +92,34 @@ struct layer_data_t {
     std::vector<volume_data_t> volumes;
 };
 
-// The rows [begin, end) of one image that may hold non-zero bytes, so that
-// the next layer clears only those. It holds for the image whose bytes start
-// at `bits`; any other image (new, swapped in, read from a file) counts as
-// written throughout.
+// The rows [begin, end) of one image that may hold non-zero bytes, and the
+// columns [colBegin, colEnd) of those rows, so that the next layer clears
+// only those. It holds for the image whose bytes start at `bits`; any other
+// image (new, swapped in, read from a file) counts as written throughout.
 struct dirty_rows_t {
     const uchar* bits = nullptr;
     int begin = 0;
     int end = 0;
+    int colBegin = 0;
+    int colEnd = 0;
 
-    void add(int b, int e)
+    // Rows [b, e) in every column.
+    void add(int b, int e) { add(b, e, 0, std::numeric_limits<int>::max()); }
+    // Rows [b, e), columns [cb, ce).
+    void add(int b, int e, int cb, int ce)
     {
-        if (b >= e)
+        if (b >= e || cb >= ce)
             return;
         if (begin >= end) {
             begin = b;
             end = e;
+            colBegin = cb;
+            colEnd = ce;
         } else {
             begin = std::min(begin, b);
             end = std::max(end, e);
+            colBegin = std::min(colBegin, cb);
+            colEnd = std::max(colEnd, ce);
         }
     }
 };

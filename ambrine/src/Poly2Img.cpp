@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 
@@ -31,12 +32,37 @@ void Poly2Img::init_img(QImage& image, QImage::Format format, bool clear) const
         std::memset(image.bits(), 0, static_cast<size_t>(image.sizeInBytes()));
 }
 
+namespace {
+
+// An image of zero bytes whose pages the system hands out on first use: only
+// what the layers draw is ever touched. The rows are laid out as QImage lays
+// out its own.
+QImage zeroImage(int width, int height, QImage::Format format)
+{
+    const int depth = QImage::toPixelFormat(format).bitsPerPixel();
+    const qsizetype stride = ((qsizetype(width) * depth + 31) >> 5) << 2;
+    void* data = width > 0 && height > 0 ? std::calloc(size_t(stride) * size_t(height), 1) : nullptr;
+    if (!data)
+        return QImage();
+    return QImage(static_cast<uchar*>(data), width, height, stride, format, [](void* p) { std::free(p); }, data);
+}
+
+} // namespace
+
 void Poly2Img::clear_img(QImage& image, QImage::Format format, dirty_rows_t& rows) const
 {
-    const bool fresh = image.isNull();
-    if (fresh)
-        image = QImage(m_width, m_height, format);
-    const bool known = !fresh && rows.bits == image.constBits();
+    bool fresh = false;
+    if (image.isNull()) {
+        image = zeroImage(m_width, m_height, format);
+        fresh = !image.isNull();
+        if (!fresh)
+            image = QImage(m_width, m_height, format);
+    }
+    if (fresh) {
+        rows = dirty_rows_t{image.constBits(), 0, 0, 0, 0};
+        return;
+    }
+    const bool known = rows.bits == image.constBits();
     uchar* bits = image.bits();
     const qsizetype stride = image.bytesPerLine();
     if (!known) {
@@ -44,15 +70,25 @@ void Poly2Img::clear_img(QImage& image, QImage::Format format, dirty_rows_t& row
     } else {
         const int b = std::clamp(rows.begin, 0, image.height());
         const int e = std::clamp(rows.end, b, image.height());
-        std::memset(bits + b * stride, 0, static_cast<size_t>(e - b) * static_cast<size_t>(stride));
+        const qsizetype cb = std::clamp<qsizetype>(rows.colBegin, 0, stride);
+        const qsizetype ce = std::clamp<qsizetype>(rows.colEnd, cb, stride);
+        if (2 * (ce - cb) >= stride) {
+            std::memset(bits + b * stride, 0, static_cast<size_t>(e - b) * static_cast<size_t>(stride));
+        } else {
+            // A part mostly covers a small share of the tray's width.
+            for (int y = b; y < e; ++y)
+                std::memset(bits + y * stride + cb, 0, static_cast<size_t>(ce - cb));
+        }
     }
-    rows = dirty_rows_t{image.constBits(), 0, 0};
+    rows = dirty_rows_t{image.constBits(), 0, 0, 0, 0};
 }
 
 void Poly2Img::draw_levels(const std::vector<Paths>& levels, QImage& canvas, dirty_rows_t& drawn)
 {
     float top = std::numeric_limits<float>::max();
     float bottom = std::numeric_limits<float>::lowest();
+    float left = std::numeric_limits<float>::max();
+    float right = std::numeric_limits<float>::lowest();
     m_painter.begin(&canvas);
     m_painter.setPen(Qt::NoPen);
     m_painter.setClipRect(m_clipRect, m_clipOp);
@@ -66,6 +102,8 @@ void Poly2Img::draw_levels(const std::vector<Paths>& levels, QImage& canvas, dir
                 m_points[static_cast<int>(k)] = QPointF(col, row);
                 top = std::min(top, row);
                 bottom = std::max(bottom, row);
+                left = std::min(left, col);
+                right = std::max(right, col);
             }
             m_painter.drawPolygon(m_points.constData(), m_points.size(), Qt::OddEvenFill);
         }
@@ -75,7 +113,8 @@ void Poly2Img::draw_levels(const std::vector<Paths>& levels, QImage& canvas, dir
         // A row or more of margin beyond the outline's extent; clamped before
         // the conversion so far coordinates cannot overflow int.
         auto toInt = [](float v) { return static_cast<int>(std::clamp(v, -1.0e9f, 1.0e9f)); };
-        drawn.add(std::max(toInt(std::floor(top)) - 1, 0), std::min(toInt(std::ceil(bottom)) + 2, m_height));
+        drawn.add(std::max(toInt(std::floor(top)) - 1, 0), std::min(toInt(std::ceil(bottom)) + 2, m_height),
+                  std::max(toInt(std::floor(left)) - 1, 0), std::min(toInt(std::ceil(right)) + 2, m_width));
     }
 }
 

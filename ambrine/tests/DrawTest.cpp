@@ -196,6 +196,9 @@ struct DrawFixture : ::testing::Test {
         std::memcpy(&v, data.images.nextColorImg.constScanLine(y) + 4 * x, 4);
         return v;
     }
+    // Draws layer 2 on fresh images, then over layer 1 (as drawn by the
+    // test), and expects the same images.
+    void expectSecondLayerAsOnFreshImages();
     slice_data_t data;
     model_data_t models;
     HalfColours colours;
@@ -240,6 +243,21 @@ TEST_F(DrawFixture, ALayerDrawnOverAnEarlierOneMatchesOneDrawnOnFreshImages)
     addVolume(1, volume_type_t::model, part_poly_type_t::outline, {square(0, 0, 40000)});
     addVolume(1, volume_type_t::surface_overlay, part_poly_type_t::overlay, {square(0, 0, 45000)});
     addVolume(1, volume_type_t::support, part_poly_type_t::raw_support, {square(-70000, 30000, 15000)});
+    expectSecondLayerAsOnFreshImages();
+}
+
+TEST_F(DrawFixture, ANarrowEarlierLayerIsClearedToo)
+{
+    // Layer 1 covers a narrow band of columns at the left (cleared column by
+    // column), its support's dilation reaching one pixel further.
+    addVolume(1, volume_type_t::model, part_poly_type_t::outline, {square(-60000, 0, 20000)});
+    addVolume(1, volume_type_t::surface_overlay, part_poly_type_t::overlay, {square(-60000, 0, 25000)});
+    addVolume(1, volume_type_t::support, part_poly_type_t::raw_support, {square(-60000, 35000, 500)});
+    expectSecondLayerAsOnFreshImages();
+}
+
+void DrawFixture::expectSecondLayerAsOnFreshImages()
+{
     addVolume(2, volume_type_t::model, part_poly_type_t::outline, {square(10000, -10000, 5000)});
     addVolume(2, volume_type_t::support, part_poly_type_t::raw_support, {square(60000, 0, 500)});
     DrawMain draw(models);
@@ -416,8 +434,26 @@ TEST(DilateWhiteRegions, RandomCanvasesMatchReference)
         const int iterations = int(rng() % 4);
         QImage expected = img.copy();
         referenceDilate(expected, iterations);
-        DrawMain::dilateWhiteRegionsManual(img, iterations);
-        EXPECT_EQ(std::memcmp(img.constBits(), expected.constBits(), size_t(img.sizeInBytes())), 0) << "round " << round;
+        // The rows that hold set pixels, told as those of this image (only
+        // they are searched) or of another one (ignored: all rows are).
+        dirty_rows_t rows;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                if (img.constScanLine(y)[x] != 0)
+                    rows.add(y, y + 1);
+        for (int told = 0; told < 3; ++told) {
+            QImage out = img.copy();
+            dirty_rows_t given = rows;
+            given.bits = told == 1 ? out.constBits() : told == 2 ? img.constBits() : nullptr;
+            if (told == 2)
+                given.end = given.begin; // wrong, and ignored since it describes another image
+            if (told == 0)
+                DrawMain::dilateWhiteRegionsManual(out, iterations);
+            else
+                DrawMain::dilateWhiteRegionsManual(out, iterations, given);
+            EXPECT_EQ(std::memcmp(out.constBits(), expected.constBits(), size_t(out.sizeInBytes())), 0)
+                << "round " << round << " told " << told;
+        }
     }
 }
 

@@ -77,7 +77,7 @@ WorkerPool& ErrorDiffusion::pool() const
 size_t ErrorDiffusion::bytesPerPixel()
 {
     // pixels, colour indices, the copied layer images, the gathered colour
-    // pixels and their first-appearance marks, the packed plane
+    // pixels and their first-appearance marks, the box's materials
     return sizeof(pixel_t) + sizeof(int32_t) + 5 + 8 + 4 + 1;
 }
 
@@ -162,7 +162,7 @@ bool ErrorDiffusion::genCMImg(const slcColorData& curr, const slcColorData& prev
     m_stageMs[1] = threadMs() - at;
     at += m_stageMs[1];
     std::vector<std::vector<int32_t>>& parts = m_parts;
-    searchSlcImgParts(curr.types, layerBox, parts);
+    searchSlcImgParts(curr.types.data(), layerBox, parts);
     // No halftoner reads the error buffer: it stays empty instead of costing
     // a raster-sized clear per layer.
     m_errBuf.clear();
@@ -609,10 +609,10 @@ bool ErrorDiffusion::getPixels(PixelRaster& raster, const slcColorData& rec, boo
 
 void ErrorDiffusion::searchSlcImgParts(const std::vector<uint8_t>& types, std::vector<std::vector<int32_t>>& parts)
 {
-    searchSlcImgParts(types, ColorBox2i{0, 0, rasterWidth - 1, rasterHeight - 1}, parts);
+    searchSlcImgParts(types.data(), ColorBox2i{0, 0, rasterWidth - 1, rasterHeight - 1}, parts);
 }
 
-void ErrorDiffusion::searchSlcImgParts(const std::vector<uint8_t>& types, const ColorBox2i& box,
+void ErrorDiffusion::searchSlcImgParts(const uint8_t* types, const ColorBox2i& box,
                                        std::vector<std::vector<int32_t>>& parts)
 {
     // Runs of colour pixels per row, joined with the runs of the row above
@@ -637,7 +637,7 @@ void ErrorDiffusion::searchSlcImgParts(const std::vector<uint8_t>& types, const 
     size_t above = 0, aboveEnd = 0; // runs of the previous row
     const int32_t xEnd = box.isEmpty() ? 0 : box.xmax + 1;
     for (int32_t y = box.ymin; !box.isEmpty() && y <= box.ymax; ++y) {
-        const uint8_t* row = types.data() + size_t(y) * size_t(w);
+        const uint8_t* row = types + size_t(y) * size_t(w);
         const size_t rowStart = runs.size();
         for (int32_t x = box.xmin; x < xEnd;) {
             if (row[x] != pixel_type::Color) {
@@ -689,10 +689,15 @@ void ErrorDiffusion::searchSlcImgParts(const std::vector<uint8_t>& types, const 
 
 void ErrorDiffusion::calDistanceToOut(PixelRaster& raster, const slcColorData& rec)
 {
-    calDistanceToOut(raster, rec.types);
+    distanceToOut(raster, rec.types.data());
 }
 
 void ErrorDiffusion::calDistanceToOut(PixelRaster& raster, const std::vector<uint8_t>& types)
+{
+    distanceToOut(raster, types.data());
+}
+
+void ErrorDiffusion::distanceToOut(PixelRaster& raster, const uint8_t* types)
 {
     const int32_t w = rasterWidth;
     std::vector<uint8_t>& seen = m_visited;
@@ -731,32 +736,50 @@ void ErrorDiffusion::calDistanceToOut(PixelRaster& raster, const std::vector<uin
     }
 }
 
+void ErrorDiffusion::takeBoxMaterials(std::vector<uint8_t>& out) const
+{
+    // The counts, the pass figures and the layer file all read the box's
+    // materials: copied once out of the raster, whose pixels are many times
+    // larger than their material byte.
+    const ColorBox2i box = layerBox;
+    const size_t w = size_t(box.xmax - box.xmin + 1);
+    out.resize(w * size_t(box.ymax - box.ymin + 1));
+    pool().forEach(box.ymax - box.ymin + 1, [&](long r, int) {
+        const pixel_t* row = pixels.data() + size_t(box.ymin + int32_t(r)) * size_t(rasterWidth) + size_t(box.xmin);
+        uint8_t* to = out.data() + size_t(r) * w;
+        for (size_t x = 0; x < w; ++x)
+            to[x] = row[x].material;
+    }, 16);
+}
+
 void ErrorDiffusion::countLayer(std::vector<int64_t>& layerCounts)
 {
     layerCounts.assign(material::Counters, 0);
     // Outside the layer box every pixel is empty. Counted per band of rows
     // into the band's own slot, written once.
     const ColorBox2i box = layerBox;
-    constexpr int32_t kRows = 16;
+    constexpr int32_t kRows = 64;
     const int32_t rows = box.ymax - box.ymin + 1;
+    const size_t w = size_t(box.xmax - box.xmin + 1);
     const long bands = (rows + kRows - 1) / kRows;
     std::vector<int64_t> local(size_t(bands) * material::Counters, 0);
     pool().forEach(bands, [&](long band, int) {
+        // One counter per byte value, folded into the eight afterwards.
         int64_t counts[material::Counters] = {};
-        const int32_t y0 = box.ymin + int32_t(band) * kRows, y1 = std::min(box.ymax, y0 + kRows - 1);
-        for (int32_t y = y0; y <= y1; ++y) {
-            const pixel_t* row = pixels.data() + size_t(y) * size_t(rasterWidth);
-            for (int32_t x = box.xmin; x <= box.xmax; ++x) {
-                // Codes without a counter (8 and above, 255 left over) count as none.
-                const uint8_t m = row[x].material;
-                ++counts[m < material::Counters ? m : 0];
-            }
-        }
+        uint32_t small[256] = {};
+        const int32_t r0 = int32_t(band) * kRows, r1 = std::min(rows, r0 + kRows);
+        const uint8_t* m = m_boxMaterials.data() + size_t(r0) * w;
+        const size_t n = size_t(r1 - r0) * w;
+        for (size_t i = 0; i < n; ++i)
+            ++small[m[i]];
+        // Codes without a counter (8 and above, 255 left over) count as none.
+        for (int code = 0; code < 256; ++code)
+            counts[code < material::Counters ? code : 0] += small[code];
         std::copy_n(counts, material::Counters, local.data() + size_t(band) * material::Counters);
     });
     for (size_t n = 0; n < local.size(); ++n)
         layerCounts[n % material::Counters] += local[n];
-    layerCounts[0] += int64_t(pixelCnt) - int64_t(rows) * (box.xmax - box.xmin + 1);
+    layerCounts[0] += int64_t(pixelCnt) - int64_t(rows) * int64_t(w);
 }
 
 void ErrorDiffusion::commitFigures(const LayerFigures& f) { commitFigures(f, usage, raftCalls); }
@@ -797,10 +820,11 @@ void ErrorDiffusion::addPassFigures(const std::vector<int64_t>&)
     const int32_t first = (b.ymin + a) / d, last = (b.ymax + a) / d;
     f.passCnt = last - first + 1;
     std::vector<uint8_t> rowInked(size_t(b.ymax - b.ymin + 1), 0);
+    const size_t w = size_t(b.xmax - b.xmin + 1);
     for (int32_t y = b.ymin; y <= b.ymax; ++y) {
-        const pixel_t* row = pixels.data() + size_t(y) * size_t(rasterWidth);
-        for (int32_t x = b.xmin; x <= b.xmax && !rowInked[size_t(y - b.ymin)]; ++x)
-            rowInked[size_t(y - b.ymin)] = row[x].material >= 1 && row[x].material <= 7;
+        const uint8_t* row = m_boxMaterials.data() + size_t(y - b.ymin) * w;
+        for (size_t x = 0; x < w && !rowInked[size_t(y - b.ymin)]; ++x)
+            rowInked[size_t(y - b.ymin)] = row[x] >= 1 && row[x] <= 7;
     }
     f.passCnt2 = 0;
     for (int32_t p = first; p <= last; ++p) {
@@ -834,6 +858,7 @@ bool ErrorDiffusion::setMaterial(const QString& path, const OpacityParams& opaci
     // statistics and pass figures count the materials the printer receives,
     // and an estimate must report what the slice of the same job reports.
     applyOpacity(opacity);
+    takeBoxMaterials(m_boxMaterials);
     m_figures.layer = layerIdx;
     countLayer(m_figures.counts);
     addPassFigures(m_figures.counts);
@@ -844,7 +869,7 @@ bool ErrorDiffusion::setMaterial(const QString& path, const OpacityParams& opaci
     if (isEstimate)
         return true;
     try {
-        saveTZlFile(path, opacity);
+        writeTzl(path, m_boxMaterials);
         const double zipStart = threadMs();
         const bool packed = compressTzl(path);
         m_stageMs[4] = threadMs() - zipStart;

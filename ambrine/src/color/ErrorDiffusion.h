@@ -138,9 +138,9 @@ protected:
     void setPxl2_rgba(PixelRaster& raster, const slcColorData& rec, const std::vector<float>& inks, int row,
                       int col) const;
     void searchSlcImgParts(const std::vector<uint8_t>& types, std::vector<std::vector<int32_t>>& parts);
-    // The same over the pixels of one box; none outside it may be colour.
-    void searchSlcImgParts(const std::vector<uint8_t>& types, const ColorBox2i& box,
-                           std::vector<std::vector<int32_t>>& parts);
+    // The same over the pixels of one box of raster-layout type bytes; none
+    // outside it may be colour, and none outside it is read.
+    void searchSlcImgParts(const uint8_t* types, const ColorBox2i& box, std::vector<std::vector<int32_t>>& parts);
     bool setMaterial(const QString& path, const OpacityParams& opacity);
 
     int32_t rasterWidth;
@@ -176,7 +176,11 @@ protected:
     static const uint8_t byt[8];
 
 private:
+    // The materials of the layer box, row by row.
+    void takeBoxMaterials(std::vector<uint8_t>& out) const;
+    // Both read the box's materials from m_boxMaterials.
     void countLayer(std::vector<int64_t>& layerCounts);
+    void distanceToOut(PixelRaster& raster, const uint8_t* types);
     void addPassFigures(const std::vector<int64_t>& layerCounts);
     // Copies the box of a layer image into a record of raster layout.
     void copyBox(const uint8_t* color, const uint8_t* type, const ColorBox2i& box, slcColorData& target);
@@ -194,8 +198,11 @@ private:
     std::vector<int32_t> m_colourPixels;  // their raster indices
     std::vector<int32_t> m_firstLocal;    // per colour pixel: its colour's table index at its first pixel, else -1
     std::vector<std::vector<int32_t>> m_parts;
-    // The packed file's material rows, kept from layer to layer.
-    std::vector<uint8_t> m_plane;
+    // The writer of saveTZlFile, from the box's materials (takeBoxMaterials).
+    void writeTzl(const QString& path, const std::vector<uint8_t>& boxMaterials);
+    std::vector<uint8_t> m_boxMaterials; // of the layer box, row by row; kept from layer to layer
+    std::vector<uint8_t> m_passBuffers;  // one pass's channel blocks, kept likewise
+    std::unique_ptr<char[]> m_zipChunk; // the packer's read buffer, kept likewise
     std::vector<ColorBox2i> m_partBoxes; // of m_parts, from the part search
     slcColorData m_curr, m_prev, m_next;  // the layer images, copied
     size_t m_colourHint = 0;                  // distinct colours of the last conversion

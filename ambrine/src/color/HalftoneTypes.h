@@ -53,22 +53,6 @@ struct slcColorData_t {
     const uint8_t* prevType = nullptr;
 };
 
-// One image pair copied out of the layer images; type rows unpadded.
-struct slcColorData {
-    std::vector<uint8_t> colors;
-    std::vector<uint8_t> types;
-    int isRgba = 0;
-};
-
-struct pixel_t {
-    int32_t x = 0;
-    int32_t y = 0;
-    int32_t distToOut = -1;
-    int32_t partIdx = -1;
-    uint8_t material = material::Pending;
-    float values[5] = {0, 0, 0, 0, 0}; // C, M, Y, K, W in 0..255
-};
-
 // Storage for rasters of pixels: zero-filled pages from the system, touched
 // only where a layer is worked on; a pixel of zero bytes is an empty one.
 // Nothing is written when the raster is sized.
@@ -96,6 +80,27 @@ struct LazyZeroAllocator {
     bool operator==(const LazyZeroAllocator<U>&) const { return true; }
     template <typename U>
     bool operator!=(const LazyZeroAllocator<U>&) const { return false; }
+};
+
+// Bytes of a copied layer image: sized without being written, so that a
+// copy of a layer's box touches the pages of that box only. Bytes outside
+// what was copied are zero or left from earlier copies, and are not read.
+using ImageBytes = std::vector<uint8_t, LazyZeroAllocator<uint8_t>>;
+
+// One image pair copied out of the layer images; type rows unpadded.
+struct slcColorData {
+    ImageBytes colors;
+    ImageBytes types;
+    int isRgba = 0;
+};
+
+struct pixel_t {
+    int32_t x = 0;
+    int32_t y = 0;
+    int32_t distToOut = -1;
+    int32_t partIdx = -1;
+    uint8_t material = material::Pending;
+    float values[5] = {0, 0, 0, 0, 0}; // C, M, Y, K, W in 0..255
 };
 
 using PixelRaster = std::vector<pixel_t, LazyZeroAllocator<pixel_t>>;

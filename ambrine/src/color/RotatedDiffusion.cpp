@@ -65,18 +65,28 @@ void RotatedDiffusion::rotate(const PixelRaster& raster, int rasterWidth, const 
     }
     const float t = float(angleDeg) * detail::kPi / 180.0f;
     ErrorSufaceDiffusion::enclosingSize(m_w, m_h, t, m_rw, m_rh);
-    m_rotated.assign(size_t(m_rw) * size_t(m_rh), -1);
+    // Every cell is written once below: the fill (-1) outside each row's
+    // range and wherever no source lands.
+    m_rotated.resize(size_t(m_rw) * size_t(m_rh));
     m_slots.clear();
     const detail::RotationSampler sampler(m_w, m_h, m_rw, t, float(m_rw - 1) / 2.0f, float(m_rh - 1) / 2.0f, 0, 0);
     for (int y = 0; y < m_rh; ++y) {
-        int lo = 0, hi = 0;
-        if (!sampler.rowRange(y, lo, hi))
-            continue;
         int32_t* out = m_rotated.data() + size_t(y) * size_t(m_rw);
+        int lo = 0, hi = 0;
+        if (!sampler.rowRange(y, lo, hi)) {
+            std::fill_n(out, m_rw, -1);
+            continue;
+        }
+        lo = std::clamp(lo, 0, m_rw);
+        hi = std::clamp(hi, lo - 1, m_rw - 1);
+        std::fill(out, out + lo, -1);
+        std::fill(out + hi + 1, out + m_rw, -1);
         for (int x = lo; x <= hi; ++x) {
             int ix = 0, iy = 0;
-            if (!sampler.source(x, y, ix, iy))
+            if (!sampler.source(x, y, ix, iy)) {
+                out[x] = -1;
                 continue;
+            }
             const int32_t cell = iy * m_w + ix;
             if (m_boxMaterials[size_t(cell)] != material::Pending) {
                 out[x] = -2 - cell;
@@ -218,11 +228,14 @@ void RotatedDiffusion::matchOpenTargets()
             m_results.push_back({m_open[t], -1, material::White});
 }
 
-void RotatedDiffusion::writeBack(PixelRaster& raster, int rasterWidth, const ColorBox2i& box) const
+void RotatedDiffusion::writeBack(PixelRaster& raster, int rasterWidth, const ColorBox2i& box)
 {
     // The values travel with the ink: the rotated cell's own, or the source
-    // pixel's for an ink that was already in place; white gets white.
-    std::vector<float> values(m_results.size() * 5);
+    // pixel's for an ink that was already in place; white gets white. Every
+    // entry is written before it is read.
+    std::vector<float>& values = m_values;
+    if (values.size() < m_results.size() * 5)
+        values.resize(m_results.size() * 5);
     for (size_t r = 0; r < m_results.size(); ++r) {
         float* v = values.data() + r * 5;
         const int32_t src = m_results[r].source;

@@ -45,7 +45,7 @@ private:
     uint8_t materialOf(int32_t rotatedCell) const;
     bool isInk(int x, int y);
     void matchOpenTargets();
-    void writeBack(PixelRaster& raster, int rasterWidth, const ColorBox2i& box) const;
+    void writeBack(PixelRaster& raster, int rasterWidth, const ColorBox2i& box);
 
     int m_w = 0, m_h = 0;             // the box
     int m_rw = 0, m_rh = 0;           // the rotated block
@@ -61,6 +61,7 @@ private:
     std::vector<uint8_t> m_used;  // per box cell: its rotated-back ink went to a target
     std::vector<Result> m_results;
     std::vector<int32_t> m_open;  // targets without an ink at their own position
+    std::vector<float> m_values;  // the values each result carries, kept from part to part
 };
 
 } // namespace Ambrine

@@ -94,6 +94,13 @@ void ErrorDiffusion::applyOpacity(const OpacityParams& opacity)
 
 void ErrorDiffusion::saveTZlFile(const QString& path, const OpacityParams&)
 {
+    std::vector<uint8_t> materials;
+    takeBoxMaterials(materials);
+    writeTzl(path, materials);
+}
+
+void ErrorDiffusion::writeTzl(const QString& path, const std::vector<uint8_t>& boxMaterials)
+{
     std::fstream out;
     if (!openFileStream(out, path.toUtf8().toStdString(), true, true))
         throw std::runtime_error("open file failed");
@@ -107,22 +114,13 @@ void ErrorDiffusion::saveTZlFile(const QString& path, const OpacityParams&)
     const ColorBox2i box = layerBox;
     const int32_t firstPass = (b + box.ymin) / d, lastPass = (b + box.ymax) / d;
 
-    const size_t width = size_t(rasterWidth);
-    // The plane holds only the written passes: plane row r is kept at
-    // r - firstRow (large heads make passes of tens of thousands of rows).
-    // Only the box's columns are ever packed, so only those are kept:
-    // column x at x - box.xmin.
-    const size_t firstRow = size_t(firstPass) * size_t(d);
+    // Plane row r is layer row r - b: a row of the box is read from the
+    // box's materials, any other row is empty and sets no bit.
     const size_t planeWidth = size_t(box.xmax - box.xmin + 1);
-    std::vector<uint8_t>& plane = m_plane;
-    plane.assign(size_t(lastPass - firstPass + 1) * size_t(d) * planeWidth, 0);
-    pool().forEach(box.ymax - box.ymin + 1, [&](long row, int) {
-        const int32_t y = box.ymin + int32_t(row);
-        uint8_t* out = plane.data() + (size_t(b + y) - firstRow) * planeWidth;
-        const pixel_t* in = pixels.data() + size_t(y) * width;
-        for (int32_t x = box.xmin; x <= box.xmax; ++x)
-            out[x - box.xmin] = in[x].material;
-    }, 16);
+    const auto planeRow = [&](int64_t r) -> const uint8_t* {
+        const int64_t y = r - b;
+        return y < box.ymin || y > box.ymax ? nullptr : boxMaterials.data() + size_t(y - box.ymin) * planeWidth;
+    };
 
     const ChannelSet set = channelSet(colorMaterialType);
     const int32_t bytesPerColumn = nozzleCnt / 8;
@@ -142,7 +140,8 @@ void ErrorDiffusion::saveTZlFile(const QString& path, const OpacityParams&)
     for (size_t c = 0; c < set.codes.size(); ++c)
         channelOf[set.codes[c]] = int(c);
     const size_t channels = set.codes.size();
-    std::vector<uint8_t> buffers(size_t(passCntY) * channels * size_t(blockSize));
+    std::vector<uint8_t>& buffers = m_passBuffers; // cleared per pass below
+    buffers.resize(size_t(passCntY) * channels * size_t(blockSize));
     for (int32_t p = firstPass; p <= lastPass && channels > 0; ++p) {
         std::fill(buffers.begin(), buffers.end(), 0);
         // Split by sub-pass and by column range: each task fills its own
@@ -154,14 +153,20 @@ void ErrorDiffusion::saveTZlFile(const QString& path, const OpacityParams&)
             const int32_t x0 = box.xmin + int32_t(task % ranges) * kColumns;
             const int32_t x1 = std::min(box.xmax, x0 + kColumns - 1);
             for (int32_t l = 0; l < nozzleCnt; ++l) {
-                const uint8_t* row = plane.data() + (size_t(p * d + k + l * passCntY) - firstRow) * planeWidth;
+                const uint8_t* row = planeRow(int64_t(p) * d + k + int64_t(l) * passCntY);
+                if (!row)
+                    continue;
                 const uint8_t bit = byt[7 - l % 8];
+                // The byte of column 0 for each material code 1 to 7 in the set.
+                uint8_t* dest[8] = {};
+                for (int code = 1; code < 8; ++code)
+                    if (channelOf[code] >= 0)
+                        dest[code] = buffers.data() + (size_t(k) * channels + size_t(channelOf[code])) * size_t(blockSize) +
+                                     size_t(l / 8);
                 for (int32_t x = x0; x <= x1; ++x) {
                     const uint8_t m = row[x - box.xmin];
-                    if (m < 1 || m > 7 || channelOf[m] < 0)
-                        continue;
-                    const size_t buf = (size_t(k) * channels + size_t(channelOf[m])) * size_t(blockSize);
-                    buffers[buf + size_t(x - box.xmin) * size_t(bytesPerColumn) + size_t(l / 8)] |= bit;
+                    if (m < 8 && dest[m])
+                        dest[m][size_t(x - box.xmin) * size_t(bytesPerColumn)] |= bit;
                 }
             }
         });
@@ -204,12 +209,17 @@ bool ErrorDiffusion::compressSlice(const QString& zipPath, const QString& srcPat
     bool ok = zipOpenNewFileInZip4_64(zf, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
                                       Z_DEFAULT_COMPRESSION, 0, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY, nullptr, 0, 20, 0x800,
                                       0) == ZIP_OK;
-    std::vector<char> buffer(1 << 20);
+    // Kept from file to file and never cleared: every read fills what is
+    // written from it, and a fresh megabyte per layer costs its page faults.
+    constexpr size_t kChunk = size_t(1) << 20;
+    if (!m_zipChunk)
+        m_zipChunk.reset(new char[kChunk]);
+    char* buffer = m_zipChunk.get();
     while (ok) {
-        const size_t n = std::fread(buffer.data(), 1, buffer.size(), in);
-        if (n > 0 && zipWriteInFileInZip(zf, buffer.data(), unsigned(n)) != ZIP_OK)
+        const size_t n = std::fread(buffer, 1, kChunk, in);
+        if (n > 0 && zipWriteInFileInZip(zf, buffer, unsigned(n)) != ZIP_OK)
             ok = false;
-        if (n < buffer.size()) {
+        if (n < kChunk) {
             ok = ok && !std::ferror(in);
             break;
         }

@@ -81,6 +81,7 @@ public:
 
     int forcedAngle = -1; // -1: the halftoner's own random choice
     bool skipsDiffusion = false; // leave the colour pixels pending
+    bool byBlocks = false; // rotated parts through the whole-block reference road
 
     void diffuseParts(std::vector<std::vector<int32_t>>& parts, const std::vector<Ambrine::ColorBox2i>& boxes) override
     {
@@ -98,6 +99,8 @@ public:
             return ErrorSufaceDiffusion::diffuse(part, box, type, errBuf);
         if (forcedAngle % 90 == 0)
             tmpFunction(part, box, type, errBuf);
+        else if (byBlocks)
+            rotatedDiffuseByBlocks(box, forcedAngle);
         else
             rotatedDiffuse(box, forcedAngle);
         return 0;

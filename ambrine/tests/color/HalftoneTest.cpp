@@ -719,6 +719,68 @@ TEST_F(LayerFiles, LayerFilesMatchTheReferenceOutput)
     }
 }
 
+TEST_F(LayerFiles, EachDiffusionRoadKeepsItsPlanes)
+{
+    // Digests of the halftoned raster (every pixel's material and values)
+    // and of the layer files, per road: in place, the sparse rotated road,
+    // the whole-block rotated road and the halftoner's own random angles
+    // over parallel waves of parts. One halftoner takes a sequence of
+    // layers that grow, shrink, move and go missing, so what a layer leaves
+    // in reused buffers is exercised too.
+    struct Case {
+        const char* name;
+        int angle;
+        bool byBlocks;
+        uint64_t digest;
+    } cases[] = {
+        {"in place", 0, false, 0x8b37c229490d56f6ull},
+        {"rotated", 37, false, 0xe9da88d1f3b4eeecull},
+        {"rotated by blocks", 200, true, 0x99ae8f3d59bb1893ull},
+        {"random angles", -1, false, 0xe60706e48a0335d8ull},
+    };
+    const int w = 240, h = 160;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        cmBasicData_t basic = basicData(w, h);
+        basic.nozzleCnt = 16;
+        basic.isNozzleRandOffset = true;
+        Probe probe(basic, cmInkControl_t());
+        probe.forcedAngle = c.angle;
+        probe.byBlocks = c.byBlocks;
+        probe.random().seed(77);
+        CMUtils::seed(77);
+        OpacityParams opacity;
+        opacity.enable = true;
+        opacity.opacity = 0.5f;
+        LayerImages small(w, h);
+        small.fillDisc(60, 50, 9, pixel_type::Color, rgba(120, 30, 200));
+        small.fillRect(70, 20, 74, 24, pixel_type::Fixed, rgba(material::Support, 0, 0));
+        const LayerImages layers[] = {plateLayer(w, h, 0), plateLayer(w, h, 3), small, small, plateLayer(w, h, 1)};
+        uint64_t digest = 1469598103934665603ull;
+        const auto mix = [&](const void* data, size_t n) {
+            for (size_t i = 0; i < n; ++i)
+                digest = (digest ^ static_cast<const uint8_t*>(data)[i]) * 1099511628211ull;
+        };
+        for (int layer = 0; layer < 5; ++layer) {
+            const QString path = dir.path() + QString("/cm-%1.tzl").arg(layer);
+            slcColorData_t images = imagesOf(&layers[layer]);
+            if (layer == 3)
+                images = slcColorData_t{}; // no image: an empty layer
+            ASSERT_TRUE(probe.genCMImg(layer, images, path, opacity, colorManager_type_t::ICC));
+            for (const pixel_t& p : probe.pixels) {
+                mix(&p.material, 1);
+                mix(p.values, sizeof p.values);
+            }
+            std::string name;
+            std::vector<uint8_t> bytes;
+            ASSERT_TRUE(readOnlyZipEntry((dir.path() + QString("/cm-%1.zip").arg(layer)).toStdString(), name, bytes));
+            mix(bytes.data(), bytes.size());
+        }
+        EXPECT_EQ(digest, c.digest) << std::hex << "digest 0x" << digest;
+    }
+}
+
 TEST(HalftoneTest, ColourInkCacheKeepsInksByRoadWhileThereIsRoom)
 {
     ColourInkCache cache(16); // room for eight
