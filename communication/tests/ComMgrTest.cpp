@@ -13,6 +13,7 @@
 #include "SpyWait.h"
 #include <QTemporaryDir>
 
+#include <atomic>
 #include <cstring>
 #include <stdexcept>
 #include <QStringList>
@@ -313,6 +314,56 @@ TEST_F(LinkThread, AbortStopsARunningUploadWithCodeOne)
         EXPECT_EQ(done.first().first().value<com::ComRet>().code, com::COM_ABORTED);
         EXPECT_LT(m_sim.packetsReceived(), 500);
         EXPECT_FALSE(m_sim.files()[QStringLiteral("b.bin")].complete);
+    }
+}
+
+// An upload may name the one to go straight after it: the link asks for it
+// only once the first has gone up whole, and never after a failure, so a
+// failed file is never followed by the next.
+TEST_F(LinkThread, AnUploadGoesOnWithTheNextOnlyAfterItsSuccess)
+{
+    connectLink();
+    QTemporaryDir dir;
+    const QByteArray first(3000, 'a');
+    const QByteArray second(2500, 'b');
+    for (const bool firstFails : {false, true}) {
+        SCOPED_TRACE(firstFails ? "first fails" : "first goes up");
+        const QString a = firstFails ? QStringLiteral("a2.bin") : QStringLiteral("a1.bin");
+        const QString b = firstFails ? QStringLiteral("b2.bin") : QStringLiteral("b1.bin");
+        auto* send = uploadOf(dir, qPrintable(a), first);
+        ASSERT_TRUE(send);
+        com::ComSendFile* next = uploadOf(dir, qPrintable(b), second);
+        ASSERT_TRUE(next);
+        std::atomic<int> asked {0};
+        std::atomic<bool> firstWholeWhenAsked {false};
+        send->then = [&, next] {
+            ++asked;
+            firstWholeWhenAsked = m_sim.files().value(a).complete;  // on the link thread
+            return next;
+        };
+        if (firstFails)
+            m_sim.injectFault(comsim::FaultRule{com::KW_FILE_PACKET, comsim::Fault::DiskFull, 0, 1});
+        QSignalSpy done(m_mgr, &com::ComMgr::sendFileDone);
+        ASSERT_TRUE(m_mgr->putCmd(send, 3, false));
+        ASSERT_TRUE(waitForCount(done, firstFails ? 1 : 2));
+        if (firstFails) {
+            delete next;
+            EXPECT_EQ(done.first().first().value<com::ComRet>().code, com::COM_DISK_FULL);
+            EXPECT_EQ(asked, 0);
+            // Whatever else the link runs meanwhile, the next file never starts.
+            QSignalSpy status(m_mgr, &com::ComMgr::getMachineStatusDone);
+            m_mgr->putCmd(new com::ComGetMachineStatus, 3, false);
+            ASSERT_TRUE(waitForCount(status));
+            EXPECT_EQ(done.size(), 1);
+            EXPECT_FALSE(m_sim.files().contains(b));
+        } else {
+            EXPECT_EQ(asked, 1);
+            EXPECT_TRUE(firstWholeWhenAsked);
+            EXPECT_EQ(done.at(0).first().value<com::ComRet>().code, com::COM_OK);
+            EXPECT_EQ(done.at(1).first().value<com::ComRet>().code, com::COM_OK);
+            EXPECT_EQ(m_sim.files().value(a).data, first);
+            EXPECT_EQ(m_sim.files().value(b).data, second);
+        }
     }
 }
 

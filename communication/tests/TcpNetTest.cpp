@@ -52,6 +52,16 @@ TEST(TcpNetDump, PiecesFollowRunsOfTextAndBinary)
     QByteArray longText = QByteArray(300, 'a') + QByteArray(300, 'z');
     com::TcpNet::splitBuf(longText.constData(), 600, items);
     EXPECT_EQ(items.first().bytes, QByteArray(256, 'a') + QByteArray(256, 'z'));
+    // Binary with short printable runs in it, as in archive data: one piece,
+    // its first bytes as they stand.
+    QByteArray mixed;
+    for (int i = 0; i < 1200; ++i)
+        mixed.append(char((i * 7) & 0x3F));
+    items.clear();
+    com::TcpNet::splitBuf(mixed.constData(), std::uint32_t(mixed.size()), items);
+    ASSERT_EQ(items.size(), 1);
+    EXPECT_FALSE(items.first().isText);
+    EXPECT_EQ(items.first().bytes, mixed.left(32));
 }
 
 TEST(TcpNetDump, RunsOfOneByteTransfersStopAfterNine)

@@ -7,6 +7,7 @@
 #include <QMutex>
 #include <QRegularExpression>
 #include <QStringList>
+#include <QTime>
 
 #include <gtest/gtest.h>
 
@@ -64,8 +65,18 @@ TEST_F(TrafficLog, TransfersAreDumpedAsHexAndText)
     ASSERT_EQ(link.connect(QStringLiteral("127.0.0.1"), sim.port(), QString(), 3000), 0);
     QString name;
     ASSERT_EQ(link.getMachineName(name, 3000), 0);
+    const QTime before = QTime::currentTime();
+    ASSERT_EQ(link.getMachineName(name, 3000), 0);
+    const QTime after = QTime::currentTime();
     const QStringList writes = lines(QStringLiteral("network.raw/debug: ")).filter(QStringLiteral(" write "));
-    ASSERT_EQ(writes.size(), 1);
+    ASSERT_EQ(writes.size(), 2);
+    // Each line starts with the local time of day of the transfer.
+    const QString prefix = QStringLiteral("network.raw/debug: ");
+    const QTime stamped = QTime::fromString(writes[1].mid(prefix.size(), 8), QStringLiteral("HH:mm:ss"));
+    ASSERT_TRUE(stamped.isValid()) << writes[1].toStdString();
+    const QTime from = before.addMSecs(-before.msec());
+    EXPECT_TRUE(after < before ? (stamped >= from || stamped <= after) : (stamped >= from && stamped <= after))
+        << writes[1].toStdString();
     // Header in hex (first 32 bytes), then the JSON text on its own line.
     EXPECT_TRUE(writes[0].contains(QStringLiteral(" write 4b 57 44 58 31 30 30 0 0 0 9 21 0 ")));
     EXPECT_TRUE(writes[0].endsWith(QStringLiteral("\n{\"commandType\":2337}"))) << writes[0].toStdString();

@@ -7,6 +7,7 @@
 #include <com/ComRet.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 namespace com {
@@ -161,6 +162,11 @@ public:
     StatusCallback status = nullptr;
     void* statusUser = nullptr;
     std::shared_ptr<std::atomic<bool>> abortFlag;
+    // Asked on the link thread once this file has gone up whole, never after
+    // a failure or an abort: the upload to queue next, or null. It goes up
+    // without a round through the asking thread, before that thread has even
+    // heard of this file's success.
+    std::function<ComSendFile*()> then;
     ComRet ret;
 };
 

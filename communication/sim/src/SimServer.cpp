@@ -9,10 +9,15 @@
 #include <QTcpSocket>
 #include <QTimer>
 #include <QUdpSocket>
+#include <QElapsedTimer>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <memory>
+
+#include <poll.h>
+#include <sys/socket.h>
 
 namespace comsim {
 
@@ -24,6 +29,11 @@ constexpr std::uint32_t kStatus = 0x902;
 constexpr std::uint32_t kGetName = 0x921;
 // Requests are small; anything larger means the peer is out of step.
 constexpr std::uint32_t kMaxRequest = 1u << 20;
+// Serving an upload in place: how long to wait for the next packet, how
+// long to keep the event loop waiting at most, and how much to read at once.
+constexpr int kNextPacketWaitMs = 5;
+constexpr qint64 kInPlaceMs = 50;
+constexpr int kReadChunk = 64 * 1024;
 
 std::uint32_t be32(const char* p)
 {
@@ -145,6 +155,7 @@ void SimConnection::onDisconnected()
     m_held = 0;
     m_impl.state.dropPartialFiles(m_uploads);
     m_uploads.clear();
+    m_lastUpload.clear();
 }
 
 void SimConnection::onReadyRead()
@@ -161,6 +172,7 @@ void SimConnection::onReadyRead()
     const qint64 got = m_socket->read(m_in.data() + had, available);
     m_in.resize(had + int(std::max<qint64>(0, got)));
     processNext();
+    serveInPlace();
 }
 
 void SimConnection::processNext()
@@ -191,6 +203,7 @@ void SimConnection::processNext()
 
 void SimConnection::handle(std::uint32_t command, const QByteArray& payload)
 {
+    m_lastWasPacket = false;
     FaultRule fault;
     const bool faulty = m_impl.takeFault(command, fault);
     if (faulty && fault.kind == Fault::CloseSocket) {
@@ -206,9 +219,24 @@ void SimConnection::handle(std::uint32_t command, const QByteArray& payload)
                 reply = QJsonObject{{QStringLiteral("commandType"), int(command)}, {QStringLiteral("diskFull"), 1}};
         } else if (command == kPacket) {
             QString name;
-            reply = m_impl.state.acceptPacket(payload, &name);
-            if (!name.isEmpty())
+            const bool full = m_impl.state.acceptPacket(payload, &name, !faulty);
+            if (!name.isEmpty() && name != m_lastUpload) {
                 m_uploads.insert(name);
+                m_lastUpload = name;
+            }
+            if (!faulty) {
+                locker.unlock();
+                // The answer to nearly every packet is one of two: encoded once.
+                static const QByteArray taken = encodeMessage(kPacket, compact(SimState::packetReply(false)));
+                static const QByteArray refused = encodeMessage(kPacket, compact(SimState::packetReply(true)));
+                m_lastWasPacket = true;
+                answer(full ? refused : taken);
+                // The client reads the answer meanwhile.
+                QMutexLocker again(&m_impl.mutex);
+                m_impl.state.hashPending();
+                return;
+            }
+            reply = SimState::packetReply(full);
         } else {
             const QJsonDocument doc = QJsonDocument::fromJson(payload);
             const QJsonObject request = doc.object();
@@ -220,15 +248,63 @@ void SimConnection::handle(std::uint32_t command, const QByteArray& payload)
     if (reply.isEmpty())
         reply = QJsonObject{{QStringLiteral("commandType"), int(command)}, {QStringLiteral("status"), 3}};
     if (!faulty) {
-        // The answer to nearly every packet is the same: encoded once.
-        static const QJsonObject packetTaken{{QStringLiteral("commandType"), int(kPacket)}, {QStringLiteral("diskFull"), 0}};
-        static const QByteArray packetTakenBytes = encodeMessage(kPacket, compact(packetTaken));
-        m_socket->write(command == kPacket && reply == packetTaken ? packetTakenBytes
-                                                                    : encodeMessage(command, compact(reply)));
-        m_socket->flush();  // at once, not on the next turn of the event loop: the client waits for it
+        answer(encodeMessage(command, compact(reply)));
         return;
     }
     sendFaulty(command, reply, fault);
+}
+
+// At once, not on the next turn of the event loop: the client waits for it.
+// Straight to the socket while Qt holds nothing unsent, else behind that.
+void SimConnection::answer(const QByteArray& bytes)
+{
+    const int fd = int(m_socket->socketDescriptor());
+    qint64 sent = 0;
+    if (fd >= 0 && m_socket->bytesToWrite() == 0) {
+        while (sent < bytes.size()) {
+            const ssize_t n = ::send(fd, bytes.constData() + sent, std::size_t(bytes.size() - sent), MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (n > 0)
+                sent += n;
+            else if (n < 0 && errno == EINTR)
+                continue;
+            else
+                break;  // full or failed: Qt takes the rest and reports any error
+        }
+    }
+    if (sent < bytes.size()) {
+        m_socket->write(bytes.constData() + sent, bytes.size() - sent);
+        m_socket->flush();
+    }
+}
+
+// During an upload the next packet follows each answer within a round trip:
+// waiting for it on the socket itself spares a pass of the event loop per
+// packet. The loop gets its turn back as soon as nothing comes for a moment,
+// after a while in any case, and whenever an answer is held back.
+void SimConnection::serveInPlace()
+{
+    if (!m_socket || m_socket->bytesAvailable() > 0)
+        return;
+    const int fd = int(m_socket->socketDescriptor());
+    QElapsedTimer spent;
+    spent.start();
+    while (fd >= 0 && m_lastWasPacket && !m_busy && m_socket && m_socket->state() == QAbstractSocket::ConnectedState
+           && spent.elapsed() < kInPlaceMs) {
+        pollfd wait {fd, POLLIN, 0};
+        if (::poll(&wait, 1, kNextPacketWaitMs) <= 0 || !(wait.revents & POLLIN))
+            return;
+        if (m_inAt > 0) {
+            m_in.remove(0, m_inAt);
+            m_inAt = 0;
+        }
+        const int had = m_in.size();
+        m_in.resize(had + kReadChunk);
+        const ssize_t n = ::recv(fd, m_in.data() + had, kReadChunk, MSG_DONTWAIT);
+        m_in.resize(had + int(std::max<ssize_t>(0, n)));
+        if (n <= 0)
+            return;  // the end of the stream or an error: Qt's notifier reports it
+        processNext();
+    }
 }
 
 void SimConnection::sendFaulty(std::uint32_t command, QJsonObject reply, const FaultRule& fault)

@@ -55,16 +55,20 @@ private:
     void handle(std::uint32_t command, const QByteArray& payload);
     void sendFaulty(std::uint32_t command, QJsonObject reply, const FaultRule& fault);
     void sendPieces(QByteArray bytes, int piece);
+    void answer(const QByteArray& bytes);
+    void serveInPlace();
     void resume();
     void onDisconnected();
 
     PrinterSim::Impl& m_impl;
     SimServer* m_server;
     QSet<QString> m_uploads;  // files this connection sent packets of
+    QString m_lastUpload;
     QPointer<QTcpSocket> m_socket;
     QByteArray m_in;
     int m_inAt = 0;  // start of the first message not yet handled
     bool m_busy = false;
+    bool m_lastWasPacket = false;  // the last message handled was an upload packet
     int m_held = 0;  // answers of this connection the hold fault keeps back
 };
 

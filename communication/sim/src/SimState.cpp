@@ -9,6 +9,8 @@
 #include <QImage>
 #include <QPainter>
 
+#include <cstring>
+
 namespace comsim {
 
 namespace {
@@ -368,15 +370,20 @@ QJsonObject SimState::printControl(const QJsonObject& request)
     return statusReply(kControl, 0);
 }
 
-QJsonObject SimState::acceptPacket(const QByteArray& payload, QString* nameOut)
+QJsonObject SimState::packetReply(bool diskFull)
 {
+    return QJsonObject{{QStringLiteral("commandType"), 0x950}, {QStringLiteral("diskFull"), diskFull ? 1 : 0}};
+}
+
+bool SimState::acceptPacket(const QByteArray& payload, QString* nameOut, bool hashLater)
+{
+    hashPending();
     ++packets;
     ++requestCounts[0x950];
-    QJsonObject reply{{QStringLiteral("commandType"), 0x950}, {QStringLiteral("diskFull"), 0}};
     auto be16 = [&payload](int at) { return (std::uint8_t(payload[at]) << 8) | std::uint8_t(payload[at + 1]); };
     if (payload.size() < 8) {
         protocolErrors.append(QStringLiteral("packet shorter than its sub-header"));
-        return reply;
+        return false;
     }
     const int headerLength = be16(0);
     const int count = be16(2);
@@ -385,28 +392,35 @@ QJsonObject SimState::acceptPacket(const QByteArray& payload, QString* nameOut)
     if (headerLength < 8 || headerLength - 8 > 63 || payload.size() != headerLength + dataLength
         || dataLength < 1 || dataLength > 1200) {
         protocolErrors.append(QStringLiteral("malformed packet %1 of %2").arg(number).arg(count));
-        return reply;
+        return false;
     }
-    const QString name = QString::fromUtf8(payload.mid(8, headerLength - 8));
+    const char* nameBytes = payload.constData() + 8;
+    const int nameLength = headerLength - 8;
+    if (m_packetNameBytes.size() != nameLength || std::memcmp(m_packetNameBytes.constData(), nameBytes, std::size_t(nameLength)) != 0) {
+        m_packetNameBytes = QByteArray(nameBytes, nameLength);
+        m_packetName = QString::fromUtf8(m_packetNameBytes);
+    }
+    const QString& name = m_packetName;
     if (!isSafeName(name)) {
         protocolErrors.append(QStringLiteral("unsafe file name"));
-        return reply;
+        return false;
     }
-    if (storedBytes + dataLength > freeBytes) {
-        reply.insert(QStringLiteral("diskFull"), 1);
-        return reply;
-    }
+    if (storedBytes + dataLength > freeBytes)
+        return true;
     requestLog.append(LoggedRequest{0x950, QJsonObject(), name, number, count});
     if (nameOut)
         *nameOut = name;
     UploadedFile& file = files[name];
-    if (storePacket(file, name, number, count, payload.mid(headerLength)))
+    // Read in place: the data is copied once, into what the printer keeps.
+    if (storePacket(file, name, number, count, QByteArray::fromRawData(payload.constData() + headerLength, dataLength),
+                    hashLater))
         storedBytes += dataLength;
-    return reply;
+    return false;
 }
 
 void SimState::dropPartialFiles(const QSet<QString>& names)
 {
+    hashPending();
     if (options.keepPartialFiles)
         return;
     for (const QString& name : names) {
@@ -419,7 +433,17 @@ void SimState::dropPartialFiles(const QSet<QString>& names)
     }
 }
 
-bool SimState::storePacket(UploadedFile& file, const QString& name, int number, int count, const QByteArray& data)
+void SimState::hashPending()
+{
+    if (!m_pendingHash)
+        return;
+    m_pendingHash->addData(m_pendingData);
+    m_pendingHash.reset();
+    m_pendingData.clear();
+}
+
+bool SimState::storePacket(UploadedFile& file, const QString& name, int number, int count, const QByteArray& data,
+                           bool hashLater)
 {
     if (number == file.lastPacket && count == file.packetCount && !file.complete) {
         return false;  // a retry of a packet already stored
@@ -437,7 +461,12 @@ bool SimState::storePacket(UploadedFile& file, const QString& name, int number, 
     }
     file.lastPacket = number;
     file.size += data.size();
-    m_hashes[name]->addData(data);
+    if (hashLater && number < count) {
+        m_pendingHash = m_hashes[name];
+        m_pendingData = data;
+    } else {
+        m_hashes[name]->addData(data);
+    }
     if (options.keepFileData)
         file.data += data;
     if (number == count)

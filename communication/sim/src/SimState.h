@@ -27,8 +27,15 @@ public:
     // The reply object to a JSON command, or an empty object for commands
     // the printer does not know.
     QJsonObject answer(std::uint32_t command, const QJsonObject& request);
-    // The reply object to an upload packet; `name` receives the file's name.
-    QJsonObject acceptPacket(const QByteArray& payload, QString* name = nullptr);
+    // Takes an upload packet; true when the printer answers it with a full
+    // disk ("diskFull" 1, the packet not stored), else the answer is
+    // "diskFull" 0. `name` receives the file's name when it was stored.
+    // With `hashLater`, the data of a packet before a file's last one is
+    // hashed only by hashPending, which the caller runs once it has answered
+    // and before `payload` goes: nothing reads a hash before its file is whole.
+    bool acceptPacket(const QByteArray& payload, QString* name = nullptr, bool hashLater = false);
+    void hashPending();
+    static QJsonObject packetReply(bool diskFull);
     // A connection ended: files it left half received are dropped, as the
     // printer does, unless the options keep them.
     void dropPartialFiles(const QSet<QString>& names);
@@ -95,11 +102,18 @@ private:
     // printer reports `whenNone`.
     void startNextTask(int whenNone);
     int indexOfTask(int taskId) const;
-    bool storePacket(UploadedFile& file, const QString& name, int number, int count, const QByteArray& data);
+    bool storePacket(UploadedFile& file, const QString& name, int number, int count, const QByteArray& data,
+                     bool hashLater = false);
     void finishFile(const QString& name, UploadedFile& file);
 
     int m_nextTaskId = 1000;
     QMap<QString, std::shared_ptr<QCryptographicHash>> m_hashes;
+    // The name of the last packet's file, as sent and as text: the packets
+    // of one file repeat it.
+    QByteArray m_packetNameBytes;
+    std::shared_ptr<QCryptographicHash> m_pendingHash;
+    QByteArray m_pendingData;
+    QString m_packetName;
 };
 
 QByteArray thumbnailPng();

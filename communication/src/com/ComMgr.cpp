@@ -186,7 +186,15 @@ bool ComMgr::cmdLoop()
             continue;
         }
         ComRet* ret = cmd->exec(&com);
-        if (disposeRet(cmd.data(), ret)) {
+        // Asked before the result goes out, so that the asker knows, when it
+        // hears of this file, whether the next one is already on its way.
+        ComSendFile* next = nullptr;
+        if (auto* send = dynamic_cast<ComSendFile*>(cmd.data()); send && send->then && ret && ret->code == COM_OK)
+            next = send->then();
+        const bool succeeded = disposeRet(cmd.data(), ret);
+        if (next)
+            putCmd(next, kDefaultPriority, false);
+        if (succeeded) {
             failures = 0;
         } else if (failures < kFailureLimit) {
             ++failures;

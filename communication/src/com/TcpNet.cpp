@@ -8,7 +8,9 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <ctime>
 
 #include <poll.h>
 #include <sys/socket.h>
@@ -28,9 +30,25 @@ bool isTextByte(unsigned char byte)
     return std::isprint(byte) || byte == '\t' || byte == '\n' || byte == '\r';
 }
 
+// The local time of day, "HH:mm:ss". Made once a second: Qt's clock reads
+// the time zone afresh on every call, which cost more than the rest of a
+// packet's dump.
 QString stamp()
 {
-    return QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
+    thread_local std::time_t shownSecond = -1;
+    thread_local QString shown;
+    timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    if (now.tv_sec != shownSecond) {
+        std::tm local {};
+        if (!::localtime_r(&now.tv_sec, &local))
+            return QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
+        char text[16];
+        std::snprintf(text, sizeof text, "%02d:%02d:%02d", local.tm_hour, local.tm_min, local.tm_sec);
+        shown = QString::fromLatin1(text);
+        shownSecond = now.tv_sec;
+    }
+    return shown;
 }
 
 } // namespace
@@ -132,7 +150,7 @@ bool TcpNet::read(char* dst, std::uint32_t count, int timeoutMs, std::uint32_t* 
     timer.start();
     while (received < count) {
         qint64 got = 0;
-        if (m_aheadAt >= m_ahead.size() && QTcpSocket::bytesAvailable() > 0) {
+        if (m_aheadAt >= m_aheadEnd && QTcpSocket::bytesAvailable() > 0) {
             got = QTcpSocket::read(dst + received, count - received);
         } else if (recvDirect(dst, count, received, timeoutMs, timer)) {
             continue;
@@ -173,9 +191,9 @@ bool TcpNet::read(char* dst, std::uint32_t count, int timeoutMs, std::uint32_t* 
 bool TcpNet::recvDirect(char* dst, std::uint32_t count, std::uint32_t& received, int timeoutMs,
                         const QElapsedTimer& timer)
 {
-    if (m_aheadAt < m_ahead.size()) {
-        const std::size_t n = std::min<std::size_t>(count - received, m_ahead.size() - m_aheadAt);
-        std::memcpy(dst + received, m_ahead.data() + m_aheadAt, n);
+    if (m_aheadAt < m_aheadEnd) {
+        const std::size_t n = std::min<std::size_t>(count - received, m_aheadEnd - m_aheadAt);
+        std::memcpy(dst + received, m_ahead.get() + m_aheadAt, n);
         m_aheadAt += n;
         received += std::uint32_t(n);
         return true;
@@ -188,14 +206,16 @@ bool TcpNet::recvDirect(char* dst, std::uint32_t count, std::uint32_t& received,
         pollfd wait{fd, POLLIN, 0};
         if (left <= 0 || ::poll(&wait, 1, int(left)) <= 0)
             return false;
-        m_ahead.resize(kReadAhead);
-        const ssize_t n = ::recv(fd, m_ahead.data(), m_ahead.size(), 0);
+        // Made once and not cleared: only what a read brings is handed out.
+        if (!m_ahead)
+            m_ahead.reset(new char[kReadAhead]);
+        const ssize_t n = ::recv(fd, m_ahead.get(), kReadAhead, 0);
         if (n > 0) {
-            m_ahead.resize(std::size_t(n));
+            m_aheadEnd = std::size_t(n);
             m_aheadAt = 0;
             return recvDirect(dst, count, received, timeoutMs, timer);
         }
-        m_ahead.clear();
+        m_aheadEnd = 0;
         m_aheadAt = 0;
         if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR))
             return false;
@@ -204,12 +224,12 @@ bool TcpNet::recvDirect(char* dst, std::uint32_t count, std::uint32_t& received,
 
 qint64 TcpNet::bytesAvailable() const
 {
-    return qint64(m_ahead.size() - m_aheadAt) + QTcpSocket::bytesAvailable();
+    return qint64(m_aheadEnd - m_aheadAt) + QTcpSocket::bytesAvailable();
 }
 
 void TcpNet::close()
 {
-    m_ahead.clear();
+    m_aheadEnd = 0;
     m_aheadAt = 0;
     QTcpSocket::close();
 }
@@ -253,11 +273,14 @@ void TcpNet::splitBuf(const char* data, std::uint32_t count, QList<TcpLogItem>& 
             ++end;
         // Short printable runs inside binary data (such as a header) stay binary.
         const bool isText = runText && end - start >= std::uint32_t(kMinTextRun);
-        const QByteArray run(data + start, int(end - start));
-        if (!items.isEmpty() && items.last().isText == isText)
-            items.last().bytes += run;
-        else
-            items.append(TcpLogItem{run, isText});
+        // Binary bytes past the part shown are never copied.
+        const int length = int(end - start);
+        if (!items.isEmpty() && items.last().isText == isText) {
+            QByteArray& bytes = items.last().bytes;
+            bytes.append(data + start, isText ? length : std::min(length, std::max(0, kBinaryKeep - int(bytes.size()))));
+        } else {
+            items.append(TcpLogItem{QByteArray(data + start, isText ? length : std::min(length, kBinaryKeep)), isText});
+        }
         start = end;
     }
     for (TcpLogItem& item : items) {

@@ -10,6 +10,7 @@
 #include <QTcpSocket>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace com {
@@ -43,8 +44,9 @@ private:
                     const QElapsedTimer& timer);
 
     std::int32_t m_oneByteRun = 0;
-    std::vector<char> m_ahead;  // read ahead of the caller, handed out first
+    std::unique_ptr<char[]> m_ahead;  // read ahead of the caller, handed out first
     std::size_t m_aheadAt = 0;
+    std::size_t m_aheadEnd = 0;
     // The printer's address, kept for log lines after it closed the connection.
     QString m_peerAddress;
     std::uint16_t m_peerPort = 0;

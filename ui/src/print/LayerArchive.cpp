@@ -3,7 +3,6 @@
 #include "logging/PrivateTempDir.h"
 
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -64,7 +63,6 @@ QByteArray readAt(QFile& file, qint64 pos, qint64 length)
 
 struct Snapshot {
     qint64 size = 0;
-    QDateTime modified;
     struct stat status {};
 };
 
@@ -80,11 +78,8 @@ bool sameStatus(const struct stat& a, const struct stat& b)
 // slice folders with non-ASCII names compare like any other.
 bool unchanged(QFile& source, const QString& path, const Snapshot& snap)
 {
-    const QFileInfo info(path);
-    if (!info.exists() || info.size() != snap.size || info.lastModified() != snap.modified)
-        return false;
-    if (source.size() != snap.size)
-        return false;
+    // The open file and the name both still stand as first seen: same file,
+    // size and times, to the nanosecond.
     struct stat handle {};
     struct stat named {};
     if (::fstat(source.handle(), &handle) != 0)
@@ -510,7 +505,6 @@ Result prepare(const QString& sourcePath, const QString& destinationPath, const 
     if (::fstat(source.handle(), &snap.status) != 0 || !S_ISREG(snap.status.st_mode))
         return invalid(QStringLiteral("Archive is not a regular file"));
     snap.size = source.size();
-    snap.modified = QFileInfo(sourcePath).lastModified();
     QElapsedTimer budget;
     budget.start();
 

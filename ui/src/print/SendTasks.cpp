@@ -17,6 +17,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <deque>
+#include <memory>
 #include <utility>
 
 #include <sys/stat.h>
@@ -42,8 +44,7 @@ bool makeEntry(com::send_file_info_t& entry, const QString& path, const QByteArr
     return true;
 }
 
-bool putAndWait(com::ComCmd* cmd, const std::function<void(int)>& onAnswer, const std::function<void()>& onDisconnect,
-                const std::function<void()>& whileWaiting)
+bool putAndWait(com::ComCmd* cmd, const std::function<void(int)>& onAnswer, const std::function<void()>& onDisconnect)
 {
     com::ComMgr& link = *com::ComMgr::inst();
     QEventLoop loop;
@@ -59,8 +60,6 @@ bool putAndWait(com::ComCmd* cmd, const std::function<void(int)>& onAnswer, cons
     });
     if (!link.putCmd(cmd, 3, false))
         return false;
-    if (whileWaiting)
-        whileWaiting();
     loop.exec();
     return true;
 }
@@ -111,6 +110,123 @@ struct TaskSendLayerFile::CheckedCopy {
     QString source;
     FileStamp stamp;
     LayerArchiveCheck check;
+};
+
+// One file handed to the link, with the private copy it goes up from.
+struct TaskSendLayerFile::Upload {
+    QString path;
+    QString remote;
+    LayerArchiveCheck snapshot;
+    qint64 bytes = 0;
+    qint64 counted = 0;
+    std::shared_ptr<std::atomic<qint64>> sent;
+    std::unique_ptr<com::ComSendFile> cmd;  // until the link has it
+    std::shared_ptr<Handover> after;
+
+    void add(qint64 fileBytes)
+    {
+        if (sent && fileBytes > counted)
+            *sent += fileBytes - counted;
+        counted = std::max(counted, fileBytes);
+    }
+};
+
+// The upload that goes straight after another once that one has gone up
+// whole. The link asks for it only then; when it is not ready yet, the
+// thread that prepares it sends it itself as soon as it is, without waiting
+// to hear of the success first. Nothing goes once the run was stopped or
+// the archive has changed since its copy was checked, nor once the answer
+// is in (the run then takes its own course).
+struct TaskSendLayerFile::Handover {
+    explicit Handover(std::shared_ptr<std::atomic<bool>> stop) : flag(std::move(stop)) {}
+
+    // On the link thread, once the file before has gone up whole.
+    com::ComSendFile* take()
+    {
+        QMutexLocker lock(&mutex);
+        succeeded = true;
+        if (!next || !stillGood())
+            return nullptr;
+        taken = true;
+        return next->cmd.release();
+    }
+    // False when it is too late (the caller keeps its checked copy for the
+    // file's own turn).
+    bool offer(std::shared_ptr<Upload> upload, const CheckedCopy& copy)
+    {
+        QMutexLocker lock(&mutex);
+        if (closed || next)
+            return false;
+        next = std::move(upload);
+        source = copy.source;
+        stamp = copy.stamp;
+        if (!succeeded)
+            return true;
+        if (!stillGood() || !com::ComMgr::inst()->putCmd(next->cmd.release(), 3, false)) {
+            next.reset();
+            return false;
+        }
+        taken = true;
+        return true;
+    }
+    // The upload that went on, if any; nothing goes after this.
+    std::shared_ptr<Upload> close()
+    {
+        QMutexLocker lock(&mutex);
+        closed = true;
+        if (!taken)
+            next.reset();
+        return next;
+    }
+
+    bool stillGood() const { return !*flag && stamp == stampOf(source); }
+
+    QMutex mutex;
+    std::shared_ptr<std::atomic<bool>> flag;
+    bool succeeded = false;
+    bool closed = false;
+    bool taken = false;
+    std::shared_ptr<Upload> next;
+    QString source;
+    FileStamp stamp;
+};
+
+// The link's answers in the order it gave them, for the whole run: the link
+// may answer for a file it went on with before this thread asks.
+class TaskSendLayerFile::Answers
+{
+public:
+    Answers()
+    {
+        com::ComMgr* link = com::ComMgr::inst();
+        QObject::connect(link, &com::ComMgr::sendFileDone, &m_context, [this](const com::ComRet& ret) {
+            m_codes.push_back(int(ret.code));
+            m_loop.quit();
+        });
+        QObject::connect(link, &com::ComMgr::connectChanged, &m_context, [this](bool connected) {
+            if (connected)
+                return;
+            m_lost = true;
+            m_loop.quit();
+        });
+    }
+    // The next answer's code; false when the link was lost before it.
+    bool next(int& code)
+    {
+        while (m_codes.empty() && !m_lost)
+            m_loop.exec();
+        if (m_codes.empty())
+            return false;
+        code = m_codes.front();
+        m_codes.pop_front();
+        return true;
+    }
+
+private:
+    QObject m_context;
+    QEventLoop m_loop;
+    std::deque<int> m_codes;
+    bool m_lost = false;
 };
 
 // --- TaskSendFile ---------------------------------------------------------
@@ -187,7 +303,11 @@ LayerArchiveCheck TaskSendLayerFile::checkedCopy(const QString& path, const std:
     if (ahead && ahead->source == path && ahead->stamp == stampOf(path))
         return ahead->check;
     LayerArchiveCheck out;
-    out.folder = std::make_shared<QTemporaryDir>(snapshotFolderTemplate());
+    out.folder = m_snapshotFolder.lock();
+    if (!out.folder || !out.folder->isValid()) {
+        out.folder = std::make_shared<QTemporaryDir>(snapshotFolderTemplate());
+        m_snapshotFolder = out.folder;
+    }
     if (!out.folder->isValid()) {
         tes::slice::fileFailure(kSend, QStringLiteral("create_archive_snapshot_directory"), path,
                                 out.folder->path(), -1, out.folder->errorString());
@@ -195,7 +315,8 @@ LayerArchiveCheck TaskSendLayerFile::checkedCopy(const QString& path, const std:
         out.message = QStringLiteral("Cannot create archive snapshot directory");
         return out;
     }
-    out.copy = out.folder->filePath(QStringLiteral("layer.zip"));
+    out.copy = out.folder->filePath(QStringLiteral("layer-%1.zip").arg(++m_copySerial));
+    out.ownCopy = std::shared_ptr<void>(nullptr, [copy = out.copy](void*) { QFile::remove(copy); });
     const LayerArchive::Result r =
         LayerArchive::prepare(path, out.copy, [flag] { return flag->load(); }, LayerArchive::arrivalOf(path));
     out.code = r.code;
@@ -220,17 +341,10 @@ void TaskSendLayerFile::checkAhead(const std::shared_ptr<std::atomic<bool>>& fla
         m_ahead = std::move(ahead);
 }
 
-void TaskSendLayerFile::countSent(int percent, float, void* task)
+void TaskSendLayerFile::countSent(int percent, float, void* upload)
 {
-    auto* self = static_cast<TaskSendLayerFile*>(task);
-    self->addSent(self->m_uploadBytes * percent / 100);
-}
-
-void TaskSendLayerFile::addSent(qint64 fileBytes)
-{
-    if (sentBytes && fileBytes > m_counted)
-        *sentBytes += fileBytes - m_counted;
-    m_counted = std::max(m_counted, fileBytes);
+    auto* self = static_cast<Upload*>(upload);
+    self->add(self->bytes * percent / 100);
 }
 
 // One run takes the files that are ready one after the other, without a
@@ -240,9 +354,40 @@ void TaskSendLayerFile::run()
 {
     const tes::slice::Scope scope(diagnosticJob());
     const std::shared_ptr<std::atomic<bool>> flag = abortFlag;
-    while (sendOne(flag)) {
+    Answers answers;
+    std::shared_ptr<Upload> current = startUpload(flag);
+    while (current) {
+        prepareAfter(*current, flag);
+        int code = 0;
+        if (!answers.next(code)) {
+            recordSendFailure(QStringLiteral("DEVICE_DISCONNECTED"), {{QStringLiteral("path"), filePath}});
+            emit emitErrored();
+            return;
+        }
+        const std::shared_ptr<Upload> taken = current->after->close();
+        if (*flag || code == 1) {
+            emit emitAborted();
+            // The link stops the file it went on with at once; its answer
+            // belongs to this run, not to the next one.
+            if (taken)
+                answers.next(code);
+            return;
+        }
+        if (code != 0) {
+            recordSendFailure(QStringLiteral("SEND_FAILED"),
+                              {{QStringLiteral("path"), filePath}, {QStringLiteral("device_return_code"), code}});
+            emit emitErrored();
+            return;
+        }
+        current->add(current->bytes);
         const QString done = filePath;
-        const QString next = m_nextFile && !*flag ? m_nextFile(done) : QString();
+        QString next;
+        if (taken) {
+            m_ahead.reset();
+            next = taken->path;
+        } else if (m_nextFile && !*flag) {
+            next = m_nextFile(done);
+        }
         if (next.isEmpty()) {
             emit emitFinished(done);
             return;
@@ -253,88 +398,102 @@ void TaskSendLayerFile::run()
         }
         filePath = next;
         remoteName = QFileInfo(next).fileName();
-        nextPath = m_nextFile(next);
+        nextPath.clear();
         emit emitFinished(done);
+        current = taken ? taken : startUpload(flag);
     }
 }
 
-bool TaskSendLayerFile::sendOne(const std::shared_ptr<std::atomic<bool>>& flag)
+std::shared_ptr<TaskSendLayerFile::Upload> TaskSendLayerFile::makeUpload(const QString& path, const QString& remote,
+                                                                         const QString& copy,
+                                                                         const std::shared_ptr<std::atomic<bool>>& flag)
 {
-    m_counted = 0;
-    bool sent = false;
+    const QByteArray name = remote.toUtf8();
+    const QFileInfo info(copy);
+    auto upload = std::make_shared<Upload>();
+    upload->cmd = std::make_unique<com::ComSendFile>();
+    if (!info.isFile() || name.size() >= 68 || !sendtask::makeEntry(upload->cmd->info, copy, name, info.size()))
+        return nullptr;
+    upload->path = path;
+    upload->remote = remote;
+    upload->bytes = info.size();
+    upload->sent = sentBytes;
+    upload->after = std::make_shared<Handover>(flag);
+    com::ComSendFile& cmd = *upload->cmd;
+    cmd.progress = &TaskSendLayerFile::countSent;
+    cmd.progressUser = upload.get();
+    cmd.abortFlag = flag;
+    cmd.then = [after = upload->after] { return after->take(); };
+    return upload;
+}
+
+std::shared_ptr<TaskSendLayerFile::Upload> TaskSendLayerFile::startUpload(const std::shared_ptr<std::atomic<bool>>& flag)
+{
     if (*flag) {
         emit emitAborted();
-        return false;
+        return nullptr;
     }
-    QString upload = filePath;
+    QString file = filePath;
     LayerArchiveCheck snapshot;
     if (isArchive(filePath)) {
         snapshot = checkedCopy(filePath, flag);
-        upload = snapshot.copy;
+        file = snapshot.copy;
         if (*flag || snapshot.code == LayerArchive::Aborted) {
             emit emitAborted();
-            return false;
+            return nullptr;
         }
         if (snapshot.code == LayerArchive::Pending) {
             emit archivePending(filePath, snapshot.message);
-            return false;
+            return nullptr;
         }
         if (snapshot.code != LayerArchive::Valid) {
             if (snapshot.folder && snapshot.folder->isValid())
                 recordSendFailure(QStringLiteral("LAYER_ARCHIVE_INVALID"),
                                   {{QStringLiteral("path"), filePath}, {QStringLiteral("detail"), snapshot.message}});
             emit archiveInvalid(filePath, snapshot.message);
-            return false;
+            return nullptr;
         }
     } else {
         m_ahead.reset();
     }
-    const QByteArray name = remoteName.toUtf8();
-    const QFileInfo info(upload);
-    auto* cmd = new com::ComSendFile;
-    const bool regular = info.isFile();
-    if (!regular || name.size() >= 68 || !sendtask::makeEntry(cmd->info, upload, name, info.size())) {
-        delete cmd;
-        QJsonObject details = tes::slice::fileDetails(QStringLiteral("validate_send_file"), upload, QString(), -1, QString());
+    std::shared_ptr<Upload> upload = makeUpload(filePath, remoteName, file, flag);
+    if (!upload) {
+        const QByteArray name = remoteName.toUtf8();
+        QJsonObject details = tes::slice::fileDetails(QStringLiteral("validate_send_file"), file, QString(), -1, QString());
         details.insert(QStringLiteral("remote_name"), remoteName);
         details.insert(QStringLiteral("name_bytes"), int(name.size()));
-        recordSendFailure(regular ? QStringLiteral("SEND_NAME_TOO_LONG") : QStringLiteral("SEND_FILE_MISSING"), details);
+        recordSendFailure(QFileInfo(file).isFile() ? QStringLiteral("SEND_NAME_TOO_LONG")
+                                                   : QStringLiteral("SEND_FILE_MISSING"),
+                          details);
         emit emitErrored();
-        return false;
+        return nullptr;
     }
+    upload->snapshot = std::move(snapshot);
     if (*flag) {
-        delete cmd;
         emit emitAborted();
-        return false;
+        return nullptr;
     }
-    m_uploadBytes = info.size();
-    cmd->progress = &TaskSendLayerFile::countSent;
-    cmd->progressUser = this;
-    cmd->abortFlag = flag;
-    const bool put = sendtask::putAndWait(
-        cmd,
-        [&](int code) {
-            if (*flag || code == 1) {
-                emit emitAborted();
-            } else if (code == 0) {
-                addSent(m_uploadBytes);
-                sent = true;
-            } else {
-                recordSendFailure(QStringLiteral("SEND_FAILED"),
-                                  {{QStringLiteral("path"), filePath}, {QStringLiteral("device_return_code"), code}});
-                emit emitErrored();
-            }
-        },
-        [&] {
-            recordSendFailure(QStringLiteral("DEVICE_DISCONNECTED"), {{QStringLiteral("path"), filePath}});
-            emit emitErrored();
-        },
-        [&] { checkAhead(flag); });
-    if (!put) {
+    if (!com::ComMgr::inst()->putCmd(upload->cmd.release(), 3, false)) {
         recordSendFailure(QStringLiteral("SEND_COMMAND_REJECTED"), {{QStringLiteral("path"), filePath}});
         emit emitErrored();
+        return nullptr;
     }
-    return sent;
+    return upload;
+}
+
+void TaskSendLayerFile::prepareAfter(Upload& current, const std::shared_ptr<std::atomic<bool>>& flag)
+{
+    const QString after = m_nextFile && !*flag ? m_nextFile(filePath) : QString();
+    if (!after.isEmpty())
+        nextPath = after;
+    checkAhead(flag);
+    if (after.isEmpty() || !m_ahead || m_ahead->source != after)
+        return;
+    std::shared_ptr<Upload> next = makeUpload(after, QFileInfo(after).fileName(), m_ahead->check.copy, flag);
+    if (!next)
+        return;
+    next->snapshot = m_ahead->check;
+    current.after->offer(std::move(next), *m_ahead);
 }
 
 // --- TaskSendLayerFiles ---------------------------------------------------

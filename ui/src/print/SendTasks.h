@@ -28,6 +28,9 @@ struct LayerArchiveCheck {
     QString message;
     QString copy;
     std::shared_ptr<QTemporaryDir> folder;
+    // Removes the copy once no one holds it; the folder is shared by the
+    // copies of one send and goes with the last of them.
+    std::shared_ptr<void> ownCopy;
 };
 
 // Uploads one file whole on the general worker.
@@ -88,17 +91,27 @@ protected:
 
 private:
     struct CheckedCopy;
-    // Uploads `filePath`; true when it went up, else its signal is out.
-    bool sendOne(const std::shared_ptr<std::atomic<bool>>& flag);
-    static void countSent(int percent, float speed, void* task);
-    void addSent(qint64 fileBytes);
+    struct Upload;
+    struct Handover;
+    class Answers;
+    // Checks `filePath` and hands it to the link; null when it did not go
+    // out (its signal is out then).
+    std::shared_ptr<Upload> startUpload(const std::shared_ptr<std::atomic<bool>>& flag);
+    // The upload of `path` from its checked copy (null when it cannot be
+    // made ahead; the file then goes its own way once its turn comes).
+    std::shared_ptr<Upload> makeUpload(const QString& path, const QString& remote, const QString& copy,
+                                       const std::shared_ptr<std::atomic<bool>>& flag);
+    // While `current` goes up: checks the file after it and offers it to the
+    // link, which sends it straight on once `current` has gone up whole.
+    void prepareAfter(Upload& current, const std::shared_ptr<std::atomic<bool>>& flag);
+    static void countSent(int percent, float speed, void* upload);
     // A checked private copy of `path`: the one made ahead while the last
     // file went up when the archive is unchanged since, else a new one.
     LayerArchiveCheck checkedCopy(const QString& path, const std::shared_ptr<std::atomic<bool>>& flag);
     void checkAhead(const std::shared_ptr<std::atomic<bool>>& flag);
-    qint64 m_uploadBytes = 0;
-    qint64 m_counted = 0;
     std::shared_ptr<CheckedCopy> m_ahead;
+    std::weak_ptr<QTemporaryDir> m_snapshotFolder;
+    quint64 m_copySerial = 0;
     NextFile m_nextFile;
     QMutex m_wentOnMutex;
     QList<QPair<QString, QString>> m_wentOn;
@@ -137,7 +150,5 @@ bool makeEntry(com::send_file_info_t& entry, const QString& path, const QByteArr
 // Puts the command and waits in an event loop of the calling thread for
 // the printer's answer or a lost connection. False: the link refused it.
 // `onAnswer` gets the result code, `onDisconnect` runs on a lost link.
-// `whileWaiting` runs after the put, before the answer is taken.
-bool putAndWait(com::ComCmd* cmd, const std::function<void(int)>& onAnswer, const std::function<void()>& onDisconnect,
-                const std::function<void()>& whileWaiting = {});
+bool putAndWait(com::ComCmd* cmd, const std::function<void(int)>& onAnswer, const std::function<void()>& onDisconnect);
 } // namespace sendtask

@@ -7,6 +7,7 @@
 #include "task/TaskMgr.h"
 
 #include <com/ComCmd.h>
+#include <logging/PrivateTempDir.h>
 
 #include <QFile>
 #include <QTimer>
@@ -170,6 +171,11 @@ TEST_F(Streaming, EveryFileGoesUpInOrderAndTheLocalSliceGoes)
     const auto finished = capture.events("slice.finished");
     ASSERT_FALSE(finished.isEmpty());
     EXPECT_EQ(finished.last()["outcome"].toString(), "success");
+    // The private copies the archives went up from are gone with their folder.
+    aid.layerSendThread.wait();
+    const QStringList left =
+        QDir(tes::log::privateTempPath()).entryList({"layer-send-*"}, QDir::AllEntries | QDir::NoDotAndDotDot);
+    EXPECT_TRUE(left.isEmpty()) << left.join(", ").toStdString();
 }
 
 TEST_F(Streaming, FailuresStopTheRunWithTheirReason)
