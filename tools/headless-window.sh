@@ -86,6 +86,12 @@ for _ in 1 2 3; do
 done
 if kill -0 "$pid" 2>/dev/null; then
   echo "The program did not quit on Ctrl+Q; stopping it." >&2
+  # What stood in the way: the program's windows and the end of its log.
+  for w in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
+    echo "window: $(xdotool getwindowname "$w" 2>/dev/null)" >&2
+  done
+  newest=$(ls -t "$logdir"/tessaro_*.log 2>/dev/null | head -1)
+  [ -n "$newest" ] && tail -n 40 "$newest" >&2
   kill "$pid"
   wait "$pid"
   exit 1
