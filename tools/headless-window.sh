@@ -63,11 +63,17 @@ done
 
 # Every wait on the window system is bounded: without a window manager a
 # focus change may never be reported.
+# Quit is a shortcut of the main window: it is not taken while another of the
+# program's top-level windows has the focus. Each try focuses another visible
+# window, the last one first.
 quit_once() {
-  local window box
+  local try=$1 window box windows
   answer_boxes
-  window=$(timeout 10 xdotool search --sync --onlyvisible --pid "$pid" 2>/dev/null | tail -1)
-  [ -n "$window" ] && timeout 5 xdotool windowfocus --sync "$window" 2>/dev/null
+  windows=($(timeout 10 xdotool search --sync --onlyvisible --pid "$pid" 2>/dev/null))
+  if [ ${#windows[@]} -gt 0 ]; then
+    window=${windows[$(( (${#windows[@]} - 1 - try % ${#windows[@]}) ))]}
+    timeout 5 xdotool windowfocus --sync "$window" 2>/dev/null
+  fi
   xdotool key --clearmodifiers ctrl+q
   # The save question: its second button is "No".
   for _ in $(seq 1 40); do
@@ -81,8 +87,8 @@ quit_once() {
   done
   return 1
 }
-for _ in 1 2 3; do
-  quit_once && break
+for try in 0 1 2 3; do
+  quit_once "$try" && break
 done
 if kill -0 "$pid" 2>/dev/null; then
   echo "The program did not quit on Ctrl+Q; stopping it." >&2
