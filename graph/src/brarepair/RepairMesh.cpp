@@ -1,7 +1,5 @@
 #include "brarepair/RepairMesh.h"
 
-#include <sys/mman.h>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -128,18 +126,6 @@ Vector3 Face::getEdgeOppositePntV(int edgeId) const
     if (edgeId == edge[2])
         return getFacePointVal(1);
     return Vector3::zero;
-}
-
-void adviseHugePages(const void* data, std::size_t bytes)
-{
-    constexpr std::uintptr_t kHuge = std::uintptr_t(2) << 20;
-    if (bytes < 2 * kHuge)
-        return;
-    const auto begin = reinterpret_cast<std::uintptr_t>(data);
-    const std::uintptr_t first = (begin + kHuge - 1) & ~(kHuge - 1);
-    const std::uintptr_t last = (begin + bytes) & ~(kHuge - 1);
-    if (last > first)
-        ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
 }
 
 // ---- RepairMesh ----

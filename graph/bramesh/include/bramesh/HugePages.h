@@ -16,12 +16,22 @@ namespace bramesh {
 inline void adviseHugePages(const void* data, std::size_t bytes)
 {
     constexpr std::uintptr_t huge = std::uintptr_t(2) << 20;
-    if (bytes < 4 * huge)
+    if (data == nullptr || bytes < 2 * huge)
         return;
     const std::uintptr_t begin = (reinterpret_cast<std::uintptr_t>(data) + huge - 1) & ~(huge - 1);
     const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(data) + bytes) & ~(huge - 1);
     if (end > begin)
         ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE); // a hint: failure is harmless
+}
+
+// reserve() with the advice for the new buffer; what `v` holds stays.
+template <typename Vector>
+void reserveHuge(Vector& v, std::size_t n)
+{
+    if (n <= v.capacity())
+        return;
+    v.reserve(n);
+    adviseHugePages(v.data(), v.capacity() * sizeof(typename Vector::value_type));
 }
 
 // Empties `v` and gives it room for `count` elements, untouched and advised.

@@ -14,6 +14,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include <bramesh/HugePages.h>
 #include <bramesh/Mesh.h>
 #include <bramesh/Vector3.h>
 
@@ -62,20 +63,10 @@ inline const T& at(const std::vector<T>& v, unsigned i) { return at(v, static_ca
 
 using Points = std::vector<bramesh::Vector3>;
 
-// Asks the kernel to back a large, still untouched buffer with huge pages:
-// the check fills hundreds of megabytes once per run, and on a busy machine
+// The check fills hundreds of megabytes once per run, and on a busy machine
 // the first touch of each small page cost more than the work itself.
-void adviseHugePages(const void* data, std::size_t bytes);
-
-// reserve() and the advice for the new buffer.
-template <typename Vector>
-void reserveHuge(Vector& v, std::size_t n)
-{
-    if (n <= v.capacity())
-        return;
-    v.reserve(n);
-    adviseHugePages(v.data(), v.capacity() * sizeof(typename Vector::value_type));
-}
+using bramesh::adviseHugePages;
+using bramesh::reserveHuge;
 
 // A list of ids with room for N of them inside the record: the check makes
 // millions of these lists (faces of an edge, neighbours of a face, edges and
