@@ -1,11 +1,15 @@
 // The repair interface's inspection (pair counts and defect details) beside
 // admesh's check of the same STL, and the UV atlas bake of a textured part.
-//   halvane_api_bench [--quick | --inspection | --pairs]
+//   halvane_api_bench [--quick | --inspection | --pairs | --hierarchy]
 //   (--quick: 100k triangles only; --inspection: the 1M inspection alone;
 //   --pairs: the crossing and overlap searches of the 1M inspection, as two
-//   searches and as one, side by side in one run)
+//   searches and as one, side by side in one run; --hierarchy: the pair
+//   search's hierarchy over the 1M triangles built as one serial pass did
+//   and as now, serial ties and ties by index, alternating)
 
 #include "halvane/halvane.h"
+
+#include "Bvh.h"
 
 #include "Logger.h"
 #include "MeshInspector.h"
@@ -19,6 +23,8 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <bit>
+#include <cfloat>
 #include <chrono>
 #include <ctime>
 #include <cmath>
@@ -110,6 +116,124 @@ void pairSearches(std::size_t n, const std::filesystem::path& dir)
     std::printf("pair searches %8zu triangles: two searches %7.3f s (cpu %7.3f s) | one search %7.3f s (cpu %7.3f s) | "
                 "same pairs %s\n",
         read.triangles.size(), twoWall, twoCpu, oneWall, oneCpu, same ? "yes" : "NO");
+}
+
+// The hierarchy as it was built before: codes, one serial sort, each
+// node's box fitted over its whole range, top down.
+struct SerialHierarchy {
+    std::vector<hlv::detail::LBVHNode> nodes;
+    std::vector<std::uint32_t> order, codes;
+    const hlv::Vec3f *lo, *hi;
+
+    int build(int first, int last)
+    {
+        const int index = int(nodes.size());
+        nodes.emplace_back();
+        hlv::Vec3f a(FLT_MAX, FLT_MAX, FLT_MAX), b(-FLT_MAX, -FLT_MAX, -FLT_MAX);
+        for (int i = first; i < last; ++i) {
+            for (int k = 0; k < 3; ++k) {
+                a[k] = std::min(a[k], lo[order[i]][k]);
+                b[k] = std::max(b[k], hi[order[i]][k]);
+            }
+        }
+        nodes[index].boundsMin = a;
+        nodes[index].boundsMax = b;
+        if (last - first <= 8) {
+            nodes[index].first = first;
+            nodes[index].count = last - first;
+            return index;
+        }
+        int split = (first + last) / 2;
+        if (codes[first] != codes[last - 1]) {
+            const int p = std::countl_zero(codes[first] ^ codes[last - 1]);
+            int l = first, h = last - 1;
+            while (l < h) {
+                const int m = (l + h) / 2;
+                (std::countl_zero(codes[first] ^ codes[m]) > p ? l = m + 1 : h = m);
+            }
+            split = (first < l && l < last) ? l : split;
+        }
+        const int left = build(first, split);
+        const int right = build(split, last);
+        nodes[index].left = left;
+        nodes[index].right = right;
+        return index;
+    }
+
+    void build(const hlv::Vec3f* boxMin, const hlv::Vec3f* boxMax, const hlv::Vec3f* c, std::size_t n)
+    {
+        lo = boxMin;
+        hi = boxMax;
+        hlv::Vec3f a(FLT_MAX, FLT_MAX, FLT_MAX), b(-FLT_MAX, -FLT_MAX, -FLT_MAX);
+        for (std::size_t i = 0; i < n; ++i) {
+            for (int k = 0; k < 3; ++k) {
+                a[k] = std::min(a[k], c[i][k]);
+                b[k] = std::max(b[k], c[i][k]);
+            }
+        }
+        std::vector<std::uint32_t> code(n);
+        order.resize(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            std::uint32_t q[3];
+            for (int k = 0; k < 3; ++k) {
+                const float e = b[k] - a[k];
+                float f = (c[i][k] - a[k]) * (e > 1e-20f ? 1.0f / e : 0.0f);
+                f = f > 0.0f ? (f < 1.0f ? f : 1.0f) : 0.0f;
+                q[k] = std::uint32_t(f * 1023.0f);
+            }
+            code[i] = hlv::detail::mortonCode(q[0], q[1], q[2]);
+            order[i] = std::uint32_t(i);
+        }
+        std::sort(order.begin(), order.end(), [&code](std::uint32_t x, std::uint32_t y) { return code[x] < code[y]; });
+        codes.resize(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            codes[i] = code[order[i]];
+        }
+        nodes.clear();
+        nodes.reserve(2 * n);
+        build(0, int(n));
+    }
+};
+
+void hierarchy(std::size_t n)
+{
+    hlv::MeshData mesh;
+    std::vector<float> uvs;
+    sphere(n, mesh, uvs);
+    const std::size_t count = mesh.triangles.size();
+    std::vector<hlv::Vec3f> lo(count), hi(count), c(count);
+    for (std::size_t t = 0; t < count; ++t) {
+        const auto& idx = mesh.triangles[t].indices;
+        const hlv::Vec3f &p0 = mesh.vertices[idx[0]], &p1 = mesh.vertices[idx[1]], &p2 = mesh.vertices[idx[2]];
+        lo[t] = openvdb::math::minComponent(openvdb::math::minComponent(p0, p1), p2);
+        hi[t] = openvdb::math::maxComponent(openvdb::math::maxComponent(p0, p1), p2);
+        c[t] = (p0 + p1 + p2) / 3.0f;
+    }
+    double best[3][2] = {{1e30, 1e30}, {1e30, 1e30}, {1e30, 1e30}};
+    bool same = true;
+    for (int round = 0; round < 5; ++round) {
+        for (int way = 0; way < 3; ++way) {
+            const double w = now(), cpu = cpuSelf();
+            SerialHierarchy before;
+            hlv::detail::LBVH now_;
+            if (way == 0) {
+                before.build(lo.data(), hi.data(), c.data(), count);
+            } else {
+                now_.build(lo.data(), hi.data(), c.data(), count, 8,
+                    way == 1 ? hlv::detail::LBVH::Ties::SerialSort : hlv::detail::LBVH::Ties::ByIndex);
+            }
+            best[way][0] = std::min(best[way][0], now() - w);
+            best[way][1] = std::min(best[way][1], cpuSelf() - cpu);
+            if (way == 1) {
+                SerialHierarchy check;
+                check.build(lo.data(), hi.data(), c.data(), count);
+                same = same && check.order == now_.triangleIndices && check.nodes.size() == now_.nodes.size();
+            }
+        }
+    }
+    std::printf("hierarchy %8zu triangles: before (serial) %6.3f s (cpu %6.3f s) | now, serial ties %6.3f s "
+                "(cpu %6.3f s) | now, ties by index %6.3f s (cpu %6.3f s) | same tree as before %s\n",
+        count, best[0][0], best[0][1], best[1][0], best[1][1], best[2][0], best[2][1], same ? "yes" : "NO");
 }
 
 void inspection(std::size_t n, const std::filesystem::path& dir)
@@ -221,6 +345,10 @@ int main(int argc, char** argv)
     const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
     const bool inspectionOnly = argc > 1 && std::strcmp(argv[1], "--inspection") == 0;
     const bool pairsOnly = argc > 1 && std::strcmp(argv[1], "--pairs") == 0;
+    if (argc > 1 && std::strcmp(argv[1], "--hierarchy") == 0) {
+        hierarchy(1000000);
+        return 0;
+    }
     std::string error;
     const std::filesystem::path dir = tes::log::privateTempDir(error);
     if (dir.empty()) {

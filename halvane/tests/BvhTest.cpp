@@ -2,6 +2,10 @@
 #include "TestSupport.h"
 
 #include <algorithm>
+#include <bit>
+#include <cfloat>
+#include <cstring>
+#include <limits>
 #include <set>
 
 using hlv::Vec3f;
@@ -168,12 +172,11 @@ TEST(Lbvh, UnitCubeCornersOrderAndSplit)
 
 TEST(Lbvh, SplitAtHighestDifferingBit)
 {
+    // x quantises to 0, 255, 511, 767, 1023: the top x bit is set for the
+    // last two only.
     LBVH t;
     const Boxes b(line(5, Vec3f(1, 0, 0)));
-    t.leafSize = 1;
-    t.triangleIndices = {0, 1, 2, 3, 4};
-    const std::uint32_t codes[5] = {0, 1, 2, 8, 9};
-    t.buildRecursive(0, 5, b.lo.data(), b.hi.data(), codes);
+    t.build(b.lo.data(), b.hi.data(), b.c.data(), 5, 1);
     ASSERT_GE(t.nodes.size(), 3u);
     const auto& left = t.nodes[t.nodes[0].left];
     const auto& right = t.nodes[t.nodes[0].right];
@@ -221,6 +224,122 @@ TEST(Lbvh, RandomCloudInvariants)
     BVH v;
     v.build(b.lo.data(), b.hi.data(), b.c.data(), pts.size(), 8);
     checkInvariants(v, b, 8);
+}
+
+// The hierarchy as one serial top-down pass makes it: codes sorted
+// serially (stably when ties go by index), each node's box fitted over its
+// whole range.
+struct SerialLbvh {
+    std::vector<LBVHNode> nodes;
+    std::vector<std::uint32_t> order;
+    std::vector<std::uint32_t> codes;
+    const Boxes& b;
+
+    SerialLbvh(const Boxes& boxes, LBVH::Ties ties) : b(boxes)
+    {
+        const std::size_t n = b.c.size();
+        Vec3f lo(FLT_MAX, FLT_MAX, FLT_MAX), hi(-FLT_MAX, -FLT_MAX, -FLT_MAX);
+        for (const Vec3f& c : b.c) {
+            for (int a = 0; a < 3; ++a) {
+                lo[a] = std::min(lo[a], c[a]);
+                hi[a] = std::max(hi[a], c[a]);
+            }
+        }
+        std::vector<std::uint32_t> code(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            std::uint32_t q[3];
+            for (int a = 0; a < 3; ++a) {
+                const float e = hi[a] - lo[a];
+                float f = (b.c[i][a] - lo[a]) * (e > 1e-20f ? 1.0f / e : 0.0f);
+                f = f > 0.0f ? f : 0.0f;
+                f = f < 1.0f ? f : 1.0f;
+                q[a] = std::uint32_t(f * 1023.0f);
+            }
+            code[i] = mortonCode(q[0], q[1], q[2]);
+            order.push_back(std::uint32_t(i));
+        }
+        auto less = [&code](std::uint32_t x, std::uint32_t y) { return code[x] < code[y]; };
+        if (ties == LBVH::Ties::ByIndex) {
+            std::stable_sort(order.begin(), order.end(), less);
+        } else {
+            std::sort(order.begin(), order.end(), less);
+        }
+        for (std::uint32_t t : order) {
+            codes.push_back(code[t]);
+        }
+        build(0, int(n));
+    }
+
+    int build(int first, int last)
+    {
+        const int index = int(nodes.size());
+        nodes.emplace_back();
+        Vec3f lo(FLT_MAX, FLT_MAX, FLT_MAX), hi(-FLT_MAX, -FLT_MAX, -FLT_MAX);
+        for (int i = first; i < last; ++i) {
+            for (int a = 0; a < 3; ++a) {
+                lo[a] = std::min(lo[a], b.lo[order[i]][a]);
+                hi[a] = std::max(hi[a], b.hi[order[i]][a]);
+            }
+        }
+        nodes[index].boundsMin = lo;
+        nodes[index].boundsMax = hi;
+        if (last - first <= 8) {
+            nodes[index].first = first;
+            nodes[index].count = last - first;
+            return index;
+        }
+        int split = (first + last) / 2;
+        if (codes[first] != codes[last - 1]) {
+            const int p = std::countl_zero(codes[first] ^ codes[last - 1]);
+            int l = first, h = last - 1;
+            while (l < h) {
+                const int m = (l + h) / 2;
+                if (std::countl_zero(codes[first] ^ codes[m]) > p) {
+                    l = m + 1;
+                } else {
+                    h = m;
+                }
+            }
+            split = (first < l && l < last) ? l : split;
+        }
+        const int left = build(first, split);
+        const int right = build(split, last);
+        nodes[index].left = left;
+        nodes[index].right = right;
+        return index;
+    }
+};
+
+// Large enough to be built in parallel parts, with long runs of equal codes
+// (centres on a coarse grid), signed zeros and a NaN corner among the boxes.
+TEST(Lbvh, ParallelBuildEqualsSerialBuild)
+{
+    std::vector<Vec3f> centres;
+    std::uint32_t s = 777;
+    for (int i = 0; i < 200000; ++i) {
+        s = s * 1664525u + 1013904223u;
+        centres.emplace_back(float((s >> 8) % 40), float((s >> 14) % 3), float((s >> 20) % 50) * 0.5f);
+    }
+    Boxes b(centres);
+    b.lo[5] = Vec3f(-0.0f, 0.0f, -0.0f);
+    b.lo[9] = Vec3f(0.0f, -0.0f, 0.0f);
+    b.hi[11][1] = std::numeric_limits<float>::quiet_NaN();
+    for (const LBVH::Ties ties : {LBVH::Ties::SerialSort, LBVH::Ties::ByIndex}) {
+        const SerialLbvh ref(b, ties);
+        LBVH t;
+        t.build(b.lo.data(), b.hi.data(), b.c.data(), centres.size(), 8, ties);
+        ASSERT_EQ(t.triangleIndices, ref.order);
+        ASSERT_EQ(t.nodes.size(), ref.nodes.size());
+        for (std::size_t i = 0; i < ref.nodes.size(); ++i) {
+            const LBVHNode &x = t.nodes[i], &y = ref.nodes[i];
+            ASSERT_EQ(std::memcmp(&x.boundsMin, &y.boundsMin, sizeof(Vec3f)), 0) << i;
+            ASSERT_EQ(std::memcmp(&x.boundsMax, &y.boundsMax, sizeof(Vec3f)), 0) << i;
+            ASSERT_EQ(x.left, y.left) << i;
+            ASSERT_EQ(x.right, y.right) << i;
+            ASSERT_EQ(x.first, y.first) << i;
+            ASSERT_EQ(x.count, y.count) << i;
+        }
+    }
 }
 
 struct DistanceCase {

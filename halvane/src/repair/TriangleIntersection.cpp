@@ -5,6 +5,7 @@
 
 #include "meshkernel/ExactPredicates.h"
 
+#include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
 
 #include <array>
@@ -236,7 +237,7 @@ struct IntersectionBVH {
         return true;
     }
 
-    void build(const MeshData& mesh)
+    void build(const MeshData& mesh, LBVH::Ties ties)
     {
         const std::size_t n = mesh.triangles.size();
         reserveHuge(boxMin, n);
@@ -246,16 +247,18 @@ struct IntersectionBVH {
         std::vector<Vec3f> centroids;
         reserveHuge(centroids, n);
         centroids.resize(n);
-        for (std::size_t t = 0; t < n; ++t) {
-            const Triangle& tri = mesh.triangles[t];
-            const Vec3f& p0 = mesh.vertices[tri.indices[0]];
-            const Vec3f& p1 = mesh.vertices[tri.indices[1]];
-            const Vec3f& p2 = mesh.vertices[tri.indices[2]];
-            boxMin[t] = minComponent(minComponent(p0, p1), p2);
-            boxMax[t] = maxComponent(maxComponent(p0, p1), p2);
-            centroids[t] = (p0 + p1 + p2) / 3.0f;
-        }
-        lbvh.build(boxMin.data(), boxMax.data(), centroids.data(), n, 8);
+        tbb::parallel_for(tbb::blocked_range<std::size_t>(0, n), [&](const tbb::blocked_range<std::size_t>& r) {
+            for (std::size_t t = r.begin(); t != r.end(); ++t) {
+                const Triangle& tri = mesh.triangles[t];
+                const Vec3f& p0 = mesh.vertices[tri.indices[0]];
+                const Vec3f& p1 = mesh.vertices[tri.indices[1]];
+                const Vec3f& p2 = mesh.vertices[tri.indices[2]];
+                boxMin[t] = minComponent(minComponent(p0, p1), p2);
+                boxMax[t] = maxComponent(maxComponent(p0, p1), p2);
+                centroids[t] = (p0 + p1 + p2) / 3.0f;
+            }
+        });
+        lbvh.build(boxMin.data(), boxMax.data(), centroids.data(), n, 8, ties);
     }
 
     // Whether two triangles lie in one plane and cover common area (or
@@ -452,7 +455,10 @@ std::size_t findPairs(const MeshData& mesh, TrianglePairList* pairs, std::size_t
     }
     IntersectionBVH bvh;
     bvh.skipCoplanar = skipCoplanar;
-    bvh.build(mesh);
+    // An unlimited search finds the same set of pairs in any tree, so the
+    // tree's ties may be sorted on all cores; a limited one keeps the
+    // serial order, which decides the pairs found first.
+    bvh.build(mesh, maxPairs == 0 ? LBVH::Ties::ByIndex : LBVH::Ties::SerialSort);
     TrianglePairList local;
     TrianglePairList localSecond;
     TrianglePairList* secondList = mode == PairMode::CrossingAndOverlapping ? &localSecond : nullptr;
