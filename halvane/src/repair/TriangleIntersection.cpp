@@ -9,6 +9,7 @@
 #include <tbb/parallel_for.h>
 
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <mutex>
 
@@ -212,7 +213,9 @@ bool samePositions(const Vec3f l[3], const Vec3f h[3])
     return true;
 }
 
-enum class PairMode { Intersecting, Overlapping, CrossingAndOverlapping };
+// IntersectingAndOverlapping: the lists of Intersecting and Overlapping
+// from one search.
+enum class PairMode { Intersecting, Overlapping, CrossingAndOverlapping, IntersectingAndOverlapping };
 
 // Hierarchy of the pair search: the shared linear hierarchy plus one box
 // per triangle.
@@ -337,6 +340,15 @@ struct IntersectionBVH {
                     }
                     continue;
                 }
+                if (mode == PairMode::IntersectingAndOverlapping) {
+                    if (!edgeShared && trianglesIntersect(l[0], l[1], l[2], h[0], h[1], h[2])) {
+                        pairs.emplace_back(lo, hi);
+                    }
+                    if (overlapping(l, h, nullptr)) {
+                        second->emplace_back(lo, hi);
+                    }
+                    continue;
+                }
                 // Both searches at once: the side of h's corners against l's
                 // plane decides the crossing search's coplanar skip and is
                 // half of the overlap search's coplanarity, so each sign is
@@ -446,13 +458,16 @@ struct IntersectionBVH {
     }
 };
 
-// second (CrossingAndOverlapping mode only) takes the overlapping pairs.
+std::atomic<std::uint64_t> pairSearches{0};
+
+// second (the two combined modes only) takes the overlapping pairs.
 std::size_t findPairs(const MeshData& mesh, TrianglePairList* pairs, std::size_t maxPairs, PairMode mode,
     bool skipCoplanar = false, TrianglePairList* second = nullptr)
 {
     if (mesh.triangles.size() < 2) {
         return 0;
     }
+    pairSearches.fetch_add(1, std::memory_order_relaxed);
     IntersectionBVH bvh;
     bvh.skipCoplanar = skipCoplanar;
     // An unlimited search finds the same set of pairs in any tree, so the
@@ -461,7 +476,9 @@ std::size_t findPairs(const MeshData& mesh, TrianglePairList* pairs, std::size_t
     bvh.build(mesh, maxPairs == 0 ? LBVH::Ties::ByIndex : LBVH::Ties::SerialSort);
     TrianglePairList local;
     TrianglePairList localSecond;
-    TrianglePairList* secondList = mode == PairMode::CrossingAndOverlapping ? &localSecond : nullptr;
+    TrianglePairList* secondList =
+        mode == PairMode::CrossingAndOverlapping || mode == PairMode::IntersectingAndOverlapping ? &localSecond
+                                                                                                  : nullptr;
     if (!bvh.lbvh.nodes.empty()) {
         initExactPredicates();
         if (maxPairs == 0) {
@@ -482,6 +499,8 @@ std::size_t findPairs(const MeshData& mesh, TrianglePairList* pairs, std::size_t
 
 } // namespace
 
+std::uint64_t pairSearchCount() { return pairSearches.load(std::memory_order_relaxed); }
+
 } // namespace detail
 
 std::size_t MeshInspector::detectSelfIntersections(const MeshData& mesh, TrianglePairList* pairs,
@@ -501,6 +520,14 @@ void MeshInspector::detectCrossingAndOverlappingPairs(const MeshData& mesh, Tria
     crossing.clear();
     overlapping.clear();
     detail::findPairs(mesh, &crossing, 0, detail::PairMode::CrossingAndOverlapping, true, &overlapping);
+}
+
+void MeshInspector::detectIntersectingAndOverlappingPairs(const MeshData& mesh, TrianglePairList& intersecting,
+    TrianglePairList& overlapping)
+{
+    intersecting.clear();
+    overlapping.clear();
+    detail::findPairs(mesh, &intersecting, 0, detail::PairMode::IntersectingAndOverlapping, false, &overlapping);
 }
 
 std::size_t MeshInspector::detectOverlappingTriangles(const MeshData& mesh, TrianglePairList* pairs,
