@@ -10,6 +10,7 @@
 #include "halvane/halvane.h"
 
 #include "Bvh.h"
+#include "SerialLbvh.h"
 
 #include "Logger.h"
 #include "MeshInspector.h"
@@ -23,14 +24,13 @@
 #include <sys/resource.h>
 
 #include <algorithm>
-#include <bit>
-#include <cfloat>
 #include <chrono>
 #include <ctime>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -118,83 +118,6 @@ void pairSearches(std::size_t n, const std::filesystem::path& dir)
         read.triangles.size(), twoWall, twoCpu, oneWall, oneCpu, same ? "yes" : "NO");
 }
 
-// The hierarchy as it was built before: codes, one serial sort, each
-// node's box fitted over its whole range, top down.
-struct SerialHierarchy {
-    std::vector<hlv::detail::LBVHNode> nodes;
-    std::vector<std::uint32_t> order, codes;
-    const hlv::Vec3f *lo, *hi;
-
-    int build(int first, int last)
-    {
-        const int index = int(nodes.size());
-        nodes.emplace_back();
-        hlv::Vec3f a(FLT_MAX, FLT_MAX, FLT_MAX), b(-FLT_MAX, -FLT_MAX, -FLT_MAX);
-        for (int i = first; i < last; ++i) {
-            for (int k = 0; k < 3; ++k) {
-                a[k] = std::min(a[k], lo[order[i]][k]);
-                b[k] = std::max(b[k], hi[order[i]][k]);
-            }
-        }
-        nodes[index].boundsMin = a;
-        nodes[index].boundsMax = b;
-        if (last - first <= 8) {
-            nodes[index].first = first;
-            nodes[index].count = last - first;
-            return index;
-        }
-        int split = (first + last) / 2;
-        if (codes[first] != codes[last - 1]) {
-            const int p = std::countl_zero(codes[first] ^ codes[last - 1]);
-            int l = first, h = last - 1;
-            while (l < h) {
-                const int m = (l + h) / 2;
-                (std::countl_zero(codes[first] ^ codes[m]) > p ? l = m + 1 : h = m);
-            }
-            split = (first < l && l < last) ? l : split;
-        }
-        const int left = build(first, split);
-        const int right = build(split, last);
-        nodes[index].left = left;
-        nodes[index].right = right;
-        return index;
-    }
-
-    void build(const hlv::Vec3f* boxMin, const hlv::Vec3f* boxMax, const hlv::Vec3f* c, std::size_t n)
-    {
-        lo = boxMin;
-        hi = boxMax;
-        hlv::Vec3f a(FLT_MAX, FLT_MAX, FLT_MAX), b(-FLT_MAX, -FLT_MAX, -FLT_MAX);
-        for (std::size_t i = 0; i < n; ++i) {
-            for (int k = 0; k < 3; ++k) {
-                a[k] = std::min(a[k], c[i][k]);
-                b[k] = std::max(b[k], c[i][k]);
-            }
-        }
-        std::vector<std::uint32_t> code(n);
-        order.resize(n);
-        for (std::size_t i = 0; i < n; ++i) {
-            std::uint32_t q[3];
-            for (int k = 0; k < 3; ++k) {
-                const float e = b[k] - a[k];
-                float f = (c[i][k] - a[k]) * (e > 1e-20f ? 1.0f / e : 0.0f);
-                f = f > 0.0f ? (f < 1.0f ? f : 1.0f) : 0.0f;
-                q[k] = std::uint32_t(f * 1023.0f);
-            }
-            code[i] = hlv::detail::mortonCode(q[0], q[1], q[2]);
-            order[i] = std::uint32_t(i);
-        }
-        std::sort(order.begin(), order.end(), [&code](std::uint32_t x, std::uint32_t y) { return code[x] < code[y]; });
-        codes.resize(n);
-        for (std::size_t i = 0; i < n; ++i) {
-            codes[i] = code[order[i]];
-        }
-        nodes.clear();
-        nodes.reserve(2 * n);
-        build(0, int(n));
-    }
-};
-
 void hierarchy(std::size_t n)
 {
     hlv::MeshData mesh;
@@ -214,10 +137,10 @@ void hierarchy(std::size_t n)
     for (int round = 0; round < 5; ++round) {
         for (int way = 0; way < 3; ++way) {
             const double w = now(), cpu = cpuSelf();
-            SerialHierarchy before;
             hlv::detail::LBVH now_;
+            std::optional<SerialLbvh> before;
             if (way == 0) {
-                before.build(lo.data(), hi.data(), c.data(), count);
+                before.emplace(lo.data(), hi.data(), c.data(), count, false);
             } else {
                 now_.build(lo.data(), hi.data(), c.data(), count, 8,
                     way == 1 ? hlv::detail::LBVH::Ties::SerialSort : hlv::detail::LBVH::Ties::ByIndex);
@@ -225,8 +148,7 @@ void hierarchy(std::size_t n)
             best[way][0] = std::min(best[way][0], now() - w);
             best[way][1] = std::min(best[way][1], cpuSelf() - cpu);
             if (way == 1) {
-                SerialHierarchy check;
-                check.build(lo.data(), hi.data(), c.data(), count);
+                const SerialLbvh check(lo.data(), hi.data(), c.data(), count, false);
                 same = same && check.order == now_.triangleIndices && check.nodes.size() == now_.nodes.size();
             }
         }

@@ -1,4 +1,5 @@
 #include "Bvh.h"
+#include "SerialLbvh.h"
 #include "TestSupport.h"
 
 #include <algorithm>
@@ -226,90 +227,6 @@ TEST(Lbvh, RandomCloudInvariants)
     checkInvariants(v, b, 8);
 }
 
-// The hierarchy as one serial top-down pass makes it: codes sorted
-// serially (stably when ties go by index), each node's box fitted over its
-// whole range.
-struct SerialLbvh {
-    std::vector<LBVHNode> nodes;
-    std::vector<std::uint32_t> order;
-    std::vector<std::uint32_t> codes;
-    const Boxes& b;
-
-    SerialLbvh(const Boxes& boxes, LBVH::Ties ties) : b(boxes)
-    {
-        const std::size_t n = b.c.size();
-        Vec3f lo(FLT_MAX, FLT_MAX, FLT_MAX), hi(-FLT_MAX, -FLT_MAX, -FLT_MAX);
-        for (const Vec3f& c : b.c) {
-            for (int a = 0; a < 3; ++a) {
-                lo[a] = std::min(lo[a], c[a]);
-                hi[a] = std::max(hi[a], c[a]);
-            }
-        }
-        std::vector<std::uint32_t> code(n);
-        for (std::size_t i = 0; i < n; ++i) {
-            std::uint32_t q[3];
-            for (int a = 0; a < 3; ++a) {
-                const float e = hi[a] - lo[a];
-                float f = (b.c[i][a] - lo[a]) * (e > 1e-20f ? 1.0f / e : 0.0f);
-                f = f > 0.0f ? f : 0.0f;
-                f = f < 1.0f ? f : 1.0f;
-                q[a] = std::uint32_t(f * 1023.0f);
-            }
-            code[i] = mortonCode(q[0], q[1], q[2]);
-            order.push_back(std::uint32_t(i));
-        }
-        auto less = [&code](std::uint32_t x, std::uint32_t y) { return code[x] < code[y]; };
-        if (ties == LBVH::Ties::ByIndex) {
-            std::stable_sort(order.begin(), order.end(), less);
-        } else {
-            std::sort(order.begin(), order.end(), less);
-        }
-        for (std::uint32_t t : order) {
-            codes.push_back(code[t]);
-        }
-        build(0, int(n));
-    }
-
-    int build(int first, int last)
-    {
-        const int index = int(nodes.size());
-        nodes.emplace_back();
-        Vec3f lo(FLT_MAX, FLT_MAX, FLT_MAX), hi(-FLT_MAX, -FLT_MAX, -FLT_MAX);
-        for (int i = first; i < last; ++i) {
-            for (int a = 0; a < 3; ++a) {
-                lo[a] = std::min(lo[a], b.lo[order[i]][a]);
-                hi[a] = std::max(hi[a], b.hi[order[i]][a]);
-            }
-        }
-        nodes[index].boundsMin = lo;
-        nodes[index].boundsMax = hi;
-        if (last - first <= 8) {
-            nodes[index].first = first;
-            nodes[index].count = last - first;
-            return index;
-        }
-        int split = (first + last) / 2;
-        if (codes[first] != codes[last - 1]) {
-            const int p = std::countl_zero(codes[first] ^ codes[last - 1]);
-            int l = first, h = last - 1;
-            while (l < h) {
-                const int m = (l + h) / 2;
-                if (std::countl_zero(codes[first] ^ codes[m]) > p) {
-                    l = m + 1;
-                } else {
-                    h = m;
-                }
-            }
-            split = (first < l && l < last) ? l : split;
-        }
-        const int left = build(first, split);
-        const int right = build(split, last);
-        nodes[index].left = left;
-        nodes[index].right = right;
-        return index;
-    }
-};
-
 // Large enough to be built in parallel parts, with long runs of equal codes
 // (centres on a coarse grid), signed zeros and a NaN corner among the boxes.
 TEST(Lbvh, ParallelBuildEqualsSerialBuild)
@@ -325,7 +242,7 @@ TEST(Lbvh, ParallelBuildEqualsSerialBuild)
     b.lo[9] = Vec3f(0.0f, -0.0f, 0.0f);
     b.hi[11][1] = std::numeric_limits<float>::quiet_NaN();
     for (const LBVH::Ties ties : {LBVH::Ties::SerialSort, LBVH::Ties::ByIndex}) {
-        const SerialLbvh ref(b, ties);
+        const SerialLbvh ref(b.lo.data(), b.hi.data(), b.c.data(), centres.size(), ties == LBVH::Ties::ByIndex);
         LBVH t;
         t.build(b.lo.data(), b.hi.data(), b.c.data(), centres.size(), 8, ties);
         ASSERT_EQ(t.triangleIndices, ref.order);
