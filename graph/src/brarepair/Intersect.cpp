@@ -5,6 +5,9 @@
 #include <cstdio>
 #include <limits>
 
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+
 namespace brarepair {
 
 using bramesh::Vector3;
@@ -36,8 +39,12 @@ void SpatialHashTable::Set(std::vector<Face>& faces, const Box3& box)
     const std::int64_t n = static_cast<std::int64_t>(faces.size());
     if (box.isNull()) {
         m_bbox = Box3{};
-        for (Face& f : faces) {
-            f.calBBox();
+        tbb::parallel_for(tbb::blocked_range<std::size_t>(0, faces.size(), 16384),
+                          [&](const tbb::blocked_range<std::size_t>& r) {
+                              for (std::size_t i = r.begin(); i != r.end(); ++i)
+                                  faces[i].calBBox();
+                          });
+        for (const Face& f : faces) {
             if (Box3(f.bboxMin, f.bboxMax).isNull() || !finiteBox(f.bboxMin, f.bboxMax))
                 continue;
             if (m_bbox.isNull()) {

@@ -594,8 +594,11 @@ void ModelRepairImpl::checkIntersectFaces()
     if (!faces.empty()) {
         SpatialHashTable table;
         table.Set(faces, Box3{});
-        for (Face& f : faces)
-            f.flags &= ~static_cast<std::uint32_t>(kVisited | kFaceTested);
+        tbb::parallel_for(tbb::blocked_range<std::size_t>(0, faces.size(), 16384),
+                          [&](const tbb::blocked_range<std::size_t>& r) {
+                              for (std::size_t i = r.begin(); i != r.end(); ++i)
+                                  faces[i].flags &= ~static_cast<std::uint32_t>(kVisited | kFaceTested);
+                          });
         auto processed = [&](const Face& F) {
             return !F.isDeleted() && !(F.shellId >= 0 && static_cast<std::size_t>(F.shellId) < shells.size() &&
                                        shells[static_cast<std::size_t>(F.shellId)].faceCount == 1);
@@ -690,7 +693,7 @@ void ModelRepairImpl::setIntersectFaces(std::vector<std::vector<bramesh::interse
             continue;
         bramesh::intersectface_t rec;
         rec.faceId = i;
-        rec.intersectFaces = f.intersectFaces;
+        rec.intersectFaces = f.intersectFaces.toVector();
         at(perShell, f.shellId).push_back(std::move(rec));
     }
     std::printf("--------setIntersectFaces-----------\n");
@@ -736,7 +739,7 @@ bool ModelRepairImpl::fixIntersectFace(bool removeAll, RepairCB progress, void* 
                     }
                 }
             }
-            std::vector<std::int32_t>().swap(F.intersectFaces);
+            F.intersectFaces.reset();
         } else if (removeAll) {
             F.flags |= kDeleted;
             queue.push_back(static_cast<std::uint32_t>(fid));

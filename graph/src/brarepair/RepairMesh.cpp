@@ -400,10 +400,6 @@ void RepairMesh::createFaceVertexTopology()
 void RepairMesh::createFaceEdgeTopology()
 {
     edges.clear();
-    const std::int64_t estimate =
-        static_cast<std::int64_t>(vertices.size()) + static_cast<std::int64_t>(faces.size()) - 2;
-    if (estimate > 0)
-        reserveHuge(edges, static_cast<std::size_t>(estimate));
     // The edges found so far, kept per smaller end vertex: the faces come in
     // an order that mostly walks neighbouring vertex ids, so the lookups stay
     // in cache, and no node is allocated per edge. Edge ids come out in the
@@ -421,6 +417,11 @@ void RepairMesh::createFaceEdgeTopology()
     }
     for (std::size_t v = 0; v < vertexCount; ++v)
         start[v + 1] += start[v];
+    // No more edges than face sides: reserved once, the table never moves
+    // (an estimate from the Euler count fell short by two on a torus, and
+    // the last edges copied the whole table into unadvised memory). Pages
+    // past the edges found are never touched.
+    reserveHuge(edges, start[vertexCount]);
     std::vector<std::uint32_t> used(vertexCount, 0);
     struct Slot
     {
@@ -452,7 +453,7 @@ void RepairMesh::createFaceEdgeTopology()
                 pushUnique(edges[eid].faces, static_cast<std::uint32_t>(f.id));
                 f.edge[k] = static_cast<std::int32_t>(eid);
             } else {
-                Edge e(&points, a, b);
+                Edge e(a, b);
                 e.id = static_cast<std::int32_t>(edges.size());
                 e.faces.push_back(static_cast<std::uint32_t>(f.id));
                 f.edge[k] = e.id;
@@ -526,7 +527,7 @@ void RepairMesh::addNewFace(Face& face, int id)
                 pushUnique(face.adjFaces, g);
             }
         } else {
-            Edge e(&points, u, w);
+            Edge e(u, w);
             e.id = static_cast<std::int32_t>(edges.size());
             e.faces.push_back(static_cast<std::uint32_t>(id));
             edges.push_back(std::move(e));
@@ -575,16 +576,25 @@ unsigned RepairMesh::getEdgeId(const VertexIdList& edgeIds, int a, int b) const
     return 0xFFFFFFFFu;
 }
 
+// A pass over the whole table, several times per check: on all cores.
+template <typename Record>
+void clearFlagOf(std::vector<Record>& table, std::uint32_t flag)
+{
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, table.size(), 16384),
+                      [&](const tbb::blocked_range<std::size_t>& r) {
+                          for (std::size_t i = r.begin(); i != r.end(); ++i)
+                              table[i].flags &= ~flag;
+                      });
+}
+
 void RepairMesh::clearFaceVisitFlag()
 {
-    for (Face& f : faces)
-        f.flags &= ~static_cast<std::uint32_t>(kVisited);
+    clearFlagOf(faces, kVisited);
 }
 
 void RepairMesh::clearEdgeVisitFlag()
 {
-    for (Edge& e : edges)
-        e.flags &= ~static_cast<std::uint32_t>(kVisited);
+    clearFlagOf(edges, kVisited);
 }
 
 } // namespace brarepair

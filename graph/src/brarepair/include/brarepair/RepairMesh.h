@@ -190,6 +190,58 @@ private:
     T m_inline[N];
 };
 
+// A list that nearly every record leaves empty (the partners of a face in
+// an intersection or overlap): one pointer in the record, the entries on
+// the heap once there is one.
+template <typename T>
+class SideList
+{
+public:
+    using value_type = T;
+    using iterator = T*;
+    using const_iterator = const T*;
+
+    SideList() = default;
+    SideList(const SideList& o)
+        : m_list(o.m_list && !o.m_list->empty() ? std::make_unique<std::vector<T>>(*o.m_list) : nullptr)
+    {
+    }
+    SideList(SideList&&) noexcept = default;
+    SideList& operator=(const SideList& o)
+    {
+        if (this != &o)
+            m_list = o.m_list && !o.m_list->empty() ? std::make_unique<std::vector<T>>(*o.m_list) : nullptr;
+        return *this;
+    }
+    SideList& operator=(SideList&&) noexcept = default;
+
+    std::size_t size() const { return m_list ? m_list->size() : 0; }
+    bool empty() const { return size() == 0; }
+    T* begin() { return m_list ? m_list->data() : nullptr; }
+    T* end() { return m_list ? m_list->data() + m_list->size() : nullptr; }
+    const T* begin() const { return m_list ? m_list->data() : nullptr; }
+    const T* end() const { return m_list ? m_list->data() + m_list->size() : nullptr; }
+    T& operator[](std::size_t i) { return (*m_list)[i]; }
+    const T& operator[](std::size_t i) const { return (*m_list)[i]; }
+    void push_back(const T& v)
+    {
+        if (!m_list)
+            m_list = std::make_unique<std::vector<T>>();
+        m_list->push_back(v);
+    }
+    T* erase(T* pos)
+    {
+        const auto at = m_list->begin() + (pos - m_list->data());
+        return m_list->data() + (m_list->erase(at) - m_list->begin());
+    }
+    // Empties the list and gives its memory back.
+    void reset() { m_list.reset(); }
+    std::vector<T> toVector() const { return m_list ? *m_list : std::vector<T>{}; }
+
+private:
+    std::unique_ptr<std::vector<T>> m_list;
+};
+
 // Appends value unless the list holds it already.
 template <typename List, typename U>
 inline void pushUnique(List& list, U value)
@@ -255,11 +307,10 @@ struct Edge
     std::uint32_t flags = 0;
     std::int32_t vMin = 0;
     std::int32_t vMax = 0;
-    Points* points = nullptr;
     EdgeFaceList faces;
 
     Edge() = default;
-    Edge(Points* pts, std::int32_t a, std::int32_t b) : vMin(a < b ? a : b), vMax(a < b ? b : a), points(pts) {}
+    Edge(std::int32_t a, std::int32_t b) : vMin(a < b ? a : b), vMax(a < b ? b : a) {}
 };
 
 struct Face
@@ -276,8 +327,8 @@ struct Face
     float girth = 0.0f;
     FaceAdjList adjFaces;
     Points* points = nullptr;
-    std::vector<std::int32_t> intersectFaces;
-    std::vector<std::uint32_t> overlapFaces;
+    SideList<std::int32_t> intersectFaces;
+    SideList<std::uint32_t> overlapFaces;
 
     Face() = default;
     Face(Points* pts, std::int32_t a, std::int32_t b, std::int32_t c) : points(pts)
