@@ -77,15 +77,18 @@ void ModelRepairImpl::createTopology()
         return;
     bramesh::Mesh& mesh = *repairMesh.mesh;
     const std::size_t count = mesh.m_indices.size() / 3;
-    {
-        // The mesh's own initVertexAdjVertexs, with the new table's pages
-        // advised before they are first written.
+    // The mesh's own initVertexAdjVertexs, with the new table's pages
+    // advised before they are first written. A table of the right size is
+    // kept: the loop below overwrites every record of it (a stopped block
+    // empties its records instead), which leaves what a fresh table would.
+    const bool reuse = mesh.m_vertexAdjVertexs.size() == count && count <= repairMesh.faces.size();
+    if (!reuse) {
         std::vector<bramesh::VertexAdjVertexs> fresh;
         reserveHuge(fresh, count);
         fresh.resize(count);
         mesh.m_vertexAdjVertexs.swap(fresh);
-        mesh.m_hasVertexAdj = false;
     }
+    mesh.m_hasVertexAdj = false;
     auto& faces = repairMesh.faces;
     auto& vertices = repairMesh.vertices;
     auto& edges = repairMesh.edges;
@@ -112,6 +115,9 @@ void ModelRepairImpl::createTopology()
     tbb::parallel_for(tbb::blocked_range<std::size_t>(0, count, 2048), [&](const tbb::blocked_range<std::size_t>& r) {
         if (stopRequested()) {
             halted.store(true, std::memory_order_relaxed);
+            if (reuse)
+                for (std::size_t i = r.begin(); i != r.end(); ++i)
+                    mesh.m_vertexAdjVertexs[i] = bramesh::VertexAdjVertexs{};
             return;
         }
         for (std::size_t i = r.begin(); i != r.end(); ++i) {
@@ -332,6 +338,35 @@ void ModelRepairImpl::checkShells()
     shells.clear();
     std::vector<unsigned char> inShell(repairMesh.faces.size(), 0);
     Timer timer;
+    {
+        // Whether an edge's two faces fold onto each other depends on the
+        // edge alone (and reads the same either way round): answered for
+        // every edge at once on all cores, the walk below only looks it up.
+        auto& faces = repairMesh.faces;
+        auto& edges = repairMesh.edges;
+        edgeFold.assign(edges.size(), 2);
+        tbb::parallel_for(tbb::blocked_range<std::size_t>(0, edges.size(), 8192),
+                          [&](const tbb::blocked_range<std::size_t>& r) {
+                              for (std::size_t i = r.begin(); i != r.end(); ++i) {
+                                  const Edge& e = edges[i];
+                                  if (e.faces.size() != 2 || static_cast<std::size_t>(e.id) != i)
+                                      continue;
+                                  const std::size_t a = e.faces[0], b = e.faces[1];
+                                  if (a >= faces.size() || b >= faces.size())
+                                      continue;
+                                  try {
+                                      edgeFold[i] = isTwoAdjFaceOverlay(e.id, faces[a], faces[b]) ? 1 : 0;
+                                  } catch (const std::out_of_range&) {
+                                      // left to the walk, which meets the error where it always did
+                                  }
+                              }
+                          });
+    }
+    struct FoldTable
+    {
+        std::vector<unsigned char>& v;
+        ~FoldTable() { std::vector<unsigned char>().swap(v); }
+    } foldTable{edgeFold};
     for (std::size_t i = 0; i < repairMesh.faces.size(); ++i) {
         if (stopRequested())
             return;
@@ -407,7 +442,9 @@ void ModelRepairImpl::searchShell(int seed, bramesh::shell_t& shell, std::vector
                 const Face& gf = at(faces, g);
                 if ((gf.flags & (kVisited | kDeleted)) || inShell[static_cast<std::size_t>(g)])
                     continue;
-                if (isTwoAdjFaceOverlay(e.id, f, gf))
+                const std::size_t ei = static_cast<std::size_t>(f.edge[k]);
+                const unsigned char fold = ei < edgeFold.size() ? edgeFold[ei] : 2;
+                if (fold == 2 ? isTwoAdjFaceOverlay(e.id, f, gf) : fold == 1)
                     pending.push_back(g);
                 else
                     neighbour = g;
