@@ -686,7 +686,7 @@ void ModelRepairImpl::checkIntersectFaces()
                                               return;
                                           out.hits.push_back(
                                               Hit{static_cast<std::uint32_t>(c), coplanar && F.normal.dot(C->normal) > 0.0f});
-                                      });
+                                      }, &F);
                                   }
                               });
             if (halted.load() || stopRequested())
