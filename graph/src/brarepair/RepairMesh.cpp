@@ -467,45 +467,65 @@ void RepairMesh::createFaceEdgeTopology()
 
 void RepairMesh::createFace2FaceTopology()
 {
-    for (Face& f : faces) {
-        if (f.isDeleted())
-            continue;
-        std::size_t most = 0;
-        for (int k = 0; k < 3; ++k)
-            most += std::max<std::size_t>(at(edges, f.edge[k]).faces.size(), 1) - 1;
-        if (most > f.adjFaces.capacity())
-            f.adjFaces.reserve(most);
-        for (int k = 0; k < 3; ++k) {
-            const Edge& e = at(edges, f.edge[k]);
-            for (std::uint32_t g : e.faces)
-                if (static_cast<std::int32_t>(g) != f.id)
-                    pushUnique(f.adjFaces, g);
-        }
+    // Each face writes its own list only: on all cores.
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, faces.size(), 8192),
+                      [&](const tbb::blocked_range<std::size_t>& r) {
+                          for (std::size_t i = r.begin(); i != r.end(); ++i)
+                              linkFaceToFaces(faces[i]);
+                      });
+}
+
+void RepairMesh::linkFaceToFaces(Face& f)
+{
+    if (f.isDeleted())
+        return;
+    std::size_t most = 0;
+    for (int k = 0; k < 3; ++k)
+        most += std::max<std::size_t>(at(edges, f.edge[k]).faces.size(), 1) - 1;
+    if (most > f.adjFaces.capacity())
+        f.adjFaces.reserve(most);
+    for (int k = 0; k < 3; ++k) {
+        const Edge& e = at(edges, f.edge[k]);
+        for (std::uint32_t g : e.faces)
+            if (static_cast<std::int32_t>(g) != f.id)
+                pushUnique(f.adjFaces, g);
     }
 }
 
 void RepairMesh::createVertexToEdge()
 {
-    for (std::size_t i = 0; i < vertices.size(); ++i) {
-        if (stopRequested()) {
-            std::printf("======stop createVertexToEdge========\n");
-            return;
-        }
-        Vertex& v = vertices[i];
-        v.id = static_cast<std::int32_t>(i);
-        // A vertex inside a surface has as many edges as faces; one more on
-        // a border.
-        if (v.faces.size() + 1 > v.edges.capacity())
-            v.edges.reserve(v.faces.size() + 1);
-        for (std::uint32_t fid : v.faces) {
-            const Face& f = at(faces, fid);
-            if (f.isDeleted())
-                continue;
-            for (int k = 0; k < 3; ++k) {
-                const Edge& e = at(edges, f.edge[k]);
-                if (e.vMin == v.id || e.vMax == v.id)
-                    pushUnique(v.edges, static_cast<std::uint32_t>(e.id));
-            }
+    // Each vertex writes its own list only: on all cores.
+    std::atomic<bool> halted{false};
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, vertices.size(), 8192),
+                      [&](const tbb::blocked_range<std::size_t>& r) {
+                          for (std::size_t i = r.begin(); i != r.end(); ++i) {
+                              if (stopRequested()) {
+                                  halted.store(true, std::memory_order_relaxed);
+                                  return;
+                              }
+                              linkVertexToEdges(i);
+                          }
+                      });
+    if (halted.load())
+        std::printf("======stop createVertexToEdge========\n");
+}
+
+void RepairMesh::linkVertexToEdges(std::size_t i)
+{
+    Vertex& v = vertices[i];
+    v.id = static_cast<std::int32_t>(i);
+    // A vertex inside a surface has as many edges as faces; one more on
+    // a border.
+    if (v.faces.size() + 1 > v.edges.capacity())
+        v.edges.reserve(v.faces.size() + 1);
+    for (std::uint32_t fid : v.faces) {
+        const Face& f = at(faces, fid);
+        if (f.isDeleted())
+            continue;
+        for (int k = 0; k < 3; ++k) {
+            const Edge& e = at(edges, f.edge[k]);
+            if (e.vMin == v.id || e.vMax == v.id)
+                pushUnique(v.edges, static_cast<std::uint32_t>(e.id));
         }
     }
 }

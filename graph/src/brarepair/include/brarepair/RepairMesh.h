@@ -397,6 +397,10 @@ public:
     void createFaceEdgeTopology();
     void createFace2FaceTopology();
     void createVertexToEdge();
+    // One face's neighbours, one vertex's edges: the bodies of the two
+    // passes above.
+    void linkFaceToFaces(Face& f);
+    void linkVertexToEdges(std::size_t vertex);
 
     void addNewFace(Face& face, int id);
     void deleteFace(unsigned id);
