@@ -93,20 +93,28 @@ void ModelRepairImpl::createTopology()
     auto& vertices = repairMesh.vertices;
     auto& edges = repairMesh.edges;
     // A corner's list depends on its vertex alone: each vertex's list is
-    // made once and copied to the faces around it.
-    std::vector<std::vector<std::uint32_t>> ends(vertices.size());
-    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, vertices.size(), 4096),
+    // made once, all of them in one flat array, and copied to the faces
+    // around it.
+    const std::size_t vertexCount = vertices.size();
+    std::vector<std::size_t> endsAt(vertexCount + 1, 0);
+    for (std::size_t v = 0; v < vertexCount; ++v)
+        endsAt[v + 1] = endsAt[v] + 2 * vertices[v].edges.size();
+    std::vector<std::uint32_t> endsFlat;
+    reserveHuge(endsFlat, endsAt[vertexCount]);
+    endsFlat.resize(endsAt[vertexCount]);
+    std::vector<std::uint32_t> endsCount(vertexCount, 0);
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, vertexCount, 4096),
                       [&](const tbb::blocked_range<std::size_t>& r) {
                           for (std::size_t v = r.begin(); v != r.end(); ++v) {
-                              std::vector<std::uint32_t>& list = ends[v];
-                              list.reserve(vertices[v].edges.size() * 2);
+                              std::uint32_t* const first = endsFlat.data() + endsAt[v];
+                              std::uint32_t* out = first;
                               for (std::uint32_t e : vertices[v].edges) {
                                   const Edge& edge = at(edges, e);
-                                  list.push_back(static_cast<std::uint32_t>(edge.vMin));
-                                  list.push_back(static_cast<std::uint32_t>(edge.vMax));
+                                  *out++ = static_cast<std::uint32_t>(edge.vMin);
+                                  *out++ = static_cast<std::uint32_t>(edge.vMax);
                               }
-                              std::sort(list.begin(), list.end());
-                              list.erase(std::unique(list.begin(), list.end()), list.end());
+                              std::sort(first, out);
+                              endsCount[v] = static_cast<std::uint32_t>(std::unique(first, out) - first);
                           }
                       });
     if (count > faces.size())
@@ -126,7 +134,11 @@ void ModelRepairImpl::createTopology()
             std::vector<std::uint32_t> lists[3];
             for (int k = 0; k < 3; ++k) {
                 ids[k] = f.vertex[k];
-                lists[k] = at(ends, f.vertex[k]);
+                if (f.vertex[k] < 0 || static_cast<std::size_t>(f.vertex[k]) >= vertexCount)
+                    throw std::out_of_range("vector");
+                const std::size_t v = static_cast<std::size_t>(f.vertex[k]);
+                const std::uint32_t* const first = endsFlat.data() + endsAt[v];
+                lists[k].assign(first, first + endsCount[v]);
             }
             mesh.setVertexAdjVertexs(static_cast<std::int32_t>(i), ids, lists);
         }
