@@ -166,7 +166,7 @@ int RepairMesh::init(std::shared_ptr<bramesh::Mesh> source, bool collapseDegener
     reserveHuge(points, vertexCount);
     points = mesh->m_vertices;
     for (std::size_t i = 0; i < vertexCount; ++i)
-        vertices[i].init(&points, static_cast<std::uint32_t>(i));
+        vertices[i].init(static_cast<std::uint32_t>(i));
 
     const std::vector<std::uint32_t>& indices = mesh->m_indices;
     const std::size_t triangleCount = indices.size() / 3;

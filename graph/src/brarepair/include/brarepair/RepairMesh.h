@@ -294,13 +294,11 @@ struct Vertex
     std::int32_t flags = 0;
     VertexIdList edges;
     VertexIdList faces;
-    Points* points = nullptr;
 
     Vertex() = default;
-    Vertex(Points* pts, std::uint32_t index, std::int32_t vid) : id(vid), pointIndex(index), points(pts) {}
-    void init(Points* pts, std::uint32_t index)
+    Vertex(std::uint32_t index, std::int32_t vid) : id(vid), pointIndex(index) {}
+    void init(std::uint32_t index)
     {
-        points = pts;
         pointIndex = index;
         flags = 0;
     }
