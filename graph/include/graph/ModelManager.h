@@ -6,6 +6,7 @@
 // codes: 0 success, 1 failure, 2 out of memory, 3 invalid data or another
 // exception; worker repairs add 1001 cancelled and 1002 time budget used up.
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -101,6 +102,10 @@ public:
     virtual int saveZqx2(const PrxParam& param, const std::vector<ModelPtr>& models, const PrxParam& param2,
                          const std::vector<ModelPtr>& models2, bool flag, brarepair::RepairCB cb, void* user) = 0;
     virtual int abortSlice() = 0;
+    // The stop flag of the slice task that calls saveZqx next, or null. It
+    // is read for the whole run, so a stop raised before the engine starts is
+    // not lost; the flag must outlive the run.
+    virtual void setSliceAbortFlag(const std::atomic<bool>* flag) { (void)flag; }
     virtual int getCurrLayer(int& current) = 0;
     virtual void clearCurrLayer() = 0;
     virtual int savePrintInfo(SliceInfo& info, const PrxParam& param, const std::vector<ModelPtr>& models,

@@ -16,6 +16,7 @@
 
 #include "graph/ModelManager.h"
 #include "slice/PrxParser.h"
+#include "slice/SliceParamPath.h"
 
 namespace Ambrine {
 class BraEngine;
@@ -60,6 +61,7 @@ public:
     int saveZqx2(const PrxParam& param, const std::vector<ModelPtr>& models, const PrxParam& param2,
                  const std::vector<ModelPtr>& models2, bool flag, brarepair::RepairCB cb, void* user) override;
     int abortSlice() override;
+    void setSliceAbortFlag(const std::atomic<bool>* flag) override { sliceAbortFlag = flag; }
     int getCurrLayer(int& current) override;
     void clearCurrLayer() override;
     int savePrintInfo(SliceInfo& info, const PrxParam& param, const std::vector<ModelPtr>& models,
@@ -173,6 +175,9 @@ private:
     // The voxel dither export of a dither job (through the helper program,
     // or in process for groups of different colour thicknesses).
     int runVoxelDitherStep(const PrxParam& param, brarepair::RepairCB cb, void* user);
+    // The engine run of saveZqx and saveZqx2; 1 when stopped.
+    int runEngine(const Ambrine::SliceParamPath& paths, brarepair::RepairCB cb, void* user);
+    bool isSliceAbortRequested() const { return sliceAbortFlag && sliceAbortFlag->load(); }
 
     QString lastModelFile;
     brarepair::RepairModel repairModel;
@@ -182,6 +187,8 @@ private:
     bool inBatch = false;
     bool forceStop = false;
     Ambrine::BraEngine* engine = nullptr;
+    // The running slice task's stop flag (see setSliceAbortFlag).
+    const std::atomic<bool>* sliceAbortFlag = nullptr;
     PrxParser parser;
     std::atomic<bool> vdbCheckDone{false};
     std::atomic<int> virtualProgress{0};

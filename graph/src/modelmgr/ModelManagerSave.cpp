@@ -153,6 +153,9 @@ int ModelManagerImpl::runVoxelDitherStep(const PrxParam& param, brarepair::Repai
 {
     parser.setProcessCB(cb, user);
     voxelStepRunning = true;
+    // A stop that came just before the step was flagged would not reach it.
+    if (isSliceAbortRequested())
+        parser.abortPrx(true);
     int result = 1;
     try {
         result = parser.saveShapeDitherResult_VoxelBlock_Proxy(param, false);
@@ -169,6 +172,8 @@ int ModelManagerImpl::runVoxelDitherStep(const PrxParam& param, brarepair::Repai
 int ModelManagerImpl::saveZqx(const PrxParam& param, const std::vector<ModelPtr>& models, bool /*flag*/,
                               brarepair::RepairCB cb, void* user)
 {
+    if (isSliceAbortRequested())
+        return 1;
     PrxParam job = param;
     if (PrxParser::hasThinTintedShell(models)) {
         PrxParser::configureTransparency(job, models);
@@ -189,13 +194,23 @@ int ModelManagerImpl::saveZqx(const PrxParam& param, const std::vector<ModelPtr>
     } else {
         PrxParser(cb, user).savePrx(job, models);
     }
-    if (result == 0) {
-        if (!engine)
-            engine = new Ambrine::BraEngine();
-        engine->setCallback(cb, user, 10, 100);
-        result = engine->slice(job.paths);
-        report(cb, user, 100);
-    }
+    if (result == 0)
+        result = runEngine(job.paths, cb, user);
+    return result;
+}
+
+int ModelManagerImpl::runEngine(const Ambrine::SliceParamPath& paths, brarepair::RepairCB cb, void* user)
+{
+    if (!engine)
+        engine = new Ambrine::BraEngine();
+    // The task's own flag, read by the engine before it starts the child and
+    // while it polls it: a stop raised at any moment ends the run. A stop
+    // through abortSlice() alone only reaches a child that already runs.
+    engine->setAbortFlag(sliceAbortFlag);
+    engine->setCallback(cb, user, 10, 100);
+    const int result = engine->slice(paths);
+    engine->setAbortFlag(nullptr);
+    report(cb, user, 100);
     return result;
 }
 
@@ -206,13 +221,10 @@ int ModelManagerImpl::saveZqx2(const PrxParam& param, const std::vector<ModelPtr
         PrxParser().savePrx(param2, models2);
         return saveZqx(param, models, flag, cb, user);
     }
+    if (isSliceAbortRequested())
+        return 1;
     PrxParser(cb, user).savePrx(param, models);
-    if (!engine)
-        engine = new Ambrine::BraEngine();
-    engine->setCallback(cb, user, 10, 100);
-    const int result = engine->slice(param.paths);
-    report(cb, user, 100);
-    return result;
+    return runEngine(param.paths, cb, user);
 }
 
 int ModelManagerImpl::saveModelPrx(PrxParam& param, const std::vector<ModelPtr>& models, brarepair::RepairCB cb,

@@ -1775,15 +1775,36 @@ bool GraphMgr::savePrx(graph::PrxParam& param, graph::ProgressCallback progress,
     return m_modelMgr->saveModelPrx(param, m_sceneMgr->getModels(), progress, user) == 0;
 }
 
-int GraphMgr::saveZqx(const graph::PrxParam& param, graph::ProgressCallback progress, void* user)
+namespace {
+// Hands the task's stop flag to the manager for one run and takes it back.
+class SliceAbortScope
 {
+public:
+    SliceAbortScope(graph::ModelManager& manager, const std::atomic<bool>* flag) : m_manager(manager)
+    {
+        m_manager.setSliceAbortFlag(flag);
+    }
+    ~SliceAbortScope() { m_manager.setSliceAbortFlag(nullptr); }
+    SliceAbortScope(const SliceAbortScope&) = delete;
+    SliceAbortScope& operator=(const SliceAbortScope&) = delete;
+
+private:
+    graph::ModelManager& m_manager;
+};
+} // namespace
+
+int GraphMgr::saveZqx(const graph::PrxParam& param, graph::ProgressCallback progress, void* user,
+                      const std::atomic<bool>* abort)
+{
+    const SliceAbortScope scope(*m_modelMgr, abort);
     return m_modelMgr->saveZqx(param, m_sceneMgr->getModels(), false, progress, user);
 }
 
 int GraphMgr::estimateSlice(const graph::PrxParam& param, bool pickedOnly, graph::ProgressCallback progress,
-                            void* user)
+                            void* user, const std::atomic<bool>* abort)
 {
     const graph::ModelPtrs models = pickedOnly ? m_sceneMgr->getPickedModel() : m_sceneMgr->getModels();
+    const SliceAbortScope scope(*m_modelMgr, abort);
     return m_modelMgr->saveZqx(param, models, false, progress, user);
 }
 

@@ -26,6 +26,7 @@
 #include <QStringList>
 
 #include <array>
+#include <atomic>
 #include <map>
 #include <memory>
 #include <set>
@@ -292,8 +293,12 @@ public:
     bool saveProj(const QImage& thumbnail, graph::ProgressCallback progress, void* user);
     bool savePrm(const QString& path, graph::ProgressCallback progress, void* user);
     bool savePrx(graph::PrxParam& param, graph::ProgressCallback progress, void* user);
-    int saveZqx(const graph::PrxParam& param, graph::ProgressCallback progress, void* user);
-    int estimateSlice(const graph::PrxParam& param, bool pickedOnly, graph::ProgressCallback progress, void* user);
+    // `abort` is the calling task's stop flag, watched for the whole run
+    // (null: only abortSlice() stops it, and only once the engine runs).
+    int saveZqx(const graph::PrxParam& param, graph::ProgressCallback progress, void* user,
+                const std::atomic<bool>* abort = nullptr);
+    int estimateSlice(const graph::PrxParam& param, bool pickedOnly, graph::ProgressCallback progress, void* user,
+                      const std::atomic<bool>* abort = nullptr);
     bool abortSlice();
     // The engine's layer total; the current layer goes into `layer`.
     int getCurrLayer(int& layer);

@@ -108,7 +108,7 @@ void TaskSavePrx::run()
     updateCall(0, this);
 
     if (purpose == SlicePurposeEstimate) {
-        const int code = graph.estimateSlice(job, pickedOnly, &TaskSavePrx::updateCall, this);
+        const int code = graph.estimateSlice(job, pickedOnly, &TaskSavePrx::updateCall, this, &abortRequested);
         SliceOutput::recordSliceReturn(QStringLiteral("estimate"), code);
         if (code == 1)
             emit aborted();
@@ -119,7 +119,7 @@ void TaskSavePrx::run()
 
     QElapsedTimer timer;
     timer.start();
-    const int code = graph.saveZqx(job, &TaskSavePrx::updateCall, this);
+    const int code = graph.saveZqx(job, &TaskSavePrx::updateCall, this, &abortRequested);
     SliceOutput::recordSliceReturn(QStringLiteral("slice"), code);
     std::printf("slice done: %d--%.3f\n", code, double(float(timer.elapsed()) * 0.001f));
     std::fflush(stdout);

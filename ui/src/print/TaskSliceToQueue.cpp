@@ -134,8 +134,9 @@ void TaskSliceToQueue::run()
     for (;;) {
         if (!sliceDone) {
             const bool estimate = purpose == SlicePurposeEstimate;
-            const int code = estimate ? graph.estimateSlice(job, pickedOnly, &TaskSliceToQueue::updateCall, this)
-                                      : graph.saveZqx(job, &TaskSliceToQueue::updateCall, this);
+            const int code = estimate
+                                 ? graph.estimateSlice(job, pickedOnly, &TaskSliceToQueue::updateCall, this, flag.get())
+                                 : graph.saveZqx(job, &TaskSliceToQueue::updateCall, this, flag.get());
             SliceOutput::recordSliceReturn(estimate ? QStringLiteral("estimate") : QStringLiteral("slice"), code);
             if (code == 1) {
                 emit aborted();

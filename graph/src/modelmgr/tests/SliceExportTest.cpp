@@ -1,15 +1,19 @@
 // The print-job road of the manager against the stand-in engine.
 
 #include <atomic>
-#include <chrono>
+#include <cerrno>
 #include <memory>
-#include <thread>
+
+#include <signal.h>
+#include <sys/types.h>
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 
 #include "ModelManagerImpl.h"
@@ -133,20 +137,64 @@ TEST_F(SliceExportTest, EngineFailureIsReturned)
     EXPECT_NE(mgr->saveZqx(param, {}, false, nullptr, nullptr), 0);
 }
 
-TEST_F(SliceExportTest, AbortReachesTheEngine)
+// The engine child of a finished run is gone: killed and reaped.
+void expectChildGone(const tes::slice::JobPtr& job)
+{
+    ASSERT_EQ(job->processes.size(), 1);
+    const QJsonObject record = job->processes[0].toObject();
+    EXPECT_TRUE(record["stop_requested"].toBool());
+    const auto pid = static_cast<pid_t>(record["pid"].toDouble());
+    ASSERT_GT(pid, 0);
+    errno = 0;
+    EXPECT_EQ(::kill(pid, 0), -1);
+    EXPECT_EQ(errno, ESRCH);
+}
+
+// The stand-in engine waits until it is killed: a stop that were lost would
+// hang the run, never end it wrongly.
+TEST_F(SliceExportTest, AbortThroughTheManagerStopsARunningEngine)
 {
     script("hang\n");
-    std::atomic<int> result{-100};
-    std::thread slicer([&] { result = mgr->saveZqx(param, {}, false, nullptr, nullptr); });
-    // Until the engine exists abortSlice answers 1; then the engine answers.
-    int answer = 1;
-    for (int i = 0; i < 600 && answer == 1; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        answer = mgr->abortSlice();
+    auto job = tes::slice::create({});
+    tes::slice::Scope scope(job);
+    // The first report comes from the engine's poll, so the child runs.
+    const auto stop = [](int, void* user) { static_cast<ModelManager*>(user)->abortSlice(); };
+    EXPECT_EQ(mgr->saveZqx(param, {}, false, stop, mgr.get()), 1);
+    expectChildGone(job);
+}
+
+// The task's stop flag ends the run whenever it is raised: before the manager
+// starts or while the engine child runs; the engine, reused, then takes the
+// next run.
+TEST_F(SliceExportTest, TaskStopFlagEndsTheRunAtAnyMoment)
+{
+    std::atomic<bool> stop{false};
+    mgr->setSliceAbortFlag(&stop);
+    {
+        // Raised before the run: no engine child is started at all.
+        script("hang\n");
+        stop = true;
+        auto job = tes::slice::create({});
+        tes::slice::Scope scope(job);
+        EXPECT_EQ(mgr->saveZqx(param, {}, false, nullptr, nullptr), 1);
+        EXPECT_EQ(job->processes.size(), 0);
     }
-    slicer.join();
-    EXPECT_NE(answer, 1);
-    EXPECT_NE(result.load(), 0);
+    {
+        // A run that ends well leaves the engine in place for the next one.
+        stop = false;
+        script("exit 0\n");
+        EXPECT_EQ(mgr->saveZqx(param, {}, false, nullptr, nullptr), 0);
+    }
+    {
+        // Raised while the child runs (from its first progress report).
+        script("progress 2\nhang\n");
+        auto job = tes::slice::create({});
+        tes::slice::Scope scope(job);
+        const auto raise = [](int, void* user) { static_cast<std::atomic<bool>*>(user)->store(true); };
+        EXPECT_EQ(mgr->saveZqx(param, {}, false, raise, &stop), 1);
+        expectChildGone(job);
+    }
+    mgr->setSliceAbortFlag(nullptr);
 }
 
 TEST_F(SliceExportTest, DitherJobRunsTheVoxelStepBeforeTheEngine)
