@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -148,6 +150,102 @@ TEST(ColorGrid, ThinSolidIsAllSeeds)
     for (auto it = color->cbeginValueOn(); it; ++it) {
         EXPECT_EQ(it.getCoord().z(), 0);
     }
+}
+
+// A closed UV ellipsoid, wound outward: curved faces make the grown layer's
+// float path lengths meet the thickness limit at many voxels.
+hlv::MeshData ellipsoid(float rx, float ry, float rz, int rings)
+{
+    hlv::MeshData m;
+    const int segs = 2 * rings;
+    const double pi = std::acos(-1.0);
+    for (int r = 0; r <= rings; ++r) {
+        const double phi = pi * r / rings;
+        for (int s = 0; s < segs; ++s) {
+            const double th = 2 * pi * s / segs;
+            m.addVertex(float(rx * std::sin(phi) * std::cos(th)), float(ry * std::sin(phi) * std::sin(th)),
+                float(-rz * std::cos(phi)));
+        }
+    }
+    const auto at = [&](int r, int s) { return std::uint32_t(r * segs + (s % segs)); };
+    for (int r = 0; r < rings; ++r) {
+        for (int s = 0; s < segs; ++s) {
+            if (r > 0) {
+                m.addTriangle(at(r, s), at(r + 1, s), at(r, s + 1));
+            }
+            if (r + 1 < rings) {
+                m.addTriangle(at(r, s + 1), at(r + 1, s), at(r + 1, s + 1));
+            }
+        }
+    }
+    return m;
+}
+
+// Every active voxel of a colour grid (position and colour bits) in the
+// tree's own order: equal digests mean equal grids and equal files.
+std::uint64_t digest(const hlv::ColorGrid& grid)
+{
+    std::uint64_t h = 1469598103934665603ull;
+    const auto mix = [&](const void* data, std::size_t size) {
+        const auto* b = static_cast<const unsigned char*>(data);
+        for (std::size_t i = 0; i < size; ++i) {
+            h = (h ^ b[i]) * 1099511628211ull;
+        }
+    };
+    for (auto it = grid.cbeginValueOn(); it; ++it) {
+        const Coord c = it.getCoord();
+        const std::int32_t xyz[3] = {c.x(), c.y(), c.z()};
+        mix(xyz, sizeof xyz);
+        const openvdb::Vec3f v = *it;
+        float rgb[3] = {v[0], v[1], v[2]};
+        mix(rgb, sizeof rgb);
+    }
+    return h;
+}
+
+// The layer grown inwards from the surface, pinned voxel for voxel on
+// anisotropic voxels like the printer's: an ellipsoid with the marker
+// colour, several thicknesses, and the coloured cube sampled for its
+// faces' colours. Speed work on the growth must keep every voxel.
+TEST(ColorGrid, GrownLayerKeepsEveryVoxel)
+{
+    hlv::detail::initializeOpenVdb();
+    hlv::VoxelParams params;
+    params.voxelSizeX = 0.035f;
+    params.voxelSizeY = 0.0686f;
+    params.voxelSizeZ = 0.015f;
+    auto sdf = hlv::VoxelConverter::meshToLevelSet(ellipsoid(1.3f, 1.1f, 0.6f, 40), params);
+    ASSERT_TRUE(sdf);
+    struct Case {
+        float thickness;
+        std::uint64_t voxels;
+        std::uint64_t digest;
+    };
+    for (const Case& c : {Case{0.0f, 19582, 0x2b3c517f07ea80b6ull}, Case{0.1f, 38854, 0x5268d77d5285532ull},
+             Case{0.25f, 68696, 0x39d245c1e6af4237ull}, Case{5.0f, 99423, 0x50ea264014eaeb4eull}}) {
+        SCOPED_TRACE(c.thickness);
+        hlv::ColorLayerOptions o;
+        o.thickness = c.thickness;
+        o.expandFromSurface = true;
+        const auto color = hlv::buildColorGridFromScene(sdf, nullptr, o);
+        EXPECT_EQ(color->activeVoxelCount(), c.voxels);
+        EXPECT_EQ(digest(*color), c.digest);
+    }
+
+    params.voxelSizeX = 0.07f;
+    params.voxelSizeY = 0.05f;
+    params.voxelSizeZ = 0.03f;
+    auto cubeSdf = hlv::VoxelConverter::meshToLevelSet(hlvtest::cube(2.0f, hlv::Vec3f(-1, -1, -1)), params);
+    ASSERT_TRUE(cubeSdf);
+    ColouredCube cube;
+    hlv::SceneData scene;
+    ASSERT_EQ(hlv::buildSceneFromInputs(&cube.part, 1, scene), 0);
+    hlv::ColorLayerOptions o;
+    o.thickness = 0.3f;
+    o.expandFromSurface = true;
+    const auto color = hlv::buildColorGridFromScene(cubeSdf, &scene, o);
+    EXPECT_EQ(color->activeVoxelCount(), 56578u);
+    EXPECT_EQ(digest(*color), 0xe955edfed1866973ull);
 }
 
 } // namespace
