@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <vector>
 #include <cstdlib>
 #include <cstring>
 
@@ -230,6 +231,41 @@ TEST(ColorGrid, GrownLayerKeepsEveryVoxel)
         const auto color = hlv::buildColorGridFromScene(sdf, nullptr, o);
         EXPECT_EQ(color->activeVoxelCount(), c.voxels);
         EXPECT_EQ(digest(*color), c.digest);
+    }
+
+    // The same ellipsoid coloured per vertex: deep voxels whose nearest
+    // point is a shared vertex or edge keep the colour of the same face.
+    const hlv::MeshData shape = ellipsoid(1.3f, 1.1f, 0.6f, 40);
+    std::vector<float> positions, colours;
+    std::vector<std::uint32_t> indices;
+    for (const hlv::Vec3f& v : shape.vertices) {
+        positions.insert(positions.end(), {v[0], v[1], v[2]});
+        colours.insert(colours.end(), {0.5f + 0.38f * v[0], 0.5f + 0.45f * v[1], 0.5f + 0.8f * v[2], 1.0f});
+    }
+    for (const hlv::Triangle& t : shape.triangles) {
+        indices.insert(indices.end(), {t.indices[0], t.indices[1], t.indices[2]});
+    }
+    HalvaneSubMeshInput sub{};
+    sub.vertexIndices = indices.data();
+    sub.triangleCount = indices.size() / 3;
+    sub.colorIndices = indices.data();
+    sub.materialIndex = -1;
+    HalvaneSceneInput part{};
+    part.positions = positions.data();
+    part.vertexCount = positions.size() / 3;
+    part.colors = colours.data();
+    part.colorCount = colours.size() / 4;
+    part.subMeshes = &sub;
+    part.subMeshCount = 1;
+    hlv::SceneData coloured;
+    ASSERT_EQ(hlv::buildSceneFromInputs(&part, 1, coloured), 0);
+    {
+        hlv::ColorLayerOptions o;
+        o.thickness = 0.25f;
+        o.expandFromSurface = true;
+        const auto color = hlv::buildColorGridFromScene(sdf, &coloured, o);
+        EXPECT_EQ(color->activeVoxelCount(), 68696u);
+        EXPECT_EQ(digest(*color), 0x42a66b94cc833d82ull);
     }
 
     params.voxelSizeX = 0.07f;
