@@ -291,14 +291,16 @@ void paint(const openvdb::FloatGrid& distance, const SourceColorSampler& sampler
         colors.assign(count, kMarker);
         tbb::parallel_for(tbb::blocked_range<std::size_t>(0, count, 512),
             [&](const tbb::blocked_range<std::size_t>& range) {
+                // Neighbouring voxels mostly share their nearest triangle.
+                std::int32_t near = -1;
                 for (std::size_t i = range.begin(); i != range.end(); ++i) {
                     if (!useSampler) {
                         continue;
                     }
                     const openvdb::Vec3d w = distance.indexToWorld(coords[start + i]);
+                    const Vec3f p(static_cast<float>(w[0]), static_cast<float>(w[1]), static_cast<float>(w[2]));
                     Vec4f c;
-                    if (sampler.sampleNearest(
-                            Vec3f(static_cast<float>(w[0]), static_cast<float>(w[1]), static_cast<float>(w[2])), c)) {
+                    if (sampler.sampleNearestAfter(p, near, c)) {
                         colors[i] = openvdb::Vec3f(c.x, c.y, c.z);
                     }
                 }
