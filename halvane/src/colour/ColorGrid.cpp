@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -121,9 +122,18 @@ public:
     void grow()
     {
         for (std::size_t k = 0; k < buckets_.size(); ++k) {
-            while (!buckets_[k].empty()) {
+            for (;;) {
                 std::vector<Reached> work;
                 work.swap(buckets_[k]);
+                for (std::vector<std::vector<Reached>>& lists : improved_) {
+                    if (k < lists.size() && !lists[k].empty()) {
+                        work.insert(work.end(), lists[k].begin(), lists[k].end());
+                        std::vector<Reached>().swap(lists[k]);
+                    }
+                }
+                if (work.empty()) {
+                    break;
+                }
                 touchNeighbourLeaves(work);
                 relax(work, k);
             }
@@ -225,12 +235,14 @@ private:
 
     void relax(const std::vector<Reached>& work, std::size_t k)
     {
-        tbb::enumerable_thread_specific<std::vector<Reached>> improved;
         tbb::parallel_for(tbb::blocked_range<std::size_t>(0, work.size(), 256),
             [&](const tbb::blocked_range<std::size_t>& range) {
                 ConstAccessor dist(distance_.tree());
                 Accessor scratch(scratch_->tree());
-                std::vector<Reached>& out = improved.local();
+                std::vector<std::vector<Reached>>& out = improved_.local();
+                if (out.empty()) {
+                    out.resize(buckets_.size());
+                }
                 for (std::size_t i = range.begin(); i != range.end(); ++i) {
                     const Reached& e = work[i];
                     // A later, shorter entry for this voxel relaxes it instead.
@@ -250,18 +262,13 @@ private:
                         float current = target.load(std::memory_order_relaxed);
                         while (x < current) {
                             if (target.compare_exchange_weak(current, x, std::memory_order_relaxed)) {
-                                out.push_back(Reached{n, x});
+                                out[bucketOf(x, k)].push_back(Reached{n, x});
                                 break;
                             }
                         }
                     }
                 }
             });
-        for (const std::vector<Reached>& list : improved) {
-            for (const Reached& r : list) {
-                buckets_[bucketOf(r.distance, k)].push_back(r);
-            }
-        }
     }
 
     static std::atomic_ref<float> slot(Accessor& scratch, const Coord& c)
@@ -276,7 +283,11 @@ private:
     openvdb::FloatGrid::Ptr scratch_;
     float width_ = 1.0f;
     std::vector<std::vector<Reached>> buckets_;
+    // Each thread's newly shortened voxels, by bucket.
+    tbb::enumerable_thread_specific<std::vector<std::vector<Reached>>> improved_;
 };
+
+using ColorLeaf = ColorGrid::TreeType::LeafNodeType;
 
 void paint(const openvdb::FloatGrid& distance, const SourceColorSampler& sampler, bool useSampler,
     const std::vector<Coord>& coords, ColorGrid& result)
@@ -305,8 +316,38 @@ void paint(const openvdb::FloatGrid& distance, const SourceColorSampler& sampler
                     }
                 }
             });
+        // Each run of voxels in one leaf becomes a whole leaf on any thread;
+        // the tree then only takes the leaves in, in order, and ends up
+        // exactly as voxel-by-voxel setting would leave it.
+        std::vector<std::size_t> runs;
+        Coord origin(std::numeric_limits<openvdb::Int32>::max());
         for (std::size_t i = 0; i < count; ++i) {
-            out.setValueOn(coords[start + i], colors[i]);
+            const Coord o = coords[start + i] & ~static_cast<openvdb::Int32>(ColorLeaf::DIM - 1);
+            if (i == 0 || o != origin) {
+                runs.push_back(i);
+                origin = o;
+            }
+        }
+        runs.push_back(count);
+        std::vector<std::unique_ptr<ColorLeaf>> leaves(runs.size() - 1);
+        tbb::parallel_for(tbb::blocked_range<std::size_t>(0, leaves.size(), 64),
+            [&](const tbb::blocked_range<std::size_t>& range) {
+                for (std::size_t r = range.begin(); r != range.end(); ++r) {
+                    auto leaf = std::make_unique<ColorLeaf>(coords[start + runs[r]], result.background(), false);
+                    for (std::size_t i = runs[r]; i != runs[r + 1]; ++i) {
+                        leaf->setValueOn(coords[start + i], colors[i]);
+                    }
+                    leaves[r] = std::move(leaf);
+                }
+            });
+        for (std::unique_ptr<ColorLeaf>& leaf : leaves) {
+            if (ColorLeaf* held = out.probeLeaf(leaf->origin())) {
+                for (auto it = leaf->cbeginValueOn(); it; ++it) {
+                    held->setValueOn(it.pos(), *it);
+                }
+            } else {
+                out.addLeaf(leaf.release());
+            }
         }
     }
 }

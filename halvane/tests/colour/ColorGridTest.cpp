@@ -204,6 +204,29 @@ std::uint64_t digest(const hlv::ColorGrid& grid)
     return h;
 }
 
+// What the grid file holds beyond the active voxels: the node counts, and
+// every leaf's place, mask and values, inactive ones included.
+std::uint64_t treeDigest(const hlv::ColorGrid& grid)
+{
+    std::uint64_t h = 1469598103934665603ull;
+    const auto mix = [&](const void* data, std::size_t size) {
+        const auto* b = static_cast<const unsigned char*>(data);
+        for (std::size_t i = 0; i < size; ++i) {
+            h = (h ^ b[i]) * 1099511628211ull;
+        }
+    };
+    const std::uint64_t counts[2] = {grid.tree().leafCount(), grid.tree().nonLeafCount()};
+    mix(counts, sizeof counts);
+    for (auto leaf = grid.tree().cbeginLeaf(); leaf; ++leaf) {
+        const Coord o = leaf->origin();
+        const std::int32_t xyz[3] = {o.x(), o.y(), o.z()};
+        mix(xyz, sizeof xyz);
+        mix(&leaf->getValueMask(), sizeof(leaf->getValueMask()));
+        mix(leaf->buffer().data(), sizeof(openvdb::Vec3f) * leaf->SIZE);
+    }
+    return h;
+}
+
 // The layer grown inwards from the surface, pinned voxel for voxel on
 // anisotropic voxels like the printer's: an ellipsoid with the marker
 // colour, several thicknesses, and the coloured cube sampled for its
@@ -221,9 +244,12 @@ TEST(ColorGrid, GrownLayerKeepsEveryVoxel)
         float thickness;
         std::uint64_t voxels;
         std::uint64_t digest;
+        std::uint64_t tree;
     };
-    for (const Case& c : {Case{0.0f, 19582, 0x2b3c517f07ea80b6ull}, Case{0.1f, 38854, 0x5268d77d5285532ull},
-             Case{0.25f, 68696, 0x39d245c1e6af4237ull}, Case{5.0f, 99423, 0x50ea264014eaeb4eull}}) {
+    for (const Case& c : {Case{0.0f, 19582, 0x2b3c517f07ea80b6ull, 0xfe026d3b200810e1ull},
+             Case{0.1f, 38854, 0x5268d77d5285532ull, 0xfe53c3e477960f07ull},
+             Case{0.25f, 68696, 0x39d245c1e6af4237ull, 0xeb8d8fb3761614cbull},
+             Case{5.0f, 99423, 0x50ea264014eaeb4eull, 0xb82714bfe27435a5ull}}) {
         SCOPED_TRACE(c.thickness);
         hlv::ColorLayerOptions o;
         o.thickness = c.thickness;
@@ -231,6 +257,7 @@ TEST(ColorGrid, GrownLayerKeepsEveryVoxel)
         const auto color = hlv::buildColorGridFromScene(sdf, nullptr, o);
         EXPECT_EQ(color->activeVoxelCount(), c.voxels);
         EXPECT_EQ(digest(*color), c.digest);
+        EXPECT_EQ(treeDigest(*color), c.tree);
     }
 
     // The same ellipsoid coloured per vertex: deep voxels whose nearest
@@ -266,6 +293,7 @@ TEST(ColorGrid, GrownLayerKeepsEveryVoxel)
         const auto color = hlv::buildColorGridFromScene(sdf, &coloured, o);
         EXPECT_EQ(color->activeVoxelCount(), 68696u);
         EXPECT_EQ(digest(*color), 0x42a66b94cc833d82ull);
+        EXPECT_EQ(treeDigest(*color), 0x1bde07079a2b895aull);
     }
 
     params.voxelSizeX = 0.07f;
@@ -282,6 +310,7 @@ TEST(ColorGrid, GrownLayerKeepsEveryVoxel)
     const auto color = hlv::buildColorGridFromScene(cubeSdf, &scene, o);
     EXPECT_EQ(color->activeVoxelCount(), 56578u);
     EXPECT_EQ(digest(*color), 0xe955edfed1866973ull);
+    EXPECT_EQ(treeDigest(*color), 0x89ffeaf37b1a3243ull);
 }
 
 } // namespace
