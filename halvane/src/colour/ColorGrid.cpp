@@ -140,8 +140,9 @@ public:
         }
     }
 
-    // Every voxel reached, leaf by leaf.
-    std::vector<Coord> reached(std::size_t reserve) const
+    // Every voxel reached, leaf by leaf: counted first, then written in
+    // place on all threads.
+    std::vector<Coord> reached() const
     {
         using Leaf = openvdb::FloatTree::LeafNodeType;
         std::vector<const Leaf*> leaves;
@@ -149,23 +150,34 @@ public:
         for (auto it = scratch_->tree().cbeginLeaf(); it; ++it) {
             leaves.push_back(it.getLeaf());
         }
-        std::vector<std::vector<Coord>> found(leaves.size());
-        tbb::parallel_for(tbb::blocked_range<std::size_t>(0, leaves.size(), 16),
+        std::vector<std::size_t> first(leaves.size() + 1, 0);
+        tbb::parallel_for(tbb::blocked_range<std::size_t>(0, leaves.size(), 64),
             [&](const tbb::blocked_range<std::size_t>& range) {
                 for (std::size_t i = range.begin(); i != range.end(); ++i) {
                     const float* values = leaves[i]->buffer().data();
-                    for (openvdb::Index n = 0; n < Leaf::SIZE; ++n) {
-                        if (std::isfinite(values[n])) {
-                            found[i].push_back(leaves[i]->offsetToGlobalCoord(n));
+                    std::size_t n = 0;
+                    for (openvdb::Index k = 0; k < Leaf::SIZE; ++k) {
+                        n += std::isfinite(values[k]) ? 1 : 0;
+                    }
+                    first[i + 1] = n;
+                }
+            });
+        for (std::size_t i = 0; i < leaves.size(); ++i) {
+            first[i + 1] += first[i];
+        }
+        std::vector<Coord> out(first.back());
+        tbb::parallel_for(tbb::blocked_range<std::size_t>(0, leaves.size(), 64),
+            [&](const tbb::blocked_range<std::size_t>& range) {
+                for (std::size_t i = range.begin(); i != range.end(); ++i) {
+                    const float* values = leaves[i]->buffer().data();
+                    std::size_t at = first[i];
+                    for (openvdb::Index k = 0; k < Leaf::SIZE; ++k) {
+                        if (std::isfinite(values[k])) {
+                            out[at++] = leaves[i]->offsetToGlobalCoord(k);
                         }
                     }
                 }
             });
-        std::vector<Coord> out;
-        out.reserve(reserve);
-        for (const std::vector<Coord>& list : found) {
-            out.insert(out.end(), list.begin(), list.end());
-        }
         return out;
     }
 
@@ -416,12 +428,12 @@ ColorGridPtr buildColorGridFromScene(const FloatGridPtr& distancePtr, const Scen
     }
     const openvdb::CoordBBox box = distance.evalActiveVoxelBoundingBox();
     LayerGrowth growth(distance, box, steps, h);
-    const std::size_t seeds = growth.seed();
+    growth.seed();
     const auto seedDone = Clock::now();
     growth.grow();
     const auto expandDone = Clock::now();
     const auto collectStart = Clock::now();
-    chosen = growth.reached(seeds);
+    chosen = growth.reached();
     const auto collectEnd = Clock::now();
     paint(distance, sampler, useSampler, chosen, *result);
     const auto painted = Clock::now();
