@@ -60,6 +60,14 @@ function(tes_add_gtest name)
     target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/SanitizerDefaults.cpp)
   endif()
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  # Test files share most of what they read (GoogleTest, Qt, the group's
+  # own headers): compiled in batches, each header is parsed once per batch
+  # and not once per file. The precompiled header still comes first in each
+  # batch. Names a test file keeps to itself (anonymous namespaces, static
+  # helpers) must therefore differ between the files of one program.
+  if(TES_TEST_UNITY_BUILD)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${TES_TEST_UNITY_BATCH})
+  endif()
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   _tes_test_compile_settings(${name})
   # The precompiled header is chosen once every target exists
