@@ -221,9 +221,10 @@ function(tes_assign_test_pch)
     endif()
     set(modules "")
     if("OpenVDB::openvdb" IN_LIST closure)
-      # A batch of a unity build may read Qt before OpenVDB; the header
+      # A batch of a unity build may read Qt before OpenVDB and TBB, whose
+      # names Qt's keyword macros (foreach, emit) would take; the header
       # holds no Qt, so the definition leaves it usable.
-      target_compile_definitions(${test} PRIVATE QT_NO_FOREACH)
+      target_compile_definitions(${test} PRIVATE QT_NO_KEYWORDS)
     else()
       foreach(module Core Gui Widgets Test Network)
         if("Qt5::${module}" IN_LIST closure)
