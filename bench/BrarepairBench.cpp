@@ -5,7 +5,9 @@
 // defects found per class beside admesh's report and the manifest, then the
 // repair road beside admesh's repair, with a fresh check of both outputs.
 //   brarepair_bench [--quick | --check]   (--quick: 100k triangles only;
-//   --check: the 1M and 5M tori only, without the repair road)
+//   --check: the 1M and 5M tori only, without the repair road; --stages:
+//   the same tori, or those of the size given after it, the time of each
+//   stage of the check)
 
 #include <unistd.h>
 
@@ -138,6 +140,49 @@ Found checkFile(const std::string& path)
     return f;
 }
 
+// Wall and CPU seconds of each stage of the check in its own order, for
+// finding what stands in the way (--stages).
+void stages(const std::string& name, const std::string& path)
+{
+    double t = now(), c = cpuSelf();
+    std::vector<std::pair<const char*, std::pair<double, double>>> out;
+    auto lap = [&](const char* what) {
+        const double t1 = now(), c1 = cpuSelf();
+        out.push_back({what, {t1 - t, c1 - c}});
+        t = now();
+        c = cpuSelf();
+    };
+    auto mesh = load(path);
+    lap("read");
+    brarepair::RepairModel model;
+    auto& impl = model.impl();
+    {
+        QuietStdout quiet;
+        model.clear();
+        lap("clear");
+        model.setMeshPtr(mesh, true);
+        lap("init");
+        impl.createTopology();
+        lap("topology");
+        impl.checkShells();
+        lap("shells");
+        impl.checkNormal();
+        lap("orientation");
+        impl.checkHoles();
+        lap("holes");
+        impl.checkIntersectFaces();
+        lap("intersections");
+        impl.updateMeshDataAfterCheck();
+        lap("write-back");
+    }
+    model.clear();
+    lap("free");
+    std::printf("%-24s", name.c_str());
+    for (const auto& [what, tc] : out)
+        std::printf(" %s %.3f/%.3f", what, tc.first, tc.second);
+    std::printf("  (wall/cpu s)\n");
+}
+
 struct Admesh
 {
     std::map<std::string, long> values;
@@ -249,6 +294,8 @@ int main(int argc, char** argv)
     const bool quick = argc > 1 && std::string(argv[1]) == "--quick";
     // --check: the generated tori only, no real models and no repair road.
     const bool checkOnly = argc > 1 && std::string(argv[1]) == "--check";
+    // --stages: the same tori, each stage of the check timed on its own.
+    const bool stageTimes = argc > 1 && std::string(argv[1]) == "--stages";
     std::string error;
     const fs::path base = tes::log::privateTempDir(error);
     if (base.empty()) {
@@ -260,6 +307,8 @@ int main(int argc, char** argv)
     std::printf("file triangles | wall: ours admesh | cpu: ours admesh ratio | ours/admesh per class (admesh: -1 = "
                 "not reported)\n");
     std::vector<std::size_t> sizes = quick ? std::vector<std::size_t>{100000} : std::vector<std::size_t>{1000000, 5000000};
+    if (stageTimes && argc > 2)
+        sizes = {static_cast<std::size_t>(std::strtoul(argv[2], nullptr, 10))};
     std::vector<std::pair<std::string, std::string>> broken;
     for (std::size_t n : sizes) {
         const brokenmesh::Mesh torus = brokenmesh::wavyTorus(n);
@@ -270,6 +319,10 @@ int main(int argc, char** argv)
             const std::string name = "torus" + std::to_string(n / 1000) + "k-" + (defects ? "broken" : "clean");
             const std::string path = (dir / (name + ".stl")).string();
             brokenmesh::writeStl(path, m);
+            if (stageTimes) {
+                stages(name, path);
+                continue;
+            }
             const Found f = checkFile(path);
             const Admesh a = runAdmesh("--exact " + path);
             row(name, f, a, defects ? compactManifest(man) : "");
@@ -277,7 +330,7 @@ int main(int argc, char** argv)
                 broken.emplace_back(name, path);
         }
     }
-    if (checkOnly) {
+    if (checkOnly || stageTimes) {
         fs::remove_all(dir);
         return 0;
     }

@@ -2,8 +2,9 @@
 // a plain TCP copy of the same bytes in the same run. The upload goes as
 // three files, since one file is limited by the 16-bit packet counters.
 // The protocol allows one packet per round trip; its floor is measured in the
-// same run as a lock-step ping-pong of the same sizes, and the link is timed
-// alone against a printer that answers at once. Goal: both the link alone
+// same run as a lock-step ping-pong of the same sizes (before, between and
+// after the two uploads), and the link is timed alone against a printer that
+// answers at once. Goal: both the link alone
 // and the upload to the simulator at 80 % of the floor or more.
 #include <com/Com.h>
 #include <comsim/PrinterSim.h>
@@ -232,20 +233,39 @@ public:
     int packets() const { return m_packets; }
 
 private:
+    // Like the floor's peer, one receive call per request as a rule (what
+    // arrives is buffered and taken message by message), and the packet
+    // answer made once.
     void serve()
     {
         const int fd = acceptLowDelay(m_listener);
-        char header[56];
-        std::vector<char> payload;
-        while (readExactly(fd, header, sizeof header)) {
-            const std::uint32_t command = be32(header + 8);
-            payload.resize(be32(header + 52));
-            if (!readExactly(fd, payload.data(), payload.size()))
-                break;
+        const QByteArray packetReply = message(0x950, kPacketReply);
+        std::vector<char> in(1 << 16);
+        std::size_t begin = 0;
+        std::size_t end = 0;
+        for (;;) {
+            std::uint32_t length = 0;
+            if (end - begin >= 56)
+                length = be32(in.data() + begin + 52);
+            if (end - begin < 56 || end - begin < 56 + std::size_t(length)) {
+                // Not yet a whole message: keep the part, read more.
+                std::memmove(in.data(), in.data() + begin, end - begin);
+                end -= begin;
+                begin = 0;
+                if (in.size() < 56 + std::size_t(length))
+                    in.resize(56 + std::size_t(length));
+                const ssize_t n = ::recv(fd, in.data() + end, in.size() - end, 0);
+                if (n <= 0)
+                    break;
+                end += std::size_t(n);
+                continue;
+            }
+            const std::uint32_t command = be32(in.data() + begin + 8);
+            begin += 56 + std::size_t(length);
             QByteArray reply;
             if (command == 0x950) {
                 ++m_packets;
-                reply = message(command, kPacketReply);
+                reply = packetReply;
             } else {
                 reply = message(command, QByteArrayLiteral("{\"commandType\":") + QByteArray::number(command)
                                              + QByteArrayLiteral(",\"status\":0}"));
@@ -286,8 +306,11 @@ int main(int argc, char** argv)
         files << info;
     }
 
-    constexpr int kFloorTrips = 50000;
-    const double floorRate = pingPongRate(kFloorTrips);
+    // The floor drifts with the machine's load: it is taken right before and
+    // right after each timed upload, and each upload is set against the mean
+    // of the two around it.
+    constexpr int kFloorTrips = 20000;
+    const double floorBefore = pingPongRate(kFloorTrips);
     double linkRate = 0;
     int linkResult = -1;
     {
@@ -302,6 +325,8 @@ int main(int argc, char** argv)
         }
         alone.disconnect();
     }
+
+    const double floorBetween = pingPongRate(kFloorTrips);
 
     comsim::PrinterSim::Options options;
     options.keepFileData = false;  // hash only: the simulator need not hold 200 MB
@@ -320,6 +345,7 @@ int main(int argc, char** argv)
         verified = verified && sim.files().value(QStringLiteral("cm-%1.zip").arg(i)).sha256 == hashes[i];
     const int packets = sim.packetsReceived();
     link.disconnect();
+    const double floorAfter = pingPongRate(kFloorTrips);
 
     const double copySeconds = plainCopySeconds(paths, kTotalBytes);
     const double mb = kTotalBytes / 1e6;
@@ -329,10 +355,14 @@ int main(int argc, char** argv)
     std::printf("plain TCP copy:      %.0f MB in %.2f s = %.1f MB/s\n", mb, copySeconds, mb / copySeconds);
     std::printf("upload / plain copy: %.1fx slower\n", uploadSeconds / copySeconds);
     const double simRate = packets / uploadSeconds;
-    std::printf("protocol floor (lock-step ping-pong, %d round trips): %.0f round trips/s\n", kFloorTrips, floorRate);
+    std::printf("protocol floor (lock-step ping-pong, %d round trips each): %.0f, %.0f, %.0f round trips/s "
+                "(before, between, after)\n",
+                kFloorTrips, floorBefore, floorBetween, floorAfter);
+    const double linkFloor = (floorBefore + floorBetween) / 2;
+    const double simFloor = (floorBetween + floorAfter) / 2;
     std::printf("link alone (instant printer): %.0f packets/s = %.0f %% of the floor (goal 80 %%), result %d\n",
-                linkRate, 100.0 * linkRate / floorRate, linkResult);
+                linkRate, 100.0 * linkRate / linkFloor, linkResult);
     std::printf("upload to simulator:          %.0f packets/s = %.0f %% of the floor (goal 80 %%)\n", simRate,
-                100.0 * simRate / floorRate);
+                100.0 * simRate / simFloor);
     return verified ? 0 : 1;
 }

@@ -1,11 +1,16 @@
 // The repair interface's inspection (pair counts and defect details) beside
 // admesh's check of the same STL, and the UV atlas bake of a textured part.
-//   halvane_api_bench [--quick | --inspection | --pairs]
+//   halvane_api_bench [--quick | --inspection | --pairs | --hierarchy]
 //   (--quick: 100k triangles only; --inspection: the 1M inspection alone;
 //   --pairs: the crossing and overlap searches of the 1M inspection, as two
-//   searches and as one, side by side in one run)
+//   searches and as one, side by side in one run; --hierarchy: the pair
+//   search's hierarchy over the 1M triangles built as one serial pass did
+//   and as now, serial ties and ties by index, alternating)
 
 #include "halvane/halvane.h"
+
+#include "Bvh.h"
+#include "SerialLbvh.h"
 
 #include "Logger.h"
 #include "MeshInspector.h"
@@ -25,6 +30,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -110,6 +116,46 @@ void pairSearches(std::size_t n, const std::filesystem::path& dir)
     std::printf("pair searches %8zu triangles: two searches %7.3f s (cpu %7.3f s) | one search %7.3f s (cpu %7.3f s) | "
                 "same pairs %s\n",
         read.triangles.size(), twoWall, twoCpu, oneWall, oneCpu, same ? "yes" : "NO");
+}
+
+void hierarchy(std::size_t n)
+{
+    hlv::MeshData mesh;
+    std::vector<float> uvs;
+    sphere(n, mesh, uvs);
+    const std::size_t count = mesh.triangles.size();
+    std::vector<hlv::Vec3f> lo(count), hi(count), c(count);
+    for (std::size_t t = 0; t < count; ++t) {
+        const auto& idx = mesh.triangles[t].indices;
+        const hlv::Vec3f &p0 = mesh.vertices[idx[0]], &p1 = mesh.vertices[idx[1]], &p2 = mesh.vertices[idx[2]];
+        lo[t] = openvdb::math::minComponent(openvdb::math::minComponent(p0, p1), p2);
+        hi[t] = openvdb::math::maxComponent(openvdb::math::maxComponent(p0, p1), p2);
+        c[t] = (p0 + p1 + p2) / 3.0f;
+    }
+    double best[3][2] = {{1e30, 1e30}, {1e30, 1e30}, {1e30, 1e30}};
+    bool same = true;
+    for (int round = 0; round < 5; ++round) {
+        for (int way = 0; way < 3; ++way) {
+            const double w = now(), cpu = cpuSelf();
+            hlv::detail::LBVH now_;
+            std::optional<SerialLbvh> before;
+            if (way == 0) {
+                before.emplace(lo.data(), hi.data(), c.data(), count, false);
+            } else {
+                now_.build(lo.data(), hi.data(), c.data(), count, 8,
+                    way == 1 ? hlv::detail::LBVH::Ties::SerialSort : hlv::detail::LBVH::Ties::ByIndex);
+            }
+            best[way][0] = std::min(best[way][0], now() - w);
+            best[way][1] = std::min(best[way][1], cpuSelf() - cpu);
+            if (way == 1) {
+                const SerialLbvh check(lo.data(), hi.data(), c.data(), count, false);
+                same = same && check.order == now_.triangleIndices && check.nodes.size() == now_.nodes.size();
+            }
+        }
+    }
+    std::printf("hierarchy %8zu triangles: before (serial) %6.3f s (cpu %6.3f s) | now, serial ties %6.3f s "
+                "(cpu %6.3f s) | now, ties by index %6.3f s (cpu %6.3f s) | same tree as before %s\n",
+        count, best[0][0], best[0][1], best[1][0], best[1][1], best[2][0], best[2][1], same ? "yes" : "NO");
 }
 
 void inspection(std::size_t n, const std::filesystem::path& dir)
@@ -221,6 +267,10 @@ int main(int argc, char** argv)
     const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
     const bool inspectionOnly = argc > 1 && std::strcmp(argv[1], "--inspection") == 0;
     const bool pairsOnly = argc > 1 && std::strcmp(argv[1], "--pairs") == 0;
+    if (argc > 1 && std::strcmp(argv[1], "--hierarchy") == 0) {
+        hierarchy(1000000);
+        return 0;
+    }
     std::string error;
     const std::filesystem::path dir = tes::log::privateTempDir(error);
     if (dir.empty()) {

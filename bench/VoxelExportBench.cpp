@@ -17,6 +17,7 @@
 #include "graph/MeshModel.h"
 #include "graph/RenderMesh.h"
 #include "graph/RenderSubMesh.h"
+#include "halvane/halvane.h"
 #include "logging/PrivateTempDir.h"
 
 #include <QCoreApplication>
@@ -110,6 +111,15 @@ std::shared_ptr<MeshModel> ellipsoid(long want, double radius, double height, co
     return model;
 }
 
+// The repair library's own lines during the grids phase, each with the
+// seconds since that phase began: where inside it the time goes.
+QElapsedTimer g_gridClock;
+void libraryLine(const char* line)
+{
+    std::printf("  %7.2f s  %s\n", double(g_gridClock.nsecsElapsed()) / 1e9, line);
+    std::fflush(stdout);
+}
+
 // Processor time of this process so far (user + system), in seconds: the
 // figure that other work on a shared machine skews least.
 double cpuSeconds()
@@ -166,12 +176,15 @@ int main(int argc, char** argv)
     grid->infillColorIndex_ = 1;
     grid->colorIndex_ = 1;
     grid->copyOffsets_ = {{0, 0, 0}};
+    halvane_set_log_callback(libraryLine);
+    g_gridClock.start();
     t.restart();
     bramesh::Matrix4 transform = param.vdbInfo.matrices[0];
     if (!grid->Halvane(grids.path(), std::vector<const VelmoraAdapterStorage*>{&param.vdbInfo.storages[0]}, param.sliceConfig.color.colorThickness, 0.0f,
                        transform.data(), 0))
         return 1;
     const double voxels = t.elapsed() / 1000.0;
+    halvane_set_log_callback(nullptr);
     cpu[2] = cpuSeconds();
     std::vector<std::shared_ptr<Grid>> all{grid};
     VoxelPaintJob paint;

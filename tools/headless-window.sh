@@ -31,9 +31,15 @@ done
 # The box a load brings up once the models are in ("Model Loading
 # Confirmation") is modal: while it stands the main window takes no keys.
 # Take its default answer; it returns true when a box was answered.
+# xdotool's search takes any one of its conditions unless told --all: the
+# program's process id alone matches its main window too, and the Return typed
+# there leaves the box standing.
+find_boxes() {
+  xdotool search --all --onlyvisible --pid "$pid" --name 'Confirmation' 2>/dev/null
+}
 answer_boxes() {
   local box answered=1
-  for box in $(xdotool search --onlyvisible --pid "$pid" --name 'Confirmation' 2>/dev/null); do
+  for box in $(find_boxes); do
     timeout 5 xdotool windowfocus --sync "$box" 2>/dev/null
     xdotool key --clearmodifiers Return
     answered=0
@@ -48,7 +54,7 @@ if [ -n "$loaded" ]; then
     sleep 0.5
   done
   for _ in $(seq 1 20); do
-    [ -z "$(xdotool search --onlyvisible --pid "$pid" --name 'Confirmation' 2>/dev/null)" ] && break
+    [ -z "$(find_boxes)" ] && break
     answer_boxes
     sleep 0.5
   done

@@ -21,6 +21,8 @@ build_packages=(
   libgl1-mesa-dri libglu1-mesa-dev
   # Boost (property_tree, bimap, lexical_cast, string algorithms, geometry)
   libboost-dev
+  # the printer simulator's upload hash (OpenSSL's SHA-256)
+  libssl-dev
   # compression, zip archives
   zlib1g-dev libminizip-dev libzip-dev
   # polygons, colour, images

@@ -2,6 +2,7 @@
 // bytes it received.
 #include "SimFixture.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 
@@ -51,6 +52,9 @@ protected:
         ASSERT_TRUE(files.contains(name)) << name.toStdString();
         EXPECT_TRUE(files[name].complete);
         EXPECT_TRUE(files[name].data == m_data[name]) << "bytes differ for " << name.toStdString();
+        // The simulator's digest (what benchmarks verify without keeping data).
+        EXPECT_EQ(files[name].sha256.toHex(), QCryptographicHash::hash(m_data[name], QCryptographicHash::Sha256).toHex())
+            << name.toStdString();
     }
 
     static void recordProgress(int percent, float speed, void* user)

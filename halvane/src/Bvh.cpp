@@ -5,6 +5,9 @@
 #include <bit>
 #include <cfloat>
 
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+
 namespace hlv::detail {
 
 namespace {
@@ -98,70 +101,35 @@ int BVH::buildRecursive(int first, int last, const Vec3f* boxMin, const Vec3f* b
     return index;
 }
 
-void LBVH::build(const Vec3f* boxMin, const Vec3f* boxMax, const Vec3f* centroid, std::size_t count, int leaf)
+namespace {
+
+// Union of two node boxes. min and max keep their first argument on ties,
+// so this is the box fitBox finds over the left range then the right one.
+void unionBox(BVHNode& node, const BVHNode& left, const BVHNode& right)
 {
-    nodes.clear();
-    triangleIndices.clear();
-    if (count == 0) {
-        return;
-    }
-    leafSize = leaf;
-    Vec3f lo(FLT_MAX, FLT_MAX, FLT_MAX);
-    Vec3f hi(-FLT_MAX, -FLT_MAX, -FLT_MAX);
-    for (std::size_t i = 0; i < count; ++i) {
-        for (int a = 0; a < 3; ++a) {
-            lo[a] = std::min(lo[a], centroid[i][a]);
-            hi[a] = std::max(hi[a], centroid[i][a]);
-        }
-    }
-    float scale[3];
     for (int a = 0; a < 3; ++a) {
-        const float extent = hi[a] - lo[a];
-        scale[a] = extent > 1e-20f ? 1.0f / extent : 0.0f;
+        node.boundsMin[a] = std::min(left.boundsMin[a], right.boundsMin[a]);
+        node.boundsMax[a] = std::max(left.boundsMax[a], right.boundsMax[a]);
     }
-    std::vector<std::uint32_t> codes(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        std::uint32_t q[3];
-        for (int a = 0; a < 3; ++a) {
-            // The clamp also catches NaN (comparisons fail, value stays 0).
-            float f = (centroid[i][a] - lo[a]) * scale[a];
-            f = f > 0.0f ? f : 0.0f;
-            f = f < 1.0f ? f : 1.0f;
-            q[a] = static_cast<std::uint32_t>(f * 1023.0f);
-        }
-        codes[i] = mortonCode(q[0], q[1], q[2]);
-    }
-    triangleIndices.resize(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        triangleIndices[i] = static_cast<std::uint32_t>(i);
-    }
-    std::sort(triangleIndices.begin(), triangleIndices.end(),
-        [&codes](std::uint32_t a, std::uint32_t b) { return codes[a] < codes[b]; });
-    std::vector<std::uint32_t> sorted(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        sorted[i] = codes[triangleIndices[i]];
-    }
-    codes = {};
-    detail::reserveHuge(nodes, 2 * count);
-    buildRecursive(0, static_cast<int>(count), boxMin, boxMax, sorted.data());
 }
 
-int LBVH::buildRecursive(int first, int last, const Vec3f* boxMin, const Vec3f* boxMax, const std::uint32_t* codes)
-{
-    const int index = static_cast<int>(nodes.size());
-    nodes.emplace_back();
-    fitBox(nodes[index], triangleIndices, first, last, boxMin, boxMax);
-    const int n = last - first;
-    if (n <= leafSize) {
-        nodes[index].first = first;
-        nodes[index].count = n;
-        return index;
-    }
-    const std::uint32_t fc = codes[first];
-    const std::uint32_t lc = codes[last - 1];
-    const int mid = (first + last) / 2;
-    int split = mid;
-    if (fc != lc) {
+struct LbvhBuilder {
+    const Vec3f* boxMin;
+    const Vec3f* boxMax;
+    const std::uint32_t* codes; // sorted
+    const std::vector<std::uint32_t>& order;
+    int leafSize;
+
+    // Where [first, last) splits: at the highest bit in which its first and
+    // last codes differ, in the middle when they are equal.
+    int split(int first, int last) const
+    {
+        const std::uint32_t fc = codes[first];
+        const std::uint32_t lc = codes[last - 1];
+        const int mid = (first + last) / 2;
+        if (fc == lc) {
+            return mid;
+        }
         const int p = std::countl_zero(fc ^ lc);
         int lo = first;
         int hi = last - 1;
@@ -174,13 +142,221 @@ int LBVH::buildRecursive(int first, int last, const Vec3f* boxMin, const Vec3f* 
                 hi = m;
             }
         }
-        split = (first < lo && lo < last) ? lo : mid;
+        return (first < lo && lo < last) ? lo : mid;
     }
-    const int left = buildRecursive(first, split, boxMin, boxMax, codes);
-    const int right = buildRecursive(split, last, boxMin, boxMax, codes);
-    nodes[index].left = left;
-    nodes[index].right = right;
-    return index;
+
+    // The subtree of [first, last) in pre-order at the end of out; child
+    // links index out.
+    int build(std::vector<BVHNode>& out, int first, int last) const
+    {
+        const int index = static_cast<int>(out.size());
+        out.emplace_back();
+        const int n = last - first;
+        if (n <= leafSize) {
+            fitBox(out[index], order, first, last, boxMin, boxMax);
+            out[index].first = first;
+            out[index].count = n;
+            return index;
+        }
+        const int mid = split(first, last);
+        const int left = build(out, first, mid);
+        const int right = build(out, mid, last);
+        BVHNode& node = out[index];
+        node.left = left;
+        node.right = right;
+        unionBox(node, out[left], out[right]);
+        return index;
+    }
+};
+
+} // namespace
+
+void LBVH::build(const Vec3f* boxMin, const Vec3f* boxMax, const Vec3f* centroid, std::size_t count, int leaf,
+    Ties ties)
+{
+    nodes.clear();
+    triangleIndices.clear();
+    if (count == 0) {
+        return;
+    }
+    leafSize = leaf;
+    // Centroid bounds over fixed blocks joined in block order: the same
+    // values as one serial pass.
+    constexpr std::size_t block = 1 << 16;
+    const std::size_t blocks = (count + block - 1) / block;
+    std::vector<Vec3f> blockLo(blocks, Vec3f(FLT_MAX, FLT_MAX, FLT_MAX));
+    std::vector<Vec3f> blockHi(blocks, Vec3f(-FLT_MAX, -FLT_MAX, -FLT_MAX));
+    tbb::parallel_for(std::size_t(0), blocks, [&](std::size_t b) {
+        Vec3f l = blockLo[b], h = blockHi[b];
+        for (std::size_t i = b * block, e = std::min(count, (b + 1) * block); i < e; ++i) {
+            for (int a = 0; a < 3; ++a) {
+                l[a] = std::min(l[a], centroid[i][a]);
+                h[a] = std::max(h[a], centroid[i][a]);
+            }
+        }
+        blockLo[b] = l;
+        blockHi[b] = h;
+    });
+    Vec3f lo(FLT_MAX, FLT_MAX, FLT_MAX);
+    Vec3f hi(-FLT_MAX, -FLT_MAX, -FLT_MAX);
+    for (std::size_t b = 0; b < blocks; ++b) {
+        for (int a = 0; a < 3; ++a) {
+            lo[a] = std::min(lo[a], blockLo[b][a]);
+            hi[a] = std::max(hi[a], blockHi[b][a]);
+        }
+    }
+    float scale[3];
+    for (int a = 0; a < 3; ++a) {
+        const float extent = hi[a] - lo[a];
+        scale[a] = extent > 1e-20f ? 1.0f / extent : 0.0f;
+    }
+    auto codeOf = [&](std::size_t i) {
+        std::uint32_t q[3];
+        for (int a = 0; a < 3; ++a) {
+            // The clamp also catches NaN (comparisons fail, value stays 0).
+            float f = (centroid[i][a] - lo[a]) * scale[a];
+            f = f > 0.0f ? f : 0.0f;
+            f = f < 1.0f ? f : 1.0f;
+            q[a] = static_cast<std::uint32_t>(f * 1023.0f);
+        }
+        return mortonCode(q[0], q[1], q[2]);
+    };
+    triangleIndices.resize(count);
+    std::vector<std::uint32_t> sorted(count);
+    if (ties == Ties::ByIndex) {
+        // Stable radix sort of the indices, which start ascending: ties
+        // stay by index. Three passes of ten bits; each pass counts and
+        // scatters fixed blocks side by side, every block writing at the
+        // places the blocks before it leave, which is the serial order.
+        std::vector<std::uint32_t> from(count);
+        std::vector<std::uint32_t> to(count);
+        std::vector<std::uint32_t> fromCodes(count);
+        tbb::parallel_for(tbb::blocked_range<std::size_t>(0, count), [&](const tbb::blocked_range<std::size_t>& r) {
+            for (std::size_t i = r.begin(); i != r.end(); ++i) {
+                fromCodes[i] = codeOf(i);
+                from[i] = static_cast<std::uint32_t>(i);
+            }
+        });
+        constexpr std::size_t digits = 1024;
+        std::vector<std::size_t> place(blocks * digits);
+        for (int shift = 0; shift < 30; shift += 10) {
+            tbb::parallel_for(std::size_t(0), blocks, [&](std::size_t b) {
+                std::size_t* count_ = place.data() + b * digits;
+                std::fill(count_, count_ + digits, std::size_t(0));
+                for (std::size_t i = b * block, e = std::min(count, (b + 1) * block); i < e; ++i) {
+                    ++count_[(fromCodes[i] >> shift) & (digits - 1)];
+                }
+            });
+            std::size_t sum = 0;
+            for (std::size_t d = 0; d < digits; ++d) {
+                for (std::size_t b = 0; b < blocks; ++b) {
+                    const std::size_t k = place[b * digits + d];
+                    place[b * digits + d] = sum;
+                    sum += k;
+                }
+            }
+            tbb::parallel_for(std::size_t(0), blocks, [&](std::size_t b) {
+                std::size_t* at = place.data() + b * digits;
+                for (std::size_t i = b * block, e = std::min(count, (b + 1) * block); i < e; ++i) {
+                    const std::size_t j = at[(fromCodes[i] >> shift) & (digits - 1)]++;
+                    to[j] = from[i];
+                    sorted[j] = fromCodes[i];
+                }
+            });
+            std::swap(from, to);
+            std::swap(fromCodes, sorted);
+        }
+        triangleIndices = std::move(from);
+        sorted = std::move(fromCodes);
+    } else {
+        std::vector<std::uint32_t> codes(count);
+        tbb::parallel_for(tbb::blocked_range<std::size_t>(0, count), [&](const tbb::blocked_range<std::size_t>& r) {
+            for (std::size_t i = r.begin(); i != r.end(); ++i) {
+                codes[i] = codeOf(i);
+                triangleIndices[i] = static_cast<std::uint32_t>(i);
+            }
+        });
+        std::sort(triangleIndices.begin(), triangleIndices.end(),
+            [&codes](std::uint32_t a, std::uint32_t b) { return codes[a] < codes[b]; });
+        tbb::parallel_for(tbb::blocked_range<std::size_t>(0, count), [&](const tbb::blocked_range<std::size_t>& r) {
+            for (std::size_t i = r.begin(); i != r.end(); ++i) {
+                sorted[i] = codes[triangleIndices[i]];
+            }
+        });
+    }
+
+    const LbvhBuilder builder{boxMin, boxMax, sorted.data(), triangleIndices, leafSize};
+    // Ranges of at most this many triangles are built whole by one task;
+    // the splits above them are made first, serially, as a skeleton.
+    const std::size_t grain = std::max<std::size_t>(std::size_t(1) << 14, count / 256);
+    if (count <= grain) {
+        reserveHuge(nodes, 2 * count);
+        builder.build(nodes, 0, static_cast<int>(count));
+        return;
+    }
+    struct Top {
+        int first, last;
+        int left = -1, right = -1; // skeleton entries
+        int task = -1;
+        int node = -1;
+    };
+    std::vector<Top> top;
+    std::vector<int> tasks; // skeleton entries built by tasks
+    auto descend = [&](auto& self, int first, int last) -> int {
+        const int at = static_cast<int>(top.size());
+        top.push_back({first, last});
+        if (static_cast<std::size_t>(last - first) <= grain) {
+            top[at].task = static_cast<int>(tasks.size());
+            tasks.push_back(at);
+            return at;
+        }
+        const int mid = builder.split(first, last);
+        const int left = self(self, first, mid);
+        const int right = self(self, mid, last);
+        top[at].left = left;
+        top[at].right = right;
+        return at;
+    };
+    descend(descend, 0, static_cast<int>(count));
+    std::vector<std::vector<BVHNode>> built(tasks.size());
+    tbb::parallel_for(std::size_t(0), tasks.size(), [&](std::size_t k) {
+        const Top& t = top[static_cast<std::size_t>(tasks[k])];
+        reserveHuge(built[k], 2 * static_cast<std::size_t>(t.last - t.first));
+        builder.build(built[k], t.first, t.last);
+    });
+    // Pre-order places: a skeleton node, then its left part, then its right.
+    std::size_t cursor = 0;
+    for (Top& t : top) {
+        t.node = static_cast<int>(cursor);
+        cursor += t.task >= 0 ? built[static_cast<std::size_t>(t.task)].size() : 1;
+    }
+    reserveHuge(nodes, cursor);
+    nodes.resize(cursor);
+    tbb::parallel_for(std::size_t(0), tasks.size(), [&](std::size_t k) {
+        const int offset = top[static_cast<std::size_t>(tasks[k])].node;
+        BVHNode* out = nodes.data() + offset;
+        for (const BVHNode& n : built[k]) {
+            *out = n;
+            if (n.count == 0) {
+                out->left += offset;
+                out->right += offset;
+            }
+            ++out;
+        }
+        built[k] = {};
+    });
+    // Children come after their parent in the skeleton, so in reverse
+    // order every child box is there before its parent's.
+    for (std::size_t i = top.size(); i-- > 0;) {
+        const Top& t = top[i];
+        if (t.task >= 0) {
+            continue;
+        }
+        BVHNode& node = nodes[static_cast<std::size_t>(t.node)];
+        node.left = top[static_cast<std::size_t>(t.left)].node;
+        node.right = top[static_cast<std::size_t>(t.right)].node;
+        unionBox(node, nodes[static_cast<std::size_t>(node.left)], nodes[static_cast<std::size_t>(node.right)]);
+    }
 }
 
 float pointToTriangleDistance(const Vec3f& p, const Vec3f& a, const Vec3f& b, const Vec3f& c, Vec3f& closest,

@@ -33,14 +33,20 @@ struct BVH {
 };
 
 // Linear hierarchy over triangles sorted by the 30-bit Morton codes of
-// their centroids.
+// their centroids. Triangles with equal codes keep the order of one serial
+// unstable sort, which nearest-triangle searches break ties by; a caller
+// whose results do not depend on that order (the pair searches) may ask for
+// ties ordered by triangle index, which sorts on all cores. Large trees are
+// built on all cores either way, node for node as the serial build.
 struct LBVH {
+    enum class Ties { SerialSort, ByIndex };
+
     std::vector<LBVHNode> nodes;
     std::vector<std::uint32_t> triangleIndices;
     std::int32_t leafSize = 8;
 
-    void build(const Vec3f* boxMin, const Vec3f* boxMax, const Vec3f* centroid, std::size_t count, int leafSize);
-    int buildRecursive(int first, int last, const Vec3f* boxMin, const Vec3f* boxMax, const std::uint32_t* codes);
+    void build(const Vec3f* boxMin, const Vec3f* boxMax, const Vec3f* centroid, std::size_t count, int leafSize,
+        Ties ties = Ties::SerialSort);
 };
 
 // 30-bit Morton code of three 10-bit cell coordinates, x most significant.

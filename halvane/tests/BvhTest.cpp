@@ -1,7 +1,12 @@
 #include "Bvh.h"
+#include "SerialLbvh.h"
 #include "TestSupport.h"
 
 #include <algorithm>
+#include <bit>
+#include <cfloat>
+#include <cstring>
+#include <limits>
 #include <set>
 
 using hlv::Vec3f;
@@ -168,12 +173,11 @@ TEST(Lbvh, UnitCubeCornersOrderAndSplit)
 
 TEST(Lbvh, SplitAtHighestDifferingBit)
 {
+    // x quantises to 0, 255, 511, 767, 1023: the top x bit is set for the
+    // last two only.
     LBVH t;
     const Boxes b(line(5, Vec3f(1, 0, 0)));
-    t.leafSize = 1;
-    t.triangleIndices = {0, 1, 2, 3, 4};
-    const std::uint32_t codes[5] = {0, 1, 2, 8, 9};
-    t.buildRecursive(0, 5, b.lo.data(), b.hi.data(), codes);
+    t.build(b.lo.data(), b.hi.data(), b.c.data(), 5, 1);
     ASSERT_GE(t.nodes.size(), 3u);
     const auto& left = t.nodes[t.nodes[0].left];
     const auto& right = t.nodes[t.nodes[0].right];
@@ -221,6 +225,38 @@ TEST(Lbvh, RandomCloudInvariants)
     BVH v;
     v.build(b.lo.data(), b.hi.data(), b.c.data(), pts.size(), 8);
     checkInvariants(v, b, 8);
+}
+
+// Large enough to be built in parallel parts, with long runs of equal codes
+// (centres on a coarse grid), signed zeros and a NaN corner among the boxes.
+TEST(Lbvh, ParallelBuildEqualsSerialBuild)
+{
+    std::vector<Vec3f> centres;
+    std::uint32_t s = 777;
+    for (int i = 0; i < 200000; ++i) {
+        s = s * 1664525u + 1013904223u;
+        centres.emplace_back(float((s >> 8) % 40), float((s >> 14) % 3), float((s >> 20) % 50) * 0.5f);
+    }
+    Boxes b(centres);
+    b.lo[5] = Vec3f(-0.0f, 0.0f, -0.0f);
+    b.lo[9] = Vec3f(0.0f, -0.0f, 0.0f);
+    b.hi[11][1] = std::numeric_limits<float>::quiet_NaN();
+    for (const LBVH::Ties ties : {LBVH::Ties::SerialSort, LBVH::Ties::ByIndex}) {
+        const SerialLbvh ref(b.lo.data(), b.hi.data(), b.c.data(), centres.size(), ties == LBVH::Ties::ByIndex);
+        LBVH t;
+        t.build(b.lo.data(), b.hi.data(), b.c.data(), centres.size(), 8, ties);
+        ASSERT_EQ(t.triangleIndices, ref.order);
+        ASSERT_EQ(t.nodes.size(), ref.nodes.size());
+        for (std::size_t i = 0; i < ref.nodes.size(); ++i) {
+            const LBVHNode &x = t.nodes[i], &y = ref.nodes[i];
+            ASSERT_EQ(std::memcmp(&x.boundsMin, &y.boundsMin, sizeof(Vec3f)), 0) << i;
+            ASSERT_EQ(std::memcmp(&x.boundsMax, &y.boundsMax, sizeof(Vec3f)), 0) << i;
+            ASSERT_EQ(x.left, y.left) << i;
+            ASSERT_EQ(x.right, y.right) << i;
+            ASSERT_EQ(x.first, y.first) << i;
+            ASSERT_EQ(x.count, y.count) << i;
+        }
+    }
 }
 
 struct DistanceCase {

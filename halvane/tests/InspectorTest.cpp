@@ -424,7 +424,7 @@ hlv::MeshData flatGrid(int cells, Vec3f offset)
 
 } // namespace
 
-TEST(MeshInspector, OneSearchGivesTheCrossingAndOverlapListsOfTheTwoSearches)
+TEST(MeshInspector, OneSearchGivesTheListsOfTheSeparateSearches)
 {
     struct Case {
         std::string name;
@@ -488,6 +488,28 @@ TEST(MeshInspector, OneSearchGivesTheCrossingAndOverlapListsOfTheTwoSearches)
         MeshInspector::detectOverlappingTriangles(c.mesh, &expectedOverlapping, 0);
         EXPECT_EQ(crossing, expectedCrossing);
         EXPECT_EQ(overlapping, expectedOverlapping);
+        // All intersecting pairs (coplanar ones too) with the overlaps, and
+        // the inspection that collects the overlaps in its own search: one
+        // search each, the lists of the separate searches.
+        hlv::TrianglePairList intersecting = {{7, 9}}, overlapping2 = {{7, 9}}, expectedIntersecting;
+        MeshInspector::detectSelfIntersections(c.mesh, &expectedIntersecting, 0);
+        std::uint64_t searches = hlv::detail::pairSearchCount();
+        MeshInspector::detectIntersectingAndOverlappingPairs(c.mesh, intersecting, overlapping2);
+        EXPECT_EQ(hlv::detail::pairSearchCount() - searches, 1u);
+        EXPECT_EQ(intersecting, expectedIntersecting);
+        EXPECT_EQ(overlapping2, expectedOverlapping);
+        const hlv::InspectionReport plain = MeshInspector::inspect(c.mesh);
+        hlv::TrianglePairList inspectedOverlaps;
+        searches = hlv::detail::pairSearchCount();
+        const hlv::InspectionReport withOverlaps = MeshInspector::inspect(c.mesh, &inspectedOverlaps);
+        EXPECT_EQ(hlv::detail::pairSearchCount() - searches, 1u);
+        EXPECT_EQ(inspectedOverlaps, expectedOverlapping);
+        EXPECT_EQ(withOverlaps.selfIntersectionPairs, plain.selfIntersectionPairs);
+        EXPECT_EQ(withOverlaps.selfIntersectionCount, plain.selfIntersectionCount);
+        EXPECT_EQ(withOverlaps.selfIntersectingTriangleCount, plain.selfIntersectingTriangleCount);
+        EXPECT_EQ(withOverlaps.reversedTriangles, plain.reversedTriangles);
+        EXPECT_EQ(withOverlaps.holeCount, plain.holeCount);
+        EXPECT_EQ(withOverlaps.shellSizes, plain.shellSizes);
         if (c.expectCrossing) {
             EXPECT_FALSE(crossing.empty());
         }

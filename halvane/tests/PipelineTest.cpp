@@ -388,12 +388,17 @@ TEST(QuickRepair, StlToStlRouteAndStatuses)
     const auto missing = hlv::quickRepair(tmp.file("none.stl"), tmp.file("x.stl"), coarse(), {});
     EXPECT_EQ(missing.status, 1);
     EXPECT_EQ(missing.message, "Failed to read input file: " + tmp.file("none.stl"));
-    const auto unwritable = hlv::quickRepair(cubePath, tmp.file("no/such/dir/x.stl"), coarse(), {});
+    // The failures below come after or apart from the watertight stage,
+    // which the two runs above have gone through: it is skipped here.
+    RepairConfig plain = coarse();
+    plain.skipWatertight = true;
+    const auto unwritable = hlv::quickRepair(cubePath, tmp.file("no/such/dir/x.stl"), plain, {});
     EXPECT_EQ(unwritable.status, 4);
     EXPECT_EQ(unwritable.message, "Failed to write output file: " + tmp.file("no/such/dir/x.stl"));
     // A failed repair writes nothing.
     RepairConfig tiny;
     tiny.voxelParams.voxelSize = 1e-30f;
+    tiny.skipWatertight = true;
     hlv::QuickRepairOptions sceneMode;
     sceneMode.sceneMode = true;
     EXPECT_EQ(hlv::quickRepair(cubePath, tmp.file("never.glb"), tiny, sceneMode).status, 6);

@@ -8,6 +8,7 @@
 #include <openvdb/tools/Composite.h>
 #include <openvdb/tools/MeshToVolume.h>
 #include <openvdb/tools/VolumeToMesh.h>
+#include <openvdb/util/NullInterrupter.h>
 
 #include <atomic>
 #include <cmath>
@@ -22,7 +23,9 @@ namespace {
 
 // Polled by the mesh-to-volume conversion from its own worker threads as
 // well as from the calling thread: the stop answer is latched for all.
-class Interrupter {
+// Handed over as OpenVDB's interrupter base, the conversion is libopenvdb's
+// compiled one; with this type it would be compiled again here.
+class Interrupter : public openvdb::util::NullInterrupter {
 public:
     // Published with release: the pool threads that poll it learn of it
     // through the task hand-off only.
@@ -30,7 +33,7 @@ public:
     {
         progress.store(&report, std::memory_order_release);
     }
-    bool wasInterrupted(int = -1)
+    bool wasInterrupted(int = -1) override
     {
         if (!(*progress.load(std::memory_order_acquire))(0.0)) {
             latch.store(true);
@@ -140,7 +143,8 @@ openvdb::FloatGrid::Ptr levelSet(const repairwire::Mesh& mesh, const openvdb::ma
     const openvdb::tools::QuadAndTriangleDataAdapter<openvdb::Vec3s, openvdb::Vec3I> adapter(points, triangles);
     const float width = sheet ? 4.0f : 3.0f;
     return openvdb::tools::meshToVolume<openvdb::FloatGrid>(
-        interrupter, adapter, transform, width, width, sheet ? openvdb::tools::UNSIGNED_DISTANCE_FIELD : 0);
+        static_cast<openvdb::util::NullInterrupter&>(interrupter), adapter, transform, width, width,
+        sheet ? openvdb::tools::UNSIGNED_DISTANCE_FIELD : 0);
 }
 
 } // namespace

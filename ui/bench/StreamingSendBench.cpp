@@ -18,10 +18,12 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QLoggingCategory>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QTest>
 
+#include <atomic>
 #include <cstdio>
 #include <zlib.h>
 
@@ -88,6 +90,9 @@ int main(int argc, char** argv)
         return 2;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // The raw traffic dump (a line per message on standard error) would
+    // weigh on both figures; the program writes it only when asked.
+    QLoggingCategory::setFilterRules(QStringLiteral("network.raw.debug=false\nnetwork.info=false"));
     facadetest::installRecordingFactory();
     TaskMgr::inst().init(nullptr);
     TaskSliceMgr::inst().init(nullptr);
@@ -124,6 +129,17 @@ int main(int argc, char** argv)
     // Streamed: the archives are all there (the last one just written).
     QElapsedTimer timer;
     timer.start();
+    // The job ends when its slice-to-queue task does, on the worker thread;
+    // the finished box (shown by the GUI, found by the dialog driver's
+    // 10 ms look) comes after that.
+    std::atomic<qint64> jobEndMs {-1};
+    const QMetaObject::Connection ended = QObject::connect(
+        &TaskSliceMgr::inst(), &TaskSliceMgr::taskFinished, &aid,
+        [&](TaskSliceBase*) {
+            qint64 none = -1;
+            jobEndMs.compare_exchange_strong(none, timer.elapsed());
+        },
+        Qt::DirectConnection);
     aid.beginDiagnosticJob("Bench", SlicePurposeEstimate, false, 0.0f, true, 2);
     aid.realJob = job;
     aid.printInfo->totalLayer = kLayers;
@@ -142,6 +158,7 @@ int main(int argc, char** argv)
         wait.exec();
     }
     const qint64 streamedMs = timer.elapsed();
+    QObject::disconnect(ended);
     const QString outcome = box->text;
 
     // One command for the same files.
@@ -180,9 +197,13 @@ int main(int argc, char** argv)
     std::printf("layers: %d, archive bytes: %lld\n", kLayers, static_cast<long long>(archiveBytes));
     std::printf("streamed send, last archive written to job finished: %lld ms (%s)\n",
                 static_cast<long long>(streamedMs), qPrintable(outcome));
+    std::printf("streamed send, last archive written to its task's end: %lld ms\n",
+                static_cast<long long>(jobEndMs.load()));
     std::printf("one ComSendLayerFiles upload of the same files: %lld ms (code %d)\n",
                 static_cast<long long>(oneCommandMs), code);
-    std::printf("ratio: %.2f (goal within 1.5x)\n", double(streamedMs) / double(std::max<qint64>(1, oneCommandMs)));
+    const double one = double(std::max<qint64>(1, oneCommandMs));
+    std::printf("ratio: %.2f (goal within 1.5x)\n", double(streamedMs) / one);
+    std::printf("ratio at the task's end: %.2f\n", double(jobEndMs.load()) / one);
     link->disconnect();
     return 0;
 }

@@ -16,7 +16,8 @@
 #include <cstring>
 #include <memory>
 
-#include <poll.h>
+#include <fcntl.h>
+#include <sys/time.h>
 #include <sys/socket.h>
 
 namespace comsim {
@@ -286,23 +287,41 @@ void SimConnection::serveInPlace()
     if (!m_socket || m_socket->bytesAvailable() > 0)
         return;
     const int fd = int(m_socket->socketDescriptor());
+    if (fd < 0 || !m_lastWasPacket)
+        return;
+    // The wait happens in the receive call itself (the socket blocking, with
+    // a receive time-out): one system call per packet less than a poll
+    // first. Qt's event loop expects the socket non-blocking again.
+    const int flags = ::fcntl(fd, F_GETFL);
+    const timeval wait {0, kNextPacketWaitMs * 1000};
+    if (flags < 0 || ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait) != 0
+        || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
+        return;
+    struct GiveBack {
+        QPointer<QTcpSocket> socket;
+        int fd;
+        int flags;
+        // Not once Qt has closed it: the number may name another file by now.
+        ~GiveBack()
+        {
+            if (socket && socket->socketDescriptor() == fd)
+                ::fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+        }
+    } giveBack {m_socket, fd, flags};
     QElapsedTimer spent;
     spent.start();
-    while (fd >= 0 && m_lastWasPacket && !m_busy && m_socket && m_socket->state() == QAbstractSocket::ConnectedState
-           && spent.elapsed() < kInPlaceMs) {
-        pollfd wait {fd, POLLIN, 0};
-        if (::poll(&wait, 1, kNextPacketWaitMs) <= 0 || !(wait.revents & POLLIN))
-            return;
+    while (m_lastWasPacket && !m_busy && m_socket && m_socket->socketDescriptor() == fd
+           && m_socket->state() == QAbstractSocket::ConnectedState && spent.elapsed() < kInPlaceMs) {
         if (m_inAt > 0) {
             m_in.remove(0, m_inAt);
             m_inAt = 0;
         }
         const int had = m_in.size();
         m_in.resize(had + kReadChunk);
-        const ssize_t n = ::recv(fd, m_in.data() + had, kReadChunk, MSG_DONTWAIT);
+        const ssize_t n = ::recv(fd, m_in.data() + had, kReadChunk, 0);
         m_in.resize(had + int(std::max<ssize_t>(0, n)));
         if (n <= 0)
-            return;  // the end of the stream or an error: Qt's notifier reports it
+            return;  // nothing for a moment, the end of the stream or an error: Qt's notifier reports it
         processNext();
     }
 }

@@ -450,7 +450,7 @@ bool SimState::storePacket(UploadedFile& file, const QString& name, int number, 
     } else if (number == 1) {
         file = UploadedFile{};
         file.packetCount = count;
-        m_hashes[name] = std::make_shared<QCryptographicHash>(QCryptographicHash::Sha256);
+        m_hashes[name] = std::make_shared<Sha256>();
     } else if (number != file.lastPacket + 1 || count != file.packetCount || file.complete) {
         protocolErrors.append(QStringLiteral("%1: packet %2 of %3 after %4").arg(name).arg(number).arg(count).arg(file.lastPacket));
         return false;

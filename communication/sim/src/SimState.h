@@ -4,12 +4,13 @@
 
 #include <comsim/PrinterSim.h>
 
-#include <QCryptographicHash>
 #include <QJsonArray>
 #include <QVector>
 #include <QSet>
 
 #include <memory>
+
+#include "SimSha256.h"
 
 namespace comsim {
 
@@ -107,11 +108,11 @@ private:
     void finishFile(const QString& name, UploadedFile& file);
 
     int m_nextTaskId = 1000;
-    QMap<QString, std::shared_ptr<QCryptographicHash>> m_hashes;
+    QMap<QString, std::shared_ptr<Sha256>> m_hashes;
     // The name of the last packet's file, as sent and as text: the packets
     // of one file repeat it.
     QByteArray m_packetNameBytes;
-    std::shared_ptr<QCryptographicHash> m_pendingHash;
+    std::shared_ptr<Sha256> m_pendingHash;
     QByteArray m_pendingData;
     QString m_packetName;
 };

@@ -11,9 +11,12 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <utility>
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 
 namespace com {
 
@@ -24,6 +27,11 @@ constexpr int kBinaryKeep = 32;
 constexpr int kTextHalf = 256;
 // Larger than any ordinary reply, so one system call takes a reply whole.
 constexpr std::size_t kReadAhead = 16 * 1024;
+// A blocking receive waits at most this long at once, and only while more
+// than that (and a margin for the clock's grain) is left of the caller's
+// time-out; the rest is waited for with poll, to the millisecond as before.
+constexpr int kRecvSliceMs = 100;
+constexpr int kRecvSliceMarginMs = 20;
 
 bool isTextByte(unsigned char byte)
 {
@@ -94,6 +102,9 @@ bool TcpNet::write(const char* data, std::uint32_t count, int timeoutMs)
     // Straight to the system while Qt holds nothing unsent: one copy less and
     // no pass through Qt's write buffer for every packet of an upload.
     std::uint32_t sent = bytesToWrite() == 0 && state() == ConnectedState ? sendDirect(data, count, timeoutMs, timer) : 0;
+    if (sent < count || bytesToWrite() > 0) {
+        leaveBlocking();
+    }
     if (sent < count) {
         // What the system refused goes the Qt way, which sets the socket's
         // error and state for the log line and for the caller.
@@ -120,7 +131,7 @@ std::uint32_t TcpNet::sendDirect(const char* data, std::uint32_t count, int time
     const int fd = int(socketDescriptor());
     std::uint32_t sent = 0;
     while (fd >= 0 && sent < count) {
-        const ssize_t n = ::send(fd, data + sent, count - sent, MSG_NOSIGNAL);
+        const ssize_t n = ::send(fd, data + sent, count - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
         if (n > 0) {
             sent += std::uint32_t(n);
             continue;
@@ -157,6 +168,7 @@ bool TcpNet::read(char* dst, std::uint32_t count, int timeoutMs, std::uint32_t* 
         } else {
             // End of stream, an error or nothing in time: Qt's own wait
             // tells them apart, and closes the socket the way callers expect.
+            leaveBlocking();
             const qint64 left = timeoutMs - timer.elapsed();
             if (left <= 0 || !waitForReadyRead(int(left))) {
                 if (receivedOut)
@@ -201,15 +213,22 @@ bool TcpNet::recvDirect(char* dst, std::uint32_t count, std::uint32_t& received,
     const int fd = int(socketDescriptor());
     if (fd < 0 || state() != ConnectedState)
         return false;
+    // Made once and not cleared: only what a read brings is handed out.
+    if (!m_ahead)
+        m_ahead.reset(new char[kReadAhead]);
     for (;;) {
         const qint64 left = timeoutMs - timer.elapsed();
-        pollfd wait{fd, POLLIN, 0};
-        if (left <= 0 || ::poll(&wait, 1, int(left)) <= 0)
+        if (left <= 0)
             return false;
-        // Made once and not cleared: only what a read brings is handed out.
-        if (!m_ahead)
-            m_ahead.reset(new char[kReadAhead]);
-        const ssize_t n = ::recv(fd, m_ahead.get(), kReadAhead, 0);
+        int flags = MSG_DONTWAIT;
+        if (left >= kRecvSliceMs + kRecvSliceMarginMs && waitInRecv(fd)) {
+            flags = 0;  // waits up to the slice in the call
+        } else {
+            pollfd wait{fd, POLLIN, 0};
+            if (::poll(&wait, 1, int(left)) <= 0)
+                return false;
+        }
+        const ssize_t n = ::recv(fd, m_ahead.get(), kReadAhead, flags);
         if (n > 0) {
             m_aheadEnd = std::size_t(n);
             m_aheadAt = 0;
@@ -222,6 +241,31 @@ bool TcpNet::recvDirect(char* dst, std::uint32_t count, std::uint32_t& received,
     }
 }
 
+bool TcpNet::waitInRecv(int fd)
+{
+    if (m_blockingFd == fd)
+        return true;
+    const int flags = ::fcntl(fd, F_GETFL);
+    const timeval slice{0, kRecvSliceMs * 1000};
+    if (flags < 0 || ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &slice, sizeof slice) != 0
+        || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
+        return false;
+    m_blockingFd = fd;
+    return true;
+}
+
+void TcpNet::leaveBlocking()
+{
+    // Only the descriptor still ours: after an abort the number may belong
+    // to another file by now.
+    const int fd = std::exchange(m_blockingFd, -1);
+    if (fd < 0 || socketDescriptor() != fd)
+        return;
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0)
+        ::fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+}
+
 qint64 TcpNet::bytesAvailable() const
 {
     return qint64(m_aheadEnd - m_aheadAt) + QTcpSocket::bytesAvailable();
@@ -229,6 +273,7 @@ qint64 TcpNet::bytesAvailable() const
 
 void TcpNet::close()
 {
+    leaveBlocking();
     m_aheadEnd = 0;
     m_aheadAt = 0;
     QTcpSocket::close();

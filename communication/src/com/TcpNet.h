@@ -42,6 +42,13 @@ private:
     std::uint32_t sendDirect(const char* data, std::uint32_t count, int timeoutMs, const QElapsedTimer& timer);
     bool recvDirect(char* dst, std::uint32_t count, std::uint32_t& received, int timeoutMs,
                     const QElapsedTimer& timer);
+    // Waiting in the receive call itself, with the socket blocking and a
+    // receive time-out, spares a poll call per reply. Qt's own calls expect
+    // a non-blocking socket: it is given back before any of them.
+    bool waitInRecv(int fd);
+    void leaveBlocking();
+
+    int m_blockingFd = -1;  // the descriptor this object made blocking
 
     std::int32_t m_oneByteRun = 0;
     std::unique_ptr<char[]> m_ahead;  // read ahead of the caller, handed out first

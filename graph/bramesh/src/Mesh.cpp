@@ -1,5 +1,7 @@
 #include "bramesh/Mesh.h"
 
+#include "bramesh/HugePages.h"
+
 #include <algorithm>
 #include <stdexcept>
 #include <utility>
@@ -81,7 +83,11 @@ void Mesh::initFacesFlags()
 void Mesh::initVertexAdjVertexs()
 {
     m_hasVertexAdj = false;
-    std::vector<VertexAdjVertexs> fresh(m_indices.size() / 3);
+    // Tens of bytes per face, written once here and again by the check:
+    // advised before the first write.
+    std::vector<VertexAdjVertexs> fresh;
+    reserveHuge(fresh, m_indices.size() / 3);
+    fresh.resize(m_indices.size() / 3);
     m_vertexAdjVertexs.swap(fresh);
 }
 

@@ -487,7 +487,7 @@ void FillHole::insert2face(HoleLoop& loop, int shellId, std::size_t at_, const V
     const std::int32_t p = loop[pi].vertexId;
     m_mesh->points.push_back(X);
     const std::uint32_t k = static_cast<std::uint32_t>(m_mesh->points.size() - 1);
-    m_mesh->vertices.emplace_back(&m_mesh->points, k, static_cast<std::int32_t>(k));
+    m_mesh->vertices.emplace_back(k, static_cast<std::int32_t>(k));
     const int kid = static_cast<int>(m_mesh->vertices.size() - 1);
     const int f1 = addNewFace(p, c.vertexId, kid, shellId);
     const int f2 = addNewFace(c.vertexId, q.vertexId, kid, shellId);

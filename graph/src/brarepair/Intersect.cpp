@@ -5,6 +5,9 @@
 #include <cstdio>
 #include <limits>
 
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+
 namespace brarepair {
 
 using bramesh::Vector3;
@@ -36,8 +39,12 @@ void SpatialHashTable::Set(std::vector<Face>& faces, const Box3& box)
     const std::int64_t n = static_cast<std::int64_t>(faces.size());
     if (box.isNull()) {
         m_bbox = Box3{};
-        for (Face& f : faces) {
-            f.calBBox();
+        tbb::parallel_for(tbb::blocked_range<std::size_t>(0, faces.size(), 16384),
+                          [&](const tbb::blocked_range<std::size_t>& r) {
+                              for (std::size_t i = r.begin(); i != r.end(); ++i)
+                                  faces[i].calBBox();
+                          });
+        for (const Face& f : faces) {
             if (Box3(f.bboxMin, f.bboxMax).isNull() || !finiteBox(f.bboxMin, f.bboxMax))
                 continue;
             if (m_bbox.isNull()) {
@@ -105,13 +112,17 @@ void SpatialHashTable::Set(std::vector<Face>& faces, const Box3& box)
                 for (std::int32_t z = lo.z; z <= hi.z; ++z)
                     fn(cellIndex(x, y, z));
     };
+    reserveHuge(m_start, static_cast<std::size_t>(cellCount) + 1);
     m_start.assign(static_cast<std::size_t>(cellCount) + 1, 0);
     for (const Face& f : faces)
         eachCell(f, [&](std::size_t cell) { ++m_start[cell + 1]; });
     for (std::size_t i = 1; i < m_start.size(); ++i)
         m_start[i] += m_start[i - 1];
+    reserveHuge(m_cells, m_start.back());
     m_cells.resize(m_start.back());
-    std::vector<std::size_t> fill(m_start.begin(), m_start.end() - 1);
+    std::vector<std::size_t> fill;
+    reserveHuge(fill, m_start.size() - 1);
+    fill.assign(m_start.begin(), m_start.end() - 1);
     for (Face& f : faces)
         eachCell(f, [&](std::size_t cell) { m_cells[fill[cell]++] = &f; });
 }

@@ -77,33 +77,44 @@ void ModelRepairImpl::createTopology()
         return;
     bramesh::Mesh& mesh = *repairMesh.mesh;
     const std::size_t count = mesh.m_indices.size() / 3;
-    {
-        // The mesh's own initVertexAdjVertexs, with the new table's pages
-        // advised before they are first written.
+    // The mesh's own initVertexAdjVertexs, with the new table's pages
+    // advised before they are first written. A table of the right size is
+    // kept: the loop below overwrites every record of it (a stopped block
+    // empties its records instead), which leaves what a fresh table would.
+    const bool reuse = mesh.m_vertexAdjVertexs.size() == count && count <= repairMesh.faces.size();
+    if (!reuse) {
         std::vector<bramesh::VertexAdjVertexs> fresh;
         reserveHuge(fresh, count);
         fresh.resize(count);
         mesh.m_vertexAdjVertexs.swap(fresh);
-        mesh.m_hasVertexAdj = false;
     }
+    mesh.m_hasVertexAdj = false;
     auto& faces = repairMesh.faces;
     auto& vertices = repairMesh.vertices;
     auto& edges = repairMesh.edges;
     // A corner's list depends on its vertex alone: each vertex's list is
-    // made once and copied to the faces around it.
-    std::vector<std::vector<std::uint32_t>> ends(vertices.size());
-    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, vertices.size(), 4096),
+    // made once, all of them in one flat array, and copied to the faces
+    // around it.
+    const std::size_t vertexCount = vertices.size();
+    std::vector<std::size_t> endsAt(vertexCount + 1, 0);
+    for (std::size_t v = 0; v < vertexCount; ++v)
+        endsAt[v + 1] = endsAt[v] + 2 * vertices[v].edges.size();
+    std::vector<std::uint32_t> endsFlat;
+    reserveHuge(endsFlat, endsAt[vertexCount]);
+    endsFlat.resize(endsAt[vertexCount]);
+    std::vector<std::uint32_t> endsCount(vertexCount, 0);
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, vertexCount, 4096),
                       [&](const tbb::blocked_range<std::size_t>& r) {
                           for (std::size_t v = r.begin(); v != r.end(); ++v) {
-                              std::vector<std::uint32_t>& list = ends[v];
-                              list.reserve(vertices[v].edges.size() * 2);
+                              std::uint32_t* const first = endsFlat.data() + endsAt[v];
+                              std::uint32_t* out = first;
                               for (std::uint32_t e : vertices[v].edges) {
                                   const Edge& edge = at(edges, e);
-                                  list.push_back(static_cast<std::uint32_t>(edge.vMin));
-                                  list.push_back(static_cast<std::uint32_t>(edge.vMax));
+                                  *out++ = static_cast<std::uint32_t>(edge.vMin);
+                                  *out++ = static_cast<std::uint32_t>(edge.vMax);
                               }
-                              std::sort(list.begin(), list.end());
-                              list.erase(std::unique(list.begin(), list.end()), list.end());
+                              std::sort(first, out);
+                              endsCount[v] = static_cast<std::uint32_t>(std::unique(first, out) - first);
                           }
                       });
     if (count > faces.size())
@@ -112,6 +123,9 @@ void ModelRepairImpl::createTopology()
     tbb::parallel_for(tbb::blocked_range<std::size_t>(0, count, 2048), [&](const tbb::blocked_range<std::size_t>& r) {
         if (stopRequested()) {
             halted.store(true, std::memory_order_relaxed);
+            if (reuse)
+                for (std::size_t i = r.begin(); i != r.end(); ++i)
+                    mesh.m_vertexAdjVertexs[i] = bramesh::VertexAdjVertexs{};
             return;
         }
         for (std::size_t i = r.begin(); i != r.end(); ++i) {
@@ -120,7 +134,11 @@ void ModelRepairImpl::createTopology()
             std::vector<std::uint32_t> lists[3];
             for (int k = 0; k < 3; ++k) {
                 ids[k] = f.vertex[k];
-                lists[k] = at(ends, f.vertex[k]);
+                if (f.vertex[k] < 0 || static_cast<std::size_t>(f.vertex[k]) >= vertexCount)
+                    throw std::out_of_range("vector");
+                const std::size_t v = static_cast<std::size_t>(f.vertex[k]);
+                const std::uint32_t* const first = endsFlat.data() + endsAt[v];
+                lists[k].assign(first, first + endsCount[v]);
             }
             mesh.setVertexAdjVertexs(static_cast<std::int32_t>(i), ids, lists);
         }
@@ -332,6 +350,35 @@ void ModelRepairImpl::checkShells()
     shells.clear();
     std::vector<unsigned char> inShell(repairMesh.faces.size(), 0);
     Timer timer;
+    {
+        // Whether an edge's two faces fold onto each other depends on the
+        // edge alone (and reads the same either way round): answered for
+        // every edge at once on all cores, the walk below only looks it up.
+        auto& faces = repairMesh.faces;
+        auto& edges = repairMesh.edges;
+        edgeFold.assign(edges.size(), 2);
+        tbb::parallel_for(tbb::blocked_range<std::size_t>(0, edges.size(), 8192),
+                          [&](const tbb::blocked_range<std::size_t>& r) {
+                              for (std::size_t i = r.begin(); i != r.end(); ++i) {
+                                  const Edge& e = edges[i];
+                                  if (e.faces.size() != 2 || static_cast<std::size_t>(e.id) != i)
+                                      continue;
+                                  const std::size_t a = e.faces[0], b = e.faces[1];
+                                  if (a >= faces.size() || b >= faces.size())
+                                      continue;
+                                  try {
+                                      edgeFold[i] = isTwoAdjFaceOverlay(e.id, faces[a], faces[b]) ? 1 : 0;
+                                  } catch (const std::out_of_range&) {
+                                      // left to the walk, which meets the error where it always did
+                                  }
+                              }
+                          });
+    }
+    struct FoldTable
+    {
+        std::vector<unsigned char>& v;
+        ~FoldTable() { std::vector<unsigned char>().swap(v); }
+    } foldTable{edgeFold};
     for (std::size_t i = 0; i < repairMesh.faces.size(); ++i) {
         if (stopRequested())
             return;
@@ -407,7 +454,9 @@ void ModelRepairImpl::searchShell(int seed, bramesh::shell_t& shell, std::vector
                 const Face& gf = at(faces, g);
                 if ((gf.flags & (kVisited | kDeleted)) || inShell[static_cast<std::size_t>(g)])
                     continue;
-                if (isTwoAdjFaceOverlay(e.id, f, gf))
+                const std::size_t ei = static_cast<std::size_t>(f.edge[k]);
+                const unsigned char fold = ei < edgeFold.size() ? edgeFold[ei] : 2;
+                if (fold == 2 ? isTwoAdjFaceOverlay(e.id, f, gf) : fold == 1)
                     pending.push_back(g);
                 else
                     neighbour = g;
@@ -594,8 +643,11 @@ void ModelRepairImpl::checkIntersectFaces()
     if (!faces.empty()) {
         SpatialHashTable table;
         table.Set(faces, Box3{});
-        for (Face& f : faces)
-            f.flags &= ~static_cast<std::uint32_t>(kVisited | kFaceTested);
+        tbb::parallel_for(tbb::blocked_range<std::size_t>(0, faces.size(), 16384),
+                          [&](const tbb::blocked_range<std::size_t>& r) {
+                              for (std::size_t i = r.begin(); i != r.end(); ++i)
+                                  faces[i].flags &= ~static_cast<std::uint32_t>(kVisited | kFaceTested);
+                          });
         auto processed = [&](const Face& F) {
             return !F.isDeleted() && !(F.shellId >= 0 && static_cast<std::size_t>(F.shellId) < shells.size() &&
                                        shells[static_cast<std::size_t>(F.shellId)].faceCount == 1);
@@ -646,7 +698,7 @@ void ModelRepairImpl::checkIntersectFaces()
                                               return;
                                           out.hits.push_back(
                                               Hit{static_cast<std::uint32_t>(c), coplanar && F.normal.dot(C->normal) > 0.0f});
-                                      });
+                                      }, &F);
                                   }
                               });
             if (halted.load() || stopRequested())
@@ -690,7 +742,7 @@ void ModelRepairImpl::setIntersectFaces(std::vector<std::vector<bramesh::interse
             continue;
         bramesh::intersectface_t rec;
         rec.faceId = i;
-        rec.intersectFaces = f.intersectFaces;
+        rec.intersectFaces = f.intersectFaces.toVector();
         at(perShell, f.shellId).push_back(std::move(rec));
     }
     std::printf("--------setIntersectFaces-----------\n");
@@ -736,7 +788,7 @@ bool ModelRepairImpl::fixIntersectFace(bool removeAll, RepairCB progress, void* 
                     }
                 }
             }
-            std::vector<std::int32_t>().swap(F.intersectFaces);
+            F.intersectFaces.reset();
         } else if (removeAll) {
             F.flags |= kDeleted;
             queue.push_back(static_cast<std::uint32_t>(fid));

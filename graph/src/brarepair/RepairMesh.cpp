@@ -166,7 +166,7 @@ int RepairMesh::init(std::shared_ptr<bramesh::Mesh> source, bool collapseDegener
     reserveHuge(points, vertexCount);
     points = mesh->m_vertices;
     for (std::size_t i = 0; i < vertexCount; ++i)
-        vertices[i].init(&points, static_cast<std::uint32_t>(i));
+        vertices[i].init(static_cast<std::uint32_t>(i));
 
     const std::vector<std::uint32_t>& indices = mesh->m_indices;
     const std::size_t triangleCount = indices.size() / 3;
@@ -400,10 +400,6 @@ void RepairMesh::createFaceVertexTopology()
 void RepairMesh::createFaceEdgeTopology()
 {
     edges.clear();
-    const std::int64_t estimate =
-        static_cast<std::int64_t>(vertices.size()) + static_cast<std::int64_t>(faces.size()) - 2;
-    if (estimate > 0)
-        reserveHuge(edges, static_cast<std::size_t>(estimate));
     // The edges found so far, kept per smaller end vertex: the faces come in
     // an order that mostly walks neighbouring vertex ids, so the lookups stay
     // in cache, and no node is allocated per edge. Edge ids come out in the
@@ -421,6 +417,11 @@ void RepairMesh::createFaceEdgeTopology()
     }
     for (std::size_t v = 0; v < vertexCount; ++v)
         start[v + 1] += start[v];
+    // No more edges than face sides: reserved once, the table never moves
+    // (an estimate from the Euler count fell short by two on a torus, and
+    // the last edges copied the whole table into unadvised memory). Pages
+    // past the edges found are never touched.
+    reserveHuge(edges, start[vertexCount]);
     std::vector<std::uint32_t> used(vertexCount, 0);
     struct Slot
     {
@@ -452,7 +453,7 @@ void RepairMesh::createFaceEdgeTopology()
                 pushUnique(edges[eid].faces, static_cast<std::uint32_t>(f.id));
                 f.edge[k] = static_cast<std::int32_t>(eid);
             } else {
-                Edge e(&points, a, b);
+                Edge e(a, b);
                 e.id = static_cast<std::int32_t>(edges.size());
                 e.faces.push_back(static_cast<std::uint32_t>(f.id));
                 f.edge[k] = e.id;
@@ -466,45 +467,65 @@ void RepairMesh::createFaceEdgeTopology()
 
 void RepairMesh::createFace2FaceTopology()
 {
-    for (Face& f : faces) {
-        if (f.isDeleted())
-            continue;
-        std::size_t most = 0;
-        for (int k = 0; k < 3; ++k)
-            most += std::max<std::size_t>(at(edges, f.edge[k]).faces.size(), 1) - 1;
-        if (most > f.adjFaces.capacity())
-            f.adjFaces.reserve(most);
-        for (int k = 0; k < 3; ++k) {
-            const Edge& e = at(edges, f.edge[k]);
-            for (std::uint32_t g : e.faces)
-                if (static_cast<std::int32_t>(g) != f.id)
-                    pushUnique(f.adjFaces, g);
-        }
+    // Each face writes its own list only: on all cores.
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, faces.size(), 8192),
+                      [&](const tbb::blocked_range<std::size_t>& r) {
+                          for (std::size_t i = r.begin(); i != r.end(); ++i)
+                              linkFaceToFaces(faces[i]);
+                      });
+}
+
+void RepairMesh::linkFaceToFaces(Face& f)
+{
+    if (f.isDeleted())
+        return;
+    std::size_t most = 0;
+    for (int k = 0; k < 3; ++k)
+        most += std::max<std::size_t>(at(edges, f.edge[k]).faces.size(), 1) - 1;
+    if (most > f.adjFaces.capacity())
+        f.adjFaces.reserve(most);
+    for (int k = 0; k < 3; ++k) {
+        const Edge& e = at(edges, f.edge[k]);
+        for (std::uint32_t g : e.faces)
+            if (static_cast<std::int32_t>(g) != f.id)
+                pushUnique(f.adjFaces, g);
     }
 }
 
 void RepairMesh::createVertexToEdge()
 {
-    for (std::size_t i = 0; i < vertices.size(); ++i) {
-        if (stopRequested()) {
-            std::printf("======stop createVertexToEdge========\n");
-            return;
-        }
-        Vertex& v = vertices[i];
-        v.id = static_cast<std::int32_t>(i);
-        // A vertex inside a surface has as many edges as faces; one more on
-        // a border.
-        if (v.faces.size() + 1 > v.edges.capacity())
-            v.edges.reserve(v.faces.size() + 1);
-        for (std::uint32_t fid : v.faces) {
-            const Face& f = at(faces, fid);
-            if (f.isDeleted())
-                continue;
-            for (int k = 0; k < 3; ++k) {
-                const Edge& e = at(edges, f.edge[k]);
-                if (e.vMin == v.id || e.vMax == v.id)
-                    pushUnique(v.edges, static_cast<std::uint32_t>(e.id));
-            }
+    // Each vertex writes its own list only: on all cores.
+    std::atomic<bool> halted{false};
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, vertices.size(), 8192),
+                      [&](const tbb::blocked_range<std::size_t>& r) {
+                          for (std::size_t i = r.begin(); i != r.end(); ++i) {
+                              if (stopRequested()) {
+                                  halted.store(true, std::memory_order_relaxed);
+                                  return;
+                              }
+                              linkVertexToEdges(i);
+                          }
+                      });
+    if (halted.load())
+        std::printf("======stop createVertexToEdge========\n");
+}
+
+void RepairMesh::linkVertexToEdges(std::size_t i)
+{
+    Vertex& v = vertices[i];
+    v.id = static_cast<std::int32_t>(i);
+    // A vertex inside a surface has as many edges as faces; one more on
+    // a border.
+    if (v.faces.size() + 1 > v.edges.capacity())
+        v.edges.reserve(v.faces.size() + 1);
+    for (std::uint32_t fid : v.faces) {
+        const Face& f = at(faces, fid);
+        if (f.isDeleted())
+            continue;
+        for (int k = 0; k < 3; ++k) {
+            const Edge& e = at(edges, f.edge[k]);
+            if (e.vMin == v.id || e.vMax == v.id)
+                pushUnique(v.edges, static_cast<std::uint32_t>(e.id));
         }
     }
 }
@@ -526,7 +547,7 @@ void RepairMesh::addNewFace(Face& face, int id)
                 pushUnique(face.adjFaces, g);
             }
         } else {
-            Edge e(&points, u, w);
+            Edge e(u, w);
             e.id = static_cast<std::int32_t>(edges.size());
             e.faces.push_back(static_cast<std::uint32_t>(id));
             edges.push_back(std::move(e));
@@ -575,16 +596,25 @@ unsigned RepairMesh::getEdgeId(const VertexIdList& edgeIds, int a, int b) const
     return 0xFFFFFFFFu;
 }
 
+// A pass over the whole table, several times per check: on all cores.
+template <typename Record>
+void clearFlagOf(std::vector<Record>& table, std::uint32_t flag)
+{
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, table.size(), 16384),
+                      [&](const tbb::blocked_range<std::size_t>& r) {
+                          for (std::size_t i = r.begin(); i != r.end(); ++i)
+                              table[i].flags &= ~flag;
+                      });
+}
+
 void RepairMesh::clearFaceVisitFlag()
 {
-    for (Face& f : faces)
-        f.flags &= ~static_cast<std::uint32_t>(kVisited);
+    clearFlagOf(faces, kVisited);
 }
 
 void RepairMesh::clearEdgeVisitFlag()
 {
-    for (Edge& e : edges)
-        e.flags &= ~static_cast<std::uint32_t>(kVisited);
+    clearFlagOf(edges, kVisited);
 }
 
 } // namespace brarepair

@@ -10,8 +10,13 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
-#include <unordered_map>
 #include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+#include <tbb/parallel_sort.h>
 
 namespace hlv::api {
 namespace {
@@ -68,12 +73,10 @@ std::uint64_t countUniqueTrianglesInPairs(const PairList& pairs)
 std::uint64_t countRelatedTriangles(const MeshData& mesh, const Inspection& report, const PairList* extra)
 {
     const std::size_t T = mesh.triangles.size();
-    std::unordered_set<std::uint32_t> related;
-    related.reserve(report.normalFlipList.size() + 2 * report.selfIntersectionList.size() +
-                    (extra ? 2 * extra->size() : 0));
+    std::vector<std::uint8_t> related(T, 0);
     auto add = [&](std::uint32_t t) {
         if (t < T) {
-            related.insert(t);
+            related[t] = 1;
         }
     };
     for (std::uint32_t t : report.normalFlipList) {
@@ -89,21 +92,30 @@ std::uint64_t countRelatedTriangles(const MeshData& mesh, const Inspection& repo
             add(b);
         }
     }
-    std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> edges;
-    edges.reserve(3 * T);
-    for (std::size_t t = 0; t < T; ++t) {
-        const auto& i = mesh.triangles[t].indices;
-        edges[edgeKey(i[0], i[1])].push_back(std::uint32_t(t));
-        edges[edgeKey(i[1], i[2])].push_back(std::uint32_t(t));
-        edges[edgeKey(i[0], i[2])].push_back(std::uint32_t(t));
-    }
-    for (const auto& [key, list] : edges) {
-        if (list.size() != 2) {
-            for (std::uint32_t t : list) {
-                add(t);
+    // Every triangle on an edge that does not have exactly two uses: the
+    // edge uses sorted by edge, each run of one edge counted.
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> edges(3 * T);
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, T), [&](const tbb::blocked_range<std::size_t>& r) {
+        for (std::size_t t = r.begin(); t != r.end(); ++t) {
+            const auto& i = mesh.triangles[t].indices;
+            edges[3 * t] = {edgeKey(i[0], i[1]), std::uint32_t(t)};
+            edges[3 * t + 1] = {edgeKey(i[1], i[2]), std::uint32_t(t)};
+            edges[3 * t + 2] = {edgeKey(i[0], i[2]), std::uint32_t(t)};
+        }
+    });
+    tbb::parallel_sort(edges.begin(), edges.end());
+    for (std::size_t first = 0, end = 0; first < edges.size(); first = end) {
+        end = first + 1;
+        while (end < edges.size() && edges[end].first == edges[first].first) {
+            ++end;
+        }
+        if (end - first != 2) {
+            for (std::size_t k = first; k < end; ++k) {
+                add(edges[k].second);
             }
         }
     }
+    edges = {};
     const std::size_t n = mesh.vertices.size();
     if (report.shells >= 2 && n > 0) {
         std::vector<std::uint32_t> parent(n);
@@ -142,7 +154,7 @@ std::uint64_t countRelatedTriangles(const MeshData& mesh, const Inspection& repo
             }
         }
     }
-    return related.size();
+    return static_cast<std::uint64_t>(std::count(related.begin(), related.end(), std::uint8_t(1)));
 }
 
 int fillDiagnoseExResult(const MeshData& mesh, HalvaneDiagnoseResultEx* out)
@@ -151,9 +163,9 @@ int fillDiagnoseExResult(const MeshData& mesh, HalvaneDiagnoseResultEx* out)
     if (mesh.vertices.empty() || mesh.triangles.empty()) {
         return 5;
     }
-    const Inspection report = repair_api::services::inspect(mesh);
+    // The overlaps come out of the inspection's own pair search.
     PairList overlaps;
-    repair_api::services::overlappingTriangles(mesh, &overlaps);
+    const Inspection report = repair_api::services::inspect(mesh, &overlaps);
     std::unordered_set<std::uint64_t> overlapKeys;
     overlapKeys.reserve(overlaps.size());
     for (const auto& [a, b] : overlaps) {

@@ -79,9 +79,9 @@ int quickRepairFile(const std::string& inputPath, const std::string& outputPath,
     return quickRepair(inputPath, outputPath, Quality::Standard, options).status;
 }
 
-Inspection inspect(const MeshData& mesh)
+Inspection inspect(const MeshData& mesh, PairList* overlapping)
 {
-    InspectionReport r = MeshInspector::inspect(mesh);
+    InspectionReport r = MeshInspector::inspect(mesh, overlapping);
     Inspection out;
     out.normalFlipTriangles = r.reversedTriangleCount;
     out.normalFlipList = std::move(r.reversedTriangles);

@@ -54,7 +54,9 @@ struct Inspection {
     PairList selfIntersectionList;
     std::uint64_t shells = 0;
 };
-Inspection inspect(const MeshData& mesh);
+// overlapping (optional) takes the pairs of overlappingTriangles, found in
+// the inspection's own pair search.
+Inspection inspect(const MeshData& mesh, PairList* overlapping = nullptr);
 
 // The voxel library's one-time registration of its grid types, and the
 // exact predicates' set-up (both idempotent).

@@ -79,9 +79,14 @@ struct TrianglePlanes {
 };
 
 // False when the hierarchy is empty or no triangle was reached. `planes`,
-// when given, must be built over the same hierarchy and mesh.
+// when given, must be built over the same hierarchy and mesh. `bound`, when
+// given, is a squared distance known to lie clearly beyond the answer (a
+// nearby triangle's distance with a margin far above rounding): it only
+// skips boxes and triangles farther than that, so the walk meets the same
+// first nearest triangle and the answer stays the same.
 inline bool nearestTriangle(const LBVH& bvh, const std::vector<Vec3f>& vertices,
-    const std::vector<Triangle>& triangles, const Vec3f& p, NearestHit& hit, const TrianglePlanes* planes = nullptr)
+    const std::vector<Triangle>& triangles, const Vec3f& p, NearestHit& hit, const TrianglePlanes* planes = nullptr,
+    float bound = FLT_MAX)
 {
     if (bvh.nodes.empty()) {
         return false;
@@ -102,7 +107,7 @@ inline bool nearestTriangle(const LBVH& bvh, const std::vector<Vec3f>& vertices,
         stack[size++] = n;
     };
     bool found = false;
-    float best = FLT_MAX;
+    float best = bound;
     float bestDistance = FLT_MAX;
     // Rounding of the distances stays orders of magnitude below this.
     const float margin = planes
@@ -161,6 +166,9 @@ inline bool nearestTriangle(const LBVH& bvh, const std::vector<Vec3f>& vertices,
         const bool leftNearer = dl < dr;
         stack[size - 1] = leftNearer ? node.right : node.left;
         push(leftNearer ? node.left : node.right);
+    }
+    if (!found && bound < FLT_MAX) {
+        return nearestTriangle(bvh, vertices, triangles, p, hit, planes);
     }
     return found;
 }

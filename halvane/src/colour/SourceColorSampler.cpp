@@ -2,6 +2,8 @@
 
 #include "NearestTriangle.h"
 
+#include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 namespace hlv {
@@ -107,6 +109,35 @@ bool SourceColorSampler::sampleNearestWithDistance(const Vec3f& point, Vec4f& co
     }
     color = d.sampleTriangle(static_cast<std::size_t>(hit.triangle), hit.weights);
     distance = std::sqrt(hit.distanceSquared);
+    return true;
+}
+
+bool SourceColorSampler::sampleNearestAfter(const Vec3f& point, std::int32_t& near, Vec4f& color) const
+{
+    const Impl& d = *impl_;
+    if (d.mesh.triangles.empty()) {
+        return false;
+    }
+    float bound = FLT_MAX;
+    if (near >= 0 && static_cast<std::size_t>(near) < d.mesh.triangles.size()) {
+        const Triangle& tri = d.mesh.triangles[static_cast<std::size_t>(near)];
+        Vec3f closest, weights;
+        const float e = detail::pointToTriangleDistance(point, d.mesh.vertices[tri.indices[0]],
+            d.mesh.vertices[tri.indices[1]], d.mesh.vertices[tri.indices[2]], closest, weights);
+        // Far above the rounding of box and triangle distances.
+        const float reach = std::max(d.planes.scale,
+            std::max(std::fabs(point[0]), std::max(std::fabs(point[1]), std::fabs(point[2]))));
+        const float b = e * 1.001f + 1e-4f * reach;
+        if (std::isfinite(b)) {
+            bound = b * b;
+        }
+    }
+    detail::NearestHit hit;
+    if (!detail::nearestTriangle(d.bvh, d.mesh.vertices, d.mesh.triangles, point, hit, &d.planes, bound)) {
+        return false;
+    }
+    near = hit.triangle;
+    color = d.sampleTriangle(static_cast<std::size_t>(hit.triangle), hit.weights);
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "SceneData.h"
 
+#include <cstdint>
 #include <memory>
 
 namespace hlv {
@@ -20,6 +21,10 @@ public:
     bool hasColorSources() const;
     bool sampleNearestWithDistance(const Vec3f& point, Vec4f& color, float& distance) const;
     bool sampleNearest(const Vec3f& point, Vec4f& color) const;
+    // The same answer as sampleNearest, found sooner when `near` names the
+    // nearest triangle of a close point (as the previous call left it, or
+    // -1); leaves this point's nearest triangle there.
+    bool sampleNearestAfter(const Vec3f& point, std::int32_t& near, Vec4f& color) const;
 
     struct Impl;
 

@@ -5,6 +5,7 @@
 
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
+#include <tbb/parallel_sort.h>
 #include <tbb/partitioner.h>
 
 #include <algorithm>
@@ -73,16 +74,42 @@ std::vector<std::uint32_t> reversedInShell(const MeshData& mesh, const std::vect
         }
     }
 
+    // Each corner edge's users, in the order the edges were listed
+    // (triangle by triangle, edges 01, 12, 02): edge records sorted by key
+    // and listing number, each record then knowing its key's group.
     const std::size_t n = shell.size();
-    std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> neighbours;
-    neighbours.max_load_factor(1.0f);
-    neighbours.reserve(2 * n);
-    for (std::uint32_t m = 0; m < n; ++m) {
-        const Triangle& t = mesh.triangles[shell[m]];
-        neighbours[edgeKey(t.indices[0], t.indices[1])].push_back(m);
-        neighbours[edgeKey(t.indices[1], t.indices[2])].push_back(m);
-        neighbours[edgeKey(t.indices[0], t.indices[2])].push_back(m);
+    struct EdgeRecord {
+        std::uint64_t key;
+        std::uint32_t listed; // 3 * m + edge
+    };
+    std::vector<EdgeRecord> records(3 * n);
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, n), [&](const tbb::blocked_range<std::size_t>& r) {
+        for (std::size_t m = r.begin(); m != r.end(); ++m) {
+            const Triangle& t = mesh.triangles[shell[m]];
+            const std::uint32_t at = static_cast<std::uint32_t>(3 * m);
+            records[3 * m] = {edgeKey(t.indices[0], t.indices[1]), at};
+            records[3 * m + 1] = {edgeKey(t.indices[1], t.indices[2]), at + 1};
+            records[3 * m + 2] = {edgeKey(t.indices[0], t.indices[2]), at + 2};
+        }
+    });
+    tbb::parallel_sort(records.begin(), records.end(), [](const EdgeRecord& a, const EdgeRecord& b) {
+        return a.key != b.key ? a.key < b.key : a.listed < b.listed;
+    });
+    std::vector<std::uint32_t> users(3 * n);       // triangle of each sorted record
+    std::vector<std::uint32_t> groupOf(3 * n);     // listing number -> first sorted record of its key
+    std::vector<std::uint32_t> groupEnd(3 * n + 1); // first sorted record -> end of its key's records
+    for (std::size_t p = 0, first = 0; p < records.size(); ++p) {
+        if (records[p].key != records[first].key) {
+            groupEnd[first] = static_cast<std::uint32_t>(p);
+            first = p;
+        }
+        users[p] = records[p].listed / 3;
+        groupOf[records[p].listed] = static_cast<std::uint32_t>(first);
+        if (p + 1 == records.size()) {
+            groupEnd[first] = static_cast<std::uint32_t>(p + 1);
+        }
     }
+    records = {};
     std::uint32_t seed = 0;
     float bestArea = 0.0f;
     for (std::uint32_t m = 0; m < n; ++m) {
@@ -103,7 +130,10 @@ std::vector<std::uint32_t> reversedInShell(const MeshData& mesh, const std::vect
         const Triangle& tc = mesh.triangles[shell[c]];
         for (int i = 0; i < 3; ++i) {
             const std::uint32_t o = tc.indices[i], t = tc.indices[(i + 1) % 3];
-            for (std::uint32_t m : neighbours[edgeKey(o, t)]) {
+            // Edge i runs o -> t; its key is that of c's listed edge i.
+            const std::uint32_t first = groupOf[3 * c + i];
+            for (std::uint32_t p = first; p < groupEnd[first]; ++p) {
+                const std::uint32_t m = users[p];
                 if (m == c || visited[m]) {
                     continue;
                 }
@@ -145,7 +175,7 @@ void MeshInspector::detectBadEdges(const MeshData& mesh, std::uint64_t& nonManif
     }
 }
 
-InspectionReport MeshInspector::inspect(const MeshData& mesh)
+InspectionReport MeshInspector::inspect(const MeshData& mesh, TrianglePairList* overlapping)
 {
     InspectionReport report;
     if (mesh.vertices.empty() || mesh.triangles.empty()) {
@@ -292,7 +322,12 @@ InspectionReport MeshInspector::inspect(const MeshData& mesh)
     report.reversedTimeMs = msSince(step);
 
     step = Clock::now();
-    report.selfIntersectionCount = detectSelfIntersections(mesh, &report.selfIntersectionPairs, 0);
+    if (overlapping != nullptr) {
+        detectIntersectingAndOverlappingPairs(mesh, report.selfIntersectionPairs, *overlapping);
+        report.selfIntersectionCount = report.selfIntersectionPairs.size();
+    } else {
+        report.selfIntersectionCount = detectSelfIntersections(mesh, &report.selfIntersectionPairs, 0);
+    }
     std::set<std::uint32_t> involved;
     for (const auto& [a, b] : report.selfIntersectionPairs) {
         involved.insert(a);

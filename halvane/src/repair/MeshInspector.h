@@ -39,7 +39,9 @@ using TrianglePairList = std::vector<std::pair<std::uint32_t, std::uint32_t>>;
 // vertex count.
 class MeshInspector {
 public:
-    static InspectionReport inspect(const MeshData& mesh);
+    // overlapping (optional) takes the pairs of detectOverlappingTriangles
+    // (no limit), found in the self-intersection search itself.
+    static InspectionReport inspect(const MeshData& mesh, TrianglePairList* overlapping = nullptr);
     static void detectBadEdges(const MeshData& mesh, std::uint64_t& nonManifold, std::uint64_t& boundary);
 
     // Pairs (lower, higher) of triangles that cut through each other, exactly.
@@ -58,12 +60,19 @@ public:
     // limit), each in its own order, from one search.
     static void detectCrossingAndOverlappingPairs(const MeshData& mesh, TrianglePairList& crossing,
         TrianglePairList& overlapping);
+    // The lists of detectSelfIntersections and detectOverlappingTriangles (no
+    // limit), each in its own order, from one search.
+    static void detectIntersectingAndOverlappingPairs(const MeshData& mesh, TrianglePairList& intersecting,
+        TrianglePairList& overlapping);
 };
 
 namespace detail {
 
 // Exact orientation set-up, once per process; safe from any thread.
 void initExactPredicates();
+
+// Pair searches (each one hierarchy built and walked) run in this process.
+std::uint64_t pairSearchCount();
 
 // Whether triangles A and B meet anywhere but at exactly coincident corners.
 bool trianglesIntersect(const Vec3f& a0, const Vec3f& a1, const Vec3f& a2, const Vec3f& b0, const Vec3f& b1,

@@ -5,9 +5,11 @@
 
 #include "meshkernel/ExactPredicates.h"
 
+#include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
 
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <mutex>
 
@@ -211,7 +213,9 @@ bool samePositions(const Vec3f l[3], const Vec3f h[3])
     return true;
 }
 
-enum class PairMode { Intersecting, Overlapping, CrossingAndOverlapping };
+// IntersectingAndOverlapping: the lists of Intersecting and Overlapping
+// from one search.
+enum class PairMode { Intersecting, Overlapping, CrossingAndOverlapping, IntersectingAndOverlapping };
 
 // Hierarchy of the pair search: the shared linear hierarchy plus one box
 // per triangle.
@@ -236,7 +240,7 @@ struct IntersectionBVH {
         return true;
     }
 
-    void build(const MeshData& mesh)
+    void build(const MeshData& mesh, LBVH::Ties ties)
     {
         const std::size_t n = mesh.triangles.size();
         reserveHuge(boxMin, n);
@@ -246,16 +250,18 @@ struct IntersectionBVH {
         std::vector<Vec3f> centroids;
         reserveHuge(centroids, n);
         centroids.resize(n);
-        for (std::size_t t = 0; t < n; ++t) {
-            const Triangle& tri = mesh.triangles[t];
-            const Vec3f& p0 = mesh.vertices[tri.indices[0]];
-            const Vec3f& p1 = mesh.vertices[tri.indices[1]];
-            const Vec3f& p2 = mesh.vertices[tri.indices[2]];
-            boxMin[t] = minComponent(minComponent(p0, p1), p2);
-            boxMax[t] = maxComponent(maxComponent(p0, p1), p2);
-            centroids[t] = (p0 + p1 + p2) / 3.0f;
-        }
-        lbvh.build(boxMin.data(), boxMax.data(), centroids.data(), n, 8);
+        tbb::parallel_for(tbb::blocked_range<std::size_t>(0, n), [&](const tbb::blocked_range<std::size_t>& r) {
+            for (std::size_t t = r.begin(); t != r.end(); ++t) {
+                const Triangle& tri = mesh.triangles[t];
+                const Vec3f& p0 = mesh.vertices[tri.indices[0]];
+                const Vec3f& p1 = mesh.vertices[tri.indices[1]];
+                const Vec3f& p2 = mesh.vertices[tri.indices[2]];
+                boxMin[t] = minComponent(minComponent(p0, p1), p2);
+                boxMax[t] = maxComponent(maxComponent(p0, p1), p2);
+                centroids[t] = (p0 + p1 + p2) / 3.0f;
+            }
+        });
+        lbvh.build(boxMin.data(), boxMax.data(), centroids.data(), n, 8, ties);
     }
 
     // Whether two triangles lie in one plane and cover common area (or
@@ -331,6 +337,15 @@ struct IntersectionBVH {
                 if (mode == PairMode::Overlapping) {
                     if (overlapping(l, h, nullptr)) {
                         pairs.emplace_back(lo, hi);
+                    }
+                    continue;
+                }
+                if (mode == PairMode::IntersectingAndOverlapping) {
+                    if (!edgeShared && trianglesIntersect(l[0], l[1], l[2], h[0], h[1], h[2])) {
+                        pairs.emplace_back(lo, hi);
+                    }
+                    if (overlapping(l, h, nullptr)) {
+                        second->emplace_back(lo, hi);
                     }
                     continue;
                 }
@@ -443,19 +458,27 @@ struct IntersectionBVH {
     }
 };
 
-// second (CrossingAndOverlapping mode only) takes the overlapping pairs.
+std::atomic<std::uint64_t> pairSearches{0};
+
+// second (the two combined modes only) takes the overlapping pairs.
 std::size_t findPairs(const MeshData& mesh, TrianglePairList* pairs, std::size_t maxPairs, PairMode mode,
     bool skipCoplanar = false, TrianglePairList* second = nullptr)
 {
     if (mesh.triangles.size() < 2) {
         return 0;
     }
+    pairSearches.fetch_add(1, std::memory_order_relaxed);
     IntersectionBVH bvh;
     bvh.skipCoplanar = skipCoplanar;
-    bvh.build(mesh);
+    // An unlimited search finds the same set of pairs in any tree, so the
+    // tree's ties may be sorted on all cores; a limited one keeps the
+    // serial order, which decides the pairs found first.
+    bvh.build(mesh, maxPairs == 0 ? LBVH::Ties::ByIndex : LBVH::Ties::SerialSort);
     TrianglePairList local;
     TrianglePairList localSecond;
-    TrianglePairList* secondList = mode == PairMode::CrossingAndOverlapping ? &localSecond : nullptr;
+    TrianglePairList* secondList =
+        mode == PairMode::CrossingAndOverlapping || mode == PairMode::IntersectingAndOverlapping ? &localSecond
+                                                                                                  : nullptr;
     if (!bvh.lbvh.nodes.empty()) {
         initExactPredicates();
         if (maxPairs == 0) {
@@ -476,6 +499,8 @@ std::size_t findPairs(const MeshData& mesh, TrianglePairList* pairs, std::size_t
 
 } // namespace
 
+std::uint64_t pairSearchCount() { return pairSearches.load(std::memory_order_relaxed); }
+
 } // namespace detail
 
 std::size_t MeshInspector::detectSelfIntersections(const MeshData& mesh, TrianglePairList* pairs,
@@ -495,6 +520,14 @@ void MeshInspector::detectCrossingAndOverlappingPairs(const MeshData& mesh, Tria
     crossing.clear();
     overlapping.clear();
     detail::findPairs(mesh, &crossing, 0, detail::PairMode::CrossingAndOverlapping, true, &overlapping);
+}
+
+void MeshInspector::detectIntersectingAndOverlappingPairs(const MeshData& mesh, TrianglePairList& intersecting,
+    TrianglePairList& overlapping)
+{
+    intersecting.clear();
+    overlapping.clear();
+    detail::findPairs(mesh, &intersecting, 0, detail::PairMode::IntersectingAndOverlapping, false, &overlapping);
 }
 
 std::size_t MeshInspector::detectOverlappingTriangles(const MeshData& mesh, TrianglePairList* pairs,

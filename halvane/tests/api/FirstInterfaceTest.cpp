@@ -2,6 +2,7 @@
 #include "ApiTestSupport.h"
 
 #include "MeshIO.h"
+#include "MeshInspector.h"
 #include "SceneData.h"
 
 #include <logging/PrivateTempDir.h>
@@ -86,6 +87,13 @@ TEST(FirstInterface, DiagnosisCases)
     overlap.positions = {0, 0, 0, 2, 0, 0, 0, 2, 0, 0.5f, 0.5f, 0, 3, 0.5f, 0, 0.5f, 3, 0};
     overlap.addTriangle(0, 1, 2);
     overlap.addTriangle(3, 4, 5);
+    // A fin on a cube edge (three uses) and a triangle with a repeated
+    // corner on a cube edge (four uses, one of them twice its own).
+    Mesh fin = cube();
+    fin.positions.insert(fin.positions.end(), {0.5f, -1.0f, -1.0f});
+    fin.addTriangle(0, 1, 8);
+    Mesh degenerate = cube();
+    degenerate.addTriangle(2, 2, 3);
     struct Case {
         const char* name;
         Mesh mesh;
@@ -96,11 +104,16 @@ TEST(FirstInterface, DiagnosisCases)
         {"two cubes", two, 0, 2, 12, 24, 0, 0},
         {"single triangle", single, 3, 1, 1, 1, 0, 0},
         {"coplanar overlap", overlap, 6, 2, 2, 2, 1, 0},
+        {"fin on an edge", fin, 2, 1, 6, 13, 0, 0},
+        {"repeated corner", degenerate, 1, 1, 3, 13, 0, 0},
     };
     for (const Case& c : cases) {
         int status = -1;
+        const std::uint64_t searches = hlv::detail::pairSearchCount();
         const HalvaneDiagnoseResultEx r = diagnose(c.mesh, status);
         ASSERT_EQ(status, 0) << c.name;
+        // Intersections and overlaps come out of one pair search.
+        EXPECT_EQ(hlv::detail::pairSearchCount() - searches, c.triangles >= 2 ? 1u : 0u) << c.name;
         EXPECT_EQ(r.boundaryEdges, c.boundary) << c.name;
         EXPECT_EQ(r.badEdges, r.boundaryEdges + r.nonManifoldEdges) << c.name;
         EXPECT_EQ(r.shells, c.shells) << c.name;

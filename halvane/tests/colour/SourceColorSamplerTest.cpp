@@ -236,4 +236,39 @@ TEST(NearestTriangle, PlaneBoundKeepsEveryAnswer)
         answered += bounded.triangle >= 0;
     }
     EXPECT_EQ(answered, int(points.size()));
+
+    // The search seeded with the previous point's nearest triangle gives
+    // the plain answer too, ties included (every vertex has its own
+    // colour, so another of equally near triangles shows), whatever that
+    // triangle is: the last answer, none, out of range, or far away.
+    hlv::SceneData scene;
+    hlv::ExtendedMeshData mesh;
+    for (const Vec3f& v : vertices) {
+        mesh.addVertex(v);
+        mesh.vertexColors.push_back(Vec4f{(v[0] - 30.0f) / 20.0f, (v[1] + 10.0f) / 20.0f, v[2] / 5.0f, 1.0f});
+    }
+    for (const hlv::Triangle& t : triangles) {
+        mesh.addTriangle(t.indices[0], t.indices[1], t.indices[2]);
+    }
+    scene.meshes.push_back(mesh);
+    placeMeshOnce(scene);
+    hlv::SourceColorSampler sampler;
+    ASSERT_TRUE(sampler.buildView(scene));
+    std::int32_t last = -1;
+    const std::int32_t far = 0, past = std::int32_t(triangles.size());
+    for (const Vec3f& p : points) {
+        Vec4f plain;
+        ASSERT_TRUE(sampler.sampleNearest(p, plain));
+        for (const std::int32_t start : {last, std::int32_t(-1), past, far}) {
+            std::int32_t near = start;
+            Vec4f seeded;
+            ASSERT_TRUE(sampler.sampleNearestAfter(p, near, seeded));
+            ASSERT_EQ(seeded.x, plain.x) << p << " from " << start;
+            ASSERT_EQ(seeded.y, plain.y) << p << " from " << start;
+            ASSERT_EQ(seeded.z, plain.z) << p << " from " << start;
+            if (start == last) {
+                last = near;
+            }
+        }
+    }
 }

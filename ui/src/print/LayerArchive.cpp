@@ -2,6 +2,7 @@
 
 #include "logging/PrivateTempDir.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -16,6 +17,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <limits>
 #include <optional>
 
@@ -25,6 +29,9 @@ namespace {
 
 constexpr qint64 kBudgetMs = 60000;
 constexpr qint64 kChunk = 65536;
+// Archives up to this size are checked from the bytes copied, larger ones
+// from the copy on disk.
+constexpr qint64 kCheckInMemory = 16 * 1024 * 1024;
 constexpr qint64 kEndRecord = 22;
 constexpr qint64 kMaxTail = kEndRecord + 65535;
 constexpr qint64 kLocator = 20;
@@ -54,7 +61,7 @@ bool hasSignature(const QByteArray& b, qint64 at, char c, char d)
            b[int(at + 3)] == d;
 }
 
-QByteArray readAt(QFile& file, qint64 pos, qint64 length)
+QByteArray readAt(QIODevice& file, qint64 pos, qint64 length)
 {
     if (pos < 0 || length < 0 || !file.seek(pos))
         return {};
@@ -114,24 +121,31 @@ struct ZipCloser {
     }
 };
 
-// The zip reader works on the file that is already open for validation.
+// A read failure of the device (a buffer in memory has none).
+bool deviceFailed(const QIODevice& device)
+{
+    const auto* file = qobject_cast<const QFileDevice*>(&device);
+    return file && file->error() != QFileDevice::NoError;
+}
+
+// The zip reader works on the device that is already open for validation.
 voidpf ZCALLBACK openZip(voidpf opaque, const void*, int mode)
 {
-    auto* file = static_cast<QFile*>(opaque);
+    auto* file = static_cast<QIODevice*>(opaque);
     if ((mode & ZLIB_FILEFUNC_MODE_READWRITEFILTER) != ZLIB_FILEFUNC_MODE_READ || (mode & ZLIB_FILEFUNC_MODE_CREATE))
         return nullptr;
     return file->seek(0) ? file : nullptr;
 }
 uLong ZCALLBACK readZip(voidpf, voidpf stream, void* buf, uLong size)
 {
-    const qint64 n = static_cast<QFile*>(stream)->read(static_cast<char*>(buf), qint64(size));
+    const qint64 n = static_cast<QIODevice*>(stream)->read(static_cast<char*>(buf), qint64(size));
     return n < 0 ? 0 : uLong(n);
 }
 uLong ZCALLBACK writeZip(voidpf, voidpf, const void*, uLong) { return 0; }
-ZPOS64_T ZCALLBACK tellZip(voidpf, voidpf stream) { return ZPOS64_T(static_cast<QFile*>(stream)->pos()); }
+ZPOS64_T ZCALLBACK tellZip(voidpf, voidpf stream) { return ZPOS64_T(static_cast<QIODevice*>(stream)->pos()); }
 long ZCALLBACK seekZip(voidpf, voidpf stream, ZPOS64_T offset, int origin)
 {
-    auto* file = static_cast<QFile*>(stream);
+    auto* file = static_cast<QIODevice*>(stream);
     qint64 base = 0;
     switch (origin) {
     case ZLIB_FILEFUNC_SEEK_SET: base = 0; break;
@@ -146,7 +160,7 @@ long ZCALLBACK seekZip(voidpf, voidpf stream, ZPOS64_T offset, int origin)
 int ZCALLBACK closeZip(voidpf, voidpf) { return 0; }
 int ZCALLBACK errorZip(voidpf, voidpf stream)
 {
-    return static_cast<QFile*>(stream)->error() != QFileDevice::NoError ? 1 : 0;
+    return deviceFailed(*static_cast<QIODevice*>(stream)) ? 1 : 0;
 }
 
 // Fills masked header values from the first ZIP64 extra block. Null
@@ -193,7 +207,7 @@ struct Directory {
     bool endsAt(quint64 position) const { return offset <= position && size == position - offset; }
 };
 
-std::optional<Directory> findDirectory(QFile& file)
+std::optional<Directory> findDirectory(QIODevice& file)
 {
     const qint64 fileSize = file.size();
     if (fileSize < kEndRecord)
@@ -250,7 +264,7 @@ std::optional<Directory> findDirectory(QFile& file)
 
 // Checks one entry's directory header against its local header (and data
 // descriptor); gives the offset of its data.
-std::optional<quint64> entryLayout(QFile& file, quint64 entryPos, quint64 dirOffset, unz_file_info64& info,
+std::optional<quint64> entryLayout(QIODevice& file, quint64 entryPos, quint64 dirOffset, unz_file_info64& info,
                                    const QByteArray& name)
 {
     const QByteArray header = readAt(file, qint64(entryPos), kDirHeader);
@@ -337,7 +351,7 @@ std::optional<quint64> entryLayout(QFile& file, quint64 entryPos, quint64 dirOff
     return std::nullopt;
 }
 
-Result validateData(QFile& file, quint64 dataOffset, const unz_file_info64& info, quint16 method,
+Result validateData(QIODevice& file, quint64 dataOffset, const unz_file_info64& info, quint16 method,
                     const AbortFn& abort, const QElapsedTimer& budget)
 {
     const Result bad = invalid(QString::fromLatin1(kDataInvalid));
@@ -398,11 +412,9 @@ Result validateData(QFile& file, quint64 dataOffset, const unz_file_info64& info
     return {};
 }
 
-Result validate(const QString& copyPath, const AbortFn& abort, const QElapsedTimer& budget)
+// `file` open for reading at any position.
+Result validate(QIODevice& file, const AbortFn& abort, const QElapsedTimer& budget)
 {
-    QFile file(copyPath);
-    if (!file.open(QIODevice::ReadOnly))
-        return invalid(QString::fromLatin1(kEndMissing));
     const std::optional<Directory> dir = findDirectory(file);
     if (!dir)
         return invalid(QString::fromLatin1(kEndMissing));
@@ -460,9 +472,17 @@ Result validate(const QString& copyPath, const AbortFn& abort, const QElapsedTim
         step = unzGoToNextFile(closer.zip);
         expected += headerLength;
     }
-    if (step != UNZ_END_OF_LIST_OF_FILE || !sawLayer || expected != dirEnd || file.error() != QFileDevice::NoError)
+    if (step != UNZ_END_OF_LIST_OF_FILE || !sawLayer || expected != dirEnd || deviceFailed(file))
         return invalid(QStringLiteral("ZIP must contain complete, non-empty TZL data"));
     return {};
+}
+
+Result validate(const QString& copyPath, const AbortFn& abort, const QElapsedTimer& budget)
+{
+    QFile file(copyPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return invalid(QString::fromLatin1(kEndMissing));
+    return validate(static_cast<QIODevice&>(file), abort, budget);
 }
 
 } // namespace
@@ -515,6 +535,7 @@ Result prepare(const QString& sourcePath, const QString& destinationPath, const 
     }
     if (!unchanged(source, sourcePath, snap))
         return {Pending, QStringLiteral("Archive changed before copying")};
+    QByteArray kept;
 
     {
         // A private copy that is gone after the upload: written under a
@@ -533,15 +554,21 @@ Result prepare(const QString& sourcePath, const QString& destinationPath, const 
         QFile& copy = partial.file;
         if (!copy.open(QIODevice::WriteOnly | QIODevice::Truncate))
             return invalid(copy.errorString());
-        QByteArray buffer(int(kChunk), '\0');
+        // A small archive stays in memory as it was written and is checked
+        // there: reading the copy back costs a system call per seek of the
+        // zip reader, dozens per archive.
+        if (snap.size <= kCheckInMemory)
+            kept.resize(int(snap.size));
+        QByteArray buffer(kept.isEmpty() ? int(kChunk) : 0, '\0');
         qint64 copied = 0;
         while (copied < snap.size) {
             if (polled(abort))
                 return aborted();
             if (budget.elapsed() > kBudgetMs)
                 return invalid(QStringLiteral("Archive copy timed out"));
-            const qint64 n = source.read(buffer.data(), std::min<qint64>(kChunk, snap.size - copied));
-            if (n <= 0 || copy.write(buffer.constData(), n) != n)
+            char* at = kept.isEmpty() ? buffer.data() : kept.data() + copied;
+            const qint64 n = source.read(at, std::min<qint64>(kChunk, snap.size - copied));
+            if (n <= 0 || copy.write(at, n) != n)
                 return invalid(QStringLiteral("Archive copy failed"));
             copied += n;
         }
@@ -550,13 +577,20 @@ Result prepare(const QString& sourcePath, const QString& destinationPath, const 
         copy.close();
         if (copy.error() != QFileDevice::NoError)
             return invalid(copy.errorString());
-        QFile::remove(destinationPath);
-        if (!copy.rename(destinationPath))
-            return invalid(copy.errorString());
+        // Replaces any earlier file of that name in one step.
+        if (::rename(QFile::encodeName(copy.fileName()).constData(), QFile::encodeName(destinationPath).constData()) != 0)
+            return invalid(QString::fromLocal8Bit(std::strerror(errno)));
         partial.kept = true;
     }
 
-    Result result = validate(destinationPath, abort, budget);
+    Result result;
+    if (!kept.isEmpty()) {
+        QBuffer written(&kept);
+        written.open(QIODevice::ReadOnly);
+        result = validate(written, abort, budget);
+    } else {
+        result = validate(destinationPath, abort, budget);
+    }
     if (!unchanged(source, sourcePath, snap))
         result = {Pending, QStringLiteral("Archive changed during validation")};
     if (result.code != Valid)

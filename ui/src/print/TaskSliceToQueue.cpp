@@ -9,7 +9,7 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QThread>
+#include <QDeadlineTimer>
 
 #include <algorithm>
 
@@ -32,6 +32,42 @@ void TaskSliceToQueue::abort()
     *abortFlag = true;
     if (!sliceDone)
         GraphMgr::inst().abortSlice();
+    wake();
+}
+
+void TaskSliceToQueue::setCurrLayer(int layer)
+{
+    currLayer = layer;
+    if (allSent())
+        wake();
+}
+
+void TaskSliceToQueue::setTotalLayer(int total)
+{
+    totalLayer = total;
+    if (allSent())
+        wake();
+}
+
+bool TaskSliceToQueue::allSent() const
+{
+    const int total = totalLayer;
+    return total > 0 && currLayer == total;
+}
+
+void TaskSliceToQueue::wake()
+{
+    // Under the lock: the run cannot be between its look and its wait.
+    QMutexLocker lock(&m_pauseMutex);
+    m_pauseWake.wakeAll();
+}
+
+void TaskSliceToQueue::pause(const std::atomic<bool>& stop)
+{
+    QDeadlineTimer until(20);
+    QMutexLocker lock(&m_pauseMutex);
+    while (!allSent() && !stop && m_pauseWake.wait(&m_pauseMutex, until)) {
+    }
 }
 
 QString TaskSliceToQueue::description() { return TextMgr::get(TextId::SlicingAndSending); }
@@ -121,14 +157,13 @@ void TaskSliceToQueue::run()
             emit aborted();
             return;
         }
-        const int total = totalLayer;
-        if (total > 0 && currLayer == total)
+        if (allSent())
             return;
         // Read every 20 ms: the GUI sees the bar move, not every packet.
         const int percent = sendProgress(sentBytes->load(), jobBytes);
         if (percent != shown)
             updateCall(percent, this);
         shown = percent;
-        QThread::msleep(20);
+        pause(*flag);
     }
 }

@@ -5,6 +5,9 @@
 
 #include <slice/PrxParam.h>
 
+#include <QMutex>
+#include <QWaitCondition>
+
 #include <atomic>
 #include <memory>
 
@@ -20,8 +23,9 @@ public:
 
     void setArgs(graph::PrxParam job, float slcLayerHeight, SlicePurpose purpose, bool pickedOnly,
                  const graph::PrxParam* assemblyJob);
-    void setCurrLayer(int layer) { currLayer = layer; }
-    void setTotalLayer(int total) { totalLayer = total; }
+    // Either may complete the send: the waiting run then ends at once.
+    void setCurrLayer(int layer);
+    void setTotalLayer(int total);
     void abort() override;
     bool canAbort() override { return true; }
     QString description() override;
@@ -47,4 +51,14 @@ public:
     std::shared_ptr<std::atomic<bool>> abortFlag = std::make_shared<std::atomic<bool>>(false);
     // Counted by the layer uploads as packets go out; the bar reads it.
     std::shared_ptr<std::atomic<qint64>> sentBytes = std::make_shared<std::atomic<qint64>>(0);
+
+private:
+    bool allSent() const;
+    // The 20 ms pause between two looks at the send, cut short when the
+    // last layer has gone or the task is aborted.
+    void pause(const std::atomic<bool>& stop);
+    void wake();
+
+    QMutex m_pauseMutex;
+    QWaitCondition m_pauseWake;
 };

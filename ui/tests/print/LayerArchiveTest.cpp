@@ -198,6 +198,24 @@ const Case kCases[] = {
      LayerArchive::Invalid, "Empty TZL entry: layer.TZL"},
     {"TextOnly", [](const QString& d) { return zipped(d, "a.zip", {}, {{"notes.txt", "no layer here\n"}}); },
      LayerArchive::Invalid, kNoLayer},
+    // Past the size checked from memory: read back from the copy on disk.
+    {"LargeStoredCheckedFromTheCopy",
+     [](const QString& d) {
+         Entry e = layer(0);
+         e.data = layerBytes(17 * 1024 * 1024, 8);
+         return handMade(d, "a.zip", {e});
+     },
+     LayerArchive::Valid, {}},
+    {"FlippedByteInALargeArchive",
+     [](const QString& d) {
+         Entry e = layer(0);
+         e.data = layerBytes(17 * 1024 * 1024, 9);
+         Built b = build({e});
+         flip(b.bytes, b.firstDataOffset + 16 * 1024 * 1024 + 5, 0x01);
+         writeFile(d + "/a.zip", b.bytes);
+         return d + "/a.zip";
+     },
+     LayerArchive::Invalid, kDataInvalid},
     {"TooShortForAnEndRecord",
      [](const QString& d) {
          writeFile(d + "/a.zip", "PK\x05\x06");

@@ -80,6 +80,14 @@ QString sha256(const QString& path)
     return QString::fromLatin1(QCryptographicHash::hash(readAll(path), QCryptographicHash::Sha256).toHex());
 }
 
+// The full archive check on a file that is whole: the engine has finished
+// or the printer holds the file complete, so nothing can grow any more and
+// the check need not watch it first.
+LayerArchive::Result checkArchive(const QString& path)
+{
+    return LayerArchive::verify(path, {}, LayerArchive::Arrival::Renamed);
+}
+
 QStringList archivesOf(const QString& folder)
 {
     QStringList names = QDir(folder).entryList({"cm-*.zip"}, QDir::Files);
@@ -162,6 +170,33 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([&] { return stopped.count() > 0; }, 120000));
         ASSERT_TRUE(QTest::qWaitFor([] { return GraphMgr::inst().getModelCnt() == 2; }, 30000));
     }
+    // The tray the engine slices: each model scaled about its foot, as the
+    // scale box does, to 2 mm high (above the 1.4 mm under which the program
+    // warns before a slice). The coloured and the plain model still go
+    // through every step of the road, in a few dozen layers instead of well
+    // over a hundred.
+    void loadSmallTray()
+    {
+        ASSERT_NO_FATAL_FAILURE(loadTray());
+        GraphMgr& graph = GraphMgr::inst();
+        graph::ModelPtrs models;
+        graph.getModelList(models);
+        graph.setModelsPicked(models, false);
+        for (const auto& model : models) {
+            float lo[3] = {0, 0, 0};
+            float hi[3] = {0, 0, 0};
+            graph.getModelAabb({model}, lo, hi);
+            const float factor = kSmallTrayMm / (hi[2] - lo[2]);
+            graph.setModelsPicked({model}, true);
+            graph.scalePickedModel(factor, factor, factor);
+            graph.setModelsPicked({model}, false);
+            graph.getModelAabb({model}, lo, hi);
+            ASSERT_NEAR(lo[2], 0.0f, 1e-3f);
+            ASSERT_NEAR(hi[2], kSmallTrayMm, 1e-3f);
+        }
+        ASSERT_FALSE(graph.invalidModelSize(false));
+    }
+    static constexpr float kSmallTrayMm = 2.0f;
     void connectPrinter(const QJsonObject& seed = {}, const QStringList& extra = {})
     {
         connectTo(sim, seed, extra);
@@ -251,7 +286,7 @@ protected:
 // simulator queues the job with the task file's record.
 TEST_F(Road, AFinishedSliceIsCheckedAndImportedWhole)
 {
-    loadTray();
+    ASSERT_NO_FATAL_FAILURE(loadSmallTray());
     ASSERT_NO_FATAL_FAILURE(connectPrinter());
     QTemporaryDir saveRoot;
     const QString saved = saveRoot.filePath("Road slice");
@@ -267,7 +302,7 @@ TEST_F(Road, AFinishedSliceIsCheckedAndImportedWhole)
     ASSERT_FALSE(archives.isEmpty());
     qint64 bytes = 0;
     for (const QString& name : archives) {
-        const LayerArchive::Result r = LayerArchive::verify(QDir(saved).filePath(name), {});
+        const LayerArchive::Result r = checkArchive(QDir(saved).filePath(name));
         EXPECT_EQ(r.code, LayerArchive::Valid) << name.toStdString() << " " << r.message.toStdString();
         bytes += QFileInfo(QDir(saved).filePath(name)).size();
     }
@@ -333,7 +368,7 @@ TEST_F(Road, AFinishedSliceIsCheckedAndImportedWhole)
 // passes the check, the job is queued and the local folder goes.
 TEST_F(Road, ASliceStreamsToThePrintersQueue)
 {
-    loadTray();
+    ASSERT_NO_FATAL_FAILURE(loadSmallTray());
     ASSERT_NO_FATAL_FAILURE(connectPrinter());
     const QString folder = QDir(PathMgr::inst().tempDir)
                                .filePath(QStringLiteral("Streamed_%1").arg(QDateTime::currentSecsSinceEpoch()));
@@ -358,7 +393,7 @@ TEST_F(Road, ASliceStreamsToThePrintersQueue)
             continue;
         ++archives;
         EXPECT_TRUE(it.value().toObject()["complete"].toBool()) << it.key().toStdString();
-        const LayerArchive::Result r = LayerArchive::verify(QDir(sim.storageDir()).filePath(it.key()), {});
+        const LayerArchive::Result r = checkArchive(QDir(sim.storageDir()).filePath(it.key()));
         EXPECT_EQ(r.code, LayerArchive::Valid) << it.key().toStdString() << " " << r.message.toStdString();
     }
     EXPECT_EQ(archives, layers);
@@ -381,7 +416,7 @@ TEST_F(Road, ASliceStreamsToThePrintersQueue)
 // record, one request at a time, its temporary folder gone afterwards.
 TEST_F(Road, TheEstimateReportRunsTheEngine)
 {
-    loadTray();
+    ASSERT_NO_FATAL_FAILURE(loadSmallTray());
     EstimateReportMgr& mgr = EstimateReportMgr::inst();
     QSignalSpy ready(&mgr, &EstimateReportMgr::reportReady);
     const QStringList before = reportFolders();
@@ -515,7 +550,7 @@ QJsonObject waitingJobs(const QStringList& names)
 // to cover the queued job, and No sends nothing.
 TEST_F(Road, AnEngineSliceIsAddedFromTheQueuePage)
 {
-    loadTray();
+    ASSERT_NO_FATAL_FAILURE(loadSmallTray());
     ASSERT_NO_FATAL_FAILURE(connectPrinter(waitingJobs({"Older job"})));
     QTemporaryDir saveRoot;
     const QString saved = saveRoot.filePath("Local slice");
@@ -654,7 +689,7 @@ private:
 // estimate dialog, and its archives reach the queue under the task name.
 TEST_F(Road, SendToPrinterAsksThePrinterForTheNameFirst)
 {
-    loadTray();
+    ASSERT_NO_FATAL_FAILURE(loadSmallTray());
     FileWgt* panel = filePanel();
     ASSERT_NE(panel, nullptr);
     struct Row
@@ -726,8 +761,7 @@ TEST_F(Road, SendToPrinterAsksThePrinterForTheNameFirst)
                     ASSERT_TRUE(files.contains(name)) << name.toStdString();
                     EXPECT_TRUE(files[name].toObject()["complete"].toBool()) << name.toStdString();
                 }
-                const LayerArchive::Result last =
-                    LayerArchive::verify(QDir(printer.storageDir()).filePath(sent.last()), {});
+                const LayerArchive::Result last = checkArchive(QDir(printer.storageDir()).filePath(sent.last()));
                 EXPECT_EQ(last.code, LayerArchive::Valid) << last.message.toStdString();
             }
             disconnectPrinter();

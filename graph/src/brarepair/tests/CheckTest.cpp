@@ -208,6 +208,30 @@ TEST(ModelRepairImplState, VertexAdjacencyAndWriteBack)
     EXPECT_FALSE(empty.getVertexAdjVertexs(0, 0, vertex, list));
 }
 
+// A second topology pass reuses the mesh's adjacency table; stopped, it
+// must still leave the table as a fresh one, not the previous check's lists.
+TEST(ModelRepairImplState, StoppedTopologyLeavesAFreshAdjacencyTable)
+{
+    auto mesh = cubeMesh();
+    ModelRepairImpl impl;
+    testing::internal::CaptureStdout();
+    impl.setMeshPtr(mesh, true);
+    impl.createTopology();
+    ASSERT_TRUE(mesh->m_hasVertexAdj);
+    ASSERT_FALSE(mesh->m_vertexAdjVertexs[5].adjVertexs[2].empty());
+    impl.forceStop = true;
+    impl.createTopology();
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("======stop createTopology loop========"), std::string::npos);
+    EXPECT_FALSE(mesh->m_hasVertexAdj);
+    ASSERT_EQ(mesh->m_vertexAdjVertexs.size(), 12u);
+    for (const auto& rec : mesh->m_vertexAdjVertexs) {
+        EXPECT_EQ(rec.vertexIdx[0] | rec.vertexIdx[1] | rec.vertexIdx[2], 0);
+        for (const auto& l : rec.adjVertexs)
+            EXPECT_TRUE(l.empty());
+    }
+}
+
 // ---- the driver ----
 
 TEST(CheckModel, GradesCleanAndBrokenMeshes)

@@ -15,6 +15,55 @@ namespace {
 
 using bramesh::Vector3;
 
+// The id lists keep short lists inside the record and move longer ones to
+// the heap, in the bytes the inline entries use; every way between the two
+// must keep the entries and their order.
+TEST(IdLists, InlineAndHeapCopiesMovesAndErases)
+{
+    using List = IdList<std::uint32_t, 3>;
+    static_assert(sizeof(List) == 24);
+    for (std::uint32_t n : {0u, 1u, 3u, 4u, 7u, 40u}) {
+        List a;
+        std::vector<std::uint32_t> expect;
+        for (std::uint32_t i = 0; i < n; ++i) {
+            a.push_back(i * 3 + 1);
+            expect.push_back(i * 3 + 1);
+        }
+        ASSERT_EQ(std::vector<std::uint32_t>(a.begin(), a.end()), expect) << n;
+        EXPECT_EQ(a.capacity() > 3, n > 3) << n;
+        const List copy = a;
+        EXPECT_EQ(copy, a) << n;
+        List moved = std::move(a);
+        EXPECT_TRUE(a.empty());
+        EXPECT_EQ(moved, copy) << n;
+        a.push_back(99); // the moved-from list is usable again
+        EXPECT_EQ(a.size(), 1u);
+        EXPECT_EQ(a.front(), 99u);
+        List assigned;
+        assigned.push_back(5);
+        assigned = copy;
+        EXPECT_EQ(assigned, copy) << n;
+        assigned = std::move(moved);
+        EXPECT_EQ(assigned, copy) << n;
+        if (n > 1) {
+            assigned.erase(std::remove(assigned.begin(), assigned.end(), 4u), assigned.end());
+            expect.erase(std::remove(expect.begin(), expect.end(), 4u), expect.end());
+            EXPECT_EQ(std::vector<std::uint32_t>(assigned.begin(), assigned.end()), expect) << n;
+        }
+    }
+    SideList<std::int32_t> side;
+    EXPECT_TRUE(side.empty());
+    EXPECT_EQ(side.begin(), side.end());
+    side.push_back(7);
+    side.push_back(8);
+    const SideList<std::int32_t> sideCopy = side;
+    side.erase(side.begin());
+    EXPECT_EQ(side.toVector(), std::vector<std::int32_t>{8});
+    EXPECT_EQ(sideCopy.toVector(), (std::vector<std::int32_t>{7, 8}));
+    side.reset();
+    EXPECT_TRUE(side.empty());
+}
+
 TEST(Util, PointInSegmentEdges)
 {
     struct Case

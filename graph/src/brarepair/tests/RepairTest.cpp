@@ -109,7 +109,7 @@ TEST(RepairHoles, QuadRule)
         RepairMesh rm;
         rm.points = c.pts;
         for (std::uint32_t i = 0; i < c.pts.size(); ++i)
-            rm.vertices.emplace_back(&rm.points, i, static_cast<std::int32_t>(i));
+            rm.vertices.emplace_back(i, static_cast<std::int32_t>(i));
         FillHole filler(rm, {});
         HoleLoop loop(4);
         for (int i = 0; i < 4; ++i)

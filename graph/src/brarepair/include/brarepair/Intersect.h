@@ -57,8 +57,10 @@ public:
     // The faces whose boxes meet box (closed), each once and in the order
     // getInBox returns them, but without reading or setting any flag, so
     // several threads may ask at once.
+    // Faces stored before `from` in their table are passed over unread:
+    // a walk that meets each pair once skips the ones it has done.
     template <typename Fn>
-    void forEachInBox(const Box3& box, Fn&& fn) const
+    void forEachInBox(const Box3& box, Fn&& fn, const Face* from = nullptr) const
     {
         Point3i lo, hi;
         if (!cellRange(box, lo, hi))
@@ -67,6 +69,8 @@ public:
             for (std::int32_t y = lo.y; y <= hi.y; ++y)
                 for (std::int32_t z = lo.z; z <= hi.z; ++z)
                     forEachInCell(Point3i{x, y, z}, [&](Face* f) {
+                        if (f < from)
+                            return;
                         if (!(f->bboxMax.x >= box.min.x && box.max.x >= f->bboxMin.x && f->bboxMax.y >= box.min.y &&
                               box.max.y >= f->bboxMin.y && f->bboxMax.z >= box.min.z && box.max.z >= f->bboxMin.z))
                             return;

@@ -12,6 +12,7 @@
 #include <initializer_list>
 #include <memory>
 #include <stdexcept>
+#include <type_traits>
 #include <vector>
 
 #include <bramesh/HugePages.h>
@@ -71,17 +72,21 @@ using bramesh::reserveHuge;
 // A list of ids with room for N of them inside the record: the check makes
 // millions of these lists (faces of an edge, neighbours of a face, edges and
 // faces of a vertex), nearly all short, and one heap block each cost more
-// than the rest of the topology. Longer lists move to the heap. Iterators
-// are plain pointers, so the standard algorithms work on it as on a vector.
+// than the rest of the topology. Longer lists move to the heap, and the
+// pointer to it shares its bytes with the inline room, so a record carries
+// no more than its N entries and two counts. Iterators are plain pointers,
+// so the standard algorithms work on it as on a vector.
 template <typename T, unsigned N>
 class IdList
 {
+    static_assert(N > 0 && std::is_trivially_copyable_v<T>);
+
 public:
     using value_type = T;
     using iterator = T*;
     using const_iterator = const T*;
 
-    IdList() = default;
+    IdList() {}
     IdList(std::initializer_list<T> init)
     {
         reserve(init.size());
@@ -111,18 +116,18 @@ public:
     std::size_t size() const { return m_size; }
     bool empty() const { return m_size == 0; }
     std::size_t capacity() const { return m_cap; }
-    T* data() { return m_data; }
-    const T* data() const { return m_data; }
-    T* begin() { return m_data; }
-    T* end() { return m_data + m_size; }
-    const T* begin() const { return m_data; }
-    const T* end() const { return m_data + m_size; }
-    T& operator[](std::size_t i) { return m_data[i]; }
-    const T& operator[](std::size_t i) const { return m_data[i]; }
-    T& front() { return m_data[0]; }
-    const T& front() const { return m_data[0]; }
-    T& back() { return m_data[m_size - 1]; }
-    const T& back() const { return m_data[m_size - 1]; }
+    T* data() { return onHeap() ? m_heap : m_inline; }
+    const T* data() const { return onHeap() ? m_heap : m_inline; }
+    T* begin() { return data(); }
+    T* end() { return data() + m_size; }
+    const T* begin() const { return data(); }
+    const T* end() const { return data() + m_size; }
+    T& operator[](std::size_t i) { return data()[i]; }
+    const T& operator[](std::size_t i) const { return data()[i]; }
+    T& front() { return data()[0]; }
+    const T& front() const { return data()[0]; }
+    T& back() { return data()[m_size - 1]; }
+    const T& back() const { return data()[m_size - 1]; }
     void clear() { m_size = 0; }
     void reserve(std::size_t n)
     {
@@ -131,22 +136,22 @@ public:
         if (n > 0xFFFFFFFFu)
             throw std::length_error("vector");
         T* grown = new T[n];
-        std::copy(m_data, m_data + m_size, grown);
-        if (m_data != m_inline)
-            delete[] m_data;
-        m_data = grown;
+        std::copy(begin(), end(), grown);
+        if (onHeap())
+            delete[] m_heap;
+        m_heap = grown;
         m_cap = static_cast<std::uint32_t>(n);
     }
     void push_back(const T& v)
     {
         if (m_size == m_cap)
             reserve(std::size_t(m_cap) * 2);
-        m_data[m_size++] = v;
+        data()[m_size++] = v;
     }
     T* erase(T* first, T* last)
     {
         T* out = std::copy(last, end(), first);
-        m_size = static_cast<std::uint32_t>(out - m_data);
+        m_size = static_cast<std::uint32_t>(out - data());
         return first;
     }
     T* erase(T* pos) { return erase(pos, pos + 1); }
@@ -154,40 +159,92 @@ public:
     bool operator!=(const IdList& o) const { return !(*this == o); }
 
 private:
+    bool onHeap() const { return m_cap > N; }
     void assign(const T* first, const T* last)
     {
         reserve(static_cast<std::size_t>(last - first));
-        std::copy(first, last, m_data);
+        std::copy(first, last, data());
         m_size = static_cast<std::uint32_t>(last - first);
     }
     void take(IdList& o)
     {
-        if (o.m_data == o.m_inline) {
-            m_data = m_inline;
-            m_cap = N;
-            std::copy(o.m_data, o.m_data + o.m_size, m_inline);
-        } else {
-            m_data = o.m_data;
+        if (o.onHeap()) {
+            m_heap = o.m_heap;
             m_cap = o.m_cap;
-            o.m_data = o.m_inline;
             o.m_cap = N;
+        } else {
+            std::copy(o.m_inline, o.m_inline + o.m_size, m_inline);
+            m_cap = N;
         }
         m_size = o.m_size;
         o.m_size = 0;
     }
     void release()
     {
-        if (m_data != m_inline)
-            delete[] m_data;
-        m_data = m_inline;
+        if (onHeap())
+            delete[] m_heap;
         m_cap = N;
         m_size = 0;
     }
 
-    T* m_data = m_inline;
     std::uint32_t m_size = 0;
     std::uint32_t m_cap = N;
-    T m_inline[N];
+    union {
+        T m_inline[N];
+        T* m_heap;
+    };
+};
+
+// A list that nearly every record leaves empty (the partners of a face in
+// an intersection or overlap): one pointer in the record, the entries on
+// the heap once there is one.
+template <typename T>
+class SideList
+{
+public:
+    using value_type = T;
+    using iterator = T*;
+    using const_iterator = const T*;
+
+    SideList() = default;
+    SideList(const SideList& o)
+        : m_list(o.m_list && !o.m_list->empty() ? std::make_unique<std::vector<T>>(*o.m_list) : nullptr)
+    {
+    }
+    SideList(SideList&&) noexcept = default;
+    SideList& operator=(const SideList& o)
+    {
+        if (this != &o)
+            m_list = o.m_list && !o.m_list->empty() ? std::make_unique<std::vector<T>>(*o.m_list) : nullptr;
+        return *this;
+    }
+    SideList& operator=(SideList&&) noexcept = default;
+
+    std::size_t size() const { return m_list ? m_list->size() : 0; }
+    bool empty() const { return size() == 0; }
+    T* begin() { return m_list ? m_list->data() : nullptr; }
+    T* end() { return m_list ? m_list->data() + m_list->size() : nullptr; }
+    const T* begin() const { return m_list ? m_list->data() : nullptr; }
+    const T* end() const { return m_list ? m_list->data() + m_list->size() : nullptr; }
+    T& operator[](std::size_t i) { return (*m_list)[i]; }
+    const T& operator[](std::size_t i) const { return (*m_list)[i]; }
+    void push_back(const T& v)
+    {
+        if (!m_list)
+            m_list = std::make_unique<std::vector<T>>();
+        m_list->push_back(v);
+    }
+    T* erase(T* pos)
+    {
+        const auto at = m_list->begin() + (pos - m_list->data());
+        return m_list->data() + (m_list->erase(at) - m_list->begin());
+    }
+    // Empties the list and gives its memory back.
+    void reset() { m_list.reset(); }
+    std::vector<T> toVector() const { return m_list ? *m_list : std::vector<T>{}; }
+
+private:
+    std::unique_ptr<std::vector<T>> m_list;
 };
 
 // Appends value unless the list holds it already.
@@ -237,13 +294,11 @@ struct Vertex
     std::int32_t flags = 0;
     VertexIdList edges;
     VertexIdList faces;
-    Points* points = nullptr;
 
     Vertex() = default;
-    Vertex(Points* pts, std::uint32_t index, std::int32_t vid) : id(vid), pointIndex(index), points(pts) {}
-    void init(Points* pts, std::uint32_t index)
+    Vertex(std::uint32_t index, std::int32_t vid) : id(vid), pointIndex(index) {}
+    void init(std::uint32_t index)
     {
-        points = pts;
         pointIndex = index;
         flags = 0;
     }
@@ -255,11 +310,10 @@ struct Edge
     std::uint32_t flags = 0;
     std::int32_t vMin = 0;
     std::int32_t vMax = 0;
-    Points* points = nullptr;
     EdgeFaceList faces;
 
     Edge() = default;
-    Edge(Points* pts, std::int32_t a, std::int32_t b) : vMin(a < b ? a : b), vMax(a < b ? b : a), points(pts) {}
+    Edge(std::int32_t a, std::int32_t b) : vMin(a < b ? a : b), vMax(a < b ? b : a) {}
 };
 
 struct Face
@@ -276,8 +330,8 @@ struct Face
     float girth = 0.0f;
     FaceAdjList adjFaces;
     Points* points = nullptr;
-    std::vector<std::int32_t> intersectFaces;
-    std::vector<std::uint32_t> overlapFaces;
+    SideList<std::int32_t> intersectFaces;
+    SideList<std::uint32_t> overlapFaces;
 
     Face() = default;
     Face(Points* pts, std::int32_t a, std::int32_t b, std::int32_t c) : points(pts)
@@ -346,6 +400,10 @@ public:
     void createFaceEdgeTopology();
     void createFace2FaceTopology();
     void createVertexToEdge();
+    // One face's neighbours, one vertex's edges: the bodies of the two
+    // passes above.
+    void linkFaceToFaces(Face& f);
+    void linkVertexToEdges(std::size_t vertex);
 
     void addNewFace(Face& face, int id);
     void deleteFace(unsigned id);
