@@ -39,6 +39,20 @@ function(_tes_test_compile_settings name)
   target_compile_options(${name} PRIVATE -O1 -Wno-array-bounds -fPIC)
 endfunction()
 
+# The test programs link with mold where it is installed (tools/install-deps.sh
+# --tests brings it): GNU ld takes several times longer over the test
+# programs' many objects and libraries. Checked once per build folder, so a
+# compiler that cannot use it (or a machine without it) keeps its default.
+function(_tes_test_linker name)
+  if(NOT DEFINED CACHE{TES_TEST_LINKER_MOLD})
+    include(CheckLinkerFlag)
+    check_linker_flag(CXX "-fuse-ld=mold" TES_TEST_LINKER_MOLD)
+  endif()
+  if(TES_TEST_LINKER_MOLD)
+    target_link_options(${name} PRIVATE -fuse-ld=mold)
+  endif()
+endfunction()
+
 # tes_add_gtest(name LABEL label [PLATFORM qpa] SOURCES ... LIBS ...): one
 # GoogleTest program per group, registered with CTest under the group's label.
 # Discovery runs at test time so building never needs a display. PLATFORM
@@ -60,8 +74,17 @@ function(tes_add_gtest name)
     target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/SanitizerDefaults.cpp)
   endif()
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  # Test files share most of what they read (GoogleTest, Qt, the group's
+  # own headers): compiled in batches, each header is parsed once per batch
+  # and not once per file. The precompiled header still comes first in each
+  # batch. Names a test file keeps to itself (anonymous namespaces, static
+  # helpers) must therefore differ between the files of one program.
+  if(TES_TEST_UNITY_BUILD)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${TES_TEST_UNITY_BATCH})
+  endif()
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   _tes_test_compile_settings(${name})
+  _tes_test_linker(${name})
   # The precompiled header is chosen once every target exists
   # (tes_assign_test_pch), as it depends on the program's Qt modules.
   set_property(GLOBAL APPEND PROPERTY TES_GTESTS ${name})
@@ -197,7 +220,12 @@ function(tes_assign_test_pch)
       list(APPEND closure Qt5::Core)
     endif()
     set(modules "")
-    if(NOT "OpenVDB::openvdb" IN_LIST closure)
+    if("OpenVDB::openvdb" IN_LIST closure)
+      # A batch of a unity build may read Qt before OpenVDB and TBB, whose
+      # names Qt's keyword macros (foreach, emit) would take; the header
+      # holds no Qt, so the definition leaves it usable.
+      target_compile_definitions(${test} PRIVATE QT_NO_KEYWORDS)
+    else()
       foreach(module Core Gui Widgets Test Network)
         if("Qt5::${module}" IN_LIST closure)
           list(APPEND modules ${module})

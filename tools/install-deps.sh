@@ -68,6 +68,8 @@ test_packages=(
   assimp-utils assimp-testmodels
   # mesh oracles: admesh's check, vdb_print for written grids
   admesh libopenvdb-tools
+  # the test programs link with mold (a fraction of GNU ld's time)
+  mold
   # fuzz targets are built with clang and its runtime
   clang libclang-rt-14-dev
 )

@@ -16,7 +16,7 @@
 namespace comtest {
 namespace {
 
-constexpr int kBudget = 3000;
+constexpr int kSeedBudget = 3000;
 
 QByteArray pictureBytes()
 {
@@ -117,11 +117,11 @@ TEST(SimSeed, SeedSetsIdentityJobsInksUsageAndOptions)
     QString failure;
     ASSERT_TRUE(sim.start(dir, seed(), &failure)) << failure.toStdString();
     com::Com link;
-    ASSERT_EQ(link.connect(QStringLiteral("127.0.0.1"), sim.port, dir.path(), kBudget), 0);
+    ASSERT_EQ(link.connect(QStringLiteral("127.0.0.1"), sim.port, dir.path(), kSeedBudget), 0);
 
     com::machine_status_t status;
     for (int query = 0; query < 2; ++query) {  // a held job does not advance
-        ASSERT_EQ(link.getMachineStatus(status, kBudget), 0);
+        ASSERT_EQ(link.getMachineStatus(status, kSeedBudget), 0);
         EXPECT_EQ(status.printStatus, 1);
         EXPECT_EQ(status.printedLayers, 30);
         EXPECT_EQ(status.totalLayers, 120);
@@ -132,27 +132,27 @@ TEST(SimSeed, SeedSetsIdentityJobsInksUsageAndOptions)
     EXPECT_EQ(status.firmwareVer, QStringLiteral("3.3"));
     EXPECT_EQ(status.updateTime, 1700000000);
     QString name;
-    ASSERT_EQ(link.getMachineName(name, kBudget), 0);
+    ASSERT_EQ(link.getMachineName(name, kSeedBudget), 0);
     EXPECT_EQ(name, QStringLiteral("Seeded TS"));
 
     QVector<com::material_t> boxes;
-    ASSERT_EQ(link.getMaterialBox2(boxes, kBudget), 0);
+    ASSERT_EQ(link.getMaterialBox2(boxes, kSeedBudget), 0);
     ASSERT_EQ(boxes.size(), 4);  // listed as seeded: stray channels and duplicates too
     EXPECT_EQ(boxes[0].physicsIndex, -1);
     EXPECT_EQ(boxes[2].physicsIndex, 7);
     EXPECT_DOUBLE_EQ(boxes[3].curWeight, 20.0);
 
     com::machine_usage_t usage;
-    ASSERT_EQ(link.getMachineUsage(usage, kBudget), 0);
+    ASSERT_EQ(link.getMachineUsage(usage, kSeedBudget), 0);
     EXPECT_EQ(usage.totalPrintTime, 3600);
     EXPECT_EQ(usage.totalRunTime, 7500);
 
     com::settings_t settings;
-    ASSERT_EQ(link.getSettings(settings, kBudget), 0);
+    ASSERT_EQ(link.getSettings(settings, kSeedBudget), 0);
     EXPECT_EQ(settings.precisionName, QStringLiteral("XHD"));
     EXPECT_EQ(settings.styleName, QStringLiteral("Style2"));
     QVector<com::material_option_t> options;
-    ASSERT_EQ(link.getStyles(options, kBudget), 0);
+    ASSERT_EQ(link.getStyles(options, kSeedBudget), 0);
     ASSERT_EQ(options.first().styles.size(), 2);
     EXPECT_DOUBLE_EQ(options.first().styles[1].zScaleRatio, 80.0);
 
@@ -163,8 +163,8 @@ TEST(SimSeed, SeedSetsIdentityJobsInksUsageAndOptions)
     for (const ListCase& c : {ListCase{com::FILE_STATE_WAITING, {"w1", "w2"}}, ListCase{com::FILE_STATE_PRINTING, {"run"}},
                               ListCase{com::FILE_STATE_HISTORY, {"gone", "done"}}}) {
         com::print_file_info_list_t list;
-        const int result = c.state == com::FILE_STATE_HISTORY ? link.getPrintHistory2(list, 0, 20, kBudget)
-                                                               : link.getPrintQueue2(list, 0, 20, c.state, kBudget);
+        const int result = c.state == com::FILE_STATE_HISTORY ? link.getPrintHistory2(list, 0, 20, kSeedBudget)
+                                                               : link.getPrintQueue2(list, 0, 20, c.state, kSeedBudget);
         ASSERT_EQ(result, 0) << c.state;
         QStringList models;
         for (const auto& t : list.tasks)
@@ -172,14 +172,14 @@ TEST(SimSeed, SeedSetsIdentityJobsInksUsageAndOptions)
         EXPECT_EQ(models, c.models) << c.state;
     }
     com::print_file_info_ptr_t info;
-    ASSERT_EQ(link.getPrintFileDetails(info, 77, QString(), 0, kBudget), 0);
+    ASSERT_EQ(link.getPrintFileDetails(info, 77, QString(), 0, kSeedBudget), 0);
     EXPECT_EQ(info->modelId, QStringLiteral("done"));
     com::print_file_info_list_t history;
-    ASSERT_EQ(link.getPrintHistory2(history, 0, 20, kBudget), 0);
-    ASSERT_EQ(link.getPrintFileDetails(info, history.tasks[0]->taskId, QString(), 0, kBudget), 0);
+    ASSERT_EQ(link.getPrintHistory2(history, 0, 20, kSeedBudget), 0);
+    ASSERT_EQ(link.getPrintFileDetails(info, history.tasks[0]->taskId, QString(), 0, kSeedBudget), 0);
     EXPECT_EQ(info->image.size(), QSize(40, 30));  // the seeded picture
     EXPECT_EQ(info->image.pixel(5, 5), qRgb(200, 40, 90));
-    ASSERT_EQ(link.getPrintingInfo(info, kBudget), 0);
+    ASSERT_EQ(link.getPrintingInfo(info, kSeedBudget), 0);
     ASSERT_GE(info->inkUsage.size(), 7);
     EXPECT_FLOAT_EQ(info->inkUsage[0], 5.0f);
 }
@@ -192,8 +192,8 @@ TEST(SimSeed, StandardInputSteersThePrinterAndPrintsItsStateAndRequests)
     ASSERT_TRUE(sim.start(dir, seed(), &failure)) << failure.toStdString();
     EXPECT_FALSE(sim.state().value("connected").toBool());
     com::Com link;
-    ASSERT_EQ(link.connect(QStringLiteral("127.0.0.1"), sim.port, dir.path(), kBudget), 0);
-    ASSERT_EQ(link.setMachineName(QStringLiteral("Renamed"), kBudget), 0);
+    ASSERT_EQ(link.connect(QStringLiteral("127.0.0.1"), sim.port, dir.path(), kSeedBudget), 0);
+    ASSERT_EQ(link.setMachineName(QStringLiteral("Renamed"), kSeedBudget), 0);
 
     struct Line {
         const char* text;
@@ -206,12 +206,12 @@ TEST(SimSeed, StandardInputSteersThePrinterAndPrintsItsStateAndRequests)
         EXPECT_EQ(sim.ask(l.text), QByteArray(l.answer)) << l.text;
 
     com::machine_status_t status;
-    ASSERT_EQ(link.getMachineStatus(status, kBudget), 0);
+    ASSERT_EQ(link.getMachineStatus(status, kSeedBudget), 0);
     EXPECT_EQ(status.printStatus, 0);
     EXPECT_EQ(status.printedLayers, 60);
     EXPECT_EQ(status.chgFlag, 1 | 8);
     QVector<com::material_t> boxes;
-    ASSERT_EQ(link.getMaterialBox2(boxes, kBudget), 0);
+    ASSERT_EQ(link.getMaterialBox2(boxes, kSeedBudget), 0);
     EXPECT_DOUBLE_EQ(boxes[3].curWeight, 20.0);
 
     const QJsonObject state = sim.state();
@@ -280,11 +280,11 @@ TEST_F(KeptOptions, StylesAndPrecisionsWrittenAreReadBack)
     fine.layerHeight = 0.02;
     fine.passCnt = 4;
     options[0].precisions = {fine};
-    ASSERT_EQ(m_com.setMaterials(options, kBudget), 0);
+    ASSERT_EQ(m_com.setMaterials(options, kSeedBudget), 0);
 
     QVector<com::material_option_t> read;
-    ASSERT_EQ(m_com.getStyles(read, kBudget), 0);
-    ASSERT_EQ(m_com.getPrecisions(read, kBudget), 0);
+    ASSERT_EQ(m_com.getStyles(read, kSeedBudget), 0);
+    ASSERT_EQ(m_com.getPrecisions(read, kSeedBudget), 0);
     ASSERT_EQ(read[0].styles.size(), 3);
     EXPECT_EQ(read[0].styles[2].styleName, QStringLiteral("Style3"));
     EXPECT_EQ(read[0].styles[2].styleId, 3);

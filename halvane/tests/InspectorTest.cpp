@@ -392,7 +392,7 @@ hlv::MeshData fromBroken(const brokenmesh::Mesh& b)
     return m;
 }
 
-void append(hlv::MeshData& m, const hlv::MeshData& other)
+void appendMesh(hlv::MeshData& m, const hlv::MeshData& other)
 {
     const auto base = static_cast<unsigned>(m.vertices.size());
     for (const auto& p : other.vertices) {
@@ -451,7 +451,7 @@ TEST(MeshInspector, OneSearchGivesTheListsOfTheSeparateSearches)
     {
         // Two noisy spheres through each other: crossings only.
         MeshData m = hlvtest::icosphere(3, 1.0f);
-        append(m, hlvtest::icosphere(3, 1.0f, Vec3f(0.7f, 0.2f, 0.1f)));
+        appendMesh(m, hlvtest::icosphere(3, 1.0f, Vec3f(0.7f, 0.2f, 0.1f)));
         hlvtest::addNoise(m, 0.01f, 3);
         cases.push_back({"crossing spheres", std::move(m), true, false});
     }
@@ -461,8 +461,8 @@ TEST(MeshInspector, OneSearchGivesTheListsOfTheSeparateSearches)
         // its neighbour, a sheet standing across them, copies of whole
         // triangles with other indices and an infinite corner in the plane.
         MeshData m = flatGrid(12, Vec3f(0, 0, 0));
-        append(m, flatGrid(6, Vec3f(0.5f, 0.5f, 0.0f)));
-        append(m, flatGrid(4, Vec3f(3.0f, 2.0f, 0.0f)));
+        appendMesh(m, flatGrid(6, Vec3f(0.5f, 0.5f, 0.0f)));
+        appendMesh(m, flatGrid(4, Vec3f(3.0f, 2.0f, 0.0f)));
         const unsigned a = m.addVertex(Vec3f(20, 0, 0)), b = m.addVertex(Vec3f(20, 1, 0));
         m.addTriangle(a, b, m.addVertex(Vec3f(19.5f, 0.5f, 0)));
         m.addTriangle(a, b, m.addVertex(Vec3f(19.2f, 0.7f, 0)));

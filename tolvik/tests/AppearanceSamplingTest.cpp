@@ -13,7 +13,7 @@ using namespace repairappearance;
 
 namespace {
 
-const std::function<bool(double)> always = [](double) { return true; };
+using passtest::always;
 
 // A sphere whose corners carry UVs from their longitude and latitude and
 // colours from their position; the seam of the longitude runs along -x.

@@ -4,6 +4,8 @@
 
 #include "AppearanceTransfer.h"
 
+#include "PassMeshes.h"
+
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -15,7 +17,7 @@ using repairappearance::transfer;
 
 namespace {
 
-const auto always = [](double) { return true; };
+using passtest::always;
 
 repairwire::Mesh coloured()
 {

@@ -21,7 +21,7 @@ using namespace repairappearance::componentunion;
 
 namespace {
 
-const std::function<bool(double)> always = [](double) { return true; };
+using passtest::always;
 
 // Closed, oriented, enclosing positive volume, by the worker's own analysis.
 void expectClosedSolid(const repairwire::Mesh& m)

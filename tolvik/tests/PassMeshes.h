@@ -9,12 +9,16 @@
 #include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace passtest {
+
+// The progress callback of a run that is never cancelled.
+inline const std::function<bool(double)> always = [](double) { return true; };
 
 inline std::uint32_t addVertex(repairwire::Mesh& m, float x, float y, float z)
 {

@@ -15,7 +15,7 @@ namespace {
 
 constexpr std::uint32_t none = 0xFFFFFFFFu;
 
-const std::function<bool(double)> always = [](double) { return true; };
+using passtest::always;
 
 Point corner(const repairwire::Mesh& m, std::uint32_t f, int k)
 {

@@ -5,6 +5,8 @@
 #include "VoxelShells.h"
 #include "tolvikwire/MeshShells.h"
 
+#include "PassMeshes.h"
+
 #include <gtest/gtest.h>
 
 using namespace tolviktest;
@@ -13,7 +15,7 @@ using repairappearance::ShellStats;
 
 namespace {
 
-const auto always = [](double) { return true; };
+using passtest::always;
 
 repairwire::Mesh cubeWithBubble(float bubble)
 {

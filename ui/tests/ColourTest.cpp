@@ -1,4 +1,5 @@
 #include "ModalDriver.h"
+#include "support/FontSizeGuard.h"
 #include "back/ConfigMgr.h"
 #include "core/ModelColorSource.h"
 #include "core/UiStateMgr.h"
@@ -21,10 +22,7 @@
 
 namespace {
 
-struct FontSizeGuard
-{
-    ~FontSizeGuard() { UiStateMgr::inst().setFontSize(FontNormal, nullptr); }
-};
+using uitest::FontSizeGuard;
 
 // Stands in for the graph facade: a list of picked model colours and the
 // default colour new models get.

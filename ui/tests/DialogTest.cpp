@@ -1,4 +1,5 @@
 #include "ModalDriver.h"
+#include "support/FontSizeGuard.h"
 #include "back/DataMgr.h"
 #include "core/UiStateMgr.h"
 
@@ -22,10 +23,7 @@
 namespace {
 
 // Restores the normal font size after a test that changes it.
-struct FontSizeGuard
-{
-    ~FontSizeGuard() { UiStateMgr::inst().setFontSize(FontNormal, nullptr); }
-};
+using uitest::FontSizeGuard;
 
 TEST(MainWndPtrTest, NullBeforeTheMainWindow)
 {

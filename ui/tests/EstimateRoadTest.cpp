@@ -28,7 +28,7 @@
 
 namespace {
 
-QJsonObject readObject(const QString& path)
+QJsonObject readJsonObject(const QString& path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(f.readAll()).object() : QJsonObject();
@@ -145,7 +145,7 @@ TEST(EstimateRoadTest, EngineEstimateRunFeedsBothFilesAndTheReport)
     emit MainWndPtr::inst().emitCalcPassInfo();
     emit MainWndPtr::inst().emitSaveSliceInfo();
 
-    const QJsonObject info = readObject(cmJson);
+    const QJsonObject info = readJsonObject(cmJson);
     const QJsonArray passCnt = info["passCnt2"].toArray();
     ASSERT_FALSE(passCnt.isEmpty());
     EXPECT_EQ(info["layerInterval"].toInt(), 4);
@@ -156,7 +156,7 @@ TEST(EstimateRoadTest, EngineEstimateRunFeedsBothFilesAndTheReport)
     EXPECT_GT(info["totalTime"].toDouble(), 0.0);
     EXPECT_TRUE(info.contains("cCnt")); // the engine's keys stay
 
-    const QJsonObject est = readObject(param.paths.outputDir + "/estimate.json");
+    const QJsonObject est = readJsonObject(param.paths.outputDir + "/estimate.json");
     EXPECT_EQ(est["layerCnt"].toInt(), layers);
     std::int64_t passes = 0;
     for (std::int32_t n : intervals)

@@ -1,4 +1,5 @@
 #include "ModalDriver.h"
+#include "support/FontSizeGuard.h"
 #include "core/UiStateMgr.h"
 #include "util/InkWidgets.h"
 
@@ -9,10 +10,7 @@
 
 namespace {
 
-struct FontSizeGuard
-{
-    ~FontSizeGuard() { UiStateMgr::inst().setFontSize(FontNormal, nullptr); }
-};
+using uitest::FontSizeGuard;
 
 com::material_t box(double grams, double limit = 100)
 {

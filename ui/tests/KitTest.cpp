@@ -1,4 +1,5 @@
 #include "ModalDriver.h"
+#include "support/FontSizeGuard.h"
 #include "core/UiStateMgr.h"
 #include "util/ComboBox.h"
 #include "util/FileSaveDlg.h"
@@ -18,10 +19,7 @@
 
 namespace {
 
-struct FontSizeGuard
-{
-    ~FontSizeGuard() { UiStateMgr::inst().setFontSize(FontNormal, nullptr); }
-};
+using uitest::FontSizeGuard;
 
 TEST(ComboBoxTest, PlaceholderWheelAndHeights)
 {

@@ -1,4 +1,5 @@
 #include "ModalDriver.h"
+#include "support/FontSizeGuard.h"
 #include "core/UiStateMgr.h"
 #include "overlay/MStatusDlg.h"
 #include "util/InkWidgets.h"
@@ -18,10 +19,7 @@
 
 namespace {
 
-struct FontSizeGuard
-{
-    ~FontSizeGuard() { UiStateMgr::inst().setFontSize(FontNormal, nullptr); }
-};
+using uitest::FontSizeGuard;
 
 // A simulated printer on 127.0.0.1, connected through the link, and the UI
 // state's record of it.

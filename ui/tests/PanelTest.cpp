@@ -1,4 +1,5 @@
 #include "ModalDriver.h"
+#include "support/FontSizeGuard.h"
 #include "core/UiStateMgr.h"
 #include "util/PanelBase.h"
 #include "util/Utils.h"
@@ -13,10 +14,7 @@
 
 namespace {
 
-struct FontSizeGuard
-{
-    ~FontSizeGuard() { UiStateMgr::inst().setFontSize(FontNormal, nullptr); }
-};
+using uitest::FontSizeGuard;
 
 // What reaches the widget under a panel (its parent, where unaccepted
 // events propagate).

@@ -1,5 +1,7 @@
 #include "color/ColorManage.h"
 
+#include "HalftoneFixture.h"
+
 #include <QString>
 #include <QTemporaryDir>
 
@@ -14,7 +16,7 @@ using namespace Ambrine;
 
 namespace {
 
-const std::string kEngineResources = std::string(TES_RESOURCES_DIR) + "/engine/";
+using halftone_test::kEngineResources;
 const std::string kRgb = kEngineResources + "rgb.icm";
 const std::string kCmyk = kEngineResources + "cmyk.icc";
 

@@ -1,5 +1,7 @@
 #include "color/TexSample.h"
 
+#include "HalftoneFixture.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -8,7 +10,7 @@ using namespace Ambrine;
 
 namespace {
 
-uint32_t rgba(uint32_t r, uint32_t g, uint32_t b, uint32_t a) { return r | g << 8 | b << 16 | a << 24; }
+using halftone_test::rgba;
 
 // A width x height texture whose texel (x, y) is (x * 10, y * 10, 7, 255).
 struct Texture {

@@ -31,10 +31,10 @@ std::shared_ptr<bramesh::Mesh> boxMesh(float sx, float sy, float sz, const brame
     return mesh;
 }
 
-struct Reports
+struct OrientReports
 {
     std::vector<int> values;
-    static void record(int percent, void* user) { static_cast<Reports*>(user)->values.push_back(percent); }
+    static void record(int percent, void* user) { static_cast<OrientReports*>(user)->values.push_back(percent); }
 };
 
 TEST(Orient, StartSets)
@@ -116,17 +116,17 @@ TEST(Orient, ScaledMeshSearchesTheScaledShape)
 TEST(Orient, ProgressReports)
 {
     OridentModel o;
-    Reports r;
+    OrientReports r;
     auto cube = boxMesh(10, 10, 10);
     o.getMinSpanDir(cube, V(1, 1, 1));
-    o.setCallBack(&Reports::record, &r, 0, 100);
+    o.setCallBack(&OrientReports::record, &r, 0, 100);
     o.getMinSpanDir(cube, V(1, 1, 1));
     EXPECT_EQ(r.values, (std::vector<int>{9, 18, 27, 36, 45, 54, 63, 72, 81, 90, 100}));
     r.values.clear();
     o.getMinAreaDir(std::vector<std::shared_ptr<bramesh::slc_data_t>>{}, {});
     EXPECT_EQ(r.values, (std::vector<int>{7, 15, 23, 30, 38, 46, 53, 61, 69, 76, 84, 92, 100}));
     r.values.clear();
-    o.setCallBack(&Reports::record, &r, 10, 33.7f);
+    o.setCallBack(&OrientReports::record, &r, 10, 33.7f);
     o.getMinAreaDir(cube, V(1, 1, 1));
     ASSERT_EQ(r.values.size(), 11u);
     EXPECT_EQ(r.values.back(), 33);

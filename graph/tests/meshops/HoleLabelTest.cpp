@@ -353,10 +353,10 @@ Conformed labelOnSphere(float r, const std::string& text, bool raised, float siz
     return c;
 }
 
-std::vector<int> s_progress;
-void record(int p, void*)
+std::vector<int> s_holeProgress;
+void recordHoleProgress(int p, void*)
 {
-    s_progress.push_back(p);
+    s_holeProgress.push_back(p);
 }
 
 TEST_F(Holes, LabelConformsOntoASphere)
@@ -372,12 +372,12 @@ TEST_F(Holes, LabelConformsOntoASphere)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.raised ? "raised" : "sunk");
         auto s = labelOnSphere(r, "TES", c.raised);
-        s_progress.clear();
+        s_holeProgress.clear();
         testing::internal::CaptureStdout();
-        EXPECT_EQ(s.label->calcMeshNormal(0, 100, record, nullptr), 0);
+        EXPECT_EQ(s.label->calcMeshNormal(0, 100, recordHoleProgress, nullptr), 0);
         const std::string trace = testing::internal::GetCapturedStdout();
         EXPECT_NE(trace.find("-----offsetDepth: "), std::string::npos);
-        EXPECT_EQ(s_progress, (std::vector<int>{50, 75, 95, 100}));
+        EXPECT_EQ(s_holeProgress, (std::vector<int>{50, 75, 95, 100}));
         // The conformed mesh holds the characters one after the other,
         // each turned to the surface under it.
         const bramesh::Vector3 centre(0, 0, r);
@@ -414,7 +414,7 @@ TEST_F(Holes, ConformingFailuresAndDroppedCharacters)
     {
         auto s = labelOnSphere(3.0f, "WIDE LABEL", true, 3.0f, 0.5f);
         testing::internal::CaptureStdout();
-        const int dropped = s.label->calcMeshNormal(10, 20, record, nullptr);
+        const int dropped = s.label->calcMeshNormal(10, 20, recordHoleProgress, nullptr);
         testing::internal::GetCapturedStdout();
         EXPECT_GT(dropped, 0);
         EXPECT_LT(dropped, 9);
@@ -426,11 +426,11 @@ TEST_F(Holes, ConformingFailuresAndDroppedCharacters)
     // Progress of a sub-range.
     {
         auto s = labelOnSphere(20.0f, "A", true);
-        s_progress.clear();
+        s_holeProgress.clear();
         testing::internal::CaptureStdout();
-        s.label->calcMeshNormal(10, 20, record, nullptr);
+        s.label->calcMeshNormal(10, 20, recordHoleProgress, nullptr);
         testing::internal::GetCapturedStdout();
-        EXPECT_EQ(s_progress, (std::vector<int>{15, 17, 19, 20}));
+        EXPECT_EQ(s_holeProgress, (std::vector<int>{15, 17, 19, 20}));
     }
     // A zero normal, and a collision that never clears, fail and leave the
     // label as it was.
@@ -481,7 +481,7 @@ TEST_F(Holes, ConformingFailuresAndDroppedCharacters)
     {
         HoleStructure hole;
         hole.setParentModel(std::make_shared<MeshModel>(cube(10.0f)));
-        EXPECT_EQ(hole.calcMeshNormal(0, 100, record, nullptr), 0);
+        EXPECT_EQ(hole.calcMeshNormal(0, 100, recordHoleProgress, nullptr), 0);
         HoleStructure lone;
         lone.setParam(labelParam("A", 2, 1, true));
         EXPECT_EQ(lone.calcMeshNormal(0, 100, nullptr, nullptr), 0);

@@ -17,7 +17,7 @@ using ClipperLib::IntPoint;
 constexpr std::int64_t kMm = 10000;
 
 // Counter-clockwise square of side s mm with its lower left corner at (x, y) mm.
-IntPath square(double x, double y, double s)
+IntPath shellSquare(double x, double y, double s)
 {
     auto u = [](double v) { return ClipperLib::cInt(std::llround(v * kMm)); };
     return {{u(x), u(y)}, {u(x + s), u(y)}, {u(x + s), u(y + s)}, {u(x), u(y + s)}};
@@ -128,7 +128,7 @@ TEST(MakeInterior, SolidFloorAndRoofOfTheWallThickness)
         SCOPED_TRACE(testing::Message() << c.layers << " layers, thickness " << c.thickness);
         HollowData data(std::size_t(c.layers));
         for (auto& layer : data)
-            layer.push_back(partOf({square(0, 0, 10)}));
+            layer.push_back(partOf({shellSquare(0, 0, 10)}));
         MakeInterior m;
         m.initVals(paramFor(0.2f, c.thickness));
         m.makeInterior(data);
@@ -152,8 +152,8 @@ TEST(MakeInterior, NarrowAndShiftedPartsGetNoInterior)
     // beside it.
     HollowData data(11);
     for (auto& layer : data)
-        layer.push_back(partOf({square(0, 0, 1.8)}));
-    data[5].push_back(partOf({square(50, 50, 10)}));
+        layer.push_back(partOf({shellSquare(0, 0, 1.8)}));
+    data[5].push_back(partOf({shellSquare(50, 50, 10)}));
     MakeInterior m;
     m.initVals(paramFor(0.2f, 1.0f));
     m.makeInterior(data);
@@ -165,8 +165,8 @@ TEST(MakeInterior, CandidateBesideTheLayerEmpties)
 {
     MakeInterior m;
     m.initVals(paramFor(0.2f, 1.0f));
-    HollowLayer layer{partOf({square(0, 0, 10)})};
-    layer[0].rawInterior = {square(1, 1, 8)};
+    HollowLayer layer{partOf({shellSquare(0, 0, 10)})};
+    layer[0].rawInterior = {shellSquare(1, 1, 8)};
     layer[0].rawBox = Polygon::aabb(layer[0].rawInterior);
     struct Case
     {
@@ -175,9 +175,9 @@ TEST(MakeInterior, CandidateBesideTheLayerEmpties)
         double area;
     };
     const Case cases[] = {
-        {"beside", square(20, 0, 5), 0.0},
-        {"touching box", square(9, 0, 5), 0.0}, // boxes touch, shapes meet on a line
-        {"overlapping", square(5, 5, 10), 16.0},
+        {"beside", shellSquare(20, 0, 5), 0.0},
+        {"touching box", shellSquare(9, 0, 5), 0.0}, // boxes touch, shapes meet on a line
+        {"overlapping", shellSquare(5, 5, 10), 16.0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -199,7 +199,7 @@ TEST(MakeInterior, ContoursMeetingAtAVertexSplitApart)
     m.initVals(paramFor(0.2f, 1.0f));
     // Two squares sharing the corner (10, 10) mm.
     HollowPoly poly;
-    poly.paths = {square(0, 0, 10), square(10, 10, 10)};
+    poly.paths = {shellSquare(0, 0, 10), shellSquare(10, 10, 10)};
     std::vector<IntPaths> parts;
     m.splitInteriorParts(poly, parts);
     ASSERT_EQ(parts.size(), 2u);
@@ -217,7 +217,7 @@ TEST(MakeInterior, ProgressRuns)
     seen.clear();
     HollowData data(12);
     for (auto& layer : data)
-        layer.push_back(partOf({square(0, 0, 10)}));
+        layer.push_back(partOf({shellSquare(0, 0, 10)}));
     MakeInterior m;
     m.initVals(paramFor(0.2f, 1.0f));
     m.setCallback([](int p, void*) { seen.push_back(p); }, nullptr, 20.0f, 30.0f);
@@ -241,10 +241,10 @@ TEST(PlaneTri, SymmetricDifferenceOfTwoLayers)
         std::size_t triangles;
     };
     const Case cases[] = {
-        {"roof", {square(0, 0, 10)}, {}, 100.0, 2},
-        {"floor", {}, {square(0, 0, 10)}, 100.0, 2},
-        {"identical", {square(0, 0, 10)}, {square(0, 0, 10)}, 0.0, 0},
-        {"frame", {square(0, 0, 10)}, {square(2, 2, 6)}, 64.0, 8},
+        {"roof", {shellSquare(0, 0, 10)}, {}, 100.0, 2},
+        {"floor", {}, {shellSquare(0, 0, 10)}, 100.0, 2},
+        {"identical", {shellSquare(0, 0, 10)}, {shellSquare(0, 0, 10)}, 0.0, 0},
+        {"frame", {shellSquare(0, 0, 10)}, {shellSquare(2, 2, 6)}, 64.0, 8},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -267,8 +267,8 @@ TEST(PlaneTri, SymmetricDifferenceOfTwoLayers)
 TEST(PlaneTri, CrossingsRecordedOnBothEdges)
 {
     // Lower 0..10 square, upper 5..15: the edges cross at (10, 5) and (5, 10).
-    HollowLayer lower = interiorLayer({square(0, 0, 10)});
-    HollowLayer upper = interiorLayer({square(5, 5, 10)});
+    HollowLayer lower = interiorLayer({shellSquare(0, 0, 10)});
+    HollowLayer upper = interiorLayer({shellSquare(5, 5, 10)});
     std::vector<double> points;
     std::vector<int> triangles;
     MakePlaneTri tri;
@@ -379,7 +379,7 @@ TEST(InsertPolyPoints, EdgePointRules)
 
 TEST(InsertPolyPoints, OnlyNewVerticesAreInserted)
 {
-    HollowLayer lower = interiorLayer({square(0, 0, 10)});
+    HollowLayer lower = interiorLayer({shellSquare(0, 0, 10)});
     // The upper square shares the corner (0, 0) and has (5, 0) inside
     // lower's first edge.
     HollowLayer upper = interiorLayer({IntPath{{0, 0}, {5 * kMm, 0}, {5 * kMm, 5 * kMm}, {0, 5 * kMm}}});

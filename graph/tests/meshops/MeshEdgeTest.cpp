@@ -87,7 +87,7 @@ TEST(MeshEdge, DrawnEdges)
 }
 
 std::vector<int> s_reports;
-void record(int percent, void*)
+void recordEdgeProgress(int percent, void*)
 {
     s_reports.push_back(percent);
 }
@@ -96,13 +96,13 @@ TEST(MeshEdge, ProgressAndEmptyInput)
 {
     MeshEdge edges;
     s_reports.clear();
-    EXPECT_EQ(edges.extractEdge(nullptr, record, nullptr), -1);
+    EXPECT_EQ(edges.extractEdge(nullptr, recordEdgeProgress, nullptr), -1);
     EXPECT_TRUE(s_reports.empty());
 
     auto mesh = cube();
     mesh->createSubMesh(); // no triangles
     mesh->subMeshes()[1]->edges() = {1, 2};
-    EXPECT_EQ(edges.extractEdge(mesh, record, nullptr), 0);
+    EXPECT_EQ(edges.extractEdge(mesh, recordEdgeProgress, nullptr), 0);
     EXPECT_TRUE(mesh->subMeshes()[1]->edges().empty());
     ASSERT_FALSE(s_reports.empty());
     EXPECT_TRUE(std::is_sorted(s_reports.begin(), s_reports.end()));

@@ -20,10 +20,10 @@ namespace {
 using namespace meshopstest;
 using Segment = StlSlicer::segment_t;
 
-std::vector<int> s_progress;
-void record(int percent, void*)
+std::vector<int> s_sliceProgress;
+void recordSliceProgress(int percent, void*)
 {
-    s_progress.push_back(percent);
+    s_sliceProgress.push_back(percent);
 }
 
 slice_data_t sliceMeshes(const std::vector<MeshOperand>& operands, float layer, int start = 0,
@@ -255,9 +255,9 @@ TEST(MeshSlicer, RepeatedMeshIsCutOnceAndMoved)
     const std::vector<TriMeshRef> refs{cache.getTriMeshRef({mesh, bramesh::Matrix4::identity}, 0),
                                        cache.getTriMeshRef({mesh, translation(10.0f, 0, 0)}, 0)};
     EXPECT_EQ(cache.meshCount(), 1u);
-    s_progress.clear();
+    s_sliceProgress.clear();
     slice_data_t data;
-    StlSlicer(thick, heights, record, nullptr, 0.0f, 100.0f).doSlice(refs, data);
+    StlSlicer(thick, heights, recordSliceProgress, nullptr, 0.0f, 100.0f).doSlice(refs, data);
     ASSERT_EQ(data.layers.size(), 50u);
     for (const auto& layer : data.layers) {
         ASSERT_EQ(layer.volumes.size(), 2u);
@@ -269,9 +269,9 @@ TEST(MeshSlicer, RepeatedMeshIsCutOnceAndMoved)
         EXPECT_EQ(b.paths[0][0].X, a.paths[0][0].X + 100000);
     }
     // Weights 12 and 12/100: after the first reference 12/12.12 of the range.
-    ASSERT_EQ(s_progress.size(), 2u);
-    EXPECT_EQ(s_progress[0], int(100.0f * float(12.0 / 12.12)));
-    EXPECT_GE(s_progress[1], 99);
+    ASSERT_EQ(s_sliceProgress.size(), 2u);
+    EXPECT_EQ(s_sliceProgress[0], int(100.0f * float(12.0 / 12.12)));
+    EXPECT_GE(s_sliceProgress[1], 99);
 }
 
 TEST(MeshSlicer, ModelsBelowOrAboveLayersKeepTheirVolumeSlot)
@@ -332,9 +332,9 @@ TEST(ContourSlicer, ResamplesLayers)
         }
         std::vector<int> thick, heights;
         SliceUtils::getSliceHeights(0.1f, 10000, thick, heights, 0);
-        s_progress.clear();
+        s_sliceProgress.clear();
         slice_data_t data;
-        SlcSlicer(thick, heights, record, nullptr, 48.0f, 80.0f).doSlice({model.get()}, data, c.keep);
+        SlcSlicer(thick, heights, recordSliceProgress, nullptr, 48.0f, 80.0f).doSlice({model.get()}, data, c.keep);
         ASSERT_EQ(data.layers.size(), 10u);
         for (std::size_t i = 0; i < 10; ++i) {
             const auto& volume = data.layers[i].volumes.at(0);
@@ -350,7 +350,7 @@ TEST(ContourSlicer, ResamplesLayers)
                 EXPECT_EQ(volume.parts[0].polys.at(0).aabb, outer);
             }
         }
-        EXPECT_EQ(s_progress, (std::vector<int>{48, 51, 54, 57, 60, 64, 67, 70, 73, 76}));
+        EXPECT_EQ(s_sliceProgress, (std::vector<int>{48, 51, 54, 57, 60, 64, 67, 70, 73, 76}));
     }
 
     // Below the lowest layer by up to a layer: still the lowest; at the top: nothing.
@@ -393,18 +393,18 @@ TEST(SlicerDriver, SplitsProgressAndHeights)
     auto slcModelPtr = std::make_shared<SlcModel>();
     slcModelPtr->setData(std::make_shared<RenderSlcData>(slc));
     TriMeshMgr cache;
-    s_progress.clear();
+    s_sliceProgress.clear();
     slice_data_t data;
-    Slicer(record, nullptr, 15.0f, 80.0f)
+    Slicer(recordSliceProgress, nullptr, 15.0f, 80.0f)
         .doSlice({cache.getTriMeshRef({mesh, bramesh::Matrix4::identity}, 0)}, {slcModelPtr.get()}, 0.1f, data, 0, true);
     ASSERT_EQ(data.layers.size(), 10u);
-    ASSERT_FALSE(s_progress.empty());
-    EXPECT_EQ(s_progress.front(), 48); // the mesh slicer ends at the split
-    EXPECT_EQ(s_progress[1], 48);      // the contour slicer starts there
+    ASSERT_FALSE(s_sliceProgress.empty());
+    EXPECT_EQ(s_sliceProgress.front(), 48); // the mesh slicer ends at the split
+    EXPECT_EQ(s_sliceProgress[1], 48);      // the contour slicer starts there
 
     // Nothing at all, and a start above the top: no layers.
     slice_data_t empty;
-    Slicer(record, nullptr, 15.0f, 80.0f).doSlice({}, {}, 0.1f, empty, 0, true);
+    Slicer(recordSliceProgress, nullptr, 15.0f, 80.0f).doSlice({}, {}, 0.1f, empty, 0, true);
     EXPECT_TRUE(empty.layers.empty());
     const auto above = sliceMeshes({{cube(1.0f), bramesh::Matrix4::identity}}, 0.1f, 20000);
     EXPECT_TRUE(above.layers.empty());
@@ -424,8 +424,8 @@ TEST(SlicerDriver, PrintJobContoursOfMeshAndOtherModels)
     const ModelList models{box};
     PrxParam param;
     auto out = std::make_shared<bramesh::slc_data_t>();
-    s_progress.clear();
-    PrxParser(record, nullptr).getSliceData(out, param, models, 0.5f, true);
+    s_sliceProgress.clear();
+    PrxParser(recordSliceProgress, nullptr).getSliceData(out, param, models, 0.5f, true);
     ASSERT_EQ(out->layers.size(), 4u);
     EXPECT_FLOAT_EQ(out->minZ, 1.0f);
     EXPECT_FLOAT_EQ(out->thickness, 0.5f);
@@ -438,8 +438,8 @@ TEST(SlicerDriver, PrintJobContoursOfMeshAndOtherModels)
     EXPECT_FLOAT_EQ(out->aabb.min.x, 3.0f);
     EXPECT_FLOAT_EQ(out->aabb.max.y, 6.0f);
     EXPECT_EQ(out->aabb.max.z, FLOAT_MIN);
-    EXPECT_EQ(s_progress.front(), 5);
-    EXPECT_EQ(s_progress.back(), 90);
+    EXPECT_EQ(s_sliceProgress.front(), 5);
+    EXPECT_EQ(s_sliceProgress.back(), 90);
 
     auto untouched = std::make_shared<bramesh::slc_data_t>();
     untouched->fileName = "mine";

@@ -17,7 +17,7 @@ namespace {
 
 using openvdb::Coord;
 
-openvdb::FloatGrid::Ptr cubeLevelSet(float voxel = 0.1f)
+openvdb::FloatGrid::Ptr ditherCubeLevelSet(float voxel = 0.1f)
 {
     hlv::detail::initializeOpenVdb();
     hlv::VoxelParams params;
@@ -82,7 +82,7 @@ openvdb::FloatGrid::Ptr rampGrid(float h)
 
 TEST(VoxelDither, DisabledOptionsLeaveTheGridAlone)
 {
-    auto g = cubeLevelSet();
+    auto g = ditherCubeLevelSet();
     ASSERT_TRUE(g);
     const auto before = values(*g);
     hlv::VoxelDitherOptions off = options(1.0f);
@@ -106,9 +106,9 @@ TEST(VoxelDither, SameInputsGiveBitIdenticalGridsOnAnyThreadCount)
     hlv::VoxelDitherOptions o = options(1.0f, 42);
     o.cleanup = true;
     o.normalMode = 2;
-    auto a = cubeLevelSet();
-    auto b = cubeLevelSet();
-    auto c = cubeLevelSet();
+    auto a = ditherCubeLevelSet();
+    auto b = ditherCubeLevelSet();
+    auto c = ditherCubeLevelSet();
     hlv::VoxelDitherStats sa, sb;
     {
         tbb::global_control one(tbb::global_control::max_allowed_parallelism, 1);

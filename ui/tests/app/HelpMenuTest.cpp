@@ -34,8 +34,8 @@
 
 namespace {
 
-char arg0[] = "Tessaro";
-char* argv0[] = {arg0, nullptr};
+char helpArg0[] = "Tessaro";
+char* helpArgv[] = {helpArg0, nullptr};
 
 class OpenedFiles : public QObject
 {
@@ -71,7 +71,7 @@ TEST(HelpMenu, QuickStartOpensTheLanguagesDocumentOrWarns)
 {
     uitest::runIsolated([] {
         int argc = 1;
-        QApplication app(argc, argv0);
+        QApplication app(argc, helpArgv);
         QWidget window;
         MainWndPtr::inst().mainWnd = &window;
         OpenedFiles handler;
@@ -114,7 +114,7 @@ TEST(HelpMenu, DiagnosticExportWritesAZipOrExplains)
         tes::log::qt::Runtime runtime(QString(), false);
         ASSERT_TRUE(runtime.active());
         int argc = 1;
-        QApplication app(argc, argv0);
+        QApplication app(argc, helpArgv);
         QWidget window;
         MainWndPtr::inst().mainWnd = &window;
         HelpMenu menu(nullptr);
@@ -163,7 +163,7 @@ TEST(HelpMenu, BuildingTheMenuStartsTheSilentCheckAndTheEntryAnInteractiveOne)
 {
     uitest::runIsolated([] {
         int argc = 1;
-        QApplication app(argc, argv0);
+        QApplication app(argc, helpArgv);
         QWidget window;
         window.show();
         MainWndPtr::inst().mainWnd = &window;

@@ -23,24 +23,11 @@ using namespace facadetest;
 
 namespace {
 
-void progressCb(int, void*) {}
-int userData = 0;
 
 std::vector<int> reported;
 void recordProgress(int percent, void*)
 {
     reported.push_back(percent);
-}
-
-std::string join(const std::vector<std::string>& lines)
-{
-    std::string s;
-    for (const std::string& l : lines) {
-        if (!s.empty())
-            s += ' ';
-        s += l;
-    }
-    return s;
 }
 
 // Fills the out list of a load with the test's models.

@@ -18,6 +18,8 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <string>
+#include <vector>
 
 namespace facadetest {
 
@@ -169,5 +171,21 @@ Managers& managers();
 void installRecordingFactory();
 // Connects every facade signal to the log; once per process.
 void recordSignals();
+
+// A progress callback and user data the log names, to see them passed on.
+inline void progressCb(int, void*) {}
+inline int userData = 0;
+
+// The log lines as one line, to compare with the expected calls.
+inline std::string join(const std::vector<std::string>& lines)
+{
+    std::string s;
+    for (const std::string& l : lines) {
+        if (!s.empty())
+            s += ' ';
+        s += l;
+    }
+    return s;
+}
 
 } // namespace facadetest

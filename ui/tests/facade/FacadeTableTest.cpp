@@ -24,20 +24,6 @@ using namespace facadetest;
 
 namespace {
 
-void progressCb(int, void*) {}
-int userData = 0;
-
-std::string join(const std::vector<std::string>& lines)
-{
-    std::string s;
-    for (const std::string& l : lines)
-    {
-        if (!s.empty())
-            s += ' ';
-        s += l;
-    }
-    return s;
-}
 
 class Facade : public testing::Test
 {

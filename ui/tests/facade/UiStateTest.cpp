@@ -15,7 +15,7 @@ using namespace facadetest;
 
 namespace {
 
-std::string join(const std::vector<std::string>& lines)
+std::string joinWithoutCollisions(const std::vector<std::string>& lines)
 {
     std::string s;
     for (const std::string& l : lines) {
@@ -59,7 +59,7 @@ TEST_F(UiState, FontSizeAndThemeChangeOnlyOnANewValue)
     ui->setUiThemeType(ui->uiThemeType, nullptr);
     EXPECT_EQ(font.count(), 0);
     EXPECT_EQ(theme.count(), 0);
-    EXPECT_EQ(join(m->log.take()), "");
+    EXPECT_EQ(joinWithoutCollisions(m->log.take()), "");
 
     const struct
     {
@@ -74,7 +74,7 @@ TEST_F(UiState, FontSizeAndThemeChangeOnlyOnANewValue)
     };
     for (const auto& c : cases) {
         ui->setUiThemeType(c.theme, ui);
-        EXPECT_EQ(join(m->log.take()), c.calls);
+        EXPECT_EQ(joinWithoutCollisions(m->log.take()), c.calls);
         for (int i = 0; i < 8; ++i)
             EXPECT_FLOAT_EQ(m->scene->frameColours[i], c.frame[i]) << i;
         EXPECT_EQ(theme.takeLast().at(1).value<QObject*>(), ui);
@@ -92,7 +92,7 @@ TEST_F(UiState, ModelEditModeSetsTheDraggingModeEveryTime)
     for (const auto& c : cases) {
         m->log.script("getDraggingMode", graph::DraggingMode(c.dragging));
         ui->setModelEditMode(c.mode, nullptr);
-        EXPECT_EQ(join(m->log.take()),
+        EXPECT_EQ(joinWithoutCollisions(m->log.take()),
                   "getDraggingMode() setDraggingMode(" + std::to_string(c.dragging) + ") #sceneUpdated");
         EXPECT_EQ(ui->modelEditMode, c.mode);
     }
@@ -116,7 +116,7 @@ TEST_F(UiState, RotateModeEnablesFacetPickingInTheNormalRenderModeOnly)
     for (const auto& c : cases) {
         m->log.script("getRenderMode", c.render);
         ui->setModelRotateMode(c.mode, nullptr);
-        EXPECT_EQ(join(m->log.take()), c.expected);
+        EXPECT_EQ(joinWithoutCollisions(m->log.take()), c.expected);
         EXPECT_EQ(ui->modelRotateMode, c.mode);
     }
 }
@@ -127,11 +127,11 @@ TEST_F(UiState, UiModeAppliesTheSceneModes)
     m->log.script("getRenderMode", graph::RenderMode::Normal);
     m->log.script("getAllModels", graph::ModelPtrs{});
     ASSERT_TRUE(ui->setUiMode(UiModeRepair, nullptr));
-    EXPECT_EQ(join(m->log.take()), "getRenderMode() setRenderMode(4,true) #projStateUpdated enableFacetHighlight(false)");
+    EXPECT_EQ(joinWithoutCollisions(m->log.take()), "getRenderMode() setRenderMode(4,true) #projStateUpdated enableFacetHighlight(false)");
     m->log.script("getRenderMode", graph::RenderMode::RepairView);
     // Leaving repair mode with nothing under review asks nothing.
     ASSERT_TRUE(ui->setUiMode(UiModeDefault, nullptr));
-    EXPECT_EQ(join(m->log.take()),
+    EXPECT_EQ(joinWithoutCollisions(m->log.take()),
               "getAllModels() setLabelAddMode(0) getRenderMode() setRenderMode(0,true) #projStateUpdated "
               "setFixModelMode(0) #sceneUpdated enableFacetHighlight(false) setViewPlatform(true) #sceneUpdated");
     ASSERT_EQ(changed.count(), 2);
@@ -155,7 +155,7 @@ TEST_F(UiState, MachineChangeReshapesThePlateAndUnknownIdsAreIgnored)
 {
     QSignalSpy changed(ui, &UiStateMgr::machineIdChanged);
     ui->setMachineId(MachineTS270, nullptr);
-    const std::string log = join(m->log.take());
+    const std::string log = joinWithoutCollisions(m->log.take());
     EXPECT_EQ(log.rfind("setBaseFrame(1,", 0), 0u) << log;
     EXPECT_EQ(ui->machine->id, int(MachineTS270));
     ASSERT_EQ(changed.count(), 1);
@@ -168,7 +168,7 @@ TEST_F(UiState, MachineChangeReshapesThePlateAndUnknownIdsAreIgnored)
     EXPECT_EQ(changed.count(), 1);
     EXPECT_EQ(ui->machine->id, int(MachineTS270));
     EXPECT_EQ(ui->status.printer.machineId, int(MachineTS270));
-    EXPECT_EQ(join(m->log.take()), "");
+    EXPECT_EQ(joinWithoutCollisions(m->log.take()), "");
 
     status = ui->status;
     status.printer.machineId = MachineNotConnected;
@@ -183,10 +183,10 @@ TEST_F(UiState, ADirtyNozzleAreaReachesTheScene)
     DatStatus status = ui->status;
     status.nozzleAreaDirty = true;
     ui->setStatus(status, nullptr);
-    EXPECT_EQ(join(m->log.take()), "setNozzleArea(_) #sceneUpdated");
+    EXPECT_EQ(joinWithoutCollisions(m->log.take()), "setNozzleArea(_) #sceneUpdated");
     EXPECT_FALSE(ui->status.nozzleAreaDirty);
     ui->setStatus(ui->status, nullptr);
-    EXPECT_EQ(join(m->log.take()), "");
+    EXPECT_EQ(joinWithoutCollisions(m->log.take()), "");
 }
 
 TEST_F(UiState, HostSizeTexts)

@@ -65,7 +65,7 @@ private:
     std::uint64_t m_h = 0xCBF29CE484222325ull;
 };
 
-std::shared_ptr<bramesh::Mesh> readStl(const std::string& path)
+std::shared_ptr<bramesh::Mesh> readDigestStl(const std::string& path)
 {
     graph::model::MeshData data;
     if (graph::model::StlFormat::load(path, data, nullptr, nullptr) != 0)
@@ -217,7 +217,7 @@ struct Found
 Found run(const std::string& path)
 {
     Found out;
-    auto mesh = readStl(path);
+    auto mesh = readDigestStl(path);
     EXPECT_TRUE(mesh) << path;
     if (!mesh)
         return out;
@@ -247,7 +247,7 @@ Found run(const std::string& path)
     return out;
 }
 
-fs::path scratchDir()
+fs::path digestScratchDir()
 {
     std::string error;
     const fs::path base = tes::log::privateTempDir(error);
@@ -259,7 +259,7 @@ fs::path scratchDir()
 
 TEST(CheckDigest, RealAndBrokenMeshesKeepTheirResults)
 {
-    const fs::path scratch = scratchDir();
+    const fs::path scratch = digestScratchDir();
     std::vector<std::pair<std::string, std::string>> files;
     const std::string data = TES_TEST_DATA_DIR "/stl/";
     for (const char* name : {"Spider_binary.stl", "sphereWithHole.stl", "3DSMaxExport.STL", "prusa-shapes/bunny.stl"})

@@ -26,13 +26,13 @@
 namespace graph::test {
 namespace {
 
-const QString kData = QStringLiteral(TES_TEST_DATA_DIR);
+const QString kRepairData = QStringLiteral(TES_TEST_DATA_DIR);
 
-std::vector<int>* g_percents = nullptr;
-void recordPercent(int percent, void*)
+std::vector<int>* g_repairPercents = nullptr;
+void recordRepairPercent(int percent, void*)
 {
-    if (g_percents)
-        g_percents->push_back(percent);
+    if (g_repairPercents)
+        g_repairPercents->push_back(percent);
 }
 
 // Cubes of 2 mm side, 10 mm apart along x, in one render mesh.
@@ -60,7 +60,7 @@ protected:
     void SetUp() override
     {
         SceneTest::SetUp();
-        g_percents = &percents;
+        g_repairPercents = &percents;
         std::string error;
         const auto base = tes::log::privateTempDir(error);
         dir = std::make_unique<QTemporaryDir>(QString::fromStdString((base / "modelrepair-XXXXXX").string()));
@@ -68,7 +68,7 @@ protected:
     }
     void TearDown() override
     {
-        g_percents = nullptr;
+        g_repairPercents = nullptr;
         mgr->recoverMeshData();
         SceneTest::TearDown();
     }
@@ -91,7 +91,7 @@ protected:
 
 TEST_F(ModelRepairTest, HoleFillIsStagedThenAcceptedUnderAFixedName)
 {
-    auto model = loadToScene(kData + "/stl/sphereWithHole.stl");
+    auto model = loadToScene(kRepairData + "/stl/sphereWithHole.stl");
     ASSERT_TRUE(model);
     const auto before = model->getModelMesh();
     const auto facetsBefore = before->facetCount();
@@ -170,8 +170,8 @@ TEST_F(ModelRepairTest, ClassicRepairsKeepTexturesAndColours)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.file) + (c.flip ? " flipped" : " with a hole"));
-        auto original = loadToScene(kData + "/3mf/" + c.file);
-        auto model = loadToScene(kData + "/3mf/" + c.file);
+        auto original = loadToScene(kRepairData + "/3mf/" + c.file);
+        auto model = loadToScene(kRepairData + "/3mf/" + c.file);
         ASSERT_TRUE(original && model);
         const ColorMode modeBefore = model->colorMode();
         ASSERT_NE(modeBefore, ColorMode::Uniform);
@@ -258,7 +258,7 @@ TEST(RepairBudget, RemainingTimeNeverWraps)
 
 TEST_F(ModelRepairTest, RestoreDropsTheStagedRepair)
 {
-    auto model = loadToScene(kData + "/stl/sphereWithHole.stl");
+    auto model = loadToScene(kRepairData + "/stl/sphereWithHole.stl");
     ASSERT_TRUE(model);
     const auto before = model->getModelMesh();
     int done = 0;
@@ -305,7 +305,7 @@ TEST_F(ModelRepairTest, FixedNames)
     scene()->clearModel();
     percents.clear();
     std::vector<ModelPtr> updated;
-    EXPECT_EQ(mgr->updateMeshData(updated, recordPercent, nullptr), 0);
+    EXPECT_EQ(mgr->updateMeshData(updated, recordRepairPercent, nullptr), 0);
     EXPECT_TRUE(updated.empty());
     EXPECT_EQ(percents, std::vector<int>{100});
 }
@@ -318,7 +318,7 @@ TEST_F(ModelRepairTest, ShellsBecomePartsWhereTheyWere)
     scene()->addModel(source, false);
     std::vector<ModelPtr> parts;
     ModelPtr asModel = source;
-    ASSERT_EQ(mgr->shellsToParts(parts, asModel, {0, 1, 2, 3}, recordPercent, nullptr), 0);
+    ASSERT_EQ(mgr->shellsToParts(parts, asModel, {0, 1, 2, 3}, recordRepairPercent, nullptr), 0);
     ASSERT_EQ(parts.size(), 4u);
     EXPECT_EQ(percents, (std::vector<int>{11, 22, 33, 45, 50}));
     std::set<int> sequences;
@@ -373,7 +373,7 @@ TEST_F(ModelRepairTest, PartsAreReplicatedForSharingModels)
     EXPECT_EQ(mgr->shellsToParts(parts, asModel, {}, nullptr, nullptr), 0);
     std::vector<ModelPtr> untouched{source};
     ModelPtr slc = std::make_shared<SlcModel>();
-    EXPECT_EQ(mgr->shellsToParts(untouched, slc, {0}, recordPercent, nullptr), 1);
+    EXPECT_EQ(mgr->shellsToParts(untouched, slc, {0}, recordRepairPercent, nullptr), 1);
     EXPECT_EQ(untouched.size(), 1u);
 }
 
@@ -385,7 +385,7 @@ TEST_F(ModelRepairTest, MinimumProjectionPerGroup)
     scene()->addModel(c, false);
     std::vector<ModelLayoutOrient> orients;
     ModelLayoutOrient2 orient2;
-    ASSERT_EQ(mgr->calcModelLayoutOrientation(orients, orient2, {a, b, c}, OrientMinProjection, recordPercent,
+    ASSERT_EQ(mgr->calcModelLayoutOrientation(orients, orient2, {a, b, c}, OrientMinProjection, recordRepairPercent,
                                               nullptr),
               0);
     EXPECT_TRUE(orients.empty());
@@ -430,7 +430,7 @@ TEST_F(ModelRepairTest, DirectionsAndWeights)
 
     std::vector<ModelLayoutOrient> orients;
     ModelLayoutOrient2 orient2;
-    EXPECT_EQ(mgr->calcModelLayoutOrientation(orients, orient2, {mesh, slc}, OrientMinSpan, recordPercent, nullptr),
+    EXPECT_EQ(mgr->calcModelLayoutOrientation(orients, orient2, {mesh, slc}, OrientMinSpan, recordRepairPercent, nullptr),
               0);
     ASSERT_EQ(orients.size(), 1u);
     EXPECT_EQ(orients.front().models, std::vector<ModelPtr>{mesh});
@@ -445,7 +445,7 @@ TEST_F(ModelRepairTest, DirectionsAndWeights)
     // Nothing weighs anything: the range is shared evenly, no NaN percent.
     percents.clear();
     orients.clear();
-    EXPECT_EQ(mgr->calcModelLayoutOrientation(orients, orient2, {slc, slc}, OrientMinSpan, recordPercent, nullptr),
+    EXPECT_EQ(mgr->calcModelLayoutOrientation(orients, orient2, {slc, slc}, OrientMinSpan, recordRepairPercent, nullptr),
               0);
     for (int p : percents) {
         EXPECT_GE(p, 0);
@@ -465,15 +465,15 @@ TEST_F(ModelRepairTest, WholeFileRepairNamesAndProgress)
     // Two files of one base name in different folders, and one listed twice.
     ASSERT_TRUE(QDir().mkpath(dir->filePath("a")));
     ASSERT_TRUE(QDir().mkpath(dir->filePath("b")));
-    ASSERT_TRUE(QFile::copy(kData + "/stl/prusa-shapes/box.stl", dir->filePath("a/Part.A.stl")));
-    ASSERT_TRUE(QFile::copy(kData + "/stl/prusa-shapes/pyramid.stl", dir->filePath("b/Part.stl")));
+    ASSERT_TRUE(QFile::copy(kRepairData + "/stl/prusa-shapes/box.stl", dir->filePath("a/Part.A.stl")));
+    ASSERT_TRUE(QFile::copy(kRepairData + "/stl/prusa-shapes/pyramid.stl", dir->filePath("b/Part.stl")));
     auto first = std::make_shared<MeshModel>(Simple3DObject::makeCubic(1.0f));
     auto second = std::make_shared<MeshModel>(Simple3DObject::makeCubic(1.0f));
     auto again = std::make_shared<MeshModel>(Simple3DObject::makeCubic(1.0f));
     first->setFileName(dir->filePath("a/Part.A.stl").toStdString());
     second->setFileName(dir->filePath("b/Part.stl").toStdString());
     again->setFileName(first->fileName());
-    EXPECT_EQ(mgr->repairVDB({first, again, second}, folder, recordPercent, nullptr), 0);
+    EXPECT_EQ(mgr->repairVDB({first, again, second}, folder, recordRepairPercent, nullptr), 0);
     EXPECT_EQ(percents, (std::vector<int>{15, 50, 30, 100}));
     EXPECT_TRUE(QFile::exists(folder + "/Part_fixed.glb"));
     EXPECT_TRUE(QFile::exists(folder + "/Part_fixed_2.glb"));
@@ -482,7 +482,7 @@ TEST_F(ModelRepairTest, WholeFileRepairNamesAndProgress)
     EXPECT_EQ(mgr->loadModel(back, isError, folder + "/Part_fixed.glb", nullptr, nullptr, 0, 100, {}), 0);
 
     percents.clear();
-    EXPECT_EQ(mgr->repairVDB({}, folder, recordPercent, nullptr), 0);
+    EXPECT_EQ(mgr->repairVDB({}, folder, recordRepairPercent, nullptr), 0);
     EXPECT_TRUE(percents.empty());
 }
 
