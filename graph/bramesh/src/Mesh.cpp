@@ -89,6 +89,8 @@ void Mesh::initVertexAdjVertexs()
     reserveHuge(fresh, m_indices.size() / 3);
     fresh.resize(m_indices.size() / 3);
     m_vertexAdjVertexs.swap(fresh);
+    // No record views the block any more.
+    std::vector<std::uint32_t>().swap(m_vertexAdjBlock);
 }
 
 void Mesh::initShellsState()
@@ -114,9 +116,22 @@ void Mesh::setVertexAdjVertexs(std::int32_t face, const std::int32_t* vertexIdx,
     m_hasVertexAdj = true;
     VertexAdjVertexs& rec = m_vertexAdjVertexs[static_cast<std::size_t>(face)];
     for (int k = 0; k < 3; ++k) {
-        rec.adjVertexs[k].swap(lists[k]);
+        std::vector<std::uint32_t> previous = rec.adjVertexs[k].toVector();
+        rec.adjVertexs[k].assign(lists[k].data(), lists[k].data() + lists[k].size());
+        lists[k].swap(previous);
         rec.vertexIdx[k] = vertexIdx[k];
     }
+}
+
+void AdjVertexList::assign(const std::uint32_t* first, const std::uint32_t* last)
+{
+    const std::size_t n = static_cast<std::size_t>(last - first);
+    std::uint32_t* copy = n ? new std::uint32_t[n] : nullptr;
+    std::copy(first, last, copy);
+    release();
+    m_data = copy;
+    m_size = static_cast<std::uint32_t>(n);
+    m_owned = copy != nullptr;
 }
 
 meshCheck_t& meshCheck_t::operator=(const meshCheck_t& other)

@@ -93,8 +93,8 @@ void ModelRepairImpl::createTopology()
     auto& vertices = repairMesh.vertices;
     auto& edges = repairMesh.edges;
     // A corner's list depends on its vertex alone: each vertex's list is
-    // made once, all of them in one flat array, and copied to the faces
-    // around it.
+    // made once, all of them in one flat block that the mesh keeps, and
+    // the corners on the vertex view it.
     const std::size_t vertexCount = vertices.size();
     std::vector<std::size_t> endsAt(vertexCount + 1, 0);
     for (std::size_t v = 0; v < vertexCount; ++v)
@@ -120,7 +120,8 @@ void ModelRepairImpl::createTopology()
     if (count > faces.size())
         at(faces, count - 1); // a face missing from the table throws, as the lookup one by one did
     std::atomic<bool> halted{false};
-    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, count, 2048), [&](const tbb::blocked_range<std::size_t>& r) {
+    std::atomic<bool> stored{false};
+    auto store = [&](const tbb::blocked_range<std::size_t>& r) {
         if (stopRequested()) {
             halted.store(true, std::memory_order_relaxed);
             if (reuse)
@@ -131,18 +132,40 @@ void ModelRepairImpl::createTopology()
         for (std::size_t i = r.begin(); i != r.end(); ++i) {
             const Face& f = faces[i];
             std::int32_t ids[3];
-            std::vector<std::uint32_t> lists[3];
+            const std::uint32_t* lists[3];
+            std::uint32_t counts[3];
             for (int k = 0; k < 3; ++k) {
                 ids[k] = f.vertex[k];
                 if (f.vertex[k] < 0 || static_cast<std::size_t>(f.vertex[k]) >= vertexCount)
                     throw std::out_of_range("vector");
                 const std::size_t v = static_cast<std::size_t>(f.vertex[k]);
-                const std::uint32_t* const first = endsFlat.data() + endsAt[v];
-                lists[k].assign(first, first + endsCount[v]);
+                lists[k] = endsFlat.data() + endsAt[v];
+                counts[k] = endsCount[v];
             }
-            mesh.setVertexAdjVertexs(static_cast<std::int32_t>(i), ids, lists);
+            mesh.setVertexAdjView(static_cast<std::int32_t>(i), ids, lists, counts);
         }
-    });
+        if (r.begin() != r.end())
+            stored.store(true, std::memory_order_relaxed);
+    };
+    try {
+        tbb::parallel_for(tbb::blocked_range<std::size_t>(0, count, 2048), store);
+    } catch (...) {
+        // Some records view the new block, some may still view the old one:
+        // each takes its own copy, and both blocks can go.
+        for (bramesh::VertexAdjVertexs& rec : mesh.m_vertexAdjVertexs)
+            for (bramesh::AdjVertexList& l : rec.adjVertexs) {
+                bramesh::AdjVertexList owned(l);
+                l = std::move(owned);
+            }
+        if (stored.load())
+            mesh.m_hasVertexAdj = true;
+        throw;
+    }
+    // Every record now views the new block or is empty: the previous block
+    // (back in endsFlat) goes with this scope.
+    mesh.keepVertexAdjBlock(endsFlat);
+    if (stored.load())
+        mesh.m_hasVertexAdj = true;
     if (halted.load())
         std::printf("======stop createTopology loop========\n");
 }

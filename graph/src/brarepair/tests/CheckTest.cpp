@@ -232,6 +232,30 @@ TEST(ModelRepairImplState, StoppedTopologyLeavesAFreshAdjacencyTable)
     }
 }
 
+// The corner lists view a block the mesh keeps; a second pass replaces the
+// block and must leave every record as the first pass did.
+TEST(ModelRepairImplState, SecondTopologyPassKeepsTheAdjacencyRecords)
+{
+    auto mesh = cubeMesh();
+    ModelRepairImpl impl;
+    testing::internal::CaptureStdout();
+    impl.setMeshPtr(mesh, true);
+    impl.createTopology();
+    const std::vector<bramesh::VertexAdjVertexs> first = mesh->m_vertexAdjVertexs;
+    impl.createTopology();
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(mesh->m_vertexAdjVertexs.size(), first.size());
+    for (std::size_t i = 0; i < first.size(); ++i)
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_EQ(mesh->m_vertexAdjVertexs[i].vertexIdx[k], first[i].vertexIdx[k]);
+            EXPECT_EQ(mesh->m_vertexAdjVertexs[i].adjVertexs[k], first[i].adjVertexs[k]);
+            int vertex = -1;
+            std::vector<unsigned> list;
+            ASSERT_TRUE(impl.getVertexAdjVertexs(static_cast<int>(i), k, vertex, list));
+            EXPECT_EQ(first[i].adjVertexs[k], list);
+        }
+}
+
 // ---- the driver ----
 
 TEST(CheckModel, GradesCleanAndBrokenMeshes)
