@@ -96,27 +96,52 @@ void ModelRepairImpl::createTopology()
     // made once, all of them in one flat block that the mesh keeps, and
     // the corners on the vertex view it.
     const std::size_t vertexCount = vertices.size();
-    std::vector<std::size_t> endsAt(vertexCount + 1, 0);
-    for (std::size_t v = 0; v < vertexCount; ++v)
-        endsAt[v + 1] = endsAt[v] + 2 * vertices[v].edges.size();
+    // Each edge of a vertex joins it to another vertex, and no two edges
+    // join the same pair: a vertex's list is the vertex itself and one end
+    // per edge. Sized from that, the block has no gaps; should a list come
+    // out longer all the same, the block is laid out again from the true
+    // lengths.
+    std::vector<std::uint64_t> endsAt(vertexCount + 1, 0);
+    for (std::size_t v = 0; v < vertexCount; ++v) {
+        const std::size_t n = vertices[v].edges.size();
+        endsAt[v + 1] = endsAt[v] + (n ? n + 1 : 0);
+    }
     std::vector<std::uint32_t> endsFlat;
-    reserveHuge(endsFlat, endsAt[vertexCount]);
-    endsFlat.resize(endsAt[vertexCount]);
     std::vector<std::uint32_t> endsCount(vertexCount, 0);
-    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, vertexCount, 4096),
-                      [&](const tbb::blocked_range<std::size_t>& r) {
-                          for (std::size_t v = r.begin(); v != r.end(); ++v) {
-                              std::uint32_t* const first = endsFlat.data() + endsAt[v];
-                              std::uint32_t* out = first;
-                              for (std::uint32_t e : vertices[v].edges) {
-                                  const Edge& edge = at(edges, e);
-                                  *out++ = static_cast<std::uint32_t>(edge.vMin);
-                                  *out++ = static_cast<std::uint32_t>(edge.vMax);
+    auto fillEnds = [&]() {
+        std::vector<std::uint32_t>().swap(endsFlat);
+        reserveHuge(endsFlat, endsAt[vertexCount]);
+        endsFlat.resize(endsAt[vertexCount]);
+        std::atomic<bool> tooLong{false};
+        tbb::parallel_for(tbb::blocked_range<std::size_t>(0, vertexCount, 4096),
+                          [&](const tbb::blocked_range<std::size_t>& r) {
+                              std::vector<std::uint32_t> ends;
+                              for (std::size_t v = r.begin(); v != r.end(); ++v) {
+                                  ends.clear();
+                                  for (std::uint32_t e : vertices[v].edges) {
+                                      const Edge& edge = at(edges, e);
+                                      ends.push_back(static_cast<std::uint32_t>(edge.vMin));
+                                      ends.push_back(static_cast<std::uint32_t>(edge.vMax));
+                                  }
+                                  std::sort(ends.begin(), ends.end());
+                                  const std::size_t n =
+                                      static_cast<std::size_t>(std::unique(ends.begin(), ends.end()) - ends.begin());
+                                  endsCount[v] = static_cast<std::uint32_t>(n);
+                                  if (n > endsAt[v + 1] - endsAt[v]) {
+                                      tooLong.store(true, std::memory_order_relaxed);
+                                      continue;
+                                  }
+                                  std::copy(ends.begin(), ends.begin() + static_cast<std::ptrdiff_t>(n),
+                                            endsFlat.data() + endsAt[v]);
                               }
-                              std::sort(first, out);
-                              endsCount[v] = static_cast<std::uint32_t>(std::unique(first, out) - first);
-                          }
-                      });
+                          });
+        return !tooLong.load();
+    };
+    if (!fillEnds()) {
+        for (std::size_t v = 0; v < vertexCount; ++v)
+            endsAt[v + 1] = endsAt[v] + endsCount[v];
+        fillEnds();
+    }
     if (count > faces.size())
         at(faces, count - 1); // a face missing from the table throws, as the lookup one by one did
     std::atomic<bool> halted{false};
