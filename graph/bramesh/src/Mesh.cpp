@@ -13,6 +13,7 @@ bool Mesh::generateNormal()
     if (m_vertices.empty() || m_indices.empty())
         return true;
     const std::size_t faces = m_indices.size() / 3;
+    reserveHuge(m_normals, faces);
     m_normals.resize(faces);
     const std::size_t vertexCount = m_vertices.size();
     for (std::size_t f = 0; f < faces; ++f) {

@@ -505,10 +505,11 @@ void RepairMesh::linkVertexToEdges(std::size_t i)
 {
     Vertex& v = vertices[i];
     v.id = static_cast<std::int32_t>(i);
-    // A vertex inside a surface has as many edges as faces; one more on
-    // a border.
-    if (v.faces.size() + 1 > v.edges.capacity())
-        v.edges.reserve(v.faces.size() + 1);
+    // A vertex inside a surface has as many edges as faces (one more on a
+    // border, which then grows the list once): sized for the inside, six
+    // edges stay in the record instead of a heap block per vertex.
+    if (v.faces.size() > v.edges.capacity())
+        v.edges.reserve(v.faces.size());
     for (std::uint32_t fid : v.faces) {
         const Face& f = at(faces, fid);
         if (f.isDeleted())
