@@ -127,12 +127,14 @@ void Mesh::setVertexAdjVertexs(std::int32_t face, const std::int32_t* vertexIdx,
 void AdjVertexList::assign(const std::uint32_t* first, const std::uint32_t* last)
 {
     const std::size_t n = static_cast<std::size_t>(last - first);
-    std::uint32_t* copy = n ? new std::uint32_t[n] : nullptr;
-    std::copy(first, last, copy);
+    std::uint32_t* copy = nullptr;
+    if (n) {
+        copy = new std::uint32_t[n + 1];
+        copy[0] = static_cast<std::uint32_t>(n);
+        std::copy(first, last, copy + 1);
+    }
     release();
-    m_data = copy;
-    m_size = static_cast<std::uint32_t>(n);
-    m_owned = copy != nullptr;
+    m_word = copy ? reinterpret_cast<std::uintptr_t>(copy) | kOwned : 0;
 }
 
 meshCheck_t& meshCheck_t::operator=(const meshCheck_t& other)

@@ -170,11 +170,11 @@ TEST(Mesh, VertexAdjacencyViewsAndCopies)
 {
     auto m = makeMesh({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {0, 1, 2});
     m->initVertexAdjVertexs();
-    std::vector<std::uint32_t> block = {0, 1, 2, 0, 1};
+    // Runs of length and entries: {0, 1, 2} and {0, 1}.
+    std::vector<std::uint32_t> block = {3, 0, 1, 2, 2, 0, 1};
     const std::int32_t ids[3] = {0, 1, 2};
-    const std::uint32_t* lists[3] = {block.data(), block.data() + 3, block.data() + 1};
-    const std::uint32_t counts[3] = {3, 2, 0};
-    m->setVertexAdjView(0, ids, lists, counts);
+    const std::uint32_t* runs[3] = {block.data(), block.data() + 4, nullptr};
+    m->setVertexAdjView(0, ids, runs);
     m->keepVertexAdjBlock(block);
     EXPECT_TRUE(block.empty()); // the caller holds the previous, empty block
     const bramesh::VertexAdjVertexs copy = m->m_vertexAdjVertexs[0];
@@ -190,6 +190,7 @@ TEST(Mesh, VertexAdjacencyViewsAndCopies)
     EXPECT_EQ(copy.adjVertexs[0], (std::vector<std::uint32_t>{0, 1, 2}));
     EXPECT_EQ(copy.adjVertexs[1], (std::vector<std::uint32_t>{0, 1}));
     EXPECT_EQ(copy.vertexIdx[2], 2);
+    static_assert(sizeof(bramesh::AdjVertexList) == sizeof(void*));
 }
 
 TEST(Mesh, OriginalInfoCountsNormals)

@@ -93,8 +93,9 @@ void ModelRepairImpl::createTopology()
     auto& vertices = repairMesh.vertices;
     auto& edges = repairMesh.edges;
     // A corner's list depends on its vertex alone: each vertex's list is
-    // made once, all of them in one flat block that the mesh keeps, and
-    // the corners on the vertex view it.
+    // made once, all of them in one flat block that the mesh keeps (each
+    // list as its length, then its entries), and the corners on the vertex
+    // view it.
     const std::size_t vertexCount = vertices.size();
     // Each edge of a vertex joins it to another vertex, and no two edges
     // join the same pair: a vertex's list is the vertex itself and one end
@@ -104,7 +105,7 @@ void ModelRepairImpl::createTopology()
     std::vector<std::uint64_t> endsAt(vertexCount + 1, 0);
     for (std::size_t v = 0; v < vertexCount; ++v) {
         const std::size_t n = vertices[v].edges.size();
-        endsAt[v + 1] = endsAt[v] + (n ? n + 1 : 0);
+        endsAt[v + 1] = endsAt[v] + (n ? n + 2 : 0);
     }
     std::vector<std::uint32_t> endsFlat;
     std::vector<std::uint32_t> endsCount(vertexCount, 0);
@@ -127,19 +128,22 @@ void ModelRepairImpl::createTopology()
                                   const std::size_t n =
                                       static_cast<std::size_t>(std::unique(ends.begin(), ends.end()) - ends.begin());
                                   endsCount[v] = static_cast<std::uint32_t>(n);
-                                  if (n > endsAt[v + 1] - endsAt[v]) {
+                                  if (n + (n ? 1 : 0) > endsAt[v + 1] - endsAt[v]) {
                                       tooLong.store(true, std::memory_order_relaxed);
                                       continue;
                                   }
-                                  std::copy(ends.begin(), ends.begin() + static_cast<std::ptrdiff_t>(n),
-                                            endsFlat.data() + endsAt[v]);
+                                  if (n == 0)
+                                      continue;
+                                  std::uint32_t* const run = endsFlat.data() + endsAt[v];
+                                  run[0] = static_cast<std::uint32_t>(n);
+                                  std::copy(ends.begin(), ends.begin() + static_cast<std::ptrdiff_t>(n), run + 1);
                               }
                           });
         return !tooLong.load();
     };
     if (!fillEnds()) {
         for (std::size_t v = 0; v < vertexCount; ++v)
-            endsAt[v + 1] = endsAt[v] + endsCount[v];
+            endsAt[v + 1] = endsAt[v] + (endsCount[v] ? endsCount[v] + 1 : 0);
         fillEnds();
     }
     if (count > faces.size())
@@ -157,17 +161,15 @@ void ModelRepairImpl::createTopology()
         for (std::size_t i = r.begin(); i != r.end(); ++i) {
             const Face& f = faces[i];
             std::int32_t ids[3];
-            const std::uint32_t* lists[3];
-            std::uint32_t counts[3];
+            const std::uint32_t* runs[3];
             for (int k = 0; k < 3; ++k) {
                 ids[k] = f.vertex[k];
                 if (f.vertex[k] < 0 || static_cast<std::size_t>(f.vertex[k]) >= vertexCount)
                     throw std::out_of_range("vector");
                 const std::size_t v = static_cast<std::size_t>(f.vertex[k]);
-                lists[k] = endsFlat.data() + endsAt[v];
-                counts[k] = endsCount[v];
+                runs[k] = endsCount[v] ? endsFlat.data() + endsAt[v] : nullptr;
             }
-            mesh.setVertexAdjView(static_cast<std::int32_t>(i), ids, lists, counts);
+            mesh.setVertexAdjView(static_cast<std::int32_t>(i), ids, runs);
         }
         if (r.begin() != r.end())
             stored.store(true, std::memory_order_relaxed);

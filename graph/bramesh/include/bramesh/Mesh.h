@@ -45,11 +45,14 @@ struct MeshAttr
     std::uint32_t faceNum = 0; // taken from the number of face normals
 };
 
-// One corner's list of vertex ids. The check stores the lists of a whole
-// mesh at once, and every corner on a vertex has the same list: those lists
-// view one block the mesh keeps (setVertexAdjView), which spares three heap
-// blocks per face. A list stored on its own owns its entries, and so does
-// every copy, so a copied record never points into a block it outlives.
+// One corner's list of vertex ids, held as one word: a pointer to a run of
+// the list's length followed by its entries. The check stores the lists of
+// a whole mesh at once, and every corner on a vertex has the same list:
+// those lists view one block of such runs that the mesh keeps
+// (setVertexAdjView), which spares three heap blocks per face and keeps the
+// per-face record small. A list stored on its own owns its run (the low bit
+// of the word marks that), and so does every copy, so a copied record never
+// points into a block it outlives.
 class AdjVertexList
 {
 public:
@@ -59,12 +62,7 @@ public:
 
     AdjVertexList() = default;
     AdjVertexList(const AdjVertexList& o) { assign(o.begin(), o.end()); }
-    AdjVertexList(AdjVertexList&& o) noexcept : m_data(o.m_data), m_size(o.m_size), m_owned(o.m_owned)
-    {
-        o.m_data = nullptr;
-        o.m_size = 0;
-        o.m_owned = false;
-    }
+    AdjVertexList(AdjVertexList&& o) noexcept : m_word(o.m_word) { o.m_word = 0; }
     AdjVertexList& operator=(const AdjVertexList& o)
     {
         if (this != &o)
@@ -75,33 +73,29 @@ public:
     {
         if (this != &o) {
             release();
-            m_data = o.m_data;
-            m_size = o.m_size;
-            m_owned = o.m_owned;
-            o.m_data = nullptr;
-            o.m_size = 0;
-            o.m_owned = false;
+            m_word = o.m_word;
+            o.m_word = 0;
         }
         return *this;
     }
     ~AdjVertexList() { release(); }
 
-    std::size_t size() const { return m_size; }
-    bool empty() const { return m_size == 0; }
-    const std::uint32_t* data() const { return m_data; }
-    const std::uint32_t* begin() const { return m_data; }
-    const std::uint32_t* end() const { return m_data + m_size; }
-    std::uint32_t operator[](std::size_t i) const { return m_data[i]; }
+    std::size_t size() const { return m_word ? run()[0] : 0; }
+    bool empty() const { return size() == 0; }
+    const std::uint32_t* data() const { return m_word ? run() + 1 : nullptr; }
+    const std::uint32_t* begin() const { return data(); }
+    const std::uint32_t* end() const { return data() + size(); }
+    std::uint32_t operator[](std::size_t i) const { return data()[i]; }
     std::vector<std::uint32_t> toVector() const { return std::vector<std::uint32_t>(begin(), end()); }
 
     // An owned copy of [first, last).
     void assign(const std::uint32_t* first, const std::uint32_t* last);
-    // A view of n entries held elsewhere, which must outlive it.
-    void view(const std::uint32_t* first, std::size_t n)
+    // A view of a run held elsewhere (its length, then its entries), which
+    // must outlive it; null for an empty list.
+    void view(const std::uint32_t* counted)
     {
         release();
-        m_data = n ? first : nullptr;
-        m_size = static_cast<std::uint32_t>(n);
+        m_word = reinterpret_cast<std::uintptr_t>(counted);
     }
     void clear() { release(); }
 
@@ -115,18 +109,16 @@ public:
     }
 
 private:
+    static constexpr std::uintptr_t kOwned = 1;
+    const std::uint32_t* run() const { return reinterpret_cast<const std::uint32_t*>(m_word & ~kOwned); }
     void release()
     {
-        if (m_owned)
-            delete[] m_data;
-        m_data = nullptr;
-        m_size = 0;
-        m_owned = false;
+        if (m_word & kOwned)
+            delete[] run();
+        m_word = 0;
     }
 
-    const std::uint32_t* m_data = nullptr;
-    std::uint32_t m_size = 0;
-    bool m_owned = false;
+    std::uintptr_t m_word = 0;
 };
 
 // Per face: the vertex at each corner and, per corner, the vertices joined
@@ -179,15 +171,14 @@ public:
     // Takes the three lists by exchange; the caller receives the previous
     // ones. The face index is not range-tested.
     void setVertexAdjVertexs(std::int32_t face, const std::int32_t* vertexIdx, std::vector<std::uint32_t>* lists);
-    // The same record as views of lists held in the mesh's block (see
-    // keepVertexAdjBlock). Leaves m_hasVertexAdj to the caller, so that
-    // faces may be stored from several threads at once.
-    void setVertexAdjView(std::int32_t face, const std::int32_t* vertexIdx, const std::uint32_t* const* lists,
-                          const std::uint32_t* counts)
+    // The same record as views of runs held in the mesh's block (see
+    // keepVertexAdjBlock and AdjVertexList::view). Leaves m_hasVertexAdj to
+    // the caller, so that faces may be stored from several threads at once.
+    void setVertexAdjView(std::int32_t face, const std::int32_t* vertexIdx, const std::uint32_t* const* runs)
     {
         VertexAdjVertexs& rec = m_vertexAdjVertexs[static_cast<std::size_t>(face)];
         for (int k = 0; k < 3; ++k) {
-            rec.adjVertexs[k].view(lists[k], counts[k]);
+            rec.adjVertexs[k].view(runs[k]);
             rec.vertexIdx[k] = vertexIdx[k];
         }
     }
