@@ -429,15 +429,95 @@ void ModelRepairImpl::checkShells()
         std::vector<unsigned char>& v;
         ~FoldTable() { std::vector<unsigned char>().swap(v); }
     } foldTable{edgeFold};
+    // The walk stalls on memory when it reads the face and edge records
+    // in its own order. Each face's walkable neighbours (across a live edge
+    // of two faces that does not fold, to a live face) are gathered on all
+    // cores in face order into a table of three ids a face; the walk then
+    // meets exactly the faces, in exactly the order, of searchShell. A mesh
+    // whose topology that walk would have to judge on the spot (an id out
+    // of range, a fold left open) keeps the record walk.
+    std::vector<std::int32_t> links;
+    {
+        const auto& faces = repairMesh.faces;
+        const auto& edges = repairMesh.edges;
+        links.resize(3 * faces.size());
+        std::atomic<bool> odd{false};
+        tbb::parallel_for(tbb::blocked_range<std::size_t>(0, faces.size(), 8192),
+                          [&](const tbb::blocked_range<std::size_t>& r) {
+                              for (std::size_t i = r.begin(); i != r.end(); ++i) {
+                                  const Face& f = faces[i];
+                                  for (int k = 0; k < 3; ++k) {
+                                      std::int32_t link = -1;
+                                      const std::int32_t ei = f.edge[k];
+                                      links[3 * i + static_cast<std::size_t>(k)] = -1;
+                                      if (f.isDeleted())
+                                          continue;
+                                      if (ei < 0 || static_cast<std::size_t>(ei) >= edges.size()) {
+                                          odd.store(true, std::memory_order_relaxed);
+                                          continue;
+                                      }
+                                      const Edge& e = edges[static_cast<std::size_t>(ei)];
+                                      if (!(e.flags & kDeleted) && e.faces.size() == 2) {
+                                          // An edge that does not name the face would make the
+                                          // record walk's edge marks matter: left to that walk.
+                                          const std::int32_t fid = static_cast<std::int32_t>(i);
+                                          const std::int32_t a = static_cast<std::int32_t>(e.faces[0]);
+                                          const std::int32_t b = static_cast<std::int32_t>(e.faces[1]);
+                                          const std::int32_t g = a != fid ? a : b;
+                                          if ((a != fid && b != fid) || g < 0 ||
+                                              static_cast<std::size_t>(g) >= faces.size())
+                                              odd.store(true, std::memory_order_relaxed);
+                                          else if (!faces[static_cast<std::size_t>(g)].isDeleted()) {
+                                              const unsigned char fold = edgeFold[static_cast<std::size_t>(ei)];
+                                              if (fold == 2)
+                                                  odd.store(true, std::memory_order_relaxed);
+                                              else if (fold == 0)
+                                                  link = g;
+                                          }
+                                      }
+                                      links[3 * i + static_cast<std::size_t>(k)] = link;
+                                  }
+                              }
+                          });
+        if (odd.load())
+            std::vector<std::int32_t>().swap(links);
+    }
+    const bool linkWalk = !links.empty() || repairMesh.faces.empty();
+    std::vector<std::int32_t> stack;
     for (std::size_t i = 0; i < repairMesh.faces.size(); ++i) {
-        if (stopRequested())
+        if (stopRequested()) {
+            // Leave the faces walked so far marked, as the record walk does.
+            if (linkWalk)
+                for (std::size_t j = 0; j < inShell.size(); ++j)
+                    if (inShell[j])
+                        repairMesh.faces[j].flags |= kVisited;
             return;
+        }
         Face& f = repairMesh.faces[i];
         if (f.isDeleted() || inShell[i])
             continue;
-        f.flags |= kVisited;
         bramesh::shell_t s;
-        searchShell(static_cast<int>(i), s, inShell);
+        if (linkWalk) {
+            // inShell doubles as "met by a walk": every face met is taken.
+            inShell[i] = 1;
+            stack.assign(1, static_cast<std::int32_t>(i));
+            while (!stack.empty()) {
+                const std::int32_t fid = stack.back();
+                stack.pop_back();
+                s.faces.push_back(fid);
+                const std::int32_t* l = &links[3 * static_cast<std::size_t>(fid)];
+                for (int k = 0; k < 3; ++k) {
+                    const std::int32_t g = l[k];
+                    if (g >= 0 && !inShell[static_cast<std::size_t>(g)]) {
+                        inShell[static_cast<std::size_t>(g)] = 1;
+                        stack.push_back(g);
+                    }
+                }
+            }
+        } else {
+            f.flags |= kVisited;
+            searchShell(static_cast<int>(i), s, inShell);
+        }
         if (s.faces.empty())
             continue;
         float area = 0.0f;
