@@ -395,8 +395,6 @@ bool ModelRepairImpl::checkModel(bramesh::meshCheck_t& result, int mode, bool us
 
 void ModelRepairImpl::checkShells()
 {
-    repairMesh.clearFaceVisitFlag();
-    repairMesh.clearEdgeVisitFlag();
     shells.clear();
     std::vector<unsigned char> inShell(repairMesh.faces.size(), 0);
     Timer timer;
@@ -483,14 +481,22 @@ void ModelRepairImpl::checkShells()
             std::vector<std::int32_t>().swap(links);
     }
     const bool linkWalk = !links.empty() || repairMesh.faces.empty();
+    // Only the record walk reads the visit marks; both leave them as below.
+    if (!linkWalk) {
+        repairMesh.clearFaceVisitFlag();
+        repairMesh.clearEdgeVisitFlag();
+    }
     std::vector<std::int32_t> stack;
     for (std::size_t i = 0; i < repairMesh.faces.size(); ++i) {
         if (stopRequested()) {
             // Leave the faces walked so far marked, as the record walk does.
-            if (linkWalk)
+            if (linkWalk) {
+                repairMesh.clearFaceVisitFlag();
+                repairMesh.clearEdgeVisitFlag();
                 for (std::size_t j = 0; j < inShell.size(); ++j)
                     if (inShell[j])
                         repairMesh.faces[j].flags |= kVisited;
+            }
             return;
         }
         Face& f = repairMesh.faces[i];
@@ -548,8 +554,6 @@ void ModelRepairImpl::checkShells()
     std::int64_t total = 0;
     for (std::size_t k = 0; k < shells.size(); ++k) {
         shells[k].index = static_cast<std::int32_t>(k);
-        for (std::int32_t id : shells[k].faces)
-            repairMesh.faces[static_cast<std::size_t>(id)].flags |= kVisited;
         total += shells[k].faceCount;
     }
     std::printf("test shells: %.3f\n", static_cast<double>(timer.seconds()));
@@ -623,16 +627,24 @@ void ModelRepairImpl::calShellVolums(bramesh::shell_t& shell)
     shell.volume = volume;
 }
 
+// Marks every face of a shell visited and gives it the shell's id, in one
+// pass over the shells' faces.
 void ModelRepairImpl::setFaceShellId()
 {
-    if (!repairMesh.mesh)
+    if (!repairMesh.mesh) {
+        for (const bramesh::shell_t& s : shells)
+            for (std::int32_t id : s.faces)
+                repairMesh.faces[static_cast<std::size_t>(id)].flags |= kVisited;
         return;
+    }
     bramesh::Mesh& mesh = *repairMesh.mesh;
     mesh.m_faceShellIds.assign(repairMesh.faces.size(), -1);
     mesh.m_shellsNum = static_cast<std::int32_t>(shells.size());
     for (const bramesh::shell_t& s : shells)
         for (std::int32_t id : s.faces) {
-            at(repairMesh.faces, id).shellId = s.index;
+            Face& f = at(repairMesh.faces, id);
+            f.flags |= kVisited;
+            f.shellId = s.index;
             mesh.m_faceShellIds[static_cast<std::size_t>(id)] = s.index;
         }
 }
