@@ -503,6 +503,8 @@ void ModelRepairImpl::checkShells()
         if (f.isDeleted() || inShell[i])
             continue;
         bramesh::shell_t s;
+        float area = 0.0f;
+        Vector3 cornerSum;
         if (linkWalk) {
             // inShell doubles as "met by a walk": every face met is taken.
             inShell[i] = 1;
@@ -511,6 +513,12 @@ void ModelRepairImpl::checkShells()
                 const std::int32_t fid = stack.back();
                 stack.pop_back();
                 s.faces.push_back(fid);
+                // The shell's area and corner sum in the order the faces are
+                // met, while the face is at hand.
+                const Face& face = repairMesh.faces[static_cast<std::size_t>(fid)];
+                area += face.area;
+                for (int k = 0; k < 3; ++k)
+                    cornerSum += face.getFacePointVal(k);
                 const std::int32_t* l = &links[3 * static_cast<std::size_t>(fid)];
                 for (int k = 0; k < 3; ++k) {
                     const std::int32_t g = l[k];
@@ -526,14 +534,18 @@ void ModelRepairImpl::checkShells()
         }
         if (s.faces.empty())
             continue;
-        float area = 0.0f;
-        for (std::int32_t id : s.faces) {
-            inShell[static_cast<std::size_t>(id)] = 1;
-            area += repairMesh.faces[static_cast<std::size_t>(id)].area;
-        }
         s.faceCount = static_cast<std::int32_t>(s.faces.size());
-        s.area = area;
-        calShellVolums(s);
+        if (linkWalk) {
+            s.area = area;
+            calShellVolums(s, cornerSum);
+        } else {
+            for (std::int32_t id : s.faces) {
+                inShell[static_cast<std::size_t>(id)] = 1;
+                area += repairMesh.faces[static_cast<std::size_t>(id)].area;
+            }
+            s.area = area;
+            calShellVolums(s);
+        }
         s.isValid = true;
         s.isNoise = false;
         shells.push_back(std::move(s));
@@ -620,7 +632,14 @@ void ModelRepairImpl::calShellVolums(bramesh::shell_t& shell)
         for (int k = 0; k < 3; ++k)
             sum += f.getFacePointVal(k);
     }
-    const Vector3 c = sum / static_cast<float>(3 * shell.faceCount);
+    calShellVolums(shell, sum);
+}
+
+// The signed volume about the centre of the corners, whose sum (in the
+// order of the shell's faces) is given.
+void ModelRepairImpl::calShellVolums(bramesh::shell_t& shell, const Vector3& cornerSum)
+{
+    const Vector3 c = cornerSum / static_cast<float>(3 * shell.faceCount);
     float volume = 0.0f;
     for (std::int32_t id : shell.faces)
         volume += at(repairMesh.faces, id).calSignedVolume(c);

@@ -115,6 +115,7 @@ public:
     void checkShells();
     void searchShell(int seed, bramesh::shell_t& shell, std::vector<unsigned char>& inShell);
     void calShellVolums(bramesh::shell_t& shell);
+    void calShellVolums(bramesh::shell_t& shell, const bramesh::Vector3& cornerSum);
     void setFaceShellId();
     int checkNormal();
     void seachFaceByNormal(int seed, int shellId, antiNormal_t& group);
