@@ -415,7 +415,11 @@ void ModelRepairImpl::checkShells()
                                   if (a >= faces.size() || b >= faces.size())
                                       continue;
                                   try {
-                                      edgeFold[i] = isTwoAdjFaceOverlay(e.id, faces[a], faces[b]) ? 1 : 0;
+                                      // 4: a face of the edge is deleted, kept beside the answer so
+                                      // that the neighbour table need not read the other face.
+                                      edgeFold[i] = static_cast<unsigned char>(
+                                          (isTwoAdjFaceOverlay(e.id, faces[a], faces[b]) ? 1 : 0) |
+                                          (faces[a].isDeleted() || faces[b].isDeleted() ? 4 : 0));
                                   } catch (const std::out_of_range&) {
                                       // left to the walk, which meets the error where it always did
                                   }
@@ -465,11 +469,13 @@ void ModelRepairImpl::checkShells()
                                           if ((a != fid && b != fid) || g < 0 ||
                                               static_cast<std::size_t>(g) >= faces.size())
                                               odd.store(true, std::memory_order_relaxed);
-                                          else if (!faces[static_cast<std::size_t>(g)].isDeleted()) {
+                                          else {
+                                              // The face itself is live: a deleted face of the edge is g.
                                               const unsigned char fold = edgeFold[static_cast<std::size_t>(ei)];
-                                              if (fold == 2)
-                                                  odd.store(true, std::memory_order_relaxed);
-                                              else if (fold == 0)
+                                              if (fold == 2) {
+                                                  if (!faces[static_cast<std::size_t>(g)].isDeleted())
+                                                      odd.store(true, std::memory_order_relaxed);
+                                              } else if (fold == 0)
                                                   link = g;
                                           }
                                       }
@@ -601,7 +607,7 @@ void ModelRepairImpl::searchShell(int seed, bramesh::shell_t& shell, std::vector
                 if ((gf.flags & (kVisited | kDeleted)) || inShell[static_cast<std::size_t>(g)])
                     continue;
                 const std::size_t ei = static_cast<std::size_t>(f.edge[k]);
-                const unsigned char fold = ei < edgeFold.size() ? edgeFold[ei] : 2;
+                const unsigned char fold = ei < edgeFold.size() ? edgeFold[ei] & 3 : 2;
                 if (fold == 2 ? isTwoAdjFaceOverlay(e.id, f, gf) : fold == 1)
                     pending.push_back(g);
                 else

@@ -550,6 +550,31 @@ TEST(Shells, FaceWithoutItsEdgeThrows)
     testing::internal::GetCapturedStdout();
 }
 
+// A face deleted after the topology was built still sits on its edges: the
+// walk steps over it and its neighbours meet through their other edges.
+TEST(Shells, FaceDeletedOnItsEdgesIsSteppedOver)
+{
+    std::vector<Vector3> v;
+    std::vector<Tri> t;
+    addCube(v, t);
+    addCube(v, t, {3, 0, 0});
+    ModelRepairImpl impl;
+    testing::internal::CaptureStdout();
+    impl.setMeshPtr(makeMesh(v, t), true);
+    impl.createTopology();
+    for (int f : {0, 5, 14})
+        impl.repairMesh.faces[static_cast<std::size_t>(f)].flags |= kDeleted;
+    impl.checkShells();
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(impl.shells.size(), 2u);
+    EXPECT_EQ(impl.shells[0].faces, (std::vector<std::int32_t>{12, 16, 17, 22, 23, 15, 19, 18, 21, 13, 20}));
+    EXPECT_EQ(impl.shells[1].faces, (std::vector<std::int32_t>{1, 10, 11, 3, 2, 9, 8, 4, 7, 6}));
+    EXPECT_EQ(impl.shells[0].area, 5.5f);
+    EXPECT_EQ(impl.shells[1].area, 5.0f);
+    EXPECT_EQ(impl.shells[0].volume, 0.909090936f);
+    EXPECT_EQ(impl.shells[1].volume, 0.816666722f);
+}
+
 TEST(Shells, SingleFaceShellAndIsolatedFace)
 {
     std::vector<Vector3> v;
