@@ -323,6 +323,17 @@ std::vector<std::uint32_t> shellNestingDepths(const MeshData& mesh)
         parent[root(t.indices[1])] = a;
         parent[root(t.indices[2])] = a;
     }
+    // One shell nests in nothing: skip gathering its faces and box.
+    if (T > 0) {
+        const std::uint32_t first = root(mesh.triangles[0].indices[0]);
+        bool single = true;
+        for (std::size_t t = 1; t < T && single; ++t) {
+            single = root(mesh.triangles[t].indices[0]) == first;
+        }
+        if (single) {
+            return {};
+        }
+    }
     std::vector<std::uint32_t> shellOfRoot(V, kNone), shellOf(T);
     std::vector<Sheet> shells;
     for (std::size_t t = 0; t < T; ++t) {
