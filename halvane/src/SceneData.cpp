@@ -114,7 +114,7 @@ void SceneData::updateWorldTransforms()
     }
 }
 
-ExtendedMeshData SceneData::flattenToSingleMesh() const
+ExtendedMeshData SceneData::flattenToSingleMesh(bool withNormals) const
 {
     ExtendedMeshData out;
     for (std::size_t i = 0; i < nodes.size(); ++i) {
@@ -176,7 +176,9 @@ ExtendedMeshData SceneData::flattenToSingleMesh() const
             out.vertexColors.resize(out.vertexColors.size() + n, kDefaultVertexColor);
         }
     }
-    out.computeNormals();
+    if (withNormals) {
+        out.computeNormals();
+    }
     return out;
 }
 

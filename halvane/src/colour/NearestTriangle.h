@@ -13,6 +13,13 @@
 #include <cstdint>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+
 namespace hlv::detail {
 
 struct NearestHit {
@@ -22,8 +29,28 @@ struct NearestHit {
     float distanceSquared = FLT_MAX;
 };
 
+// Squared distance from p to a node's box: per axis the gap outside the box,
+// squared and added in axis order. The SSE form selects the gaps without
+// branches (a comparison with NaN selects no gap, as the branches do) and
+// adds them in the same order, so both forms give the same bits.
 inline float boxDistanceSquared(const LBVHNode& n, const Vec3f& p)
 {
+#if defined(__SSE2__)
+    const __m128 q = _mm_setr_ps(p[0], p[1], p[2], 0.0f);
+    const __m128 lo = _mm_setr_ps(n.boundsMin[0], n.boundsMin[1], n.boundsMin[2], 0.0f);
+    const __m128 hi = _mm_setr_ps(n.boundsMax[0], n.boundsMax[1], n.boundsMax[2], 0.0f);
+    const __m128 below = _mm_cmplt_ps(q, lo);
+    const __m128 above = _mm_cmpgt_ps(q, hi);
+    const __m128 gap = _mm_or_ps(_mm_and_ps(below, _mm_sub_ps(lo, q)),
+        _mm_andnot_ps(below, _mm_and_ps(above, _mm_sub_ps(q, hi))));
+    alignas(16) float e[4];
+    _mm_store_ps(e, _mm_mul_ps(gap, gap));
+    float d = 0.0f;
+    d += e[0];
+    d += e[1];
+    d += e[2];
+    return d;
+#else
     float d = 0.0f;
     for (int a = 0; a < 3; ++a) {
         if (p[a] < n.boundsMin[a]) {
@@ -35,6 +62,7 @@ inline float boxDistanceSquared(const LBVHNode& n, const Vec3f& p)
         }
     }
     return d;
+#endif
 }
 
 // The supporting plane of every triangle in hierarchy order: a cheap lower
@@ -68,22 +96,31 @@ struct TrianglePlanes {
             }
         }
         scale = static_cast<float>(largest);
-        for (std::size_t slot = 0; slot < slots.size(); ++slot) {
-            const Triangle& t = triangles[bvh.triangleIndices[slot]];
-            const Vec3f &a = vertices[t.indices[0]], &b = vertices[t.indices[1]], &c = vertices[t.indices[2]];
-            slots[slot].corner[0] = a;
-            slots[slot].corner[1] = b;
-            slots[slot].corner[2] = c;
-            const double ux = double(b[0]) - a[0], uy = double(b[1]) - a[1], uz = double(b[2]) - a[2];
-            const double vx = double(c[0]) - a[0], vy = double(c[1]) - a[1], vz = double(c[2]) - a[2];
-            const double nx = uy * vz - uz * vy, ny = uz * vx - ux * vz, nz = ux * vy - uy * vx;
-            const double length = std::sqrt(nx * nx + ny * ny + nz * nz);
-            if (!(length > 0.0) || !std::isfinite(length)) {
-                continue;
-            }
-            const double ox = -(nx * a[0] + ny * a[1] + nz * a[2]) / length;
-            slots[slot].plane = Plane{float(nx / length), float(ny / length), float(nz / length), float(ox)};
+        // Each slot on its own: any split gives the same table.
+        tbb::parallel_for(tbb::blocked_range<std::size_t>(0, slots.size(), 16384),
+            [&](const tbb::blocked_range<std::size_t>& range) {
+                for (std::size_t slot = range.begin(); slot != range.end(); ++slot) {
+                    fill(slots[slot], triangles[bvh.triangleIndices[slot]], vertices);
+                }
+            });
+    }
+
+private:
+    static void fill(Slot& s, const Triangle& t, const std::vector<Vec3f>& vertices)
+    {
+        const Vec3f &a = vertices[t.indices[0]], &b = vertices[t.indices[1]], &c = vertices[t.indices[2]];
+        s.corner[0] = a;
+        s.corner[1] = b;
+        s.corner[2] = c;
+        const double ux = double(b[0]) - a[0], uy = double(b[1]) - a[1], uz = double(b[2]) - a[2];
+        const double vx = double(c[0]) - a[0], vy = double(c[1]) - a[1], vz = double(c[2]) - a[2];
+        const double nx = uy * vz - uz * vy, ny = uz * vx - ux * vz, nz = ux * vy - uy * vx;
+        const double length = std::sqrt(nx * nx + ny * ny + nz * nz);
+        if (!(length > 0.0) || !std::isfinite(length)) {
+            return;
         }
+        const double ox = -(nx * a[0] + ny * a[1] + nz * a[2]) / length;
+        s.plane = Plane{float(nx / length), float(ny / length), float(nz / length), float(ox)};
     }
 };
 
