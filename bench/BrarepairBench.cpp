@@ -144,13 +144,29 @@ Found checkFile(const std::string& path)
 // finding what stands in the way (--stages).
 void stages(const std::string& name, const std::string& path)
 {
+    // Page faults beside the times: on a virtual machine the first touch
+    // of fresh memory costs more than most of the work.
+    auto faults = [] {
+        rusage u{};
+        getrusage(RUSAGE_SELF, &u);
+        return static_cast<long>(u.ru_minflt + u.ru_majflt);
+    };
     double t = now(), c = cpuSelf();
-    std::vector<std::pair<const char*, std::pair<double, double>>> out;
+    long pf = faults();
+    struct Lap
+    {
+        const char* what;
+        double wall, cpu;
+        long faults;
+    };
+    std::vector<Lap> out;
     auto lap = [&](const char* what) {
         const double t1 = now(), c1 = cpuSelf();
-        out.push_back({what, {t1 - t, c1 - c}});
+        const long pf1 = faults();
+        out.push_back({what, t1 - t, c1 - c, pf1 - pf});
         t = now();
         c = cpuSelf();
+        pf = faults();
     };
     auto mesh = load(path);
     lap("read");
@@ -178,9 +194,9 @@ void stages(const std::string& name, const std::string& path)
     model.clear();
     lap("free");
     std::printf("%-24s", name.c_str());
-    for (const auto& [what, tc] : out)
-        std::printf(" %s %.3f/%.3f", what, tc.first, tc.second);
-    std::printf("  (wall/cpu s)\n");
+    for (const Lap& l : out)
+        std::printf(" %s %.3f/%.3f/%ld", l.what, l.wall, l.cpu, l.faults);
+    std::printf("  (wall s/cpu s/page faults)\n");
 }
 
 struct Admesh

@@ -167,6 +167,7 @@ void inspection(std::size_t n, const std::filesystem::path& dir)
     hlv::writeMesh(path, mesh);
 
     const double t0 = now();
+    const double ourCpu0 = cpuSelf();
     hlv::MeshData read;
     hlv::readMesh(path, read);
     std::vector<float> positions;
@@ -193,6 +194,7 @@ void inspection(std::size_t n, const std::filesystem::path& dir)
     RepairPipelineHandle* h = repair_pipeline_init();
     const int status = repair_pipeline_process(h, &in, &opts, &res);
     const double ours = now() - t0;
+    const double oursCpu = cpuSelf() - ourCpu0;
     const RepairDiagnosis d = status == 0 ? res.reports[0].before : RepairDiagnosis{};
     repair_pipeline_deinit(h);
 
@@ -200,12 +202,13 @@ void inspection(std::size_t n, const std::filesystem::path& dir)
     const double a0 = now();
     const int rc = std::system(("admesh --exact " + path + " > /dev/null 2>&1").c_str());
     const double theirs = now() - a0;
-    std::printf("inspection %8zu triangles: ours %7.3f s (status %d, open %llu, intersecting %llu, "
+    const double theirsCpu = cpuChildren() - c0;
+    std::printf("inspection %8zu triangles: ours %7.3f s (cpu %.3f s, status %d, open %llu, intersecting %llu, "
                 "overlapping %llu) | admesh %7.3f s "
-                "(cpu %.3f s, rc %d) | ratio %.2fx (goal <= 3x)\n",
-        read.triangles.size(), ours, status, (unsigned long long)d.boundaryEdges,
-        (unsigned long long)d.intersectingPairs, (unsigned long long)d.overlappingPairs, theirs, cpuChildren() - c0,
-        rc, theirs > 0 ? ours / theirs : 0.0);
+                "(cpu %.3f s, rc %d) | ratio %.2fx, cpu %.2fx (goal <= 3x)\n",
+        read.triangles.size(), ours, oursCpu, status, (unsigned long long)d.boundaryEdges,
+        (unsigned long long)d.intersectingPairs, (unsigned long long)d.overlappingPairs, theirs, theirsCpu, rc,
+        theirs > 0 ? ours / theirs : 0.0, theirsCpu > 0 ? oursCpu / theirsCpu : 0.0);
     std::filesystem::remove(path);
 }
 

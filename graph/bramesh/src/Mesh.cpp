@@ -13,6 +13,7 @@ bool Mesh::generateNormal()
     if (m_vertices.empty() || m_indices.empty())
         return true;
     const std::size_t faces = m_indices.size() / 3;
+    reserveHuge(m_normals, faces);
     m_normals.resize(faces);
     const std::size_t vertexCount = m_vertices.size();
     for (std::size_t f = 0; f < faces; ++f) {
@@ -89,6 +90,8 @@ void Mesh::initVertexAdjVertexs()
     reserveHuge(fresh, m_indices.size() / 3);
     fresh.resize(m_indices.size() / 3);
     m_vertexAdjVertexs.swap(fresh);
+    // No record views the block any more.
+    std::vector<std::uint32_t>().swap(m_vertexAdjBlock);
 }
 
 void Mesh::initShellsState()
@@ -114,9 +117,24 @@ void Mesh::setVertexAdjVertexs(std::int32_t face, const std::int32_t* vertexIdx,
     m_hasVertexAdj = true;
     VertexAdjVertexs& rec = m_vertexAdjVertexs[static_cast<std::size_t>(face)];
     for (int k = 0; k < 3; ++k) {
-        rec.adjVertexs[k].swap(lists[k]);
+        std::vector<std::uint32_t> previous = rec.adjVertexs[k].toVector();
+        rec.adjVertexs[k].assign(lists[k].data(), lists[k].data() + lists[k].size());
+        lists[k].swap(previous);
         rec.vertexIdx[k] = vertexIdx[k];
     }
+}
+
+void AdjVertexList::assign(const std::uint32_t* first, const std::uint32_t* last)
+{
+    const std::size_t n = static_cast<std::size_t>(last - first);
+    std::uint32_t* copy = nullptr;
+    if (n) {
+        copy = new std::uint32_t[n + 1];
+        copy[0] = static_cast<std::uint32_t>(n);
+        std::copy(first, last, copy + 1);
+    }
+    release();
+    m_word = copy ? reinterpret_cast<std::uintptr_t>(copy) | kOwned : 0;
 }
 
 meshCheck_t& meshCheck_t::operator=(const meshCheck_t& other)

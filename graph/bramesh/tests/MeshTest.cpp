@@ -164,6 +164,35 @@ TEST(Mesh, VertexAdjacencyIsExchanged)
     EXPECT_TRUE(m->m_vertexAdjVertexs[0].adjVertexs[0].empty());
 }
 
+// Records stored as views of the mesh's block: a copy owns its entries and
+// outlives the block, and a record stored on its own again owns its list.
+TEST(Mesh, VertexAdjacencyViewsAndCopies)
+{
+    auto m = makeMesh({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {0, 1, 2});
+    m->initVertexAdjVertexs();
+    // Runs of length and entries: {0, 1, 2} and {0, 1}.
+    std::vector<std::uint32_t> block = {3, 0, 1, 2, 2, 0, 1};
+    const std::int32_t ids[3] = {0, 1, 2};
+    const std::uint32_t* runs[3] = {block.data(), block.data() + 4, nullptr};
+    m->setVertexAdjView(0, ids, runs);
+    m->keepVertexAdjBlock(block);
+    EXPECT_TRUE(block.empty()); // the caller holds the previous, empty block
+    const bramesh::VertexAdjVertexs copy = m->m_vertexAdjVertexs[0];
+    EXPECT_NE(copy.adjVertexs[0].data(), m->m_vertexAdjVertexs[0].adjVertexs[0].data());
+    EXPECT_EQ(m->m_vertexAdjVertexs[0].adjVertexs[1], (std::vector<std::uint32_t>{0, 1}));
+    EXPECT_TRUE(m->m_vertexAdjVertexs[0].adjVertexs[2].empty());
+
+    std::vector<std::uint32_t> own[3] = {{2}, {}, {1, 2}};
+    m->setVertexAdjVertexs(0, ids, own);
+    EXPECT_EQ(own[0], (std::vector<std::uint32_t>{0, 1, 2})); // the viewed list, handed back
+    EXPECT_EQ(own[2], std::vector<std::uint32_t>{});
+    m->initVertexAdjVertexs();
+    EXPECT_EQ(copy.adjVertexs[0], (std::vector<std::uint32_t>{0, 1, 2}));
+    EXPECT_EQ(copy.adjVertexs[1], (std::vector<std::uint32_t>{0, 1}));
+    EXPECT_EQ(copy.vertexIdx[2], 2);
+    static_assert(sizeof(bramesh::AdjVertexList) == sizeof(void*));
+}
+
 TEST(Mesh, OriginalInfoCountsNormals)
 {
     auto m = makeMesh({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {0, 1, 2});

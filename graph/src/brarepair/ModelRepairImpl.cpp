@@ -93,34 +93,64 @@ void ModelRepairImpl::createTopology()
     auto& vertices = repairMesh.vertices;
     auto& edges = repairMesh.edges;
     // A corner's list depends on its vertex alone: each vertex's list is
-    // made once, all of them in one flat array, and copied to the faces
-    // around it.
+    // made once, all of them in one flat block that the mesh keeps (each
+    // list as its length, then its entries), and the corners on the vertex
+    // view it.
     const std::size_t vertexCount = vertices.size();
-    std::vector<std::size_t> endsAt(vertexCount + 1, 0);
-    for (std::size_t v = 0; v < vertexCount; ++v)
-        endsAt[v + 1] = endsAt[v] + 2 * vertices[v].edges.size();
+    // Each edge of a vertex joins it to another vertex, and no two edges
+    // join the same pair: a vertex's list is the vertex itself and one end
+    // per edge. Sized from that, the block has no gaps; should a list come
+    // out longer all the same, the block is laid out again from the true
+    // lengths.
+    std::vector<std::uint64_t> endsAt(vertexCount + 1, 0);
+    for (std::size_t v = 0; v < vertexCount; ++v) {
+        const std::size_t n = vertices[v].edges.size();
+        endsAt[v + 1] = endsAt[v] + (n ? n + 2 : 0);
+    }
     std::vector<std::uint32_t> endsFlat;
-    reserveHuge(endsFlat, endsAt[vertexCount]);
-    endsFlat.resize(endsAt[vertexCount]);
     std::vector<std::uint32_t> endsCount(vertexCount, 0);
-    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, vertexCount, 4096),
-                      [&](const tbb::blocked_range<std::size_t>& r) {
-                          for (std::size_t v = r.begin(); v != r.end(); ++v) {
-                              std::uint32_t* const first = endsFlat.data() + endsAt[v];
-                              std::uint32_t* out = first;
-                              for (std::uint32_t e : vertices[v].edges) {
-                                  const Edge& edge = at(edges, e);
-                                  *out++ = static_cast<std::uint32_t>(edge.vMin);
-                                  *out++ = static_cast<std::uint32_t>(edge.vMax);
+    auto fillEnds = [&]() {
+        std::vector<std::uint32_t>().swap(endsFlat);
+        reserveHuge(endsFlat, endsAt[vertexCount]);
+        endsFlat.resize(endsAt[vertexCount]);
+        std::atomic<bool> tooLong{false};
+        tbb::parallel_for(tbb::blocked_range<std::size_t>(0, vertexCount, 4096),
+                          [&](const tbb::blocked_range<std::size_t>& r) {
+                              std::vector<std::uint32_t> ends;
+                              for (std::size_t v = r.begin(); v != r.end(); ++v) {
+                                  ends.clear();
+                                  for (std::uint32_t e : vertices[v].edges) {
+                                      const Edge& edge = at(edges, e);
+                                      ends.push_back(static_cast<std::uint32_t>(edge.vMin));
+                                      ends.push_back(static_cast<std::uint32_t>(edge.vMax));
+                                  }
+                                  std::sort(ends.begin(), ends.end());
+                                  const std::size_t n =
+                                      static_cast<std::size_t>(std::unique(ends.begin(), ends.end()) - ends.begin());
+                                  endsCount[v] = static_cast<std::uint32_t>(n);
+                                  if (n + (n ? 1 : 0) > endsAt[v + 1] - endsAt[v]) {
+                                      tooLong.store(true, std::memory_order_relaxed);
+                                      continue;
+                                  }
+                                  if (n == 0)
+                                      continue;
+                                  std::uint32_t* const run = endsFlat.data() + endsAt[v];
+                                  run[0] = static_cast<std::uint32_t>(n);
+                                  std::copy(ends.begin(), ends.begin() + static_cast<std::ptrdiff_t>(n), run + 1);
                               }
-                              std::sort(first, out);
-                              endsCount[v] = static_cast<std::uint32_t>(std::unique(first, out) - first);
-                          }
-                      });
+                          });
+        return !tooLong.load();
+    };
+    if (!fillEnds()) {
+        for (std::size_t v = 0; v < vertexCount; ++v)
+            endsAt[v + 1] = endsAt[v] + (endsCount[v] ? endsCount[v] + 1 : 0);
+        fillEnds();
+    }
     if (count > faces.size())
         at(faces, count - 1); // a face missing from the table throws, as the lookup one by one did
     std::atomic<bool> halted{false};
-    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, count, 2048), [&](const tbb::blocked_range<std::size_t>& r) {
+    std::atomic<bool> stored{false};
+    auto store = [&](const tbb::blocked_range<std::size_t>& r) {
         if (stopRequested()) {
             halted.store(true, std::memory_order_relaxed);
             if (reuse)
@@ -131,18 +161,38 @@ void ModelRepairImpl::createTopology()
         for (std::size_t i = r.begin(); i != r.end(); ++i) {
             const Face& f = faces[i];
             std::int32_t ids[3];
-            std::vector<std::uint32_t> lists[3];
+            const std::uint32_t* runs[3];
             for (int k = 0; k < 3; ++k) {
                 ids[k] = f.vertex[k];
                 if (f.vertex[k] < 0 || static_cast<std::size_t>(f.vertex[k]) >= vertexCount)
                     throw std::out_of_range("vector");
                 const std::size_t v = static_cast<std::size_t>(f.vertex[k]);
-                const std::uint32_t* const first = endsFlat.data() + endsAt[v];
-                lists[k].assign(first, first + endsCount[v]);
+                runs[k] = endsCount[v] ? endsFlat.data() + endsAt[v] : nullptr;
             }
-            mesh.setVertexAdjVertexs(static_cast<std::int32_t>(i), ids, lists);
+            mesh.setVertexAdjView(static_cast<std::int32_t>(i), ids, runs);
         }
-    });
+        if (r.begin() != r.end())
+            stored.store(true, std::memory_order_relaxed);
+    };
+    try {
+        tbb::parallel_for(tbb::blocked_range<std::size_t>(0, count, 2048), store);
+    } catch (...) {
+        // Some records view the new block, some may still view the old one:
+        // each takes its own copy, and both blocks can go.
+        for (bramesh::VertexAdjVertexs& rec : mesh.m_vertexAdjVertexs)
+            for (bramesh::AdjVertexList& l : rec.adjVertexs) {
+                bramesh::AdjVertexList owned(l);
+                l = std::move(owned);
+            }
+        if (stored.load())
+            mesh.m_hasVertexAdj = true;
+        throw;
+    }
+    // Every record now views the new block or is empty: the previous block
+    // (back in endsFlat) goes with this scope.
+    mesh.keepVertexAdjBlock(endsFlat);
+    if (stored.load())
+        mesh.m_hasVertexAdj = true;
     if (halted.load())
         std::printf("======stop createTopology loop========\n");
 }
@@ -345,8 +395,6 @@ bool ModelRepairImpl::checkModel(bramesh::meshCheck_t& result, int mode, bool us
 
 void ModelRepairImpl::checkShells()
 {
-    repairMesh.clearFaceVisitFlag();
-    repairMesh.clearEdgeVisitFlag();
     shells.clear();
     std::vector<unsigned char> inShell(repairMesh.faces.size(), 0);
     Timer timer;
@@ -367,7 +415,11 @@ void ModelRepairImpl::checkShells()
                                   if (a >= faces.size() || b >= faces.size())
                                       continue;
                                   try {
-                                      edgeFold[i] = isTwoAdjFaceOverlay(e.id, faces[a], faces[b]) ? 1 : 0;
+                                      // 4: a face of the edge is deleted, kept beside the answer so
+                                      // that the neighbour table need not read the other face.
+                                      edgeFold[i] = static_cast<unsigned char>(
+                                          (isTwoAdjFaceOverlay(e.id, faces[a], faces[b]) ? 1 : 0) |
+                                          (faces[a].isDeleted() || faces[b].isDeleted() ? 4 : 0));
                                   } catch (const std::out_of_range&) {
                                       // left to the walk, which meets the error where it always did
                                   }
@@ -379,25 +431,127 @@ void ModelRepairImpl::checkShells()
         std::vector<unsigned char>& v;
         ~FoldTable() { std::vector<unsigned char>().swap(v); }
     } foldTable{edgeFold};
+    // The walk stalls on memory when it reads the face and edge records
+    // in its own order. Each face's walkable neighbours (across a live edge
+    // of two faces that does not fold, to a live face) are gathered on all
+    // cores in face order into a table of three ids a face; the walk then
+    // meets exactly the faces, in exactly the order, of searchShell. A mesh
+    // whose topology that walk would have to judge on the spot (an id out
+    // of range, a fold left open) keeps the record walk.
+    std::vector<std::int32_t> links;
+    {
+        const auto& faces = repairMesh.faces;
+        const auto& edges = repairMesh.edges;
+        links.resize(3 * faces.size());
+        std::atomic<bool> odd{false};
+        tbb::parallel_for(tbb::blocked_range<std::size_t>(0, faces.size(), 8192),
+                          [&](const tbb::blocked_range<std::size_t>& r) {
+                              for (std::size_t i = r.begin(); i != r.end(); ++i) {
+                                  const Face& f = faces[i];
+                                  for (int k = 0; k < 3; ++k) {
+                                      std::int32_t link = -1;
+                                      const std::int32_t ei = f.edge[k];
+                                      links[3 * i + static_cast<std::size_t>(k)] = -1;
+                                      if (f.isDeleted())
+                                          continue;
+                                      if (ei < 0 || static_cast<std::size_t>(ei) >= edges.size()) {
+                                          odd.store(true, std::memory_order_relaxed);
+                                          continue;
+                                      }
+                                      const Edge& e = edges[static_cast<std::size_t>(ei)];
+                                      if (!(e.flags & kDeleted) && e.faces.size() == 2) {
+                                          // An edge that does not name the face would make the
+                                          // record walk's edge marks matter: left to that walk.
+                                          const std::int32_t fid = static_cast<std::int32_t>(i);
+                                          const std::int32_t a = static_cast<std::int32_t>(e.faces[0]);
+                                          const std::int32_t b = static_cast<std::int32_t>(e.faces[1]);
+                                          const std::int32_t g = a != fid ? a : b;
+                                          if ((a != fid && b != fid) || g < 0 ||
+                                              static_cast<std::size_t>(g) >= faces.size())
+                                              odd.store(true, std::memory_order_relaxed);
+                                          else {
+                                              // The face itself is live: a deleted face of the edge is g.
+                                              const unsigned char fold = edgeFold[static_cast<std::size_t>(ei)];
+                                              if (fold == 2) {
+                                                  if (!faces[static_cast<std::size_t>(g)].isDeleted())
+                                                      odd.store(true, std::memory_order_relaxed);
+                                              } else if (fold == 0)
+                                                  link = g;
+                                          }
+                                      }
+                                      links[3 * i + static_cast<std::size_t>(k)] = link;
+                                  }
+                              }
+                          });
+        if (odd.load())
+            std::vector<std::int32_t>().swap(links);
+    }
+    const bool linkWalk = !links.empty() || repairMesh.faces.empty();
+    // Only the record walk reads the visit marks; both leave them as below.
+    if (!linkWalk) {
+        repairMesh.clearFaceVisitFlag();
+        repairMesh.clearEdgeVisitFlag();
+    }
+    std::vector<std::int32_t> stack;
     for (std::size_t i = 0; i < repairMesh.faces.size(); ++i) {
-        if (stopRequested())
+        if (stopRequested()) {
+            // Leave the faces walked so far marked, as the record walk does.
+            if (linkWalk) {
+                repairMesh.clearFaceVisitFlag();
+                repairMesh.clearEdgeVisitFlag();
+                for (std::size_t j = 0; j < inShell.size(); ++j)
+                    if (inShell[j])
+                        repairMesh.faces[j].flags |= kVisited;
+            }
             return;
+        }
         Face& f = repairMesh.faces[i];
         if (f.isDeleted() || inShell[i])
             continue;
-        f.flags |= kVisited;
         bramesh::shell_t s;
-        searchShell(static_cast<int>(i), s, inShell);
+        float area = 0.0f;
+        Vector3 cornerSum;
+        if (linkWalk) {
+            // inShell doubles as "met by a walk": every face met is taken.
+            inShell[i] = 1;
+            stack.assign(1, static_cast<std::int32_t>(i));
+            while (!stack.empty()) {
+                const std::int32_t fid = stack.back();
+                stack.pop_back();
+                s.faces.push_back(fid);
+                // The shell's area and corner sum in the order the faces are
+                // met, while the face is at hand.
+                const Face& face = repairMesh.faces[static_cast<std::size_t>(fid)];
+                area += face.area;
+                for (int k = 0; k < 3; ++k)
+                    cornerSum += face.getFacePointVal(k);
+                const std::int32_t* l = &links[3 * static_cast<std::size_t>(fid)];
+                for (int k = 0; k < 3; ++k) {
+                    const std::int32_t g = l[k];
+                    if (g >= 0 && !inShell[static_cast<std::size_t>(g)]) {
+                        inShell[static_cast<std::size_t>(g)] = 1;
+                        stack.push_back(g);
+                    }
+                }
+            }
+        } else {
+            f.flags |= kVisited;
+            searchShell(static_cast<int>(i), s, inShell);
+        }
         if (s.faces.empty())
             continue;
-        float area = 0.0f;
-        for (std::int32_t id : s.faces) {
-            inShell[static_cast<std::size_t>(id)] = 1;
-            area += repairMesh.faces[static_cast<std::size_t>(id)].area;
-        }
         s.faceCount = static_cast<std::int32_t>(s.faces.size());
-        s.area = area;
-        calShellVolums(s);
+        if (linkWalk) {
+            s.area = area;
+            calShellVolums(s, cornerSum);
+        } else {
+            for (std::int32_t id : s.faces) {
+                inShell[static_cast<std::size_t>(id)] = 1;
+                area += repairMesh.faces[static_cast<std::size_t>(id)].area;
+            }
+            s.area = area;
+            calShellVolums(s);
+        }
         s.isValid = true;
         s.isNoise = false;
         shells.push_back(std::move(s));
@@ -418,8 +572,6 @@ void ModelRepairImpl::checkShells()
     std::int64_t total = 0;
     for (std::size_t k = 0; k < shells.size(); ++k) {
         shells[k].index = static_cast<std::int32_t>(k);
-        for (std::int32_t id : shells[k].faces)
-            repairMesh.faces[static_cast<std::size_t>(id)].flags |= kVisited;
         total += shells[k].faceCount;
     }
     std::printf("test shells: %.3f\n", static_cast<double>(timer.seconds()));
@@ -455,7 +607,7 @@ void ModelRepairImpl::searchShell(int seed, bramesh::shell_t& shell, std::vector
                 if ((gf.flags & (kVisited | kDeleted)) || inShell[static_cast<std::size_t>(g)])
                     continue;
                 const std::size_t ei = static_cast<std::size_t>(f.edge[k]);
-                const unsigned char fold = ei < edgeFold.size() ? edgeFold[ei] : 2;
+                const unsigned char fold = ei < edgeFold.size() ? edgeFold[ei] & 3 : 2;
                 if (fold == 2 ? isTwoAdjFaceOverlay(e.id, f, gf) : fold == 1)
                     pending.push_back(g);
                 else
@@ -486,23 +638,38 @@ void ModelRepairImpl::calShellVolums(bramesh::shell_t& shell)
         for (int k = 0; k < 3; ++k)
             sum += f.getFacePointVal(k);
     }
-    const Vector3 c = sum / static_cast<float>(3 * shell.faceCount);
+    calShellVolums(shell, sum);
+}
+
+// The signed volume about the centre of the corners, whose sum (in the
+// order of the shell's faces) is given.
+void ModelRepairImpl::calShellVolums(bramesh::shell_t& shell, const Vector3& cornerSum)
+{
+    const Vector3 c = cornerSum / static_cast<float>(3 * shell.faceCount);
     float volume = 0.0f;
     for (std::int32_t id : shell.faces)
         volume += at(repairMesh.faces, id).calSignedVolume(c);
     shell.volume = volume;
 }
 
+// Marks every face of a shell visited and gives it the shell's id, in one
+// pass over the shells' faces.
 void ModelRepairImpl::setFaceShellId()
 {
-    if (!repairMesh.mesh)
+    if (!repairMesh.mesh) {
+        for (const bramesh::shell_t& s : shells)
+            for (std::int32_t id : s.faces)
+                repairMesh.faces[static_cast<std::size_t>(id)].flags |= kVisited;
         return;
+    }
     bramesh::Mesh& mesh = *repairMesh.mesh;
     mesh.m_faceShellIds.assign(repairMesh.faces.size(), -1);
     mesh.m_shellsNum = static_cast<std::int32_t>(shells.size());
     for (const bramesh::shell_t& s : shells)
         for (std::int32_t id : s.faces) {
-            at(repairMesh.faces, id).shellId = s.index;
+            Face& f = at(repairMesh.faces, id);
+            f.flags |= kVisited;
+            f.shellId = s.index;
             mesh.m_faceShellIds[static_cast<std::size_t>(id)] = s.index;
         }
 }

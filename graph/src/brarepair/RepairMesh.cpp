@@ -400,65 +400,56 @@ void RepairMesh::createFaceVertexTopology()
 void RepairMesh::createFaceEdgeTopology()
 {
     edges.clear();
-    // The edges found so far, kept per smaller end vertex: the faces come in
-    // an order that mostly walks neighbouring vertex ids, so the lookups stay
-    // in cache, and no node is allocated per edge. Edge ids come out in the
+    // An edge met before belongs to an earlier face on both its ends, and
+    // every such face is in the (ascending) face list of its smaller end,
+    // which createFaceVertexTopology has just built: no side table, so no
+    // fresh memory beyond the edges themselves. Edge ids come out in the
     // order the faces meet them, as with any map.
-    const std::size_t vertexCount = vertices.size();
-    std::vector<std::uint32_t> start(vertexCount + 1, 0);
-    for (const Face& f : faces) {
-        if (f.isDeleted())
-            continue;
-        for (int k = 0; k < 3; ++k) {
-            const std::int32_t lo = std::min(f.vertex[k], f.vertex[(k + 1) % 3]);
-            if (lo >= 0 && static_cast<std::size_t>(lo) < vertexCount)
-                ++start[static_cast<std::size_t>(lo) + 1];
-        }
-    }
-    for (std::size_t v = 0; v < vertexCount; ++v)
-        start[v + 1] += start[v];
+    std::size_t sides = 0;
+    for (const Face& f : faces)
+        if (!f.isDeleted())
+            sides += 3;
     // No more edges than face sides: reserved once, the table never moves
     // (an estimate from the Euler count fell short by two on a torus, and
     // the last edges copied the whole table into unadvised memory). Pages
     // past the edges found are never touched.
-    reserveHuge(edges, start[vertexCount]);
-    std::vector<std::uint32_t> used(vertexCount, 0);
-    struct Slot
-    {
-        std::int32_t hi;
-        std::uint32_t edge;
-    };
-    // Written before read: left uninitialised.
-    const std::unique_ptr<Slot[]> slots(new Slot[start[vertexCount]]);
-    adviseHugePages(slots.get(), start[vertexCount] * sizeof(Slot));
-    for (Face& f : faces) {
+    reserveHuge(edges, sides);
+    for (std::size_t i = 0; i < faces.size(); ++i) {
         if (stopRequested()) {
             std::printf("======stop createFaceEdgeTopology========\n");
             break;
         }
+        Face& f = faces[i];
         if (f.isDeleted())
             continue;
         for (int k = 0; k < 3; ++k) {
             const std::int32_t a = f.vertex[k], b = f.vertex[(k + 1) % 3];
             const std::int32_t lo = std::min(a, b), hi = std::max(a, b);
-            at(vertices, lo);
+            const Vertex& low = at(vertices, lo);
             at(vertices, hi);
-            Slot* const first = slots.get() + start[static_cast<std::size_t>(lo)];
-            Slot* const end = first + used[static_cast<std::size_t>(lo)];
-            Slot* found = first;
-            while (found != end && found->hi != hi)
-                ++found;
-            if (found != end) {
-                const std::uint32_t eid = found->edge;
-                pushUnique(edges[eid].faces, static_cast<std::uint32_t>(f.id));
-                f.edge[k] = static_cast<std::int32_t>(eid);
+            std::int32_t found = -1;
+            for (std::uint32_t g : low.faces) {
+                if (g >= i)
+                    break;
+                const Face& gf = faces[g];
+                for (int j = 0; j < 3; ++j) {
+                    const std::int32_t u = gf.vertex[j], w = gf.vertex[(j + 1) % 3];
+                    if ((u == lo && w == hi) || (u == hi && w == lo)) {
+                        found = gf.edge[j];
+                        break;
+                    }
+                }
+                if (found >= 0)
+                    break;
+            }
+            if (found >= 0) {
+                pushUnique(edges[static_cast<std::size_t>(found)].faces, static_cast<std::uint32_t>(f.id));
+                f.edge[k] = found;
             } else {
                 Edge e(a, b);
                 e.id = static_cast<std::int32_t>(edges.size());
                 e.faces.push_back(static_cast<std::uint32_t>(f.id));
                 f.edge[k] = e.id;
-                *end = Slot{hi, static_cast<std::uint32_t>(e.id)};
-                ++used[static_cast<std::size_t>(lo)];
                 edges.push_back(std::move(e));
             }
         }
@@ -514,10 +505,11 @@ void RepairMesh::linkVertexToEdges(std::size_t i)
 {
     Vertex& v = vertices[i];
     v.id = static_cast<std::int32_t>(i);
-    // A vertex inside a surface has as many edges as faces; one more on
-    // a border.
-    if (v.faces.size() + 1 > v.edges.capacity())
-        v.edges.reserve(v.faces.size() + 1);
+    // A vertex inside a surface has as many edges as faces (one more on a
+    // border, which then grows the list once): sized for the inside, six
+    // edges stay in the record instead of a heap block per vertex.
+    if (v.faces.size() > v.edges.capacity())
+        v.edges.reserve(v.faces.size());
     for (std::uint32_t fid : v.faces) {
         const Face& f = at(faces, fid);
         if (f.isDeleted())

@@ -1,5 +1,7 @@
 #include "CornerWelder.h"
 
+#include <bramesh/HugePages.h>
+
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
 #include <tbb/parallel_scan.h>
@@ -29,6 +31,16 @@ std::uint64_t hashOf(const bramesh::Vector3& p)
     return h ^ (h >> 29);
 }
 
+// The welder's tables run to tens of bytes per corner, all of it fresh
+// memory whose first touch, page by page, cost more than the welding: sized
+// with the advice for large pages.
+template <typename T>
+void sizeAdvised(std::vector<T>& v, std::size_t n)
+{
+    bramesh::reserveHuge(v, n);
+    v.resize(n);
+}
+
 bool isNan(const bramesh::Vector3& p) { return p.x != p.x || p.y != p.y || p.z != p.z; }
 
 // Corners grouped by the top hash bits, each group in file order.
@@ -55,7 +67,7 @@ void partition(const std::vector<std::uint64_t>& hashes, std::vector<std::uint32
         }
     }
     starts[kBuckets] = total;
-    order.resize(n);
+    sizeAdvised(order, n);
     tbb::parallel_for(std::size_t(0), chunks, [&](std::size_t c) {
         for (std::size_t i = c * kChunk; i < std::min(n, (c + 1) * kChunk); ++i) {
             order[counts[c * kBuckets + (hashes[i] >> (64 - kBucketBits))]++] = static_cast<std::uint32_t>(i);
@@ -106,7 +118,8 @@ void weldCorners(const std::vector<bramesh::Vector3>& corners, std::vector<brame
                  std::vector<std::uint32_t>& indices)
 {
     const std::size_t n = corners.size();
-    std::vector<std::uint64_t> hashes(n);
+    std::vector<std::uint64_t> hashes;
+    sizeAdvised(hashes, n);
     tbb::parallel_for(tbb::blocked_range<std::size_t>(0, n, kChunk), [&](const auto& r) {
         for (std::size_t i = r.begin(); i != r.end(); ++i) {
             hashes[i] = hashOf(corners[i]);
@@ -115,12 +128,13 @@ void weldCorners(const std::vector<bramesh::Vector3>& corners, std::vector<brame
     std::vector<std::uint32_t> order;
     std::vector<std::size_t> starts;
     partition(hashes, order, starts);
-    std::vector<std::uint32_t> first(n);
+    std::vector<std::uint32_t> first;
+    sizeAdvised(first, n);
     tbb::parallel_for(std::size_t(0), kBuckets, [&](std::size_t b) {
         firstOccurrences(corners, hashes, order.data() + starts[b], starts[b + 1] - starts[b], first.data());
     });
     // Numbering in file order: a prefix count over the first occurrences.
-    indices.resize(n);
+    sizeAdvised(indices, n);
     const std::uint32_t distinct = tbb::parallel_scan(
         tbb::blocked_range<std::size_t>(0, n, kChunk), std::uint32_t(0),
         [&](const tbb::blocked_range<std::size_t>& r, std::uint32_t sum, bool final) {
@@ -135,7 +149,7 @@ void weldCorners(const std::vector<bramesh::Vector3>& corners, std::vector<brame
             return sum;
         },
         [](std::uint32_t a, std::uint32_t b) { return a + b; });
-    vertices.resize(distinct);
+    sizeAdvised(vertices, distinct);
     tbb::parallel_for(tbb::blocked_range<std::size_t>(0, n, kChunk), [&](const auto& r) {
         for (std::size_t i = r.begin(); i != r.end(); ++i) {
             if (first[i] == i) {

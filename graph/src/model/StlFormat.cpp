@@ -5,6 +5,8 @@
 #include "CornerWelder.h"
 #include "MappedFile.h"
 
+#include <bramesh/HugePages.h>
+
 #include <QFile>
 
 #include <algorithm>
@@ -129,7 +131,7 @@ int loadAscii(std::string_view text, MeshData& mesh, Progress& progress)
         return -1;
     }
     std::vector<bramesh::Vector3> all;
-    all.reserve(corners);
+    bramesh::reserveHuge(all, corners);
     for (const AsciiChunk& c : chunks) {
         all.insert(all.end(), c.corners.begin(), c.corners.end());
         if (c.ended) {
@@ -158,7 +160,10 @@ int loadBinary(std::string_view data, MeshData& mesh, Progress& progress)
     }
     const auto n = static_cast<std::size_t>(count);
     static_assert(sizeof(bramesh::Vector3) == 12);
-    std::vector<bramesh::Vector3> corners(n * 3);
+    // Fresh memory, large pages asked for (see the welder).
+    std::vector<bramesh::Vector3> corners;
+    bramesh::reserveHuge(corners, n * 3);
+    corners.resize(n * 3);
     constexpr std::size_t kBlock = 1 << 16;
     const char* records = data.data() + 84;
     parallelFor((n + kBlock - 1) / kBlock, [&](std::size_t b) {

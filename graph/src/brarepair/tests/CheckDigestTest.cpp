@@ -211,7 +211,7 @@ struct Expected
 struct Found
 {
     int shells = 0, holes = 0, boundaryEdges = 0, multiFaceEdges = 0, inverted = 0, intersecting = 0, deleted = 0;
-    std::uint64_t check = 0, repaired = 0;
+    std::uint64_t check = 0, repaired = 0, recheck = 0;
 };
 
 Found run(const std::string& path)
@@ -244,6 +244,15 @@ Found run(const std::string& path)
     out.deleted = static_cast<int>(r.deletedFaces.size());
     for (const auto& perShell : r.intersectFaces)
         out.intersecting += static_cast<int>(perShell.size());
+    // The model manager's next check of the repaired mesh: the same mesh,
+    // so its adjacency table is taken over, on a fresh repair mesh.
+    testing::internal::CaptureStdout();
+    model.clear();
+    model.setMeshPtr(mesh, true);
+    bramesh::meshCheck_t again;
+    model.checkModel(again, 0, false, nullptr, nullptr, 0, 100);
+    out.recheck = checkDigest(again, model.impl(), *mesh);
+    testing::internal::GetCapturedStdout();
     return out;
 }
 
@@ -292,11 +301,19 @@ TEST(CheckDigest, RealAndBrokenMeshesKeepTheirResults)
         {"torus-holes-cracks-fins", 3, 7, 28, 2, 0, 0, 0, 0xE9B1CDDE11FFDFECull, 0x73F7034250C0D19Full},
         {"torus-flipped", 1, 0, 0, 0, 15, 0, 3, 0x6FFB6CA9991AA14Eull, 0x1021BBC79B3AA049ull},
     };
+    // The records of a second check, of each repaired mesh.
+    const std::uint64_t recheck[] = {
+        0x743380EC0820B88Aull, 0x613E9604D65FA0E1ull, 0x1927FA443191A0FCull, 0x088B4D2035A75FCBull,
+        0x16EB56BEA57E7924ull, 0x9C1245FEA2D455D2ull, 0xE84ECD3E6201B8F8ull, 0x50D3FDF08F7BC28Full,
+    };
     ASSERT_EQ(std::size(expected), files.size());
     for (std::size_t i = 0; i < files.size(); ++i) {
         const Expected& e = expected[i];
         ASSERT_EQ(e.name, files[i].first);
         const Found f = run(files[i].second);
+        if (f.recheck != recheck[i])
+            std::printf("recheck %s: 0x%016llXull,\n", e.name.c_str(), static_cast<unsigned long long>(f.recheck));
+        EXPECT_EQ(f.recheck, recheck[i]) << e.name << ": the second check's records differ";
         const bool same = f.check == e.check && f.repaired == e.repaired;
         if (!same)
             std::printf("{\"%s\", %d, %d, %d, %d, %d, %d, %d, 0x%016llXull, 0x%016llXull},\n", e.name.c_str(), f.shells,

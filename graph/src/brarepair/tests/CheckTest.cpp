@@ -232,6 +232,30 @@ TEST(ModelRepairImplState, StoppedTopologyLeavesAFreshAdjacencyTable)
     }
 }
 
+// The corner lists view a block the mesh keeps; a second pass replaces the
+// block and must leave every record as the first pass did.
+TEST(ModelRepairImplState, SecondTopologyPassKeepsTheAdjacencyRecords)
+{
+    auto mesh = cubeMesh();
+    ModelRepairImpl impl;
+    testing::internal::CaptureStdout();
+    impl.setMeshPtr(mesh, true);
+    impl.createTopology();
+    const std::vector<bramesh::VertexAdjVertexs> first = mesh->m_vertexAdjVertexs;
+    impl.createTopology();
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(mesh->m_vertexAdjVertexs.size(), first.size());
+    for (std::size_t i = 0; i < first.size(); ++i)
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_EQ(mesh->m_vertexAdjVertexs[i].vertexIdx[k], first[i].vertexIdx[k]);
+            EXPECT_EQ(mesh->m_vertexAdjVertexs[i].adjVertexs[k], first[i].adjVertexs[k]);
+            int vertex = -1;
+            std::vector<unsigned> list;
+            ASSERT_TRUE(impl.getVertexAdjVertexs(static_cast<int>(i), k, vertex, list));
+            EXPECT_EQ(first[i].adjVertexs[k], list);
+        }
+}
+
 // ---- the driver ----
 
 TEST(CheckModel, GradesCleanAndBrokenMeshes)
@@ -468,6 +492,87 @@ TEST(Shells, SplitSortAndEdgeClasses)
     EXPECT_EQ(sorted.result.shells[0].index, 0);
     EXPECT_EQ(sorted.mesh->m_faceShellIds[0], 1);
     EXPECT_EQ(sorted.mesh->m_faceShellIds[12], 0);
+}
+
+// The faces of each shell in the order the walk meets them are part of the
+// check's result: pinned here for a mesh with every kind of edge the walk
+// treats apart (four faces on an edge, a fold, a border, a collapsed face).
+TEST(Shells, FaceOrderAcrossEdgeClasses)
+{
+    std::vector<Vector3> v;
+    std::vector<Tri> t;
+    addCube(v, t);
+    addCube(v, t, {1, 1, 0});
+    // A fin folded flat onto itself: its two faces share an edge and lie
+    // on each other.
+    const std::uint32_t f0 = static_cast<std::uint32_t>(v.size());
+    v.insert(v.end(), {{5, 0, 0}, {6, 0, 0}, {5, 1, 0}, {5, 1, 0.001f}});
+    t.push_back({f0, f0 + 1, f0 + 2});
+    t.push_back({f0 + 1, f0, f0 + 3});
+    // An open strip with a needle that collapses away.
+    const std::uint32_t s0 = static_cast<std::uint32_t>(v.size());
+    v.insert(v.end(), {{8, 0, 0}, {9, 0, 0}, {8, 1, 0}, {9, 1, 0}, {10, 1, 0}});
+    t.push_back({s0, s0 + 1, s0 + 2});
+    t.push_back({s0 + 1, s0 + 3, s0 + 2});
+    t.push_back({s0 + 1, s0 + 4, s0 + 3});
+    t.push_back({s0 + 3, s0 + 3, s0 + 4});
+    CheckRun run(welded(v, t));
+    testing::internal::CaptureStdout();
+    run.check();
+    testing::internal::GetCapturedStdout();
+    std::vector<std::vector<std::int32_t>> order;
+    for (const auto& sh : run.result.shells)
+        order.push_back(sh.faces);
+    const std::vector<std::vector<std::int32_t>> expected = {
+        {0, 4, 5, 2, 9, 6, 7, 3, 11, 10, 1, 8},
+        {12, 16, 17, 14, 21, 18, 19, 23, 15, 22, 13, 20},
+        {26, 27, 28},
+        {25},
+        {24},
+    };
+    EXPECT_EQ(order, expected);
+    EXPECT_TRUE(run.mesh->m_faceFlags[29].test(bramesh::FACE_DELETED));
+}
+
+// A live face whose edge id names no edge is a broken topology: the check
+// reports it as it always did (out_of_range) rather than walking past it.
+TEST(Shells, FaceWithoutItsEdgeThrows)
+{
+    std::vector<Vector3> v;
+    std::vector<Tri> t;
+    addCube(v, t);
+    ModelRepairImpl impl;
+    testing::internal::CaptureStdout();
+    impl.setMeshPtr(makeMesh(v, t), true);
+    impl.createTopology();
+    impl.repairMesh.faces[3].edge[1] = -1;
+    EXPECT_THROW(impl.checkShells(), std::out_of_range);
+    testing::internal::GetCapturedStdout();
+}
+
+// A face deleted after the topology was built still sits on its edges: the
+// walk steps over it and its neighbours meet through their other edges.
+TEST(Shells, FaceDeletedOnItsEdgesIsSteppedOver)
+{
+    std::vector<Vector3> v;
+    std::vector<Tri> t;
+    addCube(v, t);
+    addCube(v, t, {3, 0, 0});
+    ModelRepairImpl impl;
+    testing::internal::CaptureStdout();
+    impl.setMeshPtr(makeMesh(v, t), true);
+    impl.createTopology();
+    for (int f : {0, 5, 14})
+        impl.repairMesh.faces[static_cast<std::size_t>(f)].flags |= kDeleted;
+    impl.checkShells();
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(impl.shells.size(), 2u);
+    EXPECT_EQ(impl.shells[0].faces, (std::vector<std::int32_t>{12, 16, 17, 22, 23, 15, 19, 18, 21, 13, 20}));
+    EXPECT_EQ(impl.shells[1].faces, (std::vector<std::int32_t>{1, 10, 11, 3, 2, 9, 8, 4, 7, 6}));
+    EXPECT_EQ(impl.shells[0].area, 5.5f);
+    EXPECT_EQ(impl.shells[1].area, 5.0f);
+    EXPECT_EQ(impl.shells[0].volume, 0.909090936f);
+    EXPECT_EQ(impl.shells[1].volume, 0.816666722f);
 }
 
 TEST(Shells, SingleFaceShellAndIsolatedFace)

@@ -93,7 +93,8 @@ public:
     std::vector<stitch_hole_t> stitchHoles;
     std::atomic<bool> forceStop{false};
     // During the shell search: per edge, whether its two faces fold onto
-    // each other (1), not (0), or to be asked (2); empty otherwise.
+    // each other (1), not (0), or to be asked (2), plus 4 where one of the
+    // two faces is deleted; empty otherwise.
     std::vector<unsigned char> edgeFold;
 
     bool stopRequested() const { return forceStop.load(std::memory_order_relaxed); }
@@ -115,6 +116,7 @@ public:
     void checkShells();
     void searchShell(int seed, bramesh::shell_t& shell, std::vector<unsigned char>& inShell);
     void calShellVolums(bramesh::shell_t& shell);
+    void calShellVolums(bramesh::shell_t& shell, const bramesh::Vector3& cornerSum);
     void setFaceShellId();
     int checkNormal();
     void seachFaceByNormal(int seed, int shellId, antiNormal_t& group);

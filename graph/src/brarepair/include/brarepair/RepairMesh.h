@@ -397,6 +397,7 @@ public:
     void createTopology();
     void clearTopology();
     void createFaceVertexTopology();
+    // Reads the vertices' face lists: runs after createFaceVertexTopology.
     void createFaceEdgeTopology();
     void createFace2FaceTopology();
     void createVertexToEdge();
