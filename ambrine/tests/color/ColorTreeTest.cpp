@@ -392,3 +392,64 @@ TEST(AddTreeColorPointTest, PointsReachNeighbourColumnsWithinRadius)
     EXPECT_EQ(map.item_count, 0);
     EXPECT_TRUE(entries[1].empty());
 }
+
+// A grid built at once holds in every column the same points, in the same
+// order (the tree's shape depends on it), as one built point by point, and
+// sizes each column's points exactly: no slack, no overflow blocks, even for
+// a column past the point vector's growth limit.
+TEST(AddTreeColorPointTest, GridBuiltAtOnceMatchesPointByPoint)
+{
+    const int32_t cells[3] = {1000, 1000, 1000};
+    AddTreeColorPoint adder;
+    adder.init_vals(cells, 400, nullptr, nullptr);
+    std::vector<std::vector<color_point_t>> entries(4);
+    std::mt19937 gen(5);
+    std::uniform_int_distribution<int32_t> xy(-2500, 2500), z(-1000, 1999);
+    for (int i = 0; i < 30000; ++i) {
+        const color_point_t p{{xy(gen), xy(gen), z(gen)}, uint32_t(i)};
+        entries[size_t(gridCell(p.point.z, 1000) + 1)].push_back(p);
+    }
+    // One crowded column: more points than one vector grows to.
+    for (int i = 0; i < 70000; ++i)
+        entries[1].push_back({{7500 + i % 100, 7500 + i / 1000, 500}, uint32_t(100000 + i)});
+
+    ColorTreeMap reference;
+    for (const color_point_t& p : entries[0])
+        adder.add_color_point_prev(reference, p);
+    for (const color_point_t& p : entries[1])
+        adder.add_color_point_curr(reference, p);
+    for (const color_point_t& p : entries[2])
+        adder.add_color_point_next(reference, p);
+
+    ColorTreeMap map;
+    adder.add_color_points(map, entries, 0, 0.0);
+    EXPECT_TRUE(entries[0].empty());
+    ASSERT_EQ(map.item_count, reference.item_count);
+    for (int32_t i = 0; i < reference.item_count; ++i) {
+        const auto& [key, expected] = reference.items[uint32_t(i)];
+        EXPECT_EQ(map.items[uint32_t(i)].first, key) << i; // columns in the same order
+        const ColorPointTree* tree = map.find(key);
+        ASSERT_NE(tree, nullptr);
+        EXPECT_EQ(tree->extra_points, nullptr);
+        EXPECT_EQ(tree->points.capacity(), tree->points.size());
+        // Built, the points are shuffled by a permutation fixed by their
+        // count: equal built trees mean equal orders as added.
+        ColorPointTree built = expected, mine = *tree;
+        built.build_tree();
+        mine.build_tree();
+        ASSERT_EQ(mine.points.size(), built.points.size()) << i;
+        for (size_t j = 0; j < built.points.size(); ++j) {
+            ASSERT_EQ(mine.points[j].color, built.points[j].color) << i << " " << j;
+            ASSERT_EQ(mine.points[j].point.x, built.points[j].point.x);
+            ASSERT_EQ(mine.points[j].point.z, built.points[j].point.z);
+        }
+        ASSERT_EQ(mine.nodes.size(), built.nodes.size());
+        for (size_t j = 0; j < built.nodes.size(); ++j) {
+            EXPECT_EQ(mine.nodes[j].radius, built.nodes[j].radius);
+            EXPECT_EQ(mine.nodes[j].left, built.nodes[j].left);
+        }
+    }
+    const ColorPointTree* crowded = map.find({7, 7});
+    ASSERT_NE(crowded, nullptr);
+    EXPECT_GT(crowded->points.size(), 65536u);
+}
