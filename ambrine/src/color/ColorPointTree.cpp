@@ -100,15 +100,17 @@ void ColorPointTree::build_presence_tree()
 
 int32_t ColorPointTree::insert_box_node(int32_t begin, int32_t end, bool isRoot)
 {
-    int32_t lo[3] = {INT32_MAX, INT32_MAX, INT32_MAX}, hi[3] = {INT32_MIN, INT32_MIN, INT32_MIN};
-    for (int32_t i = begin; i < end; ++i) {
-        const ColorPos3i& q = points[size_t(i)].point;
-        const int32_t c[3] = {q.x, q.y, q.z};
-        for (int a = 0; a < 3; ++a) {
-            lo[a] = std::min(lo[a], c[a]);
-            hi[a] = std::max(hi[a], c[a]);
-        }
+    // Named minima and maxima: the compiler keeps them in registers.
+    int32_t x0 = INT32_MAX, y0 = INT32_MAX, z0 = INT32_MAX, x1 = INT32_MIN, y1 = INT32_MIN, z1 = INT32_MIN;
+    for (const color_point_t *p = points.data() + begin, *e = points.data() + end; p != e; ++p) {
+        x0 = std::min(x0, p->point.x);
+        x1 = std::max(x1, p->point.x);
+        y0 = std::min(y0, p->point.y);
+        y1 = std::max(y1, p->point.y);
+        z0 = std::min(z0, p->point.z);
+        z1 = std::max(z1, p->point.z);
     }
+    const int32_t lo[3] = {x0, y0, z0}, hi[3] = {x1, y1, z1};
     color_point_tree_node_t node;
     uint32_t radius = kRootRadius;
     if (!isRoot && end > begin) {
@@ -136,11 +138,21 @@ int32_t ColorPointTree::insert_box_node(int32_t begin, int32_t end, bool isRoot)
             if (int64_t(hi[a]) - lo[a] > int64_t(hi[axis]) - lo[axis])
                 axis = a;
         const int32_t mid = begin + (end - begin) / 2;
-        const auto coord = [axis](const color_point_t& p) {
-            return axis == 0 ? p.point.x : axis == 1 ? p.point.y : p.point.z;
-        };
-        std::nth_element(points.begin() + begin, points.begin() + mid, points.begin() + end,
-                         [&](const color_point_t& a, const color_point_t& b) { return coord(a) < coord(b); });
+        // One comparison per axis, not an axis test in every comparison;
+        // the same order either way.
+        const auto first = points.begin() + begin, middle = points.begin() + mid, last = points.begin() + end;
+        if (axis == 0)
+            std::nth_element(first, middle, last, [](const color_point_t& a, const color_point_t& b) {
+                return a.point.x < b.point.x;
+            });
+        else if (axis == 1)
+            std::nth_element(first, middle, last, [](const color_point_t& a, const color_point_t& b) {
+                return a.point.y < b.point.y;
+            });
+        else
+            std::nth_element(first, middle, last, [](const color_point_t& a, const color_point_t& b) {
+                return a.point.z < b.point.z;
+            });
         node.radius = radius & ~LeafFlag;
         node.left = insert_box_node(begin, mid, false);
         node.right = insert_box_node(mid, end, false);
