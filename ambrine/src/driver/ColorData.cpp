@@ -338,10 +338,23 @@ void ColorData::build_tree_maps(std::vector<ColorTreeMap>& maps, int16_t k)
 
 bool ColorData::get_color(int volume, const Point3i32& p, int& mode, uint32_t& color) const
 {
+    ColourLookup last;
+    return get_color_cached(volume, p, mode, color, last);
+}
+
+bool ColorData::get_color_cached(int volume, const Point3i32& p, int& mode, uint32_t& color,
+                                 ColourLookup& last) const
+{
     if (volume < 0 || size_t(volume) >= tree_maps.size() || size_t(volume) >= voxelize_infos.size())
         return false;
-    const ColorTreeMap::Item::first_type key{gridCell(p.x, cell_size[0]), gridCell(p.y, cell_size[1])};
-    const ColorPointTree* tree = tree_maps[size_t(volume)].find(key);
+    const int16_t kx = gridCell(p.x, cell_size[0]), ky = gridCell(p.y, cell_size[1]);
+    if (volume != last.volume || kx != last.kx || ky != last.ky) {
+        last.volume = volume;
+        last.kx = kx;
+        last.ky = ky;
+        last.column = tree_maps[size_t(volume)].find({kx, ky});
+    }
+    const ColorPointTree* tree = static_cast<const ColorPointTree*>(last.column);
     if (!tree)
         return false;
     const volume_voxelize_info_t& info = voxelize_infos[size_t(volume)];

@@ -36,6 +36,8 @@ public:
     // Once per layer, heights non-decreasing, never during get_color.
     void prepare_color_data(const model_data_t& models, int z) override;
     bool get_color(int volume, const Point3i32& p, int& mode, uint32_t& color) const override;
+    bool get_color_cached(int volume, const Point3i32& p, int& mode, uint32_t& color,
+                          ColourLookup& last) const override;
     // The z cell: its grid of trees answers every height in it.
     int64_t colourCell(int z) const override { return zCell(z); }
     // Builds the trees of z's cell into a second grid; prepare_color_data

@@ -227,6 +227,49 @@ TEST(ColorData, VertexColoursComeFromTheNearestPoint)
     EXPECT_LT(byteOf(high.colour, 0), 55);
 }
 
+// A drawing thread keeps the last column between look-ups: the answers stay
+// those of a fresh look-up wherever the next pixel lies, in another column,
+// another volume or no volume at all.
+TEST(ColorData, RememberedColumnsGiveTheSameAnswers)
+{
+    std::vector<uint32_t> colours(8);
+    for (int i = 0; i < 8; ++i)
+        colours[size_t(i)] = (i & 4) ? kBlue : kRed;
+    material_t vertex;
+    vertex.type = 1;
+    model_data_t models;
+    models.meshRefs.push_back(cubeRef({}, {}, solid(kRed)));
+    models.meshRefs.push_back(cubeRef(colours, {}, vertex));
+    for (const float background : {0.0f, 0.3f}) {
+        SCOPED_TRACE(background);
+        model_data_t run = models;
+        ColorData c;
+        c.init(run, config(background));
+        for (int32_t z = 500; z < kSide; z += 12000) {
+            c.prepare_color_data(run, z);
+            ColourLookup last;
+            int answered = 0;
+            for (int32_t y = -2000; y <= 52000; y += 700)
+                for (int32_t x = -2000; x <= 52000; x += 450) {
+                    // Mostly runs along a row, as the drawing does; now and
+                    // then another volume or none.
+                    const int volume = (x / 450) % 17 == 0 ? 1 : (x / 450) % 23 == 0 ? 5 : 0;
+                    int mode = -1, cachedMode = -1;
+                    uint32_t colour = 0, cachedColour = 0;
+                    const bool found = c.get_color(volume, {x, y, z}, mode, colour);
+                    ASSERT_EQ(c.get_color_cached(volume, {x, y, z}, cachedMode, cachedColour, last), found)
+                        << x << "," << y << "," << z << " volume " << volume;
+                    if (found) {
+                        EXPECT_EQ(cachedMode, mode);
+                        EXPECT_EQ(cachedColour, colour);
+                        ++answered;
+                    }
+                }
+            EXPECT_GT(answered, 100) << z;
+        }
+    }
+}
+
 TEST(ColorData, TexturedCubeTakesTheTextureColour)
 {
     auto image = std::make_shared<QImage>(2, 2, QImage::Format_RGBA8888);
