@@ -137,22 +137,24 @@ int32_t ColorPointTree::insert_box_node(int32_t begin, int32_t end, bool isRoot)
         for (int a = 1; a < 3; ++a)
             if (int64_t(hi[a]) - lo[a] > int64_t(hi[axis]) - lo[axis])
                 axis = a;
-        const int32_t mid = begin + (end - begin) / 2;
-        // One comparison per axis, not an axis test in every comparison;
-        // the same order either way.
-        const auto first = points.begin() + begin, middle = points.begin() + mid, last = points.begin() + end;
-        if (axis == 0)
-            std::nth_element(first, middle, last, [](const color_point_t& a, const color_point_t& b) {
-                return a.point.x < b.point.x;
-            });
-        else if (axis == 1)
-            std::nth_element(first, middle, last, [](const color_point_t& a, const color_point_t& b) {
-                return a.point.y < b.point.y;
-            });
-        else
-            std::nth_element(first, middle, last, [](const color_point_t& a, const color_point_t& b) {
-                return a.point.z < b.point.z;
-            });
+        // Split at the middle of the box's longest side, not at the median
+        // point: one pass without data-dependent branches in place of a
+        // selection. Both halves keep points (the box's ends), so the
+        // recursion ends; only a box of equal points splits by count.
+        int32_t mid = begin + (end - begin) / 2;
+        if (hi[axis] > lo[axis]) {
+            const int32_t cut = int32_t(lo[axis] + (int64_t(hi[axis]) - lo[axis]) / 2);
+            color_point_t* const p = points.data();
+            int32_t i = begin;
+            for (int32_t j = begin; j < end; ++j) {
+                const color_point_t v = p[j];
+                const int32_t c = axis == 0 ? v.point.x : axis == 1 ? v.point.y : v.point.z;
+                p[j] = p[i];
+                p[i] = v;
+                i += c <= cut ? 1 : 0;
+            }
+            mid = i;
+        }
         node.radius = radius & ~LeafFlag;
         node.left = insert_box_node(begin, mid, false);
         node.right = insert_box_node(mid, end, false);

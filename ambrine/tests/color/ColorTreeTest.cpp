@@ -228,6 +228,48 @@ TEST_P(ColorTreeBruteForce, QueriesMatchBruteForce)
 INSTANTIATE_TEST_SUITE_P(Sizes, ColorTreeBruteForce,
                          testing::Combine(testing::Values(0, 1, 32, 33, 500, 5000), testing::Bool()));
 
+// Presence trees split boxes at their middle: coincident points, points on
+// one line, and a crowd beside one far point must still end in leaves and
+// answer as a search of every point.
+TEST(ColorTreePresence, DegenerateSetsAnswerAsBruteForce)
+{
+    struct Case {
+        const char* name;
+        std::vector<color_point_t> pts;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"coincident", std::vector<color_point_t>(1000, color_point_t{{7, -3, 11}, 1})});
+    Case line{"line", {}};
+    for (int i = 0; i < 700; ++i)
+        line.pts.push_back({{i % 5, 0, 0}, uint32_t(i)});
+    cases.push_back(line);
+    Case crowd{"crowd", std::vector<color_point_t>(500, color_point_t{{0, 0, 0}, 2})};
+    crowd.pts.push_back({{1000000, 0, 0}, 3});
+    crowd.pts.push_back({{1, 1, 1}, 4});
+    cases.push_back(crowd);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ColorPointTree tree;
+        for (const auto& p : c.pts)
+            tree.add_point(p);
+        tree.build_presence_tree();
+        ASSERT_EQ(tree.points.size(), c.pts.size());
+        for (const auto& n : tree.nodes) {
+            if (n.radius & ColorPointTree::LeafFlag) {
+                EXPECT_LE(n.right - n.left, ColorPointTree::MaxLeafPoints);
+            }
+        }
+        for (const ColorPos3i q : {ColorPos3i{7, -3, 12}, ColorPos3i{2, 3, 0}, ColorPos3i{999990, 0, 0},
+                                   ColorPos3i{500000, 0, 0}, ColorPos3i{-4, 0, 0}})
+            for (const int32_t r : {0, 1, 2, 4, 11, 500001}) {
+                bool in = false;
+                for (const auto& p : c.pts)
+                    in = in || dist2(p.point, q) < int64_t(r) * r;
+                EXPECT_EQ(tree.find_color(q, r), in) << q.x << "," << q.y << "," << q.z << " r " << r;
+            }
+    }
+}
+
 TEST(ColorPointTreeTest, ShapeAndEdgeCases)
 {
     ColorPointTree small;
