@@ -53,8 +53,55 @@ struct LBVH {
 std::uint32_t mortonCode(std::uint32_t qx, std::uint32_t qy, std::uint32_t qz);
 
 // Distance from p to triangle abc; writes the closest point and its
-// barycentric weights for a, b, c.
-float pointToTriangleDistance(const Vec3f& p, const Vec3f& a, const Vec3f& b, const Vec3f& c, Vec3f& closest,
-    Vec3f& barycentric);
+// barycentric weights for a, b, c. Inline: the nearest-triangle searches
+// call it millions of times.
+inline float pointToTriangleDistance(const Vec3f& p, const Vec3f& a, const Vec3f& b, const Vec3f& c, Vec3f& closest,
+    Vec3f& barycentric)
+{
+    const Vec3f ab = b - a;
+    const Vec3f ac = c - a;
+    const Vec3f ea = p - a;
+    const Vec3f eb = p - b;
+    const Vec3f ec = p - c;
+    const float d1 = ab.dot(ea);
+    const float d2 = ac.dot(ea);
+    const float d3 = ab.dot(eb);
+    const float d4 = ac.dot(eb);
+    const float d5 = ab.dot(ec);
+    const float d6 = ac.dot(ec);
+    const float vc = d1 * d4 - d3 * d2;
+    const float vb = d5 * d2 - d1 * d6;
+    const float va = d3 * d6 - d5 * d4;
+
+    if (d1 <= 0.0f && d2 <= 0.0f) {
+        closest = a;
+        barycentric = Vec3f(1.0f, 0.0f, 0.0f);
+    } else if (d3 >= 0.0f && d4 <= d3) {
+        closest = b;
+        barycentric = Vec3f(0.0f, 1.0f, 0.0f);
+    } else if (vc <= 0.0f && d1 >= 0.0f && d3 <= 0.0f) {
+        const float v = d1 / (d1 - d3);
+        closest = a + ab * v;
+        barycentric = Vec3f(1.0f - v, v, 0.0f);
+    } else if (d6 >= 0.0f && d5 <= d6) {
+        closest = c;
+        barycentric = Vec3f(0.0f, 0.0f, 1.0f);
+    } else if (vb <= 0.0f && d2 >= 0.0f && d6 <= 0.0f) {
+        const float w = d2 / (d2 - d6);
+        closest = a + ac * w;
+        barycentric = Vec3f(1.0f - w, 0.0f, w);
+    } else if (va <= 0.0f && d4 - d3 >= 0.0f && d5 - d6 >= 0.0f) {
+        const float w = (d4 - d3) / ((d4 - d3) + (d5 - d6));
+        closest = b + (c - b) * w;
+        barycentric = Vec3f(0.0f, 1.0f - w, w);
+    } else {
+        const float denom = 1.0f / (vc + (va + vb));
+        const float v = vb * denom;
+        const float w = vc * denom;
+        closest = a + ab * v + ac * w;
+        barycentric = Vec3f(1.0f - v - w, v, w);
+    }
+    return (p - closest).length();
+}
 
 } // namespace hlv::detail

@@ -10,6 +10,9 @@
 #include <cstring>
 #include <string>
 
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+
 namespace hlv {
 
 MeshData::MeshData(MeshData&& other) noexcept
@@ -112,22 +115,39 @@ void MeshData::computeNormals()
 {
     normals.assign(vertices.size(), Vec3f(0.0f, 0.0f, 0.0f));
     const std::size_t n = vertices.size();
-    for (const Triangle& t : triangles) {
-        if (t.indices[0] >= n || t.indices[1] >= n || t.indices[2] >= n) {
+    const auto valid = [n](const Triangle& t) { return t.indices[0] < n && t.indices[1] < n && t.indices[2] < n; };
+    // Face normals on all cores; each corner then adds its faces' normals in
+    // face order as before, so every sum keeps its bits.
+    std::vector<Vec3f> faces(triangles.size());
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, triangles.size(), 16384),
+        [&](const tbb::blocked_range<std::size_t>& r) {
+            for (std::size_t f = r.begin(); f != r.end(); ++f) {
+                const Triangle& t = triangles[f];
+                if (valid(t)) {
+                    const Vec3f& p0 = vertices[t.indices[0]];
+                    faces[f] = (vertices[t.indices[1]] - p0).cross(vertices[t.indices[2]] - p0);
+                }
+            }
+        });
+    for (std::size_t f = 0; f < triangles.size(); ++f) {
+        const Triangle& t = triangles[f];
+        if (!valid(t)) {
             continue;
         }
-        const Vec3f& p0 = vertices[t.indices[0]];
-        const Vec3f face = (vertices[t.indices[1]] - p0).cross(vertices[t.indices[2]] - p0);
         for (std::uint32_t i : t.indices) {
-            normals[i] += face;
+            normals[i] += faces[f];
         }
     }
-    for (Vec3f& v : normals) {
-        const float len = std::sqrt(v.x() * v.x() + v.y() * v.y() + v.z() * v.z());
-        if (len > 1e-8f) {
-            v /= len;
-        }
-    }
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, normals.size(), 16384),
+        [&](const tbb::blocked_range<std::size_t>& r) {
+            for (std::size_t i = r.begin(); i != r.end(); ++i) {
+                Vec3f& v = normals[i];
+                const float len = std::sqrt(v.x() * v.x() + v.y() * v.y() + v.z() * v.z());
+                if (len > 1e-8f) {
+                    v /= len;
+                }
+            }
+        });
 }
 
 void MeshData::flipNormals()

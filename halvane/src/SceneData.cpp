@@ -5,6 +5,9 @@
 #include <cstring>
 #include <utility>
 
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+
 namespace hlv {
 
 Mat4f Mat4f::operator*(const Mat4f& other) const
@@ -114,7 +117,7 @@ void SceneData::updateWorldTransforms()
     }
 }
 
-ExtendedMeshData SceneData::flattenToSingleMesh() const
+ExtendedMeshData SceneData::flattenToSingleMesh(bool withNormals) const
 {
     ExtendedMeshData out;
     for (std::size_t i = 0; i < nodes.size(); ++i) {
@@ -128,29 +131,43 @@ ExtendedMeshData SceneData::flattenToSingleMesh() const
         const std::size_t base = out.vertices.size();
         const std::size_t n = mesh.vertices.size();
 
-        out.vertices.reserve(base + n);
-        for (const Vec3f& p : mesh.vertices) {
-            const float x = p.x(), y = p.y(), z = p.z();
-            float w = W(3, 0) * x + W(3, 1) * y + W(3, 2) * z + W(3, 3);
-            // A zero w would make infinite or NaN vertices; treat it as 1.
-            if (w == 0.0f) {
-                w = 1.0f;
+        // Every vertex and face on its own: filled on all cores in place.
+        out.vertices.resize(base + n);
+        tbb::parallel_for(tbb::blocked_range<std::size_t>(0, n, 16384), [&](const tbb::blocked_range<std::size_t>& r) {
+            for (std::size_t k = r.begin(); k != r.end(); ++k) {
+                const Vec3f& p = mesh.vertices[k];
+                const float x = p.x(), y = p.y(), z = p.z();
+                float w = W(3, 0) * x + W(3, 1) * y + W(3, 2) * z + W(3, 3);
+                // A zero w would make infinite or NaN vertices; treat it as 1.
+                if (w == 0.0f) {
+                    w = 1.0f;
+                }
+                const float px = (W(0, 0) * x + W(0, 1) * y + W(0, 2) * z + W(0, 3)) / w;
+                const float py = (W(1, 0) * x + W(1, 1) * y + W(1, 2) * z + W(1, 3)) / w;
+                const float pz = (W(2, 0) * x + W(2, 1) * y + W(2, 2) * z + W(2, 3)) / w;
+                out.vertices[base + k] = Vec3f(px, py, pz);
             }
-            const float px = (W(0, 0) * x + W(0, 1) * y + W(0, 2) * z + W(0, 3)) / w;
-            const float py = (W(1, 0) * x + W(1, 1) * y + W(1, 2) * z + W(1, 3)) / w;
-            const float pz = (W(2, 0) * x + W(2, 1) * y + W(2, 2) * z + W(2, 3)) / w;
-            out.vertices.emplace_back(px, py, pz);
-        }
+        });
 
         const bool hasMaterials = !mesh.triangleMaterials.empty();
-        for (std::size_t t = 0; t < mesh.triangles.size(); ++t) {
-            const Triangle& tri = mesh.triangles[t];
-            out.addTriangle(static_cast<unsigned>(tri.indices[0] + base), static_cast<unsigned>(tri.indices[1] + base),
-                static_cast<unsigned>(tri.indices[2] + base));
-            out.triangleMaterials.push_back(
-                hasMaterials && t < mesh.triangleMaterials.size() ? mesh.triangleMaterials[t] : -1);
-            out.triangleNodes.push_back(static_cast<std::int32_t>(i));
-        }
+        const std::size_t faces = mesh.triangles.size();
+        const std::size_t first = out.triangles.size();
+        out.triangles.resize(first + faces);
+        out.triangleMaterials.resize(first + faces);
+        out.triangleNodes.resize(first + faces);
+        tbb::parallel_for(tbb::blocked_range<std::size_t>(0, faces, 16384),
+            [&](const tbb::blocked_range<std::size_t>& r) {
+                for (std::size_t t = r.begin(); t != r.end(); ++t) {
+                    const Triangle& tri = mesh.triangles[t];
+                    Triangle& placed = out.triangles[first + t];
+                    for (int k = 0; k < 3; ++k) {
+                        placed.indices[k] = static_cast<unsigned>(tri.indices[k] + base);
+                    }
+                    out.triangleMaterials[first + t] =
+                        hasMaterials && t < mesh.triangleMaterials.size() ? mesh.triangleMaterials[t] : -1;
+                    out.triangleNodes[first + t] = static_cast<std::int32_t>(i);
+                }
+            });
 
         if (mesh.uvChannels.size() > out.uvChannels.size()) {
             out.uvChannels.resize(mesh.uvChannels.size(), std::vector<Vec2f>(base));
@@ -176,7 +193,9 @@ ExtendedMeshData SceneData::flattenToSingleMesh() const
             out.vertexColors.resize(out.vertexColors.size() + n, kDefaultVertexColor);
         }
     }
-    out.computeNormals();
+    if (withNormals) {
+        out.computeNormals();
+    }
     return out;
 }
 

@@ -139,7 +139,8 @@ struct SceneData {
     // the first path to reach a node places it.
     void updateWorldTransforms();
     // Every placed mesh in scene space, one copy per placing node.
-    ExtendedMeshData flattenToSingleMesh() const;
+    // withNormals false leaves the normals empty, for callers that read none.
+    ExtendedMeshData flattenToSingleMesh(bool withNormals = true) const;
     static SceneData fromMesh(const MeshData& mesh);
 };
 

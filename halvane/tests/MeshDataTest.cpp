@@ -1,6 +1,8 @@
 #include "TestSupport.h"
 
 #include <cmath>
+#include <cstring>
+#include <random>
 
 using hlv::MeshData;
 using hlv::Vec3f;
@@ -92,6 +94,56 @@ TEST(MeshData, NormalsOfFlatSquareUnusedVertexAndBadIndex)
         EXPECT_EQ(m.normals[i], Vec3f(0, 0, 1)) << i;
     }
     EXPECT_EQ(m.normals[4], Vec3f(0, 0, 0));
+}
+
+// Welded corners sum many faces, so the order of the sums shows in the
+// last bits: a mesh large enough to be worked on several threads gets the
+// normals of one face-ordered pass, bit for bit.
+TEST(MeshData, NormalsOfALargeWeldedMeshKeepEveryBit)
+{
+    MeshData m;
+    std::mt19937 random(11);
+    std::uniform_real_distribution<float> jitter(-0.002f, 0.002f);
+    const int rings = 180, segs = 240;
+    const float pi = std::acos(-1.0f);
+    for (int r = 0; r <= rings; ++r) {
+        for (int s = 0; s < segs; ++s) {
+            const float phi = pi * float(r) / float(rings), th = 2 * pi * float(s) / float(segs);
+            m.addVertex(std::sin(phi) * std::cos(th) + jitter(random), std::sin(phi) * std::sin(th) + jitter(random),
+                std::cos(phi) + jitter(random));
+        }
+    }
+    const auto at = [&](int r, int s) { return unsigned(r * segs + (s % segs)); };
+    for (int r = 0; r < rings; ++r) {
+        for (int s = 0; s < segs; ++s) {
+            m.addTriangle(at(r, s), at(r + 1, s), at(r + 1, s + 1));
+            m.addTriangle(at(r, s), at(r + 1, s + 1), at(r, s + 1));
+        }
+    }
+    m.addTriangle(0, 1, unsigned(m.vertices.size())); // out of range: left out
+    ASSERT_GT(m.triangles.size(), 80000u);
+
+    std::vector<Vec3f> expected(m.vertices.size(), Vec3f(0.0f, 0.0f, 0.0f));
+    for (const hlv::Triangle& t : m.triangles) {
+        if (t.indices[0] >= m.vertices.size() || t.indices[1] >= m.vertices.size() ||
+            t.indices[2] >= m.vertices.size()) {
+            continue;
+        }
+        const Vec3f& p0 = m.vertices[t.indices[0]];
+        const Vec3f face = (m.vertices[t.indices[1]] - p0).cross(m.vertices[t.indices[2]] - p0);
+        for (std::uint32_t i : t.indices) {
+            expected[i] += face;
+        }
+    }
+    for (Vec3f& v : expected) {
+        const float len = std::sqrt(v.x() * v.x() + v.y() * v.y() + v.z() * v.z());
+        if (len > 1e-8f) {
+            v /= len;
+        }
+    }
+    m.computeNormals();
+    ASSERT_EQ(m.normals.size(), expected.size());
+    EXPECT_EQ(std::memcmp(m.normals.data(), expected.data(), expected.size() * sizeof(Vec3f)), 0);
 }
 
 TEST(MeshData, FlipTwiceRestoresAndLogs)

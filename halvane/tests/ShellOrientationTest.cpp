@@ -154,6 +154,43 @@ TEST(ShellOrientation, NestingDepthsWhateverTheWinding)
     }
 }
 
+// Lone faces are shells too small to hold anything but can lie inside a
+// ball; they come first here, so the holders are not the first shells.
+TEST(ShellOrientation, LoneFacesNestInTheBallAroundThem)
+{
+    MeshData m;
+    const auto lone = [&m](Vec3f at) {
+        const std::uint32_t a = m.addVertex(at);
+        const std::uint32_t b = m.addVertex(at + Vec3f(0.1f, 0, 0));
+        const std::uint32_t c = m.addVertex(at + Vec3f(0, 0.1f, 0));
+        m.addTriangle(a, b, c);
+    };
+    lone(Vec3f(1.2f, 0, 0));  // between the balls: depth 1
+    lone(Vec3f(6, 0, 0));     // outside both: depth 0
+    lone(Vec3f(0, 0, 0.3f));  // inside the small ball: depth 2
+    const std::size_t ballsAt = m.triangles.size();
+    append(m, sphere(2));
+    append(m, sphere(1), true);
+    const std::vector<std::uint32_t> depth = hlv::shellNestingDepths(m);
+    ASSERT_EQ(depth.size(), m.triangles.size());
+    EXPECT_EQ(depth[0], 1u);
+    EXPECT_EQ(depth[1], 0u);
+    EXPECT_EQ(depth[2], 2u);
+    const std::size_t perShell = sphere(1).triangles.size();
+    EXPECT_EQ(depth[ballsAt], 0u);
+    EXPECT_EQ(depth[ballsAt + perShell], 1u);
+
+    // A soup of lone faces alone holds nothing.
+    MeshData soup;
+    for (int i = 0; i < 50; ++i) {
+        const std::uint32_t a = soup.addVertex(Vec3f(float(i), 0, 0));
+        const std::uint32_t b = soup.addVertex(Vec3f(float(i) + 0.5f, 0, 0));
+        const std::uint32_t c = soup.addVertex(Vec3f(float(i), 0.5f, 0));
+        soup.addTriangle(a, b, c);
+    }
+    EXPECT_TRUE(hlv::shellNestingDepths(soup).empty());
+}
+
 TEST(ShellOrientation, OpenSheetsKeepTheWindingOfMostOfTheirArea)
 {
     MeshData m = sphere(1);

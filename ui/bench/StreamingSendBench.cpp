@@ -15,6 +15,7 @@
 #include <comsim/PrinterSim.h>
 #include <slice/PrxTaskFile.h>
 
+#include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -24,8 +25,11 @@
 #include <QTest>
 
 #include <atomic>
+#include <functional>
 #include <cstdio>
 #include <zlib.h>
+
+#include <sys/resource.h>
 
 namespace {
 constexpr int kLayers = 500;
@@ -52,6 +56,36 @@ QByteArray storedZip(const QByteArray& data)
     put16(z, 0); put16(z, 0); put16(z, 1); put16(z, 1); put32(z, quint32(c.size())); put32(z, dir); put16(z, 0);
     return z;
 }
+
+// The process's processor time and thread switches so far.
+struct Cpu {
+    double ms = 0;
+    long switches = 0;
+    static Cpu now()
+    {
+        rusage u {};
+        getrusage(RUSAGE_SELF, &u);
+        auto toMs = [](const timeval& t) { return double(t.tv_sec) * 1000.0 + double(t.tv_usec) / 1000.0; };
+        return {toMs(u.ru_utime) + toMs(u.ru_stime), u.ru_nvcsw + u.ru_nivcsw};
+    }
+    Cpu operator-(const Cpu& o) const { return {ms - o.ms, switches - o.switches}; }
+};
+
+// Calls back when a dialog window is shown.
+class BoxShown : public QObject
+{
+public:
+    explicit BoxShown(std::function<void()> shown) : m_shown(std::move(shown)) {}
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && qobject_cast<QDialog*>(watched))
+            m_shown();
+        return false;
+    }
+
+private:
+    std::function<void()> m_shown;
+};
 
 void writeJob(const QString& folder, graph::PrxParam& job, QStringList& archives)
 {
@@ -129,6 +163,7 @@ int main(int argc, char** argv)
     // Streamed: the archives are all there (the last one just written).
     QElapsedTimer timer;
     timer.start();
+    const Cpu streamedFrom = Cpu::now();
     // The job ends when its slice-to-queue task does, on the worker thread;
     // the finished box (shown by the GUI, found by the dialog driver's
     // 10 ms look) comes after that.
@@ -147,17 +182,31 @@ int main(int argc, char** argv)
     aid.realStartSlice(EstimateValue(), false, false, true, SlicePurposeQueue);
     // A real event loop, as the program's: QTest::qWaitFor sleeps 10 ms
     // between its passes, which would hold every hand-over to the GUI thread.
+    // The job counts as finished when its box shows; no timer looks for it
+    // (a 1 ms look cost the GUI thread more than its share of the send).
+    qint64 streamedMs = -1;
+    Cpu streamedCpu;
     {
         QEventLoop wait;
-        QTimer look;
-        QObject::connect(&look, &QTimer::timeout, &wait, [&] {
-            if (box->seen || timer.elapsed() > 600000)
-                wait.quit();
+        BoxShown shown([&] {
+            if (streamedMs < 0) {
+                streamedMs = timer.elapsed();
+                streamedCpu = Cpu::now() - streamedFrom;
+            }
+            wait.quit();
         });
-        look.start(1);
+        qApp->installEventFilter(&shown);
+        QTimer::singleShot(600000, &wait, &QEventLoop::quit);
         wait.exec();
+        qApp->removeEventFilter(&shown);
+        // The dialog driver answers the box at its next look.
+        if (!QTest::qWaitFor([&] { return box->seen; }, 600000))
+            std::fprintf(stderr, "the finished box was never answered\n");
     }
-    const qint64 streamedMs = timer.elapsed();
+    if (streamedMs < 0) {
+        streamedMs = timer.elapsed();
+        streamedCpu = Cpu::now() - streamedFrom;
+    }
     QObject::disconnect(ended);
     const QString outcome = box->text;
 
@@ -187,9 +236,11 @@ int main(int argc, char** argv)
         loop.quit();
     });
     timer.restart();
+    const Cpu oneFrom = Cpu::now();
     if (link->putCmd(cmd, 3, false))
         loop.exec();
     const qint64 oneCommandMs = timer.elapsed();
+    const Cpu oneCpu = Cpu::now() - oneFrom;
     const qint64 archiveBytes = QFileInfo(archives[0]).size();
     QDir(folder).removeRecursively();
     QFile::remove(folder + ".tsk");
@@ -204,6 +255,12 @@ int main(int argc, char** argv)
     const double one = double(std::max<qint64>(1, oneCommandMs));
     std::printf("ratio: %.2f (goal within 1.5x)\n", double(streamedMs) / one);
     std::printf("ratio at the task's end: %.2f\n", double(jobEndMs.load()) / one);
+    // Wall time swings with the machine's load; the process's own processor
+    // time (all its threads, the simulated printer's included) and its
+    // thread switches much less.
+    std::printf("processor time (user+sys), streamed send: %.1f ms, %ld switches\n", streamedCpu.ms, streamedCpu.switches);
+    std::printf("processor time (user+sys), one upload: %.1f ms, %ld switches\n", oneCpu.ms, oneCpu.switches);
+    std::printf("ratio of processor time: %.2f\n", streamedCpu.ms / std::max(0.001, oneCpu.ms));
     link->disconnect();
     return 0;
 }

@@ -257,20 +257,33 @@ private:
                 }
                 for (std::size_t i = range.begin(); i != range.end(); ++i) {
                     const Reached& e = work[i];
+                    const Coord c = e.coord;
+                    // Most neighbours share this voxel's leaf: their values
+                    // are read straight from the two leaves' buffers.
+                    float* const here = scratch.probeLeaf(c)->buffer().data();
                     // A later, shorter entry for this voxel relaxes it instead.
-                    if (slot(scratch, e.coord).load(std::memory_order_relaxed) != e.distance) {
+                    if (std::atomic_ref<float>(here[Leaf::coordToOffset(c)]).load(std::memory_order_relaxed) !=
+                        e.distance) {
                         continue;
                     }
+                    const Leaf* const distLeaf = dist.probeConstLeaf(c);
+                    const float* const distHere = distLeaf ? distLeaf->buffer().data() : nullptr;
                     for (const NeighborStep& s : steps_) {
                         const float x = e.distance + s.length;
                         if (!(x <= h_)) {
                             continue;
                         }
-                        const Coord n = e.coord + s.offset;
-                        if (!box_.isInside(n) || dist.getValue(n) > 0.0f) {
+                        const Coord n = c + s.offset;
+                        if (!box_.isInside(n)) {
                             continue;
                         }
-                        std::atomic_ref<float> target = slot(scratch, n);
+                        const bool sameLeaf = (((n.x() ^ c.x()) | (n.y() ^ c.y()) | (n.z() ^ c.z())) & kLeafMask) == 0;
+                        const float d = sameLeaf && distHere ? distHere[Leaf::coordToOffset(n)] : dist.getValue(n);
+                        if (d > 0.0f) {
+                            continue;
+                        }
+                        std::atomic_ref<float> target =
+                            sameLeaf ? std::atomic_ref<float>(here[Leaf::coordToOffset(n)]) : slot(scratch, n);
                         float current = target.load(std::memory_order_relaxed);
                         while (x < current) {
                             if (target.compare_exchange_weak(current, x, std::memory_order_relaxed)) {
@@ -282,6 +295,8 @@ private:
                 }
             });
     }
+
+    static constexpr openvdb::Int32 kLeafMask = ~static_cast<openvdb::Int32>(Leaf::DIM - 1);
 
     static std::atomic_ref<float> slot(Accessor& scratch, const Coord& c)
     {

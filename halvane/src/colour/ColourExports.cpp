@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -22,6 +23,14 @@ bool validSizes(float x, float y, float z, const char* colorPath, float thicknes
         return false;
     }
     return empty(colorPath) || thickness > 0.0f;
+}
+
+// The flattened scene as the plain mesh the voxeliser takes: its arrays are
+// moved out, not copied.
+hlv::MeshData flattened(const hlv::SceneData& scene)
+{
+    hlv::ExtendedMeshData flat = scene.flattenToSingleMesh();
+    return hlv::MeshData(std::move(static_cast<hlv::MeshData&>(flat)));
 }
 
 bool started()
@@ -77,9 +86,9 @@ int fileRoad(const char* inputPath, const char* sdfPath, const char* colorPath, 
         if (scene.meshes.empty()) {
             return 5;
         }
-        hlv::SceneData placed = scene;
+        hlv::SceneData placed = std::move(scene);
         hlv::applyModelTransform(placed, model);
-        const hlv::MeshData mesh = placed.flattenToSingleMesh().toMeshData();
+        const hlv::MeshData mesh = flattened(placed);
         if (mesh.vertices.empty()) {
             return 5;
         }
@@ -108,9 +117,9 @@ int sceneRoad(const HalvaneSceneInput* parts, uint32_t count, const char* sdfPat
         if (scene.meshes.empty()) {
             return 5;
         }
-        hlv::SceneData placed = scene;
+        hlv::SceneData placed = std::move(scene);
         hlv::applyModelTransform(placed, hlv::makeModelTransform(matrix));
-        const hlv::MeshData mesh = placed.flattenToSingleMesh().toMeshData();
+        const hlv::MeshData mesh = flattened(placed);
         if (mesh.vertices.empty() || mesh.triangles.empty()) {
             return 5;
         }

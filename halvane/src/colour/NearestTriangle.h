@@ -13,6 +13,13 @@
 #include <cstdint>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+
 namespace hlv::detail {
 
 struct NearestHit {
@@ -22,8 +29,28 @@ struct NearestHit {
     float distanceSquared = FLT_MAX;
 };
 
+// Squared distance from p to a node's box: per axis the gap outside the box,
+// squared and added in axis order. The SSE form selects the gaps without
+// branches (a comparison with NaN selects no gap, as the branches do) and
+// adds them in the same order, so both forms give the same bits.
 inline float boxDistanceSquared(const LBVHNode& n, const Vec3f& p)
 {
+#if defined(__SSE2__)
+    const __m128 q = _mm_setr_ps(p[0], p[1], p[2], 0.0f);
+    const __m128 lo = _mm_setr_ps(n.boundsMin[0], n.boundsMin[1], n.boundsMin[2], 0.0f);
+    const __m128 hi = _mm_setr_ps(n.boundsMax[0], n.boundsMax[1], n.boundsMax[2], 0.0f);
+    const __m128 below = _mm_cmplt_ps(q, lo);
+    const __m128 above = _mm_cmpgt_ps(q, hi);
+    const __m128 gap = _mm_or_ps(_mm_and_ps(below, _mm_sub_ps(lo, q)),
+        _mm_andnot_ps(below, _mm_and_ps(above, _mm_sub_ps(q, hi))));
+    alignas(16) float e[4];
+    _mm_store_ps(e, _mm_mul_ps(gap, gap));
+    float d = 0.0f;
+    d += e[0];
+    d += e[1];
+    d += e[2];
+    return d;
+#else
     float d = 0.0f;
     for (int a = 0; a < 3; ++a) {
         if (p[a] < n.boundsMin[a]) {
@@ -35,6 +62,7 @@ inline float boxDistanceSquared(const LBVHNode& n, const Vec3f& p)
         }
     }
     return d;
+#endif
 }
 
 // The supporting plane of every triangle in hierarchy order: a cheap lower
@@ -42,17 +70,23 @@ inline float boxDistanceSquared(const LBVHNode& n, const Vec3f& p)
 // whose boxes reach a deep query point but whose surface does not. The
 // bound is trusted only beyond a margin far above float rounding, so the
 // triangles skipped are ones the full test would have rejected anyway and
-// every query keeps its answer.
+// every query keeps its answer. Each slot also keeps its triangle's corners,
+// so a hierarchy leaf's triangles are read from a few neighbouring cache
+// lines instead of through the index and vertex arrays.
 struct TrianglePlanes {
     struct Plane {
         float nx = 0.0f, ny = 0.0f, nz = 0.0f, offset = 0.0f; // zero for a degenerate triangle: never skipped
     };
-    std::vector<Plane> planes;
+    struct alignas(64) Slot {
+        Plane plane;
+        Vec3f corner[3];
+    };
+    std::vector<Slot> slots;
     float scale = 1.0f;
 
     void build(const LBVH& bvh, const std::vector<Vec3f>& vertices, const std::vector<Triangle>& triangles)
     {
-        planes.assign(bvh.triangleIndices.size(), Plane{});
+        slots.assign(bvh.triangleIndices.size(), Slot{});
         double largest = 1.0;
         for (const Vec3f& v : vertices) {
             for (int a = 0; a < 3; ++a) {
@@ -62,19 +96,31 @@ struct TrianglePlanes {
             }
         }
         scale = static_cast<float>(largest);
-        for (std::size_t slot = 0; slot < planes.size(); ++slot) {
-            const Triangle& t = triangles[bvh.triangleIndices[slot]];
-            const Vec3f &a = vertices[t.indices[0]], &b = vertices[t.indices[1]], &c = vertices[t.indices[2]];
-            const double ux = double(b[0]) - a[0], uy = double(b[1]) - a[1], uz = double(b[2]) - a[2];
-            const double vx = double(c[0]) - a[0], vy = double(c[1]) - a[1], vz = double(c[2]) - a[2];
-            const double nx = uy * vz - uz * vy, ny = uz * vx - ux * vz, nz = ux * vy - uy * vx;
-            const double length = std::sqrt(nx * nx + ny * ny + nz * nz);
-            if (!(length > 0.0) || !std::isfinite(length)) {
-                continue;
-            }
-            const double ox = -(nx * a[0] + ny * a[1] + nz * a[2]) / length;
-            planes[slot] = Plane{float(nx / length), float(ny / length), float(nz / length), float(ox)};
+        // Each slot on its own: any split gives the same table.
+        tbb::parallel_for(tbb::blocked_range<std::size_t>(0, slots.size(), 16384),
+            [&](const tbb::blocked_range<std::size_t>& range) {
+                for (std::size_t slot = range.begin(); slot != range.end(); ++slot) {
+                    fill(slots[slot], triangles[bvh.triangleIndices[slot]], vertices);
+                }
+            });
+    }
+
+private:
+    static void fill(Slot& s, const Triangle& t, const std::vector<Vec3f>& vertices)
+    {
+        const Vec3f &a = vertices[t.indices[0]], &b = vertices[t.indices[1]], &c = vertices[t.indices[2]];
+        s.corner[0] = a;
+        s.corner[1] = b;
+        s.corner[2] = c;
+        const double ux = double(b[0]) - a[0], uy = double(b[1]) - a[1], uz = double(b[2]) - a[2];
+        const double vx = double(c[0]) - a[0], vy = double(c[1]) - a[1], vz = double(c[2]) - a[2];
+        const double nx = uy * vz - uz * vy, ny = uz * vx - ux * vz, nz = ux * vy - uy * vx;
+        const double length = std::sqrt(nx * nx + ny * ny + nz * nz);
+        if (!(length > 0.0) || !std::isfinite(length)) {
+            return;
         }
+        const double ox = -(nx * a[0] + ny * a[1] + nz * a[2]) / length;
+        s.plane = Plane{float(nx / length), float(ny / length), float(nz / length), float(ox)};
     }
 };
 
@@ -91,21 +137,26 @@ inline bool nearestTriangle(const LBVH& bvh, const std::vector<Vec3f>& vertices,
     if (bvh.nodes.empty()) {
         return false;
     }
-    // 64 entries suffice for the hierarchies built here; grow if not.
-    std::int32_t fixed[64];
-    std::vector<std::int32_t> overflow;
-    std::int32_t* stack = fixed;
+    // Each entry keeps its box distance, so no box is measured twice. 64
+    // entries suffice for the hierarchies built here; grow if not.
+    struct Entry {
+        std::int32_t node;
+        float boxD;
+    };
+    Entry fixed[64];
+    std::vector<Entry> overflow;
+    Entry* stack = fixed;
     std::size_t capacity = 64;
     std::size_t size = 0;
-    auto push = [&](std::int32_t n) {
-        if (size == capacity) {
-            overflow.assign(stack, stack + size);
-            overflow.resize(capacity * 2);
-            capacity *= 2;
-            stack = overflow.data();
-        }
-        stack[size++] = n;
+    const auto grow = [&] {
+        std::vector<Entry> bigger(stack, stack + size);
+        bigger.resize(capacity * 2);
+        overflow.swap(bigger);
+        capacity *= 2;
+        stack = overflow.data();
     };
+    const LBVHNode* const nodes = bvh.nodes.data();
+    const TrianglePlanes::Slot* const slots = planes ? planes->slots.data() : nullptr;
     bool found = false;
     float best = bound;
     float bestDistance = FLT_MAX;
@@ -113,11 +164,11 @@ inline bool nearestTriangle(const LBVH& bvh, const std::vector<Vec3f>& vertices,
     const float margin = planes
         ? 1e-5f * std::max(planes->scale, std::max(std::fabs(p[0]), std::max(std::fabs(p[1]), std::fabs(p[2]))))
         : 0.0f;
-    push(0);
+    stack[size++] = Entry{0, boxDistanceSquared(nodes[0], p)};
     while (size > 0) {
-        const std::int32_t n = stack[size - 1];
-        const LBVHNode& node = bvh.nodes[static_cast<std::size_t>(n)];
-        const float boxD = boxDistanceSquared(node, p);
+        const Entry top = stack[size - 1];
+        const LBVHNode& node = nodes[static_cast<std::size_t>(top.node)];
+        const float boxD = top.boxD;
         if (found ? !(boxD < best) : boxD > best) {
             --size;
             continue;
@@ -125,24 +176,29 @@ inline bool nearestTriangle(const LBVH& bvh, const std::vector<Vec3f>& vertices,
         if (node.count >= 1) {
             for (std::int32_t i = 0; i < node.count; ++i) {
                 const std::size_t slot = static_cast<std::size_t>(node.first + i);
-                if (planes && found) {
-                    const TrianglePlanes::Plane& pl = planes->planes[slot];
-                    const float off = std::fabs(pl.nx * p[0] + pl.ny * p[1] + pl.nz * p[2] + pl.offset);
-                    if (off > bestDistance + margin) {
-                        continue;
-                    }
-                }
-                const std::uint32_t t = bvh.triangleIndices[slot];
-                const Triangle& tri = triangles[t];
                 Vec3f closest, weights;
-                const float d = pointToTriangleDistance(p, vertices[tri.indices[0]], vertices[tri.indices[1]],
-                    vertices[tri.indices[2]], closest, weights);
+                float d;
+                if (slots) {
+                    const TrianglePlanes::Slot& s = slots[slot];
+                    if (found) {
+                        const TrianglePlanes::Plane& pl = s.plane;
+                        const float off = std::fabs(pl.nx * p[0] + pl.ny * p[1] + pl.nz * p[2] + pl.offset);
+                        if (off > bestDistance + margin) {
+                            continue;
+                        }
+                    }
+                    d = pointToTriangleDistance(p, s.corner[0], s.corner[1], s.corner[2], closest, weights);
+                } else {
+                    const Triangle& tri = triangles[bvh.triangleIndices[slot]];
+                    d = pointToTriangleDistance(p, vertices[tri.indices[0]], vertices[tri.indices[1]],
+                        vertices[tri.indices[2]], closest, weights);
+                }
                 const float d2 = d * d;
                 if (found ? d2 < best : d2 <= best) {
                     found = true;
                     best = d2;
                     bestDistance = d;
-                    hit.triangle = static_cast<std::int32_t>(t);
+                    hit.triangle = static_cast<std::int32_t>(bvh.triangleIndices[slot]);
                     hit.closest = closest;
                     hit.weights = weights;
                     hit.distanceSquared = d2;
@@ -158,14 +214,18 @@ inline bool nearestTriangle(const LBVH& bvh, const std::vector<Vec3f>& vertices,
             continue;
         }
         if (!hasLeft || !hasRight) {
-            stack[size - 1] = hasLeft ? node.left : node.right;
+            const std::int32_t only = hasLeft ? node.left : node.right;
+            stack[size - 1] = Entry{only, boxDistanceSquared(nodes[static_cast<std::size_t>(only)], p)};
             continue;
         }
-        const float dl = boxDistanceSquared(bvh.nodes[static_cast<std::size_t>(node.left)], p);
-        const float dr = boxDistanceSquared(bvh.nodes[static_cast<std::size_t>(node.right)], p);
+        const float dl = boxDistanceSquared(nodes[static_cast<std::size_t>(node.left)], p);
+        const float dr = boxDistanceSquared(nodes[static_cast<std::size_t>(node.right)], p);
         const bool leftNearer = dl < dr;
-        stack[size - 1] = leftNearer ? node.right : node.left;
-        push(leftNearer ? node.left : node.right);
+        stack[size - 1] = leftNearer ? Entry{node.right, dr} : Entry{node.left, dl};
+        if (size == capacity) {
+            grow();
+        }
+        stack[size++] = leftNearer ? Entry{node.left, dl} : Entry{node.right, dr};
     }
     if (!found && bound < FLT_MAX) {
         return nearestTriangle(bvh, vertices, triangles, p, hit, planes);

@@ -6,6 +6,9 @@
 #include <cfloat>
 #include <cmath>
 
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+
 namespace hlv {
 
 struct SourceColorSampler::Impl {
@@ -75,24 +78,27 @@ bool SourceColorSampler::buildView(const SceneData& scene)
         }
     }
     d.colorSources = sources;
-    d.mesh = scene.flattenToSingleMesh();
+    // The lookups read positions, corners and colours, never normals.
+    d.mesh = scene.flattenToSingleMesh(false);
     d.bvh = detail::LBVH();
     const std::size_t n = d.mesh.triangles.size();
     if (n == 0) {
         return false;
     }
     std::vector<Vec3f> lo(n), hi(n), centre(n);
-    for (std::size_t t = 0; t < n; ++t) {
-        const Triangle& tri = d.mesh.triangles[t];
-        const Vec3f& a = d.mesh.vertices[tri.indices[0]];
-        const Vec3f& b = d.mesh.vertices[tri.indices[1]];
-        const Vec3f& c = d.mesh.vertices[tri.indices[2]];
-        for (int k = 0; k < 3; ++k) {
-            lo[t][k] = std::fmin(a[k], std::fmin(b[k], c[k]));
-            hi[t][k] = std::fmax(a[k], std::fmax(b[k], c[k]));
-            centre[t][k] = (a[k] + b[k] + c[k]) * 0.33333334f;
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, n, 16384), [&](const tbb::blocked_range<std::size_t>& r) {
+        for (std::size_t t = r.begin(); t != r.end(); ++t) {
+            const Triangle& tri = d.mesh.triangles[t];
+            const Vec3f& a = d.mesh.vertices[tri.indices[0]];
+            const Vec3f& b = d.mesh.vertices[tri.indices[1]];
+            const Vec3f& c = d.mesh.vertices[tri.indices[2]];
+            for (int k = 0; k < 3; ++k) {
+                lo[t][k] = std::fmin(a[k], std::fmin(b[k], c[k]));
+                hi[t][k] = std::fmax(a[k], std::fmax(b[k], c[k]));
+                centre[t][k] = (a[k] + b[k] + c[k]) * 0.33333334f;
+            }
         }
-    }
+    });
     d.bvh.build(lo.data(), hi.data(), centre.data(), n, 8);
     d.planes.build(d.bvh, d.mesh.vertices, d.mesh.triangles);
     return !d.bvh.nodes.empty();

@@ -323,16 +323,36 @@ std::vector<std::uint32_t> shellNestingDepths(const MeshData& mesh)
         parent[root(t.indices[1])] = a;
         parent[root(t.indices[2])] = a;
     }
+    // Shells numbered in the order of their first face, and their sizes.
     std::vector<std::uint32_t> shellOfRoot(V, kNone), shellOf(T);
-    std::vector<Sheet> shells;
+    std::vector<std::uint32_t> shellFaces;
     for (std::size_t t = 0; t < T; ++t) {
         std::uint32_t& s = shellOfRoot[root(mesh.triangles[t].indices[0])];
         if (s == kNone) {
-            s = static_cast<std::uint32_t>(shells.size());
-            shells.emplace_back();
+            s = static_cast<std::uint32_t>(shellFaces.size());
+            shellFaces.push_back(0);
         }
         shellOf[t] = s;
-        Sheet& sheet = shells[s];
+        ++shellFaces[s];
+    }
+    // Only a shell of four faces or more holds another one: without two
+    // shells and such a holder nothing nests, and a soup of single faces
+    // (a million shells) is answered without a million face lists.
+    std::vector<std::uint32_t> holders;
+    for (std::size_t s = 0; s < shellFaces.size(); ++s) {
+        if (shellFaces[s] >= 4) {
+            holders.push_back(static_cast<std::uint32_t>(s));
+        }
+    }
+    if (shellFaces.size() < 2 || holders.empty()) {
+        return {};
+    }
+    std::vector<Sheet> shells(shellFaces.size());
+    for (std::size_t s = 0; s < shells.size(); ++s) {
+        shells[s].faces.reserve(shellFaces[s]);
+    }
+    for (std::size_t t = 0; t < T; ++t) {
+        Sheet& sheet = shells[shellOf[t]];
         sheet.faces.push_back(static_cast<std::uint32_t>(t));
         for (int k = 0; k < 3; ++k) {
             const Vec3f v = corner(mesh, static_cast<std::uint32_t>(t), k);
@@ -344,6 +364,8 @@ std::vector<std::uint32_t> shellNestingDepths(const MeshData& mesh)
     }
     // Counts, not clocks, bound the work, so results never depend on speed:
     // past them (a soup of countless pieces) shells are taken as not nested.
+    // Every shell pair looked at spends one unit of the pair budget, holder
+    // or not; only the holders among them need a test.
     std::uint64_t pairBudget = 100000000ull, faceBudget = 300000000ull;
     const std::vector<std::uint8_t> unturned(T, 0);
     std::vector<std::uint32_t> depth(shells.size(), 0);
@@ -352,12 +374,16 @@ std::vector<std::uint32_t> shellNestingDepths(const MeshData& mesh)
         const Sheet& sheet = shells[s];
         bool pointTaken = false;
         double q[3] = {0, 0, 0};
-        for (std::size_t o = 0; o < shells.size() && pairBudget > 0; ++o) {
-            --pairBudget;
+        const std::uint64_t looked = std::min<std::uint64_t>(shells.size(), pairBudget);
+        pairBudget -= looked;
+        for (const std::uint32_t o : holders) {
+            if (o >= looked) {
+                break;
+            }
             // A holder is a solid of some size around this shell.
             // A copy of this very shell (same box) holds nothing.
-            if (o == s || shells[o].faces.size() < 4 || !boxInside(sheet, shells[o]) ||
-                boxInside(shells[o], sheet) || faceBudget < shells[o].faces.size()) {
+            if (o == s || !boxInside(sheet, shells[o]) || boxInside(shells[o], sheet) ||
+                faceBudget < shells[o].faces.size()) {
                 continue;
             }
             if (!pointTaken) {
