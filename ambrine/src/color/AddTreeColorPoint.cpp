@@ -1,5 +1,8 @@
 #include "color/AddTreeColorPoint.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace Ambrine {
 
 namespace {
@@ -48,13 +51,28 @@ void AddTreeColorPoint::add_color_points(ColorTreeMap& map, std::vector<std::vec
         pointCount += points ? points->size() : 0;
     perPoint.reserve(pointCount);
     targets.reserve(pointCount * 2);
+    // Neighbouring points mostly share their column: the items of the 3x3
+    // columns around the last point's own are kept, sparing most look-ups.
+    int32_t near[9];
+    int16_t nearKx = 0, nearKy = 0;
+    bool nearValid = false;
     for (const auto& [points, band] : bands) {
         if (!points)
             continue;
         for (const color_point_t& p : *points) {
             const size_t before = targets.size();
+            const int16_t ownKx = gridCell(p.point.x, cell_size[0]), ownKy = gridCell(p.point.y, cell_size[1]);
+            if (!nearValid || ownKx != nearKx || ownKy != nearKy) {
+                std::fill(std::begin(near), std::end(near), -1);
+                nearKx = ownKx;
+                nearKy = ownKy;
+                nearValid = true;
+            }
             forEachColumn(p, band, [&](int16_t kx, int16_t ky) {
-                const int32_t item = column(map, kx, ky);
+                int32_t& slot = near[(int16_t(ky - ownKy) + 1) * 3 + int16_t(kx - ownKx) + 1];
+                if (slot < 0)
+                    slot = column(map, kx, ky);
+                const int32_t item = slot;
                 if (size_t(item) >= counts.size())
                     counts.resize(size_t(item) + 1, 0);
                 ++counts[size_t(item)];

@@ -495,3 +495,40 @@ TEST(AddTreeColorPointTest, GridBuiltAtOnceMatchesPointByPoint)
     ASSERT_NE(crowded, nullptr);
     EXPECT_GT(crowded->points.size(), 65536u);
 }
+
+// Points in walking order share their columns with the point before: the
+// columns found for one point serve the next. Walks across ordinary columns
+// and across the last grid column (whose neighbour index wraps) fill the
+// same columns, in the same order, as points added one by one.
+TEST(AddTreeColorPointTest, WalkingPointsFillColumnsAsOneByOne)
+{
+    const int32_t cells[3] = {1000, 1000, 1000};
+    AddTreeColorPoint adder;
+    adder.init_vals(cells, 400, nullptr, nullptr);
+    for (const int32_t start : {-3000, 32766 * 1000}) {
+        SCOPED_TRACE(start);
+        std::vector<std::vector<color_point_t>> entries(3);
+        for (int i = 0; i < 3000; ++i) {
+            const int32_t t = start + i * 7;
+            entries[size_t(i % 3)].push_back({{t, start / 2 + (i * 13) % 2500, 100 + (i % 3) * 300}, uint32_t(i)});
+        }
+        ColorTreeMap reference;
+        for (const color_point_t& p : entries[0])
+            adder.add_color_point_prev(reference, p);
+        for (const color_point_t& p : entries[1])
+            adder.add_color_point_curr(reference, p);
+        for (const color_point_t& p : entries[2])
+            adder.add_color_point_next(reference, p);
+        ColorTreeMap map;
+        adder.add_color_points(map, entries, 0, 0.0);
+        ASSERT_EQ(map.item_count, reference.item_count);
+        for (int32_t i = 0; i < reference.item_count; ++i) {
+            const auto& [key, expected] = reference.items[uint32_t(i)];
+            ASSERT_EQ(map.items[uint32_t(i)].first, key) << i;
+            const auto& mine = map.items[uint32_t(i)].second.points;
+            ASSERT_EQ(mine.size(), expected.points.size()) << i;
+            for (size_t j = 0; j < mine.size(); ++j)
+                ASSERT_EQ(mine[j].color, expected.points[j].color) << i << " " << j;
+        }
+    }
+}
