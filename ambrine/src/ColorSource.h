@@ -10,6 +10,16 @@
 
 namespace Ambrine {
 
+// What one drawing thread remembers between look-ups: the grid column it
+// was last answered from. Neighbouring pixels mostly share a column, so the
+// column is not looked up again for each of them. Valid until the colour
+// data is prepared again; never shared between threads.
+struct ColourLookup {
+    int volume = -1;
+    int16_t kx = 0, ky = 0;
+    const void* column = nullptr; // the column's data, nullptr when it has none
+};
+
 class ColorSource {
 public:
     virtual ~ColorSource() = default;
@@ -26,6 +36,14 @@ public:
     // Safe for concurrent calls. On success `color` holds a packed colour
     // (mode other than 2) or a colour index 1..7 (mode 2).
     virtual bool get_color(int meshRef, const Point3i32& position, int& mode, uint32_t& color) const = 0;
+    // get_color for one drawing thread, which keeps `last` from one call to
+    // the next. By default nothing is remembered.
+    virtual bool get_color_cached(int meshRef, const Point3i32& position, int& mode, uint32_t& color,
+                                  ColourLookup& last) const
+    {
+        (void)last;
+        return get_color(meshRef, position, mode, color);
+    }
 };
 
 } // namespace Ambrine

@@ -172,30 +172,35 @@ void DrawMain::proc_model_img(slice_data_t& data, const AABB2i& box, int layer, 
     images().typeRows.add(y0, y1, x0, x1);
     const ColorSource* colours = data.colorData;
     const int modelLayer = layer - m_lowerCount;
-#pragma omp parallel for schedule(dynamic, 1)
-    for (int y = y0; y < y1; ++y) {
-        for (int x = x0; x < x1; ++x) {
-            uchar& c = cv[y * cStride + x];
-            if (c < 128)
-                continue;
-            uint32_t value = 0;
-            int mode = 0;
-            bool found = false;
-            if (isMesh && colours) {
-                const auto pos = m_rasteriser.get_pixel_pos(modelLayer, x, y);
-                found = colours->get_color(static_cast<int>(volume), Point3i32{pos[0], pos[1], pos[2]}, mode, value);
-            } else if (!isMesh && slcMode != 0) {
-                found = true;
-                mode = slcMode;
-                value = slcColour;
+#pragma omp parallel
+    {
+        ColourLookup last; // this thread's
+#pragma omp for schedule(dynamic, 1)
+        for (int y = y0; y < y1; ++y) {
+            for (int x = x0; x < x1; ++x) {
+                uchar& c = cv[y * cStride + x];
+                if (c < 128)
+                    continue;
+                uint32_t value = 0;
+                int mode = 0;
+                bool found = false;
+                if (isMesh && colours) {
+                    const auto pos = m_rasteriser.get_pixel_pos(modelLayer, x, y);
+                    found = colours->get_color_cached(static_cast<int>(volume), Point3i32{pos[0], pos[1], pos[2]}, mode,
+                                                      value, last);
+                } else if (!isMesh && slcMode != 0) {
+                    found = true;
+                    mode = slcMode;
+                    value = slcColour;
+                }
+                if (!found) {
+                    mode = 2;
+                    value = infill;
+                }
+                tp[y * cStride + x] = mode == 2 ? 2 : 1;
+                std::memcpy(rgba + y * rgbaStride + 4 * x, &value, 4);
+                c = 0;
             }
-            if (!found) {
-                mode = 2;
-                value = infill;
-            }
-            tp[y * cStride + x] = mode == 2 ? 2 : 1;
-            std::memcpy(rgba + y * rgbaStride + 4 * x, &value, 4);
-            c = 0;
         }
     }
 }

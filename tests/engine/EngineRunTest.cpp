@@ -427,6 +427,36 @@ TEST_F(EngineRunTest, CommandLineErrors)
     }
 }
 
+// Idle OpenMP threads sleep unless the user chose otherwise: the runtime
+// shows the spin count it runs with (0: threads sleep at once).
+TEST_F(EngineRunTest, IdleOpenMpThreadsSleepUnlessAPolicyIsSet)
+{
+    struct Case {
+        const char* policy; // nullptr: none set
+        bool spins;
+    };
+    for (const Case& c : {Case{nullptr, false}, Case{"passive", false}, Case{"active", true}}) {
+        SCOPED_TRACE(c.policy ? c.policy : "unset");
+        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+        e.remove("OMP_WAIT_POLICY");
+        e.remove("GOMP_SPINCOUNT");
+        if (c.policy)
+            e.insert("OMP_WAIT_POLICY", c.policy);
+        e.insert("OMP_DISPLAY_ENV", "verbose");
+        QProcess p;
+        p.setProcessEnvironment(e);
+        p.start(QStringLiteral(TES_RUNTIME_DIR) + "/Ambrine", {"-V"});
+        ASSERT_TRUE(p.waitForFinished(600000));
+        EXPECT_EQ(p.exitCode(), 0);
+        EXPECT_TRUE(QString::fromLocal8Bit(p.readAllStandardOutput()).contains("Ambrine vesion: 1.6.0"));
+        // The runtime of the process that runs the engine speaks last.
+        const QStringList shown =
+            QString::fromLocal8Bit(p.readAllStandardError()).split('\n').filter("GOMP_SPINCOUNT = ");
+        ASSERT_FALSE(shown.isEmpty());
+        EXPECT_EQ(shown.last().trimmed() == "GOMP_SPINCOUNT = '0'", !c.spins) << shown.last().toStdString();
+    }
+}
+
 TEST_F(EngineRunTest, MissingOutputFolderFailsWithoutALog)
 {
     // The engine makes no folders: the console still tells everything, and

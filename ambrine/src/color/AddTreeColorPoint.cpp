@@ -1,5 +1,8 @@
 #include "color/AddTreeColorPoint.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace Ambrine {
 
 namespace {
@@ -32,32 +35,68 @@ void AddTreeColorPoint::add_color_points(ColorTreeMap& map, std::vector<std::vec
                                          int16_t k, double step) const
 {
     map.clear();
-    const auto report = [&] {
-        if (callback)
-            callback(step, user_data);
-    };
     const auto entry = [&](int j) -> std::vector<color_point_t>* {
         return j >= 0 && size_t(j) < entries.size() ? &entries[size_t(j)] : nullptr;
     };
-    if (auto* prev = entry(k)) {
-        for (const color_point_t& p : *prev) {
-            add_color_point_prev(map, p);
-            report();
+    const std::pair<std::vector<color_point_t>*, Band> bands[3] = {
+        {entry(k), Band::Prev}, {entry(k + 1), Band::Curr}, {entry(k + 2), Band::Next}};
+    // Two passes: the first finds every point's columns and counts each
+    // column's points, the second fills trees sized exactly. Grown point by
+    // point, the trees' vectors were copied and faulted in again and again.
+    std::vector<int32_t> targets;   // item indices, point after point
+    std::vector<uint8_t> perPoint;  // how many of them each point has
+    std::vector<uint32_t> counts;   // points per item
+    size_t pointCount = 0;
+    for (const auto& [points, band] : bands)
+        pointCount += points ? points->size() : 0;
+    perPoint.reserve(pointCount);
+    targets.reserve(pointCount * 2);
+    // Neighbouring points mostly share their column: the items of the 3x3
+    // columns around the last point's own are kept, sparing most look-ups.
+    int32_t near[9];
+    int16_t nearKx = 0, nearKy = 0;
+    bool nearValid = false;
+    for (const auto& [points, band] : bands) {
+        if (!points)
+            continue;
+        for (const color_point_t& p : *points) {
+            const size_t before = targets.size();
+            const int16_t ownKx = gridCell(p.point.x, cell_size[0]), ownKy = gridCell(p.point.y, cell_size[1]);
+            if (!nearValid || ownKx != nearKx || ownKy != nearKy) {
+                std::fill(std::begin(near), std::end(near), -1);
+                nearKx = ownKx;
+                nearKy = ownKy;
+                nearValid = true;
+            }
+            forEachColumn(p, band, [&](int16_t kx, int16_t ky) {
+                int32_t& slot = near[(int16_t(ky - ownKy) + 1) * 3 + int16_t(kx - ownKx) + 1];
+                if (slot < 0)
+                    slot = column(map, kx, ky);
+                const int32_t item = slot;
+                if (size_t(item) >= counts.size())
+                    counts.resize(size_t(item) + 1, 0);
+                ++counts[size_t(item)];
+                targets.push_back(item);
+            });
+            perPoint.push_back(uint8_t(targets.size() - before));
         }
-        std::vector<color_point_t>().swap(*prev); // z cell k - 1 is never needed again
     }
-    if (auto* curr = entry(k + 1)) {
-        for (const color_point_t& p : *curr) {
-            add_color_point_curr(map, p);
-            report();
+    for (size_t i = 0; i < counts.size(); ++i)
+        map.items[uint32_t(i)].second.points.reserve(counts[i]);
+    const int32_t* target = targets.data();
+    const uint8_t* count = perPoint.data();
+    for (const auto& [points, band] : bands) {
+        if (!points)
+            continue;
+        for (const color_point_t& p : *points) {
+            for (const int32_t* end = target + *count++; target != end; ++target)
+                map.items[uint32_t(*target)].second.add_point(p);
+            if (callback)
+                callback(step, user_data);
         }
     }
-    if (auto* next = entry(k + 2)) {
-        for (const color_point_t& p : *next) {
-            add_color_point_next(map, p);
-            report();
-        }
-    }
+    if (bands[0].first)
+        std::vector<color_point_t>().swap(*bands[0].first); // z cell k - 1 is never needed again
     map.chain.shrink_to_fit();
     map.items.shrink_to_fit();
 }
@@ -79,6 +118,12 @@ void AddTreeColorPoint::add_color_point_next(ColorTreeMap& map, const color_poin
 
 void AddTreeColorPoint::distribute(ColorTreeMap& map, const color_point_t& p, Band band) const
 {
+    forEachColumn(p, band, [&](int16_t kx, int16_t ky) { add_color_point(map, kx, ky, p); });
+}
+
+template <typename Fn>
+void AddTreeColorPoint::forEachColumn(const color_point_t& p, Band band, Fn&& fn) const
+{
     const ColorPos3i& q = p.point;
     const int16_t kx = gridCell(q.x, cell_size[0]);
     const int16_t ky = gridCell(q.y, cell_size[1]);
@@ -97,16 +142,21 @@ void AddTreeColorPoint::distribute(ColorTreeMap& map, const color_point_t& p, Ba
         for (int a = -1; a <= 1; ++a) {
             const bool own = a == 0 && b == 0;
             if ((own && band == Band::Curr) || xTerm[a + 1] + yTerm[b + 1] + zTerm < radius2)
-                add_color_point(map, int16_t(kx + a), int16_t(ky + b), p);
+                fn(int16_t(kx + a), int16_t(ky + b));
         }
     }
 }
 
-void AddTreeColorPoint::add_color_point(ColorTreeMap& map, int16_t kx, int16_t ky, const color_point_t& p) const
+int32_t AddTreeColorPoint::column(ColorTreeMap& map, int16_t kx, int16_t ky)
 {
     ColorTreeMap::Item pair{{kx, ky}, ColorPointTree()};
     map.growBeforeInsert();
-    map.insert_private(pair).first->second.add_point(p);
+    return int32_t(map.insert_private(pair).first - map.items.data());
+}
+
+void AddTreeColorPoint::add_color_point(ColorTreeMap& map, int16_t kx, int16_t ky, const color_point_t& p) const
+{
+    map.items[uint32_t(column(map, kx, ky))].second.add_point(p);
 }
 
 } // namespace Ambrine

@@ -54,6 +54,11 @@ public:
 private:
     enum class Band { Prev, Curr, Next };
     void distribute(ColorTreeMap& map, const color_point_t& p, Band band) const;
+    // Calls fn(kx, ky) for each column the point joins.
+    template <typename Fn>
+    void forEachColumn(const color_point_t& p, Band band, Fn&& fn) const;
+    // Index of the column's item, inserted empty when new.
+    static int32_t column(ColorTreeMap& map, int16_t kx, int16_t ky);
 };
 
 } // namespace Ambrine

@@ -100,15 +100,17 @@ void ColorPointTree::build_presence_tree()
 
 int32_t ColorPointTree::insert_box_node(int32_t begin, int32_t end, bool isRoot)
 {
-    int32_t lo[3] = {INT32_MAX, INT32_MAX, INT32_MAX}, hi[3] = {INT32_MIN, INT32_MIN, INT32_MIN};
-    for (int32_t i = begin; i < end; ++i) {
-        const ColorPos3i& q = points[size_t(i)].point;
-        const int32_t c[3] = {q.x, q.y, q.z};
-        for (int a = 0; a < 3; ++a) {
-            lo[a] = std::min(lo[a], c[a]);
-            hi[a] = std::max(hi[a], c[a]);
-        }
+    // Named minima and maxima: the compiler keeps them in registers.
+    int32_t x0 = INT32_MAX, y0 = INT32_MAX, z0 = INT32_MAX, x1 = INT32_MIN, y1 = INT32_MIN, z1 = INT32_MIN;
+    for (const color_point_t *p = points.data() + begin, *e = points.data() + end; p != e; ++p) {
+        x0 = std::min(x0, p->point.x);
+        x1 = std::max(x1, p->point.x);
+        y0 = std::min(y0, p->point.y);
+        y1 = std::max(y1, p->point.y);
+        z0 = std::min(z0, p->point.z);
+        z1 = std::max(z1, p->point.z);
     }
+    const int32_t lo[3] = {x0, y0, z0}, hi[3] = {x1, y1, z1};
     color_point_tree_node_t node;
     uint32_t radius = kRootRadius;
     if (!isRoot && end > begin) {
@@ -135,12 +137,24 @@ int32_t ColorPointTree::insert_box_node(int32_t begin, int32_t end, bool isRoot)
         for (int a = 1; a < 3; ++a)
             if (int64_t(hi[a]) - lo[a] > int64_t(hi[axis]) - lo[axis])
                 axis = a;
-        const int32_t mid = begin + (end - begin) / 2;
-        const auto coord = [axis](const color_point_t& p) {
-            return axis == 0 ? p.point.x : axis == 1 ? p.point.y : p.point.z;
-        };
-        std::nth_element(points.begin() + begin, points.begin() + mid, points.begin() + end,
-                         [&](const color_point_t& a, const color_point_t& b) { return coord(a) < coord(b); });
+        // Split at the middle of the box's longest side, not at the median
+        // point: one pass without data-dependent branches in place of a
+        // selection. Both halves keep points (the box's ends), so the
+        // recursion ends; only a box of equal points splits by count.
+        int32_t mid = begin + (end - begin) / 2;
+        if (hi[axis] > lo[axis]) {
+            const int32_t cut = int32_t(lo[axis] + (int64_t(hi[axis]) - lo[axis]) / 2);
+            color_point_t* const p = points.data();
+            int32_t i = begin;
+            for (int32_t j = begin; j < end; ++j) {
+                const color_point_t v = p[j];
+                const int32_t c = axis == 0 ? v.point.x : axis == 1 ? v.point.y : v.point.z;
+                p[j] = p[i];
+                p[i] = v;
+                i += c <= cut ? 1 : 0;
+            }
+            mid = i;
+        }
         node.radius = radius & ~LeafFlag;
         node.left = insert_box_node(begin, mid, false);
         node.right = insert_box_node(mid, end, false);
@@ -190,19 +204,24 @@ int32_t ColorPointTree::insert_parent_node(int32_t begin, int32_t end, bool isRo
     return int32_t(nodes.size()) - 1;
 }
 
-bool ColorPointTree::enters(const color_point_tree_node_t& child, const ColorPos3i& p, int64_t reach) const
+bool ColorPointTree::enters(const color_point_tree_node_t& child, int64_t d2, int64_t reach)
 {
     const int64_t r = int64_t(child.radius & ~LeafFlag) + reach;
-    return dist2(child.center, p) < r * r;
+    return d2 < r * r;
 }
 
-void ColorPointTree::orderChildren(const color_point_tree_node_t& node, const ColorPos3i& p, int32_t& nearIdx,
-                                   int32_t& farIdx) const
+ColorPointTree::Children ColorPointTree::orderChildren(const color_point_tree_node_t& node,
+                                                       const ColorPos3i& p) const
 {
-    const int64_t dL = dist2(nodes[size_t(node.left)].center, p);
-    const int64_t dR = dist2(nodes[size_t(node.right)].center, p);
-    nearIdx = dL < dR ? node.left : node.right;
-    farIdx = dL < dR ? node.right : node.left;
+    // Each child's distance is taken once: it orders the children and then
+    // decides whether each is entered.
+    const color_point_tree_node_t& l = nodes[size_t(node.left)];
+    const color_point_tree_node_t& r = nodes[size_t(node.right)];
+    const int64_t dL = dist2(l.center, p);
+    const int64_t dR = dist2(r.center, p);
+    if (dL < dR)
+        return {&l, &r, dL, dR};
+    return {&r, &l, dR, dL};
 }
 
 // --- one radius: any point --------------------------------------------------
@@ -225,13 +244,10 @@ bool ColorPointTree::find_color(const color_point_tree_node_t& node, const Color
 {
     if (isLeaf(node))
         return find_color_leaf(node, p, r);
-    int32_t nearIdx, farIdx;
-    orderChildren(node, p, nearIdx, farIdx);
-    const auto& nearNode = nodes[size_t(nearIdx)];
-    if (enters(nearNode, p, r) && find_color(nearNode, p, r))
+    const Children c = orderChildren(node, p);
+    if (enters(*c.nearNode, c.nearDist, r) && find_color(*c.nearNode, p, r))
         return true;
-    const auto& farNode = nodes[size_t(farIdx)];
-    return enters(farNode, p, r) && find_color(farNode, p, r);
+    return enters(*c.farNode, c.farDist, r) && find_color(*c.farNode, p, r);
 }
 
 // --- two radii: any point ---------------------------------------------------
@@ -258,10 +274,10 @@ int32_t ColorPointTree::find_color_leaf(const color_point_tree_node_t& node, con
     return result;
 }
 
-int32_t ColorPointTree::find_color_child(const color_point_tree_node_t& node, const ColorPos3i& p, int32_t r1,
-                                         int32_t r2) const
+int32_t ColorPointTree::find_color_child(const color_point_tree_node_t& node, int64_t d2, const ColorPos3i& p,
+                                         int32_t r1, int32_t r2) const
 {
-    return enters(node, p, r2) ? find_color(node, p, r1, r2) : 0;
+    return enters(node, d2, r2) ? find_color(node, p, r1, r2) : 0;
 }
 
 int32_t ColorPointTree::find_color(const color_point_tree_node_t& node, const ColorPos3i& p, int32_t r1,
@@ -269,15 +285,13 @@ int32_t ColorPointTree::find_color(const color_point_tree_node_t& node, const Co
 {
     if (isLeaf(node))
         return find_color_leaf(node, p, r1, r2);
-    int32_t nearIdx, farIdx;
-    orderChildren(node, p, nearIdx, farIdx);
-    const auto& farNode = nodes[size_t(farIdx)];
-    const int32_t nearResult = find_color_child(nodes[size_t(nearIdx)], p, r1, r2);
+    const Children c = orderChildren(node, p);
+    const int32_t nearResult = find_color_child(*c.nearNode, c.nearDist, p, r1, r2);
     if (nearResult == 1)
         return 1;
     if (nearResult == 2)
-        return enters(farNode, p, r1) && find_color(farNode, p, r1) ? 1 : 2;
-    return find_color_child(farNode, p, r1, r2);
+        return enters(*c.farNode, c.farDist, r1) && find_color(*c.farNode, p, r1) ? 1 : 2;
+    return find_color_child(*c.farNode, c.farDist, p, r1, r2);
 }
 
 // --- one radius: nearest ----------------------------------------------------
@@ -320,14 +334,11 @@ void ColorPointTree::find_nearest(const color_point_tree_node_t& node, const Col
         find_nearest_leaf(node, p, best, dist);
         return;
     }
-    int32_t nearIdx, farIdx;
-    orderChildren(node, p, nearIdx, farIdx);
-    const auto& nearNode = nodes[size_t(nearIdx)];
-    if (enters(nearNode, p, dist))
-        find_nearest(nearNode, p, best, dist);
-    const auto& farNode = nodes[size_t(farIdx)];
-    if (enters(farNode, p, dist))
-        find_nearest(farNode, p, best, dist);
+    const Children c = orderChildren(node, p);
+    if (enters(*c.nearNode, c.nearDist, dist))
+        find_nearest(*c.nearNode, p, best, dist);
+    if (enters(*c.farNode, c.farDist, dist))
+        find_nearest(*c.farNode, p, best, dist);
 }
 
 // --- two radii: nearest -----------------------------------------------------
@@ -374,14 +385,11 @@ void ColorPointTree::find_nearest(const color_point_tree_node_t& node, const Col
         find_nearest_leaf(node, p, r1, r2, dist, color, ret);
         return;
     }
-    int32_t nearIdx, farIdx;
-    orderChildren(node, p, nearIdx, farIdx);
-    const auto& nearNode = nodes[size_t(nearIdx)];
-    if (enters(nearNode, p, ret.state != 0 ? dist : r2))
-        find_nearest(nearNode, p, r1, r2, dist, color, ret);
-    const auto& farNode = nodes[size_t(farIdx)];
-    if (enters(farNode, p, ret.state != 0 ? dist : r2))
-        find_nearest(farNode, p, r1, r2, dist, color, ret);
+    const Children c = orderChildren(node, p);
+    if (enters(*c.nearNode, c.nearDist, ret.state != 0 ? dist : r2))
+        find_nearest(*c.nearNode, p, r1, r2, dist, color, ret);
+    if (enters(*c.farNode, c.farDist, ret.state != 0 ? dist : r2))
+        find_nearest(*c.farNode, p, r1, r2, dist, color, ret);
 }
 
 } // namespace Ambrine

@@ -60,15 +60,22 @@ public:
 
 private:
     const color_point_tree_node_t& root() const { return nodes.back(); }
-    bool enters(const color_point_tree_node_t& child, const ColorPos3i& p, int64_t reach) const;
-    void orderChildren(const color_point_tree_node_t& node, const ColorPos3i& p, int32_t& nearIdx,
-                       int32_t& farIdx) const;
+    // A node's children, the nearer centre first, with their squared distances.
+    struct Children {
+        const color_point_tree_node_t* nearNode;
+        const color_point_tree_node_t* farNode;
+        int64_t nearDist;
+        int64_t farDist;
+    };
+    static bool enters(const color_point_tree_node_t& child, int64_t d2, int64_t reach);
+    Children orderChildren(const color_point_tree_node_t& node, const ColorPos3i& p) const;
 
     bool find_color(const color_point_tree_node_t& node, const ColorPos3i& p, int32_t r) const;
     int32_t find_color(const color_point_tree_node_t& node, const ColorPos3i& p, int32_t r1, int32_t r2) const;
     bool find_color_leaf(const color_point_tree_node_t& node, const ColorPos3i& p, int32_t r) const;
     int32_t find_color_leaf(const color_point_tree_node_t& node, const ColorPos3i& p, int32_t r1, int32_t r2) const;
-    int32_t find_color_child(const color_point_tree_node_t& node, const ColorPos3i& p, int32_t r1, int32_t r2) const;
+    int32_t find_color_child(const color_point_tree_node_t& node, int64_t d2, const ColorPos3i& p, int32_t r1,
+                             int32_t r2) const;
     void find_nearest(const color_point_tree_node_t& node, const ColorPos3i& p, int32_t& best, int32_t& dist) const;
     void find_nearest(const color_point_tree_node_t& node, const ColorPos3i& p, int32_t r1, int32_t r2,
                       int32_t& dist, uint32_t& color, color_point_find_ret_t& ret) const;

@@ -253,6 +253,7 @@ void ColorData::stage_color_data(const model_data_t&, int z)
         return;
     prepare_color_points(z);
     staged_cell = -1;
+    trimFreed();
     staged_maps.resize(tree_maps.size());
     build_tree_maps(staged_maps, k);
     staged_cell = k;
@@ -266,14 +267,24 @@ void ColorData::prepare_color_point_tree_map(int32_t z)
     if (k == staged_cell) {
         tree_maps.swap(staged_maps);
     } else {
+        trimFreed();
         build_tree_maps(tree_maps, k);
     }
     staged_maps.clear();
     staged_cell = -1;
     tree_cell = k;
     // The previous cell's trees were freed by many threads into their own
-    // malloc arenas; hand those pages back before the next cell's grow.
-    malloc_trim(0);
+    // malloc arenas; their pages go back before the next cell's trees grow.
+    // Trimming every arena takes long: it waits for the next build, which
+    // mostly runs beside the layers' drawing rather than holding it up.
+    trim_pending = true;
+}
+
+void ColorData::trimFreed()
+{
+    if (trim_pending)
+        malloc_trim(0);
+    trim_pending = false;
 }
 
 void ColorData::build_tree_maps(std::vector<ColorTreeMap>& maps, int16_t k)
@@ -327,10 +338,23 @@ void ColorData::build_tree_maps(std::vector<ColorTreeMap>& maps, int16_t k)
 
 bool ColorData::get_color(int volume, const Point3i32& p, int& mode, uint32_t& color) const
 {
+    ColourLookup last;
+    return get_color_cached(volume, p, mode, color, last);
+}
+
+bool ColorData::get_color_cached(int volume, const Point3i32& p, int& mode, uint32_t& color,
+                                 ColourLookup& last) const
+{
     if (volume < 0 || size_t(volume) >= tree_maps.size() || size_t(volume) >= voxelize_infos.size())
         return false;
-    const ColorTreeMap::Item::first_type key{gridCell(p.x, cell_size[0]), gridCell(p.y, cell_size[1])};
-    const ColorPointTree* tree = tree_maps[size_t(volume)].find(key);
+    const int16_t kx = gridCell(p.x, cell_size[0]), ky = gridCell(p.y, cell_size[1]);
+    if (volume != last.volume || kx != last.kx || ky != last.ky) {
+        last.volume = volume;
+        last.kx = kx;
+        last.ky = ky;
+        last.column = tree_maps[size_t(volume)].find({kx, ky});
+    }
+    const ColorPointTree* tree = static_cast<const ColorPointTree*>(last.column);
     if (!tree)
         return false;
     const volume_voxelize_info_t& info = voxelize_infos[size_t(volume)];

@@ -36,6 +36,8 @@ public:
     // Once per layer, heights non-decreasing, never during get_color.
     void prepare_color_data(const model_data_t& models, int z) override;
     bool get_color(int volume, const Point3i32& p, int& mode, uint32_t& color) const override;
+    bool get_color_cached(int volume, const Point3i32& p, int& mode, uint32_t& color,
+                          ColourLookup& last) const override;
     // The z cell: its grid of trees answers every height in it.
     int64_t colourCell(int z) const override { return zCell(z); }
     // Builds the trees of z's cell into a second grid; prepare_color_data
@@ -67,6 +69,8 @@ private:
     void prepare_color_point_tree_map(int32_t z);
     void build_tree_maps(std::vector<ColorTreeMap>& maps, int16_t k);
     size_t get_total_color_points_cnt(int16_t k) const;
+    // Hands the pages of freed trees back, once after each grid change.
+    void trimFreed();
     bool get_color_solid_surface(const volume_voxelize_info_t& info, const ColorPointTree& tree,
                                  const Point3i32& p, int& mode, uint32_t& color) const;
     bool get_color_non_solid_surface(const volume_voxelize_info_t& info, const ColorPointTree& tree,
@@ -85,6 +89,7 @@ private:
     std::vector<ColorTreeMap> tree_maps;
     std::vector<ColorTreeMap> staged_maps; // the grid of staged_cell
     int16_t staged_cell = -1;
+    bool trim_pending = false;
     GetColorPointData point_data;
     AddTreeColorPoint tree_adder;
     std::vector<double> progress_ratios;

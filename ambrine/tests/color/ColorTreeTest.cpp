@@ -228,6 +228,48 @@ TEST_P(ColorTreeBruteForce, QueriesMatchBruteForce)
 INSTANTIATE_TEST_SUITE_P(Sizes, ColorTreeBruteForce,
                          testing::Combine(testing::Values(0, 1, 32, 33, 500, 5000), testing::Bool()));
 
+// Presence trees split boxes at their middle: coincident points, points on
+// one line, and a crowd beside one far point must still end in leaves and
+// answer as a search of every point.
+TEST(ColorTreePresence, DegenerateSetsAnswerAsBruteForce)
+{
+    struct Case {
+        const char* name;
+        std::vector<color_point_t> pts;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"coincident", std::vector<color_point_t>(1000, color_point_t{{7, -3, 11}, 1})});
+    Case line{"line", {}};
+    for (int i = 0; i < 700; ++i)
+        line.pts.push_back({{i % 5, 0, 0}, uint32_t(i)});
+    cases.push_back(line);
+    Case crowd{"crowd", std::vector<color_point_t>(500, color_point_t{{0, 0, 0}, 2})};
+    crowd.pts.push_back({{1000000, 0, 0}, 3});
+    crowd.pts.push_back({{1, 1, 1}, 4});
+    cases.push_back(crowd);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ColorPointTree tree;
+        for (const auto& p : c.pts)
+            tree.add_point(p);
+        tree.build_presence_tree();
+        ASSERT_EQ(tree.points.size(), c.pts.size());
+        for (const auto& n : tree.nodes) {
+            if (n.radius & ColorPointTree::LeafFlag) {
+                EXPECT_LE(n.right - n.left, ColorPointTree::MaxLeafPoints);
+            }
+        }
+        for (const ColorPos3i q : {ColorPos3i{7, -3, 12}, ColorPos3i{2, 3, 0}, ColorPos3i{999990, 0, 0},
+                                   ColorPos3i{500000, 0, 0}, ColorPos3i{-4, 0, 0}})
+            for (const int32_t r : {0, 1, 2, 4, 11, 500001}) {
+                bool in = false;
+                for (const auto& p : c.pts)
+                    in = in || dist2(p.point, q) < int64_t(r) * r;
+                EXPECT_EQ(tree.find_color(q, r), in) << q.x << "," << q.y << "," << q.z << " r " << r;
+            }
+    }
+}
+
 TEST(ColorPointTreeTest, ShapeAndEdgeCases)
 {
     ColorPointTree small;
@@ -391,4 +433,102 @@ TEST(AddTreeColorPointTest, PointsReachNeighbourColumnsWithinRadius)
     adder.add_color_points(map, entries, 1, 0.0);
     EXPECT_EQ(map.item_count, 0);
     EXPECT_TRUE(entries[1].empty());
+}
+
+// A grid built at once holds in every column the same points, in the same
+// order (the tree's shape depends on it), as one built point by point, and
+// sizes each column's points exactly: no slack, no overflow blocks, even for
+// a column past the point vector's growth limit.
+TEST(AddTreeColorPointTest, GridBuiltAtOnceMatchesPointByPoint)
+{
+    const int32_t cells[3] = {1000, 1000, 1000};
+    AddTreeColorPoint adder;
+    adder.init_vals(cells, 400, nullptr, nullptr);
+    std::vector<std::vector<color_point_t>> entries(4);
+    std::mt19937 gen(5);
+    std::uniform_int_distribution<int32_t> xy(-2500, 2500), z(-1000, 1999);
+    for (int i = 0; i < 30000; ++i) {
+        const color_point_t p{{xy(gen), xy(gen), z(gen)}, uint32_t(i)};
+        entries[size_t(gridCell(p.point.z, 1000) + 1)].push_back(p);
+    }
+    // One crowded column: more points than one vector grows to.
+    for (int i = 0; i < 70000; ++i)
+        entries[1].push_back({{7500 + i % 100, 7500 + i / 1000, 500}, uint32_t(100000 + i)});
+
+    ColorTreeMap reference;
+    for (const color_point_t& p : entries[0])
+        adder.add_color_point_prev(reference, p);
+    for (const color_point_t& p : entries[1])
+        adder.add_color_point_curr(reference, p);
+    for (const color_point_t& p : entries[2])
+        adder.add_color_point_next(reference, p);
+
+    ColorTreeMap map;
+    adder.add_color_points(map, entries, 0, 0.0);
+    EXPECT_TRUE(entries[0].empty());
+    ASSERT_EQ(map.item_count, reference.item_count);
+    for (int32_t i = 0; i < reference.item_count; ++i) {
+        const auto& [key, expected] = reference.items[uint32_t(i)];
+        EXPECT_EQ(map.items[uint32_t(i)].first, key) << i; // columns in the same order
+        const ColorPointTree* tree = map.find(key);
+        ASSERT_NE(tree, nullptr);
+        EXPECT_EQ(tree->extra_points, nullptr);
+        EXPECT_EQ(tree->points.capacity(), tree->points.size());
+        // Built, the points are shuffled by a permutation fixed by their
+        // count: equal built trees mean equal orders as added.
+        ColorPointTree built = expected, mine = *tree;
+        built.build_tree();
+        mine.build_tree();
+        ASSERT_EQ(mine.points.size(), built.points.size()) << i;
+        for (size_t j = 0; j < built.points.size(); ++j) {
+            ASSERT_EQ(mine.points[j].color, built.points[j].color) << i << " " << j;
+            ASSERT_EQ(mine.points[j].point.x, built.points[j].point.x);
+            ASSERT_EQ(mine.points[j].point.z, built.points[j].point.z);
+        }
+        ASSERT_EQ(mine.nodes.size(), built.nodes.size());
+        for (size_t j = 0; j < built.nodes.size(); ++j) {
+            EXPECT_EQ(mine.nodes[j].radius, built.nodes[j].radius);
+            EXPECT_EQ(mine.nodes[j].left, built.nodes[j].left);
+        }
+    }
+    const ColorPointTree* crowded = map.find({7, 7});
+    ASSERT_NE(crowded, nullptr);
+    EXPECT_GT(crowded->points.size(), 65536u);
+}
+
+// Points in walking order share their columns with the point before: the
+// columns found for one point serve the next. Walks across ordinary columns
+// and across the last grid column (whose neighbour index wraps) fill the
+// same columns, in the same order, as points added one by one.
+TEST(AddTreeColorPointTest, WalkingPointsFillColumnsAsOneByOne)
+{
+    const int32_t cells[3] = {1000, 1000, 1000};
+    AddTreeColorPoint adder;
+    adder.init_vals(cells, 400, nullptr, nullptr);
+    for (const int32_t start : {-3000, 32766 * 1000}) {
+        SCOPED_TRACE(start);
+        std::vector<std::vector<color_point_t>> entries(3);
+        for (int i = 0; i < 3000; ++i) {
+            const int32_t t = start + i * 7;
+            entries[size_t(i % 3)].push_back({{t, start / 2 + (i * 13) % 2500, 100 + (i % 3) * 300}, uint32_t(i)});
+        }
+        ColorTreeMap reference;
+        for (const color_point_t& p : entries[0])
+            adder.add_color_point_prev(reference, p);
+        for (const color_point_t& p : entries[1])
+            adder.add_color_point_curr(reference, p);
+        for (const color_point_t& p : entries[2])
+            adder.add_color_point_next(reference, p);
+        ColorTreeMap map;
+        adder.add_color_points(map, entries, 0, 0.0);
+        ASSERT_EQ(map.item_count, reference.item_count);
+        for (int32_t i = 0; i < reference.item_count; ++i) {
+            const auto& [key, expected] = reference.items[uint32_t(i)];
+            ASSERT_EQ(map.items[uint32_t(i)].first, key) << i;
+            const auto& mine = map.items[uint32_t(i)].second.points;
+            ASSERT_EQ(mine.size(), expected.points.size()) << i;
+            for (size_t j = 0; j < mine.size(); ++j)
+                ASSERT_EQ(mine[j].color, expected.points[j].color) << i << " " << j;
+        }
+    }
 }

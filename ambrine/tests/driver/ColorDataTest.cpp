@@ -88,6 +88,17 @@ Probe probe(ColorData& c, const model_data_t& models, int volume, Point3i32 p)
 
 uint8_t byteOf(uint32_t colour, int b) { return uint8_t(colour >> (8 * b)); }
 
+// A cube with vertex colours: red at its foot, blue at its head.
+tri_mesh_ref_t redFootBlueHeadCube()
+{
+    std::vector<uint32_t> colours(8);
+    for (int i = 0; i < 8; ++i)
+        colours[size_t(i)] = (i & 4) ? kBlue : kRed;
+    material_t vertex;
+    vertex.type = 1;
+    return cubeRef(colours, {}, vertex);
+}
+
 } // namespace
 
 TEST(ColorData, SolidCubeActsAsOneColourAndReleasesItsMesh)
@@ -168,12 +179,7 @@ TEST(ColorData, StagedCellsAnswerAsPreparedOnes)
     // the current cell keeps its answers meanwhile, and the staged cell
     // answers as one prepared directly. Solid (presence trees) and vertex
     // colours (nearest-colour trees).
-    std::vector<uint32_t> colours(8);
-    for (int i = 0; i < 8; ++i)
-        colours[size_t(i)] = (i & 4) ? kBlue : kRed;
-    material_t vertex;
-    vertex.type = 1;
-    const tri_mesh_ref_t refs[] = {cubeRef({}, {}, solid(kRed)), cubeRef(colours, {}, vertex)};
+    const tri_mesh_ref_t refs[] = {cubeRef({}, {}, solid(kRed)), redFootBlueHeadCube()};
     for (const tri_mesh_ref_t& ref : refs) {
         model_data_t direct, staged;
         direct.meshRefs.push_back(ref);
@@ -207,12 +213,7 @@ TEST(ColorData, StagedCellsAnswerAsPreparedOnes)
 TEST(ColorData, VertexColoursComeFromTheNearestPoint)
 {
     model_data_t models;
-    std::vector<uint32_t> colours(8);
-    for (int i = 0; i < 8; ++i)
-        colours[size_t(i)] = (i & 4) ? kBlue : kRed; // red foot, blue head
-    material_t m;
-    m.type = 1;
-    models.meshRefs.push_back(cubeRef(colours, {}, m));
+    models.meshRefs.push_back(redFootBlueHeadCube());
     ColorData c;
     c.init(models, config());
     EXPECT_EQ(c.voxelizeInfos()[0].surface_color_mode, 0);
@@ -225,6 +226,44 @@ TEST(ColorData, VertexColoursComeFromTheNearestPoint)
     ASSERT_TRUE(high.found);
     EXPECT_GT(byteOf(high.colour, 2), 200);
     EXPECT_LT(byteOf(high.colour, 0), 55);
+}
+
+// A drawing thread keeps the last column between look-ups: the answers stay
+// those of a fresh look-up wherever the next pixel lies, in another column,
+// another volume or no volume at all.
+TEST(ColorData, RememberedColumnsGiveTheSameAnswers)
+{
+    model_data_t models;
+    models.meshRefs.push_back(cubeRef({}, {}, solid(kRed)));
+    models.meshRefs.push_back(redFootBlueHeadCube());
+    for (const float background : {0.0f, 0.3f}) {
+        SCOPED_TRACE(background);
+        model_data_t run = models;
+        ColorData c;
+        c.init(run, config(background));
+        for (int32_t z = 500; z < kSide; z += 12000) {
+            c.prepare_color_data(run, z);
+            ColourLookup last;
+            int answered = 0;
+            for (int32_t y = -2000; y <= 52000; y += 700)
+                for (int32_t x = -2000; x <= 52000; x += 450) {
+                    // Mostly runs along a row, as the drawing does; now and
+                    // then another volume or none.
+                    const int volume = (x / 450) % 17 == 0 ? 1 : (x / 450) % 23 == 0 ? 5 : 0;
+                    int mode = -1, cachedMode = -1;
+                    uint32_t colour = 0, cachedColour = 0;
+                    const bool found = c.get_color(volume, {x, y, z}, mode, colour);
+                    ASSERT_EQ(c.get_color_cached(volume, {x, y, z}, cachedMode, cachedColour, last), found)
+                        << x << "," << y << "," << z << " volume " << volume;
+                    if (found) {
+                        EXPECT_EQ(cachedMode, mode);
+                        EXPECT_EQ(cachedColour, colour);
+                        ++answered;
+                    }
+                }
+            EXPECT_GT(answered, 100) << z;
+        }
+    }
 }
 
 TEST(ColorData, TexturedCubeTakesTheTextureColour)
