@@ -435,6 +435,20 @@ TEST(AddTreeColorPointTest, PointsReachNeighbourColumnsWithinRadius)
     EXPECT_TRUE(entries[1].empty());
 }
 
+// The grid as the one-point-at-a-time road fills it: the previous, current
+// and next layers' points in turn.
+static ColorTreeMap pointByPoint(AddTreeColorPoint& adder, const std::vector<std::vector<color_point_t>>& entries)
+{
+    ColorTreeMap reference;
+    for (const color_point_t& p : entries[0])
+        adder.add_color_point_prev(reference, p);
+    for (const color_point_t& p : entries[1])
+        adder.add_color_point_curr(reference, p);
+    for (const color_point_t& p : entries[2])
+        adder.add_color_point_next(reference, p);
+    return reference;
+}
+
 // A grid built at once holds in every column the same points, in the same
 // order (the tree's shape depends on it), as one built point by point, and
 // sizes each column's points exactly: no slack, no overflow blocks, even for
@@ -455,13 +469,7 @@ TEST(AddTreeColorPointTest, GridBuiltAtOnceMatchesPointByPoint)
     for (int i = 0; i < 70000; ++i)
         entries[1].push_back({{7500 + i % 100, 7500 + i / 1000, 500}, uint32_t(100000 + i)});
 
-    ColorTreeMap reference;
-    for (const color_point_t& p : entries[0])
-        adder.add_color_point_prev(reference, p);
-    for (const color_point_t& p : entries[1])
-        adder.add_color_point_curr(reference, p);
-    for (const color_point_t& p : entries[2])
-        adder.add_color_point_next(reference, p);
+    ColorTreeMap reference = pointByPoint(adder, entries);
 
     ColorTreeMap map;
     adder.add_color_points(map, entries, 0, 0.0);
@@ -512,13 +520,7 @@ TEST(AddTreeColorPointTest, WalkingPointsFillColumnsAsOneByOne)
             const int32_t t = start + i * 7;
             entries[size_t(i % 3)].push_back({{t, start / 2 + (i * 13) % 2500, 100 + (i % 3) * 300}, uint32_t(i)});
         }
-        ColorTreeMap reference;
-        for (const color_point_t& p : entries[0])
-            adder.add_color_point_prev(reference, p);
-        for (const color_point_t& p : entries[1])
-            adder.add_color_point_curr(reference, p);
-        for (const color_point_t& p : entries[2])
-            adder.add_color_point_next(reference, p);
+        ColorTreeMap reference = pointByPoint(adder, entries);
         ColorTreeMap map;
         adder.add_color_points(map, entries, 0, 0.0);
         ASSERT_EQ(map.item_count, reference.item_count);
