@@ -1,6 +1,7 @@
 #include "DiagnosticCapture.h"
 #include "PrintTaskSupport.h"
 #include "print/SendTasks.h"
+#include "print/SliceDlgAid.h"
 #include "print/TaskAbortMgr.h"
 #include "task/TaskMgr.h"
 #include "task/TaskWebDownloadFile.h"
@@ -140,10 +141,15 @@ TEST_F(SendTasks, LocalImportEntriesAndProgress)
     for (const auto& e : entries)
         EXPECT_EQ(e.total, 12345);
 
+    // As in the program, the slice dialog's helper reports the finished send
+    // (whichever test in this process made it first, it is there now).
+    SliceDlgAid::inst();
+    const auto done = uitest::answerNextModal(QString());
     QSignalSpy updated(&TaskSendLayerMgr::inst(), &TaskSendLayerMgr::taskUpdated);
     QSignalSpy finished(&TaskSendLayerMgr::inst(), &TaskSendLayerMgr::taskFinished);
     ASSERT_TRUE(TaskSendLayerMgr::inst().doTask(&task));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return finished.count() > 0; }, 60000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished.count() > 0 && done->seen; }, 60000));
+    EXPECT_EQ(done->text, "Sending sliced data completed!");
     QList<int> percents;
     for (const auto& u : updated)
         percents << u[1].value<TaskStatus>().percent;
