@@ -258,6 +258,12 @@ std::shared_ptr<bramesh::Mesh> RenderMesh::toMesh() const
     return mesh;
 }
 
+void RenderMesh::prepareCorners()
+{
+    for (const auto& sub : m_subMeshes)
+        sub->prepareCorners();
+}
+
 void RenderMesh::invalidateDefects()
 {
     m_defectRevision.fetch_add(1);

@@ -102,6 +102,10 @@ public:
     bool rectanglePick(std::vector<PickInfo>& picks, const bramesh::Matrix4& modelView, const double* projection,
                        const int* viewport, const bramesh::Vector2& corner1, const bramesh::Vector2& corner2) const;
 
+    // The first face draw's records of every sub-mesh, built ahead of it
+    // (RenderSubMesh::prepareCorners).
+    void prepareCorners();
+
     void invalidateDefects();
     void setDefectData(std::shared_ptr<const MeshDefectData> data);
     void setRepairedHoleData(std::shared_ptr<const MeshDefectData> data);

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -84,6 +85,14 @@ public:
     std::uint32_t generateShaderRenderID(ColorMode colorMode, std::vector<std::pair<std::uint32_t, std::int32_t>>& ids,
                                          ColorEffect effect);
 
+    // Builds, on any thread and before the mesh is shared, the corner records
+    // the first face draw in the sub-mesh's own colour source will upload, so
+    // that the view's thread only copies them (a rebuilt mesh has millions of
+    // corners). The next face buffer build takes them, used or not; a build
+    // for another layout or after a geometry change fills its own.
+    void prepareCorners();
+    bool hasPreparedCorners() const;
+
     const RenderIds& currentIds() const { return m_current; }
     const RenderIds& spareIds() const { return m_spare; }
     std::uint32_t defectBuffer() const { return m_defectBuffer; }
@@ -98,6 +107,27 @@ public:
     bool isSameTexture(const std::shared_ptr<Material>& other) const;
 
 private:
+    struct PreparedCorners
+    {
+        std::uint64_t revision = 0;
+        bool textured = false;
+        bool perCorner = false;
+        bool simulated = false; // per-corner colours of the print effect
+        std::vector<float> data;
+    };
+    struct CornerLayout
+    {
+        bool textured = false;
+        bool perCorner = false;
+        bool simulated = false;
+        std::size_t stride = 6;
+    };
+
+    CornerLayout cornerLayout(ColorMode colorMode, ColorEffect effect) const;
+    // Writes the records of corners [first, first + n) to `out`.
+    void fillCorners(const CornerLayout& layout, std::size_t first, std::size_t n, float* out) const;
+    std::unique_ptr<PreparedCorners> takePreparedCorners();
+
     void deleteIds(RenderIds& ids);
     // Buffers made in another share group are handed back to it.
     void noteGroup();
@@ -117,6 +147,8 @@ private:
     RenderIds m_current;
     RenderIds m_spare;
     GLShareGroup m_glGroup; // share group of the buffers
+    mutable std::mutex m_preparedMutex;
+    std::unique_ptr<PreparedCorners> m_prepared;
 };
 
 } // namespace graph

@@ -92,6 +92,7 @@ void RenderSubMesh::setParentMesh(RenderMesh* parent)
     if (parent != m_parentMesh) {
         m_current.revision = ~std::uint64_t(0);
         m_spare.revision = ~std::uint64_t(0);
+        takePreparedCorners();
     }
     m_parentMesh = parent;
 }
@@ -237,61 +238,32 @@ std::uint32_t RenderSubMesh::generateShaderRenderID(ColorMode colorMode,
                                                     std::vector<std::pair<std::uint32_t, std::int32_t>>& ids,
                                                     ColorEffect effect)
 {
-    const RenderMesh& mesh = *m_parentMesh;
-    const bool textured = colorMode == ColorMode::Texture && hasCoordsIndices() && hasTexturePicture(m_material);
-    const bool perCorner = !textured && colorMode == ColorMode::PerCorner && hasColorIndices();
-    const std::size_t stride = textured ? 8 : perCorner ? 10 : 6;
-    const std::vector<std::uint32_t>& colours =
-        effect != ColorEffect::None ? mesh.simulationColors() : mesh.colors();
-    const auto& vertices = mesh.vertices();
-    const auto& normals = mesh.normals();
-    const auto& vertexNormals = mesh.vertexNormals();
-    const auto& coords = mesh.coords();
+    const CornerLayout layout = cornerLayout(colorMode, effect);
+    const std::size_t stride = layout.stride;
     const std::size_t total = m_facets.size();
+    std::unique_ptr<PreparedCorners> prepared = takePreparedCorners();
+    if (prepared && (prepared->revision != m_parentMesh->defectRevision() || prepared->textured != layout.textured ||
+                     prepared->perCorner != layout.perCorner || prepared->simulated != layout.simulated ||
+                     prepared->data.size() != total * stride))
+        prepared.reset();
 
     std::vector<GLuint> names;
     if (const std::uint32_t error = generateNames(names, total))
         return error;
-    auto at = [](const std::vector<bramesh::Vector3>& a, std::uint32_t i) {
-        return i < a.size() ? a[i] : bramesh::Vector3();
-    };
     std::vector<float> data;
     std::size_t offset = 0;
     for (std::size_t i = 0; i < names.size(); ++i) {
         const std::size_t n = recordsIn(i, names.size(), total);
-        data.resize(n * stride);
-        float* out = data.data();
-        for (std::size_t k = 0; k < n; ++k, out += stride) {
-            const std::size_t corner = offset + k;
-            const bramesh::Vector3 p = at(vertices, m_facets[corner]);
-            out[0] = p.x;
-            out[1] = p.y;
-            out[2] = p.z;
-            const bramesh::Vector3 nrm =
-                textured ? at(vertexNormals, m_facets[corner])
-                         : at(normals, corner < m_normalIndices.size() ? m_normalIndices[corner] : 0xFFFFFFFFu);
-            out[3] = nrm.x;
-            out[4] = nrm.y;
-            out[5] = nrm.z;
-            if (textured) {
-                const std::uint32_t c = m_coordsIndices[corner];
-                const bramesh::Vector2 uv = c < coords.size() ? coords[c] : bramesh::Vector2();
-                out[6] = uv.x;
-                out[7] = uv.y;
-            } else if (perCorner) {
-                const std::uint32_t c = m_colorIndices[corner];
-                Color colour(1.0f, 1.0f, 1.0f, 1.0f);
-                if (c < colours.size())
-                    colour.setAsRGBA(colours[c]);
-                out[6] = colour.r;
-                out[7] = colour.g;
-                out[8] = colour.b;
-                out[9] = colour.a;
-            }
+        const float* records = nullptr;
+        if (prepared) {
+            records = prepared->data.data() + offset * stride;
+        } else {
+            data.resize(n * stride);
+            fillCorners(layout, offset, n, data.data());
+            records = data.data();
         }
         graph::glBindBuffer(GL_ARRAY_BUFFER, names[i]);
-        graph::glBufferData(GL_ARRAY_BUFFER, std::ptrdiff_t(data.size() * sizeof(float)), data.data(),
-                            GL_STATIC_DRAW);
+        graph::glBufferData(GL_ARRAY_BUFFER, std::ptrdiff_t(n * stride * sizeof(float)), records, GL_STATIC_DRAW);
         graph::glBindBuffer(GL_ARRAY_BUFFER, 0);
         ids.emplace_back(names[i], std::int32_t(n));
         offset += n;

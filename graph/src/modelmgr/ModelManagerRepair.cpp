@@ -6,6 +6,8 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <future>
+#include <new>
 #include <thread>
 
 #include <QCoreApplication>
@@ -198,6 +200,17 @@ int ModelManagerImpl::repairModelAuto(ModelPtr& model, bramesh::HOLEFIX_MOD, flo
             if (cb)
                 cb(end, user);
 
+            // The view's first draw of an accepted candidate would otherwise
+            // lay out its millions of corners on the GUI thread; that work
+            // runs here while the worker inspects the candidate. The future
+            // joins on every way out of this attempt.
+            std::future<void> cornersPrepared = std::async(std::launch::async, [mesh = repaired] {
+                try {
+                    mesh->prepareCorners();
+                } catch (const std::bad_alloc&) {
+                    // The first draw lays them out itself.
+                }
+            });
             auto candidate = std::make_shared<MeshModel>(repaired);
             const std::uint32_t checkMs = remainingMs(options.timeoutMs, clock);
             if (checkMs == 0)

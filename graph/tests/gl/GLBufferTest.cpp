@@ -322,3 +322,90 @@ TEST_F(GLBuffers, ATexturedMaterialDrawnInTwoShareGroups)
     EXPECT_FALSE(ctx->gl()->glIsTexture(first));
     testing::internal::GetCapturedStdout();
 }
+
+namespace {
+
+// The bytes of every face buffer of `sub`, in order.
+std::vector<char> bufferBytes(QOpenGLFunctions_3_3_Core* gl, const RenderSubMesh& sub, std::size_t stride)
+{
+    std::vector<char> bytes;
+    for (const auto& [name, count] : sub.currentIds().ids) {
+        const std::size_t size = std::size_t(count) * stride * sizeof(float);
+        const std::size_t at = bytes.size();
+        bytes.resize(at + size);
+        gl->glBindBuffer(GL_ARRAY_BUFFER, name);
+        gl->glGetBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(size), bytes.data() + at);
+        gl->glBindBuffer(GL_ARRAY_BUFFER, 0);
+    }
+    return bytes;
+}
+
+enum class Layout { Plain, PerCorner, Textured };
+
+// Two faces with distinct corners, colours and texture positions in the
+// sub-mesh's own colour source for `layout`.
+std::shared_ptr<RenderMesh> layoutSquare(Layout layout)
+{
+    auto mesh = fullViewSquare();
+    mesh->colors() = {red.getAsRGBA(), green.getAsRGBA(), blue.getAsRGBA()};
+    auto sub = mesh->subMeshes()[0];
+    sub->colorIndices() = {0, 1, 2, 2, 1, 0};
+    auto material = std::make_shared<Material>("checker");
+    auto picture = std::make_shared<QImage>(2, 2, QImage::Format_RGB32);
+    picture->fill(qRgb(10, 20, 30));
+    material->setTexture(picture);
+    sub->setMaterial(material);
+    sub->setColorMode(layout == Layout::Plain       ? ColorMode::Uniform
+                      : layout == Layout::PerCorner ? ColorMode::PerCorner
+                                                    : ColorMode::Texture);
+    return mesh;
+}
+
+std::size_t strideOf(Layout layout) { return layout == Layout::Textured ? 8 : layout == Layout::PerCorner ? 10 : 6; }
+
+} // namespace
+
+// Corner records laid out ahead of the first draw (off the view's thread)
+// must give the very buffers the draw would have filled itself, and must not
+// be used once the geometry or the drawn layout differs from theirs.
+TEST_F(GLBuffers, PreparedCornersGiveTheBuffersTheDrawWouldFill)
+{
+    struct Case
+    {
+        const char* name;
+        Layout prepared, drawn;
+        bool moveGeometry; // geometry edited between preparing and drawing
+    };
+    const Case cases[] = {
+        {"plain", Layout::Plain, Layout::Plain, false},
+        {"per-corner colours", Layout::PerCorner, Layout::PerCorner, false},
+        {"textured", Layout::Textured, Layout::Textured, false},
+        {"geometry moved after preparing", Layout::PerCorner, Layout::PerCorner, true},
+        {"drawn in another colour source", Layout::PerCorner, Layout::Plain, false},
+    };
+    auto* gl = ctx->gl();
+    testing::internal::CaptureStdout();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto ahead = layoutSquare(c.prepared);
+        auto fresh = layoutSquare(c.prepared);
+        ahead->prepareCorners();
+        EXPECT_TRUE(ahead->subMeshes()[0]->hasPreparedCorners());
+        if (c.moveGeometry) {
+            for (auto* mesh : {ahead.get(), fresh.get()}) {
+                mesh->vertices()[2] = {0.5f, 0.0f, 0.25f};
+                mesh->generateNormal();
+            }
+        }
+        const ColorMode mode = c.drawn == Layout::Plain       ? ColorMode::Uniform
+                               : c.drawn == Layout::PerCorner ? ColorMode::PerCorner
+                                                              : ColorMode::Texture;
+        for (auto* mesh : {ahead.get(), fresh.get()})
+            ASSERT_EQ(mesh->subMeshes()[0]->updateRenderId(DisplayMode::Faces, mode, ColorEffect::None), 0u);
+        EXPECT_FALSE(ahead->subMeshes()[0]->hasPreparedCorners()); // taken by the build, used or not
+        const auto expected = bufferBytes(gl, *fresh->subMeshes()[0], strideOf(c.drawn));
+        ASSERT_EQ(expected.size(), 6 * strideOf(c.drawn) * sizeof(float));
+        EXPECT_EQ(bufferBytes(gl, *ahead->subMeshes()[0], strideOf(c.drawn)), expected);
+    }
+    testing::internal::GetCapturedStdout();
+}
