@@ -39,6 +39,7 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <fstream>
 #include <set>
@@ -53,6 +54,15 @@ using Clock = std::chrono::steady_clock;
 double since(Clock::time_point from, Clock::time_point to)
 {
     return std::chrono::duration<double>(to - from).count();
+}
+
+// Processor time of the calling thread, in seconds: steadier than the wall
+// clock on a shared machine.
+double threadCpu()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
 std::shared_ptr<graph::RenderMesh> meshOf(const graph::ModelPtr& model)
@@ -129,8 +139,10 @@ public:
     {
         view->installEventFilter(this);
         QObject::connect(view, &QOpenGLWidget::frameSwapped, this, [this] {
-            if (m_painted == m_target && m_target && m_frame == Clock::time_point())
+            if (m_painted == m_target && m_target && m_frame == Clock::time_point()) {
                 m_frame = Clock::now();
+                m_frameCpu = threadCpu();
+            }
         });
     }
     // Waits for the first frame drawn with `target` from now on.
@@ -141,6 +153,8 @@ public:
     }
     bool seen() const { return m_frame != Clock::time_point(); }
     Clock::time_point frame() const { return m_frame; }
+    // The GUI thread's processor time when that frame was on screen.
+    double frameCpu() const { return m_frameCpu; }
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override
@@ -154,6 +168,7 @@ private:
     graph::ModelPtr m_model;
     std::shared_ptr<graph::RenderMesh> m_painted, m_target;
     Clock::time_point m_frame;
+    double m_frameCpu = 0;
 };
 
 struct Box
@@ -256,9 +271,12 @@ bool repairOnce(RepairModelWgt* panel, const graph::ModelPtr& model, FrameWatch&
                                                       if (status.percent == 99 && progress99 == Clock::time_point())
                                                           progress99 = Clock::now();
                                                   });
+    double finishedCpu = 0;
     QMetaObject::Connection c2 = QObject::connect(&TaskMgr::inst(), &TaskMgr::taskFinished, qApp, [&](TaskBase*) {
-        if (finished == Clock::time_point())
+        if (finished == Clock::time_point()) {
             finished = Clock::now();
+            finishedCpu = threadCpu();
+        }
     });
     QTimer poll;
     poll.setInterval(0);
@@ -273,6 +291,7 @@ bool repairOnce(RepairModelWgt* panel, const graph::ModelPtr& model, FrameWatch&
     const int exitsBefore = workers.exits();
     poll.start();
     const auto click = Clock::now();
+    const double clickCpu = threadCpu();
     QTest::mouseClick(panel->repairAllButton(), Qt::LeftButton);
     const bool done = waitFor([&] {
         return finished != Clock::time_point() && panelShown != Clock::time_point() && frames.seen() &&
@@ -291,6 +310,9 @@ bool repairOnce(RepairModelWgt* panel, const graph::ModelPtr& model, FrameWatch&
     std::printf("  from the last worker exit: \"99 %%\" %+.2f s, task end %+.2f s, panel %+.2f s, view %+.2f s\n",
                 progress99 == Clock::time_point() ? 0.0 : since(exit, progress99), since(exit, finished),
                 since(exit, panelShown), since(exit, frames.frame()));
+    std::printf("  GUI thread processor time to the first frame with the result: from the click %.2f s, from the "
+                "task's end %.2f s\n",
+                frames.frameCpu() - clickCpu, frames.frameCpu() - finishedCpu);
     return true;
 }
 
@@ -299,11 +321,13 @@ bool repairOnce(RepairModelWgt* panel, const graph::ModelPtr& model, FrameWatch&
 void timedClick(const char* what, QPushButton* button, const graph::ModelPtr& model, FrameWatch& frames)
 {
     const auto click = Clock::now();
+    const double clickCpu = threadCpu();
     QTest::mouseClick(button, Qt::LeftButton);
     const auto back = Clock::now();
     frames.expect(meshOf(model));
     waitFor([&] { return frames.seen(); }, 600000);
-    std::printf("  %-8s click returns %.3f s, view %.3f s\n", what, since(click, back), since(click, frames.frame()));
+    std::printf("  %-8s click returns %.3f s, view %.3f s (GUI thread processor time %.3f s)\n", what,
+                since(click, back), since(click, frames.frame()), frames.frameCpu() - clickCpu);
 }
 
 } // namespace
