@@ -290,6 +290,10 @@ bool finishedAsItStands(const MeshData& input, MeshData& output, std::size_t& tu
         }
         welded.triangles = std::move(rest);
     }
+    // An open edge stays open however the shells are turned: no solid.
+    if (welded.countBoundaryEdges() != 0) {
+        return false;
+    }
     MeshData oriented(welded);
     orientShells(oriented);
     if (!isFinishedSolid(oriented)) {
@@ -602,7 +606,10 @@ RepairResult quickRepair(const std::string& inputPath, const std::string& output
     }
     SceneData scene;
     bool colourRoute = false;
-    if (options.sceneMode && readScene(inputPath, scene) == 0) {
+    // An STL file holds neither colours nor textures: read as a scene it
+    // could only send the repair down the file route, which reads it again.
+    const bool stlInput = getFileExtension(inputPath) == "stl";
+    if (options.sceneMode && !stlInput && readScene(inputPath, scene) == 0) {
         colourRoute = !scene.textures.empty();
         for (const auto& m : scene.meshes) {
             colourRoute = colourRoute || !m.vertexColors.empty();
