@@ -10,10 +10,14 @@
 //        halvane_repair_bench --sphere [triangles] [voxel mm] [rounds]
 //   the rebuild of a holed UV sphere (radius 20 mm, 12 faces left out;
 //   default 1M triangles at 0.1 mm, 5 rounds) beside vdb_tool, the two run
-//   alternately; wall and CPU (user + sys) time of each run, the digest of
-//   our output (old and new builds must print the same) and the medians.
-//   Goal: within 1.2x.
+//   alternately: the per-part run of the C interface with its voxel rebuild
+//   at that spacing (the worker's road), quickRepair STL to STL at that voxel
+//   size, and vdb_tool; wall and CPU (user + sys) time of each run, the
+//   digest of each output (old and new builds must print the same) and the
+//   medians. Goal: within 1.2x.
 // Environment: VDB_TOOL (default vdb_tool), SKIP_VDB=1, SKIP_HIGH=1.
+
+#include "halvane/halvane.h"
 
 #include "BrokenMesh.h"
 #include "Bvh.h"
@@ -154,11 +158,61 @@ int sphereRebuild(int argc, char** argv, const std::filesystem::path& tmp, const
     const std::string in = (tmp / "sphere.stl").string(), out = (tmp / "ours.stl").string();
     const brokenmesh::Mesh sphere = holedSphere(triangles, 12);
     brokenmesh::writeStl(in, sphere);
-    std::printf("holed sphere, %zu triangles, rebuilt at %g mm: quickRepair STL->STL beside vdb_tool "
+    std::printf("holed sphere, %zu triangles, rebuilt at %g mm: the per-part run and quickRepair STL->STL beside vdb_tool "
                 "(-mesh2ls voxel=V -ls2mesh), run alternately\n",
         sphere.triangles.size(), voxel);
-    std::vector<double> oursWall, oursCpu, theirsWall, theirsCpu;
+    std::vector<float> positions;
+    std::vector<std::uint32_t> indices;
+    for (const auto& v : sphere.vertices) {
+        positions.insert(positions.end(), {v.x, v.y, v.z});
+    }
+    for (const auto& t : sphere.triangles) {
+        indices.insert(indices.end(), {t[0], t[1], t[2]});
+    }
+    std::vector<double> partWall, partCpu, oursWall, oursCpu, theirsWall, theirsCpu;
     for (int round = 0; round < rounds; ++round) {
+        {
+            RepairMeshView part{};
+            part.partId = 1;
+            part.positions = positions.data();
+            part.vertexCount = positions.size() / 3;
+            part.indices = indices.data();
+            part.triangleCount = indices.size() / 3;
+            RepairPipelineInput input{};
+            input.structSize = sizeof input;
+            input.abiVersion = 1;
+            input.meshes = &part;
+            input.meshCount = 1;
+            RepairPipelineOptions options{};
+            options.structSize = sizeof options;
+            options.rebuildMode = 1;
+            options.voxelSpacing[0] = options.voxelSpacing[1] = options.voxelSpacing[2] = static_cast<float>(voxel);
+            RepairPipelineResult result{};
+            result.structSize = sizeof result;
+            const double c0 = cpuSelf();
+            const auto t0 = Clock::now();
+            RepairPipelineHandle* handle = repair_pipeline_init();
+            const int status = repair_pipeline_process(handle, &input, &options, &result);
+            partWall.push_back(secondsSince(t0));
+            partCpu.push_back(cpuSelf() - c0);
+            std::uint64_t h = 14695981039346656037ull, tris = 0;
+            if (status == 0 && result.partCount == 1) {
+                const RepairMeshView& out = result.parts[0];
+                tris = out.triangleCount;
+                const auto* bytes = reinterpret_cast<const unsigned char*>(out.positions);
+                for (std::size_t i = 0; i < out.vertexCount * 3 * sizeof(float); ++i) {
+                    h = (h ^ bytes[i]) * 1099511628211ull;
+                }
+                bytes = reinterpret_cast<const unsigned char*>(out.indices);
+                for (std::size_t i = 0; i < out.triangleCount * 3 * sizeof(std::uint32_t); ++i) {
+                    h = (h ^ bytes[i]) * 1099511628211ull;
+                }
+            }
+            repair_pipeline_deinit(handle);
+            std::printf("  round %d  part run %6.2f s wall %6.2f s cpu (status %d, %llu tris, digest %016llx)\n", round,
+                partWall.back(), partCpu.back(), status, static_cast<unsigned long long>(tris),
+                static_cast<unsigned long long>(h));
+        }
         RepairConfig config;
         config.voxelParams.voxelSize = static_cast<float>(voxel);
         const double c0 = cpuSelf();
@@ -166,7 +220,7 @@ int sphereRebuild(int argc, char** argv, const std::filesystem::path& tmp, const
         const RepairResult r = quickRepair(in, out, config, QuickRepairOptions());
         oursWall.push_back(secondsSince(t0));
         oursCpu.push_back(cpuSelf() - c0);
-        std::printf("  round %d  ours %6.2f s wall %6.2f s cpu (status %d, %zu tris, digest %016llx)", round,
+        std::printf("           quickRepair %6.2f s wall %6.2f s cpu (status %d, %zu tris, digest %016llx)",
             oursWall.back(), oursCpu.back(), r.status, static_cast<std::size_t>(r.outputTriangles),
             static_cast<unsigned long long>(fileDigest(out)));
         if (!skipVdb) {
@@ -190,11 +244,14 @@ int sphereRebuild(int argc, char** argv, const std::filesystem::path& tmp, const
         std::printf("\n");
         std::fflush(stdout);
     }
-    std::printf("  median ours %.2f s wall %.2f s cpu", median(oursWall), median(oursCpu));
+    std::printf("  median part run %.2f s wall %.2f s cpu, quickRepair %.2f s wall %.2f s cpu", median(partWall),
+        median(partCpu), median(oursWall), median(oursCpu));
     if (!skipVdb) {
-        std::printf(", vdb_tool %.2f s wall %.2f s cpu; ratio wall %.2fx cpu %.2fx (goal <= 1.2x)", median(theirsWall),
-            median(theirsCpu), median(oursWall) / std::max(1e-9, median(theirsWall)),
-            median(oursCpu) / std::max(1e-9, median(theirsCpu)));
+        const double w = std::max(1e-9, median(theirsWall)), c = std::max(1e-9, median(theirsCpu));
+        std::printf(", vdb_tool %.2f s wall %.2f s cpu\n  ratios to vdb_tool: part run wall %.2fx cpu %.2fx, "
+                    "quickRepair wall %.2fx cpu %.2fx (goal <= 1.2x)",
+            median(theirsWall), median(theirsCpu), median(partWall) / w, median(partCpu) / c, median(oursWall) / w,
+            median(oursCpu) / c);
     }
     std::printf("\n");
     std::error_code ec;
