@@ -3,10 +3,13 @@
 #include "WatertightConverter.h"
 #include "WatertightStages.h"
 
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
 #include <tbb/parallel_sort.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <numeric>
 #include <unordered_map>
 #include <unordered_set>
@@ -17,14 +20,18 @@ namespace detail {
 
 void buildEdgeTable(const MeshData& mesh, EdgeTable& table)
 {
-    table.entries.clear();
-    table.entries.reserve(mesh.triangles.size() * 3);
-    for (std::uint32_t t = 0; t < mesh.triangles.size(); ++t) {
-        const Triangle& tri = mesh.triangles[t];
-        table.entries.push_back({edgeKey(tri.indices[0], tri.indices[1]), t});
-        table.entries.push_back({edgeKey(tri.indices[1], tri.indices[2]), t});
-        table.entries.push_back({edgeKey(tri.indices[0], tri.indices[2]), t});
-    }
+    table.entries.resize(mesh.triangles.size() * 3);
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, mesh.triangles.size(), 65536),
+        [&](const tbb::blocked_range<std::size_t>& range) {
+            for (std::size_t i = range.begin(); i != range.end(); ++i) {
+                const Triangle& tri = mesh.triangles[i];
+                const auto t = static_cast<std::uint32_t>(i);
+                EdgeTable::Entry* e = &table.entries[3 * i];
+                e[0] = {edgeKey(tri.indices[0], tri.indices[1]), t};
+                e[1] = {edgeKey(tri.indices[1], tri.indices[2]), t};
+                e[2] = {edgeKey(tri.indices[0], tri.indices[2]), t};
+            }
+        });
     tbb::parallel_sort(table.entries.begin(), table.entries.end(),
         [](const EdgeTable::Entry& a, const EdgeTable::Entry& b) {
             return a.key != b.key ? a.key < b.key : a.triangle < b.triangle;
@@ -282,17 +289,18 @@ WatertightDiagnosis detail::diagnoseMesh(const MeshData& mesh, const WatertightC
     }
 
     // Shells through shared edges, in the order of their first triangle.
-    std::unordered_map<std::uint32_t, std::size_t> shellOfRoot;
+    std::vector<std::size_t> shellOfRoot(mesh.triangles.size(), SIZE_MAX);
     std::vector<std::int32_t> vertexShell(mesh.vertices.size(), -1);
     float total = 0.0f;
     for (std::uint32_t t = 0; t < mesh.triangles.size(); ++t) {
         const std::uint32_t r = find(t);
-        auto [it, fresh] = shellOfRoot.try_emplace(r, d.shells.size());
-        if (fresh) {
+        if (shellOfRoot[r] == SIZE_MAX) {
+            shellOfRoot[r] = d.shells.size();
             d.shells.emplace_back();
             d.shells.back().isClosed = true;
         }
-        ShellDiagnosis& s = d.shells[it->second];
+        const std::size_t shell = shellOfRoot[r];
+        ShellDiagnosis& s = d.shells[shell];
         s.triangles.push_back(t);
         const Triangle& tri = mesh.triangles[t];
         const Vec3f& P = mesh.vertices[tri.indices[0]];
@@ -307,7 +315,7 @@ WatertightDiagnosis detail::diagnoseMesh(const MeshData& mesh, const WatertightC
         s.isClosed = s.isClosed && !openTriangle[t];
         for (int k = 0; k < 3; ++k) {
             if (vertexShell[tri.indices[k]] < 0) {
-                vertexShell[tri.indices[k]] = static_cast<std::int32_t>(it->second);
+                vertexShell[tri.indices[k]] = static_cast<std::int32_t>(shell);
             }
         }
     }
