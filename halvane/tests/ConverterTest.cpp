@@ -791,3 +791,52 @@ TEST(WatertightConverter, NoisySpheresWithRemovedFacesEndClosed)
         EXPECT_GT(hlvtest::signedVolume(m), 0.0);
     }
 }
+
+// The edge table is every (edge, triangle) pair ordered by edge key, then
+// triangle: checked against a plain sort on meshes with shared, repeated and
+// collapsed corners, a fan around one vertex and an empty mesh.
+TEST(EdgeTable, OrderedByKeyThenTriangle)
+{
+    const auto fan = [] {
+        MeshData m;
+        m.addVertex(0, 0, 0);
+        for (int i = 0; i < 100; ++i) {
+            m.addVertex(float(i), 1, 0);
+        }
+        for (std::uint32_t i = 1; i < 100; ++i) {
+            m.addTriangle(0, i + 1, i);
+        }
+        return m;
+    };
+    const auto random = [](std::uint32_t vertices, std::size_t triangles, unsigned seed) {
+        MeshData m;
+        for (std::uint32_t v = 0; v < vertices; ++v) {
+            m.addVertex(float(v), 0, 0);
+        }
+        std::srand(seed);
+        for (std::size_t t = 0; t < triangles; ++t) {
+            // Few vertices: repeated triangles and collapsed corners too.
+            m.addTriangle(std::uint32_t(std::rand()) % vertices, std::uint32_t(std::rand()) % vertices,
+                std::uint32_t(std::rand()) % vertices);
+        }
+        return m;
+    };
+    const MeshData cases[] = {MeshData(), hlvtest::cube(), fan(), random(7, 300, 1), random(5000, 200000, 2)};
+    for (const MeshData& m : cases) {
+        std::vector<std::pair<std::uint64_t, std::uint32_t>> expected;
+        for (std::uint32_t t = 0; t < m.triangles.size(); ++t) {
+            const auto& i = m.triangles[t].indices;
+            for (auto [a, b] : {std::pair{i[0], i[1]}, std::pair{i[1], i[2]}, std::pair{i[0], i[2]}}) {
+                expected.emplace_back((std::uint64_t(std::min(a, b)) << 32) | std::max(a, b), t);
+            }
+        }
+        std::sort(expected.begin(), expected.end());
+        hlv::detail::EdgeTable table;
+        hlv::detail::buildEdgeTable(m, table);
+        ASSERT_EQ(table.entries.size(), expected.size());
+        for (std::size_t k = 0; k < expected.size(); ++k) {
+            ASSERT_EQ(table.entries[k].key, expected[k].first) << k;
+            ASSERT_EQ(table.entries[k].triangle, expected[k].second) << k;
+        }
+    }
+}
