@@ -3,6 +3,7 @@
 #include "RepairPipeline.h"
 
 #include "Bvh.h"
+#include "HugePages.h"
 #include "Logger.h"
 #include "MeshFile.h"
 #include "MeshIO.h"
@@ -270,7 +271,10 @@ std::vector<std::uint8_t> strayTriangles(const MeshData& welded)
 bool finishedAsItStands(const MeshData& input, MeshData& output, std::size_t& turned)
 {
     turned = 0;
-    MeshData welded(input);
+    // Only what welding reads: normals play no part here.
+    MeshData welded;
+    detail::copyHuge(welded.vertices, input.vertices);
+    detail::copyHuge(welded.triangles, input.triangles);
     welded.mergeCloseVertices(std::max(1e-7f, 1e-6f * input.boundingBoxDiagonal()));
     if (welded.triangles.size() != input.triangles.size()) {
         return false; // welding collapsed faces: not finished
@@ -358,7 +362,10 @@ RepairResult RepairPipeline::repair(const MeshData& input, MeshData& output)
         }
         stageTime("finished check");
     }
-    MeshData working(input);
+    MeshData working;
+    detail::copyHuge(working.vertices, input.vertices);
+    detail::copyHuge(working.triangles, input.triangles);
+    detail::copyHuge(working.normals, input.normals);
     stageTime("copy input");
     FloatGridPtr orientationField;
     if (!config.skipWatertight) {

@@ -1,6 +1,7 @@
 // The staged watertight conversion under a time budget.
 #include "WatertightConverter.h"
 
+#include "HugePages.h"
 #include "Logger.h"
 #include "MemoryApiDepth.h"
 #include "MeshFile.h"
@@ -238,7 +239,7 @@ void Conversion::preStage2()
         bool operator<(const Keyed& o) const { return key != o.key ? key < o.key : index < o.index; }
     };
     std::vector<Keyed> keyed;
-    keyed.reserve(total);
+    detail::reserveHuge(keyed, total);
     for (std::size_t i = 0; i < total; ++i) {
         const Triangle& t = m_mesh.triangles[i];
         if (t.indices[0] == t.indices[1] || t.indices[1] == t.indices[2] || t.indices[0] == t.indices[2]) {
@@ -258,7 +259,7 @@ void Conversion::preStage2()
     keyed.clear();
     keyed.shrink_to_fit();
     std::vector<Triangle> kept;
-    kept.reserve(distinct);
+    detail::reserveHuge(kept, distinct);
     for (std::size_t i = 0; i < total; ++i) {
         if (keep[i]) {
             kept.push_back(m_mesh.triangles[i]);
@@ -330,7 +331,9 @@ void Conversion::orientAgainstField()
             // The triangle across each edge held by exactly two triangles.
             detail::EdgeTable table;
             detail::buildEdgeTable(mesh, table);
-            std::vector<std::array<std::int64_t, 3>> across(n, {-1, -1, -1});
+            std::vector<std::array<std::int64_t, 3>> across;
+            detail::reserveHuge(across, n);
+            across.assign(n, {-1, -1, -1});
             const auto slotOf = [&](std::uint32_t t, std::uint64_t key) {
                 const Triangle& tri = mesh.triangles[t];
                 if (edgeKey(tri.indices[0], tri.indices[1]) == key) {
