@@ -104,35 +104,6 @@ double cpuSelf()
     return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + 1e-6 * double(u.ru_utime.tv_usec + u.ru_stime.tv_usec);
 }
 
-// A UV sphere of about `triangles` triangles, radius 20 mm, with `holes`
-// faces left out near the equator.
-brokenmesh::Mesh holedSphere(std::size_t triangles, int holes)
-{
-    const int n = std::max(8, static_cast<int>(std::sqrt(static_cast<double>(triangles) / 2.0)));
-    brokenmesh::Mesh m;
-    const double pi = 3.14159265358979323846;
-    for (int i = 0; i <= n; ++i) {
-        for (int j = 0; j < n; ++j) {
-            const double theta = pi * i / n, phi = 2 * pi * j / n;
-            m.vertices.push_back({float(20 * std::sin(theta) * std::cos(phi)),
-                float(20 * std::sin(theta) * std::sin(phi)), float(20 * std::cos(theta))});
-        }
-    }
-    const auto id = [n](int i, int j) { return static_cast<std::uint32_t>(i * n + (j % n)); };
-    int skipped = 0;
-    for (int i = 0; i < n; ++i) {
-        for (int j = 0; j < n; ++j) {
-            if (i == n / 2 && j % (n / 4 + 1) == 0 && skipped < holes) {
-                ++skipped;
-                continue;
-            }
-            m.triangles.push_back({id(i, j), id(i + 1, j), id(i + 1, j + 1)});
-            m.triangles.push_back({id(i, j), id(i + 1, j + 1), id(i, j + 1)});
-        }
-    }
-    return m;
-}
-
 std::uint64_t fileDigest(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -156,7 +127,9 @@ int sphereRebuild(int argc, char** argv, const std::filesystem::path& tmp, const
     const double voxel = argc > 3 ? std::strtod(argv[3], nullptr) : 0.1;
     const int rounds = argc > 4 ? std::atoi(argv[4]) : 5;
     const std::string in = (tmp / "sphere.stl").string(), out = (tmp / "ours.stl").string();
-    const brokenmesh::Mesh sphere = holedSphere(triangles, 12);
+    // About `triangles` triangles, radius 20 mm.
+    const int rings = std::max(8, static_cast<int>(std::sqrt(static_cast<double>(triangles) / 2.0)));
+    const brokenmesh::Mesh sphere = brokenmesh::holedSphere(rings, 20.0f, 12);
     brokenmesh::writeStl(in, sphere);
     std::printf("holed sphere, %zu triangles, rebuilt at %g mm: the per-part run and quickRepair STL->STL beside vdb_tool "
                 "(-mesh2ls voxel=V -ls2mesh), run alternately\n",

@@ -14,7 +14,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -57,33 +56,6 @@ brokenmesh::Mesh holedTorus(std::size_t triangles, unsigned defects)
     return brokenmesh::breakMesh(brokenmesh::wavyTorus(triangles), defects, options, manifest);
 }
 
-// A UV sphere of radius r with `holes` faces left out along the equator.
-brokenmesh::Mesh holedSphere(int n, float r, int holes)
-{
-    brokenmesh::Mesh m;
-    const double pi = 3.14159265358979323846;
-    for (int i = 0; i <= n; ++i) {
-        for (int j = 0; j < n; ++j) {
-            const double theta = pi * i / n, phi = 2 * pi * j / n;
-            m.vertices.push_back({float(r * std::sin(theta) * std::cos(phi)), float(r * std::sin(theta) * std::sin(phi)),
-                float(r * std::cos(theta))});
-        }
-    }
-    const auto id = [n](int i, int j) { return static_cast<std::uint32_t>(i * n + (j % n)); };
-    int skipped = 0;
-    for (int i = 0; i < n; ++i) {
-        for (int j = 0; j < n; ++j) {
-            if (i == n / 2 && j % (n / 4 + 1) == 0 && skipped < holes) {
-                ++skipped;
-                continue;
-            }
-            m.triangles.push_back({id(i, j), id(i + 1, j), id(i + 1, j + 1)});
-            m.triangles.push_back({id(i, j), id(i + 1, j + 1), id(i, j + 1)});
-        }
-    }
-    return m;
-}
-
 struct FileCase {
     const char* name;
     brokenmesh::Mesh (*make)();
@@ -113,7 +85,7 @@ TEST_P(RebuildDigest, DefaultRoadWritesTheRecordedBytes)
 INSTANTIATE_TEST_SUITE_P(HoledMeshes, RebuildDigest,
     ::testing::Values(
         FileCase{"torus", [] { return holedTorus(20000, brokenmesh::Holes); }, 0x3a49cd0add2aa5b3ull, 2481728},
-        FileCase{"sphere", [] { return holedSphere(60, 5.0f, 12); }, 0x9a3002d8b1059eeeull, 3138652}),
+        FileCase{"sphere", [] { return brokenmesh::holedSphere(60, 5.0f, 12); }, 0x9a3002d8b1059eeeull, 3138652}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The pipeline on broken meshes at coarse voxels, with one thread and with
@@ -127,7 +99,7 @@ TEST(RebuildDigest, BrokenMeshesAtCoarseVoxelsWhateverTheThreadCount)
     };
     const Case cases[] = {
         {"all defects", toMesh(holedTorus(20000, brokenmesh::AllDefects)), 0xc6a127cd15da47adull},
-        {"holed sphere", toMesh(holedSphere(80, 20.0f, 12)), 0x701f1b9121a29ull},
+        {"holed sphere", toMesh(brokenmesh::holedSphere(80, 20.0f, 12)), 0x701f1b9121a29ull},
     };
     for (const Case& c : cases) {
         hlv::RepairConfig config;
