@@ -278,6 +278,25 @@ TEST(LoopTriangulation, OrientLoopAgainstItsNeighbour)
     loop = {0, 1, 2, 3};
     hlv::detail::orientLoopForFill(loop, m);
     EXPECT_EQ(loop, (std::vector<std::uint32_t>{0, 1, 2, 3}));
+
+    // Among many faces, the first holder of the edge decides, wherever it
+    // and a later holder running the other way lie.
+    for (const auto& [firstAt, laterAt] : {std::pair{5u, 90000u}, std::pair{70000u, 70001u}, std::pair{99999u, 0u}}) {
+        MeshData big;
+        for (int i = 0; i < 5; ++i) {
+            big.addVertex(float(i), 0, 0);
+        }
+        for (int t = 0; t < 100000; ++t) {
+            big.addTriangle(2, 3, 4);
+        }
+        big.triangles[firstAt] = hlv::Triangle{{4, 0, 1}}; // runs 0 -> 1
+        const bool laterFirst = laterAt < firstAt;
+        big.triangles[laterAt] = hlv::Triangle{{1, 0, 4}}; // runs 1 -> 0
+        loop = {0, 1, 2, 3};
+        hlv::detail::orientLoopForFill(loop, big);
+        EXPECT_EQ(loop, laterFirst ? (std::vector<std::uint32_t>{0, 1, 2, 3}) : (std::vector<std::uint32_t>{3, 2, 1, 0}))
+            << firstAt << " " << laterAt;
+    }
 }
 
 TEST(BoundaryStitching, ToleranceAndPairingTable)
