@@ -5,6 +5,7 @@
 //
 // Usage: meshops_bench [--write-stl <folder>]   (writes a.stl and b.stl,
 // the two Boolean operands as placed, for bench/compare_openscad.sh)
+//        meshops_bench --booleans [rounds]     (the Booleans alone, for profiling)
 
 #include <algorithm>
 #include <array>
@@ -12,6 +13,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <memory>
@@ -180,6 +182,8 @@ int main(int argc, char** argv)
                     (unsigned long long)a->facetCount(), (unsigned long long)b->facetCount());
         return 0;
     }
+    const bool booleansOnly = argc >= 2 && std::strcmp(argv[1], "--booleans") == 0;
+    const int rounds = booleansOnly && argc >= 3 ? std::max(1, std::atoi(argv[2])) : 5;
 
     std::printf("Booleans of two spheres, %llu + %llu triangles\n", (unsigned long long)a->facetCount(),
                 (unsigned long long)b->facetCount());
@@ -197,7 +201,7 @@ int main(int argc, char** argv)
         std::size_t bareFacets = 0;
         bool ok = true;
         auto out = std::make_shared<graph::RenderMesh>();
-        for (int round = 0; round < 5; ++round) {
+        for (int round = 0; round < rounds; ++round) {
             bareTimes.push_back(meshkernel::bareCorefinementSeconds(oa, ob, op, bareFacets));
             auto start = Clock::now();
             graph::MeshBoolean job;
@@ -215,6 +219,8 @@ int main(int argc, char** argv)
                     name, ours, ok ? "ok" : "FAILED", (unsigned long long)out->facetCount(), volume(*out),
                     (unsigned long long)triangleSetFingerprint(*out), bare, bareFacets, ours / bare);
     }
+    if (booleansOnly)
+        return 0;
 
     // The colour-carrying difference on the same operands, then at 500k.
     for (const int n : {224, 501}) {

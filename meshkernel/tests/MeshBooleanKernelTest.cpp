@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <map>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -152,5 +154,93 @@ TEST(BooleanOfBoxes, OverlapBesideATouchingEdgeIsRefusedAsNotManifold)
     EXPECT_TRUE(r.triangles.empty());
     EXPECT_TRUE(r.points.empty());
 }
+
+} // namespace
+
+namespace {
+
+// A latitude-longitude sphere laid out as a full grid: the seam column and
+// the pole rows repeat their points, so the operation has to join them and
+// drop the triangles that collapse at the poles.
+struct GridSphere
+{
+    std::vector<float> points;
+    std::vector<std::uint32_t> triangles;
+
+    GridSphere(int rings, int columns, float radius, std::array<float, 3> centre)
+    {
+        const double pi = 3.14159265358979323846;
+        for (int r = 0; r <= rings; ++r) {
+            const double polar = pi * r / rings;
+            for (int c = 0; c <= columns; ++c) {
+                const double azimuth = 2 * pi * (c % columns) / columns;
+                const bool pole = r == 0 || r == rings;
+                const double s = pole ? 0.0 : std::sin(polar);
+                points.insert(points.end(), {float(centre[0] + radius * s * std::cos(azimuth)),
+                                             float(centre[1] + radius * s * std::sin(azimuth)),
+                                             float(centre[2] + radius * (r == 0 ? 1.0 : r == rings ? -1.0 : std::cos(polar)))});
+            }
+        }
+        auto at = [&](int r, int c) { return std::uint32_t(r * (columns + 1) + c); };
+        for (int r = 0; r < rings; ++r)
+            for (int c = 0; c < columns; ++c)
+                triangles.insert(triangles.end(), {at(r, c), at(r + 1, c), at(r + 1, c + 1), at(r, c), at(r + 1, c + 1),
+                                                   at(r, c + 1)});
+    }
+    BooleanOperand operand(std::uint32_t firstFaceId) const
+    {
+        return {points.data(), points.size() / 3, triangles.data(), triangles.size() / 3, firstFaceId};
+    }
+};
+
+std::uint64_t fnv(std::uint64_t h, const void* data, std::size_t size)
+{
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    for (std::size_t i = 0; i < size; ++i)
+        h = (h ^ bytes[i]) * 1099511628211ull;
+    return h;
+}
+
+// Points, triangles and face ids exactly as they stand, order included.
+std::uint64_t digest(const BooleanResult& r)
+{
+    std::uint64_t h = 1469598103934665603ull;
+    h = fnv(h, r.points.data(), r.points.size() * sizeof(float));
+    h = fnv(h, r.triangles.data(), r.triangles.size() * sizeof(std::uint32_t));
+    return fnv(h, r.faceIds.data(), r.faceIds.size() * sizeof(std::uint32_t));
+}
+
+struct DigestCase
+{
+    const char* name;
+    BooleanOp op;
+    std::size_t points, triangles;
+    std::uint64_t digest;
+};
+
+class BooleanOfSpheres : public ::testing::TestWithParam<DigestCase>
+{
+};
+
+// Pins the result of two overlapping spheres, so that work on the speed of
+// the operation cannot change a single point, triangle, order or source.
+TEST_P(BooleanOfSpheres, ResultIsPinned)
+{
+    const DigestCase& c = GetParam();
+    const GridSphere a(36, 48, 20.0f, {0, 0, 0}), b(40, 44, 20.0f, {13.0f, 7.0f, 5.0f});
+    BooleanResult r;
+    ASSERT_EQ(meshkernel::booleanOperation({a.operand(0)}, {b.operand(std::uint32_t(a.triangles.size() / 3))}, c.op, r),
+              BooleanStatus::Ok);
+    EXPECT_TRUE(isClosed(r));
+    EXPECT_EQ(r.points.size() / 3, c.points);
+    EXPECT_EQ(r.triangles.size() / 3, c.triangles);
+    EXPECT_EQ(digest(r), c.digest) << std::hex << digest(r);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pinned, BooleanOfSpheres,
+                         ::testing::Values(DigestCase{"union", BooleanOp::Union, 2821, 5638, 0x0091981033c69cebull},
+                                           DigestCase{"difference", BooleanOp::Difference, 2015, 4026, 0x473d6bd1b9304c47ull},
+                                           DigestCase{"intersection", BooleanOp::Intersection, 1235, 2466, 0xe602b434574c997dull}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
