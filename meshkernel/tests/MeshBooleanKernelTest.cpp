@@ -244,3 +244,29 @@ INSTANTIATE_TEST_SUITE_P(Pinned, BooleanOfSpheres,
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
+
+namespace {
+
+// Points repeated under other numbers, zeros with either sign, are one
+// point: a box whose corners each triangle takes from a different copy is
+// still closed.
+TEST(OperandPoints, CopiesOfAPointAreJoinedWhateverTheSignOfZero)
+{
+    const Box box({0, 0, 0}, {1, 1, 1});
+    std::vector<float> points = box.points;
+    for (const float c : box.points)
+        points.push_back(c == 0.0f ? -0.0f : c);
+    std::vector<std::uint32_t> triangles = box.triangles;
+    for (std::size_t i = 0; i < triangles.size(); ++i)
+        triangles[i] += (i % 2 == 0) ? 8 : 0;
+    const BooleanOperand operand{points.data(), points.size() / 3, triangles.data(), triangles.size() / 3, 0};
+    EXPECT_EQ(meshkernel::checkClosedSolid(operand), BooleanStatus::Ok);
+
+    BooleanResult r;
+    ASSERT_EQ(meshkernel::booleanOperation({operand}, {}, BooleanOp::Union, r), BooleanStatus::Ok);
+    EXPECT_EQ(r.points.size() / 3, 8u);
+    EXPECT_EQ(r.triangles.size() / 3, 12u);
+    EXPECT_TRUE(isClosed(r));
+}
+
+} // namespace
