@@ -1,7 +1,8 @@
 // Mesh operations: Booleans (union and difference) of two 100k-triangle
 // meshes beside CGAL's corefinement called bare on the same meshes;
 // subtractForSlice with colours at 500k; slicing 1M facets; edge extraction
-// at 1M; the interior shell at 500k. Prints wall times, facet counts and volumes.
+// at 1M; the interior shell at 500k. Prints wall times (the Booleans also
+// processor times), facet counts and volumes.
 //
 // Usage: meshops_bench [--write-stl <folder>]   (writes a.stl and b.stl,
 // the two Boolean operands as placed, for bench/compare_openscad.sh)
