@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <random>
 #include <thread>
 #include <vector>
@@ -324,34 +325,44 @@ int main(int argc, char** argv)
     // Floor, file, floor, file, ... floor: each file between two floors.
     constexpr int kFloorTrips = 10000;
     std::vector<double> floors {pingPongRate(kFloorTrips)};
-    std::vector<double> linkShares;
-    qint64 linkPackets = 0;
-    double linkSeconds = 0;
-    double linkFloorSum = 0;
-    int linkResult = -1;
+    // Uploads the files one by one over the link, each followed by a floor.
+    struct Uploads {
+        std::vector<double> shares;  // per file, % of the floors around it
+        qint64 packets = 0;
+        double seconds = 0;
+        double floorSeconds = 0;  // the floor, weighed by each file's time
+        int result = -1;
+        double rate() const { return seconds > 0 ? packets / seconds : 0; }
+        double floor() const { return seconds > 0 ? floorSeconds / seconds : 1; }
+    };
+    auto uploadEach = [&](com::Com& link, const std::function<int()>& packetsSoFar) {
+        Uploads u;
+        for (int i = 0; i < kFiles; ++i) {
+            com::send_file_info_t file = files[i];
+            const int before = packetsSoFar();
+            QElapsedTimer timer;
+            timer.start();
+            u.result = link.sendFile(file, nullptr, nullptr, 5000, nullptr, nullptr, nullptr);
+            const double seconds = timer.nsecsElapsed() / 1e9;
+            const int packets = packetsSoFar() - before;
+            floors.push_back(pingPongRate(kFloorTrips));
+            const double floor = (floors[floors.size() - 2] + floors.back()) / 2;
+            u.shares.push_back(100.0 * packets / seconds / floor);
+            u.packets += packets;
+            u.seconds += seconds;
+            u.floorSeconds += floor * seconds;
+            if (u.result != 0)
+                break;
+        }
+        return u;
+    };
+    Uploads alone;
     {
         InstantPrinter printer;
-        com::Com alone;
-        if (alone.connect(QStringLiteral("127.0.0.1"), printer.port(), dir.path(), 5000) == 0) {
-            for (int i = 0; i < kFiles; ++i) {
-                com::send_file_info_t file = files[i];
-                const int packetsBefore = printer.packets();
-                QElapsedTimer aloneTimer;
-                aloneTimer.start();
-                linkResult = alone.sendFile(file, nullptr, nullptr, 5000, nullptr, nullptr, nullptr);
-                const double seconds = aloneTimer.nsecsElapsed() / 1e9;
-                const int packets = printer.packets() - packetsBefore;
-                floors.push_back(pingPongRate(kFloorTrips));
-                const double floor = (floors[floors.size() - 2] + floors.back()) / 2;
-                linkShares.push_back(100.0 * packets / seconds / floor);
-                linkPackets += packets;
-                linkSeconds += seconds;
-                linkFloorSum += floor * seconds;
-                if (linkResult != 0)
-                    break;
-            }
-        }
-        alone.disconnect();
+        com::Com link;
+        if (link.connect(QStringLiteral("127.0.0.1"), printer.port(), dir.path(), 5000) == 0)
+            alone = uploadEach(link, [&] { return printer.packets(); });
+        link.disconnect();
     }
 
     comsim::PrinterSim::Options options;
@@ -362,24 +373,9 @@ int main(int argc, char** argv)
     com::Com link;
     if (link.connect(QStringLiteral("127.0.0.1"), sim.port(), dir.path(), 5000) != 0)
         return 1;
-    std::vector<double> simShares;
-    double uploadSeconds = 0;
-    double simFloorSum = 0;
-    int result = 0;
-    for (int i = 0; i < kFiles && result == 0; ++i) {
-        com::send_file_info_t file = files[i];
-        const int packetsBefore = sim.packetsReceived();
-        QElapsedTimer timer;
-        timer.start();
-        result = link.sendFile(file, nullptr, nullptr, 5000, nullptr, nullptr, nullptr);
-        const double seconds = timer.nsecsElapsed() / 1e9;
-        const int packets = sim.packetsReceived() - packetsBefore;
-        floors.push_back(pingPongRate(kFloorTrips));
-        const double floor = (floors[floors.size() - 2] + floors.back()) / 2;
-        simShares.push_back(100.0 * packets / seconds / floor);
-        uploadSeconds += seconds;
-        simFloorSum += floor * seconds;
-    }
+    const Uploads toSim = uploadEach(link, [&] { return sim.packetsReceived(); });
+    const int result = toSim.result;
+    const double uploadSeconds = toSim.seconds;
     bool verified = result == 0;
     for (int i = 0; i < kFiles; ++i)
         verified = verified && sim.files().value(QStringLiteral("cm-%1.zip").arg(i)).sha256 == hashes[i];
@@ -393,22 +389,18 @@ int main(int argc, char** argv)
                 verified ? "verified byte for byte (SHA-256)" : "NOT VERIFIED");
     std::printf("plain TCP copy:      %.0f MB in %.2f s = %.1f MB/s\n", mb, copySeconds, mb / copySeconds);
     std::printf("upload / plain copy: %.1fx slower\n", uploadSeconds / copySeconds);
-    const double simRate = packets / uploadSeconds;
     std::vector<double> sorted = floors;
     std::sort(sorted.begin(), sorted.end());
     std::printf("protocol floor (lock-step ping-pong, %d round trips each, %zu times): %.0f-%.0f round trips/s, "
                 "median %.0f\n",
                 kFloorTrips, floors.size(), sorted.front(), sorted.back(), median(floors));
-    const double linkRate = linkSeconds > 0 ? linkPackets / linkSeconds : 0;
-    const double linkFloor = linkSeconds > 0 ? linkFloorSum / linkSeconds : 1;
     std::printf("link alone (instant printer): %.0f packets/s beside a floor of %.0f = %.0f %% of the floor "
                 "(median over the files %.0f %%, %.0f-%.0f %%; goal 80 %%), result %d\n",
-                linkRate, linkFloor, 100.0 * linkRate / linkFloor, median(linkShares), lowest(linkShares),
-                highest(linkShares), linkResult);
-    const double simFloor = uploadSeconds > 0 ? simFloorSum / uploadSeconds : 1;
+                alone.rate(), alone.floor(), 100.0 * alone.rate() / alone.floor(), median(alone.shares),
+                lowest(alone.shares), highest(alone.shares), alone.result);
     std::printf("upload to simulator:          %.0f packets/s beside a floor of %.0f = %.0f %% of the floor "
                 "(median over the files %.0f %%, %.0f-%.0f %%; goal 80 %%)\n",
-                simRate, simFloor, 100.0 * simRate / simFloor, median(simShares), lowest(simShares),
-                highest(simShares));
+                toSim.rate(), toSim.floor(), 100.0 * toSim.rate() / toSim.floor(), median(toSim.shares),
+                lowest(toSim.shares), highest(toSim.shares));
     return verified ? 0 : 1;
 }
