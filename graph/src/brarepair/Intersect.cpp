@@ -198,12 +198,6 @@ void SpatialHashTable::InsertObject(Face* face, const Point3i& cell)
     m_hash[cell].push_back(face);
 }
 
-Point3i SpatialHashTable::firstCell(const Face& f) const
-{
-    const Vector3 lo3 = f.bboxMin - m_bbox.min;
-    return {truncCell(lo3.x / m_voxel.x), truncCell(lo3.y / m_voxel.y), truncCell(lo3.z / m_voxel.z)};
-}
-
 bool SpatialHashTable::cellRange(const Box3& box, Point3i& lo, Point3i& hi) const
 {
     if (m_start.empty() && m_hash.empty())
