@@ -332,6 +332,15 @@ struct IntersectionBVH {
         TrianglePairList& pairs, TrianglePairList* second, std::size_t maxPairs, PairMode mode) const
     {
         for (int i = a.first; i < a.first + a.count; ++i) {
+            // The other leaf's box holds each of its triangles' boxes (a box
+            // with a NaN meets none): a triangle whose box misses it meets
+            // none of them.
+            if (!sameLeaf) {
+                const std::size_t at = inTreeOrder ? std::size_t(i) : std::size_t(lbvh.triangleIndices[i]);
+                if (!boxesOverlap(boxMin[at], boxMax[at], b.boundsMin, b.boundsMax)) {
+                    continue;
+                }
+            }
             for (int j = sameLeaf ? i + 1 : b.first; j < b.first + b.count; ++j) {
                 if (maxPairs != 0 && pairs.size() >= maxPairs) {
                     return;
