@@ -1,11 +1,13 @@
 // Upload throughput of 200 MB to the printer simulator over loopback, beside
 // a plain TCP copy of the same bytes in the same run. The upload goes as
-// three files, since one file is limited by the 16-bit packet counters.
+// six files, since one file is limited by the 16-bit packet counters.
 // The protocol allows one packet per round trip; its floor is measured in the
-// same run as a lock-step ping-pong of the same sizes (before, between and
-// after the two uploads), and the link is timed alone against a printer that
-// answers at once. Goal: both the link alone
-// and the upload to the simulator at 80 % of the floor or more.
+// same run as a lock-step ping-pong of the same sizes, right before and right
+// after every file, and the link is also timed alone against a printer that
+// answers at once. Each file's rate is set against the mean of the floors
+// around it, and the run's figure is the median over the files, since the
+// machine's load swings from one second to the next. Goal: both the link
+// alone and the upload to the simulator at 80 % of the floor or more.
 #include <com/Com.h>
 #include <comsim/PrinterSim.h>
 
@@ -20,8 +22,10 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <random>
 #include <thread>
 #include <vector>
@@ -35,7 +39,7 @@
 namespace {
 
 constexpr qint64 kTotalBytes = 200LL * 1000 * 1000;
-constexpr int kFiles = 3;
+constexpr int kFiles = 6;
 
 QByteArray writeFile(const QString& path, qint64 size, std::uint32_t seed, QCryptographicHash& whole)
 {
@@ -282,6 +286,18 @@ private:
     std::thread m_thread;
 };
 
+double median(std::vector<double> v)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+double lowest(const std::vector<double>& v) { return v.empty() ? 0 : *std::min_element(v.begin(), v.end()); }
+double highest(const std::vector<double>& v) { return v.empty() ? 0 : *std::max_element(v.begin(), v.end()); }
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -306,27 +322,48 @@ int main(int argc, char** argv)
         files << info;
     }
 
-    // The floor drifts with the machine's load: it is taken right before and
-    // right after each timed upload, and each upload is set against the mean
-    // of the two around it.
-    constexpr int kFloorTrips = 20000;
-    const double floorBefore = pingPongRate(kFloorTrips);
-    double linkRate = 0;
-    int linkResult = -1;
+    // Floor, file, floor, file, ... floor: each file between two floors.
+    constexpr int kFloorTrips = 10000;
+    std::vector<double> floors {pingPongRate(kFloorTrips)};
+    // Uploads the files one by one over the link, each followed by a floor.
+    struct Uploads {
+        std::vector<double> shares;  // per file, % of the floors around it
+        qint64 packets = 0;
+        double seconds = 0;
+        double floorSeconds = 0;  // the floor, weighed by each file's time
+        int result = -1;
+        double rate() const { return seconds > 0 ? packets / seconds : 0; }
+        double floor() const { return seconds > 0 ? floorSeconds / seconds : 1; }
+    };
+    auto uploadEach = [&](com::Com& link, const std::function<int()>& packetsSoFar) {
+        Uploads u;
+        for (int i = 0; i < kFiles; ++i) {
+            com::send_file_info_t file = files[i];
+            const int before = packetsSoFar();
+            QElapsedTimer timer;
+            timer.start();
+            u.result = link.sendFile(file, nullptr, nullptr, 5000, nullptr, nullptr, nullptr);
+            const double seconds = timer.nsecsElapsed() / 1e9;
+            const int packets = packetsSoFar() - before;
+            floors.push_back(pingPongRate(kFloorTrips));
+            const double floor = (floors[floors.size() - 2] + floors.back()) / 2;
+            u.shares.push_back(100.0 * packets / seconds / floor);
+            u.packets += packets;
+            u.seconds += seconds;
+            u.floorSeconds += floor * seconds;
+            if (u.result != 0)
+                break;
+        }
+        return u;
+    };
+    Uploads alone;
     {
         InstantPrinter printer;
-        com::Com alone;
-        if (alone.connect(QStringLiteral("127.0.0.1"), printer.port(), dir.path(), 5000) == 0) {
-            com::send_file_info_t first = files[0];
-            QElapsedTimer aloneTimer;
-            aloneTimer.start();
-            linkResult = alone.sendFile(first, nullptr, nullptr, 5000, nullptr, nullptr, nullptr);
-            linkRate = printer.packets() / (aloneTimer.nsecsElapsed() / 1e9);
-        }
-        alone.disconnect();
+        com::Com link;
+        if (link.connect(QStringLiteral("127.0.0.1"), printer.port(), dir.path(), 5000) == 0)
+            alone = uploadEach(link, [&] { return printer.packets(); });
+        link.disconnect();
     }
-
-    const double floorBetween = pingPongRate(kFloorTrips);
 
     comsim::PrinterSim::Options options;
     options.keepFileData = false;  // hash only: the simulator need not hold 200 MB
@@ -336,16 +373,14 @@ int main(int argc, char** argv)
     com::Com link;
     if (link.connect(QStringLiteral("127.0.0.1"), sim.port(), dir.path(), 5000) != 0)
         return 1;
-    QElapsedTimer timer;
-    timer.start();
-    const int result = link.sendLayerFiles(files, nullptr, nullptr, 5000, nullptr, nullptr);
-    const double uploadSeconds = timer.nsecsElapsed() / 1e9;
+    const Uploads toSim = uploadEach(link, [&] { return sim.packetsReceived(); });
+    const int result = toSim.result;
+    const double uploadSeconds = toSim.seconds;
     bool verified = result == 0;
     for (int i = 0; i < kFiles; ++i)
         verified = verified && sim.files().value(QStringLiteral("cm-%1.zip").arg(i)).sha256 == hashes[i];
     const int packets = sim.packetsReceived();
     link.disconnect();
-    const double floorAfter = pingPongRate(kFloorTrips);
 
     const double copySeconds = plainCopySeconds(paths, kTotalBytes);
     const double mb = kTotalBytes / 1e6;
@@ -354,15 +389,18 @@ int main(int argc, char** argv)
                 verified ? "verified byte for byte (SHA-256)" : "NOT VERIFIED");
     std::printf("plain TCP copy:      %.0f MB in %.2f s = %.1f MB/s\n", mb, copySeconds, mb / copySeconds);
     std::printf("upload / plain copy: %.1fx slower\n", uploadSeconds / copySeconds);
-    const double simRate = packets / uploadSeconds;
-    std::printf("protocol floor (lock-step ping-pong, %d round trips each): %.0f, %.0f, %.0f round trips/s "
-                "(before, between, after)\n",
-                kFloorTrips, floorBefore, floorBetween, floorAfter);
-    const double linkFloor = (floorBefore + floorBetween) / 2;
-    const double simFloor = (floorBetween + floorAfter) / 2;
-    std::printf("link alone (instant printer): %.0f packets/s = %.0f %% of the floor (goal 80 %%), result %d\n",
-                linkRate, 100.0 * linkRate / linkFloor, linkResult);
-    std::printf("upload to simulator:          %.0f packets/s = %.0f %% of the floor (goal 80 %%)\n", simRate,
-                100.0 * simRate / simFloor);
+    std::vector<double> sorted = floors;
+    std::sort(sorted.begin(), sorted.end());
+    std::printf("protocol floor (lock-step ping-pong, %d round trips each, %zu times): %.0f-%.0f round trips/s, "
+                "median %.0f\n",
+                kFloorTrips, floors.size(), sorted.front(), sorted.back(), median(floors));
+    std::printf("link alone (instant printer): %.0f packets/s beside a floor of %.0f = %.0f %% of the floor "
+                "(median over the files %.0f %%, %.0f-%.0f %%; goal 80 %%), result %d\n",
+                alone.rate(), alone.floor(), 100.0 * alone.rate() / alone.floor(), median(alone.shares),
+                lowest(alone.shares), highest(alone.shares), alone.result);
+    std::printf("upload to simulator:          %.0f packets/s beside a floor of %.0f = %.0f %% of the floor "
+                "(median over the files %.0f %%, %.0f-%.0f %%; goal 80 %%)\n",
+                toSim.rate(), toSim.floor(), 100.0 * toSim.rate() / toSim.floor(), median(toSim.shares),
+                lowest(toSim.shares), highest(toSim.shares));
     return verified ? 0 : 1;
 }

@@ -1,10 +1,12 @@
 // Mesh operations: Booleans (union and difference) of two 100k-triangle
 // meshes beside CGAL's corefinement called bare on the same meshes;
 // subtractForSlice with colours at 500k; slicing 1M facets; edge extraction
-// at 1M; the interior shell at 500k. Prints wall times, facet counts and volumes.
+// at 1M; the interior shell at 500k. Prints wall times (the Booleans also
+// processor times), facet counts and volumes.
 //
 // Usage: meshops_bench [--write-stl <folder>]   (writes a.stl and b.stl,
 // the two Boolean operands as placed, for bench/compare_openscad.sh)
+//        meshops_bench --booleans [rounds]     (the Booleans alone, for profiling)
 
 #include <algorithm>
 #include <array>
@@ -12,7 +14,9 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -180,6 +184,8 @@ int main(int argc, char** argv)
                     (unsigned long long)a->facetCount(), (unsigned long long)b->facetCount());
         return 0;
     }
+    const bool booleansOnly = argc >= 2 && std::strcmp(argv[1], "--booleans") == 0;
+    const int rounds = booleansOnly && argc >= 3 ? std::max(1, std::atoi(argv[2])) : 5;
 
     std::printf("Booleans of two spheres, %llu + %llu triangles\n", (unsigned long long)a->facetCount(),
                 (unsigned long long)b->facetCount());
@@ -193,12 +199,15 @@ int main(int argc, char** argv)
           std::tuple{"difference", graph::BooleanSubtractAB, meshkernel::BooleanOp::Difference}}) {
         // Median of five alternating runs: one cold run of either side
         // swings by half on a shared machine.
-        std::vector<double> bareTimes, ourTimes;
+        std::vector<double> bareTimes, ourTimes, bareCpu, ourCpu;
         std::size_t bareFacets = 0;
         bool ok = true;
         auto out = std::make_shared<graph::RenderMesh>();
-        for (int round = 0; round < 5; ++round) {
-            bareTimes.push_back(meshkernel::bareCorefinementSeconds(oa, ob, op, bareFacets));
+        for (int round = 0; round < rounds; ++round) {
+            double cpu = 0;
+            bareTimes.push_back(meshkernel::bareCorefinementSeconds(oa, ob, op, bareFacets, &cpu));
+            bareCpu.push_back(cpu);
+            const std::clock_t cpuStart = std::clock();
             auto start = Clock::now();
             graph::MeshBoolean job;
             job.addMesh({a, ma}, graph::BooleanChannelFirst);
@@ -207,14 +216,32 @@ int main(int argc, char** argv)
             out = std::make_shared<graph::RenderMesh>();
             job.getMesh(out);
             ourTimes.push_back(since(start));
+            ourCpu.push_back(double(std::clock() - cpuStart) / CLOCKS_PER_SEC);
 
         }
         const double bare = median(bareTimes), ours = median(ourTimes);
         std::printf("  %-10s ours %.3f s (%s, %llu facets, volume %.3f, triangles %016llx)   bare corefinement "
-                    "%.3f s (%zu facets)   ratio %.2fx\n",
+                    "%.3f s (%zu facets)   ratio %.2fx\n"
+                    "  %-10s processor time (all threads): ours %.3f s, bare corefinement %.3f s\n",
                     name, ours, ok ? "ok" : "FAILED", (unsigned long long)out->facetCount(), volume(*out),
-                    (unsigned long long)triangleSetFingerprint(*out), bare, bareFacets, ours / bare);
+                    (unsigned long long)triangleSetFingerprint(*out), bare, bareFacets, ours / bare, "",
+                    median(ourCpu), median(bareCpu));
     }
+    {
+        // The part of ours that the bare call leaves out: joining the points
+        // and building one operand's surface mesh, then testing it closed.
+        std::vector<double> times;
+        bool solid = true;
+        for (int round = 0; round < rounds; ++round) {
+            const auto start = Clock::now();
+            solid = meshkernel::checkClosedSolid(oa) == meshkernel::BooleanStatus::Ok && solid;
+            times.push_back(since(start));
+        }
+        std::printf("  operand build and closed-solid test, %zu triangles: %.4f s (%s)\n", oa.triangleCount,
+                    median(times), solid ? "ok" : "FAILED");
+    }
+    if (booleansOnly)
+        return 0;
 
     // The colour-carrying difference on the same operands, then at 500k.
     for (const int n : {224, 501}) {

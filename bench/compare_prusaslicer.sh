@@ -9,8 +9,10 @@
 # Usage: bash bench/compare_prusaslicer.sh [build-dir]
 # Environment: TRIANGLES (default "1000000 5000000"), LAYER_HEIGHT (0.02),
 #   MESH_RADIUS / MESH_HEIGHT in mm (20 / 10), KEEP=1 keeps the scratch folder,
-#   AMBRINE=<program> runs that engine build instead of this tree's (for
-#   before/after figures; the colour resources still come from this tree).
+#   AMBRINE=<program> runs that engine build instead of this tree's;
+#   AMBRINE_BEFORE=<program> runs that build too, before it, on the same mesh
+#   (before/after figures in one run; the colour resources still come from
+#   this tree).
 #
 # PrusaSlicer is only the yardstick: it is installed here from Debian when
 # missing and is never part of the build or the tests.
@@ -76,6 +78,14 @@ gamma_correction = 0
 elefant_foot_compensation = 0
 EOF
 
+# entries <folder>: each layer archive's entries as "archive name length CRC".
+entries() {
+  local z
+  for z in $(find "$1" -maxdepth 1 -name 'cm-*.zip' | sort); do
+    unzip -lv "$z" | awk -v a="${z##*/}" '$7 ~ /^[0-9a-f]+$/ && length($7) == 8 { print a, $8, $1, $7 }'
+  done
+}
+
 # timed <log> <cmd...>: runs under /usr/bin/time -v, prints "wall cpu peakMB exit".
 timed() {
   local log=$1; shift
@@ -100,31 +110,45 @@ for n in $triangles; do
   faces=$(od -An -t u4 -j 80 -N 4 "$stl" | tr -d ' ')
 
   rows=()
-  for variant in profile bare; do
+  for run in ${AMBRINE_BEFORE:+before} profile bare; do
+    variant=$run program=$ambrine name=Ambrine
+    if [ $run = before ]; then variant=profile program=$AMBRINE_BEFORE name=Ambrine-before; fi
     conf=$cfg
     [ $variant = profile ] || conf=$bare
-    out="$scratch/ambrine-$variant-$n"
+    out="$scratch/ambrine-$run-$n"
     mkdir -p "$out"
-    read -r aw ac am arc < <(timed "$out.log" "$ambrine" -C "$conf" -M "file:$stl" \
+    read -r aw ac am arc < <(timed "$out.log" "$program" -C "$conf" -M "file:$stl" \
       -O "$out" --rgb "$res/rgb.icm" --cmyk "$res/cmyk.icc" --table "$res/toneTable.txt" \
       --colorbin "$res/rgb_cmyk.bin")
-    rows+=("$faces" "Ambrine/$variant" "$aw" "$ac" "$am" "$(find "$out" -maxdepth 1 -name 'cm-*.zip' | wc -l)")
-    [ "$arc" = 0 ] || echo "  Ambrine ($variant) failed (exit $arc): $(tail -3 "$out.log")"
+    rows+=("$faces" "$name/$variant" "$aw" "$ac" "$am" "$(find "$out" -maxdepth 1 -name 'cm-*.zip' | wc -l)")
+    [ "$arc" = 0 ] || echo "  $name ($variant) failed (exit $arc): $(tail -3 "$out.log")"
     # The layer phase from the engine's log: processor time over wall time
     # and cores; per layer, the drawing's wall and CPU time (several layers
     # are drawn at once) and each halftoning step's CPU time on its own
     # thread.
-    awk -v cores="$(nproc)" -v variant="$variant" '
+    awk -v cores="$(nproc)" -v variant="$variant" -v name="$name" '
       /^postProc finished! / { cpu = $3 + 0 }
       /^postProc wall ms: / { wall = $4 + 0 }
       /^layer [0-9]+ draw, wall ms: / { draw += $6; drawCpu += $9; nd++ }
       /^layer [0-9]+ stages, cpu ms: / { copy += $7; conv += $9; half += $11; pack += $13; zip += $15; ns++ }
       /^layers in flight: / { flight = $4 + 0 }
       END {
-        if (wall > 0) printf "  Ambrine/%s layer phase: %.1f s wall, CPU use %.0f %% of %d cores, %s layers in flight\n", variant, wall / 1000, 100 * cpu / (wall * cores), cores, flight
+        if (wall > 0) printf "  %s/%s layer phase: %.1f s wall, CPU use %.0f %% of %d cores, %s layers in flight\n", name, variant, wall / 1000, 100 * cpu / (wall * cores), cores, flight
         if (ns > 0) printf "  per layer, ms: draw wall %.1f | CPU: draw %.1f copy %.1f convert %.1f halftone %.1f pack %.1f zip %.1f\n", draw / (nd ? nd : 1), drawCpu / (nd ? nd : 1), copy / ns, conv / ns, half / ns, pack / ns, zip / ns
       }' "$out/output.log" 2>/dev/null || true
-    eval "w_$variant=$aw"
+    eval "w_$run=$aw c_$run=$ac"
+    # The layer files of both builds, entry by entry (name, length, CRC):
+    # a speed change leaves them byte-identical.
+    if [ $run = before ]; then
+      entries "$out" > "$scratch/entries-before"
+    elif [ $run = profile ] && [ -n "${AMBRINE_BEFORE:-}" ]; then
+      if entries "$out" | cmp -s - "$scratch/entries-before"; then
+        echo "  layer files of both builds identical: $(find "$out" -maxdepth 1 -name 'cm-*.zip' | wc -l) archives," \
+          "$(wc -l < "$scratch/entries-before") entries (name, length, CRC)"
+      else
+        echo "  LAYER FILES DIFFER between the two builds"
+      fi
+    fi
     rm -rf "$out"
   done
 
@@ -138,5 +162,7 @@ for n in $triangles; do
   [ "$prc" = 0 ] || echo "  PrusaSlicer failed (exit $prc): $(tail -3 "$scratch/prusa-$n.log")"
   echo "  wall-time ratio Ambrine / PrusaSlicer (goals: profile <= 1.5, bare <= 1.0): profile" \
     "$(echo "scale=2; $w_profile / $pw" | bc -l), bare $(echo "scale=2; $w_bare / $pw" | bc -l)"
+  echo "  CPU-time ratio Ambrine / PrusaSlicer: profile $(echo "scale=2; $c_profile / $pc" | bc -l)," \
+    "bare $(echo "scale=2; $c_bare / $pc" | bc -l)${AMBRINE_BEFORE:+, before (profile) $(echo "scale=2; ${c_before:-0} / $pc" | bc -l)}"
   rm -f "$stl"
 done

@@ -16,7 +16,7 @@ done
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 mkdir -p "$scratch/home" "$scratch/tmp"
-figures() { grep -E '^(upload|plain|protocol|link|layers|streamed|one |ratio|processor)' || true; }
+figures() { grep -E '^(upload|plain|protocol|link|layers|streamed|one |ratio|processor|round|floor)' || true; }
 for b in com_upload_bench streaming_send_bench; do
   for side in before after; do
     exe="$build/bench/$b"

@@ -1,12 +1,13 @@
 #include "meshkernel/MeshBooleanKernel.h"
 
+#include <bit>
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <ctime>
 #include <limits>
 #include <memory>
 #include <thread>
-#include <unordered_map>
 
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
 #include <CGAL/Polygon_mesh_processing/corefinement.h>
@@ -36,28 +37,58 @@ struct Solid
     bool empty() const { return mesh.number_of_faces() == 0; }
 };
 
-struct PointKey
+// Joins points equal in all three coordinates (+0 and -0 alike), in an
+// open-addressing table of point numbers: a node-based map spends more on
+// allocation than on the points themselves.
+class PointJoiner
 {
-    float x, y, z;
-    bool operator==(const PointKey& o) const { return x == o.x && y == o.y && z == o.z; }
-};
-
-struct PointKeyHash
-{
-    std::size_t operator()(const PointKey& p) const
+public:
+    explicit PointJoiner(const float* points, std::size_t count) : m_points(points)
     {
-        // +0.0 and -0.0 compare equal, so they must hash alike.
+        std::size_t size = 16;
+        while (size < count * 2)
+            size *= 2;
+        m_shift = 64 - std::countr_zero(size);
+        m_slots.assign(size, kEmpty);
+    }
+
+    // The first point found equal to point i, or i itself when it is the first.
+    std::uint32_t representative(std::uint32_t i)
+    {
+        const float* p = m_points + std::size_t(i) * 3;
+        const std::size_t mask = m_slots.size() - 1;
+        for (std::size_t s = hash(p) >> m_shift;; s = (s + 1) & mask) {
+            const std::uint32_t j = m_slots[s];
+            if (j == kEmpty) {
+                m_slots[s] = i;
+                return i;
+            }
+            const float* q = m_points + std::size_t(j) * 3;
+            if (p[0] == q[0] && p[1] == q[1] && p[2] == q[2])
+                return j;
+        }
+    }
+
+private:
+    static constexpr std::uint32_t kEmpty = std::numeric_limits<std::uint32_t>::max();
+
+    static std::uint64_t hash(const float* p)
+    {
         auto bits = [](float f) {
             std::uint32_t u;
             f = f == 0.0f ? 0.0f : f;
             std::memcpy(&u, &f, sizeof u);
-            return static_cast<std::size_t>(u);
+            return std::uint64_t(u);
         };
-        std::size_t h = bits(p.x);
-        h = h * 0x9E3779B97F4A7C15ull ^ bits(p.y);
-        h = h * 0x9E3779B97F4A7C15ull ^ bits(p.z);
-        return h ^ (h >> 29);
+        std::uint64_t h = bits(p[0]);
+        h = (h * 0x9E3779B97F4A7C15ull) ^ bits(p[1]);
+        h = (h * 0x9E3779B97F4A7C15ull) ^ bits(p[2]);
+        return h * 0x9E3779B97F4A7C15ull;
     }
+
+    const float* m_points;
+    std::vector<std::uint32_t> m_slots;
+    int m_shift = 0;
 };
 
 // Adds one operand to solid as new connected parts: joins equal points,
@@ -75,17 +106,18 @@ BooleanStatus appendOperand(const BooleanOperand& op, Solid& solid)
 
     SurfaceMesh& mesh = solid.mesh;
     std::vector<SurfaceMesh::Vertex_index> vertexOf(op.pointCount, SurfaceMesh::null_vertex());
-    std::unordered_map<PointKey, SurfaceMesh::Vertex_index, PointKeyHash> joined;
-    joined.reserve(op.pointCount);
+    PointJoiner joiner(op.points, op.pointCount);
     mesh.reserve(mesh.number_of_vertices() + op.pointCount, mesh.number_of_edges() + op.triangleCount * 3 / 2,
                  mesh.number_of_faces() + op.triangleCount);
     auto vertex = [&](std::uint32_t i) {
         if (vertexOf[i] == SurfaceMesh::null_vertex()) {
-            const float* p = op.points + std::size_t(i) * 3;
-            auto [it, added] = joined.try_emplace(PointKey{p[0], p[1], p[2]}, SurfaceMesh::null_vertex());
-            if (added)
-                it->second = mesh.add_vertex(Kernel::Point_3(p[0], p[1], p[2]));
-            vertexOf[i] = it->second;
+            const std::uint32_t first = joiner.representative(i);
+            if (first == i) {
+                const float* p = op.points + std::size_t(i) * 3;
+                vertexOf[i] = mesh.add_vertex(Kernel::Point_3(p[0], p[1], p[2]));
+            } else {
+                vertexOf[i] = vertexOf[first];
+            }
         }
         return vertexOf[i];
     };
@@ -294,7 +326,7 @@ BooleanStatus booleanOperation(const std::vector<BooleanOperand>& first, const s
 }
 
 double bareCorefinementSeconds(const BooleanOperand& first, const BooleanOperand& second, BooleanOp op,
-                               std::size_t& facets)
+                               std::size_t& facets, double* cpuSeconds)
 {
     facets = 0;
     Solid a, b;
@@ -303,6 +335,7 @@ double bareCorefinementSeconds(const BooleanOperand& first, const BooleanOperand
     a.mesh.remove_property_map(a.faceIds);
     b.mesh.remove_property_map(b.faceIds);
     SurfaceMesh out;
+    const std::clock_t cpuStart = std::clock();
     const auto start = std::chrono::steady_clock::now();
     bool done = false;
     switch (op) {
@@ -311,6 +344,8 @@ double bareCorefinementSeconds(const BooleanOperand& first, const BooleanOperand
     case BooleanOp::Difference: done = PMP::corefine_and_compute_difference(a.mesh, b.mesh, out); break;
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (cpuSeconds)
+        *cpuSeconds = double(std::clock() - cpuStart) / CLOCKS_PER_SEC;
     facets = out.number_of_faces();
     return done ? seconds : -1.0;
 }

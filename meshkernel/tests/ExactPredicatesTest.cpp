@@ -88,7 +88,7 @@ TEST(ExactPredicates, Orient3dAgreesWithTheExactKernelEverywhere)
 {
     std::mt19937_64 random(5);
     std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
-    int flat = 0;
+    int flat = 0, settled = 0;
     for (int scaleExp : {-30, 0, 2, 30}) {
         const float scale = std::ldexp(1.0f, scaleExp);
         for (int i = 0; i < 40000; ++i) {
@@ -126,9 +126,16 @@ TEST(ExactPredicates, Orient3dAgreesWithTheExactKernelEverywhere)
             const int expected = kernelOrient3d(p[0], p[1], p[2], p[3]);
             flat += expected == 0 ? 1 : 0;
             ASSERT_EQ(meshkernel::orient3d(p[0], p[1], p[2], p[3]), expected) << "case " << i << " scale " << scaleExp;
+            // The inline quick part that callers may run first answers the
+            // same or leaves the case open.
+            const int quick = meshkernel::orient3dFiltered(p[0], p[1], p[2], p[3]);
+            if (quick != meshkernel::kOrientUnsettled)
+                ASSERT_EQ(quick, expected) << "case " << i << " scale " << scaleExp;
+            settled += quick != meshkernel::kOrientUnsettled ? 1 : 0;
         }
     }
     EXPECT_GE(flat, 2 * 32000); // the flat cases were reached
+    EXPECT_GE(settled, 4 * 8000); // and the quick part answered the general ones
 }
 
 } // namespace

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <map>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -151,6 +154,143 @@ TEST(BooleanOfBoxes, OverlapBesideATouchingEdgeIsRefusedAsNotManifold)
               BooleanStatus::NonManifoldResult);
     EXPECT_TRUE(r.triangles.empty());
     EXPECT_TRUE(r.points.empty());
+}
+
+} // namespace
+
+namespace {
+
+// A latitude-longitude sphere laid out as a full grid: the seam column and
+// the pole rows repeat their points, so the operation has to join them and
+// drop the triangles that collapse at the poles.
+struct GridSphere
+{
+    std::vector<float> points;
+    std::vector<std::uint32_t> triangles;
+
+    GridSphere(int rings, int columns, float radius, std::array<float, 3> centre)
+    {
+        const double pi = 3.14159265358979323846;
+        for (int r = 0; r <= rings; ++r) {
+            const double polar = pi * r / rings;
+            for (int c = 0; c <= columns; ++c) {
+                const double azimuth = 2 * pi * (c % columns) / columns;
+                const bool pole = r == 0 || r == rings;
+                const double s = pole ? 0.0 : std::sin(polar);
+                points.insert(points.end(), {float(centre[0] + radius * s * std::cos(azimuth)),
+                                             float(centre[1] + radius * s * std::sin(azimuth)),
+                                             float(centre[2] + radius * (r == 0 ? 1.0 : r == rings ? -1.0 : std::cos(polar)))});
+            }
+        }
+        auto at = [&](int r, int c) { return std::uint32_t(r * (columns + 1) + c); };
+        for (int r = 0; r < rings; ++r)
+            for (int c = 0; c < columns; ++c)
+                triangles.insert(triangles.end(), {at(r, c), at(r + 1, c), at(r + 1, c + 1), at(r, c), at(r + 1, c + 1),
+                                                   at(r, c + 1)});
+    }
+    BooleanOperand operand(std::uint32_t firstFaceId) const
+    {
+        return {points.data(), points.size() / 3, triangles.data(), triangles.size() / 3, firstFaceId};
+    }
+};
+
+std::uint64_t fnv(std::uint64_t h, const void* data, std::size_t size)
+{
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    for (std::size_t i = 0; i < size; ++i)
+        h = (h ^ bytes[i]) * 1099511628211ull;
+    return h;
+}
+
+// The points as a set, and the triangles as a set of (three corners, face
+// id), each wound from its least corner. Corefinement orders its output by
+// box addresses, which change with the heap's history, so the order of
+// points and triangles is left out; what lies where, which way round and
+// from which source face is all kept.
+std::uint64_t digest(const BooleanResult& r)
+{
+    using Corner = std::array<float, 3>;
+    auto corner = [&](std::uint32_t i) {
+        return Corner{r.points[std::size_t(i) * 3], r.points[std::size_t(i) * 3 + 1], r.points[std::size_t(i) * 3 + 2]};
+    };
+    std::vector<Corner> points;
+    for (std::size_t i = 0; i < r.points.size() / 3; ++i)
+        points.push_back(corner(std::uint32_t(i)));
+    std::sort(points.begin(), points.end());
+
+    std::vector<std::pair<std::array<float, 9>, std::uint32_t>> triangles;
+    for (std::size_t t = 0; t < r.faceIds.size(); ++t) {
+        std::array<Corner, 3> c{corner(r.triangles[t * 3]), corner(r.triangles[t * 3 + 1]), corner(r.triangles[t * 3 + 2])};
+        std::rotate(c.begin(), std::min_element(c.begin(), c.end()), c.end());
+        std::pair<std::array<float, 9>, std::uint32_t> entry{{}, r.faceIds[t]};
+        for (int k = 0; k < 3; ++k)
+            std::copy(c[k].begin(), c[k].end(), entry.first.begin() + k * 3);
+        triangles.push_back(entry);
+    }
+    std::sort(triangles.begin(), triangles.end());
+
+    std::uint64_t h = 1469598103934665603ull;
+    h = fnv(h, points.data(), points.size() * sizeof(Corner));
+    return fnv(h, triangles.data(), triangles.size() * sizeof(triangles[0]));
+}
+
+struct DigestCase
+{
+    const char* name;
+    BooleanOp op;
+    std::size_t points, triangles;
+    std::uint64_t digest;
+};
+
+class BooleanOfSpheres : public ::testing::TestWithParam<DigestCase>
+{
+};
+
+// Pins the result of two overlapping spheres, so that work on the speed of
+// the operation cannot change a single point, triangle or source.
+TEST_P(BooleanOfSpheres, ResultIsPinned)
+{
+    const DigestCase& c = GetParam();
+    const GridSphere a(36, 48, 20.0f, {0, 0, 0}), b(40, 44, 20.0f, {13.0f, 7.0f, 5.0f});
+    BooleanResult r;
+    ASSERT_EQ(meshkernel::booleanOperation({a.operand(0)}, {b.operand(std::uint32_t(a.triangles.size() / 3))}, c.op, r),
+              BooleanStatus::Ok);
+    EXPECT_TRUE(isClosed(r));
+    EXPECT_EQ(r.points.size() / 3, c.points);
+    EXPECT_EQ(r.triangles.size() / 3, c.triangles);
+    EXPECT_EQ(digest(r), c.digest) << std::hex << digest(r);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pinned, BooleanOfSpheres,
+                         ::testing::Values(DigestCase{"union", BooleanOp::Union, 2821, 5638, 0x31a7da0c4c4e231cull},
+                                           DigestCase{"difference", BooleanOp::Difference, 2015, 4026, 0x544f49dbad7f1e6dull},
+                                           DigestCase{"intersection", BooleanOp::Intersection, 1235, 2466, 0x51e5507d37b1fa9full}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+
+namespace {
+
+// Points repeated under other numbers, zeros with either sign, are one
+// point: a box whose corners each triangle takes from a different copy is
+// still closed.
+TEST(OperandPoints, CopiesOfAPointAreJoinedWhateverTheSignOfZero)
+{
+    const Box box({0, 0, 0}, {1, 1, 1});
+    std::vector<float> points = box.points;
+    for (const float c : box.points)
+        points.push_back(c == 0.0f ? -0.0f : c);
+    std::vector<std::uint32_t> triangles = box.triangles;
+    for (std::size_t i = 0; i < triangles.size(); ++i)
+        triangles[i] += (i % 2 == 0) ? 8 : 0;
+    const BooleanOperand operand{points.data(), points.size() / 3, triangles.data(), triangles.size() / 3, 0};
+    EXPECT_EQ(meshkernel::checkClosedSolid(operand), BooleanStatus::Ok);
+
+    BooleanResult r;
+    ASSERT_EQ(meshkernel::booleanOperation({operand}, {}, BooleanOp::Union, r), BooleanStatus::Ok);
+    EXPECT_EQ(r.points.size() / 3, 8u);
+    EXPECT_EQ(r.triangles.size() / 3, 12u);
+    EXPECT_TRUE(isClosed(r));
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 // A streamed send of a 500-layer job to the printer simulator: the time from
 // the last archive written to the job finished, beside one upload of the
-// same files with a single ComSendLayerFiles command. The engine is the
-// recording model manager's answer; the archives are written beforehand.
+// same files with a single ComSendLayerFiles command right before and right
+// after it, in several rounds; the figure is the median of the rounds'
+// ratios (goal: within 1.5x). The engine is the recording model manager's
+// answer; the archives are written beforehand.
 #include "FacadeFixture.h"
 #include "ModalDriver.h"
 #include "TestSupport.h"
@@ -24,8 +26,10 @@
 #include <QTimer>
 #include <QTest>
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
+#include <vector>
 #include <cstdio>
 #include <zlib.h>
 
@@ -115,6 +119,126 @@ void writeJob(const QString& folder, graph::PrxParam& job, QStringList& archives
         archives << f.fileName();
     }
 }
+
+// One ComSendLayerFiles command for the files of a freshly written job.
+struct OneUpload {
+    qint64 ms = -1;
+    Cpu cpu;
+    int code = -1;
+};
+
+OneUpload uploadAtOnce(com::ComMgr* link, const QString& folder, graph::PrxParam& job)
+{
+    QStringList archives;
+    writeJob(folder, job, archives);
+    QVector<com::send_file_info_t> files;
+    QStringList all = {folder + ".tsk", folder + "/cm.png", folder + "/config"};
+    all += archives;
+    qint64 total = 0;
+    for (const QString& path : all)
+        total += QFileInfo(path).size();
+    for (const QString& path : all) {
+        com::send_file_info_t e;
+        e.path = path;
+        e.size = QFileInfo(path).size();
+        e.total = total;
+        const QByteArray name = QFileInfo(path).fileName().toUtf8();
+        std::copy(name.begin(), name.end(), e.name.begin());
+        files << e;
+    }
+    auto* cmd = new com::ComSendLayerFiles;
+    cmd->files = files;
+    QEventLoop loop;
+    OneUpload out;
+    QObject::connect(link, &com::ComMgr::sendFileDone, &loop, [&](com::ComRet r) {
+        out.code = int(r.code);
+        loop.quit();
+    });
+    QElapsedTimer timer;
+    timer.start();
+    const Cpu from = Cpu::now();
+    if (link->putCmd(cmd, 3, false))
+        loop.exec();
+    out.ms = timer.elapsed();
+    out.cpu = Cpu::now() - from;
+    return out;
+}
+
+struct Streamed {
+    qint64 ms = -1;
+    qint64 taskEndMs = -1;
+    Cpu cpu;
+    QString outcome;
+};
+
+// A streamed send of the job written in the slice folder: from the last
+// archive written to the job's finished box.
+Streamed streamJob(SliceDlgAid& aid, const graph::PrxParam& job)
+{
+    Streamed out;
+    QElapsedTimer timer;
+    timer.start();
+    const Cpu from = Cpu::now();
+    // The job ends when its slice-to-queue task does, on the worker thread;
+    // the finished box (shown by the GUI, found by the dialog driver's
+    // 10 ms look) comes after that.
+    std::atomic<qint64> jobEndMs {-1};
+    const QMetaObject::Connection ended = QObject::connect(
+        &TaskSliceMgr::inst(), &TaskSliceMgr::taskFinished, &aid,
+        [&](TaskSliceBase*) {
+            qint64 none = -1;
+            jobEndMs.compare_exchange_strong(none, timer.elapsed());
+        },
+        Qt::DirectConnection);
+    aid.beginDiagnosticJob("Bench", SlicePurposeEstimate, false, 0.0f, true, 2);
+    aid.realJob = job;
+    aid.printInfo->totalLayer = kLayers;
+    const auto box = uitest::answerNextModal(QString(), 600000);
+    aid.realStartSlice(EstimateValue(), false, false, true, SlicePurposeQueue);
+    // A real event loop, as the program's: QTest::qWaitFor sleeps 10 ms
+    // between its passes, which would hold every hand-over to the GUI thread.
+    // The job counts as finished when its box shows; no timer looks for it
+    // (a 1 ms look cost the GUI thread more than its share of the send).
+    {
+        QEventLoop wait;
+        BoxShown shown([&] {
+            if (out.ms < 0) {
+                out.ms = timer.elapsed();
+                out.cpu = Cpu::now() - from;
+            }
+            wait.quit();
+        });
+        qApp->installEventFilter(&shown);
+        QTimer::singleShot(600000, &wait, &QEventLoop::quit);
+        wait.exec();
+        qApp->removeEventFilter(&shown);
+        // The dialog driver answers the box at its next look.
+        if (!QTest::qWaitFor([&] { return box->seen; }, 600000))
+            std::fprintf(stderr, "the finished box was never answered\n");
+    }
+    if (out.ms < 0) {
+        out.ms = timer.elapsed();
+        out.cpu = Cpu::now() - from;
+    }
+    QObject::disconnect(ended);
+    out.taskEndMs = jobEndMs.load();
+    out.outcome = box->text;
+    return out;
+}
+
+struct Spread {
+    double median = 0, low = 0, high = 0;
+};
+
+Spread spread(std::vector<double> v)
+{
+    if (v.empty())
+        return {};
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    const double median = n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+    return {median, v.front(), v.back()};
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -157,110 +281,51 @@ int main(int argc, char** argv)
 
     const QString folder = QDir(PathMgr::inst().tempDir).filePath("Bench_1700000000");
     graph::PrxParam job;
-    QStringList archives;
-    writeJob(folder, job, archives);
-
-    // Streamed: the archives are all there (the last one just written).
-    QElapsedTimer timer;
-    timer.start();
-    const Cpu streamedFrom = Cpu::now();
-    // The job ends when its slice-to-queue task does, on the worker thread;
-    // the finished box (shown by the GUI, found by the dialog driver's
-    // 10 ms look) comes after that.
-    std::atomic<qint64> jobEndMs {-1};
-    const QMetaObject::Connection ended = QObject::connect(
-        &TaskSliceMgr::inst(), &TaskSliceMgr::taskFinished, &aid,
-        [&](TaskSliceBase*) {
-            qint64 none = -1;
-            jobEndMs.compare_exchange_strong(none, timer.elapsed());
-        },
-        Qt::DirectConnection);
-    aid.beginDiagnosticJob("Bench", SlicePurposeEstimate, false, 0.0f, true, 2);
-    aid.realJob = job;
-    aid.printInfo->totalLayer = kLayers;
-    const auto box = uitest::answerNextModal(QString(), 600000);
-    aid.realStartSlice(EstimateValue(), false, false, true, SlicePurposeQueue);
-    // A real event loop, as the program's: QTest::qWaitFor sleeps 10 ms
-    // between its passes, which would hold every hand-over to the GUI thread.
-    // The job counts as finished when its box shows; no timer looks for it
-    // (a 1 ms look cost the GUI thread more than its share of the send).
-    qint64 streamedMs = -1;
-    Cpu streamedCpu;
-    {
-        QEventLoop wait;
-        BoxShown shown([&] {
-            if (streamedMs < 0) {
-                streamedMs = timer.elapsed();
-                streamedCpu = Cpu::now() - streamedFrom;
-            }
-            wait.quit();
-        });
-        qApp->installEventFilter(&shown);
-        QTimer::singleShot(600000, &wait, &QEventLoop::quit);
-        wait.exec();
-        qApp->removeEventFilter(&shown);
-        // The dialog driver answers the box at its next look.
-        if (!QTest::qWaitFor([&] { return box->seen; }, 600000))
-            std::fprintf(stderr, "the finished box was never answered\n");
+    // The machine's load swings from one second to the next: each streamed
+    // send is set against one upload of the same files right before it and
+    // one right after, and the run's figure is the median of its rounds. The
+    // first upload also brings the simulated printer's storage and the link
+    // to the state the streamed sends find.
+    constexpr int kRounds = 5;
+    OneUpload before = uploadAtOnce(link, folder, job);
+    std::vector<double> ratios, endRatios, cpuRatios;
+    qint64 archiveBytes = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        QStringList archives;
+        writeJob(folder, job, archives);
+        archiveBytes = QFileInfo(archives[0]).size();
+        const Streamed streamed = streamJob(aid, job);
+        const OneUpload after = uploadAtOnce(link, folder, job);
+        const double one = std::max(1.0, (before.ms + after.ms) / 2.0);
+        const double oneCpu = std::max(0.001, (before.cpu.ms + after.cpu.ms) / 2);
+        ratios.push_back(double(streamed.ms) / one);
+        endRatios.push_back(double(streamed.taskEndMs) / one);
+        cpuRatios.push_back(streamed.cpu.ms / oneCpu);
+        std::printf("round %d: streamed %lld ms (%s), to its task's end %lld ms; one upload %lld ms before, "
+                    "%lld ms after (codes %d, %d); ratio %.2f\n",
+                    round + 1, static_cast<long long>(streamed.ms), qPrintable(streamed.outcome),
+                    static_cast<long long>(streamed.taskEndMs), static_cast<long long>(before.ms),
+                    static_cast<long long>(after.ms), before.code, after.code, ratios.back());
+        std::printf("round %d: processor time (user+sys) streamed %.1f ms, %ld switches; one upload %.1f ms, %ld "
+                    "switches (mean of the two)\n",
+                    round + 1, streamed.cpu.ms, streamed.cpu.switches, oneCpu,
+                    (before.cpu.switches + after.cpu.switches) / 2);
+        before = after;
     }
-    if (streamedMs < 0) {
-        streamedMs = timer.elapsed();
-        streamedCpu = Cpu::now() - streamedFrom;
-    }
-    QObject::disconnect(ended);
-    const QString outcome = box->text;
-
-    // One command for the same files.
-    writeJob(folder, job, archives);
-    QVector<com::send_file_info_t> files;
-    QStringList all = {folder + ".tsk", folder + "/cm.png", folder + "/config"};
-    all += archives;
-    qint64 total = 0;
-    for (const QString& path : all)
-        total += QFileInfo(path).size();
-    for (const QString& path : all) {
-        com::send_file_info_t e;
-        e.path = path;
-        e.size = QFileInfo(path).size();
-        e.total = total;
-        const QByteArray name = QFileInfo(path).fileName().toUtf8();
-        std::copy(name.begin(), name.end(), e.name.begin());
-        files << e;
-    }
-    auto* cmd = new com::ComSendLayerFiles;
-    cmd->files = files;
-    QEventLoop loop;
-    int code = -1;
-    QObject::connect(link, &com::ComMgr::sendFileDone, &loop, [&](com::ComRet r) {
-        code = int(r.code);
-        loop.quit();
-    });
-    timer.restart();
-    const Cpu oneFrom = Cpu::now();
-    if (link->putCmd(cmd, 3, false))
-        loop.exec();
-    const qint64 oneCommandMs = timer.elapsed();
-    const Cpu oneCpu = Cpu::now() - oneFrom;
-    const qint64 archiveBytes = QFileInfo(archives[0]).size();
     QDir(folder).removeRecursively();
     QFile::remove(folder + ".tsk");
 
-    std::printf("layers: %d, archive bytes: %lld\n", kLayers, static_cast<long long>(archiveBytes));
-    std::printf("streamed send, last archive written to job finished: %lld ms (%s)\n",
-                static_cast<long long>(streamedMs), qPrintable(outcome));
-    std::printf("streamed send, last archive written to its task's end: %lld ms\n",
-                static_cast<long long>(jobEndMs.load()));
-    std::printf("one ComSendLayerFiles upload of the same files: %lld ms (code %d)\n",
-                static_cast<long long>(oneCommandMs), code);
-    const double one = double(std::max<qint64>(1, oneCommandMs));
-    std::printf("ratio: %.2f (goal within 1.5x)\n", double(streamedMs) / one);
-    std::printf("ratio at the task's end: %.2f\n", double(jobEndMs.load()) / one);
+    std::printf("layers: %d, archive bytes: %lld, rounds: %d\n", kLayers, static_cast<long long>(archiveBytes), kRounds);
+    const Spread r = spread(ratios);
+    std::printf("ratio: %.2f median (%.2f-%.2f over the rounds) of streamed send, last archive written to job "
+                "finished, over one upload (goal within 1.5x)\n",
+                r.median, r.low, r.high);
+    const Spread e = spread(endRatios);
+    std::printf("ratio at the task's end: %.2f median (%.2f-%.2f)\n", e.median, e.low, e.high);
     // Wall time swings with the machine's load; the process's own processor
-    // time (all its threads, the simulated printer's included) and its
-    // thread switches much less.
-    std::printf("processor time (user+sys), streamed send: %.1f ms, %ld switches\n", streamedCpu.ms, streamedCpu.switches);
-    std::printf("processor time (user+sys), one upload: %.1f ms, %ld switches\n", oneCpu.ms, oneCpu.switches);
-    std::printf("ratio of processor time: %.2f\n", streamedCpu.ms / std::max(0.001, oneCpu.ms));
+    // time (all its threads, the simulated printer's included) much less.
+    const Spread c = spread(cpuRatios);
+    std::printf("ratio of processor time: %.2f median (%.2f-%.2f)\n", c.median, c.low, c.high);
     link->disconnect();
     return 0;
 }

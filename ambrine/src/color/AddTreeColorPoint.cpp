@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <numeric>
 
 namespace Ambrine {
 
@@ -34,6 +35,13 @@ int16_t AddTreeColorPoint::get_grid_z_pos(int32_t z) const { return gridCell(z, 
 void AddTreeColorPoint::add_color_points(ColorTreeMap& map, std::vector<std::vector<color_point_t>>& entries,
                                          int16_t k, double step) const
 {
+    // The grid built before lends its trees' vectors to the new columns:
+    // freed and handed back to the system, they were faulted in again on
+    // every grid change, at more kernel time than the building took.
+    std::vector<ColorPointTree> spare;
+    spare.reserve(map.items.size());
+    for (auto& item : map.items)
+        spare.push_back(std::move(item.second));
     map.clear();
     const auto entry = [&](int j) -> std::vector<color_point_t>* {
         return j >= 0 && size_t(j) < entries.size() ? &entries[size_t(j)] : nullptr;
@@ -81,6 +89,7 @@ void AddTreeColorPoint::add_color_points(ColorTreeMap& map, std::vector<std::vec
             perPoint.push_back(uint8_t(targets.size() - before));
         }
     }
+    lendSpareTrees(map, spare, counts);
     for (size_t i = 0; i < counts.size(); ++i)
         map.items[uint32_t(i)].second.points.reserve(counts[i]);
     const int32_t* target = targets.data();
@@ -99,6 +108,32 @@ void AddTreeColorPoint::add_color_points(ColorTreeMap& map, std::vector<std::vec
         std::vector<color_point_t>().swap(*bands[0].first); // z cell k - 1 is never needed again
     map.chain.shrink_to_fit();
     map.items.shrink_to_fit();
+}
+
+void AddTreeColorPoint::lendSpareTrees(ColorTreeMap& map, std::vector<ColorPointTree>& spare,
+                                       const std::vector<uint32_t>& counts)
+{
+    // Largest vector to the most points, and so on down: neighbouring z
+    // cells have much the same columns, so few vectors need to grow.
+    const auto byDescending = [](size_t n, auto&& size) {
+        std::vector<uint32_t> order(n);
+        std::iota(order.begin(), order.end(), 0u);
+        std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return size(a) > size(b); });
+        return order;
+    };
+    const std::vector<uint32_t> columns = byDescending(counts.size(), [&](uint32_t i) { return size_t(counts[i]); });
+    const std::vector<uint32_t> lenders =
+        byDescending(spare.size(), [&](uint32_t i) { return spare[i].points.capacity(); });
+    for (size_t r = 0; r < std::min(columns.size(), lenders.size()); ++r) {
+        ColorPointTree& tree = map.items[columns[r]].second;
+        tree = std::move(spare[lenders[r]]);
+        tree.points.clear();
+        tree.nodes.clear();
+        tree.extra_points.reset();
+        // Far too large a vector goes: the grid stays within twice its size.
+        if (tree.points.capacity() > 2 * size_t(counts[columns[r]]))
+            std::vector<color_point_t>().swap(tree.points);
+    }
 }
 
 void AddTreeColorPoint::add_color_point_prev(ColorTreeMap& map, const color_point_t& p) const

@@ -42,7 +42,8 @@ public:
     int16_t get_grid_z_pos(int32_t z) const;
 
     // Rebuilds the map for z cell k from entries k, k + 1, k + 2 (z cells
-    // k - 1, k, k + 1); entry k is freed afterwards.
+    // k - 1, k, k + 1); entry k is freed afterwards. The map's old trees
+    // lend their memory to the new ones.
     void add_color_points(ColorTreeMap& map, std::vector<std::vector<color_point_t>>& entries, int16_t k,
                           double step) const;
 
@@ -57,6 +58,10 @@ private:
     // Calls fn(kx, ky) for each column the point joins.
     template <typename Fn>
     void forEachColumn(const color_point_t& p, Band band, Fn&& fn) const;
+    // Moves spare trees, emptied, into the map's columns (counts: points per
+    // column).
+    static void lendSpareTrees(ColorTreeMap& map, std::vector<ColorPointTree>& spare,
+                               const std::vector<uint32_t>& counts);
     // Index of the column's item, inserted empty when new.
     static int32_t column(ColorTreeMap& map, int16_t kx, int16_t ky);
 };

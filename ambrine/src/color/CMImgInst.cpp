@@ -93,8 +93,9 @@ void CMImgInst::submit(int layer, int64_t fileNumber, const slcColorData_t& imag
         slot.taken = taken->get_future();
         std::string* console = &slot.console;
         const int threads = std::max(1, m_threads);
-        slot.result = std::async(std::launch::async, [&h, taken, console, layer, images, path, opacity, type,
-                                                      threads] {
+        if (!slot.worker)
+            slot.worker = std::make_unique<JobThread>();
+        slot.result = slot.worker->run([&h, taken, console, layer, images, path, opacity, type, threads] {
             // The halftoner's OpenMP loops share the cores with the other
             // layers in flight, as its workers do.
             omp_set_num_threads(threads);

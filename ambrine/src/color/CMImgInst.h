@@ -9,6 +9,7 @@
 #include "color/ColorRecords.h"
 #include "color/ColourInkCache.h"
 #include "color/HalftoneTypes.h"
+#include "color/JobThread.h"
 
 #include <cstdint>
 #include <deque>
@@ -85,6 +86,9 @@ private:
         int layer = 0;
         std::function<void()> committed;
         std::string console; // its console lines, printed when committed
+        // Halftones the slot's files when several are in flight; last, so
+        // it ends before the halftoner goes.
+        std::unique_ptr<JobThread> worker;
     };
     std::unique_ptr<ErrorDiffusion> makeHalftoner() const;
     void commitOldest();

@@ -27,6 +27,16 @@ bool isLeaf(const color_point_tree_node_t& n) { return (n.radius & ColorPointTre
 
 int32_t roundedDist(int64_t d2) { return int32_t(std::sqrt(double(d2)) + 0.5); }
 
+// A tree's vectors may come from an earlier tree (see AddTreeColorPoint):
+// they are cut down only when most of them lies unused, not reallocated for
+// every bit of slack.
+template <typename T>
+void trimSlack(std::vector<T>& v)
+{
+    if (v.capacity() > 2 * v.size())
+        v.shrink_to_fit();
+}
+
 } // namespace
 
 ColorPointTree::ColorPointTree(const ColorPointTree& other) : nodes(other.nodes), points(other.points)
@@ -67,7 +77,7 @@ void ColorPointTree::gather_points()
         }
         extra_points.reset();
     } else {
-        points.shrink_to_fit();
+        trimSlack(points);
     }
 }
 
@@ -86,7 +96,7 @@ void ColorPointTree::build_tree()
         insert_parent_node(0, count, true);
     else
         insert_leaf_node(0, count, true);
-    nodes.shrink_to_fit();
+    trimSlack(nodes);
 }
 
 void ColorPointTree::build_presence_tree()
@@ -95,7 +105,7 @@ void ColorPointTree::build_presence_tree()
     nodes.clear();
     nodes.reserve(size_t(points.size() / (MaxLeafPoints / 2) + 1));
     insert_box_node(0, int32_t(points.size()), true);
-    nodes.shrink_to_fit();
+    trimSlack(nodes);
 }
 
 int32_t ColorPointTree::insert_box_node(int32_t begin, int32_t end, bool isRoot)

@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <malloc.h>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -253,7 +252,6 @@ void ColorData::stage_color_data(const model_data_t&, int z)
         return;
     prepare_color_points(z);
     staged_cell = -1;
-    trimFreed();
     staged_maps.resize(tree_maps.size());
     build_tree_maps(staged_maps, k);
     staged_cell = k;
@@ -267,24 +265,12 @@ void ColorData::prepare_color_point_tree_map(int32_t z)
     if (k == staged_cell) {
         tree_maps.swap(staged_maps);
     } else {
-        trimFreed();
         build_tree_maps(tree_maps, k);
     }
-    staged_maps.clear();
+    // The grid left over keeps its trees: the next cell's are built in their
+    // memory rather than in memory freed, handed back and faulted in anew.
     staged_cell = -1;
     tree_cell = k;
-    // The previous cell's trees were freed by many threads into their own
-    // malloc arenas; their pages go back before the next cell's trees grow.
-    // Trimming every arena takes long: it waits for the next build, which
-    // mostly runs beside the layers' drawing rather than holding it up.
-    trim_pending = true;
-}
-
-void ColorData::trimFreed()
-{
-    if (trim_pending)
-        malloc_trim(0);
-    trim_pending = false;
 }
 
 void ColorData::build_tree_maps(std::vector<ColorTreeMap>& maps, int16_t k)

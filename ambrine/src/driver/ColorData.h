@@ -69,8 +69,6 @@ private:
     void prepare_color_point_tree_map(int32_t z);
     void build_tree_maps(std::vector<ColorTreeMap>& maps, int16_t k);
     size_t get_total_color_points_cnt(int16_t k) const;
-    // Hands the pages of freed trees back, once after each grid change.
-    void trimFreed();
     bool get_color_solid_surface(const volume_voxelize_info_t& info, const ColorPointTree& tree,
                                  const Point3i32& p, int& mode, uint32_t& color) const;
     bool get_color_non_solid_surface(const volume_voxelize_info_t& info, const ColorPointTree& tree,
@@ -87,9 +85,10 @@ private:
     std::vector<volume_voxelize_info_t> voxelize_infos;
     std::vector<std::vector<std::vector<color_point_t>>> color_points;
     std::vector<ColorTreeMap> tree_maps;
-    std::vector<ColorTreeMap> staged_maps; // the grid of staged_cell
+    // The grid of staged_cell; otherwise the grid before, whose trees lend
+    // their memory to the next one staged.
+    std::vector<ColorTreeMap> staged_maps;
     int16_t staged_cell = -1;
-    bool trim_pending = false;
     GetColorPointData point_data;
     AddTreeColorPoint tree_adder;
     std::vector<double> progress_ratios;

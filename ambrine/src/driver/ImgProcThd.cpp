@@ -190,7 +190,12 @@ void ImgProcThd::draw(DrawMain& drawing, img_data_t& images, int n)
 
 std::future<void> ImgProcThd::startDrawing(int n, int threads)
 {
-    return std::async(std::launch::async, [this, n, threads] {
+    // The layers in flight are consecutive: layer n's thread is free once
+    // layer n - drawAtOnce is drawn, which it is before layer n starts.
+    std::unique_ptr<JobThread>& drawer = m_drawers[size_t(n) % m_drawers.size()];
+    if (!drawer)
+        drawer = std::make_unique<JobThread>();
+    return drawer->run([this, n, threads] {
         omp_set_num_threads(threads);
         const auto started = std::chrono::steady_clock::now();
         const double cpuStarted = threadCpuMs();
@@ -229,6 +234,7 @@ void ImgProcThd::do_proc()
     // A set is drawn over once the export of the layer it held has copied
     // it; two spare sets keep the drawing from waiting for that.
     m_ring.assign(size_t(drawAtOnce + 2), img_data_t{});
+    m_drawers.resize(size_t(std::max(1, drawAtOnce)));
     const int threadsEach = std::max(1, omp_get_max_threads() / drawAtOnce);
     PrintMgr::write_logf("layers drawn at once: %d\n", drawAtOnce);
     DrawMain probe(model);
@@ -236,11 +242,19 @@ void ImgProcThd::do_proc()
         return slice.colorData ? slice.colorData->colourCell(probe.colourHeight(slice.config, n)) : 0;
     };
     struct Drawing {
+        Drawing(int n, std::future<void> f) : layer(n), done(std::move(f)) {}
+        Drawing(Drawing&&) = default;
+        Drawing& operator=(Drawing&&) = default;
+        ~Drawing()
+        {
+            if (done.valid())
+                done.wait();
+        }
         int layer;
         std::future<void> done;
     };
-    // Layers being drawn, oldest first; their futures wait in their
-    // destructors, so nothing here outlives a layer still drawn.
+    // Layers being drawn, oldest first; each waits for its drawing when
+    // destroyed, so nothing here outlives a layer still drawn.
     std::deque<Drawing> drawing;
     int64_t preparedCell = 0;
     bool prepared = false;
@@ -282,7 +296,7 @@ void ImgProcThd::do_proc()
             }
             Export::waitImagesTaken(next - int(m_ring.size()));
             PrintMgr::write_logf("layer %d draw starts beside %d others\n", next, int(drawing.size()));
-            drawing.push_back({next, startDrawing(next, threadsEach)});
+            drawing.emplace_back(next, startDrawing(next, threadsEach));
             ++next;
         }
         if (drawing.empty())

@@ -8,6 +8,7 @@
 
 #include "LayerData.h"
 #include "color/HalftoneTypes.h"
+#include "color/JobThread.h"
 
 #include <QStringList>
 #include <QThread>
@@ -16,6 +17,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <map>
+#include <memory>
 #include <future>
 #include <mutex>
 #include <vector>
@@ -92,6 +94,9 @@ private:
     std::map<int, std::array<int, 4>> imageBoxes;
     // Image sets by layer modulo their count.
     std::vector<img_data_t> m_ring;
+    // The drawing threads, by layer modulo their count; last, so they end
+    // before what they draw with goes.
+    std::vector<std::unique_ptr<JobThread>> m_drawers;
 };
 
 } // namespace Ambrine

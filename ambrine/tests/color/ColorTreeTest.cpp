@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <map>
 #include <tuple>
 #include <random>
@@ -531,6 +532,77 @@ TEST(AddTreeColorPointTest, WalkingPointsFillColumnsAsOneByOne)
             ASSERT_EQ(mine.size(), expected.points.size()) << i;
             for (size_t j = 0; j < mine.size(); ++j)
                 ASSERT_EQ(mine[j].color, expected.points[j].color) << i << " " << j;
+        }
+    }
+}
+
+// A map rebuilt for the next z cell builds its trees in the memory of the
+// trees it held. Whatever it held before (built trees, a crowded column,
+// many more or fewer columns), it then holds the same columns, points and
+// built trees as a map built fresh, nothing of the old grid is left in it
+// (an unbuilt tree has no nodes), and no column keeps more than twice the
+// memory its points need.
+TEST(AddTreeColorPointTest, RebuiltGridMatchesAFreshOne)
+{
+    const int32_t cells[3] = {1000, 1000, 1000};
+    AddTreeColorPoint adder;
+    adder.init_vals(cells, 400, nullptr, nullptr);
+    struct Grid {
+        int points;
+        int32_t spread;
+        int crowded; // points in one extra column
+    };
+    const Grid grids[] = {{30000, 2500, 70000}, {3000, 1500, 0}, {40000, 4500, 0}, {500, 300, 2000},
+                          {30000, 2500, 70000}};
+    ColorTreeMap reused;
+    for (size_t g = 0; g < std::size(grids); ++g) {
+        SCOPED_TRACE(g);
+        std::mt19937 gen(uint32_t(11 + g));
+        std::uniform_int_distribution<int32_t> xy(-grids[g].spread, grids[g].spread), z(-1000, 1999);
+        std::vector<std::vector<color_point_t>> entries(4);
+        for (int i = 0; i < grids[g].points; ++i) {
+            const color_point_t p{{xy(gen), xy(gen), z(gen)}, uint32_t(i)};
+            entries[size_t(gridCell(p.point.z, 1000) + 1)].push_back(p);
+        }
+        for (int i = 0; i < grids[g].crowded; ++i)
+            entries[1].push_back({{7500 + i % 100, 7500 + i / 1000, 500}, uint32_t(100000 + i)});
+        std::vector<std::vector<color_point_t>> copy = entries;
+
+        ColorTreeMap fresh;
+        adder.add_color_points(fresh, copy, 0, 0.0);
+        adder.add_color_points(reused, entries, 0, 0.0);
+        ASSERT_EQ(reused.item_count, fresh.item_count);
+        for (int32_t i = 0; i < fresh.item_count; ++i) {
+            ColorPointTree& mine = reused.items[uint32_t(i)].second;
+            ColorPointTree& expected = fresh.items[uint32_t(i)].second;
+            ASSERT_EQ(reused.items[uint32_t(i)].first, fresh.items[uint32_t(i)].first) << i;
+            ASSERT_EQ(reused.find(fresh.items[uint32_t(i)].first), &mine) << i;
+            EXPECT_TRUE(mine.nodes.empty()) << i;
+            EXPECT_EQ(mine.extra_points, nullptr) << i;
+            EXPECT_LE(mine.points.capacity(), 2 * mine.points.size()) << i;
+            // Every other column is built as each search builds it; the
+            // rest stay unbuilt into the next rebuild.
+            if (i % 3 == 0) {
+                mine.build_tree();
+                expected.build_tree();
+            } else if (i % 3 == 1) {
+                mine.build_presence_tree();
+                expected.build_presence_tree();
+            }
+            ASSERT_EQ(mine.points.size(), expected.points.size()) << i;
+            for (size_t j = 0; j < expected.points.size(); ++j) {
+                ASSERT_EQ(mine.points[j].color, expected.points[j].color) << i << " " << j;
+                ASSERT_EQ(mine.points[j].point.x, expected.points[j].point.x) << i << " " << j;
+                ASSERT_EQ(mine.points[j].point.y, expected.points[j].point.y) << i << " " << j;
+                ASSERT_EQ(mine.points[j].point.z, expected.points[j].point.z) << i << " " << j;
+            }
+            ASSERT_EQ(mine.nodes.size(), expected.nodes.size()) << i;
+            for (size_t j = 0; j < expected.nodes.size(); ++j) {
+                EXPECT_EQ(mine.nodes[j].radius, expected.nodes[j].radius) << i << " " << j;
+                EXPECT_EQ(mine.nodes[j].left, expected.nodes[j].left) << i << " " << j;
+                EXPECT_EQ(mine.nodes[j].right, expected.nodes[j].right) << i << " " << j;
+                EXPECT_EQ(mine.nodes[j].center.x, expected.nodes[j].center.x) << i << " " << j;
+            }
         }
     }
 }

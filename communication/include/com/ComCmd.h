@@ -167,6 +167,9 @@ public:
     // without a round through the asking thread, before that thread has even
     // heard of this file's success.
     std::function<ComSendFile*()> then;
+    // Held as long as the command: keeps what info.path names there until
+    // the link is done with it (a private copy that goes with its owner).
+    std::shared_ptr<const void> keep;
     ComRet ret;
 };
 

@@ -198,12 +198,6 @@ void SpatialHashTable::InsertObject(Face* face, const Point3i& cell)
     m_hash[cell].push_back(face);
 }
 
-Point3i SpatialHashTable::firstCell(const Face& f) const
-{
-    const Vector3 lo3 = f.bboxMin - m_bbox.min;
-    return {truncCell(lo3.x / m_voxel.x), truncCell(lo3.y / m_voxel.y), truncCell(lo3.z / m_voxel.z)};
-}
-
 bool SpatialHashTable::cellRange(const Box3& box, Point3i& lo, Point3i& hi) const
 {
     if (m_start.empty() && m_hash.empty())
@@ -497,10 +491,17 @@ bool TI::tri_tri_intersect_with_isectline(const V& V0, const V& V1, const V& V2,
 
 namespace {
 
+// Distance of p from the plane of a face whose normal's product with its
+// first corner is `offset`, with tiny ones taken as zero.
+float planeDistance(const Face& f, float offset, const Vector3& p)
+{
+    const float d = f.normal.dot(p) - offset;
+    return std::fabs(static_cast<double>(d)) < 5e-8 ? 0.0f : d;
+}
+
 float planeDistance(const Face& f, const Vector3& p)
 {
-    const float d = f.normal.dot(p) - f.normal.dot(f.getFacePointVal(0));
-    return std::fabs(static_cast<double>(d)) < 5e-8 ? 0.0f : d;
+    return planeDistance(f, f.normal.dot(f.getFacePointVal(0)), p);
 }
 
 } // namespace
@@ -523,6 +524,32 @@ bool Intersect::isFaceFaceIntersection(const Face& A, const Face& B, bool& copla
                 ++n;
             }
     (void)s1b;
+    // A face without a position for every corner throws here, as reading
+    // the corners would; they are read only by the cases that use them.
+    if (!A.cornersInRange() || !B.cornersInRange())
+        Face::outOfRange();
+    if (n == 2 || n > 3) {
+        // A shared edge (or more matches, from repeated indices).
+        if (std::fabs(static_cast<double>(A.normal.dot(B.normal))) <= 0.999)
+            return false;
+        const std::int32_t sv0 = A.vertex[s0a], sv1 = A.vertex[s1a];
+        auto oppositeOf = [](const Face& f, std::int32_t u, std::int32_t w) {
+            for (int k = 0; k < 3; ++k)
+                if (f.vertex[k] != u && f.vertex[k] != w)
+                    return f.getFacePointVal(k);
+            return f.getFacePointVal(0);
+        };
+        const Vector3 pA = oppositeOf(A, sv0, sv1), pB = oppositeOf(B, sv0, sv1);
+        const Vector3 s0 = at(*A.points, sv0), s1 = at(*A.points, sv1);
+        if (planeDistance(A, pB) == 0.0f || planeDistance(B, pA) == 0.0f) {
+            const Vector3 cA = (pA - s0).cross(pA - s1), cB = (pB - s0).cross(pB - s1);
+            if (cA.dot(cB) > 0.0f) {
+                coplanar = true;
+                return true;
+            }
+        }
+        return false;
+    }
     const Vector3 a0 = A.getFacePointVal(0), a1 = A.getFacePointVal(1), a2 = A.getFacePointVal(2);
     const Vector3 b0 = B.getFacePointVal(0), b1 = B.getFacePointVal(1), b2 = B.getFacePointVal(2);
     if (n == 0) {
@@ -538,8 +565,9 @@ bool Intersect::isFaceFaceIntersection(const Face& A, const Face& B, bool& copla
         const Vector3 S = A.getFacePointVal(s0a);
         const Vector3 pA1 = A.getFacePointVal((s0a + 1) % 3), pA2 = A.getFacePointVal((s0a + 2) % 3);
         const Vector3 pB1 = B.getFacePointVal((s0b + 1) % 3), pB2 = B.getFacePointVal((s0b + 2) % 3);
-        const float dA1 = planeDistance(B, pA1), dA2 = planeDistance(B, pA2);
-        const float dB1 = planeDistance(A, pB1), dB2 = planeDistance(A, pB2);
+        const float offsetA = A.normal.dot(a0), offsetB = B.normal.dot(b0);
+        const float dA1 = planeDistance(B, offsetB, pA1), dA2 = planeDistance(B, offsetB, pA2);
+        const float dB1 = planeDistance(A, offsetA, pB1), dB2 = planeDistance(A, offsetA, pB2);
         if (dA1 * dA2 > 0.0f || dB1 * dB2 > 0.0f)
             return false;
         if (dA1 * dA2 == 0.0f) {
@@ -575,25 +603,6 @@ bool Intersect::isFaceFaceIntersection(const Face& A, const Face& B, bool& copla
             }
         }
         return intersectionOfSegment2Triangle(pA1, pA2, B) || intersectionOfSegment2Triangle(pB1, pB2, A);
-    }
-    // A shared edge (or more matches, from repeated indices).
-    if (std::fabs(static_cast<double>(A.normal.dot(B.normal))) <= 0.999)
-        return false;
-    const std::int32_t sv0 = A.vertex[s0a], sv1 = A.vertex[s1a];
-    auto oppositeOf = [](const Face& f, std::int32_t u, std::int32_t w) {
-        for (int k = 0; k < 3; ++k)
-            if (f.vertex[k] != u && f.vertex[k] != w)
-                return f.getFacePointVal(k);
-        return f.getFacePointVal(0);
-    };
-    const Vector3 pA = oppositeOf(A, sv0, sv1), pB = oppositeOf(B, sv0, sv1);
-    const Vector3 s0 = at(*A.points, sv0), s1 = at(*A.points, sv1);
-    if (planeDistance(A, pB) == 0.0f || planeDistance(B, pA) == 0.0f) {
-        const Vector3 cA = (pA - s0).cross(pA - s1), cB = (pB - s0).cross(pB - s1);
-        if (cA.dot(cB) > 0.0f) {
-            coplanar = true;
-            return true;
-        }
     }
     return false;
 }

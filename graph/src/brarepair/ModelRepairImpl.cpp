@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <memory>
 
 #include "brarepair/Intersect.h"
 
@@ -438,11 +439,15 @@ void ModelRepairImpl::checkShells()
     // meets exactly the faces, in exactly the order, of searchShell. A mesh
     // whose topology that walk would have to judge on the spot (an id out
     // of range, a fold left open) keeps the record walk.
-    std::vector<std::int32_t> links;
+    // Every entry is written by the gathering pass, so the table is left
+    // uninitialised, and its pages are first touched on all cores.
+    std::unique_ptr<std::int32_t[]> links;
+    bool haveLinks = false;
     {
         const auto& faces = repairMesh.faces;
         const auto& edges = repairMesh.edges;
-        links.resize(3 * faces.size());
+        links.reset(new std::int32_t[3 * faces.size()]);
+        adviseHugePages(links.get(), 3 * faces.size() * sizeof(std::int32_t));
         std::atomic<bool> odd{false};
         tbb::parallel_for(tbb::blocked_range<std::size_t>(0, faces.size(), 8192),
                           [&](const tbb::blocked_range<std::size_t>& r) {
@@ -483,10 +488,11 @@ void ModelRepairImpl::checkShells()
                                   }
                               }
                           });
-        if (odd.load())
-            std::vector<std::int32_t>().swap(links);
+        haveLinks = !faces.empty() && !odd.load();
+        if (!haveLinks)
+            links.reset();
     }
-    const bool linkWalk = !links.empty() || repairMesh.faces.empty();
+    const bool linkWalk = haveLinks || repairMesh.faces.empty();
     // Only the record walk reads the visit marks; both leave them as below.
     if (!linkWalk) {
         repairMesh.clearFaceVisitFlag();

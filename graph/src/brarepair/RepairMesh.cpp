@@ -75,6 +75,11 @@ double Util::getCosofAngleAOB(const Vector3& a, const Vector3& o, const Vector3&
 
 // ---- Face ----
 
+void Face::outOfRange()
+{
+    throw std::out_of_range("vector");
+}
+
 void Face::calNormal()
 {
     const Vector3 p0 = getFacePointVal(0);

@@ -48,10 +48,7 @@ ModelManagerImpl::ModelManagerImpl() : QObject(nullptr), parser(nullptr, nullptr
 
 ModelManagerImpl::~ModelManagerImpl()
 {
-    if (engine) {
-        delete engine;
-        engine = nullptr;
-    }
+    delete engine.exchange(nullptr);
 }
 
 void ModelManagerImpl::convertCB(int percent, void* user)

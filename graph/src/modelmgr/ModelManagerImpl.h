@@ -186,7 +186,9 @@ private:
     int batchEnd = 0;
     bool inBatch = false;
     bool forceStop = false;
-    Ambrine::BraEngine* engine = nullptr;
+    // Made on the slice worker's thread by the first slice, read from the
+    // window's thread to stop or follow it; deleted only with the manager.
+    std::atomic<Ambrine::BraEngine*> engine {nullptr};
     // The running slice task's stop flag (see setSliceAbortFlag).
     const std::atomic<bool>* sliceAbortFlag = nullptr;
     PrxParser parser;

@@ -201,15 +201,16 @@ int ModelManagerImpl::saveZqx(const PrxParam& param, const std::vector<ModelPtr>
 
 int ModelManagerImpl::runEngine(const Ambrine::SliceParamPath& paths, brarepair::RepairCB cb, void* user)
 {
-    if (!engine)
+    if (!engine.load())
         engine = new Ambrine::BraEngine();
+    Ambrine::BraEngine* const e = engine.load();
     // The task's own flag, read by the engine before it starts the child and
     // while it polls it: a stop raised at any moment ends the run. A stop
     // through abortSlice() alone only reaches a child that already runs.
-    engine->setAbortFlag(sliceAbortFlag);
-    engine->setCallback(cb, user, 10, 100);
-    const int result = engine->slice(paths);
-    engine->setAbortFlag(nullptr);
+    e->setAbortFlag(sliceAbortFlag);
+    e->setCallback(cb, user, 10, 100);
+    const int result = e->slice(paths);
+    e->setAbortFlag(nullptr);
     report(cb, user, 100);
     return result;
 }
@@ -247,30 +248,32 @@ int ModelManagerImpl::abortSlice()
         parser.abortPrx(true);
         return 0;
     }
-    if (engine)
-        return engine->abortSlice();
+    if (Ambrine::BraEngine* e = engine.load())
+        return e->abortSlice();
     return 1;
 }
 
 int ModelManagerImpl::getCurrLayer(int& current)
 {
-    if (!engine)
+    Ambrine::BraEngine* const e = engine.load();
+    if (!e)
         return 1;
-    return engine->sliceCurrentLayer(current);
+    return e->sliceCurrentLayer(current);
 }
 
 void ModelManagerImpl::clearCurrLayer()
 {
-    if (engine)
-        engine->clearCurrentLayer();
+    if (Ambrine::BraEngine* e = engine.load())
+        e->clearCurrentLayer();
 }
 
 int ModelManagerImpl::getEstimateResult(std::vector<std::int64_t>& usage, std::vector<int>& channels,
                                         std::vector<int>& intervals)
 {
-    if (!engine)
+    Ambrine::BraEngine* const e = engine.load();
+    if (!e)
         return -1;
-    engine->getEstimateResult(usage, channels, intervals);
+    e->getEstimateResult(usage, channels, intervals);
     return 0;
 }
 

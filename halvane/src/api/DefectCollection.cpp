@@ -13,6 +13,7 @@
 #include <tbb/parallel_sort.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <numeric>
@@ -99,6 +100,61 @@ bool isZero(float v) { return (bitsOf(v).exponent | bitsOf(v).fraction) == 0; }
 std::uint8_t closedSheetReference(const MeshData& working, const std::vector<std::uint32_t>& sheet,
     const std::vector<std::uint8_t>& flip, int s, const CallContext& context)
 {
+    // Most closed sheets enclose a volume far from zero: summed in doubles,
+    // with a bound on all the rounding of the terms and of their sum in any
+    // order, the sign is certain and the exact sums below are not needed.
+    // Float corners are exact in doubles and their pairwise products too;
+    // triple products neither overflow nor underflow.
+    struct Quick {
+        double sum = 0, magnitude = 0, permanent = 0;
+    };
+    const Quick quick = tbb::parallel_reduce(
+        tbb::blocked_range<std::size_t>(0, sheet.size(), 4096), Quick{},
+        [&](const tbb::blocked_range<std::size_t>& range, Quick acc) {
+            context.checkDeadline();
+            for (std::size_t pos = range.begin(); pos != range.end(); ++pos) {
+                const std::uint32_t t = sheet[pos];
+                double P[3][3];
+                for (int k = 0; k < 3; ++k) {
+                    const Vec3f& p = working.vertices[working.triangles[t].indices[k]];
+                    for (int a = 0; a < 3; ++a) {
+                        P[k][a] = p[a];
+                    }
+                }
+                const double m0 = P[1][1] * P[2][2], m1 = P[1][2] * P[2][1];
+                const double m2 = P[1][2] * P[2][0], m3 = P[1][0] * P[2][2];
+                const double m4 = P[1][0] * P[2][1], m5 = P[1][1] * P[2][0];
+                const double d = P[0][0] * (m0 - m1) + P[0][1] * (m2 - m3) + P[0][2] * (m4 - m5);
+                acc.sum += flip[t] ? -d : d;
+                acc.magnitude += std::fabs(d);
+                acc.permanent += std::fabs(P[0][0]) * (std::fabs(m0) + std::fabs(m1)) +
+                                 std::fabs(P[0][1]) * (std::fabs(m2) + std::fabs(m3)) +
+                                 std::fabs(P[0][2]) * (std::fabs(m4) + std::fabs(m5));
+            }
+            return acc;
+        },
+        [](Quick a, const Quick& b) {
+            a.sum += b.sum;
+            a.magnitude += b.magnitude;
+            a.permanent += b.permanent;
+            return a;
+        });
+    {
+        constexpr double eps = 1.1102230246251565e-16; // 2^-53
+        const double n = double(sheet.size()) + 2.0;
+        // Each term: within 4 eps of its permanent (8 allowed); the sum of
+        // n terms in any order: within n eps of the sum of their sizes
+        // (twice allowed); the bound's own rounding: the factor in front.
+        const double bound = 1.001 * (8.0 * eps * quick.permanent + 2.0 * n * eps * (quick.magnitude + quick.permanent));
+        if (std::isfinite(quick.sum) && std::isfinite(bound) && n * eps < 1e-3) {
+            if (quick.sum > bound) {
+                return 0;
+            }
+            if (-quick.sum > bound) {
+                return 1;
+            }
+        }
+    }
     constexpr int kLowest = -149, kScales = 128 + 150 + 1;
     // Exact sums: the parts are added in any order and give the same total.
     struct Sums {

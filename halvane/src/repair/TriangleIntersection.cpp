@@ -23,7 +23,8 @@ int orient3d(const Vec3f& a, const Vec3f& b, const Vec3f& c, const Vec3f& d)
 {
     const double pa[3] = {a[0], a[1], a[2]}, pb[3] = {b[0], b[1], b[2]}, pc[3] = {c[0], c[1], c[2]},
                  pd[3] = {d[0], d[1], d[2]};
-    return meshkernel::orient3d(pa, pb, pc, pd);
+    const int sign = meshkernel::orient3dFiltered(pa, pb, pc, pd);
+    return sign != meshkernel::kOrientUnsettled ? sign : meshkernel::orient3d(pa, pb, pc, pd);
 }
 
 struct Projected {
@@ -136,10 +137,13 @@ bool edgeTriangleIntersect(const Vec3f& p, const Vec3f& q, const Vec3f& a, const
 
 } // namespace tri_isect
 
-bool trianglesIntersect(const Vec3f& a0, const Vec3f& a1, const Vec3f& a2, const Vec3f& b0, const Vec3f& b1,
-    const Vec3f& b2)
+namespace {
+
+// The crossing test; the first `known` sides of b's corners against a's
+// plane (orient3d(a0, a1, a2, b[k])) may be given by a caller that has them.
+bool crossing(const Vec3f& a0, const Vec3f& a1, const Vec3f& a2, const Vec3f& b0, const Vec3f& b1, const Vec3f& b2,
+    const int* knownB, int known)
 {
-    initExactPredicates();
     const Vec3f a[3] = {a0, a1, a2};
     const Vec3f b[3] = {b0, b1, b2};
     int dA[3], dB[3];
@@ -150,7 +154,7 @@ bool trianglesIntersect(const Vec3f& a0, const Vec3f& a1, const Vec3f& a2, const
         return false;
     }
     for (int k = 0; k < 3; ++k) {
-        dB[k] = orient3d(a0, a1, a2, b[k]);
+        dB[k] = k < known ? knownB[k] : orient3d(a0, a1, a2, b[k]);
     }
     if (allSameSign(dB[0], dB[1], dB[2])) {
         return false;
@@ -184,6 +188,15 @@ bool trianglesIntersect(const Vec3f& a0, const Vec3f& a1, const Vec3f& a2, const
         }
     }
     return false;
+}
+
+} // namespace
+
+bool trianglesIntersect(const Vec3f& a0, const Vec3f& a1, const Vec3f& a2, const Vec3f& b0, const Vec3f& b1,
+    const Vec3f& b2)
+{
+    initExactPredicates();
+    return crossing(a0, a1, a2, b0, b1, b2, nullptr, 0);
 }
 
 namespace {
@@ -227,6 +240,9 @@ struct IntersectionBVH {
     // (all three exact orientations zero), decided before the costly
     // crossing test; callers that drop coplanar pairs anyway ask for it.
     bool skipCoplanar = false;
+    // Whether boxMin and boxMax are indexed by position in the tree's
+    // triangle order rather than by triangle.
+    bool inTreeOrder = false;
 
     bool inPlaneOf(const Vec3f l[3], const Vec3f h[3]) const
     {
@@ -262,6 +278,26 @@ struct IntersectionBVH {
             }
         });
         lbvh.build(boxMin.data(), boxMax.data(), centroids.data(), n, 8, ties);
+        // The leaf tests read the boxes of a leaf's triangles side by side:
+        // from here on the boxes stand in the tree's order. The centroid
+        // table takes the lower corners and the old lower-corner table the
+        // upper ones, so no fresh memory is touched.
+        const std::vector<std::uint32_t>& order = lbvh.triangleIndices;
+        if (order.size() == n) {
+            tbb::parallel_for(tbb::blocked_range<std::size_t>(0, n), [&](const tbb::blocked_range<std::size_t>& r) {
+                for (std::size_t i = r.begin(); i != r.end(); ++i) {
+                    centroids[i] = boxMin[order[i]];
+                }
+            });
+            tbb::parallel_for(tbb::blocked_range<std::size_t>(0, n), [&](const tbb::blocked_range<std::size_t>& r) {
+                for (std::size_t i = r.begin(); i != r.end(); ++i) {
+                    boxMin[i] = boxMax[order[i]];
+                }
+            });
+            boxMax.swap(boxMin);
+            boxMin.swap(centroids);
+            inTreeOrder = true;
+        }
     }
 
     // Whether two triangles lie in one plane and cover common area (or
@@ -296,12 +332,27 @@ struct IntersectionBVH {
         TrianglePairList& pairs, TrianglePairList* second, std::size_t maxPairs, PairMode mode) const
     {
         for (int i = a.first; i < a.first + a.count; ++i) {
+            // The other leaf's box holds each of its triangles' boxes (a box
+            // with a NaN meets none): a triangle whose box misses it meets
+            // none of them.
+            if (!sameLeaf) {
+                const std::size_t at = inTreeOrder ? std::size_t(i) : std::size_t(lbvh.triangleIndices[i]);
+                if (!boxesOverlap(boxMin[at], boxMax[at], b.boundsMin, b.boundsMax)) {
+                    continue;
+                }
+            }
             for (int j = sameLeaf ? i + 1 : b.first; j < b.first + b.count; ++j) {
                 if (maxPairs != 0 && pairs.size() >= maxPairs) {
                     return;
                 }
                 const std::uint32_t ti = lbvh.triangleIndices[i], tj = lbvh.triangleIndices[j];
                 const std::uint32_t lo = std::min(ti, tj), hi = std::max(ti, tj);
+                // Most pairs of two leaves lie apart: their boxes are tested
+                // before the triangles are read (the test is symmetric).
+                if (inTreeOrder ? !boxesOverlap(boxMin[i], boxMax[i], boxMin[j], boxMax[j])
+                                : !boxesOverlap(boxMin[lo], boxMax[lo], boxMin[hi], boxMax[hi])) {
+                    continue;
+                }
                 const Triangle& L = mesh.triangles[lo];
                 const Triangle& H = mesh.triangles[hi];
                 bool edgeShared = false;
@@ -317,9 +368,6 @@ struct IntersectionBVH {
                     if (edgeShared && mode == PairMode::Intersecting) {
                         continue;
                     }
-                }
-                if (!boxesOverlap(boxMin[lo], boxMax[lo], boxMin[hi], boxMax[hi])) {
-                    continue;
                 }
                 const Vec3f l[3] = {mesh.vertices[L.indices[0]], mesh.vertices[L.indices[1]],
                     mesh.vertices[L.indices[2]]};
@@ -359,11 +407,15 @@ struct IntersectionBVH {
                     finite = finite && std::isfinite(h[k][0]) && std::isfinite(h[k][1]) && std::isfinite(h[k][2]);
                 }
                 bool inPlane = finite;
+                int known = 0;
                 for (int k = 0; k < 3 && inPlane; ++k) {
                     lPlane[k] = orient3d(l[0], l[1], l[2], h[k]);
                     inPlane = lPlane[k] == 0;
+                    known = k + 1;
                 }
-                if (!edgeShared && !inPlane && trianglesIntersect(l[0], l[1], l[2], h[0], h[1], h[2])) {
+                // The crossing test needs the same sides again: the ones
+                // computed here are handed on.
+                if (!edgeShared && !inPlane && crossing(l[0], l[1], l[2], h[0], h[1], h[2], lPlane, known)) {
                     pairs.emplace_back(lo, hi);
                 }
                 // With finite corners a sign off the plane already rules out

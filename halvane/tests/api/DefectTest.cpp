@@ -152,6 +152,67 @@ TEST(DefectCollection, CubeCases)
     EXPECT_EQ(holed.holes[0][2].highVertex, 7u);
 }
 
+// Small closed solids far from the origin: a volume about the origin is a
+// sum of terms some 10^19 times larger than it, so rounded sums get its
+// sign wrong, and the orientation must still come out exactly. Thin
+// tetrahedra at random places, each judged against its exact volume.
+TEST(DefectCollection, SmallSolidsFarFromTheOriginKeepTheirOrientation)
+{
+    std::uint64_t state = 7;
+    auto next = [&state](int range) {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return int((state >> 33) % std::uint64_t(range));
+    };
+    int inward = 0, outward = 0;
+    for (int i = 0; i < 200; ++i) {
+        // Corners on the lattice of step 128 that floats near 2^30 hold
+        // exactly; counted in steps, they are integers for the exact volume.
+        // Two unit edges and a long one just off their plane: the smallest
+        // volume the lattice allows, beside long edges.
+        std::int64_t base[3];
+        for (std::int64_t& b : base) {
+            b = (next(2) ? 1 : -1) * (std::int64_t(1) << 23) + 2 * next(1 << 20);
+        }
+        const std::int64_t edges[3][3] = {
+            {1, 0, 0}, {0, 1, 0}, {2048 + next(4096), 2048 + next(4096), next(2) ? 1 : -1}};
+        const int turn = next(3);
+        std::int64_t q[4][3];
+        for (int a = 0; a < 3; ++a) {
+            q[0][a] = base[a];
+            for (int j = 0; j < 3; ++j) {
+                q[j + 1][a] = base[a] + edges[j][(a + turn) % 3];
+            }
+        }
+        auto sub = [&](int j, int a) { return static_cast<__int128>(q[j][a] - q[0][a]); };
+        const __int128 volume = sub(1, 0) * (sub(2, 1) * sub(3, 2) - sub(2, 2) * sub(3, 1)) -
+                                sub(1, 1) * (sub(2, 0) * sub(3, 2) - sub(2, 2) * sub(3, 0)) +
+                                sub(1, 2) * (sub(2, 0) * sub(3, 1) - sub(2, 1) * sub(3, 0));
+        if (volume == 0) {
+            continue;
+        }
+        Mesh m;
+        for (const auto& corner : q) {
+            for (int a = 0; a < 3; ++a) {
+                m.positions.push_back(static_cast<float>(corner[a]) * 128.0f);
+            }
+        }
+        // Faces wound outward when the volume of (1 - 0, 2 - 0, 3 - 0) is
+        // negative, inward otherwise.
+        m.addTriangle(0, 1, 2);
+        m.addTriangle(0, 3, 1);
+        m.addTriangle(1, 3, 2);
+        m.addTriangle(0, 2, 3);
+        const Defects d = inspect(m);
+        ASSERT_EQ(d.status, 0) << d.message;
+        const std::vector<std::uint32_t> expected =
+            volume > 0 ? std::vector<std::uint32_t>{0, 1, 2, 3} : std::vector<std::uint32_t>{};
+        ASSERT_EQ(d.reversed, expected) << "tetrahedron " << i;
+        (volume > 0 ? inward : outward) += 1;
+    }
+    EXPECT_GT(inward, 50);
+    EXPECT_GT(outward, 50);
+}
+
 // The first interface (mesh inspection and the diagnoses built on it) and
 // the repair interface's defect collection judge a hollow solid alike: a
 // cavity rightly faces into the solid, an inside-out wall or a cavity wound

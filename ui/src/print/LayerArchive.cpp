@@ -13,6 +13,7 @@
 
 #include <minizip/unzip.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -514,7 +515,12 @@ Result verify(const QString& archivePath, const AbortFn& abort, Arrival arrival)
     return prepare(archivePath, dir.filePath(QStringLiteral("layer.zip")), abort, arrival);
 }
 
-Result prepare(const QString& sourcePath, const QString& destinationPath, const AbortFn& abort, Arrival arrival)
+namespace {
+
+// The copy and check behind both forms of prepare: into a file written under
+// a temporary name and renamed (destinationFd < 0), or into an open file.
+Result prepareCopy(const QString& sourcePath, const QString& destinationPath, int destinationFd, const AbortFn& abort,
+                   Arrival arrival)
 {
     if (polled(abort))
         return aborted();
@@ -543,16 +549,28 @@ Result prepare(const QString& sourcePath, const QString& destinationPath, const 
         // fdatasync cost tens of milliseconds per layer on a busy disk).
         struct PartialCopy {
             QFile file;
+            int fd;
             bool kept = false;
-            explicit PartialCopy(const QString& path) : file(path) {}
+            PartialCopy(const QString& path, int handle) : file(path), fd(handle) {}
             ~PartialCopy()
             {
-                if (!kept)
+                if (kept)
+                    return;
+                if (fd < 0) {
                     file.remove();
+                    return;
+                }
+                // Closed first: what it still buffers would land after the cut.
+                file.close();
+                if (::ftruncate(fd, 0) != 0)
+                    std::perror("layer archive copy: truncate");
             }
-        } partial(destinationPath + QStringLiteral(".copy"));
+        } partial(destinationPath + QStringLiteral(".copy"), destinationFd);
         QFile& copy = partial.file;
-        if (!copy.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        const bool opened = destinationFd < 0
+                                ? copy.open(QIODevice::WriteOnly | QIODevice::Truncate)
+                                : copy.open(destinationFd, QIODevice::WriteOnly, QFileDevice::DontCloseHandle);
+        if (!opened)
             return invalid(copy.errorString());
         // A small archive stays in memory as it was written and is checked
         // there: reading the copy back costs a system call per seek of the
@@ -578,7 +596,8 @@ Result prepare(const QString& sourcePath, const QString& destinationPath, const 
         if (copy.error() != QFileDevice::NoError)
             return invalid(copy.errorString());
         // Replaces any earlier file of that name in one step.
-        if (::rename(QFile::encodeName(copy.fileName()).constData(), QFile::encodeName(destinationPath).constData()) != 0)
+        if (destinationFd < 0
+            && ::rename(QFile::encodeName(copy.fileName()).constData(), QFile::encodeName(destinationPath).constData()) != 0)
             return invalid(QString::fromLocal8Bit(std::strerror(errno)));
         partial.kept = true;
     }
@@ -593,9 +612,28 @@ Result prepare(const QString& sourcePath, const QString& destinationPath, const 
     }
     if (!unchanged(source, sourcePath, snap))
         result = {Pending, QStringLiteral("Archive changed during validation")};
-    if (result.code != Valid)
-        QFile::remove(destinationPath);
+    if (result.code != Valid) {
+        if (destinationFd < 0)
+            QFile::remove(destinationPath);
+        else if (::ftruncate(destinationFd, 0) != 0)
+            std::perror("layer archive copy: truncate");
+    }
     return result;
+}
+
+} // namespace
+
+Result prepare(const QString& sourcePath, const QString& destinationPath, const AbortFn& abort, Arrival arrival)
+{
+    return prepareCopy(sourcePath, destinationPath, -1, abort, arrival);
+}
+
+Result prepareInto(const QString& sourcePath, int destinationFd, const QString& destinationPath, const AbortFn& abort,
+                   Arrival arrival)
+{
+    if (destinationFd < 0)
+        return invalid(QStringLiteral("No file to copy the archive into"));
+    return prepareCopy(sourcePath, destinationPath, destinationFd, abort, arrival);
 }
 
 } // namespace LayerArchive

@@ -45,4 +45,10 @@ Result verify(const QString& archivePath, const AbortFn& abort, Arrival arrival 
 Result prepare(const QString& sourcePath, const QString& destinationPath, const AbortFn& abort,
                Arrival arrival = Arrival::MayGrow);
 
+// Like prepare, into an empty file already open for writing at destinationFd
+// and readable under destinationPath: nothing is made, renamed or removed in
+// a folder. On anything but Valid the file is left empty.
+Result prepareInto(const QString& sourcePath, int destinationFd, const QString& destinationPath, const AbortFn& abort,
+                   Arrival arrival = Arrival::MayGrow);
+
 } // namespace LayerArchive

@@ -21,7 +21,9 @@
 #include <memory>
 #include <utility>
 
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace sendtask {
 
@@ -103,6 +105,16 @@ FileStamp stampOf(const QString& path)
 bool isArchive(const QString& path)
 {
     return QFileInfo(path).suffix().compare(QLatin1String("zip"), Qt::CaseInsensitive) == 0;
+}
+
+// Archives up to this size are copied into memory for their upload.
+constexpr off_t kCopyInMemory = 16 * 1024 * 1024;
+
+// A file held only by a descriptor is opened again by its name under /proc.
+bool procFdsReadable()
+{
+    static const bool readable = QFileInfo(QStringLiteral("/proc/self/fd")).isDir();
+    return readable;
 }
 } // namespace
 
@@ -303,6 +315,23 @@ LayerArchiveCheck TaskSendLayerFile::checkedCopy(const QString& path, const std:
     if (ahead && ahead->source == path && ahead->stamp == stampOf(path))
         return ahead->check;
     LayerArchiveCheck out;
+    // A layer's archive is small: its copy is kept in memory, in a file of
+    // its own that is gone when closed. Making, renaming and removing a file
+    // on disk per layer cost more than the rest of the check on a journalled
+    // file system that keeps deleted inodes from reuse.
+    const FileStamp source = stampOf(path);
+    if (source.valid && source.status.st_size <= kCopyInMemory && procFdsReadable()) {
+        const int fd = ::memfd_create("layer-send", MFD_CLOEXEC);
+        if (fd >= 0) {
+            out.copy = QStringLiteral("/proc/self/fd/%1").arg(fd);
+            out.ownCopy = std::shared_ptr<void>(nullptr, [fd](void*) { ::close(fd); });
+            const LayerArchive::Result r = LayerArchive::prepareInto(
+                path, fd, out.copy, [flag] { return flag->load(); }, LayerArchive::arrivalOf(path));
+            out.code = r.code;
+            out.message = r.message;
+            return out;
+        }
+    }
     out.folder = m_snapshotFolder.lock();
     if (!out.folder || !out.folder->isValid()) {
         out.folder = std::make_shared<QTemporaryDir>(snapshotFolderTemplate());
@@ -447,7 +476,8 @@ std::shared_ptr<TaskSendLayerFile::Upload> TaskSendLayerFile::startUpload(const 
             return nullptr;
         }
         if (snapshot.code != LayerArchive::Valid) {
-            if (snapshot.folder && snapshot.folder->isValid())
+            // A snapshot folder that could not be made has told its own failure.
+            if (!snapshot.folder || snapshot.folder->isValid())
                 recordSendFailure(QStringLiteral("LAYER_ARCHIVE_INVALID"),
                                   {{QStringLiteral("path"), filePath}, {QStringLiteral("detail"), snapshot.message}});
             emit archiveInvalid(filePath, snapshot.message);
@@ -469,6 +499,7 @@ std::shared_ptr<TaskSendLayerFile::Upload> TaskSendLayerFile::startUpload(const 
         return nullptr;
     }
     upload->snapshot = std::move(snapshot);
+    upload->cmd->keep = upload->snapshot.ownCopy;
     if (*flag) {
         emit emitAborted();
         return nullptr;
@@ -493,6 +524,7 @@ void TaskSendLayerFile::prepareAfter(Upload& current, const std::shared_ptr<std:
     if (!next)
         return;
     next->snapshot = m_ahead->check;
+    next->cmd->keep = next->snapshot.ownCopy;
     current.after->offer(std::move(next), *m_ahead);
 }
 

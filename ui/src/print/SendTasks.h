@@ -26,7 +26,7 @@ class QTemporaryDir;
 struct LayerArchiveCheck {
     std::int32_t code = 0;
     QString message;
-    QString copy;
+    QString copy;  // on disk in the folder, or held in memory (no folder)
     std::shared_ptr<QTemporaryDir> folder;
     // Removes the copy once no one holds it; the folder is shared by the
     // copies of one send and goes with the last of them.

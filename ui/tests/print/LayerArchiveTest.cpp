@@ -11,7 +11,9 @@
 #include <atomic>
 #include <functional>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <thread>
 
 using namespace ziptest;
@@ -90,6 +92,17 @@ TEST_P(ArchiveTable, VerifyAndPrepareGiveTheCaseResult)
     // Neither call leaves anything beside the destination, not even a save file.
     EXPECT_EQ(QDir(dir.filePath("copy")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size(),
               c.code == LayerArchive::Valid ? 1 : 0);
+
+    // Into a file held only by its descriptor, as a layer goes up: the same
+    // verdict, the archive byte for byte when valid, nothing otherwise.
+    const int fd = ::memfd_create("archive-test", MFD_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    const QString held = QStringLiteral("/proc/self/fd/%1").arg(fd);
+    const LayerArchive::Result into = LayerArchive::prepareInto(path, fd, held, {});
+    EXPECT_EQ(into.code, c.code);
+    EXPECT_EQ(into.message, c.message);
+    EXPECT_EQ(readFile(held), c.code == LayerArchive::Valid ? readFile(path) : QByteArray());
+    ::close(fd);
 }
 
 const Case kCases[] = {
@@ -301,7 +314,8 @@ TEST(LayerArchive, AReplacedArchiveIsPendingAtEveryStage)
     };
     // Polls: 1 before opening, 2..11 stability wait, 12.. copy chunks, then entries and data.
     for (const Stage& s : {Stage {5, "Archive changed before copying"}, Stage {13, "Archive changed while copying"},
-                           Stage {20, "Archive changed during validation"}}) {
+                           Stage {20, "Archive changed during validation"}})
+    for (const bool intoHeldFile : {false, true}) {
         QTemporaryDir dir;
         const QByteArray bytes = build({layer(0)}).bytes;
         const QString path = dir.filePath("cm-0.zip");
@@ -319,6 +333,18 @@ TEST(LayerArchive, AReplacedArchiveIsPendingAtEveryStage)
             ::rename(QFile::encodeName(other).constData(), QFile::encodeName(path).constData());
             return false;
         };
+        if (intoHeldFile) {
+            // Nothing of the copy is left in a file held by its descriptor.
+            const int fd = ::memfd_create("archive-test", MFD_CLOEXEC);
+            ASSERT_GE(fd, 0);
+            const QString held = QStringLiteral("/proc/self/fd/%1").arg(fd);
+            const LayerArchive::Result r = LayerArchive::prepareInto(path, fd, held, replace);
+            EXPECT_EQ(r.code, LayerArchive::Pending) << s.poll;
+            EXPECT_EQ(r.message, s.message);
+            EXPECT_EQ(readFile(held), QByteArray());
+            ::close(fd);
+            continue;
+        }
         const LayerArchive::Result r = LayerArchive::prepare(path, dir.filePath("out.zip"), replace);
         EXPECT_EQ(r.code, LayerArchive::Pending) << s.poll;
         EXPECT_EQ(r.message, s.message);

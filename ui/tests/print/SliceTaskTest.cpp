@@ -5,7 +5,9 @@
 #include "print/TaskSliceToQueue.h"
 #include "task/TaskMgr.h"
 
+#include <QApplication>
 #include <QSettings>
+#include <QTimer>
 
 namespace {
 
@@ -38,7 +40,22 @@ End runSlice(TaskSliceBase& task)
 
 class SliceTasks : public ::testing::Test {
 protected:
-    void SetUp() override { managers().log.resetScript(); }
+    // When an earlier test in this process made the slice dialog's helper, it
+    // answers every slice end with a box, as in the program; nobody would
+    // close that box, so the fixture does unless a test asks its own question.
+    void SetUp() override
+    {
+        managers().log.resetScript();
+        boxAnswerer.setInterval(10);
+        QObject::connect(&boxAnswerer, &QTimer::timeout, [this] {
+            QWidget* box = QApplication::activeModalWidget();
+            if (answerBoxes && box && box->isVisible()) {
+                boxTexts << uitest::dialogText(box);
+                uitest::pressEscape(box);
+            }
+        });
+        boxAnswerer.start();
+    }
     void TearDown() override
     {
         // A failed check must not leave a task running for the next test.
@@ -46,11 +63,17 @@ protected:
             TaskSliceMgr::inst().abortTask();
             TaskSliceMgr::inst().waitTask();
         }
+        // Ends still queued for the GUI thread are answered here, not in the next test.
+        QCoreApplication::processEvents();
+        boxAnswerer.stop();
         managers().log.resetScript();
     }
     // Owned by the test program; they live on the slice worker's thread.
     TaskSavePrx& save = *new TaskSavePrx;
     TaskSliceToQueue& queue = *new TaskSliceToQueue;
+    QTimer boxAnswerer;
+    bool answerBoxes = true;
+    QStringList boxTexts;
 };
 
 TEST(SliceToQueueProgress, BothHalvesOnOneBar)
@@ -185,6 +208,7 @@ TEST_F(SliceTasks, SliceAbortManagerAsksOnlyWhenTold)
     ASSERT_TRUE(QTest::qWaitFor([&] { return started.count() == 1; }, 30000));
     QCoreApplication::processEvents(); // the manager follows the worker through the event queue
 
+    answerBoxes = false; // the question below is answered by the test
     auto seen = uitest::answerNextModal("No");
     EXPECT_FALSE(mgr.abortAll(true));
     EXPECT_TRUE(seen->seen);
@@ -193,6 +217,7 @@ TEST_F(SliceTasks, SliceAbortManagerAsksOnlyWhenTold)
 
     seen = uitest::answerNextModal("Yes");
     EXPECT_TRUE(mgr.abortAll(true));
+    answerBoxes = true;
     EXPECT_FALSE(TaskSliceMgr::inst().isBusy());
     ASSERT_TRUE(QTest::qWaitFor([&] { return aborted.count() == 1; }, 30000));
 
@@ -203,6 +228,7 @@ TEST_F(SliceTasks, SliceAbortManagerAsksOnlyWhenTold)
     QCoreApplication::processEvents();
     EXPECT_TRUE(mgr.abortAll(false));
     EXPECT_FALSE(TaskSliceMgr::inst().isBusy());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return aborted.count() == 2; }, 30000));
 }
 
 } // namespace

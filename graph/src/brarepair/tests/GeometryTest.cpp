@@ -1,6 +1,7 @@
 // Geometry helpers, the face grid and the triangle intersection tests.
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 #include <string>
 #include <vector>
@@ -214,6 +215,91 @@ TEST(SpatialHash, NonFiniteFacesAreLeftOut)
     const auto found = s.query(t, Box3({-1, -1, -1}, {2, 2, 2}));
     EXPECT_EQ(std::count(found.begin(), found.end(), 0), 1);
     EXPECT_EQ(std::count(found.begin(), found.end(), 2), 0);
+}
+
+// The flag-free query that the intersection search runs on all cores must
+// return what the flagged one returns, in its order: faces spanning several
+// cells, faces on cell borders, boxes reaching past the grid, and faces
+// entered one by one after the grid was built.
+TEST(SpatialHash, FlagFreeQueryMatchesFlaggedOne)
+{
+    struct Layout
+    {
+        const char* name;
+        float spread;   // side of the cube the corners lie in
+        float size;     // largest extent of a face
+        bool snap;      // corners on whole numbers, so boxes end on cell borders
+        bool sparse;    // a grid box far larger than the faces: one list per cell
+        bool addLater;  // half of the faces entered after the grid was built
+    };
+    const Layout layouts[] = {
+        {"small faces", 20.0f, 1.0f, false, false, false},
+        {"long faces across many cells", 20.0f, 8.0f, false, false, false},
+        {"corners on cell borders", 16.0f, 3.0f, true, false, false},
+        {"sparse grid", 20.0f, 2.0f, false, true, false},
+        {"faces entered one by one", 20.0f, 2.0f, false, false, true},
+    };
+    for (const Layout& layout : layouts) {
+        SCOPED_TRACE(layout.name);
+        std::uint32_t state = 12345u;
+        auto next = [&state](float range) {
+            state = state * 1664525u + 1013904223u;
+            return static_cast<float>(state >> 8) / static_cast<float>(1u << 24) * range;
+        };
+        auto corner = [&](const Vector3& at) {
+            Vector3 p{at.x + next(layout.size), at.y + next(layout.size), at.z + next(layout.size)};
+            if (layout.snap)
+                p = Vector3{std::floor(p.x), std::floor(p.y), std::floor(p.z)};
+            return p;
+        };
+        FaceSet s;
+        s.points.reserve(3 * 600);
+        for (int i = 0; i < 600; ++i) {
+            const Vector3 at{next(layout.spread), next(layout.spread), next(layout.spread)};
+            s.add(corner(at), corner(at), corner(at));
+        }
+        SpatialHashTable t;
+        // Faces marked deleted stay out of the grid; the second half is
+        // entered that way and then one face at a time.
+        const std::size_t firstBatch = layout.addLater ? s.faces.size() / 2 : s.faces.size();
+        for (std::size_t i = firstBatch; i < s.faces.size(); ++i)
+            s.faces[i].flags |= kDeleted;
+        if (layout.sparse)
+            t.Set(s.faces, Box3({-500, -500, -500}, {500, 500, 500}));
+        else
+            t.Set(s.faces, Box3{});
+        for (std::size_t i = firstBatch; i < s.faces.size(); ++i) {
+            s.faces[i].flags &= ~static_cast<std::uint32_t>(kDeleted);
+            t.add(&s.faces[i]);
+        }
+        ASSERT_GT(t.size().x * t.size().y * t.size().z, 8);
+
+        std::vector<Box3> boxes;
+        for (const Face& f : s.faces)
+            boxes.emplace_back(f.bboxMin, f.bboxMax);
+        for (int i = 0; i < 200; ++i) {
+            const Vector3 lo{next(layout.spread + 10) - 5, next(layout.spread + 10) - 5, next(layout.spread + 10) - 5};
+            const float w = next(layout.spread / 2);
+            boxes.emplace_back(lo, lo + Vector3{w, next(layout.spread / 2), next(layout.spread / 2)});
+        }
+        boxes.emplace_back(Vector3{-100, -100, -100}, Vector3{100, 100, 100});
+        std::size_t compared = 0;
+        for (std::size_t b = 0; b < boxes.size(); ++b) {
+            const std::vector<int> flagged = s.query(t, boxes[b]);
+            const Face* from = &s.faces[b % s.faces.size()];
+            std::vector<int> expectFrom;
+            for (int id : flagged)
+                if (&s.faces[static_cast<std::size_t>(id)] >= from)
+                    expectFrom.push_back(id);
+            std::vector<int> all, after;
+            t.forEachInBox(boxes[b], [&](Face* f) { all.push_back(f->id); });
+            t.forEachInBox(boxes[b], [&](Face* f) { after.push_back(f->id); }, from);
+            ASSERT_EQ(all, flagged) << "box " << b;
+            ASSERT_EQ(after, expectFrom) << "box " << b;
+            compared += flagged.size();
+        }
+        EXPECT_GT(compared, s.faces.size()) << "the boxes meet faces";
+    }
 }
 
 using TI = TriangleIntersects<Vector3>;

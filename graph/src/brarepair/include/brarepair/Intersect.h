@@ -6,6 +6,7 @@
 // vertices and edges.
 
 #include <cstdint>
+#include <limits>
 #include <unordered_map>
 #include <vector>
 
@@ -75,10 +76,12 @@ public:
                               box.max.y >= f->bboxMin.y && f->bboxMax.z >= box.min.z && box.max.z >= f->bboxMin.z))
                             return;
                         // A face in several cells counts at the first of
-                        // them that this walk reaches.
-                        const Point3i first = firstCell(*f);
-                        if (std::max(first.x, lo.x) == x && std::max(first.y, lo.y) == y &&
-                            std::max(first.z, lo.z) == z)
+                        // them that this walk reaches. A face sits in no
+                        // cell below its first one, so on an axis where the
+                        // walk is at its lowest cell this holds already; the
+                        // face's own cell is worked out only on the others.
+                        if ((x == lo.x || firstCellOn(*f, 0) == x) && (y == lo.y || firstCellOn(*f, 1) == y) &&
+                            (z == lo.z || firstCellOn(*f, 2) == z))
                             fn(f);
                     });
     }
@@ -87,8 +90,19 @@ public:
     const Point3i& size() const { return m_size; }
 
 private:
-    // The lowest cell a face was entered in.
-    Point3i firstCell(const Face& f) const;
+    // The coordinate on one axis of the lowest cell a face was entered in:
+    // truncated toward zero, and defined for values outside int range.
+    std::int32_t firstCellOn(const Face& f, int axis) const
+    {
+        const float v = axis == 0   ? (f.bboxMin.x - m_bbox.min.x) / m_voxel.x
+                        : axis == 1 ? (f.bboxMin.y - m_bbox.min.y) / m_voxel.y
+                                    : (f.bboxMin.z - m_bbox.min.z) / m_voxel.z;
+        if (!(v > -2.0e9f))
+            return std::numeric_limits<std::int32_t>::min() / 2;
+        if (!(v < 2.0e9f))
+            return std::numeric_limits<std::int32_t>::max() / 2;
+        return static_cast<std::int32_t>(v);
+    }
     // The clamped cell range of a query; false when it is empty.
     bool cellRange(const Box3& box, Point3i& lo, Point3i& hi) const;
     template <typename Fn>

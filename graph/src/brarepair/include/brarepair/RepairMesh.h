@@ -352,12 +352,25 @@ struct Face
     bramesh::Vector3 getFacePointVal(int k) const
     {
         if (!points || static_cast<unsigned>(k) > 2u)
-            throw std::out_of_range("vector");
+            outOfRange();
         const std::int32_t v = vertex[k];
         if (v < 0 || static_cast<std::size_t>(v) >= points->size())
-            throw std::out_of_range("vector");
+            outOfRange();
         return (*points)[static_cast<std::size_t>(v)];
     }
+    // Whether every corner has a position (what getFacePointVal tests),
+    // without reading them.
+    bool cornersInRange() const
+    {
+        if (!points)
+            return false;
+        for (std::int32_t v : vertex)
+            if (v < 0 || static_cast<std::size_t>(v) >= points->size())
+                return false;
+        return true;
+    }
+    // The throw kept out of line, so that the corner lookup inlines.
+    [[noreturn]] static void outOfRange();
     bramesh::Vector3 getEdgeOppositePntV(int edgeId) const;
 };
 

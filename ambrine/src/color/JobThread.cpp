@@ -1,0 +1,42 @@
+#include "color/JobThread.h"
+
+namespace Ambrine {
+
+JobThread::JobThread() : m_thread([this] { loop(); }) {}
+
+JobThread::~JobThread()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_isStopping = true;
+    }
+    m_wake.notify_one();
+    m_thread.join();
+}
+
+void JobThread::post(std::function<void()> job)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_jobs.push_back(std::move(job));
+    }
+    m_wake.notify_one();
+}
+
+void JobThread::loop()
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    for (;;) {
+        m_wake.wait(lock, [&] { return m_isStopping || !m_jobs.empty(); });
+        if (m_jobs.empty())
+            return; // stopping, nothing left
+        std::function<void()> job = std::move(m_jobs.front());
+        m_jobs.pop_front();
+        lock.unlock();
+        job(); // a packaged task: its exception goes to its future
+        job = nullptr;
+        lock.lock();
+    }
+}
+
+} // namespace Ambrine
