@@ -7,7 +7,17 @@
 // outward, free of self-intersections, within two voxels of the source).
 //
 // Usage: halvane_repair_bench [triangles...]   (default 1000000 5000000)
+//        halvane_repair_bench --sphere [triangles] [voxel mm] [rounds]
+//   the rebuild of a holed UV sphere (radius 20 mm, 12 faces left out;
+//   default 1M triangles at 0.1 mm, 5 rounds) beside vdb_tool, the two run
+//   alternately: the per-part run of the C interface with its voxel rebuild
+//   at that spacing (the worker's road), quickRepair STL to STL at that voxel
+//   size, and vdb_tool; wall and CPU (user + sys) time of each run, the
+//   digest of each output (old and new builds must print the same) and the
+//   medians. Goal: within 1.2x.
 // Environment: VDB_TOOL (default vdb_tool), SKIP_VDB=1, SKIP_HIGH=1.
+
+#include "halvane/halvane.h"
 
 #include "BrokenMesh.h"
 #include "Bvh.h"
@@ -23,8 +33,12 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -81,6 +95,141 @@ double runCommand(const std::string& command)
     const int rc = std::system(command.c_str());
     const double s = secondsSince(t0);
     return (rc == 0) ? s : -s;
+}
+
+double cpuSelf()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + 1e-6 * double(u.ru_utime.tv_usec + u.ru_stime.tv_usec);
+}
+
+std::uint64_t fileDigest(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::uint64_t h = 14695981039346656037ull;
+    for (unsigned char c : bytes) {
+        h = (h ^ c) * 1099511628211ull;
+    }
+    return h;
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[v.size() / 2];
+}
+
+int sphereRebuild(int argc, char** argv, const std::filesystem::path& tmp, const std::string& vdbTool, bool skipVdb)
+{
+    const std::size_t triangles = argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 1000000;
+    const double voxel = argc > 3 ? std::strtod(argv[3], nullptr) : 0.1;
+    const int rounds = argc > 4 ? std::atoi(argv[4]) : 5;
+    const std::string in = (tmp / "sphere.stl").string(), out = (tmp / "ours.stl").string();
+    // About `triangles` triangles, radius 20 mm.
+    const int rings = std::max(8, static_cast<int>(std::sqrt(static_cast<double>(triangles) / 2.0)));
+    const brokenmesh::Mesh sphere = brokenmesh::holedSphere(rings, 20.0f, 12);
+    brokenmesh::writeStl(in, sphere);
+    std::printf("holed sphere, %zu triangles, rebuilt at %g mm: the per-part run and quickRepair STL->STL beside vdb_tool "
+                "(-mesh2ls voxel=V -ls2mesh), run alternately\n",
+        sphere.triangles.size(), voxel);
+    std::vector<float> positions;
+    std::vector<std::uint32_t> indices;
+    for (const auto& v : sphere.vertices) {
+        positions.insert(positions.end(), {v.x, v.y, v.z});
+    }
+    for (const auto& t : sphere.triangles) {
+        indices.insert(indices.end(), {t[0], t[1], t[2]});
+    }
+    std::vector<double> partWall, partCpu, oursWall, oursCpu, theirsWall, theirsCpu;
+    for (int round = 0; round < rounds; ++round) {
+        {
+            RepairMeshView part{};
+            part.partId = 1;
+            part.positions = positions.data();
+            part.vertexCount = positions.size() / 3;
+            part.indices = indices.data();
+            part.triangleCount = indices.size() / 3;
+            RepairPipelineInput input{};
+            input.structSize = sizeof input;
+            input.abiVersion = 1;
+            input.meshes = &part;
+            input.meshCount = 1;
+            RepairPipelineOptions options{};
+            options.structSize = sizeof options;
+            options.rebuildMode = 1;
+            options.voxelSpacing[0] = options.voxelSpacing[1] = options.voxelSpacing[2] = static_cast<float>(voxel);
+            RepairPipelineResult result{};
+            result.structSize = sizeof result;
+            const double c0 = cpuSelf();
+            const auto t0 = Clock::now();
+            RepairPipelineHandle* handle = repair_pipeline_init();
+            const int status = repair_pipeline_process(handle, &input, &options, &result);
+            partWall.push_back(secondsSince(t0));
+            partCpu.push_back(cpuSelf() - c0);
+            std::uint64_t h = 14695981039346656037ull, tris = 0;
+            if (status == 0 && result.partCount == 1) {
+                const RepairMeshView& out = result.parts[0];
+                tris = out.triangleCount;
+                const auto* bytes = reinterpret_cast<const unsigned char*>(out.positions);
+                for (std::size_t i = 0; i < out.vertexCount * 3 * sizeof(float); ++i) {
+                    h = (h ^ bytes[i]) * 1099511628211ull;
+                }
+                bytes = reinterpret_cast<const unsigned char*>(out.indices);
+                for (std::size_t i = 0; i < out.triangleCount * 3 * sizeof(std::uint32_t); ++i) {
+                    h = (h ^ bytes[i]) * 1099511628211ull;
+                }
+            }
+            repair_pipeline_deinit(handle);
+            std::printf("  round %d  part run %6.2f s wall %6.2f s cpu (status %d, %llu tris, digest %016llx)\n", round,
+                partWall.back(), partCpu.back(), status, static_cast<unsigned long long>(tris),
+                static_cast<unsigned long long>(h));
+        }
+        RepairConfig config;
+        config.voxelParams.voxelSize = static_cast<float>(voxel);
+        const double c0 = cpuSelf();
+        const auto t0 = Clock::now();
+        const RepairResult r = quickRepair(in, out, config, QuickRepairOptions());
+        oursWall.push_back(secondsSince(t0));
+        oursCpu.push_back(cpuSelf() - c0);
+        std::printf("           quickRepair %6.2f s wall %6.2f s cpu (status %d, %zu tris, digest %016llx)",
+            oursWall.back(), oursCpu.back(), r.status, static_cast<std::size_t>(r.outputTriangles),
+            static_cast<unsigned long long>(fileDigest(out)));
+        if (!skipVdb) {
+            const std::filesystem::path times = tmp / "times.txt";
+            char cmd[1024];
+            std::snprintf(cmd, sizeof cmd,
+                "/usr/bin/time -f '%%e %%U %%S' -o %s %s -read %s -mesh2ls voxel=%.9g -ls2mesh -write %s > /dev/null 2>&1",
+                times.string().c_str(), vdbTool.c_str(), in.c_str(), voxel, (tmp / "vdb.ply").string().c_str());
+            runCommand(cmd);
+            double e = 0, u = 0, s = 0;
+            if (std::FILE* f = std::fopen(times.c_str(), "r")) {
+                if (std::fscanf(f, "%lf %lf %lf", &e, &u, &s) != 3) {
+                    e = u = s = 0;
+                }
+                std::fclose(f);
+            }
+            theirsWall.push_back(e);
+            theirsCpu.push_back(u + s);
+            std::printf("  vdb_tool %6.2f s wall %6.2f s cpu", e, u + s);
+        }
+        std::printf("\n");
+        std::fflush(stdout);
+    }
+    std::printf("  median part run %.2f s wall %.2f s cpu, quickRepair %.2f s wall %.2f s cpu", median(partWall),
+        median(partCpu), median(oursWall), median(oursCpu));
+    if (!skipVdb) {
+        const double w = std::max(1e-9, median(theirsWall)), c = std::max(1e-9, median(theirsCpu));
+        std::printf(", vdb_tool %.2f s wall %.2f s cpu\n  ratios to vdb_tool: part run wall %.2fx cpu %.2fx, "
+                    "quickRepair wall %.2fx cpu %.2fx (goal <= 1.2x)",
+            median(theirsWall), median(theirsCpu), median(partWall) / w, median(partCpu) / c, median(oursWall) / w,
+            median(oursCpu) / c);
+    }
+    std::printf("\n");
+    std::error_code ec;
+    std::filesystem::remove_all(tmp, ec);
+    return 0;
 }
 
 struct Verdict {
@@ -174,7 +323,7 @@ int main(int argc, char** argv)
 {
     Logger::enableConsole(false);
     std::vector<std::size_t> sizes;
-    for (int i = 1; i < argc; ++i) {
+    for (int i = 1; i < argc && std::string(argv[1]) != "--sphere"; ++i) {
         sizes.push_back(std::strtoull(argv[i], nullptr, 10));
     }
     if (sizes.empty()) {
@@ -192,6 +341,9 @@ int main(int argc, char** argv)
     const std::string vdbTool = vdbEnv ? vdbEnv : "vdb_tool";
     const bool skipVdb = std::getenv("SKIP_VDB") != nullptr;
     const bool skipHigh = std::getenv("SKIP_HIGH") != nullptr;
+    if (argc > 1 && std::string(argv[1]) == "--sphere") {
+        return sphereRebuild(argc, argv, tmp, vdbTool, skipVdb);
+    }
 
     std::printf("quickRepair STL->STL beside vdb_tool (-mesh2ls voxel=V -ls2mesh), same mesh and V\n");
     for (std::size_t n : sizes) {

@@ -3,6 +3,8 @@
 # bench/HalvaneRepairBench.cpp for what is measured and the goals).
 #
 # Usage: bash bench/compare_vdb_tool.sh [build-dir] [triangles...]
+#        bash bench/compare_vdb_tool.sh [build-dir] --sphere [triangles] [voxel mm] [rounds]
+#          (the holed sphere's voxel rebuild, run alternately with vdb_tool)
 #
 # vdb_tool is only the yardstick: it is installed here from Debian
 # (libopenvdb-tools) when missing and is never part of the build or the tests.

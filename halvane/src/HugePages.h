@@ -35,6 +35,15 @@ void reserveHuge(std::vector<T>& v, std::size_t n)
     }
 }
 
+// to = from, a fresh array taking the hint.
+template <typename T>
+void copyHuge(std::vector<T>& to, const std::vector<T>& from)
+{
+    to.clear();
+    reserveHuge(to, from.size());
+    to.assign(from.begin(), from.end());
+}
+
 // An array left uninitialised, with the hint.
 template <typename T>
 T* newHuge(std::size_t n)

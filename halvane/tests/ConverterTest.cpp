@@ -278,6 +278,25 @@ TEST(LoopTriangulation, OrientLoopAgainstItsNeighbour)
     loop = {0, 1, 2, 3};
     hlv::detail::orientLoopForFill(loop, m);
     EXPECT_EQ(loop, (std::vector<std::uint32_t>{0, 1, 2, 3}));
+
+    // Among many faces, the first holder of the edge decides, wherever it
+    // and a later holder running the other way lie.
+    for (const auto& [firstAt, laterAt] : {std::pair{5u, 90000u}, std::pair{70000u, 70001u}, std::pair{99999u, 0u}}) {
+        MeshData big;
+        for (int i = 0; i < 5; ++i) {
+            big.addVertex(float(i), 0, 0);
+        }
+        for (int t = 0; t < 100000; ++t) {
+            big.addTriangle(2, 3, 4);
+        }
+        big.triangles[firstAt] = hlv::Triangle{{4, 0, 1}}; // runs 0 -> 1
+        const bool laterFirst = laterAt < firstAt;
+        big.triangles[laterAt] = hlv::Triangle{{1, 0, 4}}; // runs 1 -> 0
+        loop = {0, 1, 2, 3};
+        hlv::detail::orientLoopForFill(loop, big);
+        EXPECT_EQ(loop, laterFirst ? (std::vector<std::uint32_t>{0, 1, 2, 3}) : (std::vector<std::uint32_t>{3, 2, 1, 0}))
+            << firstAt << " " << laterAt;
+    }
 }
 
 TEST(BoundaryStitching, ToleranceAndPairingTable)
@@ -789,5 +808,54 @@ TEST(WatertightConverter, NoisySpheresWithRemovedFacesEndClosed)
         EXPECT_EQ(m.countBoundaryEdges(), 0u);
         EXPECT_EQ(hlv::MeshInspector::inspect(m).reversedTriangleCount, 0u);
         EXPECT_GT(hlvtest::signedVolume(m), 0.0);
+    }
+}
+
+// The edge table is every (edge, triangle) pair ordered by edge key, then
+// triangle: checked against a plain sort on meshes with shared, repeated and
+// collapsed corners, a fan around one vertex and an empty mesh.
+TEST(EdgeTable, OrderedByKeyThenTriangle)
+{
+    const auto fan = [] {
+        MeshData m;
+        m.addVertex(0, 0, 0);
+        for (int i = 0; i < 100; ++i) {
+            m.addVertex(float(i), 1, 0);
+        }
+        for (std::uint32_t i = 1; i < 100; ++i) {
+            m.addTriangle(0, i + 1, i);
+        }
+        return m;
+    };
+    const auto random = [](std::uint32_t vertices, std::size_t triangles, unsigned seed) {
+        MeshData m;
+        for (std::uint32_t v = 0; v < vertices; ++v) {
+            m.addVertex(float(v), 0, 0);
+        }
+        std::srand(seed);
+        for (std::size_t t = 0; t < triangles; ++t) {
+            // Few vertices: repeated triangles and collapsed corners too.
+            m.addTriangle(std::uint32_t(std::rand()) % vertices, std::uint32_t(std::rand()) % vertices,
+                std::uint32_t(std::rand()) % vertices);
+        }
+        return m;
+    };
+    const MeshData cases[] = {MeshData(), hlvtest::cube(), fan(), random(7, 300, 1), random(5000, 200000, 2)};
+    for (const MeshData& m : cases) {
+        std::vector<std::pair<std::uint64_t, std::uint32_t>> expected;
+        for (std::uint32_t t = 0; t < m.triangles.size(); ++t) {
+            const auto& i = m.triangles[t].indices;
+            for (auto [a, b] : {std::pair{i[0], i[1]}, std::pair{i[1], i[2]}, std::pair{i[0], i[2]}}) {
+                expected.emplace_back((std::uint64_t(std::min(a, b)) << 32) | std::max(a, b), t);
+            }
+        }
+        std::sort(expected.begin(), expected.end());
+        hlv::detail::EdgeTable table;
+        hlv::detail::buildEdgeTable(m, table);
+        ASSERT_EQ(table.entries.size(), expected.size());
+        for (std::size_t k = 0; k < expected.size(); ++k) {
+            ASSERT_EQ(table.entries[k].key, expected[k].first) << k;
+            ASSERT_EQ(table.entries[k].triangle, expected[k].second) << k;
+        }
     }
 }

@@ -111,6 +111,32 @@ std::string Manifest::text() const
     return s.str();
 }
 
+Mesh holedSphere(int n, float radius, int holes)
+{
+    Mesh m;
+    const double pi = 3.14159265358979323846;
+    for (int i = 0; i <= n; ++i) {
+        for (int j = 0; j < n; ++j) {
+            const double theta = pi * i / n, phi = 2 * pi * j / n;
+            m.vertices.push_back({float(radius * std::sin(theta) * std::cos(phi)),
+                float(radius * std::sin(theta) * std::sin(phi)), float(radius * std::cos(theta))});
+        }
+    }
+    const auto id = [n](int i, int j) { return static_cast<std::uint32_t>(i * n + (j % n)); };
+    int skipped = 0;
+    for (int i = 0; i < n; ++i) {
+        for (int j = 0; j < n; ++j) {
+            if (i == n / 2 && j % (n / 4 + 1) == 0 && skipped < holes) {
+                ++skipped;
+                continue;
+            }
+            m.triangles.push_back({id(i, j), id(i + 1, j), id(i + 1, j + 1)});
+            m.triangles.push_back({id(i, j), id(i + 1, j + 1), id(i, j + 1)});
+        }
+    }
+    return m;
+}
+
 Mesh wavyTorus(std::size_t triangles)
 {
     // Tube and ring segments in the ratio of the two circumferences.

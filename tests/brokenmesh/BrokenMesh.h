@@ -75,6 +75,10 @@ struct Manifest
 // A closed torus with a wavy tube, about the given number of triangles.
 Mesh wavyTorus(std::size_t triangles);
 
+// A UV sphere of n rings by n segments (each pole a ring of coincident
+// corners), with `holes` faces left out along the equator.
+Mesh holedSphere(int n, float radius, int holes);
+
 // Plants the chosen defects into a closed, consistently wound mesh (one
 // shell). Fewer defects than asked are planted when the mesh has no room for
 // them; the manifest says how many.

@@ -1,5 +1,6 @@
 #include "MeshInspector.h"
 
+#include "EdgeCounter.h"
 #include "Logger.h"
 #include "ShellOrientation.h"
 
@@ -167,12 +168,14 @@ void MeshInspector::detectBadEdges(const MeshData& mesh, std::uint64_t& nonManif
     if (mesh.vertices.empty() || mesh.triangles.empty()) {
         return;
     }
-    EdgeUse use;
-    countEdges(mesh, use);
-    for (const auto& [key, count] : use) {
-        nonManifold += count >= 3 ? 1 : 0;
-        boundary += count == 1 ? 1 : 0;
+    detail::EdgeCounter uses(3 * mesh.triangles.size());
+    for (const Triangle& t : mesh.triangles) {
+        uses.add(edgeKey(t.indices[0], t.indices[1]));
+        uses.add(edgeKey(t.indices[1], t.indices[2]));
+        uses.add(edgeKey(t.indices[0], t.indices[2]));
     }
+    nonManifold = uses.atLeast(3);
+    boundary = uses.singles();
 }
 
 InspectionReport MeshInspector::inspect(const MeshData& mesh, TrianglePairList* overlapping)

@@ -3,6 +3,7 @@
 #include "RepairPipeline.h"
 
 #include "Bvh.h"
+#include "HugePages.h"
 #include "Logger.h"
 #include "MeshFile.h"
 #include "MeshIO.h"
@@ -270,7 +271,10 @@ std::vector<std::uint8_t> strayTriangles(const MeshData& welded)
 bool finishedAsItStands(const MeshData& input, MeshData& output, std::size_t& turned)
 {
     turned = 0;
-    MeshData welded(input);
+    // Only what welding reads: normals play no part here.
+    MeshData welded;
+    detail::copyHuge(welded.vertices, input.vertices);
+    detail::copyHuge(welded.triangles, input.triangles);
     welded.mergeCloseVertices(std::max(1e-7f, 1e-6f * input.boundingBoxDiagonal()));
     if (welded.triangles.size() != input.triangles.size()) {
         return false; // welding collapsed faces: not finished
@@ -289,6 +293,10 @@ bool finishedAsItStands(const MeshData& input, MeshData& output, std::size_t& tu
             rest.push_back(welded.triangles[t]);
         }
         welded.triangles = std::move(rest);
+    }
+    // An open edge stays open however the shells are turned: no solid.
+    if (welded.countBoundaryEdges() != 0) {
+        return false;
     }
     MeshData oriented(welded);
     orientShells(oriented);
@@ -354,7 +362,10 @@ RepairResult RepairPipeline::repair(const MeshData& input, MeshData& output)
         }
         stageTime("finished check");
     }
-    MeshData working(input);
+    MeshData working;
+    detail::copyHuge(working.vertices, input.vertices);
+    detail::copyHuge(working.triangles, input.triangles);
+    detail::copyHuge(working.normals, input.normals);
     stageTime("copy input");
     FloatGridPtr orientationField;
     if (!config.skipWatertight) {
@@ -602,7 +613,10 @@ RepairResult quickRepair(const std::string& inputPath, const std::string& output
     }
     SceneData scene;
     bool colourRoute = false;
-    if (options.sceneMode && readScene(inputPath, scene) == 0) {
+    // An STL file holds neither colours nor textures: read as a scene it
+    // could only send the repair down the file route, which reads it again.
+    const bool stlInput = getFileExtension(inputPath) == "stl";
+    if (options.sceneMode && !stlInput && readScene(inputPath, scene) == 0) {
         colourRoute = !scene.textures.empty();
         for (const auto& m : scene.meshes) {
             colourRoute = colourRoute || !m.vertexColors.empty();

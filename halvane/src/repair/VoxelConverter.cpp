@@ -12,7 +12,11 @@
 #include <openvdb/tools/VolumeToMesh.h>
 #include <openvdb/util/NullInterrupter.h>
 
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <mutex>
 #include <new>
@@ -258,31 +262,48 @@ bool detail::sampleCentroidGradients(const FloatGrid& grid, const MeshData& mesh
     const std::function<bool()>& interrupted, std::size_t pollEvery)
 {
     gradients.assign(mesh.triangles.size(), Vec3f(0.0f, 0.0f, 0.0f));
-    auto acc = grid.getConstAccessor();
     const openvdb::math::Transform& xform = grid.transform();
     const openvdb::Vec3d vs = grid.voxelSize();
     const double dx = 2.0 * std::max(1e-9, std::fabs(vs[0]));
     const double dy = 2.0 * std::max(1e-9, std::fabs(vs[1]));
     const double dz = 2.0 * std::max(1e-9, std::fabs(vs[2]));
-    for (std::size_t t = 0; t < mesh.triangles.size(); ++t) {
-        if (pollEvery > 0 && t % pollEvery == 0 && interrupted && interrupted()) {
-            return false;
-        }
-        const Triangle& tri = mesh.triangles[t];
-        const openvdb::Vec3d p0(mesh.vertices[tri.indices[0]]);
-        const openvdb::Vec3d p1(mesh.vertices[tri.indices[1]]);
-        const openvdb::Vec3d p2(mesh.vertices[tri.indices[2]]);
-        const openvdb::Vec3d c = (p0 + p1 + p2) / 3.0;
-        const openvdb::Vec3d idx = xform.worldToIndex(c);
-        const openvdb::Coord ijk(static_cast<std::int32_t>(std::floor(idx[0] + 0.5)),
-            static_cast<std::int32_t>(std::floor(idx[1] + 0.5)), static_cast<std::int32_t>(std::floor(idx[2] + 0.5)));
-        const double gx = (acc.getValue(ijk.offsetBy(1, 0, 0)) - acc.getValue(ijk.offsetBy(-1, 0, 0))) / dx;
-        const double gy = (acc.getValue(ijk.offsetBy(0, 1, 0)) - acc.getValue(ijk.offsetBy(0, -1, 0))) / dy;
-        const double gz = (acc.getValue(ijk.offsetBy(0, 0, 1)) - acc.getValue(ijk.offsetBy(0, 0, -1))) / dz;
-        const double len = std::sqrt(gx * gx + gy * gy + gz * gz);
-        if (len > 1e-9) {
-            gradients[t] = Vec3f(float(gx / len), float(gy / len), float(gz / len));
-        }
+    // Blocks of `pollEvery` triangles, the interruption asked before each
+    // (the callback is then asked from several threads at once).
+    const std::size_t n = mesh.triangles.size();
+    const std::size_t block = pollEvery > 0 ? pollEvery : 16384;
+    std::atomic<bool> stopped{false};
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, (n + block - 1) / block, 1),
+        [&](const tbb::blocked_range<std::size_t>& blocks) {
+            auto acc = grid.getConstAccessor();
+            for (std::size_t b = blocks.begin(); b != blocks.end(); ++b) {
+                if (stopped.load(std::memory_order_relaxed)
+                    || (pollEvery > 0 && interrupted && interrupted())) {
+                    stopped.store(true, std::memory_order_relaxed);
+                    return;
+                }
+                const std::size_t end = std::min(n, (b + 1) * block);
+                for (std::size_t t = b * block; t < end; ++t) {
+                    const Triangle& tri = mesh.triangles[t];
+                    const openvdb::Vec3d p0(mesh.vertices[tri.indices[0]]);
+                    const openvdb::Vec3d p1(mesh.vertices[tri.indices[1]]);
+                    const openvdb::Vec3d p2(mesh.vertices[tri.indices[2]]);
+                    const openvdb::Vec3d c = (p0 + p1 + p2) / 3.0;
+                    const openvdb::Vec3d idx = xform.worldToIndex(c);
+                    const openvdb::Coord ijk(static_cast<std::int32_t>(std::floor(idx[0] + 0.5)),
+                        static_cast<std::int32_t>(std::floor(idx[1] + 0.5)),
+                        static_cast<std::int32_t>(std::floor(idx[2] + 0.5)));
+                    const double gx = (acc.getValue(ijk.offsetBy(1, 0, 0)) - acc.getValue(ijk.offsetBy(-1, 0, 0))) / dx;
+                    const double gy = (acc.getValue(ijk.offsetBy(0, 1, 0)) - acc.getValue(ijk.offsetBy(0, -1, 0))) / dy;
+                    const double gz = (acc.getValue(ijk.offsetBy(0, 0, 1)) - acc.getValue(ijk.offsetBy(0, 0, -1))) / dz;
+                    const double len = std::sqrt(gx * gx + gy * gy + gz * gz);
+                    if (len > 1e-9) {
+                        gradients[t] = Vec3f(float(gx / len), float(gy / len), float(gz / len));
+                    }
+                }
+            }
+        });
+    if (stopped.load()) {
+        return false;
     }
     return true;
 }

@@ -52,8 +52,8 @@ std::uint64_t gridActiveVoxelCount(const FloatGrid& grid);
 // Normalised central-difference gradient of the field at the voxel nearest
 // to each triangle centroid, for the orientation stage of the watertight
 // converter. Triangles without a usable sample get (0, 0, 0); stops early
-// (returning false) when `interrupted` answers true, polled every
-// `pollEvery` triangles.
+// (returning false, some gradients unset) when `interrupted` answers true,
+// polled before every `pollEvery` triangles (from several threads; 0: never).
 bool sampleCentroidGradients(const FloatGrid& grid, const MeshData& mesh, std::vector<Vec3f>& gradients,
     const std::function<bool()>& interrupted, std::size_t pollEvery);
 

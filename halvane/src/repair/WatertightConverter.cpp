@@ -1,6 +1,7 @@
 // The staged watertight conversion under a time budget.
 #include "WatertightConverter.h"
 
+#include "HugePages.h"
 #include "Logger.h"
 #include "MemoryApiDepth.h"
 #include "MeshFile.h"
@@ -17,6 +18,8 @@
 #include <iomanip>
 #include <sstream>
 #include <unordered_set>
+
+#include <tbb/parallel_sort.h>
 
 namespace hlv {
 
@@ -111,17 +114,6 @@ std::array<std::uint32_t, 3> sortedCorners(const Triangle& t)
     std::sort(k.begin(), k.end());
     return k;
 }
-
-struct CornerHash {
-    std::size_t operator()(const std::array<std::uint32_t, 3>& k) const
-    {
-        std::uint64_t h = 1469598103934665603ull;
-        for (std::uint32_t v : k) {
-            h = (h ^ v) * 1099511628211ull;
-        }
-        return static_cast<std::size_t>(h);
-    }
-};
 
 // Whether the triangle runs the edge from its smaller to its larger index
 // (+1), the other way (-1), or does not hold it (0).
@@ -239,16 +231,38 @@ private:
 void Conversion::preStage2()
 {
     const std::size_t total = m_mesh.triangles.size();
-    std::unordered_set<std::array<std::uint32_t, 3>, CornerHash> seen;
-    seen.reserve(total);
-    std::vector<Triangle> kept;
-    kept.reserve(total);
-    for (const Triangle& t : m_mesh.triangles) {
+    // Sorted by corner key, then by position: the first of each run of equal
+    // keys is the triangle met first in order, the one kept.
+    struct Keyed {
+        std::array<std::uint32_t, 3> key;
+        std::uint32_t index;
+        bool operator<(const Keyed& o) const { return key != o.key ? key < o.key : index < o.index; }
+    };
+    std::vector<Keyed> keyed;
+    detail::reserveHuge(keyed, total);
+    for (std::size_t i = 0; i < total; ++i) {
+        const Triangle& t = m_mesh.triangles[i];
         if (t.indices[0] == t.indices[1] || t.indices[1] == t.indices[2] || t.indices[0] == t.indices[2]) {
             continue;
         }
-        if (seen.insert(sortedCorners(t)).second) {
-            kept.push_back(t);
+        keyed.push_back({sortedCorners(t), static_cast<std::uint32_t>(i)});
+    }
+    tbb::parallel_sort(keyed.begin(), keyed.end());
+    std::vector<std::uint8_t> keep(total, 0);
+    std::size_t distinct = 0;
+    for (std::size_t i = 0; i < keyed.size(); ++i) {
+        if (i == 0 || keyed[i].key != keyed[i - 1].key) {
+            keep[keyed[i].index] = 1;
+            ++distinct;
+        }
+    }
+    keyed.clear();
+    keyed.shrink_to_fit();
+    std::vector<Triangle> kept;
+    detail::reserveHuge(kept, distinct);
+    for (std::size_t i = 0; i < total; ++i) {
+        if (keep[i]) {
+            kept.push_back(m_mesh.triangles[i]);
         }
     }
     const std::size_t removed = total - kept.size();
@@ -256,7 +270,7 @@ void Conversion::preStage2()
         m_mesh.triangles = std::move(kept);
         m_mesh.normals.clear();
     }
-    Logger::info("Pre-Stage 2: checked " + num(total) + " tris, seen=" + num(seen.size()) + ", removed "
+    Logger::info("Pre-Stage 2: checked " + num(total) + " tris, seen=" + num(distinct) + ", removed "
         + num(removed));
     if (removed > 0) {
         Logger::info("Pre-Stage: removed " + num(removed) + " degenerate/duplicate triangles");
@@ -317,7 +331,9 @@ void Conversion::orientAgainstField()
             // The triangle across each edge held by exactly two triangles.
             detail::EdgeTable table;
             detail::buildEdgeTable(mesh, table);
-            std::vector<std::array<std::int64_t, 3>> across(n, {-1, -1, -1});
+            std::vector<std::array<std::int64_t, 3>> across;
+            detail::reserveHuge(across, n);
+            across.assign(n, {-1, -1, -1});
             const auto slotOf = [&](std::uint32_t t, std::uint64_t key) {
                 const Triangle& tri = mesh.triangles[t];
                 if (edgeKey(tri.indices[0], tri.indices[1]) == key) {

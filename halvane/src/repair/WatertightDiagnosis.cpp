@@ -1,12 +1,15 @@
 // Boundary loops and shells of a mesh: how far it is from closed.
+#include "HugePages.h"
 #include "Logger.h"
 #include "WatertightConverter.h"
 #include "WatertightStages.h"
 
-#include <tbb/parallel_sort.h>
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <numeric>
 #include <unordered_map>
 #include <unordered_set>
@@ -17,17 +20,59 @@ namespace detail {
 
 void buildEdgeTable(const MeshData& mesh, EdgeTable& table)
 {
-    table.entries.clear();
-    table.entries.reserve(mesh.triangles.size() * 3);
-    for (std::uint32_t t = 0; t < mesh.triangles.size(); ++t) {
-        const Triangle& tri = mesh.triangles[t];
-        table.entries.push_back({edgeKey(tri.indices[0], tri.indices[1]), t});
-        table.entries.push_back({edgeKey(tri.indices[1], tri.indices[2]), t});
-        table.entries.push_back({edgeKey(tri.indices[0], tri.indices[2]), t});
+    // Ordered by key, then triangle: bucketed by the key's lower vertex
+    // (filled in triangle order, so each bucket starts ordered by triangle),
+    // then each small bucket sorted on its own.
+    const std::size_t T = mesh.triangles.size();
+    const auto lowOf = [](std::uint32_t a, std::uint32_t b) { return std::min(a, b); };
+    std::uint32_t highest = 0;
+    for (const Triangle& t : mesh.triangles) {
+        highest = std::max({highest, t.indices[0], t.indices[1], t.indices[2]});
     }
-    tbb::parallel_sort(table.entries.begin(), table.entries.end(),
-        [](const EdgeTable::Entry& a, const EdgeTable::Entry& b) {
-            return a.key != b.key ? a.key < b.key : a.triangle < b.triangle;
+    std::vector<std::uint32_t> start(T == 0 ? 1 : std::size_t(highest) + 2, 0);
+    for (const Triangle& t : mesh.triangles) {
+        ++start[std::size_t(lowOf(t.indices[0], t.indices[1])) + 1];
+        ++start[std::size_t(lowOf(t.indices[1], t.indices[2])) + 1];
+        ++start[std::size_t(lowOf(t.indices[0], t.indices[2])) + 1];
+    }
+    for (std::size_t v = 1; v < start.size(); ++v) {
+        start[v] += start[v - 1];
+    }
+    table.entries.clear();
+    reserveHuge(table.entries, 3 * T);
+    table.entries.resize(3 * T);
+    {
+        std::vector<std::uint32_t> next(start.begin(), start.end() - 1);
+        EdgeTable::Entry* out = table.entries.data();
+        for (std::size_t i = 0; i < T; ++i) {
+            const Triangle& tri = mesh.triangles[i];
+            const auto t = static_cast<std::uint32_t>(i);
+            out[next[lowOf(tri.indices[0], tri.indices[1])]++] = {edgeKey(tri.indices[0], tri.indices[1]), t};
+            out[next[lowOf(tri.indices[1], tri.indices[2])]++] = {edgeKey(tri.indices[1], tri.indices[2]), t};
+            out[next[lowOf(tri.indices[0], tri.indices[2])]++] = {edgeKey(tri.indices[0], tri.indices[2]), t};
+        }
+    }
+    const auto before = [](const EdgeTable::Entry& a, const EdgeTable::Entry& b) {
+        return a.key != b.key ? a.key < b.key : a.triangle < b.triangle;
+    };
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, start.size() - 1, 8192),
+        [&](const tbb::blocked_range<std::size_t>& range) {
+            for (std::size_t v = range.begin(); v != range.end(); ++v) {
+                EdgeTable::Entry* first = table.entries.data() + start[v];
+                EdgeTable::Entry* last = table.entries.data() + start[v + 1];
+                if (last - first > 32) {
+                    std::sort(first, last, before);
+                    continue;
+                }
+                for (EdgeTable::Entry* i = first + 1; i < last; ++i) {
+                    const EdgeTable::Entry e = *i;
+                    EdgeTable::Entry* j = i;
+                    for (; j > first && before(e, *(j - 1)); --j) {
+                        *j = *(j - 1);
+                    }
+                    *j = e;
+                }
+            }
         });
 }
 
@@ -282,17 +327,18 @@ WatertightDiagnosis detail::diagnoseMesh(const MeshData& mesh, const WatertightC
     }
 
     // Shells through shared edges, in the order of their first triangle.
-    std::unordered_map<std::uint32_t, std::size_t> shellOfRoot;
+    std::vector<std::size_t> shellOfRoot(mesh.triangles.size(), SIZE_MAX);
     std::vector<std::int32_t> vertexShell(mesh.vertices.size(), -1);
     float total = 0.0f;
     for (std::uint32_t t = 0; t < mesh.triangles.size(); ++t) {
         const std::uint32_t r = find(t);
-        auto [it, fresh] = shellOfRoot.try_emplace(r, d.shells.size());
-        if (fresh) {
+        if (shellOfRoot[r] == SIZE_MAX) {
+            shellOfRoot[r] = d.shells.size();
             d.shells.emplace_back();
             d.shells.back().isClosed = true;
         }
-        ShellDiagnosis& s = d.shells[it->second];
+        const std::size_t shell = shellOfRoot[r];
+        ShellDiagnosis& s = d.shells[shell];
         s.triangles.push_back(t);
         const Triangle& tri = mesh.triangles[t];
         const Vec3f& P = mesh.vertices[tri.indices[0]];
@@ -307,7 +353,7 @@ WatertightDiagnosis detail::diagnoseMesh(const MeshData& mesh, const WatertightC
         s.isClosed = s.isClosed && !openTriangle[t];
         for (int k = 0; k < 3; ++k) {
             if (vertexShell[tri.indices[k]] < 0) {
-                vertexShell[tri.indices[k]] = static_cast<std::int32_t>(it->second);
+                vertexShell[tri.indices[k]] = static_cast<std::int32_t>(shell);
             }
         }
     }

@@ -4,7 +4,11 @@
 #include "WatertightConverter.h"
 #include "WatertightStages.h"
 
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cfloat>
 #include <cmath>
 #include <unordered_map>
@@ -127,16 +131,41 @@ void orientLoopForFill(std::vector<std::uint32_t>& loop, const MeshData& mesh)
         return;
     }
     const std::uint32_t a = loop[0], b = loop[1];
-    for (const Triangle& t : mesh.triangles) {
+    const auto holds = [a, b](const Triangle& t) {
         for (int k = 0; k < 3; ++k) {
             const std::uint32_t from = t.indices[k], to = t.indices[(k + 1) % 3];
-            if (from == a && to == b) {
-                std::reverse(loop.begin(), loop.end());
+            if ((from == a && to == b) || (from == b && to == a)) {
+                return true;
+            }
+        }
+        return false;
+    };
+    // The first triangle, in order, that holds the edge either way decides;
+    // it is searched for on all cores.
+    const std::size_t T = mesh.triangles.size();
+    std::atomic<std::size_t> first{T};
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, T, 16384), [&](const tbb::blocked_range<std::size_t>& r) {
+        for (std::size_t i = r.begin(); i != r.end() && i < first.load(std::memory_order_relaxed); ++i) {
+            if (holds(mesh.triangles[i])) {
+                std::size_t seen = first.load(std::memory_order_relaxed);
+                while (i < seen && !first.compare_exchange_weak(seen, i, std::memory_order_relaxed)) {
+                }
                 return;
             }
-            if (from == b && to == a) {
-                return;
-            }
+        }
+    });
+    if (first.load() == T) {
+        return;
+    }
+    const Triangle& t = mesh.triangles[first.load()];
+    for (int k = 0; k < 3; ++k) {
+        const std::uint32_t from = t.indices[k], to = t.indices[(k + 1) % 3];
+        if (from == a && to == b) {
+            std::reverse(loop.begin(), loop.end());
+            return;
+        }
+        if (from == b && to == a) {
+            return;
         }
     }
 }

@@ -1,0 +1,118 @@
+// The voxel rebuild pinned byte for byte: holed meshes repaired along the
+// default road (the Standard voxel size, the file route the C interface
+// takes) and broken ones at coarse voxels, each digest held against the value
+// the rebuild gave when it was recorded. A faster rebuild must give the same
+// bytes; one thread or many must too.
+#include "MeshData.h"
+#include "RepairPipeline.h"
+#include "StlIO.h"
+#include "TestSupport.h"
+
+#include "BrokenMesh.h"
+
+#include <tbb/global_control.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+namespace {
+
+std::uint64_t fnv1a(const void* data, std::size_t size, std::uint64_t h = 14695981039346656037ull)
+{
+    const auto* p = static_cast<const unsigned char*>(data);
+    for (std::size_t i = 0; i < size; ++i) {
+        h = (h ^ p[i]) * 1099511628211ull;
+    }
+    return h;
+}
+
+std::uint64_t meshDigest(const hlv::MeshData& m)
+{
+    std::uint64_t h = fnv1a(m.vertices.data(), m.vertices.size() * sizeof(hlv::Vec3f));
+    h = fnv1a(m.triangles.data(), m.triangles.size() * sizeof(hlv::Triangle), h);
+    return fnv1a(m.normals.data(), m.normals.size() * sizeof(hlv::Vec3f), h);
+}
+
+hlv::MeshData toMesh(const brokenmesh::Mesh& b)
+{
+    hlv::MeshData m;
+    for (const auto& v : b.vertices) {
+        m.addVertex(v.x, v.y, v.z);
+    }
+    for (const auto& t : b.triangles) {
+        m.addTriangle(t[0], t[1], t[2]);
+    }
+    return m;
+}
+
+brokenmesh::Mesh holedTorus(std::size_t triangles, unsigned defects)
+{
+    brokenmesh::Options options;
+    options.holes = 6;
+    brokenmesh::Manifest manifest;
+    return brokenmesh::breakMesh(brokenmesh::wavyTorus(triangles), defects, options, manifest);
+}
+
+struct FileCase {
+    const char* name;
+    brokenmesh::Mesh (*make)();
+    std::uint64_t bytesDigest;
+    std::uint64_t triangles;
+};
+
+class RebuildDigest : public ::testing::TestWithParam<FileCase> {};
+
+// quickRepair as the C interface calls it: scene mode, binary STL, Standard.
+TEST_P(RebuildDigest, DefaultRoadWritesTheRecordedBytes)
+{
+    const FileCase& c = GetParam();
+    hlvtest::TempDir tmp;
+    const std::string in = tmp.file("in.stl"), out = tmp.file("out.stl");
+    ASSERT_TRUE(brokenmesh::writeStl(in, c.make()));
+    hlv::QuickRepairOptions options;
+    options.sceneMode = true;
+    options.stlFormat = hlv::StlFormat::Binary;
+    const hlv::RepairResult r = hlv::quickRepair(in, out, hlv::Quality::Standard, options);
+    ASSERT_EQ(r.status, 0) << r.message;
+    const std::string bytes = hlvtest::readBytes(out);
+    EXPECT_EQ(r.outputTriangles, c.triangles);
+    EXPECT_EQ(fnv1a(bytes.data(), bytes.size()), c.bytesDigest) << std::hex << fnv1a(bytes.data(), bytes.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(HoledMeshes, RebuildDigest,
+    ::testing::Values(
+        FileCase{"torus", [] { return holedTorus(20000, brokenmesh::Holes); }, 0x3a49cd0add2aa5b3ull, 2481728},
+        FileCase{"sphere", [] { return brokenmesh::holedSphere(60, 5.0f, 12); }, 0x9a3002d8b1059eeeull, 3138652}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The pipeline on broken meshes at coarse voxels, with one thread and with
+// all: the same mesh, normals included, to the byte.
+TEST(RebuildDigest, BrokenMeshesAtCoarseVoxelsWhateverTheThreadCount)
+{
+    struct Case {
+        const char* name;
+        hlv::MeshData mesh;
+        std::uint64_t digest;
+    };
+    const Case cases[] = {
+        {"all defects", toMesh(holedTorus(20000, brokenmesh::AllDefects)), 0xc6a127cd15da47adull},
+        {"holed sphere", toMesh(brokenmesh::holedSphere(80, 20.0f, 12)), 0x701f1b9121a29ull},
+    };
+    for (const Case& c : cases) {
+        hlv::RepairConfig config;
+        config.voxelParams.voxelSizeFraction = 0.005f;
+        hlv::MeshData many, one;
+        ASSERT_EQ(hlv::RepairPipeline(config).repair(c.mesh, many).status, 0) << c.name;
+        {
+            tbb::global_control single(tbb::global_control::max_allowed_parallelism, 1);
+            ASSERT_EQ(hlv::RepairPipeline(config).repair(c.mesh, one).status, 0) << c.name;
+        }
+        EXPECT_EQ(meshDigest(many), c.digest) << c.name << " " << std::hex << meshDigest(many);
+        EXPECT_EQ(meshDigest(one), meshDigest(many)) << c.name;
+    }
+}
+
+} // namespace
