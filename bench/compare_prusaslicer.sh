@@ -34,7 +34,12 @@ need_pkg prusa-slicer prusa-slicer
 need_pkg /usr/bin/time time
 
 bash "$here/tools/install-deps.sh" --tests
-cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTES_BUILD_TESTS=OFF >/dev/null
+# A folder already configured keeps its settings (tests, benchmarks).
+if [ -f "$build/CMakeCache.txt" ]; then
+  cmake -S "$here" -B "$build" >/dev/null
+else
+  cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTES_BUILD_TESTS=OFF >/dev/null
+fi
 cmake --build "$build" -j "${TES_JOBS:-$(nproc)}" --target Ambrine engine_color_resources >/dev/null
 res="$build/Resources/engine"
 ambrine=${AMBRINE:-$build/bin/Ambrine}

@@ -17,6 +17,7 @@ namespace Ambrine {
 struct ColourLookup {
     int volume = -1;
     int16_t kx = 0, ky = 0;
+    int32_t z = 0;
     const void* column = nullptr; // the column's data, nullptr when it has none
 };
 
@@ -33,6 +34,14 @@ public:
     // call get_color for the current height; never at the same time as
     // prepare_color_data. By default nothing is made ahead.
     virtual void stage_color_data(const model_data_t& models, int z) { (void)models, (void)z; }
+    // True when z's cell has been staged: prepare_color_data(z) then leaves
+    // what layers of the cell before read untouched, so they may still be
+    // drawn while layers at z start.
+    virtual bool staged(int z) const
+    {
+        (void)z;
+        return false;
+    }
     // Safe for concurrent calls. On success `color` holds a packed colour
     // (mode other than 2) or a colour index 1..7 (mode 2).
     virtual bool get_color(int meshRef, const Point3i32& position, int& mode, uint32_t& color) const = 0;

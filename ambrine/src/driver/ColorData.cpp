@@ -132,10 +132,12 @@ void ColorData::init_volume_color_datas(const model_data_t& models)
         const int top = std::max<int>(zCell(models.meshRefs[i].box[1].z), -3);
         color_points[i].resize(size_t(top + 3));
     }
-    tree_maps.clear();
-    tree_maps.resize(models.meshRefs.size() + models.slcRefs.size());
-    staged_maps.clear();
-    staged_cell = -1;
+    for (int g = 0; g < 2; ++g) {
+        grids[g].clear();
+        grids[g].resize(models.meshRefs.size() + models.slcRefs.size());
+        grid_cells[g].store(-1);
+    }
+    current_grid.store(0);
 }
 
 void ColorData::init_progress_ratio(const model_data_t& models)
@@ -248,13 +250,19 @@ size_t ColorData::get_total_color_points_cnt(int16_t k) const
 void ColorData::stage_color_data(const model_data_t&, int z)
 {
     const int16_t k = zCell(z);
-    if (k < 0 || k == tree_cell || k == staged_cell)
+    const int other = 1 - current_grid.load();
+    if (k < 0 || k == tree_cell || k == grid_cells[other].load())
         return;
     prepare_color_points(z);
-    staged_cell = -1;
-    staged_maps.resize(tree_maps.size());
-    build_tree_maps(staged_maps, k);
-    staged_cell = k;
+    grid_cells[other].store(-1);
+    build_tree_maps(grids[other], k);
+    grid_cells[other].store(k);
+}
+
+bool ColorData::staged(int z) const
+{
+    const int16_t k = zCell(z);
+    return k >= 0 && k != tree_cell && k == grid_cells[1 - current_grid.load()].load();
 }
 
 void ColorData::prepare_color_point_tree_map(int32_t z)
@@ -262,15 +270,27 @@ void ColorData::prepare_color_point_tree_map(int32_t z)
     const int16_t k = zCell(z);
     if (k < 0 || k == tree_cell)
         return;
-    if (k == staged_cell) {
-        tree_maps.swap(staged_maps);
+    const int other = 1 - current_grid.load();
+    if (k == grid_cells[other].load()) {
+        // The grid left keeps its cell for layers of it still drawn; its
+        // trees lend their memory to the next cell staged.
+        current_grid.store(other);
     } else {
-        build_tree_maps(tree_maps, k);
+        const int g = current_grid.load();
+        grid_cells[g].store(-1);
+        build_tree_maps(grids[g], k);
+        grid_cells[g].store(k);
     }
-    // The grid left over keeps its trees: the next cell's are built in their
-    // memory rather than in memory freed, handed back and faulted in anew.
-    staged_cell = -1;
     tree_cell = k;
+}
+
+const std::vector<ColorTreeMap>& ColorData::gridAt(int32_t z) const
+{
+    const int16_t k = zCell(z);
+    for (int g = 0; g < 2; ++g)
+        if (grid_cells[g].load(std::memory_order_acquire) == k)
+            return grids[g];
+    return grids[current_grid.load(std::memory_order_acquire)];
 }
 
 void ColorData::build_tree_maps(std::vector<ColorTreeMap>& maps, int16_t k)
@@ -331,14 +351,15 @@ bool ColorData::get_color(int volume, const Point3i32& p, int& mode, uint32_t& c
 bool ColorData::get_color_cached(int volume, const Point3i32& p, int& mode, uint32_t& color,
                                  ColourLookup& last) const
 {
-    if (volume < 0 || size_t(volume) >= tree_maps.size() || size_t(volume) >= voxelize_infos.size())
+    if (volume < 0 || size_t(volume) >= grids[0].size() || size_t(volume) >= voxelize_infos.size())
         return false;
     const int16_t kx = gridCell(p.x, cell_size[0]), ky = gridCell(p.y, cell_size[1]);
-    if (volume != last.volume || kx != last.kx || ky != last.ky) {
+    if (volume != last.volume || kx != last.kx || ky != last.ky || p.z != last.z) {
         last.volume = volume;
         last.kx = kx;
         last.ky = ky;
-        last.column = tree_maps[size_t(volume)].find({kx, ky});
+        last.z = p.z;
+        last.column = gridAt(p.z)[size_t(volume)].find({kx, ky});
     }
     const ColorPointTree* tree = static_cast<const ColorPointTree*>(last.column);
     if (!tree)
@@ -352,7 +373,7 @@ bool ColorData::get_color_cached(int volume, const Point3i32& p, int& mode, uint
 size_t ColorData::builtTrees() const
 {
     size_t built = 0;
-    for (const ColorTreeMap& map : tree_maps)
+    for (const ColorTreeMap& map : grids[current_grid.load()])
         for (const auto& item : map.items)
             built += item.second.nodes.empty() ? 0 : 1;
     return built;

@@ -11,6 +11,7 @@
 #include "color/AddTreeColorPoint.h"
 #include "color/ColorPointData.h"
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -40,9 +41,12 @@ public:
                           ColourLookup& last) const override;
     // The z cell: its grid of trees answers every height in it.
     int64_t colourCell(int z) const override { return zCell(z); }
-    // Builds the trees of z's cell into a second grid; prepare_color_data
-    // for that cell then only swaps the grids.
+    // Builds the trees of z's cell into the grid not current; prepare_color_data
+    // for that cell then only makes it current. Layers of the cell before may
+    // still be drawn from the grid it leaves, as long as no cell is staged
+    // into that grid meanwhile.
     void stage_color_data(const model_data_t& models, int z) override;
+    bool staged(int z) const override;
 
     static void update_progerss(double delta, ColorData* data);
 
@@ -68,6 +72,9 @@ private:
     void generate_color_points(const tri_mesh_ref_t& ref, size_t mesh, int32_t zMin, int32_t zMax);
     void prepare_color_point_tree_map(int32_t z);
     void build_tree_maps(std::vector<ColorTreeMap>& maps, int16_t k);
+    // The grid a look-up at height z reads: the one of z's cell, else the
+    // current one.
+    const std::vector<ColorTreeMap>& gridAt(int32_t z) const;
     size_t get_total_color_points_cnt(int16_t k) const;
     bool get_color_solid_surface(const volume_voxelize_info_t& info, const ColorPointTree& tree,
                                  const Point3i32& p, int& mode, uint32_t& color) const;
@@ -84,11 +91,13 @@ private:
     int16_t tree_cell = -1;
     std::vector<volume_voxelize_info_t> voxelize_infos;
     std::vector<std::vector<std::vector<color_point_t>>> color_points;
-    std::vector<ColorTreeMap> tree_maps;
-    // The grid of staged_cell; otherwise the grid before, whose trees lend
-    // their memory to the next one staged.
-    std::vector<ColorTreeMap> staged_maps;
-    int16_t staged_cell = -1;
+    // Two grids: the current one (of tree_cell) and the other, either staged
+    // or the one before, still read by layers of its cell and lending its
+    // trees' memory to the next one staged. Their cells are read by drawing
+    // threads while the other grid is staged: -1 while a grid is rebuilt.
+    std::vector<ColorTreeMap> grids[2];
+    std::atomic<int16_t> grid_cells[2] = {-1, -1};
+    std::atomic<int> current_grid{0};
     GetColorPointData point_data;
     AddTreeColorPoint tree_adder;
     std::vector<double> progress_ratios;

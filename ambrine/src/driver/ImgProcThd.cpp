@@ -242,7 +242,7 @@ void ImgProcThd::do_proc()
         return slice.colorData ? slice.colorData->colourCell(probe.colourHeight(slice.config, n)) : 0;
     };
     struct Drawing {
-        Drawing(int n, std::future<void> f) : layer(n), done(std::move(f)) {}
+        Drawing(int n, int64_t c, std::future<void> f) : layer(n), cell(c), done(std::move(f)) {}
         Drawing(Drawing&&) = default;
         Drawing& operator=(Drawing&&) = default;
         ~Drawing()
@@ -251,6 +251,7 @@ void ImgProcThd::do_proc()
                 done.wait();
         }
         int layer;
+        int64_t cell;
         std::future<void> done;
     };
     // Layers being drawn, oldest first; each waits for its drawing when
@@ -258,10 +259,32 @@ void ImgProcThd::do_proc()
     std::deque<Drawing> drawing;
     int64_t preparedCell = 0;
     bool prepared = false;
-    // The next cell's colour data, made while the layers of this one are
-    // drawn; waited for before the colour data moves on (and, through the
-    // future's destructor, before this function leaves).
+    // The next cell's colour data, made aside while layers are drawn, into
+    // the grid the cell before the prepared one was drawn from: started once
+    // no layer of that cell is drawn any more (stageFrom is then the first
+    // layer past the prepared cell, -1 once started). Waited for before the
+    // colour data moves on and, through the future's destructor, before
+    // this function leaves.
     std::future<void> staging;
+    int stageFrom = -1;
+    const auto stageNext = [&] {
+        if (stageFrom < 0 || !slice.colorData)
+            return;
+        for (const Drawing& d : drawing)
+            if (d.cell != preparedCell)
+                return;
+        int ahead = stageFrom;
+        while (ahead <= last && cellOf(ahead) == preparedCell)
+            ++ahead;
+        stageFrom = -1;
+        if (ahead <= last)
+            staging = std::async(std::launch::async, [this, z = probe.colourHeight(slice.config, ahead)] {
+                slice.colorData->stage_color_data(model, z);
+            });
+    };
+    const auto stagingBusy = [&] {
+        return staging.valid() && staging.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
+    };
     int next = 0; // the next layer to start drawing
     while (next <= last || !drawing.empty()) {
         int ready = -1;
@@ -271,32 +294,31 @@ void ImgProcThd::do_proc()
             return;
         }
         // Start what may start: ready layers of the prepared colour cell, as
-        // many as are drawn at once. A layer of the next cell waits until
-        // the cell's last layer is drawn, then the colour data moves on, on
-        // this thread with every core; the layers only read it.
+        // many as are drawn at once. A layer of the next cell starts beside
+        // the last ones of this cell once the next cell is staged; otherwise
+        // it waits until they are drawn and the colour data moves on, on
+        // this thread with every core. The layers only read it.
         while (next <= std::min(ready, last) && int(drawing.size()) < drawAtOnce) {
             const int64_t cell = cellOf(next);
             if (!prepared || cell != preparedCell) {
-                if (!drawing.empty())
-                    break;
+                if (!drawing.empty() && stagingBusy())
+                    break; // make the oldest layer's files meanwhile
                 if (staging.valid())
                     staging.get();
                 if (slice.colorData) {
-                    slice.colorData->prepare_color_data(model, probe.colourHeight(slice.config, next));
-                    int ahead = next + 1;
-                    while (ahead <= last && cellOf(ahead) == cell)
-                        ++ahead;
-                    if (ahead <= last)
-                        staging = std::async(std::launch::async, [this, z = probe.colourHeight(slice.config, ahead)] {
-                            slice.colorData->stage_color_data(model, z);
-                        });
+                    const int z = probe.colourHeight(slice.config, next);
+                    if (!drawing.empty() && !slice.colorData->staged(z))
+                        break;
+                    slice.colorData->prepare_color_data(model, z);
+                    stageFrom = next;
                 }
                 preparedCell = cell;
                 prepared = true;
             }
+            stageNext();
             Export::waitImagesTaken(next - int(m_ring.size()));
             PrintMgr::write_logf("layer %d draw starts beside %d others\n", next, int(drawing.size()));
-            drawing.emplace_back(next, startDrawing(next, threadsEach));
+            drawing.emplace_back(next, cell, startDrawing(next, threadsEach));
             ++next;
         }
         if (drawing.empty())
@@ -306,6 +328,7 @@ void ImgProcThd::do_proc()
         std::future<void> done = std::move(drawing.front().done);
         drawing.pop_front();
         done.get();
+        stageNext();
         if (n - keepBelowCnt >= 0)
             std::vector<volume_data_t>().swap(slice.layers[n - keepBelowCnt].volumes);
         exportLayer(n, last, opacity);

@@ -176,9 +176,10 @@ TEST(ColorData, OneColourWithoutBackgroundOrInfillSearchesNoTree)
 TEST(ColorData, StagedCellsAnswerAsPreparedOnes)
 {
     // The trees of the next cell made aside while the current cell answers:
-    // the current cell keeps its answers meanwhile, and the staged cell
-    // answers as one prepared directly. Solid (presence trees) and vertex
-    // colours (nearest-colour trees).
+    // the current cell keeps its answers meanwhile, the staged cell answers
+    // as one prepared directly, and once it is prepared the cell left still
+    // answers as before for its layers drawn meanwhile. Solid (presence
+    // trees) and vertex colours (nearest-colour trees).
     const tri_mesh_ref_t refs[] = {cubeRef({}, {}, solid(kRed)), redFootBlueHeadCube()};
     for (const tri_mesh_ref_t& ref : refs) {
         model_data_t direct, staged;
@@ -206,6 +207,12 @@ TEST(ColorData, StagedCellsAnswerAsPreparedOnes)
             EXPECT_EQ(before, answers(a, z));
             b.stage_color_data(staged, z + 7000);
             EXPECT_EQ(answers(b, z), before) << "staging leaves the current cell alone";
+            if (z + 7000 < kSide) {
+                EXPECT_TRUE(b.staged(z + 7000));
+                b.prepare_color_data(staged, z + 7000);
+                EXPECT_EQ(b.treeCell(), b.colourCell(z + 7000));
+                EXPECT_EQ(answers(b, z), before) << "the cell left answers for its layers still drawn";
+            }
         }
     }
 }
