@@ -318,7 +318,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "no temporary folder: %s\n", error.c_str());
         return 1;
     }
-    const fs::path dir = base / "brarepair-bench";
+    // Per run: two runs at once must not remove each other's files.
+    const fs::path dir = base / ("brarepair-bench-" + std::to_string(getpid()));
     fs::create_directories(dir);
     std::printf("file triangles | wall: ours admesh | cpu: ours admesh ratio | ours/admesh per class (admesh: -1 = "
                 "not reported)\n");

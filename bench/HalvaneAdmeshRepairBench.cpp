@@ -13,6 +13,8 @@
 
 #include <logging/PrivateTempDir.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -60,11 +62,15 @@ int main(int argc, char** argv)
 {
     const std::size_t triangles = argc > 1 ? std::size_t(std::strtoull(argv[1], nullptr, 10)) : 1000000;
     std::string error;
-    const std::filesystem::path dir = tes::log::privateTempDir(error);
-    if (dir.empty()) {
+    const std::filesystem::path base = tes::log::privateTempDir(error);
+    if (base.empty()) {
         std::fprintf(stderr, "no temporary folder: %s\n", error.c_str());
         return 1;
     }
+    // A folder of this run's own: the private folder is shared by every
+    // process of the user, and the clean-up below must not touch theirs.
+    const std::filesystem::path dir = base / ("halvane-admesh-bench-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
     brokenmesh::Options options;
     options.holes = 12;
     brokenmesh::Manifest manifest;

@@ -26,6 +26,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <unistd.h>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -132,7 +133,7 @@ int main(int argc, char** argv)
     const std::size_t triangles = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 1000000;
     const float voxel = argc > 2 ? std::strtof(argv[2], nullptr) : 0.1f;
     std::string error;
-    const std::filesystem::path dir = tes::log::privateTempDir(error) / "colour-bench";
+    const std::filesystem::path dir = tes::log::privateTempDir(error) / ("colour-bench-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
 
     layerFigures();

@@ -25,6 +25,7 @@
 #include <cstdlib>
 #include <dlfcn.h>
 #include <filesystem>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -131,7 +132,7 @@ void row(const char* what, const Outcome& before, const Outcome& after, bool hav
 int main()
 {
     std::string error;
-    const std::filesystem::path dir = tes::log::privateTempDir(error) / "repair-road-bench";
+    const std::filesystem::path dir = tes::log::privateTempDir(error) / ("repair-road-bench-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     const char* beforeDir = std::getenv("BEFORE_DIR");
     const bool haveBefore = beforeDir && *beforeDir;
