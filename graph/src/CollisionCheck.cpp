@@ -2,7 +2,11 @@
 // support boundary or wrap applies, then an exact test on 0.2 mm voxels
 // through the installed checker. Reads only the records.
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <map>
+#include <vector>
 
 #include "bramesh/Mesh.h"
 
@@ -37,6 +41,40 @@ bramesh::AABB overlapOf(const bramesh::AABB& a, const bramesh::AABB& b)
                                           std::max(a.min.z, b.min.z)),
                          bramesh::Vector3(std::min(a.max.x, b.max.x), std::min(a.max.y, b.max.y),
                                           std::min(a.max.z, b.max.z)));
+}
+
+// Calls visit(i, j), i < j, for every pair of boxes whose x ranges may meet
+// as closed intervals: each pair the box tests below can pass, and more. A
+// sweep over the boxes sorted by their lowest x, so a tray of thousands of
+// models costs far fewer than all n^2 / 2 pairs. A NaN bound in x compares
+// false both ways in the box tests, so such a box is paired with all.
+template <class BoxOf, class Visit>
+void forPairsMeetingInX(std::size_t n, BoxOf boxOf, Visit visit)
+{
+    std::vector<std::uint32_t> order;
+    std::vector<std::uint8_t> wild(n, 0);
+    order.reserve(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const bramesh::AABB& b = boxOf(i);
+        if (std::isnan(b.min.x) || std::isnan(b.max.x))
+            wild[i] = 1;
+        else
+            order.push_back(std::uint32_t(i));
+    }
+    std::sort(order.begin(), order.end(),
+              [&](std::uint32_t a, std::uint32_t b) { return boxOf(a).min.x < boxOf(b).min.x; });
+    for (std::size_t p = 0; p < order.size(); ++p) {
+        const float reach = boxOf(order[p]).max.x;
+        for (std::size_t q = p + 1; q < order.size() && !(boxOf(order[q]).min.x > reach); ++q)
+            visit(std::min(order[p], order[q]), std::max(order[p], order[q]));
+    }
+    for (std::size_t w = 0; w < n; ++w) {
+        if (!wild[w])
+            continue;
+        for (std::size_t i = 0; i < n; ++i)
+            if (i != w && (!wild[i] || i > w))
+                visit(std::min(i, w), std::max(i, w));
+    }
 }
 
 } // namespace
@@ -102,25 +140,38 @@ void PublicFunc::collisionCheck(std::vector<CollisionInfo>& infos, float)
     for (auto& r : infos)
         r.collides = false;
 
-    for (std::size_t i = 0; i < n; ++i)
-        for (std::size_t j = i + 1; j < n; ++j) {
-            if (!(infos[i].useCheckBox || infos[j].useCheckBox) || !mayCollide(infos[i], infos[j]))
-                continue;
-            if (infos[i].checkBox.intersectAndContain_2D(infos[j].checkBox))
-                infos[i].collides = infos[j].collides = true;
-        }
+    // The flags only ever go up, so the order the pairs come in is free.
+    if (std::any_of(infos.begin(), infos.end(), [](const CollisionInfo& r) { return r.useCheckBox; }))
+        forPairsMeetingInX(
+            n, [&](std::size_t i) -> const bramesh::AABB& { return infos[i].checkBox; },
+            [&](std::size_t i, std::size_t j) {
+                if (!(infos[i].useCheckBox || infos[j].useCheckBox) || !mayCollide(infos[i], infos[j]))
+                    return;
+                if (infos[i].checkBox.intersectAndContain_2D(infos[j].checkBox))
+                    infos[i].collides = infos[j].collides = true;
+            });
 
     if (!checker)
         return;
+    // Each anchor's later neighbours, in index order as the voxel test has
+    // always been handed them.
+    std::vector<std::vector<std::uint32_t>> later(n);
+    forPairsMeetingInX(
+        n, [&](std::size_t i) -> const bramesh::AABB& { return infos[i].box; },
+        [&](std::size_t k, std::size_t l) {
+            if (items[k] && items[l])
+                later[k].push_back(std::uint32_t(l));
+        });
     for (std::size_t k = 0; k < n; ++k) {
         if (!items[k])
             continue;
+        std::sort(later[k].begin(), later[k].end());
         const bramesh::AABB& anchorBox = infos[k].box;
         std::vector<std::shared_ptr<VoxelCollision::Item>> candidates;
         std::vector<std::size_t> indexOf;
         bramesh::AABB candidateBox = bramesh::AABB::invalid;
-        for (std::size_t l = k + 1; l < n; ++l) {
-            if (!items[l] || !mayCollide(infos[k], infos[l]) || !anchorBox.intersect(infos[l].box))
+        for (const std::size_t l : later[k]) {
+            if (!mayCollide(infos[k], infos[l]) || !anchorBox.intersect(infos[l].box))
                 continue;
             items[l]->fixed = true;
             items[l]->position = infos[l].box.min;

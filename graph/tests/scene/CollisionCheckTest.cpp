@@ -3,12 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
 #include <filesystem>
+#include <limits>
+#include <random>
 
 #include "SceneFixture.h"
 #include "ShapeData.h"
 #include "bramesh/Mesh.h"
 #include "graph/CollisionInfo.h"
+#include "graph/ModelGroup.h"
 #include "graph/PublicFunc.h"
 #include "graph/RenderMesh.h"
 #include "graph/RenderSubMesh.h"
@@ -196,6 +201,188 @@ TEST_F(CollisionCheckTest, SceneTestOfTwoModels)
     EXPECT_FALSE(scene()->collideCheck(a, far));
     setVoxelCollision(nullptr);
     EXPECT_FALSE(scene()->collideCheck(a, b));
+}
+
+// Answers from the record ids alone and writes down every call, so two walks
+// over the same records can be compared call for call.
+class RecordingCollision : public VoxelCollision
+{
+public:
+    std::vector<float> log;
+
+    std::shared_ptr<Item> voxelizeMesh(const std::shared_ptr<bramesh::Mesh>&, const bramesh::Matrix4&,
+                                       const bramesh::AABB&, float) override
+    {
+        return std::make_shared<Item>();
+    }
+    std::shared_ptr<Item> voxelizeSlc(const std::shared_ptr<bramesh::slc_data_t>&, const bramesh::Matrix4&,
+                                      const bramesh::AABB&, float) override
+    {
+        return nullptr;
+    }
+    void setForceStop(bool) override {}
+    bool isCollide(const V& size, float, const Item& item, const std::vector<std::shared_ptr<Item>>& candidates,
+                   const V& overlapMin, const V& overlapMax, std::vector<std::uint8_t>& hits) override
+    {
+        const auto note = [&](const Item& i) {
+            log.insert(log.end(), {float(i.id), float(i.fixed), i.position.x, i.position.y, i.position.z});
+        };
+        log.insert(log.end(), {-1.0f, size.x, size.y, size.z, overlapMin.x, overlapMin.y, overlapMin.z,
+                               overlapMax.x, overlapMax.y, overlapMax.z});
+        note(item);
+        bool any = item.id % 5 == 0;
+        hits.clear();
+        for (const auto& c : candidates) {
+            note(*c);
+            hits.push_back((item.id * 7 + c->id * 3) % 4 == 0);
+            any = any || hits.back();
+        }
+        return any;
+    }
+};
+
+// The all-pairs walk the check had before its sweep, kept as the reference.
+void allPairsCheck(std::vector<CollisionInfo>& infos)
+{
+    const auto mayCollide = [](const CollisionInfo& a, const CollisionInfo& b) {
+        if (!a.group || a.group != b.group)
+            return true;
+        return a.assembled == ModelAssembledAttr::Disassembled && b.assembled == ModelAssembledAttr::Disassembled;
+    };
+    const auto overlapOf = [](const bramesh::AABB& a, const bramesh::AABB& b) {
+        return bramesh::AABB(V(std::max(a.min.x, b.min.x), std::max(a.min.y, b.min.y), std::max(a.min.z, b.min.z)),
+                             V(std::min(a.max.x, b.max.x), std::min(a.max.y, b.max.y), std::min(a.max.z, b.max.z)));
+    };
+    const std::size_t n = infos.size();
+    if (n < 2)
+        return;
+    const auto checker = voxelCollision();
+    std::vector<std::shared_ptr<VoxelCollision::Item>> items(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!infos[i].mesh)
+            continue;
+        items[i] = checker->voxelizeMesh(infos[i].mesh, infos[i].transform, infos[i].box, 0.2f);
+        items[i]->transform = infos[i].transform;
+        items[i]->position = infos[i].box.min;
+        items[i]->id = std::uint16_t(i);
+    }
+    for (auto& r : infos)
+        r.collides = false;
+    for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t j = i + 1; j < n; ++j)
+            if ((infos[i].useCheckBox || infos[j].useCheckBox) && mayCollide(infos[i], infos[j]) &&
+                infos[i].checkBox.intersectAndContain_2D(infos[j].checkBox))
+                infos[i].collides = infos[j].collides = true;
+    for (std::size_t k = 0; k < n; ++k) {
+        if (!items[k])
+            continue;
+        const bramesh::AABB& anchorBox = infos[k].box;
+        std::vector<std::shared_ptr<VoxelCollision::Item>> candidates;
+        std::vector<std::size_t> indexOf;
+        bramesh::AABB candidateBox = bramesh::AABB::invalid;
+        for (std::size_t l = k + 1; l < n; ++l) {
+            if (!items[l] || !mayCollide(infos[k], infos[l]) || !anchorBox.intersect(infos[l].box))
+                continue;
+            items[l]->fixed = true;
+            items[l]->position = infos[l].box.min;
+            candidates.push_back(items[l]);
+            indexOf.push_back(l);
+            candidateBox.merge(infos[l].box);
+        }
+        if (candidates.empty())
+            continue;
+        items[k]->fixed = false;
+        items[k]->position = anchorBox.min;
+        bramesh::AABB range = overlapOf(anchorBox, candidateBox);
+        bramesh::AABB frame = anchorBox;
+        frame.merge(candidateBox);
+        const V origin = frame.min;
+        items[k]->position -= origin;
+        for (auto& c : candidates)
+            c->position -= origin;
+        range.min -= origin;
+        range.max -= origin;
+        const V size = frame.max - frame.min + V(0.4f, 0.4f, 0.4f);
+        std::vector<std::uint8_t> hits;
+        if (checker->isCollide(size, 0.2f, *items[k], candidates, range.min, range.max, hits)) {
+            infos[k].collides = true;
+            for (std::size_t m = 0; m < indexOf.size(); ++m)
+                if (!infos[indexOf[m]].collides)
+                    infos[indexOf[m]].collides = m < hits.size() && hits[m] != 0;
+        }
+    }
+}
+
+bool sameBits(const std::vector<float>& a, const std::vector<float>& b)
+{
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0);
+}
+
+// Random trays on a coarse grid, so boxes touch, nest and tie on their
+// lowest x; some inverted, some with NaN or infinite bounds; groups of
+// assembled and taken-apart parts; support boxes on some records; records
+// without geometry. The flags and every voxel call equal the all-pairs walk.
+TEST(CollisionSweep, SameCallsAndFlagsAsTheAllPairsWalk)
+{
+    const auto recorder = std::make_shared<RecordingCollision>();
+    setVoxelCollision(recorder);
+    std::mt19937 random(7);
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    const auto coordinate = [&](int span) {
+        const int r = int(random() % 100);
+        if (r == 0)
+            return nan;
+        if (r == 1)
+            return inf;
+        if (r == 2)
+            return -inf;
+        return float(int(random() % span)) * 0.5f;
+    };
+    const auto box = [&](int span) {
+        V lo(coordinate(span), coordinate(span), coordinate(span));
+        V hi = lo + V(float(random() % 8), float(random() % 8), float(random() % 8));
+        if (random() % 15 == 0)
+            std::swap(lo, hi);
+        if (random() % 40 == 0)
+            hi.x = nan;
+        return bramesh::AABB(lo, hi);
+    };
+    const auto dummyMesh = std::make_shared<bramesh::Mesh>();
+    int collided = 0;
+    for (int tray = 0; tray < 60; ++tray) {
+        const std::size_t n = 2 + random() % (tray < 50 ? 40 : 400);
+        const int span = int(random() % 4 == 0 ? 4 : 40 + random() % 200);
+        std::vector<std::shared_ptr<ModelGroup>> groups;
+        for (int g = 0; g < 4; ++g)
+            groups.push_back(std::make_shared<ModelGroup>("Group", g));
+        std::vector<CollisionInfo> infos(n);
+        for (auto& r : infos) {
+            r.box = box(span);
+            r.checkBox = random() % 3 == 0 ? box(span) : r.box;
+            r.useCheckBox = random() % 4 == 0;
+            if (random() % 10 != 0)
+                r.mesh = dummyMesh;
+            if (random() % 3 == 0)
+                r.group = groups[random() % groups.size()];
+            r.assembled = random() % 2 ? ModelAssembledAttr::Disassembled : ModelAssembledAttr::Assembled;
+            r.collides = random() % 2 == 0;
+        }
+        auto expected = infos;
+        recorder->log.clear();
+        allPairsCheck(expected);
+        const std::vector<float> expectedLog = recorder->log;
+        recorder->log.clear();
+        PublicFunc::collisionCheck(infos, 0.0f);
+        SCOPED_TRACE(tray);
+        EXPECT_TRUE(sameBits(recorder->log, expectedLog)) << recorder->log.size() << " " << expectedLog.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            EXPECT_EQ(infos[i].collides, expected[i].collides) << i;
+            collided += expected[i].collides;
+        }
+    }
+    // The table reaches both answers.
+    EXPECT_GT(collided, 100);
+    setVoxelCollision(nullptr);
 }
 
 } // namespace
