@@ -25,6 +25,9 @@
 #include <QDir>
 
 #include <algorithm>
+
+using GraphMgrInternal::Change;
+using GraphMgrInternal::notify;
 namespace {
 
 class DefaultFactory : public GraphMgr::Factory
@@ -68,6 +71,50 @@ private:
 };
 
 } // namespace
+
+namespace GraphMgrInternal {
+
+void notify(GraphMgr& facade, std::initializer_list<Change> changes, const graph::ModelPtrs& models)
+{
+    for (const Change change : changes) {
+        switch (change) {
+        case Change::Check: CollisionCheck::inst().needCheck(); break;
+        case Change::SceneUpdated: emit facade.sceneUpdated(); break;
+        case Change::ProjState: emit facade.projStateUpdated(); break;
+        case Change::ProjLoaded: emit facade.projLoaded(); break;
+        case Change::ProjectReplaced: emit facade.projectReplaced(); break;
+        case Change::ProjNew: emit facade.projNewChanged(); break;
+        case Change::ModelCount: emit facade.modelCountChanged(facade.getModelCnt()); break;
+        case Change::PickedModel: emit facade.pickedModelChanged(); break;
+        case Change::PickedMoved: emit facade.pickedModelMoved(); break;
+        case Change::PickedRotated: emit facade.pickedModelRotated(); break;
+        case Change::PickedScaled: emit facade.pickedModelScaled(); break;
+        case Change::PickedContour: emit facade.pickedModelContourChanged(); break;
+        case Change::ModelsContour: emit facade.modelsContourChanged(models); break;
+        case Change::AllModelsContour: {
+            graph::ModelPtrs all;
+            facade.getModelList(all);
+            emit facade.modelsContourChanged(all);
+            break;
+        }
+        case Change::ModelsImage: emit facade.modelsImageChanged(models); break;
+        case Change::Groups: emit facade.groupsChanged(); break;
+        case Change::ModelShown: emit facade.modelShownChanged(); break;
+        case Change::ModelName: emit facade.modelNameChanged(); break;
+        case Change::ModelErr: emit facade.modelErrChanged(); break;
+        case Change::ModelAppearance: emit facade.modelAppearanceChanged(); break;
+        case Change::CurrentTray: emit facade.currentTrayChanged(); break;
+        case Change::TrayCnt: emit facade.trayCntChanged(); break;
+        case Change::TrayModel: emit facade.trayModelChanged(); break;
+        case Change::CurrentTrayImage: emit facade.currentTrayImageChanged(); break;
+        case Change::TrayImage: emit facade.trayImageChanged(); break;
+        case Change::Snap: emit facade.snapChanged(); break;
+        case Change::PackingRegion: emit facade.packingRegionChanged(); break;
+        }
+    }
+}
+
+} // namespace GraphMgrInternal
 
 void GraphMgr::installFactory(Factory* factory)
 {
@@ -293,8 +340,5 @@ void GraphMgr::restoreModelState(bool pickedOnly)
 {
     if (!m_editMgr->restoreModelState(pickedOnly))
         return;
-    needCheck();
-    emit pickedModelRotated();
-    emit projStateUpdated();
-    emit sceneUpdated();
+    notify(*this, {Change::Check, Change::PickedRotated, Change::ProjState, Change::SceneUpdated});
 }

@@ -1,4 +1,5 @@
 #include "core/GraphMgr.h"
+#include "core/GraphMgr_p.h"
 
 #include "back/ConfigMgr.h"
 
@@ -9,6 +10,9 @@
 
 #include <algorithm>
 #include <unordered_set>
+
+using GraphMgrInternal::Change;
+using GraphMgrInternal::notify;
 namespace {
 
 bool samePointers(const graph::ModelPtrs& a, const graph::ModelPtrs& b)
@@ -24,50 +28,32 @@ void GraphMgr::movePickedModel(float dx, float dy, float dz)
 {
     if (!m_editMgr->translatePickedModel(dx, dy, dz))
         return;
-    needCheck();
-    emit pickedModelMoved();
-    emit projStateUpdated();
-    emit pickedModelContourChanged();
-    emit sceneUpdated();
-    emit currentTrayImageChanged();
+    notify(*this, {Change::Check, Change::PickedMoved, Change::ProjState, Change::PickedContour, Change::SceneUpdated,
+                   Change::CurrentTrayImage});
 }
 
 void GraphMgr::movePickedModel(graph::MoveDirection direction, float distance)
 {
     if (!m_editMgr->translatePickedModel(direction, distance))
         return;
-    needCheck();
-    emit pickedModelMoved();
-    emit projStateUpdated();
-    emit pickedModelContourChanged();
-    emit sceneUpdated();
-    emit currentTrayImageChanged();
+    notify(*this, {Change::Check, Change::PickedMoved, Change::ProjState, Change::PickedContour, Change::SceneUpdated,
+                   Change::CurrentTrayImage});
 }
 
 void GraphMgr::rotatePickedModel(float x, float y, float z, float angle)
 {
     if (!m_editMgr->rotatePickedModel(x, y, z, angle))
         return;
-    needCheck();
-    emit pickedModelMoved();
-    emit pickedModelRotated();
-    emit pickedModelScaled();
-    emit projStateUpdated();
-    emit pickedModelContourChanged();
-    emit sceneUpdated();
-    emit currentTrayImageChanged();
+    notify(*this, {Change::Check, Change::PickedMoved, Change::PickedRotated, Change::PickedScaled, Change::ProjState,
+                   Change::PickedContour, Change::SceneUpdated, Change::CurrentTrayImage});
 }
 
 void GraphMgr::scalePickedModel(float x, float y, float z)
 {
     if (!m_editMgr->scalePickedModel(x, y, z))
         return;
-    needCheck();
-    emit pickedModelScaled();
-    emit projStateUpdated();
-    emit pickedModelContourChanged();
-    emit sceneUpdated();
-    emit currentTrayImageChanged();
+    notify(*this, {Change::Check, Change::PickedScaled, Change::ProjState, Change::PickedContour, Change::SceneUpdated,
+                   Change::CurrentTrayImage});
 }
 
 void GraphMgr::arrayPickedModel(int countX, int countY, int countZ, float gapX, float gapY, float gapZ, bool preview)
@@ -76,12 +62,8 @@ void GraphMgr::arrayPickedModel(int countX, int countY, int countZ, float gapX, 
     const int code = m_editMgr->arrayPickedModel(copies, countX, countY, countZ, gapX, gapY, gapZ, preview);
     if (code != 0 || preview)
         return;
-    needCheck();
-    emit modelCountChanged(m_sceneMgr->getModelCount());
-    emit projStateUpdated();
-    emit modelsContourChanged(copies);
-    emit sceneUpdated();
-    emit trayModelChanged();
+    notify(*this, {Change::Check, Change::ModelCount, Change::ProjState, Change::ModelsContour, Change::SceneUpdated,
+                   Change::TrayModel}, copies);
 }
 
 void GraphMgr::clearPreviewModel()
@@ -94,11 +76,8 @@ void GraphMgr::deleteModelList(const graph::ModelPtrs& models)
 {
     if (!m_editMgr->deleteModel(models))
         return;
-    needCheck();
-    emit modelCountChanged(m_sceneMgr->getModelCount());
-    emit projStateUpdated();
-    emit sceneUpdated();
-    emit modelsImageChanged(models);
+    notify(*this, {Change::Check, Change::ModelCount, Change::ProjState, Change::SceneUpdated, Change::ModelsImage},
+           models);
 }
 
 void GraphMgr::centerAndPlatformModelList(const graph::ModelPtrs& models)
@@ -113,32 +92,23 @@ void GraphMgr::centerAndPlatformModelList2(const graph::ModelPtrs& models)
 {
     if (!m_editMgr->centerAndPlatformModel2(models))
         return;
-    needCheck();
-    emit projStateUpdated();
-    emit trayImageChanged();
-    emit modelsContourChanged(models);
-    emit sceneUpdated();
+    notify(*this, {Change::Check, Change::ProjState, Change::TrayImage, Change::ModelsContour, Change::SceneUpdated},
+           models);
 }
 
 void GraphMgr::putModelInViewport(const graph::ModelPtrs& models)
 {
     if (!m_editMgr->putModelInViewport(models))
         return;
-    needCheck();
-    emit projStateUpdated();
-    emit trayImageChanged();
-    emit modelsContourChanged(models);
-    emit sceneUpdated();
+    notify(*this, {Change::Check, Change::ProjState, Change::TrayImage, Change::ModelsContour, Change::SceneUpdated},
+           models);
 }
 
 void GraphMgr::layoutModelList(const graph::ModelPtrs& models)
 {
     refreshSupportOffsets();
     if (m_editMgr->layoutModel(models) == 0) {
-        needCheck();
-        emit projStateUpdated();
-        emit modelsContourChanged(models);
-        emit sceneUpdated();
+        notify(*this, {Change::Check, Change::ProjState, Change::ModelsContour, Change::SceneUpdated}, models);
     }
     emit trayImageChanged();
 }
@@ -147,10 +117,7 @@ void GraphMgr::levelModel(const graph::ModelPtr& model)
 {
     if (m_editMgr->levelModel(model) != 0)
         return;
-    needCheck();
-    emit projStateUpdated();
-    emit sceneUpdated();
-    emit trayImageChanged();
+    notify(*this, {Change::Check, Change::ProjState, Change::SceneUpdated, Change::TrayImage});
 }
 
 int GraphMgr::layoutAllModel(float spacing, bool pickedOnly, graph::LayoutMethod method, const bramesh::AABB& region,
@@ -167,9 +134,7 @@ int GraphMgr::layoutAllModel(float spacing, bool pickedOnly, graph::LayoutMethod
     if (pickedOnly)
         emit pickedModelContourChanged();
     else
-        emit modelsContourChanged(m_sceneMgr->getModels());
-    emit sceneUpdated();
-    emit currentTrayImageChanged();
+        notify(*this, {Change::AllModelsContour, Change::SceneUpdated, Change::CurrentTrayImage});
     return 0;
 }
 
@@ -177,11 +142,7 @@ void GraphMgr::snapModel()
 {
     if (!m_editMgr->rotateModelByDrawingPin(true))
         return;
-    emit snapChanged();
-    needCheck();
-    emit projStateUpdated();
-    emit trayImageChanged();
-    emit sceneUpdated();
+    notify(*this, {Change::Snap, Change::Check, Change::ProjState, Change::TrayImage, Change::SceneUpdated});
 }
 
 void GraphMgr::beginDragPickedModel(int x, int y)
@@ -214,9 +175,7 @@ void GraphMgr::dragPickedModel(int x, int y, bool shift)
         break;
     default: break;
     }
-    emit projStateUpdated();
-    emit sceneUpdated();
-    emit currentTrayImageChanged();
+    notify(*this, {Change::ProjState, Change::SceneUpdated, Change::CurrentTrayImage});
 }
 
 void GraphMgr::endDragPickedModel()
@@ -228,14 +187,9 @@ void GraphMgr::endDragPickedModel()
         return;
     needCheck();
     if (mode == graph::DraggingMode::Rotating) {
-        emit pickedModelMoved();
-        emit pickedModelRotated();
-        emit pickedModelScaled();
-        emit sceneUpdated();
+        notify(*this, {Change::PickedMoved, Change::PickedRotated, Change::PickedScaled, Change::SceneUpdated});
     }
-    emit pickedModelContourChanged();
-    emit projStateUpdated();
-    emit currentTrayImageChanged();
+    notify(*this, {Change::PickedContour, Change::ProjState, Change::CurrentTrayImage});
 }
 
 void GraphMgr::setDraggingMode(graph::DraggingMode mode)
@@ -277,21 +231,15 @@ void GraphMgr::createGroup(const graph::ModelPtrs& models, const QString& name, 
     graph::ModelGroupPtr group = m_editMgr->groupCreate(models, name.toStdString(), false);
     if (byUser && group)
         setPickedModel(models);
-    needCheck();
-    emit groupsChanged();
-    emit projStateUpdated();
+    notify(*this, {Change::Check, Change::Groups, Change::ProjState});
 }
 
 void GraphMgr::deleteGroups(const std::vector<graph::ModelGroupPtr>& groups)
 {
     for (const graph::ModelGroupPtr& group : groups)
         m_editMgr->groupDestroy(group);
-    needCheck();
-    emit groupsChanged();
-    emit trayModelChanged();
-    emit pickedModelContourChanged();
-    emit projStateUpdated();
-    emit sceneUpdated();
+    notify(*this, {Change::Check, Change::Groups, Change::TrayModel, Change::PickedContour, Change::ProjState,
+                   Change::SceneUpdated});
 }
 
 void GraphMgr::removeFromGroup(const graph::ModelPtrs& models)
@@ -300,11 +248,7 @@ void GraphMgr::removeFromGroup(const graph::ModelPtrs& models)
         if (graph::ModelGroupPtr group = m_editMgr->getModelGroup(model))
             m_editMgr->groupRemoveModels(group, graph::ModelList{model});
     }
-    needCheck();
-    emit groupsChanged();
-    emit pickedModelChanged();
-    emit sceneUpdated();
-    emit projStateUpdated();
+    notify(*this, {Change::Check, Change::Groups, Change::PickedModel, Change::SceneUpdated, Change::ProjState});
 }
 
 void GraphMgr::setGroupName(const graph::ModelGroupPtr& group, const QString& name)
@@ -329,9 +273,7 @@ void GraphMgr::setAssemblyPartPriority(const graph::ModelPtr& model, int priorit
 {
     if (!m_editMgr->setAssemblyPartPriority(model, priority))
         return;
-    emit groupsChanged();
-    emit projStateUpdated();
-    emit sceneUpdated();
+    notify(*this, {Change::Groups, Change::ProjState, Change::SceneUpdated});
     emit modelsImageChanged(m_editMgr->assemblyPartOrder(m_editMgr->getModelGroup(model)));
     emit currentTrayImageChanged();
 }
@@ -339,24 +281,15 @@ void GraphMgr::setAssemblyPartPriority(const graph::ModelPtr& model, int priorit
 void GraphMgr::assembledModel(const graph::ModelPtrs& models)
 {
     m_editMgr->assembledModel(models);
-    needCheck();
-    emit trayModelChanged();
-    emit pickedModelChanged();
-    emit projStateUpdated();
-    emit pickedModelContourChanged();
-    emit sceneUpdated();
+    notify(*this, {Change::Check, Change::TrayModel, Change::PickedModel, Change::ProjState, Change::PickedContour,
+                   Change::SceneUpdated});
 }
 
 void GraphMgr::disAssembledModel(const graph::ModelPtrs& models)
 {
     m_editMgr->disAssembledModel(models);
-    needCheck();
-    emit pickedModelChanged();
-    emit modelShownChanged();
-    emit trayModelChanged();
-    emit projStateUpdated();
-    emit pickedModelContourChanged();
-    emit sceneUpdated();
+    notify(*this, {Change::Check, Change::PickedModel, Change::ModelShown, Change::TrayModel, Change::ProjState,
+                   Change::PickedContour, Change::SceneUpdated});
 }
 
 void GraphMgr::setPickedModel(graph::ModelPtrs models)
@@ -445,19 +378,14 @@ void GraphMgr::getAssembleAttrModels(std::vector<graph::ModelPtrs>& out, const g
 void GraphMgr::setPickedModelColor(const graph::Color& colour, unsigned index)
 {
     m_editMgr->setPickedModelColor(colour, index, false);
-    emit modelAppearanceChanged();
-    emit currentTrayImageChanged();
-    emit projStateUpdated();
-    emit sceneUpdated();
+    notify(*this, {Change::ModelAppearance, Change::CurrentTrayImage, Change::ProjState, Change::SceneUpdated});
 }
 
 void GraphMgr::setModelsColorMode(const graph::ModelPtrs& models, const std::vector<graph::ColorMode>& modes,
                                   bool flag)
 {
     m_sceneMgr->setModelsColorMode(models, modes, flag);
-    emit modelsImageChanged(models);
-    emit projStateUpdated();
-    emit sceneUpdated();
+    notify(*this, {Change::ModelsImage, Change::ProjState, Change::SceneUpdated}, models);
 }
 
 graph::ColorMode GraphMgr::getModelColorMode(const graph::ModelPtr& model)
@@ -506,11 +434,8 @@ void GraphMgr::setPureTransparentEffect(const graph::ModelPtrs& models, bool on,
     m_sceneMgr->setPureTransparentEffect(models, on);
     if (!on && clearOverride)
         m_sceneMgr->setOverrideTex(models, false);
-    emit modelAppearanceChanged();
-    emit modelsImageChanged(models);
-    emit currentTrayImageChanged();
-    emit projStateUpdated();
-    emit sceneUpdated();
+    notify(*this, {Change::ModelAppearance, Change::ModelsImage, Change::CurrentTrayImage, Change::ProjState,
+                   Change::SceneUpdated}, models);
 }
 
 void GraphMgr::setPickedModelSemiTransparentEffect(bool on)
@@ -519,11 +444,8 @@ void GraphMgr::setPickedModelSemiTransparentEffect(bool on)
     if (picked.empty())
         return;
     m_sceneMgr->setModelsSemiTransparentEffect(picked, on, ConfigMgr::semiTransparentOpacity());
-    emit modelAppearanceChanged();
-    emit modelsImageChanged(picked);
-    emit currentTrayImageChanged();
-    emit projStateUpdated();
-    emit sceneUpdated();
+    notify(*this, {Change::ModelAppearance, Change::ModelsImage, Change::CurrentTrayImage, Change::ProjState,
+                   Change::SceneUpdated}, picked);
 }
 
 void GraphMgr::setModelsHighlightWrap(const graph::ModelPtrs& models, bool on, float value)
@@ -569,13 +491,8 @@ void GraphMgr::undoEdit()
     const int after = m_sceneMgr->getModelCount();
     if (after != before)
         emit modelCountChanged(after);
-    emit pickedModelChanged();
-    emit projStateUpdated();
-    emit trayCntChanged();
-    emit trayModelChanged();
-    emit modelsContourChanged(m_sceneMgr->getModels());
-    emit sceneUpdated();
-    emit currentTrayImageChanged();
+    notify(*this, {Change::PickedModel, Change::ProjState, Change::TrayCnt, Change::TrayModel,
+                   Change::AllModelsContour, Change::SceneUpdated, Change::CurrentTrayImage});
 }
 
 void GraphMgr::redoEdit()
@@ -588,37 +505,24 @@ void GraphMgr::redoEdit()
     const int after = m_sceneMgr->getModelCount();
     if (after != before)
         emit modelCountChanged(after);
-    emit pickedModelChanged();
-    emit projStateUpdated();
-    emit trayCntChanged();
-    emit trayModelChanged();
-    emit modelsContourChanged(m_sceneMgr->getModels());
-    emit sceneUpdated();
-    emit currentTrayImageChanged();
+    notify(*this, {Change::PickedModel, Change::ProjState, Change::TrayCnt, Change::TrayModel,
+                   Change::AllModelsContour, Change::SceneUpdated, Change::CurrentTrayImage});
 }
 
 void GraphMgr::centerPickedModel()
 {
     if (!m_editMgr->centerPickedModel())
         return;
-    needCheck();
-    emit pickedModelMoved();
-    emit projStateUpdated();
-    emit pickedModelContourChanged();
-    emit sceneUpdated();
-    emit currentTrayImageChanged();
+    notify(*this, {Change::Check, Change::PickedMoved, Change::ProjState, Change::PickedContour, Change::SceneUpdated,
+                   Change::CurrentTrayImage});
 }
 
 void GraphMgr::deletePickedModel()
 {
     if (!m_editMgr->deletePickedModel())
         return;
-    needCheck();
-    emit modelCountChanged(m_sceneMgr->getModelCount());
-    emit pickedModelChanged();
-    emit projStateUpdated();
-    emit sceneUpdated();
-    emit currentTrayImageChanged();
+    notify(*this, {Change::Check, Change::ModelCount, Change::PickedModel, Change::ProjState, Change::SceneUpdated,
+                   Change::CurrentTrayImage});
 }
 
 int GraphMgr::duplicatePickedModel(bool keepGroup)
@@ -627,12 +531,8 @@ int GraphMgr::duplicatePickedModel(bool keepGroup)
     const int code = m_editMgr->duplicatePickedModel(copies, keepGroup);
     if (code != 0)
         return code;
-    needCheck();
-    emit modelCountChanged(m_sceneMgr->getModelCount());
-    emit projStateUpdated();
-    emit modelsContourChanged(copies);
-    emit sceneUpdated();
-    emit currentTrayImageChanged();
+    notify(*this, {Change::Check, Change::ModelCount, Change::ProjState, Change::ModelsContour, Change::SceneUpdated,
+                   Change::CurrentTrayImage}, copies);
     return code;
 }
 
@@ -640,57 +540,38 @@ void GraphMgr::maximizePickedModel(bool uniform)
 {
     if (!m_editMgr->maximizePickedModel(uniform, 0.1f, ConfigMgr::getSupportBoundary()))
         return;
-    needCheck();
-    emit pickedModelScaled();
-    emit projStateUpdated();
-    emit pickedModelContourChanged();
-    emit sceneUpdated();
-    emit currentTrayImageChanged();
+    notify(*this, {Change::Check, Change::PickedScaled, Change::ProjState, Change::PickedContour, Change::SceneUpdated,
+                   Change::CurrentTrayImage});
 }
 
 void GraphMgr::moveModelsToBase(const graph::ModelPtrs& models)
 {
     if (!m_editMgr->platformPickedModel(models))
         return;
-    needCheck();
-    emit pickedModelMoved();
-    emit projStateUpdated();
-    emit sceneUpdated();
-    emit modelsImageChanged(models);
+    notify(*this, {Change::Check, Change::PickedMoved, Change::ProjState, Change::SceneUpdated, Change::ModelsImage},
+           models);
 }
 
 void GraphMgr::resetPickedModelPos()
 {
     if (!m_editMgr->resetPickedModelPosition())
         return;
-    needCheck();
-    emit pickedModelMoved();
-    emit projStateUpdated();
-    emit pickedModelContourChanged();
-    emit sceneUpdated();
-    emit currentTrayImageChanged();
+    notify(*this, {Change::Check, Change::PickedMoved, Change::ProjState, Change::PickedContour, Change::SceneUpdated,
+                   Change::CurrentTrayImage});
 }
 
 void GraphMgr::resetPickedModelRotation()
 {
     if (!m_editMgr->resetPickedModelRotation())
         return;
-    needCheck();
-    emit pickedModelRotated();
-    emit pickedModelScaled();
-    emit projStateUpdated();
-    emit pickedModelContourChanged();
-    emit sceneUpdated();
-    emit currentTrayImageChanged();
+    notify(*this, {Change::Check, Change::PickedRotated, Change::PickedScaled, Change::ProjState,
+                   Change::PickedContour, Change::SceneUpdated, Change::CurrentTrayImage});
 }
 
 void GraphMgr::resetPickedModelSize()
 {
     if (!m_editMgr->resetPickedModelScale())
         return;
-    needCheck();
-    emit pickedModelScaled();
-    emit projStateUpdated();
-    emit sceneUpdated();
-    emit currentTrayImageChanged();
+    notify(*this, {Change::Check, Change::PickedScaled, Change::ProjState, Change::SceneUpdated,
+                   Change::CurrentTrayImage});
 }

@@ -1,4 +1,5 @@
 #include "core/GraphMgr.h"
+#include "core/GraphMgr_p.h"
 
 #include "core/UiStateMgr.h"
 #include "util/BrtBaseDlg.h"
@@ -19,6 +20,9 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QThread>
+
+using GraphMgrInternal::Change;
+using GraphMgrInternal::notify;
 
 // --- model files, slicing and estimates ------------------------------------------------------------------------
 
@@ -195,9 +199,7 @@ void GraphMgr::onLoadModel(graph::ModelPtrs models, bool autoLayout, QString fil
     emit projStateUpdated();
     if (autoLayout)
         emit modelLoaded(models);
-    emit modelsContourChanged(models);
-    emit sceneUpdated();
-    needCheck();
+    notify(*this, {Change::ModelsContour, Change::SceneUpdated, Change::Check}, models);
 }
 
 void GraphMgr::onLoadModels(std::vector<graph::ModelPtrs> lists, bool autoLayout, QStringList fileNames)
@@ -214,9 +216,7 @@ void GraphMgr::onLoadModels(std::vector<graph::ModelPtrs> lists, bool autoLayout
         for (const graph::ModelPtrs& list : lists)
             emit modelLoaded(list);
     }
-    emit modelsContourChanged(all);
-    emit sceneUpdated();
-    needCheck();
+    notify(*this, {Change::ModelsContour, Change::SceneUpdated, Change::Check}, all);
 }
 
 void GraphMgr::onLoadProject(graph::ProjectPtr project)
@@ -226,16 +226,9 @@ void GraphMgr::onLoadProject(graph::ProjectPtr project)
     m_projectMgr->clearProject();
     graph::ModelPtrs models;
     m_projectMgr->applyProject(project, models);
-    emit projectReplaced();
-    emit projLoaded();
-    emit modelCountChanged(m_sceneMgr->getModelCount());
-    emit pickedModelChanged();
+    notify(*this, {Change::ProjectReplaced, Change::ProjLoaded, Change::ModelCount, Change::PickedModel});
     m_projectMgr->setDirty(false);
-    emit projStateUpdated();
-    emit trayModelChanged();
-    emit projStateUpdated();
-    emit sceneUpdated();
-    needCheck();
+    notify(*this, {Change::ProjState, Change::TrayModel, Change::ProjState, Change::SceneUpdated, Change::Check});
 }
 
 // The writers commit through a temporary file, so after a failure the file
@@ -363,11 +356,7 @@ void GraphMgr::newProj()
     initPackingRegionStatus();
     emit projectReplaced();
     emit modelCountChanged(0);
-    emit pickedModelChanged();
-    emit projStateUpdated();
-    emit projNewChanged();
+    notify(*this, {Change::PickedModel, Change::ProjState, Change::ProjNew});
     m_projectMgr->setDirty(false);
-    emit projStateUpdated();
-    emit sceneUpdated();
-    emit trayImageChanged();
+    notify(*this, {Change::ProjState, Change::SceneUpdated, Change::TrayImage});
 }

@@ -1,4 +1,5 @@
 #include "core/GraphMgr.h"
+#include "core/GraphMgr_p.h"
 
 #include <graph/EditManager.h>
 #include <graph/MeshModel.h>
@@ -11,6 +12,9 @@
 #include <QElapsedTimer>
 
 #include <algorithm>
+
+using GraphMgrInternal::Change;
+using GraphMgrInternal::notify;
 // --- mesh check and repair ------------------------------------------------------------------------------------
 
 void GraphMgr::setFixModelMode(graph::FixMode mode)
@@ -79,11 +83,7 @@ int GraphMgr::repairModelAuto(graph::ModelPtr model, graph::ProgressCallback pro
         emit sceneUpdated();
     }
     m_projectMgr->setDirty(true);
-    emit projStateUpdated();
-    needCheck();
-    emit modelErrChanged();
-    emit trayModelChanged();
-    emit projStateUpdated();
+    notify(*this, {Change::ProjState, Change::Check, Change::ModelErr, Change::TrayModel, Change::ProjState});
     return 0;
 }
 
@@ -138,12 +138,8 @@ bool GraphMgr::showRepairBefore(const graph::ModelPtrs& models, bool before)
     }
     if (!changed)
         return false;
-    needCheck();
-    emit modelErrChanged();
-    emit trayModelChanged();
-    emit sceneUpdated();
-    emit currentTrayImageChanged();
-    emit projStateUpdated();
+    notify(*this, {Change::Check, Change::ModelErr, Change::TrayModel, Change::SceneUpdated, Change::CurrentTrayImage,
+                   Change::ProjState});
     return true;
 }
 
@@ -165,13 +161,8 @@ bool GraphMgr::finishRepairReview(const graph::ModelPtrs& models, bool keep)
     if (changed) {
         m_editMgr->clearCurrentCommandStack();
         m_projectMgr->setDirty(true);
-        emit projStateUpdated();
-        needCheck();
-        emit modelErrChanged();
-        emit trayModelChanged();
-        emit sceneUpdated();
-        emit currentTrayImageChanged();
-        emit projStateUpdated();
+        notify(*this, {Change::ProjState, Change::Check, Change::ModelErr, Change::TrayModel, Change::SceneUpdated,
+                       Change::CurrentTrayImage, Change::ProjState});
     }
     qInfo().noquote() << "[RepairReview] finish keep" << (keep ? "true" : "false") << "elapsed_ms"
                       << clock.elapsed();
@@ -193,9 +184,7 @@ int GraphMgr::updateMeshData(graph::ModelPtrs& models, graph::ProgressCallback p
 {
     const int code = m_modelMgr->updateMeshData(models, progress, user);
     m_editMgr->clearCurrentCommandStack();
-    emit modelNameChanged();
-    emit modelErrChanged();
-    emit sceneUpdated();
+    notify(*this, {Change::ModelName, Change::ModelErr, Change::SceneUpdated});
     return code;
 }
 
@@ -260,10 +249,7 @@ int GraphMgr::convertShellsToParts(graph::ModelPtr model, const std::vector<int>
         m_modelMgr->isMeshError(part);
     m_editMgr->addModel(parts, false);
     code = checkModelErrAfterRepair(model, 1, progress, user);
-    emit modelCountChanged(m_sceneMgr->getModelCount());
-    emit projStateUpdated();
-    emit sceneUpdated();
-    emit currentTrayImageChanged();
+    notify(*this, {Change::ModelCount, Change::ProjState, Change::SceneUpdated, Change::CurrentTrayImage});
     if (progress)
         progress(100, user);
     return code;

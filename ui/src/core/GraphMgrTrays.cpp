@@ -8,6 +8,9 @@
 #include <graph/SceneManager.h>
 #include <graph/Tray.h>
 
+using GraphMgrInternal::Change;
+using GraphMgrInternal::notify;
+
 // --- trays ----------------------------------------------------------------------------------------
 
 void GraphMgr::setBaseFrame(DatMachine machine)
@@ -48,10 +51,7 @@ void GraphMgr::setCurrentTray(const graph::TrayPtr& tray)
 {
     if (!m_sceneMgr->setCurrentTray(tray))
         return;
-    needCheck();
-    emit currentTrayChanged();
-    emit projStateUpdated();
-    emit sceneUpdated();
+    notify(*this, {Change::Check, Change::CurrentTray, Change::ProjState, Change::SceneUpdated});
 }
 
 graph::TrayPtr GraphMgr::addTray(const std::string& name)
@@ -65,31 +65,21 @@ graph::TrayPtr GraphMgr::addTray(const std::string& name)
 void GraphMgr::removeTray(const graph::TrayPtr& tray)
 {
     m_sceneMgr->removeTray(tray);
-    emit projLoaded();
-    emit trayCntChanged();
-    emit projStateUpdated();
-    emit sceneUpdated();
+    notify(*this, {Change::ProjLoaded, Change::TrayCnt, Change::ProjState, Change::SceneUpdated});
 }
 
 void GraphMgr::setPickedModelToTray(const graph::TrayPtr& tray)
 {
     m_sceneMgr->setPickedModelToTray(tray);
-    needCheck();
-    emit trayModelChanged();
-    emit projStateUpdated();
-    emit sceneUpdated();
+    notify(*this, {Change::Check, Change::TrayModel, Change::ProjState, Change::SceneUpdated});
 }
 
 void GraphMgr::setPickedModelToNewTray(const std::string& name)
 {
     graph::TrayPtr tray = m_sceneMgr->addTray(name);
     m_sceneMgr->setPickedModelToTray(tray);
-    needCheck();
-    emit projLoaded();
-    emit trayModelChanged();
-    emit projStateUpdated();
-    emit sceneUpdated();
-    emit trayImageChanged();
+    notify(*this, {Change::Check, Change::ProjLoaded, Change::TrayModel, Change::ProjState, Change::SceneUpdated,
+                   Change::TrayImage});
 }
 
 bool GraphMgr::setTrayName(const graph::TrayPtr& tray, const std::string& name)

@@ -1,4 +1,5 @@
 #include "core/GraphMgr.h"
+#include "core/GraphMgr_p.h"
 
 #include "core/UiStateMgr.h"
 #include "util/Utils.h"
@@ -9,6 +10,9 @@
 #include <graph/Tray.h>
 
 #include <algorithm>
+
+using GraphMgrInternal::Change;
+using GraphMgrInternal::notify;
 // --- rendering and thumbnails ------------------------------------------------------------
 
 void GraphMgr::render(const graph::SupportBoundary& boundary, float value, bool boundaryChanged)
@@ -193,9 +197,7 @@ void GraphMgr::setPackingRegionType(graph::PackingNozzleCnt type, bool flag)
         emit sceneUpdated();
     }
     m_sceneMgr->setViewMode(graph::ViewMode::Top);
-    emit sceneUpdated();
-    emit packingRegionChanged();
-    emit sceneUpdated();
+    notify(*this, {Change::SceneUpdated, Change::PackingRegion, Change::SceneUpdated});
 }
 
 graph::PackingNozzleCnt GraphMgr::getPackingRegionType() { return m_sceneMgr->getPackingRegionType(); }
