@@ -134,7 +134,9 @@ int GraphMgr::layoutAllModel(float spacing, bool pickedOnly, graph::LayoutMethod
     if (pickedOnly)
         emit pickedModelContourChanged();
     else
-        notify(*this, {Change::AllModelsContour, Change::SceneUpdated, Change::CurrentTrayImage});
+        emit modelsContourChanged(m_sceneMgr->getModels());
+    emit sceneUpdated();
+    emit currentTrayImageChanged();
     return 0;
 }
 
