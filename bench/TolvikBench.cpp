@@ -6,8 +6,9 @@
 // worker rebuilds on voxels, so both sides resample the same solid. A holed
 // sphere alone is filled in place and would time a hole fill against a
 // rebuild. Both outputs are checked (every edge used twice, the volume of
-// the union within 0.5 %); the worker's own report must say it rebuilt. A
-// pair that fails a check is void and gives no ratio.
+// the union within 0.5 %; vdb_tool's by its size, as it winds its polygons
+// inward); the worker's own report must say it rebuilt. A pair that fails a
+// check is void and gives no ratio.
 // vdb_tool writes PLY here: its level-set meshes hold quads, which its STL
 // writer refuses.
 //
@@ -265,10 +266,14 @@ int main(int argc, char** argv)
                                           " -ls2mesh -write '" + ply + "' > /dev/null 2>&1");
                 std::vector<float> xyz;
                 std::vector<std::uint32_t> tris;
-                const Solid t = readPly(ply, xyz, tris) ? measure(xyz, tris) : Solid{};
+                Solid t = readPly(ply, xyz, tris) ? measure(xyz, tris) : Solid{};
+                // vdb_tool winds its polygons inward: judged by the size of
+                // the volume, its sign shown.
+                const bool inward = t.volume < 0;
+                t.volume = std::fabs(t.volume);
                 const bool theirsOk = acceptable(t, expected);
-                std::printf(" | vdb_tool %.2f s, %zu triangles, closed %d, volume %+.3f %%", theirs, t.triangles,
-                            t.closed, 100.0 * (t.volume - expected) / expected);
+                std::printf(" | vdb_tool %.2f s, %zu triangles, closed %d, %s, volume %+.3f %%", theirs, t.triangles,
+                            t.closed, inward ? "wound inward" : "wound outward", 100.0 * (t.volume - expected) / expected);
                 if (oursOk && theirsOk)
                     std::printf(" | ratio %.2fx (goal <= 1.5x)", ours / theirs);
                 else
