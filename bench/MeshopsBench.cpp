@@ -30,7 +30,6 @@
 #include "graph/RenderSubMesh.h"
 #include "graph/Simple3DObject.h"
 #include "graph/Slicer.h"
-#include "meshkernel/BareCorefinement.h"
 #include "meshkernel/MeshBooleanKernel.h"
 
 namespace {

@@ -1,17 +1,19 @@
 #include "meshkernel/MeshBooleanKernel.h"
 
-#include "BooleanSolid.h"
-
 #include <bit>
+#include <chrono>
 #include <cmath>
 #include <cstring>
+#include <ctime>
 #include <limits>
 #include <memory>
 #include <thread>
 
+#include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
 #include <CGAL/Polygon_mesh_processing/corefinement.h>
 #include <CGAL/Polygon_mesh_processing/orientation.h>
 #include <CGAL/Side_of_triangle_mesh.h>
+#include <CGAL/Surface_mesh.h>
 #include <CGAL/boost/graph/helpers.h>
 
 namespace meshkernel {
@@ -20,11 +22,20 @@ namespace {
 
 namespace PMP = CGAL::Polygon_mesh_processing;
 
-using detail::FaceIdMap;
-using detail::Kernel;
-using detail::kNoFaceId;
-using detail::Solid;
-using detail::SurfaceMesh;
+using Kernel = CGAL::Exact_predicates_inexact_constructions_kernel;
+using SurfaceMesh = CGAL::Surface_mesh<Kernel::Point_3>;
+using FaceIdMap = SurfaceMesh::Property_map<SurfaceMesh::Face_index, std::uint32_t>;
+
+constexpr std::uint32_t kNoFaceId = std::numeric_limits<std::uint32_t>::max();
+
+struct Solid
+{
+    SurfaceMesh mesh;
+    FaceIdMap faceIds;
+
+    Solid() { faceIds = mesh.add_property_map<SurfaceMesh::Face_index, std::uint32_t>("f:src", kNoFaceId).first; }
+    bool empty() const { return mesh.number_of_faces() == 0; }
+};
 
 // Joins points equal in all three coordinates (+0 and -0 alike), in an
 // open-addressing table of point numbers: a node-based map spends more on
@@ -80,9 +91,9 @@ private:
     int m_shift = 0;
 };
 
-} // namespace
-
-BooleanStatus detail::appendOperand(const BooleanOperand& op, Solid& solid)
+// Adds one operand to solid as new connected parts: joins equal points,
+// drops collapsed triangles and records each face's id.
+BooleanStatus appendOperand(const BooleanOperand& op, Solid& solid)
 {
     if (op.triangleCount > 0 && (!op.triangles || !op.points))
         return BooleanStatus::InvalidInput;
@@ -122,10 +133,6 @@ BooleanStatus detail::appendOperand(const BooleanOperand& op, Solid& solid)
     }
     return BooleanStatus::Ok;
 }
-
-namespace {
-
-using detail::appendOperand;
 
 BooleanStatus checkSolid(const Solid& solid)
 {
@@ -316,6 +323,31 @@ BooleanStatus booleanOperation(const std::vector<BooleanOperand>& first, const s
     if (status != BooleanStatus::Ok)
         result = BooleanResult();
     return status;
+}
+
+double bareCorefinementSeconds(const BooleanOperand& first, const BooleanOperand& second, BooleanOp op,
+                               std::size_t& facets, double* cpuSeconds)
+{
+    facets = 0;
+    Solid a, b;
+    if (appendOperand(first, a) != BooleanStatus::Ok || appendOperand(second, b) != BooleanStatus::Ok)
+        return -1.0;
+    a.mesh.remove_property_map(a.faceIds);
+    b.mesh.remove_property_map(b.faceIds);
+    SurfaceMesh out;
+    const std::clock_t cpuStart = std::clock();
+    const auto start = std::chrono::steady_clock::now();
+    bool done = false;
+    switch (op) {
+    case BooleanOp::Union: done = PMP::corefine_and_compute_union(a.mesh, b.mesh, out); break;
+    case BooleanOp::Intersection: done = PMP::corefine_and_compute_intersection(a.mesh, b.mesh, out); break;
+    case BooleanOp::Difference: done = PMP::corefine_and_compute_difference(a.mesh, b.mesh, out); break;
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (cpuSeconds)
+        *cpuSeconds = double(std::clock() - cpuStart) / CLOCKS_PER_SEC;
+    facets = out.number_of_faces();
+    return done ? seconds : -1.0;
 }
 
 } // namespace meshkernel

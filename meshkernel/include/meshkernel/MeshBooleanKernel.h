@@ -60,4 +60,12 @@ BooleanStatus booleanOperation(const std::vector<BooleanOperand>& first, const s
 // Ok, InvalidInput, NotManifold, NotClosed or NotVolume.
 BooleanStatus checkClosedSolid(const BooleanOperand& operand);
 
+// The yardstick of the Boolean benchmark: CGAL's corefinement on two surface
+// meshes built beforehand, without checks or face ids. Returns the wall time
+// of the corefinement call alone, in seconds (negative when it failed);
+// facets gets the result's triangle count, cpuSeconds (when given) the
+// processor time of that call.
+double bareCorefinementSeconds(const BooleanOperand& first, const BooleanOperand& second, BooleanOp op,
+                               std::size_t& facets, double* cpuSeconds = nullptr);
+
 } // namespace meshkernel
