@@ -89,30 +89,37 @@ INSTANTIATE_TEST_SUITE_P(HoledMeshes, RebuildDigest,
     [](const auto& info) { return std::string(info.param.name); });
 
 // The pipeline on broken meshes at coarse voxels, with one thread and with
-// all: the same mesh, normals included, to the byte.
-TEST(RebuildDigest, BrokenMeshesAtCoarseVoxelsWhateverTheThreadCount)
+// all: the same mesh, normals included, to the byte. One test per mesh, so
+// the single-thread rebuilds of the two run side by side.
+struct CoarseCase {
+    const char* name;
+    hlv::MeshData (*make)();
+    std::uint64_t digest;
+};
+
+class RebuildDigestCoarse : public ::testing::TestWithParam<CoarseCase> {};
+
+TEST_P(RebuildDigestCoarse, SameMeshWhateverTheThreadCount)
 {
-    struct Case {
-        const char* name;
-        hlv::MeshData mesh;
-        std::uint64_t digest;
-    };
-    const Case cases[] = {
-        {"all defects", toMesh(holedTorus(20000, brokenmesh::AllDefects)), 0xc6a127cd15da47adull},
-        {"holed sphere", toMesh(brokenmesh::holedSphere(80, 20.0f, 12)), 0x701f1b9121a29ull},
-    };
-    for (const Case& c : cases) {
-        hlv::RepairConfig config;
-        config.voxelParams.voxelSizeFraction = 0.005f;
-        hlv::MeshData many, one;
-        ASSERT_EQ(hlv::RepairPipeline(config).repair(c.mesh, many).status, 0) << c.name;
-        {
-            tbb::global_control single(tbb::global_control::max_allowed_parallelism, 1);
-            ASSERT_EQ(hlv::RepairPipeline(config).repair(c.mesh, one).status, 0) << c.name;
-        }
-        EXPECT_EQ(meshDigest(many), c.digest) << c.name << " " << std::hex << meshDigest(many);
-        EXPECT_EQ(meshDigest(one), meshDigest(many)) << c.name;
+    const CoarseCase& c = GetParam();
+    const hlv::MeshData mesh = c.make();
+    hlv::RepairConfig config;
+    config.voxelParams.voxelSizeFraction = 0.005f;
+    hlv::MeshData many, one;
+    ASSERT_EQ(hlv::RepairPipeline(config).repair(mesh, many).status, 0);
+    {
+        tbb::global_control single(tbb::global_control::max_allowed_parallelism, 1);
+        ASSERT_EQ(hlv::RepairPipeline(config).repair(mesh, one).status, 0);
     }
+    EXPECT_EQ(meshDigest(many), c.digest) << std::hex << meshDigest(many);
+    EXPECT_EQ(meshDigest(one), meshDigest(many));
 }
+
+INSTANTIATE_TEST_SUITE_P(BrokenMeshes, RebuildDigestCoarse,
+    ::testing::Values(
+        CoarseCase{"allDefects", [] { return toMesh(holedTorus(20000, brokenmesh::AllDefects)); },
+                   0xc6a127cd15da47adull},
+        CoarseCase{"holedSphere", [] { return toMesh(brokenmesh::holedSphere(80, 20.0f, 12)); }, 0x701f1b9121a29ull}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
