@@ -162,8 +162,8 @@ TEST(ThreeMfFormat, MustPassFilesLoadAndPlaceItems)
 }
 
 // Files the 3MF core says a consumer must refuse for their structure,
-// object types, build or metadata: refused with the warning's text, and
-// every warning of a read goes to the log.
+// object types, build or undefined properties: refused with the warning's
+// text, and every warning of a read goes to the log.
 TEST(ThreeMfFormat, StructurallyInvalidFilesAreRefusedWithTheWarning)
 {
     const struct
@@ -174,14 +174,10 @@ TEST(ThreeMfFormat, StructurallyInvalidFilesAreRefusedWithTheWarning)
         {"other_item.3mf", "Build-item must not reference object of type OTHER."},
         {"other_only.3mf", "Build-item must not reference object of type OTHER."},
         {"bad_type.3mf", "invalid model object tpye"},
-        {"meta_noname.3mf", "invalid model metadata"},
-        {"meta_twice.3mf", "duplicate model metadata"},
         {"two_parts.3mf", "Ambiguous relationship type"},
-        // The consortium's colour sample names its "Description" twice.
-        {"../dodeca_chain_loop_color.3mf", "duplicate model metadata"},
         // Faults lib3mf 1.8 passes over, found in the model's XML.
-        {"meta_group_noname.3mf", "metadata without a name"},
         {"no_pid.3mf", "object 1 has triangle properties without a property group"},
+        {"mixed_pid.3mf", "object 1 has triangles with and without properties and no default property"},
         {"texture_no_part.3mf", "texture 4 names no part of the package"},
         {"undeclared_namespace.3mf", "undeclared namespace prefix q in mc:Ignorable"},
     };
@@ -196,12 +192,69 @@ TEST(ThreeMfFormat, StructurallyInvalidFilesAreRefusedWithTheWarning)
         EXPECT_NE(out.find(c.warning), std::string::npos) << c.file << ": " << out;
         EXPECT_TRUE(logged.contains(c.warning)) << c.file;
     }
-    // Warnings that do not make a file ambiguous are logged and the file loads.
+}
+
+// Metadata carries nothing the print needs: a name given twice, missing or
+// unprefixed and undefined is logged with lib3mf's warning and reported,
+// and the geometry and colours load as usual.
+TEST(ThreeMfFormat, MetadataFaultsAreReportedAndTheModelLoads)
+{
+    const struct
+    {
+        const char* file;
+        const char* warning; // lib3mf's, or the XML check's when lib3mf says nothing
+        std::size_t triangles;
+        std::size_t colours;
+    } cases[] = {
+        // The consortium's colour sample names its "Description" twice.
+        {"dodeca_chain_loop_color.3mf", "duplicate model metadata", 7680, 9},
+        {"metadata/meta_twice.3mf", "duplicate model metadata", 4, 0},
+        {"metadata/meta_noname.3mf", "invalid model metadata", 4, 0},
+        {"metadata/meta_group_noname.3mf", "metadata is malformed", 4, 0},
+        {"metadata/meta_unknown.3mf", "Unknown Model Metadata", 4, 0},
+        {"mustpass/MUSTPASS_Chapter3.4.1c_MustIgnoreUndefinedMetadataName.3mf", "Unknown Model Metadata", 12, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::vector<PlacedMesh> models;
+        const LoggedWarnings logged;
+        bool malformed = false;
+        ASSERT_EQ(ThreeMfFormat::load((kData / c.file).string(), models, nullptr, nullptr, &malformed),
+                  ThreeMfFormat::LoadOk);
+        EXPECT_TRUE(malformed);
+        EXPECT_TRUE(logged.contains(c.warning));
+        EXPECT_TRUE(logged.contains("metadata is malformed"));
+        ASSERT_EQ(models.size(), 1u);
+        EXPECT_TRUE(models[0].mesh->indicesValid());
+        EXPECT_EQ(models[0].mesh->facetCount(), c.triangles);
+        EXPECT_EQ(usedColors(*models[0].mesh).size(), c.colours);
+    }
+    // A file with sound metadata says nothing of it.
     std::vector<PlacedMesh> models;
-    const LoggedWarnings logged;
-    EXPECT_EQ(ThreeMfFormat::load((kData / "mustpass/MUSTPASS_Chapter3.4.1c_MustIgnoreUndefinedMetadataName.3mf").string(),
-                                  models, nullptr, nullptr), 0);
-    EXPECT_TRUE(logged.contains("Unknown Model Metadata"));
+    bool malformed = true;
+    ASSERT_EQ(ThreeMfFormat::load((kData / "box.3mf").string(), models, nullptr, nullptr, &malformed),
+              ThreeMfFormat::LoadOk);
+    EXPECT_FALSE(malformed);
+}
+
+// Property rules around the one refusal of a mixed object: with a default
+// property every triangle has one, and an attribute of a namespace no 3MF
+// specification defines (declared, not required) is ignored as the core
+// says of namespaces it does not require.
+TEST(ThreeMfFormat, DefaultPropertiesAndUnrequiredNamespacesLoad)
+{
+    std::vector<PlacedMesh> models;
+    ASSERT_EQ(ThreeMfFormat::load((kData / "mixed_pid_with_default.3mf").string(), models, nullptr, nullptr),
+              ThreeMfFormat::LoadOk);
+    ASSERT_EQ(models.size(), 1u);
+    EXPECT_EQ(models[0].mesh->facetCount(), 12u);
+    EXPECT_EQ(usedColors(*models[0].mesh).size(), 3u);
+
+    models.clear();
+    ASSERT_EQ(ThreeMfFormat::load((kData / "undefined_namespace_attribute.3mf").string(), models, nullptr, nullptr),
+              ThreeMfFormat::LoadOk);
+    ASSERT_EQ(models.size(), 1u);
+    EXPECT_EQ(models[0].mesh->facetCount(), 4u);
 }
 
 // Files the 3MF format says a consumer must reject, all of them faults of

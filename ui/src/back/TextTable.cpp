@@ -8,7 +8,7 @@
 
 namespace textTable {
 
-const TextSource kSources[615] = {
+const TextSource kSources[617] = {
     {nullptr, "℃", SlotKind::Fixed}, // 0
     {nullptr, "©", SlotKind::Fixed}, // 1
     {nullptr, "°", SlotKind::Fixed}, // 2
