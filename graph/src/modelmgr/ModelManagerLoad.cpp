@@ -265,20 +265,24 @@ int ModelManagerImpl::loadModels(std::vector<std::vector<ModelPtr>>& models, boo
                                  brarepair::RepairCB cb, void* user)
 {
     const int n = static_cast<int>(paths.size());
+    loadNotes.clear();
     if (n == 0)
         return 0;
     const int step = 100 / n;
     bool anyError = false;
+    std::vector<LoadNote> notes;
     for (int i = 0; i < n; ++i) {
         std::vector<ModelPtr> list;
         bool fileError = false;
         loadModel(list, fileError, paths[i], cb, user, i * step, (i + 1) * step, {});
+        notes.insert(notes.end(), loadNotes.begin(), loadNotes.end());
         anyError = anyError || fileError;
         if (!list.empty())
             models.push_back(std::move(list));
     }
     // Reports every file, not only the last one.
     isError = anyError;
+    loadNotes = std::move(notes);
     return 0;
 }
 

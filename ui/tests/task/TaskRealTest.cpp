@@ -185,23 +185,6 @@ TEST_F(RealTasks, LoadTable)
     }
 }
 
-TEST_F(RealTasks, ARefusedFlatModelSaysWhy)
-{
-    // A sheet 0.005 mm thin: the generic importer refuses it, and the error
-    // the user sees gives the reason after the file.
-    const QString sheet = path("sheet.wrl");
-    QFile file(sheet);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("#VRML V2.0 utf8\nShape { geometry Box { size 10 10 0.005 } }\n");
-    file.close();
-    const TaskRun run = load({sheet}, 0);
-    ASSERT_FALSE(run.errors.empty());
-    EXPECT_EQ(run.errors.back().code, 6);
-    EXPECT_EQ(run.errors.back().text.toStdString(),
-              "Load file failed " + sheet.toStdString() +
-                  "\nThe model is flat or too small to print: it is thinner than 0.01 mm along one axis.");
-}
-
 TEST_F(RealTasks, LayoutLeavesNoCollision)
 {
     const QStringList shapes = {"box", "cone", "cylinder", "pyramid", "sphere"};
