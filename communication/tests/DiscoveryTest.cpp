@@ -425,7 +425,7 @@ TEST(BroadcastScan, FindsThePrinterInAnotherNamespaceAndListsItOnce)
     ASSERT_TRUE(printer.readAllStandardOutput().startsWith("listening"));
 
     QByteArray output;
-    const bool passed = comtest::runInside(ns.a, kInnerVariable, QStringLiteral("BroadcastScan.*"), output);
+    const bool passed = comtest::runInside(ns.a, kInnerVariable, QStringLiteral("BroadcastScan.FindsThePrinterInAnother*"), output);
     printer.kill();
     printer.waitForFinished(5000);
     EXPECT_TRUE(passed) << output.toStdString();

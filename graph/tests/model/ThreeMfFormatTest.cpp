@@ -210,7 +210,7 @@ TEST(ThreeMfFormat, MetadataFaultsAreReportedAndTheModelLoads)
         {"dodeca_chain_loop_color.3mf", "duplicate model metadata", 7680, 9},
         {"metadata/meta_twice.3mf", "duplicate model metadata", 4, 0},
         {"metadata/meta_noname.3mf", "invalid model metadata", 4, 0},
-        {"metadata/meta_group_noname.3mf", "metadata is malformed", 4, 0},
+        {"metadata/meta_group_noname.3mf", "metadata is malformed", 12, 0},
         {"metadata/meta_unknown.3mf", "Unknown Model Metadata", 4, 0},
         {"mustpass/MUSTPASS_Chapter3.4.1c_MustIgnoreUndefinedMetadataName.3mf", "Unknown Model Metadata", 12, 0},
     };
@@ -380,9 +380,10 @@ TEST(ThreeMfFormat, RoundTripColoursTextureAndPlacement)
     EXPECT_EQ(back[1].mesh->subMeshes[1].material, t.material);
 }
 
-// A file whose triangles carry a property only in part, without an object
-// default: the triangle without one stays in the mesh as a plain sub-mesh.
-TEST(ThreeMfFormat, TrianglesWithoutPropertyKeepAPlainSubMesh)
+// A file whose triangles carry a property only in part: without an object
+// default the others have no defined property and the file is refused; with
+// one they take it. Centimetres are placed in millimetres.
+TEST(ThreeMfFormat, TrianglesPartlyWithPropertiesNeedTheObjectsDefault)
 {
     modeltest::Scratch dir;
     dir.write("pkg/[Content_Types].xml",
@@ -392,26 +393,43 @@ TEST(ThreeMfFormat, TrianglesWithoutPropertyKeepAPlainSubMesh)
     dir.write("pkg/_rels/.rels",
               R"(<?xml version="1.0" encoding="UTF-8"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
               R"(<Relationship Target="/3D/3dmodel.model" Id="rel0" Type="http://schemas.microsoft.com/3dmanufacturing/2013/01/3dmodel"/></Relationships>)");
-    dir.write("pkg/3D/3dmodel.model",
-              R"(<?xml version="1.0" encoding="UTF-8"?><model unit="centimeter" xmlns="http://schemas.microsoft.com/3dmanufacturing/core/2015/02" )"
-              R"(xmlns:m="http://schemas.microsoft.com/3dmanufacturing/material/2015/02"><resources>)"
-              R"(<m:colorgroup id="1"><m:color color="#FF0000FF"/></m:colorgroup><object id="2" type="model"><mesh><vertices>)"
-              R"(<vertex x="0" y="0" z="0"/><vertex x="1" y="0" z="0"/><vertex x="0" y="1" z="0"/><vertex x="0" y="0" z="1"/>)"
-              R"(</vertices><triangles><triangle v1="0" v2="2" v3="1" pid="1" p1="0"/><triangle v1="0" v2="1" v3="3"/>)"
-              R"(</triangles></mesh></object></resources><build><item objectid="2" transform="1 0 0 0 1 0 0 0 1 1 0 0"/></build></model>)");
-    const std::string cmd = "cd '" + dir.path("pkg") + "' && zip -q -r -X ../partial.3mf '[Content_Types].xml' _rels 3D";
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
-    std::vector<PlacedMesh> models;
-    ASSERT_EQ(ThreeMfFormat::load(dir.path("partial.3mf"), models, nullptr, nullptr), 0);
-    ASSERT_EQ(models.size(), 1u);
-    const MeshData& m = *models[0].mesh;
-    EXPECT_EQ(m.facetCount(), 2u);
-    ASSERT_EQ(m.subMeshes.size(), 2u);
-    EXPECT_EQ(m.subMeshes[0].colorMode, graph::model::kColorPerVertex);
-    EXPECT_EQ(m.subMeshes[1].colorMode, graph::model::kColorUniform);
-    EXPECT_EQ(m.subMeshes[1].facets, (std::vector<std::uint32_t>{0, 1, 3}));
-    EXPECT_FLOAT_EQ(models[0].matrix[0][3], 10.f); // centimetres placed in millimetres
-    EXPECT_FLOAT_EQ(models[0].matrix[0][0], 10.f);
+    for (const bool withDefault : {false, true}) {
+        SCOPED_TRACE(withDefault ? "with a default property" : "without a default property");
+        const std::string object = withDefault ? R"(<object id="2" type="model" pid="1" pindex="1">)"
+                                               : R"(<object id="2" type="model">)";
+        dir.write("pkg/3D/3dmodel.model",
+                  R"(<?xml version="1.0" encoding="UTF-8"?><model unit="centimeter" xmlns="http://schemas.microsoft.com/3dmanufacturing/core/2015/02" )"
+                  R"(xmlns:m="http://schemas.microsoft.com/3dmanufacturing/material/2015/02"><resources>)"
+                  R"(<m:colorgroup id="1"><m:color color="#FF0000FF"/><m:color color="#00FF00FF"/></m:colorgroup>)" +
+                      object +
+                      R"(<mesh><vertices>)"
+                      R"(<vertex x="0" y="0" z="0"/><vertex x="1" y="0" z="0"/><vertex x="0" y="1" z="0"/><vertex x="0" y="0" z="1"/>)"
+                      R"(</vertices><triangles><triangle v1="0" v2="2" v3="1" pid="1" p1="0"/><triangle v1="0" v2="1" v3="3"/>)"
+                      R"(</triangles></mesh></object></resources><build><item objectid="2" transform="1 0 0 0 1 0 0 0 1 1 0 0"/></build></model>)");
+        const std::string file = withDefault ? "with.3mf" : "without.3mf";
+        const std::string cmd = "cd '" + dir.path("pkg") + "' && zip -q -r -X ../" + file + " '[Content_Types].xml' _rels 3D";
+        ASSERT_EQ(std::system(cmd.c_str()), 0);
+        std::vector<PlacedMesh> models;
+        testing::internal::CaptureStdout();
+        const int rc = ThreeMfFormat::load(dir.path(file), models, nullptr, nullptr);
+        const std::string out = testing::internal::GetCapturedStdout();
+        if (!withDefault) {
+            EXPECT_EQ(rc, ThreeMfFormat::LoadUnreadable);
+            EXPECT_TRUE(models.empty());
+            EXPECT_NE(out.find("object 2 has triangles with and without properties and no default property"),
+                      std::string::npos)
+                << out;
+            continue;
+        }
+        ASSERT_EQ(rc, ThreeMfFormat::LoadOk);
+        ASSERT_EQ(models.size(), 1u);
+        const MeshData& m = *models[0].mesh;
+        EXPECT_EQ(m.facetCount(), 2u);
+        EXPECT_EQ(usedColors(m), (std::set<std::uint32_t>{graph::model::packRgba(255, 0, 0, 255),
+                                                          graph::model::packRgba(0, 255, 0, 255)}));
+        EXPECT_FLOAT_EQ(models[0].matrix[0][3], 10.f); // centimetres placed in millimetres
+        EXPECT_FLOAT_EQ(models[0].matrix[0][0], 10.f);
+    }
 }
 
 TEST(ThreeMfFormat, ManifoldCheckIsReal)

@@ -194,13 +194,16 @@ void typedAddressWinsOverTheScannedOne()
         const auto failed = uitest::onNextModalWhere(
             [](QWidget* box) { return uitest::dialogText(box).contains("failed"); }, &uitest::pressEscape);
         QTest::mouseDClick(cell, Qt::LeftButton);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.applyButton()->isEnabled() || failed->seen; }, 60000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return UiStateMgr::inst().status.connected || failed->seen; }, 60000));
         failed->disarmed = true;
         EXPECT_FALSE(failed->seen) << failed->text.toStdString();
         EXPECT_EQ(UiStateMgr::inst().status.printer.ip, "127.0.0.1");
         EXPECT_EQ(sim.connectionsAccepted(), 1);
         com::ComMgr::inst()->disconnect();
         QTest::qWaitFor([] { return !com::ComMgr::inst()->isConnect(); }, 60000);
+        DatStatus status = UiStateMgr::inst().status;
+        status.connected = false;
+        UiStateMgr::inst().setStatus(status, nullptr);
     }
 }
 
