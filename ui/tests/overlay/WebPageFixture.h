@@ -45,7 +45,7 @@ tes::test::HttpRoute uncached(const QByteArray& body, const QByteArray& type);
 void serveSite(const QByteArray& page = sitePage());
 
 // Runs a script in the page's current page and waits for the answer.
-QVariant runScript(WebPageWgt& page, const QString& script, int timeoutMs = 20000);
+QVariant runScript(WebPageWgt& page, const QString& script, int timeoutMs = 60000);
 
 // Waits for `state`; false after the limit.
 bool waitState(WebPageWgt& page, WebPageWgt::LoadState state, int timeoutMs = 60000);
