@@ -1,5 +1,7 @@
 #include "StlLoader.h"
 
+#include <cmath>
+
 #include "TriMesh.h"
 
 #include "common/FStream.h"
@@ -277,6 +279,15 @@ SlcData SlcLoader::load(const QString& path)
         data.layers.push_back(std::move(layer));
     if (inch)
         convertInchToMm(data);
+    // After the conversion: an inch value may only overflow there. A NaN or
+    // infinite point would reach the contour maths as garbage.
+    if (!std::isfinite(data.firstZ) || !std::isfinite(data.thickness))
+        throw std::runtime_error("invalid slc Sampling Table: not a finite number!");
+    for (const auto& contours : data.layers)
+        for (const auto& contour : contours)
+            for (const auto& [x, y] : contour)
+                if (!std::isfinite(x) || !std::isfinite(y))
+                    throw std::runtime_error("invalid slc point: not a finite number!");
     return data;
 }
 

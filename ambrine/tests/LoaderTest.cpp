@@ -104,7 +104,7 @@ TEST(StlLoader, DamagedFilesAreRefused)
 namespace {
 
 QByteArray slcFile(const QByteArray& headerLine, uint8_t tableSize = 1, float compensation = 0.0f,
-                   uint32_t gaps = 0, bool trailing = false)
+                   uint32_t gaps = 0, bool trailing = false, float pointX = 1.0f, float firstZ = 0.5f)
 {
     QByteArray b = headerLine;
     b.append(char(26));
@@ -112,7 +112,7 @@ QByteArray slcFile(const QByteArray& headerLine, uint8_t tableSize = 1, float co
     b.append(char(tableSize));
     auto f = [&](float v) { b.append(reinterpret_cast<const char*>(&v), 4); };
     auto u = [&](uint32_t v) { b.append(reinterpret_cast<const char*>(&v), 4); };
-    f(0.5f);
+    f(firstZ);
     f(0.1f);
     f(compensation);
     f(0.0f);
@@ -121,7 +121,7 @@ QByteArray slcFile(const QByteArray& headerLine, uint8_t tableSize = 1, float co
     u(1);
     u(4);
     u(gaps);
-    for (auto [x, y] : {std::pair{0.f, 0.f}, {1.f, 0.f}, {0.f, 1.f}, {0.f, 0.f}}) {
+    for (auto [x, y] : {std::pair{0.f, 0.f}, {pointX, 0.f}, {0.f, 1.f}, {0.f, 0.f}}) {
         f(x);
         f(y);
     }
@@ -167,6 +167,14 @@ TEST(SlcLoader, DamagedHeadersAreRefused)
         {slcFile("-SLCVER 2.0\n", 1, 0.1f), "unsupported slc Line Width Compensation!"},
         {slcFile("-SLCVER 2.0\n", 1, 0, 3), "unsupported slc Number of Gaps!"},
         {QByteArray("-SLCVER 2.0\nX"), "invalid slc header termination!"},
+        {slcFile("-SLCVER 2.0\n", 1, 0, 0, false, std::numeric_limits<float>::quiet_NaN()),
+         "invalid slc point: not a finite number!"},
+        {slcFile("-SLCVER 2.0\n", 1, 0, 0, false, -std::numeric_limits<float>::infinity()),
+         "invalid slc point: not a finite number!"},
+        // Finite in inches, infinite in millimetres.
+        {slcFile("-SLCVER 2.0 -UNIT INCH\n", 1, 0, 0, false, 3e38f), "invalid slc point: not a finite number!"},
+        {slcFile("-SLCVER 2.0\n", 1, 0, 0, false, 1.0f, std::numeric_limits<float>::infinity()),
+         "invalid slc Sampling Table: not a finite number!"},
     };
     for (const auto& c : cases) {
         try {

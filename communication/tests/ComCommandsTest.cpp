@@ -2,7 +2,12 @@
 // material options, settings, queue and history, details and task changes.
 #include "SimFixture.h"
 
+#include "ComBaseIO.h"
+
 #include <QJsonArray>
+#include <QJsonDocument>
+#include <QTcpSocket>
+#include <QtEndian>
 
 namespace comtest {
 namespace {
@@ -185,6 +190,62 @@ TEST_F(Commands, DetailsCarryTheThumbnailTimesAndVolume)
     ASSERT_EQ(m_com.getPrintFileDetails(byId, 3, QString(), 0, kBudget), 0);
     EXPECT_EQ(byId->modelId, QStringLiteral("job-wait-2"));
     EXPECT_EQ(info->modelId, QStringLiteral("job-printing"));  // the earlier record is untouched
+}
+
+TEST_F(Commands, DetailsOfAnUnknownTaskCarryTheWholeRecordEmpty)
+{
+    // An independent client reads the reply as the wire carries it: the
+    // status says the task is unknown and every key of a details record is
+    // there, with its empty value.
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, m_sim->port());
+    ASSERT_TRUE(socket.waitForConnected(60000));
+    const QByteArray payload =
+        QJsonDocument(QJsonObject{{"commandType", int(com::KW_TASK_DETAILS)}, {"taskId", 4711},
+                                  {"modelId", QString()}, {"enable", 0}})
+            .toJson(QJsonDocument::Compact);
+    char header[com::kKWMsgHeaderSize];
+    com::setKWMsgHeader(header, com::KW_TASK_DETAILS, '0', std::uint32_t(payload.size()));
+    socket.write(header, com::kKWMsgHeaderSize);
+    socket.write(payload);
+    QByteArray bytes;
+    quint32 length = 0;
+    while (bytes.size() < com::kKWMsgHeaderSize || bytes.size() < com::kKWMsgHeaderSize + int(length)) {
+        ASSERT_TRUE(socket.waitForReadyRead(60000)) << "no whole reply";
+        bytes += socket.readAll();
+        if (bytes.size() >= com::kKWMsgHeaderSize)
+            length = qFromBigEndian<quint32>(bytes.constData() + 52);
+    }
+    const QJsonObject reply = QJsonDocument::fromJson(bytes.mid(com::kKWMsgHeaderSize, int(length))).object();
+    EXPECT_EQ(reply.value("status").toInt(-1), 4);
+    const std::pair<const char*, QJsonValue::Type> keys[] = {
+        {"taskId", QJsonValue::Double},       {"taskStatus", QJsonValue::Double}, {"modelId", QJsonValue::String},
+        {"image", QJsonValue::String},        {"startTime", QJsonValue::String},  {"endTime", QJsonValue::String},
+        {"printedLayer", QJsonValue::Double}, {"totalLayer", QJsonValue::Double}, {"estimateTime", QJsonValue::Double},
+        {"cMaterial", QJsonValue::Double},    {"mMaterial", QJsonValue::Double},  {"yMaterial", QJsonValue::Double},
+        {"kMaterial", QJsonValue::Double},    {"wMaterial", QJsonValue::Double},  {"tMaterial", QJsonValue::Double},
+        {"sMaterial", QJsonValue::Double},    {"modeStyle", QJsonValue::String},  {"wrap", QJsonValue::Double},
+        {"createTime", QJsonValue::String},   {"updateTime", QJsonValue::String}, {"volume", QJsonValue::String},
+    };
+    for (const auto& [key, type] : keys) {
+        SCOPED_TRACE(key);
+        ASSERT_TRUE(reply.contains(key));
+        EXPECT_EQ(reply.value(key).type(), type);
+        if (type == QJsonValue::String)
+            EXPECT_TRUE(reply.value(key).toString().isEmpty());
+        else
+            EXPECT_EQ(reply.value(key).toDouble(-1), 0.0);
+    }
+
+    // The link reads it into a record that says the same.
+    com::print_file_info_ptr_t info;
+    ASSERT_EQ(m_com.getPrintFileDetails(info, 4711, QString(), 0, kBudget), 0);
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->status, 4);
+    EXPECT_TRUE(info->modelId.isEmpty());
+    EXPECT_TRUE(info->image.isNull());
+    EXPECT_FALSE(info->startTime.isValid());
+    EXPECT_EQ(info->inkUsage.size(), 7);
 }
 
 TEST_F(Commands, AddDeleteAndMoveChangeTheQueue)

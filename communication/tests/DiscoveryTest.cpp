@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QTcpSocket>
 #include <QThread>
 
 #include "NetNamespaces.h"
@@ -217,26 +218,44 @@ TEST(AssignIpScan, AnAnswerWaitingAtTheWindowsEndIsListed)
         << output.toStdString();
 }
 
+// One unicast scan of `address` on this thread's scanner; the printers it
+// lists.
+QVector<com::machine_info_t> scanAddress(const QString& address)
+{
+    com::ComAssignIPScan scan;  // the computer's own interfaces
+    QSignalSpy finished(&scan, &QThread::finished);
+    scan.setAssignIp(address);
+    scan.start();
+    EXPECT_TRUE(comtest::waitForCount(finished, 1, 60000));
+    for (int i = 0; i < 50 && scan.printers.isEmpty(); ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return scan.printers;
+}
+
 // Inside a namespace whose only interface address is 10.78.0.1 (alias
-// 10.78.0.5): the request goes out from that address, so a printer on this
-// computer answers from it, whatever local address was typed.
+// 10.78.0.5): the request goes out from that address, and the printer on
+// this computer is listed where it was asked, when it listens there; asked
+// at an address it does not serve, it does not answer.
 void assignIpScanOfThisComputer()
 {
-    comsim::PrinterSim::Options options;
-    options.discovery = true;
-    comsim::PrinterSim sim(options);
-    ASSERT_TRUE(sim.start()) << sim.errorString().toStdString();
-    for (const QString& address : {QStringLiteral("127.0.0.1"), QStringLiteral(" 10.78.0.5 ")}) {
-        com::ComAssignIPScan scan;  // the computer's own non-loopback addresses
-        QSignalSpy finished(&scan, &QThread::finished);
-        scan.setAssignIp(address);
-        scan.start();
-        ASSERT_TRUE(comtest::waitForCount(finished, 1, 10000));
-        for (int i = 0; i < 50 && scan.printers.isEmpty(); ++i)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        ASSERT_EQ(scan.printers.size(), 1) << address.toStdString();
-        EXPECT_EQ(scan.printers[0].ip, address.trimmed());  // where it was asked, and listens
-        EXPECT_EQ(scan.printers[0].port, sim.port());
+    for (const bool everyAddress : {false, true}) {
+        SCOPED_TRACE(everyAddress ? "listening on every address" : "listening on 127.0.0.1");
+        comsim::PrinterSim::Options options;
+        options.discovery = true;
+        if (everyAddress)
+            options.address = QHostAddress(QHostAddress::AnyIPv4);
+        comsim::PrinterSim sim(options);
+        ASSERT_TRUE(sim.start()) << sim.errorString().toStdString();
+        for (const QString& address : {QStringLiteral("127.0.0.1"), QStringLiteral(" 10.78.0.5 ")}) {
+            const QVector<com::machine_info_t> found = scanAddress(address);
+            if (!everyAddress && address != QLatin1String("127.0.0.1")) {
+                EXPECT_TRUE(found.isEmpty()) << "announced at an address it does not listen on";
+                continue;
+            }
+            ASSERT_EQ(found.size(), 1) << address.toStdString();
+            EXPECT_EQ(found[0].ip, address.trimmed());  // where it was asked, and listens
+            EXPECT_EQ(found[0].port, sim.port());
+        }
     }
 }
 
@@ -254,6 +273,78 @@ TEST(AssignIpScan, TakesTheAnswerOfThisComputerFromItsInterfaceAddress)
     QByteArray output;
     EXPECT_TRUE(comtest::runInside(ns, kInnerVariable, QStringLiteral("AssignIpScan.TakesTheAnswerOfThisComputer*"),
                                    output))
+        << output.toStdString();
+}
+
+// Inside a namespace with only its loopback interface: the printer typed as
+// 127.0.0.1 is asked from the loopback interface, which the network scan
+// skips, and is found.
+void assignIpScanWithOnlyLoopback()
+{
+    comsim::PrinterSim::Options options;
+    options.discovery = true;
+    comsim::PrinterSim sim(options);
+    ASSERT_TRUE(sim.start()) << sim.errorString().toStdString();
+    const QVector<com::machine_info_t> found = scanAddress(QStringLiteral("127.0.0.1"));
+    ASSERT_EQ(found.size(), 1);
+    EXPECT_EQ(found[0].ip, QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(found[0].port, sim.port());
+}
+
+TEST(AssignIpScan, AsksTheLoopbackWhereItIsTheOnlyInterface)
+{
+    if (qEnvironmentVariableIsSet(kInnerVariable)) {
+        assignIpScanWithOnlyLoopback();
+        return;
+    }
+    comtest::HeldNamespace ns;
+    if (!ns.make())
+        GTEST_SKIP() << "network namespaces cannot be made here";
+    QByteArray output;
+    EXPECT_TRUE(comtest::runInside(ns, kInnerVariable, QStringLiteral("AssignIpScan.AsksTheLoopbackWhere*"), output))
+        << output.toStdString();
+}
+
+// Inside a namespace whose only interface address is 10.78.0.1: the printer
+// on this computer listens on 127.0.0.1 only, so the network scan lists it
+// there, never under 10.78.0.1, and a connection to what is listed succeeds.
+void broadcastScanListsWhereThePrinterListens()
+{
+    comsim::PrinterSim::Options options;
+    options.discovery = true;
+    comsim::PrinterSim sim(options);
+    ASSERT_TRUE(sim.start()) << sim.errorString().toStdString();
+    com::ComScanThd scan;
+    QSignalSpy finished(&scan, &QThread::finished);
+    QVector<com::machine_info_t> found;
+    for (int round = 0; round < 10 && found.isEmpty(); ++round) {
+        scan.updateSocket();
+        scan.start();
+        ASSERT_TRUE(comtest::waitForCount(finished, round + 1, 60000));
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 200);
+        scan.getPrinters(found);
+    }
+    ASSERT_EQ(found.size(), 1);
+    EXPECT_EQ(found[0].ip, QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(found[0].port, sim.port());
+    QTcpSocket link;
+    link.connectToHost(found[0].ip, found[0].port);
+    EXPECT_TRUE(link.waitForConnected(60000)) << link.errorString().toStdString();
+}
+
+TEST(BroadcastScan, ListsThePrinterOnlyWhereItListens)
+{
+    if (qEnvironmentVariableIsSet(kInnerVariable)) {
+        broadcastScanListsWhereThePrinterListens();
+        return;
+    }
+    comtest::HeldNamespace ns;
+    if (!ns.make() || !ns.ip({"link", "add", "v0", "type", "veth", "peer", "name", "v1"})
+        || !ns.ip({"addr", "add", "10.78.0.1/24", "broadcast", "10.78.0.255", "dev", "v0"})
+        || !ns.ip({"link", "set", "v1", "up"}) || !ns.ip({"link", "set", "v0", "up"}))
+        GTEST_SKIP() << "network namespaces cannot be made here";
+    QByteArray output;
+    EXPECT_TRUE(comtest::runInside(ns, kInnerVariable, QStringLiteral("BroadcastScan.ListsThePrinterOnlyWhere*"), output))
         << output.toStdString();
 }
 
@@ -334,7 +425,7 @@ TEST(BroadcastScan, FindsThePrinterInAnotherNamespaceAndListsItOnce)
     ASSERT_TRUE(printer.readAllStandardOutput().startsWith("listening"));
 
     QByteArray output;
-    const bool passed = comtest::runInside(ns.a, kInnerVariable, QStringLiteral("BroadcastScan.*"), output);
+    const bool passed = comtest::runInside(ns.a, kInnerVariable, QStringLiteral("BroadcastScan.FindsThePrinterInAnother*"), output);
     printer.kill();
     printer.waitForFinished(5000);
     EXPECT_TRUE(passed) << output.toStdString();

@@ -2079,6 +2079,14 @@ sodass druckbare Modelle ohne externe Reparatur weiterverarbeitet werden können
         <translation>Bericht konnte nicht gespeichert werden!</translation>
     </message>
     <message>
+        <source>The model is flat or too small to print: it is thinner than 0.01 mm along one axis.</source>
+        <translation>Das Modell ist flach oder zu klein zum Drucken: Es ist entlang einer Achse dünner als 0,01 mm.</translation>
+    </message>
+    <message>
+        <source>The metadata of %1 is malformed and was ignored; the model was loaded.</source>
+        <translation>Die Metadaten von %1 sind fehlerhaft und wurden ignoriert; das Modell wurde geladen.</translation>
+    </message>
+    <message>
         <source>Sending Printing File Error</source>
         <translation>Fehler beim Senden der Druckdatei</translation>
     </message>

@@ -2079,6 +2079,14 @@ allowing printable models to proceed without external repairs.</translation>
         <translation>Report save failed!</translation>
     </message>
     <message>
+        <source>The model is flat or too small to print: it is thinner than 0.01 mm along one axis.</source>
+        <translation>The model is flat or too small to print: it is thinner than 0.01 mm along one axis.</translation>
+    </message>
+    <message>
+        <source>The metadata of %1 is malformed and was ignored; the model was loaded.</source>
+        <translation>The metadata of %1 is malformed and was ignored; the model was loaded.</translation>
+    </message>
+    <message>
         <source>Sending Printing File Error</source>
         <translation>Sending Printing File Error</translation>
     </message>

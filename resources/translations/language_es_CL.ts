@@ -2079,6 +2079,14 @@ lo que permite continuar con los modelos imprimibles sin reparaciones externas.<
         <translation>¡No se pudo guardar el informe!</translation>
     </message>
     <message>
+        <source>The model is flat or too small to print: it is thinner than 0.01 mm along one axis.</source>
+        <translation>El modelo es plano o demasiado pequeño para imprimir: mide menos de 0,01 mm en un eje.</translation>
+    </message>
+    <message>
+        <source>The metadata of %1 is malformed and was ignored; the model was loaded.</source>
+        <translation>Los metadatos de %1 están mal formados y se ignoraron; el modelo se cargó.</translation>
+    </message>
+    <message>
         <source>Sending Printing File Error</source>
         <translation>Error al enviar el archivo de impresión</translation>
     </message>

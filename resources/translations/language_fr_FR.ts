@@ -2079,6 +2079,14 @@ permettant aux modèles imprimables de continuer sans réparation externe.</tran
         <translation>Échec de l&apos;enregistrement du rapport !</translation>
     </message>
     <message>
+        <source>The model is flat or too small to print: it is thinner than 0.01 mm along one axis.</source>
+        <translation>Le modèle est plat ou trop petit pour être imprimé : il fait moins de 0,01 mm le long d&apos;un axe.</translation>
+    </message>
+    <message>
+        <source>The metadata of %1 is malformed and was ignored; the model was loaded.</source>
+        <translation>Les métadonnées de %1 sont mal formées et ont été ignorées ; le modèle a été chargé.</translation>
+    </message>
+    <message>
         <source>Sending Printing File Error</source>
         <translation>Erreur d&apos;envoi du fichier d&apos;impression</translation>
     </message>

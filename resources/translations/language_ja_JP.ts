@@ -2079,6 +2079,14 @@ allowing printable models to proceed without external repairs.</source>
         <translation>レポートの保存に失敗しました！</translation>
     </message>
     <message>
+        <source>The model is flat or too small to print: it is thinner than 0.01 mm along one axis.</source>
+        <translation>モデルが平らすぎるか小さすぎるため印刷できません：いずれかの軸方向の厚さが 0.01 mm 未満です。</translation>
+    </message>
+    <message>
+        <source>The metadata of %1 is malformed and was ignored; the model was loaded.</source>
+        <translation>%1 のメタデータが不正なため無視しました。モデルは読み込まれました。</translation>
+    </message>
+    <message>
         <source>Sending Printing File Error</source>
         <translation>印刷ファイルの送信エラー</translation>
     </message>

@@ -2079,6 +2079,14 @@ allowing printable models to proceed without external repairs.</source>
         <translation>보고서 저장에 실패했습니다!</translation>
     </message>
     <message>
+        <source>The model is flat or too small to print: it is thinner than 0.01 mm along one axis.</source>
+        <translation>모델이 너무 평평하거나 작아서 인쇄할 수 없습니다: 한 축 방향의 두께가 0.01 mm 미만입니다.</translation>
+    </message>
+    <message>
+        <source>The metadata of %1 is malformed and was ignored; the model was loaded.</source>
+        <translation>%1의 메타데이터가 잘못되어 무시했습니다. 모델은 불러왔습니다.</translation>
+    </message>
+    <message>
         <source>Sending Printing File Error</source>
         <translation>인쇄 파일 전송 오류</translation>
     </message>

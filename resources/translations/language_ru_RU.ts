@@ -2079,6 +2079,14 @@ allowing printable models to proceed without external repairs.</source>
         <translation>Не удалось сохранить отчёт!</translation>
     </message>
     <message>
+        <source>The model is flat or too small to print: it is thinner than 0.01 mm along one axis.</source>
+        <translation>Модель плоская или слишком мала для печати: по одной из осей она тоньше 0,01 мм.</translation>
+    </message>
+    <message>
+        <source>The metadata of %1 is malformed and was ignored; the model was loaded.</source>
+        <translation>Метаданные файла %1 повреждены и были пропущены; модель загружена.</translation>
+    </message>
+    <message>
         <source>Sending Printing File Error</source>
         <translation>Ошибка отправки файла печати</translation>
     </message>

@@ -2079,6 +2079,14 @@ allowing printable models to proceed without external repairs.</source>
         <translation>报告保存失败！</translation>
     </message>
     <message>
+        <source>The model is flat or too small to print: it is thinner than 0.01 mm along one axis.</source>
+        <translation>模型过薄或过小，无法打印：其某一轴向的厚度小于 0.01 mm。</translation>
+    </message>
+    <message>
+        <source>The metadata of %1 is malformed and was ignored; the model was loaded.</source>
+        <translation>%1 的元数据格式错误，已忽略；模型已加载。</translation>
+    </message>
+    <message>
         <source>Sending Printing File Error</source>
         <translation>发送打印文件出错</translation>
     </message>

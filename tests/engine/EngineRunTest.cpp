@@ -874,6 +874,81 @@ TEST_F(EngineRunTest, TheSameJobGivesTheSameFilesWithoutAFixedSeed)
     EXPECT_FALSE(seeded.archives == first.archives);
 }
 
+TEST_F(EngineRunTest, TheSameJobCopiedToTwoFoldersGivesTheSameFiles)
+{
+    // The GUI slices every estimate and every print into a folder of its
+    // own: where a job lies must not change its halftone. A job file, and a
+    // model list with its configuration and precomputed layer images, each
+    // copied to two folders and run without a fixed seed.
+    qunsetenv("AMBRINE_SEED");
+    JobMesh mesh = cubeMesh(3, {10, 10, 0});
+    mesh.groups[0].materialType = 1;
+    for (int i = 0; i < 8; ++i)
+        mesh.colors.push_back(0xff000000u | uint32_t(i * 30) << 16 | uint32_t(255 - i * 30));
+    mesh.groups[0].colorIdx = mesh.groups[0].faces;
+    const QByteArray job = jobFile(configText(), {JobEntry{}}, {mesh});
+    const std::vector<uint8_t> stl = stlCube(4, 10, 10);
+    QImage colour(256, 256, QImage::Format_RGBA8888);
+    colour.fill(QColor(40, 160, 220));
+    QImage type(256, 256, QImage::Format_Grayscale8);
+    type.fill(0);
+    for (int y = 100; y < 140; ++y)
+        std::memset(type.scanLine(y) + 100, 200, 40);
+
+    // Writes the case's files into `folder` and returns the engine's
+    // arguments without the output folder and the resources.
+    const auto place = [&](bool fromJobFile, const QString& folder) {
+        QDir().mkpath(folder);
+        const auto write = [&](const QString& name, const QByteArray& bytes) {
+            QFile f(folder + "/" + name);
+            EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+            return f.fileName();
+        };
+        if (fromJobFile)
+            return QStringList{"-X", write("job.prx", job)};
+        const QString colourPath = folder + "/colour.img", typePath = folder + "/type.img";
+        EXPECT_TRUE(writeLayerImage(colour, colourPath));
+        EXPECT_TRUE(writeLayerImage(type, typePath));
+        QJsonArray colours, types, boxes, indexes;
+        for (int l = 0; l < 40; ++l) {
+            colours.append(colourPath);
+            types.append(typePath);
+            boxes.append(QJsonArray{0, 255, 0, 255});
+            indexes.append(l);
+        }
+        const QJsonObject list{{"img_color", colours}, {"img_tmp", types}, {"img_box", boxes},
+                               {"img_idx", indexes}, {"img_w", 256}, {"img_h", 256}};
+        return QStringList{"-C", write("cfg.ini", QByteArray::fromStdString(configText("[dither]\nenable=true\n"))),
+                           "-M", "file:" + write("cube.stl", QByteArray(reinterpret_cast<const char*>(stl.data()),
+                                                                        int(stl.size()))),
+                           "--vdb", write("images.json", QJsonDocument(list).toJson())};
+    };
+    const auto run = [&](const QStringList& args) {
+        QDir(m_out).removeRecursively();
+        QDir().mkpath(m_out);
+        const EngineRun engine = runEngine(args + QStringList{"-O", m_out} + resourceArgs());
+        LayerSet set;
+        Statistics stats;
+        checkCompleteRun(engine, set, stats);
+        std::map<QString, QByteArray> archives;
+        for (const QFileInfo& f : QDir(m_out).entryInfoList({"cm-*.zip"}, QDir::Files))
+            archives[f.fileName()] = archiveWithoutTimes(f.filePath());
+        return std::make_pair(archives, statisticsBlock(engine.lines));
+    };
+    for (const bool fromJobFile : {true, false}) {
+        SCOPED_TRACE(fromJobFile ? "job file" : "model list with layer images");
+        const auto first = run(place(fromJobFile, m_dir.filePath("first")));
+        const auto second = run(place(fromJobFile, m_dir.filePath("elsewhere/second")));
+        ASSERT_FALSE(first.first.empty());
+        ASSERT_EQ(first.first.size(), second.first.size());
+        for (const auto& [name, bytes] : first.first)
+            EXPECT_TRUE(bytes == second.first.at(name)) << name.toStdString() << " differs between the folders";
+        EXPECT_FALSE(first.second.isEmpty());
+        EXPECT_EQ(first.second, second.second);
+    }
+}
+
 TEST_F(EngineRunTest, ARunClearsWhatAKilledRunLeftInItsFolder)
 {
     // A tall job is killed once it has written more archives than a short

@@ -12,9 +12,10 @@ namespace Ambrine {
 struct opt_data_t;
 
 // The halftoning seed of a run without AMBRINE_SEED: drawn from a digest of
-// the job's files (the job file, or the configuration and every model file),
-// so the same job gives the same layer files and ink figures on every run.
-// A file that cannot be read adds only its path to the digest.
+// what the job's files hold (the job file or the model files with their
+// options, the configuration, the colour resources and the precomputed layer
+// images), never of their paths, so the same job gives the same layer files
+// and ink figures on every run and from every folder.
 uint64_t jobSeed(const opt_data_t& options);
 
 // Removes what an earlier run left in `outputDir`: layer files (cm-N.tzl),

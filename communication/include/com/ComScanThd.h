@@ -59,7 +59,10 @@ class ComAssignIPScan : public QThread {
 public:
     explicit ComAssignIPScan(const QList<QHostAddress>& localAddresses = {});
 
-    // Sends on the owner's thread, then waits out the window on the scan thread.
+    // Sends on the owner's thread, then waits out the window on the scan
+    // thread. Interfaces that came up since the last scan get their sockets
+    // first, and a loopback address is asked from the loopback interface,
+    // which the scan of the network skips.
     void start();
     // Printers found by every unicast scan so far (bounded), each under the
     // address it was asked at.
@@ -75,8 +78,13 @@ protected:
 private:
     void take(QUdpSocket* socket);
     void takeWaiting();
+    // A socket bound to `address`, made on first use.
+    QUdpSocket* socketFor(const QHostAddress& address);
+    void updateSockets();
 
     QList<QUdpSocket*> sockets;
+    QList<QHostAddress> m_fixedAddresses;
+    QUdpSocket* m_loopbackSocket = nullptr;
     QString assignIp;
     QList<QHostAddress> m_ownAddresses;  // this computer's, taken at each start
 };

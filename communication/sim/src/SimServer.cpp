@@ -5,6 +5,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QNetworkDatagram>
+#include <QNetworkInterface>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -82,6 +83,16 @@ bool SimServer::listen()
     if (m_impl.options.discovery) {
         bindDiscovery(23232);
         bindDiscovery(45454);
+        // A scanner lists a printer under the address its answer comes from:
+        // a printer that serves one address answers from that one, so it is
+        // never announced where nothing listens.
+        const QHostAddress served = m_impl.options.address;
+        if (served != QHostAddress(QHostAddress::AnyIPv4) && served != QHostAddress(QHostAddress::Any)
+            && served != QHostAddress(QHostAddress::AnyIPv6)) {
+            m_answerFrom = new QUdpSocket(this);
+            if (!m_answerFrom->bind(served, 0))
+                m_impl.error = m_answerFrom->errorString();
+        }
     }
     return true;
 }
@@ -118,6 +129,18 @@ void SimServer::dropConnections()
     m_sockets.clear();
 }
 
+bool SimServer::servesRequest(const QNetworkDatagram& request) const
+{
+    // A request sent to one of this computer's addresses asks for the
+    // printer at that address; a broadcast or multicast asks for any.
+    const QHostAddress to = request.destinationAddress();
+    const QList<QHostAddress> own = QNetworkInterface::allAddresses();
+    const bool directed = !to.isNull() && std::any_of(own.begin(), own.end(), [&to](const QHostAddress& a) {
+        return a.isEqual(to, QHostAddress::ConvertV4MappedToIPv4);
+    });
+    return !directed || to.isEqual(m_impl.options.address, QHostAddress::ConvertV4MappedToIPv4);
+}
+
 void SimServer::onDiscovery()
 {
     auto* socket = qobject_cast<QUdpSocket*>(sender());
@@ -130,10 +153,13 @@ void SimServer::onDiscovery()
         const QJsonObject asked = QJsonDocument::fromJson(bytes.mid(6)).object();
         if (asked.value(QStringLiteral("Action")).toString() != QLatin1String("Scan"))
             continue;
+        if (m_answerFrom && !servesRequest(request))
+            continue;
+        QUdpSocket* from = m_answerFrom ? m_answerFrom : socket;
         const QByteArray answer = m_impl.discoveryAnswer();
-        socket->writeDatagram(answer, request.senderAddress(), quint16(request.senderPort()));
+        from->writeDatagram(answer, request.senderAddress(), quint16(request.senderPort()));
         if (m_impl.options.multicastAnswers)
-            socket->writeDatagram(answer, QHostAddress(QStringLiteral("239.255.43.21")), 23235);
+            from->writeDatagram(answer, QHostAddress(QStringLiteral("239.255.43.21")), 23235);
     }
 }
 

@@ -10,6 +10,7 @@
 
 class QTcpServer;
 class QTcpSocket;
+class QNetworkDatagram;
 class QUdpSocket;
 
 namespace comsim {
@@ -34,10 +35,14 @@ private:
     void onNewConnection();
     void onDiscovery();
     void bindDiscovery(quint16 port);
+    // Whether a discovery request asks for an address this printer serves.
+    bool servesRequest(const QNetworkDatagram& request) const;
 
     PrinterSim::Impl& m_impl;
     QTcpServer* m_server = nullptr;
     QList<QUdpSocket*> m_discovery;
+    // Answers go out from the served address; null when every address is.
+    QUdpSocket* m_answerFrom = nullptr;
     QList<QPointer<QTcpSocket>> m_sockets;
 };
 

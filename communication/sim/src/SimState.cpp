@@ -282,8 +282,21 @@ QJsonObject SimState::details(const QJsonObject& request) const
             break;
         }
     }
-    if (!found)
-        return QJsonObject{{QStringLiteral("status"), 4}};
+    if (!found) {
+        // A printer that knows no such task still sends a whole record, every
+        // key with its empty value, and says so in "status".
+        QJsonObject reply{{QStringLiteral("status"), 4}, {QStringLiteral("taskId"), 0},
+                          {QStringLiteral("taskStatus"), 0}, {QStringLiteral("modelId"), QString()},
+                          {QStringLiteral("image"), QString()}, {QStringLiteral("startTime"), QString()},
+                          {QStringLiteral("endTime"), QString()}, {QStringLiteral("printedLayer"), 0},
+                          {QStringLiteral("totalLayer"), 0}, {QStringLiteral("estimateTime"), 0},
+                          {QStringLiteral("modeStyle"), QString()}, {QStringLiteral("wrap"), 0},
+                          {QStringLiteral("createTime"), QString()}, {QStringLiteral("updateTime"), QString()},
+                          {QStringLiteral("volume"), QString()}};
+        for (const char* key : kInkKeys)
+            reply.insert(QLatin1String(key), 0);
+        return reply;
+    }
     const SimTask& t = *found;
     QJsonObject reply{{QStringLiteral("status"), 0}, {QStringLiteral("taskId"), t.taskId},
                       {QStringLiteral("taskStatus"), t.taskStatus}, {QStringLiteral("modelId"), t.modelId},

@@ -157,16 +157,31 @@ void ComScanThd::takeWaiting()
 
 ComAssignIPScan::ComAssignIPScan(const QList<QHostAddress>& localAddresses)
     : QThread(nullptr)
+    , m_fixedAddresses(localAddresses)
     , assignIp(QStringLiteral("192.168.0.1"))
     , m_ownAddresses(QNetworkInterface::allAddresses())
 {
     connect(this, &QThread::finished, this, &ComAssignIPScan::takeWaiting);
-    const QList<QHostAddress> addresses = localAddresses.isEmpty() ? localIPv4Addresses() : localAddresses;
+    updateSockets();
+}
+
+QUdpSocket* ComAssignIPScan::socketFor(const QHostAddress& address)
+{
+    auto* socket = new QUdpSocket(this);
+    socket->setProperty("tesLocal", address.toString());
+    socket->bind(address, kUnicastLocalPort, kBindMode);
+    connect(socket, &QUdpSocket::readyRead, this, &ComAssignIPScan::onReply);
+    return socket;
+}
+
+void ComAssignIPScan::updateSockets()
+{
+    const QList<QHostAddress> addresses = m_fixedAddresses.isEmpty() ? localIPv4Addresses() : m_fixedAddresses;
     for (const QHostAddress& address : addresses) {
-        auto* socket = new QUdpSocket(this);
-        socket->bind(address, kUnicastLocalPort, kBindMode);
-        connect(socket, &QUdpSocket::readyRead, this, &ComAssignIPScan::onReply);
-        sockets.append(socket);
+        const bool known = std::any_of(sockets.begin(), sockets.end(),
+                                       [&](QUdpSocket* s) { return s->property("tesLocal").toString() == address.toString(); });
+        if (!known)
+            sockets.append(socketFor(address));
     }
 }
 
@@ -183,8 +198,17 @@ void ComAssignIPScan::start()
     const QByteArray request = createScanRequest(LengthOrder::LittleEndian);
     const QHostAddress target = plainAddress(QHostAddress(assignIp));
     m_ownAddresses = QNetworkInterface::allAddresses();
+    if (m_fixedAddresses.isEmpty()) {
+        updateSockets();
+        // A printer typed as 127.0.0.1 on a computer whose only interface is
+        // the loopback one would otherwise never be asked.
+        if (target.isLoopback() && !m_loopbackSocket)
+            m_loopbackSocket = socketFor(QHostAddress(QHostAddress::LocalHost));
+    }
     for (QUdpSocket* socket : sockets)
         socket->writeDatagram(request, target, kUnicastPort);
+    if (m_loopbackSocket && target.isLoopback())
+        m_loopbackSocket->writeDatagram(request, target, kUnicastPort);
     QThread::start();
 }
 
@@ -206,6 +230,7 @@ void ComAssignIPScan::takeWaiting()
 {
     for (QUdpSocket* socket : sockets)
         take(socket);
+    take(m_loopbackSocket);
 }
 
 void ComAssignIPScan::take(QUdpSocket* socket)

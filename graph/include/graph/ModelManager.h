@@ -81,10 +81,17 @@ struct ModelsInfo
     bramesh::AABB aabb;
 };
 
+// What a load refused its file for, or passed over while reading it, for
+// the caller to tell the user.
+enum class LoadNote { FlatOrTooSmall, MalformedMetadata };
+
 class ModelManager
 {
 public:
     virtual ~ModelManager() = default;
+
+    // The notes of the last loadModel call on this manager's thread.
+    virtual std::vector<LoadNote> lastLoadNotes() const { return {}; }
 
     virtual int loadModel(std::vector<ModelPtr>& models, bool& isError, const QString& path, brarepair::RepairCB cb,
                           void* user, int startPercent, int finalPercent,

@@ -347,15 +347,17 @@ int PrxParser::saveShapeDitherResult_VoxelBlock_Proxy(const PrxParam& param, boo
         }
         removeIfPresent(configPath, "remove_previous_config", "remove voxelConfig.json failed");
         removeIfPresent(param.paths.imageListJson, "remove_previous_result", "remove imgResult.json failed");
-    } else if (!QDir().mkdir(resultFolder)) {
-        logEvent("slice.directory_create_failed",
-                 tes::slice::fileDetails(QStringLiteral("mkdir_voxel_directory"), resultFolder, QString(), -1,
-                                         QString()));
     }
     if (info.groupCount <= 0) {
         tes::slice::failure(job, QStringLiteral("voxel_calculation"), QStringLiteral("EMPTY_VOXEL_INPUT"), {});
         print("vdb cnt is empty!");
         return -1;
+    }
+    // Made only for a job that fills it: a refused job leaves nothing behind.
+    if (!QFileInfo(resultFolder).isDir() && !QDir().mkdir(resultFolder)) {
+        logEvent("slice.directory_create_failed",
+                 tes::slice::fileDetails(QStringLiteral("mkdir_voxel_directory"), resultFolder, QString(), -1,
+                                         QString()));
     }
 
     const float voxelX = config.poly2img.sizeX / float(config.poly2img.pixelX);

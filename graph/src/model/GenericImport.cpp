@@ -260,7 +260,11 @@ int GenericImport::load(const std::string& path, MeshData& mesh, ProgressFn prog
         }
         for (float e : {hi.x - lo.x, hi.y - lo.y, hi.z - lo.z}) {
             if (e - 0.01f < -0.001f) {
-                return -1;
+                std::printf("File (%s) Is Refused: the model is flat or too small to print (%g x %g x %g mm)\n",
+                            path.c_str(), double(hi.x - lo.x), double(hi.y - lo.y), double(hi.z - lo.z));
+                qWarning("Model refused, flat or too small to print (under 0.01 mm along an axis): %s",
+                         path.c_str());
+                return kFlatOrTooSmall;
             }
         }
     }

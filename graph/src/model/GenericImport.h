@@ -18,8 +18,12 @@ public:
     static const std::vector<std::string>& supportedSuffix();
     static bool isSupportedFile(const std::string& path);
 
+    // The size check's result: the model is flat or too small to print.
+    static constexpr int kFlatOrTooSmall = -2;
+
     // Reads the file and fills `mesh`; 0 on success, -1 on failure. Unless
-    // `skipSizeCheck`, a model 0.009 mm thin or thinner along an axis fails.
+    // `skipSizeCheck`, a model 0.009 mm thin or thinner along an axis fails
+    // with kFlatOrTooSmall.
     static int load(const std::string& path, MeshData& mesh, ProgressFn progress, void* user, bool skipSizeCheck);
     // The conversion step alone, for records already read.
     static int convert(const std::vector<mesh_t>& records, MeshData& mesh, Progress& progress);

@@ -29,8 +29,9 @@ template <typename LoadFn>
 int loadInto(std::shared_ptr<RenderMesh>& mesh, const std::string& path, LoadFn load)
 {
     model::MeshData data;
-    if (load(data) != 0) {
-        return -1;
+    // The reader's own code: callers tell some refusals apart.
+    if (const int rc = load(data); rc != 0) {
+        return rc;
     }
     if (!mesh) {
         mesh = std::make_shared<RenderMesh>(path);
@@ -106,7 +107,8 @@ int _3mfParser::loadModels(std::vector<std::shared_ptr<MeshModel>>& models, cons
                            ProgressCallback progress, void* user)
 {
     std::vector<model::PlacedMesh> placed;
-    const int rc = model::ThreeMfFormat::load(path, placed, progress, user);
+    m_malformedMetadata = false;
+    const int rc = model::ThreeMfFormat::load(path, placed, progress, user, &m_malformedMetadata);
     model::MaterialCache cache;
     for (const model::PlacedMesh& pm : placed) {
         auto m = makeModel(*pm.mesh, cache);

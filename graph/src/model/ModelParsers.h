@@ -53,6 +53,8 @@ class ModelLoadParser
 public:
     explicit ModelLoadParser(void* user) : m_user(user) {}
     bool isSupportedFile(const std::string& path) const;
+    // 0 on success; model::GenericImport::kFlatOrTooSmall when the size
+    // check refuses the model, another non-zero code on other failures.
     int loadMesh(std::shared_ptr<RenderMesh>& mesh, const std::string& path, ProgressCallback progress,
                  bool skipSizeCheck);
 
@@ -82,9 +84,12 @@ public:
     int saveModels(const std::vector<std::shared_ptr<MeshModel>>& models, const std::string& path);
     // Real edge check: true with `ok` set when the mesh is manifold and oriented.
     bool isManifoldAndOriented(const std::shared_ptr<RenderMesh>& mesh, bool& ok);
+    // The last file loaded had faulty metadata, which was passed over.
+    bool hadMalformedMetadata() const { return m_malformedMetadata; }
 
 private:
     DisplayMode m_displayMode;
+    bool m_malformedMetadata = false;
 };
 
 } // namespace graph

@@ -17,7 +17,10 @@ public:
     enum SaveResult { SaveOk = 0, SaveWrongLibrary = 1, SaveConvertFailed = 2, SaveWriteFailed = 3 };
 
     // Appends one placed mesh per path from the build to a mesh object.
-    static int load(const std::string& path, std::vector<PlacedMesh>& out, ProgressFn progress, void* user);
+    // Faulty metadata (a name twice, missing, or unprefixed and undefined)
+    // never stops a load: it is logged, and `malformedMetadata` is set.
+    static int load(const std::string& path, std::vector<PlacedMesh>& out, ProgressFn progress, void* user,
+                    bool* malformedMetadata = nullptr);
     // Writes each placed mesh as one mesh object with one build item; the
     // file is replaced only when the whole write succeeded.
     static int save(const std::string& path, const std::vector<PlacedMesh>& models);

@@ -230,10 +230,8 @@ private:
                     }
             }
         }
-        if (localName(e->Name()) == "metadata" && !e->Attribute("name")) {
-            fail("metadata without a name");
-            return;
-        }
+        if (localName(e->Name()) == "metadata" && !e->Attribute("name"))
+            m_out.m_metadataFault = true;
         for (const auto* c = e->FirstChildElement(); c && m_out.m_fault.empty(); c = c->NextSiblingElement())
             checkNames(c, declared);
     }
@@ -357,6 +355,9 @@ private:
             return;
         std::vector<ThreeMfModelXml::TriangleProperty> list;
         bool usesMulti = hasObjectPid && kind(objectPid) == Kind::Multi;
+        // Without a default property, triangles that carry none beside
+        // triangles that do have no defined property.
+        bool withProperty = false, withoutProperty = false;
         for (const auto* t = triangles->FirstChildElement(); t; t = t->NextSiblingElement()) {
             if (localName(t->Name()) != "triangle")
                 continue;
@@ -366,6 +367,10 @@ private:
             const bool hasIndex = t->QueryUnsignedAttribute("p1", &p1) == tinyxml2::XML_SUCCESS;
             if (!hasPid && !hasObjectPid && (hasIndex || t->Attribute("p2") || t->Attribute("p3")))
                 return fail("object " + std::to_string(id) + " has triangle properties without a property group");
+            (hasPid || hasIndex ? withProperty : withoutProperty) = true;
+            if (!hasObjectPid && withProperty && withoutProperty)
+                return fail("object " + std::to_string(id) +
+                            " has triangles with and without properties and no default property");
             p.pid = hasPid ? pid : hasObjectPid ? objectPid : 0;
             p.index[0] = hasIndex ? p1 : hasPid ? 0 : objectIndex;
             unsigned p2 = p.index[0], p3 = p.index[0];

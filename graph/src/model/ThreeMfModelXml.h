@@ -32,6 +32,8 @@ public:
 
     // The first fault that makes the file one to refuse, or an empty text.
     const std::string& fault() const { return m_fault; }
+    // Metadata without a name was met (not a fault of the model).
+    bool hasMetadataFault() const { return m_metadataFault; }
 
     const std::map<std::uint32_t, MultiProperties>& multiProperties() const { return m_multi; }
     // Colour groups: per group id its colours, packed RGBA.
@@ -42,6 +44,7 @@ public:
 
 private:
     std::string m_fault;
+    bool m_metadataFault = false;
     std::map<std::uint32_t, MultiProperties> m_multi;
     std::map<std::uint32_t, std::vector<std::uint32_t>> m_colors;
     std::map<std::uint32_t, std::vector<TriangleProperty>> m_triangles;

@@ -363,17 +363,30 @@ void Reader::parseObject(PLib3MFModelObjectResource* object, const bramesh::Matr
 }
 
 // Warnings that mark a file the 3MF core says a consumer must refuse: its
-// parts, object types, build or metadata are ambiguous or invalid. Other
-// warnings (elements of extensions this lib3mf does not know, a missing
-// default property, unknown metadata names) leave the file readable.
+// parts, object types or build are ambiguous or invalid. Other warnings
+// (elements of extensions this lib3mf does not know, a missing default
+// property) leave the file readable.
 bool refusesFile(DWORD code)
 {
     switch (code) {
     case NMR_ERROR_OPCRELATIONSHIPNOTUNIQUE:
     case NMR_ERROR_INVALIDMODELOBJECTTYPE:
     case NMR_ERROR_BUILDITEMOBJECT_MUSTNOTBE_OTHER:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Metadata carries nothing the print needs: a name given twice, missing,
+// or unprefixed and undefined is passed over, and the user is told.
+bool isMetadataFault(DWORD code)
+{
+    switch (code) {
     case NMR_ERROR_INVALIDMETADATA:
     case NMR_ERROR_DUPLICATEMETADATA:
+    case NMR_ERROR_UNKNOWNMETADATA:
+    case NMR_ERROR_METADATA_COULDNOTGETNAMESPACE:
         return true;
     default:
         return false;
@@ -381,8 +394,9 @@ bool refusesFile(DWORD code)
 }
 
 // Logs every warning of the read; returns the text of the first one that
-// refuses the file, or an empty string.
-std::string checkWarnings(PLib3MFModelReader* reader)
+// refuses the file, or an empty string. `metadataFault` is set when a
+// warning was about metadata.
+std::string checkWarnings(PLib3MFModelReader* reader, bool& metadataFault)
 {
     DWORD count = 0;
     if (lib3mf_reader_getwarningcount(reader, &count) != LIB3MF_OK)
@@ -399,6 +413,7 @@ std::string checkWarnings(PLib3MFModelReader* reader)
         qWarning("3MF warning 0x%04x: %s", static_cast<unsigned>(code), text.c_str());
         if (refusal.empty() && refusesFile(code))
             refusal = text;
+        metadataFault = metadataFault || isMetadataFault(code);
     }
     return refusal;
 }
@@ -413,8 +428,11 @@ bool ThreeMfFormat::checkInterface()
     return major == 1 && minor == 8;
 }
 
-int ThreeMfFormat::load(const std::string& path, std::vector<PlacedMesh>& out, ProgressFn progressFn, void* user)
+int ThreeMfFormat::load(const std::string& path, std::vector<PlacedMesh>& out, ProgressFn progressFn, void* user,
+                        bool* malformedMetadata)
 {
+    if (malformedMetadata)
+        *malformedMetadata = false;
     if (!checkInterface()) {
         return LoadWrongLibrary;
     }
@@ -431,7 +449,8 @@ int ThreeMfFormat::load(const std::string& path, std::vector<PlacedMesh>& out, P
         return LoadUnreadable;
     }
     const bool read = lib3mf_reader_readfromfileutf8(reader.get(), path.c_str()) == LIB3MF_OK;
-    std::string refusal = checkWarnings(reader.get());
+    bool metadataFault = false;
+    std::string refusal = checkWarnings(reader.get(), metadataFault);
     if (!read) {
         const std::string detail = lib3mfError(reader.get());
         std::printf("3mf read fail: the 3MF file is damaged: %s%s%s\n", path.c_str(), detail.empty() ? "" : ": ",
@@ -452,6 +471,13 @@ int ThreeMfFormat::load(const std::string& path, std::vector<PlacedMesh>& out, P
     if (!refusal.empty()) {
         std::printf("3mf read fail: %s\n", refusal.c_str());
         return LoadUnreadable;
+    }
+    metadataFault = metadataFault || xml.hasMetadataFault();
+    if (metadataFault) {
+        std::printf("3mf metadata malformed, passed over: %s\n", path.c_str());
+        qWarning("The 3MF file's metadata is malformed and was passed over: %s", path.c_str());
+        if (malformedMetadata)
+            *malformedMetadata = true;
     }
     progress.report(50);
     DWORD unit = MODELUNIT_MILLIMETER;

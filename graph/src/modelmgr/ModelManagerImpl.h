@@ -42,6 +42,7 @@ public:
                   std::function<bool(const QString&)> askScaleUp) override;
     int loadModels(std::vector<std::vector<ModelPtr>>& models, bool& isError, const QStringList& paths,
                    brarepair::RepairCB cb, void* user) override;
+    std::vector<LoadNote> lastLoadNotes() const override { return loadNotes; }
     int loadPrm(std::vector<ModelPtr>& models, const QString& path, brarepair::RepairCB cb, void* user) override;
     QStringList getSupprotedMeshExt() override;
     QStringList getSupprotedMeshExtExceptStep() override;
@@ -180,6 +181,7 @@ private:
     bool isSliceAbortRequested() const { return sliceAbortFlag && sliceAbortFlag->load(); }
 
     QString lastModelFile;
+    std::vector<LoadNote> loadNotes;
     brarepair::RepairModel repairModel;
     bool checkErrAuto = false;
     int batchBegin = 0;

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "GenericImport.h"
 #include "ModelManagerErrors.h"
 #include "ModelParsers.h"
 #include "PrmParser.h"
@@ -58,6 +59,7 @@ int ModelManagerImpl::loadModel(std::vector<ModelPtr>& models, bool& isError, co
                                 std::function<bool(const QString&)> askScaleUp)
 {
     isError = false;
+    loadNotes.clear();
     const std::string name = QFileInfo(path).fileName().toStdString();
     const std::string utf8 = path.toStdString();
     processCB = cb;
@@ -89,6 +91,8 @@ int ModelManagerImpl::loadModel(std::vector<ModelPtr>& models, bool& isError, co
         else
             rc = ModelLoadParser(user).loadMesh(mesh, QFile::encodeName(path).toStdString(),
                                                 &ModelManagerImpl::convertCB, static_cast<bool>(askScaleUp));
+        if (rc == model::GenericImport::kFlatOrTooSmall)
+            loadNotes.push_back(LoadNote::FlatOrTooSmall);
         if (rc != 0 || !mesh) {
             std::printf("Fail To Load Model From File(%s)!\n", utf8.c_str());
             std::fflush(stdout);
@@ -145,10 +149,14 @@ int ModelManagerImpl::loadModel(std::vector<ModelPtr>& models, bool& isError, co
         const bool step = ext != "3mf";
         std::vector<std::shared_ptr<MeshModel>> loaded;
         int rc;
-        if (step)
+        if (step) {
             rc = STEPParser().loadModels(loaded, path, cb, user);
-        else
-            rc = _3mfParser(sceneDisplayMode()).loadModels(loaded, utf8, cb, user);
+        } else {
+            _3mfParser parser(sceneDisplayMode());
+            rc = parser.loadModels(loaded, utf8, cb, user);
+            if (rc == 0 && parser.hadMalformedMetadata())
+                loadNotes.push_back(LoadNote::MalformedMetadata);
+        }
         if (rc != 0) {
             std::printf("Fail To Load Models From File(%s)!\n", utf8.c_str());
             std::fflush(stdout);
@@ -257,20 +265,24 @@ int ModelManagerImpl::loadModels(std::vector<std::vector<ModelPtr>>& models, boo
                                  brarepair::RepairCB cb, void* user)
 {
     const int n = static_cast<int>(paths.size());
+    loadNotes.clear();
     if (n == 0)
         return 0;
     const int step = 100 / n;
     bool anyError = false;
+    std::vector<LoadNote> notes;
     for (int i = 0; i < n; ++i) {
         std::vector<ModelPtr> list;
         bool fileError = false;
         loadModel(list, fileError, paths[i], cb, user, i * step, (i + 1) * step, {});
+        notes.insert(notes.end(), loadNotes.begin(), loadNotes.end());
         anyError = anyError || fileError;
         if (!list.empty())
             models.push_back(std::move(list));
     }
     // Reports every file, not only the last one.
     isError = anyError;
+    loadNotes = std::move(notes);
     return 0;
 }
 

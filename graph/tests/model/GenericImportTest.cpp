@@ -115,7 +115,11 @@ TEST(GenericImport, FilesAndSizeCheck)
     const std::string thin = dir.write("thin.wrl", "#VRML V2.0 utf8\nShape { geometry Box { size 10 10 0.005 } }\n");
     const std::string ok = dir.write("ok.wrl", "#VRML V2.0 utf8\nShape { geometry Box { size 10 10 0.0091 } }\n");
     MeshData mesh;
-    EXPECT_EQ(GenericImport::load(thin, mesh, nullptr, nullptr, false), -1);
+    // Refused with a result of its own, and the reason in the log.
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(GenericImport::load(thin, mesh, nullptr, nullptr, false), GenericImport::kFlatOrTooSmall);
+    const std::string said = testing::internal::GetCapturedStdout();
+    EXPECT_NE(said.find("flat or too small to print"), std::string::npos) << said;
     EXPECT_EQ(GenericImport::load(thin, mesh, nullptr, nullptr, true), 0);
     EXPECT_EQ(GenericImport::load(ok, mesh, nullptr, nullptr, false), 0);
     EXPECT_EQ(mesh.facetCount(), 12u);

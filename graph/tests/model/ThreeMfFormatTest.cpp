@@ -162,8 +162,8 @@ TEST(ThreeMfFormat, MustPassFilesLoadAndPlaceItems)
 }
 
 // Files the 3MF core says a consumer must refuse for their structure,
-// object types, build or metadata: refused with the warning's text, and
-// every warning of a read goes to the log.
+// object types, build or undefined properties: refused with the warning's
+// text, and every warning of a read goes to the log.
 TEST(ThreeMfFormat, StructurallyInvalidFilesAreRefusedWithTheWarning)
 {
     const struct
@@ -174,14 +174,10 @@ TEST(ThreeMfFormat, StructurallyInvalidFilesAreRefusedWithTheWarning)
         {"other_item.3mf", "Build-item must not reference object of type OTHER."},
         {"other_only.3mf", "Build-item must not reference object of type OTHER."},
         {"bad_type.3mf", "invalid model object tpye"},
-        {"meta_noname.3mf", "invalid model metadata"},
-        {"meta_twice.3mf", "duplicate model metadata"},
         {"two_parts.3mf", "Ambiguous relationship type"},
-        // The consortium's colour sample names its "Description" twice.
-        {"../dodeca_chain_loop_color.3mf", "duplicate model metadata"},
         // Faults lib3mf 1.8 passes over, found in the model's XML.
-        {"meta_group_noname.3mf", "metadata without a name"},
         {"no_pid.3mf", "object 1 has triangle properties without a property group"},
+        {"mixed_pid.3mf", "object 1 has triangles with and without properties and no default property"},
         {"texture_no_part.3mf", "texture 4 names no part of the package"},
         {"undeclared_namespace.3mf", "undeclared namespace prefix q in mc:Ignorable"},
     };
@@ -196,12 +192,69 @@ TEST(ThreeMfFormat, StructurallyInvalidFilesAreRefusedWithTheWarning)
         EXPECT_NE(out.find(c.warning), std::string::npos) << c.file << ": " << out;
         EXPECT_TRUE(logged.contains(c.warning)) << c.file;
     }
-    // Warnings that do not make a file ambiguous are logged and the file loads.
+}
+
+// Metadata carries nothing the print needs: a name given twice, missing or
+// unprefixed and undefined is logged with lib3mf's warning and reported,
+// and the geometry and colours load as usual.
+TEST(ThreeMfFormat, MetadataFaultsAreReportedAndTheModelLoads)
+{
+    const struct
+    {
+        const char* file;
+        const char* warning; // lib3mf's, or the XML check's when lib3mf says nothing
+        std::size_t triangles;
+        std::size_t colours;
+    } cases[] = {
+        // The consortium's colour sample names its "Description" twice.
+        {"dodeca_chain_loop_color.3mf", "duplicate model metadata", 7680, 9},
+        {"metadata/meta_twice.3mf", "duplicate model metadata", 4, 0},
+        {"metadata/meta_noname.3mf", "invalid model metadata", 4, 0},
+        {"metadata/meta_group_noname.3mf", "metadata is malformed", 12, 0},
+        {"metadata/meta_unknown.3mf", "Unknown Model Metadata", 4, 0},
+        {"mustpass/MUSTPASS_Chapter3.4.1c_MustIgnoreUndefinedMetadataName.3mf", "Unknown Model Metadata", 12, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::vector<PlacedMesh> models;
+        const LoggedWarnings logged;
+        bool malformed = false;
+        ASSERT_EQ(ThreeMfFormat::load((kData / c.file).string(), models, nullptr, nullptr, &malformed),
+                  ThreeMfFormat::LoadOk);
+        EXPECT_TRUE(malformed);
+        EXPECT_TRUE(logged.contains(c.warning));
+        EXPECT_TRUE(logged.contains("metadata is malformed"));
+        ASSERT_EQ(models.size(), 1u);
+        EXPECT_TRUE(models[0].mesh->indicesValid());
+        EXPECT_EQ(models[0].mesh->facetCount(), c.triangles);
+        EXPECT_EQ(usedColors(*models[0].mesh).size(), c.colours);
+    }
+    // A file with sound metadata says nothing of it.
     std::vector<PlacedMesh> models;
-    const LoggedWarnings logged;
-    EXPECT_EQ(ThreeMfFormat::load((kData / "mustpass/MUSTPASS_Chapter3.4.1c_MustIgnoreUndefinedMetadataName.3mf").string(),
-                                  models, nullptr, nullptr), 0);
-    EXPECT_TRUE(logged.contains("Unknown Model Metadata"));
+    bool malformed = true;
+    ASSERT_EQ(ThreeMfFormat::load((kData / "box.3mf").string(), models, nullptr, nullptr, &malformed),
+              ThreeMfFormat::LoadOk);
+    EXPECT_FALSE(malformed);
+}
+
+// Property rules around the one refusal of a mixed object: with a default
+// property every triangle has one, and an attribute of a namespace no 3MF
+// specification defines (declared, not required) is ignored as the core
+// says of namespaces it does not require.
+TEST(ThreeMfFormat, DefaultPropertiesAndUnrequiredNamespacesLoad)
+{
+    std::vector<PlacedMesh> models;
+    ASSERT_EQ(ThreeMfFormat::load((kData / "mixed_pid_with_default.3mf").string(), models, nullptr, nullptr),
+              ThreeMfFormat::LoadOk);
+    ASSERT_EQ(models.size(), 1u);
+    EXPECT_EQ(models[0].mesh->facetCount(), 12u);
+    EXPECT_EQ(usedColors(*models[0].mesh).size(), 3u);
+
+    models.clear();
+    ASSERT_EQ(ThreeMfFormat::load((kData / "undefined_namespace_attribute.3mf").string(), models, nullptr, nullptr),
+              ThreeMfFormat::LoadOk);
+    ASSERT_EQ(models.size(), 1u);
+    EXPECT_EQ(models[0].mesh->facetCount(), 4u);
 }
 
 // Files the 3MF format says a consumer must reject, all of them faults of
@@ -327,9 +380,10 @@ TEST(ThreeMfFormat, RoundTripColoursTextureAndPlacement)
     EXPECT_EQ(back[1].mesh->subMeshes[1].material, t.material);
 }
 
-// A file whose triangles carry a property only in part, without an object
-// default: the triangle without one stays in the mesh as a plain sub-mesh.
-TEST(ThreeMfFormat, TrianglesWithoutPropertyKeepAPlainSubMesh)
+// A file whose triangles carry a property only in part: without an object
+// default the others have no defined property and the file is refused; with
+// one they take it. Centimetres are placed in millimetres.
+TEST(ThreeMfFormat, TrianglesPartlyWithPropertiesNeedTheObjectsDefault)
 {
     modeltest::Scratch dir;
     dir.write("pkg/[Content_Types].xml",
@@ -339,26 +393,43 @@ TEST(ThreeMfFormat, TrianglesWithoutPropertyKeepAPlainSubMesh)
     dir.write("pkg/_rels/.rels",
               R"(<?xml version="1.0" encoding="UTF-8"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
               R"(<Relationship Target="/3D/3dmodel.model" Id="rel0" Type="http://schemas.microsoft.com/3dmanufacturing/2013/01/3dmodel"/></Relationships>)");
-    dir.write("pkg/3D/3dmodel.model",
-              R"(<?xml version="1.0" encoding="UTF-8"?><model unit="centimeter" xmlns="http://schemas.microsoft.com/3dmanufacturing/core/2015/02" )"
-              R"(xmlns:m="http://schemas.microsoft.com/3dmanufacturing/material/2015/02"><resources>)"
-              R"(<m:colorgroup id="1"><m:color color="#FF0000FF"/></m:colorgroup><object id="2" type="model"><mesh><vertices>)"
-              R"(<vertex x="0" y="0" z="0"/><vertex x="1" y="0" z="0"/><vertex x="0" y="1" z="0"/><vertex x="0" y="0" z="1"/>)"
-              R"(</vertices><triangles><triangle v1="0" v2="2" v3="1" pid="1" p1="0"/><triangle v1="0" v2="1" v3="3"/>)"
-              R"(</triangles></mesh></object></resources><build><item objectid="2" transform="1 0 0 0 1 0 0 0 1 1 0 0"/></build></model>)");
-    const std::string cmd = "cd '" + dir.path("pkg") + "' && zip -q -r -X ../partial.3mf '[Content_Types].xml' _rels 3D";
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
-    std::vector<PlacedMesh> models;
-    ASSERT_EQ(ThreeMfFormat::load(dir.path("partial.3mf"), models, nullptr, nullptr), 0);
-    ASSERT_EQ(models.size(), 1u);
-    const MeshData& m = *models[0].mesh;
-    EXPECT_EQ(m.facetCount(), 2u);
-    ASSERT_EQ(m.subMeshes.size(), 2u);
-    EXPECT_EQ(m.subMeshes[0].colorMode, graph::model::kColorPerVertex);
-    EXPECT_EQ(m.subMeshes[1].colorMode, graph::model::kColorUniform);
-    EXPECT_EQ(m.subMeshes[1].facets, (std::vector<std::uint32_t>{0, 1, 3}));
-    EXPECT_FLOAT_EQ(models[0].matrix[0][3], 10.f); // centimetres placed in millimetres
-    EXPECT_FLOAT_EQ(models[0].matrix[0][0], 10.f);
+    for (const bool withDefault : {false, true}) {
+        SCOPED_TRACE(withDefault ? "with a default property" : "without a default property");
+        const std::string object = withDefault ? R"(<object id="2" type="model" pid="1" pindex="1">)"
+                                               : R"(<object id="2" type="model">)";
+        dir.write("pkg/3D/3dmodel.model",
+                  R"(<?xml version="1.0" encoding="UTF-8"?><model unit="centimeter" xmlns="http://schemas.microsoft.com/3dmanufacturing/core/2015/02" )"
+                  R"(xmlns:m="http://schemas.microsoft.com/3dmanufacturing/material/2015/02"><resources>)"
+                  R"(<m:colorgroup id="1"><m:color color="#FF0000FF"/><m:color color="#00FF00FF"/></m:colorgroup>)" +
+                      object +
+                      R"(<mesh><vertices>)"
+                      R"(<vertex x="0" y="0" z="0"/><vertex x="1" y="0" z="0"/><vertex x="0" y="1" z="0"/><vertex x="0" y="0" z="1"/>)"
+                      R"(</vertices><triangles><triangle v1="0" v2="2" v3="1" pid="1" p1="0"/><triangle v1="0" v2="1" v3="3"/>)"
+                      R"(</triangles></mesh></object></resources><build><item objectid="2" transform="1 0 0 0 1 0 0 0 1 1 0 0"/></build></model>)");
+        const std::string file = withDefault ? "with.3mf" : "without.3mf";
+        const std::string cmd = "cd '" + dir.path("pkg") + "' && zip -q -r -X ../" + file + " '[Content_Types].xml' _rels 3D";
+        ASSERT_EQ(std::system(cmd.c_str()), 0);
+        std::vector<PlacedMesh> models;
+        testing::internal::CaptureStdout();
+        const int rc = ThreeMfFormat::load(dir.path(file), models, nullptr, nullptr);
+        const std::string out = testing::internal::GetCapturedStdout();
+        if (!withDefault) {
+            EXPECT_EQ(rc, ThreeMfFormat::LoadUnreadable);
+            EXPECT_TRUE(models.empty());
+            EXPECT_NE(out.find("object 2 has triangles with and without properties and no default property"),
+                      std::string::npos)
+                << out;
+            continue;
+        }
+        ASSERT_EQ(rc, ThreeMfFormat::LoadOk);
+        ASSERT_EQ(models.size(), 1u);
+        const MeshData& m = *models[0].mesh;
+        EXPECT_EQ(m.facetCount(), 2u);
+        EXPECT_EQ(usedColors(m), (std::set<std::uint32_t>{graph::model::packRgba(255, 0, 0, 255),
+                                                          graph::model::packRgba(0, 255, 0, 255)}));
+        EXPECT_FLOAT_EQ(models[0].matrix[0][3], 10.f); // centimetres placed in millimetres
+        EXPECT_FLOAT_EQ(models[0].matrix[0][0], 10.f);
+    }
 }
 
 TEST(ThreeMfFormat, ManifoldCheckIsReal)

@@ -617,6 +617,8 @@ enum class TextId : int {
     DoNotShowAgain = 612,
     TheModelIsLocatedBelowThe = 613,
     ReportSaveFailed = 614,
+    TheModelIsFlatOrTooSmall = 615,
+    TheMetadataOfIsMalformed = 616,
 };
 
-inline constexpr int kTextSlotCount = 615;
+inline constexpr int kTextSlotCount = 617;

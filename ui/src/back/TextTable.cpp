@@ -8,7 +8,7 @@
 
 namespace textTable {
 
-const TextSource kSources[615] = {
+const TextSource kSources[617] = {
     {nullptr, "℃", SlotKind::Fixed}, // 0
     {nullptr, "©", SlotKind::Fixed}, // 1
     {nullptr, "°", SlotKind::Fixed}, // 2
@@ -624,6 +624,8 @@ const TextSource kSources[615] = {
     {"def", QT_TRANSLATE_NOOP("def", "Do not show again"), SlotKind::Translated}, // 612
     {"def", QT_TRANSLATE_NOOP("def", "The model is located below the platform and cannot be sliced. Please adjust it and try again!"), SlotKind::Translated}, // 613
     {"def", QT_TRANSLATE_NOOP("def", "Report save failed!"), SlotKind::Translated}, // 614
+    {"def", QT_TRANSLATE_NOOP("def", "The model is flat or too small to print: it is thinner than 0.01 mm along one axis."), SlotKind::Translated}, // 615
+    {"def", QT_TRANSLATE_NOOP("def", "The metadata of %1 is malformed and was ignored; the model was loaded."), SlotKind::Translated}, // 616
 };
 
 } // namespace textTable

@@ -13,7 +13,7 @@ struct TextSource
     SlotKind kind;
 };
 
-extern const TextSource kSources[615];
+extern const TextSource kSources[617];
 
 // Qt's own widget and dialog texts, translated once only so that the program's
 // catalogues carry them for Qt's dialogs.

@@ -36,6 +36,7 @@
 struct DatMachine;
 
 namespace graph {
+enum class LoadNote;
 class ModelGroup;
 class Tray;
 class Color;
@@ -283,6 +284,9 @@ public:
     // Worker threads: read the file, then hand the models to the GUI thread.
     int loadModel(const QString& path, graph::ModelPtrs& models, bool autoLayout, bool batch,
                   graph::ProgressCallback progress, void* user);
+    // Why the last loadModel on this thread refused its file, or what it
+    // passed over.
+    std::vector<graph::LoadNote> lastLoadNotes() const;
     void loadModelsDone(const QStringList& paths, const std::vector<graph::ModelPtrs>& lists, bool autoLayout);
     void autoPlatformLoadedModel(const graph::ModelPtrs& models);
     int loadProj(const QString& path, graph::ProgressCallback progress, void* user);

@@ -160,6 +160,11 @@ int GraphMgr::loadModel(const QString& path, graph::ModelPtrs& models, bool auto
     return code;
 }
 
+std::vector<graph::LoadNote> GraphMgr::lastLoadNotes() const
+{
+    return m_modelMgr->lastLoadNotes();
+}
+
 void GraphMgr::loadModelsDone(const QStringList& paths, const std::vector<graph::ModelPtrs>& lists, bool autoLayout)
 {
     emit _modelsLoaded(lists, autoLayout, paths);

@@ -362,20 +362,49 @@ void ConnectWidgetMachine::onCheckMacConnect(QString ip)
     m_checkPending = true;
     m_checkIp = ip;
     qApp->installEventFilter(&m_inputBlocker);
+    // A printer listed under the address the user typed is looked for there
+    // again: the network scan may know it only under another address.
+    QVector<com::machine_info_t> lan;
+    m_scanThread.getPrinters(lan);
+    const auto at = [&ip](const com::machine_info_t& p) { return p.ip == ip; };
+    const bool typed = std::none_of(lan.begin(), lan.end(), at)
+                       && std::any_of(m_assignIpScan.printers.begin(), m_assignIpScan.printers.end(), at);
+    if (typed) {
+        m_checkTyped = true;
+        m_assignIpScan.printers.erase(
+            std::remove_if(m_assignIpScan.printers.begin(), m_assignIpScan.printers.end(), at),
+            m_assignIpScan.printers.end());
+        m_assignIpScan.setAssignIp(ip);
+        m_assignDone = connect(&m_assignIpScan, &QThread::finished, this, &ConnectWidgetMachine::onAssipIPThreadFinished);
+        m_assignIpScan.start();
+        return;
+    }
     m_scanDone = connect(&m_scanThread, &QThread::finished, this, &ConnectWidgetMachine::onScanThreadFinished);
     m_scanThread.start();
 }
 
 QVector<com::machine_info_t> ConnectWidgetMachine::mergePrinters(const QVector<com::machine_info_t>& lan,
-                                                                 const QVector<com::machine_info_t>& typed)
+                                                                 const QVector<com::machine_info_t>& typed,
+                                                                 const QString& asked)
 {
     QVector<com::machine_info_t> merged = lan;
+    const QHostAddress askedAddress(asked.trimmed());
     for (const com::machine_info_t& printer : typed) {
-        const bool known = std::any_of(lan.begin(), lan.end(), [&printer](const com::machine_info_t& p) {
+        const auto same = std::find_if(merged.begin(), merged.end(), [&printer](const com::machine_info_t& p) {
             return p.ip == printer.ip || p.mac == printer.mac;
         });
-        if (!known)
+        if (same == merged.end()) {
             merged.append(printer);
+            continue;
+        }
+        // The user said where to reach this printer: it keeps its place in
+        // the list but is connected at the typed address.
+        const bool isAsked = !askedAddress.isNull()
+                             && QHostAddress(printer.ip).isEqual(askedAddress, QHostAddress::ConvertV4MappedToIPv4);
+        if (isAsked && same->ip != printer.ip) {
+            same->ip = printer.ip;
+            same->port = printer.port;
+        }
     }
     return merged;
 }
@@ -405,8 +434,11 @@ void ConnectWidgetMachine::onScanFinished()
     const QVector<com::machine_info_t> typed = m_assignIpScan.printers;
     if (m_checkPending) {
         m_checkPending = false;
-        const auto found = std::find_if(lan.begin(), lan.end(), [this](const com::machine_info_t& p) { return p.ip == m_checkIp; });
-        if (found != lan.end()) {
+        const QVector<com::machine_info_t>& looked = m_checkTyped ? typed : lan;
+        m_checkTyped = false;
+        const auto found =
+            std::find_if(looked.begin(), looked.end(), [this](const com::machine_info_t& p) { return p.ip == m_checkIp; });
+        if (found != looked.end()) {
             if (found->isConnected != 0) {
                 if (!silentStartup())
                     PellMsgDlg::warning(MainWndPtr::get(), TextMgr::get(TextId::TheCurrentPrinterIsInUse));
@@ -420,7 +452,8 @@ void ConnectWidgetMachine::onScanFinished()
         return;
     }
     m_cells.clear();
-    const QVector<com::machine_info_t> merged = mergePrinters(lan, typed);
+    const QVector<com::machine_info_t> merged =
+        mergePrinters(lan, typed, m_assignIpPending ? ConfigMgr::inst().assignIp : QString());
     emit itemSelected(false, QString());
     if (m_assignIpPending) {
         // The typed text may carry spaces or another spelling of the address.

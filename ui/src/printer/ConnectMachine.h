@@ -73,9 +73,11 @@ public:
     void translate() override;
     DatMachineCon getData() const;
     // LAN results first, then the typed-address results not already there
-    // by address or MAC.
+    // by address or MAC. A printer found at `asked`, the address just typed,
+    // is listed under it even where the LAN scan knows it by another one.
     static QVector<com::machine_info_t> mergePrinters(const QVector<com::machine_info_t>& lan,
-                                                      const QVector<com::machine_info_t>& typed);
+                                                      const QVector<com::machine_info_t>& typed,
+                                                      const QString& asked = QString());
     static DatMachineCon connectionOf(const com::machine_info_t& printer);
     // The cells of a table scan's merged list (the end of a table scan).
     void showPrinters(const QVector<com::machine_info_t>& merged);
@@ -101,6 +103,7 @@ private:
     InputBlockEventFilter m_inputBlocker;
     bool m_assignIpPending = false;
     bool m_checkPending = false;
+    bool m_checkTyped = false;  // the check asks the typed address, not the network
     QString m_checkIp;
     QPointer<TableWidgetItemMachine> m_checkCell;
     QMetaObject::Connection m_scanDone;

@@ -3,6 +3,8 @@
 #include "back/TextMgr.h"
 #include "core/GraphMgr.h"
 
+#include <graph/ModelManager.h>
+
 #include <logging/Log.h>
 
 #include <QFileInfo>
@@ -26,7 +28,31 @@ void TaskLoadFile::report(int percent)
 
 void TaskLoadFile::updateCall(int percent, void* user) { static_cast<TaskLoadFile*>(user)->report(percent); }
 
-bool TaskLoadFile::checkRet(int result)
+QStringList TaskLoadFile::takeWarnings()
+{
+    QMutexLocker locker(&m_warningLock);
+    QStringList warnings;
+    warnings.swap(m_warnings);
+    return warnings;
+}
+
+QString TaskLoadFile::takeNotes()
+{
+    QString reason;
+    for (const graph::LoadNote note : GraphMgr::inst().lastLoadNotes()) {
+        if (note == graph::LoadNote::FlatOrTooSmall) {
+            reason = TextMgr::get(TextId::TheModelIsFlatOrTooSmall);
+        } else if (note == graph::LoadNote::MalformedMetadata) {
+            const QString text = TextMgr::get(TextId::TheMetadataOfIsMalformed).arg(QFileInfo(m_files.value(m_current)).fileName());
+            TES_LOG(warning, "import", "metadata malformed, passed over: {}", m_files.value(m_current).toStdString());
+            QMutexLocker locker(&m_warningLock);
+            m_warnings.append(text);
+        }
+    }
+    return reason;
+}
+
+bool TaskLoadFile::checkRet(int result, const QString& reason)
 {
     if (result == 0)
         return true;
@@ -35,6 +61,8 @@ bool TaskLoadFile::checkRet(int result)
     error.text = TextMgr::get(TextId::LoadFileFailed) + QLatin1Char(' ') + m_files.value(m_current);
     if (result == 2)
         error.text += QLatin1Char('\n') + TextMgr::get(TextId::OutOfMemory);
+    if (!reason.isEmpty())
+        error.text += QLatin1Char('\n') + reason;
     emit errored(error);
     return false;
 }
@@ -68,7 +96,7 @@ void TaskLoadFile::run()
             std::vector<graph::ModelPtr> fileModels;
             const int result = graph.loadModel(m_files.at(m_current), fileModels, m_autoLayout, true,
                                                &TaskLoadFile::updateCall, this);
-            if (checkRet(result)) {
+            if (checkRet(result, takeNotes())) {
                 loaded.append(m_files.at(m_current));
                 runModels.insert(runModels.end(), fileModels.begin(), fileModels.end());
                 lists.push_back(std::move(fileModels));
@@ -95,7 +123,8 @@ void TaskLoadFile::run()
         if (prms.contains(kind)) {
             checkRet(graph.loadPrm(path, fileModels, m_autoLayout, &TaskLoadFile::updateCall, this));
         } else if (models.contains(kind)) {
-            checkRet(graph.loadModel(path, fileModels, m_autoLayout, false, &TaskLoadFile::updateCall, this));
+            const int result = graph.loadModel(path, fileModels, m_autoLayout, false, &TaskLoadFile::updateCall, this);
+            checkRet(result, takeNotes());
         } else {
             continue;
         }

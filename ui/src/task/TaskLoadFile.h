@@ -8,6 +8,7 @@
 
 #include <graph/Model.h>
 
+#include <QMutex>
 #include <QStringList>
 
 #include <vector>
@@ -23,14 +24,24 @@ public:
     void run() override;
 
     static void updateCall(int percent, void* user);
+    // What the last run passed over and the user should know (translated),
+    // emptied by the call; safe from any thread.
+    QStringList takeWarnings();
 
 signals:
     // At the end of every run: the models the run added (empty after a project).
     void loadFinished(const std::vector<graph::ModelPtr>& models);
 
 private:
-    bool checkRet(int result);
+    // `reason`: why the file was refused, when known (translated).
+    bool checkRet(int result, const QString& reason = QString());
+    // The notes of the model load just done: reasons for a refusal go into
+    // the error, the rest into the warnings.
+    QString takeNotes();
     void report(int percent);
+
+    QMutex m_warningLock;
+    QStringList m_warnings;
 
     QStringList m_files;
     bool m_autoLayout = false;

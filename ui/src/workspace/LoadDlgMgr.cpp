@@ -329,6 +329,10 @@ void LoadDlgMgr::checkModelsAfterLoad(const graph::ModelPtrs& models)
     std::vector<graph::ModelPtrs> pending;
     pending.swap(pendingPlacements);
     loadRunning = false;
+    // What the load passed over, before any dialog of the models follows.
+    const QStringList warnings = loadTask->takeWarnings();
+    if (!warnings.isEmpty())
+        PellMsgDlg::warning(MainWndPtr::get(), warnings.join(QLatin1Char('\n')));
     if (!standardLoad && ConfigMgr::general().modelConfirm) {
         ModelConfirmDlg dialog(nullptr);
         dialog.exec();

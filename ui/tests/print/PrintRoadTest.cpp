@@ -451,6 +451,30 @@ TEST_F(Road, TheEstimateReportRunsTheEngine)
     EXPECT_EQ(reportFolders(), before);
 }
 
+// Every estimate slices into a temporary folder of its own: the same scene
+// estimated twice gives the same ink and pass figures.
+TEST_F(Road, TwoEstimatesOfOneSceneGiveTheSameFigures)
+{
+    ASSERT_NO_FATAL_FAILURE(loadSmallTray());
+    EstimateReportMgr& mgr = EstimateReportMgr::inst();
+    std::vector<graph::EstimateReportResult> results;
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        QSignalSpy ready(&mgr, &EstimateReportMgr::reportReady);
+        const auto shown = uitest::onNextModal([](QWidget* dialog) { uitest::pressEscape(dialog); }, kEngineMs);
+        ASSERT_TRUE(AppLinks::inst().startEstimateReport("Same scene", false, false));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ready.count() > 0; }, kEngineMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return shown->seen; }, 60000));
+        results.push_back(ready.first()[1].value<graph::EstimateReportResult>());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !mgr.isBusy(); }, 60000));
+    }
+    ASSERT_EQ(results[0].cmykwtsResult.size(), 7u);
+    EXPECT_EQ(results[0].cmykwtsResult, results[1].cmykwtsResult);
+    EXPECT_EQ(results[0].channelResult, results[1].channelResult);
+    EXPECT_EQ(results[0].channelIntervalResult, results[1].channelIntervalResult);
+    EXPECT_EQ(results[0].totalLayers, results[1].totalLayers);
+}
+
 // Closing while a file is saved asks question 512 through the program's own
 // close road (the managers exist before the task starts): No keeps the
 // save running, Yes lets the close go on (the save cannot abort).

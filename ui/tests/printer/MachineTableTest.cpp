@@ -40,18 +40,39 @@ TEST(MachineTable, MergeKeepsLanPlacesAndDropsTypedDuplicates)
         const char* name;
         QVector<com::machine_info_t> lan, typed;
         QStringList ips;
+        QString asked;
+        QList<quint16> ports;
     };
     const Case cases[] = {
         {"same address", {printer("10.0.0.1", "a"), printer("10.0.0.2", "b")}, {printer("10.0.0.2", "x")}, {"10.0.0.1", "10.0.0.2"}},
         {"same MAC", {printer("10.0.0.1", "a")}, {printer("10.0.0.9", "a")}, {"10.0.0.1"}},
         {"new one appended", {printer("10.0.0.1", "a")}, {printer("10.0.0.9", "z")}, {"10.0.0.1", "10.0.0.9"}},
         {"typed only", {}, {printer("10.0.0.9", "z")}, {"10.0.0.9"}},
+        // The address just typed wins over the one the network scan found,
+        // in the LAN entry's place; an earlier typed address does not.
+        {"same MAC at the typed address",
+         {printer("10.0.0.1", "a"), printer("10.0.0.2", "b")},
+         {printer("127.0.0.1", "a", "TS270", 7000)},
+         {"127.0.0.1", "10.0.0.2"},
+         " 127.0.0.1 ",
+         {7000, 5000}},
+        {"same MAC at an earlier typed address",
+         {printer("10.0.0.1", "a")},
+         {printer("127.0.0.1", "a", "TS270", 7000)},
+         {"10.0.0.1"},
+         "10.0.0.7",
+         {5000}},
     };
     for (const Case& c : cases) {
         QStringList ips;
-        for (const com::machine_info_t& p : ConnectWidgetMachine::mergePrinters(c.lan, c.typed))
+        QList<quint16> ports;
+        for (const com::machine_info_t& p : ConnectWidgetMachine::mergePrinters(c.lan, c.typed, c.asked)) {
             ips.append(p.ip);
+            ports.append(p.port);
+        }
         EXPECT_EQ(ips, c.ips) << c.name;
+        if (!c.ports.isEmpty())
+            EXPECT_EQ(ports, c.ports) << c.name;
     }
 }
 

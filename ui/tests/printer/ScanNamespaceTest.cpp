@@ -160,6 +160,72 @@ TEST(ConnectNamespaces, TypedAddressOfThisComputerFindsItsPrinter)
         << output.toStdString();
 }
 
+// Inside a namespace whose only interface address is 10.78.0.1: the network
+// scan lists the printer on this computer first, then the user types
+// 127.0.0.1. The cell takes the typed address and a double click connects
+// there, whether the printer serves every address or only the loopback one.
+void typedAddressWinsOverTheScannedOne()
+{
+    for (const bool everyAddress : {true, false}) {
+        SCOPED_TRACE(everyAddress ? "listening on every address" : "listening on 127.0.0.1");
+        comsim::PrinterSim::Options options;
+        options.discovery = true;
+        options.address = everyAddress ? QHostAddress(QHostAddress::AnyIPv4) : QHostAddress(QHostAddress::LocalHost);
+        comsim::PrinterSim sim(options);
+        ASSERT_TRUE(sim.start()) << sim.errorString().toStdString();
+        ConnectDlg dialog(nullptr);
+        dialog.show();
+        ConnectWidgetMachine& page = *dialog.prefTab()->machinePage();
+        TableWidgetItemMachine* cell = scanUntilFound(page);
+        ASSERT_NE(cell, nullptr);
+        // Announced only where it can be reached.
+        EXPECT_EQ(cell->connection.ip, everyAddress ? "10.78.0.1" : "127.0.0.1");
+
+        ConfigMgr::inst().assignIp = "127.0.0.1";
+        const auto input = uitest::answerNextModal("OK");
+        page.onInputIp();
+        ASSERT_TRUE(input->seen);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return page.scanButton()->isEnabled(); }, 60000));
+        ASSERT_EQ(page.cells().size(), 1);
+        cell = static_cast<TableWidgetItemMachine*>(page.cells()[0]);
+        EXPECT_EQ(cell->connection.ip, "127.0.0.1");
+        EXPECT_EQ(cell->connection.port, QString::number(sim.port()));
+
+        const auto failed = uitest::onNextModalWhere(
+            [](QWidget* box) { return uitest::dialogText(box).contains("failed"); }, &uitest::pressEscape);
+        QTest::mouseDClick(cell, Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return UiStateMgr::inst().status.connected || failed->seen; }, 60000));
+        failed->disarmed = true;
+        EXPECT_FALSE(failed->seen) << failed->text.toStdString();
+        EXPECT_EQ(UiStateMgr::inst().status.printer.ip, "127.0.0.1");
+        EXPECT_EQ(sim.connectionsAccepted(), 1);
+        com::ComMgr::inst()->disconnect();
+        QTest::qWaitFor([] { return !com::ComMgr::inst()->isConnect(); }, 60000);
+        DatStatus status = UiStateMgr::inst().status;
+        status.connected = false;
+        UiStateMgr::inst().setStatus(status, nullptr);
+    }
+}
+
+TEST(ConnectNamespaces, TheTypedAddressIsWhereTheCellConnects)
+{
+    if (qEnvironmentVariableIsSet(kInner)) {
+        typedAddressWinsOverTheScannedOne();
+        return;
+    }
+    comtest::HeldNamespace ns;
+    if (!ns.make() || !ns.ip({"link", "add", "v0", "type", "veth", "peer", "name", "v1"})
+        || !ns.ip({"addr", "add", "10.78.0.1/24", "broadcast", "10.78.0.255", "dev", "v0"})
+        || !ns.ip({"link", "set", "v1", "up"}) || !ns.ip({"link", "set", "v0", "up"}))
+        GTEST_SKIP() << "network namespaces cannot be made here";
+    QByteArray output;
+    QProcessEnvironment inner;
+    inner.insert("QT_QPA_PLATFORM", "offscreen");
+    EXPECT_TRUE(comtest::runInside(ns, kInner, QStringLiteral("ConnectNamespaces.TheTypedAddressIsWhere*"), output,
+                                   inner))
+        << output.toStdString();
+}
+
 TEST(ConnectNamespaces, FindsChecksConnectsAndAppliesARealPrinter)
 {
     if (qEnvironmentVariableIsSet(kInner)) {

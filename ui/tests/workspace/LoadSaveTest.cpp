@@ -409,3 +409,19 @@ TEST_F(LoadSave, SaveIntoReadOnlyFolderFailsAndKeepsTheOldFile)
     QFile::setPermissions(dir.filePath("locked"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     (void)g;
 }
+
+// A 3MF file whose only fault is in its metadata loads, and one box says so
+// before anything else the load shows.
+TEST_F(LoadSave, MalformedMetadataLoadsWithOneWarning)
+{
+    LoadDlgMgr& mgr = LoadDlgMgr::inst();
+    QSignalSpy finished(mgr.loadFileTask(), &TaskLoadFile::loadFinished);
+    auto warning = uitest::answerNextModal(QStringLiteral("OK"));
+    const QString file = QStringLiteral(TES_TEST_DATA_DIR "/3mf/metadata/meta_twice.3mf");
+    ASSERT_TRUE(mgr.loadFile(QStringList{file}, true));
+    ASSERT_TRUE(waitLoaded(finished));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return warning->seen; }, 60000));
+    EXPECT_EQ(warning->text, "The metadata of meta_twice.3mf is malformed and was ignored; the model was loaded.");
+    EXPECT_EQ(GraphMgr::inst().getModelCnt(), 1);
+    EXPECT_TRUE(mgr.loadFileTask()->takeWarnings().isEmpty()) << "shown once";
+}

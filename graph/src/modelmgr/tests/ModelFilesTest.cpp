@@ -67,6 +67,41 @@ protected:
     std::vector<int> percents;
 };
 
+// What a load refused its file for, or passed over, is there for the
+// caller to tell the user; each load starts with no notes.
+TEST_F(ModelFilesTest, LoadsLeaveNotesOfWhyAndWhatWasPassedOver)
+{
+    QFile sheet(dir->filePath("sheet.wrl"));
+    ASSERT_TRUE(sheet.open(QIODevice::WriteOnly));
+    sheet.write("#VRML V2.0 utf8\nShape { geometry Box { size 10 10 0.005 } }\n");
+    sheet.close();
+    struct Case {
+        const char* name;
+        QString path;
+        int result;
+        std::vector<LoadNote> notes;
+    };
+    const Case cases[] = {
+        {"flat sheet, size check on", sheet.fileName(), 1, {LoadNote::FlatOrTooSmall}},
+        {"metadata named twice", kData + "/3mf/metadata/meta_twice.3mf", 0, {LoadNote::MalformedMetadata}},
+        {"sound file", kData + "/3mf/box.3mf", 0, {}},
+        {"damaged for another reason", kData + "/3mf/refused/mixed_pid.3mf", 1, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<ModelPtr> models;
+        bool isError = false;
+        EXPECT_EQ(load(c.path, models, isError), c.result);
+        EXPECT_EQ(mgr->lastLoadNotes(), c.notes);
+        EXPECT_EQ(models.empty(), c.result != 0);
+    }
+    // A load of several files keeps the notes of each.
+    std::vector<std::vector<ModelPtr>> lists;
+    bool isError = false;
+    mgr->loadModels(lists, isError, {sheet.fileName(), kData + "/3mf/metadata/meta_twice.3mf"}, nullptr, nullptr);
+    EXPECT_EQ(mgr->lastLoadNotes(), (std::vector<LoadNote>{LoadNote::FlatOrTooSmall, LoadNote::MalformedMetadata}));
+}
+
 TEST_F(ModelFilesTest, EveryExtensionOnRealFiles)
 {
     struct Case

@@ -6,6 +6,7 @@
 
 #include <signal.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -201,13 +202,23 @@ TEST_F(SliceExportTest, DitherJobRunsTheVoxelStepBeforeTheEngine)
 {
     script("exit 0\n");
     param.sliceConfig.dither.enable = true;
+    // A temporary folder of this test's own: other tests fill the voxel
+    // step's folder in the shared one meanwhile.
+    QTemporaryDir temp(dir->filePath("tmp-XXXXXX"));
+    ASSERT_TRUE(temp.isValid());
+    const QByteArray savedTemp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", temp.path().toLocal8Bit());
     auto job = tes::slice::create({});
     tes::slice::Scope scope(job);
     // A job without voxel groups stops in the voxel step.
     EXPECT_EQ(mgr->saveZqx(param, {}, false, nullptr, nullptr), -1);
+    qputenv("TMPDIR", savedTemp);
     EXPECT_EQ(job->firstFailure.value("reason").toString(), QStringLiteral("EMPTY_VOXEL_INPUT"));
-    // The engine never ran.
+    // The engine never ran, and the refused job left no folder behind.
     EXPECT_EQ(mgr->abortSlice(), 1);
+    const QDir privateTemp(temp.path() + QStringLiteral("/.Tessaro-") + QString::number(::geteuid()));
+    EXPECT_FALSE(privateTemp.exists(QStringLiteral("voxelResult")))
+        << privateTemp.entryList(QDir::AllEntries | QDir::NoDotAndDotDot).join(' ').toStdString();
 }
 
 // The whole print-job road with the real engine: the manager writes the job
