@@ -2,6 +2,7 @@
 #include "MeshArrays.h"
 #include "RepairServices.h"
 #include "ShellOrientation.h"
+#include "SurfaceMending.h"
 
 #include "halvane/halvane.h"
 
@@ -82,6 +83,9 @@ int halvane_watertight_mesh(const float* xyz, uint64_t vertexCount, const uint32
         if (const int status = hlv::api::buildMeshFromArrays(xyz, vertexCount, indices, triangleCount, mesh)) {
             return status;
         }
+        // Repeated and stray faces, cracks and crowded edges are mended on
+        // the surface; the converter would bridge them as gaps.
+        hlv::mendWeldedCopy(mesh);
         if (!hlv::repair_api::services::watertightBuiltIn(mesh)) {
             logDirect("[ERROR] Watertight conversion failed");
             return 7;
