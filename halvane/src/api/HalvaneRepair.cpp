@@ -85,8 +85,8 @@ int halvane_watertight_mesh(const float* xyz, uint64_t vertexCount, const uint32
         }
         // Repeated and stray faces, cracks and crowded edges are mended on
         // the surface; the converter would bridge them as gaps.
-        hlv::mendWeldedCopy(mesh);
-        if (!hlv::repair_api::services::watertightBuiltIn(mesh)) {
+        const bool mended = hlv::mendWeldedCopy(mesh).changed();
+        if (!hlv::repair_api::services::watertightBuiltIn(mesh, mended)) {
             logDirect("[ERROR] Watertight conversion failed");
             return 7;
         }
