@@ -542,6 +542,8 @@ TEST_F(Roads, ClassicRoadRepairsOrLeavesItsDefectsNamed)
     const char* const kAcrossRightAngles = "a reversed face between faces at right angles is not seen";
     const char* const kWholeShell = "a shell wound inside out as a whole is not seen";
     const char* const kBetweenShells = "shells touching or crossing one another are not seen";
+    // The road stops short here, and its last check names what is left.
+    const std::string kUnwelded = "corners that coincide without a shared index are not joined: seams stay open";
     // Per case: empty when the road repairs it, else why its result is not
     // the intended solid.
     const std::map<std::string, std::string> unseen = {
@@ -564,7 +566,7 @@ TEST_F(Roads, ClassicRoadRepairsOrLeavesItsDefectsNamed)
         {"three duplicated faces, one reversed", ""},
         {"zero-area needle along a split edge", ""},
         {"boxes sharing one edge", ""},
-        {"holed sphere", ""},
+        {"holed sphere", kUnwelded},
         {"mixed surface defects", ""},
         {"stray triangle 20 mm away", ""},
         {"touching boxes", kBetweenShells},
@@ -579,8 +581,13 @@ TEST_F(Roads, ClassicRoadRepairsOrLeavesItsDefectsNamed)
             continue;
         }
         const ClassicOutcome classic = classicRoad(c.mesh);
-        // On every case of the table the road's last check finds nothing
-        // left; a road that stops short must name what it left.
+        if (expected->second == kUnwelded) {
+            EXPECT_FALSE(classic.repaired) << "the classic road now repairs this case: " << expected->second;
+            EXPECT_FALSE(classic.left.empty());
+            continue;
+        }
+        // On every other case of the table the road's last check finds
+        // nothing left; a road that stops short must name what it left.
         EXPECT_TRUE(classic.repaired) << classic.left;
         if (!classic.repaired)
             continue;
@@ -593,6 +600,69 @@ TEST_F(Roads, ClassicRoadRepairsOrLeavesItsDefectsNamed)
             EXPECT_FALSE(intended) << "the classic road now repairs this case: " << expected->second;
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+// The generator's million-triangle torus with the defects the surface steps
+// mend (holes, repeated faces, T-junction cracks, reversed faces and
+// patches), one road per test so that each keeps its own time limit.
+class LargeRoads : public Roads {
+protected:
+    void SetUp() override
+    {
+        Roads::SetUp();
+        const brokenmesh::Mesh closed = brokenmesh::wavyTorus(1000000);
+        brokenmesh::Manifest manifest;
+        const unsigned defects = brokenmesh::Holes | brokenmesh::DuplicateFaces | brokenmesh::Cracks |
+                                 brokenmesh::FlippedFaces | brokenmesh::FlippedPatches;
+        const brokenmesh::Mesh broken = brokenmesh::breakMesh(closed, defects, brokenmesh::Options{}, manifest);
+        ASSERT_GT(manifest.holes + manifest.duplicates + manifest.cracks, 0);
+        const repairwire::Mesh whole = fromBroken(closed);
+        large = Case{"1M torus with surface defects", fromBroken(broken), volumeOf(whole), 1, false, true,
+                     closed.triangles.size()};
+    }
+
+    Case large{"", {}, 0, 0, false, false};
+};
+
+TEST_F(LargeRoads, MeshOnlyWorkerMendsOnTheSurface)
+{
+    repairwire::writeMesh(path("in.vmr"), large.mesh);
+    const WorkerResult r = runWorker({path("in.vmr"), path("out.vmr"), "--mesh-only"});
+    EXPECT_TRUE(judge(large, "mesh-only", r, true).repaired) << r.err.toStdString();
+}
+
+TEST_F(LargeRoads, DefaultWorkerNeedsNoRebuild)
+{
+    repairwire::writeMesh(path("in.vmr"), large.mesh);
+    const WorkerResult r = runWorker({path("in.vmr"), path("out.vmr")});
+    EXPECT_TRUE(judge(large, "default", r, true).repaired) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains("REPAIR_MESH_PASS status=0 finished=1"));
+}
+
+TEST_F(LargeRoads, WholeFileRepairMendsOnTheSurface)
+{
+    halvane_init();
+    writeStl(large.mesh, path("in.stl").toStdString());
+    ASSERT_EQ(halvane_repair(path("in.stl").toUtf8().constData(), path("out.stl").toUtf8().constData()), 0);
+    judgeMesh(large, "halvane_repair", readStl(path("out.stl").toStdString()), true, 1e-4, true);
+}
+
+TEST_F(LargeRoads, WatertightConverterMendsOnTheSurface)
+{
+    halvane_init();
+    HalvaneMesh out{};
+    ASSERT_EQ(halvane_watertight_mesh(large.mesh.positions.data(), large.mesh.positions.size() / 3,
+                                      large.mesh.indices.data(), large.mesh.indices.size() / 3, &out),
+              0);
+    repairwire::Mesh result;
+    result.positions.assign(out.xyz, out.xyz + 3 * out.vertexCount);
+    result.indices.assign(out.indices, out.indices + 3 * out.triangleCount);
+    halvane_free_mesh(&out);
+    judgeMesh(large, "watertight", result, true, 1e-4, true);
 }
 
 } // namespace
