@@ -257,12 +257,8 @@ std::unique_ptr<PartStorage> runPart(const RepairMeshView& input, RepairPartRepo
     // Repeated, zero-area and stray faces, cracks and crowded edges are
     // mended on the surface first: left in, they send a model that needs
     // no new geometry to the voxel rebuild, or close into double sheets.
-    context.progress(2, 0.0f, "Mending the surface");
     const SurfaceMendStats mended = mendSurface(mesh, &faceOrigin);
     context.checkDeadline();
-    if (mesh.triangles.empty()) {
-        throw Failure(StatusNoMesh, "Input contains no usable triangles after preprocessing");
-    }
 
     context.progress(2, 0.0f, "Repairing open boundaries");
     if (mended.changed() ? mesh.countBoundaryEdges() > 0 : report.before.boundaryEdges > 0) {

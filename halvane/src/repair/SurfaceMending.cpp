@@ -127,6 +127,10 @@ std::uint64_t dropDegenerateFaces(MeshData& mesh, double tolerance, std::vector<
             ++dropped;
         }
     }
+    // A mesh of nothing but such faces is left to the callers' own errors.
+    if (dropped == mesh.triangles.size()) {
+        return 0;
+    }
     if (dropped) {
         keepFaces(mesh, keep, origin);
     }
@@ -339,6 +343,9 @@ std::uint64_t stitchTJunctions(MeshData& mesh, double tolerance, std::vector<std
             grid[cellOf(at(mesh, v))].push_back(v);
         }
     }
+    // Near an end a vertex is a copy left unwelded, the boundary stitching's
+    // to join, not a T-junction.
+    const double inside = 64 * tolerance;
     // The vertex nearest to a that lies inside the segment a-b.
     const auto firstOnEdge = [&](std::uint32_t a, std::uint32_t b, std::uint32_t c) {
         const Vec3d pa = at(mesh, a), pb = at(mesh, b);
@@ -346,7 +353,7 @@ std::uint64_t stitchTJunctions(MeshData& mesh, double tolerance, std::vector<std
         const double length = d.length();
         std::uint32_t best = UINT32_MAX;
         double bestT = 2;
-        if (length <= 2 * tolerance) {
+        if (length <= 2 * inside) {
             return best;
         }
         const int steps = static_cast<int>(std::ceil(length / cell));
@@ -371,7 +378,8 @@ std::uint64_t stitchTJunctions(MeshData& mesh, double tolerance, std::vector<std
                             }
                             const Vec3d w = at(mesh, v) - pa;
                             const double along = w.dot(d) / length;
-                            if (along <= tolerance || along >= length - tolerance) {
+                            if (along <= inside || along >= length - inside || along < 0.01 * length ||
+                                along > 0.99 * length) {
                                 continue;
                             }
                             const double off = (w - d * (along / length)).length();
@@ -496,12 +504,23 @@ std::uint64_t splitSheets(MeshData& mesh)
         }
     });
     // One vertex per fan: the first fan keeps the vertex, each other fan
-    // takes a copy of it.
+    // takes a copy of it. A vertex on an open edge stays whole: its fans
+    // fall apart at a crack or a hole, which the hole filling closes.
     std::vector<std::uint32_t> fanOwner(mesh.vertices.size(), UINT32_MAX);
+    std::vector<std::uint8_t> open(mesh.vertices.size(), 0);
+    forEachEdge(uses, [&](std::size_t begin, std::size_t end) {
+        if (end - begin == 1) {
+            open[uses[begin].key >> 32] = 1;
+            open[static_cast<std::uint32_t>(uses[begin].key)] = 1;
+        }
+    });
     std::unordered_map<std::uint32_t, std::uint32_t> copyOfFan;
     std::uint64_t added = 0;
     for (std::uint32_t c = 0; c < corners; ++c) {
         std::uint32_t& v = mesh.triangles[c / 3].indices[c % 3];
+        if (open[v]) {
+            continue;
+        }
         const std::uint32_t fan = root(c);
         if (fanOwner[v] == UINT32_MAX) {
             fanOwner[v] = fan;
