@@ -1,6 +1,6 @@
-// The voxel rebuild pinned byte for byte: holed meshes repaired along the
-// default road (the Standard voxel size, the file route the C interface
-// takes) and broken ones at coarse voxels, each digest held against the value
+// The repair pinned byte for byte: holed meshes repaired along the default
+// road (the Standard voxel size, the file route the C interface takes) and
+// broken ones rebuilt at coarse voxels, each digest held against the value
 // the rebuild gave when it was recorded. A faster rebuild must give the same
 // bytes; one thread or many must too.
 #include "MeshData.h"
@@ -82,10 +82,13 @@ TEST_P(RebuildDigest, DefaultRoadWritesTheRecordedBytes)
     EXPECT_EQ(fnv1a(bytes.data(), bytes.size()), c.bytesDigest) << std::hex << fnv1a(bytes.data(), bytes.size());
 }
 
+// Holes alone are filled in place on this road (about the input's own
+// triangles, not millions of voxel triangles); the bytes of that fill are
+// pinned here, the rebuild's below.
 INSTANTIATE_TEST_SUITE_P(HoledMeshes, RebuildDigest,
     ::testing::Values(
-        FileCase{"torus", [] { return holedTorus(20000, brokenmesh::Holes); }, 0x3a49cd0add2aa5b3ull, 2481728},
-        FileCase{"sphere", [] { return brokenmesh::holedSphere(60, 5.0f, 12); }, 0x9a3002d8b1059eeeull, 3138652}),
+        FileCase{"torus", [] { return holedTorus(20000, brokenmesh::Holes); }, 0x71583cc4387fb6a2ull, 19752},
+        FileCase{"sphere", [] { return brokenmesh::holedSphere(60, 5.0f, 12); }, 0xb5260e15a67a13d7ull, 7080}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The pipeline on broken meshes at coarse voxels, with one thread and with

@@ -89,6 +89,19 @@ public:
     int execute();
 
 private:
+    // The road's steps, in order; each returns the exit code to stop with,
+    // or nothing to go on.
+    void prepareRequest();
+    std::optional<int> rebuildSheets();
+    std::optional<int> tryMeshPass();
+    std::optional<int> uniteComponents();
+    std::optional<int> runLibrary();
+    std::optional<int> reportAndGate(RepairPartReport& report);
+    repairwire::Mesh takeOutput();
+    std::optional<int> cleanVoxelShells(const RepairPartReport& report, repairwire::Mesh& output);
+    std::optional<int> transferOwnAppearance(const RepairPartReport& report, repairwire::Mesh& output);
+    int writeOutput(repairwire::Mesh& output);
+
     void timeCheck()
     {
         if (run_.timeSpent())
@@ -106,212 +119,259 @@ private:
     const Settings& settings_;
     Progress& run_;
     repairwire::Mesh& input_;
+
+    // What the steps hand on.
+    std::unique_ptr<repairwire::Views> views_;
+    RepairPipelineInput request_{};
+    RepairPipelineOptions options_{};
+    std::vector<float> plainColor_;
+    bool images_ = false;
+    hlv::PipelinePtr handle_{nullptr, repair_pipeline_deinit};
+    RepairPipelineResult result_{};
+    std::uint64_t inputTriangles_ = 0;
+    std::optional<repairwire::Mesh> own_; // a result of the worker's own passes
+    RepairPartReport synthetic_{};        // and its report
+    bool sheetResult_ = false;
+    bool meshPassResult_ = false;
+    bool unionResult_ = false;
+    bool unionRan_ = false;
+    repairappearance::componentunion::Stats unionReport_;
+    CoordinateNormalization normalization_;
 };
 
 int RepairRun::execute()
 {
-    // Step 1: the request.
-    auto views = std::make_unique<repairwire::Views>(input_);
-    RepairPipelineInput request{};
-    request.structSize = 24;
-    request.abiVersion = 1;
-    request.meshes = &views->mesh();
-    request.meshCount = 1;
+    prepareRequest();
+    handle_ = hlv::openPipeline();
+    if (!handle_)
+        return 3;
+    result_ = RepairPipelineResult{};
+    result_.structSize = 552;
+    inputTriangles_ = input_.indices.size() / 3;
 
-    RepairPipelineOptions options{};
-    options.structSize = 72;
-    options.rebuildMode = settings_.meshOnly ? 0 : 1;
-    std::vector<float> plainColor;
-    const bool uniform = uniformColor(input_, plainColor);
-    bool images = false;
-    if (options.rebuildMode == 1 && !input_.cornerUvs.empty())
+    if (const std::optional<int> stop = rebuildSheets())
+        return *stop;
+    if (const std::optional<int> stop = tryMeshPass())
+        return *stop;
+    if (const std::optional<int> stop = uniteComponents())
+        return *stop;
+    if (const std::optional<int> stop = runLibrary())
+        return *stop;
+
+    RepairPartReport report{};
+    if (const std::optional<int> stop = reportAndGate(report))
+        return *stop;
+    repairwire::Mesh output = takeOutput();
+    if (const std::optional<int> stop = cleanVoxelShells(report, output))
+        return *stop;
+    if (const std::optional<int> stop = transferOwnAppearance(report, output))
+        return *stop;
+    return writeOutput(output);
+}
+
+// Step 1: the request.
+void RepairRun::prepareRequest()
+{
+    views_ = std::make_unique<repairwire::Views>(input_);
+    request_ = RepairPipelineInput{};
+    request_.structSize = 24;
+    request_.abiVersion = 1;
+    request_.meshes = &views_->mesh();
+    request_.meshCount = 1;
+
+    options_ = RepairPipelineOptions{};
+    options_.structSize = 72;
+    options_.rebuildMode = settings_.meshOnly ? 0 : 1;
+    const bool uniform = uniformColor(input_, plainColor_);
+    images_ = false;
+    if (options_.rebuildMode == 1 && !input_.cornerUvs.empty())
         for (const repairwire::Material& m : input_.materials)
-            images = images || !m.pixels.empty();
-    options.appearanceMode = (uniform || images) ? 0 : 1;
-    if (images) {
+            images_ = images_ || !m.pixels.empty();
+    options_.appearanceMode = (uniform || images_) ? 0 : 1;
+    if (images_) {
         std::lock_guard<std::mutex> lock(run_.mutex);
         run_.imagesPending = true;
     }
-    if (options.rebuildMode == 1) {
+    if (options_.rebuildMode == 1) {
         require(settings_.voxelMm <= largestFloat);
         if (settings_.voxelMm > 0)
-            for (float& v : options.voxelSpacing)
+            for (float& v : options_.voxelSpacing)
                 v = static_cast<float>(settings_.voxelMm);
     }
-    options.checkFlags = settings_.meshOnly ? 8 : 0;
-    options.progress = progress;
-    options.userData = &run_;
+    options_.checkFlags = settings_.meshOnly ? 8 : 0;
+    options_.progress = progress;
+    options_.userData = &run_;
 
-    line("REPAIR_OPTIONS voxel=%u voxel_mm=%.9g appearance=%u timeout_ms=%u\n", options.rebuildMode,
-         static_cast<double>(options.voxelSpacing[0]), options.appearanceMode, run_.budgetMs);
+    line("REPAIR_OPTIONS voxel=%u voxel_mm=%.9g appearance=%u timeout_ms=%u\n", options_.rebuildMode,
+         static_cast<double>(options_.voxelSpacing[0]), options_.appearanceMode, run_.budgetMs);
+}
 
-    hlv::PipelinePtr handle = hlv::openPipeline();
-    if (!handle)
-        return 3;
-    RepairPipelineResult result{};
-    result.structSize = 552;
-
-    std::optional<repairwire::Mesh> own;
-    RepairPartReport synthetic{};
-    bool sheetResult = false;
-    bool unionResult = false;
-    repairappearance::componentunion::Stats unionReport;
-    bool unionRan = false;
-    const std::uint64_t inputTriangles = input_.indices.size() / 3;
-
-    // Step 4: sheets.
-    {
-        repairwire::Mesh sheets;
-        repairappearance::sheets::Stats stats;
-        const int sheet = repairappearance::sheets::rebuild(input_, sheets, sheetCallback(run_), stats);
-        if (sheet == 2)
-            return run_.stopCode();
-        if (sheet == 1) {
-            line("REPAIR_SHEETS components=%llu thickness_mm=%.9g original_triangles=%llu output_triangles=%llu "
-                 "retriangulated_faces=%llu\n",
-                 static_cast<unsigned long long>(stats.components), stats.thickness,
-                 static_cast<unsigned long long>(inputTriangles),
-                 static_cast<unsigned long long>(sheets.indices.size() / 3),
-                 static_cast<unsigned long long>(stats.retriangulatedFaces));
-            timeCheck();
-            const repairwire::Views sheetViews(sheets);
-            RepairPipelineInput sheetRequest = request;
-            sheetRequest.meshes = &sheetViews.mesh();
-            RepairPipelineOptions inspectOptions = options;
-            inspectOptions.action = 1;
-            inspectOptions.skipVertexMerge = 1;
-            inspectOptions.rebuildMode = 0;
-            inspectOptions.checkFlags = 8;
-            inspectOptions.timeBudgetMs = run_.remainingMs();
-            const int status = repair_pipeline_process(handle.get(), &sheetRequest, &inspectOptions, &result);
-            if (status != 0)
-                return budgetOrStatus(status);
-            require(result.partCount == 1 && result.reports != nullptr);
-            const RepairDiagnosis& d = result.reports[0].before;
-            if ((d.checks & 0xBu) != 0xBu || d.shells != stats.components || d.boundaryEdges != 0 ||
-                d.nonManifoldEdges != 0 || d.intersectingPairs != 0 || d.overlappingPairs != 0)
-                return 6;
-            synthetic.before.triangleCount = inputTriangles;
-            synthetic.before.shells = stats.components;
-            synthetic.after = d;
-            own = std::move(sheets);
-            sheetResult = true;
-        }
-    }
-
-    // The mesh pass first: where it leaves a finished solid (closed,
-    // manifold, wound outward, nothing crossing) the input keeps its own
-    // triangles and cavities, and neither the union nor the rebuild runs.
-    bool meshPassResult = false;
-    if (!own && options.rebuildMode == 1) {
-        timeCheck();
-        RepairPipelineOptions meshOptions = options;
-        meshOptions.rebuildMode = 0;
-        meshOptions.checkFlags = 8;
-        meshOptions.timeBudgetMs = run_.remainingMs();
-        const int status = repair_pipeline_process(handle.get(), &request, &meshOptions, &result);
-        if (status == 3 || status == 4 || status == 5)
-            return budgetOrStatus(status);
-        meshPassResult = status == 0 && result.partCount == 1 && result.reports != nullptr &&
-                         leftNothingToRepair(result.reports[0].after).empty();
-        line("REPAIR_MESH_PASS status=%d finished=%u\n", status, meshPassResult ? 1u : 0u);
-        if (!meshPassResult) {
-            result = RepairPipelineResult{};
-            result.structSize = 552;
-        }
-    }
-
-    // Step 5: component union.
-    if (!own && !meshPassResult && options.rebuildMode == 1) {
-        timeCheck();
-        const double voxel = options.voxelSpacing[0] > 0 ? options.voxelSpacing[0] : 0.001 * diagonal(input_);
-        repairwire::Mesh united;
-        unionRan = true;
-        const int status =
-            componentUnion(input_, united, voxel, run_.remainingMs(), unionCallback(run_), unionReport);
-        if (unionReport.components >= 1) {
-            line("REPAIR_COMPONENT_UNION components=%llu locally_repaired=%llu voxel_mm=%.9g result=%u\n",
-                 static_cast<unsigned long long>(unionReport.components),
-                 static_cast<unsigned long long>(unionReport.locallyRepaired), voxel, static_cast<unsigned>(status));
-            line("REPAIR_INDEPENDENT_COMPONENTS used=%u preserved=%llu rebuilt=%llu\n", unionReport.used,
-                 static_cast<unsigned long long>(unionReport.preserved),
-                 static_cast<unsigned long long>(unionReport.rebuilt));
-            line("REPAIR_COMPONENT_MESH adaptive_triangles=%llu adaptive_accepted=%u boundary=%llu non_manifold=%llu "
-                 "intersections=%llu overlaps=%llu\n",
-                 static_cast<unsigned long long>(unionReport.adaptiveTriangles), unionReport.adaptiveAccepted,
-                 static_cast<unsigned long long>(unionReport.boundary),
-                 static_cast<unsigned long long>(unionReport.nonManifold),
-                 static_cast<unsigned long long>(unionReport.intersections),
-                 static_cast<unsigned long long>(unionReport.overlaps));
-            line("REPAIR_COMPONENT_CAPS surface_shells=%llu rejected_cap_triangles=%llu\n",
-                 static_cast<unsigned long long>(unionReport.surfaceShells),
-                 static_cast<unsigned long long>(unionReport.rejectedCapTriangles));
-        }
-        if (status == 2)
-            return run_.stopCode();
-        if (status == 1) {
-            std::printf("REPAIR_PROJECTION_GUIDES cap_triangles=%llu surface_shells=%llu rejected_cap_triangles=%llu\n",
-                        static_cast<unsigned long long>(unionReport.guide.caps.indices.size() / 3),
-                        static_cast<unsigned long long>(unionReport.surfaceShells),
-                        static_cast<unsigned long long>(unionReport.rejectedCapTriangles));
-            synthetic.before.triangleCount = inputTriangles;
-            synthetic.before.shells = unionReport.components;
-            synthetic.after.triangleCount = united.indices.size() / 3;
-            synthetic.voxelRebuilt = 1;
-            for (float& v : synthetic.voxelSpacing)
-                v = static_cast<float>(voxel);
-            own = std::move(united);
-            unionResult = true;
-        }
-    }
-
-    // Steps 6 and 7: the library.
+// Step 4: sheets.
+std::optional<int> RepairRun::rebuildSheets()
+{
+    repairwire::Mesh sheets;
+    repairappearance::sheets::Stats stats;
+    const int sheet = repairappearance::sheets::rebuild(input_, sheets, sheetCallback(run_), stats);
+    if (sheet == 2)
+        return run_.stopCode();
+    if (sheet != 1)
+        return std::nullopt;
+    line("REPAIR_SHEETS components=%llu thickness_mm=%.9g original_triangles=%llu output_triangles=%llu "
+         "retriangulated_faces=%llu\n",
+         static_cast<unsigned long long>(stats.components), stats.thickness,
+         static_cast<unsigned long long>(inputTriangles_), static_cast<unsigned long long>(sheets.indices.size() / 3),
+         static_cast<unsigned long long>(stats.retriangulatedFaces));
     timeCheck();
-    options.timeBudgetMs = run_.remainingMs();
-    CoordinateNormalization normalization;
-    if (!own && !meshPassResult) {
-        int status = repair_pipeline_process(handle.get(), &request, &options, &result);
-        if (status == 8 && std::strstr(result.message, "Invalid atlas triangle or corner correspondence")) {
-            timeCheck();
-            cancelCheck();
-            normalization.apply(input_);
-            for (float& v : options.voxelSpacing) {
-                if (!(v > 0))
-                    continue;
-                const double scaled = static_cast<double>(v) * normalization.scale;
-                require(std::isfinite(scaled) && scaled <= largestFloat && static_cast<float>(scaled) > 0);
-                v = static_cast<float>(scaled);
-            }
-            timeCheck();
-            cancelCheck();
-            options.timeBudgetMs = run_.remainingMs();
-            line("REPAIR_RETRY reason=atlas_correspondence scale=%.17g voxel_mm=%.9g remaining_ms=%u\n",
-                 normalization.scale, static_cast<double>(options.voxelSpacing[0]), options.timeBudgetMs);
-            result = RepairPipelineResult{};
-            result.structSize = 552;
-            status = repair_pipeline_process(handle.get(), &request, &options, &result);
-        }
-        if (status != 0) {
-            std::fprintf(stderr, "Velmora (%d): %s\n", status, result.message);
-            std::fflush(stderr);
-            return budgetOrStatus(status);
-        }
-    }
+    const repairwire::Views sheetViews(sheets);
+    RepairPipelineInput sheetRequest = request_;
+    sheetRequest.meshes = &sheetViews.mesh();
+    RepairPipelineOptions inspectOptions = options_;
+    inspectOptions.action = 1;
+    inspectOptions.skipVertexMerge = 1;
+    inspectOptions.rebuildMode = 0;
+    inspectOptions.checkFlags = 8;
+    inspectOptions.timeBudgetMs = run_.remainingMs();
+    const int status = repair_pipeline_process(handle_.get(), &sheetRequest, &inspectOptions, &result_);
+    if (status != 0)
+        return budgetOrStatus(status);
+    require(result_.partCount == 1 && result_.reports != nullptr);
+    const RepairDiagnosis& d = result_.reports[0].before;
+    if ((d.checks & 0xBu) != 0xBu || d.shells != stats.components || d.boundaryEdges != 0 ||
+        d.nonManifoldEdges != 0 || d.intersectingPairs != 0 || d.overlappingPairs != 0)
+        return 6;
+    synthetic_.before.triangleCount = inputTriangles_;
+    synthetic_.before.shells = stats.components;
+    synthetic_.after = d;
+    own_ = std::move(sheets);
+    sheetResult_ = true;
+    return std::nullopt;
+}
 
-    // Steps 8 to 10: report and gate.
+// The mesh pass first: where it leaves a finished solid (closed, manifold,
+// wound outward, nothing crossing) the input keeps its own triangles and
+// cavities, and neither the union nor the rebuild runs.
+std::optional<int> RepairRun::tryMeshPass()
+{
+    if (own_ || options_.rebuildMode != 1)
+        return std::nullopt;
+    timeCheck();
+    RepairPipelineOptions meshOptions = options_;
+    meshOptions.rebuildMode = 0;
+    meshOptions.checkFlags = 8;
+    meshOptions.timeBudgetMs = run_.remainingMs();
+    const int status = repair_pipeline_process(handle_.get(), &request_, &meshOptions, &result_);
+    if (status == 3 || status == 4 || status == 5)
+        return budgetOrStatus(status);
+    meshPassResult_ = status == 0 && result_.partCount == 1 && result_.reports != nullptr &&
+                      leftNothingToRepair(result_.reports[0].after).empty();
+    line("REPAIR_MESH_PASS status=%d finished=%u\n", status, meshPassResult_ ? 1u : 0u);
+    if (!meshPassResult_) {
+        result_ = RepairPipelineResult{};
+        result_.structSize = 552;
+    }
+    return std::nullopt;
+}
+
+// Step 5: component union.
+std::optional<int> RepairRun::uniteComponents()
+{
+    if (own_ || meshPassResult_ || options_.rebuildMode != 1)
+        return std::nullopt;
+    timeCheck();
+    const double voxel = options_.voxelSpacing[0] > 0 ? options_.voxelSpacing[0] : 0.001 * diagonal(input_);
+    repairwire::Mesh united;
+    unionRan_ = true;
+    const int status = componentUnion(input_, united, voxel, run_.remainingMs(), unionCallback(run_), unionReport_);
+    if (unionReport_.components >= 1) {
+        line("REPAIR_COMPONENT_UNION components=%llu locally_repaired=%llu voxel_mm=%.9g result=%u\n",
+             static_cast<unsigned long long>(unionReport_.components),
+             static_cast<unsigned long long>(unionReport_.locallyRepaired), voxel, static_cast<unsigned>(status));
+        line("REPAIR_INDEPENDENT_COMPONENTS used=%u preserved=%llu rebuilt=%llu\n", unionReport_.used,
+             static_cast<unsigned long long>(unionReport_.preserved),
+             static_cast<unsigned long long>(unionReport_.rebuilt));
+        line("REPAIR_COMPONENT_MESH adaptive_triangles=%llu adaptive_accepted=%u boundary=%llu non_manifold=%llu "
+             "intersections=%llu overlaps=%llu\n",
+             static_cast<unsigned long long>(unionReport_.adaptiveTriangles), unionReport_.adaptiveAccepted,
+             static_cast<unsigned long long>(unionReport_.boundary),
+             static_cast<unsigned long long>(unionReport_.nonManifold),
+             static_cast<unsigned long long>(unionReport_.intersections),
+             static_cast<unsigned long long>(unionReport_.overlaps));
+        line("REPAIR_COMPONENT_CAPS surface_shells=%llu rejected_cap_triangles=%llu\n",
+             static_cast<unsigned long long>(unionReport_.surfaceShells),
+             static_cast<unsigned long long>(unionReport_.rejectedCapTriangles));
+    }
+    if (status == 2)
+        return run_.stopCode();
+    if (status == 1) {
+        std::printf("REPAIR_PROJECTION_GUIDES cap_triangles=%llu surface_shells=%llu rejected_cap_triangles=%llu\n",
+                    static_cast<unsigned long long>(unionReport_.guide.caps.indices.size() / 3),
+                    static_cast<unsigned long long>(unionReport_.surfaceShells),
+                    static_cast<unsigned long long>(unionReport_.rejectedCapTriangles));
+        synthetic_.before.triangleCount = inputTriangles_;
+        synthetic_.before.shells = unionReport_.components;
+        synthetic_.after.triangleCount = united.indices.size() / 3;
+        synthetic_.voxelRebuilt = 1;
+        for (float& v : synthetic_.voxelSpacing)
+            v = static_cast<float>(voxel);
+        own_ = std::move(united);
+        unionResult_ = true;
+    }
+    return std::nullopt;
+}
+
+// Steps 6 and 7: the library, retried once in normalised coordinates when
+// its atlas correspondence fails.
+std::optional<int> RepairRun::runLibrary()
+{
+    timeCheck();
+    options_.timeBudgetMs = run_.remainingMs();
+    if (own_ || meshPassResult_)
+        return std::nullopt;
+    int status = repair_pipeline_process(handle_.get(), &request_, &options_, &result_);
+    if (status == 8 && std::strstr(result_.message, "Invalid atlas triangle or corner correspondence")) {
+        timeCheck();
+        cancelCheck();
+        normalization_.apply(input_);
+        for (float& v : options_.voxelSpacing) {
+            if (!(v > 0))
+                continue;
+            const double scaled = static_cast<double>(v) * normalization_.scale;
+            require(std::isfinite(scaled) && scaled <= largestFloat && static_cast<float>(scaled) > 0);
+            v = static_cast<float>(scaled);
+        }
+        timeCheck();
+        cancelCheck();
+        options_.timeBudgetMs = run_.remainingMs();
+        line("REPAIR_RETRY reason=atlas_correspondence scale=%.17g voxel_mm=%.9g remaining_ms=%u\n",
+             normalization_.scale, static_cast<double>(options_.voxelSpacing[0]), options_.timeBudgetMs);
+        result_ = RepairPipelineResult{};
+        result_.structSize = 552;
+        status = repair_pipeline_process(handle_.get(), &request_, &options_, &result_);
+    }
+    if (status != 0) {
+        std::fprintf(stderr, "Velmora (%d): %s\n", status, result_.message);
+        std::fflush(stderr);
+        return budgetOrStatus(status);
+    }
+    return std::nullopt;
+}
+
+// Steps 8 to 10: report and gate.
+std::optional<int> RepairRun::reportAndGate(RepairPartReport& report)
+{
     timeCheck();
     cancelCheck();
-    if (!own)
-        require(result.partCount == 1 && result.parts != nullptr && result.reports != nullptr);
-    const RepairPartReport report = own ? synthetic : result.reports[0];
+    if (!own_)
+        require(result_.partCount == 1 && result_.parts != nullptr && result_.reports != nullptr);
+    report = own_ ? synthetic_ : result_.reports[0];
     line("REPAIR_REPORT elapsed_ms=%.3f voxel_rebuilt=%u voxel_mm=%.9g before_triangles=%llu after_triangles=%llu "
          "boundary_edges=%llu checks=%u\n",
-         own ? static_cast<double>(run_.elapsedMs()) : result.elapsedMs, report.voxelRebuilt,
-         static_cast<double>(report.voxelSpacing[0]) / normalization.scale,
+         own_ ? static_cast<double>(run_.elapsedMs()) : result_.elapsedMs, report.voxelRebuilt,
+         static_cast<double>(report.voxelSpacing[0]) / normalization_.scale,
          static_cast<unsigned long long>(report.before.triangleCount),
          static_cast<unsigned long long>(report.after.triangleCount),
          static_cast<unsigned long long>(report.after.boundaryEdges), report.after.checks);
-    if (settings_.meshOnly && !sheetResult) {
+    if (settings_.meshOnly && !sheetResult_) {
         const std::string left = leftNothingToRepair(report.after);
         if (!left.empty()) {
             std::fprintf(stderr, "Mesh repair left topology/intersection defects.\nLeft: %s.\n", left.c_str());
@@ -319,86 +379,102 @@ int RepairRun::execute()
             return 6;
         }
     }
+    return std::nullopt;
+}
 
-    // Step 11: the output mesh.
+// Step 11: the output mesh.
+repairwire::Mesh RepairRun::takeOutput()
+{
     repairwire::Mesh output;
-    if (own)
-        output = std::move(*own);
+    if (own_)
+        output = std::move(*own_);
     else
-        output.copy(result.parts[0]);
-    handle.reset(); // the library's outputs are copied; free them before the passes
-    views.reset();
+        output.copy(result_.parts[0]);
+    handle_.reset(); // the library's outputs are copied; free them before the passes
+    views_.reset();
+    return output;
+}
 
-    // Step 12: voxel shell clean-up.
-    if (report.voxelRebuilt == 1) {
-        const std::int64_t start = run_.elapsedMs();
-        repairappearance::ShellStats shells;
-        if (!repairappearance::postprocessVoxelShells(input_, output, report.voxelSpacing, report.before.shells,
-                                                      shellCallback(run_), shells))
-            return run_.stopCode();
-        const auto u = [](std::uint64_t v) { return static_cast<unsigned long long>(v); };
-        line("REPAIR_SHELLS elapsed_ms=%lld components_before=%llu components_after=%llu removed_triangles=%llu "
-             "flipped_triangles=%llu protected_source_parts=%llu retained_cavities=%llu ambiguous_shells=%llu\n",
-             static_cast<long long>(run_.elapsedMs() - start), u(shells.componentsBefore), u(shells.componentsAfter),
-             u(shells.removedTriangles), u(shells.flippedTriangles), u(shells.protectedSourceParts),
-             u(shells.retainedCavities), u(shells.ambiguousShells));
-        const repairappearance::TopologyStats& t = shells.topology;
-        line("REPAIR_TOPOLOGY tolerance_mm=%.17g exact_welds=%llu short_edges=%llu collapsed_edges=%llu "
-             "removed_degenerate_faces=%llu removed_duplicate_faces=%llu rejected_edges=%llu committed=%u "
-             "rolled_back=%u candidate_limit=%u max_displacement_mm=%.17g boundary_after=%llu non_manifold_after=%llu "
-             "inconsistent_after=%llu degenerate_after=%llu\n",
-             t.toleranceMm, u(t.exactWelds), u(t.shortEdges), u(t.collapsedEdges), u(t.removedDegenerateFaces),
-             u(t.removedDuplicateFaces), u(t.rejectedEdges), t.committed ? 1u : 0u, t.rolledBack ? 1u : 0u,
-             t.candidateLimit ? 1u : 0u, t.maxDisplacementMm, u(t.boundaryAfter), u(t.nonManifoldAfter),
-             u(t.inconsistentAfter), u(t.degenerateAfter));
-        if (shells.removedTriangles > 0)
-            line("REPAIR_FRAGMENTS removed_triangles=%llu kept_triangles=%llu\n", u(shells.removedTriangles),
-                 u(output.indices.size() / 3));
+// Step 12: voxel shell clean-up.
+std::optional<int> RepairRun::cleanVoxelShells(const RepairPartReport& report, repairwire::Mesh& output)
+{
+    if (report.voxelRebuilt != 1)
+        return std::nullopt;
+    const std::int64_t start = run_.elapsedMs();
+    repairappearance::ShellStats shells;
+    if (!repairappearance::postprocessVoxelShells(input_, output, report.voxelSpacing, report.before.shells,
+                                                  shellCallback(run_), shells))
+        return run_.stopCode();
+    const auto u = [](std::uint64_t v) { return static_cast<unsigned long long>(v); };
+    line("REPAIR_SHELLS elapsed_ms=%lld components_before=%llu components_after=%llu removed_triangles=%llu "
+         "flipped_triangles=%llu protected_source_parts=%llu retained_cavities=%llu ambiguous_shells=%llu\n",
+         static_cast<long long>(run_.elapsedMs() - start), u(shells.componentsBefore), u(shells.componentsAfter),
+         u(shells.removedTriangles), u(shells.flippedTriangles), u(shells.protectedSourceParts),
+         u(shells.retainedCavities), u(shells.ambiguousShells));
+    const repairappearance::TopologyStats& t = shells.topology;
+    line("REPAIR_TOPOLOGY tolerance_mm=%.17g exact_welds=%llu short_edges=%llu collapsed_edges=%llu "
+         "removed_degenerate_faces=%llu removed_duplicate_faces=%llu rejected_edges=%llu committed=%u "
+         "rolled_back=%u candidate_limit=%u max_displacement_mm=%.17g boundary_after=%llu non_manifold_after=%llu "
+         "inconsistent_after=%llu degenerate_after=%llu\n",
+         t.toleranceMm, u(t.exactWelds), u(t.shortEdges), u(t.collapsedEdges), u(t.removedDegenerateFaces),
+         u(t.removedDuplicateFaces), u(t.rejectedEdges), t.committed ? 1u : 0u, t.rolledBack ? 1u : 0u,
+         t.candidateLimit ? 1u : 0u, t.maxDisplacementMm, u(t.boundaryAfter), u(t.nonManifoldAfter),
+         u(t.inconsistentAfter), u(t.degenerateAfter));
+    if (shells.removedTriangles > 0)
+        line("REPAIR_FRAGMENTS removed_triangles=%llu kept_triangles=%llu\n", u(shells.removedTriangles),
+             u(output.indices.size() / 3));
+    return std::nullopt;
+}
+
+// Step 13: the worker's own appearance transfer.
+std::optional<int> RepairRun::transferOwnAppearance(const RepairPartReport& report, repairwire::Mesh& output)
+{
+    if (sheetResult_ || !(unionResult_ || images_))
+        return std::nullopt;
+    const std::int64_t start = run_.elapsedMs();
+    repairappearance::TransferStats stats;
+    // The rebuild's own voxel edge bounds the search; without one the
+    // search is unbounded rather than empty.
+    const double voxel = report.voxelSpacing[0] > 0 ? report.voxelSpacing[0] : options_.voxelSpacing[0];
+    const double bound = voxel > 0 ? 2 * voxel : std::numeric_limits<double>::infinity();
+    const bool done = repairappearance::transfer(input_, output, appearanceCallback(run_), &stats, bound, false,
+                                                 unionRan_ ? &unionReport_.guide : nullptr);
+    output.materials = std::move(input_.materials);
+    const auto u = [](std::uint64_t v) { return static_cast<unsigned long long>(v); };
+    std::printf("REPAIR_TEXTURE_STATS prepare_ms=%.3f bvh_ms=%.3f query_ms=%.3f corner_ms=%.3f source_vertices=%llu "
+                "unique_positions=%llu charts=%llu seam_faces=%llu bounded_fallbacks=%llu normal_mismatches=%llu "
+                "local_seam_faces=%llu patch_limit_hits=%llu max_distance_mm=%.9g directional_faces=%llu "
+                "normal_corrections=%llu planar_fallbacks=%llu guided_faces=%llu\n",
+                stats.prepareMs, stats.bvhMs, stats.queryMs, stats.cornerMs, u(input_.positions.size() / 3),
+                u(stats.uniquePositions), u(stats.charts), u(stats.seamFaces), u(stats.boundedFallbacks),
+                u(stats.normalMismatches), u(stats.localSeamFaces), u(stats.patchLimitHits), stats.maxDistanceMm,
+                u(stats.directionalFaces), u(stats.normalCorrections), u(stats.planarFallbacks),
+                u(stats.guidedFaces));
+    line("REPAIR_TEXTURE_OWNERSHIP component_corrections=%llu backside_faces=%llu low_confidence_faces=%llu\n",
+         u(stats.componentCorrections), u(stats.backsideFaces), u(stats.lowConfidenceFaces));
+    if (!done)
+        return run_.stopCode();
+    output.validate();
+    line("REPAIR_TEXTURE_TRANSFER elapsed_ms=%lld faces=%llu source_materials=%llu original_images=%u\n",
+         static_cast<long long>(run_.elapsedMs() - start), u(output.indices.size() / 3), u(output.materials.size()),
+         images_ ? 1u : 0u);
+    {
+        std::lock_guard<std::mutex> lock(run_.mutex);
+        run_.imagesPending = false;
     }
+    if (progress(6, 1.0f, "Completed", &run_) != 0)
+        return run_.stopCode();
+    return std::nullopt;
+}
 
-    // Step 13: the worker's own appearance transfer.
-    if (!sheetResult && (unionResult || images)) {
-        const std::int64_t start = run_.elapsedMs();
-        repairappearance::TransferStats stats;
-        // The rebuild's own voxel edge bounds the search; without one the
-        // search is unbounded rather than empty.
-        const double voxel = report.voxelSpacing[0] > 0 ? report.voxelSpacing[0] : options.voxelSpacing[0];
-        const double bound = voxel > 0 ? 2 * voxel : std::numeric_limits<double>::infinity();
-        const bool done = repairappearance::transfer(input_, output, appearanceCallback(run_), &stats, bound, false,
-                                                     unionRan ? &unionReport.guide : nullptr);
-        output.materials = std::move(input_.materials);
-        const auto u = [](std::uint64_t v) { return static_cast<unsigned long long>(v); };
-        std::printf("REPAIR_TEXTURE_STATS prepare_ms=%.3f bvh_ms=%.3f query_ms=%.3f corner_ms=%.3f source_vertices=%llu "
-                    "unique_positions=%llu charts=%llu seam_faces=%llu bounded_fallbacks=%llu normal_mismatches=%llu "
-                    "local_seam_faces=%llu patch_limit_hits=%llu max_distance_mm=%.9g directional_faces=%llu "
-                    "normal_corrections=%llu planar_fallbacks=%llu guided_faces=%llu\n",
-                    stats.prepareMs, stats.bvhMs, stats.queryMs, stats.cornerMs, u(input_.positions.size() / 3),
-                    u(stats.uniquePositions), u(stats.charts), u(stats.seamFaces), u(stats.boundedFallbacks),
-                    u(stats.normalMismatches), u(stats.localSeamFaces), u(stats.patchLimitHits), stats.maxDistanceMm,
-                    u(stats.directionalFaces), u(stats.normalCorrections), u(stats.planarFallbacks),
-                    u(stats.guidedFaces));
-        line("REPAIR_TEXTURE_OWNERSHIP component_corrections=%llu backside_faces=%llu low_confidence_faces=%llu\n",
-             u(stats.componentCorrections), u(stats.backsideFaces), u(stats.lowConfidenceFaces));
-        if (!done)
-            return run_.stopCode();
-        output.validate();
-        line("REPAIR_TEXTURE_TRANSFER elapsed_ms=%lld faces=%llu source_materials=%llu original_images=%u\n",
-             static_cast<long long>(run_.elapsedMs() - start), u(output.indices.size() / 3), u(output.materials.size()),
-             images ? 1u : 0u);
-        {
-            std::lock_guard<std::mutex> lock(run_.mutex);
-            run_.imagesPending = false;
-        }
-        if (progress(6, 1.0f, "Completed", &run_) != 0)
-            return run_.stopCode();
-    }
+// Steps 14 to 16: back to the input's coordinates and colour, written
+// atomically.
+int RepairRun::writeOutput(repairwire::Mesh& output)
+{
+    normalization_.restore(output);
+    if (!plainColor_.empty())
+        output.uniformColor = plainColor_;
 
-    // Step 14: back to the input's coordinates and colour.
-    normalization.restore(output);
-    if (!plainColor.empty())
-        output.uniformColor = plainColor;
-
-    // Steps 15 and 16: write atomically.
     const std::int64_t writeStart = run_.elapsedMs();
     line("REPAIR_PHASE %u %lld\n", 14u, static_cast<long long>(writeStart));
     const std::int64_t bytes = repairwire::writeMesh(settings_.output, output, [this] {

@@ -8,6 +8,8 @@
 
 #include "halvane/halvane.h"
 
+#include <BrokenMesh.h>
+
 #include <bramesh/Mesh.h>
 #include <brarepair/ModelRepairImpl.h>
 #include <brarepair/RepairModel.h>
@@ -36,14 +38,16 @@ struct SolidFacts {
     double volume = 0;
 };
 
-SolidFacts factsOf(const repairwire::Mesh& mesh)
+// joinEqualPositions false: vertices are told apart by index alone.
+SolidFacts factsOf(const repairwire::Mesh& mesh, bool joinEqualPositions = true)
 {
     SolidFacts facts;
     std::map<std::array<float, 3>, std::uint32_t> ids;
     std::vector<std::uint32_t> id(mesh.positions.size() / 3);
     for (std::size_t v = 0; v < id.size(); ++v) {
         const std::array<float, 3> p{mesh.positions[3 * v], mesh.positions[3 * v + 1], mesh.positions[3 * v + 2]};
-        id[v] = ids.emplace(p, static_cast<std::uint32_t>(ids.size())).first->second;
+        const std::array<float, 3> key = joinEqualPositions ? p : std::array<float, 3>{float(v), 0.5f, -0.5f};
+        id[v] = ids.emplace(key, static_cast<std::uint32_t>(ids.size())).first->second;
     }
     std::vector<std::uint32_t> parent(ids.size());
     std::iota(parent.begin(), parent.end(), 0u);
@@ -99,7 +103,66 @@ struct Case {
     std::size_t shells;         // of the intended solid, as the mesh road must keep them
     bool finished;              // a finished solid once reversed faces are turned: every road keeps its triangles
     bool meshRoadRepairs;       // the mesh-only road must repair it
+    // What mending the surface gives (repeated, zero-area and stray faces
+    // dropped, cracks stitched, holes filled): every road but the classic
+    // one returns about this many triangles, with no rebuild. 0: not asked.
+    std::size_t surfaceTriangles = 0;
+    // The intended shells touch along an edge: only shared indices tell
+    // them apart, so the judge does not join equal positions.
+    bool shellsTouch = false;
 };
+
+// A box whose edge 0 -> 1 (along x at y = z = 0) is split at its middle on
+// the side face, and closed by a zero-area face along it: closed and
+// manifold, and one face is a needle of no area.
+repairwire::Mesh boxWithZeroAreaNeedle()
+{
+    repairwire::Mesh m = box(10);
+    const std::uint32_t mid = static_cast<std::uint32_t>(m.positions.size() / 3);
+    m.positions.insert(m.positions.end(), {5.0f, 0.0f, 0.0f});
+    // Face 4 is {0, 1, 5}: it becomes {0, mid, 5} and {mid, 1, 5}.
+    m.indices[13] = mid;
+    m.indices.insert(m.indices.end(), {mid, 1, 5});
+    m.indices.insert(m.indices.end(), {0, 1, mid});
+    return m;
+}
+
+// The bottom's edge from (0, 10, 0) to (10, 10, 0) is split at its middle
+// where the side's is not.
+repairwire::Mesh boxWithTJunction()
+{
+    repairwire::Mesh m = box(10);
+    const std::uint32_t mid = static_cast<std::uint32_t>(m.positions.size() / 3);
+    m.positions.insert(m.positions.end(), {5.0f, 10.0f, 0.0f});
+    m.indices.erase(m.indices.begin() + 3, m.indices.begin() + 6); // {0, 3, 2}
+    m.indices.insert(m.indices.end(), {0, 3, mid, 0, mid, 2});
+    return m;
+}
+
+// Turned about an oblique axis and moved off the origin: the seam's vertex
+// lies on its edge only to float precision.
+void rotate(repairwire::Mesh& m)
+{
+    const double angle = 0.7, k[3] = {0.48, 0.6, 0.64}; // unit axis
+    const double c = std::cos(angle), s = std::sin(angle);
+    for (std::size_t v = 0; v + 2 < m.positions.size(); v += 3) {
+        const double p[3] = {m.positions[v], m.positions[v + 1], m.positions[v + 2]};
+        const double kp = k[0] * p[0] + k[1] * p[1] + k[2] * p[2];
+        const double x[3] = {k[1] * p[2] - k[2] * p[1], k[2] * p[0] - k[0] * p[2], k[0] * p[1] - k[1] * p[0]};
+        for (int a = 0; a < 3; ++a)
+            m.positions[v + a] = static_cast<float>(p[a] * c + x[a] * s + k[a] * kp * (1 - c) + 3.25 * (a + 1));
+    }
+}
+
+repairwire::Mesh fromBroken(const brokenmesh::Mesh& b)
+{
+    repairwire::Mesh m;
+    for (const brokenmesh::Vec3& p : b.vertices)
+        m.positions.insert(m.positions.end(), {p.x, p.y, p.z});
+    for (const auto& t : b.triangles)
+        m.indices.insert(m.indices.end(), t.begin(), t.end());
+    return m;
+}
 
 std::vector<Case> cases()
 {
@@ -151,13 +214,13 @@ std::vector<Case> cases()
         m.indices.erase(m.indices.begin() + 3, m.indices.begin() + 6); // {0, 3, 2}
         m.indices.insert(m.indices.end(), {0, 3, mid, 0, mid, 2});
         appendBox(m, 5, 5, 5, 15, 15, 15, true);
-        table.push_back({"hollow box with a T-junction", m, 7000, 2, false, false});
+        table.push_back({"hollow box with a T-junction", m, 7000, 2, false, true, 26});
     }
     {
         repairwire::Mesh m = box(20);
         m.indices.insert(m.indices.end(), m.indices.begin(), m.indices.begin() + 3);
         appendBox(m, 5, 5, 5, 15, 15, 15, true);
-        table.push_back({"hollow box with a duplicated face", m, 7000, 2, false, false});
+        table.push_back({"hollow box with a duplicated face", m, 7000, 2, false, true, 24});
     }
     {
         // A needle: one face split at a point a hair from its edge.
@@ -181,19 +244,49 @@ std::vector<Case> cases()
         flipFace(m, 0);
         table.push_back({"hole and flip", m, 1000, 1, false, true});
     }
+    table.push_back({"T-junction", boxWithTJunction(), 1000, 1, false, true, 14});
     {
-        // T-junction: the bottom's edge is split where the side's is not.
-        repairwire::Mesh m = box(10);
-        const std::uint32_t mid = static_cast<std::uint32_t>(m.positions.size() / 3);
-        m.positions.insert(m.positions.end(), {5.0f, 10.0f, 0.0f});
-        m.indices.erase(m.indices.begin() + 3, m.indices.begin() + 6); // {0, 3, 2}
-        m.indices.insert(m.indices.end(), {0, 3, mid, 0, mid, 2});
-        table.push_back({"T-junction", m, 1000, 1, false, false});
+        repairwire::Mesh m = boxWithTJunction();
+        rotate(m);
+        table.push_back({"rotated T-junction", m, 1000, 1, false, true, 14});
     }
     {
         repairwire::Mesh m = box(10);
         m.indices.insert(m.indices.end(), m.indices.begin(), m.indices.begin() + 3);
-        table.push_back({"duplicated face", m, 1000, 1, false, false});
+        table.push_back({"duplicated face", m, 1000, 1, false, true, 12});
+    }
+    {
+        // Two copies wound alike, one reversed.
+        repairwire::Mesh m = box(10);
+        for (std::size_t f : {2, 7})
+            m.indices.insert(m.indices.end(), m.indices.begin() + 3 * f, m.indices.begin() + 3 * f + 3);
+        m.indices.insert(m.indices.end(), {m.indices[30], m.indices[32], m.indices[31]});
+        table.push_back({"three duplicated faces, one reversed", m, 1000, 1, false, true, 12});
+    }
+    table.push_back({"zero-area needle along a split edge", boxWithZeroAreaNeedle(), 1000, 1, false, true, 14});
+    {
+        repairwire::Mesh m = box(10);
+        appendBox(m, 10, 10, 0, 20, 20, 10);
+        table.push_back({"boxes sharing one edge", m, 2000, 2, false, true, 24, true});
+    }
+    {
+        // A UV sphere with two quads left out on its equator, and its poles
+        // rings of coincident corners (zero-area faces once welded).
+        const brokenmesh::Mesh whole = brokenmesh::holedSphere(24, 8, 0);
+        const repairwire::Mesh m = fromBroken(brokenmesh::holedSphere(24, 8, 2));
+        table.push_back({"holed sphere", m, volumeOf(fromBroken(whole)), 1, false, true, 24 * 24 * 2 - 2 * 24});
+    }
+    {
+        // Every defect the surface steps mend, on one box: a crack, a
+        // repeated and a reversed face, a hole and a stray face.
+        repairwire::Mesh m = boxWithTJunction();
+        m.indices.insert(m.indices.end(), m.indices.begin() + 18, m.indices.begin() + 21);
+        m.indices.insert(m.indices.end(), {m.indices[24], m.indices[26], m.indices[25]});
+        m.indices.erase(m.indices.begin() + 6, m.indices.begin() + 9); // a top face
+        const std::uint32_t s = static_cast<std::uint32_t>(m.positions.size() / 3);
+        m.positions.insert(m.positions.end(), {30, 2, 2, 32, 2, 2, 31, 4, 3});
+        m.indices.insert(m.indices.end(), {s, s + 1, s + 2});
+        table.push_back({"mixed surface defects", m, 1000, 1, false, true, 14});
     }
     {
         repairwire::Mesh m = box(10);
@@ -210,7 +303,14 @@ std::vector<Case> cases()
         const std::uint32_t s = static_cast<std::uint32_t>(m.positions.size() / 3);
         m.positions.insert(m.positions.end(), {12, 2, 2, 14, 2, 2, 13, 4, 3});
         m.indices.insert(m.indices.end(), {s, s + 1, s + 2});
-        table.push_back({"stray triangle beside a box", m, 1000, 1, false, false});
+        table.push_back({"stray triangle beside a box", m, 1000, 1, false, true, 12});
+    }
+    {
+        repairwire::Mesh m = box(10);
+        const std::uint32_t s = static_cast<std::uint32_t>(m.positions.size() / 3);
+        m.positions.insert(m.positions.end(), {30, 2, 2, 32, 2, 2, 31, 4, 3});
+        m.indices.insert(m.indices.end(), {s, s + 1, s + 2});
+        table.push_back({"stray triangle 20 mm away", m, 1000, 1, false, true, 12});
     }
     return table;
 }
@@ -241,24 +341,37 @@ protected:
         }
         repairwire::Mesh out;
         repairwire::readMesh(path("out.vmr"), out);
-        outcome.repaired = judgeMesh(c, road, out, keepShells, 0.02);
+        // A surface repair keeps the exact solid; a rebuild on the test's
+        // coarse grid only to the voxel error.
+        const bool surface = c.surfaceTriangles != 0 || c.finished;
+        outcome.repaired = judgeMesh(c, road, out, keepShells, surface ? 1e-4 : 0.02, surface);
         return outcome;
     }
 
-    bool judgeMesh(const Case& c, const char* road, const repairwire::Mesh& out, bool keepShells, double tolerance)
+    // surfaceRoad: the road must mend the case on its surface, keeping about
+    // the triangles a surface repair gives.
+    bool judgeMesh(const Case& c, const char* road, const repairwire::Mesh& out, bool keepShells, double tolerance,
+                   bool surfaceRoad = false)
     {
         SCOPED_TRACE(std::string(c.name) + " / " + road);
-        const SolidFacts facts = factsOf(out);
+        const SolidFacts facts = factsOf(out, !c.shellsTouch);
         const bool volume = std::abs(facts.volume - c.volume) <= tolerance * c.volume;
-        const bool cgal = cgalClosedSolid(out);
+        // CGAL joins equal points, and so sees touching shells as one
+        // non-manifold surface: such cases are judged by the count above.
+        const bool cgal = c.shellsTouch || cgalClosedSolid(out);
         const bool shells = !keepShells || facts.shells == c.shells;
         const bool kept = !c.finished || out.indices.size() == c.mesh.indices.size();
+        const std::size_t triangles = out.indices.size() / 3;
+        const std::size_t slack = std::max<std::size_t>(4, c.surfaceTriangles / 50);
+        const bool near = !surfaceRoad || c.surfaceTriangles == 0 ||
+                          (triangles + slack >= c.surfaceTriangles && triangles <= c.surfaceTriangles + slack);
         EXPECT_TRUE(facts.closedAndConsistent);
         EXPECT_TRUE(volume) << facts.volume << " for " << c.volume;
         EXPECT_TRUE(cgal);
         EXPECT_TRUE(shells) << facts.shells << " shells for " << c.shells;
-        EXPECT_TRUE(kept) << "a finished solid keeps its triangles: " << out.indices.size() / 3;
-        return facts.closedAndConsistent && volume && cgal && shells && kept;
+        EXPECT_TRUE(kept) << "a finished solid keeps its triangles: " << triangles;
+        EXPECT_TRUE(near) << triangles << " triangles where mending the surface gives " << c.surfaceTriangles;
+        return facts.closedAndConsistent && volume && cgal && shells && kept && near;
     }
 
     QTemporaryDir dir;
@@ -284,15 +397,37 @@ TEST_F(Roads, EveryRoadRepairsOrRefusesWithAReason)
         const RoadOutcome voxelRoad = judge(c, "voxel", voxel, c.finished);
         if (!meshRoad.repaired)
             EXPECT_TRUE(voxelRoad.repaired) << "the voxel road repairs what the mesh road refuses: " << voxelRoad.why;
-        if (c.finished)
+        if (c.finished || c.surfaceTriangles != 0)
             EXPECT_TRUE(voxel.out.contains("REPAIR_MESH_PASS status=0 finished=1")) << voxel.out.toStdString();
+    }
+}
+
+// The library's watertight converter, as its C interface hands it out: a
+// case that mending the surface repairs comes back closed and outward with
+// its own triangles.
+TEST_F(Roads, WatertightConverterMendsSurfaceDefects)
+{
+    halvane_init();
+    for (const Case& c : cases()) {
+        if (c.surfaceTriangles == 0)
+            continue;
+        SCOPED_TRACE(c.name);
+        HalvaneMesh out{};
+        ASSERT_EQ(halvane_watertight_mesh(c.mesh.positions.data(), c.mesh.positions.size() / 3, c.mesh.indices.data(),
+                                          c.mesh.indices.size() / 3, &out),
+                  0);
+        repairwire::Mesh result;
+        result.positions.assign(out.xyz, out.xyz + 3 * out.vertexCount);
+        result.indices.assign(out.indices, out.indices + 3 * out.triangleCount);
+        halvane_free_mesh(&out);
+        judgeMesh(c, "watertight", result, true, 1e-4, true);
     }
 }
 
 // The library's whole-file repair keeps a finished solid as it stands (its
 // triangles, its cavities), turning only reversed faces, instead of
 // re-meshing it on a fine voxel grid.
-TEST_F(Roads, WholeFileRepairKeepsFinishedSolids)
+TEST_F(Roads, WholeFileRepairKeepsFinishedAndMendedSolids)
 {
     halvane_init();
     for (const Case& c : cases()) {
@@ -302,6 +437,16 @@ TEST_F(Roads, WholeFileRepairKeepsFinishedSolids)
         writeStl(c.mesh, path("in.stl").toStdString());
         ASSERT_EQ(halvane_repair(path("in.stl").toUtf8().constData(), path("out.stl").toUtf8().constData()), 0);
         judgeMesh(c, "halvane_repair", readStl(path("out.stl").toStdString()), true, 1e-6);
+    }
+    // What mending the surface repairs is returned so, not rebuilt. An STL
+    // file cannot keep two shells that touch on an edge apart.
+    for (const Case& c : cases()) {
+        if (c.surfaceTriangles == 0 || c.shellsTouch)
+            continue;
+        SCOPED_TRACE(c.name);
+        writeStl(c.mesh, path("in.stl").toStdString());
+        ASSERT_EQ(halvane_repair(path("in.stl").toUtf8().constData(), path("out.stl").toUtf8().constData()), 0);
+        judgeMesh(c, "halvane_repair", readStl(path("out.stl").toStdString()), true, 1e-4, true);
     }
     // A stray triangle beside a closed box is dropped, not rebuilt into
     // slivers of its own.
@@ -397,6 +542,8 @@ TEST_F(Roads, ClassicRoadRepairsOrLeavesItsDefectsNamed)
     const char* const kAcrossRightAngles = "a reversed face between faces at right angles is not seen";
     const char* const kWholeShell = "a shell wound inside out as a whole is not seen";
     const char* const kBetweenShells = "shells touching or crossing one another are not seen";
+    // The road stops short here, and its last check names what is left.
+    const std::string kUnwelded = "corners that coincide without a shared index are not joined: seams stay open";
     // Per case: empty when the road repairs it, else why its result is not
     // the intended solid.
     const std::map<std::string, std::string> unseen = {
@@ -414,7 +561,14 @@ TEST_F(Roads, ClassicRoadRepairsOrLeavesItsDefectsNamed)
         {"one hole", ""},
         {"hole and flip", kAcrossRightAngles},
         {"T-junction", ""},
+        {"rotated T-junction", ""},
         {"duplicated face", ""},
+        {"three duplicated faces, one reversed", ""},
+        {"zero-area needle along a split edge", ""},
+        {"boxes sharing one edge", ""},
+        {"holed sphere", kUnwelded},
+        {"mixed surface defects", ""},
+        {"stray triangle 20 mm away", ""},
         {"touching boxes", kBetweenShells},
         {"crossing boxes", kBetweenShells},
         {"stray triangle beside a box", ""},
@@ -427,8 +581,13 @@ TEST_F(Roads, ClassicRoadRepairsOrLeavesItsDefectsNamed)
             continue;
         }
         const ClassicOutcome classic = classicRoad(c.mesh);
-        // On every case of the table the road's last check finds nothing
-        // left; a road that stops short must name what it left.
+        if (expected->second == kUnwelded) {
+            EXPECT_FALSE(classic.repaired) << "the classic road now repairs this case: " << expected->second;
+            EXPECT_FALSE(classic.left.empty());
+            continue;
+        }
+        // On every other case of the table the road's last check finds
+        // nothing left; a road that stops short must name what it left.
         EXPECT_TRUE(classic.repaired) << classic.left;
         if (!classic.repaired)
             continue;
@@ -441,6 +600,69 @@ TEST_F(Roads, ClassicRoadRepairsOrLeavesItsDefectsNamed)
             EXPECT_FALSE(intended) << "the classic road now repairs this case: " << expected->second;
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+// The generator's million-triangle torus with the defects the surface steps
+// mend (holes, repeated faces, T-junction cracks, reversed faces and
+// patches), one road per test so that each keeps its own time limit.
+class LargeRoads : public Roads {
+protected:
+    void SetUp() override
+    {
+        Roads::SetUp();
+        const brokenmesh::Mesh closed = brokenmesh::wavyTorus(1000000);
+        brokenmesh::Manifest manifest;
+        const unsigned defects = brokenmesh::Holes | brokenmesh::DuplicateFaces | brokenmesh::Cracks |
+                                 brokenmesh::FlippedFaces | brokenmesh::FlippedPatches;
+        const brokenmesh::Mesh broken = brokenmesh::breakMesh(closed, defects, brokenmesh::Options{}, manifest);
+        ASSERT_GT(manifest.holes + manifest.duplicates + manifest.cracks, 0);
+        const repairwire::Mesh whole = fromBroken(closed);
+        large = Case{"1M torus with surface defects", fromBroken(broken), volumeOf(whole), 1, false, true,
+                     closed.triangles.size()};
+    }
+
+    Case large{"", {}, 0, 0, false, false};
+};
+
+TEST_F(LargeRoads, MeshOnlyWorkerMendsOnTheSurface)
+{
+    repairwire::writeMesh(path("in.vmr"), large.mesh);
+    const WorkerResult r = runWorker({path("in.vmr"), path("out.vmr"), "--mesh-only"});
+    EXPECT_TRUE(judge(large, "mesh-only", r, true).repaired) << r.err.toStdString();
+}
+
+TEST_F(LargeRoads, DefaultWorkerNeedsNoRebuild)
+{
+    repairwire::writeMesh(path("in.vmr"), large.mesh);
+    const WorkerResult r = runWorker({path("in.vmr"), path("out.vmr")});
+    EXPECT_TRUE(judge(large, "default", r, true).repaired) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains("REPAIR_MESH_PASS status=0 finished=1"));
+}
+
+TEST_F(LargeRoads, WholeFileRepairMendsOnTheSurface)
+{
+    halvane_init();
+    writeStl(large.mesh, path("in.stl").toStdString());
+    ASSERT_EQ(halvane_repair(path("in.stl").toUtf8().constData(), path("out.stl").toUtf8().constData()), 0);
+    judgeMesh(large, "halvane_repair", readStl(path("out.stl").toStdString()), true, 1e-4, true);
+}
+
+TEST_F(LargeRoads, WatertightConverterMendsOnTheSurface)
+{
+    halvane_init();
+    HalvaneMesh out{};
+    ASSERT_EQ(halvane_watertight_mesh(large.mesh.positions.data(), large.mesh.positions.size() / 3,
+                                      large.mesh.indices.data(), large.mesh.indices.size() / 3, &out),
+              0);
+    repairwire::Mesh result;
+    result.positions.assign(out.xyz, out.xyz + 3 * out.vertexCount);
+    result.indices.assign(out.indices, out.indices + 3 * out.triangleCount);
+    halvane_free_mesh(&out);
+    judgeMesh(large, "watertight", result, true, 1e-4, true);
 }
 
 } // namespace

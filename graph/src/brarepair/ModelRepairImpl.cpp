@@ -47,13 +47,14 @@ private:
 void ModelRepairImpl::setMeshPtr(std::shared_ptr<bramesh::Mesh> mesh, bool collapseDegenerate)
 {
     clear();
-    repairMesh.init(std::move(mesh), collapseDegenerate);
+    removedAtInit = repairMesh.init(std::move(mesh), collapseDegenerate);
     repairMesh.stop.store(false, std::memory_order_relaxed);
 }
 
 void ModelRepairImpl::clear()
 {
     repairMesh.clear();
+    removedAtInit = 0;
     boundaryEdges.clear();
     multiFaceEdges.clear();
     overlapFaceIds.clear();
@@ -378,7 +379,9 @@ bool ModelRepairImpl::checkModel(bramesh::meshCheck_t& result, int mode, bool us
     report(7);
 
     result.errLevel = 0;
-    result.extraErrorCount = 0;
+    // A mesh whose only defects are repeated or degenerate faces would
+    // otherwise grade clean, and its repairs stay out of reach.
+    result.extraErrorCount = removedAtInit;
     result.faceCount = static_cast<std::int32_t>(repairMesh.faces.size());
     result.shells = shells;
     result.antiNormalFaces = antiNormalGroups;

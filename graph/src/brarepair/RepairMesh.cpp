@@ -227,6 +227,11 @@ int RepairMesh::init(std::shared_ptr<bramesh::Mesh> source, bool collapseDegener
             len = d20;
             cosv = static_cast<float>(Util::getCosofAngleAOB(pc, pb, pa));
             side = 2;
+        } else {
+            // Two shortest sides alike: a needle as long as they are is no
+            // speck to collapse (that would drag its corners along the line
+            // and tear the faces around them); only a tiny one collapses.
+            len = std::min({d01, d12, d20});
         }
         std::printf("init--------remove face degenerate to line---idx=%d, area=%f a1 = %f, a2=%f  a3=%f -- minangle=%f\n",
                     static_cast<int>(t), face.area, d01, d12, d20, cosv);

@@ -2,6 +2,7 @@
 #include "MeshArrays.h"
 #include "RepairServices.h"
 #include "ShellOrientation.h"
+#include "SurfaceMending.h"
 
 #include "halvane/halvane.h"
 
@@ -82,7 +83,10 @@ int halvane_watertight_mesh(const float* xyz, uint64_t vertexCount, const uint32
         if (const int status = hlv::api::buildMeshFromArrays(xyz, vertexCount, indices, triangleCount, mesh)) {
             return status;
         }
-        if (!hlv::repair_api::services::watertightBuiltIn(mesh)) {
+        // Repeated and stray faces, cracks and crowded edges are mended on
+        // the surface; the converter would bridge them as gaps.
+        const bool mended = hlv::mendWeldedCopy(mesh).changed();
+        if (!hlv::repair_api::services::watertightBuiltIn(mesh, mended)) {
             logDirect("[ERROR] Watertight conversion failed");
             return 7;
         }

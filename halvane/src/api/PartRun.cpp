@@ -4,6 +4,7 @@
 #include "EdgeBuckets.h"
 #include "HugePages.h"
 #include "ShellOrientation.h"
+#include "SurfaceMending.h"
 #include "WeldCells.h"
 
 #include <tbb/blocked_range.h>
@@ -253,8 +254,14 @@ std::unique_ptr<PartStorage> runPart(const RepairMeshView& input, RepairPartRepo
         throw Failure(StatusNoMesh, "Input contains no usable triangles after preprocessing");
     }
 
+    // Repeated, zero-area and stray faces, cracks and crowded edges are
+    // mended on the surface first: left in, they send a model that needs
+    // no new geometry to the voxel rebuild, or close into double sheets.
+    const SurfaceMendStats mended = mendSurface(mesh, &faceOrigin);
+    context.checkDeadline();
+
     context.progress(2, 0.0f, "Repairing open boundaries");
-    if (report.before.boundaryEdges > 0) {
+    if (mended.changed() ? mesh.countBoundaryEdges() > 0 : report.before.boundaryEdges > 0) {
         services::closeOpenBoundaries(mesh, remainingBudgetMs(context),
             [&context](const std::string& text, float fraction) { context.progress(2, fraction, text.c_str()); });
         context.checkDeadline();

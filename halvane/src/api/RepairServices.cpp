@@ -60,9 +60,10 @@ bool rebuildOnVoxels(const MeshData& mesh, const float spacing[3], MeshData& out
     return true;
 }
 
-bool watertightBuiltIn(MeshData& mesh)
+bool watertightBuiltIn(MeshData& mesh, bool welded)
 {
     WatertightConfig config;
+    config.skipVertexMerge = welded;
     config.boundaryHardGate = true;
     config.enableNormalOrientation = false;
     config.purgeSmallShellsAfterOrientation = false;

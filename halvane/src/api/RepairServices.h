@@ -35,8 +35,9 @@ void closeOpenBoundaries(MeshData& mesh, std::int32_t timeBudgetMs,
 bool rebuildOnVoxels(const MeshData& mesh, const float spacing[3], MeshData& out);
 
 // The library's built-in watertight conversion (hard gate on, no normal
-// orientation, no small-shell removal). False when it failed.
-bool watertightBuiltIn(MeshData& mesh);
+// orientation, no small-shell removal). False when it failed. welded: the
+// mesh is welded already and its split sheets must stay apart.
+bool watertightBuiltIn(MeshData& mesh, bool welded = false);
 
 // File-to-file voxel repair keeping the scene's appearance; the repair
 // result's status.

@@ -10,6 +10,7 @@
 #include "PrimitiveTransfer.h"
 #include "ShellOrientation.h"
 #include "StlIO.h"
+#include "SurfaceMending.h"
 #include "WatertightConverter.h"
 
 #include <tbb/blocked_range.h>
@@ -321,6 +322,37 @@ bool finishedAsItStands(const MeshData& input, MeshData& output, std::size_t& tu
     return true;
 }
 
+// What the surface steps make of a mesh that is no finished solid as it
+// stands: repeated, zero-area and stray faces dropped, cracks stitched,
+// crowded edges split, holes filled in place, shells turned outward. When
+// that is a finished solid it is the repair; a voxel rebuild would re-mesh
+// a model that needs no new geometry into millions of triangles.
+bool mendedAsSolid(const MeshData& input, MeshData& output)
+{
+    MeshData mesh;
+    mesh.vertices = input.vertices;
+    mesh.triangles = input.triangles;
+    mendWeldedCopy(mesh);
+    if (mesh.countBoundaryEdges() != 0) {
+        WatertightConfig config;
+        config.skipVertexMerge = true;
+        config.enableNormalOrientation = false;
+        config.purgeSmallShellsAfterOrientation = false;
+        WatertightConverter converter(config);
+        converter.convert(mesh);
+        if (mesh.triangles.empty() || mesh.countBoundaryEdges() != 0) {
+            return false;
+        }
+    }
+    orientShells(mesh);
+    if (!isFinishedSolid(mesh)) {
+        return false;
+    }
+    output = std::move(mesh);
+    output.normals.clear();
+    return true;
+}
+
 } // namespace
 
 RepairPipeline::RepairPipeline(const RepairConfig& cfg)
@@ -361,6 +393,12 @@ RepairResult RepairPipeline::repair(const MeshData& input, MeshData& output)
             return r;
         }
         stageTime("finished check");
+        if (mendedAsSolid(input, output)) {
+            succeeded(r, output, start);
+            Logger::info("Input mended on its surface into a finished solid; kept without a voxel rebuild");
+            return r;
+        }
+        stageTime("surface mending");
     }
     MeshData working;
     detail::copyHuge(working.vertices, input.vertices);

@@ -292,18 +292,18 @@ TEST(CheckDigest, RealAndBrokenMeshesKeepTheirResults)
     }
 
     const Expected expected[] = {
-        {"Spider_binary.stl", 18, 6, 72, 0, 2, 0, 56, 0xD655A1615F7D95FEull, 0x0EBB3E16871FD25Full},
+        {"Spider_binary.stl", 18, 6, 72, 0, 2, 0, 56, 0x6608B80E3C6AE4A6ull, 0x0EBB3E16871FD25Full},
         {"sphereWithHole.stl", 1, 3, 9, 0, 0, 0, 0, 0xB95F498B4DD0579Cull, 0x2EA90C30D4233553ull},
         {"3DSMaxExport.STL", 28, 0, 0, 16, 0, 0, 0, 0x1927FA443191A0FCull, 0x25E7B5C51977A626ull},
         {"prusa-shapes/bunny.stl", 1, 0, 0, 0, 0, 0, 0, 0x088B4D2035A75FCBull, 0x8FDBA5A4AA417960ull},
-        {"torus-all", 3, 7, 28, 2, 15, 54, 3, 0xB7A4E7E93F9353B7ull, 0x6C90A7C383746E0Bull},
+        {"torus-all", 3, 7, 28, 2, 15, 54, 3, 0xB5B34A244C74DC30ull, 0x6C90A7C383746E0Bull},
         {"torus-intersections", 1, 0, 0, 0, 0, 54, 0, 0xE32A0298CCAB180Aull, 0xD6F4A988C5F360DFull},
         {"torus-holes-cracks-fins", 3, 7, 28, 2, 0, 0, 0, 0xE9B1CDDE11FFDFECull, 0x73F7034250C0D19Full},
-        {"torus-flipped", 1, 0, 0, 0, 15, 0, 3, 0x6FFB6CA9991AA14Eull, 0x1021BBC79B3AA049ull},
+        {"torus-flipped", 1, 0, 0, 0, 15, 0, 3, 0x4ABE0E1874B59899ull, 0x1021BBC79B3AA049ull},
     };
     // The records of a second check, of each repaired mesh.
     const std::uint64_t recheck[] = {
-        0x743380EC0820B88Aull, 0x613E9604D65FA0E1ull, 0x1927FA443191A0FCull, 0x088B4D2035A75FCBull,
+        0x80B79F407B4EB542ull, 0x613E9604D65FA0E1ull, 0x1927FA443191A0FCull, 0x088B4D2035A75FCBull,
         0x16EB56BEA57E7924ull, 0x9C1245FEA2D455D2ull, 0xE84ECD3E6201B8F8ull, 0x50D3FDF08F7BC28Full,
     };
     ASSERT_EQ(std::size(expected), files.size());

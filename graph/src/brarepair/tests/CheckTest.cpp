@@ -82,17 +82,32 @@ TEST(RepairMeshInit, NeedleMergesItsShortSideEverywhere)
     EXPECT_NE(out.find("init--------remove face degenerate to line---idx=2"), std::string::npos);
 }
 
-TEST(RepairMeshInit, CollinearTieCollapsesToCentroid)
+// A collinear face whose two shortest sides are alike collapses to its
+// centroid only when it is a speck; a long needle keeps its corners where
+// they are (moving them would tear the faces around it).
+TEST(RepairMeshInit, CollinearTieCollapsesOnlyASpeck)
 {
-    const std::vector<Vector3> v{{0, 0, 0}, {1, 0, 0}, {2, 0, 0}};
-    auto mesh = makeMesh(v, {{0, 1, 2}});
-    RepairMesh rm;
-    testing::internal::CaptureStdout();
-    EXPECT_EQ(rm.init(mesh, true), 1);
-    testing::internal::GetCapturedStdout();
-    EXPECT_TRUE(rm.faces[0].isDeleted());
-    EXPECT_EQ(rm.faces[0].vertex[1], 0);
-    EXPECT_EQ(rm.points[0], Vector3(1, 0, 0));
+    struct Case {
+        const char* name;
+        float unit;
+        int count;
+    };
+    for (const Case& c : {Case{"speck", 1e-7f, 1}, Case{"needle", 1.0f, 0}}) {
+        const std::vector<Vector3> v{{0, 0, 0}, {c.unit, 0, 0}, {2 * c.unit, 0, 0}};
+        auto mesh = makeMesh(v, {{0, 1, 2}});
+        RepairMesh rm;
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(rm.init(mesh, true), c.count) << c.name;
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(rm.faces[0].isDeleted(), c.count == 1) << c.name;
+        if (c.count == 1) {
+            EXPECT_EQ(rm.faces[0].vertex[1], 0) << c.name;
+            EXPECT_NEAR(rm.points[0].x, c.unit, 1e-12) << c.name;
+        } else {
+            EXPECT_EQ(rm.points[0], Vector3(0, 0, 0)) << c.name;
+            EXPECT_EQ(rm.points[2], Vector3(2, 0, 0)) << c.name;
+        }
+    }
 }
 
 TEST(RepairMeshInit, SourceDeletedStaysDeletedUncounted)
@@ -307,6 +322,26 @@ TEST(CheckModel, GradesCleanAndBrokenMeshes)
              return makeMesh(v, t);
          },
          2},
+        // Repeated faces leave a closed cube once taken out: only the count
+        // of faces the repair mesh dropped shows them, and it must grade.
+        {"closed cube with a repeated face",
+         [] {
+             std::vector<Vector3> v;
+             std::vector<Tri> t;
+             addCube(v, t);
+             t.push_back(t[0]);
+             return makeMesh(v, t);
+         },
+         1},
+        {"closed cube with a face repeated in reverse",
+         [] {
+             std::vector<Vector3> v;
+             std::vector<Tri> t;
+             addCube(v, t);
+             t.push_back({t[3][0], t[3][2], t[3][1]});
+             return makeMesh(v, t);
+         },
+         1},
         {"empty mesh", [] { return makeMesh({}, {}); }, 0},
     };
     for (const Case& c : cases) {

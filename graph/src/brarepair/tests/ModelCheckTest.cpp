@@ -169,8 +169,9 @@ TEST(BrokenMeshes, CheckFindsEveryPlantedDefect)
         const std::set<int> found = c.intersecting();
         EXPECT_EQ(found, c.exactIntersecting()) << set.name;
         EXPECT_EQ(found.empty(), man.intersections == 0) << set.name;
-        // Duplicates are removed by the check itself and leave no defect.
-        const unsigned graded = set.defects & ~static_cast<unsigned>(brokenmesh::DuplicateFaces);
+        // Duplicates are dropped by the repair mesh, but the file still holds
+        // them: they grade like any other defect that is no hole or crossing.
+        const unsigned graded = set.defects;
         const int level = graded == 0 ? 0 : (graded & (brokenmesh::Holes | brokenmesh::SelfIntersections)) ? 2 : 1;
         EXPECT_EQ(r.errLevel, level) << set.name;
 

@@ -83,6 +83,9 @@ class ModelRepairImpl
 {
 public:
     RepairMesh repairMesh;
+    // Faces the repair mesh found degenerate or repeated when it took the
+    // mesh: defects the check must count, though they stand in no other list.
+    int removedAtInit = 0;
     std::vector<std::uint32_t> boundaryEdges;
     std::vector<std::uint32_t> multiFaceEdges;
     std::vector<std::int32_t> overlapFaceIds;

@@ -1,0 +1,626 @@
+#include "SurfaceMending.h"
+
+#include "Logger.h"
+
+#include <tbb/parallel_sort.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <numeric>
+#include <string>
+#include <unordered_map>
+
+namespace hlv {
+
+namespace {
+
+using Vec3d = openvdb::math::Vec3<double>;
+
+Vec3d at(const MeshData& mesh, std::uint32_t v) { return Vec3d(mesh.vertices[v]); }
+
+// One use of an undirected edge by a face; sorted by key, a run of equal keys
+// is every face on that edge.
+struct EdgeUse {
+    std::uint64_t key;
+    std::uint32_t face;
+    bool operator<(const EdgeUse& o) const { return key != o.key ? key < o.key : face < o.face; }
+};
+
+std::vector<EdgeUse> edgeUses(const MeshData& mesh)
+{
+    std::vector<EdgeUse> uses;
+    uses.reserve(mesh.triangles.size() * 3);
+    for (std::size_t f = 0; f < mesh.triangles.size(); ++f) {
+        const std::uint32_t* i = mesh.triangles[f].indices;
+        for (int k = 0; k < 3; ++k) {
+            if (i[k] != i[(k + 1) % 3]) {
+                uses.push_back({edgeKey(i[k], i[(k + 1) % 3]), static_cast<std::uint32_t>(f)});
+            }
+        }
+    }
+    tbb::parallel_sort(uses.begin(), uses.end());
+    return uses;
+}
+
+// Calls visit(begin, end) for each run of uses of one edge.
+template <typename Visit>
+void forEachEdge(const std::vector<EdgeUse>& uses, Visit&& visit)
+{
+    for (std::size_t i = 0; i < uses.size();) {
+        std::size_t j = i + 1;
+        while (j < uses.size() && uses[j].key == uses[i].key) {
+            ++j;
+        }
+        visit(i, j);
+        i = j;
+    }
+}
+
+std::size_t useCount(const std::vector<EdgeUse>& uses, std::uint64_t key)
+{
+    const auto range = std::equal_range(uses.begin(), uses.end(), EdgeUse{key, 0},
+        [](const EdgeUse& a, const EdgeUse& b) { return a.key < b.key; });
+    return static_cast<std::size_t>(range.second - range.first);
+}
+
+// True when face f runs from a to b (rather than from b to a).
+bool runs(const Triangle& t, std::uint32_t a, std::uint32_t b)
+{
+    for (int k = 0; k < 3; ++k) {
+        if (t.indices[k] == a && t.indices[(k + 1) % 3] == b) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::uint32_t third(const Triangle& t, std::uint32_t a, std::uint32_t b)
+{
+    for (std::uint32_t v : t.indices) {
+        if (v != a && v != b) {
+            return v;
+        }
+    }
+    return t.indices[0];
+}
+
+void keepFaces(MeshData& mesh, const std::vector<std::uint8_t>& keep, std::vector<std::uint32_t>* origin)
+{
+    std::size_t out = 0;
+    for (std::size_t f = 0; f < mesh.triangles.size(); ++f) {
+        if (keep[f]) {
+            mesh.triangles[out] = mesh.triangles[f];
+            if (origin) {
+                (*origin)[out] = (*origin)[f];
+            }
+            ++out;
+        }
+    }
+    mesh.triangles.resize(out);
+    if (origin) {
+        origin->resize(out);
+    }
+}
+
+// Zero-area faces: a repeated corner, or a corner within a hair of the line
+// through the other two. Such a face bounds nothing; where it closed a crack
+// along a split edge, the stitching below closes that crack properly.
+std::uint64_t dropDegenerateFaces(MeshData& mesh, double tolerance, std::vector<std::uint32_t>* origin)
+{
+    std::vector<std::uint8_t> keep(mesh.triangles.size(), 1);
+    std::uint64_t dropped = 0;
+    for (std::size_t f = 0; f < mesh.triangles.size(); ++f) {
+        const std::uint32_t* i = mesh.triangles[f].indices;
+        bool degenerate = i[0] == i[1] || i[1] == i[2] || i[2] == i[0];
+        if (!degenerate) {
+            const Vec3d p[3] = {at(mesh, i[0]), at(mesh, i[1]), at(mesh, i[2])};
+            double longest = 0;
+            for (int k = 0; k < 3; ++k) {
+                longest = std::max(longest, (p[(k + 1) % 3] - p[k]).length());
+            }
+            const double twiceArea = (p[1] - p[0]).cross(p[2] - p[0]).length();
+            degenerate = longest <= tolerance || twiceArea <= tolerance * longest;
+        }
+        if (degenerate) {
+            keep[f] = 0;
+            ++dropped;
+        }
+    }
+    // A mesh of nothing but such faces is left to the callers' own errors.
+    if (dropped == mesh.triangles.size()) {
+        return 0;
+    }
+    if (dropped) {
+        keepFaces(mesh, keep, origin);
+    }
+    return dropped;
+}
+
+// Faces on the same three corners. Copies of one winding are one face too
+// many; a face met by its reverse is a double wall, dropped whole where the
+// edges around it close without it (two solids pressed together, or a free
+// double-sided sheet), else one copy stays: the one wound like its
+// neighbours.
+std::uint64_t dropDuplicateFaces(MeshData& mesh, std::vector<std::uint32_t>* origin)
+{
+    struct Corners {
+        std::array<std::uint32_t, 3> sorted;
+        std::uint32_t face;
+        bool operator<(const Corners& o) const { return sorted != o.sorted ? sorted < o.sorted : face < o.face; }
+    };
+    std::vector<Corners> order(mesh.triangles.size());
+    for (std::size_t f = 0; f < mesh.triangles.size(); ++f) {
+        const std::uint32_t* i = mesh.triangles[f].indices;
+        order[f].sorted = {i[0], i[1], i[2]};
+        std::sort(order[f].sorted.begin(), order[f].sorted.end());
+        order[f].face = static_cast<std::uint32_t>(f);
+    }
+    tbb::parallel_sort(order.begin(), order.end());
+    bool any = false;
+    for (std::size_t i = 1; i < order.size() && !any; ++i) {
+        any = order[i].sorted == order[i - 1].sorted;
+    }
+    if (!any) {
+        return 0;
+    }
+    const std::vector<EdgeUse> uses = edgeUses(mesh);
+    std::vector<std::uint8_t> keep(mesh.triangles.size(), 1);
+    std::uint64_t dropped = 0;
+    for (std::size_t i = 0; i < order.size();) {
+        std::size_t j = i + 1;
+        while (j < order.size() && order[j].sorted == order[i].sorted) {
+            ++j;
+        }
+        if (j - i > 1) {
+            const Triangle& first = mesh.triangles[order[i].face];
+            bool bothWindings = false;
+            for (std::size_t k = i + 1; k < j; ++k) {
+                bothWindings = bothWindings ||
+                    !runs(mesh.triangles[order[k].face], first.indices[0], first.indices[1]);
+            }
+            const std::size_t copies = j - i;
+            bool closesWithout = bothWindings;
+            bool freeSheet = bothWindings;
+            for (int e = 0; e < 3; ++e) {
+                const std::uint32_t a = first.indices[e], b = first.indices[(e + 1) % 3];
+                const std::size_t others = useCount(uses, edgeKey(a, b)) - copies;
+                closesWithout = closesWithout && others == 2;
+                freeSheet = freeSheet && others == 0;
+            }
+            std::size_t best = i;
+            if (!(closesWithout || freeSheet)) {
+                // The copy whose edges its neighbours run the other way.
+                int bestScore = -1;
+                for (std::size_t k = i; k < j; ++k) {
+                    const Triangle& t = mesh.triangles[order[k].face];
+                    int score = 0;
+                    for (int e = 0; e < 3; ++e) {
+                        const std::uint32_t a = t.indices[e], b = t.indices[(e + 1) % 3];
+                        const auto range = std::equal_range(uses.begin(), uses.end(), EdgeUse{edgeKey(a, b), 0},
+                            [](const EdgeUse& x, const EdgeUse& y) { return x.key < y.key; });
+                        for (auto u = range.first; u != range.second; ++u) {
+                            const Triangle& n = mesh.triangles[u->face];
+                            std::array<std::uint32_t, 3> s = {n.indices[0], n.indices[1], n.indices[2]};
+                            std::sort(s.begin(), s.end());
+                            if (s != order[i].sorted && runs(n, b, a)) {
+                                ++score;
+                            }
+                        }
+                    }
+                    if (score > bestScore) {
+                        bestScore = score;
+                        best = k;
+                    }
+                }
+            }
+            for (std::size_t k = i; k < j; ++k) {
+                if (closesWithout || freeSheet || k != best) {
+                    keep[order[k].face] = 0;
+                    ++dropped;
+                }
+            }
+        }
+        i = j;
+    }
+    keepFaces(mesh, keep, origin);
+    return dropped;
+}
+
+struct Pieces {
+    std::vector<std::uint32_t> ofFace;
+    std::vector<std::uint32_t> faces;
+    std::vector<std::uint8_t> open;
+};
+
+Pieces piecesOf(const MeshData& mesh, const std::vector<EdgeUse>& uses)
+{
+    std::vector<std::uint32_t> parent(mesh.vertices.size());
+    std::iota(parent.begin(), parent.end(), 0u);
+    const auto root = [&parent](std::uint32_t v) {
+        while (parent[v] != v) {
+            v = parent[v] = parent[parent[v]];
+        }
+        return v;
+    };
+    for (const Triangle& t : mesh.triangles) {
+        parent[root(t.indices[1])] = root(t.indices[0]);
+        parent[root(t.indices[2])] = root(t.indices[0]);
+    }
+    Pieces pieces;
+    std::vector<std::uint32_t> id(mesh.vertices.size(), UINT32_MAX);
+    pieces.ofFace.resize(mesh.triangles.size());
+    for (std::size_t f = 0; f < mesh.triangles.size(); ++f) {
+        std::uint32_t& piece = id[root(mesh.triangles[f].indices[0])];
+        if (piece == UINT32_MAX) {
+            piece = static_cast<std::uint32_t>(pieces.faces.size());
+            pieces.faces.push_back(0);
+        }
+        pieces.ofFace[f] = piece;
+        ++pieces.faces[piece];
+    }
+    pieces.open.assign(pieces.faces.size(), 0);
+    forEachEdge(uses, [&](std::size_t b, std::size_t e) {
+        if (e - b == 1) {
+            pieces.open[pieces.ofFace[uses[b].face]] = 1;
+        }
+    });
+    return pieces;
+}
+
+// Small open pieces beside a larger piece: a face or a few adrift. They
+// bound nothing; closing them would only turn each into a double sheet.
+std::uint64_t dropStrayPieces(MeshData& mesh, std::vector<std::uint32_t>* origin)
+{
+    const Pieces pieces = piecesOf(mesh, edgeUses(mesh));
+    if (pieces.faces.size() < 2) {
+        return 0;
+    }
+    const std::uint32_t largest = *std::max_element(pieces.faces.begin(), pieces.faces.end());
+    const std::uint32_t limit = std::max<std::uint32_t>(2, largest / 1000);
+    std::vector<std::uint8_t> keep(mesh.triangles.size(), 1);
+    std::uint64_t dropped = 0;
+    for (std::size_t f = 0; f < mesh.triangles.size(); ++f) {
+        const std::uint32_t p = pieces.ofFace[f];
+        if (pieces.open[p] && pieces.faces[p] <= limit && pieces.faces[p] < largest) {
+            keep[f] = 0;
+            ++dropped;
+        }
+    }
+    if (dropped) {
+        keepFaces(mesh, keep, origin);
+    }
+    return dropped;
+}
+
+// Cracks where one side of a seam has a vertex the other side's edge runs
+// past (a T-junction): the long edge's face is split at that vertex, so both
+// sides meet on the same corners. Only open edges and open vertices take
+// part; a vertex counts as on an edge within the tolerance.
+std::uint64_t stitchTJunctions(MeshData& mesh, double tolerance, std::vector<std::uint32_t>* origin)
+{
+    struct Open {
+        std::uint32_t face, a, b; // the face runs from a to b
+    };
+    std::vector<Open> open;
+    std::vector<std::uint8_t> onBoundary(mesh.vertices.size(), 0);
+    {
+        const std::vector<EdgeUse> uses = edgeUses(mesh);
+        forEachEdge(uses, [&](std::size_t b, std::size_t e) {
+            if (e - b != 1) {
+                return;
+            }
+            const Triangle& t = mesh.triangles[uses[b].face];
+            const std::uint32_t lo = static_cast<std::uint32_t>(uses[b].key >> 32);
+            const std::uint32_t hi = static_cast<std::uint32_t>(uses[b].key);
+            const bool forward = runs(t, lo, hi);
+            open.push_back({uses[b].face, forward ? lo : hi, forward ? hi : lo});
+            onBoundary[lo] = onBoundary[hi] = 1;
+        });
+    }
+    if (open.size() < 3) {
+        return 0;
+    }
+    double total = 0;
+    for (const Open& o : open) {
+        total += (at(mesh, o.b) - at(mesh, o.a)).length();
+    }
+    const double cell = std::max(total / open.size(), 4 * tolerance);
+    using Cell = std::array<std::int64_t, 3>;
+    struct CellHash {
+        std::size_t operator()(const Cell& c) const
+        {
+            return std::hash<std::int64_t>()(c[0] * 73856093 ^ c[1] * 19349663 ^ c[2] * 83492791);
+        }
+    };
+    const auto cellOf = [cell](const Vec3d& p) {
+        return Cell{static_cast<std::int64_t>(std::floor(p[0] / cell)), static_cast<std::int64_t>(std::floor(p[1] / cell)),
+            static_cast<std::int64_t>(std::floor(p[2] / cell))};
+    };
+    std::unordered_map<Cell, std::vector<std::uint32_t>, CellHash> grid;
+    for (std::uint32_t v = 0; v < onBoundary.size(); ++v) {
+        if (onBoundary[v]) {
+            grid[cellOf(at(mesh, v))].push_back(v);
+        }
+    }
+    // Near an end a vertex is a copy left unwelded, the boundary stitching's
+    // to join, not a T-junction.
+    const double inside = 64 * tolerance;
+    // The vertex nearest to a that lies inside the segment a-b.
+    const auto firstOnEdge = [&](std::uint32_t a, std::uint32_t b, std::uint32_t c) {
+        const Vec3d pa = at(mesh, a), pb = at(mesh, b);
+        const Vec3d d = pb - pa;
+        const double length = d.length();
+        std::uint32_t best = UINT32_MAX;
+        double bestT = 2;
+        if (length <= 2 * inside) {
+            return best;
+        }
+        const int steps = static_cast<int>(std::ceil(length / cell));
+        std::vector<Cell> seen;
+        for (int s = 0; s <= steps; ++s) {
+            const Cell centre = cellOf(pa + d * (static_cast<double>(s) / steps));
+            for (std::int64_t dx = -1; dx <= 1; ++dx) {
+                for (std::int64_t dy = -1; dy <= 1; ++dy) {
+                    for (std::int64_t dz = -1; dz <= 1; ++dz) {
+                        const Cell key{centre[0] + dx, centre[1] + dy, centre[2] + dz};
+                        if (std::find(seen.begin(), seen.end(), key) != seen.end()) {
+                            continue;
+                        }
+                        seen.push_back(key);
+                        const auto found = grid.find(key);
+                        if (found == grid.end()) {
+                            continue;
+                        }
+                        for (std::uint32_t v : found->second) {
+                            if (v == a || v == b || v == c) {
+                                continue;
+                            }
+                            const Vec3d w = at(mesh, v) - pa;
+                            const double along = w.dot(d) / length;
+                            if (along <= inside || along >= length - inside || along < 0.01 * length ||
+                                along > 0.99 * length) {
+                                continue;
+                            }
+                            const double off = (w - d * (along / length)).length();
+                            const double t = along / length;
+                            if (off <= tolerance && t < bestT) {
+                                bestT = t;
+                                best = v;
+                            }
+                        }
+                    }
+                }
+            }
+        }
+        return best;
+    };
+    std::uint64_t splits = 0;
+    std::vector<Open> work = std::move(open);
+    while (!work.empty()) {
+        const Open o = work.back();
+        work.pop_back();
+        const std::uint32_t c = third(mesh.triangles[o.face], o.a, o.b);
+        const std::uint32_t v = firstOnEdge(o.a, o.b, c);
+        if (v == UINT32_MAX) {
+            continue;
+        }
+        mesh.triangles[o.face] = Triangle{{o.a, v, c}};
+        const std::uint32_t added = static_cast<std::uint32_t>(mesh.triangles.size());
+        mesh.triangles.push_back(Triangle{{v, o.b, c}});
+        if (origin) {
+            origin->push_back((*origin)[o.face]);
+        }
+        ++splits;
+        work.push_back({added, v, o.b});
+    }
+    return splits;
+}
+
+// Where more than two faces meet on an edge, or the faces around a vertex
+// fall apart into separate fans, the sheets are given vertices of their own.
+// Around such an edge the faces are paired across the solid between them
+// (in angular order, a face with its neighbour that runs the edge the other
+// way); an edge whose faces do not alternate so is left as it is.
+std::uint64_t splitSheets(MeshData& mesh)
+{
+    const std::vector<EdgeUse> uses = edgeUses(mesh);
+    const std::size_t corners = mesh.triangles.size() * 3;
+    std::vector<std::uint32_t> parent(corners);
+    std::iota(parent.begin(), parent.end(), 0u);
+    const auto root = [&parent](std::uint32_t c) {
+        while (parent[c] != c) {
+            c = parent[c] = parent[parent[c]];
+        }
+        return c;
+    };
+    const auto cornerOf = [&](std::uint32_t face, std::uint32_t v) {
+        const std::uint32_t* i = mesh.triangles[face].indices;
+        return 3 * face + (i[0] == v ? 0 : i[1] == v ? 1 : 2);
+    };
+    const auto join = [&](std::uint32_t f, std::uint32_t g, std::uint32_t a, std::uint32_t b) {
+        parent[root(cornerOf(f, a))] = root(cornerOf(g, a));
+        parent[root(cornerOf(f, b))] = root(cornerOf(g, b));
+    };
+    forEachEdge(uses, [&](std::size_t begin, std::size_t end) {
+        const std::uint32_t a = static_cast<std::uint32_t>(uses[begin].key >> 32);
+        const std::uint32_t b = static_cast<std::uint32_t>(uses[begin].key);
+        if (end - begin == 2) {
+            join(uses[begin].face, uses[begin + 1].face, a, b);
+            return;
+        }
+        if (end - begin < 2) {
+            return;
+        }
+        // An edge left as it is keeps all its faces on the same corners.
+        const auto keepTogether = [&] {
+            for (std::size_t k = begin + 1; k < end; ++k) {
+                join(uses[begin].face, uses[k].face, a, b);
+            }
+        };
+        // Angle of each face around the axis a -> b.
+        const Vec3d pa = at(mesh, a), axis = at(mesh, b) - pa;
+        Vec3d u = axis.cross(std::abs(axis[0]) < std::abs(axis[1]) ? Vec3d(1, 0, 0) : Vec3d(0, 1, 0));
+        u.normalize();
+        Vec3d w = axis.cross(u);
+        w.normalize();
+        struct Around {
+            double angle;
+            std::uint32_t face;
+            bool forward;
+        };
+        std::vector<Around> around;
+        for (std::size_t k = begin; k < end; ++k) {
+            const Triangle& t = mesh.triangles[uses[k].face];
+            const Vec3d d = at(mesh, third(t, a, b)) - pa;
+            around.push_back({std::atan2(d.dot(w), d.dot(u)), uses[k].face, runs(t, a, b)});
+        }
+        std::sort(around.begin(), around.end(), [](const Around& x, const Around& y) { return x.angle < y.angle; });
+        // A face that runs b -> a has its solid at growing angles; the next
+        // face there must run a -> b.
+        const std::size_t n = around.size();
+        if (n % 2 != 0) {
+            keepTogether();
+            return;
+        }
+        std::size_t start = 0;
+        while (start < n && around[start].forward) {
+            ++start;
+        }
+        if (start == n) {
+            keepTogether();
+            return;
+        }
+        for (std::size_t k = 0; k < n; k += 2) {
+            const Around& x = around[(start + k) % n];
+            const Around& y = around[(start + k + 1) % n];
+            if (x.forward || !y.forward) {
+                keepTogether(); // not alternating: leave the edge
+                return;
+            }
+        }
+        for (std::size_t k = 0; k < n; k += 2) {
+            join(around[(start + k) % n].face, around[(start + k + 1) % n].face, a, b);
+        }
+    });
+    // One vertex per fan: the first fan keeps the vertex, each other fan
+    // takes a copy of it. A vertex on an open edge stays whole: its fans
+    // fall apart at a crack or a hole, which the hole filling closes.
+    std::vector<std::uint32_t> fanOwner(mesh.vertices.size(), UINT32_MAX);
+    std::vector<std::uint8_t> open(mesh.vertices.size(), 0);
+    forEachEdge(uses, [&](std::size_t begin, std::size_t end) {
+        if (end - begin == 1) {
+            open[uses[begin].key >> 32] = 1;
+            open[static_cast<std::uint32_t>(uses[begin].key)] = 1;
+        }
+    });
+    std::unordered_map<std::uint32_t, std::uint32_t> copyOfFan;
+    std::uint64_t added = 0;
+    for (std::uint32_t c = 0; c < corners; ++c) {
+        std::uint32_t& v = mesh.triangles[c / 3].indices[c % 3];
+        if (open[v]) {
+            continue;
+        }
+        const std::uint32_t fan = root(c);
+        if (fanOwner[v] == UINT32_MAX) {
+            fanOwner[v] = fan;
+            continue;
+        }
+        if (fanOwner[v] == fan) {
+            continue;
+        }
+        const auto found = copyOfFan.find(fan);
+        if (found != copyOfFan.end()) {
+            v = found->second;
+            continue;
+        }
+        const std::uint32_t copy = static_cast<std::uint32_t>(mesh.vertices.size());
+        mesh.vertices.push_back(mesh.vertices[v]);
+        if (!mesh.normals.empty()) {
+            mesh.normals.push_back(mesh.normals[v]);
+        }
+        copyOfFan.emplace(fan, copy);
+        v = copy;
+        ++added;
+    }
+    return added;
+}
+
+void dropUnusedVertices(MeshData& mesh)
+{
+    std::vector<std::uint32_t> remap(mesh.vertices.size(), UINT32_MAX);
+    for (const Triangle& t : mesh.triangles) {
+        for (std::uint32_t v : t.indices) {
+            remap[v] = 0;
+        }
+    }
+    std::uint32_t next = 0;
+    for (std::size_t v = 0; v < remap.size(); ++v) {
+        if (remap[v] == 0) {
+            mesh.vertices[next] = mesh.vertices[v];
+            if (!mesh.normals.empty()) {
+                mesh.normals[next] = mesh.normals[v];
+            }
+            remap[v] = next++;
+        }
+    }
+    if (next == mesh.vertices.size()) {
+        return;
+    }
+    mesh.vertices.resize(next);
+    if (!mesh.normals.empty()) {
+        mesh.normals.resize(next);
+    }
+    for (Triangle& t : mesh.triangles) {
+        for (std::uint32_t& v : t.indices) {
+            v = remap[v];
+        }
+    }
+}
+
+} // namespace
+
+SurfaceMendStats mendSurface(MeshData& mesh, std::vector<std::uint32_t>* faceOrigin)
+{
+    SurfaceMendStats stats;
+    if (mesh.triangles.empty()) {
+        return stats;
+    }
+    // A hair of the model's size: the float grid of a point on a rotated edge
+    // lies far inside it, a real feature far outside.
+    const double tolerance = std::max(1e-6 * mesh.boundingBoxDiagonal(), 1e-12);
+    stats.degenerateFaces = dropDegenerateFaces(mesh, tolerance, faceOrigin);
+    stats.duplicateFaces = dropDuplicateFaces(mesh, faceOrigin);
+    stats.strayFaces = dropStrayPieces(mesh, faceOrigin);
+    stats.edgeSplits = stitchTJunctions(mesh, tolerance, faceOrigin);
+    stats.splitVertices = splitSheets(mesh);
+    if (stats.degenerateFaces + stats.strayFaces != 0) {
+        dropUnusedVertices(mesh);
+    }
+    if (stats.changed()) {
+        Logger::info("Mended surface: " + std::to_string(stats.degenerateFaces) + " zero-area, "
+            + std::to_string(stats.duplicateFaces) + " repeated and " + std::to_string(stats.strayFaces)
+            + " stray faces dropped, " + std::to_string(stats.edgeSplits) + " faces split at T-junctions, "
+            + std::to_string(stats.splitVertices) + " vertices split between sheets");
+    }
+    return stats;
+}
+
+SurfaceMendStats mendWeldedCopy(MeshData& mesh)
+{
+    MeshData copy;
+    copy.vertices = mesh.vertices;
+    copy.triangles = mesh.triangles;
+    float eps = 1e-6f * mesh.boundingBoxDiagonal();
+    if (!(eps > 0.0f)) {
+        eps = 1e-7f;
+    }
+    copy.mergeCloseVertices(eps);
+    const SurfaceMendStats stats = mendSurface(copy);
+    if (stats.changed() && !copy.triangles.empty()) {
+        mesh = std::move(copy);
+    }
+    return stats;
+}
+
+} // namespace hlv

@@ -1,0 +1,39 @@
+#pragma once
+
+// Mending at the surface level what needs no new geometry: faces that are
+// repeated or bound nothing, cracks along a split edge, and edges or
+// vertices where several sheets meet. Each step changes the mesh only where
+// it finds its defect, so a mesh without these defects stays as it is, to
+// the byte. Vertices must be welded first: every step reads shared indices.
+
+#include "MeshData.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace hlv {
+
+struct SurfaceMendStats {
+    std::uint64_t degenerateFaces = 0; // zero-area faces (a repeated corner, or corners on one line)
+    std::uint64_t duplicateFaces = 0;  // repeated faces on the same corners, either winding
+    std::uint64_t strayFaces = 0;      // faces of small open pieces beside a larger piece
+    std::uint64_t edgeSplits = 0;      // faces split at a vertex lying on their open edge
+    std::uint64_t splitVertices = 0;   // vertices added where several sheets met
+    bool changed() const
+    {
+        return degenerateFaces + duplicateFaces + strayFaces + edgeSplits + splitVertices != 0;
+    }
+};
+
+// Runs the steps in order: zero-area faces, repeated faces, stray pieces,
+// T-junction stitching, sheet splitting; unused vertices are dropped when a
+// step left some. faceOrigin, when given, holds one source face per face and
+// is kept in step (a split face keeps its source).
+SurfaceMendStats mendSurface(MeshData& mesh, std::vector<std::uint32_t>* faceOrigin = nullptr);
+
+// The weld of the watertight converter (a millionth of the diagonal) on a
+// copy, then mendSurface; the mesh takes the copy only when mending changed
+// something, so a mesh without these defects is not touched at all.
+SurfaceMendStats mendWeldedCopy(MeshData& mesh);
+
+} // namespace hlv
