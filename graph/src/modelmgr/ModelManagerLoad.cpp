@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "LoadNotes.h"
 #include "ModelManagerErrors.h"
 #include "ModelParsers.h"
 #include "PrmParser.h"
@@ -92,6 +93,14 @@ int ModelManagerImpl::loadModel(std::vector<ModelPtr>& models, bool& isError, co
         if (rc != 0 || !mesh) {
             std::printf("Fail To Load Model From File(%s)!\n", utf8.c_str());
             std::fflush(stdout);
+            return 1;
+        }
+        // A text file under a mesh extension reads without error but holds
+        // nothing to print; it must not enter the scene as a clean part.
+        if (mesh->facetCount() == 0) {
+            std::printf("File (%s) has no faces!\n", utf8.c_str());
+            std::fflush(stdout);
+            model::noteLoadFault(model::LoadFault::NoFaces);
             return 1;
         }
 

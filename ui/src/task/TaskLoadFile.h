@@ -24,6 +24,12 @@ public:
 
     static void updateCall(int percent, void* user);
 
+    // What the last run loaded with a fault the user should know of (a
+    // texture not found), one text per file; read once loadFinished came.
+    const QStringList& warnings() const { return m_warnings; }
+    // The files the last run refused.
+    int failures() const { return m_failures; }
+
 signals:
     // At the end of every run: the models the run added (empty after a project).
     void loadFinished(const std::vector<graph::ModelPtr>& models);
@@ -31,8 +37,13 @@ signals:
 private:
     bool checkRet(int result);
     void report(int percent);
+    // Runs one read with fresh load notes; its warnings are kept.
+    template <class Read>
+    int readFile(Read read);
 
     QStringList m_files;
     bool m_autoLayout = false;
     int m_current = 0;
+    QStringList m_warnings;
+    int m_failures = 0;
 };
