@@ -35,8 +35,8 @@ TEST(TextMgrTest, EverySlotIsFilled)
         startWithLanguage("de_DE");
         auto app = uitest::makeApp();
         const TextMgr& mgr = TextMgr::inst();
-        ASSERT_EQ(mgr.m_textTbl.size(), 615);
-        for (int i = 0; i < 615; ++i) {
+        ASSERT_EQ(mgr.m_textTbl.size(), kTextSlotCount);
+        for (int i = 0; i < kTextSlotCount; ++i) {
             const QString text = TextMgr::get(static_cast<TextId>(i));
             EXPECT_FALSE(text.isNull()) << i;
             EXPECT_EQ(text.isEmpty(), i >= 531 && i <= 533) << i;
@@ -44,7 +44,7 @@ TEST(TextMgrTest, EverySlotIsFilled)
         EXPECT_EQ(TextMgr::get(TextId::DegreeCelsius), QString(QChar(0x2103)));
         EXPECT_EQ(TextMgr::get(TextId::CopyrightSign), QString(QChar(0x00A9)));
         EXPECT_EQ(TextMgr::get(TextId::DegreeSign), QString(QChar(0x00B0)));
-        EXPECT_TRUE(TextMgr::get(static_cast<TextId>(615)).isEmpty());
+        EXPECT_TRUE(TextMgr::get(static_cast<TextId>(kTextSlotCount)).isEmpty());
         EXPECT_TRUE(TextMgr::get(static_cast<TextId>(-1)).isEmpty());
     });
 }

@@ -617,6 +617,14 @@ enum class TextId : int {
     DoNotShowAgain = 612,
     TheModelIsLocatedBelowThe = 613,
     ReportSaveFailed = 614,
+    TheFileIsEmpty = 615,
+    TheArchiveIsDamagedNoDirectory = 616,
+    TheArchiveIsDamagedPart = 617,
+    ThisFormatVersionIsNotSupported = 618,
+    TheFileHoldsNoFaces = 619,
+    TexturesWereNotFound = 620,
+    CopyName = 621,
+    CopyNameNumbered = 622,
 };
 
-inline constexpr int kTextSlotCount = 615;
+inline constexpr int kTextSlotCount = 623;
