@@ -22,9 +22,11 @@
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
+#include <QHash>
 #include <QLabel>
 #include <QPainter>
 #include <QScreen>
+#include <QSignalBlocker>
 
 namespace {
 
@@ -59,8 +61,69 @@ bool scrolled(const QWidget* w, const QWidget* top)
     return false;
 }
 
+// The bounding box of the pixels of `image` that differ from `background`.
+QRect inkBox(const QImage& image, QRgb background)
+{
+    QRect box;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != background)
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+QRgb commonestColour(const QImage& image)
+{
+    QHash<QRgb, int> counts;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            ++counts[image.pixel(x, y)];
+    QRgb best = 0;
+    int most = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > most) {
+            most = it.value();
+            best = it.key();
+        }
+    return best;
+}
+
+// Where a button draws its caption across its own picture: the button as it
+// is, and without its caption, rendered; what the caption adds must lie clear
+// of the picture. A picture that fills the whole button (a skin) is passed over.
+QString captionOverPicture(const QAbstractButton* button)
+{
+    auto* b = const_cast<QAbstractButton*>(button);
+    const QString text = b->text();
+    const QImage with = b->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    {
+        const QSignalBlocker quiet(b);
+        b->setText(QString());
+    }
+    const QImage without = b->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    {
+        const QSignalBlocker quiet(b);
+        b->setText(text);
+    }
+    if (with.size() != without.size() || with.isNull())
+        return QString();
+    const QRect picture = inkBox(without, commonestColour(without));
+    if (picture.isEmpty() || (picture.width() >= with.width() * 9 / 10 && picture.height() >= with.height() * 9 / 10))
+        return QString();
+    QRect caption;
+    for (int y = 0; y < with.height(); ++y)
+        for (int x = 0; x < with.width(); ++x)
+            if (with.pixel(x, y) != without.pixel(x, y))
+                caption |= QRect(x, y, 1, 1);
+    if (caption.isEmpty() || !caption.intersects(picture))
+        return QString();
+    return QStringLiteral("caption at %1,%2 %3x%4 over its picture at %5,%6 %7x%8")
+        .arg(caption.x()).arg(caption.y()).arg(caption.width()).arg(caption.height())
+        .arg(picture.x()).arg(picture.y()).arg(picture.width()).arg(picture.height());
+}
+
 // What of `top` and its visible children is off the screen, clipped by a
-// parent or too small for its text.
+// parent, too small for its text or draws its text over its picture.
 void collectCuts(const QWidget* top, QStringList& cuts)
 {
     if (!top->isVisible())
@@ -94,6 +157,9 @@ void collectCuts(const QWidget* top, QStringList& cuts)
             const int needed = button->fontMetrics().horizontalAdvance(button->text());
             if (needed > button->contentsRect().width())
                 cuts << QStringLiteral("button text cut (needs %1): ").arg(needed) + describe(w);
+            const QString over = captionOverPicture(button);
+            if (!over.isEmpty())
+                cuts << over + QStringLiteral(": ") + describe(w);
         }
     }
 }
