@@ -12,10 +12,12 @@
 #include "back/TextMgr.h"
 #include "core/UiStateMgr.h"
 #include "overlay/FileWgt.h"
+#include "overlay/TrayWgt.h"
 #include "overlay/MainWndPtr.h"
 #include "overlay/OverlayMenu.h"
 #include "overlay/SideMenu.h"
 #include "popup/EstimatePrintDlg.h"
+#include "printer/PrintHistoryWgt.h"
 #include "workspace/SideEditMenu.h"
 
 #include <ModalDriver.h>
@@ -164,6 +166,52 @@ void collectCuts(const QWidget* top, QStringList& cuts)
     }
 }
 
+// The visible widgets of the window stacked above `w` that cover part of it:
+// at the level where the two part, the later sibling is drawn on top.
+QStringList coveredBy(const QWidget* w, const QWidget* window)
+{
+    QStringList above;
+    const QRect r = globalRect(w);
+    for (const QWidget* other : window->findChildren<QWidget*>()) {
+        if (!other->isVisible() || other->isWindow() || other == w || other->isAncestorOf(w) || w->isAncestorOf(other))
+            continue;
+        if (!globalRect(other).intersects(r))
+            continue;
+        // The two ancestors just below their common parent.
+        const QWidget* a = w;
+        const QWidget* b = other;
+        while (a->parentWidget() && !a->parentWidget()->isAncestorOf(other))
+            a = a->parentWidget();
+        while (b->parentWidget() && b->parentWidget() != a->parentWidget())
+            b = b->parentWidget();
+        const QWidget* parent = a->parentWidget();
+        if (!parent || b->parentWidget() != parent)
+            continue;
+        const QObjectList& order = parent->children();
+        if (order.indexOf(const_cast<QWidget*>(b)) > order.indexOf(const_cast<QWidget*>(a)))
+            above << describe(other);
+    }
+    return above;
+}
+
+// `w` is shown whole: visible, inside every parent up to `window`, within
+// a scroll area's viewport when it lies in one, and under nothing else.
+void expectWhole(const QWidget* w, const QWidget* window, const char* language, const char* what)
+{
+    ASSERT_TRUE(w->isVisible()) << language << ", " << what;
+    const QRect r = globalRect(w);
+    for (const QWidget* p = w->parentWidget(); p && p != window; p = p->parentWidget()) {
+        const QWidget* shown = p;
+        if (auto* area = qobject_cast<const QAbstractScrollArea*>(p))
+            shown = area->viewport();
+        EXPECT_TRUE(globalRect(shown).contains(r))
+            << language << ", " << what << " " << describe(w).toStdString() << " is cut by " << describe(shown).toStdString();
+    }
+    const QStringList above = coveredBy(w, window);
+    EXPECT_TRUE(above.isEmpty()) << language << ", " << what << " " << describe(w).toStdString() << " lies under:\n"
+                                 << above.join('\n').toStdString();
+}
+
 class PanelsFit : public apptest::SceneTest, public testing::WithParamInterface<const char*>
 {
 protected:
@@ -280,6 +328,40 @@ TEST_P(PanelsFit, EveryPanelFitsTheScreen)
     QCoreApplication::processEvents();
     expectFits(&estimate, "estimate dialog");
     keepPicture(QStringLiteral("estimate"));
+}
+
+TEST_P(PanelsFit, HistoryFilterAndNewTrayTileShowWhole)
+{
+    SideMenu* side = window->overlay()->sideMenu();
+
+    // The history page with its search strip, over the 3D view.
+    side->printHistoryButton()->click();
+    auto* history = dynamic_cast<PrintHistoryWgt*>(side->page(side->printHistoryButton()));
+    ASSERT_NE(history, nullptr);
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCoreApplication::processEvents();
+    expectWhole(history, window.get(), GetParam(), "history page");
+    expectWhole(history->searchButton(), window.get(), GetParam(), "Start Search");
+    keepPicture(QStringLiteral("history"));
+
+    // The print panel with three trays: the "+" tile after them shows whole,
+    // clear of "Create Estimate Report".
+    side->fileButton()->click();
+    auto* file = dynamic_cast<FileWgt*>(side->fileWgt());
+    ASSERT_NE(file, nullptr);
+    TrayWgt* trays = file->trayWgt();
+    for (int i = 0; i < 2; ++i) {
+        trays->addButton()->click();
+        QCoreApplication::processEvents();
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return trays->addButton()->isVisible() && trays->items().size() == 3; }, 60000));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCoreApplication::processEvents();
+    expectWhole(trays->addButton(), window.get(), GetParam(), "new tray tile");
+    expectWhole(file->estimateButton(), window.get(), GetParam(), "Create Estimate Report");
+    EXPECT_FALSE(globalRect(trays->addButton()).intersects(globalRect(file->estimateButton()))) << GetParam();
+    keepPicture(QStringLiteral("trays"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, PanelsFit,

@@ -363,7 +363,7 @@ TEST(PrefDlg, PageCaptionsFitInEveryLanguageAndFontSize)
         for (const char* language : {"en_US", "zh_CN", "de_DE", "fr_FR", "es_CL", "ja_JP", "ko_KR", "ru_RU"}) {
             ConfigMgr::general().language = QString::fromLatin1(language);
             TextMgr::retranslate();
-            for (int size : {FontNormal, FontLarge}) {
+            for (FontSize size : {FontNormal, FontLarge}) {
                 UiStateMgr::inst().setFontSize(size, nullptr);
                 PrefDlg dialog(&f.window);
                 runDialog(dialog, [&](PrefDlg* d) {
