@@ -344,6 +344,33 @@ TEST_P(PanelsFit, HistoryFilterAndNewTrayTileShowWhole)
     expectWhole(history, window.get(), GetParam(), "history page");
     expectWhole(history->searchButton(), window.get(), GetParam(), "Start Search");
     keepPicture(QStringLiteral("history"));
+    // The strip from the page's top to its list is the page's own white as
+    // the user sees it (the screen, the 3D view under it included), apart
+    // from the search caption.
+    {
+        QTest::qWait(50);
+        const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+        const QRect page = globalRect(history);
+        const QRect strip(page.left() + 10, page.top() + 10, page.width() - 20,
+                          globalRect(history->list()).top() - page.top() - 10);
+        const QRect caption = globalRect(history->searchButton());
+        int foreign = 0;
+        QPoint first;
+        for (int y = strip.top(); y <= strip.bottom(); ++y)
+            for (int x = strip.left(); x <= strip.right(); ++x) {
+                if (caption.contains(x, y))
+                    continue;
+                const QColor c = screen.pixelColor(x, y);
+                // The title's text and the title bar's line are dark or blue; the
+                // tray and the 3D view's grey background are what must not show.
+                if (c.red() == c.green() && c.green() == c.blue() && c.red() > 200 && c.red() < 255) {
+                    if (foreign++ == 0)
+                        first = QPoint(x, y);
+                }
+            }
+        EXPECT_EQ(foreign, 0) << GetParam() << ": the view shows through the history strip, first at " << first.x()
+                              << "," << first.y();
+    }
 
     // The print panel with three trays: the "+" tile after them shows whole,
     // clear of "Create Estimate Report".
