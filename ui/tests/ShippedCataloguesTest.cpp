@@ -3,16 +3,12 @@
 // translation, so every translated slot must find one in every catalogue.
 #include "back/TextTable.h"
 
+#include "AdHocTexts.h"
 #include "TestSupport.h"
 
 #include <QDir>
-#include <QDirIterator>
-#include <QFile>
-#include <QRegularExpression>
 #include <QTranslator>
 
-#include <set>
-#include <utility>
 
 namespace {
 
@@ -39,49 +35,6 @@ TEST(ShippedCataloguesTest, EveryTranslatedSlotHasATranslation)
     }
 }
 
-// The body of C string literals written side by side, escapes resolved as
-// the compiler does for the ones the sources use.
-QString literalText(const QString& block)
-{
-    static const QRegularExpression literal(QStringLiteral(R"re("((?:[^"\\]|\\.)*)")re"));
-    QByteArray bytes;
-    for (auto it = literal.globalMatch(block); it.hasNext();) {
-        const QByteArray body = it.next().captured(1).toUtf8();
-        for (int i = 0; i < body.size(); ++i) {
-            if (body[i] != '\\' || i + 1 == body.size()) {
-                bytes += body[i];
-                continue;
-            }
-            const char c = body[++i];
-            bytes += c == 'n' ? '\n' : c == 't' ? '\t' : c;
-        }
-    }
-    return QString::fromUtf8(bytes);
-}
-
-// Every text the program hands to the translator outside the text table
-// (translate("context", "..."), defText("..."), tr("...")).
-std::set<std::pair<QString, QString>> adHocTexts()
-{
-    static const QRegularExpression call(QStringLiteral(
-        R"re((?:\btranslate\(\s*"(\w+)"\s*,|\bdefText\(|\btr\()\s*((?:"(?:[^"\\]|\\.)*"\s*)+)[,)])re"));
-    std::set<std::pair<QString, QString>> texts;
-    QDirIterator it(QStringLiteral(TES_SOURCE_DIR "/ui/src"), {"*.cpp", "*.h"}, QDir::Files,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        QFile file(it.next());
-        if (!file.open(QIODevice::ReadOnly))
-            continue;
-        const QString code = QString::fromUtf8(file.readAll());
-        for (auto m = call.globalMatch(code); m.hasNext();) {
-            const QRegularExpressionMatch hit = m.next();
-            const QString context = hit.captured(1).isEmpty() ? QStringLiteral("def") : hit.captured(1);
-            texts.insert({context, literalText(hit.captured(2))});
-        }
-    }
-    return texts;
-}
-
 // The texts a widget translates itself must be in the catalogues as well:
 // without them German and Japanese users read English.
 TEST(ShippedCataloguesTest, EveryTextTranslatedOutsideTheTableHasATranslation)
@@ -90,7 +43,7 @@ TEST(ShippedCataloguesTest, EveryTextTranslatedOutsideTheTableHasATranslation)
     const QStringList catalogues = data.entryList({"language_*.qm"}, QDir::Files, QDir::Name);
     if (catalogues.isEmpty())
         GTEST_SKIP() << "no catalogues built";
-    const auto texts = adHocTexts();
+    const auto texts = uitest::adHocTexts();
     // The scan itself must see the widgets that translate for themselves.
     ASSERT_GE(texts.size(), 30u);
     EXPECT_TRUE(texts.count({"def", "Repair Selected Models"}));
