@@ -2318,6 +2318,184 @@ sodass druckbare Modelle ohne externe Reparatur weiterverarbeitet werden können
         <source>The model is located below the platform and cannot be sliced. Please adjust it and try again!</source>
         <translation>Das Modell liegt unterhalb der Plattform und kann nicht gesliced werden. Bitte passen Sie es an und versuchen Sie es erneut!</translation>
     </message>
+    <message>
+        <source>After printing, polish and oil the model to achieve the transparent appearance shown in the color preview.</source>
+        <translation>Polieren und ölen Sie das Modell nach dem Druck, um das transparente Aussehen der Farbvorschau zu erreichen.</translation>
+    </message>
+    <message>
+        <source>Click to select</source>
+        <translation>Zum Auswählen klicken</translation>
+    </message>
+    <message>
+        <source>Color Selection</source>
+        <translation>Farbauswahl</translation>
+    </message>
+    <message>
+        <source>Colour you can hold, layer by layer.</source>
+        <translation>Farbe zum Anfassen, Schicht für Schicht.</translation>
+    </message>
+    <message>
+        <source>Compare before repair</source>
+        <translation>Mit dem Zustand vor der Reparatur vergleichen</translation>
+    </message>
+    <message>
+        <source>Confirm keeping repair results</source>
+        <translation>Beibehalten der Reparaturergebnisse bestätigen</translation>
+    </message>
+    <message>
+        <source>Continuing to repair other models will keep the current repair results.
+Do you want to continue?</source>
+        <translation>Wenn Sie weitere Modelle reparieren, werden die aktuellen Reparaturergebnisse beibehalten.
+Möchten Sie fortfahren?</translation>
+    </message>
+    <message>
+        <source>Degenerate faces %1; open shells %2; inconsistent shell windings %3; unreliable shells %4.</source>
+        <translation>Entartete Flächen %1; offene Hüllen %2; uneinheitlich ausgerichtete Hüllen %3; unzuverlässige Hüllen %4.</translation>
+    </message>
+    <message>
+        <source>Detected defects</source>
+        <translation>Erkannte Fehler</translation>
+    </message>
+    <message>
+        <source>Detected defects (locations may be partial)</source>
+        <translation>Erkannte Fehler (Orte ggf. unvollständig)</translation>
+    </message>
+    <message>
+        <source>Distance inward from the model surface before support infill starts. Applies to the entire print task.</source>
+        <translation>Abstand von der Modelloberfläche nach innen, ab dem die Stützfüllung beginnt. Gilt für den gesamten Druckauftrag.</translation>
+    </message>
+    <message>
+        <source>Estimate report worker is busy</source>
+        <translation>Die Schätzung läuft bereits</translation>
+    </message>
+    <message>
+        <source>Hole repaired</source>
+        <translation>Loch repariert</translation>
+    </message>
+    <message>
+        <source>Initializing engine...</source>
+        <translation>Engine wird initialisiert...</translation>
+    </message>
+    <message>
+        <source>Keep repair results</source>
+        <translation>Reparatur behalten</translation>
+    </message>
+    <message>
+        <source>Keep repair results?</source>
+        <translation>Reparaturergebnisse behalten?</translation>
+    </message>
+    <message>
+        <source>Layer data file %1 is empty, incomplete or damaged. Please slice again.</source>
+        <translation>Die Schichtdatei %1 ist leer, unvollständig oder beschädigt. Bitte erneut slicen.</translation>
+    </message>
+    <message>
+        <source>Log Level</source>
+        <translation>Protokollstufe</translation>
+    </message>
+    <message>
+        <source>Model Repair Confirmation</source>
+        <translation>Modellreparatur bestätigen</translation>
+    </message>
+    <message>
+        <source>Models overlap! This group is disassembled and material ownership in the overlapping regions has not been assigned. Switch to assembled mode and set part priorities, or ungroup the models before printing.</source>
+        <translation>Modelle überschneiden sich! Diese Gruppe ist zerlegt, und den überlappenden Bereichen ist kein Material zugeordnet. Wechseln Sie in den zusammengebauten Modus und legen Sie Teileprioritäten fest, oder heben Sie die Gruppierung vor dem Drucken auf.</translation>
+    </message>
+    <message>
+        <source>Pure Transparent Effect</source>
+        <translation>Rein transparenter Effekt</translation>
+    </message>
+    <message>
+        <source>Repair</source>
+        <translation>Reparieren</translation>
+    </message>
+    <message>
+        <source>Repair Selected Models</source>
+        <translation>Ausgewählte Modelle reparieren</translation>
+    </message>
+    <message>
+        <source>Repair failed during: %1.</source>
+        <translation>Reparatur fehlgeschlagen bei: %1.</translation>
+    </message>
+    <message>
+        <source>Repair timed out. Reduce model complexity and try again.</source>
+        <translation>Zeitüberschreitung bei der Reparatur. Verringern Sie die Komplexität des Modells und versuchen Sie es erneut.</translation>
+    </message>
+    <message>
+        <source>Repair: %1 (%2 s)</source>
+        <translation>Reparatur: %1 (%2 s)</translation>
+    </message>
+    <message>
+        <source>Repaired mesh did not pass validation: reversed faces %1, holes %2, bad edges %3, intersections %4, overlaps %5.</source>
+        <translation>Das reparierte Netz hat die Prüfung nicht bestanden: umgekehrte Flächen %1, Löcher %2, fehlerhafte Kanten %3, Durchdringungen %4, Überlappungen %5.</translation>
+    </message>
+    <message>
+        <source>Restore before repair</source>
+        <translation>Vor der Reparatur wiederherstellen</translation>
+    </message>
+    <message>
+        <source>Return to repaired</source>
+        <translation>Zurück zum reparierten Modell</translation>
+    </message>
+    <message>
+        <source>Selected %1 model group(s) on this tray (%2 models total), with %3/%4 parts selected</source>
+        <translation>%1 Modellgruppe(n) auf dieser Druckplatte ausgewählt (%2 Modelle insgesamt), %3/%4 Teile ausgewählt</translation>
+    </message>
+    <message>
+        <source>Semi-transparent Effect</source>
+        <translation>Halbtransparenter Effekt</translation>
+    </message>
+    <message>
+        <source>Set this model to pure transparent effect?</source>
+        <translation>Dieses Modell auf rein transparenten Effekt setzen?</translation>
+    </message>
+    <message>
+        <source>Some shell directions could not be verified.</source>
+        <translation>Einige Hüllenrichtungen konnten nicht überprüft werden.</translation>
+    </message>
+    <message>
+        <source>Style name is invalid!</source>
+        <translation>Der Stilname ist ungültig!</translation>
+    </message>
+    <message>
+        <source>Support Infill Start Depth</source>
+        <translation>Starttiefe der Stützfüllung</translation>
+    </message>
+    <message>
+        <source>Tray Material</source>
+        <translation>Material der Druckplatte</translation>
+    </message>
+    <message>
+        <source>The file is empty.</source>
+        <translation>Die Datei ist leer.</translation>
+    </message>
+    <message>
+        <source>The archive is damaged: its table of contents is missing, the file may be cut short.</source>
+        <translation>Das Archiv ist beschädigt: Sein Inhaltsverzeichnis fehlt, die Datei ist möglicherweise abgeschnitten.</translation>
+    </message>
+    <message>
+        <source>The archive is damaged: its part %1 cannot be read.</source>
+        <translation>Das Archiv ist beschädigt: Sein Teil %1 kann nicht gelesen werden.</translation>
+    </message>
+    <message>
+        <source>This format version is not supported: %1.</source>
+        <translation>Diese Formatversion wird nicht unterstützt: %1.</translation>
+    </message>
+    <message>
+        <source>The file holds no faces: there is nothing to print.</source>
+        <translation>Die Datei enthält keine Flächen: Es gibt nichts zu drucken.</translation>
+    </message>
+    <message>
+        <source>These textures named by the material library were not found; the model is shown without them:</source>
+        <translation>Diese in der Materialbibliothek genannten Texturen wurden nicht gefunden; das Modell wird ohne sie angezeigt:</translation>
+    </message>
+    <message>
+        <source>%1 (Copy)</source>
+        <translation>%1 (Kopie)</translation>
+    </message>
+    <message>
+        <source>%1 (Copy %2)</source>
+        <translation>%1 (Kopie %2)</translation>
+    </message>
 </context>
 <context>
     <name>time</name>

@@ -2318,6 +2318,184 @@ allowing printable models to proceed without external repairs.</translation>
         <source>The model is located below the platform and cannot be sliced. Please adjust it and try again!</source>
         <translation>The model is located below the platform and cannot be sliced. Please adjust it and try again!</translation>
     </message>
+    <message>
+        <source>After printing, polish and oil the model to achieve the transparent appearance shown in the color preview.</source>
+        <translation>After printing, polish and oil the model to achieve the transparent appearance shown in the color preview.</translation>
+    </message>
+    <message>
+        <source>Click to select</source>
+        <translation>Click to select</translation>
+    </message>
+    <message>
+        <source>Color Selection</source>
+        <translation>Color Selection</translation>
+    </message>
+    <message>
+        <source>Colour you can hold, layer by layer.</source>
+        <translation>Colour you can hold, layer by layer.</translation>
+    </message>
+    <message>
+        <source>Compare before repair</source>
+        <translation>Compare before repair</translation>
+    </message>
+    <message>
+        <source>Confirm keeping repair results</source>
+        <translation>Confirm keeping repair results</translation>
+    </message>
+    <message>
+        <source>Continuing to repair other models will keep the current repair results.
+Do you want to continue?</source>
+        <translation>Continuing to repair other models will keep the current repair results.
+Do you want to continue?</translation>
+    </message>
+    <message>
+        <source>Degenerate faces %1; open shells %2; inconsistent shell windings %3; unreliable shells %4.</source>
+        <translation>Degenerate faces %1; open shells %2; inconsistent shell windings %3; unreliable shells %4.</translation>
+    </message>
+    <message>
+        <source>Detected defects</source>
+        <translation>Detected defects</translation>
+    </message>
+    <message>
+        <source>Detected defects (locations may be partial)</source>
+        <translation>Detected defects (locations may be partial)</translation>
+    </message>
+    <message>
+        <source>Distance inward from the model surface before support infill starts. Applies to the entire print task.</source>
+        <translation>Distance inward from the model surface before support infill starts. Applies to the entire print task.</translation>
+    </message>
+    <message>
+        <source>Estimate report worker is busy</source>
+        <translation>Estimate report worker is busy</translation>
+    </message>
+    <message>
+        <source>Hole repaired</source>
+        <translation>Hole repaired</translation>
+    </message>
+    <message>
+        <source>Initializing engine...</source>
+        <translation>Initializing engine...</translation>
+    </message>
+    <message>
+        <source>Keep repair results</source>
+        <translation>Keep repair results</translation>
+    </message>
+    <message>
+        <source>Keep repair results?</source>
+        <translation>Keep repair results?</translation>
+    </message>
+    <message>
+        <source>Layer data file %1 is empty, incomplete or damaged. Please slice again.</source>
+        <translation>Layer data file %1 is empty, incomplete or damaged. Please slice again.</translation>
+    </message>
+    <message>
+        <source>Log Level</source>
+        <translation>Log Level</translation>
+    </message>
+    <message>
+        <source>Model Repair Confirmation</source>
+        <translation>Model Repair Confirmation</translation>
+    </message>
+    <message>
+        <source>Models overlap! This group is disassembled and material ownership in the overlapping regions has not been assigned. Switch to assembled mode and set part priorities, or ungroup the models before printing.</source>
+        <translation>Models overlap! This group is disassembled and material ownership in the overlapping regions has not been assigned. Switch to assembled mode and set part priorities, or ungroup the models before printing.</translation>
+    </message>
+    <message>
+        <source>Pure Transparent Effect</source>
+        <translation>Pure Transparent Effect</translation>
+    </message>
+    <message>
+        <source>Repair</source>
+        <translation>Repair</translation>
+    </message>
+    <message>
+        <source>Repair Selected Models</source>
+        <translation>Repair Selected Models</translation>
+    </message>
+    <message>
+        <source>Repair failed during: %1.</source>
+        <translation>Repair failed during: %1.</translation>
+    </message>
+    <message>
+        <source>Repair timed out. Reduce model complexity and try again.</source>
+        <translation>Repair timed out. Reduce model complexity and try again.</translation>
+    </message>
+    <message>
+        <source>Repair: %1 (%2 s)</source>
+        <translation>Repair: %1 (%2 s)</translation>
+    </message>
+    <message>
+        <source>Repaired mesh did not pass validation: reversed faces %1, holes %2, bad edges %3, intersections %4, overlaps %5.</source>
+        <translation>Repaired mesh did not pass validation: reversed faces %1, holes %2, bad edges %3, intersections %4, overlaps %5.</translation>
+    </message>
+    <message>
+        <source>Restore before repair</source>
+        <translation>Restore before repair</translation>
+    </message>
+    <message>
+        <source>Return to repaired</source>
+        <translation>Return to repaired</translation>
+    </message>
+    <message>
+        <source>Selected %1 model group(s) on this tray (%2 models total), with %3/%4 parts selected</source>
+        <translation>Selected %1 model group(s) on this tray (%2 models total), with %3/%4 parts selected</translation>
+    </message>
+    <message>
+        <source>Semi-transparent Effect</source>
+        <translation>Semi-transparent Effect</translation>
+    </message>
+    <message>
+        <source>Set this model to pure transparent effect?</source>
+        <translation>Set this model to pure transparent effect?</translation>
+    </message>
+    <message>
+        <source>Some shell directions could not be verified.</source>
+        <translation>Some shell directions could not be verified.</translation>
+    </message>
+    <message>
+        <source>Style name is invalid!</source>
+        <translation>Style name is invalid!</translation>
+    </message>
+    <message>
+        <source>Support Infill Start Depth</source>
+        <translation>Support Infill Start Depth</translation>
+    </message>
+    <message>
+        <source>Tray Material</source>
+        <translation>Tray Material</translation>
+    </message>
+    <message>
+        <source>The file is empty.</source>
+        <translation>The file is empty.</translation>
+    </message>
+    <message>
+        <source>The archive is damaged: its table of contents is missing, the file may be cut short.</source>
+        <translation>The archive is damaged: its table of contents is missing, the file may be cut short.</translation>
+    </message>
+    <message>
+        <source>The archive is damaged: its part %1 cannot be read.</source>
+        <translation>The archive is damaged: its part %1 cannot be read.</translation>
+    </message>
+    <message>
+        <source>This format version is not supported: %1.</source>
+        <translation>This format version is not supported: %1.</translation>
+    </message>
+    <message>
+        <source>The file holds no faces: there is nothing to print.</source>
+        <translation>The file holds no faces: there is nothing to print.</translation>
+    </message>
+    <message>
+        <source>These textures named by the material library were not found; the model is shown without them:</source>
+        <translation>These textures named by the material library were not found; the model is shown without them:</translation>
+    </message>
+    <message>
+        <source>%1 (Copy)</source>
+        <translation>%1 (Copy)</translation>
+    </message>
+    <message>
+        <source>%1 (Copy %2)</source>
+        <translation>%1 (Copy %2)</translation>
+    </message>
 </context>
 <context>
     <name>time</name>

@@ -2318,6 +2318,184 @@ lo que permite continuar con los modelos imprimibles sin reparaciones externas.<
         <source>The model is located below the platform and cannot be sliced. Please adjust it and try again!</source>
         <translation>El modelo está por debajo de la plataforma y no se puede laminar. ¡Ajústelo e inténtelo de nuevo!</translation>
     </message>
+    <message>
+        <source>After printing, polish and oil the model to achieve the transparent appearance shown in the color preview.</source>
+        <translation>Después de imprimir, pula y aceite el modelo para lograr el aspecto transparente que muestra la vista previa del color.</translation>
+    </message>
+    <message>
+        <source>Click to select</source>
+        <translation>Haga clic para seleccionar</translation>
+    </message>
+    <message>
+        <source>Color Selection</source>
+        <translation>Selección de color</translation>
+    </message>
+    <message>
+        <source>Colour you can hold, layer by layer.</source>
+        <translation>Color que puede tocar, capa a capa.</translation>
+    </message>
+    <message>
+        <source>Compare before repair</source>
+        <translation>Comparar con antes de la reparación</translation>
+    </message>
+    <message>
+        <source>Confirm keeping repair results</source>
+        <translation>Confirmar conservar los resultados de la reparación</translation>
+    </message>
+    <message>
+        <source>Continuing to repair other models will keep the current repair results.
+Do you want to continue?</source>
+        <translation>Si continúa reparando otros modelos, se conservarán los resultados de la reparación actual.
+¿Desea continuar?</translation>
+    </message>
+    <message>
+        <source>Degenerate faces %1; open shells %2; inconsistent shell windings %3; unreliable shells %4.</source>
+        <translation>Caras degeneradas %1; cáscaras abiertas %2; cáscaras con orientación incoherente %3; cáscaras poco fiables %4.</translation>
+    </message>
+    <message>
+        <source>Detected defects</source>
+        <translation>Defectos detectados</translation>
+    </message>
+    <message>
+        <source>Detected defects (locations may be partial)</source>
+        <translation>Defectos detectados (ubicaciones quizá parciales)</translation>
+    </message>
+    <message>
+        <source>Distance inward from the model surface before support infill starts. Applies to the entire print task.</source>
+        <translation>Distancia hacia dentro desde la superficie del modelo antes de que empiece el relleno de soporte. Se aplica a toda la tarea de impresión.</translation>
+    </message>
+    <message>
+        <source>Estimate report worker is busy</source>
+        <translation>El cálculo de la estimación está ocupado</translation>
+    </message>
+    <message>
+        <source>Hole repaired</source>
+        <translation>Agujero reparado</translation>
+    </message>
+    <message>
+        <source>Initializing engine...</source>
+        <translation>Inicializando el motor...</translation>
+    </message>
+    <message>
+        <source>Keep repair results</source>
+        <translation>Conservar reparación</translation>
+    </message>
+    <message>
+        <source>Keep repair results?</source>
+        <translation>¿Conservar los resultados de la reparación?</translation>
+    </message>
+    <message>
+        <source>Layer data file %1 is empty, incomplete or damaged. Please slice again.</source>
+        <translation>El archivo de capas %1 está vacío, incompleto o dañado. Vuelva a laminar.</translation>
+    </message>
+    <message>
+        <source>Log Level</source>
+        <translation>Nivel de registro</translation>
+    </message>
+    <message>
+        <source>Model Repair Confirmation</source>
+        <translation>Confirmación de reparación del modelo</translation>
+    </message>
+    <message>
+        <source>Models overlap! This group is disassembled and material ownership in the overlapping regions has not been assigned. Switch to assembled mode and set part priorities, or ungroup the models before printing.</source>
+        <translation>¡Los modelos se superponen! Este grupo está desensamblado y no se ha asignado a qué material pertenecen las zonas superpuestas. Cambie al modo ensamblado y defina las prioridades de las piezas, o desagrupe los modelos antes de imprimir.</translation>
+    </message>
+    <message>
+        <source>Pure Transparent Effect</source>
+        <translation>Efecto transparente puro</translation>
+    </message>
+    <message>
+        <source>Repair</source>
+        <translation>Reparar</translation>
+    </message>
+    <message>
+        <source>Repair Selected Models</source>
+        <translation>Reparar modelos seleccionados</translation>
+    </message>
+    <message>
+        <source>Repair failed during: %1.</source>
+        <translation>La reparación falló durante: %1.</translation>
+    </message>
+    <message>
+        <source>Repair timed out. Reduce model complexity and try again.</source>
+        <translation>Se agotó el tiempo de reparación. Reduzca la complejidad del modelo e inténtelo de nuevo.</translation>
+    </message>
+    <message>
+        <source>Repair: %1 (%2 s)</source>
+        <translation>Reparación: %1 (%2 s)</translation>
+    </message>
+    <message>
+        <source>Repaired mesh did not pass validation: reversed faces %1, holes %2, bad edges %3, intersections %4, overlaps %5.</source>
+        <translation>La malla reparada no superó la validación: caras invertidas %1, agujeros %2, aristas defectuosas %3, intersecciones %4, solapamientos %5.</translation>
+    </message>
+    <message>
+        <source>Restore before repair</source>
+        <translation>Restaurar antes de la reparación</translation>
+    </message>
+    <message>
+        <source>Return to repaired</source>
+        <translation>Volver al reparado</translation>
+    </message>
+    <message>
+        <source>Selected %1 model group(s) on this tray (%2 models total), with %3/%4 parts selected</source>
+        <translation>%1 grupo(s) de modelos seleccionados en esta bandeja (%2 modelos en total), %3/%4 piezas seleccionadas</translation>
+    </message>
+    <message>
+        <source>Semi-transparent Effect</source>
+        <translation>Efecto semitransparente</translation>
+    </message>
+    <message>
+        <source>Set this model to pure transparent effect?</source>
+        <translation>¿Aplicar a este modelo el efecto transparente puro?</translation>
+    </message>
+    <message>
+        <source>Some shell directions could not be verified.</source>
+        <translation>No se pudo verificar la orientación de algunas cáscaras.</translation>
+    </message>
+    <message>
+        <source>Style name is invalid!</source>
+        <translation>¡El nombre del estilo no es válido!</translation>
+    </message>
+    <message>
+        <source>Support Infill Start Depth</source>
+        <translation>Profundidad inicial del relleno de soporte</translation>
+    </message>
+    <message>
+        <source>Tray Material</source>
+        <translation>Material de la bandeja</translation>
+    </message>
+    <message>
+        <source>The file is empty.</source>
+        <translation>El archivo está vacío.</translation>
+    </message>
+    <message>
+        <source>The archive is damaged: its table of contents is missing, the file may be cut short.</source>
+        <translation>El archivo comprimido está dañado: falta su índice; es posible que el archivo esté truncado.</translation>
+    </message>
+    <message>
+        <source>The archive is damaged: its part %1 cannot be read.</source>
+        <translation>El archivo comprimido está dañado: no se puede leer su parte %1.</translation>
+    </message>
+    <message>
+        <source>This format version is not supported: %1.</source>
+        <translation>Esta versión del formato no es compatible: %1.</translation>
+    </message>
+    <message>
+        <source>The file holds no faces: there is nothing to print.</source>
+        <translation>El archivo no contiene caras: no hay nada que imprimir.</translation>
+    </message>
+    <message>
+        <source>These textures named by the material library were not found; the model is shown without them:</source>
+        <translation>No se encontraron estas texturas indicadas en la biblioteca de materiales; el modelo se muestra sin ellas:</translation>
+    </message>
+    <message>
+        <source>%1 (Copy)</source>
+        <translation>%1 (copia)</translation>
+    </message>
+    <message>
+        <source>%1 (Copy %2)</source>
+        <translation>%1 (copia %2)</translation>
+    </message>
 </context>
 <context>
     <name>time</name>

@@ -2318,6 +2318,184 @@ permettant aux modèles imprimables de continuer sans réparation externe.</tran
         <source>The model is located below the platform and cannot be sliced. Please adjust it and try again!</source>
         <translation>Le modèle se trouve sous la plateforme et ne peut pas être découpé. Veuillez l&apos;ajuster et réessayer !</translation>
     </message>
+    <message>
+        <source>After printing, polish and oil the model to achieve the transparent appearance shown in the color preview.</source>
+        <translation>Après l&apos;impression, polissez et huilez le modèle pour obtenir l&apos;aspect transparent de l&apos;aperçu des couleurs.</translation>
+    </message>
+    <message>
+        <source>Click to select</source>
+        <translation>Cliquez pour sélectionner</translation>
+    </message>
+    <message>
+        <source>Color Selection</source>
+        <translation>Sélection de couleur</translation>
+    </message>
+    <message>
+        <source>Colour you can hold, layer by layer.</source>
+        <translation>De la couleur à toucher, couche après couche.</translation>
+    </message>
+    <message>
+        <source>Compare before repair</source>
+        <translation>Comparer avant réparation</translation>
+    </message>
+    <message>
+        <source>Confirm keeping repair results</source>
+        <translation>Confirmer la conservation des résultats de réparation</translation>
+    </message>
+    <message>
+        <source>Continuing to repair other models will keep the current repair results.
+Do you want to continue?</source>
+        <translation>Continuer à réparer d&apos;autres modèles conservera les résultats de réparation actuels.
+Voulez-vous continuer ?</translation>
+    </message>
+    <message>
+        <source>Degenerate faces %1; open shells %2; inconsistent shell windings %3; unreliable shells %4.</source>
+        <translation>Faces dégénérées %1 ; coques ouvertes %2 ; coques d&apos;orientation incohérente %3 ; coques peu fiables %4.</translation>
+    </message>
+    <message>
+        <source>Detected defects</source>
+        <translation>Défauts détectés</translation>
+    </message>
+    <message>
+        <source>Detected defects (locations may be partial)</source>
+        <translation>Défauts détectés (emplacements partiels possibles)</translation>
+    </message>
+    <message>
+        <source>Distance inward from the model surface before support infill starts. Applies to the entire print task.</source>
+        <translation>Distance vers l&apos;intérieur depuis la surface du modèle avant le début du remplissage de support. S&apos;applique à toute la tâche d&apos;impression.</translation>
+    </message>
+    <message>
+        <source>Estimate report worker is busy</source>
+        <translation>Le calcul de l&apos;estimation est occupé</translation>
+    </message>
+    <message>
+        <source>Hole repaired</source>
+        <translation>Trou réparé</translation>
+    </message>
+    <message>
+        <source>Initializing engine...</source>
+        <translation>Initialisation du moteur...</translation>
+    </message>
+    <message>
+        <source>Keep repair results</source>
+        <translation>Garder la réparation</translation>
+    </message>
+    <message>
+        <source>Keep repair results?</source>
+        <translation>Conserver les résultats de réparation ?</translation>
+    </message>
+    <message>
+        <source>Layer data file %1 is empty, incomplete or damaged. Please slice again.</source>
+        <translation>Le fichier de couches %1 est vide, incomplet ou endommagé. Veuillez relancer le découpage.</translation>
+    </message>
+    <message>
+        <source>Log Level</source>
+        <translation>Niveau de journal</translation>
+    </message>
+    <message>
+        <source>Model Repair Confirmation</source>
+        <translation>Confirmation de réparation du modèle</translation>
+    </message>
+    <message>
+        <source>Models overlap! This group is disassembled and material ownership in the overlapping regions has not been assigned. Switch to assembled mode and set part priorities, or ungroup the models before printing.</source>
+        <translation>Les modèles se chevauchent ! Ce groupe est désassemblé et l&apos;appartenance du matériau dans les zones de chevauchement n&apos;est pas attribuée. Passez en mode assemblé et définissez les priorités des pièces, ou dissociez les modèles avant d&apos;imprimer.</translation>
+    </message>
+    <message>
+        <source>Pure Transparent Effect</source>
+        <translation>Effet transparent pur</translation>
+    </message>
+    <message>
+        <source>Repair</source>
+        <translation>Réparer</translation>
+    </message>
+    <message>
+        <source>Repair Selected Models</source>
+        <translation>Réparer les modèles sélectionnés</translation>
+    </message>
+    <message>
+        <source>Repair failed during: %1.</source>
+        <translation>Échec de la réparation pendant : %1.</translation>
+    </message>
+    <message>
+        <source>Repair timed out. Reduce model complexity and try again.</source>
+        <translation>Délai de réparation dépassé. Réduisez la complexité du modèle et réessayez.</translation>
+    </message>
+    <message>
+        <source>Repair: %1 (%2 s)</source>
+        <translation>Réparation : %1 (%2 s)</translation>
+    </message>
+    <message>
+        <source>Repaired mesh did not pass validation: reversed faces %1, holes %2, bad edges %3, intersections %4, overlaps %5.</source>
+        <translation>Le maillage réparé n&apos;a pas passé la validation : faces inversées %1, trous %2, arêtes défectueuses %3, intersections %4, chevauchements %5.</translation>
+    </message>
+    <message>
+        <source>Restore before repair</source>
+        <translation>Restaurer avant réparation</translation>
+    </message>
+    <message>
+        <source>Return to repaired</source>
+        <translation>Revenir au modèle réparé</translation>
+    </message>
+    <message>
+        <source>Selected %1 model group(s) on this tray (%2 models total), with %3/%4 parts selected</source>
+        <translation>%1 groupe(s) de modèles sélectionné(s) sur ce plateau (%2 modèles au total), %3/%4 pièces sélectionnées</translation>
+    </message>
+    <message>
+        <source>Semi-transparent Effect</source>
+        <translation>Effet semi-transparent</translation>
+    </message>
+    <message>
+        <source>Set this model to pure transparent effect?</source>
+        <translation>Appliquer l&apos;effet transparent pur à ce modèle ?</translation>
+    </message>
+    <message>
+        <source>Some shell directions could not be verified.</source>
+        <translation>L&apos;orientation de certaines coques n&apos;a pas pu être vérifiée.</translation>
+    </message>
+    <message>
+        <source>Style name is invalid!</source>
+        <translation>Le nom du style n&apos;est pas valide !</translation>
+    </message>
+    <message>
+        <source>Support Infill Start Depth</source>
+        <translation>Profondeur de début du remplissage de support</translation>
+    </message>
+    <message>
+        <source>Tray Material</source>
+        <translation>Matériau du plateau</translation>
+    </message>
+    <message>
+        <source>The file is empty.</source>
+        <translation>Le fichier est vide.</translation>
+    </message>
+    <message>
+        <source>The archive is damaged: its table of contents is missing, the file may be cut short.</source>
+        <translation>L&apos;archive est endommagée : sa table des matières est absente, le fichier est peut-être tronqué.</translation>
+    </message>
+    <message>
+        <source>The archive is damaged: its part %1 cannot be read.</source>
+        <translation>L&apos;archive est endommagée : sa partie %1 est illisible.</translation>
+    </message>
+    <message>
+        <source>This format version is not supported: %1.</source>
+        <translation>Cette version du format n&apos;est pas prise en charge : %1.</translation>
+    </message>
+    <message>
+        <source>The file holds no faces: there is nothing to print.</source>
+        <translation>Le fichier ne contient aucune face : il n&apos;y a rien à imprimer.</translation>
+    </message>
+    <message>
+        <source>These textures named by the material library were not found; the model is shown without them:</source>
+        <translation>Ces textures citées par la bibliothèque de matériaux sont introuvables ; le modèle est affiché sans elles :</translation>
+    </message>
+    <message>
+        <source>%1 (Copy)</source>
+        <translation>%1 (copie)</translation>
+    </message>
+    <message>
+        <source>%1 (Copy %2)</source>
+        <translation>%1 (copie %2)</translation>
+    </message>
 </context>
 <context>
     <name>time</name>

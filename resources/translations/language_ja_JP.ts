@@ -2318,6 +2318,184 @@ allowing printable models to proceed without external repairs.</source>
         <source>The model is located below the platform and cannot be sliced. Please adjust it and try again!</source>
         <translation>モデルがプラットフォームより下にあるためスライスできません。調整してもう一度お試しください！</translation>
     </message>
+    <message>
+        <source>After printing, polish and oil the model to achieve the transparent appearance shown in the color preview.</source>
+        <translation>印刷後にモデルを研磨してオイルを塗ると、カラープレビューのような透明な外観になります。</translation>
+    </message>
+    <message>
+        <source>Click to select</source>
+        <translation>クリックして選択</translation>
+    </message>
+    <message>
+        <source>Color Selection</source>
+        <translation>色の選択</translation>
+    </message>
+    <message>
+        <source>Colour you can hold, layer by layer.</source>
+        <translation>手に取れる色を、一層ずつ。</translation>
+    </message>
+    <message>
+        <source>Compare before repair</source>
+        <translation>修復前と比較</translation>
+    </message>
+    <message>
+        <source>Confirm keeping repair results</source>
+        <translation>修復結果の保持を確認</translation>
+    </message>
+    <message>
+        <source>Continuing to repair other models will keep the current repair results.
+Do you want to continue?</source>
+        <translation>他のモデルの修復を続けると、現在の修復結果が保持されます。
+続行しますか？</translation>
+    </message>
+    <message>
+        <source>Degenerate faces %1; open shells %2; inconsistent shell windings %3; unreliable shells %4.</source>
+        <translation>縮退面 %1、開いたシェル %2、向きが不一致のシェル %3、信頼できないシェル %4。</translation>
+    </message>
+    <message>
+        <source>Detected defects</source>
+        <translation>検出された欠陥</translation>
+    </message>
+    <message>
+        <source>Detected defects (locations may be partial)</source>
+        <translation>検出された欠陥（位置は一部の場合あり）</translation>
+    </message>
+    <message>
+        <source>Distance inward from the model surface before support infill starts. Applies to the entire print task.</source>
+        <translation>サポート充填が始まるまでのモデル表面から内側への距離。印刷タスク全体に適用されます。</translation>
+    </message>
+    <message>
+        <source>Estimate report worker is busy</source>
+        <translation>見積もり処理は実行中です</translation>
+    </message>
+    <message>
+        <source>Hole repaired</source>
+        <translation>穴を修復済み</translation>
+    </message>
+    <message>
+        <source>Initializing engine...</source>
+        <translation>エンジンを初期化しています...</translation>
+    </message>
+    <message>
+        <source>Keep repair results</source>
+        <translation>修復結果を保持</translation>
+    </message>
+    <message>
+        <source>Keep repair results?</source>
+        <translation>修復結果を保持しますか？</translation>
+    </message>
+    <message>
+        <source>Layer data file %1 is empty, incomplete or damaged. Please slice again.</source>
+        <translation>レイヤーデータファイル %1 が空、不完全、または破損しています。もう一度スライスしてください。</translation>
+    </message>
+    <message>
+        <source>Log Level</source>
+        <translation>ログレベル</translation>
+    </message>
+    <message>
+        <source>Model Repair Confirmation</source>
+        <translation>モデル修復の確認</translation>
+    </message>
+    <message>
+        <source>Models overlap! This group is disassembled and material ownership in the overlapping regions has not been assigned. Switch to assembled mode and set part priorities, or ungroup the models before printing.</source>
+        <translation>モデルが重なっています！このグループは分解されており、重なった領域の材料の帰属が割り当てられていません。組み立てモードに切り替えてパーツの優先度を設定するか、印刷前にグループを解除してください。</translation>
+    </message>
+    <message>
+        <source>Pure Transparent Effect</source>
+        <translation>完全透明効果</translation>
+    </message>
+    <message>
+        <source>Repair</source>
+        <translation>修復</translation>
+    </message>
+    <message>
+        <source>Repair Selected Models</source>
+        <translation>選択したモデルを修復</translation>
+    </message>
+    <message>
+        <source>Repair failed during: %1.</source>
+        <translation>修復に失敗しました（段階: %1）。</translation>
+    </message>
+    <message>
+        <source>Repair timed out. Reduce model complexity and try again.</source>
+        <translation>修復がタイムアウトしました。モデルの複雑さを減らして再試行してください。</translation>
+    </message>
+    <message>
+        <source>Repair: %1 (%2 s)</source>
+        <translation>修復: %1（%2 秒）</translation>
+    </message>
+    <message>
+        <source>Repaired mesh did not pass validation: reversed faces %1, holes %2, bad edges %3, intersections %4, overlaps %5.</source>
+        <translation>修復したメッシュは検証に合格しませんでした: 反転面 %1、穴 %2、不正なエッジ %3、交差 %4、重なり %5。</translation>
+    </message>
+    <message>
+        <source>Restore before repair</source>
+        <translation>修復前に戻す</translation>
+    </message>
+    <message>
+        <source>Return to repaired</source>
+        <translation>修復後に戻る</translation>
+    </message>
+    <message>
+        <source>Selected %1 model group(s) on this tray (%2 models total), with %3/%4 parts selected</source>
+        <translation>このトレイで %1 個のモデルグループを選択（合計 %2 モデル）、%3/%4 パーツを選択</translation>
+    </message>
+    <message>
+        <source>Semi-transparent Effect</source>
+        <translation>半透明効果</translation>
+    </message>
+    <message>
+        <source>Set this model to pure transparent effect?</source>
+        <translation>このモデルを完全透明効果にしますか？</translation>
+    </message>
+    <message>
+        <source>Some shell directions could not be verified.</source>
+        <translation>一部のシェルの向きを検証できませんでした。</translation>
+    </message>
+    <message>
+        <source>Style name is invalid!</source>
+        <translation>スタイル名が無効です！</translation>
+    </message>
+    <message>
+        <source>Support Infill Start Depth</source>
+        <translation>サポート充填開始深さ</translation>
+    </message>
+    <message>
+        <source>Tray Material</source>
+        <translation>トレイ材料</translation>
+    </message>
+    <message>
+        <source>The file is empty.</source>
+        <translation>ファイルが空です。</translation>
+    </message>
+    <message>
+        <source>The archive is damaged: its table of contents is missing, the file may be cut short.</source>
+        <translation>アーカイブが破損しています: 目次がありません。ファイルが途中で切れている可能性があります。</translation>
+    </message>
+    <message>
+        <source>The archive is damaged: its part %1 cannot be read.</source>
+        <translation>アーカイブが破損しています: パート %1 を読み取れません。</translation>
+    </message>
+    <message>
+        <source>This format version is not supported: %1.</source>
+        <translation>この形式のバージョンはサポートされていません: %1。</translation>
+    </message>
+    <message>
+        <source>The file holds no faces: there is nothing to print.</source>
+        <translation>ファイルに面がありません。印刷するものがありません。</translation>
+    </message>
+    <message>
+        <source>These textures named by the material library were not found; the model is shown without them:</source>
+        <translation>マテリアルライブラリに記載された次のテクスチャが見つかりません。モデルはテクスチャなしで表示されます:</translation>
+    </message>
+    <message>
+        <source>%1 (Copy)</source>
+        <translation>%1（コピー）</translation>
+    </message>
+    <message>
+        <source>%1 (Copy %2)</source>
+        <translation>%1（コピー %2）</translation>
+    </message>
 </context>
 <context>
     <name>time</name>

@@ -2318,6 +2318,184 @@ allowing printable models to proceed without external repairs.</source>
         <source>The model is located below the platform and cannot be sliced. Please adjust it and try again!</source>
         <translation>모델이 플랫폼 아래에 있어 슬라이스할 수 없습니다. 조정한 후 다시 시도하십시오!</translation>
     </message>
+    <message>
+        <source>After printing, polish and oil the model to achieve the transparent appearance shown in the color preview.</source>
+        <translation>인쇄 후 모델을 연마하고 오일을 바르면 색상 미리보기와 같은 투명한 외관을 얻을 수 있습니다.</translation>
+    </message>
+    <message>
+        <source>Click to select</source>
+        <translation>클릭하여 선택</translation>
+    </message>
+    <message>
+        <source>Color Selection</source>
+        <translation>색상 선택</translation>
+    </message>
+    <message>
+        <source>Colour you can hold, layer by layer.</source>
+        <translation>손에 잡히는 색을, 한 층씩.</translation>
+    </message>
+    <message>
+        <source>Compare before repair</source>
+        <translation>수리 전과 비교</translation>
+    </message>
+    <message>
+        <source>Confirm keeping repair results</source>
+        <translation>수리 결과 유지 확인</translation>
+    </message>
+    <message>
+        <source>Continuing to repair other models will keep the current repair results.
+Do you want to continue?</source>
+        <translation>다른 모델을 계속 수리하면 현재 수리 결과가 유지됩니다.
+계속하시겠습니까?</translation>
+    </message>
+    <message>
+        <source>Degenerate faces %1; open shells %2; inconsistent shell windings %3; unreliable shells %4.</source>
+        <translation>퇴화 면 %1, 열린 셸 %2, 방향이 일치하지 않는 셸 %3, 신뢰할 수 없는 셸 %4.</translation>
+    </message>
+    <message>
+        <source>Detected defects</source>
+        <translation>감지된 결함</translation>
+    </message>
+    <message>
+        <source>Detected defects (locations may be partial)</source>
+        <translation>감지된 결함(위치는 일부일 수 있음)</translation>
+    </message>
+    <message>
+        <source>Distance inward from the model surface before support infill starts. Applies to the entire print task.</source>
+        <translation>서포트 채움이 시작되기 전 모델 표면에서 안쪽으로의 거리입니다. 전체 인쇄 작업에 적용됩니다.</translation>
+    </message>
+    <message>
+        <source>Estimate report worker is busy</source>
+        <translation>견적 작업이 이미 실행 중입니다</translation>
+    </message>
+    <message>
+        <source>Hole repaired</source>
+        <translation>구멍 수리됨</translation>
+    </message>
+    <message>
+        <source>Initializing engine...</source>
+        <translation>엔진 초기화 중...</translation>
+    </message>
+    <message>
+        <source>Keep repair results</source>
+        <translation>수리 결과 유지</translation>
+    </message>
+    <message>
+        <source>Keep repair results?</source>
+        <translation>수리 결과를 유지하시겠습니까?</translation>
+    </message>
+    <message>
+        <source>Layer data file %1 is empty, incomplete or damaged. Please slice again.</source>
+        <translation>레이어 데이터 파일 %1이(가) 비어 있거나 불완전하거나 손상되었습니다. 다시 슬라이스하십시오.</translation>
+    </message>
+    <message>
+        <source>Log Level</source>
+        <translation>로그 수준</translation>
+    </message>
+    <message>
+        <source>Model Repair Confirmation</source>
+        <translation>모델 수리 확인</translation>
+    </message>
+    <message>
+        <source>Models overlap! This group is disassembled and material ownership in the overlapping regions has not been assigned. Switch to assembled mode and set part priorities, or ungroup the models before printing.</source>
+        <translation>모델이 겹칩니다! 이 그룹은 분해되어 있으며 겹치는 영역의 재료 소속이 지정되지 않았습니다. 조립 모드로 전환하여 부품 우선순위를 설정하거나, 인쇄 전에 모델 그룹을 해제하십시오.</translation>
+    </message>
+    <message>
+        <source>Pure Transparent Effect</source>
+        <translation>완전 투명 효과</translation>
+    </message>
+    <message>
+        <source>Repair</source>
+        <translation>수리</translation>
+    </message>
+    <message>
+        <source>Repair Selected Models</source>
+        <translation>선택한 모델 수리</translation>
+    </message>
+    <message>
+        <source>Repair failed during: %1.</source>
+        <translation>수리 실패 단계: %1.</translation>
+    </message>
+    <message>
+        <source>Repair timed out. Reduce model complexity and try again.</source>
+        <translation>수리 시간이 초과되었습니다. 모델 복잡도를 줄이고 다시 시도하십시오.</translation>
+    </message>
+    <message>
+        <source>Repair: %1 (%2 s)</source>
+        <translation>수리: %1(%2초)</translation>
+    </message>
+    <message>
+        <source>Repaired mesh did not pass validation: reversed faces %1, holes %2, bad edges %3, intersections %4, overlaps %5.</source>
+        <translation>수리한 메시가 검증을 통과하지 못했습니다: 뒤집힌 면 %1, 구멍 %2, 잘못된 모서리 %3, 교차 %4, 겹침 %5.</translation>
+    </message>
+    <message>
+        <source>Restore before repair</source>
+        <translation>수리 전으로 복원</translation>
+    </message>
+    <message>
+        <source>Return to repaired</source>
+        <translation>수리된 모델로 돌아가기</translation>
+    </message>
+    <message>
+        <source>Selected %1 model group(s) on this tray (%2 models total), with %3/%4 parts selected</source>
+        <translation>이 트레이에서 모델 그룹 %1개 선택(총 모델 %2개), 부품 %3/%4개 선택</translation>
+    </message>
+    <message>
+        <source>Semi-transparent Effect</source>
+        <translation>반투명 효과</translation>
+    </message>
+    <message>
+        <source>Set this model to pure transparent effect?</source>
+        <translation>이 모델을 완전 투명 효과로 설정하시겠습니까?</translation>
+    </message>
+    <message>
+        <source>Some shell directions could not be verified.</source>
+        <translation>일부 셸의 방향을 확인할 수 없습니다.</translation>
+    </message>
+    <message>
+        <source>Style name is invalid!</source>
+        <translation>스타일 이름이 잘못되었습니다!</translation>
+    </message>
+    <message>
+        <source>Support Infill Start Depth</source>
+        <translation>서포트 채움 시작 깊이</translation>
+    </message>
+    <message>
+        <source>Tray Material</source>
+        <translation>트레이 재료</translation>
+    </message>
+    <message>
+        <source>The file is empty.</source>
+        <translation>파일이 비어 있습니다.</translation>
+    </message>
+    <message>
+        <source>The archive is damaged: its table of contents is missing, the file may be cut short.</source>
+        <translation>압축 파일이 손상되었습니다: 목차가 없습니다. 파일이 잘렸을 수 있습니다.</translation>
+    </message>
+    <message>
+        <source>The archive is damaged: its part %1 cannot be read.</source>
+        <translation>압축 파일이 손상되었습니다: 파트 %1을(를) 읽을 수 없습니다.</translation>
+    </message>
+    <message>
+        <source>This format version is not supported: %1.</source>
+        <translation>이 형식 버전은 지원되지 않습니다: %1.</translation>
+    </message>
+    <message>
+        <source>The file holds no faces: there is nothing to print.</source>
+        <translation>파일에 면이 없습니다. 인쇄할 것이 없습니다.</translation>
+    </message>
+    <message>
+        <source>These textures named by the material library were not found; the model is shown without them:</source>
+        <translation>재질 라이브러리에 지정된 다음 텍스처를 찾을 수 없어 텍스처 없이 모델을 표시합니다:</translation>
+    </message>
+    <message>
+        <source>%1 (Copy)</source>
+        <translation>%1 (복사본)</translation>
+    </message>
+    <message>
+        <source>%1 (Copy %2)</source>
+        <translation>%1 (복사본 %2)</translation>
+    </message>
 </context>
 <context>
     <name>time</name>

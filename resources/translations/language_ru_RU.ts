@@ -2318,6 +2318,184 @@ allowing printable models to proceed without external repairs.</source>
         <source>The model is located below the platform and cannot be sliced. Please adjust it and try again!</source>
         <translation>Модель находится ниже платформы, нарезка невозможна. Исправьте положение и повторите попытку!</translation>
     </message>
+    <message>
+        <source>After printing, polish and oil the model to achieve the transparent appearance shown in the color preview.</source>
+        <translation>После печати отполируйте модель и покройте её маслом, чтобы получить прозрачный вид, как в предпросмотре цвета.</translation>
+    </message>
+    <message>
+        <source>Click to select</source>
+        <translation>Нажмите, чтобы выбрать</translation>
+    </message>
+    <message>
+        <source>Color Selection</source>
+        <translation>Выбор цвета</translation>
+    </message>
+    <message>
+        <source>Colour you can hold, layer by layer.</source>
+        <translation>Цвет, который можно взять в руки, слой за слоем.</translation>
+    </message>
+    <message>
+        <source>Compare before repair</source>
+        <translation>Сравнить с моделью до ремонта</translation>
+    </message>
+    <message>
+        <source>Confirm keeping repair results</source>
+        <translation>Подтвердите сохранение результатов ремонта</translation>
+    </message>
+    <message>
+        <source>Continuing to repair other models will keep the current repair results.
+Do you want to continue?</source>
+        <translation>Если продолжить ремонт других моделей, текущие результаты ремонта будут сохранены.
+Продолжить?</translation>
+    </message>
+    <message>
+        <source>Degenerate faces %1; open shells %2; inconsistent shell windings %3; unreliable shells %4.</source>
+        <translation>Вырожденные грани: %1; открытые оболочки: %2; оболочки с несогласованной ориентацией: %3; ненадёжные оболочки: %4.</translation>
+    </message>
+    <message>
+        <source>Detected defects</source>
+        <translation>Обнаруженные дефекты</translation>
+    </message>
+    <message>
+        <source>Detected defects (locations may be partial)</source>
+        <translation>Обнаруженные дефекты (места могут быть неполными)</translation>
+    </message>
+    <message>
+        <source>Distance inward from the model surface before support infill starts. Applies to the entire print task.</source>
+        <translation>Расстояние внутрь от поверхности модели до начала заполнения поддержкой. Применяется ко всему заданию печати.</translation>
+    </message>
+    <message>
+        <source>Estimate report worker is busy</source>
+        <translation>Расчёт оценки уже выполняется</translation>
+    </message>
+    <message>
+        <source>Hole repaired</source>
+        <translation>Отверстие исправлено</translation>
+    </message>
+    <message>
+        <source>Initializing engine...</source>
+        <translation>Инициализация движка...</translation>
+    </message>
+    <message>
+        <source>Keep repair results</source>
+        <translation>Оставить ремонт</translation>
+    </message>
+    <message>
+        <source>Keep repair results?</source>
+        <translation>Сохранить результаты ремонта?</translation>
+    </message>
+    <message>
+        <source>Layer data file %1 is empty, incomplete or damaged. Please slice again.</source>
+        <translation>Файл данных слоёв %1 пуст, неполон или повреждён. Выполните нарезку снова.</translation>
+    </message>
+    <message>
+        <source>Log Level</source>
+        <translation>Уровень журнала</translation>
+    </message>
+    <message>
+        <source>Model Repair Confirmation</source>
+        <translation>Подтверждение ремонта модели</translation>
+    </message>
+    <message>
+        <source>Models overlap! This group is disassembled and material ownership in the overlapping regions has not been assigned. Switch to assembled mode and set part priorities, or ungroup the models before printing.</source>
+        <translation>Модели пересекаются! Эта группа разобрана, и принадлежность материала в областях пересечения не назначена. Переключитесь в режим сборки и задайте приоритеты деталей или разгруппируйте модели перед печатью.</translation>
+    </message>
+    <message>
+        <source>Pure Transparent Effect</source>
+        <translation>Полностью прозрачный эффект</translation>
+    </message>
+    <message>
+        <source>Repair</source>
+        <translation>Исправить</translation>
+    </message>
+    <message>
+        <source>Repair Selected Models</source>
+        <translation>Исправить выбранные модели</translation>
+    </message>
+    <message>
+        <source>Repair failed during: %1.</source>
+        <translation>Ремонт не удался на этапе: %1.</translation>
+    </message>
+    <message>
+        <source>Repair timed out. Reduce model complexity and try again.</source>
+        <translation>Время ремонта истекло. Упростите модель и повторите попытку.</translation>
+    </message>
+    <message>
+        <source>Repair: %1 (%2 s)</source>
+        <translation>Ремонт: %1 (%2 с)</translation>
+    </message>
+    <message>
+        <source>Repaired mesh did not pass validation: reversed faces %1, holes %2, bad edges %3, intersections %4, overlaps %5.</source>
+        <translation>Исправленная сетка не прошла проверку: перевёрнутые грани %1, отверстия %2, плохие рёбра %3, пересечения %4, наложения %5.</translation>
+    </message>
+    <message>
+        <source>Restore before repair</source>
+        <translation>Вернуть до ремонта</translation>
+    </message>
+    <message>
+        <source>Return to repaired</source>
+        <translation>Вернуться к исправленной</translation>
+    </message>
+    <message>
+        <source>Selected %1 model group(s) on this tray (%2 models total), with %3/%4 parts selected</source>
+        <translation>Выбрано групп моделей на этом лотке: %1 (всего моделей: %2), выбрано деталей: %3/%4</translation>
+    </message>
+    <message>
+        <source>Semi-transparent Effect</source>
+        <translation>Полупрозрачный эффект</translation>
+    </message>
+    <message>
+        <source>Set this model to pure transparent effect?</source>
+        <translation>Установить для этой модели полностью прозрачный эффект?</translation>
+    </message>
+    <message>
+        <source>Some shell directions could not be verified.</source>
+        <translation>Не удалось проверить направление некоторых оболочек.</translation>
+    </message>
+    <message>
+        <source>Style name is invalid!</source>
+        <translation>Недопустимое имя стиля!</translation>
+    </message>
+    <message>
+        <source>Support Infill Start Depth</source>
+        <translation>Глубина начала заполнения поддержкой</translation>
+    </message>
+    <message>
+        <source>Tray Material</source>
+        <translation>Материал лотка</translation>
+    </message>
+    <message>
+        <source>The file is empty.</source>
+        <translation>Файл пуст.</translation>
+    </message>
+    <message>
+        <source>The archive is damaged: its table of contents is missing, the file may be cut short.</source>
+        <translation>Архив повреждён: отсутствует его оглавление, файл может быть обрезан.</translation>
+    </message>
+    <message>
+        <source>The archive is damaged: its part %1 cannot be read.</source>
+        <translation>Архив повреждён: его часть %1 не читается.</translation>
+    </message>
+    <message>
+        <source>This format version is not supported: %1.</source>
+        <translation>Эта версия формата не поддерживается: %1.</translation>
+    </message>
+    <message>
+        <source>The file holds no faces: there is nothing to print.</source>
+        <translation>В файле нет граней: печатать нечего.</translation>
+    </message>
+    <message>
+        <source>These textures named by the material library were not found; the model is shown without them:</source>
+        <translation>Эти текстуры, указанные в библиотеке материалов, не найдены; модель показана без них:</translation>
+    </message>
+    <message>
+        <source>%1 (Copy)</source>
+        <translation>%1 (копия)</translation>
+    </message>
+    <message>
+        <source>%1 (Copy %2)</source>
+        <translation>%1 (копия %2)</translation>
+    </message>
 </context>
 <context>
     <name>time</name>

@@ -2318,6 +2318,184 @@ allowing printable models to proceed without external repairs.</source>
         <source>The model is located below the platform and cannot be sliced. Please adjust it and try again!</source>
         <translation>模型位于平台下方，无法切片。请调整后重试！</translation>
     </message>
+    <message>
+        <source>After printing, polish and oil the model to achieve the transparent appearance shown in the color preview.</source>
+        <translation>打印完成后，对模型进行抛光和上油，即可获得颜色预览中的透明效果。</translation>
+    </message>
+    <message>
+        <source>Click to select</source>
+        <translation>点击选择</translation>
+    </message>
+    <message>
+        <source>Color Selection</source>
+        <translation>颜色选择</translation>
+    </message>
+    <message>
+        <source>Colour you can hold, layer by layer.</source>
+        <translation>可以握在手中的色彩，逐层打印。</translation>
+    </message>
+    <message>
+        <source>Compare before repair</source>
+        <translation>与修复前对比</translation>
+    </message>
+    <message>
+        <source>Confirm keeping repair results</source>
+        <translation>确认保留修复结果</translation>
+    </message>
+    <message>
+        <source>Continuing to repair other models will keep the current repair results.
+Do you want to continue?</source>
+        <translation>继续修复其他模型将保留当前的修复结果。
+是否继续？</translation>
+    </message>
+    <message>
+        <source>Degenerate faces %1; open shells %2; inconsistent shell windings %3; unreliable shells %4.</source>
+        <translation>退化面 %1；开放壳体 %2；朝向不一致的壳体 %3；不可靠的壳体 %4。</translation>
+    </message>
+    <message>
+        <source>Detected defects</source>
+        <translation>检测到的缺陷</translation>
+    </message>
+    <message>
+        <source>Detected defects (locations may be partial)</source>
+        <translation>检测到的缺陷（位置可能不完整）</translation>
+    </message>
+    <message>
+        <source>Distance inward from the model surface before support infill starts. Applies to the entire print task.</source>
+        <translation>支撑填充开始前距模型表面向内的距离。适用于整个打印任务。</translation>
+    </message>
+    <message>
+        <source>Estimate report worker is busy</source>
+        <translation>预估任务正忙</translation>
+    </message>
+    <message>
+        <source>Hole repaired</source>
+        <translation>孔洞已修复</translation>
+    </message>
+    <message>
+        <source>Initializing engine...</source>
+        <translation>正在初始化引擎...</translation>
+    </message>
+    <message>
+        <source>Keep repair results</source>
+        <translation>保留修复结果</translation>
+    </message>
+    <message>
+        <source>Keep repair results?</source>
+        <translation>保留修复结果？</translation>
+    </message>
+    <message>
+        <source>Layer data file %1 is empty, incomplete or damaged. Please slice again.</source>
+        <translation>层数据文件 %1 为空、不完整或已损坏。请重新切片。</translation>
+    </message>
+    <message>
+        <source>Log Level</source>
+        <translation>日志级别</translation>
+    </message>
+    <message>
+        <source>Model Repair Confirmation</source>
+        <translation>模型修复确认</translation>
+    </message>
+    <message>
+        <source>Models overlap! This group is disassembled and material ownership in the overlapping regions has not been assigned. Switch to assembled mode and set part priorities, or ungroup the models before printing.</source>
+        <translation>模型重叠！该组处于拆分状态，重叠区域的材料归属尚未分配。请切换到组装模式并设置部件优先级，或在打印前取消模型分组。</translation>
+    </message>
+    <message>
+        <source>Pure Transparent Effect</source>
+        <translation>纯透明效果</translation>
+    </message>
+    <message>
+        <source>Repair</source>
+        <translation>修复</translation>
+    </message>
+    <message>
+        <source>Repair Selected Models</source>
+        <translation>修复所选模型</translation>
+    </message>
+    <message>
+        <source>Repair failed during: %1.</source>
+        <translation>修复失败，阶段：%1。</translation>
+    </message>
+    <message>
+        <source>Repair timed out. Reduce model complexity and try again.</source>
+        <translation>修复超时。请降低模型复杂度后重试。</translation>
+    </message>
+    <message>
+        <source>Repair: %1 (%2 s)</source>
+        <translation>修复：%1（%2 秒）</translation>
+    </message>
+    <message>
+        <source>Repaired mesh did not pass validation: reversed faces %1, holes %2, bad edges %3, intersections %4, overlaps %5.</source>
+        <translation>修复后的网格未通过验证：反向面 %1，孔洞 %2，坏边 %3，相交 %4，重叠 %5。</translation>
+    </message>
+    <message>
+        <source>Restore before repair</source>
+        <translation>恢复修复前</translation>
+    </message>
+    <message>
+        <source>Return to repaired</source>
+        <translation>返回修复后</translation>
+    </message>
+    <message>
+        <source>Selected %1 model group(s) on this tray (%2 models total), with %3/%4 parts selected</source>
+        <translation>已选择此托盘上的 %1 个模型组（共 %2 个模型），已选择 %3/%4 个部件</translation>
+    </message>
+    <message>
+        <source>Semi-transparent Effect</source>
+        <translation>半透明效果</translation>
+    </message>
+    <message>
+        <source>Set this model to pure transparent effect?</source>
+        <translation>将此模型设置为纯透明效果？</translation>
+    </message>
+    <message>
+        <source>Some shell directions could not be verified.</source>
+        <translation>部分壳体的朝向无法验证。</translation>
+    </message>
+    <message>
+        <source>Style name is invalid!</source>
+        <translation>样式名称无效！</translation>
+    </message>
+    <message>
+        <source>Support Infill Start Depth</source>
+        <translation>支撑填充起始深度</translation>
+    </message>
+    <message>
+        <source>Tray Material</source>
+        <translation>托盘材料</translation>
+    </message>
+    <message>
+        <source>The file is empty.</source>
+        <translation>文件为空。</translation>
+    </message>
+    <message>
+        <source>The archive is damaged: its table of contents is missing, the file may be cut short.</source>
+        <translation>压缩包已损坏：缺少目录，文件可能不完整。</translation>
+    </message>
+    <message>
+        <source>The archive is damaged: its part %1 cannot be read.</source>
+        <translation>压缩包已损坏：无法读取其中的部分 %1。</translation>
+    </message>
+    <message>
+        <source>This format version is not supported: %1.</source>
+        <translation>不支持此格式版本：%1。</translation>
+    </message>
+    <message>
+        <source>The file holds no faces: there is nothing to print.</source>
+        <translation>文件中没有面：没有可打印的内容。</translation>
+    </message>
+    <message>
+        <source>These textures named by the material library were not found; the model is shown without them:</source>
+        <translation>未找到材质库中指定的以下纹理，模型将不带纹理显示：</translation>
+    </message>
+    <message>
+        <source>%1 (Copy)</source>
+        <translation>%1【复制】</translation>
+    </message>
+    <message>
+        <source>%1 (Copy %2)</source>
+        <translation>%1【复制%2】</translation>
+    </message>
 </context>
 <context>
     <name>time</name>

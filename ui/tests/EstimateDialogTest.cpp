@@ -327,7 +327,7 @@ TEST_F(ReportTest, EstimateLayout)
         {"F5", "Model Information"}, {"G5", "Model Size"},
         {"G6", "X Model Size(mm)"}, {"H6", "10.00"},
         {"H8", "30.13"},
-        {"E10", "Estimate Information"}, {"F10", "Estimated Print Time"}, {"G10", "0 H 59 M"},
+        {"E10", "Estimate Information"}, {"F10", "Estimated Print Time"}, {"G10", "1 H 0 M"},
         {"F11", "Ink Estimate Usage"}, {"G11", "Ink Name"}, {"H11", "Usage"},
         {"G12", "Estimate Total Ink Usage(g)"}, {"H12", "2.004"},
         {"G13", "Cyan(g)"}, {"H13", "0.01"},
@@ -368,6 +368,34 @@ TEST_F(ReportTest, FinishedPrinterTaskLayout)
     EXPECT_EQ(cells["G23"].toString(), "Not Connected");
     EXPECT_EQ(cells["F29"].toString(), "Update Time");
     EXPECT_FALSE(cells.contains("G29"));
+}
+
+TEST_F(ReportTest, TimeRoundsTheMinutesAndCarriesIntoTheHour)
+{
+    // The dialog truncates; the report rounds, halves away from zero, and a
+    // rounded 60 is the next hour, for the estimate row and the done row.
+    struct Case { float seconds; const char* report; const char* dialog; };
+    const Case cases[] = {
+        {3599.6f, "1 H 0 M", "0 H 59 M"}, {7170.0f, "2 H 0 M", "1 H 59 M"},
+        {3630.0f, "1 H 1 M", "1 H 0 M"},  {3629.0f, "1 H 0 M", "1 H 0 M"},
+        {59.4f, "0 H 1 M", "0 H 0 M"},    {0.0f, "0 H 0 M", "0 H 0 M"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        for (int status : {1, 2}) {
+            EstimatePrintDlg dlg(nullptr, true);
+            auto r = printerRecord(status);
+            r->estimateTime = c.seconds;
+            dlg.updatePrintInfo(r);
+            const QString path = dir.path() + QStringLiteral("/time%1.xlsx").arg(n++);
+            report(dlg, path, QStringLiteral("OK"));
+            const QJsonObject cells = readWorkbook(path)["cells"].toObject();
+            // Not done: the estimate row after the model rows; done: the duration row.
+            const char* at = status == 2 ? "G4" : "G11";
+            EXPECT_EQ(cells[at].toString(), QString::fromUtf8(c.report)) << c.seconds << " s, status " << status;
+            EXPECT_EQ(text(dlg, EstimatePrintDlg::RowTime), QString::fromUtf8(c.dialog)) << c.seconds << " s";
+        }
+    }
 }
 
 TEST_F(ReportTest, ConnectedStatusAndFailedSave)

@@ -1,6 +1,7 @@
 #include "util/Utils.h"
 
 #include "TestSupport.h"
+#include "back/TextMgr.h"
 
 #include <gtest/gtest.h>
 
@@ -138,6 +139,35 @@ struct CmykCase
     QColor rgb;
     float c, m, y, k;
 };
+
+TEST(UtilsTest, CopyMarksReadInTheInterfaceLanguage)
+{
+    // The stored mark stays in the name; the user reads it in the catalogue's words.
+    uitest::runIsolated([] {
+    auto app = uitest::makeApp();
+    QString& single = TextMgr::inst().m_textTbl[int(TextId::CopyName)];
+    QString& numbered = TextMgr::inst().m_textTbl[int(TextId::CopyNameNumbered)];
+    const QString savedSingle = single, savedNumbered = numbered;
+    struct Case { const char* stored; const char* english; const char* chinese; };
+    const Case cases[] = {
+        {"Cube【复制】", "Cube (Copy)", "Cube【复制】"},
+        {"gear.stl【复制12】", "gear.stl (Copy 12)", "gear.stl【复制12】"},
+        {"Cube", "Cube", "Cube"},
+        {"【复制】", " (Copy)", "【复制】"},
+        {"Cube【复制x】", "Cube【复制x】", "Cube【复制x】"},
+    };
+    for (const Case& c : cases) {
+        single = QStringLiteral("%1 (Copy)");
+        numbered = QStringLiteral("%1 (Copy %2)");
+        EXPECT_EQ(Utils::displayModelName(QString::fromUtf8(c.stored)), QString::fromUtf8(c.english)) << c.stored;
+        single = QString::fromUtf8("%1【复制】");
+        numbered = QString::fromUtf8("%1【复制%2】");
+        EXPECT_EQ(Utils::displayModelName(QString::fromUtf8(c.stored)), QString::fromUtf8(c.chinese)) << c.stored;
+    }
+    single = savedSingle;
+    numbered = savedNumbered;
+    });
+}
 
 TEST(UtilsTest, RgbAndCmyk)
 {

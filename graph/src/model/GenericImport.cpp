@@ -1,4 +1,5 @@
 #include "GenericImport.h"
+#include "LoadNotes.h"
 
 #include <QCryptographicHash>
 #include <QImage>
@@ -242,6 +243,7 @@ int GenericImport::load(const std::string& path, MeshData& mesh, ProgressFn prog
     }
     if (n <= 0) {
         std::printf("File (%s) Does Not Have Mesh!\n", path.c_str());
+        noteLoadFault(LoadFault::NoFaces);
         return -1;
     }
     const std::string name = mesh.name;

@@ -184,7 +184,7 @@ void readStatement(ObjReadState& st, std::string_view line, const std::string& p
         break;
     case 'm': case 'M':
         if (startWithWord(line, "mtllib")) {
-            const std::string name(trim(line.substr(6)));
+            const std::string name = ObjFormat::portablePath(std::string(trim(line.substr(6))));
             if (!name.empty()) {
                 const std::string lib = folderOf(path) + name;
                 if (ObjFormat::loadMtl(lib, st.materials) != 0) {

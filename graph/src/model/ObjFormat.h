@@ -27,7 +27,10 @@ public:
     // materials or per-vertex colours ("#MRGB").
     static int save(const std::string& path, const std::vector<PlacedMesh>& models, ProgressFn progress, void* user);
 
-    // One material library into the table; 0 or -1.
+    // A file name from a model or library with Windows separators read as '/'.
+    static std::string portablePath(std::string name);
+    // One material library into the table; 0 or -1. A texture it names that
+    // is found in neither place is noted as a load warning.
     static int loadMtl(const std::string& path, MaterialTable& table);
     // Reads "#MRGB" colours (8 hex digits each, the first two ignored) of one
     // line; false when the block is malformed or exceeds the vertex count.

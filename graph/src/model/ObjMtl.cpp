@@ -3,6 +3,7 @@
 
 #include "ObjFormat.h"
 
+#include "LoadNotes.h"
 #include "MeshRecord.h"
 #include "SafeFileWriter.h"
 #include "StlFormat.h"
@@ -13,6 +14,7 @@
 #include <QFileInfo>
 #include <QImage>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -82,10 +84,18 @@ bool loadTexture(const std::string& folder, const std::string& name, MaterialDat
         cache.emplace(name, mat.texture);
         return true;
     }
+    std::printf("texture (%s) not found beside (%s)\n", name.c_str(), folder.c_str());
+    noteLoadWarning(LoadWarning::MissingTexture, name);
     return true;
 }
 
 } // namespace
+
+std::string ObjFormat::portablePath(std::string name)
+{
+    std::replace(name.begin(), name.end(), '\\', '/');
+    return name;
+}
 
 int ObjFormat::loadMtl(const std::string& path, MaterialTable& table)
 {
@@ -138,7 +148,7 @@ int ObjFormat::loadMtl(const std::string& path, MaterialTable& table)
             while (toks >> tok) {
                 name = tok;
             }
-            if (!name.empty() && !loadTexture(folder, name, *current, cache)) {
+            if (!name.empty() && !loadTexture(folder, portablePath(name), *current, cache)) {
                 return -1;
             }
         }

@@ -1,3 +1,4 @@
+#include "ArchiveProbe.h"
 #include "Lib3mfHandle.h"
 #include "ThreeMfFormat.h"
 #include "ThreeMfModelXml.h"
@@ -456,6 +457,7 @@ int ThreeMfFormat::load(const std::string& path, std::vector<PlacedMesh>& out, P
         std::printf("3mf read fail: the 3MF file is damaged: %s%s%s\n", path.c_str(), detail.empty() ? "" : ": ",
                     detail.c_str());
         qWarning("The 3MF file is damaged: %s%s%s", path.c_str(), detail.empty() ? "" : ": ", detail.c_str());
+        noteArchiveDamage(path);
         return LoadUnreadable;
     }
     // What lib3mf 1.8 leaves unchecked is checked on the model's XML. A

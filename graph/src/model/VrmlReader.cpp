@@ -1,6 +1,7 @@
 // VRML 2.0 files to mesh_t records: parse, build geometry, apply the
 // Transforms and emit one record per Shape.
 
+#include "LoadNotes.h"
 #include "MeshRecord.h"
 #include "VrmlNode.h"
 
@@ -136,6 +137,8 @@ int load_model(const char* path, std::vector<mesh_t>& meshes)
     }
     formatString(text);
     if (type == 1) {
+        std::printf("VRML 1.0 is not read\n");
+        graph::model::noteLoadFault(graph::model::LoadFault::UnsupportedVersion, "VRML 1.0");
         return 0;
     }
     PARSER parser(text.c_str());

@@ -12,6 +12,7 @@
 #include <QFileInfo>
 
 #include "GenericImport.h"
+#include "LoadNotes.h"
 #include "ModelManagerErrors.h"
 #include "ModelParsers.h"
 #include "PrmParser.h"
@@ -96,6 +97,14 @@ int ModelManagerImpl::loadModel(std::vector<ModelPtr>& models, bool& isError, co
         if (rc != 0 || !mesh) {
             std::printf("Fail To Load Model From File(%s)!\n", utf8.c_str());
             std::fflush(stdout);
+            return 1;
+        }
+        // A text file under a mesh extension reads without error but holds
+        // nothing to print; it must not enter the scene as a clean part.
+        if (mesh->facetCount() == 0) {
+            std::printf("File (%s) has no faces!\n", utf8.c_str());
+            std::fflush(stdout);
+            model::noteLoadFault(model::LoadFault::NoFaces);
             return 1;
         }
 

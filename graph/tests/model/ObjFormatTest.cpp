@@ -1,8 +1,13 @@
+#include "LoadNotes.h"
 #include "ObjFormat.h"
 #include "TestFiles.h"
 
 #include <QGuiApplication>
 #include <QImage>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include <gtest/gtest.h>
 
@@ -11,6 +16,12 @@ using graph::model::ObjFormat;
 using graph::model::PlacedMesh;
 
 namespace {
+
+std::string readText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 class ObjFormatTest : public ::testing::Test
 {
@@ -86,6 +97,55 @@ TEST_F(ObjFormatTest, MaterialsTexturesAndSubMeshes)
     EXPECT_EQ(QColor(tex.pixel(0, 1)), QColor(Qt::blue)); // flipped: top row is last
     EXPECT_TRUE(mesh.subMeshes[3].material->texture.isNull()); // a device is never read
     EXPECT_FALSE(mesh.subMeshes[4].material);
+}
+
+// Debian's assimp test spider names its textures the Windows way
+// (map_Kd .\SpiderTex.jpg): every material of it gets its picture.
+TEST_F(ObjFormatTest, WindowsSeparatorsInLibraryAndTextureNames)
+{
+    namespace fs = std::filesystem;
+    const fs::path data = fs::path(TES_TEST_DATA_DIR) / "obj";
+    const fs::path dir = fs::path(m_dir.path("spider"));
+    fs::create_directories(dir / "maps");
+    for (const char* file : {"spider.obj", "spider.mtl", "SpiderTex.jpg", "drkwood2.jpg", "engineflare1.jpg",
+                             "wal67ar_small.jpg", "wal69ar_small.jpg"})
+        fs::copy_file(data / file, dir / file);
+    struct Case { const char* what; const char* objFile; };
+    // The library itself named through a Windows sub-folder, its textures with ".\".
+    std::string inFolder = readText((data / "spider.obj").string());
+    inFolder.replace(inFolder.find("mtllib spider.mtl"), 17, "mtllib maps\\spider.mtl");
+    m_dir.write("spider/folder.obj", inFolder);
+    std::string mtl = readText((data / "spider.mtl").string());
+    for (std::size_t at = 0; (at = mtl.find(".\\", at)) != std::string::npos; at += 3)
+        mtl.replace(at, 2, "..\\");
+    m_dir.write("spider/maps/spider.mtl", mtl);
+    for (const Case& c : {Case{"as packaged", "spider.obj"}, Case{"library in a sub-folder", "folder.obj"}}) {
+        graph::model::clearLoadNotes();
+        MeshData mesh;
+        ASSERT_EQ(ObjFormat::load((dir / c.objFile).string(), mesh, nullptr, nullptr), 0) << c.what;
+        int textured = 0, materials = 0;
+        for (const auto& sub : mesh.subMeshes) {
+            if (!sub.material)
+                continue;
+            ++materials;
+            EXPECT_FALSE(sub.material->texture.isNull()) << c.what << ": " << sub.material->name;
+            textured += !sub.material->texture.isNull();
+        }
+        EXPECT_GT(materials, 0) << c.what;
+        EXPECT_EQ(textured, materials) << c.what;
+        EXPECT_TRUE(graph::model::currentLoadNotes().warnings.empty()) << c.what;
+    }
+
+    // A texture that is in neither place is told, once, by the name the library gives.
+    fs::remove(dir / "SpiderTex.jpg");
+    graph::model::clearLoadNotes();
+    MeshData mesh;
+    ASSERT_EQ(ObjFormat::load((dir / "spider.obj").string(), mesh, nullptr, nullptr), 0);
+    const auto notes = graph::model::takeLoadNotes();
+    ASSERT_EQ(notes.warnings.size(), 1u);
+    EXPECT_EQ(notes.warnings[0].kind, graph::model::LoadWarning::MissingTexture);
+    EXPECT_EQ(notes.warnings[0].detail, "./SpiderTex.jpg");
+    EXPECT_EQ(notes.fault, graph::model::LoadFault::None);
 }
 
 TEST_F(ObjFormatTest, MrgbColours)

@@ -2,6 +2,7 @@
 // program asks for is in every catalogue under its exact context and source,
 // and no catalogue carries a text the program never asks for (a source edited
 // on one side only would silently fall back to English).
+#include "AdHocTexts.h"
 #include "TsCatalog.h"
 
 #include "back/TextTable.h"
@@ -23,6 +24,9 @@ QSet<Key> requestedTexts()
     }
     for (const textTable::QtText &text : textTable::kQtTexts)
         keys.insert({QString::fromUtf8(text.context), QString::fromUtf8(text.source)});
+    // Texts some widgets translate themselves are asked for as well.
+    for (const auto &[context, source] : uitest::adHocTexts())
+        keys.insert({context, source});
     return keys;
 }
 

@@ -62,13 +62,14 @@ TEST(ReferenceCatalog, HoldsEveryTextOfTheTableOnce)
     ASSERT_TRUE(ref.error.isEmpty()) << ref.error.toStdString();
     EXPECT_EQ(ref.language, "en_US");
 
-    // Distinct (context, source) pairs: the 611 translated slots share some
-    // texts, plus the standard texts of Qt's own dialogs.
+    // Distinct (context, source) pairs: the 619 translated slots share some
+    // texts, the texts widgets translate themselves, and the standard texts
+    // of Qt's own dialogs.
     QMap<QString, int> perContext;
     for (const Message &m : ref.messages)
         ++perContext[m.context];
     const QMap<QString, int> expected = {
-        {"def", 576}, {"def1", 3}, {"printQueue", 4}, {"status", 9}, {"time", 4}, {"url", 1}, {"view", 1},
+        {"def", 620}, {"def1", 3}, {"printQueue", 4}, {"status", 9}, {"time", 4}, {"url", 1}, {"view", 1},
         {"QAbstractSpinBox", 3}, {"QColorDialog", 12}, {"QDialog", 1}, {"QDialogButtonBox", 2},
         {"QLineEdit", 7}, {"QFileDialog", 37}, {"QGnomeTheme", 1}, {"QPlatformTheme", 4}};
     EXPECT_EQ(perContext, expected);

@@ -619,6 +619,14 @@ enum class TextId : int {
     ReportSaveFailed = 614,
     TheModelIsFlatOrTooSmall = 615,
     TheMetadataOfIsMalformed = 616,
+    TheFileIsEmpty = 617,
+    TheArchiveIsDamagedNoDirectory = 618,
+    TheArchiveIsDamagedPart = 619,
+    ThisFormatVersionIsNotSupported = 620,
+    TheFileHoldsNoFaces = 621,
+    TexturesWereNotFound = 622,
+    CopyName = 623,
+    CopyNameNumbered = 624,
 };
 
-inline constexpr int kTextSlotCount = 617;
+inline constexpr int kTextSlotCount = 625;

@@ -8,7 +8,7 @@
 
 namespace textTable {
 
-const TextSource kSources[617] = {
+const TextSource kSources[kTextSlotCount] = {
     {nullptr, "℃", SlotKind::Fixed}, // 0
     {nullptr, "©", SlotKind::Fixed}, // 1
     {nullptr, "°", SlotKind::Fixed}, // 2
@@ -626,6 +626,14 @@ const TextSource kSources[617] = {
     {"def", QT_TRANSLATE_NOOP("def", "Report save failed!"), SlotKind::Translated}, // 614
     {"def", QT_TRANSLATE_NOOP("def", "The model is flat or too small to print: it is thinner than 0.01 mm along one axis."), SlotKind::Translated}, // 615
     {"def", QT_TRANSLATE_NOOP("def", "The metadata of %1 is malformed and was ignored; the model was loaded."), SlotKind::Translated}, // 616
+    {"def", QT_TRANSLATE_NOOP("def", "The file is empty."), SlotKind::Translated}, // 617
+    {"def", QT_TRANSLATE_NOOP("def", "The archive is damaged: its table of contents is missing, the file may be cut short."), SlotKind::Translated}, // 618
+    {"def", QT_TRANSLATE_NOOP("def", "The archive is damaged: its part %1 cannot be read."), SlotKind::Translated}, // 619
+    {"def", QT_TRANSLATE_NOOP("def", "This format version is not supported: %1."), SlotKind::Translated}, // 620
+    {"def", QT_TRANSLATE_NOOP("def", "The file holds no faces: there is nothing to print."), SlotKind::Translated}, // 621
+    {"def", QT_TRANSLATE_NOOP("def", "These textures named by the material library were not found; the model is shown without them:"), SlotKind::Translated}, // 622
+    {"def", QT_TRANSLATE_NOOP("def", "%1 (Copy)"), SlotKind::Translated}, // 623
+    {"def", QT_TRANSLATE_NOOP("def", "%1 (Copy %2)"), SlotKind::Translated}, // 624
 };
 
 } // namespace textTable

@@ -2,6 +2,8 @@
 
 // The fixed contents of the translated text table: per slot, how it is filled
 // and, for translated slots, the translation context and English source text.
+#include "back/TextId.h"
+
 namespace textTable {
 
 enum class SlotKind { Translated, Fixed, Empty };
@@ -13,7 +15,7 @@ struct TextSource
     SlotKind kind;
 };
 
-extern const TextSource kSources[617];
+extern const TextSource kSources[kTextSlotCount];
 
 // Qt's own widget and dialog texts, translated once only so that the program's
 // catalogues carry them for Qt's dialogs.

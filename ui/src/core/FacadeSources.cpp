@@ -3,6 +3,7 @@
 #include "core/GraphMgr.h"
 #include "core/PromptSources.h"
 #include "popup/EstimateSources.h"
+#include "util/Utils.h"
 
 #include <graph/MeshDefectData.h>
 #include <graph/Model.h>
@@ -25,7 +26,7 @@ void registerFacadeSources(GraphMgr& facade)
     };
     prompt.groupName = [g](const PromptGroup& group) { return g->getGroupName(group); };
     prompt.assembledAttr = [g](const PromptModel& model) { return int(g->modelAssembledAttr(model)); };
-    prompt.modelName = [g](const PromptModel& model) { return g->getModelName(model); };
+    prompt.modelName = [g](const PromptModel& model) { return Utils::displayModelName(g->getModelName(model)); };
     prompt.assembleUnits = [g](std::vector<std::vector<PromptModel>>& out, const std::vector<PromptModel>& models) {
         g->getAssembleAttrModels(out, models);
     };

@@ -14,6 +14,8 @@
 #include <QCoreApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -216,9 +218,20 @@ void PrefDlg::onFontSizeChanged(int size)
     const QFontMetrics metrics(font());
     const int itemHeight = int(32 * s);
     int widest = int(160 * s);
-    for (int i = 0; i < m_pageList.count(); ++i) {
+    for (int i = 0; i < m_pageList.count(); ++i)
         m_pageList.item(i)->setSizeHint(QSize(width(), itemHeight));
-        widest = std::max(widest, textWidth(metrics, m_pageList.item(i)->text()));
+    // The rows also need the item margins and the frame, or the delegate
+    // cuts the longer captions ("Tastenkürzel-Einstellungen").
+    QStyleOptionViewItem option;
+    option.initFrom(&m_pageList);
+    option.font = m_pageList.font();
+    const int margins = 2 * (m_pageList.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, &option, &m_pageList) + 1)
+                        + 2 * m_pageList.frameWidth();
+    for (int i = 0; i < m_pageList.count(); ++i) {
+        const QFontMetrics itemMetrics(m_pageList.item(i)->font());
+        const QString text = m_pageList.item(i)->text();
+        const int needed = std::max(textWidth(itemMetrics, text), itemMetrics.horizontalAdvance(text));
+        widest = std::max(widest, needed + margins + 4);
     }
     m_pageList.setFixedSize(widest, int(float(m_pageList.count()) * 32 * s));
     m_generalPage.setFixedWidth(m_shortcutPage->width() + (size == FontLarge ? 50 : 0));

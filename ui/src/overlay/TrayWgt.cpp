@@ -256,6 +256,7 @@ void TrayWgt::wheelEvent(QWheelEvent* event)
 
 void TrayWgt::onAddTray()
 {
+    m_addedByUser = true;
     GraphMgr::inst().addTray(TextMgr::get(TextId::Trays).toStdString());
 }
 
@@ -310,6 +311,13 @@ void TrayWgt::onTrayImageFinishRendering()
             m_grid->addWidget(m_items[i], i / 2, i % 2);
         m_grid->addWidget(&m_add, n / 2, n % 2);
         m_rebuild = false;
+        fitWholeRows(h + 4);
+        // A tray the user just added, and the tile that adds the next, come into view.
+        if (m_addedByUser) {
+            m_addedByUser = false;
+            m_container.adjustSize();
+            m_scroll.ensureWidgetVisible(&m_add, 0, m_grid->contentsMargins().bottom());
+        }
     }
     const QList<QImage>& images = graph.getTrayModelThumbImages();
     // Thumbnails and cards can differ in number when the trays changed
@@ -322,6 +330,19 @@ void TrayWgt::onTrayImageFinishRendering()
         requestAll();
     }
     update();
+}
+
+void TrayWgt::fitWholeRows(int cardHeight)
+{
+    // As many whole rows as there are, up to two; more scroll. A fixed
+    // height cut the second row in half under the button below.
+    const int rows = (int(m_items.size()) + 1 + 1) / 2;
+    const int shown = std::max(1, std::min(rows, 2));
+    const int rowHeight = std::max(cardHeight, m_add.height());
+    const QMargins margins = m_grid->contentsMargins();
+    const int height = margins.top() + margins.bottom() + shown * rowHeight + (shown - 1) * m_grid->verticalSpacing()
+                       + 2 * m_scroll.frameWidth();
+    setFixedHeight(height);
 }
 
 void TrayWgt::onDeleteTray(TrayWgtItem* item)

@@ -103,6 +103,7 @@ private:
     void requestAll();
     void onTrayImageFinishRendering();
     void onDeleteTray(TrayWgtItem* item);
+    void fitWholeRows(int cardHeight);
 
     QScrollArea m_scroll;
     QWidget m_container;
@@ -110,5 +111,6 @@ private:
     ImgPushBtn m_add{110, 90, QStringLiteral(":/add-tray"), QStringLiteral(":/add-trayHover"),
                      QStringLiteral(":/add-trayHover"), QStringLiteral(":/add-trayDisable")};
     QList<TrayWgtItem*> m_items;
+    bool m_addedByUser = false;
     bool m_rebuild = false;
 };

@@ -53,15 +53,33 @@ int truncInt(float v)
     return std::isfinite(v) && std::fabs(v) < 2.0e9f ? int(v) : 0;
 }
 
-QString timeText(float seconds)
+QString hoursMinutes(int h, int m)
 {
-    const int h = truncInt(seconds / 3600.0f);
-    const int m = truncInt((seconds - float(h * 3600)) / 60.0f);
     return QStringLiteral("%1 %2 %3 %4")
         .arg(h)
         .arg(TextMgr::get(TextId::HAlt))
         .arg(m)
         .arg(TextMgr::get(TextId::MAlt));
+}
+
+// The dialog truncates the minutes.
+QString timeText(float seconds)
+{
+    const int h = truncInt(seconds / 3600.0f);
+    return hoursMinutes(h, truncInt((seconds - float(h * 3600)) / 60.0f));
+}
+
+// The report rounds them, halves away from zero; a rounded 60 is the next hour.
+QString reportTimeText(float seconds)
+{
+    int h = truncInt(seconds / 3600.0f);
+    const float rest = (seconds - float(h * 3600)) / 60.0f;
+    int m = std::isfinite(rest) && std::fabs(rest) < 2.0e9f ? int(std::lround(rest)) : 0;
+    if (m >= 60) {
+        h += m / 60;
+        m %= 60;
+    }
+    return hoursMinutes(h, m);
 }
 
 QString polishingText(int code)
@@ -461,8 +479,7 @@ bool EstimatePrintDlg::writeReport(const QString& path) const
                               TextId::AbortedQueue};
         statusText = TextMgr::get(ids[r.taskStatus]);
     }
-    // Minutes are truncated as the dialog shows them.
-    const QString time = timeText(r.estimateTime);
+    const QString time = reportTimeText(r.estimateTime);
 
     line(TextMgr::get(TextId::PrintInformation2), TextMgr::get(TextId::TaskName), r.modelName, none);
     if (r.estimateType != com::ESTIMATE_REPORT) {

@@ -15,6 +15,7 @@
 
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QPainter>
 #include <QVBoxLayout>
 
 #include <typeinfo>
@@ -164,6 +165,12 @@ void PrintHistoryWgt::onFontSizeChanged(int size)
         auto* item = row(i);
         m_list.item(i)->setSizeHint(QSize(width, scaled(item && item->isDateHeader() ? 28 : 40, size)));
     }
+}
+
+void PrintHistoryWgt::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), Qt::white);
 }
 
 void PrintHistoryWgt::enterEvent(QEvent* event)

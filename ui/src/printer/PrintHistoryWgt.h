@@ -79,6 +79,9 @@ public slots:
 
 protected:
     void enterEvent(QEvent* event) override;
+    // The page's own white: the search strip and the gaps between the rows
+    // are no widgets, and the 3D view must not show through them.
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void request(int page);

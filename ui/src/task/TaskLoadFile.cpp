@@ -3,8 +3,8 @@
 #include "back/TextMgr.h"
 #include "core/GraphMgr.h"
 
+#include <LoadNotes.h>
 #include <graph/ModelManager.h>
-
 #include <logging/Log.h>
 
 #include <QFileInfo>
@@ -27,6 +27,60 @@ void TaskLoadFile::report(int percent)
 }
 
 void TaskLoadFile::updateCall(int percent, void* user) { static_cast<TaskLoadFile*>(user)->report(percent); }
+
+namespace {
+
+QString faultText(const graph::model::LoadNotes& notes)
+{
+    using graph::model::LoadFault;
+    const QString detail = QString::fromStdString(notes.faultDetail);
+    switch (notes.fault) {
+    case LoadFault::EmptyFile:
+        return TextMgr::get(TextId::TheFileIsEmpty);
+    case LoadFault::DamagedArchive:
+        return detail.isEmpty() ? TextMgr::get(TextId::TheArchiveIsDamagedNoDirectory)
+                                : TextMgr::get(TextId::TheArchiveIsDamagedPart).arg(detail);
+    case LoadFault::UnsupportedVersion:
+        return TextMgr::get(TextId::ThisFormatVersionIsNotSupported).arg(detail);
+    case LoadFault::NoFaces:
+        return TextMgr::get(TextId::TheFileHoldsNoFaces);
+    case LoadFault::None:
+        break;
+    }
+    return QString();
+}
+
+} // namespace
+
+template <class Read>
+int TaskLoadFile::readFile(Read read)
+{
+    graph::model::clearLoadNotes();
+    const QString path = m_files.value(m_current);
+    // Every reader refuses an empty file; the user is told it is empty.
+    const QFileInfo info(path);
+    int result = 1;
+    if (info.isFile() && info.size() == 0)
+        graph::model::noteLoadFault(graph::model::LoadFault::EmptyFile);
+    else
+        result = read();
+    if (result != 0)
+        return result;
+    const graph::model::LoadNotes notes = graph::model::takeLoadNotes();
+    QStringList missing;
+    for (const graph::model::LoadNote& note : notes.warnings) {
+        if (note.kind == graph::model::LoadWarning::MissingTexture)
+            missing << QString::fromStdString(note.detail);
+    }
+    if (!missing.isEmpty()) {
+        TES_LOG(warning, "import", "input={} missing_textures={}", info.fileName().toStdString(),
+                missing.join(QStringLiteral(", ")).toStdString());
+        QMutexLocker locker(&m_warningLock);
+        m_warnings << QStringLiteral("%1\n%2\n%3").arg(path, TextMgr::get(TextId::TexturesWereNotFound),
+                                                       missing.join(QLatin1Char('\n')));
+    }
+    return result;
+}
 
 QStringList TaskLoadFile::takeWarnings()
 {
@@ -52,17 +106,24 @@ QString TaskLoadFile::takeNotes()
     return reason;
 }
 
-bool TaskLoadFile::checkRet(int result, const QString& reason)
+bool TaskLoadFile::checkRet(int result, const QString& modelReason)
 {
     if (result == 0)
         return true;
+    ++m_failures;
     TaskError error;
     error.code = 6;
     error.text = TextMgr::get(TextId::LoadFileFailed) + QLatin1Char(' ') + m_files.value(m_current);
+    QString reason = faultText(graph::model::takeLoadNotes());
+    if (reason.isEmpty())
+        reason = modelReason;
+    if (!reason.isEmpty()) {
+        TES_LOG(warning, "import", "input={} refused={}", QFileInfo(m_files.value(m_current)).fileName().toStdString(),
+                reason.toStdString());
+        error.text += QLatin1Char('\n') + reason;
+    }
     if (result == 2)
         error.text += QLatin1Char('\n') + TextMgr::get(TextId::OutOfMemory);
-    if (!reason.isEmpty())
-        error.text += QLatin1Char('\n') + reason;
     emit errored(error);
     return false;
 }
@@ -87,6 +148,11 @@ void TaskLoadFile::run()
 
     std::vector<graph::ModelPtr> runModels;
     m_current = 0;
+    {
+        QMutexLocker locker(&m_warningLock);
+        m_warnings.clear();
+    }
+    m_failures = 0;
 
     if (m_files.size() >= 2 && models.contains(kindOf(m_files.front()))) {
         QStringList loaded;
@@ -94,8 +160,10 @@ void TaskLoadFile::run()
         for (m_current = 0; m_current < m_files.size(); ++m_current) {
             report(-1);
             std::vector<graph::ModelPtr> fileModels;
-            const int result = graph.loadModel(m_files.at(m_current), fileModels, m_autoLayout, true,
-                                               &TaskLoadFile::updateCall, this);
+            const int result = readFile([&] {
+                return graph.loadModel(m_files.at(m_current), fileModels, m_autoLayout, true,
+                                       &TaskLoadFile::updateCall, this);
+            });
             if (checkRet(result, takeNotes())) {
                 loaded.append(m_files.at(m_current));
                 runModels.insert(runModels.end(), fileModels.begin(), fileModels.end());
@@ -115,15 +183,17 @@ void TaskLoadFile::run()
         const QString kind = kindOf(path);
         report(-1);
         if (projects.contains(kind)) {
-            checkRet(graph.loadProj(path, &TaskLoadFile::updateCall, this));
+            checkRet(readFile([&] { return graph.loadProj(path, &TaskLoadFile::updateCall, this); }));
             emit loadFinished({});
             return;
         }
         std::vector<graph::ModelPtr> fileModels;
         if (prms.contains(kind)) {
-            checkRet(graph.loadPrm(path, fileModels, m_autoLayout, &TaskLoadFile::updateCall, this));
+            checkRet(readFile(
+                [&] { return graph.loadPrm(path, fileModels, m_autoLayout, &TaskLoadFile::updateCall, this); }));
         } else if (models.contains(kind)) {
-            const int result = graph.loadModel(path, fileModels, m_autoLayout, false, &TaskLoadFile::updateCall, this);
+            const int result = readFile(
+                [&] { return graph.loadModel(path, fileModels, m_autoLayout, false, &TaskLoadFile::updateCall, this); });
             checkRet(result, takeNotes());
         } else {
             continue;

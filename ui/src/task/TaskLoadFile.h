@@ -24,26 +24,33 @@ public:
     void run() override;
 
     static void updateCall(int percent, void* user);
-    // What the last run passed over and the user should know (translated),
-    // emptied by the call; safe from any thread.
+
+    // What the last run loaded with a fault or passed over and the user
+    // should know (a texture not found, malformed metadata), translated, one
+    // text per note; emptied by the call; safe from any thread.
     QStringList takeWarnings();
+    // The files the last run refused.
+    int failures() const { return m_failures; }
 
 signals:
     // At the end of every run: the models the run added (empty after a project).
     void loadFinished(const std::vector<graph::ModelPtr>& models);
 
 private:
-    // `reason`: why the file was refused, when known (translated).
-    bool checkRet(int result, const QString& reason = QString());
-    // The notes of the model load just done: reasons for a refusal go into
-    // the error, the rest into the warnings.
+    // `modelReason`: why the model manager refused the file, when known (translated).
+    bool checkRet(int result, const QString& modelReason = QString());
+    // The model manager's notes of the model load just done: a reason for a
+    // refusal is returned, the rest goes into the warnings.
     QString takeNotes();
     void report(int percent);
-
-    QMutex m_warningLock;
-    QStringList m_warnings;
+    // Runs one read with fresh load notes; its warnings are kept.
+    template <class Read>
+    int readFile(Read read);
 
     QStringList m_files;
     bool m_autoLayout = false;
     int m_current = 0;
+    QMutex m_warningLock;
+    QStringList m_warnings;
+    int m_failures = 0;
 };

@@ -110,7 +110,8 @@ ImgTextBtn::ImgTextBtn(int w, int h, const QString& normal, const QString& hover
     setFocusPolicy(Qt::NoFocus);
     setFixedSize(w, h);
     // The picture keeps its size at the top centre, so a button widened for
-    // a long caption does not stretch it.
+    // a long caption does not stretch it; it is at most 40 px high, and the
+    // top padding of as much lays the caption below it, never across it.
     setStyleSheet(QStringLiteral("QPushButton{background-image:url(%1);background-position:top center;"
                                  "background-repeat:no-repeat;background-origin:border;border:none;"
                                  "color:#000000;padding:40px 0px 0px 0px;}"

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QObject>
+#include <QRegularExpression>
 #include <QWidget>
 
 #include <algorithm>
@@ -226,6 +227,20 @@ bool Utils::decompressSlice(const QString& zipPath, const QString& folder, bool)
     // leaves nothing of an archive it refuses or fails on.
     ZipImpl zip;
     return zip.uncompress(zipPath.toUtf8().toStdString(), folder.toUtf8().toStdString(), std::string()) == 0;
+}
+
+QString Utils::displayModelName(const QString& name)
+{
+    static const QRegularExpression mark(QStringLiteral("^(.*)【复制([0-9]*)】(.*)$"),
+                                         QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch m = mark.match(name);
+    if (!m.hasMatch())
+        return name;
+    const QString number = m.captured(2);
+    const QString copy = number.isEmpty() ? TextMgr::get(TextId::CopyName).arg(m.captured(1))
+                                          : TextMgr::get(TextId::CopyNameNumbered).arg(m.captured(1), number);
+    // Before the table is filled the mark stays as stored.
+    return copy.isEmpty() ? name : copy + m.captured(3);
 }
 
 QString Utils::elidedText(const QString& text, int width, const QFontMetrics& metrics, Qt::TextElideMode mode)

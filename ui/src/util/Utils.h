@@ -71,6 +71,10 @@ public:
     // Unpacks the archive into the existing folder; true only on full success.
     static bool decompressSlice(const QString& zipPath, const QString& folder, bool unused);
     static QString elidedText(const QString& text, int width, const QFontMetrics& metrics, Qt::TextElideMode mode);
+    // A model name as the user reads it: the copy mark the editing core
+    // stores ("【复制n】", kept in names and files as it is) in the interface's
+    // language.
+    static QString displayModelName(const QString& name);
     static QString getSliceReturnMsg(SliceReturn code);
     static QString getComReturnMsg(int comErrno);
     // The thumbnail with its fully transparent pixels taken from the

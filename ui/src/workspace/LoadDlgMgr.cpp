@@ -329,11 +329,14 @@ void LoadDlgMgr::checkModelsAfterLoad(const graph::ModelPtrs& models)
     std::vector<graph::ModelPtrs> pending;
     pending.swap(pendingPlacements);
     loadRunning = false;
-    // What the load passed over, before any dialog of the models follows.
-    const QStringList warnings = loadTask->takeWarnings();
-    if (!warnings.isEmpty())
-        PellMsgDlg::warning(MainWndPtr::get(), warnings.join(QLatin1Char('\n')));
-    if (!standardLoad && ConfigMgr::general().modelConfirm) {
+    // What loaded with a fault or was passed over is told first, then the
+    // options are asked: one dialog at a time.
+    for (const QString& warning : loadTask->takeWarnings())
+        PellMsgDlg::warning(MainWndPtr::get(), warning);
+    // A run whose every file was refused has nothing to ask about: its
+    // failure is told on its own, not under the options.
+    const bool refused = models.empty() && loadTask->failures() > 0;
+    if (!standardLoad && ConfigMgr::general().modelConfirm && !refused) {
         ModelConfirmDlg dialog(nullptr);
         dialog.exec();
         emit MainWndPtr::inst().emitShowWebPage(false);

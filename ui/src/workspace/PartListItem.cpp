@@ -316,9 +316,10 @@ void PartListItem::updateName()
     else if (group)
         name = graph.getGroupName(group);
     m_fullName = name;
+    const QString shown = Utils::displayModelName(name);
     const int width = m_name.width() - 6 - (m_indented ? 16 : 0);
-    setLabelText(m_name, Utils::elidedText(name, width, QFontMetrics(m_name.font()), Qt::ElideMiddle));
-    m_name.setToolTip(name);
+    setLabelText(m_name, Utils::elidedText(shown, width, QFontMetrics(m_name.font()), Qt::ElideMiddle));
+    m_name.setToolTip(shown);
     if (m_name.indent() != (m_indented ? 16 : -1))
         m_name.setIndent(m_indented ? 16 : -1);
 }

@@ -21,11 +21,13 @@
 #include "overlay/WizardMenu.h"
 #include "overlay/FileWgt.h"
 #include "overlay/MainWndPtr.h"
+#include "popup/EstimatePrintDlg.h"
 #include "popup/EstimateSources.h"
 
 #include <ModalDriver.h>
 
 #include <QDesktopServices>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -897,10 +899,86 @@ TEST_F(Window, TheHideActionToggles)
     EXPECT_EQ(g.getPickedModelCnt(), 1);
 }
 
+namespace {
+
+// Collects the files the desktop is asked to open.
+class OpenedFiles : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl& url) { urls << url; }
+};
+
+} // namespace
+
 TEST_F(Window, ReportDownloadAsksThroughTheLoadControllersSaveDialog)
 {
     // The report's save dialog is the load controller's: it starts in the
-    // folder chosen last and remembers the new one.
-    ASSERT_TRUE(EstimateSources::inst().saveFileName);
+    // folder chosen last and remembers the new one, in the settings file too.
+    QTemporaryDir first, second;
+    ASSERT_TRUE(first.isValid() && second.isValid());
+    OpenedFiles opened;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &opened, "open");
+    ConfigMgr::inst().history.loadFileDir = first.path();
+
+    EstimatePrintDlg dlg(window.get(), true);
+    auto record = std::make_shared<com::print_file_info_t>();
+    record->modelName = QStringLiteral("Vase");
+    record->inkUsage = {1, 1, 1, 1, 1, 1, 1};
+    dlg.updatePrintInfo(record);
+
+    // Answers the save dialog with `file`; returns the folder and the name it offered.
+    struct Offered { QString folder, name; bool seen = false; };
+    const auto answer = [](const QString& file) {
+        auto offered = std::make_shared<Offered>();
+        uitest::onNextModalWhere([](QWidget* w) { return qobject_cast<QFileDialog*>(w) != nullptr; },
+                                 [offered, file](QWidget* w) {
+                                     auto* files = qobject_cast<QFileDialog*>(w);
+                                     offered->seen = true;
+                                     offered->folder = files->directory().absolutePath();
+                                     if (auto* edit = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                                         offered->name = edit->text();
+                                     // The success message comes once the report is written.
+                                     uitest::answerNextModal(QStringLiteral("OK"));
+                                     files->selectFile(file);
+                                     QMetaObject::invokeMethod(files, "accept", Qt::QueuedConnection);
+                                 });
+        return offered;
+    };
+
+    const QString firstReport = second.path() + QStringLiteral("/estimate.xlsx");
+    auto offered = answer(firstReport);
+    dlg.createReport();
+    ASSERT_TRUE(offered->seen);
+    EXPECT_EQ(offered->folder, QDir(first.path()).absolutePath());
+    EXPECT_EQ(offered->name, QStringLiteral("Vase"));
+    EXPECT_TRUE(QFileInfo::exists(firstReport));
+    ASSERT_EQ(opened.urls.size(), 1);
+    EXPECT_EQ(opened.urls[0], QUrl::fromLocalFile(firstReport));
+    EXPECT_EQ(ConfigMgr::inst().history.loadFileDir, QDir(second.path()).absolutePath());
+    {
+        const QSettings& settings = ConfigMgr::inst().settings;
+        QSettings stored(settings.fileName(), settings.format());
+        EXPECT_EQ(stored.value(QStringLiteral("history/loadFileDir")).toString(), QDir(second.path()).absolutePath());
+    }
+
+    // The next report starts where the last one went.
+    offered = answer(second.path() + QStringLiteral("/again.xlsx"));
+    dlg.createReport();
+    ASSERT_TRUE(offered->seen);
+    EXPECT_EQ(offered->folder, QDir(second.path()).absolutePath());
+    EXPECT_TRUE(QFileInfo::exists(second.path() + QStringLiteral("/again.xlsx")));
+
+    // Cancelled: nothing written, the folder stays.
+    auto cancelled = uitest::answerNextModal(QString());
+    dlg.createReport();
+    EXPECT_TRUE(cancelled->seen);
+    EXPECT_EQ(opened.urls.size(), 2);
+    EXPECT_EQ(ConfigMgr::inst().history.loadFileDir, QDir(second.path()).absolutePath());
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
 }
 
+
+#include "MainWindowTest.moc"

@@ -12,19 +12,23 @@
 #include "back/TextMgr.h"
 #include "core/UiStateMgr.h"
 #include "overlay/FileWgt.h"
+#include "overlay/TrayWgt.h"
 #include "overlay/MainWndPtr.h"
 #include "overlay/OverlayMenu.h"
 #include "overlay/SideMenu.h"
 #include "popup/EstimatePrintDlg.h"
+#include "printer/PrintHistoryWgt.h"
 #include "workspace/SideEditMenu.h"
 
 #include <ModalDriver.h>
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
+#include <QHash>
 #include <QLabel>
 #include <QPainter>
 #include <QScreen>
+#include <QSignalBlocker>
 
 namespace {
 
@@ -59,8 +63,69 @@ bool scrolled(const QWidget* w, const QWidget* top)
     return false;
 }
 
+// The bounding box of the pixels of `image` that differ from `background`.
+QRect inkBox(const QImage& image, QRgb background)
+{
+    QRect box;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != background)
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+QRgb commonestColour(const QImage& image)
+{
+    QHash<QRgb, int> counts;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            ++counts[image.pixel(x, y)];
+    QRgb best = 0;
+    int most = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > most) {
+            most = it.value();
+            best = it.key();
+        }
+    return best;
+}
+
+// Where a button draws its caption across its own picture: the button as it
+// is, and without its caption, rendered; what the caption adds must lie clear
+// of the picture. A picture that fills the whole button (a skin) is passed over.
+QString captionOverPicture(const QAbstractButton* button)
+{
+    auto* b = const_cast<QAbstractButton*>(button);
+    const QString text = b->text();
+    const QImage with = b->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    {
+        const QSignalBlocker quiet(b);
+        b->setText(QString());
+    }
+    const QImage without = b->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    {
+        const QSignalBlocker quiet(b);
+        b->setText(text);
+    }
+    if (with.size() != without.size() || with.isNull())
+        return QString();
+    const QRect picture = inkBox(without, commonestColour(without));
+    if (picture.isEmpty() || (picture.width() >= with.width() * 9 / 10 && picture.height() >= with.height() * 9 / 10))
+        return QString();
+    QRect caption;
+    for (int y = 0; y < with.height(); ++y)
+        for (int x = 0; x < with.width(); ++x)
+            if (with.pixel(x, y) != without.pixel(x, y))
+                caption |= QRect(x, y, 1, 1);
+    if (caption.isEmpty() || !caption.intersects(picture))
+        return QString();
+    return QStringLiteral("caption at %1,%2 %3x%4 over its picture at %5,%6 %7x%8")
+        .arg(caption.x()).arg(caption.y()).arg(caption.width()).arg(caption.height())
+        .arg(picture.x()).arg(picture.y()).arg(picture.width()).arg(picture.height());
+}
+
 // What of `top` and its visible children is off the screen, clipped by a
-// parent or too small for its text.
+// parent, too small for its text or draws its text over its picture.
 void collectCuts(const QWidget* top, QStringList& cuts)
 {
     if (!top->isVisible())
@@ -94,8 +159,57 @@ void collectCuts(const QWidget* top, QStringList& cuts)
             const int needed = button->fontMetrics().horizontalAdvance(button->text());
             if (needed > button->contentsRect().width())
                 cuts << QStringLiteral("button text cut (needs %1): ").arg(needed) + describe(w);
+            const QString over = captionOverPicture(button);
+            if (!over.isEmpty())
+                cuts << over + QStringLiteral(": ") + describe(w);
         }
     }
+}
+
+// The visible widgets of the window stacked above `w` that cover part of it:
+// at the level where the two part, the later sibling is drawn on top.
+QStringList coveredBy(const QWidget* w, const QWidget* window)
+{
+    QStringList above;
+    const QRect r = globalRect(w);
+    for (const QWidget* other : window->findChildren<QWidget*>()) {
+        if (!other->isVisible() || other->isWindow() || other == w || other->isAncestorOf(w) || w->isAncestorOf(other))
+            continue;
+        if (!globalRect(other).intersects(r))
+            continue;
+        // The two ancestors just below their common parent.
+        const QWidget* a = w;
+        const QWidget* b = other;
+        while (a->parentWidget() && !a->parentWidget()->isAncestorOf(other))
+            a = a->parentWidget();
+        while (b->parentWidget() && b->parentWidget() != a->parentWidget())
+            b = b->parentWidget();
+        const QWidget* parent = a->parentWidget();
+        if (!parent || b->parentWidget() != parent)
+            continue;
+        const QObjectList& order = parent->children();
+        if (order.indexOf(const_cast<QWidget*>(b)) > order.indexOf(const_cast<QWidget*>(a)))
+            above << describe(other);
+    }
+    return above;
+}
+
+// `w` is shown whole: visible, inside every parent up to `window`, within
+// a scroll area's viewport when it lies in one, and under nothing else.
+void expectWhole(const QWidget* w, const QWidget* window, const char* language, const char* what)
+{
+    ASSERT_TRUE(w->isVisible()) << language << ", " << what;
+    const QRect r = globalRect(w);
+    for (const QWidget* p = w->parentWidget(); p && p != window; p = p->parentWidget()) {
+        const QWidget* shown = p;
+        if (auto* area = qobject_cast<const QAbstractScrollArea*>(p))
+            shown = area->viewport();
+        EXPECT_TRUE(globalRect(shown).contains(r))
+            << language << ", " << what << " " << describe(w).toStdString() << " is cut by " << describe(shown).toStdString();
+    }
+    const QStringList above = coveredBy(w, window);
+    EXPECT_TRUE(above.isEmpty()) << language << ", " << what << " " << describe(w).toStdString() << " lies under:\n"
+                                 << above.join('\n').toStdString();
 }
 
 class PanelsFit : public apptest::SceneTest, public testing::WithParamInterface<const char*>
@@ -214,6 +328,67 @@ TEST_P(PanelsFit, EveryPanelFitsTheScreen)
     QCoreApplication::processEvents();
     expectFits(&estimate, "estimate dialog");
     keepPicture(QStringLiteral("estimate"));
+}
+
+TEST_P(PanelsFit, HistoryFilterAndNewTrayTileShowWhole)
+{
+    SideMenu* side = window->overlay()->sideMenu();
+
+    // The history page with its search strip, over the 3D view.
+    side->printHistoryButton()->click();
+    auto* history = dynamic_cast<PrintHistoryWgt*>(side->page(side->printHistoryButton()));
+    ASSERT_NE(history, nullptr);
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCoreApplication::processEvents();
+    expectWhole(history, window.get(), GetParam(), "history page");
+    expectWhole(history->searchButton(), window.get(), GetParam(), "Start Search");
+    keepPicture(QStringLiteral("history"));
+    // The strip from the page's top to its list is the page's own white as
+    // the user sees it (the screen, the 3D view under it included), apart
+    // from the search caption.
+    {
+        QTest::qWait(50);
+        const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+        const QRect page = globalRect(history);
+        const QRect strip(page.left() + 10, page.top() + 10, page.width() - 20,
+                          globalRect(history->list()).top() - page.top() - 10);
+        const QRect caption = globalRect(history->searchButton());
+        int foreign = 0;
+        QPoint first;
+        for (int y = strip.top(); y <= strip.bottom(); ++y)
+            for (int x = strip.left(); x <= strip.right(); ++x) {
+                if (caption.contains(x, y))
+                    continue;
+                const QColor c = screen.pixelColor(x, y);
+                // The title's text and the title bar's line are dark or blue; the
+                // tray and the 3D view's grey background are what must not show.
+                if (c.red() == c.green() && c.green() == c.blue() && c.red() > 200 && c.red() < 255) {
+                    if (foreign++ == 0)
+                        first = QPoint(x, y);
+                }
+            }
+        EXPECT_EQ(foreign, 0) << GetParam() << ": the view shows through the history strip, first at " << first.x()
+                              << "," << first.y();
+    }
+
+    // The print panel with three trays: the "+" tile after them shows whole,
+    // clear of "Create Estimate Report".
+    side->fileButton()->click();
+    auto* file = dynamic_cast<FileWgt*>(side->fileWgt());
+    ASSERT_NE(file, nullptr);
+    TrayWgt* trays = file->trayWgt();
+    for (int i = 0; i < 2; ++i) {
+        trays->addButton()->click();
+        QCoreApplication::processEvents();
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return trays->addButton()->isVisible() && trays->items().size() == 3; }, 60000));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCoreApplication::processEvents();
+    expectWhole(trays->addButton(), window.get(), GetParam(), "new tray tile");
+    expectWhole(file->estimateButton(), window.get(), GetParam(), "Create Estimate Report");
+    EXPECT_FALSE(globalRect(trays->addButton()).intersects(globalRect(file->estimateButton()))) << GetParam();
+    keepPicture(QStringLiteral("trays"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, PanelsFit,

@@ -20,6 +20,9 @@
 #include <logging/Log.h>
 
 #include <QFile>
+#include <QListWidget>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -348,5 +351,41 @@ TEST(PrefDlg, TheFileMenuOwnsOneAndOpensItFromPreferences)
             EXPECT_EQ(seen->title, QStringLiteral("Preferences"));
         }
         EXPECT_EQ(menu.preferencesDialog(), owned);
+    });
+}
+
+TEST(PrefDlg, PageCaptionsFitInEveryLanguageAndFontSize)
+{
+    // The list is as wide as its longest caption plus the room the item
+    // view keeps around a text; German cut "Tastenkürzel-Einstellungen".
+    uitest::runIsolated([] {
+        Fixture f;
+        for (const char* language : {"en_US", "zh_CN", "de_DE", "fr_FR", "es_CL", "ja_JP", "ko_KR", "ru_RU"}) {
+            ConfigMgr::general().language = QString::fromLatin1(language);
+            TextMgr::retranslate();
+            for (FontSize size : {FontNormal, FontLarge}) {
+                UiStateMgr::inst().setFontSize(size, nullptr);
+                PrefDlg dialog(&f.window);
+                runDialog(dialog, [&](PrefDlg* d) {
+                    QListWidget* list = d->pageList();
+                    QStyleOptionViewItem option;
+                    option.initFrom(list);
+                    const int textMargin = list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, &option, list) + 1;
+                    for (int row = 0; row < list->count(); ++row) {
+                        QListWidgetItem* item = list->item(row);
+                        const QRect rect = list->visualItemRect(item).intersected(list->viewport()->rect());
+                        const QFontMetrics metrics(item->font());
+                        const int room = rect.width() - 2 * textMargin;
+                        EXPECT_EQ(metrics.elidedText(item->text(), Qt::ElideRight, room), item->text())
+                            << language << " font " << size << ": " << item->text().toStdString() << " needs "
+                            << metrics.horizontalAdvance(item->text()) << " px, has " << room;
+                    }
+                    if (QString::fromLatin1(language) == "de_DE" && size == FontNormal)
+                        EXPECT_TRUE(uitest::saveArtefact(d, QStringLiteral("dialogs-preferences-de_DE")));
+                    QTest::mouseClick(d->cancelButton(), Qt::LeftButton);
+                });
+            }
+        }
+        UiStateMgr::inst().setFontSize(FontNormal, nullptr);
     });
 }

@@ -242,6 +242,103 @@ TEST_F(LoadSave, AfterLoadOptionsComeFirst)
     EXPECT_TRUE(g.isModelListInPlatformOrCenter(models));
 }
 
+// A file the program cannot read is refused with the reason, and that is the
+// only thing said: no after-load options open over the failure.
+TEST_F(LoadSave, RefusedFilesSayWhyAndAskNothingElse)
+{
+    CfgGeneral& general = ConfigMgr::general();
+    general.modelConfirm = true;
+    LoadDlgMgr& mgr = LoadDlgMgr::inst();
+    GraphMgr& g = GraphMgr::inst();
+    const auto write = [this](const char* name, const QByteArray& bytes) {
+        QFile file(dir.filePath(QString::fromLatin1(name)));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return file.fileName();
+    };
+    QFile source(QStringLiteral(TES_TEST_DATA_DIR "/3mf/box.3mf"));
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    const QByteArray box3mf = source.readAll();
+    // The model part's compressed bytes spoilt behind its local header; the
+    // table of contents at the end still names it.
+    QByteArray spoilt = box3mf;
+    const QByteArray part("3D/3dmodel.model");
+    const int header = spoilt.indexOf(part);
+    ASSERT_GT(header, 30);
+    const int nameLength = uchar(spoilt[header - 4]) | uchar(spoilt[header - 3]) << 8;
+    const int extraLength = uchar(spoilt[header - 2]) | uchar(spoilt[header - 1]) << 8;
+    ASSERT_EQ(nameLength, part.size());
+    for (int i = 0; i < 24; ++i)
+        spoilt[header + nameLength + extraLength + 8 + i] = char(0xA5 ^ i);
+
+    struct Case { QString path; QString reason; };
+    const Case cases[] = {
+        {write("empty.stl", {}), "The file is empty."},
+        {write("cut.3mf", box3mf.left(box3mf.size() / 2)),
+         "The archive is damaged: its table of contents is missing, the file may be cut short."},
+        {write("spoilt.3mf", spoilt), "The archive is damaged: its part 3D/3dmodel.model cannot be read."},
+        {write("empty.zqp", {}), "The file is empty."},
+        {write("old.wrl", "#VRML V1.0 ascii\nSeparator { Cube { width 2 height 2 depth 2 } }\n"),
+         "This format version is not supported: VRML 1.0."},
+        {write("notes.obj", "Release notes\nv 2.1 loads faster\nfixed a crash\n"),
+         "The file holds no faces: there is nothing to print."},
+    };
+    for (const Case& c : cases) {
+        QSignalSpy finished(mgr.loadFileTask(), &TaskLoadFile::loadFinished);
+        QSignalSpy errored(&TaskMgr::inst(), &TaskMgr::taskErrored);
+        auto other = uitest::onNextModal([](QWidget* dialog) { uitest::pressEscape(dialog); }, 60000);
+        ASSERT_TRUE(mgr.loadFile(QStringList{c.path}, false)) << c.path.toStdString();
+        ASSERT_TRUE(waitLoaded(finished));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return errored.count() > 0; }, 60000)) << c.path.toStdString();
+        ASSERT_TRUE(QTest::qWaitFor([] { return !TaskMgr::inst().isBusy(); }, 60000));
+        QCoreApplication::processEvents();
+        const TaskError error = errored.at(0).at(1).value<TaskError>();
+        EXPECT_EQ(error.text, QStringLiteral("Load file failed ") + c.path + QStringLiteral("\n") + c.reason);
+        EXPECT_FALSE(other->seen) << c.path.toStdString() << ": " << other->title.toStdString();
+        other->disarmed = true;
+        graph::ModelPtrs models;
+        g.getModelList(models);
+        EXPECT_TRUE(models.empty()) << c.path.toStdString();
+    }
+}
+
+// An OBJ whose library names a texture that is not there loads, and the
+// user is told which texture is missing before anything else is asked.
+TEST_F(LoadSave, MissingTextureIsToldBeforeTheOptions)
+{
+    ConfigMgr::general().modelConfirm = true;
+    LoadDlgMgr& mgr = LoadDlgMgr::inst();
+    QFile::copy(QStringLiteral(TES_TEST_DATA_DIR "/obj/spider.obj"), dir.filePath(QStringLiteral("spider.obj")));
+    QFile::copy(QStringLiteral(TES_TEST_DATA_DIR "/obj/spider.mtl"), dir.filePath(QStringLiteral("spider.mtl")));
+    for (const char* picture : {"drkwood2.jpg", "engineflare1.jpg", "wal67ar_small.jpg", "wal69ar_small.jpg"})
+        QFile::copy(QStringLiteral(TES_TEST_DATA_DIR "/obj/") + QLatin1String(picture), dir.filePath(QLatin1String(picture)));
+    QStringList order;
+    auto warning = uitest::onNextModal([&](QWidget* dialog) {
+        order << uitest::dialogTitle(dialog);
+        EXPECT_EQ(dynamic_cast<ModelConfirmDlg*>(dialog), nullptr) << "the options came first";
+        const QString text = uitest::dialogText(dialog);
+        EXPECT_TRUE(text.contains(QStringLiteral("./SpiderTex.jpg"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("were not found"))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("drkwood2"))) << text.toStdString();
+        // The options come next, on their own.
+        auto options = uitest::onNextModal([&order](QWidget* next) {
+            order << uitest::dialogTitle(next);
+            uitest::pressEscape(next);
+        });
+        Q_UNUSED(options);
+        uitest::pressEscape(dialog);
+    });
+    QSignalSpy finished(mgr.loadFileTask(), &TaskLoadFile::loadFinished);
+    ASSERT_TRUE(mgr.loadFile(QStringList{dir.filePath(QStringLiteral("spider.obj"))}, false));
+    ASSERT_TRUE(waitLoaded(finished));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return order.size() == 2; }, 60000)) << order.join(", ").toStdString();
+    EXPECT_TRUE(warning->seen);
+    EXPECT_EQ(order.value(1), QStringLiteral("Model Loading Confirmation"));
+    graph::ModelPtrs models;
+    GraphMgr::inst().getModelList(models);
+    EXPECT_EQ(models.size(), 1u);
+}
+
 TEST_F(LoadSave, FilesLoadedTogetherAreLaidOutApart)
 {
     // Files named together (the command line, a drop) whose models all lie

@@ -1,0 +1,45 @@
+#pragma once
+// Why a model or project read failed, and what it read with a fault, told
+// to the program's load road. A read runs on one thread from start to end,
+// so each thread keeps its own notes; the road clears them before a read and
+// takes them after it.
+
+#include <string>
+#include <vector>
+
+namespace graph::model {
+
+enum class LoadFault {
+    None,
+    EmptyFile,          // the file holds no bytes
+    DamagedArchive,     // detail: the part of the archive that is broken
+    UnsupportedVersion, // detail: the format and version the file names
+    NoFaces,            // the file holds no triangles
+};
+
+enum class LoadWarning {
+    MissingTexture, // detail: the texture name as the material library gives it
+};
+
+struct LoadNote
+{
+    LoadWarning kind;
+    std::string detail;
+};
+
+struct LoadNotes
+{
+    LoadFault fault = LoadFault::None;
+    std::string faultDetail;
+    std::vector<LoadNote> warnings;
+};
+
+void clearLoadNotes();
+// The first fault of a read is kept: later ones follow from it.
+void noteLoadFault(LoadFault fault, const std::string& detail = std::string());
+void noteLoadWarning(LoadWarning kind, const std::string& detail);
+// The notes of this thread's read, cleared.
+LoadNotes takeLoadNotes();
+const LoadNotes& currentLoadNotes();
+
+} // namespace graph::model
