@@ -2,6 +2,7 @@
 
 #include "overlay/WebPageWgt/WebEnginePage.h"
 #include "overlay/WebPageWgt/WebView.h"
+#include "EventWait.h"
 
 #include <logging/EventTracker.h>
 
@@ -132,7 +133,7 @@ std::unique_ptr<WebPageWgt> showPage()
     auto page = std::make_unique<WebPageWgt>(nullptr, nullptr);
     page->resize(900, 700);
     page->show();
-    (void)QTest::qWaitForWindowExposed(page.get());
+    (void)uitest::waitExposed(page.get());
     return page;
 }
 
