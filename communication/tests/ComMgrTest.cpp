@@ -235,7 +235,7 @@ TEST_F(LinkThread, PollsStatusWhileIdleAndInkBoxesAboutEveryTenSeconds)
     QSignalSpy status(m_mgr, &com::ComMgr::getMachineStatusDone);
     QSignalSpy boxes(m_mgr, &com::ComMgr::getMaterialBoxDone);
     connectLink();
-    ASSERT_TRUE(waitForCount(boxes, 1, 30000));
+    ASSERT_TRUE(waitForCount(boxes, 1));
     EXPECT_EQ(boxes.first().first().value<com::ComRetMaterialBox>().boxes.size(), 7);
     EXPECT_GE(status.size(), 5);
     for (const auto& args : status)

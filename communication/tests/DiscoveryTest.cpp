@@ -116,7 +116,7 @@ void assignIpScanOnLoopback()
     scan.setAssignIp(QString());  // ignored
     QSignalSpy finished(&scan, &QThread::finished);
     scan.start();
-    ASSERT_TRUE(comtest::waitForCount(finished, 1, 10000));
+    ASSERT_TRUE(comtest::waitForCount(finished, 1));
     // Answers are handled on this thread; take any still queued.
     for (int i = 0; i < 50 && scan.printers.isEmpty(); ++i)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
@@ -160,7 +160,7 @@ void assignIpScanOnLoopback()
 
     sim.setAnswerPort(0);  // an answer naming no usable port is not listed
     scan.start();
-    ASSERT_TRUE(comtest::waitForCount(finished, 2, 10000));
+    ASSERT_TRUE(comtest::waitForCount(finished, 2));
     QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
     EXPECT_TRUE(scan.printers.isEmpty());
 }
@@ -356,7 +356,7 @@ void assignIpScanOfAnotherHost()
     scan.setAssignIp(QStringLiteral("10.77.0.2"));
     for (int round = 0; round < 10 && scan.printers.isEmpty(); ++round) {
         scan.start();
-        ASSERT_TRUE(comtest::waitForCount(finished, round + 1, 10000));
+        ASSERT_TRUE(comtest::waitForCount(finished, round + 1));
         QCoreApplication::processEvents(QEventLoop::AllEvents, 200);
     }
     ASSERT_EQ(scan.printers.size(), 1);
@@ -396,7 +396,7 @@ void broadcastScanListsTheSimulatorOnce()
     for (int round = 0; round < 10 && found.isEmpty(); ++round) {
         scan.updateSocket();
         scan.start();
-        ASSERT_TRUE(comtest::waitForCount(finished, round + 1, 10000));
+        ASSERT_TRUE(comtest::waitForCount(finished, round + 1));
         QCoreApplication::processEvents(QEventLoop::AllEvents, 200);
         scan.getPrinters(found);
     }

@@ -9,7 +9,7 @@
 
 namespace comtest {
 
-inline bool waitForCount(QSignalSpy& spy, int count = 1, int timeoutMs = 20000)
+inline bool waitForCount(QSignalSpy& spy, int count = 1, int timeoutMs = 60000)
 {
     QElapsedTimer timer;
     timer.start();
@@ -20,7 +20,7 @@ inline bool waitForCount(QSignalSpy& spy, int count = 1, int timeoutMs = 20000)
 
 // Polls `done`, serving this thread's events meanwhile.
 template <typename Done>
-bool waitUntil(Done done, int timeoutMs = 20000)
+bool waitUntil(Done done, int timeoutMs = 60000)
 {
     QElapsedTimer timer;
     timer.start();

@@ -118,6 +118,34 @@ namespace tessaro {
 
 namespace {
 
+// The budget check and the output's commit exclude each other: a check that
+// comes late must not end the process after the output was replaced.
+struct BudgetGate
+{
+    std::mutex mutex;
+    std::uint64_t budget = 0;
+    bool committed = false;
+};
+
+BudgetGate& gate()
+{
+    static auto* g = new BudgetGate(); // the watch thread may still read it during exit
+    return *g;
+}
+
+// Under the gate's lock.
+void endWhenOverBudget(std::uint64_t budget)
+{
+    if (budget == 0)
+        return;
+    const std::uint64_t resident = ParentProcessWatch::residentBytes();
+    if (resident != 0 && resident > budget) {
+        std::fputs("Repair process exceeded its memory budget.\n", stderr);
+        std::fflush(stderr);
+        _exit(3);
+    }
+}
+
 void watch(std::atomic<bool>* stop, long long parent, std::uint64_t budget)
 {
     while (!stop->load()) {
@@ -125,12 +153,9 @@ void watch(std::atomic<bool>* stop, long long parent, std::uint64_t budget)
             (kill(static_cast<pid_t>(parent), 0) != 0 && errno == ESRCH))
             _exit(130);
         if (budget != 0) {
-            const std::uint64_t resident = ParentProcessWatch::residentBytes();
-            if (resident != 0 && resident > budget) {
-                std::fputs("Repair process exceeded its memory budget.\n", stderr);
-                std::fflush(stderr);
-                _exit(3);
-            }
+            std::lock_guard<std::mutex> lock(gate().mutex);
+            if (!gate().committed)
+                endWhenOverBudget(budget);
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
@@ -148,9 +173,21 @@ std::uint64_t ParentProcessWatch::residentBytes()
     return page > 0 ? resident * static_cast<std::uint64_t>(page) : 0;
 }
 
-ParentProcessWatch::ParentProcessWatch(long long expectedParent, std::uint64_t budgetBytes)
-    : thread_(watch, &stop_, expectedParent, budgetBytes)
+void ParentProcessWatch::commitWithinBudget(const std::function<void()>& commit)
 {
+    std::lock_guard<std::mutex> lock(gate().mutex);
+    endWhenOverBudget(gate().budget);
+    commit();
+    gate().committed = true;
+}
+
+ParentProcessWatch::ParentProcessWatch(long long expectedParent, std::uint64_t budgetBytes)
+{
+    {
+        std::lock_guard<std::mutex> lock(gate().mutex);
+        gate().budget = budgetBytes;
+    }
+    thread_ = std::thread(watch, &stop_, expectedParent, budgetBytes);
 }
 
 ParentProcessWatch::~ParentProcessWatch()

@@ -71,6 +71,13 @@ public:
     // Resident size of this process in bytes, or 0 when unreadable.
     static std::uint64_t residentBytes();
 
+    // Runs `commit`, the output's atomic write, so that the budget never ends
+    // the process during or after it: the budget is checked first (ending the
+    // process with 3 as the watch does), and once the commit has returned the
+    // watch no longer ends the process for the budget. Without a watch it
+    // only runs `commit`.
+    static void commitWithinBudget(const std::function<void()>& commit);
+
 private:
     std::atomic<bool> stop_{false};
     std::thread thread_;

@@ -477,9 +477,12 @@ int RepairRun::writeOutput(repairwire::Mesh& output)
 
     const std::int64_t writeStart = run_.elapsedMs();
     line("REPAIR_PHASE %u %lld\n", 14u, static_cast<long long>(writeStart));
-    const std::int64_t bytes = repairwire::writeMesh(settings_.output, output, [this] {
-        timeCheck();
-        cancelCheck();
+    std::int64_t bytes = 0;
+    tessaro::ParentProcessWatch::commitWithinBudget([&] {
+        bytes = repairwire::writeMesh(settings_.output, output, [this] {
+            timeCheck();
+            cancelCheck();
+        });
     });
     const std::int64_t end = run_.elapsedMs();
     line("REPAIR_OUTPUT elapsed_ms=%lld bytes=%lld total_ms=%lld\n", static_cast<long long>(end - writeStart),

@@ -22,6 +22,7 @@
 #endif
 #ifdef TES_WITH_TASKS
 #include "overlay/StatusBar.h"
+#include "task/TaskMgr.h"
 #endif
 #include "util/Utils.h"
 
@@ -224,6 +225,12 @@ void MainWindow::done(int result)
     qInfo("[Shutdown] estimate report");
     if (links.cancelEstimateReport)
         links.cancelEstimateReport();
+#ifdef TES_WITH_TASKS
+    // The tasks were stopped or waited for above; the workers' threads and
+    // contexts go before the core and the window do. A task that cannot stop
+    // (a load) has this long to end.
+    stopTaskWorkers(60000);
+#endif
     qInfo("[Shutdown] graph runtime");
     GraphMgr::inst().uninitialize();
     qInfo("[Shutdown] window close");

@@ -7,6 +7,7 @@
 #include "overlay/FavoritesWgt.h"
 #include "util/ColorPushBtn.h"
 #include "util/PellMsgDlg.h"
+#include "EventWait.h"
 
 #include <gtest/gtest.h>
 
@@ -284,7 +285,7 @@ protected:
     {
         models();
         picker.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&picker));
+        ASSERT_TRUE(uitest::waitExposed(&picker));
     }
     QPoint mapPoint(QPoint at) { return picker.mapLabel()->mapTo(&picker, at); }
     FakeModels& m_models = models(); // registered before the picker connects to it

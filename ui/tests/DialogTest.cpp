@@ -9,6 +9,7 @@
 #include "util/PellMsgDlg.h"
 #include "util/TranslateWgt.h"
 #include "util/Utils.h"
+#include "EventWait.h"
 
 #include <gtest/gtest.h>
 
@@ -187,7 +188,7 @@ TEST(ShadowDlgTest, ShadowRingsFadeOutward)
     TitleDlg dlg;
     dlg.setFixedSize(200, 120);
     dlg.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    ASSERT_TRUE(uitest::waitExposed(&dlg));
     const QImage image = dlg.grab().toImage().convertToFormat(QImage::Format_ARGB32);
     uitest::saveArtefact(&dlg, "ui-shadow-dialog");
     const int y = image.height() / 2;
@@ -213,7 +214,7 @@ TEST(ShadowDlgTest, ShadowRingAlphas)
     TitleDlg dlg;
     dlg.setFixedSize(200, 120);
     dlg.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    ASSERT_TRUE(uitest::waitExposed(&dlg));
     const QImage shown = dlg.grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
     const int W = shown.width();
     const int H = shown.height();
@@ -243,7 +244,7 @@ TEST(ShadowDlgTest, NoShadowAndSquareCorners)
     TitleDlg dlg(Qt::WindowCloseButtonHint, true, 0, 0);
     dlg.setFixedSize(100, 80);
     dlg.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    ASSERT_TRUE(uitest::waitExposed(&dlg));
     const QImage image = dlg.grab().toImage().convertToFormat(QImage::Format_ARGB32);
     // the card fills the widget, corners included; the band is a plain rectangle
     EXPECT_EQ(qAlpha(image.pixel(0, image.height() - 1)), 255);

@@ -1,5 +1,6 @@
 #include "util/Ip4Edit.h"
 #include "util/TsLineEdit.h"
+#include "EventWait.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +23,7 @@ protected:
     {
         edit.resize(240, 32);
         edit.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&edit));
+        ASSERT_TRUE(uitest::waitExposed(&edit));
         // without a window manager under Xvfb, activation is done here
         QApplication::setActiveWindow(&edit);
         edit.part(0)->setFocus();
@@ -137,7 +138,7 @@ TEST(Ip4EditLayout, AddressOnlyShowsFourOctets)
 {
     Ip4Edit edit("192.168.0.1", "45454", true);
     edit.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&edit));
+    ASSERT_TRUE(uitest::waitExposed(&edit));
     int dots = 0;
     int colons = 0;
     for (auto* label : edit.findChildren<QLabel*>()) {

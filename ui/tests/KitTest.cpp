@@ -5,6 +5,7 @@
 #include "util/FileSaveDlg.h"
 #include "util/PellDlg.h"
 #include "util/Utils.h"
+#include "EventWait.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +31,7 @@ TEST(ComboBoxTest, PlaceholderWheelAndHeights)
     box.setCurrentIndex(-1);
     box.resize(200, box.sizeHint().height());
     box.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+    ASSERT_TRUE(uitest::waitExposed(&box));
     const QImage placeholder = box.grab().toImage();
     box.setCurrentIndex(1);
     const QImage chosen = box.grab().toImage();
@@ -64,11 +65,11 @@ TEST(ComboBoxTest, PopupSitsUnderTheBoxAsOneBlock)
         for (int i = 0; i < rows; ++i)
             box->addItem(QString("Style %1").arg(i + 1));
         window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ASSERT_TRUE(uitest::waitExposed(&window));
         box->showPopup();
         QWidget* popup = box->popupContainer();
         ASSERT_NE(popup, nullptr);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return popup->isVisible(); }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return popup->isVisible(); }, uitest::kEventWaitMs));
         EXPECT_EQ(popup->pos(), box->mapToGlobal(QPoint(0, box->height() + 2)));
         EXPECT_EQ(popup->width(), box->width());
         EXPECT_TRUE(popup->testAttribute(Qt::WA_TranslucentBackground));

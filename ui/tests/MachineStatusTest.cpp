@@ -4,6 +4,7 @@
 #include "overlay/MStatusDlg.h"
 #include "util/InkWidgets.h"
 #include "util/PellMsgDlg.h"
+#include "EventWait.h"
 
 #include <com/ComCmd.h>
 #include <com/ComDatMgr.h>
@@ -36,7 +37,7 @@ protected:
         UiStateMgr::inst(); // connects to the link's cache
         QSignalSpy changed(link, &com::ComMgr::connectChanged);
         ASSERT_TRUE(link->connect("127.0.0.1", m_sim->port(), QString()));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return changed.count() > 0; }, 20000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return changed.count() > 0; }, uitest::kEventWaitMs));
         DatStatus status = UiStateMgr::inst().status;
         status.configured = true;
         status.connected = true;
@@ -54,7 +55,7 @@ protected:
         if (link->isConnect()) {
             QSignalSpy changed(link, &com::ComMgr::connectChanged);
             link->disconnect();
-            EXPECT_TRUE(QTest::qWaitFor([&] { return changed.count() > 0; }, 20000));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return changed.count() > 0; }, uitest::kEventWaitMs));
         }
         DatStatus status;
         UiStateMgr::inst().setStatus(status, nullptr);
@@ -177,7 +178,7 @@ TEST_F(MachineStatusTest, RenameReachesThePrinterAndComesBack)
     panel.onModifyDevName();
     EXPECT_EQ(seen->title, "Printer Renaming");
     EXPECT_TRUE(seen->text.contains("Please input new printer name: "));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_sim->machineName() == "Lab One"; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_sim->machineName() == "Lab One"; }, uitest::kEventWaitMs));
     // the panel shows the name, elided when the value column is narrower
     const auto showsName = [&] {
         QString shown = panel.nameLabel()->text();
@@ -185,8 +186,8 @@ TEST_F(MachineStatusTest, RenameReachesThePrinterAndComesBack)
             shown.chop(1);
         return !shown.isEmpty() && QString("Lab One").startsWith(shown);
     };
-    ASSERT_TRUE(QTest::qWaitFor([&] { return UiStateMgr::inst().status.printer.name == "Lab One"; }, 20000));
-    EXPECT_TRUE(QTest::qWaitFor(showsName, 20000)) << panel.nameLabel()->text().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return UiStateMgr::inst().status.printer.name == "Lab One"; }, uitest::kEventWaitMs));
+    EXPECT_TRUE(QTest::qWaitFor(showsName, uitest::kEventWaitMs)) << panel.nameLabel()->text().toStdString();
 
     // cancelling sends nothing
     const int before = m_sim->requestCount(com::KW_SET_NAME);
@@ -207,7 +208,7 @@ TEST_F(MachineStatusTest, MaterialsArriveOnConnectionAndStylesGoBack)
     state.setStatus(status, nullptr);
     status.connected = true; // from false to true: the options are asked for
     state.setStatus(status, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return updated.count() > 0; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return updated.count() > 0; }, uitest::kEventWaitMs));
     ASSERT_FALSE(state.materials.isEmpty());
     EXPECT_EQ(state.materialIndex, 0);
     EXPECT_FALSE(state.material().precisions.isEmpty());
@@ -229,15 +230,14 @@ TEST_F(MachineStatusTest, MaterialsArriveOnConnectionAndStylesGoBack)
     EXPECT_EQ(stylesChanged.count(), 1);
     EXPECT_EQ(state.material().styles.last().styleName, "Tall");
     EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return m_sim->requestCount(com::KW_SET_STYLES) + m_sim->requestCount(com::KW_SET_PRECISIONS) > before; },
-        20000));
+        [&] { return m_sim->requestCount(com::KW_SET_STYLES) + m_sim->requestCount(com::KW_SET_PRECISIONS) > before; }, uitest::kEventWaitMs));
 }
 
 TEST_F(MachineStatusTest, SevenInksFromThePrinter)
 {
     QSignalSpy boxes(&UiStateMgr::inst(), &UiStateMgr::materialBoxChanged);
     ASSERT_TRUE(com::ComMgr::inst()->putCmd(new com::ComGetMaterialBox(), 3, false));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !UiStateMgr::inst().materialBoxes.isEmpty(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !UiStateMgr::inst().materialBoxes.isEmpty(); }, uitest::kEventWaitMs));
     QWidget row;
     auto* layout = new QHBoxLayout(&row);
     std::vector<InkStatusItemWgt*> items;
@@ -252,7 +252,7 @@ TEST_F(MachineStatusTest, SevenInksFromThePrinter)
     }
     EXPECT_EQ(shown, 7);
     row.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&row));
+    ASSERT_TRUE(uitest::waitExposed(&row));
     for (InkStatusItemWgt* item : items)
         EXPECT_NE(item->valueLabel()->text(), "0g");
     EXPECT_TRUE(uitest::saveArtefact(&row, "ui-seven-inks"));

@@ -3,6 +3,7 @@
 #include "core/UiStateMgr.h"
 #include "util/PanelBase.h"
 #include "util/Utils.h"
+#include "EventWait.h"
 
 #include <gtest/gtest.h>
 
@@ -54,7 +55,7 @@ TEST(PanelBaseTest, PanelsKeepTheMouseFromTheViewBelow)
     for (QWidget* w : std::initializer_list<QWidget*>{side, tool, tip})
         w->setGeometry(10, 10, 400, 300);
     view.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    ASSERT_TRUE(uitest::waitExposed(&view));
     sendAll(side);
     EXPECT_EQ(view.seen, std::vector<QEvent::Type>{QEvent::MouseMove}); // only the move goes through
     view.seen.clear();

@@ -6,6 +6,7 @@
 
 #include "back/DataMgr.h"
 #include "core/UiStateMgr.h"
+#include "EventWait.h"
 
 #include <com/ComDatMgr.h>
 #include <com/ComMgr.h>
@@ -31,7 +32,7 @@ protected:
         ui = &UiStateMgr::inst();
         QSignalSpy changed(link, &com::ComMgr::connectChanged);
         ASSERT_TRUE(link->connect("127.0.0.1", sim->port(), QString()));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return changed.count() > 0; }, 20000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return changed.count() > 0; }, uitest::kEventWaitMs));
     }
     void TearDown() override
     {
@@ -39,7 +40,7 @@ protected:
         if (link->isConnect()) {
             QSignalSpy changed(link, &com::ComMgr::connectChanged);
             link->disconnect();
-            EXPECT_TRUE(QTest::qWaitFor([&] { return changed.count() > 0; }, 20000));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return changed.count() > 0; }, uitest::kEventWaitMs));
         }
         ui->setStatus(DatStatus(), nullptr);
     }
@@ -90,10 +91,10 @@ TEST_F(PrinterMirror, AConnectionAsksForMaterialsAndInkBoxesOnce)
     QSignalSpy connected(ui, &UiStateMgr::connectedChanged);
     ui->setStatus(connectedStatus(), nullptr);
     ASSERT_EQ(connected.count(), 1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return materials.count() > 0; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return materials.count() > 0; }, uitest::kEventWaitMs));
     EXPECT_EQ(sim->requestCount(com::KW_GET_PRECISIONS), 1);
     EXPECT_EQ(sim->requestCount(com::KW_GET_STYLES), 1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return sim->requestCount(com::KW_GET_INK_BOXES) >= 2; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sim->requestCount(com::KW_GET_INK_BOXES) >= 2; }, uitest::kEventWaitMs));
     EXPECT_FALSE(ui->materials.isEmpty());
     EXPECT_EQ(ui->materialIndex, 0);
 
@@ -136,7 +137,7 @@ TEST_F(PrinterMirror, SetStatusSignalRules)
         EXPECT_EQ(connected.count(), c.connectedSignals) << c.name;
         EXPECT_EQ(status.count(), 1) << c.name;
         if (c.asks)
-            EXPECT_TRUE(QTest::qWaitFor([&] { return sim->requestCount(com::KW_GET_STYLES) > before; }, 20000))
+            EXPECT_TRUE(QTest::qWaitFor([&] { return sim->requestCount(com::KW_GET_STYLES) > before; }, uitest::kEventWaitMs))
                 << c.name;
         else {
             QTest::qWait(100);
@@ -149,7 +150,7 @@ TEST_F(PrinterMirror, MaterialCompletionForTheColourPrinter)
 {
     ui->setStatus(connectedStatus(), nullptr);
     QSignalSpy materials(ui, &UiStateMgr::materialsUpdated);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return materials.count() > 0; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return materials.count() > 0; }, uitest::kEventWaitMs));
     QVector<com::material_option_t> defaults;
     DataMgr::defaultMaterials(defaults, MachineTS270, QString());
     ASSERT_FALSE(defaults.isEmpty());
@@ -179,7 +180,7 @@ TEST_F(PrinterMirror, MaterialCompletionForTheColourPrinter)
             EXPECT_EQ(first.code, defaults.first().code) << c.name;
         EXPECT_FALSE(first.styles.isEmpty()) << c.name;
         if (c.sentBack)
-            EXPECT_TRUE(QTest::qWaitFor([&] { return sim->requestCount(com::KW_SET_STYLES) > sent; }, 20000))
+            EXPECT_TRUE(QTest::qWaitFor([&] { return sim->requestCount(com::KW_SET_STYLES) > sent; }, uitest::kEventWaitMs))
                 << c.name;
         else {
             QTest::qWait(200);
@@ -203,11 +204,11 @@ TEST_F(PrinterMirror, AFailedMaterialsReplyChangesNothingAndSendsNothing)
 {
     ui->setStatus(connectedStatus(), nullptr);
     QSignalSpy materials(ui, &UiStateMgr::materialsUpdated);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return materials.count() > 0; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return materials.count() > 0; }, uitest::kEventWaitMs));
     const int sent = sim->requestCount(com::KW_SET_STYLES);
     QSignalSpy updated(ui, &UiStateMgr::materialsUpdated);
     emit com::ComMgr::inst()->getMaterialsDone(com::ComRetMaterials{}); // code 0, empty: the defaults go back
-    ASSERT_TRUE(QTest::qWaitFor([&] { return sim->requestCount(com::KW_SET_STYLES) > sent; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sim->requestCount(com::KW_SET_STYLES) > sent; }, uitest::kEventWaitMs));
     const int afterDefaults = sim->requestCount(com::KW_SET_STYLES);
     const int options = ui->materials.size();
     const QString code = ui->materials.first().code;
@@ -227,7 +228,7 @@ TEST_F(PrinterMirror, InkBoxesUsageAndAlarmsAreMirrored)
 {
     ui->setStatus(connectedStatus(), nullptr);
     QSignalSpy boxes(ui, &UiStateMgr::materialBoxChanged);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return boxes.count() > 0 && !ui->materialBoxes.isEmpty(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return boxes.count() > 0 && !ui->materialBoxes.isEmpty(); }, uitest::kEventWaitMs));
     QSignalSpy usage(ui, &UiStateMgr::machineUsageChanged);
     QSignalSpy alarms(ui, &UiStateMgr::machineErrorChanged);
     emit com::ComDatMgr::inst()->machineUsageUpdated();
@@ -238,7 +239,7 @@ TEST_F(PrinterMirror, InkBoxesUsageAndAlarmsAreMirrored)
     // Stopping the printer clears the choice texts and the ink boxes.
     QSignalSpy connected(ui, &UiStateMgr::connectedChanged);
     sim.reset();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return connected.count() > 0; }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return connected.count() > 0; }, uitest::kEventWaitMs));
     EXPECT_FALSE(ui->status.connected);
     EXPECT_TRUE(ui->materialBoxes.isEmpty());
     EXPECT_TRUE(ui->status.printer.materialName.isEmpty());

@@ -6,6 +6,7 @@
 #include "core/UiStateMgr.h"
 #include "overlay/MainWndPtr.h"
 #include "overlay/SystemPromptWgt.h"
+#include "EventWait.h"
 
 #include <com/ComDatMgr.h>
 #include <com/ComMgr.h>
@@ -345,8 +346,8 @@ TEST(PromptCentreTest, InkRowsFromThePrinterSimulator)
     com::ComDatMgr* dat = com::ComDatMgr::inst();
     QSignalSpy boxes(dat, &com::ComDatMgr::materialBoxUpdated);
     ASSERT_TRUE(link->connect("127.0.0.1", sim.port(), QString()));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return link->isConnect(); }, 20000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return boxes.count() > 0; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return link->isConnect(); }, uitest::kEventWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return boxes.count() > 0; }, uitest::kEventWaitMs));
 
     InkWarningItemWgt* low = list.inkRow(InkCyan, InkWarningLow);
     InkWarningItemWgt* missing = list.inkRow(InkCyan, InkWarningDetectFailed);
@@ -382,7 +383,7 @@ TEST(PromptCentreTest, InkRowsFromThePrinterSimulator)
     // Disconnecting empties both rows.
     QSignalSpy connectSpy(link, &com::ComMgr::connectChanged);
     link->disconnect();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return connectSpy.count() > 0; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return connectSpy.count() > 0; }, uitest::kEventWaitMs));
     QTest::qWait(10);
     EXPECT_FALSE(low->warn || low->show || missing->warn || missing->show);
     EXPECT_EQ(low->updateAt, 0);

@@ -23,7 +23,11 @@ void runLoop(Worker& worker, State& state, const char* stage)
 {
     taskworker::makeCurrent(state);
     for (;;) {
+        if (taskworker::stopRequested(state))
+            break;
         state.busy.waitTrue(ULONG_MAX);
+        if (taskworker::stopRequested(state))
+            break;
         auto* task = static_cast<Task*>(state.task.load());
         if (!state.busy.get() || !task)
             continue;
@@ -95,12 +99,13 @@ void runLoop(Worker& worker, State& state, const char* stage)
             emit worker.taskStoped(task);
         }
     }
+    taskworker::release(state);
 }
 
 template <class Task>
 bool doTaskOn(State& state, Task* task)
 {
-    if (!task || state.busy.get())
+    if (!task || state.busy.get() || taskworker::stopRequested(state))
         return false;
     state.task.store(task);
     state.busy.set(true);
@@ -138,6 +143,8 @@ void onAborted(State& state)
 
 } // namespace
 
+bool stopTaskWorkers(unsigned long ms) { return taskworker::stopAll(ms, true); }
+
 // --- TaskMgr ---------------------------------------------------------------------------
 
 TaskMgr::TaskMgr()
@@ -146,7 +153,11 @@ TaskMgr::TaskMgr()
     UiStateMgr::setGeneralWorkerBusy([this] { return isBusy(); });
 }
 
-void TaskMgr::init(QOpenGLContext* share) { taskworker::init(m_state, *this, share); }
+void TaskMgr::init(QOpenGLContext* share)
+{
+    taskworker::init(m_state, *this, share, [this] { abortTask(); });
+}
+
 bool TaskMgr::doTask(TaskBase* task) { return doTaskOn(m_state, task); }
 bool TaskMgr::isBusy() const { return m_state.busy.get(); }
 TaskBase* TaskMgr::current() const { return currentOf<TaskBase>(m_state); }
@@ -196,7 +207,11 @@ TaskSliceMgr* TaskSliceMgr::reportInst()
     return second;
 }
 
-void TaskSliceMgr::init(QOpenGLContext* share) { taskworker::init(m_state, *this, share); }
+void TaskSliceMgr::init(QOpenGLContext* share)
+{
+    taskworker::init(m_state, *this, share, [this] { abortTask(); });
+}
+
 bool TaskSliceMgr::doTask(TaskSliceBase* task) { return doTaskOn(m_state, task); }
 bool TaskSliceMgr::isBusy() const { return m_state.busy.get(); }
 TaskSliceBase* TaskSliceMgr::current() const { return currentOf<TaskSliceBase>(m_state); }
@@ -229,7 +244,11 @@ void TaskSliceMgr::onTaskUpdated(TaskStatus status)
 
 TaskSendLayerMgr::TaskSendLayerMgr() { registerTaskMetaTypes(); }
 
-void TaskSendLayerMgr::init(QOpenGLContext* share) { taskworker::init(m_state, *this, share); }
+void TaskSendLayerMgr::init(QOpenGLContext* share)
+{
+    taskworker::init(m_state, *this, share, [this] { abortTask(); });
+}
+
 bool TaskSendLayerMgr::doTask(TaskSendLayerBase* task) { return doTaskOn(m_state, task); }
 bool TaskSendLayerMgr::isBusy() const { return m_state.busy.get(); }
 TaskSendLayerBase* TaskSendLayerMgr::current() const { return currentOf<TaskSendLayerBase>(m_state); }

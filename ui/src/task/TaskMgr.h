@@ -21,6 +21,15 @@
 
 class QOpenGLContext;
 
+// Ends the started workers' threads (general, slice, estimate report, layer
+// send): running tasks are asked to abort and given `ms` in all to end (GUI
+// events are served meanwhile, so a task waiting on the GUI thread ends), each
+// context is released on its own thread, each thread joined. It also runs by
+// itself while the application object is destroyed, so no exit leaves a
+// worker holding its context. A worker whose task did not end keeps running
+// and returns false; a stopped worker takes no further task.
+bool stopTaskWorkers(unsigned long ms);
+
 class TaskMgr : public QThread, public Singleton<TaskMgr>
 {
     Q_OBJECT

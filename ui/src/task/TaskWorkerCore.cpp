@@ -1,18 +1,56 @@
 #include "task/TaskWorkerCore.h"
 
+#include <logging/Log.h>
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QJsonObject>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QThread>
 
+#include <algorithm>
+#include <vector>
+
 namespace taskworker {
 
-void init(State& state, QThread& thread, QOpenGLContext* share)
+namespace {
+
+// A worker still waiting in its loop when the application object goes
+// would keep its context current while Qt deletes the global context and
+// closes the display under it; ended here, nothing of it outlives the
+// application. A task that must not be cut short has had the ordered
+// shutdown's own wait; this one only bounds an exit that cannot wait.
+constexpr unsigned long kExitStopMs = 10000;
+
+struct Started
+{
+    State* state;
+    QThread* thread;
+    std::function<void()> abort;
+};
+
+std::vector<Started>& started()
+{
+    static auto* list = new std::vector<Started>(); // never destroyed, as the workers
+    return *list;
+}
+
+// The application object is half gone here: no events are served.
+void stopAtExit() { stopAll(kExitStopMs, false); }
+
+} // namespace
+
+void init(State& state, QThread& thread, QOpenGLContext* share, std::function<void()> abort)
 {
     registerTaskMetaTypes();
     if (state.started)
         return;
     state.started = true;
+    if (started().empty())
+        qAddPostRoutine(stopAtExit);
+    started().push_back({&state, &thread, std::move(abort)});
     thread.moveToThread(&thread);
 
     const QSurfaceFormat format = share ? share->format() : QSurfaceFormat::defaultFormat();
@@ -43,6 +81,60 @@ void makeCurrent(State& state)
     // Set even when the surface refused the context: tasks then run without
     // one, and init must not wait for ever.
     state.ready.set(true);
+}
+
+void release(State& state)
+{
+    if (!state.context)
+        return;
+    state.context->doneCurrent();
+    delete state.context;
+    state.context = nullptr;
+}
+
+bool stop(State& state, QThread& thread, unsigned long ms, bool serveEvents)
+{
+    if (!state.started || state.stopped)
+        return true;
+    state.stopping.store(true);
+    // Wakes an idle loop; while a task runs the flag is already set and the
+    // loop ends when the task has.
+    state.busy.set(true);
+    if (serveEvents) {
+        // A task may wait on the GUI thread (a question asked through a
+        // blocking call): it is answered while the thread is waited for.
+        const QDeadlineTimer deadline(static_cast<qint64>(ms));
+        while (!thread.wait(50))
+            if (deadline.hasExpired())
+                return false;
+            else
+                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    } else if (!thread.wait(ms)) {
+        return false;
+    }
+    state.stopped = true;
+    state.busy.set(false);
+    delete state.surface;
+    state.surface = nullptr;
+    return true;
+}
+
+bool stopAll(unsigned long ms, bool serveEvents)
+{
+    for (const Started& worker : started())
+        if (!worker.state->stopped && worker.abort)
+            worker.abort();
+    const QDeadlineTimer deadline(static_cast<qint64>(ms));
+    bool all = true;
+    for (const Started& worker : started()) {
+        const qint64 left = std::max<qint64>(0, deadline.remainingTime());
+        if (!stop(*worker.state, *worker.thread, static_cast<unsigned long>(left), serveEvents)) {
+            all = false;
+            TES_LOG(warning, "task", "worker {} still runs its task; its thread is left running",
+                    worker.thread->metaObject()->className());
+        }
+    }
+    return all;
 }
 
 QString jobId(const tes::slice::JobPtr& job)

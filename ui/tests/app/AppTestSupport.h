@@ -8,6 +8,7 @@
 
 #include "back/PathMgr.h"
 #include "core/GraphMgr.h"
+#include "EventWait.h"
 #include <ViewContext.h>
 
 #include <QCoreApplication>
@@ -46,7 +47,7 @@ inline int load(const QString& path, graph::ModelPtrs& models)
     worker->start();
     if (!QTest::qWaitFor([&] { return worker->isFinished(); }, 60000))
         return -2;
-    if (code == 0 && !QTest::qWaitFor([&] { return counted.count() > 0; }, 10000))
+    if (code == 0 && !QTest::qWaitFor([&] { return counted.count() > 0; }, uitest::kEventWaitMs))
         return -3;
     return code;
 }

@@ -3,6 +3,7 @@
 // into a zip that unzip accepts.
 
 #include "TestSupport.h"
+#include "EventWait.h"
 
 #include "back/ConfigMgr.h"
 #include "back/PathMgr.h"
@@ -181,7 +182,7 @@ TEST(HelpMenu, BuildingTheMenuStartsTheSilentCheckAndTheEntryAnInteractiveOne)
         bool silentDone = false;
         QObject::connect(dialog->worker(), &_CheckUpdateThd::checkDone, dialog, [&] { silentDone = true; });
         // The silent check finds nothing newer and shows nothing.
-        ASSERT_TRUE(QTest::qWaitFor([&] { return silentDone; }, 30000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return silentDone; }, uitest::kEventWaitMs));
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
         EXPECT_EQ(server.count("/svc/appInfo1"), 1);
         auto seen = uitest::onNextModalWhere([](QWidget* d) { return !qobject_cast<CheckUpdateDlg*>(d); },

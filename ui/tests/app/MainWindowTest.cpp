@@ -23,6 +23,7 @@
 #include "overlay/MainWndPtr.h"
 #include "popup/EstimatePrintDlg.h"
 #include "popup/EstimateSources.h"
+#include "EventWait.h"
 
 #include <ModalDriver.h>
 
@@ -54,7 +55,7 @@ protected:
         // The general worker's busy state as the tests set it.
         AppLinks::inst().generalBusy = [this] { return m_busy; };
         window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        ASSERT_TRUE(uitest::waitExposed(window.get()));
         GraphMgr::inst().setDirty(false);
         emit GraphMgr::inst().projStateUpdated();
     }
@@ -299,7 +300,7 @@ TEST_F(Window, ChangedShortcutsActAtOnce)
     ASSERT_EQ(apptest::load(dataFile("stl/prusa-shapes/box.stl"), a), 0);
     g.setPickedModel(a);
     window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    ASSERT_TRUE(uitest::waitActive(window.get()));
     QTest::keyClick(window->view(), Qt::Key_D, Qt::ControlModifier);
     EXPECT_EQ(g.getModelCnt(), 2);
     QTest::keyClick(window->view(), Qt::Key_V, Qt::ControlModifier);
@@ -500,7 +501,7 @@ public:
     {
         const int before = m_reached;
         m_window->activateWindow();
-        if (!QTest::qWaitForWindowActive(m_window))
+        if (!uitest::waitActive(m_window))
             return false;
         QTest::keyClick(m_window, Qt::Key_Q, Qt::ControlModifier);
         return m_reached == before + 1 && m_window->isVisible();
@@ -597,7 +598,7 @@ QImage onScreen(MainWindow& window)
         counting = QObject::connect(gl, &QOpenGLWidget::frameSwapped, [&swapped] { ++swapped; });
     window.view()->viewport()->update();
     if (gl)
-        EXPECT_TRUE(QTest::qWaitFor([&swapped] { return swapped > 0; }, 20000));
+        EXPECT_TRUE(QTest::qWaitFor([&swapped] { return swapped > 0; }, uitest::kEventWaitMs));
     QObject::disconnect(counting);
     return window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
 }
@@ -644,7 +645,7 @@ TEST_F(FirstRun, TheTourLiesAboveTheModelAndCtrlQQuitsInEveryState)
     g.centerAndPlatformModelList(models);
     window = std::make_unique<MainWindow>();
     window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    ASSERT_TRUE(uitest::waitExposed(window.get()));
     QCoreApplication::processEvents();
     g.scaleToFit(models);
     WizardMenu* tour = window->tour();

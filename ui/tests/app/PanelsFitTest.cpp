@@ -19,6 +19,7 @@
 #include "popup/EstimatePrintDlg.h"
 #include "printer/PrintHistoryWgt.h"
 #include "workspace/SideEditMenu.h"
+#include "EventWait.h"
 
 #include <ModalDriver.h>
 
@@ -226,7 +227,7 @@ protected:
         window->setWindowState(Qt::WindowNoState);
         window->setGeometry(kScreen);
         window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        ASSERT_TRUE(uitest::waitExposed(window.get()));
         MainWndPtr::inst().firstScan = false;
         QCoreApplication::processEvents();
     }
@@ -322,7 +323,7 @@ TEST_P(PanelsFit, EveryPanelFitsTheScreen)
     estimate.updatePrintInfo(record);
     estimate.setDetailsType(0);
     estimate.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&estimate));
+    ASSERT_TRUE(uitest::waitExposed(&estimate));
     const QPoint centre = kScreen.center() - estimate.rect().center();
     estimate.QDialog::move(centre);
     QCoreApplication::processEvents();

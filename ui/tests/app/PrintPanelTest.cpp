@@ -8,6 +8,7 @@
 #include "overlay/FileWgt.h"
 #include "overlay/MainWndPtr.h"
 #include "overlay/TrayWgt.h"
+#include "EventWait.h"
 
 #include <ModalDriver.h>
 
@@ -272,7 +273,7 @@ protected:
         panel = new FileWgt(host.get());
         host->resize(800, 900);
         host->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(host.get()));
+        ASSERT_TRUE(uitest::waitExposed(host.get()));
     }
     void TearDown() override
     {

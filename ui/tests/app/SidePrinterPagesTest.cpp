@@ -12,6 +12,7 @@
 #include "overlay/SideMenu.h"
 #include "printer/PrintQueueWgt.h"
 #include "printer/PrinterWgt.h"
+#include "EventWait.h"
 
 #include <LinkSupport.h>
 #include <ModalDriver.h>
@@ -35,7 +36,7 @@ protected:
         UiStateMgr::inst().setUiMode(UiModeDefault, nullptr);
         window = std::make_unique<MainWindow>();
         window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        ASSERT_TRUE(uitest::waitExposed(window.get()));
     }
     void TearDown() override
     {
@@ -94,7 +95,7 @@ TEST_F(SidePrinterPages, TheButtonsOpenTheRealPagesWhichFollowThePrinter)
     side->printQueueButton()->click();
     ASSERT_TRUE(queue->isVisible());
     EXPECT_FALSE(printer->isVisible());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return queue->list(1)->count() == 2; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return queue->list(1)->count() == 2; }, uitest::kEventWaitMs));
     EXPECT_EQ(queue->row(1, 1)->nameLabel()->toolTip(), "lid");
     EXPECT_TRUE(queue->addButton()->isEnabled());
 
@@ -102,7 +103,7 @@ TEST_F(SidePrinterPages, TheButtonsOpenTheRealPagesWhichFollowThePrinter)
     // queue.
     queue->printingGroup()->expandBox()->setChecked(true);
     com::ComMgr::inst()->putCmd(new com::ComGetMachineStatus, 3, false);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return queue->printingInfo()->headerWidget()->isVisible(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return queue->printingInfo()->headerWidget()->isVisible(); }, uitest::kEventWaitMs));
     QTest::mouseClick(queue->printingInfo(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 10));
     QWidget* taskPanel = side->printTaskInfoWgt();
     ASSERT_TRUE(taskPanel->isVisible());

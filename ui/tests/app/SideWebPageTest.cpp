@@ -12,6 +12,7 @@
 #include "overlay/WebPageWgt/WebPageWgt.h"
 #include "overlay/WebPageWgt/WebView.h"
 #include "util/SideBtnToolTip.h"
+#include "EventWait.h"
 
 #include <HttpTestServer.h>
 #include <ModalDriver.h>
@@ -53,7 +54,7 @@ QVariant evaluate(WebPageWgt* page, const QString& script)
         result = value;
         answered = true;
     });
-    (void)QTest::qWaitFor([&] { return answered; }, 20000);
+    (void)QTest::qWaitFor([&] { return answered; }, uitest::kEventWaitMs);
     return result;
 }
 
@@ -71,7 +72,7 @@ protected:
         window = std::make_unique<MainWindow>();
         window->resize(1400, 900);
         window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        ASSERT_TRUE(uitest::waitExposed(window.get()));
         // The seat is a small model: the load asks whether to scale it up. No.
         QObject::connect(&decline, &QTimer::timeout, [] {
             QWidget* modal = QApplication::activeModalWidget();
@@ -129,7 +130,7 @@ TEST_F(SideWebPage, LoadsOnceFollowsTheWindowAndADownloadClosesIt)
     side->recommendButton()->click();
     ASSERT_TRUE(page->isVisible());
     EXPECT_NE(page->webView(), nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return page->loadState() == State::Loaded; }, 30000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->loadState() == State::Loaded; }, uitest::kEventWaitMs))
         << apptest::recommendLines->join('\n').toStdString();
     EXPECT_GT(webEngineHelpers(), 0) << "the probe does not see the engine's helpers";
     QList<QByteArray> siteTargets;
@@ -143,7 +144,7 @@ TEST_F(SideWebPage, LoadsOnceFollowsTheWindowAndADownloadClosesIt)
     EXPECT_EQ(page->geometry().topLeft(), side->mapTo(window.get(), QPoint(side->width(), 0)));
     EXPECT_EQ(page->geometry().right(), rightEdge());
     window->resize(1200, 800);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return page->geometry().right() == rightEdge(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->geometry().right() == rightEdge(); }, uitest::kEventWaitMs));
     EXPECT_EQ(page->geometry().bottom(), window->height() - 1);
     EXPECT_TRUE(uitest::saveArtefact(window.get(), "main-window-recommendation-page"));
 
@@ -166,7 +167,7 @@ TEST_F(SideWebPage, LoadsOnceFollowsTheWindowAndADownloadClosesIt)
         stl = file.readAll();
     }
     apptest::site->route("/files/part.stl", tes::test::HttpRoute::ok(stl, "application/octet-stream"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return evaluate(page, "window.bridgeReady === true").toBool(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return evaluate(page, "window.bridgeReady === true").toBool(); }, uitest::kEventWaitMs));
     evaluate(page, QStringLiteral("cppObject.onButtonClicked('7', 'Part', 'open', '%1'); true")
                        .arg(apptest::site->url("/files/part.stl")));
     ASSERT_TRUE(QTest::qWaitFor([&] { return GraphMgr::inst().getAllModelCnt() == 1; }, 60000));

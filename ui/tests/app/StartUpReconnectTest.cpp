@@ -10,6 +10,7 @@
 #include "back/ConfigMgr.h"
 #include "core/UiStateMgr.h"
 #include "overlay/MainWndPtr.h"
+#include "EventWait.h"
 
 #include <ModalDriver.h>
 
@@ -93,9 +94,9 @@ void startUpInside(bool present, const QString& mac)
         auto window = std::make_unique<MainWindow>();
         EXPECT_TRUE(MainWndPtr::inst().firstScan);
         window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        ASSERT_TRUE(uitest::waitExposed(window.get()));
         if (present) {
-            ASSERT_TRUE(QTest::qWaitFor([] { return UiStateMgr::inst().status.configured; }, 30000));
+            ASSERT_TRUE(QTest::qWaitFor([] { return UiStateMgr::inst().status.configured; }, uitest::kEventWaitMs));
             EXPECT_TRUE(com::ComMgr::inst()->isConnect());
             EXPECT_TRUE(UiStateMgr::inst().status.connected);
             EXPECT_EQ(UiStateMgr::inst().status.printer.mac, mac);
@@ -103,7 +104,7 @@ void startUpInside(bool present, const QString& mac)
             EXPECT_EQ(UiStateMgr::inst().status.style.styleName, "Tall");
             EXPECT_FALSE(MainWndPtr::inst().firstScan);
         } else {
-            ASSERT_TRUE(QTest::qWaitFor([] { return !MainWndPtr::inst().firstScan; }, 30000));
+            ASSERT_TRUE(QTest::qWaitFor([] { return !MainWndPtr::inst().firstScan; }, uitest::kEventWaitMs));
             EXPECT_FALSE(com::ComMgr::inst()->isConnect());
             EXPECT_FALSE(UiStateMgr::inst().status.connected);
         }
@@ -112,7 +113,7 @@ void startUpInside(bool present, const QString& mac)
         if (present) {
             auto reached = std::make_shared<std::atomic<bool>>(false);
             ASSERT_TRUE(com::ComMgr::inst()->putCmd(new LinkProbe(reached), 3, false));
-            ASSERT_TRUE(QTest::qWaitFor([&] { return reached->load(); }, 30000));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return reached->load(); }, uitest::kEventWaitMs));
         }
         EXPECT_EQ(boxes.texts, QStringList()) << boxes.texts.join('|').toStdString();
         window->showNormal();
@@ -179,8 +180,7 @@ TEST(StartUpReconnect, FindsTheRememberedPrinterSilentlyOrForgetsIt)
                     state = line;
             }
             return !state.isEmpty();
-        },
-        20000));
+        }, uitest::kEventWaitMs));
     // Only the reconnection applied the saved choices, once.
     QStringList saved;
     for (const QJsonValue& r : state.value("requests").toArray())

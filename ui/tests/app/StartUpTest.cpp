@@ -10,6 +10,7 @@
 #include "StartUp.h"
 #include "core/UiStateMgr.h"
 #include "overlay/AppLinks.h"
+#include "EventWait.h"
 
 #include <ModalDriver.h>
 
@@ -166,7 +167,7 @@ TEST(StartUp, TheSplashStaysItsFiveSecondsAndIgnoresClicks)
         SplashScreen splash;
         splash.setPicture();
         splash.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&splash));
+        ASSERT_TRUE(uitest::waitExposed(&splash));
         EXPECT_EQ(splash.size(), QSize(800, 500));
         EXPECT_EQ(splash.windowTitle(), QStringLiteral("Tessaro"));
         QSignalSpy timedOut(&splash, &SplashScreen::timeout);

@@ -8,6 +8,7 @@
 #include "overlay/StatusBar.h"
 #include "task/TaskLoadFile.h"
 #include "task/TaskMgr.h"
+#include "EventWait.h"
 
 #include <ModalDriver.h>
 
@@ -49,7 +50,7 @@ protected:
         MainWndPtr::inst().mainWnd = host.get();
         bar = new StatusBar(host.get());
         host->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(host.get()));
+        ASSERT_TRUE(uitest::waitExposed(host.get()));
     }
     void TearDown() override
     {

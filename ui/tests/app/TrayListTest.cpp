@@ -5,6 +5,7 @@
 #include "AppTestSupport.h"
 
 #include "overlay/TrayWgt.h"
+#include "EventWait.h"
 
 #include <ModalDriver.h>
 
@@ -25,7 +26,7 @@ protected:
         list = std::make_unique<TrayWgt>(nullptr);
         list->setFixedWidth(340);
         list->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(list.get()));
+        ASSERT_TRUE(uitest::waitExposed(list.get()));
         render();
     }
     void TearDown() override { list.reset(); }
@@ -127,7 +128,7 @@ TEST_F(TrayList, RenameRules)
     // Another tray's name is refused; the field shows the stored name.
     QString seenText;
     QTimer::singleShot(0, [&] {
-        QTest::qWaitFor([&] { return QApplication::activeModalWidget() != nullptr; }, 10000);
+        QTest::qWaitFor([&] { return QApplication::activeModalWidget() != nullptr; }, uitest::kEventWaitMs);
         if (QWidget* box = QApplication::activeModalWidget()) {
             seenText = uitest::dialogText(box);
             uitest::clickButton(box, QStringLiteral("OK"));

@@ -12,31 +12,57 @@
 
 #include <gtest/gtest.h>
 
-TEST(WindowRun, OpensTheExampleAndShutsDownInOrder)
+#include "LoadedCores.h"
+
+#include <string>
+
+namespace {
+
+// A private home with an existing settings file (no first-start tour; the
+// update check's server choice stays on this machine).
+bool makeHome(const QTemporaryDir& dir, QString& home)
 {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString home = dir.filePath(QStringLiteral("home"));
-    ASSERT_TRUE(QDir().mkpath(home + QStringLiteral("/.Tessaro")));
-    {
-        // An existing settings file: no first-start tour; the update check's
-        // server choice stays on this machine.
-        QFile config(home + QStringLiteral("/.Tessaro/config"));
-        ASSERT_TRUE(config.open(QIODevice::WriteOnly));
-        config.write("version=tesx1.0\n[general_]\nlanguage=en_US\nfontSize=1\nautoCheckUpdate=false\n"
-                     "serverUrls=http://127.0.0.1:9/\n");
-    }
-    const QString shot = dir.filePath(QStringLiteral("window.png"));
-    QProcess run;
+    home = dir.filePath(QStringLiteral("home"));
+    if (!QDir().mkpath(home + QStringLiteral("/.Tessaro")))
+        return false;
+    QFile config(home + QStringLiteral("/.Tessaro/config"));
+    if (!config.open(QIODevice::WriteOnly))
+        return false;
+    config.write("version=tesx1.0\n[general_]\nlanguage=en_US\nfontSize=1\nautoCheckUpdate=false\n"
+                 "serverUrls=http://127.0.0.1:9/\n");
+    return true;
+}
+
+// The program's environment: the private home and temporary folder, the
+// test's X display.
+void prepare(QProcess& run, const QTemporaryDir& dir, const QString& home)
+{
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("HOME"), home);
     env.insert(QStringLiteral("TMPDIR"), dir.path());
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
     run.setProcessEnvironment(env);
     run.setProcessChannelMode(QProcess::MergedChannels);
-    run.start(QStringLiteral("bash"), {QStringLiteral(TES_SOURCE_DIR "/tools/headless-window.sh"),
-                                       QStringLiteral(TES_RUNTIME_DIR "/Tessaro"),
-                                       QStringLiteral(TES_RESOURCES_DIR "/example/sphere_logo.3mf"), shot});
+}
+
+QStringList scriptArguments(const QString& shot)
+{
+    return {QStringLiteral(TES_SOURCE_DIR "/tools/headless-window.sh"), QStringLiteral(TES_RUNTIME_DIR "/Tessaro"),
+            QStringLiteral(TES_RESOURCES_DIR "/example/sphere_logo.3mf"), shot};
+}
+
+} // namespace
+
+TEST(WindowRun, OpensTheExampleAndShutsDownInOrder)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QString home;
+    ASSERT_TRUE(makeHome(dir, home));
+    const QString shot = dir.filePath(QStringLiteral("window.png"));
+    QProcess run;
+    prepare(run, dir, home);
+    run.start(QStringLiteral("bash"), scriptArguments(shot));
     ASSERT_TRUE(run.waitForFinished(240000)) << run.readAll().toStdString();
     const QString output = QString::fromLocal8Bit(run.readAll());
     EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
@@ -66,5 +92,32 @@ TEST(WindowRun, OpensTheExampleAndShutsDownInOrder)
         const int next = log.indexOf(QLatin1String(line), at + 1);
         EXPECT_GT(next, at) << line;
         at = std::max(at, next);
+    }
+}
+
+// The program's ordered shutdown on two cores kept busy by CPU hogs: Ctrl+Q
+// with the model on the tray ends the process, twice in a row.
+TEST(WindowRun, ShutsDownOnLoadedCores)
+{
+    uitest::LoadedCores load;
+    ASSERT_GT(load.hogs(), 0);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        QString home;
+        ASSERT_TRUE(makeHome(dir, home));
+        QProcess run;
+        prepare(run, dir, home);
+        load.start(run, QStringLiteral("bash"), scriptArguments(dir.filePath(QStringLiteral("window.png"))));
+        const bool ended = run.waitForFinished(300000);
+        const std::string output = run.readAll().toStdString();
+        if (!ended) {
+            run.kill();
+            run.waitForFinished(60000);
+        }
+        ASSERT_TRUE(ended) << "no exit within 300 s after:\n" << output;
+        EXPECT_EQ(run.exitStatus(), QProcess::NormalExit) << output;
+        EXPECT_EQ(run.exitCode(), 0) << output;
     }
 }

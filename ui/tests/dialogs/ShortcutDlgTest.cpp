@@ -11,6 +11,7 @@
 #include "dialogs/ShortcutEdit.h"
 #include "overlay/EditMenu.h"
 #include "overlay/MainWndPtr.h"
+#include "EventWait.h"
 
 #include <ModalDriver.h>
 
@@ -37,11 +38,11 @@ QString native(int modifiers, int key)
 void showActive(QWidget* window)
 {
     window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    ASSERT_TRUE(uitest::waitExposed(window));
     // Without a window manager under Xvfb, activation is done here.
     window->activateWindow();
     QApplication::setActiveWindow(window);
-    ASSERT_TRUE(QTest::qWaitFor([window] { return QApplication::activeWindow() == window; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([window] { return QApplication::activeWindow() == window; }, uitest::kEventWaitMs));
 }
 
 // Types a combination into the editor and leaves it, as a user does.
@@ -53,7 +54,7 @@ void enter(ShortcutDlg& page, int row, Qt::Key key, Qt::KeyboardModifiers modifi
     QWidget* window = editor->window();
     if (QApplication::activeWindow() != window) {
         QApplication::setActiveWindow(window);
-        ASSERT_TRUE(QTest::qWaitFor([window] { return QApplication::activeWindow() == window; }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([window] { return QApplication::activeWindow() == window; }, uitest::kEventWaitMs));
     }
     editor->setFocus();
     QTest::keyClick(editor, key, modifiers);
@@ -247,7 +248,7 @@ TEST(ShortcutDlg, AChangeIsWrittenThenAnnouncedAndTheEditMenuUsesIt)
         EXPECT_EQ(dialogtest::stored(QStringLiteral("shortcut/undo")).toString(), native(Qt::CTRL, Qt::Key_U));
         EXPECT_EQ(dialogtest::stored(QStringLiteral("shortcut/baseSelection")).toString(), QStringLiteral("B"));
         EXPECT_EQ(dialogtest::stored(QStringLiteral("shortcut/redo")).toString(), native(Qt::CTRL, Qt::Key_Y));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return notices.count > 0; }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return notices.count > 0; }, uitest::kEventWaitMs));
         QTest::qWait(50);
         EXPECT_EQ(notices.count, 1);
         EXPECT_EQ(notices.valueAtNotice, native(Qt::CTRL, Qt::Key_U));

@@ -9,6 +9,7 @@
 #include "dialogs/SaveName_p.h"
 #include "dialogs/TsInputDirDlg.h"
 #include "overlay/MainWndPtr.h"
+#include "EventWait.h"
 
 #include <ModalDriver.h>
 
@@ -173,7 +174,7 @@ TEST(TsInputDirDlg, AcceptanceChecksInOrderOnRealFolders)
             SCOPED_TRACE(c.what);
             TsInputDirDlg dialog(&window);
             dialog.show();
-            ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+            ASSERT_TRUE(uitest::waitExposed(&dialog));
             // The proposal when shown: the project's name, made free.
             EXPECT_EQ(dialog.nameField()->text(), QStringLiteral("taken_1"));
             dialog.folderField()->setText(c.folder);
@@ -278,7 +279,7 @@ TEST(TsInputDirDlg, PickingAFolderKeepsATypedNameAndProposesOtherwise)
 
         TsInputDirDlg dialog(&window);
         dialog.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        ASSERT_TRUE(uitest::waitExposed(&dialog));
         EXPECT_EQ(dialog.folderField()->text(), first.path());
         EXPECT_EQ(dialog.nameField()->text(), QStringLiteral("chair"));
         EXPECT_TRUE(uitest::saveArtefact(&dialog, QStringLiteral("dialogs-save-to-local")));

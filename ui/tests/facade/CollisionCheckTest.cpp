@@ -1,6 +1,7 @@
 // The collision thread over the facade with a recording scene manager whose
 // computation can be held at a gate.
 
+#include "EventWait.h"
 #include "FacadeFixture.h"
 
 #include "core/CollisionCheck.h"
@@ -98,7 +99,7 @@ TEST_F(Collision, ABurstOfRequestsGivesOneComputation)
     for (int i = 0; i < 10; ++i)
         CollisionCheck::inst().needCheck();
     m->scene->gate.release();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ended() == 1; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ended() == 1; }, uitest::kEventWaitMs));
     QTest::qWait(100);
     EXPECT_EQ(m->scene->computations - busy, 1);
     EXPECT_EQ(emitted.count(), 1); // the held one was stale and never emitted
@@ -116,7 +117,7 @@ TEST_F(Collision, AModelMovedDuringTheCheckDropsTheResultAndChecksAgain)
     m->scene->records[1] = record(models[1], 0.5f);
     m->scene->collides = {{models[0], true}, {models[1], true}};
     m->scene->gate.release();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ended() == 1; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ended() == 1; }, uitest::kEventWaitMs));
     QTest::qWait(100);
     EXPECT_EQ(ended(), 1);
     EXPECT_EQ(m->scene->computations - start, 2) << "the held check and the new one";
@@ -132,7 +133,7 @@ TEST_F(Collision, ATraySwitchDuringTheCheckDropsTheResultAndChecksAgain)
     m->scene->current = std::make_shared<graph::Tray>("B");
     m->scene->records = {record(models[2]), record(models[1])};
     m->scene->gate.release();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ended() == 1; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ended() == 1; }, uitest::kEventWaitMs));
     QTest::qWait(100);
     EXPECT_EQ(ended(), 1);
     EXPECT_EQ(results[0].count(models[2]), 1u);
@@ -175,7 +176,7 @@ TEST_F(Collision, ADuplicatedModelKeepsItsLastRecord)
     m->scene->records = {record(models[0]), record(models[1]), record(models[0])};
     m->scene->collidesByIndex = {false, true, true};
     CollisionCheck::inst().needCheck();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ended() == 1; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ended() == 1; }, uitest::kEventWaitMs));
     EXPECT_EQ(results[0].size(), 2u);
     EXPECT_TRUE(results[0].at(models[0]));
 }
@@ -185,7 +186,7 @@ TEST_F(Collision, RequestsFromAWorkerThreadSnapshotOnTheGuiThread)
     m->scene->snapshotThread = nullptr;
     std::thread worker([] { CollisionCheck::inst().needCheck(); });
     worker.join();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ended() == 1; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ended() == 1; }, uitest::kEventWaitMs));
     EXPECT_EQ(m->scene->snapshotThread.load(), QCoreApplication::instance()->thread());
 }
 

@@ -20,6 +20,7 @@
 #include "MeshData.h"
 #include "RenderMeshConvert.h"
 #include "StlFormat.h"
+#include "EventWait.h"
 
 #include <graph/GraphFactory.h>
 #include <graph/MeshDefectData.h>
@@ -92,7 +93,7 @@ int loadOnWorker(const QString& path, graph::ModelPtrs& models, bool autoLayout 
     worker->start();
     if (!QTest::qWaitFor([&] { return worker->isFinished(); }, 60000))
         return -2;
-    if (code == 0 && !QTest::qWaitFor([&] { return counted.count() > 0; }, 10000))
+    if (code == 0 && !QTest::qWaitFor([&] { return counted.count() > 0; }, uitest::kEventWaitMs))
         return -3;
     return code;
 }
@@ -243,7 +244,7 @@ TEST_F(Graph, TheColourPanelsFollowTheFacade)
     ASSERT_EQ(loadOnWorker(dataFile("stl/prusa-shapes/pyramid.stl"), b), 0);
     ColorPickerWgt picker;
     picker.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&picker));
+    ASSERT_TRUE(uitest::waitExposed(&picker));
     QSignalSpy changed(&picker, &ColorPickerWgt::colorChanged);
 
     g.setPickedModel(a);
@@ -332,7 +333,7 @@ TEST_F(Graph, RealFilesLoadInTwoHalves)
     EXPECT_EQ(g.getModelCnt(), 0);
     std::unique_ptr<QThread> worker(QThread::create([&] { g.loadModelsDone({first, second}, {a, b}, true); }));
     worker->start();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return worker->isFinished() && many.count() == 1; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return worker->isFinished() && many.count() == 1; }, uitest::kEventWaitMs));
     QCoreApplication::processEvents();
     EXPECT_EQ(many.count(), 1);
     EXPECT_EQ(placed.count(), 2);
@@ -613,7 +614,7 @@ TEST_F(Graph, PromptCentreNamesTheGroupsOfARealAssembly)
     const QString path = dataFile("3mf/cube_gears.3mf");
     QSignalSpy counted(&g, &GraphMgr::modelCountChanged);
     ASSERT_EQ(facadeLoad(path, parts, false, false), 0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return counted.count() > 0; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return counted.count() > 0; }, uitest::kEventWaitMs));
     ASSERT_GE(parts.size(), 2u);
     // The workspace groups an assembly's parts under the file's name when
     // the facade announces it; done here by hand.
@@ -673,7 +674,7 @@ TEST_F(Graph, PromptCentreShowsDefectsOfARealInspection)
     std::unique_ptr<QThread> worker(QThread::create([&] { code = g.checkModelsErr(models, nullptr, nullptr); }));
     worker->start();
     ASSERT_TRUE(QTest::qWaitFor([&] { return worker->isFinished(); }, 120000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return defects.warn; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return defects.warn; }, uitest::kEventWaitMs));
     EXPECT_EQ(code, 0);
     graph::VdbDiagnoseResult result;
     g.getVdbCheckResult(models[0], result);

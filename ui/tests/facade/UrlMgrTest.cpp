@@ -5,6 +5,7 @@
 
 #include "back/ConfigMgr.h"
 #include "core/UrlMgr.h"
+#include "EventWait.h"
 
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -158,7 +159,7 @@ TEST_F(UrlChoice, WhenEveryProbeFailsTheAnswerIsErrorNowAndLater)
     // long before it, and the server reads it in its own time.
     useBases({HttpServer::refusingBase(), silent.base(), notFound.base()}, QString(), 2000);
     EXPECT_EQ(UrlMgr::getAndWait(UrlAppInfo), QStringLiteral("error"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return silent.paths.size() == 1; }, 20000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return silent.paths.size() == 1; }, uitest::kEventWaitMs));
     EXPECT_EQ(UrlMgr::getAndWait(UrlBase), QStringLiteral("error"));
     EXPECT_EQ(UrlMgr::getAndWait(UrlFirmwareInfo), QStringLiteral("error"));
 }
@@ -170,7 +171,7 @@ TEST_F(UrlChoice, APlainThreadBlocksUntilTheChoice)
     QString answer;
     std::unique_ptr<QThread> caller(QThread::create([&] { answer = UrlMgr::getAndWait(UrlAppInfo); }));
     caller->start();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return caller->isFinished(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return caller->isFinished(); }, uitest::kEventWaitMs));
     EXPECT_EQ(answer, server.base() + "appInfo1");
 }
 

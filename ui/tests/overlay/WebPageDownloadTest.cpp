@@ -4,6 +4,7 @@
 // controller, and the network check cancels a stalled download.
 
 #include "TestZip.h"
+#include "EventWait.h"
 #include "WebPageFixture.h"
 
 #include "back/PathMgr.h"
@@ -143,7 +144,7 @@ protected:
         QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
         QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
         page.reset();
-        ASSERT_TRUE(QTest::qWaitFor([] { return !TaskMgr::inst().isBusy(); }, 30000));
+        ASSERT_TRUE(QTest::qWaitFor([] { return !TaskMgr::inst().isBusy(); }, uitest::kEventWaitMs));
         WebPageWgt::setTimings(WebPageWgt::Timings());
     }
 
@@ -169,13 +170,13 @@ TEST_F(ModelDownload, DownloadGoesToThePickedFolderAndYesOpensIt)
         std::shared_ptr<uitest::SeenDialog> question;
         auto folder = chooseFolder(target.path(), [&] { question = uitest::answerNextModal("Yes"); });
         click("download", site().url("/files/chair.zip?sign=s3cret"));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !catcher.opened.isEmpty(); }, 30000)) << out.text();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !catcher.opened.isEmpty(); }, uitest::kEventWaitMs)) << out.text();
         EXPECT_TRUE(folder->seen);
         ASSERT_TRUE(question);
         EXPECT_EQ(question->text, "Download finished!Do you want to open folder?");
         EXPECT_EQ(catcher.opened, QList<QUrl>{QUrl::fromLocalFile(target.path())});
         EXPECT_EQ(webtest::readFile(target.filePath(expected)), zip);
-        ASSERT_TRUE(QTest::qWaitFor([] { return !TaskMgr::inst().isBusy(); }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([] { return !TaskMgr::inst().isBusy(); }, uitest::kEventWaitMs));
     }
     EXPECT_NE(out.text().find("saveDir: " + target.path().toStdString()), std::string::npos);
     EXPECT_NE(out.text().find("download done"), std::string::npos);
@@ -192,7 +193,7 @@ TEST_F(ModelDownload, CancelledFolderDialogWritesNothingAndTheNextClickIsAccepte
     site().route("/files/m.stl", attachment(webtest::readFile(TES_TEST_DATA_DIR "/stl/triangle.stl"), "m.stl"));
     auto escaped = uitest::answerNextModal(QString());
     click("download", site().url("/files/m.stl"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return escaped->seen; }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return escaped->seen; }, uitest::kEventWaitMs));
     QTest::qWait(500);
     EXPECT_TRUE(QDir(target.path()).isEmpty());
     EXPECT_FALSE(QFileInfo::exists(downloads() + "/m.stl"));
@@ -201,7 +202,7 @@ TEST_F(ModelDownload, CancelledFolderDialogWritesNothingAndTheNextClickIsAccepte
     auto question = std::make_shared<uitest::SeenDialog>();
     auto folder = chooseFolder(target.path(), [&] { question = uitest::answerNextModal("No"); });
     click("download", site().url("/files/m.stl"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(target.filePath("m.stl")) && question->seen; }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(target.filePath("m.stl")) && question->seen; }, uitest::kEventWaitMs));
     EXPECT_TRUE(folder->seen);
     EXPECT_TRUE(catcher.opened.isEmpty()); // No opens nothing
 }
@@ -315,20 +316,20 @@ TEST_F(ModelDownload, BusyClicksAndAnAbortedDownloadLoadNothing)
     // than the second on a loaded machine.
     webtest::runScript(*page, QStringLiteral("click('open', '%1'); click('download', '%1'); true")
                                   .arg(site().url("/files/big.zip")));
-    ASSERT_TRUE(QTest::qWaitFor([] { return webtest::logged("ms), ignore"); }, 10000));
-    ASSERT_TRUE(QTest::qWaitFor([] { return TaskMgr::inst().isBusy(); }, 30000)) << out.text();
+    ASSERT_TRUE(QTest::qWaitFor([] { return webtest::logged("ms), ignore"); }, uitest::kEventWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([] { return TaskMgr::inst().isBusy(); }, uitest::kEventWaitMs)) << out.text();
     EXPECT_TRUE(webtest::logged("continus click ("));
     QTest::qWait(2200);
     EXPECT_FALSE(unexpected->seen);
     auto busy = uitest::answerNextModal("OK");
     click("open", site().url("/files/big.zip"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return busy->seen; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return busy->seen; }, uitest::kEventWaitMs));
     EXPECT_EQ(busy->text, "There are unfinished download tasks, please download and try again after completion!");
     EXPECT_NE(out.text().find("download is busy: "), std::string::npos);
 
     // The status bar's abort cancels the download; nothing is loaded.
     EXPECT_TRUE(TaskAbortMgr::inst().abortAll());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return out.text().find("web download cancel") != std::string::npos; }, 10000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return out.text().find("web download cancel") != std::string::npos; }, uitest::kEventWaitMs))
         << out.text();
     QTest::qWait(500);
     EXPECT_TRUE(modelNames().isEmpty());
@@ -338,13 +339,13 @@ TEST_F(ModelDownload, BusyClicksAndAnAbortedDownloadLoadNothing)
     // Another general task running: "open" is refused with the message.
     BusyTask task;
     ASSERT_TRUE(TaskMgr::inst().doTask(&task));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return task.m_started.load(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return task.m_started.load(); }, uitest::kEventWaitMs));
     auto refused = uitest::answerNextModal("OK");
     click("open", site().url("/files/big.zip"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return refused->seen; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return refused->seen; }, uitest::kEventWaitMs));
     EXPECT_EQ(refused->text, "There are unfinished download tasks, please download and try again after completion!");
     task.m_release = true;
-    ASSERT_TRUE(QTest::qWaitFor([] { return !TaskMgr::inst().isBusy(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return !TaskMgr::inst().isBusy(); }, uitest::kEventWaitMs));
 }
 
 TEST_F(ModelDownload, NetworkChecksUnansweredDuringAStalledDownloadCancelItAtTheThird)
@@ -360,7 +361,7 @@ TEST_F(ModelDownload, NetworkChecksUnansweredDuringAStalledDownloadCancelItAtThe
     webtest::StdoutCapture out;
     auto warning = uitest::answerNextModal("OK");
     click("open", site().url("/files/big.zip"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return warning->seen; }, 30000)) << out.text();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return warning->seen; }, uitest::kEventWaitMs)) << out.text();
     EXPECT_EQ(warning->text, "Network exception, please check the network and try again!");
     const std::string printed = out.text();
     EXPECT_NE(printed.find("m_checkFailedCnt: 3"), std::string::npos) << printed;
@@ -370,7 +371,7 @@ TEST_F(ModelDownload, NetworkChecksUnansweredDuringAStalledDownloadCancelItAtThe
         heads += request.method == "HEAD" && request.path == "/site/" ? 1 : 0;
     EXPECT_EQ(heads, 3);
     EXPECT_FALSE(QFileInfo::exists(downloads() + "/big.zip"));
-    ASSERT_TRUE(QTest::qWaitFor([] { return !TaskMgr::inst().isBusy(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return !TaskMgr::inst().isBusy(); }, uitest::kEventWaitMs));
     // The check stopped with the download: no more requests, no more boxes.
     auto late = uitest::answerNextModal("OK", 2500);
     QTest::qWait(2600);
@@ -382,11 +383,11 @@ TEST_F(ModelDownload, NetworkChecksUnansweredDuringAStalledDownloadCancelItAtThe
 TEST_F(ModelDownload, OriginPagesOpenOnlyWebAddressesAndForeignPagesReachNothing)
 {
     click("origin_url", "https://models.example/item/7");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !catcher.opened.isEmpty(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !catcher.opened.isEmpty(); }, uitest::kEventWaitMs));
     EXPECT_EQ(catcher.opened, QList<QUrl>{QUrl("https://models.example/item/7")});
     catcher.opened.clear();
     click("origin_url", "file:///etc/passwd");
-    ASSERT_TRUE(QTest::qWaitFor([] { return webtest::logged("reason=unsupported_url"); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return webtest::logged("reason=unsupported_url"); }, uitest::kEventWaitMs));
     click("open", "file:///etc/hostname");
     QTest::qWait(500);
     EXPECT_TRUE(catcher.opened.isEmpty());
@@ -395,7 +396,7 @@ TEST_F(ModelDownload, OriginPagesOpenOnlyWebAddressesAndForeignPagesReachNothing
     // A page of another origin gets no bridge at all.
     webtest::foreign().route("/other/", webtest::uncached(webtest::sitePage(), "text/html"));
     webtest::runScript(*page, QStringLiteral("location.href = '%1'").arg(webtest::foreign().url("/other/")));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return page->currentPage()->url().port() == webtest::foreign().port(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->currentPage()->url().port() == webtest::foreign().port(); }, uitest::kEventWaitMs));
     ASSERT_TRUE(webtest::waitState(*page, State::Loaded));
     QTest::qWait(500);
     EXPECT_FALSE(webtest::runScript(*page, "window.bridgeReady === true").toBool());

@@ -1,7 +1,11 @@
 #include "WebPageFixture.h"
 
+#include <memory>
+#include <utility>
+
 #include "overlay/WebPageWgt/WebEnginePage.h"
 #include "overlay/WebPageWgt/WebView.h"
+#include "EventWait.h"
 
 #include <logging/EventTracker.h>
 
@@ -106,14 +110,15 @@ QVariant runScript(WebPageWgt& page, const QString& script, int timeoutMs)
     WebEnginePage* current = page.currentPage();
     if (!current)
         return {};
-    bool answered = false;
-    QVariant result;
-    current->runScript(script, [&](const QVariant& value) {
-        result = value;
-        answered = true;
+    // Shared with the callback: an answer after the limit lands here, not in
+    // a stack frame that has gone.
+    auto answer = std::make_shared<std::pair<bool, QVariant>>(false, QVariant());
+    current->runScript(script, [answer](const QVariant& value) {
+        answer->second = value;
+        answer->first = true;
     });
-    (void)QTest::qWaitFor([&] { return answered; }, timeoutMs);
-    return result;
+    (void)QTest::qWaitFor([&] { return answer->first; }, timeoutMs);
+    return answer->second;
 }
 
 bool waitState(WebPageWgt& page, WebPageWgt::LoadState state, int timeoutMs)
@@ -123,7 +128,7 @@ bool waitState(WebPageWgt& page, WebPageWgt::LoadState state, int timeoutMs)
 
 bool waitBridge(WebPageWgt& page, int timeoutMs)
 {
-    return QTest::qWaitFor([&] { return runScript(page, "window.bridgeReady === true", 2000).toBool(); },
+    return QTest::qWaitFor([&] { return runScript(page, "window.bridgeReady === true", timeoutMs).toBool(); },
                            timeoutMs);
 }
 
@@ -132,7 +137,7 @@ std::unique_ptr<WebPageWgt> showPage()
     auto page = std::make_unique<WebPageWgt>(nullptr, nullptr);
     page->resize(900, 700);
     page->show();
-    (void)QTest::qWaitForWindowExposed(page.get());
+    (void)uitest::waitExposed(page.get());
     return page;
 }
 

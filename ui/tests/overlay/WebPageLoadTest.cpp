@@ -7,6 +7,7 @@
 #include "core/UiStateMgr.h"
 #include "overlay/WebPageWgt/WebEnginePage.h"
 #include "overlay/WebPageWgt/WebView.h"
+#include "EventWait.h"
 
 #include <QLabel>
 #include <QProgressBar>
@@ -93,19 +94,19 @@ TEST_F(RecommendationPage, VersionMessageAfterTheLoadAndOnEveryShowNeverToAForei
 {
     auto page = webtest::showPage();
     ASSERT_TRUE(webtest::waitState(*page, State::Loaded));
-    ASSERT_TRUE(QTest::qWaitFor([] { return versionMessages() == 1; }, 10000))
+    ASSERT_TRUE(QTest::qWaitFor([] { return versionMessages() == 1; }, uitest::kEventWaitMs))
         << site().requestedTargets().join(' ').toStdString() << webtest::logLines().join('\n').toStdString();
     for (int shows = 2; shows <= 3; ++shows) {
         page->hide();
         page->show();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return versionMessages() == shows; }, 10000)) << versionMessages();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return versionMessages() == shows; }, uitest::kEventWaitMs)) << versionMessages();
     }
     // The site sends the user to a page of another origin: it hears nothing.
     webtest::foreign().route("/other/", webtest::uncached(webtest::sitePage(), "text/html"));
     webtest::foreign().route("/record", webtest::uncached("", "text/plain"));
     webtest::runScript(*page, QStringLiteral("location.href = '%1'").arg(webtest::foreign().url("/other/")));
     ASSERT_TRUE(webtest::waitState(*page, State::Loaded));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return page->currentPage()->url().port() == webtest::foreign().port(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->currentPage()->url().port() == webtest::foreign().port(); }, uitest::kEventWaitMs));
     page->hide();
     page->show();
     QTest::qWait(1500);
@@ -151,7 +152,7 @@ TEST_F(RecommendationPage, AddressEdgeCasesAndTheSitesRequestLog)
         for (const QString& address : c.addresses) {
             page.updateUrl(address.contains("%1") ? address.arg(webtest::baseUrl()) : address);
             if (c.settle) {
-                ASSERT_TRUE(QTest::qWaitFor([&] { return page.loadState() != State::Loading; }, 20000));
+                ASSERT_TRUE(QTest::qWaitFor([&] { return page.loadState() != State::Loading; }, uitest::kEventWaitMs));
             }
         }
         if (c.state == State::Failed) {
@@ -216,7 +217,7 @@ TEST_F(RecommendationPage, TimeLimitEndsALoadAsTimeoutOrEmptyContent)
         EXPECT_EQ(page.loadState(), State::Loading);
         EXPECT_EQ(message(page), "Connecting...");
         if (c.limit == Limit::AfterDocument) {
-            ASSERT_TRUE(QTest::qWaitFor([] { return webtest::logged("document_finished ok=1"); }, 30000))
+            ASSERT_TRUE(QTest::qWaitFor([] { return webtest::logged("document_finished ok=1"); }, uitest::kEventWaitMs))
                 << webtest::logLines().join('\n').toStdString();
             EXPECT_EQ(page.loadState(), State::Loading);
             page.findChild<QTimer*>(QStringLiteral("modelRecommendationLoadTimer"))->start(0);
@@ -248,7 +249,7 @@ TEST_F(RecommendationPage, RetryReloadsTheLastShownAddressWithTheLanguageRenewed
     ASSERT_TRUE(webtest::waitState(*page, State::Loaded));
     // The site moves through its history; the retry goes there.
     webtest::runScript(*page, "history.pushState({}, '', '/site/deep?lang=en&item=7')");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return webtest::logged("url_changed url=" + site().url("/site/deep")); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return webtest::logged("url_changed url=" + site().url("/site/deep")); }, uitest::kEventWaitMs));
     site().route("/site/deep", webtest::uncached(webtest::sitePage(), "text/html"));
     ConfigMgr::general().language = QStringLiteral("de_DE");
     // A renderer that ends fails the page.
@@ -278,21 +279,21 @@ TEST_F(RecommendationPage, IdentityOfTheSignedInUserReachesTheTrackerOnlyOnTheTr
     webtest::serveSite(webtest::sitePage(seed));
     auto page = webtest::showPage();
     ASSERT_TRUE(webtest::waitState(*page, State::Loaded));
-    ASSERT_TRUE(QTest::qWaitFor([] { return webtest::trackedIdentity().value("uid").toString() == "u-42"; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return webtest::trackedIdentity().value("uid").toString() == "u-42"; }, uitest::kEventWaitMs));
     QJsonObject identity = webtest::trackedIdentity();
     EXPECT_EQ(identity.value("did").toString(), "device-7");
     EXPECT_EQ(identity.value("sid").toString(), "session-9");
 
     // Signed out: no uid, the device and session stay.
     webtest::runScript(*page, "localStorage.removeItem('token')");
-    ASSERT_TRUE(QTest::qWaitFor([] { return webtest::trackedIdentity().value("uid").toString().isEmpty(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return webtest::trackedIdentity().value("uid").toString().isEmpty(); }, uitest::kEventWaitMs));
     EXPECT_EQ(webtest::trackedIdentity().value("did").toString(), "device-7");
 
     // The same items on a foreign site reach nothing, and leaving clears.
     webtest::foreign().route("/other/", webtest::uncached(webtest::sitePage(seed), "text/html"));
     webtest::runScript(*page, QStringLiteral("location.href = '%1'").arg(webtest::foreign().url("/other/")));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return page->currentPage()->url().port() == webtest::foreign().port(); }));
-    ASSERT_TRUE(QTest::qWaitFor([] { return webtest::trackedIdentity().value("did").toString() != "device-7"; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->currentPage()->url().port() == webtest::foreign().port(); }, uitest::kEventWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([] { return webtest::trackedIdentity().value("did").toString() != "device-7"; }, uitest::kEventWaitMs));
     QTest::qWait(1500);
     identity = webtest::trackedIdentity();
     EXPECT_TRUE(identity.value("uid").toString().isEmpty());
@@ -326,7 +327,7 @@ TEST_F(RecommendationPage, CardsInBothThemesAndTheLoadedSite)
     ASSERT_TRUE(webtest::waitState(*page, State::Loaded));
     // The site's own blue shows where the card was.
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return page->webView()->grab().toImage().pixelColor(450, 600).name() == "#3060c0"; }, 15000))
+        [&] { return page->webView()->grab().toImage().pixelColor(450, 600).name() == "#3060c0"; }, uitest::kEventWaitMs))
         << page->webView()->grab().toImage().pixelColor(450, 600).name().toStdString();
     EXPECT_TRUE(uitest::saveArtefact(page.get(), "webpage-loaded"));
 }

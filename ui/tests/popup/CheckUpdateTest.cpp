@@ -6,6 +6,7 @@
 // from the settings file and the server's request log.
 
 #include "TestSupport.h"
+#include "EventWait.h"
 
 #include "back/ConfigMgr.h"
 #include "overlay/MainWndPtr.h"
@@ -69,7 +70,7 @@ public:
     int checks() const { return server.count("/svc/appInfo1"); }
     bool waitForChoice() const
     {
-        return QTest::qWaitFor([this] { return server.count("/svc/hello") > 0; }, 30000);
+        return QTest::qWaitFor([this] { return server.count("/svc/hello") > 0; }, uitest::kEventWaitMs);
     }
 
     tes::test::HttpTestServer server;
@@ -375,7 +376,7 @@ TEST(CheckUpdate, SilentCheckShowsOnlyANewerVersion)
                 EXPECT_FALSE(outcomeHandled);
                 return;
             }
-            ASSERT_TRUE(QTest::qWaitFor([&] { return outcomeHandled; }, 30000));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return outcomeHandled; }, uitest::kEventWaitMs));
             EXPECT_EQ(service.checks(), 1);
             EXPECT_FALSE(modalDuringOutcome);
             EXPECT_EQ(notesShown->seen, row.showsNotes);
@@ -394,7 +395,7 @@ TEST(CheckUpdate, ARequestDuringARunningCheckSendsNothingMore)
         UpdateService& service = scenario.service;
         service.answer(HttpRoute::held());
         CheckUpdateDlg dialog(&scenario.window);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return service.server.heldCount() == 1; }, 30000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return service.server.heldCount() == 1; }, uitest::kEventWaitMs));
 
         // The progress dialog shows, then the held answer comes.
         auto progress = uitest::onNextModalWhere(isProgress, [&](QWidget* shown) {
@@ -429,13 +430,13 @@ TEST(CheckUpdate, TheWorkerStopsAtExit)
         CheckUpdateDlg dialog(nullptr);
         bool reported = false;
         QObject::connect(dialog.worker(), &_CheckUpdateThd::checkDone, &dialog, [&] { reported = true; });
-        ASSERT_TRUE(QTest::qWaitFor([&] { return service.server.heldCount() == 1; }, 30000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return service.server.heldCount() == 1; }, uitest::kEventWaitMs));
         QTimer::singleShot(0, &scenario.app, &QCoreApplication::quit);
         scenario.app.exec();
         EXPECT_TRUE(dialog.worker()->isFinished());
         EXPECT_FALSE(reported);
         // The dropped request's connection is closed by the client.
-        EXPECT_TRUE(QTest::qWaitFor([&] { return service.server.heldCount() == 0; }, 30000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return service.server.heldCount() == 0; }, uitest::kEventWaitMs));
     });
 }
 

@@ -29,6 +29,7 @@
 #include "task/TaskMgr.h"
 #include "task/TaskRepairModel.h"
 #include "task/TaskSaveFile.h"
+#include "EventWait.h"
 
 #include <ModalDriver.h>
 #include <SimProgram.h>
@@ -106,7 +107,7 @@ MainWindow& window()
     static MainWindow* w = [] {
         auto* made = new MainWindow();
         made->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(made));
+        EXPECT_TRUE(uitest::waitExposed(made));
         return made;
     }();
     return *w;
@@ -168,7 +169,7 @@ protected:
         QSignalSpy stopped(&TaskMgr::inst(), &TaskMgr::taskStoped);
         ASSERT_TRUE(TaskMgr::inst().doTask(load));
         ASSERT_TRUE(QTest::qWaitFor([&] { return stopped.count() > 0; }, 120000));
-        ASSERT_TRUE(QTest::qWaitFor([] { return GraphMgr::inst().getModelCnt() == 2; }, 30000));
+        ASSERT_TRUE(QTest::qWaitFor([] { return GraphMgr::inst().getModelCnt() == 2; }, uitest::kEventWaitMs));
     }
     // The tray the engine slices: each model scaled about its foot, as the
     // scale box does, to 2 mm high (above the 1.4 mm under which the program
@@ -208,7 +209,7 @@ protected:
         com::ComMgr* link = com::ComMgr::inst();
         QSignalSpy changed(link, &com::ComMgr::connectChanged);
         ASSERT_TRUE(link->connect("127.0.0.1", printer.port(), QString()));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return changed.count() > 0; }, 20000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return changed.count() > 0; }, uitest::kEventWaitMs));
         ASSERT_TRUE(link->isConnect());
     }
     void disconnectPrinter()
@@ -218,7 +219,7 @@ protected:
             return;
         QSignalSpy changed(link, &com::ComMgr::connectChanged);
         link->disconnect();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return changed.count() > 0; }, 20000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return changed.count() > 0; }, uitest::kEventWaitMs));
     }
 
     static FileWgt* filePanel() { return dynamic_cast<FileWgt*>(window().overlay()->sideMenu()->fileWgt()); }
@@ -447,7 +448,7 @@ TEST_F(Road, TheEstimateReportRunsTheEngine)
         total += v;
     EXPECT_GT(total, 0);
     EXPECT_GT(result.totalLayers, 0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !mgr.isBusy(); }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !mgr.isBusy(); }, uitest::kEventWaitMs));
     EXPECT_EQ(reportFolders(), before);
 }
 
@@ -488,7 +489,7 @@ TEST_F(Road, ClosingDuringASaveAsks)
     QSignalSpy started(&TaskMgr::inst(), &TaskMgr::taskStarted);
     QSignalSpy stopped(&TaskMgr::inst(), &TaskMgr::taskStoped);
     ASSERT_TRUE(TaskMgr::inst().doTask(save));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return started.count() > 0; }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return started.count() > 0; }, uitest::kEventWaitMs));
     QCoreApplication::processEvents();
 
     auto seen = uitest::answerNextModal("No");
@@ -518,7 +519,7 @@ TEST_F(Road, ClosingDuringARepairStopsItWithoutAsking)
     QSignalSpy started(&TaskMgr::inst(), &TaskMgr::taskStarted);
     QSignalSpy stopped(&TaskMgr::inst(), &TaskMgr::taskStoped);
     ASSERT_TRUE(TaskMgr::inst().doTask(repair));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return started.count() > 0; }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return started.count() > 0; }, uitest::kEventWaitMs));
     ASSERT_TRUE(TaskMgr::inst().isBusyRepairTask());
     // The repair goes on from its first report while the close waits.
     held->releaseLater(300);
@@ -591,7 +592,7 @@ TEST_F(Road, AnEngineSliceIsAddedFromTheQueuePage)
     page.show();
     page.group(1)->expandBox()->setChecked(true);
     const auto settled = [&] { return !page.busy() && page.pendingCount() == 0; };
-    ASSERT_TRUE(QTest::qWaitFor(settled, 20000));
+    ASSERT_TRUE(QTest::qWaitFor(settled, uitest::kEventWaitMs));
     const QList<int> before = sim.commands();
 
     std::shared_ptr<uitest::SeenDialog> done;
@@ -607,7 +608,7 @@ TEST_F(Road, AnEngineSliceIsAddedFromTheQueuePage)
             if (page.row(1, i)->nameLabel()->toolTip() == "Local slice")
                 return settled();
         return false;
-    }, 30000));
+    }, uitest::kEventWaitMs));
 
     sim.expectAddRoad(before.size());
     if (HasFatalFailure())
@@ -636,9 +637,9 @@ TEST_F(Road, AnEngineSliceIsAddedFromTheQueuePage)
     chosen = uitest::chooseFolder(saved, [&] { asked = uitest::answerNextModal("No"); });
     QTest::mouseClick(page.addButton(), Qt::LeftButton);
     ASSERT_TRUE(chosen->chosen);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return asked && asked->seen; }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return asked && asked->seen; }, uitest::kEventWaitMs));
     EXPECT_EQ(asked->text, kCoverQuestion);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !page.addingFromLocal() && settled(); }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !page.addingFromLocal() && settled(); }, uitest::kEventWaitMs));
     EXPECT_EQ(sim.requests(kAdd).size(), 1);
     EXPECT_EQ(sim.tasksOf("Local slice").size(), 1);
     EXPECT_FALSE(TaskSendLayerMgr::inst().isBusy());
@@ -746,7 +747,7 @@ TEST_F(Road, SendToPrinterAsksThePrinterForTheNameFirst)
         ASSERT_NO_FATAL_FAILURE(connectTo(printer, row.seed, row.extra));
         {
             PrinterReady ready(row.name == "Running job" ? row.name : QString());
-            ASSERT_TRUE(QTest::qWaitFor([&] { return panel->sendButton()->isEnabled(); }, 30000));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return panel->sendButton()->isEnabled(); }, uitest::kEventWaitMs));
             const int queued = printer.tasksOf(row.name).size();
             SendScript script(row.name, row.answer);
             panel->sendButton()->click();

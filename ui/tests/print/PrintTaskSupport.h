@@ -3,6 +3,7 @@
 #include "FacadeFixture.h"
 #include "ModalDriver.h"
 #include "ZipFixtures.h"
+#include "EventWait.h"
 
 #include <com/ComMgr.h>
 #include <comsim/PrinterSim.h>
@@ -30,7 +31,7 @@ public:
         com::ComMgr* link = com::ComMgr::inst();
         QSignalSpy changed(link, &com::ComMgr::connectChanged);
         ASSERT_TRUE(link->connect("127.0.0.1", sim->port(), QString()));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return changed.count() > 0; }, 20000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return changed.count() > 0; }, uitest::kEventWaitMs));
         ASSERT_TRUE(link->isConnect());
     }
     void TearDown() override
@@ -39,7 +40,7 @@ public:
         if (link->isConnect()) {
             QSignalSpy changed(link, &com::ComMgr::connectChanged);
             link->disconnect();
-            EXPECT_TRUE(QTest::qWaitFor([&] { return changed.count() > 0; }, 20000));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return changed.count() > 0; }, uitest::kEventWaitMs));
         }
         sim.reset();
     }

@@ -5,6 +5,7 @@
 #include "print/TaskAbortMgr.h"
 #include "task/TaskMgr.h"
 #include "task/TaskWebDownloadFile.h"
+#include "EventWait.h"
 
 #include <QFile>
 #include <QSet>
@@ -182,7 +183,7 @@ TEST_F(SendTasks, AbortManagersAskBeforeStoppingASend)
     QSignalSpy aborted(&TaskMgr::inst(), &TaskMgr::taskAborted);
     task.setArgs(path);
     ASSERT_TRUE(TaskMgr::inst().doTask(&task));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return started.count() == 1; }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return started.count() == 1; }, uitest::kEventWaitMs));
     QCoreApplication::processEvents();
 
     auto seen = uitest::answerNextModal("No");
@@ -194,7 +195,7 @@ TEST_F(SendTasks, AbortManagersAskBeforeStoppingASend)
     EXPECT_TRUE(mgr.abortAll());
     EXPECT_TRUE(seen->seen);
     EXPECT_FALSE(TaskMgr::inst().isBusy());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return aborted.count() == 1; }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return aborted.count() == 1; }, uitest::kEventWaitMs));
     sim->clearFaults();
 }
 
@@ -208,12 +209,12 @@ TEST_F(SendTasks, ADisconnectStopsADownloadWithoutAsking)
     QSignalSpy started(&TaskMgr::inst(), &TaskMgr::taskStarted);
     QSignalSpy aborted(&TaskMgr::inst(), &TaskMgr::taskAborted);
     ASSERT_TRUE(TaskMgr::inst().doTask(&download));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return started.count() == 1; }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return started.count() == 1; }, uitest::kEventWaitMs));
     QCoreApplication::processEvents();
     const auto seen = uitest::answerNextModal("No", 1000); // a question would be answered, not hang
     EXPECT_TRUE(mgr.abortCom());
     EXPECT_FALSE(TaskMgr::inst().isBusy());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return aborted.count() == 1; }, 30000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return aborted.count() == 1; }, uitest::kEventWaitMs));
     QTest::qWait(1100); // the armed answer expires inside this test
     EXPECT_FALSE(seen->seen);
 }

@@ -4,6 +4,7 @@
 #include "print/TaskSavePrx.h"
 #include "print/TaskSliceToQueue.h"
 #include "task/TaskMgr.h"
+#include "EventWait.h"
 
 #include <QApplication>
 #include <QSettings>
@@ -159,29 +160,28 @@ TEST_F(SliceTasks, SliceToQueueWaitsForTheLayersAndStopsOnAbort)
     ASSERT_TRUE(TaskSliceMgr::inst().doTask(&queue));
     // Sliced, total unknown: 50 % until the orchestrator knows the total.
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return queue.sliceDone.load() && !updated.isEmpty() && updated.last()[1].value<TaskStatus>().percent == 50; },
-        30000));
+        [&] { return queue.sliceDone.load() && !updated.isEmpty() && updated.last()[1].value<TaskStatus>().percent == 50; }, uitest::kEventWaitMs));
     // The second half follows the bytes sent of the finished folder's bytes.
     const qint64 jobBytes = TaskSliceToQueue::unsentBytes(s.job.paths.outputDir);
     ASSERT_GT(jobBytes, 0);
     queue.setTotalLayer(200);
     queue.setCurrLayer(50);
     *queue.sentBytes += jobBytes / 4;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return updated.last()[1].value<TaskStatus>().percent == 62; }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return updated.last()[1].value<TaskStatus>().percent == 62; }, uitest::kEventWaitMs));
     queue.setCurrLayer(200);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return finished.count() == 1; }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished.count() == 1; }, uitest::kEventWaitMs));
     TaskSliceMgr::inst().waitTask();
 
     // An abort after slicing sets the flag only; the engine is not asked.
     queue.setArgs(s.job, 0.0f, SlicePurposeQueue, false, nullptr);
     QSignalSpy aborted(&TaskSliceMgr::inst(), &TaskSliceMgr::taskAborted);
     ASSERT_TRUE(TaskSliceMgr::inst().doTask(&queue));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return queue.sliceDone.load(); }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return queue.sliceDone.load(); }, uitest::kEventWaitMs));
     const int engineStops = managers().log.count("abortSlice");
     const auto flag = queue.abortFlag;
     queue.abort();
     EXPECT_TRUE(flag->load());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return aborted.count() == 1; }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return aborted.count() == 1; }, uitest::kEventWaitMs));
     EXPECT_EQ(managers().log.count("abortSlice"), engineStops);
     TaskSliceMgr::inst().waitTask();
     // A new run gets a fresh flag; the old holder keeps its own.
@@ -205,7 +205,7 @@ TEST_F(SliceTasks, SliceAbortManagerAsksOnlyWhenTold)
     QSignalSpy started(&TaskSliceMgr::inst(), &TaskSliceMgr::taskStarted);
     queue.setArgs(s.job, 0.0f, SlicePurposeQueue, false, nullptr);
     ASSERT_TRUE(TaskSliceMgr::inst().doTask(&queue));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return started.count() == 1; }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return started.count() == 1; }, uitest::kEventWaitMs));
     QCoreApplication::processEvents(); // the manager follows the worker through the event queue
 
     answerBoxes = false; // the question below is answered by the test
@@ -219,16 +219,16 @@ TEST_F(SliceTasks, SliceAbortManagerAsksOnlyWhenTold)
     EXPECT_TRUE(mgr.abortAll(true));
     answerBoxes = true;
     EXPECT_FALSE(TaskSliceMgr::inst().isBusy());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return aborted.count() == 1; }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return aborted.count() == 1; }, uitest::kEventWaitMs));
 
     // A dropped printer stops it without a question.
     queue.setArgs(s.job, 0.0f, SlicePurposeQueue, false, nullptr);
     ASSERT_TRUE(TaskSliceMgr::inst().doTask(&queue));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return started.count() == 2; }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return started.count() == 2; }, uitest::kEventWaitMs));
     QCoreApplication::processEvents();
     EXPECT_TRUE(mgr.abortAll(false));
     EXPECT_FALSE(TaskSliceMgr::inst().isBusy());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return aborted.count() == 2; }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return aborted.count() == 2; }, uitest::kEventWaitMs));
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "print/SliceDlgAid.h"
 #include "print/TaskAbortMgr.h"
 #include "task/TaskMgr.h"
+#include "EventWait.h"
 
 #include <com/ComCmd.h>
 #include <logging/PrivateTempDir.h>
@@ -229,7 +230,7 @@ TEST_F(Streaming, FailuresStopTheRunWithTheirReason)
         EXPECT_EQ(box->text, r.message) << r.name;
         if (*r.reason)
             EXPECT_FALSE(capture.failures(r.reason).isEmpty()) << r.name;
-        EXPECT_TRUE(QTest::qWaitFor([&] { return queuedJob().isEmpty(); }, 10000)) << r.name << ": still queued";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return queuedJob().isEmpty(); }, uitest::kEventWaitMs)) << r.name << ": still queued";
         EXPECT_FALSE(QFileInfo::exists(folder)) << r.name;
         EXPECT_FALSE(QFileInfo::exists(taskFile())) << r.name;
         EXPECT_FALSE(aid.sendInfo.sendLayers) << r.name;
@@ -253,12 +254,12 @@ TEST_F(Streaming, ADroppedPrinterGivesItsReason)
     const auto box = uitest::answerNextModal(QString());
     managers().log.script<int>("saveZqx", 0);
     aid.realStartSlice(estimate, false, false, true, SlicePurposeQueue);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return started.count() == 1; }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return started.count() == 1; }, uitest::kEventWaitMs));
     QCoreApplication::processEvents();
     DiagnosticCapture capture;
     aid.setAbortType(AbortDisconnected);
     EXPECT_TRUE(TaskSliceAbortMgr::inst().abortAll(false));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return box->seen; }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return box->seen; }, uitest::kEventWaitMs));
     EXPECT_EQ(box->text, "Slice aborted: Printer Disconnected!");
     EXPECT_FALSE(capture.failures("DEVICE_DISCONNECTED").isEmpty());
     EXPECT_FALSE(QFileInfo::exists(folder));
@@ -304,7 +305,7 @@ TEST_F(Streaming, ACutInTheMiddleOfAnArchiveLeavesNoShortFile)
     for (auto it = files.begin(); it != files.end(); ++it)
         EXPECT_TRUE(it->complete) << it.key().toStdString();
     EXPECT_EQ(files.value("cm-0.zip").data, original["cm-0.zip"]);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return queuedJob().isEmpty(); }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return queuedJob().isEmpty(); }, uitest::kEventWaitMs));
 }
 
 // The next archive is checked while the one before it goes up; rewritten

@@ -12,6 +12,7 @@
 #include "printer/PrintQueueWgt.h"
 #include "task/TaskMgr.h"
 #include "../print/ZipFixtures.h"
+#include "EventWait.h"
 
 #include <com/ComDatMgr.h>
 
@@ -105,7 +106,7 @@ protected:
     }
     void settle()
     {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !m_page->busy() && m_page->pendingCount() == 0; }, 20000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !m_page->busy() && m_page->pendingCount() == 0; }, uitest::kEventWaitMs));
         QTest::qWait(50);
     }
     // Clicks the add button and answers the folder dialog with `folder`.
@@ -195,7 +196,7 @@ TEST_F(AddFromLocal, FolderChecksRefuseInTheirOrder)
     std::shared_ptr<uitest::SeenDialog> box;
     add(parent.filePath("a+b"), [&box] { box = uitest::answerNextModal("OK"); });
     ASSERT_TRUE(box);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return box->seen; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return box->seen; }, uitest::kEventWaitMs));
     EXPECT_EQ(box->text, "The task name is invalid!");
     EXPECT_FALSE(m_page->addingFromLocal());
     EXPECT_TRUE(m_sim.requests(kDetails).isEmpty());
@@ -218,7 +219,7 @@ TEST_F(AddFromLocal, AFolderGoesUpByteForByteAndTheWaitingListShowsIt)
     // details can be asked for. The button and the rows hear of the upload
     // through separate queued signals, so both are waited for.
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return !m_page->addButton()->isEnabled() && !m_page->row(1, 0)->detailsButton()->isEnabled(); }, 30000));
+        [&] { return !m_page->addButton()->isEnabled() && !m_page->row(1, 0)->detailsButton()->isEnabled(); }, uitest::kEventWaitMs));
     EXPECT_FALSE(done->seen);
     EXPECT_TRUE(m_sim.release());
     ASSERT_TRUE(QTest::qWaitFor([&] { return done->seen; }, 60000));
@@ -262,7 +263,7 @@ TEST_F(AddFromLocal, ANameTheQueueHoldsAsksToCoverIt)
 
     std::shared_ptr<uitest::SeenDialog> refused;
     add(s.folder, [&] { refused = uitest::answerNextModal("No"); });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return refused->seen; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return refused->seen; }, uitest::kEventWaitMs));
     EXPECT_EQ(refused->text, "The file name is overlap with printer queue file,do you want to cover it?");
     QTest::qWait(300);
     EXPECT_FALSE(m_page->addingFromLocal());
@@ -270,7 +271,7 @@ TEST_F(AddFromLocal, ANameTheQueueHoldsAsksToCoverIt)
 
     std::shared_ptr<uitest::SeenDialog> covered;
     add(s.folder, [&] { covered = uitest::answerNextModal("Yes"); });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return covered->seen; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return covered->seen; }, uitest::kEventWaitMs));
     auto done = uitest::answerNextModal("OK");
     ASSERT_TRUE(QTest::qWaitFor([&] { return done->seen; }, 60000));
     EXPECT_EQ(done->text, "Sending sliced data completed!");
@@ -284,7 +285,7 @@ TEST_F(AddFromLocal, AFailedNameQueryWarnsAndSendsNothing)
     const SliceDir s(m_root.path(), "job_9", 2);
     std::shared_ptr<uitest::SeenDialog> warned;
     add(s.folder, [&] { warned = uitest::answerNextModal("OK"); });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return warned->seen; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return warned->seen; }, uitest::kEventWaitMs));
     EXPECT_EQ(warned->text, "Query task name failed!");
     EXPECT_FALSE(m_page->addingFromLocal());
     QTest::qWait(300);

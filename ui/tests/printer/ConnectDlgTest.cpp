@@ -6,6 +6,7 @@
 #include "TestSupport.h"
 #include "core/UiStateMgr.h"
 #include "printer/ConnectDlg.h"
+#include "EventWait.h"
 
 #include <com/ComMgr.h>
 #include <comsim/PrinterSim.h>
@@ -109,7 +110,7 @@ TEST(ConnectDialog, ConnectConfigureAndApply)
     found.mac = "02:00:5e:10:20:30";
     dialog.prefTab()->machinePage()->showPrinters({found});
     static_cast<TableWidgetItemMachine*>(dialog.prefTab()->machinePage()->cells()[0])->connectMac();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.applyButton()->isEnabled(); }, 20000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.applyButton()->isEnabled(); }, uitest::kEventWaitMs))
         << dialog.prefTab()->tabText(2).toStdString() << " / " << dialog.prefTab()->tabText(3).toStdString();
     ConnectPrefTab& tabs = *dialog.prefTab();
     EXPECT_TRUE(tabs.isTabEnabled(1));
@@ -132,7 +133,7 @@ TEST(ConnectDialog, ConnectConfigureAndApply)
     for (const std::string& line : facadetest::managers().log.take())
         scaled = scaled || line.rfind("setScaleRatio(1.2,1,0.8", 0) == 0;
     EXPECT_TRUE(scaled);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return sim.requestCount(0x941) > 0; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sim.requestCount(0x941) > 0; }, uitest::kEventWaitMs));
     EXPECT_EQ(sim.lastRequest(0x941).value("precisionName").toString(), "XHD");
     EXPECT_EQ(sim.lastRequest(0x941).value("styleName").toString(), "Tall");
     EXPECT_TRUE(UiStateMgr::inst().status.configured);

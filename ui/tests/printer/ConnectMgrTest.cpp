@@ -3,6 +3,7 @@
 #include "ModalDriver.h"
 #include "TestSupport.h"
 #include "printer/ConnectMgr.h"
+#include "EventWait.h"
 
 #include <com/ComCmd.h>
 #include <com/ComMgr.h>
@@ -41,7 +42,7 @@ protected:
     {
         com::ComMgr* link = com::ComMgr::inst();
         link->disconnect();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !link->isConnect(); }, 30000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !link->isConnect(); }, uitest::kEventWaitMs));
         QTest::qWait(50);  // the link's last signals
         m_sim->clearFaults();
     }
@@ -55,7 +56,7 @@ protected:
         const int before = m_sim->requestCount(0x902);
         m_sim->injectFault(comsim::FaultRule{0x902, comsim::Fault::Hold, 0, 1});
         com::ComMgr::inst()->putCmd(new com::ComGetMachineStatus, 3, false);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return m_sim->requestCount(0x902) > before; }, 20000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return m_sim->requestCount(0x902) > before; }, uitest::kEventWaitMs));
     }
 
     std::unique_ptr<comsim::PrinterSim> m_sim;

@@ -6,6 +6,7 @@
 #include "core/UiStateMgr.h"
 #include "overlay/MainWndPtr.h"
 #include "printer/PrintingInfoWgt.h"
+#include "EventWait.h"
 
 #include <com/ComCmd.h>
 #include <com/ComDatMgr.h>
@@ -164,7 +165,7 @@ TEST(CurrentJobLive, ShortInkPauseAndAbortAgainstThePrinter)
     panel.show();
     printertest::connectLink(sim.port());
     com::ComMgr::inst()->putCmd(new com::ComGetMachineStatus, 3, false);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return panel.warningIcon()->isVisible(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel.warningIcon()->isVisible(); }, uitest::kEventWaitMs));
     EXPECT_EQ(panel.timeLabel()->text(), "1 H 2 M");
     EXPECT_EQ(panel.nameLabel()->toolTip(), "bracket");
     uitest::saveArtefact(&panel, "printer-current-job");
@@ -177,14 +178,14 @@ TEST(CurrentJobLive, ShortInkPauseAndAbortAgainstThePrinter)
     auto yes = uitest::answerNextModal("Yes");
     QTest::mouseClick(panel.pauseButton(), Qt::LeftButton);
     auto paused = uitest::answerNextModal("OK");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return paused->seen; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return paused->seen; }, uitest::kEventWaitMs));
     EXPECT_EQ(sim.requestCount(0x903), 1);
     EXPECT_EQ(sim.printStatus(), 1);
 
     yes = uitest::answerNextModal("Yes");
     QTest::mouseClick(panel.abortButton(), Qt::LeftButton);
     auto aborted = uitest::answerNextModal("OK");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return aborted->seen; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return aborted->seen; }, uitest::kEventWaitMs));
     EXPECT_EQ(aborted->text, "The task has been aborted!");
     EXPECT_EQ(sim.requestCount(0x903), 2);
     ASSERT_EQ(printingPage.count(), 1);
@@ -194,7 +195,7 @@ TEST(CurrentJobLive, ShortInkPauseAndAbortAgainstThePrinter)
 
     // The next status reports standby: the panel empties.
     com::ComMgr::inst()->putCmd(new com::ComGetMachineStatus, 3, false);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !panel.hasJob(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !panel.hasJob(); }, uitest::kEventWaitMs));
     printertest::disconnectLink();
     com::ComDatMgr::inst()->machineStatus.status = com::machine_status_t{};
     com::ComDatMgr::inst()->printingInfo.info.reset();

@@ -8,6 +8,7 @@
 #include "core/UiStateMgr.h"
 #include "printer/PrinterWgt.h"
 #include "util/PellMsgDlg.h"
+#include "EventWait.h"
 
 #include <com/ComCmd.h>
 #include <comsim/PrinterSim.h>
@@ -56,10 +57,10 @@ TEST(PrinterHeader, SettingsWaitWhileTheSliceWorkerRuns)
     PrinterWgt header;
     printertest::HeldSliceTask task;
     ASSERT_TRUE(TaskSliceMgr::inst().doTask(&task));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !header.configButton()->isEnabled(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !header.configButton()->isEnabled(); }, uitest::kEventWaitMs));
     // Whatever the outcome, the end of the task gives the button back.
     task.released = true;
-    EXPECT_TRUE(QTest::qWaitFor([&] { return header.configButton()->isEnabled(); }, 20000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return header.configButton()->isEnabled(); }, uitest::kEventWaitMs));
     TaskSliceMgr::inst().waitTask();
 }
 
@@ -112,7 +113,7 @@ TEST(PrinterHeader, RenameOffersACleanNameAndSendsSetThenGet)
     EXPECT_TRUE(renamed->seen);
     EXPECT_EQ(offered, "LabPrinter1");
     EXPECT_TRUE(refusedLong);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return UiStateMgr::inst().status.printer.name == "Studio West"; }, 20000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return UiStateMgr::inst().status.printer.name == "Studio West"; }, uitest::kEventWaitMs))
         << UiStateMgr::inst().status.printer.name.toStdString();
     EXPECT_EQ(sim.machineName(), "Studio West");
     QList<int> order;

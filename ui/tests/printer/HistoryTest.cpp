@@ -4,6 +4,7 @@
 #include "TestSupport.h"
 #include "popup/EstimatePrintDlg.h"
 #include "printer/PrintHistoryWgt.h"
+#include "EventWait.h"
 
 #include <com/ComMgr.h>
 #include <comsim/PrinterSim.h>
@@ -53,8 +54,7 @@ protected:
         const int before = m_sim->requestCount(kList);
         action();
         ASSERT_FALSE(m_page->searchButton()->isEnabled());  // while in flight
-        ASSERT_TRUE(QTest::qWaitFor([&] { return m_sim->requestCount(kList) > before && m_page->searchButton()->isEnabled(); },
-                                    20000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return m_sim->requestCount(kList) > before && m_page->searchButton()->isEnabled(); }, uitest::kEventWaitMs));
     }
 
     QStringList numbers()
@@ -171,7 +171,7 @@ TEST_F(History, DetailsOpenTheEstimateDialogOrWarn)
         static_cast<QDialog*>(dialog)->reject();
     });
     QTest::mouseClick(row->detailsButton(), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return seen->seen; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return seen->seen; }, uitest::kEventWaitMs));
     EXPECT_EQ(seen->title, "Task Details");
     EXPECT_EQ(shownName, "job1.tsk");
     EXPECT_TRUE(pictured);
@@ -180,7 +180,7 @@ TEST_F(History, DetailsOpenTheEstimateDialogOrWarn)
     m_sim->injectFault(comsim::FaultRule{0x931, comsim::Fault::WrongCommandType, 0, 1});
     auto warned = uitest::answerNextModal("OK");
     QTest::mouseClick(row->detailsButton(), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return warned->seen; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return warned->seen; }, uitest::kEventWaitMs));
     EXPECT_EQ(warned->text, "Get task details failed!");
 }
 

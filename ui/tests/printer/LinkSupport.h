@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+#include "EventWait.h"
 
 namespace printertest {
 
@@ -19,7 +20,7 @@ inline void connectLink(quint16 port)
     com::ComMgr* link = com::ComMgr::inst();
     QSignalSpy changed(link, &com::ComMgr::connectChanged);
     ASSERT_TRUE(link->connect("127.0.0.1", port, QString()));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return changed.count() > 0; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return changed.count() > 0; }, uitest::kEventWaitMs));
     ASSERT_TRUE(link->isConnect());
     QCoreApplication::processEvents();
 }
@@ -32,7 +33,7 @@ inline void disconnectLink()
         return;
     QSignalSpy changed(link, &com::ComMgr::connectChanged);
     link->disconnect();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return changed.count() > 0; }, 20000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return changed.count() > 0; }, uitest::kEventWaitMs));
     QCoreApplication::processEvents();
 }
 

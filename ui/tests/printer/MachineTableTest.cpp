@@ -8,6 +8,7 @@
 #include "overlay/MainWndPtr.h"
 #include "printer/ConnectMachine.h"
 #include "util/PellMsgDlg.h"
+#include "EventWait.h"
 
 #include <com/ComDatMgr.h>
 #include <comsim/PrinterSim.h>
@@ -169,7 +170,7 @@ TEST(MachineTable, AConnectedCellFillsTheUiState)
     QSignalSpy chosen(&page, &ConnectWidget::itemSelected);
     cell->connectMac();
     EXPECT_TRUE(cell->selected);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return UiStateMgr::inst().status.connected; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return UiStateMgr::inst().status.connected; }, uitest::kEventWaitMs));
     const DatMachineCon entry = UiStateMgr::inst().status.printer;
     EXPECT_EQ(entry.precisionName, "XHD");
     EXPECT_EQ(entry.styleName, "Shrink");

@@ -6,6 +6,7 @@
 #include "TestSupport.h"
 #include "overlay/MainWndPtr.h"
 #include "printer/PrintQueueWgt.h"
+#include "EventWait.h"
 
 #include <com/ComCmd.h>
 #include <com/ComDatMgr.h>
@@ -55,7 +56,7 @@ protected:
     // Waits until the page has no request in flight and nothing pending.
     void settle()
     {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !m_page->busy() && m_page->pendingCount() == 0; }, 20000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !m_page->busy() && m_page->pendingCount() == 0; }, uitest::kEventWaitMs));
         QTest::qWait(50);
     }
     QList<QJsonObject> listRequests()
@@ -208,7 +209,7 @@ TEST_F(Queue, RowDetailsOpenTheEstimateDialogAndSelectTheRow)
     ASSERT_NE(second, nullptr);
     auto seen = uitest::onNextModal([](QWidget* dialog) { static_cast<QDialog*>(dialog)->reject(); });
     QTest::mouseClick(second->detailsButton(), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return seen->seen; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return seen->seen; }, uitest::kEventWaitMs));
     EXPECT_EQ(seen->title, "Task Details");
     EXPECT_TRUE(m_page->list(1)->item(1)->isSelected());
     EXPECT_FALSE(second->detailsOpened);

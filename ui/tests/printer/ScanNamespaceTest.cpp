@@ -9,6 +9,7 @@
 #include "core/UiStateMgr.h"
 #include "overlay/MainWndPtr.h"
 #include "printer/ConnectDlg.h"
+#include "EventWait.h"
 
 #include <com/ComMgr.h>
 #include <comsim/PrinterSim.h>
@@ -33,7 +34,7 @@ TableWidgetItemMachine* scanUntilFound(ConnectWidgetMachine& page)
 {
     for (int round = 0; round < 10; ++round) {
         page.onScan();
-        if (!QTest::qWaitFor([&] { return page.scanButton()->isEnabled(); }, 10000))
+        if (!QTest::qWaitFor([&] { return page.scanButton()->isEnabled(); }, uitest::kEventWaitMs))
             return nullptr;
         if (page.cells().size() == 1)
             return static_cast<TableWidgetItemMachine*>(page.cells()[0]);
@@ -58,7 +59,7 @@ void connectThroughTheDialog()
     EXPECT_EQ(cell->connection.name, "Namespace TS");
     auto inUse = uitest::answerNextModal("OK");
     QTest::mouseDClick(cell, Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return inUse->seen; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return inUse->seen; }, uitest::kEventWaitMs));
     EXPECT_EQ(inUse->text, "The current printer is in use and cannot be connected. Please disconnect the printer first!");
     EXPECT_FALSE(com::ComMgr::inst()->isConnect());
 
@@ -67,7 +68,7 @@ void connectThroughTheDialog()
     cell = scanUntilFound(page);
     ASSERT_NE(cell, nullptr);
     QTest::mouseDClick(cell, Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.applyButton()->isEnabled(); }, 20000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.applyButton()->isEnabled(); }, uitest::kEventWaitMs))
         << dialog.prefTab()->tabText(2).toStdString() << " / " << dialog.prefTab()->tabText(3).toStdString();
     EXPECT_TRUE(UiStateMgr::inst().status.connected);
     EXPECT_EQ(dialog.prefTab()->tabText(2), "XHD\nPattern");
@@ -76,7 +77,7 @@ void connectThroughTheDialog()
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     QTest::qWait(500);  // the settings reach the printer
     com::ComMgr::inst()->disconnect();
-    QTest::qWaitFor([] { return !com::ComMgr::inst()->isConnect(); }, 20000);
+    QTest::qWaitFor([] { return !com::ComMgr::inst()->isConnect(); }, uitest::kEventWaitMs);
 }
 
 // Inside namespace a at start-up: the printer connected last time is found,
@@ -87,14 +88,14 @@ void reconnectAtStartUp()
     MainWndPtr::inst().firstScan = true;
     ConnectDlg dialog(nullptr);
     dialog.firstScanMac();
-    ASSERT_TRUE(QTest::qWaitFor([] { return UiStateMgr::inst().status.configured; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return UiStateMgr::inst().status.configured; }, uitest::kEventWaitMs));
     EXPECT_FALSE(MainWndPtr::inst().firstScan);
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(UiStateMgr::inst().status.style.styleName, "Tall");
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     QTest::qWait(500);  // the settings reach the printer
     com::ComMgr::inst()->disconnect();
-    QTest::qWaitFor([] { return !com::ComMgr::inst()->isConnect(); }, 20000);
+    QTest::qWaitFor([] { return !com::ComMgr::inst()->isConnect(); }, uitest::kEventWaitMs);
 }
 
 // Inside namespace a at start-up, with the remembered printer in use: no box,
@@ -109,7 +110,7 @@ void startUpWithThePrinterInUse()
     ConnectDlg dialog(nullptr);
     auto box = uitest::answerNextModal("OK", 3000);
     dialog.firstScanMac();
-    ASSERT_TRUE(QTest::qWaitFor([] { return !MainWndPtr::inst().firstScan; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return !MainWndPtr::inst().firstScan; }, uitest::kEventWaitMs));
     QTest::qWait(300);
     EXPECT_FALSE(box->seen);
     EXPECT_FALSE(com::ComMgr::inst()->isConnect());
@@ -133,7 +134,7 @@ void typedAddressOfThisComputer()
     const auto input = uitest::answerNextModal("OK");
     page.onInputIp();
     ASSERT_TRUE(input->seen);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return page.scanButton()->isEnabled(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page.scanButton()->isEnabled(); }, uitest::kEventWaitMs));
     notFound->disarmed = true;
     EXPECT_FALSE(notFound->seen) << notFound->text.toStdString();
     ASSERT_EQ(page.cells().size(), 1);

@@ -10,6 +10,7 @@
 #include "printer/PrintHistoryWgt.h"
 #include "printer/PrintQueueWgt.h"
 #include "task/TaskMgr.h"
+#include "EventWait.h"
 
 #include <com/ComDatMgr.h>
 #include <com/ComMgr.h>
@@ -50,7 +51,7 @@ TEST(SendingFile, PagesWaitForTheSendAndADisconnectAsksFirst)
     queue.show();
     history.show();
     printertest::connectLink(sim.port());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !queue.busy() && queue.pendingCount() == 0; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !queue.busy() && queue.pendingCount() == 0; }, uitest::kEventWaitMs));
     ASSERT_TRUE(history.searchButton()->isEnabled());
     ASSERT_TRUE(queue.list(1)->isEnabled());
 
@@ -63,7 +64,7 @@ TEST(SendingFile, PagesWaitForTheSendAndADisconnectAsksFirst)
     send.setArgs(file.fileName());
     const int refreshesBefore = waitingPageRequests(sim);
     ASSERT_TRUE(TaskMgr::inst().doTask(&send));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !history.searchButton()->isEnabled(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !history.searchButton()->isEnabled(); }, uitest::kEventWaitMs));
     EXPECT_FALSE(history.pager()->isEnabled());
     EXPECT_FALSE(queue.list(1)->isEnabled());
 
@@ -76,17 +77,17 @@ TEST(SendingFile, PagesWaitForTheSendAndADisconnectAsksFirst)
     EXPECT_TRUE(sim.release());
 
     // The end of the send gives the pages back and re-reads the waiting list.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return history.searchButton()->isEnabled(); }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return history.searchButton()->isEnabled(); }, uitest::kEventWaitMs));
     EXPECT_TRUE(history.pager()->isEnabled());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return waitingPageRequests(sim) > refreshesBefore; }, 20000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !queue.busy() && queue.pendingCount() == 0; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return waitingPageRequests(sim) > refreshesBefore; }, uitest::kEventWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !queue.busy() && queue.pendingCount() == 0; }, uitest::kEventWaitMs));
     EXPECT_TRUE(queue.list(1)->isEnabled());
     EXPECT_TRUE(QFile::exists(sim.storageDir() + "/job.zip"));
 
     // Yes stops the send, then closes the link.
     EXPECT_EQ(sim.control("fault hold:0x950"), QByteArray("ok"));
     ASSERT_TRUE(TaskMgr::inst().doTask(&send));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !history.searchButton()->isEnabled(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !history.searchButton()->isEnabled(); }, uitest::kEventWaitMs));
     auto stopped = uitest::answerNextModal("Yes");
     EXPECT_TRUE(ConnectMgr::inst().doDisconnect(true, 0));
     EXPECT_TRUE(stopped->seen);

@@ -5,6 +5,7 @@
 #include "TestSupport.h"
 #include "core/UiStateMgr.h"
 #include "printer/PrinterInfoWgt.h"
+#include "EventWait.h"
 
 #include <com/ComCmd.h>
 #include <com/ComDatMgr.h>
@@ -172,7 +173,7 @@ protected:
     {
         com::ComMgr::inst()->putCmd(new com::ComGetMachineStatus, 3, false);
         com::ComMgr::inst()->putCmd(new com::ComGetPrintingInfo, 3, false);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return window.stateLabel()->text().endsWith(percent); }, 20000))
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window.stateLabel()->text().endsWith(percent); }, uitest::kEventWaitMs))
             << window.stateLabel()->text().toStdString();
     }
 
@@ -211,7 +212,7 @@ TEST_F(StatusWindowLive, ShowsTheRunningJobAndPausesAndAbortsIt)
     EXPECT_EQ(page.pendingAction(), 1);
     EXPECT_FALSE(page.abortButton()->isEnabled());
     auto paused = uitest::answerNextModal("OK");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return paused->seen; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return paused->seen; }, uitest::kEventWaitMs));
     EXPECT_EQ(paused->text, "The task has been paused. Please check on the printer and restart the task!");
     EXPECT_EQ(m_sim.requestCount(0x903), 1);
     EXPECT_EQ(m_sim.lastRequest(0x903).value("action").toInt(), 1);
@@ -227,7 +228,7 @@ TEST_F(StatusWindowLive, ShowsTheRunningJobAndPausesAndAbortsIt)
     asked = uitest::answerNextModal("Yes");
     page.onAbort();
     auto aborted = uitest::answerNextModal("OK");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return aborted->seen; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return aborted->seen; }, uitest::kEventWaitMs));
     EXPECT_EQ(aborted->text, "The task has been aborted!");
     EXPECT_EQ(m_sim.requestCount(0x903), 2);
     EXPECT_EQ(page.timeLabel()->text(), "00:00");
@@ -247,13 +248,13 @@ TEST_F(StatusWindowLive, AFailedPauseWarnsAndADisconnectClosesTheWindow)
     auto asked = uitest::answerNextModal("Yes");
     window.printingPage()->onPauseContinue();
     auto failed = uitest::answerNextModal("OK");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return failed->seen; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return failed->seen; }, uitest::kEventWaitMs));
     EXPECT_EQ(failed->text, "Paused task failed!");
     EXPECT_TRUE(window.printingPage()->pauseButton()->isEnabled());
     EXPECT_TRUE(window.printingPage()->abortButton()->isEnabled());
 
     com::ComMgr::inst()->disconnect();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.isVisible(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.isVisible(); }, uitest::kEventWaitMs));
     EXPECT_EQ(window.stateLabel()->text(), "Standby: Waiting for Printing");
     EXPECT_EQ(window.pages()->currentIndex(), 0);
 
@@ -268,7 +269,7 @@ TEST_F(StatusWindowLive, DetailsDialogReadsTheCachedStatus)
 {
     PrinterInfoWgt window(nullptr);
     com::ComMgr::inst()->putCmd(new com::ComGetMachineStatus, 3, false);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return com::ComDatMgr::inst()->machineStatus.status.macAddress == "02:00:5e:10:20:30"; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return com::ComDatMgr::inst()->machineStatus.status.macAddress == "02:00:5e:10:20:30"; }, uitest::kEventWaitMs));
     window.detailsDlg()->setPrinterDetails();
     EXPECT_EQ(window.detailsDlg()->value(0)->text(), "TS270");
     EXPECT_EQ(window.detailsDlg()->value(2)->text(), "02:00:5e:10:20:30");

@@ -5,6 +5,7 @@
 #include "TestSupport.h"
 #include "core/UiStateMgr.h"
 #include "printer/StyleDlg.h"
+#include "EventWait.h"
 
 #include <comsim/PrinterSim.h>
 
@@ -145,7 +146,7 @@ TEST_F(StyleEditor, OkStoresTheStylesAndSendsThemToThePrinter)
     ASSERT_EQ(stored.size(), 4);
     EXPECT_EQ(stored[3].styleName, "Style3");
     EXPECT_DOUBLE_EQ(stored[3].xScaleRatio, 110.0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return sim.requestCount(0x924) > 0; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sim.requestCount(0x924) > 0; }, uitest::kEventWaitMs));
     const QJsonArray sent = sim.lastRequest(0x924).value("styles").toArray();
     ASSERT_EQ(sent.size(), 4);
     EXPECT_EQ(sent[0].toObject().value("styleName").toString(), "Style0");

@@ -5,6 +5,7 @@
 #include "TestSupport.h"
 #include "core/UiStateMgr.h"
 #include "printer/PrintTaskInfoWgt.h"
+#include "EventWait.h"
 
 #include <com/ComCmd.h>
 #include <com/ComDatMgr.h>
@@ -197,8 +198,8 @@ TEST_F(TaskPanel, FollowsTheSimulatedPrinter)
     link->putCmd(new com::ComGetMachineStatus, 3, false);
     link->putCmd(new com::ComGetPrintingInfo, 3, false);
     link->putCmd(new com::ComGetMaterialBox, 3, false);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return panel.overview()->percentLabel()->text() == "25%"; }, 20000));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return panel.inks()->row(InkYellow)->valueLabel()->text() != "-"; }, 20000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return panel.overview()->percentLabel()->text() == "25%"; }, uitest::kEventWaitMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return panel.inks()->row(InkYellow)->valueLabel()->text() != "-"; }, uitest::kEventWaitMs));
     EXPECT_EQ(panel.overview()->stateLabel()->text(), "Printing:");
     EXPECT_EQ(panel.overview()->valueLabel(Name)->text(), "gear housing");
     EXPECT_EQ(panel.overview()->valueLabel(Wrap)->text(), "Open All");

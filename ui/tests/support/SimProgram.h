@@ -3,6 +3,8 @@
 // its own on 127.0.0.1, seeded from JSON, steered and read through its
 // control lines on standard input.
 
+#include "EventWait.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -74,7 +76,7 @@ public:
     // `count` of them (the request may still be on its way when asked).
     bool release(int count = 1)
     {
-        const bool held = QTest::qWaitFor([&] { return state().value(QStringLiteral("heldAnswers")).toInt() >= count; }, 30000);
+        const bool held = QTest::qWaitFor([&] { return state().value(QStringLiteral("heldAnswers")).toInt() >= count; }, uitest::kEventWaitMs);
         return held && control("release") == "ok";
     }
 

@@ -8,6 +8,7 @@
 #include "task/TaskRepairModel.h"
 #include "task/TaskSaveFile.h"
 #include "task/TaskWebDownloadFile.h"
+#include "EventWait.h"
 
 #include <graph/MeshModel.h>
 #include <graph/RenderMesh.h>
@@ -212,7 +213,7 @@ TEST_F(Tasks, DownloadStandIn)
     task.setPercent(40);
     ASSERT_TRUE(QTest::qWaitFor([&] {
         return std::count(recorder.lines.begin(), recorder.lines.end(), "updated 40 " + text) == 1;
-    }, 30000));
+    }, uitest::kEventWaitMs));
     EXPECT_TRUE(TaskMgr::inst().canAbortTask());
     task.setFinished(true);
     ASSERT_TRUE(recorder.waitStops(1));

@@ -14,6 +14,7 @@
 #include "task/TaskLoadFile.h"
 #include "task/TaskRepairModel.h"
 #include "task/TaskSaveFile.h"
+#include "EventWait.h"
 
 #include <graph/EditLayout.h>
 
@@ -116,7 +117,7 @@ protected:
         static TaskLoadFile* task = new TaskLoadFile();
         task->setFileList(files, false);
         TaskRun run = runGeneral(*task);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return GraphMgr::inst().getModelCnt() == expectedCount; }, 30000))
+        EXPECT_TRUE(QTest::qWaitFor([&] { return GraphMgr::inst().getModelCnt() == expectedCount; }, uitest::kEventWaitMs))
             << GraphMgr::inst().getModelCnt();
         return run;
     }

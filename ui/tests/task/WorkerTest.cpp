@@ -1,11 +1,13 @@
 // The workers with small test tasks: outcomes, statuses, signal order, the
 // log lines read back from the log file, diagnostic records, refusal while
 // busy, cancel requests and the OpenGL contexts of the workers.
+#include "LoadedCores.h"
 #include "TaskTestSupport.h"
 
 #include <logging/SliceJob.h>
 
 #include <QJsonObject>
+#include <QProcess>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions_3_3_Core>
@@ -16,6 +18,7 @@
 #include <new>
 #include <semaphore>
 #include <stdexcept>
+#include <thread>
 
 namespace {
 
@@ -361,6 +364,100 @@ TEST(TaskWorker, ContextsShareWithTheGlobalContext)
     GLuint name = texture.load();
     gl->glDeleteTextures(1, &name);
     view.doneCurrent();
+}
+
+// Stopping the workers: a running task is asked to abort and ends, every
+// thread ends with its context released, and no worker takes a task after.
+TEST(TaskWorkerStop, AbortsTheRunningTaskAndEndsEveryThread)
+{
+    uitest::runIsolated([] {
+        auto& running = keep<GeneralScript>();
+        running.abortable = true;
+        std::binary_semaphore entered(0);
+        running.body = [&](G& t) {
+            entered.release();
+            while (running.abortCalls.load() == 0)
+                std::this_thread::yield();
+            t.giveUp();
+        };
+        ASSERT_TRUE(TaskMgr::inst().doTask(&running));
+        ASSERT_TRUE(entered.try_acquire_for(std::chrono::seconds(60)));
+
+        ASSERT_TRUE(stopTaskWorkers(60000));
+        EXPECT_EQ(running.abortCalls.load(), 1);
+        const std::vector<QThread*> threads = {&TaskMgr::inst(), &TaskSliceMgr::inst(), TaskSliceMgr::reportInst(),
+                                               &TaskSendLayerMgr::inst()};
+        for (QThread* thread : threads)
+            EXPECT_TRUE(thread->isFinished()) << thread->metaObject()->className();
+        EXPECT_EQ(TaskMgr::inst().glContext(), nullptr);
+        EXPECT_EQ(TaskSliceMgr::inst().glContext(), nullptr);
+        EXPECT_EQ(TaskSliceMgr::reportInst()->glContext(), nullptr);
+        EXPECT_EQ(TaskSendLayerMgr::inst().glContext(), nullptr);
+        EXPECT_FALSE(TaskMgr::inst().isBusy());
+        TaskMgr::inst().waitTask(); // returns: nothing runs
+
+        auto& late = keep<GeneralScript>();
+        EXPECT_FALSE(TaskMgr::inst().doTask(&late));
+        auto& lateSlice = keep<SliceScript>();
+        EXPECT_FALSE(TaskSliceMgr::inst().doTask(&lateSlice));
+        EXPECT_TRUE(stopTaskWorkers(60000)); // a second stop does nothing
+    });
+}
+
+// The test program's own exit, with the four workers idle or with a task
+// still running when main returns, on two cores kept busy by CPU hogs: each
+// run ends by itself, well inside the limit.
+const char* const kExitChild = "TES_TASK_EXIT_CHILD";
+
+TEST(TaskWorkerExit, TheProgramEndsUnderLoad)
+{
+    if (qEnvironmentVariableIsSet(kExitChild)) {
+        // Left running on purpose: the exit must stop it.
+        auto& running = keep<GeneralScript>();
+        running.abortable = true;
+        std::binary_semaphore entered(0);
+        running.body = [&](G& t) {
+            entered.release();
+            while (running.abortCalls.load() == 0)
+                std::this_thread::yield();
+            t.giveUp();
+        };
+        ASSERT_TRUE(TaskMgr::inst().doTask(&running));
+        ASSERT_TRUE(entered.try_acquire_for(std::chrono::seconds(60)));
+        return;
+    }
+    uitest::LoadedCores load;
+    ASSERT_GT(load.hogs(), 0);
+    struct Run
+    {
+        const char* filter;
+        bool child;
+    };
+    const Run runs[] = {{"TaskWorker.TheReportWorkerIsASecondObject", false},
+                        {"TaskWorkerExit.TheProgramEndsUnderLoad", true}};
+    for (int round = 0; round < 3; ++round)
+        for (const Run& run : runs) {
+            SCOPED_TRACE(std::string(run.filter) + " round " + std::to_string(round));
+            QProcess child;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            if (run.child)
+                env.insert(QString::fromLatin1(kExitChild), QStringLiteral("1"));
+            child.setProcessEnvironment(env);
+            child.setProcessChannelMode(QProcess::MergedChannels);
+            load.start(child, QCoreApplication::applicationFilePath(),
+                       {QStringLiteral("--gtest_filter=") + QString::fromLatin1(run.filter)});
+            ASSERT_TRUE(child.waitForStarted(60000));
+            const bool ended = child.waitForFinished(120000);
+            const std::string output = child.readAll().toStdString();
+            if (!ended) {
+                child.kill();
+                child.waitForFinished(60000);
+            }
+            ASSERT_TRUE(ended) << "no exit within 120 s after:\n" << output;
+            EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output;
+            EXPECT_EQ(child.exitCode(), 0) << output;
+            EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+        }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // the packing-region rules, and the repaints of a pending repair overlay.
 #include "FacadeFixture.h"
 #include "ViewTestSupport.h"
+#include "EventWait.h"
 
 #include <algorithm>
 #include <string>
@@ -175,7 +176,7 @@ TEST(ViewCalls, PendingRepairOverlayRepaintsEveryTick)
         const int before = theView().counter.paints;
         if (c.ticks) {
             // However slowly a loaded machine paints, the ticks go on.
-            EXPECT_TRUE(QTest::qWaitFor([&] { return theView().counter.paints - before >= 3; }, 30000)) << c.what;
+            EXPECT_TRUE(QTest::qWaitFor([&] { return theView().counter.paints - before >= 3; }, uitest::kEventWaitMs)) << c.what;
         } else {
             QTest::qWait(400);
             EXPECT_LE(theView().counter.paints - before, 1) << c.what;

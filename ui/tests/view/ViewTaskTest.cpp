@@ -8,6 +8,7 @@
 #include "overlay/ModelSubMenu.h"
 #include "task/TaskMgr.h"
 #include "workspace/LoadDlgMgr.h"
+#include "EventWait.h"
 
 #include <QDragEnterEvent>
 #include <QDragLeaveEvent>
@@ -45,13 +46,13 @@ struct BusyWorker
     BusyWorker()
     {
         EXPECT_TRUE(TaskMgr::inst().doTask(&task));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return task.running.load(); }, 10000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return task.running.load(); }, uitest::kEventWaitMs));
     }
     ~BusyWorker()
     {
         task.release = true;
         TaskMgr::inst().waitTask(30000);
-        EXPECT_TRUE(QTest::qWaitFor([] { return !TaskMgr::inst().isBusy(); }, 10000));
+        EXPECT_TRUE(QTest::qWaitFor([] { return !TaskMgr::inst().isBusy(); }, uitest::kEventWaitMs));
     }
 };
 

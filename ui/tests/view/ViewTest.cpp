@@ -4,6 +4,7 @@
 #include "ViewTestSupport.h"
 
 #include "view/HoleCallouts.h"
+#include "EventWait.h"
 
 #include <QPainter>
 
@@ -40,7 +41,7 @@ TEST(View, AResizeSetsTheSceneRectangleAndTheFacadeViewport)
     } cases[] = {{640, 480}, {900, 500}, {800, 600}};
     for (const Case& c : cases) {
         view.resize(c.w, c.h);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return view.scene()->sceneRect() == QRectF(0, 0, c.w, c.h); }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return view.scene()->sceneRect() == QRectF(0, 0, c.w, c.h); }, uitest::kEventWaitMs));
         EXPECT_EQ(view.scene()->sceneRect(), QRectF(0, 0, c.w, c.h));
         // The facade projects with the new viewport: the fitted pair sits
         // around the middle of the new size.
@@ -231,7 +232,7 @@ TEST(View, ABurstOfSceneUpdatesGivesOneRepaint)
     const int before = t.counter.paints;
     for (int i = 0; i < 25; ++i)
         emit GraphMgr::inst().sceneUpdated();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return t.counter.paints > before; }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return t.counter.paints > before; }, uitest::kEventWaitMs));
     QTest::qWait(120);
     EXPECT_EQ(t.counter.paints - before, 1);
 }

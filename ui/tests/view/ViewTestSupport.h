@@ -12,6 +12,7 @@
 #include "view/GraphicsScene.h"
 #include "view/GraphicsView.h"
 #include "view/HoleCallouts.h"
+#include "EventWait.h"
 
 #include <ModalDriver.h>
 
@@ -59,7 +60,7 @@ inline int facadeLoad(const QString& path, graph::ModelPtrs& models)
     worker->start();
     if (!QTest::qWaitFor([&] { return worker->isFinished(); }, 60000))
         return -2;
-    if (code == 0 && !QTest::qWaitFor([&] { return loaded.count() > 0; }, 20000))
+    if (code == 0 && !QTest::qWaitFor([&] { return loaded.count() > 0; }, uitest::kEventWaitMs))
         return -3;
     return code;
 }
@@ -102,8 +103,8 @@ inline GraphicsView& shownView()
     GraphicsView& view = *theView().view;
     if (!view.isVisible()) {
         view.show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&view));
-        EXPECT_TRUE(QTest::qWaitFor([] { return theView().counter.paints > 0; }, 10000));
+        EXPECT_TRUE(uitest::waitExposed(&view));
+        EXPECT_TRUE(QTest::qWaitFor([] { return theView().counter.paints > 0; }, uitest::kEventWaitMs));
     }
     return view;
 }
@@ -135,7 +136,7 @@ inline QImage shot()
 inline bool nextFrame()
 {
     const int before = theView().counter.paints;
-    return QTest::qWaitFor([&] { return theView().counter.paints > before; }, 5000);
+    return QTest::qWaitFor([&] { return theView().counter.paints > before; }, uitest::kEventWaitMs);
 }
 
 inline QPoint centre(const graph::ModelPtr& model)

@@ -4,6 +4,7 @@
 
 #include "TestSupport.h"
 #include "WebTestSupport.h"
+#include "EventWait.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -68,7 +69,7 @@ protected:
         page = new WebEnginePage(nullptr, view.get());
         view->setPage(page);
         view->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+        ASSERT_TRUE(uitest::waitExposed(view.get()));
         receiver.answer = [this](TsDownloadItem* item) {
             item->setDownloadDirectory(folder.path());
             item->accept();
@@ -291,7 +292,7 @@ TEST_F(WebDownload, CancelMidwayLeavesNoFile)
     receiver.items[0]->cancel();
     EXPECT_EQ(receiver.finishedStates, QList<int>({TsDownloadItem::DownloadCancelled}));
     site.releaseHeld(HttpRoute::closed());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return filesIn(folder.path()).isEmpty(); }, 30000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return filesIn(folder.path()).isEmpty(); }, uitest::kEventWaitMs))
         << filesIn(folder.path()).join(',').toStdString();
     QTest::qWait(300);
     EXPECT_TRUE(filesIn(folder.path()).isEmpty());
@@ -312,7 +313,7 @@ TEST_F(WebDownload, ConnectionClosedMidBodyLeavesNoFile)
         page->download(QUrl(site.url(QStringLiteral("/files/cut.zip?token=secret"))));
         ASSERT_TRUE(waitFinished());
         EXPECT_EQ(receiver.finishedStates, QList<int>({TsDownloadItem::DownloadInterrupted}));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return filesIn(folder.path()).isEmpty(); }, 30000))
+        EXPECT_TRUE(QTest::qWaitFor([&] { return filesIn(folder.path()).isEmpty(); }, uitest::kEventWaitMs))
             << filesIn(folder.path()).join(',').toStdString();
         const QStringList failed = log.linesWith(QStringLiteral("[ModelRecommend] web download failed:"));
         ASSERT_EQ(failed.size(), 1);

@@ -4,6 +4,7 @@
 
 #include "TlsFrontend.h"
 #include "WebTestSupport.h"
+#include "EventWait.h"
 
 #include <QTest>
 #include <QWebEngineProfile>
@@ -34,7 +35,7 @@ protected:
         page = makePage(view.get());
         view->setPage(page);
         view->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+        ASSERT_TRUE(uitest::waitExposed(view.get()));
     }
 
     void TearDown() override { view.reset(); }
@@ -57,12 +58,12 @@ TEST_F(PageObject, AcceptedMainFrameNavigationsAreAnnounced)
     QSignalSpy requested(page, &WebEnginePage::mainFrameNavigationRequested);
     ASSERT_TRUE(webtest::loadAndWait(page, QUrl(site.url())));
     // The inner frame's navigation is let through without a word.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return site.count("/frame") == 1; }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return site.count("/frame") == 1; }, uitest::kEventWaitMs));
     ASSERT_EQ(requested.size(), 1);
     EXPECT_EQ(requested[0].value(0).toUrl(), QUrl(site.url()));
 
     page->runScript(QStringLiteral("location.href = '/second'"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return page->url().path() == QLatin1String("/second"); }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->url().path() == QLatin1String("/second"); }, uitest::kEventWaitMs));
     ASSERT_EQ(requested.size(), 2);
     EXPECT_EQ(requested[1].value(0).toUrl().path(), QStringLiteral("/second"));
 }
@@ -104,8 +105,7 @@ TEST_F(PageObject, NewWindowBecomesTheReplacementPage)
         [&] {
             return webtest::evaluate(replacement, QStringLiteral("document.getElementById('app').innerText"))
                        .toString() == QLatin1String("Second");
-        },
-        30000));
+        }, uitest::kEventWaitMs));
     EXPECT_EQ(replacement->url().path(), QStringLiteral("/second"));
     EXPECT_EQ(view->page(), replacement);
 }
@@ -132,7 +132,7 @@ TEST_F(PageObject, ConsoleErrorsAreCleanedLoggedAndReported)
     LogCapture log;
     QSignalSpy errors(page, &WebEnginePage::pageError);
     ASSERT_TRUE(webtest::loadAndWait(page, QUrl(site.url(QStringLiteral("/errors")))));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return errors.size() == 1; }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return errors.size() == 1; }, uitest::kEventWaitMs));
     EXPECT_EQ(errors[0].value(0).toString(), QStringLiteral("failed https://cdn.test/a.png token=[redacted]"));
     const QStringList lines = log.linesWith(QStringLiteral("javascript level=2"));
     ASSERT_EQ(lines.size(), 1);
@@ -142,12 +142,12 @@ TEST_F(PageObject, ConsoleErrorsAreCleanedLoggedAndReported)
 
     // Warnings and plain lines report nothing.
     page->runScript(QStringLiteral("console.warn('slow'); console.log('done')"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !log.linesWith(QStringLiteral("message=done")).isEmpty(); }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !log.linesWith(QStringLiteral("message=done")).isEmpty(); }, uitest::kEventWaitMs));
     EXPECT_EQ(errors.size(), 1);
     EXPECT_EQ(log.linesWith(QStringLiteral("info [ModelRecommend] javascript level=0")).size(), 1);
     // A thrown error is a script error too.
     page->runScript(QStringLiteral("setTimeout(function () { throw new Error('boom'); }, 0)"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return errors.size() == 2; }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return errors.size() == 2; }, uitest::kEventWaitMs));
     EXPECT_TRUE(errors[1].value(0).toString().contains(QStringLiteral("boom")));
 }
 

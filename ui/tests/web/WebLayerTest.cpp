@@ -5,6 +5,7 @@
 // answers, and a page navigation that becomes a download.
 
 #include "WebTestSupport.h"
+#include "EventWait.h"
 
 #include <ModalDriver.h>
 
@@ -82,7 +83,7 @@ protected:
         page->setChannel(&channel);
         view->setPage(page);
         view->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+        ASSERT_TRUE(uitest::waitExposed(view.get()));
     }
 
     void TearDown() override { view.reset(); }
@@ -100,7 +101,7 @@ TEST_F(WebLayer, BridgeIsReachedThroughTheChannelClientAndTheHandlerButNotFromAF
     LogCapture log;
     ASSERT_TRUE(webtest::loadAndWait(page, QUrl(site.url())));
     // The inner frame has run its attempts once its line is logged.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !log.linesWith(QStringLiteral("inner frame done")).isEmpty(); }, 30000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !log.linesWith(QStringLiteral("inner frame done")).isEmpty(); }, uitest::kEventWaitMs));
 
     // The raw message first: its answer would find no callback in a channel
     // client made before it.
@@ -108,7 +109,7 @@ TEST_F(WebLayer, BridgeIsReachedThroughTheChannelClientAndTheHandlerButNotFromAF
     page->runScript(QStringLiteral("viaHandler(%1, 'Raw')").arg(webtest::bridgeMethodIndex()));
     ASSERT_TRUE(called.wait(30000));
     page->runScript(QStringLiteral("viaChannel('open')"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return bridge.calls.size() >= 2; }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bridge.calls.size() >= 2; }, uitest::kEventWaitMs));
     // Time for a late message of the inner frame to show.
     QTest::qWait(500);
 
@@ -128,7 +129,7 @@ TEST_F(WebLayer, HandlerDropsChannelTextThatIsNotAnObject)
         "window.webkit.messageHandlers.tessaro.postMessage('just text');"
         "window.webkit.messageHandlers.tessaro.postMessage({kind: 'other', data: '{}'});"));
     page->runScript(QStringLiteral("viaHandler(%1, 'After')").arg(webtest::bridgeMethodIndex()));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !bridge.calls.isEmpty(); }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !bridge.calls.isEmpty(); }, uitest::kEventWaitMs));
     ASSERT_EQ(bridge.calls.size(), 1);
     EXPECT_EQ(bridge.calls[0].modelName, QStringLiteral("After"));
 }
@@ -153,10 +154,9 @@ try { qt.webChannelTransport.send(JSON.stringify({type: 6, object: 'cppObject', 
     // From the trusted page to the foreign one: the channel is gone before
     // the foreign document starts.
     page->runScript(QStringLiteral("location.href = '%1'").arg(other.url(QStringLiteral("/page"))));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return page->url().port() == other.port(); }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->url().port() == other.port(); }, uitest::kEventWaitMs));
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return webtest::evaluate(page, QStringLiteral("typeof window.hadTransport")).toString() == "boolean"; },
-        30000));
+        [&] { return webtest::evaluate(page, QStringLiteral("typeof window.hadTransport")).toString() == "boolean"; }, uitest::kEventWaitMs));
     EXPECT_EQ(webtest::evaluate(page, QStringLiteral("window.hadTransport")), QVariant(false));
     QTest::qWait(300);
     ASSERT_EQ(bridge.calls.size(), 1);
@@ -170,7 +170,7 @@ TEST_F(WebLayer, ConsoleWarningWithTwoArgumentsIsOneJoinedWarning)
     log.clear();
     page->runScript(QStringLiteral("console.warn('first', 'second'); console.error('broken https://u:p@h.test/a?token=1');"
                                    "console.log('plain')"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !log.linesWith(QStringLiteral("message=plain")).isEmpty(); }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !log.linesWith(QStringLiteral("message=plain")).isEmpty(); }, uitest::kEventWaitMs));
     const QStringList warnings = log.linesWith(QStringLiteral("javascript level=1"));
     ASSERT_EQ(warnings.size(), 1);
     EXPECT_TRUE(warnings[0].startsWith(QStringLiteral("warning [ModelRecommend] javascript level=1 source=")))
@@ -207,7 +207,7 @@ TEST_F(WebLayer, ProgramResourcesStayClosedButTheChannelClient)
                                    "fetch('qrc:/web-test/logo.txt').then(function () { window.logoLoaded = 'yes'; },"
                                    " function () { window.logoLoaded = 'no'; });"));
     EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return webtest::evaluate(page, QStringLiteral("window.logoLoaded")).toString() != "pending"; }, 30000));
+        [&] { return webtest::evaluate(page, QStringLiteral("window.logoLoaded")).toString() != "pending"; }, uitest::kEventWaitMs));
     EXPECT_EQ(webtest::evaluate(page, QStringLiteral("window.logoLoaded")).toString(), QStringLiteral("no"));
 }
 
@@ -263,7 +263,7 @@ TEST_F(WebLayer, ScriptAnswersAreConverted)
         answered = true;
         thrown = value;
     });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return answered; }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answered; }, uitest::kEventWaitMs));
     EXPECT_FALSE(thrown.isValid());
 }
 
@@ -302,7 +302,7 @@ TEST_F(WebLayer, SiteIsDrawnInTheWindow)
 </body></html>)", "text/html"));
     ASSERT_TRUE(webtest::loadAndWait(page, QUrl(site.url(QStringLiteral("/drawn")))));
     const auto colourAt = [&](int x, int y) { return view->grab().toImage().pixelColor(x, y); };
-    ASSERT_TRUE(QTest::qWaitFor([&] { return colourAt(150, 100) == QColor(0x1e, 0x90, 0xff); }, 30000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return colourAt(150, 100) == QColor(0x1e, 0x90, 0xff); }, uitest::kEventWaitMs))
         << colourAt(150, 100).name().toStdString();
     EXPECT_EQ(colourAt(500, 350), QColor(0xff, 0x8c, 0x00));
     EXPECT_EQ(colourAt(350, 250), QColor(Qt::white));
@@ -330,8 +330,7 @@ TEST_F(WebLayer, PageScriptsRunFirstInTheMainFrameOnly)
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             return webtest::evaluate(page, QStringLiteral("frames[0].document.readyState")).toString() == "complete";
-        },
-        30000));
+        }, uitest::kEventWaitMs));
     EXPECT_EQ(webtest::evaluate(page, QStringLiteral("typeof frames[0].marks + ' ' + typeof frames[0].webkit")).toString(),
               QStringLiteral("undefined undefined"));
 }
@@ -363,7 +362,7 @@ window.storageWorks = (function () { try { localStorage.setItem('k', 'v'); retur
         target->runScript(QStringLiteral("window.open('/settings')"));
         webtest::evaluate(target, QStringLiteral("1"));
         if (windowExpected)
-            effect.windows = QTest::qWaitFor([&] { return !replaced.isEmpty(); }, 30000);
+            effect.windows = QTest::qWaitFor([&] { return !replaced.isEmpty(); }, uitest::kEventWaitMs);
         else {
             QTest::qWait(200);
             effect.windows = !replaced.isEmpty();
@@ -407,14 +406,14 @@ TEST_F(WebLayer, OnlyRealFailuresEndFalse)
     QSignalSpy ended(page, &TsWebPage::loadEnded);
     QSignalSpy finished(page, &QWebEnginePage::loadFinished);
     page->load(QUrl(site.url(QStringLiteral("/slow"))));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return site.count("/slow") == 1; }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return site.count("/slow") == 1; }, uitest::kEventWaitMs));
     page->triggerAction(QWebEnginePage::Stop);
     ASSERT_TRUE(finished.wait(30000));
     EXPECT_EQ(finished.last().value(0), QVariant(false));
     EXPECT_TRUE(ended.isEmpty());
     // Replaced by a newer one: only the newer one ends.
     page->load(QUrl(site.url(QStringLiteral("/slow"))));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return site.count("/slow") == 2; }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return site.count("/slow") == 2; }, uitest::kEventWaitMs));
     EXPECT_TRUE(webtest::loadAndWait(page, QUrl(site.url())));
     EXPECT_EQ(ended.size(), 1);
     EXPECT_EQ(log.linesWith(QStringLiteral("navigation failed")).size(), 3);

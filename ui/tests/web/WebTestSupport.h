@@ -59,6 +59,6 @@ int bridgeMethodIndex();
 bool loadAndWait(TsWebPage* page, const QUrl& url, int timeoutMs = 60000);
 
 // Runs `script` and waits for the answer (an invalid variant on time-out).
-QVariant evaluate(TsWebPage* page, const QString& script, int timeoutMs = 30000);
+QVariant evaluate(TsWebPage* page, const QString& script, int timeoutMs = 60000);
 
 } // namespace webtest

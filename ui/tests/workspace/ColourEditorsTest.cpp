@@ -5,6 +5,7 @@
 #include "back/ConfigMgr.h"
 #include "util/ColorEditWgt.h"
 #include "workspace/CMYKEditWgt.h"
+#include "EventWait.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -69,7 +70,7 @@ TEST(CmykEditor, InputsTakeWholeNumbersUpToAHundred)
     const Case cases[] = {{"100", "100"}, {"7", "7"}, {"007", "0"}, {"101", "10"}, {"-5", "5"}, {"50", "50"}};
     CMYKEditWgt w;
     w.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    ASSERT_TRUE(uitest::waitExposed(&w));
     for (const Case& c : cases) {
         typeInto(w.input(CMYKEditWgt::C), QString::fromLatin1(c.typed));
         EXPECT_EQ(w.input(CMYKEditWgt::C)->text(), QString::fromLatin1(c.kept)) << c.typed;
@@ -120,7 +121,7 @@ TEST(HexEditor, HexTextsAndRepeatedColours)
     };
     ColorEditWgt w;
     w.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    ASSERT_TRUE(uitest::waitExposed(&w));
     w.setColor(QColor(0, 0, 255));
     for (const Case& c : cases) {
         QSignalSpy changed(&w, &ColorEditWgt::colorChanged);

@@ -18,6 +18,7 @@
 #include "workspace/RotateDlg.h"
 #include "workspace/ScaleDlg.h"
 #include "workspace/SelectBaseWgt.h"
+#include "EventWait.h"
 
 #include <ModalDriver.h>
 
@@ -379,12 +380,12 @@ TEST_F(EditBar, ConnectionHintAgainstThePrinterSimulator)
     {
         QSignalSpy changed(link, &com::ComMgr::connectChanged);
         ASSERT_TRUE(link->connect("127.0.0.1", sim.port(), QString()));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return changed.count() > 0; }, 20000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return changed.count() > 0; }, uitest::kEventWaitMs));
         QCoreApplication::processEvents();
         EXPECT_FALSE(hint->isVisible());
         QSignalSpy closed(link, &com::ComMgr::connectChanged);
         link->disconnect();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return closed.count() > 0; }, 20000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return closed.count() > 0; }, uitest::kEventWaitMs));
         QCoreApplication::processEvents();
     }
     MainWndPtr::inst().firstScan = false;
@@ -392,7 +393,7 @@ TEST_F(EditBar, ConnectionHintAgainstThePrinterSimulator)
 
     QSignalSpy changed(link, &com::ComMgr::connectChanged);
     ASSERT_TRUE(link->connect("127.0.0.1", sim.port(), QString()));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return changed.count() > 0; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return changed.count() > 0; }, uitest::kEventWaitMs));
     QCoreApplication::processEvents();
     ASSERT_TRUE(hint->isVisible());
     QPoint expected = standard(hint, B::BtnInfo);
@@ -402,7 +403,7 @@ TEST_F(EditBar, ConnectionHintAgainstThePrinterSimulator)
     EXPECT_TRUE(menu->statusHintTimer()->isActive());
     uitest::saveArtefact(window.get(), "edit-toolbar-connection-hint");
     // Hidden after the hint interval.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !hint->isVisible(); }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !hint->isVisible(); }, uitest::kEventWaitMs));
 
     // With the status panel open, a connection change closes it and shows no hint.
     MStatusDlg* status = menu->statusDlg();
@@ -411,7 +412,7 @@ TEST_F(EditBar, ConnectionHintAgainstThePrinterSimulator)
     ASSERT_TRUE(status->isVisible());
     changed.clear();
     link->disconnect();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return changed.count() > 0; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return changed.count() > 0; }, uitest::kEventWaitMs));
     QCoreApplication::processEvents();
     EXPECT_FALSE(status->isVisible());
     EXPECT_FALSE(menu->button(B::BtnInfo)->isChecked());
@@ -440,7 +441,7 @@ TEST_F(EditBar, ToolTipsFollowTheStoredShortcuts)
 
     // A shortcut toggles its panel like a click.
     window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    ASSERT_TRUE(uitest::waitActive(window.get()));
     // A panel that hides passes its focus on, possibly into the next panel's
     // number field, which keeps letters from the shortcuts as a user typing
     // there expects: each key goes to the window itself.
@@ -448,20 +449,20 @@ TEST_F(EditBar, ToolTipsFollowTheStoredShortcuts)
     // which a window shortcut does not fire.
     auto press = [&](Qt::Key key) {
         window->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        EXPECT_TRUE(uitest::waitActive(window.get()));
         window->setFocus();
         QCoreApplication::processEvents();
         QTest::keyClick(window.get(), key);
     };
     // A button's shortcut animates a click, which lands a moment later.
     press(Qt::Key_S);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return menu->scaleDlg()->isVisible(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return menu->scaleDlg()->isVisible(); }, uitest::kEventWaitMs));
     EXPECT_TRUE(menu->button(B::BtnScale)->isChecked());
     press(Qt::Key_Z);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return menu->moveDlg()->isVisible(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return menu->moveDlg()->isVisible(); }, uitest::kEventWaitMs));
     EXPECT_FALSE(menu->scaleDlg()->isVisible());
     press(Qt::Key_Z);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !menu->moveDlg()->isVisible(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !menu->moveDlg()->isVisible(); }, uitest::kEventWaitMs));
 }
 
 TEST_F(EditBar, BusyWorkerDisablesTheEditButtonsOnly)

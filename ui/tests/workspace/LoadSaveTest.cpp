@@ -9,6 +9,7 @@
 #include "task/TaskMgr.h"
 #include "workspace/LoadDlgMgr.h"
 #include "workspace/ModelConfirmDlg.h"
+#include "EventWait.h"
 
 #include <ModalDriver.h>
 
@@ -193,7 +194,7 @@ TEST_F(LoadSave, OffPlatformQuestion)
     });
     ASSERT_TRUE(mgr.loadFile(QStringList{box("far.stl", 5000.0f)}, false));
     ASSERT_TRUE(waitLoaded(finished));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return question && question->seen; }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return question && question->seen; }, uitest::kEventWaitMs));
     EXPECT_EQ(question->text, QStringLiteral("This model is off the platform, do you want to put it on the platform?"));
     QCoreApplication::processEvents();
     graph::ModelPtrs models;
@@ -229,7 +230,7 @@ TEST_F(LoadSave, AfterLoadOptionsComeFirst)
     });
     ASSERT_TRUE(mgr.loadFile(QStringList{box("asked.stl", 5000.0f)}, false));
     ASSERT_TRUE(waitLoaded(finished));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return options->seen; }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return options->seen; }, uitest::kEventWaitMs));
     QCoreApplication::processEvents();
     EXPECT_EQ(options->title, QStringLiteral("Model Loading Confirmation"));
     EXPECT_FALSE(laidOutBefore) << "placed before the options were chosen";
@@ -375,7 +376,7 @@ TEST_F(LoadSave, FilesLoadedTogetherAreLaidOutApart)
         ASSERT_TRUE(mgr.loadFile(paths, false)) << name;
         ASSERT_TRUE(waitLoaded(finished)) << name;
         if (options) {
-            ASSERT_TRUE(QTest::qWaitFor([&] { return options->seen; }, 30000)) << name;
+            ASSERT_TRUE(QTest::qWaitFor([&] { return options->seen; }, uitest::kEventWaitMs)) << name;
         }
         ASSERT_TRUE(QTest::qWaitFor([] { return !TaskMgr::inst().isBusy(); }, 60000));
         QCoreApplication::processEvents();

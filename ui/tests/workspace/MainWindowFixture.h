@@ -10,6 +10,7 @@
 #include "overlay/MainWndPtr.h"
 #include "overlay/OverlayMenu.h"
 #include "workspace/SideEditMenu.h"
+#include "EventWait.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -34,7 +35,7 @@ protected:
         window->setWindowState(Qt::WindowNoState);
         window->setGeometry(50, 50, 1400, 900);
         window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        ASSERT_TRUE(uitest::waitExposed(window.get()));
         MainWndPtr::inst().firstScan = false;
         menu = dynamic_cast<SideEditMenu*>(window->overlay()->sideEditMenu());
         ASSERT_NE(menu, nullptr);

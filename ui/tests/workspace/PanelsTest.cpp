@@ -14,6 +14,7 @@
 #include "workspace/RotateDlg.h"
 #include "workspace/ScaleDlg.h"
 #include "workspace/SelectBaseWgt.h"
+#include "EventWait.h"
 
 #include <ModalDriver.h>
 
@@ -39,7 +40,7 @@ protected:
         UiStateMgr::inst().setModelEditMode(EditMove, nullptr);
         host.resize(900, 700);
         host.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+        ASSERT_TRUE(uitest::waitExposed(&host));
     }
     graph::ModelPtr load(const char* name, float sx = 20.0f, float sy = 15.5f, float sz = 8.25f)
     {

@@ -12,6 +12,7 @@
 #include "util/PellMsgDlg.h"
 #include "workspace/PartListItem.h"
 #include "workspace/PartListWgt.h"
+#include "EventWait.h"
 
 #include <ModalDriver.h>
 
@@ -37,7 +38,7 @@ protected:
         list = std::make_unique<PartListWgt>();
         list->resize(360, 600);
         list->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(list.get()));
+        ASSERT_TRUE(uitest::waitExposed(list.get()));
     }
     void TearDown() override { list.reset(); }
     graph::ModelPtr load(const char* name)
@@ -215,7 +216,7 @@ TEST_F(PartList, RefreshedRowsMatchAFreshList)
     PartListWgt fresh;
     fresh.resize(360, 600);
     fresh.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&fresh));
+    ASSERT_TRUE(uitest::waitExposed(&fresh));
     fresh.updateList();
     ASSERT_EQ(list->list()->count(), fresh.list()->count());
     for (int i = 0; i < fresh.list()->count(); ++i) {

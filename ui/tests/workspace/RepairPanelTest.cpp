@@ -18,6 +18,7 @@
 #include "task/TaskRepairModel.h"
 #include "util/Utils.h"
 #include "workspace/LoadDlgMgr.h"
+#include "EventWait.h"
 
 #include <ModalDriver.h>
 
@@ -129,7 +130,7 @@ protected:
                 panel->hide();
         });
         window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        ASSERT_TRUE(uitest::waitExposed(window.get()));
         mark = trackedObjects().size();
     }
     void TearDown() override
@@ -260,7 +261,7 @@ TEST_F(RepairPanel, SizesFollowTheFontSize)
         const QString height = QStringLiteral("height:%1px;").arg(c.secondaryHeight);
         // The buttons restyle themselves after the panel; its second sizing
         // step on the next turn of the event loop puts the secondary look back.
-        EXPECT_TRUE(QTest::qWaitFor([&] { return panel->repairAllButton()->styleSheet().contains(height); }, 5000))
+        EXPECT_TRUE(QTest::qWaitFor([&] { return panel->repairAllButton()->styleSheet().contains(height); }, uitest::kEventWaitMs))
             << panel->repairAllButton()->styleSheet().toStdString();
         EXPECT_TRUE(panel->compareButton()->styleSheet().contains(height));
         EXPECT_FALSE(panel->repairSelectedButton()->styleSheet().contains(QStringLiteral("#c3cfdd")));
@@ -292,7 +293,7 @@ TEST_F(RepairPanel, DetectionOnShowAndTheFaultyModelFilter)
     EXPECT_TRUE(panel->isDetectionPending());
     EXPECT_FALSE(panel->isOwnTaskRunning());
     ASSERT_TRUE(wstest::finishBlocking(other));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return panel->isOwnTaskRunning(); }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel->isOwnTaskRunning(); }, uitest::kEventWaitMs));
     EXPECT_FALSE(panel->isDetectionPending());
     EXPECT_FALSE(panel->repairAllButton()->isEnabled());
     ASSERT_TRUE(panelIdle());
@@ -543,7 +544,7 @@ TEST_F(RepairPanel, AnAbortedRepairLeavesTheModelsUnchanged)
     QSignalSpy aborted(&TaskMgr::inst(), &TaskMgr::taskAborted);
     click(panel->repairAllButton());
     ASSERT_TRUE(panelIdle());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return aborted.count() == 1; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return aborted.count() == 1; }, uitest::kEventWaitMs));
     EXPECT_EQ(meshOf(faulty), former);
     EXPECT_FALSE(pending(faulty));
     EXPECT_TRUE(panel->reviewPanel()->isHidden());

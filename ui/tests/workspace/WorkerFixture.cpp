@@ -1,6 +1,7 @@
 #include "WorkerFixture.h"
 
 #include "task/TaskMgr.h"
+#include "EventWait.h"
 
 #include <QTest>
 #include <QThread>
@@ -20,13 +21,13 @@ bool startBlocking(BlockingTask& task)
 {
     if (!TaskMgr::inst().doTask(&task))
         return false;
-    return QTest::qWaitFor([&] { return task.started(); }, 30000);
+    return QTest::qWaitFor([&] { return task.started(); }, uitest::kEventWaitMs);
 }
 
 bool finishBlocking(BlockingTask& task)
 {
     task.release();
-    return QTest::qWaitFor([] { return !TaskMgr::inst().isBusy(); }, 30000);
+    return QTest::qWaitFor([] { return !TaskMgr::inst().isBusy(); }, uitest::kEventWaitMs);
 }
 
 } // namespace wstest

@@ -1,4 +1,5 @@
 #include "WorkspaceFixture.h"
+#include "EventWait.h"
 
 #include <bramesh/Matrix4.h>
 #include <bramesh/SlcParser.h>
@@ -76,7 +77,7 @@ int facadeLoad(const QString& path, graph::ModelPtrs& models, bool autoLayout)
     worker->start();
     if (!QTest::qWaitFor([&] { return worker->isFinished(); }, 60000))
         return -2;
-    if (code == 0 && !QTest::qWaitFor([&] { return counted.count() > 0; }, 10000))
+    if (code == 0 && !QTest::qWaitFor([&] { return counted.count() > 0; }, uitest::kEventWaitMs))
         return -3;
     return code;
 }
