@@ -16,10 +16,15 @@ jobs=${TES_JOBS:-$(nproc)}
 seconds=${1:-60}
 shift || true
 bash "$here/tools/install-deps.sh" --tests
-if [ ! -f "$build/build.ninja" ]; then
-  CC=clang CXX=clang++ cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DTES_FUZZ=ON -DTES_BUILD_BENCH=OFF -DTES_BUILD_GUI=OFF
+bash "$here/tools/check-stage.sh" build tests fuzz
+# A folder first configured by another compiler cannot switch to clang in place.
+if [ -f "$build/CMakeCache.txt" ] && ! grep -q '^CMAKE_CXX_COMPILER:[A-Z]*=.*clang++$' "$build/CMakeCache.txt"; then
+  rm -f "$build/CMakeCache.txt" "$build/build.ninja"
 fi
+# Reconfigured whenever a setting differs from what the folder holds, so an
+# old folder never keeps old options.
+CC=clang CXX=clang++ bash "$here/tools/build.sh" "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DTES_FUZZ=ON -DTES_BUILD_TESTS=ON -DTES_BUILD_BENCH=OFF -DTES_BUILD_GUI=OFF --configure-only
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
   mapfile -t targets < "$build/fuzz/targets.txt"

@@ -70,8 +70,9 @@ test_packages=(
   admesh libopenvdb-tools
   # the test programs link with mold (a fraction of GNU ld's time)
   mold
-  # fuzz targets are built with clang and its runtime
-  clang libclang-rt-14-dev
+  # fuzz targets are built with clang and its runtime; the engine's OpenMP
+  # under clang is LLVM's (gcc's libgomp comes with build-essential)
+  clang libclang-rt-14-dev libomp-14-dev
 )
 
 packages=("${build_packages[@]}")

@@ -12,6 +12,7 @@ jobs=${TES_JOBS:-$(nproc)}
 
 start=$SECONDS
 bash "$here/tools/install-deps.sh" --tests
+bash "$here/tools/check-stage.sh" build tests
 packages_s=$((SECONDS - start))
 
 start=$SECONDS
