@@ -213,6 +213,8 @@ public:
     void merge(const std::vector<Segment>& added)
     {
         for (const Segment& a : added) {
+            joinEqualNeighbours();
+            std::vector<Segment> previous = m_segs;
             for (std::uint64_t t = 0; t < a.rep; ++t) {
                 std::vector<Rectangle> appended;
                 bool modified = false;
@@ -237,6 +239,21 @@ public:
                         m_segs.push_back(Segment{appended, a.rep - t});
                     break;
                 }
+                joinEqualNeighbours();
+                // A round that only moved counts between the same segments,
+                // none of them near 1, repeats itself: what a round does
+                // depends on the rectangles and on whether a count is 1.
+                if (t + 1 < a.rep) {
+                    const std::uint64_t more = repeatable(previous, a.rects.size() + 2, a.rep - t - 1);
+                    if (more > 0) {
+                        for (std::size_t k = 0; k < m_segs.size(); ++k) {
+                            const std::uint64_t was = previous[k].rep, now = m_segs[k].rep;
+                            m_segs[k].rep = now >= was ? addSat(now, mulSat(now - was, more)) : now - (was - now) * more;
+                        }
+                        t += more;
+                    }
+                }
+                previous = m_segs;
             }
         }
         sort();
@@ -283,6 +300,12 @@ private:
         m_segs.push_back(Segment{{r}, 1});
     }
 
+    // Counts past 2^64 stand for lists no memory holds; they only saturate.
+    static std::uint64_t mulSat(std::uint64_t a, std::uint64_t b)
+    {
+        return b != 0 && a > UINT64_MAX / b ? UINT64_MAX : a * b;
+    }
+
     static std::uint64_t addSat(std::uint64_t a, std::uint64_t b)
     {
         return a > UINT64_MAX - b ? UINT64_MAX : a + b;
@@ -295,6 +318,59 @@ private:
                 if (sameRect(r, n))
                     return true;
         return false;
+    }
+
+    // Neighbouring segments of the same rectangles are one segment.
+    void joinEqualNeighbours()
+    {
+        std::size_t kept = 0;
+        for (std::size_t k = 0; k < m_segs.size(); ++k) {
+            if (kept > 0 && sameRects(m_segs[kept - 1].rects, m_segs[k].rects)) {
+                m_segs[kept - 1].rep = addSat(m_segs[kept - 1].rep, m_segs[k].rep);
+                continue;
+            }
+            if (kept != k)
+                m_segs[kept] = std::move(m_segs[k]);
+            ++kept;
+        }
+        m_segs.resize(kept);
+    }
+
+    static bool sameRects(const std::vector<Rectangle>& a, const std::vector<Rectangle>& b)
+    {
+        if (a.size() != b.size())
+            return false;
+        for (std::size_t k = 0; k < a.size(); ++k)
+            if (!sameRect(a[k], b[k]))
+                return false;
+        return true;
+    }
+
+    // How many of the next rounds (at most `left`) repeat the change from
+    // `before` to now: the same segments, every count that changed at least
+    // `floor` before and after each of them.
+    std::uint64_t repeatable(const std::vector<Segment>& before, std::uint64_t floor, std::uint64_t left) const
+    {
+        if (before.size() != m_segs.size())
+            return 0;
+        std::uint64_t most = left;
+        bool changed = false;
+        for (std::size_t k = 0; k < m_segs.size(); ++k) {
+            if (!sameRects(before[k].rects, m_segs[k].rects))
+                return 0;
+            const std::uint64_t was = before[k].rep, now = m_segs[k].rep;
+            if (was == now)
+                continue;
+            changed = true;
+            if (was < floor || now < floor || was == UINT64_MAX || now == UINT64_MAX)
+                return 0;
+            if (now < was) {
+                // now - j * step >= floor for j up to the rounds taken.
+                const std::uint64_t step = was - now;
+                most = std::min(most, (now - floor) / step);
+            }
+        }
+        return changed ? most : 0;
     }
 
     // One new rectangle as updateRemainingRectangle takes it. Only the first

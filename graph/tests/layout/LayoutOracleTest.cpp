@@ -135,7 +135,7 @@ void oracleLayout(ModelLayout& lay, std::map<ModelPtr, V3>& result, std::vector<
 
 // --- inputs ------------------------------------------------------------------------
 
-enum class Kind { SameParts, Mixed, Overflow };
+enum class Kind { SameParts, Cubes, Mixed, Overflow };
 
 struct Case
 {
@@ -155,6 +155,13 @@ protected:
     // grouped, some staying put; now and then one larger than the tray.
     void makeParts(Kind kind, ModelPtrs& all, ModelPtrs& toArrange)
     {
+        // 330 cubes of 2 mm: the whole list then holds over 8,000 entries.
+        if (kind == Kind::Cubes) {
+            for (int k = 0; k < 330; ++k)
+                all.push_back(box({uni(-90, 90), uni(-60, 60), 0}, V3(2, 2, 2), false));
+            toArrange = all;
+            return;
+        }
         const int count = kind == Kind::SameParts ? pick(30, 150) : pick(5, 140);
         std::vector<V3> sizes;
         const int shapes = kind == Kind::SameParts ? 1 : pick(1, 6);
@@ -194,8 +201,12 @@ TEST_P(LayoutOracle, PlacesEveryPartWhereTheSearchOverTheWholeListDid)
         rng.seed(seed);
         ModelPtrs all, toArrange;
         makeParts(c.kind, all, toArrange);
-        const float spacing = std::array<float, 4>{0.001f, 1.0f, 2.0f, 3.5f}[static_cast<std::size_t>(pick(0, 3))];
-        const bool scaled = pick(0, 4) == 0;
+        float spacing = std::array<float, 4>{0.001f, 1.0f, 2.0f, 3.5f}[static_cast<std::size_t>(pick(0, 3))];
+        bool scaled = pick(0, 4) == 0;
+        if (c.kind == Kind::Cubes) {
+            spacing = 2.0f;
+            scaled = false;
+        }
         const bramesh::Matrix4 scale = scaled ? bramesh::Matrix4(1.02f, 0, 0, 0, 0, 0.98f, 0, 0, 0, 0, 1.01f, 0, 0, 0, 0, 1)
                                               : bramesh::Matrix4::identity;
         ModelLayout lay(180.0f, 120.0f, 3, scale);
@@ -244,7 +255,7 @@ TEST_P(LayoutOracle, PlacesEveryPartWhereTheSearchOverTheWholeListDid)
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, LayoutOracle,
-                         ::testing::Values(Case{Kind::SameParts, 1, 40}, Case{Kind::Mixed, 1000, 150},
+                         ::testing::Values(Case{Kind::SameParts, 1, 40}, Case{Kind::Cubes, 1, 1}, Case{Kind::Mixed, 1000, 150},
                                            Case{Kind::Overflow, 5000, 100}));
 
 } // namespace
