@@ -59,6 +59,7 @@ stage_tests() {
   need pc gtest libgtest-dev
   need pc gmock libgmock-dev
   need cmd mold mold
+  need cmd Xvfb xvfb
   need cmd xvfb-run xvfb
   need cmd xauth xauth
   need cmd glxinfo mesa-utils

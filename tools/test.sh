@@ -26,12 +26,14 @@ trap 'rm -rf "$scratch"' EXIT
 mkdir -p "$scratch/home" "$scratch/tmp"
 
 # No reruns: a test that fails once is a fault to see, not to hide.
-# -noreset: when the last client leaves, the server would reset and refuse the
-# next test's connection for a moment.
+# own-screen.sh lets Xvfb pick its own free display (-noreset: when the last
+# client leaves, the server would reset and refuse the next test's connection
+# for a moment): xvfb-run -a guesses a number from lock files, which runs in
+# other mount namespaces (chroots, containers) do not share, and then fails.
 start=$SECONDS
 status=0
 HOME="$scratch/home" TMPDIR="$scratch/tmp" \
-  xvfb-run -a -s "-screen 0 1600x1000x24 -noreset" \
+  bash "$here/tools/own-screen.sh" \
   ctest --test-dir "$build" --output-on-failure -j "$jobs" "$@" | tee "$scratch/ctest.log" || status=$?
 tests_s=$((SECONDS - start))
 
