@@ -189,7 +189,7 @@ bool saveVoxelResult(const QString& path, const std::map<int, QStringList>& imag
     // A short list would silently drop layer colours in the engine, so a
     // short write fails and the previous list stays in place.
     if (out.write(text) != text.size() || !out.commit()) {
-        if (const tes::slice::JobPtr job = tes::slice::detail::activeJob) {
+        if (const tes::slice::JobPtr job = tes::slice::activeJob()) {
             QString id;
             {
                 std::lock_guard<std::mutex> lock(job->mutex);

@@ -117,6 +117,21 @@ void SceneData::updateWorldTransforms()
     }
 }
 
+int meshFromScene(int status, const SceneData& scene, MeshData& mesh)
+{
+    if (status != 0) {
+        return status;
+    }
+    if (scene.meshes.empty()) {
+        return 5;
+    }
+    ExtendedMeshData flat = scene.flattenToSingleMesh();
+    mesh.vertices = std::move(flat.vertices);
+    mesh.triangles = std::move(flat.triangles);
+    mesh.normals = std::move(flat.normals);
+    return 0;
+}
+
 ExtendedMeshData SceneData::flattenToSingleMesh(bool withNormals) const
 {
     ExtendedMeshData out;

@@ -144,4 +144,9 @@ struct SceneData {
     static SceneData fromMesh(const MeshData& mesh);
 };
 
+// The mesh form of a scene reader's result: `status` when the scene read
+// failed, 5 when it holds no mesh, else 0 with the scene's meshes flattened
+// into `mesh`.
+int meshFromScene(int status, const SceneData& scene, MeshData& mesh);
+
 } // namespace hlv

@@ -55,6 +55,9 @@ QJsonObject fileDetails(const QString& operation, const QString& sourcePath,
 
 void setSnapshotSink(std::function<void(const QJsonObject&)> sink);
 
+// The calling thread's active job, set by Scope; empty when none is.
+JobPtr activeJob();
+
 // Makes a job the calling thread's active job for its lifetime; nests.
 class Scope {
 public:
@@ -68,7 +71,6 @@ private:
 };
 
 namespace detail {
-extern thread_local JobPtr activeJob;
 QJsonObject bounded(const QJsonObject& object, int limit);
 QJsonObject snapshotLocked(const Job& job); // job.mutex held
 void logRecord(const QString& jobId, const QString& event, const QJsonObject& details, bool warning);

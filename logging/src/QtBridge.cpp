@@ -75,7 +75,7 @@ void messageHandler(QtMsgType type, const QMessageLogContext& context, const QSt
         const bool dropped = type != QtCriticalMsg && type != QtFatalMsg && message.startsWith(kShaderNoise);
         if (!dropped) {
             QString text = message;
-            const tes::slice::JobPtr job = tes::slice::detail::activeJob;
+            const tes::slice::JobPtr job = tes::slice::activeJob();
             if (job && !job->id.isEmpty())
                 text = QString("[slice_job_id=%1] ").arg(job->id) + text;
             const Level level = levelFor(type);

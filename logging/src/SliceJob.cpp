@@ -14,6 +14,9 @@ namespace tes::slice {
 
 namespace {
 
+thread_local JobPtr currentJob;
+
+
 Q_LOGGING_CATEGORY(diagnosticCategory, "slice.diagnostic")
 
 constexpr int kRequestLimit = 8192;
@@ -59,8 +62,6 @@ QJsonObject volumeDetails(const QString& sourcePath, const QString& destinationP
 } // namespace
 
 namespace detail {
-
-thread_local JobPtr activeJob;
 
 void addVolumeDetails(QJsonObject& details, const QString& path, const QStorageInfo& volume)
 {
@@ -280,7 +281,7 @@ QJsonObject fileDetails(const QString& operation, const QString& sourcePath,
 void fileFailure(const QString& stageName, const QString& operation, const QString& sourcePath,
                  const QString& destinationPath, int errorCode, const QString& errorText)
 {
-    const JobPtr job = detail::activeJob;
+    const JobPtr job = currentJob;
     if (!job)
         return;
     failure(job, stageName, "FILE_IO_FAILED",
@@ -290,7 +291,7 @@ void fileFailure(const QString& stageName, const QString& operation, const QStri
 void fileCleanupFailure(const QString& operation, const QString& path, int errorCode,
                         const QString& errorText)
 {
-    const JobPtr job = detail::activeJob;
+    const JobPtr job = currentJob;
     if (!job)
         return;
     detail::logRecord(job->id, "slice.cleanup_failed",
@@ -303,14 +304,19 @@ void setSnapshotSink(std::function<void(const QJsonObject&)> sink)
     sinks().sink = std::move(sink);
 }
 
-Scope::Scope(const JobPtr& job) : m_previous(detail::activeJob)
+JobPtr activeJob()
 {
-    detail::activeJob = job;
+    return currentJob;
+}
+
+Scope::Scope(const JobPtr& job) : m_previous(currentJob)
+{
+    currentJob = job;
 }
 
 Scope::~Scope()
 {
-    detail::activeJob = m_previous;
+    currentJob = m_previous;
 }
 
 } // namespace tes::slice

@@ -133,6 +133,28 @@ TEST_F(SliceJobTest, SuccessfulJobIsNeverPublished)
     EXPECT_EQ(job->outcome, "success");
 }
 
+// Scopes nest per thread: each restores the job it found, and another
+// thread sees none of them.
+TEST_F(SliceJobTest, ActiveJobFollowsNestedScopesOnItsOwnThread)
+{
+    const JobPtr outer = create({});
+    const JobPtr inner = create({});
+    EXPECT_FALSE(activeJob());
+    {
+        Scope first(outer);
+        EXPECT_EQ(activeJob(), outer);
+        {
+            Scope second(inner);
+            EXPECT_EQ(activeJob(), inner);
+            JobPtr seenElsewhere = inner;
+            std::thread([&seenElsewhere] { seenElsewhere = activeJob(); }).join();
+            EXPECT_FALSE(seenElsewhere);
+        }
+        EXPECT_EQ(activeJob(), outer);
+    }
+    EXPECT_FALSE(activeJob());
+}
+
 TEST_F(SliceJobTest, FileFailureNeedsAnActiveJob)
 {
     fileFailure("save", "copy", "/nowhere/a", "/nowhere/b", 2, "No such file");
@@ -145,7 +167,7 @@ TEST_F(SliceJobTest, FileFailureNeedsAnActiveJob)
         }
         fileFailure("save", "copy", "/nowhere/a", "", 2, "No such file");
     }
-    EXPECT_FALSE(detail::activeJob);
+    EXPECT_FALSE(activeJob());
     EXPECT_EQ(job->firstFailure.value("reason").toString(), "FILE_IO_FAILED");
     EXPECT_TRUE(job->secondaryFailures.isEmpty());
     // A clean-up failure is only logged.

@@ -27,7 +27,7 @@
 #include "bramesh/Vector3.h"
 #include "graph/EditManager.h"
 #include "graph/MeshDefectData.h"
-#include "graph/RepairOptions.h"
+#include <tolvikclient/RepairOptions.h>
 #include "graph/SliceInfo.h"
 
 namespace bramesh {

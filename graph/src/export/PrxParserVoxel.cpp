@@ -79,7 +79,7 @@ float compensation(float extent, float add)
 
 void logEvent(const char* event, const QJsonObject& details)
 {
-    if (const tes::slice::JobPtr job = tes::slice::detail::activeJob) {
+    if (const tes::slice::JobPtr job = tes::slice::activeJob()) {
         QString id;
         {
             std::lock_guard<std::mutex> lock(job->mutex);
@@ -175,7 +175,7 @@ void PrxParser::getVdbInfo(PrxParam& param, const ModelList& models)
 
 int PrxParser::saveShapeDitherResult(const PrxParam& param, bool /*flag*/)
 {
-    const tes::slice::JobPtr job = tes::slice::detail::activeJob;
+    const tes::slice::JobPtr job = tes::slice::activeJob();
     const auto& config = param.sliceConfig;
     if (!Grid::init(config)) {
         print("Grid::init failed !");
@@ -316,7 +316,7 @@ int PrxParser::saveShapeDitherResult_VoxelBlock_Proxy(const PrxParam& param, boo
             if (!(groupThickness(info, std::size_t(i), config.color.colorThickness) == first))
                 return saveShapeDitherResult(param, flag);
     }
-    const tes::slice::JobPtr job = tes::slice::detail::activeJob;
+    const tes::slice::JobPtr job = tes::slice::activeJob();
     tes::slice::stage(job, QStringLiteral("voxel_calculation"),
                       QJsonObject{{QStringLiteral("process"), QStringLiteral("Ostrel")},
                                   {QStringLiteral("model_count"), info.groupCount},

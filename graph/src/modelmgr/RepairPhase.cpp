@@ -1,4 +1,4 @@
-#include "graph/RepairOptions.h"
+#include <tolvikclient/RepairOptions.h>
 
 namespace graph {
 

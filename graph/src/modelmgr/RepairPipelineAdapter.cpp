@@ -22,7 +22,7 @@
 
 #include "ModelManagerErrors.h"
 #include "RepairBudget.h"
-#include "RepairProcess.h"
+#include <tolvikclient/RepairProcess.h>
 #include "graph/Material.h"
 #include "graph/MeshModel.h"
 #include "graph/PublicFunc.h"

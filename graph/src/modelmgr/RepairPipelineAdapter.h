@@ -13,7 +13,7 @@
 #include <QLoggingCategory>
 
 #include "graph/Model.h"
-#include "graph/RepairOptions.h"
+#include <tolvikclient/RepairOptions.h>
 
 Q_DECLARE_LOGGING_CATEGORY(tesRepairLog)
 

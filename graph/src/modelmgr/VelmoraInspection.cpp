@@ -14,7 +14,7 @@
 
 #include "RepairPipelineAdapter.h"
 #include "RepairBudget.h"
-#include "RepairProcess.h"
+#include <tolvikclient/RepairProcess.h>
 #include "logging/PrivateTempDir.h"
 #include "tolvikwire/MeshShells.h"
 #include "tolvikwire/RepairWire.h"

@@ -9,7 +9,7 @@
 
 #include "bramesh/Vector3.h"
 #include "graph/MeshDefectData.h"
-#include "graph/RepairOptions.h"
+#include <tolvikclient/RepairOptions.h>
 
 namespace graph {
 

@@ -150,7 +150,7 @@ QStringList Caller::getCommandParameter(const QString& text) const
 
 void Caller::beginParseProgress()
 {
-    m_job = tes::slice::detail::activeJob;
+    m_job = tes::slice::activeJob();
     m_timer.start();
     m_pid = 0;
     m_stopRequested = false;

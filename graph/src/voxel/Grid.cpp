@@ -382,7 +382,7 @@ bool Grid::Halvane(const QString& folder, const std::vector<const graph::Velmora
             tes::slice::fileDetails(QStringLiteral("export_voxel_grids"), sdfPath, colorPath, -1, QString());
         details.insert(QStringLiteral("sdk_return_code"), status);
         details.insert(QStringLiteral("model_index"), index);
-        tes::slice::failure(tes::slice::detail::activeJob, QStringLiteral("voxel_calculation"),
+        tes::slice::failure(tes::slice::activeJob(), QStringLiteral("voxel_calculation"),
                             QStringLiteral("VDB_EXPORT_FAILED"), details);
         return false;
     }

@@ -616,17 +616,7 @@ int GlbReader::read(const std::string& path, MeshData& mesh)
 {
     SceneData scene;
     const int status = readScene(path, scene);
-    if (status != 0) {
-        return status;
-    }
-    if (scene.meshes.empty()) {
-        return 5;
-    }
-    ExtendedMeshData flat = scene.flattenToSingleMesh();
-    mesh.vertices = std::move(flat.vertices);
-    mesh.triangles = std::move(flat.triangles);
-    mesh.normals = std::move(flat.normals);
-    return 0;
+    return meshFromScene(status, scene, mesh);
 }
 
 } // namespace hlv

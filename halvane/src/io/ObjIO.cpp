@@ -228,17 +228,7 @@ int ObjReader::read(const std::string& path, MeshData& mesh)
 {
     SceneData scene;
     const int status = readScene(path, scene);
-    if (status != 0) {
-        return status;
-    }
-    if (scene.meshes.empty()) {
-        return 5;
-    }
-    ExtendedMeshData flat = scene.flattenToSingleMesh();
-    mesh.vertices = std::move(flat.vertices);
-    mesh.triangles = std::move(flat.triangles);
-    mesh.normals = std::move(flat.normals);
-    return 0;
+    return meshFromScene(status, scene, mesh);
 }
 
 std::string ObjWriter::getMtlFilename(const std::string& objPath) const

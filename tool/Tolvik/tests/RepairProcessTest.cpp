@@ -16,7 +16,7 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
-#include "RepairProcess.h"
+#include <tolvikclient/RepairProcess.h>
 #include "logging/PrivateTempDir.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "util/Utils.h"
 
 #include <logging/BuildInfo.h>
-#include <logging/DiagnosticExport.h>
+#include "util/DiagnosticExport.h"
 #include <logging/Log.h>
 #include <logging/QtBridge.h>
 

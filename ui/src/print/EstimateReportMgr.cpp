@@ -41,7 +41,7 @@ void TaskEstimateReport::run()
         return;
     }
     if (code != 0) {
-        tes::slice::failure(tes::slice::detail::activeJob, QStringLiteral("estimate"), QStringLiteral("ENGINE_FAILED"),
+        tes::slice::failure(tes::slice::activeJob(), QStringLiteral("estimate"), QStringLiteral("ENGINE_FAILED"),
                             {{QStringLiteral("return_code"), code}});
         emit errored(TaskError {9, TextMgr::get(TextId::SlicingError) + QStringLiteral(": ") +
                                        Utils::getSliceReturnMsg(code)});

@@ -73,7 +73,7 @@ const QString kSend = QStringLiteral("send");
 
 void recordSendFailure(const QString& reason, const QJsonObject& details)
 {
-    tes::slice::failure(tes::slice::detail::activeJob, kSend, reason, details);
+    tes::slice::failure(tes::slice::activeJob(), kSend, reason, details);
 }
 
 QString snapshotFolderTemplate()
@@ -575,7 +575,7 @@ void TaskSendLayerFiles::getSendLayerInfos(QVector<com::send_file_info_t>& out)
 
 void TaskSendLayerFiles::run()
 {
-    const tes::slice::JobPtr job = tes::slice::detail::activeJob;
+    const tes::slice::JobPtr job = tes::slice::activeJob();
     tes::slice::stage(job, kSend,
                       {{QStringLiteral("directory"), directory}, {QStringLiteral("total_bytes"), double(totalBytes)}});
     updateCall(0, -1.0f, this);

@@ -28,7 +28,7 @@ const QString kGroup = QStringLiteral("printtask");
 
 void logEvent(const QString& event, const QJsonObject& details)
 {
-    const tes::slice::JobPtr job = tes::slice::detail::activeJob;
+    const tes::slice::JobPtr job = tes::slice::activeJob();
     if (!job)
         return;
     QString id;
@@ -41,7 +41,7 @@ void logEvent(const QString& event, const QJsonObject& details)
 
 void recordFailure(const QString& stage, const QString& reason, const QJsonObject& details)
 {
-    tes::slice::failure(tes::slice::detail::activeJob, stage, reason, details);
+    tes::slice::failure(tes::slice::activeJob(), stage, reason, details);
 }
 
 } // namespace
@@ -187,7 +187,7 @@ QString engineFailureReason(int code)
 
 void recordSliceReturn(const QString& operation, int code)
 {
-    if (tes::slice::detail::activeJob)
+    if (tes::slice::activeJob())
         logEvent(QStringLiteral("slice.returned"),
                  {{QStringLiteral("stage"), operation}, {QStringLiteral("return_code"), code}});
     if (unsigned(code) >= 2u)

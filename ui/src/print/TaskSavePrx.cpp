@@ -25,7 +25,7 @@ void takeJobRecord(graph::PrxParam& to, graph::PrxParam& from)
 bool prepareSliceRun(const graph::PrxParam& job, SlicePurpose purpose, bool pickedOnly,
                      const std::function<void(const TaskError&)>& fail)
 {
-    const tes::slice::JobPtr active = tes::slice::detail::activeJob;
+    const tes::slice::JobPtr active = tes::slice::activeJob();
     const QJsonObject details {
         {QStringLiteral("purpose"), purpose},
         {QStringLiteral("expected_layers"), job.layers},
@@ -94,13 +94,13 @@ void TaskSavePrx::run()
     GraphMgr& graph = GraphMgr::inst();
     if (assemblyJob) {
         emit updated(TaskStatus {0, description(), 0, false});
-        tes::slice::stage(tes::slice::detail::activeJob, QStringLiteral("assembly_export"), {});
+        tes::slice::stage(tes::slice::activeJob(), QStringLiteral("assembly_export"), {});
         if (!graph.savePrx(*assemblyJob, nullptr, nullptr)) {
             emit errored(TaskError {7, TextMgr::get(TextId::SlicingError)});
             return;
         }
     }
-    const tes::slice::JobPtr active = tes::slice::detail::activeJob;
+    const tes::slice::JobPtr active = tes::slice::activeJob();
     TES_LOG(info, "slice", "slice_job_id={} purpose={} layers={} picked={}",
                  active ? active->id.toStdString() : std::string(), purpose, job.layers, pickedOnly);
     if (!prepareSliceRun(job, purpose, pickedOnly, [this](const TaskError& e) { emit errored(e); }))

@@ -115,7 +115,7 @@ void TaskSliceToQueue::run()
             return;
         }
         emit updated(TaskStatus {0, description(), 0, false});
-        tes::slice::stage(tes::slice::detail::activeJob, QStringLiteral("assembly_export"), {});
+        tes::slice::stage(tes::slice::activeJob(), QStringLiteral("assembly_export"), {});
         if (!graph.savePrx(*assemblyJob, nullptr, nullptr)) {
             emit errored(TaskError {7, TextMgr::get(TextId::SlicingError)});
             return;

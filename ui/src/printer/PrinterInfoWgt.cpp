@@ -221,13 +221,39 @@ bool askAndQueuePrintControl(int action)
     return com::ComMgr::inst()->putCmd(cmd, 3, false);
 }
 
-void PrinterPrintingWgt::sendControl(int action)
+void sendPrintControl(int action, int& pending, QWidget& pause, QWidget& abort)
 {
     if (!askAndQueuePrintControl(action))
         return;
-    m_pendingAction = action;
-    m_pause.setEnabled(false);
-    m_abort.setEnabled(false);
+    pending = action;
+    pause.setEnabled(false);
+    abort.setEnabled(false);
+}
+
+int takePrintControlAnswer(const com::ComRet& ret, int& pending, QWidget& pause, QWidget& abort)
+{
+    const int action = pending;
+    if (action == 0)
+        return 0;
+    pending = 0;
+    if (action != com::PRINT_PAUSE_CONTINUE)
+        return action;
+    QWidget* parent = MainWndPtr::get();
+    if (ret.code != 0) {
+        pause.setEnabled(true);
+        abort.setEnabled(true);
+        PellMsgDlg::warning(parent, TextMgr::get(TextId::PausedTaskFailed));
+    } else {
+        pause.setEnabled(false);
+        abort.setEnabled(true);
+        PellMsgDlg::information(parent, TextMgr::get(TextId::TheTaskHasBeenPausedPlease));
+    }
+    return action;
+}
+
+void PrinterPrintingWgt::sendControl(int action)
+{
+    sendPrintControl(action, m_pendingAction, m_pause, m_abort);
 }
 
 void PrinterPrintingWgt::onPauseContinue()
@@ -242,22 +268,11 @@ void PrinterPrintingWgt::onAbort()
 
 void PrinterPrintingWgt::onSetPrintStatusDone(com::ComRet ret)
 {
-    const int action = m_pendingAction;
-    if (action == 0)
-        return;  // sent by another panel
-    m_pendingAction = 0;
+    const int action = takePrintControlAnswer(ret, m_pendingAction, m_pause, m_abort);
+    if (action == 0 || action == com::PRINT_PAUSE_CONTINUE)
+        return;
     QWidget* parent = MainWndPtr::get();
-    if (action == com::PRINT_PAUSE_CONTINUE) {
-        if (ret.code != 0) {
-            m_pause.setEnabled(true);
-            m_abort.setEnabled(true);
-            PellMsgDlg::warning(parent, TextMgr::get(TextId::PausedTaskFailed));
-        } else {
-            m_pause.setEnabled(false);
-            m_abort.setEnabled(true);
-            PellMsgDlg::information(parent, TextMgr::get(TextId::TheTaskHasBeenPausedPlease));
-        }
-    } else if (ret.code != 0) {
+    if (ret.code != 0) {
         m_pause.setEnabled(true);
         m_abort.setEnabled(true);
         PellMsgDlg::warning(parent, TextMgr::get(TextId::AbortedTaskFailed));

@@ -19,6 +19,14 @@
 // control `action` (1 pause, 3 abort); true when the link took the command.
 bool askAndQueuePrintControl(int action);
 
+// The pause and abort controls both printing panels share. Sending asks,
+// queues, keeps `action` as the panel's pending one and disables both
+// buttons. An answer takes the pending action (0 when another panel sent
+// the command, which leaves everything alone) and settles a pause answer in
+// full: buttons and message; the caller settles an abort answer.
+void sendPrintControl(int action, int& pending, QWidget& pause, QWidget& abort);
+int takePrintControlAnswer(const com::ComRet& ret, int& pending, QWidget& pause, QWidget& abort);
+
 // The status window's idle page.
 class PrinterInitWgt : public TranslateWgt
 {

@@ -207,11 +207,7 @@ void PrintingInfoWgt::onShowDetails()
 
 void PrintingInfoWgt::sendControl(int action)
 {
-    if (!askAndQueuePrintControl(action))
-        return;
-    m_pendingAction = action;
-    m_pause.setEnabled(false);
-    m_abort.setEnabled(false);
+    sendPrintControl(action, m_pendingAction, m_pause, m_abort);
 }
 
 void PrintingInfoWgt::onPausePrint()
@@ -226,23 +222,10 @@ void PrintingInfoWgt::onAbortPrint()
 
 void PrintingInfoWgt::onSetPrintStatusDone(com::ComRet ret)
 {
-    const int action = m_pendingAction;
-    if (action == 0)
-        return;  // sent by the status window
-    m_pendingAction = 0;
-    QWidget* parent = MainWndPtr::get();
-    if (action == com::PRINT_PAUSE_CONTINUE) {
-        if (ret.code != 0) {
-            m_pause.setEnabled(true);
-            m_abort.setEnabled(true);
-            PellMsgDlg::warning(parent, TextMgr::get(TextId::PausedTaskFailed));
-        } else {
-            m_pause.setEnabled(false);
-            m_abort.setEnabled(true);
-            PellMsgDlg::information(parent, TextMgr::get(TextId::TheTaskHasBeenPausedPlease));
-        }
+    const int action = takePrintControlAnswer(ret, m_pendingAction, m_pause, m_abort);
+    if (action == 0 || action == com::PRINT_PAUSE_CONTINUE)
         return;
-    }
+    QWidget* parent = MainWndPtr::get();
     m_pause.setEnabled(true);
     m_abort.setEnabled(true);
     emit MainWndPtr::inst().emitShowPrintingWgt(false);

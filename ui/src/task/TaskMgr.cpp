@@ -29,9 +29,8 @@ void runLoop(Worker& worker, State& state, const char* stage)
             continue;
 
         const tes::slice::JobPtr job = task->diagnosticJob();
-        const tes::slice::JobPtr previousJob = tes::slice::detail::activeJob;
-        tes::slice::detail::activeJob = job ? job : tes::slice::JobPtr();
         {
+            const tes::slice::Scope scope(job);
             tes::log::TaskContext context;
             QElapsedTimer clock;
             clock.start();
@@ -95,7 +94,6 @@ void runLoop(Worker& worker, State& state, const char* stage)
                 emit worker.taskFinished(task);
             emit worker.taskStoped(task);
         }
-        tes::slice::detail::activeJob = previousJob;
     }
 }
 

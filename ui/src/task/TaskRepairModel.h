@@ -8,7 +8,7 @@
 #include "task/TaskBase.h"
 
 #include <graph/Model.h>
-#include <graph/RepairOptions.h>
+#include <tolvikclient/RepairOptions.h>
 
 #include <bramesh/HoleFixMode.h>
 #include <bramesh/MeshCheck.h>

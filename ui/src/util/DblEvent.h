@@ -1,9 +1,6 @@
 #pragma once
 
-#include <QReadWriteLock>
-#include <QWaitCondition>
-
-#include <cstdint>
+#include "util/ThreadFlagWait.h"
 
 // A two-state flag that other threads can wait on, for either state. The task
 // workers keep their busy state in one. A wait returns when the flag has the
@@ -26,14 +23,5 @@ public:
     void waitFlse(unsigned long timeoutMs);
 
 private:
-    void waitFor(bool value, unsigned long timeoutMs);
-
-    bool m_flag;
-    mutable QReadWriteLock m_lock;
-    QWaitCondition m_trueCond;
-    QWaitCondition m_falseCond;
-    // How often the flag became true and false; a waiter compares them to
-    // tell a real change from a spurious wake-up.
-    std::uint64_t m_toTrue = 0;
-    std::uint64_t m_toFalse = 0;
+    tes::detail::WaitableFlag m_state;
 };

@@ -1,9 +1,6 @@
 #pragma once
 
-#include <QReadWriteLock>
-#include <QWaitCondition>
-
-#include <cstdint>
+#include "util/ThreadFlagWait.h"
 
 // A flag that other threads can wait on until it is true (a worker's
 // "context ready", a thread's start request). Waits behave as DblEvent's.
@@ -20,8 +17,5 @@ public:
     void waitTrue(unsigned long timeoutMs);
 
 private:
-    bool m_flag;
-    mutable QReadWriteLock m_lock;
-    QWaitCondition m_cond;
-    std::uint64_t m_toTrue = 0;
+    tes::detail::WaitableFlag m_state;
 };

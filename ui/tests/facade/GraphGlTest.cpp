@@ -23,7 +23,7 @@
 
 #include <graph/GraphFactory.h>
 #include <graph/MeshDefectData.h>
-#include <graph/RepairOptions.h>
+#include <tolvikclient/RepairOptions.h>
 #include <graph/MeshModel.h>
 #include <graph/RenderMesh.h>
 #include <graph/MaterialManager.h>

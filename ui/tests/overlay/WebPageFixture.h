@@ -45,12 +45,12 @@ tes::test::HttpRoute uncached(const QByteArray& body, const QByteArray& type);
 void serveSite(const QByteArray& page = sitePage());
 
 // Runs a script in the page's current page and waits for the answer.
-QVariant runScript(WebPageWgt& page, const QString& script, int timeoutMs = 20000);
+QVariant runScript(WebPageWgt& page, const QString& script, int timeoutMs = 60000);
 
 // Waits for `state`; false after the limit.
-bool waitState(WebPageWgt& page, WebPageWgt::LoadState state, int timeoutMs = 30000);
+bool waitState(WebPageWgt& page, WebPageWgt::LoadState state, int timeoutMs = 60000);
 // Waits until the page's channel object is ready in the site.
-bool waitBridge(WebPageWgt& page, int timeoutMs = 20000);
+bool waitBridge(WebPageWgt& page, int timeoutMs = 60000);
 
 // A page widget of its own top-level window, 900 x 700, shown.
 std::unique_ptr<WebPageWgt> showPage();

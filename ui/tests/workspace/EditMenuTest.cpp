@@ -24,7 +24,7 @@
 #include <com/ComMgr.h>
 #include <comsim/PrinterSim.h>
 #include <graph/MeshDefectData.h>
-#include <graph/RepairOptions.h>
+#include <tolvikclient/RepairOptions.h>
 
 #include <QFile>
 #include <QSignalSpy>

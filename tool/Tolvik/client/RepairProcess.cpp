@@ -1,4 +1,4 @@
-#include "RepairProcess.h"
+#include <tolvikclient/RepairProcess.h>
 
 #include <algorithm>
 #include <cmath>

@@ -12,7 +12,7 @@
 #include <QLoggingCategory>
 #include <QString>
 
-#include "graph/RepairOptions.h"
+#include "tolvikclient/RepairOptions.h"
 
 Q_DECLARE_LOGGING_CATEGORY(tesRepairProcessLog)
 

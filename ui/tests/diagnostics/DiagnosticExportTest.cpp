@@ -1,6 +1,6 @@
 #include "TestSupport.h"
 
-#include "logging/DiagnosticExport.h"
+#include "util/DiagnosticExport.h"
 #include "logging/Log.h"
 #include "logging/SliceFailureStore.h"
 #include "logging/SliceJob.h"

@@ -1,4 +1,4 @@
-#include "logging/DiagnosticExport.h"
+#include "util/DiagnosticExport.h"
 
 #include "common/ZipImpl.h"
 #include "logging/Log.h"
