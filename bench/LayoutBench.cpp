@@ -8,6 +8,7 @@
 //        layout_bench --placements 3DMODEL.xml     (the 3MF's 3D/3dmodel.model)
 //        layout_bench --layout3d COUNT INTERVAL FILE.stl...
 //        layout_bench --orient TRIANGLES
+//        layout_bench --cubes COUNT...             (identical 2 mm cubes, spacing 2)
 
 #include <sys/resource.h>
 
@@ -32,6 +33,7 @@
 #include "graph/OridentModel.h"
 #include "graph/RenderMesh.h"
 #include "graph/Scene.h"
+#include "graph/Simple3DObject.h"
 #include "graph/Singleton.h"
 
 using namespace graph;
@@ -140,6 +142,34 @@ int arrange(float spacing, const std::vector<std::string>& files)
     std::printf("parts %zu  ours: density %.3f on tray %d wall %.3f s (layout %.4f s)  shelf baseline: density %.3f "
                 "on tray %d\n",
                 list.size(), ours.density, ours.onTray, loaded + laid, laid, shelf.density, shelf.onTray);
+    return 0;
+}
+
+// Identical 2 mm cubes laid out at spacing 2 on the tray: the layout call
+// alone, the parts that landed on the tray, and the cost per part over
+// n log n so growth beyond that shows as a rising figure.
+int cubes(const std::vector<int>& counts)
+{
+    for (const int n : counts) {
+        auto mesh = Simple3DObject::makeCuboid(2.0f, 2.0f, 2.0f);
+        ModelPtrs list;
+        for (int k = 0; k < n; ++k)
+            list.push_back(std::make_shared<MeshModel>(mesh));
+        ModelLayout layout(kTrayX, kTrayY, 1, bramesh::Matrix4::identity);
+        std::vector<bramesh::Vector3> offsets;
+        const auto t0 = std::chrono::steady_clock::now();
+        layout.makeMinAreaLayout(offsets, list, list, 2.0f);
+        const double laid = since(t0);
+        std::vector<bramesh::AABB> boxes;
+        for (std::size_t k = 0; k < list.size(); ++k) {
+            list[k]->translate(offsets[k]);
+            boxes.push_back(list[k]->aabb());
+        }
+        const Figures f = figures(boxes, -kTrayX / 2, -kTrayY / 2);
+        std::printf("cubes %d  layout %.4f s  on tray %d  per n log2 n %.3f us\n", n, laid, f.onTray,
+                    laid * 1e6 / (double(n) * std::log2(double(std::max(n, 2)))));
+        std::fflush(stdout);
+    }
     return 0;
 }
 
@@ -265,6 +295,12 @@ int main(int argc, char** argv)
         return placements(argv[2]);
     if (argc >= 5 && std::strcmp(argv[1], "--layout3d") == 0)
         return layout3d(std::stoi(argv[2]), std::stof(argv[3]), std::vector<std::string>(argv + 4, argv + argc));
+    if (argc >= 3 && std::strcmp(argv[1], "--cubes") == 0) {
+        std::vector<int> counts;
+        for (int k = 2; k < argc; ++k)
+            counts.push_back(std::stoi(argv[k]));
+        return cubes(counts);
+    }
     if (argc == 3 && std::strcmp(argv[1], "--orient") == 0)
         return orient(std::stoi(argv[2]));
     std::fprintf(stderr, "usage: see the head of LayoutBench.cpp\n");

@@ -1,7 +1,9 @@
 // Project files: saving and opening a scene of one textured mesh of about
 // 5M triangles (per-corner texture coordinates, a 1024 x 1024 texture),
 // each beside a plain write and read of the same number of bytes through
-// the C++ streams. Goal: within 2x of the plain copy.
+// the C++ streams. Goal: within 2x of the plain copy. The opened project is
+// checked against the saved scene (vertices, texture coordinates, facets,
+// texture) after the timing, so a fast open that reads wrong fails.
 
 #include "ProjectManagerImpl.h"
 
@@ -70,6 +72,37 @@ std::shared_ptr<graph::RenderMesh> texturedTorus(std::size_t triangles)
     return mesh;
 }
 
+// What differs between the saved mesh and the opened project; empty when
+// they agree.
+std::string differences(const std::shared_ptr<graph::RenderMesh>& saved, const graph::Project* opened)
+{
+    if (!opened || opened->models.size() != 1)
+        return "the opened project does not hold exactly one model";
+    const auto model = std::dynamic_pointer_cast<graph::MeshModel>(opened->models.front());
+    if (!model || !model->getModelMesh())
+        return "the opened model holds no mesh";
+    const auto& mesh = *model->getModelMesh();
+    if (mesh.vertices() != saved->vertices())
+        return "vertices differ";
+    if (mesh.coords() != saved->coords())
+        return "texture coordinates differ";
+    if (mesh.subMeshes().size() != saved->subMeshes().size())
+        return "sub-mesh counts differ";
+    for (std::size_t k = 0; k < mesh.subMeshes().size(); ++k) {
+        const auto& a = *mesh.subMeshes()[k];
+        const auto& b = *saved->subMeshes()[k];
+        if (a.facets() != b.facets() || a.coordsIndices() != b.coordsIndices())
+            return "facets or their texture corners differ";
+        if (a.colorMode() != b.colorMode())
+            return "colour modes differ";
+        const auto ta = a.material() ? a.material()->texture() : nullptr;
+        const auto tb = b.material() ? b.material()->texture() : nullptr;
+        if (!ta || !tb || ta->convertToFormat(QImage::Format_RGBA8888) != tb->convertToFormat(QImage::Format_RGBA8888))
+            return "textures differ";
+    }
+    return {};
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -114,10 +147,12 @@ int main(int argc, char** argv)
         return static_cast<bool>(in);
     });
 
+    const std::string wrong = open < 0 ? std::string("open failed") : differences(mesh, read.get());
     std::printf("project file: %zu triangles, %.1f MB\n", facets, bytes / 1e6);
+    std::printf("opened project against the saved scene: %s\n", wrong.empty() ? "the same" : wrong.c_str());
     std::printf("%-22s %8.1f ms   plain write %8.1f ms   ratio %.2fx (goal 2x)\n", "save .zqp", save * 1e3,
                 write * 1e3, write > 0 ? save / write : 0.0);
     std::printf("%-22s %8.1f ms   plain read  %8.1f ms   ratio %.2fx (goal 2x)\n", "open .zqp", open * 1e3,
                 readPlain * 1e3, readPlain > 0 ? open / readPlain : 0.0);
-    return save < 0 || open < 0 ? 1 : 0;
+    return save < 0 || open < 0 || !wrong.empty() ? 1 : 0;
 }

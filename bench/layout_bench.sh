@@ -6,7 +6,8 @@
 # bounding rectangle), the parts on the tray and the wall time with loading,
 # and a shelf-packing baseline; goals: at most 0.5x PrusaSlicer's time,
 # density at least 0.8x PrusaSlicer's and above the baseline. Then the 3D
-# auto layout of 50 models (time, peak memory) and the orientation searches
+# auto layout of 50 models (time, peak memory), the least-area layout of up
+# to 2,000 identical 2 mm cubes and the orientation searches
 # at 1M triangles.
 #
 # Usage: bash bench/layout_bench.sh [build-dir]
@@ -50,5 +51,7 @@ for n in $counts; do
   unzip -p "$scratch/out.3mf" 3D/3dmodel.model > "$scratch/model.xml"
   echo "  PrusaSlicer: $("$bench" --placements "$scratch/model.xml") wall $took s"
 done
+echo "2D least-area layout of identical 2 mm cubes, spacing 2 (goal: 1,000 under 2 s, per-part cost over n log n flat):"
+"$bench" --cubes 100 200 400 1000 2000
 "$bench" --layout3d 50 1 "${parts[@]}"
 "$bench" --orient 1000000

@@ -3,7 +3,10 @@
 // same files with a single ComSendLayerFiles command right before and right
 // after it, in several rounds; the figure is the median of the rounds'
 // ratios (goal: within 1.5x). The engine is the recording model manager's
-// answer; the archives are written beforehand.
+// answer; the archives are written beforehand. The job holds no cm.json, and
+// the sender's "cm.json does not exist!" each round is the ordinary road: that
+// file is only the ink estimate's pass record, copied in when a pass estimate
+// ran before the send, and the sender goes on without it.
 #include "FacadeFixture.h"
 #include "ModalDriver.h"
 #include "TestSupport.h"

@@ -100,6 +100,486 @@ Rectangle usedArea(const Rectangle& placed, float i)
 
 bool isUnbounded(float v) { return v >= FLOAT_MAX * 0.5f; }
 
+
+bool sameRect(const Rectangle& a, const Rectangle& b)
+{
+    return a.minX == b.minX && a.minY == b.minY && a.maxX == b.maxX && a.maxY == b.maxY && a.key == b.key;
+}
+
+// The free list as the layout operations keep it.
+class PlainFreeList
+{
+public:
+    PlainFreeList(ModelLayout& layout, std::vector<Rectangle>& list) : m_layout(layout), m_list(list) {}
+
+    static bool bestFitIn(const std::vector<Rectangle>& list, float w, float h, Rectangle& out)
+    {
+        const int k = graph::bestFit(list, w, h);
+        if (k >= 0)
+            out = list[static_cast<std::size_t>(k)];
+        return k >= 0;
+    }
+    static float rightOfAllIn(const std::vector<Rectangle>& list, float x0)
+    {
+        for (const auto& f : list)
+            x0 = std::max(x0, isUnbounded(f.maxX) ? f.minX : f.maxX);
+        return x0;
+    }
+
+    bool bestFit(float w, float h, Rectangle& out) const { return bestFitIn(m_list, w, h, out); }
+    void use(const Rectangle& used)
+    {
+        std::vector<Rectangle> remnants;
+        m_layout.splitRemainingRectangle(m_list, remnants, used);
+        m_layout.updateRemainingRectangle(m_list, remnants);
+    }
+    void add(const Rectangle& r) { m_layout.updateRemainingRectangle(m_list, {r}); }
+    void removeSmall(const Rectangle& smallest, const Rectangle& b) { m_layout.removeSmallRectangle(m_list, smallest, b); }
+    float rightOfAll(float x0) const { return rightOfAllIn(m_list, x0); }
+
+private:
+    ModelLayout& m_layout;
+    std::vector<Rectangle>& m_list;
+};
+
+// The free list of the least-area layout without its copies. With parts of
+// one size every split hands the merge exact copies of rectangles already in
+// the list, which it keeps, so the plain list doubles every few dozen parts
+// (5,080 entries, 24 of them distinct, after 300 cubes). Here the list is
+// the same sequence written as segments: a segment is a few rectangles
+// repeated `rep` times. Every step does to it exactly what the plain list
+// would undergo, using only that a rectangle behind an equal one never acts
+// in a merge (the first one answers the same tests first) and that a
+// sequence whose equal-keyed rectangles are all equal sorts one way only.
+// Where that does not hold the list is written out and the plain
+// operations take over, so placements never differ.
+class CompactFreeList
+{
+public:
+    struct Segment
+    {
+        std::vector<Rectangle> rects;
+        std::uint64_t rep = 1;
+    };
+
+    CompactFreeList(ModelLayout& layout, const std::vector<Rectangle>& plain) : m_layout(layout)
+    {
+        for (const Rectangle& r : plain)
+            appendOne(r);
+    }
+
+    // The first rectangle of the smallest key that takes w x h, as bestFit.
+    bool bestFit(float w, float h, Rectangle& out) const
+    {
+        if (!m_compact)
+            return PlainFreeList::bestFitIn(m_plain, w, h, out);
+        bool found = false;
+        for (const Segment& s : m_segs)
+            for (const Rectangle& r : s.rects)
+                if (fits(r, w, h) && (!found || r.key < out.key)) {
+                    out = r;
+                    found = true;
+                }
+        return found;
+    }
+
+    // splitRemainingRectangle and then updateRemainingRectangle.
+    void use(const Rectangle& used)
+    {
+        if (!m_compact) {
+            PlainFreeList(m_layout, m_plain).use(used);
+            return;
+        }
+        std::vector<Segment> remnants;
+        for (Segment& s : m_segs) {
+            Segment left{{}, s.rep};
+            Segment kept{{}, s.rep};
+            for (const Rectangle& r : s.rects) {
+                if (!overlaps(r, used)) {
+                    kept.rects.push_back(r);
+                    continue;
+                }
+                const std::vector<Rectangle> parts = r.minus(used);
+                left.rects.insert(left.rects.end(), parts.begin(), parts.end());
+            }
+            if (!left.rects.empty())
+                remnants.push_back(std::move(left));
+            s = std::move(kept);
+        }
+        std::erase_if(m_segs, [](const Segment& s) { return s.rects.empty(); });
+        merge(remnants);
+    }
+
+    void merge(const std::vector<Segment>& added)
+    {
+        for (const Segment& a : added) {
+            joinEqualNeighbours();
+            std::vector<Segment> previous = m_segs;
+            for (std::uint64_t t = 0; t < a.rep; ++t) {
+                std::vector<Rectangle> appended;
+                bool modified = false;
+                bool known = true;
+                const std::size_t before = m_segs.size();
+                for (const Rectangle& n : a.rects) {
+                    const int what = mergeOne(n);
+                    if (what == kModified)
+                        modified = true;
+                    if (what == kAppended) {
+                        known = known && contains(n, before);
+                        appended.push_back(n);
+                    }
+                }
+                // A round that moved nothing and only appended rectangles
+                // the list held before leaves every later round the same
+                // rectangles to compare with: each does the same.
+                if (!modified && known && t + 1 < a.rep) {
+                    for (std::size_t k = 0; k < appended.size(); ++k)
+                        m_segs.pop_back();
+                    if (!appended.empty())
+                        m_segs.push_back(Segment{appended, a.rep - t});
+                    break;
+                }
+                joinEqualNeighbours();
+                // A round that only moved counts between the same segments,
+                // none of them near 1, repeats itself: what a round does
+                // depends on the rectangles and on whether a count is 1.
+                if (t + 1 < a.rep) {
+                    const std::uint64_t more = repeatable(previous, a.rects.size() + 2, a.rep - t - 1);
+                    if (more > 0) {
+                        for (std::size_t k = 0; k < m_segs.size(); ++k) {
+                            const std::uint64_t was = previous[k].rep, now = m_segs[k].rep;
+                            m_segs[k].rep = now >= was ? addSat(now, mulSat(now - was, more)) : now - (was - now) * more;
+                        }
+                        t += more;
+                    }
+                }
+                previous = m_segs;
+            }
+        }
+        sort();
+    }
+
+    void add(const Rectangle& r)
+    {
+        if (!m_compact) {
+            PlainFreeList(m_layout, m_plain).add(r);
+            return;
+        }
+        merge({Segment{{r}, 1}});
+    }
+
+    void removeSmall(const Rectangle& smallest, const Rectangle& b)
+    {
+        if (!m_compact) {
+            m_layout.removeSmallRectangle(m_plain, smallest, b);
+            return;
+        }
+        for (Segment& s : m_segs)
+            m_layout.removeSmallRectangle(s.rects, smallest, b);
+        std::erase_if(m_segs, [](const Segment& s) { return s.rects.empty(); });
+    }
+
+    float rightOfAll(float x0) const
+    {
+        if (!m_compact)
+            return PlainFreeList::rightOfAllIn(m_plain, x0);
+        for (const Segment& s : m_segs)
+            x0 = PlainFreeList::rightOfAllIn(s.rects, x0);
+        return x0;
+    }
+
+private:
+    enum { kDropped, kModified, kAppended };
+
+    void appendOne(const Rectangle& r)
+    {
+        if (!m_segs.empty() && m_segs.back().rects.size() == 1 && sameRect(m_segs.back().rects[0], r)) {
+            m_segs.back().rep = addSat(m_segs.back().rep, 1);
+            return;
+        }
+        m_segs.push_back(Segment{{r}, 1});
+    }
+
+    // Counts past 2^64 stand for lists no memory holds; they only saturate.
+    static std::uint64_t mulSat(std::uint64_t a, std::uint64_t b)
+    {
+        return b != 0 && a > UINT64_MAX / b ? UINT64_MAX : a * b;
+    }
+
+    static std::uint64_t addSat(std::uint64_t a, std::uint64_t b)
+    {
+        return a > UINT64_MAX - b ? UINT64_MAX : a + b;
+    }
+
+    bool contains(const Rectangle& n, std::size_t segCount) const
+    {
+        for (std::size_t k = 0; k < segCount; ++k)
+            for (const Rectangle& r : m_segs[k].rects)
+                if (sameRect(r, n))
+                    return true;
+        return false;
+    }
+
+    // Neighbouring segments of the same rectangles are one segment.
+    void joinEqualNeighbours()
+    {
+        std::size_t kept = 0;
+        for (std::size_t k = 0; k < m_segs.size(); ++k) {
+            if (kept > 0 && sameRects(m_segs[kept - 1].rects, m_segs[k].rects)) {
+                m_segs[kept - 1].rep = addSat(m_segs[kept - 1].rep, m_segs[k].rep);
+                continue;
+            }
+            if (kept != k)
+                m_segs[kept] = std::move(m_segs[k]);
+            ++kept;
+        }
+        m_segs.resize(kept);
+    }
+
+    static bool sameRects(const std::vector<Rectangle>& a, const std::vector<Rectangle>& b)
+    {
+        if (a.size() != b.size())
+            return false;
+        for (std::size_t k = 0; k < a.size(); ++k)
+            if (!sameRect(a[k], b[k]))
+                return false;
+        return true;
+    }
+
+    // How many of the next rounds (at most `left`) repeat the change from
+    // `before` to now: the same segments, every count that changed at least
+    // `floor` before and after each of them.
+    std::uint64_t repeatable(const std::vector<Segment>& before, std::uint64_t floor, std::uint64_t left) const
+    {
+        if (before.size() != m_segs.size())
+            return 0;
+        std::uint64_t most = left;
+        bool changed = false;
+        for (std::size_t k = 0; k < m_segs.size(); ++k) {
+            if (!sameRects(before[k].rects, m_segs[k].rects))
+                return 0;
+            const std::uint64_t was = before[k].rep, now = m_segs[k].rep;
+            if (was == now)
+                continue;
+            changed = true;
+            if (was < floor || now < floor || was == UINT64_MAX || now == UINT64_MAX)
+                return 0;
+            if (now < was) {
+                // now - j * step >= floor for j up to the rounds taken.
+                const std::uint64_t step = was - now;
+                most = std::min(most, (now - floor) / step);
+            }
+        }
+        return changed ? most : 0;
+    }
+
+    // One new rectangle as updateRemainingRectangle takes it. Only the first
+    // round of a segment is compared: the later rounds hold equal
+    // rectangles behind it.
+    int mergeOne(const Rectangle& n)
+    {
+        for (std::size_t k = 0; k < m_segs.size(); ++k) {
+            Segment& s = m_segs[k];
+            for (std::size_t j = 0; j < s.rects.size(); ++j) {
+                Rectangle e = s.rects[j];
+                const int act = mergeStep(e, n);
+                if (act == kAppended)
+                    continue;
+                if (act == kModified)
+                    modifyFirst(k, j, e);
+                return act;
+            }
+        }
+        Rectangle copy = n;
+        copy.key = copy.minX;
+        m_segs.push_back(Segment{{copy}, 1});
+        return kAppended;
+    }
+
+    // kAppended means this e leaves n to the next one.
+    static int mergeStep(Rectangle& e, const Rectangle& n)
+    {
+        if (!overlaps(e, n))
+            return kAppended;
+        if (inside(n, e))
+            return kDropped;
+        if (inside(e, n)) {
+            e = n;
+            return kModified;
+        }
+        if (std::fabs(e.maxX - n.maxX) <= kTol && std::fabs(e.minX - n.minX) <= kTol) {
+            bool moved = false;
+            if (n.minY < e.minY - kTol) {
+                e.minY = n.minY;
+                moved = true;
+            }
+            if (n.maxY > e.maxY + kTol) {
+                e.maxY = n.maxY;
+                moved = true;
+            }
+            return moved ? kModified : kAppended;
+        }
+        if (std::fabs(e.maxY - n.maxY) <= kTol && std::fabs(e.minY - n.minY) <= kTol) {
+            bool moved = false;
+            if (n.minX < e.minX - kTol) {
+                e.minX = n.minX;
+                e.key = n.minX;
+                moved = true;
+            }
+            if (n.maxX > e.maxX + kTol) {
+                e.maxX = n.maxX;
+                moved = true;
+            }
+            return moved ? kModified : kAppended;
+        }
+        return kAppended;
+    }
+
+    // Changes the first copy of rectangle j of segment k; later rounds keep it.
+    void modifyFirst(std::size_t k, std::size_t j, const Rectangle& e)
+    {
+        Segment& s = m_segs[k];
+        if (s.rep == 1) {
+            s.rects[j] = e;
+            return;
+        }
+        Segment first{s.rects, 1};
+        first.rects[j] = e;
+        --s.rep;
+        m_segs.insert(m_segs.begin() + static_cast<std::ptrdiff_t>(k), std::move(first));
+    }
+
+    void sort()
+    {
+        struct Entry
+        {
+            Rectangle r;
+            std::uint64_t count;
+        };
+        std::vector<Entry> all;
+        for (const Segment& s : m_segs)
+            for (const Rectangle& r : s.rects)
+                all.push_back(Entry{r, s.rep});
+        std::stable_sort(all.begin(), all.end(),
+                         [](const Entry& a, const Entry& b) { return RectSortFunc(a.r, b.r); });
+        std::vector<Segment> out;
+        for (std::size_t k = 0; k < all.size(); ++k) {
+            if (!out.empty()) {
+                const Rectangle& last = out.back().rects[0];
+                if (last.key == all[k].r.key && last.minY == all[k].r.minY) {
+                    if (!sameRect(last, all[k].r)) {
+                        // Unequal rectangles of one key and bottom edge:
+                        // their order is the plain sort's own.
+                        m_plain = expanded();
+                        bramesh::introSort(m_plain.begin(), m_plain.end(), RectSortFunc);
+                        m_segs.clear();
+                        m_compact = false;
+                        return;
+                    }
+                    out.back().rep = addSat(out.back().rep, all[k].count);
+                    continue;
+                }
+            }
+            out.push_back(Segment{{all[k].r}, all[k].count});
+        }
+        m_segs = std::move(out);
+    }
+
+    // The exact sequence, as the plain list holds it before its sort.
+    std::vector<Rectangle> expanded() const
+    {
+        std::vector<Rectangle> out;
+        for (const Segment& s : m_segs)
+            for (std::uint64_t t = 0; t < s.rep; ++t)
+                out.insert(out.end(), s.rects.begin(), s.rects.end());
+        return out;
+    }
+
+    ModelLayout& m_layout;
+    std::vector<Segment> m_segs;
+    std::vector<Rectangle> m_plain;
+    bool m_compact = true;
+};
+Rectangle outsidePlacement(Rectangle& b, Rectangle& left, float w, float h, float i, float extentX, float extentY,
+                          float limitX, float limitY)
+{
+    bool above;
+    if (extentX > extentY)
+        above = !(extentX <= limitX && extentY > limitY);
+    else
+        above = extentX > limitX && extentY <= limitY;
+    Rectangle p;
+    if (above) {
+        p = Rectangle(b.minX, b.maxY + i, b.minX + w, b.maxY + i + h);
+        const float oldMaxX = b.maxX;
+        const float oldMaxY = b.maxY;
+        if (b.maxX > p.maxX) {
+            b.maxY = p.maxY;
+            left = Rectangle(p.maxX + i, oldMaxY + i, b.maxX, p.maxY);
+        } else {
+            b.maxX = p.maxX;
+            b.maxY = p.maxY;
+            left = Rectangle(oldMaxX + i, b.minY, p.maxX, oldMaxY);
+        }
+    } else {
+        p = Rectangle(b.maxX + i, b.minY, b.maxX + i + w, b.minY + h);
+        const float oldMaxX = b.maxX;
+        const float oldMaxY = b.maxY;
+        if (b.maxY > p.maxY) {
+            b.maxX = p.maxX;
+            left = Rectangle(oldMaxX + i, p.maxY + i, p.maxX, b.maxY);
+        } else {
+            b.maxX = p.maxX;
+            b.maxY = p.maxY;
+            left = Rectangle(b.minX, oldMaxY + i, oldMaxX, p.maxY);
+        }
+    }
+    return p;
+}
+
+template <typename FreeList>
+void placeGroups(ModelLayout& layout, std::map<ModelPtr, bramesh::Vector3>& result, FreeList& freeList,
+                 Rectangle& boundary, const std::vector<ModelPtrs>& groups, float i)
+{
+    if (groups.empty())
+        return;
+    std::vector<ModelPtrs> bySize = groups;
+    bramesh::introSort(bySize.begin(), bySize.end(), ModelSortSizeFunc);
+    const bramesh::Vector3 smallSize = layoutSupportAABB(bySize.back(), layout.scaleMatrix).getSize();
+    const Rectangle smallest(0.0f, 0.0f, smallSize.x, smallSize.y);
+    const bramesh::Matrix4 back = layout.scaleMatrix.inverse();
+    // Right edge of what went beside an unbounded boundary (the overflow of
+    // the lane layout), where the side rule has no edge to go by.
+    float unboundedRight = -FLOAT_MAX;
+    for (const auto& g : groups) {
+        const bramesh::AABB box = layoutSupportAABB(g, layout.scaleMatrix);
+        const float w = box.getSize().x;
+        const float h = box.getSize().y;
+        Rectangle placed;
+        Rectangle r;
+        if (freeList.bestFit(w, h, r)) {
+            placed = Rectangle(r.minX, r.minY, r.minX + w, r.minY + h);
+            freeList.use(usedArea(placed, i));
+        } else if (isUnbounded(boundary.maxX) || isUnbounded(boundary.maxY)) {
+            float x0 = freeList.rightOfAll(boundary.minX);
+            x0 = std::max(x0, unboundedRight + i);
+            placed = Rectangle(x0, boundary.minY, x0 + w, boundary.minY + h);
+            unboundedRight = placed.maxX;
+            freeList.use(usedArea(placed, i));
+        } else {
+            Rectangle left;
+            placed = outsidePlacement(boundary, left, w, h, i, boundary.maxX + i + w, boundary.maxY + i + h,
+                                      layout.width / 2, layout.depth / 2);
+            if (left.width() > 0.0f && left.height() > 0.0f)
+                freeList.add(left);
+            freeList.removeSmall(smallest, boundary);
+        }
+        const bramesh::Vector3 d = back * placedDisplacement(box, placed);
+        for (const auto& m : g)
+            result[m] = d;
+    }
+}
+
 } // namespace
 
 // --- rectangles ------------------------------------------------------------------
@@ -310,38 +790,8 @@ void ModelLayout::initRemainRectangle(std::vector<Rectangle>& freeList, const st
 Rectangle ModelLayout::placeOutside(std::vector<Rectangle>& freeList, Rectangle& b, float w, float h, float i,
                                     float extentX, float extentY, float limitX, float limitY)
 {
-    bool above;
-    if (extentX > extentY)
-        above = !(extentX <= limitX && extentY > limitY);
-    else
-        above = extentX > limitX && extentY <= limitY;
-    Rectangle p;
     Rectangle left;
-    if (above) {
-        p = Rectangle(b.minX, b.maxY + i, b.minX + w, b.maxY + i + h);
-        const float oldMaxX = b.maxX;
-        const float oldMaxY = b.maxY;
-        if (b.maxX > p.maxX) {
-            b.maxY = p.maxY;
-            left = Rectangle(p.maxX + i, oldMaxY + i, b.maxX, p.maxY);
-        } else {
-            b.maxX = p.maxX;
-            b.maxY = p.maxY;
-            left = Rectangle(oldMaxX + i, b.minY, p.maxX, oldMaxY);
-        }
-    } else {
-        p = Rectangle(b.maxX + i, b.minY, b.maxX + i + w, b.minY + h);
-        const float oldMaxX = b.maxX;
-        const float oldMaxY = b.maxY;
-        if (b.maxY > p.maxY) {
-            b.maxX = p.maxX;
-            left = Rectangle(oldMaxX + i, p.maxY + i, p.maxX, b.maxY);
-        } else {
-            b.maxX = p.maxX;
-            b.maxY = p.maxY;
-            left = Rectangle(b.minX, oldMaxY + i, oldMaxX, p.maxY);
-        }
-    }
+    const Rectangle p = outsidePlacement(b, left, w, h, i, extentX, extentY, limitX, limitY);
     if (left.width() > 0.0f && left.height() > 0.0f)
         updateRemainingRectangle(freeList, {left});
     return p;
@@ -350,48 +800,8 @@ Rectangle ModelLayout::placeOutside(std::vector<Rectangle>& freeList, Rectangle&
 void ModelLayout::makeMinAreaLayout(std::map<ModelPtr, bramesh::Vector3>& result, std::vector<Rectangle>& freeList,
                                     Rectangle& boundary, const std::vector<ModelPtrs>& groups, float i)
 {
-    if (groups.empty())
-        return;
-    std::vector<ModelPtrs> bySize = groups;
-    bramesh::introSort(bySize.begin(), bySize.end(), ModelSortSizeFunc);
-    const bramesh::Vector3 smallSize = layoutSupportAABB(bySize.back(), scaleMatrix).getSize();
-    const Rectangle smallest(0.0f, 0.0f, smallSize.x, smallSize.y);
-    const bramesh::Matrix4 back = scaleMatrix.inverse();
-    // Right edge of what went beside an unbounded boundary (the overflow of
-    // the lane layout), where the side rule has no edge to go by.
-    float unboundedRight = -FLOAT_MAX;
-    for (const auto& g : groups) {
-        const bramesh::AABB box = layoutSupportAABB(g, scaleMatrix);
-        const float w = box.getSize().x;
-        const float h = box.getSize().y;
-        Rectangle placed;
-        const int k = bestFit(freeList, w, h);
-        if (k >= 0) {
-            const Rectangle r = freeList[k];
-            placed = Rectangle(r.minX, r.minY, r.minX + w, r.minY + h);
-            std::vector<Rectangle> remnants;
-            splitRemainingRectangle(freeList, remnants, usedArea(placed, i));
-            updateRemainingRectangle(freeList, remnants);
-        } else if (isUnbounded(boundary.maxX) || isUnbounded(boundary.maxY)) {
-            float x0 = boundary.minX;
-            for (const auto& f : freeList)
-                x0 = std::max(x0, isUnbounded(f.maxX) ? f.minX : f.maxX);
-            x0 = std::max(x0, unboundedRight + i);
-            placed = Rectangle(x0, boundary.minY, x0 + w, boundary.minY + h);
-            unboundedRight = placed.maxX;
-            std::vector<Rectangle> remnants;
-            splitRemainingRectangle(freeList, remnants,
-                                    usedArea(placed, i));
-            updateRemainingRectangle(freeList, remnants);
-        } else {
-            placed = placeOutside(freeList, boundary, w, h, i, boundary.maxX + i + w, boundary.maxY + i + h,
-                                  width / 2, depth / 2);
-            removeSmallRectangle(freeList, smallest, boundary);
-        }
-        const bramesh::Vector3 d = back * placedDisplacement(box, placed);
-        for (const auto& m : g)
-            result[m] = d;
-    }
+    PlainFreeList list(*this, freeList);
+    placeGroups(*this, result, list, boundary, groups, i);
 }
 
 void ModelLayout::makeMinAreaLayout(std::vector<bramesh::Vector3>& positions, const ModelPtrs& allModels,
@@ -407,7 +817,9 @@ void ModelLayout::makeMinAreaLayout(std::vector<bramesh::Vector3>& positions, co
     std::vector<Rectangle> freeList;
     initRemainRectangle(freeList, allGroups, arrangeGroups, boundary, spacing);
     std::map<ModelPtr, bramesh::Vector3> result;
-    makeMinAreaLayout(result, freeList, boundary, arrangeGroups, spacing);
+    // The free list is not handed back here, so it may stay without copies.
+    CompactFreeList list(*this, freeList);
+    placeGroups(*this, result, list, boundary, arrangeGroups, spacing);
     fillPositions(positions, toArrange, result);
 }
 
