@@ -3,7 +3,7 @@
 // each beside a plain write and read of the same number of bytes through
 // the C++ streams. Goal: within 2x of the plain copy.
 
-#include "ProjectManagerImpl.h"
+#include <graph_model/ProjectManagerImpl.h>
 
 #include <graph/Material.h>
 #include <graph/MeshModel.h>

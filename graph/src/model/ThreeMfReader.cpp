@@ -1,5 +1,5 @@
 #include "Lib3mfHandle.h"
-#include "ThreeMfFormat.h"
+#include <graph_model/ThreeMfFormat.h>
 #include "ThreeMfModelXml.h"
 
 #include <Common/NMR_ErrorConst.h>

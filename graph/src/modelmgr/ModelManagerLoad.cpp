@@ -12,8 +12,8 @@
 #include <QFileInfo>
 
 #include "ModelManagerErrors.h"
-#include "ModelParsers.h"
-#include "PrmParser.h"
+#include <graph_model/ModelParsers.h>
+#include <graph_model/PrmParser.h>
 #include "bramesh/SlcParser.h"
 #include "graph/DataCache.h"
 #include "graph/MeshEdge.h"

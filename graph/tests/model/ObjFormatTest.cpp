@@ -1,4 +1,4 @@
-#include "ObjFormat.h"
+#include <graph_model/ObjFormat.h>
 #include "TestFiles.h"
 
 #include <QGuiApplication>

@@ -19,9 +19,9 @@
 #include <meshkernel/SelfIntersections.h>
 
 #include "BrokenMesh.h"
-#include "RenderMeshConvert.h"
-#include "StlFormat.h"
-#include "ThreeMfFormat.h"
+#include <graph_model/RenderMeshConvert.h>
+#include <graph_model/StlFormat.h>
+#include <graph_model/ThreeMfFormat.h>
 #include "brarepair/ModelRepairImpl.h"
 #include "brarepair/RepairModel.h"
 
