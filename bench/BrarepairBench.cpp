@@ -245,9 +245,10 @@ void row(const std::string& name, const Found& f, const Admesh& a, const std::st
                                       3 * a.values.at("Facets with 3 disconnected edges")
                                 : -1;
     auto get = [&](const char* k) { return a.values.count(k) ? a.values.at(k) : -1L; };
-    std::printf("%-28s %9ld | wall %7.3f s %7.3f s | cpu %7.3f s %7.3f s %5.2fx | open %6ld/%6ld holes %4ld shells %5ld/%5ld degen+dup %5ld/%5ld "
+    std::printf("%-28s %9ld | wall %7.3f s %7.3f s %5.2fx (goal <= 2x) | cpu %7.3f s %7.3f s %5.2fx | open %6ld/%6ld holes %4ld shells %5ld/%5ld degen+dup %5ld/%5ld "
                 "reversed %5ld/%5ld isolated %4ld non-manifold %4ld intersecting %5ld%s%s\n",
-                name.c_str(), f.triangles, f.seconds, a.seconds, f.cpu, a.cpu, a.cpu > 0 ? f.cpu / a.cpu : 0.0,
+                name.c_str(), f.triangles, f.seconds, a.seconds, a.seconds > 0 ? f.seconds / a.seconds : 0.0, f.cpu,
+                a.cpu, a.cpu > 0 ? f.cpu / a.cpu : 0.0,
                 f.openEdges, admeshOpen, f.holes, f.shells, get("Number of parts"), f.degenerate,
                 get("Degenerate facets"), f.reversed, get("Backwards edges"), f.isolated, f.nonManifold,
                 f.intersecting, manifest.empty() ? "" : " | manifest: ", manifest.c_str());
@@ -256,9 +257,13 @@ void row(const std::string& name, const Found& f, const Admesh& a, const std::st
 std::string compactManifest(const brokenmesh::Manifest& m)
 {
     std::ostringstream s;
+    // Shells and non-manifold edges as this check counts them (repeated
+    // faces dropped first, shells split at boundary and non-manifold edges);
+    // the library inspection's figures (every face counted, shells joined at
+    // shared vertices) in brackets.
     s << "holes " << m.holes << " cracks " << m.cracks << " open " << m.boundaryEdges << " shells " << m.shells
-      << " dup " << m.duplicates << " reversed " << m.invertedFaces << " non-manifold " << m.nonManifoldEdges
-      << " pushed " << m.intersections;
+      << " [" << m.vertexShells << "] dup " << m.duplicates << " reversed " << m.invertedFaces << " non-manifold "
+      << m.nonManifoldEdges << " [" << m.nonManifoldEdgesAllFaces << "] pushed " << m.intersections;
     return s.str();
 }
 

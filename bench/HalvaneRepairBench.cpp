@@ -1,10 +1,13 @@
-// Voxel repair core: quickRepair STL to STL beside OpenVDB's vdb_tool
-// (mesh to level set to mesh) on generated 1M and 5M tori at the Standard
-// and High voxel sizes (goal: within 1.5x its wall time); the watertight
-// converter alone on the 5M broken torus and its overrun past budgets of
-// 0.1 s and 1 s (goal: at most 10 % or 100 ms); inspect at 1M; repair success
-// on generated broken meshes and the real models (closed, manifold,
-// outward, free of self-intersections, within two voxels of the source).
+// Voxel repair core: the pipeline's voxel rebuild STL to STL beside
+// OpenVDB's vdb_tool (mesh to level set to mesh) on generated 1M and 5M tori
+// at the Standard and High voxel sizes (goal: within 1.5x its wall time),
+// with quickRepair's pass-through of the same clean torus timed on its own
+// line (a finished solid is written as read); the watertight converter alone
+// on the broken torus of the largest size given and its overrun past budgets
+// of 0.1 s and 1 s (goal: at most 10 % or 100 ms); inspect at 1M with its
+// counts beside the manifest's; repair success on generated broken meshes
+// and the real models (closed, manifold, outward, free of self-intersections,
+// within two voxels of the source).
 //
 // Usage: halvane_repair_bench [triangles...]   (default 1000000 5000000)
 //        halvane_repair_bench --sphere [triangles] [voxel mm] [rounds]
@@ -345,7 +348,7 @@ int main(int argc, char** argv)
         return sphereRebuild(argc, argv, tmp, vdbTool, skipVdb);
     }
 
-    std::printf("quickRepair STL->STL beside vdb_tool (-mesh2ls voxel=V -ls2mesh), same mesh and V\n");
+    std::printf("voxel rebuild STL->STL beside vdb_tool (-mesh2ls voxel=V -ls2mesh), same mesh and V\n");
     for (std::size_t n : sizes) {
         const brokenmesh::Mesh torus = brokenmesh::wavyTorus(n);
         const std::string in = (tmp / "torus.stl").string();
@@ -358,8 +361,19 @@ int main(int argc, char** argv)
             const float voxel = fraction * diag;
             RepairConfig config;
             config.voxelParams.voxelSize = voxel;
-            const auto t0 = Clock::now();
-            const RepairResult r = quickRepair(in, (tmp / "ours.stl").string(), config, QuickRepairOptions());
+            // quickRepair writes a finished solid as read: on this clean
+            // torus it is a pass-through, timed here on its own line. The
+            // ratio beside vdb_tool's resampling is that of the rebuild.
+            auto t0 = Clock::now();
+            const RepairResult pass = quickRepair(in, (tmp / "ours.stl").string(), config, QuickRepairOptions());
+            const double passSeconds = secondsSince(t0);
+            std::printf("  %zu tris %-8s quickRepair %7.2f s (status %d, %zu tris out: %s)\n", n, label, passSeconds,
+                pass.status, static_cast<std::size_t>(pass.outputTriangles),
+                pass.outputTriangles == torus.triangles.size() ? "pass-through, no rebuild" : "rebuilt");
+            RepairPipeline rebuild(config);
+            rebuild.keepFinishedSolids = false;
+            t0 = Clock::now();
+            const RepairResult r = rebuild.repairFile(in, (tmp / "ours.stl").string(), StlFormat::Binary);
             const double ours = secondsSince(t0);
             double theirs = 0;
             if (!skipVdb) {
@@ -372,7 +386,7 @@ int main(int argc, char** argv)
                     (tmp / "vdb.ply").string().c_str());
                 theirs = runCommand(cmd);
             }
-            std::printf("  %zu tris %-8s V=%.5f  quickRepair %7.2f s (status %d, %zu tris out)  vdb_tool %7.2f s  "
+            std::printf("  %zu tris %-8s V=%.5f  rebuild %7.2f s (status %d, %zu tris out)  vdb_tool %7.2f s  "
                         "ratio %.2fx (goal <= 1.5x)  peak MB this process so far %ld, vdb_tool %ld\n",
                 n, label, static_cast<double>(voxel), ours, r.status, static_cast<std::size_t>(r.outputTriangles),
                 theirs, theirs > 0 ? ours / theirs : 0.0, peakSelfMb(), skipVdb ? 0L : commandPeakMb(tmp / "peak.txt"));
@@ -380,11 +394,14 @@ int main(int argc, char** argv)
         }
     }
 
-    std::printf("\nwatertight converter alone and its budget overrun (5M broken torus)\n");
+    // The largest size asked for, whatever the order of the arguments.
+    const std::size_t largest = *std::max_element(sizes.begin(), sizes.end());
     {
         brokenmesh::Manifest manifest;
-        const MeshData broken = toMesh(brokenmesh::breakMesh(brokenmesh::wavyTorus(sizes.back()),
+        const MeshData broken = toMesh(brokenmesh::breakMesh(brokenmesh::wavyTorus(largest),
             brokenmesh::AllDefects, brokenmesh::Options(), manifest));
+        std::printf("\nwatertight converter alone and its budget overrun (broken torus, %zu triangles)\n",
+            broken.triangles.size());
         for (int budget : {0, 100, 1000}) {
             MeshData m = broken;
             WatertightConfig config;
@@ -415,6 +432,15 @@ int main(int argc, char** argv)
             secondsSince(t0), r.shellTimeMs, r.badEdgeTimeMs, r.holeTimeMs, r.reversedTimeMs, r.selfIntersectionTimeMs,
             static_cast<std::size_t>(r.holeCount), static_cast<std::size_t>(r.reversedTriangleCount),
             static_cast<std::size_t>(r.selfIntersectionCount));
+        // The inspection counts every face as it stands (a repeated face
+        // makes its edges non-manifold) and joins shells at shared vertices;
+        // the in-process check drops repeated faces first and splits shells
+        // at boundary and non-manifold edges. Both figures are right.
+        std::printf("  shells %zu, non-manifold edges %zu, boundary edges %zu | manifest, inspection's definition: "
+                    "%d, %d, %d | manifest, in-process check's definition: %d, %d, %d\n",
+            static_cast<std::size_t>(r.shellCount), static_cast<std::size_t>(r.nonManifoldEdgeCount),
+            static_cast<std::size_t>(r.boundaryEdgeCount), manifest.vertexShells, manifest.nonManifoldEdgesAllFaces,
+            manifest.boundaryEdges, manifest.shells, manifest.nonManifoldEdges, manifest.boundaryEdges);
     }
 
     std::printf("\nrepair success at the Standard preset (goal: every mesh)\n");

@@ -1,7 +1,14 @@
 // The repair worker: wire write and read of a 10M-triangle mesh beside `cp`
-// of the same bytes (goal: within 1.5x), and a rebuild-mode repair of a
-// generated 1M-triangle holed sphere by the worker program beside vdb_tool's
-// mesh to level set to mesh at the same voxel size (goal: within 1.5x).
+// of the same bytes (goal: within 1.5x), and a voxel rebuild by the worker
+// program beside vdb_tool's mesh to level set to mesh at the same voxel size
+// (goal: within 1.5x). The input is two interpenetrating UV spheres (one of
+// them holed), about 1M triangles together: crossing shells are what the
+// worker rebuilds on voxels, so both sides resample the same solid. A holed
+// sphere alone is filled in place and would time a hole fill against a
+// rebuild. Both outputs are checked (every edge used twice, the volume of
+// the union within 0.5 %; vdb_tool's by its size, as it winds its polygons
+// inward); the worker's own report must say it rebuilt. A pair that fails a
+// check is void and gives no ratio.
 // vdb_tool writes PLY here: its level-set meshes hold quads, which its STL
 // writer refuses.
 //
@@ -15,14 +22,20 @@
 
 #include <QString>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <sstream>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -43,21 +56,22 @@ double run(const std::string& command)
     return seconds;
 }
 
-// A UV sphere of about `triangles` triangles, radius 20 mm, as a welded
-// mesh; `holes` triangles are left out near the equator.
-repairwire::Mesh sphere(std::size_t triangles, int holes)
+// A UV sphere of about `triangles` triangles, radius 20 mm, centred at x =
+// `x`, as a welded mesh appended to `m`; `holes` triangles are left out near
+// the equator.
+void addSphere(repairwire::Mesh& m, std::size_t triangles, int holes, float x = 0.0f)
 {
     const int n = std::max(8, static_cast<int>(std::sqrt(static_cast<double>(triangles) / 2.0)));
-    repairwire::Mesh m;
+    const auto base = static_cast<std::uint32_t>(m.positions.size() / 3);
     const double pi = 3.14159265358979323846;
     for (int i = 0; i <= n; ++i)
         for (int j = 0; j < n; ++j) {
             const double theta = pi * i / n, phi = 2 * pi * j / n;
-            m.positions.insert(m.positions.end(), {float(20 * std::sin(theta) * std::cos(phi)),
+            m.positions.insert(m.positions.end(), {float(x + 20 * std::sin(theta) * std::cos(phi)),
                                                    float(20 * std::sin(theta) * std::sin(phi)),
                                                    float(20 * std::cos(theta))});
         }
-    const auto id = [n](int i, int j) { return static_cast<std::uint32_t>(i * n + (j % n)); };
+    const auto id = [n, base](int i, int j) { return base + static_cast<std::uint32_t>(i * n + (j % n)); };
     int skipped = 0;
     for (int i = 0; i < n; ++i)
         for (int j = 0; j < n; ++j) {
@@ -68,7 +82,114 @@ repairwire::Mesh sphere(std::size_t triangles, int holes)
             m.indices.insert(m.indices.end(), {id(i, j), id(i + 1, j), id(i + 1, j + 1)});
             m.indices.insert(m.indices.end(), {id(i, j), id(i + 1, j + 1), id(i, j + 1)});
         }
+}
+
+repairwire::Mesh sphere(std::size_t triangles, int holes)
+{
+    repairwire::Mesh m;
+    addSphere(m, triangles, holes);
     return m;
+}
+
+// Output check: closed (every undirected edge of the triangles used exactly
+// twice, repeated corners ignored) and the enclosed volume.
+struct Solid
+{
+    std::size_t triangles = 0;
+    bool closed = false;
+    double volume = 0;
+};
+
+Solid measure(const std::vector<float>& xyz, const std::vector<std::uint32_t>& tris)
+{
+    Solid s;
+    s.triangles = tris.size() / 3;
+    std::map<std::pair<std::uint32_t, std::uint32_t>, int> uses;
+    for (std::size_t t = 0; t + 2 < tris.size(); t += 3) {
+        const std::uint32_t c[3] = {tris[t], tris[t + 1], tris[t + 2]};
+        double p[3][3];
+        for (int k = 0; k < 3; ++k)
+            for (int a = 0; a < 3; ++a)
+                p[k][a] = xyz[3 * c[k] + a];
+        s.volume += (p[0][0] * (p[1][1] * p[2][2] - p[1][2] * p[2][1]) -
+                     p[0][1] * (p[1][0] * p[2][2] - p[1][2] * p[2][0]) +
+                     p[0][2] * (p[1][0] * p[2][1] - p[1][1] * p[2][0])) / 6.0;
+        for (int k = 0; k < 3; ++k) {
+            const std::uint32_t a = c[k], b = c[(k + 1) % 3];
+            if (a != b)
+                ++uses[{std::min(a, b), std::max(a, b)}];
+        }
+    }
+    s.closed = !uses.empty();
+    for (const auto& [edge, n] : uses)
+        s.closed = s.closed && n == 2;
+    return s;
+}
+
+// vdb_tool's binary PLY: float positions, faces as a byte count and int
+// corners (quads and triangles), fanned into triangles.
+bool readPly(const std::string& path, std::vector<float>& xyz, std::vector<std::uint32_t>& tris)
+{
+    std::ifstream f(path, std::ios::binary);
+    std::string line;
+    std::size_t vertices = 0, faces = 0;
+    bool little = false;
+    while (std::getline(f, line) && line != "end_header") {
+        std::istringstream words(line);
+        std::string a, b, c;
+        words >> a >> b >> c;
+        if (a == "format")
+            little = b == "binary_little_endian";
+        else if (a == "element" && b == "vertex")
+            vertices = std::strtoull(c.c_str(), nullptr, 10);
+        else if (a == "element" && b == "face")
+            faces = std::strtoull(c.c_str(), nullptr, 10);
+    }
+    if (!f || !little)
+        return false;
+    xyz.resize(3 * vertices);
+    f.read(reinterpret_cast<char*>(xyz.data()), static_cast<std::streamsize>(xyz.size() * sizeof(float)));
+    for (std::size_t i = 0; i < faces && f; ++i) {
+        unsigned char n = 0;
+        f.read(reinterpret_cast<char*>(&n), 1);
+        std::vector<std::int32_t> c(n);
+        f.read(reinterpret_cast<char*>(c.data()), static_cast<std::streamsize>(n * sizeof(std::int32_t)));
+        for (int k = 1; k + 1 < n; ++k)
+            tris.insert(tris.end(), {std::uint32_t(c[0]), std::uint32_t(c[k]), std::uint32_t(c[k + 1])});
+    }
+    return static_cast<bool>(f);
+}
+
+// Volume of the union of two balls of radius r whose centres lie d apart.
+double unionVolume(double r, double d)
+{
+    const double pi = 3.14159265358979323846;
+    const double lens = d < 2 * r ? pi * (4 * r + d) * (2 * r - d) * (2 * r - d) / 12.0 : 0.0;
+    return 2 * (4.0 / 3.0) * pi * r * r * r - lens;
+}
+
+// Runs a command and keeps its standard output.
+double runCapture(const std::string& command, std::string& out)
+{
+    const auto start = Clock::now();
+    FILE* p = popen(command.c_str(), "r");
+    out.clear();
+    if (p) {
+        char buf[4096];
+        std::size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0)
+            out.append(buf, n);
+    }
+    const int rc = p ? pclose(p) : -1;
+    const double seconds = secondsSince(start);
+    if (rc != 0)
+        std::printf("  command failed (%d): %s\n", rc, command.c_str());
+    return seconds;
+}
+
+bool acceptable(const Solid& s, double expected)
+{
+    return s.closed && std::fabs(s.volume - expected) <= 0.005 * expected;
 }
 
 } // namespace
@@ -106,22 +227,58 @@ int main(int argc, char** argv)
     }
 
     {
-        const repairwire::Mesh mesh = sphere(repairTriangles, 12);
-        const std::string in = (dir / "holed.vmr").string(), stl = (dir / "holed.stl").string();
+        // Centres 20 mm apart: the spheres cross along a circle of radius
+        // 17.3 mm.
+        const float apart = 20.0f;
+        repairwire::Mesh mesh;
+        addSphere(mesh, repairTriangles / 2, 12);
+        addSphere(mesh, repairTriangles / 2, 0, apart);
+        const double expected = unionVolume(20.0, apart);
+        const std::string in = (dir / "crossing.vmr").string(), stl = (dir / "crossing.stl").string();
+        const std::string out = (dir / "out.vmr").string(), ply = (dir / "vdb.ply").string();
         repairwire::Mesh copy = mesh;
         repairwire::writeMesh(QString::fromStdString(in), copy);
         tolviktest::writeStl(mesh, stl);
         const char* voxels[] = {"0.1", "0.05"};
         const std::string worker = std::string(TES_RUNTIME_DIR) + "/Tolvik";
         const char* vdbTool = std::getenv("VDB_TOOL") ? std::getenv("VDB_TOOL") : "vdb_tool";
+        std::printf("rebuild of two crossing spheres (r 20 mm, 12 holes in one), %zu triangles; union volume %.1f mm3\n",
+                    mesh.indices.size() / 3, expected);
         for (const char* v : voxels) {
-            const double ours = run("'" + worker + "' '" + in + "' '" + (dir / "out.vmr").string() + "' --voxel-mm " + v +
-                                    " > /dev/null");
-            std::printf("repair %zu triangles at %s mm: Tolvik %.2f s", mesh.indices.size() / 3, v, ours);
+            std::filesystem::remove(out);
+            std::string log;
+            const double ours = runCapture("'" + worker + "' '" + in + "' '" + out + "' --voxel-mm " + v, log);
+            repairwire::Mesh result;
+            bool read = true;
+            try {
+                repairwire::readMesh(QString::fromStdString(out), result);
+            } catch (...) {
+                read = false;
+            }
+            const bool rebuilt = log.find("voxel_rebuilt=1") != std::string::npos;
+            const Solid o = read ? measure(result.positions, result.indices) : Solid{};
+            const bool oursOk = rebuilt && acceptable(o, expected);
+            std::printf("  %s mm: Tolvik %.2f s, rebuilt %d, %zu triangles, closed %d, volume %+.3f %%", v, ours,
+                        rebuilt, o.triangles, o.closed, 100.0 * (o.volume - expected) / expected);
             if (!std::getenv("SKIP_VDB")) {
+                std::filesystem::remove(ply);
                 const double theirs = run(std::string(vdbTool) + " -read '" + stl + "' -mesh2ls voxel=" + v +
-                                          " -ls2mesh -write '" + (dir / "vdb.ply").string() + "' > /dev/null 2>&1");
-                std::printf(", vdb_tool %.2f s, ratio %.2fx (goal 1.5x)", theirs, ours / theirs);
+                                          " -ls2mesh -write '" + ply + "' > /dev/null 2>&1");
+                std::vector<float> xyz;
+                std::vector<std::uint32_t> tris;
+                Solid t = readPly(ply, xyz, tris) ? measure(xyz, tris) : Solid{};
+                // vdb_tool winds its polygons inward: judged by the size of
+                // the volume, its sign shown.
+                const bool inward = t.volume < 0;
+                t.volume = std::fabs(t.volume);
+                const bool theirsOk = acceptable(t, expected);
+                std::printf(" | vdb_tool %.2f s, %zu triangles, closed %d, %s, volume %+.3f %%", theirs, t.triangles,
+                            t.closed, inward ? "wound inward" : "wound outward", 100.0 * (t.volume - expected) / expected);
+                if (oursOk && theirsOk)
+                    std::printf(" | ratio %.2fx (goal <= 1.5x)", ours / theirs);
+                else
+                    std::printf(" | void: %s", !oursOk ? "the worker's output fails its check"
+                                                      : "vdb_tool's output fails its check");
             }
             std::printf("\n");
             std::fflush(stdout);

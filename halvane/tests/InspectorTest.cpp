@@ -76,8 +76,10 @@ TEST(MeshInspector, ReportTable)
         {"shared vertex only", fromLists({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {-1, 0, 0}, {0, -1, 0}},
                                    {{0, 1, 2}, {0, 3, 4}}),
             1, {2}, 6, 0, kAnyHoles, {}},
-        // The third runs the edge as the first does: wound against it.
-        {"three on one edge", fromLists(five, {{0, 1, 2}, {1, 0, 3}, {0, 1, 4}}), 1, {3}, 6, 1, 0, {2}},
+        // Three sheets on one edge: the third runs it as the first does and
+        // against the second, so no winding is compared across it and none
+        // is reported.
+        {"three on one edge", fromLists(five, {{0, 1, 2}, {1, 0, 3}, {0, 1, 4}}), 1, {3}, 6, 1, 0, {}},
         {"degenerate triangle", fromLists(tet, {{0, 0, 1}}), 1, {1}, 1, 0, 0, {}},
     };
     for (const auto& c : cases) {

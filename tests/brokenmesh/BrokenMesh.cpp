@@ -106,6 +106,7 @@ std::string Manifest::text() const
       << "\nflipped_patches=" << flippedPatches << "\npatch_faces=" << patchFaces << "\nduplicate_faces=" << duplicates
       << "\nfins=" << fins << "\ncracks=" << cracks << "\nself_intersections=" << intersections
       << "\nshells=" << shells << "\nboundary_edges=" << boundaryEdges << "\nnon_manifold_edges=" << nonManifoldEdges
+      << "\nvertex_shells=" << vertexShells << "\nnon_manifold_edges_all_faces=" << nonManifoldEdgesAllFaces
       << "\ninverted_groups=" << invertedGroups << "\ninverted_faces=" << invertedFaces << "\noutlines=" << outlines
       << "\ntriangles=" << triangles << "\n";
     return s.str();
@@ -310,6 +311,8 @@ Mesh breakMesh(const Mesh& closed, unsigned defects, const Options& o, Manifest&
             added.push_back(closed.triangles[topo.facesOf[v][0]]);
             anchors.push_back(closed.vertices[v]);
             ++man.duplicates;
+            // Each of its three edges now has three uses.
+            man.nonManifoldEdgesAllFaces += 3;
         }
     if (defects & Fins)
         for (int i = 0; i < o.fins; ++i) {
@@ -324,6 +327,7 @@ Mesh breakMesh(const Mesh& closed, unsigned defects, const Options& o, Manifest&
             anchors.push_back(closed.vertices[v]);
             ++man.fins;
             ++man.nonManifoldEdges;
+            ++man.nonManifoldEdgesAllFaces;
             ++man.outlines;
             man.boundaryEdges += 2;
         }
@@ -369,6 +373,7 @@ Mesh breakMesh(const Mesh& closed, unsigned defects, const Options& o, Manifest&
     }
     result.triangles.insert(result.triangles.end(), added.begin(), added.end());
     man.shells = 1 + man.fins;
+    man.vertexShells = result.triangles.empty() ? 0 : 1;
     man.triangles = result.triangles.size();
     return result;
 }

@@ -60,10 +60,19 @@ struct Manifest
     int fins = 0;            // one-face fins on an edge: a third face there
     int cracks = 0;          // T-junction cracks: a loop with a vertex on its long edge
     int intersections = 0;   // vertices pushed through the opposite wall
-    // Expected check figures.
+    // Expected figures of the in-process check, which drops repeated faces
+    // before it counts and joins faces into shells only across edges that
+    // exactly two faces share (a fin is a shell of its own).
     int shells = 0;
     int boundaryEdges = 0;
     int nonManifoldEdges = 0;
+    // The same mesh under the library inspection's definitions: every face
+    // as it stands counts (a repeated face makes its three edges
+    // non-manifold) and a shared vertex joins faces into one shell. Boundary
+    // edges agree; the inspection's holes are the punched holes and the
+    // cracks' loops.
+    int vertexShells = 0;
+    int nonManifoldEdgesAllFaces = 0;
     int invertedGroups = 0;
     int invertedFaces = 0;
     int outlines = 0; // loops that are no holes (the fins' own borders)

@@ -111,44 +111,70 @@ std::vector<std::uint32_t> reversedInShell(const MeshData& mesh, const std::vect
         }
     }
     records = {};
+    std::vector<float> area(n);
     std::uint32_t seed = 0;
     float bestArea = 0.0f;
     for (std::uint32_t m = 0; m < n; ++m) {
         const std::uint32_t t = shell[m];
-        const float area = (corner(t, 1) - corner(t, 0)).cross(corner(t, 2) - corner(t, 0)).length() / 2.0f;
-        if (area > bestArea) {
-            bestArea = area;
+        area[m] = (corner(t, 1) - corner(t, 0)).cross(corner(t, 2) - corner(t, 0)).length() / 2.0f;
+        if (area[m] > bestArea) {
+            bestArea = area[m];
             seed = m;
         }
     }
+    // The walk crosses only edges that exactly two triangles use: on a
+    // non-manifold edge (a fin, a repeated face, two solids along one edge)
+    // one neighbour's winding says nothing about another's, and crossing
+    // there split a consistently wound shell into two halves reported
+    // against each other. Each piece the walk cannot reach is judged from
+    // its own largest triangle.
     std::vector<char> visited(n, 0), flipped(n, 0);
     std::deque<std::uint32_t> queue;
-    visited[seed] = 1;
-    queue.push_back(seed);
-    while (!queue.empty()) {
-        const std::uint32_t c = queue.front();
-        queue.pop_front();
-        const Triangle& tc = mesh.triangles[shell[c]];
-        for (int i = 0; i < 3; ++i) {
-            const std::uint32_t o = tc.indices[i], t = tc.indices[(i + 1) % 3];
-            // Edge i runs o -> t; its key is that of c's listed edge i.
-            const std::uint32_t first = groupOf[3 * c + i];
-            for (std::uint32_t p = first; p < groupEnd[first]; ++p) {
-                const std::uint32_t m = users[p];
-                if (m == c || visited[m]) {
+    const auto walk = [&](std::uint32_t from) {
+        visited[from] = 1;
+        queue.push_back(from);
+        while (!queue.empty()) {
+            const std::uint32_t c = queue.front();
+            queue.pop_front();
+            const Triangle& tc = mesh.triangles[shell[c]];
+            for (int i = 0; i < 3; ++i) {
+                const std::uint32_t o = tc.indices[i], t = tc.indices[(i + 1) % 3];
+                // Edge i runs o -> t; its key is that of c's listed edge i.
+                const std::uint32_t first = groupOf[3 * c + i];
+                if (groupEnd[first] - first != 2) {
                     continue;
                 }
-                visited[m] = 1;
-                // A neighbour that runs the shared edge the same way as c
-                // is wound against it.
-                const Triangle& tm = mesh.triangles[shell[m]];
-                bool sameWay = false;
-                for (int k = 0; k < 3; ++k) {
-                    sameWay = sameWay || (tm.indices[k] == o && tm.indices[(k + 1) % 3] == t);
+                for (std::uint32_t p = first; p < groupEnd[first]; ++p) {
+                    const std::uint32_t m = users[p];
+                    if (m == c || visited[m]) {
+                        continue;
+                    }
+                    visited[m] = 1;
+                    // A neighbour that runs the shared edge the same way as
+                    // c is wound against it.
+                    const Triangle& tm = mesh.triangles[shell[m]];
+                    bool sameWay = false;
+                    for (int k = 0; k < 3; ++k) {
+                        sameWay = sameWay || (tm.indices[k] == o && tm.indices[(k + 1) % 3] == t);
+                    }
+                    flipped[m] = static_cast<char>(flipped[c] ^ (sameWay ? 1 : 0));
+                    queue.push_back(m);
                 }
-                flipped[m] = static_cast<char>(flipped[c] ^ (sameWay ? 1 : 0));
-                queue.push_back(m);
             }
+        }
+    };
+    walk(seed);
+    std::vector<std::uint32_t> rest;
+    for (std::uint32_t m = 0; m < n; ++m) {
+        if (!visited[m]) {
+            rest.push_back(m);
+        }
+    }
+    // Larger first; among equal areas the earlier triangle.
+    std::stable_sort(rest.begin(), rest.end(), [&](std::uint32_t a, std::uint32_t b) { return area[a] > area[b]; });
+    for (std::uint32_t m : rest) {
+        if (!visited[m]) {
+            walk(m);
         }
     }
     for (std::uint32_t m = 0; m < n; ++m) {

@@ -88,7 +88,9 @@ TEST(FirstInterface, DiagnosisCases)
     overlap.addTriangle(0, 1, 2);
     overlap.addTriangle(3, 4, 5);
     // A fin on a cube edge (three uses) and a triangle with a repeated
-    // corner on a cube edge (four uses, one of them twice its own).
+    // corner on a cube edge (four uses, one of them twice its own). The fin
+    // is the largest triangle; the cube stays consistently wound, so only
+    // the three triangles on the fin's edge are related.
     Mesh fin = cube();
     fin.positions.insert(fin.positions.end(), {0.5f, -1.0f, -1.0f});
     fin.addTriangle(0, 1, 8);
@@ -104,7 +106,7 @@ TEST(FirstInterface, DiagnosisCases)
         {"two cubes", two, 0, 2, 12, 24, 0, 0},
         {"single triangle", single, 3, 1, 1, 1, 0, 0},
         {"coplanar overlap", overlap, 6, 2, 2, 2, 1, 0},
-        {"fin on an edge", fin, 2, 1, 6, 13, 0, 0},
+        {"fin on an edge", fin, 2, 1, 3, 13, 0, 0},
         {"repeated corner", degenerate, 1, 1, 3, 13, 0, 0},
     };
     for (const Case& c : cases) {

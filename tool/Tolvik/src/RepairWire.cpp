@@ -3,10 +3,11 @@
 #include <QDataStream>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QString>
+#include <QTemporaryFile>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <stdexcept>
 #include <type_traits>
@@ -269,17 +270,28 @@ void readFile(const QString& path, Record& record)
     record.stream(stream, true);
 }
 
+// Written to a private file beside the target and renamed over it, so a
+// reader sees the old file or the whole new one. Not synced to disk: the
+// file only hands a mesh between two processes of this machine, and a sync
+// of a large mesh took several times as long as writing it.
 template <class Record>
 std::int64_t writeFile(const QString& path, Record& record, const std::function<void()>& beforeCommit)
 {
-    QSaveFile file(path);
-    require(file.open(QIODevice::WriteOnly));
-    QDataStream stream(&file);
-    stream.setVersion(streamVersion);
-    record.stream(stream, false);
+    QTemporaryFile file(path + QStringLiteral(".XXXXXX"));
+    require(file.open()); // removed again unless renamed below
+    {
+        QDataStream stream(&file);
+        stream.setVersion(streamVersion);
+        record.stream(stream, false);
+    }
     if (beforeCommit)
-        beforeCommit(); // may throw: the save file is then discarded
-    require(file.commit());
+        beforeCommit(); // may throw: the temporary file is then removed
+    require(file.flush() && file.error() == QFileDevice::NoError);
+    const QByteArray from = QFile::encodeName(file.fileName());
+    const QByteArray to = QFile::encodeName(path);
+    file.close();
+    require(std::rename(from.constData(), to.constData()) == 0);
+    file.setAutoRemove(false);
     return QFileInfo(path).size();
 }
 

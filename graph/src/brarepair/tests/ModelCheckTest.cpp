@@ -19,6 +19,7 @@
 #include <meshkernel/SelfIntersections.h>
 
 #include "BrokenMesh.h"
+#include "PlainCounts.h"
 #include <graph_model/RenderMeshConvert.h>
 #include <graph_model/StlFormat.h>
 #include <graph_model/ThreeMfFormat.h>
@@ -189,6 +190,72 @@ TEST(BrokenMeshes, CheckFindsEveryPlantedDefect)
             EXPECT_TRUE(c.intersecting().empty());
             EXPECT_TRUE(c.impl().multiFaceEdges.empty());
         }
+    }
+    fs::remove_all(dir);
+}
+
+// Every count of the check against plain counts of the check's own
+// definitions (repeated faces dropped first, shells joined only across edges
+// two faces share), alone and mixed, small and at the benchmarks' 1M size.
+TEST(BrokenMeshes, CountsAgreeWithPlainCounts)
+{
+    namespace plain = brokenmesh::plain;
+    struct Case
+    {
+        const char* name;
+        unsigned defects;
+        std::size_t triangles;
+    };
+    const Case cases[] = {
+        {"clean", 0, 20000},
+        {"holes", brokenmesh::Holes, 20000},
+        {"flipped faces", brokenmesh::FlippedFaces, 20000},
+        {"flipped patches", brokenmesh::FlippedPatches, 20000},
+        {"duplicated faces", brokenmesh::DuplicateFaces, 20000},
+        {"fins", brokenmesh::Fins, 20000},
+        {"cracks", brokenmesh::Cracks, 20000},
+        {"self-intersections", brokenmesh::SelfIntersections, 20000},
+        {"duplicates and fins", brokenmesh::DuplicateFaces | brokenmesh::Fins, 20000},
+        {"all", brokenmesh::AllDefects, 20000},
+        {"all, 1M", brokenmesh::AllDefects, 1000000},
+    };
+    const fs::path dir = scratchDir();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        brokenmesh::Manifest man;
+        const std::string path = (dir / "counted.stl").string();
+        ASSERT_TRUE(brokenmesh::writeStl(
+            path, brokenmesh::breakMesh(brokenmesh::wavyTorus(c.triangles), c.defects, brokenmesh::Options{}, man)));
+        brokenmesh::Mesh read;
+        ASSERT_TRUE(brokenmesh::readStl(path, read));
+        const auto live = plain::liveFaces(read);
+        const plain::EdgeCounts edges = plain::countEdges(read, live);
+        const auto shells = plain::edgeShells(read, live);
+
+        auto mesh = readStl(path);
+        ASSERT_TRUE(mesh);
+        Checked check(mesh);
+        const auto& r = check.result;
+        EXPECT_EQ(static_cast<std::size_t>(r.faceCount), read.triangles.size());
+        EXPECT_EQ(r.deletedFaces.size(), read.triangles.size() - live.size());
+        EXPECT_EQ(check.impl().boundaryEdges.size(), edges.boundary);
+        EXPECT_EQ(check.impl().multiFaceEdges.size(), edges.nonManifold);
+        std::vector<std::size_t> sizes;
+        for (const auto& s : r.shells)
+            sizes.push_back(static_cast<std::size_t>(s.faceCount));
+        EXPECT_EQ(sizes, shells);
+        EXPECT_EQ(r.holes.size(), plain::shellBoundaryLoops(read, live));
+        // A planted reversed face turns against all its neighbours; nothing
+        // else in these meshes folds, so the inverted faces are exactly those.
+        EXPECT_EQ(check.invertedFaces(), man.invertedFaces);
+        EXPECT_TRUE(r.isolatedFaces.empty());
+        EXPECT_EQ(check.intersecting(), check.exactIntersecting());
+
+        // The manifest carries the same figures under this definition.
+        EXPECT_EQ(static_cast<std::size_t>(man.shells), shells.size());
+        EXPECT_EQ(static_cast<std::size_t>(man.boundaryEdges), edges.boundary);
+        EXPECT_EQ(static_cast<std::size_t>(man.nonManifoldEdges), edges.nonManifold);
+        EXPECT_EQ(man.duplicates, static_cast<int>(read.triangles.size() - live.size()));
     }
     fs::remove_all(dir);
 }
