@@ -29,7 +29,7 @@
 #include <logging/PrivateTempDir.h>
 
 #include "BrokenMesh.h"
-#include "StlFormat.h"
+#include <graph_model/StlFormat.h>
 #include "brarepair/ModelRepairImpl.h"
 #include "brarepair/RepairModel.h"
 

@@ -25,7 +25,7 @@
 #include <string>
 #include <vector>
 
-#include "ModelParsers.h"
+#include <graph_model/ModelParsers.h>
 #include "bramesh/Mesh.h"
 #include "graph/BaseFrame.h"
 #include "graph/MeshModel.h"

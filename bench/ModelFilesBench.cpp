@@ -4,8 +4,8 @@
 // post-processing, which is what `assimp info -r` does). Our loads weld
 // equal vertices; Assimp's raw import does not. Goal: at most 0.3x.
 
-#include "StlFormat.h"
-#include "ThreeMfFormat.h"
+#include <graph_model/StlFormat.h>
+#include <graph_model/ThreeMfFormat.h>
 
 #include <assimp/Importer.hpp>
 #include <assimp/scene.h>

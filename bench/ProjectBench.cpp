@@ -5,7 +5,7 @@
 // checked against the saved scene (vertices, texture coordinates, facets,
 // texture) after the timing, so a fast open that reads wrong fails.
 
-#include "ProjectManagerImpl.h"
+#include <graph_model/ProjectManagerImpl.h>
 
 #include <graph/Material.h>
 #include <graph/MeshModel.h>

@@ -15,7 +15,7 @@
 #include <cstdio>
 #include <set>
 
-#include "ModelParsers.h"
+#include <graph_model/ModelParsers.h>
 #include "bramesh/MeshCheck.h"
 #include "graph/AssemblyGeometryCache.h"
 #include "graph/BaseFrame.h"

@@ -2,7 +2,7 @@
 // tray, written as a print job with its task file and thumbnail, and sliced
 // by the real engine program through the engine client into layer archives.
 
-#include "ModelParsers.h"
+#include <graph_model/ModelParsers.h>
 
 #include "slice/BraEngine.h"
 #include "slice/PrxParam.h"

@@ -1,12 +1,12 @@
 #include "FuzzSupport.h"
 #include "FuzzTargets.h"
 
-#include "MeshRecord.h"
-#include "ObjFormat.h"
-#include "PrmParser.h"
-#include "ProjectManagerImpl.h"
-#include "StlFormat.h"
-#include "ThreeMfFormat.h"
+#include <graph_model/MeshRecord.h>
+#include <graph_model/ObjFormat.h>
+#include <graph_model/PrmParser.h>
+#include <graph_model/ProjectManagerImpl.h>
+#include <graph_model/StlFormat.h>
+#include <graph_model/ThreeMfFormat.h>
 
 #include <graph/MeshModel.h>
 #include <graph/RenderMesh.h>

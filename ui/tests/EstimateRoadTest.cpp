@@ -3,7 +3,7 @@
 // into the slice folder as the orchestrator does, then the estimate dialog's
 // slots extend it and write estimate.json, the dialog shows the estimate and
 // exports the spreadsheet.
-#include "ModelParsers.h"
+#include <graph_model/ModelParsers.h>
 #include "slice/BraEngine.h"
 #include "slice/PrxParam.h"
 #include "slice/PrxParser.h"

@@ -1,6 +1,6 @@
 #include "ArchiveProbe.h"
 
-#include "LoadNotes.h"
+#include <graph_model/LoadNotes.h>
 
 #include <unzip.h>
 

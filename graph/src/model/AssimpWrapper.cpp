@@ -1,6 +1,6 @@
 // The scene-library reader: Assimp scenes into mesh_t records.
 
-#include "MeshRecord.h"
+#include <graph_model/MeshRecord.h>
 
 #include <assimp/Importer.hpp>
 #include <assimp/material.h>

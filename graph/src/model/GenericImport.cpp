@@ -1,5 +1,5 @@
-#include "GenericImport.h"
-#include "LoadNotes.h"
+#include <graph_model/GenericImport.h>
+#include <graph_model/LoadNotes.h>
 
 #include <QCryptographicHash>
 #include <QImage>

@@ -1,4 +1,4 @@
-#include "LoadNotes.h"
+#include <graph_model/LoadNotes.h>
 
 #include <algorithm>
 #include <utility>

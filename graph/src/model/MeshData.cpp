@@ -1,4 +1,4 @@
-#include "MeshData.h"
+#include <graph_model/MeshData.h>
 
 #include <unordered_map>
 

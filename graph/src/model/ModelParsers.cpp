@@ -1,11 +1,11 @@
-#include "ModelParsers.h"
+#include <graph_model/ModelParsers.h>
 
-#include "GenericImport.h"
-#include "ObjFormat.h"
-#include "RenderMeshConvert.h"
+#include <graph_model/GenericImport.h>
+#include <graph_model/ObjFormat.h>
+#include <graph_model/RenderMeshConvert.h>
 #include "StepImport.h"
-#include "StlFormat.h"
-#include "ThreeMfFormat.h"
+#include <graph_model/StlFormat.h>
+#include <graph_model/ThreeMfFormat.h>
 
 #include <graph/MeshModel.h>
 #include <graph/RenderMesh.h>

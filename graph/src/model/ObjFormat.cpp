@@ -1,9 +1,9 @@
-#include "ObjFormat.h"
+#include <graph_model/ObjFormat.h>
 
-#include "MeshRecord.h"
+#include <graph_model/MeshRecord.h>
 #include "SafeFileWriter.h"
 #include "TextScan.h"
-#include "StlFormat.h"
+#include <graph_model/StlFormat.h>
 
 #include <QFileInfo>
 #include <QImage>

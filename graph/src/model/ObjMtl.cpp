@@ -1,12 +1,12 @@
 // Material libraries: reading MTL files (Kd colour, map_Kd texture) and
 // writing OBJ files with their library and textures.
 
-#include "ObjFormat.h"
+#include <graph_model/ObjFormat.h>
 
-#include "LoadNotes.h"
-#include "MeshRecord.h"
+#include <graph_model/LoadNotes.h>
+#include <graph_model/MeshRecord.h>
 #include "SafeFileWriter.h"
-#include "StlFormat.h"
+#include <graph_model/StlFormat.h>
 #include "TextScan.h"
 
 #include <QBuffer>

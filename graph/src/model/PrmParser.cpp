@@ -1,4 +1,4 @@
-#include "PrmParser.h"
+#include <graph_model/PrmParser.h>
 
 #include "BinaryIo.h"
 #include "MappedFile.h"

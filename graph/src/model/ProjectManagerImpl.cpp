@@ -1,4 +1,4 @@
-#include "ProjectManagerImpl.h"
+#include <graph_model/ProjectManagerImpl.h>
 #include "ProjectState.h"
 
 #include "BinaryIo.h"

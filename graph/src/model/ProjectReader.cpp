@@ -1,5 +1,5 @@
 // Reading project files: one reader per version over the same sections.
-#include "ProjectManagerImpl.h"
+#include <graph_model/ProjectManagerImpl.h>
 #include "ProjectState.h"
 
 #include "BinaryIo.h"

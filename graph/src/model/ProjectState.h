@@ -1,7 +1,7 @@
 #pragma once
 // Internal: what the project reader and writer carry between sections.
 
-#include "ProjectManagerImpl.h"
+#include <graph_model/ProjectManagerImpl.h>
 
 #include <QByteArray>
 #include <QImage>

@@ -3,7 +3,7 @@
 // records, a count and a NUL-ended tag, so a reader finds them from the end
 // of the file backwards and a file without them costs nothing. Anything
 // else behind the model data is refused.
-#include "ProjectManagerImpl.h"
+#include <graph_model/ProjectManagerImpl.h>
 #include "ProjectState.h"
 
 #include "BinaryIo.h"

@@ -1,6 +1,6 @@
 // Writing project files (version 1.0.3): the tables are gathered first, so
 // every section's position is known before the header is written.
-#include "ProjectManagerImpl.h"
+#include <graph_model/ProjectManagerImpl.h>
 #include "ProjectState.h"
 
 #include "BinaryIo.h"

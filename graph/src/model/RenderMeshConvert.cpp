@@ -1,4 +1,4 @@
-#include "RenderMeshConvert.h"
+#include <graph_model/RenderMeshConvert.h>
 
 #include <graph/Color.h>
 #include <graph/Material.h>

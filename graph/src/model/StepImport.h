@@ -3,7 +3,7 @@
 // the mapping of its load stages onto progress, and the conversion of its
 // component tree into one mesh per solid, faces grouped by colour.
 
-#include "MeshData.h"
+#include <graph_model/MeshData.h>
 
 #include <QString>
 

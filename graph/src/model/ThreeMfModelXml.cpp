@@ -1,6 +1,6 @@
 #include "ThreeMfModelXml.h"
 
-#include "MeshData.h"
+#include <graph_model/MeshData.h>
 
 #include <tinyxml2.h>
 #include <unzip.h>

@@ -1,6 +1,6 @@
 #include "ArchiveProbe.h"
 #include "Lib3mfHandle.h"
-#include "ThreeMfFormat.h"
+#include <graph_model/ThreeMfFormat.h>
 #include "ThreeMfModelXml.h"
 
 #include <Common/NMR_ErrorConst.h>

@@ -1,6 +1,6 @@
 #include "Lib3mfHandle.h"
 #include "SafeFileWriter.h"
-#include "ThreeMfFormat.h"
+#include <graph_model/ThreeMfFormat.h>
 
 #include <QBuffer>
 #include <QByteArray>

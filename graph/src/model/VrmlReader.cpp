@@ -1,8 +1,8 @@
 // VRML 2.0 files to mesh_t records: parse, build geometry, apply the
 // Transforms and emit one record per Shape.
 
-#include "LoadNotes.h"
-#include "MeshRecord.h"
+#include <graph_model/LoadNotes.h>
+#include <graph_model/MeshRecord.h>
 #include "VrmlNode.h"
 
 #include <cstdio>

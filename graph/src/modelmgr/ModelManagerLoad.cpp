@@ -11,11 +11,11 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "GenericImport.h"
-#include "LoadNotes.h"
+#include <graph_model/GenericImport.h>
+#include <graph_model/LoadNotes.h>
 #include "ModelManagerErrors.h"
-#include "ModelParsers.h"
-#include "PrmParser.h"
+#include <graph_model/ModelParsers.h>
+#include <graph_model/PrmParser.h>
 #include "bramesh/SlcParser.h"
 #include "graph/DataCache.h"
 #include "graph/MeshEdge.h"

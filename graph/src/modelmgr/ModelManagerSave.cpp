@@ -10,8 +10,8 @@
 #include <QFileInfo>
 
 #include "ModelManagerErrors.h"
-#include "ModelParsers.h"
-#include "PrmParser.h"
+#include <graph_model/ModelParsers.h>
+#include <graph_model/PrmParser.h>
 #include "bramesh/SlcParser.h"
 #include "graph/MeshModel.h"
 #include "graph/PublicFunc.h"

@@ -5,7 +5,7 @@
 #include <random>
 
 #include "EditFixture.h"
-#include "ModelParsers.h"
+#include <graph_model/ModelParsers.h>
 #include "graph/EditManagerImpl.h"
 #include "graph/GroupCommands.h"
 #include "graph/PublicFunc.h"

@@ -6,10 +6,10 @@
 #include <gtest/gtest.h>
 
 #include "GLDrawFixture.h"
-#include "MeshData.h"
-#include "RenderMeshConvert.h"
-#include "StlFormat.h"
-#include "ThreeMfFormat.h"
+#include <graph_model/MeshData.h>
+#include <graph_model/RenderMeshConvert.h>
+#include <graph_model/StlFormat.h>
+#include <graph_model/ThreeMfFormat.h>
 #include "bramesh/SlcParser.h"
 #include "graph/BaseFrame.h"
 #include "graph/ColorManager.h"

@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "LayoutFixture.h"
-#include "ModelParsers.h"
+#include <graph_model/ModelParsers.h>
 #include "bramesh/Matrix3.h"
 #include "graph/EditManagerImpl.h"
 #include "graph/VoxelCollision.h"

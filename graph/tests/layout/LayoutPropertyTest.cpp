@@ -6,7 +6,7 @@
 #include <random>
 
 #include "LayoutFixture.h"
-#include "ModelParsers.h"
+#include <graph_model/ModelParsers.h>
 
 namespace graph::test {
 namespace {

@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "ModelParsers.h"
+#include <graph_model/ModelParsers.h>
 #include "bramesh/Matrix4.h"
 #include "graph/RenderMesh.h"
 #include "graph/RenderSubMesh.h"

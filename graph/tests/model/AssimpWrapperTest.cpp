@@ -1,4 +1,4 @@
-#include "MeshRecord.h"
+#include <graph_model/MeshRecord.h>
 #include "TestFiles.h"
 
 #include <gtest/gtest.h>

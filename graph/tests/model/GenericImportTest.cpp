@@ -1,4 +1,4 @@
-#include "GenericImport.h"
+#include <graph_model/GenericImport.h>
 #include "TestFiles.h"
 
 #include <QBuffer>

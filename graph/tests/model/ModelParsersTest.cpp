@@ -1,4 +1,4 @@
-#include "ModelParsers.h"
+#include <graph_model/ModelParsers.h>
 #include "StepFixtures.h"
 #include "TestFiles.h"
 

@@ -1,5 +1,5 @@
-#include "LoadNotes.h"
-#include "ObjFormat.h"
+#include <graph_model/LoadNotes.h>
+#include <graph_model/ObjFormat.h>
 #include "TestFiles.h"
 
 #include <QGuiApplication>

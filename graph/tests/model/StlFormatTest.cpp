@@ -1,4 +1,4 @@
-#include "StlFormat.h"
+#include <graph_model/StlFormat.h>
 #include "TextScan.h"
 #include "TestFiles.h"
 

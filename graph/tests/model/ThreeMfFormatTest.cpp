@@ -1,5 +1,5 @@
 #include "TestFiles.h"
-#include "ThreeMfFormat.h"
+#include <graph_model/ThreeMfFormat.h>
 
 #include <gtest/gtest.h>
 

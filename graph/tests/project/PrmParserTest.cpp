@@ -2,7 +2,7 @@
 // and damaged copies that must add no model.
 #include "ProjectFixtures.h"
 
-#include "PrmParser.h"
+#include <graph_model/PrmParser.h>
 
 #include <functional>
 #include <limits>

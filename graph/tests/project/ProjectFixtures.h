@@ -9,8 +9,8 @@
 #include "TestScene.h"
 #include "model/TestFiles.h"
 
-#include "ModelParsers.h"
-#include "ProjectManagerImpl.h"
+#include <graph_model/ModelParsers.h>
+#include <graph_model/ProjectManagerImpl.h>
 
 #include "graph/Material.h"
 #include "graph/ModelGroup.h"

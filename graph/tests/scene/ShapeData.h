@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <memory>
 
-#include "MeshData.h"
-#include "RenderMeshConvert.h"
-#include "StlFormat.h"
+#include <graph_model/MeshData.h>
+#include <graph_model/RenderMeshConvert.h>
+#include <graph_model/StlFormat.h>
 #include "graph/RenderMesh.h"
 
 namespace graph::test {

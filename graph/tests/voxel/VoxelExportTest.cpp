@@ -4,7 +4,7 @@
 #include "TestApp.h"
 
 #include "Grid.h"
-#include "ModelParsers.h"
+#include <graph_model/ModelParsers.h>
 #include "SliceImageCodec.h"
 
 #include "slice/BraEngine.h"

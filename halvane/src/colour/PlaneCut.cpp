@@ -15,9 +15,7 @@
 
 namespace graph {
 
-using bramesh::Vector3;
-
-std::size_t vec3_hash_t::operator()(const Vector3& v) const
+std::size_t vec3_hash_t::operator()(const cut_vec3_t& v) const
 {
     std::size_t seed = 0;
     for (const float f : {v.x, v.y, v.z}) {
@@ -33,7 +31,7 @@ std::size_t vec3_hash_t::operator()(const Vector3& v) const
 
 namespace {
 
-std::int32_t weld(cut_weld_map_t& map, const Vector3& p)
+std::int32_t weld(cut_weld_map_t& map, const cut_vec3_t& p)
 {
     const auto [it, inserted] = map.emplace(p, static_cast<std::int32_t>(map.size()));
     return it->second;
@@ -41,15 +39,15 @@ std::int32_t weld(cut_weld_map_t& map, const Vector3& p)
 
 // Point where the edge from its back end N to its front end F meets the
 // plane; computed from the back end so both faces of an edge agree.
-Vector3 crossing(const Vector3& N, float dN, const Vector3& F, float dF)
+cut_vec3_t crossing(const cut_vec3_t& N, float dN, const cut_vec3_t& F, float dF)
 {
     const float t = dN / (dN - dF);
-    return Vector3{t * (F.x - N.x) + N.x, t * (F.y - N.y) + N.y, t * (F.z - N.z) + N.z};
+    return cut_vec3_t{t * (F.x - N.x) + N.x, t * (F.y - N.y) + N.y, t * (F.z - N.z) + N.z};
 }
 
-void buildVertexs(const cut_weld_map_t& map, std::vector<Vector3>& vexs)
+void buildVertexs(const cut_weld_map_t& map, std::vector<cut_vec3_t>& vexs)
 {
-    vexs.assign(map.size(), Vector3{});
+    vexs.assign(map.size(), cut_vec3_t{});
     for (const auto& [p, n] : map) {
         vexs[static_cast<std::size_t>(n)] = p;
     }
@@ -57,8 +55,8 @@ void buildVertexs(const cut_weld_map_t& map, std::vector<Vector3>& vexs)
 
 } // namespace
 
-void PlaneSplit::addFace(std::vector<std::uint32_t>& indexs, cut_weld_map_t& map, const Vector3& a,
-    const Vector3& b, const Vector3& c, std::int32_t& ib, std::int32_t& ic)
+void PlaneSplit::addFace(std::vector<std::uint32_t>& indexs, cut_weld_map_t& map, const cut_vec3_t& a,
+    const cut_vec3_t& b, const cut_vec3_t& c, std::int32_t& ib, std::int32_t& ic)
 {
     const std::int32_t ia = weld(map, a);
     ib = weld(map, b);
@@ -70,8 +68,8 @@ void PlaneSplit::addFace(std::vector<std::uint32_t>& indexs, cut_weld_map_t& map
     }
 }
 
-void PlaneSplit::addFace(std::vector<std::uint32_t>& indexs, cut_weld_map_t& map, const Vector3& a,
-    const Vector3& b, const Vector3& c)
+void PlaneSplit::addFace(std::vector<std::uint32_t>& indexs, cut_weld_map_t& map, const cut_vec3_t& a,
+    const cut_vec3_t& b, const cut_vec3_t& c)
 {
     std::int32_t ib = 0, ic = 0;
     addFace(indexs, map, a, b, c, ib, ic);
@@ -91,11 +89,11 @@ void PlaneSplit::intersectFace(const cut_in_mesh_t& in, std::int32_t face)
         lone = 1;
     }
     const int li = idx[lone], xi = idx[(lone + 1) % 3], yi = idx[(lone + 2) % 3];
-    const Vector3 &L = in.vexs[li], &X = in.vexs[xi], &Y = in.vexs[yi];
+    const cut_vec3_t &L = in.vexs[li], &X = in.vexs[xi], &Y = in.vexs[yi];
     const float dL = dists[std::size_t(li)], dX = dists[std::size_t(xi)], dY = dists[std::size_t(yi)];
     const bool lFront = isFront[lone];
-    const Vector3 qx = lFront ? crossing(X, dX, L, dL) : crossing(L, dL, X, dX);
-    const Vector3 qy = lFront ? crossing(Y, dY, L, dL) : crossing(L, dL, Y, dY);
+    const cut_vec3_t qx = lFront ? crossing(X, dX, L, dL) : crossing(L, dL, X, dX);
+    const cut_vec3_t qy = lFront ? crossing(Y, dY, L, dL) : crossing(L, dL, Y, dY);
     cut_seg_t seg;
     seg.face = face;
     std::int32_t a = 0, b = 0;
@@ -120,13 +118,13 @@ void PlaneSplit::intersectFace(const cut_in_mesh_t& in, std::int32_t face)
     info_->segs.push_back(seg);
 }
 
-void PlaneSplit::splitMesh(const cut_in_mesh_t& in, const Vector3& point, const Vector3& normal,
+void PlaneSplit::splitMesh(const cut_in_mesh_t& in, const cut_vec3_t& point, const cut_vec3_t& normal,
     cut_out_mesh_t& front, cut_out_mesh_t& back, cut_info_t& info)
 {
     info_ = &info;
     dists.resize(in.vex_num);
     for (std::uint32_t i = 0; i < in.vex_num; ++i) {
-        const Vector3& v = in.vexs[i];
+        const cut_vec3_t& v = in.vexs[i];
         dists[i] = (v.x - point.x) * normal.x + (v.y - point.y) * normal.y + (v.z - point.z) * normal.z;
     }
     for (std::uint32_t f = 0; f < in.face_num; ++f) {
@@ -173,7 +171,7 @@ void Seg2Poly::markAdjacent(std::int32_t f, std::int32_t g)
     }
 }
 
-double Seg2Poly::getCoord(const Vector3& p, const Vector3& origin, const Vector3& axis)
+double Seg2Poly::getCoord(const cut_vec3_t& p, const cut_vec3_t& origin, const cut_vec3_t& axis)
 {
     return (double(p.x) - double(origin.x)) * double(axis.x) + (double(p.y) - double(origin.y)) * double(axis.y) +
         (double(p.z) - double(origin.z)) * double(axis.z);
@@ -286,7 +284,7 @@ void Seg2Poly::linkUnclosedPaths(const cut_out_mesh_t& front, const std::vector<
             if (pass == 1) {
                 return a == b;
             }
-            const Vector3 d = front.vexs[std::size_t(a)] - front.vexs[std::size_t(b)];
+            const cut_vec3_t d = front.vexs[std::size_t(a)] - front.vexs[std::size_t(b)];
             return d.dot(d) < (pass == 2 ? 1e-6f : 0.01f);
         };
         std::vector<std::uint8_t> used(open.size(), 0);
@@ -365,17 +363,17 @@ void Seg2Poly::linkUnclosedPaths(const cut_out_mesh_t& front, const std::vector<
     }
 }
 
-void Seg2Poly::genPoint2(const cut_out_mesh_t& front, const Vector3& normal, cut_poly_data_t& data)
+void Seg2Poly::genPoint2(const cut_out_mesh_t& front, const cut_vec3_t& normal, cut_poly_data_t& data)
 {
     if (data.polys.empty()) {
         return;
     }
-    const Vector3 origin = front.vexs[std::size_t(data.polys[0].front[0])];
-    Vector3 far = origin;
+    const cut_vec3_t origin = front.vexs[std::size_t(data.polys[0].front[0])];
+    cut_vec3_t far = origin;
     float best = 0.0f;
     for (const cut_poly_t& poly : data.polys) {
         for (const std::int32_t v : poly.front) {
-            const Vector3 d = front.vexs[std::size_t(v)] - origin;
+            const cut_vec3_t d = front.vexs[std::size_t(v)] - origin;
             const float d2 = d.dot(d);
             if (d2 > best) {
                 best = d2;
@@ -389,11 +387,11 @@ void Seg2Poly::genPoint2(const cut_out_mesh_t& front, const Vector3& normal, cut
             break;
         }
     }
-    Vector3 u = far - origin;
+    cut_vec3_t u = far - origin;
     if (u.length() > 0.0f) {
         u.normalise();
     }
-    Vector3 v = normal.cross(u);
+    cut_vec3_t v = normal.cross(u);
     if (v.length() > 0.0f) {
         v.normalise();
     }
@@ -403,13 +401,13 @@ void Seg2Poly::genPoint2(const cut_out_mesh_t& front, const Vector3& normal, cut
     for (cut_poly_t& poly : data.polys) {
         poly.pts.resize(poly.front.size());
         for (std::size_t i = 0; i < poly.front.size(); ++i) {
-            const Vector3& p = front.vexs[std::size_t(poly.front[i])];
+            const cut_vec3_t& p = front.vexs[std::size_t(poly.front[i])];
             poly.pts[i] = cut_pt2_t{getCoord(p, origin, u), getCoord(p, origin, v)};
         }
     }
 }
 
-void Seg2Poly::genPolys(const cut_in_mesh_t& in, const cut_out_mesh_t& front, const Vector3& normal,
+void Seg2Poly::genPolys(const cut_in_mesh_t& in, const cut_out_mesh_t& front, const cut_vec3_t& normal,
     cut_info_t& info, cut_poly_data_t& data)
 {
     if (info.segs.empty()) {
@@ -542,20 +540,13 @@ void Poly2Tri::triangulate(const std::vector<cut_poly_t>& polys, const std::vect
         for (std::size_t e = 0; e + 1 < poly.front.size(); ++e) {
             front_idxs.push_back(poly.front[e]);
             back_idxs.push_back(static_cast<std::uint32_t>(poly.back[e]));
-            const Vector3& p = front.vexs[std::size_t(poly.front[e])];
+            const cut_vec3_t& p = front.vexs[std::size_t(poly.front[e])];
             coords.insert(coords.end(), {double(p.x), double(p.y), double(p.z)});
         }
         contour_ends.push_back(static_cast<int>(front_idxs.size()));
     }
-    // The tessellator takes the point count of each contour.
-    std::vector<int> counts;
-    int previous = 0;
-    for (const int end : contour_ends) {
-        counts.push_back(end - previous);
-        previous = end;
-    }
     std::vector<double> created;
-    tess.getIndex(coords.data(), static_cast<int>(front_idxs.size()), counts, created, tris);
+    tess.getIndex(coords.data(), static_cast<int>(front_idxs.size()), contour_ends, created, tris);
     if (!created.empty()) {
         procNewVexs(created, front, back);
     }
@@ -566,15 +557,15 @@ void Poly2Tri::triangulate(const std::vector<cut_poly_t>& polys, const std::vect
 void Poly2Tri::procNewVexs(const std::vector<double>& created, cut_out_mesh_t& front, cut_out_mesh_t& back)
 {
     const int count = static_cast<int>(front_idxs.size());
-    std::unordered_map<Vector3, int, vec3_hash_t> known;
+    std::unordered_map<cut_vec3_t, int, vec3_hash_t> known;
     for (int i = 0; i < count; ++i) {
-        known.emplace(Vector3{float(coords[3 * std::size_t(i)]), float(coords[3 * std::size_t(i) + 1]),
+        known.emplace(cut_vec3_t{float(coords[3 * std::size_t(i)]), float(coords[3 * std::size_t(i) + 1]),
                           float(coords[3 * std::size_t(i) + 2])},
             i);
     }
     std::vector<int> number(created.size() / 3);
     for (std::size_t k = 0; k < number.size(); ++k) {
-        const Vector3 p{float(created[3 * k]), float(created[3 * k + 1]), float(created[3 * k + 2])};
+        const cut_vec3_t p{float(created[3 * k]), float(created[3 * k + 1]), float(created[3 * k + 2])};
         const auto it = known.find(p);
         if (it != known.end()) {
             number[k] = it->second;
@@ -641,7 +632,7 @@ void PlaneCut::clearInfo(cut_info_t& info)
     info.segs.clear();
 }
 
-void PlaneCut::cutMesh(const cut_in_mesh_t& in, const Vector3& point, const Vector3& normal, cut_out_mesh_t& front,
+void PlaneCut::cutMesh(const cut_in_mesh_t& in, const cut_vec3_t& point, const cut_vec3_t& normal, cut_out_mesh_t& front,
     cut_out_mesh_t& back)
 {
     cut_info_t info;

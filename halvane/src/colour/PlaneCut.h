@@ -3,8 +3,8 @@
 // Plane cut of a closed triangle mesh: both halves, the cross-section
 // loops and the caps that close each half.
 
-#include "bramesh/GluPoly2Tri.h"
-#include "bramesh/Vector3.h"
+#include "CapTessellator.h"
+#include "CutVector.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -18,12 +18,12 @@ namespace graph {
 struct cut_in_mesh_t {
     std::uint32_t vex_num = 0;
     std::uint32_t face_num = 0;
-    const bramesh::Vector3* vexs = nullptr;
+    const cut_vec3_t* vexs = nullptr;
     const std::int32_t* indexs = nullptr; // three per face
 };
 
 struct cut_out_mesh_t {
-    std::vector<bramesh::Vector3> vexs;
+    std::vector<cut_vec3_t> vexs;
     std::vector<std::uint32_t> indexs;
 };
 
@@ -52,9 +52,9 @@ struct cut_poly_t {
 };
 
 struct cut_poly_data_t {
-    bramesh::Vector3 origin;
-    bramesh::Vector3 axis_u;
-    bramesh::Vector3 axis_v;
+    cut_vec3_t origin;
+    cut_vec3_t axis_u;
+    cut_vec3_t axis_v;
     std::vector<cut_poly_t> polys;
 };
 
@@ -64,19 +64,19 @@ struct cut_aabb_t {
 
 // Equal floats hash alike (-0 and +0 too).
 struct vec3_hash_t {
-    std::size_t operator()(const bramesh::Vector3& v) const;
+    std::size_t operator()(const cut_vec3_t& v) const;
 };
 
-using cut_weld_map_t = std::unordered_map<bramesh::Vector3, std::int32_t, vec3_hash_t>;
+using cut_weld_map_t = std::unordered_map<cut_vec3_t, std::int32_t, vec3_hash_t>;
 
 class PlaneSplit {
 public:
-    void splitMesh(const cut_in_mesh_t& in, const bramesh::Vector3& point, const bramesh::Vector3& normal,
+    void splitMesh(const cut_in_mesh_t& in, const cut_vec3_t& point, const cut_vec3_t& normal,
         cut_out_mesh_t& front, cut_out_mesh_t& back, cut_info_t& info);
-    static void addFace(std::vector<std::uint32_t>& indexs, cut_weld_map_t& map, const bramesh::Vector3& a,
-        const bramesh::Vector3& b, const bramesh::Vector3& c, std::int32_t& ib, std::int32_t& ic);
-    static void addFace(std::vector<std::uint32_t>& indexs, cut_weld_map_t& map, const bramesh::Vector3& a,
-        const bramesh::Vector3& b, const bramesh::Vector3& c);
+    static void addFace(std::vector<std::uint32_t>& indexs, cut_weld_map_t& map, const cut_vec3_t& a,
+        const cut_vec3_t& b, const cut_vec3_t& c, std::int32_t& ib, std::int32_t& ic);
+    static void addFace(std::vector<std::uint32_t>& indexs, cut_weld_map_t& map, const cut_vec3_t& a,
+        const cut_vec3_t& b, const cut_vec3_t& c);
 
 private:
     void intersectFace(const cut_in_mesh_t& in, std::int32_t face);
@@ -89,10 +89,10 @@ private:
 
 class Seg2Poly {
 public:
-    void genPolys(const cut_in_mesh_t& in, const cut_out_mesh_t& front, const bramesh::Vector3& normal,
+    void genPolys(const cut_in_mesh_t& in, const cut_out_mesh_t& front, const cut_vec3_t& normal,
         cut_info_t& info, cut_poly_data_t& data);
     void markAdjacent(std::int32_t f, std::int32_t g);
-    static double getCoord(const bramesh::Vector3& p, const bramesh::Vector3& origin, const bramesh::Vector3& axis);
+    static double getCoord(const cut_vec3_t& p, const cut_vec3_t& origin, const cut_vec3_t& axis);
 
 private:
     using Path = std::vector<std::int32_t>;
@@ -100,7 +100,7 @@ private:
     void linkPolys(const cut_info_t& info, std::vector<Path>& open, std::vector<cut_poly_t>& polys);
     void linkUnclosedPaths(const cut_out_mesh_t& front, const std::vector<cut_seg_t>& segs,
         std::vector<Path>& open, std::vector<cut_poly_t>& polys);
-    void genPoint2(const cut_out_mesh_t& front, const bramesh::Vector3& normal, cut_poly_data_t& data);
+    void genPoint2(const cut_out_mesh_t& front, const cut_vec3_t& normal, cut_poly_data_t& data);
 
     std::vector<std::int32_t> face_adjs;
 };
@@ -141,7 +141,7 @@ private:
     std::vector<double> coords;
     std::vector<int> contour_ends;
     std::vector<int> tris;
-    bramesh::GluPoly2Tri tess;
+    CapTessellator tess;
 };
 
 class PlaneCut {
@@ -151,7 +151,7 @@ public:
     PlaneCut() = default;
     void setCallBack(CallBack fn, void* user, std::int32_t begin, std::int32_t end);
     void callBack(float fraction) const;
-    void cutMesh(const cut_in_mesh_t& in, const bramesh::Vector3& point, const bramesh::Vector3& normal,
+    void cutMesh(const cut_in_mesh_t& in, const cut_vec3_t& point, const cut_vec3_t& normal,
         cut_out_mesh_t& front, cut_out_mesh_t& back);
     static void clearInfo(cut_info_t& info);
 

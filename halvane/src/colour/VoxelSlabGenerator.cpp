@@ -48,7 +48,7 @@ void VoxelSlabGenerator::initRemainingMesh(std::int32_t i)
     r.indexs.clear();
     r.vexs.reserve(m.vertices.size());
     for (const Vec3f& v : m.vertices) {
-        r.vexs.push_back(bramesh::Vector3{v[0], v[1], v[2]});
+        r.vexs.push_back(graph::cut_vec3_t{v[0], v[1], v[2]});
     }
     r.indexs.reserve(m.triangles.size() * 3);
     for (const Triangle& t : m.triangles) {
@@ -67,7 +67,7 @@ void VoxelSlabGenerator::cutRemainingMesh(std::int32_t i, float z, graph::cut_ou
         static_cast<std::uint32_t>(r.indexs.size() / 3), r.vexs.data(),
         reinterpret_cast<const std::int32_t*>(r.indexs.data())};
     graph::PlaneCut cut;
-    cut.cutMesh(in, bramesh::Vector3{0.0f, 0.0f, z}, bramesh::Vector3{0.0f, 0.0f, 1.0f}, front, back);
+    cut.cutMesh(in, graph::cut_vec3_t{0.0f, 0.0f, z}, graph::cut_vec3_t{0.0f, 0.0f, 1.0f}, front, back);
 }
 
 void VoxelSlabGenerator::makeSlabMesh(const graph::cut_out_mesh_t& half, MeshData& out)
@@ -75,7 +75,7 @@ void VoxelSlabGenerator::makeSlabMesh(const graph::cut_out_mesh_t& half, MeshDat
     out.vertices.clear();
     out.triangles.clear();
     out.vertices.reserve(half.vexs.size());
-    for (const bramesh::Vector3& v : half.vexs) {
+    for (const graph::cut_vec3_t& v : half.vexs) {
         out.vertices.emplace_back(v.x, v.y, v.z);
     }
     out.triangles.reserve(half.indexs.size() / 3);

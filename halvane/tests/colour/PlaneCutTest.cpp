@@ -10,12 +10,12 @@
 
 namespace {
 
-using bramesh::Vector3;
+using graph::cut_vec3_t;
 
 // Closed mesh of the union of unit cells (z from 0 to `layers`), faces
 // where an occupied cell meets an empty one, outward, shared corners.
 struct CellMesh {
-    std::vector<Vector3> vexs;
+    std::vector<cut_vec3_t> vexs;
     std::vector<std::int32_t> indexs;
 
     CellMesh(const std::vector<std::string>& rows, int layers)
@@ -34,7 +34,7 @@ struct CellMesh {
         const auto id = [&](std::array<int, 3> p) {
             const auto [it, added] = ids.emplace(p, std::int32_t(vexs.size()));
             if (added) {
-                vexs.push_back(Vector3{float(p[0]), float(p[1]), float(p[2])});
+                vexs.push_back(cut_vec3_t{float(p[0]), float(p[1]), float(p[2])});
             }
             return it->second;
         };
@@ -101,7 +101,7 @@ double volume(const graph::cut_out_mesh_t& m)
 {
     double v = 0.0;
     for (std::size_t t = 0; t + 2 < m.indexs.size(); t += 3) {
-        const Vector3 &a = m.vexs[m.indexs[t]], &b = m.vexs[m.indexs[t + 1]], &c = m.vexs[m.indexs[t + 2]];
+        const cut_vec3_t &a = m.vexs[m.indexs[t]], &b = m.vexs[m.indexs[t + 1]], &c = m.vexs[m.indexs[t + 2]];
         v += double(a.dot(b.cross(c))) / 6.0;
     }
     return v;
@@ -127,9 +127,9 @@ Sections sections(const CellMesh& mesh, float z)
     Sections s;
     graph::cut_info_t info;
     graph::PlaneSplit split;
-    split.splitMesh(mesh.view(), Vector3{0, 0, z}, Vector3{0, 0, 1}, s.front, s.back, info);
+    split.splitMesh(mesh.view(), cut_vec3_t{0, 0, z}, cut_vec3_t{0, 0, 1}, s.front, s.back, info);
     graph::Seg2Poly linker;
-    linker.genPolys(mesh.view(), s.front, Vector3{0, 0, 1}, info, s.data);
+    linker.genPolys(mesh.view(), s.front, cut_vec3_t{0, 0, 1}, info, s.data);
     graph::PartPolys nesting;
     nesting.genParts(s.data.polys, s.parts);
     return s;
@@ -151,15 +151,15 @@ TEST(PlaneCut, CubeGivesOneCounterclockwiseLoopAndTwoClosedHalves)
 
     graph::PlaneCut cut;
     graph::cut_out_mesh_t front, back;
-    cut.cutMesh(cube.view(), Vector3{0, 0, 0.5f}, Vector3{0, 0, 1}, front, back);
+    cut.cutMesh(cube.view(), cut_vec3_t{0, 0, 0.5f}, cut_vec3_t{0, 0, 1}, front, back);
     EXPECT_TRUE(closedAndConsistent(front));
     EXPECT_TRUE(closedAndConsistent(back));
     EXPECT_NEAR(volume(front), 0.5, 1e-5);
     EXPECT_NEAR(volume(back), 0.5, 1e-5);
-    for (const Vector3& p : front.vexs) {
+    for (const cut_vec3_t& p : front.vexs) {
         EXPECT_GE(p.z, 0.5f);
     }
-    for (const Vector3& p : back.vexs) {
+    for (const cut_vec3_t& p : back.vexs) {
         EXPECT_LE(p.z, 0.5f);
     }
 }
@@ -190,7 +190,7 @@ TEST(PlaneCut, RingAndIslandNestIntoParts)
     for (const CellMesh* m : {&ring, &island}) {
         graph::PlaneCut cut;
         graph::cut_out_mesh_t front, back;
-        cut.cutMesh(m->view(), Vector3{0, 0, 1.25f}, Vector3{0, 0, 1}, front, back);
+        cut.cutMesh(m->view(), cut_vec3_t{0, 0, 1.25f}, cut_vec3_t{0, 0, 1}, front, back);
         EXPECT_TRUE(closedAndConsistent(front));
         EXPECT_TRUE(closedAndConsistent(back));
         const double total = m == &ring ? 16.0 * 2 : 25.0 * 2;
@@ -212,7 +212,7 @@ TEST(PlaneCut, PlaneMissingTheMeshAndEmptyInput)
     const CellMesh cube({"#"}, 1);
     graph::PlaneCut cut;
     graph::cut_out_mesh_t front, back;
-    cut.cutMesh(cube.view(), Vector3{0, 0, 5}, Vector3{0, 0, 1}, front, back);
+    cut.cutMesh(cube.view(), cut_vec3_t{0, 0, 5}, cut_vec3_t{0, 0, 1}, front, back);
     EXPECT_TRUE(front.indexs.empty());
     EXPECT_EQ(back.indexs.size(), cube.indexs.size());
     EXPECT_EQ(back.vexs.size(), 8u);
@@ -220,7 +220,7 @@ TEST(PlaneCut, PlaneMissingTheMeshAndEmptyInput)
 
     const graph::cut_in_mesh_t none{};
     front.vexs.resize(3);
-    cut.cutMesh(none, Vector3{0, 0, 0}, Vector3{0, 0, 1}, front, back);
+    cut.cutMesh(none, cut_vec3_t{0, 0, 0}, cut_vec3_t{0, 0, 1}, front, back);
     EXPECT_TRUE(front.vexs.empty());
     EXPECT_TRUE(back.indexs.empty());
 }
@@ -238,15 +238,15 @@ TEST(PlaneCut, ProgressReportsInItsRange)
         },
         &token, 10, 20);
     graph::cut_out_mesh_t front, back;
-    cut.cutMesh(cube.view(), Vector3{0, 0, 0.5f}, Vector3{0, 0, 1}, front, back);
+    cut.cutMesh(cube.view(), cut_vec3_t{0, 0, 0.5f}, cut_vec3_t{0, 0, 1}, front, back);
     EXPECT_EQ(seen, (std::vector<std::int32_t>{13, 16, 18, 20}));
 }
 
 TEST(PlaneCut, HashTreatsSignedZerosAlike)
 {
     graph::vec3_hash_t h;
-    EXPECT_EQ(h(Vector3{0.0f, -0.0f, 1.0f}), h(Vector3{-0.0f, 0.0f, 1.0f}));
-    EXPECT_TRUE((Vector3{0.0f, -0.0f, 1.0f} == Vector3{-0.0f, 0.0f, 1.0f}));
+    EXPECT_EQ(h(cut_vec3_t{0.0f, -0.0f, 1.0f}), h(cut_vec3_t{-0.0f, 0.0f, 1.0f}));
+    EXPECT_TRUE((cut_vec3_t{0.0f, -0.0f, 1.0f} == cut_vec3_t{-0.0f, 0.0f, 1.0f}));
 }
 
 } // namespace

@@ -3,7 +3,7 @@
 #include "back/TextMgr.h"
 #include "core/GraphMgr.h"
 
-#include <LoadNotes.h>
+#include <graph_model/LoadNotes.h>
 #include <graph/ModelManager.h>
 #include <logging/Log.h>
 

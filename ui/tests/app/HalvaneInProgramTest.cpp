@@ -1,7 +1,7 @@
 // The repair library read in a process put together as the program is: the
 // program's libraries load libdraco (through Assimp), which carries a copy
 // of tinygltf of its own. The library's glTF reading must stay with its own.
-#include "ModelParsers.h"
+#include <graph_model/ModelParsers.h>
 
 #include <graph/RenderMesh.h>
 #include <halvane/halvane.h>

@@ -17,9 +17,9 @@
 #include <ModalDriver.h>
 #include <ViewContext.h>
 
-#include "MeshData.h"
-#include "RenderMeshConvert.h"
-#include "StlFormat.h"
+#include <graph_model/MeshData.h>
+#include <graph_model/RenderMeshConvert.h>
+#include <graph_model/StlFormat.h>
 #include "EventWait.h"
 
 #include <graph/GraphFactory.h>

@@ -30,9 +30,12 @@ public:
         m_cores = picked.isEmpty() ? QStringLiteral("0") : picked.join(QLatin1Char(','));
         for (int i = 0; i < hogs; ++i) {
             auto hog = std::make_unique<QProcess>();
-            hog->start(QStringLiteral("taskset"),
-                       {QStringLiteral("-c"), m_cores, QStringLiteral("sh"), QStringLiteral("-c"),
-                        QStringLiteral("while :; do :; done")});
+            // At the lowest priority the hogs take every idle moment of the
+            // two cores, so the program under test is preempted as on a busy
+            // machine, but they barely slow a test ctest runs beside this one.
+            hog->start(QStringLiteral("nice"),
+                       {QStringLiteral("-n"), QStringLiteral("19"), QStringLiteral("taskset"), QStringLiteral("-c"),
+                        m_cores, QStringLiteral("sh"), QStringLiteral("-c"), QStringLiteral("while :; do :; done")});
             if (hog->waitForStarted(60000))
                 m_hogs.push_back(std::move(hog));
         }

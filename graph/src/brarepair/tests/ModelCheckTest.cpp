@@ -20,9 +20,9 @@
 
 #include "BrokenMesh.h"
 #include "PlainCounts.h"
-#include "RenderMeshConvert.h"
-#include "StlFormat.h"
-#include "ThreeMfFormat.h"
+#include <graph_model/RenderMeshConvert.h>
+#include <graph_model/StlFormat.h>
+#include <graph_model/ThreeMfFormat.h>
 #include "brarepair/ModelRepairImpl.h"
 #include "brarepair/RepairModel.h"
 

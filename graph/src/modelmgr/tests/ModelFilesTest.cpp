@@ -9,7 +9,7 @@
 #include <QTemporaryDir>
 
 #include "ModelManagerImpl.h"
-#include "ModelParsers.h"
+#include <graph_model/ModelParsers.h>
 #include "StepFixtures.h"
 #include "TestScene.h"
 #include "bramesh/SlcParser.h"

@@ -3,7 +3,7 @@
 // faces grouped by "usemtl", materials with Kd colour and map_Kd texture,
 // and the program's own "#MRGB" per-vertex colour lines.
 
-#include "MeshData.h"
+#include <graph_model/MeshData.h>
 
 #include <map>
 #include <memory>

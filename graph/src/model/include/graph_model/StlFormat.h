@@ -2,7 +2,7 @@
 // STL files, ASCII and binary: reading into one sub-mesh with exactly equal
 // positions merged, and writing placed meshes into one solid.
 
-#include "MeshData.h"
+#include <graph_model/MeshData.h>
 
 #include <string>
 #include <vector>

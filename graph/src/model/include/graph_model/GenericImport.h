@@ -3,8 +3,8 @@
 // loader or the VRML reader) become one mesh with one sub-mesh per record,
 // materials shared by name and textures shared by file or content.
 
-#include "MeshData.h"
-#include "MeshRecord.h"
+#include <graph_model/MeshData.h>
+#include <graph_model/MeshRecord.h>
 
 #include <string>
 #include <vector>

@@ -3,7 +3,7 @@
 // their placement in millimetres, components, meshes, and the appearance of
 // triangles (base materials, colours, 2D textures) as sub-meshes.
 
-#include "MeshData.h"
+#include <graph_model/MeshData.h>
 
 #include <string>
 #include <vector>

@@ -1,7 +1,7 @@
 #pragma once
 // Between the formats' plain mesh data and the model core's render meshes.
 
-#include "MeshData.h"
+#include <graph_model/MeshData.h>
 
 #include <map>
 #include <memory>
