@@ -69,12 +69,15 @@ protected:
         info.transform.m[3][0] = x;
         return info;
     }
-    // Lets queued results land (and the worker finish what it holds).
+    // Lets what an earlier test left in flight end: a fresh request makes
+    // everything before it stale, and once its own result has landed the
+    // worker has nothing left to apply.
     void drain()
     {
-        const int before = m->scene->computations;
-        QTest::qWait(50);
-        (void)QTest::qWaitFor([&] { return m->scene->computations == before; }, 2000);
+        const std::size_t before = results.size();
+        CollisionCheck::inst().needCheck();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return results.size() > before; }, uitest::kEventWaitMs))
+            << "the settling check never ended";
         QCoreApplication::processEvents();
     }
     int ended() { return int(results.size()); }

@@ -11,6 +11,7 @@
 #include "printer/ConnectDlg.h"
 #include "EventWait.h"
 
+#include <com/ComCmd.h>
 #include <com/ComMgr.h>
 #include <comsim/PrinterSim.h>
 
@@ -26,6 +27,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
+#include <memory>
+
 namespace {
 
 const char* const kInner = "TES_PRINTER_NETNS_INNER";
@@ -40,6 +44,31 @@ TableWidgetItemMachine* scanUntilFound(ConnectWidgetMachine& page)
             return static_cast<TableWidgetItemMachine*>(page.cells()[0]);
     }
     return nullptr;
+}
+
+// Queued behind everything already asked at the same priority: the link
+// thread serves one command at a time, first in, first out, so by the time
+// this one runs the commands before it have had the printer's answer.
+class QueueMarker : public com::ComCmd {
+public:
+    explicit QueueMarker(std::shared_ptr<std::atomic<bool>> reached) : reached(std::move(reached)) {}
+    com::ComRet* exec(com::Com* com) override
+    {
+        ret.code = com->getSettings(ret.settings, defTimeout);
+        reached->store(true);
+        return &ret;
+    }
+    std::shared_ptr<std::atomic<bool>> reached;
+    com::ComRetMachineSettings ret;
+};
+
+// Waits until the settings the dialog saved (priority 3) have reached the printer.
+bool waitForTheQueuedCommands()
+{
+    auto reached = std::make_shared<std::atomic<bool>>(false);
+    if (!com::ComMgr::inst()->putCmd(new QueueMarker(reached), 3, false))
+        return false;
+    return QTest::qWaitFor([&] { return reached->load(); }, uitest::kEventWaitMs);
 }
 
 // Inside namespace a: the printer at 10.77.0.2 is first in use by another
@@ -75,7 +104,7 @@ void connectThroughTheDialog()
     EXPECT_EQ(dialog.prefTab()->tabText(3), "Tall\nStyle");
     QTest::keyClick(&dialog, Qt::Key_Return);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
-    QTest::qWait(500);  // the settings reach the printer
+    ASSERT_TRUE(waitForTheQueuedCommands()) << "the saved settings never reached the printer";
     com::ComMgr::inst()->disconnect();
     QTest::qWaitFor([] { return !com::ComMgr::inst()->isConnect(); }, uitest::kEventWaitMs);
 }
@@ -93,7 +122,7 @@ void reconnectAtStartUp()
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(UiStateMgr::inst().status.style.styleName, "Tall");
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-    QTest::qWait(500);  // the settings reach the printer
+    ASSERT_TRUE(waitForTheQueuedCommands()) << "the saved settings never reached the printer";
     com::ComMgr::inst()->disconnect();
     QTest::qWaitFor([] { return !com::ComMgr::inst()->isConnect(); }, uitest::kEventWaitMs);
 }

@@ -7,8 +7,51 @@
 #include "EventWait.h"
 
 #include <QPainter>
+#include <QTimerEvent>
+
+#include <algorithm>
+#include <map>
 
 using namespace viewtest;
+
+namespace {
+
+// Counts the ticks of the scene's repaint timer, the one that fires most
+// often, so that a test can wait a number of repaint chances rather than a
+// time a loaded machine may not keep.
+class RepaintTicks : public QObject
+{
+public:
+    explicit RepaintTicks(QObject* scene) : scene(scene) { scene->installEventFilter(this); }
+    ~RepaintTicks() override { scene->removeEventFilter(this); }
+    int count() const
+    {
+        int most = 0;
+        for (const auto& [id, n] : byTimer)
+            most = std::max(most, n);
+        return most;
+    }
+    // Waits until `ticks` more ticks have been handled.
+    bool wait(int ticks)
+    {
+        const int target = count() + ticks;
+        return QTest::qWaitFor([&] { return count() >= target; }, uitest::kEventWaitMs);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == scene && event->type() == QEvent::Timer)
+            ++byTimer[static_cast<QTimerEvent*>(event)->timerId()];
+        return false;
+    }
+
+private:
+    QObject* scene;
+    std::map<int, int> byTimer;
+};
+
+} // namespace
 
 TEST(View, ABuiltViewDrawsItsFirstFrameWithoutAnOpenGLError)
 {
@@ -223,17 +266,20 @@ TEST(View, ABurstOfSceneUpdatesGivesOneRepaint)
 {
     shownView();
     TheView& t = theView();
-    // Let earlier repaints settle.
+    RepaintTicks ticks(&scene());
+    // Earlier repaints have settled once several ticks in a row paint nothing;
+    // a repaint asked on one tick is painted before the next few are handled.
+    constexpr int kQuietTicks = 6;
     int last = -1;
-    for (int i = 0; i < 50 && last != t.counter.paints; ++i) {
+    for (int round = 0; round < 50 && last != t.counter.paints; ++round) {
         last = t.counter.paints;
-        QTest::qWait(60);
+        ASSERT_TRUE(ticks.wait(kQuietTicks));
     }
     const int before = t.counter.paints;
     for (int i = 0; i < 25; ++i)
         emit GraphMgr::inst().sceneUpdated();
     ASSERT_TRUE(QTest::qWaitFor([&] { return t.counter.paints > before; }, uitest::kEventWaitMs));
-    QTest::qWait(120);
+    ASSERT_TRUE(ticks.wait(kQuietTicks));
     EXPECT_EQ(t.counter.paints - before, 1);
 }
 
