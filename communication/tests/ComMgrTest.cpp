@@ -247,21 +247,29 @@ TEST_F(LinkThread, PollsStatusWhileIdleAndInkBoxesAboutEveryTenSeconds)
 TEST_F(LinkThread, DelaysPastTheCommandBudgetsTimeOutAndTheLinkCarriesOn)
 {
     connectLink();
-    // Commands have 5000 ms.
-    m_sim.injectFault(comsim::FaultRule{com::KW_GET_NAME, comsim::Fault::Delay, 5300, 1});
+    // The answers are held until the link has given up on them (commands have
+    // 5000 ms, the status query 3000 ms), so they are late on any machine.
+    const auto succeededAfter = [](const QSignalSpy& spy, int from) {
+        for (int i = from; i < spy.count(); ++i)
+            if (spy.at(i).first().value<com::ComRetMachineStatus>().code == 0)
+                return true;
+        return false;
+    };
+    m_sim.injectFault(comsim::FaultRule{com::KW_GET_NAME, comsim::Fault::Hold, 0, 1});
     QSignalSpy status(m_mgr, &com::ComMgr::getMachineStatusDone);
     const auto late = waitFor(&com::ComMgr::getMachineNameDone, new com::ComGetMachineName);
     ASSERT_FALSE(late.isEmpty());
     EXPECT_EQ(late.first().value<com::ComRetMachineName>().code, com::COM_TIMEOUT);
-    // The next status query skips the late reply and succeeds.
-    ASSERT_TRUE(waitForCount(status, status.count() + 1));
-    EXPECT_EQ(status.last().first().value<com::ComRetMachineStatus>().code, 0);
+    const int afterName = status.count();
+    m_sim.releaseHeld();
+    // A later status query skips the late reply and succeeds.
+    ASSERT_TRUE(waitUntil([&] { return succeededAfter(status, afterName); }));
 
-    // The status query has 3000 ms.
     status.clear();
-    m_sim.injectFault(comsim::FaultRule{com::KW_GET_STATUS, comsim::Fault::Delay, 3300, 1});
+    m_sim.injectFault(comsim::FaultRule{com::KW_GET_STATUS, comsim::Fault::Hold, 0, 1});
     ASSERT_TRUE(waitForCount(status));
     EXPECT_EQ(status.first().first().value<com::ComRetMachineStatus>().code, com::COM_TIMEOUT);
+    m_sim.releaseHeld();
 
     const auto next = waitFor(&com::ComMgr::getMachineNameDone, new com::ComGetMachineName);
     ASSERT_FALSE(next.isEmpty());
@@ -296,20 +304,17 @@ TEST_F(LinkThread, AbortStopsARunningUploadWithCodeOne)
         ASSERT_TRUE(send);
         auto flag = std::make_shared<std::atomic<bool>>(false);
         send->abortFlag = flag;
-        // The first packet is answered late, so the upload is surely running.
-        m_sim.injectFault(comsim::FaultRule{com::KW_FILE_PACKET, comsim::Fault::Delay, 1000, 1});
-        const int before = m_sim.requestCount(com::KW_FILE_PACKET);
+        // The first packet's answer is held until the stop is asked, so the
+        // upload is surely running then.
+        m_sim.injectFault(comsim::FaultRule{com::KW_FILE_PACKET, comsim::Fault::Hold, 0, 1});
         QSignalSpy done(m_mgr, &com::ComMgr::sendFileDone);
         ASSERT_TRUE(m_mgr->putCmd(send, 3, false));
-        QElapsedTimer started;
-        started.start();
-        while (m_sim.requestCount(com::KW_FILE_PACKET) == before && started.elapsed() < kWaitMs)
-            QThread::msleep(5);
-        ASSERT_GT(m_sim.requestCount(com::KW_FILE_PACKET), before) << "the upload never started";
+        ASSERT_TRUE(waitUntil([&] { return m_sim.heldAnswers() == 1; })) << "the upload never started";
         if (byLink)
             EXPECT_FALSE(m_mgr->abortSendFile());  // the flag was clear
         else
             flag->store(true);
+        m_sim.releaseHeld();
         ASSERT_TRUE(waitForCount(done));
         EXPECT_EQ(done.first().first().value<com::ComRet>().code, com::COM_ABORTED);
         EXPECT_LT(m_sim.packetsReceived(), 500);

@@ -47,7 +47,8 @@ TEST_P(Faults, EndInTheirCodeAndTheLinkRecovers)
     EXPECT_EQ(result, c.expected);
 
     com::machine_status_t status;
-    EXPECT_EQ(m_com.getMachineStatus(status, 3000), 0);
+    // Room for a delayed reply still on its way (3.4 s past the budget) to come and be skipped.
+    EXPECT_EQ(m_com.getMachineStatus(status, 20000), 0);
     EXPECT_EQ(status.totalLayers, 500);
     EXPECT_TRUE(m_com.isConnect());
     EXPECT_EQ(sim().connectionsAccepted(), c.reconnects ? 2 : 1);
@@ -56,7 +57,7 @@ TEST_P(Faults, EndInTheirCodeAndTheLinkRecovers)
 INSTANTIATE_TEST_SUITE_P(
     Injected, Faults,
     ::testing::Values(
-        FaultCase{"DelayPastTheBudget", Fault::Delay, 1000, Op::GetName, com::COM_TIMEOUT, false},
+        FaultCase{"DelayPastTheBudget", Fault::Delay, 4000, Op::GetName, com::COM_TIMEOUT, false},
         FaultCase{"NoReply", Fault::NoReply, 0, Op::GetName, com::COM_TIMEOUT, false},
         FaultCase{"ForeignThenOwnReply", Fault::ForeignReply, 0, Op::GetName, com::COM_OK, false},
         FaultCase{"OnlyAForeignReply", Fault::ForeignOnly, 0, Op::GetName, com::COM_DISK_FULL, false},

@@ -249,10 +249,13 @@ TEST_F(Upload, SlowPacketsLetTheStatusThroughAndFailingQueriesEndTheUpload)
     EXPECT_EQ(totals.front(), 500);
     expectStored(QStringLiteral("slow.bin"));
 
+    // How many queries the first upload made depends on the machine's speed;
+    // the second ends on the third failing one wherever it runs.
+    const int before = sim().requestCount(com::KW_GET_STATUS);
     inject(Fault::Delay, com::KW_FILE_PACKET, 1050, 3);
     inject(Fault::WrongCommandType, com::KW_GET_STATUS, 0, 3);
     EXPECT_EQ(m_com.sendFile(info, nullptr, nullptr, 5000, nullptr, nullptr, nullptr), com::COM_REPLY_ERROR);
-    EXPECT_EQ(sim().requestCount(com::KW_GET_STATUS), 4);
+    EXPECT_EQ(sim().requestCount(com::KW_GET_STATUS) - before, 3);
 }
 
 } // namespace
