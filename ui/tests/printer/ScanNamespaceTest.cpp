@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QFile>
@@ -92,13 +93,24 @@ void connectThroughTheDialog()
     EXPECT_EQ(inUse->text, "The current printer is in use and cannot be connected. Please disconnect the printer first!");
     EXPECT_FALSE(com::ComMgr::inst()->isConnect());
 
+    // The printer hears of the other client's close in its own time; until
+    // then a double click is told the printer is in use, afterwards it connects.
     other.abort();
-    QTest::qWait(300);
-    cell = scanUntilFound(page);
-    ASSERT_NE(cell, nullptr);
-    QTest::mouseDClick(cell, Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.applyButton()->isEnabled(); }, uitest::kEventWaitMs))
-        << dialog.prefTab()->tabText(2).toStdString() << " / " << dialog.prefTab()->tabText(3).toStdString();
+    QDeadlineTimer freed(uitest::kEventWaitMs);
+    for (;;) {
+        cell = scanUntilFound(page);
+        ASSERT_NE(cell, nullptr);
+        const auto stillInUse = uitest::onNextModalWhere(
+            [](QWidget* box) { return uitest::dialogText(box).contains("in use"); }, &uitest::pressEscape);
+        QTest::mouseDClick(cell, Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.applyButton()->isEnabled() || stillInUse->seen; },
+                                    uitest::kEventWaitMs))
+            << dialog.prefTab()->tabText(2).toStdString() << " / " << dialog.prefTab()->tabText(3).toStdString();
+        stillInUse->disarmed = true;
+        if (!stillInUse->seen)
+            break;
+        ASSERT_FALSE(freed.hasExpired()) << "the printer still reports the other client a minute after it left";
+    }
     EXPECT_TRUE(UiStateMgr::inst().status.connected);
     EXPECT_EQ(dialog.prefTab()->tabText(2), "XHD\nPattern");
     EXPECT_EQ(dialog.prefTab()->tabText(3), "Tall\nStyle");
