@@ -238,9 +238,9 @@ TEST(ThreeMfFormat, MetadataFaultsAreReportedAndTheModelLoads)
 }
 
 // Property rules around the one refusal of a mixed object: with a default
-// property every triangle has one, and an attribute of a namespace no 3MF
-// specification defines (declared, not required) is ignored as the core
-// says of namespaces it does not require.
+// property every triangle has one, and an attribute of a declared namespace
+// that no 3MF extension defines and the model does not require is ignored, as
+// a reader passes over markup it does not understand unless it is required.
 TEST(ThreeMfFormat, DefaultPropertiesAndUnrequiredNamespacesLoad)
 {
     std::vector<PlacedMesh> models;
