@@ -248,6 +248,7 @@ TsWebPage::TsWebPage(QWebEngineProfile* profile, QObject* parent)
     connect(this, &QWebEnginePage::loadFinished, this, &TsWebPage::onLoadFinished);
     connect(this, &QWebEnginePage::urlChanged, this, [this] {
         m_urlChangedInLoad = true;
+        m_blank = false;
         updateChannel();
     });
     updateScripts();
@@ -347,7 +348,10 @@ bool TsWebPage::channelAllowed(const QUrl& url) const
 
 void TsWebPage::updateChannel()
 {
-    QWebChannel* wanted = m_channel && channelAllowed(url()) ? m_channel.data() : nullptr;
+    // Before the first commit the address says nothing yet: a channel handed
+    // to the allowed first document's request stays.
+    const bool keepEarly = m_blank && m_channel && webChannel() == m_channel;
+    QWebChannel* wanted = m_channel && (channelAllowed(url()) || keepEarly) ? m_channel.data() : nullptr;
     if (webChannel() != wanted)
         QWebEnginePage::setWebChannel(wanted);
 }
@@ -358,6 +362,11 @@ void TsWebPage::onMainFrameRequest(const QUrl& url)
     // before the new document can use it otherwise.
     if (webChannel() && !channelAllowed(url))
         QWebEnginePage::setWebChannel(nullptr);
+    // Attached only at the commit, the transport can reach the document
+    // after its scripts have run, and they never find the bridge. Before the
+    // first document nothing could use it early.
+    else if (m_blank && m_channel && !webChannel() && channelAllowed(url))
+        QWebEnginePage::setWebChannel(m_channel);
 }
 
 void TsWebPage::download(const QUrl& url)

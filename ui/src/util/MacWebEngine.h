@@ -122,7 +122,9 @@ public:
     // channelAllowed() holds for the page's address: checked again on every
     // address change and load start, and against the target of every
     // main-frame request, so a page that leaves the allowed addresses loses
-    // the channel before its new document starts.
+    // the channel before its new document starts. A page that has shown
+    // nothing yet gets it at the request of an allowed first document, so the
+    // transport is there when that document's scripts first run.
     void setChannel(QWebChannel* channel);
     QWebChannel* channel() const { return m_channel; }
     // Decides channelAllowed(); no gate allows every address.
@@ -178,6 +180,8 @@ private:
     // Shared with the pending script answers: cleared when the page goes.
     std::shared_ptr<bool> m_alive;
     bool m_urlChangedInLoad = false;
+    // No document has committed yet: the page holds nothing that runs.
+    bool m_blank = true;
     bool m_channelAttached = false;
 };
 

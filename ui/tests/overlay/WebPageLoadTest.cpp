@@ -90,6 +90,22 @@ int versionMessages()
     return n;
 }
 
+// The site's script builds its bridge at once: the first document must find
+// the transport from its first line, so the page that has shown nothing yet
+// holds the channel while the site's answer is still on its way (here held,
+// so nothing has committed), not only from the commit on.
+TEST_F(RecommendationPage, TheFirstDocumentFindsTheBridgeFromItsFirstScript)
+{
+    site().route("/site/", tes::test::HttpRoute::held());
+    auto page = webtest::showPage();
+    ASSERT_TRUE(QTest::qWaitFor([] { return site().heldCount() == 1; }, uitest::kEventWaitMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return page->currentPage()->webChannel() != nullptr; }, uitest::kEventWaitMs))
+        << "no channel before the first document commits";
+    site().releaseHeld(webtest::uncached(webtest::sitePage(), "text/html; charset=utf-8"));
+    ASSERT_TRUE(webtest::waitState(*page, State::Loaded));
+    EXPECT_TRUE(webtest::waitBridge(*page));
+}
+
 TEST_F(RecommendationPage, VersionMessageAfterTheLoadAndOnEveryShowNeverToAForeignSite)
 {
     auto page = webtest::showPage();
