@@ -204,4 +204,28 @@ inline std::size_t shellBoundaryLoops(const Mesh& m, const std::vector<std::size
     return loops;
 }
 
+// The meshes both checks' count tables run over: each defect alone, the two
+// that make edges non-manifold together, all of them, and the benchmarks'
+// broken 1M torus.
+struct CountCase
+{
+    const char* name;
+    unsigned defects;
+    std::size_t triangles;
+};
+
+inline constexpr CountCase kCountCases[] = {
+    {"clean", 0, 20000},
+    {"holes", Holes, 20000},
+    {"flipped faces", FlippedFaces, 20000},
+    {"flipped patches", FlippedPatches, 20000},
+    {"duplicated faces", DuplicateFaces, 20000},
+    {"fins", Fins, 20000},
+    {"cracks", Cracks, 20000},
+    {"self-intersections", SelfIntersections, 20000},
+    {"duplicates and fins", DuplicateFaces | Fins, 20000},
+    {"all", AllDefects, 20000},
+    {"all, 1M", AllDefects, 1000000},
+};
+
 } // namespace brokenmesh::plain

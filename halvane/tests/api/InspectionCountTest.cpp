@@ -35,30 +35,10 @@ Mesh toApiMesh(const brokenmesh::Mesh& m)
     return out;
 }
 
-struct Case {
-    const char* name;
-    unsigned defects;
-    std::size_t triangles;
-};
-
-const Case cases[] = {
-    {"clean", 0, 20000},
-    {"holes", brokenmesh::Holes, 20000},
-    {"flipped faces", brokenmesh::FlippedFaces, 20000},
-    {"flipped patches", brokenmesh::FlippedPatches, 20000},
-    {"duplicated faces", brokenmesh::DuplicateFaces, 20000},
-    {"fins", brokenmesh::Fins, 20000},
-    {"cracks", brokenmesh::Cracks, 20000},
-    {"self-intersections", brokenmesh::SelfIntersections, 20000},
-    {"duplicates and fins", brokenmesh::DuplicateFaces | brokenmesh::Fins, 20000},
-    {"all", brokenmesh::AllDefects, 20000},
-    // The benchmarks' broken torus.
-    {"all, 1M", brokenmesh::AllDefects, 1000000},
-};
 
 TEST(InspectionCounts, GeneratedMeshesAgreeWithPlainCounts)
 {
-    for (const Case& c : cases) {
+    for (const brokenmesh::plain::CountCase& c : brokenmesh::plain::kCountCases) {
         SCOPED_TRACE(c.name);
         brokenmesh::Manifest man;
         const brokenmesh::Mesh broken =
