@@ -100,10 +100,52 @@ Rectangle usedArea(const Rectangle& placed, float i)
 
 bool isUnbounded(float v) { return v >= FLOAT_MAX * 0.5f; }
 
-
 bool sameRect(const Rectangle& a, const Rectangle& b)
 {
     return a.minX == b.minX && a.minY == b.minY && a.maxX == b.maxX && a.maxY == b.maxY && a.key == b.key;
+}
+
+// What one free rectangle e does with a new one n: takes it whole or is
+// replaced by it (kDropped, kModified), widens along a shared side
+// (kModified), or leaves n to the next rectangle (kAppended).
+enum { kDropped, kModified, kAppended };
+
+int mergeStep(Rectangle& e, const Rectangle& n)
+{
+    if (!overlaps(e, n))
+        return kAppended;
+    if (inside(n, e))
+        return kDropped;
+    if (inside(e, n)) {
+        e = n;
+        return kModified;
+    }
+    if (std::fabs(e.maxX - n.maxX) <= kTol && std::fabs(e.minX - n.minX) <= kTol) {
+        bool moved = false;
+        if (n.minY < e.minY - kTol) {
+            e.minY = n.minY;
+            moved = true;
+        }
+        if (n.maxY > e.maxY + kTol) {
+            e.maxY = n.maxY;
+            moved = true;
+        }
+        return moved ? kModified : kAppended;
+    }
+    if (std::fabs(e.maxY - n.maxY) <= kTol && std::fabs(e.minY - n.minY) <= kTol) {
+        bool moved = false;
+        if (n.minX < e.minX - kTol) {
+            e.minX = n.minX;
+            e.key = n.minX;
+            moved = true;
+        }
+        if (n.maxX > e.maxX + kTol) {
+            e.maxX = n.maxX;
+            moved = true;
+        }
+        return moved ? kModified : kAppended;
+    }
+    return kAppended;
 }
 
 // The free list as the layout operations keep it.
@@ -289,8 +331,6 @@ public:
     }
 
 private:
-    enum { kDropped, kModified, kAppended };
-
     void appendOne(const Rectangle& r)
     {
         if (!m_segs.empty() && m_segs.back().rects.size() == 1 && sameRect(m_segs.back().rects[0], r)) {
@@ -396,44 +436,6 @@ private:
         return kAppended;
     }
 
-    // kAppended means this e leaves n to the next one.
-    static int mergeStep(Rectangle& e, const Rectangle& n)
-    {
-        if (!overlaps(e, n))
-            return kAppended;
-        if (inside(n, e))
-            return kDropped;
-        if (inside(e, n)) {
-            e = n;
-            return kModified;
-        }
-        if (std::fabs(e.maxX - n.maxX) <= kTol && std::fabs(e.minX - n.minX) <= kTol) {
-            bool moved = false;
-            if (n.minY < e.minY - kTol) {
-                e.minY = n.minY;
-                moved = true;
-            }
-            if (n.maxY > e.maxY + kTol) {
-                e.maxY = n.maxY;
-                moved = true;
-            }
-            return moved ? kModified : kAppended;
-        }
-        if (std::fabs(e.maxY - n.maxY) <= kTol && std::fabs(e.minY - n.minY) <= kTol) {
-            bool moved = false;
-            if (n.minX < e.minX - kTol) {
-                e.minX = n.minX;
-                e.key = n.minX;
-                moved = true;
-            }
-            if (n.maxX > e.maxX + kTol) {
-                e.maxX = n.maxX;
-                moved = true;
-            }
-            return moved ? kModified : kAppended;
-        }
-        return kAppended;
-    }
 
     // Changes the first copy of rectangle j of segment k; later rounds keep it.
     void modifyFirst(std::size_t k, std::size_t j, const Rectangle& e)
@@ -664,48 +666,9 @@ void ModelLayout::updateRemainingRectangle(std::vector<Rectangle>& freeList, con
     for (const Rectangle& n : added) {
         bool absorbed = false;
         for (Rectangle& e : freeList) {
-            if (!overlaps(e, n))
-                continue;
-            if (inside(n, e)) {
+            if (mergeStep(e, n) != kAppended) {
                 absorbed = true;
                 break;
-            }
-            if (inside(e, n)) {
-                e = n;
-                absorbed = true;
-                break;
-            }
-            if (std::fabs(e.maxX - n.maxX) <= kTol && std::fabs(e.minX - n.minX) <= kTol) {
-                bool moved = false;
-                if (n.minY < e.minY - kTol) {
-                    e.minY = n.minY;
-                    moved = true;
-                }
-                if (n.maxY > e.maxY + kTol) {
-                    e.maxY = n.maxY;
-                    moved = true;
-                }
-                if (moved) {
-                    absorbed = true;
-                    break;
-                }
-                continue;
-            }
-            if (std::fabs(e.maxY - n.maxY) <= kTol && std::fabs(e.minY - n.minY) <= kTol) {
-                bool moved = false;
-                if (n.minX < e.minX - kTol) {
-                    e.minX = n.minX;
-                    e.key = n.minX;
-                    moved = true;
-                }
-                if (n.maxX > e.maxX + kTol) {
-                    e.maxX = n.maxX;
-                    moved = true;
-                }
-                if (moved) {
-                    absorbed = true;
-                    break;
-                }
             }
         }
         if (!absorbed) {
