@@ -4,6 +4,7 @@
 # entry point in build-fuzz/fuzz/. Runs each over its seeds and regression
 # inputs (tests/data/fuzz/<target>) and a corpus of its own, for a while.
 # Usage: tools/fuzz.sh [seconds per target, default 60] [target ...]
+# TES_FUZZ_OPT=-O0 builds unoptimised (much quicker to compile) for a short smoke run.
 # Without targets it runs every one the build lists (build-fuzz/fuzz/targets.txt).
 # Findings land in build-fuzz/fuzz/<target>-crash-*; copy each into the
 # target's folder under tests/data/fuzz as a regression input once mended.
@@ -24,7 +25,8 @@ fi
 # Reconfigured whenever a setting differs from what the folder holds, so an
 # old folder never keeps old options.
 CC=clang CXX=clang++ bash "$here/tools/build.sh" "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DTES_FUZZ=ON -DTES_BUILD_TESTS=ON -DTES_BUILD_BENCH=OFF -DTES_BUILD_GUI=OFF --configure-only
+  -DTES_FUZZ=ON -DTES_BUILD_TESTS=ON -DTES_BUILD_BENCH=OFF -DTES_BUILD_GUI=OFF -DTES_FUZZ_OPT="${TES_FUZZ_OPT:--O1}" \
+  --configure-only
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
   mapfile -t targets < "$build/fuzz/targets.txt"
