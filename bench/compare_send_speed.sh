@@ -8,7 +8,7 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 before=${1:?usage: compare_send_speed.sh BEFORE_DIR [build-dir]}
 build=${2:-$here/build}
-cmake --build "$build" --target com_upload_bench streaming_send_bench resources engine_color_resources >/dev/null
+cmake --build "$build" --target com_upload_bench streaming_send_bench Ambrine resources engine_color_resources >/dev/null
 # Beside the current ones, so that both find the bundle's Resources/.
 for b in com_upload_bench streaming_send_bench; do
   cp "$before/$b" "$build/bench/$b.before"

@@ -1,12 +1,17 @@
-// A streamed send of a 500-layer job to the printer simulator: the time from
-// the last archive written to the job finished, beside one upload of the
-// same files with a single ComSendLayerFiles command right before and right
-// after it, in several rounds; the figure is the median of the rounds'
-// ratios (goal: within 1.5x). The engine is the recording model manager's
-// answer; the archives are written beforehand. The job holds no cm.json, and
+// A streamed send of a real job to the printer simulator: the time from the
+// last archive written to the job finished, beside one upload of the same
+// files with a single ComSendLayerFiles command right before and right after
+// it, in several rounds; the figure is the median of the rounds' ratios (goal:
+// within 1.5x). The job is what the built engine makes of the shipped example
+// (Resources/example/frustum.stl, shipped profile at 0.02 mm layers), sliced
+// once at the start; each round copies its archives and config into the slice
+// folder before the send, as the engine leaves them. The engine's progress is
+// the recording model manager's answer. The job holds no cm.json, and
 // the sender's "cm.json does not exist!" each round is the ordinary road: that
 // file is only the ink estimate's pass record, copied in when a pass estimate
 // ran before the send, and the sender goes on without it.
+// Environment: AMBRINE=<program> slices with that engine build instead of the
+// one in the bundle's bin/.
 #include "FacadeFixture.h"
 #include "ModalDriver.h"
 #include "TestSupport.h"
@@ -25,6 +30,8 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QLoggingCategory>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QTest>
@@ -34,34 +41,79 @@
 #include <functional>
 #include <vector>
 #include <cstdio>
-#include <zlib.h>
 
 #include <sys/resource.h>
 
 namespace {
-constexpr int kLayers = 500;
+constexpr double kLayerHeight = 0.02;
 
-QByteArray storedZip(const QByteArray& data)
+// The engine's output for the shipped example: its layer archives in layer
+// order and its effective config.
+struct EngineJob {
+    QStringList archives;
+    QString config;
+    qint64 sliceMs = -1;
+    qint64 bytes = 0;
+    qint64 smallest = 0, median = 0, largest = 0;
+    int layers() const { return int(archives.size()); }
+};
+
+bool sliceExample(const QString& folder, EngineJob& out)
 {
-    auto put16 = [](QByteArray& b, quint32 v) { b.append(char(v & 0xFF)).append(char((v >> 8) & 0xFF)); };
-    auto put32 = [&](QByteArray& b, quint32 v) { put16(b, v & 0xFFFF); put16(b, v >> 16); };
-    const QByteArray name = "layer.tzl";
-    const quint32 crc = quint32(crc32(0, reinterpret_cast<const Bytef*>(data.constData()), uInt(data.size())));
-    QByteArray z("PK\x03\x04", 4);
-    put16(z, 20); put16(z, 0); put16(z, 0); put16(z, 0); put16(z, 0x21);
-    put32(z, crc); put32(z, quint32(data.size())); put32(z, quint32(data.size()));
-    put16(z, quint32(name.size())); put16(z, 0);
-    z.append(name).append(data);
-    const quint32 dir = quint32(z.size());
-    QByteArray c("PK\x01\x02", 4);
-    put16(c, 0x031E); put16(c, 20); put16(c, 0); put16(c, 0); put16(c, 0); put16(c, 0x21);
-    put32(c, crc); put32(c, quint32(data.size())); put32(c, quint32(data.size()));
-    put16(c, quint32(name.size())); put16(c, 0); put16(c, 0); put16(c, 0); put16(c, 0); put32(c, 0); put32(c, 0);
-    c.append(name);
-    z.append(c);
-    z.append("PK\x05\x06", 4);
-    put16(z, 0); put16(z, 0); put16(z, 1); put16(z, 1); put32(z, quint32(c.size())); put32(z, dir); put16(z, 0);
-    return z;
+    const QString bundle = QCoreApplication::applicationDirPath() + "/..";
+    const QString engine = qEnvironmentVariableIsSet("AMBRINE") ? qEnvironmentVariable("AMBRINE")
+                                                                  : bundle + "/bin/Ambrine";
+    const QString res = bundle + "/Resources/engine";
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder + "/out");
+    QFile profile(res + "/ambrine.cfg");
+    if (!profile.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "cannot read the engine profile %s\n", qPrintable(profile.fileName()));
+        return false;
+    }
+    QByteArray text = profile.readAll();
+    const QRegularExpression height(QStringLiteral("^layerHeight = .*$"), QRegularExpression::MultilineOption);
+    const QString changed = QString::fromUtf8(text).replace(height, QString("layerHeight = %1").arg(kLayerHeight));
+    QFile cfg(folder + "/ambrine.cfg");
+    if (!cfg.open(QIODevice::WriteOnly) || cfg.write(changed.toUtf8()) < 0)
+        return false;
+    cfg.close();
+    QProcess run;
+    run.setProcessChannelMode(QProcess::MergedChannels);
+    run.setStandardOutputFile(folder + "/engine.log");
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("OMP_WAIT_POLICY", "passive");
+    run.setProcessEnvironment(env);
+    QElapsedTimer timer;
+    timer.start();
+    run.start(engine, {"-C", cfg.fileName(), "-M", "file:" + bundle + "/Resources/example/frustum.stl", "-O",
+                       folder + "/out", "--rgb", res + "/rgb.icm", "--cmyk", res + "/cmyk.icc", "--table",
+                       res + "/toneTable.txt", "--colorbin", res + "/rgb_cmyk.bin"});
+    if (!run.waitForFinished(600000) || run.exitStatus() != QProcess::NormalExit || run.exitCode() != 0) {
+        std::fprintf(stderr, "the engine %s failed (%s, exit %d); its log: %s/engine.log\n", qPrintable(engine),
+                     qPrintable(run.errorString()), run.exitCode(), qPrintable(folder));
+        return false;
+    }
+    out.sliceMs = timer.elapsed();
+    std::vector<qint64> sizes;
+    for (int n = 0;; ++n) {
+        const QFileInfo archive(folder + QString("/out/cm-%1.zip").arg(n));
+        if (!archive.exists())
+            break;
+        out.archives << archive.filePath();
+        sizes.push_back(archive.size());
+        out.bytes += archive.size();
+    }
+    out.config = folder + "/out/config";
+    if (sizes.empty() || !QFileInfo::exists(out.config)) {
+        std::fprintf(stderr, "the engine left no layer archives or no config in %s/out\n", qPrintable(folder));
+        return false;
+    }
+    std::sort(sizes.begin(), sizes.end());
+    out.smallest = sizes.front();
+    out.median = sizes[sizes.size() / 2];
+    out.largest = sizes.back();
+    return true;
 }
 
 // The process's processor time and thread switches so far.
@@ -94,32 +146,25 @@ private:
     std::function<void()> m_shown;
 };
 
-void writeJob(const QString& folder, graph::PrxParam& job, QStringList& archives)
+void writeJob(const QString& folder, const EngineJob& engine, graph::PrxParam& job, QStringList& archives)
 {
     QDir(folder).removeRecursively();
     QDir().mkpath(folder);
     job.paths.outputDir = folder;
     job.taskId = "Bench";
-    job.layers = kLayers;
+    job.layers = engine.layers();
     job.printModeName = "Fine";
-    job.volume = "1x2x3";
+    job.volume = "20x20x3";
     job.thumbnail = QImage(280, 280, QImage::Format_ARGB32);
     job.thumbnail.fill(Qt::green);
     graph::PrxTaskFile::write(job);
-    QFile config(folder + "/config");
-    config.open(QIODevice::WriteOnly);
-    config.write("[color]\ndpiX=600\n");
-    config.close();
-    QByteArray data(12000, '\0');
-    for (int i = 0; i < data.size(); ++i)
-        data[i] = char((i * 7) & 0x3F);
+    QFile::copy(engine.config, folder + "/config");
     archives.clear();
-    for (int n = 0; n < kLayers; ++n) {
-        QFile f(folder + QString("/cm-%1.zip").arg(n));
-        f.open(QIODevice::WriteOnly);
-        data[0] = char(n);
-        f.write(storedZip(data));
-        archives << f.fileName();
+    for (int n = 0; n < engine.layers(); ++n) {
+        const QString name = folder + QString("/cm-%1.zip").arg(n);
+        if (!QFile::copy(engine.archives[n], name))
+            std::fprintf(stderr, "cannot copy %s\n", qPrintable(engine.archives[n]));
+        archives << name;
     }
 }
 
@@ -130,10 +175,10 @@ struct OneUpload {
     int code = -1;
 };
 
-OneUpload uploadAtOnce(com::ComMgr* link, const QString& folder, graph::PrxParam& job)
+OneUpload uploadAtOnce(com::ComMgr* link, const QString& folder, const EngineJob& engine, graph::PrxParam& job)
 {
     QStringList archives;
-    writeJob(folder, job, archives);
+    writeJob(folder, engine, job, archives);
     QVector<com::send_file_info_t> files;
     QStringList all = {folder + ".tsk", folder + "/cm.png", folder + "/config"};
     all += archives;
@@ -195,7 +240,7 @@ Streamed streamJob(SliceDlgAid& aid, const graph::PrxParam& job)
         Qt::DirectConnection);
     aid.beginDiagnosticJob("Bench", SlicePurposeEstimate, false, 0.0f, true, 2);
     aid.realJob = job;
-    aid.printInfo->totalLayer = kLayers;
+    aid.printInfo->totalLayer = job.layers;
     const auto box = uitest::answerNextModal(QString(), 600000);
     aid.realStartSlice(EstimateValue(), false, false, true, SlicePurposeQueue);
     // A real event loop, as the program's: QTest::qWaitFor sleeps 10 ms
@@ -259,6 +304,11 @@ int main(int argc, char** argv)
     TaskSliceMgr::inst().init(nullptr);
     TaskSendLayerMgr::inst().init(nullptr);
 
+    EngineJob engine;
+    const QString engineFolder = QDir(PathMgr::inst().tempDir).filePath("BenchEngine");
+    if (!sliceExample(engineFolder, engine))
+        return 1;
+
     comsim::PrinterSim sim;
     if (!sim.start())
         return 1;
@@ -270,7 +320,7 @@ int main(int argc, char** argv)
 
     SliceDlgAid& aid = SliceDlgAid::inst();
     facadetest::managers().log.script<int>("saveZqx", 0);
-    facadetest::managers().log.script<int>("getCurrLayer", kLayers - 1);
+    facadetest::managers().log.script<int>("getCurrLayer", engine.layers() - 1);
     QObject::connect(&TaskSliceMgr::inst(), &TaskSliceMgr::taskUpdated, &aid, [&](TaskSliceBase*, TaskStatus s) {
         if (s.percent > 10 && aid.isRealSliceToQueue()) {
             aid.sendInfo.queueRequested = true;
@@ -290,15 +340,13 @@ int main(int argc, char** argv)
     // first upload also brings the simulated printer's storage and the link
     // to the state the streamed sends find.
     constexpr int kRounds = 5;
-    OneUpload before = uploadAtOnce(link, folder, job);
+    OneUpload before = uploadAtOnce(link, folder, engine, job);
     std::vector<double> ratios, endRatios, cpuRatios;
-    qint64 archiveBytes = 0;
     for (int round = 0; round < kRounds; ++round) {
         QStringList archives;
-        writeJob(folder, job, archives);
-        archiveBytes = QFileInfo(archives[0]).size();
+        writeJob(folder, engine, job, archives);
         const Streamed streamed = streamJob(aid, job);
-        const OneUpload after = uploadAtOnce(link, folder, job);
+        const OneUpload after = uploadAtOnce(link, folder, engine, job);
         const double one = std::max(1.0, (before.ms + after.ms) / 2.0);
         const double oneCpu = std::max(0.001, (before.cpu.ms + after.cpu.ms) / 2);
         ratios.push_back(double(streamed.ms) / one);
@@ -318,7 +366,13 @@ int main(int argc, char** argv)
     QDir(folder).removeRecursively();
     QFile::remove(folder + ".tsk");
 
-    std::printf("layers: %d, archive bytes: %lld, rounds: %d\n", kLayers, static_cast<long long>(archiveBytes), kRounds);
+    QDir(engineFolder).removeRecursively();
+
+    std::printf("layers: %d archives, %lld bytes in all (smallest %lld, median %lld, largest %lld), the engine's "
+                "output for the shipped example at %.2f mm layers, sliced in %lld ms; rounds: %d\n",
+                engine.layers(), static_cast<long long>(engine.bytes), static_cast<long long>(engine.smallest),
+                static_cast<long long>(engine.median), static_cast<long long>(engine.largest), kLayerHeight,
+                static_cast<long long>(engine.sliceMs), kRounds);
     const Spread r = spread(ratios);
     std::printf("ratio: %.2f median (%.2f-%.2f over the rounds) of streamed send, last archive written to job "
                 "finished, over one upload (goal within 1.5x)\n",
