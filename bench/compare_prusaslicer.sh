@@ -1,13 +1,19 @@
 #!/usr/bin/env bash
 # Whole slicing engine beside PrusaSlicer's SLA export, in one run: the same
-# generated mesh (an ellipsoid standing on the tray centre), the same layer
+# generated mesh (an ellipsoid standing in the middle of the tray), the same layer
 # height and the same pixel raster. Prints wall time, CPU time and peak memory
 # of both programs and the ratio of wall times (goals: Ambrine <= 1.0x without
 # supports, <= 1.5x with the shipped profile), the engine's CPU use during its
-# layer phase and its CPU time per layer by stage.
+# layer phase and its CPU time per layer by stage. Then, layer by layer, the
+# solid area of the engine's "bare" layers (no support, raft or size
+# compensation) against PrusaSlicer's layer images at the same height: rows
+# every LAYER_EVERY layers, every layer outside the tolerance (AREA_TOLERANCE
+# percent of the larger area, default 1) and the share of layers within it,
+# so the times compare the same work.
 #
 # Usage: bash bench/compare_prusaslicer.sh [build-dir]
 # Environment: TRIANGLES (default "1000000 5000000"), LAYER_HEIGHT (0.02),
+#   AREA_TOLERANCE (1, percent), LAYER_EVERY (50; 1 prints every layer),
 #   MESH_RADIUS / MESH_HEIGHT in mm (20 / 10), KEEP=1 keeps the scratch folder,
 #   AMBRINE=<program> runs that engine build instead of this tree's;
 #   AMBRINE_BEFORE=<program> runs that build too, before it, on the same mesh
@@ -24,14 +30,18 @@ layer=${LAYER_HEIGHT:-0.02}
 radius=${MESH_RADIUS:-20}
 height=${MESH_HEIGHT:-10}
 
+# need_pkg <command or file> <package>
 need_pkg() {
   command -v "$1" >/dev/null 2>&1 && return 0
+  [ -e "$1" ] && return 0
   local sudo=""
   [ "$(id -u)" -eq 0 ] || sudo=sudo
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "$2" >/dev/null
 }
 need_pkg prusa-slicer prusa-slicer
 need_pkg /usr/bin/time time
+# The layer comparison reads PrusaSlicer's images with libpng.
+need_pkg /usr/include/png.h libpng-dev
 
 bash "$here/tools/install-deps.sh" --tests
 # A folder already configured keeps its settings (tests, benchmarks).
@@ -49,14 +59,18 @@ export OMP_WAIT_POLICY=${OMP_WAIT_POLICY:-passive}
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/tes-prusabench.XXXXXX")
 if [ "${KEEP:-0}" = 1 ]; then echo "scratch: $scratch"; else trap 'rm -rf "$scratch"' EXIT; fi
 c++ -O2 -std=c++17 -o "$scratch/make_bench_mesh" "$here/bench/make_bench_mesh.cpp"
+c++ -O2 -std=c++17 -o "$scratch/layer_agreement" "$here/bench/layer_agreement.cpp" -lpng
+tolerance=${AREA_TOLERANCE:-1}
 
 # Our raster: the shipped engine profile, only the layer height changed. The
-# profile builds a solid support and a 100-layer raft; the "bare" run turns
-# both off so the two programs rasterise the same layers.
+# profile builds a solid support and a 100-layer raft and scales the model
+# for the material's shrinkage (0.987 x 0.983 x 1.008); the "bare" run turns
+# all three off so the two programs rasterise the same layers of the same
+# shape.
 cfg="$scratch/ambrine.cfg" bare="$scratch/ambrine-bare.cfg"
 sed "s/^layerHeight = .*/layerHeight = $layer/" "$here/resources/engine/ambrine.cfg" > "$cfg"
 sed -e '/^\[support\]/,/^\[/s/^enable = .*/enable = false/' -e '/^\[raft\]/,/^\[/s/^layerCnt = .*/layerCnt = 0/' \
-  "$cfg" > "$bare"
+  -e '/^\[size\]/,/^\[/s/^enable = .*/enable = false/' "$cfg" > "$bare"
 key() { sed -n "/^\[$1\]/,/^\[/s/^$2 = //p" "$cfg" | head -1; }
 sizeX=$(key poly2img sizeX) sizeY=$(key poly2img sizeY) sizeZ=$(key poly2img sizeZ)
 pixelX=$(key poly2img pixelX) pixelY=$(key poly2img pixelY)
@@ -110,8 +124,11 @@ echo "prusa-slicer $(dpkg-query -W -f '${Version}' prusa-slicer 2>/dev/null || e
 printf '%-10s %-16s %9s %9s %9s %7s\n' triangles program "wall s" "cpu s" "peak MB" layers
 for n in $triangles; do
   stl="$scratch/mesh-$n.stl"
-  "$scratch/make_bench_mesh" "$n" "$stl" "$radius" "$height" "$(echo "$sizeX / 2" | bc -l)" \
-    "$(echo "$sizeY / 2" | bc -l)" >/dev/null
+  # Around the engine's origin, the middle of its raster; PrusaSlicer's bed
+  # has its origin in a corner and is told to centre the print on the bed.
+  # (An ellipsoid around the tray's middle in tray coordinates puts three
+  # quarters of it off the engine's raster.)
+  "$scratch/make_bench_mesh" "$n" "$stl" "$radius" "$height" 0 0 >/dev/null
   faces=$(od -An -t u4 -j 80 -N 4 "$stl" | tr -d ' ')
 
   rows=()
@@ -154,13 +171,18 @@ for n in $triangles; do
         echo "  LAYER FILES DIFFER between the two builds"
       fi
     fi
-    rm -rf "$out"
+    # The bare layers stay for the comparison with PrusaSlicer's.
+    [ $run = bare ] || rm -rf "$out"
   done
 
   sl1="$scratch/prusa-$n.sl1"
   read -r pw pc pm prc < <(timed "$scratch/prusa-$n.log" prusa-slicer --export-sla --printer-technology SLA \
-    --datadir "$scratch/prusa-data" --load "$ini" -o "$sl1" "$stl")
+    --datadir "$scratch/prusa-data" --load "$ini" \
+    --center "$(echo "$sizeX / 2" | bc -l),$(echo "$sizeY / 2" | bc -l)" -o "$sl1" "$stl")
   players=$(unzip -l "$sl1" 2>/dev/null | grep -c '\.png$' || true)
+  pngs="$scratch/prusa-$n-layers"
+  mkdir -p "$pngs"
+  unzip -q -o "$sl1" '*.png' -x 'thumbnail/*' -d "$pngs" 2>/dev/null || true
   rm -f "$sl1"
 
   printf '%-10s %-16s %9s %9s %9s %7s\n' "${rows[@]}" "$faces" PrusaSlicer "$pw" "$pc" "$pm" "$players"
@@ -169,5 +191,9 @@ for n in $triangles; do
     "$(echo "scale=2; $w_profile / $pw" | bc -l), bare $(echo "scale=2; $w_bare / $pw" | bc -l)"
   echo "  CPU-time ratio Ambrine / PrusaSlicer: profile $(echo "scale=2; $c_profile / $pc" | bc -l)," \
     "bare $(echo "scale=2; $c_bare / $pc" | bc -l)${AMBRINE_BEFORE:+, before (profile) $(echo "scale=2; ${c_before:-0} / $pc" | bc -l)}"
-  rm -f "$stl"
+  echo "  layer by layer, Ambrine/bare against PrusaSlicer (solid area, tolerance $tolerance % of the larger):"
+  "$scratch/layer_agreement" "$scratch/ambrine-bare-$n" "$pngs" "$(echo "$sizeX / $pixelX" | bc -l)" \
+    "$(echo "$sizeY / $pixelY" | bc -l)" "$tolerance" "${LAYER_EVERY:-50}" ||
+    echo "  layer comparison failed"
+  rm -rf "$stl" "$pngs" "$scratch/ambrine-bare-$n"
 done

@@ -3,9 +3,9 @@
 // files with a single ComSendLayerFiles command right before and right after
 // it, in several rounds; the figure is the median of the rounds' ratios (goal:
 // within 1.5x). The job is what the built engine makes of the shipped example
-// (Resources/example/frustum.stl, shipped profile at 0.02 mm layers), sliced
-// once at the start; each round copies its archives and config into the slice
-// folder before the send, as the engine leaves them. The engine's progress is
+// (Resources/example/frustum.stl moved to the raster's middle, shipped profile
+// at 0.02 mm layers), sliced once at the start; each round writes its archives
+// and config into the slice folder before the send, as the engine left them. The engine's progress is
 // the recording model manager's answer. The job holds no cm.json, and
 // the sender's "cm.json does not exist!" each round is the ordinary road: that
 // file is only the ink estimate's pass record, copied in when a pass estimate
@@ -48,15 +48,50 @@ namespace {
 constexpr double kLayerHeight = 0.02;
 
 // The engine's output for the shipped example: its layer archives in layer
-// order and its effective config.
+// order and its effective config, held in memory.
 struct EngineJob {
-    QStringList archives;
-    QString config;
+    QList<QByteArray> archives;
+    QByteArray config;
     qint64 sliceMs = -1;
     qint64 bytes = 0;
     qint64 smallest = 0, median = 0, largest = 0;
     int layers() const { return int(archives.size()); }
 };
+
+// The example stands in the middle of the tray in tray coordinates; the
+// engine's origin is the middle of its raster, where the program's job
+// export puts the tray's middle. Sliced as it lies, three quarters of it fall
+// off the raster, so the copy sliced here is moved to the origin in x and y.
+bool centredCopy(const QString& from, const QString& to)
+{
+    QFile in(from);
+    if (!in.open(QIODevice::ReadOnly | QIODevice::Text))
+        return false;
+    QList<QByteArray> lines = in.readAll().split('\n');
+    double lo[2] = {1e300, 1e300}, hi[2] = {-1e300, -1e300};
+    for (const QByteArray& line : lines) {
+        const QList<QByteArray> f = line.simplified().split(' ');
+        if (f.size() == 4 && f[0] == "vertex")
+            for (int i = 0; i < 2; ++i) {
+                lo[i] = std::min(lo[i], f[i + 1].toDouble());
+                hi[i] = std::max(hi[i], f[i + 1].toDouble());
+            }
+    }
+    if (lo[0] > hi[0])
+        return false;
+    const double centre[2] = {(lo[0] + hi[0]) / 2, (lo[1] + hi[1]) / 2};
+    QByteArray text;
+    for (const QByteArray& line : lines) {
+        const QList<QByteArray> f = line.simplified().split(' ');
+        if (f.size() == 4 && f[0] == "vertex")
+            text += "vertex " + QByteArray::number(f[1].toDouble() - centre[0], 'f', 6) + ' ' +
+                    QByteArray::number(f[2].toDouble() - centre[1], 'f', 6) + ' ' + f[3] + '\n';
+        else
+            text += line + '\n';
+    }
+    QFile out(to);
+    return out.open(QIODevice::WriteOnly) && out.write(text) == text.size();
+}
 
 bool sliceExample(const QString& folder, EngineJob& out)
 {
@@ -66,14 +101,19 @@ bool sliceExample(const QString& folder, EngineJob& out)
     const QString res = bundle + "/Resources/engine";
     QDir(folder).removeRecursively();
     QDir().mkpath(folder + "/out");
+    const QString model = folder + "/frustum.stl";
+    if (!centredCopy(bundle + "/Resources/example/frustum.stl", model)) {
+        std::fprintf(stderr, "cannot read the example %s/Resources/example/frustum.stl\n", qPrintable(bundle));
+        return false;
+    }
     QFile profile(res + "/ambrine.cfg");
     if (!profile.open(QIODevice::ReadOnly)) {
         std::fprintf(stderr, "cannot read the engine profile %s\n", qPrintable(profile.fileName()));
         return false;
     }
-    QByteArray text = profile.readAll();
     const QRegularExpression height(QStringLiteral("^layerHeight = .*$"), QRegularExpression::MultilineOption);
-    const QString changed = QString::fromUtf8(text).replace(height, QString("layerHeight = %1").arg(kLayerHeight));
+    const QString changed =
+        QString::fromUtf8(profile.readAll()).replace(height, QString("layerHeight = %1").arg(kLayerHeight));
     QFile cfg(folder + "/ambrine.cfg");
     if (!cfg.open(QIODevice::WriteOnly) || cfg.write(changed.toUtf8()) < 0)
         return false;
@@ -86,9 +126,9 @@ bool sliceExample(const QString& folder, EngineJob& out)
     run.setProcessEnvironment(env);
     QElapsedTimer timer;
     timer.start();
-    run.start(engine, {"-C", cfg.fileName(), "-M", "file:" + bundle + "/Resources/example/frustum.stl", "-O",
-                       folder + "/out", "--rgb", res + "/rgb.icm", "--cmyk", res + "/cmyk.icc", "--table",
-                       res + "/toneTable.txt", "--colorbin", res + "/rgb_cmyk.bin"});
+    run.start(engine, {"-C", cfg.fileName(), "-M", "file:" + model, "-O", folder + "/out", "--rgb", res + "/rgb.icm",
+                       "--cmyk", res + "/cmyk.icc", "--table", res + "/toneTable.txt", "--colorbin",
+                       res + "/rgb_cmyk.bin"});
     if (!run.waitForFinished(600000) || run.exitStatus() != QProcess::NormalExit || run.exitCode() != 0) {
         std::fprintf(stderr, "the engine %s failed (%s, exit %d); its log: %s/engine.log\n", qPrintable(engine),
                      qPrintable(run.errorString()), run.exitCode(), qPrintable(folder));
@@ -97,23 +137,33 @@ bool sliceExample(const QString& folder, EngineJob& out)
     out.sliceMs = timer.elapsed();
     std::vector<qint64> sizes;
     for (int n = 0;; ++n) {
-        const QFileInfo archive(folder + QString("/out/cm-%1.zip").arg(n));
-        if (!archive.exists())
+        QFile archive(folder + QString("/out/cm-%1.zip").arg(n));
+        if (!archive.open(QIODevice::ReadOnly))
             break;
-        out.archives << archive.filePath();
-        sizes.push_back(archive.size());
-        out.bytes += archive.size();
+        out.archives << archive.readAll();
+        sizes.push_back(out.archives.back().size());
+        out.bytes += sizes.back();
     }
-    out.config = folder + "/out/config";
-    if (sizes.empty() || !QFileInfo::exists(out.config)) {
+    QFile config(folder + "/out/config");
+    if (sizes.empty() || !config.open(QIODevice::ReadOnly)) {
         std::fprintf(stderr, "the engine left no layer archives or no config in %s/out\n", qPrintable(folder));
         return false;
     }
+    out.config = config.readAll();
     std::sort(sizes.begin(), sizes.end());
     out.smallest = sizes.front();
     out.median = sizes[sizes.size() / 2];
     out.largest = sizes.back();
     return true;
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size())
+        return true;
+    std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+    return false;
 }
 
 // The process's processor time and thread switches so far.
@@ -158,13 +208,11 @@ void writeJob(const QString& folder, const EngineJob& engine, graph::PrxParam& j
     job.thumbnail = QImage(280, 280, QImage::Format_ARGB32);
     job.thumbnail.fill(Qt::green);
     graph::PrxTaskFile::write(job);
-    QFile::copy(engine.config, folder + "/config");
+    writeFile(folder + "/config", engine.config);
     archives.clear();
     for (int n = 0; n < engine.layers(); ++n) {
-        const QString name = folder + QString("/cm-%1.zip").arg(n);
-        if (!QFile::copy(engine.archives[n], name))
-            std::fprintf(stderr, "cannot copy %s\n", qPrintable(engine.archives[n]));
-        archives << name;
+        archives << folder + QString("/cm-%1.zip").arg(n);
+        writeFile(archives.back(), engine.archives[n]);
     }
 }
 
@@ -369,7 +417,7 @@ int main(int argc, char** argv)
     QDir(engineFolder).removeRecursively();
 
     std::printf("layers: %d archives, %lld bytes in all (smallest %lld, median %lld, largest %lld), the engine's "
-                "output for the shipped example at %.2f mm layers, sliced in %lld ms; rounds: %d\n",
+                "output for the shipped example (in the raster's middle) at %.2f mm layers, sliced in %lld ms; rounds: %d\n",
                 engine.layers(), static_cast<long long>(engine.bytes), static_cast<long long>(engine.smallest),
                 static_cast<long long>(engine.median), static_cast<long long>(engine.largest), kLayerHeight,
                 static_cast<long long>(engine.sliceMs), kRounds);
