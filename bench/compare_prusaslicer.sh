@@ -40,7 +40,8 @@ need_pkg() {
 }
 need_pkg prusa-slicer prusa-slicer
 need_pkg /usr/bin/time time
-# The layer comparison reads PrusaSlicer's images with libpng.
+# The layer comparison reads PrusaSlicer's images with libpng (the engine's
+# archives with minizip, which the test packages bring).
 need_pkg /usr/include/png.h libpng-dev
 
 bash "$here/tools/install-deps.sh" --tests
@@ -59,7 +60,8 @@ export OMP_WAIT_POLICY=${OMP_WAIT_POLICY:-passive}
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/tes-prusabench.XXXXXX")
 if [ "${KEEP:-0}" = 1 ]; then echo "scratch: $scratch"; else trap 'rm -rf "$scratch"' EXIT; fi
 c++ -O2 -std=c++17 -o "$scratch/make_bench_mesh" "$here/bench/make_bench_mesh.cpp"
-c++ -O2 -std=c++17 -o "$scratch/layer_agreement" "$here/bench/layer_agreement.cpp" -lpng
+c++ -O2 -std=c++17 -I "$here/ambrine/tests/color" -o "$scratch/layer_agreement" "$here/bench/layer_agreement.cpp" \
+  "$here/ambrine/tests/color/TzlDecoder.cpp" $(pkg-config --cflags --libs minizip) -lpng
 tolerance=${AREA_TOLERANCE:-1}
 
 # Our raster: the shipped engine profile, only the layer height changed. The
@@ -193,7 +195,8 @@ for n in $triangles; do
     "bare $(echo "scale=2; $c_bare / $pc" | bc -l)${AMBRINE_BEFORE:+, before (profile) $(echo "scale=2; ${c_before:-0} / $pc" | bc -l)}"
   echo "  layer by layer, Ambrine/bare against PrusaSlicer (solid area, tolerance $tolerance % of the larger):"
   "$scratch/layer_agreement" "$scratch/ambrine-bare-$n" "$pngs" "$(echo "$sizeX / $pixelX" | bc -l)" \
-    "$(echo "$sizeY / $pixelY" | bc -l)" "$tolerance" "${LAYER_EVERY:-50}" ||
+    "$(echo "$sizeY / $pixelY" | bc -l)" "$(key color nozzleCnt)" "$(key color passCntY)" "$tolerance" \
+    "${LAYER_EVERY:-50}" ||
     echo "  layer comparison failed"
   rm -rf "$stl" "$pngs" "$scratch/ambrine-bare-$n"
 done

@@ -1,16 +1,20 @@
 // Layer by layer, the solid area of the engine's layer archives (cm-N.zip,
-// one ".tzl" printer file each) beside PrusaSlicer's layer images (the PNGs
+// one ".tzl" printer file each, read with the engine tests' decoder of that
+// format) beside PrusaSlicer's layer images (the PNGs
 // of an SLA export, unpacked into one folder, in name order) on the same
 // pixel raster. A pixel of ours is solid when any channel puts material on
 // it; one of PrusaSlicer's when its grey value is 128 or more. Beside the
 // areas it counts the pixels solid in one image only (the two rasters set
 // in the orientation that makes the largest layer agree best).
 //
-// Usage: layer_agreement OUR_DIR PNG_DIR PIXEL_MM_X PIXEL_MM_Y TOLERANCE_PERCENT [EVERY]
+// Usage: layer_agreement OUR_DIR PNG_DIR PIXEL_MM_X PIXEL_MM_Y NOZZLES PASSES_Y TOLERANCE_PERCENT [EVERY]
+// NOZZLES and PASSES_Y are the profile's color.nozzleCnt and color.passCntY.
 // Prints a row every EVERY layers (default 25, 1 prints them all), the
 // layers outside the tolerance and a summary. A layer agrees when its areas
 // differ by at most TOLERANCE_PERCENT of the larger one. Exit 0 when it
 // could read both sides, 1 otherwise (agreement is a figure, not a verdict).
+#include "TzlDecoder.h"
+
 #include <png.h>
 
 #include <algorithm>
@@ -37,79 +41,23 @@ struct Mask {
     }
 };
 
-std::string quoted(const std::string& s)
+// The engine's layer file, read by the engine tests' decoder of the format.
+bool readLayer(const std::string& archive, int nozzles, int passes, Mask& m, std::string& error)
 {
-    std::string out = "'";
-    for (char c : s)
-        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
-
-bool readAll(const std::string& command, std::vector<std::uint8_t>& out)
-{
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return false;
-    out.clear();
-    std::uint8_t buf[1 << 16];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0)
-        out.insert(out.end(), buf, buf + n);
-    return pclose(pipe) == 0;
-}
-
-std::int32_t at(const std::vector<std::uint8_t>& b, std::size_t offset)
-{
-    std::uint32_t v = 0;
-    for (int i = 3; i >= 0; --i)
-        v = (v << 8) | b[offset + std::size_t(i)];
-    return std::int32_t(v);
-}
-
-// The printer file: passes of nozzle columns, one block a channel; a pixel is
-// solid when any channel's bit is set. Layer row = plane row - nozzle offset.
-bool decodeTzl(const std::vector<std::uint8_t>& f, Mask& m, std::string& error)
-{
-    if (f.size() < 96 || std::memcmp(f.data(), "Tzl1.1", 6) != 0) {
-        error = "not a Tzl1.1 file";
+    std::string name;
+    std::vector<std::uint8_t> bytes;
+    TzlLayer layer;
+    if (!readOnlyZipEntry(archive, name, bytes)) {
+        error = "not a one-entry zip archive";
         return false;
     }
-    m.width = at(f, 52);
-    m.height = at(f, 56);
-    const int channels = at(f, 60), firstPass = at(f, 64), lastPass = at(f, 68);
-    const int xmin = at(f, 72), xmax = at(f, 76), block = at(f, 88), offset = at(f, 92);
-    m.solid.assign(std::size_t(m.width) * std::size_t(m.height), 0);
-    const int columns = xmax - xmin + 1;
-    const long long passes = lastPass - firstPass + 1;
-    if (m.width <= 0 || m.height <= 0 || channels <= 0 || columns <= 0 || block % columns || passes <= 0) {
-        error = "inconsistent header";
+    if (!decodeTzl(bytes, nozzles, passes, layer, error))
         return false;
-    }
-    const int columnBytes = block / columns, nozzles = columnBytes * 8;
-    const long long perSubPass = (long long)channels * block;
-    if ((long long)(f.size() - 96) % (passes * perSubPass)) {
-        error = "length does not match the header";
-        return false;
-    }
-    const int subPasses = int((long long)(f.size() - 96) / (passes * perSubPass));
-    const long long d = (long long)subPasses * nozzles;
-    const std::uint8_t* p = f.data() + 96;
-    for (long long pass = firstPass; pass <= lastPass; ++pass)
-        for (int k = 0; k < subPasses; ++k)
-            for (int c = 0; c < channels; ++c, p += block)
-                for (int x = 0; x < columns; ++x)
-                    for (int j = 0; j < columnBytes; ++j) {
-                        const std::uint8_t byte = p[x * columnBytes + j];
-                        if (!byte)
-                            continue;
-                        for (int bit = 0; bit < 8; ++bit) {
-                            if (!(byte & (0x80 >> bit)))
-                                continue;
-                            const long long row = pass * d + k + (8LL * j + bit) * subPasses - offset;
-                            if (row >= 0 && row < m.height)
-                                m.solid[std::size_t(row) * std::size_t(m.width) + std::size_t(xmin + x)] = 1;
-                        }
-                    }
+    m.width = layer.width;
+    m.height = layer.height;
+    m.solid.resize(layer.materials.size());
+    for (std::size_t i = 0; i < layer.materials.size(); ++i)
+        m.solid[i] = layer.materials[i] != 0;
     return true;
 }
 
@@ -173,14 +121,17 @@ struct Row {
 
 int main(int argc, char** argv)
 {
-    if (argc < 6) {
-        std::fprintf(stderr, "usage: %s OUR_DIR PNG_DIR PIXEL_MM_X PIXEL_MM_Y TOLERANCE_PERCENT [EVERY]\n", argv[0]);
+    if (argc < 8) {
+        std::fprintf(stderr,
+                     "usage: %s OUR_DIR PNG_DIR PIXEL_MM_X PIXEL_MM_Y NOZZLES PASSES_Y TOLERANCE_PERCENT [EVERY]\n",
+                     argv[0]);
         return 2;
     }
     const std::string ourDir = argv[1], pngs = argv[2];
     const double pixelMm2 = std::atof(argv[3]) * std::atof(argv[4]);
-    const double tolerance = std::atof(argv[5]);
-    const int every = argc > 6 ? std::max(1, std::atoi(argv[6])) : 25;
+    const int nozzles = std::atoi(argv[5]), passes = std::atoi(argv[6]);
+    const double tolerance = std::atof(argv[7]);
+    const int every = argc > 8 ? std::max(1, std::atoi(argv[8])) : 25;
 
     // Our archives by layer number, theirs by name (zero-padded numbers).
     std::vector<std::string> archives = filesIn(ourDir, "cm-", ".zip");
@@ -198,11 +149,9 @@ int main(int argc, char** argv)
     std::vector<Row> rows;
     bool flipX = false, flipY = false, oriented = false;
     for (std::size_t i = 0; i < layers; ++i) {
-        std::vector<std::uint8_t> file;
         Mask a, b;
         std::string error;
-        if (!readAll("unzip -p " + quoted(ourDir + "/" + archives[i]) + " '*.tzl'", file) ||
-            !decodeTzl(file, a, error)) {
+        if (!readLayer(ourDir + "/" + archives[i], nozzles, passes, a, error)) {
             std::fprintf(stderr, "%s: cannot read its layer file %s\n", archives[i].c_str(), error.c_str());
             return 1;
         }
