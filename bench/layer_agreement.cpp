@@ -5,7 +5,8 @@
 // pixel raster. A pixel of ours is solid when any channel puts material on
 // it; one of PrusaSlicer's when its grey value is 128 or more. Beside the
 // areas it counts the pixels solid in one image only (the two rasters set
-// in the orientation that makes the largest layer agree best).
+// in the orientation, of the four flips, that makes the first layer solid on
+// both sides agree best).
 //
 // Usage: layer_agreement OUR_DIR PNG_DIR PIXEL_MM_X PIXEL_MM_Y NOZZLES PASSES_Y TOLERANCE_PERCENT [EVERY]
 // NOZZLES and PASSES_Y are the profile's color.nozzleCnt and color.passCntY.
@@ -165,9 +166,9 @@ int main(int argc, char** argv)
             return 1;
         }
         rows.push_back({int(i), a.area(), b.area(), 0, 0.0});
-        // The orientation from the first layer that is mostly solid: the
-        // mesh stands in the tray centre, so any of the four flips fits its
-        // outline and only their content tells them apart.
+        // The orientation from the first layer solid on both sides: a mesh
+        // in the tray's middle fits its outline in any of the four flips, so
+        // only the pixels tell them apart.
         if (!oriented && rows.back().ours > 0 && rows.back().theirs > 0) {
             long long best = -1;
             for (int o = 0; o < 4; ++o) {
