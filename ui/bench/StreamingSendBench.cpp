@@ -5,11 +5,12 @@
 // within 1.5x). The job is what the built engine makes of the shipped example
 // (Resources/example/frustum.stl moved to the raster's middle, shipped profile
 // at 0.02 mm layers), sliced once at the start; each round writes its archives
-// and config into the slice folder before the send, as the engine left them. The engine's progress is
-// the recording model manager's answer. The job holds no cm.json, and
-// the sender's "cm.json does not exist!" each round is the ordinary road: that
-// file is only the ink estimate's pass record, copied in when a pass estimate
-// ran before the send, and the sender goes on without it.
+// and config into the slice folder before the send, as the engine left them.
+// The engine's progress is the recording model manager's answer. The job
+// holds no cm.json, and the sender's "cm.json does not exist!" each round is
+// the ordinary road: that file is only the ink estimate's pass record, copied
+// in when a pass estimate ran before the send, and the sender goes on
+// without it.
 // Environment: AMBRINE=<program> slices with that engine build instead of the
 // one in the bundle's bin/.
 #include "FacadeFixture.h"
@@ -58,10 +59,10 @@ struct EngineJob {
     int layers() const { return int(archives.size()); }
 };
 
-// The example stands in the middle of the tray in tray coordinates; the
-// engine's origin is the middle of its raster, where the program's job
-// export puts the tray's middle. Sliced as it lies, three quarters of it fall
-// off the raster, so the copy sliced here is moved to the origin in x and y.
+// The example lies around (90, 60) mm, the tray's middle when the origin is a
+// corner; the program's tray and the engine's raster have their origin in
+// the middle. Sliced as it lies, three quarters of it fall off the raster, so
+// the copy sliced here is moved to the origin in x and y.
 bool centredCopy(const QString& from, const QString& to)
 {
     QFile in(from);
