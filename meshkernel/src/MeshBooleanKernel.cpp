@@ -58,7 +58,16 @@ public:
     }
 
     // Starts loading the slot where the search for point i begins.
-    void prefetch(std::uint32_t i) const { __builtin_prefetch(&m_slots[hash(m_points + std::size_t(i) * 3) >> m_shift]); }
+    void prefetch(std::uint32_t i) const
+    {
+        const std::uint64_t* slot = m_slots.data() + (hash(m_points + std::size_t(i) * 3) >> m_shift);
+#if defined(__x86_64__)
+        // GCC 12 drops __builtin_prefetch here as if it were dead code.
+        asm volatile("prefetcht0 %0" : : "m"(*slot));
+#else
+        __builtin_prefetch(slot);
+#endif
+    }
 
     // The first point found equal to point i, or i itself when it is the first.
     std::uint32_t representative(std::uint32_t i)
