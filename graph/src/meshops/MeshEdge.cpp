@@ -45,6 +45,195 @@ private:
 
 } // namespace
 
+namespace {
+
+constexpr std::uint32_t kNone = 0xffffffffu;
+
+bool creaseOrBorder(const std::uint32_t* sides, std::size_t count, const std::vector<bramesh::Vector3>& normals,
+                    float threshold)
+{
+    bool drawn = count < 2;
+    for (std::size_t i = 0; i < count && !drawn; ++i)
+        for (std::size_t j = i + 1; j < count && !drawn; ++j) {
+            if (sides[i] >= normals.size() || sides[j] >= normals.size())
+                continue;
+            drawn = std::abs(normals[sides[i]].dot(normals[sides[j]])) < threshold;
+        }
+    return drawn;
+}
+
+const std::vector<bramesh::Vector3>& parentNormals(const RenderSubMesh& subMesh)
+{
+    static const std::vector<bramesh::Vector3> noNormals;
+    const RenderMesh* parent = subMesh.parentMesh();
+    return parent ? parent->normals() : noNormals;
+}
+
+// The edge list comes out in the order a reserved EdgeMap walks its entries
+// (files and undo snapshots keep that order), built without a node and a
+// side list per edge. libstdc++ puts a key landing in an empty bucket at the
+// front of the whole list and any other at the front of its bucket's run, so
+// without a rehash the walk visits buckets latest-first-filled first and,
+// within one, the latest edge first. A map that would rehash returns false,
+// leaving the caller to walk a real map.
+class EdgeTable
+{
+public:
+    EdgeTable(const std::vector<std::uint32_t>& facets, const std::vector<std::uint32_t>& normalIdx)
+        : m_triangles(facets.size() / 3)
+    {
+        EdgeMap probe;
+        probe.max_load_factor(1.0f);
+        probe.reserve(m_triangles * 2);
+        m_buckets = probe.bucket_count();
+        m_withNormals = normalIdx.size() >= m_triangles * 3;
+        std::size_t cap = 16;
+        while (cap < m_triangles * 4)
+            cap <<= 1;
+        m_slots.assign(cap, kNone);
+        const std::size_t expected = m_triangles * 3 / 2 + 16;
+        m_keys.reserve(expected);
+        m_sides.reserve(expected * 2);
+        m_count.reserve(expected);
+        m_first.reserve(expected);
+        for (std::size_t t = 0; t < m_triangles; ++t) {
+            const std::uint32_t* c = facets.data() + t * 3;
+            for (int k = 0; k < 3; ++k)
+                addSide(c[k], c[(k + 1) % 3], m_withNormals ? normalIdx[t * 3 + k] : kNone);
+        }
+    }
+
+    bool fitsReservedMap() const { return m_keys.size() <= m_buckets; }
+    std::size_t triangles() const { return m_triangles; }
+    std::size_t size() const { return m_keys.size(); }
+
+    // Calls fn(edge) in the map's walk order.
+    template <typename Fn>
+    void walk(Fn fn) const
+    {
+        std::vector<std::uint32_t> head(m_buckets, kNone);
+        std::vector<std::uint32_t> next(m_keys.size());
+        std::vector<bool> leads(m_keys.size(), false);
+        for (std::uint32_t e = 0; e < m_keys.size(); ++e) {
+            const std::size_t b = bucketOf(e);
+            leads[e] = head[b] == kNone;
+            next[e] = head[b];
+            head[b] = e;
+        }
+        for (std::size_t l = m_keys.size(); l-- > 0;) {
+            if (!leads[l])
+                continue;
+            for (std::uint32_t e = head[bucketOf(std::uint32_t(l))]; e != kNone; e = next[e])
+                fn(e);
+        }
+    }
+
+    std::uint32_t v0(std::uint32_t e) const { return m_first[e] ? std::uint32_t(m_keys[e] >> 32) : std::uint32_t(m_keys[e]); }
+    std::uint32_t v1(std::uint32_t e) const { return m_first[e] ? std::uint32_t(m_keys[e]) : std::uint32_t(m_keys[e] >> 32); }
+
+    // The normal indices of the sides on edge e, in the order they came.
+    std::size_t sides(std::uint32_t e, const std::uint32_t*& out) const
+    {
+        if (m_count[e] <= 2) {
+            out = &m_sides[2 * std::size_t(e)];
+            return m_count[e];
+        }
+        const auto& more = m_more.at(e);
+        out = more.data();
+        return more.size();
+    }
+
+private:
+    std::size_t bucketOf(std::uint32_t e) const
+    {
+        const _Edge edge{std::uint32_t(m_keys[e] >> 32), std::uint32_t(m_keys[e])};
+        return _EdgeHash{}(edge) % m_buckets;
+    }
+
+    static std::uint64_t mix(std::uint64_t key) { return (key ^ (key >> 31)) * 0x9E3779B97F4A7C15ull >> 17; }
+
+    void addSide(std::uint32_t a, std::uint32_t b, std::uint32_t side)
+    {
+        const std::uint64_t key = a < b ? std::uint64_t(a) << 32 | b : std::uint64_t(b) << 32 | a;
+        if ((m_keys.size() + 1) * 2 > m_slots.size())
+            grow();
+        const std::size_t mask = m_slots.size() - 1;
+        for (std::size_t i = mix(key) & mask;; i = (i + 1) & mask) {
+            const std::uint32_t e = m_slots[i];
+            if (e == kNone) {
+                m_slots[i] = std::uint32_t(m_keys.size());
+                m_keys.push_back(key);
+                m_first.push_back(a < b);
+                m_count.push_back(1);
+                m_sides.push_back(side);
+                m_sides.push_back(kNone);
+                return;
+            }
+            if (m_keys[e] == key) {
+                std::uint32_t& n = m_count[e];
+                if (n == 1) {
+                    m_sides[2 * std::size_t(e) + 1] = side;
+                } else {
+                    auto& more = m_more[e];
+                    if (n == 2)
+                        more.assign(&m_sides[2 * std::size_t(e)], &m_sides[2 * std::size_t(e)] + 2);
+                    more.push_back(side);
+                }
+                ++n;
+                return;
+            }
+        }
+    }
+
+    void grow()
+    {
+        std::vector<std::uint32_t> slots(m_slots.size() * 2, kNone);
+        const std::size_t mask = slots.size() - 1;
+        for (std::uint32_t e = 0; e < m_keys.size(); ++e) {
+            std::size_t i = mix(m_keys[e]) & mask;
+            while (slots[i] != kNone)
+                i = (i + 1) & mask;
+            slots[i] = e;
+        }
+        m_slots.swap(slots);
+    }
+
+    std::size_t m_triangles;
+    std::size_t m_buckets = 1;
+    bool m_withNormals = false;
+    std::vector<std::uint32_t> m_slots;
+    std::vector<std::uint64_t> m_keys;  // lower index high, higher index low
+    std::vector<bool> m_first;          // the first side ran from the lower index
+    std::vector<std::uint32_t> m_count;
+    std::vector<std::uint32_t> m_sides; // the first two sides of each edge
+    std::unordered_map<std::uint32_t, std::vector<std::uint32_t>> m_more;
+};
+
+const float kCreaseCos = std::cos(15.0f * bramesh::Math::deg2Rad);
+
+void writeEdges(RenderSubMesh& subMesh, const EdgeTable& table, ProgressCallback cb, void* user, int first, int last)
+{
+    auto& edges = subMesh.edges();
+    std::vector<std::uint32_t>().swap(edges);
+    const auto& normals = parentNormals(subMesh);
+    StepProgress progress(cb, user, first, last, table.size());
+    std::vector<std::uint32_t> out;
+    out.reserve(table.size() / 3);
+    table.walk([&](std::uint32_t e) {
+        const std::uint32_t* sides = nullptr;
+        const std::size_t count = table.sides(e, sides);
+        if (creaseOrBorder(sides, count, normals, kCreaseCos)) {
+            out.push_back(table.v0(e));
+            out.push_back(table.v1(e));
+        }
+        progress.step();
+    });
+    edges.assign(out.begin(), out.end());
+    progress.finish();
+}
+
+} // namespace
+
 int MeshEdge::extractEdge(const std::shared_ptr<RenderMesh>& mesh, ProgressCallback progress, void* user)
 {
     if (!mesh)
@@ -60,9 +249,18 @@ int MeshEdge::extractEdge(const std::shared_ptr<RenderMesh>& mesh, ProgressCallb
     for (const auto& sub : subs) {
         const int b = int(float(a) + mapShare);
         const int c = int(float(a) + share);
-        EdgeMap map;
-        getEdgeMap(map, sub, a, b);
-        getEdge(sub, map, b, c);
+        const EdgeTable table(sub->facets(), sub->normalIndices());
+        if (table.fitsReservedMap()) {
+            StepProgress mapProgress(m_progress, m_user, a, b, table.triangles());
+            for (std::size_t t = 0; t < table.triangles(); ++t)
+                mapProgress.step();
+            mapProgress.finish();
+            writeEdges(*sub, table, m_progress, m_user, b, c);
+        } else {
+            EdgeMap map;
+            getEdgeMap(map, sub, a, b);
+            getEdge(sub, map, b, c);
+        }
         a = c;
     }
     return 0;
@@ -93,20 +291,10 @@ void MeshEdge::getEdge(const std::shared_ptr<RenderSubMesh>& subMesh, const Edge
     auto& edges = subMesh->edges();
     std::vector<std::uint32_t>().swap(edges);
     edges.reserve(map.size() / 6);
-    const float threshold = std::cos(15.0f * bramesh::Math::deg2Rad);
-    const RenderMesh* parent = subMesh->parentMesh();
-    static const std::vector<bramesh::Vector3> noNormals;
-    const auto& normals = parent ? parent->normals() : noNormals;
+    const auto& normals = parentNormals(*subMesh);
     StepProgress progress(m_progress, m_user, first, last, map.size());
     for (const auto& [edge, sides] : map) {
-        bool drawn = sides.size() < 2;
-        for (std::size_t i = 0; i < sides.size() && !drawn; ++i)
-            for (std::size_t j = i + 1; j < sides.size() && !drawn; ++j) {
-                if (sides[i] >= normals.size() || sides[j] >= normals.size())
-                    continue;
-                drawn = std::abs(normals[sides[i]].dot(normals[sides[j]])) < threshold;
-            }
-        if (drawn) {
+        if (creaseOrBorder(sides.data(), sides.size(), normals, kCreaseCos)) {
             edges.push_back(edge.v0);
             edges.push_back(edge.v1);
         }
