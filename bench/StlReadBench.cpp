@@ -3,14 +3,18 @@
 // and the render mesh with its normals, box and edge lines) beside a plain
 // read and weld of the same files: the whole file read, each record's corners
 // welded through a reserved std::unordered_map. Rounds alternate between the
-// two; the medians and the ratio are printed. Goal: at most 1.2x.
+// two; the medians and the ratio are printed, then the reader's stages
+// timed one by one. Goal: at most 1.2x.
 //
 // Usage: stl_read_bench [rounds]
 
+#include <graph/MeshEdge.h>
 #include <graph/RenderMesh.h>
 #include <graph/RenderSubMesh.h>
 #include <graph/Simple3DObject.h>
 #include <graph_model/ModelParsers.h>
+#include <graph_model/RenderMeshConvert.h>
+#include <graph_model/StlFormat.h>
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -126,6 +130,43 @@ double median(std::vector<double> v)
     return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
 }
 
+// The reader's stages one by one, so a profile can name what costs: the
+// file parsed and welded, the render mesh filled, its normals, box and edges.
+void stages(const std::string& a, const std::string& b, int rounds)
+{
+    enum { Parse, Fill, Normals, Box, Edges, Count };
+    const char* names[Count] = {"parse and weld", "render mesh filled", "normals", "box", "edge lines"};
+    std::vector<double> t[Count];
+    for (int r = 0; r < rounds; ++r) {
+        double sum[Count] = {};
+        for (const std::string* path : {&a, &b}) {
+            auto t0 = Clock::now();
+            graph::model::MeshData data;
+            graph::model::StlFormat::load(*path, data, nullptr, nullptr);
+            sum[Parse] += since(t0);
+            t0 = Clock::now();
+            auto mesh = std::make_shared<graph::RenderMesh>("operand");
+            mesh->vertices() = std::move(data.vertices);
+            mesh->createSubMesh()->facets() = std::move(data.subMeshes[0].facets);
+            sum[Fill] += since(t0);
+            t0 = Clock::now();
+            mesh->generateNormal();
+            sum[Normals] += since(t0);
+            t0 = Clock::now();
+            mesh->updateBoundingBox();
+            sum[Box] += since(t0);
+            t0 = Clock::now();
+            graph::MeshEdge().extractEdge(mesh, nullptr, nullptr);
+            sum[Edges] += since(t0);
+        }
+        for (int k = 0; k < Count; ++k)
+            t[k].push_back(sum[k]);
+    }
+    std::printf("  stages of the model reader, medians for both files:\n");
+    for (int k = 0; k < Count; ++k)
+        std::printf("    %-20s %7.2f ms\n", names[k], median(t[k]) * 1e3);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -159,5 +200,6 @@ int main(int argc, char** argv)
     std::printf("  plain read and weld  median %7.1f ms  (%.1f-%.1f)\n", median(plain) * 1e3, *pl * 1e3, *ph * 1e3);
     std::printf("  model reader         median %7.1f ms  (%.1f-%.1f)\n", median(ours) * 1e3, *ol * 1e3, *oh * 1e3);
     std::printf("  ratio %.2fx (goal <= 1.2x)\n", median(ours) / median(plain));
+    stages(a, b, rounds);
     return 0;
 }

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include <boost/functional/hash.hpp>
+#include <cstring>
 
 #include "bramesh/Maths.h"
 #include "bramesh/Mesh.h"
@@ -17,10 +17,12 @@ namespace graph {
 
 namespace {
 
-// Distinct snapped normals in order of first appearance. Keys hash on their
-// components rounded to 1e-6 (combined as Boost's hash_combine does) and
-// compare exactly. Open addressing over indices into the normal list: a
-// node-based map spent most of the time allocating on large meshes.
+// Distinct normals in order of first appearance, compared exactly (+0
+// equals -0, a NaN never matches). The hash only picks where a key is
+// probed, so any hash equal for equal keys gives the same table; the raw
+// bits (zeros made positive) cost far less than rounding each component.
+// Open addressing over indices into the normal list: a node-based map spent
+// most of the time allocating on large meshes.
 class NormalTable
 {
 public:
@@ -50,12 +52,20 @@ public:
 private:
     static constexpr std::uint32_t kEmpty = 0xffffffffu;
 
+    static std::uint64_t bits(float f)
+    {
+        f += 0.0f;
+        std::uint32_t u = 0;
+        std::memcpy(&u, &f, 4);
+        return u;
+    }
+
     static std::size_t hash(const bramesh::Vector3& v)
     {
-        std::size_t seed = 0;
-        for (float c : {v.x, v.y, v.z})
-            boost::hash_combine(seed, std::llround(double(c) / 1e-6));
-        return seed;
+        std::uint64_t h = bits(v.x) * 0x9E3779B97F4A7C15ull;
+        h = (h ^ bits(v.y)) * 0xC2B2AE3D27D4EB4Full;
+        h = (h ^ bits(v.z)) * 0x165667B19E3779F9ull;
+        return std::size_t(h ^ (h >> 29));
     }
 
     void grow()
@@ -137,21 +147,32 @@ void RenderMesh::generateNormal()
     invalidateDefects();
     std::vector<bramesh::Vector3>().swap(m_normals);
     NormalTable table(m_normals, std::size_t(facetCount()));
+    // The vertex normals gather the same facet normals in the same order as
+    // generateVertexNormal does, in the same pass.
+    bramesh::reserveFresh(m_vertexNormals, m_vertices.size());
+    m_vertexNormals.assign(m_vertices.size(), bramesh::Vector3::zero);
     for (const auto& sub : m_subMeshes) {
         auto& normalIdx = sub->normalIndices();
         std::vector<std::uint32_t>().swap(normalIdx);
         const auto& f = sub->facets();
-        normalIdx.reserve(f.size());
+        normalIdx.resize(f.size() / 3 * 3);
+        std::uint32_t* out = normalIdx.data();
         for (std::size_t i = 0; i + 2 < f.size(); i += 3) {
             bramesh::Vector3 n;
             if (detail::validFacet(m_vertices, f, i)) {
-                n = facetNormal(m_vertices, f[i], f[i + 1], f[i + 2]);
+                const bramesh::Vector3 raw = facetNormal(m_vertices, f[i], f[i + 1], f[i + 2]);
+                m_vertexNormals[f[i]] += raw;
+                m_vertexNormals[f[i + 1]] += raw;
+                m_vertexNormals[f[i + 2]] += raw;
+                n = raw;
                 n.normalise();
             }
-            normalIdx.insert(normalIdx.end(), 3, table.indexOf(n));
+            const std::uint32_t k = table.indexOf(n);
+            out[i] = out[i + 1] = out[i + 2] = k;
         }
     }
-    generateVertexNormal();
+    for (auto& n : m_vertexNormals)
+        n.normalise();
 }
 
 void RenderMesh::generateVertexNormal()

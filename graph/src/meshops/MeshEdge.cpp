@@ -1,3 +1,6 @@
+// oneTBB before anything that may bring Qt, whose "emit" macro breaks it.
+#include <tbb/parallel_invoke.h>
+
 #include "graph/MeshEdge.h"
 
 #include <cmath>
@@ -74,32 +77,29 @@ const std::vector<bramesh::Vector3>& parentNormals(const RenderSubMesh& subMesh)
 // side list per edge. libstdc++ puts a key landing in an empty bucket at the
 // front of the whole list and any other at the front of its bucket's run, so
 // without a rehash the walk visits buckets latest-first-filled first and,
-// within one, the latest edge first. A map that would rehash returns false,
-// leaving the caller to walk a real map.
+// within one, the latest edge first. Sides are kept as corner positions, so
+// gathering needs no normals; a map that would rehash is left to the caller.
 class EdgeTable
 {
 public:
-    EdgeTable(const std::vector<std::uint32_t>& facets, const std::vector<std::uint32_t>& normalIdx)
-        : m_triangles(facets.size() / 3)
+    explicit EdgeTable(const std::vector<std::uint32_t>& facets) : m_triangles(facets.size() / 3)
     {
         EdgeMap probe;
         probe.max_load_factor(1.0f);
         probe.reserve(m_triangles * 2);
         m_buckets = probe.bucket_count();
-        m_withNormals = normalIdx.size() >= m_triangles * 3;
-        std::size_t cap = 16;
-        while (cap < m_triangles * 4)
-            cap <<= 1;
-        m_slots.assign(cap, kNone);
         const std::size_t expected = m_triangles * 3 / 2 + 16;
+        m_bits = 4;
+        while ((std::size_t(1) << m_bits) < expected * 2)
+            ++m_bits;
+        m_slots.assign(std::size_t(1) << m_bits, kNone);
         m_keys.reserve(expected);
         m_sides.reserve(expected * 2);
         m_count.reserve(expected);
-        m_first.reserve(expected);
         for (std::size_t t = 0; t < m_triangles; ++t) {
             const std::uint32_t* c = facets.data() + t * 3;
-            for (int k = 0; k < 3; ++k)
-                addSide(c[k], c[(k + 1) % 3], m_withNormals ? normalIdx[t * 3 + k] : kNone);
+            for (std::uint32_t k = 0; k < 3; ++k)
+                addSide(c[k], c[(k + 1) % 3], std::uint32_t(t * 3 + k));
         }
     }
 
@@ -113,30 +113,32 @@ public:
     {
         std::vector<std::uint32_t> head(m_buckets, kNone);
         std::vector<std::uint32_t> next(m_keys.size());
-        std::vector<bool> leads(m_keys.size(), false);
+        std::vector<std::uint32_t> leaderBucket(m_keys.size(), kNone);
         for (std::uint32_t e = 0; e < m_keys.size(); ++e) {
-            const std::size_t b = bucketOf(e);
-            leads[e] = head[b] == kNone;
+            const auto b = std::uint32_t(bucketOf(e));
+            if (head[b] == kNone)
+                leaderBucket[e] = b;
             next[e] = head[b];
             head[b] = e;
         }
         for (std::size_t l = m_keys.size(); l-- > 0;) {
-            if (!leads[l])
+            if (leaderBucket[l] == kNone)
                 continue;
-            for (std::uint32_t e = head[bucketOf(std::uint32_t(l))]; e != kNone; e = next[e])
+            for (std::uint32_t e = head[leaderBucket[l]]; e != kNone; e = next[e])
                 fn(e);
         }
     }
 
-    std::uint32_t v0(std::uint32_t e) const { return m_first[e] ? std::uint32_t(m_keys[e] >> 32) : std::uint32_t(m_keys[e]); }
-    std::uint32_t v1(std::uint32_t e) const { return m_first[e] ? std::uint32_t(m_keys[e]) : std::uint32_t(m_keys[e] >> 32); }
+    std::uint32_t v0(std::uint32_t e) const { return fromLower(e) ? hi32(e) : lo32(e); }
+    std::uint32_t v1(std::uint32_t e) const { return fromLower(e) ? lo32(e) : hi32(e); }
 
-    // The normal indices of the sides on edge e, in the order they came.
+    // The corner positions of the sides on edge e, in the order they came.
     std::size_t sides(std::uint32_t e, const std::uint32_t*& out) const
     {
-        if (m_count[e] <= 2) {
+        const std::uint32_t n = m_count[e] & kCountMask;
+        if (n <= 2) {
             out = &m_sides[2 * std::size_t(e)];
-            return m_count[e];
+            return n;
         }
         const auto& more = m_more.at(e);
         out = more.data();
@@ -144,13 +146,16 @@ public:
     }
 
 private:
-    std::size_t bucketOf(std::uint32_t e) const
-    {
-        const _Edge edge{std::uint32_t(m_keys[e] >> 32), std::uint32_t(m_keys[e])};
-        return _EdgeHash{}(edge) % m_buckets;
-    }
+    static constexpr std::uint32_t kFromLower = 0x80000000u; // the first side ran from the lower index
+    static constexpr std::uint32_t kCountMask = 0x7fffffffu;
 
-    static std::uint64_t mix(std::uint64_t key) { return (key ^ (key >> 31)) * 0x9E3779B97F4A7C15ull >> 17; }
+    bool fromLower(std::uint32_t e) const { return (m_count[e] & kFromLower) != 0; }
+    std::uint32_t hi32(std::uint32_t e) const { return std::uint32_t(m_keys[e] >> 32); }
+    std::uint32_t lo32(std::uint32_t e) const { return std::uint32_t(m_keys[e]); }
+
+    std::size_t bucketOf(std::uint32_t e) const { return _EdgeHash{}(_Edge{hi32(e), lo32(e)}) % m_buckets; }
+
+    std::size_t slotOf(std::uint64_t key) const { return std::size_t((key * 0x9E3779B97F4A7C15ull) >> (64 - m_bits)); }
 
     void addSide(std::uint32_t a, std::uint32_t b, std::uint32_t side)
     {
@@ -158,19 +163,18 @@ private:
         if ((m_keys.size() + 1) * 2 > m_slots.size())
             grow();
         const std::size_t mask = m_slots.size() - 1;
-        for (std::size_t i = mix(key) & mask;; i = (i + 1) & mask) {
+        for (std::size_t i = slotOf(key);; i = (i + 1) & mask) {
             const std::uint32_t e = m_slots[i];
             if (e == kNone) {
                 m_slots[i] = std::uint32_t(m_keys.size());
                 m_keys.push_back(key);
-                m_first.push_back(a < b);
-                m_count.push_back(1);
+                m_count.push_back(1 | (a < b ? kFromLower : 0));
                 m_sides.push_back(side);
                 m_sides.push_back(kNone);
                 return;
             }
             if (m_keys[e] == key) {
-                std::uint32_t& n = m_count[e];
+                const std::uint32_t n = m_count[e] & kCountMask;
                 if (n == 1) {
                     m_sides[2 * std::size_t(e) + 1] = side;
                 } else {
@@ -179,7 +183,7 @@ private:
                         more.assign(&m_sides[2 * std::size_t(e)], &m_sides[2 * std::size_t(e)] + 2);
                     more.push_back(side);
                 }
-                ++n;
+                ++m_count[e];
                 return;
             }
         }
@@ -187,10 +191,11 @@ private:
 
     void grow()
     {
-        std::vector<std::uint32_t> slots(m_slots.size() * 2, kNone);
+        ++m_bits;
+        std::vector<std::uint32_t> slots(std::size_t(1) << m_bits, kNone);
         const std::size_t mask = slots.size() - 1;
         for (std::uint32_t e = 0; e < m_keys.size(); ++e) {
-            std::size_t i = mix(m_keys[e]) & mask;
+            std::size_t i = slotOf(m_keys[e]);
             while (slots[i] != kNone)
                 i = (i + 1) & mask;
             slots[i] = e;
@@ -200,11 +205,10 @@ private:
 
     std::size_t m_triangles;
     std::size_t m_buckets = 1;
-    bool m_withNormals = false;
+    int m_bits = 4;
     std::vector<std::uint32_t> m_slots;
     std::vector<std::uint64_t> m_keys;  // lower index high, higher index low
-    std::vector<bool> m_first;          // the first side ran from the lower index
-    std::vector<std::uint32_t> m_count;
+    std::vector<std::uint32_t> m_count; // sides on the edge, and kFromLower
     std::vector<std::uint32_t> m_sides; // the first two sides of each edge
     std::unordered_map<std::uint32_t, std::vector<std::uint32_t>> m_more;
 };
@@ -216,13 +220,29 @@ void writeEdges(RenderSubMesh& subMesh, const EdgeTable& table, ProgressCallback
     auto& edges = subMesh.edges();
     std::vector<std::uint32_t>().swap(edges);
     const auto& normals = parentNormals(subMesh);
+    // Without per-corner normals a side still counts for the border test;
+    // an index past the normal list never makes a crease.
+    const auto& normalIdx = subMesh.normalIndices();
+    const bool withNormals = normalIdx.size() >= table.triangles() * 3;
     StepProgress progress(cb, user, first, last, table.size());
+    // Judged in the order edges came, where their sides and normals lie
+    // close together, then written in the walk's order.
+    std::vector<std::uint8_t> drawn(table.size());
+    std::size_t count = 0;
+    std::vector<std::uint32_t> sides;
+    for (std::uint32_t e = 0; e < table.size(); ++e) {
+        const std::uint32_t* at = nullptr;
+        const std::size_t n = table.sides(e, at);
+        sides.resize(n);
+        for (std::size_t i = 0; i < n; ++i)
+            sides[i] = withNormals ? normalIdx[at[i]] : kNone;
+        drawn[e] = creaseOrBorder(sides.data(), n, normals, kCreaseCos);
+        count += drawn[e];
+    }
     std::vector<std::uint32_t> out;
-    out.reserve(table.size() / 3);
+    out.reserve(2 * count);
     table.walk([&](std::uint32_t e) {
-        const std::uint32_t* sides = nullptr;
-        const std::size_t count = table.sides(e, sides);
-        if (creaseOrBorder(sides, count, normals, kCreaseCos)) {
+        if (drawn[e]) {
             out.push_back(table.v0(e));
             out.push_back(table.v1(e));
         }
@@ -236,26 +256,45 @@ void writeEdges(RenderSubMesh& subMesh, const EdgeTable& table, ProgressCallback
 
 int MeshEdge::extractEdge(const std::shared_ptr<RenderMesh>& mesh, ProgressCallback progress, void* user)
 {
+    return extractEdge(mesh, progress, user, nullptr);
+}
+
+int MeshEdge::extractEdge(const std::shared_ptr<RenderMesh>& mesh, ProgressCallback progress, void* user,
+                          const std::function<void()>& alongside)
+{
     if (!mesh)
         return -1;
     m_progress = progress;
     m_user = user;
     const auto& subs = mesh->subMeshes();
+    std::vector<std::unique_ptr<EdgeTable>> tables(subs.size());
+    const auto gather = [&] {
+        for (std::size_t i = 0; i < subs.size(); ++i)
+            tables[i] = std::make_unique<EdgeTable>(subs[i]->facets());
+    };
+    // Small meshes are not worth a second thread.
+    if (alongside && mesh->facetCount() >= 20'000) {
+        tbb::parallel_invoke(gather, alongside);
+    } else {
+        if (alongside)
+            alongside();
+        gather();
+    }
     if (subs.empty())
         return 0;
     const float share = 100.0f / float(subs.size());
     const float mapShare = 80.0f / float(subs.size());
     int a = 0;
-    for (const auto& sub : subs) {
+    for (std::size_t i = 0; i < subs.size(); ++i) {
+        const auto& sub = subs[i];
         const int b = int(float(a) + mapShare);
         const int c = int(float(a) + share);
-        const EdgeTable table(sub->facets(), sub->normalIndices());
-        if (table.fitsReservedMap()) {
-            StepProgress mapProgress(m_progress, m_user, a, b, table.triangles());
-            for (std::size_t t = 0; t < table.triangles(); ++t)
+        if (tables[i]->fitsReservedMap()) {
+            StepProgress mapProgress(m_progress, m_user, a, b, tables[i]->triangles());
+            for (std::size_t t = 0; t < tables[i]->triangles(); ++t)
                 mapProgress.step();
             mapProgress.finish();
-            writeEdges(*sub, table, m_progress, m_user, b, c);
+            writeEdges(*sub, *tables[i], m_progress, m_user, b, c);
         } else {
             EdgeMap map;
             getEdgeMap(map, sub, a, b);

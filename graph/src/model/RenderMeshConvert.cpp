@@ -86,10 +86,12 @@ void convert(In& in, graph::RenderMesh& out, MaterialCache& materials)
                                                                                       out.simulationColors())) {
         std::printf("convertFromColorArray fail\n");
     }
-    out.generateNormal();
-    out.updateBoundingBox();
-    // The edge display's lines; the mesh is borrowed, not owned.
-    MeshEdge().extractEdge(std::shared_ptr<RenderMesh>(std::shared_ptr<RenderMesh>(), &out), nullptr, nullptr);
+    // The edge display's lines (the mesh is borrowed, not owned); their sides
+    // are gathered while the normals they are judged by are made.
+    MeshEdge().extractEdge(std::shared_ptr<RenderMesh>(std::shared_ptr<RenderMesh>(), &out), nullptr, nullptr, [&out] {
+        out.generateNormal();
+        out.updateBoundingBox();
+    });
 }
 
 } // namespace
