@@ -31,26 +31,35 @@ public:
         std::size_t capacity = 16;
         while (capacity < expected * 2)
             capacity <<= 1;
-        m_slots.assign(capacity, kEmpty);
+        m_slots.assign(capacity, Slot{});
     }
 
     std::uint32_t indexOf(const bramesh::Vector3& n)
     {
         if ((m_normals.size() + 1) * 2 > m_slots.size())
             grow();
-        std::size_t slot = hash(n) & (m_slots.size() - 1);
-        while (m_slots[slot] != kEmpty) {
-            if (m_normals[m_slots[slot]] == n)
-                return m_slots[slot];
+        const std::uint64_t h = hash(n);
+        const auto tag = std::uint32_t(h >> 32);
+        std::size_t slot = h & (m_slots.size() - 1);
+        while (m_slots[slot].index != kEmpty) {
+            // The tag spares a look into the list for most other keys.
+            if (m_slots[slot].tag == tag && m_normals[m_slots[slot].index] == n)
+                return m_slots[slot].index;
             slot = (slot + 1) & (m_slots.size() - 1);
         }
-        m_slots[slot] = std::uint32_t(m_normals.size());
+        m_slots[slot] = Slot{std::uint32_t(m_normals.size()), tag};
         m_normals.push_back(n);
-        return m_slots[slot];
+        return m_slots[slot].index;
     }
 
 private:
     static constexpr std::uint32_t kEmpty = 0xffffffffu;
+
+    struct Slot
+    {
+        std::uint32_t index = kEmpty;
+        std::uint32_t tag = 0;
+    };
 
     static std::uint64_t bits(float f)
     {
@@ -60,28 +69,30 @@ private:
         return u;
     }
 
-    static std::size_t hash(const bramesh::Vector3& v)
+    static std::uint64_t hash(const bramesh::Vector3& v)
     {
         std::uint64_t h = bits(v.x) * 0x9E3779B97F4A7C15ull;
         h = (h ^ bits(v.y)) * 0xC2B2AE3D27D4EB4Full;
         h = (h ^ bits(v.z)) * 0x165667B19E3779F9ull;
-        return std::size_t(h ^ (h >> 29));
+        return h ^ (h >> 29);
     }
 
     void grow()
     {
-        std::vector<std::uint32_t> slots(m_slots.size() * 2, kEmpty);
-        for (std::uint32_t i = 0; i < m_normals.size(); ++i) {
-            std::size_t slot = hash(m_normals[i]) & (slots.size() - 1);
-            while (slots[slot] != kEmpty)
+        std::vector<Slot> slots(m_slots.size() * 2);
+        for (const Slot& s : m_slots) {
+            if (s.index == kEmpty)
+                continue;
+            std::size_t slot = hash(m_normals[s.index]) & (slots.size() - 1);
+            while (slots[slot].index != kEmpty)
                 slot = (slot + 1) & (slots.size() - 1);
-            slots[slot] = i;
+            slots[slot] = s;
         }
         m_slots.swap(slots);
     }
 
     std::vector<bramesh::Vector3>& m_normals;
-    std::vector<std::uint32_t> m_slots;
+    std::vector<Slot> m_slots;
 };
 
 bramesh::Vector3 facetNormal(const std::vector<bramesh::Vector3>& v, std::uint32_t i0, std::uint32_t i1,

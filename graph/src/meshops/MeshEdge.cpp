@@ -92,7 +92,7 @@ public:
         m_bits = 4;
         while ((std::size_t(1) << m_bits) < expected * 2)
             ++m_bits;
-        m_slots.assign(std::size_t(1) << m_bits, kNone);
+        m_slots.assign(std::size_t(1) << m_bits, Slot{});
         m_keys.reserve(expected);
         m_sides.reserve(expected * 2);
         m_count.reserve(expected);
@@ -149,6 +149,12 @@ private:
     static constexpr std::uint32_t kFromLower = 0x80000000u; // the first side ran from the lower index
     static constexpr std::uint32_t kCountMask = 0x7fffffffu;
 
+    struct Slot
+    {
+        std::uint32_t edge = kNone;
+        std::uint32_t tag = 0;
+    };
+
     bool fromLower(std::uint32_t e) const { return (m_count[e] & kFromLower) != 0; }
     std::uint32_t hi32(std::uint32_t e) const { return std::uint32_t(m_keys[e] >> 32); }
     std::uint32_t lo32(std::uint32_t e) const { return std::uint32_t(m_keys[e]); }
@@ -163,17 +169,19 @@ private:
         if ((m_keys.size() + 1) * 2 > m_slots.size())
             grow();
         const std::size_t mask = m_slots.size() - 1;
+        const auto tag = std::uint32_t(key ^ key >> 32);
         for (std::size_t i = slotOf(key);; i = (i + 1) & mask) {
-            const std::uint32_t e = m_slots[i];
+            const std::uint32_t e = m_slots[i].edge;
             if (e == kNone) {
-                m_slots[i] = std::uint32_t(m_keys.size());
+                m_slots[i] = Slot{std::uint32_t(m_keys.size()), tag};
                 m_keys.push_back(key);
                 m_count.push_back(1 | (a < b ? kFromLower : 0));
                 m_sides.push_back(side);
                 m_sides.push_back(kNone);
                 return;
             }
-            if (m_keys[e] == key) {
+            // The tag spares a look into the key list for most other edges.
+            if (m_slots[i].tag == tag && m_keys[e] == key) {
                 const std::uint32_t n = m_count[e] & kCountMask;
                 if (n == 1) {
                     m_sides[2 * std::size_t(e) + 1] = side;
@@ -192,13 +200,15 @@ private:
     void grow()
     {
         ++m_bits;
-        std::vector<std::uint32_t> slots(std::size_t(1) << m_bits, kNone);
+        std::vector<Slot> slots(std::size_t(1) << m_bits);
         const std::size_t mask = slots.size() - 1;
-        for (std::uint32_t e = 0; e < m_keys.size(); ++e) {
-            std::size_t i = slotOf(m_keys[e]);
-            while (slots[i] != kNone)
+        for (const Slot& s : m_slots) {
+            if (s.edge == kNone)
+                continue;
+            std::size_t i = slotOf(m_keys[s.edge]);
+            while (slots[i].edge != kNone)
                 i = (i + 1) & mask;
-            slots[i] = e;
+            slots[i] = s;
         }
         m_slots.swap(slots);
     }
@@ -206,7 +216,7 @@ private:
     std::size_t m_triangles;
     std::size_t m_buckets = 1;
     int m_bits = 4;
-    std::vector<std::uint32_t> m_slots;
+    std::vector<Slot> m_slots;
     std::vector<std::uint64_t> m_keys;  // lower index high, higher index low
     std::vector<std::uint32_t> m_count; // sides on the edge, and kFromLower
     std::vector<std::uint32_t> m_sides; // the first two sides of each edge
