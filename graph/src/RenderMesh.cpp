@@ -79,16 +79,16 @@ private:
 
     void grow()
     {
-        std::vector<Slot> slots(m_slots.size() * 2);
+        std::vector<Slot> table(m_slots.size() * 2);
         for (const Slot& s : m_slots) {
             if (s.index == kEmpty)
                 continue;
-            std::size_t slot = hash(m_normals[s.index]) & (slots.size() - 1);
-            while (slots[slot].index != kEmpty)
-                slot = (slot + 1) & (slots.size() - 1);
-            slots[slot] = s;
+            std::size_t slot = hash(m_normals[s.index]) & (table.size() - 1);
+            while (table[slot].index != kEmpty)
+                slot = (slot + 1) & (table.size() - 1);
+            table[slot] = s;
         }
-        m_slots.swap(slots);
+        m_slots.swap(table);
     }
 
     std::vector<bramesh::Vector3>& m_normals;

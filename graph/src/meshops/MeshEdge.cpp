@@ -200,17 +200,17 @@ private:
     void grow()
     {
         ++m_bits;
-        std::vector<Slot> slots(std::size_t(1) << m_bits);
-        const std::size_t mask = slots.size() - 1;
+        std::vector<Slot> table(std::size_t(1) << m_bits);
+        const std::size_t mask = table.size() - 1;
         for (const Slot& s : m_slots) {
             if (s.edge == kNone)
                 continue;
             std::size_t i = slotOf(m_keys[s.edge]);
-            while (slots[i].edge != kNone)
+            while (table[i].edge != kNone)
                 i = (i + 1) & mask;
-            slots[i] = s;
+            table[i] = s;
         }
-        m_slots.swap(slots);
+        m_slots.swap(table);
     }
 
     std::size_t m_triangles;
