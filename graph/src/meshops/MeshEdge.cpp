@@ -1,10 +1,9 @@
-// oneTBB before anything that may bring Qt, whose "emit" macro breaks it.
-#include <tbb/parallel_invoke.h>
-
 #include "graph/MeshEdge.h"
 
 #include <cmath>
 #include <deque>
+#include <exception>
+#include <thread>
 
 #include "bramesh/HalfEdgeMesh.h"
 #include "bramesh/Maths.h"
@@ -284,7 +283,23 @@ int MeshEdge::extractEdge(const std::shared_ptr<RenderMesh>& mesh, ProgressCallb
     };
     // Small meshes are not worth a second thread.
     if (alongside && mesh->facetCount() >= 20'000) {
-        tbb::parallel_invoke(gather, alongside);
+        std::exception_ptr failure;
+        std::thread worker([&] {
+            try {
+                alongside();
+            } catch (...) {
+                failure = std::current_exception();
+            }
+        });
+        try {
+            gather();
+        } catch (...) {
+            worker.join();
+            throw;
+        }
+        worker.join();
+        if (failure)
+            std::rethrow_exception(failure);
     } else {
         if (alongside)
             alongside();

@@ -389,5 +389,48 @@ TEST(StlReadOracle, EdgePassMatchesOnHandBuiltMeshes)
     }
 }
 
+// Around the count of edges at which the reserved map rehashes: a closed
+// grid with loose triangles added until the edges pass the bucket count.
+TEST(StlReadOracle, EdgeOrderHoldsWhereTheMapBeginsToRehash)
+{
+    const std::uint32_t n = 30;
+    std::size_t tested = 0;
+    for (std::size_t loose = 0; loose < 4000 && tested < 6; ++loose) {
+        const std::size_t triangles = 2 * n * n + loose;
+        std::unordered_map<OracleEdge, std::vector<std::uint32_t>, OracleEdgeHash> probe;
+        probe.max_load_factor(1.0f);
+        probe.reserve(triangles * 2);
+        const auto buckets = std::ptrdiff_t(probe.bucket_count());
+        const auto edges = std::ptrdiff_t(3 * n * n + 3 * loose);
+        if (edges < buckets - 2 || edges > buckets + 2)
+            continue;
+        ++tested;
+        std::shared_ptr<graph::RenderMesh> meshes[2];
+        for (auto& mesh : meshes) {
+            mesh = std::make_shared<graph::RenderMesh>("grid");
+            auto sub = mesh->createSubMesh();
+            for (std::uint32_t i = 0; i < n; ++i)
+                for (std::uint32_t j = 0; j < n; ++j) {
+                    const double u = 2 * M_PI * i / n, v = 2 * M_PI * j / n;
+                    mesh->vertices().emplace_back(float((40 + 15 * std::cos(v)) * std::cos(u)),
+                                                  float((40 + 15 * std::cos(v)) * std::sin(u)), float(15 * std::sin(v)));
+                    const std::uint32_t a = i * n + j, b = ((i + 1) % n) * n + j, c = ((i + 1) % n) * n + (j + 1) % n,
+                                        d = i * n + (j + 1) % n;
+                    sub->facets().insert(sub->facets().end(), {a, b, c, a, c, d});
+                }
+            for (std::size_t t = 0; t < loose; ++t)
+                for (int k = 0; k < 3; ++k) {
+                    sub->facets().push_back(std::uint32_t(mesh->vertices().size()));
+                    mesh->vertices().emplace_back(float(t), float(k), float(t % 7));
+                }
+            mesh->generateNormal();
+        }
+        oracleEdges(*meshes[0], nullptr);
+        ASSERT_EQ(graph::MeshEdge().extractEdge(meshes[1], nullptr, nullptr), 0);
+        expectSame(*meshes[0], *meshes[1], std::to_string(edges - buckets) + " edges past the buckets");
+    }
+    EXPECT_GE(tested, 3u);
+}
+
 } // namespace
 } // namespace stlreadoracle
