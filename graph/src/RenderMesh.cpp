@@ -6,7 +6,7 @@
 #include <array>
 #include <cmath>
 
-#include <boost/functional/hash.hpp>
+#include <cstring>
 
 #include "bramesh/Maths.h"
 #include "bramesh/Mesh.h"
@@ -19,10 +19,12 @@ namespace graph {
 
 namespace {
 
-// Distinct snapped normals in order of first appearance. Keys hash on their
-// components rounded to 1e-6 (combined as Boost's hash_combine does) and
-// compare exactly. Open addressing over indices into the normal list: a
-// node-based map spent most of the time allocating on large meshes.
+// Distinct normals in order of first appearance, compared exactly (+0
+// equals -0, a NaN never matches). The hash only picks where a key is
+// probed, so any hash equal for equal keys gives the same table; the raw
+// bits (zeros made positive) cost far less than rounding each component.
+// Open addressing over indices into the normal list: a node-based map spent
+// most of the time allocating on large meshes.
 class NormalTable
 {
 public:
@@ -31,7 +33,7 @@ public:
         std::size_t capacity = 16;
         while (capacity < expected * 2)
             capacity <<= 1;
-        m_slots.assign(capacity, kEmpty);
+        m_slots.assign(capacity, Slot{});
     }
 
     std::uint32_t indexOf(const bramesh::Vector3& n) { return indexOf(n, hash(n)); }
@@ -50,42 +52,60 @@ public:
     {
         if ((m_normals.size() + 1) * 2 > m_slots.size())
             grow();
+        const auto tag = std::uint32_t(std::uint64_t(h) >> 32);
         std::size_t slot = h & (m_slots.size() - 1);
-        while (m_slots[slot] != kEmpty) {
-            if (m_normals[m_slots[slot]] == n)
-                return m_slots[slot];
+        while (m_slots[slot].index != kEmpty) {
+            // The tag spares a look into the list for most other keys.
+            if (m_slots[slot].tag == tag && m_normals[m_slots[slot].index] == n)
+                return m_slots[slot].index;
             slot = (slot + 1) & (m_slots.size() - 1);
         }
-        m_slots[slot] = std::uint32_t(m_normals.size());
+        m_slots[slot] = Slot{std::uint32_t(m_normals.size()), tag};
         m_normals.push_back(n);
-        return m_slots[slot];
+        return m_slots[slot].index;
     }
 
 private:
     static constexpr std::uint32_t kEmpty = 0xffffffffu;
 
-    static std::size_t hash(const bramesh::Vector3& v)
+    struct Slot
     {
-        std::size_t seed = 0;
-        for (float c : {v.x, v.y, v.z})
-            boost::hash_combine(seed, std::llround(double(c) / 1e-6));
-        return seed;
+        std::uint32_t index = kEmpty;
+        std::uint32_t tag = 0;
+    };
+
+    static std::uint64_t bits(float f)
+    {
+        f += 0.0f;
+        std::uint32_t u = 0;
+        std::memcpy(&u, &f, 4);
+        return u;
+    }
+
+    static std::uint64_t hash(const bramesh::Vector3& v)
+    {
+        std::uint64_t h = bits(v.x) * 0x9E3779B97F4A7C15ull;
+        h = (h ^ bits(v.y)) * 0xC2B2AE3D27D4EB4Full;
+        h = (h ^ bits(v.z)) * 0x165667B19E3779F9ull;
+        return h ^ (h >> 29);
     }
 
     void grow()
     {
-        std::vector<std::uint32_t> table(m_slots.size() * 2, kEmpty);
-        for (std::uint32_t i = 0; i < m_normals.size(); ++i) {
-            std::size_t slot = hash(m_normals[i]) & (table.size() - 1);
-            while (table[slot] != kEmpty)
+        std::vector<Slot> table(m_slots.size() * 2);
+        for (const Slot& s : m_slots) {
+            if (s.index == kEmpty)
+                continue;
+            std::size_t slot = hash(m_normals[s.index]) & (table.size() - 1);
+            while (table[slot].index != kEmpty)
                 slot = (slot + 1) & (table.size() - 1);
-            table[slot] = i;
+            table[slot] = s;
         }
         m_slots.swap(table);
     }
 
     std::vector<bramesh::Vector3>& m_normals;
-    std::vector<std::uint32_t> m_slots;
+    std::vector<Slot> m_slots;
 };
 
 bramesh::Vector3 facetNormal(const std::vector<bramesh::Vector3>& v, std::uint32_t i0, std::uint32_t i1,
