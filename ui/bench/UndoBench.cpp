@@ -98,7 +98,12 @@ bool timeOne(TimedView* view, bool undo, Figures& f)
     return painted && checked && repainted;
 }
 
-void print(const char* what, int n, const Figures& f)
+struct PerModel
+{
+    double call = 0, waited = 0, cpu = 0;
+};
+
+PerModel print(const char* what, int n, const Figures& f)
 {
     const double call = median(f.callMs), frame = median(f.frameMs), cpu = median(f.cpuMs);
     const double perModel = 1e3 / double(n);
@@ -107,6 +112,7 @@ void print(const char* what, int n, const Figures& f)
                 what, n, call, call * perModel, frame, call + frame, (call + frame) * perModel, cpu, cpu * perModel,
                 median(f.checkMs));
     std::fflush(stdout);
+    return {call * perModel, (call + frame) * perModel, cpu * perModel};
 }
 
 } // namespace
@@ -140,6 +146,7 @@ int main(int argc, char** argv)
         sizes = {1000, 5000, 20000};
     const int runs = std::max(3, qEnvironmentVariableIntValue("UNDO_RUNS") ? qEnvironmentVariableIntValue("UNDO_RUNS") : 7);
     GraphMgr& g = GraphMgr::inst();
+    std::vector<std::pair<int, PerModel>> undos;
     for (const int n : sizes) {
         if (!undobench::buildScene(n)) {
             std::fprintf(stderr, "cannot build the scene\n");
@@ -162,10 +169,17 @@ int main(int argc, char** argv)
             complete = timeOne(view, true, undo) && complete;
             complete = timeOne(view, false, redo) && complete;
         }
-        print("undo of one move", int(all.size()), undo);
+        undos.emplace_back(int(all.size()), print("undo of one move", int(all.size()), undo));
         print("redo of one move", int(all.size()), redo);
         if (!complete)
             std::printf("  (a frame or a check answer did not come within 60 s)\n");
+    }
+    if (undos.size() > 1) {
+        const auto& [small, a] = undos.front();
+        const auto& [large, b] = undos.back();
+        std::printf("undo per model, %d against %d models (goal <= 1.2): call %.2fx, call + first frame %.2fx, "
+                    "process CPU %.2fx\n",
+                    large, small, b.call / a.call, b.waited / a.waited, b.cpu / a.cpu);
     }
     return 0;
 }
