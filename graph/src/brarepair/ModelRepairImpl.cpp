@@ -528,12 +528,6 @@ void ModelRepairImpl::checkShells()
                 const std::int32_t fid = stack.back();
                 stack.pop_back();
                 s.faces.push_back(fid);
-                // The shell's area and corner sum in the order the faces are
-                // met, while the face is at hand.
-                const Face& face = repairMesh.faces[static_cast<std::size_t>(fid)];
-                area += face.area;
-                for (int k = 0; k < 3; ++k)
-                    cornerSum += face.getFacePointVal(k);
                 const std::int32_t* l = &links[3 * static_cast<std::size_t>(fid)];
                 for (int k = 0; k < 3; ++k) {
                     const std::int32_t g = l[k];
@@ -551,6 +545,7 @@ void ModelRepairImpl::checkShells()
             continue;
         s.faceCount = static_cast<std::int32_t>(s.faces.size());
         if (linkWalk) {
+            shellSums(s.faces, area, cornerSum);
             s.area = area;
             calShellVolums(s, cornerSum);
         } else {
@@ -636,6 +631,43 @@ void ModelRepairImpl::searchShell(int seed, bramesh::shell_t& shell, std::vector
         pf.flags &= ~static_cast<std::uint32_t>(kVisited);
         for (int k = 0; k < 3; ++k)
             at(edges, pf.edge[k]).flags &= ~static_cast<std::uint32_t>(kVisited);
+    }
+}
+
+// A shell's area and corner sum, each summed in the order of its faces.
+// A large shell's records are read on all cores into a table in that order
+// (the walk's order stalls on memory), which is then summed as it stands.
+void ModelRepairImpl::shellSums(const std::vector<std::int32_t>& ids, float& area, Vector3& cornerSum) const
+{
+    const auto& faces = repairMesh.faces;
+    const std::size_t n = ids.size();
+    if (n < 65536) {
+        for (std::int32_t id : ids) {
+            const Face& face = faces[static_cast<std::size_t>(id)];
+            area += face.area;
+            for (int k = 0; k < 3; ++k)
+                cornerSum += face.getFacePointVal(k);
+        }
+        return;
+    }
+    struct Terms
+    {
+        float area;
+        Vector3 corner[3];
+    };
+    std::unique_ptr<Terms[]> terms(new Terms[n]);
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, n, 8192), [&](const tbb::blocked_range<std::size_t>& r) {
+        for (std::size_t j = r.begin(); j != r.end(); ++j) {
+            const Face& face = faces[static_cast<std::size_t>(ids[j])];
+            terms[j].area = face.area;
+            for (int k = 0; k < 3; ++k)
+                terms[j].corner[k] = face.getFacePointVal(k);
+        }
+    });
+    for (std::size_t j = 0; j < n; ++j) {
+        area += terms[j].area;
+        for (int k = 0; k < 3; ++k)
+            cornerSum += terms[j].corner[k];
     }
 }
 

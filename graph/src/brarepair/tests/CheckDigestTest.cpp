@@ -334,8 +334,8 @@ TEST(CheckDigest, RealAndBrokenMeshesKeepTheirResults)
 
 
 // The orientation walk over its neighbour table against the walk over the
-// face records it replaced, and each large shell's volume (summed on all
-// cores) against the plain sum in the shell's order, on tori large enough
+// face records it replaced, and each large shell's area and volume (their
+// terms read on all cores) against the plain sums in the shell's order, on tori large enough
 // for one shell to take the parallel sum, with and without the defects
 // (non-manifold fins, repeated faces) that send faces to the record walk.
 TEST(CheckDigest, TableWalksMatchTheRecordWalks)
@@ -365,8 +365,10 @@ TEST(CheckDigest, TableWalksMatchTheRecordWalks)
             model.clear();
             model.impl().orientationRecordWalk = recordWalk == 1;
             model.setMeshPtr(mesh, true);
-            ASSERT_TRUE(model.checkModel(r, 0, false, nullptr, nullptr, 0, 100));
+            // true: defects found
+            const bool defective = model.checkModel(r, 0, false, nullptr, nullptr, 0, 100);
             testing::internal::GetCapturedStdout();
+            EXPECT_EQ(defective, s.defects != 0) << s.name;
             groups[recordWalk] = r.antiNormalFaces;
             for (const Face& f : model.impl().repairMesh.faces)
                 flags[recordWalk].push_back(f.flags);
@@ -374,9 +376,14 @@ TEST(CheckDigest, TableWalksMatchTheRecordWalks)
             for (const auto& shell : r.shells) {
                 large = large || shell.faces.size() >= 65536;
                 bramesh::Vector3 sum;
-                for (std::int32_t id : shell.faces)
+                float area = 0.0f;
+                for (std::int32_t id : shell.faces) {
+                    const Face& f = model.impl().repairMesh.faces[static_cast<std::size_t>(id)];
+                    area += f.area;
                     for (int k = 0; k < 3; ++k)
-                        sum += model.impl().repairMesh.faces[static_cast<std::size_t>(id)].getFacePointVal(k);
+                        sum += f.getFacePointVal(k);
+                }
+                EXPECT_EQ(shell.area, area) << s.name << " shell " << shell.index;
                 const bramesh::Vector3 c = sum / static_cast<float>(3 * shell.faceCount);
                 float volume = 0.0f;
                 for (std::int32_t id : shell.faces)
@@ -387,8 +394,9 @@ TEST(CheckDigest, TableWalksMatchTheRecordWalks)
         }
         EXPECT_EQ(groups[0], groups[1]) << s.name;
         EXPECT_EQ(flags[0], flags[1]) << s.name;
-        if (s.defects & brokenmesh::FlippedPatches)
+        if (s.defects & brokenmesh::FlippedPatches) {
             EXPECT_FALSE(groups[0].empty()) << s.name;
+        }
     }
     fs::remove_all(scratch);
 }

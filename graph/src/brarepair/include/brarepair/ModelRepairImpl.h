@@ -120,6 +120,7 @@ public:
     void searchShell(int seed, bramesh::shell_t& shell, std::vector<unsigned char>& inShell);
     void calShellVolums(bramesh::shell_t& shell);
     void calShellVolums(bramesh::shell_t& shell, const bramesh::Vector3& cornerSum);
+    void shellSums(const std::vector<std::int32_t>& faces, float& area, bramesh::Vector3& cornerSum) const;
     void setFaceShellId();
     int checkNormal();
     // The orientation walk from the face records alone, without the
