@@ -634,14 +634,39 @@ void ModelRepairImpl::searchShell(int seed, bramesh::shell_t& shell, std::vector
     }
 }
 
+namespace {
+
+// A large shell's faces are read on all cores, a block at a time, into a
+// small table in the shell's order (reading them in walk order stalls on
+// memory); each block is then summed as it stands, so the sums come out as
+// one pass in that order gives them. The table is reused block after
+// block: a whole shell's worth of fresh pages costs more than it saves.
+constexpr std::size_t kSumBlock = 65536;
+
+template <typename Term, typename Read, typename Add>
+void sumInOrder(std::size_t n, Read&& read, Add&& add)
+{
+    std::unique_ptr<Term[]> terms(new Term[std::min(n, kSumBlock)]);
+    for (std::size_t begin = 0; begin < n; begin += kSumBlock) {
+        const std::size_t end = std::min(n, begin + kSumBlock);
+        tbb::parallel_for(tbb::blocked_range<std::size_t>(begin, end, 4096),
+                          [&](const tbb::blocked_range<std::size_t>& r) {
+                              for (std::size_t j = r.begin(); j != r.end(); ++j)
+                                  read(j, terms[j - begin]);
+                          });
+        for (std::size_t j = begin; j < end; ++j)
+            add(terms[j - begin]);
+    }
+}
+
+} // namespace
+
 // A shell's area and corner sum, each summed in the order of its faces.
-// A large shell's records are read on all cores into a table in that order
-// (the walk's order stalls on memory), which is then summed as it stands.
 void ModelRepairImpl::shellSums(const std::vector<std::int32_t>& ids, float& area, Vector3& cornerSum) const
 {
     const auto& faces = repairMesh.faces;
     const std::size_t n = ids.size();
-    if (n < 65536) {
+    if (n < kSumBlock) {
         for (std::int32_t id : ids) {
             const Face& face = faces[static_cast<std::size_t>(id)];
             area += face.area;
@@ -655,20 +680,19 @@ void ModelRepairImpl::shellSums(const std::vector<std::int32_t>& ids, float& are
         float area;
         Vector3 corner[3];
     };
-    std::unique_ptr<Terms[]> terms(new Terms[n]);
-    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, n, 8192), [&](const tbb::blocked_range<std::size_t>& r) {
-        for (std::size_t j = r.begin(); j != r.end(); ++j) {
+    sumInOrder<Terms>(
+        n,
+        [&](std::size_t j, Terms& t) {
             const Face& face = faces[static_cast<std::size_t>(ids[j])];
-            terms[j].area = face.area;
+            t.area = face.area;
             for (int k = 0; k < 3; ++k)
-                terms[j].corner[k] = face.getFacePointVal(k);
-        }
-    });
-    for (std::size_t j = 0; j < n; ++j) {
-        area += terms[j].area;
-        for (int k = 0; k < 3; ++k)
-            cornerSum += terms[j].corner[k];
-    }
+                t.corner[k] = face.getFacePointVal(k);
+        },
+        [&](const Terms& t) {
+            area += t.area;
+            for (int k = 0; k < 3; ++k)
+                cornerSum += t.corner[k];
+        });
 }
 
 void ModelRepairImpl::calShellVolums(bramesh::shell_t& shell)
@@ -689,19 +713,13 @@ void ModelRepairImpl::calShellVolums(bramesh::shell_t& shell, const Vector3& cor
     const Vector3 c = cornerSum / static_cast<float>(3 * shell.faceCount);
     float volume = 0.0f;
     const std::size_t n = shell.faces.size();
-    if (n < 65536) {
+    if (n < kSumBlock) {
         for (std::int32_t id : shell.faces)
             volume += at(repairMesh.faces, id).calSignedVolume(c);
     } else {
-        // A large shell's terms on all cores (reading its faces in walk
-        // order stalls on memory), summed in the shell's order as before.
-        std::unique_ptr<float[]> terms(new float[n]);
-        tbb::parallel_for(tbb::blocked_range<std::size_t>(0, n, 8192), [&](const tbb::blocked_range<std::size_t>& r) {
-            for (std::size_t k = r.begin(); k != r.end(); ++k)
-                terms[k] = at(repairMesh.faces, shell.faces[k]).calSignedVolume(c);
-        });
-        for (std::size_t k = 0; k < n; ++k)
-            volume += terms[k];
+        sumInOrder<float>(
+            n, [&](std::size_t j, float& t) { t = at(repairMesh.faces, shell.faces[j]).calSignedVolume(c); },
+            [&](float t) { volume += t; });
     }
     shell.volume = volume;
 }
