@@ -2,6 +2,8 @@
 
 #include "bramesh/HugePages.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 #include <boost/functional/hash.hpp>
@@ -32,11 +34,23 @@ public:
         m_slots.assign(capacity, kEmpty);
     }
 
-    std::uint32_t indexOf(const bramesh::Vector3& n)
+    std::uint32_t indexOf(const bramesh::Vector3& n) { return indexOf(n, hash(n)); }
+
+    // Starts loading the slot where n's search begins and returns n's hash
+    // for indexOf: the table outgrows the caches on large meshes, and
+    // waiting for its slots was most of the work.
+    std::size_t prefetch(const bramesh::Vector3& n) const
+    {
+        const std::size_t h = hash(n);
+        __builtin_prefetch(&m_slots[h & (m_slots.size() - 1)]);
+        return h;
+    }
+
+    std::uint32_t indexOf(const bramesh::Vector3& n, std::size_t h)
     {
         if ((m_normals.size() + 1) * 2 > m_slots.size())
             grow();
-        std::size_t slot = hash(n) & (m_slots.size() - 1);
+        std::size_t slot = h & (m_slots.size() - 1);
         while (m_slots[slot] != kEmpty) {
             if (m_normals[m_slots[slot]] == n)
                 return m_slots[slot];
@@ -60,14 +74,14 @@ private:
 
     void grow()
     {
-        std::vector<std::uint32_t> slots(m_slots.size() * 2, kEmpty);
+        std::vector<std::uint32_t> table(m_slots.size() * 2, kEmpty);
         for (std::uint32_t i = 0; i < m_normals.size(); ++i) {
-            std::size_t slot = hash(m_normals[i]) & (slots.size() - 1);
-            while (slots[slot] != kEmpty)
-                slot = (slot + 1) & (slots.size() - 1);
-            slots[slot] = i;
+            std::size_t slot = hash(m_normals[i]) & (table.size() - 1);
+            while (table[slot] != kEmpty)
+                slot = (slot + 1) & (table.size() - 1);
+            table[slot] = i;
         }
-        m_slots.swap(slots);
+        m_slots.swap(table);
     }
 
     std::vector<bramesh::Vector3>& m_normals;
@@ -137,21 +151,42 @@ void RenderMesh::generateNormal()
     invalidateDefects();
     std::vector<bramesh::Vector3>().swap(m_normals);
     NormalTable table(m_normals, std::size_t(facetCount()));
+    // The vertex normals gather in the same pass, in generateVertexNormal's
+    // order, so each facet's normal is worked out once.
+    bramesh::reserveFresh(m_vertexNormals, m_vertices.size());
+    m_vertexNormals.assign(m_vertices.size(), bramesh::Vector3::zero);
+    // Facets go in blocks: a block's normals are worked out while the table
+    // loads their slots, then looked up in facet order.
+    constexpr std::size_t kBlock = 16;
+    std::array<bramesh::Vector3, kBlock> unit;
+    std::array<std::size_t, kBlock> hashes;
     for (const auto& sub : m_subMeshes) {
         auto& normalIdx = sub->normalIndices();
         std::vector<std::uint32_t>().swap(normalIdx);
         const auto& f = sub->facets();
         normalIdx.reserve(f.size());
-        for (std::size_t i = 0; i + 2 < f.size(); i += 3) {
-            bramesh::Vector3 n;
-            if (detail::validFacet(m_vertices, f, i)) {
-                n = facetNormal(m_vertices, f[i], f[i + 1], f[i + 2]);
-                n.normalise();
+        const std::size_t facets = f.size() / 3;
+        for (std::size_t first = 0; first < facets; first += kBlock) {
+            const std::size_t count = std::min(kBlock, facets - first);
+            for (std::size_t k = 0; k < count; ++k) {
+                const std::size_t i = (first + k) * 3;
+                bramesh::Vector3 n;
+                if (detail::validFacet(m_vertices, f, i)) {
+                    n = facetNormal(m_vertices, f[i], f[i + 1], f[i + 2]);
+                    m_vertexNormals[f[i]] += n;
+                    m_vertexNormals[f[i + 1]] += n;
+                    m_vertexNormals[f[i + 2]] += n;
+                    n.normalise();
+                }
+                unit[k] = n;
+                hashes[k] = table.prefetch(n);
             }
-            normalIdx.insert(normalIdx.end(), 3, table.indexOf(n));
+            for (std::size_t k = 0; k < count; ++k)
+                normalIdx.insert(normalIdx.end(), 3, table.indexOf(unit[k], hashes[k]));
         }
     }
-    generateVertexNormal();
+    for (auto& n : m_vertexNormals)
+        n.normalise();
 }
 
 void RenderMesh::generateVertexNormal()
