@@ -285,7 +285,7 @@ int main(int argc, char** argv)
                 std::printf(" | vdb_tool %.2f s, %zu triangles, closed %d, %s, volume %+.3f %%", theirs, t.triangles,
                             t.closed, inward ? "wound inward" : "wound outward", 100.0 * (t.volume - expected) / expected);
                 if (oursOk && theirsOk)
-                    std::printf(" | ratio %.2fx (goal <= 1.5x)", ours / theirs);
+                    std::printf(" | ratio %.2fx (goal <= 1.2x)", ours / theirs);
                 else
                     std::printf(" | void: %s", !oursOk ? "the worker's output fails its check"
                                                       : "vdb_tool's output fails its check");
