@@ -5,6 +5,7 @@
 
 #include "bramesh/IntroSort.h"
 #include "bramesh/HalfEdgeMesh.h"
+#include "LevelPlaneRegions.h"
 
 namespace bramesh {
 
@@ -29,6 +30,7 @@ struct HalfEdgeView
         return static_cast<std::uint32_t>(std::min(mesh.facets.size(), normals.size()));
     }
     const Vector3& normal(std::uint32_t f) const { return normals[f]; }
+    bool mayFace(std::uint32_t, const Vector3&) const { return true; }
     std::uint32_t firstSide(std::uint32_t f) const { return mesh.facets[f].edge; }
     std::uint32_t next(std::uint32_t e) const { return mesh.edges[e].next; }
     std::uint32_t pair(std::uint32_t e) const { return mesh.edges[e].pair; }
@@ -51,6 +53,19 @@ struct PairedSidesView
         Vector3 n = (points[indices[3 * f + 1]] - p0).cross(points[indices[3 * f + 2]] - p0);
         n.normalise();
         return n;
+    }
+    // False only where normal(f) surely points more than about 0.8 degrees
+    // away from the unit direction n, far outside the same-direction
+    // tolerance and its rounding: most neighbours on a curved surface are
+    // turned away without the square root and division. Worked in double so
+    // no square overflows; a not-a-number falls through to the full test.
+    bool mayFace(std::uint32_t f, const Vector3& n) const
+    {
+        const Vector3& p0 = points[indices[3 * f]];
+        const Vector3 c = (points[indices[3 * f + 1]] - p0).cross(points[indices[3 * f + 2]] - p0);
+        const double along = double(n.x) * c.x + double(n.y) * c.y + double(n.z) * c.z;
+        const double squared = double(c.x) * c.x + double(c.y) * c.y + double(c.z) * c.z;
+        return !(along <= 0.0 || along * along <= 0.9998 * squared);
     }
     std::uint32_t firstSide(std::uint32_t f) const { return 3 * f; }
     std::uint32_t next(std::uint32_t e) const { return e % 3 == 2 ? e - 2 : e + 1; }
@@ -95,7 +110,7 @@ MeshLevelHEM::PlaneInfo growRegion(const View& mesh, std::uint32_t seed, std::ve
             if (pair == HEMEdge::none)
                 continue;
             const std::uint32_t g = mesh.facet(pair);
-            if (!visited[g] && seedNormal.dot(mesh.normal(g)) > kSameDirection) {
+            if (!visited[g] && mesh.mayFace(g, seedNormal) && seedNormal.dot(mesh.normal(g)) > kSameDirection) {
                 visited[g] = true;
                 stack.push_back(g);
             }
@@ -107,16 +122,44 @@ MeshLevelHEM::PlaneInfo growRegion(const View& mesh, std::uint32_t seed, std::ve
     return {Plane(mesh.normal(best), onPlane), areaSum};
 }
 
+// The size a plane needs to survive selLargePlanes among planes of summed
+// area `total`; it never falls as the total grows.
+float sizeThreshold(float total)
+{
+    return std::max(std::min(0.01f * total, 25.0f), 0.002f * total);
+}
+
+void dropSmallPlanes(std::vector<MeshLevelHEM::PlaneInfo>& planes, float total)
+{
+    const float threshold = sizeThreshold(total);
+    std::erase_if(planes, [threshold](const MeshLevelHEM::PlaneInfo& p) { return p.area < threshold; });
+}
+
+// Every region, in seed order. With `total` given, the summed area of all
+// regions (added in the order selLargePlanes adds them) goes there and a
+// region below the threshold of the areas so far is not kept: the final
+// total is no smaller, so selLargePlanes would drop it too. A smooth mesh
+// is millions of one-triangle regions, nearly all of them dropped.
 template <typename View>
-void collectPlanes(const View& mesh, std::vector<MeshLevelHEM::PlaneInfo>& planes)
+void collectPlanes(const View& mesh, std::vector<MeshLevelHEM::PlaneInfo>& planes, float* total)
 {
     const std::uint32_t count = mesh.facetCount();
     std::vector<bool> visited(count, false);
     std::vector<std::uint32_t> stack;
+    float sum = 0.0f;
     for (std::uint32_t s = 0; s < count; ++s) {
-        if (!visited[s])
-            planes.push_back(growRegion(mesh, s, visited, stack));
+        if (visited[s])
+            continue;
+        const MeshLevelHEM::PlaneInfo region = growRegion(mesh, s, visited, stack);
+        if (total) {
+            sum += region.area;
+            if (region.area < sizeThreshold(sum))
+                continue;
+        }
+        planes.push_back(region);
     }
+    if (total)
+        *total = sum;
 }
 
 bool supportsAll(const Plane& plane, const std::vector<Vector3>& positions)
@@ -132,7 +175,7 @@ bool supportsAll(const Plane& plane, const std::vector<Vector3>& positions)
 void MeshLevelHEM::getPlanes(const HalfEdgeMesh& mesh, const std::vector<Vector3>& normals,
                              std::vector<PlaneInfo>& planes)
 {
-    collectPlanes(HalfEdgeView{mesh, normals}, planes);
+    collectPlanes(HalfEdgeView{mesh, normals}, planes, nullptr);
 }
 
 void MeshLevelHEM::selLargePlanes(std::vector<PlaneInfo>& planes)
@@ -140,8 +183,7 @@ void MeshLevelHEM::selLargePlanes(std::vector<PlaneInfo>& planes)
     float total = 0.0f;
     for (const PlaneInfo& p : planes)
         total += p.area;
-    const float threshold = std::max(std::min(0.01f * total, 25.0f), 0.002f * total);
-    std::erase_if(planes, [threshold](const PlaneInfo& p) { return p.area < threshold; });
+    dropSmallPlanes(planes, total);
 }
 
 void MeshLevelHEM::mergePlanes(std::vector<PlaneInfo>& planes)
@@ -167,7 +209,6 @@ void MeshLevelHEM::mergePlanes(std::vector<PlaneInfo>& planes)
 bool MeshLevelHEM::bestSupportingPlane(std::vector<PlaneInfo>& planes, const std::vector<Vector3>& positions,
                                        Plane& out)
 {
-    selLargePlanes(planes);
     mergePlanes(planes);
     if (planes.empty())
         return false;
@@ -190,23 +231,46 @@ bool MeshLevelHEM::bestSupportingPlane(std::vector<PlaneInfo>& planes, const std
     return false;
 }
 
+namespace {
+
+// The regions selLargePlanes keeps, found with the early drop. A total that
+// is not a number keeps every plane: then the search runs again in full.
+template <typename View>
+void largePlanes(const View& mesh, std::vector<MeshLevelHEM::PlaneInfo>& planes)
+{
+    float total = 0.0f;
+    collectPlanes(mesh, planes, &total);
+    if (std::isnan(total)) {
+        planes.clear();
+        collectPlanes(mesh, planes, nullptr);
+        MeshLevelHEM::selLargePlanes(planes);
+        return;
+    }
+    dropSmallPlanes(planes, total);
+}
+
+} // namespace
+
 bool MeshLevelHEM::getLevelPlane(const HalfEdgeMesh& mesh, const std::vector<Vector3>& normals, Plane& out)
 {
     std::vector<PlaneInfo> planes;
-    getPlanes(mesh, normals, planes);
+    largePlanes(HalfEdgeView{mesh, normals}, planes);
     return bestSupportingPlane(planes, mesh.positions, out);
+}
+
+std::vector<MeshLevelHEM::PlaneInfo> detail::largeTrianglePlanes(const std::vector<Vector3>& positions,
+                                                                 const std::vector<std::uint32_t>& indices)
+{
+    const std::vector<std::uint32_t> pairs = pairOppositeSides(positions.size(), indices);
+    std::vector<MeshLevelHEM::PlaneInfo> planes;
+    largePlanes(PairedSidesView{positions, indices, pairs}, planes);
+    return planes;
 }
 
 bool MeshLevelHEM::getLevelPlane(const std::vector<Vector3>& positions, const std::vector<std::uint32_t>& indices,
                                  Plane& out)
 {
-    std::vector<std::uint32_t> pairs;
-    {
-        const SideOutEdges sides(positions.size(), indices);
-        pairs = pairOppositeSides(indices, sides);
-    }
-    std::vector<PlaneInfo> planes;
-    collectPlanes(PairedSidesView{positions, indices, pairs}, planes);
+    std::vector<PlaneInfo> planes = detail::largeTrianglePlanes(positions, indices);
     return bestSupportingPlane(planes, positions, out);
 }
 

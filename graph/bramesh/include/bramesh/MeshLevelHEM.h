@@ -43,6 +43,8 @@ public:
     static void mergePlanes(std::vector<PlaneInfo>& planes);
 
 private:
+    // Merges and orders planes selLargePlanes has kept; the first that
+    // supports every position wins.
     static bool bestSupportingPlane(std::vector<PlaneInfo>& planes, const std::vector<Vector3>& positions,
                                     Plane& out);
 };
