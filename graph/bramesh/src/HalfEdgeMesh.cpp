@@ -41,9 +41,11 @@ SideOutEdges::SideOutEdges(std::size_t vertexCount, const std::vector<std::uint3
 
 namespace {
 
-// The sides still waiting for an opposite one, by directed side: each entry
-// is the first and last of a queue in creation order, linked through the
-// sides' own pair slots. Linear probing, deletion by shifting back.
+// The sides still waiting for an opposite one, by the two vertices they
+// join: each entry is the first and last of a queue in creation order,
+// linked through the sides' own pair slots, and the way its sides run
+// (only one way can wait at a time: a side the other way takes the first).
+// Linear probing, deletion by shifting back.
 class WaitingSides
 {
 public:
@@ -53,30 +55,29 @@ public:
         std::uint64_t key = empty;
         std::uint32_t first = 0;
         std::uint32_t last = 0;
+        bool down = false; // from the larger vertex to the smaller
     };
 
     WaitingSides() : m_slots(std::size_t(1) << 12), m_mask(m_slots.size() - 1) {}
 
-    static std::uint64_t key(std::uint32_t from, std::uint32_t to) { return std::uint64_t(from) << 32 | to; }
-    Slot* find(std::uint64_t key)
-    {
-        for (std::size_t i = home(key);; i = (i + 1) & m_mask) {
-            if (m_slots[i].key == key)
-                return &m_slots[i];
-            if (m_slots[i].key == empty)
-                return nullptr;
-        }
-    }
-    void insert(std::uint64_t key, std::uint32_t side)
+    // The entry of key, or a fresh one (key set, the rest to be filled).
+    Slot& at(std::uint64_t key, bool& fresh)
     {
         if (2 * (m_used + 1) > m_slots.size())
             grow();
-        place({key, side, side});
-        ++m_used;
+        std::size_t i = home(key);
+        while (m_slots[i].key != key && m_slots[i].key != empty)
+            i = (i + 1) & m_mask;
+        fresh = m_slots[i].key == empty;
+        if (fresh) {
+            m_slots[i].key = key;
+            ++m_used;
+        }
+        return m_slots[i];
     }
-    void erase(Slot* slot)
+    void erase(Slot& slot)
     {
-        std::size_t hole = std::size_t(slot - m_slots.data());
+        std::size_t hole = std::size_t(&slot - m_slots.data());
         for (std::size_t i = (hole + 1) & m_mask; m_slots[i].key != empty; i = (i + 1) & m_mask) {
             // An entry may fill the hole when the hole lies between its home
             // and where it stands.
@@ -95,21 +96,19 @@ private:
     {
         return std::size_t((key * 0x9E3779B97F4A7C15ull) >> 20) & m_mask;
     }
-    void place(const Slot& s)
-    {
-        std::size_t i = home(s.key);
-        while (m_slots[i].key != empty)
-            i = (i + 1) & m_mask;
-        m_slots[i] = s;
-    }
     void grow()
     {
         std::vector<Slot> old(m_slots.size() * 2);
         old.swap(m_slots);
         m_mask = m_slots.size() - 1;
-        for (const Slot& s : old)
-            if (s.key != empty)
-                place(s);
+        for (const Slot& s : old) {
+            if (s.key == empty)
+                continue;
+            std::size_t i = home(s.key);
+            while (m_slots[i].key != empty)
+                i = (i + 1) & m_mask;
+            m_slots[i] = s;
+        }
     }
 
     std::vector<Slot> m_slots;
@@ -137,24 +136,27 @@ std::vector<std::uint32_t> pairOppositeSides(std::size_t vertexCount, const std:
         const std::uint32_t to = sideEnd(indices, h);
         assert(from < vertexCount && to < vertexCount);
         const auto side = std::uint32_t(h);
-        if (WaitingSides::Slot* other = waiting.find(WaitingSides::key(to, from))) {
-            const std::uint32_t mate = other->first;
+        const bool down = from > to;
+        bool fresh = false;
+        WaitingSides::Slot& queue =
+            waiting.at(std::uint64_t(std::min(from, to)) << 32 | std::max(from, to), fresh);
+        if (fresh) {
+            queue.first = queue.last = side;
+            queue.down = down;
+            pair[side] = HEMEdge::none;
+        } else if (queue.down != down || from == to) {
+            const std::uint32_t mate = queue.first;
             const std::uint32_t after = pair[mate];
             pair[mate] = side;
             pair[side] = mate;
             if (after == HEMEdge::none)
-                waiting.erase(other);
+                waiting.erase(queue);
             else
-                other->first = after;
-            continue;
-        }
-        pair[side] = HEMEdge::none;
-        const std::uint64_t own = WaitingSides::key(from, to);
-        if (WaitingSides::Slot* queue = from == to ? nullptr : waiting.find(own)) {
-            pair[queue->last] = side;
-            queue->last = side;
+                queue.first = after;
         } else {
-            waiting.insert(own, side);
+            pair[queue.last] = side;
+            queue.last = side;
+            pair[side] = HEMEdge::none;
         }
     }
     // Whoever still waits stays unpaired.

@@ -84,11 +84,19 @@ struct PairedSidesView
     const std::vector<Vector3>& positions() const { return points; }
 };
 
+// One grown region: its summed area and the triangle whose plane it takes.
+struct Region
+{
+    float area;
+    std::uint32_t best;
+    Vector3 seedNormal;
+};
+
 // Grows one region from seed over paired sides whose triangles face the
-// seed's way; returns its plane and summed area.
+// seed's way.
 template <typename View>
-MeshLevelHEM::PlaneInfo growRegion(const View& mesh, std::uint32_t seed, std::vector<bool>& visited,
-                                   std::vector<std::uint32_t>& stack)
+Region growRegion(const View& mesh, std::uint32_t seed, std::vector<bool>& visited,
+                  std::vector<std::uint32_t>& stack)
 {
     const Vector3 seedNormal = mesh.normal(seed);
     stack.clear();
@@ -118,8 +126,17 @@ MeshLevelHEM::PlaneInfo growRegion(const View& mesh, std::uint32_t seed, std::ve
         areaSum += area;
         maxArea = std::max(maxArea, area);
     }
-    const Vector3& onPlane = mesh.target(mesh.firstSide(best));
-    return {Plane(mesh.normal(best), onPlane), areaSum};
+    return {areaSum, best, seedNormal};
+}
+
+// The plane a region stands for: the best triangle's, through its second
+// corner.
+template <typename View>
+MeshLevelHEM::PlaneInfo regionPlane(const View& mesh, std::uint32_t seed, const Region& r)
+{
+    const Vector3& onPlane = mesh.target(mesh.firstSide(r.best));
+    // Most regions of a curved surface are their seed alone.
+    return {Plane(r.best == seed ? r.seedNormal : mesh.normal(r.best), onPlane), r.area};
 }
 
 // The size a plane needs to survive selLargePlanes among planes of summed
@@ -150,13 +167,13 @@ void collectPlanes(const View& mesh, std::vector<MeshLevelHEM::PlaneInfo>& plane
     for (std::uint32_t s = 0; s < count; ++s) {
         if (visited[s])
             continue;
-        const MeshLevelHEM::PlaneInfo region = growRegion(mesh, s, visited, stack);
+        const Region region = growRegion(mesh, s, visited, stack);
         if (total) {
             sum += region.area;
             if (region.area < sizeThreshold(sum))
                 continue;
         }
-        planes.push_back(region);
+        planes.push_back(regionPlane(mesh, s, region));
     }
     if (total)
         *total = sum;
