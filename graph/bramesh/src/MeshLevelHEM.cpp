@@ -54,17 +54,20 @@ struct PairedSidesView
         n.normalise();
         return n;
     }
-    // False only where normal(f) surely points more than about 0.8 degrees
-    // away from the unit direction n, far outside the same-direction
-    // tolerance and its rounding: most neighbours on a curved surface are
-    // turned away without the square root and division. Worked in double so
-    // no square overflows; a not-a-number falls through to the full test.
+    // False only where n.dot(normal(f)) surely stays below 0.9999, far under
+    // the same-direction tolerance and its rounding: most neighbours on a
+    // curved surface are turned away without the square root and division.
+    // Worked in double so no square overflows. A not-a-number, and a
+    // triangle so small that its single-precision normal may be off unit
+    // length, fall through to the full test.
     bool mayFace(std::uint32_t f, const Vector3& n) const
     {
         const Vector3& p0 = points[indices[3 * f]];
         const Vector3 c = (points[indices[3 * f + 1]] - p0).cross(points[indices[3 * f + 2]] - p0);
         const double along = double(n.x) * c.x + double(n.y) * c.y + double(n.z) * c.z;
         const double squared = double(c.x) * c.x + double(c.y) * c.y + double(c.z) * c.z;
+        if (squared < 1e-30)
+            return true;
         return !(along <= 0.0 || along * along <= 0.9998 * squared);
     }
     std::uint32_t firstSide(std::uint32_t f) const { return 3 * f; }

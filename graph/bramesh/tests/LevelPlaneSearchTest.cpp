@@ -311,6 +311,14 @@ TEST(LevelPlaneSearch, RandomMeshesMatchTheFormerSearch)
     RawMesh nan = tiltedSlab(10, 0.02f, rng); // small regions first, dropped early
     nan.vertices[nan.vertices.size() - 1].z = std::numeric_limits<float>::quiet_NaN();
     expectSameSearch(nan, "slab with a not-a-number corner");
+    // Tiny triangles whose squared sides fall to subnormals or to zero,
+    // and large ones.
+    for (float scale : {1e-12f, 1e-17f, 1e-21f, 1e12f}) {
+        RawMesh scaled = tiltedSlab(12, 0.01f, rng);
+        for (Vector3& v : scaled.vertices)
+            v = Vector3(v.x * scale, v.y * scale, v.z * scale);
+        expectSameSearch(scaled, "slab scaled by " + std::to_string(scale));
+    }
     RawMesh stray = tiltedSlab(10, 0.0f, rng);
     stray.vertices.emplace_back(5.0f, 5.0f, -1.0f);
     expectSameSearch(stray, "slab with a stray vertex below");
