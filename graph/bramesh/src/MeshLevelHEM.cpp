@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
 
 #include "bramesh/IntroSort.h"
 #include "bramesh/HalfEdgeMesh.h"
+#include "bramesh/HugePages.h"
 #include "LevelPlaneRegions.h"
 
 namespace bramesh {
@@ -30,7 +32,6 @@ struct HalfEdgeView
         return static_cast<std::uint32_t>(std::min(mesh.facets.size(), normals.size()));
     }
     const Vector3& normal(std::uint32_t f) const { return normals[f]; }
-    bool mayFace(std::uint32_t, const Vector3&) const { return true; }
     std::uint32_t firstSide(std::uint32_t f) const { return mesh.facets[f].edge; }
     std::uint32_t next(std::uint32_t e) const { return mesh.edges[e].next; }
     std::uint32_t pair(std::uint32_t e) const { return mesh.edges[e].pair; }
@@ -45,31 +46,9 @@ struct PairedSidesView
     const std::vector<Vector3>& points;
     const std::vector<std::uint32_t>& indices;
     const std::vector<std::uint32_t>& pairs;
+    const std::vector<Vector3>& normals; // as Mesh::generateNormal gives them
     std::uint32_t facetCount() const { return static_cast<std::uint32_t>(indices.size() / 3); }
-    // Worked out where needed, not stored: as Mesh::generateNormal gives it.
-    Vector3 normal(std::uint32_t f) const
-    {
-        const Vector3& p0 = points[indices[3 * f]];
-        Vector3 n = (points[indices[3 * f + 1]] - p0).cross(points[indices[3 * f + 2]] - p0);
-        n.normalise();
-        return n;
-    }
-    // False only where n.dot(normal(f)) surely stays below 0.9999, far under
-    // the same-direction tolerance and its rounding: most neighbours on a
-    // curved surface are turned away without the square root and division.
-    // Worked in double so no square overflows. A not-a-number, and a
-    // triangle so small that its single-precision normal may be off unit
-    // length, fall through to the full test.
-    bool mayFace(std::uint32_t f, const Vector3& n) const
-    {
-        const Vector3& p0 = points[indices[3 * f]];
-        const Vector3 c = (points[indices[3 * f + 1]] - p0).cross(points[indices[3 * f + 2]] - p0);
-        const double along = double(n.x) * c.x + double(n.y) * c.y + double(n.z) * c.z;
-        const double squared = double(c.x) * c.x + double(c.y) * c.y + double(c.z) * c.z;
-        if (squared < 1e-30)
-            return true;
-        return !(along <= 0.0 || along * along <= 0.9998 * squared);
-    }
+    const Vector3& normal(std::uint32_t f) const { return normals[f]; }
     std::uint32_t firstSide(std::uint32_t f) const { return 3 * f; }
     std::uint32_t next(std::uint32_t e) const { return e % 3 == 2 ? e - 2 : e + 1; }
     std::uint32_t pair(std::uint32_t e) const { return pairs[e]; }
@@ -121,7 +100,7 @@ Region growRegion(const View& mesh, std::uint32_t seed, std::vector<bool>& visit
             if (pair == HEMEdge::none)
                 continue;
             const std::uint32_t g = mesh.facet(pair);
-            if (!visited[g] && mesh.mayFace(g, seedNormal) && seedNormal.dot(mesh.normal(g)) > kSameDirection) {
+            if (!visited[g] && seedNormal.dot(mesh.normal(g)) > kSameDirection) {
                 visited[g] = true;
                 stack.push_back(g);
             }
@@ -281,9 +260,22 @@ bool MeshLevelHEM::getLevelPlane(const HalfEdgeMesh& mesh, const std::vector<Vec
 std::vector<MeshLevelHEM::PlaneInfo> detail::largeTrianglePlanes(const std::vector<Vector3>& positions,
                                                                  const std::vector<std::uint32_t>& indices)
 {
-    const std::vector<std::uint32_t> pairs = pairOppositeSides(positions.size(), indices);
+    // The side pairs and the unit normals are independent: on two cores
+    // each takes one. Without a thread to spare, the pairs follow.
+    auto pairing = std::async(std::launch::async | std::launch::deferred,
+                              [&] { return pairOppositeSides(positions.size(), indices); });
+    std::vector<Vector3> normals;
+    const std::size_t count = indices.size() / 3;
+    reserveFresh(normals, count);
+    for (std::size_t f = 0; f < count; ++f) {
+        const Vector3& p0 = positions[indices[3 * f]];
+        Vector3 n = (positions[indices[3 * f + 1]] - p0).cross(positions[indices[3 * f + 2]] - p0);
+        n.normalise();
+        normals.push_back(n);
+    }
+    const std::vector<std::uint32_t> pairs = pairing.get();
     std::vector<MeshLevelHEM::PlaneInfo> planes;
-    largePlanes(PairedSidesView{positions, indices, pairs}, planes);
+    largePlanes(PairedSidesView{positions, indices, pairs, normals}, planes);
     return planes;
 }
 
