@@ -87,6 +87,48 @@ void levelPlaneSearch(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * m.getTriangleSize());
 }
 
+// The search a project open runs: bare triangles, sides paired and normals
+// worked out on the way.
+void bareTrianglesLevelPlane(benchmark::State& state)
+{
+    const Mesh& m = slab();
+    Plane plane;
+    for (auto _ : state) {
+        const bool found = MeshLevelHEM::getLevelPlane(m.m_vertices, m.m_indices, plane);
+        benchmark::DoNotOptimize(found);
+        if (!found || plane.normal != Vector3(0, 0, -1))
+            state.SkipWithError("level plane is not the bottom");
+    }
+    state.SetItemsProcessed(state.iterations() * m.getTriangleSize());
+}
+
+// A smooth closed torus of 5M triangles, as in the project bench: every
+// triangle is a region of its own and no plane supports the mesh.
+void bareTrianglesLevelPlaneTorus(benchmark::State& state)
+{
+    static const std::unique_ptr<Mesh> torus = [] {
+        auto m = std::make_unique<Mesh>();
+        const int n = static_cast<int>(std::sqrt(5000000 / 2.0));
+        for (int i = 0; i < n; ++i)
+            for (int j = 0; j < n; ++j) {
+                const double u = 2 * M_PI * i / n, v = 2 * M_PI * j / n;
+                m->m_vertices.emplace_back(float((40 + 15 * std::cos(v)) * std::cos(u)),
+                                           float((40 + 15 * std::cos(v)) * std::sin(u)), float(15 * std::sin(v)));
+            }
+        for (int i = 0; i < n; ++i)
+            for (int j = 0; j < n; ++j) {
+                const auto a = std::uint32_t(i * n + j), b = std::uint32_t(((i + 1) % n) * n + j),
+                           c = std::uint32_t(((i + 1) % n) * n + (j + 1) % n), d = std::uint32_t(i * n + (j + 1) % n);
+                m->m_indices.insert(m->m_indices.end(), {a, b, c, a, c, d});
+            }
+        return m;
+    }();
+    Plane plane;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(MeshLevelHEM::getLevelPlane(torus->m_vertices, torus->m_indices, plane));
+    state.SetItemsProcessed(state.iterations() * torus->getTriangleSize());
+}
+
 void halfEdgePlusLevelPlane(benchmark::State& state)
 {
     const Mesh& m = slab();
@@ -178,6 +220,8 @@ void slcLoad(benchmark::State& state)
 BENCHMARK(halfEdgeConstruction)->Unit(benchmark::kMillisecond);
 BENCHMARK(levelPlaneSearch)->Unit(benchmark::kMillisecond);
 BENCHMARK(halfEdgePlusLevelPlane)->Unit(benchmark::kMillisecond);
+BENCHMARK(bareTrianglesLevelPlane)->Unit(benchmark::kMillisecond);
+BENCHMARK(bareTrianglesLevelPlaneTorus)->Unit(benchmark::kMillisecond);
 BENCHMARK(generateNormals)->Unit(benchmark::kMillisecond);
 BENCHMARK(slcSave)->Unit(benchmark::kMillisecond);
 BENCHMARK(slcLoad)->Unit(benchmark::kMillisecond);

@@ -387,7 +387,7 @@ int main(int argc, char** argv)
                 theirs = runCommand(cmd);
             }
             std::printf("  %zu tris %-8s V=%.5f  rebuild %7.2f s (status %d, %zu tris out)  vdb_tool %7.2f s  "
-                        "ratio %.2fx (goal <= 1.5x)  peak MB this process so far %ld, vdb_tool %ld\n",
+                        "ratio %.2fx (goal <= 1.2x)  peak MB this process so far %ld, vdb_tool %ld\n",
                 n, label, static_cast<double>(voxel), ours, r.status, static_cast<std::size_t>(r.outputTriangles),
                 theirs, theirs > 0 ? ours / theirs : 0.0, peakSelfMb(), skipVdb ? 0L : commandPeakMb(tmp / "peak.txt"));
             std::fflush(stdout);

@@ -1,4 +1,4 @@
-// Mesh operations: Booleans (union and difference) of two 100k-triangle
+// Mesh operations: Booleans (union, intersection, difference) of two 100k-triangle
 // meshes beside CGAL's corefinement called bare on the same meshes;
 // subtractForSlice with colours at 500k; slicing 1M facets; edge extraction
 // at 1M; the interior shell at 500k. Prints wall times (the Booleans also
@@ -196,6 +196,7 @@ int main(int argc, char** argv)
                                         std::uint32_t(fa.size() / 3)};
     for (const auto& [name, mode, op] :
          {std::tuple{"union", graph::BooleanUnion, meshkernel::BooleanOp::Union},
+          std::tuple{"intersection", graph::BooleanIntersection, meshkernel::BooleanOp::Intersection},
           std::tuple{"difference", graph::BooleanSubtractAB, meshkernel::BooleanOp::Difference}}) {
         // Median of five alternating runs: one cold run of either side
         // swings by half on a shared machine.
@@ -220,9 +221,9 @@ int main(int argc, char** argv)
 
         }
         const double bare = median(bareTimes), ours = median(ourTimes);
-        std::printf("  %-10s ours %.3f s (%s, %llu facets, volume %.3f, triangles %016llx)   bare corefinement "
+        std::printf("  %-12s ours %.3f s (%s, %llu facets, volume %.3f, triangles %016llx)   bare corefinement "
                     "%.3f s (%zu facets)   ratio %.2fx\n"
-                    "  %-10s processor time (all threads): ours %.3f s, bare corefinement %.3f s\n",
+                    "  %-12s processor time (all threads): ours %.3f s, bare corefinement %.3f s\n",
                     name, ours, ok ? "ok" : "FAILED", (unsigned long long)out->facetCount(), volume(*out),
                     (unsigned long long)triangleSetFingerprint(*out), bare, bareFacets, ours / bare, "",
                     median(ourCpu), median(bareCpu));

@@ -22,6 +22,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -30,12 +31,26 @@
 
 namespace {
 
-double seconds(const std::function<bool()>& run)
+double processorSeconds()
 {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// Wall time of run, or -1 when it fails; `processor` gets the processor time
+// of all the process's threads meanwhile, steadier than the wall time on a
+// loaded machine.
+double seconds(const std::function<bool()>& run, double* processor = nullptr)
+{
+    const double c0 = processorSeconds();
     const auto t0 = std::chrono::steady_clock::now();
     if (!run())
         return -1;
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    if (processor)
+        *processor = processorSeconds() - c0;
+    return wall;
 }
 
 // A closed torus of about `triangles` triangles with one texture coordinate
@@ -128,9 +143,10 @@ int main(int argc, char** argv)
     std::ifstream sized(project, std::ios::binary | std::ios::ate);
     const std::size_t bytes = static_cast<std::size_t>(sized.tellg());
     std::shared_ptr<graph::Project> read;
+    double openProcessor = 0;
     const double open = seconds([&] {
         return manager.openProject(read, QString::fromStdString(project), nullptr, nullptr) == 0;
-    });
+    }, &openProcessor);
 
     std::vector<char> buffer(bytes, 'x');
     const double write = seconds([&] {
@@ -140,12 +156,13 @@ int main(int argc, char** argv)
         return static_cast<bool>(out);
     });
     std::vector<char>().swap(buffer);
+    double readProcessor = 0;
     const double readPlain = seconds([&] {
         std::ifstream in(plain, std::ios::binary);
         std::vector<char> back(bytes);
         in.read(back.data(), static_cast<std::streamsize>(back.size()));
         return static_cast<bool>(in);
-    });
+    }, &readProcessor);
 
     const std::string wrong = open < 0 ? std::string("open failed") : differences(mesh, read.get());
     std::printf("project file: %zu triangles, %.1f MB\n", facets, bytes / 1e6);
@@ -154,5 +171,7 @@ int main(int argc, char** argv)
                 write * 1e3, write > 0 ? save / write : 0.0);
     std::printf("%-22s %8.1f ms   plain read  %8.1f ms   ratio %.2fx (goal 2x)\n", "open .zqp", open * 1e3,
                 readPlain * 1e3, readPlain > 0 ? open / readPlain : 0.0);
+    std::printf("%-22s %8.1f ms   plain read  %8.1f ms   (processor time, all threads)\n", "open .zqp", openProcessor * 1e3,
+                readProcessor * 1e3);
     return save < 0 || open < 0 || !wrong.empty() ? 1 : 0;
 }

@@ -12,7 +12,7 @@
 // vdb_tool writes PLY here: its level-set meshes hold quads, which its STL
 // writer refuses.
 //
-// Usage: tolvik_bench [wire triangles] [repair triangles]
+// Usage: tolvik_bench [wire triangles] [repair triangles] [voxel sizes, mm, comma-separated: 0.1,0.05]
 // Environment: VDB_TOOL (default vdb_tool), SKIP_VDB=1.
 
 #include "tolvikwire/RepairWire.h"
@@ -239,12 +239,15 @@ int main(int argc, char** argv)
         repairwire::Mesh copy = mesh;
         repairwire::writeMesh(QString::fromStdString(in), copy);
         tolviktest::writeStl(mesh, stl);
-        const char* voxels[] = {"0.1", "0.05"};
+        std::vector<std::string> voxels;
+        std::stringstream sizes(argc > 3 ? argv[3] : "0.1,0.05");
+        for (std::string size; std::getline(sizes, size, ',');)
+            voxels.push_back(size);
         const std::string worker = std::string(TES_RUNTIME_DIR) + "/Tolvik";
         const char* vdbTool = std::getenv("VDB_TOOL") ? std::getenv("VDB_TOOL") : "vdb_tool";
         std::printf("rebuild of two crossing spheres (r 20 mm, 12 holes in one), %zu triangles; union volume %.1f mm3\n",
                     mesh.indices.size() / 3, expected);
-        for (const char* v : voxels) {
+        for (const std::string& v : voxels) {
             std::filesystem::remove(out);
             std::string log;
             const double ours = runCapture("'" + worker + "' '" + in + "' '" + out + "' --voxel-mm " + v, log);
@@ -258,8 +261,15 @@ int main(int argc, char** argv)
             const bool rebuilt = log.find("voxel_rebuilt=1") != std::string::npos;
             const Solid o = read ? measure(result.positions, result.indices) : Solid{};
             const bool oursOk = rebuilt && acceptable(o, expected);
-            std::printf("  %s mm: Tolvik %.2f s, rebuilt %d, %zu triangles, closed %d, volume %+.3f %%", v, ours,
+            std::printf("  %s mm: Tolvik %.2f s, rebuilt %d, %zu triangles, closed %d, volume %+.3f %%", v.c_str(), ours,
                         rebuilt, o.triangles, o.closed, 100.0 * (o.volume - expected) / expected);
+            // Whether the union's adaptive contour was taken is what
+            // decides its triangle count.
+            const std::size_t mesh = log.find("REPAIR_COMPONENT_MESH ");
+            if (mesh != std::string::npos) {
+                const std::size_t from = mesh + std::strlen("REPAIR_COMPONENT_MESH ");
+                std::printf(" (%s)", log.substr(from, log.find(' ', log.find("adaptive_accepted=", from)) - from).c_str());
+            }
             if (!std::getenv("SKIP_VDB")) {
                 std::filesystem::remove(ply);
                 const double theirs = run(std::string(vdbTool) + " -read '" + stl + "' -mesh2ls voxel=" + v +
@@ -275,7 +285,7 @@ int main(int argc, char** argv)
                 std::printf(" | vdb_tool %.2f s, %zu triangles, closed %d, %s, volume %+.3f %%", theirs, t.triangles,
                             t.closed, inward ? "wound inward" : "wound outward", 100.0 * (t.volume - expected) / expected);
                 if (oursOk && theirsOk)
-                    std::printf(" | ratio %.2fx (goal <= 1.5x)", ours / theirs);
+                    std::printf(" | ratio %.2fx (goal <= 1.2x)", ours / theirs);
                 else
                     std::printf(" | void: %s", !oursOk ? "the worker's output fails its check"
                                                       : "vdb_tool's output fails its check");

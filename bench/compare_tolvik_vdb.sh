@@ -2,7 +2,7 @@
 # The repair worker beside `cp` (wire files) and OpenVDB's vdb_tool (rebuild)
 # in one run; see bench/TolvikBench.cpp for what is measured and the goals.
 #
-# Usage: bash bench/compare_tolvik_vdb.sh [build-dir] [wire triangles] [repair triangles]
+# Usage: bash bench/compare_tolvik_vdb.sh [build-dir] [wire triangles] [repair triangles] [voxel sizes: 0.1,0.05]
 #
 # vdb_tool is only the yardstick: it is installed here from Debian
 # (libopenvdb-tools) when missing and is never part of the build or the tests.

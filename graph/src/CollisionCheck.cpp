@@ -81,6 +81,12 @@ void forPairsMeetingInX(std::size_t n, BoxOf boxOf, Visit visit)
 
 CollisionInfo CollisionInfo::fromModel(const std::shared_ptr<Model>& model, bool geometry)
 {
+    MeshCopies copies;
+    return fromModel(model, geometry, copies);
+}
+
+CollisionInfo CollisionInfo::fromModel(const std::shared_ptr<Model>& model, bool geometry, MeshCopies& copies)
+{
     CollisionInfo info;
     info.model = model;
     if (!model)
@@ -97,10 +103,13 @@ CollisionInfo CollisionInfo::fromModel(const std::shared_ptr<Model>& model, bool
         // maths mesh (normals, shells, adjacency) would cost the GUI thread
         // seconds on a mesh of millions of triangles, at every check.
         if (const auto& source = mesh->getModelMesh()) {
-            auto copy = std::make_shared<bramesh::Mesh>();
-            copy->m_vertices = source->vertices();
-            copy->m_indices = source->allFacets();
-            info.mesh = std::move(copy);
+            std::shared_ptr<bramesh::Mesh>& copy = copies[source.get()];
+            if (!copy) {
+                copy = std::make_shared<bramesh::Mesh>();
+                copy->m_vertices = source->vertices();
+                copy->m_indices = source->allFacets();
+            }
+            info.mesh = copy;
         }
     } else if (auto slc = PublicFunc::modelToSlcModel(model)) {
         if (slc->data())

@@ -38,36 +38,51 @@ void eraseFirst(List& list, const T& item)
 }
 
 // Every group reachable from the models through parents and children, each
-// once.
+// once, in the order a depth-first walk from the models' groups meets them.
+// The walk holds plain pointers and takes a shared one only for a group met
+// the first time: most models of a large scene share a handful of groups.
 std::vector<std::shared_ptr<ModelGroup>> reachableGroups(const std::vector<std::shared_ptr<Model>>& models)
 {
     std::vector<std::shared_ptr<ModelGroup>> found;
     std::unordered_set<const ModelGroup*> seen;
     std::vector<std::shared_ptr<ModelGroup>> pending;
+    const ModelGroup* last = nullptr;
     for (const auto& model : models) {
-        if (auto g = model->modelGroup())
-            pending.push_back(std::move(g));
+        auto g = model->modelGroup();
+        // Neighbours in the scene often share a group; the walk below would
+        // drop the repeat anyway.
+        if (!g || g.get() == last)
+            continue;
+        last = g.get();
+        pending.push_back(std::move(g));
     }
+    seen.reserve(pending.size());
+    // The walk pops from the back, so the models' groups are taken last to
+    // first, each followed by what it reaches.
     while (!pending.empty()) {
         auto g = std::move(pending.back());
         pending.pop_back();
         if (!g || !seen.insert(g.get()).second)
             continue;
-        pending.push_back(g->parent);
-        for (const auto& child : g->childGroups)
-            pending.push_back(child.lock());
+        if (g->parent && !seen.count(g->parent.get()))
+            pending.push_back(g->parent);
+        for (const auto& child : g->childGroups) {
+            auto c = child.lock();
+            if (c && !seen.count(c.get()))
+                pending.push_back(std::move(c));
+        }
         found.push_back(std::move(g));
     }
     return found;
 }
 
 template <typename T>
-DataCache::NamedList<T> fullNames(const std::vector<std::shared_ptr<T>>& objects)
+DataCache::NamedList<T> namesOf(const std::vector<std::shared_ptr<T>>& objects)
 {
     DataCache::NamedList<T> named;
     named.reserve(objects.size());
     for (const auto& object : objects)
-        named.emplace_back(object, object->fullName());
+        named.push_back({object, object->name(), object->sequence()});
     return named;
 }
 
@@ -227,10 +242,29 @@ bool DataCache::isTrayNameFirst(const std::string& name)
 
 DataCache::NameSnapshot DataCache::snapshotNames() const
 {
-    return {fullNames(reachableGroups(scene()->models())), fullNames(scene()->models()), fullNames(scene()->trays())};
+    return {namesOf(reachableGroups(scene()->models())), namesOf(scene()->models()), namesOf(scene()->trays())};
 }
 
+template <typename T>
+std::string DataCache::Named<T>::fullName() const
+{
+    return PublicFunc::makeSequenceName(name, sequence);
+}
+
+template struct DataCache::Named<ModelGroup>;
+template struct DataCache::Named<Model>;
+template struct DataCache::Named<Tray>;
+
 namespace {
+
+// Whether two records of one object give the same full name. The same name
+// and sequence always do; different ones may too ("A(1)" sequence 0 and "A"
+// sequence 1), so only then are the full names put together and compared.
+template <typename T>
+bool sameFullName(const DataCache::Named<T>& a, const DataCache::Named<T>& b)
+{
+    return (a.sequence == b.sequence && a.name == b.name) || a.fullName() == b.fullName();
+}
 
 // The positions in `now` of the objects whose full name is not the one
 // `before` gives them (or that `before` lacks). An edit keeps the scene's
@@ -240,23 +274,23 @@ template <typename T>
 std::vector<std::size_t> renamedSince(const DataCache::NamedList<T>& now, const DataCache::NamedList<T>& before)
 {
     std::vector<std::size_t> changed;
-    std::unordered_map<const T*, const std::string*> earlier;
+    std::unordered_map<const T*, const DataCache::Named<T>*> earlier;
     for (std::size_t i = 0; i < now.size(); ++i) {
-        const auto& [object, name] = now[i];
-        const std::string* old = nullptr;
-        if (i < before.size() && before[i].first == object) {
-            old = &before[i].second;
+        const auto& entry = now[i];
+        const DataCache::Named<T>* old = nullptr;
+        if (i < before.size() && before[i].object == entry.object) {
+            old = &before[i];
         } else {
             if (earlier.empty()) {
                 earlier.reserve(before.size());
-                for (const auto& [o, n] : before)
-                    earlier.emplace(o.get(), &n);
+                for (const auto& b : before)
+                    earlier.emplace(b.object.get(), &b);
             }
-            const auto it = earlier.find(object.get());
+            const auto it = earlier.find(entry.object.get());
             if (it != earlier.end())
                 old = it->second;
         }
-        if (!old || *old != name)
+        if (!old || !sameFullName(*old, entry))
             changed.push_back(i);
     }
     return changed;
@@ -270,21 +304,24 @@ void renameColliding(const DataCache::NamedList<T>& now, const DataCache::NamedL
     auto changed = renamedSince(now, before);
     if (changed.empty())
         return;
+    std::vector<std::string> names;
+    names.reserve(now.size());
+    for (const auto& entry : now)
+        names.push_back(entry.fullName());
     std::unordered_map<std::string_view, int> counts;
     counts.reserve(now.size());
-    for (const auto& entry : now)
-        ++counts[entry.second];
+    for (const auto& name : names)
+        ++counts[name];
     std::sort(changed.begin(), changed.end(), [&now](std::size_t a, std::size_t b) {
-        return std::less<const T*>()(now[a].first.get(), now[b].first.get());
+        return std::less<const T*>()(now[a].object.get(), now[b].object.get());
     });
     std::deque<std::string> given; // keys for the names handed out
     for (const std::size_t i : changed) {
-        const auto& [object, name] = now[i];
-        int& count = counts[name];
+        int& count = counts[names[i]];
         if (count <= 1)
             continue;
         --count;
-        ++counts[given.emplace_back(rename(object))];
+        ++counts[given.emplace_back(rename(now[i].object))];
         Singleton<Scene>::getInstance()->setDirty(true);
     }
 }
@@ -297,7 +334,7 @@ void DataCache::ensureGroupNamesUnique(const NamedList<ModelGroup>& groups)
 {
     std::set<std::string> used;
     bool gathered = false;
-    renameColliding(fullNames(reachableGroups(scene()->models())), groups,
+    renameColliding(namesOf(reachableGroups(scene()->models())), groups,
                     [&](const std::shared_ptr<ModelGroup>& g) {
                         if (!std::exchange(gathered, true))
                             used = usedGroupNames();
@@ -311,7 +348,7 @@ void DataCache::ensureNamesUnique(const NameSnapshot& snapshot)
     ensureGroupNamesUnique(snapshot.groups);
     std::set<std::string> used;
     bool gathered = false;
-    renameColliding(fullNames(scene()->models()), snapshot.models, [&](const std::shared_ptr<Model>& m) {
+    renameColliding(namesOf(scene()->models()), snapshot.models, [&](const std::shared_ptr<Model>& m) {
         if (!std::exchange(gathered, true))
             used = usedModelNames(nullptr, false);
         int n = 0;
@@ -320,7 +357,7 @@ void DataCache::ensureNamesUnique(const NameSnapshot& snapshot)
         m->setSequence(n);
         return *used.insert(m->fullName()).first;
     });
-    renameColliding(fullNames(scene()->trays()), snapshot.trays, [this](const std::shared_ptr<Tray>& t) {
+    renameColliding(namesOf(scene()->trays()), snapshot.trays, [this](const std::shared_ptr<Tray>& t) {
         t->setSequence(getTrayNameSequence(t->name(), t));
         return t->fullName();
     });

@@ -2,9 +2,11 @@
 
 #include "bramesh/HugePages.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 
-#include <boost/functional/hash.hpp>
+#include <cstring>
 
 #include "bramesh/Maths.h"
 #include "bramesh/Mesh.h"
@@ -17,10 +19,12 @@ namespace graph {
 
 namespace {
 
-// Distinct snapped normals in order of first appearance. Keys hash on their
-// components rounded to 1e-6 (combined as Boost's hash_combine does) and
-// compare exactly. Open addressing over indices into the normal list: a
-// node-based map spent most of the time allocating on large meshes.
+// Distinct normals in order of first appearance, compared exactly (+0
+// equals -0, a NaN never matches). The hash only picks where a key is
+// probed, so any hash equal for equal keys gives the same table; the raw
+// bits (zeros made positive) cost far less than rounding each component.
+// Open addressing over indices into the normal list: a node-based map spent
+// most of the time allocating on large meshes.
 class NormalTable
 {
 public:
@@ -29,49 +33,79 @@ public:
         std::size_t capacity = 16;
         while (capacity < expected * 2)
             capacity <<= 1;
-        m_slots.assign(capacity, kEmpty);
+        m_slots.assign(capacity, Slot{});
     }
 
-    std::uint32_t indexOf(const bramesh::Vector3& n)
+    std::uint32_t indexOf(const bramesh::Vector3& n) { return indexOf(n, hash(n)); }
+
+    // Starts loading the slot where n's search begins and returns n's hash
+    // for indexOf: the table outgrows the caches on large meshes, and
+    // waiting for its slots was most of the work.
+    std::size_t prefetch(const bramesh::Vector3& n) const
+    {
+        const std::size_t h = hash(n);
+        __builtin_prefetch(&m_slots[h & (m_slots.size() - 1)]);
+        return h;
+    }
+
+    std::uint32_t indexOf(const bramesh::Vector3& n, std::size_t h)
     {
         if ((m_normals.size() + 1) * 2 > m_slots.size())
             grow();
-        std::size_t slot = hash(n) & (m_slots.size() - 1);
-        while (m_slots[slot] != kEmpty) {
-            if (m_normals[m_slots[slot]] == n)
-                return m_slots[slot];
+        const auto tag = std::uint32_t(std::uint64_t(h) >> 32);
+        std::size_t slot = h & (m_slots.size() - 1);
+        while (m_slots[slot].index != kEmpty) {
+            // The tag spares a look into the list for most other keys.
+            if (m_slots[slot].tag == tag && m_normals[m_slots[slot].index] == n)
+                return m_slots[slot].index;
             slot = (slot + 1) & (m_slots.size() - 1);
         }
-        m_slots[slot] = std::uint32_t(m_normals.size());
+        m_slots[slot] = Slot{std::uint32_t(m_normals.size()), tag};
         m_normals.push_back(n);
-        return m_slots[slot];
+        return m_slots[slot].index;
     }
 
 private:
     static constexpr std::uint32_t kEmpty = 0xffffffffu;
 
-    static std::size_t hash(const bramesh::Vector3& v)
+    struct Slot
     {
-        std::size_t seed = 0;
-        for (float c : {v.x, v.y, v.z})
-            boost::hash_combine(seed, std::llround(double(c) / 1e-6));
-        return seed;
+        std::uint32_t index = kEmpty;
+        std::uint32_t tag = 0;
+    };
+
+    static std::uint64_t bits(float f)
+    {
+        f += 0.0f;
+        std::uint32_t u = 0;
+        std::memcpy(&u, &f, 4);
+        return u;
+    }
+
+    static std::uint64_t hash(const bramesh::Vector3& v)
+    {
+        std::uint64_t h = bits(v.x) * 0x9E3779B97F4A7C15ull;
+        h = (h ^ bits(v.y)) * 0xC2B2AE3D27D4EB4Full;
+        h = (h ^ bits(v.z)) * 0x165667B19E3779F9ull;
+        return h ^ (h >> 29);
     }
 
     void grow()
     {
-        std::vector<std::uint32_t> table(m_slots.size() * 2, kEmpty);
-        for (std::uint32_t i = 0; i < m_normals.size(); ++i) {
-            std::size_t slot = hash(m_normals[i]) & (table.size() - 1);
-            while (table[slot] != kEmpty)
+        std::vector<Slot> table(m_slots.size() * 2);
+        for (const Slot& s : m_slots) {
+            if (s.index == kEmpty)
+                continue;
+            std::size_t slot = hash(m_normals[s.index]) & (table.size() - 1);
+            while (table[slot].index != kEmpty)
                 slot = (slot + 1) & (table.size() - 1);
-            table[slot] = i;
+            table[slot] = s;
         }
         m_slots.swap(table);
     }
 
     std::vector<bramesh::Vector3>& m_normals;
-    std::vector<std::uint32_t> m_slots;
+    std::vector<Slot> m_slots;
 };
 
 bramesh::Vector3 facetNormal(const std::vector<bramesh::Vector3>& v, std::uint32_t i0, std::uint32_t i1,
@@ -137,21 +171,42 @@ void RenderMesh::generateNormal()
     invalidateDefects();
     std::vector<bramesh::Vector3>().swap(m_normals);
     NormalTable table(m_normals, std::size_t(facetCount()));
+    // The vertex normals gather in the same pass, in generateVertexNormal's
+    // order, so each facet's normal is worked out once.
+    bramesh::reserveFresh(m_vertexNormals, m_vertices.size());
+    m_vertexNormals.assign(m_vertices.size(), bramesh::Vector3::zero);
+    // Facets go in blocks: a block's normals are worked out while the table
+    // loads their slots, then looked up in facet order.
+    constexpr std::size_t kBlock = 16;
+    std::array<bramesh::Vector3, kBlock> unit;
+    std::array<std::size_t, kBlock> hashes;
     for (const auto& sub : m_subMeshes) {
         auto& normalIdx = sub->normalIndices();
         std::vector<std::uint32_t>().swap(normalIdx);
         const auto& f = sub->facets();
         normalIdx.reserve(f.size());
-        for (std::size_t i = 0; i + 2 < f.size(); i += 3) {
-            bramesh::Vector3 n;
-            if (detail::validFacet(m_vertices, f, i)) {
-                n = facetNormal(m_vertices, f[i], f[i + 1], f[i + 2]);
-                n.normalise();
+        const std::size_t facets = f.size() / 3;
+        for (std::size_t first = 0; first < facets; first += kBlock) {
+            const std::size_t count = std::min(kBlock, facets - first);
+            for (std::size_t k = 0; k < count; ++k) {
+                const std::size_t i = (first + k) * 3;
+                bramesh::Vector3 n;
+                if (detail::validFacet(m_vertices, f, i)) {
+                    n = facetNormal(m_vertices, f[i], f[i + 1], f[i + 2]);
+                    m_vertexNormals[f[i]] += n;
+                    m_vertexNormals[f[i + 1]] += n;
+                    m_vertexNormals[f[i + 2]] += n;
+                    n.normalise();
+                }
+                unit[k] = n;
+                hashes[k] = table.prefetch(n);
             }
-            normalIdx.insert(normalIdx.end(), 3, table.indexOf(n));
+            for (std::size_t k = 0; k < count; ++k)
+                normalIdx.insert(normalIdx.end(), 3, table.indexOf(unit[k], hashes[k]));
         }
     }
-    generateVertexNormal();
+    for (auto& n : m_vertexNormals)
+        n.normalise();
 }
 
 void RenderMesh::generateVertexNormal()

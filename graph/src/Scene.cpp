@@ -361,11 +361,18 @@ std::vector<std::shared_ptr<Model>> Scene::getModel() const
 std::vector<std::shared_ptr<Model>> Scene::getTrayModel(const std::shared_ptr<Tray>& tray) const
 {
     std::vector<std::shared_ptr<Model>> out;
+    out.reserve(m_models.size());
     for (const auto& model : m_models) {
-        if (model->tray() == tray)
+        if (model->isOnTray(tray.get()))
             out.push_back(model);
     }
     return out;
+}
+
+std::size_t Scene::trayModelCount(const std::shared_ptr<Tray>& tray) const
+{
+    return std::size_t(std::count_if(m_models.begin(), m_models.end(),
+                                     [t = tray.get()](const auto& model) { return model->isOnTray(t); }));
 }
 
 const bramesh::AABB& Scene::getBoundingBox(bool includeWrap)

@@ -625,7 +625,7 @@ bool SceneManagerImpl::pickedGroupModel()
     });
 }
 
-int SceneManagerImpl::getModelCount() { return int(scene().getModel().size()); }
+int SceneManagerImpl::getModelCount() { return int(scene().trayModelCount(scene().currentTray())); }
 int SceneManagerImpl::getAllModelCount() { return int(scene().models().size()); }
 
 int SceneManagerImpl::getAllModelAABB(float& minX, float& minY, float& minZ, float& maxX, float& maxY, float& maxZ)
@@ -1167,8 +1167,9 @@ void SceneManagerImpl::collisionModelInfos(std::vector<CollisionInfo>& infos)
     // Fewer than two records are never compared: their geometry copies
     // would only cost the GUI thread.
     const bool geometry = infos.size() + taken.size() >= 2;
+    CollisionInfo::MeshCopies copies;
     for (const auto& model : taken)
-        infos.push_back(CollisionInfo::fromModel(model, geometry));
+        infos.push_back(CollisionInfo::fromModel(model, geometry, copies));
 }
 
 void SceneManagerImpl::collisionModelInfos(std::vector<CollisionInfo>& infos, const SupportBoundary& boundary)

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <map>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -141,6 +143,139 @@ TEST_F(Names, UndoRepairsGroupsTraysAndHonoursReservations)
     cache()->ensureNamesUnique(still);
     EXPECT_FALSE(scene()->isDirty());
     EXPECT_EQ(kept->fullName(), "Box");
+}
+
+// An undo that changes a name and sequence into another pair spelling the
+// same full name renames nothing; one that spells a taken name is renamed.
+TEST_F(Names, UndoComparesFullNamesNotTheirParts)
+{
+    struct Case
+    {
+        const char* what;
+        std::string name;
+        int sequence;
+        bool renamed;
+    };
+    const Case cases[] = {
+        {"same spelling, other parts", "Box(1)", 0, false},
+        {"same parts", "Box", 1, false},
+        {"spells the namesake's name", "Box", 2, true},
+        {"spells the namesake's name through its parts", "Box(2)", 0, true},
+        {"spells a free name", "Box", 3, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        scene()->clearModel();
+        auto moved = named("Box", 1);
+        auto other = named("Box", 2);
+        const auto before = cache()->snapshotNames();
+        moved->setName(c.name);
+        moved->setSequence(c.sequence);
+        const std::string spelt = moved->fullName();
+        cache()->ensureNamesUnique(before);
+        EXPECT_EQ(other->fullName(), "Box(2)");
+        if (c.renamed)
+            EXPECT_NE(moved->fullName(), "Box(2)");
+        else
+            EXPECT_EQ(moved->fullName(), spelt);
+    }
+}
+
+// Over random edits of names, sequences and nested groups, the repair after
+// an undo renames exactly what a plain reading of the rule gives: among the
+// objects whose full name the edit changed, in pointer order, all but one
+// holder of each shared full name (unchanged holders keep theirs), the
+// groups being every group reachable from the scene's models.
+TEST_F(Names, UndoRepairAgreesWithThePlainRuleOverRandomEdits)
+{
+    std::mt19937 random(59);
+    for (int round = 0; round < 40; ++round) {
+        SCOPED_TRACE(round);
+        scene()->clearModel();
+        const char* bases[] = {"A", "A(1)", "B"};
+        std::vector<std::shared_ptr<ModelGroup>> groups;
+        for (int i = 0; i < 6; ++i) {
+            groups.push_back(std::make_shared<ModelGroup>(i % 2 ? "G" : "G(1)", int(random() % 3)));
+            if (i >= 2 && random() % 2) {
+                groups[i]->parent = groups[random() % i];
+                groups[i]->parent->childGroups.push_back(groups[i]);
+            }
+        }
+        std::vector<std::shared_ptr<MeshModel>> models;
+        for (int i = 0; i < 24; ++i) {
+            models.push_back(named(bases[random() % 3], int(random() % 4)));
+            if (random() % 3)
+                models.back()->setModelGroup(groups[random() % groups.size()]);
+        }
+        // Reachable groups, by a walk sharing nothing with the cache's.
+        std::set<ModelGroup*> reach;
+        std::vector<ModelGroup*> todo;
+        for (const auto& m : models)
+            if (m->modelGroup())
+                todo.push_back(m->modelGroup().get());
+        while (!todo.empty()) {
+            ModelGroup* g = todo.back();
+            todo.pop_back();
+            if (!g || !reach.insert(g).second)
+                continue;
+            todo.push_back(g->parent.get());
+            for (const auto& c : g->childGroups)
+                todo.push_back(c.lock().get());
+        }
+        std::map<Model*, std::string> modelsBefore;
+        for (const auto& m : models)
+            modelsBefore[m.get()] = m->fullName();
+        std::map<ModelGroup*, std::string> groupsBefore;
+        for (ModelGroup* g : reach)
+            groupsBefore[g] = g->fullName();
+        const auto snapshot = cache()->snapshotNames();
+
+        // The "undo": some names and sequences change.
+        for (const auto& m : models) {
+            if (random() % 4 == 0)
+                m->setName(bases[random() % 3]);
+            if (random() % 4 == 0)
+                m->setSequence(int(random() % 4));
+        }
+        for (ModelGroup* g : reach) {
+            if (random() % 4 == 0)
+                g->setSequence(int(random() % 3));
+        }
+        const auto expectRenamed = [](const auto& before, const auto& now) {
+            std::map<std::string, int> holders;
+            for (const auto& [object, name] : now)
+                ++holders[name];
+            std::set<const void*> renamed; // the map's pointer order is the visiting order
+            for (const auto& [object, name] : now) {
+                if (before.at(object) != name && holders[name] > 1) {
+                    --holders[name];
+                    renamed.insert(object);
+                }
+            }
+            return renamed;
+        };
+        std::map<Model*, std::string> modelsNow;
+        for (const auto& m : models)
+            modelsNow[m.get()] = m->fullName();
+        std::map<ModelGroup*, std::string> groupsNow;
+        for (ModelGroup* g : reach)
+            groupsNow[g] = g->fullName();
+        const auto modelsExpected = expectRenamed(modelsBefore, modelsNow);
+        const auto groupsExpected = expectRenamed(groupsBefore, groupsNow);
+
+        cache()->ensureNamesUnique(snapshot);
+        std::set<const void*> modelsRenamed, groupsRenamed;
+        for (const auto& m : models) {
+            if (m->fullName() != modelsNow[m.get()])
+                modelsRenamed.insert(m.get());
+        }
+        for (ModelGroup* g : reach) {
+            if (g->fullName() != groupsNow[g])
+                groupsRenamed.insert(g);
+        }
+        EXPECT_EQ(modelsRenamed, modelsExpected);
+        EXPECT_EQ(groupsRenamed, groupsExpected);
+    }
 }
 
 TEST_F(Names, HoleEditingNetChanges)

@@ -2,6 +2,9 @@
 
 #include <QImage>
 
+#include <algorithm>
+#include <cstring>
+
 #include "TestScene.h"
 #include "bramesh/Mesh.h"
 #include "bramesh/Ray.h"
@@ -293,6 +296,82 @@ TEST(RenderMesh, DefectPublishingFromWorkersIsSafe)
     }
     stop = true;
     worker.join();
+}
+
+// The normals as two plain passes make them: per facet the normalised cross
+// product, shared among facets whose normals are exactly equal (in order of
+// first appearance); per vertex the sum of its facets' raw normals,
+// normalised.
+struct PlainNormals
+{
+    std::vector<bramesh::Vector3> normals, vertexNormals;
+    std::vector<std::vector<std::uint32_t>> indices;
+};
+
+PlainNormals plainNormals(const RenderMesh& mesh)
+{
+    PlainNormals out;
+    const auto& v = mesh.vertices();
+    out.vertexNormals.assign(v.size(), bramesh::Vector3::zero);
+    auto valid = [&](const std::vector<std::uint32_t>& f, std::size_t i) {
+        return f[i] < v.size() && f[i + 1] < v.size() && f[i + 2] < v.size();
+    };
+    for (const auto& sub : mesh.subMeshes()) {
+        const auto& f = sub->facets();
+        auto& indices = out.indices.emplace_back();
+        for (std::size_t i = 0; i + 2 < f.size(); i += 3) {
+            bramesh::Vector3 n;
+            if (valid(f, i)) {
+                n = (v[f[i + 1]] - v[f[i]]).cross(v[f[i + 2]] - v[f[i]]);
+                n.normalise();
+            }
+            const auto at = std::find(out.normals.begin(), out.normals.end(), n);
+            const auto index = std::uint32_t(at - out.normals.begin());
+            if (at == out.normals.end())
+                out.normals.push_back(n);
+            indices.insert(indices.end(), 3, index);
+        }
+    }
+    for (const auto& sub : mesh.subMeshes()) {
+        const auto& f = sub->facets();
+        for (std::size_t i = 0; i + 2 < f.size(); i += 3) {
+            if (!valid(f, i))
+                continue;
+            const auto n = (v[f[i + 1]] - v[f[i]]).cross(v[f[i + 2]] - v[f[i]]);
+            for (int k = 0; k < 3; ++k)
+                out.vertexNormals[f[i + k]] += n;
+        }
+    }
+    for (auto& n : out.vertexNormals)
+        n.normalise();
+    return out;
+}
+
+bool sameBits(const std::vector<bramesh::Vector3>& a, const std::vector<bramesh::Vector3>& b)
+{
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(a[0])) == 0;
+}
+
+// Facet and vertex normals are worked out in one pass: bit for bit what the
+// two plain passes give, over sub-meshes of odd lengths, a trailing part of a
+// triangle, facets pointing past the vertices and collapsed facets.
+TEST(RenderMesh, NormalsMatchTwoPlainPassesBitForBit)
+{
+    auto mesh = Simple3DObject::makeSphere(7.5f, 37, 41);
+    auto& f = mesh->subMeshes()[0]->facets();
+    f.insert(f.end(), {0, 0, 1, 2, 3, std::uint32_t(mesh->vertices().size()), 4, 5});
+    mesh->createSubMesh()->facets() = {1, 2, 3, 3, 2, 1, 7, 8};
+    auto third = mesh->createSubMesh();
+    for (std::uint32_t i = 0; i + 2 < 101; ++i)
+        third->facets().insert(third->facets().end(), {i, i + 2, i + 1});
+    const PlainNormals want = plainNormals(*mesh);
+    mesh->generateNormal();
+    EXPECT_TRUE(sameBits(mesh->normals(), want.normals));
+    EXPECT_TRUE(sameBits(mesh->vertexNormals(), want.vertexNormals));
+    ASSERT_EQ(mesh->subMeshes().size(), want.indices.size());
+    for (std::size_t k = 0; k < want.indices.size(); ++k)
+        EXPECT_EQ(mesh->subMeshes()[k]->normalIndices(), want.indices[k]) << "sub-mesh " << k;
+    EXPECT_GT(want.normals.size(), 2000u);
 }
 
 } // namespace

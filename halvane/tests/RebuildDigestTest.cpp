@@ -122,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(BrokenMeshes, RebuildDigestCoarse,
     ::testing::Values(
         CoarseCase{"allDefects", [] { return toMesh(holedTorus(20000, brokenmesh::AllDefects)); },
                    0xc6a127cd15da47adull},
-        CoarseCase{"holedSphere", [] { return toMesh(brokenmesh::holedSphere(80, 20.0f, 12)); }, 0x701f1b9121a29ull}),
+        CoarseCase{"holedSphere", [] { return toMesh(brokenmesh::holedSphere(80, 20.0f, 12)); }, 0x21b135e8e4684aa2ull}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -16,6 +16,8 @@
 #include <CGAL/Surface_mesh.h>
 #include <CGAL/boost/graph/helpers.h>
 
+#include "TriangleFaceBuild.h"
+
 namespace meshkernel {
 
 namespace {
@@ -39,7 +41,10 @@ struct Solid
 
 // Joins points equal in all three coordinates (+0 and -0 alike), in an
 // open-addressing table of point numbers: a node-based map spends more on
-// allocation than on the points themselves.
+// allocation than on the points themselves. Each slot keeps some bits of the
+// point's hash beside its number, so a probe past another point seldom has to
+// load that point; the table is far larger than the caches, and those loads
+// were most of the joining.
 class PointJoiner
 {
 public:
@@ -52,17 +57,34 @@ public:
         m_slots.assign(size, kEmpty);
     }
 
+    // Starts loading the slot where the search for point i begins.
+    void prefetch(std::uint32_t i) const
+    {
+        const std::uint64_t* slot = m_slots.data() + (hash(m_points + std::size_t(i) * 3) >> m_shift);
+#if defined(__x86_64__)
+        // GCC 12 drops __builtin_prefetch here as if it were dead code.
+        asm volatile("prefetcht0 %0" : : "m"(*slot));
+#else
+        __builtin_prefetch(slot);
+#endif
+    }
+
     // The first point found equal to point i, or i itself when it is the first.
     std::uint32_t representative(std::uint32_t i)
     {
         const float* p = m_points + std::size_t(i) * 3;
+        const std::uint64_t h = hash(p);
+        const std::uint64_t tag = (h >> 8) << 32; // bits below the slot number's
         const std::size_t mask = m_slots.size() - 1;
-        for (std::size_t s = hash(p) >> m_shift;; s = (s + 1) & mask) {
-            const std::uint32_t j = m_slots[s];
-            if (j == kEmpty) {
-                m_slots[s] = i;
+        for (std::size_t s = h >> m_shift;; s = (s + 1) & mask) {
+            const std::uint64_t slot = m_slots[s];
+            if (slot == kEmpty) {
+                m_slots[s] = tag | i;
                 return i;
             }
+            if ((slot ^ tag) >> 32)
+                continue;
+            const std::uint32_t j = std::uint32_t(slot);
             const float* q = m_points + std::size_t(j) * 3;
             if (p[0] == q[0] && p[1] == q[1] && p[2] == q[2])
                 return j;
@@ -70,7 +92,8 @@ public:
     }
 
 private:
-    static constexpr std::uint32_t kEmpty = std::numeric_limits<std::uint32_t>::max();
+    // No point number reaches 2^32 - 1, so no filled slot looks empty.
+    static constexpr std::uint64_t kEmpty = std::numeric_limits<std::uint64_t>::max();
 
     static std::uint64_t hash(const float* p)
     {
@@ -87,7 +110,7 @@ private:
     }
 
     const float* m_points;
-    std::vector<std::uint32_t> m_slots;
+    std::vector<std::uint64_t> m_slots;
     int m_shift = 0;
 };
 
@@ -121,12 +144,20 @@ BooleanStatus appendOperand(const BooleanOperand& op, Solid& solid)
         }
         return vertexOf[i];
     };
+    // Points are joined in the order triangles first use them; the table's
+    // slots for a few triangles ahead are loaded meanwhile.
+    constexpr std::size_t kAhead = 8;
     for (std::size_t t = 0; t < op.triangleCount; ++t) {
+        if (t + kAhead < op.triangleCount)
+            for (const std::uint32_t i : {op.triangles[(t + kAhead) * 3], op.triangles[(t + kAhead) * 3 + 1],
+                                          op.triangles[(t + kAhead) * 3 + 2]})
+                if (vertexOf[i] == SurfaceMesh::null_vertex())
+                    joiner.prefetch(i);
         const std::uint32_t* c = op.triangles + t * 3;
         const auto a = vertex(c[0]), b = vertex(c[1]), d = vertex(c[2]);
         if (a == b || b == d || a == d)
             continue;
-        const auto f = mesh.add_face(a, b, d);
+        const auto f = detail::addTriangle(mesh, a, b, d);
         if (f == SurfaceMesh::null_face())
             return BooleanStatus::NotManifold;
         solid.faceIds[f] = op.firstFaceId + static_cast<std::uint32_t>(t);
@@ -266,14 +297,12 @@ BooleanStatus readBack(const Solid& solid, BooleanResult& result)
         const std::uint32_t id = solid.faceIds[f];
         if (id == kNoFaceId)
             return BooleanStatus::Failed;
-        int corners = 0;
-        for (const auto v : CGAL::vertices_around_face(mesh.halfedge(f), mesh)) {
-            if (++corners > 3)
-                return BooleanStatus::Failed;
-            result.triangles.push_back(index[v]);
-        }
-        if (corners != 3)
+        // Corners from the face's halfedge on, as the face circulator gives them.
+        const auto h0 = mesh.halfedge(f), h1 = mesh.next(h0), h2 = mesh.next(h1);
+        if (mesh.next(h2) != h0 || h1 == h0 || h2 == h0)
             return BooleanStatus::Failed;
+        result.triangles.insert(result.triangles.end(),
+                                {index[mesh.target(h0)], index[mesh.target(h1)], index[mesh.target(h2)]});
         result.faceIds.push_back(id);
     }
     return BooleanStatus::Ok;

@@ -11,6 +11,7 @@
 // Run under Xvfb: xvfb-run -a env QT_QPA_PLATFORM=xcb build/bench/part_list_bench [list|undo]
 // (an argument runs only the part list or only the undo figures).
 
+#include "UndoScene.h"
 #include "core/GraphMgr.h"
 #include "task/TaskMgr.h"
 #include "workspace/ModelSettingsDlg.h"
@@ -51,43 +52,6 @@ double cpuMs()
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
-bool loadOne(const QString& path, graph::ModelPtrs& models)
-{
-    GraphMgr& g = GraphMgr::inst();
-    if (g.loadModel(path, models, false, false, nullptr, nullptr) != 0 || models.empty())
-        return false;
-    QCoreApplication::processEvents();
-    return true;
-}
-
-// n models on three trays, the first half grouped in pairs.
-bool buildScene(int n)
-{
-    GraphMgr& g = GraphMgr::inst();
-    g.newProj();
-    g.projNewTrays("Tray");
-    graph::ModelPtrs models;
-    if (!loadOne(QStringLiteral(TES_SOURCE_DIR "/tests/data/stl/prusa-shapes/box.stl"), models))
-        return false;
-    g.setPickedModel(models);
-    g.scalePickedModel(0.1f, 0.1f, 0.1f);
-    g.arrayPickedModel(n / 100, 10, 10, 0.5f, 0.5f, 0.5f, false);
-    QCoreApplication::processEvents();
-    graph::ModelPtrs all;
-    g.getAllModelList(all);
-    all.resize(std::min<std::size_t>(all.size(), std::size_t(n)));
-    const std::size_t third = all.size() / 3;
-    for (std::size_t i = 0; i + 1 < all.size() / 2; i += 2)
-        g.createGroup({all[i], all[i + 1]}, QStringLiteral("Group"), false);
-    g.setPickedModel(graph::ModelPtrs(all.begin(), all.begin() + long(third)));
-    g.setPickedModelToNewTray("Tray 2");
-    g.setPickedModel(graph::ModelPtrs(all.begin() + long(third), all.begin() + long(2 * third)));
-    g.setPickedModelToNewTray("Tray 3");
-    g.setPickedModel({});
-    QCoreApplication::processEvents();
-    return true;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -118,7 +82,7 @@ int main(int argc, char** argv)
     for (int n : {1000, 5000}) {
         if (only == QLatin1String("undo"))
             break;
-        if (!buildScene(n)) {
+        if (!undobench::buildScene(n)) {
             std::fprintf(stderr, "cannot build the scene\n");
             return 1;
         }
@@ -202,7 +166,7 @@ int main(int argc, char** argv)
     for (int n : {1000, 5000, 20000}) {
         if (only == QLatin1String("list"))
             break;
-        if (!buildScene(n)) {
+        if (!undobench::buildScene(n)) {
             std::fprintf(stderr, "cannot build the scene\n");
             return 1;
         }
@@ -233,7 +197,7 @@ int main(int argc, char** argv)
     g.newProj();
     g.projNewTrays("Tray");
     graph::ModelPtrs bunny;
-    if (!loadOne(QStringLiteral(TES_SOURCE_DIR "/tests/data/stl/prusa-shapes/bunny.stl"), bunny))
+    if (!undobench::loadOne(QStringLiteral(TES_SOURCE_DIR "/tests/data/stl/prusa-shapes/bunny.stl"), bunny))
         return 1;
     g.setPickedModel(bunny);
     const long before = peakKb();

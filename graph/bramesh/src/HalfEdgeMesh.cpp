@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cassert>
-#include <thread>
 
 namespace bramesh {
 
@@ -40,42 +39,136 @@ SideOutEdges::SideOutEdges(std::size_t vertexCount, const std::vector<std::uint3
     start.back() = std::uint32_t(sides);
 }
 
-std::vector<std::uint32_t> pairOppositeSides(const std::vector<std::uint32_t>& indices, const SideOutEdges& out)
+namespace {
+
+// The sides still waiting for an opposite one, by the two vertices they
+// join: each entry is the first and last of a queue in creation order,
+// linked through the sides' own pair slots, and the way its sides run
+// (only one way can wait at a time: a side the other way takes the first).
+// Linear probing, deletion by shifting back.
+class WaitingSides
 {
+public:
+    static constexpr std::uint64_t empty = ~std::uint64_t(0);
+    struct Slot
+    {
+        std::uint64_t key = empty;
+        std::uint32_t first = 0;
+        std::uint32_t last = 0;
+        bool down = false; // from the larger vertex to the smaller
+    };
+
+    WaitingSides() : m_slots(std::size_t(1) << 12), m_mask(m_slots.size() - 1) {}
+
+    // The entry of key, or a fresh one (key set, the rest to be filled).
+    Slot& at(std::uint64_t key, bool& fresh)
+    {
+        if (2 * (m_used + 1) > m_slots.size())
+            grow();
+        std::size_t i = home(key);
+        while (m_slots[i].key != key && m_slots[i].key != empty)
+            i = (i + 1) & m_mask;
+        fresh = m_slots[i].key == empty;
+        if (fresh) {
+            m_slots[i].key = key;
+            ++m_used;
+        }
+        return m_slots[i];
+    }
+    void erase(Slot& slot)
+    {
+        std::size_t hole = std::size_t(&slot - m_slots.data());
+        for (std::size_t i = (hole + 1) & m_mask; m_slots[i].key != empty; i = (i + 1) & m_mask) {
+            // An entry may fill the hole when the hole lies between its home
+            // and where it stands.
+            if (((i - home(m_slots[i].key)) & m_mask) >= ((i - hole) & m_mask)) {
+                m_slots[hole] = m_slots[i];
+                hole = i;
+            }
+        }
+        m_slots[hole].key = empty;
+        --m_used;
+    }
+    const std::vector<Slot>& slots() const { return m_slots; }
+
+private:
+    std::size_t home(std::uint64_t key) const
+    {
+        return std::size_t((key * 0x9E3779B97F4A7C15ull) >> 20) & m_mask;
+    }
+    void grow()
+    {
+        std::vector<Slot> old(m_slots.size() * 2);
+        old.swap(m_slots);
+        m_mask = m_slots.size() - 1;
+        for (const Slot& s : old) {
+            if (s.key == empty)
+                continue;
+            std::size_t i = home(s.key);
+            while (m_slots[i].key != empty)
+                i = (i + 1) & m_mask;
+            m_slots[i] = s;
+        }
+    }
+
+    std::vector<Slot> m_slots;
+    std::size_t m_mask;
+    std::size_t m_used = 0;
+};
+
+} // namespace
+
+std::vector<std::uint32_t> pairOppositeSides(std::size_t vertexCount, const std::vector<std::uint32_t>& indices)
+{
+    (void)vertexCount;
     const std::size_t sides = indices.size() / 3 * 3;
     std::vector<std::uint32_t> pair;
     reserveFresh(pair, sides);
-    pair.assign(sides, HEMEdge::none);
-    // A side pairs with an earlier unpaired side the other way round,
-    // greedily in creation order. Only sides between the same two vertices
-    // ever meet, so threads that each own some vertex pairs (by the smaller
-    // vertex) give exactly the one-thread result.
-    const unsigned threads =
-        sides < 300000 ? 1u : std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
-    auto pairSides = [&](unsigned part) {
-        for (std::uint32_t h = 0; h < sides; ++h) {
-            const std::uint32_t from = indices[h];
-            const std::uint32_t to = sideEnd(indices, h);
-            if (std::min(from, to) % threads != part)
-                continue;
-            for (std::uint32_t k = out.start[to]; k < out.start[to + 1]; ++k) {
-                const std::uint32_t cand = out.sidesByVertex[k];
-                if (cand >= h)
-                    break;
-                if (pair[cand] == HEMEdge::none && sideEnd(indices, cand) == from) {
-                    pair[cand] = h;
-                    pair[h] = cand;
-                    break;
-                }
-            }
+    pair.resize(sides);
+    // Sides met in creation order: a side takes the first waiting side
+    // between the same two vertices the other way round (a side from a
+    // vertex to itself, the first waiting such side), else it waits. Only
+    // the waiting sides are held, and neighbouring triangles tend to stand
+    // near each other in the list, so the table stays small and in cache.
+    WaitingSides waiting;
+    for (std::size_t h = 0; h < sides; ++h) {
+        const std::uint32_t from = indices[h];
+        const std::uint32_t to = sideEnd(indices, h);
+        assert(from < vertexCount && to < vertexCount);
+        const auto side = std::uint32_t(h);
+        const bool down = from > to;
+        bool fresh = false;
+        WaitingSides::Slot& queue =
+            waiting.at(std::uint64_t(std::min(from, to)) << 32 | std::max(from, to), fresh);
+        if (fresh) {
+            queue.first = queue.last = side;
+            queue.down = down;
+            pair[side] = HEMEdge::none;
+        } else if (queue.down != down || from == to) {
+            const std::uint32_t mate = queue.first;
+            const std::uint32_t after = pair[mate];
+            pair[mate] = side;
+            pair[side] = mate;
+            if (after == HEMEdge::none)
+                waiting.erase(queue);
+            else
+                queue.first = after;
+        } else {
+            pair[queue.last] = side;
+            queue.last = side;
+            pair[side] = HEMEdge::none;
         }
-    };
-    std::vector<std::thread> pool;
-    for (unsigned t = 1; t < threads; ++t)
-        pool.emplace_back(pairSides, t);
-    pairSides(0);
-    for (std::thread& t : pool)
-        t.join();
+    }
+    // Whoever still waits stays unpaired.
+    for (const WaitingSides::Slot& s : waiting.slots()) {
+        if (s.key == WaitingSides::empty)
+            continue;
+        for (std::uint32_t h = s.first; h != HEMEdge::none;) {
+            const std::uint32_t after = pair[h];
+            pair[h] = HEMEdge::none;
+            h = after;
+        }
+    }
     return pair;
 }
 
@@ -84,7 +177,7 @@ HalfEdgeMesh::HalfEdgeMesh(const std::vector<Vector3>& pos, const std::vector<st
 {
     const auto faceCount = static_cast<std::uint32_t>(indices.size() / 3);
     SideOutEdges out(pos.size(), indices);
-    const std::vector<std::uint32_t> pair = pairOppositeSides(indices, out);
+    const std::vector<std::uint32_t> pair = pairOppositeSides(pos.size(), indices);
     m_outEdgeStore = std::move(out.sidesByVertex);
     vertices.reserve(pos.size());
     for (std::size_t v = 0; v < pos.size(); ++v)

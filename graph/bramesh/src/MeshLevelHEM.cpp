@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
 
 #include "bramesh/IntroSort.h"
 #include "bramesh/HalfEdgeMesh.h"
+#include "bramesh/HugePages.h"
+#include "LevelPlaneRegions.h"
 
 namespace bramesh {
 
@@ -43,15 +46,9 @@ struct PairedSidesView
     const std::vector<Vector3>& points;
     const std::vector<std::uint32_t>& indices;
     const std::vector<std::uint32_t>& pairs;
+    const std::vector<Vector3>& normals; // as Mesh::generateNormal gives them
     std::uint32_t facetCount() const { return static_cast<std::uint32_t>(indices.size() / 3); }
-    // Worked out where needed, not stored: as Mesh::generateNormal gives it.
-    Vector3 normal(std::uint32_t f) const
-    {
-        const Vector3& p0 = points[indices[3 * f]];
-        Vector3 n = (points[indices[3 * f + 1]] - p0).cross(points[indices[3 * f + 2]] - p0);
-        n.normalise();
-        return n;
-    }
+    const Vector3& normal(std::uint32_t f) const { return normals[f]; }
     std::uint32_t firstSide(std::uint32_t f) const { return 3 * f; }
     std::uint32_t next(std::uint32_t e) const { return e % 3 == 2 ? e - 2 : e + 1; }
     std::uint32_t pair(std::uint32_t e) const { return pairs[e]; }
@@ -69,11 +66,19 @@ struct PairedSidesView
     const std::vector<Vector3>& positions() const { return points; }
 };
 
+// One grown region: its summed area and the triangle whose plane it takes.
+struct Region
+{
+    float area;
+    std::uint32_t best;
+    Vector3 seedNormal;
+};
+
 // Grows one region from seed over paired sides whose triangles face the
-// seed's way; returns its plane and summed area.
+// seed's way.
 template <typename View>
-MeshLevelHEM::PlaneInfo growRegion(const View& mesh, std::uint32_t seed, std::vector<bool>& visited,
-                                   std::vector<std::uint32_t>& stack)
+Region growRegion(const View& mesh, std::uint32_t seed, std::vector<bool>& visited,
+                  std::vector<std::uint32_t>& stack)
 {
     const Vector3 seedNormal = mesh.normal(seed);
     stack.clear();
@@ -103,20 +108,57 @@ MeshLevelHEM::PlaneInfo growRegion(const View& mesh, std::uint32_t seed, std::ve
         areaSum += area;
         maxArea = std::max(maxArea, area);
     }
-    const Vector3& onPlane = mesh.target(mesh.firstSide(best));
-    return {Plane(mesh.normal(best), onPlane), areaSum};
+    return {areaSum, best, seedNormal};
 }
 
+// The plane a region stands for: the best triangle's, through its second
+// corner.
 template <typename View>
-void collectPlanes(const View& mesh, std::vector<MeshLevelHEM::PlaneInfo>& planes)
+MeshLevelHEM::PlaneInfo regionPlane(const View& mesh, std::uint32_t seed, const Region& r)
+{
+    const Vector3& onPlane = mesh.target(mesh.firstSide(r.best));
+    // Most regions of a curved surface are their seed alone.
+    return {Plane(r.best == seed ? r.seedNormal : mesh.normal(r.best), onPlane), r.area};
+}
+
+// The size a plane needs to survive selLargePlanes among planes of summed
+// area `total`; it never falls as the total grows.
+float sizeThreshold(float total)
+{
+    return std::max(std::min(0.01f * total, 25.0f), 0.002f * total);
+}
+
+void dropSmallPlanes(std::vector<MeshLevelHEM::PlaneInfo>& planes, float total)
+{
+    const float threshold = sizeThreshold(total);
+    std::erase_if(planes, [threshold](const MeshLevelHEM::PlaneInfo& p) { return p.area < threshold; });
+}
+
+// Every region, in seed order. With `total` given, the summed area of all
+// regions (added in the order selLargePlanes adds them) goes there and a
+// region below the threshold of the areas so far is not kept: the final
+// total is no smaller, so selLargePlanes would drop it too. A smooth mesh
+// is millions of one-triangle regions, nearly all of them dropped.
+template <typename View>
+void collectPlanes(const View& mesh, std::vector<MeshLevelHEM::PlaneInfo>& planes, float* total)
 {
     const std::uint32_t count = mesh.facetCount();
     std::vector<bool> visited(count, false);
     std::vector<std::uint32_t> stack;
+    float sum = 0.0f;
     for (std::uint32_t s = 0; s < count; ++s) {
-        if (!visited[s])
-            planes.push_back(growRegion(mesh, s, visited, stack));
+        if (visited[s])
+            continue;
+        const Region region = growRegion(mesh, s, visited, stack);
+        if (total) {
+            sum += region.area;
+            if (region.area < sizeThreshold(sum))
+                continue;
+        }
+        planes.push_back(regionPlane(mesh, s, region));
     }
+    if (total)
+        *total = sum;
 }
 
 bool supportsAll(const Plane& plane, const std::vector<Vector3>& positions)
@@ -132,7 +174,7 @@ bool supportsAll(const Plane& plane, const std::vector<Vector3>& positions)
 void MeshLevelHEM::getPlanes(const HalfEdgeMesh& mesh, const std::vector<Vector3>& normals,
                              std::vector<PlaneInfo>& planes)
 {
-    collectPlanes(HalfEdgeView{mesh, normals}, planes);
+    collectPlanes(HalfEdgeView{mesh, normals}, planes, nullptr);
 }
 
 void MeshLevelHEM::selLargePlanes(std::vector<PlaneInfo>& planes)
@@ -140,8 +182,7 @@ void MeshLevelHEM::selLargePlanes(std::vector<PlaneInfo>& planes)
     float total = 0.0f;
     for (const PlaneInfo& p : planes)
         total += p.area;
-    const float threshold = std::max(std::min(0.01f * total, 25.0f), 0.002f * total);
-    std::erase_if(planes, [threshold](const PlaneInfo& p) { return p.area < threshold; });
+    dropSmallPlanes(planes, total);
 }
 
 void MeshLevelHEM::mergePlanes(std::vector<PlaneInfo>& planes)
@@ -167,7 +208,6 @@ void MeshLevelHEM::mergePlanes(std::vector<PlaneInfo>& planes)
 bool MeshLevelHEM::bestSupportingPlane(std::vector<PlaneInfo>& planes, const std::vector<Vector3>& positions,
                                        Plane& out)
 {
-    selLargePlanes(planes);
     mergePlanes(planes);
     if (planes.empty())
         return false;
@@ -190,23 +230,59 @@ bool MeshLevelHEM::bestSupportingPlane(std::vector<PlaneInfo>& planes, const std
     return false;
 }
 
+namespace {
+
+// The regions selLargePlanes keeps, found with the early drop. A total that
+// is not a number keeps every plane: then the search runs again in full.
+template <typename View>
+void largePlanes(const View& mesh, std::vector<MeshLevelHEM::PlaneInfo>& planes)
+{
+    float total = 0.0f;
+    collectPlanes(mesh, planes, &total);
+    if (std::isnan(total)) {
+        planes.clear();
+        collectPlanes(mesh, planes, nullptr);
+        MeshLevelHEM::selLargePlanes(planes);
+        return;
+    }
+    dropSmallPlanes(planes, total);
+}
+
+} // namespace
+
 bool MeshLevelHEM::getLevelPlane(const HalfEdgeMesh& mesh, const std::vector<Vector3>& normals, Plane& out)
 {
     std::vector<PlaneInfo> planes;
-    getPlanes(mesh, normals, planes);
+    largePlanes(HalfEdgeView{mesh, normals}, planes);
     return bestSupportingPlane(planes, mesh.positions, out);
+}
+
+std::vector<MeshLevelHEM::PlaneInfo> detail::largeTrianglePlanes(const std::vector<Vector3>& positions,
+                                                                 const std::vector<std::uint32_t>& indices)
+{
+    // The side pairs and the unit normals are independent: on two cores
+    // each takes one. Without a thread to spare, the pairs follow.
+    auto pairing = std::async(std::launch::async | std::launch::deferred,
+                              [&] { return pairOppositeSides(positions.size(), indices); });
+    std::vector<Vector3> normals;
+    const std::size_t count = indices.size() / 3;
+    reserveFresh(normals, count);
+    for (std::size_t f = 0; f < count; ++f) {
+        const Vector3& p0 = positions[indices[3 * f]];
+        Vector3 n = (positions[indices[3 * f + 1]] - p0).cross(positions[indices[3 * f + 2]] - p0);
+        n.normalise();
+        normals.push_back(n);
+    }
+    const std::vector<std::uint32_t> pairs = pairing.get();
+    std::vector<MeshLevelHEM::PlaneInfo> planes;
+    largePlanes(PairedSidesView{positions, indices, pairs, normals}, planes);
+    return planes;
 }
 
 bool MeshLevelHEM::getLevelPlane(const std::vector<Vector3>& positions, const std::vector<std::uint32_t>& indices,
                                  Plane& out)
 {
-    std::vector<std::uint32_t> pairs;
-    {
-        const SideOutEdges sides(positions.size(), indices);
-        pairs = pairOppositeSides(indices, sides);
-    }
-    std::vector<PlaneInfo> planes;
-    collectPlanes(PairedSidesView{positions, indices, pairs}, planes);
+    std::vector<PlaneInfo> planes = detail::largeTrianglePlanes(positions, indices);
     return bestSupportingPlane(planes, positions, out);
 }
 

@@ -95,7 +95,7 @@ TEST(HalfEdgeMesh, NonManifoldSidesPairInCreationOrder)
             }
         }
         // The bare adjacency pairs the same way.
-        const std::vector<std::uint32_t> bare = pairOppositeSides(indices, SideOutEdges(vertices.size(), indices));
+        const std::vector<std::uint32_t> bare = pairOppositeSides(vertices.size(), indices);
         for (std::uint32_t h = 0; h < indices.size(); ++h) {
             ASSERT_EQ(hem.edges[h].pair, pair[h]) << h;
             ASSERT_EQ(bare[h], pair[h]) << h;

@@ -6,6 +6,7 @@
 // pointer only names the record.
 
 #include <memory>
+#include <unordered_map>
 
 #include "bramesh/AABB.h"
 #include "bramesh/Matrix4.h"
@@ -40,6 +41,11 @@ struct CollisionInfo
     // Fills the record from the model (GUI thread); without `geometry` the
     // mesh and contour copies are left out (a lone record is never tested).
     static CollisionInfo fromModel(const std::shared_ptr<Model>& model, bool geometry = true);
+
+    // Copies already taken in this snapshot, by source mesh: copies of a
+    // model share their mesh, and the check only reads the copy.
+    using MeshCopies = std::unordered_map<const void*, std::shared_ptr<bramesh::Mesh>>;
+    static CollisionInfo fromModel(const std::shared_ptr<Model>& model, bool geometry, MeshCopies& copies);
 };
 
 } // namespace graph

@@ -42,9 +42,20 @@ public:
         GroupNameReservation& operator=(const GroupNameReservation&) = delete;
     };
 
-    // Each object once with its full name, in no particular order.
+    // Each object once with its name and sequence, in no particular order.
+    // The full name is put together only where it is compared: a snapshot
+    // is taken at every undo, and building it for every model cost more
+    // than the undo.
     template <typename T>
-    using NamedList = std::vector<std::pair<std::shared_ptr<T>, std::string>>;
+    struct Named
+    {
+        std::shared_ptr<T> object;
+        std::string name;
+        int sequence = 0;
+        std::string fullName() const;
+    };
+    template <typename T>
+    using NamedList = std::vector<Named<T>>;
     struct NameSnapshot
     {
         NamedList<ModelGroup> groups;

@@ -5,6 +5,7 @@
 // of a triangle mesh into its connected parts.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -47,6 +48,11 @@ class MeshEdge
 public:
     // Replaces every sub-mesh's edge list; -1 for a null mesh, else 0.
     int extractEdge(const std::shared_ptr<RenderMesh>& mesh, ProgressCallback progress, void* user);
+    // The same, running `alongside` (work that may make the mesh's normals,
+    // which the edges are judged by) on another thread while the sides are
+    // gathered, as the gathering reads the facets alone.
+    int extractEdge(const std::shared_ptr<RenderMesh>& mesh, ProgressCallback progress, void* user,
+                    const std::function<void()>& alongside);
     void getEdgeMap(EdgeMap& map, const std::shared_ptr<RenderSubMesh>& subMesh, int first, int last);
     void getEdge(const std::shared_ptr<RenderSubMesh>& subMesh, const EdgeMap& map, int first, int last);
 

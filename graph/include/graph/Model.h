@@ -146,6 +146,8 @@ public:
     virtual bool splitFlag() const { return m_splitFlag; }
     virtual void setSplitFlag(bool flag) { m_splitFlag = flag; }
     virtual std::shared_ptr<Tray> tray() const { return m_tray; }
+    // Scene-wide walks ask this of every model; it takes no reference.
+    bool isOnTray(const Tray* tray) const { return m_tray.get() == tray; }
     virtual void setTray(std::shared_ptr<Tray> tray);
     virtual bool isCurrentTray() const;
     virtual int materialType() const { return m_materialType; }

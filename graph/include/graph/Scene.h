@@ -90,6 +90,7 @@ public:
     // The models on the current tray, in list order.
     std::vector<std::shared_ptr<Model>> getModel() const;
     std::vector<std::shared_ptr<Model>> getTrayModel(const std::shared_ptr<Tray>& tray) const;
+    std::size_t trayModelCount(const std::shared_ptr<Tray>& tray) const;
     const bramesh::AABB& getBoundingBox(bool includeWrap);
     void needUpdateModelAABB();
     bool isBoundingBoxDirty() const { return m_boundingBoxDirty.load(); }

@@ -528,12 +528,6 @@ void ModelRepairImpl::checkShells()
                 const std::int32_t fid = stack.back();
                 stack.pop_back();
                 s.faces.push_back(fid);
-                // The shell's area and corner sum in the order the faces are
-                // met, while the face is at hand.
-                const Face& face = repairMesh.faces[static_cast<std::size_t>(fid)];
-                area += face.area;
-                for (int k = 0; k < 3; ++k)
-                    cornerSum += face.getFacePointVal(k);
                 const std::int32_t* l = &links[3 * static_cast<std::size_t>(fid)];
                 for (int k = 0; k < 3; ++k) {
                     const std::int32_t g = l[k];
@@ -551,6 +545,7 @@ void ModelRepairImpl::checkShells()
             continue;
         s.faceCount = static_cast<std::int32_t>(s.faces.size());
         if (linkWalk) {
+            shellSums(s.faces, area, cornerSum);
             s.area = area;
             calShellVolums(s, cornerSum);
         } else {
@@ -639,6 +634,67 @@ void ModelRepairImpl::searchShell(int seed, bramesh::shell_t& shell, std::vector
     }
 }
 
+namespace {
+
+// A large shell's faces are read on all cores, a block at a time, into a
+// small table in the shell's order (reading them in walk order stalls on
+// memory); each block is then summed as it stands, so the sums come out as
+// one pass in that order gives them. The table is reused block after
+// block: a whole shell's worth of fresh pages costs more than it saves.
+constexpr std::size_t kSumBlock = 65536;
+
+template <typename Term, typename Read, typename Add>
+void sumInOrder(std::size_t n, Read&& read, Add&& add)
+{
+    std::unique_ptr<Term[]> terms(new Term[std::min(n, kSumBlock)]);
+    for (std::size_t begin = 0; begin < n; begin += kSumBlock) {
+        const std::size_t end = std::min(n, begin + kSumBlock);
+        tbb::parallel_for(tbb::blocked_range<std::size_t>(begin, end, 4096),
+                          [&](const tbb::blocked_range<std::size_t>& r) {
+                              for (std::size_t j = r.begin(); j != r.end(); ++j)
+                                  read(j, terms[j - begin]);
+                          });
+        for (std::size_t j = begin; j < end; ++j)
+            add(terms[j - begin]);
+    }
+}
+
+} // namespace
+
+// A shell's area and corner sum, each summed in the order of its faces.
+void ModelRepairImpl::shellSums(const std::vector<std::int32_t>& ids, float& area, Vector3& cornerSum) const
+{
+    const auto& faces = repairMesh.faces;
+    const std::size_t n = ids.size();
+    if (n < kSumBlock) {
+        for (std::int32_t id : ids) {
+            const Face& face = faces[static_cast<std::size_t>(id)];
+            area += face.area;
+            for (int k = 0; k < 3; ++k)
+                cornerSum += face.getFacePointVal(k);
+        }
+        return;
+    }
+    struct Terms
+    {
+        float area;
+        Vector3 corner[3];
+    };
+    sumInOrder<Terms>(
+        n,
+        [&](std::size_t j, Terms& t) {
+            const Face& face = faces[static_cast<std::size_t>(ids[j])];
+            t.area = face.area;
+            for (int k = 0; k < 3; ++k)
+                t.corner[k] = face.getFacePointVal(k);
+        },
+        [&](const Terms& t) {
+            area += t.area;
+            for (int k = 0; k < 3; ++k)
+                cornerSum += t.corner[k];
+        });
+}
+
 void ModelRepairImpl::calShellVolums(bramesh::shell_t& shell)
 {
     Vector3 sum;
@@ -656,8 +712,15 @@ void ModelRepairImpl::calShellVolums(bramesh::shell_t& shell, const Vector3& cor
 {
     const Vector3 c = cornerSum / static_cast<float>(3 * shell.faceCount);
     float volume = 0.0f;
-    for (std::int32_t id : shell.faces)
-        volume += at(repairMesh.faces, id).calSignedVolume(c);
+    const std::size_t n = shell.faces.size();
+    if (n < kSumBlock) {
+        for (std::int32_t id : shell.faces)
+            volume += at(repairMesh.faces, id).calSignedVolume(c);
+    } else {
+        sumInOrder<float>(
+            n, [&](std::size_t j, float& t) { t = at(repairMesh.faces, shell.faces[j]).calSignedVolume(c); },
+            [&](float t) { volume += t; });
+    }
     shell.volume = volume;
 }
 
@@ -683,11 +746,73 @@ void ModelRepairImpl::setFaceShellId()
         }
 }
 
+// Each live face's orientation neighbours, gathered on all cores in the
+// order the walk meets them (its edges in turn, each edge's faces in turn):
+// the live faces of its shell across its edges whose normals turn by less
+// than the fold limit. Three slots a face hold them where each edge names
+// the face and at most one other; a face whose edges do not fit that (a
+// non-manifold edge, an id out of range) is marked and walked from its
+// records. The face itself is left out: the walk has marked it visited
+// before it looks at its neighbours.
+bool ModelRepairImpl::gatherNormalLinks(std::unique_ptr<std::int32_t[]>& links) const
+{
+    const auto& faces = repairMesh.faces;
+    const auto& edges = repairMesh.edges;
+    if (faces.empty())
+        return false;
+    links.reset(new std::int32_t[3 * faces.size()]);
+    adviseHugePages(links.get(), 3 * faces.size() * sizeof(std::int32_t));
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, faces.size(), 8192),
+                      [&](const tbb::blocked_range<std::size_t>& r) {
+                          for (std::size_t i = r.begin(); i != r.end(); ++i) {
+                              const Face& f = faces[i];
+                              std::int32_t* const l = &links[3 * i];
+                              l[0] = l[1] = l[2] = -1;
+                              if (f.isDeleted())
+                                  continue;
+                              bool odd = false;
+                              for (int k = 0; k < 3 && !odd; ++k) {
+                                  const std::int32_t ei = f.edge[k];
+                                  if (ei < 0 || static_cast<std::size_t>(ei) >= edges.size()) {
+                                      odd = true;
+                                      break;
+                                  }
+                                  const Edge& e = edges[static_cast<std::size_t>(ei)];
+                                  const std::size_t n = e.faces.size();
+                                  const std::uint32_t self = static_cast<std::uint32_t>(i);
+                                  if (n == 0 || n > 2 || (e.faces[0] != self && (n == 1 || e.faces[1] != self))) {
+                                      odd = true;
+                                      break;
+                                  }
+                                  if (n == 1)
+                                      continue;
+                                  const std::uint32_t x = e.faces[0] != self ? e.faces[0] : e.faces[1];
+                                  if (x >= faces.size()) {
+                                      odd = true;
+                                      break;
+                                  }
+                                  const Face& xf = faces[x];
+                                  if (xf.isDeleted() || xf.shellId != f.shellId)
+                                      continue;
+                                  const double d = static_cast<double>(f.normal.dot(xf.normal));
+                                  if (d >= -0.7)
+                                      l[k] = static_cast<std::int32_t>(x);
+                              }
+                              if (odd)
+                                  l[0] = l[1] = l[2] = kRecordWalk;
+                          }
+                      });
+    return true;
+}
+
 int ModelRepairImpl::checkNormal()
 {
     antiNormalGroups.clear();
     repairMesh.clearFaceVisitFlag();
     auto& faces = repairMesh.faces;
+    std::unique_ptr<std::int32_t[]> links;
+    if (!orientationRecordWalk)
+        gatherNormalLinks(links);
     std::vector<int> groupOf(faces.size(), 0);
     std::vector<antiNormal_t> groups;
     for (std::size_t i = 0; i < faces.size(); ++i) {
@@ -697,10 +822,11 @@ int ModelRepairImpl::checkNormal()
         if (f.flags & (kVisited | kDeleted))
             continue;
         antiNormal_t g;
-        seachFaceByNormal(static_cast<int>(i), f.shellId, g);
+        seachFaceByNormal(static_cast<int>(i), f.shellId, g, links.get());
         g.inverted = false;
         groups.push_back(std::move(g));
     }
+    links.reset();
     std::sort(groups.begin(), groups.end(), [](const antiNormal_t& a, const antiNormal_t& b) {
         if (sortKey(a.area) != sortKey(b.area))
             return sortKey(a.area) > sortKey(b.area);
@@ -730,7 +856,7 @@ int ModelRepairImpl::checkNormal()
     return result;
 }
 
-void ModelRepairImpl::seachFaceByNormal(int seed, int shellId, antiNormal_t& group)
+void ModelRepairImpl::seachFaceByNormal(int seed, int shellId, antiNormal_t& group, const std::int32_t* links)
 {
     auto& faces = repairMesh.faces;
     group.area = 0.0f;
@@ -744,6 +870,13 @@ void ModelRepairImpl::seachFaceByNormal(int seed, int shellId, antiNormal_t& gro
         cf.flags |= kVisited;
         group.faces.push_back(c);
         group.area += cf.area;
+        const std::int32_t* const l = links ? &links[3 * static_cast<std::size_t>(c)] : nullptr;
+        if (l && l[0] != kRecordWalk) {
+            for (int k = 0; k < 3; ++k)
+                if (l[k] >= 0 && !(faces[static_cast<std::size_t>(l[k])].flags & kVisited))
+                    stack.push_back(l[k]);
+            continue;
+        }
         for (int k = 0; k < 3; ++k) {
             const Edge& e = at(repairMesh.edges, cf.edge[k]);
             for (std::uint32_t x : e.faces) {

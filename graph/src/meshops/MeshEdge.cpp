@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <deque>
+#include <exception>
+#include <thread>
 
 #include "bramesh/HalfEdgeMesh.h"
 #include "bramesh/Maths.h"
@@ -45,24 +47,284 @@ private:
 
 } // namespace
 
+namespace {
+
+constexpr std::uint32_t kNone = 0xffffffffu;
+
+bool creaseOrBorder(const std::uint32_t* sides, std::size_t count, const std::vector<bramesh::Vector3>& normals,
+                    float threshold)
+{
+    bool drawn = count < 2;
+    for (std::size_t i = 0; i < count && !drawn; ++i)
+        for (std::size_t j = i + 1; j < count && !drawn; ++j) {
+            if (sides[i] >= normals.size() || sides[j] >= normals.size())
+                continue;
+            drawn = std::abs(normals[sides[i]].dot(normals[sides[j]])) < threshold;
+        }
+    return drawn;
+}
+
+const std::vector<bramesh::Vector3>& parentNormals(const RenderSubMesh& subMesh)
+{
+    static const std::vector<bramesh::Vector3> noNormals;
+    const RenderMesh* parent = subMesh.parentMesh();
+    return parent ? parent->normals() : noNormals;
+}
+
+// The edge list comes out in the order a reserved EdgeMap walks its entries
+// (files and undo snapshots keep that order), built without a node and a
+// side list per edge. libstdc++ puts a key landing in an empty bucket at the
+// front of the whole list and any other at the front of its bucket's run, so
+// without a rehash the walk visits buckets latest-first-filled first and,
+// within one, the latest edge first. Sides are kept as corner positions, so
+// gathering needs no normals; a map that would rehash is left to the caller.
+class EdgeTable
+{
+public:
+    explicit EdgeTable(const std::vector<std::uint32_t>& facets) : m_triangles(facets.size() / 3)
+    {
+        EdgeMap probe;
+        probe.max_load_factor(1.0f);
+        probe.reserve(m_triangles * 2);
+        m_buckets = probe.bucket_count();
+        const std::size_t expected = m_triangles * 3 / 2 + 16;
+        m_bits = 4;
+        while ((std::size_t(1) << m_bits) < expected * 2)
+            ++m_bits;
+        m_slots.assign(std::size_t(1) << m_bits, Slot{});
+        m_keys.reserve(expected);
+        m_sides.reserve(expected * 2);
+        m_count.reserve(expected);
+        for (std::size_t t = 0; t < m_triangles; ++t) {
+            const std::uint32_t* c = facets.data() + t * 3;
+            for (std::uint32_t k = 0; k < 3; ++k)
+                addSide(c[k], c[(k + 1) % 3], std::uint32_t(t * 3 + k));
+        }
+    }
+
+    bool fitsReservedMap() const { return m_keys.size() <= m_buckets; }
+    std::size_t triangles() const { return m_triangles; }
+    std::size_t size() const { return m_keys.size(); }
+
+    // Calls fn(edge) in the map's walk order.
+    template <typename Fn>
+    void walk(Fn fn) const
+    {
+        std::vector<std::uint32_t> head(m_buckets, kNone);
+        std::vector<std::uint32_t> next(m_keys.size());
+        std::vector<std::uint32_t> leaderBucket(m_keys.size(), kNone);
+        for (std::uint32_t e = 0; e < m_keys.size(); ++e) {
+            const auto b = std::uint32_t(bucketOf(e));
+            if (head[b] == kNone)
+                leaderBucket[e] = b;
+            next[e] = head[b];
+            head[b] = e;
+        }
+        for (std::size_t l = m_keys.size(); l-- > 0;) {
+            if (leaderBucket[l] == kNone)
+                continue;
+            for (std::uint32_t e = head[leaderBucket[l]]; e != kNone; e = next[e])
+                fn(e);
+        }
+    }
+
+    std::uint32_t v0(std::uint32_t e) const { return fromLower(e) ? hi32(e) : lo32(e); }
+    std::uint32_t v1(std::uint32_t e) const { return fromLower(e) ? lo32(e) : hi32(e); }
+
+    // The corner positions of the sides on edge e, in the order they came.
+    std::size_t sides(std::uint32_t e, const std::uint32_t*& out) const
+    {
+        const std::uint32_t n = m_count[e] & kCountMask;
+        if (n <= 2) {
+            out = &m_sides[2 * std::size_t(e)];
+            return n;
+        }
+        const auto& more = m_more.at(e);
+        out = more.data();
+        return more.size();
+    }
+
+private:
+    static constexpr std::uint32_t kFromLower = 0x80000000u; // the first side ran from the lower index
+    static constexpr std::uint32_t kCountMask = 0x7fffffffu;
+
+    struct Slot
+    {
+        std::uint32_t edge = kNone;
+        std::uint32_t tag = 0;
+    };
+
+    bool fromLower(std::uint32_t e) const { return (m_count[e] & kFromLower) != 0; }
+    std::uint32_t hi32(std::uint32_t e) const { return std::uint32_t(m_keys[e] >> 32); }
+    std::uint32_t lo32(std::uint32_t e) const { return std::uint32_t(m_keys[e]); }
+
+    std::size_t bucketOf(std::uint32_t e) const { return _EdgeHash{}(_Edge{hi32(e), lo32(e)}) % m_buckets; }
+
+    std::size_t slotOf(std::uint64_t key) const { return std::size_t((key * 0x9E3779B97F4A7C15ull) >> (64 - m_bits)); }
+
+    void addSide(std::uint32_t a, std::uint32_t b, std::uint32_t side)
+    {
+        const std::uint64_t key = a < b ? std::uint64_t(a) << 32 | b : std::uint64_t(b) << 32 | a;
+        if ((m_keys.size() + 1) * 2 > m_slots.size())
+            grow();
+        const std::size_t mask = m_slots.size() - 1;
+        const auto tag = std::uint32_t(key ^ key >> 32);
+        for (std::size_t i = slotOf(key);; i = (i + 1) & mask) {
+            const std::uint32_t e = m_slots[i].edge;
+            if (e == kNone) {
+                m_slots[i] = Slot{std::uint32_t(m_keys.size()), tag};
+                m_keys.push_back(key);
+                m_count.push_back(1 | (a < b ? kFromLower : 0));
+                m_sides.push_back(side);
+                m_sides.push_back(kNone);
+                return;
+            }
+            // The tag spares a look into the key list for most other edges.
+            if (m_slots[i].tag == tag && m_keys[e] == key) {
+                const std::uint32_t n = m_count[e] & kCountMask;
+                if (n == 1) {
+                    m_sides[2 * std::size_t(e) + 1] = side;
+                } else {
+                    auto& more = m_more[e];
+                    if (n == 2)
+                        more.assign(&m_sides[2 * std::size_t(e)], &m_sides[2 * std::size_t(e)] + 2);
+                    more.push_back(side);
+                }
+                ++m_count[e];
+                return;
+            }
+        }
+    }
+
+    void grow()
+    {
+        ++m_bits;
+        std::vector<Slot> table(std::size_t(1) << m_bits);
+        const std::size_t mask = table.size() - 1;
+        for (const Slot& s : m_slots) {
+            if (s.edge == kNone)
+                continue;
+            std::size_t i = slotOf(m_keys[s.edge]);
+            while (table[i].edge != kNone)
+                i = (i + 1) & mask;
+            table[i] = s;
+        }
+        m_slots.swap(table);
+    }
+
+    std::size_t m_triangles;
+    std::size_t m_buckets = 1;
+    int m_bits = 4;
+    std::vector<Slot> m_slots;
+    std::vector<std::uint64_t> m_keys;  // lower index high, higher index low
+    std::vector<std::uint32_t> m_count; // sides on the edge, and kFromLower
+    std::vector<std::uint32_t> m_sides; // the first two sides of each edge
+    std::unordered_map<std::uint32_t, std::vector<std::uint32_t>> m_more;
+};
+
+const float kCreaseCos = std::cos(15.0f * bramesh::Math::deg2Rad);
+
+void writeEdges(RenderSubMesh& subMesh, const EdgeTable& table, ProgressCallback cb, void* user, int first, int last)
+{
+    auto& edges = subMesh.edges();
+    std::vector<std::uint32_t>().swap(edges);
+    const auto& normals = parentNormals(subMesh);
+    // Without per-corner normals a side still counts for the border test;
+    // an index past the normal list never makes a crease.
+    const auto& normalIdx = subMesh.normalIndices();
+    const bool withNormals = normalIdx.size() >= table.triangles() * 3;
+    StepProgress progress(cb, user, first, last, table.size());
+    // Judged in the order edges came, where their sides and normals lie
+    // close together, then written in the walk's order.
+    std::vector<std::uint8_t> drawn(table.size());
+    std::size_t count = 0;
+    std::vector<std::uint32_t> sides;
+    for (std::uint32_t e = 0; e < table.size(); ++e) {
+        const std::uint32_t* at = nullptr;
+        const std::size_t n = table.sides(e, at);
+        sides.resize(n);
+        for (std::size_t i = 0; i < n; ++i)
+            sides[i] = withNormals ? normalIdx[at[i]] : kNone;
+        drawn[e] = creaseOrBorder(sides.data(), n, normals, kCreaseCos);
+        count += drawn[e];
+    }
+    std::vector<std::uint32_t> out;
+    out.reserve(2 * count);
+    table.walk([&](std::uint32_t e) {
+        if (drawn[e]) {
+            out.push_back(table.v0(e));
+            out.push_back(table.v1(e));
+        }
+        progress.step();
+    });
+    edges.assign(out.begin(), out.end());
+    progress.finish();
+}
+
+} // namespace
+
 int MeshEdge::extractEdge(const std::shared_ptr<RenderMesh>& mesh, ProgressCallback progress, void* user)
+{
+    return extractEdge(mesh, progress, user, nullptr);
+}
+
+int MeshEdge::extractEdge(const std::shared_ptr<RenderMesh>& mesh, ProgressCallback progress, void* user,
+                          const std::function<void()>& alongside)
 {
     if (!mesh)
         return -1;
     m_progress = progress;
     m_user = user;
     const auto& subs = mesh->subMeshes();
+    std::vector<std::unique_ptr<EdgeTable>> tables(subs.size());
+    const auto gather = [&] {
+        for (std::size_t i = 0; i < subs.size(); ++i)
+            tables[i] = std::make_unique<EdgeTable>(subs[i]->facets());
+    };
+    // Small meshes are not worth a second thread.
+    if (alongside && mesh->facetCount() >= 20'000) {
+        std::exception_ptr failure;
+        std::thread worker([&] {
+            try {
+                alongside();
+            } catch (...) {
+                failure = std::current_exception();
+            }
+        });
+        try {
+            gather();
+        } catch (...) {
+            worker.join();
+            throw;
+        }
+        worker.join();
+        if (failure)
+            std::rethrow_exception(failure);
+    } else {
+        if (alongside)
+            alongside();
+        gather();
+    }
     if (subs.empty())
         return 0;
     const float share = 100.0f / float(subs.size());
     const float mapShare = 80.0f / float(subs.size());
     int a = 0;
-    for (const auto& sub : subs) {
+    for (std::size_t i = 0; i < subs.size(); ++i) {
+        const auto& sub = subs[i];
         const int b = int(float(a) + mapShare);
         const int c = int(float(a) + share);
-        EdgeMap map;
-        getEdgeMap(map, sub, a, b);
-        getEdge(sub, map, b, c);
+        if (tables[i]->fitsReservedMap()) {
+            StepProgress mapProgress(m_progress, m_user, a, b, tables[i]->triangles());
+            for (std::size_t t = 0; t < tables[i]->triangles(); ++t)
+                mapProgress.step();
+            mapProgress.finish();
+            writeEdges(*sub, *tables[i], m_progress, m_user, b, c);
+        } else {
+            EdgeMap map;
+            getEdgeMap(map, sub, a, b);
+            getEdge(sub, map, b, c);
+        }
         a = c;
     }
     return 0;
@@ -93,20 +355,10 @@ void MeshEdge::getEdge(const std::shared_ptr<RenderSubMesh>& subMesh, const Edge
     auto& edges = subMesh->edges();
     std::vector<std::uint32_t>().swap(edges);
     edges.reserve(map.size() / 6);
-    const float threshold = std::cos(15.0f * bramesh::Math::deg2Rad);
-    const RenderMesh* parent = subMesh->parentMesh();
-    static const std::vector<bramesh::Vector3> noNormals;
-    const auto& normals = parent ? parent->normals() : noNormals;
+    const auto& normals = parentNormals(*subMesh);
     StepProgress progress(m_progress, m_user, first, last, map.size());
     for (const auto& [edge, sides] : map) {
-        bool drawn = sides.size() < 2;
-        for (std::size_t i = 0; i < sides.size() && !drawn; ++i)
-            for (std::size_t j = i + 1; j < sides.size() && !drawn; ++j) {
-                if (sides[i] >= normals.size() || sides[j] >= normals.size())
-                    continue;
-                drawn = std::abs(normals[sides[i]].dot(normals[sides[j]])) < threshold;
-            }
-        if (drawn) {
+        if (creaseOrBorder(sides.data(), sides.size(), normals, kCreaseCos)) {
             edges.push_back(edge.v0);
             edges.push_back(edge.v1);
         }

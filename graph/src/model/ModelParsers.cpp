@@ -10,6 +10,8 @@
 #include <graph/MeshModel.h>
 #include <graph/RenderMesh.h>
 
+#include <utility>
+
 namespace graph {
 namespace {
 
@@ -37,7 +39,7 @@ int loadInto(std::shared_ptr<RenderMesh>& mesh, const std::string& path, LoadFn 
         mesh = std::make_shared<RenderMesh>(path);
     }
     model::MaterialCache cache;
-    model::toRenderMesh(data, *mesh, cache);
+    model::toRenderMesh(std::move(data), *mesh, cache);
     return 0;
 }
 

@@ -11,6 +11,8 @@
 #include <QImage>
 
 #include <cstdio>
+#include <type_traits>
+#include <utility>
 
 namespace graph::model {
 namespace {
@@ -49,22 +51,31 @@ std::shared_ptr<MaterialData> fromMaterial(const graph::Material& in, ReverseMat
     return mat;
 }
 
-} // namespace
-
-void toRenderMesh(const MeshData& in, graph::RenderMesh& out, MaterialCache& materials)
+// A mesh read for the render mesh alone hands its arrays over; one the caller
+// keeps is copied.
+template <typename In>
+void convert(In& in, graph::RenderMesh& out, MaterialCache& materials)
 {
+    constexpr bool handOver = !std::is_const_v<In>;
+    const auto give = [](auto& from, auto& to) {
+        if constexpr (handOver) {
+            to = std::move(from);
+        } else {
+            to = from;
+        }
+    };
     out.clear();
     if (!in.name.empty()) {
         out.setName(in.name);
     }
-    out.vertices() = in.vertices;
-    out.coords() = in.coords;
-    out.colors() = in.colors;
-    for (const SubMeshData& s : in.subMeshes) {
+    give(in.vertices, out.vertices());
+    give(in.coords, out.coords());
+    give(in.colors, out.colors());
+    for (auto& s : in.subMeshes) {
         const std::shared_ptr<graph::RenderSubMesh> sub = out.createSubMesh();
-        sub->facets() = s.facets;
-        sub->coordsIndices() = s.coordsIndices;
-        sub->colorIndices() = s.colorIndices;
+        give(s.facets, sub->facets());
+        give(s.coordsIndices, sub->coordsIndices());
+        give(s.colorIndices, sub->colorIndices());
         sub->setColorMode(static_cast<graph::ColorMode>(s.colorMode));
         if (s.material) {
             sub->setMaterial(toMaterial(*s.material, materials));
@@ -75,10 +86,24 @@ void toRenderMesh(const MeshData& in, graph::RenderMesh& out, MaterialCache& mat
                                                                                       out.simulationColors())) {
         std::printf("convertFromColorArray fail\n");
     }
-    out.generateNormal();
-    out.updateBoundingBox();
-    // The edge display's lines; the mesh is borrowed, not owned.
-    MeshEdge().extractEdge(std::shared_ptr<RenderMesh>(std::shared_ptr<RenderMesh>(), &out), nullptr, nullptr);
+    // The edge display's lines (the mesh is borrowed, not owned); their sides
+    // are gathered while the normals they are judged by are made.
+    MeshEdge().extractEdge(std::shared_ptr<RenderMesh>(std::shared_ptr<RenderMesh>(), &out), nullptr, nullptr, [&out] {
+        out.generateNormal();
+        out.updateBoundingBox();
+    });
+}
+
+} // namespace
+
+void toRenderMesh(const MeshData& in, graph::RenderMesh& out, MaterialCache& materials)
+{
+    convert(in, out, materials);
+}
+
+void toRenderMesh(MeshData&& in, graph::RenderMesh& out, MaterialCache& materials)
+{
+    convert(in, out, materials);
 }
 
 std::shared_ptr<MeshData> fromRenderMesh(const graph::RenderMesh& in, ReverseMaterialCache& materials)

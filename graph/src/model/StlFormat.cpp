@@ -4,6 +4,7 @@
 #include "TextScan.h"
 #include "CornerWelder.h"
 #include "MappedFile.h"
+#include "VertexWelder.h"
 
 #include <bramesh/HugePages.h>
 
@@ -159,20 +160,39 @@ int loadBinary(std::string_view data, MeshData& mesh, Progress& progress)
         return -1;
     }
     const auto n = static_cast<std::size_t>(count);
+    const char* records = data.data() + 84;
+    auto& facets = mesh.subMeshes.emplace_back().facets;
+    // Up to a few hundred thousand triangles one pass welding straight from
+    // the records beats gathering the corners for the parallel welder; both
+    // number the vertices in order of first appearance.
+    constexpr std::size_t kSerialTriangles = 300'000;
+    if (n <= kSerialTriangles) {
+        mesh.vertices.reserve(n / 2 + 16);
+        facets.resize(n * 3);
+        VertexWelder welder(mesh.vertices, n / 2 + 16);
+        for (std::size_t t = 0; t < n; ++t) {
+            float c[9];
+            std::memcpy(c, records + 50 * t + 12, 36);
+            for (int k = 0; k < 3; ++k) {
+                facets[3 * t + k] = welder.insert(c[3 * k], c[3 * k + 1], c[3 * k + 2]);
+            }
+        }
+        progress.report(50);
+        return 0;
+    }
     static_assert(sizeof(bramesh::Vector3) == 12);
     // Fresh memory, large pages asked for (see the welder).
     std::vector<bramesh::Vector3> corners;
     bramesh::reserveHuge(corners, n * 3);
     corners.resize(n * 3);
     constexpr std::size_t kBlock = 1 << 16;
-    const char* records = data.data() + 84;
     parallelFor((n + kBlock - 1) / kBlock, [&](std::size_t b) {
         for (std::size_t t = b * kBlock; t < std::min(n, (b + 1) * kBlock); ++t) {
             std::memcpy(&corners[3 * t], records + 50 * t + 12, 36);
         }
     });
     progress.report(50);
-    weldCorners(corners, mesh.vertices, mesh.subMeshes.emplace_back().facets);
+    weldCorners(corners, mesh.vertices, facets);
     return 0;
 }
 

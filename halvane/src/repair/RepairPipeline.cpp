@@ -8,6 +8,7 @@
 #include "MeshFile.h"
 #include "MeshIO.h"
 #include "PrimitiveTransfer.h"
+#include "RebuiltVolume.h"
 #include "ShellOrientation.h"
 #include "StlIO.h"
 #include "SurfaceMending.h"
@@ -411,6 +412,9 @@ RepairResult RepairPipeline::repair(const MeshData& input, MeshData& output)
         converter.convert(working);
         orientationField = std::move(converter.orientationField);
     }
+    // Only a plain solid says what volume the rebuild must keep: crossing
+    // or overlapping faces count some of it twice.
+    const double intendedVolume = isFinishedSolid(working) ? signedVolume(working) : 0.0;
     stageTime("watertight");
     // The converter's orientation field was built on this very mesh; when
     // its voxels and band are the ones asked for, it is the level set.
@@ -440,6 +444,11 @@ RepairResult RepairPipeline::repair(const MeshData& input, MeshData& output)
     stageTime("removeSmallShells");
     output.flipNormals();
     stageTime("flipNormals");
+    if (intendedVolume > 0.0) {
+        const bool kept = matchVolume(output, intendedVolume, r.voxelSize);
+        Logger::info(std::string("Volume ") + (kept ? "kept" : "not matched") + ": " + streamed(signedVolume(output))
+            + " of " + streamed(intendedVolume));
+    }
     succeeded(r, output, start);
     Logger::info("Repair complete: " + std::to_string(r.outputVertices) + " vertices, "
         + std::to_string(r.outputTriangles) + " triangles " + "(voxel size: " + streamed(r.voxelSize)

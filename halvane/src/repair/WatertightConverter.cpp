@@ -117,7 +117,7 @@ std::array<std::uint32_t, 3> sortedCorners(const Triangle& t)
 
 // Whether the triangle runs the edge from its smaller to its larger index
 // (+1), the other way (-1), or does not hold it (0).
-int runs(const Triangle& t, std::uint32_t lo, std::uint32_t hi)
+int edgeDirection(const Triangle& t, std::uint32_t lo, std::uint32_t hi)
 {
     for (int k = 0; k < 3; ++k) {
         const std::uint32_t a = t.indices[k], b = t.indices[(k + 1) % 3];
@@ -385,8 +385,8 @@ void Conversion::orientAgainstField()
                         }
                         const std::uint32_t lo = std::min(ends[e][0], ends[e][1]);
                         const std::uint32_t hi = std::max(ends[e][0], ends[e][1]);
-                        const int ku = runs(tu, lo, hi);
-                        const int kw = runs(mesh.triangles[static_cast<std::size_t>(w)], lo, hi);
+                        const int ku = edgeDirection(tu, lo, hi);
+                        const int kw = edgeDirection(mesh.triangles[static_cast<std::size_t>(w)], lo, hi);
                         if (ku == 0 || kw == 0) {
                             continue;
                         }

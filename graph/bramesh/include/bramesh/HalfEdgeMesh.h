@@ -45,10 +45,11 @@ struct SideOutEdges
     std::vector<std::uint32_t> sidesByVertex;
 };
 
-// For each side, the opposite side it pairs with (HEMEdge::none if
-// unpaired), as HalfEdgeMesh pairs them: the bare adjacency for callers that
-// need no more of the structure.
-std::vector<std::uint32_t> pairOppositeSides(const std::vector<std::uint32_t>& indices, const SideOutEdges& out);
+// For each side of the complete index triples, the opposite side it pairs
+// with (HEMEdge::none if unpaired), as HalfEdgeMesh pairs them: the bare
+// adjacency for callers that need no more of the structure. Every index must
+// be below vertexCount.
+std::vector<std::uint32_t> pairOppositeSides(std::size_t vertexCount, const std::vector<std::uint32_t>& indices);
 
 class HalfEdgeMesh
 {

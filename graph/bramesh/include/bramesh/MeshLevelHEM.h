@@ -28,7 +28,8 @@ public:
     static bool getLevelPlane(const HalfEdgeMesh& mesh, const std::vector<Vector3>& normals, Plane& out);
     // The same search over bare triangles (every index below the number of
     // positions) with the unit normals Mesh::generateNormal gives, without
-    // building the half-edge structure or storing the normals.
+    // building the half-edge structure; the side pairs are found on a
+    // second thread while the normals are worked out.
     static bool getLevelPlane(const std::vector<Vector3>& positions, const std::vector<std::uint32_t>& indices,
                               Plane& out);
 
@@ -43,6 +44,8 @@ public:
     static void mergePlanes(std::vector<PlaneInfo>& planes);
 
 private:
+    // Merges and orders planes selLargePlanes has kept; the first that
+    // supports every position wins.
     static bool bestSupportingPlane(std::vector<PlaneInfo>& planes, const std::vector<Vector3>& positions,
                                     Plane& out);
 };

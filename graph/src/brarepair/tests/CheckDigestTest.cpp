@@ -332,5 +332,74 @@ TEST(CheckDigest, RealAndBrokenMeshesKeepTheirResults)
     fs::remove_all(scratch);
 }
 
+
+// The orientation walk over its neighbour table against the walk over the
+// face records it replaced, and each large shell's area and volume (their
+// terms read on all cores) against the plain sums in the shell's order, on tori large enough
+// for one shell to take the parallel sum, with and without the defects
+// (non-manifold fins, repeated faces) that send faces to the record walk.
+TEST(CheckDigest, TableWalksMatchTheRecordWalks)
+{
+    const fs::path scratch = digestScratchDir();
+    const brokenmesh::Mesh torus = brokenmesh::wavyTorus(200000);
+    struct Set
+    {
+        const char* name;
+        unsigned defects;
+    };
+    for (const Set& s : {Set{"clean", 0u}, Set{"all", brokenmesh::AllDefects},
+                         Set{"flipped-fins", brokenmesh::FlippedFaces | brokenmesh::FlippedPatches | brokenmesh::Fins |
+                                                 brokenmesh::DuplicateFaces}}) {
+        brokenmesh::Manifest man;
+        const auto broken = s.defects ? brokenmesh::breakMesh(torus, s.defects, brokenmesh::Options{}, man) : torus;
+        const std::string path = (scratch / (std::string(s.name) + ".stl")).string();
+        ASSERT_TRUE(brokenmesh::writeStl(path, broken));
+        std::vector<std::vector<std::int32_t>> groups[2];
+        std::vector<std::uint32_t> flags[2];
+        for (int recordWalk = 0; recordWalk < 2; ++recordWalk) {
+            auto mesh = readDigestStl(path);
+            ASSERT_TRUE(mesh);
+            RepairModel model;
+            bramesh::meshCheck_t r;
+            testing::internal::CaptureStdout();
+            model.clear();
+            model.impl().orientationRecordWalk = recordWalk == 1;
+            model.setMeshPtr(mesh, true);
+            // true: defects found
+            const bool defective = model.checkModel(r, 0, false, nullptr, nullptr, 0, 100);
+            testing::internal::GetCapturedStdout();
+            EXPECT_EQ(defective, s.defects != 0) << s.name;
+            groups[recordWalk] = r.antiNormalFaces;
+            for (const Face& f : model.impl().repairMesh.faces)
+                flags[recordWalk].push_back(f.flags);
+            bool large = false;
+            for (const auto& shell : r.shells) {
+                large = large || shell.faces.size() >= 65536;
+                bramesh::Vector3 sum;
+                float area = 0.0f;
+                for (std::int32_t id : shell.faces) {
+                    const Face& f = model.impl().repairMesh.faces[static_cast<std::size_t>(id)];
+                    area += f.area;
+                    for (int k = 0; k < 3; ++k)
+                        sum += f.getFacePointVal(k);
+                }
+                EXPECT_EQ(shell.area, area) << s.name << " shell " << shell.index;
+                const bramesh::Vector3 c = sum / static_cast<float>(3 * shell.faceCount);
+                float volume = 0.0f;
+                for (std::int32_t id : shell.faces)
+                    volume += model.impl().repairMesh.faces[static_cast<std::size_t>(id)].calSignedVolume(c);
+                EXPECT_EQ(shell.volume, volume) << s.name << " shell " << shell.index;
+            }
+            EXPECT_TRUE(large) << s.name;
+        }
+        EXPECT_EQ(groups[0], groups[1]) << s.name;
+        EXPECT_EQ(flags[0], flags[1]) << s.name;
+        if (s.defects & brokenmesh::FlippedPatches) {
+            EXPECT_FALSE(groups[0].empty()) << s.name;
+        }
+    }
+    fs::remove_all(scratch);
+}
+
 } // namespace
 } // namespace brarepair

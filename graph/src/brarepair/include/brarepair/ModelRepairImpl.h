@@ -120,9 +120,17 @@ public:
     void searchShell(int seed, bramesh::shell_t& shell, std::vector<unsigned char>& inShell);
     void calShellVolums(bramesh::shell_t& shell);
     void calShellVolums(bramesh::shell_t& shell, const bramesh::Vector3& cornerSum);
+    void shellSums(const std::vector<std::int32_t>& faces, float& area, bramesh::Vector3& cornerSum) const;
     void setFaceShellId();
     int checkNormal();
-    void seachFaceByNormal(int seed, int shellId, antiNormal_t& group);
+    // The orientation walk from the face records alone, without the
+    // neighbour table (the table's walk must meet the same faces in the
+    // same order; tests compare the two).
+    bool orientationRecordWalk = false;
+    static constexpr std::int32_t kRecordWalk = -2;
+    bool gatherNormalLinks(std::unique_ptr<std::int32_t[]>& links) const;
+    // links: the table of gatherNormalLinks, or null to read the records.
+    void seachFaceByNormal(int seed, int shellId, antiNormal_t& group, const std::int32_t* links = nullptr);
     void getAdjFaceByNormal(const std::vector<int>& faces, std::set<int>& out, const std::vector<int>& groupOf);
     bool fixShell(float ratio, RepairCB cb, void* user);
     bool fixAllAntiNormals(RepairCB cb, void* user);

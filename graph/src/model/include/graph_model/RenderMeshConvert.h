@@ -21,6 +21,8 @@ using ReverseMaterialCache = std::map<const graph::Material*, std::shared_ptr<Ma
 // Replaces the render mesh's content (its name stays unless `in` has one):
 // arrays, sub-meshes, materials, simulated print colours, normals and box.
 void toRenderMesh(const MeshData& in, graph::RenderMesh& out, MaterialCache& materials);
+// The same, taking over `in`'s arrays (left empty) in place of copying them.
+void toRenderMesh(MeshData&& in, graph::RenderMesh& out, MaterialCache& materials);
 std::shared_ptr<MeshData> fromRenderMesh(const graph::RenderMesh& in, ReverseMaterialCache& materials);
 
 } // namespace graph::model

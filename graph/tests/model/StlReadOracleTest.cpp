@@ -1,0 +1,436 @@
+// The STL road into a render mesh against the road as it was first written,
+// kept here as the oracle: the arrays copied into the render mesh and the
+// edge lines gathered in a std::unordered_map and written in its walk order.
+// Everything later stages and project files see must match bit for bit:
+// vertices, facets, normals and their indices, vertex normals, box, edges
+// and the progress reports of the edge pass.
+
+#include <graph_model/MeshData.h>
+#include <graph_model/ModelParsers.h>
+#include <graph_model/StlFormat.h>
+#include "TestFiles.h"
+
+#include <bramesh/Maths.h>
+#include <graph/MeshEdge.h>
+#include <graph/RenderMesh.h>
+#include <graph/RenderSubMesh.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <limits>
+#include <random>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace stlreadoracle {
+namespace {
+
+const fs::path kData = TES_TEST_DATA_DIR;
+
+struct OracleEdge
+{
+    std::uint32_t v0 = 0;
+    std::uint32_t v1 = 0;
+    bool operator==(const OracleEdge& o) const { return (v0 == o.v0 && v1 == o.v1) || (v0 == o.v1 && v1 == o.v0); }
+};
+
+struct OracleEdgeHash
+{
+    std::size_t operator()(const OracleEdge& e) const
+    {
+        const std::uint64_t lo = e.v0 < e.v1 ? e.v0 : e.v1;
+        const std::uint64_t hi = e.v0 < e.v1 ? e.v1 : e.v0;
+        return std::size_t((lo << 32 | hi) * 0x9E3779B97F4A7C15ull >> 16);
+    }
+};
+
+std::vector<int>* g_reports = nullptr;
+
+void record(int percent, void*)
+{
+    g_reports->push_back(percent);
+}
+
+class OracleProgress
+{
+public:
+    OracleProgress(graph::ProgressCallback cb, int first, int last, std::size_t steps)
+        : m_cb(cb), m_position(float(first)), m_value(first), m_last(last),
+          m_step(steps ? float(last - first) / float(steps) : 0.0f)
+    {
+    }
+    void step()
+    {
+        m_position += m_step;
+        if (m_cb && m_position > float(m_value))
+            m_cb(m_value++, nullptr);
+    }
+    void finish()
+    {
+        if (m_cb)
+            m_cb(m_last, nullptr);
+    }
+
+private:
+    graph::ProgressCallback m_cb;
+    float m_position;
+    int m_value;
+    int m_last;
+    float m_step;
+};
+
+// The edge pass as first written.
+void oracleEdges(graph::RenderMesh& mesh, graph::ProgressCallback cb)
+{
+    const auto& subs = mesh.subMeshes();
+    if (subs.empty())
+        return;
+    const float share = 100.0f / float(subs.size());
+    const float mapShare = 80.0f / float(subs.size());
+    int a = 0;
+    for (const auto& sub : subs) {
+        const int b = int(float(a) + mapShare);
+        const int c = int(float(a) + share);
+        std::unordered_map<OracleEdge, std::vector<std::uint32_t>, OracleEdgeHash> map;
+        const auto& f = sub->facets();
+        const auto& n = sub->normalIndices();
+        const std::size_t triangles = f.size() / 3;
+        map.max_load_factor(1.0f);
+        map.reserve(triangles * 2);
+        OracleProgress p1(cb, a, b, triangles);
+        const bool withNormals = n.size() >= triangles * 3;
+        for (std::size_t t = 0; t < triangles; ++t) {
+            const std::uint32_t* cc = f.data() + t * 3;
+            for (int k = 0; k < 3; ++k)
+                map[OracleEdge{cc[k], cc[(k + 1) % 3]}].push_back(withNormals ? n[t * 3 + k] : ~0u);
+            p1.step();
+        }
+        p1.finish();
+        auto& edges = sub->edges();
+        std::vector<std::uint32_t>().swap(edges);
+        const float threshold = std::cos(15.0f * bramesh::Math::deg2Rad);
+        const auto& normals = mesh.normals();
+        OracleProgress p2(cb, b, c, map.size());
+        for (const auto& [edge, sides] : map) {
+            bool drawn = sides.size() < 2;
+            for (std::size_t i = 0; i < sides.size() && !drawn; ++i)
+                for (std::size_t j = i + 1; j < sides.size() && !drawn; ++j) {
+                    if (sides[i] >= normals.size() || sides[j] >= normals.size())
+                        continue;
+                    drawn = std::abs(normals[sides[i]].dot(normals[sides[j]])) < threshold;
+                }
+            if (drawn) {
+                edges.push_back(edge.v0);
+                edges.push_back(edge.v1);
+            }
+            p2.step();
+        }
+        p2.finish();
+        a = c;
+    }
+}
+
+// The STL road as first written: the reader's arrays copied over.
+std::shared_ptr<graph::RenderMesh> oracleRead(const std::string& path)
+{
+    graph::model::MeshData data;
+    if (graph::model::StlFormat::load(path, data, nullptr, nullptr) != 0)
+        return nullptr;
+    auto mesh = std::make_shared<graph::RenderMesh>(path);
+    mesh->vertices() = data.vertices;
+    mesh->coords() = data.coords;
+    mesh->colors() = data.colors;
+    for (const auto& s : data.subMeshes) {
+        const auto sub = mesh->createSubMesh();
+        sub->facets() = s.facets;
+        sub->coordsIndices() = s.coordsIndices;
+        sub->colorIndices() = s.colorIndices;
+        sub->setColorMode(static_cast<graph::ColorMode>(s.colorMode));
+    }
+    mesh->generateNormal();
+    mesh->updateBoundingBox();
+    oracleEdges(*mesh, nullptr);
+    return mesh;
+}
+
+template <typename T>
+bool sameBits(const std::vector<T>& a, const std::vector<T>& b)
+{
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0);
+}
+
+void expectSame(const graph::RenderMesh& want, const graph::RenderMesh& got, const std::string& what)
+{
+    EXPECT_EQ(got.name(), want.name()) << what;
+    EXPECT_TRUE(sameBits(got.vertices(), want.vertices())) << what << ": vertices";
+    EXPECT_TRUE(sameBits(got.normals(), want.normals())) << what << ": normals";
+    EXPECT_TRUE(sameBits(got.vertexNormals(), want.vertexNormals())) << what << ": vertex normals";
+    EXPECT_TRUE(sameBits(got.coords(), want.coords())) << what << ": coords";
+    EXPECT_TRUE(sameBits(got.colors(), want.colors())) << what << ": colours";
+    EXPECT_TRUE(sameBits(got.simulationColors(), want.simulationColors())) << what << ": print colours";
+    EXPECT_EQ(std::memcmp(&got.boundingBox(), &want.boundingBox(), sizeof(bramesh::AABB)), 0) << what << ": box";
+    ASSERT_EQ(got.subMeshes().size(), want.subMeshes().size()) << what;
+    for (std::size_t i = 0; i < want.subMeshes().size(); ++i) {
+        const auto& w = *want.subMeshes()[i];
+        const auto& g = *got.subMeshes()[i];
+        EXPECT_TRUE(sameBits(g.facets(), w.facets())) << what << ": facets";
+        EXPECT_TRUE(sameBits(g.normalIndices(), w.normalIndices())) << what << ": normal indices";
+        EXPECT_TRUE(sameBits(g.coordsIndices(), w.coordsIndices())) << what << ": coordinate indices";
+        EXPECT_TRUE(sameBits(g.colorIndices(), w.colorIndices())) << what << ": colour indices";
+        EXPECT_EQ(g.colorMode(), w.colorMode()) << what;
+        EXPECT_EQ(g.material(), w.material()) << what;
+        EXPECT_EQ(g.edges().size(), w.edges().size()) << what << ": edge count";
+        EXPECT_TRUE(sameBits(g.edges(), w.edges())) << what << ": edges and their order";
+    }
+}
+
+std::shared_ptr<graph::RenderMesh> read(const std::string& path)
+{
+    std::shared_ptr<graph::RenderMesh> mesh;
+    return graph::STLParser(nullptr).loadMesh(mesh, path, nullptr) == 0 ? mesh : nullptr;
+}
+
+using Triangle = std::array<bramesh::Vector3, 3>;
+
+std::string binaryStl(const std::vector<Triangle>& triangles)
+{
+    std::string out(80, '\0');
+    const auto count = std::uint32_t(triangles.size());
+    out.append(reinterpret_cast<const char*>(&count), 4);
+    for (const Triangle& t : triangles) {
+        char rec[50] = {};
+        for (int k = 0; k < 3; ++k)
+            std::memcpy(rec + 12 + 12 * k, &t[k], 12);
+        out.append(rec, 50);
+    }
+    return out;
+}
+
+std::string asciiStl(const std::vector<Triangle>& triangles)
+{
+    std::string out = "solid random\n";
+    char line[128];
+    for (const Triangle& t : triangles) {
+        out += "facet normal 0 0 0\nouter loop\n";
+        for (const auto& v : t) {
+            std::snprintf(line, sizeof line, "vertex %.9g %.9g %.9g\n", v.x, v.y, v.z);
+            out += line;
+        }
+        out += "endloop\nendfacet\n";
+    }
+    return out + "endsolid random\n";
+}
+
+// A closed, welded grid torus, jittered, some triangles turned over and a
+// few creases, as scanned and CAD parts come.
+std::vector<Triangle> torus(std::mt19937& rng, int n)
+{
+    std::uniform_real_distribution<float> jitter(-0.3f, 0.3f);
+    std::vector<bramesh::Vector3> p;
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) {
+            const double u = 2 * M_PI * i / n, v = 2 * M_PI * j / n;
+            const float r = 15 + (j % 7 == 0 ? 3.0f : jitter(rng));
+            p.emplace_back(float((40 + r * std::cos(v)) * std::cos(u)), float((40 + r * std::cos(v)) * std::sin(u)),
+                           float(r * std::sin(v)));
+        }
+    std::vector<Triangle> out;
+    std::bernoulli_distribution flip(0.02);
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) {
+            const auto a = p[i * n + j], b = p[((i + 1) % n) * n + j], c = p[((i + 1) % n) * n + (j + 1) % n],
+                       d = p[i * n + (j + 1) % n];
+            out.push_back(flip(rng) ? Triangle{a, c, b} : Triangle{a, b, c});
+            out.push_back(flip(rng) ? Triangle{a, d, c} : Triangle{a, c, d});
+        }
+    std::shuffle(out.begin(), out.end(), rng);
+    return out;
+}
+
+// Corners drawn from a small pool: edges of one, two or many triangles,
+// repeated corners (zero-area triangles) and repeated triangles.
+std::vector<Triangle> pooled(std::mt19937& rng, std::size_t triangles, std::size_t pool, bool withNan)
+{
+    std::uniform_real_distribution<float> coord(-50.f, 50.f);
+    std::vector<bramesh::Vector3> p;
+    for (std::size_t i = 0; i < pool; ++i)
+        p.emplace_back(coord(rng), coord(rng), i % 5 == 0 ? 0.0f : coord(rng));
+    if (withNan)
+        p[pool / 2].y = std::numeric_limits<float>::quiet_NaN();
+    p.emplace_back(-0.0f, 0.0f, 0.0f);
+    p.emplace_back(0.0f, -0.0f, 0.0f);
+    std::uniform_int_distribution<std::size_t> pick(0, p.size() - 1);
+    std::vector<Triangle> out;
+    for (std::size_t t = 0; t < triangles; ++t)
+        out.push_back({p[pick(rng)], p[pick(rng)], p[pick(rng)]});
+    return out;
+}
+
+// Triangles sharing no corner: three edges each, more than the map's
+// reserved buckets.
+std::vector<Triangle> loose(std::mt19937& rng, std::size_t triangles)
+{
+    std::uniform_real_distribution<float> coord(-50.f, 50.f);
+    std::vector<Triangle> out;
+    for (std::size_t t = 0; t < triangles; ++t) {
+        Triangle tri;
+        for (auto& v : tri)
+            v = bramesh::Vector3(coord(rng), coord(rng), coord(rng));
+        out.push_back(tri);
+    }
+    return out;
+}
+
+TEST(StlReadOracle, RealFilesReadAsTheOldRoadReadThem)
+{
+    std::size_t files = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(kData / "stl")) {
+        const std::string path = entry.path().string();
+        if (!entry.is_regular_file() || !graph::model::StlFormat::isStlFile(path))
+            continue;
+        const auto want = oracleRead(path);
+        const auto got = read(path);
+        ASSERT_EQ(bool(got), bool(want)) << path;
+        if (want) {
+            expectSame(*want, *got, path);
+            ++files;
+        }
+    }
+    EXPECT_GE(files, 15u);
+}
+
+TEST(StlReadOracle, RandomFilesReadAsTheOldRoadReadThem)
+{
+    modeltest::Scratch dir;
+    std::mt19937 rng(59);
+    struct Case
+    {
+        std::string name;
+        std::vector<Triangle> triangles;
+    };
+    std::vector<Case> cases;
+    for (int n : {3, 17, 60, 230})
+        cases.push_back({"torus " + std::to_string(n), torus(rng, n)});
+    for (std::size_t pool : {4, 40, 400, 5000})
+        for (std::size_t t : {1, 30, 3000, 20000})
+            cases.push_back({"pool " + std::to_string(pool) + " x " + std::to_string(t), pooled(rng, t, pool, false)});
+    cases.push_back({"pool with NaN", pooled(rng, 4000, 300, true)});
+    for (std::size_t t : {1, 2, 500, 12000})
+        cases.push_back({"loose " + std::to_string(t), loose(rng, t)});
+    auto mixed = torus(rng, 40);
+    const auto extra = loose(rng, 900);
+    mixed.insert(mixed.end(), extra.begin(), extra.end());
+    cases.push_back({"torus and loose triangles", mixed});
+    int k = 0;
+    for (const Case& c : cases) {
+        for (bool binary : {true, false}) {
+            if (!binary && c.triangles.size() > 3000)
+                continue;
+            const std::string path =
+                dir.write("case" + std::to_string(k++) + ".stl", binary ? binaryStl(c.triangles) : asciiStl(c.triangles));
+            const auto want = oracleRead(path);
+            const auto got = read(path);
+            ASSERT_TRUE(want && got) << c.name;
+            expectSame(*want, *got, c.name + (binary ? " binary" : " ascii"));
+        }
+    }
+}
+
+// Meshes the readers never make: several sub-meshes, one without its normal
+// indices, one empty, one with a short facet list, and a mesh whose normals
+// are gone; the progress reports come as before.
+TEST(StlReadOracle, EdgePassMatchesOnHandBuiltMeshes)
+{
+    std::mt19937 rng(7);
+    const auto build = [&](const std::vector<Triangle>& a, const std::vector<Triangle>& b) {
+        auto mesh = std::make_shared<graph::RenderMesh>("hand");
+        for (const auto* part : {&a, &b}) {
+            auto sub = mesh->createSubMesh();
+            for (const Triangle& t : *part)
+                for (const auto& v : t) {
+                    sub->facets().push_back(std::uint32_t(mesh->vertices().size()) / 2);
+                    mesh->vertices().push_back(v);
+                }
+        }
+        mesh->createSubMesh();
+        mesh->generateNormal();
+        return mesh;
+    };
+    const auto a = pooled(rng, 800, 60, false);
+    const auto b = torus(rng, 20);
+    for (int variant = 0; variant < 4; ++variant) {
+        auto want = build(a, b);
+        auto got = build(a, b);
+        for (auto* m : {&want, &got}) {
+            if (variant == 1)
+                (*m)->subMeshes()[0]->normalIndices().clear();
+            if (variant == 2)
+                (*m)->subMeshes()[1]->facets().push_back(1);
+            if (variant == 3)
+                (*m)->normals().resize((*m)->normals().size() / 2);
+        }
+        std::vector<int> wantReports, gotReports;
+        g_reports = &wantReports;
+        oracleEdges(*want, &record);
+        g_reports = &gotReports;
+        ASSERT_EQ(graph::MeshEdge().extractEdge(got, &record, nullptr), 0);
+        g_reports = nullptr;
+        expectSame(*want, *got, "variant " + std::to_string(variant));
+        EXPECT_EQ(gotReports, wantReports) << "variant " << variant;
+    }
+}
+
+// Around the count of edges at which the reserved map rehashes: a closed
+// grid with loose triangles added until the edges pass the bucket count.
+TEST(StlReadOracle, EdgeOrderHoldsWhereTheMapBeginsToRehash)
+{
+    const std::uint32_t n = 30;
+    std::size_t tested = 0;
+    for (std::size_t loose = 0; loose < 4000 && tested < 6; ++loose) {
+        const std::size_t triangles = 2 * n * n + loose;
+        std::unordered_map<OracleEdge, std::vector<std::uint32_t>, OracleEdgeHash> probe;
+        probe.max_load_factor(1.0f);
+        probe.reserve(triangles * 2);
+        const auto buckets = std::ptrdiff_t(probe.bucket_count());
+        const auto edges = std::ptrdiff_t(3 * n * n + 3 * loose);
+        if (edges < buckets - 2 || edges > buckets + 2)
+            continue;
+        ++tested;
+        std::shared_ptr<graph::RenderMesh> meshes[2];
+        for (auto& mesh : meshes) {
+            mesh = std::make_shared<graph::RenderMesh>("grid");
+            auto sub = mesh->createSubMesh();
+            for (std::uint32_t i = 0; i < n; ++i)
+                for (std::uint32_t j = 0; j < n; ++j) {
+                    const double u = 2 * M_PI * i / n, v = 2 * M_PI * j / n;
+                    mesh->vertices().emplace_back(float((40 + 15 * std::cos(v)) * std::cos(u)),
+                                                  float((40 + 15 * std::cos(v)) * std::sin(u)), float(15 * std::sin(v)));
+                    const std::uint32_t a = i * n + j, b = ((i + 1) % n) * n + j, c = ((i + 1) % n) * n + (j + 1) % n,
+                                        d = i * n + (j + 1) % n;
+                    sub->facets().insert(sub->facets().end(), {a, b, c, a, c, d});
+                }
+            for (std::size_t t = 0; t < loose; ++t)
+                for (int k = 0; k < 3; ++k) {
+                    sub->facets().push_back(std::uint32_t(mesh->vertices().size()));
+                    mesh->vertices().emplace_back(float(t), float(k), float(t % 7));
+                }
+            mesh->generateNormal();
+        }
+        oracleEdges(*meshes[0], nullptr);
+        ASSERT_EQ(graph::MeshEdge().extractEdge(meshes[1], nullptr, nullptr), 0);
+        expectSame(*meshes[0], *meshes[1], std::to_string(edges - buckets) + " edges past the buckets");
+    }
+    EXPECT_GE(tested, 3u);
+}
+
+} // namespace
+} // namespace stlreadoracle
