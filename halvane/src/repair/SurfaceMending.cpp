@@ -233,14 +233,9 @@ std::uint64_t dropDuplicateFaces(MeshData& mesh, std::vector<std::uint32_t>* ori
 // faces. A wall met by a wall of the other winding on the same outline and
 // the same area is inside the joined solid: both go, and the outline's
 // edges close between the solids' outer faces.
-std::uint64_t dropSharedWalls(MeshData& mesh, double tolerance, std::vector<std::uint32_t>* origin)
+std::uint64_t dropSharedWalls(
+    MeshData& mesh, const std::vector<EdgeUse>& uses, double tolerance, std::vector<std::uint32_t>* origin)
 {
-    const std::vector<EdgeUse> uses = edgeUses(mesh);
-    bool crowded = false;
-    forEachEdge(uses, [&](std::size_t b, std::size_t e) { crowded = crowded || e - b > 2; });
-    if (!crowded) {
-        return 0;
-    }
     const std::size_t faces = mesh.triangles.size();
     std::vector<std::uint32_t> parent(faces);
     std::iota(parent.begin(), parent.end(), 0u);
@@ -431,9 +426,9 @@ Pieces piecesOf(const MeshData& mesh, const std::vector<EdgeUse>& uses)
 
 // Small open pieces beside a larger piece: a face or a few adrift. They
 // bound nothing; closing them would only turn each into a double sheet.
-std::uint64_t dropStrayPieces(MeshData& mesh, std::vector<std::uint32_t>* origin)
+std::uint64_t dropStrayPieces(MeshData& mesh, const std::vector<EdgeUse>& uses, std::vector<std::uint32_t>* origin)
 {
-    const Pieces pieces = piecesOf(mesh, edgeUses(mesh));
+    const Pieces pieces = piecesOf(mesh, uses);
     if (pieces.faces.size() < 2) {
         return 0;
     }
@@ -752,9 +747,23 @@ SurfaceMendStats mendSurface(MeshData& mesh, std::vector<std::uint32_t>* faceOri
     const double tolerance = std::max(1e-6 * mesh.boundingBoxDiagonal(), 1e-12);
     stats.degenerateFaces = dropDegenerateFaces(mesh, tolerance, faceOrigin);
     stats.duplicateFaces = dropDuplicateFaces(mesh, faceOrigin);
-    stats.wallFaces = dropSharedWalls(mesh, tolerance, faceOrigin);
-    stats.strayFaces = dropStrayPieces(mesh, faceOrigin);
-    stats.finFaces = dropFins(mesh, faceOrigin);
+    {
+        // Shared walls and fins both stand on edges of more than two faces;
+        // a mesh without such an edge skips both.
+        std::vector<EdgeUse> uses = edgeUses(mesh);
+        bool crowded = false;
+        forEachEdge(uses, [&](std::size_t b, std::size_t e) { crowded = crowded || e - b > 2; });
+        if (crowded) {
+            stats.wallFaces = dropSharedWalls(mesh, uses, tolerance, faceOrigin);
+            if (stats.wallFaces) {
+                uses = edgeUses(mesh);
+            }
+        }
+        stats.strayFaces = dropStrayPieces(mesh, uses, faceOrigin);
+        if (crowded) {
+            stats.finFaces = dropFins(mesh, faceOrigin);
+        }
+    }
     stats.edgeSplits = stitchTJunctions(mesh, tolerance, faceOrigin);
     stats.splitVertices = splitSheets(mesh);
     if (stats.degenerateFaces + stats.wallFaces + stats.strayFaces + stats.finFaces != 0) {
