@@ -1,8 +1,8 @@
 #pragma once
 
 // Mending at the surface level what needs no new geometry: faces that are
-// repeated or bound nothing, cracks along a split edge, and edges or
-// vertices where several sheets meet. Each step changes the mesh only where
+// repeated or bound nothing (fins and walls between solids among them),
+// cracks along a split edge, and edges or vertices where several sheets meet. Each step changes the mesh only where
 // it finds its defect, so a mesh without these defects stays as it is, to
 // the byte. Vertices must be welded first: every step reads shared indices.
 
