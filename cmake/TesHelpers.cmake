@@ -14,11 +14,16 @@ function(tes_warnings target)
 endfunction()
 
 # tes_add_library(name STATIC|SHARED SOURCES ...): a group's library with
-# its warnings applied.
+# its warnings applied, its files compiled in batches (TES_UNITY_BUILD): the
+# headers are parsed once a batch, so a file's own helpers need names that no
+# other file of its library uses.
 function(tes_add_library name kind)
   cmake_parse_arguments(ARG "" "" "SOURCES" ${ARGN})
   add_library(${name} ${kind} ${ARG_SOURCES})
   tes_warnings(${name})
+  if(TES_UNITY_BUILD)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${TES_UNITY_BATCH})
+  endif()
 endfunction()
 
 # Compile settings every test program and its precompiled header share; a

@@ -30,6 +30,12 @@ std::string get_config_string(const boost::property_tree::ptree& tree, const std
 // non-finite float counts as unparsable.
 template <class T>
 T get_config_value(const boost::property_tree::ptree& tree, const std::string& path, T fallback);
+template <>
+float get_config_value<float>(const boost::property_tree::ptree& tree, const std::string& path, float fallback);
+template <>
+int get_config_value<int>(const boost::property_tree::ptree& tree, const std::string& path, int fallback);
+template <>
+bool get_config_value<bool>(const boost::property_tree::ptree& tree, const std::string& path, bool fallback);
 
 // For enumerations: the value whose name (case-sensitive) is the text.
 template <class E>

@@ -117,9 +117,9 @@ void assignIpScanOnLoopback()
     QSignalSpy finished(&scan, &QThread::finished);
     scan.start();
     ASSERT_TRUE(comtest::waitForCount(finished, 1));
-    // Answers are handled on this thread; take any still queued.
-    for (int i = 0; i < 50 && scan.printers.isEmpty(); ++i)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    // Answers are handled on this thread: the scanner's own handler of
+    // `finished`, posted before the spy counted, takes those still queued.
+    QCoreApplication::processEvents();
     ASSERT_EQ(scan.printers.size(), 1);
     EXPECT_EQ(scan.printers[0].ip, QStringLiteral("127.0.0.1"));
     EXPECT_EQ(scan.printers[0].port, sim.port());
@@ -227,8 +227,7 @@ QVector<com::machine_info_t> scanAddress(const QString& address)
     scan.setAssignIp(address);
     scan.start();
     EXPECT_TRUE(comtest::waitForCount(finished, 1, 60000));
-    for (int i = 0; i < 50 && scan.printers.isEmpty(); ++i)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QCoreApplication::processEvents();  // the scanner's own handler of `finished`
     return scan.printers;
 }
 
@@ -317,13 +316,13 @@ void broadcastScanListsWhereThePrinterListens()
     com::ComScanThd scan;
     QSignalSpy finished(&scan, &QThread::finished);
     QVector<com::machine_info_t> found;
-    for (int round = 0; round < 10 && found.isEmpty(); ++round) {
-        scan.updateSocket();
-        scan.start();
-        ASSERT_TRUE(comtest::waitForCount(finished, round + 1, 60000));
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 200);
-        scan.getPrinters(found);
-    }
+    scan.updateSocket();
+    scan.start();
+    ASSERT_TRUE(comtest::waitForCount(finished, 1, 60000));
+    // The spy counts on the scan's thread; the scanner's own handler of
+    // `finished`, already posted then, takes the answers that came in.
+    QCoreApplication::processEvents();
+    scan.getPrinters(found);
     ASSERT_EQ(found.size(), 1);
     EXPECT_EQ(found[0].ip, QStringLiteral("127.0.0.1"));
     EXPECT_EQ(found[0].port, sim.port());
@@ -354,11 +353,9 @@ void assignIpScanOfAnotherHost()
     com::ComAssignIPScan scan;
     QSignalSpy finished(&scan, &QThread::finished);
     scan.setAssignIp(QStringLiteral("10.77.0.2"));
-    for (int round = 0; round < 10 && scan.printers.isEmpty(); ++round) {
-        scan.start();
-        ASSERT_TRUE(comtest::waitForCount(finished, round + 1));
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 200);
-    }
+    scan.start();
+    ASSERT_TRUE(comtest::waitForCount(finished, 1, 60000));
+    QCoreApplication::processEvents();  // the scanner's own handler of `finished`
     ASSERT_EQ(scan.printers.size(), 1);
     EXPECT_EQ(scan.printers[0].ip, QStringLiteral("10.77.0.2"));
     EXPECT_EQ(scan.printers[0].port, 9100);
@@ -393,13 +390,13 @@ void broadcastScanListsTheSimulatorOnce()
     com::ComScanThd scan;
     QSignalSpy finished(&scan, &QThread::finished);
     QVector<com::machine_info_t> found;
-    for (int round = 0; round < 10 && found.isEmpty(); ++round) {
-        scan.updateSocket();
-        scan.start();
-        ASSERT_TRUE(comtest::waitForCount(finished, round + 1));
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 200);
-        scan.getPrinters(found);
-    }
+    scan.updateSocket();
+    scan.start();
+    ASSERT_TRUE(comtest::waitForCount(finished, 1, 60000));
+    // The spy counts on the scan's thread; the scanner's own handler of
+    // `finished`, already posted then, takes the answers that came in.
+    QCoreApplication::processEvents();
+    scan.getPrinters(found);
     ASSERT_EQ(found.size(), 1);  // the broadcast and the multicast answer merge
     EXPECT_EQ(found[0].ip, QStringLiteral("10.77.0.2"));
     EXPECT_EQ(found[0].port, 9100);

@@ -15,15 +15,13 @@
 #include "graph/Scene.h"
 #include "graph/Singleton.h"
 #include "graph/Tray.h"
+#include "GraphInstances.h"
 
 namespace graph {
 
 namespace {
 
-Scene* scene()
-{
-    return Singleton<Scene>::getInstance();
-}
+using instances::scene;
 
 template <typename List, typename T>
 bool contains(const List& list, const T& item)

@@ -7,13 +7,14 @@
 #include "graph/PickContainer.h"
 #include "graph/Scene.h"
 #include "graph/Singleton.h"
+#include "GraphInstances.h"
 
 namespace graph {
 
 namespace {
 
 ColorManager* colors() { return Singleton<ColorManager>::getInstance(); }
-Scene* scene() { return Singleton<Scene>::getInstance(); }
+using instances::scene;
 bool hasModel() { return !scene()->models().empty(); }
 bool hasPicked() { return !Singleton<PickContainer>::getInstance()->getModel().empty(); }
 bool hasHover() { return Singleton<PickContainer>::getInstance()->hoverObject() != nullptr; }

@@ -16,15 +16,13 @@
 #include "graph/Scene.h"
 #include "graph/Singleton.h"
 #include "graph/SlcModel.h"
+#include "GraphInstances.h"
 
 namespace graph {
 
 namespace {
 
-Scene* scene()
-{
-    return Singleton<Scene>::getInstance();
-}
+using instances::scene;
 
 bool attrIs(const std::shared_ptr<Model>& m, ModelAssembledAttr a)
 {

@@ -60,14 +60,14 @@ private:
 
     void grow()
     {
-        std::vector<std::uint32_t> slots(m_slots.size() * 2, kEmpty);
+        std::vector<std::uint32_t> table(m_slots.size() * 2, kEmpty);
         for (std::uint32_t i = 0; i < m_normals.size(); ++i) {
-            std::size_t slot = hash(m_normals[i]) & (slots.size() - 1);
-            while (slots[slot] != kEmpty)
-                slot = (slot + 1) & (slots.size() - 1);
-            slots[slot] = i;
+            std::size_t slot = hash(m_normals[i]) & (table.size() - 1);
+            while (table[slot] != kEmpty)
+                slot = (slot + 1) & (table.size() - 1);
+            table[slot] = i;
         }
-        m_slots.swap(slots);
+        m_slots.swap(table);
     }
 
     std::vector<bramesh::Vector3>& m_normals;

@@ -26,14 +26,14 @@ using Point = bg::model::d2::point_xy<double>;
 using Box = bg::model::box<Point>;
 using Triangle2 = bg::model::polygon<Point, false, false>; // counter-clockwise, open
 
-bool near(float a, float b)
+bool nearlyEqual(float a, float b)
 {
     return std::fabs(a - b) <= 1e-6f;
 }
 
-bool near(const bramesh::Vector3& a, const bramesh::Vector3& b)
+bool nearlyEqual(const bramesh::Vector3& a, const bramesh::Vector3& b)
 {
-    return near(a.x, b.x) && near(a.y, b.y) && near(a.z, b.z);
+    return nearlyEqual(a.x, b.x) && nearlyEqual(a.y, b.y) && nearlyEqual(a.z, b.z);
 }
 
 bool sameMaterial(const RenderSubMesh& a, const RenderSubMesh& b)
@@ -69,7 +69,7 @@ bool RenderMesh::isSame(const std::shared_ptr<RenderMesh>& other) const
         m_normals.size() != other->m_normals.size() || m_colors.size() != other->m_colors.size() ||
         m_coords.size() != other->m_coords.size())
         return false;
-    if (!near(m_boundingBox.min, other->m_boundingBox.min) || !near(m_boundingBox.max, other->m_boundingBox.max))
+    if (!nearlyEqual(m_boundingBox.min, other->m_boundingBox.min) || !nearlyEqual(m_boundingBox.max, other->m_boundingBox.max))
         return false;
     // The whole geometry and every attribute: a sample would let a file with
     // the same shape but other colours take this mesh and lose its own.
@@ -78,13 +78,13 @@ bool RenderMesh::isSame(const std::shared_ptr<RenderMesh>& other) const
             return false;
     }
     for (std::size_t i = 0; i < m_vertices.size(); ++i) {
-        if (!near(m_vertices[i], other->m_vertices[i]))
+        if (!nearlyEqual(m_vertices[i], other->m_vertices[i]))
             return false;
     }
     if (m_colors != other->m_colors)
         return false;
     for (std::size_t i = 0; i < m_coords.size(); ++i) {
-        if (!near(m_coords[i].x, other->m_coords[i].x) || !near(m_coords[i].y, other->m_coords[i].y))
+        if (!nearlyEqual(m_coords[i].x, other->m_coords[i].x) || !nearlyEqual(m_coords[i].y, other->m_coords[i].y))
             return false;
     }
     return true;

@@ -8,13 +8,10 @@ namespace {
 
 constexpr std::uint32_t none = 0xFFFFFFFFu;
 
-Point sub(const Point& a, const Point& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-Point scale(const Point& a, double s) { return {a.x * s, a.y * s, a.z * s}; }
-double dot(const Point& a, const Point& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-Point cross(const Point& a, const Point& b)
-{
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
+using pointmath::sub;
+using pointmath::scale;
+using pointmath::dot;
+using pointmath::cross;
 
 Point vertexOf(const repairwire::Mesh& m, std::uint32_t v)
 {

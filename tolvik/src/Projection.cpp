@@ -6,8 +6,8 @@ namespace repairappearance {
 
 namespace {
 
-Point sub(const Point& a, const Point& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-double dot(const Point& a, const Point& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+using pointmath::sub;
+using pointmath::dot;
 
 Point vertex(const std::vector<float>& positions, std::uint32_t index)
 {

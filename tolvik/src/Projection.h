@@ -15,6 +15,18 @@ struct Point {
     double x = 0, y = 0, z = 0;
 };
 
+// Vector arithmetic on points, for the passes' own files to take by name.
+namespace pointmath {
+inline Point sub(const Point& a, const Point& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+inline Point add(const Point& a, const Point& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+inline Point scale(const Point& a, double s) { return {a.x * s, a.y * s, a.z * s}; }
+inline double dot(const Point& a, const Point& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+inline Point cross(const Point& a, const Point& b)
+{
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+} // namespace pointmath
+
 struct Hit {
     std::uint32_t face = graph::meshshells::None;
     double distance2 = std::numeric_limits<double>::infinity();

@@ -12,14 +12,11 @@ namespace {
 
 constexpr double inf = std::numeric_limits<double>::infinity();
 
-Point sub(const Point& a, const Point& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-Point add(const Point& a, const Point& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-Point scale(const Point& a, double s) { return {a.x * s, a.y * s, a.z * s}; }
-double dot(const Point& a, const Point& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-Point cross(const Point& a, const Point& b)
-{
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
+using pointmath::sub;
+using pointmath::add;
+using pointmath::scale;
+using pointmath::dot;
+using pointmath::cross;
 double axis(const Point& p, int a) { return a == 0 ? p.x : a == 1 ? p.y : p.z; }
 
 double boxDistance(const Box& b, const Point& p)
@@ -38,7 +35,7 @@ void grow(Box& b, const Point& p)
     b.max = {std::max(b.max.x, p.x), std::max(b.max.y, p.y), std::max(b.max.z, p.z)};
 }
 
-double msSince(std::chrono::steady_clock::time_point start)
+double elapsedMs(std::chrono::steady_clock::time_point start)
 {
     return double(std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start)
                       .count()) /
@@ -124,7 +121,7 @@ Surface::Surface(const repairwire::Mesh& source, const std::function<bool(double
             ++charts;
     }
     if (stats) {
-        stats->prepareMs = msSince(start);
+        stats->prepareMs = elapsedMs(start);
         stats->charts = charts;
     }
 
@@ -136,7 +133,7 @@ Surface::Surface(const repairwire::Mesh& source, const std::function<bool(double
     progressPredicate = nullptr;
     std::vector<float>().swap(centroids);
     if (stats)
-        stats->bvhMs = msSince(treeStart);
+        stats->bvhMs = elapsedMs(treeStart);
     if (progress && !progress(0.1))
         throw Interrupted{};
 }

@@ -7,14 +7,11 @@ namespace repairappearance {
 
 namespace {
 
-Point sub(const Point& a, const Point& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-Point add(const Point& a, const Point& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-Point scale(const Point& a, double s) { return {a.x * s, a.y * s, a.z * s}; }
-double dot(const Point& a, const Point& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-Point cross(const Point& a, const Point& b)
-{
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
+using pointmath::sub;
+using pointmath::add;
+using pointmath::scale;
+using pointmath::dot;
+using pointmath::cross;
 
 Point vertex(const repairwire::Mesh& m, std::uint32_t v)
 {

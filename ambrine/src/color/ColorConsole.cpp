@@ -13,7 +13,7 @@ std::atomic<ColorConsoleSink> s_sink{nullptr};
 std::atomic<ColorConsoleSink> s_logSink{nullptr};
 thread_local std::string* t_capture = nullptr;
 
-void emit(const std::string& line)
+void emitLine(const std::string& line)
 {
     if (ColorConsoleSink sink = s_sink.load()) {
         sink(line.c_str());
@@ -61,7 +61,7 @@ void colorConsolePrintf(const char* format, ...)
     if (t_capture)
         *t_capture += line;
     else
-        emit(line);
+        emitLine(line);
 }
 
 ColorConsoleCapture::ColorConsoleCapture(std::string* into) : m_previous(t_capture) { t_capture = into; }
@@ -71,7 +71,7 @@ ColorConsoleCapture::~ColorConsoleCapture() { t_capture = m_previous; }
 void colorConsoleEmit(const std::string& text)
 {
     if (!text.empty())
-        emit(text);
+        emitLine(text);
 }
 
 } // namespace Ambrine

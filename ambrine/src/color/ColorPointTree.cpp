@@ -21,7 +21,7 @@ int64_t dist2(const ColorPos3i& a, const ColorPos3i& b)
     return dx * dx + dy * dy + dz * dz;
 }
 
-int64_t sq(int64_t v) { return v * v; }
+int64_t squared(int64_t v) { return v * v; }
 
 bool isLeaf(const color_point_tree_node_t& n) { return (n.radius & ColorPointTree::LeafFlag) != 0; }
 
@@ -131,7 +131,7 @@ int32_t ColorPointTree::insert_box_node(int32_t begin, int32_t end, bool isRoot)
         int64_t far = 0;
         for (int a = 0; a < 3; ++a) {
             const int32_t c = a == 0 ? node.center.x : a == 1 ? node.center.y : node.center.z;
-            far += sq(std::max(int64_t(hi[a]) - c, int64_t(c) - lo[a]));
+            far += squared(std::max(int64_t(hi[a]) - c, int64_t(c) - lo[a]));
         }
         int64_t r = int64_t(std::sqrt(double(far)));
         while (r * r < far)
@@ -243,7 +243,7 @@ bool ColorPointTree::find_color(const ColorPos3i& p, int32_t r) const
 
 bool ColorPointTree::find_color_leaf(const color_point_tree_node_t& node, const ColorPos3i& p, int32_t r) const
 {
-    const int64_t r2 = sq(r);
+    const int64_t r2 = squared(r);
     for (int32_t i = node.left; i < node.right; ++i)
         if (dist2(points[size_t(i)].point, p) < r2)
             return true;
@@ -272,7 +272,7 @@ int32_t ColorPointTree::find_color(const ColorPos3i& p, int32_t r1, int32_t r2) 
 int32_t ColorPointTree::find_color_leaf(const color_point_tree_node_t& node, const ColorPos3i& p, int32_t r1,
                                         int32_t r2) const
 {
-    const int64_t inner = sq(r1), outer = sq(r2);
+    const int64_t inner = squared(r1), outer = squared(r2);
     int32_t result = 0;
     for (int32_t i = node.left; i < node.right; ++i) {
         const int64_t d = dist2(points[size_t(i)].point, p);
@@ -322,7 +322,7 @@ bool ColorPointTree::find_nearest_color(const ColorPos3i& p, int32_t r, uint32_t
 void ColorPointTree::find_nearest_leaf(const color_point_tree_node_t& node, const ColorPos3i& p, int32_t& best,
                                        int32_t& dist) const
 {
-    int64_t bound = sq(dist);
+    int64_t bound = squared(dist);
     int32_t candidate = -1;
     for (int32_t i = node.left; i < node.right; ++i) {
         const int64_t d = dist2(points[size_t(i)].point, p);
@@ -368,7 +368,7 @@ int32_t ColorPointTree::find_nearest_color(const ColorPos3i& p, int32_t r1, int3
 void ColorPointTree::find_nearest_leaf(const color_point_tree_node_t& node, const ColorPos3i& p, int32_t r1,
                                        int32_t r2, int32_t& dist, uint32_t& color, color_point_find_ret_t& ret) const
 {
-    int64_t bound = ret.state == 0 ? sq(r2) : sq(dist);
+    int64_t bound = ret.state == 0 ? squared(r2) : squared(dist);
     int32_t candidate = -1;
     for (int32_t i = node.left; i < node.right; ++i) {
         const int64_t d = dist2(points[size_t(i)].point, p);
@@ -379,7 +379,7 @@ void ColorPointTree::find_nearest_leaf(const color_point_tree_node_t& node, cons
     }
     if (candidate < 0)
         return;
-    if (ret.state == 0 && bound >= sq(r1)) {
+    if (ret.state == 0 && bound >= squared(r1)) {
         ret.state = 2; // only the outer band holds points so far
         return;
     }

@@ -27,8 +27,8 @@ namespace {
 
 constexpr int kHeader = 56;
 constexpr std::uint32_t kPacket = 0x950;
-constexpr std::uint32_t kStatus = 0x902;
-constexpr std::uint32_t kGetName = 0x921;
+constexpr std::uint32_t kStatusRequest = 0x902;
+constexpr std::uint32_t kGetNameRequest = 0x921;
 // Requests are small; anything larger means the peer is out of step.
 constexpr std::uint32_t kMaxRequest = 1u << 20;
 // Serving an upload in place: how long to wait for the next packet, how
@@ -354,7 +354,7 @@ void SimConnection::serveInPlace()
 
 void SimConnection::sendFaulty(std::uint32_t command, QJsonObject reply, const FaultRule& fault)
 {
-    const std::uint32_t other = command == kStatus ? kGetName : kStatus;
+    const std::uint32_t other = command == kStatusRequest ? kGetNameRequest : kStatusRequest;
     const QByteArray foreign = encodeMessage(other, compact(QJsonObject{{QStringLiteral("commandType"), int(other)}}));
     switch (fault.kind) {
     case Fault::Delay: {

@@ -21,19 +21,16 @@
 #include "graph/PublicFunc.h"
 #include "graph/Scene.h"
 #include "graph/Singleton.h"
+#include "GraphInstances.h"
 
 namespace graph {
 
 namespace {
 
-Scene* scene() { return Singleton<Scene>::getInstance(); }
-PickContainer* picks() { return Singleton<PickContainer>::getInstance(); }
-DataCache* cache() { return Singleton<DataCache>::getInstance(); }
-
-bool record(Command* command)
-{
-    return Singleton<CommandManager>::getInstance()->callCommand(command, true);
-}
+using instances::scene;
+using instances::picks;
+using instances::cache;
+using instances::record;
 
 // The copy of one model with its check state and source kind.
 std::shared_ptr<Model> copyModel(const std::shared_ptr<Model>& source, bool withFileName)

@@ -33,14 +33,16 @@
 #include "graph/Singleton.h"
 #include "graph/TransformCommands.h"
 #include "graph/TrayCommands.h"
+#include "GraphInstances.h"
 
 namespace graph {
 
 namespace {
 
-Scene* scene() { return Singleton<Scene>::getInstance(); }
-PickContainer* picks() { return Singleton<PickContainer>::getInstance(); }
-CommandManager* commands() { return Singleton<CommandManager>::getInstance(); }
+using instances::scene;
+using instances::picks;
+using instances::commands;
+using instances::record;
 
 EditManagerImpl::ManipulationFactory& manipulationFactory()
 {
@@ -52,11 +54,6 @@ EditLayout::Factory& layoutFactory()
 {
     static EditLayout::Factory factory;
     return factory;
-}
-
-bool record(Command* command)
-{
-    return commands()->callCommand(command, true);
 }
 
 // Normalises, then snaps components near +-1 and 0.

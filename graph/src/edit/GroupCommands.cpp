@@ -14,14 +14,15 @@
 #include "graph/Scene.h"
 #include "graph/Singleton.h"
 #include "graph/Tray.h"
+#include "GraphInstances.h"
 
 namespace graph {
 
 namespace {
 
-Scene* scene() { return Singleton<Scene>::getInstance(); }
-DataCache* cache() { return Singleton<DataCache>::getInstance(); }
-PickContainer* picks() { return Singleton<PickContainer>::getInstance(); }
+using instances::scene;
+using instances::picks;
+using instances::cache;
 
 std::vector<GroupMember> currentTrayMembers(const std::shared_ptr<ModelGroup>& group)
 {

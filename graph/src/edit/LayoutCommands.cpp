@@ -4,12 +4,13 @@
 #include "graph/PublicFunc.h"
 #include "graph/Scene.h"
 #include "graph/Singleton.h"
+#include "GraphInstances.h"
 
 namespace graph {
 
 namespace {
 
-Scene* scene() { return Singleton<Scene>::getInstance(); }
+using instances::scene;
 
 bramesh::Matrix3 upperLeft(const bramesh::Matrix4& m)
 {

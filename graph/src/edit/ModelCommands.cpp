@@ -8,13 +8,14 @@
 #include "graph/ModelGroup.h"
 #include "graph/Scene.h"
 #include "graph/Singleton.h"
+#include "GraphInstances.h"
 
 namespace graph {
 
 namespace {
 
-Scene* scene() { return Singleton<Scene>::getInstance(); }
-DataCache* cache() { return Singleton<DataCache>::getInstance(); }
+using instances::scene;
+using instances::cache;
 
 void addAll(const ModelList& models)
 {

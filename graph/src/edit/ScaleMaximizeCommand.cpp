@@ -9,12 +9,13 @@
 #include "graph/Scene.h"
 #include "graph/Singleton.h"
 #include "graph/SupportGeometry.h"
+#include "GraphInstances.h"
 
 namespace graph {
 
 namespace {
 
-Scene* scene() { return Singleton<Scene>::getInstance(); }
+using instances::scene;
 SupportGeometry& geometry() { return SupportGeometry::instance(); }
 
 std::unique_ptr<SupportGeometry>& installed()

@@ -13,12 +13,13 @@
 #include "graph/RenderMesh.h"
 #include "graph/Scene.h"
 #include "graph/Singleton.h"
+#include "GraphInstances.h"
 
 namespace graph {
 
 namespace {
 
-Scene* scene() { return Singleton<Scene>::getInstance(); }
+using instances::scene;
 
 // The two placed meshes share a volume above 1e-9.
 bool overlaps(const std::shared_ptr<RenderMesh>& a, const bramesh::Matrix4& ma, const std::shared_ptr<RenderMesh>& b,
@@ -31,7 +32,7 @@ bool overlaps(const std::shared_ptr<RenderMesh>& a, const bramesh::Matrix4& ma, 
 
 bool isFinite(const bramesh::Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
-void translateAll(const ModelList& models, const bramesh::Vector3& v)
+void moveAll(const ModelList& models, const bramesh::Vector3& v)
 {
     for (const auto& m : models)
         m->translate(v);
@@ -92,12 +93,12 @@ std::shared_ptr<RenderMesh> meshOf(const std::shared_ptr<Model>& m)
 
 void MoveCommand::start()
 {
-    translateAll(models, offset);
+    moveAll(models, offset);
 }
 
 void MoveCommand::cancel()
 {
-    translateAll(models, -offset);
+    moveAll(models, -offset);
 }
 
 bool MoveCommand::canApply() const
@@ -176,8 +177,8 @@ PositionCenterCommand::PositionCenterCommand(const ModelList& models, float widt
     m_offset = bramesh::Vector3(width * 0.5f / r - c.x, -c.y, 0.0f);
 }
 
-void PositionCenterCommand::start() { translateAll(m_models, m_offset); }
-void PositionCenterCommand::cancel() { translateAll(m_models, -m_offset); }
+void PositionCenterCommand::start() { moveAll(m_models, m_offset); }
+void PositionCenterCommand::cancel() { moveAll(m_models, -m_offset); }
 
 PositionCenterAndPlatformCommand::PositionCenterAndPlatformCommand(const ModelList& models, float width)
     : m_models(models)
@@ -187,8 +188,8 @@ PositionCenterAndPlatformCommand::PositionCenterAndPlatformCommand(const ModelLi
     m_offset = bramesh::Vector3(width * 0.5f - c.x, -c.y, -box.min.z);
 }
 
-void PositionCenterAndPlatformCommand::start() { translateAll(m_models, m_offset); }
-void PositionCenterAndPlatformCommand::cancel() { translateAll(m_models, -m_offset); }
+void PositionCenterAndPlatformCommand::start() { moveAll(m_models, m_offset); }
+void PositionCenterAndPlatformCommand::cancel() { moveAll(m_models, -m_offset); }
 
 PositionPlatformCommand::PositionPlatformCommand(const ModelList& models)
     : m_models(models), m_offsets(dropOffsets(models, bramesh::Vector3::zero))
@@ -279,7 +280,7 @@ void RotateCommandBase::finishRotation()
                 d.z = f.z - b.max.z;
         }
         if (d.x != 0.0f || d.y != 0.0f || d.z != 0.0f)
-            translateAll(models, bramesh::Vector3(d.x / r.x, d.y / r.y, d.z / r.z));
+            moveAll(models, bramesh::Vector3(d.x / r.x, d.y / r.y, d.z / r.z));
     }
     afterStates.clear();
     afterStates.reserve(models.size());

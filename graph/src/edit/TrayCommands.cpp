@@ -7,13 +7,14 @@
 #include "graph/Scene.h"
 #include "graph/Singleton.h"
 #include "graph/Tray.h"
+#include "GraphInstances.h"
 
 namespace graph {
 
 namespace {
 
-Scene* scene() { return Singleton<Scene>::getInstance(); }
-DataCache* cache() { return Singleton<DataCache>::getInstance(); }
+using instances::scene;
+using instances::cache;
 
 } // namespace
 

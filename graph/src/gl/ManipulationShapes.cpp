@@ -12,6 +12,7 @@
 #include "graph/ShaderManager.h"
 #include "graph/Simple3DObject.h"
 #include "graph/Singleton.h"
+#include "gl/Shaders.h"
 
 namespace graph {
 
@@ -22,10 +23,7 @@ Scene& scene()
     return *Singleton<Scene>::getInstance();
 }
 
-ShaderManager& shaders()
-{
-    return *Singleton<ShaderManager>::getInstance();
-}
+using instances::shaders;
 
 float snap(float v)
 {

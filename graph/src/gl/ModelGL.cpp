@@ -10,15 +10,13 @@
 #include "graph/ShaderManager.h"
 #include "graph/Singleton.h"
 #include "graph/Tray.h"
+#include "gl/Shaders.h"
 
 namespace graph {
 
 namespace {
 
-ShaderManager& shaders()
-{
-    return *Singleton<ShaderManager>::getInstance();
-}
+using instances::shaders;
 
 // Draws position-only lines from a temporary buffer with the line program.
 void drawLines(const std::vector<float>& vertices, const LineShaderParam33& param)

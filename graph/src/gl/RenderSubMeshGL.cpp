@@ -13,6 +13,7 @@
 #include "graph/RenderMesh.h"
 #include "graph/ShaderManager.h"
 #include "graph/Singleton.h"
+#include "gl/Shaders.h"
 
 namespace graph {
 
@@ -20,10 +21,7 @@ std::int64_t RenderSubMesh::s_defectUploadBudget = RenderSubMesh::kDefectUploadB
 
 namespace {
 
-ShaderManager& shaders()
-{
-    return *Singleton<ShaderManager>::getInstance();
-}
+using instances::shaders;
 
 bool sameKey(const RenderSubMesh::RenderIds& ids, DisplayMode d, ColorMode c, ColorEffect e, std::uint64_t revision,
              bool textured)

@@ -322,7 +322,7 @@ std::shared_ptr<RenderMesh> MeshBoolean::subtractForSlice(const std::shared_ptr<
     for (unsigned i = 0; i < pointCount; ++i)
         vertices.emplace_back(points[i].x, points[i].y, points[i].z);
 
-    std::vector<std::shared_ptr<RenderSubMesh>> slots(targetSubs.size() + 1);
+    std::vector<std::shared_ptr<RenderSubMesh>> subSlots(targetSubs.size() + 1);
     for (unsigned f = 0; f < faceCount; ++f) {
         meshbool3d::Face face{};
         if (!result->GetFace(f, &face) || face.cornerCount != 3 || !face.indices || face.mtlId < 1 ||
@@ -337,7 +337,7 @@ std::shared_ptr<RenderMesh> MeshBoolean::subtractForSlice(const std::shared_ptr<
             source = targetSubs[s.subMesh].get();
             firstCorner = s.firstCorner;
         }
-        auto& slot = slots[slotIndex];
+        auto& slot = subSlots[slotIndex];
         if (!slot) {
             slot = out->createSubMesh();
             if (source) {

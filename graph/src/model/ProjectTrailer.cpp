@@ -22,7 +22,7 @@ using model::ByteWriter;
 
 namespace {
 
-[[noreturn]] void fail(const char* text) { throw std::runtime_error(text); }
+[[noreturn]] void failTrailer(const char* text) { throw std::runtime_error(text); }
 
 bool inColorRange(std::int32_t index) { return index >= -1 && index <= 7; }
 
@@ -38,7 +38,7 @@ std::uint32_t modelIndex(ByteReader& in, std::size_t models, const char* text)
 {
     const auto index = in.get<std::uint32_t>();
     if (index >= models)
-        fail(text);
+        failTrailer(text);
     return index;
 }
 
@@ -47,9 +47,9 @@ void applyPose(ByteReader& in, const std::vector<std::shared_ptr<Model>>& models
     const auto& model = models[modelIndex(in, models.size(), "invalid assembly pose model")];
     const auto pose = in.get<Model::AssemblyPose>();
     if (!model->modelGroup() || model->assemblyPose() || model->assembledAttr() == ModelAssembledAttr::None)
-        fail("invalid assembly pose state");
+        failTrailer("invalid assembly pose state");
     if (!model::finiteFloats(&pose, 1))
-        fail("invalid assembly pose");
+        failTrailer("invalid assembly pose");
     model->setAssemblyPose(pose);
 }
 
@@ -58,10 +58,10 @@ void applyPriority(ByteReader& in, const std::vector<std::shared_ptr<Model>>& mo
     const auto& model = models[modelIndex(in, models.size(), "invalid assembly priority model")];
     const auto priority = in.get<std::int32_t>();
     if (priority < 1)
-        fail("invalid assembly priority model");
+        failTrailer("invalid assembly priority model");
     if (!model->modelGroup() || model->assemblyPartPriority() != 0 ||
         model->assembledAttr() == ModelAssembledAttr::None)
-        fail("invalid assembly priority state");
+        failTrailer("invalid assembly priority state");
     model->setAssemblyPartPriority(priority);
     model->setDirtyFlag();
 }
@@ -79,9 +79,9 @@ void applyTransparent(ByteReader& in, const std::vector<std::shared_ptr<Model>>&
     const auto aux = in.get<std::uint32_t>();
     if (mode >= 4 || changed > 1 || overrideTex > 1 || aux >= 5 || colorIndex > 7 || !inColorRange(background) ||
         !inColorRange(infill))
-        fail("invalid transparent appearance");
+        failTrailer("invalid transparent appearance");
     if (!model->isPureTransparentEffect() || model->pureTransparentState())
-        fail("invalid transparent appearance model");
+        failTrailer("invalid transparent appearance model");
     Model::PureTransparentState state;
     state.color = Color(0.0f, 0.0f, 0.0f, 1.0f);
     state.color.setAsRGBA(word);
@@ -101,9 +101,9 @@ void applySemiFill(ByteReader& in, const std::vector<std::shared_ptr<Model>>& mo
     const auto background = in.get<std::int32_t>();
     const auto infill = in.get<std::int32_t>();
     if (!inColorRange(background) || !inColorRange(infill))
-        fail("invalid semi-transparent fill state");
+        failTrailer("invalid semi-transparent fill state");
     if (model->semiTransparentSaved())
-        fail("duplicate semi-transparent fill state");
+        failTrailer("duplicate semi-transparent fill state");
     model->setSemiTransparentSaved(
         std::make_pair(static_cast<std::uint32_t>(background), static_cast<std::uint32_t>(infill)));
 }
@@ -142,7 +142,7 @@ void ProjectManagerImpl::parseTrailerBlocks(ByteReader& in, ReadState& state)
         if (tag.substr(0, block.tag.size()) != block.tag || tag.back() != '\0')
             continue;
         if (count > state.models.size() || count > (end - tail - dataStart) / block.recordSize)
-            fail(block.recordsText);
+            failTrailer(block.recordsText);
         const std::uint64_t records = end - tail - count * block.recordSize;
         // The records are read from a view that ends where they end, so a
         // record can never read into the count and tag behind it.
@@ -154,7 +154,7 @@ void ProjectManagerImpl::parseTrailerBlocks(ByteReader& in, ReadState& state)
     // Bytes between the model data and the blocks found are a damaged or
     // unknown tag; reading on would silently drop the states it held.
     if (end != dataStart)
-        fail("invalid trailer block");
+        failTrailer("invalid trailer block");
 }
 
 std::uint64_t ProjectManagerImpl::writeTrailerBlocks(ByteWriter& out, const SaveState& state)

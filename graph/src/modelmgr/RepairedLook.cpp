@@ -79,18 +79,18 @@ public:
         out->colors() = m_source.colors();
         out->simulationColors() = m_source.simulationColors();
         const auto& subs = m_source.subMeshes();
-        std::vector<std::shared_ptr<RenderSubMesh>> slots;
+        std::vector<std::shared_ptr<RenderSubMesh>> subSlots;
         for (const auto& sub : subs) {
             auto slot = std::make_shared<RenderSubMesh>();
             slot->setColorMode(sub->colorMode());
             slot->setMaterial(sub->material());
-            slots.push_back(slot);
+            subSlots.push_back(slot);
         }
         m_seen.assign(subs.size(), {});
         for (std::size_t f = 0; f < m_faceCount; ++f)
             if (!isDeleted(f) && isInRange(f))
-                emit(*out, slots, f);
-        for (const auto& slot : slots)
+                emitFace(*out, subSlots, f);
+        for (const auto& slot : subSlots)
             if (!slot->facets().empty())
                 out->addSubMesh(slot);
         return out;
@@ -165,13 +165,13 @@ private:
         return Origin{m_origins[g].face, m_origins[g].rank <= 1 ? 1 : 3};
     }
 
-    void emit(RenderMesh& out, std::vector<std::shared_ptr<RenderSubMesh>>& slots, std::size_t f)
+    void emitFace(RenderMesh& out, std::vector<std::shared_ptr<RenderSubMesh>>& subSlots, std::size_t f)
     {
         const Origin origin = m_origins[f];
         // A triangle with no neighbour to learn from joins the first sub-mesh.
         const SourceTriangle src = origin.face == kNone ? SourceTriangle{0, 0} : m_sources[origin.face];
         const RenderSubMesh& sub = *m_source.subMeshes()[src.subMesh];
-        RenderSubMesh& slot = *slots[src.subMesh];
+        RenderSubMesh& slot = *subSlots[src.subMesh];
         const bool withCoords = sub.hasCoordsIndices() && !sub.facets().empty();
         const bool withColors = sub.hasColorIndices() && !sub.facets().empty();
         for (int k = 0; k < 3; ++k) {

@@ -50,15 +50,15 @@ struct ObjectData {
     std::vector<CompRef> components;
 };
 
-struct VertexKey {
+struct PointKey {
     std::uint32_t position;
     std::uint32_t uv;
     int group;
-    bool operator==(const VertexKey& o) const { return position == o.position && uv == o.uv && group == o.group; }
+    bool operator==(const PointKey& o) const { return position == o.position && uv == o.uv && group == o.group; }
 };
 
-struct VertexKeyHash {
-    std::size_t operator()(const VertexKey& k) const
+struct PointKeyHash {
+    std::size_t operator()(const PointKey& k) const
     {
         return static_cast<std::size_t>(std::uint64_t(k.position) ^ (std::uint64_t(k.uv) << 16)
             ^ (static_cast<std::uint64_t>(static_cast<std::int64_t>(k.group)) << 8));
@@ -141,7 +141,7 @@ void splitVertices(const tinyxml2::XMLElement* trianglesEl, const std::unordered
     const std::vector<Vec3f> positions = std::move(mesh.vertices);
     mesh.vertices.clear();
     mesh.uvChannels.assign(1, {});
-    std::unordered_map<VertexKey, std::uint32_t, VertexKeyHash> split;
+    std::unordered_map<PointKey, std::uint32_t, PointKeyHash> split;
     auto vertexForCorner = [&](std::uint32_t pos, int pid, std::uint32_t uvIndex) {
         Vec2f uv;
         int group = -1;
@@ -152,7 +152,7 @@ void splitVertices(const tinyxml2::XMLElement* trianglesEl, const std::unordered
                 group = pid;
             }
         }
-        const VertexKey key{pos, uvIndex, group};
+        const PointKey key{pos, uvIndex, group};
         const auto it = split.find(key);
         if (it != split.end()) {
             return it->second;

@@ -20,7 +20,7 @@ namespace hlv {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-using EdgeUse = std::unordered_map<std::uint64_t, std::int32_t>;
+using EdgeUseCount = std::unordered_map<std::uint64_t, std::int32_t>;
 
 double msSince(Clock::time_point start)
 {
@@ -29,7 +29,7 @@ double msSince(Clock::time_point start)
 }
 
 
-void countEdges(const MeshData& mesh, EdgeUse& use)
+void countEdges(const MeshData& mesh, EdgeUseCount& use)
 {
     use.max_load_factor(1.0f);
     use.reserve(mesh.triangles.size() * 2);
@@ -40,7 +40,7 @@ void countEdges(const MeshData& mesh, EdgeUse& use)
     }
 }
 
-std::int32_t useOf(const EdgeUse& use, std::uint64_t key)
+std::int32_t useOf(const EdgeUseCount& use, std::uint64_t key)
 {
     const auto it = use.find(key);
     return it == use.end() ? 0 : it->second;
@@ -50,7 +50,7 @@ std::int32_t useOf(const EdgeUse& use, std::uint64_t key)
 // shells that bound a cavity: those rightly face into the solid, so their
 // volume counts with the opposite sign.
 std::vector<std::uint32_t> reversedInShell(const MeshData& mesh, const std::vector<std::uint32_t>& shell,
-    const EdgeUse& use, const std::vector<std::uint8_t>& cavity)
+    const EdgeUseCount& use, const std::vector<std::uint8_t>& cavity)
 {
     std::vector<std::uint32_t> answer;
     answer.reserve(shell.size() / 8 + 1);
@@ -217,7 +217,7 @@ InspectionReport MeshInspector::inspect(const MeshData& mesh, TrianglePairList* 
 
     // Shells: vertices joined through their triangles.
     Clock::time_point step = Clock::now();
-    EdgeUse use;
+    EdgeUseCount use;
     countEdges(mesh, use);
     std::vector<std::int32_t> parent(mesh.vertices.size()), rank(mesh.vertices.size(), 0);
     for (std::size_t i = 0; i < parent.size(); ++i) {

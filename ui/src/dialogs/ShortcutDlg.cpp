@@ -78,7 +78,7 @@ QString& fieldOf(DatShortcut& record, unsigned id)
     return record.*DatShortcut::keys().at(id).member;
 }
 
-int textWidth(const QFontMetrics& metrics, const QString& text)
+int labelWidth(const QFontMetrics& metrics, const QString& text)
 {
     return metrics.boundingRect(text).width();
 }
@@ -182,8 +182,8 @@ void ShortcutDlg::onFontSizeChanged(int size)
     // As wide as the longest option of the general page, so both pages line up.
     const QFontMetrics metrics(font());
     const int widest =
-        std::max(textWidth(metrics, TextMgr::get(TextId::AutomaticallySendUsageStatisticsToBrantel)),
-                 textWidth(metrics, TextMgr::get(TextId::AutoCheckNewlyImportedModel)));
+        std::max(labelWidth(metrics, TextMgr::get(TextId::AutomaticallySendUsageStatisticsToBrantel)),
+                 labelWidth(metrics, TextMgr::get(TextId::AutoCheckNewlyImportedModel)));
     const int listWidth = 360 * s > float(widest + 40) ? int(360 * s) : widest + 40;
     m_search.setMinimumWidth(int(120 * s));
     m_list.setFixedSize(listWidth, int(300 * s));

@@ -9,6 +9,7 @@
 #include "task/TaskRepairModel.h"
 #include "util/Utils.h"
 #include "workspace/LoadDlgMgr.h"
+#include "util/DefText.h"
 
 #include <graph/MeshDefectData.h>
 
@@ -344,7 +345,7 @@ bool workerBusy() { return TaskMgr::inst().isBusy(); }
 
 void track(ModelCheckEvent event) { EventTracker::instance()->track(event); }
 
-QString defText(const char* text) { return QCoreApplication::translate("def", text); }
+using tes::defText;
 
 // The width a push button with this text asks for, in the button's font and
 // style (its style sheet included).

@@ -4,15 +4,11 @@
 
 #include <QString>
 
-#include <typeinfo>
+#include "print/ExactType.h"
 
 namespace SliceDlgAidInternal {
 
-template <typename T, typename Base>
-bool isExactly(Base* task)
-{
-    return task && typeid(*task) == typeid(T);
-}
+using tes::isExactly;
 
 void printLine(const char* format, const QString& path = QString());
 

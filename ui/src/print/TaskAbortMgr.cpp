@@ -2,6 +2,7 @@
 
 #include "back/TextMgr.h"
 #include "overlay/MainWndPtr.h"
+#include "print/ExactType.h"
 #include "print/SendTasks.h"
 #include "print/TaskSavePrx.h"
 #include "print/TaskSliceToQueue.h"
@@ -14,15 +15,9 @@
 
 #include <climits>
 #include <cstdio>
-#include <typeinfo>
 
 namespace {
-// The exact run-time class: a subclass does not match.
-template <typename T, typename Base>
-bool isExactly(Base* task)
-{
-    return task && typeid(*task) == typeid(T);
-}
+using tes::isExactly;
 
 // The question of the slice and layer-send managers. `current` is the
 // manager's field: the worker's signals may change it while the box is open.

@@ -2,6 +2,7 @@
 
 #include "back/TextMgr.h"
 #include "core/GraphMgr.h"
+#include "util/DefText.h"
 
 #include <logging/Log.h>
 
@@ -14,7 +15,7 @@ QString phaseName(graph::RepairPhase phase)
     return QCoreApplication::translate("def", graph::repairPhaseText(phase).toUtf8().constData());
 }
 
-QString defText(const char* text) { return QCoreApplication::translate("def", text); }
+using tes::defText;
 
 } // namespace
 

@@ -14,7 +14,7 @@ namespace {
 
 constexpr int kMaxCallouts = 12;
 
-QRectF grown(const QRectF& r, double d)
+QRectF grownBy(const QRectF& r, double d)
 {
     return r.adjusted(-d, -d, d, d);
 }
@@ -62,7 +62,7 @@ QRectF nearestFreeLabel(const QSizeF& size, const QPointF& anchor, const QRectF&
 
     std::vector<double> rows = {area.top(), area.bottom() - h, anchor.y() - h / 2.0};
     for (const QRectF& b : blocked) {
-        if (!hasSize(b) || !grown(b, g).intersects(area))
+        if (!hasSize(b) || !grownBy(b, g).intersects(area))
             continue;
         rows.push_back(b.top() - g - h);
         rows.push_back(b.bottom() + g);
@@ -80,7 +80,7 @@ QRectF nearestFreeLabel(const QSizeF& size, const QPointF& anchor, const QRectF&
         for (const QRectF& b : blocked) {
             if (!hasSize(b))
                 continue;
-            const QRectF gb = grown(b, g);
+            const QRectF gb = grownBy(b, g);
             if (y >= gb.bottom() || gb.top() >= y + h)
                 continue;
             const double x0 = std::max(gb.left(), area.left()), x1 = std::min(gb.right(), area.right());
@@ -94,7 +94,7 @@ QRectF nearestFreeLabel(const QSizeF& size, const QPointF& anchor, const QRectF&
             double x = anchor.x() - w / 2.0;
             x = std::max(std::min(x, x1 - w), x0);
             const QRectF box(x, y, w, h);
-            if (!area.contains(box) || meetsAny(grown(box, pad), blocked))
+            if (!area.contains(box) || meetsAny(grownBy(box, pad), blocked))
                 return;
             const double d = squaredDistance(anchor, nearestPoint(box, anchor));
             if (d < best) {
@@ -146,7 +146,7 @@ std::vector<HoleAnnotationCallout> layoutHoleAnnotations(const QRectF& view, dou
 
     QVector<QRectF> blocked;
     for (const QRectF& o : obstacles) {
-        const QRectF g = grown(o, pad);
+        const QRectF g = grownBy(o, pad);
         if (g.intersects(area))
             blocked.push_back(g);
     }
@@ -170,7 +170,7 @@ std::vector<HoleAnnotationCallout> layoutHoleAnnotations(const QRectF& view, dou
             const double dx = off[0] * s, dy = off[1] * s;
             const double left = off[0] >= 0 ? anchor.x() + dx : anchor.x() + dx - w;
             const QRectF candidate(left, anchor.y() + dy, w, h);
-            if (area.contains(candidate) && !meetsAny(grown(candidate, pad), blocked)) {
+            if (area.contains(candidate) && !meetsAny(grownBy(candidate, pad), blocked)) {
                 box = candidate;
                 break;
             }

@@ -10,6 +10,7 @@
 #include "util/ComboBox.h"
 #include "util/Utils.h"
 #include "workspace/CMYKEditWgt.h"
+#include "util/DefText.h"
 
 #include <graph/Color.h>
 #include <graph/Types.h>
@@ -36,17 +37,14 @@ namespace {
 
 constexpr double kSemiTolerance = 1.0 / 510.0;
 
-QString defText(const char* text)
-{
-    return QCoreApplication::translate("def", text);
-}
+using tes::defText;
 
 bool isBusy()
 {
     return TaskMgr::inst().isBusy();
 }
 
-graph::ModelPtrs pickedModels()
+graph::ModelPtrs pickedModelPtrs()
 {
     graph::ModelPtrs models;
     GraphMgr::inst().getPickedModelList(models);
@@ -352,7 +350,7 @@ QString ModelSettingsDlg::modelColorSelectionHint(std::set<GroupPtr>* groups)
     GraphMgr& graph = GraphMgr::inst();
     if (groups)
         groups->clear();
-    const graph::ModelPtrs picked = pickedModels();
+    const graph::ModelPtrs picked = pickedModelPtrs();
     const int n = int(picked.size());
     const QString plain = TextMgr::get(TextId::ModelHasBeenSelectedFromThis).arg(n).arg(graph.getModelCnt());
     if (n == 0)
@@ -391,7 +389,7 @@ void ModelSettingsDlg::onPickedModelChanged()
     const int count = graph.getPickedModelCnt();
     std::set<GroupPtr> groups;
     setHint(modelColorSelectionHint(&groups));
-    const graph::ModelPtrs picked = pickedModels();
+    const graph::ModelPtrs picked = pickedModelPtrs();
     const int n = int(picked.size());
     const std::set<graph::ModelPtr> pickedSet(picked.begin(), picked.end());
 
@@ -514,7 +512,7 @@ void ModelSettingsDlg::onColorTypeChanged(int type)
         return;
     if (!m_refreshing && (type == ColorTypeRgb || type == ColorTypeCmyk) &&
         (old != -1 || !m_lastCompleteGroups.empty()) && !isBusy()) {
-        const graph::ModelPtrs pure = pureTransparent(pickedModels());
+        const graph::ModelPtrs pure = pureTransparent(pickedModelPtrs());
         if (!pure.empty()) {
             m_transparencyTouched = true;
             m_overrideRequested = m_override.isChecked();
@@ -558,7 +556,7 @@ void ModelSettingsDlg::onPureTransparentEffectChanged(bool on)
     GraphMgr& graph = GraphMgr::inst();
     m_transparencyTouched = true;
     m_overrideRequested = on ? false : m_override.isChecked();
-    const graph::ModelPtrs picked = pickedModels();
+    const graph::ModelPtrs picked = pickedModelPtrs();
     if (on) {
         if (!picked.empty()) {
             EventTracker::instance()->track(ModelCheckEvent::CheckPureTransparencyEffect, QJsonObject());
@@ -581,7 +579,7 @@ void ModelSettingsDlg::onOverrideTexChanged(int state)
     const bool checked = m_override.isChecked();
     const bool requested = m_overrideRequested;
     m_overrideRequested = false;
-    const graph::ModelPtrs picked = pickedModels();
+    const graph::ModelPtrs picked = pickedModelPtrs();
     const bool anyOverride =
         std::any_of(picked.begin(), picked.end(), [&](const graph::ModelPtr& m) { return graph.isOverrideTex(m); });
     if (!checked && requested && !anyOverride) {
@@ -631,7 +629,7 @@ void ModelSettingsDlg::onTrayFavoritesBtnClicked(const QColor& colour, int mater
         m_inkFavorites->setSelectedMaterial(MaterialClear);
         return;
     }
-    graph.setPureTransparentEffect(pickedModels(), false, false);
+    graph.setPureTransparentEffect(pickedModelPtrs(), false, false);
     graph.setPickedModelSemiTransparentEffect(false);
     m_cmyk->onFavoritesColorPicked(colour, MaterialColor(material));
     graph.setPickedModelBGColorIndex(MaterialWhite);
@@ -645,7 +643,7 @@ void ModelSettingsDlg::applyModelColor(const QColor& colour, int material)
     if (m_refreshing || isBusy() || !m_override.isChecked())
         return;
     GraphMgr& graph = GraphMgr::inst();
-    const graph::ModelPtrs picked = pickedModels();
+    const graph::ModelPtrs picked = pickedModelPtrs();
     if (!pureTransparent(picked).empty())
         return;
     m_overrideRequested = false;
@@ -683,7 +681,7 @@ void ModelSettingsDlg::onSemiTransparentEffectChanged(bool on)
         m_autoPolishGroups.clear();
         m_autoPolishModels.clear();
     }
-    graph.setOverrideTex(pickedModels(), true);
+    graph.setOverrideTex(pickedModelPtrs(), true);
     graph.setPickedModelSemiTransparentEffect(on);
 }
 

@@ -35,15 +35,15 @@ namespace {
 
 const char* const kInner = "TES_PRINTER_NETNS_INNER";
 
-TableWidgetItemMachine* scanUntilFound(ConnectWidgetMachine& page)
+// One scan, as the user's click makes one: a printer that answered must be
+// listed after it.
+TableWidgetItemMachine* scanOnce(ConnectWidgetMachine& page)
 {
-    for (int round = 0; round < 10; ++round) {
-        page.onScan();
-        if (!QTest::qWaitFor([&] { return page.scanButton()->isEnabled(); }, uitest::kEventWaitMs))
-            return nullptr;
-        if (page.cells().size() == 1)
-            return static_cast<TableWidgetItemMachine*>(page.cells()[0]);
-    }
+    page.onScan();
+    if (!QTest::qWaitFor([&] { return page.scanButton()->isEnabled(); }, uitest::kEventWaitMs))
+        return nullptr;
+    if (page.cells().size() == 1)
+        return static_cast<TableWidgetItemMachine*>(page.cells()[0]);
     return nullptr;
 }
 
@@ -83,7 +83,7 @@ void connectThroughTheDialog()
     other.connectToHost("10.77.0.2", 9100);
     ASSERT_TRUE(other.waitForConnected(10000));
 
-    TableWidgetItemMachine* cell = scanUntilFound(page);
+    TableWidgetItemMachine* cell = scanOnce(page);
     ASSERT_NE(cell, nullptr);
     EXPECT_EQ(cell->connection.ip, "10.77.0.2");
     EXPECT_EQ(cell->connection.name, "Namespace TS");
@@ -98,7 +98,7 @@ void connectThroughTheDialog()
     other.abort();
     QDeadlineTimer freed(uitest::kEventWaitMs);
     for (;;) {
-        cell = scanUntilFound(page);
+        cell = scanOnce(page);
         ASSERT_NE(cell, nullptr);
         const auto stillInUse = uitest::onNextModalWhere(
             [](QWidget* box) { return uitest::dialogText(box).contains("in use"); }, &uitest::pressEscape);
@@ -218,7 +218,7 @@ void typedAddressWinsOverTheScannedOne()
         ConnectDlg dialog(nullptr);
         dialog.show();
         ConnectWidgetMachine& page = *dialog.prefTab()->machinePage();
-        TableWidgetItemMachine* cell = scanUntilFound(page);
+        TableWidgetItemMachine* cell = scanOnce(page);
         ASSERT_NE(cell, nullptr);
         // Announced only where it can be reached.
         EXPECT_EQ(cell->connection.ip, everyAddress ? "10.78.0.1" : "127.0.0.1");
