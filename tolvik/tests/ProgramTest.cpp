@@ -525,8 +525,17 @@ TEST_F(Worker, LimitsLeaveTheEarlierOutputUntouched)
 
 TEST_F(Worker, CancelFileMidRunStopsPromptly)
 {
-    const repairwire::Mesh sphere = readStl(dataFile("stl/sphereWithHole.stl").toStdString());
-    const QString in = input(sphere);
+    // Two crossing copies: the hole alone is filled on the surface in a
+    // blink, which a cancel written after the first progress line can
+    // miss; their union needs the voxel rebuild, long enough to be asked.
+    repairwire::Mesh spheres = readStl(dataFile("stl/sphereWithHole.stl").toStdString());
+    const std::size_t copy = spheres.positions.size() / 3, corners = spheres.indices.size();
+    for (std::size_t v = 0; v < copy; ++v)
+        spheres.positions.insert(spheres.positions.end(), {spheres.positions[3 * v] + 1.5f,
+                                                           spheres.positions[3 * v + 1], spheres.positions[3 * v + 2]});
+    for (std::size_t i = 0; i < corners; ++i)
+        spheres.indices.push_back(spheres.indices[i] + static_cast<std::uint32_t>(copy));
+    const QString in = input(spheres);
     const QString out = earlierOutput();
     QProcess process;
     process.start(workerProgram(), {in, out, "--voxel-mm", "0.01", "--cancel-file", path("cancel")});

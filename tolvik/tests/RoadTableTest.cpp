@@ -139,6 +139,19 @@ repairwire::Mesh boxWithTJunction()
     return m;
 }
 
+// Single faces hanging off the box's bottom edge from (0, 0, 0) to
+// (10, 0, 0), out into the open below and in front of it.
+repairwire::Mesh boxWithFins(int fins)
+{
+    repairwire::Mesh m = box(10);
+    for (int k = 0; k < fins; ++k) {
+        const std::uint32_t tip = static_cast<std::uint32_t>(m.positions.size() / 3);
+        m.positions.insert(m.positions.end(), {5.0f, -4.0f - 2.0f * k, -3.0f + 2.0f * k});
+        m.indices.insert(m.indices.end(), {0, 1, tip});
+    }
+    return m;
+}
+
 // Turned about an oblique axis and moved off the origin: the seam's vertex
 // lies on its edge only to float precision.
 void rotate(repairwire::Mesh& m)
@@ -289,9 +302,33 @@ std::vector<Case> cases()
         table.push_back({"mixed surface defects", m, 1000, 1, false, true, 14});
     }
     {
+        // The shared side is split along one diagonal on one box, along the
+        // other on the other: no face repeats another, the walls overlap.
         repairwire::Mesh m = box(10);
         appendBox(m, 10, 0, 0, 20, 10, 10);
-        table.push_back({"touching boxes", m, 2000, 1, false, false});
+        table.push_back({"touching boxes", m, 2000, 1, false, true, 20});
+        rotate(m);
+        table.push_back({"rotated touching boxes", m, 2000, 1, false, true, 20});
+    }
+    {
+        // Top and bottom split along the same diagonal: the walls repeat
+        // each other reversed.
+        repairwire::Mesh m = box(10);
+        appendBox(m, 0, 0, 10, 10, 10, 20);
+        table.push_back({"stacked boxes", m, 2000, 1, false, true, 20});
+    }
+    table.push_back({"fin on a box edge", boxWithFins(1), 1000, 1, false, true, 12});
+    table.push_back({"two fins on one edge", boxWithFins(2), 1000, 1, false, true, 12});
+    {
+        repairwire::Mesh m = boxWithFins(1);
+        rotate(m);
+        table.push_back({"fin on a rotated box", m, 1000, 1, false, true, 12});
+    }
+    {
+        // A fin beside a hole: the fin goes, the hole is filled.
+        repairwire::Mesh m = boxWithFins(1);
+        m.indices.erase(m.indices.begin() + 6, m.indices.begin() + 9); // a top face
+        table.push_back({"fin and a hole", m, 1000, 1, false, true, 12});
     }
     {
         repairwire::Mesh m = box(10);
@@ -570,6 +607,12 @@ TEST_F(Roads, ClassicRoadRepairsOrLeavesItsDefectsNamed)
         {"mixed surface defects", ""},
         {"stray triangle 20 mm away", ""},
         {"touching boxes", kBetweenShells},
+        {"rotated touching boxes", kBetweenShells},
+        {"stacked boxes", kBetweenShells},
+        {"fin on a box edge", ""},
+        {"two fins on one edge", ""},
+        {"fin on a rotated box", ""},
+        {"fin and a hole", ""},
         {"crossing boxes", kBetweenShells},
         {"stray triangle beside a box", ""},
     };

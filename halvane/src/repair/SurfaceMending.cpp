@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <map>
 #include <numeric>
 #include <string>
 #include <unordered_map>
@@ -227,6 +228,161 @@ std::uint64_t dropDuplicateFaces(MeshData& mesh, std::vector<std::uint32_t>* ori
     return dropped;
 }
 
+// Where two solids were pressed together on a flat face meshed differently
+// on each side, each side's wall is a flat patch bounded by edges of four
+// faces. A wall met by a wall of the other winding on the same outline and
+// the same area is inside the joined solid: both go, and the outline's
+// edges close between the solids' outer faces.
+std::uint64_t dropSharedWalls(
+    MeshData& mesh, const std::vector<EdgeUse>& uses, double tolerance, std::vector<std::uint32_t>* origin)
+{
+    const std::size_t faces = mesh.triangles.size();
+    std::vector<std::uint32_t> parent(faces);
+    std::iota(parent.begin(), parent.end(), 0u);
+    const auto root = [&parent](std::uint32_t f) {
+        while (parent[f] != f) {
+            f = parent[f] = parent[parent[f]];
+        }
+        return f;
+    };
+    forEachEdge(uses, [&](std::size_t b, std::size_t e) {
+        if (e - b == 2) {
+            parent[root(uses[b].face)] = root(uses[b + 1].face);
+        }
+    });
+    struct Patch {
+        std::vector<std::uint64_t> outline; // edges of more than two faces, sorted
+        Vec3d normal{0, 0, 0};              // area-weighted
+        double area = 0;
+        bool wall = true;                   // flat and bounded by crowded edges only
+        std::vector<std::uint32_t> faces;
+    };
+    std::unordered_map<std::uint32_t, Patch> patches;
+    for (std::uint32_t f = 0; f < faces; ++f) {
+        Patch& patch = patches[root(f)];
+        patch.faces.push_back(f);
+        const std::uint32_t* i = mesh.triangles[f].indices;
+        const Vec3d n = (at(mesh, i[1]) - at(mesh, i[0])).cross(at(mesh, i[2]) - at(mesh, i[0]));
+        patch.normal += n;
+        patch.area += 0.5 * n.length();
+        for (int k = 0; k < 3 && patch.wall; ++k) {
+            const std::uint64_t key = edgeKey(i[k], i[(k + 1) % 3]);
+            const std::size_t count = useCount(uses, key);
+            if (count == 1) {
+                patch.wall = false;
+            } else if (count > 2) {
+                patch.outline.push_back(key);
+            }
+        }
+    }
+    // Walls by outline; a flat patch's outline holds each of its edges once.
+    std::map<std::vector<std::uint64_t>, std::vector<std::uint32_t>> byOutline;
+    for (auto& [id, patch] : patches) {
+        if (!patch.wall || patch.outline.empty() || patch.area <= 0) {
+            continue;
+        }
+        std::sort(patch.outline.begin(), patch.outline.end());
+        const Vec3d n = patch.normal / (2 * patch.area);
+        // Flat: the faces' normals sum to a unit normal, and every corner
+        // lies on the plane.
+        bool flat = std::abs(n.length() - 1) <= 1e-6;
+        const Vec3d p0 = at(mesh, mesh.triangles[patch.faces[0]].indices[0]);
+        for (std::size_t k = 0; k < patch.faces.size() && flat; ++k) {
+            for (std::uint32_t v : mesh.triangles[patch.faces[k]].indices) {
+                flat = flat && std::abs(n.dot(at(mesh, v) - p0)) <= tolerance;
+            }
+        }
+        if (flat) {
+            patch.normal = n;
+            byOutline[patch.outline].push_back(id);
+        }
+    }
+    std::vector<std::uint8_t> keep(faces, 1);
+    std::uint64_t dropped = 0;
+    for (auto& [outline, ids] : byOutline) {
+        std::vector<std::uint8_t> paired(ids.size(), 0);
+        for (std::size_t a = 0; a < ids.size(); ++a) {
+            for (std::size_t b = a + 1; b < ids.size() && !paired[a]; ++b) {
+                const Patch& x = patches[ids[a]];
+                const Patch& y = patches[ids[b]];
+                if (paired[b] || x.normal.dot(y.normal) > -1 + 1e-6 ||
+                    std::abs(x.area - y.area) > 1e-6 * std::max(x.area, y.area)) {
+                    continue;
+                }
+                paired[a] = paired[b] = 1;
+                for (const Patch* wall : {&x, &y}) {
+                    for (std::uint32_t f : wall->faces) {
+                        keep[f] = 0;
+                        ++dropped;
+                    }
+                }
+            }
+        }
+    }
+    if (dropped) {
+        keepFaces(mesh, keep, origin);
+    }
+    return dropped;
+}
+
+// A single face hanging off an edge of a closed surface: its other edges are
+// open, and without it every edge it shares keeps two faces. It bounds
+// nothing; closing it would only make a double sheet of it.
+std::uint64_t dropFins(MeshData& mesh, std::vector<std::uint32_t>* origin)
+{
+    const std::vector<EdgeUse> uses = edgeUses(mesh);
+    const std::size_t faces = mesh.triangles.size();
+    // A face with an open edge whose other edges all carry two more faces.
+    std::vector<std::uint8_t> candidate(faces, 0);
+    bool any = false;
+    for (std::size_t f = 0; f < faces; ++f) {
+        const std::uint32_t* i = mesh.triangles[f].indices;
+        int open = 0, crowded = 0;
+        for (int k = 0; k < 3; ++k) {
+            const std::size_t others = useCount(uses, edgeKey(i[k], i[(k + 1) % 3])) - 1;
+            open += others == 0 ? 1 : 0;
+            crowded += others >= 2 ? 1 : 0;
+        }
+        candidate[f] = open > 0 && crowded > 0 && open + crowded == 3;
+        any = any || candidate[f];
+    }
+    if (!any) {
+        return 0;
+    }
+    // Several fins may hang off one edge: each shared edge must keep
+    // exactly two faces that are not fins.
+    std::vector<std::uint8_t> keep(faces, 1);
+    std::uint64_t dropped = 0;
+    for (std::size_t f = 0; f < faces; ++f) {
+        if (!candidate[f]) {
+            continue;
+        }
+        const std::uint32_t* i = mesh.triangles[f].indices;
+        bool closes = true;
+        for (int k = 0; k < 3 && closes; ++k) {
+            const std::uint64_t key = edgeKey(i[k], i[(k + 1) % 3]);
+            const auto range = std::equal_range(uses.begin(), uses.end(), EdgeUse{key, 0},
+                [](const EdgeUse& x, const EdgeUse& y) { return x.key < y.key; });
+            if (range.second - range.first == 1) {
+                continue;
+            }
+            std::size_t solid = 0;
+            for (auto u = range.first; u != range.second; ++u) {
+                solid += candidate[u->face] ? 0 : 1;
+            }
+            closes = solid == 2;
+        }
+        if (closes) {
+            keep[f] = 0;
+            ++dropped;
+        }
+    }
+    if (dropped) {
+        keepFaces(mesh, keep, origin);
+    }
+    return dropped;
+}
+
 struct Pieces {
     std::vector<std::uint32_t> ofFace;
     std::vector<std::uint32_t> faces;
@@ -270,9 +426,9 @@ Pieces piecesOf(const MeshData& mesh, const std::vector<EdgeUse>& uses)
 
 // Small open pieces beside a larger piece: a face or a few adrift. They
 // bound nothing; closing them would only turn each into a double sheet.
-std::uint64_t dropStrayPieces(MeshData& mesh, std::vector<std::uint32_t>* origin)
+std::uint64_t dropStrayPieces(MeshData& mesh, const std::vector<EdgeUse>& uses, std::vector<std::uint32_t>* origin)
 {
-    const Pieces pieces = piecesOf(mesh, edgeUses(mesh));
+    const Pieces pieces = piecesOf(mesh, uses);
     if (pieces.faces.size() < 2) {
         return 0;
     }
@@ -591,16 +747,33 @@ SurfaceMendStats mendSurface(MeshData& mesh, std::vector<std::uint32_t>* faceOri
     const double tolerance = std::max(1e-6 * mesh.boundingBoxDiagonal(), 1e-12);
     stats.degenerateFaces = dropDegenerateFaces(mesh, tolerance, faceOrigin);
     stats.duplicateFaces = dropDuplicateFaces(mesh, faceOrigin);
-    stats.strayFaces = dropStrayPieces(mesh, faceOrigin);
+    {
+        // Shared walls and fins both stand on edges of more than two faces;
+        // a mesh without such an edge skips both.
+        std::vector<EdgeUse> uses = edgeUses(mesh);
+        bool crowded = false;
+        forEachEdge(uses, [&](std::size_t b, std::size_t e) { crowded = crowded || e - b > 2; });
+        if (crowded) {
+            stats.wallFaces = dropSharedWalls(mesh, uses, tolerance, faceOrigin);
+            if (stats.wallFaces) {
+                uses = edgeUses(mesh);
+            }
+        }
+        stats.strayFaces = dropStrayPieces(mesh, uses, faceOrigin);
+        if (crowded) {
+            stats.finFaces = dropFins(mesh, faceOrigin);
+        }
+    }
     stats.edgeSplits = stitchTJunctions(mesh, tolerance, faceOrigin);
     stats.splitVertices = splitSheets(mesh);
-    if (stats.degenerateFaces + stats.strayFaces != 0) {
+    if (stats.degenerateFaces + stats.wallFaces + stats.strayFaces + stats.finFaces != 0) {
         dropUnusedVertices(mesh);
     }
     if (stats.changed()) {
         Logger::info("Mended surface: " + std::to_string(stats.degenerateFaces) + " zero-area, "
-            + std::to_string(stats.duplicateFaces) + " repeated and " + std::to_string(stats.strayFaces)
-            + " stray faces dropped, " + std::to_string(stats.edgeSplits) + " faces split at T-junctions, "
+            + std::to_string(stats.duplicateFaces) + " repeated, " + std::to_string(stats.wallFaces)
+            + " shared-wall, " + std::to_string(stats.strayFaces) + " stray and " + std::to_string(stats.finFaces)
+            + " fin faces dropped, " + std::to_string(stats.edgeSplits) + " faces split at T-junctions, "
             + std::to_string(stats.splitVertices) + " vertices split between sheets");
     }
     return stats;

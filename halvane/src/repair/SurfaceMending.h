@@ -1,8 +1,8 @@
 #pragma once
 
 // Mending at the surface level what needs no new geometry: faces that are
-// repeated or bound nothing, cracks along a split edge, and edges or
-// vertices where several sheets meet. Each step changes the mesh only where
+// repeated or bound nothing (fins and walls between solids among them),
+// cracks along a split edge, and edges or vertices where several sheets meet. Each step changes the mesh only where
 // it finds its defect, so a mesh without these defects stays as it is, to
 // the byte. Vertices must be welded first: every step reads shared indices.
 
@@ -16,17 +16,19 @@ namespace hlv {
 struct SurfaceMendStats {
     std::uint64_t degenerateFaces = 0; // zero-area faces (a repeated corner, or corners on one line)
     std::uint64_t duplicateFaces = 0;  // repeated faces on the same corners, either winding
+    std::uint64_t wallFaces = 0;       // faces of flat walls two solids share, meshed differently on each side
     std::uint64_t strayFaces = 0;      // faces of small open pieces beside a larger piece
+    std::uint64_t finFaces = 0;        // single faces hanging off an edge of a closed surface
     std::uint64_t edgeSplits = 0;      // faces split at a vertex lying on their open edge
     std::uint64_t splitVertices = 0;   // vertices added where several sheets met
     bool changed() const
     {
-        return degenerateFaces + duplicateFaces + strayFaces + edgeSplits + splitVertices != 0;
+        return degenerateFaces + duplicateFaces + wallFaces + strayFaces + finFaces + edgeSplits + splitVertices != 0;
     }
 };
 
-// Runs the steps in order: zero-area faces, repeated faces, stray pieces,
-// T-junction stitching, sheet splitting; unused vertices are dropped when a
+// Runs the steps in order: zero-area faces, repeated faces, shared walls,
+// stray pieces, fins, T-junction stitching, sheet splitting; unused vertices are dropped when a
 // step left some. faceOrigin, when given, holds one source face per face and
 // is kept in step (a split face keeps its source).
 SurfaceMendStats mendSurface(MeshData& mesh, std::vector<std::uint32_t>* faceOrigin = nullptr);
