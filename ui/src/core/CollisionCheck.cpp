@@ -33,10 +33,24 @@ bool sameSnapshot(const std::vector<graph::CollisionInfo>& a, const std::vector<
     return true;
 }
 
+CollisionCheck* s_check = nullptr;
+
+// Every exit through the application object (the program's ordered shutdown
+// waits only briefly, test programs not at all) lets a running check end
+// before the process tears down what the check reads.
+constexpr int kExitStopMs = 30000;
+void stopAtExit()
+{
+    if (s_check)
+        s_check->exit(kExitStopMs);
+}
+
 } // namespace
 
 CollisionCheck::CollisionCheck()
 {
+    s_check = this;
+    qAddPostRoutine(stopAtExit);
     // Queued slots and posted snapshots must run on the GUI thread whoever
     // asked first.
     if (QCoreApplication::instance())

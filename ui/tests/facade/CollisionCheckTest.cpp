@@ -11,11 +11,14 @@
 #include <graph/RenderMesh.h>
 #include <graph/Tray.h>
 
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <thread>
 
 using namespace facadetest;
@@ -226,4 +229,51 @@ TEST_F(Collision, ExitReturnsFalseWhileACheckIsHeld)
     EXPECT_TRUE(CollisionCheck::inst().wait(10000));
     QTest::qWait(50);
     EXPECT_EQ(ended(), 0);
+}
+
+// The test program's own exit with a check still in flight: the application
+// object's end stops the thread, so by the time static destructors run
+// nothing reads what they free.
+namespace {
+
+const char* const kExitChild = "TES_COLLISION_EXIT_CHILD";
+
+void failWhereTheCheckOutlivesTheApplication()
+{
+    if (!CollisionCheck::inst().isFinished()) {
+        std::fputs("the collision thread still runs after the application object\n", stderr);
+        std::_Exit(3);
+    }
+}
+
+} // namespace
+
+TEST_F(Collision, TheProgramsExitEndsACheckInFlight)
+{
+    if (qEnvironmentVariableIsSet(kExitChild)) {
+        m->scene->gate.hold();
+        CollisionCheck::inst().needCheck();
+        ASSERT_TRUE(m->scene->gate.waitHeld(30000));
+        // Runs after main has returned; the fixture's tear-down opens the gate.
+        std::atexit(failWhereTheCheckOutlivesTheApplication);
+        return;
+    }
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(kExitChild), QStringLiteral("1"));
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=Collision.TheProgramsExitEndsACheckInFlight")});
+    ASSERT_TRUE(child.waitForStarted(60000));
+    const bool ended = child.waitForFinished(120000);
+    const std::string output = child.readAll().toStdString();
+    if (!ended) {
+        child.kill();
+        child.waitForFinished(60000);
+    }
+    ASSERT_TRUE(ended) << output;
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output;
+    EXPECT_EQ(child.exitCode(), 0) << output;
+    EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
 }
