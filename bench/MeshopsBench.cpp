@@ -223,10 +223,11 @@ int main(int argc, char** argv)
         const double bare = median(bareTimes), ours = median(ourTimes);
         std::printf("  %-12s ours %.3f s (%s, %llu facets, volume %.3f, triangles %016llx)   bare corefinement "
                     "%.3f s (%zu facets)   ratio %.2fx\n"
-                    "  %-12s processor time (all threads): ours %.3f s, bare corefinement %.3f s\n",
+                    "  %-12s processor time (all threads): ours %.3f s, bare corefinement %.3f s, ratio %.2fx "
+                    "(goal 1.00x, building the operands included)\n",
                     name, ours, ok ? "ok" : "FAILED", (unsigned long long)out->facetCount(), volume(*out),
                     (unsigned long long)triangleSetFingerprint(*out), bare, bareFacets, ours / bare, "",
-                    median(ourCpu), median(bareCpu));
+                    median(ourCpu), median(bareCpu), median(ourCpu) / median(bareCpu));
     }
     {
         // The part of ours that the bare call leaves out: joining the points

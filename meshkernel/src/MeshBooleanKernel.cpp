@@ -1,5 +1,6 @@
 #include "meshkernel/MeshBooleanKernel.h"
 
+#include <algorithm>
 #include <bit>
 #include <chrono>
 #include <cmath>
@@ -165,15 +166,45 @@ BooleanStatus appendOperand(const BooleanOperand& op, Solid& solid)
     return BooleanStatus::Ok;
 }
 
+// Whether the faces of a closed mesh form one connected shell, joining the
+// two faces of each edge. A mesh that has never lost an element keeps the
+// two halfedges of edge e at 2e and 2e + 1.
+bool isOneShell(const SurfaceMesh& mesh)
+{
+    std::vector<std::uint32_t> parent(mesh.num_faces());
+    for (std::uint32_t f = 0; f < parent.size(); ++f)
+        parent[f] = f;
+    auto root = [&](std::uint32_t f) {
+        while (parent[f] != f)
+            f = parent[f] = parent[parent[f]];
+        return f;
+    };
+    std::size_t shells = parent.size();
+    for (std::uint32_t e = 0; e < mesh.num_edges(); ++e) {
+        const std::uint32_t f = root(std::uint32_t(mesh.face(SurfaceMesh::Halfedge_index(2 * e))));
+        const std::uint32_t g = root(std::uint32_t(mesh.face(SurfaceMesh::Halfedge_index(2 * e + 1))));
+        if (f != g) {
+            parent[std::max(f, g)] = std::min(f, g);
+            --shells;
+        }
+    }
+    return shells == 1;
+}
+
 BooleanStatus checkSolid(const Solid& solid)
 {
     if (solid.empty())
         return BooleanStatus::Ok;
-    if (!CGAL::is_closed(solid.mesh))
+    const SurfaceMesh& mesh = solid.mesh;
+    // A freshly built triangle mesh is closed exactly when every halfedge
+    // has a face, which its counts tell without a walk.
+    const bool fresh = !mesh.has_garbage();
+    if (fresh ? mesh.num_halfedges() != 3 * mesh.num_faces() : !CGAL::is_closed(mesh))
         return BooleanStatus::NotClosed;
     // An inside-out solid passes the nesting test as the complement of a
-    // volume; the outermost shell must face outward.
-    if (!PMP::does_bound_a_volume(solid.mesh) || !PMP::is_outward_oriented(solid.mesh))
+    // volume; the outermost shell must face outward. A single shell always
+    // passes the nesting test, so only its facing is left to look at.
+    if ((!(fresh && isOneShell(mesh)) && !PMP::does_bound_a_volume(mesh)) || !PMP::is_outward_oriented(mesh))
         return BooleanStatus::NotVolume;
     return BooleanStatus::Ok;
 }
@@ -183,7 +214,10 @@ BooleanStatus checkSolid(const Solid& solid)
 class FaceIdVisitor : public PMP::Corefinement::Default_visitor<SurfaceMesh>
 {
 public:
-    FaceIdVisitor(Solid& a, Solid& b) : m_state(std::make_shared<State>(State{&a, &b, kNoFaceId})) {}
+    FaceIdVisitor(Solid& a, Solid& b, Solid* out = nullptr)
+        : m_state(std::make_shared<State>(State{&a, &b, out, kNoFaceId}))
+    {
+    }
 
     void before_subface_creations(face_descriptor split, SurfaceMesh& tm) { m_state->pending = ids(tm)[split]; }
     void after_subface_created(face_descriptor created, SurfaceMesh& tm) { ids(tm)[created] = m_state->pending; }
@@ -197,10 +231,13 @@ private:
     {
         Solid* a;
         Solid* b;
+        Solid* out;
         std::uint32_t pending;
     };
     FaceIdMap& ids(const SurfaceMesh& tm) const
     {
+        if (m_state->out && &tm == &m_state->out->mesh)
+            return m_state->out->faceIds;
         return &tm == &m_state->a->mesh ? m_state->a->faceIds : m_state->b->faceIds;
     }
     std::shared_ptr<State> m_state;
@@ -227,7 +264,28 @@ bool touchesOnly(const Solid& a, const Solid& b)
     return outsideOf(a, b) && outsideOf(b, a);
 }
 
-// a = a op b, in place, so a's untouched faces keep their ids for free.
+// The intersection keeps few of a's faces: filling a new mesh with them is
+// cheaper than removing the rest from a.
+BooleanStatus intersect(Solid& a, Solid& b)
+{
+    Solid out;
+    FaceIdVisitor visitor(a, b, &out);
+    bool done = false;
+    try {
+        done = PMP::corefine_and_compute_intersection(a.mesh, b.mesh, out.mesh,
+                                                      CGAL::parameters::visitor(visitor).throw_on_self_intersection(true),
+                                                      CGAL::parameters::throw_on_self_intersection(true));
+    } catch (const PMP::Corefinement::Self_intersection_exception&) {
+        return BooleanStatus::SelfIntersecting;
+    }
+    if (!done)
+        return BooleanStatus::NonManifoldResult;
+    std::swap(a, out);
+    return BooleanStatus::Ok;
+}
+
+// a = a op b, in place for union and difference, so a's untouched faces
+// keep their ids for free.
 BooleanStatus combine(Solid& a, Solid& b, BooleanOp op)
 {
     if (a.empty() || b.empty()) {
@@ -238,6 +296,8 @@ BooleanStatus combine(Solid& a, Solid& b, BooleanOp op)
             std::swap(a, b);
         return BooleanStatus::Ok;
     }
+    if (op == BooleanOp::Intersection)
+        return intersect(a, b);
     FaceIdVisitor visitor(a, b);
     const auto np1 = CGAL::parameters::visitor(visitor).throw_on_self_intersection(true);
     const auto np2 = CGAL::parameters::throw_on_self_intersection(true);
@@ -245,9 +305,7 @@ BooleanStatus combine(Solid& a, Solid& b, BooleanOp op)
     try {
         switch (op) {
         case BooleanOp::Union: done = PMP::corefine_and_compute_union(a.mesh, b.mesh, a.mesh, np1, np2); break;
-        case BooleanOp::Intersection:
-            done = PMP::corefine_and_compute_intersection(a.mesh, b.mesh, a.mesh, np1, np2);
-            break;
+        case BooleanOp::Intersection: break;
         case BooleanOp::Difference: done = PMP::corefine_and_compute_difference(a.mesh, b.mesh, a.mesh, np1, np2); break;
         }
     } catch (const PMP::Corefinement::Self_intersection_exception&) {

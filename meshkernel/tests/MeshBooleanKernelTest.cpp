@@ -2,11 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
+#include <CGAL/Polygon_mesh_processing/corefinement.h>
+#include <CGAL/Polygon_mesh_processing/orientation.h>
+#include <CGAL/Surface_mesh.h>
+#include <CGAL/boost/graph/Euler_operations.h>
+#include <CGAL/boost/graph/helpers.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
 #include <map>
+#include <memory>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -291,6 +300,281 @@ TEST(OperandPoints, CopiesOfAPointAreJoinedWhateverTheSignOfZero)
     EXPECT_EQ(r.points.size() / 3, 8u);
     EXPECT_EQ(r.triangles.size() / 3, 12u);
     EXPECT_TRUE(isClosed(r));
+}
+
+} // namespace
+
+namespace {
+
+// The former road, kept as an oracle: operands built through the library's
+// general face insertion, every operand put through the library's closed,
+// nesting and facing tests, the intersection computed in place in the first
+// operand.
+namespace oracle {
+
+namespace PMP = CGAL::Polygon_mesh_processing;
+using Mesh = CGAL::Surface_mesh<CGAL::Epick::Point_3>;
+using Ids = Mesh::Property_map<Mesh::Face_index, std::uint32_t>;
+constexpr std::uint32_t kNone = 0xffffffffu;
+
+struct Solid
+{
+    Mesh mesh;
+    Ids ids = mesh.add_property_map<Mesh::Face_index, std::uint32_t>("f:src", kNone).first;
+};
+
+BooleanStatus build(const BooleanOperand& op, Solid& solid)
+{
+    std::map<std::array<float, 3>, Mesh::Vertex_index> joined;
+    std::vector<Mesh::Vertex_index> vertexOf(op.pointCount, Mesh::null_vertex());
+    auto vertex = [&](std::uint32_t i) {
+        if (vertexOf[i] == Mesh::null_vertex()) {
+            const float* p = op.points + std::size_t(i) * 3;
+            const std::array<float, 3> key{p[0] + 0.0f, p[1] + 0.0f, p[2] + 0.0f}; // -0 is +0
+            auto [at, fresh] = joined.emplace(key, Mesh::null_vertex());
+            if (fresh)
+                at->second = solid.mesh.add_vertex(Mesh::Point(p[0], p[1], p[2]));
+            vertexOf[i] = at->second;
+        }
+        return vertexOf[i];
+    };
+    for (std::size_t t = 0; t < op.triangleCount; ++t) {
+        const std::uint32_t* c = op.triangles + t * 3;
+        const std::array<Mesh::Vertex_index, 3> v{vertex(c[0]), vertex(c[1]), vertex(c[2])};
+        if (v[0] == v[1] || v[1] == v[2] || v[0] == v[2])
+            continue;
+        const auto f = CGAL::Euler::add_face(v, solid.mesh);
+        if (f == Mesh::null_face())
+            return BooleanStatus::NotManifold;
+        solid.ids[f] = op.firstFaceId + std::uint32_t(t);
+    }
+    return BooleanStatus::Ok;
+}
+
+BooleanStatus check(const Solid& solid)
+{
+    if (solid.mesh.number_of_faces() == 0)
+        return BooleanStatus::Ok;
+    if (!CGAL::is_closed(solid.mesh))
+        return BooleanStatus::NotClosed;
+    if (!PMP::does_bound_a_volume(solid.mesh) || !PMP::is_outward_oriented(solid.mesh))
+        return BooleanStatus::NotVolume;
+    return BooleanStatus::Ok;
+}
+
+BooleanStatus checkClosedSolid(const BooleanOperand& op)
+{
+    Solid solid;
+    const BooleanStatus status = build(op, solid);
+    return status == BooleanStatus::Ok ? check(solid) : status;
+}
+
+class IdVisitor : public PMP::Corefinement::Default_visitor<Mesh>
+{
+public:
+    IdVisitor(Solid& a, Solid& b) : m_a(&a), m_b(&b), m_pending(std::make_shared<std::uint32_t>(kNone)) {}
+    void before_subface_creations(face_descriptor split, Mesh& tm) { *m_pending = ids(tm)[split]; }
+    void after_subface_created(face_descriptor created, Mesh& tm) { ids(tm)[created] = *m_pending; }
+    void after_face_copy(face_descriptor source, const Mesh& from, face_descriptor copy, Mesh& to)
+    {
+        ids(to)[copy] = ids(from)[source];
+    }
+
+private:
+    Ids& ids(const Mesh& tm) const { return &tm == &m_a->mesh ? m_a->ids : m_b->ids; }
+    Solid* m_a;
+    Solid* m_b;
+    std::shared_ptr<std::uint32_t> m_pending;
+};
+
+BooleanStatus intersection(const BooleanOperand& first, const BooleanOperand& second, BooleanResult& r)
+{
+    r = BooleanResult();
+    Solid a, b;
+    for (auto [op, solid] : {std::pair{&first, &a}, std::pair{&second, &b}}) {
+        BooleanStatus status = build(*op, *solid);
+        if (status == BooleanStatus::Ok)
+            status = check(*solid);
+        if (status != BooleanStatus::Ok)
+            return status;
+    }
+    IdVisitor visitor(a, b);
+    try {
+        if (!PMP::corefine_and_compute_intersection(a.mesh, b.mesh, a.mesh,
+                                                    CGAL::parameters::visitor(visitor).throw_on_self_intersection(true),
+                                                    CGAL::parameters::throw_on_self_intersection(true)))
+            return BooleanStatus::NonManifoldResult;
+    } catch (const PMP::Corefinement::Self_intersection_exception&) {
+        return BooleanStatus::SelfIntersecting;
+    }
+    std::vector<std::uint32_t> index(a.mesh.num_vertices());
+    std::uint32_t next = 0;
+    for (const auto v : a.mesh.vertices()) {
+        const auto& p = a.mesh.point(v);
+        r.points.insert(r.points.end(), {float(p.x()), float(p.y()), float(p.z())});
+        index[v] = next++;
+    }
+    for (const auto f : a.mesh.faces()) {
+        for (const auto v : CGAL::vertices_around_face(a.mesh.halfedge(f), a.mesh))
+            r.triangles.push_back(index[v]);
+        r.faceIds.push_back(a.ids[f]);
+    }
+    return BooleanStatus::Ok;
+}
+
+} // namespace oracle
+
+// A mesh given as its own arrays, so cases can be reshaped.
+struct Soup
+{
+    std::vector<float> points;
+    std::vector<std::uint32_t> triangles;
+
+    template <typename Shape>
+    static Soup of(const Shape& s)
+    {
+        return {s.points, s.triangles};
+    }
+    BooleanOperand operand(std::uint32_t firstFaceId) const
+    {
+        return {points.data(), points.size() / 3, triangles.data(), triangles.size() / 3, firstFaceId};
+    }
+    // Points renumbered, triangles reordered and each one's corners rotated.
+    Soup shuffled(unsigned seed) const
+    {
+        std::mt19937 random(seed);
+        const std::size_t n = points.size() / 3, m = triangles.size() / 3;
+        std::vector<std::uint32_t> to(n), order(m);
+        for (std::uint32_t i = 0; i < n; ++i)
+            to[i] = i;
+        for (std::uint32_t t = 0; t < m; ++t)
+            order[t] = t;
+        std::shuffle(to.begin(), to.end(), random);
+        std::shuffle(order.begin(), order.end(), random);
+        Soup out;
+        out.points.resize(points.size());
+        for (std::size_t i = 0; i < n; ++i)
+            std::copy_n(points.begin() + std::ptrdiff_t(i * 3), 3, out.points.begin() + std::ptrdiff_t(to[i] * 3));
+        for (const std::uint32_t t : order) {
+            const unsigned turn = random() % 3;
+            for (unsigned k = 0; k < 3; ++k)
+                out.triangles.push_back(to[triangles[t * 3 + (k + turn) % 3]]);
+        }
+        return out;
+    }
+    Soup reversed() const
+    {
+        Soup out = *this;
+        for (std::size_t t = 0; t < out.triangles.size(); t += 3)
+            std::swap(out.triangles[t + 1], out.triangles[t + 2]);
+        return out;
+    }
+    Soup without(std::size_t triangle) const
+    {
+        Soup out = *this;
+        out.triangles.erase(out.triangles.begin() + std::ptrdiff_t(triangle * 3),
+                            out.triangles.begin() + std::ptrdiff_t(triangle * 3 + 3));
+        return out;
+    }
+    Soup with(const Soup& other) const
+    {
+        Soup out = *this;
+        const auto base = std::uint32_t(points.size() / 3);
+        out.points.insert(out.points.end(), other.points.begin(), other.points.end());
+        for (const auto c : other.triangles)
+            out.triangles.push_back(c + base);
+        return out;
+    }
+};
+
+struct RoadCase
+{
+    std::string name;
+    Soup first, second;
+};
+
+std::vector<RoadCase> roadCases()
+{
+    const Soup sphere = Soup::of(GridSphere(18, 24, 10.0f, {0, 0, 0}));
+    const Soup moved = Soup::of(GridSphere(20, 22, 10.0f, {6.5f, 3.5f, 2.5f}));
+    const Soup small = Soup::of(GridSphere(10, 12, 3.0f, {0.5f, 0.25f, 0.125f}));
+    const Soup far = Soup::of(GridSphere(10, 12, 3.0f, {40.0f, 0, 0}));
+    const Soup box = Soup::of(Box({0, 0, 0}, {1, 1, 1}));
+    Soup fin = box; // a fourth triangle on the edge 0-2
+    fin.points.insert(fin.points.end(), {-1.0f, -1.0f, 0.5f});
+    fin.triangles.insert(fin.triangles.end(), {0, 2, 8});
+    Soup loose = sphere; // an unused point and a triangle that collapses
+    loose.points.insert(loose.points.end(), {50.0f, 50.0f, 50.0f});
+    loose.triangles.insert(loose.triangles.end(), {0, 0, 5});
+    return {
+        {"spheres", sphere, moved},
+        {"shuffled", sphere.shuffled(1), moved.shuffled(2)},
+        {"shuffledAgain", sphere.shuffled(3), moved.shuffled(4)},
+        {"inside", sphere, small.shuffled(5)},
+        {"disjoint", sphere, far},
+        {"twoShells", sphere.with(far), moved},
+        {"cavity", sphere.with(small.reversed()), moved},
+        {"nestedFacingOut", sphere.with(small), moved},
+        {"insideOut", sphere.reversed(), moved},
+        {"secondInsideOut", sphere, moved.reversed().shuffled(6)},
+        {"open", sphere.without(16), moved},
+        {"secondOpen", sphere, moved.without(100).shuffled(7)},
+        {"fin", fin, moved},
+        {"looseAndCollapsed", loose, moved},
+        {"touchingBoxes", box, Soup::of(Box({1, 0, 0}, {2, 1, 1}))},
+        {"boxOnSphere", box, Soup::of(Box({-0.5f, -0.5f, 9.0f}, {0.5f, 0.5f, 11.0f}))},
+    };
+}
+
+// Each operand's verdict and the intersection, status and mesh, are what
+// the former road gave.
+TEST(BooleanRoads, ChecksAndIntersectionMatchTheFormerRoad)
+{
+    for (const RoadCase& c : roadCases()) {
+        SCOPED_TRACE(c.name);
+        const BooleanOperand a = c.first.operand(0);
+        const BooleanOperand b = c.second.operand(std::uint32_t(c.first.triangles.size() / 3));
+        EXPECT_EQ(meshkernel::checkClosedSolid(a), oracle::checkClosedSolid(a));
+        EXPECT_EQ(meshkernel::checkClosedSolid(b), oracle::checkClosedSolid(b));
+        BooleanResult ours, former;
+        const BooleanStatus status = meshkernel::booleanOperation({a}, {b}, BooleanOp::Intersection, ours);
+        EXPECT_EQ(status, oracle::intersection(a, b, former));
+        EXPECT_EQ(ours.points.size(), former.points.size());
+        EXPECT_EQ(ours.triangles.size(), former.triangles.size());
+        EXPECT_EQ(digest(ours), digest(former));
+        if (status == BooleanStatus::Ok && !ours.triangles.empty())
+            EXPECT_TRUE(isClosed(ours));
+    }
+}
+
+// The verdicts the cases are meant to reach, so the comparison above is
+// not between two roads that refuse everything.
+TEST(BooleanRoads, TheCasesReachEveryVerdict)
+{
+    std::map<std::string, BooleanStatus> expected{
+        {"spheres", BooleanStatus::Ok},         {"twoShells", BooleanStatus::Ok},
+        {"cavity", BooleanStatus::Ok},          {"nestedFacingOut", BooleanStatus::NotVolume},
+        {"insideOut", BooleanStatus::NotVolume}, {"open", BooleanStatus::NotClosed},
+        {"fin", BooleanStatus::NotManifold},    {"looseAndCollapsed", BooleanStatus::Ok},
+    };
+    for (const RoadCase& c : roadCases())
+        if (const auto it = expected.find(c.name); it != expected.end())
+            EXPECT_EQ(meshkernel::checkClosedSolid(c.first.operand(0)), it->second) << c.name;
+    const auto cases = roadCases();
+    const auto find = [&](const char* name) {
+        return *std::find_if(cases.begin(), cases.end(), [&](const RoadCase& c) { return c.name == name; });
+    };
+    BooleanResult r;
+    const RoadCase disjoint = find("disjoint");
+    EXPECT_EQ(meshkernel::booleanOperation({disjoint.first.operand(0)}, {disjoint.second.operand(1000)},
+                                           BooleanOp::Intersection, r),
+              BooleanStatus::Ok);
+    EXPECT_TRUE(r.triangles.empty());
+    const RoadCase inside = find("inside");
+    ASSERT_EQ(meshkernel::booleanOperation({inside.first.operand(0)}, {inside.second.operand(1000)},
+                                           BooleanOp::Intersection, r),
+              BooleanStatus::Ok);
+    EXPECT_EQ(r.triangles.size(), inside.second.triangles.size() - 2 * 12 * 3) << "the small sphere less its pole fans";
 }
 
 } // namespace

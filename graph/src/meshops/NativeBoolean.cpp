@@ -3,6 +3,7 @@
 // material id rides through the operation as its face id.
 
 #include <cmath>
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <vector>
@@ -14,17 +15,16 @@ namespace graph {
 
 namespace {
 
-struct Triangle
-{
-    std::uint32_t v[3];
-    std::uint32_t mtlId;
-};
+static_assert(sizeof(meshbool3d::Point3f) == 3 * sizeof(float));
 
+// Points and corners are kept as the kernel reads and writes them, so
+// operands and results are handed over without copies.
 class Mesh final : public meshbool3d::Object
 {
 public:
-    std::vector<meshbool3d::Point3f> points;
-    std::vector<Triangle> faces;
+    std::vector<float> coords;           // x, y, z per point
+    std::vector<std::uint32_t> corners;  // three per face
+    std::vector<std::uint32_t> mtlIds;   // one per face
     bool valid = true;
     int refCount = 1;
 
@@ -36,16 +36,21 @@ public:
     {
         if (!p && count != 0)
             return false;
-        points.assign(p, p + count);
+        coords.resize(std::size_t(count) * 3);
+        if (count != 0)
+            std::memcpy(coords.data(), p, coords.size() * sizeof(float));
         return true;
     }
     bool SetPointsD(const meshbool3d::Point3d* p, unsigned count) override
     {
         if (!p && count != 0)
             return false;
-        points.resize(count);
-        for (unsigned i = 0; i < count; ++i)
-            points[i] = {float(p[i].x), float(p[i].y), float(p[i].z)};
+        coords.resize(std::size_t(count) * 3);
+        for (unsigned i = 0; i < count; ++i) {
+            coords[std::size_t(i) * 3] = float(p[i].x);
+            coords[std::size_t(i) * 3 + 1] = float(p[i].y);
+            coords[std::size_t(i) * 3 + 2] = float(p[i].z);
+        }
         return true;
     }
     bool SetNormals(const meshbool3d::Point3f*, unsigned) override { return false; }
@@ -53,8 +58,10 @@ public:
     bool SetUV(const meshbool3d::p2d*, unsigned) override { return false; }
     bool SetNumFaces(unsigned count) override
     {
-        faces.clear();
-        faces.reserve(count);
+        corners.clear();
+        mtlIds.clear();
+        corners.reserve(std::size_t(count) * 3);
+        mtlIds.reserve(count);
         return true;
     }
     int NewFace(unsigned cornerCount, const std::uint32_t* corners) override
@@ -63,15 +70,16 @@ public:
             valid = false;
             return -1;
         }
-        faces.push_back({{corners[0], corners[1], corners[2]}, 0});
-        return int(faces.size()) - 1;
+        this->corners.insert(this->corners.end(), corners, corners + 3);
+        mtlIds.push_back(0);
+        return int(mtlIds.size()) - 1;
     }
     bool SetHole(unsigned, bool) override { return false; }
     bool SetMtlID(unsigned face, unsigned mtlId) override
     {
-        if (face >= faces.size())
+        if (face >= mtlIds.size())
             return false;
-        faces[face].mtlId = mtlId;
+        mtlIds[face] = mtlId;
         return true;
     }
     bool SetNormalFace(unsigned, const std::uint32_t*) override { return false; }
@@ -84,9 +92,9 @@ public:
     {
         if (!p)
             return false;
-        *p = points.data();
+        *p = reinterpret_cast<const meshbool3d::Point3f*>(coords.data());
         if (count)
-            *count = unsigned(points.size());
+            *count = unsigned(pointCount());
         return true;
     }
     bool GetNormals(const meshbool3d::Point3f** p, unsigned* count) override { return noArray(p, count); }
@@ -94,15 +102,16 @@ public:
     bool GetUV(const meshbool3d::p2d** p, unsigned* count) override { return noArray(p, count); }
     bool GetFace(unsigned index, meshbool3d::Face* face) override
     {
-        if (!face || index >= faces.size())
+        if (!face || index >= mtlIds.size())
             return false;
         *face = meshbool3d::Face{};
-        face->indices = faces[index].v;
+        face->indices = corners.data() + std::size_t(index) * 3;
         face->cornerCount = 3;
-        face->mtlId = faces[index].mtlId;
+        face->mtlId = mtlIds[index];
         return true;
     }
-    unsigned GetNumFaces() override { return unsigned(faces.size()); }
+    unsigned GetNumFaces() override { return unsigned(mtlIds.size()); }
+    std::size_t pointCount() const { return coords.size() / 3; }
     bool GetPointsD(const meshbool3d::Point3d**, unsigned* count) override
     {
         if (count)
@@ -165,33 +174,21 @@ private:
     bool run(int mode)
     {
         // Face ids number the triangles of both channels consecutively, in
-        // operand order; the table maps them back to material ids.
+        // operand order; the table maps them back to material ids. The
+        // kernel checks points and corners itself.
         std::vector<std::uint32_t> materials;
-        std::vector<std::vector<std::uint32_t>> corners;
         std::vector<meshkernel::BooleanOperand> operands[2];
         for (int c = 0; c < 2; ++c) {
             for (const auto& mesh : m_channels[c]) {
                 if (!mesh->valid)
                     return false;
-                for (const auto& p : mesh->points)
-                    if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
-                        return false;
                 meshkernel::BooleanOperand op;
-                op.points = reinterpret_cast<const float*>(mesh->points.data());
-                op.pointCount = mesh->points.size();
-                op.triangleCount = mesh->faces.size();
+                op.points = mesh->coords.data();
+                op.pointCount = mesh->pointCount();
+                op.triangles = mesh->corners.data();
+                op.triangleCount = mesh->mtlIds.size();
                 op.firstFaceId = std::uint32_t(materials.size());
-                auto& list = corners.emplace_back();
-                list.reserve(mesh->faces.size() * 3);
-                for (const auto& t : mesh->faces) {
-                    for (const auto v : t.v) {
-                        if (v >= mesh->points.size())
-                            return false;
-                        list.push_back(v);
-                    }
-                    materials.push_back(t.mtlId);
-                }
-                op.triangles = list.data();
+                materials.insert(materials.end(), mesh->mtlIds.begin(), mesh->mtlIds.end());
                 operands[c].push_back(op);
             }
         }
@@ -204,18 +201,15 @@ private:
             meshkernel::BooleanStatus::Ok)
             return false;
 
-        auto result = std::make_unique<Mesh>();
-        const std::size_t pointCount = out.points.size() / 3;
-        result->points.resize(pointCount);
-        for (std::size_t i = 0; i < pointCount; ++i)
-            result->points[i] = {out.points[i * 3], out.points[i * 3 + 1], out.points[i * 3 + 2]};
-        result->faces.resize(out.faceIds.size());
-        for (std::size_t f = 0; f < out.faceIds.size(); ++f) {
-            if (out.faceIds[f] >= materials.size())
+        for (auto& id : out.faceIds) {
+            if (id >= materials.size())
                 return false;
-            result->faces[f] = {{out.triangles[f * 3], out.triangles[f * 3 + 1], out.triangles[f * 3 + 2]},
-                                materials[out.faceIds[f]]};
+            id = materials[id];
         }
+        auto result = std::make_unique<Mesh>();
+        result->coords = std::move(out.points);
+        result->corners = std::move(out.triangles);
+        result->mtlIds = std::move(out.faceIds);
         m_result = std::move(result);
         return true;
     }
