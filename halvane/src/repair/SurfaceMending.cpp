@@ -779,19 +779,26 @@ SurfaceMendStats mendSurface(MeshData& mesh, std::vector<std::uint32_t>* faceOri
     return stats;
 }
 
+float mendingWeldTolerance(const MeshData& mesh)
+{
+    const float eps = 1e-6f * mesh.boundingBoxDiagonal();
+    return eps > 0.0f ? eps : 1e-7f;
+}
+
 SurfaceMendStats mendWeldedCopy(MeshData& mesh)
 {
     MeshData copy;
     copy.vertices = mesh.vertices;
     copy.triangles = mesh.triangles;
-    float eps = 1e-6f * mesh.boundingBoxDiagonal();
-    if (!(eps > 0.0f)) {
-        eps = 1e-7f;
-    }
-    copy.mergeCloseVertices(eps);
-    const SurfaceMendStats stats = mendSurface(copy);
-    if (stats.changed() && !copy.triangles.empty()) {
-        mesh = std::move(copy);
+    copy.mergeCloseVertices(mendingWeldTolerance(mesh));
+    return mendWeldedCopy(mesh, std::move(copy));
+}
+
+SurfaceMendStats mendWeldedCopy(MeshData& mesh, MeshData&& welded)
+{
+    const SurfaceMendStats stats = mendSurface(welded);
+    if (stats.changed() && !welded.triangles.empty()) {
+        mesh = std::move(welded);
     }
     return stats;
 }

@@ -699,6 +699,9 @@ bool Conversion::run()
         }
     }
     dump("stage_5_post_check");
+    m_owner.edgesCounted = true;
+    m_owner.nonManifoldEdges = nm;
+    m_owner.boundaryEdges = b;
     if (b > 0) {
         Logger::info("Geometric repair done, " + num(b) + " boundary edges remain");
         if (m_config.boundaryHardGate) {
@@ -716,6 +719,7 @@ bool Conversion::run()
 bool WatertightConverter::convert(MeshData& mesh)
 {
     orientationField.reset();
+    edgesCounted = false;
     Conversion conversion(*this, m_config, mesh);
     return conversion.run();
 }
