@@ -453,7 +453,9 @@ std::uint64_t dropStrayPieces(MeshData& mesh, const std::vector<EdgeUse>& uses, 
 // past (a T-junction): the long edge's face is split at that vertex, so both
 // sides meet on the same corners. Only open edges and open vertices take
 // part; a vertex counts as on an edge within the tolerance.
-std::uint64_t stitchTJunctions(MeshData& mesh, double tolerance, std::vector<std::uint32_t>* origin)
+// known: the mesh's edge uses when already sorted (null otherwise).
+std::uint64_t stitchTJunctions(
+    MeshData& mesh, double tolerance, std::vector<std::uint32_t>* origin, const std::vector<EdgeUse>* known)
 {
     struct Open {
         std::uint32_t face, a, b; // the face runs from a to b
@@ -461,7 +463,11 @@ std::uint64_t stitchTJunctions(MeshData& mesh, double tolerance, std::vector<std
     std::vector<Open> open;
     std::vector<std::uint8_t> onBoundary(mesh.vertices.size(), 0);
     {
-        const std::vector<EdgeUse> uses = edgeUses(mesh);
+        std::vector<EdgeUse> sorted;
+        if (!known) {
+            sorted = edgeUses(mesh);
+        }
+        const std::vector<EdgeUse>& uses = known ? *known : sorted;
         forEachEdge(uses, [&](std::size_t b, std::size_t e) {
             if (e - b != 1) {
                 return;
@@ -578,9 +584,14 @@ std::uint64_t stitchTJunctions(MeshData& mesh, double tolerance, std::vector<std
 // Around such an edge the faces are paired across the solid between them
 // (in angular order, a face with its neighbour that runs the edge the other
 // way); an edge whose faces do not alternate so is left as it is.
-std::uint64_t splitSheets(MeshData& mesh)
+// known: the mesh's edge uses when already sorted (null otherwise).
+std::uint64_t splitSheets(MeshData& mesh, const std::vector<EdgeUse>* known)
 {
-    const std::vector<EdgeUse> uses = edgeUses(mesh);
+    std::vector<EdgeUse> sorted;
+    if (!known) {
+        sorted = edgeUses(mesh);
+    }
+    const std::vector<EdgeUse>& uses = known ? *known : sorted;
     const std::size_t corners = mesh.triangles.size() * 3;
     std::vector<std::uint32_t> parent(corners);
     std::iota(parent.begin(), parent.end(), 0u);
@@ -747,10 +758,12 @@ SurfaceMendStats mendSurface(MeshData& mesh, std::vector<std::uint32_t>* faceOri
     const double tolerance = std::max(1e-6 * mesh.boundingBoxDiagonal(), 1e-12);
     stats.degenerateFaces = dropDegenerateFaces(mesh, tolerance, faceOrigin);
     stats.duplicateFaces = dropDuplicateFaces(mesh, faceOrigin);
+    // The sorted edge uses serve each later step for as long as no step has
+    // changed a face.
+    std::vector<EdgeUse> uses = edgeUses(mesh);
     {
         // Shared walls and fins both stand on edges of more than two faces;
         // a mesh without such an edge skips both.
-        std::vector<EdgeUse> uses = edgeUses(mesh);
         bool crowded = false;
         forEachEdge(uses, [&](std::size_t b, std::size_t e) { crowded = crowded || e - b > 2; });
         if (crowded) {
@@ -764,8 +777,10 @@ SurfaceMendStats mendSurface(MeshData& mesh, std::vector<std::uint32_t>* faceOri
             stats.finFaces = dropFins(mesh, faceOrigin);
         }
     }
-    stats.edgeSplits = stitchTJunctions(mesh, tolerance, faceOrigin);
-    stats.splitVertices = splitSheets(mesh);
+    bool usesValid = stats.strayFaces + stats.finFaces == 0;
+    stats.edgeSplits = stitchTJunctions(mesh, tolerance, faceOrigin, usesValid ? &uses : nullptr);
+    usesValid = usesValid && stats.edgeSplits == 0;
+    stats.splitVertices = splitSheets(mesh, usesValid ? &uses : nullptr);
     if (stats.degenerateFaces + stats.wallFaces + stats.strayFaces + stats.finFaces != 0) {
         dropUnusedVertices(mesh);
     }
