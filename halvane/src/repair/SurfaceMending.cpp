@@ -148,7 +148,17 @@ std::uint64_t dropDuplicateFaces(MeshData& mesh, std::vector<std::uint32_t>* ori
     struct Corners {
         std::array<std::uint32_t, 3> sorted;
         std::uint32_t face;
-        bool operator<(const Corners& o) const { return sorted != o.sorted ? sorted < o.sorted : face < o.face; }
+        // Element by element: the array's own comparison calls memcmp.
+        bool operator<(const Corners& o) const
+        {
+            if (sorted[0] != o.sorted[0]) {
+                return sorted[0] < o.sorted[0];
+            }
+            if (sorted[1] != o.sorted[1]) {
+                return sorted[1] < o.sorted[1];
+            }
+            return sorted[2] != o.sorted[2] ? sorted[2] < o.sorted[2] : face < o.face;
+        }
     };
     std::vector<Corners> order(mesh.triangles.size());
     for (std::size_t f = 0; f < mesh.triangles.size(); ++f) {

@@ -236,7 +236,17 @@ void Conversion::preStage2()
     struct Keyed {
         std::array<std::uint32_t, 3> key;
         std::uint32_t index;
-        bool operator<(const Keyed& o) const { return key != o.key ? key < o.key : index < o.index; }
+        // Element by element: the array's own comparison calls memcmp.
+        bool operator<(const Keyed& o) const
+        {
+            if (key[0] != o.key[0]) {
+                return key[0] < o.key[0];
+            }
+            if (key[1] != o.key[1]) {
+                return key[1] < o.key[1];
+            }
+            return key[2] != o.key[2] ? key[2] < o.key[2] : index < o.index;
+        }
     };
     std::vector<Keyed> keyed;
     detail::reserveHuge(keyed, total);
