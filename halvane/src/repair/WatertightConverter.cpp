@@ -477,7 +477,10 @@ bool Conversion::run()
 
     const Clock::time_point t0 = now();
     progress("Analyzing mesh topology", 0.1f);
-    m_owner.lastDiagnosis = detail::diagnoseMesh(mesh, m_config, m_stop);
+    // The open edges found here serve the stitching below: nothing changes
+    // the mesh in between.
+    std::vector<std::uint64_t> openEdges;
+    m_owner.lastDiagnosis = detail::diagnoseMesh(mesh, m_config, m_stop, &openEdges);
     Logger::info("Stage 0: diagnose in " + std::to_string(wholeMs(now() - t0)) + "ms");
     dump("stage_0_diagnose", &m_owner.lastDiagnosis);
     if (timedOut("Stage 0")) {
@@ -495,7 +498,7 @@ bool Conversion::run()
     // Stage 0b: near-coincident boundary vertices.
     {
         std::unordered_set<std::uint32_t> boundaryVertices;
-        for (std::uint64_t k : detail::boundaryEdgeKeys(mesh)) {
+        for (std::uint64_t k : openEdges) {
             boundaryVertices.insert(static_cast<std::uint32_t>(k >> 32));
             boundaryVertices.insert(static_cast<std::uint32_t>(k & 0xffffffffu));
         }
