@@ -109,11 +109,15 @@ EdgeUseTally tallyEdgeUses(const Faces& faces, std::size_t vertexCount)
 {
     const std::size_t n = faces.size();
     const std::size_t cores = static_cast<std::size_t>(std::max(1, tbb::this_task_arena::max_concurrency()));
-    const std::size_t parts = n < 65536 || vertexCount < 2 ? 1 : std::min<std::size_t>(16, 2 * cores);
+    const std::size_t wanted = n < 65536 || vertexCount < 2 ? 1 : std::min<std::size_t>(16, 2 * cores);
+    // Parts are runs of 2^shift vertices: a shift, not a division, per key.
+    int shift = 0;
+    while (((vertexCount - 1) >> shift) >= wanted) {
+        ++shift;
+    }
+    const std::size_t parts = vertexCount < 2 ? 1 : ((vertexCount - 1) >> shift) + 1;
     // An index out of range (no valid mesh has one) goes to the last part.
-    const auto partOf = [&](std::uint32_t lo) {
-        return std::min(parts - 1, static_cast<std::size_t>(std::uint64_t(lo) * parts / vertexCount));
-    };
+    const auto partOf = [&](std::uint32_t lo) { return std::min(parts - 1, static_cast<std::size_t>(std::uint64_t(lo) >> shift)); };
     const auto lowest = [](std::uint32_t a, std::uint32_t b) { return a < b ? a : b; };
     std::vector<std::size_t> perPart(parts, 0);
     if (parts == 1) {
