@@ -112,7 +112,7 @@ EdgeUseTally tallyEdgeUses(const Faces& faces, std::size_t vertexCount)
     const std::size_t wanted = n < 65536 || vertexCount < 2 ? 1 : std::min<std::size_t>(16, 2 * cores);
     // Parts are runs of 2^shift vertices: a shift, not a division, per key.
     int shift = 0;
-    while (((vertexCount - 1) >> shift) >= wanted) {
+    while (vertexCount >= 2 && ((vertexCount - 1) >> shift) >= wanted) {
         ++shift;
     }
     const std::size_t parts = vertexCount < 2 ? 1 : ((vertexCount - 1) >> shift) + 1;
