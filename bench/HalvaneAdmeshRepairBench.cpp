@@ -2,9 +2,13 @@
 // same STL (admesh with its default fixes: exact and nearby joins, hole
 // filling, normal directions), each result then read back and tested for
 // closedness: every edge held by exactly two triangles wound against each
-// other. Goal: ours within 2x admesh, with a closed result.
+// other. Goal: ours within 2x admesh, with a closed result. The two run in
+// turn, so both see the same machine load; the ratio is of the medians.
 //
-// Usage: halvane_admesh_bench [triangles]   (default 1000000)
+// Usage: halvane_admesh_bench [triangles] [runs] [keep-dir]
+//   triangles  default 1000000; runs default 5;
+//   keep-dir   where our repaired STL of the last run is kept (for a byte
+//              comparison with another build's output).
 // Environment: ADMESH (default admesh).
 
 #include "halvane/halvane.h"
@@ -46,14 +50,23 @@ bool isClosed(const brokenmesh::Mesh& mesh, std::size_t& badEdges)
     return badEdges == 0 && !mesh.triangles.empty();
 }
 
-void report(const char* who, double seconds, int status, const std::string& path)
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v.size() % 2 ? v[v.size() / 2] : 0.5 * (v[v.size() / 2 - 1] + v[v.size() / 2]);
+}
+
+void report(const char* who, const std::vector<double>& seconds, int status, const std::string& path)
 {
     brokenmesh::Mesh back;
     std::size_t bad = 0;
     const bool read = brokenmesh::readStl(path, back);
     const bool closed = read && isClosed(back, bad);
-    std::printf("  %-8s %7.3f s (status %d, %zu triangles, %s, %zu open or overfull edge ends)\n", who, seconds,
-                status, back.triangles.size(), !read ? "no result" : closed ? "closed" : "NOT closed", bad);
+    std::printf("  %-8s median %7.3f s of", who, median(seconds));
+    for (double s : seconds)
+        std::printf(" %.3f", s);
+    std::printf(" (status %d, %zu triangles, %s, %zu open or overfull edge ends)\n", status, back.triangles.size(),
+                !read ? "no result" : closed ? "closed" : "NOT closed", bad);
 }
 
 } // namespace
@@ -61,6 +74,8 @@ void report(const char* who, double seconds, int status, const std::string& path
 int main(int argc, char** argv)
 {
     const std::size_t triangles = argc > 1 ? std::size_t(std::strtoull(argv[1], nullptr, 10)) : 1000000;
+    const int runs = std::max(1, argc > 2 ? std::atoi(argv[2]) : 5);
+    const std::string keep = argc > 3 ? argv[3] : "";
     std::string error;
     const std::filesystem::path base = tes::log::privateTempDir(error);
     if (base.empty()) {
@@ -81,20 +96,31 @@ int main(int argc, char** argv)
     brokenmesh::writeStl(in, holed);
     std::printf("repair of a holed torus, %zu triangles, %d holes\n", holed.triangles.size(), manifest.holes);
 
-    const double t0 = now();
-    const int status = halvane_repair(in.c_str(), ours.c_str());
-    const double oursSeconds = now() - t0;
-
     const char* admesh = std::getenv("ADMESH") ? std::getenv("ADMESH") : "admesh";
-    const double a0 = now();
-    const int rc = std::system((std::string(admesh) + " --write-binary-stl='" + theirs + "' '" + in +
-                                "' > /dev/null 2>&1")
-                                   .c_str());
-    const double theirsSeconds = now() - a0;
+    const std::string admeshCommand =
+        std::string(admesh) + " --write-binary-stl='" + theirs + "' '" + in + "' > /dev/null 2>&1";
+    std::vector<double> oursSeconds, theirsSeconds;
+    int status = 0, rc = 0;
+    for (int run = 0; run < runs; ++run) {
+        std::filesystem::remove(ours);
+        const double t0 = now();
+        status = halvane_repair(in.c_str(), ours.c_str());
+        oursSeconds.push_back(now() - t0);
+        const double a0 = now();
+        rc = std::system(admeshCommand.c_str());
+        theirsSeconds.push_back(now() - a0);
+    }
 
     report("ours", oursSeconds, status, ours);
     report("admesh", theirsSeconds, rc, theirs);
-    std::printf("  ratio %.2fx (goal <= 2x)\n", theirsSeconds > 0 ? oursSeconds / theirsSeconds : 0.0);
+    const double theirsMedian = median(theirsSeconds);
+    std::printf("  ratio %.2fx of the medians of %d alternating runs (goal <= 2x)\n",
+                theirsMedian > 0 ? median(oursSeconds) / theirsMedian : 0.0, runs);
+    if (!keep.empty()) {
+        std::filesystem::create_directories(keep);
+        std::filesystem::copy_file(ours, std::filesystem::path(keep) / "ours.stl",
+                                   std::filesystem::copy_options::overwrite_existing);
+    }
     std::filesystem::remove_all(dir);
     return 0;
 }

@@ -9,9 +9,12 @@
 #     --check). Given a brarepair_bench built from an earlier tree, that one
 #     runs first, so both figures come from the same session on the same
 #     machine load;
-#   bash bench/compare_admesh.sh --repair [build-dir] [triangles]
-#     halvane_repair of a holed torus beside admesh's repair, both results
-#     tested for closedness (bench/HalvaneAdmeshRepairBench.cpp).
+#   bash bench/compare_admesh.sh --repair [build-dir] [triangles] [earlier-bench]
+#     halvane_repair of a holed torus beside admesh's repair, in turn, medians
+#     of 5, both results tested for closedness
+#     (bench/HalvaneAdmeshRepairBench.cpp). Given a halvane_admesh_bench
+#     from an earlier tree (with its libraries beside it), that one runs
+#     first and both repaired files are compared byte for byte.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 check=0
@@ -41,7 +44,22 @@ if [ "$check" -eq 1 ]; then
 fi
 if [ "$repair" -eq 1 ]; then
   cmake --build "$build" -j "${TES_JOBS:-$(nproc)}" --target halvane_admesh_bench >/dev/null
-  "$build/bench/halvane_admesh_bench" "${2:-1000000}"
+  keep=$(mktemp -d)
+  trap 'rm -rf "$keep"' EXIT
+  if [ -n "${3:-}" ]; then
+    echo "== before: $3"
+    "$3" "${2:-1000000}" 5 "$keep/before"
+  fi
+  echo "== after: $build/bench/halvane_admesh_bench"
+  "$build/bench/halvane_admesh_bench" "${2:-1000000}" 5 "$keep/after"
+  if [ -n "${3:-}" ]; then
+    if cmp -s "$keep/before/ours.stl" "$keep/after/ours.stl"; then
+      echo "repaired files: byte-identical"
+    else
+      echo "repaired files: DIFFER"
+      exit 1
+    fi
+  fi
   exit 0
 fi
 cmake --build "$build" -j "${TES_JOBS:-$(nproc)}" --target modelmgr_bench >/dev/null

@@ -165,13 +165,7 @@ void MeshData::flipNormals()
 
 std::size_t MeshData::countBoundaryEdges() const
 {
-    detail::EdgeCounter uses(3 * triangles.size());
-    for (const Triangle& t : triangles) {
-        uses.add(edgeKey(t.indices[0], t.indices[1]));
-        uses.add(edgeKey(t.indices[1], t.indices[2]));
-        uses.add(edgeKey(t.indices[0], t.indices[2]));
-    }
-    return uses.singles();
+    return detail::tallyEdgeUses(triangles, vertices.size()).singles;
 }
 
 } // namespace hlv

@@ -194,14 +194,9 @@ void MeshInspector::detectBadEdges(const MeshData& mesh, std::uint64_t& nonManif
     if (mesh.vertices.empty() || mesh.triangles.empty()) {
         return;
     }
-    detail::EdgeCounter uses(3 * mesh.triangles.size());
-    for (const Triangle& t : mesh.triangles) {
-        uses.add(edgeKey(t.indices[0], t.indices[1]));
-        uses.add(edgeKey(t.indices[1], t.indices[2]));
-        uses.add(edgeKey(t.indices[0], t.indices[2]));
-    }
-    nonManifold = uses.atLeast(3);
-    boundary = uses.singles();
+    const detail::EdgeUseTally tally = detail::tallyEdgeUses(mesh.triangles, mesh.vertices.size());
+    nonManifold = tally.overcrowded;
+    boundary = tally.singles;
 }
 
 InspectionReport MeshInspector::inspect(const MeshData& mesh, TrianglePairList* overlapping)

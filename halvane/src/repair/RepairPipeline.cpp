@@ -270,14 +270,27 @@ std::vector<std::uint8_t> strayTriangles(const MeshData& welded)
     return stray;
 }
 
-bool finishedAsItStands(const MeshData& input, MeshData& output, std::size_t& turned)
+float finishedCheckWeldTolerance(const MeshData& input)
 {
-    turned = 0;
-    // Only what welding reads: normals play no part here.
+    return std::max(1e-7f, 1e-6f * input.boundingBoxDiagonal());
+}
+
+// Only what welding reads: normals play no part here.
+MeshData weldedCopy(const MeshData& input, float tolerance)
+{
     MeshData welded;
     detail::copyHuge(welded.vertices, input.vertices);
     detail::copyHuge(welded.triangles, input.triangles);
-    welded.mergeCloseVertices(std::max(1e-7f, 1e-6f * input.boundingBoxDiagonal()));
+    welded.mergeCloseVertices(tolerance);
+    return welded;
+}
+
+// weldedInput: the input welded at finishedCheckWeldTolerance; it is used
+// up.
+bool finishedAsItStands(const MeshData& input, MeshData&& weldedInput, MeshData& output, std::size_t& turned)
+{
+    turned = 0;
+    MeshData welded = std::move(weldedInput);
     if (welded.triangles.size() != input.triangles.size()) {
         return false; // welding collapsed faces: not finished
     }
@@ -323,17 +336,31 @@ bool finishedAsItStands(const MeshData& input, MeshData& output, std::size_t& tu
     return true;
 }
 
+bool finishedAsItStands(const MeshData& input, MeshData& output, std::size_t& turned)
+{
+    return finishedAsItStands(input, weldedCopy(input, finishedCheckWeldTolerance(input)), output, turned);
+}
+
 // What the surface steps make of a mesh that is no finished solid as it
 // stands: repeated, zero-area and stray faces dropped, cracks stitched,
 // crowded edges split, holes filled in place, shells turned outward. When
 // that is a finished solid it is the repair; a voxel rebuild would re-mesh
 // a model that needs no new geometry into millions of triangles.
-bool mendedAsSolid(const MeshData& input, MeshData& output)
+// welded: the input welded as the mending welds, when already at hand
+// (empty otherwise); it is used up.
+bool mendedAsSolid(const MeshData& input, MeshData&& welded, MeshData& output)
 {
     MeshData mesh;
     mesh.vertices = input.vertices;
     mesh.triangles = input.triangles;
-    mendWeldedCopy(mesh);
+    if (welded.triangles.empty()) {
+        mendWeldedCopy(mesh);
+    } else {
+        mendWeldedCopy(mesh, std::move(welded));
+    }
+    // The converter's post-check counts the edges of what it returns;
+    // turning faces over changes no edge, so they need no second count.
+    bool edgesSound = false;
     if (mesh.countBoundaryEdges() != 0) {
         WatertightConfig config;
         config.skipVertexMerge = true;
@@ -341,12 +368,23 @@ bool mendedAsSolid(const MeshData& input, MeshData& output)
         config.purgeSmallShellsAfterOrientation = false;
         WatertightConverter converter(config);
         converter.convert(mesh);
-        if (mesh.triangles.empty() || mesh.countBoundaryEdges() != 0) {
+        if (mesh.triangles.empty()) {
+            return false;
+        }
+        if (converter.edgesCounted) {
+            if (converter.boundaryEdges != 0) {
+                return false;
+            }
+            edgesSound = converter.nonManifoldEdges == 0;
+            if (!edgesSound) {
+                return false;
+            }
+        } else if (mesh.countBoundaryEdges() != 0) {
             return false;
         }
     }
     orientShells(mesh);
-    if (!isFinishedSolid(mesh)) {
+    if (!(edgesSound ? isFinishedSolidWithSoundEdges(mesh) : isFinishedSolid(mesh))) {
         return false;
     }
     output = std::move(mesh);
@@ -387,14 +425,21 @@ RepairResult RepairPipeline::repair(const MeshData& input, MeshData& output)
     };
     std::size_t turned = 0;
     if (keepFinishedSolids) {
-        if (finishedAsItStands(input, output, turned)) {
+        // Both checks weld the input alike: one weld serves them.
+        const float tolerance = finishedCheckWeldTolerance(input);
+        MeshData welded = weldedCopy(input, tolerance);
+        MeshData weldedForMending;
+        if (mendingWeldTolerance(input) == tolerance) {
+            weldedForMending = welded;
+        }
+        if (finishedAsItStands(input, std::move(welded), output, turned)) {
             succeeded(r, output, start);
             Logger::info("Input is a finished solid (" + std::to_string(turned)
                 + " reversed triangles turned); kept without a voxel rebuild");
             return r;
         }
         stageTime("finished check");
-        if (mendedAsSolid(input, output)) {
+        if (mendedAsSolid(input, std::move(weldedForMending), output)) {
             succeeded(r, output, start);
             Logger::info("Input mended on its surface into a finished solid; kept without a voxel rebuild");
             return r;

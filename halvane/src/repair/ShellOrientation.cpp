@@ -431,16 +431,18 @@ bool isFinishedSolid(const MeshData& mesh)
     }
     std::uint64_t nonManifold = 0, boundary = 0;
     MeshInspector::detectBadEdges(mesh, nonManifold, boundary);
-    if (nonManifold != 0 || boundary != 0 || misorientedFaces(mesh) != 0) {
+    return nonManifold == 0 && boundary == 0 && isFinishedSolidWithSoundEdges(mesh);
+}
+
+bool isFinishedSolidWithSoundEdges(const MeshData& mesh)
+{
+    if (mesh.triangles.empty() || misorientedFaces(mesh) != 0) {
         return false;
     }
-    if (MeshInspector::detectOverlappingTriangles(mesh, nullptr, 0) != 0) {
-        return false;
-    }
-    if (MeshInspector::detectCrossingPairs(mesh, nullptr) != 0) {
-        return false;
-    }
-    return true;
+    // Overlapping and crossing pairs from one walk of one hierarchy.
+    TrianglePairList crossing, overlapping;
+    MeshInspector::detectCrossingAndOverlappingPairs(mesh, crossing, overlapping);
+    return crossing.empty() && overlapping.empty();
 }
 
 } // namespace hlv

@@ -39,5 +39,8 @@ std::size_t orientShells(MeshData& mesh);
 // intersecting and overlapping triangle pairs (pairs that share a plane and
 // only touch do not count). Such a mesh needs no rebuild.
 bool isFinishedSolid(const MeshData& mesh);
+// The same for a mesh whose edges are already counted: every edge shared by
+// exactly two faces.
+bool isFinishedSolidWithSoundEdges(const MeshData& mesh);
 
 } // namespace hlv

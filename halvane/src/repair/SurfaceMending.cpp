@@ -148,7 +148,17 @@ std::uint64_t dropDuplicateFaces(MeshData& mesh, std::vector<std::uint32_t>* ori
     struct Corners {
         std::array<std::uint32_t, 3> sorted;
         std::uint32_t face;
-        bool operator<(const Corners& o) const { return sorted != o.sorted ? sorted < o.sorted : face < o.face; }
+        // Element by element: the array's own comparison calls memcmp.
+        bool operator<(const Corners& o) const
+        {
+            if (sorted[0] != o.sorted[0]) {
+                return sorted[0] < o.sorted[0];
+            }
+            if (sorted[1] != o.sorted[1]) {
+                return sorted[1] < o.sorted[1];
+            }
+            return sorted[2] != o.sorted[2] ? sorted[2] < o.sorted[2] : face < o.face;
+        }
     };
     std::vector<Corners> order(mesh.triangles.size());
     for (std::size_t f = 0; f < mesh.triangles.size(); ++f) {
@@ -453,7 +463,9 @@ std::uint64_t dropStrayPieces(MeshData& mesh, const std::vector<EdgeUse>& uses, 
 // past (a T-junction): the long edge's face is split at that vertex, so both
 // sides meet on the same corners. Only open edges and open vertices take
 // part; a vertex counts as on an edge within the tolerance.
-std::uint64_t stitchTJunctions(MeshData& mesh, double tolerance, std::vector<std::uint32_t>* origin)
+// known: the mesh's edge uses when already sorted (null otherwise).
+std::uint64_t stitchTJunctions(
+    MeshData& mesh, double tolerance, std::vector<std::uint32_t>* origin, const std::vector<EdgeUse>* known)
 {
     struct Open {
         std::uint32_t face, a, b; // the face runs from a to b
@@ -461,7 +473,11 @@ std::uint64_t stitchTJunctions(MeshData& mesh, double tolerance, std::vector<std
     std::vector<Open> open;
     std::vector<std::uint8_t> onBoundary(mesh.vertices.size(), 0);
     {
-        const std::vector<EdgeUse> uses = edgeUses(mesh);
+        std::vector<EdgeUse> sorted;
+        if (!known) {
+            sorted = edgeUses(mesh);
+        }
+        const std::vector<EdgeUse>& uses = known ? *known : sorted;
         forEachEdge(uses, [&](std::size_t b, std::size_t e) {
             if (e - b != 1) {
                 return;
@@ -578,9 +594,14 @@ std::uint64_t stitchTJunctions(MeshData& mesh, double tolerance, std::vector<std
 // Around such an edge the faces are paired across the solid between them
 // (in angular order, a face with its neighbour that runs the edge the other
 // way); an edge whose faces do not alternate so is left as it is.
-std::uint64_t splitSheets(MeshData& mesh)
+// known: the mesh's edge uses when already sorted (null otherwise).
+std::uint64_t splitSheets(MeshData& mesh, const std::vector<EdgeUse>* known)
 {
-    const std::vector<EdgeUse> uses = edgeUses(mesh);
+    std::vector<EdgeUse> sorted;
+    if (!known) {
+        sorted = edgeUses(mesh);
+    }
+    const std::vector<EdgeUse>& uses = known ? *known : sorted;
     const std::size_t corners = mesh.triangles.size() * 3;
     std::vector<std::uint32_t> parent(corners);
     std::iota(parent.begin(), parent.end(), 0u);
@@ -747,10 +768,12 @@ SurfaceMendStats mendSurface(MeshData& mesh, std::vector<std::uint32_t>* faceOri
     const double tolerance = std::max(1e-6 * mesh.boundingBoxDiagonal(), 1e-12);
     stats.degenerateFaces = dropDegenerateFaces(mesh, tolerance, faceOrigin);
     stats.duplicateFaces = dropDuplicateFaces(mesh, faceOrigin);
+    // The sorted edge uses serve each later step for as long as no step has
+    // changed a face.
+    std::vector<EdgeUse> uses = edgeUses(mesh);
     {
         // Shared walls and fins both stand on edges of more than two faces;
         // a mesh without such an edge skips both.
-        std::vector<EdgeUse> uses = edgeUses(mesh);
         bool crowded = false;
         forEachEdge(uses, [&](std::size_t b, std::size_t e) { crowded = crowded || e - b > 2; });
         if (crowded) {
@@ -764,8 +787,10 @@ SurfaceMendStats mendSurface(MeshData& mesh, std::vector<std::uint32_t>* faceOri
             stats.finFaces = dropFins(mesh, faceOrigin);
         }
     }
-    stats.edgeSplits = stitchTJunctions(mesh, tolerance, faceOrigin);
-    stats.splitVertices = splitSheets(mesh);
+    bool usesValid = stats.strayFaces + stats.finFaces == 0;
+    stats.edgeSplits = stitchTJunctions(mesh, tolerance, faceOrigin, usesValid ? &uses : nullptr);
+    usesValid = usesValid && stats.edgeSplits == 0;
+    stats.splitVertices = splitSheets(mesh, usesValid ? &uses : nullptr);
     if (stats.degenerateFaces + stats.wallFaces + stats.strayFaces + stats.finFaces != 0) {
         dropUnusedVertices(mesh);
     }
@@ -779,19 +804,26 @@ SurfaceMendStats mendSurface(MeshData& mesh, std::vector<std::uint32_t>* faceOri
     return stats;
 }
 
+float mendingWeldTolerance(const MeshData& mesh)
+{
+    const float eps = 1e-6f * mesh.boundingBoxDiagonal();
+    return eps > 0.0f ? eps : 1e-7f;
+}
+
 SurfaceMendStats mendWeldedCopy(MeshData& mesh)
 {
     MeshData copy;
     copy.vertices = mesh.vertices;
     copy.triangles = mesh.triangles;
-    float eps = 1e-6f * mesh.boundingBoxDiagonal();
-    if (!(eps > 0.0f)) {
-        eps = 1e-7f;
-    }
-    copy.mergeCloseVertices(eps);
-    const SurfaceMendStats stats = mendSurface(copy);
-    if (stats.changed() && !copy.triangles.empty()) {
-        mesh = std::move(copy);
+    copy.mergeCloseVertices(mendingWeldTolerance(mesh));
+    return mendWeldedCopy(mesh, std::move(copy));
+}
+
+SurfaceMendStats mendWeldedCopy(MeshData& mesh, MeshData&& welded)
+{
+    const SurfaceMendStats stats = mendSurface(welded);
+    if (stats.changed() && !welded.triangles.empty()) {
+        mesh = std::move(welded);
     }
     return stats;
 }

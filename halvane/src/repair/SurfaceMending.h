@@ -37,5 +37,11 @@ SurfaceMendStats mendSurface(MeshData& mesh, std::vector<std::uint32_t>* faceOri
 // copy, then mendSurface; the mesh takes the copy only when mending changed
 // something, so a mesh without these defects is not touched at all.
 SurfaceMendStats mendWeldedCopy(MeshData& mesh);
+// The same with the weld already done: welded is the mesh welded as above,
+// and is mended in place.
+SurfaceMendStats mendWeldedCopy(MeshData& mesh, MeshData&& welded);
+
+// The tolerance of that weld.
+float mendingWeldTolerance(const MeshData& mesh);
 
 } // namespace hlv

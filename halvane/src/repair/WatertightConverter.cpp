@@ -236,7 +236,17 @@ void Conversion::preStage2()
     struct Keyed {
         std::array<std::uint32_t, 3> key;
         std::uint32_t index;
-        bool operator<(const Keyed& o) const { return key != o.key ? key < o.key : index < o.index; }
+        // Element by element: the array's own comparison calls memcmp.
+        bool operator<(const Keyed& o) const
+        {
+            if (key[0] != o.key[0]) {
+                return key[0] < o.key[0];
+            }
+            if (key[1] != o.key[1]) {
+                return key[1] < o.key[1];
+            }
+            return key[2] != o.key[2] ? key[2] < o.key[2] : index < o.index;
+        }
     };
     std::vector<Keyed> keyed;
     detail::reserveHuge(keyed, total);
@@ -467,7 +477,10 @@ bool Conversion::run()
 
     const Clock::time_point t0 = now();
     progress("Analyzing mesh topology", 0.1f);
-    m_owner.lastDiagnosis = detail::diagnoseMesh(mesh, m_config, m_stop);
+    // The open edges found here serve the stitching below: nothing changes
+    // the mesh in between.
+    std::vector<std::uint64_t> openEdges;
+    m_owner.lastDiagnosis = detail::diagnoseMesh(mesh, m_config, m_stop, &openEdges);
     Logger::info("Stage 0: diagnose in " + std::to_string(wholeMs(now() - t0)) + "ms");
     dump("stage_0_diagnose", &m_owner.lastDiagnosis);
     if (timedOut("Stage 0")) {
@@ -485,7 +498,7 @@ bool Conversion::run()
     // Stage 0b: near-coincident boundary vertices.
     {
         std::unordered_set<std::uint32_t> boundaryVertices;
-        for (std::uint64_t k : detail::boundaryEdgeKeys(mesh)) {
+        for (std::uint64_t k : openEdges) {
             boundaryVertices.insert(static_cast<std::uint32_t>(k >> 32));
             boundaryVertices.insert(static_cast<std::uint32_t>(k & 0xffffffffu));
         }
@@ -699,6 +712,9 @@ bool Conversion::run()
         }
     }
     dump("stage_5_post_check");
+    m_owner.edgesCounted = true;
+    m_owner.nonManifoldEdges = nm;
+    m_owner.boundaryEdges = b;
     if (b > 0) {
         Logger::info("Geometric repair done, " + num(b) + " boundary edges remain");
         if (m_config.boundaryHardGate) {
@@ -716,6 +732,7 @@ bool Conversion::run()
 bool WatertightConverter::convert(MeshData& mesh)
 {
     orientationField.reset();
+    edgesCounted = false;
     Conversion conversion(*this, m_config, mesh);
     return conversion.run();
 }

@@ -103,6 +103,11 @@ public:
     // while it still describes the mesh convert returned (turning triangles
     // does not change it; removing or adding any does). Null otherwise.
     FloatGridPtr orientationField;
+    // The post-check's edge counts of the mesh convert returned, when the
+    // last convert ran that check; callers need not count them again.
+    bool edgesCounted = false;
+    std::uint64_t nonManifoldEdges = 0;
+    std::uint64_t boundaryEdges = 0;
     // The time source of the budget; tests replace it to make the budget run
     // out inside a chosen stage.
     std::function<Clock::time_point()> clock;

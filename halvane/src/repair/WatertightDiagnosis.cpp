@@ -180,8 +180,12 @@ WatertightDiagnosis WatertightConverter::diagnose(const MeshData& mesh) const
     return detail::diagnoseMesh(mesh, m_config, {});
 }
 
-WatertightDiagnosis detail::diagnoseMesh(const MeshData& mesh, const WatertightConfig& config, const StopCheck& stop)
+WatertightDiagnosis detail::diagnoseMesh(const MeshData& mesh, const WatertightConfig& config, const StopCheck& stop,
+    std::vector<std::uint64_t>* boundaryKeys)
 {
+    if (boundaryKeys) {
+        boundaryKeys->clear();
+    }
     WatertightDiagnosis d;
     if (mesh.triangles.empty()) {
         d.recommendedStrategy = WatertightStrategy::FALLBACK;
@@ -225,6 +229,9 @@ WatertightDiagnosis detail::diagnoseMesh(const MeshData& mesh, const WatertightC
     }
     d.hasNonManifoldEdges = d.nonManifoldEdges > 0;
     d.isWatertight = d.boundaryEdges == 0;
+    if (boundaryKeys) {
+        *boundaryKeys = boundaryEdges;
+    }
     if (d.isWatertight) {
         d.recommendedStrategy = WatertightStrategy::NONE;
         return d;

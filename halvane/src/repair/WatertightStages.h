@@ -47,7 +47,10 @@ void buildEdgeTable(const MeshData& mesh, EdgeTable& table);
 // Keys of the edges used by exactly one triangle, ascending.
 std::vector<std::uint64_t> boundaryEdgeKeys(const MeshData& mesh);
 
-WatertightDiagnosis diagnoseMesh(const MeshData& mesh, const WatertightConfig& config, const StopCheck& stop);
+// boundaryKeys, when given, takes boundaryEdgeKeys of the mesh, found on the
+// way.
+WatertightDiagnosis diagnoseMesh(const MeshData& mesh, const WatertightConfig& config, const StopCheck& stop,
+    std::vector<std::uint64_t>* boundaryKeys = nullptr);
 
 // Shortest-diagonal split of a loop into triangles (appended to out).
 bool triangulateShortestDiagonal(const std::vector<std::uint32_t>& loop, const std::vector<Vec3f>& positions,

@@ -1,0 +1,277 @@
+// The repair's surface road (a mesh mended, its holes filled in place and
+// its shells turned outward, kept without a rebuild when that is a finished
+// solid) against the plain road it must match step for step: its own weld,
+// edges counted afresh after each step, overlapping and crossing pairs
+// searched one after the other. Generated broken meshes, each defect alone
+// and mixed, small and above the size where edge counts split across cores;
+// every result also judged from outside (closed, outward, no
+// self-intersection, volume, triangle count). And the edge counts on all
+// cores against a plain count, whatever the number of cores.
+#include "EdgeCounter.h"
+#include "MeshInspector.h"
+#include "RepairPipeline.h"
+#include "ShellOrientation.h"
+#include "SurfaceMending.h"
+#include "TestSupport.h"
+#include "WatertightConverter.h"
+
+#include "BrokenMesh.h"
+
+#include "meshkernel/SelfIntersections.h"
+
+#include <gtest/gtest.h>
+
+#include <tbb/task_arena.h>
+
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+using hlv::MeshData;
+
+// Named: the test sources are compiled in batches.
+namespace surfaceroadtest {
+
+MeshData fromBroken(const brokenmesh::Mesh& m)
+{
+    MeshData out;
+    for (const auto& v : m.vertices) {
+        out.addVertex(v.x, v.y, v.z);
+    }
+    for (const auto& t : m.triangles) {
+        out.addTriangle(t[0], t[1], t[2]);
+    }
+    return out;
+}
+
+// Undirected edge uses counted in an ordered map.
+std::map<std::pair<std::uint32_t, std::uint32_t>, int> plainEdgeUses(const MeshData& mesh)
+{
+    std::map<std::pair<std::uint32_t, std::uint32_t>, int> uses;
+    for (const hlv::Triangle& t : mesh.triangles) {
+        for (int k = 0; k < 3; ++k) {
+            const std::uint32_t a = t.indices[k], b = t.indices[(k + 1) % 3];
+            ++uses[{std::min(a, b), std::max(a, b)}];
+        }
+    }
+    return uses;
+}
+
+std::pair<std::size_t, std::size_t> plainOpenAndCrowded(const MeshData& mesh)
+{
+    std::size_t open = 0, crowded = 0;
+    for (const auto& [edge, n] : plainEdgeUses(mesh)) {
+        open += n == 1 ? 1 : 0;
+        crowded += n >= 3 ? 1 : 0;
+    }
+    return {open, crowded};
+}
+
+// The surface road as it ran before its passes were shared: a weld of its
+// own, fresh edge counts, the finished-solid test with its own edge count
+// and two pair searches.
+bool plainSurfaceRoad(const MeshData& input, MeshData& output)
+{
+    MeshData mesh;
+    mesh.vertices = input.vertices;
+    mesh.triangles = input.triangles;
+    hlv::mendWeldedCopy(mesh);
+    if (plainOpenAndCrowded(mesh).first != 0) {
+        hlv::WatertightConfig config;
+        config.skipVertexMerge = true;
+        config.enableNormalOrientation = false;
+        config.purgeSmallShellsAfterOrientation = false;
+        hlv::WatertightConverter converter(config);
+        converter.convert(mesh);
+        if (mesh.triangles.empty() || plainOpenAndCrowded(mesh).first != 0) {
+            return false;
+        }
+    }
+    hlv::orientShells(mesh);
+    const auto [open, crowded] = plainOpenAndCrowded(mesh);
+    if (open != 0 || crowded != 0 || hlv::misorientedFaces(mesh) != 0
+        || hlv::MeshInspector::detectOverlappingTriangles(mesh, nullptr, 0) != 0
+        || hlv::MeshInspector::detectCrossingPairs(mesh, nullptr) != 0) {
+        return false;
+    }
+    output = std::move(mesh);
+    return true;
+}
+
+double volumeOf(const MeshData& m)
+{
+    double v = 0;
+    for (const hlv::Triangle& t : m.triangles) {
+        const hlv::Vec3f &a = m.vertices[t.indices[0]], &b = m.vertices[t.indices[1]], &c = m.vertices[t.indices[2]];
+        v += (double(a[0]) * (double(b[1]) * c[2] - double(b[2]) * c[1])
+                 + double(a[1]) * (double(b[2]) * c[0] - double(b[0]) * c[2])
+                 + double(a[2]) * (double(b[0]) * c[1] - double(b[1]) * c[0]))
+            / 6.0;
+    }
+    return v;
+}
+
+// From outside: every directed edge met once by its reverse (positions
+// joined exactly), positive volume near the intact solid's, no pair of
+// faces crossing, about the input's face count.
+void judge(const MeshData& out, double intendedVolume, std::size_t inputTriangles)
+{
+    std::map<std::array<float, 3>, std::uint32_t> ids;
+    std::vector<std::uint32_t> id(out.vertices.size());
+    for (std::size_t v = 0; v < id.size(); ++v) {
+        const std::array<float, 3> p{out.vertices[v][0], out.vertices[v][1], out.vertices[v][2]};
+        id[v] = ids.emplace(p, static_cast<std::uint32_t>(ids.size())).first->second;
+    }
+    std::map<std::pair<std::uint32_t, std::uint32_t>, int> directed;
+    for (const hlv::Triangle& t : out.triangles) {
+        for (int k = 0; k < 3; ++k) {
+            ++directed[{id[t.indices[k]], id[t.indices[(k + 1) % 3]]}];
+        }
+    }
+    std::size_t bad = 0;
+    for (const auto& [edge, n] : directed) {
+        const auto back = directed.find({edge.second, edge.first});
+        bad += n == 1 && back != directed.end() && back->second == 1 ? 0 : 1;
+    }
+    EXPECT_EQ(bad, 0u) << "directed edges not met once by their reverse";
+    const double volume = surfaceroadtest::volumeOf(out);
+    EXPECT_GT(volume, 0.0) << "faces inward";
+    EXPECT_NEAR(volume, intendedVolume, 0.002 * intendedVolume);
+    std::vector<float> xyz;
+    for (const hlv::Vec3f& p : out.vertices) {
+        xyz.insert(xyz.end(), {p[0], p[1], p[2]});
+    }
+    std::vector<std::uint32_t> indices;
+    for (const hlv::Triangle& t : out.triangles) {
+        indices.insert(indices.end(), {t.indices[0], t.indices[1], t.indices[2]});
+    }
+    EXPECT_TRUE(meshkernel::selfIntersectingPairs(xyz.data(), out.vertices.size(), indices.data(),
+        out.triangles.size())
+                    .empty());
+    const double slack = std::max(4.0, 0.02 * double(inputTriangles));
+    EXPECT_LE(std::abs(double(out.triangles.size()) - double(inputTriangles)), slack);
+}
+
+struct Case {
+    const char* name;
+    std::size_t triangles;
+    unsigned defects;
+    bool surfaceRoad; // mending and filling in place make it a finished solid
+};
+
+} // namespace surfaceroadtest
+
+using namespace surfaceroadtest;
+
+TEST(SurfaceRoad, SharedPassesGiveThePlainRoadsMeshOverBrokenMeshes)
+{
+    // Self-intersections need the rebuild; every other defect, alone or
+    // mixed, is mended on the surface.
+    const unsigned mendable = brokenmesh::AllDefects & ~unsigned(brokenmesh::SelfIntersections);
+    const std::vector<Case> cases = {
+        {"holes", 20000, brokenmesh::Holes, true},
+        {"flipped patches and holes", 20000, brokenmesh::Holes | brokenmesh::FlippedPatches, true},
+        {"duplicates", 20000, brokenmesh::DuplicateFaces, true},
+        {"fins", 20000, brokenmesh::Fins, true},
+        {"cracks", 20000, brokenmesh::Cracks, true},
+        {"every mendable defect", 20000, mendable, true},
+        {"self-intersections", 20000, brokenmesh::SelfIntersections, false},
+        {"every defect", 20000, brokenmesh::AllDefects, false},
+        {"holes, 200k", 200000, brokenmesh::Holes, true},
+        {"every mendable defect, 200k", 200000, mendable, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const brokenmesh::Mesh closed = brokenmesh::wavyTorus(c.triangles);
+        brokenmesh::Manifest manifest;
+        const MeshData input = surfaceroadtest::fromBroken(brokenmesh::breakMesh(closed, c.defects, brokenmesh::Options(), manifest));
+        const double intendedVolume = surfaceroadtest::volumeOf(surfaceroadtest::fromBroken(closed));
+
+        MeshData plain;
+        const bool plainMended = plainSurfaceRoad(input, plain);
+        ASSERT_EQ(plainMended, c.surfaceRoad);
+
+        // Coarse voxels and no watertight stage keep a rebuild quick; the
+        // surface road never reaches either.
+        hlv::RepairConfig config;
+        config.voxelParams.voxelSizeFraction = 0.02f;
+        config.skipWatertight = true;
+        hlv::RepairPipeline pipeline(config);
+        pipeline.keepFinishedSolids = true;
+        MeshData out;
+        hlvtest::LogCapture log;
+        ASSERT_EQ(pipeline.repair(input, out).status, 0);
+        const bool mended =
+            log.has(hlv::LogLevel::Info, "Input mended on its surface into a finished solid; kept without a voxel rebuild");
+        ASSERT_EQ(mended, c.surfaceRoad);
+        if (!c.surfaceRoad) {
+            EXPECT_EQ(pipeline.levelSet != nullptr, true) << "rebuilt";
+            continue;
+        }
+        ASSERT_EQ(out.vertices.size(), plain.vertices.size());
+        ASSERT_EQ(out.triangles.size(), plain.triangles.size());
+        bool same = true;
+        for (std::size_t v = 0; v < out.vertices.size() && same; ++v) {
+            same = out.vertices[v] == plain.vertices[v];
+        }
+        for (std::size_t t = 0; t < out.triangles.size() && same; ++t) {
+            for (int k = 0; k < 3; ++k) {
+                same = same && out.triangles[t].indices[k] == plain.triangles[t].indices[k];
+            }
+        }
+        EXPECT_TRUE(same) << "the shared passes changed the mesh";
+        judge(out, intendedVolume, input.triangles.size());
+    }
+}
+
+TEST(SurfaceRoad, EdgeCountsOnAllCoresMatchAPlainCount)
+{
+    std::vector<std::pair<std::string, MeshData>> meshes;
+    for (std::size_t size : {std::size_t(2000), std::size_t(70000), std::size_t(300000)}) {
+        brokenmesh::Manifest manifest;
+        meshes.emplace_back("torus " + std::to_string(size),
+            surfaceroadtest::fromBroken(brokenmesh::breakMesh(brokenmesh::wavyTorus(size), brokenmesh::AllDefects, brokenmesh::Options(),
+                manifest)));
+    }
+    {
+        // Faces on a few vertices only: the parts by lower vertex are far
+        // from even, and every edge is crowded.
+        MeshData fan;
+        for (int v = 0; v < 6; ++v) {
+            fan.addVertex(float(v), float(v * v), 0.0f);
+        }
+        for (std::uint32_t f = 0; f < 70000; ++f) {
+            fan.addTriangle(f % 4, 4, 5);
+        }
+        meshes.emplace_back("fan", std::move(fan));
+    }
+    {
+        // Every face open on its own: only singles.
+        MeshData soup;
+        for (std::uint32_t f = 0; f < 70000; ++f) {
+            const auto a = soup.addVertex(float(f), 0, 0), b = soup.addVertex(float(f), 1, 0),
+                       c = soup.addVertex(float(f), 0, 1);
+            soup.addTriangle(a, b, c);
+        }
+        meshes.emplace_back("soup", std::move(soup));
+    }
+    for (const auto& [name, mesh] : meshes) {
+        SCOPED_TRACE(name);
+        const auto [open, crowded] = plainOpenAndCrowded(mesh);
+        for (int cores : {1, 2, 3, 8}) {
+            SCOPED_TRACE(cores);
+            tbb::task_arena arena(cores);
+            arena.execute([&, open = open, crowded = crowded] {
+                EXPECT_EQ(mesh.countBoundaryEdges(), open);
+                std::uint64_t nonManifold = 0, boundary = 0;
+                hlv::MeshInspector::detectBadEdges(mesh, nonManifold, boundary);
+                EXPECT_EQ(boundary, open);
+                EXPECT_EQ(nonManifold, crowded);
+            });
+        }
+    }
+}
