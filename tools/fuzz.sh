@@ -38,15 +38,36 @@ suppressions="$build/fuzz/lsan-suppressions.txt"
 printf 'leak:libQt5Core.so\nleak:libzip.so\n' > "$suppressions"
 export LSAN_OPTIONS="suppressions=$suppressions${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 # Every target runs even after one fails, so one run shows every finding.
+# Targets run side by side, one per core (each is a single process): each
+# writes its own log, shown whole once it has ended.
+logs="$build/fuzz/logs"
+rm -rf "$logs"
+mkdir -p "$logs"
+run_target() {
+  local t=$1 corpus="$build/fuzz/corpus/$1"
+  mkdir -p "$corpus"
+  if "$build/fuzz/fuzz_$t" -max_total_time="$seconds" -rss_limit_mb=4096 -artifact_prefix="$build/fuzz/$t-" \
+    "$corpus" "$here/tests/data/fuzz/$t" > "$logs/$t.log" 2>&1; then
+    : > "$logs/$t.passed"
+  fi
+}
+running=0
+for t in "${targets[@]}"; do
+  if [ $running -ge "$jobs" ]; then
+    wait -n || true
+    running=$((running - 1))
+  fi
+  run_target "$t" &
+  running=$((running + 1))
+done
+wait || true
 failed=()
 for t in "${targets[@]}"; do
-  corpus="$build/fuzz/corpus/$t"
-  mkdir -p "$corpus"
   echo "== fuzz_$t for ${seconds}s"
-  "$build/fuzz/fuzz_$t" -max_total_time="$seconds" -rss_limit_mb=4096 -artifact_prefix="$build/fuzz/$t-" \
-    "$corpus" "$here/tests/data/fuzz/$t" || failed+=("$t")
+  cat "$logs/$t.log"
+  [ -e "$logs/$t.passed" ] || failed+=("$t")
 done
 if [ ${#failed[@]} -gt 0 ]; then
-  echo "fuzz: findings in ${failed[*]} (inputs in $build/fuzz/<target>-crash-*)" >&2
+  echo "fuzz: findings in ${failed[*]} (inputs in $build/fuzz/<target>-crash-*, logs in $logs)" >&2
   exit 1
 fi

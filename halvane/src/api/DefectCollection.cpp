@@ -27,13 +27,13 @@ using boost::multiprecision::cpp_int;
 // and a sum of 2^32 of them below 2^222; a squared area below 2^252.
 using Int256 = boost::multiprecision::int256_t;
 
-constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+constexpr std::uint32_t kNoOrigin = 0xFFFFFFFFu;
 
 struct FloatBits {
     std::uint32_t sign, exponent, fraction;
 };
 
-FloatBits bitsOf(float v)
+FloatBits floatParts(float v)
 {
     std::uint32_t u;
     std::memcpy(&u, &v, 4);
@@ -77,7 +77,7 @@ struct EdgeMap {
 template <typename Int>
 Int exactCoordinateAs(float v, int scaleExponent)
 {
-    const FloatBits b = bitsOf(v);
+    const FloatBits b = floatParts(v);
     if (b.exponent == 0 && b.fraction == 0) {
         return 0;
     }
@@ -89,8 +89,8 @@ Int exactCoordinateAs(float v, int scaleExponent)
 
 cpp_int exactCoordinate(float v, int scaleExponent) { return exactCoordinateAs<cpp_int>(v, scaleExponent); }
 
-int lowestBit(float v) { return lsbExponent(bitsOf(v).exponent); }
-bool isZero(float v) { return (bitsOf(v).exponent | bitsOf(v).fraction) == 0; }
+int lowestBit(float v) { return lsbExponent(floatParts(v).exponent); }
+bool isZero(float v) { return (floatParts(v).exponent | floatParts(v).fraction) == 0; }
 
 // Sign of the volume of a closed sheet, exactly. Each triangle's term is
 // computed at its own scale (the lowest bit of its nine coordinates) in
@@ -249,7 +249,7 @@ std::uint8_t sheetReference(const MeshData& working, const std::vector<std::uint
         return closedSheetReference(working, sheet, flip, s, context);
     }
     Int best = -1;
-    std::uint32_t bestOrigin = kNone;
+    std::uint32_t bestOrigin = kNoOrigin;
     std::uint8_t reference = 0;
     for (std::size_t pos = 0; pos < sheet.size(); ++pos) {
         if ((pos & 255u) == 0) {
@@ -314,7 +314,7 @@ void collectDefects(const RepairMeshView& input, const MeshData& working, const 
     for (std::size_t v = 0; v < working.vertices.size(); ++v) {
         context.checkDeadlineAt(v);
         for (int k = 0; k < 3; ++k) {
-            const FloatBits b = bitsOf(working.vertices[v][k]);
+            const FloatBits b = floatParts(working.vertices[v][k]);
             if (b.exponent == 0 && b.fraction == 0) {
                 continue;
             }
