@@ -13,7 +13,8 @@
 // writer refuses.
 //
 // Usage: tolvik_bench [wire triangles] [repair triangles] [voxel sizes, mm, comma-separated: 0.1,0.05]
-// Environment: VDB_TOOL (default vdb_tool), SKIP_VDB=1.
+// A count of 0 skips that part.
+// Environment: VDB_TOOL (default vdb_tool), SKIP_VDB=1, WIRE_ROUNDS (5).
 
 #include "tolvikwire/RepairWire.h"
 
@@ -192,12 +193,58 @@ bool acceptable(const Solid& s, double expected)
     return s.closed && std::fabs(s.volume - expected) <= 0.005 * expected;
 }
 
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// Write, read and cp of one textured sphere, alternating round by round so
+// that the machine's load falls on all three alike; each write and each cp
+// goes to a fresh file, as the program's hand-overs do. The read-back is
+// compared with the mesh written (untimed): a fast reader that loses data
+// gives no figure.
+void wireFigures(const std::filesystem::path& dir, std::size_t triangles, int rounds)
+{
+    repairwire::Mesh mesh = sphere(triangles, 0);
+    mesh.cornerUvs.assign(mesh.indices.size() * 2, 0.5f);
+    const std::string path = (dir / "wire.vmr").string(), copy = (dir / "copy.vmr").string();
+    std::vector<double> writes, reads, cps;
+    std::int64_t bytes = 0;
+    for (int r = 0; r < rounds; ++r) {
+        std::filesystem::remove(path);
+        std::filesystem::remove(copy);
+        auto start = Clock::now();
+        bytes = repairwire::writeMesh(QString::fromStdString(path), mesh);
+        writes.push_back(secondsSince(start));
+        {
+            repairwire::Mesh back;
+            start = Clock::now();
+            repairwire::readMesh(QString::fromStdString(path), back);
+            reads.push_back(secondsSince(start));
+            if (!(back == mesh)) {
+                std::printf("wire: the mesh read back differs from the mesh written\n");
+                std::exit(1);
+            }
+        }
+        cps.push_back(run("cp '" + path + "' '" + copy + "'"));
+    }
+    const double write = median(writes), read = median(reads), cp = median(cps);
+    std::printf("wire %zu triangles, %.1f MB, medians of %d alternating rounds: write %.3f s, read %.3f s, "
+                "cp %.3f s; write/cp %.2fx, read/cp %.2fx (goal <= 1.5x)\n",
+                mesh.indices.size() / 3, bytes / 1e6, rounds, write, read, cp, write / cp, read / cp);
+    std::fflush(stdout);
+    std::filesystem::remove(path);
+    std::filesystem::remove(copy);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     const std::size_t wireTriangles = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 10000000;
     const std::size_t repairTriangles = argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 1000000;
+    const int rounds = std::max(1, std::getenv("WIRE_ROUNDS") ? std::atoi(std::getenv("WIRE_ROUNDS")) : 5);
     std::string error;
     const std::filesystem::path root = tes::log::privateTempDir(error);
     if (root.empty()) {
@@ -207,26 +254,10 @@ int main(int argc, char** argv)
     const std::filesystem::path dir = root / ("tolvik-bench-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
 
-    {
-        repairwire::Mesh mesh = sphere(wireTriangles, 0);
-        mesh.cornerUvs.assign(mesh.indices.size() * 2, 0.5f);
-        const std::string path = (dir / "wire.vmr").string();
-        auto start = Clock::now();
-        const std::int64_t bytes = repairwire::writeMesh(QString::fromStdString(path), mesh);
-        const double write = secondsSince(start);
-        start = Clock::now();
-        repairwire::Mesh back;
-        repairwire::readMesh(QString::fromStdString(path), back);
-        const double read = secondsSince(start);
-        const double cp = run("cp '" + path + "' '" + (dir / "copy.vmr").string() + "'");
-        std::printf("wire %zu triangles, %.1f MB: write %.3f s, read %.3f s, cp %.3f s; write/cp %.2fx, read/cp %.2fx "
-                    "(goal 1.5x)\n",
-                    mesh.indices.size() / 3, bytes / 1e6, write, read, cp, write / cp, read / cp);
-        std::filesystem::remove(path);
-        std::filesystem::remove(dir / "copy.vmr");
-    }
+    if (wireTriangles > 0)
+        wireFigures(dir, wireTriangles, rounds);
 
-    {
+    if (repairTriangles > 0) {
         // Centres 20 mm apart: the spheres cross along a circle of radius
         // 17.3 mm.
         const float apart = 20.0f;

@@ -3,6 +3,7 @@
 # in one run; see bench/TolvikBench.cpp for what is measured and the goals.
 #
 # Usage: bash bench/compare_tolvik_vdb.sh [build-dir] [wire triangles] [repair triangles] [voxel sizes: 0.1,0.05]
+# (a count of 0 skips that part; WIRE_ROUNDS sets the wire rounds, 5)
 #
 # vdb_tool is only the yardstick: it is installed here from Debian
 # (libopenvdb-tools) when missing and is never part of the build or the tests.

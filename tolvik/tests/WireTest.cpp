@@ -2,6 +2,7 @@
 // allocation, validation rules, library views and copies back.
 #include "WireSupport.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -461,6 +462,190 @@ TEST(WireSnapshot, CorruptAndInvalidSnapshots)
     for (const CorruptCase& c : corrupt) {
         SCOPED_TRACE(c.name);
         expectWireError([&] { fromBytes<inspectionwire::Snapshot>(c.bytes); });
+    }
+}
+
+// A painted, textured sphere whose arrays each span several of the reader's
+// chunks (about 280,000 triangles; the index array alone is 3.4 MB).
+repairwire::Mesh largeMesh()
+{
+    repairwire::Mesh mesh;
+    appendSphere(mesh, 1, 2, 3, 20, 350, 400);
+    const std::size_t corners = mesh.indices.size();
+    mesh.cornerUvs.reserve(2 * corners);
+    mesh.cornerColors.reserve(4 * corners);
+    for (std::size_t i = 0; i < corners; ++i) {
+        mesh.cornerUvs.insert(mesh.cornerUvs.end(), {float(i % 977) / 977.0f, float(i % 613) / 613.0f});
+        mesh.cornerColors.insert(mesh.cornerColors.end(), {float(i % 7) / 7.0f, 0.25f, float(i % 3) / 3.0f, 1.0f});
+    }
+    mesh.faceMaterials.resize(corners / 3);
+    for (std::size_t f = 0; f < mesh.faceMaterials.size(); ++f)
+        mesh.faceMaterials[f] = f % 5 == 4 ? repairwire::noMaterial : std::uint32_t(f % 2);
+    repairwire::Material plain;
+    plain.color = {0.9f, 0.1f, 0.2f, 1};
+    repairwire::Material textured;
+    textured.width = 64;
+    textured.height = 48;
+    for (int i = 0; i < 64 * 48 * 4; ++i)
+        textured.pixels.push_back(static_cast<std::uint8_t>(i * 31 + 7));
+    textured.wrapU = 1;
+    mesh.materials = {plain, textured};
+    return mesh;
+}
+
+repairwire::Mesh oneTriangle()
+{
+    repairwire::Mesh mesh;
+    mesh.positions = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+    mesh.indices = {0, 1, 2};
+    return mesh;
+}
+
+repairwire::Mesh uniformBox()
+{
+    repairwire::Mesh mesh = box(7.5f);
+    mesh.uniformColor = {0.2f, 0.4f, 0.6f, 0.8f};
+    return mesh;
+}
+
+// Array by array, bit for bit (the painted meshes carry NaN and -0).
+void expectSameMesh(const repairwire::Mesh& a, const repairwire::Mesh& b)
+{
+    EXPECT_TRUE(sameBits(a.positions, b.positions));
+    EXPECT_TRUE(sameBits(a.cornerUvs, b.cornerUvs));
+    EXPECT_TRUE(sameBits(a.cornerColors, b.cornerColors));
+    EXPECT_TRUE(sameBits(a.uniformColor, b.uniformColor));
+    EXPECT_EQ(a.indices, b.indices);
+    EXPECT_EQ(a.faceMaterials, b.faceMaterials);
+    ASSERT_EQ(a.materials.size(), b.materials.size());
+    for (std::size_t i = 0; i < a.materials.size(); ++i) {
+        EXPECT_TRUE(sameBits(a.materials[i].color, b.materials[i].color));
+        EXPECT_EQ(a.materials[i].pixels, b.materials[i].pixels);
+        EXPECT_EQ(a.materials[i].width, b.materials[i].width);
+        EXPECT_EQ(a.materials[i].height, b.materials[i].height);
+        EXPECT_EQ(a.materials[i].wrapU, b.materials[i].wrapU);
+        EXPECT_EQ(a.materials[i].wrapV, b.materials[i].wrapV);
+    }
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    return file.readAll();
+}
+
+std::string sha256(const QByteArray& bytes)
+{
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex().toStdString();
+}
+
+// The files' bytes are pinned as the first writer made them: a faster
+// writer or reader changes no byte and loses no value.
+TEST(WireFiles, BytesArePinnedAndReadBack)
+{
+    const struct {
+        const char* name;
+        repairwire::Mesh mesh;
+        std::int64_t size;
+        const char* digest;
+    } cases[] = {
+        {"one triangle", oneTriangle(), 104, "ac425696f0283f23da4e61a9eae54d13a94b3445d34c5d244ea54152d01fb0bd"},
+        {"box", box(), 296, "5db29546a18c8b753413e39dcb52536f5a0a88102ab2db66e82512e8d420abf8"},
+        {"box with a uniform colour", uniformBox(), 312,
+         "abab26cb57aac077aa941d2f39c3fb2418072a95243dc6684ec521b4bbc03439"},
+        {"painted and textured box", texturedMesh(), 1328,
+         "5bf1c200d5c3350f6476cc51b4998e68972e8647aeaebf6c41810e82de3fd17d"},
+        {"painted and textured sphere", largeMesh(), 26257248,
+         "ac199630ad3375ed1e6dc2890a43ac796c821c82465c11564bea291daa065522"},
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath("mesh.vmr");
+        repairwire::Mesh mesh = c.mesh;
+        const std::int64_t size = repairwire::writeMesh(path, mesh);
+        const QByteArray bytes = fileBytes(path);
+        EXPECT_EQ(size, bytes.size());
+        EXPECT_EQ(size, c.size);
+        EXPECT_EQ(sha256(bytes), c.digest);
+        EXPECT_EQ(toBytes(c.mesh), bytes); // a stream in memory writes the same
+        repairwire::Mesh back;
+        repairwire::readMesh(path, back);
+        expectSameMesh(back, c.mesh);
+        expectSameMesh(fromBytes<repairwire::Mesh>(bytes), c.mesh);
+        // A record read into one that held a larger mesh keeps nothing of it.
+        repairwire::Mesh reused = largeMesh();
+        repairwire::readMesh(path, reused);
+        expectSameMesh(reused, c.mesh);
+    }
+
+    QTemporaryDir snapshotDir;
+    const QString snapshotPath = snapshotDir.filePath("snap.vmi");
+    inspectionwire::Snapshot snapshot = sampleSnapshot();
+    inspectionwire::writeSnapshot(snapshotPath, snapshot);
+    EXPECT_EQ(sha256(fileBytes(snapshotPath)), "763cdc15676eb03288b861b71a2d595c9332b951a4f5c1e79f04e3421c09436f");
+
+    // An empty mesh is no mesh: refused with the wire's message, no file left.
+    QTemporaryDir emptyDir;
+    repairwire::Mesh empty;
+    expectWireError([&] { repairwire::writeMesh(emptyDir.filePath("empty.vmr"), empty); });
+    EXPECT_TRUE(QDir(emptyDir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+// Real files cut short anywhere, inside a large array too, or with a count,
+// an index or the magic spoilt, are refused with the wire's message.
+TEST(WireFiles, TruncatedAndCorruptFilesAreRefused)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    repairwire::Mesh mesh = largeMesh();
+    const QString goodPath = dir.filePath("good.vmr");
+    repairwire::writeMesh(goodPath, mesh);
+    const QByteArray good = fileBytes(goodPath);
+    const qint64 positionBytes = qint64(mesh.positions.size()) * 4;
+    const qint64 indicesAt = 4 + 8 + positionBytes; // the index count
+    const qint64 uvsAt = indicesAt + 8 + qint64(mesh.indices.size()) * 4;
+    const auto cut = [&](qint64 size) { return good.left(int(size)); };
+    const auto patched = [&](qint64 offset, const QByteArray& value) {
+        QByteArray bytes = good;
+        bytes.replace(int(offset), value.size(), value);
+        return bytes;
+    };
+    QByteArray badIndex = good;
+    const std::uint32_t vertexCount = std::uint32_t(mesh.positions.size() / 3);
+    std::memcpy(badIndex.data() + indicesAt + 8 + 4 * 1000, &vertexCount, 4);
+    const CorruptCase cases[] = {
+        {"empty file", QByteArray()},
+        {"cut inside the magic", cut(3)},
+        {"cut after the first count", cut(12)},
+        {"cut inside the positions", cut(12 + positionBytes / 2)},
+        {"cut inside the indices, past the first megabyte", cut(indicesAt + 8 + (qint64(3) << 20) + 6)},
+        {"cut inside the corner colours", cut(uvsAt + 8 + qint64(mesh.cornerUvs.size()) * 4 + 1000)},
+        {"cut inside the texture", cut(good.size() - 1000)},
+        {"one byte short", cut(good.size() - 1)},
+        {"magic spoilt", patched(0, "VMR2")},
+        {"index count one more than the bytes hold", patched(indicesAt, [&] {
+             QByteArray count(8, 0);
+             const qint64 n = qint64(mesh.indices.size()) + (good.size() - indicesAt - 8) / 4 + 1;
+             for (int i = 0; i < 8; ++i)
+                 count[7 - i] = char((n >> (8 * i)) & 0xFF);
+             return count;
+         }())},
+        {"index count of 2^40", patched(indicesAt, QByteArray::fromHex("0000010000000000"))},
+        {"uv count off by one", patched(uvsAt + 7, QByteArray(1, char(good[int(uvsAt + 7)] + 1)))},
+        {"index beyond the vertices", badIndex},
+    };
+    for (const CorruptCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath("bad.vmr");
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(file.write(c.bytes), c.bytes.size());
+        file.close();
+        repairwire::Mesh back;
+        expectWireError([&] { repairwire::readMesh(path, back); });
     }
 }
 

@@ -9,14 +9,21 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <stdexcept>
 #include <type_traits>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 namespace repairwire {
 
 namespace {
 
 constexpr std::int64_t chunkBytes = std::int64_t{1} << 26;
+// Read chunk: small enough to stay in the cache between the two copies.
+constexpr std::size_t bounceBytes = std::size_t{1} << 20;
 
 std::int64_t bytesLeft(QDataStream& stream)
 {
@@ -43,6 +50,42 @@ constexpr std::int64_t countLimit()
         return (std::int64_t{1} << 62) - 1;
 }
 
+// Large arrays get huge pages where the system grants them on request:
+// faulting in a large mesh page by page took as long as reading it.
+void adviseHugePages([[maybe_unused]] void* data, [[maybe_unused]] std::size_t bytes)
+{
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    constexpr std::uintptr_t huge = std::uintptr_t{1} << 21;
+    const auto from = (reinterpret_cast<std::uintptr_t>(data) + huge - 1) & ~(huge - 1);
+    const auto to = (reinterpret_cast<std::uintptr_t>(data) + bytes) & ~(huge - 1);
+    if (to > from)
+        ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE); // only a hint
+#endif
+}
+
+// Fills `values` with `count` elements read from the stream. The elements
+// go from a small reused buffer straight into reserved memory: resizing
+// first would write every byte twice (zeros, then the data).
+template <class T>
+void readElements(QDataStream& stream, std::vector<T>& values, std::size_t count)
+{
+    values.clear();
+    if (values.capacity() < count) {
+        std::vector<T>().swap(values); // the old elements need not move
+        values.reserve(count);
+        adviseHugePages(values.data(), count * sizeof(T));
+    }
+    const std::size_t bufferCount = std::min<std::size_t>(count, bounceBytes / sizeof(T));
+    const std::unique_ptr<T[]> buffer(new T[bufferCount]); // left uninitialised: read into at once
+    for (std::size_t left = count; left > 0;) {
+        const std::size_t part = std::min(left, bufferCount);
+        const int bytes = static_cast<int>(part * sizeof(T));
+        require(stream.readRawData(reinterpret_cast<char*>(buffer.get()), bytes) == bytes);
+        values.insert(values.end(), buffer.get(), buffer.get() + part);
+        left -= part;
+    }
+}
+
 } // namespace
 
 [[noreturn]] void fail()
@@ -66,15 +109,7 @@ void array(QDataStream& stream, std::vector<T>& values, bool reading)
         requireOk(stream);
         require(count >= 0 && count <= countLimit<T>());
         require(count <= bytesLeft(stream) / static_cast<std::int64_t>(sizeof(T)));
-        values.assign(static_cast<std::size_t>(count), T{});
-        char* data = reinterpret_cast<char*>(values.data());
-        std::int64_t remaining = count * static_cast<std::int64_t>(sizeof(T));
-        while (remaining > 0) {
-            const int part = static_cast<int>(std::min(remaining, chunkBytes));
-            require(stream.readRawData(data, part) == part);
-            data += part;
-            remaining -= part;
-        }
+        readElements(stream, values, static_cast<std::size_t>(count));
     } else {
         stream << static_cast<qint64>(values.size());
         const char* data = reinterpret_cast<const char*>(values.data());
@@ -165,11 +200,16 @@ void Mesh::validate() const
         require(materials.size() <= 1);
     else
         require(faceMaterials.size() == indices.size() / 3);
-    const std::uint64_t vertices = positions.size() / 3;
+    // Reduced to one maximum per array, so that the loops vectorise.
+    std::uint32_t highestIndex = 0;
     for (std::uint32_t index : indices)
-        require(index < vertices);
+        highestIndex = std::max(highestIndex, index);
+    require(highestIndex < positions.size() / 3);
+    // noMaterial + 1 wraps to 0, and m < count is m + 1 <= count.
+    std::uint32_t highestMaterialPlusOne = 0;
     for (std::uint32_t material : faceMaterials)
-        require(material == noMaterial || material < materials.size());
+        highestMaterialPlusOne = std::max(highestMaterialPlusOne, material + 1u);
+    require(highestMaterialPlusOne <= materials.size());
     for (const Material& m : materials) {
         require(m.color.empty() || m.color.size() == 4);
         if (m.pixels.empty())
