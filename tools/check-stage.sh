@@ -37,7 +37,7 @@ stage_build() {
 int main() { return omp_get_max_threads() > 0 ? 0 : 1; }'
   need cc "g++ -fopenmp" build-essential
   local pc
-  for pc in minizip:libminizip-dev polyclipping:libpolyclipping-dev lcms2:liblcms2-dev \
+  for pc in minizip:libminizip-dev libdeflate:libdeflate-dev polyclipping:libpolyclipping-dev lcms2:liblcms2-dev \
     lib3MF:lib3mf-dev libzip:libzip-dev stb:libstb-dev xlsxwriter:libxlsxwriter-dev \
     glu:libglu1-mesa-dev zlib:zlib1g-dev libtiff-4:libtiff-dev openssl:libssl-dev tbb:libtbb-dev \
     tinyxml2:libtinyxml2-dev assimp:libassimp-dev fmt:libfmt-dev spdlog:libspdlog-dev \

@@ -24,7 +24,7 @@ build_packages=(
   # the printer simulator's upload hash (OpenSSL's SHA-256)
   libssl-dev
   # compression, zip archives
-  zlib1g-dev libminizip-dev libzip-dev
+  zlib1g-dev libminizip-dev libzip-dev libdeflate-dev
   # polygons, colour, images
   libpolyclipping-dev liblcms2-dev libtiff-dev libstb-dev
   # the estimate report spreadsheet

@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <libdeflate.h>
 #include <minizip/unzip.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -23,6 +24,7 @@
 #include <cstring>
 #include <limits>
 #include <optional>
+#include <vector>
 
 namespace LayerArchive {
 
@@ -41,6 +43,13 @@ constexpr qint64 kDirHeader = 46;
 constexpr qint64 kLocalHeader = 30;
 constexpr quint64 kMask32 = 0xFFFFFFFFull;
 constexpr quint64 kMask16 = 0xFFFFull;
+// Entries up to this size are inflated in one call and checked in one pass
+// over buffers the checking thread keeps; larger ones stream through 64 KiB
+// buffers. Zlib's inflate spent most of a streamed send's processor time
+// copying the layers' long runs byte by byte.
+constexpr quint64 kWholeEntry = 16 * 1024 * 1024;
+// What a thread keeps of its buffers between entries.
+constexpr std::size_t kKeptBuffer = 4 * 1024 * 1024;
 
 const char* const kEndMissing = "ZIP end of directory is missing or truncated";
 const char* const kDataInvalid = "ZIP entry size, compressed stream or CRC is invalid";
@@ -352,12 +361,79 @@ std::optional<quint64> entryLayout(QIODevice& file, quint64 entryPos, quint64 di
     return std::nullopt;
 }
 
+// The entry buffers and the decompressor of one thread, reused entry after
+// entry.
+struct WholeEntry {
+    libdeflate_decompressor* decompressor = libdeflate_alloc_decompressor();
+    std::vector<unsigned char> in;
+    std::vector<unsigned char> out;
+    WholeEntry(const WholeEntry&) = delete;
+    WholeEntry& operator=(const WholeEntry&) = delete;
+    WholeEntry() = default;
+    ~WholeEntry()
+    {
+        if (decompressor)
+            libdeflate_free_decompressor(decompressor);
+    }
+    static unsigned char* room(std::vector<unsigned char>& buffer, quint64 bytes)
+    {
+        if (buffer.size() < bytes + 1)
+            buffer.resize(std::size_t(bytes + 1));
+        return buffer.data();
+    }
+    void trim()
+    {
+        for (std::vector<unsigned char>* b : {&in, &out})
+            if (b->size() > kKeptBuffer)
+                std::vector<unsigned char>().swap(*b);
+    }
+};
+
+// The same verdict as the streamed check below, for an entry read whole:
+// the deflate stream must end exactly with the entry's compressed bytes and
+// give exactly the declared size, whose CRC-32 must be the declared one.
+Result validateWhole(QIODevice& file, const unz_file_info64& info, quint16 method, WholeEntry& whole)
+{
+    const Result bad = invalid(QString::fromLatin1(kDataInvalid));
+    const qint64 compressed = qint64(info.compressed_size);
+    unsigned char* in = WholeEntry::room(whole.in, info.compressed_size);
+    if (file.read(reinterpret_cast<char*>(in), compressed) != compressed)
+        return bad;
+    const unsigned char* data = in;
+    std::size_t produced = std::size_t(compressed);
+    if (method == 8) {
+        unsigned char* out = WholeEntry::room(whole.out, info.uncompressed_size);
+        std::size_t used = 0;
+        if (libdeflate_deflate_decompress_ex(whole.decompressor, in, std::size_t(compressed), out,
+                                             std::size_t(info.uncompressed_size), &used, &produced) !=
+                LIBDEFLATE_SUCCESS ||
+            used != std::size_t(compressed))
+            return bad;
+        data = out;
+    }
+    if (produced != info.uncompressed_size || libdeflate_crc32(0, data, produced) != info.crc)
+        return bad;
+    return {};
+}
+
 Result validateData(QIODevice& file, quint64 dataOffset, const unz_file_info64& info, quint16 method,
                     const AbortFn& abort, const QElapsedTimer& budget)
 {
     const Result bad = invalid(QString::fromLatin1(kDataInvalid));
     if (!file.seek(qint64(dataOffset)))
         return bad;
+    if (info.compressed_size <= kWholeEntry && info.uncompressed_size <= kWholeEntry) {
+        if (polled(abort))
+            return aborted();
+        if (budget.elapsed() > kBudgetMs)
+            return invalid(QString::fromLatin1(kTimedOut));
+        thread_local WholeEntry whole;
+        if (whole.decompressor) {
+            const Result r = validateWhole(file, info, method, whole);
+            whole.trim();
+            return r;
+        }
+    }
     Inflater inflater;
     if (method == 8 && !inflater.init())
         return bad;

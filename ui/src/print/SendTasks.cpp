@@ -13,14 +13,18 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QRunnable>
 #include <QTemporaryDir>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <cstring>
 #include <deque>
+#include <future>
 #include <memory>
 #include <utility>
 
+#include <sched.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -116,12 +120,38 @@ bool procFdsReadable()
     static const bool readable = QFileInfo(QStringLiteral("/proc/self/fd")).isDir();
     return readable;
 }
+
+// How far the checks run ahead of the link: a few archives, and no more
+// bytes of copies than this, so a job of large layers holds little memory.
+constexpr std::size_t kAheadArchives = 8;
+constexpr qint64 kAheadBytes = 64 * 1024 * 1024;
+
+// Inflating an archive costs far more than sending it over a local link, so
+// the checks get every core the process may run on (a pinned process fewer
+// than the machine has), up to a few.
+int checkingThreads()
+{
+    cpu_set_t cpus;
+    CPU_ZERO(&cpus);
+    const int usable = ::sched_getaffinity(0, sizeof cpus, &cpus) == 0 ? CPU_COUNT(&cpus) : QThread::idealThreadCount();
+    return std::clamp(usable, 1, 4);
+}
 } // namespace
 
-struct TaskSendLayerFile::CheckedCopy {
+// The check of an archive that goes up later, running or done on a
+// checking thread; the stamp is the archive's before the check began.
+struct TaskSendLayerFile::AheadCheck {
     QString source;
     FileStamp stamp;
-    LayerArchiveCheck check;
+    std::shared_future<LayerArchiveCheck> check;
+};
+
+// Where copies too large for memory are kept: one folder shared by the
+// copies of one send, gone with the last of them.
+struct TaskSendLayerFile::CopyPlace {
+    QMutex mutex;
+    std::weak_ptr<QTemporaryDir> folder;
+    quint64 serial = 0;
 };
 
 // One file handed to the link, with the private copy it goes up from.
@@ -164,14 +194,14 @@ struct TaskSendLayerFile::Handover {
     }
     // False when it is too late (the caller keeps its checked copy for the
     // file's own turn).
-    bool offer(std::shared_ptr<Upload> upload, const CheckedCopy& copy)
+    bool offer(std::shared_ptr<Upload> upload, const QString& checkedSource, const FileStamp& checkedStamp)
     {
         QMutexLocker lock(&mutex);
         if (closed || next)
             return false;
         next = std::move(upload);
-        source = copy.source;
-        stamp = copy.stamp;
+        source = checkedSource;
+        stamp = checkedStamp;
         if (!succeeded)
             return true;
         if (!stillGood() || !com::ComMgr::inst()->putCmd(next->cmd.release(), 3, false)) {
@@ -295,7 +325,7 @@ void TaskSendLayerFile::setArgs(const QString& path, const QString& name, std::s
 
 void TaskSendLayerFile::dropCheckedAhead()
 {
-    m_ahead.reset();
+    m_ahead.clear();
     QMutexLocker lock(&m_wentOnMutex);
     m_wentOn.clear();
 }
@@ -309,11 +339,46 @@ bool TaskSendLayerFile::takeWentOn(const QString& done, QString& next)
     return true;
 }
 
+TaskSendLayerFile::TaskSendLayerFile() : m_place(std::make_shared<CopyPlace>()), m_checkers(new QThreadPool)
+{
+    m_checkers->setMaxThreadCount(checkingThreads());
+}
+
+TaskSendLayerFile::~TaskSendLayerFile() { m_checkers->waitForDone(); }
+
+void TaskSendLayerFile::dropAheadBefore(const QString& path)
+{
+    // Checks of files the send has passed, or will not reach, are dropped
+    // (one still running finishes on its own and frees its copy).
+    auto at = std::find_if(m_ahead.begin(), m_ahead.end(), [&](const auto& a) { return a->source == path; });
+    m_ahead.erase(m_ahead.begin(), at);
+}
+
+std::shared_ptr<TaskSendLayerFile::AheadCheck> TaskSendLayerFile::takeAhead(const QString& path)
+{
+    dropAheadBefore(path);
+    if (m_ahead.empty())
+        return nullptr;
+    std::shared_ptr<AheadCheck> ahead = std::move(m_ahead.front());
+    m_ahead.pop_front();
+    return ahead;
+}
+
 LayerArchiveCheck TaskSendLayerFile::checkedCopy(const QString& path, const std::shared_ptr<std::atomic<bool>>& flag)
 {
-    const std::shared_ptr<CheckedCopy> ahead = std::exchange(m_ahead, nullptr);
-    if (ahead && ahead->source == path && ahead->stamp == stampOf(path))
-        return ahead->check;
+    // Only a valid copy of an archive unchanged since is taken; anything
+    // else is checked again here, and reported from this check.
+    if (const std::shared_ptr<AheadCheck> ahead = takeAhead(path)) {
+        const LayerArchiveCheck& check = ahead->check.get();
+        if (check.code == LayerArchive::Valid && ahead->stamp == stampOf(path))
+            return check;
+    }
+    return makeCheckedCopy(path, flag, *m_place);
+}
+
+LayerArchiveCheck TaskSendLayerFile::makeCheckedCopy(const QString& path, const std::shared_ptr<std::atomic<bool>>& flag,
+                                                     CopyPlace& place)
+{
     LayerArchiveCheck out;
     // A layer's archive is small: its copy is kept in memory, in a file of
     // its own that is gone when closed. Making, renaming and removing a file
@@ -332,10 +397,15 @@ LayerArchiveCheck TaskSendLayerFile::checkedCopy(const QString& path, const std:
             return out;
         }
     }
-    out.folder = m_snapshotFolder.lock();
-    if (!out.folder || !out.folder->isValid()) {
-        out.folder = std::make_shared<QTemporaryDir>(snapshotFolderTemplate());
-        m_snapshotFolder = out.folder;
+    quint64 serial = 0;
+    {
+        QMutexLocker lock(&place.mutex);
+        out.folder = place.folder.lock();
+        if (!out.folder || !out.folder->isValid()) {
+            out.folder = std::make_shared<QTemporaryDir>(snapshotFolderTemplate());
+            place.folder = out.folder;
+        }
+        serial = ++place.serial;
     }
     if (!out.folder->isValid()) {
         tes::slice::fileFailure(kSend, QStringLiteral("create_archive_snapshot_directory"), path,
@@ -344,7 +414,7 @@ LayerArchiveCheck TaskSendLayerFile::checkedCopy(const QString& path, const std:
         out.message = QStringLiteral("Cannot create archive snapshot directory");
         return out;
     }
-    out.copy = out.folder->filePath(QStringLiteral("layer-%1.zip").arg(++m_copySerial));
+    out.copy = out.folder->filePath(QStringLiteral("layer-%1.zip").arg(serial));
     out.ownCopy = std::shared_ptr<void>(nullptr, [copy = out.copy](void*) { QFile::remove(copy); });
     const LayerArchive::Result r =
         LayerArchive::prepare(path, out.copy, [flag] { return flag->load(); }, LayerArchive::arrivalOf(path));
@@ -353,21 +423,35 @@ LayerArchiveCheck TaskSendLayerFile::checkedCopy(const QString& path, const std:
     return out;
 }
 
-// Checks the next archive while this file goes up; only a valid copy of an
-// archive unchanged through the check is kept, anything else is checked
-// again (and reported) on its own run.
-void TaskSendLayerFile::checkAhead(const std::shared_ptr<std::atomic<bool>>& flag)
+// The archives after this file are checked on the checking threads, the
+// next first, while this one goes up, so the link need not wait for the
+// inflating. What goes up and in which order is still decided file by file
+// as before; a check made ahead only saves the work when its archive's turn
+// comes unchanged.
+void TaskSendLayerFile::checkAhead(const QString& first, const std::shared_ptr<std::atomic<bool>>& flag)
 {
-    if (nextPath.isEmpty() || !isArchive(nextPath) || *flag)
+    dropAheadBefore(first);
+    if (*flag || first.isEmpty() || !isArchive(first))
         return;
-    auto ahead = std::make_shared<CheckedCopy>();
-    ahead->source = nextPath;
-    ahead->stamp = stampOf(nextPath);
-    if (!ahead->stamp.valid)
-        return;
-    ahead->check = checkedCopy(nextPath, flag);
-    if (ahead->check.code == LayerArchive::Valid && ahead->stamp == stampOf(nextPath))
-        m_ahead = std::move(ahead);
+    qint64 bytes = 0;
+    for (const std::shared_ptr<AheadCheck>& ahead : m_ahead)
+        bytes += qint64(ahead->stamp.status.st_size);
+    QString path = m_ahead.empty() ? first : m_nextFile ? m_nextFile(m_ahead.back()->source) : QString();
+    while (!path.isEmpty() && isArchive(path) && m_ahead.size() < kAheadArchives && bytes < kAheadBytes) {
+        auto ahead = std::make_shared<AheadCheck>();
+        ahead->source = path;
+        ahead->stamp = stampOf(path);
+        if (!ahead->stamp.valid)
+            return;
+        bytes += qint64(ahead->stamp.status.st_size);
+        auto done = std::make_shared<std::promise<LayerArchiveCheck>>();
+        ahead->check = done->get_future().share();
+        m_checkers->start(QRunnable::create([path, flag, place = m_place, done] {
+            done->set_value(makeCheckedCopy(path, flag, *place));
+        }));
+        m_ahead.push_back(std::move(ahead));
+        path = m_nextFile && !*flag ? m_nextFile(path) : QString();
+    }
 }
 
 void TaskSendLayerFile::countSent(int percent, float, void* upload)
@@ -412,7 +496,7 @@ void TaskSendLayerFile::run()
         const QString done = filePath;
         QString next;
         if (taken) {
-            m_ahead.reset();
+            takeAhead(taken->path);
             next = taken->path;
         } else if (m_nextFile && !*flag) {
             next = m_nextFile(done);
@@ -483,8 +567,6 @@ std::shared_ptr<TaskSendLayerFile::Upload> TaskSendLayerFile::startUpload(const 
             emit archiveInvalid(filePath, snapshot.message);
             return nullptr;
         }
-    } else {
-        m_ahead.reset();
     }
     std::shared_ptr<Upload> upload = makeUpload(filePath, remoteName, file, flag);
     if (!upload) {
@@ -517,15 +599,20 @@ void TaskSendLayerFile::prepareAfter(Upload& current, const std::shared_ptr<std:
     const QString after = m_nextFile && !*flag ? m_nextFile(filePath) : QString();
     if (!after.isEmpty())
         nextPath = after;
-    checkAhead(flag);
-    if (after.isEmpty() || !m_ahead || m_ahead->source != after)
+    checkAhead(nextPath, flag);
+    if (after.isEmpty() || m_ahead.empty() || m_ahead.front()->source != after)
         return;
-    std::shared_ptr<Upload> next = makeUpload(after, QFileInfo(after).fileName(), m_ahead->check.copy, flag);
+    // Waits for the next archive's check alone; those after it go on.
+    const AheadCheck& ahead = *m_ahead.front();
+    const LayerArchiveCheck& check = ahead.check.get();
+    if (check.code != LayerArchive::Valid || !(ahead.stamp == stampOf(after)))
+        return;
+    std::shared_ptr<Upload> next = makeUpload(after, QFileInfo(after).fileName(), check.copy, flag);
     if (!next)
         return;
-    next->snapshot = m_ahead->check;
+    next->snapshot = check;
     next->cmd->keep = next->snapshot.ownCopy;
-    current.after->offer(std::move(next), *m_ahead);
+    current.after->offer(std::move(next), ahead.source, ahead.stamp);
 }
 
 // --- TaskSendLayerFiles ---------------------------------------------------

@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 
@@ -20,6 +21,7 @@ namespace com {
 class ComCmd;
 }
 class QTemporaryDir;
+class QThreadPool;
 
 // A layer archive's checked copy for upload: code as LayerArchive's
 // Result, the copy's path, and the folder that holds it while it lives.
@@ -60,8 +62,10 @@ public:
     // `next`, when given, is the archive to check while this file goes up.
     void setArgs(const QString& path, const QString& remoteName, std::shared_ptr<std::atomic<bool>> flag,
                  std::shared_ptr<std::atomic<qint64>> sent = nullptr, const QString& next = QString());
-    // Drops a checked copy made ahead that no run took, and what the last
-    // run went on to (call while not running).
+    TaskSendLayerFile();
+    ~TaskSendLayerFile() override;
+    // Drops the checked copies made ahead that no run took, and what the
+    // last run went on to (call while not running).
     void dropCheckedAhead();
     // Given a file just gone up, the file that may follow at once on this
     // run, or empty to end the run there. Called on the upload thread.
@@ -90,7 +94,8 @@ protected:
     void run() override;
 
 private:
-    struct CheckedCopy;
+    struct AheadCheck;
+    struct CopyPlace;
     struct Upload;
     struct Handover;
     class Answers;
@@ -101,20 +106,30 @@ private:
     // made ahead; the file then goes its own way once its turn comes).
     std::shared_ptr<Upload> makeUpload(const QString& path, const QString& remote, const QString& copy,
                                        const std::shared_ptr<std::atomic<bool>>& flag);
-    // While `current` goes up: checks the file after it and offers it to the
-    // link, which sends it straight on once `current` has gone up whole.
+    // While `current` goes up: offers the checked file after it to the link,
+    // which sends it straight on once `current` has gone up whole.
     void prepareAfter(Upload& current, const std::shared_ptr<std::atomic<bool>>& flag);
     static void countSent(int percent, float speed, void* upload);
-    // A checked private copy of `path`: the one made ahead while the last
-    // file went up when the archive is unchanged since, else a new one.
+    // A checked private copy of `path`: the one made ahead when the archive
+    // is unchanged since, else a new one.
     LayerArchiveCheck checkedCopy(const QString& path, const std::shared_ptr<std::atomic<bool>>& flag);
-    void checkAhead(const std::shared_ptr<std::atomic<bool>>& flag);
-    std::shared_ptr<CheckedCopy> m_ahead;
-    std::weak_ptr<QTemporaryDir> m_snapshotFolder;
-    quint64 m_copySerial = 0;
+    // Copies and checks `path`; safe on any thread.
+    static LayerArchiveCheck makeCheckedCopy(const QString& path, const std::shared_ptr<std::atomic<bool>>& flag,
+                                             CopyPlace& place);
+    // Keeps the archives that follow `first` checked ahead on the checking
+    // threads, in send order, while earlier files go up.
+    void checkAhead(const QString& first, const std::shared_ptr<std::atomic<bool>>& flag);
+    // The check made ahead for the next file when it is `path`, taken off
+    // the line; null when there is none.
+    std::shared_ptr<AheadCheck> takeAhead(const QString& path);
+    void dropAheadBefore(const QString& path);
+    std::deque<std::shared_ptr<AheadCheck>> m_ahead;
+    std::shared_ptr<CopyPlace> m_place;
     NextFile m_nextFile;
     QMutex m_wentOnMutex;
     QList<QPair<QString, QString>> m_wentOn;
+    // Last: its end waits for the checks still running.
+    std::unique_ptr<QThreadPool> m_checkers;
 };
 
 // Uploads a whole slice folder of a local import in one printer command on

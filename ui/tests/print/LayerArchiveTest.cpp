@@ -229,6 +229,61 @@ const Case kCases[] = {
          return d + "/a.zip";
      },
      LayerArchive::Invalid, kDataInvalid},
+    // The stream must end with the entry's bytes and give exactly its
+    // declared size, for entries inflated whole and for those streamed.
+    {"BytesAfterTheDeflateStream",
+     [](const QString& d) {
+         Entry e = layer();
+         e.payloadTail = "xy";
+         return handMade(d, "a.zip", {e});
+     },
+     LayerArchive::Invalid, kDataInvalid},
+    {"DeclaredSizeOneShort",
+     [](const QString& d) {
+         Entry e = layer();
+         e.declaredSizeChange = -1;
+         return handMade(d, "a.zip", {e});
+     },
+     LayerArchive::Invalid, kDataInvalid},
+    {"DeclaredSizeOneLong",
+     [](const QString& d) {
+         Entry e = layer();
+         e.declaredSizeChange = 1;
+         return handMade(d, "a.zip", {e});
+     },
+     LayerArchive::Invalid, kDataInvalid},
+    {"StoredDeclaredSizeOneShort",
+     [](const QString& d) {
+         Entry e = layer(0);
+         e.declaredSizeChange = -1;
+         return handMade(d, "a.zip", {e});
+     },
+     LayerArchive::Invalid, kDataInvalid},
+    {"LargeDeflated",
+     [](const QString& d) {
+         Entry e = layer();
+         e.data = layerBytes(17 * 1024 * 1024, 10);
+         return handMade(d, "a.zip", {e});
+     },
+     LayerArchive::Valid, {}},
+    {"FlippedByteInALargeDeflatedEntry",
+     [](const QString& d) {
+         Entry e = layer();
+         e.data = layerBytes(17 * 1024 * 1024, 11);
+         Built b = build({e});
+         flip(b.bytes, b.firstDataOffset + b.firstCompressedSize / 2, 0x5A);
+         writeFile(d + "/a.zip", b.bytes);
+         return d + "/a.zip";
+     },
+     LayerArchive::Invalid, kDataInvalid},
+    {"BytesAfterALargeDeflateStream",
+     [](const QString& d) {
+         Entry e = layer();
+         e.data = layerBytes(17 * 1024 * 1024, 12);
+         e.payloadTail = "xy";
+         return handMade(d, "a.zip", {e});
+     },
+     LayerArchive::Invalid, kDataInvalid},
     {"TooShortForAnEndRecord",
      [](const QString& d) {
          writeFile(d + "/a.zip", "PK\x05\x06");
@@ -312,9 +367,10 @@ TEST(LayerArchive, AReplacedArchiveIsPendingAtEveryStage)
         int poll; // the callback's poll on which the file is replaced
         const char* message;
     };
-    // Polls: 1 before opening, 2..11 stability wait, 12.. copy chunks, then entries and data.
+    // Polls: 1 before opening, 2..11 stability wait, 12..15 copy chunks, 16
+    // the entry, 17 its data (checked whole).
     for (const Stage& s : {Stage {5, "Archive changed before copying"}, Stage {13, "Archive changed while copying"},
-                           Stage {20, "Archive changed during validation"}})
+                           Stage {17, "Archive changed during validation"}})
     for (const bool intoHeldFile : {false, true}) {
         QTemporaryDir dir;
         const QByteArray bytes = build({layer(0)}).bytes;

@@ -109,6 +109,36 @@ public:
         sim->injectFault(hold);
     }
     QString taskFile() const { return folder + ".tsk"; }
+    // The job becomes the engine's real layers for the shipped example in
+    // place of the made-up ones.
+    void useRealLayers()
+    {
+        const QDir real(TES_PRINT_TEST_DATA "/frustum-layers");
+        const QStringList names = real.entryList({"cm-*.zip"}, QDir::Files);
+        ASSERT_EQ(names.size(), 12);
+        for (int n = 0; n < layers; ++n)
+            QFile::remove(archive(n));
+        layers = int(names.size());
+        job.layers = layers;
+        graph::PrxTaskFile::write(job);
+        managers().log.script<int>("getCurrLayer", layers - 1);
+        original.clear();
+        for (int n = 0; n < layers; ++n) {
+            const QByteArray bytes = ziptest::readFile(real.filePath(QString("cm-%1.zip").arg(n)));
+            ASSERT_FALSE(bytes.isEmpty());
+            ziptest::writeFile(archive(n), bytes);
+        }
+        for (const QString& name : QDir(folder).entryList(QDir::Files))
+            original[name] = ziptest::readFile(folder + "/" + name);
+        original["Part 3.tsk"] = ziptest::readFile(taskFile());
+    }
+    QStringList archiveNames(int from, int to) const
+    {
+        QStringList out;
+        for (int n = from; n < to; ++n)
+            out << QString("cm-%1.zip").arg(n);
+        return out;
+    }
 
     // Starts the real run as the file panel does after the estimate and
     // waits for the box that ends it; `eachPass` runs at every look.
@@ -134,7 +164,7 @@ public:
     }
 
     SliceDlgAid& aid = SliceDlgAid::inst();
-    const int layers = 3;
+    int layers = 3;
     QString folder;
     graph::PrxParam job;
     QMap<QString, QByteArray> original;
@@ -265,6 +295,55 @@ TEST_F(Streaming, ADroppedPrinterGivesItsReason)
     EXPECT_FALSE(QFileInfo::exists(folder));
 }
 
+// A real job: the printer receives every file byte for byte, in order,
+// however far ahead of the link its archives are checked.
+TEST_F(Streaming, ARealJobReachesThePrinterByteForByteInOrder)
+{
+    useRealLayers();
+    const auto box = run();
+    EXPECT_EQ(box->text, "Slice finished!");
+    EXPECT_EQ(sent, QStringList({"Stream_" + QString::number(serial) + ".tsk", "cm.png", "cm.json", "config"}) +
+                        archiveNames(0, layers));
+    const auto files = sim->files();
+    ASSERT_EQ(original.size(), layers + 4);
+    for (auto it = original.begin(); it != original.end(); ++it) {
+        ASSERT_TRUE(files.contains(it.key())) << it.key().toStdString();
+        EXPECT_TRUE(files[it.key()].complete) << it.key().toStdString();
+        EXPECT_EQ(files[it.key()].data, it.value()) << it.key().toStdString();
+    }
+}
+
+// A real job with a damaged archive in its middle, checked ahead while the
+// archives before it go up: the send stops at that archive with its
+// message, everything before it arrived whole and nothing from it on went
+// up.
+TEST_F(Streaming, ADamagedArchiveInTheMiddleStopsTheSendThere)
+{
+    useRealLayers();
+    const int damaged = 6;
+    QByteArray bytes = ziptest::readFile(archive(damaged));
+    // One byte in the middle of the deflated layer, size and name kept.
+    const int data = 30 + int(quint8(bytes[26]) | quint8(bytes[27]) << 8) + int(quint8(bytes[28]) | quint8(bytes[29]) << 8);
+    const int compressed = int(quint8(bytes[18]) | quint8(bytes[19]) << 8 | quint8(bytes[20]) << 16);
+    ASSERT_GT(compressed, 16);
+    bytes[data + compressed / 2] = char(bytes[data + compressed / 2] ^ 0x5a);
+    ziptest::writeFile(archive(damaged), bytes);
+    DiagnosticCapture capture;
+    const auto box = run();
+    EXPECT_EQ(box->text, "Layer data file cm-6.zip is empty, incomplete or damaged. Please slice again.");
+    EXPECT_FALSE(capture.failures("LAYER_DATA_INVALID").isEmpty());
+    EXPECT_FALSE(sent.contains("cm-6.zip"));
+    const auto files = sim->files();
+    for (const QString& name : archiveNames(0, damaged)) {
+        ASSERT_TRUE(files.contains(name)) << name.toStdString();
+        EXPECT_TRUE(files[name].complete) << name.toStdString();
+        EXPECT_EQ(files[name].data, original[name]) << name.toStdString();
+    }
+    for (const QString& name : archiveNames(damaged, layers))
+        EXPECT_FALSE(files.contains(name)) << name.toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return queuedJob().isEmpty(); }, uitest::kEventWaitMs));
+}
+
 // An archive the engine has finished but that is not there yet is waited
 // for (retried on the 500 ms timer) and goes up once it appears.
 TEST_F(Streaming, ALateArchiveIsWaitedFor)
@@ -308,31 +387,36 @@ TEST_F(Streaming, ACutInTheMiddleOfAnArchiveLeavesNoShortFile)
     EXPECT_TRUE(QTest::qWaitFor([&] { return queuedJob().isEmpty(); }, uitest::kEventWaitMs));
 }
 
-// The next archive is checked while the one before it goes up; rewritten
-// after that, it goes up as rewritten, never as the copy checked before.
-TEST_F(Streaming, AnArchiveRewrittenWhileTheOneBeforeGoesUpGoesUpAsRewritten)
+// The archives after the one going up are checked ahead; rewritten after
+// that, they go up as rewritten, never as the copies checked before.
+TEST_F(Streaming, ArchivesRewrittenWhileAnEarlierOneGoesUpGoUpAsRewritten)
 {
     holdEveryPacket();
-    ziptest::Entry e;
-    e.name = "layer.tzl";
-    e.data = ziptest::layerBytes(52000, 99u);
-    const QByteArray rewritten = ziptest::build({e}).bytes;
-    ASSERT_NE(rewritten.size(), original["cm-1.zip"].size());
+    auto rewrite = [](unsigned seed, int size) {
+        ziptest::Entry e;
+        e.name = "layer.tzl";
+        e.data = ziptest::layerBytes(size, seed);
+        return ziptest::build({e}).bytes;
+    };
+    const QByteArray rewritten1 = rewrite(99u, 52000), rewritten2 = rewrite(98u, 53000);
+    ASSERT_NE(rewritten1.size(), original["cm-1.zip"].size());
+    ASSERT_NE(rewritten2.size(), original["cm-2.zip"].size());
     bool done = false;
     const auto box = run([&] {
         if (sim->heldAnswers() == 0)
             return;
-        // The first archive's last packet waits: its run has checked the next.
+        // The first archive's last packet waits: the next ones are checked.
         if (!done && sim->files().value("cm-0.zip").complete) {
-            ziptest::writeFile(archive(1), rewritten);
+            ziptest::writeFile(archive(1), rewritten1);
+            ziptest::writeFile(archive(2), rewritten2);
             done = true;
         }
         sim->releaseHeld();
     });
     ASSERT_TRUE(done);
     EXPECT_EQ(box->text, "Slice finished!");
-    EXPECT_EQ(sim->files()["cm-1.zip"].data, rewritten);
-    EXPECT_EQ(sim->files()["cm-2.zip"].data, original["cm-2.zip"]);
+    EXPECT_EQ(sim->files()["cm-1.zip"].data, rewritten1);
+    EXPECT_EQ(sim->files()["cm-2.zip"].data, rewritten2);
 }
 
 } // namespace

@@ -42,7 +42,8 @@ Built build(const QList<Entry>& entries)
     QByteArray directory;
     for (int i = 0; i < entries.size(); ++i) {
         const Entry& e = entries[i];
-        const QByteArray payload = e.method == 8 ? rawDeflate(e.data) : e.data;
+        const QByteArray payload = (e.method == 8 ? rawDeflate(e.data) : e.data) + e.payloadTail;
+        const quint32 declared = quint32(e.data.size() + e.declaredSizeChange);
         const quint32 crc = quint32(crc32(0, reinterpret_cast<const Bytef*>(e.data.constData()), uInt(e.data.size())));
         const QByteArray localName = e.localName.isEmpty() ? e.name : e.localName;
         const bool descriptor = e.descriptor != Descriptor::None;
@@ -56,7 +57,7 @@ Built build(const QList<Entry>& entries)
         put16(zip, 0x21);
         put32(zip, descriptor ? 0 : crc);
         put32(zip, descriptor ? 0 : quint32(payload.size()));
-        put32(zip, descriptor ? 0 : quint32(e.data.size()));
+        put32(zip, descriptor ? 0 : declared);
         put16(zip, quint32(localName.size()));
         put16(zip, 0);
         zip.append(localName);
@@ -70,7 +71,7 @@ Built build(const QList<Entry>& entries)
         if (descriptor) {
             put32(zip, crc);
             put32(zip, quint32(payload.size()));
-            put32(zip, quint32(e.data.size()));
+            put32(zip, declared);
         }
         directory.append("PK\x01\x02", 4);
         put16(directory, 0x031E);
@@ -81,7 +82,7 @@ Built build(const QList<Entry>& entries)
         put16(directory, 0x21);
         put32(directory, crc);
         put32(directory, quint32(payload.size()));
-        put32(directory, quint32(e.data.size()));
+        put32(directory, declared);
         put16(directory, quint32(e.name.size()));
         put16(directory, 0);
         put16(directory, 0);

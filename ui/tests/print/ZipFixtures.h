@@ -20,6 +20,8 @@ struct Entry {
     std::uint16_t flags = 0;
     Descriptor descriptor = Descriptor::None;
     QByteArray localName; // empty: the directory's name
+    QByteArray payloadTail; // bytes after the stored or deflated data, counted in its size
+    qint64 declaredSizeChange = 0; // added to the uncompressed size both headers declare
 };
 
 struct Built {
