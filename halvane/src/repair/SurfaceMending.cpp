@@ -1,5 +1,6 @@
 #include "SurfaceMending.h"
 
+#include "CornerKey.h"
 #include "Logger.h"
 
 #include <tbb/parallel_sort.h>
@@ -145,32 +146,17 @@ std::uint64_t dropDegenerateFaces(MeshData& mesh, double tolerance, std::vector<
 // neighbours.
 std::uint64_t dropDuplicateFaces(MeshData& mesh, std::vector<std::uint32_t>* origin)
 {
-    struct Corners {
-        std::array<std::uint32_t, 3> sorted;
-        std::uint32_t face;
-        // Element by element: the array's own comparison calls memcmp.
-        bool operator<(const Corners& o) const
-        {
-            if (sorted[0] != o.sorted[0]) {
-                return sorted[0] < o.sorted[0];
-            }
-            if (sorted[1] != o.sorted[1]) {
-                return sorted[1] < o.sorted[1];
-            }
-            return sorted[2] != o.sorted[2] ? sorted[2] < o.sorted[2] : face < o.face;
-        }
-    };
-    std::vector<Corners> order(mesh.triangles.size());
+    std::vector<detail::CornerKey> order(mesh.triangles.size());
     for (std::size_t f = 0; f < mesh.triangles.size(); ++f) {
         const std::uint32_t* i = mesh.triangles[f].indices;
-        order[f].sorted = {i[0], i[1], i[2]};
-        std::sort(order[f].sorted.begin(), order[f].sorted.end());
+        order[f].corners = {i[0], i[1], i[2]};
+        std::sort(order[f].corners.begin(), order[f].corners.end());
         order[f].face = static_cast<std::uint32_t>(f);
     }
     tbb::parallel_sort(order.begin(), order.end());
     bool any = false;
     for (std::size_t i = 1; i < order.size() && !any; ++i) {
-        any = order[i].sorted == order[i - 1].sorted;
+        any = order[i].corners == order[i - 1].corners;
     }
     if (!any) {
         return 0;
@@ -180,7 +166,7 @@ std::uint64_t dropDuplicateFaces(MeshData& mesh, std::vector<std::uint32_t>* ori
     std::uint64_t dropped = 0;
     for (std::size_t i = 0; i < order.size();) {
         std::size_t j = i + 1;
-        while (j < order.size() && order[j].sorted == order[i].sorted) {
+        while (j < order.size() && order[j].corners == order[i].corners) {
             ++j;
         }
         if (j - i > 1) {
@@ -214,7 +200,7 @@ std::uint64_t dropDuplicateFaces(MeshData& mesh, std::vector<std::uint32_t>* ori
                             const Triangle& n = mesh.triangles[u->face];
                             std::array<std::uint32_t, 3> s = {n.indices[0], n.indices[1], n.indices[2]};
                             std::sort(s.begin(), s.end());
-                            if (s != order[i].sorted && runs(n, b, a)) {
+                            if (s != order[i].corners && runs(n, b, a)) {
                                 ++score;
                             }
                         }

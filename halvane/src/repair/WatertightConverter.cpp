@@ -1,6 +1,7 @@
 // The staged watertight conversion under a time budget.
 #include "WatertightConverter.h"
 
+#include "CornerKey.h"
 #include "HugePages.h"
 #include "Logger.h"
 #include "MemoryApiDepth.h"
@@ -233,22 +234,7 @@ void Conversion::preStage2()
     const std::size_t total = m_mesh.triangles.size();
     // Sorted by corner key, then by position: the first of each run of equal
     // keys is the triangle met first in order, the one kept.
-    struct Keyed {
-        std::array<std::uint32_t, 3> key;
-        std::uint32_t index;
-        // Element by element: the array's own comparison calls memcmp.
-        bool operator<(const Keyed& o) const
-        {
-            if (key[0] != o.key[0]) {
-                return key[0] < o.key[0];
-            }
-            if (key[1] != o.key[1]) {
-                return key[1] < o.key[1];
-            }
-            return key[2] != o.key[2] ? key[2] < o.key[2] : index < o.index;
-        }
-    };
-    std::vector<Keyed> keyed;
+    std::vector<detail::CornerKey> keyed;
     detail::reserveHuge(keyed, total);
     for (std::size_t i = 0; i < total; ++i) {
         const Triangle& t = m_mesh.triangles[i];
@@ -261,8 +247,8 @@ void Conversion::preStage2()
     std::vector<std::uint8_t> keep(total, 0);
     std::size_t distinct = 0;
     for (std::size_t i = 0; i < keyed.size(); ++i) {
-        if (i == 0 || keyed[i].key != keyed[i - 1].key) {
-            keep[keyed[i].index] = 1;
+        if (i == 0 || keyed[i].corners != keyed[i - 1].corners) {
+            keep[keyed[i].face] = 1;
             ++distinct;
         }
     }
