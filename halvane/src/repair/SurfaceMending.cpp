@@ -1,6 +1,7 @@
 #include "SurfaceMending.h"
 
 #include "CornerKey.h"
+#include "FinStrips.h"
 #include "Logger.h"
 
 #include <tbb/parallel_sort.h>
@@ -771,6 +772,7 @@ SurfaceMendStats mendSurface(MeshData& mesh, std::vector<std::uint32_t>* faceOri
         stats.strayFaces = dropStrayPieces(mesh, uses, faceOrigin);
         if (crowded) {
             stats.finFaces = dropFins(mesh, faceOrigin);
+            stats.finFaces += dropFinStrips(mesh, faceOrigin);
         }
     }
     bool usesValid = stats.strayFaces + stats.finFaces == 0;

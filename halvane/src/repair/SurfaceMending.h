@@ -18,7 +18,7 @@ struct SurfaceMendStats {
     std::uint64_t duplicateFaces = 0;  // repeated faces on the same corners, either winding
     std::uint64_t wallFaces = 0;       // faces of flat walls two solids share, meshed differently on each side
     std::uint64_t strayFaces = 0;      // faces of small open pieces beside a larger piece
-    std::uint64_t finFaces = 0;        // single faces hanging off an edge of a closed surface
+    std::uint64_t finFaces = 0;        // faces of fins (one face or a strip) hanging off edges of a closed surface
     std::uint64_t edgeSplits = 0;      // faces split at a vertex lying on their open edge
     std::uint64_t splitVertices = 0;   // vertices added where several sheets met
     bool changed() const
