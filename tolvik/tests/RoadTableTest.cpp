@@ -347,15 +347,15 @@ std::vector<Case> cases()
     }
     {
         // A 10 mm box standing centred on the top of a 20 x 20 x 10 box: its
-        // bottom lies inside the larger top, no corner shared. Their union
-        // needs the larger top re-triangulated around the footprint, which
-        // the surface steps do not do: it is left to the voxel road.
+        // bottom lies inside the larger top, no corner shared. The union
+        // drops both and meshes the top around the footprint's corners:
+        // 24 - 4 + 8 triangles.
         repairwire::Mesh m;
         appendBox(m, 0, 0, 0, 20, 20, 10);
         appendBox(m, 5, 5, 10, 15, 15, 20);
-        table.push_back({"box standing on a larger box", m, 5000, 1, false, false});
+        table.push_back({"box standing on a larger box", m, 5000, 1, false, true, 28});
         rotate(m);
-        table.push_back({"box standing on a larger rotated box", m, 5000, 1, false, false});
+        table.push_back({"box standing on a larger rotated box", m, 5000, 1, false, true, 28});
     }
     {
         // A fin beside a hole: the fin goes, the hole is filled.

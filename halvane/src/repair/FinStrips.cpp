@@ -1,57 +1,18 @@
 #include "FinStrips.h"
 
+#include "EdgeRuns.h"
+
 #include <algorithm>
-#include <numeric>
 
 namespace hlv {
 
-namespace {
-
-struct Use {
-    std::uint64_t key;
-    std::uint32_t face;
-    bool operator<(const Use& o) const { return key != o.key ? key < o.key : face < o.face; }
-};
-
-class Sets {
-public:
-    explicit Sets(std::size_t n) : m_parent(n) { std::iota(m_parent.begin(), m_parent.end(), 0u); }
-    std::uint32_t root(std::uint32_t x)
-    {
-        while (m_parent[x] != x) {
-            x = m_parent[x] = m_parent[m_parent[x]];
-        }
-        return x;
-    }
-    void join(std::uint32_t a, std::uint32_t b) { m_parent[root(a)] = root(b); }
-
-private:
-    std::vector<std::uint32_t> m_parent;
-};
-
-} // namespace
-
 std::uint64_t dropFinStrips(MeshData& mesh, std::vector<std::uint32_t>* origin)
 {
+    using detail::FaceEdgeUse;
+    using detail::Sets;
     const std::size_t faces = mesh.triangles.size();
-    std::vector<Use> uses;
-    uses.reserve(faces * 3);
-    for (std::size_t f = 0; f < faces; ++f) {
-        const std::uint32_t* i = mesh.triangles[f].indices;
-        for (int k = 0; k < 3; ++k) {
-            if (i[k] != i[(k + 1) % 3]) {
-                uses.push_back({edgeKey(i[k], i[(k + 1) % 3]), static_cast<std::uint32_t>(f)});
-            }
-        }
-    }
-    std::sort(uses.begin(), uses.end());
-    const auto runEnd = [&uses](std::size_t b) {
-        std::size_t e = b + 1;
-        while (e < uses.size() && uses[e].key == uses[b].key) {
-            ++e;
-        }
-        return e;
-    };
+    const std::vector<FaceEdgeUse> uses = detail::sortedEdgeUses(mesh);
+    const auto runEnd = [&uses](std::size_t b) { return detail::runEnd(uses, b); };
 
     // Strips: faces joined across two-face edges. Each strip notes whether
     // it has an open and a crowded edge.

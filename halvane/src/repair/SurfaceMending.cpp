@@ -2,6 +2,7 @@
 
 #include "CornerKey.h"
 #include "FinStrips.h"
+#include "StandingShells.h"
 #include "Logger.h"
 
 #include <tbb/parallel_sort.h>
@@ -775,7 +776,9 @@ SurfaceMendStats mendSurface(MeshData& mesh, std::vector<std::uint32_t>* faceOri
             stats.finFaces += dropFinStrips(mesh, faceOrigin);
         }
     }
-    bool usesValid = stats.strayFaces + stats.finFaces == 0;
+    const std::uint64_t standing = joinStandingShells(mesh, tolerance, faceOrigin);
+    stats.wallFaces += standing;
+    bool usesValid = stats.strayFaces + stats.finFaces + standing == 0;
     stats.edgeSplits = stitchTJunctions(mesh, tolerance, faceOrigin, usesValid ? &uses : nullptr);
     usesValid = usesValid && stats.edgeSplits == 0;
     stats.splitVertices = splitSheets(mesh, usesValid ? &uses : nullptr);
