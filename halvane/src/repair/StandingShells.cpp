@@ -197,6 +197,14 @@ std::uint64_t joinStandingShells(MeshData& mesh, double tolerance, std::vector<s
         const auto c = cellOf(regions[r].normal);
         byNormal[keyOf(c[0], c[1], c[2])].push_back(r);
     }
+    // Within a cell by plane offset, so that only regions of one plane are
+    // compared.
+    const auto byOffset = [&regions](std::uint32_t a, std::uint32_t b) {
+        return regions[a].offset != regions[b].offset ? regions[a].offset < regions[b].offset : a < b;
+    };
+    for (auto& [key, list] : byNormal) {
+        std::sort(list.begin(), list.end(), byOffset);
+    }
     std::vector<std::uint32_t> vertexUses(mesh.vertices.size(), 0);
     for (const Triangle& t : mesh.triangles) {
         for (std::uint32_t v : t.indices) {
@@ -214,7 +222,12 @@ std::uint64_t joinStandingShells(MeshData& mesh, double tolerance, std::vector<s
                     if (found == byNormal.end()) {
                         continue;
                     }
-                    for (std::uint32_t s : found->second) {
+                    const std::vector<std::uint32_t>& list = found->second;
+                    const double want = -regions[r].offset;
+                    auto first = std::lower_bound(list.begin(), list.end(), want - tolerance,
+                        [&regions](std::uint32_t q, double value) { return regions[q].offset < value; });
+                    for (; first != list.end() && regions[*first].offset <= want + tolerance; ++first) {
+                        const std::uint32_t s = *first;
                         const Region& a = regions[r];
                         const Region& b = regions[s];
                         if (s <= r || a.piece == b.piece || a.normal.dot(b.normal) > -1 + kParallel ||
