@@ -314,8 +314,8 @@ bool finishedAsItStands(const MeshData& input, MeshData&& weldedInput, MeshData&
         return false;
     }
     MeshData oriented(welded);
-    orientShells(oriented);
-    if (!isFinishedSolid(oriented)) {
+    const ShellTurning turning = orientShellsReporting(oriented);
+    if (!isFinishedSolid(oriented, turning, false)) {
         return false;
     }
     output.vertices = input.vertices;
@@ -383,8 +383,8 @@ bool mendedAsSolid(const MeshData& input, MeshData&& welded, MeshData& output)
             return false;
         }
     }
-    orientShells(mesh);
-    if (!(edgesSound ? isFinishedSolidWithSoundEdges(mesh) : isFinishedSolid(mesh))) {
+    const ShellTurning turning = orientShellsReporting(mesh);
+    if (!isFinishedSolid(mesh, turning, edgesSound)) {
         return false;
     }
     output = std::move(mesh);

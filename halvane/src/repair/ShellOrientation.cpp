@@ -185,9 +185,14 @@ bool boxInside(const Sheet& inner, const Sheet& outer)
 
 // The turn per face that orientShells applies, and the number of manifold
 // edges whose faces disagree whatever is turned.
-std::vector<std::uint8_t> plan(const MeshData& mesh, std::size_t& conflicts, std::vector<std::uint8_t>* cavity = nullptr)
+// nested: set when a shell was tested for lying inside another.
+std::vector<std::uint8_t> plan(const MeshData& mesh, std::size_t& conflicts, std::vector<std::uint8_t>* cavity = nullptr,
+    bool* nested = nullptr)
 {
     conflicts = 0;
+    if (nested) {
+        *nested = false;
+    }
     const std::size_t T = mesh.triangles.size();
     const Adjacency adj = adjacencyOf(mesh);
     std::vector<std::uint8_t> flip(T, 0), seen(T, 0);
@@ -258,6 +263,9 @@ std::vector<std::uint8_t> plan(const MeshData& mesh, std::size_t& conflicts, std
                     continue;
                 }
                 budget -= sheets[o].faces.size();
+                if (nested) {
+                    *nested = true;
+                }
                 if (std::abs(windingNumber(mesh, sheets[o], flip, q)) > 0.75) {
                     ++depth;
                 }
@@ -407,10 +415,10 @@ std::vector<std::uint32_t> shellNestingDepths(const MeshData& mesh)
     return faceDepth;
 }
 
-std::size_t orientShells(MeshData& mesh)
+namespace {
+
+std::size_t applyTurns(MeshData& mesh, const std::vector<std::uint8_t>& flip)
 {
-    std::size_t conflicts = 0;
-    const std::vector<std::uint8_t> flip = plan(mesh, conflicts);
     std::size_t turned = 0;
     for (std::size_t t = 0; t < flip.size(); ++t) {
         if (flip[t]) {
@@ -423,6 +431,48 @@ std::size_t orientShells(MeshData& mesh)
     }
     return turned;
 }
+
+} // namespace
+
+std::size_t orientShells(MeshData& mesh)
+{
+    std::size_t conflicts = 0;
+    return applyTurns(mesh, plan(mesh, conflicts));
+}
+
+// Planning the turned mesh again meets the same sheets in the same order,
+// each face now unturned, and each closed sheet's volume exactly negated
+// where it was turned (swapping two corners negates every determinant term
+// exactly): nothing more to turn, and the same disagreeing edges. Only the
+// nesting test may differ, as its probe point sums the corners in their
+// new order, so a mesh whose shells were tested for nesting is planned
+// again.
+ShellTurning orientShellsReporting(MeshData& mesh)
+{
+    ShellTurning turning;
+    bool nested = false;
+    const std::vector<std::uint8_t> flip = plan(mesh, turning.conflicts, nullptr, &nested);
+    turning.turned = applyTurns(mesh, flip);
+    turning.exact = !nested;
+    return turning;
+}
+
+std::size_t misorientedFacesAfter(const MeshData& mesh, const ShellTurning& turning)
+{
+    return turning.exact ? turning.conflicts : misorientedFaces(mesh);
+}
+
+namespace {
+
+bool isFreeOfCrossingPairs(const MeshData& mesh)
+{
+    // Overlapping and crossing pairs from one walk of one hierarchy.
+    TrianglePairList crossing, overlapping;
+    MeshInspector::detectCrossingAndOverlappingPairs(mesh, crossing, overlapping);
+    return crossing.empty() && overlapping.empty();
+}
+
+} // namespace
 
 bool isFinishedSolid(const MeshData& mesh)
 {
@@ -439,10 +489,25 @@ bool isFinishedSolidWithSoundEdges(const MeshData& mesh)
     if (mesh.triangles.empty() || misorientedFaces(mesh) != 0) {
         return false;
     }
-    // Overlapping and crossing pairs from one walk of one hierarchy.
-    TrianglePairList crossing, overlapping;
-    MeshInspector::detectCrossingAndOverlappingPairs(mesh, crossing, overlapping);
-    return crossing.empty() && overlapping.empty();
+    return isFreeOfCrossingPairs(mesh);
+}
+
+bool isFinishedSolid(const MeshData& mesh, const ShellTurning& turning, bool edgesSound)
+{
+    if (mesh.triangles.empty()) {
+        return false;
+    }
+    if (!edgesSound) {
+        std::uint64_t nonManifold = 0, boundary = 0;
+        MeshInspector::detectBadEdges(mesh, nonManifold, boundary);
+        if (nonManifold != 0 || boundary != 0) {
+            return false;
+        }
+    }
+    if (misorientedFacesAfter(mesh, turning) != 0) {
+        return false;
+    }
+    return isFreeOfCrossingPairs(mesh);
 }
 
 } // namespace hlv
