@@ -346,6 +346,41 @@ TEST(SurfaceRoad, TurningKeepsTheVerdictAFreshPlanGives)
     }
 }
 
+TEST(SurfaceRoad, TheConvertersEdgeCountsAreThoseOfItsResult)
+{
+    // Holes alone are closed by the first fill; cracks and crowded edges
+    // unmended send it through its later rounds.
+    const unsigned kinds[] = {brokenmesh::Holes, brokenmesh::Holes | brokenmesh::FlippedPatches, brokenmesh::Cracks,
+        brokenmesh::Holes | brokenmesh::Cracks | brokenmesh::Fins, brokenmesh::AllDefects};
+    int converted = 0;
+    for (const unsigned kind : kinds) {
+        for (const bool mended : {true, false}) {
+            SCOPED_TRACE(std::to_string(kind) + (mended ? ", mended" : ""));
+            brokenmesh::Manifest manifest;
+            MeshData mesh = surfaceroadtest::fromBroken(
+                brokenmesh::breakMesh(brokenmesh::wavyTorus(20000), kind, brokenmesh::Options(), manifest));
+            if (mended) {
+                hlv::mendWeldedCopy(mesh);
+            }
+            if (plainOpenAndCrowded(mesh).first == 0) {
+                continue; // closed: the repair takes it past the converter
+            }
+            ++converted;
+            hlv::WatertightConfig config;
+            config.skipVertexMerge = mended;
+            config.enableNormalOrientation = false;
+            config.purgeSmallShellsAfterOrientation = false;
+            hlv::WatertightConverter converter(config);
+            converter.convert(mesh);
+            ASSERT_TRUE(converter.edgesCounted);
+            const auto [open, crowded] = plainOpenAndCrowded(mesh);
+            EXPECT_EQ(converter.boundaryEdges, open);
+            EXPECT_EQ(converter.nonManifoldEdges, crowded);
+        }
+    }
+    EXPECT_GE(converted, 8);
+}
+
 TEST(SurfaceRoad, EdgeCountsOnAllCoresMatchAPlainCount)
 {
     std::vector<std::pair<std::string, MeshData>> meshes;
