@@ -1185,7 +1185,7 @@ void SceneManagerImpl::collisionModelInfos(std::vector<CollisionInfo>& infos, co
 
 void SceneManagerImpl::collisionCheck(std::vector<CollisionInfo>& infos, float gap)
 {
-    PublicFunc::collisionCheck(infos, gap);
+    PublicFunc::collisionCheck(infos, gap, &m_collisionVoxels);
 }
 
 bool SceneManagerImpl::setModelCollision(const std::map<ModelPtr, bool>& collisions)

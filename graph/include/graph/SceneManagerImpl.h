@@ -1,5 +1,6 @@
 #pragma once
 
+#include "graph/CollisionVoxels.h"
 #include "graph/SceneManager.h"
 
 namespace graph {
@@ -204,6 +205,8 @@ private:
     bool pendingNonZero() const;
 
     bool m_initialize = false;
+    // The voxels of the last check, for the next (the collision thread's).
+    CollisionVoxels m_collisionVoxels;
 };
 
 } // namespace graph
