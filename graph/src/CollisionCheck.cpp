@@ -323,15 +323,8 @@ bool Scene::collideCheck(const std::shared_ptr<Model>& moving, const std::shared
     const CollisionInfo a = CollisionInfo::fromModel(moving);
     const CollisionInfo b = CollisionInfo::fromModel(fixed);
     checker->setForceStop(false);
-    auto voxelize = [&](const CollisionInfo& r) -> std::shared_ptr<VoxelCollision::Item> {
-        if (r.mesh)
-            return checker->voxelizeMesh(r.mesh, r.transform, r.box, kSize);
-        if (r.slc)
-            return checker->voxelizeSlc(r.slc, r.transform, r.box, kSize);
-        return nullptr;
-    };
-    const auto first = voxelize(a);
-    const auto second = voxelize(b);
+    const auto first = voxelise(*checker, a, kSize);
+    const auto second = voxelise(*checker, b, kSize);
     if (!first || !second || !a.box.intersect(b.box))
         return false;
     first->id = 0;
