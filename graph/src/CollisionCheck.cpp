@@ -108,7 +108,7 @@ std::shared_ptr<VoxelCollision::Item> voxelise(VoxelCollision& checker, const Co
 std::unique_lock<std::mutex> CollisionVoxels::begin(const std::shared_ptr<VoxelCollision>& checker)
 {
     std::unique_lock<std::mutex> lock(m_mutex);
-    if (checker != m_checker) {
+    if (m_drop.exchange(false) || checker != m_checker) {
         m_last.clear();
         m_checker = checker;
     }
@@ -162,6 +162,23 @@ std::shared_ptr<VoxelCollision::Item> CollisionVoxels::voxels(const CollisionInf
     if (item && keep)
         m_next.emplace(key, Entry{info.model, info.mesh, info.transform, info.box, voxelSize, item});
     return item;
+}
+
+void CollisionVoxels::release()
+{
+    std::unique_lock<std::mutex> lock(m_mutex, std::try_to_lock);
+    if (!lock.owns_lock()) {
+        m_drop = true;
+        return;
+    }
+    m_last.clear();
+    m_checker.reset();
+}
+
+std::size_t CollisionVoxels::kept()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_last.size();
 }
 
 void CollisionVoxels::end()

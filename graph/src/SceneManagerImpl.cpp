@@ -1167,6 +1167,8 @@ void SceneManagerImpl::collisionModelInfos(std::vector<CollisionInfo>& infos)
     // Fewer than two records are never compared: their geometry copies
     // would only cost the GUI thread.
     const bool geometry = infos.size() + taken.size() >= 2;
+    if (!geometry)
+        m_collisionVoxels.release();
     CollisionInfo::MeshCopies copies;
     for (const auto& model : taken)
         infos.push_back(CollisionInfo::fromModel(model, geometry, copies));

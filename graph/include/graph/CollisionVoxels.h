@@ -8,6 +8,7 @@
 // dropped. Safe to share between threads; checks through one cache run one
 // at a time.
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -38,6 +39,13 @@ public:
     // Ends the check: what it did not ask for is dropped.
     void end();
 
+    // Lets go of every kept item (a tray with nothing left to compare must
+    // not hold its models' voxels). Never waits for a running check: that
+    // one drops them when it begins, or they go with the next check.
+    void release();
+    // Models whose voxels are kept now.
+    std::size_t kept();
+
     // Of the last check: models voxelised anew and models reused.
     int voxelised() const { return m_voxelised; }
     int reused() const { return m_reused; }
@@ -55,6 +63,7 @@ private:
     bool sameMesh(const std::shared_ptr<bramesh::Mesh>& a, const std::shared_ptr<bramesh::Mesh>& b);
 
     std::mutex m_mutex;
+    std::atomic<bool> m_drop{false};
     std::shared_ptr<VoxelCollision> m_checker;
     std::unordered_map<const Model*, Entry> m_last, m_next;
     // Mesh copies already found equal in this check (copies of one source

@@ -198,6 +198,7 @@ public:
     TrayPtr getModelTray(const ModelPtr& model) override;
 
     bool isInitialized() const { return m_initialize; }
+    CollisionVoxels& collisionVoxels() { return m_collisionVoxels; }
 
 private:
     void updateManipulation();
