@@ -270,8 +270,9 @@ std::unique_ptr<PartStorage> runPart(const RepairMeshView& input, RepairPartRepo
     // Reversed faces and inside-out shells are the mesh pass's to turn; a
     // cavity keeps facing into its solid.
     bool finished = false;
+    ShellTurning turning; // of the mesh as it is handed back, when turned last
     if (options.rebuildMode == 0) {
-        orientShells(mesh);
+        turning = orientShellsReporting(mesh);
         context.checkDeadline();
     } else {
         // Where the mesh pass already left a finished solid, a rebuild on
@@ -282,9 +283,9 @@ std::unique_ptr<PartStorage> runPart(const RepairMeshView& input, RepairPartRepo
         const RepairDiagnosis edges = diagnose(mesh, context, false);
         if (edges.boundaryEdges == 0 && edges.nonManifoldEdges == 0) {
             MeshData candidate = mesh;
-            orientShells(candidate);
+            const ShellTurning candidateTurning = orientShellsReporting(candidate);
             context.checkDeadline();
-            if (isFinishedSolid(candidate)) {
+            if (isFinishedSolid(candidate, candidateTurning, false)) {
                 mesh = std::move(candidate);
                 finished = true;
             }
@@ -332,7 +333,7 @@ std::unique_ptr<PartStorage> runPart(const RepairMeshView& input, RepairPartRepo
     report.after = diagnose(mesh, context, true);
     if (report.voxelRebuilt == 0) {
         report.after.checks |= kOrientationChecked;
-        if (!finished && misorientedFaces(mesh) != 0) {
+        if (!finished && misorientedFacesAfter(mesh, turning) != 0) {
             report.after.checks |= kOrientationDefects;
         }
     }
