@@ -6,13 +6,17 @@
 
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
+#include <tbb/parallel_reduce.h>
 #include <tbb/parallel_sort.h>
 #include <tbb/partitioner.h>
 
 #include <algorithm>
 #include <chrono>
 #include <deque>
+#include <limits>
+#include <memory>
 #include <set>
+#include <stdexcept>
 #include <unordered_map>
 
 namespace hlv {
@@ -20,7 +24,6 @@ namespace hlv {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-using EdgeUseCount = std::unordered_map<std::uint64_t, std::int32_t>;
 
 double msSince(Clock::time_point start)
 {
@@ -29,28 +32,11 @@ double msSince(Clock::time_point start)
 }
 
 
-void countEdges(const MeshData& mesh, EdgeUseCount& use)
-{
-    use.max_load_factor(1.0f);
-    use.reserve(mesh.triangles.size() * 2);
-    for (const Triangle& t : mesh.triangles) {
-        ++use[edgeKey(t.indices[0], t.indices[1])];
-        ++use[edgeKey(t.indices[1], t.indices[2])];
-        ++use[edgeKey(t.indices[0], t.indices[2])];
-    }
-}
-
-std::int32_t useOf(const EdgeUseCount& use, std::uint64_t key)
-{
-    const auto it = use.find(key);
-    return it == use.end() ? 0 : it->second;
-}
-
 // cavity holds one byte per face of the mesh, 1 on the faces of closed
 // shells that bound a cavity: those rightly face into the solid, so their
 // volume counts with the opposite sign.
 std::vector<std::uint32_t> reversedInShell(const MeshData& mesh, const std::vector<std::uint32_t>& shell,
-    const EdgeUseCount& use, const std::vector<std::uint8_t>& cavity)
+    const std::vector<std::int32_t>& use, const std::vector<std::uint8_t>& cavity)
 {
     std::vector<std::uint32_t> answer;
     answer.reserve(shell.size() / 8 + 1);
@@ -59,10 +45,8 @@ std::vector<std::uint32_t> reversedInShell(const MeshData& mesh, const std::vect
     };
     bool closed = true;
     for (std::size_t m = 0; m < shell.size() && closed; ++m) {
-        const Triangle& t = mesh.triangles[shell[m]];
-        closed = useOf(use, edgeKey(t.indices[0], t.indices[1])) != 1
-            && useOf(use, edgeKey(t.indices[1], t.indices[2])) != 1
-            && useOf(use, edgeKey(t.indices[0], t.indices[2])) != 1;
+        const std::size_t at = 3 * std::size_t(shell[m]);
+        closed = use[at] != 1 && use[at + 1] != 1 && use[at + 2] != 1;
     }
     if (closed) {
         float volume = 0.0f;
@@ -187,6 +171,114 @@ std::vector<std::uint32_t> reversedInShell(const MeshData& mesh, const std::vect
 
 } // namespace
 
+namespace detail {
+
+// The corner edges filed under their lower vertex (a counting sort), so
+// the uses of one edge are found among the few edges of one vertex: no
+// table of keys, and each vertex's list is settled on its own core.
+CornerEdgeUses cornerEdgeUses(const std::vector<Triangle>& triangles, std::size_t vertexCount)
+{
+    CornerEdgeUses out;
+    const std::size_t corners = 3 * triangles.size();
+    out.uses.resize(corners);
+    if (corners == 0) {
+        return out;
+    }
+    // Corner numbers are filed in 32 bits.
+    if (corners > std::numeric_limits<std::uint32_t>::max()) {
+        throw std::length_error("too many triangles for the edge count");
+    }
+    const auto ends = [&](std::size_t c, std::uint32_t& lo, std::uint32_t& hi) {
+        const auto& i = triangles[c / 3].indices;
+        const std::size_t e = c % 3;
+        const std::uint32_t a = i[e == 2 ? 0 : e], b = i[e == 0 ? 1 : 2];
+        lo = std::min(a, b);
+        hi = std::max(a, b);
+    };
+    std::vector<std::size_t> start(vertexCount + 1, 0);
+    for (std::size_t c = 0; c < corners; ++c) {
+        std::uint32_t lo, hi;
+        ends(c, lo, hi);
+        ++start[lo + 1];
+    }
+    for (std::size_t v = 0; v < vertexCount; ++v) {
+        start[v + 1] += start[v];
+    }
+    struct Entry {
+        std::uint32_t hi;
+        std::uint32_t corner;
+    };
+    std::unique_ptr<Entry[]> filed(new Entry[corners]);
+    {
+        std::vector<std::size_t> fill(start.begin(), start.end() - 1);
+        for (std::size_t c = 0; c < corners; ++c) {
+            std::uint32_t lo, hi;
+            ends(c, lo, hi);
+            filed[fill[lo]++] = Entry{hi, static_cast<std::uint32_t>(c)};
+        }
+    }
+    struct Tally {
+        std::size_t distinct = 0, singles = 0, overcrowded = 0;
+    };
+    const Tally total = tbb::parallel_reduce(
+        tbb::blocked_range<std::size_t>(0, vertexCount, 4096), Tally{},
+        [&](const tbb::blocked_range<std::size_t>& r, Tally t) {
+            for (std::size_t v = r.begin(); v != r.end(); ++v) {
+                Entry* first = filed.get() + start[v];
+                Entry* last = filed.get() + start[v + 1];
+                const auto tallyEdge = [&t](std::int32_t count) {
+                    ++t.distinct;
+                    t.singles += count == 1 ? 1 : 0;
+                    t.overcrowded += count >= 3 ? 1 : 0;
+                };
+                // A crowded vertex (a fan's hub) is sorted and read in runs;
+                // the usual few edges are compared pair by pair.
+                if (last - first > 16) {
+                    std::sort(first, last, [](const Entry& a, const Entry& b) { return a.hi < b.hi; });
+                    for (Entry* p = first; p != last;) {
+                        Entry* q = p;
+                        while (q != last && q->hi == p->hi) {
+                            ++q;
+                        }
+                        const auto count = static_cast<std::int32_t>(q - p);
+                        for (; p != q; ++p) {
+                            out.uses[p->corner] = count;
+                        }
+                        tallyEdge(count);
+                    }
+                    continue;
+                }
+                for (Entry* p = first; p != last; ++p) {
+                    bool seen = false;
+                    std::int32_t count = 0;
+                    for (Entry* q = first; q != last; ++q) {
+                        if (q->hi == p->hi) {
+                            seen = seen || q < p;
+                            ++count;
+                        }
+                    }
+                    out.uses[p->corner] = count;
+                    if (!seen) {
+                        tallyEdge(count);
+                    }
+                }
+            }
+            return t;
+        },
+        [](Tally a, const Tally& b) {
+            a.distinct += b.distinct;
+            a.singles += b.singles;
+            a.overcrowded += b.overcrowded;
+            return a;
+        });
+    out.distinct = total.distinct;
+    out.singles = total.singles;
+    out.overcrowded = total.overcrowded;
+    return out;
+}
+
+} // namespace detail
+
 void MeshInspector::detectBadEdges(const MeshData& mesh, std::uint64_t& nonManifold, std::uint64_t& boundary)
 {
     nonManifold = 0;
@@ -212,8 +304,8 @@ InspectionReport MeshInspector::inspect(const MeshData& mesh, TrianglePairList* 
 
     // Shells: vertices joined through their triangles.
     Clock::time_point step = Clock::now();
-    EdgeUseCount use;
-    countEdges(mesh, use);
+    const detail::CornerEdgeUses edges = detail::cornerEdgeUses(mesh.triangles, mesh.vertices.size());
+    const std::vector<std::int32_t>& use = edges.uses;
     std::vector<std::int32_t> parent(mesh.vertices.size()), rank(mesh.vertices.size(), 0);
     for (std::size_t i = 0; i < parent.size(); ++i) {
         parent[i] = static_cast<std::int32_t>(i);
@@ -257,20 +349,20 @@ InspectionReport MeshInspector::inspect(const MeshData& mesh, TrianglePairList* 
     report.shellTimeMs = msSince(step);
 
     step = Clock::now();
-    for (const auto& [key, count] : use) {
-        report.nonManifoldEdgeCount += count >= 3 ? 1 : 0;
-        report.boundaryEdgeCount += count == 1 ? 1 : 0;
-    }
+    report.nonManifoldEdgeCount = edges.overcrowded;
+    report.boundaryEdgeCount = edges.singles;
     report.badEdgeTimeMs = msSince(step);
 
     // Holes: walks along the boundary edges as their triangles run them.
     step = Clock::now();
     std::unordered_map<std::uint32_t, std::vector<std::uint32_t>> successors;
-    successors.reserve(use.size() / 2 + 1);
-    for (const Triangle& t : mesh.triangles) {
+    successors.reserve(edges.distinct / 2 + 1);
+    for (std::size_t f = 0; f < mesh.triangles.size(); ++f) {
+        const Triangle& t = mesh.triangles[f];
         for (int i = 0; i < 3; ++i) {
+            // Edge i runs corner i to corner i + 1: edge 2 is the 0-2 one.
             const std::uint32_t a = t.indices[i], b = t.indices[(i + 1) % 3];
-            if (useOf(use, edgeKey(a, b)) == 1) {
+            if (use[3 * f + std::size_t(i)] == 1) {
                 successors[a].push_back(b);
             }
         }
