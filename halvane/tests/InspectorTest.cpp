@@ -542,11 +542,27 @@ hlv::detail::CornerEdgeUses keyTableUses(const std::vector<hlv::Triangle>& trian
         ++use[hlv::edgeKey(t.indices[1], t.indices[2])];
         ++use[hlv::edgeKey(t.indices[0], t.indices[2])];
     }
+    // Directed uses: an edge crossed against its winding has its two uses
+    // once each way.
+    std::unordered_map<std::uint64_t, std::int32_t> directed;
+    const auto directedKey = [](std::uint32_t a, std::uint32_t b) { return (std::uint64_t(a) << 32) | b; };
+    for (const hlv::Triangle& t : triangles) {
+        for (int e = 0; e < 3; ++e) {
+            ++directed[directedKey(t.indices[e], t.indices[(e + 1) % 3])];
+        }
+    }
     hlv::detail::CornerEdgeUses out;
     for (const hlv::Triangle& t : triangles) {
         out.uses.push_back(use[hlv::edgeKey(t.indices[0], t.indices[1])]);
         out.uses.push_back(use[hlv::edgeKey(t.indices[1], t.indices[2])]);
         out.uses.push_back(use[hlv::edgeKey(t.indices[0], t.indices[2])]);
+        bool agreeing = true;
+        for (int e = 0; e < 3; ++e) {
+            const std::uint32_t a = t.indices[e], b = t.indices[(e + 1) % 3];
+            agreeing = agreeing && a != b && use[hlv::edgeKey(a, b)] == 2 && directed[directedKey(a, b)] == 1
+                && directed[directedKey(b, a)] == 1;
+        }
+        out.agreeing.push_back(agreeing ? 1 : 0);
     }
     out.distinct = use.size();
     for (const auto& [key, count] : use) {
@@ -603,6 +619,7 @@ TEST(CornerEdgeUses, MatchTheKeyTable)
         const hlv::detail::CornerEdgeUses expected = keyTableUses(c.triangles);
         const hlv::detail::CornerEdgeUses got = hlv::detail::cornerEdgeUses(c.triangles, c.vertexCount);
         EXPECT_EQ(got.uses, expected.uses);
+        EXPECT_EQ(got.agreeing, expected.agreeing);
         EXPECT_EQ(got.distinct, expected.distinct);
         EXPECT_EQ(got.singles, expected.singles);
         EXPECT_EQ(got.overcrowded, expected.overcrowded);
@@ -611,4 +628,6 @@ TEST(CornerEdgeUses, MatchTheKeyTable)
     const hlv::detail::CornerEdgeUses all = keyTableUses(cases[7].triangles);
     EXPECT_GT(all.singles, 0u);
     EXPECT_GT(all.overcrowded, 0u);
+    EXPECT_GT(std::count(all.agreeing.begin(), all.agreeing.end(), 0), 0);
+    EXPECT_GT(std::count(all.agreeing.begin(), all.agreeing.end(), 1), 0);
 }

@@ -36,8 +36,9 @@ double msSince(Clock::time_point start)
 // shells that bound a cavity: those rightly face into the solid, so their
 // volume counts with the opposite sign.
 std::vector<std::uint32_t> reversedInShell(const MeshData& mesh, const std::vector<std::uint32_t>& shell,
-    const std::vector<std::int32_t>& use, const std::vector<std::uint8_t>& cavity)
+    const detail::CornerEdgeUses& edges, const std::vector<std::uint8_t>& cavity)
 {
+    const std::vector<std::int32_t>& use = edges.uses;
     std::vector<std::uint32_t> answer;
     answer.reserve(shell.size() / 8 + 1);
     const auto corner = [&](std::uint32_t t, int i) -> const Vec3f& {
@@ -56,6 +57,10 @@ std::vector<std::uint32_t> reversedInShell(const MeshData& mesh, const std::vect
         }
         if (volume < 0.0f) {
             return shell;
+        }
+        // Every edge crossed against its winding: the walk would turn none.
+        if (std::all_of(shell.begin(), shell.end(), [&](std::uint32_t t) { return edges.agreeing[t] != 0; })) {
+            return answer;
         }
     }
 
@@ -184,10 +189,24 @@ CornerEdgeUses cornerEdgeUses(const std::vector<Triangle>& triangles, std::size_
     if (corners == 0) {
         return out;
     }
+    struct Entry {
+        std::uint32_t hi;
+        std::uint32_t corner;
+    };
     // Corner numbers are filed in 32 bits.
     if (corners > std::numeric_limits<std::uint32_t>::max()) {
         throw std::length_error("too many triangles for the edge count");
     }
+    // Corner edge e of a triangle runs from corner e (edge 2 from corner 2
+    // back to corner 0).
+    const auto from = [&](std::uint32_t c) { return triangles[c / 3].indices[c % 3]; };
+    std::vector<std::uint8_t> agreeingCorner(corners, 0);
+    const auto agree = [&](const Entry& p, const Entry& q) {
+        if (from(p.corner) != from(q.corner)) {
+            agreeingCorner[p.corner] = 1;
+            agreeingCorner[q.corner] = 1;
+        }
+    };
     const auto ends = [&](std::size_t c, std::uint32_t& lo, std::uint32_t& hi) {
         const auto& i = triangles[c / 3].indices;
         const std::size_t e = c % 3;
@@ -204,10 +223,6 @@ CornerEdgeUses cornerEdgeUses(const std::vector<Triangle>& triangles, std::size_
     for (std::size_t v = 0; v < vertexCount; ++v) {
         start[v + 1] += start[v];
     }
-    struct Entry {
-        std::uint32_t hi;
-        std::uint32_t corner;
-    };
     std::unique_ptr<Entry[]> filed(new Entry[corners]);
     {
         std::vector<std::size_t> fill(start.begin(), start.end() - 1);
@@ -241,6 +256,9 @@ CornerEdgeUses cornerEdgeUses(const std::vector<Triangle>& triangles, std::size_
                             ++q;
                         }
                         const auto count = static_cast<std::int32_t>(q - p);
+                        if (count == 2) {
+                            agree(p[0], p[1]);
+                        }
                         for (; p != q; ++p) {
                             out.uses[p->corner] = count;
                         }
@@ -251,15 +269,20 @@ CornerEdgeUses cornerEdgeUses(const std::vector<Triangle>& triangles, std::size_
                 for (Entry* p = first; p != last; ++p) {
                     bool seen = false;
                     std::int32_t count = 0;
+                    Entry* other = nullptr;
                     for (Entry* q = first; q != last; ++q) {
                         if (q->hi == p->hi) {
                             seen = seen || q < p;
+                            other = q != p ? q : other;
                             ++count;
                         }
                     }
                     out.uses[p->corner] = count;
                     if (!seen) {
                         tallyEdge(count);
+                        if (count == 2) {
+                            agree(*p, *other);
+                        }
                     }
                 }
             }
@@ -270,6 +293,13 @@ CornerEdgeUses cornerEdgeUses(const std::vector<Triangle>& triangles, std::size_
             a.singles += b.singles;
             a.overcrowded += b.overcrowded;
             return a;
+        });
+    out.agreeing.resize(triangles.size());
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, triangles.size(), 16384),
+        [&](const tbb::blocked_range<std::size_t>& r) {
+            for (std::size_t t = r.begin(); t != r.end(); ++t) {
+                out.agreeing[t] = agreeingCorner[3 * t] & agreeingCorner[3 * t + 1] & agreeingCorner[3 * t + 2];
+            }
         });
     out.distinct = total.distinct;
     out.singles = total.singles;
@@ -413,7 +443,15 @@ InspectionReport MeshInspector::inspect(const MeshData& mesh, TrianglePairList* 
     // number of others bounds a cavity and is judged facing inward, as the
     // repair interface's defect collection judges it.
     step = Clock::now();
-    const std::vector<std::uint8_t> cavity = cavityFaces(mesh);
+    // The cavities matter only to the volume of a closed shell.
+    bool anyClosed = edges.singles == 0;
+    for (auto it = shellTriangles.begin(); it != shellTriangles.end() && !anyClosed; ++it) {
+        anyClosed = std::all_of(it->second.begin(), it->second.end(), [&](std::uint32_t t) {
+            return use[3 * std::size_t(t)] != 1 && use[3 * std::size_t(t) + 1] != 1 && use[3 * std::size_t(t) + 2] != 1;
+        });
+    }
+    const std::vector<std::uint8_t> cavity =
+        anyClosed ? cavityFaces(mesh) : std::vector<std::uint8_t>();
     std::vector<const std::vector<std::uint32_t>*> shells;
     shells.reserve(shellTriangles.size());
     for (const auto& [root, list] : shellTriangles) {
@@ -425,7 +463,7 @@ InspectionReport MeshInspector::inspect(const MeshData& mesh, TrianglePairList* 
             tbb::blocked_range<std::size_t>(0, shells.size(), 1),
             [&](const tbb::blocked_range<std::size_t>& r) {
                 for (std::size_t i = r.begin(); i != r.end(); ++i) {
-                    results[i] = reversedInShell(mesh, *shells[i], use, cavity);
+                    results[i] = reversedInShell(mesh, *shells[i], edges, cavity);
                 }
             },
             tbb::auto_partitioner());
