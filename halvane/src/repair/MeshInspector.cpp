@@ -1,5 +1,6 @@
 #include "MeshInspector.h"
 
+#include "EdgeBuckets.h"
 #include "EdgeCounter.h"
 #include "Logger.h"
 #include "ShellOrientation.h"
@@ -13,10 +14,8 @@
 #include <algorithm>
 #include <chrono>
 #include <deque>
-#include <limits>
 #include <memory>
 #include <set>
-#include <stdexcept>
 #include <unordered_map>
 
 namespace hlv {
@@ -178,114 +177,47 @@ std::vector<std::uint32_t> reversedInShell(const MeshData& mesh, const std::vect
 
 namespace detail {
 
-// The corner edges filed under their lower vertex (a counting sort), so
-// the uses of one edge are found among the few edges of one vertex: no
-// table of keys, and each vertex's list is settled on its own core.
+// The corner edges in buckets by lower vertex: the uses of one edge lie
+// side by side, found without a table of keys, and each bucket is settled
+// on its own core.
 CornerEdgeUses cornerEdgeUses(const std::vector<Triangle>& triangles, std::size_t vertexCount)
 {
     CornerEdgeUses out;
     const std::size_t corners = 3 * triangles.size();
     out.uses.resize(corners);
+    out.agreeing.resize(triangles.size());
     if (corners == 0) {
         return out;
     }
-    struct Entry {
-        std::uint32_t hi;
-        std::uint32_t corner;
-    };
-    // Corner numbers are filed in 32 bits.
-    if (corners > std::numeric_limits<std::uint32_t>::max()) {
-        throw std::length_error("too many triangles for the edge count");
-    }
-    // Corner edge e of a triangle runs from corner e (edge 2 from corner 2
+    // Corner edge e runs from corner e to the next (edge 2 from corner 2
     // back to corner 0).
-    const auto from = [&](std::uint32_t c) { return triangles[c / 3].indices[c % 3]; };
+    const auto from = [&](std::uint64_t c) { return triangles[c / 3].indices[c % 3]; };
+    const EdgeBuckets buckets =
+        bucketEdges(vertexCount, corners, [&](std::uint64_t c, std::uint32_t& a, std::uint32_t& b) {
+            a = from(c);
+            b = triangles[c / 3].indices[(c % 3 + 1) % 3];
+        });
+    const EdgeBuckets::Entry* entries = buckets.entries.get();
     std::vector<std::uint8_t> agreeingCorner(corners, 0);
-    const auto agree = [&](const Entry& p, const Entry& q) {
-        if (from(p.corner) != from(q.corner)) {
-            agreeingCorner[p.corner] = 1;
-            agreeingCorner[q.corner] = 1;
-        }
-    };
-    const auto ends = [&](std::size_t c, std::uint32_t& lo, std::uint32_t& hi) {
-        const auto& i = triangles[c / 3].indices;
-        const std::size_t e = c % 3;
-        const std::uint32_t a = i[e == 2 ? 0 : e], b = i[e == 0 ? 1 : 2];
-        lo = std::min(a, b);
-        hi = std::max(a, b);
-    };
-    std::vector<std::size_t> start(vertexCount + 1, 0);
-    for (std::size_t c = 0; c < corners; ++c) {
-        std::uint32_t lo, hi;
-        ends(c, lo, hi);
-        ++start[lo + 1];
-    }
-    for (std::size_t v = 0; v < vertexCount; ++v) {
-        start[v + 1] += start[v];
-    }
-    std::unique_ptr<Entry[]> filed(new Entry[corners]);
-    {
-        std::vector<std::size_t> fill(start.begin(), start.end() - 1);
-        for (std::size_t c = 0; c < corners; ++c) {
-            std::uint32_t lo, hi;
-            ends(c, lo, hi);
-            filed[fill[lo]++] = Entry{hi, static_cast<std::uint32_t>(c)};
-        }
-    }
     struct Tally {
         std::size_t distinct = 0, singles = 0, overcrowded = 0;
     };
     const Tally total = tbb::parallel_reduce(
-        tbb::blocked_range<std::size_t>(0, vertexCount, 4096), Tally{},
+        tbb::blocked_range<std::size_t>(0, bucketCount(buckets), 4096), Tally{},
         [&](const tbb::blocked_range<std::size_t>& r, Tally t) {
-            for (std::size_t v = r.begin(); v != r.end(); ++v) {
-                Entry* first = filed.get() + start[v];
-                Entry* last = filed.get() + start[v + 1];
-                const auto tallyEdge = [&t](std::int32_t count) {
-                    ++t.distinct;
-                    t.singles += count == 1 ? 1 : 0;
-                    t.overcrowded += count >= 3 ? 1 : 0;
-                };
-                // A crowded vertex (a fan's hub) is sorted and read in runs;
-                // the usual few edges are compared pair by pair.
-                if (last - first > 16) {
-                    std::sort(first, last, [](const Entry& a, const Entry& b) { return a.hi < b.hi; });
-                    for (Entry* p = first; p != last;) {
-                        Entry* q = p;
-                        while (q != last && q->hi == p->hi) {
-                            ++q;
-                        }
-                        const auto count = static_cast<std::int32_t>(q - p);
-                        if (count == 2) {
-                            agree(p[0], p[1]);
-                        }
-                        for (; p != q; ++p) {
-                            out.uses[p->corner] = count;
-                        }
-                        tallyEdge(count);
-                    }
-                    continue;
+            edgesInBuckets(buckets, r.begin(), r.end(), [&](std::uint64_t first, std::uint64_t last) {
+                const auto count = static_cast<std::int32_t>(last - first);
+                for (std::uint64_t i = first; i < last; ++i) {
+                    out.uses[entries[i].id] = count;
                 }
-                for (Entry* p = first; p != last; ++p) {
-                    bool seen = false;
-                    std::int32_t count = 0;
-                    Entry* other = nullptr;
-                    for (Entry* q = first; q != last; ++q) {
-                        if (q->hi == p->hi) {
-                            seen = seen || q < p;
-                            other = q != p ? q : other;
-                            ++count;
-                        }
-                    }
-                    out.uses[p->corner] = count;
-                    if (!seen) {
-                        tallyEdge(count);
-                        if (count == 2) {
-                            agree(*p, *other);
-                        }
-                    }
+                if (count == 2 && from(entries[first].id) != from(entries[first + 1].id)) {
+                    agreeingCorner[entries[first].id] = 1;
+                    agreeingCorner[entries[first + 1].id] = 1;
                 }
-            }
+                ++t.distinct;
+                t.singles += count == 1 ? 1 : 0;
+                t.overcrowded += count >= 3 ? 1 : 0;
+            });
             return t;
         },
         [](Tally a, const Tally& b) {
@@ -294,7 +226,6 @@ CornerEdgeUses cornerEdgeUses(const std::vector<Triangle>& triangles, std::size_
             a.overcrowded += b.overcrowded;
             return a;
         });
-    out.agreeing.resize(triangles.size());
     tbb::parallel_for(tbb::blocked_range<std::size_t>(0, triangles.size(), 16384),
         [&](const tbb::blocked_range<std::size_t>& r) {
             for (std::size_t t = r.begin(); t != r.end(); ++t) {
