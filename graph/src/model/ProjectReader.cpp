@@ -223,6 +223,8 @@ std::uint64_t ProjectManagerImpl::parseModelMaterialImage(ByteReader& in, ReadSt
             fail("invalid image data");
         if (image->format() != QImage::Format_RGBA8888)
             *image = image->convertToFormat(QImage::Format_RGBA8888);
+        state.printEffects.push_back(std::async(std::launch::async | std::launch::deferred,
+                                                [image] { return Material::printEffectOf(*image); }));
         state.images.push_back(std::move(image));
     }
     return in.position() - start;
@@ -249,7 +251,8 @@ std::uint64_t ProjectManagerImpl::parseModelMaterial(ByteReader& in, ReadState& 
                 std::printf("Invalid texture image index\n");
                 fail("Invalid texture image index");
             }
-            material->setTexture(state.images[static_cast<std::size_t>(image)]);
+            material->setTexture(state.images[static_cast<std::size_t>(image)], nullptr);
+            state.awaitingEffect.emplace_back(material, static_cast<std::size_t>(image));
         }
         if (wrapU > Material::ClampToEdge || wrapV > Material::ClampToEdge)
             fail("invalid wrap type");
