@@ -3,10 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <memory>
-#include <thread>
-
-#include <sched.h>
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -33,15 +29,6 @@ QString programDir()
     std::error_code ec;
     const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     return ec ? QDir::currentPath() : QString::fromStdString(exe.parent_path().string());
-}
-
-// The cores this process may run on (fewer than the machine's when pinned).
-std::size_t usableCores()
-{
-    cpu_set_t cpus;
-    CPU_ZERO(&cpus);
-    const int usable = ::sched_getaffinity(0, sizeof cpus, &cpus) == 0 ? CPU_COUNT(&cpus) : 1;
-    return std::size_t(std::max(usable, 1));
 }
 
 unsigned char toByte(float v)
@@ -146,30 +133,14 @@ bool RgbaConvert::convert(std::vector<unsigned char>& rgba) const
     if (!m_toneTableLoaded)
         return false;
     const std::size_t count = rgba.size() / 4;
+    std::vector<unsigned char> cmyka(count * 5, 0);
     const auto t = transforms();
     const bool ok = t->forward && t->backward;
     if (ok && count > 0) {
-        // Every pixel converts on its own (the transforms keep no cache), so
-        // a large picture is cut into runs converted side by side: the
-        // result is the same, and opening a textured project waits less.
-        const auto run = [&](std::size_t begin, std::size_t end) {
-            const std::size_t n = end - begin;
-            const std::unique_ptr<unsigned char[]> cmyka(new unsigned char[n * 5]); // written whole at once
-            unsigned char* pixels = rgba.data() + 4 * begin;
-            cmsDoTransform(t->forward, pixels, cmyka.get(), cmsUInt32Number(n));
-            for (std::size_t i = 0; i < n; ++i)
-                processPixel(cmyka.get() + 5 * i, m_toneTable, m_toneTableLoaded);
-            cmsDoTransform(t->backward, cmyka.get(), pixels, cmsUInt32Number(n));
-        };
-        constexpr std::size_t kRun = std::size_t(1) << 16;
-        const std::size_t parts = std::min(usableCores(), (count + kRun - 1) / kRun);
-        std::vector<std::thread> helpers;
-        helpers.reserve(parts - 1);
-        for (std::size_t k = 1; k < parts; ++k)
-            helpers.emplace_back(run, count * k / parts, count * (k + 1) / parts);
-        run(0, count / parts);
-        for (auto& h : helpers)
-            h.join();
+        cmsDoTransform(t->forward, rgba.data(), cmyka.data(), cmsUInt32Number(count));
+        for (std::size_t i = 0; i < count; ++i)
+            processPixel(cmyka.data() + 5 * i, m_toneTable, m_toneTableLoaded);
+        cmsDoTransform(t->backward, cmyka.data(), rgba.data(), cmsUInt32Number(count));
     }
     if (!ok)
         std::printf("rgba Convert failed\n");

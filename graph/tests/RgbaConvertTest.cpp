@@ -199,31 +199,6 @@ TEST(RgbaConvert, ConcurrentCallsAgree)
     EXPECT_EQ(mismatches, 0);
 }
 
-// A large picture is converted in runs side by side; every pixel must come
-// out as it does converted in small slices one after the other.
-TEST(RgbaConvert, LargePictureMatchesSliceBySlice)
-{
-    RgbaConvert convert(shippedResources());
-    for (const std::size_t pixels : {std::size_t(65536), std::size_t(65537), std::size_t(5 * 65536 + 123)}) {
-        std::vector<unsigned char> whole(4 * pixels);
-        std::uint32_t state = 12345;
-        for (auto& b : whole) {
-            state = state * 1664525u + 1013904223u;
-            b = static_cast<unsigned char>(state >> 24);
-        }
-        std::vector<unsigned char> sliced = whole;
-        ASSERT_TRUE(convert.convert(whole));
-        constexpr std::size_t slice = 4 * 1000;
-        for (std::size_t at = 0; at < sliced.size(); at += slice) {
-            std::vector<unsigned char> part(sliced.begin() + at,
-                                            sliced.begin() + std::min(sliced.size(), at + slice));
-            ASSERT_TRUE(convert.convert(part));
-            std::copy(part.begin(), part.end(), sliced.begin() + at);
-        }
-        EXPECT_EQ(whole, sliced) << pixels << " pixels";
-    }
-}
-
 // transicc (Little CMS's own tool) on the same profiles, with the ink rule
 // applied between its two runs, must agree with the converter.
 std::vector<std::vector<double>> runTransicc(const QString& in, const QString& out, const std::string& input)
