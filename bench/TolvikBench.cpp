@@ -1,7 +1,7 @@
 // The repair worker: wire write and read of a 10M-triangle mesh beside `cp`
 // of the same bytes (goal: within 1.5x), and a voxel rebuild by the worker
 // program beside vdb_tool's mesh to level set to mesh at the same voxel size
-// (goal: within 1.5x). The input is two interpenetrating UV spheres (one of
+// (goal: within 1.2x). The input is two interpenetrating UV spheres (one of
 // them holed), about 1M triangles together: crossing shells are what the
 // worker rebuilds on voxels, so both sides resample the same solid. A holed
 // sphere alone is filled in place and would time a hole fill against a

@@ -531,6 +531,31 @@ TEST(CoplanarCleanup, RecordsThatDoNotNestAreLeftAlone)
     EXPECT_EQ(hlv::detail::cleanupCoplanarPatchOverlaps(tube, lifted), 1u);
 }
 
+TEST(CoplanarCleanup, StoredPositionsFindTheirVertexWithinTheTolerance)
+{
+    MeshData tube = hlvtest::squareTube(2.0f, 1.0f, 1.0f, false);
+    const auto d = WatertightConverter().diagnose(tube);
+    std::vector<std::size_t> filled;
+    WatertightConverter().fillSmallHoles(tube, d.boundaryLoops, nullptr, &filled);
+    std::vector<hlv::detail::PatchFillRecord> records;
+    hlv::detail::recordFilledPatches(tube, d.boundaryLoops, filled, records);
+    ASSERT_EQ(records.size(), 2u);
+    const float eps = std::max(1e-6f, 1e-5f * tube.boundingBoxDiagonal());
+    // Each rim's stored positions moved on every axis: within the tolerance
+    // they still find their vertices, beyond it the records are dropped.
+    for (const auto& [shift, groups] : {std::pair{0.5f, 1u}, std::pair{0.9f, 0u}}) {
+        SCOPED_TRACE(shift);
+        MeshData mesh = tube;
+        auto moved = records;
+        for (auto& r : moved) {
+            for (auto& p : r.positions) {
+                p += Vec3f(shift * eps, -shift * eps, shift * eps);
+            }
+        }
+        EXPECT_EQ(hlv::detail::cleanupCoplanarPatchOverlaps(mesh, moved), groups);
+    }
+}
+
 TEST(CoplanarCleanup, CrossingRimsLeaveTheGroupAsItWas)
 {
     // The "hole" loop crosses the outer loop's edge in the projection: the

@@ -5,11 +5,13 @@
 // searched one after the other. Generated broken meshes, each defect alone
 // and mixed, small and above the size where edge counts split across cores;
 // every result also judged from outside (closed, outward, no
-// self-intersection, volume, triangle count). And the edge counts on all
-// cores against a plain count, whatever the number of cores.
+// self-intersection, volume, triangle count). The winding verdict kept from
+// turning against a fresh plan of the turned mesh. And the edge counts on
+// all cores against a plain count, whatever the number of cores.
 #include "EdgeCounter.h"
 #include "MeshInspector.h"
 #include "RepairPipeline.h"
+#include "RepairShapes.h"
 #include "ShellOrientation.h"
 #include "SurfaceMending.h"
 #include "TestSupport.h"
@@ -23,6 +25,7 @@
 
 #include <tbb/task_arena.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
@@ -156,6 +159,39 @@ void judge(const MeshData& out, double intendedVolume, std::size_t inputTriangle
     EXPECT_LE(std::abs(double(out.triangles.size()) - double(inputTriangles)), slack);
 }
 
+void appendMesh(MeshData& to, const MeshData& from, bool inward)
+{
+    const auto base = static_cast<std::uint32_t>(to.vertices.size());
+    for (const hlv::Vec3f& p : from.vertices) {
+        to.addVertex(p);
+    }
+    for (const hlv::Triangle& t : from.triangles) {
+        to.addTriangle(base + t.indices[0], base + t.indices[inward ? 2 : 1], base + t.indices[inward ? 1 : 2]);
+    }
+}
+
+// A band with a half twist: one sheet that no turning winds consistently.
+MeshData moebius(int segments)
+{
+    MeshData m;
+    for (int i = 0; i < segments; ++i) {
+        const double a = 2.0 * 3.14159265358979 * i / segments, h = 0.5 * a;
+        for (int side : {-1, 1}) {
+            const double r = 3.0 + side * 0.5 * std::cos(h);
+            m.addVertex(float(r * std::cos(a)), float(r * std::sin(a)), float(side * 0.5 * std::sin(h)));
+        }
+    }
+    for (int i = 0; i < segments; ++i) {
+        const std::uint32_t a = 2 * i, b = 2 * i + 1;
+        // The last quad meets the first one upside down.
+        const bool seam = i + 1 == segments;
+        const std::uint32_t c = seam ? 1 : 2 * (i + 1), d = seam ? 0 : 2 * (i + 1) + 1;
+        m.addTriangle(a, c, b);
+        m.addTriangle(b, c, d);
+    }
+    return m;
+}
+
 struct Case {
     const char* name;
     std::size_t triangles;
@@ -226,6 +262,123 @@ TEST(SurfaceRoad, SharedPassesGiveThePlainRoadsMeshOverBrokenMeshes)
         EXPECT_TRUE(same) << "the shared passes changed the mesh";
         judge(out, intendedVolume, input.triangles.size());
     }
+}
+
+TEST(SurfaceRoad, TurningKeepsTheVerdictAFreshPlanGives)
+{
+    struct Mesh {
+        std::string name;
+        MeshData mesh;
+        bool nested; // shells tested for lying inside others: planned again
+    };
+    std::vector<Mesh> meshes;
+    const unsigned kinds[] = {brokenmesh::Holes, brokenmesh::FlippedFaces, brokenmesh::FlippedPatches,
+        brokenmesh::DuplicateFaces, brokenmesh::Fins, brokenmesh::Cracks, brokenmesh::SelfIntersections,
+        brokenmesh::AllDefects};
+    for (const unsigned kind : kinds) {
+        for (const bool mended : {false, true}) {
+            brokenmesh::Manifest manifest;
+            MeshData m = surfaceroadtest::fromBroken(
+                brokenmesh::breakMesh(brokenmesh::wavyTorus(20000), kind, brokenmesh::Options(), manifest));
+            if (mended) {
+                hlv::mendWeldedCopy(m);
+            }
+            meshes.push_back({"defects " + std::to_string(kind) + (mended ? ", mended" : ""), std::move(m), false});
+        }
+    }
+    const MeshData ball = hlvtest::icosphere(3, 1.0f), big = hlvtest::icosphere(3, 2.0f),
+                   apart = hlvtest::icosphere(3, 1.0f, hlv::Vec3f(5, 0, 0));
+    {
+        MeshData m;
+        appendMesh(m, ball, true);
+        meshes.push_back({"inside-out ball", std::move(m), false});
+    }
+    {
+        MeshData m;
+        appendMesh(m, ball, false);
+        appendMesh(m, apart, true);
+        meshes.push_back({"two balls apart, one inside out", std::move(m), false});
+    }
+    {
+        MeshData m;
+        appendMesh(m, big, true);
+        appendMesh(m, ball, false);
+        meshes.push_back({"hollow ball, both shells wrong", std::move(m), true});
+    }
+    {
+        MeshData m = moebius(40);
+        meshes.push_back({"moebius band", m, false});
+        appendMesh(m, apart, true);
+        meshes.push_back({"moebius band beside an inside-out ball", std::move(m), false});
+    }
+    {
+        // An open cap, mostly turned one way.
+        MeshData m = ball;
+        std::vector<hlv::Triangle> kept;
+        for (const hlv::Triangle& t : m.triangles) {
+            if (m.vertices[t.indices[0]][2] > 0.2f) {
+                kept.push_back({{t.indices[0], t.indices[2], t.indices[1]}});
+            }
+        }
+        kept.front() = {{kept.front().indices[0], kept.front().indices[2], kept.front().indices[1]}};
+        m.triangles = kept;
+        meshes.push_back({"open cap", std::move(m), false});
+    }
+    for (Mesh& c : meshes) {
+        SCOPED_TRACE(c.name);
+        MeshData plain = c.mesh;
+        const std::size_t plainTurned = hlv::orientShells(plain);
+        const std::size_t plainVerdict = hlv::misorientedFaces(plain);
+        const bool plainFinished = hlv::isFinishedSolid(plain);
+
+        MeshData shared = c.mesh;
+        const hlv::ShellTurning turning = hlv::orientShellsReporting(shared);
+        EXPECT_EQ(turning.exact, !c.nested);
+        EXPECT_EQ(turning.turned, plainTurned);
+        EXPECT_EQ(hlv::misorientedFacesAfter(shared, turning), plainVerdict);
+        EXPECT_EQ(hlv::isFinishedSolid(shared, turning, false), plainFinished);
+        ASSERT_EQ(shared.triangles.size(), plain.triangles.size());
+        bool same = shared.vertices == plain.vertices;
+        for (std::size_t t = 0; t < shared.triangles.size() && same; ++t) {
+            same = std::equal(shared.triangles[t].indices, shared.triangles[t].indices + 3, plain.triangles[t].indices);
+        }
+        EXPECT_TRUE(same) << "turning differs from the plain road";
+    }
+}
+
+TEST(SurfaceRoad, TheConvertersEdgeCountsAreThoseOfItsResult)
+{
+    // Holes alone are closed by the first fill; cracks and crowded edges
+    // unmended send it through its later rounds.
+    const unsigned kinds[] = {brokenmesh::Holes, brokenmesh::Holes | brokenmesh::FlippedPatches, brokenmesh::Cracks,
+        brokenmesh::Holes | brokenmesh::Cracks | brokenmesh::Fins, brokenmesh::AllDefects};
+    int converted = 0;
+    for (const unsigned kind : kinds) {
+        for (const bool mended : {true, false}) {
+            SCOPED_TRACE(std::to_string(kind) + (mended ? ", mended" : ""));
+            brokenmesh::Manifest manifest;
+            MeshData mesh = surfaceroadtest::fromBroken(
+                brokenmesh::breakMesh(brokenmesh::wavyTorus(20000), kind, brokenmesh::Options(), manifest));
+            if (mended) {
+                hlv::mendWeldedCopy(mesh);
+            }
+            if (plainOpenAndCrowded(mesh).first == 0) {
+                continue; // closed: the repair takes it past the converter
+            }
+            ++converted;
+            hlv::WatertightConfig config;
+            config.skipVertexMerge = mended;
+            config.enableNormalOrientation = false;
+            config.purgeSmallShellsAfterOrientation = false;
+            hlv::WatertightConverter converter(config);
+            converter.convert(mesh);
+            ASSERT_TRUE(converter.edgesCounted);
+            const auto [open, crowded] = plainOpenAndCrowded(mesh);
+            EXPECT_EQ(converter.boundaryEdges, open);
+            EXPECT_EQ(converter.nonManifoldEdges, crowded);
+        }
+    }
+    EXPECT_GE(converted, 8);
 }
 
 TEST(SurfaceRoad, EdgeCountsOnAllCoresMatchAPlainCount)

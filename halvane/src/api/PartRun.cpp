@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace hlv::repair_api {
@@ -208,11 +209,14 @@ std::int32_t remainingBudgetMs(const CallContext& context)
     return static_cast<std::int32_t>(left);
 }
 
-std::unique_ptr<PartStorage> runPart(const RepairMeshView& input, RepairPartReport& report, const CallContext& context,
-    DefectStorage* defects)
+// Weld, inspection, surface mending and the hole fill: what a surface-only
+// and a rebuild call do alike before they part ways. False when the hole
+// fill may have stopped short at its time budget: such a state depends on
+// the clock and is not handed on.
+bool prepareSurface(const RepairMeshView& input, RepairPartReport& report, const CallContext& context,
+    DefectStorage* defects, MeshData& mesh, std::vector<std::uint32_t>& faceOrigin, Vec3f& lo, Vec3f& hi)
 {
     const RepairPipelineOptions& options = *context.options;
-    MeshData mesh;
     mesh.reserve(input.vertexCount, input.triangleCount);
     for (std::uint64_t v = 0; v < input.vertexCount; ++v) {
         context.checkDeadlineAt(v);
@@ -226,12 +230,11 @@ std::unique_ptr<PartStorage> runPart(const RepairMeshView& input, RepairPartRepo
         tri.indices[2] = input.indices[3 * t + 2];
         mesh.triangles.push_back(tri);
     }
-    Vec3f lo, hi;
     mesh.computeBoundingBox(lo, hi);
     if (mesh.triangles.size() >= (std::uint64_t(1) << 32)) {
         throw Failure(StatusInvalid, "Triangle count exceeds geometry backend indexing range");
     }
-    std::vector<std::uint32_t> faceOrigin(mesh.triangles.size());
+    faceOrigin.resize(mesh.triangles.size());
     for (std::size_t t = 0; t < faceOrigin.size(); ++t) {
         faceOrigin[t] = static_cast<std::uint32_t>(t);
     }
@@ -240,15 +243,12 @@ std::unique_ptr<PartStorage> runPart(const RepairMeshView& input, RepairPartRepo
     }
 
     context.progress(1, 0.0f, "Inspecting input after optional vertex merge");
-    report.partId = input.partId;
-    report.inputVertexCount = input.vertexCount;
     report.before = diagnose(mesh, context, defects == nullptr);
     if (defects) {
         collectDefects(input, mesh, faceOrigin, report.before, *defects, context);
     }
     if (options.action == 1) {
-        report.after = report.before;
-        return nullptr;
+        return false;
     }
     if (mesh.vertices.empty() || mesh.triangles.empty()) {
         throw Failure(StatusNoMesh, "Input contains no usable triangles after preprocessing");
@@ -261,17 +261,34 @@ std::unique_ptr<PartStorage> runPart(const RepairMeshView& input, RepairPartRepo
     context.checkDeadline();
 
     context.progress(2, 0.0f, "Repairing open boundaries");
+    bool complete = true;
     if (mended.changed() ? mesh.countBoundaryEdges() > 0 : report.before.boundaryEdges > 0) {
-        services::closeOpenBoundaries(mesh, remainingBudgetMs(context),
+        // The converter's own deadline lies past this one: ending before it
+        // means the fill never stopped for time.
+        const Clock::time_point begun = Clock::now();
+        const std::int32_t budget = remainingBudgetMs(context);
+        services::closeOpenBoundaries(mesh, budget,
             [&context](const std::string& text, float fraction) { context.progress(2, fraction, text.c_str()); });
+        complete = Clock::now() < begun + std::chrono::milliseconds(budget);
         context.checkDeadline();
     }
+    return complete;
+}
 
+// Orientation or the rebuild, then the check and the part's storage.
+// pairsFound: the surface call found crossing or overlapping pairs on this
+// mesh once turned. keep: its state, to be told that finding.
+std::unique_ptr<PartStorage> finishPart(const RepairMeshView& input, RepairPartReport& report,
+    const CallContext& context, MeshData mesh, std::vector<std::uint32_t> faceOrigin, const Vec3f& lo,
+    const Vec3f& hi, bool pairsFound, PreparedSurface* keep)
+{
+    const RepairPipelineOptions& options = *context.options;
     // Reversed faces and inside-out shells are the mesh pass's to turn; a
     // cavity keeps facing into its solid.
     bool finished = false;
+    ShellTurning turning; // of the mesh as it is handed back, when turned last
     if (options.rebuildMode == 0) {
-        orientShells(mesh);
+        turning = orientShellsReporting(mesh);
         context.checkDeadline();
     } else {
         // Where the mesh pass already left a finished solid, a rebuild on
@@ -280,11 +297,11 @@ std::unique_ptr<PartStorage> runPart(const RepairMeshView& input, RepairPartRepo
         // on a copy so that a mesh that still needs the rebuild reaches it
         // as before.
         const RepairDiagnosis edges = diagnose(mesh, context, false);
-        if (edges.boundaryEdges == 0 && edges.nonManifoldEdges == 0) {
+        if (edges.boundaryEdges == 0 && edges.nonManifoldEdges == 0 && !pairsFound) {
             MeshData candidate = mesh;
-            orientShells(candidate);
+            const ShellTurning candidateTurning = orientShellsReporting(candidate);
             context.checkDeadline();
-            if (isFinishedSolid(candidate)) {
+            if (isFinishedSolid(candidate, candidateTurning, false)) {
                 mesh = std::move(candidate);
                 finished = true;
             }
@@ -332,12 +349,18 @@ std::unique_ptr<PartStorage> runPart(const RepairMeshView& input, RepairPartRepo
     report.after = diagnose(mesh, context, true);
     if (report.voxelRebuilt == 0) {
         report.after.checks |= kOrientationChecked;
-        if (!finished && misorientedFaces(mesh) != 0) {
+        if (!finished && misorientedFacesAfter(mesh, turning) != 0) {
             report.after.checks |= kOrientationDefects;
         }
     }
     if (report.after.boundaryEdges > 0) {
         throw Failure(StatusStillOpen, "Repair still has open boundary edges");
+    }
+    if (keep != nullptr && options.rebuildMode == 0 && report.voxelRebuilt == 0) {
+        // The pairs of the turned mesh: what the rebuild call's finished
+        // check would search for again.
+        keep->pairsSearched = (report.after.checks & 0x08u) != 0;
+        keep->pairsFound = report.after.intersectingPairs != 0 || report.after.overlappingPairs != 0;
     }
 
     bool same = mesh.vertices.size() == input.vertexCount && mesh.triangles.size() == input.triangleCount;
@@ -372,7 +395,78 @@ std::unique_ptr<PartStorage> runPart(const RepairMeshView& input, RepairPartRepo
         transferAppearance(input, mesh, faceOrigin, *storage, context);
     }
     context.checkDeadline();
+    if (keep != nullptr && options.rebuildMode == 0) {
+        keep->valid = true;
+    }
     return storage;
+}
+
+// The rebuild call's diagnosis of its input as the surface call made it:
+// without the pair counts when this call did not ask for them.
+RepairDiagnosis asThisCallDiagnoses(RepairDiagnosis d, const RepairPipelineOptions& options)
+{
+    if (!(options.checkFlags & 0x08u)) {
+        d.intersectingPairs = 0;
+        d.overlappingPairs = 0;
+        d.checks &= ~0x08u;
+    }
+    return d;
+}
+
+// earlier: what the previous call on the handle prepared, taken when it
+// was made from this very part; keep: filled for the next call when this is
+// a surface-only repair.
+std::unique_ptr<PartStorage> runPart(const RepairMeshView& input, RepairPartReport& report, const CallContext& context,
+    DefectStorage* defects, PreparedSurface* earlier, PreparedSurface* keep)
+{
+    const RepairPipelineOptions& options = *context.options;
+    const bool surfaceCall = options.action == 0 && options.rebuildMode == 0 && defects == nullptr;
+    const bool reuse = earlier != nullptr && earlier->valid && options.action == 0 && options.rebuildMode == 1 &&
+        defects == nullptr && earlier->matches(input, options) &&
+        (!(options.checkFlags & 0x08u) || (earlier->before.checks & 0x08u));
+    MeshData mesh;
+    Vec3f lo, hi;
+    std::vector<std::uint32_t> faceOrigin;
+    report.partId = input.partId;
+    report.inputVertexCount = input.vertexCount;
+    bool pairsFound = false;
+    if (reuse) {
+        context.progress(1, 0.0f, "Inspecting input after optional vertex merge");
+        report.before = asThisCallDiagnoses(earlier->before, options);
+        context.progress(2, 0.0f, "Repairing open boundaries");
+        mesh = std::move(earlier->mesh);
+        faceOrigin = std::move(earlier->faceOrigin);
+        lo = earlier->lo;
+        hi = earlier->hi;
+        pairsFound = earlier->pairsSearched && earlier->pairsFound;
+        earlier->clear();
+    } else {
+        const bool complete = prepareSurface(input, report, context, defects, mesh, faceOrigin, lo, hi);
+        if (options.action == 1) {
+            report.after = report.before;
+            return nullptr;
+        }
+        if (!complete) {
+            keep = nullptr;
+        }
+    }
+    if (!surfaceCall) {
+        keep = nullptr;
+    }
+    if (keep != nullptr) {
+        keep->clear();
+        keep->partId = input.partId;
+        keep->positions.assign(input.positions, input.positions + 3 * input.vertexCount);
+        keep->indices.assign(input.indices, input.indices + 3 * input.triangleCount);
+        keep->skipVertexMerge = options.skipVertexMerge;
+        keep->threadLimit = options.threadLimit;
+        keep->mesh = mesh;
+        keep->faceOrigin = faceOrigin;
+        keep->lo = lo;
+        keep->hi = hi;
+        keep->before = report.before;
+    }
+    return finishPart(input, report, context, std::move(mesh), std::move(faceOrigin), lo, hi, pairsFound, keep);
 }
 
 } // namespace
@@ -452,16 +546,37 @@ RepairDiagnosis diagnose(const MeshData& mesh, const CallContext& context, bool 
     return d;
 }
 
+bool PreparedSurface::matches(const RepairMeshView& input, const RepairPipelineOptions& options) const
+{
+    return input.partId == partId && skipVertexMerge == options.skipVertexMerge &&
+        threadLimit == options.threadLimit && input.vertexCount * 3 == positions.size() &&
+        input.triangleCount * 3 == indices.size() &&
+        std::memcmp(input.positions, positions.data(), positions.size() * sizeof(float)) == 0 &&
+        std::memcmp(input.indices, indices.data(), indices.size() * sizeof(std::uint32_t)) == 0;
+}
+
 void runParts(const RepairPipelineInput& input, std::vector<RepairPartReport>& reports, const CallContext& context,
-    std::vector<std::unique_ptr<DefectStorage>>& defects, std::vector<std::unique_ptr<PartStorage>>& parts)
+    std::vector<std::unique_ptr<DefectStorage>>& defects, std::vector<std::unique_ptr<PartStorage>>& parts,
+    PreparedSurface& prepared)
 {
     services::MemoryApiScope depth;
+    // Only a one-part call hands its state on: one slot, taken or dropped by
+    // the next call whatever it does.
+    PreparedSurface earlier = std::move(prepared);
+    prepared.clear();
+    PreparedSurface next;
+    const bool single = input.meshCount == 1;
     for (std::uint32_t i = 0; i < input.meshCount; ++i) {
         DefectStorage* storage = defects.empty() ? nullptr : defects[i].get();
-        auto part = runPart(input.meshes[i], reports[i], context, storage);
+        auto part = runPart(input.meshes[i], reports[i], context, storage, single ? &earlier : nullptr,
+            single ? &next : nullptr);
         if (part) {
             parts.push_back(std::move(part));
         }
+    }
+    earlier.clear();
+    if (next.valid) {
+        prepared = std::move(next);
     }
 }
 

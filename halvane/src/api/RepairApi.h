@@ -102,9 +102,37 @@ struct DefectStorage {
     bool owns(const void* address) const;
 };
 
+// What a surface-only repair of one part made of it before turning its
+// shells: the welded, mended and hole-filled mesh, its diagnosis, and
+// whether the turned mesh has crossing or overlapping pairs. A rebuild call
+// that follows on the same handle with the very same part starts from here
+// instead of weld, inspection and fill again; its output is the same.
+// Held for one call only.
+struct PreparedSurface {
+    bool valid = false;
+    // What the state was made from.
+    std::uint64_t partId = 0;
+    std::vector<float> positions;
+    std::vector<std::uint32_t> indices;
+    std::uint32_t skipVertexMerge = 0;
+    std::int32_t threadLimit = 0;
+    // The state.
+    MeshData mesh;
+    std::vector<std::uint32_t> faceOrigin;
+    Vec3f lo, hi;
+    RepairDiagnosis before{};
+    bool pairsSearched = false; // on the turned mesh
+    bool pairsFound = false;
+
+    bool matches(const RepairMeshView& input, const RepairPipelineOptions& options) const;
+    void clear() { *this = PreparedSurface{}; }
+};
+
 // The per-part run (inside the call's arena): one part after another.
+// prepared: the handle's state of its previous call, read and replaced.
 void runParts(const RepairPipelineInput& input, std::vector<RepairPartReport>& reports, const CallContext& context,
-    std::vector<std::unique_ptr<DefectStorage>>& defects, std::vector<std::unique_ptr<PartStorage>>& parts);
+    std::vector<std::unique_ptr<DefectStorage>>& defects, std::vector<std::unique_ptr<PartStorage>>& parts,
+    PreparedSurface& prepared);
 
 // Counters of one mesh; the pair counts only when allowed and asked for.
 RepairDiagnosis diagnose(const MeshData& mesh, const CallContext& context, bool allowIntersectionCheck);

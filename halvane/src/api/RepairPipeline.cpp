@@ -19,6 +19,7 @@ struct RepairPipelineHandle {
     std::vector<RepairMeshView> views;
     std::vector<RepairPartReport> reports;
     std::vector<std::unique_ptr<DefectStorage>> defects;
+    PreparedSurface prepared;
 };
 
 namespace {
@@ -337,7 +338,7 @@ int repair_pipeline_process(RepairPipelineHandle* handle, const RepairPipelineIn
         }
         const int concurrency = opts.threadLimit == 0 ? tbb::task_arena::automatic : opts.threadLimit;
         tbb::task_arena arena(concurrency, 1);
-        arena.execute([&] { runParts(*input, reports, context, defects, parts); });
+        arena.execute([&] { runParts(*input, reports, context, defects, parts, handle->prepared); });
 
         std::vector<RepairMeshView> views;
         views.reserve(parts.size());
@@ -368,6 +369,7 @@ int repair_pipeline_process(RepairPipelineHandle* handle, const RepairPipelineIn
         status = failWith(StatusInternal, "Unexpected internal failure");
     }
     if (status != StatusOk) {
+        handle->prepared.clear();
         handle->parts.clear();
         handle->views.clear();
         handle->reports.clear();

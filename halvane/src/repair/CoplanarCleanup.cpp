@@ -6,6 +6,8 @@
 #include "meshkernel/ConstrainedTriangulation.h"
 
 #include <algorithm>
+#include <array>
+#include <cfloat>
 #include <cmath>
 #include <numeric>
 #include <unordered_set>
@@ -154,8 +156,37 @@ std::uint64_t cleanupCoplanarPatchOverlaps(MeshData& mesh, std::vector<PatchFill
     }
     const float eps = std::max(1e-6f, 1e-5f * mesh.boundingBoxDiagonal());
     const float eps2 = eps * eps;
+    // The vertices each record's positions may match, in index order: one
+    // pass over the mesh instead of one per position. A vertex more than
+    // 2 eps away on an axis is off by at least that after rounding, so its
+    // distance can never come within eps; the boxes reach twice as far so
+    // that their own rounding cannot cut one off.
+    const double reach = 4.0 * double(eps);
+    std::vector<std::array<double, 6>> boxes(records.size());
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        std::array<double, 6>& box = boxes[i];
+        box = {DBL_MAX, DBL_MAX, DBL_MAX, -DBL_MAX, -DBL_MAX, -DBL_MAX};
+        for (const Vec3f& p : records[i].positions) {
+            for (int a = 0; a < 3; ++a) {
+                box[a] = std::min(box[a], double(p[a]) - reach);
+                box[3 + a] = std::max(box[3 + a], double(p[a]) + reach);
+            }
+        }
+    }
+    std::vector<std::vector<std::uint32_t>> near(records.size());
+    for (std::uint32_t v = 0; v < mesh.vertices.size(); ++v) {
+        const Vec3f& q = mesh.vertices[v];
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            const std::array<double, 6>& box = boxes[i];
+            if (double(q[0]) >= box[0] && double(q[0]) <= box[3] && double(q[1]) >= box[1] && double(q[1]) <= box[4]
+                && double(q[2]) >= box[2] && double(q[2]) <= box[5]) {
+                near[i].push_back(v);
+            }
+        }
+    }
     std::vector<PatchFillRecord> kept;
-    for (PatchFillRecord& r : records) {
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        PatchFillRecord& r = records[i];
         if (stop && stop()) {
             return 0;
         }
@@ -167,7 +198,7 @@ std::uint64_t cleanupCoplanarPatchOverlaps(MeshData& mesh, std::vector<PatchFill
         for (const Vec3f& p : r.positions) {
             float best = eps2;
             std::int64_t found = -1;
-            for (std::uint32_t v = 0; v < mesh.vertices.size(); ++v) {
+            for (const std::uint32_t v : near[i]) {
                 const float d = (mesh.vertices[v] - p).lengthSqr();
                 if (d <= best) {
                     best = d;

@@ -21,6 +21,7 @@
 #include <cfloat>
 #include <chrono>
 #include <iomanip>
+#include <limits>
 #include <sstream>
 
 namespace hlv {
@@ -285,11 +286,19 @@ MeshData weldedCopy(const MeshData& input, float tolerance)
     return welded;
 }
 
+constexpr std::size_t kUncounted = std::numeric_limits<std::size_t>::max();
+
 // weldedInput: the input welded at finishedCheckWeldTolerance; it is used
-// up.
-bool finishedAsItStands(const MeshData& input, MeshData&& weldedInput, MeshData& output, std::size_t& turned)
+// up. inputOpenEdges, when given, receives the open edges of the input's
+// own faces where the check counted exactly those (the weld joined nothing
+// and no face was dropped), kUncounted otherwise.
+bool finishedAsItStands(const MeshData& input, MeshData&& weldedInput, MeshData& output, std::size_t& turned,
+    std::size_t* inputOpenEdges = nullptr)
 {
     turned = 0;
+    if (inputOpenEdges) {
+        *inputOpenEdges = kUncounted;
+    }
     MeshData welded = std::move(weldedInput);
     if (welded.triangles.size() != input.triangles.size()) {
         return false; // welding collapsed faces: not finished
@@ -310,12 +319,20 @@ bool finishedAsItStands(const MeshData& input, MeshData&& weldedInput, MeshData&
         welded.triangles = std::move(rest);
     }
     // An open edge stays open however the shells are turned: no solid.
-    if (welded.countBoundaryEdges() != 0) {
+    const std::size_t open = welded.countBoundaryEdges();
+    if (inputOpenEdges && kept.size() == input.triangles.size() && welded.vertices.size() == input.vertices.size()
+        && std::equal(welded.triangles.begin(), welded.triangles.end(), input.triangles.begin(),
+            [](const Triangle& a, const Triangle& b) {
+                return a.indices[0] == b.indices[0] && a.indices[1] == b.indices[1] && a.indices[2] == b.indices[2];
+            })) {
+        *inputOpenEdges = open;
+    }
+    if (open != 0) {
         return false;
     }
     MeshData oriented(welded);
-    orientShells(oriented);
-    if (!isFinishedSolid(oriented)) {
+    const ShellTurning turning = orientShellsReporting(oriented);
+    if (!isFinishedSolid(oriented, turning, false)) {
         return false;
     }
     output.vertices = input.vertices;
@@ -347,21 +364,22 @@ bool finishedAsItStands(const MeshData& input, MeshData& output, std::size_t& tu
 // that is a finished solid it is the repair; a voxel rebuild would re-mesh
 // a model that needs no new geometry into millions of triangles.
 // welded: the input welded as the mending welds, when already at hand
-// (empty otherwise); it is used up.
-bool mendedAsSolid(const MeshData& input, MeshData&& welded, MeshData& output)
+// (empty otherwise); it is used up. inputOpenEdges: the open edges of the
+// input's faces when already counted, kUncounted otherwise.
+bool mendedAsSolid(const MeshData& input, MeshData&& welded, MeshData& output, std::size_t inputOpenEdges)
 {
     MeshData mesh;
     mesh.vertices = input.vertices;
     mesh.triangles = input.triangles;
-    if (welded.triangles.empty()) {
-        mendWeldedCopy(mesh);
-    } else {
-        mendWeldedCopy(mesh, std::move(welded));
-    }
+    const SurfaceMendStats mended =
+        welded.triangles.empty() ? mendWeldedCopy(mesh) : mendWeldedCopy(mesh, std::move(welded));
+    // Mending that changed nothing leaves the input's faces as they were.
+    const std::size_t open =
+        !mended.changed() && inputOpenEdges != kUncounted ? inputOpenEdges : mesh.countBoundaryEdges();
     // The converter's post-check counts the edges of what it returns;
     // turning faces over changes no edge, so they need no second count.
     bool edgesSound = false;
-    if (mesh.countBoundaryEdges() != 0) {
+    if (open != 0) {
         WatertightConfig config;
         config.skipVertexMerge = true;
         config.enableNormalOrientation = false;
@@ -383,8 +401,8 @@ bool mendedAsSolid(const MeshData& input, MeshData&& welded, MeshData& output)
             return false;
         }
     }
-    orientShells(mesh);
-    if (!(edgesSound ? isFinishedSolidWithSoundEdges(mesh) : isFinishedSolid(mesh))) {
+    const ShellTurning turning = orientShellsReporting(mesh);
+    if (!isFinishedSolid(mesh, turning, edgesSound)) {
         return false;
     }
     output = std::move(mesh);
@@ -432,14 +450,15 @@ RepairResult RepairPipeline::repair(const MeshData& input, MeshData& output)
         if (mendingWeldTolerance(input) == tolerance) {
             weldedForMending = welded;
         }
-        if (finishedAsItStands(input, std::move(welded), output, turned)) {
+        std::size_t inputOpenEdges = kUncounted;
+        if (finishedAsItStands(input, std::move(welded), output, turned, &inputOpenEdges)) {
             succeeded(r, output, start);
             Logger::info("Input is a finished solid (" + std::to_string(turned)
                 + " reversed triangles turned); kept without a voxel rebuild");
             return r;
         }
         stageTime("finished check");
-        if (mendedAsSolid(input, std::move(weldedForMending), output)) {
+        if (mendedAsSolid(input, std::move(weldedForMending), output, inputOpenEdges)) {
             succeeded(r, output, start);
             Logger::info("Input mended on its surface into a finished solid; kept without a voxel rebuild");
             return r;

@@ -1,11 +1,11 @@
 #include "ShellOrientation.h"
 
+#include "EdgeBuckets.h"
 #include "HugePages.h"
 #include "MeshInspector.h"
 
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_reduce.h>
-#include <tbb/parallel_sort.h>
 
 #include <algorithm>
 #include <cmath>
@@ -17,12 +17,6 @@ namespace hlv {
 namespace {
 
 constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
-
-struct HalfEdge {
-    std::uint64_t key;
-    std::uint32_t face;
-    std::uint8_t forward; // runs from the lower vertex index to the higher
-};
 
 struct Sheet {
     std::vector<std::uint32_t> faces;
@@ -42,46 +36,45 @@ struct Adjacency {
 Adjacency adjacencyOf(const MeshData& mesh)
 {
     const std::size_t T = mesh.triangles.size();
-    std::vector<HalfEdge> half;
-    detail::reserveHuge(half, 3 * T);
-    for (std::size_t t = 0; t < T; ++t) {
-        const auto& idx = mesh.triangles[t].indices;
-        for (int k = 0; k < 3; ++k) {
-            const std::uint32_t a = idx[k], b = idx[(k + 1) % 3];
-            if (a != b) {
-                half.push_back({edgeKey(a, b), static_cast<std::uint32_t>(t), static_cast<std::uint8_t>(a < b)});
-            }
-        }
-    }
-    tbb::parallel_sort(half.begin(), half.end(), [](const HalfEdge& x, const HalfEdge& y) {
-        return x.key != y.key ? x.key < y.key : x.face < y.face;
-    });
+    // Buckets by lower vertex give the half-edges in (edge key, face) order,
+    // the order the neighbour slots are filled in, without a global sort.
+    const detail::EdgeBuckets buckets = detail::bucketEdges(mesh.vertices.size(), 3 * T,
+        [&mesh](std::uint64_t h, std::uint32_t& a, std::uint32_t& b) {
+            const auto& idx = mesh.triangles[h / 3].indices;
+            a = idx[h % 3];
+            b = idx[(h % 3 + 1) % 3];
+        });
+    const auto* entries = buckets.entries.get();
     Adjacency adj;
     detail::reserveHuge(adj.other, 3 * T);
     adj.other.assign(3 * T, kNone);
     adj.sameWay.assign(3 * T, 0);
     adj.open.assign(T, 0);
     std::vector<std::uint8_t> filled(T, 0);
-    for (std::size_t i = 0; i < half.size();) {
-        std::size_t j = i + 1;
-        while (j < half.size() && half[j].key == half[i].key) {
-            ++j;
+    const auto forward = [&mesh](std::uint64_t h) {
+        const auto& idx = mesh.triangles[h / 3].indices;
+        return idx[h % 3] < idx[(h % 3 + 1) % 3];
+    };
+    detail::edgesInBuckets(buckets, 0, detail::bucketCount(buckets), [&](std::uint64_t i, std::uint64_t j) {
+        const std::uint64_t h = entries[i].id;
+        const auto& idx = mesh.triangles[h / 3].indices;
+        if (idx[h % 3] == idx[(h % 3 + 1) % 3]) {
+            return; // a collapsed edge is no edge
         }
-        if (j - i == 2 && half[i].face != half[i + 1].face) {
-            const HalfEdge& x = half[i];
-            const HalfEdge& y = half[i + 1];
-            const std::uint8_t same = x.forward == y.forward ? 1 : 0;
-            adj.other[3 * std::size_t(x.face) + filled[x.face]] = y.face;
-            adj.sameWay[3 * std::size_t(x.face) + filled[x.face]++] = same;
-            adj.other[3 * std::size_t(y.face) + filled[y.face]] = x.face;
-            adj.sameWay[3 * std::size_t(y.face) + filled[y.face]++] = same;
+        const auto x = static_cast<std::uint32_t>(entries[i].id / 3);
+        if (j - i == 2 && x != entries[i + 1].id / 3) {
+            const auto y = static_cast<std::uint32_t>(entries[i + 1].id / 3);
+            const std::uint8_t same = forward(entries[i].id) == forward(entries[i + 1].id) ? 1 : 0;
+            adj.other[3 * std::size_t(x) + filled[x]] = y;
+            adj.sameWay[3 * std::size_t(x) + filled[x]++] = same;
+            adj.other[3 * std::size_t(y) + filled[y]] = x;
+            adj.sameWay[3 * std::size_t(y) + filled[y]++] = same;
         } else {
-            for (std::size_t k = i; k < j; ++k) {
-                adj.open[half[k].face] = 1;
+            for (std::uint64_t k = i; k < j; ++k) {
+                adj.open[entries[k].id / 3] = 1;
             }
         }
-        i = j;
-    }
+    });
     // Degenerate faces (two equal corners) have fewer than three edges.
     for (std::size_t t = 0; t < T; ++t) {
         const auto& idx = mesh.triangles[t].indices;
@@ -185,9 +178,14 @@ bool boxInside(const Sheet& inner, const Sheet& outer)
 
 // The turn per face that orientShells applies, and the number of manifold
 // edges whose faces disagree whatever is turned.
-std::vector<std::uint8_t> plan(const MeshData& mesh, std::size_t& conflicts, std::vector<std::uint8_t>* cavity = nullptr)
+// nested: set when a shell was tested for lying inside another.
+std::vector<std::uint8_t> plan(const MeshData& mesh, std::size_t& conflicts, std::vector<std::uint8_t>* cavity = nullptr,
+    bool* nested = nullptr)
 {
     conflicts = 0;
+    if (nested) {
+        *nested = false;
+    }
     const std::size_t T = mesh.triangles.size();
     const Adjacency adj = adjacencyOf(mesh);
     std::vector<std::uint8_t> flip(T, 0), seen(T, 0);
@@ -258,6 +256,9 @@ std::vector<std::uint8_t> plan(const MeshData& mesh, std::size_t& conflicts, std
                     continue;
                 }
                 budget -= sheets[o].faces.size();
+                if (nested) {
+                    *nested = true;
+                }
                 if (std::abs(windingNumber(mesh, sheets[o], flip, q)) > 0.75) {
                     ++depth;
                 }
@@ -407,10 +408,10 @@ std::vector<std::uint32_t> shellNestingDepths(const MeshData& mesh)
     return faceDepth;
 }
 
-std::size_t orientShells(MeshData& mesh)
+namespace {
+
+std::size_t applyTurns(MeshData& mesh, const std::vector<std::uint8_t>& flip)
 {
-    std::size_t conflicts = 0;
-    const std::vector<std::uint8_t> flip = plan(mesh, conflicts);
     std::size_t turned = 0;
     for (std::size_t t = 0; t < flip.size(); ++t) {
         if (flip[t]) {
@@ -423,6 +424,48 @@ std::size_t orientShells(MeshData& mesh)
     }
     return turned;
 }
+
+} // namespace
+
+std::size_t orientShells(MeshData& mesh)
+{
+    std::size_t conflicts = 0;
+    return applyTurns(mesh, plan(mesh, conflicts));
+}
+
+// Planning the turned mesh again meets the same sheets in the same order,
+// each face now unturned, and each closed sheet's volume exactly negated
+// where it was turned (swapping two corners negates every determinant term
+// exactly): nothing more to turn, and the same disagreeing edges. Only the
+// nesting test may differ, as its probe point sums the corners in their
+// new order, so a mesh whose shells were tested for nesting is planned
+// again.
+ShellTurning orientShellsReporting(MeshData& mesh)
+{
+    ShellTurning turning;
+    bool nested = false;
+    const std::vector<std::uint8_t> flip = plan(mesh, turning.conflicts, nullptr, &nested);
+    turning.turned = applyTurns(mesh, flip);
+    turning.exact = !nested;
+    return turning;
+}
+
+std::size_t misorientedFacesAfter(const MeshData& mesh, const ShellTurning& turning)
+{
+    return turning.exact ? turning.conflicts : misorientedFaces(mesh);
+}
+
+namespace {
+
+bool isFreeOfCrossingPairs(const MeshData& mesh)
+{
+    // Overlapping and crossing pairs from one walk of one hierarchy.
+    TrianglePairList crossing, overlapping;
+    MeshInspector::detectCrossingAndOverlappingPairs(mesh, crossing, overlapping);
+    return crossing.empty() && overlapping.empty();
+}
+
+} // namespace
 
 bool isFinishedSolid(const MeshData& mesh)
 {
@@ -439,10 +482,25 @@ bool isFinishedSolidWithSoundEdges(const MeshData& mesh)
     if (mesh.triangles.empty() || misorientedFaces(mesh) != 0) {
         return false;
     }
-    // Overlapping and crossing pairs from one walk of one hierarchy.
-    TrianglePairList crossing, overlapping;
-    MeshInspector::detectCrossingAndOverlappingPairs(mesh, crossing, overlapping);
-    return crossing.empty() && overlapping.empty();
+    return isFreeOfCrossingPairs(mesh);
+}
+
+bool isFinishedSolid(const MeshData& mesh, const ShellTurning& turning, bool edgesSound)
+{
+    if (mesh.triangles.empty()) {
+        return false;
+    }
+    if (!edgesSound) {
+        std::uint64_t nonManifold = 0, boundary = 0;
+        MeshInspector::detectBadEdges(mesh, nonManifold, boundary);
+        if (nonManifold != 0 || boundary != 0) {
+            return false;
+        }
+    }
+    if (misorientedFacesAfter(mesh, turning) != 0) {
+        return false;
+    }
+    return isFreeOfCrossingPairs(mesh);
 }
 
 } // namespace hlv

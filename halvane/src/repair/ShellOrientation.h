@@ -34,6 +34,23 @@ std::vector<std::uint32_t> shellNestingDepths(const MeshData& mesh);
 // Turns the misoriented faces over; returns how many were turned.
 std::size_t orientShells(MeshData& mesh);
 
+// What orientShells did to a mesh, and what misorientedFaces would say of
+// the result: the edges no turning can make agree, exact unless a shell was
+// tested for lying inside another.
+struct ShellTurning {
+    std::size_t turned = 0;
+    std::size_t conflicts = 0;
+    bool exact = false;
+};
+
+// orientShells, keeping its plan's verdict so that the turned mesh need not
+// be planned again.
+ShellTurning orientShellsReporting(MeshData& mesh);
+
+// misorientedFaces of a mesh just turned by orientShellsReporting, unchanged
+// since.
+std::size_t misorientedFacesAfter(const MeshData& mesh, const ShellTurning& turning);
+
 // True when the mesh is a finished solid as it stands: closed, every edge
 // shared by exactly two faces, wound consistently and outward, and free of
 // intersecting and overlapping triangle pairs (pairs that share a plane and
@@ -42,5 +59,8 @@ bool isFinishedSolid(const MeshData& mesh);
 // The same for a mesh whose edges are already counted: every edge shared by
 // exactly two faces.
 bool isFinishedSolidWithSoundEdges(const MeshData& mesh);
+// The same for a mesh just turned by orientShellsReporting, unchanged since;
+// edgesSound: its edges are known to be shared by exactly two faces each.
+bool isFinishedSolid(const MeshData& mesh, const ShellTurning& turning, bool edgesSound);
 
 } // namespace hlv

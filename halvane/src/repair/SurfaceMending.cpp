@@ -1,6 +1,8 @@
 #include "SurfaceMending.h"
 
 #include "CornerKey.h"
+#include "EdgeBuckets.h"
+#include "HugePages.h"
 #include "Logger.h"
 
 #include <tbb/parallel_sort.h>
@@ -31,17 +33,28 @@ struct EdgeUse {
 
 std::vector<EdgeUse> edgeUses(const MeshData& mesh)
 {
+    // Buckets by lower vertex hold the uses already in (key, face) order:
+    // no sort of the whole list.
+    const std::size_t T = mesh.triangles.size();
+    const detail::EdgeBuckets buckets = detail::bucketEdges(mesh.vertices.size(), 3 * T,
+        [&mesh](std::uint64_t h, std::uint32_t& a, std::uint32_t& b) {
+            const auto& idx = mesh.triangles[h / 3].indices;
+            a = idx[h % 3];
+            b = idx[(h % 3 + 1) % 3];
+        });
+    const auto* entries = buckets.entries.get();
     std::vector<EdgeUse> uses;
-    uses.reserve(mesh.triangles.size() * 3);
-    for (std::size_t f = 0; f < mesh.triangles.size(); ++f) {
-        const std::uint32_t* i = mesh.triangles[f].indices;
-        for (int k = 0; k < 3; ++k) {
-            if (i[k] != i[(k + 1) % 3]) {
-                uses.push_back({edgeKey(i[k], i[(k + 1) % 3]), static_cast<std::uint32_t>(f)});
+    detail::reserveHuge(uses, 3 * T);
+    const std::size_t V = detail::bucketCount(buckets);
+    for (std::size_t v = 0; v < V; ++v) {
+        const std::uint64_t last = buckets.start[v + 1];
+        for (std::uint64_t i = buckets.start[v]; i < last; ++i) {
+            // A collapsed edge (both ends v) is no edge.
+            if (entries[i].high != v) {
+                uses.push_back({(std::uint64_t(v) << 32) | entries[i].high, static_cast<std::uint32_t>(entries[i].id / 3)});
             }
         }
     }
-    tbb::parallel_sort(uses.begin(), uses.end());
     return uses;
 }
 

@@ -2,6 +2,7 @@
 #include "WatertightConverter.h"
 
 #include "CornerKey.h"
+#include "EdgeCounter.h"
 #include "HugePages.h"
 #include "Logger.h"
 #include "MemoryApiDepth.h"
@@ -555,6 +556,10 @@ bool Conversion::run()
     // Stage 2 and its rounds; a closed mesh goes straight to Stage 4c.
     bool closed = false;
     std::size_t B = 0;
+    // The edge tally after the fill, kept while no later step changes the
+    // mesh, so that the post-check need not count the same edges again.
+    detail::EdgeUseTally afterFill;
+    bool afterFillCurrent = false;
     {
         progress("Filling small holes", 0.3f);
         std::size_t small = 0;
@@ -567,7 +572,13 @@ bool Conversion::run()
         if (timedOut("Stage 2")) {
             return true;
         }
-        B = filled > 0 ? mesh.countBoundaryEdges() : m_owner.lastDiagnosis.boundaryEdges;
+        if (filled > 0) {
+            afterFill = detail::tallyEdgeUses(mesh.triangles, mesh.vertices.size());
+            afterFillCurrent = true;
+            B = afterFill.singles;
+        } else {
+            B = m_owner.lastDiagnosis.boundaryEdges;
+        }
         Logger::info("Stage 2: " + num(filled) + "/" + num(small) + " small holes filled, " + num(large)
             + " large skipped, " + num(B) + " boundary edges after fill");
         closed = B == 0;
@@ -576,6 +587,7 @@ bool Conversion::run()
             const float d = diagonal();
             const std::size_t welded = detail::recoverOpenBoundaryEndpoints(mesh, 6e-4f * d, 1e-6f * d);
             if (welded > 0) {
+                afterFillCurrent = false;
                 const WatertightDiagnosis D = detail::diagnoseMesh(mesh, m_config, m_stop);
                 const std::size_t refilled = fill(D.boundaryLoops);
                 B = mesh.countBoundaryEdges();
@@ -593,6 +605,7 @@ bool Conversion::run()
                 if (D.boundaryLoops.empty()) {
                     break;
                 }
+                afterFillCurrent = false;
                 const std::size_t n = fill(D.boundaryLoops);
                 dump("stage_2b_" + std::to_string(r) + "_after_refill");
                 if (timedOut("Stage 2b")) {
@@ -627,6 +640,7 @@ bool Conversion::run()
                     closed = B == 0;
                     break;
                 }
+                afterFillCurrent = false;
                 const float eps = std::max(1e-7f, m_config.recoveryStitchRatio * diagonal());
                 const std::size_t merged = detail::stitchBoundaryVertices(mesh, S, eps, eps / 2.0f, m_stop);
                 const WatertightDiagnosis D2 = detail::diagnoseMesh(mesh, m_config, m_stop);
@@ -652,6 +666,7 @@ bool Conversion::run()
     if (!closed) {
         const std::size_t n = detail::fillSmallGlobalBoundaryLoops(mesh, 0.01f * diagonal(), m_stop);
         if (n > 0) {
+            afterFillCurrent = false;
             B = mesh.countBoundaryEdges();
             dump("stage_2d_after_global_boundary_loop_fill");
             closed = B == 0;
@@ -660,6 +675,7 @@ bool Conversion::run()
     if (!closed) {
         const std::uint64_t n = detail::remeshSmallBoundaryComponents(mesh, 0.005f * diagonal(), m_stop);
         if (n > 0) {
+            afterFillCurrent = false;
             B = mesh.countBoundaryEdges();
             dump("stage_2e_after_local_boundary_remesh");
         }
@@ -669,11 +685,17 @@ bool Conversion::run()
     if (m_records.size() >= 2) {
         const std::uint64_t n = detail::cleanupCoplanarPatchOverlaps(mesh, m_records, m_stop);
         if (n > 0) {
+            afterFillCurrent = false;
             B = mesh.countBoundaryEdges();
             dump("stage_4c_after_patch_cleanup");
         }
     }
 
+    // Turning faces changes no undirected edge, but the pass is not ours to
+    // trust with the tally.
+    if (m_config.enableNormalOrientation) {
+        afterFillCurrent = false;
+    }
     orientAgainstField();
     dump("stage_4d_after_vdb_normal_orientation");
 
@@ -681,7 +703,12 @@ bool Conversion::run()
         return true;
     }
     std::uint64_t nm = 0, b = 0;
-    MeshInspector::detectBadEdges(mesh, nm, b);
+    if (afterFillCurrent && !mesh.vertices.empty() && !mesh.triangles.empty()) {
+        nm = afterFill.overcrowded;
+        b = afterFill.singles;
+    } else {
+        MeshInspector::detectBadEdges(mesh, nm, b);
+    }
     Logger::info("Post-check: boundaryEdges=" + num(b) + ", nonManifoldEdges=" + num(nm)
         + " (non-manifold is soft at watertight stage)");
     if (b > 0) {
