@@ -5,12 +5,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <vector>
 
 #include "bramesh/Mesh.h"
 
 #include "graph/CollisionInfo.h"
+#include "graph/CollisionVoxels.h"
 #include "graph/MeshModel.h"
 #include "graph/Model.h"
 #include "graph/PublicFunc.h"
@@ -77,7 +79,114 @@ void forPairsMeetingInX(std::size_t n, BoxOf boxOf, Visit visit)
     }
 }
 
+// Bit for bit: the voxels of equal inputs are equal, and any changed bit
+// (even -0 for 0) only costs a fresh voxelisation.
+template <class T>
+bool sameBits(const T& a, const T& b)
+{
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+template <class T>
+bool sameBits(const std::vector<T>& a, const std::vector<T>& b)
+{
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0);
+}
+
+std::shared_ptr<VoxelCollision::Item> voxelise(VoxelCollision& checker, const CollisionInfo& r, float voxelSize)
+{
+    std::shared_ptr<VoxelCollision::Item> item;
+    if (r.mesh)
+        item = checker.voxelizeMesh(r.mesh, r.transform, r.box, voxelSize);
+    else if (r.slc)
+        item = checker.voxelizeSlc(r.slc, r.transform, r.box, voxelSize);
+    return item;
+}
+
 } // namespace
+
+std::unique_lock<std::mutex> CollisionVoxels::begin(const std::shared_ptr<VoxelCollision>& checker)
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    if (m_drop.exchange(false) || checker != m_checker) {
+        m_last.clear();
+        m_checker = checker;
+    }
+    m_next.clear();
+    m_equal.clear();
+    m_voxelised = m_reused = 0;
+    return lock;
+}
+
+bool CollisionVoxels::sameMesh(const std::shared_ptr<bramesh::Mesh>& a, const std::shared_ptr<bramesh::Mesh>& b)
+{
+    if (a == b)
+        return true;
+    if (!a || !b)
+        return false;
+    const auto key = std::make_pair(a.get(), b.get());
+    const auto found = m_equal.find(key);
+    if (found != m_equal.end())
+        return found->second;
+    const bool same = sameBits(a->m_vertices, b->m_vertices) && sameBits(a->m_indices, b->m_indices);
+    m_equal.emplace(key, same);
+    return same;
+}
+
+std::shared_ptr<VoxelCollision::Item> CollisionVoxels::voxels(const CollisionInfo& info, float voxelSize)
+{
+    if (!m_checker)
+        return nullptr;
+    const Model* key = info.model.get();
+    // Contour models hand over their live data, which the cache cannot tell
+    // apart from an edited copy: always voxelised.
+    const bool keep = key && info.mesh && !info.slc && !m_next.count(key);
+    if (keep) {
+        const auto last = m_last.find(key);
+        if (last != m_last.end()) {
+            Entry& e = last->second;
+            // The same model, not a new one at a freed address.
+            const bool sameModel = !e.model.owner_before(info.model) && !info.model.owner_before(e.model);
+            if (sameModel && e.voxelSize == voxelSize && sameBits(e.transform, info.transform) &&
+                sameBits(e.box, info.box) && sameMesh(e.mesh, info.mesh)) {
+                ++m_reused;
+                auto item = e.item;
+                m_next.emplace(key, std::move(e));
+                m_last.erase(last);
+                return item;
+            }
+        }
+    }
+    auto item = voxelise(*m_checker, info, voxelSize);
+    ++m_voxelised;
+    if (item && keep)
+        m_next.emplace(key, Entry{info.model, info.mesh, info.transform, info.box, voxelSize, item});
+    return item;
+}
+
+void CollisionVoxels::release()
+{
+    std::unique_lock<std::mutex> lock(m_mutex, std::try_to_lock);
+    if (!lock.owns_lock()) {
+        m_drop = true;
+        return;
+    }
+    m_last.clear();
+    m_checker.reset();
+}
+
+std::size_t CollisionVoxels::kept()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_last.size();
+}
+
+void CollisionVoxels::end()
+{
+    m_last.swap(m_next);
+    m_next.clear();
+    m_equal.clear();
+}
 
 CollisionInfo CollisionInfo::fromModel(const std::shared_ptr<Model>& model, bool geometry)
 {
@@ -118,7 +227,12 @@ CollisionInfo CollisionInfo::fromModel(const std::shared_ptr<Model>& model, bool
     return info;
 }
 
-void PublicFunc::collisionCheck(std::vector<CollisionInfo>& infos, float)
+void PublicFunc::collisionCheck(std::vector<CollisionInfo>& infos, float gap)
+{
+    collisionCheck(infos, gap, nullptr);
+}
+
+void PublicFunc::collisionCheck(std::vector<CollisionInfo>& infos, float, CollisionVoxels* reuse)
 {
     const std::size_t n = infos.size();
     if (n < 2)
@@ -126,16 +240,15 @@ void PublicFunc::collisionCheck(std::vector<CollisionInfo>& infos, float)
     const auto checker = voxelCollision();
 
     std::vector<std::shared_ptr<VoxelCollision::Item>> items(n);
+    // Kept items are shared with the cache: it stays held while they are used.
+    std::unique_lock<std::mutex> held;
     if (checker) {
+        if (reuse)
+            held = reuse->begin(checker);
         for (std::size_t i = 0; i < n; ++i) {
             const CollisionInfo& r = infos[i];
-            std::shared_ptr<VoxelCollision::Item> item;
-            if (r.mesh)
-                item = checker->voxelizeMesh(r.mesh, r.transform, r.box,
-                                             kVoxelSize);
-            else if (r.slc)
-                item = checker->voxelizeSlc(r.slc, r.transform,
-                                            r.box, kVoxelSize);
+            std::shared_ptr<VoxelCollision::Item> item =
+                reuse ? reuse->voxels(r, kVoxelSize) : voxelise(*checker, r, kVoxelSize);
             if (!item) {
                 checker->setForceStop(false);
                 continue;
@@ -145,6 +258,8 @@ void PublicFunc::collisionCheck(std::vector<CollisionInfo>& infos, float)
             item->id = std::uint16_t(i);
             items[i] = std::move(item);
         }
+        if (reuse)
+            reuse->end();
     }
     for (auto& r : infos)
         r.collides = false;
@@ -225,15 +340,8 @@ bool Scene::collideCheck(const std::shared_ptr<Model>& moving, const std::shared
     const CollisionInfo a = CollisionInfo::fromModel(moving);
     const CollisionInfo b = CollisionInfo::fromModel(fixed);
     checker->setForceStop(false);
-    auto voxelize = [&](const CollisionInfo& r) -> std::shared_ptr<VoxelCollision::Item> {
-        if (r.mesh)
-            return checker->voxelizeMesh(r.mesh, r.transform, r.box, kSize);
-        if (r.slc)
-            return checker->voxelizeSlc(r.slc, r.transform, r.box, kSize);
-        return nullptr;
-    };
-    const auto first = voxelize(a);
-    const auto second = voxelize(b);
+    const auto first = voxelise(*checker, a, kSize);
+    const auto second = voxelise(*checker, b, kSize);
     if (!first || !second || !a.box.intersect(b.box))
         return false;
     first->id = 0;

@@ -1167,6 +1167,8 @@ void SceneManagerImpl::collisionModelInfos(std::vector<CollisionInfo>& infos)
     // Fewer than two records are never compared: their geometry copies
     // would only cost the GUI thread.
     const bool geometry = infos.size() + taken.size() >= 2;
+    if (!geometry)
+        m_collisionVoxels.release();
     CollisionInfo::MeshCopies copies;
     for (const auto& model : taken)
         infos.push_back(CollisionInfo::fromModel(model, geometry, copies));
@@ -1185,7 +1187,7 @@ void SceneManagerImpl::collisionModelInfos(std::vector<CollisionInfo>& infos, co
 
 void SceneManagerImpl::collisionCheck(std::vector<CollisionInfo>& infos, float gap)
 {
-    PublicFunc::collisionCheck(infos, gap);
+    PublicFunc::collisionCheck(infos, gap, &m_collisionVoxels);
 }
 
 bool SceneManagerImpl::setModelCollision(const std::map<ModelPtr, bool>& collisions)

@@ -2,7 +2,8 @@
 // view shown, as the user waits for them: the facade call itself (wall time),
 // the first frame the view paints after it (OpenGL finished inside the
 // timing), and the collision check's answer; beside the process' processor
-// time around the call, which also counts the check's own thread. Medians of
+// time around the call, which also counts the check's own thread, and the
+// processor time of the check's thread from the call to its answer. Medians of
 // UNDO_RUNS runs (default 7). The per-model figures are what the goal is
 // stated in: the cost at 20,000 no more than 1.2 times that at 1,000.
 //
@@ -21,6 +22,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <QDir>
+#include <QFile>
+
 #include <ctime>
 
 #include <algorithm>
@@ -34,6 +38,23 @@ double cpuMs()
     timespec t{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// Processor time of the collision thread so far (its scheduler record);
+// 0 where the thread is not found.
+double checkThreadMs()
+{
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString& tid : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks.filePath(tid + QStringLiteral("/comm")));
+        if (!comm.open(QIODevice::ReadOnly) || comm.readAll().trimmed() != "CollisionCheck")
+            continue;
+        QFile stat(tasks.filePath(tid + QStringLiteral("/schedstat")));
+        if (!stat.open(QIODevice::ReadOnly))
+            return 0.0;
+        return stat.readAll().split(' ').value(0).toDouble() / 1e6;
+    }
+    return 0.0;
 }
 
 class TimedView : public GraphicsView
@@ -59,7 +80,7 @@ protected:
 
 struct Figures
 {
-    std::vector<double> callMs, frameMs, cpuMs, checkMs;
+    std::vector<double> callMs, frameMs, cpuMs, checkMs, checkCpuMs;
 };
 
 double median(std::vector<double> v)
@@ -77,6 +98,7 @@ bool timeOne(TimedView* view, bool undo, Figures& f)
     const auto connection = QObject::connect(&g, &GraphMgr::collisionCheckEnd, [&checks] { ++checks; });
     const int paints = view->paints;
     QElapsedTimer wall;
+    const double checkCpu = checkThreadMs();
     const double cpu = cpuMs();
     wall.start();
     if (undo)
@@ -89,6 +111,7 @@ bool timeOne(TimedView* view, bool undo, Figures& f)
     const qint64 frameNs = view->lastPaintNs;
     const bool checked = QTest::qWaitFor([&] { return checks > 0; }, 60000);
     f.checkMs.push_back(double(wall.nsecsElapsed()) / 1e6);
+    f.checkCpuMs.push_back(checkThreadMs() - checkCpu);
     QObject::disconnect(connection);
     // Let the repaint the check's answer asks for go by before the next run.
     const int settled = view->paints;
@@ -108,9 +131,10 @@ PerModel print(const char* what, int n, const Figures& f)
     const double call = median(f.callMs), frame = median(f.frameMs), cpu = median(f.cpuMs);
     const double perModel = 1e3 / double(n);
     std::printf("%s %d models: call %.2f ms (%.3f us/model), first frame %.2f ms, call + frame %.2f ms "
-                "(%.3f us/model); process CPU around the call %.2f ms (%.3f us/model); check answered %.1f ms\n",
+                "(%.3f us/model); process CPU around the call %.2f ms (%.3f us/model); check answered %.1f ms, "
+                "check thread CPU %.2f ms\n",
                 what, n, call, call * perModel, frame, call + frame, (call + frame) * perModel, cpu, cpu * perModel,
-                median(f.checkMs));
+                median(f.checkMs), median(f.checkCpuMs));
     std::fflush(stdout);
     return {call * perModel, (call + frame) * perModel, cpu * perModel};
 }

@@ -41,6 +41,7 @@ struct packingModelAttr
 };
 
 struct CollisionInfo;
+class CollisionVoxels;
 class MeshModel;
 class Model;
 class ModelGroup;
@@ -84,6 +85,8 @@ public:
     // where a record asks for it, then 0.2 mm voxels through the installed
     // checker (none installed: no voxel stage). Reads only the records.
     static void collisionCheck(std::vector<CollisionInfo>& infos, float gap);
+    // The same, voxelising only what changed since the cache's last check.
+    static void collisionCheck(std::vector<CollisionInfo>& infos, float gap, CollisionVoxels* reuse);
 
     // --- projection and matrices ---------------------------------------------
     static void toGLMatrix(const bramesh::Matrix4& m, double* out);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "graph/CollisionVoxels.h"
 #include "graph/SceneManager.h"
 
 namespace graph {
@@ -197,6 +198,7 @@ public:
     TrayPtr getModelTray(const ModelPtr& model) override;
 
     bool isInitialized() const { return m_initialize; }
+    CollisionVoxels& collisionVoxels() { return m_collisionVoxels; }
 
 private:
     void updateManipulation();
@@ -204,6 +206,8 @@ private:
     bool pendingNonZero() const;
 
     bool m_initialize = false;
+    // The voxels of the last check, for the next (the collision thread's).
+    CollisionVoxels m_collisionVoxels;
 };
 
 } // namespace graph

@@ -13,6 +13,7 @@
 #include "ShapeData.h"
 #include "bramesh/Mesh.h"
 #include "graph/CollisionInfo.h"
+#include "graph/CollisionVoxels.h"
 #include "graph/ModelGroup.h"
 #include "graph/PublicFunc.h"
 #include "graph/RenderMesh.h"
@@ -383,6 +384,165 @@ TEST(CollisionSweep, SameCallsAndFlagsAsTheAllPairsWalk)
     // The table reaches both answers.
     EXPECT_GT(collided, 100);
     setVoxelCollision(nullptr);
+}
+
+// A mesh of axis-aligned cubes, each given by its lowest corner and edge.
+std::shared_ptr<bramesh::Mesh> cubesMesh(const std::vector<std::pair<V, float>>& cubes)
+{
+    auto mesh = std::make_shared<bramesh::Mesh>();
+    for (const auto& [corner, edge] : cubes) {
+        const auto cube = Simple3DObject::makeCuboid(edge, edge, edge);
+        V low(1e30f, 1e30f, 1e30f);
+        for (const V& p : cube->vertices())
+            low = V(std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z));
+        const auto first = std::uint32_t(mesh->m_vertices.size());
+        for (const V& p : cube->vertices())
+            mesh->m_vertices.push_back(p - low + corner);
+        for (const std::uint32_t i : cube->allFacets())
+            mesh->m_indices.push_back(first + i);
+    }
+    return mesh;
+}
+
+CollisionInfo meshRecord(const std::shared_ptr<Model>& name, const std::shared_ptr<bramesh::Mesh>& mesh)
+{
+    CollisionInfo info;
+    info.model = name;
+    info.mesh = mesh;
+    info.box = bramesh::AABB::invalid;
+    for (const V& p : mesh->m_vertices)
+        info.box.merge(bramesh::AABB(p, p));
+    info.checkBox = info.box;
+    return info;
+}
+
+// A mesh edited in place keeps its model, matrix and box: the kept voxels
+// must not answer for it.
+TEST_F(CollisionCheckTest, KeptVoxelsFollowTheMeshContent)
+{
+    CollisionVoxels kept;
+    const auto a = boxModel(V(0, 0, 0), V(10, 10, 10));
+    const auto b = boxModel(V(0, 0, 0), V(1, 1, 1));
+    const auto solid = cubesMesh({{V(0, 0, 0), 10.0f}});
+    // One cube through the solid's corner, then moved off it; both meshes
+    // span (9, 9, 9)-(15, 15, 15).
+    const auto inside = cubesMesh({{V(9, 9, 9), 2.0f}, {V(13, 9, 9), 2.0f}, {V(13, 13, 13), 2.0f}});
+    const auto outside = cubesMesh({{V(9, 13, 13), 2.0f}, {V(13, 9, 9), 2.0f}, {V(13, 13, 13), 2.0f}});
+    std::vector<CollisionInfo> infos{meshRecord(a, solid), meshRecord(b, inside)};
+    ASSERT_TRUE(sameBits(std::vector<float>{infos[1].box.min.x, infos[1].box.max.z},
+                         std::vector<float>{meshRecord(b, outside).box.min.x, meshRecord(b, outside).box.max.z}));
+    PublicFunc::collisionCheck(infos, 0.0f, &kept);
+    EXPECT_EQ(flags(infos), (std::vector<bool>{true, true}));
+    EXPECT_EQ(kept.voxelised(), 2);
+
+    // Fresh copies of unchanged meshes: nothing voxelised again.
+    const auto copyOf = [](const std::shared_ptr<bramesh::Mesh>& m) {
+        auto c = std::make_shared<bramesh::Mesh>();
+        c->m_vertices = m->m_vertices;
+        c->m_indices = m->m_indices;
+        return c;
+    };
+    infos = {meshRecord(a, copyOf(solid)), meshRecord(b, copyOf(inside))};
+    PublicFunc::collisionCheck(infos, 0.0f, &kept);
+    EXPECT_EQ(flags(infos), (std::vector<bool>{true, true}));
+    EXPECT_EQ(kept.voxelised(), 0);
+    EXPECT_EQ(kept.reused(), 2);
+
+    infos = {meshRecord(a, solid), meshRecord(b, outside)};
+    PublicFunc::collisionCheck(infos, 0.0f, &kept);
+    EXPECT_EQ(flags(infos), (std::vector<bool>{false, false}));
+    EXPECT_EQ(kept.voxelised(), 1);
+
+    // Another model of the same mesh and box does not take the first one's voxels.
+    std::vector<CollisionInfo> fresh{meshRecord(a, solid), meshRecord(boxModel(V(0, 0, 0), V(1, 1, 1)), inside)};
+    PublicFunc::collisionCheck(fresh, 0.0f, &kept);
+    EXPECT_EQ(flags(fresh), (std::vector<bool>{true, true}));
+    EXPECT_EQ(kept.reused(), 1);
+}
+
+// Random moves, undos (the move taken back), in-place mesh edits, models
+// added and removed, group changes and a record twice, on models of which
+// several share a mesh: every answer through the kept voxels equals a fresh
+// full check of the same records, and each voxel call gets the same items
+// in the same places.
+TEST_F(CollisionCheckTest, KeptVoxelsAnswerAsAFreshCheck)
+{
+    std::mt19937 random(59);
+    const auto shared = Simple3DObject::makeCuboid(3.0f, 3.0f, 3.0f);
+    const auto tall = Simple3DObject::makeCuboid(1.0f, 1.0f, 6.0f);
+    std::vector<std::shared_ptr<Model>> models;
+    const auto place = [&](std::shared_ptr<Model> m) {
+        m->translate(V(float(random() % 12), float(random() % 12), float(random() % 3)) - m->aabb().min);
+        models.push_back(std::move(m));
+    };
+    for (int i = 0; i < 24; ++i)
+        place(i % 3 == 2 ? std::make_shared<MeshModel>(i % 2 ? tall : shared) : std::shared_ptr<Model>(boxModel(V(0, 0, 0), V(2, 2, 2))));
+    std::vector<std::pair<std::shared_ptr<Model>, V>> moves;
+    CollisionVoxels kept;
+    int reused = 0, voxelised = 0, singleMoves = 0;
+    for (int step = 0; step < 120; ++step) {
+        const int op = int(random() % 10);
+        auto& m = models[random() % models.size()];
+        bool single = false;
+        if (op < 4) {
+            const V d(float(int(random() % 7) - 3) * 0.75f, float(int(random() % 7) - 3) * 0.5f, 0.0f);
+            m->translate(d);
+            moves.emplace_back(m, d);
+            single = true;
+        } else if (op < 6 && !moves.empty()) {
+            moves.back().first->translate(V(0, 0, 0) - moves.back().second);
+            moves.pop_back();
+            single = true;
+        } else if (op == 6) {
+            // An edit of a shared mesh in place: every model of it changes.
+            for (V& p : (step % 2 ? tall : shared)->vertices())
+                p = V(p.x * 1.1f, p.y, p.z);
+        } else if (op == 7 && models.size() > 4) {
+            models.erase(models.begin() + long(random() % models.size()));
+        } else if (op == 8) {
+            place(std::shared_ptr<Model>(boxModel(V(0, 0, 0), V(1.5f, 1.5f, 1.5f))));
+        } else {
+            m->rotate(V(0, 0, 1), 0.3f, RotatePolicy::ModelCenter, V(0, 0, 0));
+            single = true;
+        }
+        auto infos = records(models);
+        if (step % 5 == 0) {
+            auto group = std::make_shared<ModelGroup>("Group", 1);
+            infos[0].group = infos[1].group = group;
+        }
+        if (step % 7 == 0)
+            infos.push_back(infos[2]);
+        auto reference = infos;
+        PublicFunc::collisionCheck(infos, 0.0f, &kept);
+        PublicFunc::collisionCheck(reference, 0.0f);
+        ASSERT_EQ(flags(infos), flags(reference)) << "step " << step << " op " << op;
+        reused += kept.reused();
+        voxelised += kept.voxelised();
+        if (single && step % 7 != 0 && step % 7 != 1 && kept.reused() > 0) {
+            EXPECT_LE(kept.voxelised(), 1) << "step " << step;
+            ++singleMoves;
+        }
+    }
+    EXPECT_GT(reused, 10 * voxelised / 2);
+    EXPECT_GT(singleMoves, 20);
+
+    // The same voxel calls, with the same ids and places, as without the cache.
+    const auto recorder = std::make_shared<RecordingCollision>();
+    setVoxelCollision(recorder);
+    CollisionVoxels recorded;
+    for (int step = 0; step < 6; ++step) {
+        models[std::size_t(step) % models.size()]->translate(V(0.5f, 0, 0));
+        auto infos = records(models);
+        auto reference = infos;
+        recorder->log.clear();
+        PublicFunc::collisionCheck(infos, 0.0f, &recorded);
+        const auto withCache = recorder->log;
+        recorder->log.clear();
+        PublicFunc::collisionCheck(reference, 0.0f);
+        EXPECT_TRUE(sameBits(withCache, recorder->log)) << "step " << step;
+        EXPECT_EQ(flags(infos), flags(reference));
+    }
+    EXPECT_GT(recorded.reused(), 0);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 
 #include "SceneFixture.h"
+#include "graph/VoxelCollision.h"
 #include "graph/Command.h"
 #include "graph/DrawingPin.h"
 #include "graph/GraphFactory.h"
@@ -231,6 +232,19 @@ TEST_F(SceneManagerTest, CollisionRecords)
     mgr.collisionModelInfos(infos);
     ASSERT_EQ(infos.size(), 2u);
     EXPECT_TRUE(infos[1].mesh != nullptr);
+
+    // The voxels kept for the next check go once nothing is left to compare.
+    setVoxelCollision(makePackingVoxelCollision());
+    scene()->addModel(second, false);
+    infos.clear();
+    mgr.collisionModelInfos(infos);
+    mgr.collisionCheck(infos, 0.0f);
+    EXPECT_EQ(mgr.collisionVoxels().kept(), 2u);
+    scene()->removeModel(second);
+    infos.clear();
+    mgr.collisionModelInfos(infos);
+    EXPECT_EQ(mgr.collisionVoxels().kept(), 0u);
+    setVoxelCollision(nullptr);
 }
 
 TEST_F(SceneManagerTest, PreparedAssemblyPreviewIsDroppedWhenTheTrayChanges)
