@@ -6,6 +6,12 @@
 //   searches and as one, side by side in one run; --hierarchy: the pair
 //   search's hierarchy over the 1M triangles built as one serial pass did
 //   and as now, serial ties and ties by index, alternating)
+//   halvane_api_bench --process [triangles]
+//   (the whole process, as a user of the library calls it: the program
+//   halvane_diagnose_file hands a generated wavy torus's STL, clean and
+//   broken, to halvane_diagnose_ex of the shared library and exits, beside
+//   admesh --exact on the same file; alternating, medians of 5; admesh is
+//   single-threaded)
 
 #include "halvane/halvane.h"
 
@@ -21,6 +27,11 @@
 
 #include <logging/PrivateTempDir.h>
 
+#include "BrokenMesh.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -28,6 +39,7 @@
 #include <ctime>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <optional>
@@ -263,10 +275,85 @@ void atlasBake(std::size_t n)
         storage.materials.size());
 }
 
+// Wall seconds from start to exit of a program; its output goes to `out`.
+double runTimed(const std::vector<std::string>& args, const std::string& out, int& exitCode)
+{
+    // Unflushed lines would be written again by the child.
+    std::fflush(stdout);
+    const double t0 = now();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        std::FILE* f = std::freopen(out.c_str(), "w", stdout);
+        (void)f;
+        std::vector<char*> argv;
+        for (const std::string& a : args) {
+            argv.push_back(const_cast<char*>(a.c_str()));
+        }
+        argv.push_back(nullptr);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    int st = 0;
+    waitpid(pid, &st, 0);
+    exitCode = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    return now() - t0;
+}
+
+void wholeProcess(std::size_t n, const std::filesystem::path& dir)
+{
+    // The user's program stands beside this one.
+    const std::string user = (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "halvane_diagnose_file")
+                                 .string();
+    const brokenmesh::Mesh torus = brokenmesh::wavyTorus(n);
+    for (bool defects : {false, true}) {
+        brokenmesh::Manifest man;
+        const brokenmesh::Mesh m =
+            defects ? brokenmesh::breakMesh(torus, brokenmesh::AllDefects, brokenmesh::Options{}, man) : torus;
+        const std::string name = "torus" + std::to_string(n / 1000) + "k-" + (defects ? "broken" : "clean");
+        const std::string path = (dir / (name + ".stl")).string();
+        brokenmesh::writeStl(path, m);
+        const std::string oursOut = (dir / (name + "-ours.txt")).string();
+        const std::string theirsOut = (dir / (name + "-admesh.txt")).string();
+        std::vector<double> ours, theirs;
+        int oursRc = 0, theirsRc = 0;
+        for (int run = 0; run < 5; ++run) {
+            ours.push_back(runTimed({user, path}, oursOut, oursRc));
+            theirs.push_back(runTimed({"admesh", "--exact", path}, theirsOut, theirsRc));
+        }
+        auto median = [](std::vector<double> v) {
+            std::sort(v.begin(), v.end());
+            return v[v.size() / 2];
+        };
+        std::string counts;
+        if (std::FILE* f = std::fopen(oursOut.c_str(), "r")) {
+            // The library's own log lines come first.
+            char line[512] = {};
+            while (std::fgets(line, sizeof line, f) != nullptr) {
+                if (std::strncmp(line, "status ", 7) != 0) {
+                    continue;
+                }
+                counts = line;
+                while (!counts.empty() && counts.back() == '\n') {
+                    counts.pop_back();
+                }
+            }
+            std::fclose(f);
+        }
+        const double o = median(ours), t = median(theirs);
+        std::printf("whole process %-18s ours %7.3f s (rc %d: %s) | admesh --exact %7.3f s (rc %d, single-threaded)"
+                    " | ratio %.2fx (goal <= 3x)\n",
+            name.c_str(), o, oursRc, counts.c_str(), t, theirsRc, t > 0 ? o / t : 0.0);
+        std::filesystem::remove(path);
+        std::filesystem::remove(oursOut);
+        std::filesystem::remove(theirsOut);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    const bool wholeProcessOnly = argc > 1 && std::strcmp(argv[1], "--process") == 0;
     const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
     const bool inspectionOnly = argc > 1 && std::strcmp(argv[1], "--inspection") == 0;
     const bool pairsOnly = argc > 1 && std::strcmp(argv[1], "--pairs") == 0;
@@ -287,6 +374,10 @@ int main(int argc, char** argv)
     }
     if (inspectionOnly) {
         inspection(1000000, dir);
+        return 0;
+    }
+    if (wholeProcessOnly) {
+        wholeProcess(argc > 2 ? std::size_t(std::strtoull(argv[2], nullptr, 10)) : 1000000, dir);
         return 0;
     }
     for (std::size_t n : quick ? std::vector<std::size_t>{100000} : std::vector<std::size_t>{100000, 1000000}) {

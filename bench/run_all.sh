@@ -13,6 +13,9 @@ for b in "$build"/bench/*; do
   echo "== $(basename "$b")"
   case "$(basename "$b")" in
     gl_bench) QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1600x1000x24" "$b" ;;
+    # the user's program that halvane_api_bench --process times
+    halvane_diagnose_file) ;;
+    halvane_api_bench) "$b" && "$b" --process ;;
     *) "$b" ;;
   esac
 done

@@ -67,15 +67,31 @@ bool Material::setTexture(const std::vector<unsigned char>& data, const char* fo
     return m_texture != nullptr;
 }
 
+void Material::setTexture(const std::shared_ptr<QImage>& picture, const std::shared_ptr<QImage>& printEffect)
+{
+    const std::shared_ptr<QImage> hold = picture;
+    reset();
+    if (!hold || hold->isNull())
+        return;
+    m_texture = hold;
+    m_printEffectTexture = printEffect;
+}
+
 void Material::generatePrintEffectTexture()
 {
     if (!m_texture)
         return;
-    m_printEffectTexture = std::make_shared<QImage>();
-    if (!Singleton<RgbaConvert>::getInstance()->convertFromImage(*m_texture, *m_printEffectTexture)) {
-        m_printEffectTexture = std::make_shared<QImage>(m_texture->copy());
+    m_printEffectTexture = printEffectOf(*m_texture);
+}
+
+std::shared_ptr<QImage> Material::printEffectOf(const QImage& picture)
+{
+    auto effect = std::make_shared<QImage>();
+    if (!Singleton<RgbaConvert>::getInstance()->convertFromImage(picture, *effect)) {
+        effect = std::make_shared<QImage>(picture.copy());
         std::printf("Material::generatePrintEffectTexture convert image failed\n");
     }
+    return effect;
 }
 
 void Material::reset()

@@ -13,6 +13,7 @@
 #include <limits>
 #include <random>
 #include <set>
+#include <unordered_map>
 
 using hlv::MeshData;
 using hlv::MeshInspector;
@@ -526,4 +527,107 @@ TEST(MeshInspector, OneSearchGivesTheListsOfTheSeparateSearches)
     MeshInspector::detectCrossingAndOverlappingPairs(one, crossing, overlapping);
     EXPECT_TRUE(crossing.empty());
     EXPECT_TRUE(overlapping.empty());
+}
+
+// ---- edge use counts ----
+
+namespace {
+
+// The counts as a table of edge keys gave them, kept as the oracle.
+hlv::detail::CornerEdgeUses keyTableUses(const std::vector<hlv::Triangle>& triangles)
+{
+    std::unordered_map<std::uint64_t, std::int32_t> use;
+    for (const hlv::Triangle& t : triangles) {
+        ++use[hlv::edgeKey(t.indices[0], t.indices[1])];
+        ++use[hlv::edgeKey(t.indices[1], t.indices[2])];
+        ++use[hlv::edgeKey(t.indices[0], t.indices[2])];
+    }
+    // Directed uses: an edge crossed against its winding has its two uses
+    // once each way.
+    std::unordered_map<std::uint64_t, std::int32_t> directed;
+    const auto directedKey = [](std::uint32_t a, std::uint32_t b) { return (std::uint64_t(a) << 32) | b; };
+    for (const hlv::Triangle& t : triangles) {
+        for (int e = 0; e < 3; ++e) {
+            ++directed[directedKey(t.indices[e], t.indices[(e + 1) % 3])];
+        }
+    }
+    hlv::detail::CornerEdgeUses out;
+    for (const hlv::Triangle& t : triangles) {
+        out.uses.push_back(use[hlv::edgeKey(t.indices[0], t.indices[1])]);
+        out.uses.push_back(use[hlv::edgeKey(t.indices[1], t.indices[2])]);
+        out.uses.push_back(use[hlv::edgeKey(t.indices[0], t.indices[2])]);
+        bool agreeing = true;
+        for (int e = 0; e < 3; ++e) {
+            const std::uint32_t a = t.indices[e], b = t.indices[(e + 1) % 3];
+            agreeing = agreeing && a != b && use[hlv::edgeKey(a, b)] == 2 && directed[directedKey(a, b)] == 1
+                && directed[directedKey(b, a)] == 1;
+        }
+        out.agreeing.push_back(agreeing ? 1 : 0);
+    }
+    out.distinct = use.size();
+    for (const auto& [key, count] : use) {
+        out.singles += count == 1 ? 1 : 0;
+        out.overcrowded += count >= 3 ? 1 : 0;
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(CornerEdgeUses, MatchTheKeyTable)
+{
+    struct Case {
+        const char* name;
+        std::vector<hlv::Triangle> triangles;
+        std::size_t vertexCount;
+    };
+    std::vector<Case> cases;
+    const brokenmesh::Mesh torus = brokenmesh::wavyTorus(20000);
+    const std::pair<const char*, unsigned> kinds[] = {{"clean", 0u}, {"holes", brokenmesh::Holes},
+        {"flipped patches", brokenmesh::FlippedPatches}, {"duplicated faces", brokenmesh::DuplicateFaces},
+        {"fins", brokenmesh::Fins}, {"cracks", brokenmesh::Cracks},
+        {"self-intersections", brokenmesh::SelfIntersections}, {"all", brokenmesh::AllDefects}};
+    for (const auto& [name, defects] : kinds) {
+        brokenmesh::Manifest man;
+        const brokenmesh::Mesh m =
+            defects == 0 ? torus : brokenmesh::breakMesh(torus, defects, brokenmesh::Options{}, man);
+        Case c{name, {}, m.vertices.size()};
+        for (const auto& t : m.triangles) {
+            c.triangles.push_back(hlv::Triangle{{t[0], t[1], t[2]}});
+        }
+        cases.push_back(std::move(c));
+    }
+    // A hub of 40 triangles, some repeated and reversed, and corners
+    // repeated within one triangle: the crowded vertex is counted through
+    // its sorted list.
+    Case hub{"crowded hub with repeats", {}, 42};
+    for (std::uint32_t k = 0; k < 40; ++k) {
+        hub.triangles.push_back(hlv::Triangle{{0, k + 1, k + 2}});
+        if (k % 7 == 0) {
+            hub.triangles.push_back(hlv::Triangle{{k + 2, k + 1, 0}});
+            hub.triangles.push_back(hlv::Triangle{{0, k + 1, k + 2}});
+        }
+    }
+    hub.triangles.push_back(hlv::Triangle{{0, 0, 5}});
+    hub.triangles.push_back(hlv::Triangle{{3, 3, 3}});
+    hub.triangles.push_back(hlv::Triangle{{41, 40, 41}});
+    cases.push_back(std::move(hub));
+    cases.push_back(Case{"no triangles", {}, 5});
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const hlv::detail::CornerEdgeUses expected = keyTableUses(c.triangles);
+        const hlv::detail::CornerEdgeUses got = hlv::detail::cornerEdgeUses(c.triangles, c.vertexCount);
+        EXPECT_EQ(got.uses, expected.uses);
+        EXPECT_EQ(got.agreeing, expected.agreeing);
+        EXPECT_EQ(got.distinct, expected.distinct);
+        EXPECT_EQ(got.singles, expected.singles);
+        EXPECT_EQ(got.overcrowded, expected.overcrowded);
+    }
+    // The cases reach every kind of count.
+    const hlv::detail::CornerEdgeUses all = keyTableUses(cases[7].triangles);
+    EXPECT_GT(all.singles, 0u);
+    EXPECT_GT(all.overcrowded, 0u);
+    EXPECT_GT(std::count(all.agreeing.begin(), all.agreeing.end(), 0), 0);
+    EXPECT_GT(std::count(all.agreeing.begin(), all.agreeing.end(), 1), 0);
 }

@@ -38,6 +38,7 @@ struct HalfEdgeView
     std::uint32_t facet(std::uint32_t e) const { return mesh.edges[e].facet; }
     const Vector3& target(std::uint32_t e) const { return mesh.positions[mesh.edges[e].toVertex]; }
     Vector3 rawNormal(std::uint32_t e) const { return mesh.getFacetRawNormal(e); }
+    float area(std::uint32_t, std::uint32_t first) const { return rawNormal(first).length() * 0.5f; }
     const std::vector<Vector3>& positions() const { return mesh.positions; }
 };
 
@@ -47,6 +48,7 @@ struct PairedSidesView
     const std::vector<std::uint32_t>& indices;
     const std::vector<std::uint32_t>& pairs;
     const std::vector<Vector3>& normals; // as Mesh::generateNormal gives them
+    const std::vector<float>& areas;     // areaOf each triangle
     std::uint32_t facetCount() const { return static_cast<std::uint32_t>(indices.size() / 3); }
     const Vector3& normal(std::uint32_t f) const { return normals[f]; }
     std::uint32_t firstSide(std::uint32_t f) const { return 3 * f; }
@@ -63,6 +65,15 @@ struct PairedSidesView
         const Vector3& q2 = target(next(e1));
         return (q1 - q0).cross(q2 - q0);
     }
+    // Half the length of rawNormal(3f), the same operations in the same order.
+    static float areaOf(const std::vector<Vector3>& points, const std::vector<std::uint32_t>& indices, std::size_t f)
+    {
+        const Vector3& q0 = points[indices[3 * f + 1]];
+        const Vector3& q1 = points[indices[3 * f + 2]];
+        const Vector3& q2 = points[indices[3 * f]];
+        return (q1 - q0).cross(q2 - q0).length() * 0.5f;
+    }
+    float area(std::uint32_t f, std::uint32_t) const { return areas[f]; }
     const std::vector<Vector3>& positions() const { return points; }
 };
 
@@ -91,7 +102,7 @@ Region growRegion(const View& mesh, std::uint32_t seed, std::vector<bool>& visit
         const std::uint32_t f = stack.back();
         stack.pop_back();
         const std::uint32_t first = mesh.firstSide(f);
-        const float area = mesh.rawNormal(first).length() * 0.5f;
+        const float area = mesh.area(f, first);
         if (area > maxArea)
             best = f;
         std::uint32_t e = first;
@@ -260,22 +271,27 @@ bool MeshLevelHEM::getLevelPlane(const HalfEdgeMesh& mesh, const std::vector<Vec
 std::vector<MeshLevelHEM::PlaneInfo> detail::largeTrianglePlanes(const std::vector<Vector3>& positions,
                                                                  const std::vector<std::uint32_t>& indices)
 {
-    // The side pairs and the unit normals are independent: on two cores
-    // each takes one. Without a thread to spare, the pairs follow.
+    // The side pairs, and the unit normals with the areas, are independent:
+    // on two cores each takes one. Without a thread to spare, the pairs
+    // follow. The areas are worked out here so that the region growing,
+    // which waits for the pairs, has less left to do.
     auto pairing = std::async(std::launch::async | std::launch::deferred,
                               [&] { return pairOppositeSides(positions.size(), indices); });
     std::vector<Vector3> normals;
+    std::vector<float> areas;
     const std::size_t count = indices.size() / 3;
     reserveFresh(normals, count);
+    reserveFresh(areas, count);
     for (std::size_t f = 0; f < count; ++f) {
         const Vector3& p0 = positions[indices[3 * f]];
         Vector3 n = (positions[indices[3 * f + 1]] - p0).cross(positions[indices[3 * f + 2]] - p0);
         n.normalise();
         normals.push_back(n);
+        areas.push_back(PairedSidesView::areaOf(positions, indices, f));
     }
     const std::vector<std::uint32_t> pairs = pairing.get();
     std::vector<MeshLevelHEM::PlaneInfo> planes;
-    largePlanes(PairedSidesView{positions, indices, pairs, normals}, planes);
+    largePlanes(PairedSidesView{positions, indices, pairs, normals, areas}, planes);
     return planes;
 }
 

@@ -194,6 +194,27 @@ RawMesh tiltedSlab(int n, float noise, std::mt19937& rng)
     return m;
 }
 
+// An open strip bent around an axis, each column of facets turned from the
+// last by a random angle between 0.1 and 0.9 degrees: neighbours just
+// inside and outside the same-direction tolerance, and chains whose ends
+// lie further apart than it while each link is within it.
+RawMesh bentStrip(int columns, int rows, std::mt19937& rng)
+{
+    RawMesh m;
+    std::uniform_real_distribution<double> step(0.1 * M_PI / 180, 0.9 * M_PI / 180);
+    double angle = 0;
+    for (int c = 0; c <= columns; ++c, angle += step(rng))
+        for (int r = 0; r <= rows; ++r)
+            m.vertices.emplace_back(float(50 * std::cos(angle)), float(50 * std::sin(angle)), float(r));
+    const auto row = std::uint32_t(rows + 1);
+    for (std::uint32_t c = 0; c < std::uint32_t(columns); ++c)
+        for (std::uint32_t r = 0; r < std::uint32_t(rows); ++r) {
+            const std::uint32_t i = c * row + r;
+            m.indices.insert(m.indices.end(), {i, i + row, i + row + 1, i, i + row + 1, i + 1});
+        }
+    return m;
+}
+
 // Triangles in random order: the sides of a triangle's neighbours come
 // far apart, so many sides wait at once.
 void shuffleTriangles(RawMesh& m, std::mt19937& rng)
@@ -294,6 +315,12 @@ TEST(LevelPlaneSearch, RandomMeshesMatchTheFormerSearch)
         expectSameSearch(slab, "slab, tilt " + std::to_string(noise));
         shuffleTriangles(slab, rng);
         expectSameSearch(slab, "shuffled slab, tilt " + std::to_string(noise));
+    }
+    for (int k = 0; k < 4; ++k) {
+        RawMesh strip = bentStrip(300, 3, rng);
+        expectSameSearch(strip, "bent strip " + std::to_string(k));
+        shuffleTriangles(strip, rng);
+        expectSameSearch(strip, "shuffled bent strip " + std::to_string(k));
     }
     // Large enough that the waiting sides' table grows many times.
     RawMesh big = tiltedSlab(200, 0.004f, rng);

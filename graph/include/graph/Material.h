@@ -47,7 +47,15 @@ public:
     // larger than kMaxTextureSide on a side, unreadable or empty data leave
     // the material without texture; returns whether a texture was installed.
     bool setTexture(const std::vector<unsigned char>& data, const char* format);
+    // Installs the picture (RGBA8888) with a print effect worked out from it
+    // elsewhere, by printEffectOf; a null effect leaves the texture
+    // unavailable until it is installed. Lets a reader convert beside other
+    // work.
+    void setTexture(const std::shared_ptr<QImage>& picture, const std::shared_ptr<QImage>& printEffect);
     void generatePrintEffectTexture();
+    // The print effect of a picture: the colour conversion, or a copy where
+    // the conversion fails.
+    static std::shared_ptr<QImage> printEffectOf(const QImage& picture);
     void reset();
 
     void setWrapType(WrapType u, WrapType v)

@@ -9,6 +9,7 @@
 #include <graph/DataCache.h>
 #include <graph/GraphFactory.h>
 #include <graph/GuardedCall.h>
+#include <graph/Material.h>
 #include <graph/Model.h>
 #include <graph/PickContainer.h>
 #include <graph/PublicFunc.h>
@@ -104,6 +105,12 @@ int ProjectManagerImpl::openProject(std::shared_ptr<Project>& project, const QSt
         case kVersion102: parseProject_102(in, state); break;
         default: parseProject_103(in, state); break;
         }
+        std::vector<std::shared_ptr<QImage>> effects;
+        effects.reserve(state.printEffects.size());
+        for (auto& effect : state.printEffects)
+            effects.push_back(effect.get());
+        for (const auto& [material, picture] : state.awaitingEffect)
+            material->setTexture(state.images[picture], effects[picture]);
         project->models = std::move(state.models);
         project->trays = std::move(state.trays);
     });

@@ -223,6 +223,8 @@ std::uint64_t ProjectManagerImpl::parseModelMaterialImage(ByteReader& in, ReadSt
             fail("invalid image data");
         if (image->format() != QImage::Format_RGBA8888)
             *image = image->convertToFormat(QImage::Format_RGBA8888);
+        state.printEffects.push_back(std::async(std::launch::async | std::launch::deferred,
+                                                [image] { return Material::printEffectOf(*image); }));
         state.images.push_back(std::move(image));
     }
     return in.position() - start;
@@ -249,7 +251,8 @@ std::uint64_t ProjectManagerImpl::parseModelMaterial(ByteReader& in, ReadState& 
                 std::printf("Invalid texture image index\n");
                 fail("Invalid texture image index");
             }
-            material->setTexture(state.images[static_cast<std::size_t>(image)]);
+            material->setTexture(state.images[static_cast<std::size_t>(image)], nullptr);
+            state.awaitingEffect.emplace_back(material, static_cast<std::size_t>(image));
         }
         if (wrapU > Material::ClampToEdge || wrapV > Material::ClampToEdge)
             fail("invalid wrap type");
@@ -317,6 +320,17 @@ std::uint64_t ProjectManagerImpl::parseMesh(ByteReader& in, ReadState& state, fl
     const float step = static_cast<float>(1.0 / (static_cast<double>(subMeshCount) + 1.0));
     report(within(first, last, step));
 
+    // The level plane needs the positions and facets only: it starts once the
+    // last sub-mesh's facets are in and runs while the rest of the mesh
+    // (texture corners, colour indices, edges) is read. Until then the
+    // facet lists may still move; afterwards this thread writes only other
+    // fields. On a failure the future's end waits for it.
+    std::future<void> level;
+    const auto startLevel = [&level, &mesh] {
+        if (!level.valid())
+            level = std::async(std::launch::async | std::launch::deferred,
+                               [mesh] { PublicFunc::calcMeshLevelPlane(mesh); });
+    };
     for (std::uint32_t s = 0; s < subMeshCount; ++s) {
         const auto materialIndex = in.get<std::int32_t>();
         const auto n = in.get<std::uint32_t>();
@@ -336,6 +350,8 @@ std::uint64_t ProjectManagerImpl::parseMesh(ByteReader& in, ReadState& state, fl
             sub->setColorMode(static_cast<ColorMode>(colorMode));
             in.array(sub->facets(), n);
             checkIndices(sub->facets(), vertexCount, "invalid facet index");
+            if (s + 1 == subMeshCount)
+                startLevel();
             if (normalPosition > facetPosition) {
                 in.array(sub->normalIndices(), n);
                 checkIndices(sub->normalIndices(), normalCount, "invalid normal index");
@@ -357,15 +373,12 @@ std::uint64_t ProjectManagerImpl::parseMesh(ByteReader& in, ReadState& state, fl
         }
         report(within(first, last, step * static_cast<float>(s + 2)));
     }
+    // The level plane and the vertex normals read the same arrays and write
+    // apart: on a large mesh each takes a good part of the open.
+    startLevel();
     mesh->updateBoundingBox();
-    {
-        // The level plane and the vertex normals read the same arrays and
-        // write apart: on a large mesh each takes a good part of the open.
-        auto level = std::async(std::launch::async | std::launch::deferred,
-                                [&mesh] { PublicFunc::calcMeshLevelPlane(mesh); });
-        mesh->generateVertexNormal();
-        level.get();
-    }
+    mesh->generateVertexNormal();
+    level.get();
     state.meshes.push_back(std::move(mesh));
     return in.position() - start;
 }

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <future>
 #include <map>
 #include <memory>
 #include <utility>
@@ -22,6 +23,10 @@ struct ProjectManagerImpl::ReadState
     std::vector<std::shared_ptr<Tray>> trays;
     std::vector<std::shared_ptr<ModelGroup>> groups;
     std::vector<std::shared_ptr<QImage>> images;
+    // Each picture's print effect, worked out beside the rest of the read,
+    // and the materials waiting for it (material, picture number).
+    std::vector<std::future<std::shared_ptr<QImage>>> printEffects;
+    std::vector<std::pair<std::shared_ptr<Material>, std::size_t>> awaitingEffect;
     std::vector<std::shared_ptr<Material>> materials;
     std::vector<std::shared_ptr<RenderMesh>> meshes;
     std::vector<std::shared_ptr<bramesh::slc_data_t>> slcs;

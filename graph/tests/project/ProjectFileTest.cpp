@@ -2,6 +2,8 @@
 // format's edge cases.
 #include "ProjectFixtures.h"
 
+#include "graph/PublicFunc.h"
+
 #include <functional>
 
 namespace {
@@ -43,7 +45,23 @@ void expectSameMesh(const RenderMesh& now, const RenderMesh& was)
         if (a.material()->texture()) {
             EXPECT_EQ(*a.material()->texture(), *b.material()->texture());
         }
+        // The print effect is worked out beside the read: it must be there,
+        // as setting the picture works it out.
+        EXPECT_EQ(a.material()->isTextureAvailable(), b.material()->isTextureAvailable());
+        ASSERT_EQ(!a.material()->printEffectTexture(), !b.material()->printEffectTexture());
+        if (a.material()->printEffectTexture()) {
+            EXPECT_EQ(*a.material()->printEffectTexture(), *b.material()->printEffectTexture());
+        }
     }
+    // The level plane, found while the rest of the mesh was read, against
+    // the search run alone on the opened arrays.
+    auto alone = std::make_shared<RenderMesh>("alone");
+    alone->vertices() = now.vertices();
+    for (const auto& sub : now.subMeshes())
+        alone->createSubMesh()->facets() = sub->facets();
+    PublicFunc::calcMeshLevelPlane(alone);
+    EXPECT_EQ(now.maxPlane().normal, alone->maxPlane().normal);
+    EXPECT_EQ(now.maxPlane().d, alone->maxPlane().d);
 }
 
 void expectSameModel(const Model& now, const Model& was, const std::vector<std::shared_ptr<Tray>>& nowTrays,

@@ -5,6 +5,7 @@
 #include "halvane/halvane.h"
 
 #include "MeshIO.h"
+#include "MeshInspector.h"
 #include "SceneData.h"
 
 #include <algorithm>
@@ -14,9 +15,6 @@
 #include <utility>
 #include <vector>
 
-#include <tbb/blocked_range.h>
-#include <tbb/parallel_for.h>
-#include <tbb/parallel_sort.h>
 
 namespace hlv::api {
 namespace {
@@ -92,30 +90,15 @@ std::uint64_t countRelatedTriangles(const MeshData& mesh, const Inspection& repo
             add(b);
         }
     }
-    // Every triangle on an edge that does not have exactly two uses: the
-    // edge uses sorted by edge, each run of one edge counted.
-    std::vector<std::pair<std::uint64_t, std::uint32_t>> edges(3 * T);
-    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, T), [&](const tbb::blocked_range<std::size_t>& r) {
-        for (std::size_t t = r.begin(); t != r.end(); ++t) {
-            const auto& i = mesh.triangles[t].indices;
-            edges[3 * t] = {edgeKey(i[0], i[1]), std::uint32_t(t)};
-            edges[3 * t + 1] = {edgeKey(i[1], i[2]), std::uint32_t(t)};
-            edges[3 * t + 2] = {edgeKey(i[0], i[2]), std::uint32_t(t)};
-        }
-    });
-    tbb::parallel_sort(edges.begin(), edges.end());
-    for (std::size_t first = 0, end = 0; first < edges.size(); first = end) {
-        end = first + 1;
-        while (end < edges.size() && edges[end].first == edges[first].first) {
-            ++end;
-        }
-        if (end - first != 2) {
-            for (std::size_t k = first; k < end; ++k) {
-                add(edges[k].second);
+    // Every triangle on an edge that does not have exactly two uses.
+    {
+        const hlv::detail::CornerEdgeUses edges = hlv::detail::cornerEdgeUses(mesh.triangles, mesh.vertices.size());
+        for (std::size_t c = 0; c < edges.uses.size(); ++c) {
+            if (edges.uses[c] != 2) {
+                related[c / 3] = 1;
             }
         }
     }
-    edges = {};
     const std::size_t n = mesh.vertices.size();
     if (report.shells >= 2 && n > 0) {
         std::vector<std::uint32_t> parent(n);

@@ -1,17 +1,20 @@
 #include "MeshInspector.h"
 
+#include "EdgeBuckets.h"
 #include "EdgeCounter.h"
 #include "Logger.h"
 #include "ShellOrientation.h"
 
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
+#include <tbb/parallel_reduce.h>
 #include <tbb/parallel_sort.h>
 #include <tbb/partitioner.h>
 
 #include <algorithm>
 #include <chrono>
 #include <deque>
+#include <memory>
 #include <set>
 #include <unordered_map>
 
@@ -20,7 +23,6 @@ namespace hlv {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-using EdgeUseCount = std::unordered_map<std::uint64_t, std::int32_t>;
 
 double msSince(Clock::time_point start)
 {
@@ -29,29 +31,13 @@ double msSince(Clock::time_point start)
 }
 
 
-void countEdges(const MeshData& mesh, EdgeUseCount& use)
-{
-    use.max_load_factor(1.0f);
-    use.reserve(mesh.triangles.size() * 2);
-    for (const Triangle& t : mesh.triangles) {
-        ++use[edgeKey(t.indices[0], t.indices[1])];
-        ++use[edgeKey(t.indices[1], t.indices[2])];
-        ++use[edgeKey(t.indices[0], t.indices[2])];
-    }
-}
-
-std::int32_t useOf(const EdgeUseCount& use, std::uint64_t key)
-{
-    const auto it = use.find(key);
-    return it == use.end() ? 0 : it->second;
-}
-
 // cavity holds one byte per face of the mesh, 1 on the faces of closed
 // shells that bound a cavity: those rightly face into the solid, so their
 // volume counts with the opposite sign.
 std::vector<std::uint32_t> reversedInShell(const MeshData& mesh, const std::vector<std::uint32_t>& shell,
-    const EdgeUseCount& use, const std::vector<std::uint8_t>& cavity)
+    const detail::CornerEdgeUses& edges, const std::vector<std::uint8_t>& cavity)
 {
+    const std::vector<std::int32_t>& use = edges.uses;
     std::vector<std::uint32_t> answer;
     answer.reserve(shell.size() / 8 + 1);
     const auto corner = [&](std::uint32_t t, int i) -> const Vec3f& {
@@ -59,10 +45,8 @@ std::vector<std::uint32_t> reversedInShell(const MeshData& mesh, const std::vect
     };
     bool closed = true;
     for (std::size_t m = 0; m < shell.size() && closed; ++m) {
-        const Triangle& t = mesh.triangles[shell[m]];
-        closed = useOf(use, edgeKey(t.indices[0], t.indices[1])) != 1
-            && useOf(use, edgeKey(t.indices[1], t.indices[2])) != 1
-            && useOf(use, edgeKey(t.indices[0], t.indices[2])) != 1;
+        const std::size_t at = 3 * std::size_t(shell[m]);
+        closed = use[at] != 1 && use[at + 1] != 1 && use[at + 2] != 1;
     }
     if (closed) {
         float volume = 0.0f;
@@ -72,6 +56,10 @@ std::vector<std::uint32_t> reversedInShell(const MeshData& mesh, const std::vect
         }
         if (volume < 0.0f) {
             return shell;
+        }
+        // Every edge crossed against its winding: the walk would turn none.
+        if (std::all_of(shell.begin(), shell.end(), [&](std::uint32_t t) { return edges.agreeing[t] != 0; })) {
+            return answer;
         }
     }
 
@@ -187,6 +175,71 @@ std::vector<std::uint32_t> reversedInShell(const MeshData& mesh, const std::vect
 
 } // namespace
 
+namespace detail {
+
+// The corner edges in buckets by lower vertex: the uses of one edge lie
+// side by side, found without a table of keys, and each bucket is settled
+// on its own core.
+CornerEdgeUses cornerEdgeUses(const std::vector<Triangle>& triangles, std::size_t vertexCount)
+{
+    CornerEdgeUses out;
+    const std::size_t corners = 3 * triangles.size();
+    out.uses.resize(corners);
+    out.agreeing.resize(triangles.size());
+    if (corners == 0) {
+        return out;
+    }
+    // Corner edge e runs from corner e to the next (edge 2 from corner 2
+    // back to corner 0).
+    const auto from = [&](std::uint64_t c) { return triangles[c / 3].indices[c % 3]; };
+    const EdgeBuckets buckets =
+        bucketEdges(vertexCount, corners, [&](std::uint64_t c, std::uint32_t& a, std::uint32_t& b) {
+            a = from(c);
+            b = triangles[c / 3].indices[(c % 3 + 1) % 3];
+        });
+    const EdgeBuckets::Entry* entries = buckets.entries.get();
+    std::vector<std::uint8_t> agreeingCorner(corners, 0);
+    struct Tally {
+        std::size_t distinct = 0, singles = 0, overcrowded = 0;
+    };
+    const Tally total = tbb::parallel_reduce(
+        tbb::blocked_range<std::size_t>(0, bucketCount(buckets), 4096), Tally{},
+        [&](const tbb::blocked_range<std::size_t>& r, Tally t) {
+            edgesInBuckets(buckets, r.begin(), r.end(), [&](std::uint64_t first, std::uint64_t last) {
+                const auto count = static_cast<std::int32_t>(last - first);
+                for (std::uint64_t i = first; i < last; ++i) {
+                    out.uses[entries[i].id] = count;
+                }
+                if (count == 2 && from(entries[first].id) != from(entries[first + 1].id)) {
+                    agreeingCorner[entries[first].id] = 1;
+                    agreeingCorner[entries[first + 1].id] = 1;
+                }
+                ++t.distinct;
+                t.singles += count == 1 ? 1 : 0;
+                t.overcrowded += count >= 3 ? 1 : 0;
+            });
+            return t;
+        },
+        [](Tally a, const Tally& b) {
+            a.distinct += b.distinct;
+            a.singles += b.singles;
+            a.overcrowded += b.overcrowded;
+            return a;
+        });
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, triangles.size(), 16384),
+        [&](const tbb::blocked_range<std::size_t>& r) {
+            for (std::size_t t = r.begin(); t != r.end(); ++t) {
+                out.agreeing[t] = agreeingCorner[3 * t] & agreeingCorner[3 * t + 1] & agreeingCorner[3 * t + 2];
+            }
+        });
+    out.distinct = total.distinct;
+    out.singles = total.singles;
+    out.overcrowded = total.overcrowded;
+    return out;
+}
+
+} // namespace detail
+
 void MeshInspector::detectBadEdges(const MeshData& mesh, std::uint64_t& nonManifold, std::uint64_t& boundary)
 {
     nonManifold = 0;
@@ -212,8 +265,8 @@ InspectionReport MeshInspector::inspect(const MeshData& mesh, TrianglePairList* 
 
     // Shells: vertices joined through their triangles.
     Clock::time_point step = Clock::now();
-    EdgeUseCount use;
-    countEdges(mesh, use);
+    const detail::CornerEdgeUses edges = detail::cornerEdgeUses(mesh.triangles, mesh.vertices.size());
+    const std::vector<std::int32_t>& use = edges.uses;
     std::vector<std::int32_t> parent(mesh.vertices.size()), rank(mesh.vertices.size(), 0);
     for (std::size_t i = 0; i < parent.size(); ++i) {
         parent[i] = static_cast<std::int32_t>(i);
@@ -257,20 +310,20 @@ InspectionReport MeshInspector::inspect(const MeshData& mesh, TrianglePairList* 
     report.shellTimeMs = msSince(step);
 
     step = Clock::now();
-    for (const auto& [key, count] : use) {
-        report.nonManifoldEdgeCount += count >= 3 ? 1 : 0;
-        report.boundaryEdgeCount += count == 1 ? 1 : 0;
-    }
+    report.nonManifoldEdgeCount = edges.overcrowded;
+    report.boundaryEdgeCount = edges.singles;
     report.badEdgeTimeMs = msSince(step);
 
     // Holes: walks along the boundary edges as their triangles run them.
     step = Clock::now();
     std::unordered_map<std::uint32_t, std::vector<std::uint32_t>> successors;
-    successors.reserve(use.size() / 2 + 1);
-    for (const Triangle& t : mesh.triangles) {
+    successors.reserve(edges.distinct / 2 + 1);
+    for (std::size_t f = 0; f < mesh.triangles.size(); ++f) {
+        const Triangle& t = mesh.triangles[f];
         for (int i = 0; i < 3; ++i) {
+            // Edge i runs corner i to corner i + 1: edge 2 is the 0-2 one.
             const std::uint32_t a = t.indices[i], b = t.indices[(i + 1) % 3];
-            if (useOf(use, edgeKey(a, b)) == 1) {
+            if (use[3 * f + std::size_t(i)] == 1) {
                 successors[a].push_back(b);
             }
         }
@@ -321,7 +374,15 @@ InspectionReport MeshInspector::inspect(const MeshData& mesh, TrianglePairList* 
     // number of others bounds a cavity and is judged facing inward, as the
     // repair interface's defect collection judges it.
     step = Clock::now();
-    const std::vector<std::uint8_t> cavity = cavityFaces(mesh);
+    // The cavities matter only to the volume of a closed shell.
+    bool anyClosed = edges.singles == 0;
+    for (auto it = shellTriangles.begin(); it != shellTriangles.end() && !anyClosed; ++it) {
+        anyClosed = std::all_of(it->second.begin(), it->second.end(), [&](std::uint32_t t) {
+            return use[3 * std::size_t(t)] != 1 && use[3 * std::size_t(t) + 1] != 1 && use[3 * std::size_t(t) + 2] != 1;
+        });
+    }
+    const std::vector<std::uint8_t> cavity =
+        anyClosed ? cavityFaces(mesh) : std::vector<std::uint8_t>();
     std::vector<const std::vector<std::uint32_t>*> shells;
     shells.reserve(shellTriangles.size());
     for (const auto& [root, list] : shellTriangles) {
@@ -333,7 +394,7 @@ InspectionReport MeshInspector::inspect(const MeshData& mesh, TrianglePairList* 
             tbb::blocked_range<std::size_t>(0, shells.size(), 1),
             [&](const tbb::blocked_range<std::size_t>& r) {
                 for (std::size_t i = r.begin(); i != r.end(); ++i) {
-                    results[i] = reversedInShell(mesh, *shells[i], use, cavity);
+                    results[i] = reversedInShell(mesh, *shells[i], edges, cavity);
                 }
             },
             tbb::auto_partitioner());

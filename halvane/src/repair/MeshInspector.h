@@ -68,6 +68,20 @@ public:
 
 namespace detail {
 
+// Use counts of the undirected edges of a triangle list, one per corner
+// edge: uses[3 t + e] for triangle t's edge e (0: corners 0-1, 1: 1-2,
+// 2: 0-2). distinct counts the edges, singles those of one triangle,
+// overcrowded those of three or more. agreeing[t] is 1 when each edge of
+// triangle t has exactly one other user, which runs it the other way.
+struct CornerEdgeUses {
+    std::vector<std::int32_t> uses;
+    std::vector<std::uint8_t> agreeing;
+    std::size_t distinct = 0;
+    std::size_t singles = 0;
+    std::size_t overcrowded = 0;
+};
+CornerEdgeUses cornerEdgeUses(const std::vector<Triangle>& triangles, std::size_t vertexCount);
+
 // Exact orientation set-up, once per process; safe from any thread.
 void initExactPredicates();
 

@@ -140,15 +140,16 @@ bool edgeTriangleIntersect(const Vec3f& p, const Vec3f& q, const Vec3f& a, const
 namespace {
 
 // The crossing test; the first `known` sides of b's corners against a's
-// plane (orient3d(a0, a1, a2, b[k])) may be given by a caller that has them.
+// plane (orient3d(a0, a1, a2, b[k])) may be given by a caller that has them,
+// and so may all three sides of a's corners against b's plane (knownA).
 bool crossing(const Vec3f& a0, const Vec3f& a1, const Vec3f& a2, const Vec3f& b0, const Vec3f& b1, const Vec3f& b2,
-    const int* knownB, int known)
+    const int* knownB, int known, const int* knownA = nullptr)
 {
     const Vec3f a[3] = {a0, a1, a2};
     const Vec3f b[3] = {b0, b1, b2};
     int dA[3], dB[3];
     for (int k = 0; k < 3; ++k) {
-        dA[k] = orient3d(b0, b1, b2, a[k]);
+        dA[k] = knownA != nullptr ? knownA[k] : orient3d(b0, b1, b2, a[k]);
     }
     if (allSameSign(dA[0], dA[1], dA[2])) {
         return false;
@@ -246,7 +247,6 @@ struct IntersectionBVH {
 
     bool inPlaneOf(const Vec3f l[3], const Vec3f h[3]) const
     {
-        initExactPredicates();
         for (int k = 0; k < 3; ++k) {
             if (!std::isfinite(h[k][0]) || !std::isfinite(h[k][1]) || !std::isfinite(h[k][2])
                 || orient3d(l[0], l[1], l[2], h[k]) != 0) {
@@ -301,16 +301,17 @@ struct IntersectionBVH {
     }
 
     // Whether two triangles lie in one plane and cover common area (or
-    // have the same corner positions).
-    bool overlapping(const Vec3f l[3], const Vec3f h[3], const int* lPlane) const
+    // have the same corner positions). lPlane and hPlane, when given, are
+    // the sides of h's corners against l's plane and of l's against h's.
+    // The search's caller has set up the exact predicates.
+    bool overlapping(const Vec3f l[3], const Vec3f h[3], const int* lPlane, const int* hPlane = nullptr) const
     {
         if (samePositions(l, h)) {
             return true;
         }
-        initExactPredicates();
         bool coplanar = true;
         for (int k = 0; k < 3 && coplanar; ++k) {
-            coplanar = orient3d(h[0], h[1], h[2], l[k]) == 0;
+            coplanar = (hPlane != nullptr ? hPlane[k] : orient3d(h[0], h[1], h[2], l[k])) == 0;
         }
         for (int k = 0; k < 3 && coplanar; ++k) {
             coplanar = (lPlane != nullptr ? lPlane[k] : orient3d(l[0], l[1], l[2], h[k])) == 0;
@@ -377,7 +378,7 @@ struct IntersectionBVH {
                     if (skipCoplanar && inPlaneOf(l, h)) {
                         continue;
                     }
-                    if (trianglesIntersect(l[0], l[1], l[2], h[0], h[1], h[2])) {
+                    if (crossing(l[0], l[1], l[2], h[0], h[1], h[2], nullptr, 0)) {
                         pairs.emplace_back(lo, hi);
                     }
                     continue;
@@ -389,10 +390,14 @@ struct IntersectionBVH {
                     continue;
                 }
                 if (mode == PairMode::IntersectingAndOverlapping) {
-                    if (!edgeShared && trianglesIntersect(l[0], l[1], l[2], h[0], h[1], h[2])) {
+                    // The sides of l's corners against h's plane serve both
+                    // tests: each is computed once.
+                    const int hPlane[3] = {orient3d(h[0], h[1], h[2], l[0]), orient3d(h[0], h[1], h[2], l[1]),
+                        orient3d(h[0], h[1], h[2], l[2])};
+                    if (!edgeShared && crossing(l[0], l[1], l[2], h[0], h[1], h[2], nullptr, 0, hPlane)) {
                         pairs.emplace_back(lo, hi);
                     }
-                    if (overlapping(l, h, nullptr)) {
+                    if (overlapping(l, h, nullptr, hPlane)) {
                         second->emplace_back(lo, hi);
                     }
                     continue;

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <set>
 #include <string>
 #include <utility>
@@ -70,6 +72,22 @@ TEST(InspectionCounts, GeneratedMeshesAgreeWithPlainCounts)
         EXPECT_EQ(d.intersectingPairs + d.overlappingPairs, exact.size());
         EXPECT_EQ(d.overlappingPairs, std::uint64_t(man.duplicates));
         EXPECT_EQ(d.intersectingPairs == 0, man.intersections == 0);
+        // Where nothing else is flagged, the related triangles are those on
+        // an edge without exactly two users.
+        if (d.normalFlipTriangles == 0 && d.intersectingPairs == 0 && d.overlappingPairs == 0 && d.shells == 1) {
+            std::map<std::pair<std::uint32_t, std::uint32_t>, int> users;
+            const auto edge = [](std::uint32_t a, std::uint32_t b) { return std::make_pair(std::min(a, b), std::max(a, b)); };
+            for (const auto& t : broken.triangles) {
+                ++users[edge(t[0], t[1])];
+                ++users[edge(t[1], t[2])];
+                ++users[edge(t[2], t[0])];
+            }
+            std::uint64_t onBadEdge = 0;
+            for (const auto& t : broken.triangles) {
+                onBadEdge += users[edge(t[0], t[1])] != 2 || users[edge(t[1], t[2])] != 2 || users[edge(t[2], t[0])] != 2;
+            }
+            EXPECT_EQ(d.relatedTriangles, onBadEdge);
+        }
 
         // The handle's inspect-only run reports the same counts.
         RepairPipelineHandle* h = repair_pipeline_init();
