@@ -152,6 +152,20 @@ repairwire::Mesh boxWithFins(int fins)
     return m;
 }
 
+// A strip of faces hanging off the same bottom edge, out into the open
+// below and in front of the box: its faces are joined to each other across
+// two-face edges, to the box only at the crowded edge 0 -> 1.
+repairwire::Mesh boxWithFinStrip(int faces)
+{
+    repairwire::Mesh m = box(10);
+    const std::uint32_t a = static_cast<std::uint32_t>(m.positions.size() / 3);
+    m.positions.insert(m.positions.end(), {0.0f, -4.0f, -3.0f, 10.0f, -4.0f, -3.0f, 5.0f, -8.0f, -6.0f});
+    const std::uint32_t strip[3][3] = {{0, 1, a + 1}, {0, a + 1, a}, {a, a + 1, a + 2}};
+    for (int k = 0; k < faces; ++k)
+        m.indices.insert(m.indices.end(), strip[k], strip[k] + 3);
+    return m;
+}
+
 // Turned about an oblique axis and moved off the origin: the seam's vertex
 // lies on its edge only to float precision.
 void rotate(repairwire::Mesh& m)
@@ -323,6 +337,25 @@ std::vector<Case> cases()
         repairwire::Mesh m = boxWithFins(1);
         rotate(m);
         table.push_back({"fin on a rotated box", m, 1000, 1, false, true, 12});
+    }
+    table.push_back({"fin of two faces", boxWithFinStrip(2), 1000, 1, false, true, 12});
+    table.push_back({"fin of three faces", boxWithFinStrip(3), 1000, 1, false, true, 12});
+    {
+        repairwire::Mesh m = boxWithFinStrip(3);
+        rotate(m);
+        table.push_back({"fin of three faces on a rotated box", m, 1000, 1, false, true, 12});
+    }
+    {
+        // A 10 mm box standing centred on the top of a 20 x 20 x 10 box: its
+        // bottom lies inside the larger top, no corner shared. The union
+        // drops both and meshes the top around the footprint's corners:
+        // 24 - 4 + 8 triangles.
+        repairwire::Mesh m;
+        appendBox(m, 0, 0, 0, 20, 20, 10);
+        appendBox(m, 5, 5, 10, 15, 15, 20);
+        table.push_back({"box standing on a larger box", m, 5000, 1, false, true, 28});
+        rotate(m);
+        table.push_back({"box standing on a larger rotated box", m, 5000, 1, false, true, 28});
     }
     {
         // A fin beside a hole: the fin goes, the hole is filled.
@@ -581,6 +614,7 @@ TEST_F(Roads, ClassicRoadRepairsOrLeavesItsDefectsNamed)
     const char* const kBetweenShells = "shells touching or crossing one another are not seen";
     // The road stops short here, and its last check names what is left.
     const std::string kUnwelded = "corners that coincide without a shared index are not joined: seams stay open";
+    const std::string kFinStrip = "a fin of several faces stays: its open outline is no hole the fill can close";
     // Per case: empty when the road repairs it, else why its result is not
     // the intended solid.
     const std::map<std::string, std::string> unseen = {
@@ -613,6 +647,11 @@ TEST_F(Roads, ClassicRoadRepairsOrLeavesItsDefectsNamed)
         {"two fins on one edge", ""},
         {"fin on a rotated box", ""},
         {"fin and a hole", ""},
+        {"fin of two faces", kFinStrip},
+        {"fin of three faces", kFinStrip},
+        {"fin of three faces on a rotated box", kFinStrip},
+        {"box standing on a larger box", kBetweenShells},
+        {"box standing on a larger rotated box", kBetweenShells},
         {"crossing boxes", kBetweenShells},
         {"stray triangle beside a box", ""},
     };
@@ -624,7 +663,7 @@ TEST_F(Roads, ClassicRoadRepairsOrLeavesItsDefectsNamed)
             continue;
         }
         const ClassicOutcome classic = classicRoad(c.mesh);
-        if (expected->second == kUnwelded) {
+        if (expected->second == kUnwelded || expected->second == kFinStrip) {
             EXPECT_FALSE(classic.repaired) << "the classic road now repairs this case: " << expected->second;
             EXPECT_FALSE(classic.left.empty());
             continue;

@@ -2,7 +2,9 @@
 
 #include "CornerKey.h"
 #include "EdgeBuckets.h"
+#include "FinStrips.h"
 #include "HugePages.h"
+#include "StandingShells.h"
 #include "Logger.h"
 
 #include <tbb/parallel_sort.h>
@@ -784,9 +786,12 @@ SurfaceMendStats mendSurface(MeshData& mesh, std::vector<std::uint32_t>* faceOri
         stats.strayFaces = dropStrayPieces(mesh, uses, faceOrigin);
         if (crowded) {
             stats.finFaces = dropFins(mesh, faceOrigin);
+            stats.finFaces += dropFinStrips(mesh, faceOrigin);
         }
     }
-    bool usesValid = stats.strayFaces + stats.finFaces == 0;
+    const std::uint64_t standing = joinStandingShells(mesh, tolerance, faceOrigin);
+    stats.wallFaces += standing;
+    bool usesValid = stats.strayFaces + stats.finFaces + standing == 0;
     stats.edgeSplits = stitchTJunctions(mesh, tolerance, faceOrigin, usesValid ? &uses : nullptr);
     usesValid = usesValid && stats.edgeSplits == 0;
     stats.splitVertices = splitSheets(mesh, usesValid ? &uses : nullptr);

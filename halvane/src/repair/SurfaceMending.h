@@ -16,9 +16,10 @@ namespace hlv {
 struct SurfaceMendStats {
     std::uint64_t degenerateFaces = 0; // zero-area faces (a repeated corner, or corners on one line)
     std::uint64_t duplicateFaces = 0;  // repeated faces on the same corners, either winding
-    std::uint64_t wallFaces = 0;       // faces of flat walls two solids share, meshed differently on each side
+    std::uint64_t wallFaces = 0;       // faces of flat walls two solids share (meshed differently on each side,
+                                       // or one solid standing on the other's face)
     std::uint64_t strayFaces = 0;      // faces of small open pieces beside a larger piece
-    std::uint64_t finFaces = 0;        // single faces hanging off an edge of a closed surface
+    std::uint64_t finFaces = 0;        // faces of fins (one face or a strip) hanging off edges of a closed surface
     std::uint64_t edgeSplits = 0;      // faces split at a vertex lying on their open edge
     std::uint64_t splitVertices = 0;   // vertices added where several sheets met
     bool changed() const
@@ -28,7 +29,8 @@ struct SurfaceMendStats {
 };
 
 // Runs the steps in order: zero-area faces, repeated faces, shared walls,
-// stray pieces, fins, T-junction stitching, sheet splitting; unused vertices are dropped when a
+// stray pieces, fins, shells standing on another's face, T-junction
+// stitching, sheet splitting; unused vertices are dropped when a
 // step left some. faceOrigin, when given, holds one source face per face and
 // is kept in step (a split face keeps its source).
 SurfaceMendStats mendSurface(MeshData& mesh, std::vector<std::uint32_t>* faceOrigin = nullptr);
