@@ -523,12 +523,7 @@ RepairDiagnosis diagnose(const MeshData& mesh, const CallContext& context, bool 
             ++d.shells;
         }
     }
-    const detail::EdgeBuckets edges = detail::bucketEdges(n, 3 * mesh.triangles.size(),
-        [&mesh](std::uint64_t h, std::uint32_t& a, std::uint32_t& b) {
-            const auto& idx = mesh.triangles[h / 3].indices;
-            a = idx[h % 3];
-            b = idx[(h % 3 + 1) % 3];
-        });
+    const detail::EdgeBuckets edges = detail::bucketTriangleEdges(mesh);
     context.checkDeadline();
     std::uint64_t once = 0, threeOrMore = 0;
     detail::countEdgeUses(edges, once, threeOrMore);

@@ -38,12 +38,7 @@ Adjacency adjacencyOf(const MeshData& mesh)
     const std::size_t T = mesh.triangles.size();
     // Buckets by lower vertex give the half-edges in (edge key, face) order,
     // the order the neighbour slots are filled in, without a global sort.
-    const detail::EdgeBuckets buckets = detail::bucketEdges(mesh.vertices.size(), 3 * T,
-        [&mesh](std::uint64_t h, std::uint32_t& a, std::uint32_t& b) {
-            const auto& idx = mesh.triangles[h / 3].indices;
-            a = idx[h % 3];
-            b = idx[(h % 3 + 1) % 3];
-        });
+    const detail::EdgeBuckets buckets = detail::bucketTriangleEdges(mesh);
     const auto* entries = buckets.entries.get();
     Adjacency adj;
     detail::reserveHuge(adj.other, 3 * T);

@@ -38,12 +38,7 @@ std::vector<EdgeUse> edgeUses(const MeshData& mesh)
     // Buckets by lower vertex hold the uses already in (key, face) order:
     // no sort of the whole list.
     const std::size_t T = mesh.triangles.size();
-    const detail::EdgeBuckets buckets = detail::bucketEdges(mesh.vertices.size(), 3 * T,
-        [&mesh](std::uint64_t h, std::uint32_t& a, std::uint32_t& b) {
-            const auto& idx = mesh.triangles[h / 3].indices;
-            a = idx[h % 3];
-            b = idx[(h % 3 + 1) % 3];
-        });
+    const detail::EdgeBuckets buckets = detail::bucketTriangleEdges(mesh);
     const auto* entries = buckets.entries.get();
     std::vector<EdgeUse> uses;
     detail::reserveHuge(uses, 3 * T);
