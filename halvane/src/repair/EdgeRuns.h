@@ -10,6 +10,25 @@
 
 namespace hlv::detail {
 
+// Keeps the faces marked in keep, in their order, with their origins.
+inline void keepFaces(MeshData& mesh, const std::vector<std::uint8_t>& keep, std::vector<std::uint32_t>* origin)
+{
+    std::size_t out = 0;
+    for (std::size_t f = 0; f < mesh.triangles.size(); ++f) {
+        if (keep[f]) {
+            mesh.triangles[out] = mesh.triangles[f];
+            if (origin) {
+                (*origin)[out] = (*origin)[f];
+            }
+            ++out;
+        }
+    }
+    mesh.triangles.resize(out);
+    if (origin) {
+        origin->resize(out);
+    }
+}
+
 // One use of an undirected edge by a face; sorted, a run of equal keys is
 // every face on that edge.
 struct FaceEdgeUse {

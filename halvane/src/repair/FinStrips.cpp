@@ -109,22 +109,12 @@ std::uint64_t dropFinStrips(MeshData& mesh, std::vector<std::uint32_t>* origin)
     }
 
     std::uint64_t dropped = 0;
-    std::size_t out = 0;
+    std::vector<std::uint8_t> keep(faces);
     for (std::size_t f = 0; f < faces; ++f) {
-        if (isCandidate(static_cast<std::uint32_t>(f))) {
-            ++dropped;
-            continue;
-        }
-        mesh.triangles[out] = mesh.triangles[f];
-        if (origin) {
-            (*origin)[out] = (*origin)[f];
-        }
-        ++out;
+        keep[f] = isCandidate(static_cast<std::uint32_t>(f)) ? 0 : 1;
+        dropped += keep[f] ? 0 : 1;
     }
-    mesh.triangles.resize(out);
-    if (origin) {
-        origin->resize(out);
-    }
+    detail::keepFaces(mesh, keep, origin);
     return dropped;
 }
 

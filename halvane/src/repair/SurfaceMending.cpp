@@ -2,6 +2,7 @@
 
 #include "CornerKey.h"
 #include "EdgeBuckets.h"
+#include "EdgeRuns.h"
 #include "FinStrips.h"
 #include "HugePages.h"
 #include "StandingShells.h"
@@ -97,23 +98,7 @@ std::uint32_t third(const Triangle& t, std::uint32_t a, std::uint32_t b)
     return t.indices[0];
 }
 
-void keepFaces(MeshData& mesh, const std::vector<std::uint8_t>& keep, std::vector<std::uint32_t>* origin)
-{
-    std::size_t out = 0;
-    for (std::size_t f = 0; f < mesh.triangles.size(); ++f) {
-        if (keep[f]) {
-            mesh.triangles[out] = mesh.triangles[f];
-            if (origin) {
-                (*origin)[out] = (*origin)[f];
-            }
-            ++out;
-        }
-    }
-    mesh.triangles.resize(out);
-    if (origin) {
-        origin->resize(out);
-    }
-}
+using detail::keepFaces;
 
 // Zero-area faces: a repeated corner, or a corner within a hair of the line
 // through the other two. Such a face bounds nothing; where it closed a crack
