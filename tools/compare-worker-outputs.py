@@ -7,7 +7,7 @@ Usage: compare-worker-outputs.py BEFORE_TOLVIK AFTER_TOLVIK WORKDIR STL...
 
 Each STL is turned into a welded wire mesh, plus broken variants (repeated,
 reversed and missing faces, a stray face, near-coincident vertices, an
-unwelded soup), and every one runs through the mesh-only and default roads.
+unwelded soup, corner colours, two crossing copies), and every one runs through the mesh-only and default roads.
 """
 import hashlib
 import os
@@ -56,7 +56,7 @@ def soup(tris):
     return positions, list(range(len(positions)))
 
 
-def write_vmr(path, positions, indices):
+def write_vmr(path, positions, indices, colours=()):
     def array(fmt, values):
         return struct.pack('>q', len(values)) + struct.pack('<%d%s' % (len(values), fmt), *values)
     flat = [c for p in positions for c in p]
@@ -64,7 +64,9 @@ def write_vmr(path, positions, indices):
         f.write(struct.pack('>i', MAGIC))
         f.write(array('f', flat))
         f.write(array('I', indices))
-        for _ in range(4):  # uvs, colours, uniform colour, face materials
+        f.write(struct.pack('>q', 0))  # uvs
+        f.write(array('f', list(colours)))
+        for _ in range(2):  # uniform colour, face materials
             f.write(struct.pack('>q', 0))
         f.write(struct.pack('>I', 0))
 
@@ -93,6 +95,20 @@ def variants(tris):
     yield 'near', (positions, indices)
     if n <= 20000:
         yield 'soup', soup(tris)
+    # corner colours from the position, so that a rebuild samples them back
+    positions, indices = weld(tris)
+    lo = [min(p[a] for p in positions) for a in range(3)]
+    hi = [max(p[a] for p in positions) for a in range(3)]
+    colours = []
+    for v in indices:
+        colours += [(positions[v][a] - lo[a]) / ((hi[a] - lo[a]) or 1) for a in range(3)] + [1.0]
+    yield 'coloured', (positions, indices, colours)
+    # a shifted copy through it: the worker unites the two and samples the
+    # colours back onto the union
+    shift = 0.3 * ((hi[0] - lo[0]) or 1)
+    count = len(positions)
+    crossing = positions + [struct.unpack('<3f', struct.pack('<3f', p[0] + shift, p[1], p[2])) for p in positions]
+    yield 'crossing', (crossing, indices + [v + count for v in indices], colours + colours)
 
 
 def stats_lines(text):
@@ -125,9 +141,9 @@ def main():
     for stl in sys.argv[4:]:
         tris = read_stl(stl)
         name = os.path.splitext(os.path.basename(stl))[0]
-        for kind, (positions, indices) in variants(tris):
+        for kind, mesh in variants(tris):
             inp = os.path.join(work, '%s-%s.vmr' % (name, kind))
-            write_vmr(inp, positions, indices)
+            write_vmr(inp, *mesh)
             for road_name, road in (('mesh-only', ['--mesh-only']), ('default', [])):
                 a = run(before, inp, inp + '.before.out', road)
                 b = run(after, inp, inp + '.after.out', road)
