@@ -87,10 +87,6 @@ class EdgeTable
 public:
     explicit EdgeTable(const std::vector<std::uint32_t>& facets) : m_triangles(facets.size() / 3)
     {
-        EdgeMap probe;
-        probe.max_load_factor(1.0f);
-        probe.reserve(m_triangles * 2);
-        m_buckets = probe.bucket_count();
         const std::size_t corners = m_triangles * 3;
         if (corners == 0)
             return;
@@ -107,7 +103,8 @@ public:
             hashed(facets.data());
     }
 
-    bool fitsReservedMap() const { return m_keys.size() <= m_buckets; }
+    // The reserved map has at least one bucket per two triangles.
+    bool fitsReservedMap() const { return m_keys.size() <= 2 * m_triangles || m_keys.size() <= buckets(); }
     std::size_t triangles() const { return m_triangles; }
     std::size_t size() const { return m_keys.size(); }
 
@@ -115,7 +112,7 @@ public:
     template <typename Fn>
     void walk(Fn fn) const
     {
-        std::vector<std::uint32_t> head(m_buckets, kNone);
+        std::vector<std::uint32_t> head(buckets(), kNone);
         std::vector<std::uint32_t> next(m_keys.size());
         std::vector<std::uint32_t> leaderBucket(m_keys.size(), kNone);
         for (std::uint32_t e = 0; e < m_keys.size(); ++e) {
@@ -148,7 +145,7 @@ public:
         }
         if (count == 0)
             return;
-        std::vector<std::uint64_t> marked((m_buckets + 63) / 64, 0);
+        std::vector<std::uint64_t> marked((buckets() + 63) / 64, 0);
         std::vector<std::uint64_t> order; // bucket high, edge low; then first-filled edge high
         order.reserve(count);
         std::uint32_t last = 0;
@@ -307,6 +304,19 @@ private:
     std::uint32_t hi32(std::uint32_t e) const { return std::uint32_t(m_keys[e] >> 32); }
     std::uint32_t lo32(std::uint32_t e) const { return std::uint32_t(m_keys[e]); }
 
+    // Asked of a reserved map only when the walk or the rehash test needs
+    // it: reserving allocates and clears the whole bucket array.
+    std::size_t buckets() const
+    {
+        if (m_buckets == 0) {
+            EdgeMap probe;
+            probe.max_load_factor(1.0f);
+            probe.reserve(m_triangles * 2);
+            m_buckets = probe.bucket_count();
+        }
+        return m_buckets;
+    }
+
     std::size_t bucketOf(std::uint32_t e) const { return _EdgeHash{}(_Edge{hi32(e), lo32(e)}) % m_buckets; }
 
     std::size_t slotOf(std::uint64_t key) const { return std::size_t((key * 0x9E3779B97F4A7C15ull) >> (64 - m_bits)); }
@@ -362,7 +372,7 @@ private:
     }
 
     std::size_t m_triangles;
-    std::size_t m_buckets = 1;
+    mutable std::size_t m_buckets = 0;
     int m_bits = 4;
     std::vector<Slot> m_slots;
     std::vector<std::uint64_t> m_keys;  // lower index high, higher index low
