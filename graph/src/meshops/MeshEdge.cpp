@@ -273,7 +273,7 @@ private:
         }
     }
 
-
+    // For indices spread wide: an open-addressed table in the order sides come.
     void hashed(const std::uint32_t* facets)
     {
         const std::size_t expected = m_triangles * 3 / 2 + 16;
