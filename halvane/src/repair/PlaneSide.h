@@ -10,8 +10,9 @@
 
 namespace hlv::detail {
 
-// The sign of orient3d(a, b, c, d) as meshkernel::orient3d gives it.
-inline int exactSide(const Vec3f& a, const Vec3f& b, const Vec3f& c, const Vec3f& d)
+// The sign of orient3d(a, b, c, d) as meshkernel::orient3d gives it; rare
+// in the pair search, so kept out of its loops.
+[[gnu::noinline, gnu::cold]] inline int exactSide(const Vec3f& a, const Vec3f& b, const Vec3f& c, const Vec3f& d)
 {
     const double pa[3] = {a[0], a[1], a[2]}, pb[3] = {b[0], b[1], b[2]}, pc[3] = {c[0], c[1], c[2]},
                  pd[3] = {d[0], d[1], d[2]};
@@ -36,7 +37,7 @@ inline int exactSide(const Vec3f& a, const Vec3f& b, const Vec3f& c, const Vec3f
 // test's by construction.
 class PlaneSide {
 public:
-    PlaneSide(const Vec3f& a, const Vec3f& b, const Vec3f& c) : a_(a), b_(b), c_(c)
+    [[gnu::always_inline]] PlaneSide(const Vec3f& a, const Vec3f& b, const Vec3f& c) : a_(a), b_(b), c_(c)
     {
         const double ux = double(b[0]) - a[0], uy = double(b[1]) - a[1], uz = double(b[2]) - a[2];
         const double vx = double(c[0]) - a[0], vy = double(c[1]) - a[1], vz = double(c[2]) - a[2];
@@ -50,7 +51,7 @@ public:
     }
 
     // The sign of orient3d(a, b, c, d).
-    int side(const Vec3f& d) const
+    [[gnu::always_inline]] int side(const Vec3f& d) const
     {
         const double wx = double(d[0]) - a_[0], wy = double(d[1]) - a_[1], wz = double(d[2]) - a_[2];
         const double value = n_[0] * wx + n_[1] * wy + n_[2] * wz;

@@ -143,26 +143,32 @@ bool crossing(const Vec3f& a0, const Vec3f& a1, const Vec3f& a2, const Vec3f& b0
     const Vec3f a[3] = {a0, a1, a2};
     const Vec3f b[3] = {b0, b1, b2};
     int dA[3], dB[3];
-    if (knownA != nullptr) {
-        dA[0] = knownA[0], dA[1] = knownA[1], dA[2] = knownA[2];
-    } else {
-        const PlaneSide planeB(b0, b1, b2);
-        for (int k = 0; k < 3; ++k) {
-            dA[k] = planeB.side(a[k]);
+    // Either side test alone may rule the pair out; the one whose plane is
+    // at hand goes first (the answer is the same either way).
+    const auto sidesOfB = [&] {
+        if (known < 3) {
+            const PlaneSide ownPlane = planeA != nullptr ? *planeA : PlaneSide(a0, a1, a2);
+            for (int k = 0; k < 3; ++k) {
+                dB[k] = k < known ? knownB[k] : ownPlane.side(b[k]);
+            }
+        } else {
+            dB[0] = knownB[0], dB[1] = knownB[1], dB[2] = knownB[2];
         }
-    }
-    if (allSameSign(dA[0], dA[1], dA[2])) {
-        return false;
-    }
-    if (known < 3) {
-        const PlaneSide ownPlane = planeA != nullptr ? *planeA : PlaneSide(a0, a1, a2);
-        for (int k = 0; k < 3; ++k) {
-            dB[k] = k < known ? knownB[k] : ownPlane.side(b[k]);
+        return !allSameSign(dB[0], dB[1], dB[2]);
+    };
+    const auto sidesOfA = [&] {
+        if (knownA != nullptr) {
+            dA[0] = knownA[0], dA[1] = knownA[1], dA[2] = knownA[2];
+        } else {
+            const PlaneSide planeB(b0, b1, b2);
+            for (int k = 0; k < 3; ++k) {
+                dA[k] = planeB.side(a[k]);
+            }
         }
-    } else {
-        dB[0] = knownB[0], dB[1] = knownB[1], dB[2] = knownB[2];
-    }
-    if (allSameSign(dB[0], dB[1], dB[2])) {
+        return !allSameSign(dA[0], dA[1], dA[2]);
+    };
+    if (knownA == nullptr && (known > 0 || planeA != nullptr) ? !(sidesOfB() && sidesOfA())
+                                                               : !(sidesOfA() && sidesOfB())) {
         return false;
     }
     if (dA[0] == 0 && dA[1] == 0 && dA[2] == 0) {
@@ -207,14 +213,13 @@ bool trianglesIntersect(const Vec3f& a0, const Vec3f& a1, const Vec3f& a2, const
 
 namespace {
 
+// One branch for all six comparisons: whether two boxes near each other
+// meet is hard to predict, axis by axis. A NaN fails its comparisons.
 bool boxesOverlap(const Vec3f& aMin, const Vec3f& aMax, const Vec3f& bMin, const Vec3f& bMax)
 {
-    for (int i = 0; i < 3; ++i) {
-        if (!(aMin[i] <= bMax[i] && aMax[i] >= bMin[i])) {
-            return false;
-        }
-    }
-    return true;
+    return (int(aMin[0] <= bMax[0]) & int(aMax[0] >= bMin[0]) & int(aMin[1] <= bMax[1]) & int(aMax[1] >= bMin[1])
+               & int(aMin[2] <= bMax[2]) & int(aMax[2] >= bMin[2]))
+        != 0;
 }
 
 bool samePositions(const Vec3f l[3], const Vec3f h[3])
