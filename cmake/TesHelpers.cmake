@@ -3,7 +3,13 @@
 # Warnings for our own targets only; third-party headers come in as SYSTEM.
 function(tes_warnings target)
   target_compile_options(${target} PRIVATE
-    -Wall -Wextra -Wpedantic -Wno-unused-parameter -Wnon-virtual-dtor -Wimplicit-fallthrough)
+    -Wall -Wextra -Wpedantic -Wno-unused-parameter -Wimplicit-fallthrough
+    $<$<COMPILE_LANGUAGE:CXX>:-Wnon-virtual-dtor>)
+  # A batch of a unity build includes each file, so GCC takes a class that
+  # uses a file-local type for one seen in a header and warns on every one.
+  if(TES_UNITY_BUILD OR TES_TEST_UNITY_BUILD)
+    target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Wno-subobject-linkage>)
+  endif()
   if(TES_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()

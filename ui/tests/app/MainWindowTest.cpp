@@ -597,8 +597,9 @@ QImage onScreen(MainWindow& window)
     if (gl)
         counting = QObject::connect(gl, &QOpenGLWidget::frameSwapped, [&swapped] { ++swapped; });
     window.view()->viewport()->update();
-    if (gl)
+    if (gl) {
         EXPECT_TRUE(QTest::qWaitFor([&swapped] { return swapped > 0; }, uitest::kEventWaitMs));
+    }
     QObject::disconnect(counting);
     return window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
 }

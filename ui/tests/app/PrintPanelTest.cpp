@@ -204,8 +204,9 @@ TEST_F(PreChecks, LayerLimit)
         const bool refused = out.texts.join('|').contains(QStringLiteral("exceeds the maximum of 14500 layers"));
         EXPECT_EQ(refused, row.refused) << out.texts.join('|').toStdString();
         EXPECT_EQ(out.result, !row.refused);
-        if (row.refused)
+        if (row.refused) {
             EXPECT_TRUE(out.texts.join('|').contains(QStringLiteral("(14501)")));
+        }
     }
 }
 
@@ -290,7 +291,6 @@ protected:
 
 TEST_F(PrintPanel, ButtonRulesWidthsAndProjectName)
 {
-    GraphMgr& g = GraphMgr::inst();
     // No models: the three print actions are off, "Add Model" is on.
     EXPECT_TRUE(panel->addModelButton()->isEnabled());
     EXPECT_FALSE(panel->estimateButton()->isEnabled());

@@ -128,7 +128,7 @@ TEST_F(TrayList, RenameRules)
     // Another tray's name is refused; the field shows the stored name.
     QString seenText;
     QTimer::singleShot(0, [&] {
-        QTest::qWaitFor([&] { return QApplication::activeModalWidget() != nullptr; }, uitest::kEventWaitMs);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeModalWidget() != nullptr; }, uitest::kEventWaitMs));
         if (QWidget* box = QApplication::activeModalWidget()) {
             seenText = uitest::dialogText(box);
             uitest::clickButton(box, QStringLiteral("OK"));
@@ -155,7 +155,8 @@ TEST_F(TrayList, RenameRules)
                           Row{"Box(12)", true, 12}, Row{"(7)", true, 7}, Row{"Box(3", false, 0}}) {
         n = -1;
         EXPECT_EQ(TrayWgtItem::endsWithNumberInParentheses(QString::fromLatin1(row.text), n), row.numbered) << row.text;
-        if (row.numbered)
+        if (row.numbered) {
             EXPECT_EQ(n, row.number) << row.text;
+        }
     }
 }

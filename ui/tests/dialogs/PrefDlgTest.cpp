@@ -380,8 +380,9 @@ TEST(PrefDlg, PageCaptionsFitInEveryLanguageAndFontSize)
                             << language << " font " << size << ": " << item->text().toStdString() << " needs "
                             << metrics.horizontalAdvance(item->text()) << " px, has " << room;
                     }
-                    if (QString::fromLatin1(language) == "de_DE" && size == FontNormal)
+                    if (QString::fromLatin1(language) == "de_DE" && size == FontNormal) {
                         EXPECT_TRUE(uitest::saveArtefact(d, QStringLiteral("dialogs-preferences-de_DE")));
+                    }
                     QTest::mouseClick(d->cancelButton(), Qt::LeftButton);
                 });
             }
