@@ -7,7 +7,8 @@
 //
 // Usage: meshops_bench [--write-stl <folder>]   (writes a.stl and b.stl,
 // the two Boolean operands as placed, for bench/compare_openscad.sh)
-//        meshops_bench --booleans [rounds]     (the Booleans alone, for profiling)
+//        meshops_bench --booleans [rounds] [ours]  (the Booleans alone, for profiling;
+//                                              with "ours", without the bare calls)
 
 #include <algorithm>
 #include <array>
@@ -187,6 +188,7 @@ int main(int argc, char** argv)
     }
     const bool booleansOnly = argc >= 2 && std::strcmp(argv[1], "--booleans") == 0;
     const int rounds = booleansOnly && argc >= 3 ? std::max(1, std::atoi(argv[2])) : 5;
+    const bool oursOnly = booleansOnly && argc >= 4 && std::strcmp(argv[3], "ours") == 0;
 
     std::printf("Booleans of two spheres, %llu + %llu triangles\n", (unsigned long long)a->facetCount(),
                 (unsigned long long)b->facetCount());
@@ -207,16 +209,18 @@ int main(int argc, char** argv)
         auto out = std::make_shared<graph::RenderMesh>();
         for (int round = 0; round < rounds; ++round) {
             double cpu = 0;
-            const double bare = meshkernel::bareCorefinementSeconds(oa, ob, op, bareFacets, &cpu,
-                                                                    meshkernel::BareYardstick::FromArrays);
-            ok = bare >= 0 && ok;
-            bareTimes.push_back(bare);
-            bareCpu.push_back(cpu);
-            const double prebuilt = meshkernel::bareCorefinementSeconds(oa, ob, op, prebuiltFacets, &cpu,
-                                                                        meshkernel::BareYardstick::Prebuilt);
-            ok = prebuilt >= 0 && ok;
-            prebuiltTimes.push_back(prebuilt);
-            prebuiltCpu.push_back(cpu);
+            if (!oursOnly) {
+                const double bare = meshkernel::bareCorefinementSeconds(oa, ob, op, bareFacets, &cpu,
+                                                                        meshkernel::BareYardstick::FromArrays);
+                ok = bare >= 0 && ok;
+                bareTimes.push_back(bare);
+                bareCpu.push_back(cpu);
+                const double prebuilt = meshkernel::bareCorefinementSeconds(oa, ob, op, prebuiltFacets, &cpu,
+                                                                            meshkernel::BareYardstick::Prebuilt);
+                ok = prebuilt >= 0 && ok;
+                prebuiltTimes.push_back(prebuilt);
+                prebuiltCpu.push_back(cpu);
+            }
             const std::clock_t cpuStart = std::clock();
             auto start = Clock::now();
             graph::MeshBoolean job;
@@ -232,15 +236,17 @@ int main(int argc, char** argv)
         std::printf("  %-12s ours %.3f s, processor %.3f s (%s, %llu facets, volume %.3f, triangles %016llx)\n", name,
                     ours, oursCpu, ok ? "ok" : "FAILED", (unsigned long long)out->facetCount(), volume(*out),
                     (unsigned long long)triangleSetFingerprint(*out));
-        std::printf("  %-12s bare CGAL, meshes built from the arrays and the result read back inside the clock "
-                    "(the goal's yardstick): %.3f s, processor %.3f s (%zu facets); ours / bare: wall %.2fx, "
-                    "processor %.2fx (goal <= 1.00x)\n",
-                    "", median(bareTimes), median(bareCpu), bareFacets, ours / median(bareTimes),
-                    oursCpu / median(bareCpu));
-        std::printf("  %-12s bare CGAL, meshes built before the clock (corefinement alone): %.3f s, processor "
-                    "%.3f s (%zu facets); ours / bare: wall %.2fx, processor %.2fx\n",
-                    "", median(prebuiltTimes), median(prebuiltCpu), prebuiltFacets, ours / median(prebuiltTimes),
-                    oursCpu / median(prebuiltCpu));
+        if (!oursOnly) {
+            std::printf("  %-12s bare CGAL, meshes built from the arrays and the result read back inside the clock "
+                        "(the goal's yardstick): %.3f s, processor %.3f s (%zu facets); ours / bare: wall %.2fx, "
+                        "processor %.2fx (goal <= 1.00x)\n",
+                        "", median(bareTimes), median(bareCpu), bareFacets, ours / median(bareTimes),
+                        oursCpu / median(bareCpu));
+            std::printf("  %-12s bare CGAL, meshes built before the clock (corefinement alone): %.3f s, processor "
+                        "%.3f s (%zu facets); ours / bare: wall %.2fx, processor %.2fx\n",
+                        "", median(prebuiltTimes), median(prebuiltCpu), prebuiltFacets, ours / median(prebuiltTimes),
+                        oursCpu / median(prebuiltCpu));
+        }
     }
     {
         // The part of ours that the bare call leaves out: joining the points
