@@ -67,7 +67,8 @@ enum class BareYardstick
     // The two surface meshes are built from the operands' arrays, the plain
     // way (a polygon soup turned into a mesh), inside the clock, and the
     // result is read back to point and triangle arrays: the same work our
-    // call does from arrays to arrays.
+    // call does from arrays to arrays. Points are taken as they are, not
+    // joined, so the operands must not repeat a point.
     FromArrays,
     // The two surface meshes are built before the clock starts; only the
     // corefinement call is timed.
