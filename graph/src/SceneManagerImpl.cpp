@@ -80,12 +80,6 @@ bool isPointAtCenter(const bramesh::AABB& box)
     return !(std::fabs(c.x) > 0.5f) && !(std::fabs(c.y) > 0.5f);
 }
 
-// The shared model behind an object the selection hovers.
-ModelPtr asModel(const std::shared_ptr<Object>& object)
-{
-    return std::dynamic_pointer_cast<Model>(object);
-}
-
 } // namespace
 
 SceneManager* GraphFactory::createSceneManager()

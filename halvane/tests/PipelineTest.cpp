@@ -242,8 +242,9 @@ TEST(RepairPipeline, ExtendedRepairCarriesPrimitivesByGeometry)
                 ASSERT_NE(found, uses.end()) << "a primitive names a triangle the mesh does not have";
                 ++found->second;
                 const float z = (out.vertices[v[k]].z() + out.vertices[v[k + 1]].z() + out.vertices[v[k + 2]].z()) / 3;
-                if (std::abs(z) > 1.0f)
+                if (std::abs(z) > 1.0f) {
                     EXPECT_EQ(z > 0, p == 1) << "at height " << z;
+                }
             }
         }
         for (const auto& [triangle, count] : uses)
@@ -514,7 +515,7 @@ TEST(QuickRepair, ColouredScenesToGlbCarryTheirColours)
 // their own triangles, materials and textures, no rebuild.
 TEST(QuickRepair, FinishedColouredScenesComeBackAsRead)
 {
-    for (const std::string path : {hlvtest::dataDir() + "/3mf/sphere_logo.3mf",
+    for (const std::string& path : {hlvtest::dataDir() + "/3mf/sphere_logo.3mf",
              hlvtest::dataDir() + "/gltf2/BoxTextured-glTF-Binary/BoxTextured.glb"}) {
         SCOPED_TRACE(path);
         hlvtest::TempDir tmp;

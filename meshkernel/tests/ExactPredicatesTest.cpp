@@ -129,8 +129,9 @@ TEST(ExactPredicates, Orient3dAgreesWithTheExactKernelEverywhere)
             // The inline quick part that callers may run first answers the
             // same or leaves the case open.
             const int quick = meshkernel::orient3dFiltered(p[0], p[1], p[2], p[3]);
-            if (quick != meshkernel::kOrientUnsettled)
+            if (quick != meshkernel::kOrientUnsettled) {
                 ASSERT_EQ(quick, expected) << "case " << i << " scale " << scaleExp;
+            }
             settled += quick != meshkernel::kOrientUnsettled ? 1 : 0;
         }
     }

@@ -542,8 +542,9 @@ TEST(BooleanRoads, ChecksAndIntersectionMatchTheFormerRoad)
         EXPECT_EQ(ours.points.size(), former.points.size());
         EXPECT_EQ(ours.triangles.size(), former.triangles.size());
         EXPECT_EQ(digest(ours), digest(former));
-        if (status == BooleanStatus::Ok && !ours.triangles.empty())
+        if (status == BooleanStatus::Ok && !ours.triangles.empty()) {
             EXPECT_TRUE(isClosed(ours));
+        }
     }
 }
 
@@ -558,8 +559,9 @@ TEST(BooleanRoads, TheCasesReachEveryVerdict)
         {"fin", BooleanStatus::NotManifold},    {"looseAndCollapsed", BooleanStatus::Ok},
     };
     for (const RoadCase& c : roadCases())
-        if (const auto it = expected.find(c.name); it != expected.end())
+        if (const auto it = expected.find(c.name); it != expected.end()) {
             EXPECT_EQ(meshkernel::checkClosedSolid(c.first.operand(0)), it->second) << c.name;
+        }
     const auto cases = roadCases();
     const auto find = [&](const char* name) {
         return *std::find_if(cases.begin(), cases.end(), [&](const RoadCase& c) { return c.name == name; });

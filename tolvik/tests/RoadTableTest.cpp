@@ -455,20 +455,24 @@ TEST_F(Roads, EveryRoadRepairsOrRefusesWithAReason)
         repairwire::writeMesh(path("in.vmr"), in);
         const WorkerResult meshOnly = runWorker({path("in.vmr"), path("out.vmr"), "--mesh-only"});
         const RoadOutcome meshRoad = judge(c, "mesh-only", meshOnly, true);
-        if (c.meshRoadRepairs)
+        if (c.meshRoadRepairs) {
             EXPECT_TRUE(meshRoad.repaired) << meshRoad.why;
-        if (meshOnly.exitCode == 6)
+        }
+        if (meshOnly.exitCode == 6) {
             EXPECT_TRUE(meshOnly.err.startsWith("Mesh repair left topology/intersection defects.\nLeft: "))
                 << meshOnly.err.toStdString();
+        }
 
         // A coarse grid keeps the rebuilds quick; an exact solid then
         // keeps its volume to the voxel error only.
         const WorkerResult voxel = runWorker({path("in.vmr"), path("out.vmr"), "--voxel-mm", "0.5"});
         const RoadOutcome voxelRoad = judge(c, "voxel", voxel, c.finished);
-        if (!meshRoad.repaired)
+        if (!meshRoad.repaired) {
             EXPECT_TRUE(voxelRoad.repaired) << "the voxel road repairs what the mesh road refuses: " << voxelRoad.why;
-        if (c.finished || c.surfaceTriangles != 0)
+        }
+        if (c.finished || c.surfaceTriangles != 0) {
             EXPECT_TRUE(voxel.out.contains("REPAIR_MESH_PASS status=0 finished=1")) << voxel.out.toStdString();
+        }
     }
 }
 

@@ -191,11 +191,13 @@ TEST_F(PrinterMirror, MaterialCompletionForTheColourPrinter)
     }
     // Pass counts: 0 takes the default's, 2 stays.
     for (const com::precision_option_t& p : ui->materials.first().precisions) {
-        if (p.name == "Fine")
+        if (p.name == "Fine") {
             EXPECT_EQ(p.passCnt, 2);
+        }
         for (const com::precision_option_t& known : defaults.first().precisions) {
-            if (known.name == p.name && p.name == "Standard")
+            if (known.name == p.name && p.name == "Standard") {
                 EXPECT_EQ(p.passCnt, known.passCnt > 0 ? known.passCnt : 0);
+            }
         }
     }
 }

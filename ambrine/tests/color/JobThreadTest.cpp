@@ -34,8 +34,9 @@ TEST(JobThreadTest, RunsJobsInOrderOnItsOwnThread)
             EXPECT_THROW(results[size_t(i)].get(), std::runtime_error) << i;
         else
             EXPECT_EQ(results[size_t(i)].get(), i * i);
-        if (i > 0)
+        if (i > 0) {
             EXPECT_EQ(ids[size_t(i)].get(), first) << i;
+        }
     }
     ASSERT_EQ(order.size(), 200u);
     for (int i = 0; i < 200; ++i)

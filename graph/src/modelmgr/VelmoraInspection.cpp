@@ -187,7 +187,7 @@ bool inspectWithVelmora(const std::vector<bramesh::Vector3>& vertices, const std
     if (capped5min.timeoutMs == 0)
         return false;
     try {
-        double lo[3], hi[3];
+        double lo[3] = {}, hi[3] = {};
         for (std::size_t i = 0; i < vertices.size(); ++i) {
             const double p[3] = {vertices[i].x, vertices[i].y, vertices[i].z};
             for (int a = 0; a < 3; ++a) {

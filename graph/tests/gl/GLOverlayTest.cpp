@@ -119,8 +119,9 @@ TEST_F(GLOverlay, HoleLinesAndACalloutConfirmedByAQuery)
     EXPECT_TRUE(overlay.pending());
     // Not before 140 ms: checkable only while that time has not passed (the
     // first frame compiles its shaders, which a loaded machine may stretch).
-    if (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(140))
+    if (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(140)) {
         EXPECT_TRUE(overlay.annotations().empty());
+    }
     // The line: 60 % of #ffbd3e over the surface.
     const Color line(0.4f * 0.2f + 0.6f * 1.0f, 0.4f * 0.2f + 0.6f * 189 / 255.0f, 0.4f * 0.2f + 0.6f * 62 / 255.0f, 1);
     EXPECT_TRUE(near(at(px(50), 128), line, 0.03f));

@@ -183,8 +183,10 @@ TEST(DefectCollection, SmallSolidsFarFromTheOriginKeepTheirOrientation)
                 q[j + 1][a] = base[a] + edges[j][(a + turn) % 3];
             }
         }
-        auto sub = [&](int j, int a) { return static_cast<__int128>(q[j][a] - q[0][a]); };
-        const __int128 volume = sub(1, 0) * (sub(2, 1) * sub(3, 2) - sub(2, 2) * sub(3, 1)) -
+        // The exact volume of integer corners needs 128 bits.
+        __extension__ typedef __int128 Wide;
+        auto sub = [&](int j, int a) { return static_cast<Wide>(q[j][a] - q[0][a]); };
+        const Wide volume = sub(1, 0) * (sub(2, 1) * sub(3, 2) - sub(2, 2) * sub(3, 1)) -
                                 sub(1, 1) * (sub(2, 0) * sub(3, 2) - sub(2, 2) * sub(3, 0)) +
                                 sub(1, 2) * (sub(2, 0) * sub(3, 1) - sub(2, 1) * sub(3, 0));
         if (volume == 0) {

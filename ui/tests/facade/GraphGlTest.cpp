@@ -526,8 +526,9 @@ TEST_F(Graph, RepairReviewWithTheRealWorker)
         // Restoring discards the repair: once the events it posted are
         // handled, nothing holds its mesh any longer.
         QCoreApplication::processEvents();
-        if (!keep)
+        if (!keep) {
             EXPECT_TRUE(repaired.expired()) << repaired.use_count() << " owners left";
+        }
     }
 }
 

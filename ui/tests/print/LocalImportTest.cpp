@@ -157,8 +157,9 @@ TEST_F(LocalImport, ChecksRefuseBadFolders)
         EXPECT_EQ(box->text, r.message) << r.name;
         const auto failures = capture.failures(r.reason);
         ASSERT_EQ(failures.size(), 1) << r.name;
-        if (*r.detail)
+        if (*r.detail) {
             EXPECT_EQ(failures[0]["details"].toObject()["detail"].toString(), r.detail) << r.name;
+        }
         ASSERT_FALSE(capture.events("slice.finished").isEmpty()) << r.name;
         EXPECT_EQ(capture.events("slice.finished").last()["outcome"].toString(), "failed") << r.name;
         EXPECT_FALSE(aid.sendInfo.sendLayers) << r.name;

@@ -118,8 +118,9 @@ TEST_F(SendTasks, SingleFileNamesAndPrinterResults)
         ASSERT_TRUE(TaskMgr::inst().doTask(&task));
         ASSERT_TRUE(QTest::qWaitFor([&] { return finished.count() + errored.count() > 0; }, 60000));
         EXPECT_EQ(finished.count(), r.finished ? 1 : 0) << r.bytes;
-        if (!r.finished)
+        if (!r.finished) {
             EXPECT_EQ(errored[0][1].value<TaskError>().text, "Sending Printing File Error!");
+        }
         TaskMgr::inst().waitTask();
     }
     EXPECT_EQ(sendtask::sendErrorText(6), "Sending Printing File Error: timeout!");

@@ -119,8 +119,9 @@ TEST_F(SliceTasks, TheLayerLimitStopsBeforeTheEngine)
             EXPECT_EQ(managers().log.count("saveZqx"), before + 1);
         }
         queue.setArgs(job, 0.0f, r.purpose, false, nullptr);
-        if (r.refused)
+        if (r.refused) {
             EXPECT_EQ(runSlice(queue).how, "errored");
+        }
     }
 }
 

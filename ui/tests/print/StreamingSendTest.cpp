@@ -258,8 +258,9 @@ TEST_F(Streaming, FailuresStopTheRunWithTheirReason)
         DiagnosticCapture capture;
         const auto box = run();
         EXPECT_EQ(box->text, r.message) << r.name;
-        if (*r.reason)
+        if (*r.reason) {
             EXPECT_FALSE(capture.failures(r.reason).isEmpty()) << r.name;
+        }
         EXPECT_TRUE(QTest::qWaitFor([&] { return queuedJob().isEmpty(); }, uitest::kEventWaitMs)) << r.name << ": still queued";
         EXPECT_FALSE(QFileInfo::exists(folder)) << r.name;
         EXPECT_FALSE(QFileInfo::exists(taskFile())) << r.name;

@@ -84,8 +84,9 @@ TEST_F(History, PagesOfTwentyWithThePager)
         EXPECT_EQ(m_page->totalCount(), c.jobs);
         EXPECT_EQ(m_page->list()->count(), c.rows) << c.jobs;
         EXPECT_EQ(m_page->pager()->isVisible(), c.label != nullptr) << c.jobs;
-        if (c.label)
+        if (c.label) {
             EXPECT_EQ(m_page->pager()->pageLabel()->text(), c.label);
+        }
         EXPECT_EQ(m_sim->lastRequest(kList).value("taskStatus").toInt(), 6);
     }
 }
@@ -165,7 +166,7 @@ TEST_F(History, DetailsOpenTheEstimateDialogOrWarn)
         auto* details = qobject_cast<EstimatePrintDlg*>(dialog);
         if (details) {
             shownName = details->record()->modelName;
-            pictured = !details->record()->image.isNull() && details->pictureLabel()->pixmap() != nullptr;
+            pictured = !details->record()->image.isNull() && !details->pictureLabel()->pixmap(Qt::ReturnByValue).isNull();
             uitest::saveArtefact(dialog, "printer-history-details");
         }
         static_cast<QDialog*>(dialog)->reject();

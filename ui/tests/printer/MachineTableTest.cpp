@@ -45,10 +45,10 @@ TEST(MachineTable, MergeKeepsLanPlacesAndDropsTypedDuplicates)
         QList<quint16> ports;
     };
     const Case cases[] = {
-        {"same address", {printer("10.0.0.1", "a"), printer("10.0.0.2", "b")}, {printer("10.0.0.2", "x")}, {"10.0.0.1", "10.0.0.2"}},
-        {"same MAC", {printer("10.0.0.1", "a")}, {printer("10.0.0.9", "a")}, {"10.0.0.1"}},
-        {"new one appended", {printer("10.0.0.1", "a")}, {printer("10.0.0.9", "z")}, {"10.0.0.1", "10.0.0.9"}},
-        {"typed only", {}, {printer("10.0.0.9", "z")}, {"10.0.0.9"}},
+        {"same address", {printer("10.0.0.1", "a"), printer("10.0.0.2", "b")}, {printer("10.0.0.2", "x")}, {"10.0.0.1", "10.0.0.2"}, {}, {}},
+        {"same MAC", {printer("10.0.0.1", "a")}, {printer("10.0.0.9", "a")}, {"10.0.0.1"}, {}, {}},
+        {"new one appended", {printer("10.0.0.1", "a")}, {printer("10.0.0.9", "z")}, {"10.0.0.1", "10.0.0.9"}, {}, {}},
+        {"typed only", {}, {printer("10.0.0.9", "z")}, {"10.0.0.9"}, {}, {}},
         // The address just typed wins over the one the network scan found,
         // in the LAN entry's place; an earlier typed address does not.
         {"same MAC at the typed address",
@@ -72,8 +72,9 @@ TEST(MachineTable, MergeKeepsLanPlacesAndDropsTypedDuplicates)
             ports.append(p.port);
         }
         EXPECT_EQ(ips, c.ips) << c.name;
-        if (!c.ports.isEmpty())
+        if (!c.ports.isEmpty()) {
             EXPECT_EQ(ports, c.ports) << c.name;
+        }
     }
 }
 

@@ -118,7 +118,7 @@ void connectThroughTheDialog()
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     ASSERT_TRUE(waitForTheQueuedCommands()) << "the saved settings never reached the printer";
     com::ComMgr::inst()->disconnect();
-    QTest::qWaitFor([] { return !com::ComMgr::inst()->isConnect(); }, uitest::kEventWaitMs);
+    EXPECT_TRUE(QTest::qWaitFor([] { return !com::ComMgr::inst()->isConnect(); }, uitest::kEventWaitMs));
 }
 
 // Inside namespace a at start-up: the printer connected last time is found,
@@ -136,7 +136,7 @@ void reconnectAtStartUp()
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     ASSERT_TRUE(waitForTheQueuedCommands()) << "the saved settings never reached the printer";
     com::ComMgr::inst()->disconnect();
-    QTest::qWaitFor([] { return !com::ComMgr::inst()->isConnect(); }, uitest::kEventWaitMs);
+    EXPECT_TRUE(QTest::qWaitFor([] { return !com::ComMgr::inst()->isConnect(); }, uitest::kEventWaitMs));
 }
 
 // Inside namespace a at start-up, with the remembered printer in use: no box,
@@ -242,7 +242,7 @@ void typedAddressWinsOverTheScannedOne()
         EXPECT_EQ(UiStateMgr::inst().status.printer.ip, "127.0.0.1");
         EXPECT_EQ(sim.connectionsAccepted(), 1);
         com::ComMgr::inst()->disconnect();
-        QTest::qWaitFor([] { return !com::ComMgr::inst()->isConnect(); }, 60000);
+        EXPECT_TRUE(QTest::qWaitFor([] { return !com::ComMgr::inst()->isConnect(); }, 60000));
         DatStatus status = UiStateMgr::inst().status;
         status.connected = false;
         UiStateMgr::inst().setStatus(status, nullptr);

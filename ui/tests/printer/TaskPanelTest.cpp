@@ -90,8 +90,9 @@ TEST_F(TaskPanel, ShowsATaskByItsState)
         EXPECT_EQ(overview.stateLabel()->text(), c.state) << c.name;
         EXPECT_EQ(overview.percentLabel()->text(), c.percent) << c.name;
         EXPECT_EQ(overview.layerLabel()->isVisible(), c.layers != nullptr) << c.name;
-        if (c.layers)
+        if (c.layers) {
             EXPECT_EQ(overview.layerLabel()->text(), c.layers) << c.name;
+        }
         EXPECT_EQ(overview.progressBar()->value(), c.bar) << c.name;
         EXPECT_EQ(overview.valueLabel(Layers)->text(), c.row5) << c.name;
     }

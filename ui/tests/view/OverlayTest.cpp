@@ -318,8 +318,9 @@ TEST(OverlayPainter, AdjustTextTable)
         for (int i = 1; i < texts.size(); ++i) {
             const QRectF a = QRectF(metrics.boundingRect(texts[i - 1].text)).translated(texts[i - 1].x, 300 - texts[i - 1].y);
             const QRectF b = QRectF(metrics.boundingRect(texts[i].text)).translated(texts[i].x, 300 - texts[i].y);
-            if (!a.isEmpty() && !b.isEmpty())
+            if (!a.isEmpty() && !b.isEmpty()) {
                 EXPECT_FALSE(grown(a, 2).intersects(b)) << c.what;
+            }
         }
     }
 }

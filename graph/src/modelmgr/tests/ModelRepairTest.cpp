@@ -214,10 +214,12 @@ TEST_F(ModelRepairTest, ClassicRepairsKeepTexturesAndColours)
                 EXPECT_EQ(got.material()->color(), was.material()->color());
             }
         }
-        if (c.turnsBack) // the mesh that was loaded, look and all
+        if (c.turnsBack) { // the mesh that was loaded, look and all
             EXPECT_TRUE(repaired->isSame(original->getModelMesh()));
-        if (!c.flip)
+        }
+        if (!c.flip) {
             EXPECT_GT(repaired->facetCount(), damaged->facetCount());
+        }
         const Looks wanted = looksOf(want);
         const Looks got = looksOf(*repaired);
         int matched = 0;
