@@ -11,6 +11,9 @@
 // the ordinary road: that file is only the ink estimate's pass record, copied
 // in when a pass estimate ran before the send, and the sender goes on
 // without it.
+// Each round also prints every thread's processor time in both roads (from
+// the scheduler's own account), so a profile of where the streamed send's
+// extra time goes comes with the figure.
 // Environment: AMBRINE=<program> slices with that engine build instead of the
 // one in the bundle's bin/.
 #include "FacadeFixture.h"
@@ -44,6 +47,9 @@
 #include <cstdio>
 
 #include <sys/resource.h>
+
+#include <map>
+#include <string>
 
 namespace {
 constexpr double kLayerHeight = 0.02;
@@ -181,6 +187,49 @@ struct Cpu {
     Cpu operator-(const Cpu& o) const { return {ms - o.ms, switches - o.switches}; }
 };
 
+using ThreadTimes = std::map<std::string, double>;
+
+// Processor time of this process's threads so far, by thread name, in ms
+// (the scheduler's own account, to the nanosecond).
+ThreadTimes threadTimes()
+{
+    ThreadTimes out;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString& tid : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks.filePath(tid + "/comm")), sched(tasks.filePath(tid + "/schedstat"));
+        if (!comm.open(QIODevice::ReadOnly) || !sched.open(QIODevice::ReadOnly))
+            continue;
+        const std::string name = comm.readAll().trimmed().toStdString();
+        out[name] += sched.readAll().split(' ').value(0).toDouble() / 1e6;
+    }
+    return out;
+}
+
+// Each thread's share of `total`; threads that ended in between (a run of
+// the upload thread) count together as "ended".
+ThreadTimes threadDiff(const ThreadTimes& from, const ThreadTimes& to, double total)
+{
+    ThreadTimes out;
+    double listed = 0;
+    for (const auto& [name, ms] : to) {
+        const auto at = from.find(name);
+        const double d = ms - (at == from.end() ? 0.0 : at->second);
+        listed += d;
+        out[name] = d;
+    }
+    out["ended"] = std::max(0.0, total - listed);
+    return out;
+}
+
+std::string threadText(const ThreadTimes& times)
+{
+    std::string text;
+    for (const auto& [name, ms] : times)
+        if (ms >= 0.5)
+            text += " " + name + " " + std::to_string(int(ms + 0.5));
+    return text;
+}
+
 // Calls back when a dialog window is shown.
 class BoxShown : public QObject
 {
@@ -221,6 +270,7 @@ void writeJob(const QString& folder, const EngineJob& engine, graph::PrxParam& j
 struct OneUpload {
     qint64 ms = -1;
     Cpu cpu;
+    ThreadTimes threads;
     int code = -1;
 };
 
@@ -254,10 +304,12 @@ OneUpload uploadAtOnce(com::ComMgr* link, const QString& folder, const EngineJob
     QElapsedTimer timer;
     timer.start();
     const Cpu from = Cpu::now();
+    const auto threadsFrom = threadTimes();
     if (link->putCmd(cmd, 3, false))
         loop.exec();
     out.ms = timer.elapsed();
     out.cpu = Cpu::now() - from;
+    out.threads = threadDiff(threadsFrom, threadTimes(), out.cpu.ms);
     return out;
 }
 
@@ -266,6 +318,7 @@ struct Streamed {
     qint64 taskEndMs = -1;
     Cpu cpu;
     QString outcome;
+    ThreadTimes threads;
 };
 
 // A streamed send of the job written in the slice folder: from the last
@@ -276,6 +329,7 @@ Streamed streamJob(SliceDlgAid& aid, const graph::PrxParam& job)
     QElapsedTimer timer;
     timer.start();
     const Cpu from = Cpu::now();
+    const auto threadsFrom = threadTimes();
     // The job ends when its slice-to-queue task does, on the worker thread;
     // the finished box (shown by the GUI, found by the dialog driver's
     // 10 ms look) comes after that.
@@ -302,6 +356,7 @@ Streamed streamJob(SliceDlgAid& aid, const graph::PrxParam& job)
             if (out.ms < 0) {
                 out.ms = timer.elapsed();
                 out.cpu = Cpu::now() - from;
+                out.threads = threadDiff(threadsFrom, threadTimes(), out.cpu.ms);
             }
             wait.quit();
         });
@@ -391,6 +446,7 @@ int main(int argc, char** argv)
     constexpr int kRounds = 5;
     OneUpload before = uploadAtOnce(link, folder, engine, job);
     std::vector<double> ratios, endRatios, cpuRatios;
+    std::map<std::string, std::vector<double>> streamedThreads, uploadThreads;
     for (int round = 0; round < kRounds; ++round) {
         QStringList archives;
         writeJob(folder, engine, job, archives);
@@ -410,6 +466,12 @@ int main(int argc, char** argv)
                     "switches (mean of the two)\n",
                     round + 1, streamed.cpu.ms, streamed.cpu.switches, oneCpu,
                     (before.cpu.switches + after.cpu.switches) / 2);
+        std::printf("round %d: processor time by thread (ms), streamed:%s; one upload after:%s\n", round + 1,
+                    threadText(streamed.threads).c_str(), threadText(after.threads).c_str());
+        for (const auto& [name, ms] : streamed.threads)
+            streamedThreads[name].push_back(ms);
+        for (const auto& [name, ms] : after.threads)
+            uploadThreads[name].push_back(ms);
         before = after;
     }
     QDir(folder).removeRecursively();
@@ -432,6 +494,18 @@ int main(int argc, char** argv)
     // time (all its threads, the simulated printer's included) much less.
     const Spread c = spread(cpuRatios);
     std::printf("ratio of processor time: %.2f median (%.2f-%.2f)\n", c.median, c.low, c.high);
+    // Where each road's processor time goes: the link ("com::ComMgr"), the
+    // simulated printer ("printer-sim", the floor of both roads), the archive
+    // checks ("Thread (pooled)"), the upload thread's runs ("ended") and the
+    // GUI thread (the program's name).
+    auto medians = [&](const std::map<std::string, std::vector<double>>& all) {
+        ThreadTimes m;
+        for (const auto& [name, v] : all)
+            m[name] = spread(v).median;
+        return threadText(m);
+    };
+    std::printf("processor time by thread, medians (ms): streamed:%s; one upload:%s\n",
+                medians(streamedThreads).c_str(), medians(uploadThreads).c_str());
     link->disconnect();
     return 0;
 }

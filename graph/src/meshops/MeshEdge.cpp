@@ -1,8 +1,10 @@
 #include "graph/MeshEdge.h"
 
+#include <algorithm>
 #include <cmath>
 #include <deque>
 #include <exception>
+#include <functional>
 #include <thread>
 
 #include "bramesh/HalfEdgeMesh.h"
@@ -26,8 +28,10 @@ public:
     }
     void step()
     {
+        if (!m_cb)
+            return;
         m_position += m_step;
-        if (m_cb && m_position > float(m_value))
+        if (m_position > float(m_value))
             m_cb(m_value++, m_user);
     }
     void finish()
@@ -83,26 +87,24 @@ class EdgeTable
 public:
     explicit EdgeTable(const std::vector<std::uint32_t>& facets) : m_triangles(facets.size() / 3)
     {
-        EdgeMap probe;
-        probe.max_load_factor(1.0f);
-        probe.reserve(m_triangles * 2);
-        m_buckets = probe.bucket_count();
-        const std::size_t expected = m_triangles * 3 / 2 + 16;
-        m_bits = 4;
-        while ((std::size_t(1) << m_bits) < expected * 2)
-            ++m_bits;
-        m_slots.assign(std::size_t(1) << m_bits, Slot{});
-        m_keys.reserve(expected);
-        m_sides.reserve(expected * 2);
-        m_count.reserve(expected);
-        for (std::size_t t = 0; t < m_triangles; ++t) {
-            const std::uint32_t* c = facets.data() + t * 3;
-            for (std::uint32_t k = 0; k < 3; ++k)
-                addSide(c[k], c[(k + 1) % 3], std::uint32_t(t * 3 + k));
+        const std::size_t corners = m_triangles * 3;
+        if (corners == 0)
+            return;
+        std::uint32_t low = facets[0], high = facets[0];
+        for (std::size_t i = 1; i < corners; ++i) {
+            low = std::min(low, facets[i]);
+            high = std::max(high, facets[i]);
         }
+        // Indices spread far wider than the corners (a small part of a large
+        // vertex list) would make the per-vertex counts cost more than a hash.
+        if (std::size_t(high - low) <= 4 * corners + 4096)
+            byLowerIndex(facets.data(), low, std::size_t(high - low) + 1);
+        else
+            hashed(facets.data());
     }
 
-    bool fitsReservedMap() const { return m_keys.size() <= m_buckets; }
+    // The reserved map has at least one bucket per two triangles.
+    bool fitsReservedMap() const { return m_keys.size() <= 2 * m_triangles || m_keys.size() <= buckets(); }
     std::size_t triangles() const { return m_triangles; }
     std::size_t size() const { return m_keys.size(); }
 
@@ -110,7 +112,7 @@ public:
     template <typename Fn>
     void walk(Fn fn) const
     {
-        std::vector<std::uint32_t> head(m_buckets, kNone);
+        std::vector<std::uint32_t> head(buckets(), kNone);
         std::vector<std::uint32_t> next(m_keys.size());
         std::vector<std::uint32_t> leaderBucket(m_keys.size(), kNone);
         for (std::uint32_t e = 0; e < m_keys.size(); ++e) {
@@ -126,6 +128,47 @@ public:
             for (std::uint32_t e = head[leaderBucket[l]]; e != kNone; e = next[e])
                 fn(e);
         }
+    }
+
+    // Calls fn(edge) for the drawn edges, in the walk's order. With few
+    // drawn, only their buckets' first-filled edges are looked for, and the
+    // drawn edges sorted by that and by their own number, both latest first.
+    template <typename Fn>
+    void walkDrawn(const std::vector<std::uint8_t>& drawn, std::size_t count, Fn fn) const
+    {
+        if (count * 16 >= m_keys.size()) {
+            walk([&](std::uint32_t e) {
+                if (drawn[e])
+                    fn(e);
+            });
+            return;
+        }
+        if (count == 0)
+            return;
+        std::vector<std::uint64_t> marked((buckets() + 63) / 64, 0);
+        std::vector<std::uint64_t> order; // bucket high, edge low; then first-filled edge high
+        order.reserve(count);
+        std::uint32_t last = 0;
+        for (std::uint32_t e = 0; e < m_keys.size(); ++e)
+            if (drawn[e]) {
+                const std::size_t b = bucketOf(e);
+                marked[b >> 6] |= std::uint64_t(1) << (b & 63);
+                order.push_back(std::uint64_t(b) << 32 | e);
+                last = e;
+            }
+        std::unordered_map<std::uint32_t, std::uint32_t> leader;
+        leader.reserve(count);
+        // A bucket's first-filled edge comes no later than its drawn ones.
+        for (std::uint32_t e = 0; e <= last; ++e) {
+            const std::size_t b = bucketOf(e);
+            if (marked[b >> 6] >> (b & 63) & 1)
+                leader.try_emplace(std::uint32_t(b), e);
+        }
+        for (auto& o : order)
+            o = std::uint64_t(leader.at(std::uint32_t(o >> 32))) << 32 | std::uint32_t(o);
+        std::sort(order.begin(), order.end(), std::greater<>());
+        for (const std::uint64_t o : order)
+            fn(std::uint32_t(o));
     }
 
     std::uint32_t v0(std::uint32_t e) const { return fromLower(e) ? hi32(e) : lo32(e); }
@@ -145,6 +188,109 @@ public:
     }
 
 private:
+    // Each side goes to the bucket of its lower index, in corner order; a
+    // bucket sorted by the higher index then holds each edge as one run whose
+    // first side is the edge's first. Edges are numbered in the order of
+    // their first sides, as the hash numbers them, through a bit per corner.
+    void byLowerIndex(const std::uint32_t* f, std::uint32_t base, std::size_t range)
+    {
+        const std::size_t corners = m_triangles * 3;
+        // end[v + 1] counts, then marks where bucket v ends once filled.
+        std::vector<std::uint32_t> end(range + 1, 0);
+        for (std::size_t t = 0; t < m_triangles; ++t) {
+            const std::uint32_t* c = f + t * 3;
+            ++end[std::min(c[0], c[1]) - base + 1];
+            ++end[std::min(c[1], c[2]) - base + 1];
+            ++end[std::min(c[2], c[0]) - base + 1];
+        }
+        for (std::size_t v = 1; v <= range; ++v)
+            end[v] += end[v - 1];
+        // higher index high, corner low: sorting a bucket groups its edges
+        // and keeps each edge's sides in corner order.
+        std::unique_ptr<std::uint64_t[]> side(new std::uint64_t[corners]);
+        const auto place = [&](std::uint32_t a, std::uint32_t b, std::size_t c) {
+            side[end[std::min(a, b) - base]++] = std::uint64_t(std::max(a, b)) << 32 | c;
+        };
+        for (std::size_t t = 0; t < m_triangles; ++t) {
+            const std::uint32_t* c = f + t * 3;
+            place(c[0], c[1], t * 3);
+            place(c[1], c[2], t * 3 + 1);
+            place(c[2], c[0], t * 3 + 2);
+        }
+        const std::size_t words = (corners + 63) / 64;
+        std::unique_ptr<std::uint64_t[]> first(new std::uint64_t[words]());
+        std::size_t edges = 0;
+        for (std::size_t v = 0, from = 0; v < range; from = end[v++]) {
+            std::uint64_t* b = side.get() + from;
+            const std::size_t n = end[v] - from;
+            if (n <= 16) {
+                for (std::size_t i = 1; i < n; ++i) {
+                    const std::uint64_t x = b[i];
+                    std::size_t j = i;
+                    for (; j > 0 && b[j - 1] > x; --j)
+                        b[j] = b[j - 1];
+                    b[j] = x;
+                }
+            } else {
+                std::sort(b, b + n);
+            }
+            for (std::size_t i = 0; i < n; ++i)
+                if (i == 0 || b[i] >> 32 != b[i - 1] >> 32) {
+                    const std::uint32_t c = std::uint32_t(b[i]);
+                    first[c >> 6] |= std::uint64_t(1) << (c & 63);
+                    ++edges;
+                }
+        }
+        // Only the first sides' entries are written and read.
+        std::unique_ptr<std::uint32_t[]> number(new std::uint32_t[corners]);
+        for (std::size_t w = 0, next = 0; w < words; ++w)
+            for (std::uint64_t bits = first[w]; bits; bits &= bits - 1)
+                number[w * 64 + std::size_t(__builtin_ctzll(bits))] = std::uint32_t(next++);
+        m_keys.resize(edges);
+        m_count.resize(edges);
+        m_sides.resize(edges * 2);
+        for (std::size_t v = 0, from = 0; v < range; from = end[v++]) {
+            const std::uint64_t* b = side.get() + from;
+            const std::size_t n = end[v] - from;
+            for (std::size_t i = 0; i < n;) {
+                std::size_t j = i + 1;
+                while (j < n && b[j] >> 32 == b[i] >> 32)
+                    ++j;
+                const auto c = std::uint32_t(b[i]);
+                const std::uint32_t e = number[c];
+                const std::uint32_t a = f[c], to = f[c / 3 * 3 + (c % 3 + 1) % 3];
+                m_keys[e] = std::uint64_t(v + base) << 32 | (b[i] >> 32);
+                m_count[e] = std::uint32_t(j - i) | (a < to ? kFromLower : 0);
+                m_sides[2 * std::size_t(e)] = c;
+                m_sides[2 * std::size_t(e) + 1] = j - i > 1 ? std::uint32_t(b[i + 1]) : kNone;
+                if (j - i > 2) {
+                    auto& more = m_more[e];
+                    for (std::size_t k = i; k < j; ++k)
+                        more.push_back(std::uint32_t(b[k]));
+                }
+                i = j;
+            }
+        }
+    }
+
+    // For indices spread wide: an open-addressed table in the order sides come.
+    void hashed(const std::uint32_t* facets)
+    {
+        const std::size_t expected = m_triangles * 3 / 2 + 16;
+        m_bits = 4;
+        while ((std::size_t(1) << m_bits) < expected * 2)
+            ++m_bits;
+        m_slots.assign(std::size_t(1) << m_bits, Slot{});
+        m_keys.reserve(expected);
+        m_sides.reserve(expected * 2);
+        m_count.reserve(expected);
+        for (std::size_t t = 0; t < m_triangles; ++t) {
+            const std::uint32_t* c = facets + t * 3;
+            for (std::uint32_t k = 0; k < 3; ++k)
+                addSide(c[k], c[(k + 1) % 3], std::uint32_t(t * 3 + k));
+        }
+    }
+
     static constexpr std::uint32_t kFromLower = 0x80000000u; // the first side ran from the lower index
     static constexpr std::uint32_t kCountMask = 0x7fffffffu;
 
@@ -157,6 +303,19 @@ private:
     bool fromLower(std::uint32_t e) const { return (m_count[e] & kFromLower) != 0; }
     std::uint32_t hi32(std::uint32_t e) const { return std::uint32_t(m_keys[e] >> 32); }
     std::uint32_t lo32(std::uint32_t e) const { return std::uint32_t(m_keys[e]); }
+
+    // Asked of a reserved map only when the walk or the rehash test needs
+    // it: reserving allocates and clears the whole bucket array.
+    std::size_t buckets() const
+    {
+        if (m_buckets == 0) {
+            EdgeMap probe;
+            probe.max_load_factor(1.0f);
+            probe.reserve(m_triangles * 2);
+            m_buckets = probe.bucket_count();
+        }
+        return m_buckets;
+    }
 
     std::size_t bucketOf(std::uint32_t e) const { return _EdgeHash{}(_Edge{hi32(e), lo32(e)}) % m_buckets; }
 
@@ -213,7 +372,7 @@ private:
     }
 
     std::size_t m_triangles;
-    std::size_t m_buckets = 1;
+    mutable std::size_t m_buckets = 0;
     int m_bits = 4;
     std::vector<Slot> m_slots;
     std::vector<std::uint64_t> m_keys;  // lower index high, higher index low
@@ -242,21 +401,29 @@ void writeEdges(RenderSubMesh& subMesh, const EdgeTable& table, ProgressCallback
     for (std::uint32_t e = 0; e < table.size(); ++e) {
         const std::uint32_t* at = nullptr;
         const std::size_t n = table.sides(e, at);
-        sides.resize(n);
-        for (std::size_t i = 0; i < n; ++i)
-            sides[i] = withNormals ? normalIdx[at[i]] : kNone;
-        drawn[e] = creaseOrBorder(sides.data(), n, normals, kCreaseCos);
+        if (n == 2) { // most edges: the pair test alone
+            bool crease = false;
+            if (withNormals) {
+                const std::uint32_t a = normalIdx[at[0]], b = normalIdx[at[1]];
+                crease = a < normals.size() && b < normals.size() && std::abs(normals[a].dot(normals[b])) < kCreaseCos;
+            }
+            drawn[e] = crease;
+        } else {
+            sides.resize(n);
+            for (std::size_t i = 0; i < n; ++i)
+                sides[i] = withNormals ? normalIdx[at[i]] : kNone;
+            drawn[e] = creaseOrBorder(sides.data(), n, normals, kCreaseCos);
+        }
         count += drawn[e];
     }
     std::vector<std::uint32_t> out;
     out.reserve(2 * count);
-    table.walk([&](std::uint32_t e) {
-        if (drawn[e]) {
-            out.push_back(table.v0(e));
-            out.push_back(table.v1(e));
-        }
-        progress.step();
+    table.walkDrawn(drawn, count, [&](std::uint32_t e) {
+        out.push_back(table.v0(e));
+        out.push_back(table.v1(e));
     });
+    for (std::size_t e = 0; e < table.size(); ++e)
+        progress.step();
     edges.assign(out.begin(), out.end());
     progress.finish();
 }

@@ -168,13 +168,14 @@ int loadBinary(std::string_view data, MeshData& mesh, Progress& progress)
     constexpr std::size_t kSerialTriangles = 300'000;
     if (n <= kSerialTriangles) {
         mesh.vertices.reserve(n / 2 + 16);
-        facets.resize(n * 3);
+        // Filled in order: zeroing it first would write every page twice.
+        bramesh::reserveFresh(facets, n * 3);
         VertexWelder welder(mesh.vertices, n / 2 + 16);
         for (std::size_t t = 0; t < n; ++t) {
             float c[9];
             std::memcpy(c, records + 50 * t + 12, 36);
             for (int k = 0; k < 3; ++k) {
-                facets[3 * t + k] = welder.insert(c[3 * k], c[3 * k + 1], c[3 * k + 2]);
+                facets.push_back(welder.insert(c[3 * k], c[3 * k + 1], c[3 * k + 2]));
             }
         }
         progress.report(50);

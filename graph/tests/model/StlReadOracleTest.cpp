@@ -432,5 +432,111 @@ TEST(StlReadOracle, EdgeOrderHoldsWhereTheMapBeginsToRehash)
     EXPECT_GE(tested, 3u);
 }
 
+// Index layouts the edge pass buckets differently: a vertex in thousands of
+// triangles (fans, a sphere's poles), indices far beyond the corners' count
+// or near the top of their range, and sub-meshes that share one large vertex
+// list; and a smooth sphere that draws no edge, or only its holes' borders.
+TEST(StlReadOracle, EdgePassMatchesOnCrowdedAndSpreadIndices)
+{
+    struct Case
+    {
+        std::string name;
+        std::vector<bramesh::Vector3> vertices;
+        std::vector<std::vector<std::uint32_t>> subs;
+    };
+    std::vector<Case> cases;
+    std::mt19937 rng(11);
+    {
+        // A fan of 3000 triangles about vertex 0, some turned over, some twice.
+        Case c{"fan", {{0, 0, 0}}, {{}}};
+        const int n = 3000;
+        for (int i = 0; i < n; ++i) {
+            const double u = 2 * M_PI * i / n;
+            c.vertices.emplace_back(float(10 * std::cos(u)), float(10 * std::sin(u)), float(i % 3));
+        }
+        for (std::uint32_t i = 0; i < n; ++i) {
+            const std::uint32_t a = 1 + i, b = 1 + (i + 1) % n;
+            if (i % 17 == 0)
+                c.subs[0].insert(c.subs[0].end(), {0, b, a});
+            else
+                c.subs[0].insert(c.subs[0].end(), {0, a, b});
+            if (i % 29 == 0)
+                c.subs[0].insert(c.subs[0].end(), {a, 0, b});
+        }
+        cases.push_back(c);
+    }
+    {
+        // A smooth UV sphere: fine enough that no edge is a crease.
+        Case c{"smooth sphere", {}, {{}}};
+        const std::uint32_t rings = 120, segs = 240;
+        c.vertices.emplace_back(0.f, 0.f, 20.f);
+        for (std::uint32_t r = 1; r < rings; ++r)
+            for (std::uint32_t s = 0; s < segs; ++s) {
+                const double th = M_PI * r / rings, ph = 2 * M_PI * s / segs;
+                c.vertices.emplace_back(float(20 * std::sin(th) * std::cos(ph)), float(20 * std::sin(th) * std::sin(ph)),
+                                        float(20 * std::cos(th)));
+            }
+        c.vertices.emplace_back(0.f, 0.f, -20.f);
+        const auto at = [&](std::uint32_t r, std::uint32_t s) { return 1 + (r - 1) * segs + s % segs; };
+        const std::uint32_t south = std::uint32_t(c.vertices.size() - 1);
+        auto& f = c.subs[0];
+        for (std::uint32_t s = 0; s < segs; ++s) {
+            f.insert(f.end(), {0, at(1, s), at(1, s + 1)});
+            f.insert(f.end(), {south, at(rings - 1, s + 1), at(rings - 1, s)});
+            for (std::uint32_t r = 1; r + 1 < rings; ++r)
+                f.insert(f.end(), {at(r, s), at(r + 1, s), at(r + 1, s + 1), at(r, s), at(r + 1, s + 1), at(r, s + 1)});
+        }
+        cases.push_back(c);
+        // A few holes cut: a few dozen open edges among 85,000.
+        Case holed{"smooth sphere with holes", c.vertices, {{}}};
+        for (std::size_t t = 0; t * 3 < f.size(); ++t)
+            if (t % 9000 != 4321 && t % 9000 != 4322)
+                holed.subs[0].insert(holed.subs[0].end(), f.begin() + std::ptrdiff_t(3 * t),
+                                     f.begin() + std::ptrdiff_t(3 * t + 3));
+        cases.push_back(holed);
+        // The same triangles spread over a vertex list a hundred times longer.
+        Case spread{"spread indices", {}, {f}};
+        spread.vertices.resize(c.vertices.size() * 100);
+        for (std::size_t i = 0; i < c.vertices.size(); ++i)
+            spread.vertices[i * 100] = c.vertices[i];
+        for (auto& i : spread.subs[0])
+            i *= 100;
+        cases.push_back(spread);
+        // Split into a few sub-meshes over the one vertex list.
+        Case parts{"sub-meshes on one vertex list", c.vertices, {}};
+        for (std::size_t from = 0; from < f.size(); from += 3 * 9001)
+            parts.subs.emplace_back(f.begin() + std::ptrdiff_t(from),
+                                    f.begin() + std::ptrdiff_t(std::min(f.size(), from + 3 * 9001)));
+        cases.push_back(parts);
+    }
+    {
+        // Indices at the top of their range, past the vertex list.
+        Case c{"indices near the top", {}, {{}}};
+        std::uniform_int_distribution<std::uint32_t> pick(0xffffffffu - 300, 0xffffffffu);
+        for (int t = 0; t < 2000; ++t)
+            for (int k = 0; k < 3; ++k)
+                c.subs[0].push_back(pick(rng));
+        cases.push_back(c);
+    }
+    for (const Case& c : cases) {
+        std::shared_ptr<graph::RenderMesh> meshes[2];
+        for (auto& mesh : meshes) {
+            mesh = std::make_shared<graph::RenderMesh>(c.name);
+            mesh->vertices() = c.vertices;
+            for (const auto& f : c.subs)
+                mesh->createSubMesh()->facets() = f;
+            mesh->generateNormal();
+        }
+        std::vector<int> wantReports, gotReports;
+        g_reports = &wantReports;
+        oracleEdges(*meshes[0], &record);
+        g_reports = &gotReports;
+        ASSERT_EQ(graph::MeshEdge().extractEdge(meshes[1], &record, nullptr), 0);
+        g_reports = nullptr;
+        expectSame(*meshes[0], *meshes[1], c.name);
+        EXPECT_EQ(gotReports, wantReports) << c.name;
+    }
+}
+
 } // namespace
 } // namespace stlreadoracle

@@ -388,6 +388,53 @@ TEST_F(Streaming, ACutInTheMiddleOfAnArchiveLeavesNoShortFile)
     EXPECT_TRUE(QTest::qWaitFor([&] { return queuedJob().isEmpty(); }, uitest::kEventWaitMs));
 }
 
+// Every packet waits for the test. While the printer holds the answer to an
+// archive's last packet, the upload thread still waits for it: the archive
+// is not yet reported as sent, and the next one has not started.
+TEST_F(Streaming, AnArchiveCountsAsSentOnlyOnceItsLastAnswerIsIn)
+{
+    holdEveryPacket();
+    bool heldLast = false, reportedEarly = false;
+    const auto box = run([&] {
+        if (sim->heldAnswers() == 0)
+            return;
+        const auto files = sim->files();
+        if (files.value("cm-0.zip").complete && !files.contains("cm-1.zip")) {
+            heldLast = true;
+            reportedEarly = reportedEarly || sent.contains("cm-0.zip");
+        }
+        sim->releaseHeld();
+    });
+    ASSERT_TRUE(heldLast);
+    EXPECT_FALSE(reportedEarly);
+    EXPECT_EQ(box->text, "Slice finished!");
+    EXPECT_EQ(sent.mid(4), archiveNames(0, layers));
+}
+
+// The link is closed while the printer holds an answer: the upload thread,
+// waiting for its next answer, hears of the lost link and ends the run with
+// that reason instead of waiting on.
+TEST_F(Streaming, ALinkClosedWhileAnAnswerIsHeldEndsTheRun)
+{
+    holdEveryPacket();
+    DiagnosticCapture capture;
+    bool closed = false;
+    const auto box = run([&] {
+        if (sim->heldAnswers() == 0)
+            return;
+        if (!closed && sim->files().contains("cm-0.zip")) {
+            EXPECT_TRUE(com::ComMgr::inst()->disconnect());
+            closed = true;
+        }
+        sim->releaseHeld();
+    });
+    ASSERT_TRUE(closed);
+    EXPECT_TRUE(box->text.startsWith("Slice aborted")) << box->text.toStdString();
+    EXPECT_FALSE(capture.failures("DEVICE_DISCONNECTED").isEmpty());
+    EXPECT_FALSE(com::ComMgr::inst()->isConnect());
+    EXPECT_FALSE(sent.contains("cm-1.zip"));
+}
+
 // The archives after the one going up are checked ahead; rewritten after
 // that, they go up as rewritten, never as the copies checked before.
 TEST_F(Streaming, ArchivesRewrittenWhileAnEarlierOneGoesUpGoUpAsRewritten)
