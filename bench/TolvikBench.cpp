@@ -8,7 +8,9 @@
 // rebuild. Both outputs are checked (every edge used twice, the volume of
 // the union within 0.5 %; vdb_tool's by its size, as it winds its polygons
 // inward); the worker's own report must say it rebuilt. A pair that fails a
-// check is void and gives no ratio.
+// check is void and gives no ratio. A second line splits the figure: the
+// worker's rebuild stage beside vdb_tool's own conversion and meshing times,
+// and the worker's shell clean-up and the rest around them.
 // vdb_tool writes PLY here: its level-set meshes hold quads, which its STL
 // writer refuses.
 //
@@ -188,6 +190,73 @@ double runCapture(const std::string& command, std::string& out)
     return seconds;
 }
 
+// Milliseconds of the worker's progress line that carries `text`, or -1;
+// from `from` on, so that a later stage is found after an earlier one.
+long long progressMs(const std::string& log, const std::string& text, std::size_t from = 0)
+{
+    for (std::size_t at = log.find("REPAIR_PROGRESS ", from); at != std::string::npos;
+         at = log.find("REPAIR_PROGRESS ", at + 1)) {
+        const std::size_t end = log.find('\n', at);
+        const std::string line = log.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        std::istringstream words(line);
+        std::string tag, stage, fraction;
+        long long ms = -1;
+        words >> tag >> stage >> fraction >> ms;
+        std::string rest;
+        std::getline(words, rest);
+        if (rest == " " + text)
+            return ms;
+    }
+    return -1;
+}
+
+// The worker's own stage figures: the library's voxel rebuild (mesh to
+// level set to mesh, from its progress stamps) and the clean-up of the
+// rebuilt shells. Seconds, or -1 where the log lacks them.
+struct WorkerStages
+{
+    double rebuild = -1;
+    double cleanUp = -1;
+};
+
+WorkerStages workerStages(const std::string& log)
+{
+    WorkerStages w;
+    const std::string started = "Rebuilding geometry on the requested voxel grid";
+    const long long from = progressMs(log, started);
+    if (from >= 0) {
+        const long long to = progressMs(log, "Validating repaired mesh", log.find(started));
+        if (to >= from)
+            w.rebuild = (to - from) / 1000.0;
+    }
+    const std::size_t shells = log.find("REPAIR_SHELLS elapsed_ms=");
+    if (shells != std::string::npos)
+        w.cleanUp = std::strtod(log.c_str() + shells + std::strlen("REPAIR_SHELLS elapsed_ms="), nullptr) / 1000.0;
+    return w;
+}
+
+// vdb_tool's own time of one action from its -verbose lines, in seconds,
+// or -1: "Mesh -> SDF ... completed in 236.0 milliseconds", or past a
+// second "... completed in 3 seconds and 27.1 milliseconds (3027.1ms)".
+double vdbActionSeconds(const std::string& out, const std::string& action)
+{
+    const std::string lead = action + " ... completed in ";
+    const std::size_t at = out.find(lead);
+    if (at == std::string::npos)
+        return -1;
+    const std::size_t end = out.find('\n', at);
+    const std::string line = out.substr(at + lead.size(), end == std::string::npos ? std::string::npos : end - at - lead.size());
+    const std::size_t open = line.find('(');
+    if (open != std::string::npos)
+        return std::strtod(line.c_str() + open + 1, nullptr) / 1000.0;
+    std::istringstream words(line);
+    double value = -1;
+    std::string unit;
+    if (!(words >> value >> unit))
+        return -1;
+    return unit == "milliseconds" ? value / 1000.0 : unit == "seconds" ? value : -1;
+}
+
 bool acceptable(const Solid& s, double expected)
 {
     return s.closed && std::fabs(s.volume - expected) <= 0.005 * expected;
@@ -303,8 +372,10 @@ int main(int argc, char** argv)
             }
             if (!std::getenv("SKIP_VDB")) {
                 std::filesystem::remove(ply);
-                const double theirs = run(std::string(vdbTool) + " -read '" + stl + "' -mesh2ls voxel=" + v +
-                                          " -ls2mesh -write '" + ply + "' > /dev/null 2>&1");
+                std::string said;
+                const double theirs = runCapture(std::string(vdbTool) + " -read '" + stl + "' -mesh2ls voxel=" + v +
+                                                     " -ls2mesh -write '" + ply + "' -verbose 2>&1",
+                                                 said);
                 std::vector<float> xyz;
                 std::vector<std::uint32_t> tris;
                 Solid t = readPly(ply, xyz, tris) ? measure(xyz, tris) : Solid{};
@@ -320,6 +391,17 @@ int main(int argc, char** argv)
                 else
                     std::printf(" | void: %s", !oursOk ? "the worker's output fails its check"
                                                       : "vdb_tool's output fails its check");
+                // Where the whole-process ratio goes: the rebuild beside
+                // vdb_tool's own conversion and meshing, and what the worker
+                // does around the rebuild.
+                const WorkerStages w = workerStages(log);
+                const double toSdf = vdbActionSeconds(said, "Mesh -> SDF"),
+                             toMesh = vdbActionSeconds(said, "SDF -> mesh");
+                if (oursOk && theirsOk && w.rebuild >= 0 && toSdf >= 0 && toMesh >= 0)
+                    std::printf("\n    stages: worker rebuild %.2f s, shell clean-up %.2f s, the rest %.2f s | "
+                                "vdb_tool mesh -> SDF %.2f s, SDF -> mesh %.2f s | rebuild / vdb_tool's two %.2fx",
+                                w.rebuild, w.cleanUp, ours - w.rebuild - std::max(0.0, w.cleanUp), toSdf, toMesh,
+                                w.rebuild / (toSdf + toMesh));
             }
             std::printf("\n");
             std::fflush(stdout);

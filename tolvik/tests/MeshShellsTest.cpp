@@ -6,11 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <map>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 using graph::meshshells::Mesh;
 using graph::meshshells::None;
@@ -244,3 +248,103 @@ TEST(MeshShells, RayAgainstBox)
 }
 
 } // namespace
+
+namespace {
+
+// The surface of a k x k x k cube split into unit squares, wound outward,
+// its vertices shared between faces only through equal positions; placed
+// after `padding` unused vertices so that its indices are large.
+repairwire::Mesh tiledCube(int k, float offset, std::size_t padding, repairwire::Mesh m = {})
+{
+    for (std::size_t i = 0; i < padding; ++i)
+        m.positions.insert(m.positions.end(), {-1000.0f - float(i), 0.5f, 0.25f});
+    const float K = float(k);
+    const float faces[6][9] = {{0, 0, 0, 0, 1, 0, 1, 0, 0}, {0, 0, K, 1, 0, 0, 0, 1, 0},
+                               {0, 0, 0, 1, 0, 0, 0, 0, 1}, {0, K, 0, 0, 0, 1, 1, 0, 0},
+                               {0, 0, 0, 0, 0, 1, 0, 1, 0}, {K, 0, 0, 0, 1, 0, 0, 0, 1}};
+    for (const auto& f : faces) {
+        const auto base = static_cast<std::uint32_t>(m.positions.size() / 3);
+        for (int i = 0; i <= k; ++i)
+            for (int j = 0; j <= k; ++j)
+                m.positions.insert(m.positions.end(), {offset + f[0] + i * f[3] + j * f[6], f[1] + i * f[4] + j * f[7],
+                                                       f[2] + i * f[5] + j * f[8]});
+        const auto at = [&](int i, int j) { return base + static_cast<std::uint32_t>(i * (k + 1) + j); };
+        for (int i = 0; i < k; ++i)
+            for (int j = 0; j < k; ++j)
+                m.indices.insert(m.indices.end(), {at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j), at(i + 1, j + 1),
+                                                   at(i, j + 1)});
+    }
+    return m;
+}
+
+struct EdgeClasses {
+    std::uint64_t boundary = 0, nonManifold = 0, inconsistent = 0;
+};
+
+// Counted apart from the decomposition: edges keyed by their corner
+// positions, each use remembering which way it runs.
+EdgeClasses countEdges(const repairwire::Mesh& m)
+{
+    using P = std::array<float, 3>;
+    const auto at = [&](std::uint32_t v) { return P{m.positions[3 * v], m.positions[3 * v + 1], m.positions[3 * v + 2]}; };
+    std::map<std::pair<P, P>, std::vector<bool>> uses;
+    for (std::size_t t = 0; t < m.indices.size(); t += 3)
+        for (int k = 0; k < 3; ++k) {
+            const P a = at(m.indices[t + k]), b = at(m.indices[t + (k + 1) % 3]);
+            uses[{std::min(a, b), std::max(a, b)}].push_back(a < b);
+        }
+    EdgeClasses c;
+    for (const auto& [edge, ways] : uses) {
+        if (ways.size() == 1)
+            ++c.boundary;
+        else if (ways.size() >= 3)
+            ++c.nonManifold;
+        else if (ways[0] == ways[1])
+            ++c.inconsistent;
+    }
+    return c;
+}
+
+} // namespace
+
+// Meshes of thousands of edges, where the edges are ordered in bulk: the
+// edge classes summed over the shells must match an independent count, with
+// small and large vertex indices alike.
+TEST(MeshShells, EdgeClassesOfLargeMeshes)
+{
+    for (const std::size_t padding : {std::size_t{0}, std::size_t{70000}}) {
+        SCOPED_TRACE("padding " + std::to_string(padding));
+        repairwire::Mesh clean = tiledCube(60, 0.0f, padding);
+        clean = tiledCube(8, 100.0f, 0, std::move(clean));
+        repairwire::Mesh broken = clean;
+        for (std::size_t f : {5u, 6u, 300u, 1201u, 2500u})
+            std::swap(broken.indices[3 * f + 1], broken.indices[3 * f + 2]);
+        broken.indices.erase(broken.indices.begin() + 3 * 700, broken.indices.begin() + 3 * 703);
+        const std::uint32_t apex = static_cast<std::uint32_t>(broken.positions.size() / 3);
+        broken.positions.insert(broken.positions.end(), {3.5f, -2.0f, 7.0f});
+        broken.indices.insert(broken.indices.end(), {broken.indices[3 * 1800], broken.indices[3 * 1800 + 1], apex});
+
+        for (const repairwire::Mesh* m : {&clean, &broken}) {
+            const Mesh shells = shellsOf(*m, false);
+            ASSERT_EQ(shells.shells.size(), 2u);
+            EdgeClasses sum;
+            for (const auto& s : shells.shells) {
+                sum.boundary += s.boundaryEdges;
+                sum.nonManifold += s.nonManifoldEdges;
+                sum.inconsistent += s.inconsistentEdges;
+            }
+            const EdgeClasses truth = countEdges(*m);
+            EXPECT_EQ(sum.boundary, truth.boundary);
+            EXPECT_EQ(sum.nonManifold, truth.nonManifold);
+            EXPECT_EQ(sum.inconsistent, truth.inconsistent);
+            if (m == &clean) {
+                EXPECT_TRUE(shells.shells[0].closed && shells.shells[0].oriented && shells.shells[1].closed);
+                EXPECT_NEAR(shells.shells[0].volume, 60.0 * 60 * 60, 1e-6);
+            } else {
+                EXPECT_GT(truth.boundary, 0u);
+                EXPECT_EQ(truth.nonManifold, 1u);
+                EXPECT_GT(truth.inconsistent, 10u);
+            }
+        }
+    }
+}

@@ -57,6 +57,49 @@ void release(std::vector<T>& v)
     std::vector<T>().swap(v);
 }
 
+// Orders edges by their key (smaller point << 32 | larger point, both below
+// `points`). Only the runs of equal keys are read afterwards, never the order
+// inside a run, so a stable radix sort of the dense rank smaller * points +
+// larger (the same order as the key) serves, in fewer passes over memory
+// than a comparison sort of millions of edges.
+template <class E>
+void sortByKey(std::vector<E>& edges, std::uint64_t points)
+{
+    const std::size_t n = edges.size();
+    if (n < 4096 || points > 0xFFFFFFFFull) {
+        std::sort(edges.begin(), edges.end(), [](const E& a, const E& b) { return a.key < b.key; });
+        return;
+    }
+    const auto rank = [points](const E& e) { return (e.key >> 32) * points + (e.key & 0xFFFFFFFFull); };
+    constexpr int digit = 11;
+    constexpr std::size_t buckets = std::size_t{1} << digit;
+    const std::uint64_t largest = points * points - 1;
+    int passes = 0;
+    while (passes * digit < 64 && (largest >> (passes * digit)) != 0)
+        ++passes;
+    std::vector<std::size_t> counts(static_cast<std::size_t>(passes) * buckets, 0);
+    for (const E& e : edges) {
+        const std::uint64_t r = rank(e);
+        for (int p = 0; p < passes; ++p)
+            ++counts[p * buckets + ((r >> (p * digit)) & (buckets - 1))];
+    }
+    std::vector<E> spare(n);
+    for (int p = 0; p < passes; ++p) {
+        std::size_t* count = counts.data() + p * buckets;
+        if (*std::max_element(count, count + buckets) == n)
+            continue; // every edge has the same digit here
+        std::size_t at = 0;
+        for (std::size_t b = 0; b < buckets; ++b) {
+            const std::size_t c = count[b];
+            count[b] = at;
+            at += c;
+        }
+        for (const E& e : edges)
+            spare[count[(rank(e) >> (p * digit)) & (buckets - 1)]++] = e;
+        edges.swap(spare);
+    }
+}
+
 } // namespace
 
 std::size_t Mesh::Hash::operator()(const Key& key) const
@@ -214,7 +257,7 @@ void Mesh::construct(std::uint64_t vertexCount, const std::vector<std::uint32_t>
     release(sets.parent);
 
     report(0.43);
-    std::sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.key < b.key; });
+    sortByKey(edges, points.size());
     report(0.55);
     for (std::size_t i = 0; i < edges.size();) {
         std::size_t j = i + 1;
