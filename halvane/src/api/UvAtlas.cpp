@@ -72,36 +72,53 @@ struct Chart {
     double scale = 1.0;
 };
 
-} // namespace
-
-Outcome generate(const float* positions, std::size_t vertexCount, const std::uint32_t* indices, std::size_t indexCount,
-    const Options& options, ProgressFn progress, void* userData, Result& out)
+bool isValidRequest(const float* positions, std::size_t vertexCount, const std::uint32_t* indices,
+    std::size_t indexCount, const Options& options)
 {
-    out = Result{};
     if (!positions || !indices || indexCount == 0 || indexCount % 3 != 0 || options.resolution == 0 ||
         options.maxChartSize == 0 || !(options.texelsPerUnit > 0.0f) || !std::isfinite(options.texelsPerUnit)) {
-        return Outcome::Refused;
+        return false;
     }
     for (std::size_t i = 0; i < indexCount; ++i) {
         if (indices[i] >= vertexCount) {
-            return Outcome::Refused;
+            return false;
         }
     }
-    const std::size_t T = indexCount / 3;
-    const double tpu = options.texelsPerUnit;
-    auto pos = [&](std::uint32_t v) { return V3{positions[3 * v], positions[3 * v + 1], positions[3 * v + 2]}; };
+    return true;
+}
 
-    std::vector<V3> normal(T);
-    std::vector<std::uint8_t> usable(T, 0);
-    for (std::size_t t = 0; t < T; ++t) {
-        const V3 n = cross(sub(pos(indices[3 * t + 1]), pos(indices[3 * t])), sub(pos(indices[3 * t + 2]), pos(indices[3 * t])));
-        const double len = norm(n);
-        if (len > 0.0 && std::isfinite(len) && 0.5 * len * tpu * tpu > kMinTexelArea) {
-            normal[t] = {n.x / len, n.y / len, n.z / len};
-            usable[t] = 1;
+// The source mesh and the faces' unit normals; a face too small to cover a
+// texel fraction is not usable for flattening.
+struct Surface {
+    const float* positions;
+    const std::uint32_t* indices;
+    std::size_t triangleCount;
+    double tpu;
+    std::vector<V3> normal;
+    std::vector<std::uint8_t> usable;
+
+    V3 pos(std::uint32_t v) const { return V3{positions[3 * v], positions[3 * v + 1], positions[3 * v + 2]}; }
+
+    void computeNormals()
+    {
+        const std::size_t T = triangleCount;
+        normal.assign(T, V3{});
+        usable.assign(T, 0);
+        for (std::size_t t = 0; t < T; ++t) {
+            const V3 n = cross(sub(pos(indices[3 * t + 1]), pos(indices[3 * t])), sub(pos(indices[3 * t + 2]), pos(indices[3 * t])));
+            const double len = norm(n);
+            if (len > 0.0 && std::isfinite(len) && 0.5 * len * tpu * tpu > kMinTexelArea) {
+                normal[t] = {n.x / len, n.y / len, n.z / len};
+                usable[t] = 1;
+            }
         }
     }
-    // Neighbours across edges shared by exactly two triangles.
+};
+
+// Neighbours across edges shared by exactly two triangles, -1 elsewhere.
+std::vector<std::int64_t> edgeNeighbours(const std::uint32_t* indices, std::size_t T)
+{
+    const std::size_t indexCount = 3 * T;
     std::unordered_map<std::uint64_t, std::uint32_t> firstFace;
     firstFace.reserve(2 * indexCount);
     std::unordered_map<std::uint64_t, std::uint32_t> edgeUse;
@@ -137,120 +154,175 @@ Outcome generate(const float* positions, std::size_t vertexCount, const std::uin
             }
         }
     }
-    if (progress && !progress(10, userData)) {
-        return Outcome::Stopped;
+    return neighbour;
+}
+
+// No plane to flatten onto: a small right triangle of its own.
+void giveOwnTriangle(Chart& chart, std::size_t face)
+{
+    chart.faces.push_back(static_cast<std::uint32_t>(face));
+    chart.corners = {{0.0, 0.0}, {1.0, 0.0}, {0.0, 1.0}};
+    chart.minX = chart.minY = 0.0;
+    chart.maxX = chart.maxY = 1.0;
+}
+
+// Grows charts breadth-first from each unassigned face in order, over
+// neighbours with close normals, onto the seed's plane.
+class ChartGrowth {
+public:
+    ChartGrowth(const Surface& surface, const std::vector<std::int64_t>& neighbour, const Options& options)
+        : m_surface(surface), m_neighbour(neighbour), m_limit(double(options.maxChartSize)),
+          m_chartOf(surface.triangleCount, -1)
+    {
     }
 
-    // Grow the charts.
-    std::vector<std::int32_t> chartOf(T, -1);
-    std::vector<Chart> charts;
-    const double limit = double(options.maxChartSize);
-    std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> grid; // cell -> local face numbers
-    std::vector<std::uint32_t> queue;
-    std::size_t assigned = 0;
-    int lastPercent = 10;
-    for (std::size_t seed = 0; seed < T; ++seed) {
-        if (chartOf[seed] >= 0) {
-            continue;
+    // False when the progress callback asked to stop.
+    bool grow(ProgressFn progress, void* userData)
+    {
+        const std::size_t T = m_surface.triangleCount;
+        for (std::size_t seed = 0; seed < T; ++seed) {
+            if (m_chartOf[seed] >= 0) {
+                continue;
+            }
+            // Progress follows only charts that grew beyond their seed's own triangle.
+            if (!growChart(seed)) {
+                continue;
+            }
+            const int percent = 10 + int(70.0 * double(m_assigned) / double(T));
+            if (progress && percent > m_lastPercent) {
+                m_lastPercent = percent;
+                if (!progress(percent, userData)) {
+                    return false;
+                }
+            }
         }
-        const std::int32_t c = static_cast<std::int32_t>(charts.size());
-        charts.emplace_back();
-        Chart& chart = charts.back();
-        chartOf[seed] = c;
-        ++assigned;
-        if (!usable[seed]) {
-            // No plane to flatten onto: a small right triangle of its own.
-            chart.faces.push_back(static_cast<std::uint32_t>(seed));
-            chart.corners = {{0.0, 0.0}, {1.0, 0.0}, {0.0, 1.0}};
-            chart.minX = chart.minY = 0.0;
-            chart.maxX = chart.maxY = 1.0;
-            continue;
-        }
-        const V3 N = normal[seed];
+        return true;
+    }
+
+    std::vector<Chart>& charts() { return m_charts; }
+
+private:
+    struct Plane {
+        V3 U, W;
+    };
+
+    Plane planeOf(const V3& N) const
+    {
         const V3 helper = std::fabs(N.x) < 0.6 ? V3{1, 0, 0} : (std::fabs(N.y) < 0.6 ? V3{0, 1, 0} : V3{0, 0, 1});
         V3 U = cross(helper, N);
         const double ul = norm(U);
         U = {U.x / ul, U.y / ul, U.z / ul};
-        const V3 W = cross(N, U);
-        auto project = [&](std::uint32_t v) {
-            const V3 p = pos(v);
-            return P2{dot(p, U) * tpu, dot(p, W) * tpu};
-        };
-        grid.clear();
-        auto tryAdd = [&](std::uint32_t f) {
-            P2 tri[3] = {project(indices[3 * f]), project(indices[3 * f + 1]), project(indices[3 * f + 2])};
-            if (area2(tri) <= 2.0 * kMinTexelArea) {
-                return false;
-            }
-            double lx = std::min({tri[0].x, tri[1].x, tri[2].x}), hx = std::max({tri[0].x, tri[1].x, tri[2].x});
-            double ly = std::min({tri[0].y, tri[1].y, tri[2].y}), hy = std::max({tri[0].y, tri[1].y, tri[2].y});
-            const double nlx = std::min(chart.minX, lx), nhx = std::max(chart.maxX, hx);
-            const double nly = std::min(chart.minY, ly), nhy = std::max(chart.maxY, hy);
-            if (!chart.faces.empty() && (nhx - nlx > limit || nhy - nly > limit)) {
-                return false;
-            }
-            const std::int64_t cx0 = std::int64_t(std::floor(lx / kCell)), cx1 = std::int64_t(std::floor(hx / kCell));
-            const std::int64_t cy0 = std::int64_t(std::floor(ly / kCell)), cy1 = std::int64_t(std::floor(hy / kCell));
-            for (std::int64_t x = cx0; x <= cx1; ++x) {
-                for (std::int64_t y = cy0; y <= cy1; ++y) {
-                    auto it = grid.find(cellKey(x, y));
-                    if (it == grid.end()) {
-                        continue;
-                    }
-                    for (std::uint32_t local : it->second) {
-                        if (interiorsOverlap(tri, &chart.corners[3 * local])) {
-                            return false;
-                        }
-                    }
-                }
-            }
-            const std::uint32_t local = static_cast<std::uint32_t>(chart.faces.size());
-            chart.faces.push_back(f);
-            chart.corners.insert(chart.corners.end(), tri, tri + 3);
-            chart.minX = nlx;
-            chart.maxX = nhx;
-            chart.minY = nly;
-            chart.maxY = nhy;
-            for (std::int64_t x = cx0; x <= cx1; ++x) {
-                for (std::int64_t y = cy0; y <= cy1; ++y) {
-                    grid[cellKey(x, y)].push_back(local);
-                }
-            }
-            return true;
-        };
-        tryAdd(static_cast<std::uint32_t>(seed));
-        if (chart.faces.empty()) {
-            chart.faces.push_back(static_cast<std::uint32_t>(seed));
-            chart.corners = {{0.0, 0.0}, {1.0, 0.0}, {0.0, 1.0}};
-            chart.minX = chart.minY = 0.0;
-            chart.maxX = chart.maxY = 1.0;
-            continue;
-        }
-        queue.assign(1, static_cast<std::uint32_t>(seed));
-        for (std::size_t q = 0; q < queue.size(); ++q) {
-            const std::uint32_t f = queue[q];
-            for (int e = 0; e < 3; ++e) {
-                const std::int64_t g = neighbour[3 * std::size_t(f) + e];
-                if (g < 0 || chartOf[g] >= 0 || !usable[g] || dot(normal[g], N) < kNormalCos) {
-                    continue;
-                }
-                if (tryAdd(static_cast<std::uint32_t>(g))) {
-                    chartOf[g] = c;
-                    ++assigned;
-                    queue.push_back(static_cast<std::uint32_t>(g));
-                }
-            }
-        }
-        const int percent = 10 + int(70.0 * double(assigned) / double(T));
-        if (progress && percent > lastPercent) {
-            lastPercent = percent;
-            if (!progress(percent, userData)) {
-                return Outcome::Stopped;
-            }
-        }
+        return {U, cross(N, U)};
     }
 
-    // Pack the charts' boxes (with padding all round) onto pages.
+    // False when the seed got a triangle of its own.
+    bool growChart(std::size_t seed)
+    {
+        const std::int32_t c = static_cast<std::int32_t>(m_charts.size());
+        m_charts.emplace_back();
+        Chart& chart = m_charts.back();
+        m_chartOf[seed] = c;
+        ++m_assigned;
+        if (!m_surface.usable[seed]) {
+            giveOwnTriangle(chart, seed);
+            return false;
+        }
+        const V3 N = m_surface.normal[seed];
+        const Plane plane = planeOf(N);
+        m_grid.clear();
+        tryAdd(chart, plane, static_cast<std::uint32_t>(seed));
+        if (chart.faces.empty()) {
+            giveOwnTriangle(chart, seed);
+            return false;
+        }
+        m_queue.assign(1, static_cast<std::uint32_t>(seed));
+        for (std::size_t q = 0; q < m_queue.size(); ++q) {
+            const std::uint32_t f = m_queue[q];
+            for (int e = 0; e < 3; ++e) {
+                const std::int64_t g = m_neighbour[3 * std::size_t(f) + e];
+                if (g < 0 || m_chartOf[g] >= 0 || !m_surface.usable[g] || dot(m_surface.normal[g], N) < kNormalCos) {
+                    continue;
+                }
+                if (tryAdd(chart, plane, static_cast<std::uint32_t>(g))) {
+                    m_chartOf[g] = c;
+                    ++m_assigned;
+                    m_queue.push_back(static_cast<std::uint32_t>(g));
+                }
+            }
+        }
+        return true;
+    }
+
+    P2 project(const Plane& plane, std::uint32_t v) const
+    {
+        const V3 p = m_surface.pos(v);
+        return P2{dot(p, plane.U) * m_surface.tpu, dot(p, plane.W) * m_surface.tpu};
+    }
+
+    // Adds face f flattened when it keeps area, keeps the chart within the
+    // size limit and overlaps none of the chart's faces (found through the
+    // chart's cell grid).
+    bool tryAdd(Chart& chart, const Plane& plane, std::uint32_t f)
+    {
+        const std::uint32_t* indices = m_surface.indices;
+        P2 tri[3] = {project(plane, indices[3 * f]), project(plane, indices[3 * f + 1]), project(plane, indices[3 * f + 2])};
+        if (area2(tri) <= 2.0 * kMinTexelArea) {
+            return false;
+        }
+        double lx = std::min({tri[0].x, tri[1].x, tri[2].x}), hx = std::max({tri[0].x, tri[1].x, tri[2].x});
+        double ly = std::min({tri[0].y, tri[1].y, tri[2].y}), hy = std::max({tri[0].y, tri[1].y, tri[2].y});
+        const double nlx = std::min(chart.minX, lx), nhx = std::max(chart.maxX, hx);
+        const double nly = std::min(chart.minY, ly), nhy = std::max(chart.maxY, hy);
+        if (!chart.faces.empty() && (nhx - nlx > m_limit || nhy - nly > m_limit)) {
+            return false;
+        }
+        const std::int64_t cx0 = std::int64_t(std::floor(lx / kCell)), cx1 = std::int64_t(std::floor(hx / kCell));
+        const std::int64_t cy0 = std::int64_t(std::floor(ly / kCell)), cy1 = std::int64_t(std::floor(hy / kCell));
+        for (std::int64_t x = cx0; x <= cx1; ++x) {
+            for (std::int64_t y = cy0; y <= cy1; ++y) {
+                auto it = m_grid.find(cellKey(x, y));
+                if (it == m_grid.end()) {
+                    continue;
+                }
+                for (std::uint32_t local : it->second) {
+                    if (interiorsOverlap(tri, &chart.corners[3 * local])) {
+                        return false;
+                    }
+                }
+            }
+        }
+        const std::uint32_t local = static_cast<std::uint32_t>(chart.faces.size());
+        chart.faces.push_back(f);
+        chart.corners.insert(chart.corners.end(), tri, tri + 3);
+        chart.minX = nlx;
+        chart.maxX = nhx;
+        chart.minY = nly;
+        chart.maxY = nhy;
+        for (std::int64_t x = cx0; x <= cx1; ++x) {
+            for (std::int64_t y = cy0; y <= cy1; ++y) {
+                m_grid[cellKey(x, y)].push_back(local);
+            }
+        }
+        return true;
+    }
+
+    const Surface& m_surface;
+    const std::vector<std::int64_t>& m_neighbour;
+    const double m_limit;
+    std::vector<std::int32_t> m_chartOf;
+    std::vector<Chart> m_charts;
+    std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> m_grid; // cell -> local face numbers
+    std::vector<std::uint32_t> m_queue;
+    std::size_t m_assigned = 0;
+    int m_lastPercent = 10;
+};
+
+// Packs the charts' boxes (with padding all round) onto pages; sets each
+// chart's page and offset and returns the page count.
+Outcome packCharts(std::vector<Chart>& charts, const Options& options, ProgressFn progress, void* userData,
+    int& page)
+{
+    const double limit = double(options.maxChartSize);
     const int pad = int(options.padding);
     const int R = int(options.resolution);
     std::vector<stbrp_rect> rects(charts.size());
@@ -267,8 +339,8 @@ Outcome generate(const float* positions, std::size_t vertexCount, const std::uin
         rects[c].h = std::min(std::max(rects[c].h, 1), R);
     }
     std::vector<stbrp_node> nodes(static_cast<std::size_t>(R));
-    std::vector<stbrp_rect> pending = rects;
-    int page = 0;
+    std::vector<stbrp_rect> pending = std::move(rects);
+    page = 0;
     while (!pending.empty()) {
         stbrp_context ctx;
         stbrp_init_target(&ctx, R, R, nodes.data(), R);
@@ -295,7 +367,13 @@ Outcome generate(const float* positions, std::size_t vertexCount, const std::uin
             return Outcome::Stopped;
         }
     }
+    return Outcome::Done;
+}
 
+// One atlas vertex per chart and source vertex; a single-face chart keeps
+// its own corners.
+Mesh atlasMesh(const std::vector<Chart>& charts, const std::uint32_t* indices, std::size_t indexCount)
+{
     Mesh mesh;
     mesh.indices.assign(indexCount, 0);
     std::unordered_map<std::uint64_t, std::uint32_t> vertexOf; // (chart, source vertex) -> atlas vertex
@@ -333,8 +411,37 @@ Outcome generate(const float* positions, std::size_t vertexCount, const std::uin
             }
         }
     }
-    out.meshes.push_back(std::move(mesh));
-    out.atlasCount = static_cast<std::uint32_t>(page);
+    return mesh;
+}
+
+} // namespace
+
+Outcome generate(const float* positions, std::size_t vertexCount, const std::uint32_t* indices, std::size_t indexCount,
+    const Options& options, ProgressFn progress, void* userData, Result& out)
+{
+    out = Result{};
+    if (!isValidRequest(positions, vertexCount, indices, indexCount, options)) {
+        return Outcome::Refused;
+    }
+    Surface surface{positions, indices, indexCount / 3, double(options.texelsPerUnit), {}, {}};
+    surface.computeNormals();
+    const std::vector<std::int64_t> neighbour = edgeNeighbours(indices, surface.triangleCount);
+    if (progress && !progress(10, userData)) {
+        return Outcome::Stopped;
+    }
+
+    ChartGrowth growth(surface, neighbour, options);
+    if (!growth.grow(progress, userData)) {
+        return Outcome::Stopped;
+    }
+    std::vector<Chart>& charts = growth.charts();
+    int pages = 0;
+    if (const Outcome packed = packCharts(charts, options, progress, userData, pages); packed != Outcome::Done) {
+        return packed;
+    }
+
+    out.meshes.push_back(atlasMesh(charts, indices, indexCount));
+    out.atlasCount = static_cast<std::uint32_t>(pages);
     out.width = out.height = options.resolution;
     out.chartCount = static_cast<std::uint32_t>(charts.size());
     if (progress && !progress(100, userData)) {

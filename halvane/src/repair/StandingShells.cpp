@@ -119,51 +119,67 @@ struct Join {
     std::vector<std::array<std::uint32_t, 3>> triangles;
 };
 
-} // namespace
-
-std::uint64_t joinStandingShells(MeshData& mesh, double tolerance, std::vector<std::uint32_t>* origin)
+// Shells by shared corners.
+detail::Sets shellsByCorners(const MeshData& mesh)
 {
-    using detail::FaceEdgeUse;
-    using detail::Sets;
-    const std::size_t faces = mesh.triangles.size();
-    // Shells by shared corners: one shell has nothing to stand on.
-    Sets shells(mesh.vertices.size());
+    detail::Sets shells(mesh.vertices.size());
     for (const Triangle& t : mesh.triangles) {
         shells.join(t.indices[1], t.indices[0]);
         shells.join(t.indices[2], t.indices[0]);
     }
-    {
-        const std::uint32_t first = shells.root(mesh.triangles.empty() ? 0 : mesh.triangles[0].indices[0]);
-        bool several = false;
-        for (std::size_t f = 1; f < faces && !several; ++f) {
-            several = shells.root(mesh.triangles[f].indices[0]) != first;
-        }
-        if (!several) {
-            return 0;
+    return shells;
+}
+
+bool hasSeveralShells(const MeshData& mesh, detail::Sets& shells)
+{
+    const std::uint32_t first = shells.root(mesh.triangles.empty() ? 0 : mesh.triangles[0].indices[0]);
+    for (std::size_t f = 1; f < mesh.triangles.size(); ++f) {
+        if (shells.root(mesh.triangles[f].indices[0]) != first) {
+            return true;
         }
     }
-    const std::vector<FaceEdgeUse> uses = detail::sortedEdgeUses(mesh);
+    return false;
+}
+
+// Every edge is used by exactly two faces: not open, not crowded.
+bool isClosedEdgeManifold(const std::vector<detail::FaceEdgeUse>& uses)
+{
     for (std::size_t b = 0; b < uses.size();) {
         const std::size_t e = detail::runEnd(uses, b);
         if (e - b != 2) {
-            return 0; // open or crowded: not a mesh of closed shells
+            return false;
         }
         b = e;
     }
-    std::vector<Vec3d> normal(faces);
+    return true;
+}
+
+// False when a face has no area to give it a normal.
+bool unitNormals(const MeshData& mesh, std::vector<Vec3d>& normal)
+{
+    const std::size_t faces = mesh.triangles.size();
+    normal.resize(faces);
     for (std::size_t f = 0; f < faces; ++f) {
         const std::uint32_t* i = mesh.triangles[f].indices;
         const Vec3d a(mesh.vertices[i[0]]), b(mesh.vertices[i[1]]), c(mesh.vertices[i[2]]);
         const Vec3d n = (b - a).cross(c - a);
         const double length = n.length();
         if (!(length > 0)) {
-            return 0;
+            return false;
         }
         normal[f] = n / length;
     }
-    // Flat regions: faces joined across edges where they lie in one plane.
-    constexpr double kParallel = 1e-9;
-    Sets flat(faces);
+    return true;
+}
+
+constexpr double kParallel = 1e-9;
+
+// Flat regions: faces joined across edges where they lie in one plane.
+std::vector<Region> flatRegions(const MeshData& mesh, const std::vector<detail::FaceEdgeUse>& uses,
+    const std::vector<Vec3d>& normal, detail::Sets& shells)
+{
+    const std::size_t faces = mesh.triangles.size();
+    detail::Sets flat(faces);
     for (std::size_t b = 0; b < uses.size(); b += 2) {
         const std::uint32_t f = uses[b].face, g = uses[b + 1].face;
         if (normal[f].dot(normal[g]) > 1 - kParallel) {
@@ -171,23 +187,27 @@ std::uint64_t joinStandingShells(MeshData& mesh, double tolerance, std::vector<s
         }
     }
     std::vector<Region> regions;
-    {
-        std::vector<std::uint32_t> index(faces, UINT32_MAX);
-        for (std::size_t f = 0; f < faces; ++f) {
-            std::uint32_t& r = index[flat.root(static_cast<std::uint32_t>(f))];
-            if (r == UINT32_MAX) {
-                r = static_cast<std::uint32_t>(regions.size());
-                regions.emplace_back();
-                regions.back().piece = shells.root(mesh.triangles[f].indices[0]);
-                regions.back().normal = normal[f];
-                regions.back().offset = normal[f].dot(Vec3d(mesh.vertices[mesh.triangles[f].indices[0]]));
-            }
-            regions[r].faces.push_back(static_cast<std::uint32_t>(f));
+    std::vector<std::uint32_t> index(faces, UINT32_MAX);
+    for (std::size_t f = 0; f < faces; ++f) {
+        std::uint32_t& r = index[flat.root(static_cast<std::uint32_t>(f))];
+        if (r == UINT32_MAX) {
+            r = static_cast<std::uint32_t>(regions.size());
+            regions.emplace_back();
+            regions.back().piece = shells.root(mesh.triangles[f].indices[0]);
+            regions.back().normal = normal[f];
+            regions.back().offset = normal[f].dot(Vec3d(mesh.vertices[mesh.triangles[f].indices[0]]));
         }
+        regions[r].faces.push_back(static_cast<std::uint32_t>(f));
     }
-    // Candidate pairs: opposite normals, one plane, different shells. The
-    // regions are bucketed by their normal so that a pair is found without
-    // comparing every region with every other.
+    return regions;
+}
+
+// Candidate pairs: opposite normals, one plane, different shells. The
+// regions are bucketed by their normal so that a pair is found without
+// comparing every region with every other. Counts each region's matches.
+std::vector<std::pair<std::uint32_t, std::uint32_t>> facingPairs(
+    const std::vector<Region>& regions, double tolerance, std::vector<std::uint32_t>& matches)
+{
     constexpr double kCell = 1e-4;
     const auto cell = [](double c) { return static_cast<std::uint64_t>(std::lround(c / kCell) + 16384); };
     const auto cellOf = [&cell](const Vec3d& n) { return std::array<std::uint64_t, 3>{cell(n.x()), cell(n.y()), cell(n.z())}; };
@@ -205,13 +225,7 @@ std::uint64_t joinStandingShells(MeshData& mesh, double tolerance, std::vector<s
     for (auto& [key, list] : byNormal) {
         std::sort(list.begin(), list.end(), byOffset);
     }
-    std::vector<std::uint32_t> vertexUses(mesh.vertices.size(), 0);
-    for (const Triangle& t : mesh.triangles) {
-        for (std::uint32_t v : t.indices) {
-            ++vertexUses[v];
-        }
-    }
-    std::vector<std::uint32_t> matches(regions.size(), 0);
+    matches.assign(regions.size(), 0);
     std::vector<std::pair<std::uint32_t, std::uint32_t>> pairs;
     for (std::uint32_t r = 0; r < regions.size(); ++r) {
         const auto c = cellOf(-regions[r].normal);
@@ -242,96 +256,120 @@ std::uint64_t joinStandingShells(MeshData& mesh, double tolerance, std::vector<s
             }
         }
     }
-    std::vector<Join> joins;
-    for (const auto& [r, s] : pairs) {
-        // A region met more than once would need several holes, or is
-        // itself the smaller of two: left to the rebuild.
-        if (matches[r] != 1 || matches[s] != 1) {
-            continue;
-        }
-        const std::vector<std::uint32_t> loopR = outlineOf(mesh, regions[r], vertexUses);
-        const std::vector<std::uint32_t> loopS = outlineOf(mesh, regions[s], vertexUses);
-        if (loopR.empty() || loopS.empty()) {
-            continue;
-        }
-        // Project on the plane, seen from the side r faces.
-        const Vec3d n = regions[r].normal;
-        const Vec3d u = (std::abs(n.x()) < 0.6 ? Vec3d(1, 0, 0) : Vec3d(0, 1, 0)).cross(n).unit();
-        const Vec3d w = n.cross(u);
-        const Vec3d o(mesh.vertices[loopR[0]]);
-        const auto project = [&](const std::vector<std::uint32_t>& loop) {
-            std::vector<Point2> points;
-            for (std::uint32_t v : loop) {
-                const Vec3d p = Vec3d(mesh.vertices[v]) - o;
-                points.push_back({p.dot(u), p.dot(w)});
-            }
-            return points;
-        };
-        const std::vector<Point2> pr = project(loopR), ps = project(loopS);
-        const auto within = [&](const std::vector<Point2>& inner, const std::vector<Point2>& outer) {
-            for (const Point2& p : inner) {
-                if (!strictlyInside(p, outer, tolerance)) {
-                    return false;
-                }
-            }
-            return true;
-        };
-        std::uint32_t larger = r, smaller = s;
-        if (within(ps, pr)) {
-        } else if (within(pr, ps)) {
-            std::swap(larger, smaller);
-        } else {
-            continue;
-        }
-        if (outlinesCross(pr, ps)) {
-            continue;
-        }
-        // The smaller shell must stand on the outside of the larger face,
-        // not reach through it.
-        const Region& big = regions[larger];
-        bool outside = true;
-        for (std::size_t v = 0; v < mesh.vertices.size() && outside; ++v) {
-            if (vertexUses[v] != 0 && shells.root(static_cast<std::uint32_t>(v)) == regions[smaller].piece) {
-                outside = big.normal.dot(Vec3d(mesh.vertices[v])) - big.offset >= -tolerance;
-            }
-        }
-        if (!outside) {
-            continue;
-        }
-        const std::vector<std::uint32_t>& outer = larger == r ? loopR : loopS;
-        const std::vector<std::uint32_t>& hole = larger == r ? loopS : loopR;
-        const std::vector<Point2>& outer2 = larger == r ? pr : ps;
-        const std::vector<Point2>& hole2 = larger == r ? ps : pr;
-        std::vector<std::array<std::uint32_t, 3>> triangles;
-        std::string error;
-        if (!meshkernel::triangulatePolygonWithHoles({outer2, hole2}, triangles, error) ||
-            triangles.size() != outer.size() + hole.size()) {
-            continue;
-        }
-        // Back to the corners, wound to face as the larger region did.
-        const auto corner = [&](std::uint32_t k) { return k < outer.size() ? outer[k] : hole[k - outer.size()]; };
-        const auto point = [&](std::uint32_t k) { return k < outer.size() ? outer2[k] : hole2[k - outer.size()]; };
-        const double side = larger == r ? 1 : -1; // the projection was seen from r's side
-        Join join{larger, smaller, {}};
-        bool sound = true;
-        for (const auto& t : triangles) {
-            const Point2 a = point(t[0]), b = point(t[1]), c = point(t[2]);
-            const int turn = meshkernel::orient2d(a.data(), b.data(), c.data());
-            if (turn == 0) {
-                sound = false;
-                break;
-            }
-            const bool keep = (turn > 0) == (side > 0);
-            join.triangles.push_back(keep ? std::array<std::uint32_t, 3>{corner(t[0]), corner(t[1]), corner(t[2])}
-                                          : std::array<std::uint32_t, 3>{corner(t[0]), corner(t[2]), corner(t[1])});
-        }
-        if (sound) {
-            joins.push_back(std::move(join));
+    return pairs;
+}
+
+std::vector<std::uint32_t> cornerUses(const MeshData& mesh)
+{
+    std::vector<std::uint32_t> vertexUses(mesh.vertices.size(), 0);
+    for (const Triangle& t : mesh.triangles) {
+        for (std::uint32_t v : t.indices) {
+            ++vertexUses[v];
         }
     }
-    if (joins.empty()) {
-        return 0;
+    return vertexUses;
+}
+
+bool allStrictlyInside(const std::vector<Point2>& inner, const std::vector<Point2>& outer, double tolerance)
+{
+    for (const Point2& p : inner) {
+        if (!strictlyInside(p, outer, tolerance)) {
+            return false;
+        }
     }
+    return true;
+}
+
+// The smaller shell must stand on the outside of the larger face, not
+// reach through it.
+bool standsOutside(const MeshData& mesh, const Region& big, std::uint32_t smallPiece, detail::Sets& shells,
+    const std::vector<std::uint32_t>& vertexUses, double tolerance)
+{
+    bool outside = true;
+    for (std::size_t v = 0; v < mesh.vertices.size() && outside; ++v) {
+        if (vertexUses[v] != 0 && shells.root(static_cast<std::uint32_t>(v)) == smallPiece) {
+            outside = big.normal.dot(Vec3d(mesh.vertices[v])) - big.offset >= -tolerance;
+        }
+    }
+    return outside;
+}
+
+// The ring between the outer and the hole outline, back on the corners and
+// wound to face as the larger region did; false when the triangulation is
+// not the plain ring or has a flat triangle.
+bool triangulateRing(const std::vector<std::uint32_t>& outer, const std::vector<std::uint32_t>& hole,
+    const std::vector<Point2>& outer2, const std::vector<Point2>& hole2, double side, Join& join)
+{
+    std::vector<std::array<std::uint32_t, 3>> triangles;
+    std::string error;
+    if (!meshkernel::triangulatePolygonWithHoles({outer2, hole2}, triangles, error) ||
+        triangles.size() != outer.size() + hole.size()) {
+        return false;
+    }
+    const auto corner = [&](std::uint32_t k) { return k < outer.size() ? outer[k] : hole[k - outer.size()]; };
+    const auto point = [&](std::uint32_t k) { return k < outer.size() ? outer2[k] : hole2[k - outer.size()]; };
+    for (const auto& t : triangles) {
+        const Point2 a = point(t[0]), b = point(t[1]), c = point(t[2]);
+        const int turn = meshkernel::orient2d(a.data(), b.data(), c.data());
+        if (turn == 0) {
+            return false;
+        }
+        const bool keep = (turn > 0) == (side > 0);
+        join.triangles.push_back(keep ? std::array<std::uint32_t, 3>{corner(t[0]), corner(t[1]), corner(t[2])}
+                                      : std::array<std::uint32_t, 3>{corner(t[0]), corner(t[2]), corner(t[1])});
+    }
+    return true;
+}
+
+// Joins the regions r and s when one outline lies strictly inside the
+// other and the smaller shell stands outside the larger face: both regions
+// go, and a ring of triangles takes the larger region's place.
+bool planJoin(const MeshData& mesh, const std::vector<Region>& regions, std::uint32_t r, std::uint32_t s,
+    detail::Sets& shells, const std::vector<std::uint32_t>& vertexUses, double tolerance, Join& join)
+{
+    const std::vector<std::uint32_t> loopR = outlineOf(mesh, regions[r], vertexUses);
+    const std::vector<std::uint32_t> loopS = outlineOf(mesh, regions[s], vertexUses);
+    if (loopR.empty() || loopS.empty()) {
+        return false;
+    }
+    // Project on the plane, seen from the side r faces.
+    const Vec3d n = regions[r].normal;
+    const Vec3d u = (std::abs(n.x()) < 0.6 ? Vec3d(1, 0, 0) : Vec3d(0, 1, 0)).cross(n).unit();
+    const Vec3d w = n.cross(u);
+    const Vec3d o(mesh.vertices[loopR[0]]);
+    const auto project = [&](const std::vector<std::uint32_t>& loop) {
+        std::vector<Point2> points;
+        for (std::uint32_t v : loop) {
+            const Vec3d p = Vec3d(mesh.vertices[v]) - o;
+            points.push_back({p.dot(u), p.dot(w)});
+        }
+        return points;
+    };
+    const std::vector<Point2> pr = project(loopR), ps = project(loopS);
+    std::uint32_t larger = r, smaller = s;
+    if (allStrictlyInside(ps, pr, tolerance)) {
+    } else if (allStrictlyInside(pr, ps, tolerance)) {
+        std::swap(larger, smaller);
+    } else {
+        return false;
+    }
+    if (outlinesCross(pr, ps) ||
+        !standsOutside(mesh, regions[larger], regions[smaller].piece, shells, vertexUses, tolerance)) {
+        return false;
+    }
+    const bool rIsLarger = larger == r;
+    join = Join{larger, smaller, {}};
+    const double side = rIsLarger ? 1 : -1; // the projection was seen from r's side
+    return triangulateRing(rIsLarger ? loopR : loopS, rIsLarger ? loopS : loopR, rIsLarger ? pr : ps,
+        rIsLarger ? ps : pr, side, join);
+}
+
+// Drops both regions of every join and appends the rings, each ring
+// taking the origin of its larger region's first face.
+std::uint64_t applyJoins(MeshData& mesh, const std::vector<Region>& regions, const std::vector<Join>& joins,
+    std::vector<std::uint32_t>* origin)
+{
+    const std::size_t faces = mesh.triangles.size();
     std::vector<std::uint8_t> keep(faces, 1);
     std::uint64_t removed = 0;
     for (const Join& j : joins) {
@@ -371,6 +409,42 @@ std::uint64_t joinStandingShells(MeshData& mesh, double tolerance, std::vector<s
         *origin = std::move(outOrigin);
     }
     return removed;
+}
+
+} // namespace
+
+std::uint64_t joinStandingShells(MeshData& mesh, double tolerance, std::vector<std::uint32_t>* origin)
+{
+    // One shell has nothing to stand on.
+    detail::Sets shells = shellsByCorners(mesh);
+    if (!hasSeveralShells(mesh, shells)) {
+        return 0;
+    }
+    const std::vector<detail::FaceEdgeUse> uses = detail::sortedEdgeUses(mesh);
+    std::vector<Vec3d> normal;
+    if (!isClosedEdgeManifold(uses) || !unitNormals(mesh, normal)) {
+        return 0;
+    }
+    const std::vector<Region> regions = flatRegions(mesh, uses, normal, shells);
+    std::vector<std::uint32_t> matches;
+    const std::vector<std::pair<std::uint32_t, std::uint32_t>> pairs = facingPairs(regions, tolerance, matches);
+    const std::vector<std::uint32_t> vertexUses = cornerUses(mesh);
+    std::vector<Join> joins;
+    for (const auto& [r, s] : pairs) {
+        // A region met more than once would need several holes, or is
+        // itself the smaller of two: left to the rebuild.
+        if (matches[r] != 1 || matches[s] != 1) {
+            continue;
+        }
+        Join join;
+        if (planJoin(mesh, regions, r, s, shells, vertexUses, tolerance, join)) {
+            joins.push_back(std::move(join));
+        }
+    }
+    if (joins.empty()) {
+        return 0;
+    }
+    return applyJoins(mesh, regions, joins, origin);
 }
 
 } // namespace hlv

@@ -2,6 +2,7 @@
 #include "Bvh.h"
 #include "HugePages.h"
 #include "MeshInspector.h"
+#include "PlaneSide.h"
 
 #include "meshkernel/ExactPredicates.h"
 
@@ -19,13 +20,7 @@ namespace detail {
 
 namespace {
 
-int orient3d(const Vec3f& a, const Vec3f& b, const Vec3f& c, const Vec3f& d)
-{
-    const double pa[3] = {a[0], a[1], a[2]}, pb[3] = {b[0], b[1], b[2]}, pc[3] = {c[0], c[1], c[2]},
-                 pd[3] = {d[0], d[1], d[2]};
-    const int sign = meshkernel::orient3dFiltered(pa, pb, pc, pd);
-    return sign != meshkernel::kOrientUnsettled ? sign : meshkernel::orient3d(pa, pb, pc, pd);
-}
+int orient3d(const Vec3f& a, const Vec3f& b, const Vec3f& c, const Vec3f& d) { return orient3dSide(a, b, c, d); }
 
 struct Projected {
     double x, y;
@@ -143,21 +138,37 @@ namespace {
 // plane (orient3d(a0, a1, a2, b[k])) may be given by a caller that has them,
 // and so may all three sides of a's corners against b's plane (knownA).
 bool crossing(const Vec3f& a0, const Vec3f& a1, const Vec3f& a2, const Vec3f& b0, const Vec3f& b1, const Vec3f& b2,
-    const int* knownB, int known, const int* knownA = nullptr)
+    const int* knownB, int known, const int* knownA = nullptr, const PlaneSide* planeA = nullptr)
 {
     const Vec3f a[3] = {a0, a1, a2};
     const Vec3f b[3] = {b0, b1, b2};
     int dA[3], dB[3];
-    for (int k = 0; k < 3; ++k) {
-        dA[k] = knownA != nullptr ? knownA[k] : orient3d(b0, b1, b2, a[k]);
-    }
-    if (allSameSign(dA[0], dA[1], dA[2])) {
-        return false;
-    }
-    for (int k = 0; k < 3; ++k) {
-        dB[k] = k < known ? knownB[k] : orient3d(a0, a1, a2, b[k]);
-    }
-    if (allSameSign(dB[0], dB[1], dB[2])) {
+    // Either side test alone may rule the pair out; the one whose plane is
+    // at hand goes first (the answer is the same either way).
+    const auto sidesOfB = [&] {
+        if (known < 3) {
+            const PlaneSide ownPlane = planeA != nullptr ? *planeA : PlaneSide(a0, a1, a2);
+            for (int k = 0; k < 3; ++k) {
+                dB[k] = k < known ? knownB[k] : ownPlane.side(b[k]);
+            }
+        } else {
+            dB[0] = knownB[0], dB[1] = knownB[1], dB[2] = knownB[2];
+        }
+        return !allSameSign(dB[0], dB[1], dB[2]);
+    };
+    const auto sidesOfA = [&] {
+        if (knownA != nullptr) {
+            dA[0] = knownA[0], dA[1] = knownA[1], dA[2] = knownA[2];
+        } else {
+            const PlaneSide planeB(b0, b1, b2);
+            for (int k = 0; k < 3; ++k) {
+                dA[k] = planeB.side(a[k]);
+            }
+        }
+        return !allSameSign(dA[0], dA[1], dA[2]);
+    };
+    if (knownA == nullptr && (known > 0 || planeA != nullptr) ? !(sidesOfB() && sidesOfA())
+                                                               : !(sidesOfA() && sidesOfB())) {
         return false;
     }
     if (dA[0] == 0 && dA[1] == 0 && dA[2] == 0) {
@@ -202,14 +213,13 @@ bool trianglesIntersect(const Vec3f& a0, const Vec3f& a1, const Vec3f& a2, const
 
 namespace {
 
+// One branch for all six comparisons: whether two boxes near each other
+// meet is hard to predict, axis by axis. A NaN fails its comparisons.
 bool boxesOverlap(const Vec3f& aMin, const Vec3f& aMax, const Vec3f& bMin, const Vec3f& bMax)
 {
-    for (int i = 0; i < 3; ++i) {
-        if (!(aMin[i] <= bMax[i] && aMax[i] >= bMin[i])) {
-            return false;
-        }
-    }
-    return true;
+    return (int(aMin[0] <= bMax[0]) & int(aMax[0] >= bMin[0]) & int(aMin[1] <= bMax[1]) & int(aMax[1] >= bMin[1])
+               & int(aMin[2] <= bMax[2]) & int(aMax[2] >= bMin[2]))
+        != 0;
 }
 
 bool samePositions(const Vec3f l[3], const Vec3f h[3])
@@ -247,9 +257,10 @@ struct IntersectionBVH {
 
     bool inPlaneOf(const Vec3f l[3], const Vec3f h[3]) const
     {
+        const PlaneSide plane(l[0], l[1], l[2]);
         for (int k = 0; k < 3; ++k) {
             if (!std::isfinite(h[k][0]) || !std::isfinite(h[k][1]) || !std::isfinite(h[k][2])
-                || orient3d(l[0], l[1], l[2], h[k]) != 0) {
+                || plane.side(h[k]) != 0) {
                 return false;
             }
         }
@@ -310,11 +321,21 @@ struct IntersectionBVH {
             return true;
         }
         bool coplanar = true;
-        for (int k = 0; k < 3 && coplanar; ++k) {
-            coplanar = (hPlane != nullptr ? hPlane[k] : orient3d(h[0], h[1], h[2], l[k])) == 0;
+        if (hPlane != nullptr) {
+            coplanar = hPlane[0] == 0 && hPlane[1] == 0 && hPlane[2] == 0;
+        } else {
+            const PlaneSide plane(h[0], h[1], h[2]);
+            for (int k = 0; k < 3 && coplanar; ++k) {
+                coplanar = plane.side(l[k]) == 0;
+            }
         }
-        for (int k = 0; k < 3 && coplanar; ++k) {
-            coplanar = (lPlane != nullptr ? lPlane[k] : orient3d(l[0], l[1], l[2], h[k])) == 0;
+        if (coplanar && lPlane != nullptr) {
+            coplanar = lPlane[0] == 0 && lPlane[1] == 0 && lPlane[2] == 0;
+        } else if (coplanar) {
+            const PlaneSide plane(l[0], l[1], l[2]);
+            for (int k = 0; k < 3 && coplanar; ++k) {
+                coplanar = plane.side(h[k]) == 0;
+            }
         }
         if (!coplanar) {
             return false;
@@ -392,8 +413,8 @@ struct IntersectionBVH {
                 if (mode == PairMode::IntersectingAndOverlapping) {
                     // The sides of l's corners against h's plane serve both
                     // tests: each is computed once.
-                    const int hPlane[3] = {orient3d(h[0], h[1], h[2], l[0]), orient3d(h[0], h[1], h[2], l[1]),
-                        orient3d(h[0], h[1], h[2], l[2])};
+                    const PlaneSide planeH(h[0], h[1], h[2]);
+                    const int hPlane[3] = {planeH.side(l[0]), planeH.side(l[1]), planeH.side(l[2])};
                     if (!edgeShared && crossing(l[0], l[1], l[2], h[0], h[1], h[2], nullptr, 0, hPlane)) {
                         pairs.emplace_back(lo, hi);
                     }
@@ -413,14 +434,16 @@ struct IntersectionBVH {
                 }
                 bool inPlane = finite;
                 int known = 0;
+                const PlaneSide planeL(l[0], l[1], l[2]);
                 for (int k = 0; k < 3 && inPlane; ++k) {
-                    lPlane[k] = orient3d(l[0], l[1], l[2], h[k]);
+                    lPlane[k] = planeL.side(h[k]);
                     inPlane = lPlane[k] == 0;
                     known = k + 1;
                 }
                 // The crossing test needs the same sides again: the ones
                 // computed here are handed on.
-                if (!edgeShared && !inPlane && crossing(l[0], l[1], l[2], h[0], h[1], h[2], lPlane, known)) {
+                if (!edgeShared && !inPlane
+                    && crossing(l[0], l[1], l[2], h[0], h[1], h[2], lPlane, known, nullptr, &planeL)) {
                     pairs.emplace_back(lo, hi);
                 }
                 // With finite corners a sign off the plane already rules out

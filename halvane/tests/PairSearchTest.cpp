@@ -1,0 +1,376 @@
+// The pair search's cheap plane sides against the exact orientation test,
+// and its crossing and overlap pairs against every pair tested exactly.
+#include "MeshInspector.h"
+#include "PlaneSide.h"
+#include "RepairShapes.h"
+
+#include "meshkernel/ExactPredicates.h"
+
+#include "BrokenMesh.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <random>
+#include <set>
+
+using hlv::MeshData;
+using hlv::Vec3f;
+
+namespace {
+
+int exactOrient(const Vec3f& a, const Vec3f& b, const Vec3f& c, const Vec3f& d)
+{
+    const double pa[3] = {a[0], a[1], a[2]}, pb[3] = {b[0], b[1], b[2]}, pc[3] = {c[0], c[1], c[2]},
+                 pd[3] = {d[0], d[1], d[2]};
+    return meshkernel::orient3d(pa, pb, pc, pd);
+}
+
+Vec3f nudge(const Vec3f& p, int axis, int ulps)
+{
+    Vec3f q = p;
+    for (int i = 0; i < std::abs(ulps); ++i) {
+        q[axis] = std::nextafter(q[axis], ulps > 0 ? std::numeric_limits<float>::infinity()
+                                                   : -std::numeric_limits<float>::infinity());
+    }
+    return q;
+}
+
+} // namespace
+
+TEST(PlaneSide, AgreesWithTheExactTestWhereTheFilterMustDefer)
+{
+    struct Case {
+        const char* name;
+        std::function<std::array<Vec3f, 4>(std::mt19937&)> make;
+        bool mostlyOnThePlane; // the exact answer is often 0 there
+    };
+    std::uniform_real_distribution<float> u(-1.0f, 1.0f);
+    const auto point = [&](std::mt19937& g, float scale) { return Vec3f(u(g), u(g), u(g)) * scale; };
+    const auto inPlane = [&](std::mt19937& g, const Vec3f& a, const Vec3f& b, const Vec3f& c) {
+        const float s = u(g), t = u(g);
+        return a + (b - a) * s + (c - a) * t;
+    };
+    const float inf = std::numeric_limits<float>::infinity();
+    const std::vector<Case> cases = {
+        {"random", [&](std::mt19937& g) { return std::array<Vec3f, 4>{point(g, 1), point(g, 1), point(g, 1), point(g, 1)}; },
+            false},
+        {"tilted plane, rounded to floats",
+            [&](std::mt19937& g) {
+                const Vec3f a = point(g, 10), b = point(g, 10), c = point(g, 10);
+                return std::array<Vec3f, 4>{a, b, c, inPlane(g, a, b, c)};
+            },
+            false},
+        {"one or two ulps off a tilted plane",
+            [&](std::mt19937& g) {
+                const Vec3f a = point(g, 10), b = point(g, 10), c = point(g, 10);
+                return std::array<Vec3f, 4>{a, b, c, nudge(inPlane(g, a, b, c), int(g() % 3), int(g() % 5) - 2)};
+            },
+            false},
+        {"a corner again", [&](std::mt19937& g) {
+                const Vec3f a = point(g, 1), b = point(g, 1), c = point(g, 1);
+                const Vec3f corners[3] = {a, b, c};
+                return std::array<Vec3f, 4>{a, b, c, corners[g() % 3]};
+            },
+            true},
+        {"on a corner's edge midpoint",
+            [&](std::mt19937& g) {
+                const Vec3f a = point(g, 4), b = point(g, 4), c = point(g, 4);
+                return std::array<Vec3f, 4>{a, b, c, (a + b) * 0.5f};
+            },
+            false},
+        {"sliver",
+            [&](std::mt19937& g) {
+                const Vec3f a = point(g, 1), b = point(g, 1);
+                const Vec3f c = nudge((a + b) * 0.5f, int(g() % 3), 1);
+                return std::array<Vec3f, 4>{a, b, c, point(g, 1)};
+            },
+            false},
+        {"collinear corners",
+            [&](std::mt19937& g) {
+                const Vec3f a(float(g() % 8), float(g() % 8), float(g() % 8));
+                const Vec3f step(float(g() % 3), float(g() % 3), float(g() % 3));
+                return std::array<Vec3f, 4>{a, a + step, a + step * 3.0f, point(g, 8)};
+            },
+            true},
+        {"flat lattice", [&](std::mt19937& g) {
+                std::array<Vec3f, 4> p;
+                for (Vec3f& q : p) {
+                    q = Vec3f(float(g() % 4), float(g() % 4), 2.5f);
+                }
+                p[3][2] = float(g() % 3) * 1.25f;
+                return p;
+            },
+            true},
+        {"far from the origin",
+            [&](std::mt19937& g) {
+                const Vec3f o(1e6f, -3e6f, 2e6f);
+                const Vec3f a = o + point(g, 1), b = o + point(g, 1), c = o + point(g, 1);
+                return std::array<Vec3f, 4>{a, b, c, nudge(inPlane(g, a, b, c), 2, int(g() % 3) - 1)};
+            },
+            false},
+        {"huge and tiny",
+            [&](std::mt19937& g) {
+                const float s = g() % 2 == 0 ? 1e37f : 1e-38f;
+                const Vec3f a = point(g, s), b = point(g, s), c = point(g, s);
+                return std::array<Vec3f, 4>{a, b, c, g() % 2 == 0 ? inPlane(g, a, b, c) : point(g, s)};
+            },
+            false},
+        {"subnormal", [&](std::mt19937& g) {
+                const float s = 1e-41f;
+                return std::array<Vec3f, 4>{point(g, s), point(g, s), Vec3f(0, 0, 0), point(g, s)};
+            },
+            false},
+        {"an infinite corner", [&](std::mt19937& g) {
+                std::array<Vec3f, 4> p{point(g, 1), point(g, 1), point(g, 1), point(g, 1)};
+                p[g() % 4][g() % 3] = g() % 2 == 0 ? inf : -inf;
+                return p;
+            },
+            false},
+    };
+    std::mt19937 rng(57);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int zeros = 0, positive = 0, negative = 0;
+        for (int i = 0; i < 20000; ++i) {
+            const auto p = c.make(rng);
+            const int exact = exactOrient(p[0], p[1], p[2], p[3]);
+            const int ours = hlv::detail::PlaneSide(p[0], p[1], p[2]).side(p[3]);
+            ASSERT_EQ(ours, exact) << "case " << i << ": " << p[0] << p[1] << p[2] << p[3];
+            zeros += exact == 0 ? 1 : 0;
+            positive += exact > 0 ? 1 : 0;
+            negative += exact < 0 ? 1 : 0;
+        }
+        if (c.mostlyOnThePlane) {
+            EXPECT_GT(zeros, 5000);
+        }
+        EXPECT_GT(zeros + std::min(positive, negative), 0) << "no case near the plane";
+    }
+}
+
+namespace {
+
+// Every pair tested with the exact orientation test alone, by the rules of
+// the combined crossing and overlap search: a pair crosses when the two
+// share no edge, the second's corners do not all lie in the first's plane,
+// and they meet anywhere but at corners both have; a pair overlaps when it
+// has the same corner positions, or lies in one plane and covers common
+// area.
+struct ExactPairs {
+    std::set<std::pair<std::uint32_t, std::uint32_t>> crossing, overlapping;
+};
+
+bool exactEdgeThrough(const Vec3f& p, const Vec3f& q, const Vec3f& a, const Vec3f& b, const Vec3f& c)
+{
+    const int o0 = exactOrient(p, q, a, b), o1 = exactOrient(p, q, b, c), o2 = exactOrient(p, q, c, a);
+    return (o0 >= 0 && o1 >= 0 && o2 >= 0) || (o0 <= 0 && o1 <= 0 && o2 <= 0);
+}
+
+bool exactCrossing(const Vec3f a[3], const Vec3f b[3])
+{
+    namespace ti = hlv::detail::tri_isect;
+    int dA[3], dB[3];
+    for (int k = 0; k < 3; ++k) {
+        dA[k] = exactOrient(b[0], b[1], b[2], a[k]);
+        dB[k] = exactOrient(a[0], a[1], a[2], b[k]);
+    }
+    const auto sameSign = [](const int d[3]) {
+        return (d[0] > 0 && d[1] > 0 && d[2] > 0) || (d[0] < 0 && d[1] < 0 && d[2] < 0);
+    };
+    if (sameSign(dA) || sameSign(dB)) {
+        return false;
+    }
+    if (dA[0] == 0 && dA[1] == 0 && dA[2] == 0) {
+        return ti::coplanarTriTriExact((b[1] - b[0]).cross(b[2] - b[0]), a[0], a[1], a[2], b[0], b[1], b[2]);
+    }
+    const auto cornerOn = [](const Vec3f& p, const Vec3f t[3]) {
+        return p != t[0] && p != t[1] && p != t[2] && ti::pointInTriangleOnPlane(p, t[0], t[1], t[2]);
+    };
+    for (int k = 0; k < 3; ++k) {
+        if ((dA[k] == 0 && cornerOn(a[k], b)) || (dB[k] == 0 && cornerOn(b[k], a))) {
+            return true;
+        }
+    }
+    const auto opposite = [](int x, int y) { return (x > 0 && y < 0) || (x < 0 && y > 0); };
+    for (int k = 0; k < 3; ++k) {
+        const int n = (k + 1) % 3;
+        if ((opposite(dA[k], dA[n]) && exactEdgeThrough(a[k], a[n], b[0], b[1], b[2]))
+            || (opposite(dB[k], dB[n]) && exactEdgeThrough(b[k], b[n], a[0], a[1], a[2]))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool allFinite(const Vec3f& p) { return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]); }
+
+ExactPairs exactPairs(const MeshData& m)
+{
+    ExactPairs out;
+    const std::size_t n = m.triangles.size();
+    std::vector<Vec3f> lo(n), hi(n);
+    for (std::size_t t = 0; t < n; ++t) {
+        const auto& i = m.triangles[t].indices;
+        lo[t] = openvdb::math::minComponent(openvdb::math::minComponent(m.vertices[i[0]], m.vertices[i[1]]),
+            m.vertices[i[2]]);
+        hi[t] = openvdb::math::maxComponent(openvdb::math::maxComponent(m.vertices[i[0]], m.vertices[i[1]]),
+            m.vertices[i[2]]);
+    }
+    for (std::uint32_t s = 0; s < n; ++s) {
+        for (std::uint32_t t = s + 1; t < n; ++t) {
+            bool meet = true;
+            for (int k = 0; k < 3; ++k) {
+                meet = meet && lo[s][k] <= hi[t][k] && hi[s][k] >= lo[t][k];
+            }
+            if (!meet) {
+                continue;
+            }
+            const auto& L = m.triangles[s].indices;
+            const auto& H = m.triangles[t].indices;
+            const Vec3f l[3] = {m.vertices[L[0]], m.vertices[L[1]], m.vertices[L[2]]};
+            const Vec3f h[3] = {m.vertices[H[0]], m.vertices[H[1]], m.vertices[H[2]]};
+            int shared = 0;
+            for (int x = 0; x < 3; ++x) {
+                shared += (L[x] == H[0] || L[x] == H[1] || L[x] == H[2]) ? 1 : 0;
+            }
+            bool hInL = allFinite(h[0]) && allFinite(h[1]) && allFinite(h[2]);
+            bool lInH = true;
+            for (int k = 0; k < 3; ++k) {
+                hInL = hInL && exactOrient(l[0], l[1], l[2], h[k]) == 0;
+                lInH = lInH && exactOrient(h[0], h[1], h[2], l[k]) == 0;
+            }
+            if (shared < 2 && !hInL && exactCrossing(l, h)) {
+                out.crossing.emplace(s, t);
+            }
+            bool same = true;
+            for (int k = 0; k < 3; ++k) {
+                same = same && (l[k] == h[0] || l[k] == h[1] || l[k] == h[2])
+                    && (h[k] == l[0] || h[k] == l[1] || h[k] == l[2]);
+            }
+            bool coplanar = lInH;
+            for (int k = 0; k < 3; ++k) {
+                coplanar = coplanar && exactOrient(l[0], l[1], l[2], h[k]) == 0;
+            }
+            const Vec3f normal = (l[1] - l[0]).cross(l[2] - l[0]);
+            if (same
+                || (coplanar && normal.lengthSqr() > 0.0f
+                    && hlv::detail::tri_isect::coplanarTriTriExact(normal, l[0], l[1], l[2], h[0], h[1], h[2]))) {
+                out.overlapping.emplace(s, t);
+            }
+        }
+    }
+    return out;
+}
+
+MeshData meshOfBroken(const brokenmesh::Mesh& b)
+{
+    MeshData m;
+    for (const auto& p : b.vertices) {
+        m.addVertex(Vec3f(p.x, p.y, p.z));
+    }
+    for (const auto& t : b.triangles) {
+        m.addTriangle(t[0], t[1], t[2]);
+    }
+    return m;
+}
+
+// Near-degenerate company for a mesh: copies of some of its faces moved
+// within their own plane (rounded to floats, so a few ulps off it), a
+// copy flipped, slivers along its edges, faces touching it at a corner
+// and along an edge, and one standing through it.
+void addNearDegenerate(MeshData& m, std::uint32_t seed)
+{
+    std::mt19937 g(seed);
+    const std::size_t faces = m.triangles.size();
+    for (int i = 0; i < 40; ++i) {
+        const auto tri = m.triangles[g() % faces];
+        const Vec3f a = m.vertices[tri.indices[0]], b = m.vertices[tri.indices[1]], c = m.vertices[tri.indices[2]];
+        const float s = float(g() % 5) * 0.25f;
+        const Vec3f shift = (b - a) * (s * 0.5f) + (c - a) * (0.125f * float(i % 3));
+        switch (i % 6) {
+        case 0: // slid within its plane
+            m.addTriangle(m.addVertex(a + shift), m.addVertex(b + shift), m.addVertex(c + shift));
+            break;
+        case 1: // the same corners, other indices and the other winding
+            m.addTriangle(m.addVertex(a), m.addVertex(c), m.addVertex(b));
+            break;
+        case 2: // a sliver on an edge, one ulp off the edge's midpoint
+            m.addTriangle(tri.indices[0], tri.indices[1], m.addVertex(nudge((a + b) * 0.5f, int(g() % 3), 1)));
+            break;
+        case 3: // touching at one corner only, pointing away
+            m.addTriangle(tri.indices[0], m.addVertex(a + (a - b)), m.addVertex(a + (a - c) + (b - a) * 0.1f));
+            break;
+        case 4: // in the plane, along one edge, on the far side
+            m.addTriangle(m.addVertex(a), m.addVertex(b), m.addVertex(a + b - c));
+            break;
+        default: { // standing through the face's middle
+            const Vec3f mid = (a + b + c) / 3.0f;
+            const Vec3f n = (b - a).cross(c - a);
+            const Vec3f up = n * (1.0f / std::sqrt(std::max(n.lengthSqr(), 1e-30f))) * (b - a).length();
+            m.addTriangle(m.addVertex(mid - up), m.addVertex(mid + up), m.addVertex(mid + (b - a)));
+            break;
+        }
+        }
+    }
+}
+
+} // namespace
+
+TEST(PairSearch, CrossingAndOverlappingPairsAreEveryPairTestedExactly)
+{
+    struct Case {
+        const char* name;
+        MeshData mesh;
+    };
+    std::vector<Case> cases;
+    {
+        brokenmesh::Manifest manifest;
+        MeshData m = meshOfBroken(
+            brokenmesh::breakMesh(brokenmesh::wavyTorus(3000), brokenmesh::AllDefects, brokenmesh::Options(), manifest));
+        addNearDegenerate(m, 1);
+        cases.push_back({"broken torus with near-degenerate faces", std::move(m)});
+    }
+    {
+        // Axis-aligned faces: the planes' products are exact.
+        MeshData m = hlvtest::icosphere(2, 1.0f);
+        for (float z : {0.0f, 0.25f}) {
+            const auto base = std::uint32_t(m.vertices.size());
+            for (int y = 0; y <= 4; ++y) {
+                for (int x = 0; x <= 4; ++x) {
+                    m.addVertex(Vec3f(float(x) * 0.5f - 1.0f, float(y) * 0.5f - 1.0f + z, 0.0f));
+                }
+            }
+            for (std::uint32_t y = 0; y < 4; ++y) {
+                for (std::uint32_t x = 0; x < 4; ++x) {
+                    const std::uint32_t q = base + y * 5 + x;
+                    m.addTriangle(q, q + 1, q + 6);
+                    m.addTriangle(q, q + 6, q + 5);
+                }
+            }
+        }
+        addNearDegenerate(m, 2);
+        cases.push_back({"sphere through two flat sheets", std::move(m)});
+    }
+    {
+        MeshData m = hlvtest::icosphere(3, 1.0f);
+        hlvtest::addNoise(m, 0.002f, 9);
+        addNearDegenerate(m, 3);
+        cases.push_back({"noisy sphere", std::move(m)});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        hlv::TrianglePairList crossing, overlapping;
+        hlv::MeshInspector::detectCrossingAndOverlappingPairs(c.mesh, crossing, overlapping);
+        const ExactPairs expected = exactPairs(c.mesh);
+        const std::set<std::pair<std::uint32_t, std::uint32_t>> gotCrossing(crossing.begin(), crossing.end());
+        const std::set<std::pair<std::uint32_t, std::uint32_t>> gotOverlapping(overlapping.begin(), overlapping.end());
+        EXPECT_EQ(gotCrossing.size(), crossing.size());
+        EXPECT_EQ(gotOverlapping.size(), overlapping.size());
+        EXPECT_EQ(gotCrossing, expected.crossing);
+        EXPECT_EQ(gotOverlapping, expected.overlapping);
+        EXPECT_FALSE(expected.crossing.empty());
+        EXPECT_FALSE(expected.overlapping.empty());
+    }
+}
