@@ -1,12 +1,14 @@
 // Mesh operations: Booleans (union, intersection, difference) of two 100k-triangle
-// meshes beside CGAL's corefinement called bare on the same meshes;
+// meshes beside CGAL's corefinement called bare on the same arrays (its
+// meshes built inside the clock, the goal's yardstick, and built before it);
 // subtractForSlice with colours at 500k; slicing 1M facets; edge extraction
 // at 1M; the interior shell at 500k. Prints wall times (the Booleans also
 // processor times), facet counts and volumes.
 //
 // Usage: meshops_bench [--write-stl <folder>]   (writes a.stl and b.stl,
 // the two Boolean operands as placed, for bench/compare_openscad.sh)
-//        meshops_bench --booleans [rounds]     (the Booleans alone, for profiling)
+//        meshops_bench --booleans [rounds] [ours]  (the Booleans alone, for profiling;
+//                                              with "ours", without the bare calls)
 
 #include <algorithm>
 #include <array>
@@ -186,6 +188,7 @@ int main(int argc, char** argv)
     }
     const bool booleansOnly = argc >= 2 && std::strcmp(argv[1], "--booleans") == 0;
     const int rounds = booleansOnly && argc >= 3 ? std::max(1, std::atoi(argv[2])) : 5;
+    const bool oursOnly = booleansOnly && argc >= 4 && std::strcmp(argv[3], "ours") == 0;
 
     std::printf("Booleans of two spheres, %llu + %llu triangles\n", (unsigned long long)a->facetCount(),
                 (unsigned long long)b->facetCount());
@@ -198,16 +201,26 @@ int main(int argc, char** argv)
          {std::tuple{"union", graph::BooleanUnion, meshkernel::BooleanOp::Union},
           std::tuple{"intersection", graph::BooleanIntersection, meshkernel::BooleanOp::Intersection},
           std::tuple{"difference", graph::BooleanSubtractAB, meshkernel::BooleanOp::Difference}}) {
-        // Median of five alternating runs: one cold run of either side
-        // swings by half on a shared machine.
-        std::vector<double> bareTimes, ourTimes, bareCpu, ourCpu;
-        std::size_t bareFacets = 0;
+        // Medians of alternating runs: one cold run of either side swings by
+        // half on a shared machine.
+        std::vector<double> bareTimes, ourTimes, bareCpu, ourCpu, prebuiltTimes, prebuiltCpu;
+        std::size_t bareFacets = 0, prebuiltFacets = 0;
         bool ok = true;
         auto out = std::make_shared<graph::RenderMesh>();
         for (int round = 0; round < rounds; ++round) {
             double cpu = 0;
-            bareTimes.push_back(meshkernel::bareCorefinementSeconds(oa, ob, op, bareFacets, &cpu));
-            bareCpu.push_back(cpu);
+            if (!oursOnly) {
+                const double bare = meshkernel::bareCorefinementSeconds(oa, ob, op, bareFacets, &cpu,
+                                                                        meshkernel::BareYardstick::FromArrays);
+                ok = bare >= 0 && ok;
+                bareTimes.push_back(bare);
+                bareCpu.push_back(cpu);
+                const double prebuilt = meshkernel::bareCorefinementSeconds(oa, ob, op, prebuiltFacets, &cpu,
+                                                                            meshkernel::BareYardstick::Prebuilt);
+                ok = prebuilt >= 0 && ok;
+                prebuiltTimes.push_back(prebuilt);
+                prebuiltCpu.push_back(cpu);
+            }
             const std::clock_t cpuStart = std::clock();
             auto start = Clock::now();
             graph::MeshBoolean job;
@@ -218,16 +231,22 @@ int main(int argc, char** argv)
             job.getMesh(out);
             ourTimes.push_back(since(start));
             ourCpu.push_back(double(std::clock() - cpuStart) / CLOCKS_PER_SEC);
-
         }
-        const double bare = median(bareTimes), ours = median(ourTimes);
-        std::printf("  %-12s ours %.3f s (%s, %llu facets, volume %.3f, triangles %016llx)   bare corefinement "
-                    "%.3f s (%zu facets)   ratio %.2fx\n"
-                    "  %-12s processor time (all threads): ours %.3f s, bare corefinement %.3f s, ratio %.2fx "
-                    "(goal 1.00x, building the operands included)\n",
-                    name, ours, ok ? "ok" : "FAILED", (unsigned long long)out->facetCount(), volume(*out),
-                    (unsigned long long)triangleSetFingerprint(*out), bare, bareFacets, ours / bare, "",
-                    median(ourCpu), median(bareCpu), median(ourCpu) / median(bareCpu));
+        const double ours = median(ourTimes), oursCpu = median(ourCpu);
+        std::printf("  %-12s ours %.3f s, processor %.3f s (%s, %llu facets, volume %.3f, triangles %016llx)\n", name,
+                    ours, oursCpu, ok ? "ok" : "FAILED", (unsigned long long)out->facetCount(), volume(*out),
+                    (unsigned long long)triangleSetFingerprint(*out));
+        if (!oursOnly) {
+            std::printf("  %-12s bare CGAL, meshes built from the arrays and the result read back inside the clock "
+                        "(the goal's yardstick): %.3f s, processor %.3f s (%zu facets); ours / bare: wall %.2fx, "
+                        "processor %.2fx (goal <= 1.00x)\n",
+                        "", median(bareTimes), median(bareCpu), bareFacets, ours / median(bareTimes),
+                        oursCpu / median(bareCpu));
+            std::printf("  %-12s bare CGAL, meshes built before the clock (corefinement alone): %.3f s, processor "
+                        "%.3f s (%zu facets); ours / bare: wall %.2fx, processor %.2fx\n",
+                        "", median(prebuiltTimes), median(prebuiltCpu), prebuiltFacets, ours / median(prebuiltTimes),
+                        oursCpu / median(prebuiltCpu));
+        }
     }
     {
         // The part of ours that the bare call leaves out: joining the points

@@ -1,6 +1,7 @@
 #include "meshkernel/MeshBooleanKernel.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <chrono>
 #include <cmath>
@@ -13,6 +14,7 @@
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
 #include <CGAL/Polygon_mesh_processing/corefinement.h>
 #include <CGAL/Polygon_mesh_processing/orientation.h>
+#include <CGAL/Polygon_mesh_processing/polygon_soup_to_polygon_mesh.h>
 #include <CGAL/Side_of_triangle_mesh.h>
 #include <CGAL/Surface_mesh.h>
 #include <CGAL/boost/graph/helpers.h>
@@ -412,24 +414,74 @@ BooleanStatus booleanOperation(const std::vector<BooleanOperand>& first, const s
     return status;
 }
 
+namespace {
+
+// A CGAL user's own build of a mesh from arrays: the points and triangles as
+// a polygon soup, then the library's conversion.
+bool plainMesh(const BooleanOperand& operand, SurfaceMesh& mesh)
+{
+    std::vector<Kernel::Point_3> points;
+    points.reserve(operand.pointCount);
+    for (std::size_t i = 0; i < operand.pointCount; ++i)
+        points.emplace_back(operand.points[3 * i], operand.points[3 * i + 1], operand.points[3 * i + 2]);
+    std::vector<std::array<std::size_t, 3>> triangles(operand.triangleCount);
+    for (std::size_t t = 0; t < operand.triangleCount; ++t)
+        for (int k = 0; k < 3; ++k)
+            triangles[t][std::size_t(k)] = operand.triangles[3 * t + std::size_t(k)];
+    // The arrays are known to be a closed mesh, so the soup's own test
+    // (is_polygon_soup_a_polygon_mesh) is left out: that keeps the yardstick
+    // strict.
+    PMP::polygon_soup_to_polygon_mesh(points, triangles, mesh);
+    return true;
+}
+
+// And its read-back of the result to arrays.
+void plainArrays(const SurfaceMesh& mesh, std::vector<float>& points, std::vector<std::uint32_t>& triangles)
+{
+    points.clear();
+    triangles.clear();
+    points.reserve(mesh.number_of_vertices() * 3);
+    triangles.reserve(mesh.number_of_faces() * 3);
+    for (const auto v : mesh.vertices()) {
+        const auto& p = mesh.point(v);
+        points.insert(points.end(), {float(p.x()), float(p.y()), float(p.z())});
+    }
+    for (const auto f : mesh.faces())
+        for (const auto v : CGAL::vertices_around_face(mesh.halfedge(f), mesh))
+            triangles.push_back(std::uint32_t(v));
+}
+
+bool bareCall(SurfaceMesh& a, SurfaceMesh& b, BooleanOp op, SurfaceMesh& out)
+{
+    switch (op) {
+    case BooleanOp::Union: return PMP::corefine_and_compute_union(a, b, out);
+    case BooleanOp::Intersection: return PMP::corefine_and_compute_intersection(a, b, out);
+    case BooleanOp::Difference: return PMP::corefine_and_compute_difference(a, b, out);
+    }
+    return false;
+}
+
+} // namespace
+
 double bareCorefinementSeconds(const BooleanOperand& first, const BooleanOperand& second, BooleanOp op,
-                               std::size_t& facets, double* cpuSeconds)
+                               std::size_t& facets, double* cpuSeconds, BareYardstick yardstick)
 {
     facets = 0;
     Solid a, b;
-    if (appendOperand(first, a) != BooleanStatus::Ok || appendOperand(second, b) != BooleanStatus::Ok)
+    if (yardstick == BareYardstick::Prebuilt &&
+        (appendOperand(first, a) != BooleanStatus::Ok || appendOperand(second, b) != BooleanStatus::Ok))
         return -1.0;
     a.mesh.remove_property_map(a.faceIds);
     b.mesh.remove_property_map(b.faceIds);
     SurfaceMesh out;
+    std::vector<float> points;
+    std::vector<std::uint32_t> triangles;
     const std::clock_t cpuStart = std::clock();
     const auto start = std::chrono::steady_clock::now();
-    bool done = false;
-    switch (op) {
-    case BooleanOp::Union: done = PMP::corefine_and_compute_union(a.mesh, b.mesh, out); break;
-    case BooleanOp::Intersection: done = PMP::corefine_and_compute_intersection(a.mesh, b.mesh, out); break;
-    case BooleanOp::Difference: done = PMP::corefine_and_compute_difference(a.mesh, b.mesh, out); break;
-    }
+    bool done = yardstick == BareYardstick::Prebuilt || (plainMesh(first, a.mesh) && plainMesh(second, b.mesh));
+    done = done && bareCall(a.mesh, b.mesh, op, out);
+    if (done && yardstick == BareYardstick::FromArrays)
+        plainArrays(out, points, triangles);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (cpuSeconds)
         *cpuSeconds = double(std::clock() - cpuStart) / CLOCKS_PER_SEC;

@@ -580,3 +580,25 @@ TEST(BooleanRoads, TheCasesReachEveryVerdict)
 }
 
 } // namespace
+
+namespace {
+
+// Both yardsticks of the benchmark do the work our call does: the same
+// Boolean of the same arrays, to a result of as many triangles.
+TEST(BareYardstick, BothWaysOfBuildingMakeOurResult)
+{
+    const Box a({0, 0, 0}, {2, 2, 2}), b({1, 0.5f, 1}, {3, 3, 2.5f});
+    for (const BooleanOp op : {BooleanOp::Union, BooleanOp::Intersection, BooleanOp::Difference}) {
+        BooleanResult ours;
+        ASSERT_EQ(meshkernel::booleanOperation({a.operand(0)}, {b.operand(12)}, op, ours), BooleanStatus::Ok);
+        for (const auto yardstick : {meshkernel::BareYardstick::FromArrays, meshkernel::BareYardstick::Prebuilt}) {
+            std::size_t facets = 0;
+            double cpu = -1;
+            EXPECT_GE(meshkernel::bareCorefinementSeconds(a.operand(0), b.operand(12), op, facets, &cpu, yardstick), 0.0);
+            EXPECT_GE(cpu, 0.0);
+            EXPECT_EQ(facets, ours.faceIds.size()) << int(op) << ' ' << int(yardstick);
+        }
+    }
+}
+
+} // namespace

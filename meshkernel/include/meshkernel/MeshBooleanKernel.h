@@ -60,12 +60,25 @@ BooleanStatus booleanOperation(const std::vector<BooleanOperand>& first, const s
 // Ok, InvalidInput, NotManifold, NotClosed or NotVolume.
 BooleanStatus checkClosedSolid(const BooleanOperand& operand);
 
-// The yardstick of the Boolean benchmark: CGAL's corefinement on two surface
-// meshes built beforehand, without checks or face ids. Returns the wall time
-// of the corefinement call alone, in seconds (negative when it failed);
-// facets gets the result's triangle count, cpuSeconds (when given) the
-// processor time of that call.
+// The yardsticks of the Boolean benchmark: CGAL's corefinement called
+// bare, without checks or face ids.
+enum class BareYardstick
+{
+    // The two surface meshes are built from the operands' arrays, the plain
+    // way (a polygon soup turned into a mesh), inside the clock, and the
+    // result is read back to point and triangle arrays: the same work our
+    // call does from arrays to arrays. Points are taken as they are, not
+    // joined, so the operands must not repeat a point.
+    FromArrays,
+    // The two surface meshes are built before the clock starts; only the
+    // corefinement call is timed.
+    Prebuilt,
+};
+
+// Returns the wall time in seconds (negative when it failed); facets gets the
+// result's triangle count, cpuSeconds (when given) the processor time.
 double bareCorefinementSeconds(const BooleanOperand& first, const BooleanOperand& second, BooleanOp op,
-                               std::size_t& facets, double* cpuSeconds = nullptr);
+                               std::size_t& facets, double* cpuSeconds = nullptr,
+                               BareYardstick yardstick = BareYardstick::Prebuilt);
 
 } // namespace meshkernel
