@@ -436,7 +436,7 @@ int MeshEdge::extractEdge(const std::shared_ptr<RenderMesh>& mesh, ProgressCallb
 }
 
 int MeshEdge::extractEdge(const std::shared_ptr<RenderMesh>& mesh, ProgressCallback progress, void* user,
-                          const std::function<void()>& alongside)
+                          const std::function<void()>& alongside, const RunBoth& runBoth)
 {
     if (!mesh)
         return -1;
@@ -449,7 +449,9 @@ int MeshEdge::extractEdge(const std::shared_ptr<RenderMesh>& mesh, ProgressCallb
             tables[i] = std::make_unique<EdgeTable>(subs[i]->facets());
     };
     // Small meshes are not worth a second thread.
-    if (alongside && mesh->facetCount() >= 20'000) {
+    if (alongside && runBoth && mesh->facetCount() >= 20'000) {
+        runBoth(gather, alongside);
+    } else if (alongside && mesh->facetCount() >= 20'000) {
         std::exception_ptr failure;
         std::thread worker([&] {
             try {

@@ -4,6 +4,7 @@
 
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
+#include <tbb/parallel_invoke.h>
 #include <tbb/parallel_scan.h>
 
 #include <cstring>
@@ -112,6 +113,11 @@ void firstOccurrences(const std::vector<bramesh::Vector3>& corners, const std::v
 void parallelFor(std::size_t n, const std::function<void(std::size_t)>& fn)
 {
     tbb::parallel_for(std::size_t(0), n, [&fn](std::size_t i) { fn(i); });
+}
+
+void sideBySide(const std::function<void()>& a, const std::function<void()>& b)
+{
+    tbb::parallel_invoke(a, b);
 }
 
 void weldCorners(const std::vector<bramesh::Vector3>& corners, std::vector<bramesh::Vector3>& vertices,

@@ -21,4 +21,7 @@ void weldCorners(const std::vector<bramesh::Vector3>& corners, std::vector<brame
 // meet Qt, whose "emit" macro breaks oneTBB's headers).
 void parallelFor(std::size_t n, const std::function<void(std::size_t)>& fn);
 
+// Runs a and b on the thread pool, side by side where a thread is free.
+void sideBySide(const std::function<void()>& a, const std::function<void()>& b);
+
 } // namespace graph::model

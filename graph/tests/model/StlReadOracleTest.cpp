@@ -23,6 +23,8 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <limits>
 #include <random>
 #include <string>
@@ -139,11 +141,61 @@ void oracleEdges(graph::RenderMesh& mesh, graph::ProgressCallback cb)
     }
 }
 
+struct OracleKey
+{
+    float x, y, z;
+    bool operator==(const OracleKey& o) const { return x == o.x && y == o.y && z == o.z; }
+};
+
+struct OracleKeyHash
+{
+    std::size_t operator()(const OracleKey& k) const
+    {
+        std::size_t h = 0;
+        for (float f : {k.x + 0.0f, k.y + 0.0f, k.z + 0.0f}) { // -0 hashes like +0
+            std::uint32_t u = 0;
+            std::memcpy(&u, &f, 4);
+            h = (h ^ u) * 0x100000001B3ull;
+        }
+        return h;
+    }
+};
+
+// The binary weld as first written: one pass over the records in file
+// order, exactly equal positions one vertex (+0 equals -0, the first seen
+// kept), a NaN coordinate always a new vertex.
+bool oracleBinaryWeld(const std::string& path, graph::model::MeshData& data)
+{
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (bytes.size() < 84)
+        return false;
+    std::int32_t count = 0;
+    std::memcpy(&count, bytes.data() + 80, 4);
+    if (count <= 0 || bytes.size() < 84 + 50 * std::uint64_t(count))
+        return false;
+    std::unordered_map<OracleKey, std::uint32_t, OracleKeyHash> map;
+    auto& facets = data.subMeshes.emplace_back().facets;
+    for (std::int32_t t = 0; t < count; ++t)
+        for (int k = 0; k < 3; ++k) {
+            OracleKey key;
+            std::memcpy(&key, bytes.data() + 84 + 50 * std::size_t(t) + 12 + 12 * k, 12);
+            const bool nan = key.x != key.x || key.y != key.y || key.z != key.z;
+            const auto next = std::uint32_t(data.vertices.size());
+            const std::uint32_t index = nan ? next : map.try_emplace(key, next).first->second;
+            if (index == next)
+                data.vertices.emplace_back(key.x, key.y, key.z);
+            facets.push_back(index);
+        }
+    return true;
+}
+
 // The STL road as first written: the reader's arrays copied over.
 std::shared_ptr<graph::RenderMesh> oracleRead(const std::string& path)
 {
     graph::model::MeshData data;
-    if (graph::model::StlFormat::load(path, data, nullptr, nullptr) != 0)
+    if (graph::model::StlFormat::isBinary(path) ? !oracleBinaryWeld(path, data)
+                                                : graph::model::StlFormat::load(path, data, nullptr, nullptr) != 0)
         return nullptr;
     auto mesh = std::make_shared<graph::RenderMesh>(path);
     mesh->vertices() = data.vertices;
@@ -308,6 +360,33 @@ TEST(StlReadOracle, RealFilesReadAsTheOldRoadReadThem)
     EXPECT_GE(files, 15u);
 }
 
+// A real part read twice over in one file, the copy turned end for end: large
+// enough that the binary weld splits it, with every face of the second part
+// already seen in the first.
+TEST(StlReadOracle, RealFileTwiceOverReadsAsTheOldRoadReadIt)
+{
+    modeltest::Scratch dir;
+    const fs::path source = kData / "stl" / "prusa-shapes" / "M3x10_screw.stl";
+    std::ifstream in(source, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(bytes.size(), 84u);
+    std::uint32_t count = 0;
+    std::memcpy(&count, bytes.data() + 80, 4);
+    ASSERT_GE(count, 10'000u);
+    ASSERT_EQ(bytes.size(), 84 + 50 * std::size_t(count));
+    std::string twice = bytes;
+    for (std::uint32_t t = count; t-- > 0;)
+        twice.append(bytes, 84 + 50 * std::size_t(t), 50);
+    const std::uint32_t doubled = 2 * count;
+    std::memcpy(twice.data() + 80, &doubled, 4);
+    const std::string path = dir.write("screw-twice.stl", twice);
+    const auto want = oracleRead(path);
+    const auto got = read(path);
+    ASSERT_TRUE(want && got);
+    expectSame(*want, *got, "screw twice over");
+    EXPECT_EQ(got->facetCount(), doubled);
+}
+
 TEST(StlReadOracle, RandomFilesReadAsTheOldRoadReadThem)
 {
     modeltest::Scratch dir;
@@ -324,6 +403,18 @@ TEST(StlReadOracle, RandomFilesReadAsTheOldRoadReadThem)
         for (std::size_t t : {1, 30, 3000, 20000})
             cases.push_back({"pool " + std::to_string(pool) + " x " + std::to_string(t), pooled(rng, t, pool, false)});
     cases.push_back({"pool with NaN", pooled(rng, 4000, 300, true)});
+    // Large enough that the binary weld splits the file: the second part
+    // meets the first's vertices in another order, its own NaNs and zeros
+    // of the other sign, an odd count, and whole faces repeated across.
+    cases.push_back({"pool with NaN, split", pooled(rng, 30001, 3000, true)});
+    cases.push_back({"pool of six, split", pooled(rng, 20000, 4, false)});
+    {
+        auto twice = torus(rng, 100);
+        const auto copy = twice;
+        twice.insert(twice.end(), copy.rbegin(), copy.rend());
+        cases.push_back({"torus twice, the copy reversed", twice});
+    }
+    cases.push_back({"loose, split", loose(rng, 24000)});
     for (std::size_t t : {1, 2, 500, 12000})
         cases.push_back({"loose " + std::to_string(t), loose(rng, t)});
     auto mixed = torus(rng, 40);
