@@ -190,6 +190,42 @@ bool oracleBinaryWeld(const std::string& path, graph::model::MeshData& data)
     return true;
 }
 
+// The normal pass as first written: each valid facet's normal added to its
+// corners' vertex normals, then made unit and looked up among the distinct
+// normals met so far (compared exactly, a NaN never matching); a facet with
+// a corner past the vertex list gets the zero normal.
+void oracleNormals(graph::RenderMesh& mesh)
+{
+    auto& normals = mesh.normals();
+    normals.clear();
+    const auto& v = mesh.vertices();
+    auto& vertexNormals = mesh.vertexNormals();
+    vertexNormals.assign(v.size(), bramesh::Vector3(0.f, 0.f, 0.f));
+    std::unordered_map<OracleKey, std::uint32_t, OracleKeyHash> seen;
+    for (const auto& sub : mesh.subMeshes()) {
+        const auto& f = sub->facets();
+        auto& idx = sub->normalIndices();
+        idx.clear();
+        for (std::size_t i = 0; i + 2 < f.size(); i += 3) {
+            bramesh::Vector3 n(0.f, 0.f, 0.f);
+            if (f[i] < v.size() && f[i + 1] < v.size() && f[i + 2] < v.size()) {
+                n = (v[f[i + 1]] - v[f[i]]).cross(v[f[i + 2]] - v[f[i]]);
+                for (int k = 0; k < 3; ++k)
+                    vertexNormals[f[i + k]] += n;
+                n.normalise();
+            }
+            const bool nan = n.x != n.x || n.y != n.y || n.z != n.z;
+            const auto next = std::uint32_t(normals.size());
+            const std::uint32_t at = nan ? next : seen.try_emplace(OracleKey{n.x, n.y, n.z}, next).first->second;
+            if (at == next)
+                normals.push_back(n);
+            idx.insert(idx.end(), 3, at);
+        }
+    }
+    for (auto& n : vertexNormals)
+        n.normalise();
+}
+
 // The STL road as first written: the reader's arrays copied over.
 std::shared_ptr<graph::RenderMesh> oracleRead(const std::string& path)
 {
@@ -208,7 +244,7 @@ std::shared_ptr<graph::RenderMesh> oracleRead(const std::string& path)
         sub->colorIndices() = s.colorIndices;
         sub->setColorMode(static_cast<graph::ColorMode>(s.colorMode));
     }
-    mesh->generateNormal();
+    oracleNormals(*mesh);
     mesh->updateBoundingBox();
     oracleEdges(*mesh, nullptr);
     return mesh;
@@ -626,6 +662,82 @@ TEST(StlReadOracle, EdgePassMatchesOnCrowdedAndSpreadIndices)
         g_reports = nullptr;
         expectSame(*meshes[0], *meshes[1], c.name);
         EXPECT_EQ(gotReports, wantReports) << c.name;
+    }
+}
+
+// The normal pass on meshes no reader makes: corners past the vertex list,
+// a box of few distinct normals over many facets (the list is trimmed), zeros
+// of both signs, NaN corners, several sub-meshes and an empty one, and no
+// facets at all; a second pass over the same mesh gives the same arrays.
+TEST(StlReadOracle, NormalPassMatchesOnHandBuiltMeshes)
+{
+    std::mt19937 rng(23);
+    struct Case
+    {
+        std::string name;
+        std::vector<bramesh::Vector3> vertices;
+        std::vector<std::vector<std::uint32_t>> subs;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"no facets", {}, {}});
+    cases.push_back({"an empty sub-mesh", {{0, 0, 0}}, {{}}});
+    {
+        // A 40 x 40 grid on each side of a box: 19,200 facets, six normals.
+        Case c{"gridded box", {}, {{}}};
+        const int n = 40;
+        for (int side = 0; side < 6; ++side) {
+            const int axis = side % 3;
+            const auto base = std::uint32_t(c.vertices.size());
+            for (int i = 0; i <= n; ++i)
+                for (int j = 0; j <= n; ++j) {
+                    float p[3];
+                    p[axis] = side < 3 ? (side % 2 ? -0.0f : 0.0f) : 10.0f;
+                    p[(axis + 1) % 3] = i == 0 && side % 2 ? -0.0f : float(i) / 4;
+                    p[(axis + 2) % 3] = float(j) / 4;
+                    c.vertices.emplace_back(p[0], p[1], p[2]);
+                }
+            for (int i = 0; i < n; ++i)
+                for (int j = 0; j < n; ++j) {
+                    const std::uint32_t a = base + std::uint32_t(i * (n + 1) + j), b = a + n + 1;
+                    if (side < 3)
+                        c.subs[0].insert(c.subs[0].end(), {a, b, b + 1, a, b + 1, a + 1});
+                    else
+                        c.subs[0].insert(c.subs[0].end(), {a, b + 1, b, a, a + 1, b + 1});
+                }
+        }
+        cases.push_back(c);
+    }
+    {
+        // Pooled corners with NaN and signed zeros, some corners past the
+        // list, in three sub-meshes of which the middle one is empty.
+        Case c{"pool, corners past the list", {}, {{}, {}, {}}};
+        for (const Triangle& t : pooled(rng, 3000, 200, true))
+            for (int k = 0; k < 3; ++k) {
+                c.subs[c.vertices.size() % 2 ? 0 : 2].push_back(std::uint32_t(c.vertices.size()) / 3);
+                c.vertices.push_back(t[k]);
+            }
+        std::uniform_int_distribution<std::size_t> pick(0, c.subs[0].size() - 1);
+        for (int i = 0; i < 50; ++i)
+            c.subs[0][pick(rng)] = std::uint32_t(c.vertices.size() + std::size_t(i));
+        for (auto& s : c.subs)
+            s.resize(s.size() - s.size() % 3);
+        cases.push_back(c);
+    }
+    for (const Case& c : cases) {
+        std::shared_ptr<graph::RenderMesh> meshes[2];
+        for (auto& mesh : meshes) {
+            mesh = std::make_shared<graph::RenderMesh>(c.name);
+            mesh->vertices() = c.vertices;
+            for (const auto& f : c.subs)
+                mesh->createSubMesh()->facets() = f;
+        }
+        oracleNormals(*meshes[0]);
+        for (int pass = 0; pass < 2; ++pass) {
+            meshes[1]->generateNormal();
+            expectSame(*meshes[0], *meshes[1], c.name + " pass " + std::to_string(pass));
+        }
+        EXPECT_LE(meshes[1]->normals().capacity(), meshes[1]->normals().size() + meshes[1]->normals().size() / 8 + 1)
+            << c.name;
     }
 }
 
