@@ -4,7 +4,6 @@
 #include "TextScan.h"
 #include "CornerWelder.h"
 #include "MappedFile.h"
-#include "VertexWelder.h"
 
 #include <bramesh/HugePages.h>
 
@@ -167,53 +166,7 @@ int loadBinary(std::string_view data, MeshData& mesh, Progress& progress)
     // number the vertices in order of first appearance.
     constexpr std::size_t kSerialTriangles = 300'000;
     if (n <= kSerialTriangles) {
-        mesh.vertices.reserve(n / 2 + 16);
-        // Filled in order: zeroing it first would write every page twice.
-        bramesh::reserveFresh(facets, n * 3);
-        VertexWelder welder(mesh.vertices, n / 2 + 16);
-        // The second half is welded on its own beside the first, then its
-        // vertices go through the first half's welder in their own order of
-        // first appearance, which numbers them as one pass over the whole
-        // file would.
-        constexpr std::size_t kSplitTriangles = 20'000;
-        const std::size_t half = n >= kSplitTriangles ? n / 2 : n;
-        std::vector<bramesh::Vector3> tailVertices;
-        std::vector<std::uint32_t> tail;
-        const auto weldRange = [records](VertexWelder& w, std::vector<std::uint32_t>& out, std::size_t from,
-                                         std::size_t to) {
-            constexpr std::size_t kBlock = 16;
-            float c[9 * kBlock];
-            std::uint32_t index[3 * kBlock];
-            for (std::size_t t = from; t < to; t += kBlock) {
-                const std::size_t count = std::min(kBlock, to - t);
-                for (std::size_t k = 0; k < count; ++k) {
-                    std::memcpy(c + 9 * k, records + 50 * (t + k) + 12, 36);
-                }
-                w.insertMany(c, 3 * count, index);
-                out.insert(out.end(), index, index + 3 * count);
-            }
-        };
-        if (half == n) {
-            weldRange(welder, facets, 0, n);
-        } else {
-            parallelFor(2, [&](std::size_t part) {
-                if (part == 0) {
-                    weldRange(welder, facets, 0, half);
-                    return;
-                }
-                const std::size_t rest = n - half;
-                tailVertices.reserve(rest / 2 + 16);
-                bramesh::reserveFresh(tail, rest * 3);
-                VertexWelder own(tailVertices, rest / 2 + 16);
-                weldRange(own, tail, half, n);
-            });
-            static_assert(sizeof(bramesh::Vector3) == 12);
-            std::vector<std::uint32_t> global(tailVertices.size());
-            welder.insertMany(&tailVertices.data()->x, tailVertices.size(), global.data());
-            for (const std::uint32_t local : tail) {
-                facets.push_back(global[local]);
-            }
-        }
+        weldRecords(records, n, mesh.vertices, facets);
         progress.report(50);
         return 0;
     }

@@ -8,6 +8,7 @@
 #include <graph_model/MeshData.h>
 #include <graph_model/ModelParsers.h>
 #include <graph_model/StlFormat.h>
+#include "CornerWelder.h"
 #include "TestFiles.h"
 
 #include <bramesh/Maths.h>
@@ -161,13 +162,17 @@ struct OracleKeyHash
     }
 };
 
+std::string fileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
 // The binary weld as first written: one pass over the records in file
 // order, exactly equal positions one vertex (+0 equals -0, the first seen
 // kept), a NaN coordinate always a new vertex.
-bool oracleBinaryWeld(const std::string& path, graph::model::MeshData& data)
+bool oracleBinaryWeld(const std::string& bytes, graph::model::MeshData& data)
 {
-    std::ifstream in(path, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (bytes.size() < 84)
         return false;
     std::int32_t count = 0;
@@ -230,7 +235,7 @@ void oracleNormals(graph::RenderMesh& mesh)
 std::shared_ptr<graph::RenderMesh> oracleRead(const std::string& path)
 {
     graph::model::MeshData data;
-    if (graph::model::StlFormat::isBinary(path) ? !oracleBinaryWeld(path, data)
+    if (graph::model::StlFormat::isBinary(path) ? !oracleBinaryWeld(fileBytes(path), data)
                                                 : graph::model::StlFormat::load(path, data, nullptr, nullptr) != 0)
         return nullptr;
     auto mesh = std::make_shared<graph::RenderMesh>(path);
@@ -394,6 +399,47 @@ TEST(StlReadOracle, RealFilesReadAsTheOldRoadReadThem)
         }
     }
     EXPECT_GE(files, 15u);
+}
+
+// The binary weld in each of its ways of sharing the work, against the first
+// weld: whether the second half is welded apart and merged, or the caller
+// goes on alone, the numbering is that of one pass.
+TEST(StlReadOracle, RecordWeldMatchesTheFirstWeldHoweverItIsShared)
+{
+    std::mt19937 rng(61);
+    struct Case
+    {
+        std::string name;
+        std::string bytes;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"one triangle", binaryStl(pooled(rng, 1, 3, false))});
+    cases.push_back({"pool with NaN", binaryStl(pooled(rng, 30001, 3000, true))});
+    cases.push_back({"pool of six", binaryStl(pooled(rng, 20000, 4, false))});
+    cases.push_back({"small pool, few triangles", binaryStl(pooled(rng, 7, 40, true))});
+    cases.push_back({"loose", binaryStl(loose(rng, 24000))});
+    {
+        auto twice = torus(rng, 100);
+        const auto copy = twice;
+        twice.insert(twice.end(), copy.rbegin(), copy.rend());
+        cases.push_back({"torus twice", binaryStl(twice)});
+    }
+    cases.push_back({"real part", fileBytes((kData / "stl" / "prusa-shapes" / "M3x10_screw.stl").string())});
+    for (const Case& c : cases) {
+        graph::model::MeshData want;
+        ASSERT_TRUE(oracleBinaryWeld(c.bytes, want)) << c.name;
+        std::uint32_t count = 0;
+        std::memcpy(&count, c.bytes.data() + 80, 4);
+        for (const auto split : {graph::model::RecordSplit::Never, graph::model::RecordSplit::Always,
+                                 graph::model::RecordSplit::Offered}) {
+            std::vector<bramesh::Vector3> vertices{{1, 2, 3}};
+            std::vector<std::uint32_t> indices{7};
+            graph::model::weldRecords(c.bytes.data() + 84, count, vertices, indices, split);
+            const std::string what = c.name + " split " + std::to_string(int(split));
+            EXPECT_TRUE(sameBits(vertices, want.vertices)) << what;
+            EXPECT_TRUE(sameBits(indices, want.subMeshes[0].facets)) << what;
+        }
+    }
 }
 
 // A real part read twice over in one file, the copy turned end for end: large
