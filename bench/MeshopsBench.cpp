@@ -7,8 +7,9 @@
 //
 // Usage: meshops_bench [--write-stl <folder>]   (writes a.stl and b.stl,
 // the two Boolean operands as placed, for bench/compare_openscad.sh)
-//        meshops_bench --booleans [rounds] [ours]  (the Booleans alone, for profiling;
-//                                              with "ours", without the bare calls)
+//        meshops_bench --booleans [rounds] [ours] [union|intersection|difference]
+//                                             (the Booleans alone, for profiling; with "ours",
+//                                              without the bare calls; with an operation, that one alone)
 
 #include <algorithm>
 #include <array>
@@ -189,6 +190,7 @@ int main(int argc, char** argv)
     const bool booleansOnly = argc >= 2 && std::strcmp(argv[1], "--booleans") == 0;
     const int rounds = booleansOnly && argc >= 3 ? std::max(1, std::atoi(argv[2])) : 5;
     const bool oursOnly = booleansOnly && argc >= 4 && std::strcmp(argv[3], "ours") == 0;
+    const char* onlyOp = booleansOnly && argc >= 5 ? argv[4] : nullptr;
 
     std::printf("Booleans of two spheres, %llu + %llu triangles\n", (unsigned long long)a->facetCount(),
                 (unsigned long long)b->facetCount());
@@ -201,6 +203,8 @@ int main(int argc, char** argv)
          {std::tuple{"union", graph::BooleanUnion, meshkernel::BooleanOp::Union},
           std::tuple{"intersection", graph::BooleanIntersection, meshkernel::BooleanOp::Intersection},
           std::tuple{"difference", graph::BooleanSubtractAB, meshkernel::BooleanOp::Difference}}) {
+        if (onlyOp && std::strcmp(onlyOp, name) != 0)
+            continue;
         // Medians of alternating runs: one cold run of either side swings by
         // half on a shared machine.
         std::vector<double> bareTimes, ourTimes, bareCpu, ourCpu, prebuiltTimes, prebuiltCpu;
