@@ -8,7 +8,7 @@
 //
 // Usage: meshops_bench [--write-stl <folder>]   (writes a.stl and b.stl,
 // the two Boolean operands as placed, for bench/compare_openscad.sh)
-//        meshops_bench --booleans [rounds] [ours] [union|intersection|difference]
+//        meshops_bench --booleans [rounds] [ours|all] [union|intersection|difference]
 //                                             (the Booleans alone, for profiling; with "ours",
 //                                              without the bare calls; with an operation, that one alone)
 
