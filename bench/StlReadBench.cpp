@@ -26,6 +26,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <string>
 #include <unordered_map>
@@ -124,6 +125,15 @@ std::size_t modelReader(const std::string& path)
     return std::size_t(mesh->facetCount());
 }
 
+// The process's processor time: on a busy machine it shows the work done
+// where the wall clock also shows the waiting.
+double processorSeconds()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+
 double median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
@@ -176,14 +186,18 @@ int main(int argc, char** argv)
     const std::string a = QDir(dir.path()).filePath("a.stl").toStdString();
     const std::string b = QDir(dir.path()).filePath("b.stl").toStdString();
     const std::size_t triangles = writeSphere(a, 0.0f) + writeSphere(b, 12.5f);
-    std::vector<double> plain, ours;
+    std::vector<double> plain, ours, plainCpu, oursCpu;
     for (int r = 0; r < rounds + 1; ++r) {
         auto t0 = Clock::now();
+        double c0 = processorSeconds();
         const std::size_t p = plainReadAndWeld(a) + plainReadAndWeld(b);
         const double tp = since(t0);
+        const double cp = processorSeconds() - c0;
         t0 = Clock::now();
+        c0 = processorSeconds();
         const std::size_t m = modelReader(a) + modelReader(b);
         const double tm = since(t0);
+        const double cm = processorSeconds() - c0;
         if (p != triangles || m != triangles) {
             std::printf("read %zu / %zu triangles of %zu\n", p, m, triangles);
             return 1;
@@ -191,6 +205,8 @@ int main(int argc, char** argv)
         if (r > 0) { // the first round warms the page cache and the allocator
             plain.push_back(tp);
             ours.push_back(tm);
+            plainCpu.push_back(cp);
+            oursCpu.push_back(cm);
         }
     }
     const auto minmax = [](const std::vector<double>& v) { return std::minmax_element(v.begin(), v.end()); };
@@ -200,6 +216,8 @@ int main(int argc, char** argv)
     std::printf("  plain read and weld  median %7.1f ms  (%.1f-%.1f)\n", median(plain) * 1e3, *pl * 1e3, *ph * 1e3);
     std::printf("  model reader         median %7.1f ms  (%.1f-%.1f)\n", median(ours) * 1e3, *ol * 1e3, *oh * 1e3);
     std::printf("  ratio %.2fx (goal <= 1.2x)\n", median(ours) / median(plain));
+    std::printf("  processor time, all threads: plain %.1f ms, model reader %.1f ms\n", median(plainCpu) * 1e3,
+                median(oursCpu) * 1e3);
     stages(a, b, rounds);
     return 0;
 }

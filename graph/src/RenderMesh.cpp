@@ -169,7 +169,9 @@ void RenderMesh::updateBoundingBox()
 void RenderMesh::generateNormal()
 {
     invalidateDefects();
-    std::vector<bramesh::Vector3>().swap(m_normals);
+    // Room for a normal per facet, so the list is never copied as it grows;
+    // what a mesh of few distinct normals leaves unused is given back below.
+    bramesh::reserveFresh(m_normals, std::size_t(facetCount()));
     NormalTable table(m_normals, std::size_t(facetCount()));
     // The vertex normals gather in the same pass, in generateVertexNormal's
     // order, so each facet's normal is worked out once.
@@ -207,6 +209,8 @@ void RenderMesh::generateNormal()
     }
     for (auto& n : m_vertexNormals)
         n.normalise();
+    if (m_normals.capacity() - m_normals.size() > m_normals.size() / 8)
+        m_normals.shrink_to_fit();
 }
 
 void RenderMesh::generateVertexNormal()

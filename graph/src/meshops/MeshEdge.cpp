@@ -5,7 +5,9 @@
 #include <deque>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <thread>
+#include <utility>
 
 #include "bramesh/HalfEdgeMesh.h"
 #include "bramesh/Maths.h"
@@ -54,6 +56,33 @@ private:
 namespace {
 
 constexpr std::uint32_t kNone = 0xffffffffu;
+
+// Leaves what resize() adds unwritten: the edge arrays are sized once and
+// every entry is then written, in edge order, not in the order of memory.
+template <typename T>
+struct UnsetOnResize : std::allocator<T>
+{
+    template <typename U>
+    struct rebind
+    {
+        using other = UnsetOnResize<U>;
+    };
+    UnsetOnResize() = default;
+    template <typename U>
+    UnsetOnResize(const UnsetOnResize<U>&) noexcept
+    {
+    }
+    template <typename U>
+    void construct(U* p) noexcept
+    {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <typename U, typename... Args>
+    void construct(U* p, Args&&... args)
+    {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
 
 bool creaseOrBorder(const std::uint32_t* sides, std::size_t count, const std::vector<bramesh::Vector3>& normals,
                     float threshold)
@@ -375,9 +404,9 @@ private:
     mutable std::size_t m_buckets = 0;
     int m_bits = 4;
     std::vector<Slot> m_slots;
-    std::vector<std::uint64_t> m_keys;  // lower index high, higher index low
-    std::vector<std::uint32_t> m_count; // sides on the edge, and kFromLower
-    std::vector<std::uint32_t> m_sides; // the first two sides of each edge
+    std::vector<std::uint64_t, UnsetOnResize<std::uint64_t>> m_keys;  // lower index high, higher index low
+    std::vector<std::uint32_t, UnsetOnResize<std::uint32_t>> m_count; // sides on the edge, and kFromLower
+    std::vector<std::uint32_t, UnsetOnResize<std::uint32_t>> m_sides; // the first two sides of each edge
     std::unordered_map<std::uint32_t, std::vector<std::uint32_t>> m_more;
 };
 
@@ -436,7 +465,7 @@ int MeshEdge::extractEdge(const std::shared_ptr<RenderMesh>& mesh, ProgressCallb
 }
 
 int MeshEdge::extractEdge(const std::shared_ptr<RenderMesh>& mesh, ProgressCallback progress, void* user,
-                          const std::function<void()>& alongside)
+                          const std::function<void()>& alongside, const RunBoth& runBoth)
 {
     if (!mesh)
         return -1;
@@ -449,7 +478,9 @@ int MeshEdge::extractEdge(const std::shared_ptr<RenderMesh>& mesh, ProgressCallb
             tables[i] = std::make_unique<EdgeTable>(subs[i]->facets());
     };
     // Small meshes are not worth a second thread.
-    if (alongside && mesh->facetCount() >= 20'000) {
+    if (alongside && runBoth && mesh->facetCount() >= 20'000) {
+        runBoth(gather, alongside);
+    } else if (alongside && mesh->facetCount() >= 20'000) {
         std::exception_ptr failure;
         std::thread worker([&] {
             try {

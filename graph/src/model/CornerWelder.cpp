@@ -1,10 +1,16 @@
 #include "CornerWelder.h"
+#include "VertexWelder.h"
 
 #include <bramesh/HugePages.h>
 
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
+#include <tbb/parallel_invoke.h>
 #include <tbb/parallel_scan.h>
+#include <tbb/task_group.h>
+
+#include <algorithm>
+#include <atomic>
 
 #include <cstring>
 
@@ -112,6 +118,101 @@ void firstOccurrences(const std::vector<bramesh::Vector3>& corners, const std::v
 void parallelFor(std::size_t n, const std::function<void(std::size_t)>& fn)
 {
     tbb::parallel_for(std::size_t(0), n, [&fn](std::size_t i) { fn(i); });
+}
+
+namespace {
+
+void weldRange(const char* records, VertexWelder& w, std::vector<std::uint32_t>& out, std::size_t from,
+               std::size_t to)
+{
+    constexpr std::size_t kBlock = 16;
+    float c[9 * kBlock];
+    std::uint32_t index[3 * kBlock];
+    for (std::size_t t = from; t < to; t += kBlock) {
+        const std::size_t count = std::min(kBlock, to - t);
+        for (std::size_t k = 0; k < count; ++k) {
+            std::memcpy(c + 9 * k, records + 50 * (t + k) + 12, 36);
+        }
+        w.insertMany(c, 3 * count, index);
+        out.insert(out.end(), index, index + 3 * count);
+    }
+}
+
+} // namespace
+
+void weldRecords(const char* records, std::size_t count, std::vector<bramesh::Vector3>& vertices,
+                 std::vector<std::uint32_t>& indices, RecordSplit split)
+{
+    const std::size_t expected = count / 2 + 16;
+    std::vector<bramesh::Vector3>().swap(vertices);
+    vertices.reserve(expected);
+    // Filled in order: zeroing it first would write every page twice.
+    bramesh::reserveFresh(indices, count * 3);
+    VertexWelder welder(vertices, expected);
+    constexpr std::size_t kSplitTriangles = 20'000;
+    const std::size_t half = count / 2;
+    if (split == RecordSplit::Never || (split == RecordSplit::Offered && count < kSplitTriangles)) {
+        weldRange(records, welder, indices, 0, count);
+        return;
+    }
+    // The second half welded on its own; its vertices then go through the
+    // first half's welder in their own order of first appearance, which
+    // numbers them as one pass over the whole file would. A busy machine
+    // may leave the offer untaken: the caller then goes on alone.
+    std::vector<bramesh::Vector3> tailVertices;
+    std::vector<std::uint32_t> tail;
+    enum : int { kOpen, kTaken, kWithdrawn };
+    std::atomic<int> tailState{split == RecordSplit::Always ? kTaken : kOpen};
+    const auto weldTail = [&] {
+        const std::size_t rest = count - half;
+        tailVertices.reserve(rest / 2 + 16);
+        bramesh::reserveFresh(tail, rest * 3);
+        VertexWelder own(tailVertices, rest / 2 + 16);
+        weldRange(records, own, tail, half, count);
+    };
+    tbb::task_group group;
+    if (split == RecordSplit::Offered) {
+        group.run([&] {
+            int open = kOpen;
+            if (tailState.compare_exchange_strong(open, kTaken)) {
+                weldTail();
+            }
+        });
+    }
+    try {
+        weldRange(records, welder, indices, 0, half);
+    } catch (...) {
+        int open = kOpen;
+        tailState.compare_exchange_strong(open, kWithdrawn);
+        try {
+            group.wait();
+        } catch (...) {
+        }
+        throw;
+    }
+    int open = kOpen;
+    if (tailState.compare_exchange_strong(open, kWithdrawn)) {
+        group.wait(); // the offer, if it runs at all now, finds itself withdrawn
+        weldRange(records, welder, indices, half, count);
+        return;
+    }
+    if (split == RecordSplit::Always) {
+        weldTail();
+    }
+    group.wait();
+    static_assert(sizeof(bramesh::Vector3) == 12);
+    std::vector<std::uint32_t> global(tailVertices.size());
+    if (!tailVertices.empty()) {
+        welder.insertMany(&tailVertices.data()->x, tailVertices.size(), global.data());
+    }
+    for (const std::uint32_t local : tail) {
+        indices.push_back(global[local]);
+    }
+}
+
+void sideBySide(const std::function<void()>& a, const std::function<void()>& b)
+{
+    tbb::parallel_invoke(a, b);
 }
 
 void weldCorners(const std::vector<bramesh::Vector3>& corners, std::vector<bramesh::Vector3>& vertices,

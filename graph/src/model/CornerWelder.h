@@ -17,8 +17,23 @@ namespace graph::model {
 void weldCorners(const std::vector<bramesh::Vector3>& corners, std::vector<bramesh::Vector3>& vertices,
                  std::vector<std::uint32_t>& indices);
 
+// How weldRecords shares its work: the second half of the file offered to
+// the thread pool, taken there only while the first is still being welded
+// (else the caller goes on alone, as a serial pass would); or, for tests,
+// always split or never.
+enum class RecordSplit { Offered, Always, Never };
+
+// Welds `count` binary STL records (50 bytes each, the corners at byte 12)
+// into `vertices` and `indices`, numbered in order of first appearance as
+// VertexWelder numbers them in one pass; both are replaced.
+void weldRecords(const char* records, std::size_t count, std::vector<bramesh::Vector3>& vertices,
+                 std::vector<std::uint32_t>& indices, RecordSplit split = RecordSplit::Offered);
+
 // Runs fn(0) .. fn(n - 1) on the thread pool (kept out of headers that
 // meet Qt, whose "emit" macro breaks oneTBB's headers).
 void parallelFor(std::size_t n, const std::function<void(std::size_t)>& fn);
+
+// Runs a and b on the thread pool, side by side where a thread is free.
+void sideBySide(const std::function<void()>& a, const std::function<void()>& b);
 
 } // namespace graph::model

@@ -1,5 +1,7 @@
 #include <graph_model/RenderMeshConvert.h>
 
+#include "CornerWelder.h"
+
 #include <graph/Color.h>
 #include <graph/Material.h>
 #include <graph/MeshEdge.h>
@@ -88,10 +90,13 @@ void convert(In& in, graph::RenderMesh& out, MaterialCache& materials)
     }
     // The edge display's lines (the mesh is borrowed, not owned); their sides
     // are gathered while the normals they are judged by are made.
-    MeshEdge().extractEdge(std::shared_ptr<RenderMesh>(std::shared_ptr<RenderMesh>(), &out), nullptr, nullptr, [&out] {
-        out.generateNormal();
-        out.updateBoundingBox();
-    });
+    MeshEdge().extractEdge(
+        std::shared_ptr<RenderMesh>(std::shared_ptr<RenderMesh>(), &out), nullptr, nullptr,
+        [&out] {
+            out.generateNormal();
+            out.updateBoundingBox();
+        },
+        sideBySide);
 }
 
 } // namespace

@@ -4,7 +4,6 @@
 #include "TextScan.h"
 #include "CornerWelder.h"
 #include "MappedFile.h"
-#include "VertexWelder.h"
 
 #include <bramesh/HugePages.h>
 
@@ -167,17 +166,7 @@ int loadBinary(std::string_view data, MeshData& mesh, Progress& progress)
     // number the vertices in order of first appearance.
     constexpr std::size_t kSerialTriangles = 300'000;
     if (n <= kSerialTriangles) {
-        mesh.vertices.reserve(n / 2 + 16);
-        // Filled in order: zeroing it first would write every page twice.
-        bramesh::reserveFresh(facets, n * 3);
-        VertexWelder welder(mesh.vertices, n / 2 + 16);
-        for (std::size_t t = 0; t < n; ++t) {
-            float c[9];
-            std::memcpy(c, records + 50 * t + 12, 36);
-            for (int k = 0; k < 3; ++k) {
-                facets.push_back(welder.insert(c[3 * k], c[3 * k + 1], c[3 * k + 2]));
-            }
-        }
+        weldRecords(records, n, mesh.vertices, facets);
         progress.report(50);
         return 0;
     }
@@ -311,7 +300,11 @@ int StlFormat::load(const std::string& path, MeshData& mesh, ProgressFn progress
     if (rc != 0) {
         return rc;
     }
-    mesh.vertices.shrink_to_fit();
+    // The reserve is close to what a welded file needs: copying every vertex
+    // to give back a few is not worth it.
+    if (mesh.vertices.capacity() - mesh.vertices.size() > mesh.vertices.size() / 8) {
+        mesh.vertices.shrink_to_fit();
+    }
     progress.report(100);
     return 0;
 }

@@ -6,6 +6,7 @@
 
 #include <bramesh/Vector3.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -25,7 +26,31 @@ public:
     }
 
     // Index of the position, appending it when it is new.
-    std::uint32_t insert(float x, float y, float z)
+    std::uint32_t insert(float x, float y, float z) { return insert(x, y, z, hash(x, y, z)); }
+
+    // Welds `count` positions (x, y, z each) into out[0 .. count): the
+    // table outgrows the caches, so every slot a probe starts at is asked
+    // for before the first of them is read.
+    void insertMany(const float* xyz, std::size_t count, std::uint32_t* out)
+    {
+        constexpr std::size_t kAhead = 48;
+        std::size_t h[kAhead];
+        for (std::size_t first = 0; first < count; first += kAhead) {
+            const std::size_t n = std::min(kAhead, count - first);
+            const float* p = xyz + 3 * first;
+            const std::size_t mask = m_slots.size() - 1;
+            for (std::size_t k = 0; k < n; ++k) {
+                h[k] = hash(p[3 * k], p[3 * k + 1], p[3 * k + 2]);
+                __builtin_prefetch(&m_slots[h[k] & mask]);
+            }
+            for (std::size_t k = 0; k < n; ++k) {
+                out[first + k] = insert(p[3 * k], p[3 * k + 1], p[3 * k + 2], h[k]);
+            }
+        }
+    }
+
+private:
+    std::uint32_t insert(float x, float y, float z, std::size_t h)
     {
         if (x != x || y != y || z != z) {
             return append(x, y, z);
@@ -34,7 +59,7 @@ public:
             grow();
         }
         const std::size_t mask = m_slots.size() - 1;
-        for (std::size_t i = hash(x, y, z) & mask;; i = (i + 1) & mask) {
+        for (std::size_t i = h & mask;; i = (i + 1) & mask) {
             Slot& slot = m_slots[i];
             if (slot.index == kEmpty) {
                 slot = Slot{x, y, z, append(x, y, z)};
@@ -47,7 +72,6 @@ public:
         }
     }
 
-private:
     // The key lives in the slot so a probe touches one cache line.
     struct Slot
     {

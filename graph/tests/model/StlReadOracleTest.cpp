@@ -8,6 +8,7 @@
 #include <graph_model/MeshData.h>
 #include <graph_model/ModelParsers.h>
 #include <graph_model/StlFormat.h>
+#include "CornerWelder.h"
 #include "TestFiles.h"
 
 #include <bramesh/Maths.h>
@@ -23,6 +24,8 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <limits>
 #include <random>
 #include <string>
@@ -139,11 +142,101 @@ void oracleEdges(graph::RenderMesh& mesh, graph::ProgressCallback cb)
     }
 }
 
+struct OracleKey
+{
+    float x, y, z;
+    bool operator==(const OracleKey& o) const { return x == o.x && y == o.y && z == o.z; }
+};
+
+struct OracleKeyHash
+{
+    std::size_t operator()(const OracleKey& k) const
+    {
+        std::size_t h = 0;
+        for (float f : {k.x + 0.0f, k.y + 0.0f, k.z + 0.0f}) { // -0 hashes like +0
+            std::uint32_t u = 0;
+            std::memcpy(&u, &f, 4);
+            h = (h ^ u) * 0x100000001B3ull;
+        }
+        return h;
+    }
+};
+
+std::string fileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The binary weld as first written: one pass over the records in file
+// order, exactly equal positions one vertex (+0 equals -0, the first seen
+// kept), a NaN coordinate always a new vertex.
+bool oracleBinaryWeld(const std::string& bytes, graph::model::MeshData& data)
+{
+    if (bytes.size() < 84)
+        return false;
+    std::int32_t count = 0;
+    std::memcpy(&count, bytes.data() + 80, 4);
+    if (count <= 0 || bytes.size() < 84 + 50 * std::uint64_t(count))
+        return false;
+    std::unordered_map<OracleKey, std::uint32_t, OracleKeyHash> map;
+    auto& facets = data.subMeshes.emplace_back().facets;
+    for (std::int32_t t = 0; t < count; ++t)
+        for (int k = 0; k < 3; ++k) {
+            OracleKey key;
+            std::memcpy(&key, bytes.data() + 84 + 50 * std::size_t(t) + 12 + 12 * k, 12);
+            const bool nan = key.x != key.x || key.y != key.y || key.z != key.z;
+            const auto next = std::uint32_t(data.vertices.size());
+            const std::uint32_t index = nan ? next : map.try_emplace(key, next).first->second;
+            if (index == next)
+                data.vertices.emplace_back(key.x, key.y, key.z);
+            facets.push_back(index);
+        }
+    return true;
+}
+
+// The normal pass as first written: each valid facet's normal added to its
+// corners' vertex normals, then made unit and looked up among the distinct
+// normals met so far (compared exactly, a NaN never matching); a facet with
+// a corner past the vertex list gets the zero normal.
+void oracleNormals(graph::RenderMesh& mesh)
+{
+    auto& normals = mesh.normals();
+    normals.clear();
+    const auto& v = mesh.vertices();
+    auto& vertexNormals = mesh.vertexNormals();
+    vertexNormals.assign(v.size(), bramesh::Vector3(0.f, 0.f, 0.f));
+    std::unordered_map<OracleKey, std::uint32_t, OracleKeyHash> seen;
+    for (const auto& sub : mesh.subMeshes()) {
+        const auto& f = sub->facets();
+        auto& idx = sub->normalIndices();
+        idx.clear();
+        for (std::size_t i = 0; i + 2 < f.size(); i += 3) {
+            bramesh::Vector3 n(0.f, 0.f, 0.f);
+            if (f[i] < v.size() && f[i + 1] < v.size() && f[i + 2] < v.size()) {
+                n = (v[f[i + 1]] - v[f[i]]).cross(v[f[i + 2]] - v[f[i]]);
+                for (int k = 0; k < 3; ++k)
+                    vertexNormals[f[i + k]] += n;
+                n.normalise();
+            }
+            const bool nan = n.x != n.x || n.y != n.y || n.z != n.z;
+            const auto next = std::uint32_t(normals.size());
+            const std::uint32_t at = nan ? next : seen.try_emplace(OracleKey{n.x, n.y, n.z}, next).first->second;
+            if (at == next)
+                normals.push_back(n);
+            idx.insert(idx.end(), 3, at);
+        }
+    }
+    for (auto& n : vertexNormals)
+        n.normalise();
+}
+
 // The STL road as first written: the reader's arrays copied over.
 std::shared_ptr<graph::RenderMesh> oracleRead(const std::string& path)
 {
     graph::model::MeshData data;
-    if (graph::model::StlFormat::load(path, data, nullptr, nullptr) != 0)
+    if (graph::model::StlFormat::isBinary(path) ? !oracleBinaryWeld(fileBytes(path), data)
+                                                : graph::model::StlFormat::load(path, data, nullptr, nullptr) != 0)
         return nullptr;
     auto mesh = std::make_shared<graph::RenderMesh>(path);
     mesh->vertices() = data.vertices;
@@ -156,7 +249,7 @@ std::shared_ptr<graph::RenderMesh> oracleRead(const std::string& path)
         sub->colorIndices() = s.colorIndices;
         sub->setColorMode(static_cast<graph::ColorMode>(s.colorMode));
     }
-    mesh->generateNormal();
+    oracleNormals(*mesh);
     mesh->updateBoundingBox();
     oracleEdges(*mesh, nullptr);
     return mesh;
@@ -308,6 +401,74 @@ TEST(StlReadOracle, RealFilesReadAsTheOldRoadReadThem)
     EXPECT_GE(files, 15u);
 }
 
+// The binary weld in each of its ways of sharing the work, against the first
+// weld: whether the second half is welded apart and merged, or the caller
+// goes on alone, the numbering is that of one pass.
+TEST(StlReadOracle, RecordWeldMatchesTheFirstWeldHoweverItIsShared)
+{
+    std::mt19937 rng(61);
+    struct Case
+    {
+        std::string name;
+        std::string bytes;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"one triangle", binaryStl(pooled(rng, 1, 3, false))});
+    cases.push_back({"pool with NaN", binaryStl(pooled(rng, 30001, 3000, true))});
+    cases.push_back({"pool of six", binaryStl(pooled(rng, 20000, 4, false))});
+    cases.push_back({"small pool, few triangles", binaryStl(pooled(rng, 7, 40, true))});
+    cases.push_back({"loose", binaryStl(loose(rng, 24000))});
+    {
+        auto twice = torus(rng, 100);
+        const auto copy = twice;
+        twice.insert(twice.end(), copy.rbegin(), copy.rend());
+        cases.push_back({"torus twice", binaryStl(twice)});
+    }
+    cases.push_back({"real part", fileBytes((kData / "stl" / "prusa-shapes" / "M3x10_screw.stl").string())});
+    for (const Case& c : cases) {
+        graph::model::MeshData want;
+        ASSERT_TRUE(oracleBinaryWeld(c.bytes, want)) << c.name;
+        std::uint32_t count = 0;
+        std::memcpy(&count, c.bytes.data() + 80, 4);
+        for (const auto split : {graph::model::RecordSplit::Never, graph::model::RecordSplit::Always,
+                                 graph::model::RecordSplit::Offered}) {
+            std::vector<bramesh::Vector3> vertices{{1, 2, 3}};
+            std::vector<std::uint32_t> indices{7};
+            graph::model::weldRecords(c.bytes.data() + 84, count, vertices, indices, split);
+            const std::string what = c.name + " split " + std::to_string(int(split));
+            EXPECT_TRUE(sameBits(vertices, want.vertices)) << what;
+            EXPECT_TRUE(sameBits(indices, want.subMeshes[0].facets)) << what;
+        }
+    }
+}
+
+// A real part read twice over in one file, the copy turned end for end: large
+// enough that the binary weld splits it, with every face of the second part
+// already seen in the first.
+TEST(StlReadOracle, RealFileTwiceOverReadsAsTheOldRoadReadIt)
+{
+    modeltest::Scratch dir;
+    const fs::path source = kData / "stl" / "prusa-shapes" / "M3x10_screw.stl";
+    std::ifstream in(source, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(bytes.size(), 84u);
+    std::uint32_t count = 0;
+    std::memcpy(&count, bytes.data() + 80, 4);
+    ASSERT_GE(count, 10'000u);
+    ASSERT_EQ(bytes.size(), 84 + 50 * std::size_t(count));
+    std::string twice = bytes;
+    for (std::uint32_t t = count; t-- > 0;)
+        twice.append(bytes, 84 + 50 * std::size_t(t), 50);
+    const std::uint32_t doubled = 2 * count;
+    std::memcpy(twice.data() + 80, &doubled, 4);
+    const std::string path = dir.write("screw-twice.stl", twice);
+    const auto want = oracleRead(path);
+    const auto got = read(path);
+    ASSERT_TRUE(want && got);
+    expectSame(*want, *got, "screw twice over");
+    EXPECT_EQ(got->facetCount(), doubled);
+}
+
 TEST(StlReadOracle, RandomFilesReadAsTheOldRoadReadThem)
 {
     modeltest::Scratch dir;
@@ -324,6 +485,18 @@ TEST(StlReadOracle, RandomFilesReadAsTheOldRoadReadThem)
         for (std::size_t t : {1, 30, 3000, 20000})
             cases.push_back({"pool " + std::to_string(pool) + " x " + std::to_string(t), pooled(rng, t, pool, false)});
     cases.push_back({"pool with NaN", pooled(rng, 4000, 300, true)});
+    // Large enough that the binary weld splits the file: the second part
+    // meets the first's vertices in another order, its own NaNs and zeros
+    // of the other sign, an odd count, and whole faces repeated across.
+    cases.push_back({"pool with NaN, split", pooled(rng, 30001, 3000, true)});
+    cases.push_back({"pool of six, split", pooled(rng, 20000, 4, false)});
+    {
+        auto twice = torus(rng, 100);
+        const auto copy = twice;
+        twice.insert(twice.end(), copy.rbegin(), copy.rend());
+        cases.push_back({"torus twice, the copy reversed", twice});
+    }
+    cases.push_back({"loose, split", loose(rng, 24000)});
     for (std::size_t t : {1, 2, 500, 12000})
         cases.push_back({"loose " + std::to_string(t), loose(rng, t)});
     auto mixed = torus(rng, 40);
@@ -535,6 +708,82 @@ TEST(StlReadOracle, EdgePassMatchesOnCrowdedAndSpreadIndices)
         g_reports = nullptr;
         expectSame(*meshes[0], *meshes[1], c.name);
         EXPECT_EQ(gotReports, wantReports) << c.name;
+    }
+}
+
+// The normal pass on meshes no reader makes: corners past the vertex list,
+// a box of few distinct normals over many facets (the list is trimmed), zeros
+// of both signs, NaN corners, several sub-meshes and an empty one, and no
+// facets at all; a second pass over the same mesh gives the same arrays.
+TEST(StlReadOracle, NormalPassMatchesOnHandBuiltMeshes)
+{
+    std::mt19937 rng(23);
+    struct Case
+    {
+        std::string name;
+        std::vector<bramesh::Vector3> vertices;
+        std::vector<std::vector<std::uint32_t>> subs;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"no facets", {}, {}});
+    cases.push_back({"an empty sub-mesh", {{0, 0, 0}}, {{}}});
+    {
+        // A 40 x 40 grid on each side of a box: 19,200 facets, six normals.
+        Case c{"gridded box", {}, {{}}};
+        const int n = 40;
+        for (int side = 0; side < 6; ++side) {
+            const int axis = side % 3;
+            const auto base = std::uint32_t(c.vertices.size());
+            for (int i = 0; i <= n; ++i)
+                for (int j = 0; j <= n; ++j) {
+                    float p[3];
+                    p[axis] = side < 3 ? (side % 2 ? -0.0f : 0.0f) : 10.0f;
+                    p[(axis + 1) % 3] = i == 0 && side % 2 ? -0.0f : float(i) / 4;
+                    p[(axis + 2) % 3] = float(j) / 4;
+                    c.vertices.emplace_back(p[0], p[1], p[2]);
+                }
+            for (int i = 0; i < n; ++i)
+                for (int j = 0; j < n; ++j) {
+                    const std::uint32_t a = base + std::uint32_t(i * (n + 1) + j), b = a + n + 1;
+                    if (side < 3)
+                        c.subs[0].insert(c.subs[0].end(), {a, b, b + 1, a, b + 1, a + 1});
+                    else
+                        c.subs[0].insert(c.subs[0].end(), {a, b + 1, b, a, a + 1, b + 1});
+                }
+        }
+        cases.push_back(c);
+    }
+    {
+        // Pooled corners with NaN and signed zeros, some corners past the
+        // list, in three sub-meshes of which the middle one is empty.
+        Case c{"pool, corners past the list", {}, {{}, {}, {}}};
+        for (const Triangle& t : pooled(rng, 3000, 200, true))
+            for (int k = 0; k < 3; ++k) {
+                c.subs[c.vertices.size() % 2 ? 0 : 2].push_back(std::uint32_t(c.vertices.size()) / 3);
+                c.vertices.push_back(t[k]);
+            }
+        std::uniform_int_distribution<std::size_t> pick(0, c.subs[0].size() - 1);
+        for (int i = 0; i < 50; ++i)
+            c.subs[0][pick(rng)] = std::uint32_t(c.vertices.size() + std::size_t(i));
+        for (auto& s : c.subs)
+            s.resize(s.size() - s.size() % 3);
+        cases.push_back(c);
+    }
+    for (const Case& c : cases) {
+        std::shared_ptr<graph::RenderMesh> meshes[2];
+        for (auto& mesh : meshes) {
+            mesh = std::make_shared<graph::RenderMesh>(c.name);
+            mesh->vertices() = c.vertices;
+            for (const auto& f : c.subs)
+                mesh->createSubMesh()->facets() = f;
+        }
+        oracleNormals(*meshes[0]);
+        for (int pass = 0; pass < 2; ++pass) {
+            meshes[1]->generateNormal();
+            expectSame(*meshes[0], *meshes[1], c.name + " pass " + std::to_string(pass));
+        }
+        EXPECT_LE(meshes[1]->normals().capacity(), meshes[1]->normals().size() + meshes[1]->normals().size() / 8 + 1)
+            << c.name;
     }
 }
 
