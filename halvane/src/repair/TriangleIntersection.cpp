@@ -12,7 +12,6 @@
 #include <array>
 #include <atomic>
 #include <cmath>
-#include <memory>
 #include <mutex>
 
 namespace hlv {
@@ -255,15 +254,6 @@ struct IntersectionBVH {
     // Whether boxMin and boxMax are indexed by position in the tree's
     // triangle order rather than by triangle.
     bool inTreeOrder = false;
-    // Each triangle's corner positions and vertex numbers by position in the
-    // tree's order (with inTreeOrder): a leaf's triangles lie side by side,
-    // so the leaf tests read them in sequence instead of gathering them
-    // from the mesh for every pair.
-    struct TreeTriangle {
-        Vec3f p[3];
-        std::uint32_t v[3];
-    };
-    std::unique_ptr<TreeTriangle[]> treeTriangles;
 
     bool inPlaneOf(const Vec3f l[3], const Vec3f h[3]) const
     {
@@ -317,17 +307,6 @@ struct IntersectionBVH {
             });
             boxMax.swap(boxMin);
             boxMin.swap(centroids);
-            treeTriangles.reset(newHuge<TreeTriangle>(n));
-            TreeTriangle* out = treeTriangles.get();
-            tbb::parallel_for(tbb::blocked_range<std::size_t>(0, n), [&](const tbb::blocked_range<std::size_t>& r) {
-                for (std::size_t i = r.begin(); i != r.end(); ++i) {
-                    const Triangle& tri = mesh.triangles[order[i]];
-                    for (int k = 0; k < 3; ++k) {
-                        out[i].v[k] = tri.indices[k];
-                        out[i].p[k] = mesh.vertices[tri.indices[k]];
-                    }
-                }
-            });
             inTreeOrder = true;
         }
     }
@@ -396,38 +375,26 @@ struct IntersectionBVH {
                                 : !boxesOverlap(boxMin[lo], boxMax[lo], boxMin[hi], boxMax[hi])) {
                     continue;
                 }
-                // The pair's tests take the lower-numbered triangle first.
-                TreeTriangle gathered[2];
-                const TreeTriangle* L = nullptr;
-                const TreeTriangle* H = nullptr;
-                if (inTreeOrder) {
-                    const bool iLow = ti < tj;
-                    L = &treeTriangles[std::size_t(iLow ? i : j)];
-                    H = &treeTriangles[std::size_t(iLow ? j : i)];
-                } else {
-                    for (int s = 0; s < 2; ++s) {
-                        const Triangle& t = mesh.triangles[s == 0 ? lo : hi];
-                        for (int k = 0; k < 3; ++k) {
-                            gathered[s].v[k] = t.indices[k];
-                            gathered[s].p[k] = mesh.vertices[t.indices[k]];
-                        }
-                    }
-                    L = &gathered[0];
-                    H = &gathered[1];
-                }
+                const Triangle& L = mesh.triangles[lo];
+                const Triangle& H = mesh.triangles[hi];
                 bool edgeShared = false;
                 if (mode != PairMode::Overlapping) {
                     int shared = 0;
                     for (int x = 0; x < 3; ++x) {
-                        shared += (L->v[x] == H->v[0] || L->v[x] == H->v[1] || L->v[x] == H->v[2]) ? 1 : 0;
+                        shared += (L.indices[x] == H.indices[0] || L.indices[x] == H.indices[1]
+                                      || L.indices[x] == H.indices[2])
+                            ? 1
+                            : 0;
                     }
                     edgeShared = shared >= 2;
                     if (edgeShared && mode == PairMode::Intersecting) {
                         continue;
                     }
                 }
-                const Vec3f* l = L->p;
-                const Vec3f* h = H->p;
+                const Vec3f l[3] = {mesh.vertices[L.indices[0]], mesh.vertices[L.indices[1]],
+                    mesh.vertices[L.indices[2]]};
+                const Vec3f h[3] = {mesh.vertices[H.indices[0]], mesh.vertices[H.indices[1]],
+                    mesh.vertices[H.indices[2]]};
                 if (mode == PairMode::Intersecting) {
                     if (skipCoplanar && inPlaneOf(l, h)) {
                         continue;
