@@ -631,3 +631,57 @@ TEST(CornerEdgeUses, MatchTheKeyTable)
     EXPECT_GT(std::count(all.agreeing.begin(), all.agreeing.end(), 0), 0);
     EXPECT_GT(std::count(all.agreeing.begin(), all.agreeing.end(), 1), 0);
 }
+
+// A shell large enough that its edges are ordered on all cores, with its
+// triangles and vertices numbered at random: edges of one vertex pair must
+// still meet, so exactly the faces turned over are reported.
+TEST(MeshInspector, ReversedFacesOfALargeShuffledShell)
+{
+    MeshData m = hlvtest::icosphere(6, 1.0f);
+    ASSERT_GT(m.triangles.size(), 60000u);
+    std::mt19937 rng(57);
+    std::vector<std::uint32_t> renumber(m.vertices.size());
+    for (std::uint32_t v = 0; v < renumber.size(); ++v) {
+        renumber[v] = v;
+    }
+    std::shuffle(renumber.begin(), renumber.end(), rng);
+    std::vector<Vec3f> vertices(m.vertices.size());
+    for (std::size_t v = 0; v < renumber.size(); ++v) {
+        vertices[renumber[v]] = m.vertices[v];
+    }
+    m.vertices = vertices;
+    for (auto& t : m.triangles) {
+        for (auto& i : t.indices) {
+            i = renumber[i];
+        }
+    }
+    std::shuffle(m.triangles.begin(), m.triangles.end(), rng);
+
+    // Turn over faces that share no vertex with one another, and never the
+    // largest, from which the walk starts.
+    const auto area = [&](const hlv::Triangle& t) {
+        const Vec3f& a = m.vertices[t.indices[0]];
+        return (m.vertices[t.indices[1]] - a).cross(m.vertices[t.indices[2]] - a).length();
+    };
+    std::size_t largest = 0;
+    for (std::size_t t = 1; t < m.triangles.size(); ++t) {
+        largest = area(m.triangles[t]) > area(m.triangles[largest]) ? t : largest;
+    }
+    std::set<std::uint32_t> used(std::begin(m.triangles[largest].indices), std::end(m.triangles[largest].indices));
+    std::vector<std::uint32_t> turned;
+    for (std::size_t t = 0; t < m.triangles.size() && turned.size() < 200; t += 1 + rng() % 500) {
+        auto& tri = m.triangles[t];
+        if (used.count(tri.indices[0]) || used.count(tri.indices[1]) || used.count(tri.indices[2])) {
+            continue;
+        }
+        used.insert(std::begin(tri.indices), std::end(tri.indices));
+        std::swap(tri.indices[1], tri.indices[2]);
+        turned.push_back(static_cast<std::uint32_t>(t));
+    }
+    ASSERT_GT(turned.size(), 100u);
+    const hlv::InspectionReport report = MeshInspector::inspect(m);
+    EXPECT_EQ(report.shellCount, 1u);
+    EXPECT_EQ(report.boundaryEdgeCount, 0u);
+    EXPECT_EQ(report.nonManifoldEdgeCount, 0u);
+    EXPECT_EQ(report.reversedTriangles, turned);
+}

@@ -1,8 +1,11 @@
 #include "TestSupport.h"
+#include "WeldCells.h"
 
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <random>
+#include <tuple>
 
 using hlv::MeshData;
 using hlv::Vec3f;
@@ -369,3 +372,86 @@ TEST(MeshCleanup, WindingWeldsPerFaceVertices)
 }
 
 } // namespace
+
+// The parallel marks against plain counts: a marked vertex has no other
+// vertex among its 27 cells, and the marks are those of blocks of 4 x 4 x 4
+// cells (a vertex is marked when the blocks its 27 cells touch hold no
+// other vertex), bar the few a shared hash clears. Crowded and sparse cells, negative ones, cells on
+// block borders, and cells too far out to be searched near.
+TEST(WeldCells, LoneMarksAgreeWithPlainNeighbourCounts)
+{
+    using hlv::detail::WeldCell;
+    using Key = std::tuple<std::int64_t, std::int64_t, std::int64_t>;
+    std::mt19937 rng(57);
+    struct Case {
+        const char* name;
+        int count;
+        std::int64_t spread; // cells per axis around the origin
+    };
+    const Case cases[] = {{"crowded", 30000, 40}, {"sparse", 30000, 400}, {"few", 5, 3}, {"one", 1, 1}};
+    const std::int64_t far = std::int64_t(1) << 62;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::uniform_int_distribution<std::int64_t> axis(-c.spread, c.spread);
+        std::vector<WeldCell> cells;
+        for (int i = 0; i < c.count; ++i) {
+            cells.push_back({axis(rng), axis(rng), axis(rng)});
+        }
+        if (c.count > 100) {
+            cells.push_back({far, 0, 0});
+            cells.push_back({far, 0, 0});
+            cells.push_back({-far, 5, 5});
+            // Side by side across a block border, and alone beside one.
+            cells.push_back({1000003, 7, 7});
+            cells.push_back({1000004, 7, 7});
+            cells.push_back({2000003, 7, 7});
+        }
+        std::map<Key, int> perCell, perBlock;
+        for (const WeldCell& w : cells) {
+            ++perCell[{w.x, w.y, w.z}];
+            ++perBlock[{w.x >> 2, w.y >> 2, w.z >> 2}];
+        }
+        const auto count = [](const std::map<Key, int>& m, const Key& k) {
+            const auto it = m.find(k);
+            return it == m.end() ? 0 : it->second;
+        };
+        const std::vector<std::uint8_t> lone = hlv::detail::loneInWeldCells(cells);
+        ASSERT_EQ(lone.size(), cells.size());
+        int marked = 0, blockLone = 0;
+        for (std::size_t i = 0; i < cells.size(); ++i) {
+            const WeldCell& w = cells[i];
+            const bool searchable = std::llabs(w.x) < far / 2 && std::llabs(w.y) < far / 2 && std::llabs(w.z) < far / 2;
+            int nearCells = 0, nearBlocks = 0;
+            if (searchable) {
+                for (std::int64_t dx = -1; dx <= 1; ++dx) {
+                    for (std::int64_t dy = -1; dy <= 1; ++dy) {
+                        for (std::int64_t dz = -1; dz <= 1; ++dz) {
+                            nearCells += count(perCell, {w.x + dx, w.y + dy, w.z + dz});
+                        }
+                    }
+                }
+                for (std::int64_t bx = (w.x - 1) >> 2; bx <= (w.x + 1) >> 2; ++bx) {
+                    for (std::int64_t by = (w.y - 1) >> 2; by <= (w.y + 1) >> 2; ++by) {
+                        for (std::int64_t bz = (w.z - 1) >> 2; bz <= (w.z + 1) >> 2; ++bz) {
+                            nearBlocks += count(perBlock, {bx, by, bz});
+                        }
+                    }
+                }
+            }
+            const std::string at = std::to_string(w.x) + " " + std::to_string(w.y) + " " + std::to_string(w.z);
+            if (lone[i]) {
+                ASSERT_TRUE(searchable) << "cell " << at;
+                ASSERT_EQ(nearCells, 1) << "marked with a neighbour: cell " << at;
+                ASSERT_EQ(nearBlocks, 1) << "marked beside a vertex in a block it touches: cell " << at;
+            }
+            marked += lone[i] ? 1 : 0;
+            blockLone += searchable && nearBlocks == 1 ? 1 : 0;
+        }
+        // Two blocks of one hash share a count, which may clear a few marks.
+        EXPECT_GE(marked, blockLone - blockLone / 100 - 1);
+        if (c.count > 100) {
+            EXPECT_GT(marked, 100);
+            EXPECT_LT(marked, int(cells.size()) - 100);
+        }
+    }
+}

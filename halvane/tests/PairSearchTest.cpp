@@ -75,6 +75,23 @@ TEST(PlaneSide, AgreesWithTheExactTestWhereTheFilterMustDefer)
                 return std::array<Vec3f, 4>{a, b, c, corners[g() % 3]};
             },
             true},
+        {"two of the four alike",
+            [&](std::mt19937& g) {
+                std::array<Vec3f, 4> p{point(g, 10), point(g, 10), point(g, 10), point(g, 10)};
+                const int i = int(g() % 4), j = (i + 1 + int(g() % 3)) % 4;
+                p[j] = p[i];
+                return p;
+            },
+            true},
+        {"two of the four alike and infinite",
+            [&](std::mt19937& g) {
+                std::array<Vec3f, 4> p{point(g, 1), point(g, 1), point(g, 1), point(g, 1)};
+                const int i = int(g() % 4), j = (i + 1 + int(g() % 3)) % 4;
+                p[i][g() % 3] = g() % 2 == 0 ? inf : -inf;
+                p[j] = p[i];
+                return p;
+            },
+            false},
         {"on a corner's edge midpoint",
             [&](std::mt19937& g) {
                 const Vec3f a = point(g, 4), b = point(g, 4), c = point(g, 4);

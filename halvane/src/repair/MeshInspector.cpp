@@ -1,6 +1,7 @@
 #include "MeshInspector.h"
 
 #include "EdgeBuckets.h"
+#include "HugePages.h"
 #include "EdgeCounter.h"
 #include "Logger.h"
 #include "ShellOrientation.h"
@@ -12,6 +13,7 @@
 #include <tbb/partitioner.h>
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
 #include <deque>
 #include <memory>
@@ -30,6 +32,59 @@ double msSince(Clock::time_point start)
         / 1e6;
 }
 
+
+// Sorts records that arrive in listing order by key, ties in that order: a
+// stable radix sort over the bits the keys can use (two words of vertex
+// numbers below 2^vertexBits), each pass counting and then scattering
+// fixed blocks side by side on all cores, every block writing where the
+// blocks before it leave off, which is the serial order.
+template <typename Record>
+void sortStableByKey(std::vector<Record>& records, int vertexBits)
+{
+    const std::size_t count = records.size();
+    constexpr std::size_t block = std::size_t(1) << 16;
+    constexpr int digitBits = 11;
+    constexpr std::size_t digits = std::size_t(1) << digitBits;
+    const std::size_t blocks = (count + block - 1) / block;
+    std::unique_ptr<Record[]> spare(detail::newHuge<Record>(count));
+    std::vector<std::size_t> place(blocks * digits);
+    Record* from = records.data();
+    Record* to = spare.get();
+    for (const int word : {0, 32}) {
+        for (int shift = 0; shift < vertexBits; shift += digitBits) {
+            const int at = word + shift;
+            const auto digitOf = [at](const Record& r) { return std::size_t(r.key >> at) & (digits - 1); };
+            tbb::parallel_for(std::size_t(0), blocks, [&](std::size_t b) {
+                std::size_t* tally = place.data() + b * digits;
+                std::fill(tally, tally + digits, std::size_t(0));
+                for (std::size_t i = b * block, e = std::min(count, (b + 1) * block); i < e; ++i) {
+                    ++tally[digitOf(from[i])];
+                }
+            });
+            std::size_t sum = 0;
+            for (std::size_t d = 0; d < digits; ++d) {
+                for (std::size_t b = 0; b < blocks; ++b) {
+                    const std::size_t k = place[b * digits + d];
+                    place[b * digits + d] = sum;
+                    sum += k;
+                }
+            }
+            tbb::parallel_for(std::size_t(0), blocks, [&](std::size_t b) {
+                std::size_t* next = place.data() + b * digits;
+                for (std::size_t i = b * block, e = std::min(count, (b + 1) * block); i < e; ++i) {
+                    to[next[digitOf(from[i])]++] = from[i];
+                }
+            });
+            std::swap(from, to);
+        }
+    }
+    if (from != records.data()) {
+        tbb::parallel_for(tbb::blocked_range<std::size_t>(0, count, block),
+            [&](const tbb::blocked_range<std::size_t>& r) {
+                std::copy(from + r.begin(), from + r.end(), records.data() + r.begin());
+            });
+    }
+}
 
 // cavity holds one byte per face of the mesh, 1 on the faces of closed
 // shells that bound a cavity: those rightly face into the solid, so their
@@ -81,9 +136,18 @@ std::vector<std::uint32_t> reversedInShell(const MeshData& mesh, const std::vect
             records[3 * m + 2] = {edgeKey(t.indices[0], t.indices[2]), at + 2};
         }
     });
-    tbb::parallel_sort(records.begin(), records.end(), [](const EdgeRecord& a, const EdgeRecord& b) {
-        return a.key != b.key ? a.key < b.key : a.listed < b.listed;
-    });
+    if (records.size() < (std::size_t(1) << 16)) {
+        std::sort(records.begin(), records.end(), [](const EdgeRecord& a, const EdgeRecord& b) {
+            return a.key != b.key ? a.key < b.key : a.listed < b.listed;
+        });
+    } else {
+        // The higher vertex of a key is its low word.
+        std::uint32_t highest = 0;
+        for (const EdgeRecord& r : records) {
+            highest = std::max(highest, static_cast<std::uint32_t>(r.key));
+        }
+        sortStableByKey(records, std::max(1, int(std::bit_width(highest))));
+    }
     std::vector<std::uint32_t> users(3 * n);       // triangle of each sorted record
     std::vector<std::uint32_t> groupOf(3 * n);     // listing number -> first sorted record of its key
     std::vector<std::uint32_t> groupEnd(3 * n + 1); // first sorted record -> end of its key's records

@@ -67,6 +67,14 @@ public:
         if (permanent == 0.0) {
             return 0;
         }
+        // Neighbouring faces share corners, and with two of the four points
+        // alike the exact value is zero, while the rounded one often lands
+        // inside the bound. A finite permanent means every coordinate is
+        // finite (an infinite one makes a difference, and so the permanent,
+        // infinite or NaN).
+        if (std::isfinite(permanent) && (d == a_ || d == b_ || d == c_ || a_ == b_ || b_ == c_ || a_ == c_)) {
+            return 0;
+        }
         return exactSide(a_, b_, c_, d);
     }
 

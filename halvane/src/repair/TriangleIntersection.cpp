@@ -415,6 +415,15 @@ struct IntersectionBVH {
                     // tests: each is computed once.
                     const PlaneSide planeH(h[0], h[1], h[2]);
                     const int hPlane[3] = {planeH.side(l[0]), planeH.side(l[1]), planeH.side(l[2])};
+                    // All of l on one side of h's plane: the crossing test
+                    // would stop at these sides and the overlap test would
+                    // find them not coplanar, leaving only its corner match.
+                    if (allSameSign(hPlane[0], hPlane[1], hPlane[2])) {
+                        if (samePositions(l, h)) {
+                            second->emplace_back(lo, hi);
+                        }
+                        continue;
+                    }
                     if (!edgeShared && crossing(l[0], l[1], l[2], h[0], h[1], h[2], nullptr, 0, hPlane)) {
                         pairs.emplace_back(lo, hi);
                     }
