@@ -8,7 +8,10 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${TES_BUILD_DIR:-$here/build}
-jobs=${TES_JOBS:-$(nproc)}
+# One test more than there are cores: many tests spend much of their time
+# waiting on windows, web pages and the printer simulator, and a third test
+# on two cores fills that time (all tests on two cores: 10:41 -> 9:15).
+jobs=${TES_JOBS:-$(($(nproc) + 1))}
 
 start=$SECONDS
 bash "$here/tools/install-deps.sh" --tests
