@@ -92,25 +92,23 @@ cpp_int exactCoordinate(float v, int scaleExponent) { return exactCoordinateAs<c
 int lowestBit(float v) { return lsbExponent(floatParts(v).exponent); }
 bool isZero(float v) { return (floatParts(v).exponent | floatParts(v).fraction) == 0; }
 
-// Sign of the volume of a closed sheet, exactly. Each triangle's term is
-// computed at its own scale (the lowest bit of its nine coordinates) in
-// fixed 256-bit integers whenever they fit; terms of one scale are summed
-// there, and the few sums are aligned to the common scale s at the end.
-// Triangles that span too many binary orders fall back to unbounded ones.
-std::uint8_t closedSheetReference(const MeshData& working, const std::vector<std::uint32_t>& sheet,
-    const std::vector<std::uint8_t>& flip, int s, const CallContext& context)
+namespace {
+
+// Most closed sheets enclose a volume far from zero: summed in doubles,
+// with a bound on all the rounding of the terms and of their sum in any
+// order, the sign is certain and the exact sums are not needed.
+// Float corners are exact in doubles and their pairwise products too;
+// triple products neither overflow nor underflow.
+struct QuickVolume {
+    double sum = 0, magnitude = 0, permanent = 0;
+};
+
+QuickVolume quickVolume(const MeshData& working, const std::vector<std::uint32_t>& sheet,
+    const std::vector<std::uint8_t>& flip, const CallContext& context)
 {
-    // Most closed sheets enclose a volume far from zero: summed in doubles,
-    // with a bound on all the rounding of the terms and of their sum in any
-    // order, the sign is certain and the exact sums below are not needed.
-    // Float corners are exact in doubles and their pairwise products too;
-    // triple products neither overflow nor underflow.
-    struct Quick {
-        double sum = 0, magnitude = 0, permanent = 0;
-    };
-    const Quick quick = tbb::parallel_reduce(
-        tbb::blocked_range<std::size_t>(0, sheet.size(), 4096), Quick{},
-        [&](const tbb::blocked_range<std::size_t>& range, Quick acc) {
+    return tbb::parallel_reduce(
+        tbb::blocked_range<std::size_t>(0, sheet.size(), 4096), QuickVolume{},
+        [&](const tbb::blocked_range<std::size_t>& range, QuickVolume acc) {
             context.checkDeadline();
             for (std::size_t pos = range.begin(); pos != range.end(); ++pos) {
                 const std::uint32_t t = sheet[pos];
@@ -133,79 +131,97 @@ std::uint8_t closedSheetReference(const MeshData& working, const std::vector<std
             }
             return acc;
         },
-        [](Quick a, const Quick& b) {
+        [](QuickVolume a, const QuickVolume& b) {
             a.sum += b.sum;
             a.magnitude += b.magnitude;
             a.permanent += b.permanent;
             return a;
         });
-    {
-        constexpr double eps = 1.1102230246251565e-16; // 2^-53
-        const double n = double(sheet.size()) + 2.0;
-        // Each term: within 4 eps of its permanent (8 allowed); the sum of
-        // n terms in any order: within n eps of the sum of their sizes
-        // (twice allowed); the bound's own rounding: the factor in front.
-        const double bound = 1.001 * (8.0 * eps * quick.permanent + 2.0 * n * eps * (quick.magnitude + quick.permanent));
-        if (std::isfinite(quick.sum) && std::isfinite(bound) && n * eps < 1e-3) {
-            if (quick.sum > bound) {
-                return 0;
-            }
-            if (-quick.sum > bound) {
-                return 1;
+}
+
+// 0 positive, 1 negative, -1 when the rounding bound leaves the sign open.
+int certainSign(const QuickVolume& quick, std::size_t triangles)
+{
+    constexpr double eps = 1.1102230246251565e-16; // 2^-53
+    const double n = double(triangles) + 2.0;
+    // Each term: within 4 eps of its permanent (8 allowed); the sum of
+    // n terms in any order: within n eps of the sum of their sizes
+    // (twice allowed); the bound's own rounding: the factor in front.
+    const double bound = 1.001 * (8.0 * eps * quick.permanent + 2.0 * n * eps * (quick.magnitude + quick.permanent));
+    if (std::isfinite(quick.sum) && std::isfinite(bound) && n * eps < 1e-3) {
+        if (quick.sum > bound) {
+            return 0;
+        }
+        if (-quick.sum > bound) {
+            return 1;
+        }
+    }
+    return -1;
+}
+
+constexpr int kLowest = -149, kScales = 128 + 150 + 1;
+
+// Exact sums: the parts are added in any order and give the same total.
+struct ExactVolume {
+    std::vector<Int256> sums = std::vector<Int256>(kScales);
+    std::vector<std::uint8_t> used = std::vector<std::uint8_t>(kScales, 0);
+    cpp_int slow = 0;
+};
+
+// Adds one triangle's volume term at its own scale, or at the common scale s
+// in unbounded integers when its coordinates span too many binary orders.
+void addExactTerm(const MeshData& working, std::uint32_t t, bool flipped, int s, ExactVolume& acc)
+{
+    float c[3][3];
+    int low = 1000, high = -1000;
+    for (int k = 0; k < 3; ++k) {
+        const Vec3f& p = working.vertices[working.triangles[t].indices[k]];
+        for (int a = 0; a < 3; ++a) {
+            c[k][a] = p[a];
+            if (!isZero(p[a])) {
+                low = std::min(low, lowestBit(p[a]));
+                high = std::max(high, lowestBit(p[a]) + 24);
             }
         }
     }
-    constexpr int kLowest = -149, kScales = 128 + 150 + 1;
-    // Exact sums: the parts are added in any order and give the same total.
-    struct Sums {
-        std::vector<Int256> sums = std::vector<Int256>(kScales);
-        std::vector<std::uint8_t> used = std::vector<std::uint8_t>(kScales, 0);
-        cpp_int slow = 0;
+    if (low == 1000) {
+        return; // all corners at the origin: no volume
+    }
+    auto term = [&](auto zero, int scale) {
+        using Int = decltype(zero);
+        Int P[3][3];
+        for (int k = 0; k < 3; ++k) {
+            for (int a = 0; a < 3; ++a) {
+                P[k][a] = exactCoordinateAs<Int>(c[k][a], scale);
+            }
+        }
+        Int d = P[0][0] * (P[1][1] * P[2][2] - P[1][2] * P[2][1]) +
+                P[0][1] * (P[1][2] * P[2][0] - P[1][0] * P[2][2]) +
+                P[0][2] * (P[1][0] * P[2][1] - P[1][1] * P[2][0]);
+        return flipped ? Int(-d) : d;
     };
-    const Sums total = tbb::parallel_reduce(
-        tbb::blocked_range<std::size_t>(0, sheet.size(), 4096), Sums{},
-        [&](const tbb::blocked_range<std::size_t>& range, Sums acc) {
+    if (high - low <= 62) {
+        acc.sums[std::size_t(low - kLowest)] += term(Int256(0), low);
+        acc.used[std::size_t(low - kLowest)] = 1;
+    } else {
+        acc.slow += term(cpp_int(0), s);
+    }
+}
+
+ExactVolume exactVolume(const MeshData& working, const std::vector<std::uint32_t>& sheet,
+    const std::vector<std::uint8_t>& flip, int s, const CallContext& context)
+{
+    return tbb::parallel_reduce(
+        tbb::blocked_range<std::size_t>(0, sheet.size(), 4096), ExactVolume{},
+        [&](const tbb::blocked_range<std::size_t>& range, ExactVolume acc) {
             context.checkDeadline();
             for (std::size_t pos = range.begin(); pos != range.end(); ++pos) {
                 const std::uint32_t t = sheet[pos];
-                float c[3][3];
-                int low = 1000, high = -1000;
-                for (int k = 0; k < 3; ++k) {
-                    const Vec3f& p = working.vertices[working.triangles[t].indices[k]];
-                    for (int a = 0; a < 3; ++a) {
-                        c[k][a] = p[a];
-                        if (!isZero(p[a])) {
-                            low = std::min(low, lowestBit(p[a]));
-                            high = std::max(high, lowestBit(p[a]) + 24);
-                        }
-                    }
-                }
-                if (low == 1000) {
-                    continue; // all corners at the origin: no volume
-                }
-                auto term = [&](auto zero, int scale) {
-                    using Int = decltype(zero);
-                    Int P[3][3];
-                    for (int k = 0; k < 3; ++k) {
-                        for (int a = 0; a < 3; ++a) {
-                            P[k][a] = exactCoordinateAs<Int>(c[k][a], scale);
-                        }
-                    }
-                    Int d = P[0][0] * (P[1][1] * P[2][2] - P[1][2] * P[2][1]) +
-                            P[0][1] * (P[1][2] * P[2][0] - P[1][0] * P[2][2]) +
-                            P[0][2] * (P[1][0] * P[2][1] - P[1][1] * P[2][0]);
-                    return flip[t] ? Int(-d) : d;
-                };
-                if (high - low <= 62) {
-                    acc.sums[std::size_t(low - kLowest)] += term(Int256(0), low);
-                    acc.used[std::size_t(low - kLowest)] = 1;
-                } else {
-                    acc.slow += term(cpp_int(0), s);
-                }
+                addExactTerm(working, t, flip[t] != 0, s, acc);
             }
             return acc;
         },
-        [](Sums a, const Sums& b) {
+        [](ExactVolume a, const ExactVolume& b) {
             for (int i = 0; i < kScales; ++i) {
                 a.sums[std::size_t(i)] += b.sums[std::size_t(i)];
                 a.used[std::size_t(i)] |= b.used[std::size_t(i)];
@@ -213,19 +229,39 @@ std::uint8_t closedSheetReference(const MeshData& working, const std::vector<std
             a.slow += b.slow;
             return a;
         });
-    context.checkDeadline();
-    const std::vector<Int256>& sums = total.sums;
-    const std::vector<std::uint8_t>& used = total.used;
-    const cpp_int& slow = total.slow;
-    cpp_int volume = slow;
+}
+
+// The per-scale sums aligned to the common scale s.
+bool isNegative(const ExactVolume& total, int s)
+{
+    cpp_int volume = total.slow;
     for (int i = 0; i < kScales; ++i) {
-        if (used[std::size_t(i)]) {
-            cpp_int part(sums[std::size_t(i)]);
+        if (total.used[std::size_t(i)]) {
+            cpp_int part(total.sums[std::size_t(i)]);
             part <<= 3 * (i + kLowest - s);
             volume += part;
         }
     }
-    return volume < 0 ? 1 : 0;
+    return volume < 0;
+}
+
+} // namespace
+
+// Sign of the volume of a closed sheet, exactly. Each triangle's term is
+// computed at its own scale (the lowest bit of its nine coordinates) in
+// fixed 256-bit integers whenever they fit; terms of one scale are summed
+// there, and the few sums are aligned to the common scale s at the end.
+// Triangles that span too many binary orders fall back to unbounded ones.
+std::uint8_t closedSheetReference(const MeshData& working, const std::vector<std::uint32_t>& sheet,
+    const std::vector<std::uint8_t>& flip, int s, const CallContext& context)
+{
+    const int quick = certainSign(quickVolume(working, sheet, flip, context), sheet.size());
+    if (quick >= 0) {
+        return static_cast<std::uint8_t>(quick);
+    }
+    const ExactVolume total = exactVolume(working, sheet, flip, s, context);
+    context.checkDeadline();
+    return isNegative(total, s) ? 1 : 0;
 }
 
 // Reference parity of one sheet: the orientation that gives a closed sheet
