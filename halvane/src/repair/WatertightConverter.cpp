@@ -213,8 +213,30 @@ private:
         return n;
     }
 
+    // What the fill stages leave for the later ones.
+    struct FillState {
+        bool closed = false;
+        std::size_t boundaryEdges = 0;
+        // The edge tally after the fill, kept while no later step changes
+        // the mesh, so that the post-check need not count the same edges
+        // again.
+        detail::EdgeUseTally afterFill;
+        bool afterFillCurrent = false;
+    };
+
+    // The stages below that return a bool return false where the run ends
+    // (out of time, or closed early); run() then reports success.
+    void mergeCloseVertices();
     void preStage2();
+    bool stitchBoundary(const std::vector<std::uint64_t>& openEdges);
+    bool turnClosedShells();
+    bool fillHoles(FillState& state);
+    void recoverOpenEndpoints(FillState& state);
+    bool refillRounds(FillState& state);
+    bool recoveryRounds(FillState& state);
+    void closeRemainingBoundary(FillState& state);
     void orientAgainstField();
+    bool postCheck(FillState& state);
 
     WatertightConverter& m_owner;
     const WatertightConfig& m_config;
@@ -435,277 +457,256 @@ void Conversion::orientAgainstField()
     }
 }
 
-bool Conversion::run()
+void Conversion::mergeCloseVertices()
+{
+    const float d = diagonal();
+    float eps = 1e-6f * d;
+    if (!(eps > 0.0f)) {
+        eps = 1e-7f;
+    }
+    const Clock::time_point t0 = now();
+    const std::size_t merged = m_mesh.mergeCloseVertices(eps);
+    if (merged > 0) {
+        Logger::info("Pre-Stage: merge " + num(merged) + " vertices in " + std::to_string(wholeMs(now() - t0))
+            + "ms");
+    }
+}
+
+// Stage 0b: near-coincident boundary vertices.
+bool Conversion::stitchBoundary(const std::vector<std::uint64_t>& openEdges)
 {
     MeshData& mesh = m_mesh;
-    progress("Diagnosing watertightness", 0.0f);
-
-    if (!m_config.skipVertexMerge) {
+    std::unordered_set<std::uint32_t> boundaryVertices;
+    for (std::uint64_t k : openEdges) {
+        boundaryVertices.insert(static_cast<std::uint32_t>(k >> 32));
+        boundaryVertices.insert(static_cast<std::uint32_t>(k & 0xffffffffu));
+    }
+    if (!boundaryVertices.empty()) {
         const float d = diagonal();
-        float eps = 1e-6f * d;
-        if (!(eps > 0.0f)) {
-            eps = 1e-7f;
-        }
-        const Clock::time_point t0 = now();
-        const std::size_t merged = mesh.mergeCloseVertices(eps);
-        if (merged > 0) {
-            Logger::info("Pre-Stage: merge " + num(merged) + " vertices in " + std::to_string(wholeMs(now() - t0))
-                + "ms");
-        }
-    }
-    if (timedOut("Pre-Stage")) {
-        return true;
-    }
-    preStage2();
-    dump("after_pre_stage_2");
-    if (timedOut("Pre-Stage 2")) {
-        return true;
-    }
-
-    const Clock::time_point t0 = now();
-    progress("Analyzing mesh topology", 0.1f);
-    // The open edges found here serve the stitching below: nothing changes
-    // the mesh in between.
-    std::vector<std::uint64_t> openEdges;
-    m_owner.lastDiagnosis = detail::diagnoseMesh(mesh, m_config, m_stop, &openEdges);
-    Logger::info("Stage 0: diagnose in " + std::to_string(wholeMs(now() - t0)) + "ms");
-    dump("stage_0_diagnose", &m_owner.lastDiagnosis);
-    if (timedOut("Stage 0")) {
-        return true;
-    }
-    if (m_owner.lastDiagnosis.isWatertight) {
-        Logger::info("Already watertight");
-        mesh.fixWindingOrder();
-        orientAgainstField();
-        return true;
-    }
-    Logger::info("Non-watertight: " + num(m_owner.lastDiagnosis.boundaryEdges) + " boundary edges, "
-        + num(m_owner.lastDiagnosis.boundaryLoops.size()) + " holes");
-
-    // Stage 0b: near-coincident boundary vertices.
-    {
-        std::unordered_set<std::uint32_t> boundaryVertices;
-        for (std::uint64_t k : openEdges) {
-            boundaryVertices.insert(static_cast<std::uint32_t>(k >> 32));
-            boundaryVertices.insert(static_cast<std::uint32_t>(k & 0xffffffffu));
-        }
-        if (!boundaryVertices.empty()) {
-            const float d = diagonal();
-            const std::size_t pairs =
-                detail::stitchBoundaryVertices(mesh, boundaryVertices, 6e-4f * d, 1e-6f * d, m_stop);
-            if (pairs > 0) {
-                std::ostringstream eps;
-                eps << std::fixed << std::setprecision(6) << 6e-4f * d;
-                Logger::info("Stitching: " + num(pairs) + " boundary vertex pairs merged (eps=" + eps.str() + ")");
-                if (timedOut("Stage 0b")) {
-                    return true;
-                }
-                m_owner.lastDiagnosis = detail::diagnoseMesh(mesh, m_config, m_stop);
-                if (m_owner.lastDiagnosis.isWatertight) {
-                    Logger::info("Watertight after stitching");
-                    dump("stage_0b_after_stitching", &m_owner.lastDiagnosis);
-                    mesh.fixWindingOrder();
-                    return true;
-                }
-                Logger::info("After stitching: " + num(m_owner.lastDiagnosis.boundaryEdges) + " boundary edges, "
-                    + num(m_owner.lastDiagnosis.boundaryLoops.size()) + " holes");
+        const std::size_t pairs = detail::stitchBoundaryVertices(mesh, boundaryVertices, 6e-4f * d, 1e-6f * d, m_stop);
+        if (pairs > 0) {
+            std::ostringstream eps;
+            eps << std::fixed << std::setprecision(6) << 6e-4f * d;
+            Logger::info("Stitching: " + num(pairs) + " boundary vertex pairs merged (eps=" + eps.str() + ")");
+            if (timedOut("Stage 0b")) {
+                return false;
+            }
+            m_owner.lastDiagnosis = detail::diagnoseMesh(mesh, m_config, m_stop);
+            if (m_owner.lastDiagnosis.isWatertight) {
+                Logger::info("Watertight after stitching");
                 dump("stage_0b_after_stitching", &m_owner.lastDiagnosis);
+                mesh.fixWindingOrder();
+                return false;
             }
-        }
-        if (timedOut("Stage 0b")) {
-            return true;
+            Logger::info("After stitching: " + num(m_owner.lastDiagnosis.boundaryEdges) + " boundary edges, "
+                + num(m_owner.lastDiagnosis.boundaryLoops.size()) + " holes");
+            dump("stage_0b_after_stitching", &m_owner.lastDiagnosis);
         }
     }
+    return !timedOut("Stage 0b");
+}
 
-    // Stage 1: closed shells turned outward.
-    {
-        progress("Fixing winding order", 0.2f);
-        const Clock::time_point t1 = now();
-        std::uint64_t flipped = 0;
-        for (const ShellDiagnosis& s : m_owner.lastDiagnosis.shells) {
-            if (s.isClosed && s.signedVolume < 0.0) {
-                for (std::uint32_t t : s.triangles) {
-                    std::swap(mesh.triangles[t].indices[1], mesh.triangles[t].indices[2]);
-                    ++flipped;
-                }
-            }
-        }
-        if (flipped > 0) {
-            mesh.normals.clear();
-        }
-        Logger::info("Stage 1: fixWindingOrder in " + std::to_string(wholeMs(now() - t1)) + "ms, flipped "
-            + num(flipped) + " triangles");
-        dump("stage_1_after_closed_shell_winding");
-        if (timedOut("Stage 1")) {
-            return true;
-        }
-        Logger::info("Stage 1b: open-boundary winding fix skipped (disabled by default)");
-        dump("stage_1b_after_open_boundary_winding");
-        if (timedOut("Stage 1b")) {
-            return true;
-        }
-        if (timedOut("Stage 1.5")) {
-            return true;
-        }
-        dump("stage_1_5_after_nested_loop_merge");
-        if (timedOut("Stage 1.5")) {
-            return true;
-        }
-    }
-
-    // Stage 2 and its rounds; a closed mesh goes straight to Stage 4c.
-    bool closed = false;
-    std::size_t B = 0;
-    // The edge tally after the fill, kept while no later step changes the
-    // mesh, so that the post-check need not count the same edges again.
-    detail::EdgeUseTally afterFill;
-    bool afterFillCurrent = false;
-    {
-        progress("Filling small holes", 0.3f);
-        std::size_t small = 0;
-        for (const BoundaryLoop& l : m_owner.lastDiagnosis.boundaryLoops) {
-            small += l.isSmall ? 1 : 0;
-        }
-        const std::size_t large = m_owner.lastDiagnosis.boundaryLoops.size() - small;
-        const std::size_t filled = fill(m_owner.lastDiagnosis.boundaryLoops);
-        dump("stage_2_after_small_holes");
-        if (timedOut("Stage 2")) {
-            return true;
-        }
-        if (filled > 0) {
-            afterFill = detail::tallyEdgeUses(mesh.triangles, mesh.vertices.size());
-            afterFillCurrent = true;
-            B = afterFill.singles;
-        } else {
-            B = m_owner.lastDiagnosis.boundaryEdges;
-        }
-        Logger::info("Stage 2: " + num(filled) + "/" + num(small) + " small holes filled, " + num(large)
-            + " large skipped, " + num(B) + " boundary edges after fill");
-        closed = B == 0;
-
-        if (!closed) {
-            const float d = diagonal();
-            const std::size_t welded = detail::recoverOpenBoundaryEndpoints(mesh, 6e-4f * d, 1e-6f * d);
-            if (welded > 0) {
-                afterFillCurrent = false;
-                const WatertightDiagnosis D = detail::diagnoseMesh(mesh, m_config, m_stop);
-                const std::size_t refilled = fill(D.boundaryLoops);
-                B = mesh.countBoundaryEdges();
-                Logger::info("Stage 2a: welded " + num(welded) + " open-boundary endpoint pairs, refilled="
-                    + num(refilled) + ", boundary=" + num(B));
-                dump("stage_2a_after_open_boundary_recovery");
-            }
-        }
-        if (!closed && filled > 0 && B > 0) {
-            for (int r = 0; r < m_config.refillRounds; ++r) {
-                if (timedOut("Stage 2b")) {
-                    return true;
-                }
-                const WatertightDiagnosis D = detail::diagnoseMesh(mesh, m_config, m_stop);
-                if (D.boundaryLoops.empty()) {
-                    break;
-                }
-                afterFillCurrent = false;
-                const std::size_t n = fill(D.boundaryLoops);
-                dump("stage_2b_" + std::to_string(r) + "_after_refill");
-                if (timedOut("Stage 2b")) {
-                    return true;
-                }
-                if (n == 0) {
-                    break;
-                }
-                B = mesh.countBoundaryEdges();
-                Logger::info("Stage 2b[" + std::to_string(r) + "]: filled " + num(n) + " new holes, " + num(B)
-                    + " boundary edges remain");
-                if (B == 0) {
-                    break;
-                }
-            }
-        }
-        closed = closed || B == 0;
-        if (!closed && m_config.enableRecoveryRounds && m_config.recoveryRounds >= 1) {
-            for (int r = 0; r < m_config.recoveryRounds; ++r) {
-                if (timedOut("Stage 2c")) {
-                    return true;
-                }
-                const WatertightDiagnosis D = detail::diagnoseMesh(mesh, m_config, m_stop);
-                if (D.boundaryLoops.empty()) {
-                    break;
-                }
-                std::unordered_set<std::uint32_t> S;
-                for (const BoundaryLoop& l : D.boundaryLoops) {
-                    S.insert(l.vertices.begin(), l.vertices.end());
-                }
-                if (S.empty()) {
-                    closed = B == 0;
-                    break;
-                }
-                afterFillCurrent = false;
-                const float eps = std::max(1e-7f, m_config.recoveryStitchRatio * diagonal());
-                const std::size_t merged = detail::stitchBoundaryVertices(mesh, S, eps, eps / 2.0f, m_stop);
-                const WatertightDiagnosis D2 = detail::diagnoseMesh(mesh, m_config, m_stop);
-                const std::size_t refilled = fill(D2.boundaryLoops);
-                dump("stage_2c_" + std::to_string(r) + "_after_recovery");
-                if (timedOut("Stage 2c")) {
-                    return true;
-                }
-                B = mesh.countBoundaryEdges();
-                Logger::info("Stage 2c[" + std::to_string(r) + "]: mergedPairs=" + num(merged) + ", refilled="
-                    + num(refilled) + ", boundary=" + num(B));
-                if (B == 0) {
-                    closed = true;
-                    break;
-                }
-                if (merged == 0 && refilled == 0) {
-                    break;
-                }
+// Stage 1: closed shells turned outward.
+bool Conversion::turnClosedShells()
+{
+    progress("Fixing winding order", 0.2f);
+    const Clock::time_point t1 = now();
+    std::uint64_t flipped = 0;
+    for (const ShellDiagnosis& s : m_owner.lastDiagnosis.shells) {
+        if (s.isClosed && s.signedVolume < 0.0) {
+            for (std::uint32_t t : s.triangles) {
+                std::swap(m_mesh.triangles[t].indices[1], m_mesh.triangles[t].indices[2]);
+                ++flipped;
             }
         }
     }
+    if (flipped > 0) {
+        m_mesh.normals.clear();
+    }
+    Logger::info("Stage 1: fixWindingOrder in " + std::to_string(wholeMs(now() - t1)) + "ms, flipped "
+        + num(flipped) + " triangles");
+    dump("stage_1_after_closed_shell_winding");
+    if (timedOut("Stage 1")) {
+        return false;
+    }
+    Logger::info("Stage 1b: open-boundary winding fix skipped (disabled by default)");
+    dump("stage_1b_after_open_boundary_winding");
+    if (timedOut("Stage 1b")) {
+        return false;
+    }
+    if (timedOut("Stage 1.5")) {
+        return false;
+    }
+    dump("stage_1_5_after_nested_loop_merge");
+    return !timedOut("Stage 1.5");
+}
 
-    if (!closed) {
-        const std::size_t n = detail::fillSmallGlobalBoundaryLoops(mesh, 0.01f * diagonal(), m_stop);
+// Stage 2 and its rounds.
+bool Conversion::fillHoles(FillState& state)
+{
+    progress("Filling small holes", 0.3f);
+    std::size_t small = 0;
+    for (const BoundaryLoop& l : m_owner.lastDiagnosis.boundaryLoops) {
+        small += l.isSmall ? 1 : 0;
+    }
+    const std::size_t large = m_owner.lastDiagnosis.boundaryLoops.size() - small;
+    const std::size_t filled = fill(m_owner.lastDiagnosis.boundaryLoops);
+    dump("stage_2_after_small_holes");
+    if (timedOut("Stage 2")) {
+        return false;
+    }
+    if (filled > 0) {
+        state.afterFill = detail::tallyEdgeUses(m_mesh.triangles, m_mesh.vertices.size());
+        state.afterFillCurrent = true;
+        state.boundaryEdges = state.afterFill.singles;
+    } else {
+        state.boundaryEdges = m_owner.lastDiagnosis.boundaryEdges;
+    }
+    Logger::info("Stage 2: " + num(filled) + "/" + num(small) + " small holes filled, " + num(large)
+        + " large skipped, " + num(state.boundaryEdges) + " boundary edges after fill");
+    state.closed = state.boundaryEdges == 0;
+
+    if (!state.closed) {
+        recoverOpenEndpoints(state);
+    }
+    if (!state.closed && filled > 0 && state.boundaryEdges > 0 && !refillRounds(state)) {
+        return false;
+    }
+    state.closed = state.closed || state.boundaryEdges == 0;
+    if (!state.closed && m_config.enableRecoveryRounds && m_config.recoveryRounds >= 1) {
+        return recoveryRounds(state);
+    }
+    return true;
+}
+
+// Stage 2a.
+void Conversion::recoverOpenEndpoints(FillState& state)
+{
+    const float d = diagonal();
+    const std::size_t welded = detail::recoverOpenBoundaryEndpoints(m_mesh, 6e-4f * d, 1e-6f * d);
+    if (welded > 0) {
+        state.afterFillCurrent = false;
+        const WatertightDiagnosis D = detail::diagnoseMesh(m_mesh, m_config, m_stop);
+        const std::size_t refilled = fill(D.boundaryLoops);
+        state.boundaryEdges = m_mesh.countBoundaryEdges();
+        Logger::info("Stage 2a: welded " + num(welded) + " open-boundary endpoint pairs, refilled="
+            + num(refilled) + ", boundary=" + num(state.boundaryEdges));
+        dump("stage_2a_after_open_boundary_recovery");
+    }
+}
+
+// Stage 2b: the holes the fills themselves opened.
+bool Conversion::refillRounds(FillState& state)
+{
+    for (int r = 0; r < m_config.refillRounds; ++r) {
+        if (timedOut("Stage 2b")) {
+            return false;
+        }
+        const WatertightDiagnosis D = detail::diagnoseMesh(m_mesh, m_config, m_stop);
+        if (D.boundaryLoops.empty()) {
+            break;
+        }
+        state.afterFillCurrent = false;
+        const std::size_t n = fill(D.boundaryLoops);
+        dump("stage_2b_" + std::to_string(r) + "_after_refill");
+        if (timedOut("Stage 2b")) {
+            return false;
+        }
+        if (n == 0) {
+            break;
+        }
+        state.boundaryEdges = m_mesh.countBoundaryEdges();
+        Logger::info("Stage 2b[" + std::to_string(r) + "]: filled " + num(n) + " new holes, "
+            + num(state.boundaryEdges) + " boundary edges remain");
+        if (state.boundaryEdges == 0) {
+            break;
+        }
+    }
+    return true;
+}
+
+// Stage 2c: stitch the remaining rims a little wider, then fill again.
+bool Conversion::recoveryRounds(FillState& state)
+{
+    for (int r = 0; r < m_config.recoveryRounds; ++r) {
+        if (timedOut("Stage 2c")) {
+            return false;
+        }
+        const WatertightDiagnosis D = detail::diagnoseMesh(m_mesh, m_config, m_stop);
+        if (D.boundaryLoops.empty()) {
+            break;
+        }
+        std::unordered_set<std::uint32_t> S;
+        for (const BoundaryLoop& l : D.boundaryLoops) {
+            S.insert(l.vertices.begin(), l.vertices.end());
+        }
+        if (S.empty()) {
+            state.closed = state.boundaryEdges == 0;
+            break;
+        }
+        state.afterFillCurrent = false;
+        const float eps = std::max(1e-7f, m_config.recoveryStitchRatio * diagonal());
+        const std::size_t merged = detail::stitchBoundaryVertices(m_mesh, S, eps, eps / 2.0f, m_stop);
+        const WatertightDiagnosis D2 = detail::diagnoseMesh(m_mesh, m_config, m_stop);
+        const std::size_t refilled = fill(D2.boundaryLoops);
+        dump("stage_2c_" + std::to_string(r) + "_after_recovery");
+        if (timedOut("Stage 2c")) {
+            return false;
+        }
+        state.boundaryEdges = m_mesh.countBoundaryEdges();
+        Logger::info("Stage 2c[" + std::to_string(r) + "]: mergedPairs=" + num(merged) + ", refilled="
+            + num(refilled) + ", boundary=" + num(state.boundaryEdges));
+        if (state.boundaryEdges == 0) {
+            state.closed = true;
+            break;
+        }
+        if (merged == 0 && refilled == 0) {
+            break;
+        }
+    }
+    return true;
+}
+
+// Stages 2d and 2e on what is still open, then Stage 4c: overlapping
+// coplanar fills.
+void Conversion::closeRemainingBoundary(FillState& state)
+{
+    if (!state.closed) {
+        const std::size_t n = detail::fillSmallGlobalBoundaryLoops(m_mesh, 0.01f * diagonal(), m_stop);
         if (n > 0) {
-            afterFillCurrent = false;
-            B = mesh.countBoundaryEdges();
+            state.afterFillCurrent = false;
+            state.boundaryEdges = m_mesh.countBoundaryEdges();
             dump("stage_2d_after_global_boundary_loop_fill");
-            closed = B == 0;
+            state.closed = state.boundaryEdges == 0;
         }
     }
-    if (!closed) {
-        const std::uint64_t n = detail::remeshSmallBoundaryComponents(mesh, 0.005f * diagonal(), m_stop);
+    if (!state.closed) {
+        const std::uint64_t n = detail::remeshSmallBoundaryComponents(m_mesh, 0.005f * diagonal(), m_stop);
         if (n > 0) {
-            afterFillCurrent = false;
-            B = mesh.countBoundaryEdges();
+            state.afterFillCurrent = false;
+            state.boundaryEdges = m_mesh.countBoundaryEdges();
             dump("stage_2e_after_local_boundary_remesh");
         }
     }
-
-    // Stage 4c: overlapping coplanar fills.
     if (m_records.size() >= 2) {
-        const std::uint64_t n = detail::cleanupCoplanarPatchOverlaps(mesh, m_records, m_stop);
+        const std::uint64_t n = detail::cleanupCoplanarPatchOverlaps(m_mesh, m_records, m_stop);
         if (n > 0) {
-            afterFillCurrent = false;
-            B = mesh.countBoundaryEdges();
+            state.afterFillCurrent = false;
+            state.boundaryEdges = m_mesh.countBoundaryEdges();
             dump("stage_4c_after_patch_cleanup");
         }
     }
+}
 
-    // Turning faces changes no undirected edge, but the pass is not ours to
-    // trust with the tally.
-    if (m_config.enableNormalOrientation) {
-        afterFillCurrent = false;
-    }
-    orientAgainstField();
-    dump("stage_4d_after_vdb_normal_orientation");
-
-    if (timedOut("Post-check")) {
-        return true;
-    }
+// The edge counts of the result, with a last small-patch fallback where
+// edges are still open; the run's own result.
+bool Conversion::postCheck(FillState& state)
+{
+    MeshData& mesh = m_mesh;
     std::uint64_t nm = 0, b = 0;
-    if (afterFillCurrent && !mesh.vertices.empty() && !mesh.triangles.empty()) {
-        nm = afterFill.overcrowded;
-        b = afterFill.singles;
+    if (state.afterFillCurrent && !mesh.vertices.empty() && !mesh.triangles.empty()) {
+        nm = state.afterFill.overcrowded;
+        b = state.afterFill.singles;
     } else {
         MeshInspector::detectBadEdges(mesh, nm, b);
     }
@@ -738,6 +739,63 @@ bool Conversion::run()
     }
     Logger::info("Watertight conversion successful");
     return true;
+}
+
+bool Conversion::run()
+{
+    progress("Diagnosing watertightness", 0.0f);
+    if (!m_config.skipVertexMerge) {
+        mergeCloseVertices();
+    }
+    if (timedOut("Pre-Stage")) {
+        return true;
+    }
+    preStage2();
+    dump("after_pre_stage_2");
+    if (timedOut("Pre-Stage 2")) {
+        return true;
+    }
+
+    const Clock::time_point t0 = now();
+    progress("Analyzing mesh topology", 0.1f);
+    // The open edges found here serve the stitching below: nothing changes
+    // the mesh in between.
+    std::vector<std::uint64_t> openEdges;
+    m_owner.lastDiagnosis = detail::diagnoseMesh(m_mesh, m_config, m_stop, &openEdges);
+    Logger::info("Stage 0: diagnose in " + std::to_string(wholeMs(now() - t0)) + "ms");
+    dump("stage_0_diagnose", &m_owner.lastDiagnosis);
+    if (timedOut("Stage 0")) {
+        return true;
+    }
+    if (m_owner.lastDiagnosis.isWatertight) {
+        Logger::info("Already watertight");
+        m_mesh.fixWindingOrder();
+        orientAgainstField();
+        return true;
+    }
+    Logger::info("Non-watertight: " + num(m_owner.lastDiagnosis.boundaryEdges) + " boundary edges, "
+        + num(m_owner.lastDiagnosis.boundaryLoops.size()) + " holes");
+    if (!stitchBoundary(openEdges) || !turnClosedShells()) {
+        return true;
+    }
+    // A mesh the fills close goes straight to Stage 4c.
+    FillState state;
+    if (!fillHoles(state)) {
+        return true;
+    }
+    closeRemainingBoundary(state);
+
+    // Turning faces changes no undirected edge, but the pass is not ours to
+    // trust with the tally.
+    if (m_config.enableNormalOrientation) {
+        state.afterFillCurrent = false;
+    }
+    orientAgainstField();
+    dump("stage_4d_after_vdb_normal_orientation");
+    if (timedOut("Post-check")) {
+        return true;
+    }
+    return postCheck(state);
 }
 
 } // namespace
