@@ -145,6 +145,140 @@ WatertightConverter::WatertightConverter(const WatertightConfig& config)
 namespace {
 
 // One conversion's state: budget, dumps and the patch records.
+struct OrientationCounts {
+    std::uint64_t sampled = 0, components = 0, flippedComponents = 0, flippedTriangles = 0;
+};
+
+// Per triangle: its normal's dot with the field's gradient, its area, and
+// its vote (+1 agrees, -1 disagrees, 0 too weak to say).
+struct FieldVotes {
+    std::vector<float> dot, area;
+    std::vector<signed char> vote;
+};
+
+FieldVotes voteAgainstField(const MeshData& mesh, const std::vector<Vec3f>& gradients, float tau,
+    std::uint64_t& sampled)
+{
+    const std::size_t n = mesh.triangles.size();
+    FieldVotes votes{std::vector<float>(n, 0.0f), std::vector<float>(n, 0.0f), std::vector<signed char>(n, 0)};
+    std::vector<float>& dot = votes.dot;
+    std::vector<float>& area = votes.area;
+    std::vector<signed char>& vote = votes.vote;
+    for (std::size_t t = 0; t < n; ++t) {
+        const Triangle& tri = mesh.triangles[t];
+        const Vec3f c = (mesh.vertices[tri.indices[1]] - mesh.vertices[tri.indices[0]])
+                            .cross(mesh.vertices[tri.indices[2]] - mesh.vertices[tri.indices[0]]);
+        const float len = c.length();
+        area[t] = len / 2.0f;
+        if (!(area[t] > 1e-12f) || !(len > 1e-12f)) {
+            continue;
+        }
+        const Vec3f nrm = c / len;
+        if (!(nrm.lengthSqr() > 1e-12f) || !(gradients[t].lengthSqr() > 1e-12f)) {
+            continue;
+        }
+        dot[t] = nrm.dot(gradients[t]);
+        vote[t] = dot[t] > tau ? 1 : (dot[t] < -tau ? -1 : 0);
+        sampled += vote[t] != 0 ? 1 : 0;
+    }
+    return votes;
+}
+
+// Per triangle and edge slot (0-1, 1-2, 0-2): the triangle across that edge
+// where exactly two triangles hold it, else -1.
+using AcrossEdges = std::vector<std::array<std::int64_t, 3>>;
+
+AcrossEdges acrossTwoFaceEdges(const MeshData& mesh)
+{
+    const std::size_t n = mesh.triangles.size();
+    detail::EdgeTable table;
+    detail::buildEdgeTable(mesh, table);
+    AcrossEdges across;
+    detail::reserveHuge(across, n);
+    across.assign(n, {-1, -1, -1});
+    const auto slotOf = [&](std::uint32_t t, std::uint64_t key) {
+        const Triangle& tri = mesh.triangles[t];
+        if (edgeKey(tri.indices[0], tri.indices[1]) == key) {
+            return 0;
+        }
+        return edgeKey(tri.indices[1], tri.indices[2]) == key ? 1 : 2;
+    };
+    for (std::size_t i = 0; i < table.entries.size();) {
+        std::size_t j = i + 1;
+        while (j < table.entries.size() && table.entries[j].key == table.entries[i].key) {
+            ++j;
+        }
+        if (j - i == 2) {
+            const auto& a = table.entries[i];
+            const auto& b = table.entries[i + 1];
+            if (a.triangle != b.triangle) {
+                across[a.triangle][slotOf(a.triangle, a.key)] = b.triangle;
+                across[b.triangle][slotOf(b.triangle, b.key)] = a.triangle;
+            }
+        }
+        i = j;
+    }
+    return across;
+}
+
+// The patch reached from s across two-face edges, with each triangle's
+// winding relative to s in rel (0 same, 1 opposite).
+void growPatch(const MeshData& mesh, const AcrossEdges& across, std::size_t s, std::vector<signed char>& rel,
+    std::vector<std::uint32_t>& stack, std::vector<std::uint32_t>& patch)
+{
+    rel[s] = 0;
+    stack.assign(1, static_cast<std::uint32_t>(s));
+    patch.clear();
+    while (!stack.empty()) {
+        const std::uint32_t u = stack.back();
+        stack.pop_back();
+        patch.push_back(u);
+        const Triangle& tu = mesh.triangles[u];
+        const std::uint32_t ends[3][2] = {{tu.indices[0], tu.indices[1]}, {tu.indices[1], tu.indices[2]},
+            {tu.indices[0], tu.indices[2]}};
+        for (int e = 0; e < 3; ++e) {
+            const std::int64_t w = across[u][e];
+            if (w < 0 || rel[static_cast<std::size_t>(w)] >= 0) {
+                continue;
+            }
+            const std::uint32_t lo = std::min(ends[e][0], ends[e][1]);
+            const std::uint32_t hi = std::max(ends[e][0], ends[e][1]);
+            const int ku = edgeDirection(tu, lo, hi);
+            const int kw = edgeDirection(mesh.triangles[static_cast<std::size_t>(w)], lo, hi);
+            if (ku == 0 || kw == 0) {
+                continue;
+            }
+            rel[static_cast<std::size_t>(w)] = static_cast<signed char>(ku != kw ? rel[u] : 1 - rel[u]);
+            stack.push_back(static_cast<std::uint32_t>(w));
+        }
+    }
+}
+
+// Turns the part of the patch that the area-weighted votes say faces
+// inward; returns how many triangles turned.
+std::uint64_t turnPatch(MeshData& mesh, const FieldVotes& votes, const std::vector<signed char>& rel,
+    const std::vector<std::uint32_t>& patch)
+{
+    double sum = 0.0, total = 0.0;
+    for (std::uint32_t t : patch) {
+        if (votes.vote[t] != 0 && votes.area[t] > 1e-12f) {
+            sum += static_cast<double>(rel[t] == 1 ? -votes.dot[t] : votes.dot[t]) * votes.area[t];
+            total += votes.area[t];
+        }
+    }
+    std::uint64_t flipped = 0;
+    if (total > 1e-12) {
+        const signed char flipRel = sum < 0.0 ? 0 : 1;
+        for (std::uint32_t t : patch) {
+            if (rel[t] == flipRel) {
+                std::swap(mesh.triangles[t].indices[1], mesh.triangles[t].indices[2]);
+                ++flipped;
+            }
+        }
+    }
+    return flipped;
+}
+
 class Conversion {
 public:
     Conversion(WatertightConverter& owner, const WatertightConfig& config, MeshData& mesh)
@@ -236,6 +370,8 @@ private:
     bool recoveryRounds(FillState& state);
     void closeRemainingBoundary(FillState& state);
     void orientAgainstField();
+    void orientByField(OrientationCounts& counts);
+    void turnPatches(const AcrossEdges& across, const FieldVotes& votes, OrientationCounts& counts);
     bool postCheck(FillState& state);
 
     WatertightConverter& m_owner;
@@ -305,154 +441,76 @@ void Conversion::orientAgainstField()
         return;
     }
     const Clock::time_point t0 = now();
-    std::uint64_t sampled = 0, components = 0, flippedComponents = 0, flippedTriangles = 0;
-    MeshData& mesh = m_mesh;
-    const std::size_t n = mesh.triangles.size();
-    if (!mesh.vertices.empty() && n > 0) {
-        do {
-            if (m_stop()) {
-                Logger::warning("Stage 4d: skip VDB normal orientation because watertight timeout is reached");
-                break;
-            }
-            VoxelParams params;
-            params.voxelSizeFraction = std::max(1e-5f, m_config.normalOrientationVoxelRatio);
-            const FloatGridPtr grid = VoxelConverter::meshToLevelSet(mesh, params, m_stop);
-            m_owner.orientationField = grid;
-            if (!grid) {
-                Logger::warning(m_stop() ? "Stage 4d: skip VDB normal orientation because watertight timeout is reached"
-                                         : "Stage 4d: VDB normal orientation skipped, SDF build failed");
-                break;
-            }
-            std::vector<Vec3f> gradients;
-            if (!detail::sampleCentroidGradients(*grid, mesh, gradients, m_stop, 16384)) {
-                Logger::warning("Stage 4d: VDB normal orientation stopped by timeout while sampling");
-            }
-            const float tau = std::max(0.0f, m_config.normalOrientationMinDot);
-            std::vector<float> dot(n, 0.0f), area(n, 0.0f);
-            std::vector<signed char> vote(n, 0);
-            for (std::size_t t = 0; t < n; ++t) {
-                const Triangle& tri = mesh.triangles[t];
-                const Vec3f c = (mesh.vertices[tri.indices[1]] - mesh.vertices[tri.indices[0]])
-                                    .cross(mesh.vertices[tri.indices[2]] - mesh.vertices[tri.indices[0]]);
-                const float len = c.length();
-                area[t] = len / 2.0f;
-                if (!(area[t] > 1e-12f) || !(len > 1e-12f)) {
-                    continue;
-                }
-                const Vec3f nrm = c / len;
-                if (!(nrm.lengthSqr() > 1e-12f) || !(gradients[t].lengthSqr() > 1e-12f)) {
-                    continue;
-                }
-                dot[t] = nrm.dot(gradients[t]);
-                vote[t] = dot[t] > tau ? 1 : (dot[t] < -tau ? -1 : 0);
-                sampled += vote[t] != 0 ? 1 : 0;
-            }
-            // The triangle across each edge held by exactly two triangles.
-            detail::EdgeTable table;
-            detail::buildEdgeTable(mesh, table);
-            std::vector<std::array<std::int64_t, 3>> across;
-            detail::reserveHuge(across, n);
-            across.assign(n, {-1, -1, -1});
-            const auto slotOf = [&](std::uint32_t t, std::uint64_t key) {
-                const Triangle& tri = mesh.triangles[t];
-                if (edgeKey(tri.indices[0], tri.indices[1]) == key) {
-                    return 0;
-                }
-                return edgeKey(tri.indices[1], tri.indices[2]) == key ? 1 : 2;
-            };
-            for (std::size_t i = 0; i < table.entries.size();) {
-                std::size_t j = i + 1;
-                while (j < table.entries.size() && table.entries[j].key == table.entries[i].key) {
-                    ++j;
-                }
-                if (j - i == 2) {
-                    const auto& a = table.entries[i];
-                    const auto& b = table.entries[i + 1];
-                    if (a.triangle != b.triangle) {
-                        across[a.triangle][slotOf(a.triangle, a.key)] = b.triangle;
-                        across[b.triangle][slotOf(b.triangle, b.key)] = a.triangle;
-                    }
-                }
-                i = j;
-            }
-            table.entries.clear();
-            table.entries.shrink_to_fit();
-            std::vector<signed char> rel(n, -1); // -1: unassigned
-            std::vector<std::uint32_t> stack, patch;
-            for (std::size_t s = 0; s < n; ++s) {
-                if (rel[s] >= 0) {
-                    continue;
-                }
-                if (s % 16384 == 0 && m_stop()) {
-                    Logger::warning("Stage 4d: VDB normal orientation stopped by timeout while voting");
-                    break;
-                }
-                rel[s] = 0;
-                stack.assign(1, static_cast<std::uint32_t>(s));
-                patch.clear();
-                while (!stack.empty()) {
-                    const std::uint32_t u = stack.back();
-                    stack.pop_back();
-                    patch.push_back(u);
-                    const Triangle& tu = mesh.triangles[u];
-                    const std::uint32_t ends[3][2] = {{tu.indices[0], tu.indices[1]}, {tu.indices[1], tu.indices[2]},
-                        {tu.indices[0], tu.indices[2]}};
-                    for (int e = 0; e < 3; ++e) {
-                        const std::int64_t w = across[u][e];
-                        if (w < 0 || rel[static_cast<std::size_t>(w)] >= 0) {
-                            continue;
-                        }
-                        const std::uint32_t lo = std::min(ends[e][0], ends[e][1]);
-                        const std::uint32_t hi = std::max(ends[e][0], ends[e][1]);
-                        const int ku = edgeDirection(tu, lo, hi);
-                        const int kw = edgeDirection(mesh.triangles[static_cast<std::size_t>(w)], lo, hi);
-                        if (ku == 0 || kw == 0) {
-                            continue;
-                        }
-                        rel[static_cast<std::size_t>(w)] = static_cast<signed char>(ku != kw ? rel[u] : 1 - rel[u]);
-                        stack.push_back(static_cast<std::uint32_t>(w));
-                    }
-                }
-                ++components;
-                double sum = 0.0, total = 0.0;
-                for (std::uint32_t t : patch) {
-                    if (vote[t] != 0 && area[t] > 1e-12f) {
-                        sum += static_cast<double>(rel[t] == 1 ? -dot[t] : dot[t]) * area[t];
-                        total += area[t];
-                    }
-                }
-                if (total > 1e-12) {
-                    const signed char flipRel = sum < 0.0 ? 0 : 1;
-                    std::uint64_t flipped = 0;
-                    for (std::uint32_t t : patch) {
-                        if (rel[t] == flipRel) {
-                            std::swap(mesh.triangles[t].indices[1], mesh.triangles[t].indices[2]);
-                            ++flipped;
-                        }
-                    }
-                    if (flipped > 0) {
-                        ++flippedComponents;
-                        flippedTriangles += flipped;
-                    }
-                }
-            }
-            if (flippedTriangles > 0) {
-                mesh.normals.clear();
-            }
-        } while (false);
+    OrientationCounts counts;
+    if (!m_mesh.vertices.empty() && !m_mesh.triangles.empty()) {
+        orientByField(counts);
     }
     Logger::info("Stage 4d: VDB normal orientation in " + std::to_string(wholeMs(now() - t0)) + "ms, sampled="
-        + num(sampled) + ", components=" + num(components) + ", flippedComponents=" + num(flippedComponents)
-        + ", flippedTriangles=" + num(flippedTriangles));
-    if (flippedTriangles > 0 && m_config.purgeSmallShellsAfterOrientation) {
+        + num(counts.sampled) + ", components=" + num(counts.components) + ", flippedComponents="
+        + num(counts.flippedComponents) + ", flippedTriangles=" + num(counts.flippedTriangles));
+    if (counts.flippedTriangles > 0 && m_config.purgeSmallShellsAfterOrientation) {
         if (timedOut("Stage 4d")) {
             return;
         }
         const SmallShellParams tiny{0.0005f, 0.0005f, 0.0002f, 0.00005f};
-        const std::size_t removed = mesh.removeSmallShells(tiny);
+        const std::size_t removed = m_mesh.removeSmallShells(tiny);
         if (removed > 0) {
             m_owner.orientationField.reset();
             Logger::info("Stage 4d: purged " + num(removed) + " small shell(s) after VDB normal orientation");
+        }
+    }
+}
+
+// Each patch of consistently wound triangles faces the way the distance
+// field's gradient says, by the area-weighted vote of its triangles.
+void Conversion::orientByField(OrientationCounts& counts)
+{
+    MeshData& mesh = m_mesh;
+    if (m_stop()) {
+        Logger::warning("Stage 4d: skip VDB normal orientation because watertight timeout is reached");
+        return;
+    }
+    VoxelParams params;
+    params.voxelSizeFraction = std::max(1e-5f, m_config.normalOrientationVoxelRatio);
+    const FloatGridPtr grid = VoxelConverter::meshToLevelSet(mesh, params, m_stop);
+    m_owner.orientationField = grid;
+    if (!grid) {
+        Logger::warning(m_stop() ? "Stage 4d: skip VDB normal orientation because watertight timeout is reached"
+                                 : "Stage 4d: VDB normal orientation skipped, SDF build failed");
+        return;
+    }
+    std::vector<Vec3f> gradients;
+    if (!detail::sampleCentroidGradients(*grid, mesh, gradients, m_stop, 16384)) {
+        Logger::warning("Stage 4d: VDB normal orientation stopped by timeout while sampling");
+    }
+    const float tau = std::max(0.0f, m_config.normalOrientationMinDot);
+    const FieldVotes votes = voteAgainstField(mesh, gradients, tau, counts.sampled);
+    const AcrossEdges across = acrossTwoFaceEdges(mesh);
+    turnPatches(across, votes, counts);
+    if (counts.flippedTriangles > 0) {
+        mesh.normals.clear();
+    }
+}
+
+void Conversion::turnPatches(const AcrossEdges& across, const FieldVotes& votes, OrientationCounts& counts)
+{
+    const std::size_t n = m_mesh.triangles.size();
+    std::vector<signed char> rel(n, -1); // -1: unassigned
+    std::vector<std::uint32_t> stack, patch;
+    for (std::size_t s = 0; s < n; ++s) {
+        if (rel[s] >= 0) {
+            continue;
+        }
+        if (s % 16384 == 0 && m_stop()) {
+            Logger::warning("Stage 4d: VDB normal orientation stopped by timeout while voting");
+            break;
+        }
+        growPatch(m_mesh, across, s, rel, stack, patch);
+        ++counts.components;
+        const std::uint64_t flipped = turnPatch(m_mesh, votes, rel, patch);
+        if (flipped > 0) {
+            ++counts.flippedComponents;
+            counts.flippedTriangles += flipped;
         }
     }
 }
