@@ -4,15 +4,18 @@
 // in mode 0 with collapsing on, as the model manager's automatic test), the
 // defects found per class beside admesh's report and the manifest, then the
 // repair road beside admesh's repair, with a fresh check of both outputs.
-//   brarepair_bench [--quick | --check]   (--quick: 100k triangles only;
-//   --check: the 1M and 5M tori only, without the repair road; --stages:
-//   the same tori, or those of the size given after it, the time of each
-//   stage of the check)
+//   brarepair_bench [--quick | --check [rounds] | --stages [triangles]]
+//   (--quick: 100k triangles only; --check: the 1M and 5M tori only,
+//   without the repair road, ours and admesh in turn for the rounds given
+//   (5 by default) and the medians printed; --stages: the same tori, or
+//   those of the size given after it, the time of each stage of the check)
 
+#include <sched.h>
 #include <unistd.h>
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <cstdio>
@@ -237,6 +240,36 @@ Admesh runAdmesh(const std::string& args)
     return a;
 }
 
+double median(std::vector<double> v)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    const std::size_t m = v.size() / 2;
+    return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
+}
+
+// The check and admesh in turn, `rounds` times: on a shared machine the
+// load moves within seconds, and a median of alternating runs lets both
+// see the same load. The counts come from the last round (every round
+// finds the same).
+void checkRounds(const std::string& path, int rounds, Found& ours, Admesh& theirs)
+{
+    std::vector<double> wall, cpu, awall, acpu;
+    for (int r = 0; r < rounds; ++r) {
+        ours = checkFile(path);
+        theirs = runAdmesh("--exact " + path);
+        wall.push_back(ours.seconds);
+        cpu.push_back(ours.cpu);
+        awall.push_back(theirs.seconds);
+        acpu.push_back(theirs.cpu);
+    }
+    ours.seconds = median(wall);
+    ours.cpu = median(cpu);
+    theirs.seconds = median(awall);
+    theirs.cpu = median(acpu);
+}
+
 void row(const std::string& name, const Found& f, const Admesh& a, const std::string& manifest)
 {
     const long admeshOpen = a.values.count("Facets with 1 disconnected edge")
@@ -326,6 +359,16 @@ int main(int argc, char** argv)
     // Per run: two runs at once must not remove each other's files.
     const fs::path dir = base / ("brarepair-bench-" + std::to_string(getpid()));
     fs::create_directories(dir);
+    int rounds = 1;
+    if (checkOnly)
+        rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
+    cpu_set_t mask;
+    CPU_ZERO(&mask);
+    const int cores = sched_getaffinity(0, sizeof mask, &mask) == 0 ? CPU_COUNT(&mask) : 0;
+    // The check runs its stages on the thread pool, one thread per core
+    // this process may use; admesh has one thread whatever it is given.
+    std::printf("ours: the check on %d core(s) of this process; admesh: single-threaded | %s\n", cores,
+                rounds > 1 ? ("medians of " + std::to_string(rounds) + " alternating rounds").c_str() : "one round");
     std::printf("file triangles | wall: ours admesh | cpu: ours admesh ratio | ours/admesh per class (admesh: -1 = "
                 "not reported)\n");
     std::vector<std::size_t> sizes = quick ? std::vector<std::size_t>{100000} : std::vector<std::size_t>{1000000, 5000000};
@@ -345,8 +388,9 @@ int main(int argc, char** argv)
                 stages(name, path);
                 continue;
             }
-            const Found f = checkFile(path);
-            const Admesh a = runAdmesh("--exact " + path);
+            Found f;
+            Admesh a;
+            checkRounds(path, rounds, f, a);
             row(name, f, a, defects ? compactManifest(man) : "");
             if (defects)
                 broken.emplace_back(name, path);

@@ -6,8 +6,9 @@
 #   bash bench/compare_admesh.sh --check [build-dir] [earlier-brarepair_bench]
 #     the in-process check of 1M and 5M-triangle tori, clean and broken,
 #     beside admesh's check of the same files (bench/BrarepairBench.cpp
-#     --check). Given a brarepair_bench built from an earlier tree, that one
-#     runs first, so both figures come from the same session on the same
+#     --check), each pair in turn five times (TES_ROUNDS), medians printed.
+#     Given a brarepair_bench built from an earlier tree, that one runs
+#     first, so both figures come from the same session on the same
 #     machine load;
 #   bash bench/compare_admesh.sh --repair [build-dir] [triangles] [earlier-bench]
 #     halvane_repair of a holed torus beside admesh's repair, in turn, medians
@@ -36,10 +37,10 @@ if [ "$check" -eq 1 ]; then
   cmake --build "$build" -j "${TES_JOBS:-$(nproc)}" --target brarepair_bench >/dev/null
   if [ -n "${2:-}" ]; then
     echo "== before: $2"
-    "$2" --check
+    "$2" --check "${TES_ROUNDS:-5}"
   fi
   echo "== after: $build/bench/brarepair_bench"
-  "$build/bench/brarepair_bench" --check
+  "$build/bench/brarepair_bench" --check "${TES_ROUNDS:-5}"
   exit 0
 fi
 if [ "$repair" -eq 1 ]; then
