@@ -3,12 +3,14 @@
 // meshes built inside the clock, the goal's yardstick, and built before it);
 // subtractForSlice with colours at 500k; slicing 1M facets; edge extraction
 // at 1M; the interior shell at 500k. Prints wall times (the Booleans also
-// processor times), facet counts and volumes.
+// processor times, and the intersection of the spheres set apart), facet
+// counts and volumes.
 //
 // Usage: meshops_bench [--write-stl <folder>]   (writes a.stl and b.stl,
 // the two Boolean operands as placed, for bench/compare_openscad.sh)
-//        meshops_bench --booleans [rounds] [ours]  (the Booleans alone, for profiling;
-//                                              with "ours", without the bare calls)
+//        meshops_bench --booleans [rounds] [ours|all] [union|intersection|difference]
+//                                             (the Booleans alone, for profiling; with "ours",
+//                                              without the bare calls; with an operation, that one alone)
 
 #include <algorithm>
 #include <array>
@@ -189,6 +191,7 @@ int main(int argc, char** argv)
     const bool booleansOnly = argc >= 2 && std::strcmp(argv[1], "--booleans") == 0;
     const int rounds = booleansOnly && argc >= 3 ? std::max(1, std::atoi(argv[2])) : 5;
     const bool oursOnly = booleansOnly && argc >= 4 && std::strcmp(argv[3], "ours") == 0;
+    const char* onlyOp = booleansOnly && argc >= 5 ? argv[4] : nullptr;
 
     std::printf("Booleans of two spheres, %llu + %llu triangles\n", (unsigned long long)a->facetCount(),
                 (unsigned long long)b->facetCount());
@@ -201,6 +204,8 @@ int main(int argc, char** argv)
          {std::tuple{"union", graph::BooleanUnion, meshkernel::BooleanOp::Union},
           std::tuple{"intersection", graph::BooleanIntersection, meshkernel::BooleanOp::Intersection},
           std::tuple{"difference", graph::BooleanSubtractAB, meshkernel::BooleanOp::Difference}}) {
+        if (onlyOp && std::strcmp(onlyOp, name) != 0)
+            continue;
         // Medians of alternating runs: one cold run of either side swings by
         // half on a shared machine.
         std::vector<double> bareTimes, ourTimes, bareCpu, ourCpu, prebuiltTimes, prebuiltCpu;
@@ -239,14 +244,35 @@ int main(int argc, char** argv)
         if (!oursOnly) {
             std::printf("  %-12s bare CGAL, meshes built from the arrays and the result read back inside the clock "
                         "(the goal's yardstick): %.3f s, processor %.3f s (%zu facets); ours / bare: wall %.2fx, "
-                        "processor %.2fx (goal <= 1.00x)\n",
+                        "processor %.2fx (goal <= 1.00x: %s)\n",
                         "", median(bareTimes), median(bareCpu), bareFacets, ours / median(bareTimes),
-                        oursCpu / median(bareCpu));
+                        oursCpu / median(bareCpu), oursCpu <= median(bareCpu) ? "met" : "not met");
             std::printf("  %-12s bare CGAL, meshes built before the clock (corefinement alone): %.3f s, processor "
                         "%.3f s (%zu facets); ours / bare: wall %.2fx, processor %.2fx\n",
                         "", median(prebuiltTimes), median(prebuiltCpu), prebuiltFacets, ours / median(prebuiltTimes),
                         oursCpu / median(prebuiltCpu));
         }
+    }
+    if (!onlyOp || std::strcmp(onlyOp, "intersection") == 0) {
+        // The intersection of the same spheres set apart, their boxes not
+        // touching: nothing to corefine.
+        const auto apart = translation(50.0f, 0.0f, 0.0f);
+        std::vector<double> times;
+        bool ok = true;
+        unsigned long long facets = 0;
+        for (int round = 0; round < rounds; ++round) {
+            const std::clock_t cpuStart = std::clock();
+            graph::MeshBoolean job;
+            job.addMesh({a, ma}, graph::BooleanChannelFirst);
+            job.addMesh({b, apart}, graph::BooleanChannelSecond);
+            ok = job.doBoolean(graph::BooleanIntersection) && ok;
+            auto out = std::make_shared<graph::RenderMesh>();
+            job.getMesh(out);
+            times.push_back(double(std::clock() - cpuStart) / CLOCKS_PER_SEC);
+            facets = (unsigned long long)out->facetCount();
+        }
+        std::printf("  %-12s of the spheres set apart: processor %.3f s (%s, %llu facets)\n", "intersection",
+                    median(times), ok ? "ok" : "FAILED", facets);
     }
     {
         // The part of ours that the bare call leaves out: joining the points

@@ -266,10 +266,25 @@ bool touchesOnly(const Solid& a, const Solid& b)
     return outsideOf(a, b) && outsideOf(b, a);
 }
 
+CGAL::Bbox_3 bounds(const SurfaceMesh& mesh)
+{
+    CGAL::Bbox_3 box;
+    for (const auto v : mesh.vertices())
+        box += mesh.point(v).bbox();
+    return box;
+}
+
 // The intersection keeps few of a's faces: filling a new mesh with them is
 // cheaper than removing the rest from a.
 BooleanStatus intersect(Solid& a, Solid& b)
 {
+    // Solids whose boxes do not even touch share nothing, and corefinement
+    // would find no face near the other solid to test for self-intersection
+    // either: its answer is the empty solid, without sorting every box.
+    if (!CGAL::do_overlap(bounds(a.mesh), bounds(b.mesh))) {
+        a = Solid();
+        return BooleanStatus::Ok;
+    }
     Solid out;
     FaceIdVisitor visitor(a, b, &out);
     bool done = false;
@@ -341,7 +356,10 @@ BooleanStatus unionOf(const std::vector<BooleanOperand>& operands, Solid& out)
 BooleanStatus readBack(const Solid& solid, BooleanResult& result)
 {
     const SurfaceMesh& mesh = solid.mesh;
-    std::vector<std::uint32_t> index(mesh.num_vertices(), kNoFaceId);
+    // A mesh that never lost a vertex (the intersection's fresh one) numbers
+    // them 0 to n - 1 already, so the renumbering table is left out.
+    const bool renumber = mesh.has_garbage();
+    std::vector<std::uint32_t> index(renumber ? mesh.num_vertices() : 0, kNoFaceId);
     result.points.reserve(mesh.number_of_vertices() * 3);
     std::uint32_t next = 0;
     for (const auto v : mesh.vertices()) {
@@ -349,8 +367,11 @@ BooleanStatus readBack(const Solid& solid, BooleanResult& result)
         result.points.push_back(static_cast<float>(p.x()));
         result.points.push_back(static_cast<float>(p.y()));
         result.points.push_back(static_cast<float>(p.z()));
-        index[v] = next++;
+        if (renumber)
+            index[v] = next;
+        ++next;
     }
+    const auto at = [&](SurfaceMesh::Vertex_index v) { return renumber ? index[v] : std::uint32_t(v); };
     result.triangles.reserve(mesh.number_of_faces() * 3);
     result.faceIds.reserve(mesh.number_of_faces());
     for (const auto f : mesh.faces()) {
@@ -362,7 +383,7 @@ BooleanStatus readBack(const Solid& solid, BooleanResult& result)
         if (mesh.next(h2) != h0 || h1 == h0 || h2 == h0)
             return BooleanStatus::Failed;
         result.triangles.insert(result.triangles.end(),
-                                {index[mesh.target(h0)], index[mesh.target(h1)], index[mesh.target(h2)]});
+                                {at(mesh.target(h0)), at(mesh.target(h1)), at(mesh.target(h2))});
         result.faceIds.push_back(id);
     }
     return BooleanStatus::Ok;

@@ -503,6 +503,8 @@ std::vector<RoadCase> roadCases()
     Soup fin = box; // a fourth triangle on the edge 0-2
     fin.points.insert(fin.points.end(), {-1.0f, -1.0f, 0.5f});
     fin.triangles.insert(fin.triangles.end(), {0, 2, 8});
+    Soup dented = Soup::of(Box({0, 0, 0}, {2, 2, 2})); // its top corner pushed down through the bottom
+    dented.points[7 * 3 + 2] = -1.0f;
     Soup loose = sphere; // an unused point and a triangle that collapses
     loose.points.insert(loose.points.end(), {50.0f, 50.0f, 50.0f});
     loose.triangles.insert(loose.triangles.end(), {0, 0, 5});
@@ -523,6 +525,13 @@ std::vector<RoadCase> roadCases()
         {"looseAndCollapsed", loose, moved},
         {"touchingBoxes", box, Soup::of(Box({1, 0, 0}, {2, 1, 1}))},
         {"boxOnSphere", box, Soup::of(Box({-0.5f, -0.5f, 9.0f}, {0.5f, 0.5f, 11.0f}))},
+        // Boxes around the solids that overlap in x and y only, that touch in
+        // one corner, and a self-intersecting solid away from the other one
+        // and across it.
+        {"apartInZ", sphere, Soup::of(GridSphere(10, 12, 3.0f, {2.0f, 1.0f, 13.5f})).shuffled(8)},
+        {"boxesMeetAtACorner", box, Soup::of(Box({1, 1, 1}, {2, 2, 2}))},
+        {"dentedFar", dented, far},
+        {"dentedAcross", dented, Soup::of(Box({1.5f, 1.5f, -2}, {3, 3, 0.5f}))},
     };
 }
 
@@ -577,6 +586,18 @@ TEST(BooleanRoads, TheCasesReachEveryVerdict)
                                            BooleanOp::Intersection, r),
               BooleanStatus::Ok);
     EXPECT_EQ(r.triangles.size(), inside.second.triangles.size() - 2 * 12 * 3) << "the small sphere less its pole fans";
+    // The self-intersection is found where the solids meet, and only there.
+    const std::map<std::string, BooleanStatus> intersections{{"apartInZ", BooleanStatus::Ok},
+                                                             {"dentedFar", BooleanStatus::Ok},
+                                                             {"dentedAcross", BooleanStatus::SelfIntersecting}};
+    for (const auto& [name, verdict] : intersections) {
+        const RoadCase c = find(name.c_str());
+        EXPECT_EQ(meshkernel::checkClosedSolid(c.first.operand(0)), BooleanStatus::Ok) << name;
+        EXPECT_EQ(meshkernel::booleanOperation({c.first.operand(0)}, {c.second.operand(1000)}, BooleanOp::Intersection, r),
+                  verdict)
+            << name;
+        EXPECT_TRUE(r.triangles.empty()) << name;
+    }
 }
 
 } // namespace

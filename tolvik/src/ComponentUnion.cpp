@@ -205,6 +205,12 @@ unsigned rebuild(const repairwire::Mesh& source, repairwire::Mesh& output, doubl
             const float* p = source.positions.data() + 3 * v;
             return std::array<float, 3>{p[0], p[1], p[2]};
         };
+        // A zero-area face makes its shell unfit for the union below: such a
+        // model is turned down before its shells are built.
+        if (!timed(0.0))
+            return 2;
+        if (graph::meshshells::Mesh::anyZeroArea(source.positions, source.indices))
+            return 0;
         const graph::meshshells::Mesh shells(V, source.indices, position, true, scaled(0, 0.08));
         const std::size_t n = shells.shells.size();
         if (n < 2 || n > 1024)

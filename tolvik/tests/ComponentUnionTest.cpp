@@ -324,10 +324,16 @@ TEST(ComponentUnion, DeclinesWhatDoesNotQualify)
     for (std::size_t f = 0; f < 12; ++f)
         std::swap(second.indices[3 * f + 1], second.indices[3 * f + 2]);
     passtest::append(inverted, second);
+    // Crossing cubes, one with a zero-area face: turned down before their
+    // shells are built.
+    repairwire::Mesh needle = passtest::cube(10);
+    passtest::append(needle, passtest::box(5, 5, 5, 15, 15, 15));
+    needle.indices.insert(needle.indices.end(), {0, 1, 1});
     for (Case& c : std::vector<Case>{{"one shell", passtest::cube(10)},
                                      {"apart", apart},
                                      {"nested", nested},
-                                     {"inverted", inverted}}) {
+                                     {"inverted", inverted},
+                                     {"crossing, one zero-area face", needle}}) {
         SCOPED_TRACE(c.name);
         repairwire::Mesh output;
         Stats stats;
@@ -343,6 +349,11 @@ TEST(ComponentUnion, StopsOnBudgetAndRefusal)
     repairwire::Mesh output;
     Stats stats;
     EXPECT_EQ(rebuild(source, output, 0.5, 0, always, stats), 2u);
+    // A stop is still a stop where the model would be turned down.
+    repairwire::Mesh needle = source;
+    needle.indices.insert(needle.indices.end(), {0, 1, 1});
+    EXPECT_EQ(rebuild(needle, output, 0.5, 0, always, stats), 2u);
+    EXPECT_EQ(rebuild(needle, output, 0.5, 60000, [](double) { return false; }, stats), 2u);
     for (double refuseFrom : {0.0, 0.1, 0.5, 0.72, 0.8}) {
         std::atomic<bool> refused{false};
         EXPECT_EQ(rebuild(source, output, 0.5, 60000,

@@ -348,3 +348,53 @@ TEST(MeshShells, EdgeClassesOfLargeMeshes)
         }
     }
 }
+
+// The component union turns a model down for a zero-area face before it
+// builds its shells: the quick look must see exactly the faces the shells
+// count as degenerate, and stay quiet where the shells would not build.
+TEST(MeshShells, ZeroAreaLookAgreesWithTheShellCount)
+{
+    const auto withFace = [](std::vector<float> corners) {
+        repairwire::Mesh m = box(10);
+        const std::uint32_t base = static_cast<std::uint32_t>(m.positions.size() / 3);
+        m.positions.insert(m.positions.end(), corners.begin(), corners.end());
+        m.indices.insert(m.indices.end(), {base, base + 1, base + 2});
+        return m;
+    };
+    repairwire::Mesh repeated = box(10);
+    repeated.indices.insert(repeated.indices.end(), {0, 0, 1});
+    const float tiny = std::numeric_limits<float>::denorm_min();
+    const struct {
+        const char* name;
+        repairwire::Mesh mesh;
+        bool zero;
+    } cases[] = {
+        {"clean box", box(10), false},
+        {"repeated corner", repeated, true},
+        {"collinear corners", withFace({20, 0, 0, 21, 1, 1, 23, 3, 3}), true},
+        {"one corner on another, -0 against +0", withFace({-0.0f, 5, 5, 0.0f, 5, 5, 1, 2, 3}), true},
+        {"sliver of subnormal height", withFace({20, 0, 0, 21, 0, 0, 20.5f, tiny, 0}), false},
+        {"thin but not flat", withFace({20, 0, 0, 30, 0, 0, 25, 1e-3f, 0}), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Mesh shells(c.mesh.positions, c.mesh.indices, false);
+        std::uint64_t degenerate = 0;
+        for (const auto& s : shells.shells)
+            degenerate += s.degenerateTriangles;
+        EXPECT_EQ(degenerate > 0, c.zero);
+        EXPECT_EQ(Mesh::anyZeroArea(c.mesh.positions, c.mesh.indices), c.zero);
+    }
+    // Meshes the shells refuse to build from are left to them.
+    repairwire::Mesh badIndex = repeated;
+    badIndex.indices.back() = 1000;
+    repairwire::Mesh nonFinite = repeated;
+    nonFinite.positions[4] = std::numeric_limits<float>::quiet_NaN();
+    repairwire::Mesh ragged = repeated;
+    ragged.indices.pop_back();
+    for (const repairwire::Mesh* m : {&badIndex, &nonFinite, &ragged}) {
+        EXPECT_THROW(Mesh(m->positions, m->indices, false), std::invalid_argument);
+        EXPECT_FALSE(Mesh::anyZeroArea(m->positions, m->indices));
+    }
+    EXPECT_FALSE(Mesh::anyZeroArea({}, {}));
+}

@@ -36,9 +36,9 @@ public:
     {
         if (!p && count != 0)
             return false;
-        coords.resize(std::size_t(count) * 3);
-        if (count != 0)
-            std::memcpy(coords.data(), p, coords.size() * sizeof(float));
+        // Copied straight in, not zeroed first and then overwritten.
+        const float* first = reinterpret_cast<const float*>(p);
+        coords.assign(first, first + std::size_t(count) * 3);
         return true;
     }
     bool SetPointsD(const meshbool3d::Point3d* p, unsigned count) override

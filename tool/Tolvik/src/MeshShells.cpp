@@ -26,6 +26,13 @@ Point cross(const Point& a, const Point& b)
 }
 double dot(const Point& a, const Point& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 
+// Four times the squared area.
+double areaSquared(const Point& a, const Point& b, const Point& c)
+{
+    const Point n = cross(sub(b, a), sub(c, a));
+    return dot(n, n);
+}
+
 void grow(Box& box, const Point& p)
 {
     box.min.x = std::min(box.min.x, p.x);
@@ -123,6 +130,34 @@ Mesh::Mesh(const std::vector<float>& positions, const std::vector<std::uint32_t>
     construct(positions.size() / 3, indices, findContainment, [data](std::uint64_t i) -> std::array<float, 3> {
         return {data[3 * i], data[3 * i + 1], data[3 * i + 2]};
     });
+}
+
+bool Mesh::zeroArea(const Point& a, const Point& b, const Point& c)
+{
+    return areaSquared(a, b, c) == 0.0;
+}
+
+bool Mesh::anyZeroArea(const std::vector<float>& positions, const std::vector<std::uint32_t>& indices)
+{
+    const std::uint64_t vertexCount = positions.size() / 3;
+    if (vertexCount < 1 || vertexCount > 0xFFFFFFFFull || indices.empty() ||
+        indices.size() >= (std::uint64_t{3} << 32) || indices.size() % 3 != 0)
+        return false;
+    for (float v : positions)
+        if (!std::isfinite(v))
+            return false;
+    for (std::uint32_t i : indices)
+        if (i >= vertexCount)
+            return false;
+    // Welding joins only equal positions (-0 with +0), which gives the same
+    // differences and so the same answer as the welded corners.
+    const auto at = [&positions](std::uint32_t i) {
+        return Point{positions[3 * std::size_t{i}], positions[3 * std::size_t{i} + 1], positions[3 * std::size_t{i} + 2]};
+    };
+    for (std::size_t t = 0; t < indices.size(); t += 3)
+        if (zeroArea(at(indices[t]), at(indices[t + 1]), at(indices[t + 2])))
+            return true;
+    return false;
 }
 
 void Mesh::report(double fraction) const
@@ -235,10 +270,8 @@ void Mesh::construct(std::uint64_t vertexCount, const std::vector<std::uint32_t>
             grow(s.box, A);
             grow(s.box, B);
             grow(s.box, C);
-            const Point n = cross(sub(B, A), sub(C, A));
-            const double n2 = dot(n, n);
-            if (n2 != 0.0) {
-                s.area += std::sqrt(n2) / 2.0;
+            if (!zeroArea(A, B, C)) {
+                s.area += std::sqrt(areaSquared(A, B, C)) / 2.0;
                 const Point& O = s.origin;
                 const double v = dot(sub(A, O), cross(sub(B, O), sub(C, O))) / 6.0;
                 const double y = v - s.volumeCompensation;

@@ -119,6 +119,13 @@ public:
     Mesh(Mesh&&) = default;
     Mesh& operator=(Mesh&&) = default;
 
+    // Whether a triangle spans no area, as the shell measures count it (a
+    // degenerate triangle).
+    static bool zeroArea(const Point& a, const Point& b, const Point& c);
+    // Whether the mesh holds such a triangle, found without building the
+    // shells; false too when the mesh is one `Mesh` refuses to build from.
+    static bool anyZeroArea(const std::vector<float>& positions, const std::vector<std::uint32_t>& indices);
+
     bool containsShell(std::uint32_t container, std::uint32_t candidate, bool& decided);
     std::uint32_t build(std::uint32_t begin, std::uint32_t end);
     int rayInside(std::uint32_t shell, const Point& origin, const Point& direction) const;
