@@ -524,53 +524,55 @@ Point Surface::principalAxis(double M[3][3])
     return {0, 0, 0};
 }
 
-void Surface::analyseTopology(TransferStats* stats)
+// Welding by exact position: each vertex's position number, the first
+// vertex at a position numbering it.
+std::vector<std::uint32_t> Surface::weldByPosition(std::uint64_t& unique) const
 {
     const repairwire::Mesh& m = *mesh;
     const std::uint32_t V = std::uint32_t(m.positions.size() / 3);
-    const std::uint32_t F = std::uint32_t(m.indices.size() / 3);
-
-    // Welding by exact position.
     std::vector<std::uint32_t> positionId(V);
-    std::uint64_t unique = 0;
-    {
-        std::uint64_t T = 1;
-        while (T < 2 * std::uint64_t(V))
-            T <<= 1;
-        std::vector<std::uint32_t> table(T, none);
-        for (std::uint32_t v = 0; v < V; ++v) {
-            if (v % 8192 == 0)
-                report(0.012 * v / V);
-            const float* p = m.positions.data() + 3 * std::size_t(v);
-            std::uint64_t h = 0x14650FB0739D0383ull;
-            for (int a = 0; a < 3; ++a) {
-                const std::uint32_t b = p[a] == 0.0f ? 0u : std::bit_cast<std::uint32_t>(p[a]);
-                h = (h ^ b) * 0x100000001B3ull;
+    unique = 0;
+    std::uint64_t T = 1;
+    while (T < 2 * std::uint64_t(V))
+        T <<= 1;
+    std::vector<std::uint32_t> table(T, none);
+    for (std::uint32_t v = 0; v < V; ++v) {
+        if (v % 8192 == 0)
+            report(0.012 * v / V);
+        const float* p = m.positions.data() + 3 * std::size_t(v);
+        std::uint64_t h = 0x14650FB0739D0383ull;
+        for (int a = 0; a < 3; ++a) {
+            const std::uint32_t b = p[a] == 0.0f ? 0u : std::bit_cast<std::uint32_t>(p[a]);
+            h = (h ^ b) * 0x100000001B3ull;
+        }
+        h ^= h >> 33;
+        h *= 0xFF51AFD7ED558CCDull;
+        h ^= h >> 33;
+        std::uint64_t slot = h & (T - 1);
+        for (;;) {
+            const std::uint32_t w = table[slot];
+            if (w == none) {
+                table[slot] = v;
+                positionId[v] = std::uint32_t(unique++);
+                break;
             }
-            h ^= h >> 33;
-            h *= 0xFF51AFD7ED558CCDull;
-            h ^= h >> 33;
-            std::uint64_t slot = h & (T - 1);
-            for (;;) {
-                const std::uint32_t w = table[slot];
-                if (w == none) {
-                    table[slot] = v;
-                    positionId[v] = std::uint32_t(unique++);
-                    break;
-                }
-                const float* q = m.positions.data() + 3 * std::size_t(w);
-                if (q[0] == p[0] && q[1] == p[1] && q[2] == p[2]) {
-                    positionId[v] = positionId[w];
-                    break;
-                }
-                slot = (slot + 1) & (T - 1);
+            const float* q = m.positions.data() + 3 * std::size_t(w);
+            if (q[0] == p[0] && q[1] == p[1] && q[2] == p[2]) {
+                positionId[v] = positionId[w];
+                break;
             }
+            slot = (slot + 1) & (T - 1);
         }
     }
-    if (stats)
-        stats->uniquePositions = unique;
+    return positionId;
+}
 
-    // Sides and centroids.
+// Every side between two distinct positions; fills the face centroids on
+// the way.
+std::vector<Surface::Edge> Surface::sidesAndCentroids(const std::vector<std::uint32_t>& positionId)
+{
+    const repairwire::Mesh& m = *mesh;
+    const std::uint32_t F = std::uint32_t(m.indices.size() / 3);
     std::vector<Edge> edges;
     edges.reserve(3 * std::size_t(F));
     for (std::uint32_t f = 0; f < F; ++f) {
@@ -594,9 +596,12 @@ void Surface::analyseTopology(TransferStats* stats)
             edges.push_back(e);
         }
     }
-    std::vector<std::uint32_t>().swap(positionId);
+    return edges;
+}
 
-    // Block sort, then bottom-up in-place merges.
+// Block sort, then bottom-up in-place merges.
+void Surface::sortSides(std::vector<Edge>& edges) const
+{
     const std::size_t E = edges.size();
     constexpr std::size_t block = 65536;
     auto byKey = [](const Edge& a, const Edge& b) { return a.key < b.key; };
@@ -611,11 +616,15 @@ void Surface::analyseTopology(TransferStats* stats)
             report(0.031);
         }
     }
+}
 
-    neighbours.assign(3 * std::size_t(F), none);
-    std::vector<std::uint32_t> components(F);
-    std::iota(components.begin(), components.end(), 0u);
-    std::vector<std::uint8_t> closed(F, 1);
+// Faces sharing a side join one component; a side held by other than two
+// consistently wound faces opens its faces; sides whose attributes run on
+// join their faces' charts and make them neighbours.
+void Surface::linkSides(const std::vector<Edge>& edges, std::vector<std::uint32_t>& components,
+                        std::vector<std::uint8_t>& closed)
+{
+    const std::size_t E = edges.size();
     for (std::size_t s = 0; s < E;) {
         std::size_t e = s + 1;
         while (e < E && edges[e].key == edges[s].key)
@@ -647,9 +656,16 @@ void Surface::analyseTopology(TransferStats* stats)
             report(0.032 + 0.017 * double(e) / double(E));
         s = e;
     }
-    std::vector<Edge>().swap(edges);
+}
 
-    // Moments, volumes and closedness per component.
+// Moments, volumes and closedness per component; the principal axis of
+// each component with area.
+void Surface::measureComponents(std::vector<std::uint32_t>& components, std::vector<std::uint8_t>& closed,
+                                std::vector<double>& volume)
+{
+    const repairwire::Mesh& m = *mesh;
+    const std::uint32_t V = std::uint32_t(m.positions.size() / 3);
+    const std::uint32_t F = std::uint32_t(m.indices.size() / 3);
     struct Moments {
         double area = 0;
         double first[3] = {0, 0, 0};
@@ -657,7 +673,6 @@ void Surface::analyseTopology(TransferStats* stats)
         double second[3][3] = {};
     };
     std::unordered_map<std::uint32_t, Moments> moments;
-    std::vector<double> volume(F, 0.0);
     const Point P = V > 0 ? Point{m.positions[0], m.positions[1], m.positions[2]} : Point{0, 0, 0};
     for (std::uint32_t f = 0; f < F; ++f) {
         if (f % 8192 == 0)
@@ -701,7 +716,30 @@ void Surface::analyseTopology(TransferStats* stats)
         if (dot(a, a) > 0)
             axes[rep] = a;
     }
+}
 
+void Surface::analyseTopology(TransferStats* stats)
+{
+    const std::uint32_t F = std::uint32_t(mesh->indices.size() / 3);
+    std::uint64_t unique = 0;
+    std::vector<std::uint32_t> positionId = weldByPosition(unique);
+    if (stats)
+        stats->uniquePositions = unique;
+    std::vector<Edge> edges = sidesAndCentroids(positionId);
+    std::vector<std::uint32_t>().swap(positionId);
+    sortSides(edges);
+
+    neighbours.assign(3 * std::size_t(F), none);
+    std::vector<std::uint32_t> components(F);
+    std::iota(components.begin(), components.end(), 0u);
+    std::vector<std::uint8_t> closed(F, 1);
+    linkSides(edges, components, closed);
+    std::vector<Edge>().swap(edges);
+
+    std::vector<double> volume(F, 0.0);
+    measureComponents(components, closed, volume);
+
+    // A closed component of negative volume is wound inward.
     component.resize(F);
     orientation.resize(F);
     for (std::uint32_t f = 0; f < F; ++f) {

@@ -98,6 +98,13 @@ public:
 private:
     std::uint32_t build(std::uint32_t begin, std::uint32_t end);
     void analyseTopology(TransferStats* stats);
+    std::vector<std::uint32_t> weldByPosition(std::uint64_t& unique) const;
+    std::vector<Edge> sidesAndCentroids(const std::vector<std::uint32_t>& positionId);
+    void sortSides(std::vector<Edge>& edges) const;
+    void linkSides(const std::vector<Edge>& edges, std::vector<std::uint32_t>& components,
+                   std::vector<std::uint8_t>& closed);
+    void measureComponents(std::vector<std::uint32_t>& components, std::vector<std::uint8_t>& closed,
+                           std::vector<double>& volume);
     void report(double fraction) const;
     Point corner(std::uint32_t face, int k) const;
     bool passes(std::uint32_t face, std::uint32_t chartFilter, const std::uint32_t* labels,

@@ -90,27 +90,29 @@ bool chartCompatible(const repairwire::Mesh& mesh, std::uint32_t faceA, std::uin
     return true;
 }
 
-bool retriangulate(const repairwire::Mesh& source, const graph::meshshells::Mesh& shells,
-                   const std::vector<graph::meshshells::Point>& normals, repairwire::Mesh& output,
-                   std::uint64_t& count, const std::function<bool(double)>& progress)
+namespace {
+
+Point weldedNormal(const graph::meshshells::Mesh& shells, std::size_t t)
 {
-    count = 0;
-    if (source.indices.size() < 3)
-        return true;
+    const auto& A = shells.points[shells.triangles[3 * t]];
+    const auto& B = shells.points[shells.triangles[3 * t + 1]];
+    const auto& C = shells.points[shells.triangles[3 * t + 2]];
+    const Point u{B.x - A.x, B.y - A.y, B.z - A.z}, v{C.x - A.x, C.y - A.y, C.z - A.z};
+    return Point{u.y * v.z - u.z * v.y, u.z * v.x - u.x * v.z, u.x * v.y - u.y * v.x};
+}
+
+// The triangles that face against their sheet, and the folded area per
+// shell; false when a steep triangle still faces the sheet's way, which no
+// flip mends.
+bool findFolds(const graph::meshshells::Mesh& shells, const std::vector<graph::meshshells::Point>& normals,
+               const std::function<bool(double)>& progress, std::vector<std::uint32_t>& folds,
+               std::vector<double>& foldedArea)
+{
     const std::size_t triangleCount = shells.triangles.size() / 3;
-    std::vector<double> foldedArea(shells.shells.size(), 0.0);
-    std::vector<std::uint32_t> folds;
-    const auto weldedNormal = [&](std::size_t t) {
-        const auto& A = shells.points[shells.triangles[3 * t]];
-        const auto& B = shells.points[shells.triangles[3 * t + 1]];
-        const auto& C = shells.points[shells.triangles[3 * t + 2]];
-        const Point u{B.x - A.x, B.y - A.y, B.z - A.z}, v{C.x - A.x, C.y - A.y, C.z - A.z};
-        return Point{u.y * v.z - u.z * v.y, u.z * v.x - u.x * v.z, u.x * v.y - u.y * v.x};
-    };
     for (std::size_t t = 0; t < triangleCount; ++t) {
         if (t % 16384 == 0)
             check(progress, static_cast<double>(t) / static_cast<double>(triangleCount));
-        const Point n = weldedNormal(t);
+        const Point n = weldedNormal(shells, t);
         const auto& sheetNormal = normals[shells.triangleShell[t]];
         const double d = dot(n, sheetNormal);
         if (0.8 * length(n) > d) {
@@ -120,8 +122,13 @@ bool retriangulate(const repairwire::Mesh& source, const graph::meshshells::Mesh
             foldedArea[shells.triangleShell[t]] += length(n) / 2;
         }
     }
-    if (folds.empty())
-        return true;
+    return true;
+}
+
+// Only a few small folds are taken for stray flips; more are a shape.
+bool foldsAreFew(const repairwire::Mesh& source, const graph::meshshells::Mesh& shells,
+                 const std::vector<std::uint32_t>& folds, const std::vector<double>& foldedArea)
+{
     const std::size_t I = source.indices.size();
     const std::size_t limit = I < 600 ? 1 : std::min<std::size_t>(I / 300, 32);
     if (folds.size() > limit)
@@ -129,127 +136,215 @@ bool retriangulate(const repairwire::Mesh& source, const graph::meshshells::Mesh
     for (std::size_t s = 0; s < shells.shells.size(); ++s)
         if (foldedArea[s] > 0.01 * shells.shells[s].area)
             return false;
+    return true;
+}
 
+// One fold t with its neighbour nb across t's edge (ka, kb): the shared edge
+// is flipped to run from t's far corner kc to nb's far corner kd.
+struct Flip {
+    std::uint32_t t, nb, ka, kb, kc, kd, j;
+    std::uint32_t newCorners[6];
+    std::uint32_t newWelded[6];
+    Hit hits[6];
+};
+
+class FoldFlipper {
+public:
     // The shell decomposition's points are the source welded by exact
     // position, so its triangle corners serve as welded vertex ids.
-    const std::vector<std::uint32_t>& welded = shells.triangles;
-    std::unordered_map<std::uint64_t, std::vector<Record>> edges;
-    edges.reserve(source.indices.size());
-    for (std::uint32_t f = 0; f < triangleCount; ++f)
-        for (std::uint32_t k = 0; k < 3; ++k)
-            edges[edgeKey(welded[3 * f + k], welded[3 * f + (k + 1) % 3])].push_back({f, k});
+    FoldFlipper(const repairwire::Mesh& source, const graph::meshshells::Mesh& shells,
+                const std::vector<graph::meshshells::Point>& normals, repairwire::Mesh& output)
+        : m_source(source), m_shells(shells), m_normals(normals), m_output(output), m_welded(shells.triangles),
+          m_modified(shells.triangles.size() / 3, 0)
+    {
+        const std::size_t triangleCount = shells.triangles.size() / 3;
+        m_edges.reserve(source.indices.size());
+        for (std::uint32_t f = 0; f < triangleCount; ++f)
+            for (std::uint32_t k = 0; k < 3; ++k)
+                m_edges[edgeKey(m_welded[3 * f + k], m_welded[3 * f + (k + 1) % 3])].push_back({f, k});
+    }
 
-    output = source;
-    std::vector<std::uint8_t> modified(triangleCount, 0);
-    const auto position = [&](std::uint32_t v) {
-        const float* p = source.positions.data() + 3 * std::size_t{v};
+    // Flips fold t across the first of its edges that takes it.
+    bool flipFold(std::uint32_t t)
+    {
+        const auto& sheetNormal = m_normals[m_shells.triangleShell[t]];
+        for (std::uint32_t h = 0; h < 3; ++h) {
+            Flip flip;
+            if (pairAcross(t, h, flip) && shapeFits(flip, sheetNormal) && projectsOntoNeighbour(flip)) {
+                write(flip);
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    Point position(std::uint32_t v) const
+    {
+        const float* p = m_source.positions.data() + 3 * std::size_t{v};
         return Point{p[0], p[1], p[2]};
-    };
-    const auto corner = [&](std::uint32_t face, std::uint32_t k) { return source.indices[3 * std::size_t{face} + k]; };
-    const auto weldedCorner = [&](std::uint32_t face, std::uint32_t k) { return welded[3 * std::size_t{face} + k]; };
+    }
+    std::uint32_t corner(std::uint32_t face, std::uint32_t k) const { return m_source.indices[3 * std::size_t{face} + k]; }
+    std::uint32_t weldedCorner(std::uint32_t face, std::uint32_t k) const { return m_welded[3 * std::size_t{face} + k]; }
 
+    // The untouched neighbour across edge h of t, with the same material,
+    // running the edge the other way, whose flipped edge is not there yet.
+    bool pairAcross(std::uint32_t t, std::uint32_t h, Flip& flip) const
+    {
+        const std::uint32_t ka = h, kb = (h + 1) % 3, kc = (h + 2) % 3;
+        const auto found = m_edges.find(edgeKey(weldedCorner(t, ka), weldedCorner(t, kb)));
+        if (found == m_edges.end() || found->second.size() != 2)
+            return false;
+        const Record& other = found->second[0].face == t ? found->second[1] : found->second[0];
+        const std::uint32_t nb = other.face, j = other.corner;
+        if (m_modified[t] || m_modified[nb])
+            return false;
+        if (!m_source.faceMaterials.empty() && m_source.faceMaterials[t] != m_source.faceMaterials[nb])
+            return false;
+        if (weldedCorner(nb, j) != weldedCorner(t, kb) || weldedCorner(nb, (j + 1) % 3) != weldedCorner(t, ka))
+            return false;
+        const std::uint32_t kd = (j + 2) % 3;
+        if (weldedCorner(nb, kd) == weldedCorner(t, kc))
+            return false;
+        if (m_edges.count(edgeKey(weldedCorner(t, kc), weldedCorner(nb, kd))))
+            return false;
+        flip = Flip{t, nb, ka, kb, kc, kd, j, {}, {}, {}};
+        return true;
+    }
+
+    // Both new triangles face the sheet's way, the neighbour's look carries
+    // over the shared edge, and the pair's area barely grows.
+    bool shapeFits(Flip& flip, const graph::meshshells::Point& sheetNormal) const
+    {
+        const std::uint32_t t = flip.t, nb = flip.nb, j = flip.j;
+        const Point nNb = topology::normal(m_source.positions, m_source.indices.data() + 3 * std::size_t{nb});
+        if (steep(nNb, sheetNormal))
+            return false;
+        const std::uint32_t cornersT[2] = {flip.ka, flip.kb};
+        const std::uint32_t cornersNb[2] = {(j + 1) % 3, j};
+        if (!chartCompatible(m_source, t, nb, cornersT, cornersNb))
+            return false;
+        const std::uint32_t a = corner(t, flip.ka), b = corner(t, flip.kb), c = corner(t, flip.kc),
+                            d = corner(nb, flip.kd);
+        const std::uint32_t t1[3] = {c, a, d};
+        const std::uint32_t t2[3] = {c, d, b};
+        const Point n1 = topology::normal(m_source.positions, t1);
+        const Point n2 = topology::normal(m_source.positions, t2);
+        if (!(length(n1) > 0) || !(length(n2) > 0) || steep(n1, sheetNormal) || steep(n2, sheetNormal))
+            return false;
+        const Point nT = topology::normal(m_source.positions, m_source.indices.data() + 3 * std::size_t{t});
+        if (length(n1) + length(n2) > 1.01 * (length(nNb) + length(nT)))
+            return false;
+        const std::uint32_t newCorners[6] = {c, a, d, c, d, b};
+        std::copy(newCorners, newCorners + 6, flip.newCorners);
+        return true;
+    }
+
+    // Every new corner lies on the neighbour's plane within its triangle (a
+    // little slack), so its attributes can be taken from there.
+    bool projectsOntoNeighbour(Flip& flip) const
+    {
+        const std::uint32_t nb = flip.nb;
+        double longest2 = 0;
+        for (std::uint32_t k = 0; k < 3; ++k) {
+            const Point p = position(corner(nb, k)), q = position(corner(nb, (k + 1) % 3));
+            const double dx = p.x - q.x, dy = p.y - q.y, dz = p.z - q.z;
+            longest2 = std::max(longest2, dx * dx + dy * dy + dz * dz);
+        }
+        const std::uint32_t wa = weldedCorner(flip.t, flip.ka), wb = weldedCorner(flip.t, flip.kb),
+                            wc = weldedCorner(flip.t, flip.kc), wd = weldedCorner(nb, flip.kd);
+        const std::uint32_t newWelded[6] = {wc, wa, wd, wc, wd, wb};
+        std::copy(newWelded, newWelded + 6, flip.newWelded);
+        bool projects = true;
+        for (int i = 0; i < 6 && projects; ++i) {
+            flip.hits[i] = planar(m_source, nb, position(flip.newCorners[i]));
+            const double w[3] = {flip.hits[i].w0, flip.hits[i].w1, flip.hits[i].w2};
+            projects = flip.hits[i].distance2 <= 0.0025 * longest2;
+            for (double weight : w)
+                projects = projects && std::isfinite(weight) && weight >= -0.005 && weight <= 1.005;
+        }
+        return projects;
+    }
+
+    // T1 replaces t, T2 replaces nb; attributes come from nb.
+    void write(const Flip& flip)
+    {
+        const std::uint32_t t = flip.t, nb = flip.nb;
+        const std::uint32_t faces[2] = {t, nb};
+        for (int f = 0; f < 2; ++f) {
+            for (int k = 0; k < 3; ++k) {
+                const int i = 3 * f + k;
+                const std::size_t target = 3 * std::size_t{faces[f]} + k;
+                m_output.indices[target] = flip.newCorners[i];
+                std::uint32_t same = 3;
+                for (std::uint32_t m = 0; m < 3; ++m)
+                    if (weldedCorner(nb, m) == flip.newWelded[i])
+                        same = m;
+                carry(m_source.cornerUvs, m_output.cornerUvs, 2, nb, same, flip.hits[i], target);
+                carry(m_source.cornerColors, m_output.cornerColors, 4, nb, same, flip.hits[i], target);
+            }
+        }
+        m_modified[t] = m_modified[nb] = 1;
+        m_edges[edgeKey(weldedCorner(t, flip.kc), weldedCorner(nb, flip.kd))].push_back({t, 0});
+    }
+
+    // A corner on one of nb's own corners copies it; any other is
+    // interpolated at its projection.
+    static void carry(const std::vector<float>& from, std::vector<float>& to, int width, std::uint32_t nb,
+                      std::uint32_t same, const Hit& hit, std::size_t target)
+    {
+        if (from.empty())
+            return;
+        for (int e = 0; e < width; ++e) {
+            double value;
+            if (same < 3) {
+                value = from[width * (3 * std::size_t{nb} + same) + e];
+            } else {
+                value = hit.w0 * from[width * (3 * std::size_t{nb}) + e] +
+                        hit.w1 * from[width * (3 * std::size_t{nb} + 1) + e] +
+                        hit.w2 * from[width * (3 * std::size_t{nb} + 2) + e];
+            }
+            const float stored = static_cast<float>(value);
+            repairwire::require(std::isfinite(stored));
+            to[width * target + e] = stored;
+        }
+    }
+
+    const repairwire::Mesh& m_source;
+    const graph::meshshells::Mesh& m_shells;
+    const std::vector<graph::meshshells::Point>& m_normals;
+    repairwire::Mesh& m_output;
+    const std::vector<std::uint32_t>& m_welded;
+    std::vector<std::uint8_t> m_modified;
+    std::unordered_map<std::uint64_t, std::vector<Record>> m_edges;
+};
+
+} // namespace
+
+bool retriangulate(const repairwire::Mesh& source, const graph::meshshells::Mesh& shells,
+                   const std::vector<graph::meshshells::Point>& normals, repairwire::Mesh& output,
+                   std::uint64_t& count, const std::function<bool(double)>& progress)
+{
+    count = 0;
+    if (source.indices.size() < 3)
+        return true;
+    std::vector<double> foldedArea(shells.shells.size(), 0.0);
+    std::vector<std::uint32_t> folds;
+    if (!findFolds(shells, normals, progress, folds, foldedArea))
+        return false;
+    if (folds.empty())
+        return true;
+    if (!foldsAreFew(source, shells, folds, foldedArea))
+        return false;
+    FoldFlipper flipper(source, shells, normals, output);
+    output = source;
     for (std::uint32_t t : folds) {
         check(progress, 0.5);
-        const auto& sheetNormal = normals[shells.triangleShell[t]];
-        bool accepted = false;
-        for (std::uint32_t h = 0; h < 3 && !accepted; ++h) {
-            const std::uint32_t ka = h, kb = (h + 1) % 3, kc = (h + 2) % 3;
-            const auto found = edges.find(edgeKey(weldedCorner(t, ka), weldedCorner(t, kb)));
-            if (found == edges.end() || found->second.size() != 2)
-                continue;
-            const Record& other = found->second[0].face == t ? found->second[1] : found->second[0];
-            const std::uint32_t nb = other.face, j = other.corner;
-            if (modified[t] || modified[nb])
-                continue;
-            if (!source.faceMaterials.empty() && source.faceMaterials[t] != source.faceMaterials[nb])
-                continue;
-            if (weldedCorner(nb, j) != weldedCorner(t, kb) || weldedCorner(nb, (j + 1) % 3) != weldedCorner(t, ka))
-                continue;
-            const std::uint32_t kd = (j + 2) % 3;
-            if (weldedCorner(nb, kd) == weldedCorner(t, kc))
-                continue;
-            if (edges.count(edgeKey(weldedCorner(t, kc), weldedCorner(nb, kd))))
-                continue;
-            const Point nNb = topology::normal(source.positions, source.indices.data() + 3 * std::size_t{nb});
-            if (steep(nNb, sheetNormal))
-                continue;
-            const std::uint32_t cornersT[2] = {ka, kb};
-            const std::uint32_t cornersNb[2] = {(j + 1) % 3, j};
-            if (!chartCompatible(source, t, nb, cornersT, cornersNb))
-                continue;
-            const std::uint32_t a = corner(t, ka), b = corner(t, kb), c = corner(t, kc), d = corner(nb, kd);
-            const std::uint32_t t1[3] = {c, a, d};
-            const std::uint32_t t2[3] = {c, d, b};
-            const Point n1 = topology::normal(source.positions, t1);
-            const Point n2 = topology::normal(source.positions, t2);
-            if (!(length(n1) > 0) || !(length(n2) > 0) || steep(n1, sheetNormal) || steep(n2, sheetNormal))
-                continue;
-            const Point nT = topology::normal(source.positions, source.indices.data() + 3 * std::size_t{t});
-            if (length(n1) + length(n2) > 1.01 * (length(nNb) + length(nT)))
-                continue;
-            double longest2 = 0;
-            for (std::uint32_t k = 0; k < 3; ++k) {
-                const Point p = position(corner(nb, k)), q = position(corner(nb, (k + 1) % 3));
-                const double dx = p.x - q.x, dy = p.y - q.y, dz = p.z - q.z;
-                longest2 = std::max(longest2, dx * dx + dy * dy + dz * dz);
-            }
-            const std::uint32_t newCorners[6] = {c, a, d, c, d, b};
-            const std::uint32_t wa = weldedCorner(t, ka), wb = weldedCorner(t, kb), wc = weldedCorner(t, kc),
-                                wd = weldedCorner(nb, kd);
-            const std::uint32_t newWelded[6] = {wc, wa, wd, wc, wd, wb};
-            Hit hits[6];
-            bool projects = true;
-            for (int i = 0; i < 6 && projects; ++i) {
-                hits[i] = planar(source, nb, position(newCorners[i]));
-                const double w[3] = {hits[i].w0, hits[i].w1, hits[i].w2};
-                projects = hits[i].distance2 <= 0.0025 * longest2;
-                for (double weight : w)
-                    projects = projects && std::isfinite(weight) && weight >= -0.005 && weight <= 1.005;
-            }
-            if (!projects)
-                continue;
-
-            // Accept: T1 replaces t, T2 replaces nb; attributes come from nb.
-            const std::uint32_t faces[2] = {t, nb};
-            for (int f = 0; f < 2; ++f) {
-                for (int k = 0; k < 3; ++k) {
-                    const int i = 3 * f + k;
-                    const std::size_t target = 3 * std::size_t{faces[f]} + k;
-                    output.indices[target] = newCorners[i];
-                    std::uint32_t same = 3;
-                    for (std::uint32_t m = 0; m < 3; ++m)
-                        if (weldedCorner(nb, m) == newWelded[i])
-                            same = m;
-                    const auto carry = [&](const std::vector<float>& from, std::vector<float>& to, int width) {
-                        if (from.empty())
-                            return;
-                        for (int e = 0; e < width; ++e) {
-                            double value;
-                            if (same < 3) {
-                                value = from[width * (3 * std::size_t{nb} + same) + e];
-                            } else {
-                                value = hits[i].w0 * from[width * (3 * std::size_t{nb}) + e] +
-                                        hits[i].w1 * from[width * (3 * std::size_t{nb} + 1) + e] +
-                                        hits[i].w2 * from[width * (3 * std::size_t{nb} + 2) + e];
-                            }
-                            const float stored = static_cast<float>(value);
-                            repairwire::require(std::isfinite(stored));
-                            to[width * target + e] = stored;
-                        }
-                    };
-                    carry(source.cornerUvs, output.cornerUvs, 2);
-                    carry(source.cornerColors, output.cornerColors, 4);
-                }
-            }
-            modified[t] = modified[nb] = 1;
-            edges[edgeKey(weldedCorner(t, kc), weldedCorner(nb, kd))].push_back({t, 0});
-            count += 2;
-            accepted = true;
-        }
-        if (!accepted) {
+        if (!flipper.flipFold(t)) {
             count = 0;
             return false;
         }
+        count += 2;
     }
     return true;
 }

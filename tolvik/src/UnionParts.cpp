@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <memory>
 #include <new>
+#include <optional>
 #include <unordered_map>
 
 namespace repairappearance::componentunion::detail {
@@ -124,177 +125,262 @@ int Library::run(const RepairMeshView* views, std::uint32_t count, std::uint32_t
     return repair_pipeline_process(handle, &input, &options, &result);
 }
 
-unsigned repairIndependent(const repairwire::Mesh& source, repairwire::Mesh& output,
-                           const std::vector<std::vector<std::uint32_t>>& components,
-                           const RepairDiagnosis& wholeDiagnosis, double voxelSize, std::uint32_t budgetMs,
-                           const std::function<bool(double)>& progress, Stats& stats)
-{
-    const Clock clock;
-    const std::size_t n = components.size();
-    auto timed = [&](double value) { return clock.elapsedMs() < budgetMs && progress(value); };
-    const std::function<bool(double)> stop = [&](double) { return timed(0.05); };
+namespace {
 
-    std::vector<repairwire::Mesh> parts;
-    parts.reserve(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        if (!timed(0.03 * double(i) / double(n)))
-            return 2;
-        parts.push_back(subset(source, components[i]));
-    }
-    std::vector<std::unique_ptr<repairwire::Views>> views;
-    std::vector<RepairMeshView> partViews;
-    for (std::size_t i = 0; i < n; ++i) {
-        views.push_back(std::make_unique<repairwire::Views>(parts[i]));
-        partViews.push_back(views.back()->mesh());
-        partViews.back().partId = i;
-    }
-
-    Library library(&stop);
-    auto runPipeline = [&](const RepairMeshView* v, std::uint32_t count) {
-        int status = 4;
-        if (clock.elapsedMs() < budgetMs && progress(0.05) && clock.elapsedMs() < budgetMs)
-            status = library.run(v, count, clock.left(budgetMs));
-        return status;
-    };
-
-    library.options.action = 1;
-    library.options.skipVertexMerge = 1;
-    library.options.checkFlags = 0x08;
-    int status = runPipeline(partViews.data(), std::uint32_t(n));
-    if (!timed(0.1) || status == 4 || status == 5)
-        return 2;
-    if (status != 0)
-        return 0;
-    if (library.result.partCount != n || !library.result.reports)
-        return 0;
-    std::vector<RepairDiagnosis> diagnoses(n);
-    std::uint64_t intersections = 0, overlaps = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        diagnoses[i] = library.result.reports[i].before;
-        if (!(diagnoses[i].checks & 0x08u))
-            return 0;
-        intersections += diagnoses[i].intersectingPairs;
-        overlaps += diagnoses[i].overlappingPairs;
-    }
-    if ((intersections == 0 && overlaps == 0) || intersections != wholeDiagnosis.intersectingPairs ||
-        overlaps != wholeDiagnosis.overlappingPairs)
-        return 0;
-
-    repairwire::Mesh joined;
-    std::vector<std::uint32_t> faceComponent;
-    for (std::size_t i = 0; i < n; ++i) {
-        const double at = 0.1 + 0.65 * double(i) / double(n);
-        if (!timed(at))
-            return 2;
-        if (clean(diagnoses[i])) {
-            ++stats.preserved;
-        } else {
-            const RepairDiagnosis& d = diagnoses[i];
-            const bool voxel = d.nonManifoldEdges || d.intersectingPairs || d.overlappingPairs;
-            library.options.action = 0;
-            library.options.rebuildMode = voxel ? 1 : 0;
-            library.options.appearanceMode = 0;
-            const float spacing = voxel ? float(voxelSize) : 0.0f;
-            for (float& s : library.options.voxelSpacing)
-                s = spacing;
-            status = runPipeline(&partViews[i], 1);
-            if (!timed(at) || status == 4 || status == 5)
-                return 2;
-            const RepairPipelineResult& r = library.result;
-            if (status != 0 || r.partCount != 1 || !r.parts || !r.reports || !clean(r.reports[0].after))
-                return 0;
-            repairwire::Mesh repaired;
-            repaired.copy(r.parts[0]);
-            if (voxel) {
-                // The rebuilt shells are cleaned like every voxel result.
-                ShellStats shellStats;
-                if (!postprocessVoxelShells(parts[i], repaired, library.options.voxelSpacing, d.shells,
-                                            [&](double) { return timed(at); }, shellStats))
-                    return 2;
-                ++stats.rebuilt;
-            } else {
-                ++stats.locallyRepaired;
-            }
-            parts[i] = std::move(repaired);
-        }
-        const std::uint64_t base = joined.positions.size() / 3;
-        if (base + parts[i].positions.size() / 3 > 0xFFFFFFFFull)
-            return 0;
-        joined.positions.insert(joined.positions.end(), parts[i].positions.begin(), parts[i].positions.end());
-        for (std::uint32_t v : parts[i].indices)
-            joined.indices.push_back(std::uint32_t(v + base));
-        faceComponent.insert(faceComponent.end(), parts[i].indices.size() / 3, std::uint32_t(i));
-        std::vector<float>().swap(parts[i].positions);
-        std::vector<std::uint32_t>().swap(parts[i].indices);
-    }
-    if (stats.preserved == 0 || stats.rebuilt == 0)
-        return 0;
-
-    auto ownership = std::make_shared<std::pair<repairwire::Mesh, std::vector<std::uint32_t>>>(joined, faceComponent);
-
-    const float spacing[3] = {float(voxelSize), float(voxelSize), float(voxelSize)};
-    TopologyStats topologyStats;
-    if (!topology::clean(joined, spacing, [&](double) { return timed(0.76); }, topologyStats))
-        return 2;
-    std::printf("REPAIR_INDEPENDENT_TOPOLOGY collapsed=%llu rejected=%llu committed=%u rolled_back=%u\n",
-                static_cast<unsigned long long>(topologyStats.collapsedEdges),
-                static_cast<unsigned long long>(topologyStats.rejectedEdges), unsigned(topologyStats.committed),
-                unsigned(topologyStats.rolledBack));
-    std::fflush(stdout);
-
-    ContactSeparationStats contacts;
-    if (!separateNearContacts(joined, [&](double) { return timed(0.78); }, contacts))
-        return 2;
-    std::printf("REPAIR_INDEPENDENT_CONTACTS separated=%llu unresolved=%llu max_displacement_mm=%.9g\n",
-                static_cast<unsigned long long>(contacts.separated),
-                static_cast<unsigned long long>(contacts.unresolved), contacts.maxDisplacementMm);
-    std::fflush(stdout);
-    if (contacts.unresolved != 0)
-        return 0;
-
+// One run of the independent-components road. A step that returns a value
+// ends the run with it: 0 declined (the caller goes on with another road),
+// 2 stopped or out of time, 1 done.
+class IndependentRepair {
+public:
+    IndependentRepair(const repairwire::Mesh& source, const std::vector<std::vector<std::uint32_t>>& components,
+                      double voxelSize, std::uint32_t budgetMs, const std::function<bool(double)>& progress,
+                      Stats& stats)
+        : m_source(source), m_components(components), m_voxelSize(voxelSize), m_budgetMs(budgetMs),
+          m_progress(progress), m_stats(stats), m_n(components.size())
     {
-        const repairwire::Views joinedView(joined);
-        library.options.action = 1;
-        library.options.skipVertexMerge = 0;
-        library.options.rebuildMode = 0;
-        status = runPipeline(&joinedView.mesh(), 1);
-        if (!timed(0.8) || status == 4 || status == 5)
+    }
+    // m_stop refers to this object.
+    IndependentRepair(const IndependentRepair&) = delete;
+    IndependentRepair& operator=(const IndependentRepair&) = delete;
+
+    unsigned run(const RepairDiagnosis& wholeDiagnosis, repairwire::Mesh& output)
+    {
+        if (!splitParts())
             return 2;
-        const RepairPipelineResult& r = library.result;
-        if (!(status == 0 && r.partCount == 1 && r.reports && clean(r.reports[0].before))) {
-            if (status == 0 && r.reports) {
-                const RepairDiagnosis& d = r.reports[0].before;
-                std::printf("REPAIR_INDEPENDENT_REJECTED boundary=%llu non_manifold=%llu intersections=%llu "
-                            "overlaps=%llu\n",
-                            static_cast<unsigned long long>(d.boundaryEdges),
-                            static_cast<unsigned long long>(d.nonManifoldEdges),
-                            static_cast<unsigned long long>(d.intersectingPairs),
-                            static_cast<unsigned long long>(d.overlappingPairs));
-                std::fflush(stdout);
-            }
-            return 0;
+        Library library(&m_stop);
+        m_library = &library;
+        std::vector<RepairDiagnosis> diagnoses;
+        if (const auto ended = inspectParts(wholeDiagnosis, diagnoses))
+            return *ended;
+        repairwire::Mesh joined;
+        std::vector<std::uint32_t> faceComponent;
+        for (std::size_t i = 0; i < m_n; ++i) {
+            if (const auto ended = repairPart(i, diagnoses[i]))
+                return *ended;
+            if (!appendPart(i, joined, faceComponent))
+                return 0;
         }
+        if (m_stats.preserved == 0 || m_stats.rebuilt == 0)
+            return 0;
+        // The lookup owns the pre-clean joined mesh and its surface.
+        auto owner = std::make_shared<Ownership>();
+        owner->mesh = joined;
+        owner->components = std::move(faceComponent);
+        if (const auto ended = mendJoined(joined))
+            return *ended;
+        if (const auto ended = checkJoined(joined))
+            return *ended;
+        keepComponentLookup(std::move(owner));
+        joined.uniformColor = m_source.uniformColor;
+        output = std::move(joined);
+        return timed(1.0) ? 1 : 2;
     }
 
-    // The lookup owns the pre-clean joined mesh and its surface.
+private:
     struct Ownership {
         repairwire::Mesh mesh;
         std::vector<std::uint32_t> components;
         std::unique_ptr<Surface> surface;
     };
-    auto owner = std::make_shared<Ownership>();
-    owner->mesh = std::move(ownership->first);
-    owner->components = std::move(ownership->second);
-    ownership.reset();
-    owner->surface = std::make_unique<Surface>(owner->mesh, [&](double) { return timed(0.95); }, nullptr, false);
-    stats.guide.componentAt = [owner](double x, double y, double z) -> std::uint32_t {
-        const Hit h = owner->surface->find({x, y, z}, 0xFFFFFFFFu, 0xFFFFFFFFu, nullptr, 0xFFFFFFFFu);
-        return h.face == 0xFFFFFFFFu ? 0xFFFFFFFFu : owner->components[h.face];
-    };
-    stats.used = 1;
-    joined.uniformColor = source.uniformColor;
-    output = std::move(joined);
-    return timed(1.0) ? 1 : 2;
+
+    bool timed(double value) const { return m_clock.elapsedMs() < m_budgetMs && m_progress(value); }
+
+    int runPipeline(const RepairMeshView* v, std::uint32_t count)
+    {
+        int status = 4;
+        if (m_clock.elapsedMs() < m_budgetMs && m_progress(0.05) && m_clock.elapsedMs() < m_budgetMs)
+            status = m_library->run(v, count, m_clock.left(m_budgetMs));
+        return status;
+    }
+
+    bool splitParts()
+    {
+        m_parts.reserve(m_n);
+        for (std::size_t i = 0; i < m_n; ++i) {
+            if (!timed(0.03 * double(i) / double(m_n)))
+                return false;
+            m_parts.push_back(subset(m_source, m_components[i]));
+        }
+        for (std::size_t i = 0; i < m_n; ++i) {
+            m_views.push_back(std::make_unique<repairwire::Views>(m_parts[i]));
+            m_partViews.push_back(m_views.back()->mesh());
+            m_partViews.back().partId = i;
+        }
+        return true;
+    }
+
+    // The road fits only when the parts' own intersections and overlaps are
+    // exactly the whole model's: none runs between two parts.
+    std::optional<unsigned> inspectParts(const RepairDiagnosis& wholeDiagnosis, std::vector<RepairDiagnosis>& diagnoses)
+    {
+        m_library->options.action = 1;
+        m_library->options.skipVertexMerge = 1;
+        m_library->options.checkFlags = 0x08;
+        const int status = runPipeline(m_partViews.data(), std::uint32_t(m_n));
+        if (!timed(0.1) || status == 4 || status == 5)
+            return 2;
+        if (status != 0)
+            return 0;
+        if (m_library->result.partCount != m_n || !m_library->result.reports)
+            return 0;
+        diagnoses.resize(m_n);
+        std::uint64_t intersections = 0, overlaps = 0;
+        for (std::size_t i = 0; i < m_n; ++i) {
+            diagnoses[i] = m_library->result.reports[i].before;
+            if (!(diagnoses[i].checks & 0x08u))
+                return 0;
+            intersections += diagnoses[i].intersectingPairs;
+            overlaps += diagnoses[i].overlappingPairs;
+        }
+        if ((intersections == 0 && overlaps == 0) || intersections != wholeDiagnosis.intersectingPairs ||
+            overlaps != wholeDiagnosis.overlappingPairs)
+            return 0;
+        return std::nullopt;
+    }
+
+    // A clean part stays as it is; one with crossings is rebuilt on voxels,
+    // any other mended at the surface.
+    std::optional<unsigned> repairPart(std::size_t i, const RepairDiagnosis& d)
+    {
+        const double at = 0.1 + 0.65 * double(i) / double(m_n);
+        if (!timed(at))
+            return 2;
+        if (clean(d)) {
+            ++m_stats.preserved;
+            return std::nullopt;
+        }
+        const bool voxel = d.nonManifoldEdges || d.intersectingPairs || d.overlappingPairs;
+        RepairPipelineOptions& options = m_library->options;
+        options.action = 0;
+        options.rebuildMode = voxel ? 1 : 0;
+        options.appearanceMode = 0;
+        const float spacing = voxel ? float(m_voxelSize) : 0.0f;
+        for (float& s : options.voxelSpacing)
+            s = spacing;
+        const int status = runPipeline(&m_partViews[i], 1);
+        if (!timed(at) || status == 4 || status == 5)
+            return 2;
+        const RepairPipelineResult& r = m_library->result;
+        if (status != 0 || r.partCount != 1 || !r.parts || !r.reports || !clean(r.reports[0].after))
+            return 0;
+        repairwire::Mesh repaired;
+        repaired.copy(r.parts[0]);
+        if (voxel) {
+            // The rebuilt shells are cleaned like every voxel result.
+            ShellStats shellStats;
+            if (!postprocessVoxelShells(m_parts[i], repaired, options.voxelSpacing, d.shells,
+                                        [&](double) { return timed(at); }, shellStats))
+                return 2;
+            ++m_stats.rebuilt;
+        } else {
+            ++m_stats.locallyRepaired;
+        }
+        m_parts[i] = std::move(repaired);
+        return std::nullopt;
+    }
+
+    // Moves part i into joined, each of its faces tagged with i; false when
+    // the vertices no longer fit 32-bit indices.
+    bool appendPart(std::size_t i, repairwire::Mesh& joined, std::vector<std::uint32_t>& faceComponent)
+    {
+        repairwire::Mesh& part = m_parts[i];
+        const std::uint64_t base = joined.positions.size() / 3;
+        if (base + part.positions.size() / 3 > 0xFFFFFFFFull)
+            return false;
+        joined.positions.insert(joined.positions.end(), part.positions.begin(), part.positions.end());
+        for (std::uint32_t v : part.indices)
+            joined.indices.push_back(std::uint32_t(v + base));
+        faceComponent.insert(faceComponent.end(), part.indices.size() / 3, std::uint32_t(i));
+        std::vector<float>().swap(part.positions);
+        std::vector<std::uint32_t>().swap(part.indices);
+        return true;
+    }
+
+    // Where rebuilt and preserved parts meet: the topology pass, then the
+    // near contacts pulled apart.
+    std::optional<unsigned> mendJoined(repairwire::Mesh& joined)
+    {
+        const float spacing[3] = {float(m_voxelSize), float(m_voxelSize), float(m_voxelSize)};
+        TopologyStats topologyStats;
+        if (!topology::clean(joined, spacing, [&](double) { return timed(0.76); }, topologyStats))
+            return 2;
+        std::printf("REPAIR_INDEPENDENT_TOPOLOGY collapsed=%llu rejected=%llu committed=%u rolled_back=%u\n",
+                    static_cast<unsigned long long>(topologyStats.collapsedEdges),
+                    static_cast<unsigned long long>(topologyStats.rejectedEdges), unsigned(topologyStats.committed),
+                    unsigned(topologyStats.rolledBack));
+        std::fflush(stdout);
+
+        ContactSeparationStats contacts;
+        if (!separateNearContacts(joined, [&](double) { return timed(0.78); }, contacts))
+            return 2;
+        std::printf("REPAIR_INDEPENDENT_CONTACTS separated=%llu unresolved=%llu max_displacement_mm=%.9g\n",
+                    static_cast<unsigned long long>(contacts.separated),
+                    static_cast<unsigned long long>(contacts.unresolved), contacts.maxDisplacementMm);
+        std::fflush(stdout);
+        if (contacts.unresolved != 0)
+            return 0;
+        return std::nullopt;
+    }
+
+    std::optional<unsigned> checkJoined(const repairwire::Mesh& joined)
+    {
+        const repairwire::Views joinedView(joined);
+        m_library->options.action = 1;
+        m_library->options.skipVertexMerge = 0;
+        m_library->options.rebuildMode = 0;
+        const int status = runPipeline(&joinedView.mesh(), 1);
+        if (!timed(0.8) || status == 4 || status == 5)
+            return 2;
+        const RepairPipelineResult& r = m_library->result;
+        if (status == 0 && r.partCount == 1 && r.reports && clean(r.reports[0].before))
+            return std::nullopt;
+        if (status == 0 && r.reports) {
+            const RepairDiagnosis& d = r.reports[0].before;
+            std::printf("REPAIR_INDEPENDENT_REJECTED boundary=%llu non_manifold=%llu intersections=%llu "
+                        "overlaps=%llu\n",
+                        static_cast<unsigned long long>(d.boundaryEdges),
+                        static_cast<unsigned long long>(d.nonManifoldEdges),
+                        static_cast<unsigned long long>(d.intersectingPairs),
+                        static_cast<unsigned long long>(d.overlappingPairs));
+            std::fflush(stdout);
+        }
+        return 0;
+    }
+
+    // The appearance pass asks which part a point of the result came from.
+    void keepComponentLookup(std::shared_ptr<Ownership> owner)
+    {
+        owner->surface = std::make_unique<Surface>(owner->mesh, [&](double) { return timed(0.95); }, nullptr, false);
+        m_stats.guide.componentAt = [owner](double x, double y, double z) -> std::uint32_t {
+            const Hit h = owner->surface->find({x, y, z}, 0xFFFFFFFFu, 0xFFFFFFFFu, nullptr, 0xFFFFFFFFu);
+            return h.face == 0xFFFFFFFFu ? 0xFFFFFFFFu : owner->components[h.face];
+        };
+        m_stats.used = 1;
+    }
+
+    const repairwire::Mesh& m_source;
+    const std::vector<std::vector<std::uint32_t>>& m_components;
+    const double m_voxelSize;
+    const std::uint32_t m_budgetMs;
+    const std::function<bool(double)>& m_progress;
+    Stats& m_stats;
+    const std::size_t m_n;
+    const Clock m_clock;
+    const std::function<bool(double)> m_stop = [this](double) { return timed(0.05); };
+    Library* m_library = nullptr;
+    std::vector<repairwire::Mesh> m_parts;
+    std::vector<std::unique_ptr<repairwire::Views>> m_views;
+    std::vector<RepairMeshView> m_partViews;
+};
+
+} // namespace
+
+unsigned repairIndependent(const repairwire::Mesh& source, repairwire::Mesh& output,
+                           const std::vector<std::vector<std::uint32_t>>& components,
+                           const RepairDiagnosis& wholeDiagnosis, double voxelSize, std::uint32_t budgetMs,
+                           const std::function<bool(double)>& progress, Stats& stats)
+{
+    return IndependentRepair(source, components, voxelSize, budgetMs, progress, stats).run(wholeDiagnosis, output);
 }
 
 } // namespace repairappearance::componentunion::detail

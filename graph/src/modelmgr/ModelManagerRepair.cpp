@@ -118,6 +118,201 @@ void ModelManagerImpl::onTaskFinished()
     vdbCheckDone = true;
 }
 
+namespace {
+
+// A model whose stored check found nothing but holes, every boundary edge on
+// one of them, is first mended at the surface and rebuilt on voxels only if
+// that fails.
+bool isHolesOnly(const VdbDiagnoseResult& stored, const std::shared_ptr<const MeshDefectData>& defects,
+                 const std::shared_ptr<RenderMesh>& original, const RepairOptions& options)
+{
+    if (!(options.voxelReconstruction && stored.checked && stored.hasLocations && defects &&
+          (defects->kindMask & 2) != 0 && original &&
+          static_cast<std::uint64_t>(stored.faces) == original->facetCount() && stored.holes > 0 &&
+          stored.reversedFaces == 0 && stored.overlaps == 0 && stored.intersections == 0))
+        return false;
+    std::uint64_t boundaryEdges = 0;
+    for (const auto& h : defects->holes)
+        boundaryEdges += h.edgeSegments.size() / 2;
+    return boundaryEdges == static_cast<std::uint64_t>(stored.badEdges);
+}
+
+// The share of the progress bar one attempt reports into.
+std::pair<int, int> attemptProgressRange(int attempt, bool holesOnly, double voxelOverride)
+{
+    int begin = 0, end = 95;
+    if (holesOnly)
+        std::tie(begin, end) = attempt == 0 ? std::pair(0, 35) : std::pair(35, 85);
+    if (voxelOverride > 0.0)
+        std::tie(begin, end) = std::pair(85, 98);
+    return {begin, end};
+}
+
+RepairOptions attemptOptions(const RepairOptions& options, std::uint32_t attemptMs, int attempt, bool holesOnly,
+                             double voxelOverride)
+{
+    RepairOptions attemptOptions = options;
+    attemptOptions.timeoutMs = attemptMs;
+    if (attempt == 0 && holesOnly)
+        attemptOptions.voxelReconstruction = false;
+    if (voxelOverride > 0.0)
+        attemptOptions.voxelMm = voxelOverride;
+    return attemptOptions;
+}
+
+// Runs one repair in the worker, its progress mapped into [begin, end].
+int repairInRange(ModelPtr& model, std::shared_ptr<RenderMesh>& repaired, brarepair::RepairCB cb, void* user,
+                  std::pair<int, int> progressRange, const RepairOptions& attemptOptions)
+{
+    struct Range
+    {
+        brarepair::RepairCB cb;
+        void* user;
+        int begin, end;
+    } range{cb, user, progressRange.first, progressRange.second};
+    const auto forward = [](int percent, void* r) {
+        auto* range = static_cast<Range*>(r);
+        if (range->cb)
+            range->cb(range->begin + percent * (range->end - range->begin) / 100, range->user);
+    };
+    return repairWithVelmora(model, repaired, forward, &range, attemptOptions);
+}
+
+// The view's first draw of an accepted candidate would otherwise lay out its
+// millions of corners on the GUI thread; that work runs beside the worker's
+// inspection of the candidate. The caller's future joins on every way out.
+std::future<void> prepareCornersAside(const std::shared_ptr<RenderMesh>& repaired)
+{
+    return std::async(std::launch::async, [mesh = repaired] {
+        try {
+            mesh->prepareCorners();
+        } catch (const std::bad_alloc&) {
+            // The first draw lays them out itself.
+        }
+    });
+}
+
+void logCandidateDiagnosis(bool checkedOk, const VdbDiagnoseResult& diagnosis, qint64 elapsedMs)
+{
+    const auto flag = [](bool b) { return b ? "true" : "false"; };
+    qInfo().noquote() << "REPAIR_CANDIDATE_DIAGNOSIS checked" << flag(checkedOk) << "orientation_complete"
+                      << flag(diagnosis.orientationComplete) << "reversed_faces" << diagnosis.reversedFaces << "holes"
+                      << diagnosis.holes << "bad_edges" << diagnosis.badEdges << "intersections"
+                      << diagnosis.intersections << "overlaps" << diagnosis.overlaps << "shells" << diagnosis.shells
+                      << "faces" << diagnosis.faces << "elapsed_ms" << elapsedMs;
+}
+
+bool isCleanCandidate(bool checkedOk, const VdbDiagnoseResult& diagnosis)
+{
+    return checkedOk && diagnosis.checked && diagnosis.orientationComplete && diagnosis.reversedFaces == 0 &&
+           diagnosis.badEdges == 0 && diagnosis.holes == 0 && diagnosis.overlaps == 0 && diagnosis.intersections == 0;
+}
+
+// A closed candidate whose only fault is a few degenerate faces came from
+// rounding at the voxel size: one finer rebuild may clear it.
+bool precisionRetryFits(bool checkedOk, const VdbDiagnoseResult& diagnosis,
+                        const std::shared_ptr<const MeshDefectData>& repairedDefects, const RenderMesh& repaired,
+                        double voxelOverride, bool precisionAllowed, bool attemptsLeft)
+{
+    return checkedOk && diagnosis.checked && repairedDefects && repairedDefects->shellsAnalyzed &&
+           repairedDefects->degenerateFaces > 0 &&
+           repairedDefects->degenerateFaces <= std::max<std::uint64_t>(1, repaired.facetCount() / 1000) &&
+           repairedDefects->boundaryEdges == 0 && diagnosis.holes == 0 && diagnosis.badEdges == 0 &&
+           diagnosis.intersections == 0 && diagnosis.overlaps == 0 && voxelOverride == 0.0 && precisionAllowed &&
+           attemptsLeft;
+}
+
+// The finer voxel size: 0.15 % of the diagonal of the original's bounds in
+// the worker's frame.
+double precisionVoxelMm(const ModelPtr& model, const RenderMesh& original)
+{
+    const float* t = nullptr;
+    const bramesh::Matrix4 transform = model->realTransformedMatrix();
+    t = &transform.m[0][0];
+    const auto& vertices = original.vertices();
+    const RepairCoordinateFrame frame(t, vertices.size(), [&](std::uint64_t i) {
+        const auto& v = vertices[i];
+        return std::array<float, 3>{v.x, v.y, v.z};
+    });
+    double lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};
+    for (std::size_t i = 0; i < vertices.size(); ++i) {
+        const double p[3] = {vertices[i].x, vertices[i].y, vertices[i].z};
+        const auto q = frame.input(p);
+        for (int a = 0; a < 3; ++a) {
+            lo[a] = i == 0 ? q[a] : std::min(lo[a], double(q[a]));
+            hi[a] = i == 0 ? q[a] : std::max(hi[a], double(q[a]));
+        }
+    }
+    const double diagonal = std::sqrt((hi[0] - lo[0]) * (hi[0] - lo[0]) + (hi[1] - lo[1]) * (hi[1] - lo[1]) +
+                                      (hi[2] - lo[2]) * (hi[2] - lo[2]));
+    return 0.0015 * diagonal;
+}
+
+// 0 when the finer size is no usable number.
+double finerVoxelMm(const ModelPtr& model, const RenderMesh& original)
+{
+    const double value = precisionVoxelMm(model, original);
+    if (!(std::isfinite(value) && value > 0.0))
+        return 0.0;
+    qInfo().noquote() << "REPAIR_PRECISION_RETRY reason numerical_topology voxel_mm" << value;
+    return value;
+}
+
+RepairValidationFailure validationFailure(bool checkedOk, const VdbDiagnoseResult& diagnosis,
+                                          const std::shared_ptr<const MeshDefectData>& repairedDefects)
+{
+    RepairValidationFailure failure;
+    failure.checked = checkedOk && diagnosis.checked;
+    failure.orientationComplete = diagnosis.orientationComplete;
+    failure.reversedFaces = diagnosis.reversedFaces;
+    failure.holes = diagnosis.holes;
+    failure.badEdges = diagnosis.badEdges;
+    failure.intersections = diagnosis.intersections;
+    failure.overlaps = diagnosis.overlaps;
+    if (repairedDefects) {
+        failure.degenerateFaces = repairedDefects->degenerateFaces;
+        failure.boundaryEdges = repairedDefects->boundaryEdges;
+        failure.nonManifoldEdges = repairedDefects->nonManifoldEdges;
+        failure.inconsistentEdges = repairedDefects->inconsistentEdges;
+        failure.openShells = repairedDefects->openShells;
+        failure.inconsistentShells = repairedDefects->inconsistentShells;
+        failure.unreliableShells = repairedDefects->unreliableShells;
+    }
+    return failure;
+}
+
+// Inspects the candidate in the worker with what is left of the budget.
+// Returns 0 when it was inspected, else the code to stop with.
+int inspectCandidate(ModelManagerImpl& manager, const std::shared_ptr<MeshModel>& candidate,
+                     const RepairOptions& options, const QElapsedTimer& clock, bool& checkedOk,
+                     VdbDiagnoseResult& diagnosis)
+{
+    const auto elapsed = [&] { return static_cast<long long>(clock.elapsed()); };
+    const std::uint32_t checkMs = remainingMs(options.timeoutMs, clock);
+    if (checkMs == 0)
+        return 1002;
+    RepairOptions checkOptions = options;
+    checkOptions.timeoutMs = checkMs;
+    checkOptions.onPhase = [&](RepairPhase phase, long long) {
+        if (options.onPhase)
+            options.onPhase(phase, elapsed());
+    };
+    QElapsedTimer checkClock;
+    checkClock.start();
+    checkedOk = manager.checkVdbModel(candidate, checkOptions, true);
+    qInfo() << "Velmora detailed diagnosis elapsed_ms" << checkClock.elapsed();
+    if (options.cancelFlag && options.cancelFlag->load())
+        return 1001;
+    if (clock.elapsed() >= static_cast<qint64>(options.timeoutMs))
+        return 1002;
+    diagnosis = VdbDiagnoseResult();
+    candidate->getVdbCheckResult(diagnosis);
+    logCandidateDiagnosis(checkedOk, diagnosis, checkClock.elapsed());
+    return 0;
+}
+
+} // namespace
+
 int ModelManagerImpl::repairModelAuto(ModelPtr& model, bramesh::HOLEFIX_MOD, float, int& done, brarepair::RepairCB cb,
                                       void* user, RepairOptions options)
 {
@@ -137,16 +332,7 @@ int ModelManagerImpl::repairModelAuto(ModelPtr& model, bramesh::HOLEFIX_MOD, flo
         VdbDiagnoseResult stored;
         meshModel->getVdbCheckResult(stored);
         const auto defects = original ? original->defectData() : nullptr;
-        bool holesOnly = false;
-        if (options.voxelReconstruction && stored.checked && stored.hasLocations && defects &&
-            (defects->kindMask & 2) != 0 && original &&
-            static_cast<std::uint64_t>(stored.faces) == original->facetCount() && stored.holes > 0 &&
-            stored.reversedFaces == 0 && stored.overlaps == 0 && stored.intersections == 0) {
-            std::uint64_t boundaryEdges = 0;
-            for (const auto& h : defects->holes)
-                boundaryEdges += h.edgeSegments.size() / 2;
-            holesOnly = boundaryEdges == static_cast<std::uint64_t>(stored.badEdges);
-        }
+        const bool holesOnly = isHolesOnly(stored, defects, original, options);
         const bool precisionAllowed = options.voxelMm == 0.0 && options.voxelReconstruction;
         const int limit = 1 + (holesOnly ? 1 : 0) + (precisionAllowed ? 1 : 0);
         double voxelOverride = 0.0;
@@ -161,29 +347,9 @@ int ModelManagerImpl::repairModelAuto(ModelPtr& model, bramesh::HOLEFIX_MOD, flo
             const std::uint32_t attemptMs = remainingMs(options.timeoutMs, clock);
             if (attemptMs == 0)
                 return 1002;
-            RepairOptions attemptOptions = options;
-            attemptOptions.timeoutMs = attemptMs;
-            if (attempt == 0 && holesOnly)
-                attemptOptions.voxelReconstruction = false;
-            if (voxelOverride > 0.0)
-                attemptOptions.voxelMm = voxelOverride;
-            int begin = 0, end = 95;
-            if (holesOnly)
-                std::tie(begin, end) = attempt == 0 ? std::pair(0, 35) : std::pair(35, 85);
-            if (voxelOverride > 0.0)
-                std::tie(begin, end) = std::pair(85, 98);
-            struct Range
-            {
-                brarepair::RepairCB cb;
-                void* user;
-                int begin, end;
-            } range{cb, user, begin, end};
-            const auto forward = [](int percent, void* r) {
-                auto* range = static_cast<Range*>(r);
-                if (range->cb)
-                    range->cb(range->begin + percent * (range->end - range->begin) / 100, range->user);
-            };
-            const int code = repairWithVelmora(model, repaired, forward, &range, attemptOptions);
+            const RepairOptions thisAttempt = attemptOptions(options, attemptMs, attempt, holesOnly, voxelOverride);
+            const std::pair<int, int> progressRange = attemptProgressRange(attempt, holesOnly, voxelOverride);
+            const int code = repairInRange(model, repaired, cb, user, progressRange, thisAttempt);
             if (code != 0) {
                 if (attempt == 0 && holesOnly && code != 2 && code != 1001 && code != 1002) {
                     qInfo() << "Mesh repair rejected; retrying voxel reconstruction";
@@ -198,113 +364,33 @@ int ModelManagerImpl::repairModelAuto(ModelPtr& model, bramesh::HOLEFIX_MOD, flo
             if (options.onPhase)
                 options.onPhase(RepairPhase::CheckingRepairedModel, elapsed());
             if (cb)
-                cb(end, user);
+                cb(progressRange.second, user);
 
-            // The view's first draw of an accepted candidate would otherwise
-            // lay out its millions of corners on the GUI thread; that work
-            // runs here while the worker inspects the candidate. The future
-            // joins on every way out of this attempt.
-            std::future<void> cornersPrepared = std::async(std::launch::async, [mesh = repaired] {
-                try {
-                    mesh->prepareCorners();
-                } catch (const std::bad_alloc&) {
-                    // The first draw lays them out itself.
-                }
-            });
+            std::future<void> cornersPrepared = prepareCornersAside(repaired);
             auto candidate = std::make_shared<MeshModel>(repaired);
-            const std::uint32_t checkMs = remainingMs(options.timeoutMs, clock);
-            if (checkMs == 0)
-                return 1002;
-            RepairOptions checkOptions = options;
-            checkOptions.timeoutMs = checkMs;
-            checkOptions.onPhase = [&](RepairPhase phase, long long) {
-                if (options.onPhase)
-                    options.onPhase(phase, elapsed());
-            };
-            QElapsedTimer checkClock;
-            checkClock.start();
-            const bool checkedOk = checkVdbModel(candidate, checkOptions, true);
-            qInfo() << "Velmora detailed diagnosis elapsed_ms" << checkClock.elapsed();
-            if (cancelled())
-                return 1001;
-            if (outOfTime())
-                return 1002;
-            diagnosis = VdbDiagnoseResult();
-            candidate->getVdbCheckResult(diagnosis);
-            const auto flag = [](bool b) { return b ? "true" : "false"; };
-            qInfo().noquote() << "REPAIR_CANDIDATE_DIAGNOSIS checked" << flag(checkedOk) << "orientation_complete"
-                              << flag(diagnosis.orientationComplete) << "reversed_faces" << diagnosis.reversedFaces
-                              << "holes" << diagnosis.holes << "bad_edges" << diagnosis.badEdges << "intersections"
-                              << diagnosis.intersections << "overlaps" << diagnosis.overlaps << "shells"
-                              << diagnosis.shells << "faces" << diagnosis.faces << "elapsed_ms"
-                              << checkClock.elapsed();
-            if (checkedOk && diagnosis.checked && diagnosis.orientationComplete && diagnosis.reversedFaces == 0 &&
-                diagnosis.badEdges == 0 && diagnosis.holes == 0 && diagnosis.overlaps == 0 &&
-                diagnosis.intersections == 0)
+            bool checkedOk = false;
+            if (const int stop = inspectCandidate(*this, candidate, options, clock, checkedOk, diagnosis))
+                return stop;
+            if (isCleanCandidate(checkedOk, diagnosis))
                 break;
 
-            qWarning().noquote() << "REPAIR_CANDIDATE_REJECTED phase diagnosis voxel_mm" << attemptOptions.voxelMm;
+            qWarning().noquote() << "REPAIR_CANDIDATE_REJECTED phase diagnosis voxel_mm" << thisAttempt.voxelMm;
             if (attempt == 0 && holesOnly) {
                 qInfo() << "Mesh repair left defects; retrying voxel reconstruction";
                 continue;
             }
             const auto repairedDefects = repaired->defectData();
-            const bool precisionFits =
-                checkedOk && diagnosis.checked && repairedDefects && repairedDefects->shellsAnalyzed &&
-                repairedDefects->degenerateFaces > 0 &&
-                repairedDefects->degenerateFaces <=
-                    std::max<std::uint64_t>(1, repaired->facetCount() / 1000) &&
-                repairedDefects->boundaryEdges == 0 && diagnosis.holes == 0 && diagnosis.badEdges == 0 &&
-                diagnosis.intersections == 0 && diagnosis.overlaps == 0 && voxelOverride == 0.0 && precisionAllowed &&
-                attempt + 1 < limit;
-            if (precisionFits && original) {
-                const float* t = nullptr;
-                const bramesh::Matrix4 transform = model->realTransformedMatrix();
-                t = &transform.m[0][0];
-                const auto& vertices = original->vertices();
-                const RepairCoordinateFrame frame(t, vertices.size(), [&](std::uint64_t i) {
-                    const auto& v = vertices[i];
-                    return std::array<float, 3>{v.x, v.y, v.z};
-                });
-                double lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};
-                for (std::size_t i = 0; i < vertices.size(); ++i) {
-                    const double p[3] = {vertices[i].x, vertices[i].y, vertices[i].z};
-                    const auto q = frame.input(p);
-                    for (int a = 0; a < 3; ++a) {
-                        lo[a] = i == 0 ? q[a] : std::min(lo[a], double(q[a]));
-                        hi[a] = i == 0 ? q[a] : std::max(hi[a], double(q[a]));
-                    }
-                }
-                const double diagonal = std::sqrt((hi[0] - lo[0]) * (hi[0] - lo[0]) +
-                                                  (hi[1] - lo[1]) * (hi[1] - lo[1]) +
-                                                  (hi[2] - lo[2]) * (hi[2] - lo[2]));
-                const double value = 0.0015 * diagonal;
-                if (std::isfinite(value) && value > 0.0) {
-                    voxelOverride = value;
-                    qInfo().noquote() << "REPAIR_PRECISION_RETRY reason numerical_topology voxel_mm" << value;
+            if (precisionRetryFits(checkedOk, diagnosis, repairedDefects, *repaired, voxelOverride, precisionAllowed,
+                                   attempt + 1 < limit) &&
+                original) {
+                const double finer = finerVoxelMm(model, *original);
+                if (finer > 0.0) {
+                    voxelOverride = finer;
                     continue;
                 }
             }
-            if (options.onValidationFailure) {
-                RepairValidationFailure failure;
-                failure.checked = checkedOk && diagnosis.checked;
-                failure.orientationComplete = diagnosis.orientationComplete;
-                failure.reversedFaces = diagnosis.reversedFaces;
-                failure.holes = diagnosis.holes;
-                failure.badEdges = diagnosis.badEdges;
-                failure.intersections = diagnosis.intersections;
-                failure.overlaps = diagnosis.overlaps;
-                if (repairedDefects) {
-                    failure.degenerateFaces = repairedDefects->degenerateFaces;
-                    failure.boundaryEdges = repairedDefects->boundaryEdges;
-                    failure.nonManifoldEdges = repairedDefects->nonManifoldEdges;
-                    failure.inconsistentEdges = repairedDefects->inconsistentEdges;
-                    failure.openShells = repairedDefects->openShells;
-                    failure.inconsistentShells = repairedDefects->inconsistentShells;
-                    failure.unreliableShells = repairedDefects->unreliableShells;
-                }
-                options.onValidationFailure(failure);
-            }
+            if (options.onValidationFailure)
+                options.onValidationFailure(validationFailure(checkedOk, diagnosis, repairedDefects));
             return 1;
         }
 

@@ -355,6 +355,62 @@ std::uint64_t releaseCount()
 }
 } // namespace repairmemory
 
+bool writeWireMesh(repairwire::Mesh& mesh, const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    QDataStream stream(&file);
+    stream.setVersion(repairwire::streamVersion);
+    mesh.stream(stream, false);
+    return true;
+}
+
+namespace {
+
+void logCoordinates(const ModelPtr& model, const RepairCoordinateFrame& frame, const float* t)
+{
+    if (!tesRepairLog().isInfoEnabled())
+        return;
+    QStringList elements;
+    for (int i = 0; i < 16; ++i)
+        elements << elapsedText(static_cast<double>(t[i]));
+    qCInfo(tesRepairLog) << "REPAIR_COORDINATES model" << QString::fromStdString(model->fileName())
+                         << "frame local_mm center" << elapsedText(frame.center[0]) << elapsedText(frame.center[1])
+                         << elapsedText(frame.center[2]) << "determinant" << elapsedText(frame.determinant)
+                         << "transform" << elements.join(',');
+}
+
+// False when the file cannot be opened; throws when it is damaged.
+bool readWireMesh(const QString& path, repairwire::Mesh& mesh)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    {
+        QDataStream stream(&file);
+        stream.setVersion(repairwire::streamVersion);
+        mesh.stream(stream, true);
+    }
+    file.close();
+    return true;
+}
+
+// The adapter's code for a worker run that did not succeed.
+int failedRunCode(const repairprocess::Result& run)
+{
+    if (!run.cancelled && !run.timedOut) {
+        qCWarning(tesRepairLog) << "Velmora repair failed:" << run.code << run.errorOutput;
+        return run.code == 3 ? 2 : 1;
+    }
+    qCWarning(tesRepairLog).noquote() << "Velmora repair stopped: cancelled" << (run.cancelled ? "true" : "false")
+                                      << "timeout" << (run.timedOut ? "true" : "false") << "diagnostics"
+                                      << QString::fromUtf8(run.errorOutput);
+    return run.cancelled ? 1001 : 1002;
+}
+
+} // namespace
+
 int repairWithVelmora(const ModelPtr& model, std::shared_ptr<RenderMesh>& result,
                       void (*progress)(int percent, void* user), void* user, const RepairOptions& options)
 {
@@ -388,16 +444,7 @@ int repairWithVelmora(const ModelPtr& model, std::shared_ptr<RenderMesh>& result
             const auto& v = vertices[i];
             return std::array<float, 3>{v.x, v.y, v.z};
         });
-        if (tesRepairLog().isInfoEnabled()) {
-            QStringList elements;
-            for (int i = 0; i < 16; ++i)
-                elements << elapsedText(static_cast<double>(t[i]));
-            qCInfo(tesRepairLog) << "REPAIR_COORDINATES model"
-                                 << QString::fromStdString(model->fileName()) << "frame local_mm center"
-                                 << elapsedText(frame.center[0]) << elapsedText(frame.center[1])
-                                 << elapsedText(frame.center[2]) << "determinant" << elapsedText(frame.determinant)
-                                 << "transform" << elements.join(',');
-        }
+        logCoordinates(model, frame, t);
         repairwire::Mesh wire = inputMesh(*meshModel, frame);
         if (cancelled())
             return 1001;
@@ -409,15 +456,8 @@ int repairWithVelmora(const ModelPtr& model, std::shared_ptr<RenderMesh>& result
             return 1;
         const QString inputPath = dir.filePath(QStringLiteral("input.mesh"));
         const QString outputPath = dir.filePath(QStringLiteral("output.mesh"));
-        {
-            QFile file(inputPath);
-            if (!file.open(QIODevice::WriteOnly))
-                return 1;
-            QDataStream stream(&file);
-            stream.setVersion(repairwire::streamVersion);
-            wire.stream(stream, false);
-            file.close();
-        }
+        if (!writeWireMesh(wire, inputPath))
+            return 1;
         wire = repairwire::Mesh();
         repairmemory::releaseUnused();
 
@@ -438,34 +478,19 @@ int repairWithVelmora(const ModelPtr& model, std::shared_ptr<RenderMesh>& result
             if (progress)
                 progress(percent, user);
         });
-        if (!run.cancelled && !run.timedOut && run.code == 0) {
-            if (cancelled())
-                return 1001;
-            reportPhase(RepairPhase::LoadingRepairedMesh, 92);
-            QFile file(outputPath);
-            if (!file.open(QIODevice::ReadOnly))
-                return 1;
-            repairwire::Mesh repaired;
-            {
-                QDataStream stream(&file);
-                stream.setVersion(repairwire::streamVersion);
-                repaired.stream(stream, true);
-            }
-            file.close();
-            if (cancelled())
-                return 1001;
-            result = outputMesh(repaired, frame, frame.determinant < 0.0);
-            reportPhase(RepairPhase::LoadingRepairedMesh, 94);
-            return 0;
-        }
-        if (!run.cancelled && !run.timedOut) {
-            qCWarning(tesRepairLog) << "Velmora repair failed:" << run.code << run.errorOutput;
-            return run.code == 3 ? 2 : 1;
-        }
-        qCWarning(tesRepairLog).noquote() << "Velmora repair stopped: cancelled" << (run.cancelled ? "true" : "false")
-                                          << "timeout" << (run.timedOut ? "true" : "false") << "diagnostics"
-                                          << QString::fromUtf8(run.errorOutput);
-        return run.cancelled ? 1001 : 1002;
+        if (run.cancelled || run.timedOut || run.code != 0)
+            return failedRunCode(run);
+        if (cancelled())
+            return 1001;
+        reportPhase(RepairPhase::LoadingRepairedMesh, 92);
+        repairwire::Mesh repaired;
+        if (!readWireMesh(outputPath, repaired))
+            return 1;
+        if (cancelled())
+            return 1001;
+        result = outputMesh(repaired, frame, frame.determinant < 0.0);
+        reportPhase(RepairPhase::LoadingRepairedMesh, 94);
+        return 0;
     });
 }
 

@@ -17,6 +17,12 @@
 
 Q_DECLARE_LOGGING_CATEGORY(tesRepairLog)
 
+class QString;
+
+namespace repairwire {
+struct Mesh;
+}
+
 namespace graph {
 
 class RenderMesh;
@@ -67,6 +73,10 @@ private:
 // cancelled, 1002 time budget used up.
 int repairWithVelmora(const ModelPtr& model, std::shared_ptr<RenderMesh>& result,
                       void (*progress)(int percent, void* user), void* user, const RepairOptions& options);
+
+// Writes a wire mesh file for the worker; false when the file cannot be
+// opened.
+bool writeWireMesh(repairwire::Mesh& mesh, const QString& path);
 
 namespace repairmemory {
 // Hands the memory that the scalable allocator and the C heap keep cached

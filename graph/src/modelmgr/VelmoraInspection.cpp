@@ -171,6 +171,77 @@ std::shared_ptr<MeshDefectData> locations(const std::vector<bramesh::Vector3>& v
     return data;
 }
 
+// The centre of the vertices' bounds; false when a coordinate is not finite.
+bool boundsCentre(const std::vector<bramesh::Vector3>& vertices, double centre[3])
+{
+    double lo[3] = {}, hi[3] = {};
+    for (std::size_t i = 0; i < vertices.size(); ++i) {
+        const double p[3] = {vertices[i].x, vertices[i].y, vertices[i].z};
+        for (int a = 0; a < 3; ++a) {
+            if (!std::isfinite(p[a]))
+                return false;
+            lo[a] = i == 0 ? p[a] : std::min(lo[a], p[a]);
+            hi[a] = i == 0 ? p[a] : std::max(hi[a], p[a]);
+        }
+    }
+    for (int a = 0; a < 3; ++a)
+        centre[a] = (lo[a] + hi[a]) * 0.5;
+    return true;
+}
+
+// Written about the centre, so that floats keep the most precision a model
+// far from the origin allows.
+bool writeCentredMesh(const std::vector<bramesh::Vector3>& vertices, const std::vector<std::uint32_t>& indices,
+                      const double centre[3], const QString& path)
+{
+    repairwire::Mesh wire;
+    wire.positions.reserve(vertices.size() * 3);
+    for (const auto& v : vertices) {
+        wire.positions.push_back(static_cast<float>(double(v.x) - centre[0]));
+        wire.positions.push_back(static_cast<float>(double(v.y) - centre[1]));
+        wire.positions.push_back(static_cast<float>(double(v.z) - centre[2]));
+    }
+    wire.indices = indices;
+    wire.validate();
+    return writeWireMesh(wire, path);
+}
+
+// False when the file cannot be opened; throws when it is damaged or
+// describes another mesh.
+bool readSnapshot(const QString& path, std::uint64_t vertexCount, std::uint64_t triangleCount,
+                  inspectionwire::Snapshot& snapshot)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    QDataStream stream(&file);
+    stream.setVersion(repairwire::streamVersion);
+    snapshot.stream(stream, true);
+    repairwire::require(file.atEnd());
+    repairwire::require(static_cast<std::uint64_t>(snapshot.vertexCount) == vertexCount &&
+                        static_cast<std::uint64_t>(snapshot.triangleCount) == triangleCount);
+    return true;
+}
+
+VdbDiagnoseResult summaryOf(const inspectionwire::Snapshot& snapshot, std::uint64_t faces)
+{
+    VdbDiagnoseResult r;
+    r.locationsComplete = true;
+    r.orientationComplete = true;
+    r.hasLocations = true;
+    r.reversedFaces = capped(snapshot.reversedFaces.size());
+    r.badEdges = capped(static_cast<std::uint64_t>(snapshot.boundaryEdges) +
+                        static_cast<std::uint64_t>(snapshot.nonManifoldEdges));
+    r.holes = capped(snapshot.holes.size());
+    r.overlaps = capped(static_cast<std::uint64_t>(snapshot.overlappingPairs));
+    r.intersections = capped(snapshot.intersectingFaces.size());
+    r.shells = capped(static_cast<std::uint64_t>(snapshot.shells));
+    r.faces = capped(faces);
+    r.checked = true;
+    r.status = (r.reversedFaces > 0 || r.intersections > 0 || r.holes > 0) ? 2 : 0;
+    return r;
+}
+
 } // namespace
 
 bool inspectWithVelmora(const std::vector<bramesh::Vector3>& vertices, const std::vector<std::uint32_t>& indices,
@@ -187,17 +258,9 @@ bool inspectWithVelmora(const std::vector<bramesh::Vector3>& vertices, const std
     if (capped5min.timeoutMs == 0)
         return false;
     try {
-        double lo[3] = {}, hi[3] = {};
-        for (std::size_t i = 0; i < vertices.size(); ++i) {
-            const double p[3] = {vertices[i].x, vertices[i].y, vertices[i].z};
-            for (int a = 0; a < 3; ++a) {
-                if (!std::isfinite(p[a]))
-                    return false;
-                lo[a] = i == 0 ? p[a] : std::min(lo[a], p[a]);
-                hi[a] = i == 0 ? p[a] : std::max(hi[a], p[a]);
-            }
-        }
-        const double centre[3] = {(lo[0] + hi[0]) * 0.5, (lo[1] + hi[1]) * 0.5, (lo[2] + hi[2]) * 0.5};
+        double centre[3];
+        if (!boundsCentre(vertices, centre))
+            return false;
         std::string tempError;
         const auto tempBase = tes::log::privateTempDir(tempError);
         if (!tempError.empty())
@@ -207,23 +270,8 @@ bool inspectWithVelmora(const std::vector<bramesh::Vector3>& vertices, const std
             return false;
         const QString inputPath = dir.filePath(QStringLiteral("inspect.mesh"));
         const QString outputPath = dir.filePath(QStringLiteral("defects.snapshot"));
-        {
-            repairwire::Mesh wire;
-            wire.positions.reserve(vertices.size() * 3);
-            for (const auto& v : vertices) {
-                wire.positions.push_back(static_cast<float>(double(v.x) - centre[0]));
-                wire.positions.push_back(static_cast<float>(double(v.y) - centre[1]));
-                wire.positions.push_back(static_cast<float>(double(v.z) - centre[2]));
-            }
-            wire.indices = indices;
-            wire.validate();
-            QFile file(inputPath);
-            if (!file.open(QIODevice::WriteOnly))
-                return false;
-            QDataStream stream(&file);
-            stream.setVersion(repairwire::streamVersion);
-            wire.stream(stream, false);
-        }
+        if (!writeCentredMesh(vertices, indices, centre, inputPath))
+            return false;
         repairmemory::releaseUnused();
         const std::uint32_t runMs = remainingMs(capped5min.timeoutMs, clock);
         if (runMs == 0 || (options.cancelFlag && options.cancelFlag->load()))
@@ -239,34 +287,12 @@ bool inspectWithVelmora(const std::vector<bramesh::Vector3>& vertices, const std
             return false;
         }
         inspectionwire::Snapshot snapshot;
-        {
-            QFile file(outputPath);
-            if (!file.open(QIODevice::ReadOnly))
-                return false;
-            QDataStream stream(&file);
-            stream.setVersion(repairwire::streamVersion);
-            snapshot.stream(stream, true);
-            repairwire::require(file.atEnd());
-            repairwire::require(static_cast<std::uint64_t>(snapshot.vertexCount) == vertices.size() &&
-                                static_cast<std::uint64_t>(snapshot.triangleCount) == indices.size() / 3);
-        }
+        if (!readSnapshot(outputPath, vertices.size(), indices.size() / 3, snapshot))
+            return false;
         auto data = locations(vertices, indices, snapshot, geometryVersion, runOptions, clock, detailed);
         if (stopRequested(capped5min, clock))
             return false;
-        VdbDiagnoseResult r;
-        r.locationsComplete = true;
-        r.orientationComplete = true;
-        r.hasLocations = true;
-        r.reversedFaces = capped(snapshot.reversedFaces.size());
-        r.badEdges = capped(static_cast<std::uint64_t>(snapshot.boundaryEdges) +
-                            static_cast<std::uint64_t>(snapshot.nonManifoldEdges));
-        r.holes = capped(snapshot.holes.size());
-        r.overlaps = capped(static_cast<std::uint64_t>(snapshot.overlappingPairs));
-        r.intersections = capped(snapshot.intersectingFaces.size());
-        r.shells = capped(static_cast<std::uint64_t>(snapshot.shells));
-        r.faces = capped(indices.size() / 3);
-        r.checked = true;
-        r.status = (r.reversedFaces > 0 || r.intersections > 0 || r.holes > 0) ? 2 : 0;
+        const VdbDiagnoseResult r = summaryOf(snapshot, indices.size() / 3);
         qInfo().noquote() << "VELMORA_INSPECTION geometry_version" << geometryVersion << "faces" << r.faces
                           << "reversed" << r.reversedFaces << "intersections" << r.intersections << "holes"
                           << r.holes << "bad_edges" << r.badEdges << "overlaps" << r.overlaps << "elapsed_ms"

@@ -112,193 +112,230 @@ void copyMaterials(const RepairMeshView& in, PartStorage& out, const CallContext
     }
 }
 
-} // namespace
+Vec3f outputCorner(const MeshData& repaired, std::size_t f, int k)
+{
+    return repaired.vertices[repaired.triangles[f].indices[k]];
+}
 
-void transferAppearance(const RepairMeshView& in, const MeshData& repaired, const std::vector<std::uint32_t>& faceOrigin,
+// Fills match with, for each output corner, the corner of its origin face it
+// sits on; false as soon as one corner sits on none.
+bool matchOriginCorners(const RepairMeshView& in, const MeshData& repaired, const std::vector<std::uint32_t>& faceOrigin,
+    std::vector<std::uint8_t>& match, const CallContext& context)
+{
+    const std::size_t T = repaired.triangles.size();
+    bool all = true;
+    for (std::size_t f = 0; f < T && all; ++f) {
+        context.checkDeadlineAt(f);
+        const std::uint32_t s = faceOrigin[f];
+        bool taken[3] = {false, false, false};
+        for (int k = 0; k < 3 && all; ++k) {
+            const Vec3f p = outputCorner(repaired, f, k);
+            int found = -1;
+            for (int j = 0; j < 3; ++j) {
+                const Vec3f q = inputCorner(in, s, j);
+                if (!taken[j] && p[0] == q[0] && p[1] == q[1] && p[2] == q[2]) {
+                    found = j;
+                    break;
+                }
+            }
+            if (found < 0) {
+                all = false;
+            } else {
+                taken[found] = true;
+                match[3 * f + k] = static_cast<std::uint8_t>(found);
+            }
+        }
+    }
+    return all;
+}
+
+void copyMatchedCorners(const RepairMeshView& in, std::size_t T, const std::vector<std::uint32_t>& faceOrigin,
+    const std::vector<std::uint8_t>& match, PartStorage& out, const CallContext& context)
+{
+    copyMaterials(in, out, context);
+    if (in.cornerUvs) {
+        out.cornerUvs.resize(6 * T);
+    }
+    if (in.cornerColors) {
+        out.cornerColors.resize(12 * T);
+    }
+    if (in.faceMaterials) {
+        out.faceMaterials.resize(T);
+    }
+    for (std::size_t f = 0; f < T; ++f) {
+        context.checkDeadlineAt(f);
+        const std::uint64_t s = faceOrigin[f];
+        for (int k = 0; k < 3; ++k) {
+            const std::uint64_t j = match[3 * f + k];
+            if (in.cornerUvs) {
+                std::copy_n(in.cornerUvs + 2 * (3 * s + j), 2, &out.cornerUvs[2 * (3 * f + k)]);
+            }
+            if (in.cornerColors) {
+                std::copy_n(in.cornerColors + 4 * (3 * s + j), 4, &out.cornerColors[4 * (3 * f + k)]);
+            }
+        }
+        if (in.faceMaterials) {
+            out.faceMaterials[f] = in.faceMaterials[s];
+        }
+    }
+}
+
+// True when every output corner sits on a corner of its origin, and then the
+// appearance is copied corner by corner.
+bool copyExactOrigins(const RepairMeshView& in, const MeshData& repaired, const std::vector<std::uint32_t>& faceOrigin,
     PartStorage& out, const CallContext& context)
 {
     const std::size_t T = repaired.triangles.size();
-    auto outCorner = [&](std::size_t f, int k) { return repaired.vertices[repaired.triangles[f].indices[k]]; };
-
-    // 1. Exact copy: every output corner sits on a corner of its origin.
-    if (faceOrigin.size() == T) {
-        std::vector<std::uint8_t> match(3 * T);
-        bool all = true;
-        for (std::size_t f = 0; f < T && all; ++f) {
-            context.checkDeadlineAt(f);
-            const std::uint32_t s = faceOrigin[f];
-            bool taken[3] = {false, false, false};
-            for (int k = 0; k < 3 && all; ++k) {
-                const Vec3f p = outCorner(f, k);
-                int found = -1;
-                for (int j = 0; j < 3; ++j) {
-                    const Vec3f q = inputCorner(in, s, j);
-                    if (!taken[j] && p[0] == q[0] && p[1] == q[1] && p[2] == q[2]) {
-                        found = j;
-                        break;
-                    }
-                }
-                if (found < 0) {
-                    all = false;
-                } else {
-                    taken[found] = true;
-                    match[3 * f + k] = static_cast<std::uint8_t>(found);
-                }
-            }
-        }
-        if (all) {
-            copyMaterials(in, out, context);
-            if (in.cornerUvs) {
-                out.cornerUvs.resize(6 * T);
-            }
-            if (in.cornerColors) {
-                out.cornerColors.resize(12 * T);
-            }
-            if (in.faceMaterials) {
-                out.faceMaterials.resize(T);
-            }
-            for (std::size_t f = 0; f < T; ++f) {
-                context.checkDeadlineAt(f);
-                const std::uint64_t s = faceOrigin[f];
-                for (int k = 0; k < 3; ++k) {
-                    const std::uint64_t j = match[3 * f + k];
-                    if (in.cornerUvs) {
-                        std::copy_n(in.cornerUvs + 2 * (3 * s + j), 2, &out.cornerUvs[2 * (3 * f + k)]);
-                    }
-                    if (in.cornerColors) {
-                        std::copy_n(in.cornerColors + 4 * (3 * s + j), 4, &out.cornerColors[4 * (3 * f + k)]);
-                    }
-                }
-                if (in.faceMaterials) {
-                    out.faceMaterials[f] = in.faceMaterials[s];
-                }
-            }
-            return;
-        }
+    if (faceOrigin.size() != T) {
+        return false;
     }
-
-    // 2. Nothing but a uniform colour to carry.
-    if (!in.cornerColors && in.materialCount == 0) {
-        if (in.uniformColor) {
-            std::copy(in.uniformColor, in.uniformColor + 4, out.uniformColor);
-        } else {
-            std::fill(out.uniformColor, out.uniformColor + 4, 1.0f);
-        }
-        out.hasUniformColor = true;
-        return;
+    std::vector<std::uint8_t> match(3 * T);
+    if (!matchOriginCorners(in, repaired, faceOrigin, match, context)) {
+        return false;
     }
+    copyMatchedCorners(in, T, faceOrigin, match, out, context);
+    return true;
+}
 
-    // 3. Everything below reads colours through the sampler.
-    if (in.triangleCount >= (std::uint64_t(1) << 30)) {
-        throw Failure(StatusAppearance, "Source exceeds color BVH indexing range");
+void carryUniformColour(const RepairMeshView& in, PartStorage& out)
+{
+    if (in.uniformColor) {
+        std::copy(in.uniformColor, in.uniformColor + 4, out.uniformColor);
+    } else {
+        std::fill(out.uniformColor, out.uniformColor + 4, 1.0f);
     }
-    const SourceSampler sampler(in, context);
+    out.hasUniformColor = true;
+}
 
+bool hasAnyTexture(const RepairMeshView& in)
+{
     bool anyTexture = false;
     for (std::uint32_t m = 0; m < in.materialCount; ++m) {
         anyTexture = anyTexture || in.materials[m].texture != nullptr;
     }
-    // 4. Corner colours.
-    if (!anyTexture) {
-        out.cornerColors.resize(12 * T);
-        const float inward = 1e-5f;
-        for (std::size_t f = 0; f < T; ++f) {
-            if ((f & 4095u) == 0) {
-                context.progress(4, float(double(f) / double(T)), "Transferring corner colors");
-            }
-            const Vec3f p[3] = {outCorner(f, 0), outCorner(f, 1), outCorner(f, 2)};
-            const Vec3f c = (p[0] + p[1] + p[2]) / 3.0f;
-            for (int k = 0; k < 3; ++k) {
-                const Rgba colour = sampler.nearest(p[k] + (c - p[k]) * inward);
-                std::copy(colour.begin(), colour.end(), &out.cornerColors[12 * f + 4 * k]);
-            }
-        }
-        return;
-    }
-    // 5. A rebuilt surface keeps nothing of the input's layout.
-    if (context.options->rebuildMode != 0) {
-        bakeAtlas(out, repaired, sampler, context);
-        return;
-    }
+    return anyTexture;
+}
 
-    // 6. Recover the triangles the repair left where they were.
-    context.progress(4, 0.0f, "Recovering unchanged source faces");
-    std::vector<FaceOrigin> origins(T);
-    {
-        std::unordered_map<FaceKey, FaceOrigin, FaceKeyHash> recovery;
-        recovery.max_load_factor(1.0f);
-        recovery.reserve(in.triangleCount);
-        for (std::uint64_t t = 0; t < in.triangleCount; ++t) {
-            context.checkDeadlineAt(t);
-            const Vec3f p[3] = {inputCorner(in, t, 0), inputCorner(in, t, 1), inputCorner(in, t, 2)};
-            FaceKey key;
-            FaceOrigin origin;
-            if (!faceKey(p, key, origin.corner)) {
-                continue;
-            }
-            origin.face = static_cast<std::uint32_t>(t);
-            auto [it, inserted] = recovery.emplace(key, origin);
-            if (inserted) {
-                continue;
-            }
-            FaceOrigin& first = it->second;
-            const std::uint64_t a = first.face;
-            bool differ = in.faceMaterials && in.faceMaterials[a] != in.faceMaterials[t];
-            for (int k = 0; k < 3 && !differ; ++k) {
-                const std::uint64_t ca = 3 * a + first.corner[k], ct = 3 * t + origin.corner[k];
-                if (in.cornerUvs) {
-                    differ = differ || in.cornerUvs[2 * ca] != in.cornerUvs[2 * ct] ||
-                             in.cornerUvs[2 * ca + 1] != in.cornerUvs[2 * ct + 1];
-                }
-                if (in.cornerColors) {
-                    for (int ch = 0; ch < 4; ++ch) {
-                        differ = differ || in.cornerColors[4 * ca + ch] != in.cornerColors[4 * ct + ch];
-                    }
-                }
-            }
-            if (differ) {
-                first.ambiguous = true;
-            }
+void sampleCornerColours(const MeshData& repaired, const SourceSampler& sampler, PartStorage& out,
+    const CallContext& context)
+{
+    const std::size_t T = repaired.triangles.size();
+    out.cornerColors.resize(12 * T);
+    // Sampling a hair inside the face keeps a corner from taking the colour of
+    // a neighbouring source face that shares it.
+    const float inward = 1e-5f;
+    for (std::size_t f = 0; f < T; ++f) {
+        if ((f & 4095u) == 0) {
+            context.progress(4, float(double(f) / double(T)), "Transferring corner colors");
         }
-        for (std::size_t f = 0; f < T; ++f) {
-            context.checkDeadlineAt(f);
-            const Vec3f p[3] = {outCorner(f, 0), outCorner(f, 1), outCorner(f, 2)};
-            FaceKey key;
-            std::uint8_t sortedOut[3];
-            if (!faceKey(p, key, sortedOut)) {
-                continue;
-            }
-            auto it = recovery.find(key);
-            if (it == recovery.end() || it->second.ambiguous) {
-                continue;
-            }
-            origins[f].face = it->second.face;
-            for (int k = 0; k < 3; ++k) {
-                origins[f].corner[sortedOut[k]] = it->second.corner[k];
+        const Vec3f p[3] = {outputCorner(repaired, f, 0), outputCorner(repaired, f, 1), outputCorner(repaired, f, 2)};
+        const Vec3f c = (p[0] + p[1] + p[2]) / 3.0f;
+        for (int k = 0; k < 3; ++k) {
+            const Rgba colour = sampler.nearest(p[k] + (c - p[k]) * inward);
+            std::copy(colour.begin(), colour.end(), &out.cornerColors[12 * f + 4 * k]);
+        }
+    }
+}
+
+using FaceRecovery = std::unordered_map<FaceKey, FaceOrigin, FaceKeyHash>;
+
+// Two source faces on the same corners but with a different look make that
+// position ambiguous: neither may be taken for the output face.
+bool looksDiffer(const RepairMeshView& in, const FaceOrigin& first, const FaceOrigin& other, std::uint64_t t)
+{
+    const std::uint64_t a = first.face;
+    bool differ = in.faceMaterials && in.faceMaterials[a] != in.faceMaterials[t];
+    for (int k = 0; k < 3 && !differ; ++k) {
+        const std::uint64_t ca = 3 * a + first.corner[k], ct = 3 * t + other.corner[k];
+        if (in.cornerUvs) {
+            differ = differ || in.cornerUvs[2 * ca] != in.cornerUvs[2 * ct] ||
+                     in.cornerUvs[2 * ca + 1] != in.cornerUvs[2 * ct + 1];
+        }
+        if (in.cornerColors) {
+            for (int ch = 0; ch < 4; ++ch) {
+                differ = differ || in.cornerColors[4 * ca + ch] != in.cornerColors[4 * ct + ch];
             }
         }
     }
+    return differ;
+}
+
+FaceRecovery indexSourceFaces(const RepairMeshView& in, const CallContext& context)
+{
+    FaceRecovery recovery;
+    recovery.max_load_factor(1.0f);
+    recovery.reserve(in.triangleCount);
+    for (std::uint64_t t = 0; t < in.triangleCount; ++t) {
+        context.checkDeadlineAt(t);
+        const Vec3f p[3] = {inputCorner(in, t, 0), inputCorner(in, t, 1), inputCorner(in, t, 2)};
+        FaceKey key;
+        FaceOrigin origin;
+        if (!faceKey(p, key, origin.corner)) {
+            continue;
+        }
+        origin.face = static_cast<std::uint32_t>(t);
+        auto [it, inserted] = recovery.emplace(key, origin);
+        if (inserted) {
+            continue;
+        }
+        if (looksDiffer(in, it->second, origin, t)) {
+            it->second.ambiguous = true;
+        }
+    }
+    return recovery;
+}
+
+std::vector<FaceOrigin> recoverUnchangedFaces(const RepairMeshView& in, const MeshData& repaired,
+    const CallContext& context)
+{
+    const std::size_t T = repaired.triangles.size();
+    std::vector<FaceOrigin> origins(T);
+    const FaceRecovery recovery = indexSourceFaces(in, context);
+    for (std::size_t f = 0; f < T; ++f) {
+        context.checkDeadlineAt(f);
+        const Vec3f p[3] = {outputCorner(repaired, f, 0), outputCorner(repaired, f, 1), outputCorner(repaired, f, 2)};
+        FaceKey key;
+        std::uint8_t sortedOut[3];
+        if (!faceKey(p, key, sortedOut)) {
+            continue;
+        }
+        auto it = recovery.find(key);
+        if (it == recovery.end() || it->second.ambiguous) {
+            continue;
+        }
+        origins[f].face = it->second.face;
+        for (int k = 0; k < 3; ++k) {
+            origins[f].corner[sortedOut[k]] = it->second.corner[k];
+        }
+    }
+    return origins;
+}
+
+std::size_t countPreserved(const std::vector<FaceOrigin>& origins)
+{
     std::size_t preserved = 0;
     for (const FaceOrigin& o : origins) {
         preserved += o.face != 0xFFFFFFFFu ? 1 : 0;
     }
-    if (preserved == 0) {
-        bakeAtlas(out, repaired, sampler, context);
-        return;
-    }
+    return preserved;
+}
 
-    // Local tiles: preserved triangles keep the input's pages and UVs.
+// Preserved triangles keep the input's pages and UVs; the rest are listed in
+// changed for baking, and the whole surface's area is summed for the tiles' scale.
+void keepPreservedFaces(const RepairMeshView& in, const MeshData& repaired, const std::vector<FaceOrigin>& origins,
+    PartStorage& out, double& totalArea, std::vector<std::uint32_t>& changed, const CallContext& context)
+{
+    const std::size_t T = repaired.triangles.size();
     copyMaterials(in, out, context);
     out.cornerUvs.assign(6 * T, 0.0f);
     out.faceMaterials.assign(T, 0xFFFFFFFFu);
     if (in.cornerColors) {
         out.cornerColors.assign(12 * T, 1.0f);
     }
-    double totalArea = 0.0;
-    std::vector<std::uint32_t> changed;
     for (std::size_t f = 0; f < T; ++f) {
         context.checkDeadlineAt(f);
-        const Vec3f p0 = outCorner(f, 0), p1 = outCorner(f, 1), p2 = outCorner(f, 2);
+        const Vec3f p0 = outputCorner(repaired, f, 0), p1 = outputCorner(repaired, f, 1),
+                    p2 = outputCorner(repaired, f, 2);
         totalArea += 0.5 * double((p1 - p0).cross(p2 - p0).length());
         const FaceOrigin& o = origins[f];
         if (o.face == 0xFFFFFFFFu) {
@@ -322,6 +359,23 @@ void transferAppearance(const RepairMeshView& in, const MeshData& repaired, cons
             }
         }
     }
+}
+
+// Keeps the input's pages where the repair left triangles in place and bakes
+// only the rest; with nothing left in place the whole surface is baked.
+void transferLocalTiles(const RepairMeshView& in, const MeshData& repaired, const SourceSampler& sampler,
+    PartStorage& out, const CallContext& context)
+{
+    context.progress(4, 0.0f, "Recovering unchanged source faces");
+    const std::vector<FaceOrigin> origins = recoverUnchangedFaces(in, repaired, context);
+    const std::size_t preserved = countPreserved(origins);
+    if (preserved == 0) {
+        bakeAtlas(out, repaired, sampler, context);
+        return;
+    }
+    double totalArea = 0.0;
+    std::vector<std::uint32_t> changed;
+    keepPreservedFaces(in, repaired, origins, out, totalArea, changed, context);
     if (!changed.empty()) {
         const std::string text = "Baking " + std::to_string(changed.size()) + " changed faces; preserving " +
                                  std::to_string(preserved) + " source faces";
@@ -329,6 +383,35 @@ void transferAppearance(const RepairMeshView& in, const MeshData& repaired, cons
         bakeLocalTiles(changed, totalArea, out, sampler, context);
     }
     context.progress(4, 1.0f, "Original textures retained; local texture transfer completed");
+}
+
+} // namespace
+
+void transferAppearance(const RepairMeshView& in, const MeshData& repaired, const std::vector<std::uint32_t>& faceOrigin,
+    PartStorage& out, const CallContext& context)
+{
+    if (copyExactOrigins(in, repaired, faceOrigin, out, context)) {
+        return;
+    }
+    if (!in.cornerColors && in.materialCount == 0) {
+        carryUniformColour(in, out);
+        return;
+    }
+    // Everything below reads colours through the sampler.
+    if (in.triangleCount >= (std::uint64_t(1) << 30)) {
+        throw Failure(StatusAppearance, "Source exceeds color BVH indexing range");
+    }
+    const SourceSampler sampler(in, context);
+    if (!hasAnyTexture(in)) {
+        sampleCornerColours(repaired, sampler, out, context);
+        return;
+    }
+    // A rebuilt surface keeps nothing of the input's layout.
+    if (context.options->rebuildMode != 0) {
+        bakeAtlas(out, repaired, sampler, context);
+        return;
+    }
+    transferLocalTiles(in, repaired, sampler, out, context);
 }
 
 } // namespace hlv::repair_api

@@ -92,25 +92,23 @@ cpp_int exactCoordinate(float v, int scaleExponent) { return exactCoordinateAs<c
 int lowestBit(float v) { return lsbExponent(floatParts(v).exponent); }
 bool isZero(float v) { return (floatParts(v).exponent | floatParts(v).fraction) == 0; }
 
-// Sign of the volume of a closed sheet, exactly. Each triangle's term is
-// computed at its own scale (the lowest bit of its nine coordinates) in
-// fixed 256-bit integers whenever they fit; terms of one scale are summed
-// there, and the few sums are aligned to the common scale s at the end.
-// Triangles that span too many binary orders fall back to unbounded ones.
-std::uint8_t closedSheetReference(const MeshData& working, const std::vector<std::uint32_t>& sheet,
-    const std::vector<std::uint8_t>& flip, int s, const CallContext& context)
+namespace {
+
+// Most closed sheets enclose a volume far from zero: summed in doubles,
+// with a bound on all the rounding of the terms and of their sum in any
+// order, the sign is certain and the exact sums are not needed.
+// Float corners are exact in doubles and their pairwise products too;
+// triple products neither overflow nor underflow.
+struct QuickVolume {
+    double sum = 0, magnitude = 0, permanent = 0;
+};
+
+QuickVolume quickVolume(const MeshData& working, const std::vector<std::uint32_t>& sheet,
+    const std::vector<std::uint8_t>& flip, const CallContext& context)
 {
-    // Most closed sheets enclose a volume far from zero: summed in doubles,
-    // with a bound on all the rounding of the terms and of their sum in any
-    // order, the sign is certain and the exact sums below are not needed.
-    // Float corners are exact in doubles and their pairwise products too;
-    // triple products neither overflow nor underflow.
-    struct Quick {
-        double sum = 0, magnitude = 0, permanent = 0;
-    };
-    const Quick quick = tbb::parallel_reduce(
-        tbb::blocked_range<std::size_t>(0, sheet.size(), 4096), Quick{},
-        [&](const tbb::blocked_range<std::size_t>& range, Quick acc) {
+    return tbb::parallel_reduce(
+        tbb::blocked_range<std::size_t>(0, sheet.size(), 4096), QuickVolume{},
+        [&](const tbb::blocked_range<std::size_t>& range, QuickVolume acc) {
             context.checkDeadline();
             for (std::size_t pos = range.begin(); pos != range.end(); ++pos) {
                 const std::uint32_t t = sheet[pos];
@@ -133,79 +131,97 @@ std::uint8_t closedSheetReference(const MeshData& working, const std::vector<std
             }
             return acc;
         },
-        [](Quick a, const Quick& b) {
+        [](QuickVolume a, const QuickVolume& b) {
             a.sum += b.sum;
             a.magnitude += b.magnitude;
             a.permanent += b.permanent;
             return a;
         });
-    {
-        constexpr double eps = 1.1102230246251565e-16; // 2^-53
-        const double n = double(sheet.size()) + 2.0;
-        // Each term: within 4 eps of its permanent (8 allowed); the sum of
-        // n terms in any order: within n eps of the sum of their sizes
-        // (twice allowed); the bound's own rounding: the factor in front.
-        const double bound = 1.001 * (8.0 * eps * quick.permanent + 2.0 * n * eps * (quick.magnitude + quick.permanent));
-        if (std::isfinite(quick.sum) && std::isfinite(bound) && n * eps < 1e-3) {
-            if (quick.sum > bound) {
-                return 0;
-            }
-            if (-quick.sum > bound) {
-                return 1;
+}
+
+// 0 positive, 1 negative, -1 when the rounding bound leaves the sign open.
+int certainSign(const QuickVolume& quick, std::size_t triangles)
+{
+    constexpr double eps = 1.1102230246251565e-16; // 2^-53
+    const double n = double(triangles) + 2.0;
+    // Each term: within 4 eps of its permanent (8 allowed); the sum of
+    // n terms in any order: within n eps of the sum of their sizes
+    // (twice allowed); the bound's own rounding: the factor in front.
+    const double bound = 1.001 * (8.0 * eps * quick.permanent + 2.0 * n * eps * (quick.magnitude + quick.permanent));
+    if (std::isfinite(quick.sum) && std::isfinite(bound) && n * eps < 1e-3) {
+        if (quick.sum > bound) {
+            return 0;
+        }
+        if (-quick.sum > bound) {
+            return 1;
+        }
+    }
+    return -1;
+}
+
+constexpr int kLowest = -149, kScales = 128 + 150 + 1;
+
+// Exact sums: the parts are added in any order and give the same total.
+struct ExactVolume {
+    std::vector<Int256> sums = std::vector<Int256>(kScales);
+    std::vector<std::uint8_t> used = std::vector<std::uint8_t>(kScales, 0);
+    cpp_int slow = 0;
+};
+
+// Adds one triangle's volume term at its own scale, or at the common scale s
+// in unbounded integers when its coordinates span too many binary orders.
+void addExactTerm(const MeshData& working, std::uint32_t t, bool flipped, int s, ExactVolume& acc)
+{
+    float c[3][3];
+    int low = 1000, high = -1000;
+    for (int k = 0; k < 3; ++k) {
+        const Vec3f& p = working.vertices[working.triangles[t].indices[k]];
+        for (int a = 0; a < 3; ++a) {
+            c[k][a] = p[a];
+            if (!isZero(p[a])) {
+                low = std::min(low, lowestBit(p[a]));
+                high = std::max(high, lowestBit(p[a]) + 24);
             }
         }
     }
-    constexpr int kLowest = -149, kScales = 128 + 150 + 1;
-    // Exact sums: the parts are added in any order and give the same total.
-    struct Sums {
-        std::vector<Int256> sums = std::vector<Int256>(kScales);
-        std::vector<std::uint8_t> used = std::vector<std::uint8_t>(kScales, 0);
-        cpp_int slow = 0;
+    if (low == 1000) {
+        return; // all corners at the origin: no volume
+    }
+    auto term = [&](auto zero, int scale) {
+        using Int = decltype(zero);
+        Int P[3][3];
+        for (int k = 0; k < 3; ++k) {
+            for (int a = 0; a < 3; ++a) {
+                P[k][a] = exactCoordinateAs<Int>(c[k][a], scale);
+            }
+        }
+        Int d = P[0][0] * (P[1][1] * P[2][2] - P[1][2] * P[2][1]) +
+                P[0][1] * (P[1][2] * P[2][0] - P[1][0] * P[2][2]) +
+                P[0][2] * (P[1][0] * P[2][1] - P[1][1] * P[2][0]);
+        return flipped ? Int(-d) : d;
     };
-    const Sums total = tbb::parallel_reduce(
-        tbb::blocked_range<std::size_t>(0, sheet.size(), 4096), Sums{},
-        [&](const tbb::blocked_range<std::size_t>& range, Sums acc) {
+    if (high - low <= 62) {
+        acc.sums[std::size_t(low - kLowest)] += term(Int256(0), low);
+        acc.used[std::size_t(low - kLowest)] = 1;
+    } else {
+        acc.slow += term(cpp_int(0), s);
+    }
+}
+
+ExactVolume exactVolume(const MeshData& working, const std::vector<std::uint32_t>& sheet,
+    const std::vector<std::uint8_t>& flip, int s, const CallContext& context)
+{
+    return tbb::parallel_reduce(
+        tbb::blocked_range<std::size_t>(0, sheet.size(), 4096), ExactVolume{},
+        [&](const tbb::blocked_range<std::size_t>& range, ExactVolume acc) {
             context.checkDeadline();
             for (std::size_t pos = range.begin(); pos != range.end(); ++pos) {
                 const std::uint32_t t = sheet[pos];
-                float c[3][3];
-                int low = 1000, high = -1000;
-                for (int k = 0; k < 3; ++k) {
-                    const Vec3f& p = working.vertices[working.triangles[t].indices[k]];
-                    for (int a = 0; a < 3; ++a) {
-                        c[k][a] = p[a];
-                        if (!isZero(p[a])) {
-                            low = std::min(low, lowestBit(p[a]));
-                            high = std::max(high, lowestBit(p[a]) + 24);
-                        }
-                    }
-                }
-                if (low == 1000) {
-                    continue; // all corners at the origin: no volume
-                }
-                auto term = [&](auto zero, int scale) {
-                    using Int = decltype(zero);
-                    Int P[3][3];
-                    for (int k = 0; k < 3; ++k) {
-                        for (int a = 0; a < 3; ++a) {
-                            P[k][a] = exactCoordinateAs<Int>(c[k][a], scale);
-                        }
-                    }
-                    Int d = P[0][0] * (P[1][1] * P[2][2] - P[1][2] * P[2][1]) +
-                            P[0][1] * (P[1][2] * P[2][0] - P[1][0] * P[2][2]) +
-                            P[0][2] * (P[1][0] * P[2][1] - P[1][1] * P[2][0]);
-                    return flip[t] ? Int(-d) : d;
-                };
-                if (high - low <= 62) {
-                    acc.sums[std::size_t(low - kLowest)] += term(Int256(0), low);
-                    acc.used[std::size_t(low - kLowest)] = 1;
-                } else {
-                    acc.slow += term(cpp_int(0), s);
-                }
+                addExactTerm(working, t, flip[t] != 0, s, acc);
             }
             return acc;
         },
-        [](Sums a, const Sums& b) {
+        [](ExactVolume a, const ExactVolume& b) {
             for (int i = 0; i < kScales; ++i) {
                 a.sums[std::size_t(i)] += b.sums[std::size_t(i)];
                 a.used[std::size_t(i)] |= b.used[std::size_t(i)];
@@ -213,19 +229,39 @@ std::uint8_t closedSheetReference(const MeshData& working, const std::vector<std
             a.slow += b.slow;
             return a;
         });
-    context.checkDeadline();
-    const std::vector<Int256>& sums = total.sums;
-    const std::vector<std::uint8_t>& used = total.used;
-    const cpp_int& slow = total.slow;
-    cpp_int volume = slow;
+}
+
+// The per-scale sums aligned to the common scale s.
+bool isNegative(const ExactVolume& total, int s)
+{
+    cpp_int volume = total.slow;
     for (int i = 0; i < kScales; ++i) {
-        if (used[std::size_t(i)]) {
-            cpp_int part(sums[std::size_t(i)]);
+        if (total.used[std::size_t(i)]) {
+            cpp_int part(total.sums[std::size_t(i)]);
             part <<= 3 * (i + kLowest - s);
             volume += part;
         }
     }
-    return volume < 0 ? 1 : 0;
+    return volume < 0;
+}
+
+} // namespace
+
+// Sign of the volume of a closed sheet, exactly. Each triangle's term is
+// computed at its own scale (the lowest bit of its nine coordinates) in
+// fixed 256-bit integers whenever they fit; terms of one scale are summed
+// there, and the few sums are aligned to the common scale s at the end.
+// Triangles that span too many binary orders fall back to unbounded ones.
+std::uint8_t closedSheetReference(const MeshData& working, const std::vector<std::uint32_t>& sheet,
+    const std::vector<std::uint8_t>& flip, int s, const CallContext& context)
+{
+    const int quick = certainSign(quickVolume(working, sheet, flip, context), sheet.size());
+    if (quick >= 0) {
+        return static_cast<std::uint8_t>(quick);
+    }
+    const ExactVolume total = exactVolume(working, sheet, flip, s, context);
+    context.checkDeadline();
+    return isNegative(total, s) ? 1 : 0;
 }
 
 // Reference parity of one sheet: the orientation that gives a closed sheet
@@ -275,40 +311,50 @@ std::uint8_t sheetReference(const MeshData& working, const std::vector<std::uint
     return reference;
 }
 
-void collectDefects(const RepairMeshView& input, const MeshData& working, const std::vector<std::uint32_t>& faceOrigin,
-    RepairDiagnosis& diagnosis, DefectStorage& storage, const CallContext& context)
+namespace {
+
+std::uint32_t cornerOf(const MeshData& working, std::uint64_t h) { return working.triangles[h / 3].indices[h % 3]; }
+
+std::uint32_t cornerEndOf(const MeshData& working, std::uint64_t h)
 {
-    storage.partId = input.partId;
-    context.progress(1, 0.1f, "Collecting deterministic input defect details");
+    return working.triangles[h / 3].indices[(h % 3 + 1) % 3];
+}
 
-    const std::size_t T = working.triangles.size();
-    auto corner = [&](std::uint64_t h) { return working.triangles[h / 3].indices[h % 3]; };
-    auto cornerEnd = [&](std::uint64_t h) { return working.triangles[h / 3].indices[(h % 3 + 1) % 3]; };
-
+EdgeMap buildEdgeMap(const MeshData& working, const CallContext& context)
+{
     EdgeMap map;
-    {
-        // In (key, id) order, so within one edge the half-edges keep the
-        // order they were added in.
-        const std::size_t H = 3 * T;
-        const detail::EdgeBuckets buckets = detail::bucketEdges(working.vertices.size(), H,
-            [&](std::uint64_t h, std::uint32_t& a, std::uint32_t& b) {
-                a = corner(h);
-                b = cornerEnd(h);
-            });
-        context.checkDeadline();
-        map.order.reset(detail::newHuge<std::uint64_t>(H));
-        map.groupAt.reset(detail::newHuge<std::uint64_t>(H));
-        map.groupSize.reset(detail::newHuge<std::uint32_t>(H));
-        const auto* entries = buckets.entries.get();
-        detail::forEachEdge(buckets, [&](std::uint64_t first, std::uint64_t last) {
-            for (std::uint64_t k = first; k < last; ++k) {
-                map.order[k] = entries[k].id;
-                map.groupAt[entries[k].id] = first;
-                map.groupSize[entries[k].id] = static_cast<std::uint32_t>(last - first);
-            }
+    // In (key, id) order, so within one edge the half-edges keep the
+    // order they were added in.
+    const std::size_t H = 3 * working.triangles.size();
+    const detail::EdgeBuckets buckets = detail::bucketEdges(working.vertices.size(), H,
+        [&](std::uint64_t h, std::uint32_t& a, std::uint32_t& b) {
+            a = cornerOf(working, h);
+            b = cornerEndOf(working, h);
         });
-    }
-    // One scale for every coordinate: all become integers times 2^s.
+    context.checkDeadline();
+    map.order.reset(detail::newHuge<std::uint64_t>(H));
+    map.groupAt.reset(detail::newHuge<std::uint64_t>(H));
+    map.groupSize.reset(detail::newHuge<std::uint32_t>(H));
+    const auto* entries = buckets.entries.get();
+    detail::forEachEdge(buckets, [&](std::uint64_t first, std::uint64_t last) {
+        for (std::uint64_t k = first; k < last; ++k) {
+            map.order[k] = entries[k].id;
+            map.groupAt[entries[k].id] = first;
+            map.groupSize[entries[k].id] = static_cast<std::uint32_t>(last - first);
+        }
+    });
+    return map;
+}
+
+// One scale for every coordinate: all become integers times 2^scale. wide:
+// they need unbounded integers, fixed 256-bit ones do not hold them.
+struct CommonScale {
+    int scale = 0;
+    bool wide = false;
+};
+
+CommonScale commonScale(const MeshData& working, const CallContext& context)
+{
     int s = 0;
     int top = -1000; // exponent just above the largest magnitude
     for (std::size_t v = 0; v < working.vertices.size(); ++v) {
@@ -322,151 +368,217 @@ void collectDefects(const RepairMeshView& input, const MeshData& working, const 
             top = std::max(top, lsbExponent(b.exponent) + 24);
         }
     }
-    // Fixed 256-bit integers when the coordinates allow, else unbounded ones.
-    const bool wide = top - s > 62;
+    return {s, top - s > 62};
+}
 
-    // Sheets across manifold edges, each triangle's orientation relative to
-    // the sheet's lowest-numbered triangle. A closed sheet that bounds a
-    // cavity rightly faces into the solid: its reference is the other way.
-    {
-        const std::vector<std::uint8_t> cavity = cavityFaces(working);
-        context.checkDeadline();
-        std::vector<std::uint8_t> visited(T, 0), flip(T, 0);
-        std::vector<std::uint32_t> sheet;
-        for (std::size_t seed = 0; seed < T; ++seed) {
-            if (visited[seed]) {
+// Grows the sheet of seed across manifold edges, setting each triangle's
+// orientation relative to the seed; returns whether the sheet is closed.
+bool growSheet(const MeshData& working, const EdgeMap& map, std::uint32_t seed, std::vector<std::uint8_t>& visited,
+    std::vector<std::uint8_t>& flip, std::vector<std::uint32_t>& sheet, const CallContext& context)
+{
+    visited[seed] = 1;
+    flip[seed] = 0;
+    sheet.assign(1, seed);
+    bool closed = true;
+    for (std::size_t pos = 0; pos < sheet.size(); ++pos) {
+        context.checkDeadlineAt(pos);
+        const std::uint32_t g = sheet[pos];
+        for (int c = 0; c < 3; ++c) {
+            const std::uint64_t self = 3 * std::uint64_t(g) + c;
+            if (map.groupSize[self] != 2) {
+                closed = false;
                 continue;
             }
-            visited[seed] = 1;
-            flip[seed] = 0;
-            sheet.assign(1, static_cast<std::uint32_t>(seed));
-            bool closed = true;
-            for (std::size_t pos = 0; pos < sheet.size(); ++pos) {
-                context.checkDeadlineAt(pos);
-                const std::uint32_t g = sheet[pos];
-                for (int c = 0; c < 3; ++c) {
-                    const std::uint64_t self = 3 * std::uint64_t(g) + c;
-                    if (map.groupSize[self] != 2) {
-                        closed = false;
-                        continue;
-                    }
-                    const std::uint64_t first = map.order[map.groupAt[self]];
-                    const std::uint64_t second = map.order[map.groupAt[self] + 1];
-                    if (first / 3 == second / 3) {
-                        closed = false;
-                        continue;
-                    }
-                    const std::uint64_t h = first / 3 == g ? second : first;
-                    const std::uint32_t other = static_cast<std::uint32_t>(h / 3);
-                    if (!visited[other]) {
-                        flip[other] = flip[g] ^ (corner(h) == corner(self) ? 1 : 0);
-                        visited[other] = 1;
-                        sheet.push_back(other);
-                    }
-                }
+            const std::uint64_t first = map.order[map.groupAt[self]];
+            const std::uint64_t second = map.order[map.groupAt[self] + 1];
+            if (first / 3 == second / 3) {
+                closed = false;
+                continue;
             }
-            tbb::parallel_sort(sheet.begin(), sheet.end());
-            const std::uint8_t outward = wide ? sheetReference<cpp_int>(working, sheet, flip, faceOrigin, closed, s, context)
-                                                : sheetReference<Int256>(working, sheet, flip, faceOrigin, closed, s, context);
-            const std::uint8_t reference = closed && cavity[sheet.front()] ? outward ^ 1 : outward;
-            for (std::uint32_t t : sheet) {
-                if (flip[t] != reference) {
-                    storage.reversedFaces.push_back(faceOrigin[t]);
-                }
+            const std::uint64_t h = first / 3 == g ? second : first;
+            const std::uint32_t other = static_cast<std::uint32_t>(h / 3);
+            if (!visited[other]) {
+                flip[other] = flip[g] ^ (cornerOf(working, h) == cornerOf(working, self) ? 1 : 0);
+                visited[other] = 1;
+                sheet.push_back(other);
             }
         }
-        std::sort(storage.reversedFaces.begin(), storage.reversedFaces.end());
-        storage.reversedFaces.erase(
-            std::unique(storage.reversedFaces.begin(), storage.reversedFaces.end()), storage.reversedFaces.end());
+    }
+    return closed;
+}
+
+// Sheets across manifold edges, each triangle's orientation relative to
+// the sheet's lowest-numbered triangle. A closed sheet that bounds a
+// cavity rightly faces into the solid: its reference is the other way.
+void collectReversedFaces(const MeshData& working, const EdgeMap& map, const std::vector<std::uint32_t>& faceOrigin,
+    const CommonScale& scale, DefectStorage& storage, const CallContext& context)
+{
+    const std::size_t T = working.triangles.size();
+    const std::vector<std::uint8_t> cavity = cavityFaces(working);
+    context.checkDeadline();
+    std::vector<std::uint8_t> visited(T, 0), flip(T, 0);
+    std::vector<std::uint32_t> sheet;
+    const int s = scale.scale;
+    for (std::size_t seed = 0; seed < T; ++seed) {
+        if (visited[seed]) {
+            continue;
+        }
+        const bool closed =
+            growSheet(working, map, static_cast<std::uint32_t>(seed), visited, flip, sheet, context);
+        tbb::parallel_sort(sheet.begin(), sheet.end());
+        const std::uint8_t outward = scale.wide
+                                         ? sheetReference<cpp_int>(working, sheet, flip, faceOrigin, closed, s, context)
+                                         : sheetReference<Int256>(working, sheet, flip, faceOrigin, closed, s, context);
+        const std::uint8_t reference = closed && cavity[sheet.front()] ? outward ^ 1 : outward;
+        for (std::uint32_t t : sheet) {
+            if (flip[t] != reference) {
+                storage.reversedFaces.push_back(faceOrigin[t]);
+            }
+        }
+    }
+    std::sort(storage.reversedFaces.begin(), storage.reversedFaces.end());
+    storage.reversedFaces.erase(
+        std::unique(storage.reversedFaces.begin(), storage.reversedFaces.end()), storage.reversedFaces.end());
+}
+
+struct HoleGroup {
+    std::vector<RepairBoundaryEdge> edges;
+    bool closed;
+};
+
+// Boundary half-edges grouped into holes through shared vertices. A group
+// that meets a vertex of three or more boundary edges is no simple hole and
+// is left out.
+class HoleGrouping {
+public:
+    HoleGrouping(const RepairMeshView& input, const MeshData& working, const EdgeMap& map,
+        const std::vector<std::uint32_t>& faceOrigin, const CallContext& context)
+        : m_input(input), m_working(working), m_faceOrigin(faceOrigin), m_context(context)
+    {
+        findBoundary(map);
+        linkBoundaryVertices();
     }
 
-    // Boundary half-edges, numbered in (triangle, corner) order.
+    std::vector<HoleGroup> groups()
     {
-        std::vector<std::uint64_t> boundary;
-        for (std::uint64_t h = 0; h < 3 * T; ++h) {
-            if (map.groupSize[h] == 1 && corner(h) != cornerEnd(h)) {
-                boundary.push_back(h);
-            }
-        }
-        std::unordered_map<std::uint32_t, std::vector<std::uint32_t>> touching;
-        touching.max_load_factor(1.0f);
-        touching.reserve(2 * boundary.size());
-        for (std::size_t b = 0; b < boundary.size(); ++b) {
-            touching[corner(boundary[b])].push_back(static_cast<std::uint32_t>(b));
-            touching[cornerEnd(boundary[b])].push_back(static_cast<std::uint32_t>(b));
-        }
-        std::vector<std::uint8_t> used(boundary.size(), 0);
+        std::vector<std::uint8_t> used(m_boundary.size(), 0);
         std::unordered_map<std::uint32_t, std::uint8_t> seen;
-        seen.reserve(2 * boundary.size());
-        struct Group {
-            std::vector<RepairBoundaryEdge> edges;
-            bool closed;
-        };
-        std::vector<Group> groups;
+        seen.reserve(2 * m_boundary.size());
+        std::vector<HoleGroup> groups;
         std::vector<std::uint32_t> list;
-        for (std::size_t b = 0; b < boundary.size(); ++b) {
+        for (std::size_t b = 0; b < m_boundary.size(); ++b) {
             if (used[b]) {
                 continue;
             }
-            list.assign(1, static_cast<std::uint32_t>(b));
-            used[b] = 1;
-            bool nonManifold = false, closed = true;
-            for (std::size_t pos = 0; pos < list.size(); ++pos) {
-                context.checkDeadlineAt(pos);
-                const std::uint64_t h = boundary[list[pos]];
-                for (std::uint32_t vertex : {corner(h), cornerEnd(h)}) {
-                    if (!seen.emplace(vertex, 1).second) {
-                        continue;
-                    }
-                    const auto& around = touching[vertex];
-                    if (around.size() >= 3) {
-                        nonManifold = true;
-                    }
-                    if (around.size() != 2) {
-                        closed = false;
-                    }
-                    for (std::uint32_t e : around) {
-                        if (!used[e]) {
-                            used[e] = 1;
-                            list.push_back(e);
-                        }
+            bool closed = true;
+            if (!gather(static_cast<std::uint32_t>(b), used, seen, list, closed)) {
+                continue;
+            }
+            groups.push_back(holeOf(list, closed));
+        }
+        std::sort(groups.begin(), groups.end(), [](const HoleGroup& x, const HoleGroup& y) {
+            return std::lexicographical_compare(x.edges.begin(), x.edges.end(), y.edges.begin(), y.edges.end(), edgeLess);
+        });
+        return groups;
+    }
+
+private:
+    // Boundary half-edges, numbered in (triangle, corner) order.
+    void findBoundary(const EdgeMap& map)
+    {
+        for (std::uint64_t h = 0; h < 3 * m_working.triangles.size(); ++h) {
+            if (map.groupSize[h] == 1 && cornerOf(m_working, h) != cornerEndOf(m_working, h)) {
+                m_boundary.push_back(h);
+            }
+        }
+    }
+
+    void linkBoundaryVertices()
+    {
+        m_touching.max_load_factor(1.0f);
+        m_touching.reserve(2 * m_boundary.size());
+        for (std::size_t b = 0; b < m_boundary.size(); ++b) {
+            m_touching[cornerOf(m_working, m_boundary[b])].push_back(static_cast<std::uint32_t>(b));
+            m_touching[cornerEndOf(m_working, m_boundary[b])].push_back(static_cast<std::uint32_t>(b));
+        }
+    }
+
+    // Collects in list the boundary edges connected to edge b; false when
+    // they meet a non-manifold vertex.
+    bool gather(std::uint32_t b, std::vector<std::uint8_t>& used, std::unordered_map<std::uint32_t, std::uint8_t>& seen,
+        std::vector<std::uint32_t>& list, bool& closed)
+    {
+        list.assign(1, b);
+        used[b] = 1;
+        bool nonManifold = false;
+        for (std::size_t pos = 0; pos < list.size(); ++pos) {
+            m_context.checkDeadlineAt(pos);
+            const std::uint64_t h = m_boundary[list[pos]];
+            for (std::uint32_t vertex : {cornerOf(m_working, h), cornerEndOf(m_working, h)}) {
+                if (!seen.emplace(vertex, 1).second) {
+                    continue;
+                }
+                const auto& around = m_touching[vertex];
+                if (around.size() >= 3) {
+                    nonManifold = true;
+                }
+                if (around.size() != 2) {
+                    closed = false;
+                }
+                for (std::uint32_t e : around) {
+                    if (!used[e]) {
+                        used[e] = 1;
+                        list.push_back(e);
                     }
                 }
             }
-            if (nonManifold) {
-                continue;
-            }
-            Group group{{}, closed};
-            group.edges.reserve(list.size());
-            for (std::uint32_t e : list) {
-                const std::uint64_t h = boundary[e];
-                const std::uint32_t F = faceOrigin[h / 3];
-                const std::uint32_t c = static_cast<std::uint32_t>(h % 3);
-                const std::uint32_t a = input.indices[3 * std::uint64_t(F) + c];
-                const std::uint32_t bb = input.indices[3 * std::uint64_t(F) + (c + 1) % 3];
-                group.edges.push_back({std::min(a, bb), std::max(a, bb), F});
-            }
-            u32Count(group.edges.size());
-            std::sort(group.edges.begin(), group.edges.end(), edgeLess);
-            groups.push_back(std::move(group));
         }
-        std::sort(groups.begin(), groups.end(), [](const Group& x, const Group& y) {
-            return std::lexicographical_compare(x.edges.begin(), x.edges.end(), y.edges.begin(), y.edges.end(), edgeLess);
-        });
-        u32Count(groups.size());
-        storage.holeEdges.reserve(groups.size());
-        storage.holes.reserve(groups.size());
-        for (Group& g : groups) {
-            storage.holeEdges.push_back(std::move(g.edges));
-            const auto& edges = storage.holeEdges.back();
-            storage.holes.push_back({edges.data(), u32Count(edges.size()), g.closed ? 1u : 0u});
-        }
+        return !nonManifold;
     }
-    map = EdgeMap{};
 
-    context.progress(1, 0.5f, "Collecting non-coplanar intersecting input faces");
-    // Coplanar pairs are left out before their overlap tests: they were
-    // never reported as intersecting.
+    // The group's edges in the input's own vertex and face numbers.
+    HoleGroup holeOf(const std::vector<std::uint32_t>& list, bool closed) const
+    {
+        HoleGroup group{{}, closed};
+        group.edges.reserve(list.size());
+        for (std::uint32_t e : list) {
+            const std::uint64_t h = m_boundary[e];
+            const std::uint32_t F = m_faceOrigin[h / 3];
+            const std::uint32_t c = static_cast<std::uint32_t>(h % 3);
+            const std::uint32_t a = m_input.indices[3 * std::uint64_t(F) + c];
+            const std::uint32_t bb = m_input.indices[3 * std::uint64_t(F) + (c + 1) % 3];
+            group.edges.push_back({std::min(a, bb), std::max(a, bb), F});
+        }
+        u32Count(group.edges.size());
+        std::sort(group.edges.begin(), group.edges.end(), edgeLess);
+        return group;
+    }
+
+    const RepairMeshView& m_input;
+    const MeshData& m_working;
+    const std::vector<std::uint32_t>& m_faceOrigin;
+    const CallContext& m_context;
+    std::vector<std::uint64_t> m_boundary;
+    std::unordered_map<std::uint32_t, std::vector<std::uint32_t>> m_touching;
+};
+
+void storeHoles(std::vector<HoleGroup>& groups, DefectStorage& storage)
+{
+    u32Count(groups.size());
+    storage.holeEdges.reserve(groups.size());
+    storage.holes.reserve(groups.size());
+    for (HoleGroup& g : groups) {
+        storage.holeEdges.push_back(std::move(g.edges));
+        const auto& edges = storage.holeEdges.back();
+        storage.holes.push_back({edges.data(), u32Count(edges.size()), g.closed ? 1u : 0u});
+    }
+}
+
+// Coplanar pairs are left out before their overlap tests: they were never
+// reported as intersecting.
+void collectIntersectingFaces(const MeshData& working, const std::vector<std::uint32_t>& faceOrigin,
+    RepairDiagnosis& diagnosis, DefectStorage& storage, const CallContext& context)
+{
     services::PairList pairs;
     services::PairList overlapping;
     services::crossingAndOverlappingPairs(working, pairs, overlapping);
@@ -481,6 +593,25 @@ void collectDefects(const RepairMeshView& input, const MeshData& working, const 
     storage.intersectingFaces.erase(
         std::unique(storage.intersectingFaces.begin(), storage.intersectingFaces.end()), storage.intersectingFaces.end());
     diagnosis.overlappingPairs = overlapping.size();
+}
+
+} // namespace
+
+void collectDefects(const RepairMeshView& input, const MeshData& working, const std::vector<std::uint32_t>& faceOrigin,
+    RepairDiagnosis& diagnosis, DefectStorage& storage, const CallContext& context)
+{
+    storage.partId = input.partId;
+    context.progress(1, 0.1f, "Collecting deterministic input defect details");
+    {
+        // The edge map is large: freed before the pair search.
+        const EdgeMap map = buildEdgeMap(working, context);
+        const CommonScale scale = commonScale(working, context);
+        collectReversedFaces(working, map, faceOrigin, scale, storage, context);
+        std::vector<HoleGroup> holes = HoleGrouping(input, working, map, faceOrigin, context).groups();
+        storeHoles(holes, storage);
+    }
+    context.progress(1, 0.5f, "Collecting non-coplanar intersecting input faces");
+    collectIntersectingFaces(working, faceOrigin, diagnosis, storage, context);
     diagnosis.checks |= 0x18u;
     u32Count(storage.reversedFaces.size());
     u32Count(storage.intersectingFaces.size());

@@ -254,6 +254,92 @@ void writeFailure(RepairPipelineResult* result, bool writable, int status, const
     std::snprintf(result->message, sizeof(result->message), "%s", message);
 }
 
+// The previous call's results stay alive until the new inputs are known not
+// to point into them.
+void takePrevious(RepairPipelineHandle& handle, Previous& previous)
+{
+    previous.parts = std::move(handle.parts);
+    previous.views = std::move(handle.views);
+    previous.reports = std::move(handle.reports);
+    previous.defects = std::move(handle.defects);
+    handle.parts.clear();
+    handle.views.clear();
+    handle.reports.clear();
+    handle.defects.clear();
+}
+
+void checkAbi(const RepairPipelineInput* input, const RepairPipelineOptions* options,
+    const RepairPipelineResult* result, bool writable)
+{
+    if (!input || !options || !result) {
+        throw Failure(StatusInvalid, "Input, options and result are required");
+    }
+    if (!writable || input->structSize != sizeof(RepairPipelineInput) ||
+        options->structSize != sizeof(RepairPipelineOptions) || input->abiVersion != 1) {
+        throw Failure(StatusAbi, "Unsupported ABI version or structure size");
+    }
+}
+
+void checkInput(const RepairPipelineInput& input, const RepairPipelineOptions& opts, const Previous& previous,
+    const CallContext& context)
+{
+    checkOptions(opts);
+    if (!input.meshes || input.meshCount < 1 || input.reserved != 0) {
+        fail("Invalid mesh array or input reserved field");
+    }
+    if (previous.owns(input.meshes)) {
+        fail("Mesh array aliases the previous result");
+    }
+    checkedCount(input.meshCount, sizeof(RepairMeshView));
+    context.progress(0, 0.0f, "Validating input buffers");
+    checkParts(input, opts, previous, context);
+}
+
+// Runs every part and hands the results to the handle, which keeps them for
+// the caller until the next call.
+void processParts(RepairPipelineHandle& handle, const RepairPipelineInput& input, const RepairPipelineOptions& opts,
+    const CallContext& context, RepairPipelineResult& result, Clock::time_point start)
+{
+    std::vector<RepairPartReport> reports(input.meshCount, RepairPartReport{});
+    std::vector<std::unique_ptr<PartStorage>> parts;
+    std::vector<std::unique_ptr<DefectStorage>> defects;
+    if (opts.checkFlags & 0x10u) {
+        for (std::uint32_t i = 0; i < input.meshCount; ++i) {
+            defects.push_back(std::make_unique<DefectStorage>());
+        }
+    }
+    const int concurrency = opts.threadLimit == 0 ? tbb::task_arena::automatic : opts.threadLimit;
+    tbb::task_arena arena(concurrency, 1);
+    arena.execute([&] { runParts(input, reports, context, defects, parts, handle.prepared); });
+
+    std::vector<RepairMeshView> views;
+    views.reserve(parts.size());
+    for (auto& part : parts) {
+        views.push_back(part->view());
+    }
+    context.progress(6, 1.0f, "Completed");
+
+    handle.parts = std::move(parts);
+    handle.views = std::move(views);
+    handle.reports = std::move(reports);
+    handle.defects = std::move(defects);
+    result.parts = handle.views.empty() ? nullptr : handle.views.data();
+    result.reports = handle.reports.data();
+    result.partCount = input.meshCount;
+    result.status = StatusOk;
+    result.elapsedMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    std::snprintf(result.message, sizeof(result.message), "%s", "Success");
+}
+
+void clearResults(RepairPipelineHandle& handle)
+{
+    handle.prepared.clear();
+    handle.parts.clear();
+    handle.views.clear();
+    handle.reports.clear();
+    handle.defects.clear();
+}
+
 } // namespace
 
 extern "C" {
@@ -293,70 +379,17 @@ int repair_pipeline_process(RepairPipelineHandle* handle, const RepairPipelineIn
     int status = StatusOk;
     Previous previous;
     try {
-        previous.parts = std::move(handle->parts);
-        previous.views = std::move(handle->views);
-        previous.reports = std::move(handle->reports);
-        previous.defects = std::move(handle->defects);
-        handle->parts.clear();
-        handle->views.clear();
-        handle->reports.clear();
-        handle->defects.clear();
-
-        if (!input || !options || !result) {
-            throw Failure(StatusInvalid, "Input, options and result are required");
-        }
-        if (!writable || input->structSize != sizeof(RepairPipelineInput) ||
-            options->structSize != sizeof(RepairPipelineOptions) || input->abiVersion != 1) {
-            throw Failure(StatusAbi, "Unsupported ABI version or structure size");
-        }
+        takePrevious(*handle, previous);
+        checkAbi(input, options, result, writable);
         const RepairPipelineOptions opts = *options;
         CallContext context;
         context.start = start;
         const std::uint32_t budget = opts.timeBudgetMs ? opts.timeBudgetMs : 300000u;
         context.deadline = start + std::chrono::milliseconds(budget);
         context.options = &opts;
-
-        checkOptions(opts);
-        if (!input->meshes || input->meshCount < 1 || input->reserved != 0) {
-            fail("Invalid mesh array or input reserved field");
-        }
-        if (previous.owns(input->meshes)) {
-            fail("Mesh array aliases the previous result");
-        }
-        checkedCount(input->meshCount, sizeof(RepairMeshView));
-        context.progress(0, 0.0f, "Validating input buffers");
-        checkParts(*input, opts, previous, context);
+        checkInput(*input, opts, previous, context);
         previous.release();
-
-        std::vector<RepairPartReport> reports(input->meshCount, RepairPartReport{});
-        std::vector<std::unique_ptr<PartStorage>> parts;
-        std::vector<std::unique_ptr<DefectStorage>> defects;
-        if (opts.checkFlags & 0x10u) {
-            for (std::uint32_t i = 0; i < input->meshCount; ++i) {
-                defects.push_back(std::make_unique<DefectStorage>());
-            }
-        }
-        const int concurrency = opts.threadLimit == 0 ? tbb::task_arena::automatic : opts.threadLimit;
-        tbb::task_arena arena(concurrency, 1);
-        arena.execute([&] { runParts(*input, reports, context, defects, parts, handle->prepared); });
-
-        std::vector<RepairMeshView> views;
-        views.reserve(parts.size());
-        for (auto& part : parts) {
-            views.push_back(part->view());
-        }
-        context.progress(6, 1.0f, "Completed");
-
-        handle->parts = std::move(parts);
-        handle->views = std::move(views);
-        handle->reports = std::move(reports);
-        handle->defects = std::move(defects);
-        result->parts = handle->views.empty() ? nullptr : handle->views.data();
-        result->reports = handle->reports.data();
-        result->partCount = input->meshCount;
-        result->status = StatusOk;
-        result->elapsedMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-        std::snprintf(result->message, sizeof(result->message), "%s", "Success");
+        processParts(*handle, *input, opts, context, *result, start);
     } catch (const Failure& f) {
         status = failWith(f.status(), f.what());
     } catch (const std::bad_alloc&) {
@@ -369,11 +402,7 @@ int repair_pipeline_process(RepairPipelineHandle* handle, const RepairPipelineIn
         status = failWith(StatusInternal, "Unexpected internal failure");
     }
     if (status != StatusOk) {
-        handle->prepared.clear();
-        handle->parts.clear();
-        handle->views.clear();
-        handle->reports.clear();
-        handle->defects.clear();
+        clearResults(*handle);
     }
     previous.release();
     handle->busy.store(false);

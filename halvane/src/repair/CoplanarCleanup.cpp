@@ -149,18 +149,16 @@ bool triangulatePatchWithHoles(const MeshData& mesh, const PatchFillRecord& oute
     return any;
 }
 
-std::uint64_t cleanupCoplanarPatchOverlaps(MeshData& mesh, std::vector<PatchFillRecord> records, const StopCheck& stop)
+namespace {
+
+// The vertices each record's positions may match, in index order: one
+// pass over the mesh instead of one per position. A vertex more than
+// 2 eps away on an axis is off by at least that after rounding, so its
+// distance can never come within eps; the boxes reach twice as far so
+// that their own rounding cannot cut one off.
+std::vector<std::vector<std::uint32_t>> nearVertices(const MeshData& mesh, const std::vector<PatchFillRecord>& records,
+    float eps)
 {
-    if (records.size() < 2) {
-        return 0;
-    }
-    const float eps = std::max(1e-6f, 1e-5f * mesh.boundingBoxDiagonal());
-    const float eps2 = eps * eps;
-    // The vertices each record's positions may match, in index order: one
-    // pass over the mesh instead of one per position. A vertex more than
-    // 2 eps away on an axis is off by at least that after rounding, so its
-    // distance can never come within eps; the boxes reach twice as far so
-    // that their own rounding cannot cut one off.
     const double reach = 4.0 * double(eps);
     std::vector<std::array<double, 6>> boxes(records.size());
     for (std::size_t i = 0; i < records.size(); ++i) {
@@ -184,46 +182,59 @@ std::uint64_t cleanupCoplanarPatchOverlaps(MeshData& mesh, std::vector<PatchFill
             }
         }
     }
+    return near;
+}
+
+// The record's rim as mesh vertices: each position's nearest vertex within
+// eps, repeats dropped; false when a position has none or fewer than three
+// are left.
+bool matchRim(const MeshData& mesh, const PatchFillRecord& r, const std::vector<std::uint32_t>& near, float eps2,
+    std::vector<std::uint32_t>& loop)
+{
+    std::vector<std::uint32_t> matched;
+    for (const Vec3f& p : r.positions) {
+        float best = eps2;
+        std::int64_t found = -1;
+        for (const std::uint32_t v : near) {
+            const float d = (mesh.vertices[v] - p).lengthSqr();
+            if (d <= best) {
+                best = d;
+                found = v;
+            }
+        }
+        if (found < 0) {
+            return false;
+        }
+        matched.push_back(static_cast<std::uint32_t>(found));
+    }
+    for (std::uint32_t v : matched) {
+        if (loop.empty() || loop.back() != v) {
+            loop.push_back(v);
+        }
+    }
+    if (loop.size() > 1 && loop.front() == loop.back()) {
+        loop.pop_back();
+    }
+    return loop.size() >= 3;
+}
+
+// Keeps the records whose rims still stand in the mesh, their loops and
+// frames taken from the mesh's vertices; false when stopped.
+bool rimsInMesh(const MeshData& mesh, std::vector<PatchFillRecord>& records, float eps, const StopCheck& stop)
+{
+    const float eps2 = eps * eps;
+    const std::vector<std::vector<std::uint32_t>> near = nearVertices(mesh, records, eps);
     std::vector<PatchFillRecord> kept;
     for (std::size_t i = 0; i < records.size(); ++i) {
         PatchFillRecord& r = records[i];
         if (stop && stop()) {
-            return 0;
+            return false;
         }
         if (r.positions.size() < 3 || mesh.vertices.empty()) {
             continue;
         }
-        std::vector<std::uint32_t> matched;
-        bool ok = true;
-        for (const Vec3f& p : r.positions) {
-            float best = eps2;
-            std::int64_t found = -1;
-            for (const std::uint32_t v : near[i]) {
-                const float d = (mesh.vertices[v] - p).lengthSqr();
-                if (d <= best) {
-                    best = d;
-                    found = v;
-                }
-            }
-            if (found < 0) {
-                ok = false;
-                break;
-            }
-            matched.push_back(static_cast<std::uint32_t>(found));
-        }
-        if (!ok) {
-            continue;
-        }
         std::vector<std::uint32_t> loop;
-        for (std::uint32_t v : matched) {
-            if (loop.empty() || loop.back() != v) {
-                loop.push_back(v);
-            }
-        }
-        if (loop.size() > 1 && loop.front() == loop.back()) {
-            loop.pop_back();
-        }
-        if (loop.size() < 3) {
+        if (!matchRim(mesh, r, near[i], eps2, loop)) {
             continue;
         }
         r.loop.vertices = loop;
@@ -237,16 +248,49 @@ std::uint64_t cleanupCoplanarPatchOverlaps(MeshData& mesh, std::vector<PatchFill
         }
     }
     records = std::move(kept);
-    if (records.size() < 2) {
-        return 0;
+    return true;
+}
+
+// The smaller fills lying in O's plane and inside its rim.
+void fillsInside(const MeshData& mesh, const std::vector<PatchFillRecord>& records,
+    const std::vector<std::size_t>& order, const std::vector<char>& consumed, std::size_t oi,
+    const std::vector<std::array<float, 2>>& outerPoly, float eps, std::vector<const PatchFillRecord*>& holes,
+    std::vector<std::size_t>& holeIndices)
+{
+    const PatchFillRecord& O = records[oi];
+    for (std::size_t hi : order) {
+        if (hi == oi || consumed[hi]) {
+            continue;
+        }
+        const PatchFillRecord& H = records[hi];
+        if (!(H.loop.estimatedArea < O.loop.estimatedArea) || std::fabs(O.normal.dot(H.normal)) < 0.98f) {
+            continue;
+        }
+        bool inside = true;
+        for (std::uint32_t v : H.loop.vertices) {
+            const Vec3f d = mesh.vertices[v] - O.centroid;
+            if (std::fabs(d.dot(O.normal)) > eps || !insideEvenOdd(outerPoly, d.dot(O.axisU), d.dot(O.axisV))) {
+                inside = false;
+                break;
+            }
+        }
+        if (inside) {
+            holes.push_back(&H);
+            holeIndices.push_back(hi);
+        }
     }
+}
+
+// Largest fill first: each takes the smaller fills inside it as holes of
+// one patch. Returns the number of patches; consumed marks their fills.
+std::uint64_t rebuildAsPatches(const MeshData& mesh, const std::vector<PatchFillRecord>& records, float eps,
+    const StopCheck& stop, std::vector<char>& consumed, TriangleList& replacement)
+{
     std::vector<std::size_t> order(records.size());
     std::iota(order.begin(), order.end(), 0);
     std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
         return records[a].loop.estimatedArea > records[b].loop.estimatedArea;
     });
-    std::vector<char> consumed(records.size(), 0);
-    TriangleList replacement;
     std::uint64_t groups = 0;
     for (std::size_t oi : order) {
         if (consumed[oi]) {
@@ -262,28 +306,7 @@ std::uint64_t cleanupCoplanarPatchOverlaps(MeshData& mesh, std::vector<PatchFill
         }
         std::vector<const PatchFillRecord*> holes;
         std::vector<std::size_t> holeIndices;
-        for (std::size_t hi : order) {
-            if (hi == oi || consumed[hi]) {
-                continue;
-            }
-            const PatchFillRecord& H = records[hi];
-            if (!(H.loop.estimatedArea < O.loop.estimatedArea) || std::fabs(O.normal.dot(H.normal)) < 0.98f) {
-                continue;
-            }
-            bool inside = true;
-            for (std::uint32_t v : H.loop.vertices) {
-                const Vec3f d = mesh.vertices[v] - O.centroid;
-                if (std::fabs(d.dot(O.normal)) > eps
-                    || !insideEvenOdd(outerPoly, d.dot(O.axisU), d.dot(O.axisV))) {
-                    inside = false;
-                    break;
-                }
-            }
-            if (inside) {
-                holes.push_back(&H);
-                holeIndices.push_back(hi);
-            }
-        }
+        fillsInside(mesh, records, order, consumed, oi, outerPoly, eps, holes, holeIndices);
         if (holes.empty()) {
             continue;
         }
@@ -297,10 +320,17 @@ std::uint64_t cleanupCoplanarPatchOverlaps(MeshData& mesh, std::vector<PatchFill
             ++groups;
         }
     }
-    if (groups == 0) {
-        return 0;
-    }
-    std::unordered_set<std::array<std::uint32_t, 3>, TripleHash> remove;
+    return groups;
+}
+
+using TripleSet = std::unordered_set<std::array<std::uint32_t, 3>, TripleHash>;
+
+// The triangles the consumed fills put in, found again by triangulating
+// their rims the way they were filled.
+TripleSet consumedFillTriangles(const MeshData& mesh, const std::vector<PatchFillRecord>& records,
+    const std::vector<char>& consumed)
+{
+    TripleSet remove;
     TriangleList old;
     for (std::size_t i = 0; i < records.size(); ++i) {
         if (!consumed[i] || records[i].loop.vertices.size() < 3) {
@@ -313,6 +343,11 @@ std::uint64_t cleanupCoplanarPatchOverlaps(MeshData& mesh, std::vector<PatchFill
             }
         }
     }
+    return remove;
+}
+
+void replaceTriangles(MeshData& mesh, const TripleSet& remove, const TriangleList& replacement)
+{
     std::vector<Triangle> next;
     next.reserve(mesh.triangles.size() + replacement.size());
     for (const Triangle& t : mesh.triangles) {
@@ -329,6 +364,26 @@ std::uint64_t cleanupCoplanarPatchOverlaps(MeshData& mesh, std::vector<PatchFill
     }
     mesh.triangles = std::move(next);
     mesh.normals.clear();
+}
+
+} // namespace
+
+std::uint64_t cleanupCoplanarPatchOverlaps(MeshData& mesh, std::vector<PatchFillRecord> records, const StopCheck& stop)
+{
+    if (records.size() < 2) {
+        return 0;
+    }
+    const float eps = std::max(1e-6f, 1e-5f * mesh.boundingBoxDiagonal());
+    if (!rimsInMesh(mesh, records, eps, stop) || records.size() < 2) {
+        return 0;
+    }
+    std::vector<char> consumed(records.size(), 0);
+    TriangleList replacement;
+    const std::uint64_t groups = rebuildAsPatches(mesh, records, eps, stop, consumed, replacement);
+    if (groups == 0) {
+        return 0;
+    }
+    replaceTriangles(mesh, consumedFillTriangles(mesh, records, consumed), replacement);
     Logger::info("Stage 2 patch cleanup: rebuilt " + std::to_string(groups) + " coplanar overlap groups, replacement tris="
         + std::to_string(replacement.size()));
     return groups;

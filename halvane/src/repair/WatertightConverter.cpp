@@ -145,6 +145,140 @@ WatertightConverter::WatertightConverter(const WatertightConfig& config)
 namespace {
 
 // One conversion's state: budget, dumps and the patch records.
+struct OrientationCounts {
+    std::uint64_t sampled = 0, components = 0, flippedComponents = 0, flippedTriangles = 0;
+};
+
+// Per triangle: its normal's dot with the field's gradient, its area, and
+// its vote (+1 agrees, -1 disagrees, 0 too weak to say).
+struct FieldVotes {
+    std::vector<float> dot, area;
+    std::vector<signed char> vote;
+};
+
+FieldVotes voteAgainstField(const MeshData& mesh, const std::vector<Vec3f>& gradients, float tau,
+    std::uint64_t& sampled)
+{
+    const std::size_t n = mesh.triangles.size();
+    FieldVotes votes{std::vector<float>(n, 0.0f), std::vector<float>(n, 0.0f), std::vector<signed char>(n, 0)};
+    std::vector<float>& dot = votes.dot;
+    std::vector<float>& area = votes.area;
+    std::vector<signed char>& vote = votes.vote;
+    for (std::size_t t = 0; t < n; ++t) {
+        const Triangle& tri = mesh.triangles[t];
+        const Vec3f c = (mesh.vertices[tri.indices[1]] - mesh.vertices[tri.indices[0]])
+                            .cross(mesh.vertices[tri.indices[2]] - mesh.vertices[tri.indices[0]]);
+        const float len = c.length();
+        area[t] = len / 2.0f;
+        if (!(area[t] > 1e-12f) || !(len > 1e-12f)) {
+            continue;
+        }
+        const Vec3f nrm = c / len;
+        if (!(nrm.lengthSqr() > 1e-12f) || !(gradients[t].lengthSqr() > 1e-12f)) {
+            continue;
+        }
+        dot[t] = nrm.dot(gradients[t]);
+        vote[t] = dot[t] > tau ? 1 : (dot[t] < -tau ? -1 : 0);
+        sampled += vote[t] != 0 ? 1 : 0;
+    }
+    return votes;
+}
+
+// Per triangle and edge slot (0-1, 1-2, 0-2): the triangle across that edge
+// where exactly two triangles hold it, else -1.
+using AcrossEdges = std::vector<std::array<std::int64_t, 3>>;
+
+AcrossEdges acrossTwoFaceEdges(const MeshData& mesh)
+{
+    const std::size_t n = mesh.triangles.size();
+    detail::EdgeTable table;
+    detail::buildEdgeTable(mesh, table);
+    AcrossEdges across;
+    detail::reserveHuge(across, n);
+    across.assign(n, {-1, -1, -1});
+    const auto slotOf = [&](std::uint32_t t, std::uint64_t key) {
+        const Triangle& tri = mesh.triangles[t];
+        if (edgeKey(tri.indices[0], tri.indices[1]) == key) {
+            return 0;
+        }
+        return edgeKey(tri.indices[1], tri.indices[2]) == key ? 1 : 2;
+    };
+    for (std::size_t i = 0; i < table.entries.size();) {
+        std::size_t j = i + 1;
+        while (j < table.entries.size() && table.entries[j].key == table.entries[i].key) {
+            ++j;
+        }
+        if (j - i == 2) {
+            const auto& a = table.entries[i];
+            const auto& b = table.entries[i + 1];
+            if (a.triangle != b.triangle) {
+                across[a.triangle][slotOf(a.triangle, a.key)] = b.triangle;
+                across[b.triangle][slotOf(b.triangle, b.key)] = a.triangle;
+            }
+        }
+        i = j;
+    }
+    return across;
+}
+
+// The patch reached from s across two-face edges, with each triangle's
+// winding relative to s in rel (0 same, 1 opposite).
+void growPatch(const MeshData& mesh, const AcrossEdges& across, std::size_t s, std::vector<signed char>& rel,
+    std::vector<std::uint32_t>& stack, std::vector<std::uint32_t>& patch)
+{
+    rel[s] = 0;
+    stack.assign(1, static_cast<std::uint32_t>(s));
+    patch.clear();
+    while (!stack.empty()) {
+        const std::uint32_t u = stack.back();
+        stack.pop_back();
+        patch.push_back(u);
+        const Triangle& tu = mesh.triangles[u];
+        const std::uint32_t ends[3][2] = {{tu.indices[0], tu.indices[1]}, {tu.indices[1], tu.indices[2]},
+            {tu.indices[0], tu.indices[2]}};
+        for (int e = 0; e < 3; ++e) {
+            const std::int64_t w = across[u][e];
+            if (w < 0 || rel[static_cast<std::size_t>(w)] >= 0) {
+                continue;
+            }
+            const std::uint32_t lo = std::min(ends[e][0], ends[e][1]);
+            const std::uint32_t hi = std::max(ends[e][0], ends[e][1]);
+            const int ku = edgeDirection(tu, lo, hi);
+            const int kw = edgeDirection(mesh.triangles[static_cast<std::size_t>(w)], lo, hi);
+            if (ku == 0 || kw == 0) {
+                continue;
+            }
+            rel[static_cast<std::size_t>(w)] = static_cast<signed char>(ku != kw ? rel[u] : 1 - rel[u]);
+            stack.push_back(static_cast<std::uint32_t>(w));
+        }
+    }
+}
+
+// Turns the part of the patch that the area-weighted votes say faces
+// inward; returns how many triangles turned.
+std::uint64_t turnPatch(MeshData& mesh, const FieldVotes& votes, const std::vector<signed char>& rel,
+    const std::vector<std::uint32_t>& patch)
+{
+    double sum = 0.0, total = 0.0;
+    for (std::uint32_t t : patch) {
+        if (votes.vote[t] != 0 && votes.area[t] > 1e-12f) {
+            sum += static_cast<double>(rel[t] == 1 ? -votes.dot[t] : votes.dot[t]) * votes.area[t];
+            total += votes.area[t];
+        }
+    }
+    std::uint64_t flipped = 0;
+    if (total > 1e-12) {
+        const signed char flipRel = sum < 0.0 ? 0 : 1;
+        for (std::uint32_t t : patch) {
+            if (rel[t] == flipRel) {
+                std::swap(mesh.triangles[t].indices[1], mesh.triangles[t].indices[2]);
+                ++flipped;
+            }
+        }
+    }
+    return flipped;
+}
+
 class Conversion {
 public:
     Conversion(WatertightConverter& owner, const WatertightConfig& config, MeshData& mesh)
@@ -213,8 +347,32 @@ private:
         return n;
     }
 
+    // What the fill stages leave for the later ones.
+    struct FillState {
+        bool closed = false;
+        std::size_t boundaryEdges = 0;
+        // The edge tally after the fill, kept while no later step changes
+        // the mesh, so that the post-check need not count the same edges
+        // again.
+        detail::EdgeUseTally afterFill;
+        bool afterFillCurrent = false;
+    };
+
+    // The stages below that return a bool return false where the run ends
+    // (out of time, or closed early); run() then reports success.
+    void mergeCloseVertices();
     void preStage2();
+    bool stitchBoundary(const std::vector<std::uint64_t>& openEdges);
+    bool turnClosedShells();
+    bool fillHoles(FillState& state);
+    void recoverOpenEndpoints(FillState& state);
+    bool refillRounds(FillState& state);
+    bool recoveryRounds(FillState& state);
+    void closeRemainingBoundary(FillState& state);
     void orientAgainstField();
+    void orientByField(OrientationCounts& counts);
+    void turnPatches(const AcrossEdges& across, const FieldVotes& votes, OrientationCounts& counts);
+    bool postCheck(FillState& state);
 
     WatertightConverter& m_owner;
     const WatertightConfig& m_config;
@@ -283,151 +441,19 @@ void Conversion::orientAgainstField()
         return;
     }
     const Clock::time_point t0 = now();
-    std::uint64_t sampled = 0, components = 0, flippedComponents = 0, flippedTriangles = 0;
-    MeshData& mesh = m_mesh;
-    const std::size_t n = mesh.triangles.size();
-    if (!mesh.vertices.empty() && n > 0) {
-        do {
-            if (m_stop()) {
-                Logger::warning("Stage 4d: skip VDB normal orientation because watertight timeout is reached");
-                break;
-            }
-            VoxelParams params;
-            params.voxelSizeFraction = std::max(1e-5f, m_config.normalOrientationVoxelRatio);
-            const FloatGridPtr grid = VoxelConverter::meshToLevelSet(mesh, params, m_stop);
-            m_owner.orientationField = grid;
-            if (!grid) {
-                Logger::warning(m_stop() ? "Stage 4d: skip VDB normal orientation because watertight timeout is reached"
-                                         : "Stage 4d: VDB normal orientation skipped, SDF build failed");
-                break;
-            }
-            std::vector<Vec3f> gradients;
-            if (!detail::sampleCentroidGradients(*grid, mesh, gradients, m_stop, 16384)) {
-                Logger::warning("Stage 4d: VDB normal orientation stopped by timeout while sampling");
-            }
-            const float tau = std::max(0.0f, m_config.normalOrientationMinDot);
-            std::vector<float> dot(n, 0.0f), area(n, 0.0f);
-            std::vector<signed char> vote(n, 0);
-            for (std::size_t t = 0; t < n; ++t) {
-                const Triangle& tri = mesh.triangles[t];
-                const Vec3f c = (mesh.vertices[tri.indices[1]] - mesh.vertices[tri.indices[0]])
-                                    .cross(mesh.vertices[tri.indices[2]] - mesh.vertices[tri.indices[0]]);
-                const float len = c.length();
-                area[t] = len / 2.0f;
-                if (!(area[t] > 1e-12f) || !(len > 1e-12f)) {
-                    continue;
-                }
-                const Vec3f nrm = c / len;
-                if (!(nrm.lengthSqr() > 1e-12f) || !(gradients[t].lengthSqr() > 1e-12f)) {
-                    continue;
-                }
-                dot[t] = nrm.dot(gradients[t]);
-                vote[t] = dot[t] > tau ? 1 : (dot[t] < -tau ? -1 : 0);
-                sampled += vote[t] != 0 ? 1 : 0;
-            }
-            // The triangle across each edge held by exactly two triangles.
-            detail::EdgeTable table;
-            detail::buildEdgeTable(mesh, table);
-            std::vector<std::array<std::int64_t, 3>> across;
-            detail::reserveHuge(across, n);
-            across.assign(n, {-1, -1, -1});
-            const auto slotOf = [&](std::uint32_t t, std::uint64_t key) {
-                const Triangle& tri = mesh.triangles[t];
-                if (edgeKey(tri.indices[0], tri.indices[1]) == key) {
-                    return 0;
-                }
-                return edgeKey(tri.indices[1], tri.indices[2]) == key ? 1 : 2;
-            };
-            for (std::size_t i = 0; i < table.entries.size();) {
-                std::size_t j = i + 1;
-                while (j < table.entries.size() && table.entries[j].key == table.entries[i].key) {
-                    ++j;
-                }
-                if (j - i == 2) {
-                    const auto& a = table.entries[i];
-                    const auto& b = table.entries[i + 1];
-                    if (a.triangle != b.triangle) {
-                        across[a.triangle][slotOf(a.triangle, a.key)] = b.triangle;
-                        across[b.triangle][slotOf(b.triangle, b.key)] = a.triangle;
-                    }
-                }
-                i = j;
-            }
-            table.entries.clear();
-            table.entries.shrink_to_fit();
-            std::vector<signed char> rel(n, -1); // -1: unassigned
-            std::vector<std::uint32_t> stack, patch;
-            for (std::size_t s = 0; s < n; ++s) {
-                if (rel[s] >= 0) {
-                    continue;
-                }
-                if (s % 16384 == 0 && m_stop()) {
-                    Logger::warning("Stage 4d: VDB normal orientation stopped by timeout while voting");
-                    break;
-                }
-                rel[s] = 0;
-                stack.assign(1, static_cast<std::uint32_t>(s));
-                patch.clear();
-                while (!stack.empty()) {
-                    const std::uint32_t u = stack.back();
-                    stack.pop_back();
-                    patch.push_back(u);
-                    const Triangle& tu = mesh.triangles[u];
-                    const std::uint32_t ends[3][2] = {{tu.indices[0], tu.indices[1]}, {tu.indices[1], tu.indices[2]},
-                        {tu.indices[0], tu.indices[2]}};
-                    for (int e = 0; e < 3; ++e) {
-                        const std::int64_t w = across[u][e];
-                        if (w < 0 || rel[static_cast<std::size_t>(w)] >= 0) {
-                            continue;
-                        }
-                        const std::uint32_t lo = std::min(ends[e][0], ends[e][1]);
-                        const std::uint32_t hi = std::max(ends[e][0], ends[e][1]);
-                        const int ku = edgeDirection(tu, lo, hi);
-                        const int kw = edgeDirection(mesh.triangles[static_cast<std::size_t>(w)], lo, hi);
-                        if (ku == 0 || kw == 0) {
-                            continue;
-                        }
-                        rel[static_cast<std::size_t>(w)] = static_cast<signed char>(ku != kw ? rel[u] : 1 - rel[u]);
-                        stack.push_back(static_cast<std::uint32_t>(w));
-                    }
-                }
-                ++components;
-                double sum = 0.0, total = 0.0;
-                for (std::uint32_t t : patch) {
-                    if (vote[t] != 0 && area[t] > 1e-12f) {
-                        sum += static_cast<double>(rel[t] == 1 ? -dot[t] : dot[t]) * area[t];
-                        total += area[t];
-                    }
-                }
-                if (total > 1e-12) {
-                    const signed char flipRel = sum < 0.0 ? 0 : 1;
-                    std::uint64_t flipped = 0;
-                    for (std::uint32_t t : patch) {
-                        if (rel[t] == flipRel) {
-                            std::swap(mesh.triangles[t].indices[1], mesh.triangles[t].indices[2]);
-                            ++flipped;
-                        }
-                    }
-                    if (flipped > 0) {
-                        ++flippedComponents;
-                        flippedTriangles += flipped;
-                    }
-                }
-            }
-            if (flippedTriangles > 0) {
-                mesh.normals.clear();
-            }
-        } while (false);
+    OrientationCounts counts;
+    if (!m_mesh.vertices.empty() && !m_mesh.triangles.empty()) {
+        orientByField(counts);
     }
     Logger::info("Stage 4d: VDB normal orientation in " + std::to_string(wholeMs(now() - t0)) + "ms, sampled="
-        + num(sampled) + ", components=" + num(components) + ", flippedComponents=" + num(flippedComponents)
-        + ", flippedTriangles=" + num(flippedTriangles));
-    if (flippedTriangles > 0 && m_config.purgeSmallShellsAfterOrientation) {
+        + num(counts.sampled) + ", components=" + num(counts.components) + ", flippedComponents="
+        + num(counts.flippedComponents) + ", flippedTriangles=" + num(counts.flippedTriangles));
+    if (counts.flippedTriangles > 0 && m_config.purgeSmallShellsAfterOrientation) {
         if (timedOut("Stage 4d")) {
             return;
         }
         const SmallShellParams tiny{0.0005f, 0.0005f, 0.0002f, 0.00005f};
-        const std::size_t removed = mesh.removeSmallShells(tiny);
+        const std::size_t removed = m_mesh.removeSmallShells(tiny);
         if (removed > 0) {
             m_owner.orientationField.reset();
             Logger::info("Stage 4d: purged " + num(removed) + " small shell(s) after VDB normal orientation");
@@ -435,277 +461,310 @@ void Conversion::orientAgainstField()
     }
 }
 
-bool Conversion::run()
+// Each patch of consistently wound triangles faces the way the distance
+// field's gradient says, by the area-weighted vote of its triangles.
+void Conversion::orientByField(OrientationCounts& counts)
 {
     MeshData& mesh = m_mesh;
-    progress("Diagnosing watertightness", 0.0f);
+    if (m_stop()) {
+        Logger::warning("Stage 4d: skip VDB normal orientation because watertight timeout is reached");
+        return;
+    }
+    VoxelParams params;
+    params.voxelSizeFraction = std::max(1e-5f, m_config.normalOrientationVoxelRatio);
+    const FloatGridPtr grid = VoxelConverter::meshToLevelSet(mesh, params, m_stop);
+    m_owner.orientationField = grid;
+    if (!grid) {
+        Logger::warning(m_stop() ? "Stage 4d: skip VDB normal orientation because watertight timeout is reached"
+                                 : "Stage 4d: VDB normal orientation skipped, SDF build failed");
+        return;
+    }
+    std::vector<Vec3f> gradients;
+    if (!detail::sampleCentroidGradients(*grid, mesh, gradients, m_stop, 16384)) {
+        Logger::warning("Stage 4d: VDB normal orientation stopped by timeout while sampling");
+    }
+    const float tau = std::max(0.0f, m_config.normalOrientationMinDot);
+    const FieldVotes votes = voteAgainstField(mesh, gradients, tau, counts.sampled);
+    const AcrossEdges across = acrossTwoFaceEdges(mesh);
+    turnPatches(across, votes, counts);
+    if (counts.flippedTriangles > 0) {
+        mesh.normals.clear();
+    }
+}
 
-    if (!m_config.skipVertexMerge) {
-        const float d = diagonal();
-        float eps = 1e-6f * d;
-        if (!(eps > 0.0f)) {
-            eps = 1e-7f;
+void Conversion::turnPatches(const AcrossEdges& across, const FieldVotes& votes, OrientationCounts& counts)
+{
+    const std::size_t n = m_mesh.triangles.size();
+    std::vector<signed char> rel(n, -1); // -1: unassigned
+    std::vector<std::uint32_t> stack, patch;
+    for (std::size_t s = 0; s < n; ++s) {
+        if (rel[s] >= 0) {
+            continue;
         }
-        const Clock::time_point t0 = now();
-        const std::size_t merged = mesh.mergeCloseVertices(eps);
-        if (merged > 0) {
-            Logger::info("Pre-Stage: merge " + num(merged) + " vertices in " + std::to_string(wholeMs(now() - t0))
-                + "ms");
+        if (s % 16384 == 0 && m_stop()) {
+            Logger::warning("Stage 4d: VDB normal orientation stopped by timeout while voting");
+            break;
         }
-    }
-    if (timedOut("Pre-Stage")) {
-        return true;
-    }
-    preStage2();
-    dump("after_pre_stage_2");
-    if (timedOut("Pre-Stage 2")) {
-        return true;
-    }
-
-    const Clock::time_point t0 = now();
-    progress("Analyzing mesh topology", 0.1f);
-    // The open edges found here serve the stitching below: nothing changes
-    // the mesh in between.
-    std::vector<std::uint64_t> openEdges;
-    m_owner.lastDiagnosis = detail::diagnoseMesh(mesh, m_config, m_stop, &openEdges);
-    Logger::info("Stage 0: diagnose in " + std::to_string(wholeMs(now() - t0)) + "ms");
-    dump("stage_0_diagnose", &m_owner.lastDiagnosis);
-    if (timedOut("Stage 0")) {
-        return true;
-    }
-    if (m_owner.lastDiagnosis.isWatertight) {
-        Logger::info("Already watertight");
-        mesh.fixWindingOrder();
-        orientAgainstField();
-        return true;
-    }
-    Logger::info("Non-watertight: " + num(m_owner.lastDiagnosis.boundaryEdges) + " boundary edges, "
-        + num(m_owner.lastDiagnosis.boundaryLoops.size()) + " holes");
-
-    // Stage 0b: near-coincident boundary vertices.
-    {
-        std::unordered_set<std::uint32_t> boundaryVertices;
-        for (std::uint64_t k : openEdges) {
-            boundaryVertices.insert(static_cast<std::uint32_t>(k >> 32));
-            boundaryVertices.insert(static_cast<std::uint32_t>(k & 0xffffffffu));
-        }
-        if (!boundaryVertices.empty()) {
-            const float d = diagonal();
-            const std::size_t pairs =
-                detail::stitchBoundaryVertices(mesh, boundaryVertices, 6e-4f * d, 1e-6f * d, m_stop);
-            if (pairs > 0) {
-                std::ostringstream eps;
-                eps << std::fixed << std::setprecision(6) << 6e-4f * d;
-                Logger::info("Stitching: " + num(pairs) + " boundary vertex pairs merged (eps=" + eps.str() + ")");
-                if (timedOut("Stage 0b")) {
-                    return true;
-                }
-                m_owner.lastDiagnosis = detail::diagnoseMesh(mesh, m_config, m_stop);
-                if (m_owner.lastDiagnosis.isWatertight) {
-                    Logger::info("Watertight after stitching");
-                    dump("stage_0b_after_stitching", &m_owner.lastDiagnosis);
-                    mesh.fixWindingOrder();
-                    return true;
-                }
-                Logger::info("After stitching: " + num(m_owner.lastDiagnosis.boundaryEdges) + " boundary edges, "
-                    + num(m_owner.lastDiagnosis.boundaryLoops.size()) + " holes");
-                dump("stage_0b_after_stitching", &m_owner.lastDiagnosis);
-            }
-        }
-        if (timedOut("Stage 0b")) {
-            return true;
-        }
-    }
-
-    // Stage 1: closed shells turned outward.
-    {
-        progress("Fixing winding order", 0.2f);
-        const Clock::time_point t1 = now();
-        std::uint64_t flipped = 0;
-        for (const ShellDiagnosis& s : m_owner.lastDiagnosis.shells) {
-            if (s.isClosed && s.signedVolume < 0.0) {
-                for (std::uint32_t t : s.triangles) {
-                    std::swap(mesh.triangles[t].indices[1], mesh.triangles[t].indices[2]);
-                    ++flipped;
-                }
-            }
-        }
+        growPatch(m_mesh, across, s, rel, stack, patch);
+        ++counts.components;
+        const std::uint64_t flipped = turnPatch(m_mesh, votes, rel, patch);
         if (flipped > 0) {
-            mesh.normals.clear();
-        }
-        Logger::info("Stage 1: fixWindingOrder in " + std::to_string(wholeMs(now() - t1)) + "ms, flipped "
-            + num(flipped) + " triangles");
-        dump("stage_1_after_closed_shell_winding");
-        if (timedOut("Stage 1")) {
-            return true;
-        }
-        Logger::info("Stage 1b: open-boundary winding fix skipped (disabled by default)");
-        dump("stage_1b_after_open_boundary_winding");
-        if (timedOut("Stage 1b")) {
-            return true;
-        }
-        if (timedOut("Stage 1.5")) {
-            return true;
-        }
-        dump("stage_1_5_after_nested_loop_merge");
-        if (timedOut("Stage 1.5")) {
-            return true;
+            ++counts.flippedComponents;
+            counts.flippedTriangles += flipped;
         }
     }
+}
 
-    // Stage 2 and its rounds; a closed mesh goes straight to Stage 4c.
-    bool closed = false;
-    std::size_t B = 0;
-    // The edge tally after the fill, kept while no later step changes the
-    // mesh, so that the post-check need not count the same edges again.
-    detail::EdgeUseTally afterFill;
-    bool afterFillCurrent = false;
-    {
-        progress("Filling small holes", 0.3f);
-        std::size_t small = 0;
-        for (const BoundaryLoop& l : m_owner.lastDiagnosis.boundaryLoops) {
-            small += l.isSmall ? 1 : 0;
-        }
-        const std::size_t large = m_owner.lastDiagnosis.boundaryLoops.size() - small;
-        const std::size_t filled = fill(m_owner.lastDiagnosis.boundaryLoops);
-        dump("stage_2_after_small_holes");
-        if (timedOut("Stage 2")) {
-            return true;
-        }
-        if (filled > 0) {
-            afterFill = detail::tallyEdgeUses(mesh.triangles, mesh.vertices.size());
-            afterFillCurrent = true;
-            B = afterFill.singles;
-        } else {
-            B = m_owner.lastDiagnosis.boundaryEdges;
-        }
-        Logger::info("Stage 2: " + num(filled) + "/" + num(small) + " small holes filled, " + num(large)
-            + " large skipped, " + num(B) + " boundary edges after fill");
-        closed = B == 0;
+void Conversion::mergeCloseVertices()
+{
+    const float d = diagonal();
+    float eps = 1e-6f * d;
+    if (!(eps > 0.0f)) {
+        eps = 1e-7f;
+    }
+    const Clock::time_point t0 = now();
+    const std::size_t merged = m_mesh.mergeCloseVertices(eps);
+    if (merged > 0) {
+        Logger::info("Pre-Stage: merge " + num(merged) + " vertices in " + std::to_string(wholeMs(now() - t0))
+            + "ms");
+    }
+}
 
-        if (!closed) {
-            const float d = diagonal();
-            const std::size_t welded = detail::recoverOpenBoundaryEndpoints(mesh, 6e-4f * d, 1e-6f * d);
-            if (welded > 0) {
-                afterFillCurrent = false;
-                const WatertightDiagnosis D = detail::diagnoseMesh(mesh, m_config, m_stop);
-                const std::size_t refilled = fill(D.boundaryLoops);
-                B = mesh.countBoundaryEdges();
-                Logger::info("Stage 2a: welded " + num(welded) + " open-boundary endpoint pairs, refilled="
-                    + num(refilled) + ", boundary=" + num(B));
-                dump("stage_2a_after_open_boundary_recovery");
+// Stage 0b: near-coincident boundary vertices.
+bool Conversion::stitchBoundary(const std::vector<std::uint64_t>& openEdges)
+{
+    MeshData& mesh = m_mesh;
+    std::unordered_set<std::uint32_t> boundaryVertices;
+    for (std::uint64_t k : openEdges) {
+        boundaryVertices.insert(static_cast<std::uint32_t>(k >> 32));
+        boundaryVertices.insert(static_cast<std::uint32_t>(k & 0xffffffffu));
+    }
+    if (!boundaryVertices.empty()) {
+        const float d = diagonal();
+        const std::size_t pairs = detail::stitchBoundaryVertices(mesh, boundaryVertices, 6e-4f * d, 1e-6f * d, m_stop);
+        if (pairs > 0) {
+            std::ostringstream eps;
+            eps << std::fixed << std::setprecision(6) << 6e-4f * d;
+            Logger::info("Stitching: " + num(pairs) + " boundary vertex pairs merged (eps=" + eps.str() + ")");
+            if (timedOut("Stage 0b")) {
+                return false;
             }
-        }
-        if (!closed && filled > 0 && B > 0) {
-            for (int r = 0; r < m_config.refillRounds; ++r) {
-                if (timedOut("Stage 2b")) {
-                    return true;
-                }
-                const WatertightDiagnosis D = detail::diagnoseMesh(mesh, m_config, m_stop);
-                if (D.boundaryLoops.empty()) {
-                    break;
-                }
-                afterFillCurrent = false;
-                const std::size_t n = fill(D.boundaryLoops);
-                dump("stage_2b_" + std::to_string(r) + "_after_refill");
-                if (timedOut("Stage 2b")) {
-                    return true;
-                }
-                if (n == 0) {
-                    break;
-                }
-                B = mesh.countBoundaryEdges();
-                Logger::info("Stage 2b[" + std::to_string(r) + "]: filled " + num(n) + " new holes, " + num(B)
-                    + " boundary edges remain");
-                if (B == 0) {
-                    break;
-                }
+            m_owner.lastDiagnosis = detail::diagnoseMesh(mesh, m_config, m_stop);
+            if (m_owner.lastDiagnosis.isWatertight) {
+                Logger::info("Watertight after stitching");
+                dump("stage_0b_after_stitching", &m_owner.lastDiagnosis);
+                mesh.fixWindingOrder();
+                return false;
             }
+            Logger::info("After stitching: " + num(m_owner.lastDiagnosis.boundaryEdges) + " boundary edges, "
+                + num(m_owner.lastDiagnosis.boundaryLoops.size()) + " holes");
+            dump("stage_0b_after_stitching", &m_owner.lastDiagnosis);
         }
-        closed = closed || B == 0;
-        if (!closed && m_config.enableRecoveryRounds && m_config.recoveryRounds >= 1) {
-            for (int r = 0; r < m_config.recoveryRounds; ++r) {
-                if (timedOut("Stage 2c")) {
-                    return true;
-                }
-                const WatertightDiagnosis D = detail::diagnoseMesh(mesh, m_config, m_stop);
-                if (D.boundaryLoops.empty()) {
-                    break;
-                }
-                std::unordered_set<std::uint32_t> S;
-                for (const BoundaryLoop& l : D.boundaryLoops) {
-                    S.insert(l.vertices.begin(), l.vertices.end());
-                }
-                if (S.empty()) {
-                    closed = B == 0;
-                    break;
-                }
-                afterFillCurrent = false;
-                const float eps = std::max(1e-7f, m_config.recoveryStitchRatio * diagonal());
-                const std::size_t merged = detail::stitchBoundaryVertices(mesh, S, eps, eps / 2.0f, m_stop);
-                const WatertightDiagnosis D2 = detail::diagnoseMesh(mesh, m_config, m_stop);
-                const std::size_t refilled = fill(D2.boundaryLoops);
-                dump("stage_2c_" + std::to_string(r) + "_after_recovery");
-                if (timedOut("Stage 2c")) {
-                    return true;
-                }
-                B = mesh.countBoundaryEdges();
-                Logger::info("Stage 2c[" + std::to_string(r) + "]: mergedPairs=" + num(merged) + ", refilled="
-                    + num(refilled) + ", boundary=" + num(B));
-                if (B == 0) {
-                    closed = true;
-                    break;
-                }
-                if (merged == 0 && refilled == 0) {
-                    break;
-                }
+    }
+    return !timedOut("Stage 0b");
+}
+
+// Stage 1: closed shells turned outward.
+bool Conversion::turnClosedShells()
+{
+    progress("Fixing winding order", 0.2f);
+    const Clock::time_point t1 = now();
+    std::uint64_t flipped = 0;
+    for (const ShellDiagnosis& s : m_owner.lastDiagnosis.shells) {
+        if (s.isClosed && s.signedVolume < 0.0) {
+            for (std::uint32_t t : s.triangles) {
+                std::swap(m_mesh.triangles[t].indices[1], m_mesh.triangles[t].indices[2]);
+                ++flipped;
             }
         }
     }
+    if (flipped > 0) {
+        m_mesh.normals.clear();
+    }
+    Logger::info("Stage 1: fixWindingOrder in " + std::to_string(wholeMs(now() - t1)) + "ms, flipped "
+        + num(flipped) + " triangles");
+    dump("stage_1_after_closed_shell_winding");
+    if (timedOut("Stage 1")) {
+        return false;
+    }
+    Logger::info("Stage 1b: open-boundary winding fix skipped (disabled by default)");
+    dump("stage_1b_after_open_boundary_winding");
+    if (timedOut("Stage 1b")) {
+        return false;
+    }
+    if (timedOut("Stage 1.5")) {
+        return false;
+    }
+    dump("stage_1_5_after_nested_loop_merge");
+    return !timedOut("Stage 1.5");
+}
 
-    if (!closed) {
-        const std::size_t n = detail::fillSmallGlobalBoundaryLoops(mesh, 0.01f * diagonal(), m_stop);
+// Stage 2 and its rounds.
+bool Conversion::fillHoles(FillState& state)
+{
+    progress("Filling small holes", 0.3f);
+    std::size_t small = 0;
+    for (const BoundaryLoop& l : m_owner.lastDiagnosis.boundaryLoops) {
+        small += l.isSmall ? 1 : 0;
+    }
+    const std::size_t large = m_owner.lastDiagnosis.boundaryLoops.size() - small;
+    const std::size_t filled = fill(m_owner.lastDiagnosis.boundaryLoops);
+    dump("stage_2_after_small_holes");
+    if (timedOut("Stage 2")) {
+        return false;
+    }
+    if (filled > 0) {
+        state.afterFill = detail::tallyEdgeUses(m_mesh.triangles, m_mesh.vertices.size());
+        state.afterFillCurrent = true;
+        state.boundaryEdges = state.afterFill.singles;
+    } else {
+        state.boundaryEdges = m_owner.lastDiagnosis.boundaryEdges;
+    }
+    Logger::info("Stage 2: " + num(filled) + "/" + num(small) + " small holes filled, " + num(large)
+        + " large skipped, " + num(state.boundaryEdges) + " boundary edges after fill");
+    state.closed = state.boundaryEdges == 0;
+
+    if (!state.closed) {
+        recoverOpenEndpoints(state);
+    }
+    if (!state.closed && filled > 0 && state.boundaryEdges > 0 && !refillRounds(state)) {
+        return false;
+    }
+    state.closed = state.closed || state.boundaryEdges == 0;
+    if (!state.closed && m_config.enableRecoveryRounds && m_config.recoveryRounds >= 1) {
+        return recoveryRounds(state);
+    }
+    return true;
+}
+
+// Stage 2a.
+void Conversion::recoverOpenEndpoints(FillState& state)
+{
+    const float d = diagonal();
+    const std::size_t welded = detail::recoverOpenBoundaryEndpoints(m_mesh, 6e-4f * d, 1e-6f * d);
+    if (welded > 0) {
+        state.afterFillCurrent = false;
+        const WatertightDiagnosis D = detail::diagnoseMesh(m_mesh, m_config, m_stop);
+        const std::size_t refilled = fill(D.boundaryLoops);
+        state.boundaryEdges = m_mesh.countBoundaryEdges();
+        Logger::info("Stage 2a: welded " + num(welded) + " open-boundary endpoint pairs, refilled="
+            + num(refilled) + ", boundary=" + num(state.boundaryEdges));
+        dump("stage_2a_after_open_boundary_recovery");
+    }
+}
+
+// Stage 2b: the holes the fills themselves opened.
+bool Conversion::refillRounds(FillState& state)
+{
+    for (int r = 0; r < m_config.refillRounds; ++r) {
+        if (timedOut("Stage 2b")) {
+            return false;
+        }
+        const WatertightDiagnosis D = detail::diagnoseMesh(m_mesh, m_config, m_stop);
+        if (D.boundaryLoops.empty()) {
+            break;
+        }
+        state.afterFillCurrent = false;
+        const std::size_t n = fill(D.boundaryLoops);
+        dump("stage_2b_" + std::to_string(r) + "_after_refill");
+        if (timedOut("Stage 2b")) {
+            return false;
+        }
+        if (n == 0) {
+            break;
+        }
+        state.boundaryEdges = m_mesh.countBoundaryEdges();
+        Logger::info("Stage 2b[" + std::to_string(r) + "]: filled " + num(n) + " new holes, "
+            + num(state.boundaryEdges) + " boundary edges remain");
+        if (state.boundaryEdges == 0) {
+            break;
+        }
+    }
+    return true;
+}
+
+// Stage 2c: stitch the remaining rims a little wider, then fill again.
+bool Conversion::recoveryRounds(FillState& state)
+{
+    for (int r = 0; r < m_config.recoveryRounds; ++r) {
+        if (timedOut("Stage 2c")) {
+            return false;
+        }
+        const WatertightDiagnosis D = detail::diagnoseMesh(m_mesh, m_config, m_stop);
+        if (D.boundaryLoops.empty()) {
+            break;
+        }
+        std::unordered_set<std::uint32_t> S;
+        for (const BoundaryLoop& l : D.boundaryLoops) {
+            S.insert(l.vertices.begin(), l.vertices.end());
+        }
+        if (S.empty()) {
+            state.closed = state.boundaryEdges == 0;
+            break;
+        }
+        state.afterFillCurrent = false;
+        const float eps = std::max(1e-7f, m_config.recoveryStitchRatio * diagonal());
+        const std::size_t merged = detail::stitchBoundaryVertices(m_mesh, S, eps, eps / 2.0f, m_stop);
+        const WatertightDiagnosis D2 = detail::diagnoseMesh(m_mesh, m_config, m_stop);
+        const std::size_t refilled = fill(D2.boundaryLoops);
+        dump("stage_2c_" + std::to_string(r) + "_after_recovery");
+        if (timedOut("Stage 2c")) {
+            return false;
+        }
+        state.boundaryEdges = m_mesh.countBoundaryEdges();
+        Logger::info("Stage 2c[" + std::to_string(r) + "]: mergedPairs=" + num(merged) + ", refilled="
+            + num(refilled) + ", boundary=" + num(state.boundaryEdges));
+        if (state.boundaryEdges == 0) {
+            state.closed = true;
+            break;
+        }
+        if (merged == 0 && refilled == 0) {
+            break;
+        }
+    }
+    return true;
+}
+
+// Stages 2d and 2e on what is still open, then Stage 4c: overlapping
+// coplanar fills.
+void Conversion::closeRemainingBoundary(FillState& state)
+{
+    if (!state.closed) {
+        const std::size_t n = detail::fillSmallGlobalBoundaryLoops(m_mesh, 0.01f * diagonal(), m_stop);
         if (n > 0) {
-            afterFillCurrent = false;
-            B = mesh.countBoundaryEdges();
+            state.afterFillCurrent = false;
+            state.boundaryEdges = m_mesh.countBoundaryEdges();
             dump("stage_2d_after_global_boundary_loop_fill");
-            closed = B == 0;
+            state.closed = state.boundaryEdges == 0;
         }
     }
-    if (!closed) {
-        const std::uint64_t n = detail::remeshSmallBoundaryComponents(mesh, 0.005f * diagonal(), m_stop);
+    if (!state.closed) {
+        const std::uint64_t n = detail::remeshSmallBoundaryComponents(m_mesh, 0.005f * diagonal(), m_stop);
         if (n > 0) {
-            afterFillCurrent = false;
-            B = mesh.countBoundaryEdges();
+            state.afterFillCurrent = false;
+            state.boundaryEdges = m_mesh.countBoundaryEdges();
             dump("stage_2e_after_local_boundary_remesh");
         }
     }
-
-    // Stage 4c: overlapping coplanar fills.
     if (m_records.size() >= 2) {
-        const std::uint64_t n = detail::cleanupCoplanarPatchOverlaps(mesh, m_records, m_stop);
+        const std::uint64_t n = detail::cleanupCoplanarPatchOverlaps(m_mesh, m_records, m_stop);
         if (n > 0) {
-            afterFillCurrent = false;
-            B = mesh.countBoundaryEdges();
+            state.afterFillCurrent = false;
+            state.boundaryEdges = m_mesh.countBoundaryEdges();
             dump("stage_4c_after_patch_cleanup");
         }
     }
+}
 
-    // Turning faces changes no undirected edge, but the pass is not ours to
-    // trust with the tally.
-    if (m_config.enableNormalOrientation) {
-        afterFillCurrent = false;
-    }
-    orientAgainstField();
-    dump("stage_4d_after_vdb_normal_orientation");
-
-    if (timedOut("Post-check")) {
-        return true;
-    }
+// The edge counts of the result, with a last small-patch fallback where
+// edges are still open; the run's own result.
+bool Conversion::postCheck(FillState& state)
+{
+    MeshData& mesh = m_mesh;
     std::uint64_t nm = 0, b = 0;
-    if (afterFillCurrent && !mesh.vertices.empty() && !mesh.triangles.empty()) {
-        nm = afterFill.overcrowded;
-        b = afterFill.singles;
+    if (state.afterFillCurrent && !mesh.vertices.empty() && !mesh.triangles.empty()) {
+        nm = state.afterFill.overcrowded;
+        b = state.afterFill.singles;
     } else {
         MeshInspector::detectBadEdges(mesh, nm, b);
     }
@@ -738,6 +797,63 @@ bool Conversion::run()
     }
     Logger::info("Watertight conversion successful");
     return true;
+}
+
+bool Conversion::run()
+{
+    progress("Diagnosing watertightness", 0.0f);
+    if (!m_config.skipVertexMerge) {
+        mergeCloseVertices();
+    }
+    if (timedOut("Pre-Stage")) {
+        return true;
+    }
+    preStage2();
+    dump("after_pre_stage_2");
+    if (timedOut("Pre-Stage 2")) {
+        return true;
+    }
+
+    const Clock::time_point t0 = now();
+    progress("Analyzing mesh topology", 0.1f);
+    // The open edges found here serve the stitching below: nothing changes
+    // the mesh in between.
+    std::vector<std::uint64_t> openEdges;
+    m_owner.lastDiagnosis = detail::diagnoseMesh(m_mesh, m_config, m_stop, &openEdges);
+    Logger::info("Stage 0: diagnose in " + std::to_string(wholeMs(now() - t0)) + "ms");
+    dump("stage_0_diagnose", &m_owner.lastDiagnosis);
+    if (timedOut("Stage 0")) {
+        return true;
+    }
+    if (m_owner.lastDiagnosis.isWatertight) {
+        Logger::info("Already watertight");
+        m_mesh.fixWindingOrder();
+        orientAgainstField();
+        return true;
+    }
+    Logger::info("Non-watertight: " + num(m_owner.lastDiagnosis.boundaryEdges) + " boundary edges, "
+        + num(m_owner.lastDiagnosis.boundaryLoops.size()) + " holes");
+    if (!stitchBoundary(openEdges) || !turnClosedShells()) {
+        return true;
+    }
+    // A mesh the fills close goes straight to Stage 4c.
+    FillState state;
+    if (!fillHoles(state)) {
+        return true;
+    }
+    closeRemainingBoundary(state);
+
+    // Turning faces changes no undirected edge, but the pass is not ours to
+    // trust with the tally.
+    if (m_config.enableNormalOrientation) {
+        state.afterFillCurrent = false;
+    }
+    orientAgainstField();
+    dump("stage_4d_after_vdb_normal_orientation");
+    if (timedOut("Post-check")) {
+        return true;
+    }
+    return postCheck(state);
 }
 
 } // namespace

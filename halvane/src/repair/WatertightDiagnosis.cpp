@@ -173,38 +173,20 @@ void measureLoop(const MeshData& mesh, BoundaryLoop& loop, float planarityTolera
     }
 }
 
-} // namespace
-
-WatertightDiagnosis WatertightConverter::diagnose(const MeshData& mesh) const
+std::uint32_t findRoot(std::vector<std::uint32_t>& parent, std::uint32_t x)
 {
-    return detail::diagnoseMesh(mesh, m_config, {});
+    while (parent[x] != x) {
+        parent[x] = parent[parent[x]];
+        x = parent[x];
+    }
+    return x;
 }
 
-WatertightDiagnosis detail::diagnoseMesh(const MeshData& mesh, const WatertightConfig& config, const StopCheck& stop,
-    std::vector<std::uint64_t>* boundaryKeys)
+// Counts boundary and non-manifold edges, marks the triangles on a boundary
+// and joins the triangles around every shared edge into one set.
+void scanEdges(const detail::EdgeTable& table, WatertightDiagnosis& d, std::vector<std::uint64_t>& boundaryEdges,
+    std::vector<char>& openTriangle, std::vector<std::uint32_t>& parent)
 {
-    if (boundaryKeys) {
-        boundaryKeys->clear();
-    }
-    WatertightDiagnosis d;
-    if (mesh.triangles.empty()) {
-        d.recommendedStrategy = WatertightStrategy::FALLBACK;
-        return d;
-    }
-    EdgeTable table;
-    buildEdgeTable(mesh, table);
-    std::vector<std::uint64_t> boundaryEdges;
-    // Per triangle: touches a boundary edge.
-    std::vector<char> openTriangle(mesh.triangles.size(), 0);
-    std::vector<std::uint32_t> parent(mesh.triangles.size());
-    std::iota(parent.begin(), parent.end(), 0u);
-    const auto find = [&](std::uint32_t x) {
-        while (parent[x] != x) {
-            parent[x] = parent[parent[x]];
-            x = parent[x];
-        }
-        return x;
-    };
     for (std::size_t i = 0; i < table.entries.size();) {
         std::size_t j = i;
         while (j < table.entries.size() && table.entries[j].key == table.entries[i].key) {
@@ -217,9 +199,9 @@ WatertightDiagnosis detail::diagnoseMesh(const MeshData& mesh, const WatertightC
             openTriangle[table.entries[i].triangle] = 1;
         } else {
             d.nonManifoldEdges += count >= 3 ? 1 : 0;
-            const std::uint32_t first = find(table.entries[i].triangle);
+            const std::uint32_t first = findRoot(parent, table.entries[i].triangle);
             for (std::size_t k = i + 1; k < j; ++k) {
-                const std::uint32_t r = find(table.entries[k].triangle);
+                const std::uint32_t r = findRoot(parent, table.entries[k].triangle);
                 if (r != first) {
                     parent[r] = first;
                 }
@@ -227,20 +209,16 @@ WatertightDiagnosis detail::diagnoseMesh(const MeshData& mesh, const WatertightC
         }
         i = j;
     }
-    d.hasNonManifoldEdges = d.nonManifoldEdges > 0;
-    d.isWatertight = d.boundaryEdges == 0;
-    if (boundaryKeys) {
-        *boundaryKeys = boundaryEdges;
-    }
-    if (d.isWatertight) {
-        d.recommendedStrategy = WatertightStrategy::NONE;
-        return d;
-    }
+}
 
-    // Boundary loops, one component of the boundary graph at a time.
-    std::unordered_map<std::uint32_t, std::vector<std::uint32_t>> adjacency;
+using BoundaryAdjacency = std::unordered_map<std::uint32_t, std::vector<std::uint32_t>>;
+
+// order lists the boundary vertices as they first appear, which fixes the
+// order loops are traced in.
+void linkBoundaryVertices(const std::vector<std::uint64_t>& boundaryEdges, BoundaryAdjacency& adjacency,
+    std::vector<std::uint32_t>& order)
+{
     adjacency.reserve(boundaryEdges.size());
-    std::vector<std::uint32_t> order;
     for (std::uint64_t e : boundaryEdges) {
         const auto a = static_cast<std::uint32_t>(e >> 32), b = static_cast<std::uint32_t>(e & 0xffffffffu);
         auto [ia, newA] = adjacency.try_emplace(a);
@@ -254,6 +232,96 @@ WatertightDiagnosis detail::diagnoseMesh(const MeshData& mesh, const WatertightC
             order.push_back(b);
         }
     }
+}
+
+std::vector<std::uint32_t> boundaryComponent(std::uint32_t start, BoundaryAdjacency& adjacency,
+    std::unordered_set<std::uint32_t>& visited)
+{
+    std::vector<std::uint32_t> component;
+    std::vector<std::uint32_t> queue = {start};
+    visited.insert(start);
+    for (std::size_t q = 0; q < queue.size(); ++q) {
+        const std::uint32_t v = queue[q];
+        component.push_back(v);
+        for (std::uint32_t w : adjacency[v]) {
+            if (visited.insert(w).second) {
+                queue.push_back(w);
+            }
+        }
+    }
+    return component;
+}
+
+// Splits one component of the boundary graph into closed loops, appended to
+// d.boundaryLoops; returns how many it found. branched is set when some
+// vertex of the component has other than two boundary edges.
+std::size_t traceComponentLoops(const MeshData& mesh, const WatertightConfig& config, const detail::StopCheck& stop,
+    const std::vector<std::uint64_t>& boundaryEdges, BoundaryAdjacency& adjacency,
+    const std::vector<std::uint32_t>& component, std::vector<std::uint32_t>& path, bool& branched,
+    WatertightDiagnosis& d)
+{
+    branched = false;
+    std::unordered_set<std::uint64_t> remaining;
+    std::vector<std::uint64_t> startOrder;
+    for (std::uint32_t v : component) {
+        const auto& nbrs = adjacency[v];
+        branched = branched || nbrs.size() != 2;
+        for (std::uint32_t w : nbrs) {
+            if (remaining.insert(edgeKey(v, w)).second) {
+                startOrder.push_back(edgeKey(v, w));
+            }
+        }
+    }
+    const std::size_t limit = remaining.size();
+    const std::size_t depthLimit = component.size() + 1;
+    // Work bound of the whole component: long or branched boundaries
+    // give up on the edges no path closes instead of hanging.
+    std::size_t workLeft = 64 * remaining.size() + 100000;
+    std::size_t accepted = 0, cursor = 0;
+    while (!remaining.empty() && accepted < limit) {
+        if (stop && stop()) {
+            break;
+        }
+        while (remaining.count(startOrder[cursor]) == 0) {
+            ++cursor;
+        }
+        const std::uint64_t e = startOrder[cursor];
+        const auto a = static_cast<std::uint32_t>(e >> 32), b = static_cast<std::uint32_t>(e & 0xffffffffu);
+        bool ok = workLeft > 0
+            && detail::searchClosedPath(a, b, e, adjacency, remaining, depthLimit, path, workLeft, stop);
+        std::vector<std::uint32_t> loop;
+        if (ok) {
+            loop.push_back(a);
+            loop.insert(loop.end(), path.begin(), path.end() - 1);
+            ok = loop.size() >= 3;
+            for (std::size_t i = 0; ok && i < loop.size(); ++i) {
+                ok = std::binary_search(boundaryEdges.begin(), boundaryEdges.end(),
+                    edgeKey(loop[i], loop[(i + 1) % loop.size()]));
+            }
+        }
+        if (ok) {
+            BoundaryLoop bl;
+            bl.vertices = std::move(loop);
+            measureLoop(mesh, bl, config.planarityTolerance);
+            for (std::size_t i = 0; i < bl.vertices.size(); ++i) {
+                remaining.erase(edgeKey(bl.vertices[i], bl.vertices[(i + 1) % bl.vertices.size()]));
+            }
+            d.boundaryLoops.push_back(std::move(bl));
+            ++accepted;
+        } else {
+            remaining.erase(e);
+        }
+    }
+    return accepted;
+}
+
+// Boundary loops, one component of the boundary graph at a time.
+void traceBoundaryLoops(const MeshData& mesh, const WatertightConfig& config, const detail::StopCheck& stop,
+    const std::vector<std::uint64_t>& boundaryEdges, WatertightDiagnosis& d)
+{
+    BoundaryAdjacency adjacency;
+    std::vector<std::uint32_t> order;
+    linkBoundaryVertices(boundaryEdges, adjacency, order);
     std::unordered_set<std::uint32_t> visited;
     std::size_t branchedComponents = 0, branchedLoops = 0;
     std::vector<std::uint32_t> path;
@@ -261,84 +329,28 @@ WatertightDiagnosis detail::diagnoseMesh(const MeshData& mesh, const WatertightC
         if (visited.count(start) != 0) {
             continue;
         }
-        std::vector<std::uint32_t> component;
-        std::vector<std::uint32_t> queue = {start};
-        visited.insert(start);
-        for (std::size_t q = 0; q < queue.size(); ++q) {
-            const std::uint32_t v = queue[q];
-            component.push_back(v);
-            for (std::uint32_t w : adjacency[v]) {
-                if (visited.insert(w).second) {
-                    queue.push_back(w);
-                }
-            }
-        }
+        const std::vector<std::uint32_t> component = boundaryComponent(start, adjacency, visited);
         bool branched = false;
-        std::unordered_set<std::uint64_t> remaining;
-        std::vector<std::uint64_t> startOrder;
-        for (std::uint32_t v : component) {
-            const auto& nbrs = adjacency[v];
-            branched = branched || nbrs.size() != 2;
-            for (std::uint32_t w : nbrs) {
-                if (remaining.insert(edgeKey(v, w)).second) {
-                    startOrder.push_back(edgeKey(v, w));
-                }
-            }
-        }
-        const std::size_t limit = remaining.size();
-        const std::size_t depthLimit = component.size() + 1;
-        // Work bound of the whole component: long or branched boundaries
-        // give up on the edges no path closes instead of hanging.
-        std::size_t workLeft = 64 * remaining.size() + 100000;
-        std::size_t accepted = 0, cursor = 0;
-        while (!remaining.empty() && accepted < limit) {
-            if (stop && stop()) {
-                break;
-            }
-            while (remaining.count(startOrder[cursor]) == 0) {
-                ++cursor;
-            }
-            const std::uint64_t e = startOrder[cursor];
-            const auto a = static_cast<std::uint32_t>(e >> 32), b = static_cast<std::uint32_t>(e & 0xffffffffu);
-            bool ok = workLeft > 0
-                && searchClosedPath(a, b, e, adjacency, remaining, depthLimit, path, workLeft, stop);
-            std::vector<std::uint32_t> loop;
-            if (ok) {
-                loop.push_back(a);
-                loop.insert(loop.end(), path.begin(), path.end() - 1);
-                ok = loop.size() >= 3;
-                for (std::size_t i = 0; ok && i < loop.size(); ++i) {
-                    ok = std::binary_search(boundaryEdges.begin(), boundaryEdges.end(),
-                        edgeKey(loop[i], loop[(i + 1) % loop.size()]));
-                }
-            }
-            if (ok) {
-                BoundaryLoop bl;
-                bl.vertices = std::move(loop);
-                measureLoop(mesh, bl, config.planarityTolerance);
-                for (std::size_t i = 0; i < bl.vertices.size(); ++i) {
-                    remaining.erase(edgeKey(bl.vertices[i], bl.vertices[(i + 1) % bl.vertices.size()]));
-                }
-                d.boundaryLoops.push_back(std::move(bl));
-                ++accepted;
-                branchedLoops += branched ? 1 : 0;
-            } else {
-                remaining.erase(e);
-            }
-        }
+        const std::size_t accepted =
+            traceComponentLoops(mesh, config, stop, boundaryEdges, adjacency, component, path, branched, d);
+        branchedLoops += branched ? accepted : 0;
         branchedComponents += branched ? 1 : 0;
     }
     if (branchedLoops > 0) {
         Logger::info("Stage 0: decomposed " + std::to_string(branchedComponents)
             + " branched global boundary component(s) into " + std::to_string(branchedLoops) + " loop(s)");
     }
+}
 
-    // Shells through shared edges, in the order of their first triangle.
+// Shells through shared edges, in the order of their first triangle; returns
+// the first shell (in shell order) that holds each vertex, -1 for none.
+std::vector<std::int32_t> gatherShells(const MeshData& mesh, std::vector<std::uint32_t>& parent,
+    const std::vector<char>& openTriangle, WatertightDiagnosis& d)
+{
     std::vector<std::size_t> shellOfRoot(mesh.triangles.size(), SIZE_MAX);
     std::vector<std::int32_t> vertexShell(mesh.vertices.size(), -1);
-    float total = 0.0f;
     for (std::uint32_t t = 0; t < mesh.triangles.size(); ++t) {
-        const std::uint32_t r = find(t);
+        const std::uint32_t r = findRoot(parent, t);
         if (shellOfRoot[r] == SIZE_MAX) {
             shellOfRoot[r] = d.shells.size();
             d.shells.emplace_back();
@@ -364,18 +376,30 @@ WatertightDiagnosis detail::diagnoseMesh(const MeshData& mesh, const WatertightC
             }
         }
     }
-    for (ShellDiagnosis& s : d.shells) {
-        total += s.surfaceArea;
-        s.isSingleWall = !s.isClosed && s.surfaceArea > 0.0f
-            && std::fabs(s.signedVolume) / s.surfaceArea < 0.001 * (s.bboxMax - s.bboxMin).length();
-    }
-    // A loop belongs to the first shell (in shell order) that holds its
-    // first vertex.
+    return vertexShell;
+}
+
+// A loop belongs to the first shell (in shell order) that holds its first
+// vertex.
+void assignLoopsToShells(const std::vector<std::int32_t>& vertexShell, WatertightDiagnosis& d)
+{
     for (BoundaryLoop& loop : d.boundaryLoops) {
         if (!loop.vertices.empty() && vertexShell[loop.vertices[0]] >= 0) {
             loop.shellId = vertexShell[loop.vertices[0]];
             ++d.shells[loop.shellId].boundaryLoopCount;
         }
+    }
+}
+
+// Large holes want a bridge, single walls a thickening; otherwise only small
+// holes are left to fill.
+void recommendStrategy(const WatertightConfig& config, WatertightDiagnosis& d)
+{
+    float total = 0.0f;
+    for (ShellDiagnosis& s : d.shells) {
+        total += s.surfaceArea;
+        s.isSingleWall = !s.isClosed && s.surfaceArea > 0.0f
+            && std::fabs(s.signedVolume) / s.surfaceArea < 0.001 * (s.bboxMax - s.bboxMin).length();
     }
     float holes = 0.0f;
     bool anyLarge = false;
@@ -392,6 +416,45 @@ WatertightDiagnosis detail::diagnoseMesh(const MeshData& mesh, const WatertightC
     d.recommendedStrategy = anyLarge ? WatertightStrategy::BRIDGE
         : singleWall                 ? WatertightStrategy::THICKEN
                                      : WatertightStrategy::SMALL_HOLES_ONLY;
+}
+
+} // namespace
+
+WatertightDiagnosis WatertightConverter::diagnose(const MeshData& mesh) const
+{
+    return detail::diagnoseMesh(mesh, m_config, {});
+}
+
+WatertightDiagnosis detail::diagnoseMesh(const MeshData& mesh, const WatertightConfig& config, const StopCheck& stop,
+    std::vector<std::uint64_t>* boundaryKeys)
+{
+    if (boundaryKeys) {
+        boundaryKeys->clear();
+    }
+    WatertightDiagnosis d;
+    if (mesh.triangles.empty()) {
+        d.recommendedStrategy = WatertightStrategy::FALLBACK;
+        return d;
+    }
+    EdgeTable table;
+    buildEdgeTable(mesh, table);
+    std::vector<std::uint64_t> boundaryEdges;
+    std::vector<char> openTriangle(mesh.triangles.size(), 0);
+    std::vector<std::uint32_t> parent(mesh.triangles.size());
+    std::iota(parent.begin(), parent.end(), 0u);
+    scanEdges(table, d, boundaryEdges, openTriangle, parent);
+    d.hasNonManifoldEdges = d.nonManifoldEdges > 0;
+    d.isWatertight = d.boundaryEdges == 0;
+    if (boundaryKeys) {
+        *boundaryKeys = boundaryEdges;
+    }
+    if (d.isWatertight) {
+        d.recommendedStrategy = WatertightStrategy::NONE;
+        return d;
+    }
+    traceBoundaryLoops(mesh, config, stop, boundaryEdges, d);
+    assignLoopsToShells(gatherShells(mesh, parent, openTriangle, d), d);
+    recommendStrategy(config, d);
     return d;
 }
 
