@@ -1,4 +1,5 @@
 #include "Bvh.h"
+#include "BlockRadix.h"
 #include "HugePages.h"
 
 #include <algorithm>
@@ -238,31 +239,14 @@ void LBVH::build(const Vec3f* boxMin, const Vec3f* boxMax, const Vec3f* centroid
             }
         });
         constexpr std::size_t digits = 1024;
-        std::vector<std::size_t> place(blocks * digits);
+        std::vector<std::size_t> place;
         for (int shift = 0; shift < 30; shift += 10) {
-            tbb::parallel_for(std::size_t(0), blocks, [&](std::size_t b) {
-                std::size_t* count_ = place.data() + b * digits;
-                std::fill(count_, count_ + digits, std::size_t(0));
-                for (std::size_t i = b * block, e = std::min(count, (b + 1) * block); i < e; ++i) {
-                    ++count_[(fromCodes[i] >> shift) & (digits - 1)];
-                }
-            });
-            std::size_t sum = 0;
-            for (std::size_t d = 0; d < digits; ++d) {
-                for (std::size_t b = 0; b < blocks; ++b) {
-                    const std::size_t k = place[b * digits + d];
-                    place[b * digits + d] = sum;
-                    sum += k;
-                }
-            }
-            tbb::parallel_for(std::size_t(0), blocks, [&](std::size_t b) {
-                std::size_t* at = place.data() + b * digits;
-                for (std::size_t i = b * block, e = std::min(count, (b + 1) * block); i < e; ++i) {
-                    const std::size_t j = at[(fromCodes[i] >> shift) & (digits - 1)]++;
+            blockRadixPass(
+                count, block, digits, place, [&](std::size_t i) { return (fromCodes[i] >> shift) & (digits - 1); },
+                [&](std::size_t i, std::size_t j) {
                     to[j] = from[i];
                     sorted[j] = fromCodes[i];
-                }
-            });
+                });
             std::swap(from, to);
             std::swap(fromCodes, sorted);
         }

@@ -1,5 +1,6 @@
 #include "MeshInspector.h"
 
+#include "BlockRadix.h"
 #include "EdgeBuckets.h"
 #include "HugePages.h"
 #include "EdgeCounter.h"
@@ -45,36 +46,16 @@ void sortStableByKey(std::vector<Record>& records, int vertexBits)
     constexpr std::size_t block = std::size_t(1) << 16;
     constexpr int digitBits = 11;
     constexpr std::size_t digits = std::size_t(1) << digitBits;
-    const std::size_t blocks = (count + block - 1) / block;
     std::unique_ptr<Record[]> spare(detail::newHuge<Record>(count));
-    std::vector<std::size_t> place(blocks * digits);
+    std::vector<std::size_t> place;
     Record* from = records.data();
     Record* to = spare.get();
     for (const int word : {0, 32}) {
         for (int shift = 0; shift < vertexBits; shift += digitBits) {
             const int at = word + shift;
-            const auto digitOf = [at](const Record& r) { return std::size_t(r.key >> at) & (digits - 1); };
-            tbb::parallel_for(std::size_t(0), blocks, [&](std::size_t b) {
-                std::size_t* tally = place.data() + b * digits;
-                std::fill(tally, tally + digits, std::size_t(0));
-                for (std::size_t i = b * block, e = std::min(count, (b + 1) * block); i < e; ++i) {
-                    ++tally[digitOf(from[i])];
-                }
-            });
-            std::size_t sum = 0;
-            for (std::size_t d = 0; d < digits; ++d) {
-                for (std::size_t b = 0; b < blocks; ++b) {
-                    const std::size_t k = place[b * digits + d];
-                    place[b * digits + d] = sum;
-                    sum += k;
-                }
-            }
-            tbb::parallel_for(std::size_t(0), blocks, [&](std::size_t b) {
-                std::size_t* next = place.data() + b * digits;
-                for (std::size_t i = b * block, e = std::min(count, (b + 1) * block); i < e; ++i) {
-                    to[next[digitOf(from[i])]++] = from[i];
-                }
-            });
+            detail::blockRadixPass(
+                count, block, digits, place, [&](std::size_t i) { return std::size_t(from[i].key >> at) & (digits - 1); },
+                [&](std::size_t i, std::size_t j) { to[j] = from[i]; });
             std::swap(from, to);
         }
     }
