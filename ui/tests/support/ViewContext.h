@@ -28,6 +28,9 @@ struct ViewContext
     bool valid = false;
 
     explicit ViewContext(const QSurfaceFormat& format = viewFormat());
+    ~ViewContext();
+    ViewContext(const ViewContext&) = delete;
+    ViewContext& operator=(const ViewContext&) = delete;
     // Current again, with the framebuffer object bound.
     ViewContext& use();
 };
