@@ -49,13 +49,13 @@ public:
     // Replaces every sub-mesh's edge list; -1 for a null mesh, else 0.
     int extractEdge(const std::shared_ptr<RenderMesh>& mesh, ProgressCallback progress, void* user);
     // The same, running `alongside` (work that may make the mesh's normals,
-    // which the edges are judged by) on another thread while the sides are
-    // gathered, as the gathering reads the facets alone.
-    // `runBoth` runs its two functions and returns when both are done (a
-    // thread pool's); without it a thread is started for large meshes.
+    // which the edges are judged by) beside the gathering of the sides, as
+    // the gathering reads the facets alone. `runBoth` runs its two functions
+    // and returns when both are done (a thread pool's); small meshes run
+    // them in turn.
     using RunBoth = std::function<void(const std::function<void()>&, const std::function<void()>&)>;
     int extractEdge(const std::shared_ptr<RenderMesh>& mesh, ProgressCallback progress, void* user,
-                    const std::function<void()>& alongside, const RunBoth& runBoth = nullptr);
+                    const std::function<void()>& alongside, const RunBoth& runBoth);
     void getEdgeMap(EdgeMap& map, const std::shared_ptr<RenderSubMesh>& subMesh, int first, int last);
     void getEdge(const std::shared_ptr<RenderSubMesh>& subMesh, const EdgeMap& map, int first, int last);
 

@@ -3,10 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
-#include <exception>
 #include <functional>
 #include <memory>
-#include <thread>
 #include <utility>
 
 #include "bramesh/HalfEdgeMesh.h"
@@ -461,7 +459,7 @@ void writeEdges(RenderSubMesh& subMesh, const EdgeTable& table, ProgressCallback
 
 int MeshEdge::extractEdge(const std::shared_ptr<RenderMesh>& mesh, ProgressCallback progress, void* user)
 {
-    return extractEdge(mesh, progress, user, nullptr);
+    return extractEdge(mesh, progress, user, nullptr, nullptr);
 }
 
 int MeshEdge::extractEdge(const std::shared_ptr<RenderMesh>& mesh, ProgressCallback progress, void* user,
@@ -480,24 +478,6 @@ int MeshEdge::extractEdge(const std::shared_ptr<RenderMesh>& mesh, ProgressCallb
     // Small meshes are not worth a second thread.
     if (alongside && runBoth && mesh->facetCount() >= 20'000) {
         runBoth(gather, alongside);
-    } else if (alongside && mesh->facetCount() >= 20'000) {
-        std::exception_ptr failure;
-        std::thread worker([&] {
-            try {
-                alongside();
-            } catch (...) {
-                failure = std::current_exception();
-            }
-        });
-        try {
-            gather();
-        } catch (...) {
-            worker.join();
-            throw;
-        }
-        worker.join();
-        if (failure)
-            std::rethrow_exception(failure);
     } else {
         if (alongside)
             alongside();
