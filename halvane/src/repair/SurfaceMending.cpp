@@ -574,7 +574,178 @@ std::uint64_t stitchTJunctions(
 // fall apart into separate fans, the sheets are given vertices of their own.
 // Around such an edge the faces are paired across the solid between them
 // (in angular order, a face with its neighbour that runs the edge the other
-// way); an edge whose faces do not alternate so is left as it is.
+// way); an edge whose faces do not alternate so is left as it is. Corners
+// joined across an edge fall into one fan (a union-find over corners).
+class SheetSplit {
+public:
+    SheetSplit(MeshData& mesh, const std::vector<EdgeUse>& uses)
+        : m_mesh(mesh), m_uses(uses), m_corners(mesh.triangles.size() * 3), m_parent(m_corners)
+    {
+        std::iota(m_parent.begin(), m_parent.end(), 0u);
+    }
+
+    std::uint64_t run()
+    {
+        forEachEdge(m_uses, [&](std::size_t begin, std::size_t end) { joinAcrossEdge(begin, end); });
+        return giveFansOwnVertices();
+    }
+
+private:
+    struct Around {
+        double angle;
+        std::uint32_t face;
+        bool forward;
+    };
+
+    MeshData& m_mesh;
+    const std::vector<EdgeUse>& m_uses;
+    std::size_t m_corners;
+    std::vector<std::uint32_t> m_parent;
+
+    std::uint32_t root(std::uint32_t c)
+    {
+        while (m_parent[c] != c) {
+            c = m_parent[c] = m_parent[m_parent[c]];
+        }
+        return c;
+    }
+
+    std::uint32_t cornerOf(std::uint32_t face, std::uint32_t v) const
+    {
+        const std::uint32_t* i = m_mesh.triangles[face].indices;
+        return 3 * face + (i[0] == v ? 0 : i[1] == v ? 1 : 2);
+    }
+
+    void join(std::uint32_t f, std::uint32_t g, std::uint32_t a, std::uint32_t b)
+    {
+        m_parent[root(cornerOf(f, a))] = root(cornerOf(g, a));
+        m_parent[root(cornerOf(f, b))] = root(cornerOf(g, b));
+    }
+
+    // An edge left as it is keeps all its faces on the same corners.
+    void keepTogether(std::size_t begin, std::size_t end, std::uint32_t a, std::uint32_t b)
+    {
+        for (std::size_t k = begin + 1; k < end; ++k) {
+            join(m_uses[begin].face, m_uses[k].face, a, b);
+        }
+    }
+
+    // The faces on edge a-b by their angle around the axis a -> b.
+    std::vector<Around> facesAround(std::size_t begin, std::size_t end, std::uint32_t a, std::uint32_t b) const
+    {
+        const Vec3d pa = at(m_mesh, a), axis = at(m_mesh, b) - pa;
+        Vec3d u = axis.cross(std::abs(axis[0]) < std::abs(axis[1]) ? Vec3d(1, 0, 0) : Vec3d(0, 1, 0));
+        u.normalize();
+        Vec3d w = axis.cross(u);
+        w.normalize();
+        std::vector<Around> around;
+        for (std::size_t k = begin; k < end; ++k) {
+            const Triangle& t = m_mesh.triangles[m_uses[k].face];
+            const Vec3d d = at(m_mesh, third(t, a, b)) - pa;
+            around.push_back({std::atan2(d.dot(w), d.dot(u)), m_uses[k].face, runs(t, a, b)});
+        }
+        std::sort(around.begin(), around.end(), [](const Around& x, const Around& y) { return x.angle < y.angle; });
+        return around;
+    }
+
+    // Pairs each face with its neighbour across the solid and joins them;
+    // false, joining nothing, where the faces do not alternate. A face that
+    // runs b -> a has its solid at growing angles; the next face there must
+    // run a -> b.
+    bool joinAlternating(const std::vector<Around>& around, std::uint32_t a, std::uint32_t b)
+    {
+        const std::size_t n = around.size();
+        if (n % 2 != 0) {
+            return false;
+        }
+        std::size_t start = 0;
+        while (start < n && around[start].forward) {
+            ++start;
+        }
+        if (start == n) {
+            return false;
+        }
+        for (std::size_t k = 0; k < n; k += 2) {
+            const Around& x = around[(start + k) % n];
+            const Around& y = around[(start + k + 1) % n];
+            if (x.forward || !y.forward) {
+                return false;
+            }
+        }
+        for (std::size_t k = 0; k < n; k += 2) {
+            join(around[(start + k) % n].face, around[(start + k + 1) % n].face, a, b);
+        }
+        return true;
+    }
+
+    void joinAcrossEdge(std::size_t begin, std::size_t end)
+    {
+        const std::uint32_t a = static_cast<std::uint32_t>(m_uses[begin].key >> 32);
+        const std::uint32_t b = static_cast<std::uint32_t>(m_uses[begin].key);
+        if (end - begin == 2) {
+            join(m_uses[begin].face, m_uses[begin + 1].face, a, b);
+            return;
+        }
+        if (end - begin < 2) {
+            return;
+        }
+        if (!joinAlternating(facesAround(begin, end, a, b), a, b)) {
+            keepTogether(begin, end, a, b);
+        }
+    }
+
+    std::vector<std::uint8_t> openVertices() const
+    {
+        std::vector<std::uint8_t> open(m_mesh.vertices.size(), 0);
+        forEachEdge(m_uses, [&](std::size_t begin, std::size_t end) {
+            if (end - begin == 1) {
+                open[m_uses[begin].key >> 32] = 1;
+                open[static_cast<std::uint32_t>(m_uses[begin].key)] = 1;
+            }
+        });
+        return open;
+    }
+
+    // One vertex per fan: the first fan keeps the vertex, each other fan
+    // takes a copy of it. A vertex on an open edge stays whole: its fans
+    // fall apart at a crack or a hole, which the hole filling closes.
+    std::uint64_t giveFansOwnVertices()
+    {
+        std::vector<std::uint32_t> fanOwner(m_mesh.vertices.size(), UINT32_MAX);
+        const std::vector<std::uint8_t> open = openVertices();
+        std::unordered_map<std::uint32_t, std::uint32_t> copyOfFan;
+        std::uint64_t added = 0;
+        for (std::uint32_t c = 0; c < m_corners; ++c) {
+            std::uint32_t& v = m_mesh.triangles[c / 3].indices[c % 3];
+            if (open[v]) {
+                continue;
+            }
+            const std::uint32_t fan = root(c);
+            if (fanOwner[v] == UINT32_MAX) {
+                fanOwner[v] = fan;
+                continue;
+            }
+            if (fanOwner[v] == fan) {
+                continue;
+            }
+            const auto found = copyOfFan.find(fan);
+            if (found != copyOfFan.end()) {
+                v = found->second;
+                continue;
+            }
+            const std::uint32_t copy = static_cast<std::uint32_t>(m_mesh.vertices.size());
+            m_mesh.vertices.push_back(m_mesh.vertices[v]);
+            if (!m_mesh.normals.empty()) {
+                m_mesh.normals.push_back(m_mesh.normals[v]);
+            }
+            copyOfFan.emplace(fan, copy);
+            v = copy;
+            ++added;
+        }
+        return added;
+    }
+};
+
 // known: the mesh's edge uses when already sorted (null otherwise).
 std::uint64_t splitSheets(MeshData& mesh, const std::vector<EdgeUse>* known)
 {
@@ -582,126 +753,7 @@ std::uint64_t splitSheets(MeshData& mesh, const std::vector<EdgeUse>* known)
     if (!known) {
         sorted = edgeUses(mesh);
     }
-    const std::vector<EdgeUse>& uses = known ? *known : sorted;
-    const std::size_t corners = mesh.triangles.size() * 3;
-    std::vector<std::uint32_t> parent(corners);
-    std::iota(parent.begin(), parent.end(), 0u);
-    const auto root = [&parent](std::uint32_t c) {
-        while (parent[c] != c) {
-            c = parent[c] = parent[parent[c]];
-        }
-        return c;
-    };
-    const auto cornerOf = [&](std::uint32_t face, std::uint32_t v) {
-        const std::uint32_t* i = mesh.triangles[face].indices;
-        return 3 * face + (i[0] == v ? 0 : i[1] == v ? 1 : 2);
-    };
-    const auto join = [&](std::uint32_t f, std::uint32_t g, std::uint32_t a, std::uint32_t b) {
-        parent[root(cornerOf(f, a))] = root(cornerOf(g, a));
-        parent[root(cornerOf(f, b))] = root(cornerOf(g, b));
-    };
-    forEachEdge(uses, [&](std::size_t begin, std::size_t end) {
-        const std::uint32_t a = static_cast<std::uint32_t>(uses[begin].key >> 32);
-        const std::uint32_t b = static_cast<std::uint32_t>(uses[begin].key);
-        if (end - begin == 2) {
-            join(uses[begin].face, uses[begin + 1].face, a, b);
-            return;
-        }
-        if (end - begin < 2) {
-            return;
-        }
-        // An edge left as it is keeps all its faces on the same corners.
-        const auto keepTogether = [&] {
-            for (std::size_t k = begin + 1; k < end; ++k) {
-                join(uses[begin].face, uses[k].face, a, b);
-            }
-        };
-        // Angle of each face around the axis a -> b.
-        const Vec3d pa = at(mesh, a), axis = at(mesh, b) - pa;
-        Vec3d u = axis.cross(std::abs(axis[0]) < std::abs(axis[1]) ? Vec3d(1, 0, 0) : Vec3d(0, 1, 0));
-        u.normalize();
-        Vec3d w = axis.cross(u);
-        w.normalize();
-        struct Around {
-            double angle;
-            std::uint32_t face;
-            bool forward;
-        };
-        std::vector<Around> around;
-        for (std::size_t k = begin; k < end; ++k) {
-            const Triangle& t = mesh.triangles[uses[k].face];
-            const Vec3d d = at(mesh, third(t, a, b)) - pa;
-            around.push_back({std::atan2(d.dot(w), d.dot(u)), uses[k].face, runs(t, a, b)});
-        }
-        std::sort(around.begin(), around.end(), [](const Around& x, const Around& y) { return x.angle < y.angle; });
-        // A face that runs b -> a has its solid at growing angles; the next
-        // face there must run a -> b.
-        const std::size_t n = around.size();
-        if (n % 2 != 0) {
-            keepTogether();
-            return;
-        }
-        std::size_t start = 0;
-        while (start < n && around[start].forward) {
-            ++start;
-        }
-        if (start == n) {
-            keepTogether();
-            return;
-        }
-        for (std::size_t k = 0; k < n; k += 2) {
-            const Around& x = around[(start + k) % n];
-            const Around& y = around[(start + k + 1) % n];
-            if (x.forward || !y.forward) {
-                keepTogether(); // not alternating: leave the edge
-                return;
-            }
-        }
-        for (std::size_t k = 0; k < n; k += 2) {
-            join(around[(start + k) % n].face, around[(start + k + 1) % n].face, a, b);
-        }
-    });
-    // One vertex per fan: the first fan keeps the vertex, each other fan
-    // takes a copy of it. A vertex on an open edge stays whole: its fans
-    // fall apart at a crack or a hole, which the hole filling closes.
-    std::vector<std::uint32_t> fanOwner(mesh.vertices.size(), UINT32_MAX);
-    std::vector<std::uint8_t> open(mesh.vertices.size(), 0);
-    forEachEdge(uses, [&](std::size_t begin, std::size_t end) {
-        if (end - begin == 1) {
-            open[uses[begin].key >> 32] = 1;
-            open[static_cast<std::uint32_t>(uses[begin].key)] = 1;
-        }
-    });
-    std::unordered_map<std::uint32_t, std::uint32_t> copyOfFan;
-    std::uint64_t added = 0;
-    for (std::uint32_t c = 0; c < corners; ++c) {
-        std::uint32_t& v = mesh.triangles[c / 3].indices[c % 3];
-        if (open[v]) {
-            continue;
-        }
-        const std::uint32_t fan = root(c);
-        if (fanOwner[v] == UINT32_MAX) {
-            fanOwner[v] = fan;
-            continue;
-        }
-        if (fanOwner[v] == fan) {
-            continue;
-        }
-        const auto found = copyOfFan.find(fan);
-        if (found != copyOfFan.end()) {
-            v = found->second;
-            continue;
-        }
-        const std::uint32_t copy = static_cast<std::uint32_t>(mesh.vertices.size());
-        mesh.vertices.push_back(mesh.vertices[v]);
-        if (!mesh.normals.empty()) {
-            mesh.normals.push_back(mesh.normals[v]);
-        }
-        copyOfFan.emplace(fan, copy);
-        v = copy;
-        ++added;
-    }
-    return added;
+    return SheetSplit(mesh, known ? *known : sorted).run();
 }
 
 void dropUnusedVertices(MeshData& mesh)
