@@ -444,41 +444,35 @@ std::uint64_t dropStrayPieces(MeshData& mesh, const std::vector<EdgeUse>& uses, 
 // past (a T-junction): the long edge's face is split at that vertex, so both
 // sides meet on the same corners. Only open edges and open vertices take
 // part; a vertex counts as on an edge within the tolerance.
-// known: the mesh's edge uses when already sorted (null otherwise).
-std::uint64_t stitchTJunctions(
-    MeshData& mesh, double tolerance, std::vector<std::uint32_t>* origin, const std::vector<EdgeUse>* known)
-{
+class TJunctionStitch {
+public:
     struct Open {
         std::uint32_t face, a, b; // the face runs from a to b
     };
-    std::vector<Open> open;
-    std::vector<std::uint8_t> onBoundary(mesh.vertices.size(), 0);
+
+    TJunctionStitch(MeshData& mesh, double tolerance)
+        : m_mesh(mesh), m_tolerance(tolerance), m_inside(64 * tolerance)
     {
-        std::vector<EdgeUse> sorted;
-        if (!known) {
-            sorted = edgeUses(mesh);
+    }
+
+    // known: the mesh's edge uses when already sorted (null otherwise).
+    std::uint64_t run(std::vector<std::uint32_t>* origin, const std::vector<EdgeUse>* known)
+    {
+        std::vector<std::uint8_t> onBoundary(m_mesh.vertices.size(), 0);
+        std::vector<Open> open = openEdges(known, onBoundary);
+        if (open.size() < 3) {
+            return 0;
         }
-        const std::vector<EdgeUse>& uses = known ? *known : sorted;
-        forEachEdge(uses, [&](std::size_t b, std::size_t e) {
-            if (e - b != 1) {
-                return;
-            }
-            const Triangle& t = mesh.triangles[uses[b].face];
-            const std::uint32_t lo = static_cast<std::uint32_t>(uses[b].key >> 32);
-            const std::uint32_t hi = static_cast<std::uint32_t>(uses[b].key);
-            const bool forward = runs(t, lo, hi);
-            open.push_back({uses[b].face, forward ? lo : hi, forward ? hi : lo});
-            onBoundary[lo] = onBoundary[hi] = 1;
-        });
+        double total = 0;
+        for (const Open& o : open) {
+            total += (at(m_mesh, o.b) - at(m_mesh, o.a)).length();
+        }
+        m_cell = std::max(total / open.size(), 4 * m_tolerance);
+        gridOpenVertices(onBoundary);
+        return splitAlong(std::move(open), origin);
     }
-    if (open.size() < 3) {
-        return 0;
-    }
-    double total = 0;
-    for (const Open& o : open) {
-        total += (at(mesh, o.b) - at(mesh, o.a)).length();
-    }
-    const double cell = std::max(total / open.size(), 4 * tolerance);
+
+private:
     using Cell = std::array<std::int64_t, 3>;
     struct CellHash {
         std::size_t operator()(const Cell& c) const
@@ -486,30 +480,87 @@ std::uint64_t stitchTJunctions(
             return std::hash<std::int64_t>()(c[0] * 73856093 ^ c[1] * 19349663 ^ c[2] * 83492791);
         }
     };
-    const auto cellOf = [cell](const Vec3d& p) {
-        return Cell{static_cast<std::int64_t>(std::floor(p[0] / cell)), static_cast<std::int64_t>(std::floor(p[1] / cell)),
-            static_cast<std::int64_t>(std::floor(p[2] / cell))};
-    };
-    std::unordered_map<Cell, std::vector<std::uint32_t>, CellHash> grid;
-    for (std::uint32_t v = 0; v < onBoundary.size(); ++v) {
-        if (onBoundary[v]) {
-            grid[cellOf(at(mesh, v))].push_back(v);
-        }
-    }
+
+    MeshData& m_mesh;
+    double m_tolerance;
     // Near an end a vertex is a copy left unwelded, the boundary stitching's
     // to join, not a T-junction.
-    const double inside = 64 * tolerance;
+    double m_inside;
+    double m_cell = 0;
+    std::unordered_map<Cell, std::vector<std::uint32_t>, CellHash> m_grid;
+
+    Cell cellOf(const Vec3d& p) const
+    {
+        return Cell{static_cast<std::int64_t>(std::floor(p[0] / m_cell)),
+            static_cast<std::int64_t>(std::floor(p[1] / m_cell)), static_cast<std::int64_t>(std::floor(p[2] / m_cell))};
+    }
+
+    std::vector<Open> openEdges(const std::vector<EdgeUse>* known, std::vector<std::uint8_t>& onBoundary) const
+    {
+        std::vector<Open> open;
+        std::vector<EdgeUse> sorted;
+        if (!known) {
+            sorted = edgeUses(m_mesh);
+        }
+        const std::vector<EdgeUse>& uses = known ? *known : sorted;
+        forEachEdge(uses, [&](std::size_t b, std::size_t e) {
+            if (e - b != 1) {
+                return;
+            }
+            const Triangle& t = m_mesh.triangles[uses[b].face];
+            const std::uint32_t lo = static_cast<std::uint32_t>(uses[b].key >> 32);
+            const std::uint32_t hi = static_cast<std::uint32_t>(uses[b].key);
+            const bool forward = runs(t, lo, hi);
+            open.push_back({uses[b].face, forward ? lo : hi, forward ? hi : lo});
+            onBoundary[lo] = onBoundary[hi] = 1;
+        });
+        return open;
+    }
+
+    void gridOpenVertices(const std::vector<std::uint8_t>& onBoundary)
+    {
+        for (std::uint32_t v = 0; v < onBoundary.size(); ++v) {
+            if (onBoundary[v]) {
+                m_grid[cellOf(at(m_mesh, v))].push_back(v);
+            }
+        }
+    }
+
+    // Of the vertices in one grid cell, the one nearest to a that lies
+    // inside the segment a-b, if nearer than bestT (as a fraction of it).
+    void nearestInCell(const std::vector<std::uint32_t>& cellVertices, std::uint32_t a, std::uint32_t b,
+        std::uint32_t c, const Vec3d& pa, const Vec3d& d, double length, double& bestT, std::uint32_t& best) const
+    {
+        for (std::uint32_t v : cellVertices) {
+            if (v == a || v == b || v == c) {
+                continue;
+            }
+            const Vec3d w = at(m_mesh, v) - pa;
+            const double along = w.dot(d) / length;
+            if (along <= m_inside || along >= length - m_inside || along < 0.01 * length || along > 0.99 * length) {
+                continue;
+            }
+            const double off = (w - d * (along / length)).length();
+            const double t = along / length;
+            if (off <= m_tolerance && t < bestT) {
+                bestT = t;
+                best = v;
+            }
+        }
+    }
+
     // The vertex nearest to a that lies inside the segment a-b.
-    const auto firstOnEdge = [&](std::uint32_t a, std::uint32_t b, std::uint32_t c) {
-        const Vec3d pa = at(mesh, a), pb = at(mesh, b);
+    std::uint32_t firstOnEdge(std::uint32_t a, std::uint32_t b, std::uint32_t c) const
+    {
+        const Vec3d pa = at(m_mesh, a), pb = at(m_mesh, b);
         const Vec3d d = pb - pa;
         const double length = d.length();
         std::uint32_t best = UINT32_MAX;
         double bestT = 2;
-        if (length <= 2 * inside) {
+        if (length <= 2 * m_inside) {
             return best;
         }
-        const int steps = static_cast<int>(std::ceil(length / cell));
+        const int steps = static_cast<int>(std::ceil(length / m_cell));
         std::vector<Cell> seen;
         for (int s = 0; s <= steps; ++s) {
             const Cell centre = cellOf(pa + d * (static_cast<double>(s) / steps));
@@ -521,53 +572,48 @@ std::uint64_t stitchTJunctions(
                             continue;
                         }
                         seen.push_back(key);
-                        const auto found = grid.find(key);
-                        if (found == grid.end()) {
-                            continue;
-                        }
-                        for (std::uint32_t v : found->second) {
-                            if (v == a || v == b || v == c) {
-                                continue;
-                            }
-                            const Vec3d w = at(mesh, v) - pa;
-                            const double along = w.dot(d) / length;
-                            if (along <= inside || along >= length - inside || along < 0.01 * length ||
-                                along > 0.99 * length) {
-                                continue;
-                            }
-                            const double off = (w - d * (along / length)).length();
-                            const double t = along / length;
-                            if (off <= tolerance && t < bestT) {
-                                bestT = t;
-                                best = v;
-                            }
+                        const auto found = m_grid.find(key);
+                        if (found != m_grid.end()) {
+                            nearestInCell(found->second, a, b, c, pa, d, length, bestT, best);
                         }
                     }
                 }
             }
         }
         return best;
-    };
-    std::uint64_t splits = 0;
-    std::vector<Open> work = std::move(open);
-    while (!work.empty()) {
-        const Open o = work.back();
-        work.pop_back();
-        const std::uint32_t c = third(mesh.triangles[o.face], o.a, o.b);
-        const std::uint32_t v = firstOnEdge(o.a, o.b, c);
-        if (v == UINT32_MAX) {
-            continue;
-        }
-        mesh.triangles[o.face] = Triangle{{o.a, v, c}};
-        const std::uint32_t added = static_cast<std::uint32_t>(mesh.triangles.size());
-        mesh.triangles.push_back(Triangle{{v, o.b, c}});
-        if (origin) {
-            origin->push_back((*origin)[o.face]);
-        }
-        ++splits;
-        work.push_back({added, v, o.b});
     }
-    return splits;
+
+    // Each split leaves the far half open on the same line, so it goes back
+    // on the work list for the next vertex along.
+    std::uint64_t splitAlong(std::vector<Open> work, std::vector<std::uint32_t>* origin)
+    {
+        std::uint64_t splits = 0;
+        while (!work.empty()) {
+            const Open o = work.back();
+            work.pop_back();
+            const std::uint32_t c = third(m_mesh.triangles[o.face], o.a, o.b);
+            const std::uint32_t v = firstOnEdge(o.a, o.b, c);
+            if (v == UINT32_MAX) {
+                continue;
+            }
+            m_mesh.triangles[o.face] = Triangle{{o.a, v, c}};
+            const std::uint32_t added = static_cast<std::uint32_t>(m_mesh.triangles.size());
+            m_mesh.triangles.push_back(Triangle{{v, o.b, c}});
+            if (origin) {
+                origin->push_back((*origin)[o.face]);
+            }
+            ++splits;
+            work.push_back({added, v, o.b});
+        }
+        return splits;
+    }
+};
+
+// known: the mesh's edge uses when already sorted (null otherwise).
+std::uint64_t stitchTJunctions(
+    MeshData& mesh, double tolerance, std::vector<std::uint32_t>* origin, const std::vector<EdgeUse>* known)
+{
+    return TJunctionStitch(mesh, tolerance).run(origin, known);
 }
 
 // Where more than two faces meet on an edge, or the faces around a vertex
