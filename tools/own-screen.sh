@@ -27,7 +27,7 @@ print_stacks() {
   shift
   # The command's own processes: its children, theirs, and so on.
   for ((i = 0; i < ${#pids[@]}; i++)); do
-    pids+=($(ps -o pid= --ppid "${pids[i]}" 2>/dev/null || true))
+    pids+=($(cat /proc/"${pids[i]}"/task/*/children 2>/dev/null || true))
   done
   echo "own-screen: still running after ${stacks_after} s: $*" >&2
   for pid in "${pids[@]}"; do
