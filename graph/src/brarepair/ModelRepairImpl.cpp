@@ -397,105 +397,157 @@ bool ModelRepairImpl::checkModel(bramesh::meshCheck_t& result, int mode, bool us
 
 // ---- shells and orientation ----
 
-void ModelRepairImpl::checkShells()
+namespace {
+
+// Whether an edge's two faces fold onto each other depends on the edge
+// alone (and reads the same either way round): answered for every edge at
+// once on all cores, the shell walk only looks it up.
+void gatherEdgeFolds(ModelRepairImpl& impl)
 {
-    shells.clear();
-    std::vector<unsigned char> inShell(repairMesh.faces.size(), 0);
-    Timer timer;
-    {
-        // Whether an edge's two faces fold onto each other depends on the
-        // edge alone (and reads the same either way round): answered for
-        // every edge at once on all cores, the walk below only looks it up.
-        auto& faces = repairMesh.faces;
-        auto& edges = repairMesh.edges;
-        edgeFold.assign(edges.size(), 2);
-        tbb::parallel_for(tbb::blocked_range<std::size_t>(0, edges.size(), 8192),
-                          [&](const tbb::blocked_range<std::size_t>& r) {
-                              for (std::size_t i = r.begin(); i != r.end(); ++i) {
-                                  const Edge& e = edges[i];
-                                  if (e.faces.size() != 2 || static_cast<std::size_t>(e.id) != i)
-                                      continue;
-                                  const std::size_t a = e.faces[0], b = e.faces[1];
-                                  if (a >= faces.size() || b >= faces.size())
-                                      continue;
-                                  try {
-                                      // 4: a face of the edge is deleted, kept beside the answer so
-                                      // that the neighbour table need not read the other face.
-                                      edgeFold[i] = static_cast<unsigned char>(
-                                          (isTwoAdjFaceOverlay(e.id, faces[a], faces[b]) ? 1 : 0) |
-                                          (faces[a].isDeleted() || faces[b].isDeleted() ? 4 : 0));
-                                  } catch (const std::out_of_range&) {
-                                      // left to the walk, which meets the error where it always did
-                                  }
+    auto& faces = impl.repairMesh.faces;
+    auto& edges = impl.repairMesh.edges;
+    auto& edgeFold = impl.edgeFold;
+    edgeFold.assign(edges.size(), 2);
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, edges.size(), 8192),
+                      [&](const tbb::blocked_range<std::size_t>& r) {
+                          for (std::size_t i = r.begin(); i != r.end(); ++i) {
+                              const Edge& e = edges[i];
+                              if (e.faces.size() != 2 || static_cast<std::size_t>(e.id) != i)
+                                  continue;
+                              const std::size_t a = e.faces[0], b = e.faces[1];
+                              if (a >= faces.size() || b >= faces.size())
+                                  continue;
+                              try {
+                                  // 4: a face of the edge is deleted, kept beside the answer so
+                                  // that the neighbour table need not read the other face.
+                                  edgeFold[i] = static_cast<unsigned char>(
+                                      (impl.isTwoAdjFaceOverlay(e.id, faces[a], faces[b]) ? 1 : 0) |
+                                      (faces[a].isDeleted() || faces[b].isDeleted() ? 4 : 0));
+                              } catch (const std::out_of_range&) {
+                                  // left to the walk, which meets the error where it always did
                               }
-                          });
-    }
-    struct FoldTable
-    {
-        std::vector<unsigned char>& v;
-        ~FoldTable() { std::vector<unsigned char>().swap(v); }
-    } foldTable{edgeFold};
-    // The walk stalls on memory when it reads the face and edge records
-    // in its own order. Each face's walkable neighbours (across a live edge
-    // of two faces that does not fold, to a live face) are gathered on all
-    // cores in face order into a table of three ids a face; the walk then
-    // meets exactly the faces, in exactly the order, of searchShell. A mesh
-    // whose topology that walk would have to judge on the spot (an id out
-    // of range, a fold left open) keeps the record walk.
-    // Every entry is written by the gathering pass, so the table is left
-    // uninitialised, and its pages are first touched on all cores.
-    std::unique_ptr<std::int32_t[]> links;
-    bool haveLinks = false;
-    {
-        const auto& faces = repairMesh.faces;
-        const auto& edges = repairMesh.edges;
-        links.reset(new std::int32_t[3 * faces.size()]);
-        adviseHugePages(links.get(), 3 * faces.size() * sizeof(std::int32_t));
-        std::atomic<bool> odd{false};
-        tbb::parallel_for(tbb::blocked_range<std::size_t>(0, faces.size(), 8192),
-                          [&](const tbb::blocked_range<std::size_t>& r) {
-                              for (std::size_t i = r.begin(); i != r.end(); ++i) {
-                                  const Face& f = faces[i];
-                                  for (int k = 0; k < 3; ++k) {
-                                      std::int32_t link = -1;
-                                      const std::int32_t ei = f.edge[k];
-                                      links[3 * i + static_cast<std::size_t>(k)] = -1;
-                                      if (f.isDeleted())
-                                          continue;
-                                      if (ei < 0 || static_cast<std::size_t>(ei) >= edges.size()) {
+                          }
+                      });
+}
+
+// The walk stalls on memory when it reads the face and edge records in its
+// own order. Each face's walkable neighbours (across a live edge of two
+// faces that does not fold, to a live face) are gathered on all cores in
+// face order into a table of three ids a face; the walk then meets exactly
+// the faces, in exactly the order, of searchShell. A mesh whose topology
+// that walk would have to judge on the spot (an id out of range, a fold left
+// open) keeps the record walk: null then, and for a mesh without faces.
+// Every entry is written by the gathering pass, so the table is left
+// uninitialised, and its pages are first touched on all cores.
+std::unique_ptr<std::int32_t[]> gatherShellLinks(const RepairMesh& repairMesh, const std::vector<unsigned char>& edgeFold)
+{
+    const auto& faces = repairMesh.faces;
+    const auto& edges = repairMesh.edges;
+    std::unique_ptr<std::int32_t[]> links(new std::int32_t[3 * faces.size()]);
+    adviseHugePages(links.get(), 3 * faces.size() * sizeof(std::int32_t));
+    std::atomic<bool> odd{false};
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, faces.size(), 8192),
+                      [&](const tbb::blocked_range<std::size_t>& r) {
+                          for (std::size_t i = r.begin(); i != r.end(); ++i) {
+                              const Face& f = faces[i];
+                              for (int k = 0; k < 3; ++k) {
+                                  std::int32_t link = -1;
+                                  const std::int32_t ei = f.edge[k];
+                                  links[3 * i + static_cast<std::size_t>(k)] = -1;
+                                  if (f.isDeleted())
+                                      continue;
+                                  if (ei < 0 || static_cast<std::size_t>(ei) >= edges.size()) {
+                                      odd.store(true, std::memory_order_relaxed);
+                                      continue;
+                                  }
+                                  const Edge& e = edges[static_cast<std::size_t>(ei)];
+                                  if (!(e.flags & kDeleted) && e.faces.size() == 2) {
+                                      // An edge that does not name the face would make the
+                                      // record walk's edge marks matter: left to that walk.
+                                      const std::int32_t fid = static_cast<std::int32_t>(i);
+                                      const std::int32_t a = static_cast<std::int32_t>(e.faces[0]);
+                                      const std::int32_t b = static_cast<std::int32_t>(e.faces[1]);
+                                      const std::int32_t g = a != fid ? a : b;
+                                      if ((a != fid && b != fid) || g < 0 || static_cast<std::size_t>(g) >= faces.size())
                                           odd.store(true, std::memory_order_relaxed);
-                                          continue;
+                                      else {
+                                          // The face itself is live: a deleted face of the edge is g.
+                                          const unsigned char fold = edgeFold[static_cast<std::size_t>(ei)];
+                                          if (fold == 2) {
+                                              if (!faces[static_cast<std::size_t>(g)].isDeleted())
+                                                  odd.store(true, std::memory_order_relaxed);
+                                          } else if (fold == 0)
+                                              link = g;
                                       }
-                                      const Edge& e = edges[static_cast<std::size_t>(ei)];
-                                      if (!(e.flags & kDeleted) && e.faces.size() == 2) {
-                                          // An edge that does not name the face would make the
-                                          // record walk's edge marks matter: left to that walk.
-                                          const std::int32_t fid = static_cast<std::int32_t>(i);
-                                          const std::int32_t a = static_cast<std::int32_t>(e.faces[0]);
-                                          const std::int32_t b = static_cast<std::int32_t>(e.faces[1]);
-                                          const std::int32_t g = a != fid ? a : b;
-                                          if ((a != fid && b != fid) || g < 0 ||
-                                              static_cast<std::size_t>(g) >= faces.size())
-                                              odd.store(true, std::memory_order_relaxed);
-                                          else {
-                                              // The face itself is live: a deleted face of the edge is g.
-                                              const unsigned char fold = edgeFold[static_cast<std::size_t>(ei)];
-                                              if (fold == 2) {
-                                                  if (!faces[static_cast<std::size_t>(g)].isDeleted())
-                                                      odd.store(true, std::memory_order_relaxed);
-                                              } else if (fold == 0)
-                                                  link = g;
-                                          }
-                                      }
-                                      links[3 * i + static_cast<std::size_t>(k)] = link;
                                   }
+                                  links[3 * i + static_cast<std::size_t>(k)] = link;
                               }
-                          });
-        haveLinks = !faces.empty() && !odd.load();
-        if (!haveLinks)
-            links.reset();
+                          }
+                      });
+    if (faces.empty() || odd.load())
+        links.reset();
+    return links;
+}
+
+// inShell doubles as "met by a walk": every face met is taken.
+void walkLinkedShell(std::size_t seed, const std::int32_t* links, std::vector<unsigned char>& inShell,
+                     std::vector<std::int32_t>& stack, bramesh::shell_t& s)
+{
+    inShell[seed] = 1;
+    stack.assign(1, static_cast<std::int32_t>(seed));
+    while (!stack.empty()) {
+        const std::int32_t fid = stack.back();
+        stack.pop_back();
+        s.faces.push_back(fid);
+        const std::int32_t* l = &links[3 * static_cast<std::size_t>(fid)];
+        for (int k = 0; k < 3; ++k) {
+            const std::int32_t g = l[k];
+            if (g >= 0 && !inShell[static_cast<std::size_t>(g)]) {
+                inShell[static_cast<std::size_t>(g)] = 1;
+                stack.push_back(g);
+            }
+        }
     }
-    const bool linkWalk = haveLinks || repairMesh.faces.empty();
+}
+
+// A stopped table walk leaves the faces walked so far marked, as the record
+// walk does.
+void markWalkedFaces(RepairMesh& repairMesh, const std::vector<unsigned char>& inShell)
+{
+    repairMesh.clearFaceVisitFlag();
+    repairMesh.clearEdgeVisitFlag();
+    for (std::size_t j = 0; j < inShell.size(); ++j)
+        if (inShell[j])
+            repairMesh.faces[j].flags |= kVisited;
+}
+
+void measureShell(ModelRepairImpl& impl, bramesh::shell_t& s, bool linkWalk, std::vector<unsigned char>& inShell)
+{
+    float area = 0.0f;
+    Vector3 cornerSum;
+    s.faceCount = static_cast<std::int32_t>(s.faces.size());
+    if (linkWalk) {
+        impl.shellSums(s.faces, area, cornerSum);
+        s.area = area;
+        impl.calShellVolums(s, cornerSum);
+    } else {
+        for (std::int32_t id : s.faces) {
+            inShell[static_cast<std::size_t>(id)] = 1;
+            area += impl.repairMesh.faces[static_cast<std::size_t>(id)].area;
+        }
+        s.area = area;
+        impl.calShellVolums(s);
+    }
+    s.isValid = true;
+    s.isNoise = false;
+}
+
+// Every live face not yet in a shell seeds the next one, in face order.
+// False when a stop came first.
+bool collectShells(ModelRepairImpl& impl, const std::int32_t* links, std::vector<unsigned char>& inShell)
+{
+    RepairMesh& repairMesh = impl.repairMesh;
+    const bool linkWalk = links || repairMesh.faces.empty();
     // Only the record walk reads the visit marks; both leave them as below.
     if (!linkWalk) {
         repairMesh.clearFaceVisitFlag();
@@ -503,65 +555,31 @@ void ModelRepairImpl::checkShells()
     }
     std::vector<std::int32_t> stack;
     for (std::size_t i = 0; i < repairMesh.faces.size(); ++i) {
-        if (stopRequested()) {
-            // Leave the faces walked so far marked, as the record walk does.
-            if (linkWalk) {
-                repairMesh.clearFaceVisitFlag();
-                repairMesh.clearEdgeVisitFlag();
-                for (std::size_t j = 0; j < inShell.size(); ++j)
-                    if (inShell[j])
-                        repairMesh.faces[j].flags |= kVisited;
-            }
-            return;
+        if (impl.stopRequested()) {
+            if (linkWalk)
+                markWalkedFaces(repairMesh, inShell);
+            return false;
         }
         Face& f = repairMesh.faces[i];
         if (f.isDeleted() || inShell[i])
             continue;
         bramesh::shell_t s;
-        float area = 0.0f;
-        Vector3 cornerSum;
         if (linkWalk) {
-            // inShell doubles as "met by a walk": every face met is taken.
-            inShell[i] = 1;
-            stack.assign(1, static_cast<std::int32_t>(i));
-            while (!stack.empty()) {
-                const std::int32_t fid = stack.back();
-                stack.pop_back();
-                s.faces.push_back(fid);
-                const std::int32_t* l = &links[3 * static_cast<std::size_t>(fid)];
-                for (int k = 0; k < 3; ++k) {
-                    const std::int32_t g = l[k];
-                    if (g >= 0 && !inShell[static_cast<std::size_t>(g)]) {
-                        inShell[static_cast<std::size_t>(g)] = 1;
-                        stack.push_back(g);
-                    }
-                }
-            }
+            walkLinkedShell(i, links, inShell, stack, s);
         } else {
             f.flags |= kVisited;
-            searchShell(static_cast<int>(i), s, inShell);
+            impl.searchShell(static_cast<int>(i), s, inShell);
         }
         if (s.faces.empty())
             continue;
-        s.faceCount = static_cast<std::int32_t>(s.faces.size());
-        if (linkWalk) {
-            shellSums(s.faces, area, cornerSum);
-            s.area = area;
-            calShellVolums(s, cornerSum);
-        } else {
-            for (std::int32_t id : s.faces) {
-                inShell[static_cast<std::size_t>(id)] = 1;
-                area += repairMesh.faces[static_cast<std::size_t>(id)].area;
-            }
-            s.area = area;
-            calShellVolums(s);
-        }
-        s.isValid = true;
-        s.isNoise = false;
-        shells.push_back(std::move(s));
+        measureShell(impl, s, linkWalk, inShell);
+        impl.shells.push_back(std::move(s));
     }
-    std::printf("get shells: %.3f\n", static_cast<double>(timer.seconds()));
-    timer.restart();
+    return true;
+}
+
+void sortShellsLargestFirst(std::vector<bramesh::shell_t>& shells)
+{
     std::sort(shells.begin(), shells.end(), [](const bramesh::shell_t& a, const bramesh::shell_t& b) {
         if (a.faceCount != b.faceCount)
             return a.faceCount > b.faceCount;
@@ -569,6 +587,27 @@ void ModelRepairImpl::checkShells()
             return sortKey(a.area) > sortKey(b.area);
         return sortKey(a.volume) > sortKey(b.volume);
     });
+}
+
+} // namespace
+
+void ModelRepairImpl::checkShells()
+{
+    shells.clear();
+    std::vector<unsigned char> inShell(repairMesh.faces.size(), 0);
+    Timer timer;
+    gatherEdgeFolds(*this);
+    struct FoldTable
+    {
+        std::vector<unsigned char>& v;
+        ~FoldTable() { std::vector<unsigned char>().swap(v); }
+    } foldTable{edgeFold};
+    const std::unique_ptr<std::int32_t[]> links = gatherShellLinks(repairMesh, edgeFold);
+    if (!collectShells(*this, links.get(), inShell))
+        return;
+    std::printf("get shells: %.3f\n", static_cast<double>(timer.seconds()));
+    timer.restart();
+    sortShellsLargestFirst(shells);
     std::printf("sort shells: %.3f\n", static_cast<double>(timer.seconds()));
     repairMesh.clearFaceVisitFlag();
     repairMesh.clearEdgeVisitFlag();
@@ -585,6 +624,7 @@ void ModelRepairImpl::checkShells()
     std::printf(" get %d shell---- count=%d --- %d  \n", static_cast<int>(shells.size()), static_cast<int>(total),
                 static_cast<int>(repairMesh.faces.size()));
 }
+
 
 void ModelRepairImpl::searchShell(int seed, bramesh::shell_t& shell, std::vector<unsigned char>& inShell)
 {
