@@ -71,19 +71,15 @@ void ModelRepairImpl::setForceStopCheck(bool stop)
     repairMesh.stop.store(stop, std::memory_order_relaxed);
 }
 
-void ModelRepairImpl::createTopology()
+namespace {
+
+// The mesh's own initVertexAdjVertexs, with the new table's pages advised
+// before they are first written. A table of the right size is kept: the
+// store pass overwrites every record of it (a stopped block empties its
+// records instead), which leaves what a fresh table would. True when kept.
+bool prepareVertexAdjTable(bramesh::Mesh& mesh, std::size_t count, std::size_t faceCount)
 {
-    repairMesh.createTopology();
-    repairMesh.stop.store(false, std::memory_order_relaxed);
-    if (!repairMesh.mesh)
-        return;
-    bramesh::Mesh& mesh = *repairMesh.mesh;
-    const std::size_t count = mesh.m_indices.size() / 3;
-    // The mesh's own initVertexAdjVertexs, with the new table's pages
-    // advised before they are first written. A table of the right size is
-    // kept: the loop below overwrites every record of it (a stopped block
-    // empties its records instead), which leaves what a fresh table would.
-    const bool reuse = mesh.m_vertexAdjVertexs.size() == count && count <= repairMesh.faces.size();
+    const bool reuse = mesh.m_vertexAdjVertexs.size() == count && count <= faceCount;
     if (!reuse) {
         std::vector<bramesh::VertexAdjVertexs> fresh;
         reserveHuge(fresh, count);
@@ -91,93 +87,125 @@ void ModelRepairImpl::createTopology()
         mesh.m_vertexAdjVertexs.swap(fresh);
     }
     mesh.m_hasVertexAdj = false;
-    auto& faces = repairMesh.faces;
-    auto& vertices = repairMesh.vertices;
-    auto& edges = repairMesh.edges;
-    // A corner's list depends on its vertex alone: each vertex's list is
-    // made once, all of them in one flat block that the mesh keeps (each
-    // list as its length, then its entries), and the corners on the vertex
-    // view it.
+    return reuse;
+}
+
+// A corner's list depends on its vertex alone: each vertex's list is made
+// once, all of them in one flat block that the mesh keeps (each list as its
+// length, then its entries), and the corners on the vertex view it.
+struct VertexEndLists
+{
+    std::vector<std::uint64_t> endsAt;
+    std::vector<std::uint32_t> endsFlat;
+    std::vector<std::uint32_t> endsCount;
+
+    void build(const std::vector<Vertex>& vertices, const std::vector<Edge>& edges);
+    bool fill(const std::vector<Vertex>& vertices, const std::vector<Edge>& edges);
+    const std::uint32_t* listOf(std::size_t v) const { return endsCount[v] ? endsFlat.data() + endsAt[v] : nullptr; }
+};
+
+// Each edge of a vertex joins it to another vertex, and no two edges join
+// the same pair: a vertex's list is the vertex itself and one end per edge.
+// Sized from that, the block has no gaps; should a list come out longer all
+// the same, the block is laid out again from the true lengths.
+void VertexEndLists::build(const std::vector<Vertex>& vertices, const std::vector<Edge>& edges)
+{
     const std::size_t vertexCount = vertices.size();
-    // Each edge of a vertex joins it to another vertex, and no two edges
-    // join the same pair: a vertex's list is the vertex itself and one end
-    // per edge. Sized from that, the block has no gaps; should a list come
-    // out longer all the same, the block is laid out again from the true
-    // lengths.
-    std::vector<std::uint64_t> endsAt(vertexCount + 1, 0);
+    endsAt.assign(vertexCount + 1, 0);
     for (std::size_t v = 0; v < vertexCount; ++v) {
         const std::size_t n = vertices[v].edges.size();
         endsAt[v + 1] = endsAt[v] + (n ? n + 2 : 0);
     }
-    std::vector<std::uint32_t> endsFlat;
-    std::vector<std::uint32_t> endsCount(vertexCount, 0);
-    auto fillEnds = [&]() {
-        std::vector<std::uint32_t>().swap(endsFlat);
-        reserveHuge(endsFlat, endsAt[vertexCount]);
-        endsFlat.resize(endsAt[vertexCount]);
-        std::atomic<bool> tooLong{false};
-        tbb::parallel_for(tbb::blocked_range<std::size_t>(0, vertexCount, 4096),
-                          [&](const tbb::blocked_range<std::size_t>& r) {
-                              std::vector<std::uint32_t> ends;
-                              for (std::size_t v = r.begin(); v != r.end(); ++v) {
-                                  ends.clear();
-                                  for (std::uint32_t e : vertices[v].edges) {
-                                      const Edge& edge = at(edges, e);
-                                      ends.push_back(static_cast<std::uint32_t>(edge.vMin));
-                                      ends.push_back(static_cast<std::uint32_t>(edge.vMax));
-                                  }
-                                  std::sort(ends.begin(), ends.end());
-                                  const std::size_t n =
-                                      static_cast<std::size_t>(std::unique(ends.begin(), ends.end()) - ends.begin());
-                                  endsCount[v] = static_cast<std::uint32_t>(n);
-                                  if (n + (n ? 1 : 0) > endsAt[v + 1] - endsAt[v]) {
-                                      tooLong.store(true, std::memory_order_relaxed);
-                                      continue;
-                                  }
-                                  if (n == 0)
-                                      continue;
-                                  std::uint32_t* const run = endsFlat.data() + endsAt[v];
-                                  run[0] = static_cast<std::uint32_t>(n);
-                                  std::copy(ends.begin(), ends.begin() + static_cast<std::ptrdiff_t>(n), run + 1);
-                              }
-                          });
-        return !tooLong.load();
-    };
-    if (!fillEnds()) {
+    endsCount.assign(vertexCount, 0);
+    if (!fill(vertices, edges)) {
         for (std::size_t v = 0; v < vertexCount; ++v)
             endsAt[v + 1] = endsAt[v] + (endsCount[v] ? endsCount[v] + 1 : 0);
-        fillEnds();
+        fill(vertices, edges);
     }
-    if (count > faces.size())
-        at(faces, count - 1); // a face missing from the table throws, as the lookup one by one did
+}
+
+// False when a list did not fit its room.
+bool VertexEndLists::fill(const std::vector<Vertex>& vertices, const std::vector<Edge>& edges)
+{
+    const std::size_t vertexCount = vertices.size();
+    std::vector<std::uint32_t>().swap(endsFlat);
+    reserveHuge(endsFlat, endsAt[vertexCount]);
+    endsFlat.resize(endsAt[vertexCount]);
+    std::atomic<bool> tooLong{false};
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, vertexCount, 4096),
+                      [&](const tbb::blocked_range<std::size_t>& r) {
+                          std::vector<std::uint32_t> ends;
+                          for (std::size_t v = r.begin(); v != r.end(); ++v) {
+                              ends.clear();
+                              for (std::uint32_t e : vertices[v].edges) {
+                                  const Edge& edge = at(edges, e);
+                                  ends.push_back(static_cast<std::uint32_t>(edge.vMin));
+                                  ends.push_back(static_cast<std::uint32_t>(edge.vMax));
+                              }
+                              std::sort(ends.begin(), ends.end());
+                              const std::size_t n =
+                                  static_cast<std::size_t>(std::unique(ends.begin(), ends.end()) - ends.begin());
+                              endsCount[v] = static_cast<std::uint32_t>(n);
+                              if (n + (n ? 1 : 0) > endsAt[v + 1] - endsAt[v]) {
+                                  tooLong.store(true, std::memory_order_relaxed);
+                                  continue;
+                              }
+                              if (n == 0)
+                                  continue;
+                              std::uint32_t* const run = endsFlat.data() + endsAt[v];
+                              run[0] = static_cast<std::uint32_t>(n);
+                              std::copy(ends.begin(), ends.begin() + static_cast<std::ptrdiff_t>(n), run + 1);
+                          }
+                      });
+    return !tooLong.load();
+}
+
+// Each face's record views the lists of its three corners' vertices.
+struct VertexAdjViews
+{
+    const ModelRepairImpl& impl;
+    bramesh::Mesh& mesh;
+    const VertexEndLists& ends;
+    bool reuse;
     std::atomic<bool> halted{false};
     std::atomic<bool> stored{false};
-    auto store = [&](const tbb::blocked_range<std::size_t>& r) {
-        if (stopRequested()) {
-            halted.store(true, std::memory_order_relaxed);
-            if (reuse)
-                for (std::size_t i = r.begin(); i != r.end(); ++i)
-                    mesh.m_vertexAdjVertexs[i] = bramesh::VertexAdjVertexs{};
-            return;
+
+    void storeRange(const tbb::blocked_range<std::size_t>& r);
+    void store(std::size_t count);
+};
+
+void VertexAdjViews::storeRange(const tbb::blocked_range<std::size_t>& r)
+{
+    if (impl.stopRequested()) {
+        halted.store(true, std::memory_order_relaxed);
+        if (reuse)
+            for (std::size_t i = r.begin(); i != r.end(); ++i)
+                mesh.m_vertexAdjVertexs[i] = bramesh::VertexAdjVertexs{};
+        return;
+    }
+    const auto& faces = impl.repairMesh.faces;
+    const std::size_t vertexCount = impl.repairMesh.vertices.size();
+    for (std::size_t i = r.begin(); i != r.end(); ++i) {
+        const Face& f = faces[i];
+        std::int32_t ids[3];
+        const std::uint32_t* runs[3];
+        for (int k = 0; k < 3; ++k) {
+            ids[k] = f.vertex[k];
+            if (f.vertex[k] < 0 || static_cast<std::size_t>(f.vertex[k]) >= vertexCount)
+                throw std::out_of_range("vector");
+            runs[k] = ends.listOf(static_cast<std::size_t>(f.vertex[k]));
         }
-        for (std::size_t i = r.begin(); i != r.end(); ++i) {
-            const Face& f = faces[i];
-            std::int32_t ids[3];
-            const std::uint32_t* runs[3];
-            for (int k = 0; k < 3; ++k) {
-                ids[k] = f.vertex[k];
-                if (f.vertex[k] < 0 || static_cast<std::size_t>(f.vertex[k]) >= vertexCount)
-                    throw std::out_of_range("vector");
-                const std::size_t v = static_cast<std::size_t>(f.vertex[k]);
-                runs[k] = endsCount[v] ? endsFlat.data() + endsAt[v] : nullptr;
-            }
-            mesh.setVertexAdjView(static_cast<std::int32_t>(i), ids, runs);
-        }
-        if (r.begin() != r.end())
-            stored.store(true, std::memory_order_relaxed);
-    };
+        mesh.setVertexAdjView(static_cast<std::int32_t>(i), ids, runs);
+    }
+    if (r.begin() != r.end())
+        stored.store(true, std::memory_order_relaxed);
+}
+
+void VertexAdjViews::store(std::size_t count)
+{
     try {
-        tbb::parallel_for(tbb::blocked_range<std::size_t>(0, count, 2048), store);
+        tbb::parallel_for(tbb::blocked_range<std::size_t>(0, count, 2048),
+                          [this](const tbb::blocked_range<std::size_t>& r) { storeRange(r); });
     } catch (...) {
         // Some records view the new block, some may still view the old one:
         // each takes its own copy, and both blocks can go.
@@ -190,12 +218,31 @@ void ModelRepairImpl::createTopology()
             mesh.m_hasVertexAdj = true;
         throw;
     }
+}
+
+} // namespace
+
+void ModelRepairImpl::createTopology()
+{
+    repairMesh.createTopology();
+    repairMesh.stop.store(false, std::memory_order_relaxed);
+    if (!repairMesh.mesh)
+        return;
+    bramesh::Mesh& mesh = *repairMesh.mesh;
+    const std::size_t count = mesh.m_indices.size() / 3;
+    const bool reuse = prepareVertexAdjTable(mesh, count, repairMesh.faces.size());
+    VertexEndLists ends;
+    ends.build(repairMesh.vertices, repairMesh.edges);
+    if (count > repairMesh.faces.size())
+        at(repairMesh.faces, count - 1); // a face missing from the table throws, as the lookup one by one did
+    VertexAdjViews views{*this, mesh, ends, reuse};
+    views.store(count);
     // Every record now views the new block or is empty: the previous block
     // (back in endsFlat) goes with this scope.
-    mesh.keepVertexAdjBlock(endsFlat);
-    if (stored.load())
+    mesh.keepVertexAdjBlock(ends.endsFlat);
+    if (views.stored.load())
         mesh.m_hasVertexAdj = true;
-    if (halted.load())
+    if (views.halted.load())
         std::printf("======stop createTopology loop========\n");
 }
 
