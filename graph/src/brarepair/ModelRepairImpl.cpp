@@ -330,115 +330,156 @@ bool ModelRepairImpl::updateMeshData(RepairCB cb, void* user)
 
 // ---- the check driver ----
 
-bool ModelRepairImpl::checkModel(bramesh::meshCheck_t& result, int mode, bool useRange, RepairCB cb, void* user,
-                                 int rangeStart, int rangeEnd)
+namespace {
+
+// The progress at each step of the check: a fixed table per mode, or the
+// step's share of the caller's range.
+constexpr int kProgressTable[3][9] = {
+    {20, 25, 30, 50, 60, 70, 80, 90, 95},
+    {55, 60, 65, 70, 75, 80, 85, 90, 95},
+    {4, 6, 8, 10, 12, 14, 16, 18, 20},
+};
+constexpr double kProgressFraction[9] = {0.2, 0.25, 0.3, 0.5, 0.6, 0.7, 0.8, 0.9, 0.95};
+
+struct CheckProgress
 {
-    static const int kTable[3][9] = {
-        {20, 25, 30, 50, 60, 70, 80, 90, 95},
-        {55, 60, 65, 70, 75, 80, 85, 90, 95},
-        {4, 6, 8, 10, 12, 14, 16, 18, 20},
-    };
-    static const double kFraction[9] = {0.2, 0.25, 0.3, 0.5, 0.6, 0.7, 0.8, 0.9, 0.95};
-    auto report = [&](int point) {
+    const ModelRepairImpl& impl;
+    int mode;
+    bool useRange;
+    RepairCB cb;
+    void* user;
+    int rangeStart;
+    int rangeEnd;
+
+    void report(int point) const
+    {
         if (!cb)
             return;
         if (useRange) {
             const std::int32_t span = static_cast<std::int32_t>(static_cast<std::uint32_t>(rangeEnd) -
                                                                 static_cast<std::uint32_t>(rangeStart));
-            cb(static_cast<int>(rangeStart + static_cast<double>(span) * kFraction[point]), user);
+            cb(static_cast<int>(rangeStart + static_cast<double>(span) * kProgressFraction[point]), user);
         } else if (static_cast<unsigned>(mode) <= 2u) {
-            cb(kTable[mode][point], user);
+            cb(kProgressTable[mode][point], user);
         }
-    };
-    auto stopped = [&](const char* line) {
-        if (!stopRequested())
+    }
+
+    // On a stop: says which step it ended, and a ranged caller's progress
+    // reaches the range's end.
+    bool stopped(const char* line) const
+    {
+        if (!impl.stopRequested())
             return false;
         std::printf("%s\n", line);
         if (cb && useRange)
             cb(rangeEnd, user);
         return true;
-    };
+    }
+};
 
-    createTopology();
-    if (stopped("======stop createTopology========"))
-        return false;
-    report(0);
-
-    for (std::size_t i = 0; i < repairMesh.faces.size() && !stopRequested(); ++i) {
-        const Face& f = repairMesh.faces[i];
+void collectDeletedAndIsolatedFaces(const ModelRepairImpl& impl, bramesh::meshCheck_t& result)
+{
+    const auto& faces = impl.repairMesh.faces;
+    for (std::size_t i = 0; i < faces.size() && !impl.stopRequested(); ++i) {
+        const Face& f = faces[i];
         if (f.isDeleted())
             result.deletedFaces.push_back(static_cast<std::int32_t>(i));
         else if (f.adjFaces.empty())
             result.isolatedFaces.push_back(static_cast<std::int32_t>(i));
     }
-    std::printf("checkIsolateAndDelFace end\n");
-    if (stopped("======stop checkIsolateAndDelFace========"))
-        return false;
-    report(1);
+}
 
-    repairMesh.clearEdgeVisitFlag();
-    boundaryEdges.clear();
-    multiFaceEdges.clear();
-    for (Edge& e : repairMesh.edges) {
-        if (stopRequested())
+// Edges with one face are boundary edges, with three or more non-manifold.
+void markEdgeDefects(ModelRepairImpl& impl)
+{
+    impl.repairMesh.clearEdgeVisitFlag();
+    impl.boundaryEdges.clear();
+    impl.multiFaceEdges.clear();
+    for (Edge& e : impl.repairMesh.edges) {
+        if (impl.stopRequested())
             break;
         if (e.flags & kDeleted)
             continue;
         const std::size_t n = e.faces.size();
         if (n < 2) {
             e.flags |= kEdgeBoundary;
-            boundaryEdges.push_back(static_cast<std::uint32_t>(e.id));
+            impl.boundaryEdges.push_back(static_cast<std::uint32_t>(e.id));
         } else if (n == 3) {
             e.flags |= kEdgeThreeFaces;
-            multiFaceEdges.push_back(static_cast<std::uint32_t>(e.id));
+            impl.multiFaceEdges.push_back(static_cast<std::uint32_t>(e.id));
         } else if (n > 3) {
             e.flags |= kEdgeManyFaces;
-            multiFaceEdges.push_back(static_cast<std::uint32_t>(e.id));
+            impl.multiFaceEdges.push_back(static_cast<std::uint32_t>(e.id));
         }
     }
-    if (stopped("======stop checkErrEdge========"))
-        return false;
-    report(2);
+}
 
-    checkShells();
-    if (stopped("======stop checkShells========"))
-        return false;
-    report(3);
-
-    checkNormal();
-    if (stopped("======stop checkNormal========"))
-        return false;
-    report(4);
-
-    checkHoles();
-    if (stopped("======stop checkHoles========"))
-        return false;
-    if (cb) {
-        report(5);
-        if (stopped("======stop checkNoiseShells========"))
-            return false;
-        report(6);
-    }
-
-    checkIntersectFaces();
-    if (stopped("======stop checkIntersectFaces========"))
-        return false;
-    report(7);
-
+void fillCheckResult(ModelRepairImpl& impl, bramesh::meshCheck_t& result)
+{
     result.errLevel = 0;
     // A mesh whose only defects are repeated or degenerate faces would
     // otherwise grade clean, and its repairs stay out of reach.
-    result.extraErrorCount = removedAtInit;
-    result.faceCount = static_cast<std::int32_t>(repairMesh.faces.size());
-    result.shells = shells;
-    result.antiNormalFaces = antiNormalGroups;
-    result.overlapFaces = overlapFaceIds;
-    result.holes = holes;
-    setIntersectFaces(result.intersectFaces);
+    result.extraErrorCount = impl.removedAtInit;
+    result.faceCount = static_cast<std::int32_t>(impl.repairMesh.faces.size());
+    result.shells = impl.shells;
+    result.antiNormalFaces = impl.antiNormalGroups;
+    result.overlapFaces = impl.overlapFaceIds;
+    result.holes = impl.holes;
+    impl.setIntersectFaces(result.intersectFaces);
+}
 
+} // namespace
+
+bool ModelRepairImpl::checkModel(bramesh::meshCheck_t& result, int mode, bool useRange, RepairCB cb, void* user,
+                                 int rangeStart, int rangeEnd)
+{
+    const CheckProgress progress{*this, mode, useRange, cb, user, rangeStart, rangeEnd};
+
+    createTopology();
+    if (progress.stopped("======stop createTopology========"))
+        return false;
+    progress.report(0);
+
+    collectDeletedAndIsolatedFaces(*this, result);
+    std::printf("checkIsolateAndDelFace end\n");
+    if (progress.stopped("======stop checkIsolateAndDelFace========"))
+        return false;
+    progress.report(1);
+
+    markEdgeDefects(*this);
+    if (progress.stopped("======stop checkErrEdge========"))
+        return false;
+    progress.report(2);
+
+    checkShells();
+    if (progress.stopped("======stop checkShells========"))
+        return false;
+    progress.report(3);
+
+    checkNormal();
+    if (progress.stopped("======stop checkNormal========"))
+        return false;
+    progress.report(4);
+
+    checkHoles();
+    if (progress.stopped("======stop checkHoles========"))
+        return false;
+    if (cb) {
+        progress.report(5);
+        if (progress.stopped("======stop checkNoiseShells========"))
+            return false;
+        progress.report(6);
+    }
+
+    checkIntersectFaces();
+    if (progress.stopped("======stop checkIntersectFaces========"))
+        return false;
+    progress.report(7);
+
+    fillCheckResult(*this, result);
     updateMeshDataAfterCheck();
     std::printf("--------updateMeshDataAfterCheck-----------\n");
-    report(8);
+    progress.report(8);
     return true;
 }
 
