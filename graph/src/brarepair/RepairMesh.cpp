@@ -164,15 +164,18 @@ CornerSet sortedCorners(std::int32_t a, std::int32_t b, std::int32_t c)
 struct FaceIntake
 {
     RepairMesh& rm;
+    // The caller's: the map's calls take its address, and an intake whose
+    // address escaped would reread its lists after every store in the loops.
+    std::map<std::int32_t, std::int32_t>& remap;
     std::size_t vertexCount;
     std::vector<unsigned char> merged;
-    std::map<std::int32_t, std::int32_t> remap;
     // Faces already counted as degenerate or repeated: each counts once.
     std::vector<unsigned char> counted;
     int degenerate = 0;
 
-    FaceIntake(RepairMesh& mesh, std::size_t vertices, std::size_t triangles)
-        : rm(mesh), vertexCount(vertices), merged(vertices, 0), counted(triangles, 0)
+    FaceIntake(RepairMesh& mesh, std::map<std::int32_t, std::int32_t>& merges, std::size_t vertices,
+               std::size_t triangles)
+        : rm(mesh), remap(merges), vertexCount(vertices), merged(vertices, 0), counted(triangles, 0)
     {
     }
 
@@ -368,7 +371,8 @@ int RepairMesh::init(std::shared_ptr<bramesh::Mesh> source, bool collapseDegener
     const std::vector<std::uint32_t>& indices = mesh->m_indices;
     const std::size_t triangleCount = indices.size() / 3;
     reserveHuge(faces, triangleCount);
-    FaceIntake intake(*this, vertexCount, triangleCount);
+    std::map<std::int32_t, std::int32_t> remap;
+    FaceIntake intake(*this, remap, vertexCount, triangleCount);
     if (!intake.readFaces(indices, collapseDegenerate))
         return 0;
     faces.shrink_to_fit();
