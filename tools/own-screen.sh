@@ -3,8 +3,15 @@
 # or need their window to stay active must not share it with tests running
 # beside them. Xvfb picks a free display number itself (-displayfd), so
 # parallel runs never race for one.
-# Usage: tools/own-screen.sh command [args...]
+# Usage: tools/own-screen.sh [--no-stacks] command [args...]
+# --no-stacks: for a whole run (the test suite, the main job), whose own
+# length says nothing; each test's own wrapper still reports.
 set -euo pipefail
+report_stacks=1
+if [ "${1:-}" = "--no-stacks" ]; then
+  report_stacks=0
+  shift
+fi
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/own-screen.XXXXXX")
 Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp -noreset 3>"$scratch/display" 2>"$scratch/log" &
 server=$!
@@ -43,8 +50,13 @@ print_stacks() {
     fi
   done
 }
+display=":$(head -n1 "$scratch/display")"
+if [ "$report_stacks" = 0 ]; then
+  DISPLAY="$display" "$@"
+  exit
+fi
 # Backgrounded commands would read an empty standard input; keep the caller's.
-DISPLAY=":$(head -n1 "$scratch/display")" "$@" <&0 &
+DISPLAY="$display" "$@" <&0 &
 command=$!
 sleep "$stacks_after" </dev/null >/dev/null 2>&1 &
 timer=$!

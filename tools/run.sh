@@ -32,7 +32,7 @@ fi
 shot="$build/example-screenshot.png"
 rm -f "$shot"
 echo "No display: running Tessaro under Xvfb to take a screenshot of its window..."
-bash "$here/tools/own-screen.sh" \
+bash "$here/tools/own-screen.sh" --no-stacks \
   bash "$here/tools/headless-window.sh" "$build/bin/Tessaro" "$example" "$shot"
 echo "Screenshot of the main window with the example on the tray: $shot"
 echo "On a desktop session (DISPLAY or WAYLAND_DISPLAY set) this command opens the window itself."

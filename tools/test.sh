@@ -36,7 +36,7 @@ mkdir -p "$scratch/home" "$scratch/tmp"
 start=$SECONDS
 status=0
 HOME="$scratch/home" TMPDIR="$scratch/tmp" \
-  bash "$here/tools/own-screen.sh" \
+  bash "$here/tools/own-screen.sh" --no-stacks \
   ctest --test-dir "$build" --output-on-failure -j "$jobs" "$@" | tee "$scratch/ctest.log" || status=$?
 tests_s=$((SECONDS - start))
 

@@ -14,12 +14,13 @@ namespace {
 const QString kScript = QStringLiteral(TES_SOURCE_DIR "/tools/own-screen.sh");
 constexpr int kLimitMs = 60000;
 
-void start(QProcess& process, const QStringList& command, const QString& stacksAfter)
+void start(QProcess& process, const QStringList& command, const QString& stacksAfter,
+           const QStringList& options = {})
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("TES_STACKS_AFTER"), stacksAfter);
     process.setProcessEnvironment(env);
-    process.start(QStringLiteral("bash"), QStringList{kScript} + command);
+    process.start(QStringLiteral("bash"), QStringList{kScript} + options + command);
 }
 
 // Processes whose command line is exactly `words`, joined by NULs.
@@ -93,4 +94,28 @@ TEST(OwnScreen, PrintsTheStacksOfACommandStillRunningAndLetsItEnd)
     EXPECT_EQ(process.exitCode(), 5);
     EXPECT_TRUE(errors.contains("own-screen: process ")) << errors.toStdString();
     EXPECT_TRUE(errors.contains("bash -c read line; exit 5")) << errors.toStdString();
+}
+
+// A whole run (the suite, the main job) is long by nature: it starts no timer,
+// while the tests inside it keep their own.
+TEST(OwnScreen, AWholeRunStartsNoStackReport)
+{
+    QProcess process;
+    start(process, {QStringLiteral("bash"), QStringLiteral("-c"), QStringLiteral("echo waiting; read line; exit 6")},
+          QStringLiteral("9753"), {QStringLiteral("--no-stacks")});
+    ASSERT_TRUE(process.waitForStarted(kLimitMs));
+    QByteArray output;
+    QElapsedTimer waited;
+    waited.start();
+    while (!output.contains("waiting") && waited.elapsed() < kLimitMs) {
+        process.waitForReadyRead(1000);
+        output += process.readAllStandardOutput();
+    }
+    ASSERT_TRUE(output.contains("waiting"));
+    EXPECT_EQ(processesRunning(QByteArray("sleep\0" "9753\0", 11)), 0);
+    process.write("go\n");
+    process.closeWriteChannel();
+    ASSERT_TRUE(process.waitForFinished(kLimitMs));
+    EXPECT_EQ(process.exitCode(), 6);
+    EXPECT_FALSE(process.readAllStandardError().contains("still running"));
 }
