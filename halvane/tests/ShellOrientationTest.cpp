@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <vector>
@@ -189,6 +190,56 @@ TEST(ShellOrientation, LoneFacesNestInTheBallAroundThem)
         soup.addTriangle(a, b, c);
     }
     EXPECT_TRUE(hlv::shellNestingDepths(soup).empty());
+}
+
+// The cavity marks the inspection reads: the faces of every closed shell
+// inside an odd number of others, whichever way it is wound; a mesh with a
+// single closed shell (beside open sheets or none) has none to mark.
+TEST(ShellOrientation, CavityFacesAreTheShellsInsideAnOddNumberOfOthers)
+{
+    const std::size_t ballFaces = sphere(1).triangles.size();
+    const auto openCap = [] {
+        MeshData m = sphere(0.5f);
+        m.triangles.resize(m.triangles.size() / 2);
+        return m;
+    };
+    struct Case {
+        const char* name;
+        MeshData mesh;
+        std::vector<std::pair<std::size_t, std::size_t>> marked; // face ranges
+    };
+    std::vector<Case> cases;
+    cases.push_back({"one ball", sphere(1), {}});
+    cases.push_back({"inside-out ball", sphere(1, Vec3f(0, 0, 0), true), {}});
+    {
+        MeshData m = sphere(2);
+        append(m, openCap());
+        cases.push_back({"ball holding an open cap", m, {}});
+    }
+    for (const bool inward : {true, false}) {
+        MeshData m = sphere(2);
+        append(m, sphere(1), inward);
+        cases.push_back({inward ? "cavity inward" : "cavity outward", m, {{ballFaces, 2 * ballFaces}}});
+    }
+    {
+        MeshData m = sphere(3);
+        append(m, sphere(2), true);
+        append(m, sphere(1), true);
+        cases.push_back({"island in a cavity", m, {{ballFaces, 2 * ballFaces}}});
+    }
+    {
+        MeshData m = sphere(1);
+        append(m, sphere(1, Vec3f(5, 0, 0)), true);
+        append(m, openCap());
+        cases.push_back({"two balls apart and an open cap", m, {}});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::uint8_t> expected(c.mesh.triangles.size(), 0);
+        for (const auto& [from, to] : c.marked)
+            std::fill(expected.begin() + from, expected.begin() + to, 1);
+        EXPECT_EQ(hlv::cavityFaces(c.mesh), expected);
+    }
 }
 
 TEST(ShellOrientation, OpenSheetsKeepTheWindingOfMostOfTheirArea)

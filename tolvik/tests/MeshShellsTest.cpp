@@ -398,3 +398,177 @@ TEST(MeshShells, ZeroAreaLookAgreesWithTheShellCount)
     }
     EXPECT_FALSE(Mesh::anyZeroArea({}, {}));
 }
+
+namespace {
+
+// An unwelded soup: every triangle with corners of its own, so that nearly
+// every position is welded from several vertices, in a shuffled order.
+repairwire::Mesh soupOf(const repairwire::Mesh& m, unsigned seed)
+{
+    std::vector<std::size_t> order(m.indices.size() / 3);
+    for (std::size_t t = 0; t < order.size(); ++t)
+        order[t] = t;
+    for (std::size_t t = order.size(); t > 1; --t) {
+        seed = seed * 1103515245u + 12345u;
+        std::swap(order[t - 1], order[(seed >> 8) % t]);
+    }
+    repairwire::Mesh soup;
+    for (std::size_t t : order)
+        for (int k = 0; k < 3; ++k) {
+            const std::uint32_t v = m.indices[3 * t + k];
+            soup.indices.push_back(static_cast<std::uint32_t>(soup.positions.size() / 3));
+            soup.positions.insert(soup.positions.end(), m.positions.begin() + 3 * v, m.positions.begin() + 3 * v + 3);
+        }
+    return soup;
+}
+
+// What the decomposition must find, worked out the plain way: a sorted map
+// welds positions in order of first appearance, a breadth-first walk over
+// shared points numbers the shells by their first triangle, and each edge
+// is counted into its shell from a map of its uses.
+struct PlainShells {
+    std::vector<std::array<float, 3>> points;
+    std::vector<std::uint32_t> triangles, triangleShell;
+    std::vector<EdgeClasses> classes;
+};
+
+PlainShells plainShells(const repairwire::Mesh& m)
+{
+    PlainShells out;
+    std::map<std::array<std::uint32_t, 3>, std::uint32_t> welded;
+    std::vector<std::uint32_t> remap;
+    for (std::size_t v = 0; v < m.positions.size() / 3; ++v) {
+        const auto key = Mesh::keyOf(m.positions[3 * v], m.positions[3 * v + 1], m.positions[3 * v + 2]);
+        const auto [it, added] = welded.emplace(std::array<std::uint32_t, 3>{key.x, key.y, key.z},
+                                                static_cast<std::uint32_t>(out.points.size()));
+        if (added)
+            out.points.push_back({m.positions[3 * v], m.positions[3 * v + 1], m.positions[3 * v + 2]});
+        remap.push_back(it->second);
+    }
+    for (std::uint32_t i : m.indices)
+        out.triangles.push_back(remap[i]);
+    const std::size_t T = out.triangles.size() / 3;
+    std::vector<std::vector<std::uint32_t>> around(out.points.size());
+    for (std::size_t t = 0; t < T; ++t)
+        for (int k = 0; k < 3; ++k)
+            around[out.triangles[3 * t + k]].push_back(static_cast<std::uint32_t>(t));
+    out.triangleShell.assign(T, None);
+    std::uint32_t shells = 0;
+    for (std::size_t seed = 0; seed < T; ++seed) {
+        if (out.triangleShell[seed] != None)
+            continue;
+        std::vector<std::uint32_t> queue{static_cast<std::uint32_t>(seed)};
+        out.triangleShell[seed] = shells;
+        for (std::size_t at = 0; at < queue.size(); ++at)
+            for (int k = 0; k < 3; ++k)
+                for (std::uint32_t o : around[out.triangles[3 * std::size_t{queue[at]} + k]])
+                    if (out.triangleShell[o] == None) {
+                        out.triangleShell[o] = shells;
+                        queue.push_back(o);
+                    }
+        ++shells;
+    }
+    std::map<std::pair<std::uint32_t, std::uint32_t>, std::vector<bool>> uses;
+    for (std::size_t t = 0; t < T; ++t)
+        for (int k = 0; k < 3; ++k) {
+            const std::uint32_t a = out.triangles[3 * t + k], b = out.triangles[3 * t + (k + 1) % 3];
+            uses[{std::min(a, b), std::max(a, b)}].push_back(a < b);
+        }
+    out.classes.assign(shells, {});
+    std::map<std::pair<std::uint32_t, std::uint32_t>, std::uint32_t> shellOfEdge;
+    for (std::size_t t = 0; t < T; ++t)
+        for (int k = 0; k < 3; ++k) {
+            const std::uint32_t a = out.triangles[3 * t + k], b = out.triangles[3 * t + (k + 1) % 3];
+            shellOfEdge.emplace(std::make_pair(std::min(a, b), std::max(a, b)), out.triangleShell[t]);
+        }
+    for (const auto& [edge, ways] : uses) {
+        EdgeClasses& c = out.classes[shellOfEdge.at(edge)];
+        if (ways.size() == 1)
+            ++c.boundary;
+        else if (ways.size() >= 3)
+            ++c.nonManifold;
+        else if (ways[0] == ways[1])
+            ++c.inconsistent;
+    }
+    return out;
+}
+
+} // namespace
+
+// The weld numbers points in order of first appearance and the edge classes
+// are counted per shell, whatever the layout of the tables behind them: a
+// soup of tens of thousands of corners, signed zeros, collapsed edges, a fan
+// of thousands of faces around one point, repeated and reversed faces.
+TEST(MeshShells, WeldAndEdgeClassesAgreeWithAPlainCount)
+{
+    struct Case {
+        const char* name;
+        std::function<repairwire::Mesh()> make;
+    };
+    const Case cases[] = {
+        {"welded tiled cube", [] { return tiledCube(40, 0.0f, 0); }},
+        {"shuffled soup of two cubes", [] { return soupOf(tiledCube(30, 0.0f, 0, tiledCube(6, 50.0f, 0)), 7); }},
+        {"signed zeros", [] {
+             repairwire::Mesh m = box(10);
+             for (float& p : m.positions)
+                 if (p == 0.0f)
+                     p = -0.0f;
+             appendBox(m, 0, 0, 0, 10, 10, 10); // the same cube with +0: welded onto it
+             return soupOf(m, 3);
+         }},
+        {"collapsed edges and a repeated face", [] {
+             repairwire::Mesh m = box(10);
+             m.indices.insert(m.indices.end(), {0, 0, 1, 2, 2, 2, 0, 1, 2, 0, 2, 1});
+             return m;
+         }},
+        {"fan of many faces around one point", [] {
+             repairwire::Mesh m;
+             m.positions = {0, 0, 0};
+             const int n = 6000;
+             for (int i = 0; i < n; ++i) {
+                 const double a = 2 * 3.14159265358979323846 * i / n;
+                 m.positions.insert(m.positions.end(), {float(std::cos(a)), float(std::sin(a)), 0.0f});
+             }
+             for (int i = 0; i < n; ++i) {
+                 const std::uint32_t a = 1 + std::uint32_t(i), b = 1 + std::uint32_t((i + 1) % n);
+                 if (i % 7 == 3)
+                     m.indices.insert(m.indices.end(), {0, b, a}); // reversed
+                 else
+                     m.indices.insert(m.indices.end(), {0, a, b});
+                 if (i % 11 == 5)
+                     m.indices.insert(m.indices.end(), {0, a, b}); // repeated
+             }
+             return m;
+         }},
+        {"nested spheres, soup", [] {
+             repairwire::Mesh m;
+             appendSphere(m, 0, 0, 0, 10, 40, 60);
+             appendSphere(m, 0.5, 0.2, 0.1, 6, 30, 40, true);
+             return soupOf(m, 11);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const repairwire::Mesh m = c.make();
+        const PlainShells truth = plainShells(m);
+        const Mesh shells = shellsOf(m, true);
+        ASSERT_EQ(shells.points.size(), truth.points.size());
+        for (std::size_t p = 0; p < truth.points.size(); ++p) {
+            ASSERT_EQ(shells.points[p].x, truth.points[p][0]) << p;
+            ASSERT_EQ(shells.points[p].y, truth.points[p][1]) << p;
+            ASSERT_EQ(shells.points[p].z, truth.points[p][2]) << p;
+        }
+        EXPECT_EQ(shells.triangles, truth.triangles);
+        EXPECT_EQ(shells.triangleShell, truth.triangleShell);
+        ASSERT_EQ(shells.shells.size(), truth.classes.size());
+        for (std::size_t s = 0; s < truth.classes.size(); ++s) {
+            SCOPED_TRACE(s);
+            const auto& shell = shells.shells[s];
+            EXPECT_EQ(shell.boundaryEdges, truth.classes[s].boundary);
+            EXPECT_EQ(shell.nonManifoldEdges, truth.classes[s].nonManifold);
+            EXPECT_EQ(shell.inconsistentEdges, truth.classes[s].inconsistent);
+            EXPECT_EQ(shell.closed, truth.classes[s].boundary == 0 && truth.classes[s].nonManifold == 0);
+            EXPECT_EQ(shell.oriented, truth.classes[s].inconsistent == 0);
+        }
+    }
+}

@@ -171,19 +171,15 @@ bool boxInside(const Sheet& inner, const Sheet& outer)
     return true;
 }
 
-// The turn per face that orientShells applies, and the number of manifold
-// edges whose faces disagree whatever is turned.
-// nested: set when a shell was tested for lying inside another.
-std::vector<std::uint8_t> plan(const MeshData& mesh, std::size_t& conflicts, std::vector<std::uint8_t>* cavity = nullptr,
-    bool* nested = nullptr)
+// The connected sheets across manifold edges, each face's turn relative to
+// its sheet's seed in flip, and the number of manifold edges whose faces
+// disagree whatever is turned.
+std::vector<Sheet> growSheets(const MeshData& mesh, std::vector<std::uint8_t>& flip, std::size_t& conflicts)
 {
-    conflicts = 0;
-    if (nested) {
-        *nested = false;
-    }
     const std::size_t T = mesh.triangles.size();
     const Adjacency adj = adjacencyOf(mesh);
-    std::vector<std::uint8_t> flip(T, 0), seen(T, 0);
+    flip.assign(T, 0);
+    std::vector<std::uint8_t> seen(T, 0);
     std::vector<Sheet> sheets;
     for (std::size_t seed = 0; seed < T; ++seed) {
         if (seen[seed]) {
@@ -221,7 +217,14 @@ std::vector<std::uint8_t> plan(const MeshData& mesh, std::size_t& conflicts, std
         sheet.closed = sheet.closed && conflicts == conflictsBefore;
         sheets.push_back(std::move(sheet));
     }
+    return sheets;
+}
 
+// Six times the signed volume of each closed sheet as wound so far, 0 for
+// the others.
+std::vector<double> closedVolumes(const MeshData& mesh, const std::vector<Sheet>& sheets,
+    const std::vector<std::uint8_t>& flip)
+{
     Vec3f low, high;
     mesh.computeBoundingBox(low, high);
     const double origin[3] = {0.5 * (double(low[0]) + high[0]), 0.5 * (double(low[1]) + high[1]),
@@ -232,33 +235,56 @@ std::vector<std::uint8_t> plan(const MeshData& mesh, std::size_t& conflicts, std
             volume[s] = volumeOf(mesh, sheets[s], flip, origin);
         }
     }
+    return volume;
+}
+
+// How many closed sheets hold sheet s, each tested at the middle of s's
+// largest face, with the holders wound as flip has them now. The probe
+// point is taken only once a holder is to be tested.
+int nestingDepth(const MeshData& mesh, const std::vector<Sheet>& sheets, const std::vector<double>& volume,
+    const std::vector<std::uint8_t>& flip, std::size_t s, std::uint64_t& budget, bool* nested)
+{
+    const Sheet& sheet = sheets[s];
+    double q[3] = {0.0, 0.0, 0.0};
+    bool pointTaken = false;
+    int depth = 0;
+    for (std::size_t o = 0; o < sheets.size(); ++o) {
+        if (o == s || !sheets[o].closed || volume[o] == 0.0 || !boxInside(sheet, sheets[o]) ||
+            budget < sheets[o].faces.size()) {
+            continue;
+        }
+        budget -= sheets[o].faces.size();
+        if (nested) {
+            *nested = true;
+        }
+        if (!pointTaken) {
+            middleOfLargestFace(mesh, sheet, q);
+            pointTaken = true;
+        }
+        if (std::abs(windingNumber(mesh, sheets[o], flip, q)) > 0.75) {
+            ++depth;
+        }
+    }
+    return depth;
+}
+
+// Turns each grown sheet to face out of the solid, or into it where the
+// sheet bounds a cavity (then marked in cavity); open sheets keep the winding
+// of most of their area.
+// nested: set when a shell was tested for lying inside another.
+void turnSheets(const MeshData& mesh, const std::vector<Sheet>& sheets, std::vector<std::uint8_t>& flip,
+    std::vector<std::uint8_t>* cavity, bool* nested)
+{
+    const std::vector<double> volume = closedVolumes(mesh, sheets, flip);
     // Nesting costs a pass over the holding shell per test; past this many
     // face visits (thousands of bubbles in a huge shell) a shell is taken
     // as not nested. A count, not a clock, so results never depend on speed.
     std::uint64_t budget = 300000000ull;
     for (std::size_t s = 0; s < sheets.size(); ++s) {
-        Sheet& sheet = sheets[s];
+        const Sheet& sheet = sheets[s];
         bool turn = false;
         if (sheet.closed && volume[s] != 0.0) {
-            // Depth: the closed shells that hold this one, tested at the
-            // middle of its largest face.
-            double q[3];
-            middleOfLargestFace(mesh, sheet, q);
-            int depth = 0;
-            for (std::size_t o = 0; o < sheets.size(); ++o) {
-                if (o == s || !sheets[o].closed || volume[o] == 0.0 || !boxInside(sheet, sheets[o]) ||
-                    budget < sheets[o].faces.size()) {
-                    continue;
-                }
-                budget -= sheets[o].faces.size();
-                if (nested) {
-                    *nested = true;
-                }
-                if (std::abs(windingNumber(mesh, sheets[o], flip, q)) > 0.75) {
-                    ++depth;
-                }
-            }
-            const bool outward = depth % 2 == 0;
+            const bool outward = nestingDepth(mesh, sheets, volume, flip, s, budget, nested) % 2 == 0;
             if (cavity && !outward) {
                 for (std::uint32_t t : sheet.faces) {
                     (*cavity)[t] = 1;
@@ -266,7 +292,6 @@ std::vector<std::uint8_t> plan(const MeshData& mesh, std::size_t& conflicts, std
             }
             turn = outward ? volume[s] < 0.0 : volume[s] > 0.0;
         } else {
-            // Open (or flat) sheets keep the winding of most of their area.
             double kept = 0.0, turned = 0.0;
             for (std::uint32_t t : sheet.faces) {
                 (flip[t] ? turned : kept) += areaOf(mesh, t);
@@ -279,6 +304,19 @@ std::vector<std::uint8_t> plan(const MeshData& mesh, std::size_t& conflicts, std
             }
         }
     }
+}
+
+// The turn per face that orientShells applies, and the number of manifold
+// edges whose faces disagree whatever is turned.
+std::vector<std::uint8_t> plan(const MeshData& mesh, std::size_t& conflicts, bool* nested = nullptr)
+{
+    conflicts = 0;
+    if (nested) {
+        *nested = false;
+    }
+    std::vector<std::uint8_t> flip;
+    const std::vector<Sheet> sheets = growSheets(mesh, flip, conflicts);
+    turnSheets(mesh, sheets, flip, nullptr, nested);
     return flip;
 }
 
@@ -293,9 +331,17 @@ std::size_t misorientedFaces(const MeshData& mesh)
 
 std::vector<std::uint8_t> cavityFaces(const MeshData& mesh)
 {
-    std::size_t conflicts = 0;
     std::vector<std::uint8_t> cavity(mesh.triangles.size(), 0);
-    plan(mesh, conflicts, &cavity);
+    std::size_t conflicts = 0;
+    std::vector<std::uint8_t> flip;
+    const std::vector<Sheet> sheets = growSheets(mesh, flip, conflicts);
+    // A cavity is a closed sheet inside another closed one: below two closed
+    // sheets there is none, and the turns are all that is left to work out,
+    // which no caller of this reads.
+    const auto closed = std::count_if(sheets.begin(), sheets.end(), [](const Sheet& s) { return s.closed; });
+    if (closed >= 2) {
+        turnSheets(mesh, sheets, flip, &cavity, nullptr);
+    }
     return cavity;
 }
 
@@ -439,7 +485,7 @@ ShellTurning orientShellsReporting(MeshData& mesh)
 {
     ShellTurning turning;
     bool nested = false;
-    const std::vector<std::uint8_t> flip = plan(mesh, turning.conflicts, nullptr, &nested);
+    const std::vector<std::uint8_t> flip = plan(mesh, turning.conflicts, &nested);
     turning.turned = applyTurns(mesh, flip);
     turning.exact = !nested;
     return turning;

@@ -253,6 +253,8 @@ TEST(DefectCollection, ReversedFacesAgreeWithMeshInspection)
         {"cavity of a cavity faces out", hollow(hollow(outer, turned(cube(0.5f, 0.5f, 0.5f, 2), 0, 11)),
                                              cube(1, 1, 1, 1)), {}},
         {"solid cube", cube(), {}},
+        {"lone cube inside out", turned(cube(), 0, 11), outerFaces},
+        {"flipped patch on a lone cube", turned(cube(), 4, 5), {4, 5}},
     };
     std::string error;
     const std::filesystem::path dir =

@@ -1,10 +1,10 @@
 #include "tolvikwire/MeshShells.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
-#include <unordered_map>
 
 namespace graph::meshshells {
 
@@ -64,47 +64,14 @@ void release(std::vector<T>& v)
     std::vector<T>().swap(v);
 }
 
-// Orders edges by their key (smaller point << 32 | larger point, both below
-// `points`). Only the runs of equal keys are read afterwards, never the order
-// inside a run, so a stable radix sort of the dense rank smaller * points +
-// larger (the same order as the key) serves, in fewer passes over memory
-// than a comparison sort of millions of edges.
-template <class E>
-void sortByKey(std::vector<E>& edges, std::uint64_t points)
+// Spreads the bits of a position key over a table slot number.
+std::uint64_t slotOf(const Mesh::Key& key)
 {
-    const std::size_t n = edges.size();
-    if (n < 4096 || points > 0xFFFFFFFFull) {
-        std::sort(edges.begin(), edges.end(), [](const E& a, const E& b) { return a.key < b.key; });
-        return;
-    }
-    const auto rank = [points](const E& e) { return (e.key >> 32) * points + (e.key & 0xFFFFFFFFull); };
-    constexpr int digit = 11;
-    constexpr std::size_t buckets = std::size_t{1} << digit;
-    const std::uint64_t largest = points * points - 1;
-    int passes = 0;
-    while (passes * digit < 64 && (largest >> (passes * digit)) != 0)
-        ++passes;
-    std::vector<std::size_t> counts(static_cast<std::size_t>(passes) * buckets, 0);
-    for (const E& e : edges) {
-        const std::uint64_t r = rank(e);
-        for (int p = 0; p < passes; ++p)
-            ++counts[p * buckets + ((r >> (p * digit)) & (buckets - 1))];
-    }
-    std::vector<E> spare(n);
-    for (int p = 0; p < passes; ++p) {
-        std::size_t* count = counts.data() + p * buckets;
-        if (*std::max_element(count, count + buckets) == n)
-            continue; // every edge has the same digit here
-        std::size_t at = 0;
-        for (std::size_t b = 0; b < buckets; ++b) {
-            const std::size_t c = count[b];
-            count[b] = at;
-            at += c;
-        }
-        for (const E& e : edges)
-            spare[count[(rank(e) >> (p * digit)) & (buckets - 1)]++] = e;
-        edges.swap(spare);
-    }
+    std::uint64_t h = (std::uint64_t{key.x} * 0x9E3779B97F4A7C15ull) ^ (std::uint64_t{key.y} * 0xC2B2AE3D27D4EB4Full) ^
+                      (std::uint64_t{key.z} * 0x165667B19E3779F9ull);
+    h ^= h >> 29;
+    h *= 0xBF58476D1CE4E5B9ull;
+    return h ^ (h >> 32);
 }
 
 } // namespace
@@ -181,40 +148,65 @@ void Mesh::construct(std::uint64_t vertexCount, const std::vector<std::uint32_t>
         indices.size() >= (std::uint64_t{3} << 32) || indices.size() % 3 != 0)
         throw std::invalid_argument("Invalid shell mesh");
     report(0.0);
+    std::vector<std::uint32_t> remap = weld(vertexCount, position);
+    Sets sets = connect(vertexCount, indices, remap);
+    release(remap);
+    measureShells(sets);
+    classifyEdges();
+    orderTriangles();
+    if (findContainment && shells.size() >= 2)
+        findNesting();
+    settleDepths();
+    report(1.0);
+    release(nodes);
+    release(centroids);
+}
 
-    // Weld bit-identical positions.
+// Bit-identical positions become one point, numbered in order of first
+// appearance; an open-addressing table keeps that numbering whatever its
+// layout, without a heap node per point.
+std::vector<std::uint32_t> Mesh::weld(std::uint64_t vertexCount, const Position& position)
+{
+    struct Slot {
+        Key key;
+        std::uint32_t point = None;
+    };
+    std::vector<Slot> table(std::bit_ceil(vertexCount + vertexCount / 3 + 1));
+    const std::uint64_t mask = table.size() - 1;
     std::vector<std::uint32_t> remap(vertexCount);
-    {
-        std::unordered_map<Key, std::uint32_t, Hash> map;
-        map.reserve(vertexCount);
-        points.reserve(vertexCount);
-        for (std::uint64_t i = 0; i < vertexCount; ++i) {
-            if (i % 16384 == 0)
-                report(0.1 * static_cast<double>(i) / static_cast<double>(vertexCount));
-            const std::array<float, 3> p = position(i);
-            if (!std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(p[2]))
-                throw std::invalid_argument("Non-finite shell vertex");
-            const Key key = keyOf(p[0], p[1], p[2]);
-            const auto [it, added] = map.emplace(key, static_cast<std::uint32_t>(points.size()));
-            if (added)
-                points.push_back({p[0], p[1], p[2]});
-            remap[i] = it->second;
+    points.reserve(vertexCount);
+    for (std::uint64_t i = 0; i < vertexCount; ++i) {
+        if (i % 16384 == 0)
+            report(0.1 * static_cast<double>(i) / static_cast<double>(vertexCount));
+        const std::array<float, 3> p = position(i);
+        if (!std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(p[2]))
+            throw std::invalid_argument("Non-finite shell vertex");
+        const Key key = keyOf(p[0], p[1], p[2]);
+        std::uint64_t at = slotOf(key) & mask;
+        while (table[at].point != None && !(table[at].key == key))
+            at = (at + 1) & mask;
+        if (table[at].point == None) {
+            table[at] = {key, static_cast<std::uint32_t>(points.size())};
+            points.push_back({p[0], p[1], p[2]});
         }
+        remap[i] = table[at].point;
     }
+    return remap;
+}
 
+// The welded corners, and the points joined through their triangles.
+Mesh::Sets Mesh::connect(std::uint64_t vertexCount, const std::vector<std::uint32_t>& indices,
+                         const std::vector<std::uint32_t>& remap)
+{
     const std::size_t triangleCount = indices.size() / 3;
     triangles.assign(indices.size(), 0);
     triangleShell.assign(triangleCount, None);
     flip.assign(triangleCount, 0);
-
-    // Connect points through triangles.
     Sets sets;
     sets.parent.resize(points.size());
     for (std::uint32_t i = 0; i < sets.parent.size(); ++i)
         sets.parent[i] = i;
     sets.height.assign(points.size(), 0);
-    std::vector<Edge> edges;
-    edges.reserve(indices.size());
     for (std::size_t t = 0; t < triangleCount; ++t) {
         if (t % 16384 == 0)
             report(0.1 + 0.2 * static_cast<double>(t) / static_cast<double>(triangleCount));
@@ -225,10 +217,8 @@ void Mesh::construct(std::uint64_t vertexCount, const std::vector<std::uint32_t>
             triangles[3 * t + k] = remap[index];
         }
         for (int k = 0; k < 3; ++k) {
-            const std::uint32_t a = triangles[3 * t + k];
-            const std::uint32_t b = triangles[3 * t + (k + 1) % 3];
-            std::uint32_t ra = findRoot(sets.parent, a);
-            std::uint32_t rb = findRoot(sets.parent, b);
+            std::uint32_t ra = findRoot(sets.parent, triangles[3 * t + k]);
+            std::uint32_t rb = findRoot(sets.parent, triangles[3 * t + (k + 1) % 3]);
             if (ra != rb) {
                 if (sets.height[rb] > sets.height[ra]) {
                     sets.parent[ra] = rb;
@@ -238,81 +228,119 @@ void Mesh::construct(std::uint64_t vertexCount, const std::vector<std::uint32_t>
                         ++sets.height[ra];
                 }
             }
-            const std::uint32_t lo = std::min(a, b), hi = std::max(a, b);
-            edges.push_back({(std::uint64_t{lo} << 32) | hi, static_cast<std::uint32_t>(t),
-                             static_cast<std::uint8_t>(a < b ? 1 : 0)});
         }
     }
-    release(remap);
     release(sets.height);
+    return sets;
+}
 
-    // Shells in order of first appearance, with their measures.
-    {
-        std::vector<std::uint32_t> rootShell(points.size(), None);
-        for (std::size_t t = 0; t < triangleCount; ++t) {
-            if (t % 16384 == 0)
-                report(0.3 + 0.12 * static_cast<double>(t) / static_cast<double>(triangleCount));
-            const std::uint32_t r = findRoot(sets.parent, triangles[3 * t]);
-            if (rootShell[r] == None) {
-                rootShell[r] = static_cast<std::uint32_t>(shells.size());
-                Shell shell;
-                shell.origin = points[triangles[3 * t]];
-                shells.push_back(shell);
-            }
-            Shell& s = shells[rootShell[r]];
-            triangleShell[t] = rootShell[r];
-            ++s.triangleCount;
-            if (s.firstTriangle == None)
-                s.firstTriangle = static_cast<std::uint32_t>(t);
-            const Point& A = points[triangles[3 * t]];
-            const Point& B = points[triangles[3 * t + 1]];
-            const Point& C = points[triangles[3 * t + 2]];
-            grow(s.box, A);
-            grow(s.box, B);
-            grow(s.box, C);
-            if (!zeroArea(A, B, C)) {
-                s.area += std::sqrt(areaSquared(A, B, C)) / 2.0;
-                const Point& O = s.origin;
-                const double v = dot(sub(A, O), cross(sub(B, O), sub(C, O))) / 6.0;
-                const double y = v - s.volumeCompensation;
-                const double sum = s.volume + y;
-                s.volumeCompensation = (sum - s.volume) - y;
-                s.volume = sum;
-                s.absoluteVolume += std::abs(v);
-            } else {
-                s.solid = false;
-                ++s.degenerateTriangles;
-                if (s.firstDegenerate == None)
-                    s.firstDegenerate = static_cast<std::uint32_t>(t);
-            }
+// Shells in order of first appearance, with their measures.
+void Mesh::measureShells(Sets& sets)
+{
+    const std::size_t triangleCount = triangleShell.size();
+    std::vector<std::uint32_t> rootShell(points.size(), None);
+    for (std::size_t t = 0; t < triangleCount; ++t) {
+        if (t % 16384 == 0)
+            report(0.3 + 0.12 * static_cast<double>(t) / static_cast<double>(triangleCount));
+        const std::uint32_t r = findRoot(sets.parent, triangles[3 * t]);
+        if (rootShell[r] == None) {
+            rootShell[r] = static_cast<std::uint32_t>(shells.size());
+            Shell shell;
+            shell.origin = points[triangles[3 * t]];
+            shells.push_back(shell);
+        }
+        Shell& s = shells[rootShell[r]];
+        triangleShell[t] = rootShell[r];
+        ++s.triangleCount;
+        if (s.firstTriangle == None)
+            s.firstTriangle = static_cast<std::uint32_t>(t);
+        const Point& A = points[triangles[3 * t]];
+        const Point& B = points[triangles[3 * t + 1]];
+        const Point& C = points[triangles[3 * t + 2]];
+        grow(s.box, A);
+        grow(s.box, B);
+        grow(s.box, C);
+        if (!zeroArea(A, B, C)) {
+            s.area += std::sqrt(areaSquared(A, B, C)) / 2.0;
+            const Point& O = s.origin;
+            const double v = dot(sub(A, O), cross(sub(B, O), sub(C, O))) / 6.0;
+            const double y = v - s.volumeCompensation;
+            const double sum = s.volume + y;
+            s.volumeCompensation = (sum - s.volume) - y;
+            s.volume = sum;
+            s.absoluteVolume += std::abs(v);
+        } else {
+            s.solid = false;
+            ++s.degenerateTriangles;
+            if (s.firstDegenerate == None)
+                s.firstDegenerate = static_cast<std::uint32_t>(t);
         }
     }
     release(sets.parent);
+}
 
+// Each edge's uses, counted into its shell: one use is a boundary, three or
+// more are non-manifold, two running the same way disagree. The uses are
+// gathered in buckets by their smaller point (two passes over memory, where a
+// sort of every edge takes several), and one bucket's edges are told apart
+// by their larger point. A count depends only on which uses share an edge,
+// never on their order.
+void Mesh::classifyEdges()
+{
+    struct Use {
+        std::uint32_t other;
+        std::uint32_t triangle;
+        std::uint8_t forward;
+    };
+    const std::size_t triangleCount = triangleShell.size();
     report(0.43);
-    sortByKey(edges, points.size());
-    report(0.55);
-    for (std::size_t i = 0; i < edges.size();) {
-        std::size_t j = i + 1;
-        while (j < edges.size() && edges[j].key == edges[i].key)
-            ++j;
-        Shell& s = shells[triangleShell[edges[i].triangle]];
-        const std::size_t run = j - i;
-        if (run == 1) {
-            s.closed = false;
-            ++s.boundaryEdges;
-        } else if (run >= 3) {
-            s.closed = false;
-            ++s.nonManifoldEdges;
-        } else if (edges[i].forward == edges[i + 1].forward) {
-            s.oriented = false;
-            ++s.inconsistentEdges;
-        }
-        i = j;
+    std::vector<std::size_t> first(points.size() + 1, 0);
+    for (std::size_t c = 0; c < triangles.size(); ++c) {
+        const std::uint32_t a = triangles[c], b = triangles[c - c % 3 + (c + 1) % 3];
+        ++first[std::min(a, b) + std::size_t{1}];
     }
-    release(edges);
+    for (std::size_t p = 0; p < points.size(); ++p)
+        first[p + 1] += first[p];
+    std::vector<Use> uses(triangles.size());
+    {
+        std::vector<std::size_t> next(first.begin(), first.end() - 1);
+        for (std::size_t t = 0; t < triangleCount; ++t)
+            for (int k = 0; k < 3; ++k) {
+                const std::uint32_t a = triangles[3 * t + k], b = triangles[3 * t + (k + 1) % 3];
+                uses[next[std::min(a, b)]++] = {std::max(a, b), static_cast<std::uint32_t>(t),
+                                                static_cast<std::uint8_t>(a < b ? 1 : 0)};
+            }
+    }
+    report(0.55);
+    for (std::size_t p = 0; p < points.size(); ++p) {
+        Use* begin = uses.data() + first[p];
+        Use* end = uses.data() + first[p + 1];
+        std::sort(begin, end, [](const Use& x, const Use& y) { return x.other < y.other; });
+        for (Use* i = begin; i != end;) {
+            Use* j = i + 1;
+            while (j != end && j->other == i->other)
+                ++j;
+            Shell& s = shells[triangleShell[i->triangle]];
+            const std::ptrdiff_t run = j - i;
+            if (run == 1) {
+                s.closed = false;
+                ++s.boundaryEdges;
+            } else if (run >= 3) {
+                s.closed = false;
+                ++s.nonManifoldEdges;
+            } else if (i[0].forward == i[1].forward) {
+                s.oriented = false;
+                ++s.inconsistentEdges;
+            }
+            i = j;
+        }
+    }
     report(0.62);
+}
 
+// Shell ranges in `order`, and shells too flat to hold a volume.
+void Mesh::orderTriangles()
+{
     std::uint32_t total = 0;
     for (Shell& s : shells) {
         s.begin = total;
@@ -322,50 +350,56 @@ void Mesh::construct(std::uint64_t vertexCount, const std::vector<std::uint32_t>
         if (std::max(d * s.area, s.absoluteVolume) * 2.842170943040401e-14 >= std::abs(s.volume))
             s.solid = false;
     }
-    {
-        order.assign(triangleCount, 0);
-        std::vector<std::uint32_t> cursor(shells.size());
-        for (std::size_t i = 0; i < shells.size(); ++i)
-            cursor[i] = shells[i].begin;
-        for (std::size_t t = 0; t < triangleCount; ++t)
-            order[cursor[triangleShell[t]]++] = static_cast<std::uint32_t>(t);
-    }
+    const std::size_t triangleCount = triangleShell.size();
+    order.assign(triangleCount, 0);
+    std::vector<std::uint32_t> cursor(shells.size());
+    for (std::size_t i = 0; i < shells.size(); ++i)
+        cursor[i] = shells[i].begin;
+    for (std::size_t t = 0; t < triangleCount; ++t)
+        order[cursor[triangleShell[t]]++] = static_cast<std::uint32_t>(t);
+}
 
-    if (findContainment && shells.size() >= 2) {
-        centroids.resize(triangleCount);
-        for (std::size_t t = 0; t < triangleCount; ++t) {
-            if (t % 16384 == 0)
-                report(0.62 + 0.12 * static_cast<double>(t) / static_cast<double>(triangleCount));
-            const Point c = centroid(static_cast<std::uint32_t>(t));
-            centroids[t] = {static_cast<float>(c.x), static_cast<float>(c.y), static_cast<float>(c.z)};
-        }
-        for (std::uint32_t k = 0; k < shells.size(); ++k) {
-            if (!shells[k].valid())
+// Each valid shell's parent: the smallest larger valid shell that holds it.
+void Mesh::findNesting()
+{
+    const std::size_t triangleCount = triangleShell.size();
+    centroids.resize(triangleCount);
+    for (std::size_t t = 0; t < triangleCount; ++t) {
+        if (t % 16384 == 0)
+            report(0.62 + 0.12 * static_cast<double>(t) / static_cast<double>(triangleCount));
+        const Point c = centroid(static_cast<std::uint32_t>(t));
+        centroids[t] = {static_cast<float>(c.x), static_cast<float>(c.y), static_cast<float>(c.z)};
+    }
+    for (std::uint32_t k = 0; k < shells.size(); ++k) {
+        if (!shells[k].valid())
+            continue;
+        for (std::uint32_t l = 0; l < shells.size(); ++l) {
+            if (l == k || !shells[l].valid())
                 continue;
-            for (std::uint32_t l = 0; l < shells.size(); ++l) {
-                if (l == k || !shells[l].valid())
-                    continue;
-                const Shell& K = shells[k];
-                const Shell& L = shells[l];
-                if (!(std::abs(L.volume) > std::abs(K.volume)))
-                    continue;
-                if (!(L.box.min.x <= K.box.min.x && L.box.min.y <= K.box.min.y && L.box.min.z <= K.box.min.z &&
-                      K.box.max.x <= L.box.max.x && K.box.max.y <= L.box.max.y && K.box.max.z <= L.box.max.z))
-                    continue;
-                bool decided = true;
-                const bool inside = containsShell(l, k, decided);
-                if (!decided) {
-                    shells[k].solid = false;
-                    break;
-                }
-                if (inside && (shells[k].parent == None ||
-                               std::abs(shells[shells[k].parent].volume) > std::abs(shells[l].volume)))
-                    shells[k].parent = l;
+            const Shell& K = shells[k];
+            const Shell& L = shells[l];
+            if (!(std::abs(L.volume) > std::abs(K.volume)))
+                continue;
+            if (!(L.box.min.x <= K.box.min.x && L.box.min.y <= K.box.min.y && L.box.min.z <= K.box.min.z &&
+                  K.box.max.x <= L.box.max.x && K.box.max.y <= L.box.max.y && K.box.max.z <= L.box.max.z))
+                continue;
+            bool decided = true;
+            const bool inside = containsShell(l, k, decided);
+            if (!decided) {
+                shells[k].solid = false;
+                break;
             }
-            report(0.92);
+            if (inside &&
+                (shells[k].parent == None || std::abs(shells[shells[k].parent].volume) > std::abs(shells[l].volume)))
+                shells[k].parent = l;
         }
+        report(0.92);
     }
+}
 
+// Depths along the parents, and the windings to reverse.
+void Mesh::settleDepths()
+{
     for (Shell& s : shells) {
         if (s.parent == None)
             continue;
@@ -387,15 +421,12 @@ void Mesh::construct(std::uint64_t vertexCount, const std::vector<std::uint32_t>
             ++invalidShells;
         }
     }
-    for (std::size_t t = 0; t < triangleCount; ++t) {
+    for (std::size_t t = 0; t < triangleShell.size(); ++t) {
         if (shells[triangleShell[t]].inverted) {
             flip[t] = 1;
             ++flippedTriangles;
         }
     }
-    report(1.0);
-    release(nodes);
-    release(centroids);
 }
 
 std::uint32_t Mesh::build(std::uint32_t begin, std::uint32_t end)

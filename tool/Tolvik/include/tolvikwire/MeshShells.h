@@ -134,6 +134,14 @@ public:
 private:
     void construct(std::uint64_t vertexCount, const std::vector<std::uint32_t>& indices, bool findContainment,
                    const Position& position);
+    std::vector<std::uint32_t> weld(std::uint64_t vertexCount, const Position& position);
+    Sets connect(std::uint64_t vertexCount, const std::vector<std::uint32_t>& indices,
+                 const std::vector<std::uint32_t>& remap);
+    void measureShells(Sets& sets);
+    void classifyEdges();
+    void orderTriangles();
+    void findNesting();
+    void settleDepths();
     void report(double fraction) const;
     Point centroid(std::uint32_t triangle) const;
 };
