@@ -35,6 +35,20 @@ int processesRunning(const QByteArray& words)
     return count;
 }
 
+// Reads one channel until `marker` shows, for at most the limit.
+QByteArray readUntil(QProcess& process, QProcess::ProcessChannel channel, const QByteArray& marker)
+{
+    process.setReadChannel(channel);
+    QByteArray read;
+    QElapsedTimer waited;
+    waited.start();
+    while (!read.contains(marker) && waited.elapsed() < kLimitMs) {
+        process.waitForReadyRead(1000);
+        read += process.readAll();
+    }
+    return read;
+}
+
 } // namespace
 
 TEST(OwnScreen, PassesInputOutputAndExitStatusAndLeavesNothingRunning)
@@ -76,13 +90,7 @@ TEST(OwnScreen, PrintsTheStacksOfACommandStillRunningAndLetsItEnd)
     start(process, {QStringLiteral("bash"), QStringLiteral("-c"), QStringLiteral("read line; exit 5")},
           QStringLiteral("1"));
     ASSERT_TRUE(process.waitForStarted(kLimitMs));
-    QByteArray errors;
-    QElapsedTimer waited;
-    waited.start();
-    while (!errors.contains("own-screen: process ") && waited.elapsed() < kLimitMs) {
-        process.waitForReadyRead(1000);
-        errors += process.readAllStandardError();
-    }
+    QByteArray errors = readUntil(process, QProcess::StandardError, "own-screen: process ");
     ASSERT_TRUE(errors.contains("own-screen: still running after 1 s: bash -c read line; exit 5"))
         << errors.toStdString();
     // The report goes on to the command's processes; the command is left running.
@@ -104,14 +112,7 @@ TEST(OwnScreen, AWholeRunStartsNoStackReport)
     start(process, {QStringLiteral("bash"), QStringLiteral("-c"), QStringLiteral("echo waiting; read line; exit 6")},
           QStringLiteral("9753"), {QStringLiteral("--no-stacks")});
     ASSERT_TRUE(process.waitForStarted(kLimitMs));
-    QByteArray output;
-    QElapsedTimer waited;
-    waited.start();
-    while (!output.contains("waiting") && waited.elapsed() < kLimitMs) {
-        process.waitForReadyRead(1000);
-        output += process.readAllStandardOutput();
-    }
-    ASSERT_TRUE(output.contains("waiting"));
+    ASSERT_TRUE(readUntil(process, QProcess::StandardOutput, "waiting").contains("waiting"));
     EXPECT_EQ(processesRunning(QByteArray("sleep\0" "9753\0", 11)), 0);
     process.write("go\n");
     process.closeWriteChannel();
