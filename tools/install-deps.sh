@@ -73,6 +73,8 @@ test_packages=(
   # fuzz targets are built with clang and its runtime; the engine's OpenMP
   # under clang is LLVM's (gcc's libgomp comes with build-essential)
   clang libclang-rt-14-dev libomp-14-dev
+  # a test still running near its limit has its stacks printed (tools/own-screen.sh)
+  gdb
 )
 
 packages=("${build_packages[@]}")

@@ -18,4 +18,45 @@ until [ -s "$scratch/display" ]; do
   fi
   sleep 0.05
 done
-DISPLAY=":$(head -n1 "$scratch/display")" "$@"
+# A test still running long after any test should have ended is most likely
+# hung: before ctest's limit ends it without a word, print where each of its
+# processes stands (gdb, where installed). Only a report; the run goes on.
+stacks_after=${TES_STACKS_AFTER:-200}
+print_stacks() {
+  local pids=($1) pid
+  shift
+  # The command's own processes: its children, theirs, and so on.
+  for ((i = 0; i < ${#pids[@]}; i++)); do
+    pids+=($(cat /proc/"${pids[i]}"/task/*/children 2>/dev/null || true))
+  done
+  echo "own-screen: still running after ${stacks_after} s: $*" >&2
+  for pid in "${pids[@]}"; do
+    [ -r "/proc/$pid/cmdline" ] || continue
+    echo "own-screen: process $pid: $(tr '\0' ' ' < "/proc/$pid/cmdline" | cut -c1-300)" >&2
+    if command -v gdb >/dev/null; then
+      gdb -p "$pid" -batch -nx -ex 'set pagination off' -ex 'thread apply all bt 30' 2>/dev/null \
+        | grep -E '^(Thread|#)' >&2 || true
+    else
+      for task in /proc/"$pid"/task/*; do
+        echo "  thread ${task##*/}: $(cat "$task/comm" 2>/dev/null) waits in $(cat "$task/wchan" 2>/dev/null)" >&2
+      done
+    fi
+  done
+}
+# Backgrounded commands would read an empty standard input; keep the caller's.
+DISPLAY=":$(head -n1 "$scratch/display")" "$@" <&0 &
+command=$!
+sleep "$stacks_after" </dev/null >/dev/null 2>&1 &
+timer=$!
+set +e
+wait -n -p ended "$command" "$timer"
+status=$?
+if [ "$ended" = "$timer" ]; then
+  print_stacks "$command" "$@"
+  wait "$command"
+  status=$?
+else
+  kill "$timer" 2>/dev/null
+  wait "$timer" 2>/dev/null
+fi
+exit "$status"
