@@ -301,10 +301,22 @@ TEST_F(WebDownload, CancelMidwayLeavesNoFile)
 
 // Qt WebEngine 5.15 may crash in its own teardown at exit once a download
 // was interrupted (seen with Qt's classes alone), so this case runs in a
-// child process that ends without it.
-TEST_F(WebDownload, ConnectionClosedMidBodyLeavesNoFile)
+// child process that ends without it. The view and page are made in the
+// child only: the parent waits for the child outside its event loop, where a
+// shown web view of its own would sit unserved and then be torn down.
+class WebDownloadInChild : public WebDownload
+{
+protected:
+    void SetUp() override {}
+    void TearDown() override {}
+};
+
+TEST_F(WebDownloadInChild, ConnectionClosedMidBodyLeavesNoFile)
 {
     uitest::runIsolated([this] {
+        WebDownload::SetUp();
+        if (HasFatalFailure())
+            return;
         HttpRoute cut = HttpRoute::ok(modelBytes(500000), "application/zip");
         cut.truncateAt = 120000;
         site.route("/files/cut.zip", cut);
