@@ -170,6 +170,219 @@ struct LbvhBuilder {
     }
 };
 
+// Fixed blocks of items: the parallel passes below keep block order, so each
+// gives the values of one serial pass.
+constexpr std::size_t kBuildBlock = 1 << 16;
+
+// Centroid bounds over fixed blocks joined in block order.
+void centroidBounds(const Vec3f* centroid, std::size_t count, Vec3f& lo, Vec3f& hi)
+{
+    const std::size_t blocks = (count + kBuildBlock - 1) / kBuildBlock;
+    std::vector<Vec3f> blockLo(blocks, Vec3f(FLT_MAX, FLT_MAX, FLT_MAX));
+    std::vector<Vec3f> blockHi(blocks, Vec3f(-FLT_MAX, -FLT_MAX, -FLT_MAX));
+    tbb::parallel_for(std::size_t(0), blocks, [&](std::size_t b) {
+        Vec3f l = blockLo[b], h = blockHi[b];
+        for (std::size_t i = b * kBuildBlock, e = std::min(count, (b + 1) * kBuildBlock); i < e; ++i) {
+            for (int a = 0; a < 3; ++a) {
+                l[a] = std::min(l[a], centroid[i][a]);
+                h[a] = std::max(h[a], centroid[i][a]);
+            }
+        }
+        blockLo[b] = l;
+        blockHi[b] = h;
+    });
+    lo = Vec3f(FLT_MAX, FLT_MAX, FLT_MAX);
+    hi = Vec3f(-FLT_MAX, -FLT_MAX, -FLT_MAX);
+    for (std::size_t b = 0; b < blocks; ++b) {
+        for (int a = 0; a < 3; ++a) {
+            lo[a] = std::min(lo[a], blockLo[b][a]);
+            hi[a] = std::max(hi[a], blockHi[b][a]);
+        }
+    }
+}
+
+// Each centroid's Morton code on a 1024-cell grid over the centroid bounds.
+struct MortonCoder {
+    const Vec3f* centroid;
+    Vec3f lo;
+    float scale[3];
+
+    MortonCoder(const Vec3f* c, const Vec3f& low, const Vec3f& high) : centroid(c), lo(low)
+    {
+        for (int a = 0; a < 3; ++a) {
+            const float extent = high[a] - lo[a];
+            scale[a] = extent > 1e-20f ? 1.0f / extent : 0.0f;
+        }
+    }
+
+    std::uint32_t operator()(std::size_t i) const
+    {
+        std::uint32_t q[3];
+        for (int a = 0; a < 3; ++a) {
+            // The clamp also catches NaN (comparisons fail, value stays 0).
+            float f = (centroid[i][a] - lo[a]) * scale[a];
+            f = f > 0.0f ? f : 0.0f;
+            f = f < 1.0f ? f : 1.0f;
+            q[a] = static_cast<std::uint32_t>(f * 1023.0f);
+        }
+        return mortonCode(q[0], q[1], q[2]);
+    }
+};
+
+// Stable radix sort of the indices, which start ascending: ties stay by
+// index. Three passes of ten bits; each pass counts and scatters fixed
+// blocks side by side, every block writing at the places the blocks before
+// it leave, which is the serial order.
+void sortByCodeKeepingIndexOrder(const MortonCoder& codeOf, std::size_t count, std::vector<std::uint32_t>& order,
+    std::vector<std::uint32_t>& sorted)
+{
+    std::vector<std::uint32_t> from(count);
+    std::vector<std::uint32_t> to(count);
+    std::vector<std::uint32_t> fromCodes(count);
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, count), [&](const tbb::blocked_range<std::size_t>& r) {
+        for (std::size_t i = r.begin(); i != r.end(); ++i) {
+            fromCodes[i] = codeOf(i);
+            from[i] = static_cast<std::uint32_t>(i);
+        }
+    });
+    constexpr std::size_t digits = 1024;
+    std::vector<std::size_t> place;
+    for (int shift = 0; shift < 30; shift += 10) {
+        blockRadixPass(
+            count, kBuildBlock, digits, place, [&](std::size_t i) { return (fromCodes[i] >> shift) & (digits - 1); },
+            [&](std::size_t i, std::size_t j) {
+                to[j] = from[i];
+                sorted[j] = fromCodes[i];
+            });
+        std::swap(from, to);
+        std::swap(fromCodes, sorted);
+    }
+    order = std::move(from);
+    sorted = std::move(fromCodes);
+}
+
+// The serial sort's order, which callers with pinned results rely on.
+void sortByCode(const MortonCoder& codeOf, std::size_t count, std::vector<std::uint32_t>& order,
+    std::vector<std::uint32_t>& sorted)
+{
+    std::vector<std::uint32_t> codes(count);
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, count), [&](const tbb::blocked_range<std::size_t>& r) {
+        for (std::size_t i = r.begin(); i != r.end(); ++i) {
+            codes[i] = codeOf(i);
+            order[i] = static_cast<std::uint32_t>(i);
+        }
+    });
+    std::sort(order.begin(), order.end(), [&codes](std::uint32_t a, std::uint32_t b) { return codes[a] < codes[b]; });
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, count), [&](const tbb::blocked_range<std::size_t>& r) {
+        for (std::size_t i = r.begin(); i != r.end(); ++i) {
+            sorted[i] = codes[order[i]];
+        }
+    });
+}
+
+// A large tree is built in parallel: the splits above ranges of at most
+// `grain` triangles are made first, serially, as a skeleton; each such range
+// is built whole by one task; the parts are then placed in pre-order and the
+// skeleton's boxes joined over them.
+struct ParallelTreeBuild {
+    struct Top {
+        int first, last;
+        int left = -1, right = -1; // skeleton entries
+        int task = -1;
+        int node = -1;
+    };
+
+    ParallelTreeBuild(const LbvhBuilder& b, std::size_t g) : builder(b), grain(g) {}
+
+    const LbvhBuilder& builder;
+    std::size_t grain;
+    std::vector<Top> top;
+    std::vector<int> tasks; // skeleton entries built by tasks
+    std::vector<std::vector<BVHNode>> built;
+
+    int descend(int first, int last)
+    {
+        const int at = static_cast<int>(top.size());
+        top.push_back({first, last});
+        if (static_cast<std::size_t>(last - first) <= grain) {
+            top[at].task = static_cast<int>(tasks.size());
+            tasks.push_back(at);
+            return at;
+        }
+        const int mid = builder.split(first, last);
+        const int left = descend(first, mid);
+        const int right = descend(mid, last);
+        top[at].left = left;
+        top[at].right = right;
+        return at;
+    }
+
+    void buildTasks()
+    {
+        built.resize(tasks.size());
+        tbb::parallel_for(std::size_t(0), tasks.size(), [&](std::size_t k) {
+            const Top& t = top[static_cast<std::size_t>(tasks[k])];
+            reserveHuge(built[k], 2 * static_cast<std::size_t>(t.last - t.first));
+            builder.build(built[k], t.first, t.last);
+        });
+    }
+
+    // Pre-order places: a skeleton node, then its left part, then its right.
+    std::size_t placeParts()
+    {
+        std::size_t cursor = 0;
+        for (Top& t : top) {
+            t.node = static_cast<int>(cursor);
+            cursor += t.task >= 0 ? built[static_cast<std::size_t>(t.task)].size() : 1;
+        }
+        return cursor;
+    }
+
+    void copyParts(std::vector<LBVHNode>& nodes)
+    {
+        tbb::parallel_for(std::size_t(0), tasks.size(), [&](std::size_t k) {
+            const int offset = top[static_cast<std::size_t>(tasks[k])].node;
+            BVHNode* out = nodes.data() + offset;
+            for (const BVHNode& n : built[k]) {
+                *out = n;
+                if (n.count == 0) {
+                    out->left += offset;
+                    out->right += offset;
+                }
+                ++out;
+            }
+            built[k] = {};
+        });
+    }
+
+    // Children come after their parent in the skeleton, so in reverse
+    // order every child box is there before its parent's.
+    void joinSkeleton(std::vector<LBVHNode>& nodes) const
+    {
+        for (std::size_t i = top.size(); i-- > 0;) {
+            const Top& t = top[i];
+            if (t.task >= 0) {
+                continue;
+            }
+            BVHNode& node = nodes[static_cast<std::size_t>(t.node)];
+            node.left = top[static_cast<std::size_t>(t.left)].node;
+            node.right = top[static_cast<std::size_t>(t.right)].node;
+            unionBox(node, nodes[static_cast<std::size_t>(node.left)], nodes[static_cast<std::size_t>(node.right)]);
+        }
+    }
+
+    void run(std::vector<LBVHNode>& nodes, std::size_t count)
+    {
+        descend(0, static_cast<int>(count));
+        buildTasks();
+        const std::size_t size = placeParts();
+        reserveHuge(nodes, size);
+        nodes.resize(size);
+        copyParts(nodes);
+        joinSkeleton(nodes);
+    }
+};
+
 } // namespace
 
 void LBVH::build(const Vec3f* boxMin, const Vec3f* boxMax, const Vec3f* centroid, std::size_t count, int leaf,
@@ -181,166 +394,25 @@ void LBVH::build(const Vec3f* boxMin, const Vec3f* boxMax, const Vec3f* centroid
         return;
     }
     leafSize = leaf;
-    // Centroid bounds over fixed blocks joined in block order: the same
-    // values as one serial pass.
-    constexpr std::size_t block = 1 << 16;
-    const std::size_t blocks = (count + block - 1) / block;
-    std::vector<Vec3f> blockLo(blocks, Vec3f(FLT_MAX, FLT_MAX, FLT_MAX));
-    std::vector<Vec3f> blockHi(blocks, Vec3f(-FLT_MAX, -FLT_MAX, -FLT_MAX));
-    tbb::parallel_for(std::size_t(0), blocks, [&](std::size_t b) {
-        Vec3f l = blockLo[b], h = blockHi[b];
-        for (std::size_t i = b * block, e = std::min(count, (b + 1) * block); i < e; ++i) {
-            for (int a = 0; a < 3; ++a) {
-                l[a] = std::min(l[a], centroid[i][a]);
-                h[a] = std::max(h[a], centroid[i][a]);
-            }
-        }
-        blockLo[b] = l;
-        blockHi[b] = h;
-    });
-    Vec3f lo(FLT_MAX, FLT_MAX, FLT_MAX);
-    Vec3f hi(-FLT_MAX, -FLT_MAX, -FLT_MAX);
-    for (std::size_t b = 0; b < blocks; ++b) {
-        for (int a = 0; a < 3; ++a) {
-            lo[a] = std::min(lo[a], blockLo[b][a]);
-            hi[a] = std::max(hi[a], blockHi[b][a]);
-        }
-    }
-    float scale[3];
-    for (int a = 0; a < 3; ++a) {
-        const float extent = hi[a] - lo[a];
-        scale[a] = extent > 1e-20f ? 1.0f / extent : 0.0f;
-    }
-    auto codeOf = [&](std::size_t i) {
-        std::uint32_t q[3];
-        for (int a = 0; a < 3; ++a) {
-            // The clamp also catches NaN (comparisons fail, value stays 0).
-            float f = (centroid[i][a] - lo[a]) * scale[a];
-            f = f > 0.0f ? f : 0.0f;
-            f = f < 1.0f ? f : 1.0f;
-            q[a] = static_cast<std::uint32_t>(f * 1023.0f);
-        }
-        return mortonCode(q[0], q[1], q[2]);
-    };
+    Vec3f lo, hi;
+    centroidBounds(centroid, count, lo, hi);
+    const MortonCoder codeOf(centroid, lo, hi);
     triangleIndices.resize(count);
     std::vector<std::uint32_t> sorted(count);
     if (ties == Ties::ByIndex) {
-        // Stable radix sort of the indices, which start ascending: ties
-        // stay by index. Three passes of ten bits; each pass counts and
-        // scatters fixed blocks side by side, every block writing at the
-        // places the blocks before it leave, which is the serial order.
-        std::vector<std::uint32_t> from(count);
-        std::vector<std::uint32_t> to(count);
-        std::vector<std::uint32_t> fromCodes(count);
-        tbb::parallel_for(tbb::blocked_range<std::size_t>(0, count), [&](const tbb::blocked_range<std::size_t>& r) {
-            for (std::size_t i = r.begin(); i != r.end(); ++i) {
-                fromCodes[i] = codeOf(i);
-                from[i] = static_cast<std::uint32_t>(i);
-            }
-        });
-        constexpr std::size_t digits = 1024;
-        std::vector<std::size_t> place;
-        for (int shift = 0; shift < 30; shift += 10) {
-            blockRadixPass(
-                count, block, digits, place, [&](std::size_t i) { return (fromCodes[i] >> shift) & (digits - 1); },
-                [&](std::size_t i, std::size_t j) {
-                    to[j] = from[i];
-                    sorted[j] = fromCodes[i];
-                });
-            std::swap(from, to);
-            std::swap(fromCodes, sorted);
-        }
-        triangleIndices = std::move(from);
-        sorted = std::move(fromCodes);
+        sortByCodeKeepingIndexOrder(codeOf, count, triangleIndices, sorted);
     } else {
-        std::vector<std::uint32_t> codes(count);
-        tbb::parallel_for(tbb::blocked_range<std::size_t>(0, count), [&](const tbb::blocked_range<std::size_t>& r) {
-            for (std::size_t i = r.begin(); i != r.end(); ++i) {
-                codes[i] = codeOf(i);
-                triangleIndices[i] = static_cast<std::uint32_t>(i);
-            }
-        });
-        std::sort(triangleIndices.begin(), triangleIndices.end(),
-            [&codes](std::uint32_t a, std::uint32_t b) { return codes[a] < codes[b]; });
-        tbb::parallel_for(tbb::blocked_range<std::size_t>(0, count), [&](const tbb::blocked_range<std::size_t>& r) {
-            for (std::size_t i = r.begin(); i != r.end(); ++i) {
-                sorted[i] = codes[triangleIndices[i]];
-            }
-        });
+        sortByCode(codeOf, count, triangleIndices, sorted);
     }
 
     const LbvhBuilder builder{boxMin, boxMax, sorted.data(), triangleIndices, leafSize};
-    // Ranges of at most this many triangles are built whole by one task;
-    // the splits above them are made first, serially, as a skeleton.
     const std::size_t grain = std::max<std::size_t>(std::size_t(1) << 14, count / 256);
     if (count <= grain) {
         reserveHuge(nodes, 2 * count);
         builder.build(nodes, 0, static_cast<int>(count));
         return;
     }
-    struct Top {
-        int first, last;
-        int left = -1, right = -1; // skeleton entries
-        int task = -1;
-        int node = -1;
-    };
-    std::vector<Top> top;
-    std::vector<int> tasks; // skeleton entries built by tasks
-    auto descend = [&](auto& self, int first, int last) -> int {
-        const int at = static_cast<int>(top.size());
-        top.push_back({first, last});
-        if (static_cast<std::size_t>(last - first) <= grain) {
-            top[at].task = static_cast<int>(tasks.size());
-            tasks.push_back(at);
-            return at;
-        }
-        const int mid = builder.split(first, last);
-        const int left = self(self, first, mid);
-        const int right = self(self, mid, last);
-        top[at].left = left;
-        top[at].right = right;
-        return at;
-    };
-    descend(descend, 0, static_cast<int>(count));
-    std::vector<std::vector<BVHNode>> built(tasks.size());
-    tbb::parallel_for(std::size_t(0), tasks.size(), [&](std::size_t k) {
-        const Top& t = top[static_cast<std::size_t>(tasks[k])];
-        reserveHuge(built[k], 2 * static_cast<std::size_t>(t.last - t.first));
-        builder.build(built[k], t.first, t.last);
-    });
-    // Pre-order places: a skeleton node, then its left part, then its right.
-    std::size_t cursor = 0;
-    for (Top& t : top) {
-        t.node = static_cast<int>(cursor);
-        cursor += t.task >= 0 ? built[static_cast<std::size_t>(t.task)].size() : 1;
-    }
-    reserveHuge(nodes, cursor);
-    nodes.resize(cursor);
-    tbb::parallel_for(std::size_t(0), tasks.size(), [&](std::size_t k) {
-        const int offset = top[static_cast<std::size_t>(tasks[k])].node;
-        BVHNode* out = nodes.data() + offset;
-        for (const BVHNode& n : built[k]) {
-            *out = n;
-            if (n.count == 0) {
-                out->left += offset;
-                out->right += offset;
-            }
-            ++out;
-        }
-        built[k] = {};
-    });
-    // Children come after their parent in the skeleton, so in reverse
-    // order every child box is there before its parent's.
-    for (std::size_t i = top.size(); i-- > 0;) {
-        const Top& t = top[i];
-        if (t.task >= 0) {
-            continue;
-        }
-        BVHNode& node = nodes[static_cast<std::size_t>(t.node)];
-        node.left = top[static_cast<std::size_t>(t.left)].node;
-        node.right = top[static_cast<std::size_t>(t.right)].node;
-        unionBox(node, nodes[static_cast<std::size_t>(node.left)], nodes[static_cast<std::size_t>(node.right)]);
-    }
+    ParallelTreeBuild(builder, grain).run(nodes, count);
 }
 
 } // namespace hlv::detail

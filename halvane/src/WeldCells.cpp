@@ -42,66 +42,71 @@ bool inRange(const WeldCell& c)
     return c.x > -kLimit && c.x < kLimit && c.y > -kLimit && c.y < kLimit && c.z > -kLimit && c.z < kLimit;
 }
 
-} // namespace
-
-std::vector<std::uint8_t> loneInWeldCells(const std::vector<WeldCell>& cells)
+std::uint64_t keyOf(std::int64_t x, std::int64_t y, std::int64_t z)
 {
-    const std::size_t n = cells.size();
-    std::size_t cap = 16;
-    while (cap < 2 * n) {
-        cap *= 2;
+    const std::uint64_t h = blockHash(x, y, z);
+    return h == 0 ? std::uint64_t(1) : h;
+}
+
+std::uint64_t ownBlockKey(const WeldCell& c)
+{
+    return keyOf(c.x >> kBlockShift, c.y >> kBlockShift, c.z >> kBlockShift);
+}
+
+// Vertices per block, filled by all threads at once: open addressing on the
+// block's 64-bit hash (0 marks a free slot). Two blocks with one hash share
+// a count, which can only clear a mark. A block's key and count share a
+// slot, and the slots of a few vertices are fetched ahead of their probes:
+// the table is far larger than the caches, and each probe would otherwise
+// wait for memory on its own.
+class BlockCounts {
+public:
+    explicit BlockCounts(std::size_t n)
+    {
+        std::size_t cap = 16;
+        while (cap < 2 * n) {
+            cap *= 2;
+        }
+        m_mask = cap - 1;
+        m_shift = 64 - __builtin_ctzll(cap);
+        m_table.reset(newHuge<Slot>(cap));
+        Slot* slots = m_table.get();
+        const tbb::blocked_range<std::size_t> all(0, cap, 1 << 16);
+        tbb::parallel_for(all, [&](const tbb::blocked_range<std::size_t>& r) {
+            std::fill(slots + r.begin(), slots + r.end(), Slot{0, 0, 0});
+        });
     }
-    const std::size_t mask = cap - 1;
-    const int shift = 64 - __builtin_ctzll(cap);
-    // Vertices per block, filled by all threads at once: open addressing on
-    // the block's 64-bit hash (0 marks a free slot). Two blocks with one
-    // hash share a count, which can only clear a mark. A block's key and
-    // count share a slot, and the slots of a few vertices are fetched
-    // ahead of their probes: the table is far larger than the caches, and
-    // each probe would otherwise wait for memory on its own.
-    struct Slot {
-        std::uint64_t key;
-        std::uint32_t count;
-        std::uint32_t unused;
-    };
-    std::unique_ptr<Slot[]> table(newHuge<Slot>(cap));
-    Slot* slots = table.get();
-    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, cap, 1 << 16), [&](const tbb::blocked_range<std::size_t>& r) {
-        std::fill(slots + r.begin(), slots + r.end(), Slot{0, 0, 0});
-    });
-    auto keyOf = [](std::int64_t x, std::int64_t y, std::int64_t z) {
-        const std::uint64_t h = blockHash(x, y, z);
-        return h == 0 ? std::uint64_t(1) : h;
-    };
-    auto firstSlot = [shift](std::uint64_t key) { return static_cast<std::size_t>(key >> shift); };
-    constexpr std::size_t kAhead = 8;
-    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, n, 4096), [&](const tbb::blocked_range<std::size_t>& r) {
-        std::uint64_t ahead[kAhead];
-        for (std::size_t g = r.begin(); g < r.end(); g += kAhead) {
-            const std::size_t e = std::min(r.end(), g + kAhead);
-            for (std::size_t i = g; i != e; ++i) {
-                const WeldCell& c = cells[i];
-                ahead[i - g] = keyOf(c.x >> kBlockShift, c.y >> kBlockShift, c.z >> kBlockShift);
-                __builtin_prefetch(slots + firstSlot(ahead[i - g]), 1);
+
+    void prefetch(std::uint64_t key, bool forWriting) const
+    {
+        if (forWriting) {
+            __builtin_prefetch(m_table.get() + firstSlot(key), 1);
+        } else {
+            __builtin_prefetch(m_table.get() + firstSlot(key));
+        }
+    }
+
+    // Safe from any number of threads at once.
+    void add(std::uint64_t key)
+    {
+        Slot* slots = m_table.get();
+        for (std::size_t s = firstSlot(key);; s = (s + 1) & m_mask) {
+            std::atomic_ref<std::uint64_t> slot(slots[s].key);
+            std::uint64_t seen = slot.load(std::memory_order_relaxed);
+            if (seen == 0 && slot.compare_exchange_strong(seen, key, std::memory_order_relaxed)) {
+                seen = key;
             }
-            for (std::size_t i = g; i != e; ++i) {
-                const std::uint64_t key = ahead[i - g];
-                for (std::size_t s = firstSlot(key);; s = (s + 1) & mask) {
-                    std::atomic_ref<std::uint64_t> slot(slots[s].key);
-                    std::uint64_t seen = slot.load(std::memory_order_relaxed);
-                    if (seen == 0 && slot.compare_exchange_strong(seen, key, std::memory_order_relaxed)) {
-                        seen = key;
-                    }
-                    if (seen == key) {
-                        std::atomic_ref<std::uint32_t>(slots[s].count).fetch_add(1, std::memory_order_relaxed);
-                        break;
-                    }
-                }
+            if (seen == key) {
+                std::atomic_ref<std::uint32_t>(slots[s].count).fetch_add(1, std::memory_order_relaxed);
+                break;
             }
         }
-    });
-    auto countOf = [&](std::uint64_t key) {
-        for (std::size_t s = firstSlot(key);; s = (s + 1) & mask) {
+    }
+
+    std::uint32_t countOf(std::uint64_t key) const
+    {
+        const Slot* slots = m_table.get();
+        for (std::size_t s = firstSlot(key);; s = (s + 1) & m_mask) {
             if (slots[s].key == key) {
                 return slots[s].count;
             }
@@ -109,44 +114,94 @@ std::vector<std::uint8_t> loneInWeldCells(const std::vector<WeldCell>& cells)
                 return 0u;
             }
         }
+    }
+
+private:
+    struct Slot {
+        std::uint64_t key;
+        std::uint32_t count;
+        std::uint32_t unused;
     };
+
+    std::unique_ptr<Slot[]> m_table;
+    std::size_t m_mask = 0;
+    int m_shift = 0;
+
+    std::size_t firstSlot(std::uint64_t key) const { return static_cast<std::size_t>(key >> m_shift); }
+};
+
+constexpr std::size_t kAhead = 8;
+
+void countVerticesPerBlock(const std::vector<WeldCell>& cells, BlockCounts& counts)
+{
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, cells.size(), 4096),
+        [&](const tbb::blocked_range<std::size_t>& r) {
+            std::uint64_t ahead[kAhead];
+            for (std::size_t g = r.begin(); g < r.end(); g += kAhead) {
+                const std::size_t e = std::min(r.end(), g + kAhead);
+                for (std::size_t i = g; i != e; ++i) {
+                    ahead[i - g] = ownBlockKey(cells[i]);
+                    counts.prefetch(ahead[i - g], true);
+                }
+                for (std::size_t i = g; i != e; ++i) {
+                    counts.add(ahead[i - g]);
+                }
+            }
+        });
+}
+
+// The keys of the one to eight blocks the 27 cells around c touch, each
+// fetched ahead; none for a cell out of range.
+int blocksAround(const WeldCell& c, const BlockCounts& counts, std::uint64_t around[8])
+{
+    int k = 0;
+    if (inRange(c)) {
+        for (std::int64_t bx = (c.x - 1) >> kBlockShift; bx <= (c.x + 1) >> kBlockShift; ++bx) {
+            for (std::int64_t by = (c.y - 1) >> kBlockShift; by <= (c.y + 1) >> kBlockShift; ++by) {
+                for (std::int64_t bz = (c.z - 1) >> kBlockShift; bz <= (c.z + 1) >> kBlockShift; ++bz) {
+                    around[k] = keyOf(bx, by, bz);
+                    counts.prefetch(around[k], false);
+                    ++k;
+                }
+            }
+        }
+    }
+    return k;
+}
+
+// Lone when every block around holds no vertex, its own block only the
+// vertex itself.
+bool aloneAmong(const WeldCell& c, const BlockCounts& counts, const std::uint64_t around[8], int blocks)
+{
+    const std::uint64_t own = ownBlockKey(c);
+    bool alone = true;
+    for (int k = 0; k < blocks && alone; ++k) {
+        const std::uint64_t key = around[k];
+        alone = counts.countOf(key) == (key == own ? 1u : 0u);
+    }
+    return alone;
+}
+
+} // namespace
+
+std::vector<std::uint8_t> loneInWeldCells(const std::vector<WeldCell>& cells)
+{
+    const std::size_t n = cells.size();
+    BlockCounts counts(n);
+    countVerticesPerBlock(cells, counts);
     std::vector<std::uint8_t> lone(n);
     tbb::parallel_for(tbb::blocked_range<std::size_t>(0, n, 4096), [&](const tbb::blocked_range<std::size_t>& r) {
-        // Up to eight blocks around each of a few vertices, fetched first.
+        // The blocks around a few vertices are fetched before any is read.
         std::uint64_t around[kAhead][8];
         int blocks[kAhead];
         for (std::size_t g = r.begin(); g < r.end(); g += kAhead) {
             const std::size_t e = std::min(r.end(), g + kAhead);
             for (std::size_t i = g; i != e; ++i) {
-                const WeldCell& c = cells[i];
-                int k = 0;
-                if (inRange(c)) {
-                    for (std::int64_t bx = (c.x - 1) >> kBlockShift; bx <= (c.x + 1) >> kBlockShift; ++bx) {
-                        for (std::int64_t by = (c.y - 1) >> kBlockShift; by <= (c.y + 1) >> kBlockShift; ++by) {
-                            for (std::int64_t bz = (c.z - 1) >> kBlockShift; bz <= (c.z + 1) >> kBlockShift; ++bz) {
-                                around[i - g][k] = keyOf(bx, by, bz);
-                                __builtin_prefetch(slots + firstSlot(around[i - g][k]));
-                                ++k;
-                            }
-                        }
-                    }
-                }
-                blocks[i - g] = k;
+                blocks[i - g] = blocksAround(cells[i], counts, around[i - g]);
             }
             for (std::size_t i = g; i != e; ++i) {
-                const WeldCell& c = cells[i];
-                if (blocks[i - g] == 0) {
-                    lone[i] = 0; // out of range
-                    continue;
-                }
-                // Its own block holds the vertex itself.
-                const std::uint64_t own = keyOf(c.x >> kBlockShift, c.y >> kBlockShift, c.z >> kBlockShift);
-                bool alone = true;
-                for (int k = 0; k < blocks[i - g] && alone; ++k) {
-                    const std::uint64_t key = around[i - g][k];
-                    alone = countOf(key) == (key == own ? 1u : 0u);
-                }
-                lone[i] = alone ? 1 : 0;
+                // No blocks: out of range, left to the full search.
+                lone[i] = blocks[i - g] != 0 && aloneAmong(cells[i], counts, around[i - g], blocks[i - g]) ? 1 : 0;
             }
         }
     });

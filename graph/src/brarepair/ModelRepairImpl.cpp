@@ -71,19 +71,15 @@ void ModelRepairImpl::setForceStopCheck(bool stop)
     repairMesh.stop.store(stop, std::memory_order_relaxed);
 }
 
-void ModelRepairImpl::createTopology()
+namespace {
+
+// The mesh's own initVertexAdjVertexs, with the new table's pages advised
+// before they are first written. A table of the right size is kept: the
+// store pass overwrites every record of it (a stopped block empties its
+// records instead), which leaves what a fresh table would. True when kept.
+bool prepareVertexAdjTable(bramesh::Mesh& mesh, std::size_t count, std::size_t faceCount)
 {
-    repairMesh.createTopology();
-    repairMesh.stop.store(false, std::memory_order_relaxed);
-    if (!repairMesh.mesh)
-        return;
-    bramesh::Mesh& mesh = *repairMesh.mesh;
-    const std::size_t count = mesh.m_indices.size() / 3;
-    // The mesh's own initVertexAdjVertexs, with the new table's pages
-    // advised before they are first written. A table of the right size is
-    // kept: the loop below overwrites every record of it (a stopped block
-    // empties its records instead), which leaves what a fresh table would.
-    const bool reuse = mesh.m_vertexAdjVertexs.size() == count && count <= repairMesh.faces.size();
+    const bool reuse = mesh.m_vertexAdjVertexs.size() == count && count <= faceCount;
     if (!reuse) {
         std::vector<bramesh::VertexAdjVertexs> fresh;
         reserveHuge(fresh, count);
@@ -91,93 +87,125 @@ void ModelRepairImpl::createTopology()
         mesh.m_vertexAdjVertexs.swap(fresh);
     }
     mesh.m_hasVertexAdj = false;
-    auto& faces = repairMesh.faces;
-    auto& vertices = repairMesh.vertices;
-    auto& edges = repairMesh.edges;
-    // A corner's list depends on its vertex alone: each vertex's list is
-    // made once, all of them in one flat block that the mesh keeps (each
-    // list as its length, then its entries), and the corners on the vertex
-    // view it.
+    return reuse;
+}
+
+// A corner's list depends on its vertex alone: each vertex's list is made
+// once, all of them in one flat block that the mesh keeps (each list as its
+// length, then its entries), and the corners on the vertex view it.
+struct VertexEndLists
+{
+    std::vector<std::uint64_t> endsAt;
+    std::vector<std::uint32_t> endsFlat;
+    std::vector<std::uint32_t> endsCount;
+
+    void build(const std::vector<Vertex>& vertices, const std::vector<Edge>& edges);
+    bool fill(const std::vector<Vertex>& vertices, const std::vector<Edge>& edges);
+    const std::uint32_t* listOf(std::size_t v) const { return endsCount[v] ? endsFlat.data() + endsAt[v] : nullptr; }
+};
+
+// Each edge of a vertex joins it to another vertex, and no two edges join
+// the same pair: a vertex's list is the vertex itself and one end per edge.
+// Sized from that, the block has no gaps; should a list come out longer all
+// the same, the block is laid out again from the true lengths.
+void VertexEndLists::build(const std::vector<Vertex>& vertices, const std::vector<Edge>& edges)
+{
     const std::size_t vertexCount = vertices.size();
-    // Each edge of a vertex joins it to another vertex, and no two edges
-    // join the same pair: a vertex's list is the vertex itself and one end
-    // per edge. Sized from that, the block has no gaps; should a list come
-    // out longer all the same, the block is laid out again from the true
-    // lengths.
-    std::vector<std::uint64_t> endsAt(vertexCount + 1, 0);
+    endsAt.assign(vertexCount + 1, 0);
     for (std::size_t v = 0; v < vertexCount; ++v) {
         const std::size_t n = vertices[v].edges.size();
         endsAt[v + 1] = endsAt[v] + (n ? n + 2 : 0);
     }
-    std::vector<std::uint32_t> endsFlat;
-    std::vector<std::uint32_t> endsCount(vertexCount, 0);
-    auto fillEnds = [&]() {
-        std::vector<std::uint32_t>().swap(endsFlat);
-        reserveHuge(endsFlat, endsAt[vertexCount]);
-        endsFlat.resize(endsAt[vertexCount]);
-        std::atomic<bool> tooLong{false};
-        tbb::parallel_for(tbb::blocked_range<std::size_t>(0, vertexCount, 4096),
-                          [&](const tbb::blocked_range<std::size_t>& r) {
-                              std::vector<std::uint32_t> ends;
-                              for (std::size_t v = r.begin(); v != r.end(); ++v) {
-                                  ends.clear();
-                                  for (std::uint32_t e : vertices[v].edges) {
-                                      const Edge& edge = at(edges, e);
-                                      ends.push_back(static_cast<std::uint32_t>(edge.vMin));
-                                      ends.push_back(static_cast<std::uint32_t>(edge.vMax));
-                                  }
-                                  std::sort(ends.begin(), ends.end());
-                                  const std::size_t n =
-                                      static_cast<std::size_t>(std::unique(ends.begin(), ends.end()) - ends.begin());
-                                  endsCount[v] = static_cast<std::uint32_t>(n);
-                                  if (n + (n ? 1 : 0) > endsAt[v + 1] - endsAt[v]) {
-                                      tooLong.store(true, std::memory_order_relaxed);
-                                      continue;
-                                  }
-                                  if (n == 0)
-                                      continue;
-                                  std::uint32_t* const run = endsFlat.data() + endsAt[v];
-                                  run[0] = static_cast<std::uint32_t>(n);
-                                  std::copy(ends.begin(), ends.begin() + static_cast<std::ptrdiff_t>(n), run + 1);
-                              }
-                          });
-        return !tooLong.load();
-    };
-    if (!fillEnds()) {
+    endsCount.assign(vertexCount, 0);
+    if (!fill(vertices, edges)) {
         for (std::size_t v = 0; v < vertexCount; ++v)
             endsAt[v + 1] = endsAt[v] + (endsCount[v] ? endsCount[v] + 1 : 0);
-        fillEnds();
+        fill(vertices, edges);
     }
-    if (count > faces.size())
-        at(faces, count - 1); // a face missing from the table throws, as the lookup one by one did
+}
+
+// False when a list did not fit its room.
+bool VertexEndLists::fill(const std::vector<Vertex>& vertices, const std::vector<Edge>& edges)
+{
+    const std::size_t vertexCount = vertices.size();
+    std::vector<std::uint32_t>().swap(endsFlat);
+    reserveHuge(endsFlat, endsAt[vertexCount]);
+    endsFlat.resize(endsAt[vertexCount]);
+    std::atomic<bool> tooLong{false};
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, vertexCount, 4096),
+                      [&](const tbb::blocked_range<std::size_t>& r) {
+                          std::vector<std::uint32_t> ends;
+                          for (std::size_t v = r.begin(); v != r.end(); ++v) {
+                              ends.clear();
+                              for (std::uint32_t e : vertices[v].edges) {
+                                  const Edge& edge = at(edges, e);
+                                  ends.push_back(static_cast<std::uint32_t>(edge.vMin));
+                                  ends.push_back(static_cast<std::uint32_t>(edge.vMax));
+                              }
+                              std::sort(ends.begin(), ends.end());
+                              const std::size_t n =
+                                  static_cast<std::size_t>(std::unique(ends.begin(), ends.end()) - ends.begin());
+                              endsCount[v] = static_cast<std::uint32_t>(n);
+                              if (n + (n ? 1 : 0) > endsAt[v + 1] - endsAt[v]) {
+                                  tooLong.store(true, std::memory_order_relaxed);
+                                  continue;
+                              }
+                              if (n == 0)
+                                  continue;
+                              std::uint32_t* const run = endsFlat.data() + endsAt[v];
+                              run[0] = static_cast<std::uint32_t>(n);
+                              std::copy(ends.begin(), ends.begin() + static_cast<std::ptrdiff_t>(n), run + 1);
+                          }
+                      });
+    return !tooLong.load();
+}
+
+// Each face's record views the lists of its three corners' vertices.
+struct VertexAdjViews
+{
+    const ModelRepairImpl& impl;
+    bramesh::Mesh& mesh;
+    const VertexEndLists& ends;
+    bool reuse;
     std::atomic<bool> halted{false};
     std::atomic<bool> stored{false};
-    auto store = [&](const tbb::blocked_range<std::size_t>& r) {
-        if (stopRequested()) {
-            halted.store(true, std::memory_order_relaxed);
-            if (reuse)
-                for (std::size_t i = r.begin(); i != r.end(); ++i)
-                    mesh.m_vertexAdjVertexs[i] = bramesh::VertexAdjVertexs{};
-            return;
+
+    void storeRange(const tbb::blocked_range<std::size_t>& r);
+    void store(std::size_t count);
+};
+
+void VertexAdjViews::storeRange(const tbb::blocked_range<std::size_t>& r)
+{
+    if (impl.stopRequested()) {
+        halted.store(true, std::memory_order_relaxed);
+        if (reuse)
+            for (std::size_t i = r.begin(); i != r.end(); ++i)
+                mesh.m_vertexAdjVertexs[i] = bramesh::VertexAdjVertexs{};
+        return;
+    }
+    const auto& faces = impl.repairMesh.faces;
+    const std::size_t vertexCount = impl.repairMesh.vertices.size();
+    for (std::size_t i = r.begin(); i != r.end(); ++i) {
+        const Face& f = faces[i];
+        std::int32_t ids[3];
+        const std::uint32_t* runs[3];
+        for (int k = 0; k < 3; ++k) {
+            ids[k] = f.vertex[k];
+            if (f.vertex[k] < 0 || static_cast<std::size_t>(f.vertex[k]) >= vertexCount)
+                throw std::out_of_range("vector");
+            runs[k] = ends.listOf(static_cast<std::size_t>(f.vertex[k]));
         }
-        for (std::size_t i = r.begin(); i != r.end(); ++i) {
-            const Face& f = faces[i];
-            std::int32_t ids[3];
-            const std::uint32_t* runs[3];
-            for (int k = 0; k < 3; ++k) {
-                ids[k] = f.vertex[k];
-                if (f.vertex[k] < 0 || static_cast<std::size_t>(f.vertex[k]) >= vertexCount)
-                    throw std::out_of_range("vector");
-                const std::size_t v = static_cast<std::size_t>(f.vertex[k]);
-                runs[k] = endsCount[v] ? endsFlat.data() + endsAt[v] : nullptr;
-            }
-            mesh.setVertexAdjView(static_cast<std::int32_t>(i), ids, runs);
-        }
-        if (r.begin() != r.end())
-            stored.store(true, std::memory_order_relaxed);
-    };
+        mesh.setVertexAdjView(static_cast<std::int32_t>(i), ids, runs);
+    }
+    if (r.begin() != r.end())
+        stored.store(true, std::memory_order_relaxed);
+}
+
+void VertexAdjViews::store(std::size_t count)
+{
     try {
-        tbb::parallel_for(tbb::blocked_range<std::size_t>(0, count, 2048), store);
+        tbb::parallel_for(tbb::blocked_range<std::size_t>(0, count, 2048),
+                          [this](const tbb::blocked_range<std::size_t>& r) { storeRange(r); });
     } catch (...) {
         // Some records view the new block, some may still view the old one:
         // each takes its own copy, and both blocks can go.
@@ -190,12 +218,31 @@ void ModelRepairImpl::createTopology()
             mesh.m_hasVertexAdj = true;
         throw;
     }
+}
+
+} // namespace
+
+void ModelRepairImpl::createTopology()
+{
+    repairMesh.createTopology();
+    repairMesh.stop.store(false, std::memory_order_relaxed);
+    if (!repairMesh.mesh)
+        return;
+    bramesh::Mesh& mesh = *repairMesh.mesh;
+    const std::size_t count = mesh.m_indices.size() / 3;
+    const bool reuse = prepareVertexAdjTable(mesh, count, repairMesh.faces.size());
+    VertexEndLists ends;
+    ends.build(repairMesh.vertices, repairMesh.edges);
+    if (count > repairMesh.faces.size())
+        at(repairMesh.faces, count - 1); // a face missing from the table throws, as the lookup one by one did
+    VertexAdjViews views{*this, mesh, ends, reuse};
+    views.store(count);
     // Every record now views the new block or is empty: the previous block
     // (back in endsFlat) goes with this scope.
-    mesh.keepVertexAdjBlock(endsFlat);
-    if (stored.load())
+    mesh.keepVertexAdjBlock(ends.endsFlat);
+    if (views.stored.load())
         mesh.m_hasVertexAdj = true;
-    if (halted.load())
+    if (views.halted.load())
         std::printf("======stop createTopology loop========\n");
 }
 
@@ -283,219 +330,312 @@ bool ModelRepairImpl::updateMeshData(RepairCB cb, void* user)
 
 // ---- the check driver ----
 
-bool ModelRepairImpl::checkModel(bramesh::meshCheck_t& result, int mode, bool useRange, RepairCB cb, void* user,
-                                 int rangeStart, int rangeEnd)
+namespace {
+
+// The progress at each step of the check: a fixed table per mode, or the
+// step's share of the caller's range.
+constexpr int kProgressTable[3][9] = {
+    {20, 25, 30, 50, 60, 70, 80, 90, 95},
+    {55, 60, 65, 70, 75, 80, 85, 90, 95},
+    {4, 6, 8, 10, 12, 14, 16, 18, 20},
+};
+constexpr double kProgressFraction[9] = {0.2, 0.25, 0.3, 0.5, 0.6, 0.7, 0.8, 0.9, 0.95};
+
+struct CheckProgress
 {
-    static const int kTable[3][9] = {
-        {20, 25, 30, 50, 60, 70, 80, 90, 95},
-        {55, 60, 65, 70, 75, 80, 85, 90, 95},
-        {4, 6, 8, 10, 12, 14, 16, 18, 20},
-    };
-    static const double kFraction[9] = {0.2, 0.25, 0.3, 0.5, 0.6, 0.7, 0.8, 0.9, 0.95};
-    auto report = [&](int point) {
+    const ModelRepairImpl& impl;
+    int mode;
+    bool useRange;
+    RepairCB cb;
+    void* user;
+    int rangeStart;
+    int rangeEnd;
+
+    void report(int point) const
+    {
         if (!cb)
             return;
         if (useRange) {
             const std::int32_t span = static_cast<std::int32_t>(static_cast<std::uint32_t>(rangeEnd) -
                                                                 static_cast<std::uint32_t>(rangeStart));
-            cb(static_cast<int>(rangeStart + static_cast<double>(span) * kFraction[point]), user);
+            cb(static_cast<int>(rangeStart + static_cast<double>(span) * kProgressFraction[point]), user);
         } else if (static_cast<unsigned>(mode) <= 2u) {
-            cb(kTable[mode][point], user);
+            cb(kProgressTable[mode][point], user);
         }
-    };
-    auto stopped = [&](const char* line) {
-        if (!stopRequested())
+    }
+
+    // On a stop: says which step it ended, and a ranged caller's progress
+    // reaches the range's end.
+    bool stopped(const char* line) const
+    {
+        if (!impl.stopRequested())
             return false;
         std::printf("%s\n", line);
         if (cb && useRange)
             cb(rangeEnd, user);
         return true;
-    };
+    }
+};
 
-    createTopology();
-    if (stopped("======stop createTopology========"))
-        return false;
-    report(0);
-
-    for (std::size_t i = 0; i < repairMesh.faces.size() && !stopRequested(); ++i) {
-        const Face& f = repairMesh.faces[i];
+void collectDeletedAndIsolatedFaces(const ModelRepairImpl& impl, bramesh::meshCheck_t& result)
+{
+    const auto& faces = impl.repairMesh.faces;
+    for (std::size_t i = 0; i < faces.size() && !impl.stopRequested(); ++i) {
+        const Face& f = faces[i];
         if (f.isDeleted())
             result.deletedFaces.push_back(static_cast<std::int32_t>(i));
         else if (f.adjFaces.empty())
             result.isolatedFaces.push_back(static_cast<std::int32_t>(i));
     }
-    std::printf("checkIsolateAndDelFace end\n");
-    if (stopped("======stop checkIsolateAndDelFace========"))
-        return false;
-    report(1);
+}
 
-    repairMesh.clearEdgeVisitFlag();
-    boundaryEdges.clear();
-    multiFaceEdges.clear();
-    for (Edge& e : repairMesh.edges) {
-        if (stopRequested())
+// Edges with one face are boundary edges, with three or more non-manifold.
+void markEdgeDefects(ModelRepairImpl& impl)
+{
+    impl.repairMesh.clearEdgeVisitFlag();
+    impl.boundaryEdges.clear();
+    impl.multiFaceEdges.clear();
+    for (Edge& e : impl.repairMesh.edges) {
+        if (impl.stopRequested())
             break;
         if (e.flags & kDeleted)
             continue;
         const std::size_t n = e.faces.size();
         if (n < 2) {
             e.flags |= kEdgeBoundary;
-            boundaryEdges.push_back(static_cast<std::uint32_t>(e.id));
+            impl.boundaryEdges.push_back(static_cast<std::uint32_t>(e.id));
         } else if (n == 3) {
             e.flags |= kEdgeThreeFaces;
-            multiFaceEdges.push_back(static_cast<std::uint32_t>(e.id));
+            impl.multiFaceEdges.push_back(static_cast<std::uint32_t>(e.id));
         } else if (n > 3) {
             e.flags |= kEdgeManyFaces;
-            multiFaceEdges.push_back(static_cast<std::uint32_t>(e.id));
+            impl.multiFaceEdges.push_back(static_cast<std::uint32_t>(e.id));
         }
     }
-    if (stopped("======stop checkErrEdge========"))
-        return false;
-    report(2);
+}
 
-    checkShells();
-    if (stopped("======stop checkShells========"))
-        return false;
-    report(3);
-
-    checkNormal();
-    if (stopped("======stop checkNormal========"))
-        return false;
-    report(4);
-
-    checkHoles();
-    if (stopped("======stop checkHoles========"))
-        return false;
-    if (cb) {
-        report(5);
-        if (stopped("======stop checkNoiseShells========"))
-            return false;
-        report(6);
-    }
-
-    checkIntersectFaces();
-    if (stopped("======stop checkIntersectFaces========"))
-        return false;
-    report(7);
-
+void fillCheckResult(ModelRepairImpl& impl, bramesh::meshCheck_t& result)
+{
     result.errLevel = 0;
     // A mesh whose only defects are repeated or degenerate faces would
     // otherwise grade clean, and its repairs stay out of reach.
-    result.extraErrorCount = removedAtInit;
-    result.faceCount = static_cast<std::int32_t>(repairMesh.faces.size());
-    result.shells = shells;
-    result.antiNormalFaces = antiNormalGroups;
-    result.overlapFaces = overlapFaceIds;
-    result.holes = holes;
-    setIntersectFaces(result.intersectFaces);
+    result.extraErrorCount = impl.removedAtInit;
+    result.faceCount = static_cast<std::int32_t>(impl.repairMesh.faces.size());
+    result.shells = impl.shells;
+    result.antiNormalFaces = impl.antiNormalGroups;
+    result.overlapFaces = impl.overlapFaceIds;
+    result.holes = impl.holes;
+    impl.setIntersectFaces(result.intersectFaces);
+}
 
+} // namespace
+
+bool ModelRepairImpl::checkModel(bramesh::meshCheck_t& result, int mode, bool useRange, RepairCB cb, void* user,
+                                 int rangeStart, int rangeEnd)
+{
+    const CheckProgress progress{*this, mode, useRange, cb, user, rangeStart, rangeEnd};
+
+    createTopology();
+    if (progress.stopped("======stop createTopology========"))
+        return false;
+    progress.report(0);
+
+    collectDeletedAndIsolatedFaces(*this, result);
+    std::printf("checkIsolateAndDelFace end\n");
+    if (progress.stopped("======stop checkIsolateAndDelFace========"))
+        return false;
+    progress.report(1);
+
+    markEdgeDefects(*this);
+    if (progress.stopped("======stop checkErrEdge========"))
+        return false;
+    progress.report(2);
+
+    checkShells();
+    if (progress.stopped("======stop checkShells========"))
+        return false;
+    progress.report(3);
+
+    checkNormal();
+    if (progress.stopped("======stop checkNormal========"))
+        return false;
+    progress.report(4);
+
+    checkHoles();
+    if (progress.stopped("======stop checkHoles========"))
+        return false;
+    if (cb) {
+        progress.report(5);
+        if (progress.stopped("======stop checkNoiseShells========"))
+            return false;
+        progress.report(6);
+    }
+
+    checkIntersectFaces();
+    if (progress.stopped("======stop checkIntersectFaces========"))
+        return false;
+    progress.report(7);
+
+    fillCheckResult(*this, result);
     updateMeshDataAfterCheck();
     std::printf("--------updateMeshDataAfterCheck-----------\n");
-    report(8);
+    progress.report(8);
     return true;
 }
 
 // ---- shells and orientation ----
 
-void ModelRepairImpl::checkShells()
+namespace {
+
+// Whether an edge's two faces fold onto each other depends on the edge
+// alone (and reads the same either way round): answered for every edge at
+// once on all cores, the shell walk only looks it up.
+void gatherEdgeFolds(ModelRepairImpl& impl)
 {
-    shells.clear();
-    std::vector<unsigned char> inShell(repairMesh.faces.size(), 0);
-    Timer timer;
-    {
-        // Whether an edge's two faces fold onto each other depends on the
-        // edge alone (and reads the same either way round): answered for
-        // every edge at once on all cores, the walk below only looks it up.
-        auto& faces = repairMesh.faces;
-        auto& edges = repairMesh.edges;
-        edgeFold.assign(edges.size(), 2);
-        tbb::parallel_for(tbb::blocked_range<std::size_t>(0, edges.size(), 8192),
-                          [&](const tbb::blocked_range<std::size_t>& r) {
-                              for (std::size_t i = r.begin(); i != r.end(); ++i) {
-                                  const Edge& e = edges[i];
-                                  if (e.faces.size() != 2 || static_cast<std::size_t>(e.id) != i)
-                                      continue;
-                                  const std::size_t a = e.faces[0], b = e.faces[1];
-                                  if (a >= faces.size() || b >= faces.size())
-                                      continue;
-                                  try {
-                                      // 4: a face of the edge is deleted, kept beside the answer so
-                                      // that the neighbour table need not read the other face.
-                                      edgeFold[i] = static_cast<unsigned char>(
-                                          (isTwoAdjFaceOverlay(e.id, faces[a], faces[b]) ? 1 : 0) |
-                                          (faces[a].isDeleted() || faces[b].isDeleted() ? 4 : 0));
-                                  } catch (const std::out_of_range&) {
-                                      // left to the walk, which meets the error where it always did
-                                  }
+    auto& faces = impl.repairMesh.faces;
+    auto& edges = impl.repairMesh.edges;
+    auto& edgeFold = impl.edgeFold;
+    edgeFold.assign(edges.size(), 2);
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, edges.size(), 8192),
+                      [&](const tbb::blocked_range<std::size_t>& r) {
+                          for (std::size_t i = r.begin(); i != r.end(); ++i) {
+                              const Edge& e = edges[i];
+                              if (e.faces.size() != 2 || static_cast<std::size_t>(e.id) != i)
+                                  continue;
+                              const std::size_t a = e.faces[0], b = e.faces[1];
+                              if (a >= faces.size() || b >= faces.size())
+                                  continue;
+                              try {
+                                  // 4: a face of the edge is deleted, kept beside the answer so
+                                  // that the neighbour table need not read the other face.
+                                  edgeFold[i] = static_cast<unsigned char>(
+                                      (impl.isTwoAdjFaceOverlay(e.id, faces[a], faces[b]) ? 1 : 0) |
+                                      (faces[a].isDeleted() || faces[b].isDeleted() ? 4 : 0));
+                              } catch (const std::out_of_range&) {
+                                  // left to the walk, which meets the error where it always did
                               }
-                          });
-    }
-    struct FoldTable
-    {
-        std::vector<unsigned char>& v;
-        ~FoldTable() { std::vector<unsigned char>().swap(v); }
-    } foldTable{edgeFold};
-    // The walk stalls on memory when it reads the face and edge records
-    // in its own order. Each face's walkable neighbours (across a live edge
-    // of two faces that does not fold, to a live face) are gathered on all
-    // cores in face order into a table of three ids a face; the walk then
-    // meets exactly the faces, in exactly the order, of searchShell. A mesh
-    // whose topology that walk would have to judge on the spot (an id out
-    // of range, a fold left open) keeps the record walk.
-    // Every entry is written by the gathering pass, so the table is left
-    // uninitialised, and its pages are first touched on all cores.
-    std::unique_ptr<std::int32_t[]> links;
-    bool haveLinks = false;
-    {
-        const auto& faces = repairMesh.faces;
-        const auto& edges = repairMesh.edges;
-        links.reset(new std::int32_t[3 * faces.size()]);
-        adviseHugePages(links.get(), 3 * faces.size() * sizeof(std::int32_t));
-        std::atomic<bool> odd{false};
-        tbb::parallel_for(tbb::blocked_range<std::size_t>(0, faces.size(), 8192),
-                          [&](const tbb::blocked_range<std::size_t>& r) {
-                              for (std::size_t i = r.begin(); i != r.end(); ++i) {
-                                  const Face& f = faces[i];
-                                  for (int k = 0; k < 3; ++k) {
-                                      std::int32_t link = -1;
-                                      const std::int32_t ei = f.edge[k];
-                                      links[3 * i + static_cast<std::size_t>(k)] = -1;
-                                      if (f.isDeleted())
-                                          continue;
-                                      if (ei < 0 || static_cast<std::size_t>(ei) >= edges.size()) {
+                          }
+                      });
+}
+
+// The walk stalls on memory when it reads the face and edge records in its
+// own order. Each face's walkable neighbours (across a live edge of two
+// faces that does not fold, to a live face) are gathered on all cores in
+// face order into a table of three ids a face; the walk then meets exactly
+// the faces, in exactly the order, of searchShell. A mesh whose topology
+// that walk would have to judge on the spot (an id out of range, a fold left
+// open) keeps the record walk: null then, and for a mesh without faces.
+// Every entry is written by the gathering pass, so the table is left
+// uninitialised, and its pages are first touched on all cores.
+std::unique_ptr<std::int32_t[]> gatherShellLinks(const RepairMesh& repairMesh, const std::vector<unsigned char>& edgeFold)
+{
+    const auto& faces = repairMesh.faces;
+    const auto& edges = repairMesh.edges;
+    std::unique_ptr<std::int32_t[]> links(new std::int32_t[3 * faces.size()]);
+    adviseHugePages(links.get(), 3 * faces.size() * sizeof(std::int32_t));
+    std::atomic<bool> odd{false};
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, faces.size(), 8192),
+                      [&](const tbb::blocked_range<std::size_t>& r) {
+                          for (std::size_t i = r.begin(); i != r.end(); ++i) {
+                              const Face& f = faces[i];
+                              for (int k = 0; k < 3; ++k) {
+                                  std::int32_t link = -1;
+                                  const std::int32_t ei = f.edge[k];
+                                  links[3 * i + static_cast<std::size_t>(k)] = -1;
+                                  if (f.isDeleted())
+                                      continue;
+                                  if (ei < 0 || static_cast<std::size_t>(ei) >= edges.size()) {
+                                      odd.store(true, std::memory_order_relaxed);
+                                      continue;
+                                  }
+                                  const Edge& e = edges[static_cast<std::size_t>(ei)];
+                                  if (!(e.flags & kDeleted) && e.faces.size() == 2) {
+                                      // An edge that does not name the face would make the
+                                      // record walk's edge marks matter: left to that walk.
+                                      const std::int32_t fid = static_cast<std::int32_t>(i);
+                                      const std::int32_t a = static_cast<std::int32_t>(e.faces[0]);
+                                      const std::int32_t b = static_cast<std::int32_t>(e.faces[1]);
+                                      const std::int32_t g = a != fid ? a : b;
+                                      if ((a != fid && b != fid) || g < 0 || static_cast<std::size_t>(g) >= faces.size())
                                           odd.store(true, std::memory_order_relaxed);
-                                          continue;
+                                      else {
+                                          // The face itself is live: a deleted face of the edge is g.
+                                          const unsigned char fold = edgeFold[static_cast<std::size_t>(ei)];
+                                          if (fold == 2) {
+                                              if (!faces[static_cast<std::size_t>(g)].isDeleted())
+                                                  odd.store(true, std::memory_order_relaxed);
+                                          } else if (fold == 0)
+                                              link = g;
                                       }
-                                      const Edge& e = edges[static_cast<std::size_t>(ei)];
-                                      if (!(e.flags & kDeleted) && e.faces.size() == 2) {
-                                          // An edge that does not name the face would make the
-                                          // record walk's edge marks matter: left to that walk.
-                                          const std::int32_t fid = static_cast<std::int32_t>(i);
-                                          const std::int32_t a = static_cast<std::int32_t>(e.faces[0]);
-                                          const std::int32_t b = static_cast<std::int32_t>(e.faces[1]);
-                                          const std::int32_t g = a != fid ? a : b;
-                                          if ((a != fid && b != fid) || g < 0 ||
-                                              static_cast<std::size_t>(g) >= faces.size())
-                                              odd.store(true, std::memory_order_relaxed);
-                                          else {
-                                              // The face itself is live: a deleted face of the edge is g.
-                                              const unsigned char fold = edgeFold[static_cast<std::size_t>(ei)];
-                                              if (fold == 2) {
-                                                  if (!faces[static_cast<std::size_t>(g)].isDeleted())
-                                                      odd.store(true, std::memory_order_relaxed);
-                                              } else if (fold == 0)
-                                                  link = g;
-                                          }
-                                      }
-                                      links[3 * i + static_cast<std::size_t>(k)] = link;
                                   }
+                                  links[3 * i + static_cast<std::size_t>(k)] = link;
                               }
-                          });
-        haveLinks = !faces.empty() && !odd.load();
-        if (!haveLinks)
-            links.reset();
+                          }
+                      });
+    if (faces.empty() || odd.load())
+        links.reset();
+    return links;
+}
+
+// inShell doubles as "met by a walk": every face met is taken.
+void walkLinkedShell(std::size_t seed, const std::int32_t* links, std::vector<unsigned char>& inShell,
+                     std::vector<std::int32_t>& stack, bramesh::shell_t& s)
+{
+    inShell[seed] = 1;
+    stack.assign(1, static_cast<std::int32_t>(seed));
+    while (!stack.empty()) {
+        const std::int32_t fid = stack.back();
+        stack.pop_back();
+        s.faces.push_back(fid);
+        const std::int32_t* l = &links[3 * static_cast<std::size_t>(fid)];
+        for (int k = 0; k < 3; ++k) {
+            const std::int32_t g = l[k];
+            if (g >= 0 && !inShell[static_cast<std::size_t>(g)]) {
+                inShell[static_cast<std::size_t>(g)] = 1;
+                stack.push_back(g);
+            }
+        }
     }
-    const bool linkWalk = haveLinks || repairMesh.faces.empty();
+}
+
+// A stopped table walk leaves the faces walked so far marked, as the record
+// walk does.
+void markWalkedFaces(RepairMesh& repairMesh, const std::vector<unsigned char>& inShell)
+{
+    repairMesh.clearFaceVisitFlag();
+    repairMesh.clearEdgeVisitFlag();
+    for (std::size_t j = 0; j < inShell.size(); ++j)
+        if (inShell[j])
+            repairMesh.faces[j].flags |= kVisited;
+}
+
+void measureShell(ModelRepairImpl& impl, bramesh::shell_t& s, bool linkWalk, std::vector<unsigned char>& inShell)
+{
+    float area = 0.0f;
+    Vector3 cornerSum;
+    s.faceCount = static_cast<std::int32_t>(s.faces.size());
+    if (linkWalk) {
+        impl.shellSums(s.faces, area, cornerSum);
+        s.area = area;
+        impl.calShellVolums(s, cornerSum);
+    } else {
+        for (std::int32_t id : s.faces) {
+            inShell[static_cast<std::size_t>(id)] = 1;
+            area += impl.repairMesh.faces[static_cast<std::size_t>(id)].area;
+        }
+        s.area = area;
+        impl.calShellVolums(s);
+    }
+    s.isValid = true;
+    s.isNoise = false;
+}
+
+// Every live face not yet in a shell seeds the next one, in face order.
+// False when a stop came first.
+bool collectShells(ModelRepairImpl& impl, const std::int32_t* links, std::vector<unsigned char>& inShell)
+{
+    RepairMesh& repairMesh = impl.repairMesh;
+    const bool linkWalk = links || repairMesh.faces.empty();
     // Only the record walk reads the visit marks; both leave them as below.
     if (!linkWalk) {
         repairMesh.clearFaceVisitFlag();
@@ -503,65 +643,31 @@ void ModelRepairImpl::checkShells()
     }
     std::vector<std::int32_t> stack;
     for (std::size_t i = 0; i < repairMesh.faces.size(); ++i) {
-        if (stopRequested()) {
-            // Leave the faces walked so far marked, as the record walk does.
-            if (linkWalk) {
-                repairMesh.clearFaceVisitFlag();
-                repairMesh.clearEdgeVisitFlag();
-                for (std::size_t j = 0; j < inShell.size(); ++j)
-                    if (inShell[j])
-                        repairMesh.faces[j].flags |= kVisited;
-            }
-            return;
+        if (impl.stopRequested()) {
+            if (linkWalk)
+                markWalkedFaces(repairMesh, inShell);
+            return false;
         }
         Face& f = repairMesh.faces[i];
         if (f.isDeleted() || inShell[i])
             continue;
         bramesh::shell_t s;
-        float area = 0.0f;
-        Vector3 cornerSum;
         if (linkWalk) {
-            // inShell doubles as "met by a walk": every face met is taken.
-            inShell[i] = 1;
-            stack.assign(1, static_cast<std::int32_t>(i));
-            while (!stack.empty()) {
-                const std::int32_t fid = stack.back();
-                stack.pop_back();
-                s.faces.push_back(fid);
-                const std::int32_t* l = &links[3 * static_cast<std::size_t>(fid)];
-                for (int k = 0; k < 3; ++k) {
-                    const std::int32_t g = l[k];
-                    if (g >= 0 && !inShell[static_cast<std::size_t>(g)]) {
-                        inShell[static_cast<std::size_t>(g)] = 1;
-                        stack.push_back(g);
-                    }
-                }
-            }
+            walkLinkedShell(i, links, inShell, stack, s);
         } else {
             f.flags |= kVisited;
-            searchShell(static_cast<int>(i), s, inShell);
+            impl.searchShell(static_cast<int>(i), s, inShell);
         }
         if (s.faces.empty())
             continue;
-        s.faceCount = static_cast<std::int32_t>(s.faces.size());
-        if (linkWalk) {
-            shellSums(s.faces, area, cornerSum);
-            s.area = area;
-            calShellVolums(s, cornerSum);
-        } else {
-            for (std::int32_t id : s.faces) {
-                inShell[static_cast<std::size_t>(id)] = 1;
-                area += repairMesh.faces[static_cast<std::size_t>(id)].area;
-            }
-            s.area = area;
-            calShellVolums(s);
-        }
-        s.isValid = true;
-        s.isNoise = false;
-        shells.push_back(std::move(s));
+        measureShell(impl, s, linkWalk, inShell);
+        impl.shells.push_back(std::move(s));
     }
-    std::printf("get shells: %.3f\n", static_cast<double>(timer.seconds()));
-    timer.restart();
+    return true;
+}
+
+void sortShellsLargestFirst(std::vector<bramesh::shell_t>& shells)
+{
     std::sort(shells.begin(), shells.end(), [](const bramesh::shell_t& a, const bramesh::shell_t& b) {
         if (a.faceCount != b.faceCount)
             return a.faceCount > b.faceCount;
@@ -569,6 +675,27 @@ void ModelRepairImpl::checkShells()
             return sortKey(a.area) > sortKey(b.area);
         return sortKey(a.volume) > sortKey(b.volume);
     });
+}
+
+} // namespace
+
+void ModelRepairImpl::checkShells()
+{
+    shells.clear();
+    std::vector<unsigned char> inShell(repairMesh.faces.size(), 0);
+    Timer timer;
+    gatherEdgeFolds(*this);
+    struct FoldTable
+    {
+        std::vector<unsigned char>& v;
+        ~FoldTable() { std::vector<unsigned char>().swap(v); }
+    } foldTable{edgeFold};
+    const std::unique_ptr<std::int32_t[]> links = gatherShellLinks(repairMesh, edgeFold);
+    if (!collectShells(*this, links.get(), inShell))
+        return;
+    std::printf("get shells: %.3f\n", static_cast<double>(timer.seconds()));
+    timer.restart();
+    sortShellsLargestFirst(shells);
     std::printf("sort shells: %.3f\n", static_cast<double>(timer.seconds()));
     repairMesh.clearFaceVisitFlag();
     repairMesh.clearEdgeVisitFlag();
@@ -585,6 +712,7 @@ void ModelRepairImpl::checkShells()
     std::printf(" get %d shell---- count=%d --- %d  \n", static_cast<int>(shells.size()), static_cast<int>(total),
                 static_cast<int>(repairMesh.faces.size()));
 }
+
 
 void ModelRepairImpl::searchShell(int seed, bramesh::shell_t& shell, std::vector<unsigned char>& inShell)
 {

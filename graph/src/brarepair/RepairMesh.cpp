@@ -158,37 +158,47 @@ CornerSet sortedCorners(std::int32_t a, std::int32_t b, std::int32_t c)
     return {{a, b, c}};
 }
 
-} // namespace
-
-int RepairMesh::init(std::shared_ptr<bramesh::Mesh> source, bool collapseDegenerate)
+// The faces as the repair mesh takes them in: each face's corners read
+// through the merges of the specks collapsed before it, degenerate and
+// repeated faces marked deleted and counted.
+struct FaceIntake
 {
-    mesh = std::move(source);
-    if (!mesh)
-        return 0;
-    const std::size_t vertexCount = mesh->m_vertices.size();
-    reserveHuge(vertices, vertexCount);
-    vertices.resize(vertexCount);
-    reserveHuge(points, vertexCount);
-    points = mesh->m_vertices;
-    for (std::size_t i = 0; i < vertexCount; ++i)
-        vertices[i].init(static_cast<std::uint32_t>(i));
-
-    const std::vector<std::uint32_t>& indices = mesh->m_indices;
-    const std::size_t triangleCount = indices.size() / 3;
-    reserveHuge(faces, triangleCount);
-    std::vector<unsigned char> merged(vertexCount, 0);
-    std::map<std::int32_t, std::int32_t> remap;
-    std::vector<unsigned char> counted(triangleCount, 0);
+    RepairMesh& rm;
+    // The caller's: the map's calls take its address, and an intake whose
+    // address escaped would reread its lists after every store in the loops.
+    std::map<std::int32_t, std::int32_t>& remap;
+    std::size_t vertexCount;
+    std::vector<unsigned char> merged;
+    // Faces already counted as degenerate or repeated: each counts once.
+    std::vector<unsigned char> counted;
     int degenerate = 0;
 
-    auto mergeInto = [&](std::int32_t from, std::int32_t into) {
+    FaceIntake(RepairMesh& mesh, std::map<std::int32_t, std::int32_t>& merges, std::size_t vertices,
+               std::size_t triangles)
+        : rm(mesh), remap(merges), vertexCount(vertices), merged(vertices, 0), counted(triangles, 0)
+    {
+    }
+
+    void mergeInto(std::int32_t from, std::int32_t into)
+    {
         remap.emplace(from, into);
         at(merged, from) = 1;
-    };
+    }
 
+    // False when stopped.
+    bool readFaces(const std::vector<std::uint32_t>& indices, bool collapseDegenerate);
+    void collapseSpeck(std::size_t t, Face& face, const std::int32_t (&c3)[3]);
+    void applyMerges();
+    void markDeletedFaces(const std::vector<bramesh::FaceFlags>& flagsOfSource);
+    bool dropRepeatedFaces();
+};
+
+bool FaceIntake::readFaces(const std::vector<std::uint32_t>& indices, bool collapseDegenerate)
+{
+    const std::size_t triangleCount = indices.size() / 3;
     for (std::size_t t = 0; t < triangleCount; ++t) {
-        if (stopRequested())
-            return 0;
+        if (rm.stopRequested())
+            return false;
         std::int32_t c3[3];
         for (int k = 0; k < 3; ++k) {
             const std::uint32_t v = indices[3 * t + k];
@@ -200,8 +210,8 @@ int RepairMesh::init(std::shared_ptr<bramesh::Mesh> source, bool collapseDegener
             c3[k] = iv;
         }
         const std::int32_t a = c3[0], b = c3[1], c = c3[2];
-        faces.emplace_back(&points, a, b, c);
-        Face& face = faces.back();
+        rm.faces.emplace_back(&rm.points, a, b, c);
+        Face& face = rm.faces.back();
         face.calArea();
         if (a == b || b == c || c == a) {
             face.flags |= kDeleted;
@@ -211,61 +221,74 @@ int RepairMesh::init(std::shared_ptr<bramesh::Mesh> source, bool collapseDegener
         }
         if (!collapseDegenerate || !(std::fabs(static_cast<double>(face.area)) < 1e-8))
             continue;
-        const Vector3 pa = at(points, a), pb = at(points, b), pc = at(points, c);
-        const float d01 = (pa - pb).length(), d12 = (pb - pc).length(), d20 = (pc - pa).length();
-        float len = 0.0f, cosv = 0.0f;
-        int side = -1;
-        if (d01 < d12 && d01 < d20) {
-            len = d01;
-            cosv = static_cast<float>(Util::getCosofAngleAOB(pa, pc, pb));
-            side = 0;
-        } else if (d12 < d01 && d12 < d20) {
-            len = d12;
-            cosv = static_cast<float>(Util::getCosofAngleAOB(pb, pa, pc));
-            side = 1;
-        } else if (d20 < d01 && d20 < d12) {
-            len = d20;
-            cosv = static_cast<float>(Util::getCosofAngleAOB(pc, pb, pa));
-            side = 2;
-        } else {
-            // Two shortest sides alike: a needle as long as they are is no
-            // speck to collapse (that would drag its corners along the line
-            // and tear the faces around them); only a tiny one collapses.
-            len = std::min({d01, d12, d20});
-        }
-        std::printf("init--------remove face degenerate to line---idx=%d, area=%f a1 = %f, a2=%f  a3=%f -- minangle=%f\n",
-                    static_cast<int>(t), face.area, d01, d12, d20, cosv);
-        if (static_cast<double>(cosv) > 0.99999 && static_cast<double>(len) < 1e-6) {
-            if (side == 0)
-                mergeInto(b, a);
-            else if (side == 1)
-                mergeInto(c, b);
-            else
-                mergeInto(a, c);
-        } else if (static_cast<double>(cosv) < 0.96 && static_cast<double>(len) < 1e-6) {
-            at(points, a) = Vector3{(pa.x + pb.x + pc.x) * 0.33333334f, (pa.y + pb.y + pc.y) * 0.33333334f,
-                                    (pa.z + pb.z + pc.z) * 0.33333334f};
+        collapseSpeck(t, face, c3);
+    }
+    return true;
+}
+
+// A face of no area: one shorter than the rest by far is collapsed, along
+// its shortest side when it is flat as a line, else into its centre.
+void FaceIntake::collapseSpeck(std::size_t t, Face& face, const std::int32_t (&c3)[3])
+{
+    const std::int32_t a = c3[0], b = c3[1], c = c3[2];
+    Points& points = rm.points;
+    const Vector3 pa = at(points, a), pb = at(points, b), pc = at(points, c);
+    const float d01 = (pa - pb).length(), d12 = (pb - pc).length(), d20 = (pc - pa).length();
+    float len = 0.0f, cosv = 0.0f;
+    int side = -1;
+    if (d01 < d12 && d01 < d20) {
+        len = d01;
+        cosv = static_cast<float>(Util::getCosofAngleAOB(pa, pc, pb));
+        side = 0;
+    } else if (d12 < d01 && d12 < d20) {
+        len = d12;
+        cosv = static_cast<float>(Util::getCosofAngleAOB(pb, pa, pc));
+        side = 1;
+    } else if (d20 < d01 && d20 < d12) {
+        len = d20;
+        cosv = static_cast<float>(Util::getCosofAngleAOB(pc, pb, pa));
+        side = 2;
+    } else {
+        // Two shortest sides alike: a needle as long as they are is no
+        // speck to collapse (that would drag its corners along the line
+        // and tear the faces around them); only a tiny one collapses.
+        len = std::min({d01, d12, d20});
+    }
+    std::printf("init--------remove face degenerate to line---idx=%d, area=%f a1 = %f, a2=%f  a3=%f -- minangle=%f\n",
+                static_cast<int>(t), face.area, d01, d12, d20, cosv);
+    if (static_cast<double>(cosv) > 0.99999 && static_cast<double>(len) < 1e-6) {
+        if (side == 0)
             mergeInto(b, a);
-            mergeInto(c, a);
-            face.vertex[0] = face.vertex[1] = face.vertex[2] = a;
-            counted[t] = 1;
-            ++degenerate;
-        }
+        else if (side == 1)
+            mergeInto(c, b);
+        else
+            mergeInto(a, c);
+    } else if (static_cast<double>(cosv) < 0.96 && static_cast<double>(len) < 1e-6) {
+        at(points, a) = Vector3{(pa.x + pb.x + pc.x) * 0.33333334f, (pa.y + pb.y + pc.y) * 0.33333334f,
+                                (pa.z + pb.z + pc.z) * 0.33333334f};
+        mergeInto(b, a);
+        mergeInto(c, a);
+        face.vertex[0] = face.vertex[1] = face.vertex[2] = a;
+        counted[t] = 1;
+        ++degenerate;
     }
-    faces.shrink_to_fit();
+}
 
-    if (!remap.empty()) {
-        for (Face& f : faces)
-            for (int k = 0; k < 3; ++k)
-                if (merged[static_cast<std::size_t>(f.vertex[k])])
-                    f.vertex[k] = remap[f.vertex[k]];
-    }
-    if (stopRequested())
-        return 0;
+// Faces read before a later merge still name the vertex merged away.
+void FaceIntake::applyMerges()
+{
+    if (remap.empty())
+        return;
+    for (Face& f : rm.faces)
+        for (int k = 0; k < 3; ++k)
+            if (merged[static_cast<std::size_t>(f.vertex[k])])
+                f.vertex[k] = remap[f.vertex[k]];
+}
 
-    const auto& flagsOfSource = mesh->m_faceFlags;
-    for (std::size_t i = 0; i < faces.size(); ++i) {
-        Face& f = faces[i];
+void FaceIntake::markDeletedFaces(const std::vector<bramesh::FaceFlags>& flagsOfSource)
+{
+    for (std::size_t i = 0; i < rm.faces.size(); ++i) {
+        Face& f = rm.faces[i];
         if (i < flagsOfSource.size() && flagsOfSource[i].test(bramesh::FACE_DELETED)) {
             f.flags |= kDeleted;
         } else if (f.vertex[0] == f.vertex[1] || f.vertex[1] == f.vertex[2] || f.vertex[2] == f.vertex[0]) {
@@ -276,11 +299,15 @@ int RepairMesh::init(std::shared_ptr<bramesh::Mesh> source, bool collapseDegener
             }
         }
     }
+}
 
-    std::printf("init--------begin remove same face \n");
-    // The faces kept so far, filed under their smallest corner: faces come
-    // in an order that mostly walks neighbouring vertex ids, so the lookups
-    // stay in cache, and equal corner sets meet in one short list.
+// The faces kept so far, filed under their smallest corner: faces come in
+// an order that mostly walks neighbouring vertex ids, so the lookups stay in
+// cache, and equal corner sets meet in one short list. A later face over the
+// corners of a kept one is deleted. False when stopped.
+bool FaceIntake::dropRepeatedFaces()
+{
+    auto& faces = rm.faces;
     std::vector<std::uint32_t> start(vertexCount + 1, 0);
     for (const Face& f : faces)
         if (!f.isDeleted())
@@ -292,8 +319,8 @@ int RepairMesh::init(std::shared_ptr<bramesh::Mesh> source, bool collapseDegener
     const std::unique_ptr<std::array<std::int32_t, 2>[]> kept(new std::array<std::int32_t, 2>[start[vertexCount]]);
     adviseHugePages(kept.get(), start[vertexCount] * sizeof(std::array<std::int32_t, 2>));
     for (std::size_t i = 0; i < faces.size(); ++i) {
-        if (stopRequested())
-            return 0;
+        if (rm.stopRequested())
+            return false;
         Face& f = faces[i];
         if (f.isDeleted())
             continue;
@@ -312,8 +339,11 @@ int RepairMesh::init(std::shared_ptr<bramesh::Mesh> source, bool collapseDegener
             ++used[lo];
         }
     }
-    if (stopRequested())
-        return 0;
+    return true;
+}
+
+void computeFaceShapes(std::vector<Face>& faces)
+{
     tbb::parallel_for(tbb::blocked_range<std::size_t>(0, faces.size(), 8192),
                       [&](const tbb::blocked_range<std::size_t>& r) {
                           for (std::size_t i = r.begin(); i != r.end(); ++i) {
@@ -321,8 +351,42 @@ int RepairMesh::init(std::shared_ptr<bramesh::Mesh> source, bool collapseDegener
                               faces[i].calGirth();
                           }
                       });
-    std::printf("ModelRepairData::init --- delete degenerate face = %d\n", degenerate);
-    return degenerate;
+}
+
+} // namespace
+
+int RepairMesh::init(std::shared_ptr<bramesh::Mesh> source, bool collapseDegenerate)
+{
+    mesh = std::move(source);
+    if (!mesh)
+        return 0;
+    const std::size_t vertexCount = mesh->m_vertices.size();
+    reserveHuge(vertices, vertexCount);
+    vertices.resize(vertexCount);
+    reserveHuge(points, vertexCount);
+    points = mesh->m_vertices;
+    for (std::size_t i = 0; i < vertexCount; ++i)
+        vertices[i].init(static_cast<std::uint32_t>(i));
+
+    const std::vector<std::uint32_t>& indices = mesh->m_indices;
+    const std::size_t triangleCount = indices.size() / 3;
+    reserveHuge(faces, triangleCount);
+    std::map<std::int32_t, std::int32_t> remap;
+    FaceIntake intake(*this, remap, vertexCount, triangleCount);
+    if (!intake.readFaces(indices, collapseDegenerate))
+        return 0;
+    faces.shrink_to_fit();
+    intake.applyMerges();
+    if (stopRequested())
+        return 0;
+    intake.markDeletedFaces(mesh->m_faceFlags);
+
+    std::printf("init--------begin remove same face \n");
+    if (!intake.dropRepeatedFaces() || stopRequested())
+        return 0;
+    computeFaceShapes(faces);
+    std::printf("ModelRepairData::init --- delete degenerate face = %d\n", intake.degenerate);
+    return intake.degenerate;
 }
 
 void RepairMesh::clear()

@@ -74,122 +74,178 @@ QString elapsedText(double v)
     return QString::number(v, 'g', 17);
 }
 
-repairwire::Mesh inputMesh(const MeshModel& model, const RepairCoordinateFrame& frame)
+// The model's mesh as the worker reads it: positions in the repair frame,
+// one wire material per distinct colour and texture, and per corner the UVs
+// or colours when any part of the model carries them. A mirroring frame
+// turns each face round, so that it keeps facing out.
+class WireInput
 {
-    const RenderMesh& mesh = *model.getModelMesh();
-    repairwire::Mesh wire;
-    wire.positions.reserve(mesh.vertices().size() * 3);
-    for (const auto& v : mesh.vertices()) {
-        const double p[3] = {v.x, v.y, v.z};
-        const auto q = frame.input(p);
-        wire.positions.insert(wire.positions.end(), q.begin(), q.end());
+public:
+    WireInput(const MeshModel& model, const RepairCoordinateFrame& frame)
+        : m_model(model), m_mesh(*model.getModelMesh()), m_frame(frame), m_colorMode(static_cast<int>(model.colorMode()))
+    {
     }
-    const Color modelColor = model.color();
-    wire.uniformColor = {modelColor.r, modelColor.g, modelColor.b, modelColor.a};
 
-    const int m = static_cast<int>(model.colorMode());
-    const auto effective = [m](const RenderSubMesh& sub) { return m != 0 ? m : static_cast<int>(sub.colorMode()); };
-    bool wantColors = false, wantUvs = false;
+    repairwire::Mesh build();
+
+private:
+    int effectiveMode(const RenderSubMesh& sub) const
+    {
+        return m_colorMode != 0 ? m_colorMode : static_cast<int>(sub.colorMode());
+    }
+    void copyPositions();
+    void reserveCorners();
+    std::uint32_t materialIndex(const RenderSubMesh& sub, int mode, const Color& base);
+    void appendFaces(const RenderSubMesh& sub, int mode, const Color& base, std::uint32_t index);
+
+    const MeshModel& m_model;
+    const RenderMesh& m_mesh;
+    const RepairCoordinateFrame& m_frame;
+    const int m_colorMode;
+    Color m_modelColor;
+    repairwire::Mesh m_wire;
+    bool m_wantColors = false;
+    bool m_wantUvs = false;
+    // Beside each wire material, the image it came from, to tell textures apart.
+    std::vector<QImage> m_keptImages;
+    std::uint64_t m_bytesBefore = 0;
+    std::uint64_t m_bytesAfter = 0;
+};
+
+void WireInput::copyPositions()
+{
+    m_wire.positions.reserve(m_mesh.vertices().size() * 3);
+    for (const auto& v : m_mesh.vertices()) {
+        const double p[3] = {v.x, v.y, v.z};
+        const auto q = m_frame.input(p);
+        m_wire.positions.insert(m_wire.positions.end(), q.begin(), q.end());
+    }
+}
+
+// Corner colours go along when a part shows them, UVs when a part shows a
+// texture; the lists are sized once for every corner.
+void WireInput::reserveCorners()
+{
     std::size_t indexCount = 0;
-    for (const auto& sub : mesh.subMeshes()) {
+    for (const auto& sub : m_mesh.subMeshes()) {
         if (!sub)
             continue;
         indexCount += sub->facets().size();
-        if (effective(*sub) == 2 && !sub->colorIndices().empty())
-            wantColors = true;
-        if (effective(*sub) == 3 && !sub->coordsIndices().empty())
-            wantUvs = true;
+        if (effectiveMode(*sub) == 2 && !sub->colorIndices().empty())
+            m_wantColors = true;
+        if (effectiveMode(*sub) == 3 && !sub->coordsIndices().empty())
+            m_wantUvs = true;
     }
-    wire.indices.reserve(indexCount);
-    wire.faceMaterials.reserve(indexCount / 3);
-    wire.materials.reserve(mesh.subMeshes().size());
-    if (wantUvs)
-        wire.cornerUvs.reserve(indexCount * 2);
-    if (wantColors)
-        wire.cornerColors.reserve(indexCount * 4);
+    m_wire.indices.reserve(indexCount);
+    m_wire.faceMaterials.reserve(indexCount / 3);
+    m_wire.materials.reserve(m_mesh.subMeshes().size());
+    if (m_wantUvs)
+        m_wire.cornerUvs.reserve(indexCount * 2);
+    if (m_wantColors)
+        m_wire.cornerColors.reserve(indexCount * 4);
+}
 
-    std::vector<QImage> keptImages;
-    std::uint64_t bytesBefore = 0, bytesAfter = 0;
-    const bool mirrored = frame.determinant < 0.0;
-    const int cornerOrder[2][3] = {{0, 1, 2}, {0, 2, 1}};
-    for (const auto& sub : mesh.subMeshes()) {
+// The index of the wire material with this part's colour and texture,
+// added when no earlier part had them.
+std::uint32_t WireInput::materialIndex(const RenderSubMesh& sub, int mode, const Color& base)
+{
+    const auto& material = sub.material();
+    repairwire::Material candidate;
+    candidate.color = {base.r, base.g, base.b, base.a};
+    QImage image;
+    if (mode == 3 && material && material->texture() && !material->texture()->isNull()) {
+        repairwire::require(sub.coordsIndices().size() == sub.facets().size());
+        image = material->texture()->convertToFormat(QImage::Format_RGBA8888);
+        candidate.width = static_cast<std::uint32_t>(image.width());
+        candidate.height = image.height();
+        candidate.wrapU = wireWrap(material->wrapTypeU());
+        candidate.wrapV = wireWrap(material->wrapTypeV());
+        m_bytesBefore += static_cast<std::uint64_t>(image.sizeInBytes());
+    }
+    auto& materials = m_wire.materials;
+    for (std::size_t k = 0; k < materials.size(); ++k) {
+        const auto& have = materials[k];
+        if (sameColor(have.color, candidate.color) && have.width == candidate.width &&
+            have.height == candidate.height && have.wrapU == candidate.wrapU && have.wrapV == candidate.wrapV &&
+            m_keptImages[k] == image)
+            return static_cast<std::uint32_t>(k);
+    }
+    if (!image.isNull()) {
+        // Rows bottom first, packed.
+        const int w = image.width(), h = image.height();
+        candidate.pixels.resize(static_cast<std::size_t>(w) * h * 4);
+        for (int y = 0; y < h; ++y)
+            std::memcpy(candidate.pixels.data() + static_cast<std::size_t>(y) * w * 4, image.constScanLine(h - 1 - y),
+                        static_cast<std::size_t>(w) * 4);
+        m_bytesAfter += candidate.pixels.size();
+    }
+    materials.push_back(std::move(candidate));
+    m_keptImages.push_back(image);
+    return static_cast<std::uint32_t>(materials.size() - 1);
+}
+
+void WireInput::appendFaces(const RenderSubMesh& sub, int mode, const Color& base, std::uint32_t index)
+{
+    static constexpr int cornerOrder[2][3] = {{0, 1, 2}, {0, 2, 1}};
+    const bool mirrored = m_frame.determinant < 0.0;
+    const auto& facets = sub.facets();
+    const auto& coordIdx = sub.coordsIndices();
+    const auto& colorIdx = sub.colorIndices();
+    for (std::size_t f = 0; f < facets.size(); f += 3) {
+        m_wire.faceMaterials.push_back(index);
+        for (int c : cornerOrder[mirrored ? 1 : 0]) {
+            const std::size_t corner = f + static_cast<std::size_t>(c);
+            m_wire.indices.push_back(facets[corner]);
+            if (m_wantUvs) {
+                if (mode == 3 && !coordIdx.empty()) {
+                    repairwire::require(coordIdx.size() == facets.size());
+                    const auto& uv = m_mesh.coords().at(coordIdx[corner]);
+                    m_wire.cornerUvs.push_back(uv.x);
+                    m_wire.cornerUvs.push_back(uv.y);
+                } else {
+                    m_wire.cornerUvs.push_back(0.0f);
+                    m_wire.cornerUvs.push_back(0.0f);
+                }
+            }
+            if (m_wantColors) {
+                Color cc = base;
+                if (mode == 2 && !colorIdx.empty()) {
+                    repairwire::require(colorIdx.size() == facets.size());
+                    cc.setAsRGBA(m_mesh.colors().at(colorIdx[corner]));
+                }
+                m_wire.cornerColors.insert(m_wire.cornerColors.end(), {cc.r, cc.g, cc.b, cc.a});
+            }
+        }
+    }
+}
+
+repairwire::Mesh WireInput::build()
+{
+    copyPositions();
+    m_modelColor = m_model.color();
+    m_wire.uniformColor = {m_modelColor.r, m_modelColor.g, m_modelColor.b, m_modelColor.a};
+    reserveCorners();
+    for (const auto& sub : m_mesh.subMeshes()) {
         if (!sub || sub->facets().empty())
             continue;
-        const auto& facets = sub->facets();
-        repairwire::require(facets.size() % 3 == 0);
-        const int mode = effective(*sub);
+        repairwire::require(sub->facets().size() % 3 == 0);
+        const int mode = effectiveMode(*sub);
         const auto& material = sub->material();
-        const Color base = (mode == 1 || m == 1 || !material) ? modelColor : material->color();
-        repairwire::Material candidate;
-        candidate.color = {base.r, base.g, base.b, base.a};
-        QImage image;
-        if (mode == 3 && material && material->texture() && !material->texture()->isNull()) {
-            repairwire::require(sub->coordsIndices().size() == facets.size());
-            image = material->texture()->convertToFormat(QImage::Format_RGBA8888);
-            candidate.width = static_cast<std::uint32_t>(image.width());
-            candidate.height = image.height();
-            candidate.wrapU = wireWrap(material->wrapTypeU());
-            candidate.wrapV = wireWrap(material->wrapTypeV());
-            bytesBefore += static_cast<std::uint64_t>(image.sizeInBytes());
-        }
-        std::uint32_t index = static_cast<std::uint32_t>(wire.materials.size());
-        for (std::size_t k = 0; k < wire.materials.size(); ++k) {
-            const auto& have = wire.materials[k];
-            if (sameColor(have.color, candidate.color) && have.width == candidate.width &&
-                have.height == candidate.height && have.wrapU == candidate.wrapU && have.wrapV == candidate.wrapV &&
-                keptImages[k] == image) {
-                index = static_cast<std::uint32_t>(k);
-                break;
-            }
-        }
-        if (index == wire.materials.size()) {
-            if (!image.isNull()) {
-                // Rows bottom first, packed.
-                const int w = image.width(), h = image.height();
-                candidate.pixels.resize(static_cast<std::size_t>(w) * h * 4);
-                for (int y = 0; y < h; ++y)
-                    std::memcpy(candidate.pixels.data() + static_cast<std::size_t>(y) * w * 4,
-                                image.constScanLine(h - 1 - y), static_cast<std::size_t>(w) * 4);
-                bytesAfter += candidate.pixels.size();
-            }
-            wire.materials.push_back(std::move(candidate));
-            keptImages.push_back(image);
-        }
-        const auto& coordIdx = sub->coordsIndices();
-        const auto& colorIdx = sub->colorIndices();
-        for (std::size_t f = 0; f < facets.size(); f += 3) {
-            wire.faceMaterials.push_back(index);
-            for (int c : cornerOrder[mirrored ? 1 : 0]) {
-                const std::size_t corner = f + static_cast<std::size_t>(c);
-                wire.indices.push_back(facets[corner]);
-                if (wantUvs) {
-                    if (mode == 3 && !coordIdx.empty()) {
-                        repairwire::require(coordIdx.size() == facets.size());
-                        const auto& uv = mesh.coords().at(coordIdx[corner]);
-                        wire.cornerUvs.push_back(uv.x);
-                        wire.cornerUvs.push_back(uv.y);
-                    } else {
-                        wire.cornerUvs.push_back(0.0f);
-                        wire.cornerUvs.push_back(0.0f);
-                    }
-                }
-                if (wantColors) {
-                    Color cc = base;
-                    if (mode == 2 && !colorIdx.empty()) {
-                        repairwire::require(colorIdx.size() == facets.size());
-                        cc.setAsRGBA(mesh.colors().at(colorIdx[corner]));
-                    }
-                    wire.cornerColors.insert(wire.cornerColors.end(), {cc.r, cc.g, cc.b, cc.a});
-                }
-            }
-        }
+        const Color base = (mode == 1 || m_colorMode == 1 || !material) ? m_modelColor : material->color();
+        const std::uint32_t index = materialIndex(*sub, mode, base);
+        appendFaces(*sub, mode, base, index);
     }
-    wire.validate();
+    m_wire.validate();
     if (tesRepairLog().isInfoEnabled())
-        qCInfo(tesRepairLog).noquote() << "REPAIR_INPUT_CACHE submeshes" << mesh.subMeshes().size() << "materials"
-                                       << wire.materials.size() << "texture_bytes_before" << bytesBefore
-                                       << "texture_bytes_after" << bytesAfter;
-    return wire;
+        qCInfo(tesRepairLog).noquote() << "REPAIR_INPUT_CACHE submeshes" << m_mesh.subMeshes().size() << "materials"
+                                       << m_wire.materials.size() << "texture_bytes_before" << m_bytesBefore
+                                       << "texture_bytes_after" << m_bytesAfter;
+    return std::move(m_wire);
+}
+
+repairwire::Mesh inputMesh(const MeshModel& model, const RepairCoordinateFrame& frame)
+{
+    return WireInput(model, frame).build();
 }
 
 std::shared_ptr<RenderMesh> outputMesh(repairwire::Mesh& wire, const RepairCoordinateFrame& frame, bool mirrored)

@@ -13,6 +13,7 @@
 #include <meshkernel/ExactPredicates.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -275,6 +276,120 @@ bool prepareSurface(const RepairMeshView& input, RepairPartReport& report, const
     return complete;
 }
 
+// Where the mesh pass already left a finished solid, a rebuild on voxels
+// would only re-mesh it (millions of triangles, a volume off by the voxel
+// error, cavities at risk): its triangles are kept. Tried on a copy so that
+// a mesh that still needs the rebuild reaches it as before.
+bool keptAsFinishedSolid(MeshData& mesh, const CallContext& context, bool pairsFound)
+{
+    const RepairDiagnosis edges = diagnose(mesh, context, false);
+    if (edges.boundaryEdges != 0 || edges.nonManifoldEdges != 0 || pairsFound) {
+        return false;
+    }
+    bool finished = false;
+    MeshData candidate = mesh;
+    const ShellTurning candidateTurning = orientShellsReporting(candidate);
+    context.checkDeadline();
+    if (isFinishedSolid(candidate, candidateTurning, false)) {
+        mesh = std::move(candidate);
+        finished = true;
+    }
+    context.checkDeadline();
+    return finished;
+}
+
+// The requested spacing per axis, or a thousandth of the model's diagonal.
+std::array<float, 3> voxelSpacingFor(const RepairPipelineOptions& options, const Vec3f& lo, const Vec3f& hi,
+    RepairPartReport& report)
+{
+    const double dx = double(hi[0]) - lo[0], dy = double(hi[1]) - lo[1], dz = double(hi[2]) - lo[2];
+    const float fallback = static_cast<float>(0.001 * std::sqrt(dx * dx + dy * dy + dz * dz));
+    std::array<float, 3> spacing{};
+    for (int axis = 0; axis < 3; ++axis) {
+        const float s = options.voxelSpacing[axis] > 0.0f ? options.voxelSpacing[axis] : fallback;
+        if (!(s > 0.0f) || !std::isfinite(s)) {
+            throw Failure(StatusInvalid, "Cannot derive positive voxel spacing");
+        }
+        spacing[axis] = s;
+        report.voxelSpacing[axis] = s;
+    }
+    return spacing;
+}
+
+MeshData rebuiltOnVoxels(const MeshData& mesh, std::array<float, 3> spacing, const CallContext& context)
+{
+    MeshData rebuilt;
+    if (!services::rebuildOnVoxels(mesh, spacing.data(), rebuilt)) {
+        context.checkDeadline();
+        throw Failure(StatusNoMesh, "Voxelization failed");
+    }
+    context.checkDeadline();
+    if (rebuilt.vertices.empty() || rebuilt.triangles.empty()) {
+        throw Failure(StatusNoMesh, "Voxel reconstruction produced an empty mesh");
+    }
+    rebuilt.fixWindingOrder();
+    // That turned every closed shell outward, cavities too: a cavity faces
+    // into its solid again.
+    if (!shellNestingDepths(rebuilt).empty()) {
+        orientShells(rebuilt);
+    }
+    return rebuilt;
+}
+
+// The repaired mesh's check; a mesh left open is a failed repair.
+void checkRepaired(const MeshData& mesh, RepairPartReport& report, const CallContext& context, bool finished,
+    const ShellTurning& turning)
+{
+    if (mesh.vertices.empty() || mesh.triangles.empty()) {
+        throw Failure(StatusNoMesh, "Repair produced an empty mesh");
+    }
+    report.after = diagnose(mesh, context, true);
+    if (report.voxelRebuilt == 0) {
+        report.after.checks |= kOrientationChecked;
+        if (!finished && misorientedFacesAfter(mesh, turning) != 0) {
+            report.after.checks |= kOrientationDefects;
+        }
+    }
+    if (report.after.boundaryEdges > 0) {
+        throw Failure(StatusStillOpen, "Repair still has open boundary edges");
+    }
+}
+
+bool sameAsInput(const MeshData& mesh, const RepairMeshView& input)
+{
+    bool same = mesh.vertices.size() == input.vertexCount && mesh.triangles.size() == input.triangleCount;
+    for (std::size_t v = 0; same && v < mesh.vertices.size(); ++v) {
+        const Vec3f& p = mesh.vertices[v];
+        same = p[0] == input.positions[3 * v] && p[1] == input.positions[3 * v + 1] &&
+               p[2] == input.positions[3 * v + 2];
+    }
+    for (std::size_t t = 0; same && t < mesh.triangles.size(); ++t) {
+        for (int k = 0; k < 3; ++k) {
+            same = same && mesh.triangles[t].indices[k] == input.indices[3 * t + k];
+        }
+    }
+    return same;
+}
+
+std::unique_ptr<PartStorage> storedGeometry(const MeshData& mesh, std::uint64_t partId)
+{
+    auto storage = std::make_unique<PartStorage>();
+    storage->partId = partId;
+    storage->positions.resize(mesh.vertices.size() * 3);
+    for (std::size_t v = 0; v < mesh.vertices.size(); ++v) {
+        for (int k = 0; k < 3; ++k) {
+            storage->positions[3 * v + k] = mesh.vertices[v][k];
+        }
+    }
+    storage->indices.resize(mesh.triangles.size() * 3);
+    for (std::size_t t = 0; t < mesh.triangles.size(); ++t) {
+        for (int k = 0; k < 3; ++k) {
+            storage->indices[3 * t + k] = mesh.triangles[t].indices[k];
+        }
+    }
+    return storage;
+}
+
 // Orientation or the rebuild, then the check and the part's storage.
 // pairsFound: the surface call found crossing or overlapping pairs on this
 // mesh once turned. keep: its state, to be told that finding.
@@ -291,105 +406,28 @@ std::unique_ptr<PartStorage> finishPart(const RepairMeshView& input, RepairPartR
         turning = orientShellsReporting(mesh);
         context.checkDeadline();
     } else {
-        // Where the mesh pass already left a finished solid, a rebuild on
-        // voxels would only re-mesh it (millions of triangles, a volume off
-        // by the voxel error, cavities at risk): keep its triangles. Tried
-        // on a copy so that a mesh that still needs the rebuild reaches it
-        // as before.
-        const RepairDiagnosis edges = diagnose(mesh, context, false);
-        if (edges.boundaryEdges == 0 && edges.nonManifoldEdges == 0 && !pairsFound) {
-            MeshData candidate = mesh;
-            const ShellTurning candidateTurning = orientShellsReporting(candidate);
-            context.checkDeadline();
-            if (isFinishedSolid(candidate, candidateTurning, false)) {
-                mesh = std::move(candidate);
-                finished = true;
-            }
-            context.checkDeadline();
-        }
+        finished = keptAsFinishedSolid(mesh, context, pairsFound);
     }
 
     if (options.rebuildMode == 1 && !finished) {
         context.progress(3, 0.0f, "Rebuilding geometry on the requested voxel grid");
-        const double dx = double(hi[0]) - lo[0], dy = double(hi[1]) - lo[1], dz = double(hi[2]) - lo[2];
-        const float fallback = static_cast<float>(0.001 * std::sqrt(dx * dx + dy * dy + dz * dz));
-        float spacing[3];
-        for (int axis = 0; axis < 3; ++axis) {
-            const float s = options.voxelSpacing[axis] > 0.0f ? options.voxelSpacing[axis] : fallback;
-            if (!(s > 0.0f) || !std::isfinite(s)) {
-                throw Failure(StatusInvalid, "Cannot derive positive voxel spacing");
-            }
-            spacing[axis] = s;
-            report.voxelSpacing[axis] = s;
-        }
-        MeshData rebuilt;
-        if (!services::rebuildOnVoxels(mesh, spacing, rebuilt)) {
-            context.checkDeadline();
-            throw Failure(StatusNoMesh, "Voxelization failed");
-        }
-        context.checkDeadline();
-        if (rebuilt.vertices.empty() || rebuilt.triangles.empty()) {
-            throw Failure(StatusNoMesh, "Voxel reconstruction produced an empty mesh");
-        }
-        rebuilt.fixWindingOrder();
-        // That turned every closed shell outward, cavities too: a cavity
-        // faces into its solid again.
-        if (!shellNestingDepths(rebuilt).empty()) {
-            orientShells(rebuilt);
-        }
-        mesh = std::move(rebuilt);
+        const std::array<float, 3> spacing = voxelSpacingFor(options, lo, hi, report);
+        mesh = rebuiltOnVoxels(mesh, spacing, context);
         report.voxelRebuilt = 1;
         faceOrigin.clear();
     }
 
     context.progress(5, 0.0f, "Validating repaired mesh");
-    if (mesh.vertices.empty() || mesh.triangles.empty()) {
-        throw Failure(StatusNoMesh, "Repair produced an empty mesh");
-    }
-    report.after = diagnose(mesh, context, true);
-    if (report.voxelRebuilt == 0) {
-        report.after.checks |= kOrientationChecked;
-        if (!finished && misorientedFacesAfter(mesh, turning) != 0) {
-            report.after.checks |= kOrientationDefects;
-        }
-    }
-    if (report.after.boundaryEdges > 0) {
-        throw Failure(StatusStillOpen, "Repair still has open boundary edges");
-    }
+    checkRepaired(mesh, report, context, finished, turning);
     if (keep != nullptr && options.rebuildMode == 0 && report.voxelRebuilt == 0) {
         // The pairs of the turned mesh: what the rebuild call's finished
         // check would search for again.
         keep->pairsSearched = (report.after.checks & 0x08u) != 0;
         keep->pairsFound = report.after.intersectingPairs != 0 || report.after.overlappingPairs != 0;
     }
+    report.geometryChanged = sameAsInput(mesh, input) ? 0 : 1;
 
-    bool same = mesh.vertices.size() == input.vertexCount && mesh.triangles.size() == input.triangleCount;
-    for (std::size_t v = 0; same && v < mesh.vertices.size(); ++v) {
-        const Vec3f& p = mesh.vertices[v];
-        same = p[0] == input.positions[3 * v] && p[1] == input.positions[3 * v + 1] &&
-               p[2] == input.positions[3 * v + 2];
-    }
-    for (std::size_t t = 0; same && t < mesh.triangles.size(); ++t) {
-        for (int k = 0; k < 3; ++k) {
-            same = same && mesh.triangles[t].indices[k] == input.indices[3 * t + k];
-        }
-    }
-    report.geometryChanged = same ? 0 : 1;
-
-    auto storage = std::make_unique<PartStorage>();
-    storage->partId = input.partId;
-    storage->positions.resize(mesh.vertices.size() * 3);
-    for (std::size_t v = 0; v < mesh.vertices.size(); ++v) {
-        for (int k = 0; k < 3; ++k) {
-            storage->positions[3 * v + k] = mesh.vertices[v][k];
-        }
-    }
-    storage->indices.resize(mesh.triangles.size() * 3);
-    for (std::size_t t = 0; t < mesh.triangles.size(); ++t) {
-        for (int k = 0; k < 3; ++k) {
-            storage->indices[3 * t + k] = mesh.triangles[t].indices[k];
-        }
-    }
+    std::unique_ptr<PartStorage> storage = storedGeometry(mesh, input.partId);
     if (options.appearanceMode == 1) {
         context.progress(4, 0.0f, "Transferring base color within this input part");
         transferAppearance(input, mesh, faceOrigin, *storage, context);

@@ -139,28 +139,29 @@ void bakeLocalTiles(const std::vector<std::uint32_t>& changed, double totalArea,
     }
 }
 
-void bakeAtlas(PartStorage& storage, const MeshData& repaired, const SourceSampler& sampler,
-    const CallContext& context)
+namespace {
+
+double surfaceArea(const PartStorage& storage, std::size_t T)
 {
-    const std::size_t indexCount = storage.indices.size();
-    if (indexCount >= (std::uint64_t(1) << 32)) {
-        throw Failure(StatusAppearance, "Target exceeds atlas indexing range");
-    }
-    const std::uint32_t R = pageSize(context);
-    const std::size_t T = indexCount / 3;
     double A = 0.0;
     for (std::size_t f = 0; f < T; ++f) {
         const Vec3f p0 = outCorner(storage, f, 0), p1 = outCorner(storage, f, 1), p2 = outCorner(storage, f, 2);
         A += 0.5 * double((p1 - p0).cross(p2 - p0).length());
     }
-    if (T == 0 || !(A > 0.0)) {
-        throw Failure(StatusAppearance, "Cannot texture a zero-area mesh");
-    }
+    return A;
+}
+
+// One atlas of R x R pages at a density that would fill one page with the
+// surface, padded two texels; refusals and a wrong shape are failures.
+atlas::Result generatedAtlas(const PartStorage& storage, const MeshData& repaired, std::uint32_t R, double area,
+    const CallContext& context)
+{
+    const std::size_t indexCount = storage.indices.size();
     atlas::Options options;
     options.resolution = R;
     options.padding = 2;
     options.maxChartSize = R - 4;
-    options.texelsPerUnit = static_cast<float>(std::sqrt(0.5 * double(R) * R / A));
+    options.texelsPerUnit = static_cast<float>(std::sqrt(0.5 * double(R) * R / area));
     AtlasProgressData progressData{&context, nullptr};
     atlas::Result result;
     const atlas::Outcome outcome = atlas::generate(storage.positions.data(), repaired.vertices.size(),
@@ -175,11 +176,19 @@ void bakeAtlas(PartStorage& storage, const MeshData& repaired, const SourceSampl
     if (result.meshes.size() != 1 || result.atlasCount < 1 || result.width != R || result.height != R) {
         throw Failure(StatusAppearance, "UV atlas generation did not produce the requested resolution");
     }
-    const atlas::Mesh& mesh = result.meshes[0];
-    if (mesh.indices.size() != indexCount) {
+    if (result.meshes[0].indices.size() != indexCount) {
         throw Failure(StatusAppearance, "UV atlas face count mismatch");
     }
-    storage.cornerUvs.assign(2 * indexCount, 0.0f);
+    return result;
+}
+
+// Each face's corner UVs and page from the atlas, which must map every
+// corner back to its own vertex and keep each face on one page.
+void assignAtlasUvs(PartStorage& storage, const atlas::Result& result, std::uint32_t R, const CallContext& context)
+{
+    const atlas::Mesh& mesh = result.meshes[0];
+    const std::size_t T = storage.indices.size() / 3;
+    storage.cornerUvs.assign(2 * storage.indices.size(), 0.0f);
     storage.faceMaterials.assign(T, 0);
     storage.materials.clear();
     for (std::uint32_t p = 0; p < result.atlasCount; ++p) {
@@ -208,6 +217,61 @@ void bakeAtlas(PartStorage& storage, const MeshData& repaired, const SourceSampl
         }
         storage.faceMaterials[f] = static_cast<std::uint32_t>(page);
     }
+}
+
+// The texels within two of face f's atlas triangle; a texel already baked
+// keeps the colour of the nearer face.
+void bakeFace(const PartStorage& storage, const atlas::Mesh& mesh, std::size_t f, std::uint32_t R,
+    const SourceSampler& sampler, std::vector<float>& coverage, std::uint8_t* pixels, const CallContext& context)
+{
+    Vec3f corner[3];
+    for (int k = 0; k < 3; ++k) {
+        const atlas::Vertex& v = mesh.vertices[mesh.indices[3 * f + k]];
+        corner[k] = Vec3f(v.uv[0], v.uv[1], 0.0f);
+    }
+    if ((corner[1] - corner[0]).cross(corner[2] - corner[0]).lengthSqr() < 1e-15f) {
+        throw Failure(StatusAppearance, "Degenerate generated UV triangle");
+    }
+    const Vec3f P3[3] = {outCorner(storage, f, 0), outCorner(storage, f, 1), outCorner(storage, f, 2)};
+    const float minX = std::min({corner[0][0], corner[1][0], corner[2][0]});
+    const float maxX = std::max({corner[0][0], corner[1][0], corner[2][0]});
+    const float minY = std::min({corner[0][1], corner[1][1], corner[2][1]});
+    const float maxY = std::max({corner[0][1], corner[1][1], corner[2][1]});
+    const std::int64_t c0 = std::max<std::int64_t>(std::int64_t(std::floor(minX)) - 2, 0);
+    const std::int64_t c1 = std::min<std::int64_t>(std::int64_t(std::ceil(maxX)) + 2, R - 1);
+    const std::int64_t r0 = std::max<std::int64_t>(std::int64_t(std::floor(minY)) - 2, 0);
+    const std::int64_t r1 = std::min<std::int64_t>(std::int64_t(std::ceil(maxY)) + 2, R - 1);
+    for (std::int64_t row = r0; row <= r1; ++row) {
+        context.checkDeadline();
+        for (std::int64_t col = c0; col <= c1; ++col) {
+            const std::size_t at = std::size_t(row) * R + std::size_t(col);
+            const float d = bakePixel(int(col), int(row), corner[0], corner[1], corner[2], P3, sampler, coverage[at],
+                pixels + at * 4);
+            if (d >= 0.0f) {
+                coverage[at] = d;
+            }
+        }
+    }
+}
+
+} // namespace
+
+void bakeAtlas(PartStorage& storage, const MeshData& repaired, const SourceSampler& sampler,
+    const CallContext& context)
+{
+    const std::size_t indexCount = storage.indices.size();
+    if (indexCount >= (std::uint64_t(1) << 32)) {
+        throw Failure(StatusAppearance, "Target exceeds atlas indexing range");
+    }
+    const std::uint32_t R = pageSize(context);
+    const std::size_t T = indexCount / 3;
+    const double A = surfaceArea(storage, T);
+    if (T == 0 || !(A > 0.0)) {
+        throw Failure(StatusAppearance, "Cannot texture a zero-area mesh");
+    }
+    const atlas::Result result = generatedAtlas(storage, repaired, R, A, context);
+    assignAtlasUvs(storage, result, R, context);
+    const atlas::Mesh& mesh = result.meshes[0];
     std::vector<float> coverage;
     for (std::uint32_t p = 0; p < result.atlasCount; ++p) {
         coverage.assign(std::size_t(R) * R, std::numeric_limits<float>::infinity());
@@ -216,36 +280,8 @@ void bakeAtlas(PartStorage& storage, const MeshData& repaired, const SourceSampl
             if ((f & 255u) == 0) {
                 context.progress(4, float(0.5 + 0.5 * double(f) / double(T)), "Baking source base color");
             }
-            if (storage.faceMaterials[f] != p) {
-                continue;
-            }
-            Vec3f corner[3];
-            for (int k = 0; k < 3; ++k) {
-                const atlas::Vertex& v = mesh.vertices[mesh.indices[3 * f + k]];
-                corner[k] = Vec3f(v.uv[0], v.uv[1], 0.0f);
-            }
-            if ((corner[1] - corner[0]).cross(corner[2] - corner[0]).lengthSqr() < 1e-15f) {
-                throw Failure(StatusAppearance, "Degenerate generated UV triangle");
-            }
-            const Vec3f P3[3] = {outCorner(storage, f, 0), outCorner(storage, f, 1), outCorner(storage, f, 2)};
-            const float minX = std::min({corner[0][0], corner[1][0], corner[2][0]});
-            const float maxX = std::max({corner[0][0], corner[1][0], corner[2][0]});
-            const float minY = std::min({corner[0][1], corner[1][1], corner[2][1]});
-            const float maxY = std::max({corner[0][1], corner[1][1], corner[2][1]});
-            const std::int64_t c0 = std::max<std::int64_t>(std::int64_t(std::floor(minX)) - 2, 0);
-            const std::int64_t c1 = std::min<std::int64_t>(std::int64_t(std::ceil(maxX)) + 2, R - 1);
-            const std::int64_t r0 = std::max<std::int64_t>(std::int64_t(std::floor(minY)) - 2, 0);
-            const std::int64_t r1 = std::min<std::int64_t>(std::int64_t(std::ceil(maxY)) + 2, R - 1);
-            for (std::int64_t row = r0; row <= r1; ++row) {
-                context.checkDeadline();
-                for (std::int64_t col = c0; col <= c1; ++col) {
-                    const std::size_t at = std::size_t(row) * R + std::size_t(col);
-                    const float d = bakePixel(int(col), int(row), corner[0], corner[1], corner[2], P3, sampler,
-                        coverage[at], pixels + at * 4);
-                    if (d >= 0.0f) {
-                        coverage[at] = d;
-                    }
-                }
+            if (storage.faceMaterials[f] == p) {
+                bakeFace(storage, mesh, f, R, sampler, coverage, pixels, context);
             }
         }
     }

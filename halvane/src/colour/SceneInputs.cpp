@@ -36,7 +36,7 @@ struct PartFailure {};
     throw PartFailure{};
 }
 
-void buildPart(const HalvaneSceneInput& in, SceneData& part)
+void checkSceneInput(const HalvaneSceneInput& in)
 {
     if (!in.positions || in.vertexCount == 0 || in.vertexCount >= kIndexLimit || !in.subMeshes ||
         in.subMeshCount == 0) {
@@ -46,10 +46,10 @@ void buildPart(const HalvaneSceneInput& in, SceneData& part)
         (in.materialCount && !in.materials) || (in.textureCount && !in.textures)) {
         fail("[ERROR] InvalidParameter: scene input count is non-zero but data pointer is null");
     }
-    part.clear();
-    part.source = "MemoryScene";
-    part.generator = "Halvane";
+}
 
+void addTextures(const HalvaneSceneInput& in, SceneData& part)
+{
     for (std::uint32_t j = 0; j < in.textureCount; ++j) {
         const HalvaneTextureInput& t = in.textures[j];
         if (!t.pixels || t.width == 0 || t.height == 0 || (t.channels != 3 && t.channels != 4)) {
@@ -68,7 +68,10 @@ void buildPart(const HalvaneSceneInput& in, SceneData& part)
         tex.sourceFlag = t.flag != 0;
         part.textures.push_back(std::move(tex));
     }
+}
 
+void addMaterials(const HalvaneSceneInput& in, SceneData& part)
+{
     for (std::uint32_t j = 0; j < in.materialCount; ++j) {
         const HalvaneMaterialInput& m = in.materials[j];
         if (m.textureIndex >= 0 && static_cast<std::uint32_t>(m.textureIndex) >= in.textureCount) {
@@ -85,7 +88,11 @@ void buildPart(const HalvaneSceneInput& in, SceneData& part)
         mat.diffuseTexture = m.textureIndex;
         part.materials.push_back(std::move(mat));
     }
+}
 
+// Triangles of all submeshes together, after each submesh's own checks.
+std::uint64_t checkedTriangleTotal(const HalvaneSceneInput& in)
+{
     std::uint64_t total = 0;
     for (std::uint32_t s = 0; s < in.subMeshCount; ++s) {
         const HalvaneSubMeshInput& sm = in.subMeshes[s];
@@ -104,17 +111,80 @@ void buildPart(const HalvaneSceneInput& in, SceneData& part)
     if (total >= kIndexLimit / 3 + (kIndexLimit % 3 ? 1 : 0)) {
         fail("[ERROR] InvalidParameter: expanded scene mesh is too large");
     }
+    return total;
+}
 
+// A corner's UV: its own index when the submesh has UV indices, else the
+// vertex's entry where there is one, else zero.
+Vec2f cornerUv(const HalvaneSceneInput& in, const HalvaneSubMeshInput& sm, std::uint64_t corner, std::uint32_t v)
+{
+    Vec2f uv;
+    if (sm.uvIndices) {
+        const std::uint32_t ui = sm.uvIndices[corner];
+        if (ui >= in.uvCount) {
+            fail("[ERROR] InvalidParameter: UV index is out of range");
+        }
+        uv = Vec2f{in.uvs[2 * std::uint64_t(ui)], in.uvs[2 * std::uint64_t(ui) + 1]};
+    } else if (v < in.uvCount) {
+        uv = Vec2f{in.uvs[2 * std::uint64_t(v)], in.uvs[2 * std::uint64_t(v) + 1]};
+    }
+    if (!std::isfinite(uv.x) || !std::isfinite(uv.y)) {
+        fail("[ERROR] InvalidParameter: scene contains non-finite UV coordinates");
+    }
+    return uv;
+}
+
+// The same choice as cornerUv, with the default colour where none is given.
+Vec4f cornerColour(const HalvaneSceneInput& in, const HalvaneSubMeshInput& sm, std::uint64_t corner, std::uint32_t v)
+{
+    Vec4f color = kDefaultVertexColor;
+    if (sm.colorIndices) {
+        const std::uint32_t ci = sm.colorIndices[corner];
+        if (ci >= in.colorCount) {
+            fail("[ERROR] InvalidParameter: color index is out of range");
+        }
+        color = clampColor(in.colors + 4 * std::uint64_t(ci));
+    } else if (v < in.colorCount) {
+        color = clampColor(in.colors + 4 * std::uint64_t(v));
+    }
+    return color;
+}
+
+// Every corner becomes a vertex of its own, so per-corner UVs and colours
+// need no splitting.
+void addCorner(const HalvaneSceneInput& in, const HalvaneSubMeshInput& sm, std::uint64_t corner,
+    ExtendedMeshData& mesh)
+{
+    const std::uint32_t v = sm.vertexIndices[corner];
+    if (v >= in.vertexCount) {
+        fail("[ERROR] InvalidParameter: triangle vertex index is out of range");
+    }
+    if (sm.normalIndices && sm.normalIndices[corner] >= in.normalCount) {
+        fail("[ERROR] InvalidParameter: normal index is out of range");
+    }
+    const float* p = in.positions + 3 * std::uint64_t(v);
+    if (!std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(p[2])) {
+        fail("[ERROR] InvalidParameter: scene contains non-finite vertex coordinates");
+    }
+    mesh.vertices.emplace_back(p[0], p[1], p[2]);
+    if (in.uvCount != 0) {
+        mesh.uvChannels[0].push_back(cornerUv(in, sm, corner, v));
+    }
+    if (in.colorCount != 0) {
+        mesh.vertexColors.push_back(cornerColour(in, sm, corner, v));
+    }
+}
+
+ExtendedMeshData expandedMesh(const HalvaneSceneInput& in, std::uint64_t total)
+{
     ExtendedMeshData mesh;
     mesh.reserve(3 * total, total);
     mesh.triangleMaterials.reserve(total);
-    const bool hasUv = in.uvCount != 0;
-    const bool hasColor = in.colorCount != 0;
-    if (hasUv) {
+    if (in.uvCount != 0) {
         mesh.uvChannels.emplace_back();
         mesh.uvChannels[0].reserve(3 * total);
     }
-    if (hasColor) {
+    if (in.colorCount != 0) {
         mesh.vertexColors.reserve(3 * total);
     }
     std::uint32_t next = 0;
@@ -122,48 +192,7 @@ void buildPart(const HalvaneSceneInput& in, SceneData& part)
         const HalvaneSubMeshInput& sm = in.subMeshes[s];
         for (std::uint64_t t = 0; t < sm.triangleCount; ++t) {
             for (int c = 0; c < 3; ++c) {
-                const std::uint64_t corner = 3 * t + static_cast<std::uint64_t>(c);
-                const std::uint32_t v = sm.vertexIndices[corner];
-                if (v >= in.vertexCount) {
-                    fail("[ERROR] InvalidParameter: triangle vertex index is out of range");
-                }
-                if (sm.normalIndices && sm.normalIndices[corner] >= in.normalCount) {
-                    fail("[ERROR] InvalidParameter: normal index is out of range");
-                }
-                const float* p = in.positions + 3 * std::uint64_t(v);
-                if (!std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(p[2])) {
-                    fail("[ERROR] InvalidParameter: scene contains non-finite vertex coordinates");
-                }
-                mesh.vertices.emplace_back(p[0], p[1], p[2]);
-                if (hasUv) {
-                    Vec2f uv;
-                    if (sm.uvIndices) {
-                        const std::uint32_t ui = sm.uvIndices[corner];
-                        if (ui >= in.uvCount) {
-                            fail("[ERROR] InvalidParameter: UV index is out of range");
-                        }
-                        uv = Vec2f{in.uvs[2 * std::uint64_t(ui)], in.uvs[2 * std::uint64_t(ui) + 1]};
-                    } else if (v < in.uvCount) {
-                        uv = Vec2f{in.uvs[2 * std::uint64_t(v)], in.uvs[2 * std::uint64_t(v) + 1]};
-                    }
-                    if (!std::isfinite(uv.x) || !std::isfinite(uv.y)) {
-                        fail("[ERROR] InvalidParameter: scene contains non-finite UV coordinates");
-                    }
-                    mesh.uvChannels[0].push_back(uv);
-                }
-                if (hasColor) {
-                    Vec4f color = kDefaultVertexColor;
-                    if (sm.colorIndices) {
-                        const std::uint32_t ci = sm.colorIndices[corner];
-                        if (ci >= in.colorCount) {
-                            fail("[ERROR] InvalidParameter: color index is out of range");
-                        }
-                        color = clampColor(in.colors + 4 * std::uint64_t(ci));
-                    } else if (v < in.colorCount) {
-                        color = clampColor(in.colors + 4 * std::uint64_t(v));
-                    }
-                    mesh.vertexColors.push_back(color);
-                }
+                addCorner(in, sm, 3 * t + static_cast<std::uint64_t>(c), mesh);
             }
             mesh.addTriangle(next, next + 1, next + 2);
             next += 3;
@@ -171,7 +200,19 @@ void buildPart(const HalvaneSceneInput& in, SceneData& part)
         }
     }
     mesh.computeNormals();
-    part.meshes.push_back(std::move(mesh));
+    return mesh;
+}
+
+void buildPart(const HalvaneSceneInput& in, SceneData& part)
+{
+    checkSceneInput(in);
+    part.clear();
+    part.source = "MemoryScene";
+    part.generator = "Halvane";
+    addTextures(in, part);
+    addMaterials(in, part);
+    const std::uint64_t total = checkedTriangleTotal(in);
+    part.meshes.push_back(expandedMesh(in, total));
     SceneNode node;
     node.name = "MemoryMesh";
     node.meshIndex = 0;

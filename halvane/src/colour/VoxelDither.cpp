@@ -167,6 +167,246 @@ bool buildNormalQuery(const MeshData& mesh, MeshNormalQuery& query)
     return !query.bvh.nodes.empty();
 }
 
+// The blue-noise tiling: the table with its seeded offsets, anchored at one
+// origin so several grids can share it; without a table, hashed noise.
+struct DitherNoise {
+    std::vector<float> table;
+    int n = 32;
+    std::uint32_t offsets[3] = {0, 0, 0};
+    Coord origin;
+    std::uint32_t seed = 0;
+
+    DitherNoise(const VoxelDitherOptions& options, const Coord& tileOrigin)
+        : n(options.tableSize < 1 ? 32 : options.tableSize), origin(tileOrigin), seed(options.seed)
+    {
+        table = detail::loadBlueNoiseTable(options.tablePath, n);
+        if (!table.empty()) {
+            const std::uint32_t H = detail::lowbias(options.seed);
+            const std::uint32_t un = static_cast<std::uint32_t>(n);
+            offsets[0] = H % un;
+            offsets[1] = (H >> 8) % un;
+            offsets[2] = (H >> 16) % un;
+        }
+    }
+
+    float at(int x, int y, int z) const
+    {
+        if (table.empty()) {
+            return detail::hashNoise(x, y, z, seed);
+        }
+        const std::int32_t i = detail::positiveModulo(static_cast<std::int32_t>(offsets[0]) + x - origin.x(), n);
+        const std::int32_t j = detail::positiveModulo(static_cast<std::int32_t>(offsets[1]) + y - origin.y(), n);
+        const std::int32_t k = detail::positiveModulo(static_cast<std::int32_t>(offsets[2]) + z - origin.z(), n);
+        return table[(std::size_t(k) * std::size_t(n) + std::size_t(j)) * std::size_t(n) + std::size_t(i)];
+    }
+};
+
+std::vector<ActiveVoxel> activeVoxels(const FloatGrid& grid)
+{
+    std::vector<ActiveVoxel> voxels;
+    voxels.reserve(static_cast<std::size_t>(grid.activeVoxelCount()));
+    for (auto it = grid.cbeginValueOn(); it; ++it) {
+        voxels.push_back(ActiveVoxel{it.getCoord(), *it});
+    }
+    return voxels;
+}
+
+// Central differences of the distance field, normalised; zero where the
+// field is flat. g2 returns the squared length before normalising.
+template <typename Accessor>
+Vec3f gradientDirection(const Accessor& acc, const Coord& c, double sx, double sy, double sz, float& g2)
+{
+    const int x = c.x(), y = c.y(), z = c.z();
+    const float gx = static_cast<float>(
+        (double(acc.getValue(Coord(x + 1, y, z))) - double(acc.getValue(Coord(x - 1, y, z)))) /
+        std::max(1e-12, 2.0 * sx));
+    const float gy = static_cast<float>(
+        (double(acc.getValue(Coord(x, y + 1, z))) - double(acc.getValue(Coord(x, y - 1, z)))) /
+        std::max(1e-12, 2.0 * sy));
+    const float gz = static_cast<float>(
+        (double(acc.getValue(Coord(x, y, z + 1))) - double(acc.getValue(Coord(x, y, z - 1)))) /
+        std::max(1e-12, 2.0 * sz));
+    Vec3f gradN(0.0f, 0.0f, 0.0f);
+    g2 = gx * gx + gy * gy + gz * gz;
+    if (g2 > 1e-12f) {
+        const float gl = std::sqrt(g2);
+        gradN = Vec3f(gx / gl, gy / gl, gz / gl);
+    }
+    return gradN;
+}
+
+// For a voxel centre on the surface itself: the nearest face's own normal,
+// turned to agree with the field's gradient.
+Vec3f faceNormalAlongGradient(const MeshNormalQuery& query, std::int32_t triangle, const Vec3f& gradN, float g2)
+{
+    const Triangle& t = query.triangles[static_cast<std::size_t>(triangle)];
+    const Vec3f& A = query.mesh->vertices[t.indices[0]];
+    const Vec3f& B = query.mesh->vertices[t.indices[1]];
+    const Vec3f& C = query.mesh->vertices[t.indices[2]];
+    const Vec3f f = (B - A).cross(C - A);
+    const float L = f.length();
+    Vec3f fn(0.0f, 0.0f, 0.0f);
+    if (0.5f * L <= 1e-12f) {
+        fn = Vec3f(0.0f, 0.0f, 0.0f);
+    } else if (L > 1e-8f) {
+        fn = f / L;
+    } else {
+        fn = Vec3f(0.0f, 0.0f, 1.0f);
+    }
+    if (g2 > 1e-12f && gradN.dot(fn) < 0.0f) {
+        fn = -fn;
+    }
+    return fn;
+}
+
+// Outward direction from the nearest point of the mesh; zero when no face is
+// found.
+Vec3f meshNormalAt(const MeshNormalQuery& query, const FloatGrid& grid, const Coord& c, float v, const Vec3f& gradN,
+    float g2)
+{
+    const openvdb::Vec3d wp = grid.indexToWorld(c);
+    const Vec3f p(static_cast<float>(wp[0]), static_cast<float>(wp[1]), static_cast<float>(wp[2]));
+    detail::NearestHit hit;
+    if (!detail::nearestTriangle(query.bvh, query.mesh->vertices, query.triangles, p, hit, &query.planes)) {
+        return Vec3f(0.0f, 0.0f, 0.0f);
+    }
+    const Vec3f d = hit.closest - p;
+    const float d2 = d.lengthSqr();
+    if (!(d2 > 1e-12f)) {
+        return faceNormalAlongGradient(query, hit.triangle, gradN, g2);
+    }
+    Vec3f meshN = d / std::sqrt(d2);
+    if (v > 0.0f) {
+        meshN = -meshN;
+    }
+    return meshN;
+}
+
+// Half the distance along the normal to the nearest voxel face: the largest
+// move that keeps the voxel's crossing within its own cell.
+float halfStepAlong(const Vec3f& normal, double sx, double sy, double sz)
+{
+    const float m = std::max({std::fabs(normal[0]) / std::max(float(sx), 1e-12f),
+        std::fabs(normal[1]) / std::max(float(sy), 1e-12f), std::fabs(normal[2]) / std::max(float(sz), 1e-12f)});
+    return m <= 1e-12f ? 0.0f : 0.5f / m;
+}
+
+// Every voxel's new value is worked out from the unchanged grid, in
+// parallel; flags marks the voxels that move.
+void planUpdates(const FloatGrid& grid, const VoxelDitherOptions& options, const DitherNoise& noise,
+    const MeshNormalQuery* query, const std::vector<ActiveVoxel>& voxels, std::vector<VoxelUpdate>& updates,
+    std::vector<std::uint8_t>& flags)
+{
+    const openvdb::Vec3d vs = grid.voxelSize();
+    const double sx = vs[0], sy = vs[1], sz = vs[2];
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, voxels.size(), 512),
+        [&](const tbb::blocked_range<std::size_t>& range) {
+            auto acc = grid.getConstAccessor();
+            for (std::size_t i = range.begin(); i != range.end(); ++i) {
+                const Coord c = voxels[i].coord;
+                const float v = voxels[i].value;
+                float g2 = 0.0f;
+                const Vec3f gradN = gradientDirection(acc, c, sx, sy, sz, g2);
+                const Vec3f meshN = query ? meshNormalAt(*query, grid, c, v, gradN, g2) : Vec3f(0.0f, 0.0f, 0.0f);
+                const Vec3f normal = meshN.lengthSqr() > 1e-12f ? meshN : gradN;
+                if (!(normal.lengthSqr() > 1e-12f)) {
+                    continue;
+                }
+                const float a = halfStepAlong(normal, sx, sy, sz);
+                if (!(a > 0.0f)) {
+                    continue;
+                }
+                const float t = noise.at(c.x(), c.y(), c.z());
+                const float delta = (t - 0.5f) * a * options.coefficient;
+                const float nv = v + delta;
+                updates[i] = VoxelUpdate{c, nv, static_cast<std::uint8_t>((v < 0.0f) != (nv < 0.0f)), std::fabs(delta)};
+                flags[i] = 1;
+            }
+        });
+}
+
+// Written serially, in the voxels' order, once every value is known.
+void applyUpdates(FloatGrid& grid, const std::vector<VoxelUpdate>& updates, const std::vector<std::uint8_t>& flags,
+    VoxelDitherStats& stats)
+{
+    auto acc = grid.getAccessor();
+    for (std::size_t i = 0; i < updates.size(); ++i) {
+        if (!flags[i]) {
+            continue;
+        }
+        const VoxelUpdate& u = updates[i];
+        acc.setValue(u.coord, u.value);
+        ++stats.processed;
+        if (u.signChanged) {
+            ++stats.signChanged;
+        }
+        if (u.offset > stats.maxAbsDisplacement) {
+            stats.maxAbsDisplacement = u.offset;
+        }
+    }
+}
+
+const Coord kFaceNeighbours[6] = {Coord(-1, 0, 0), Coord(1, 0, 0), Coord(0, -1, 0), Coord(0, 1, 0), Coord(0, 0, -1),
+    Coord(0, 0, 1)};
+
+// Inside voxels with no inside face neighbour go outside, at one voxel.
+std::size_t removeIsolatedInside(FloatGrid& grid, float h)
+{
+    auto acc = grid.getAccessor();
+    std::vector<Coord> isolated;
+    for (auto it = grid.cbeginValueOn(); it; ++it) {
+        if (!(*it < 0.0f)) {
+            continue;
+        }
+        const Coord c = it.getCoord();
+        bool alone = true;
+        for (const Coord& f : kFaceNeighbours) {
+            if (acc.getValue(c + f) < 0.0f) {
+                alone = false;
+                break;
+            }
+        }
+        if (alone) {
+            isolated.push_back(c);
+        }
+    }
+    for (const Coord& c : isolated) {
+        acc.setValue(c, h);
+    }
+    return isolated.size();
+}
+
+// Outside voxels whose six face neighbours are all active and inside take
+// their neighbours' mean.
+std::size_t fillEnclosedGaps(FloatGrid& grid)
+{
+    auto acc = grid.getAccessor();
+    std::vector<std::pair<Coord, float>> gaps;
+    for (auto it = grid.cbeginValueOn(); it; ++it) {
+        if (*it < 0.0f) {
+            continue;
+        }
+        const Coord c = it.getCoord();
+        bool gap = true;
+        float sum = 0.0f;
+        for (const Coord& f : kFaceNeighbours) {
+            float nvalue = 0.0f;
+            if (!acc.probeValue(c + f, nvalue) || !(nvalue < 0.0f)) {
+                gap = false;
+                break;
+            }
+            sum += nvalue;
+        }
+        if (gap) {
+            gaps.emplace_back(c, sum / 6.0f);
+        }
+    }
+    for (const auto& [c, value] : gaps) {
+        acc.setValue(c, value);
+    }
+    return gaps.size();
+}
+
 VoxelDitherStats dither(FloatGrid& grid, const VoxelDitherOptions& options, const MeshData* mesh,
     const Coord* givenOrigin)
 {
@@ -176,191 +416,21 @@ VoxelDitherStats dither(FloatGrid& grid, const VoxelDitherOptions& options, cons
     }
     const openvdb::Vec3d vs = grid.voxelSize();
     const float h = static_cast<float>(std::min(vs[0], std::min(vs[1], vs[2])));
-    Coord origin;
-    if (givenOrigin) {
-        origin = *givenOrigin;
-    } else {
-        origin = grid.evalActiveVoxelBoundingBox().min();
-    }
-    const int n = options.tableSize < 1 ? 32 : options.tableSize;
-    const std::vector<float> table = detail::loadBlueNoiseTable(options.tablePath, n);
+    const Coord origin = givenOrigin ? *givenOrigin : grid.evalActiveVoxelBoundingBox().min();
+    const DitherNoise noise(options, origin);
 
     MeshNormalQuery query;
     const bool useMesh = mesh && options.normalMode != 0 && buildNormalQuery(*mesh, query);
 
-    std::vector<ActiveVoxel> voxels;
-    voxels.reserve(static_cast<std::size_t>(grid.activeVoxelCount()));
-    for (auto it = grid.cbeginValueOn(); it; ++it) {
-        voxels.push_back(ActiveVoxel{it.getCoord(), *it});
-    }
-
-    std::uint32_t offsets[3] = {0, 0, 0};
-    if (!table.empty()) {
-        const std::uint32_t H = detail::lowbias(options.seed);
-        const std::uint32_t un = static_cast<std::uint32_t>(n);
-        offsets[0] = H % un;
-        offsets[1] = (H >> 8) % un;
-        offsets[2] = (H >> 16) % un;
-    }
-
+    const std::vector<ActiveVoxel> voxels = activeVoxels(grid);
     std::vector<VoxelUpdate> updates(voxels.size());
     std::vector<std::uint8_t> flags(voxels.size(), 0);
-    const double sx = vs[0], sy = vs[1], sz = vs[2];
-    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, voxels.size(), 512),
-        [&](const tbb::blocked_range<std::size_t>& range) {
-            auto acc = grid.getConstAccessor();
-            for (std::size_t i = range.begin(); i != range.end(); ++i) {
-                const Coord c = voxels[i].coord;
-                const float v = voxels[i].value;
-                const int x = c.x(), y = c.y(), z = c.z();
-                const float gx = static_cast<float>(
-                    (double(acc.getValue(Coord(x + 1, y, z))) - double(acc.getValue(Coord(x - 1, y, z)))) /
-                    std::max(1e-12, 2.0 * sx));
-                const float gy = static_cast<float>(
-                    (double(acc.getValue(Coord(x, y + 1, z))) - double(acc.getValue(Coord(x, y - 1, z)))) /
-                    std::max(1e-12, 2.0 * sy));
-                const float gz = static_cast<float>(
-                    (double(acc.getValue(Coord(x, y, z + 1))) - double(acc.getValue(Coord(x, y, z - 1)))) /
-                    std::max(1e-12, 2.0 * sz));
-                Vec3f gradN(0.0f, 0.0f, 0.0f);
-                const float g2 = gx * gx + gy * gy + gz * gz;
-                if (g2 > 1e-12f) {
-                    const float gl = std::sqrt(g2);
-                    gradN = Vec3f(gx / gl, gy / gl, gz / gl);
-                }
-                Vec3f meshN(0.0f, 0.0f, 0.0f);
-                if (useMesh) {
-                    const openvdb::Vec3d wp = grid.indexToWorld(c);
-                    const Vec3f p(static_cast<float>(wp[0]), static_cast<float>(wp[1]), static_cast<float>(wp[2]));
-                    detail::NearestHit hit;
-                    if (detail::nearestTriangle(query.bvh, query.mesh->vertices, query.triangles, p, hit, &query.planes)) {
-                        const Vec3f d = hit.closest - p;
-                        const float d2 = d.lengthSqr();
-                        if (d2 > 1e-12f) {
-                            meshN = d / std::sqrt(d2);
-                            if (v > 0.0f) {
-                                meshN = -meshN;
-                            }
-                        } else {
-                            const Triangle& t = query.triangles[static_cast<std::size_t>(hit.triangle)];
-                            const Vec3f& A = query.mesh->vertices[t.indices[0]];
-                            const Vec3f& B = query.mesh->vertices[t.indices[1]];
-                            const Vec3f& C = query.mesh->vertices[t.indices[2]];
-                            const Vec3f f = (B - A).cross(C - A);
-                            const float L = f.length();
-                            Vec3f fn(0.0f, 0.0f, 0.0f);
-                            if (0.5f * L <= 1e-12f) {
-                                fn = Vec3f(0.0f, 0.0f, 0.0f);
-                            } else if (L > 1e-8f) {
-                                fn = f / L;
-                            } else {
-                                fn = Vec3f(0.0f, 0.0f, 1.0f);
-                            }
-                            if (g2 > 1e-12f && gradN.dot(fn) < 0.0f) {
-                                fn = -fn;
-                            }
-                            meshN = fn;
-                        }
-                    }
-                }
-                const Vec3f normal = meshN.lengthSqr() > 1e-12f ? meshN : gradN;
-                if (!(normal.lengthSqr() > 1e-12f)) {
-                    continue;
-                }
-                const float m = std::max({std::fabs(normal[0]) / std::max(float(sx), 1e-12f),
-                    std::fabs(normal[1]) / std::max(float(sy), 1e-12f),
-                    std::fabs(normal[2]) / std::max(float(sz), 1e-12f)});
-                const float a = m <= 1e-12f ? 0.0f : 0.5f / m;
-                if (!(a > 0.0f)) {
-                    continue;
-                }
-                float t = 0.0f;
-                if (!table.empty()) {
-                    const std::int32_t i =
-                        detail::positiveModulo(static_cast<std::int32_t>(offsets[0]) + x - origin.x(), n);
-                    const std::int32_t j =
-                        detail::positiveModulo(static_cast<std::int32_t>(offsets[1]) + y - origin.y(), n);
-                    const std::int32_t k =
-                        detail::positiveModulo(static_cast<std::int32_t>(offsets[2]) + z - origin.z(), n);
-                    t = table[(std::size_t(k) * std::size_t(n) + std::size_t(j)) * std::size_t(n) + std::size_t(i)];
-                } else {
-                    t = detail::hashNoise(x, y, z, options.seed);
-                }
-                const float delta = (t - 0.5f) * a * options.coefficient;
-                const float nv = v + delta;
-                updates[i] = VoxelUpdate{c, nv, static_cast<std::uint8_t>((v < 0.0f) != (nv < 0.0f)), std::fabs(delta)};
-                flags[i] = 1;
-            }
-        });
-
-    {
-        auto acc = grid.getAccessor();
-        for (std::size_t i = 0; i < voxels.size(); ++i) {
-            if (!flags[i]) {
-                continue;
-            }
-            const VoxelUpdate& u = updates[i];
-            acc.setValue(u.coord, u.value);
-            ++stats.processed;
-            if (u.signChanged) {
-                ++stats.signChanged;
-            }
-            if (u.offset > stats.maxAbsDisplacement) {
-                stats.maxAbsDisplacement = u.offset;
-            }
-        }
-    }
+    planUpdates(grid, options, noise, useMesh ? &query : nullptr, voxels, updates, flags);
+    applyUpdates(grid, updates, flags, stats);
 
     if (options.cleanup) {
-        static const Coord kFaces[6] = {Coord(-1, 0, 0), Coord(1, 0, 0), Coord(0, -1, 0), Coord(0, 1, 0),
-            Coord(0, 0, -1), Coord(0, 0, 1)};
-        auto acc = grid.getAccessor();
-        std::vector<Coord> isolated;
-        for (auto it = grid.cbeginValueOn(); it; ++it) {
-            if (!(*it < 0.0f)) {
-                continue;
-            }
-            const Coord c = it.getCoord();
-            bool alone = true;
-            for (const Coord& f : kFaces) {
-                if (acc.getValue(c + f) < 0.0f) {
-                    alone = false;
-                    break;
-                }
-            }
-            if (alone) {
-                isolated.push_back(c);
-            }
-        }
-        for (const Coord& c : isolated) {
-            acc.setValue(c, h);
-        }
-        stats.isolatedRemoved = isolated.size();
-
-        std::vector<std::pair<Coord, float>> gaps;
-        for (auto it = grid.cbeginValueOn(); it; ++it) {
-            if (*it < 0.0f) {
-                continue;
-            }
-            const Coord c = it.getCoord();
-            bool gap = true;
-            float sum = 0.0f;
-            for (const Coord& f : kFaces) {
-                float nvalue = 0.0f;
-                if (!acc.probeValue(c + f, nvalue) || !(nvalue < 0.0f)) {
-                    gap = false;
-                    break;
-                }
-                sum += nvalue;
-            }
-            if (gap) {
-                gaps.emplace_back(c, sum / 6.0f);
-            }
-        }
-        for (const auto& [c, value] : gaps) {
-            acc.setValue(c, value);
-        }
-        stats.gapsFilled = gaps.size();
+        stats.isolatedRemoved = removeIsolatedInside(grid, h);
+        stats.gapsFilled = fillEnclosedGaps(grid);
     }
     return stats;
 }

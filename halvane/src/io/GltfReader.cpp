@@ -346,14 +346,8 @@ void readColors(const tinygltf::Model& model, int accessorIndex, std::size_t n, 
     }
 }
 
-void readPrimitive(const tinygltf::Model& model, const tinygltf::Primitive& prim, std::size_t primIndex,
-    ExtendedMeshData& mesh)
+void logPrimitive(const tinygltf::Model& model, const tinygltf::Primitive& prim, std::size_t primIndex)
 {
-    if (prim.mode != TINYGLTF_MODE_TRIANGLES && prim.mode != -1) {
-        Logger::warning("Skipping non-triangle primitive");
-        return;
-    }
-    const std::size_t base = mesh.vertices.size();
     std::string attrs;
     for (const auto& [name, accessor] : prim.attributes) {
         if (!attrs.empty()) {
@@ -364,6 +358,99 @@ void readPrimitive(const tinygltf::Model& model, const tinygltf::Primitive& prim
     }
     Logger::info("    prim[" + std::to_string(primIndex) + "] mat=" + std::to_string(prim.material) + " attrs=["
         + attrs + "]");
+}
+
+// The primitive's positions appended to the mesh; false (after a warning)
+// when they cannot be read, and the primitive is skipped.
+bool readPositions(const tinygltf::Model& model, int posAccessor, std::size_t n, ExtendedMeshData& mesh)
+{
+    Stream pos;
+    switch (locate(model, posAccessor, n, 12, isFloatVec3, pos)) {
+    case Where::BadAccessor:
+    case Where::BadView:
+        Logger::warning("Invalid POSITION bufferView index, skipping primitive");
+        return false;
+    case Where::BadFormat:
+        Logger::warning("Unsupported POSITION accessor format, expected FLOAT VEC3");
+        return false;
+    case Where::BadBuffer:
+        Logger::warning("Invalid POSITION buffer index, skipping primitive");
+        return false;
+    case Where::OutOfRange:
+        Logger::warning("POSITION accessor out of bounds, skipping primitive");
+        return false;
+    case Where::Ok:
+        break;
+    }
+    mesh.vertices.reserve(mesh.vertices.size() + n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const unsigned char* p = pos.data + i * pos.stride;
+        mesh.addVertex(floatAt(p), floatAt(p + 4), floatAt(p + 8));
+    }
+    return true;
+}
+
+void readNormals(const tinygltf::Model& model, int normalAccessor, std::size_t n, ExtendedMeshData& mesh)
+{
+    Stream s;
+    switch (locate(model, normalAccessor, n, 12, isFloatVec3, s)) {
+    case Where::Ok:
+        for (std::size_t i = 0; i < n; ++i) {
+            const unsigned char* p = s.data + i * s.stride;
+            mesh.normals.emplace_back(floatAt(p), floatAt(p + 4), floatAt(p + 8));
+        }
+        break;
+    case Where::BadAccessor:
+    case Where::BadView:
+    case Where::BadFormat:
+        Logger::warning("Unsupported NORMAL accessor format, skipping normals");
+        break;
+    case Where::OutOfRange:
+        Logger::warning("NORMAL accessor out of bounds, skipping normals");
+        break;
+    case Where::BadBuffer:
+        break;
+    }
+}
+
+// base: the mesh's vertex count before this primitive.
+void readUvs(const tinygltf::Model& model, int uvAccessor, std::size_t n, std::size_t base, ExtendedMeshData& mesh)
+{
+    Stream s;
+    switch (locate(model, uvAccessor, n, 8, isFloatVec2, s)) {
+    case Where::Ok:
+        if (mesh.uvChannels.empty()) {
+            mesh.uvChannels.emplace_back();
+        }
+        // Pad earlier vertices so UVs stay on their own vertices.
+        mesh.uvChannels[0].resize(base);
+        for (std::size_t i = 0; i < n; ++i) {
+            const unsigned char* p = s.data + i * s.stride;
+            mesh.uvChannels[0].push_back(Vec2f{floatAt(p), floatAt(p + 4)});
+        }
+        break;
+    case Where::BadAccessor:
+    case Where::BadView:
+    case Where::BadFormat:
+        Logger::warning("Unsupported TEXCOORD_0 accessor format, skipping UVs");
+        break;
+    case Where::OutOfRange:
+        Logger::warning("TEXCOORD_0 accessor out of bounds, skipping UVs");
+        break;
+    case Where::BadBuffer:
+        break;
+    }
+}
+
+void readPrimitive(const tinygltf::Model& model, const tinygltf::Primitive& prim, std::size_t primIndex,
+    ExtendedMeshData& mesh)
+{
+    if (prim.mode != TINYGLTF_MODE_TRIANGLES && prim.mode != -1) {
+        Logger::warning("Skipping non-triangle primitive");
+        return;
+    }
+    const std::size_t base = mesh.vertices.size();
+    logPrimitive(model, prim, primIndex);
 
     const int posAccessor = attributeAccessor(prim, "POSITION");
     if (posAccessor == -2) {
@@ -372,83 +459,16 @@ void readPrimitive(const tinygltf::Model& model, const tinygltf::Primitive& prim
     const std::size_t n = (posAccessor >= 0 && static_cast<std::size_t>(posAccessor) < model.accessors.size())
         ? model.accessors[posAccessor].count
         : 0;
-    Stream pos;
-    switch (locate(model, posAccessor, n, 12, isFloatVec3, pos)) {
-    case Where::BadAccessor:
-    case Where::BadView:
-        Logger::warning("Invalid POSITION bufferView index, skipping primitive");
+    if (!readPositions(model, posAccessor, n, mesh)) {
         return;
-    case Where::BadFormat:
-        Logger::warning("Unsupported POSITION accessor format, expected FLOAT VEC3");
-        return;
-    case Where::BadBuffer:
-        Logger::warning("Invalid POSITION buffer index, skipping primitive");
-        return;
-    case Where::OutOfRange:
-        Logger::warning("POSITION accessor out of bounds, skipping primitive");
-        return;
-    case Where::Ok:
-        break;
     }
-    mesh.vertices.reserve(base + n);
-    for (std::size_t i = 0; i < n; ++i) {
-        const unsigned char* p = pos.data + i * pos.stride;
-        mesh.addVertex(floatAt(p), floatAt(p + 4), floatAt(p + 8));
+    if (const int normalAccessor = attributeAccessor(prim, "NORMAL"); normalAccessor != -2) {
+        readNormals(model, normalAccessor, n, mesh);
     }
-
-    const int normalAccessor = attributeAccessor(prim, "NORMAL");
-    if (normalAccessor != -2) {
-        Stream s;
-        switch (locate(model, normalAccessor, n, 12, isFloatVec3, s)) {
-        case Where::Ok:
-            for (std::size_t i = 0; i < n; ++i) {
-                const unsigned char* p = s.data + i * s.stride;
-                mesh.normals.emplace_back(floatAt(p), floatAt(p + 4), floatAt(p + 8));
-            }
-            break;
-        case Where::BadAccessor:
-        case Where::BadView:
-        case Where::BadFormat:
-            Logger::warning("Unsupported NORMAL accessor format, skipping normals");
-            break;
-        case Where::OutOfRange:
-            Logger::warning("NORMAL accessor out of bounds, skipping normals");
-            break;
-        case Where::BadBuffer:
-            break;
-        }
+    if (const int uvAccessor = attributeAccessor(prim, "TEXCOORD_0"); uvAccessor != -2) {
+        readUvs(model, uvAccessor, n, base, mesh);
     }
-
-    const int uvAccessor = attributeAccessor(prim, "TEXCOORD_0");
-    if (uvAccessor != -2) {
-        Stream s;
-        switch (locate(model, uvAccessor, n, 8, isFloatVec2, s)) {
-        case Where::Ok:
-            if (mesh.uvChannels.empty()) {
-                mesh.uvChannels.emplace_back();
-            }
-            // Pad earlier vertices so UVs stay on their own vertices.
-            mesh.uvChannels[0].resize(base);
-            for (std::size_t i = 0; i < n; ++i) {
-                const unsigned char* p = s.data + i * s.stride;
-                mesh.uvChannels[0].push_back(Vec2f{floatAt(p), floatAt(p + 4)});
-            }
-            break;
-        case Where::BadAccessor:
-        case Where::BadView:
-        case Where::BadFormat:
-            Logger::warning("Unsupported TEXCOORD_0 accessor format, skipping UVs");
-            break;
-        case Where::OutOfRange:
-            Logger::warning("TEXCOORD_0 accessor out of bounds, skipping UVs");
-            break;
-        case Where::BadBuffer:
-            break;
-        }
-    }
-
-    const int colorAccessor = attributeAccessor(prim, "COLOR_0");
-    if (colorAccessor != -2) {
+    if (const int colorAccessor = attributeAccessor(prim, "COLOR_0"); colorAccessor != -2) {
         readColors(model, colorAccessor, n, mesh);
     }
 

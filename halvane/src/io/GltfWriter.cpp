@@ -188,20 +188,12 @@ int GlbWriter::write(const std::string& path, const MeshData& mesh)
     return writeScene(path, SceneData::fromMesh(mesh));
 }
 
-int GlbWriter::writeScene(const std::string& path, const SceneData& scene)
-{
-    if (scene.meshes.empty()) {
-        return 5;
-    }
-    ModelBuilder b;
-    b.model.asset.version = "2.0";
-    b.model.asset.generator = "Halvane";
-    for (std::size_t j = 0; j < scene.meshes.size(); ++j) {
-        b.addMesh(scene.meshes[j], j);
-    }
+namespace {
 
-    // Textures without usable pixels make no image; references are
-    // renumbered so each material keeps pointing at its own image.
+// Textures without usable pixels make no image; the returned map renumbers
+// references so each material keeps pointing at its own image.
+std::vector<int> addTextures(tinygltf::Model& model, const SceneData& scene)
+{
     std::vector<int> textureMap(scene.textures.size(), -1);
     for (std::size_t i = 0; i < scene.textures.size(); ++i) {
         const TextureData& tex = scene.textures[i];
@@ -217,11 +209,11 @@ int GlbWriter::writeScene(const std::string& path, const SceneData& scene)
         img.pixel_type = TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE;
         img.mimeType = "image/png";
         toRgba8(tex, img.image);
-        b.model.images.push_back(std::move(img));
+        model.images.push_back(std::move(img));
         tinygltf::Texture t;
-        t.source = static_cast<int>(b.model.images.size() - 1);
+        t.source = static_cast<int>(model.images.size() - 1);
         t.sampler = 0;
-        b.model.textures.push_back(t);
+        model.textures.push_back(t);
         textureMap[i] = t.source;
     }
     if (!scene.textures.empty()) {
@@ -230,12 +222,18 @@ int GlbWriter::writeScene(const std::string& path, const SceneData& scene)
         s.magFilter = TINYGLTF_TEXTURE_FILTER_LINEAR;
         s.wrapS = TINYGLTF_TEXTURE_WRAP_REPEAT;
         s.wrapT = TINYGLTF_TEXTURE_WRAP_REPEAT;
-        b.model.samplers.push_back(s);
+        model.samplers.push_back(s);
     }
-    auto mapped = [&](std::int32_t index) {
-        return (index >= 0 && static_cast<std::size_t>(index) < textureMap.size()) ? textureMap[index] : -1;
-    };
+    return textureMap;
+}
 
+int mappedTexture(const std::vector<int>& textureMap, std::int32_t index)
+{
+    return (index >= 0 && static_cast<std::size_t>(index) < textureMap.size()) ? textureMap[index] : -1;
+}
+
+void addMaterials(tinygltf::Model& model, const SceneData& scene, const std::vector<int>& textureMap)
+{
     for (const MaterialData& m : scene.materials) {
         tinygltf::Material gm;
         gm.name = sanitised(m.name);
@@ -243,33 +241,36 @@ int GlbWriter::writeScene(const std::string& path, const SceneData& scene)
         pbr.baseColorFactor = {m.baseColor.x, m.baseColor.y, m.baseColor.z, m.baseColor.w};
         pbr.metallicFactor = m.metallic;
         pbr.roughnessFactor = m.roughness;
-        if (const int t = mapped(m.baseColorTexture); t >= 0) {
+        if (const int t = mappedTexture(textureMap, m.baseColorTexture); t >= 0) {
             pbr.baseColorTexture.index = t;
             pbr.baseColorTexture.texCoord = 0;
         }
-        if (const int t = mapped(m.metallicRoughnessTexture); t >= 0) {
+        if (const int t = mappedTexture(textureMap, m.metallicRoughnessTexture); t >= 0) {
             pbr.metallicRoughnessTexture.index = t;
             pbr.metallicRoughnessTexture.texCoord = 0;
         }
-        if (const int t = mapped(m.normalTexture); t >= 0) {
+        if (const int t = mappedTexture(textureMap, m.normalTexture); t >= 0) {
             gm.normalTexture.index = t;
             gm.normalTexture.texCoord = 0;
             gm.normalTexture.scale = m.normalScale;
         }
-        if (const int t = mapped(m.occlusionTexture); t >= 0) {
+        if (const int t = mappedTexture(textureMap, m.occlusionTexture); t >= 0) {
             gm.occlusionTexture.index = t;
             gm.occlusionTexture.texCoord = 0;
             gm.occlusionTexture.strength = m.occlusionStrength;
         }
-        if (const int t = mapped(m.emissiveTexture); t >= 0) {
+        if (const int t = mappedTexture(textureMap, m.emissiveTexture); t >= 0) {
             gm.emissiveTexture.index = t;
             gm.emissiveTexture.texCoord = 0;
         }
         gm.emissiveFactor = {m.emissive[0], m.emissive[1], m.emissive[2]};
         gm.doubleSided = m.doubleSided;
-        b.model.materials.push_back(gm);
+        model.materials.push_back(gm);
     }
+}
 
+void addNodes(tinygltf::Model& model, const SceneData& scene)
+{
     for (const SceneNode& n : scene.nodes) {
         tinygltf::Node gn;
         gn.name = sanitised(n.name);
@@ -282,24 +283,22 @@ int GlbWriter::writeScene(const std::string& path, const SceneData& scene)
             gn.rotation = {n.rotation[0], n.rotation[1], n.rotation[2], n.rotation[3]};
             gn.scale = {n.scale.x(), n.scale.y(), n.scale.z()};
         }
-        b.model.nodes.push_back(gn);
+        model.nodes.push_back(gn);
     }
-
     tinygltf::Scene gs;
     gs.name = sanitised(scene.source);
     gs.nodes.assign(scene.rootNodes.begin(), scene.rootNodes.end());
-    b.model.scenes.push_back(gs);
-    b.model.defaultScene = 0;
-    tinygltf::Buffer buf;
-    buf.data = std::move(b.buffer);
-    b.model.buffers.push_back(std::move(buf));
+    model.scenes.push_back(gs);
+    model.defaultScene = 0;
+}
 
-    // Serialised in memory, then written beside the target and renamed over
-    // it: no fixed temporary name, no partial file on failure.
-    const bool binary = getFileExtension(path) == "glb" || !writeText;
+// Serialised in memory, then written beside the target and renamed over
+// it: no fixed temporary name, no partial file on failure.
+bool writeModel(tinygltf::Model& model, const std::string& path, bool binary)
+{
     std::ostringstream stream;
     tinygltf::TinyGLTF writer;
-    bool ok = writer.WriteGltfSceneToStream(&b.model, stream, true, binary);
+    bool ok = writer.WriteGltfSceneToStream(&model, stream, true, binary);
     if (ok) {
         // Folders the target names that do not exist yet are made first.
         std::error_code ec;
@@ -313,7 +312,31 @@ int GlbWriter::writeScene(const std::string& path, const SceneData& scene)
         detail::SafeFile out;
         ok = out.open(path) && out.write(bytes.data(), bytes.size()) && out.commit();
     }
-    if (!ok) {
+    return ok;
+}
+
+} // namespace
+
+int GlbWriter::writeScene(const std::string& path, const SceneData& scene)
+{
+    if (scene.meshes.empty()) {
+        return 5;
+    }
+    ModelBuilder b;
+    b.model.asset.version = "2.0";
+    b.model.asset.generator = "Halvane";
+    for (std::size_t j = 0; j < scene.meshes.size(); ++j) {
+        b.addMesh(scene.meshes[j], j);
+    }
+    const std::vector<int> textureMap = addTextures(b.model, scene);
+    addMaterials(b.model, scene, textureMap);
+    addNodes(b.model, scene);
+    tinygltf::Buffer buf;
+    buf.data = std::move(b.buffer);
+    b.model.buffers.push_back(std::move(buf));
+
+    const bool binary = getFileExtension(path) == "glb" || !writeText;
+    if (!writeModel(b.model, path, binary)) {
         Logger::error("Failed to write GLB/GLTF file: " + path);
         return 4;
     }

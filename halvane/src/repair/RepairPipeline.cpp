@@ -106,14 +106,8 @@ float boxDistanceSq(const detail::BVHNode& n, const Vec3f& p)
     return d;
 }
 
-// Colour of the source surface nearest to each vertex of the target.
-void transferColours(const SceneData& source, ExtendedMeshData& target)
+detail::LBVH triangleTree(const ExtendedMeshData& flat)
 {
-    const ExtendedMeshData flat = source.flattenToSingleMesh();
-    target.vertexColors.assign(target.vertices.size(), kFallbackColour);
-    if (flat.triangles.empty()) {
-        return;
-    }
     const std::size_t n = flat.triangles.size();
     std::vector<Vec3f> boxMin(n), boxMax(n), centroid(n);
     for (std::size_t t = 0; t < n; ++t) {
@@ -127,11 +121,52 @@ void transferColours(const SceneData& source, ExtendedMeshData& target)
     }
     detail::LBVH bvh;
     bvh.build(boxMin.data(), boxMax.data(), centroid.data(), n, 8);
-    if (bvh.nodes.empty()) {
-        return;
+    return bvh;
+}
+
+// The colour of the flattened source at barycentric weights w of triangle
+// t: its material's texture where that is not clear, else the blended
+// vertex colours, else the material's base colour.
+struct SourceColours {
+    const SceneData& source;
+    const ExtendedMeshData& flat;
+    bool haveUv;
+
+    SourceColours(const SceneData& s, const ExtendedMeshData& f)
+        : source(s), flat(f), haveUv(!f.uvChannels.empty() && !f.uvChannels[0].empty())
+    {
     }
-    const bool haveUv = !flat.uvChannels.empty() && !flat.uvChannels[0].empty();
-    const auto colourAt = [&](std::uint32_t t, const Vec3f& w) {
+
+    Vec4f textureSample(const Triangle& tri, std::int32_t tex, const Vec3f& w) const
+    {
+        const auto& uv = flat.uvChannels[0];
+        float u = 0.0f, v = 0.0f;
+        for (int k = 0; k < 3; ++k) {
+            const std::uint32_t i = tri.indices[k];
+            if (i < uv.size()) {
+                u += w[k] * uv[i].x;
+                v += w[k] * uv[i].y;
+            }
+        }
+        return source.textures[tex].sample(u, v);
+    }
+
+    Vec4f blendedVertexColour(const Triangle& tri, const Vec3f& w) const
+    {
+        Vec4f c{0.0f, 0.0f, 0.0f, 0.0f};
+        for (int k = 0; k < 3; ++k) {
+            const std::uint32_t i = tri.indices[k];
+            const Vec4f& vc = i < flat.vertexColors.size() ? flat.vertexColors[i] : kDefaultVertexColor;
+            c.x += w[k] * vc.x;
+            c.y += w[k] * vc.y;
+            c.z += w[k] * vc.z;
+            c.w += w[k] * vc.w;
+        }
+        return c;
+    }
+
+    Vec4f at(std::uint32_t t, const Vec3f& w) const
+    {
         Vec4f colour{1.0f, 1.0f, 1.0f, 1.0f};
         const Triangle& tri = flat.triangles[t];
         if (t < flat.triangleMaterials.size()) {
@@ -141,16 +176,7 @@ void transferColours(const SceneData& source, ExtendedMeshData& target)
                 colour = mat.baseColor;
                 const std::int32_t tex = mat.baseColorTexture >= 0 ? mat.baseColorTexture : mat.diffuseTexture;
                 if (tex >= 0 && static_cast<std::size_t>(tex) < source.textures.size() && haveUv) {
-                    const auto& uv = flat.uvChannels[0];
-                    float u = 0.0f, v = 0.0f;
-                    for (int k = 0; k < 3; ++k) {
-                        const std::uint32_t i = tri.indices[k];
-                        if (i < uv.size()) {
-                            u += w[k] * uv[i].x;
-                            v += w[k] * uv[i].y;
-                        }
-                    }
-                    const Vec4f s = source.textures[tex].sample(u, v);
+                    const Vec4f s = textureSample(tri, tex, w);
                     if (s.w > 0.01f) {
                         return s;
                     }
@@ -158,72 +184,87 @@ void transferColours(const SceneData& source, ExtendedMeshData& target)
             }
         }
         if (!flat.vertexColors.empty()) {
-            Vec4f c{0.0f, 0.0f, 0.0f, 0.0f};
-            for (int k = 0; k < 3; ++k) {
-                const std::uint32_t i = tri.indices[k];
-                const Vec4f& vc = i < flat.vertexColors.size() ? flat.vertexColors[i] : kDefaultVertexColor;
-                c.x += w[k] * vc.x;
-                c.y += w[k] * vc.y;
-                c.z += w[k] * vc.z;
-                c.w += w[k] * vc.w;
-            }
-            return c;
+            return blendedVertexColour(tri, w);
         }
         return colour;
-    };
+    }
+};
+
+// The triangle of the flattened source nearest to p, with the barycentric
+// weights of the nearest point; false when the walk finds none. On equal
+// distances the first triangle met keeps its place.
+bool nearestSourceTriangle(const detail::LBVH& bvh, const ExtendedMeshData& flat, const Vec3f& p,
+    std::vector<std::int32_t>& stack, std::uint32_t& bestTri, Vec3f& bestW)
+{
+    float best = FLT_MAX;
+    bool found = false;
+    stack.assign(1, 0);
+    while (!stack.empty()) {
+        const detail::BVHNode& node = bvh.nodes[static_cast<std::size_t>(stack.back())];
+        stack.pop_back();
+        const float bd = boxDistanceSq(node, p);
+        if (found ? !(bd < best) : !(bd <= best)) {
+            continue;
+        }
+        if (node.count > 0) {
+            for (std::int32_t k = node.first; k < node.first + node.count; ++k) {
+                const std::uint32_t t = bvh.triangleIndices[static_cast<std::size_t>(k)];
+                const Triangle& tri = flat.triangles[t];
+                Vec3f closest, w;
+                const float d = detail::pointToTriangleDistance(p, flat.vertices[tri.indices[0]],
+                    flat.vertices[tri.indices[1]], flat.vertices[tri.indices[2]], closest, w);
+                const float d2 = d * d;
+                if (found ? d2 < best : d2 <= best) {
+                    best = d2;
+                    found = true;
+                    bestTri = t;
+                    bestW = w;
+                }
+            }
+            continue;
+        }
+        const bool hasL = node.left >= 0, hasR = node.right >= 0;
+        if (hasL && hasR) {
+            const float dl = boxDistanceSq(bvh.nodes[static_cast<std::size_t>(node.left)], p);
+            const float dr = boxDistanceSq(bvh.nodes[static_cast<std::size_t>(node.right)], p);
+            // The nearer goes on top; on a tie the right one.
+            if (dl < dr) {
+                stack.push_back(node.right);
+                stack.push_back(node.left);
+            } else {
+                stack.push_back(node.left);
+                stack.push_back(node.right);
+            }
+        } else if (hasL) {
+            stack.push_back(node.left);
+        } else if (hasR) {
+            stack.push_back(node.right);
+        }
+    }
+    return found;
+}
+
+// Colour of the source surface nearest to each vertex of the target.
+void transferColours(const SceneData& source, ExtendedMeshData& target)
+{
+    const ExtendedMeshData flat = source.flattenToSingleMesh();
+    target.vertexColors.assign(target.vertices.size(), kFallbackColour);
+    if (flat.triangles.empty()) {
+        return;
+    }
+    const detail::LBVH bvh = triangleTree(flat);
+    if (bvh.nodes.empty()) {
+        return;
+    }
+    const SourceColours colours(source, flat);
     tbb::parallel_for(tbb::blocked_range<std::size_t>(0, target.vertices.size(), 1024),
         [&](const tbb::blocked_range<std::size_t>& range) {
             std::vector<std::int32_t> stack;
             for (std::size_t vi = range.begin(); vi != range.end(); ++vi) {
-                const Vec3f p = target.vertices[vi];
-                float best = FLT_MAX;
-                bool found = false;
                 std::uint32_t bestTri = 0;
                 Vec3f bestW(0.0f, 0.0f, 0.0f);
-                stack.assign(1, 0);
-                while (!stack.empty()) {
-                    const detail::BVHNode& node = bvh.nodes[static_cast<std::size_t>(stack.back())];
-                    stack.pop_back();
-                    const float bd = boxDistanceSq(node, p);
-                    if (found ? !(bd < best) : !(bd <= best)) {
-                        continue;
-                    }
-                    if (node.count > 0) {
-                        for (std::int32_t k = node.first; k < node.first + node.count; ++k) {
-                            const std::uint32_t t = bvh.triangleIndices[static_cast<std::size_t>(k)];
-                            const Triangle& tri = flat.triangles[t];
-                            Vec3f closest, w;
-                            const float d = detail::pointToTriangleDistance(p, flat.vertices[tri.indices[0]],
-                                flat.vertices[tri.indices[1]], flat.vertices[tri.indices[2]], closest, w);
-                            const float d2 = d * d;
-                            if (found ? d2 < best : d2 <= best) {
-                                best = d2;
-                                found = true;
-                                bestTri = t;
-                                bestW = w;
-                            }
-                        }
-                        continue;
-                    }
-                    const bool hasL = node.left >= 0, hasR = node.right >= 0;
-                    if (hasL && hasR) {
-                        const float dl = boxDistanceSq(bvh.nodes[static_cast<std::size_t>(node.left)], p);
-                        const float dr = boxDistanceSq(bvh.nodes[static_cast<std::size_t>(node.right)], p);
-                        // The nearer goes on top; on a tie the right one.
-                        if (dl < dr) {
-                            stack.push_back(node.right);
-                            stack.push_back(node.left);
-                        } else {
-                            stack.push_back(node.left);
-                            stack.push_back(node.right);
-                        }
-                    } else if (hasL) {
-                        stack.push_back(node.left);
-                    } else if (hasR) {
-                        stack.push_back(node.right);
-                    }
-                }
-                target.vertexColors[vi] = found ? colourAt(bestTri, bestW) : kFallbackColour;
+                const bool found = nearestSourceTriangle(bvh, flat, target.vertices[vi], stack, bestTri, bestW);
+                target.vertexColors[vi] = found ? colours.at(bestTri, bestW) : kFallbackColour;
             }
         });
 }

@@ -444,41 +444,35 @@ std::uint64_t dropStrayPieces(MeshData& mesh, const std::vector<EdgeUse>& uses, 
 // past (a T-junction): the long edge's face is split at that vertex, so both
 // sides meet on the same corners. Only open edges and open vertices take
 // part; a vertex counts as on an edge within the tolerance.
-// known: the mesh's edge uses when already sorted (null otherwise).
-std::uint64_t stitchTJunctions(
-    MeshData& mesh, double tolerance, std::vector<std::uint32_t>* origin, const std::vector<EdgeUse>* known)
-{
+class TJunctionStitch {
+public:
     struct Open {
         std::uint32_t face, a, b; // the face runs from a to b
     };
-    std::vector<Open> open;
-    std::vector<std::uint8_t> onBoundary(mesh.vertices.size(), 0);
+
+    TJunctionStitch(MeshData& mesh, double tolerance)
+        : m_mesh(mesh), m_tolerance(tolerance), m_inside(64 * tolerance)
     {
-        std::vector<EdgeUse> sorted;
-        if (!known) {
-            sorted = edgeUses(mesh);
+    }
+
+    // known: the mesh's edge uses when already sorted (null otherwise).
+    std::uint64_t run(std::vector<std::uint32_t>* origin, const std::vector<EdgeUse>* known)
+    {
+        std::vector<std::uint8_t> onBoundary(m_mesh.vertices.size(), 0);
+        std::vector<Open> open = openEdges(known, onBoundary);
+        if (open.size() < 3) {
+            return 0;
         }
-        const std::vector<EdgeUse>& uses = known ? *known : sorted;
-        forEachEdge(uses, [&](std::size_t b, std::size_t e) {
-            if (e - b != 1) {
-                return;
-            }
-            const Triangle& t = mesh.triangles[uses[b].face];
-            const std::uint32_t lo = static_cast<std::uint32_t>(uses[b].key >> 32);
-            const std::uint32_t hi = static_cast<std::uint32_t>(uses[b].key);
-            const bool forward = runs(t, lo, hi);
-            open.push_back({uses[b].face, forward ? lo : hi, forward ? hi : lo});
-            onBoundary[lo] = onBoundary[hi] = 1;
-        });
+        double total = 0;
+        for (const Open& o : open) {
+            total += (at(m_mesh, o.b) - at(m_mesh, o.a)).length();
+        }
+        m_cell = std::max(total / open.size(), 4 * m_tolerance);
+        gridOpenVertices(onBoundary);
+        return splitAlong(std::move(open), origin);
     }
-    if (open.size() < 3) {
-        return 0;
-    }
-    double total = 0;
-    for (const Open& o : open) {
-        total += (at(mesh, o.b) - at(mesh, o.a)).length();
-    }
-    const double cell = std::max(total / open.size(), 4 * tolerance);
+
+private:
     using Cell = std::array<std::int64_t, 3>;
     struct CellHash {
         std::size_t operator()(const Cell& c) const
@@ -486,30 +480,87 @@ std::uint64_t stitchTJunctions(
             return std::hash<std::int64_t>()(c[0] * 73856093 ^ c[1] * 19349663 ^ c[2] * 83492791);
         }
     };
-    const auto cellOf = [cell](const Vec3d& p) {
-        return Cell{static_cast<std::int64_t>(std::floor(p[0] / cell)), static_cast<std::int64_t>(std::floor(p[1] / cell)),
-            static_cast<std::int64_t>(std::floor(p[2] / cell))};
-    };
-    std::unordered_map<Cell, std::vector<std::uint32_t>, CellHash> grid;
-    for (std::uint32_t v = 0; v < onBoundary.size(); ++v) {
-        if (onBoundary[v]) {
-            grid[cellOf(at(mesh, v))].push_back(v);
-        }
-    }
+
+    MeshData& m_mesh;
+    double m_tolerance;
     // Near an end a vertex is a copy left unwelded, the boundary stitching's
     // to join, not a T-junction.
-    const double inside = 64 * tolerance;
+    double m_inside;
+    double m_cell = 0;
+    std::unordered_map<Cell, std::vector<std::uint32_t>, CellHash> m_grid;
+
+    Cell cellOf(const Vec3d& p) const
+    {
+        return Cell{static_cast<std::int64_t>(std::floor(p[0] / m_cell)),
+            static_cast<std::int64_t>(std::floor(p[1] / m_cell)), static_cast<std::int64_t>(std::floor(p[2] / m_cell))};
+    }
+
+    std::vector<Open> openEdges(const std::vector<EdgeUse>* known, std::vector<std::uint8_t>& onBoundary) const
+    {
+        std::vector<Open> open;
+        std::vector<EdgeUse> sorted;
+        if (!known) {
+            sorted = edgeUses(m_mesh);
+        }
+        const std::vector<EdgeUse>& uses = known ? *known : sorted;
+        forEachEdge(uses, [&](std::size_t b, std::size_t e) {
+            if (e - b != 1) {
+                return;
+            }
+            const Triangle& t = m_mesh.triangles[uses[b].face];
+            const std::uint32_t lo = static_cast<std::uint32_t>(uses[b].key >> 32);
+            const std::uint32_t hi = static_cast<std::uint32_t>(uses[b].key);
+            const bool forward = runs(t, lo, hi);
+            open.push_back({uses[b].face, forward ? lo : hi, forward ? hi : lo});
+            onBoundary[lo] = onBoundary[hi] = 1;
+        });
+        return open;
+    }
+
+    void gridOpenVertices(const std::vector<std::uint8_t>& onBoundary)
+    {
+        for (std::uint32_t v = 0; v < onBoundary.size(); ++v) {
+            if (onBoundary[v]) {
+                m_grid[cellOf(at(m_mesh, v))].push_back(v);
+            }
+        }
+    }
+
+    // Of the vertices in one grid cell, the one nearest to a that lies
+    // inside the segment a-b, if nearer than bestT (as a fraction of it).
+    void nearestInCell(const std::vector<std::uint32_t>& cellVertices, std::uint32_t a, std::uint32_t b,
+        std::uint32_t c, const Vec3d& pa, const Vec3d& d, double length, double& bestT, std::uint32_t& best) const
+    {
+        for (std::uint32_t v : cellVertices) {
+            if (v == a || v == b || v == c) {
+                continue;
+            }
+            const Vec3d w = at(m_mesh, v) - pa;
+            const double along = w.dot(d) / length;
+            if (along <= m_inside || along >= length - m_inside || along < 0.01 * length || along > 0.99 * length) {
+                continue;
+            }
+            const double off = (w - d * (along / length)).length();
+            const double t = along / length;
+            if (off <= m_tolerance && t < bestT) {
+                bestT = t;
+                best = v;
+            }
+        }
+    }
+
     // The vertex nearest to a that lies inside the segment a-b.
-    const auto firstOnEdge = [&](std::uint32_t a, std::uint32_t b, std::uint32_t c) {
-        const Vec3d pa = at(mesh, a), pb = at(mesh, b);
+    std::uint32_t firstOnEdge(std::uint32_t a, std::uint32_t b, std::uint32_t c) const
+    {
+        const Vec3d pa = at(m_mesh, a), pb = at(m_mesh, b);
         const Vec3d d = pb - pa;
         const double length = d.length();
         std::uint32_t best = UINT32_MAX;
         double bestT = 2;
-        if (length <= 2 * inside) {
+        if (length <= 2 * m_inside) {
             return best;
         }
-        const int steps = static_cast<int>(std::ceil(length / cell));
+        const int steps = static_cast<int>(std::ceil(length / m_cell));
         std::vector<Cell> seen;
         for (int s = 0; s <= steps; ++s) {
             const Cell centre = cellOf(pa + d * (static_cast<double>(s) / steps));
@@ -521,60 +572,226 @@ std::uint64_t stitchTJunctions(
                             continue;
                         }
                         seen.push_back(key);
-                        const auto found = grid.find(key);
-                        if (found == grid.end()) {
-                            continue;
-                        }
-                        for (std::uint32_t v : found->second) {
-                            if (v == a || v == b || v == c) {
-                                continue;
-                            }
-                            const Vec3d w = at(mesh, v) - pa;
-                            const double along = w.dot(d) / length;
-                            if (along <= inside || along >= length - inside || along < 0.01 * length ||
-                                along > 0.99 * length) {
-                                continue;
-                            }
-                            const double off = (w - d * (along / length)).length();
-                            const double t = along / length;
-                            if (off <= tolerance && t < bestT) {
-                                bestT = t;
-                                best = v;
-                            }
+                        const auto found = m_grid.find(key);
+                        if (found != m_grid.end()) {
+                            nearestInCell(found->second, a, b, c, pa, d, length, bestT, best);
                         }
                     }
                 }
             }
         }
         return best;
-    };
-    std::uint64_t splits = 0;
-    std::vector<Open> work = std::move(open);
-    while (!work.empty()) {
-        const Open o = work.back();
-        work.pop_back();
-        const std::uint32_t c = third(mesh.triangles[o.face], o.a, o.b);
-        const std::uint32_t v = firstOnEdge(o.a, o.b, c);
-        if (v == UINT32_MAX) {
-            continue;
-        }
-        mesh.triangles[o.face] = Triangle{{o.a, v, c}};
-        const std::uint32_t added = static_cast<std::uint32_t>(mesh.triangles.size());
-        mesh.triangles.push_back(Triangle{{v, o.b, c}});
-        if (origin) {
-            origin->push_back((*origin)[o.face]);
-        }
-        ++splits;
-        work.push_back({added, v, o.b});
     }
-    return splits;
+
+    // Each split leaves the far half open on the same line, so it goes back
+    // on the work list for the next vertex along.
+    std::uint64_t splitAlong(std::vector<Open> work, std::vector<std::uint32_t>* origin)
+    {
+        std::uint64_t splits = 0;
+        while (!work.empty()) {
+            const Open o = work.back();
+            work.pop_back();
+            const std::uint32_t c = third(m_mesh.triangles[o.face], o.a, o.b);
+            const std::uint32_t v = firstOnEdge(o.a, o.b, c);
+            if (v == UINT32_MAX) {
+                continue;
+            }
+            m_mesh.triangles[o.face] = Triangle{{o.a, v, c}};
+            const std::uint32_t added = static_cast<std::uint32_t>(m_mesh.triangles.size());
+            m_mesh.triangles.push_back(Triangle{{v, o.b, c}});
+            if (origin) {
+                origin->push_back((*origin)[o.face]);
+            }
+            ++splits;
+            work.push_back({added, v, o.b});
+        }
+        return splits;
+    }
+};
+
+// known: the mesh's edge uses when already sorted (null otherwise).
+std::uint64_t stitchTJunctions(
+    MeshData& mesh, double tolerance, std::vector<std::uint32_t>* origin, const std::vector<EdgeUse>* known)
+{
+    return TJunctionStitch(mesh, tolerance).run(origin, known);
 }
 
 // Where more than two faces meet on an edge, or the faces around a vertex
 // fall apart into separate fans, the sheets are given vertices of their own.
 // Around such an edge the faces are paired across the solid between them
 // (in angular order, a face with its neighbour that runs the edge the other
-// way); an edge whose faces do not alternate so is left as it is.
+// way); an edge whose faces do not alternate so is left as it is. Corners
+// joined across an edge fall into one fan (a union-find over corners).
+class SheetSplit {
+public:
+    SheetSplit(MeshData& mesh, const std::vector<EdgeUse>& uses)
+        : m_mesh(mesh), m_uses(uses), m_corners(mesh.triangles.size() * 3), m_parent(m_corners)
+    {
+        std::iota(m_parent.begin(), m_parent.end(), 0u);
+    }
+
+    std::uint64_t run()
+    {
+        forEachEdge(m_uses, [&](std::size_t begin, std::size_t end) { joinAcrossEdge(begin, end); });
+        return giveFansOwnVertices();
+    }
+
+private:
+    struct Around {
+        double angle;
+        std::uint32_t face;
+        bool forward;
+    };
+
+    MeshData& m_mesh;
+    const std::vector<EdgeUse>& m_uses;
+    std::size_t m_corners;
+    std::vector<std::uint32_t> m_parent;
+
+    std::uint32_t root(std::uint32_t c)
+    {
+        while (m_parent[c] != c) {
+            c = m_parent[c] = m_parent[m_parent[c]];
+        }
+        return c;
+    }
+
+    std::uint32_t cornerOf(std::uint32_t face, std::uint32_t v) const
+    {
+        const std::uint32_t* i = m_mesh.triangles[face].indices;
+        return 3 * face + (i[0] == v ? 0 : i[1] == v ? 1 : 2);
+    }
+
+    void join(std::uint32_t f, std::uint32_t g, std::uint32_t a, std::uint32_t b)
+    {
+        m_parent[root(cornerOf(f, a))] = root(cornerOf(g, a));
+        m_parent[root(cornerOf(f, b))] = root(cornerOf(g, b));
+    }
+
+    // An edge left as it is keeps all its faces on the same corners.
+    void keepTogether(std::size_t begin, std::size_t end, std::uint32_t a, std::uint32_t b)
+    {
+        for (std::size_t k = begin + 1; k < end; ++k) {
+            join(m_uses[begin].face, m_uses[k].face, a, b);
+        }
+    }
+
+    // The faces on edge a-b by their angle around the axis a -> b.
+    std::vector<Around> facesAround(std::size_t begin, std::size_t end, std::uint32_t a, std::uint32_t b) const
+    {
+        const Vec3d pa = at(m_mesh, a), axis = at(m_mesh, b) - pa;
+        Vec3d u = axis.cross(std::abs(axis[0]) < std::abs(axis[1]) ? Vec3d(1, 0, 0) : Vec3d(0, 1, 0));
+        u.normalize();
+        Vec3d w = axis.cross(u);
+        w.normalize();
+        std::vector<Around> around;
+        for (std::size_t k = begin; k < end; ++k) {
+            const Triangle& t = m_mesh.triangles[m_uses[k].face];
+            const Vec3d d = at(m_mesh, third(t, a, b)) - pa;
+            around.push_back({std::atan2(d.dot(w), d.dot(u)), m_uses[k].face, runs(t, a, b)});
+        }
+        std::sort(around.begin(), around.end(), [](const Around& x, const Around& y) { return x.angle < y.angle; });
+        return around;
+    }
+
+    // Pairs each face with its neighbour across the solid and joins them;
+    // false, joining nothing, where the faces do not alternate. A face that
+    // runs b -> a has its solid at growing angles; the next face there must
+    // run a -> b.
+    bool joinAlternating(const std::vector<Around>& around, std::uint32_t a, std::uint32_t b)
+    {
+        const std::size_t n = around.size();
+        if (n % 2 != 0) {
+            return false;
+        }
+        std::size_t start = 0;
+        while (start < n && around[start].forward) {
+            ++start;
+        }
+        if (start == n) {
+            return false;
+        }
+        for (std::size_t k = 0; k < n; k += 2) {
+            const Around& x = around[(start + k) % n];
+            const Around& y = around[(start + k + 1) % n];
+            if (x.forward || !y.forward) {
+                return false;
+            }
+        }
+        for (std::size_t k = 0; k < n; k += 2) {
+            join(around[(start + k) % n].face, around[(start + k + 1) % n].face, a, b);
+        }
+        return true;
+    }
+
+    void joinAcrossEdge(std::size_t begin, std::size_t end)
+    {
+        const std::uint32_t a = static_cast<std::uint32_t>(m_uses[begin].key >> 32);
+        const std::uint32_t b = static_cast<std::uint32_t>(m_uses[begin].key);
+        if (end - begin == 2) {
+            join(m_uses[begin].face, m_uses[begin + 1].face, a, b);
+            return;
+        }
+        if (end - begin < 2) {
+            return;
+        }
+        if (!joinAlternating(facesAround(begin, end, a, b), a, b)) {
+            keepTogether(begin, end, a, b);
+        }
+    }
+
+    std::vector<std::uint8_t> openVertices() const
+    {
+        std::vector<std::uint8_t> open(m_mesh.vertices.size(), 0);
+        forEachEdge(m_uses, [&](std::size_t begin, std::size_t end) {
+            if (end - begin == 1) {
+                open[m_uses[begin].key >> 32] = 1;
+                open[static_cast<std::uint32_t>(m_uses[begin].key)] = 1;
+            }
+        });
+        return open;
+    }
+
+    // One vertex per fan: the first fan keeps the vertex, each other fan
+    // takes a copy of it. A vertex on an open edge stays whole: its fans
+    // fall apart at a crack or a hole, which the hole filling closes.
+    std::uint64_t giveFansOwnVertices()
+    {
+        std::vector<std::uint32_t> fanOwner(m_mesh.vertices.size(), UINT32_MAX);
+        const std::vector<std::uint8_t> open = openVertices();
+        std::unordered_map<std::uint32_t, std::uint32_t> copyOfFan;
+        std::uint64_t added = 0;
+        for (std::uint32_t c = 0; c < m_corners; ++c) {
+            std::uint32_t& v = m_mesh.triangles[c / 3].indices[c % 3];
+            if (open[v]) {
+                continue;
+            }
+            const std::uint32_t fan = root(c);
+            if (fanOwner[v] == UINT32_MAX) {
+                fanOwner[v] = fan;
+                continue;
+            }
+            if (fanOwner[v] == fan) {
+                continue;
+            }
+            const auto found = copyOfFan.find(fan);
+            if (found != copyOfFan.end()) {
+                v = found->second;
+                continue;
+            }
+            const std::uint32_t copy = static_cast<std::uint32_t>(m_mesh.vertices.size());
+            m_mesh.vertices.push_back(m_mesh.vertices[v]);
+            if (!m_mesh.normals.empty()) {
+                m_mesh.normals.push_back(m_mesh.normals[v]);
+            }
+            copyOfFan.emplace(fan, copy);
+            v = copy;
+            ++added;
+        }
+        return added;
+    }
+};
+
 // known: the mesh's edge uses when already sorted (null otherwise).
 std::uint64_t splitSheets(MeshData& mesh, const std::vector<EdgeUse>* known)
 {
@@ -582,126 +799,7 @@ std::uint64_t splitSheets(MeshData& mesh, const std::vector<EdgeUse>* known)
     if (!known) {
         sorted = edgeUses(mesh);
     }
-    const std::vector<EdgeUse>& uses = known ? *known : sorted;
-    const std::size_t corners = mesh.triangles.size() * 3;
-    std::vector<std::uint32_t> parent(corners);
-    std::iota(parent.begin(), parent.end(), 0u);
-    const auto root = [&parent](std::uint32_t c) {
-        while (parent[c] != c) {
-            c = parent[c] = parent[parent[c]];
-        }
-        return c;
-    };
-    const auto cornerOf = [&](std::uint32_t face, std::uint32_t v) {
-        const std::uint32_t* i = mesh.triangles[face].indices;
-        return 3 * face + (i[0] == v ? 0 : i[1] == v ? 1 : 2);
-    };
-    const auto join = [&](std::uint32_t f, std::uint32_t g, std::uint32_t a, std::uint32_t b) {
-        parent[root(cornerOf(f, a))] = root(cornerOf(g, a));
-        parent[root(cornerOf(f, b))] = root(cornerOf(g, b));
-    };
-    forEachEdge(uses, [&](std::size_t begin, std::size_t end) {
-        const std::uint32_t a = static_cast<std::uint32_t>(uses[begin].key >> 32);
-        const std::uint32_t b = static_cast<std::uint32_t>(uses[begin].key);
-        if (end - begin == 2) {
-            join(uses[begin].face, uses[begin + 1].face, a, b);
-            return;
-        }
-        if (end - begin < 2) {
-            return;
-        }
-        // An edge left as it is keeps all its faces on the same corners.
-        const auto keepTogether = [&] {
-            for (std::size_t k = begin + 1; k < end; ++k) {
-                join(uses[begin].face, uses[k].face, a, b);
-            }
-        };
-        // Angle of each face around the axis a -> b.
-        const Vec3d pa = at(mesh, a), axis = at(mesh, b) - pa;
-        Vec3d u = axis.cross(std::abs(axis[0]) < std::abs(axis[1]) ? Vec3d(1, 0, 0) : Vec3d(0, 1, 0));
-        u.normalize();
-        Vec3d w = axis.cross(u);
-        w.normalize();
-        struct Around {
-            double angle;
-            std::uint32_t face;
-            bool forward;
-        };
-        std::vector<Around> around;
-        for (std::size_t k = begin; k < end; ++k) {
-            const Triangle& t = mesh.triangles[uses[k].face];
-            const Vec3d d = at(mesh, third(t, a, b)) - pa;
-            around.push_back({std::atan2(d.dot(w), d.dot(u)), uses[k].face, runs(t, a, b)});
-        }
-        std::sort(around.begin(), around.end(), [](const Around& x, const Around& y) { return x.angle < y.angle; });
-        // A face that runs b -> a has its solid at growing angles; the next
-        // face there must run a -> b.
-        const std::size_t n = around.size();
-        if (n % 2 != 0) {
-            keepTogether();
-            return;
-        }
-        std::size_t start = 0;
-        while (start < n && around[start].forward) {
-            ++start;
-        }
-        if (start == n) {
-            keepTogether();
-            return;
-        }
-        for (std::size_t k = 0; k < n; k += 2) {
-            const Around& x = around[(start + k) % n];
-            const Around& y = around[(start + k + 1) % n];
-            if (x.forward || !y.forward) {
-                keepTogether(); // not alternating: leave the edge
-                return;
-            }
-        }
-        for (std::size_t k = 0; k < n; k += 2) {
-            join(around[(start + k) % n].face, around[(start + k + 1) % n].face, a, b);
-        }
-    });
-    // One vertex per fan: the first fan keeps the vertex, each other fan
-    // takes a copy of it. A vertex on an open edge stays whole: its fans
-    // fall apart at a crack or a hole, which the hole filling closes.
-    std::vector<std::uint32_t> fanOwner(mesh.vertices.size(), UINT32_MAX);
-    std::vector<std::uint8_t> open(mesh.vertices.size(), 0);
-    forEachEdge(uses, [&](std::size_t begin, std::size_t end) {
-        if (end - begin == 1) {
-            open[uses[begin].key >> 32] = 1;
-            open[static_cast<std::uint32_t>(uses[begin].key)] = 1;
-        }
-    });
-    std::unordered_map<std::uint32_t, std::uint32_t> copyOfFan;
-    std::uint64_t added = 0;
-    for (std::uint32_t c = 0; c < corners; ++c) {
-        std::uint32_t& v = mesh.triangles[c / 3].indices[c % 3];
-        if (open[v]) {
-            continue;
-        }
-        const std::uint32_t fan = root(c);
-        if (fanOwner[v] == UINT32_MAX) {
-            fanOwner[v] = fan;
-            continue;
-        }
-        if (fanOwner[v] == fan) {
-            continue;
-        }
-        const auto found = copyOfFan.find(fan);
-        if (found != copyOfFan.end()) {
-            v = found->second;
-            continue;
-        }
-        const std::uint32_t copy = static_cast<std::uint32_t>(mesh.vertices.size());
-        mesh.vertices.push_back(mesh.vertices[v]);
-        if (!mesh.normals.empty()) {
-            mesh.normals.push_back(mesh.normals[v]);
-        }
-        copyOfFan.emplace(fan, copy);
-        v = copy;
-        ++added;
-    }
-    return added;
+    return SheetSplit(mesh, known ? *known : sorted).run();
 }
 
 void dropUnusedVertices(MeshData& mesh)

@@ -347,6 +347,81 @@ struct IntersectionBVH {
         return tri_isect::coplanarTriTriExact(n, l[0], l[1], l[2], h[0], h[1], h[2]);
     }
 
+    // Whether the faces have two corners (an edge) or all three in common.
+    static bool shareAnEdge(const Triangle& L, const Triangle& H)
+    {
+        int shared = 0;
+        for (int x = 0; x < 3; ++x) {
+            shared += (L.indices[x] == H.indices[0] || L.indices[x] == H.indices[1] || L.indices[x] == H.indices[2])
+                ? 1
+                : 0;
+        }
+        return shared >= 2;
+    }
+
+    // IntersectingAndOverlapping mode for one pair. The sides of l's corners
+    // against h's plane serve both tests: each is computed once.
+    void testIntersectingAndOverlapping(const Vec3f l[3], const Vec3f h[3], bool edgeShared, std::uint32_t lo,
+        std::uint32_t hi, TrianglePairList& pairs, TrianglePairList& second) const
+    {
+        const PlaneSide planeH(h[0], h[1], h[2]);
+        const int hPlane[3] = {planeH.side(l[0]), planeH.side(l[1]), planeH.side(l[2])};
+        // All of l on one side of h's plane: the crossing test would stop at
+        // these sides and the overlap test would find them not coplanar,
+        // leaving only its corner match.
+        if (allSameSign(hPlane[0], hPlane[1], hPlane[2])) {
+            if (samePositions(l, h)) {
+                second.emplace_back(lo, hi);
+            }
+            return;
+        }
+        if (!edgeShared && crossing(l[0], l[1], l[2], h[0], h[1], h[2], nullptr, 0, hPlane)) {
+            pairs.emplace_back(lo, hi);
+        }
+        if (overlapping(l, h, nullptr, hPlane)) {
+            second.emplace_back(lo, hi);
+        }
+    }
+
+    // CrossingAndOverlapping mode for one pair: the side of h's corners
+    // against l's plane decides the crossing search's coplanar skip and is
+    // half of the overlap search's coplanarity, so each sign is computed
+    // once. Signs not computed stay 1 (off the plane).
+    void testCrossingAndOverlapping(const Vec3f l[3], const Vec3f h[3], bool edgeShared, std::uint32_t lo,
+        std::uint32_t hi, TrianglePairList& pairs, TrianglePairList& second) const
+    {
+        int lPlane[3] = {1, 1, 1};
+        bool finite = true;
+        for (int k = 0; k < 3; ++k) {
+            finite = finite && std::isfinite(h[k][0]) && std::isfinite(h[k][1]) && std::isfinite(h[k][2]);
+        }
+        bool inPlane = finite;
+        int known = 0;
+        const PlaneSide planeL(l[0], l[1], l[2]);
+        for (int k = 0; k < 3 && inPlane; ++k) {
+            lPlane[k] = planeL.side(h[k]);
+            inPlane = lPlane[k] == 0;
+            known = k + 1;
+        }
+        // The crossing test needs the same sides again: the ones computed
+        // here are handed on.
+        if (!edgeShared && !inPlane && crossing(l[0], l[1], l[2], h[0], h[1], h[2], lPlane, known, nullptr, &planeL)) {
+            pairs.emplace_back(lo, hi);
+        }
+        // With finite corners a sign off the plane already rules out
+        // coplanarity; the remaining tests only matter when h's corners all
+        // lie in l's plane.
+        if (finite && !inPlane) {
+            if (samePositions(l, h)) {
+                second.emplace_back(lo, hi);
+            }
+            return;
+        }
+        if (overlapping(l, h, finite ? lPlane : nullptr)) {
+            second.emplace_back(lo, hi);
+        }
+    }
+
     // pairs takes the intersecting pairs (or, in Overlapping mode, the
     // overlapping ones); second takes the overlapping pairs in
     // CrossingAndOverlapping mode.
@@ -377,19 +452,9 @@ struct IntersectionBVH {
                 }
                 const Triangle& L = mesh.triangles[lo];
                 const Triangle& H = mesh.triangles[hi];
-                bool edgeShared = false;
-                if (mode != PairMode::Overlapping) {
-                    int shared = 0;
-                    for (int x = 0; x < 3; ++x) {
-                        shared += (L.indices[x] == H.indices[0] || L.indices[x] == H.indices[1]
-                                      || L.indices[x] == H.indices[2])
-                            ? 1
-                            : 0;
-                    }
-                    edgeShared = shared >= 2;
-                    if (edgeShared && mode == PairMode::Intersecting) {
-                        continue;
-                    }
+                const bool edgeShared = mode != PairMode::Overlapping && shareAnEdge(L, H);
+                if (edgeShared && mode == PairMode::Intersecting) {
+                    continue;
                 }
                 const Vec3f l[3] = {mesh.vertices[L.indices[0]], mesh.vertices[L.indices[1]],
                     mesh.vertices[L.indices[2]]};
@@ -402,70 +467,14 @@ struct IntersectionBVH {
                     if (crossing(l[0], l[1], l[2], h[0], h[1], h[2], nullptr, 0)) {
                         pairs.emplace_back(lo, hi);
                     }
-                    continue;
-                }
-                if (mode == PairMode::Overlapping) {
+                } else if (mode == PairMode::Overlapping) {
                     if (overlapping(l, h, nullptr)) {
                         pairs.emplace_back(lo, hi);
                     }
-                    continue;
-                }
-                if (mode == PairMode::IntersectingAndOverlapping) {
-                    // The sides of l's corners against h's plane serve both
-                    // tests: each is computed once.
-                    const PlaneSide planeH(h[0], h[1], h[2]);
-                    const int hPlane[3] = {planeH.side(l[0]), planeH.side(l[1]), planeH.side(l[2])};
-                    // All of l on one side of h's plane: the crossing test
-                    // would stop at these sides and the overlap test would
-                    // find them not coplanar, leaving only its corner match.
-                    if (allSameSign(hPlane[0], hPlane[1], hPlane[2])) {
-                        if (samePositions(l, h)) {
-                            second->emplace_back(lo, hi);
-                        }
-                        continue;
-                    }
-                    if (!edgeShared && crossing(l[0], l[1], l[2], h[0], h[1], h[2], nullptr, 0, hPlane)) {
-                        pairs.emplace_back(lo, hi);
-                    }
-                    if (overlapping(l, h, nullptr, hPlane)) {
-                        second->emplace_back(lo, hi);
-                    }
-                    continue;
-                }
-                // Both searches at once: the side of h's corners against l's
-                // plane decides the crossing search's coplanar skip and is
-                // half of the overlap search's coplanarity, so each sign is
-                // computed once. Signs not computed stay 1 (off the plane).
-                int lPlane[3] = {1, 1, 1};
-                bool finite = true;
-                for (int k = 0; k < 3; ++k) {
-                    finite = finite && std::isfinite(h[k][0]) && std::isfinite(h[k][1]) && std::isfinite(h[k][2]);
-                }
-                bool inPlane = finite;
-                int known = 0;
-                const PlaneSide planeL(l[0], l[1], l[2]);
-                for (int k = 0; k < 3 && inPlane; ++k) {
-                    lPlane[k] = planeL.side(h[k]);
-                    inPlane = lPlane[k] == 0;
-                    known = k + 1;
-                }
-                // The crossing test needs the same sides again: the ones
-                // computed here are handed on.
-                if (!edgeShared && !inPlane
-                    && crossing(l[0], l[1], l[2], h[0], h[1], h[2], lPlane, known, nullptr, &planeL)) {
-                    pairs.emplace_back(lo, hi);
-                }
-                // With finite corners a sign off the plane already rules out
-                // coplanarity; the remaining tests only matter when h's
-                // corners all lie in l's plane.
-                if (finite && !inPlane) {
-                    if (samePositions(l, h)) {
-                        second->emplace_back(lo, hi);
-                    }
-                    continue;
-                }
-                if (overlapping(l, h, finite ? lPlane : nullptr)) {
-                    second->emplace_back(lo, hi);
+                } else if (mode == PairMode::IntersectingAndOverlapping) {
+                    testIntersectingAndOverlapping(l, h, edgeShared, lo, hi, pairs, *second);
+                } else {
+                    testCrossingAndOverlapping(l, h, edgeShared, lo, hi, pairs, *second);
                 }
             }
         }
