@@ -150,6 +150,8 @@ int arrange(float spacing, const std::vector<std::string>& files)
 // n log n so growth beyond that shows as a rising figure.
 int cubes(const std::vector<int>& counts)
 {
+    std::vector<std::pair<int, double>> perNLogN;
+    double atThousand = -1;
     for (const int n : counts) {
         auto mesh = Simple3DObject::makeCuboid(2.0f, 2.0f, 2.0f);
         ModelPtrs list;
@@ -169,6 +171,19 @@ int cubes(const std::vector<int>& counts)
         std::printf("cubes %d  layout %.4f s  on tray %d  per n log2 n %.3f us\n", n, laid, f.onTray,
                     laid * 1e6 / (double(n) * std::log2(double(std::max(n, 2)))));
         std::fflush(stdout);
+        perNLogN.emplace_back(n, laid / (double(n) * std::log2(double(std::max(n, 2)))));
+        if (n == 1000)
+            atThousand = laid;
+    }
+    if (atThousand >= 0)
+        std::printf("goal 1,000 cubes under 2 s: %.4f s, %s\n", atThousand, atThousand < 2.0 ? "met" : "not met");
+    if (perNLogN.size() > 1) {
+        // Small counts carry fixed costs, so the growth is read from the
+        // largest count against the middle one.
+        const auto& [small, a] = perNLogN[perNLogN.size() / 2];
+        const auto& [large, b] = perNLogN.back();
+        std::printf("goal cost growing at most as n log n: per n log2 n at %d against %d cubes %.2fx, %s\n", large,
+                    small, a > 0 ? b / a : 0.0, a > 0 && b / a <= 1.2 ? "met" : "not met (above 1.2x)");
     }
     return 0;
 }

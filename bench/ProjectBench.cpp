@@ -4,11 +4,20 @@
 // the C++ streams. Goal: within 2x of the plain copy. The opened project is
 // checked against the saved scene (vertices, texture coordinates, facets,
 // texture) after the timing, so a fast open that reads wrong fails.
+// Then the open's stages are timed one by one on the opened mesh, each on
+// this thread alone: first touch of fresh memory the size of its arrays,
+// the level-plane search, the vertex normals and the box. The open runs the
+// plane beside the normals, so its floor is the reading plus the longer of
+// the two; bench/profile_stages.sh project splits the open itself.
+//
+// Usage: project_bench [triangles] [extra opens]   (the extra opens follow
+// the figures and change none of them, so a profile is mostly the open)
 
 #include <graph_model/ProjectManagerImpl.h>
 
 #include <graph/Material.h>
 #include <graph/MeshModel.h>
+#include <graph/PublicFunc.h>
 #include <graph/RenderMesh.h>
 #include <graph/RenderSubMesh.h>
 #include <graph/Scene.h>
@@ -18,6 +27,7 @@
 #include <QImage>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -118,6 +128,62 @@ std::string differences(const std::shared_ptr<graph::RenderMesh>& saved, const g
     return {};
 }
 
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// Median wall time of `rounds` runs of `run`.
+double medianSeconds(int rounds, const std::function<void()>& run)
+{
+    std::vector<double> times;
+    for (int k = 0; k < rounds; ++k)
+        times.push_back(seconds([&] { return run(), true; }));
+    return median(times);
+}
+
+// The open's stages one by one on the opened mesh, so a slow open names the
+// stage in its way. Runs after the check: the plane and normals it writes
+// are the ones the open wrote.
+void stages(const graph::Project& opened, double open, double readPlain)
+{
+    const auto model = std::dynamic_pointer_cast<graph::MeshModel>(opened.models.front());
+    const auto mesh = model->getModelMesh();
+    std::size_t arrayBytes = mesh->vertices().size() * sizeof(mesh->vertices()[0]) +
+                             mesh->coords().size() * sizeof(mesh->coords()[0]) +
+                             mesh->normals().size() * sizeof(mesh->normals()[0]);
+    for (const auto& sub : mesh->subMeshes())
+        arrayBytes += (sub->facets().size() + sub->coordsIndices().size() + sub->normalIndices().size() +
+                       sub->colorIndices().size() + sub->edges().size()) * sizeof(std::uint32_t);
+    constexpr int rounds = 3;
+    // What the kernel charges for pages the reader fills: a fresh block as
+    // large as the mesh's arrays, each page written once.
+    const double pages = medianSeconds(rounds, [&] {
+        std::unique_ptr<char[]> block(new char[arrayBytes]);
+        for (std::size_t k = 0; k < arrayBytes; k += 4096)
+            block[k] = 1;
+        volatile char keep = block[arrayBytes / 2];
+        (void)keep;
+    });
+    const double plane = medianSeconds(rounds, [&] { graph::PublicFunc::calcMeshLevelPlane(mesh); });
+    const double normals = medianSeconds(rounds, [&] { mesh->generateVertexNormal(); });
+    const double box = medianSeconds(rounds, [&] { mesh->updateBoundingBox(); });
+    const double floor = readPlain + std::max(plane, normals + box);
+    std::printf("stages of the open, each alone on one thread (medians of %d):\n", rounds);
+    std::printf("  %-44s %8.1f ms\n", "plain read of the file", readPlain * 1e3);
+    std::printf("  %-44s %8.1f ms  (%.1f MB)\n", "first touch of fresh pages for the arrays", pages * 1e3,
+                arrayBytes / 1e6);
+    std::printf("  %-44s %8.1f ms\n", "level-plane search (sides, normals, regions)", plane * 1e3);
+    std::printf("  %-44s %8.1f ms\n", "vertex normals", normals * 1e3);
+    std::printf("  %-44s %8.1f ms\n", "bounding box", box * 1e3);
+    std::printf("  %-44s %8.1f ms  (read + the longer of plane and normals + box), open / floor %.2fx\n",
+                "floor with the plane beside the normals", floor * 1e3, floor > 0 ? open / floor : 0.0);
+    std::printf("  in the way of 2x the plain read: %s\n",
+                plane >= normals + box ? "the level-plane search on the critical path"
+                                       : "the vertex normals and the box on the critical path");
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -173,5 +239,13 @@ int main(int argc, char** argv)
                 readPlain * 1e3, readPlain > 0 ? open / readPlain : 0.0);
     std::printf("%-22s %8.1f ms   plain read  %8.1f ms   (processor time, all threads)\n", "open .zqp", openProcessor * 1e3,
                 readProcessor * 1e3);
+    if (open >= 0 && wrong.empty())
+        stages(*read, open, readPlain);
+    const int extraOpens = argc > 2 ? std::atoi(argv[2]) : 0;
+    for (int k = 0; k < extraOpens && open >= 0; ++k) {
+        std::shared_ptr<graph::Project> again;
+        if (manager.openProject(again, QString::fromStdString(project), nullptr, nullptr) != 0)
+            return 1;
+    }
     return save < 0 || open < 0 || !wrong.empty() ? 1 : 0;
 }

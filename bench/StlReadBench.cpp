@@ -216,6 +216,7 @@ int main(int argc, char** argv)
     std::printf("  plain read and weld  median %7.1f ms  (%.1f-%.1f)\n", median(plain) * 1e3, *pl * 1e3, *ph * 1e3);
     std::printf("  model reader         median %7.1f ms  (%.1f-%.1f)\n", median(ours) * 1e3, *ol * 1e3, *oh * 1e3);
     std::printf("  ratio %.2fx (goal <= 1.2x)\n", median(ours) / median(plain));
+    std::printf("  goal: %s\n", median(ours) <= 1.2 * median(plain) ? "met" : "not met (stages below)");
     std::printf("  processor time, all threads: plain %.1f ms, model reader %.1f ms\n", median(plainCpu) * 1e3,
                 median(oursCpu) * 1e3);
     stages(a, b, rounds);

@@ -204,6 +204,10 @@ int main(int argc, char** argv)
         std::printf("undo per model, %d against %d models (goal <= 1.2): call %.2fx, call + first frame %.2fx, "
                     "process CPU %.2fx\n",
                     large, small, b.call / a.call, b.waited / a.waited, b.cpu / a.cpu);
+        const auto met = [](double ratio) { return ratio <= 1.2 ? "met" : "not met"; };
+        std::printf("goal per-model cost at %d no more than 1.2x that at %d: call %s, call + first frame %s, "
+                    "process CPU %s\n",
+                    large, small, met(b.call / a.call), met(b.waited / a.waited), met(b.cpu / a.cpu));
     }
     return 0;
 }
