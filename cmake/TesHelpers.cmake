@@ -255,9 +255,6 @@ function(tes_assign_test_pch)
       list(APPEND modules OpenMP)
     endif()
     list(JOIN modules "_" flavour)
-    if(flavour STREQUAL "")
-      set(flavour plain)
-    endif()
     set(maker tes_test_pch_${flavour})
     if(NOT TARGET ${maker})
       add_library(${maker} OBJECT ${PROJECT_SOURCE_DIR}/cmake/TestPrecompiled.cpp)
@@ -291,9 +288,10 @@ endfunction()
 # compiler checks too): Qt libraries spend most of a batch parsing the
 # standard library and Qt. The header holds nothing but those, so no fenced
 # library (CGAL, OpenVDB, OpenCASCADE, Qt WebEngine) reaches a target through
-# it. Libraries over OpenVDB or oneTBB get no Qt in theirs: Qt's keyword
-# macros (foreach, emit) break their headers. A library whose own code uses
-# such a name sets the target property TES_PCH_WITHOUT_QT.
+# it. Libraries without Qt get none. Libraries over OpenVDB or oneTBB get
+# none either: Qt's keyword macros (foreach, emit) break their headers. A
+# library whose own code uses such a name sets the target property
+# TES_PCH_WITHOUT_QT.
 set(_TES_LIB_PCH_Core QtCore/QByteArray QtCore/QCoreApplication QtCore/QDateTime QtCore/QDebug QtCore/QDir
   QtCore/QElapsedTimer QtCore/QFile QtCore/QFileInfo QtCore/QHash QtCore/QJsonArray QtCore/QJsonDocument
   QtCore/QJsonObject QtCore/QList QtCore/QMap QtCore/QMutex QtCore/QObject QtCore/QPointer
@@ -336,6 +334,11 @@ function(tes_assign_library_pch)
         endif()
       endforeach()
     endif()
+    # The standard library alone saved nothing measurable in a batch (its
+    # own heavy headers dominate), and each header costs a compile of its own.
+    if(modules STREQUAL "")
+      continue()
+    endif()
     if("OpenMP::OpenMP_CXX" IN_LIST closure)
       list(APPEND modules OpenMP)
     endif()
@@ -344,9 +347,6 @@ function(tes_assign_library_pch)
       list(APPEND modules hidden)
     endif()
     list(JOIN modules "_" flavour)
-    if(flavour STREQUAL "")
-      set(flavour plain)
-    endif()
     set(maker tes_library_pch_${flavour})
     if(NOT TARGET ${maker})
       add_library(${maker} OBJECT ${PROJECT_SOURCE_DIR}/cmake/LibraryPrecompiled.cpp)
