@@ -8,7 +8,7 @@ function(tes_warnings target)
   # A batch of a unity build includes each file, so GCC takes a class that
   # uses a file-local type for one seen in a header and warns on every one.
   if(TES_UNITY_BUILD OR TES_TEST_UNITY_BUILD)
-    target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Wno-subobject-linkage>)
+    target_compile_options(${target} PRIVATE $<$<AND:$<COMPILE_LANGUAGE:CXX>,$<CXX_COMPILER_ID:GNU>>:-Wno-subobject-linkage>)
   endif()
   if(TES_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
