@@ -146,4 +146,45 @@ private:
     Point centroid(std::uint32_t triangle) const;
 };
 
+// Bit-exact position keys to the number each was first given, in an
+// open-addressing table sized once: no heap node per key, and the numbers
+// do not depend on the table's layout.
+class PositionTable {
+public:
+    // Room for `keys` distinct keys.
+    explicit PositionTable(std::uint64_t keys);
+
+    // The number given to `key` before, or `number` when the key is new
+    // (then `added` is set).
+    std::uint32_t numberOf(const Mesh::Key& key, std::uint32_t number, bool& added)
+    {
+        std::uint64_t at = slotOf(key) & m_mask;
+        while (m_slots[at].number != None && !(m_slots[at].key == key))
+            at = (at + 1) & m_mask;
+        Slot& slot = m_slots[at];
+        added = slot.number == None;
+        if (added)
+            slot = {key, number};
+        return slot.number;
+    }
+
+private:
+    struct Slot {
+        Mesh::Key key;
+        std::uint32_t number = None;
+    };
+    // Spreads the bits of a key over the slot numbers.
+    static std::uint64_t slotOf(const Mesh::Key& key)
+    {
+        std::uint64_t h = (std::uint64_t{key.x} * 0x9E3779B97F4A7C15ull) ^
+                          (std::uint64_t{key.y} * 0xC2B2AE3D27D4EB4Full) ^ (std::uint64_t{key.z} * 0x165667B19E3779F9ull);
+        h ^= h >> 29;
+        h *= 0xBF58476D1CE4E5B9ull;
+        return h ^ (h >> 32);
+    }
+
+    std::vector<Slot> m_slots;
+    std::uint64_t m_mask = 0;
+};
+
 } // namespace graph::meshshells
