@@ -180,7 +180,8 @@ bool TopologyPass::run(const float* spacing)
 std::vector<std::uint32_t> TopologyPass::weldExactPositions(Bounds& bounds)
 {
     std::vector<std::uint32_t> remap(m_vertexCount);
-    graph::meshshells::PositionTable table(m_vertexCount);
+    // A closed surface has about half as many vertices as faces.
+    graph::meshshells::PositionTable table(std::min<std::uint64_t>(m_vertexCount, m_faceCount / 2 + 2));
     // The gap above a float grows with its size, so the largest gap is the
     // one above the largest finite magnitude; NaN and infinity have none.
     float largest = -1;

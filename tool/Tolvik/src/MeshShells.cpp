@@ -79,9 +79,19 @@ Mesh::Key Mesh::keyOf(float x, float y, float z)
     return {bitsOf(x), bitsOf(y), bitsOf(z)};
 }
 
-PositionTable::PositionTable(std::uint64_t keys) : m_slots(std::bit_ceil(keys + keys / 3 + 1))
+PositionTable::PositionTable(std::uint64_t keys) : m_slots(std::bit_ceil(keys + keys / 3 + 16))
 {
     m_mask = m_slots.size() - 1;
+}
+
+void PositionTable::grow()
+{
+    std::vector<Slot> old(2 * m_slots.size());
+    old.swap(m_slots);
+    m_mask = m_slots.size() - 1;
+    for (const Slot& slot : old)
+        if (slot.number != None)
+            m_slots[find(slot.key)] = slot;
 }
 
 Mesh::Mesh(const std::vector<float>& positions, const std::vector<std::uint32_t>& indices, bool findContainment,
@@ -143,7 +153,7 @@ void Mesh::construct(std::uint64_t vertexCount, const std::vector<std::uint32_t>
         indices.size() >= (std::uint64_t{3} << 32) || indices.size() % 3 != 0)
         throw std::invalid_argument("Invalid shell mesh");
     report(0.0);
-    std::vector<std::uint32_t> remap = weld(vertexCount, position);
+    std::vector<std::uint32_t> remap = weld(vertexCount, indices.size() / 3, position);
     Sets sets = connect(vertexCount, indices, remap);
     release(remap);
     measureShells(sets);
@@ -159,9 +169,11 @@ void Mesh::construct(std::uint64_t vertexCount, const std::vector<std::uint32_t>
 
 // Bit-identical positions become one point, numbered in order of first
 // appearance.
-std::vector<std::uint32_t> Mesh::weld(std::uint64_t vertexCount, const Position& position)
+std::vector<std::uint32_t> Mesh::weld(std::uint64_t vertexCount, std::uint64_t triangleCount,
+                                      const Position& position)
 {
-    PositionTable table(vertexCount);
+    // A closed surface has about half as many points as triangles.
+    PositionTable table(std::min<std::uint64_t>(vertexCount, triangleCount / 2 + 2));
     std::vector<std::uint32_t> remap(vertexCount);
     points.reserve(vertexCount);
     for (std::uint64_t i = 0; i < vertexCount; ++i) {

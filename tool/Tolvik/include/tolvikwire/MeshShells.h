@@ -134,7 +134,8 @@ public:
 private:
     void construct(std::uint64_t vertexCount, const std::vector<std::uint32_t>& indices, bool findContainment,
                    const Position& position);
-    std::vector<std::uint32_t> weld(std::uint64_t vertexCount, const Position& position);
+    std::vector<std::uint32_t> weld(std::uint64_t vertexCount, std::uint64_t triangleCount,
+                                    const Position& position);
     Sets connect(std::uint64_t vertexCount, const std::vector<std::uint32_t>& indices,
                  const std::vector<std::uint32_t>& remap);
     void measureShells(Sets& sets);
@@ -147,25 +148,26 @@ private:
 };
 
 // Bit-exact position keys to the number each was first given, in an
-// open-addressing table sized once: no heap node per key, and the numbers
-// do not depend on the table's layout.
+// open-addressing table: no heap node per key, and the numbers do not depend
+// on the table's layout. It doubles when three quarters full, so a soup's
+// table grows with its distinct positions, not its corners.
 class PositionTable {
 public:
-    // Room for `keys` distinct keys.
+    // Sized for about `keys` distinct keys.
     explicit PositionTable(std::uint64_t keys);
 
     // The number given to `key` before, or `number` when the key is new
     // (then `added` is set).
     std::uint32_t numberOf(const Mesh::Key& key, std::uint32_t number, bool& added)
     {
-        std::uint64_t at = slotOf(key) & m_mask;
-        while (m_slots[at].number != None && !(m_slots[at].key == key))
-            at = (at + 1) & m_mask;
-        Slot& slot = m_slots[at];
+        Slot& slot = m_slots[find(key)];
         added = slot.number == None;
-        if (added)
-            slot = {key, number};
-        return slot.number;
+        if (!added)
+            return slot.number;
+        slot = {key, number};
+        if (++m_used > m_slots.size() / 4 * 3)
+            grow();
+        return number;
     }
 
 private:
@@ -182,9 +184,18 @@ private:
         h *= 0xBF58476D1CE4E5B9ull;
         return h ^ (h >> 32);
     }
+    std::uint64_t find(const Mesh::Key& key) const
+    {
+        std::uint64_t at = slotOf(key) & m_mask;
+        while (m_slots[at].number != None && !(m_slots[at].key == key))
+            at = (at + 1) & m_mask;
+        return at;
+    }
+    void grow();
 
     std::vector<Slot> m_slots;
     std::uint64_t m_mask = 0;
+    std::uint64_t m_used = 0;
 };
 
 } // namespace graph::meshshells
