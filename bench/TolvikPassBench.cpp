@@ -149,11 +149,11 @@ void topologyBench(int rounds)
         }
         std::sort(seconds.begin(), seconds.end());
         std::printf("  %s, %zu vertices: median %.3f s (%.3f-%.3f), exact welds %llu, short edges %llu, "
-                    "collapsed %llu, committed %d\n",
+                    "collapsed %llu, committed %d (peak %ld MB)\n",
                     input == &welded ? "welded" : "soup", input->positions.size() / 3, seconds[seconds.size() / 2],
                     seconds.front(), seconds.back(), static_cast<unsigned long long>(stats.exactWelds),
                     static_cast<unsigned long long>(stats.shortEdges),
-                    static_cast<unsigned long long>(stats.collapsedEdges), int(stats.committed));
+                    static_cast<unsigned long long>(stats.collapsedEdges), int(stats.committed), peakMb());
     }
 }
 
