@@ -1,18 +1,25 @@
 // The repair worker's passes at size: the appearance sampling of a 1M-face
 // target on one thread and through the parallel fan-out, and the component
-// union of two overlapping 500k-triangle shells.
-//   tolvik_pass_bench [--transfer | --union]
+// union of two overlapping 500k-triangle shells, and the topology clean-up
+// of a 2.2M-triangle sphere the size of a voxel rebuild's output, welded and
+// as a soup (median of the given rounds, 5 by default).
+//   tolvik_pass_bench [--transfer | --union | --topology [rounds]]
 
 #include "AppearanceSampling.h"
 #include "ComponentUnion.h"
+#include "RepairTopology.h"
 
 #include <sys/resource.h>
+
+#include <algorithm>
 
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
+#include <vector>
 
 using namespace repairappearance;
 
@@ -120,10 +127,44 @@ void unionBench()
                 unsigned(stats.adaptiveAccepted), peakMb());
 }
 
+void topologyBench(int rounds)
+{
+    const repairwire::Mesh welded = sphere(1060, 1060, 20, 0, false);
+    repairwire::Mesh soup;
+    for (std::uint32_t v : welded.indices) {
+        soup.positions.insert(soup.positions.end(), welded.positions.begin() + 3 * v,
+                              welded.positions.begin() + 3 * v + 3);
+        soup.indices.push_back(std::uint32_t(soup.indices.size()));
+    }
+    const float spacing[3] = {0.1f, 0.1f, 0.1f};
+    std::printf("topology clean-up: %zu triangles, %d rounds\n", welded.indices.size() / 3, rounds);
+    for (const repairwire::Mesh* input : {&welded, static_cast<const repairwire::Mesh*>(&soup)}) {
+        std::vector<double> seconds;
+        TopologyStats stats;
+        for (int r = 0; r < rounds; ++r) {
+            repairwire::Mesh m = *input;
+            const double t = now();
+            topology::clean(m, spacing, [](double) { return true; }, stats);
+            seconds.push_back(now() - t);
+        }
+        std::sort(seconds.begin(), seconds.end());
+        std::printf("  %s, %zu vertices: median %.3f s (%.3f-%.3f), exact welds %llu, short edges %llu, "
+                    "collapsed %llu, committed %d (peak %ld MB)\n",
+                    input == &welded ? "welded" : "soup", input->positions.size() / 3, seconds[seconds.size() / 2],
+                    seconds.front(), seconds.back(), static_cast<unsigned long long>(stats.exactWelds),
+                    static_cast<unsigned long long>(stats.shortEdges),
+                    static_cast<unsigned long long>(stats.collapsedEdges), int(stats.committed), peakMb());
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc > 1 && std::strcmp(argv[1], "--topology") == 0) {
+        topologyBench(argc > 2 ? std::max(1, std::atoi(argv[2])) : 5);
+        return 0;
+    }
     const bool onlyTransfer = argc > 1 && std::strcmp(argv[1], "--transfer") == 0;
     const bool onlyUnion = argc > 1 && std::strcmp(argv[1], "--union") == 0;
     if (!onlyUnion)

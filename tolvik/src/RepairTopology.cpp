@@ -180,26 +180,29 @@ bool TopologyPass::run(const float* spacing)
 std::vector<std::uint32_t> TopologyPass::weldExactPositions(Bounds& bounds)
 {
     std::vector<std::uint32_t> remap(m_vertexCount);
-    std::unordered_map<PositionKey, std::uint32_t, PositionHash> map;
-    map.max_load_factor(1.0f);
-    map.reserve(m_vertexCount);
+    // A closed surface has about half as many vertices as faces.
+    graph::meshshells::PositionTable table(std::min<std::uint64_t>(m_vertexCount, m_faceCount / 2 + 2));
+    // The gap above a float grows with its size, so the largest gap is the
+    // one above the largest finite magnitude; NaN and infinity have none.
+    float largest = -1;
     for (std::uint32_t i = 0; i < m_vertexCount; ++i) {
         if (i % pollEvery == 0)
             report(0.08 * i / m_vertexCount);
         const float* p = m_positions.data() + 3 * std::size_t(i);
-        auto [it, inserted] = map.emplace(graph::meshshells::Mesh::keyOf(p[0], p[1], p[2]), i);
-        remap[i] = it->second;
-        if (!inserted)
+        bool added = false;
+        remap[i] = table.numberOf(graph::meshshells::Mesh::keyOf(p[0], p[1], p[2]), i, added);
+        if (!added)
             ++m_stats.exactWelds;
         for (int a = 0; a < 3; ++a) {
             bounds.lo[a] = std::min(bounds.lo[a], double(p[a]));
             bounds.hi[a] = std::max(bounds.hi[a], double(p[a]));
             const float m = std::fabs(p[a]);
-            const double gap = double(std::nextafter(m, std::numeric_limits<float>::infinity())) - m;
-            if (gap > bounds.largestGap)
-                bounds.largestGap = gap;
+            if (m > largest && m <= std::numeric_limits<float>::max())
+                largest = m;
         }
     }
+    if (largest >= 0)
+        bounds.largestGap = double(std::nextafter(largest, std::numeric_limits<float>::infinity())) - largest;
     return remap;
 }
 
@@ -261,19 +264,34 @@ std::vector<Triangle> TopologyPass::scanFaces(const std::vector<std::uint32_t>& 
 }
 
 // Faces on the same three vertices, in either winding: the lowest face stays.
+// Faces are bucketed by their lowest vertex and each bucket sorted alone;
+// which faces go depends only on which share their three vertices.
 void TopologyPass::dropRepeatedFaces(std::vector<Triangle>& triangles)
 {
-    std::sort(triangles.begin(), triangles.end());
-    report(0.28);
-    for (std::size_t i = 1; i < triangles.size(); ++i) {
-        const Triangle& p = triangles[i - 1];
-        const Triangle& t = triangles[i];
-        if (p.a == t.a && p.b == t.b && p.c == t.c) {
-            m_keep[t.face] = 0;
-            ++m_stats.removedDuplicateFaces;
-            m_changed = true;
-        }
+    std::vector<std::uint32_t> end(std::size_t(m_vertexCount) + 1, 0);
+    for (const Triangle& t : triangles)
+        ++end[t.a + 1];
+    for (std::uint32_t v = 0; v < m_vertexCount; ++v)
+        end[v + 1] += end[v];
+    std::vector<Triangle> bucketed(triangles.size());
+    for (const Triangle& t : triangles)
+        bucketed[end[t.a]++] = t;
+    report(0.24);
+    std::uint32_t begin = 0;
+    for (std::uint32_t v = 0; v < m_vertexCount; ++v) {
+        const auto first = bucketed.begin() + begin, last = bucketed.begin() + end[v];
+        begin = end[v];
+        if (last - first < 2)
+            continue;
+        std::sort(first, last);
+        for (auto t = first + 1; t != last; ++t)
+            if (t[-1].b == t->b && t[-1].c == t->c) {
+                m_keep[t->face] = 0;
+                ++m_stats.removedDuplicateFaces;
+                m_changed = true;
+            }
     }
+    report(0.28);
 }
 
 void TopologyPass::limitShortEdges()

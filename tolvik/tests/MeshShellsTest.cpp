@@ -179,6 +179,34 @@ TEST(MeshShells, WeldsOnlyBitIdenticalPositions)
     EXPECT_EQ(shells.shells.size(), 1u); // joined through the welded corners
 }
 
+// The table grows far past its first size, and every key keeps the number
+// it was first given, as in a sorted map; repeats come back unchanged.
+TEST(MeshShells, PositionTableKeepsFirstNumbersAsItGrows)
+{
+    struct Case {
+        const char* name;
+        std::uint64_t sizedFor;
+    };
+    for (const Case c : {Case{"sized for one", 1}, Case{"sized for all", 40000}}) {
+        SCOPED_TRACE(c.name);
+        graph::meshshells::PositionTable table(c.sizedFor);
+        std::map<std::array<std::uint32_t, 3>, std::uint32_t> reference;
+        std::uint32_t state = 12345;
+        for (std::uint32_t i = 0; i < 60000; ++i) {
+            state = state * 1664525u + 1013904223u;
+            // Few distinct x values and a narrow y make many exact repeats.
+            const Mesh::Key key{state >> 28, (state >> 8) & 0x7FF, i % 3};
+            bool added = false;
+            const std::uint32_t number = table.numberOf(key, i, added);
+            const auto [it, inserted] = reference.emplace(std::array<std::uint32_t, 3>{key.x, key.y, key.z}, i);
+            ASSERT_EQ(added, inserted) << i;
+            ASSERT_EQ(number, it->second) << i;
+        }
+        EXPECT_GT(reference.size(), 10000u);
+        EXPECT_LT(reference.size(), 60000u);
+    }
+}
+
 TEST(MeshShells, ErrorsAndStops)
 {
     const auto message = [](const std::function<void()>& f) -> std::string {

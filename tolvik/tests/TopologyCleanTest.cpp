@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <map>
+#include <random>
 
 using repairappearance::TopologyStats;
 using repairappearance::topology::clean;
@@ -37,6 +41,42 @@ repairwire::Mesh slivered(bool openTop = false)
     }
     m.indices = faces;
     return m;
+}
+
+std::uint32_t bitsOf(float v)
+{
+    std::uint32_t b;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+}
+
+// A welded mesh as a soup with its vertices in a shuffled order, and a
+// copy of face 0 on vertices of its own at the end.
+repairwire::Mesh shuffledSoupWithRepeatedFace(const repairwire::Mesh& welded, std::mt19937& random)
+{
+    repairwire::Mesh s = passtest::soup(welded);
+    for (std::uint32_t k = 0; k < 3; ++k) {
+        const std::uint32_t c = welded.indices[k];
+        s.indices.push_back(passtest::addVertex(s, welded.positions[3 * c], welded.positions[3 * c + 1],
+                                                welded.positions[3 * c + 2]));
+    }
+    const std::uint32_t n = std::uint32_t(s.positions.size() / 3);
+    std::vector<std::uint32_t> order(n);
+    for (std::uint32_t i = 0; i < n; ++i)
+        order[i] = i;
+    for (std::uint32_t i = n - 1; i > 0; --i)
+        std::swap(order[i], order[std::uniform_int_distribution<std::uint32_t>(0, i)(random)]);
+    std::vector<float> positions(s.positions.size());
+    std::vector<std::uint32_t> renumber(n);
+    for (std::uint32_t i = 0; i < n; ++i) {
+        std::copy(s.positions.begin() + 3 * order[i], s.positions.begin() + 3 * order[i] + 3,
+                  positions.begin() + 3 * i);
+        renumber[order[i]] = i;
+    }
+    s.positions = positions;
+    for (std::uint32_t& v : s.indices)
+        v = renumber[v];
+    return s;
 }
 
 } // namespace
@@ -238,5 +278,78 @@ TEST(TopologyClean, RealMeshIsCleanAlready)
     EXPECT_EQ(stats.removedDuplicateFaces, 0u);
     if (!stats.committed) {
         EXPECT_EQ(m, original);
+    }
+}
+
+// Against a sorted-map weld (bit patterns, -0 as +0, the lowest vertex
+// wins) and the float gap of every coordinate: the weld count, the chosen
+// tolerance and which copy of each position the committed mesh keeps.
+TEST(TopologyClean, ExactWeldAgreesWithASortedMapOverAShuffledSoup)
+{
+    struct Case {
+        const char* name;
+        float centre;
+        float radius;
+    };
+    // Around the origin many coordinates are zeros of either sign; far
+    // out the float gap, not the diagonal, sets the tolerance.
+    for (const Case c : {Case{"signed zeros", 0, 10}, Case{"far out", 3000.25f, 0.75f}}) {
+        SCOPED_TRACE(c.name);
+        std::mt19937 random(57);
+        repairwire::Mesh m =
+            shuffledSoupWithRepeatedFace(passtest::icosphere(3, c.radius, c.centre, c.centre, c.centre), random);
+        for (float& x : m.positions)
+            if (x == 0 && random() % 2)
+                x = -0.0f;
+        const repairwire::Mesh input = m;
+        const std::uint32_t n = std::uint32_t(input.positions.size() / 3);
+
+        std::map<std::array<std::uint32_t, 3>, std::uint32_t> first;
+        std::vector<std::uint32_t> kept(n);
+        double lo[3] = {INFINITY, INFINITY, INFINITY}, hi[3] = {-INFINITY, -INFINITY, -INFINITY}, gap = 0;
+        std::size_t negativeZeros = 0;
+        for (std::uint32_t i = 0; i < n; ++i) {
+            std::array<std::uint32_t, 3> key{};
+            for (int a = 0; a < 3; ++a) {
+                const float x = input.positions[3 * i + a];
+                negativeZeros += std::signbit(x) && x == 0;
+                key[a] = bitsOf(x == 0 ? 0.0f : x);
+                lo[a] = std::min(lo[a], double(x));
+                hi[a] = std::max(hi[a], double(x));
+                const float ax = std::fabs(x);
+                gap = std::max(gap, double(std::nextafter(ax, INFINITY)) - ax);
+            }
+            kept[i] = first.emplace(key, i).first->second;
+        }
+        if (c.centre == 0) {
+            EXPECT_GT(negativeZeros, 10u);
+        }
+        const double d = std::sqrt((hi[0] - lo[0]) * (hi[0] - lo[0]) + (hi[1] - lo[1]) * (hi[1] - lo[1]) +
+                                   (hi[2] - lo[2]) * (hi[2] - lo[2]));
+        const float spacing[3] = {100, 100, 100};
+
+        TopologyStats stats;
+        EXPECT_TRUE(clean(m, spacing, {}, stats));
+        EXPECT_EQ(stats.exactWelds, n - first.size());
+        EXPECT_EQ(stats.toleranceMm, std::min(0.2, std::max(4 * gap, 0.000001 * d)));
+        if (c.centre != 0) {
+            EXPECT_EQ(stats.toleranceMm, 4 * gap);
+        }
+        EXPECT_EQ(stats.removedDuplicateFaces, 1u);
+        ASSERT_TRUE(stats.committed);
+
+        // Every corner of every kept face is the first copy of its position,
+        // bit for bit, and the kept vertices stay in their input order.
+        ASSERT_EQ(m.indices.size() + 3, input.indices.size());
+        std::map<std::uint32_t, std::uint32_t> renumbered;
+        for (std::size_t k = 0; k < m.indices.size(); ++k)
+            EXPECT_EQ(renumbered.emplace(kept[input.indices[k]], m.indices[k]).first->second, m.indices[k]);
+        ASSERT_EQ(m.positions.size(), 3 * renumbered.size());
+        std::uint32_t expected = 0;
+        for (auto [from, to] : renumbered) {
+            EXPECT_EQ(to, expected++);
+            for (int a = 0; a < 3; ++a)
+                EXPECT_EQ(bitsOf(m.positions[3 * to + a]), bitsOf(input.positions[3 * from + a]));
+        }
     }
 }

@@ -64,16 +64,6 @@ void release(std::vector<T>& v)
     std::vector<T>().swap(v);
 }
 
-// Spreads the bits of a position key over a table slot number.
-std::uint64_t slotOf(const Mesh::Key& key)
-{
-    std::uint64_t h = (std::uint64_t{key.x} * 0x9E3779B97F4A7C15ull) ^ (std::uint64_t{key.y} * 0xC2B2AE3D27D4EB4Full) ^
-                      (std::uint64_t{key.z} * 0x165667B19E3779F9ull);
-    h ^= h >> 29;
-    h *= 0xBF58476D1CE4E5B9ull;
-    return h ^ (h >> 32);
-}
-
 } // namespace
 
 std::size_t Mesh::Hash::operator()(const Key& key) const
@@ -87,6 +77,21 @@ std::size_t Mesh::Hash::operator()(const Key& key) const
 Mesh::Key Mesh::keyOf(float x, float y, float z)
 {
     return {bitsOf(x), bitsOf(y), bitsOf(z)};
+}
+
+PositionTable::PositionTable(std::uint64_t keys) : m_slots(std::bit_ceil(keys + keys / 3 + 16))
+{
+    m_mask = m_slots.size() - 1;
+}
+
+void PositionTable::grow()
+{
+    std::vector<Slot> old(2 * m_slots.size());
+    old.swap(m_slots);
+    m_mask = m_slots.size() - 1;
+    for (const Slot& slot : old)
+        if (slot.number != None)
+            m_slots[find(slot.key)] = slot;
 }
 
 Mesh::Mesh(const std::vector<float>& positions, const std::vector<std::uint32_t>& indices, bool findContainment,
@@ -148,7 +153,7 @@ void Mesh::construct(std::uint64_t vertexCount, const std::vector<std::uint32_t>
         indices.size() >= (std::uint64_t{3} << 32) || indices.size() % 3 != 0)
         throw std::invalid_argument("Invalid shell mesh");
     report(0.0);
-    std::vector<std::uint32_t> remap = weld(vertexCount, position);
+    std::vector<std::uint32_t> remap = weld(vertexCount, indices.size() / 3, position);
     Sets sets = connect(vertexCount, indices, remap);
     release(remap);
     measureShells(sets);
@@ -163,16 +168,12 @@ void Mesh::construct(std::uint64_t vertexCount, const std::vector<std::uint32_t>
 }
 
 // Bit-identical positions become one point, numbered in order of first
-// appearance; an open-addressing table keeps that numbering whatever its
-// layout, without a heap node per point.
-std::vector<std::uint32_t> Mesh::weld(std::uint64_t vertexCount, const Position& position)
+// appearance.
+std::vector<std::uint32_t> Mesh::weld(std::uint64_t vertexCount, std::uint64_t triangleCount,
+                                      const Position& position)
 {
-    struct Slot {
-        Key key;
-        std::uint32_t point = None;
-    };
-    std::vector<Slot> table(std::bit_ceil(vertexCount + vertexCount / 3 + 1));
-    const std::uint64_t mask = table.size() - 1;
+    // A closed surface has about half as many points as triangles.
+    PositionTable table(std::min<std::uint64_t>(vertexCount, triangleCount / 2 + 2));
     std::vector<std::uint32_t> remap(vertexCount);
     points.reserve(vertexCount);
     for (std::uint64_t i = 0; i < vertexCount; ++i) {
@@ -181,15 +182,10 @@ std::vector<std::uint32_t> Mesh::weld(std::uint64_t vertexCount, const Position&
         const std::array<float, 3> p = position(i);
         if (!std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(p[2]))
             throw std::invalid_argument("Non-finite shell vertex");
-        const Key key = keyOf(p[0], p[1], p[2]);
-        std::uint64_t at = slotOf(key) & mask;
-        while (table[at].point != None && !(table[at].key == key))
-            at = (at + 1) & mask;
-        if (table[at].point == None) {
-            table[at] = {key, static_cast<std::uint32_t>(points.size())};
+        bool added = false;
+        remap[i] = table.numberOf(keyOf(p[0], p[1], p[2]), static_cast<std::uint32_t>(points.size()), added);
+        if (added)
             points.push_back({p[0], p[1], p[2]});
-        }
-        remap[i] = table[at].point;
     }
     return remap;
 }

@@ -134,7 +134,8 @@ public:
 private:
     void construct(std::uint64_t vertexCount, const std::vector<std::uint32_t>& indices, bool findContainment,
                    const Position& position);
-    std::vector<std::uint32_t> weld(std::uint64_t vertexCount, const Position& position);
+    std::vector<std::uint32_t> weld(std::uint64_t vertexCount, std::uint64_t triangleCount,
+                                    const Position& position);
     Sets connect(std::uint64_t vertexCount, const std::vector<std::uint32_t>& indices,
                  const std::vector<std::uint32_t>& remap);
     void measureShells(Sets& sets);
@@ -144,6 +145,57 @@ private:
     void settleDepths();
     void report(double fraction) const;
     Point centroid(std::uint32_t triangle) const;
+};
+
+// Bit-exact position keys to the number each was first given, in an
+// open-addressing table: no heap node per key, and the numbers do not depend
+// on the table's layout. It doubles when three quarters full, so a soup's
+// table grows with its distinct positions, not its corners.
+class PositionTable {
+public:
+    // Sized for about `keys` distinct keys.
+    explicit PositionTable(std::uint64_t keys);
+
+    // The number given to `key` before, or `number` when the key is new
+    // (then `added` is set).
+    std::uint32_t numberOf(const Mesh::Key& key, std::uint32_t number, bool& added)
+    {
+        Slot& slot = m_slots[find(key)];
+        added = slot.number == None;
+        if (!added)
+            return slot.number;
+        slot = {key, number};
+        if (++m_used > m_slots.size() / 4 * 3)
+            grow();
+        return number;
+    }
+
+private:
+    struct Slot {
+        Mesh::Key key;
+        std::uint32_t number = None;
+    };
+    // Spreads the bits of a key over the slot numbers.
+    static std::uint64_t slotOf(const Mesh::Key& key)
+    {
+        std::uint64_t h = (std::uint64_t{key.x} * 0x9E3779B97F4A7C15ull) ^
+                          (std::uint64_t{key.y} * 0xC2B2AE3D27D4EB4Full) ^ (std::uint64_t{key.z} * 0x165667B19E3779F9ull);
+        h ^= h >> 29;
+        h *= 0xBF58476D1CE4E5B9ull;
+        return h ^ (h >> 32);
+    }
+    std::uint64_t find(const Mesh::Key& key) const
+    {
+        std::uint64_t at = slotOf(key) & m_mask;
+        while (m_slots[at].number != None && !(m_slots[at].key == key))
+            at = (at + 1) & m_mask;
+        return at;
+    }
+    void grow();
+
+    std::vector<Slot> m_slots;
+    std::uint64_t m_mask = 0;
+    std::uint64_t m_used = 0;
 };
 
 } // namespace graph::meshshells
