@@ -29,99 +29,196 @@ std::function<bool(double)> throwing(const std::function<bool(double)>& progress
     };
 }
 
-} // namespace
-
-bool postprocessVoxelShells(const repairwire::Mesh& source, repairwire::Mesh& result, const float voxelSize[3],
-                            std::uint64_t sourceComponentCount, const std::function<bool(double)>& progress,
-                            ShellStats& stats)
+// Drops what no face uses and renumbers the rest in order.
+bool dropUnusedPoints(repairwire::Mesh& result, const std::function<bool(double)>& progress)
 {
-    stats = ShellStats{};
-    if (!(voxelSize[0] > 0 && voxelSize[1] > 0 && voxelSize[2] > 0))
-        return true;
-    if (!topology::clean(result, voxelSize, [&progress](double p) { return progress(0.35 * p); }, stats.topology))
+    const std::size_t vertices = result.positions.size() / 3;
+    std::vector<std::uint32_t> renumber(vertices, graph::meshshells::None);
+    for (std::uint32_t v : result.indices)
+        renumber[v] = 0;
+    std::uint32_t next = 0;
+    for (std::size_t v = 0; v < vertices; ++v) {
+        if (v % 16384 == 0 &&
+            !progress(0.35 + 0.65 * (0.93 + 0.02 * static_cast<double>(v) / static_cast<double>(vertices))))
+            return false;
+        if (renumber[v] == graph::meshshells::None)
+            continue;
+        renumber[v] = next;
+        for (int a = 0; a < 3; ++a)
+            result.positions[3 * std::size_t{next} + a] = result.positions[3 * v + a];
+        ++next;
+    }
+    result.positions.resize(3 * std::size_t{next});
+    for (std::uint32_t& v : result.indices)
+        v = renumber[v];
+    return true;
+}
+
+// The state the steps of one clean-up share: the rebuilt mesh's shells, the
+// source's (built only when a tiny shell needs them) and the shells dropped.
+class ShellCleanup {
+public:
+    ShellCleanup(const repairwire::Mesh& source, repairwire::Mesh& result, const float voxelSize[3],
+                 std::uint64_t sourceComponentCount, const std::function<bool(double)>& progress, ShellStats& stats)
+        : m_source(source), m_result(result), m_voxelSize(voxelSize), m_sourceComponentCount(sourceComponentCount),
+          m_progress(progress), m_stats(stats)
+    {
+    }
+
+    bool run();
+
+private:
+    bool decompose();
+    std::size_t mainShell() const;
+    bool markTinyShells();
+    bool sourcePartHolds(const graph::meshshells::Shell& shell, double reach, double margin, bool& holds);
+    bool keepAndTurnFaces(const std::vector<std::uint8_t>& reversed);
+    void countRetainedCavities();
+
+    const repairwire::Mesh& m_source;
+    repairwire::Mesh& m_result;
+    const float* m_voxelSize;
+    const std::uint64_t m_sourceComponentCount;
+    const std::function<bool(double)>& m_progress;
+    ShellStats& m_stats;
+    std::optional<Shells> m_shells;
+    std::optional<Shells> m_sourceShells;
+    std::vector<std::uint8_t> m_removed;
+};
+
+bool ShellCleanup::run()
+{
+    const std::function<bool(double)>& progress = m_progress;
+    if (!topology::clean(m_result, m_voxelSize, [&progress](double p) { return progress(0.35 * p); },
+                         m_stats.topology))
+        return false;
+    if (!decompose() || !markTinyShells())
         return false;
 
-    std::optional<Shells> shells;
+    std::vector<std::uint8_t> reversed;
+    if (!sdkReversedFaces(m_result, within(progress, 0.8, 0.05), reversed))
+        return false;
+    if (!keepAndTurnFaces(reversed))
+        return false;
+    countRetainedCavities();
+    m_shells.reset();
+    m_sourceShells.reset();
+
+    if (m_stats.removedTriangles > 0 && !dropUnusedPoints(m_result, progress))
+        return false;
+    m_result.validate();
+
+    if (m_stats.topology.rolledBack && m_stats.removedTriangles > 0 &&
+        !topology::clean(m_result, m_voxelSize, within(progress, 0.95, 0.05), m_stats.topology))
+        return false;
+    return progress(1.0);
+}
+
+bool ShellCleanup::decompose()
+{
     try {
-        shells.emplace(result.positions, result.indices, true, throwing(progress, 0.02, 0.58));
+        m_shells.emplace(m_result.positions, m_result.indices, true, throwing(m_progress, 0.02, 0.58));
     } catch (const graph::meshshells::Interrupted&) {
         return false;
     }
-    const std::size_t shellCount = shells->shells.size();
-    stats.componentsBefore = shellCount;
-    stats.ambiguousShells = shells->invalidShells;
+    m_stats.componentsBefore = m_shells->shells.size();
+    m_stats.ambiguousShells = m_shells->invalidShells;
+    return true;
+}
 
+// The largest by volume, ties going to the larger area.
+std::size_t ShellCleanup::mainShell() const
+{
     std::size_t main = 0;
-    for (std::size_t s = 1; s < shellCount; ++s) {
-        const auto& a = shells->shells[s];
-        const auto& b = shells->shells[main];
+    for (std::size_t s = 1; s < m_shells->shells.size(); ++s) {
+        const auto& a = m_shells->shells[s];
+        const auto& b = m_shells->shells[main];
         if (std::abs(a.volume) > std::abs(b.volume) || (std::abs(a.volume) == std::abs(b.volume) && a.area > b.area))
             main = s;
     }
-    const double vx = voxelSize[0], vy = voxelSize[1], vz = voxelSize[2];
+    return main;
+}
+
+// A closed shell under half a voxel's volume that fits in one voxel is
+// meshing noise, unless a small source part lies there.
+bool ShellCleanup::markTinyShells()
+{
+    const std::size_t shellCount = m_shells->shells.size();
+    const std::size_t main = mainShell();
+    const double vx = m_voxelSize[0], vy = m_voxelSize[1], vz = m_voxelSize[2];
     const double tinyVolume = vx * vy * vz * 0.5;
     const double d = std::sqrt(vx * vx + vy * vy + vz * vz);
     const double reach = 4 * d, margin = 0.6 * d;
 
-    std::vector<std::uint8_t> removed(shellCount, 0);
+    m_removed.assign(shellCount, 0);
     std::size_t removedShells = 0;
-    std::optional<Shells> sourceShells;
     for (std::size_t j = 0; j < shellCount; ++j) {
-        const auto& shell = shells->shells[j];
+        const auto& shell = m_shells->shells[j];
         if (j == main || !shell.valid() || !(std::abs(shell.volume) < tinyVolume))
             continue;
         if (!(shell.box.max.x - shell.box.min.x < vx && shell.box.max.y - shell.box.min.y < vy &&
               shell.box.max.z - shell.box.min.z < vz))
             continue;
         bool keep = false;
-        if (sourceComponentCount != 1) {
-            if (!sourceShells) {
-                try {
-                    sourceShells.emplace(source.positions, source.indices, false, throwing(progress, 0.6, 0.2));
-                } catch (const graph::meshshells::Interrupted&) {
-                    return false;
-                }
-            }
-            for (const auto& s : sourceShells->shells) {
-                const auto& lo = s.box.min;
-                const auto& hi = s.box.max;
-                const double diagonal = std::sqrt((hi.x - lo.x) * (hi.x - lo.x) + (hi.y - lo.y) * (hi.y - lo.y) +
-                                                  (hi.z - lo.z) * (hi.z - lo.z));
-                if (diagonal <= reach && lo.x - margin <= shell.box.min.x && lo.y - margin <= shell.box.min.y &&
-                    lo.z - margin <= shell.box.min.z && shell.box.max.x <= hi.x + margin &&
-                    shell.box.max.y <= hi.y + margin && shell.box.max.z <= hi.z + margin) {
-                    keep = true;
-                    break;
-                }
-            }
-        }
+        if (m_sourceComponentCount != 1 && !sourcePartHolds(shell, reach, margin, keep))
+            return false;
         if (keep) {
-            ++stats.protectedSourceParts;
+            ++m_stats.protectedSourceParts;
         } else {
-            removed[j] = 1;
+            m_removed[j] = 1;
             ++removedShells;
         }
     }
-    stats.componentsAfter = stats.componentsBefore - removedShells;
+    m_stats.componentsAfter = m_stats.componentsBefore - removedShells;
+    return true;
+}
 
-    std::vector<std::uint8_t> reversed;
-    if (!sdkReversedFaces(result, within(progress, 0.8, 0.05), reversed))
-        return false;
+// Whether a source shell no larger than `reach` across holds the shell's
+// box with `margin` to spare. False only when the work stopped.
+bool ShellCleanup::sourcePartHolds(const graph::meshshells::Shell& shell, double reach, double margin, bool& holds)
+{
+    if (!m_sourceShells) {
+        try {
+            m_sourceShells.emplace(m_source.positions, m_source.indices, false, throwing(m_progress, 0.6, 0.2));
+        } catch (const graph::meshshells::Interrupted&) {
+            return false;
+        }
+    }
+    for (const auto& s : m_sourceShells->shells) {
+        const auto& lo = s.box.min;
+        const auto& hi = s.box.max;
+        const double diagonal = std::sqrt((hi.x - lo.x) * (hi.x - lo.x) + (hi.y - lo.y) * (hi.y - lo.y) +
+                                          (hi.z - lo.z) * (hi.z - lo.z));
+        if (diagonal <= reach && lo.x - margin <= shell.box.min.x && lo.y - margin <= shell.box.min.y &&
+            lo.z - margin <= shell.box.min.z && shell.box.max.x <= hi.x + margin &&
+            shell.box.max.y <= hi.y + margin && shell.box.max.z <= hi.z + margin) {
+            holds = true;
+            break;
+        }
+    }
+    return true;
+}
 
+// Compacts the faces in place: those of dropped shells go, reversed ones
+// are turned, corner attributes and materials follow their face.
+bool ShellCleanup::keepAndTurnFaces(const std::vector<std::uint8_t>& reversed)
+{
+    repairwire::Mesh& result = m_result;
     const std::size_t faces = result.indices.size() / 3;
     const bool uvs = !result.cornerUvs.empty(), colors = !result.cornerColors.empty(),
                materials = !result.faceMaterials.empty();
     std::size_t kept = 0;
     for (std::size_t f = 0; f < faces; ++f) {
-        if (f % 16384 == 0 && !progress(0.35 + 0.65 * (0.85 + 0.08 * static_cast<double>(f) / static_cast<double>(faces))))
+        if (f % 16384 == 0 &&
+            !m_progress(0.35 + 0.65 * (0.85 + 0.08 * static_cast<double>(f) / static_cast<double>(faces))))
             return false;
-        if (removed[shells->triangleShell[f]]) {
-            ++stats.removedTriangles;
+        if (m_removed[m_shells->triangleShell[f]]) {
+            ++m_stats.removedTriangles;
             continue;
         }
         const bool turn = f < reversed.size() && reversed[f] != 0;
         if (turn)
-            ++stats.flippedTriangles;
+            ++m_stats.flippedTriangles;
         static const int straight[3] = {0, 1, 2}, turned[3] = {0, 2, 1};
         const int* order = turn ? turned : straight;
         std::uint32_t corners[3];
@@ -156,40 +253,27 @@ bool postprocessVoxelShells(const repairwire::Mesh& source, repairwire::Mesh& re
         result.cornerColors.resize(12 * kept);
     if (materials)
         result.faceMaterials.resize(kept);
+    return true;
+}
 
-    for (std::size_t s = 0; s < shellCount; ++s)
-        if (!removed[s] && shells->shells[s].depth % 2 == 1)
-            ++stats.retainedCavities;
-    shells.reset();
-    sourceShells.reset();
+void ShellCleanup::countRetainedCavities()
+{
+    for (std::size_t s = 0; s < m_shells->shells.size(); ++s)
+        if (!m_removed[s] && m_shells->shells[s].depth % 2 == 1)
+            ++m_stats.retainedCavities;
+}
 
-    if (stats.removedTriangles > 0) {
-        const std::size_t vertices = result.positions.size() / 3;
-        std::vector<std::uint32_t> renumber(vertices, graph::meshshells::None);
-        for (std::uint32_t v : result.indices)
-            renumber[v] = 0;
-        std::uint32_t next = 0;
-        for (std::size_t v = 0; v < vertices; ++v) {
-            if (v % 16384 == 0 &&
-                !progress(0.35 + 0.65 * (0.93 + 0.02 * static_cast<double>(v) / static_cast<double>(vertices))))
-                return false;
-            if (renumber[v] == graph::meshshells::None)
-                continue;
-            renumber[v] = next;
-            for (int a = 0; a < 3; ++a)
-                result.positions[3 * std::size_t{next} + a] = result.positions[3 * v + a];
-            ++next;
-        }
-        result.positions.resize(3 * std::size_t{next});
-        for (std::uint32_t& v : result.indices)
-            v = renumber[v];
-    }
-    result.validate();
+} // namespace
 
-    if (stats.topology.rolledBack && stats.removedTriangles > 0 &&
-        !topology::clean(result, voxelSize, within(progress, 0.95, 0.05), stats.topology))
-        return false;
-    return progress(1.0);
+bool postprocessVoxelShells(const repairwire::Mesh& source, repairwire::Mesh& result, const float voxelSize[3],
+                            std::uint64_t sourceComponentCount, const std::function<bool(double)>& progress,
+                            ShellStats& stats)
+{
+    stats = ShellStats{};
+    if (!(voxelSize[0] > 0 && voxelSize[1] > 0 && voxelSize[2] > 0))
+        return true;
+    ShellCleanup cleanup(source, result, voxelSize, sourceComponentCount, progress, stats);
+    return cleanup.run();
 }
 
 } // namespace repairappearance
