@@ -67,6 +67,15 @@ void sortStableByKey(std::vector<Record>& records, int vertexBits)
     }
 }
 
+// Closed: no edge of the shell's triangles is used by one triangle alone.
+bool isClosedShell(const std::vector<std::uint32_t>& shell, const std::vector<std::int32_t>& use)
+{
+    return std::all_of(shell.begin(), shell.end(), [&](std::uint32_t t) {
+        const std::size_t at = 3 * std::size_t(t);
+        return use[at] != 1 && use[at + 1] != 1 && use[at + 2] != 1;
+    });
+}
+
 // cavity holds one byte per face of the mesh, 1 on the faces of closed
 // shells that bound a cavity: those rightly face into the solid, so their
 // volume counts with the opposite sign.
@@ -297,134 +306,160 @@ void MeshInspector::detectBadEdges(const MeshData& mesh, std::uint64_t& nonManif
     boundary = tally.singles;
 }
 
-InspectionReport MeshInspector::inspect(const MeshData& mesh, TrianglePairList* overlapping)
-{
-    InspectionReport report;
-    if (mesh.vertices.empty() || mesh.triangles.empty()) {
-        Logger::warning("MeshInspector: empty mesh");
-        return report;
-    }
-    Logger::debug("MeshInspector: " + std::to_string(mesh.vertices.size()) + " vertices, "
-        + std::to_string(mesh.triangles.size()) + " triangles");
-    const Clock::time_point total = Clock::now();
+namespace {
 
-    // Shells: vertices joined through their triangles.
-    Clock::time_point step = Clock::now();
-    const detail::CornerEdgeUses edges = detail::cornerEdgeUses(mesh.triangles, mesh.vertices.size());
-    const std::vector<std::int32_t>& use = edges.uses;
-    std::vector<std::int32_t> parent(mesh.vertices.size()), rank(mesh.vertices.size(), 0);
-    for (std::size_t i = 0; i < parent.size(); ++i) {
-        parent[i] = static_cast<std::int32_t>(i);
+// Union-find over vertex numbers, by rank with path halving.
+class VertexUnion {
+public:
+    explicit VertexUnion(std::size_t count) : m_parent(count), m_rank(count, 0)
+    {
+        for (std::size_t i = 0; i < m_parent.size(); ++i) {
+            m_parent[i] = static_cast<std::int32_t>(i);
+        }
     }
-    const auto find = [&](std::int32_t v) {
-        while (parent[v] != v) {
-            parent[v] = parent[parent[v]];
-            v = parent[v];
+
+    std::int32_t find(std::int32_t v)
+    {
+        while (m_parent[v] != v) {
+            m_parent[v] = m_parent[m_parent[v]];
+            v = m_parent[v];
         }
         return v;
-    };
-    const auto unite = [&](std::int32_t a, std::int32_t b) {
+    }
+
+    void unite(std::int32_t a, std::int32_t b)
+    {
         a = find(a);
         b = find(b);
         if (a == b) {
             return;
         }
-        if (rank[a] < rank[b]) {
-            parent[a] = b;
+        if (m_rank[a] < m_rank[b]) {
+            m_parent[a] = b;
         } else {
-            parent[b] = a;
-            if (rank[a] == rank[b]) {
-                ++rank[a];
+            m_parent[b] = a;
+            if (m_rank[a] == m_rank[b]) {
+                ++m_rank[a];
             }
         }
-    };
+    }
+
+private:
+    std::vector<std::int32_t> m_parent, m_rank;
+};
+
+// Each shell's triangles in listing order, keyed by the shell's root vertex.
+using ShellTriangles = std::unordered_map<std::int32_t, std::vector<std::uint32_t>>;
+
+// Shells: vertices joined through their triangles.
+ShellTriangles trianglesByShell(const MeshData& mesh)
+{
+    VertexUnion joined(mesh.vertices.size());
     for (const Triangle& t : mesh.triangles) {
-        unite(static_cast<std::int32_t>(t.indices[0]), static_cast<std::int32_t>(t.indices[1]));
-        unite(static_cast<std::int32_t>(t.indices[1]), static_cast<std::int32_t>(t.indices[2]));
+        joined.unite(static_cast<std::int32_t>(t.indices[0]), static_cast<std::int32_t>(t.indices[1]));
+        joined.unite(static_cast<std::int32_t>(t.indices[1]), static_cast<std::int32_t>(t.indices[2]));
     }
-    std::unordered_map<std::int32_t, std::vector<std::uint32_t>> shellTriangles;
-    shellTriangles.reserve(mesh.triangles.size() / 2 + 1);
+    ShellTriangles shells;
+    shells.reserve(mesh.triangles.size() / 2 + 1);
     for (std::uint32_t t = 0; t < mesh.triangles.size(); ++t) {
-        shellTriangles[find(static_cast<std::int32_t>(mesh.triangles[t].indices[0]))].push_back(t);
+        shells[joined.find(static_cast<std::int32_t>(mesh.triangles[t].indices[0]))].push_back(t);
     }
-    for (const auto& [root, list] : shellTriangles) {
-        report.shellSizes.push_back(list.size());
+    return shells;
+}
+
+std::vector<std::uint64_t> shellSizesLargestFirst(const ShellTriangles& shells)
+{
+    std::vector<std::uint64_t> sizes;
+    for (const auto& [root, list] : shells) {
+        sizes.push_back(list.size());
     }
-    std::sort(report.shellSizes.begin(), report.shellSizes.end(), std::greater<>());
-    report.shellCount = report.shellSizes.size();
-    report.shellTimeMs = msSince(step);
+    std::sort(sizes.begin(), sizes.end(), std::greater<>());
+    return sizes;
+}
 
-    step = Clock::now();
-    report.nonManifoldEdgeCount = edges.overcrowded;
-    report.boundaryEdgeCount = edges.singles;
-    report.badEdgeTimeMs = msSince(step);
+// Per vertex, the far ends of the boundary edges leaving it as their
+// triangles run them.
+using BoundarySuccessors = std::unordered_map<std::uint32_t, std::vector<std::uint32_t>>;
 
-    // Holes: walks along the boundary edges as their triangles run them.
-    step = Clock::now();
-    std::unordered_map<std::uint32_t, std::vector<std::uint32_t>> successors;
+BoundarySuccessors boundarySuccessors(const MeshData& mesh, const detail::CornerEdgeUses& edges)
+{
+    BoundarySuccessors successors;
     successors.reserve(edges.distinct / 2 + 1);
     for (std::size_t f = 0; f < mesh.triangles.size(); ++f) {
         const Triangle& t = mesh.triangles[f];
         for (int i = 0; i < 3; ++i) {
             // Edge i runs corner i to corner i + 1: edge 2 is the 0-2 one.
             const std::uint32_t a = t.indices[i], b = t.indices[(i + 1) % 3];
-            if (use[3 * f + std::size_t(i)] == 1) {
+            if (edges.uses[3 * f + std::size_t(i)] == 1) {
                 successors[a].push_back(b);
             }
         }
     }
+    return successors;
+}
+
+// Follows the boundary from `start`, each step to the first successor not
+// yet visited, into `loop`; true when the walk comes back to `start` after
+// three points or more.
+bool walkClosesLoop(std::uint32_t start, const BoundarySuccessors& successors, std::vector<char>& visited,
+    std::vector<std::uint32_t>& loop)
+{
+    std::uint32_t u = start;
+    while (true) {
+        loop.push_back(u);
+        visited[u] = 1;
+        const auto it = successors.find(u);
+        if (it == successors.end()) {
+            return false;
+        }
+        bool found = false;
+        std::uint32_t next = 0;
+        for (std::uint32_t w : it->second) {
+            if (w == start && loop.size() >= 3) {
+                return true;
+            }
+            if (!visited[w]) {
+                next = w;
+                found = true;
+                break;
+            }
+        }
+        if (!found) {
+            return false;
+        }
+        u = next;
+    }
+}
+
+// Holes: walks along the boundary edges as their triangles run them.
+std::vector<std::vector<std::uint32_t>> holeLoops(const MeshData& mesh, const detail::CornerEdgeUses& edges)
+{
+    const BoundarySuccessors successors = boundarySuccessors(mesh, edges);
     std::vector<char> visited(mesh.vertices.size(), 0);
-    report.holeLoops.reserve(successors.size() / 8 + 1);
+    std::vector<std::vector<std::uint32_t>> loops;
+    loops.reserve(successors.size() / 8 + 1);
     for (const auto& [s, firstList] : successors) {
         if (visited[s]) {
             continue;
         }
         std::vector<std::uint32_t> loop;
-        std::uint32_t u = s;
-        while (true) {
-            loop.push_back(u);
-            visited[u] = 1;
-            const auto it = successors.find(u);
-            if (it == successors.end()) {
-                break;
-            }
-            bool found = false, closed = false;
-            std::uint32_t next = 0;
-            for (std::uint32_t w : it->second) {
-                if (w == s && loop.size() >= 3) {
-                    closed = true;
-                    found = true;
-                    break;
-                }
-                if (!visited[w]) {
-                    next = w;
-                    found = true;
-                    break;
-                }
-            }
-            if (!found) {
-                break;
-            }
-            if (closed) {
-                report.holeLoops.push_back(std::move(loop));
-                break;
-            }
-            u = next;
+        if (walkClosesLoop(s, successors, visited, loop)) {
+            loops.push_back(std::move(loop));
         }
     }
-    report.holeCount = report.holeLoops.size();
-    report.holeTimeMs = msSince(step);
+    return loops;
+}
 
-    // Reversed triangles, one shell per task. A closed shell inside an odd
-    // number of others bounds a cavity and is judged facing inward, as the
-    // repair interface's defect collection judges it.
-    step = Clock::now();
+// Reversed triangles, one shell per task, ascending. A closed shell inside
+// an odd number of others bounds a cavity and is judged facing inward, as
+// the repair interface's defect collection judges it.
+std::vector<std::uint32_t> reversedTriangles(
+    const MeshData& mesh, const ShellTriangles& shellTriangles, const detail::CornerEdgeUses& edges)
+{
     // The cavities matter only to the volume of a closed shell.
     bool anyClosed = edges.singles == 0;
     for (auto it = shellTriangles.begin(); it != shellTriangles.end() && !anyClosed; ++it) {
-        anyClosed = std::all_of(it->second.begin(), it->second.end(), [&](std::uint32_t t) {
-            return use[3 * std::size_t(t)] != 1 && use[3 * std::size_t(t) + 1] != 1 && use[3 * std::size_t(t) + 2] != 1;
-        });
+        anyClosed = isClosedShell(it->second, edges.uses);
     }
     const std::vector<std::uint8_t> cavity =
         anyClosed ? cavityFaces(mesh) : std::vector<std::uint8_t>();
@@ -444,19 +479,21 @@ InspectionReport MeshInspector::inspect(const MeshData& mesh, TrianglePairList* 
             },
             tbb::auto_partitioner());
     }
+    std::vector<std::uint32_t> reversed;
     for (const auto& r : results) {
-        report.reversedTriangles.insert(report.reversedTriangles.end(), r.begin(), r.end());
+        reversed.insert(reversed.end(), r.begin(), r.end());
     }
-    std::sort(report.reversedTriangles.begin(), report.reversedTriangles.end());
-    report.reversedTriangleCount = report.reversedTriangles.size();
-    report.reversedTimeMs = msSince(step);
+    std::sort(reversed.begin(), reversed.end());
+    return reversed;
+}
 
-    step = Clock::now();
+void findSelfIntersections(const MeshData& mesh, TrianglePairList* overlapping, InspectionReport& report)
+{
     if (overlapping != nullptr) {
-        detectIntersectingAndOverlappingPairs(mesh, report.selfIntersectionPairs, *overlapping);
+        MeshInspector::detectIntersectingAndOverlappingPairs(mesh, report.selfIntersectionPairs, *overlapping);
         report.selfIntersectionCount = report.selfIntersectionPairs.size();
     } else {
-        report.selfIntersectionCount = detectSelfIntersections(mesh, &report.selfIntersectionPairs, 0);
+        report.selfIntersectionCount = MeshInspector::detectSelfIntersections(mesh, &report.selfIntersectionPairs, 0);
     }
     std::set<std::uint32_t> involved;
     for (const auto& [a, b] : report.selfIntersectionPairs) {
@@ -464,6 +501,45 @@ InspectionReport MeshInspector::inspect(const MeshData& mesh, TrianglePairList* 
         involved.insert(b);
     }
     report.selfIntersectingTriangleCount = involved.size();
+}
+
+} // namespace
+
+InspectionReport MeshInspector::inspect(const MeshData& mesh, TrianglePairList* overlapping)
+{
+    InspectionReport report;
+    if (mesh.vertices.empty() || mesh.triangles.empty()) {
+        Logger::warning("MeshInspector: empty mesh");
+        return report;
+    }
+    Logger::debug("MeshInspector: " + std::to_string(mesh.vertices.size()) + " vertices, "
+        + std::to_string(mesh.triangles.size()) + " triangles");
+    const Clock::time_point total = Clock::now();
+
+    Clock::time_point step = Clock::now();
+    const detail::CornerEdgeUses edges = detail::cornerEdgeUses(mesh.triangles, mesh.vertices.size());
+    const ShellTriangles shells = trianglesByShell(mesh);
+    report.shellSizes = shellSizesLargestFirst(shells);
+    report.shellCount = report.shellSizes.size();
+    report.shellTimeMs = msSince(step);
+
+    step = Clock::now();
+    report.nonManifoldEdgeCount = edges.overcrowded;
+    report.boundaryEdgeCount = edges.singles;
+    report.badEdgeTimeMs = msSince(step);
+
+    step = Clock::now();
+    report.holeLoops = holeLoops(mesh, edges);
+    report.holeCount = report.holeLoops.size();
+    report.holeTimeMs = msSince(step);
+
+    step = Clock::now();
+    report.reversedTriangles = reversedTriangles(mesh, shells, edges);
+    report.reversedTriangleCount = report.reversedTriangles.size();
+    report.reversedTimeMs = msSince(step);
+
+    step = Clock::now();
+    findSelfIntersections(mesh, overlapping, report);
     report.selfIntersectionTimeMs = msSince(step);
 
     report.totalTimeMs = msSince(total);
