@@ -76,47 +76,36 @@ bool isClosedShell(const std::vector<std::uint32_t>& shell, const std::vector<st
     });
 }
 
+const Vec3f& cornerOf(const MeshData& mesh, std::uint32_t t, int i)
+{
+    return mesh.vertices[mesh.triangles[t].indices[i]];
+}
+
 // cavity holds one byte per face of the mesh, 1 on the faces of closed
 // shells that bound a cavity: those rightly face into the solid, so their
 // volume counts with the opposite sign.
-std::vector<std::uint32_t> reversedInShell(const MeshData& mesh, const std::vector<std::uint32_t>& shell,
-    const detail::CornerEdgeUses& edges, const std::vector<std::uint8_t>& cavity)
+float signedShellVolume(const MeshData& mesh, const std::vector<std::uint32_t>& shell,
+    const std::vector<std::uint8_t>& cavity)
 {
-    const std::vector<std::int32_t>& use = edges.uses;
-    std::vector<std::uint32_t> answer;
-    answer.reserve(shell.size() / 8 + 1);
-    const auto corner = [&](std::uint32_t t, int i) -> const Vec3f& {
-        return mesh.vertices[mesh.triangles[t].indices[i]];
-    };
-    bool closed = true;
-    for (std::size_t m = 0; m < shell.size() && closed; ++m) {
-        const std::size_t at = 3 * std::size_t(shell[m]);
-        closed = use[at] != 1 && use[at + 1] != 1 && use[at + 2] != 1;
+    float volume = 0.0f;
+    for (std::uint32_t t : shell) {
+        const float term = cornerOf(mesh, t, 0).dot(cornerOf(mesh, t, 1).cross(cornerOf(mesh, t, 2))) / 6.0f;
+        volume += cavity[t] ? -term : term;
     }
-    if (closed) {
-        float volume = 0.0f;
-        for (std::uint32_t t : shell) {
-            const float term = corner(t, 0).dot(corner(t, 1).cross(corner(t, 2))) / 6.0f;
-            volume += cavity[t] ? -term : term;
-        }
-        if (volume < 0.0f) {
-            return shell;
-        }
-        // Every edge crossed against its winding: the walk would turn none.
-        if (std::all_of(shell.begin(), shell.end(), [&](std::uint32_t t) { return edges.agreeing[t] != 0; })) {
-            return answer;
-        }
-    }
+    return volume;
+}
 
-    // Each corner edge's users, in the order the edges were listed
-    // (triangle by triangle, edges 01, 12, 02): edge records sorted by key
-    // and listing number, each record then knowing its key's group.
+struct ListedEdge {
+    std::uint64_t key;
+    std::uint32_t listed; // 3 * m + edge
+};
+
+// The shell's corner edges as listed (triangle by triangle, edges 01, 12,
+// 02), sorted by key and then listing number.
+std::vector<ListedEdge> sortedListedEdges(const MeshData& mesh, const std::vector<std::uint32_t>& shell)
+{
     const std::size_t n = shell.size();
-    struct EdgeRecord {
-        std::uint64_t key;
-        std::uint32_t listed; // 3 * m + edge
-    };
-    std::vector<EdgeRecord> records(3 * n);
+    std::vector<ListedEdge> records(3 * n);
     tbb::parallel_for(tbb::blocked_range<std::size_t>(0, n), [&](const tbb::blocked_range<std::size_t>& r) {
         for (std::size_t m = r.begin(); m != r.end(); ++m) {
             const Triangle& t = mesh.triangles[shell[m]];
@@ -127,58 +116,102 @@ std::vector<std::uint32_t> reversedInShell(const MeshData& mesh, const std::vect
         }
     });
     if (records.size() < (std::size_t(1) << 16)) {
-        std::sort(records.begin(), records.end(), [](const EdgeRecord& a, const EdgeRecord& b) {
+        std::sort(records.begin(), records.end(), [](const ListedEdge& a, const ListedEdge& b) {
             return a.key != b.key ? a.key < b.key : a.listed < b.listed;
         });
     } else {
         // The higher vertex of a key is its low word.
         std::uint32_t highest = 0;
-        for (const EdgeRecord& r : records) {
+        for (const ListedEdge& r : records) {
             highest = std::max(highest, static_cast<std::uint32_t>(r.key));
         }
         sortStableByKey(records, std::max(1, int(std::bit_width(highest))));
     }
-    std::vector<std::uint32_t> users(3 * n);       // triangle of each sorted record
-    std::vector<std::uint32_t> groupOf(3 * n);     // listing number -> first sorted record of its key
-    std::vector<std::uint32_t> groupEnd(3 * n + 1); // first sorted record -> end of its key's records
+    return records;
+}
+
+// Each corner edge's users, in the order the edges were listed: each sorted
+// record knowing its key's group.
+struct EdgeGroups {
+    std::vector<std::uint32_t> users;    // triangle of each sorted record
+    std::vector<std::uint32_t> groupOf;  // listing number -> first sorted record of its key
+    std::vector<std::uint32_t> groupEnd; // first sorted record -> end of its key's records
+};
+
+EdgeGroups groupByKey(const std::vector<ListedEdge>& records)
+{
+    EdgeGroups groups;
+    groups.users.resize(records.size());
+    groups.groupOf.resize(records.size());
+    groups.groupEnd.resize(records.size() + 1);
     for (std::size_t p = 0, first = 0; p < records.size(); ++p) {
         if (records[p].key != records[first].key) {
-            groupEnd[first] = static_cast<std::uint32_t>(p);
+            groups.groupEnd[first] = static_cast<std::uint32_t>(p);
             first = p;
         }
-        users[p] = records[p].listed / 3;
-        groupOf[records[p].listed] = static_cast<std::uint32_t>(first);
+        groups.users[p] = records[p].listed / 3;
+        groups.groupOf[records[p].listed] = static_cast<std::uint32_t>(first);
         if (p + 1 == records.size()) {
-            groupEnd[first] = static_cast<std::uint32_t>(p + 1);
+            groups.groupEnd[first] = static_cast<std::uint32_t>(p + 1);
         }
     }
-    records = {};
-    std::vector<float> area(n);
-    std::uint32_t seed = 0;
+    return groups;
+}
+
+struct ShellAreas {
+    std::vector<float> area;  // per shell triangle
+    std::uint32_t largest = 0; // the first of the largest
+};
+
+ShellAreas shellAreas(const MeshData& mesh, const std::vector<std::uint32_t>& shell)
+{
+    const std::size_t n = shell.size();
+    ShellAreas out;
+    out.area.resize(n);
     float bestArea = 0.0f;
     for (std::uint32_t m = 0; m < n; ++m) {
         const std::uint32_t t = shell[m];
-        area[m] = (corner(t, 1) - corner(t, 0)).cross(corner(t, 2) - corner(t, 0)).length() / 2.0f;
-        if (area[m] > bestArea) {
-            bestArea = area[m];
-            seed = m;
+        out.area[m] = (cornerOf(mesh, t, 1) - cornerOf(mesh, t, 0)).cross(cornerOf(mesh, t, 2) - cornerOf(mesh, t, 0))
+                          .length()
+            / 2.0f;
+        if (out.area[m] > bestArea) {
+            bestArea = out.area[m];
+            out.largest = m;
         }
     }
-    // The walk crosses only edges that exactly two triangles use: on a
-    // non-manifold edge (a fin, a repeated face, two solids along one edge)
-    // one neighbour's winding says nothing about another's, and crossing
-    // there split a consistently wound shell into two halves reported
-    // against each other. Each piece the walk cannot reach is judged from
-    // its own largest triangle.
-    std::vector<char> visited(n, 0), flipped(n, 0);
-    std::deque<std::uint32_t> queue;
-    const auto walk = [&](std::uint32_t from) {
+    return out;
+}
+
+// The walk crosses only edges that exactly two triangles use: on a
+// non-manifold edge (a fin, a repeated face, two solids along one edge)
+// one neighbour's winding says nothing about another's, and crossing
+// there split a consistently wound shell into two halves reported
+// against each other. Each piece the walk cannot reach is judged from
+// its own largest triangle.
+class WindingWalk {
+public:
+    WindingWalk(const MeshData& mesh, const std::vector<std::uint32_t>& shell, const EdgeGroups& groups)
+        : m_mesh(mesh), m_shell(shell), m_groups(groups), m_visited(shell.size(), 0), m_flipped(shell.size(), 0)
+    {
+    }
+
+    bool isVisited(std::uint32_t m) const { return m_visited[m] != 0; }
+    const std::vector<char>& flipped() const { return m_flipped; }
+
+    // Marks every triangle reached from `from` that is wound against it.
+    void walkFrom(std::uint32_t from)
+    {
+        const std::vector<std::uint32_t>& users = m_groups.users;
+        const std::vector<std::uint32_t>& groupOf = m_groups.groupOf;
+        const std::vector<std::uint32_t>& groupEnd = m_groups.groupEnd;
+        std::vector<char>& visited = m_visited;
+        std::vector<char>& flipped = m_flipped;
         visited[from] = 1;
-        queue.push_back(from);
-        while (!queue.empty()) {
-            const std::uint32_t c = queue.front();
-            queue.pop_front();
-            const Triangle& tc = mesh.triangles[shell[c]];
+        m_queue.push_back(from);
+        while (!m_queue.empty()) {
+            const std::uint32_t c = m_queue.front();
+            m_queue.pop_front();
+            const Triangle& tc = m_mesh.triangles[m_shell[c]];
             for (int i = 0; i < 3; ++i) {
                 const std::uint32_t o = tc.indices[i], t = tc.indices[(i + 1) % 3];
                 // Edge i runs o -> t; its key is that of c's listed edge i.
@@ -194,33 +227,65 @@ std::vector<std::uint32_t> reversedInShell(const MeshData& mesh, const std::vect
                     visited[m] = 1;
                     // A neighbour that runs the shared edge the same way as
                     // c is wound against it.
-                    const Triangle& tm = mesh.triangles[shell[m]];
+                    const Triangle& tm = m_mesh.triangles[m_shell[m]];
                     bool sameWay = false;
                     for (int k = 0; k < 3; ++k) {
                         sameWay = sameWay || (tm.indices[k] == o && tm.indices[(k + 1) % 3] == t);
                     }
                     flipped[m] = static_cast<char>(flipped[c] ^ (sameWay ? 1 : 0));
-                    queue.push_back(m);
+                    m_queue.push_back(m);
                 }
             }
         }
-    };
-    walk(seed);
+    }
+
+private:
+    const MeshData& m_mesh;
+    const std::vector<std::uint32_t>& m_shell;
+    const EdgeGroups& m_groups;
+    std::vector<char> m_visited, m_flipped;
+    std::deque<std::uint32_t> m_queue;
+};
+
+// The pieces the first walk did not reach, larger first; among equal areas
+// the earlier triangle.
+void walkUnreachedPieces(WindingWalk& walk, const std::vector<float>& area)
+{
     std::vector<std::uint32_t> rest;
-    for (std::uint32_t m = 0; m < n; ++m) {
-        if (!visited[m]) {
+    for (std::uint32_t m = 0; m < area.size(); ++m) {
+        if (!walk.isVisited(m)) {
             rest.push_back(m);
         }
     }
-    // Larger first; among equal areas the earlier triangle.
     std::stable_sort(rest.begin(), rest.end(), [&](std::uint32_t a, std::uint32_t b) { return area[a] > area[b]; });
     for (std::uint32_t m : rest) {
-        if (!visited[m]) {
-            walk(m);
+        if (!walk.isVisited(m)) {
+            walk.walkFrom(m);
         }
     }
-    for (std::uint32_t m = 0; m < n; ++m) {
-        if (flipped[m]) {
+}
+
+std::vector<std::uint32_t> reversedInShell(const MeshData& mesh, const std::vector<std::uint32_t>& shell,
+    const detail::CornerEdgeUses& edges, const std::vector<std::uint8_t>& cavity)
+{
+    if (isClosedShell(shell, edges.uses)) {
+        if (signedShellVolume(mesh, shell, cavity) < 0.0f) {
+            return shell;
+        }
+        // Every edge crossed against its winding: the walk would turn none.
+        if (std::all_of(shell.begin(), shell.end(), [&](std::uint32_t t) { return edges.agreeing[t] != 0; })) {
+            return {};
+        }
+    }
+    const EdgeGroups groups = groupByKey(sortedListedEdges(mesh, shell));
+    const ShellAreas areas = shellAreas(mesh, shell);
+    WindingWalk walk(mesh, shell, groups);
+    walk.walkFrom(areas.largest);
+    walkUnreachedPieces(walk, areas.area);
+    std::vector<std::uint32_t> answer;
+    answer.reserve(shell.size() / 8 + 1);
+    for (std::uint32_t m = 0; m < shell.size(); ++m) {
+        if (walk.flipped()[m]) {
             answer.push_back(shell[m]);
         }
     }
