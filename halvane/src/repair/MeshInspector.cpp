@@ -67,47 +67,45 @@ void sortStableByKey(std::vector<Record>& records, int vertexBits)
     }
 }
 
+// Closed: no edge of the shell's triangles is used by one triangle alone.
+bool isClosedShell(const std::vector<std::uint32_t>& shell, const std::vector<std::int32_t>& use)
+{
+    return std::all_of(shell.begin(), shell.end(), [&](std::uint32_t t) {
+        const std::size_t at = 3 * std::size_t(t);
+        return use[at] != 1 && use[at + 1] != 1 && use[at + 2] != 1;
+    });
+}
+
+const Vec3f& cornerOf(const MeshData& mesh, std::uint32_t t, int i)
+{
+    return mesh.vertices[mesh.triangles[t].indices[i]];
+}
+
 // cavity holds one byte per face of the mesh, 1 on the faces of closed
 // shells that bound a cavity: those rightly face into the solid, so their
 // volume counts with the opposite sign.
-std::vector<std::uint32_t> reversedInShell(const MeshData& mesh, const std::vector<std::uint32_t>& shell,
-    const detail::CornerEdgeUses& edges, const std::vector<std::uint8_t>& cavity)
+float signedShellVolume(const MeshData& mesh, const std::vector<std::uint32_t>& shell,
+    const std::vector<std::uint8_t>& cavity)
 {
-    const std::vector<std::int32_t>& use = edges.uses;
-    std::vector<std::uint32_t> answer;
-    answer.reserve(shell.size() / 8 + 1);
-    const auto corner = [&](std::uint32_t t, int i) -> const Vec3f& {
-        return mesh.vertices[mesh.triangles[t].indices[i]];
-    };
-    bool closed = true;
-    for (std::size_t m = 0; m < shell.size() && closed; ++m) {
-        const std::size_t at = 3 * std::size_t(shell[m]);
-        closed = use[at] != 1 && use[at + 1] != 1 && use[at + 2] != 1;
+    float volume = 0.0f;
+    for (std::uint32_t t : shell) {
+        const float term = cornerOf(mesh, t, 0).dot(cornerOf(mesh, t, 1).cross(cornerOf(mesh, t, 2))) / 6.0f;
+        volume += cavity[t] ? -term : term;
     }
-    if (closed) {
-        float volume = 0.0f;
-        for (std::uint32_t t : shell) {
-            const float term = corner(t, 0).dot(corner(t, 1).cross(corner(t, 2))) / 6.0f;
-            volume += cavity[t] ? -term : term;
-        }
-        if (volume < 0.0f) {
-            return shell;
-        }
-        // Every edge crossed against its winding: the walk would turn none.
-        if (std::all_of(shell.begin(), shell.end(), [&](std::uint32_t t) { return edges.agreeing[t] != 0; })) {
-            return answer;
-        }
-    }
+    return volume;
+}
 
-    // Each corner edge's users, in the order the edges were listed
-    // (triangle by triangle, edges 01, 12, 02): edge records sorted by key
-    // and listing number, each record then knowing its key's group.
+struct ListedEdge {
+    std::uint64_t key;
+    std::uint32_t listed; // 3 * m + edge
+};
+
+// The shell's corner edges as listed (triangle by triangle, edges 01, 12,
+// 02), sorted by key and then listing number.
+std::vector<ListedEdge> sortedListedEdges(const MeshData& mesh, const std::vector<std::uint32_t>& shell)
+{
     const std::size_t n = shell.size();
-    struct EdgeRecord {
-        std::uint64_t key;
-        std::uint32_t listed; // 3 * m + edge
-    };
-    std::vector<EdgeRecord> records(3 * n);
+    std::vector<ListedEdge> records(3 * n);
     tbb::parallel_for(tbb::blocked_range<std::size_t>(0, n), [&](const tbb::blocked_range<std::size_t>& r) {
         for (std::size_t m = r.begin(); m != r.end(); ++m) {
             const Triangle& t = mesh.triangles[shell[m]];
@@ -118,58 +116,102 @@ std::vector<std::uint32_t> reversedInShell(const MeshData& mesh, const std::vect
         }
     });
     if (records.size() < (std::size_t(1) << 16)) {
-        std::sort(records.begin(), records.end(), [](const EdgeRecord& a, const EdgeRecord& b) {
+        std::sort(records.begin(), records.end(), [](const ListedEdge& a, const ListedEdge& b) {
             return a.key != b.key ? a.key < b.key : a.listed < b.listed;
         });
     } else {
         // The higher vertex of a key is its low word.
         std::uint32_t highest = 0;
-        for (const EdgeRecord& r : records) {
+        for (const ListedEdge& r : records) {
             highest = std::max(highest, static_cast<std::uint32_t>(r.key));
         }
         sortStableByKey(records, std::max(1, int(std::bit_width(highest))));
     }
-    std::vector<std::uint32_t> users(3 * n);       // triangle of each sorted record
-    std::vector<std::uint32_t> groupOf(3 * n);     // listing number -> first sorted record of its key
-    std::vector<std::uint32_t> groupEnd(3 * n + 1); // first sorted record -> end of its key's records
+    return records;
+}
+
+// Each corner edge's users, in the order the edges were listed: each sorted
+// record knowing its key's group.
+struct EdgeGroups {
+    std::vector<std::uint32_t> users;    // triangle of each sorted record
+    std::vector<std::uint32_t> groupOf;  // listing number -> first sorted record of its key
+    std::vector<std::uint32_t> groupEnd; // first sorted record -> end of its key's records
+};
+
+EdgeGroups groupByKey(const std::vector<ListedEdge>& records)
+{
+    EdgeGroups groups;
+    groups.users.resize(records.size());
+    groups.groupOf.resize(records.size());
+    groups.groupEnd.resize(records.size() + 1);
     for (std::size_t p = 0, first = 0; p < records.size(); ++p) {
         if (records[p].key != records[first].key) {
-            groupEnd[first] = static_cast<std::uint32_t>(p);
+            groups.groupEnd[first] = static_cast<std::uint32_t>(p);
             first = p;
         }
-        users[p] = records[p].listed / 3;
-        groupOf[records[p].listed] = static_cast<std::uint32_t>(first);
+        groups.users[p] = records[p].listed / 3;
+        groups.groupOf[records[p].listed] = static_cast<std::uint32_t>(first);
         if (p + 1 == records.size()) {
-            groupEnd[first] = static_cast<std::uint32_t>(p + 1);
+            groups.groupEnd[first] = static_cast<std::uint32_t>(p + 1);
         }
     }
-    records = {};
-    std::vector<float> area(n);
-    std::uint32_t seed = 0;
+    return groups;
+}
+
+struct ShellAreas {
+    std::vector<float> area;  // per shell triangle
+    std::uint32_t largest = 0; // the first of the largest
+};
+
+ShellAreas shellAreas(const MeshData& mesh, const std::vector<std::uint32_t>& shell)
+{
+    const std::size_t n = shell.size();
+    ShellAreas out;
+    out.area.resize(n);
     float bestArea = 0.0f;
     for (std::uint32_t m = 0; m < n; ++m) {
         const std::uint32_t t = shell[m];
-        area[m] = (corner(t, 1) - corner(t, 0)).cross(corner(t, 2) - corner(t, 0)).length() / 2.0f;
-        if (area[m] > bestArea) {
-            bestArea = area[m];
-            seed = m;
+        out.area[m] = (cornerOf(mesh, t, 1) - cornerOf(mesh, t, 0)).cross(cornerOf(mesh, t, 2) - cornerOf(mesh, t, 0))
+                          .length()
+            / 2.0f;
+        if (out.area[m] > bestArea) {
+            bestArea = out.area[m];
+            out.largest = m;
         }
     }
-    // The walk crosses only edges that exactly two triangles use: on a
-    // non-manifold edge (a fin, a repeated face, two solids along one edge)
-    // one neighbour's winding says nothing about another's, and crossing
-    // there split a consistently wound shell into two halves reported
-    // against each other. Each piece the walk cannot reach is judged from
-    // its own largest triangle.
-    std::vector<char> visited(n, 0), flipped(n, 0);
-    std::deque<std::uint32_t> queue;
-    const auto walk = [&](std::uint32_t from) {
+    return out;
+}
+
+// The walk crosses only edges that exactly two triangles use: on a
+// non-manifold edge (a fin, a repeated face, two solids along one edge)
+// one neighbour's winding says nothing about another's, and crossing
+// there split a consistently wound shell into two halves reported
+// against each other. Each piece the walk cannot reach is judged from
+// its own largest triangle.
+class WindingWalk {
+public:
+    WindingWalk(const MeshData& mesh, const std::vector<std::uint32_t>& shell, const EdgeGroups& groups)
+        : m_mesh(mesh), m_shell(shell), m_groups(groups), m_visited(shell.size(), 0), m_flipped(shell.size(), 0)
+    {
+    }
+
+    bool isVisited(std::uint32_t m) const { return m_visited[m] != 0; }
+    const std::vector<char>& flipped() const { return m_flipped; }
+
+    // Marks every triangle reached from `from` that is wound against it.
+    void walkFrom(std::uint32_t from)
+    {
+        const std::vector<std::uint32_t>& users = m_groups.users;
+        const std::vector<std::uint32_t>& groupOf = m_groups.groupOf;
+        const std::vector<std::uint32_t>& groupEnd = m_groups.groupEnd;
+        std::vector<char>& visited = m_visited;
+        std::vector<char>& flipped = m_flipped;
         visited[from] = 1;
-        queue.push_back(from);
-        while (!queue.empty()) {
-            const std::uint32_t c = queue.front();
-            queue.pop_front();
-            const Triangle& tc = mesh.triangles[shell[c]];
+        m_queue.push_back(from);
+        while (!m_queue.empty()) {
+            const std::uint32_t c = m_queue.front();
+            m_queue.pop_front();
+            const Triangle& tc = m_mesh.triangles[m_shell[c]];
             for (int i = 0; i < 3; ++i) {
                 const std::uint32_t o = tc.indices[i], t = tc.indices[(i + 1) % 3];
                 // Edge i runs o -> t; its key is that of c's listed edge i.
@@ -185,33 +227,65 @@ std::vector<std::uint32_t> reversedInShell(const MeshData& mesh, const std::vect
                     visited[m] = 1;
                     // A neighbour that runs the shared edge the same way as
                     // c is wound against it.
-                    const Triangle& tm = mesh.triangles[shell[m]];
+                    const Triangle& tm = m_mesh.triangles[m_shell[m]];
                     bool sameWay = false;
                     for (int k = 0; k < 3; ++k) {
                         sameWay = sameWay || (tm.indices[k] == o && tm.indices[(k + 1) % 3] == t);
                     }
                     flipped[m] = static_cast<char>(flipped[c] ^ (sameWay ? 1 : 0));
-                    queue.push_back(m);
+                    m_queue.push_back(m);
                 }
             }
         }
-    };
-    walk(seed);
+    }
+
+private:
+    const MeshData& m_mesh;
+    const std::vector<std::uint32_t>& m_shell;
+    const EdgeGroups& m_groups;
+    std::vector<char> m_visited, m_flipped;
+    std::deque<std::uint32_t> m_queue;
+};
+
+// The pieces the first walk did not reach, larger first; among equal areas
+// the earlier triangle.
+void walkUnreachedPieces(WindingWalk& walk, const std::vector<float>& area)
+{
     std::vector<std::uint32_t> rest;
-    for (std::uint32_t m = 0; m < n; ++m) {
-        if (!visited[m]) {
+    for (std::uint32_t m = 0; m < area.size(); ++m) {
+        if (!walk.isVisited(m)) {
             rest.push_back(m);
         }
     }
-    // Larger first; among equal areas the earlier triangle.
     std::stable_sort(rest.begin(), rest.end(), [&](std::uint32_t a, std::uint32_t b) { return area[a] > area[b]; });
     for (std::uint32_t m : rest) {
-        if (!visited[m]) {
-            walk(m);
+        if (!walk.isVisited(m)) {
+            walk.walkFrom(m);
         }
     }
-    for (std::uint32_t m = 0; m < n; ++m) {
-        if (flipped[m]) {
+}
+
+std::vector<std::uint32_t> reversedInShell(const MeshData& mesh, const std::vector<std::uint32_t>& shell,
+    const detail::CornerEdgeUses& edges, const std::vector<std::uint8_t>& cavity)
+{
+    if (isClosedShell(shell, edges.uses)) {
+        if (signedShellVolume(mesh, shell, cavity) < 0.0f) {
+            return shell;
+        }
+        // Every edge crossed against its winding: the walk would turn none.
+        if (std::all_of(shell.begin(), shell.end(), [&](std::uint32_t t) { return edges.agreeing[t] != 0; })) {
+            return {};
+        }
+    }
+    const EdgeGroups groups = groupByKey(sortedListedEdges(mesh, shell));
+    const ShellAreas areas = shellAreas(mesh, shell);
+    WindingWalk walk(mesh, shell, groups);
+    walk.walkFrom(areas.largest);
+    walkUnreachedPieces(walk, areas.area);
+    std::vector<std::uint32_t> answer;
+    answer.reserve(shell.size() / 8 + 1);
+    for (std::uint32_t m = 0; m < shell.size(); ++m) {
+        if (walk.flipped()[m]) {
             answer.push_back(shell[m]);
         }
     }
@@ -297,134 +371,160 @@ void MeshInspector::detectBadEdges(const MeshData& mesh, std::uint64_t& nonManif
     boundary = tally.singles;
 }
 
-InspectionReport MeshInspector::inspect(const MeshData& mesh, TrianglePairList* overlapping)
-{
-    InspectionReport report;
-    if (mesh.vertices.empty() || mesh.triangles.empty()) {
-        Logger::warning("MeshInspector: empty mesh");
-        return report;
-    }
-    Logger::debug("MeshInspector: " + std::to_string(mesh.vertices.size()) + " vertices, "
-        + std::to_string(mesh.triangles.size()) + " triangles");
-    const Clock::time_point total = Clock::now();
+namespace {
 
-    // Shells: vertices joined through their triangles.
-    Clock::time_point step = Clock::now();
-    const detail::CornerEdgeUses edges = detail::cornerEdgeUses(mesh.triangles, mesh.vertices.size());
-    const std::vector<std::int32_t>& use = edges.uses;
-    std::vector<std::int32_t> parent(mesh.vertices.size()), rank(mesh.vertices.size(), 0);
-    for (std::size_t i = 0; i < parent.size(); ++i) {
-        parent[i] = static_cast<std::int32_t>(i);
+// Union-find over vertex numbers, by rank with path halving.
+class VertexUnion {
+public:
+    explicit VertexUnion(std::size_t count) : m_parent(count), m_rank(count, 0)
+    {
+        for (std::size_t i = 0; i < m_parent.size(); ++i) {
+            m_parent[i] = static_cast<std::int32_t>(i);
+        }
     }
-    const auto find = [&](std::int32_t v) {
-        while (parent[v] != v) {
-            parent[v] = parent[parent[v]];
-            v = parent[v];
+
+    std::int32_t find(std::int32_t v)
+    {
+        while (m_parent[v] != v) {
+            m_parent[v] = m_parent[m_parent[v]];
+            v = m_parent[v];
         }
         return v;
-    };
-    const auto unite = [&](std::int32_t a, std::int32_t b) {
+    }
+
+    void unite(std::int32_t a, std::int32_t b)
+    {
         a = find(a);
         b = find(b);
         if (a == b) {
             return;
         }
-        if (rank[a] < rank[b]) {
-            parent[a] = b;
+        if (m_rank[a] < m_rank[b]) {
+            m_parent[a] = b;
         } else {
-            parent[b] = a;
-            if (rank[a] == rank[b]) {
-                ++rank[a];
+            m_parent[b] = a;
+            if (m_rank[a] == m_rank[b]) {
+                ++m_rank[a];
             }
         }
-    };
+    }
+
+private:
+    std::vector<std::int32_t> m_parent, m_rank;
+};
+
+// Each shell's triangles in listing order, keyed by the shell's root vertex.
+using ShellTriangles = std::unordered_map<std::int32_t, std::vector<std::uint32_t>>;
+
+// Shells: vertices joined through their triangles.
+ShellTriangles trianglesByShell(const MeshData& mesh)
+{
+    VertexUnion joined(mesh.vertices.size());
     for (const Triangle& t : mesh.triangles) {
-        unite(static_cast<std::int32_t>(t.indices[0]), static_cast<std::int32_t>(t.indices[1]));
-        unite(static_cast<std::int32_t>(t.indices[1]), static_cast<std::int32_t>(t.indices[2]));
+        joined.unite(static_cast<std::int32_t>(t.indices[0]), static_cast<std::int32_t>(t.indices[1]));
+        joined.unite(static_cast<std::int32_t>(t.indices[1]), static_cast<std::int32_t>(t.indices[2]));
     }
-    std::unordered_map<std::int32_t, std::vector<std::uint32_t>> shellTriangles;
-    shellTriangles.reserve(mesh.triangles.size() / 2 + 1);
+    ShellTriangles shells;
+    shells.reserve(mesh.triangles.size() / 2 + 1);
     for (std::uint32_t t = 0; t < mesh.triangles.size(); ++t) {
-        shellTriangles[find(static_cast<std::int32_t>(mesh.triangles[t].indices[0]))].push_back(t);
+        shells[joined.find(static_cast<std::int32_t>(mesh.triangles[t].indices[0]))].push_back(t);
     }
-    for (const auto& [root, list] : shellTriangles) {
-        report.shellSizes.push_back(list.size());
+    return shells;
+}
+
+std::vector<std::uint64_t> shellSizesLargestFirst(const ShellTriangles& shells)
+{
+    std::vector<std::uint64_t> sizes;
+    for (const auto& [root, list] : shells) {
+        sizes.push_back(list.size());
     }
-    std::sort(report.shellSizes.begin(), report.shellSizes.end(), std::greater<>());
-    report.shellCount = report.shellSizes.size();
-    report.shellTimeMs = msSince(step);
+    std::sort(sizes.begin(), sizes.end(), std::greater<>());
+    return sizes;
+}
 
-    step = Clock::now();
-    report.nonManifoldEdgeCount = edges.overcrowded;
-    report.boundaryEdgeCount = edges.singles;
-    report.badEdgeTimeMs = msSince(step);
+// Per vertex, the far ends of the boundary edges leaving it as their
+// triangles run them.
+using BoundarySuccessors = std::unordered_map<std::uint32_t, std::vector<std::uint32_t>>;
 
-    // Holes: walks along the boundary edges as their triangles run them.
-    step = Clock::now();
-    std::unordered_map<std::uint32_t, std::vector<std::uint32_t>> successors;
+BoundarySuccessors boundarySuccessors(const MeshData& mesh, const detail::CornerEdgeUses& edges)
+{
+    BoundarySuccessors successors;
     successors.reserve(edges.distinct / 2 + 1);
     for (std::size_t f = 0; f < mesh.triangles.size(); ++f) {
         const Triangle& t = mesh.triangles[f];
         for (int i = 0; i < 3; ++i) {
             // Edge i runs corner i to corner i + 1: edge 2 is the 0-2 one.
             const std::uint32_t a = t.indices[i], b = t.indices[(i + 1) % 3];
-            if (use[3 * f + std::size_t(i)] == 1) {
+            if (edges.uses[3 * f + std::size_t(i)] == 1) {
                 successors[a].push_back(b);
             }
         }
     }
+    return successors;
+}
+
+// Follows the boundary from `start`, each step to the first successor not
+// yet visited, into `loop`; true when the walk comes back to `start` after
+// three points or more.
+bool walkClosesLoop(std::uint32_t start, const BoundarySuccessors& successors, std::vector<char>& visited,
+    std::vector<std::uint32_t>& loop)
+{
+    std::uint32_t u = start;
+    while (true) {
+        loop.push_back(u);
+        visited[u] = 1;
+        const auto it = successors.find(u);
+        if (it == successors.end()) {
+            return false;
+        }
+        bool found = false;
+        std::uint32_t next = 0;
+        for (std::uint32_t w : it->second) {
+            if (w == start && loop.size() >= 3) {
+                return true;
+            }
+            if (!visited[w]) {
+                next = w;
+                found = true;
+                break;
+            }
+        }
+        if (!found) {
+            return false;
+        }
+        u = next;
+    }
+}
+
+// Holes: walks along the boundary edges as their triangles run them.
+std::vector<std::vector<std::uint32_t>> holeLoops(const MeshData& mesh, const detail::CornerEdgeUses& edges)
+{
+    const BoundarySuccessors successors = boundarySuccessors(mesh, edges);
     std::vector<char> visited(mesh.vertices.size(), 0);
-    report.holeLoops.reserve(successors.size() / 8 + 1);
+    std::vector<std::vector<std::uint32_t>> loops;
+    loops.reserve(successors.size() / 8 + 1);
     for (const auto& [s, firstList] : successors) {
         if (visited[s]) {
             continue;
         }
         std::vector<std::uint32_t> loop;
-        std::uint32_t u = s;
-        while (true) {
-            loop.push_back(u);
-            visited[u] = 1;
-            const auto it = successors.find(u);
-            if (it == successors.end()) {
-                break;
-            }
-            bool found = false, closed = false;
-            std::uint32_t next = 0;
-            for (std::uint32_t w : it->second) {
-                if (w == s && loop.size() >= 3) {
-                    closed = true;
-                    found = true;
-                    break;
-                }
-                if (!visited[w]) {
-                    next = w;
-                    found = true;
-                    break;
-                }
-            }
-            if (!found) {
-                break;
-            }
-            if (closed) {
-                report.holeLoops.push_back(std::move(loop));
-                break;
-            }
-            u = next;
+        if (walkClosesLoop(s, successors, visited, loop)) {
+            loops.push_back(std::move(loop));
         }
     }
-    report.holeCount = report.holeLoops.size();
-    report.holeTimeMs = msSince(step);
+    return loops;
+}
 
-    // Reversed triangles, one shell per task. A closed shell inside an odd
-    // number of others bounds a cavity and is judged facing inward, as the
-    // repair interface's defect collection judges it.
-    step = Clock::now();
+// Reversed triangles, one shell per task, ascending. A closed shell inside
+// an odd number of others bounds a cavity and is judged facing inward, as
+// the repair interface's defect collection judges it.
+std::vector<std::uint32_t> reversedTriangles(
+    const MeshData& mesh, const ShellTriangles& shellTriangles, const detail::CornerEdgeUses& edges)
+{
     // The cavities matter only to the volume of a closed shell.
     bool anyClosed = edges.singles == 0;
     for (auto it = shellTriangles.begin(); it != shellTriangles.end() && !anyClosed; ++it) {
-        anyClosed = std::all_of(it->second.begin(), it->second.end(), [&](std::uint32_t t) {
-            return use[3 * std::size_t(t)] != 1 && use[3 * std::size_t(t) + 1] != 1 && use[3 * std::size_t(t) + 2] != 1;
-        });
+        anyClosed = isClosedShell(it->second, edges.uses);
     }
     const std::vector<std::uint8_t> cavity =
         anyClosed ? cavityFaces(mesh) : std::vector<std::uint8_t>();
@@ -444,19 +544,21 @@ InspectionReport MeshInspector::inspect(const MeshData& mesh, TrianglePairList* 
             },
             tbb::auto_partitioner());
     }
+    std::vector<std::uint32_t> reversed;
     for (const auto& r : results) {
-        report.reversedTriangles.insert(report.reversedTriangles.end(), r.begin(), r.end());
+        reversed.insert(reversed.end(), r.begin(), r.end());
     }
-    std::sort(report.reversedTriangles.begin(), report.reversedTriangles.end());
-    report.reversedTriangleCount = report.reversedTriangles.size();
-    report.reversedTimeMs = msSince(step);
+    std::sort(reversed.begin(), reversed.end());
+    return reversed;
+}
 
-    step = Clock::now();
+void findSelfIntersections(const MeshData& mesh, TrianglePairList* overlapping, InspectionReport& report)
+{
     if (overlapping != nullptr) {
-        detectIntersectingAndOverlappingPairs(mesh, report.selfIntersectionPairs, *overlapping);
+        MeshInspector::detectIntersectingAndOverlappingPairs(mesh, report.selfIntersectionPairs, *overlapping);
         report.selfIntersectionCount = report.selfIntersectionPairs.size();
     } else {
-        report.selfIntersectionCount = detectSelfIntersections(mesh, &report.selfIntersectionPairs, 0);
+        report.selfIntersectionCount = MeshInspector::detectSelfIntersections(mesh, &report.selfIntersectionPairs, 0);
     }
     std::set<std::uint32_t> involved;
     for (const auto& [a, b] : report.selfIntersectionPairs) {
@@ -464,6 +566,45 @@ InspectionReport MeshInspector::inspect(const MeshData& mesh, TrianglePairList* 
         involved.insert(b);
     }
     report.selfIntersectingTriangleCount = involved.size();
+}
+
+} // namespace
+
+InspectionReport MeshInspector::inspect(const MeshData& mesh, TrianglePairList* overlapping)
+{
+    InspectionReport report;
+    if (mesh.vertices.empty() || mesh.triangles.empty()) {
+        Logger::warning("MeshInspector: empty mesh");
+        return report;
+    }
+    Logger::debug("MeshInspector: " + std::to_string(mesh.vertices.size()) + " vertices, "
+        + std::to_string(mesh.triangles.size()) + " triangles");
+    const Clock::time_point total = Clock::now();
+
+    Clock::time_point step = Clock::now();
+    const detail::CornerEdgeUses edges = detail::cornerEdgeUses(mesh.triangles, mesh.vertices.size());
+    const ShellTriangles shells = trianglesByShell(mesh);
+    report.shellSizes = shellSizesLargestFirst(shells);
+    report.shellCount = report.shellSizes.size();
+    report.shellTimeMs = msSince(step);
+
+    step = Clock::now();
+    report.nonManifoldEdgeCount = edges.overcrowded;
+    report.boundaryEdgeCount = edges.singles;
+    report.badEdgeTimeMs = msSince(step);
+
+    step = Clock::now();
+    report.holeLoops = holeLoops(mesh, edges);
+    report.holeCount = report.holeLoops.size();
+    report.holeTimeMs = msSince(step);
+
+    step = Clock::now();
+    report.reversedTriangles = reversedTriangles(mesh, shells, edges);
+    report.reversedTriangleCount = report.reversedTriangles.size();
+    report.reversedTimeMs = msSince(step);
+
+    step = Clock::now();
+    findSelfIntersections(mesh, overlapping, report);
     report.selfIntersectionTimeMs = msSince(step);
 
     report.totalTimeMs = msSince(total);

@@ -345,7 +345,15 @@ std::vector<std::uint8_t> cavityFaces(const MeshData& mesh)
     return cavity;
 }
 
-std::vector<std::uint32_t> shellNestingDepths(const MeshData& mesh)
+namespace {
+
+// Shells by shared vertices, numbered in the order of their first face.
+struct ShellNumbering {
+    std::vector<std::uint32_t> shellOf;    // per face
+    std::vector<std::uint32_t> shellFaces; // per shell: its face count
+};
+
+ShellNumbering numberShells(const MeshData& mesh)
 {
     const std::size_t T = mesh.triangles.size();
     const std::size_t V = mesh.vertices.size();
@@ -365,36 +373,30 @@ std::vector<std::uint32_t> shellNestingDepths(const MeshData& mesh)
         parent[root(t.indices[1])] = a;
         parent[root(t.indices[2])] = a;
     }
-    // Shells numbered in the order of their first face, and their sizes.
-    std::vector<std::uint32_t> shellOfRoot(V, kNone), shellOf(T);
-    std::vector<std::uint32_t> shellFaces;
+    ShellNumbering out;
+    out.shellOf.resize(T);
+    std::vector<std::uint32_t> shellOfRoot(V, kNone);
     for (std::size_t t = 0; t < T; ++t) {
         std::uint32_t& s = shellOfRoot[root(mesh.triangles[t].indices[0])];
         if (s == kNone) {
-            s = static_cast<std::uint32_t>(shellFaces.size());
-            shellFaces.push_back(0);
+            s = static_cast<std::uint32_t>(out.shellFaces.size());
+            out.shellFaces.push_back(0);
         }
-        shellOf[t] = s;
-        ++shellFaces[s];
+        out.shellOf[t] = s;
+        ++out.shellFaces[s];
     }
-    // Only a shell of four faces or more holds another one: without two
-    // shells and such a holder nothing nests, and a soup of single faces
-    // (a million shells) is answered without a million face lists.
-    std::vector<std::uint32_t> holders;
-    for (std::size_t s = 0; s < shellFaces.size(); ++s) {
-        if (shellFaces[s] >= 4) {
-            holders.push_back(static_cast<std::uint32_t>(s));
-        }
-    }
-    if (shellFaces.size() < 2 || holders.empty()) {
-        return {};
-    }
-    std::vector<Sheet> shells(shellFaces.size());
+    return out;
+}
+
+// Each shell's faces in listing order and its bounding box.
+std::vector<Sheet> gatherShells(const MeshData& mesh, const ShellNumbering& numbering)
+{
+    std::vector<Sheet> shells(numbering.shellFaces.size());
     for (std::size_t s = 0; s < shells.size(); ++s) {
-        shells[s].faces.reserve(shellFaces[s]);
+        shells[s].faces.reserve(numbering.shellFaces[s]);
     }
-    for (std::size_t t = 0; t < T; ++t) {
-        Sheet& sheet = shells[shellOf[t]];
+    for (std::size_t t = 0; t < mesh.triangles.size(); ++t) {
+        Sheet& sheet = shells[numbering.shellOf[t]];
         sheet.faces.push_back(static_cast<std::uint32_t>(t));
         for (int k = 0; k < 3; ++k) {
             const Vec3f v = corner(mesh, static_cast<std::uint32_t>(t), k);
@@ -404,12 +406,19 @@ std::vector<std::uint32_t> shellNestingDepths(const MeshData& mesh)
             }
         }
     }
-    // Counts, not clocks, bound the work, so results never depend on speed:
-    // past them (a soup of countless pieces) shells are taken as not nested.
-    // Every shell pair looked at spends one unit of the pair budget, holder
-    // or not; only the holders among them need a test.
+    return shells;
+}
+
+// Per shell, how many holders enclose it; empty when none is nested.
+// Counts, not clocks, bound the work, so results never depend on speed:
+// past them (a soup of countless pieces) shells are taken as not nested.
+// Every shell pair looked at spends one unit of the pair budget, holder or
+// not; only the holders among them need a test.
+std::vector<std::uint32_t> enclosingHolders(
+    const MeshData& mesh, const std::vector<Sheet>& shells, const std::vector<std::uint32_t>& holders)
+{
     std::uint64_t pairBudget = 100000000ull, faceBudget = 300000000ull;
-    const std::vector<std::uint8_t> unturned(T, 0);
+    const std::vector<std::uint8_t> unturned(mesh.triangles.size(), 0);
     std::vector<std::uint32_t> depth(shells.size(), 0);
     bool nested = false;
     for (std::size_t s = 0; s < shells.size(); ++s) {
@@ -442,9 +451,33 @@ std::vector<std::uint32_t> shellNestingDepths(const MeshData& mesh)
     if (!nested) {
         return {};
     }
-    std::vector<std::uint32_t> faceDepth(T);
-    for (std::size_t t = 0; t < T; ++t) {
-        faceDepth[t] = depth[shellOf[t]];
+    return depth;
+}
+
+} // namespace
+
+std::vector<std::uint32_t> shellNestingDepths(const MeshData& mesh)
+{
+    const ShellNumbering numbering = numberShells(mesh);
+    // Only a shell of four faces or more holds another one: without two
+    // shells and such a holder nothing nests, and a soup of single faces
+    // (a million shells) is answered without a million face lists.
+    std::vector<std::uint32_t> holders;
+    for (std::size_t s = 0; s < numbering.shellFaces.size(); ++s) {
+        if (numbering.shellFaces[s] >= 4) {
+            holders.push_back(static_cast<std::uint32_t>(s));
+        }
+    }
+    if (numbering.shellFaces.size() < 2 || holders.empty()) {
+        return {};
+    }
+    const std::vector<std::uint32_t> depth = enclosingHolders(mesh, gatherShells(mesh, numbering), holders);
+    if (depth.empty()) {
+        return {};
+    }
+    std::vector<std::uint32_t> faceDepth(mesh.triangles.size());
+    for (std::size_t t = 0; t < faceDepth.size(); ++t) {
+        faceDepth[t] = depth[numbering.shellOf[t]];
     }
     return faceDepth;
 }
