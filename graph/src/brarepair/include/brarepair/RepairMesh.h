@@ -412,6 +412,8 @@ public:
     void createFaceVertexTopology();
     // Reads the vertices' face lists: runs after createFaceVertexTopology.
     void createFaceEdgeTopology();
+    // The same, one face after the other.
+    void createFaceEdgeTopologyInTurn();
     void createFace2FaceTopology();
     void createVertexToEdge();
     // One face's neighbours, one vertex's edges: the bodies of the two
