@@ -221,7 +221,7 @@ bool FaceIntake::readFaces(const std::vector<std::uint32_t>& indices, bool colla
             return ok;
         },
         [](bool x, bool y) { return x && y; });
-    if (!inRange || !rm.faces.empty())
+    if (!inRange || !rm.faces.empty() || rm.inTurn)
         return readFacesInTurn(indices, collapseDegenerate);
     bool stopped = false;
     const std::size_t firstSpeck = readFacesApart(indices, collapseDegenerate, stopped);
@@ -623,7 +623,7 @@ void RepairMesh::createFaceEdgeTopology()
             return ok;
         },
         [](bool a, bool b) { return a && b; });
-    if (!inRange || faces.size() >= 0x7FFFFFFFu) {
+    if (!inRange || faces.size() >= 0x7FFFFFFFu || inTurn) {
         createFaceEdgeTopologyInTurn();
         return;
     }

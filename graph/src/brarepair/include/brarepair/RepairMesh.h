@@ -399,6 +399,9 @@ public:
     std::vector<Edge> edges;
     Points points;
     std::atomic<bool> stop{false};
+    // Faces read and edges found one after the other, as the passes on all
+    // cores must leave them: the reference of the tests.
+    bool inTurn = false;
 
     bool stopRequested() const { return stop.load(std::memory_order_relaxed); }
 
