@@ -348,8 +348,9 @@ struct Face
     void calGirth();
     void calBBox();
     // Position of corner k (0..2), bounds-tested; inline, as every
-    // geometric test reads corners through it.
-    bramesh::Vector3 getFacePointVal(int k) const
+    // geometric test reads corners through it (forced: the compiler made
+    // out-of-line copies, whose calls cost more than the lookup).
+    [[gnu::always_inline]] bramesh::Vector3 getFacePointVal(int k) const
     {
         if (!points || static_cast<unsigned>(k) > 2u)
             outOfRange();
