@@ -282,15 +282,15 @@ std::size_t FaceIntake::readFacesApart(const std::vector<std::uint32_t>& indices
                                        bool& stopped)
 {
     const std::size_t triangleCount = indices.size() / 3;
+    // A stop is taken before or after the pass, never inside it: every
+    // face in the table is then a face read, as after a stopped walk.
+    stopped = rm.stopRequested();
+    if (stopped)
+        return triangleCount;
     rm.faces.resize(triangleCount);
-    std::atomic<bool> halted{false};
-    const std::size_t firstSpeck = tbb::parallel_reduce(
+    return tbb::parallel_reduce(
         tbb::blocked_range<std::size_t>(0, triangleCount, 8192), triangleCount,
         [&](const tbb::blocked_range<std::size_t>& r, std::size_t first) {
-            if (rm.stopRequested()) {
-                halted.store(true, std::memory_order_relaxed);
-                return first;
-            }
             for (std::size_t t = r.begin(); t != r.end(); ++t) {
                 const std::int32_t c3[3] = {static_cast<std::int32_t>(indices[3 * t]),
                                             static_cast<std::int32_t>(indices[3 * t + 1]),
@@ -301,8 +301,6 @@ std::size_t FaceIntake::readFacesApart(const std::vector<std::uint32_t>& indices
             return first;
         },
         [](std::size_t x, std::size_t y) { return std::min(x, y); });
-    stopped = halted.load() || rm.stopRequested();
-    return firstSpeck;
 }
 
 bool FaceIntake::rereadAfterSpecks(const std::vector<std::uint32_t>& indices, bool collapseDegenerate,
