@@ -30,6 +30,9 @@ function(tes_add_library name kind)
   if(TES_UNITY_BUILD)
     set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${TES_UNITY_BATCH})
   endif()
+  # The precompiled header is chosen once every target exists
+  # (tes_assign_library_pch), as it depends on what the library links.
+  set_property(GLOBAL APPEND PROPERTY TES_LIBRARIES ${name})
 endfunction()
 
 # Compile settings every test program and its precompiled header share; a
@@ -252,9 +255,6 @@ function(tes_assign_test_pch)
       list(APPEND modules OpenMP)
     endif()
     list(JOIN modules "_" flavour)
-    if(flavour STREQUAL "")
-      set(flavour plain)
-    endif()
     set(maker tes_test_pch_${flavour})
     if(NOT TARGET ${maker})
       add_library(${maker} OBJECT ${PROJECT_SOURCE_DIR}/cmake/TestPrecompiled.cpp)
@@ -280,5 +280,94 @@ function(tes_assign_test_pch)
       target_precompile_headers(${maker} PRIVATE ${CMAKE_BINARY_DIR}/test-pch/${flavour}.h)
     endif()
     target_precompile_headers(${test} REUSE_FROM ${maker})
+  endforeach()
+endfunction()
+
+# Every library made with tes_add_library reuses one precompiled header per
+# set of Qt modules it compiles against (and per visibility, which the
+# compiler checks too): Qt libraries spend most of a batch parsing the
+# standard library and Qt. The header holds nothing but those, so no fenced
+# library (CGAL, OpenVDB, OpenCASCADE, Qt WebEngine) reaches a target through
+# it. Libraries without Qt get none. Libraries over OpenVDB or oneTBB get
+# none either: Qt's keyword macros (foreach, emit) break their headers. A
+# library whose own code uses such a name sets the target property
+# TES_PCH_WITHOUT_QT.
+set(_TES_LIB_PCH_Core QtCore/QByteArray QtCore/QCoreApplication QtCore/QDateTime QtCore/QDebug QtCore/QDir
+  QtCore/QElapsedTimer QtCore/QFile QtCore/QFileInfo QtCore/QHash QtCore/QJsonArray QtCore/QJsonDocument
+  QtCore/QJsonObject QtCore/QList QtCore/QMap QtCore/QMutex QtCore/QObject QtCore/QPointer
+  QtCore/QRegularExpression QtCore/QSettings QtCore/QString QtCore/QStringList QtCore/QThread QtCore/QTimer
+  QtCore/QUrl QtCore/QVariant QtCore/QVector)
+set(_TES_LIB_PCH_Gui QtGui/QColor QtGui/QFont QtGui/QFontMetrics QtGui/QIcon QtGui/QImage QtGui/QKeyEvent
+  QtGui/QMouseEvent QtGui/QPainter QtGui/QPixmap)
+set(_TES_LIB_PCH_Widgets QtWidgets/QAction QtWidgets/QApplication QtWidgets/QCheckBox QtWidgets/QComboBox
+  QtWidgets/QDialog QtWidgets/QFrame QtWidgets/QGridLayout QtWidgets/QHBoxLayout QtWidgets/QLabel
+  QtWidgets/QLineEdit QtWidgets/QMenu QtWidgets/QPushButton QtWidgets/QVBoxLayout QtWidgets/QWidget)
+set(_TES_LIB_PCH_OpenMP "")
+set(_TES_LIB_PCH_hidden "")
+function(tes_assign_library_pch)
+  if(NOT TES_LIBRARY_PCH)
+    return()
+  endif()
+  find_package(OpenMP)
+  get_property(libraries GLOBAL PROPERTY TES_LIBRARIES)
+  foreach(library IN LISTS libraries)
+    # A precompiled header serves one language; libraries with C files
+    # parse their headers themselves.
+    get_target_property(sources ${library} SOURCES)
+    list(FILTER sources INCLUDE REGEX "\\.c$")
+    if(sources)
+      continue()
+    endif()
+    _tes_usage_closure(${library} closure)
+    if("Qt5::Widgets" IN_LIST closure)
+      list(APPEND closure Qt5::Gui)
+    endif()
+    if(closure MATCHES "Qt5::")
+      list(APPEND closure Qt5::Core)
+    endif()
+    set(modules "")
+    get_target_property(without_qt ${library} TES_PCH_WITHOUT_QT)
+    if(NOT without_qt AND NOT closure MATCHES "OpenVDB::|TBB::")
+      foreach(module Core Gui Widgets)
+        if("Qt5::${module}" IN_LIST closure)
+          list(APPEND modules ${module})
+        endif()
+      endforeach()
+    endif()
+    # The standard library alone saved nothing measurable in a batch (its
+    # own heavy headers dominate), and each header costs a compile of its own.
+    if(modules STREQUAL "")
+      continue()
+    endif()
+    if("OpenMP::OpenMP_CXX" IN_LIST closure)
+      list(APPEND modules OpenMP)
+    endif()
+    get_target_property(visibility ${library} CXX_VISIBILITY_PRESET)
+    if(visibility STREQUAL "hidden")
+      list(APPEND modules hidden)
+    endif()
+    list(JOIN modules "_" flavour)
+    set(maker tes_library_pch_${flavour})
+    if(NOT TARGET ${maker})
+      add_library(${maker} OBJECT ${PROJECT_SOURCE_DIR}/cmake/LibraryPrecompiled.cpp)
+      tes_warnings(${maker})
+      set(header "#pragma once\n#include \"${PROJECT_SOURCE_DIR}/cmake/LibraryPrecompiled.h\"\n")
+      foreach(module IN LISTS modules)
+        if(module STREQUAL "OpenMP")
+          target_link_libraries(${maker} PRIVATE OpenMP::OpenMP_CXX)
+        elseif(module STREQUAL "hidden")
+          set_target_properties(${maker} PROPERTIES C_VISIBILITY_PRESET hidden CXX_VISIBILITY_PRESET hidden
+            VISIBILITY_INLINES_HIDDEN ON)
+        else()
+          target_link_libraries(${maker} PRIVATE Qt5::${module})
+        endif()
+        foreach(include IN LISTS _TES_LIB_PCH_${module})
+          string(APPEND header "#include <${include}>\n")
+        endforeach()
+      endforeach()
+      file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/library-pch/${flavour}.h CONTENT "${header}")
+      target_precompile_headers(${maker} PRIVATE ${CMAKE_BINARY_DIR}/library-pch/${flavour}.h)
+    endif()
+    target_precompile_headers(${library} REUSE_FROM ${maker})
   endforeach()
 endfunction()

@@ -1,0 +1,1 @@
+// The object the shared library precompiled headers are made with.
