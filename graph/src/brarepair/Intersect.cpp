@@ -37,6 +37,8 @@ std::int32_t truncCell(float v)
 void SpatialHashTable::Set(std::vector<Face>& faces, const Box3& box)
 {
     const std::int64_t n = static_cast<std::int64_t>(faces.size());
+    m_base = nullptr;
+    std::vector<Point3i>().swap(m_first);
     if (box.isNull()) {
         m_bbox = Box3{};
         tbb::parallel_for(tbb::blocked_range<std::size_t>(0, faces.size(), 16384),
@@ -86,36 +88,59 @@ void SpatialHashTable::Set(std::vector<Face>& faces, const Box3& box)
                 add(&f);
         return;
     }
-    // Two passes over the faces' cell ranges: count per cell, then place.
-    auto range = [&](const Face& f, Point3i& lo, Point3i& hi) {
-        const Vector3 lo3 = f.bboxMin - m_bbox.min;
-        const Vector3 hi3 = f.bboxMax - m_bbox.min;
-        lo = {truncCell(lo3.x / m_voxel.x), truncCell(lo3.y / m_voxel.y), truncCell(lo3.z / m_voxel.z)};
-        hi = {truncCell(hi3.x / m_voxel.x), truncCell(hi3.y / m_voxel.y), truncCell(hi3.z / m_voxel.z)};
-        if (hi.x < lo.x || hi.y < lo.y || hi.z < lo.z)
-            return false;
-        lo = {std::max(lo.x, 0), std::max(lo.y, 0), std::max(lo.z, 0)};
-        hi = {std::min(hi.x, m_size.x - 1), std::min(hi.y, m_size.y - 1), std::min(hi.z, m_size.z - 1)};
-        return hi.x >= lo.x && hi.y >= lo.y && hi.z >= lo.z;
-    };
+    // Each face's cell range is worked out once, on all cores, and kept
+    // for the two passes (count per cell, then place) and, as the face's
+    // first cell, for the queries.
     auto cellIndex = [&](std::int32_t x, std::int32_t y, std::int32_t z) {
         return (static_cast<std::size_t>(x) * static_cast<std::size_t>(m_size.y) + static_cast<std::size_t>(y)) *
                    static_cast<std::size_t>(m_size.z) +
                static_cast<std::size_t>(z);
     };
-    auto eachCell = [&](const Face& f, auto&& fn) {
-        Point3i lo, hi;
-        if (f.isDeleted() || !finiteBox(f.bboxMin, f.bboxMax) || !range(f, lo, hi))
+    m_base = faces.data();
+    reserveHuge(m_first, faces.size());
+    m_first.resize(faces.size());
+    // The last cell of a face on each axis, clamped to the grid; x below
+    // the first cell (clamped) when the face enters no cell.
+    std::vector<Point3i> last;
+    reserveHuge(last, faces.size());
+    last.resize(faces.size());
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, faces.size(), 8192),
+                      [&](const tbb::blocked_range<std::size_t>& r) {
+                          for (std::size_t i = r.begin(); i != r.end(); ++i) {
+                              const Face& f = faces[i];
+                              const Vector3 lo3 = f.bboxMin - m_bbox.min;
+                              const Vector3 hi3 = f.bboxMax - m_bbox.min;
+                              const Point3i lo{truncCell(lo3.x / m_voxel.x), truncCell(lo3.y / m_voxel.y),
+                                               truncCell(lo3.z / m_voxel.z)};
+                              const Point3i hi{truncCell(hi3.x / m_voxel.x), truncCell(hi3.y / m_voxel.y),
+                                               truncCell(hi3.z / m_voxel.z)};
+                              m_first[i] = lo;
+                              Point3i& end = last[i];
+                              end = {-1, -1, -1};
+                              if (f.isDeleted() || !finiteBox(f.bboxMin, f.bboxMax) || hi.x < lo.x || hi.y < lo.y ||
+                                  hi.z < lo.z)
+                                  continue;
+                              const Point3i clo{std::max(lo.x, 0), std::max(lo.y, 0), std::max(lo.z, 0)};
+                              const Point3i chi{std::min(hi.x, m_size.x - 1), std::min(hi.y, m_size.y - 1),
+                                                std::min(hi.z, m_size.z - 1)};
+                              if (chi.x >= clo.x && chi.y >= clo.y && chi.z >= clo.z)
+                                  end = chi;
+                          }
+                      });
+    auto eachCell = [&](std::size_t i, auto&& fn) {
+        const Point3i& hi = last[i];
+        if (hi.x < 0)
             return;
-        for (std::int32_t x = lo.x; x <= hi.x; ++x)
-            for (std::int32_t y = lo.y; y <= hi.y; ++y)
-                for (std::int32_t z = lo.z; z <= hi.z; ++z)
+        const Point3i& first = m_first[i];
+        for (std::int32_t x = std::max(first.x, 0); x <= hi.x; ++x)
+            for (std::int32_t y = std::max(first.y, 0); y <= hi.y; ++y)
+                for (std::int32_t z = std::max(first.z, 0); z <= hi.z; ++z)
                     fn(cellIndex(x, y, z));
     };
     reserveHuge(m_start, static_cast<std::size_t>(cellCount) + 1);
     m_start.assign(static_cast<std::size_t>(cellCount) + 1, 0);
-    for (const Face& f : faces)
-        eachCell(f, [&](std::size_t cell) { ++m_start[cell + 1]; });
+    for (std::size_t i = 0; i < faces.size(); ++i)
+        eachCell(i, [&](std::size_t cell) { ++m_start[cell + 1]; });
     for (std::size_t i = 1; i < m_start.size(); ++i)
         m_start[i] += m_start[i - 1];
     reserveHuge(m_cells, m_start.back());
@@ -123,8 +148,8 @@ void SpatialHashTable::Set(std::vector<Face>& faces, const Box3& box)
     std::vector<std::size_t> fill;
     reserveHuge(fill, m_start.size() - 1);
     fill.assign(m_start.begin(), m_start.end() - 1);
-    for (Face& f : faces)
-        eachCell(f, [&](std::size_t cell) { m_cells[fill[cell]++] = &f; });
+    for (std::size_t i = 0; i < faces.size(); ++i)
+        eachCell(i, [&](std::size_t cell) { m_cells[fill[cell]++] = &faces[i]; });
 }
 
 void SpatialHashTable::BestDim(std::int64_t elems, const Vector3& size, Point3i& dim)

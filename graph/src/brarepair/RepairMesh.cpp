@@ -8,6 +8,7 @@
 
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
+#include <tbb/parallel_reduce.h>
 
 namespace brarepair {
 
@@ -169,13 +170,15 @@ struct FaceIntake
     std::map<std::int32_t, std::int32_t>& remap;
     std::size_t vertexCount;
     std::vector<unsigned char> merged;
+    // Vertices a collapse moved: the faces on them have a new area.
+    std::vector<unsigned char> moved;
     // Faces already counted as degenerate or repeated: each counts once.
     std::vector<unsigned char> counted;
     int degenerate = 0;
 
     FaceIntake(RepairMesh& mesh, std::map<std::int32_t, std::int32_t>& merges, std::size_t vertices,
                std::size_t triangles)
-        : rm(mesh), remap(merges), vertexCount(vertices), merged(vertices, 0), counted(triangles, 0)
+        : rm(mesh), remap(merges), vertexCount(vertices), merged(vertices, 0), moved(vertices, 0), counted(triangles, 0)
     {
     }
 
@@ -187,6 +190,18 @@ struct FaceIntake
 
     // False when stopped.
     bool readFaces(const std::vector<std::uint32_t>& indices, bool collapseDegenerate);
+    // One face after the other, each appended.
+    bool readFacesInTurn(const std::vector<std::uint32_t>& indices, bool collapseDegenerate);
+    // Every face from its own corners on all cores; returns the first speck
+    // to collapse (the face count when there is none).
+    std::size_t readFacesApart(const std::vector<std::uint32_t>& indices, bool collapseDegenerate, bool& stopped);
+    // From the first speck on, in turn: a face is read again when it is a
+    // speck or names a vertex merged or moved before it.
+    bool rereadAfterSpecks(const std::vector<std::uint32_t>& indices, bool collapseDegenerate, std::size_t from);
+    // Face t read from corners c3 into `face`; true when it is a speck to
+    // collapse.
+    bool readFace(Face& face, std::size_t t, const std::int32_t (&c3)[3], bool collapseDegenerate);
+    bool remappedCorners(const std::vector<std::uint32_t>& indices, std::size_t t, std::int32_t (&c3)[3]);
     void collapseSpeck(std::size_t t, Face& face, const std::int32_t (&c3)[3]);
     void applyMerges();
     void markDeletedFaces(const std::vector<bramesh::FaceFlags>& flagsOfSource);
@@ -195,34 +210,118 @@ struct FaceIntake
 
 bool FaceIntake::readFaces(const std::vector<std::uint32_t>& indices, bool collapseDegenerate)
 {
+    // A corner out of range throws from the walk in turn, at the face where
+    // it always did, with the faces before it read.
+    const std::size_t cornerCount = indices.size() / 3 * 3;
+    const bool inRange = tbb::parallel_reduce(
+        tbb::blocked_range<std::size_t>(0, cornerCount, 65536), true,
+        [&](const tbb::blocked_range<std::size_t>& r, bool ok) {
+            for (std::size_t i = r.begin(); ok && i != r.end(); ++i)
+                ok = indices[i] < vertexCount;
+            return ok;
+        },
+        [](bool x, bool y) { return x && y; });
+    if (!inRange || !rm.faces.empty() || rm.inTurn)
+        return readFacesInTurn(indices, collapseDegenerate);
+    bool stopped = false;
+    const std::size_t firstSpeck = readFacesApart(indices, collapseDegenerate, stopped);
+    if (stopped)
+        return false;
+    return rereadAfterSpecks(indices, collapseDegenerate, firstSpeck);
+}
+
+bool FaceIntake::remappedCorners(const std::vector<std::uint32_t>& indices, std::size_t t, std::int32_t (&c3)[3])
+{
+    bool touched = false;
+    for (int k = 0; k < 3; ++k) {
+        const std::uint32_t v = indices[3 * t + static_cast<std::size_t>(k)];
+        if (v >= vertexCount)
+            throw std::out_of_range("vector");
+        std::int32_t iv = static_cast<std::int32_t>(v);
+        touched = touched || merged[v] || moved[v];
+        if (merged[v])
+            iv = remap[iv];
+        c3[k] = iv;
+    }
+    return touched;
+}
+
+bool FaceIntake::readFace(Face& face, std::size_t t, const std::int32_t (&c3)[3], bool collapseDegenerate)
+{
+    face.points = &rm.points;
+    face.vertex[0] = c3[0];
+    face.vertex[1] = c3[1];
+    face.vertex[2] = c3[2];
+    face.calArea();
+    if (c3[0] == c3[1] || c3[1] == c3[2] || c3[2] == c3[0]) {
+        face.flags |= kDeleted;
+        counted[t] = 1;
+        return false;
+    }
+    return collapseDegenerate && std::fabs(static_cast<double>(face.area)) < 1e-8;
+}
+
+bool FaceIntake::readFacesInTurn(const std::vector<std::uint32_t>& indices, bool collapseDegenerate)
+{
     const std::size_t triangleCount = indices.size() / 3;
     for (std::size_t t = 0; t < triangleCount; ++t) {
         if (rm.stopRequested())
             return false;
         std::int32_t c3[3];
-        for (int k = 0; k < 3; ++k) {
-            const std::uint32_t v = indices[3 * t + k];
-            if (v >= vertexCount)
-                throw std::out_of_range("vector");
-            std::int32_t iv = static_cast<std::int32_t>(v);
-            if (merged[v])
-                iv = remap[iv];
-            c3[k] = iv;
-        }
-        const std::int32_t a = c3[0], b = c3[1], c = c3[2];
-        rm.faces.emplace_back(&rm.points, a, b, c);
-        Face& face = rm.faces.back();
-        face.calArea();
-        if (a == b || b == c || c == a) {
-            face.flags |= kDeleted;
-            counted[t] = 1;
-            ++degenerate;
-            continue;
-        }
-        if (!collapseDegenerate || !(std::fabs(static_cast<double>(face.area)) < 1e-8))
-            continue;
-        collapseSpeck(t, face, c3);
+        remappedCorners(indices, t, c3);
+        Face& face = rm.faces.emplace_back();
+        const bool speck = readFace(face, t, c3, collapseDegenerate);
+        degenerate += counted[t];
+        if (speck)
+            collapseSpeck(t, face, c3);
     }
+    return true;
+}
+
+std::size_t FaceIntake::readFacesApart(const std::vector<std::uint32_t>& indices, bool collapseDegenerate,
+                                       bool& stopped)
+{
+    const std::size_t triangleCount = indices.size() / 3;
+    // A stop is taken before or after the pass, never inside it: every
+    // face in the table is then a face read, as after a stopped walk.
+    stopped = rm.stopRequested();
+    if (stopped)
+        return triangleCount;
+    rm.faces.resize(triangleCount);
+    return tbb::parallel_reduce(
+        tbb::blocked_range<std::size_t>(0, triangleCount, 8192), triangleCount,
+        [&](const tbb::blocked_range<std::size_t>& r, std::size_t first) {
+            for (std::size_t t = r.begin(); t != r.end(); ++t) {
+                const std::int32_t c3[3] = {static_cast<std::int32_t>(indices[3 * t]),
+                                            static_cast<std::int32_t>(indices[3 * t + 1]),
+                                            static_cast<std::int32_t>(indices[3 * t + 2])};
+                if (readFace(rm.faces[t], t, c3, collapseDegenerate))
+                    first = std::min(first, t);
+            }
+            return first;
+        },
+        [](std::size_t x, std::size_t y) { return std::min(x, y); });
+}
+
+bool FaceIntake::rereadAfterSpecks(const std::vector<std::uint32_t>& indices, bool collapseDegenerate,
+                                   std::size_t from)
+{
+    auto& faces = rm.faces;
+    for (std::size_t t = from; t < faces.size(); ++t) {
+        if (rm.stopRequested())
+            return false;
+        std::int32_t c3[3];
+        const bool touched = remappedCorners(indices, t, c3);
+        Face& face = faces[t];
+        const bool speck = !face.isDeleted() && collapseDegenerate && std::fabs(static_cast<double>(face.area)) < 1e-8;
+        if (!touched && !speck)
+            continue;
+        face = Face{};
+        counted[t] = 0;
+        if (readFace(face, t, c3, collapseDegenerate))
+            collapseSpeck(t, face, c3);
+    }
+    degenerate = static_cast<int>(std::count(counted.begin(), counted.end(), 1));
     return true;
 }
 
@@ -264,6 +363,7 @@ void FaceIntake::collapseSpeck(std::size_t t, Face& face, const std::int32_t (&c
         else
             mergeInto(a, c);
     } else if (static_cast<double>(cosv) < 0.96 && static_cast<double>(len) < 1e-6) {
+        at(moved, a) = 1;
         at(points, a) = Vector3{(pa.x + pb.x + pc.x) * 0.33333334f, (pa.y + pb.y + pc.y) * 0.33333334f,
                                 (pa.z + pb.z + pc.z) * 0.33333334f};
         mergeInto(b, a);
@@ -285,20 +385,28 @@ void FaceIntake::applyMerges()
                 f.vertex[k] = remap[f.vertex[k]];
 }
 
+// Each face on its own: on all cores.
 void FaceIntake::markDeletedFaces(const std::vector<bramesh::FaceFlags>& flagsOfSource)
 {
-    for (std::size_t i = 0; i < rm.faces.size(); ++i) {
-        Face& f = rm.faces[i];
-        if (i < flagsOfSource.size() && flagsOfSource[i].test(bramesh::FACE_DELETED)) {
-            f.flags |= kDeleted;
-        } else if (f.vertex[0] == f.vertex[1] || f.vertex[1] == f.vertex[2] || f.vertex[2] == f.vertex[0]) {
-            f.flags |= kDeleted;
-            if (!counted[i]) {
-                counted[i] = 1;
-                ++degenerate;
+    auto& faces = rm.faces;
+    degenerate += tbb::parallel_reduce(
+        tbb::blocked_range<std::size_t>(0, faces.size(), 16384), 0,
+        [&](const tbb::blocked_range<std::size_t>& r, int found) {
+            for (std::size_t i = r.begin(); i != r.end(); ++i) {
+                Face& f = faces[i];
+                if (i < flagsOfSource.size() && flagsOfSource[i].test(bramesh::FACE_DELETED)) {
+                    f.flags |= kDeleted;
+                } else if (f.vertex[0] == f.vertex[1] || f.vertex[1] == f.vertex[2] || f.vertex[2] == f.vertex[0]) {
+                    f.flags |= kDeleted;
+                    if (!counted[i]) {
+                        counted[i] = 1;
+                        ++found;
+                    }
+                }
             }
-        }
-    }
+            return found;
+        },
+        [](int a, int b) { return a + b; });
 }
 
 // The faces kept so far, filed under their smallest corner: faces come in
@@ -471,7 +579,119 @@ void RepairMesh::createFaceVertexTopology()
     }
 }
 
+namespace {
+
+// The first face before `before` in the (ascending) face list of the edge's
+// smaller end that has the edge lo-hi, as three times its id plus the side;
+// -1 when there is none.
+std::int64_t firstSideWithEdge(const std::vector<Face>& faces, const VertexIdList& low, std::uint32_t before,
+                               std::int32_t lo, std::int32_t hi)
+{
+    for (std::uint32_t g : low) {
+        if (g >= before)
+            break;
+        const Face& gf = faces[g];
+        for (int j = 0; j < 3; ++j) {
+            const std::int32_t u = gf.vertex[j], w = gf.vertex[(j + 1) % 3];
+            if ((u == lo && w == hi) || (u == hi && w == lo))
+                return 3 * static_cast<std::int64_t>(g) + j;
+        }
+    }
+    return -1;
+}
+
+} // namespace
+
 void RepairMesh::createFaceEdgeTopology()
+{
+    // Faces naming a vertex out of range throw where the walk in turn
+    // meets them; a live face with a repeated corner meets one edge on two
+    // of its sides, which only the walk in turn numbers as it always did.
+    const bool inRange = tbb::parallel_reduce(
+        tbb::blocked_range<std::size_t>(0, faces.size(), 16384), true,
+        [&](const tbb::blocked_range<std::size_t>& r, bool ok) {
+            for (std::size_t i = r.begin(); ok && i != r.end(); ++i) {
+                const Face& f = faces[i];
+                if (f.isDeleted())
+                    continue;
+                for (std::int32_t v : f.vertex)
+                    ok = ok && v >= 0 && static_cast<std::size_t>(v) < vertices.size();
+                ok = ok && f.vertex[0] != f.vertex[1] && f.vertex[1] != f.vertex[2] && f.vertex[2] != f.vertex[0];
+            }
+            return ok;
+        },
+        [](bool a, bool b) { return a && b; });
+    if (!inRange || faces.size() >= 0x7FFFFFFFu || inTurn) {
+        createFaceEdgeTopologyInTurn();
+        return;
+    }
+    edges.clear();
+    // Each side of a face either meets its edge first or finds the face that
+    // did: a search of the smaller end's face list, on all cores. Edge ids
+    // then go to the first sides in face order, as the walk in turn gives
+    // them, and each edge lists its faces in ascending order.
+    const std::unique_ptr<std::int64_t[]> firstSide(new std::int64_t[3 * faces.size()]);
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, faces.size(), 4096),
+                      [&](const tbb::blocked_range<std::size_t>& r) {
+                          for (std::size_t i = r.begin(); i != r.end(); ++i) {
+                              const Face& f = faces[i];
+                              for (int k = 0; k < 3; ++k) {
+                                  std::int64_t& first = firstSide[3 * i + static_cast<std::size_t>(k)];
+                                  first = -1;
+                                  if (f.isDeleted())
+                                      continue;
+                                  const std::int32_t a = f.vertex[k], b = f.vertex[(k + 1) % 3];
+                                  const std::int32_t lo = std::min(a, b), hi = std::max(a, b);
+                                  first = firstSideWithEdge(faces, vertices[static_cast<std::size_t>(lo)].faces,
+                                                            static_cast<std::uint32_t>(i), lo, hi);
+                              }
+                          }
+                      });
+    std::size_t edgeCount = 0;
+    for (std::size_t i = 0; i < faces.size(); ++i)
+        if (!faces[i].isDeleted())
+            for (int k = 0; k < 3; ++k)
+                if (firstSide[3 * i + static_cast<std::size_t>(k)] < 0)
+                    faces[i].edge[k] = static_cast<std::int32_t>(edgeCount++);
+    // No more edges than face sides, as the walk in turn reserves them.
+    reserveHuge(edges, 3 * static_cast<std::size_t>(std::count_if(faces.begin(), faces.end(),
+                                                                    [](const Face& f) { return !f.isDeleted(); })));
+    edges.resize(edgeCount);
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, faces.size(), 4096),
+                      [&](const tbb::blocked_range<std::size_t>& r) {
+                          for (std::size_t i = r.begin(); i != r.end(); ++i) {
+                              Face& f = faces[i];
+                              if (f.isDeleted())
+                                  continue;
+                              for (int k = 0; k < 3; ++k) {
+                                  const std::int64_t first = firstSide[3 * i + static_cast<std::size_t>(k)];
+                                  if (first >= 0) {
+                                      f.edge[k] = faces[static_cast<std::size_t>(first / 3)].edge[first % 3];
+                                      continue;
+                                  }
+                                  const std::int32_t a = f.vertex[k], b = f.vertex[(k + 1) % 3];
+                                  Edge& e = edges[static_cast<std::size_t>(f.edge[k])];
+                                  e = Edge(a, b);
+                                  e.id = f.edge[k];
+                                  e.faces.push_back(static_cast<std::uint32_t>(f.id));
+                                  for (std::uint32_t g : vertices[static_cast<std::size_t>(e.vMin)].faces) {
+                                      if (g <= i)
+                                          continue;
+                                      const Face& gf = faces[g];
+                                      for (int j = 0; j < 3; ++j) {
+                                          const std::int32_t u = gf.vertex[j], w = gf.vertex[(j + 1) % 3];
+                                          if ((u == e.vMin && w == e.vMax) || (u == e.vMax && w == e.vMin)) {
+                                              e.faces.push_back(static_cast<std::uint32_t>(gf.id));
+                                              break;
+                                          }
+                                      }
+                                  }
+                              }
+                          }
+                      });
+}
+
+void RepairMesh::createFaceEdgeTopologyInTurn()
 {
     edges.clear();
     // An edge met before belongs to an earlier face on both its ends, and

@@ -94,6 +94,12 @@ private:
     // truncated toward zero, and defined for values outside int range.
     std::int32_t firstCellOn(const Face& f, int axis) const
     {
+        // Kept by Set for the faces of its table.
+        const std::uintptr_t addr = reinterpret_cast<std::uintptr_t>(&f), base = reinterpret_cast<std::uintptr_t>(m_base);
+        if (addr >= base && (addr - base) / sizeof(Face) < m_first.size()) {
+            const Point3i& c = m_first[(addr - base) / sizeof(Face)];
+            return axis == 0 ? c.x : axis == 1 ? c.y : c.z;
+        }
         const float v = axis == 0   ? (f.bboxMin.x - m_bbox.min.x) / m_voxel.x
                         : axis == 1 ? (f.bboxMin.y - m_bbox.min.y) / m_voxel.y
                                     : (f.bboxMin.z - m_bbox.min.z) / m_voxel.z;
@@ -133,6 +139,10 @@ private:
     // Entries outside the grid are left out, as no query reaches them.
     std::vector<std::size_t> m_start;
     std::vector<Face*> m_cells;
+    // The first cell of each face of the table Set was given (before the
+    // clamp to the grid), in the table's order.
+    const Face* m_base = nullptr;
+    std::vector<Point3i> m_first;
     // Faces entered one by one after Set, in insertion order per cell.
     std::unordered_map<Point3i, std::vector<Face*>, HashFunctor> m_hash;
 };

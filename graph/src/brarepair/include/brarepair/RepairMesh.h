@@ -348,8 +348,9 @@ struct Face
     void calGirth();
     void calBBox();
     // Position of corner k (0..2), bounds-tested; inline, as every
-    // geometric test reads corners through it.
-    bramesh::Vector3 getFacePointVal(int k) const
+    // geometric test reads corners through it (forced: the compiler made
+    // out-of-line copies, whose calls cost more than the lookup).
+    [[gnu::always_inline]] bramesh::Vector3 getFacePointVal(int k) const
     {
         if (!points || static_cast<unsigned>(k) > 2u)
             outOfRange();
@@ -399,6 +400,9 @@ public:
     std::vector<Edge> edges;
     Points points;
     std::atomic<bool> stop{false};
+    // Faces read and edges found one after the other, as the passes on all
+    // cores must leave them: the reference of the tests.
+    bool inTurn = false;
 
     bool stopRequested() const { return stop.load(std::memory_order_relaxed); }
 
@@ -412,6 +416,8 @@ public:
     void createFaceVertexTopology();
     // Reads the vertices' face lists: runs after createFaceVertexTopology.
     void createFaceEdgeTopology();
+    // The same, one face after the other.
+    void createFaceEdgeTopologyInTurn();
     void createFace2FaceTopology();
     void createVertexToEdge();
     // One face's neighbours, one vertex's edges: the bodies of the two
