@@ -196,6 +196,27 @@ function(tes_wait_for_run_time_files)
   endwhile()
 endfunction()
 
+# What a target compiles against, with the Qt modules Qt's own targets pass
+# on (they may be out of sight here); empty for a target with C files: a
+# precompiled header serves one language, so those parse their headers
+# themselves.
+function(_tes_pch_closure target out_var)
+  get_target_property(sources ${target} SOURCES)
+  list(FILTER sources INCLUDE REGEX "\\.c$")
+  if(sources)
+    set(${out_var} "" PARENT_SCOPE)
+    return()
+  endif()
+  _tes_usage_closure(${target} closure)
+  if("Qt5::Widgets" IN_LIST closure)
+    list(APPEND closure Qt5::Gui)
+  endif()
+  if(closure MATCHES "Qt5::")
+    list(APPEND closure Qt5::Core)
+  endif()
+  set(${out_var} ${closure} PARENT_SCOPE)
+endfunction()
+
 # Every test program reuses one precompiled header per set of Qt modules it
 # compiles against: a header per program took 150 to 200 MB of disk each.
 # GCC accepts a header only where the definitions it was made with are all
@@ -218,20 +239,9 @@ function(tes_assign_test_pch)
   find_package(OpenMP)
   get_property(tests GLOBAL PROPERTY TES_GTESTS)
   foreach(test IN LISTS tests)
-    # A precompiled header serves one language; the few programs with C
-    # files parse their headers themselves.
-    get_target_property(sources ${test} SOURCES)
-    list(FILTER sources INCLUDE REGEX "\\.c$")
-    if(sources)
+    _tes_pch_closure(${test} closure)
+    if(NOT closure)
       continue()
-    endif()
-    _tes_usage_closure(${test} closure)
-    # Qt's own targets pass these on; they may be out of sight here.
-    if("Qt5::Widgets" IN_LIST closure)
-      list(APPEND closure Qt5::Gui)
-    endif()
-    if(closure MATCHES "Qt5::")
-      list(APPEND closure Qt5::Core)
     endif()
     set(modules "")
     if("OpenVDB::openvdb" IN_LIST closure)
@@ -311,19 +321,9 @@ function(tes_assign_library_pch)
   find_package(OpenMP)
   get_property(libraries GLOBAL PROPERTY TES_LIBRARIES)
   foreach(library IN LISTS libraries)
-    # A precompiled header serves one language; libraries with C files
-    # parse their headers themselves.
-    get_target_property(sources ${library} SOURCES)
-    list(FILTER sources INCLUDE REGEX "\\.c$")
-    if(sources)
+    _tes_pch_closure(${library} closure)
+    if(NOT closure)
       continue()
-    endif()
-    _tes_usage_closure(${library} closure)
-    if("Qt5::Widgets" IN_LIST closure)
-      list(APPEND closure Qt5::Gui)
-    endif()
-    if(closure MATCHES "Qt5::")
-      list(APPEND closure Qt5::Core)
     endif()
     set(modules "")
     get_target_property(without_qt ${library} TES_PCH_WITHOUT_QT)
