@@ -686,10 +686,13 @@ bool FaceAgainstFaces::test(const Face& B, bool& coplanar) const
     }
     // One shared vertex: the other corners of each face against the other's
     // plane, as the routine reads them.
-    const Vector3 b0 = B.getFacePointVal(0);
+    // (Every corner of B has a position: tested above.)
+    const Points& pos = *B.points;
+    const Vector3& b0 = pos[static_cast<std::size_t>(B.vertex[0])];
     const Vector3& pA1 = m_corner[(s0a + 1) % 3];
     const Vector3& pA2 = m_corner[(s0a + 2) % 3];
-    const Vector3 pB1 = B.getFacePointVal((s0b + 1) % 3), pB2 = B.getFacePointVal((s0b + 2) % 3);
+    const Vector3& pB1 = pos[static_cast<std::size_t>(B.vertex[(s0b + 1) % 3])];
+    const Vector3& pB2 = pos[static_cast<std::size_t>(B.vertex[(s0b + 2) % 3])];
     const float offsetB = B.normal.dot(b0);
     const float dA1 = planeDistance(B, offsetB, pA1), dA2 = planeDistance(B, offsetB, pA2);
     const float dB1 = planeDistance(m_a, m_offset, pB1), dB2 = planeDistance(m_a, m_offset, pB2);
