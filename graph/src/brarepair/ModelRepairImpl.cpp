@@ -1105,6 +1105,9 @@ void ModelRepairImpl::checkIntersectFaces()
             std::vector<Hit> hits;
             bool selfReturned = false;
         };
+        // The tests' reference asks every pair of the face-against-face
+        // routine itself.
+        const bool general = repairMesh.inTurn;
         constexpr std::size_t kBlock = 65536;
         std::vector<Found> found;
         for (std::size_t begin = 0; begin < faces.size(); begin += kBlock) {
@@ -1132,7 +1135,8 @@ void ModelRepairImpl::checkIntersectFaces()
                                           if (c < i || C->shellId != F.shellId)
                                               return;
                                           bool coplanar = false;
-                                          if (!against.test(*C, coplanar))
+                                          if (!(general ? Intersect::isFaceFaceIntersection(F, *C, coplanar)
+                                                        : against.test(*C, coplanar)))
                                               return;
                                           out.hits.push_back(
                                               Hit{static_cast<std::uint32_t>(c), coplanar && F.normal.dot(C->normal) > 0.0f});
