@@ -22,23 +22,13 @@ bool finiteBox(const Vector3& lo, const Vector3& hi)
            std::isfinite(hi.y) && std::isfinite(hi.z);
 }
 
-// Truncation toward zero that stays defined for values outside int range.
-std::int32_t truncCell(float v)
-{
-    if (!(v > -2.0e9f))
-        return std::numeric_limits<std::int32_t>::min() / 2;
-    if (!(v < 2.0e9f))
-        return std::numeric_limits<std::int32_t>::max() / 2;
-    return static_cast<std::int32_t>(v);
-}
-
 } // namespace
 
 void SpatialHashTable::Set(std::vector<Face>& faces, const Box3& box)
 {
     const std::int64_t n = static_cast<std::int64_t>(faces.size());
     m_faces = nullptr;
-    std::vector<Point3i>().swap(m_first);
+    m_count = 0;
     if (box.isNull()) {
         if (!spanFaces(faces))
             return; // nothing to index
@@ -65,9 +55,9 @@ void SpatialHashTable::Set(std::vector<Face>& faces, const Box3& box)
                 add(&f);
         return;
     }
-    std::vector<Point3i> last;
-    rangeCells(faces, last);
-    placeFaces(faces, last, static_cast<std::size_t>(cellCount));
+    std::vector<Point3i> first, last;
+    rangeCells(faces, first, last);
+    placeFaces(faces, first, last, static_cast<std::size_t>(cellCount));
 }
 
 // Each face's box anew, and the grid box as their union grown by a fiftieth
@@ -103,13 +93,14 @@ bool SpatialHashTable::spanFaces(std::vector<Face>& faces)
 }
 
 // Each face's cell range, worked out once on all cores: its first cell
-// (unclamped) is kept for the queries, its last one on each axis, clamped
-// to the grid, goes to `last`, with x below 0 when the face enters no cell.
-void SpatialHashTable::rangeCells(std::vector<Face>& faces, std::vector<Point3i>& last)
+// (unclamped) goes to `first`, its last one on each axis, clamped to the
+// grid, to `last`, with x below 0 when the face enters no cell.
+void SpatialHashTable::rangeCells(std::vector<Face>& faces, std::vector<Point3i>& first, std::vector<Point3i>& last)
 {
     m_faces = faces.data();
-    reserveHuge(m_first, faces.size());
-    m_first.resize(faces.size());
+    m_count = faces.size();
+    reserveHuge(first, faces.size());
+    first.resize(faces.size());
     reserveHuge(last, faces.size());
     last.resize(faces.size());
     tbb::parallel_for(tbb::blocked_range<std::size_t>(0, faces.size(), 8192),
@@ -122,7 +113,7 @@ void SpatialHashTable::rangeCells(std::vector<Face>& faces, std::vector<Point3i>
                                                truncCell(lo3.z / m_voxel.z)};
                               const Point3i hi{truncCell(hi3.x / m_voxel.x), truncCell(hi3.y / m_voxel.y),
                                                truncCell(hi3.z / m_voxel.z)};
-                              m_first[i] = lo;
+                              first[i] = lo;
                               Point3i& end = last[i];
                               end = {-1, -1, -1};
                               if (f.isDeleted() || !finiteBox(f.bboxMin, f.bboxMax) || hi.x < lo.x || hi.y < lo.y ||
@@ -139,16 +130,17 @@ void SpatialHashTable::rangeCells(std::vector<Face>& faces, std::vector<Point3i>
 
 // The flat grid: a count per cell, the cells' starts, then every face
 // placed in its cells in table order, its box beside it.
-void SpatialHashTable::placeFaces(std::vector<Face>& faces, const std::vector<Point3i>& last, std::size_t cellCount)
+void SpatialHashTable::placeFaces(std::vector<Face>& faces, const std::vector<Point3i>& first,
+                                  const std::vector<Point3i>& last, std::size_t cellCount)
 {
     auto eachCell = [&](std::size_t i, auto&& fn) {
         const Point3i& hi = last[i];
         if (hi.x < 0)
             return;
-        const Point3i& first = m_first[i];
-        for (std::int32_t x = std::max(first.x, 0); x <= hi.x; ++x)
-            for (std::int32_t y = std::max(first.y, 0); y <= hi.y; ++y)
-                for (std::int32_t z = std::max(first.z, 0); z <= hi.z; ++z)
+        const Point3i& lo = first[i];
+        for (std::int32_t x = std::max(lo.x, 0); x <= hi.x; ++x)
+            for (std::int32_t y = std::max(lo.y, 0); y <= hi.y; ++y)
+                for (std::int32_t z = std::max(lo.z, 0); z <= hi.z; ++z)
                     fn(cellIndex(x, y, z));
     };
     reserveHuge(m_start, cellCount + 1);

@@ -77,11 +77,9 @@ public:
                     // its first one, so on an axis where the walk is at its
                     // lowest cell this holds already; the face's own cell is
                     // worked out only on the others.
-                    auto firstReached = [&](std::uint32_t index) {
-                        if (x == lo.x && y == lo.y && z == lo.z)
-                            return true;
-                        const Point3i& c = m_first[index];
-                        return (x == lo.x || c.x == x) && (y == lo.y || c.y == y) && (z == lo.z || c.z == z);
+                    auto firstReached = [&](const CellEntry& e) {
+                        return (x == lo.x || cellOn(e.lo[0], 0) == x) && (y == lo.y || cellOn(e.lo[1], 1) == y) &&
+                               (z == lo.z || cellOn(e.lo[2], 2) == z);
                     };
                     if (!m_start.empty()) {
                         const std::size_t cell = cellIndex(x, y, z);
@@ -93,7 +91,7 @@ public:
                             e = std::lower_bound(e, end, fromIndex,
                                                  [](const CellEntry& c, std::uint32_t v) { return c.face < v; });
                         for (; e != end; ++e)
-                            if (e->meets(box) && firstReached(e->face))
+                            if (e->meets(box) && firstReached(*e))
                                 fn(m_faces + e->face);
                     }
                     if (!m_hash.empty()) {
@@ -144,26 +142,28 @@ private:
         if (!from || !m_faces || addr <= base)
             return 0;
         const std::uintptr_t k = (addr - base + sizeof(Face) - 1) / sizeof(Face);
-        return k >= m_first.size() ? static_cast<std::uint32_t>(m_first.size()) : static_cast<std::uint32_t>(k);
+        return k >= m_count ? static_cast<std::uint32_t>(m_count) : static_cast<std::uint32_t>(k);
     }
-    // The coordinate on one axis of the lowest cell a face was entered in:
-    // truncated toward zero, and defined for values outside int range.
-    std::int32_t firstCellOn(const Face& f, int axis) const
+    // Truncation toward zero that stays defined for values outside int range.
+    static std::int32_t truncCell(float v)
     {
-        // Kept by Set for the faces of its table.
-        const std::uintptr_t addr = reinterpret_cast<std::uintptr_t>(&f), base = reinterpret_cast<std::uintptr_t>(m_faces);
-        if (addr >= base && (addr - base) / sizeof(Face) < m_first.size()) {
-            const Point3i& c = m_first[(addr - base) / sizeof(Face)];
-            return axis == 0 ? c.x : axis == 1 ? c.y : c.z;
-        }
-        const float v = axis == 0   ? (f.bboxMin.x - m_bbox.min.x) / m_voxel.x
-                        : axis == 1 ? (f.bboxMin.y - m_bbox.min.y) / m_voxel.y
-                                    : (f.bboxMin.z - m_bbox.min.z) / m_voxel.z;
         if (!(v > -2.0e9f))
             return std::numeric_limits<std::int32_t>::min() / 2;
         if (!(v < 2.0e9f))
             return std::numeric_limits<std::int32_t>::max() / 2;
         return static_cast<std::int32_t>(v);
+    }
+    // The cell on one axis of a box corner, before the clamp to the grid.
+    std::int32_t cellOn(float v, int axis) const
+    {
+        return truncCell(axis == 0   ? (v - m_bbox.min.x) / m_voxel.x
+                         : axis == 1 ? (v - m_bbox.min.y) / m_voxel.y
+                                     : (v - m_bbox.min.z) / m_voxel.z);
+    }
+    // The coordinate on one axis of the lowest cell a face was entered in.
+    std::int32_t firstCellOn(const Face& f, int axis) const
+    {
+        return cellOn(axis == 0 ? f.bboxMin.x : axis == 1 ? f.bboxMin.y : f.bboxMin.z, axis);
     }
     // The clamped cell range of a query; false when it is empty.
     bool cellRange(const Box3& box, Point3i& lo, Point3i& hi) const;
@@ -185,8 +185,9 @@ private:
 
     // The steps of Set.
     bool spanFaces(std::vector<Face>& faces);
-    void rangeCells(std::vector<Face>& faces, std::vector<Point3i>& last);
-    void placeFaces(std::vector<Face>& faces, const std::vector<Point3i>& last, std::size_t cellCount);
+    void rangeCells(std::vector<Face>& faces, std::vector<Point3i>& first, std::vector<Point3i>& last);
+    void placeFaces(std::vector<Face>& faces, const std::vector<Point3i>& first, const std::vector<Point3i>& last,
+                    std::size_t cellCount);
 
     Box3 m_bbox;
     bramesh::Vector3 m_dim;
@@ -197,10 +198,9 @@ private:
     // Entries outside the grid are left out, as no query reaches them.
     std::vector<std::size_t> m_start;
     std::vector<CellEntry> m_cells;
-    // The table Set was given and the first cell of each of its faces
-    // (before the clamp to the grid), in the table's order.
+    // The table Set was given and its length.
     Face* m_faces = nullptr;
-    std::vector<Point3i> m_first;
+    std::size_t m_count = 0;
     // Faces entered one by one after Set, in insertion order per cell.
     std::unordered_map<Point3i, std::vector<Face*>, HashFunctor> m_hash;
 };
