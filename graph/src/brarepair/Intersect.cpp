@@ -658,29 +658,45 @@ bool FaceAgainstFaces::test(const Face& B, bool& coplanar) const
 {
     coplanar = false;
     int n = 0;
-    int s0a = -1, s0b = -1;
+    int s0a = -1, s0b = -1, s1a = -1;
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j)
             if (m_a.vertex[i] == B.vertex[j]) {
                 if (n == 0) {
                     s0a = i;
                     s0b = j;
+                } else if (n == 1) {
+                    s1a = i;
                 }
                 ++n;
             }
     if (n == 0 || n == 3 || !m_inRange || !B.cornersInRange())
         return Intersect::isFaceFaceIntersection(m_a, B, coplanar);
+    // (Every corner of B has a position: tested above.)
+    const Points& pos = *B.points;
+    const Vector3& b0 = pos[static_cast<std::size_t>(B.vertex[0])];
     if (n != 1) {
         // A shared edge: faces at a real angle never intersect.
         if (std::fabs(static_cast<double>(m_a.normal.dot(B.normal))) <= 0.999)
+            return false;
+        if (n > 3)
+            return Intersect::isFaceFaceIntersection(m_a, B, coplanar);
+        // Nearly flat: folded only where a corner opposite the edge lies in
+        // the other face's plane.
+        const std::int32_t u = m_a.vertex[s0a], w = m_a.vertex[s1a];
+        int kA = 0, kB = 0;
+        while (kA < 3 && (m_a.vertex[kA] == u || m_a.vertex[kA] == w))
+            ++kA;
+        while (kB < 3 && (B.vertex[kB] == u || B.vertex[kB] == w))
+            ++kB;
+        const Vector3& pA = m_corner[kA < 3 ? kA : 0];
+        const Vector3& pB = pos[static_cast<std::size_t>(B.vertex[kB < 3 ? kB : 0])];
+        if (planeDistance(m_a, m_offset, pB) != 0.0f && planeDistance(B, B.normal.dot(b0), pA) != 0.0f)
             return false;
         return Intersect::isFaceFaceIntersection(m_a, B, coplanar);
     }
     // One shared vertex: the other corners of each face against the other's
     // plane, as the routine reads them.
-    // (Every corner of B has a position: tested above.)
-    const Points& pos = *B.points;
-    const Vector3& b0 = pos[static_cast<std::size_t>(B.vertex[0])];
     const Vector3& pA1 = m_corner[(s0a + 1) % 3];
     const Vector3& pA2 = m_corner[(s0a + 2) % 3];
     const Vector3& pB1 = pos[static_cast<std::size_t>(B.vertex[(s0b + 1) % 3])];
