@@ -643,7 +643,8 @@ bool Intersect::isFaceFaceIntersection(const Face& A, const Face& B, bool& copla
     return false;
 }
 
-FaceAgainstFaces::FaceAgainstFaces(const Face& a) : m_a(a), m_inRange(a.cornersInRange())
+FaceAgainstFaces::FaceAgainstFaces(const Face& a, bool routineOnly)
+    : m_a(a), m_inRange(!routineOnly && a.cornersInRange())
 {
     // A face without a position for every corner leaves each pair to the
     // routine, which throws as it always has.

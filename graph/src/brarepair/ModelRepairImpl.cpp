@@ -1105,9 +1105,6 @@ void ModelRepairImpl::checkIntersectFaces()
             std::vector<Hit> hits;
             bool selfReturned = false;
         };
-        // The tests' reference asks every pair of the face-against-face
-        // routine itself.
-        const bool general = repairMesh.inTurn;
         constexpr std::size_t kBlock = 65536;
         std::vector<Found> found;
         for (std::size_t begin = 0; begin < faces.size(); begin += kBlock) {
@@ -1125,7 +1122,7 @@ void ModelRepairImpl::checkIntersectFaces()
                                       if (!processed(F))
                                           continue;
                                       Found& out = found[i - begin];
-                                      const FaceAgainstFaces against(F);
+                                      const FaceAgainstFaces against(F, repairMesh.inTurn);
                                       table.forEachInBox(Box3(F.bboxMin, F.bboxMax), [&](Face* C) {
                                           const std::size_t c = static_cast<std::size_t>(C - faces.data());
                                           if (c == i) {
@@ -1135,8 +1132,7 @@ void ModelRepairImpl::checkIntersectFaces()
                                           if (c < i || C->shellId != F.shellId)
                                               return;
                                           bool coplanar = false;
-                                          if (!(general ? Intersect::isFaceFaceIntersection(F, *C, coplanar)
-                                                        : against.test(*C, coplanar)))
+                                          if (!against.test(*C, coplanar))
                                               return;
                                           out.hits.push_back(
                                               Hit{static_cast<std::uint32_t>(c), coplanar && F.normal.dot(C->normal) > 0.0f});

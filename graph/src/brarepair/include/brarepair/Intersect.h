@@ -252,12 +252,13 @@ struct Intersect
 class FaceAgainstFaces
 {
 public:
-    explicit FaceAgainstFaces(const Face& a);
+    // routineOnly (the tests' reference) puts every pair to the routine.
+    explicit FaceAgainstFaces(const Face& a, bool routineOnly = false);
     bool test(const Face& b, bool& coplanar) const;
 
 private:
     const Face& m_a;
-    bool m_inRange = false;
+    bool m_inRange = false; // false also for routineOnly
     bramesh::Vector3 m_corner[3];
     float m_offset = 0.0f; // the normal's product with the first corner
 };
