@@ -12,6 +12,7 @@ Usage (under an X screen, as tools/test.sh runs ctest):
   tools/own-screen.sh --no-stacks tools/test-cpu.py BUILD OUT.tsv [-j 3] [-L label]
       [--startup STARTUP.tsv]
   tools/test-cpu.py --rank OUT.tsv [STARTUP.tsv]
+--startup-only leaves the tests out (OUT.tsv stays empty).
 """
 import argparse
 import json
@@ -107,14 +108,15 @@ def measure(args):
                   f"{usage.ru_stime:.3f}\t{status}\n")
         out.flush()
 
-    before = os.times()
-    run_pool(args.jobs, tests, start, done)
-    after = os.times()
-    wall = time.monotonic() - began
-    cpu = (after.children_user - before.children_user) + (after.children_system - before.children_system)
-    print(f"{len(tests)} tests, {len(failed)} failed; wall {wall:.1f} s, processor time {cpu:.1f} s")
-    for name in failed:
-        print(f"  failed: {name}")
+    if not args.startup_only:
+        before = os.times()
+        run_pool(args.jobs, tests, start, done)
+        after = os.times()
+        wall = time.monotonic() - began
+        cpu = (after.children_user - before.children_user) + (after.children_system - before.children_system)
+        print(f"{len(tests)} tests, {len(failed)} failed; wall {wall:.1f} s, processor time {cpu:.1f} s")
+        for name in failed:
+            print(f"  failed: {name}")
 
     if args.startup:
         # One run of each program with no test: loading, static set-up, the
@@ -177,6 +179,7 @@ def main():
     ap.add_argument("-L", "--label", action="append", default=[])
     ap.add_argument("--startup")
     ap.add_argument("--startup-runs", type=int, default=3)
+    ap.add_argument("--startup-only", action="store_true", help="only the start-up runs")
     ap.add_argument("--rank", action="store_true")
     ap.add_argument("--top", type=int, default=30)
     args = ap.parse_args()
