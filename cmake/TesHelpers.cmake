@@ -65,6 +65,20 @@ function(_tes_test_linker name)
   if(TES_TEST_LINKER_MOLD)
     target_link_options(${name} PRIVATE -fuse-ld=mold)
   endif()
+  # Every test starts its program anew, and most of a start went on the
+  # loader's symbol lookups through a hundred system libraries:
+  # tools/order-needed.sh lists the largest first (patchelf, from
+  # tools/install-deps.sh --tests). Not under the sanitizers, whose runtime
+  # must stay first.
+  if(NOT DEFINED CACHE{TES_PATCHELF})
+    find_program(TES_PATCHELF patchelf)
+  endif()
+  if(TES_PATCHELF AND NOT TES_SANITIZE)
+    add_custom_command(TARGET ${name} POST_BUILD
+      COMMAND ${CMAKE_COMMAND} -E env TES_ORDER_CACHE=${CMAKE_BINARY_DIR}/needed-order
+        bash ${PROJECT_SOURCE_DIR}/tools/order-needed.sh $<TARGET_FILE:${name}>
+      VERBATIM)
+  endif()
 endfunction()
 
 # tes_add_gtest(name LABEL label [PLATFORM qpa] SOURCES ... LIBS ...): one

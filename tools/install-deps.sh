@@ -68,8 +68,9 @@ test_packages=(
   assimp-utils assimp-testmodels
   # mesh oracles: admesh's check, vdb_print for written grids
   admesh libopenvdb-tools
-  # the test programs link with mold (a fraction of GNU ld's time)
-  mold
+  # the test programs link with mold (a fraction of GNU ld's time), and
+  # patchelf lists their largest libraries first (tools/order-needed.sh)
+  mold patchelf
   # fuzz targets are built with clang and its runtime; the engine's OpenMP
   # under clang is LLVM's (gcc's libgomp comes with build-essential)
   clang libclang-rt-14-dev libomp-14-dev

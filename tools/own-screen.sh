@@ -12,19 +12,19 @@ if [ "${1:-}" = "--no-stacks" ]; then
   report_stacks=0
   shift
 fi
-scratch=$(mktemp -d "${TMPDIR:-/tmp}/own-screen.XXXXXX")
-Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp -noreset 3>"$scratch/display" 2>"$scratch/log" &
+log=$(mktemp "${TMPDIR:-/tmp}/own-screen.XXXXXX")
+# Xvfb writes its display number once it accepts connections. Read from a
+# pipe, that wait ends the moment the number is out, or at once if the server
+# dies first, where polling a file cost a few processes and up to 50 ms a test.
+exec {numbers}< <(exec Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp -noreset 3>&1 >/dev/null 2>"$log")
 server=$!
-trap 'kill "$server" 2>/dev/null; wait "$server" 2>/dev/null; rm -rf "$scratch"' EXIT
-# The number is written once the server accepts connections.
-until [ -s "$scratch/display" ]; do
-  if ! kill -0 "$server" 2>/dev/null; then
-    echo "own-screen: Xvfb did not start" >&2
-    cat "$scratch/log" >&2
-    exit 1
-  fi
-  sleep 0.05
-done
+trap 'kill "$server" 2>/dev/null; wait "$server" 2>/dev/null; rm -f "$log"' EXIT
+if ! read -r number <&"$numbers" || [ -z "$number" ]; then
+  echo "own-screen: Xvfb did not start" >&2
+  cat "$log" >&2
+  exit 1
+fi
+exec {numbers}<&-
 # A test still running long after any test should have ended is most likely
 # hung: before ctest's limit ends it without a word, print where each of its
 # processes stands (gdb, where installed). Only a report; the run goes on.
@@ -50,7 +50,7 @@ print_stacks() {
     fi
   done
 }
-display=":$(head -n1 "$scratch/display")"
+display=":$number"
 if [ "$report_stacks" = 0 ]; then
   DISPLAY="$display" "$@"
   exit
