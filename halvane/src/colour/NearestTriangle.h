@@ -124,6 +124,178 @@ private:
     }
 };
 
+namespace nearest {
+
+// Nodes still to visit with their box distances, so no box is measured
+// twice. 64 entries suffice for the hierarchies built here; it grows if not.
+class NodeStack {
+public:
+    struct Entry {
+        std::int32_t node;
+        float boxD;
+    };
+
+    NodeStack() = default;
+    NodeStack(const NodeStack&) = delete;
+    NodeStack& operator=(const NodeStack&) = delete;
+
+    bool empty() const { return m_size == 0; }
+    const Entry& top() const { return m_stack[m_size - 1]; }
+    void replaceTop(const Entry& e) { m_stack[m_size - 1] = e; }
+    void pop() { --m_size; }
+    void push(const Entry& e)
+    {
+        if (m_size == m_capacity) {
+            grow();
+        }
+        m_stack[m_size++] = e;
+    }
+
+private:
+    void grow()
+    {
+        std::vector<Entry> bigger(m_stack, m_stack + m_size);
+        bigger.resize(m_capacity * 2);
+        m_overflow.swap(bigger);
+        m_capacity *= 2;
+        m_stack = m_overflow.data();
+    }
+
+    Entry m_fixed[64];
+    std::vector<Entry> m_overflow;
+    Entry* m_stack = m_fixed;
+    std::size_t m_capacity = 64;
+    std::size_t m_size = 0;
+};
+
+// One query's best-first descent: the best triangle so far and what bounds
+// the rest of the walk.
+class Walk {
+public:
+    Walk(const LBVH& bvh, const std::vector<Vec3f>& vertices, const std::vector<Triangle>& triangles, const Vec3f& p,
+        NearestHit& hit, const TrianglePlanes* planes, float bound)
+        : m_bvh(bvh), m_vertices(vertices), m_triangles(triangles), m_p(p), m_hit(hit),
+          m_nodes(bvh.nodes.data()), m_slots(planes ? planes->slots.data() : nullptr), m_best(bound),
+          m_margin(planes ? planeMargin(*planes, p) : 0.0f)
+    {
+    }
+
+    bool found() const { return m_found; }
+
+    bool run()
+    {
+        m_stack.push({0, boxDistance(0)});
+        while (!m_stack.empty()) {
+            const NodeStack::Entry top = m_stack.top();
+            const LBVHNode& node = m_nodes[static_cast<std::size_t>(top.node)];
+            if (m_found ? !(top.boxD < m_best) : top.boxD > m_best) {
+                m_stack.pop();
+                continue;
+            }
+            if (node.count >= 1) {
+                visitLeaf(node);
+                m_stack.pop();
+                continue;
+            }
+            descend(node);
+        }
+        return m_found;
+    }
+
+private:
+    // Rounding of the distances stays orders of magnitude below this.
+    static float planeMargin(const TrianglePlanes& planes, const Vec3f& p)
+    {
+        return 1e-5f * std::max(planes.scale, std::max(std::fabs(p[0]), std::max(std::fabs(p[1]), std::fabs(p[2]))));
+    }
+
+    float boxDistance(std::int32_t node) const
+    {
+        return boxDistanceSquared(m_nodes[static_cast<std::size_t>(node)], m_p);
+    }
+
+    void visitLeaf(const LBVHNode& node)
+    {
+        for (std::int32_t i = 0; i < node.count; ++i) {
+            const std::size_t slot = static_cast<std::size_t>(node.first + i);
+            Vec3f closest, weights;
+            float d;
+            if (!measure(slot, closest, weights, d)) {
+                continue;
+            }
+            const float d2 = d * d;
+            if (m_found ? d2 < m_best : d2 <= m_best) {
+                m_found = true;
+                m_best = d2;
+                m_bestDistance = d;
+                m_hit.triangle = static_cast<std::int32_t>(m_bvh.triangleIndices[slot]);
+                m_hit.closest = closest;
+                m_hit.weights = weights;
+                m_hit.distanceSquared = d2;
+            }
+        }
+    }
+
+    // False when the triangle's plane alone shows it cannot beat the best.
+    bool measure(std::size_t slot, Vec3f& closest, Vec3f& weights, float& d) const
+    {
+        const Vec3f& p = m_p;
+        if (m_slots) {
+            const TrianglePlanes::Slot& s = m_slots[slot];
+            if (m_found) {
+                const TrianglePlanes::Plane& pl = s.plane;
+                const float off = std::fabs(pl.nx * p[0] + pl.ny * p[1] + pl.nz * p[2] + pl.offset);
+                if (off > m_bestDistance + m_margin) {
+                    return false;
+                }
+            }
+            d = pointToTriangleDistance(p, s.corner[0], s.corner[1], s.corner[2], closest, weights);
+            return true;
+        }
+        const Triangle& tri = m_triangles[m_bvh.triangleIndices[slot]];
+        d = pointToTriangleDistance(p, m_vertices[tri.indices[0]], m_vertices[tri.indices[1]],
+            m_vertices[tri.indices[2]], closest, weights);
+        return true;
+    }
+
+    // The node on top is replaced by its children, the nearer one on top
+    // (the right one on a tie).
+    void descend(const LBVHNode& node)
+    {
+        const bool hasLeft = node.left >= 0;
+        const bool hasRight = node.right >= 0;
+        if (!hasLeft && !hasRight) {
+            m_stack.pop();
+            return;
+        }
+        if (!hasLeft || !hasRight) {
+            const std::int32_t only = hasLeft ? node.left : node.right;
+            m_stack.replaceTop({only, boxDistance(only)});
+            return;
+        }
+        const float dl = boxDistance(node.left);
+        const float dr = boxDistance(node.right);
+        const bool leftNearer = dl < dr;
+        m_stack.replaceTop(leftNearer ? NodeStack::Entry{node.right, dr} : NodeStack::Entry{node.left, dl});
+        m_stack.push(leftNearer ? NodeStack::Entry{node.left, dl} : NodeStack::Entry{node.right, dr});
+    }
+
+    const LBVH& m_bvh;
+    const std::vector<Vec3f>& m_vertices;
+    const std::vector<Triangle>& m_triangles;
+    const Vec3f& m_p;
+    NearestHit& m_hit;
+    const LBVHNode* const m_nodes;
+    const TrianglePlanes::Slot* const m_slots;
+    bool m_found = false;
+    float m_best;
+    float m_bestDistance = FLT_MAX;
+    const float m_margin;
+    NodeStack m_stack;
+};
+
+} // namespace nearest
+
 // False when the hierarchy is empty or no triangle was reached. `planes`,
 // when given, must be built over the same hierarchy and mesh. `bound`, when
 // given, is a squared distance known to lie clearly beyond the answer (a
@@ -137,100 +309,11 @@ inline bool nearestTriangle(const LBVH& bvh, const std::vector<Vec3f>& vertices,
     if (bvh.nodes.empty()) {
         return false;
     }
-    // Each entry keeps its box distance, so no box is measured twice. 64
-    // entries suffice for the hierarchies built here; grow if not.
-    struct Entry {
-        std::int32_t node;
-        float boxD;
-    };
-    Entry fixed[64];
-    std::vector<Entry> overflow;
-    Entry* stack = fixed;
-    std::size_t capacity = 64;
-    std::size_t size = 0;
-    const auto grow = [&] {
-        std::vector<Entry> bigger(stack, stack + size);
-        bigger.resize(capacity * 2);
-        overflow.swap(bigger);
-        capacity *= 2;
-        stack = overflow.data();
-    };
-    const LBVHNode* const nodes = bvh.nodes.data();
-    const TrianglePlanes::Slot* const slots = planes ? planes->slots.data() : nullptr;
-    bool found = false;
-    float best = bound;
-    float bestDistance = FLT_MAX;
-    // Rounding of the distances stays orders of magnitude below this.
-    const float margin = planes
-        ? 1e-5f * std::max(planes->scale, std::max(std::fabs(p[0]), std::max(std::fabs(p[1]), std::fabs(p[2]))))
-        : 0.0f;
-    stack[size++] = Entry{0, boxDistanceSquared(nodes[0], p)};
-    while (size > 0) {
-        const Entry top = stack[size - 1];
-        const LBVHNode& node = nodes[static_cast<std::size_t>(top.node)];
-        const float boxD = top.boxD;
-        if (found ? !(boxD < best) : boxD > best) {
-            --size;
-            continue;
-        }
-        if (node.count >= 1) {
-            for (std::int32_t i = 0; i < node.count; ++i) {
-                const std::size_t slot = static_cast<std::size_t>(node.first + i);
-                Vec3f closest, weights;
-                float d;
-                if (slots) {
-                    const TrianglePlanes::Slot& s = slots[slot];
-                    if (found) {
-                        const TrianglePlanes::Plane& pl = s.plane;
-                        const float off = std::fabs(pl.nx * p[0] + pl.ny * p[1] + pl.nz * p[2] + pl.offset);
-                        if (off > bestDistance + margin) {
-                            continue;
-                        }
-                    }
-                    d = pointToTriangleDistance(p, s.corner[0], s.corner[1], s.corner[2], closest, weights);
-                } else {
-                    const Triangle& tri = triangles[bvh.triangleIndices[slot]];
-                    d = pointToTriangleDistance(p, vertices[tri.indices[0]], vertices[tri.indices[1]],
-                        vertices[tri.indices[2]], closest, weights);
-                }
-                const float d2 = d * d;
-                if (found ? d2 < best : d2 <= best) {
-                    found = true;
-                    best = d2;
-                    bestDistance = d;
-                    hit.triangle = static_cast<std::int32_t>(bvh.triangleIndices[slot]);
-                    hit.closest = closest;
-                    hit.weights = weights;
-                    hit.distanceSquared = d2;
-                }
-            }
-            --size;
-            continue;
-        }
-        const bool hasLeft = node.left >= 0;
-        const bool hasRight = node.right >= 0;
-        if (!hasLeft && !hasRight) {
-            --size;
-            continue;
-        }
-        if (!hasLeft || !hasRight) {
-            const std::int32_t only = hasLeft ? node.left : node.right;
-            stack[size - 1] = Entry{only, boxDistanceSquared(nodes[static_cast<std::size_t>(only)], p)};
-            continue;
-        }
-        const float dl = boxDistanceSquared(nodes[static_cast<std::size_t>(node.left)], p);
-        const float dr = boxDistanceSquared(nodes[static_cast<std::size_t>(node.right)], p);
-        const bool leftNearer = dl < dr;
-        stack[size - 1] = leftNearer ? Entry{node.right, dr} : Entry{node.left, dl};
-        if (size == capacity) {
-            grow();
-        }
-        stack[size++] = leftNearer ? Entry{node.left, dl} : Entry{node.right, dr};
-    }
-    if (!found && bound < FLT_MAX) {
+    nearest::Walk walk(bvh, vertices, triangles, p, hit, planes, bound);
+    if (!walk.run() && bound < FLT_MAX) {
         return nearestTriangle(bvh, vertices, triangles, p, hit, planes);
     }
-    return found;
+    return walk.found();
 }
 
 } // namespace hlv::detail
