@@ -265,22 +265,29 @@ std::vector<Triangle> TopologyPass::scanFaces(const std::vector<std::uint32_t>& 
 
 // Faces on the same three vertices, in either winding: the lowest face stays.
 // Faces are bucketed by their lowest vertex and each bucket sorted alone;
-// which faces go depends only on which share their three vertices.
+// which faces go depends only on which share their three vertices. The
+// buckets are formed in place, so no second face list is held beside the
+// input (160 MB at 10M faces): a bucket's order before its sort does not
+// matter, as faces compare on all four fields.
 void TopologyPass::dropRepeatedFaces(std::vector<Triangle>& triangles)
 {
-    std::vector<std::uint32_t> end(std::size_t(m_vertexCount) + 1, 0);
+    std::vector<std::uint32_t> begin(std::size_t(m_vertexCount) + 1, 0);
     for (const Triangle& t : triangles)
-        ++end[t.a + 1];
+        ++begin[t.a + 1];
     for (std::uint32_t v = 0; v < m_vertexCount; ++v)
-        end[v + 1] += end[v];
-    std::vector<Triangle> bucketed(triangles.size());
-    for (const Triangle& t : triangles)
-        bucketed[end[t.a]++] = t;
+        begin[v + 1] += begin[v];
+    std::vector<std::uint32_t> next(begin.begin(), begin.end() - 1);
+    for (std::uint32_t v = 0; v < m_vertexCount; ++v)
+        while (next[v] < begin[v + 1]) {
+            Triangle t = triangles[next[v]];
+            while (t.a != v)
+                std::swap(t, triangles[next[t.a]++]);
+            triangles[next[v]++] = t;
+        }
+    std::vector<std::uint32_t>().swap(next);
     report(0.24);
-    std::uint32_t begin = 0;
     for (std::uint32_t v = 0; v < m_vertexCount; ++v) {
-        const auto first = bucketed.begin() + begin, last = bucketed.begin() + end[v];
-        begin = end[v];
+        const auto first = triangles.begin() + begin[v], last = triangles.begin() + begin[v + 1];
         if (last - first < 2)
             continue;
         std::sort(first, last);
