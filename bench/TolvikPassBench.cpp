@@ -2,8 +2,9 @@
 // target on one thread and through the parallel fan-out, and the component
 // union of two overlapping 500k-triangle shells, and the topology clean-up
 // of a 2.2M-triangle sphere the size of a voxel rebuild's output, welded and
-// as a soup (median of the given rounds, 5 by default).
-//   tolvik_pass_bench [--transfer | --union | --topology [rounds]]
+// as a soup (median of the given rounds, 5 by default; about the given
+// number of triangles, 2.2M by default).
+//   tolvik_pass_bench [--transfer | --union | --topology [rounds [triangles]]]
 
 #include "AppearanceSampling.h"
 #include "ComponentUnion.h"
@@ -127,9 +128,9 @@ void unionBench()
                 unsigned(stats.adaptiveAccepted), peakMb());
 }
 
-void topologyBench(int rounds)
+void topologyBench(int rounds, int side)
 {
-    const repairwire::Mesh welded = sphere(1060, 1060, 20, 0, false);
+    const repairwire::Mesh welded = sphere(side, side, 20, 0, false);
     repairwire::Mesh soup;
     for (std::uint32_t v : welded.indices) {
         soup.positions.insert(soup.positions.end(), welded.positions.begin() + 3 * v,
@@ -162,7 +163,9 @@ void topologyBench(int rounds)
 int main(int argc, char** argv)
 {
     if (argc > 1 && std::strcmp(argv[1], "--topology") == 0) {
-        topologyBench(argc > 2 ? std::max(1, std::atoi(argv[2])) : 5);
+        const double triangles = argc > 3 ? std::max(8.0, std::atof(argv[3])) : 0.0;
+        topologyBench(argc > 2 ? std::max(1, std::atoi(argv[2])) : 5,
+                      triangles > 0 ? int(std::lround(std::sqrt(triangles / 2))) : 1060);
         return 0;
     }
     const bool onlyTransfer = argc > 1 && std::strcmp(argv[1], "--transfer") == 0;

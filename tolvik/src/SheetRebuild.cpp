@@ -133,17 +133,16 @@ Weld weldPoints(const repairwire::Mesh& source, const std::function<bool(double)
     const std::size_t vertices = source.positions.size() / 3;
     Weld weld;
     weld.unique.resize(vertices);
-    std::unordered_map<topology::PositionKey, std::uint32_t, topology::PositionHash> map;
-    map.reserve(vertices);
+    graph::meshshells::PositionTable table(vertices);
     for (std::size_t v = 0; v < vertices; ++v) {
         if (v % 16384 == 0)
             check(progress, 0.45 + 0.05 * static_cast<double>(v) / static_cast<double>(vertices));
         const float* p = source.positions.data() + 3 * v;
-        const auto [it, added] =
-            map.emplace(Shells::keyOf(p[0], p[1], p[2]), static_cast<std::uint32_t>(weld.firstVertex.size()));
+        bool added = false;
+        weld.unique[v] =
+            table.numberOf(Shells::keyOf(p[0], p[1], p[2]), static_cast<std::uint32_t>(weld.firstVertex.size()), added);
         if (added)
             weld.firstVertex.push_back(static_cast<std::uint32_t>(v));
-        weld.unique[v] = it->second;
     }
     return weld;
 }

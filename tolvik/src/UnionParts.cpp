@@ -1,6 +1,7 @@
 #include "UnionParts.h"
 
 #include "VoxelShells.h"
+#include "tolvikwire/MeshShells.h"
 
 #include <algorithm>
 #include <bit>
@@ -8,7 +9,6 @@
 #include <memory>
 #include <new>
 #include <optional>
-#include <unordered_map>
 
 namespace repairappearance::componentunion::detail {
 
@@ -17,18 +17,16 @@ repairwire::Mesh subset(const repairwire::Mesh& mesh, const std::vector<std::uin
     repairwire::Mesh result;
     const std::size_t V = mesh.positions.size() / 3;
     std::vector<std::uint32_t> remap(V, 0xFFFFFFFFu);
-    std::unordered_map<topology::PositionKey, std::uint32_t, topology::PositionHash> welded;
-    welded.max_load_factor(1.0f);
-    welded.reserve(std::min(3 * faces.size(), V));
+    graph::meshshells::PositionTable welded(std::min<std::uint64_t>(3 * faces.size(), V));
     result.indices.reserve(3 * faces.size());
     for (std::uint32_t f : faces) {
         for (int k = 0; k < 3; ++k) {
             const std::uint32_t v = mesh.indices[3 * std::size_t(f) + k];
             if (remap[v] == 0xFFFFFFFFu) {
                 const float* p = mesh.positions.data() + 3 * std::size_t(v);
-                const auto [it, inserted] = welded.emplace(graph::meshshells::Mesh::keyOf(p[0], p[1], p[2]),
-                                                           std::uint32_t(result.positions.size() / 3));
-                remap[v] = it->second;
+                bool inserted = false;
+                remap[v] = welded.numberOf(graph::meshshells::Mesh::keyOf(p[0], p[1], p[2]),
+                                           std::uint32_t(result.positions.size() / 3), inserted);
                 if (inserted)
                     result.positions.insert(result.positions.end(), p, p + 3);
             }

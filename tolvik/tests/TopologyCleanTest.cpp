@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -352,4 +353,64 @@ TEST(TopologyClean, ExactWeldAgreesWithASortedMapOverAShuffledSoup)
                 EXPECT_EQ(bitsOf(m.positions[3 * to + a]), bitsOf(input.positions[3 * from + a]));
         }
     }
+}
+
+// Many faces repeated once or twice, in either winding and any rotation, in
+// a shuffled face order: the first face of each vertex set stays, in its
+// place and as it was written, and every later one goes. The first of each
+// set is the one in the sphere's winding, so the result is the sphere and
+// is committed.
+TEST(TopologyClean, RepeatedFacesAgreeWithASortedSetOverShuffledFaces)
+{
+    std::mt19937 random(57);
+    const repairwire::Mesh sphere = passtest::icosphere(3, 10, 0, 0, 0);
+    struct Face {
+        std::array<std::uint32_t, 3> corners;
+        std::uint32_t source;
+        bool isCopy;
+    };
+    std::vector<Face> shuffled;
+    for (std::uint32_t f = 0; f < sphere.indices.size() / 3; ++f) {
+        const std::uint32_t* t = sphere.indices.data() + 3 * f;
+        shuffled.push_back({{t[0], t[1], t[2]}, f, false});
+        for (std::uint32_t copies = random() % 4 == 0 ? 1 + random() % 2 : 0; copies > 0; --copies) {
+            std::array<std::uint32_t, 3> copy{t[0], t[1], t[2]};
+            if (random() % 2)
+                std::swap(copy[1], copy[2]);
+            std::rotate(copy.begin(), copy.begin() + random() % 3, copy.end());
+            shuffled.push_back({copy, f, true});
+        }
+    }
+    std::shuffle(shuffled.begin(), shuffled.end(), random);
+    std::map<std::uint32_t, std::size_t> earliest;
+    for (std::size_t i = 0; i < shuffled.size(); ++i)
+        earliest.emplace(shuffled[i].source, i);
+    for (std::size_t i = 0; i < shuffled.size(); ++i)
+        if (!shuffled[i].isCopy)
+            std::swap(shuffled[i], shuffled[earliest[shuffled[i].source]]);
+    std::vector<std::array<std::uint32_t, 3>> faces;
+    for (const Face& f : shuffled)
+        faces.push_back(f.corners);
+
+    std::map<std::array<std::uint32_t, 3>, std::size_t> firstFace;
+    std::vector<std::uint32_t> expected;
+    for (std::size_t f = 0; f < faces.size(); ++f) {
+        std::array<std::uint32_t, 3> key = faces[f];
+        std::sort(key.begin(), key.end());
+        if (firstFace.emplace(key, f).second)
+            expected.insert(expected.end(), faces[f].begin(), faces[f].end());
+    }
+    const std::size_t repeats = faces.size() - firstFace.size();
+    ASSERT_GT(repeats, 100u);
+
+    repairwire::Mesh m = sphere;
+    m.indices.clear();
+    for (const auto& t : faces)
+        m.indices.insert(m.indices.end(), t.begin(), t.end());
+    TopologyStats stats;
+    EXPECT_TRUE(clean(m, unitSpacing, {}, stats));
+    EXPECT_EQ(stats.removedDuplicateFaces, repeats);
+    ASSERT_TRUE(stats.committed);
+    EXPECT_EQ(m.positions, sphere.positions);
+    EXPECT_EQ(m.indices, expected);
 }

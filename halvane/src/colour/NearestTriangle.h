@@ -124,6 +124,190 @@ private:
     }
 };
 
+namespace nearest {
+
+// Nodes still to visit with their box distances, so no box is measured
+// twice. 64 entries suffice for the hierarchies built here; it grows if not.
+class NodeStack {
+public:
+    struct Entry {
+        std::int32_t node;
+        float boxD;
+    };
+
+    NodeStack() = default;
+    NodeStack(const NodeStack&) = delete;
+    NodeStack& operator=(const NodeStack&) = delete;
+
+    bool empty() const { return m_size == 0; }
+    const Entry& top() const { return m_stack[m_size - 1]; }
+    void replaceTop(const Entry& e) { m_stack[m_size - 1] = e; }
+    void pop() { --m_size; }
+    void push(const Entry& e)
+    {
+        if (m_size == m_capacity) {
+            grow();
+        }
+        m_stack[m_size++] = e;
+    }
+
+private:
+    void grow()
+    {
+        std::vector<Entry> bigger(m_stack, m_stack + m_size);
+        bigger.resize(m_capacity * 2);
+        m_overflow.swap(bigger);
+        m_capacity *= 2;
+        m_stack = m_overflow.data();
+    }
+
+    Entry m_fixed[64];
+    std::vector<Entry> m_overflow;
+    Entry* m_stack = m_fixed;
+    std::size_t m_capacity = 64;
+    std::size_t m_size = 0;
+};
+
+// One query's best-first descent over a hierarchy. The walk's changing
+// state (the best triangle so far, the stack) lives in locals of `run`, and
+// the caller's hit is written once at the end: kept in members, the
+// compiler could not hold them in registers and the search took 13 % more
+// instructions.
+class Walk {
+public:
+    Walk(const LBVH& bvh, const std::vector<Vec3f>& vertices, const std::vector<Triangle>& triangles, const Vec3f& p,
+        const TrianglePlanes* planes, float bound)
+        : m_bvh(bvh), m_vertices(vertices), m_triangles(triangles), m_p(p), m_nodes(bvh.nodes.data()),
+          m_slots(planes ? planes->slots.data() : nullptr), m_bound(bound),
+          m_margin(planes ? planeMargin(*planes, p) : 0.0f)
+    {
+    }
+
+    bool run(NearestHit& hit) const
+    {
+        Best best{m_bound};
+        NodeStack stack;
+        stack.push({0, boxDistance(0)});
+        while (!stack.empty()) {
+            const NodeStack::Entry top = stack.top();
+            const LBVHNode& node = m_nodes[static_cast<std::size_t>(top.node)];
+            if (best.found ? !(top.boxD < best.d2) : top.boxD > best.d2) {
+                stack.pop();
+                continue;
+            }
+            if (node.count >= 1) {
+                visitLeaf(node, best);
+                stack.pop();
+                continue;
+            }
+            descend(node, stack);
+        }
+        if (best.found) {
+            hit.triangle = static_cast<std::int32_t>(m_bvh.triangleIndices[best.slot]);
+            hit.closest = best.closest;
+            hit.weights = best.weights;
+            hit.distanceSquared = best.d2;
+        }
+        return best.found;
+    }
+
+private:
+    struct Best {
+        float d2; // squared distance, or the bound until found
+        bool found = false;
+        float d = FLT_MAX;
+        std::size_t slot = 0;
+        Vec3f closest{0.0f, 0.0f, 0.0f}, weights{0.0f, 0.0f, 0.0f};
+    };
+
+    // Rounding of the distances stays orders of magnitude below this.
+    static float planeMargin(const TrianglePlanes& planes, const Vec3f& p)
+    {
+        return 1e-5f * std::max(planes.scale, std::max(std::fabs(p[0]), std::max(std::fabs(p[1]), std::fabs(p[2]))));
+    }
+
+    float boxDistance(std::int32_t node) const
+    {
+        return boxDistanceSquared(m_nodes[static_cast<std::size_t>(node)], m_p);
+    }
+
+    void visitLeaf(const LBVHNode& node, Best& best) const
+    {
+        for (std::int32_t i = 0; i < node.count; ++i) {
+            const std::size_t slot = static_cast<std::size_t>(node.first + i);
+            Vec3f closest, weights;
+            float d;
+            if (!measure(slot, best, closest, weights, d)) {
+                continue;
+            }
+            const float d2 = d * d;
+            if (best.found ? d2 < best.d2 : d2 <= best.d2) {
+                best.found = true;
+                best.d2 = d2;
+                best.d = d;
+                best.slot = slot;
+                best.closest = closest;
+                best.weights = weights;
+            }
+        }
+    }
+
+    // False when the triangle's plane alone shows it cannot beat the best.
+    bool measure(std::size_t slot, const Best& best, Vec3f& closest, Vec3f& weights, float& d) const
+    {
+        const Vec3f& p = m_p;
+        if (m_slots) {
+            const TrianglePlanes::Slot& s = m_slots[slot];
+            if (best.found) {
+                const TrianglePlanes::Plane& pl = s.plane;
+                const float off = std::fabs(pl.nx * p[0] + pl.ny * p[1] + pl.nz * p[2] + pl.offset);
+                if (off > best.d + m_margin) {
+                    return false;
+                }
+            }
+            d = pointToTriangleDistance(p, s.corner[0], s.corner[1], s.corner[2], closest, weights);
+            return true;
+        }
+        const Triangle& tri = m_triangles[m_bvh.triangleIndices[slot]];
+        d = pointToTriangleDistance(p, m_vertices[tri.indices[0]], m_vertices[tri.indices[1]],
+            m_vertices[tri.indices[2]], closest, weights);
+        return true;
+    }
+
+    // The node on top is replaced by its children, the nearer one on top
+    // (the right one on a tie).
+    void descend(const LBVHNode& node, NodeStack& stack) const
+    {
+        const bool hasLeft = node.left >= 0;
+        const bool hasRight = node.right >= 0;
+        if (!hasLeft && !hasRight) {
+            stack.pop();
+            return;
+        }
+        if (!hasLeft || !hasRight) {
+            const std::int32_t only = hasLeft ? node.left : node.right;
+            stack.replaceTop({only, boxDistance(only)});
+            return;
+        }
+        const float dl = boxDistance(node.left);
+        const float dr = boxDistance(node.right);
+        const bool leftNearer = dl < dr;
+        stack.replaceTop(leftNearer ? NodeStack::Entry{node.right, dr} : NodeStack::Entry{node.left, dl});
+        stack.push(leftNearer ? NodeStack::Entry{node.left, dl} : NodeStack::Entry{node.right, dr});
+    }
+
+    const LBVH& m_bvh;
+    const std::vector<Vec3f>& m_vertices;
+    const std::vector<Triangle>& m_triangles;
+    const Vec3f& m_p;
+    const LBVHNode* const m_nodes;
+    const TrianglePlanes::Slot* const m_slots;
+    const float m_bound;
+    const float m_margin;
+};
+
+} // namespace nearest
+
 // False when the hierarchy is empty or no triangle was reached. `planes`,
 // when given, must be built over the same hierarchy and mesh. `bound`, when
 // given, is a squared distance known to lie clearly beyond the answer (a
@@ -137,100 +321,10 @@ inline bool nearestTriangle(const LBVH& bvh, const std::vector<Vec3f>& vertices,
     if (bvh.nodes.empty()) {
         return false;
     }
-    // Each entry keeps its box distance, so no box is measured twice. 64
-    // entries suffice for the hierarchies built here; grow if not.
-    struct Entry {
-        std::int32_t node;
-        float boxD;
-    };
-    Entry fixed[64];
-    std::vector<Entry> overflow;
-    Entry* stack = fixed;
-    std::size_t capacity = 64;
-    std::size_t size = 0;
-    const auto grow = [&] {
-        std::vector<Entry> bigger(stack, stack + size);
-        bigger.resize(capacity * 2);
-        overflow.swap(bigger);
-        capacity *= 2;
-        stack = overflow.data();
-    };
-    const LBVHNode* const nodes = bvh.nodes.data();
-    const TrianglePlanes::Slot* const slots = planes ? planes->slots.data() : nullptr;
-    bool found = false;
-    float best = bound;
-    float bestDistance = FLT_MAX;
-    // Rounding of the distances stays orders of magnitude below this.
-    const float margin = planes
-        ? 1e-5f * std::max(planes->scale, std::max(std::fabs(p[0]), std::max(std::fabs(p[1]), std::fabs(p[2]))))
-        : 0.0f;
-    stack[size++] = Entry{0, boxDistanceSquared(nodes[0], p)};
-    while (size > 0) {
-        const Entry top = stack[size - 1];
-        const LBVHNode& node = nodes[static_cast<std::size_t>(top.node)];
-        const float boxD = top.boxD;
-        if (found ? !(boxD < best) : boxD > best) {
-            --size;
-            continue;
-        }
-        if (node.count >= 1) {
-            for (std::int32_t i = 0; i < node.count; ++i) {
-                const std::size_t slot = static_cast<std::size_t>(node.first + i);
-                Vec3f closest, weights;
-                float d;
-                if (slots) {
-                    const TrianglePlanes::Slot& s = slots[slot];
-                    if (found) {
-                        const TrianglePlanes::Plane& pl = s.plane;
-                        const float off = std::fabs(pl.nx * p[0] + pl.ny * p[1] + pl.nz * p[2] + pl.offset);
-                        if (off > bestDistance + margin) {
-                            continue;
-                        }
-                    }
-                    d = pointToTriangleDistance(p, s.corner[0], s.corner[1], s.corner[2], closest, weights);
-                } else {
-                    const Triangle& tri = triangles[bvh.triangleIndices[slot]];
-                    d = pointToTriangleDistance(p, vertices[tri.indices[0]], vertices[tri.indices[1]],
-                        vertices[tri.indices[2]], closest, weights);
-                }
-                const float d2 = d * d;
-                if (found ? d2 < best : d2 <= best) {
-                    found = true;
-                    best = d2;
-                    bestDistance = d;
-                    hit.triangle = static_cast<std::int32_t>(bvh.triangleIndices[slot]);
-                    hit.closest = closest;
-                    hit.weights = weights;
-                    hit.distanceSquared = d2;
-                }
-            }
-            --size;
-            continue;
-        }
-        const bool hasLeft = node.left >= 0;
-        const bool hasRight = node.right >= 0;
-        if (!hasLeft && !hasRight) {
-            --size;
-            continue;
-        }
-        if (!hasLeft || !hasRight) {
-            const std::int32_t only = hasLeft ? node.left : node.right;
-            stack[size - 1] = Entry{only, boxDistanceSquared(nodes[static_cast<std::size_t>(only)], p)};
-            continue;
-        }
-        const float dl = boxDistanceSquared(nodes[static_cast<std::size_t>(node.left)], p);
-        const float dr = boxDistanceSquared(nodes[static_cast<std::size_t>(node.right)], p);
-        const bool leftNearer = dl < dr;
-        stack[size - 1] = leftNearer ? Entry{node.right, dr} : Entry{node.left, dl};
-        if (size == capacity) {
-            grow();
-        }
-        stack[size++] = leftNearer ? Entry{node.left, dl} : Entry{node.right, dr};
+    if (nearest::Walk(bvh, vertices, triangles, p, planes, bound).run(hit)) {
+        return true;
     }
-    if (!found && bound < FLT_MAX) {
-        return nearestTriangle(bvh, vertices, triangles, p, hit, planes);
-    }
-    return found;
+    return bound < FLT_MAX && nearestTriangle(bvh, vertices, triangles, p, hit, planes);
 }
 
 } // namespace hlv::detail

@@ -11,6 +11,7 @@
 #include "ApiTestSupport.h"
 
 #include "BrokenMesh.h"
+#include "ByteDigest.h"
 #include "MeshData.h"
 #include "MeshIO.h"
 
@@ -32,33 +33,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class Digest {
-public:
-    void bytes(const void* p, std::size_t n)
-    {
-        const auto* b = static_cast<const unsigned char*>(p);
-        for (std::size_t i = 0; i < n; ++i) {
-            m_h ^= b[i];
-            m_h *= 0x100000001B3ull;
-        }
-    }
-    template <typename T>
-    void value(const T& v)
-    {
-        static_assert(std::is_trivially_copyable_v<T>);
-        bytes(&v, sizeof v);
-    }
-    template <typename T>
-    void list(const T* p, std::size_t n)
-    {
-        value(static_cast<std::uint64_t>(n));
-        bytes(p, n * sizeof(T));
-    }
-    std::uint64_t get() const { return m_h; }
-
-private:
-    std::uint64_t m_h = 0xCBF29CE484222325ull;
-};
+using Digest = brokenmesh::ByteDigest;
 
 std::uint64_t meshDigest(const hlv::MeshData& mesh)
 {

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStringList>
 
 #include "common/HostMemory.h"
 #include "logging/ProcessOutput.h"
@@ -76,6 +77,15 @@ public:
     Result start(const QString& program, const QString& inputPath, const QString& outputPath, bool inspectMode);
 
 private:
+    bool optionsAllowStart();
+    unsigned long long memoryBudget() const;
+    QStringList workerArguments(const QString& inputPath, const QString& outputPath, const QString& cancelPath,
+                                unsigned long long budget, bool inspectMode) const;
+    bool launch(QProcess& process, const QString& program, const QStringList& args);
+    void watch(QProcess& process, const QString& cancelPath);
+    void signalStop(const QString& cancelPath, long long now);
+    void reportWhileRunning(long long now);
+    void settleResult(const QProcess& process);
     void drain(QProcess& process);
     void handleLine(const QByteArray& line);
     void reportProgress(int percent, long long now)
@@ -104,27 +114,57 @@ private:
 
 Result Runner::start(const QString& program, const QString& inputPath, const QString& outputPath, bool inspectMode)
 {
-    if (isSet(m_options.cancelFlag)) {
-        m_result.cancelled = true;
+    if (!optionsAllowStart())
         return m_result;
-    }
-    if (m_options.timeoutMs == 0)
-        return m_result;
-    if (std::isnan(m_options.voxelMm) || std::isinf(m_options.voxelMm) || m_options.voxelMm < 0.0)
-        return m_result;
-
     const QString cancelPath = QFileInfo(inputPath).absolutePath() + QStringLiteral("/cancel");
     QFile::remove(cancelPath);
-
-    unsigned long long budget = m_options.memoryBudgetBytes;
-    if (budget == 0)
-        budget = defaultMemoryBudget(hostMemory().second);
+    const unsigned long long budget = memoryBudget();
     if (budget < kMinimumBudget) {
         m_result.code = 3;
         m_result.errorOutput = QByteArrayLiteral("Insufficient available memory to start repair.");
         return m_result;
     }
 
+    m_clock.start();
+    QProcess process;
+    if (!launch(process, program, workerArguments(inputPath, outputPath, cancelPath, budget, inspectMode)))
+        return m_result;
+    qCInfo(tesRepairProcessLog).noquote() << "Tolvik started: pid" << process.processId() << "inspection"
+                                          << boolText(inspectMode) << "timeout_ms" << m_options.timeoutMs;
+    tes::log::ProcessOutput output(QStringLiteral("Tolvik"), tesRepairProcessLog(), {});
+    m_output = &output;
+    watch(process, cancelPath);
+    drain(process);
+    if (!m_stdout.isEmpty())
+        qCInfo(tesRepairProcessLog).noquote() << "Tolvik stdout:" << QString::fromUtf8(m_stdout);
+    output.finish(output.stdoutChannel, false);
+    output.finish(output.stderrChannel, true);
+    output.flushProgress();
+    m_output = nullptr;
+    settleResult(process);
+    return m_result;
+}
+
+// A cancelled run, no time at all or an unusable voxel size start nothing.
+bool Runner::optionsAllowStart()
+{
+    if (isSet(m_options.cancelFlag)) {
+        m_result.cancelled = true;
+        return false;
+    }
+    if (m_options.timeoutMs == 0)
+        return false;
+    return !(std::isnan(m_options.voxelMm) || std::isinf(m_options.voxelMm) || m_options.voxelMm < 0.0);
+}
+
+unsigned long long Runner::memoryBudget() const
+{
+    return m_options.memoryBudgetBytes != 0 ? m_options.memoryBudgetBytes : defaultMemoryBudget(hostMemory().second);
+}
+
+QStringList Runner::workerArguments(const QString& inputPath, const QString& outputPath, const QString& cancelPath,
+                                    unsigned long long budget, bool inspectMode) const
+{
     QStringList args{inputPath,
                      outputPath,
                      QStringLiteral("--timeout-ms"),
@@ -144,68 +184,79 @@ Result Runner::start(const QString& program, const QString& inputPath, const QSt
         args << QStringLiteral("--mesh-only");
     if (inspectMode)
         args << QStringLiteral("--inspect");
+    return args;
+}
 
-    m_clock.start();
-    QProcess process;
+bool Runner::launch(QProcess& process, const QString& program, const QStringList& args)
+{
     process.setProgram(program);
     process.setArguments(args);
     process.start(QIODevice::ReadWrite);
     const int startWait = static_cast<int>(std::min<unsigned>(m_options.timeoutMs, 5000u));
-    if (!process.waitForStarted(startWait)) {
-        m_result.timedOut = m_clock.elapsed() >= static_cast<long long>(m_options.timeoutMs);
-        m_result.errorOutput = process.errorString().toUtf8();
-        qCWarning(tesRepairProcessLog) << "Tolvik start failed:" << process.errorString();
-        process.kill();
-        process.waitForFinished(1000);
-        return m_result;
-    }
-    qCInfo(tesRepairProcessLog).noquote() << "Tolvik started: pid" << process.processId() << "inspection"
-                                          << boolText(inspectMode) << "timeout_ms" << m_options.timeoutMs;
-    tes::log::ProcessOutput output(QStringLiteral("Tolvik"), tesRepairProcessLog(), {});
-    m_output = &output;
+    if (process.waitForStarted(startWait))
+        return true;
+    m_result.timedOut = m_clock.elapsed() >= static_cast<long long>(m_options.timeoutMs);
+    m_result.errorOutput = process.errorString().toUtf8();
+    qCWarning(tesRepairProcessLog) << "Tolvik start failed:" << process.errorString();
+    process.kill();
+    process.waitForFinished(1000);
+    return false;
+}
 
+// Reads the worker's output until it ends; a cancel or the time limit asks it
+// to stop through the cancel file and kills it after a grace period.
+void Runner::watch(QProcess& process, const QString& cancelPath)
+{
     while (process.state() != QProcess::NotRunning) {
         process.waitForReadyRead(100);
         drain(process);
         const long long now = m_clock.elapsed();
         if (!m_stopSignalled &&
-            (isSet(m_options.cancelFlag) || now >= static_cast<long long>(m_options.timeoutMs))) {
-            m_result.cancelled = isSet(m_options.cancelFlag);
-            m_result.timedOut = !m_result.cancelled;
-            QFile cancelFile(cancelPath);
-            const bool written = cancelFile.open(QIODevice::WriteOnly);
-            cancelFile.close();
-            m_stopSignalled = true;
-            // Without the file the worker cannot notice: kill at once.
-            m_stopTime = written ? now : now - kKillGraceMs;
-            if (m_options.onPhase)
-                m_options.onPhase(graph::RepairPhase::CancellingRepair, now);
-            m_lastPhaseTime = now;
-        }
+            (isSet(m_options.cancelFlag) || now >= static_cast<long long>(m_options.timeoutMs)))
+            signalStop(cancelPath, now);
         if (m_stopSignalled && now - m_stopTime >= kKillGraceMs) {
             process.kill();
             process.waitForFinished(2000);
             drain(process);
             break;
         }
-        if (!stopped() && m_progress && m_lastPercent != m_lastReported && now - m_lastReportTime >= 100)
-            reportProgress(m_lastPercent, now);
-        if (m_options.onPhase && now - m_lastPhaseTime >= 1000) {
-            m_options.onPhase(m_stopSignalled ? graph::RepairPhase::CancellingRepair : m_phase, now);
-            if (m_progress)
-                reportProgress(m_lastPercent, now);
-            m_lastPhaseTime = now;
-        }
+        reportWhileRunning(now);
     }
+}
 
-    drain(process);
-    if (!m_stdout.isEmpty())
-        qCInfo(tesRepairProcessLog).noquote() << "Tolvik stdout:" << QString::fromUtf8(m_stdout);
-    output.finish(output.stdoutChannel, false);
-    output.finish(output.stderrChannel, true);
-    output.flushProgress();
-    m_output = nullptr;
+void Runner::signalStop(const QString& cancelPath, long long now)
+{
+    m_result.cancelled = isSet(m_options.cancelFlag);
+    m_result.timedOut = !m_result.cancelled;
+    QFile cancelFile(cancelPath);
+    const bool written = cancelFile.open(QIODevice::WriteOnly);
+    cancelFile.close();
+    m_stopSignalled = true;
+    // Without the file the worker cannot notice: kill at once.
+    m_stopTime = written ? now : now - kKillGraceMs;
+    if (m_options.onPhase)
+        m_options.onPhase(graph::RepairPhase::CancellingRepair, now);
+    m_lastPhaseTime = now;
+}
 
+// Progress at most every 100 ms, and the phase once a second even when the
+// worker says nothing, so the caller sees it is still alive.
+void Runner::reportWhileRunning(long long now)
+{
+    if (!stopped() && m_progress && m_lastPercent != m_lastReported && now - m_lastReportTime >= 100)
+        reportProgress(m_lastPercent, now);
+    if (m_options.onPhase && now - m_lastPhaseTime >= 1000) {
+        m_options.onPhase(m_stopSignalled ? graph::RepairPhase::CancellingRepair : m_phase, now);
+        if (m_progress)
+            reportProgress(m_lastPercent, now);
+        m_lastPhaseTime = now;
+    }
+}
+
+// The worker's exit code names the outcome (3 memory, 4 time limit, 5
+// cancelled); the caller's flags and the clock hold where it said nothing.
+void Runner::settleResult(const QProcess& process)
+{
     const long long elapsed = m_clock.elapsed();
     if (isSet(m_options.cancelFlag))
         m_result.cancelled = true;
@@ -222,7 +273,6 @@ Result Runner::start(const QString& program, const QString& inputPath, const QSt
     qCInfo(tesRepairProcessLog).noquote() << "Tolvik finished" << m_result.code << "elapsed_ms" << elapsed
                                           << "cancelled" << boolText(m_result.cancelled) << "timeout"
                                           << boolText(m_result.timedOut);
-    return m_result;
 }
 
 void Runner::drain(QProcess& process)

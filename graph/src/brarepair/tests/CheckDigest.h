@@ -6,48 +6,25 @@
 // reference against each other.
 
 #include <cstdint>
-#include <type_traits>
 
 #include <bramesh/Mesh.h>
+
+// By its path: the check's unit test program links no broken-mesh library.
+#include "../../../../tests/brokenmesh/ByteDigest.h"
 
 #include "brarepair/ModelRepairImpl.h"
 
 namespace brarepair::digest {
 
-class Digest
+class Digest : public brokenmesh::ByteDigest
 {
 public:
-    void bytes(const void* p, std::size_t n)
-    {
-        const auto* b = static_cast<const unsigned char*>(p);
-        for (std::size_t i = 0; i < n; ++i) {
-            m_h ^= b[i];
-            m_h *= 0x100000001B3ull;
-        }
-    }
-    template <typename T>
-    void value(const T& v)
-    {
-        static_assert(std::is_trivially_copyable_v<T>);
-        bytes(&v, sizeof v);
-    }
     void vec(const bramesh::Vector3& v)
     {
         value(v.x);
         value(v.y);
         value(v.z);
     }
-    template <typename Range>
-    void list(const Range& r)
-    {
-        value(static_cast<std::uint64_t>(r.size()));
-        for (const auto& x : r)
-            value(x);
-    }
-    std::uint64_t get() const { return m_h; }
-
-private:
-    std::uint64_t m_h = 0xCBF29CE484222325ull;
 };
 
 inline std::uint64_t checkDigest(const bramesh::meshCheck_t& r, ModelRepairImpl& impl, const bramesh::Mesh& mesh)
