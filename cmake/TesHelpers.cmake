@@ -73,7 +73,7 @@ function(_tes_test_linker name)
   if(NOT DEFINED CACHE{TES_PATCHELF})
     find_program(TES_PATCHELF patchelf)
   endif()
-  if(TES_PATCHELF AND NOT TES_SANITIZE)
+  if(TES_PATCHELF AND NOT TES_SANITIZE AND NOT TES_FUZZ)
     add_custom_command(TARGET ${name} POST_BUILD
       COMMAND ${CMAKE_COMMAND} -E env TES_ORDER_CACHE=${CMAKE_BINARY_DIR}/needed-order
         bash ${PROJECT_SOURCE_DIR}/tools/order-needed.sh $<TARGET_FILE:${name}>
