@@ -214,8 +214,11 @@ std::int32_t remainingBudgetMs(const CallContext& context)
 // and a rebuild call do alike before they part ways. False when the hole
 // fill may have stopped short at its time budget: such a state depends on
 // the clock and is not handed on.
+// searched, when given, takes the inspection's pair search for the
+// repaired mesh's check.
 bool prepareSurface(const RepairMeshView& input, RepairPartReport& report, const CallContext& context,
-    DefectStorage* defects, MeshData& mesh, std::vector<std::uint32_t>& faceOrigin, Vec3f& lo, Vec3f& hi)
+    DefectStorage* defects, MeshData& mesh, std::vector<std::uint32_t>& faceOrigin, Vec3f& lo, Vec3f& hi,
+    MeshInspector::SearchedPairs* searched)
 {
     const RepairPipelineOptions& options = *context.options;
     mesh.reserve(input.vertexCount, input.triangleCount);
@@ -244,7 +247,7 @@ bool prepareSurface(const RepairMeshView& input, RepairPartReport& report, const
     }
 
     context.progress(1, 0.0f, "Inspecting input after optional vertex merge");
-    report.before = diagnose(mesh, context, defects == nullptr);
+    report.before = diagnose(mesh, context, defects == nullptr, nullptr, searched);
     if (defects) {
         collectDefects(input, mesh, faceOrigin, report.before, *defects, context);
     }
@@ -337,13 +340,15 @@ MeshData rebuiltOnVoxels(const MeshData& mesh, std::array<float, 3> spacing, con
 }
 
 // The repaired mesh's check; a mesh left open is a failed repair.
+// searched: the inspection's pair search of the mesh before its repair,
+// when kept.
 void checkRepaired(const MeshData& mesh, RepairPartReport& report, const CallContext& context, bool finished,
-    const ShellTurning& turning)
+    const ShellTurning& turning, const MeshInspector::SearchedPairs* searched)
 {
     if (mesh.vertices.empty() || mesh.triangles.empty()) {
         throw Failure(StatusNoMesh, "Repair produced an empty mesh");
     }
-    report.after = diagnose(mesh, context, true);
+    report.after = diagnose(mesh, context, true, searched);
     if (report.voxelRebuilt == 0) {
         report.after.checks |= kOrientationChecked;
         if (!finished && misorientedFacesAfter(mesh, turning) != 0) {
@@ -395,7 +400,7 @@ std::unique_ptr<PartStorage> storedGeometry(const MeshData& mesh, std::uint64_t 
 // mesh once turned. keep: its state, to be told that finding.
 std::unique_ptr<PartStorage> finishPart(const RepairMeshView& input, RepairPartReport& report,
     const CallContext& context, MeshData mesh, std::vector<std::uint32_t> faceOrigin, const Vec3f& lo,
-    const Vec3f& hi, bool pairsFound, PreparedSurface* keep)
+    const Vec3f& hi, bool pairsFound, PreparedSurface* keep, MeshInspector::SearchedPairs* searched)
 {
     const RepairPipelineOptions& options = *context.options;
     // Reversed faces and inside-out shells are the mesh pass's to turn; a
@@ -415,10 +420,14 @@ std::unique_ptr<PartStorage> finishPart(const RepairMeshView& input, RepairPartR
         mesh = rebuiltOnVoxels(mesh, spacing, context);
         report.voxelRebuilt = 1;
         faceOrigin.clear();
+        searched = nullptr;
     }
 
     context.progress(5, 0.0f, "Validating repaired mesh");
-    checkRepaired(mesh, report, context, finished, turning);
+    checkRepaired(mesh, report, context, finished, turning, searched);
+    if (searched != nullptr) {
+        *searched = MeshInspector::SearchedPairs{};
+    }
     if (keep != nullptr && options.rebuildMode == 0 && report.voxelRebuilt == 0) {
         // The pairs of the turned mesh: what the rebuild call's finished
         // check would search for again.
@@ -468,6 +477,11 @@ std::unique_ptr<PartStorage> runPart(const RepairMeshView& input, RepairPartRepo
     report.partId = input.partId;
     report.inputVertexCount = input.vertexCount;
     bool pairsFound = false;
+    // The repaired mesh's check of a surface repair searches the pairs of
+    // what is mostly the inspected mesh again.
+    MeshInspector::SearchedPairs searched;
+    const bool keepSearch = !reuse && defects == nullptr && options.action == 0 && options.rebuildMode == 0 &&
+        (options.checkFlags & 0x08u);
     if (reuse) {
         context.progress(1, 0.0f, "Inspecting input after optional vertex merge");
         report.before = asThisCallDiagnoses(earlier->before, options);
@@ -479,7 +493,8 @@ std::unique_ptr<PartStorage> runPart(const RepairMeshView& input, RepairPartRepo
         pairsFound = earlier->pairsSearched && earlier->pairsFound;
         earlier->clear();
     } else {
-        const bool complete = prepareSurface(input, report, context, defects, mesh, faceOrigin, lo, hi);
+        const bool complete =
+            prepareSurface(input, report, context, defects, mesh, faceOrigin, lo, hi, keepSearch ? &searched : nullptr);
         if (options.action == 1) {
             report.after = report.before;
             return nullptr;
@@ -504,7 +519,8 @@ std::unique_ptr<PartStorage> runPart(const RepairMeshView& input, RepairPartRepo
         keep->hi = hi;
         keep->before = report.before;
     }
-    return finishPart(input, report, context, std::move(mesh), std::move(faceOrigin), lo, hi, pairsFound, keep);
+    return finishPart(input, report, context, std::move(mesh), std::move(faceOrigin), lo, hi, pairsFound, keep,
+        keepSearch ? &searched : nullptr);
 }
 
 } // namespace
@@ -529,7 +545,8 @@ bool coplanarPair(const Vec3f* a, const Vec3f* b)
     return true;
 }
 
-RepairDiagnosis diagnose(const MeshData& mesh, const CallContext& context, bool allowIntersectionCheck)
+RepairDiagnosis diagnose(const MeshData& mesh, const CallContext& context, bool allowIntersectionCheck,
+    const MeshInspector::SearchedPairs* earlier, MeshInspector::SearchedPairs* keep)
 {
     RepairDiagnosis d{};
     d.vertexCount = mesh.vertices.size();
@@ -569,10 +586,20 @@ RepairDiagnosis diagnose(const MeshData& mesh, const CallContext& context, bool 
     d.nonManifoldEdges = threeOrMore;
     if (allowIntersectionCheck && (context.options->checkFlags & 0x08u)) {
         context.progress(1, 0.5f, "Checking triangle intersections");
-        services::PairList crossing, overlapping;
-        services::crossingAndOverlappingPairs(mesh, crossing, overlapping);
-        d.intersectingPairs = crossing.size();
-        d.overlappingPairs = overlapping.size();
+        if (earlier != nullptr) {
+            MeshInspector::countCrossingAndOverlappingPairs(mesh, *earlier, d.intersectingPairs, d.overlappingPairs);
+        } else {
+            services::PairList crossing, overlapping;
+            services::crossingAndOverlappingPairs(mesh, crossing, overlapping);
+            d.intersectingPairs = crossing.size();
+            d.overlappingPairs = overlapping.size();
+            if (keep != nullptr) {
+                detail::copyHuge(keep->vertices, mesh.vertices);
+                detail::copyHuge(keep->triangles, mesh.triangles);
+                keep->crossing = std::move(crossing);
+                keep->overlapping = std::move(overlapping);
+            }
+        }
         d.checks |= 0x08u;
     }
     context.checkDeadline();
