@@ -285,8 +285,12 @@ bool prepareSurface(const RepairMeshView& input, RepairPartReport& report, const
 // a mesh that still needs the rebuild reaches it as before.
 bool keptAsFinishedSolid(MeshData& mesh, const CallContext& context, bool pairsFound)
 {
+    // Crossing pairs already rule it out: no need to count its edges.
+    if (pairsFound) {
+        return false;
+    }
     const RepairDiagnosis edges = diagnose(mesh, context, false);
-    if (edges.boundaryEdges != 0 || edges.nonManifoldEdges != 0 || pairsFound) {
+    if (edges.boundaryEdges != 0 || edges.nonManifoldEdges != 0) {
         return false;
     }
     bool finished = false;

@@ -809,7 +809,7 @@ void MeshInspector::countCrossingAndOverlappingPairs(const MeshData& mesh, const
     }
     // Past a few percent changed, the tree walk of the whole mesh is the
     // quicker road to the same counts.
-    if (changed.empty() || changedList.size() > mesh.triangles.size() / 16) {
+    if (changed.empty() || changedList.size() > std::max<std::size_t>(1024, mesh.triangles.size() / 16)) {
         TrianglePairList c, o;
         detectCrossingAndOverlappingPairs(mesh, c, o);
         crossing = c.size();

@@ -4,6 +4,7 @@
 #include "ApiTestSupport.h"
 
 #include "MeshIO.h"
+#include "MeshInspector.h"
 
 #include <gtest/gtest.h>
 
@@ -108,6 +109,54 @@ TEST(RepairRun, CubesAreClosed)
                 6.0;
         }
         EXPECT_NEAR(volume, 1.0, 1e-6) << c.name;
+    }
+}
+
+// The repaired mesh's pair counts start from the inspection's search: one
+// search a surface repair, and the counts those of a fresh search of the
+// mesh handed back (holes filled next to crossing and overlapping cubes).
+TEST(RepairRun, RepairedPairCountsAgreeWithAFreshSearch)
+{
+    Mesh crossing = cube();
+    append(crossing, cube(0.5f, 0.25f, 0.25f));
+    Mesh holedCrossing = crossing;
+    holedCrossing.indices.erase(holedCrossing.indices.begin() + 6, holedCrossing.indices.begin() + 9);
+    Mesh overlapping = cube();
+    append(overlapping, cube(1.0f, 0.5f, 0.5f));
+    overlapping.indices.resize(overlapping.indices.size() - 3);
+    const Mesh file = fromFile(std::string(TES_TEST_DATA_DIR) + "/stl/sphereWithHole.stl");
+    Mesh fileCrossing = file;
+    append(fileCrossing, cube(0.0f, 0.0f, 0.0f, 5.0f));
+    struct Case {
+        const char* name;
+        Mesh mesh;
+        bool pairs;
+    };
+    const std::vector<Case> cases = {
+        {"holed crossing cubes", holedCrossing, true},
+        {"cubes face to face, one holed", overlapping, true},
+        {"holed sphere", file, false},
+        {"holed sphere through a cube", fileCrossing, true},
+    };
+    for (const Case& c : cases) {
+        const std::uint64_t searches = hlv::detail::pairSearchCount();
+        const Outcome r = repair(c.mesh);
+        ASSERT_EQ(r.status, 0) << c.name << ": " << r.message;
+        EXPECT_EQ(hlv::detail::pairSearchCount() - searches, 1u) << c.name;
+        EXPECT_GT(r.report.before.boundaryEdges, 0u) << c.name;
+        ASSERT_EQ(r.report.after.checks & 0x08u, 0x08u) << c.name;
+        hlv::MeshData out;
+        for (std::size_t i = 0; i < r.positions.size(); i += 3) {
+            out.addVertex(hlv::Vec3f(r.positions[i], r.positions[i + 1], r.positions[i + 2]));
+        }
+        for (std::size_t i = 0; i < r.indices.size(); i += 3) {
+            out.addTriangle(r.indices[i], r.indices[i + 1], r.indices[i + 2]);
+        }
+        hlv::TrianglePairList x, o;
+        hlv::MeshInspector::detectCrossingAndOverlappingPairs(out, x, o);
+        EXPECT_EQ(r.report.after.intersectingPairs, x.size()) << c.name;
+        EXPECT_EQ(r.report.after.overlappingPairs, o.size()) << c.name;
+        EXPECT_EQ(x.size() + o.size() > 0, c.pairs) << c.name;
     }
 }
 
