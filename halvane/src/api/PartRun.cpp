@@ -9,15 +9,18 @@
 
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
+#include <tbb/parallel_reduce.h>
 
 #include <meshkernel/ExactPredicates.h>
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <numeric>
 
 namespace hlv::repair_api {
 namespace {
@@ -189,13 +192,86 @@ void mergeVertices(MeshData& mesh, std::vector<std::uint32_t>& faceOrigin, const
     faceOrigin.resize(kept);
 }
 
-std::uint32_t findRoot(std::vector<std::uint32_t>& parent, std::uint32_t v)
-{
-    while (parent[v] != v) {
-        parent[v] = parent[parent[v]];
-        v = parent[v];
+// Vertex-connected pieces of the used vertices, united on all cores: a
+// root is only ever linked below a lower-numbered root, so no cycle forms
+// whatever order the threads take, and the count is that of a serial union.
+class ConcurrentUnion {
+public:
+    explicit ConcurrentUnion(std::size_t n)
+        : m_parent(n)
+    {
+        std::iota(m_parent.begin(), m_parent.end(), std::uint32_t(0));
     }
-    return v;
+
+    std::uint32_t root(std::uint32_t v)
+    {
+        for (;;) {
+            std::uint32_t p = at(v).load(std::memory_order_relaxed);
+            if (p == v) {
+                return v;
+            }
+            const std::uint32_t g = at(p).load(std::memory_order_relaxed);
+            if (g != p) {
+                at(v).compare_exchange_weak(p, g, std::memory_order_relaxed);
+            }
+            v = g;
+        }
+    }
+
+    void unite(std::uint32_t a, std::uint32_t b)
+    {
+        for (;;) {
+            a = root(a);
+            b = root(b);
+            if (a == b) {
+                return;
+            }
+            if (a < b) {
+                std::swap(a, b);
+            }
+            std::uint32_t expected = a;
+            if (at(a).compare_exchange_strong(expected, b, std::memory_order_relaxed)) {
+                return;
+            }
+        }
+    }
+
+    bool isRoot(std::uint32_t v) { return at(v).load(std::memory_order_relaxed) == v; }
+
+private:
+    std::atomic_ref<std::uint32_t> at(std::uint32_t v) { return std::atomic_ref<std::uint32_t>(m_parent[v]); }
+
+    std::vector<std::uint32_t> m_parent;
+};
+
+std::uint64_t countShells(const MeshData& mesh, const CallContext& context)
+{
+    const std::size_t n = mesh.vertices.size();
+    ConcurrentUnion pieces(n);
+    std::vector<std::uint8_t> used(n, 0);
+    constexpr std::size_t grain = 1 << 14;
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, mesh.triangles.size(), grain),
+        [&](const tbb::blocked_range<std::size_t>& r) {
+            context.checkDeadline();
+            for (std::size_t t = r.begin(); t != r.end(); ++t) {
+                const auto& idx = mesh.triangles[t].indices;
+                for (int k = 0; k < 3; ++k) {
+                    std::atomic_ref<std::uint8_t>(used[idx[k]]).store(1, std::memory_order_relaxed);
+                }
+                pieces.unite(idx[0], idx[1]);
+                pieces.unite(idx[1], idx[2]);
+            }
+        });
+    return tbb::parallel_reduce(
+        tbb::blocked_range<std::size_t>(0, n, grain), std::uint64_t(0),
+        [&](const tbb::blocked_range<std::size_t>& r, std::uint64_t shells) {
+            context.checkDeadline();
+            for (std::size_t v = r.begin(); v != r.end(); ++v) {
+                shells += used[v] && pieces.isRoot(std::uint32_t(v)) ? 1 : 0;
+            }
+            return shells;
+        },
+        [](std::uint64_t a, std::uint64_t b) { return a + b; });
 }
 
 std::int32_t remainingBudgetMs(const CallContext& context)
@@ -556,32 +632,7 @@ RepairDiagnosis diagnose(const MeshData& mesh, const CallContext& context, bool 
     d.vertexCount = mesh.vertices.size();
     d.triangleCount = mesh.triangles.size();
     d.checks = 0x7;
-    const std::size_t n = mesh.vertices.size();
-    std::vector<std::uint32_t> parent(n);
-    for (std::size_t v = 0; v < n; ++v) {
-        parent[v] = static_cast<std::uint32_t>(v);
-    }
-    std::vector<std::uint8_t> used(n, 0);
-    for (std::size_t t = 0; t < mesh.triangles.size(); ++t) {
-        context.checkDeadlineAt(t);
-        const auto& idx = mesh.triangles[t].indices;
-        for (int k = 0; k < 3; ++k) {
-            used[idx[k]] = 1;
-        }
-        for (int k = 0; k < 3; ++k) {
-            const std::uint32_t a = idx[k], b = idx[(k + 1) % 3];
-            const std::uint32_t ra = findRoot(parent, a), rb = findRoot(parent, b);
-            if (ra != rb) {
-                parent[rb] = ra;
-            }
-        }
-    }
-    for (std::size_t v = 0; v < n; ++v) {
-        context.checkDeadlineAt(v);
-        if (used[v] && parent[v] == v) {
-            ++d.shells;
-        }
-    }
+    d.shells = countShells(mesh, context);
     const detail::EdgeBuckets edges = detail::bucketTriangleEdges(mesh);
     context.checkDeadline();
     std::uint64_t once = 0, threeOrMore = 0;
