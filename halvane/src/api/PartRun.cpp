@@ -6,6 +6,7 @@
 #include "ShellOrientation.h"
 #include "SurfaceMending.h"
 #include "WeldCells.h"
+#include "ConcurrentUnion.h"
 
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
@@ -192,62 +193,10 @@ void mergeVertices(MeshData& mesh, std::vector<std::uint32_t>& faceOrigin, const
     faceOrigin.resize(kept);
 }
 
-// Vertex-connected pieces of the used vertices, united on all cores: a
-// root is only ever linked below a lower-numbered root, so no cycle forms
-// whatever order the threads take, and the count is that of a serial union.
-class ConcurrentUnion {
-public:
-    explicit ConcurrentUnion(std::size_t n)
-        : m_parent(n)
-    {
-        std::iota(m_parent.begin(), m_parent.end(), std::uint32_t(0));
-    }
-
-    std::uint32_t root(std::uint32_t v)
-    {
-        for (;;) {
-            std::uint32_t p = at(v).load(std::memory_order_relaxed);
-            if (p == v) {
-                return v;
-            }
-            const std::uint32_t g = at(p).load(std::memory_order_relaxed);
-            if (g != p) {
-                at(v).compare_exchange_weak(p, g, std::memory_order_relaxed);
-            }
-            v = g;
-        }
-    }
-
-    void unite(std::uint32_t a, std::uint32_t b)
-    {
-        for (;;) {
-            a = root(a);
-            b = root(b);
-            if (a == b) {
-                return;
-            }
-            if (a < b) {
-                std::swap(a, b);
-            }
-            std::uint32_t expected = a;
-            if (at(a).compare_exchange_strong(expected, b, std::memory_order_relaxed)) {
-                return;
-            }
-        }
-    }
-
-    bool isRoot(std::uint32_t v) { return at(v).load(std::memory_order_relaxed) == v; }
-
-private:
-    std::atomic_ref<std::uint32_t> at(std::uint32_t v) { return std::atomic_ref<std::uint32_t>(m_parent[v]); }
-
-    std::vector<std::uint32_t> m_parent;
-};
-
 std::uint64_t countShells(const MeshData& mesh, const CallContext& context)
 {
     const std::size_t n = mesh.vertices.size();
-    ConcurrentUnion pieces(n);
+    detail::ConcurrentUnion pieces(n);
     std::vector<std::uint8_t> used(n, 0);
     constexpr std::size_t grain = 1 << 14;
     tbb::parallel_for(tbb::blocked_range<std::size_t>(0, mesh.triangles.size(), grain),
