@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# The fuzz build: clang, every library instrumented for coverage
-# (-fsanitize=fuzzer-no-link with ASan and UBSan), one libFuzzer program per
-# entry point in build-fuzz/fuzz/. Runs each over its seeds and regression
-# inputs (tests/data/fuzz/<target>) and a corpus of its own, for a while.
+# The fuzz build: clang, every library a reader reaches instrumented for
+# coverage (-fsanitize=fuzzer-no-link with ASan and UBSan). One libFuzzer
+# program per group of entry points in build-fuzz/fuzz/, and for each entry
+# point a link fuzz_<target> to it: the name picks the entry point. Runs each
+# entry point over its seeds and regression inputs (tests/data/fuzz/<target>)
+# and a corpus of its own, for a while.
 # Usage: tools/fuzz.sh [seconds per target, default 60] [target ...]
 # TES_FUZZ_OPT=-O0 builds unoptimised (much quicker to compile) for a short smoke run.
 # Without targets it runs every one the build lists (build-fuzz/fuzz/targets.txt).

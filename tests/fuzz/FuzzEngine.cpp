@@ -4,7 +4,7 @@
 #include "SliceImageCodec.h"
 #include "StlLoader.h"
 #include "TriMesh.h"
-#include "driver/AmbrineInst.h"
+#include "utils/ImageList.h"
 #include "utils/PrxLoader.h"
 
 #include "common/ConfigParser.h"
@@ -82,7 +82,7 @@ int imageList(const std::uint8_t* data, std::size_t size)
     const std::string path = asFile(data, size, "images.json");
     Ambrine::ImageMap images;
     Ambrine::BoxMap boxes;
-    Ambrine::AmbrineInst::getVdbImages(images, boxes, qt(path));
+    Ambrine::readImageList(images, boxes, qt(path));
     return 0;
 }
 

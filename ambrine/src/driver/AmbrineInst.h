@@ -5,7 +5,7 @@
 // halftoning and writing each finished layer. Every failure is an exception;
 // the stages that must be told apart print their "ambrine_error:" line first.
 
-#include <QStringList>
+#include "utils/ImageList.h"
 
 #include <array>
 #include <map>
@@ -21,8 +21,6 @@ struct slicer_config_t;
 struct SliceRunState;
 
 using ProgressCallback = void (*)(float progress, void* user);
-using ImageMap = std::map<int, QStringList>;
-using BoxMap = std::map<int, std::array<int, 4>>;
 
 class AmbrineInst {
 public:

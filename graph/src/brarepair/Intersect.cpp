@@ -22,49 +22,16 @@ bool finiteBox(const Vector3& lo, const Vector3& hi)
            std::isfinite(hi.y) && std::isfinite(hi.z);
 }
 
-// Truncation toward zero that stays defined for values outside int range.
-std::int32_t truncCell(float v)
-{
-    if (!(v > -2.0e9f))
-        return std::numeric_limits<std::int32_t>::min() / 2;
-    if (!(v < 2.0e9f))
-        return std::numeric_limits<std::int32_t>::max() / 2;
-    return static_cast<std::int32_t>(v);
-}
-
 } // namespace
 
 void SpatialHashTable::Set(std::vector<Face>& faces, const Box3& box)
 {
     const std::int64_t n = static_cast<std::int64_t>(faces.size());
-    m_base = nullptr;
-    std::vector<Point3i>().swap(m_first);
+    m_faces = nullptr;
+    m_count = 0;
     if (box.isNull()) {
-        m_bbox = Box3{};
-        tbb::parallel_for(tbb::blocked_range<std::size_t>(0, faces.size(), 16384),
-                          [&](const tbb::blocked_range<std::size_t>& r) {
-                              for (std::size_t i = r.begin(); i != r.end(); ++i)
-                                  faces[i].calBBox();
-                          });
-        for (const Face& f : faces) {
-            if (Box3(f.bboxMin, f.bboxMax).isNull() || !finiteBox(f.bboxMin, f.bboxMax))
-                continue;
-            if (m_bbox.isNull()) {
-                m_bbox = Box3(f.bboxMin, f.bboxMax);
-                continue;
-            }
-            m_bbox.min.x = std::min(m_bbox.min.x, f.bboxMin.x);
-            m_bbox.min.y = std::min(m_bbox.min.y, f.bboxMin.y);
-            m_bbox.min.z = std::min(m_bbox.min.z, f.bboxMin.z);
-            m_bbox.max.x = std::max(m_bbox.max.x, f.bboxMax.x);
-            m_bbox.max.y = std::max(m_bbox.max.y, f.bboxMax.y);
-            m_bbox.max.z = std::max(m_bbox.max.z, f.bboxMax.z);
-        }
-        if (m_bbox.isNull())
+        if (!spanFaces(faces))
             return; // nothing to index
-        const float d = (m_bbox.max - m_bbox.min).length() / 100.0f;
-        m_bbox.min -= Vector3(d, d, d);
-        m_bbox.max += Vector3(d, d, d);
     } else {
         m_bbox = box;
     }
@@ -88,20 +55,52 @@ void SpatialHashTable::Set(std::vector<Face>& faces, const Box3& box)
                 add(&f);
         return;
     }
-    // Each face's cell range is worked out once, on all cores, and kept
-    // for the two passes (count per cell, then place) and, as the face's
-    // first cell, for the queries.
-    auto cellIndex = [&](std::int32_t x, std::int32_t y, std::int32_t z) {
-        return (static_cast<std::size_t>(x) * static_cast<std::size_t>(m_size.y) + static_cast<std::size_t>(y)) *
-                   static_cast<std::size_t>(m_size.z) +
-               static_cast<std::size_t>(z);
-    };
-    m_base = faces.data();
-    reserveHuge(m_first, faces.size());
-    m_first.resize(faces.size());
-    // The last cell of a face on each axis, clamped to the grid; x below
-    // the first cell (clamped) when the face enters no cell.
-    std::vector<Point3i> last;
+    std::vector<Point3i> first, last;
+    rangeCells(faces, first, last);
+    placeFaces(faces, first, last, static_cast<std::size_t>(cellCount));
+}
+
+// Each face's box anew, and the grid box as their union grown by a fiftieth
+// of its diagonal; false when no face has a finite box.
+bool SpatialHashTable::spanFaces(std::vector<Face>& faces)
+{
+    m_bbox = Box3{};
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, faces.size(), 16384),
+                      [&](const tbb::blocked_range<std::size_t>& r) {
+                          for (std::size_t i = r.begin(); i != r.end(); ++i)
+                              faces[i].calBBox();
+                      });
+    for (const Face& f : faces) {
+        if (Box3(f.bboxMin, f.bboxMax).isNull() || !finiteBox(f.bboxMin, f.bboxMax))
+            continue;
+        if (m_bbox.isNull()) {
+            m_bbox = Box3(f.bboxMin, f.bboxMax);
+            continue;
+        }
+        m_bbox.min.x = std::min(m_bbox.min.x, f.bboxMin.x);
+        m_bbox.min.y = std::min(m_bbox.min.y, f.bboxMin.y);
+        m_bbox.min.z = std::min(m_bbox.min.z, f.bboxMin.z);
+        m_bbox.max.x = std::max(m_bbox.max.x, f.bboxMax.x);
+        m_bbox.max.y = std::max(m_bbox.max.y, f.bboxMax.y);
+        m_bbox.max.z = std::max(m_bbox.max.z, f.bboxMax.z);
+    }
+    if (m_bbox.isNull())
+        return false;
+    const float d = (m_bbox.max - m_bbox.min).length() / 100.0f;
+    m_bbox.min -= Vector3(d, d, d);
+    m_bbox.max += Vector3(d, d, d);
+    return true;
+}
+
+// Each face's cell range, worked out once on all cores: its first cell
+// (unclamped) goes to `first`, its last one on each axis, clamped to the
+// grid, to `last`, with x below 0 when the face enters no cell.
+void SpatialHashTable::rangeCells(std::vector<Face>& faces, std::vector<Point3i>& first, std::vector<Point3i>& last)
+{
+    m_faces = faces.data();
+    m_count = faces.size();
+    reserveHuge(first, faces.size());
+    first.resize(faces.size());
     reserveHuge(last, faces.size());
     last.resize(faces.size());
     tbb::parallel_for(tbb::blocked_range<std::size_t>(0, faces.size(), 8192),
@@ -114,7 +113,7 @@ void SpatialHashTable::Set(std::vector<Face>& faces, const Box3& box)
                                                truncCell(lo3.z / m_voxel.z)};
                               const Point3i hi{truncCell(hi3.x / m_voxel.x), truncCell(hi3.y / m_voxel.y),
                                                truncCell(hi3.z / m_voxel.z)};
-                              m_first[i] = lo;
+                              first[i] = lo;
                               Point3i& end = last[i];
                               end = {-1, -1, -1};
                               if (f.isDeleted() || !finiteBox(f.bboxMin, f.bboxMax) || hi.x < lo.x || hi.y < lo.y ||
@@ -127,18 +126,25 @@ void SpatialHashTable::Set(std::vector<Face>& faces, const Box3& box)
                                   end = chi;
                           }
                       });
+}
+
+// The flat grid: a count per cell, the cells' starts, then every face
+// placed in its cells in table order, its box beside it.
+void SpatialHashTable::placeFaces(std::vector<Face>& faces, const std::vector<Point3i>& first,
+                                  const std::vector<Point3i>& last, std::size_t cellCount)
+{
     auto eachCell = [&](std::size_t i, auto&& fn) {
         const Point3i& hi = last[i];
         if (hi.x < 0)
             return;
-        const Point3i& first = m_first[i];
-        for (std::int32_t x = std::max(first.x, 0); x <= hi.x; ++x)
-            for (std::int32_t y = std::max(first.y, 0); y <= hi.y; ++y)
-                for (std::int32_t z = std::max(first.z, 0); z <= hi.z; ++z)
+        const Point3i& lo = first[i];
+        for (std::int32_t x = std::max(lo.x, 0); x <= hi.x; ++x)
+            for (std::int32_t y = std::max(lo.y, 0); y <= hi.y; ++y)
+                for (std::int32_t z = std::max(lo.z, 0); z <= hi.z; ++z)
                     fn(cellIndex(x, y, z));
     };
-    reserveHuge(m_start, static_cast<std::size_t>(cellCount) + 1);
-    m_start.assign(static_cast<std::size_t>(cellCount) + 1, 0);
+    reserveHuge(m_start, cellCount + 1);
+    m_start.assign(cellCount + 1, 0);
     for (std::size_t i = 0; i < faces.size(); ++i)
         eachCell(i, [&](std::size_t cell) { ++m_start[cell + 1]; });
     for (std::size_t i = 1; i < m_start.size(); ++i)
@@ -146,10 +152,15 @@ void SpatialHashTable::Set(std::vector<Face>& faces, const Box3& box)
     reserveHuge(m_cells, m_start.back());
     m_cells.resize(m_start.back());
     std::vector<std::size_t> fill;
-    reserveHuge(fill, m_start.size() - 1);
+    reserveHuge(fill, cellCount);
     fill.assign(m_start.begin(), m_start.end() - 1);
-    for (std::size_t i = 0; i < faces.size(); ++i)
-        eachCell(i, [&](std::size_t cell) { m_cells[fill[cell]++] = &faces[i]; });
+    for (std::size_t i = 0; i < faces.size(); ++i) {
+        const Face& f = faces[i];
+        const CellEntry entry{static_cast<std::uint32_t>(i),
+                              {f.bboxMin.x, f.bboxMin.y, f.bboxMin.z},
+                              {f.bboxMax.x, f.bboxMax.y, f.bboxMax.z}};
+        eachCell(i, [&](std::size_t cell) { m_cells[fill[cell]++] = entry; });
+    }
 }
 
 void SpatialHashTable::BestDim(std::int64_t elems, const Vector3& size, Point3i& dim)
@@ -630,6 +641,73 @@ bool Intersect::isFaceFaceIntersection(const Face& A, const Face& B, bool& copla
         return intersectionOfSegment2Triangle(pA1, pA2, B) || intersectionOfSegment2Triangle(pB1, pB2, A);
     }
     return false;
+}
+
+FaceAgainstFaces::FaceAgainstFaces(const Face& a, bool routineOnly)
+    : m_a(a), m_inRange(!routineOnly && a.cornersInRange())
+{
+    // A face without a position for every corner leaves each pair to the
+    // routine, which throws as it always has.
+    if (!m_inRange)
+        return;
+    for (int k = 0; k < 3; ++k)
+        m_corner[k] = a.getFacePointVal(k);
+    m_offset = a.normal.dot(m_corner[0]);
+}
+
+bool FaceAgainstFaces::test(const Face& B, bool& coplanar) const
+{
+    coplanar = false;
+    int n = 0;
+    int s0a = -1, s0b = -1, s1a = -1;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            if (m_a.vertex[i] == B.vertex[j]) {
+                if (n == 0) {
+                    s0a = i;
+                    s0b = j;
+                } else if (n == 1) {
+                    s1a = i;
+                }
+                ++n;
+            }
+    if (n == 0 || n == 3 || !m_inRange || !B.cornersInRange())
+        return Intersect::isFaceFaceIntersection(m_a, B, coplanar);
+    // (Every corner of B has a position: tested above.)
+    const Points& pos = *B.points;
+    const Vector3& b0 = pos[static_cast<std::size_t>(B.vertex[0])];
+    if (n != 1) {
+        // A shared edge: faces at a real angle never intersect.
+        if (std::fabs(static_cast<double>(m_a.normal.dot(B.normal))) <= 0.999)
+            return false;
+        if (n > 3)
+            return Intersect::isFaceFaceIntersection(m_a, B, coplanar);
+        // Nearly flat: folded only where a corner opposite the edge lies in
+        // the other face's plane.
+        const std::int32_t u = m_a.vertex[s0a], w = m_a.vertex[s1a];
+        int kA = 0, kB = 0;
+        while (kA < 3 && (m_a.vertex[kA] == u || m_a.vertex[kA] == w))
+            ++kA;
+        while (kB < 3 && (B.vertex[kB] == u || B.vertex[kB] == w))
+            ++kB;
+        const Vector3& pA = m_corner[kA < 3 ? kA : 0];
+        const Vector3& pB = pos[static_cast<std::size_t>(B.vertex[kB < 3 ? kB : 0])];
+        if (planeDistance(m_a, m_offset, pB) != 0.0f && planeDistance(B, B.normal.dot(b0), pA) != 0.0f)
+            return false;
+        return Intersect::isFaceFaceIntersection(m_a, B, coplanar);
+    }
+    // One shared vertex: the other corners of each face against the other's
+    // plane, as the routine reads them.
+    const Vector3& pA1 = m_corner[(s0a + 1) % 3];
+    const Vector3& pA2 = m_corner[(s0a + 2) % 3];
+    const Vector3& pB1 = pos[static_cast<std::size_t>(B.vertex[(s0b + 1) % 3])];
+    const Vector3& pB2 = pos[static_cast<std::size_t>(B.vertex[(s0b + 2) % 3])];
+    const float offsetB = B.normal.dot(b0);
+    const float dA1 = planeDistance(B, offsetB, pA1), dA2 = planeDistance(B, offsetB, pA2);
+    const float dB1 = planeDistance(m_a, m_offset, pB1), dB2 = planeDistance(m_a, m_offset, pB2);
+    if (dA1 * dA2 > 0.0f || dB1 * dB2 > 0.0f)
+        return false;
+    return Intersect::isFaceFaceIntersection(m_a, B, coplanar);
 }
 
 bool Intersect::intersectionOfSegment2Triangle(const Vector3& p, const Vector3& q, const Face& face)

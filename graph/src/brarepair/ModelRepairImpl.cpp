@@ -1122,6 +1122,7 @@ void ModelRepairImpl::checkIntersectFaces()
                                       if (!processed(F))
                                           continue;
                                       Found& out = found[i - begin];
+                                      const FaceAgainstFaces against(F, repairMesh.inTurn);
                                       table.forEachInBox(Box3(F.bboxMin, F.bboxMax), [&](Face* C) {
                                           const std::size_t c = static_cast<std::size_t>(C - faces.data());
                                           if (c == i) {
@@ -1131,7 +1132,7 @@ void ModelRepairImpl::checkIntersectFaces()
                                           if (c < i || C->shellId != F.shellId)
                                               return;
                                           bool coplanar = false;
-                                          if (!Intersect::isFaceFaceIntersection(F, *C, coplanar))
+                                          if (!against.test(*C, coplanar))
                                               return;
                                           out.hits.push_back(
                                               Hit{static_cast<std::uint32_t>(c), coplanar && F.normal.dot(C->normal) > 0.0f});

@@ -186,6 +186,59 @@ TEST(CheckDigest, RealAndBrokenMeshesKeepTheirResults)
 }
 
 
+// The intersection search decides most neighbour pairs by its own route;
+// with the reference setting every pair goes to the general routine. Both
+// must leave the same records, partner lists in the same order, on tori
+// with each defect kind alone and all together.
+TEST(CheckDigest, NeighbourRouteLeavesTheRoutinesRecords)
+{
+    const fs::path scratch = digestScratchDir();
+    const brokenmesh::Mesh torus = brokenmesh::wavyTorus(40000);
+    const unsigned kinds[] = {0u,
+                              brokenmesh::Holes,
+                              brokenmesh::FlippedFaces,
+                              brokenmesh::FlippedPatches,
+                              brokenmesh::DuplicateFaces,
+                              brokenmesh::Fins,
+                              brokenmesh::Cracks,
+                              brokenmesh::SelfIntersections,
+                              brokenmesh::AllDefects};
+    int intersecting = 0;
+    for (unsigned kind : kinds) {
+        SCOPED_TRACE("defects " + std::to_string(kind));
+        brokenmesh::Options opts;
+        opts.intersections = 6;
+        brokenmesh::Manifest man;
+        const auto broken = kind ? brokenmesh::breakMesh(torus, kind, opts, man) : torus;
+        const std::string path = (scratch / ("kind" + std::to_string(kind) + ".stl")).string();
+        ASSERT_TRUE(brokenmesh::writeStl(path, broken));
+        std::uint64_t digests[2];
+        std::string lines[2];
+        for (int general = 0; general < 2; ++general) {
+            auto mesh = readDigestStl(path);
+            ASSERT_TRUE(mesh);
+            RepairModel model;
+            bramesh::meshCheck_t r;
+            testing::internal::CaptureStdout();
+            model.clear();
+            model.impl().repairMesh.inTurn = general != 0;
+            model.setMeshPtr(mesh, true);
+            model.checkModel(r, 0, false, nullptr, nullptr, 0, 100);
+            const std::string out = testing::internal::GetCapturedStdout();
+            digests[general] = checkDigest(r, model.impl(), *mesh);
+            lines[general] = out.substr(out.find("checkIntersectFaces-----start"), 200);
+            if (general)
+                for (const auto& perShell : r.intersectFaces)
+                    intersecting += static_cast<int>(perShell.size());
+        }
+        EXPECT_EQ(digests[0], digests[1]);
+        EXPECT_EQ(lines[0].substr(0, lines[0].find('\n', 40)), lines[1].substr(0, lines[1].find('\n', 40)));
+    }
+    // The defects give the search pairs to find.
+    EXPECT_GT(intersecting, 10);
+    fs::remove_all(scratch);
+}
+
 // The orientation walk over its neighbour table against the walk over the
 // face records it replaced, and each large shell's area and volume (their
 // terms read on all cores) against the plain sums in the shell's order, on tori large enough

@@ -1,8 +1,11 @@
 // Geometry helpers, the face grid and the triangle intersection tests.
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <random>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -286,7 +289,8 @@ TEST(SpatialHash, FlagFreeQueryMatchesFlaggedOne)
         std::size_t compared = 0;
         for (std::size_t b = 0; b < boxes.size(); ++b) {
             const std::vector<int> flagged = s.query(t, boxes[b]);
-            const Face* from = &s.faces[b % s.faces.size()];
+            // One past the last face too: nothing of the table is left.
+            const Face* from = s.faces.data() + b % (s.faces.size() + 1);
             std::vector<int> expectFrom;
             for (int id : flagged)
                 if (&s.faces[static_cast<std::size_t>(id)] >= from)
@@ -479,6 +483,143 @@ TEST(Intersect, FaceAgainstFace)
             EXPECT_EQ(out, "no point-------------overlay\n");
         }
     }
+}
+
+// The search decides most neighbour pairs without the general routine; its
+// answers and their coplanar flags must be the routine's, in both orders of
+// every pair, on the configurations where the routine's tolerances decide:
+// faces folded onto or over a shared edge, coplanar ones overlapping or
+// touching, a shared vertex with and without a crossing, slivers, repeated
+// and reversed faces, and each of them lifted by distances on both sides of
+// the plane tolerance.
+TEST(Intersect, NeighbourRouteGivesTheRoutinesAnswers)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<Vector3> pts;
+        std::array<int, 3> a, b;
+        int lifted; // the point moved off the plane z = 0, or -1
+    };
+    const Vector3 S{0, 0, 0}, X{1, 0, 0}, Y{0, 1, 0};
+    const Case cases[] = {
+        {"edge folded flat onto itself", {S, X, Y, Y}, {0, 1, 2}, {1, 0, 3}, 3},
+        {"edge folded over, apex beyond", {S, X, Y, {0.3f, 1.6f, 0}}, {0, 1, 2}, {1, 0, 3}, 3},
+        {"edge, coplanar overlapping", {S, X, Y, {0.6f, 0.3f, 0}}, {0, 1, 2}, {1, 0, 3}, 3},
+        {"edge, coplanar, same winding overlapping", {S, X, Y, {0.6f, 0.3f, 0}}, {0, 1, 2}, {0, 1, 3}, 3},
+        {"edge, coplanar touching (flat continuation)", {S, X, Y, {0.5f, -1, 0}}, {0, 1, 2}, {1, 0, 3}, 3},
+        {"edge at a right angle", {S, X, Y, {0.5f, 0, 1}}, {0, 1, 2}, {1, 0, 3}, -1},
+        {"edge, nearly flat valley", {S, X, Y, {0.5f, -1, 0.0005f}}, {0, 1, 2}, {1, 0, 3}, -1},
+        {"vertex, crossing", {S, {2, 0, 0}, {0, 2, 0}, {0.5f, 0.5f, -1}, {0.5f, 0.5f, 1}}, {0, 1, 2}, {0, 3, 4}, -1},
+        {"vertex, apart", {S, {2, 0, 0}, {0, 2, 0}, {-1, -1, 1}, {-1, 0, 1}}, {0, 1, 2}, {0, 3, 4}, -1},
+        {"vertex, apart below", {S, {2, 0, 0}, {0, 2, 0}, {-1, -1, -1}, {-1, 0, -1}}, {0, 1, 2}, {0, 3, 4}, -1},
+        {"vertex, coplanar inside", {S, {4, 0, 0}, {0, 4, 0}, {1, 0.5f, 0}, {0.5f, 1, 0}}, {0, 1, 2}, {0, 3, 4}, 3},
+        {"vertex, coplanar touching only there", {S, X, Y, {-1, 0, 0}, {0, -1, 0}}, {0, 1, 2}, {0, 3, 4}, 4},
+        {"vertex, coplanar edge along an edge", {S, {2, 0, 0}, Y, {1, 0, 0}, {1, -1, 0}}, {0, 1, 2}, {0, 3, 4}, 4},
+        {"vertex, one edge in the plane ending inside", {S, {4, 0, 0}, {0, 4, 0}, {1, 1, 0}, {1, 0, 1}}, {0, 1, 2},
+         {0, 3, 4}, 3},
+        {"vertex, far edge touching the other's edge", {S, {2, 0, 0}, {0, 2, 0}, {1, 0, -1}, {1, 0, 1}}, {0, 1, 2},
+         {0, 3, 4}, -1},
+        {"edge, sliver on the shared edge", {S, X, {0.5f, 1e-7f, 0}, {0.5f, -1e-7f, 0}}, {0, 1, 2}, {1, 0, 3}, 3},
+        {"edge, sliver folded onto a face", {S, X, Y, {0.5f, 1e-6f, 0}}, {0, 1, 2}, {1, 0, 3}, 3},
+        // Lifted within the plane tolerance yet tilted by about a degree:
+        // the normals' product falls between 0.999 and 1.
+        {"edge, sliver folded and tilted", {S, X, Y, {0.5f, 2.5e-6f, 0}}, {0, 1, 2}, {1, 0, 3}, 3},
+        {"vertex, needle across a face", {S, {2, 0, 0}, {0, 2, 0}, {1, 1e-7f, 1}, {1, -1e-7f, -1}}, {0, 1, 2},
+         {0, 3, 4}, -1},
+        {"vertex, needle in the plane", {S, {2, 0, 0}, {0, 2, 0}, {1, 0.5f, 0}, {1, 0.5000001f, 0}}, {0, 1, 2},
+         {0, 3, 4}, 4},
+        {"repeated face", {S, X, Y}, {0, 1, 2}, {1, 2, 0}, -1},
+        {"reversed face", {S, X, Y}, {0, 1, 2}, {0, 2, 1}, -1},
+        {"repeated corner index", {S, X, Y, {0.5f, 0.5f, 0}}, {0, 1, 1}, {1, 0, 3}, 3},
+        {"no shared index, same positions", {S, X, Y, S, X, Y}, {0, 1, 2}, {3, 5, 4}, -1},
+    };
+    // Distances off the plane below, near and above the tolerances (5e-8
+    // beside a shared vertex, 1e-8 in the triangle test), and far.
+    const float lifts[] = {0.0f, 1e-9f, 4.9e-8f, 5.1e-8f, -5.1e-8f, 1e-6f, -1e-6f, 1e-3f, 0.2f};
+    int answers[2] = {0, 0}, flats = 0;
+    for (const Case& c : cases) {
+        for (float lift : lifts) {
+            if (c.lifted < 0 && lift != 0.0f)
+                continue;
+            std::vector<Vector3> pts = c.pts;
+            if (c.lifted >= 0)
+                pts[static_cast<std::size_t>(c.lifted)].z += lift;
+            for (bool swapped : {false, true}) {
+                FacePair fp(pts, swapped ? c.b : c.a, swapped ? c.a : c.b);
+                SCOPED_TRACE(std::string(c.name) + " lift " + std::to_string(lift) + (swapped ? " swapped" : ""));
+                bool coplanarRoutine = true, coplanarRoute = false;
+                testing::internal::CaptureStdout();
+                const bool routine = Intersect::isFaceFaceIntersection(fp.a, fp.b, coplanarRoutine);
+                const std::string routineOut = testing::internal::GetCapturedStdout();
+                testing::internal::CaptureStdout();
+                const bool route = FaceAgainstFaces(fp.a).test(fp.b, coplanarRoute);
+                const std::string routeOut = testing::internal::GetCapturedStdout();
+                EXPECT_EQ(route, routine);
+                EXPECT_EQ(coplanarRoute, coplanarRoutine);
+                EXPECT_EQ(routeOut, routineOut);
+                ++answers[routine ? 1 : 0];
+                flats += coplanarRoutine ? 1 : 0;
+            }
+        }
+    }
+    // The table reaches both answers and coplanar contacts.
+    EXPECT_GT(answers[0], 20);
+    EXPECT_GT(answers[1], 20);
+    EXPECT_GT(flats, 10);
+}
+
+// The same on many random neighbour pairs: shared vertex or edge, the free
+// corners of the second face often pulled onto the first one's plane to
+// within a few tolerances, or folded onto its own side of the edge.
+TEST(Intersect, NeighbourRouteMatchesOnRandomPairs)
+{
+    std::mt19937 rng(20261220u);
+    std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+    const float nearPlane[] = {0.0f, 2e-8f, -4e-8f, 6e-8f, 3e-7f, -2e-6f};
+    auto random = [&] { return Vector3{unit(rng), unit(rng), unit(rng)}; };
+    int differ = 0, hits = 0;
+    for (int k = 0; k < 40000; ++k) {
+        const bool edge = (k & 1) != 0;
+        std::vector<Vector3> pts = {random(), random(), random(), random(), random()};
+        const int mode = k % 5;
+        if (mode >= 2) {
+            // The free corners of face b on or near a's plane.
+            const Vector3 n = (pts[1] - pts[0]).cross(pts[2] - pts[0]);
+            Vector3 u = n;
+            u.normalise();
+            for (std::size_t i = 3; i < 5; ++i) {
+                const float d = u.dot(pts[i] - pts[0]);
+                pts[i] = pts[i] - u * d + u * nearPlane[rng() % std::size(nearPlane)];
+            }
+            if (mode == 4)
+                pts[3] = pts[2] * 0.6f + pts[0] * 0.2f + pts[1] * 0.2f; // onto a's side of the edge
+        }
+        const std::array<int, 3> a{0, 1, 2};
+        const std::array<int, 3> b = edge ? std::array<int, 3>{1, 0, 3} : std::array<int, 3>{0, 3, 4};
+        for (bool swapped : {false, true}) {
+            FacePair fp(pts, swapped ? b : a, swapped ? a : b);
+            bool cr = false, cf = true;
+            const bool routine = Intersect::isFaceFaceIntersection(fp.a, fp.b, cr);
+            const bool route = FaceAgainstFaces(fp.a).test(fp.b, cf);
+            differ += (routine != route || cr != cf) ? 1 : 0;
+            hits += routine ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(differ, 0);
+    EXPECT_GT(hits, 1000);
+}
+
+// A face whose corner has no position throws from the route as from the
+// routine, whatever the other face.
+TEST(Intersect, NeighbourRouteThrowsWhereTheRoutineThrows)
+{
+    FacePair fp({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {0, 1, 2}, {1, 0, 3});
+    fp.b.vertex[2] = 9;
+    bool coplanar = false;
+    EXPECT_THROW(Intersect::isFaceFaceIntersection(fp.a, fp.b, coplanar), std::out_of_range);
+    EXPECT_THROW(FaceAgainstFaces(fp.a).test(fp.b, coplanar), std::out_of_range);
+    EXPECT_THROW(FaceAgainstFaces(fp.b).test(fp.a, coplanar), std::out_of_range);
 }
 
 TEST(Intersect, SegmentAgainstTriangle)

@@ -5,6 +5,7 @@
 // intersection, and the face-against-face test that knows about shared
 // vertices and edges.
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <unordered_map>
@@ -57,7 +58,8 @@ public:
     int getInBox(const Box3& box, std::vector<Face*>& out);
     // The faces whose boxes meet box (closed), each once and in the order
     // getInBox returns them, but without reading or setting any flag, so
-    // several threads may ask at once.
+    // several threads may ask at once. The faces placed by Set are judged by
+    // their boxes as Set found them.
     // Faces stored before `from` in their table are passed over unread:
     // a walk that meets each pair once skips the ones it has done.
     template <typename Fn>
@@ -66,48 +68,102 @@ public:
         Point3i lo, hi;
         if (!cellRange(box, lo, hi))
             return;
+        const std::uint32_t fromIndex = firstIndexFrom(from);
         for (std::int32_t x = lo.x; x <= hi.x; ++x)
             for (std::int32_t y = lo.y; y <= hi.y; ++y)
-                for (std::int32_t z = lo.z; z <= hi.z; ++z)
-                    forEachInCell(Point3i{x, y, z}, [&](Face* f) {
-                        if (f < from)
-                            return;
-                        if (!(f->bboxMax.x >= box.min.x && box.max.x >= f->bboxMin.x && f->bboxMax.y >= box.min.y &&
-                              box.max.y >= f->bboxMin.y && f->bboxMax.z >= box.min.z && box.max.z >= f->bboxMin.z))
-                            return;
-                        // A face in several cells counts at the first of
-                        // them that this walk reaches. A face sits in no
-                        // cell below its first one, so on an axis where the
-                        // walk is at its lowest cell this holds already; the
-                        // face's own cell is worked out only on the others.
-                        if ((x == lo.x || firstCellOn(*f, 0) == x) && (y == lo.y || firstCellOn(*f, 1) == y) &&
-                            (z == lo.z || firstCellOn(*f, 2) == z))
-                            fn(f);
-                    });
+                for (std::int32_t z = lo.z; z <= hi.z; ++z) {
+                    // A face in several cells counts at the first of them
+                    // that this walk reaches. A face sits in no cell below
+                    // its first one, so on an axis where the walk is at its
+                    // lowest cell this holds already; the face's own cell is
+                    // worked out only on the others.
+                    auto firstReached = [&](const CellEntry& e) {
+                        return (x == lo.x || cellOn(e.lo[0], 0) == x) && (y == lo.y || cellOn(e.lo[1], 1) == y) &&
+                               (z == lo.z || cellOn(e.lo[2], 2) == z);
+                    };
+                    if (!m_start.empty()) {
+                        const std::size_t cell = cellIndex(x, y, z);
+                        const CellEntry* end = m_cells.data() + m_start[cell + 1];
+                        // A cell lists its faces in table order: the ones
+                        // before `from` are a prefix.
+                        const CellEntry* e = m_cells.data() + m_start[cell];
+                        if (fromIndex != 0)
+                            e = std::lower_bound(e, end, fromIndex,
+                                                 [](const CellEntry& c, std::uint32_t v) { return c.face < v; });
+                        for (; e != end; ++e)
+                            if (e->meets(box) && firstReached(*e))
+                                fn(m_faces + e->face);
+                    }
+                    if (!m_hash.empty()) {
+                        auto it = m_hash.find(Point3i{x, y, z});
+                        if (it != m_hash.end())
+                            for (Face* f : it->second)
+                                if (!(f < from) && boxesMeet(*f, box) &&
+                                    ((x == lo.x || firstCellOn(*f, 0) == x) && (y == lo.y || firstCellOn(*f, 1) == y) &&
+                                     (z == lo.z || firstCellOn(*f, 2) == z)))
+                                    fn(f);
+                    }
+                }
     }
 
     const Box3& bbox() const { return m_bbox; }
     const Point3i& size() const { return m_size; }
 
 private:
-    // The coordinate on one axis of the lowest cell a face was entered in:
-    // truncated toward zero, and defined for values outside int range.
-    std::int32_t firstCellOn(const Face& f, int axis) const
+    // One face in one cell of the flat grid, with the face's box beside it,
+    // so that a query rejects faces without reading their records.
+    struct CellEntry
     {
-        // Kept by Set for the faces of its table.
-        const std::uintptr_t addr = reinterpret_cast<std::uintptr_t>(&f), base = reinterpret_cast<std::uintptr_t>(m_base);
-        if (addr >= base && (addr - base) / sizeof(Face) < m_first.size()) {
-            const Point3i& c = m_first[(addr - base) / sizeof(Face)];
-            return axis == 0 ? c.x : axis == 1 ? c.y : c.z;
+        std::uint32_t face; // index in the table Set was given
+        float lo[3];
+        float hi[3];
+        bool meets(const Box3& b) const
+        {
+            return hi[0] >= b.min.x && b.max.x >= lo[0] && hi[1] >= b.min.y && b.max.y >= lo[1] && hi[2] >= b.min.z &&
+                   b.max.z >= lo[2];
         }
-        const float v = axis == 0   ? (f.bboxMin.x - m_bbox.min.x) / m_voxel.x
-                        : axis == 1 ? (f.bboxMin.y - m_bbox.min.y) / m_voxel.y
-                                    : (f.bboxMin.z - m_bbox.min.z) / m_voxel.z;
+    };
+    static bool boxesMeet(const Face& f, const Box3& b)
+    {
+        return f.bboxMax.x >= b.min.x && b.max.x >= f.bboxMin.x && f.bboxMax.y >= b.min.y && b.max.y >= f.bboxMin.y &&
+               f.bboxMax.z >= b.min.z && b.max.z >= f.bboxMin.z;
+    }
+    std::size_t cellIndex(std::int32_t x, std::int32_t y, std::int32_t z) const
+    {
+        return (static_cast<std::size_t>(x) * static_cast<std::size_t>(m_size.y) + static_cast<std::size_t>(y)) *
+                   static_cast<std::size_t>(m_size.z) +
+               static_cast<std::size_t>(z);
+    }
+    // The index in the table of Set of the first face not before `from`
+    // (0 for none or one before the table, past the end for one after it).
+    std::uint32_t firstIndexFrom(const Face* from) const
+    {
+        const std::uintptr_t addr = reinterpret_cast<std::uintptr_t>(from), base = reinterpret_cast<std::uintptr_t>(m_faces);
+        if (!from || !m_faces || addr <= base)
+            return 0;
+        const std::uintptr_t k = (addr - base + sizeof(Face) - 1) / sizeof(Face);
+        return k >= m_count ? static_cast<std::uint32_t>(m_count) : static_cast<std::uint32_t>(k);
+    }
+    // Truncation toward zero that stays defined for values outside int range.
+    static std::int32_t truncCell(float v)
+    {
         if (!(v > -2.0e9f))
             return std::numeric_limits<std::int32_t>::min() / 2;
         if (!(v < 2.0e9f))
             return std::numeric_limits<std::int32_t>::max() / 2;
         return static_cast<std::int32_t>(v);
+    }
+    // The cell on one axis of a box corner, before the clamp to the grid.
+    std::int32_t cellOn(float v, int axis) const
+    {
+        return truncCell(axis == 0   ? (v - m_bbox.min.x) / m_voxel.x
+                         : axis == 1 ? (v - m_bbox.min.y) / m_voxel.y
+                                     : (v - m_bbox.min.z) / m_voxel.z);
+    }
+    // The coordinate on one axis of the lowest cell a face was entered in.
+    std::int32_t firstCellOn(const Face& f, int axis) const
+    {
+        return cellOn(axis == 0 ? f.bboxMin.x : axis == 1 ? f.bboxMin.y : f.bboxMin.z, axis);
     }
     // The clamped cell range of a query; false when it is empty.
     bool cellRange(const Box3& box, Point3i& lo, Point3i& hi) const;
@@ -115,12 +171,9 @@ private:
     void forEachInCell(const Point3i& c, Fn&& fn) const
     {
         if (!m_start.empty()) {
-            const std::size_t i =
-                (static_cast<std::size_t>(c.x) * static_cast<std::size_t>(m_size.y) + static_cast<std::size_t>(c.y)) *
-                    static_cast<std::size_t>(m_size.z) +
-                static_cast<std::size_t>(c.z);
+            const std::size_t i = cellIndex(c.x, c.y, c.z);
             for (std::size_t k = m_start[i]; k < m_start[i + 1]; ++k)
-                fn(m_cells[k]);
+                fn(m_faces + m_cells[k].face);
         }
         if (!m_hash.empty()) {
             auto it = m_hash.find(c);
@@ -130,6 +183,12 @@ private:
         }
     }
 
+    // The steps of Set.
+    bool spanFaces(std::vector<Face>& faces);
+    void rangeCells(std::vector<Face>& faces, std::vector<Point3i>& first, std::vector<Point3i>& last);
+    void placeFaces(std::vector<Face>& faces, const std::vector<Point3i>& first, const std::vector<Point3i>& last,
+                    std::size_t cellCount);
+
     Box3 m_bbox;
     bramesh::Vector3 m_dim;
     Point3i m_size;
@@ -138,11 +197,10 @@ private:
     // cell in the order entered: one flat array instead of a list per cell.
     // Entries outside the grid are left out, as no query reaches them.
     std::vector<std::size_t> m_start;
-    std::vector<Face*> m_cells;
-    // The first cell of each face of the table Set was given (before the
-    // clamp to the grid), in the table's order.
-    const Face* m_base = nullptr;
-    std::vector<Point3i> m_first;
+    std::vector<CellEntry> m_cells;
+    // The table Set was given and its length.
+    Face* m_faces = nullptr;
+    std::size_t m_count = 0;
     // Faces entered one by one after Set, in insertion order per cell.
     std::unordered_map<Point3i, std::vector<Face*>, HashFunctor> m_hash;
 };
@@ -182,6 +240,27 @@ struct Intersect
                                             const bramesh::Vector3& direction);
     static bool intersectionOfLine2Box(const Box3& box, const bramesh::Vector3& origin,
                                        const bramesh::Vector3& direction, bramesh::Vector3& hit);
+};
+
+// isFaceFaceIntersection with its first face fixed, for a walk that tests
+// one face against many: that face's corners and plane are read once. Most
+// partners of a face in a mesh are its neighbours, and most of those are
+// decided by the routine's first rejection (faces on a shared edge at a real
+// angle, or a face wholly on one side of the other's plane beside a shared
+// vertex); those are answered here by the same arithmetic, every other pair
+// by the routine itself, so each answer and its `coplanar` are the routine's.
+class FaceAgainstFaces
+{
+public:
+    // routineOnly (the tests' reference) puts every pair to the routine.
+    explicit FaceAgainstFaces(const Face& a, bool routineOnly = false);
+    bool test(const Face& b, bool& coplanar) const;
+
+private:
+    const Face& m_a;
+    bool m_inRange = false; // false also for routineOnly
+    bramesh::Vector3 m_corner[3];
+    float m_offset = 0.0f; // the normal's product with the first corner
 };
 
 } // namespace brarepair

@@ -401,7 +401,8 @@ public:
     Points points;
     std::atomic<bool> stop{false};
     // Faces read and edges found one after the other, as the passes on all
-    // cores must leave them: the reference of the tests.
+    // cores must leave them, and every pair of the intersection search put
+    // to the general face-against-face routine: the reference of the tests.
     bool inTurn = false;
 
     bool stopRequested() const { return stop.load(std::memory_order_relaxed); }
