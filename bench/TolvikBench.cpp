@@ -16,7 +16,8 @@
 //
 // Usage: tolvik_bench [wire triangles] [repair triangles] [voxel sizes, mm, comma-separated: 0.1,0.05]
 // A count of 0 skips that part.
-// Environment: VDB_TOOL (default vdb_tool), SKIP_VDB=1, WIRE_ROUNDS (5).
+// Environment: VDB_TOOL (default vdb_tool), TOLVIK (default this build's worker), SKIP_VDB=1,
+// WIRE_ROUNDS (5).
 
 #include "tolvikwire/RepairWire.h"
 
@@ -343,7 +344,9 @@ int main(int argc, char** argv)
         std::stringstream sizes(argc > 3 ? argv[3] : "0.1,0.05");
         for (std::string size; std::getline(sizes, size, ',');)
             voxels.push_back(size);
-        const std::string worker = std::string(TES_RUNTIME_DIR) + "/Tolvik";
+        // TOLVIK names another build's worker, to set two builds side by side.
+        const std::string worker =
+            std::getenv("TOLVIK") ? std::string(std::getenv("TOLVIK")) : std::string(TES_RUNTIME_DIR) + "/Tolvik";
         const char* vdbTool = std::getenv("VDB_TOOL") ? std::getenv("VDB_TOOL") : "vdb_tool";
         std::printf("rebuild of two crossing spheres (r 20 mm, 12 holes in one), %zu triangles; union volume %.1f mm3\n",
                     mesh.indices.size() / 3, expected);

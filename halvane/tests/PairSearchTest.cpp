@@ -391,3 +391,112 @@ TEST(PairSearch, CrossingAndOverlappingPairsAreEveryPairTestedExactly)
         EXPECT_FALSE(expected.overlapping.empty());
     }
 }
+
+// A mesh searched once and then edited as the repairs edit it: the counts
+// taken from the earlier search plus the pairs of changed triangles are
+// those of a fresh search, and only edits that renumber much of the mesh
+// (or leave a non-finite corner) fall back to the fresh search.
+TEST(PairSearch, CountsOfAnEditedMeshAgreeWithAFreshSearch)
+{
+    MeshData torus;
+    {
+        brokenmesh::Manifest manifest;
+        torus = meshOfBroken(
+            brokenmesh::breakMesh(brokenmesh::wavyTorus(3000), brokenmesh::AllDefects, brokenmesh::Options(), manifest));
+        addNearDegenerate(torus, 4);
+    }
+    MeshData spheres = hlvtest::icosphere(3, 1.0f);
+    {
+        const MeshData other = hlvtest::icosphere(3, 1.0f, Vec3f(1.2f, 0.1f, 0.0f));
+        const auto base = std::uint32_t(spheres.vertices.size());
+        for (const Vec3f& p : other.vertices) {
+            spheres.addVertex(p);
+        }
+        for (const auto& t : other.triangles) {
+            spheres.addTriangle(base + t.indices[0], base + t.indices[1], base + t.indices[2]);
+        }
+    }
+    struct Edit {
+        const char* name;
+        std::function<void(MeshData&)> apply;
+        bool searchedAfresh;
+    };
+    const std::vector<Edit> edits = {
+        {"unchanged", [](MeshData&) {}, false},
+        {"a fan over existing corners and a face standing through the surface",
+            [](MeshData& m) {
+                const auto& t = m.triangles[m.triangles.size() / 3];
+                const Vec3f a = m.vertices[t.indices[0]], b = m.vertices[t.indices[1]], c = m.vertices[t.indices[2]];
+                const Vec3f mid = (a + b + c) / 3.0f;
+                const Vec3f n = (b - a).cross(c - a);
+                const Vec3f up = n * (1.0f / std::sqrt(n.lengthSqr())) * (b - a).length();
+                m.addTriangle(m.addVertex(mid - up), m.addVertex(mid + up), m.addVertex(mid + (b - a)));
+                m.addTriangle(t.indices[0], t.indices[2], t.indices[1]); // a repeated face, turned
+                m.addTriangle(0, 1, 2);
+            },
+            false},
+        {"some faces turned",
+            [](MeshData& m) {
+                for (std::size_t f = 5; f < m.triangles.size(); f += 401) {
+                    std::swap(m.triangles[f].indices[1], m.triangles[f].indices[2]);
+                }
+            },
+            false},
+        {"corners moved onto and through their neighbours",
+            [](MeshData& m) {
+                for (std::size_t v = 7; v < m.vertices.size(); v += 997) {
+                    m.vertices[v] = m.vertices[v] * 0.9f;
+                }
+                m.vertices[3] = m.vertices[m.triangles[m.triangles.size() / 2].indices[0]];
+            },
+            false},
+        {"the last faces dropped",
+            [](MeshData& m) { m.triangles.resize(m.triangles.size() - 5); }, false},
+        {"a vertex renumbered",
+            [](MeshData& m) {
+                const auto fresh = m.addVertex(m.vertices[10]);
+                for (auto& t : m.triangles) {
+                    for (auto& i : t.indices) {
+                        i = i == 10 ? fresh : i;
+                    }
+                }
+            },
+            false},
+        {"an early face dropped, renumbering the rest",
+            [](MeshData& m) {
+                m.triangles.erase(m.triangles.begin() + 3);
+                // Past the count worth a walk of the changed faces alone.
+                for (std::uint32_t f = 0; f < 1100; ++f) {
+                    m.addTriangle(m.triangles[f].indices[0], m.triangles[f].indices[2], m.triangles[f].indices[1]);
+                }
+            },
+            true},
+        {"a corner at infinity",
+            [](MeshData& m) { m.vertices[m.triangles[0].indices[0]][0] = std::numeric_limits<float>::infinity(); },
+            true},
+    };
+    for (const MeshData* base : {&torus, &spheres}) {
+        hlv::MeshInspector::SearchedPairs earlier;
+        earlier.vertices = base->vertices;
+        earlier.triangles = base->triangles;
+        hlv::MeshInspector::detectCrossingAndOverlappingPairs(*base, earlier.crossing, earlier.overlapping);
+        ASSERT_FALSE(earlier.crossing.empty());
+        bool countsMoved = false;
+        for (const Edit& e : edits) {
+            SCOPED_TRACE(e.name);
+            MeshData m = *base;
+            e.apply(m);
+            hlv::TrianglePairList crossing, overlapping;
+            hlv::MeshInspector::detectCrossingAndOverlappingPairs(m, crossing, overlapping);
+            std::uint64_t c = 0, o = 0;
+            const std::uint64_t searches = hlv::detail::pairSearchCount();
+            hlv::MeshInspector::countCrossingAndOverlappingPairs(m, earlier, c, o);
+            EXPECT_EQ(hlv::detail::pairSearchCount() - searches, e.searchedAfresh ? 1u : 0u);
+            EXPECT_EQ(c, crossing.size());
+            EXPECT_EQ(o, overlapping.size());
+            countsMoved = countsMoved || c != earlier.crossing.size() || o != earlier.overlapping.size();
+        }
+        // The edits reach pairs: a count kept from before would fail.
+        EXPECT_TRUE(countsMoved);
+    }
+}

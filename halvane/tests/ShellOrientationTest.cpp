@@ -155,6 +155,38 @@ TEST(ShellOrientation, NestingDepthsWhateverTheWinding)
     }
 }
 
+// Shells large enough to be united on all cores, their faces interleaved
+// so that every block of faces holds parts of each: a ball in the cavity
+// of a larger one, and a ball apart.
+TEST(ShellOrientation, NestingDepthsOfLargeInterleavedShells)
+{
+    const MeshData parts[3] = {hlvtest::icosphere(5, 3.0f), hlvtest::icosphere(5, 1.0f),
+        hlvtest::icosphere(5, 1.0f, Vec3f(10.0f, 0.0f, 0.0f))};
+    const std::uint32_t expected[3] = {0, 1, 0};
+    MeshData m;
+    std::uint32_t base[3];
+    for (int p = 0; p < 3; ++p) {
+        base[p] = static_cast<std::uint32_t>(m.vertices.size());
+        for (const Vec3f& v : parts[p].vertices) {
+            m.addVertex(v);
+        }
+    }
+    std::vector<int> shellOf;
+    for (std::size_t t = 0; t < parts[0].triangles.size(); ++t) {
+        for (int p : {2, 0, 1}) {
+            const auto& tri = parts[p].triangles[t].indices;
+            m.addTriangle(base[p] + tri[0], base[p] + tri[1], base[p] + tri[2]);
+            shellOf.push_back(p);
+        }
+    }
+    ASSERT_GT(m.triangles.size(), 60000u);
+    const std::vector<std::uint32_t> depth = hlv::shellNestingDepths(m);
+    ASSERT_EQ(depth.size(), m.triangles.size());
+    for (std::size_t t = 0; t < depth.size(); ++t) {
+        ASSERT_EQ(depth[t], expected[shellOf[t]]) << t;
+    }
+}
+
 // Lone faces are shells too small to hold anything but can lie inside a
 // ball; they come first here, so the holders are not the first shells.
 TEST(ShellOrientation, LoneFacesNestInTheBallAroundThem)

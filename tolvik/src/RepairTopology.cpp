@@ -151,6 +151,7 @@ bool TopologyPass::run(const float* spacing)
     report(0.0);
     Bounds bounds;
     std::vector<std::uint32_t> remap = weldExactPositions(bounds);
+    m_stats.positionsDistinct = m_stats.exactWelds == 0;
     chooseCollapseTolerance(spacing, bounds);
     std::vector<Triangle> triangles = scanFaces(remap);
     std::vector<std::uint32_t>().swap(remap);

@@ -26,6 +26,8 @@ struct TopologyStats {
     bool committed = false;
     bool candidateLimit = false;
     bool rolledBack = false;
+    // The exact weld ran and joined nothing: no two vertices share a position.
+    bool positionsDistinct = false;
 };
 
 namespace topology {

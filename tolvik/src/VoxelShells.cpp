@@ -117,7 +117,10 @@ bool ShellCleanup::run()
 bool ShellCleanup::decompose()
 {
     try {
-        m_shells.emplace(m_result.positions, m_result.indices, true, throwing(m_progress, 0.02, 0.58));
+        // A clean-up that changed nothing has already found every position
+        // distinct: the decomposition need not weld them again.
+        const bool distinct = m_stats.topology.positionsDistinct && !m_stats.topology.committed;
+        m_shells.emplace(m_result.positions, m_result.indices, true, throwing(m_progress, 0.02, 0.58), distinct);
     } catch (const graph::meshshells::Interrupted&) {
         return false;
     }

@@ -600,3 +600,51 @@ TEST(MeshShells, WeldAndEdgeClassesAgreeWithAPlainCount)
         }
     }
 }
+
+// A caller that knows its positions distinct skips the weld's table; the
+// decomposition is the same as the welded one: nested and crossing spheres,
+// a box with a reversed face and an open sheet, and a NaN still refused.
+TEST(MeshShells, DistinctPositionsDecomposeAsTheWeldDoes)
+{
+    repairwire::Mesh m;
+    appendSphere(m, 0, 0, 0, 10, 40, 80);
+    appendSphere(m, 0, 0, 0, 5, 30, 60, true);
+    appendSphere(m, 7, 0, 0, 5, 30, 60);
+    appendBox(m, 30, 0, 0, 32, 2, 2);
+    std::swap(m.indices[m.indices.size() - 1], m.indices[m.indices.size() - 2]);
+    const auto sheet = std::uint32_t(m.positions.size() / 3);
+    m.positions.insert(m.positions.end(), {40, 0, 0, 41, 0, 0, 40, 1, 0});
+    m.indices.insert(m.indices.end(), {sheet, sheet + 1, sheet + 2});
+    {
+        std::map<std::array<float, 3>, int> seen;
+        for (std::size_t v = 0; v < m.positions.size(); v += 3)
+        {
+            const std::array<float, 3> p = {m.positions[v], m.positions[v + 1], m.positions[v + 2]};
+            ASSERT_EQ(++seen[p], 1);
+        }
+    }
+    std::vector<double> welded, plain;
+    for (bool distinct : {false, true}) {
+        std::vector<double>& out = distinct ? plain : welded;
+        int reports = 0;
+        Mesh shells(m.positions, m.indices, true, [&reports](double) { return ++reports > 0; }, distinct);
+        out.push_back(reports);
+        out.push_back(shells.shells.size());
+        out.push_back(shells.valid);
+        out.push_back(shells.invalidShells);
+        out.push_back(double(shells.flippedTriangles));
+        for (const auto& s : shells.shells)
+            out.insert(out.end(), {s.volume, s.area, double(s.triangleCount), double(s.firstTriangle), double(s.parent),
+                                   double(s.depth), double(s.boundaryEdges), double(s.inconsistentEdges),
+                                   double(s.closed), double(s.inverted), s.box.min.x, s.box.max.z});
+        out.insert(out.end(), shells.triangleShell.begin(), shells.triangleShell.end());
+        out.insert(out.end(), shells.flip.begin(), shells.flip.end());
+        out.insert(out.end(), shells.triangles.begin(), shells.triangles.end());
+        for (const auto& p : shells.points)
+            out.insert(out.end(), {p.x, p.y, p.z});
+    }
+    EXPECT_EQ(plain, welded);
+    EXPECT_GE(welded[1], 5.0);
+    m.positions[4] = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_THROW(Mesh(m.positions, m.indices, false, {}, true), std::invalid_argument);
+}

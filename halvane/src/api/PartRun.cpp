@@ -6,18 +6,22 @@
 #include "ShellOrientation.h"
 #include "SurfaceMending.h"
 #include "WeldCells.h"
+#include "ConcurrentUnion.h"
 
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
+#include <tbb/parallel_reduce.h>
 
 #include <meshkernel/ExactPredicates.h>
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <numeric>
 
 namespace hlv::repair_api {
 namespace {
@@ -189,13 +193,34 @@ void mergeVertices(MeshData& mesh, std::vector<std::uint32_t>& faceOrigin, const
     faceOrigin.resize(kept);
 }
 
-std::uint32_t findRoot(std::vector<std::uint32_t>& parent, std::uint32_t v)
+std::uint64_t countShells(const MeshData& mesh, const CallContext& context)
 {
-    while (parent[v] != v) {
-        parent[v] = parent[parent[v]];
-        v = parent[v];
-    }
-    return v;
+    const std::size_t n = mesh.vertices.size();
+    detail::ConcurrentUnion pieces(n);
+    std::vector<std::uint8_t> used(n, 0);
+    constexpr std::size_t grain = 1 << 14;
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, mesh.triangles.size(), grain),
+        [&](const tbb::blocked_range<std::size_t>& r) {
+            context.checkDeadline();
+            for (std::size_t t = r.begin(); t != r.end(); ++t) {
+                const auto& idx = mesh.triangles[t].indices;
+                for (int k = 0; k < 3; ++k) {
+                    std::atomic_ref<std::uint8_t>(used[idx[k]]).store(1, std::memory_order_relaxed);
+                }
+                pieces.unite(idx[0], idx[1]);
+                pieces.unite(idx[1], idx[2]);
+            }
+        });
+    return tbb::parallel_reduce(
+        tbb::blocked_range<std::size_t>(0, n, grain), std::uint64_t(0),
+        [&](const tbb::blocked_range<std::size_t>& r, std::uint64_t shells) {
+            context.checkDeadline();
+            for (std::size_t v = r.begin(); v != r.end(); ++v) {
+                shells += used[v] && pieces.isRoot(std::uint32_t(v)) ? 1 : 0;
+            }
+            return shells;
+        },
+        [](std::uint64_t a, std::uint64_t b) { return a + b; });
 }
 
 std::int32_t remainingBudgetMs(const CallContext& context)
@@ -214,8 +239,11 @@ std::int32_t remainingBudgetMs(const CallContext& context)
 // and a rebuild call do alike before they part ways. False when the hole
 // fill may have stopped short at its time budget: such a state depends on
 // the clock and is not handed on.
+// searched, when given, takes the inspection's pair search for the
+// repaired mesh's check.
 bool prepareSurface(const RepairMeshView& input, RepairPartReport& report, const CallContext& context,
-    DefectStorage* defects, MeshData& mesh, std::vector<std::uint32_t>& faceOrigin, Vec3f& lo, Vec3f& hi)
+    DefectStorage* defects, MeshData& mesh, std::vector<std::uint32_t>& faceOrigin, Vec3f& lo, Vec3f& hi,
+    MeshInspector::SearchedPairs* searched)
 {
     const RepairPipelineOptions& options = *context.options;
     mesh.reserve(input.vertexCount, input.triangleCount);
@@ -244,7 +272,7 @@ bool prepareSurface(const RepairMeshView& input, RepairPartReport& report, const
     }
 
     context.progress(1, 0.0f, "Inspecting input after optional vertex merge");
-    report.before = diagnose(mesh, context, defects == nullptr);
+    report.before = diagnose(mesh, context, defects == nullptr, nullptr, searched);
     if (defects) {
         collectDefects(input, mesh, faceOrigin, report.before, *defects, context);
     }
@@ -282,8 +310,12 @@ bool prepareSurface(const RepairMeshView& input, RepairPartReport& report, const
 // a mesh that still needs the rebuild reaches it as before.
 bool keptAsFinishedSolid(MeshData& mesh, const CallContext& context, bool pairsFound)
 {
+    // Crossing pairs already rule it out: no need to count its edges.
+    if (pairsFound) {
+        return false;
+    }
     const RepairDiagnosis edges = diagnose(mesh, context, false);
-    if (edges.boundaryEdges != 0 || edges.nonManifoldEdges != 0 || pairsFound) {
+    if (edges.boundaryEdges != 0 || edges.nonManifoldEdges != 0) {
         return false;
     }
     bool finished = false;
@@ -337,13 +369,15 @@ MeshData rebuiltOnVoxels(const MeshData& mesh, std::array<float, 3> spacing, con
 }
 
 // The repaired mesh's check; a mesh left open is a failed repair.
+// searched: the inspection's pair search of the mesh before its repair,
+// when kept.
 void checkRepaired(const MeshData& mesh, RepairPartReport& report, const CallContext& context, bool finished,
-    const ShellTurning& turning)
+    const ShellTurning& turning, const MeshInspector::SearchedPairs* searched)
 {
     if (mesh.vertices.empty() || mesh.triangles.empty()) {
         throw Failure(StatusNoMesh, "Repair produced an empty mesh");
     }
-    report.after = diagnose(mesh, context, true);
+    report.after = diagnose(mesh, context, true, searched);
     if (report.voxelRebuilt == 0) {
         report.after.checks |= kOrientationChecked;
         if (!finished && misorientedFacesAfter(mesh, turning) != 0) {
@@ -395,7 +429,7 @@ std::unique_ptr<PartStorage> storedGeometry(const MeshData& mesh, std::uint64_t 
 // mesh once turned. keep: its state, to be told that finding.
 std::unique_ptr<PartStorage> finishPart(const RepairMeshView& input, RepairPartReport& report,
     const CallContext& context, MeshData mesh, std::vector<std::uint32_t> faceOrigin, const Vec3f& lo,
-    const Vec3f& hi, bool pairsFound, PreparedSurface* keep)
+    const Vec3f& hi, bool pairsFound, PreparedSurface* keep, MeshInspector::SearchedPairs* searched)
 {
     const RepairPipelineOptions& options = *context.options;
     // Reversed faces and inside-out shells are the mesh pass's to turn; a
@@ -415,10 +449,14 @@ std::unique_ptr<PartStorage> finishPart(const RepairMeshView& input, RepairPartR
         mesh = rebuiltOnVoxels(mesh, spacing, context);
         report.voxelRebuilt = 1;
         faceOrigin.clear();
+        searched = nullptr;
     }
 
     context.progress(5, 0.0f, "Validating repaired mesh");
-    checkRepaired(mesh, report, context, finished, turning);
+    checkRepaired(mesh, report, context, finished, turning, searched);
+    if (searched != nullptr) {
+        *searched = MeshInspector::SearchedPairs{};
+    }
     if (keep != nullptr && options.rebuildMode == 0 && report.voxelRebuilt == 0) {
         // The pairs of the turned mesh: what the rebuild call's finished
         // check would search for again.
@@ -468,6 +506,11 @@ std::unique_ptr<PartStorage> runPart(const RepairMeshView& input, RepairPartRepo
     report.partId = input.partId;
     report.inputVertexCount = input.vertexCount;
     bool pairsFound = false;
+    // The repaired mesh's check of a surface repair searches the pairs of
+    // what is mostly the inspected mesh again.
+    MeshInspector::SearchedPairs searched;
+    const bool keepSearch = !reuse && defects == nullptr && options.action == 0 && options.rebuildMode == 0 &&
+        (options.checkFlags & 0x08u);
     if (reuse) {
         context.progress(1, 0.0f, "Inspecting input after optional vertex merge");
         report.before = asThisCallDiagnoses(earlier->before, options);
@@ -479,7 +522,8 @@ std::unique_ptr<PartStorage> runPart(const RepairMeshView& input, RepairPartRepo
         pairsFound = earlier->pairsSearched && earlier->pairsFound;
         earlier->clear();
     } else {
-        const bool complete = prepareSurface(input, report, context, defects, mesh, faceOrigin, lo, hi);
+        const bool complete =
+            prepareSurface(input, report, context, defects, mesh, faceOrigin, lo, hi, keepSearch ? &searched : nullptr);
         if (options.action == 1) {
             report.after = report.before;
             return nullptr;
@@ -504,7 +548,8 @@ std::unique_ptr<PartStorage> runPart(const RepairMeshView& input, RepairPartRepo
         keep->hi = hi;
         keep->before = report.before;
     }
-    return finishPart(input, report, context, std::move(mesh), std::move(faceOrigin), lo, hi, pairsFound, keep);
+    return finishPart(input, report, context, std::move(mesh), std::move(faceOrigin), lo, hi, pairsFound, keep,
+        keepSearch ? &searched : nullptr);
 }
 
 } // namespace
@@ -529,38 +574,14 @@ bool coplanarPair(const Vec3f* a, const Vec3f* b)
     return true;
 }
 
-RepairDiagnosis diagnose(const MeshData& mesh, const CallContext& context, bool allowIntersectionCheck)
+RepairDiagnosis diagnose(const MeshData& mesh, const CallContext& context, bool allowIntersectionCheck,
+    const MeshInspector::SearchedPairs* earlier, MeshInspector::SearchedPairs* keep)
 {
     RepairDiagnosis d{};
     d.vertexCount = mesh.vertices.size();
     d.triangleCount = mesh.triangles.size();
     d.checks = 0x7;
-    const std::size_t n = mesh.vertices.size();
-    std::vector<std::uint32_t> parent(n);
-    for (std::size_t v = 0; v < n; ++v) {
-        parent[v] = static_cast<std::uint32_t>(v);
-    }
-    std::vector<std::uint8_t> used(n, 0);
-    for (std::size_t t = 0; t < mesh.triangles.size(); ++t) {
-        context.checkDeadlineAt(t);
-        const auto& idx = mesh.triangles[t].indices;
-        for (int k = 0; k < 3; ++k) {
-            used[idx[k]] = 1;
-        }
-        for (int k = 0; k < 3; ++k) {
-            const std::uint32_t a = idx[k], b = idx[(k + 1) % 3];
-            const std::uint32_t ra = findRoot(parent, a), rb = findRoot(parent, b);
-            if (ra != rb) {
-                parent[rb] = ra;
-            }
-        }
-    }
-    for (std::size_t v = 0; v < n; ++v) {
-        context.checkDeadlineAt(v);
-        if (used[v] && parent[v] == v) {
-            ++d.shells;
-        }
-    }
+    d.shells = countShells(mesh, context);
     const detail::EdgeBuckets edges = detail::bucketTriangleEdges(mesh);
     context.checkDeadline();
     std::uint64_t once = 0, threeOrMore = 0;
@@ -569,10 +590,20 @@ RepairDiagnosis diagnose(const MeshData& mesh, const CallContext& context, bool 
     d.nonManifoldEdges = threeOrMore;
     if (allowIntersectionCheck && (context.options->checkFlags & 0x08u)) {
         context.progress(1, 0.5f, "Checking triangle intersections");
-        services::PairList crossing, overlapping;
-        services::crossingAndOverlappingPairs(mesh, crossing, overlapping);
-        d.intersectingPairs = crossing.size();
-        d.overlappingPairs = overlapping.size();
+        if (earlier != nullptr) {
+            MeshInspector::countCrossingAndOverlappingPairs(mesh, *earlier, d.intersectingPairs, d.overlappingPairs);
+        } else {
+            services::PairList crossing, overlapping;
+            services::crossingAndOverlappingPairs(mesh, crossing, overlapping);
+            d.intersectingPairs = crossing.size();
+            d.overlappingPairs = overlapping.size();
+            if (keep != nullptr) {
+                detail::copyHuge(keep->vertices, mesh.vertices);
+                detail::copyHuge(keep->triangles, mesh.triangles);
+                keep->crossing = std::move(crossing);
+                keep->overlapping = std::move(overlapping);
+            }
+        }
         d.checks |= 0x08u;
     }
     context.checkDeadline();

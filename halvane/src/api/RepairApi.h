@@ -7,6 +7,7 @@
 #include "halvane/halvane.h"
 
 #include "MeshData.h"
+#include "MeshInspector.h"
 
 #include <chrono>
 #include <cstdint>
@@ -135,7 +136,11 @@ void runParts(const RepairPipelineInput& input, std::vector<RepairPartReport>& r
     PreparedSurface& prepared);
 
 // Counters of one mesh; the pair counts only when allowed and asked for.
-RepairDiagnosis diagnose(const MeshData& mesh, const CallContext& context, bool allowIntersectionCheck);
+// keep, when given, takes the pair search and the mesh it searched; a
+// later diagnosis of an edited copy given it as earlier tests again only
+// the pairs with a changed triangle. The counts are the same either way.
+RepairDiagnosis diagnose(const MeshData& mesh, const CallContext& context, bool allowIntersectionCheck,
+    const MeshInspector::SearchedPairs* earlier = nullptr, MeshInspector::SearchedPairs* keep = nullptr);
 
 void collectDefects(const RepairMeshView& input, const MeshData& working, const std::vector<std::uint32_t>& faceOrigin,
     RepairDiagnosis& diagnosis, DefectStorage& storage, const CallContext& context);

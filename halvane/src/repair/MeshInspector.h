@@ -64,6 +64,20 @@ public:
     // limit), each in its own order, from one search.
     static void detectIntersectingAndOverlappingPairs(const MeshData& mesh, TrianglePairList& intersecting,
         TrianglePairList& overlapping);
+    // A search of detectCrossingAndOverlappingPairs kept with the mesh it
+    // searched, for a later count on an edited copy of that mesh.
+    struct SearchedPairs {
+        std::vector<Vec3f> vertices;
+        std::vector<Triangle> triangles;
+        TrianglePairList crossing;
+        TrianglePairList overlapping;
+    };
+    // The sizes of the two lists of detectCrossingAndOverlappingPairs on
+    // mesh. A pair of triangles that `earlier` held at the same index with
+    // the same corners and positions keeps its earlier finding; only pairs
+    // with a triangle that is new or changed are tested again.
+    static void countCrossingAndOverlappingPairs(const MeshData& mesh, const SearchedPairs& earlier,
+        std::uint64_t& crossing, std::uint64_t& overlapping);
 };
 
 namespace detail {

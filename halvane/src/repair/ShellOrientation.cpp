@@ -1,10 +1,13 @@
 #include "ShellOrientation.h"
 
+#include "ConcurrentUnion.h"
+
 #include "EdgeBuckets.h"
 #include "HugePages.h"
 #include "MeshInspector.h"
 
 #include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
 #include <tbb/parallel_reduce.h>
 
 #include <algorithm>
@@ -357,27 +360,27 @@ ShellNumbering numberShells(const MeshData& mesh)
 {
     const std::size_t T = mesh.triangles.size();
     const std::size_t V = mesh.vertices.size();
-    std::vector<std::uint32_t> parent(V);
-    for (std::size_t v = 0; v < V; ++v) {
-        parent[v] = static_cast<std::uint32_t>(v);
-    }
-    const auto root = [&parent](std::uint32_t v) {
-        while (parent[v] != v) {
-            parent[v] = parent[parent[v]];
-            v = parent[v];
+    // United on all cores; the numbering in order of first faces depends
+    // only on which faces share a piece.
+    detail::ConcurrentUnion pieces(V);
+    constexpr std::size_t grain = 1 << 14;
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, T, grain), [&](const tbb::blocked_range<std::size_t>& r) {
+        for (std::size_t t = r.begin(); t != r.end(); ++t) {
+            const Triangle& tri = mesh.triangles[t];
+            pieces.unite(tri.indices[0], tri.indices[1]);
+            pieces.unite(tri.indices[0], tri.indices[2]);
         }
-        return v;
-    };
-    for (const Triangle& t : mesh.triangles) {
-        const std::uint32_t a = root(t.indices[0]);
-        parent[root(t.indices[1])] = a;
-        parent[root(t.indices[2])] = a;
-    }
+    });
     ShellNumbering out;
     out.shellOf.resize(T);
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, T, grain), [&](const tbb::blocked_range<std::size_t>& r) {
+        for (std::size_t t = r.begin(); t != r.end(); ++t) {
+            out.shellOf[t] = pieces.root(mesh.triangles[t].indices[0]);
+        }
+    });
     std::vector<std::uint32_t> shellOfRoot(V, kNone);
     for (std::size_t t = 0; t < T; ++t) {
-        std::uint32_t& s = shellOfRoot[root(mesh.triangles[t].indices[0])];
+        std::uint32_t& s = shellOfRoot[out.shellOf[t]];
         if (s == kNone) {
             s = static_cast<std::uint32_t>(out.shellFaces.size());
             out.shellFaces.push_back(0);

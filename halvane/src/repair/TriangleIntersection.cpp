@@ -8,10 +8,12 @@
 
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
+#include <tbb/parallel_reduce.h>
 
 #include <array>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <mutex>
 
 namespace hlv {
@@ -595,6 +597,164 @@ std::size_t findPairs(const MeshData& mesh, TrianglePairList* pairs, std::size_t
     return n;
 }
 
+bool allFinite(const std::vector<Vec3f>& vertices)
+{
+    return tbb::parallel_reduce(
+        tbb::blocked_range<std::size_t>(0, vertices.size(), 1 << 14), true,
+        [&](const tbb::blocked_range<std::size_t>& r, bool finite) {
+            for (std::size_t v = r.begin(); finite && v != r.end(); ++v) {
+                finite = std::isfinite(vertices[v][0]) && std::isfinite(vertices[v][1]) && std::isfinite(vertices[v][2]);
+            }
+            return finite;
+        },
+        [](bool a, bool b) { return a && b; });
+}
+
+bool sameBits(const Vec3f& a, const Vec3f& b)
+{
+    for (int k = 0; k < 3; ++k) {
+        const float fa = a[k], fb = b[k];
+        std::uint32_t x, y;
+        std::memcpy(&x, &fa, sizeof x);
+        std::memcpy(&y, &fb, sizeof y);
+        if (x != y) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// 1 for each triangle of mesh that `earlier` did not hold at the same index
+// with the same corners at bit-identical positions. A pair of two held
+// triangles is tested as it was: the test reads only their corners, where
+// those lie and which of the two has the lower index.
+std::vector<std::uint8_t> changedTriangles(const MeshData& mesh, const MeshInspector::SearchedPairs& earlier)
+{
+    const std::size_t V = std::min(mesh.vertices.size(), earlier.vertices.size());
+    std::vector<std::uint8_t> sameVertex(V);
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, V, 1 << 14), [&](const tbb::blocked_range<std::size_t>& r) {
+        for (std::size_t v = r.begin(); v != r.end(); ++v) {
+            sameVertex[v] = sameBits(mesh.vertices[v], earlier.vertices[v]) ? 1 : 0;
+        }
+    });
+    const std::size_t T = mesh.triangles.size();
+    const std::size_t held = std::min(T, earlier.triangles.size());
+    std::vector<std::uint8_t> changed(T, 1);
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, held, 1 << 14), [&](const tbb::blocked_range<std::size_t>& r) {
+        for (std::size_t t = r.begin(); t != r.end(); ++t) {
+            bool same = true;
+            for (int k = 0; k < 3 && same; ++k) {
+                const std::uint32_t c = mesh.triangles[t].indices[k];
+                same = c == earlier.triangles[t].indices[k] && c < V && sameVertex[c];
+            }
+            changed[t] = same ? 0 : 1;
+        }
+    });
+    return changed;
+}
+
+struct PairCounts {
+    std::uint64_t crossing = 0;
+    std::uint64_t overlapping = 0;
+};
+
+// The pairs of the full search that have a changed triangle: every other
+// triangle whose box meets a changed one's, each pair tested once, as the
+// full search tests it.
+PairCounts changedPairs(const MeshData& mesh, const std::vector<std::uint8_t>& changed,
+    const std::vector<std::uint32_t>& changedList)
+{
+    const std::size_t T = mesh.triangles.size();
+    const auto boxOf = [&mesh](std::size_t t, Vec3f& lo, Vec3f& hi) {
+        const Triangle& tri = mesh.triangles[t];
+        const Vec3f& p0 = mesh.vertices[tri.indices[0]];
+        const Vec3f& p1 = mesh.vertices[tri.indices[1]];
+        const Vec3f& p2 = mesh.vertices[tri.indices[2]];
+        lo = minComponent(minComponent(p0, p1), p2);
+        hi = maxComponent(maxComponent(p0, p1), p2);
+    };
+    const std::size_t C = changedList.size();
+    std::vector<Vec3f> cMin(C), cMax(C), centroid(C);
+    for (std::size_t i = 0; i < C; ++i) {
+        boxOf(changedList[i], cMin[i], cMax[i]);
+        centroid[i] = (cMin[i] + cMax[i]) * 0.5f;
+    }
+    LBVH tree;
+    tree.build(cMin.data(), cMax.data(), centroid.data(), C, 8, LBVH::Ties::ByIndex);
+    const IntersectionBVH tester;
+    initExactPredicates();
+    return tbb::parallel_reduce(
+        tbb::blocked_range<std::size_t>(0, T, 1 << 12), PairCounts{},
+        [&](const tbb::blocked_range<std::size_t>& r, PairCounts acc) {
+            TrianglePairList found, second;
+            std::vector<std::int32_t> stack;
+            const auto test = [&](std::size_t t, std::size_t i, const Vec3f& lo, const Vec3f& hi) {
+                const std::uint32_t c = changedList[i];
+                if (c == t || (changed[t] && t > c) || !boxesOverlap(lo, hi, cMin[i], cMax[i])) {
+                    return;
+                }
+                const std::uint32_t a = std::min<std::uint32_t>(std::uint32_t(t), c);
+                const std::uint32_t b = std::max<std::uint32_t>(std::uint32_t(t), c);
+                const Triangle& L = mesh.triangles[a];
+                const Triangle& H = mesh.triangles[b];
+                const Vec3f l[3] = {mesh.vertices[L.indices[0]], mesh.vertices[L.indices[1]],
+                    mesh.vertices[L.indices[2]]};
+                const Vec3f h[3] = {mesh.vertices[H.indices[0]], mesh.vertices[H.indices[1]],
+                    mesh.vertices[H.indices[2]]};
+                found.clear();
+                second.clear();
+                tester.testCrossingAndOverlapping(l, h, IntersectionBVH::shareAnEdge(L, H), a, b, found, second);
+                acc.crossing += found.size();
+                acc.overlapping += second.size();
+            };
+            for (std::size_t t = r.begin(); t != r.end(); ++t) {
+                Vec3f lo, hi;
+                boxOf(t, lo, hi);
+                if (tree.nodes.empty()) {
+                    for (std::size_t i = 0; i < C; ++i) {
+                        test(t, i, lo, hi);
+                    }
+                    continue;
+                }
+                stack.assign(1, 0);
+                while (!stack.empty()) {
+                    const BVHNode& node = tree.nodes[std::size_t(stack.back())];
+                    stack.pop_back();
+                    if (!boxesOverlap(lo, hi, node.boundsMin, node.boundsMax)) {
+                        continue;
+                    }
+                    if (node.count > 0) {
+                        for (std::int32_t k = node.first; k < node.first + node.count; ++k) {
+                            test(t, tree.triangleIndices[std::size_t(k)], lo, hi);
+                        }
+                        continue;
+                    }
+                    if (node.left >= 0) {
+                        stack.push_back(node.left);
+                    }
+                    if (node.right >= 0) {
+                        stack.push_back(node.right);
+                    }
+                }
+            }
+            return acc;
+        },
+        [](PairCounts x, const PairCounts& y) {
+            x.crossing += y.crossing;
+            x.overlapping += y.overlapping;
+            return x;
+        });
+}
+
+std::uint64_t heldPairs(const TrianglePairList& pairs, const std::vector<std::uint8_t>& changed)
+{
+    std::uint64_t n = 0;
+    for (const auto& [a, b] : pairs) {
+        n += a < changed.size() && b < changed.size() && !changed[a] && !changed[b] ? 1 : 0;
+    }
+    return n;
+}
+
 } // namespace
 
 std::uint64_t pairSearchCount() { return pairSearches.load(std::memory_order_relaxed); }
@@ -626,6 +786,43 @@ void MeshInspector::detectIntersectingAndOverlappingPairs(const MeshData& mesh, 
     intersecting.clear();
     overlapping.clear();
     detail::findPairs(mesh, &intersecting, 0, detail::PairMode::IntersectingAndOverlapping, false, &overlapping);
+}
+
+void MeshInspector::countCrossingAndOverlappingPairs(const MeshData& mesh, const SearchedPairs& earlier,
+    std::uint64_t& crossing, std::uint64_t& overlapping)
+{
+    crossing = overlapping = 0;
+    if (mesh.triangles.size() < 2) {
+        return;
+    }
+    // A box with a non-finite corner may hide pairs from the full search's
+    // tree walk; such meshes are searched whole.
+    std::vector<std::uint8_t> changed;
+    std::vector<std::uint32_t> changedList;
+    if (earlier.triangles.size() >= 2 && detail::allFinite(mesh.vertices) && detail::allFinite(earlier.vertices)) {
+        changed = detail::changedTriangles(mesh, earlier);
+        for (std::size_t t = 0; t < changed.size(); ++t) {
+            if (changed[t]) {
+                changedList.push_back(static_cast<std::uint32_t>(t));
+            }
+        }
+    }
+    // Past a few percent changed, the tree walk of the whole mesh is the
+    // quicker road to the same counts.
+    if (changed.empty() || changedList.size() > std::max<std::size_t>(1024, mesh.triangles.size() / 16)) {
+        TrianglePairList c, o;
+        detectCrossingAndOverlappingPairs(mesh, c, o);
+        crossing = c.size();
+        overlapping = o.size();
+        return;
+    }
+    crossing = detail::heldPairs(earlier.crossing, changed);
+    overlapping = detail::heldPairs(earlier.overlapping, changed);
+    if (!changedList.empty()) {
+        const detail::PairCounts fresh = detail::changedPairs(mesh, changed, changedList);
+        crossing += fresh.crossing;
+        overlapping += fresh.overlapping;
+    }
 }
 
 std::size_t MeshInspector::detectOverlappingTriangles(const MeshData& mesh, TrianglePairList* pairs,

@@ -4,9 +4,14 @@
 #include "ApiTestSupport.h"
 
 #include "MeshIO.h"
+#include "MeshInspector.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <numeric>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -108,6 +113,54 @@ TEST(RepairRun, CubesAreClosed)
                 6.0;
         }
         EXPECT_NEAR(volume, 1.0, 1e-6) << c.name;
+    }
+}
+
+// The repaired mesh's pair counts start from the inspection's search: one
+// search a surface repair, and the counts those of a fresh search of the
+// mesh handed back (holes filled next to crossing and overlapping cubes).
+TEST(RepairRun, RepairedPairCountsAgreeWithAFreshSearch)
+{
+    Mesh crossing = cube();
+    append(crossing, cube(0.5f, 0.25f, 0.25f));
+    Mesh holedCrossing = crossing;
+    holedCrossing.indices.erase(holedCrossing.indices.begin() + 6, holedCrossing.indices.begin() + 9);
+    Mesh overlapping = cube();
+    append(overlapping, cube(1.0f, 0.5f, 0.5f));
+    overlapping.indices.resize(overlapping.indices.size() - 3);
+    const Mesh file = fromFile(std::string(TES_TEST_DATA_DIR) + "/stl/sphereWithHole.stl");
+    Mesh fileCrossing = file;
+    append(fileCrossing, cube(0.0f, 0.0f, 0.0f, 5.0f));
+    struct Case {
+        const char* name;
+        Mesh mesh;
+        bool pairs;
+    };
+    const std::vector<Case> cases = {
+        {"holed crossing cubes", holedCrossing, true},
+        {"cubes face to face, one holed", overlapping, true},
+        {"holed sphere", file, false},
+        {"holed sphere through a cube", fileCrossing, true},
+    };
+    for (const Case& c : cases) {
+        const std::uint64_t searches = hlv::detail::pairSearchCount();
+        const Outcome r = repair(c.mesh);
+        ASSERT_EQ(r.status, 0) << c.name << ": " << r.message;
+        EXPECT_EQ(hlv::detail::pairSearchCount() - searches, 1u) << c.name;
+        EXPECT_GT(r.report.before.boundaryEdges, 0u) << c.name;
+        ASSERT_EQ(r.report.after.checks & 0x08u, 0x08u) << c.name;
+        hlv::MeshData out;
+        for (std::size_t i = 0; i < r.positions.size(); i += 3) {
+            out.addVertex(hlv::Vec3f(r.positions[i], r.positions[i + 1], r.positions[i + 2]));
+        }
+        for (std::size_t i = 0; i < r.indices.size(); i += 3) {
+            out.addTriangle(r.indices[i], r.indices[i + 1], r.indices[i + 2]);
+        }
+        hlv::TrianglePairList x, o;
+        hlv::MeshInspector::detectCrossingAndOverlappingPairs(out, x, o);
+        EXPECT_EQ(r.report.after.intersectingPairs, x.size()) << c.name;
+        EXPECT_EQ(r.report.after.overlappingPairs, o.size()) << c.name;
+        EXPECT_EQ(x.size() + o.size() > 0, c.pairs) << c.name;
     }
 }
 
@@ -229,4 +282,90 @@ TEST(RepairRun, RebuiltTexturedPartGetsAtlasPages)
     EXPECT_NEAR(px[1], 40, 3);
     EXPECT_NEAR(px[2], 90, 3);
     repair_pipeline_deinit(h);
+}
+
+// The shell count is taken on all cores: pieces whose faces lie far apart
+// in the face list (shuffled, so every block of faces joins parts of many
+// pieces) and a chain of cubes sharing one corner each still count as a
+// plain union of the used vertices counts them.
+TEST(RepairRun, ShellCountsOfShuffledPiecesAgreeWithAPlainUnion)
+{
+    struct Case {
+        const char* name;
+        Mesh mesh;
+        std::uint64_t expected;
+    };
+    std::vector<Case> cases;
+    {
+        Mesh apart;
+        for (int i = 0; i < 3000; ++i) {
+            append(apart, cube(float(i % 60) * 2.0f, float(i / 60) * 2.0f, 0.0f));
+        }
+        cases.push_back({"3000 cubes apart", apart, 3000});
+    }
+    {
+        // Each cube's corner 7 is the next one's corner 0: one piece.
+        Mesh chain;
+        for (int i = 0; i < 3000; ++i) {
+            const std::uint32_t base = chain.vertexCount();
+            const std::size_t first = chain.indices.size();
+            append(chain, cube(float(i), float(i), float(i)));
+            for (std::size_t k = first; i > 0 && k < chain.indices.size(); ++k) {
+                chain.indices[k] = chain.indices[k] == base ? base - 1 : chain.indices[k];
+            }
+        }
+        cases.push_back({"a chain of cubes meeting at corners", chain, 1});
+    }
+    {
+        Mesh unused = cube();
+        for (int i = 0; i < 20000; ++i) {
+            unused.positions.insert(unused.positions.end(), {float(i), -5.0f, 0.0f});
+        }
+        append(unused, cube(3.0f, 0.0f, 0.0f));
+        cases.push_back({"two cubes among unused vertices", unused, 2});
+    }
+    std::mt19937 g(5);
+    for (Case& c : cases) {
+        std::vector<std::array<std::uint32_t, 3>> faces(c.mesh.triangleCount());
+        for (std::size_t t = 0; t < faces.size(); ++t) {
+            faces[t] = {c.mesh.indices[3 * t], c.mesh.indices[3 * t + 1], c.mesh.indices[3 * t + 2]};
+        }
+        std::shuffle(faces.begin(), faces.end(), g);
+        c.mesh.indices.clear();
+        for (const auto& f : faces) {
+            c.mesh.addTriangle(f[0], f[1], f[2]);
+        }
+        // The plain union, serial.
+        std::vector<std::uint32_t> parent(c.mesh.vertexCount());
+        std::iota(parent.begin(), parent.end(), 0u);
+        const auto root = [&](std::uint32_t v) {
+            while (parent[v] != v) {
+                v = parent[v] = parent[parent[v]];
+            }
+            return v;
+        };
+        std::vector<bool> used(parent.size(), false);
+        for (std::uint32_t v : c.mesh.indices) {
+            used[v] = true;
+        }
+        for (const auto& f : faces) {
+            parent[root(f[1])] = root(f[0]);
+            parent[root(f[2])] = root(f[0]);
+        }
+        std::uint64_t shells = 0;
+        for (std::uint32_t v = 0; v < parent.size(); ++v) {
+            shells += used[v] && root(v) == v ? 1 : 0;
+        }
+
+        RepairPipelineHandle* h = repair_pipeline_init();
+        RepairMeshView part = view(c.mesh, 3);
+        RepairPipelineInput in = input(&part, 1);
+        RepairPipelineOptions opts = options(1);
+        opts.skipVertexMerge = 1;
+        RepairPipelineResult res = result();
+        ASSERT_EQ(repair_pipeline_process(h, &in, &opts, &res), 0) << c.name;
+        EXPECT_EQ(res.reports[0].before.shells, shells) << c.name;
+        EXPECT_EQ(shells, c.expected) << c.name;
+        repair_pipeline_deinit(h);
+    }
 }

@@ -95,8 +95,8 @@ void PositionTable::grow()
 }
 
 Mesh::Mesh(const std::vector<float>& positions, const std::vector<std::uint32_t>& indices, bool findContainment,
-           std::function<bool(double)> progressCallback)
-    : progress(std::move(progressCallback))
+           std::function<bool(double)> progressCallback, bool distinctPositions)
+    : progress(std::move(progressCallback)), m_distinctPositions(distinctPositions)
 {
     const float* data = positions.data();
     construct(positions.size() / 3, indices, findContainment, [data](std::uint64_t i) -> std::array<float, 3> {
@@ -172,10 +172,22 @@ void Mesh::construct(std::uint64_t vertexCount, const std::vector<std::uint32_t>
 std::vector<std::uint32_t> Mesh::weld(std::uint64_t vertexCount, std::uint64_t triangleCount,
                                       const Position& position)
 {
-    // A closed surface has about half as many points as triangles.
-    PositionTable table(std::min<std::uint64_t>(vertexCount, triangleCount / 2 + 2));
     std::vector<std::uint32_t> remap(vertexCount);
     points.reserve(vertexCount);
+    if (m_distinctPositions) {
+        for (std::uint64_t i = 0; i < vertexCount; ++i) {
+            if (i % 16384 == 0)
+                report(0.1 * static_cast<double>(i) / static_cast<double>(vertexCount));
+            const std::array<float, 3> p = position(i);
+            if (!std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(p[2]))
+                throw std::invalid_argument("Non-finite shell vertex");
+            remap[i] = static_cast<std::uint32_t>(i);
+            points.push_back({p[0], p[1], p[2]});
+        }
+        return remap;
+    }
+    // A closed surface has about half as many points as triangles.
+    PositionTable table(std::min<std::uint64_t>(vertexCount, triangleCount / 2 + 2));
     for (std::uint64_t i = 0; i < vertexCount; ++i) {
         if (i % 16384 == 0)
             report(0.1 * static_cast<double>(i) / static_cast<double>(vertexCount));

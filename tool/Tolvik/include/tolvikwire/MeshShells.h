@@ -112,9 +112,11 @@ public:
         });
     }
 
-    // Over a flat x, y, z position array.
+    // Over a flat x, y, z position array. distinctPositions: the caller
+    // knows no two vertices share a position (as the weld keys them), so
+    // the weld is the identity and no table is built for it.
     Mesh(const std::vector<float>& positions, const std::vector<std::uint32_t>& indices, bool findContainment,
-         std::function<bool(double)> progressCallback = {});
+         std::function<bool(double)> progressCallback = {}, bool distinctPositions = false);
 
     Mesh(Mesh&&) = default;
     Mesh& operator=(Mesh&&) = default;
@@ -145,6 +147,8 @@ private:
     void settleDepths();
     void report(double fraction) const;
     Point centroid(std::uint32_t triangle) const;
+
+    bool m_distinctPositions = false;
 };
 
 // Bit-exact position keys to the number each was first given, in an
