@@ -100,8 +100,14 @@ echo "Installing ${#missing[@]} Debian packages and what they need (a few minute
 echo "  ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update -qq
+# On a CI machine, which is thrown away after the run, dpkg skips its fsync
+# after every file it unpacks: a quarter off the package stage there (356-374 ->
+# 254-285 s, two pairs side by side on fresh machines). A user's machine keeps the safe
+# default, as a crash in the middle of an install could leave broken files.
+dpkg_opts=()
+if [ "${CI:-}" = true ]; then dpkg_opts=(-o Dpkg::Options::=--force-unsafe-io); fi
 # One line per package, so a long install shows that it moves.
-$SUDO apt-get install -y --no-install-recommends -o Dpkg::Progress-Fancy=0 "${missing[@]}" \
+$SUDO apt-get install -y --no-install-recommends -o Dpkg::Progress-Fancy=0 "${dpkg_opts[@]}" "${missing[@]}" \
   | grep --line-buffered -E '^(Setting up|E:)' || true
 # The filter hides apt's own exit status: check the result instead.
 for p in "${missing[@]}"; do
