@@ -19,6 +19,16 @@
 namespace {
 using tes::isExactly;
 
+// A manager hears of a start through the event queue, so a task just handed
+// to its worker (not yet picked up, or its start not yet delivered) would
+// look like none and a close would pass it without the question.
+template <typename Worker, typename Task>
+void followWorker(Task*& current)
+{
+    if (!current)
+        current = Worker::inst().current();
+}
+
 // The question of the slice and layer-send managers. `current` is the
 // manager's field: the worker's signals may change it while the box is open.
 template <typename Worker, typename Task>
@@ -57,6 +67,7 @@ bool TaskAbortMgr::abortAll()
             loop.exec(QEventLoop::ExcludeUserInputEvents);
         return !worker.isBusy();
     }
+    followWorker<TaskMgr>(current);
     if (!current)
         return true;
     if (isExactly<TaskSaveFile>(current))
@@ -66,6 +77,7 @@ bool TaskAbortMgr::abortAll()
 
 bool TaskAbortMgr::abortCom()
 {
+    followWorker<TaskMgr>(current);
     if (!current)
         return true;
     if (isExactly<TaskSendFile>(current))
@@ -102,6 +114,7 @@ TaskSliceAbortMgr::TaskSliceAbortMgr()
 
 bool TaskSliceAbortMgr::abortAll(bool ask)
 {
+    followWorker<TaskSliceMgr>(current);
     if (!current)
         return true;
     if (isExactly<TaskSavePrx>(current) || isExactly<TaskSliceToQueue>(current))
@@ -133,6 +146,7 @@ TaskSendLayerAbortMgr::TaskSendLayerAbortMgr()
 
 bool TaskSendLayerAbortMgr::abortAll(bool ask)
 {
+    followWorker<TaskSendLayerMgr>(current);
     if (!current)
         return true;
     return abortCom(ask);

@@ -41,6 +41,8 @@ public:
     // False while busy (nothing changes); else the worker runs the task.
     bool doTask(TaskBase* task);
     bool isBusy() const;
+    // The task handed to the worker, started or still waiting; null when idle.
+    TaskBase* current() const;
     bool isBusyEditModel();
     bool isBusyRepairTask();
     bool canAbortTask();
@@ -70,7 +72,6 @@ protected:
 
 private:
     TaskMgr();
-    TaskBase* current() const;
 
     taskworker::State m_state;
 };
@@ -87,6 +88,8 @@ public:
     void init(QOpenGLContext* share);
     bool doTask(TaskSliceBase* task);
     bool isBusy() const;
+    // The task handed to the worker, started or still waiting; null when idle.
+    TaskSliceBase* current() const;
     bool isBusyEditModel();
     bool canAbortTask();
     void abortTask();
@@ -112,7 +115,6 @@ protected:
 
 private:
     TaskSliceMgr();
-    TaskSliceBase* current() const;
 
     taskworker::State m_state;
 };
@@ -126,6 +128,8 @@ public:
     void init(QOpenGLContext* share);
     bool doTask(TaskSendLayerBase* task);
     bool isBusy() const;
+    // The task handed to the worker, started or still waiting; null when idle.
+    TaskSendLayerBase* current() const;
     bool isBusyEditModel();
     bool canAbortTask();
     void abortTask();
@@ -151,7 +155,6 @@ protected:
 
 private:
     TaskSendLayerMgr();
-    TaskSendLayerBase* current() const;
 
     taskworker::State m_state;
 };

@@ -204,6 +204,7 @@ TEST_F(SliceTasks, SliceAbortManagerAsksOnlyWhenTold)
 
     QSignalSpy aborted(&TaskSliceMgr::inst(), &TaskSliceMgr::taskAborted);
     QSignalSpy started(&TaskSliceMgr::inst(), &TaskSliceMgr::taskStarted);
+    QSignalSpy stopped(&TaskSliceMgr::inst(), &TaskSliceMgr::taskStoped);
     queue.setArgs(s.job, 0.0f, SlicePurposeQueue, false, nullptr);
     ASSERT_TRUE(TaskSliceMgr::inst().doTask(&queue));
     ASSERT_TRUE(QTest::qWaitFor([&] { return started.count() == 1; }, uitest::kEventWaitMs));
@@ -230,6 +231,21 @@ TEST_F(SliceTasks, SliceAbortManagerAsksOnlyWhenTold)
     EXPECT_TRUE(mgr.abortAll(false));
     EXPECT_FALSE(TaskSliceMgr::inst().isBusy());
     ASSERT_TRUE(QTest::qWaitFor([&] { return aborted.count() == 2; }, uitest::kEventWaitMs));
+
+    // A slice just handed to the worker, its start not yet through the event
+    // queue (a close right after a send): asked about all the same.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stopped.count() == 2; }, uitest::kEventWaitMs));
+    QCoreApplication::processEvents(); // the manager has seen the last stop
+    queue.setArgs(s.job, 0.0f, SlicePurposeQueue, false, nullptr);
+    ASSERT_TRUE(TaskSliceMgr::inst().doTask(&queue));
+    answerBoxes = false;
+    seen = uitest::answerNextModal("Yes");
+    EXPECT_TRUE(mgr.abortForClose(true));
+    answerBoxes = true;
+    EXPECT_TRUE(seen->seen);
+    EXPECT_EQ(seen->text, "Slice task is in progress, do you want to abort it?");
+    EXPECT_FALSE(TaskSliceMgr::inst().isBusy());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return aborted.count() == 3 && !mgr.isClosingEnd(); }, uitest::kEventWaitMs));
 }
 
 } // namespace
