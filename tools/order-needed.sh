@@ -18,39 +18,41 @@ program=$1
 min_symbols=${TES_ORDER_MIN_SYMBOLS:-2000}
 
 # Counts are kept per library beside the build (TES_ORDER_CACHE): every
-# test program loads much the same hundred libraries.
+# test program loads much the same hundred libraries. Read without a process
+# per library, as those made up most of the step.
 cache=${TES_ORDER_CACHE:-}
-exported() {
-  local path=$1 key file count
-  if [ -z "$cache" ]; then
-    nm -D --defined-only "$path" 2>/dev/null | wc -l
-    return
-  fi
-  key=$(stat -L -c '%d-%i-%Y-%s' "$path")
-  file="$cache/${path##*/}.$key"
-  if [ ! -s "$file" ]; then
-    mkdir -p "$cache"
+# "soname => path (address)" for every library the program loads; the loader
+# itself always comes first, and ordering it changes nothing.
+mapfile -t loaded < <(ldd "$program" | awk '$2 == "=>" && $3 ~ /^\// && $1 !~ /^ld-linux/ { print $1 " " $3 }')
+paths=("${loaded[@]#* }")
+keys=()
+if [ -n "$cache" ] && [ "${#paths[@]}" -gt 0 ]; then
+  mapfile -t keys < <(stat -L -c '%d-%i-%Y-%s' "${paths[@]}")
+  [ "${#keys[@]}" -eq "${#paths[@]}" ] || cache=
+fi
+counted=()
+for i in "${!loaded[@]}"; do
+  path=${paths[i]}
+  file=
+  [ -z "$cache" ] || file="$cache/${path##*/}.${keys[i]}"
+  if [ -n "$file" ] && [ -s "$file" ]; then
+    read -r count < "$file"
+  else
     count=$(nm -D --defined-only "$path" 2>/dev/null | wc -l)
-    # Written whole, then renamed: programs linked side by side share it.
-    echo "$count" > "$file.$$"
-    mv -f "$file.$$" "$file"
+    if [ -n "$file" ]; then
+      mkdir -p "$cache"
+      # Written whole, then renamed: programs linked side by side share it.
+      echo "$count" > "$file.$$"
+      mv -f "$file.$$" "$file"
+    fi
   fi
-  cat "$file"
-}
-
-# "soname => path (address)" for every library the program loads.
-mapfile -t loaded < <(ldd "$program" | awk '$2 == "=>" && $3 ~ /^\// { print $1 " " $3 }')
+  counted+=("$count ${loaded[i]%% *}")
+done
 order=()
 while read -r count soname; do
   [ "$count" -ge "$min_symbols" ] || break
   order+=("$soname")
-done < <(for entry in "${loaded[@]}"; do
-  soname=${entry%% *}
-  path=${entry#* }
-  # The loader itself always comes first; ordering it changes nothing.
-  case "$soname" in ld-linux*) continue ;; esac
-  echo "$(exported "$path") $soname"
-done | sort -k1,1nr -k2,2)
+done < <(printf '%s\n' "${counted[@]}" | sort -k1,1nr -k2,2)
 [ "${#order[@]}" -gt 0 ] || exit 0
 
 # Libraries it loads but does not list are added in one patchelf call (which
