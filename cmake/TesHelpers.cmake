@@ -46,11 +46,21 @@ function(_tes_test_compile_settings name)
     TES_RUNTIME_DIR="${TES_RUNTIME_DIR}"
     TES_RESOURCES_DIR="${TES_RESOURCES_DIR}")
   # Test code is set-up and checks; the code under test keeps the release
-  # optimisation of its own libraries.
+  # optimisation of its own libraries. -Og compiles the test programs' files
+  # in a fifth less processor time than -O1 (-O0 saves no more, -O2 costs a
+  # third more), and the suite's processor time stayed within noise: only
+  # the engine's reference dilation and layer-reader tests run a fifth
+  # longer, about what a precompiled header of their own at -O1 would
+  # cost. The sanitizer and fuzz builds keep -O1.
   # GCC 12 takes std::string concatenation at -O1 for an out-of-bounds copy.
   # -fPIC throughout: Qt and the repair library pass it on to some programs,
   # and a precompiled header only serves code of the same kind.
-  target_compile_options(${name} PRIVATE -O1 -Wno-array-bounds -fPIC)
+  if(TES_SANITIZE OR TES_FUZZ)
+    set(level -O1)
+  else()
+    set(level -Og)
+  endif()
+  target_compile_options(${name} PRIVATE ${level} -Wno-array-bounds -fPIC)
 endfunction()
 
 # The test programs link with mold where it is installed (tools/install-deps.sh

@@ -18,72 +18,110 @@ program=$1
 min_symbols=${TES_ORDER_MIN_SYMBOLS:-2000}
 
 # Counts are kept per library beside the build (TES_ORDER_CACHE): every
-# test program loads much the same hundred libraries.
+# test program loads much the same hundred libraries. Read without a process
+# per library, as those made up most of the step.
 cache=${TES_ORDER_CACHE:-}
-exported() {
-  local path=$1 key file count
-  if [ -z "$cache" ]; then
-    nm -D --defined-only "$path" 2>/dev/null | wc -l
-    return
-  fi
-  key=$(stat -L -c '%d-%i-%Y-%s' "$path")
-  file="$cache/${path##*/}.$key"
-  if [ ! -s "$file" ]; then
-    mkdir -p "$cache"
+# "soname => path (address)" for every library the program loads; the loader
+# itself always comes first, and ordering it changes nothing.
+mapfile -t loaded < <(ldd "$program" | awk '$2 == "=>" && $3 ~ /^\// && $1 !~ /^ld-linux/ { print $1 " " $3 }')
+paths=("${loaded[@]#* }")
+keys=()
+if [ -n "$cache" ] && [ "${#paths[@]}" -gt 0 ]; then
+  mapfile -t keys < <(stat -L -c '%d-%i-%Y-%s' "${paths[@]}")
+  [ "${#keys[@]}" -eq "${#paths[@]}" ] || cache=
+fi
+counted=()
+for i in "${!loaded[@]}"; do
+  path=${paths[i]}
+  file=
+  [ -z "$cache" ] || file="$cache/${path##*/}.${keys[i]}"
+  if [ -n "$file" ] && [ -s "$file" ]; then
+    read -r count < "$file"
+  else
     count=$(nm -D --defined-only "$path" 2>/dev/null | wc -l)
-    # Written whole, then renamed: programs linked side by side share it.
-    echo "$count" > "$file.$$"
-    mv -f "$file.$$" "$file"
+    if [ -n "$file" ]; then
+      mkdir -p "$cache"
+      # Written whole, then renamed: programs linked side by side share it.
+      echo "$count" > "$file.$$"
+      mv -f "$file.$$" "$file"
+    fi
   fi
-  cat "$file"
-}
-
-# "soname => path (address)" for every library the program loads.
-mapfile -t loaded < <(ldd "$program" | awk '$2 == "=>" && $3 ~ /^\// { print $1 " " $3 }')
+  counted+=("$count ${loaded[i]%% *}")
+done
 order=()
 while read -r count soname; do
   [ "$count" -ge "$min_symbols" ] || break
   order+=("$soname")
-done < <(for entry in "${loaded[@]}"; do
-  soname=${entry%% *}
-  path=${entry#* }
-  # The loader itself always comes first; ordering it changes nothing.
-  case "$soname" in ld-linux*) continue ;; esac
-  echo "$(exported "$path") $soname"
-done | sort -k1,1nr -k2,2)
+done < <(printf '%s\n' "${counted[@]}" | sort -k1,1nr -k2,2)
 [ "${#order[@]}" -gt 0 ] || exit 0
 
-args=()
-# Those already listed move: removed, then added in front.
+# Libraries it loads but does not list are added in one patchelf call (which
+# rewrites the whole program, and puts what it adds first in name order);
+# then the list is put in count order in place, as only the entries' name
+# offsets swap. Name order alone kept only half the start-up gain
+# (callgrind, a GUI test program's start with no test: 609 M instructions
+# in link order, 408 M in count order, 499 M in name order).
 mapfile -t listed < <(patchelf --print-needed "$program")
+missing=()
 for soname in "${order[@]}"; do
+  found=0
   for have in "${listed[@]}"; do
-    if [ "$have" = "$soname" ]; then
-      args+=(--remove-needed "$soname")
-      break
-    fi
+    [ "$have" = "$soname" ] && found=1 && break
   done
+  [ $found -eq 1 ] || missing+=(--add-needed "$soname")
 done
-# The edits go to a copy that replaces the program only once every one has
+# The edits go to a copy that replaces the program only once both have
 # succeeded and the copy still loads: a patchelf that fails or crashes midway
 # leaves the program as the link made it.
 copy="$program.order.$$"
 trap 'rm -f "$copy"' EXIT
 cp -p "$program" "$copy"
 reorder() {
-  if [ "${#args[@]}" -gt 0 ]; then
-    patchelf "${args[@]}" "$copy" || return 1
+  if [ "${#missing[@]}" -gt 0 ]; then
+    patchelf "${missing[@]}" "$copy" || return 1
   fi
-  # patchelf puts an added library at the head of the list (several in one
-  # call in name order), so one call each, the last added coming first.
-  local i
-  for ((i = ${#order[@]} - 1; i >= 0; i--)); do
-    patchelf --add-needed "${order[i]}" "$copy" || return 1
-  done
+  python3 - "$copy" "${order[@]}" <<'PY' || return 1
+import struct, sys
+path, first = sys.argv[1], sys.argv[2:]
+with open(path, "r+b") as f:
+    elf = f.read()
+    if elf[:4] != b"\x7fELF" or elf[4] != 2 or elf[5] != 1:
+        sys.exit("not a little-endian 64-bit ELF file")
+    phoff, = struct.unpack_from("<Q", elf, 0x20)
+    phentsize, phnum = struct.unpack_from("<HH", elf, 0x36)
+    loads, dynamic = [], None
+    for i in range(phnum):
+        ptype, _, offset, vaddr, _, filesz = struct.unpack_from("<IIQQQQ", elf, phoff + i * phentsize)
+        if ptype == 1:
+            loads.append((vaddr, filesz, offset))
+        elif ptype == 2:
+            dynamic = (offset, filesz)
+    if dynamic is None:
+        sys.exit("no dynamic section")
+    entries, strtab = [], None
+    for at in range(dynamic[0], dynamic[0] + dynamic[1], 16):
+        tag, value = struct.unpack_from("<qQ", elf, at)
+        if tag == 0:
+            break
+        if tag == 1:
+            entries.append((at, value))
+        elif tag == 5:
+            strtab = next(value - v + o for v, size, o in loads if v <= value < v + size)
+    def name(value):
+        start = strtab + value
+        return elf[start:elf.index(b"\0", start)].decode()
+    names = {name(value): value for at, value in entries}
+    if any(soname not in names for soname in first):
+        sys.exit("a library to move is not listed")
+    rest = [value for at, value in entries if name(value) not in first]
+    for (at, _), value in zip(entries, [names[soname] for soname in first] + rest):
+        f.seek(at + 8)
+        f.write(struct.pack("<Q", value))
+PY
   ldd "$copy" > /dev/null
 }
 if reorder 2>/dev/null; then
   mv -f "$copy" "$program"
 else
-  echo "order-needed: $program keeps its library order (patchelf failed)" >&2
+  echo "order-needed: $program keeps its library order (reordering failed)" >&2
 fi
