@@ -149,3 +149,5 @@ bool TaskSendLayerAbortMgr::questionAbort(const QString& text, bool ask)
 {
     return askAndStop<TaskSendLayerMgr>(current, text, ask);
 }
+
+#include "moc_TaskAbortMgr.cpp"
