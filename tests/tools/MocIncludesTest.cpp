@@ -43,14 +43,23 @@ MocRun runMoc(const QString& program, const QStringList& arguments)
     return run;
 }
 
-// The AUTOMOC settings files of the build, one per target.
+// The AUTOMOC settings files of the build, one per target that still runs
+// AUTOMOC: a target that turned it off leaves its old file behind.
 std::vector<std::string> autogenInfos()
 {
+    QFile ninja(QStringLiteral(TES_BINARY_DIR "/build.ninja"));
+    const QByteArray rules = ninja.open(QIODevice::ReadOnly) ? ninja.readAll() : QByteArray();
     std::vector<std::string> found;
     QDirIterator it(QStringLiteral(TES_BINARY_DIR), {QStringLiteral("AutogenInfo.json")}, QDir::Files,
                     QDirIterator::Subdirectories);
-    while (it.hasNext())
-        found.push_back(it.next().toStdString());
+    while (it.hasNext()) {
+        const QString info = it.next();
+        // ".../<target>_autogen.dir/AutogenInfo.json"
+        QString target = QFileInfo(info).dir().dirName();
+        target.chop(int(std::char_traits<char>::length(".dir")));
+        if (rules.isEmpty() || rules.contains("/" + target.toUtf8() + ": phony"))
+            found.push_back(info.toStdString());
+    }
     return found;
 }
 
