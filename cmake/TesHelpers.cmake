@@ -35,6 +35,54 @@ function(tes_add_library name kind)
   set_property(GLOBAL APPEND PROPERTY TES_LIBRARIES ${name})
 endfunction()
 
+# A test or benchmark program declares its own QObjects with MOC; the others
+# skip AUTOMOC, which their folder may turn on for its libraries: each target
+# it serves costs a scan and a compile of its (here empty) output on the
+# precompiled header. A test file that gains a Q_OBJECT without MOC fails
+# on its missing "<file>.moc".
+function(_tes_moc_only_if_asked name moc)
+  if(NOT moc)
+    set_target_properties(${name} PROPERTIES AUTOMOC OFF)
+  endif()
+endfunction()
+
+# Called once every target exists: every AUTOMOC target runs moc through
+# cmake/tes-moc.in, which passes moc only the project's and Qt's include
+# folders. What moc writes is the same (script_tests compares it with moc
+# given every folder).
+# A class's .cpp includes its "moc_<name>.cpp", so the meta-object code is
+# compiled in that file's batch, where the header is already parsed; the
+# target's own mocs_compilation.cpp is then empty, or holds the few classes
+# without a .cpp of their own, and skips the precompiled header, whose
+# loading cost more than all the rest of it.
+function(tes_moc_own_includes)
+  if(NOT TARGET Qt5::moc)
+    return()
+  endif()
+  get_target_property(TES_QT_MOC Qt5::moc IMPORTED_LOCATION)
+  set(kept "")
+  foreach(dir IN ITEMS ${PROJECT_SOURCE_DIR} ${CMAKE_BINARY_DIR} ${Qt5Core_INCLUDE_DIRS})
+    cmake_path(SET dir NORMALIZE "${dir}")
+    string(REGEX REPLACE "(.)/+$" "\\1" dir "${dir}")
+    list(APPEND kept "\"-I${dir}\"" "\"-I${dir}\"/*")
+  endforeach()
+  list(REMOVE_DUPLICATES kept)
+  list(JOIN kept "|" TES_MOC_KEPT)
+  set(wrapper ${CMAKE_BINARY_DIR}/buildtools/tes-moc)
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/tes-moc.in ${wrapper}
+    FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE @ONLY)
+  _tes_buildsystem_targets(targets)
+  foreach(target IN LISTS targets)
+    get_target_property(automoc ${target} AUTOMOC)
+    if(automoc)
+      set_target_properties(${target} PROPERTIES AUTOMOC_EXECUTABLE ${wrapper})
+      get_target_property(binary_dir ${target} BINARY_DIR)
+      set_source_files_properties(${binary_dir}/${target}_autogen/mocs_compilation.cpp TARGET_DIRECTORY ${target}
+        PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+    endif()
+  endforeach()
+endfunction()
+
 # Compile settings every test program and its precompiled header share; a
 # precompiled header is only used where these match.
 function(_tes_test_compile_settings name)
@@ -91,7 +139,7 @@ function(_tes_test_linker name)
   endif()
 endfunction()
 
-# tes_add_gtest(name LABEL label [PLATFORM qpa] SOURCES ... LIBS ...): one
+# tes_add_gtest(name LABEL label [PLATFORM qpa] [MOC] SOURCES ... LIBS ...): one
 # GoogleTest program per group, registered with CTest under the group's label.
 # Discovery runs at test time so building never needs a display. PLATFORM
 # picks the Qt platform plugin (default offscreen); OpenGL tests pass xcb,
@@ -101,8 +149,9 @@ endfunction()
 # window to stay active, which windows of tests run beside them would cover
 # or take.
 function(tes_add_gtest name)
-  cmake_parse_arguments(ARG "OWN_SCREEN" "LABEL;TIMEOUT;PLATFORM" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "OWN_SCREEN;MOC" "LABEL;TIMEOUT;PLATFORM" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
+  _tes_moc_only_if_asked(${name} ${ARG_MOC})
   if(ARG_OWN_SCREEN OR ARG_PLATFORM STREQUAL "xcb")
     # gtest_discover_tests runs the program (listing and each test) through
     # the emulator command.
@@ -140,10 +189,11 @@ function(tes_add_gtest name)
     PROPERTIES LABELS "${ARG_LABEL}" TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT QT_QPA_PLATFORM=${ARG_PLATFORM})
 endfunction()
 
-# tes_add_bench(name SOURCES ... LIBS ...): a benchmark program under bench/.
+# tes_add_bench(name [MOC] SOURCES ... LIBS ...): a benchmark program under bench/.
 function(tes_add_bench name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "MOC" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
+  _tes_moc_only_if_asked(${name} ${ARG_MOC})
   tes_warnings(${name})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
@@ -182,6 +232,20 @@ function(_tes_usage_closure target out_var)
   set(${out_var} ${seen} PARENT_SCOPE)
 endfunction()
 
+# Every target the project defines, in every folder.
+function(_tes_buildsystem_targets out_var)
+  set(all "")
+  set(dirs ${PROJECT_SOURCE_DIR})
+  while(dirs)
+    list(POP_FRONT dirs dir)
+    get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+    list(APPEND dirs ${subdirs})
+    get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+    list(APPEND all ${targets})
+  endwhile()
+  set(${out_var} ${all} PARENT_SCOPE)
+endfunction()
+
 # tes_run_time_files(target files...): files a custom target makes that
 # programs read at run time (tables, profiles), never their compiles.
 function(tes_run_time_files target)
@@ -199,25 +263,19 @@ endfunction()
 function(tes_wait_for_run_time_files)
   get_property(makers GLOBAL PROPERTY TES_RUN_TIME_TARGETS)
   get_property(files GLOBAL PROPERTY TES_RUN_TIME_FILES)
-  set(dirs ${PROJECT_SOURCE_DIR})
-  while(dirs)
-    list(POP_FRONT dirs dir)
-    get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
-    list(APPEND dirs ${subdirs})
-    get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
-    foreach(target IN LISTS targets)
-      get_target_property(type ${target} TYPE)
-      get_target_property(output ${target} RUNTIME_OUTPUT_DIRECTORY)
-      if(NOT type STREQUAL "EXECUTABLE" OR output MATCHES "/(buildtools|tools|fuzz)$")
-        continue()
-      endif()
-      if(CMAKE_GENERATOR MATCHES "Ninja")
-        set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${files})
-      else()
-        add_dependencies(${target} ${makers})
-      endif()
-    endforeach()
-  endwhile()
+  _tes_buildsystem_targets(targets)
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    get_target_property(output ${target} RUNTIME_OUTPUT_DIRECTORY)
+    if(NOT type STREQUAL "EXECUTABLE" OR output MATCHES "/(buildtools|tools|fuzz)$")
+      continue()
+    endif()
+    if(CMAKE_GENERATOR MATCHES "Ninja")
+      set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${files})
+    else()
+      add_dependencies(${target} ${makers})
+    endif()
+  endforeach()
 endfunction()
 
 # What a target compiles against, with the Qt modules Qt's own targets pass

@@ -298,3 +298,5 @@ void MainWindow::changeEvent(QEvent* event)
         translate();
     QWidget::changeEvent(event);
 }
+
+#include "moc_MainWindow.cpp"

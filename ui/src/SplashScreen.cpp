@@ -72,3 +72,5 @@ void SplashScreen::drawContents(QPainter* painter)
                       QCoreApplication::translate("def", "Initializing engine..."));
     QSplashScreen::drawContents(painter);
 }
+
+#include "moc_SplashScreen.cpp"

@@ -451,3 +451,5 @@ void SimConnection::resume()
 }
 
 } // namespace comsim
+
+#include "moc_SimServer.cpp"

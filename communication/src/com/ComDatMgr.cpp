@@ -97,3 +97,5 @@ void ComDatMgr::onGetMachineSettingsDone(ComRetMachineSettings ret)
 }
 
 } // namespace com
+
+#include "com/moc_ComDatMgr.cpp"

@@ -258,3 +258,5 @@ bool ComMgr::disposeRet(ComCmd* cmd, ComRet* ret)
 }
 
 } // namespace com
+
+#include "com/moc_ComMgr.cpp"

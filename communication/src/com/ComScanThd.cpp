@@ -244,3 +244,5 @@ void ComAssignIPScan::take(QUdpSocket* socket)
 }
 
 } // namespace com
+
+#include "com/moc_ComScanThd.cpp"

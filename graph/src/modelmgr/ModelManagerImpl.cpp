@@ -174,3 +174,5 @@ void ModelManagerImpl::updatePickedModelScale(float x, float y, float z)
 }
 
 } // namespace graph
+
+#include "moc_ModelManagerImpl.cpp"

@@ -212,3 +212,5 @@ HttpRoute HttpTestServer::routeFor(const QByteArray& path)
 }
 
 } // namespace tes::test
+
+#include "moc_HttpTestServer.cpp"

@@ -188,3 +188,5 @@ void CollisionCheck::onCheckEnded(quint64 r, const CollisionResult& result)
     }
     GraphMgr::inst().notifyModelCollision(result);
 }
+
+#include "moc_CollisionCheck.cpp"

@@ -342,3 +342,5 @@ void GraphMgr::restoreModelState(bool pickedOnly)
         return;
     notify(*this, {Change::Check, Change::PickedRotated, Change::ProjState, Change::SceneUpdated});
 }
+
+#include "moc_GraphMgr.cpp"

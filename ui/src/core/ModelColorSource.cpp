@@ -21,3 +21,5 @@ void ModelColorSource::set(ModelColorSource* source)
 {
     registered() = source;
 }
+
+#include "moc_ModelColorSource.cpp"

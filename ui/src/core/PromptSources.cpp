@@ -11,3 +11,5 @@ PromptEvents& PromptEvents::inst()
     static PromptEvents* events = new PromptEvents();
     return *events;
 }
+
+#include "moc_PromptSources.cpp"

@@ -527,3 +527,5 @@ void UiStateMgr::onMachineErrorChanged()
     machineErrors = com::ComDatMgr::inst()->machineError.errors;
     emit machineErrorChanged();
 }
+
+#include "moc_UiStateMgr.cpp"

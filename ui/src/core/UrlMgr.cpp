@@ -118,3 +118,5 @@ QString UrlMgr::getAndWait(UrlId id)
     }
     return mgr.urls[id];
 }
+
+#include "moc_UrlMgr.cpp"

@@ -93,3 +93,5 @@ void AboutDlg::onShowChangeLogs()
         PellMsgDlg::warning(MainWndPtr::get(),
                             TextMgr::get(TextId::FileMissingOrCanTFind).arg(QStringLiteral("TXT")));
 }
+
+#include "moc_AboutDlg.cpp"

@@ -381,3 +381,5 @@ void PrefDlg::onSmoothnessPicked(int index)
     else if (value == 0)
         EventTracker::instance()->track(ModelCheckEvent::SurfaceSmoothnessNone, QJsonObject());
 }
+
+#include "moc_PrefDlg.cpp"

@@ -1,1 +1,3 @@
 #include "overlay/AppLinks.h"
+
+#include "moc_AppLinks.cpp"

@@ -408,3 +408,5 @@ bool ColorPickerWgt::eventFilter(QObject* watched, QEvent* event)
     }
     return TranslateWgt::eventFilter(watched, event);
 }
+
+#include "moc_ColorPickerWgt.cpp"

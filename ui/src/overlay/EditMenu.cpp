@@ -103,3 +103,5 @@ void EditMenu::onRemove()
         return;
     GraphMgr::inst().deletePickedModel();
 }
+
+#include "moc_EditMenu.cpp"

@@ -273,3 +273,5 @@ void FavoritesWgt::updateColorBtn(const QColor& colour, bool add, bool hideAdd, 
     layoutSwatches();
     adjustSize();
 }
+
+#include "moc_FavoritesWgt.cpp"

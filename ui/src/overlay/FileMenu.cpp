@@ -238,3 +238,5 @@ void FileMenu::updateEditEnableState()
     m_saveAs.setEnabled(!blocked && hasModels);
     m_recentFiles.setEnabled(!blocked && m_recent.fileCnt() != 0);
 }
+
+#include "moc_FileMenu.cpp"

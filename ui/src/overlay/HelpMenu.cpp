@@ -216,3 +216,5 @@ void HelpMenu::onExportLogs()
     progress->show();
     thread->start();
 }
+
+#include "moc_HelpMenu.cpp"

@@ -293,3 +293,7 @@ void MStatusDlg::onModifyDevName()
     com::ComMgr::inst()->putCmd(new com::ComSetMachineName(name), 3, false);
     com::ComMgr::inst()->putCmd(new com::ComGetMachineName(), 3, false);
 }
+
+#include "moc_MStatusDlg.cpp"
+// MainWndPtr.h has no .cpp of its own.
+#include "moc_MainWndPtr.cpp"

@@ -292,3 +292,5 @@ void ModelSubMenu::onShowAll()
     GraphMgr::inst().getModelList(models);
     GraphMgr::inst().setModelsShownByUser(models, true);
 }
+
+#include "moc_ModelSubMenu.cpp"

@@ -152,3 +152,5 @@ void OverlayMenu::movePickedModel()
         return;
     graph.movePickedModel(static_cast<graph::MoveDirection>(direction), 0.1f);
 }
+
+#include "moc_OverlayMenu.cpp"

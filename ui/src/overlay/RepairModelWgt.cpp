@@ -956,3 +956,5 @@ void RepairModelWgt::hideEvent(QHideEvent* event)
     BrtBaseWgt::hideEvent(event);
     restoreModelVisibility();
 }
+
+#include "moc_RepairModelWgt.cpp"

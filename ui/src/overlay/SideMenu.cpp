@@ -409,3 +409,5 @@ void SideMenu::onUiThemeTypeChanged()
         light(m_webBtn, "webSearch");
     }
 }
+
+#include "moc_SideMenu.cpp"

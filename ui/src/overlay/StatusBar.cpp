@@ -529,3 +529,5 @@ void StatusBar::enterEvent(QEvent* event)
     QGuiApplication::restoreOverrideCursor();
     QWidget::enterEvent(event);
 }
+
+#include "moc_StatusBar.cpp"

@@ -900,3 +900,5 @@ void SystemPromptWgt::setInstantMsg(bool instant)
     m_scroll.setVerticalScrollBarPolicy(instant ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
     emit BrtBaseTipWgt::instantMsg(instant);
 }
+
+#include "moc_SystemPromptWgt.cpp"

@@ -155,3 +155,5 @@ void TitleMenu::onUiThemeTypeChanged()
         }
     }
 }
+
+#include "moc_TitleMenu.cpp"

@@ -351,3 +351,5 @@ void TrayWgt::onDeleteTray(TrayWgtItem* item)
         return;
     GraphMgr::inst().removeTray(item->info().tray);
 }
+
+#include "moc_TrayWgt.cpp"

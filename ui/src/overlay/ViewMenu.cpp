@@ -140,3 +140,5 @@ void ViewMenu::onDisplayModeChanged()
     else
         m_texture.setChecked(true);
 }
+
+#include "moc_ViewMenu.cpp"

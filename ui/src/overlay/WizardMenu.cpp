@@ -360,3 +360,5 @@ void WizardMenu::paintEvent(QPaintEvent*)
         painter.drawRect(outline);
     }
 }
+
+#include "moc_WizardMenu.cpp"

@@ -71,3 +71,5 @@ void CheckUpdateDlg::onCheckDone(bool updated, bool errored)
             PellMsgDlg::information(MainWndPtr::get(), TextMgr::get(TextId::YouAreRunningTheLatestVersion));
     }
 }
+
+#include "moc_CheckUpdateDlg.cpp"

@@ -223,3 +223,5 @@ bool _CheckUpdateThd::readIntro(const QStringList& addresses, const QString& ver
     m_releaseNotes = QString::fromUtf8(notes);
     return true;
 }
+
+#include "moc_CheckUpdateThd.cpp"

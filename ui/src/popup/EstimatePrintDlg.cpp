@@ -529,3 +529,5 @@ bool EstimatePrintDlg::writeReport(const QString& path) const
     worksheet_set_column(sheet, 4, 7, 20, nullptr);
     return workbook_close(book) == LXW_NO_ERROR;
 }
+
+#include "moc_EstimatePrintDlg.cpp"

@@ -192,3 +192,5 @@ void EstimateReportMgr::cancelAndWait()
     TaskSliceMgr::reportInst()->waitTask();
     finish(nullptr);
 }
+
+#include "moc_EstimateReportMgr.cpp"

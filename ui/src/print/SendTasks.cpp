@@ -731,3 +731,5 @@ void TaskSendLayerFiles::run()
         emit errored(TaskError {8, sendtask::sendErrorText(-1)});
     }
 }
+
+#include "moc_SendTasks.cpp"

@@ -296,3 +296,5 @@ void SliceDlgAid::observeSendStarted()
     sendStageRecorded = true;
     tes::slice::stage(currentJob, QStringLiteral("send"), diagnosticDetails(currentJob));
 }
+
+#include "moc_SliceDlgAid.cpp"

@@ -163,3 +163,5 @@ bool TaskSendLayerAbortMgr::questionAbort(const QString& text, bool ask)
 {
     return askAndStop<TaskSendLayerMgr>(current, text, ask);
 }
+
+#include "moc_TaskAbortMgr.cpp"

@@ -142,3 +142,5 @@ void TaskSavePrx::run()
     emitErrored(TaskError {7, errorText.isEmpty() ? QStringLiteral("%1!").arg(TextMgr::get(TextId::SlicingError))
                                                   : errorText});
 }
+
+#include "moc_TaskSavePrx.cpp"

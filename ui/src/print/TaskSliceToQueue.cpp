@@ -168,3 +168,5 @@ void TaskSliceToQueue::run()
         pause(*flag);
     }
 }
+
+#include "moc_TaskSliceToQueue.cpp"

@@ -375,3 +375,5 @@ void ConnectDlg::onSaveConfigClicked()
     com::ComMgr::inst()->putCmd(new com::ComSavingSettings(settings), 3, false);
     accept();
 }
+
+#include "moc_ConnectDlg.cpp"

@@ -499,3 +499,5 @@ void ConnectWidgetMachine::showPrinters(const QVector<com::machine_info_t>& merg
     refreshTable();
     scanButton()->setEnabled(true);
 }
+
+#include "moc_ConnectMachine.cpp"

@@ -59,3 +59,5 @@ void ConnectMgr::onError(QString info)
         text += QStringLiteral(" (%1)").arg(info);
     qWarning("%s", qPrintable(text));
 }
+
+#include "moc_ConnectMgr.cpp"

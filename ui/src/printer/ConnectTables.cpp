@@ -303,3 +303,5 @@ void ConnectWidgetStyle::onStylesChanged()
     }
     refreshTable();
 }
+
+#include "moc_ConnectTables.cpp"

@@ -245,3 +245,5 @@ void ConnectWidget::paintEvent(QPaintEvent* event)
     QPainter painter(this);
     style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
 }
+
+#include "moc_ConnectWidget.cpp"

@@ -273,3 +273,5 @@ void PrintHistoryWgt::onTaskStoped(TaskBase* task)
     // A link that dropped during the send leaves nothing to search.
     m_search.setEnabled(com::ComMgr::inst()->isConnect());
 }
+
+#include "moc_PrintHistoryWgt.cpp"

@@ -693,3 +693,5 @@ void PrintQueueWgt::onMachineStatusUpdated()
     if ((com::ComDatMgr::inst()->machineStatus.status.chgFlag & 5) != 0)
         queueRefreshes(-1);
 }
+
+#include "moc_PrintQueueWgt.cpp"

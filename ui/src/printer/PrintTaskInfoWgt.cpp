@@ -328,3 +328,5 @@ void PrintTaskInfoWgt::onConnectChanged(bool connected)
     m_overview.clearStatus();
     m_inks.onConnectChanged(false);
 }
+
+#include "moc_PrintTaskInfoWgt.cpp"

@@ -430,3 +430,5 @@ void PrinterInfoWgt::onFontSizeChanged(int size)
     m_printingPage.onFontSizeChanged(size);
     setFixedWidth(m_printingPage.width() + 41);
 }
+
+#include "moc_PrinterInfoWgt.cpp"

@@ -158,3 +158,5 @@ void PrinterWgt::paintEvent(QPaintEvent* event)
     painter.drawLine(0, buttonHeight, width(), buttonHeight);
     painter.drawLine(buttonWidth, 0, buttonWidth, 2 * buttonHeight);
 }
+
+#include "moc_PrinterWgt.cpp"

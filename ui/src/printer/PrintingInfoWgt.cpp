@@ -253,3 +253,5 @@ void PrintingInfoWgt::onFontSizeChanged(int size)
     m_pause.setText(Utils::elidedText(TextMgr::get(TextId::PausePrint), textWidth, m_pause.fontMetrics(), Qt::ElideRight));
     m_name.setText(Utils::elidedText(m_name.toolTip(), m_name.width(), m_name.fontMetrics(), Qt::ElideMiddle));
 }
+
+#include "moc_PrintingInfoWgt.cpp"

@@ -72,3 +72,5 @@ void SidePageWgt::paintEvent(QPaintEvent* event)
     QPainter painter(this);
     style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
 }
+
+#include "moc_SidePageWgt.cpp"

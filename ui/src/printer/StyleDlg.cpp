@@ -235,3 +235,5 @@ void StyleDlg::onOkBtnClicked()
     UiStateMgr::inst().setStyles(styles);
     accept();
 }
+
+#include "moc_StyleDlg.cpp"

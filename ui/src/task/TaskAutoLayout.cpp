@@ -36,3 +36,5 @@ void TaskAutoLayout::run()
         error.text += QLatin1Char('\n') + TextMgr::get(TextId::OutOfMemory);
     emit errored(error);
 }
+
+#include "moc_TaskAutoLayout.cpp"

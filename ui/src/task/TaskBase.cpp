@@ -28,3 +28,5 @@ TaskSendLayerBase::TaskSendLayerBase()
     registerTaskMetaTypes();
     moveToThread(&Singleton<TaskSendLayerMgr>::inst());
 }
+
+#include "moc_TaskBase.cpp"

@@ -205,3 +205,5 @@ void TaskLoadFile::run()
         graph.autoPlatformLoadedModel(runModels);
     emit loadFinished(runModels);
 }
+
+#include "moc_TaskLoadFile.cpp"

@@ -276,3 +276,5 @@ void TaskSendLayerMgr::onTaskUpdated(TaskStatus status)
     if (taskworker::takeStatus(m_state, status))
         emit taskUpdated(static_cast<TaskSendLayerBase*>(m_state.task.load()), status);
 }
+
+#include "moc_TaskMgr.cpp"

@@ -167,3 +167,5 @@ void TaskRepairModel::run()
     if (m_kind == DefectType::UpdateMesh)
         emit meshUpdated(updated);
 }
+
+#include "moc_TaskRepairModel.cpp"

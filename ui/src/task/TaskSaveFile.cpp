@@ -50,3 +50,5 @@ void TaskSaveFile::run()
     error.text = TextMgr::get(TextId::SaveFileFailed) + QLatin1Char(' ') + (m_saveAs ? m_path : graph.getProjectName());
     emit errored(error);
 }
+
+#include "moc_TaskSaveFile.cpp"

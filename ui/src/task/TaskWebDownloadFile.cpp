@@ -37,3 +37,5 @@ void TaskWebDownloadFile::run()
         QThread::msleep(20);
     }
 }
+
+#include "moc_TaskWebDownloadFile.cpp"

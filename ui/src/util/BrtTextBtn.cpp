@@ -172,3 +172,5 @@ void IconTextLbl::onUiThemeTypeChanged()
     else if (theme == UiThemeDark)
         m_text.setStyleSheet(QStringLiteral("QLabel{color: white;}"));
 }
+
+#include "moc_BrtTextBtn.cpp"

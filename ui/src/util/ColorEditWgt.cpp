@@ -143,3 +143,5 @@ void ColorEditWgt::onPickedModelChanged()
     if (source && source->pickedModelCount() == 1)
         setColor(source->pickedModelColor());
 }
+
+#include "moc_ColorEditWgt.cpp"

@@ -250,3 +250,5 @@ void ColorPushBtn::changeEvent(QEvent* event)
         translate();
     QPushButton::changeEvent(event);
 }
+
+#include "moc_ColorPushBtn.cpp"

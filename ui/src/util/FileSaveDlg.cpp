@@ -52,3 +52,5 @@ int FileSaveDlg::exec()
     }
     return QDialog::Accepted;
 }
+
+#include "moc_FileSaveDlg.cpp"

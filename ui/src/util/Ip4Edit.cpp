@@ -154,3 +154,5 @@ void Ip4Edit::connectEvent()
         connect(next[i], &_Ip4PartEdit::curToPre, octet, &_Ip4PartEdit::curInLast);
     }
 }
+
+#include "moc_Ip4Edit.cpp"

@@ -545,3 +545,5 @@ void TsDownloadItem::removePartialFile()
         return;
     QFile::remove(QDir(m_directory).filePath(m_fileName));
 }
+
+#include "moc_MacWebEngine.cpp"

@@ -423,3 +423,5 @@ void BrtBaseTipWgt::changeEvent(QEvent* event)
         translate();
     QWidget::changeEvent(event);
 }
+
+#include "moc_PanelBase.cpp"

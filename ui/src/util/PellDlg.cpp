@@ -210,3 +210,5 @@ void PellDlg::resizeEvent(QResizeEvent*)
     painter.end();
     setMask(mask);
 }
+
+#include "moc_PellDlg.cpp"

@@ -275,3 +275,5 @@ void TsLabel::changeEvent(QEvent* event)
 {
     QLabel::changeEvent(event);
 }
+
+#include "moc_SideBtnToolTip.cpp"

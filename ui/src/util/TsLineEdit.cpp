@@ -55,3 +55,5 @@ bool InputBlockEventFilter::eventFilter(QObject* watched, QEvent* event)
         return QObject::eventFilter(watched, event);
     }
 }
+
+#include "moc_TsLineEdit.cpp"

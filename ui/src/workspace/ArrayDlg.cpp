@@ -164,3 +164,5 @@ void ArrayDlg::updateEditBtnState()
     if (isVisible())
         arrayValueChanged();
 }
+
+#include "moc_ArrayDlg.cpp"

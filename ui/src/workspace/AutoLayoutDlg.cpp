@@ -169,3 +169,5 @@ void AutoLayoutDlg::closeEvent(QCloseEvent* event)
     graph.clearValidPackingRegion();
     BrtBaseWgt::closeEvent(event);
 }
+
+#include "moc_AutoLayoutDlg.cpp"

@@ -147,3 +147,5 @@ void CMYKEditWgt::mousePressEvent(QMouseEvent* event)
     QWidget::mousePressEvent(event);
     event->accept();
 }
+
+#include "moc_CMYKEditWgt.cpp"

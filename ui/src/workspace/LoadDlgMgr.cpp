@@ -381,3 +381,5 @@ void LoadDlgMgr::onModelLoaded(const graph::ModelPtrs& modelList)
     if (graph.isModelOutofViewport(modelList))
         graph.putModelInViewport(modelList);
 }
+
+#include "moc_LoadDlgMgr.cpp"

@@ -79,3 +79,5 @@ void ModelInfoDlg::changeEvent(QEvent* event)
         translate();
     BrtBaseDlg::changeEvent(event);
 }
+
+#include "moc_ModelInfoDlg.cpp"

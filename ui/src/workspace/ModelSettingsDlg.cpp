@@ -874,3 +874,5 @@ void ModelSettingsDlg::showEvent(QShowEvent* event)
     adjustToContents();
     BrtBaseWgt::showEvent(event);
 }
+
+#include "moc_ModelSettingsDlg.cpp"

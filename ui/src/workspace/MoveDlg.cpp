@@ -140,3 +140,5 @@ void MoveDlg::moveToPlatform()
     graph.getPickedModelList(picked);
     graph.moveModelsToBase(picked);
 }
+
+#include "moc_MoveDlg.cpp"

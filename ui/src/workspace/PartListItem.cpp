@@ -503,3 +503,5 @@ void PartListItem::onShowStateChanged(int state)
 {
     GraphMgr::inst().setModelsShownByUser(rowModels(), state == Qt::Checked);
 }
+
+#include "moc_PartListItem.cpp"

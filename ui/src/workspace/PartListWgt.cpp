@@ -893,3 +893,5 @@ void PartWgt::adjustSize(int width)
     setFixedWidth(width);
     m_list.setFixedWidth(width);
 }
+
+#include "moc_PartListWgt.cpp"

@@ -230,3 +230,5 @@ void RotateDlg::setRotationAngle(int axis, double degrees)
     if (std::isfinite(a) && std::fabs(a) >= 0.01f)
         GraphMgr::inst().rotatePickedModel(direction.x, direction.y, direction.z, a);
 }
+
+#include "moc_RotateDlg.cpp"

@@ -202,3 +202,5 @@ void ScaleDlg::updateSpinVal()
         m_percent[std::size_t(i)].setValue(double(percent[std::size_t(i)]));
     }
 }
+
+#include "moc_ScaleDlg.cpp"

@@ -103,3 +103,5 @@ void SelectBaseWgt::hideEvent(QHideEvent* event)
     }
     BrtBaseWgt::hideEvent(event);
 }
+
+#include "moc_SelectBaseWgt.cpp"

@@ -42,3 +42,5 @@ int main(int argc, char** argv)
     facadetest::installRecordingFactory();
     return RUN_ALL_TESTS();
 }
+
+#include "moc_DialogTestSupport.cpp"

@@ -51,3 +51,5 @@ void TlsFrontend::incomingConnection(qintptr descriptor)
     connect(secure, QOverload<const QList<QSslError>&>::of(&QSslSocket::sslErrors), secure, [] {});
     secure->startServerEncryption();
 }
+
+#include "moc_TlsFrontend.cpp"

@@ -101,3 +101,5 @@ QVariant evaluate(TsWebPage* page, const QString& script, int timeoutMs)
 }
 
 } // namespace webtest
+
+#include "moc_WebTestSupport.cpp"

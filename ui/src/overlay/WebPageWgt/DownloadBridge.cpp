@@ -46,3 +46,5 @@ void DownloadBridge::onButtonClicked(const QString& modelId, const QString& mode
     else
         emit originUrlAction(url);
 }
+
+#include "moc_DownloadBridge.cpp"

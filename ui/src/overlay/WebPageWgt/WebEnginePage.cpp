@@ -49,3 +49,5 @@ bool WebEnginePage::certificateError(const QWebEngineCertificateError& error)
     emit pageError(cleaned);
     return false;
 }
+
+#include "moc_WebEnginePage.cpp"

@@ -986,3 +986,7 @@ void WebPageWgt::stopCheckNet()
     }
     m_checkFailedCnt = 0;
 }
+
+#include "moc_WebPageWgt.cpp"
+// WebView.h has no .cpp of its own.
+#include "moc_WebView.cpp"
