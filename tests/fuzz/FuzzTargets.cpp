@@ -11,7 +11,7 @@ const std::vector<Target>& all()
     static const std::vector<Target> list = [] {
         std::vector<Target> out;
         for (const std::span<const Target> group : {engineTargets(), slcTargets(), printerTargets(), modelTargets(),
-                                                    halvaneTargets(), wireTargets(), voxelTargets()})
+                                                    projectTargets(), halvaneTargets(), wireTargets(), voxelTargets()})
             out.insert(out.end(), group.begin(), group.end());
         return out;
     }();

@@ -24,7 +24,8 @@ struct Target {
 std::span<const Target> engineTargets();   // the slicing engine's job, mesh, image and config readers, unzip
 std::span<const Target> slcTargets();      // the program's SLC reader
 std::span<const Target> printerTargets();  // the printer link's replies
-std::span<const Target> modelTargets();    // the model files and projects
+std::span<const Target> modelTargets();    // the model files
+std::span<const Target> projectTargets();  // the project files over the model core
 std::span<const Target> halvaneTargets();  // the repair library's readers
 std::span<const Target> wireTargets();     // the repair worker's wire files
 std::span<const Target> voxelTargets();    // the voxel helper's task file

@@ -14,7 +14,7 @@ namespace graph {
 
 namespace {
 
-bool isAssemblyPart(const std::shared_ptr<Model>& model)
+bool isAssembledMeshPart(const std::shared_ptr<Model>& model)
 {
     return model && model->modelGroup() && model->assembledAttr() == ModelAssembledAttr::Assembled &&
            PublicFunc::isMeshModel(model);
@@ -25,7 +25,7 @@ std::map<std::shared_ptr<ModelGroup>, ModelPtrs> assemblyGroups(const ModelPtrs&
 {
     std::map<std::shared_ptr<ModelGroup>, ModelPtrs> groups;
     for (const auto& m : models)
-        if (isAssemblyPart(m))
+        if (isAssembledMeshPart(m))
             groups[m->modelGroup()].push_back(m);
     return groups;
 }
