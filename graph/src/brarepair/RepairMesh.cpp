@@ -612,6 +612,29 @@ void RepairMesh::createTopology()
     std::printf("ModelRepairData::createTopology --- end\n");
 }
 
+namespace {
+
+// Whether every live face has three distinct corners, each in range.
+bool liveFacesPlain(const std::vector<Face>& faces, std::size_t vertexCount)
+{
+    return tbb::parallel_reduce(
+        tbb::blocked_range<std::size_t>(0, faces.size(), 16384), true,
+        [&](const tbb::blocked_range<std::size_t>& r, bool ok) {
+            for (std::size_t i = r.begin(); ok && i != r.end(); ++i) {
+                const Face& f = faces[i];
+                if (f.isDeleted())
+                    continue;
+                for (std::int32_t v : f.vertex)
+                    ok = ok && v >= 0 && static_cast<std::size_t>(v) < vertexCount;
+                ok = ok && f.vertex[0] != f.vertex[1] && f.vertex[1] != f.vertex[2] && f.vertex[2] != f.vertex[0];
+            }
+            return ok;
+        },
+        [](bool a, bool b) { return a && b; });
+}
+
+} // namespace
+
 void RepairMesh::clearTopology()
 {
     edges.clear();
@@ -637,22 +660,7 @@ void RepairMesh::createFaceVertexTopology()
     // filled on all cores, then each put in ascending order, which is the
     // order the walk in turn leaves them in. Anything else (a corner out of
     // range throws where the walk meets it) keeps the walk.
-    const bool plain = !inTurn && faces.size() < 0xFFFFFFFFu &&
-                       tbb::parallel_reduce(
-                           tbb::blocked_range<std::size_t>(0, faces.size(), 16384), true,
-                           [&](const tbb::blocked_range<std::size_t>& r, bool ok) {
-                               for (std::size_t i = r.begin(); ok && i != r.end(); ++i) {
-                                   const Face& f = faces[i];
-                                   if (f.isDeleted())
-                                       continue;
-                                   for (std::int32_t v : f.vertex)
-                                       ok = ok && v >= 0 && static_cast<std::size_t>(v) < vertices.size();
-                                   ok = ok && f.vertex[0] != f.vertex[1] && f.vertex[1] != f.vertex[2] &&
-                                        f.vertex[2] != f.vertex[0];
-                               }
-                               return ok;
-                           },
-                           [](bool a, bool b) { return a && b; });
+    const bool plain = !inTurn && faces.size() < 0xFFFFFFFFu && liveFacesPlain(faces, vertices.size());
     if (!plain) {
         createFaceVertexTopologyInTurn();
         return;
@@ -767,20 +775,7 @@ void RepairMesh::createFaceEdgeTopology()
     // Faces naming a vertex out of range throw where the walk in turn
     // meets them; a live face with a repeated corner meets one edge on two
     // of its sides, which only the walk in turn numbers as it always did.
-    const bool inRange = tbb::parallel_reduce(
-        tbb::blocked_range<std::size_t>(0, faces.size(), 16384), true,
-        [&](const tbb::blocked_range<std::size_t>& r, bool ok) {
-            for (std::size_t i = r.begin(); ok && i != r.end(); ++i) {
-                const Face& f = faces[i];
-                if (f.isDeleted())
-                    continue;
-                for (std::int32_t v : f.vertex)
-                    ok = ok && v >= 0 && static_cast<std::size_t>(v) < vertices.size();
-                ok = ok && f.vertex[0] != f.vertex[1] && f.vertex[1] != f.vertex[2] && f.vertex[2] != f.vertex[0];
-            }
-            return ok;
-        },
-        [](bool a, bool b) { return a && b; });
+    const bool inRange = liveFacesPlain(faces, vertices.size());
     if (!inRange || faces.size() >= 0x7FFFFFFFu || inTurn) {
         createFaceEdgeTopologyInTurn();
         return;

@@ -70,6 +70,16 @@ Soup gridWithSpecks(int n, const std::vector<std::size_t>& at)
     return s;
 }
 
+// A grid of 2 n^2 faces in an order of its own.
+Soup shuffledGrid(int n, unsigned seed)
+{
+    Soup grid;
+    addGrid(grid.v, grid.t, n);
+    std::mt19937 rng(seed);
+    std::shuffle(grid.t.begin(), grid.t.end(), rng);
+    return grid;
+}
+
 // Everything one check leaves, as a digest, and the faces counted at init.
 std::pair<std::uint64_t, int> checked(const Soup& s, bool collapse, bool inTurn)
 {
@@ -119,10 +129,7 @@ TEST(ParallelPasses, FacesReadOnAllCoresAsOneAfterTheOther)
 // faces dropped against a count of the corner sets seen before.
 TEST(ParallelPasses, RepeatedFacesDroppedOnAllCoresAsOneAfterTheOther)
 {
-    Soup grid;
-    addGrid(grid.v, grid.t, 100);
-    std::mt19937 rng(5);
-    std::shuffle(grid.t.begin(), grid.t.end(), rng);
+    Soup grid = shuffledGrid(100, 5);
     const std::size_t base = grid.t.size();
     std::vector<Tri> out;
     for (std::size_t i = 0; i < base; ++i) {
@@ -219,10 +226,7 @@ TEST(ParallelPasses, EdgesAsAMapNumbersThem)
 {
     // A grid in shuffled face order, with fins (a third and fourth face on
     // grid edges), repeated and reversed faces, and specks.
-    Soup grid;
-    addGrid(grid.v, grid.t, 90);
-    std::mt19937 rng(7);
-    std::shuffle(grid.t.begin(), grid.t.end(), rng);
+    Soup grid = shuffledGrid(90, 7);
     const std::size_t base = grid.t.size();
     for (std::size_t i = 0; i < base; i += 97) {
         const Tri g = grid.t[i];
