@@ -2,6 +2,10 @@
 
 #include "bramesh/HugePages.h"
 
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+#include <tbb/parallel_reduce.h>
+
 #include <algorithm>
 #include <stdexcept>
 #include <utility>
@@ -16,18 +20,35 @@ bool Mesh::generateNormal()
     reserveHuge(m_normals, faces);
     m_normals.resize(faces);
     const std::size_t vertexCount = m_vertices.size();
-    for (std::size_t f = 0; f < faces; ++f) {
-        const std::uint32_t i0 = m_indices[3 * f];
-        const std::uint32_t i1 = m_indices[3 * f + 1];
-        const std::uint32_t i2 = m_indices[3 * f + 2];
-        // A damaged project file can carry such indices; never read past
-        // the vertex list.
-        if (i0 >= vertexCount || i1 >= vertexCount || i2 >= vertexCount)
-            return false;
-        const Vector3& p0 = m_vertices[i0];
-        Vector3 n = (m_vertices[i1] - p0).cross(m_vertices[i2] - p0);
+    // A damaged project file can carry indices past the vertex list: then
+    // the faces before the first such one get their normals, as ever.
+    const bool inRange = tbb::parallel_reduce(
+        tbb::blocked_range<std::size_t>(0, 3 * faces, 65536), true,
+        [&](const tbb::blocked_range<std::size_t>& r, bool ok) {
+            for (std::size_t i = r.begin(); ok && i != r.end(); ++i)
+                ok = m_indices[i] < vertexCount;
+            return ok;
+        },
+        [](bool a, bool b) { return a && b; });
+    const auto normalOf = [this](std::size_t f) {
+        const Vector3& p0 = m_vertices[m_indices[3 * f]];
+        Vector3 n = (m_vertices[m_indices[3 * f + 1]] - p0).cross(m_vertices[m_indices[3 * f + 2]] - p0);
         n.normalise();
         m_normals[f] = n;
+    };
+    if (inRange) {
+        tbb::parallel_for(tbb::blocked_range<std::size_t>(0, faces, 16384),
+                          [&](const tbb::blocked_range<std::size_t>& r) {
+                              for (std::size_t f = r.begin(); f != r.end(); ++f)
+                                  normalOf(f);
+                          });
+        return true;
+    }
+    for (std::size_t f = 0; f < faces; ++f) {
+        if (m_indices[3 * f] >= vertexCount || m_indices[3 * f + 1] >= vertexCount ||
+            m_indices[3 * f + 2] >= vertexCount)
+            return false;
+        normalOf(f);
     }
     return true;
 }

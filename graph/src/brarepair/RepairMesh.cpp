@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -206,6 +207,8 @@ struct FaceIntake
     void applyMerges();
     void markDeletedFaces(const std::vector<bramesh::FaceFlags>& flagsOfSource);
     bool dropRepeatedFaces();
+    bool dropRepeatedFacesApart();
+    bool dropRepeatedFacesInTurn();
 };
 
 bool FaceIntake::readFaces(const std::vector<std::uint32_t>& indices, bool collapseDegenerate)
@@ -415,6 +418,82 @@ void FaceIntake::markDeletedFaces(const std::vector<bramesh::FaceFlags>& flagsOf
 // corners of a kept one is deleted. False when stopped.
 bool FaceIntake::dropRepeatedFaces()
 {
+    return rm.inTurn ? dropRepeatedFacesInTurn() : dropRepeatedFacesApart();
+}
+
+// A face is dropped exactly when an earlier live face has its corners (the
+// first of a set is never dropped, so the earlier one found in turn is
+// always that first one): each smallest corner's faces, put in face order,
+// are compared among themselves, all corners on all cores.
+bool FaceIntake::dropRepeatedFacesApart()
+{
+    auto& faces = rm.faces;
+    if (rm.stopRequested())
+        return false;
+    std::vector<std::atomic<std::uint32_t>> count(vertexCount + 1);
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, vertexCount + 1, 16384),
+                      [&](const tbb::blocked_range<std::size_t>& r) {
+                          for (std::size_t v = r.begin(); v != r.end(); ++v)
+                              count[v].store(0, std::memory_order_relaxed);
+                      });
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, faces.size(), 16384),
+                      [&](const tbb::blocked_range<std::size_t>& r) {
+                          for (std::size_t i = r.begin(); i != r.end(); ++i) {
+                              const Face& f = faces[i];
+                              if (!f.isDeleted())
+                                  count[static_cast<std::size_t>(sortedCorners(f.vertex[0], f.vertex[1], f.vertex[2]).v[0])]
+                                      .fetch_add(1, std::memory_order_relaxed);
+                          }
+                      });
+    std::vector<std::uint32_t> start(vertexCount + 1, 0);
+    for (std::size_t v = 0; v < vertexCount; ++v) {
+        start[v + 1] = start[v] + count[v].load(std::memory_order_relaxed);
+        count[v].store(start[v], std::memory_order_relaxed);
+    }
+    // Written before read: left uninitialised.
+    const std::unique_ptr<std::uint32_t[]> members(new std::uint32_t[start[vertexCount]]);
+    adviseHugePages(members.get(), start[vertexCount] * sizeof(std::uint32_t));
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, faces.size(), 16384),
+                      [&](const tbb::blocked_range<std::size_t>& r) {
+                          for (std::size_t i = r.begin(); i != r.end(); ++i) {
+                              const Face& f = faces[i];
+                              if (f.isDeleted())
+                                  continue;
+                              const std::size_t lo =
+                                  static_cast<std::size_t>(sortedCorners(f.vertex[0], f.vertex[1], f.vertex[2]).v[0]);
+                              members[count[lo].fetch_add(1, std::memory_order_relaxed)] = static_cast<std::uint32_t>(i);
+                          }
+                      });
+    degenerate += tbb::parallel_reduce(
+        tbb::blocked_range<std::size_t>(0, vertexCount, 8192), 0,
+        [&](const tbb::blocked_range<std::size_t>& r, int dropped) {
+            for (std::size_t v = r.begin(); v != r.end(); ++v) {
+                std::uint32_t* const first = members.get() + start[v];
+                std::uint32_t* const end = members.get() + start[v + 1];
+                std::sort(first, end);
+                // Only corners are compared, so a face dropped here still
+                // stands as an earlier one for the faces after it.
+                for (std::uint32_t* m = first + (first != end ? 1 : 0); m < end; ++m) {
+                    Face& f = faces[*m];
+                    const CornerSet c = sortedCorners(f.vertex[0], f.vertex[1], f.vertex[2]);
+                    for (const std::uint32_t* e = first; e != m; ++e) {
+                        const Face& g = faces[*e];
+                        if (sortedCorners(g.vertex[0], g.vertex[1], g.vertex[2]) == c) {
+                            f.flags |= kDeleted;
+                            ++dropped;
+                            break;
+                        }
+                    }
+                }
+            }
+            return dropped;
+        },
+        [](int a, int b) { return a + b; });
+    return true;
+}
+
+bool FaceIntake::dropRepeatedFacesInTurn()
+{
     auto& faces = rm.faces;
     std::vector<std::uint32_t> start(vertexCount + 1, 0);
     for (const Face& f : faces)
@@ -533,18 +612,107 @@ void RepairMesh::createTopology()
     std::printf("ModelRepairData::createTopology --- end\n");
 }
 
+namespace {
+
+// Whether every live face has three distinct corners, each in range.
+bool liveFacesPlain(const std::vector<Face>& faces, std::size_t vertexCount)
+{
+    return tbb::parallel_reduce(
+        tbb::blocked_range<std::size_t>(0, faces.size(), 16384), true,
+        [&](const tbb::blocked_range<std::size_t>& r, bool ok) {
+            for (std::size_t i = r.begin(); ok && i != r.end(); ++i) {
+                const Face& f = faces[i];
+                if (f.isDeleted())
+                    continue;
+                for (std::int32_t v : f.vertex)
+                    ok = ok && v >= 0 && static_cast<std::size_t>(v) < vertexCount;
+                ok = ok && f.vertex[0] != f.vertex[1] && f.vertex[1] != f.vertex[2] && f.vertex[2] != f.vertex[0];
+            }
+            return ok;
+        },
+        [](bool a, bool b) { return a && b; });
+}
+
+} // namespace
+
 void RepairMesh::clearTopology()
 {
     edges.clear();
-    for (Vertex& v : vertices) {
-        v.edges.clear();
-        v.faces.clear();
-    }
-    for (Face& f : faces)
-        f.adjFaces.clear();
+    // Each record on its own: on all cores.
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, vertices.size(), 16384),
+                      [&](const tbb::blocked_range<std::size_t>& r) {
+                          for (std::size_t i = r.begin(); i != r.end(); ++i) {
+                              vertices[i].edges.clear();
+                              vertices[i].faces.clear();
+                          }
+                      });
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, faces.size(), 16384),
+                      [&](const tbb::blocked_range<std::size_t>& r) {
+                          for (std::size_t i = r.begin(); i != r.end(); ++i)
+                              faces[i].adjFaces.clear();
+                      });
 }
 
 void RepairMesh::createFaceVertexTopology()
+{
+    // Where every live face has three distinct corners in range, each face
+    // reaches each of its corners' lists once: the lists are counted and
+    // filled on all cores, then each put in ascending order, which is the
+    // order the walk in turn leaves them in. Anything else (a corner out of
+    // range throws where the walk meets it) keeps the walk.
+    const bool plain = !inTurn && faces.size() < 0xFFFFFFFFu && liveFacesPlain(faces, vertices.size());
+    if (!plain) {
+        createFaceVertexTopologyInTurn();
+        return;
+    }
+    // A stop is taken before the passes, as the walk takes one before its
+    // first face.
+    if (stopRequested()) {
+        std::printf("======stop createFaceVertexTopology========\n");
+        return;
+    }
+    std::vector<std::atomic<std::uint32_t>> slot(vertices.size());
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, vertices.size(), 16384),
+                      [&](const tbb::blocked_range<std::size_t>& r) {
+                          for (std::size_t v = r.begin(); v != r.end(); ++v)
+                              slot[v].store(0, std::memory_order_relaxed);
+                      });
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, faces.size(), 16384),
+                      [&](const tbb::blocked_range<std::size_t>& r) {
+                          for (std::size_t i = r.begin(); i != r.end(); ++i)
+                              if (!faces[i].isDeleted())
+                                  for (std::int32_t v : faces[i].vertex)
+                                      slot[static_cast<std::size_t>(v)].fetch_add(1, std::memory_order_relaxed);
+                      });
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, vertices.size(), 8192),
+                      [&](const tbb::blocked_range<std::size_t>& r) {
+                          for (std::size_t v = r.begin(); v != r.end(); ++v) {
+                              vertices[v].faces.resizeForOverwrite(slot[v].load(std::memory_order_relaxed));
+                              slot[v].store(0, std::memory_order_relaxed);
+                          }
+                      });
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, faces.size(), 16384),
+                      [&](const tbb::blocked_range<std::size_t>& r) {
+                          for (std::size_t i = r.begin(); i != r.end(); ++i) {
+                              Face& f = faces[i];
+                              if (f.isDeleted())
+                                  continue;
+                              f.id = static_cast<std::int32_t>(i);
+                              for (std::int32_t v : f.vertex) {
+                                  const std::size_t at = static_cast<std::size_t>(v);
+                                  vertices[at].faces[slot[at].fetch_add(1, std::memory_order_relaxed)] =
+                                      static_cast<std::uint32_t>(i);
+                              }
+                          }
+                      });
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, vertices.size(), 8192),
+                      [&](const tbb::blocked_range<std::size_t>& r) {
+                          for (std::size_t v = r.begin(); v != r.end(); ++v)
+                              std::sort(vertices[v].faces.begin(), vertices[v].faces.end());
+                      });
+}
+
+void RepairMesh::createFaceVertexTopologyInTurn()
 {
     // Each list is sized once: counting first spares the regrowth of a
     // million small lists. A face reaches a list once (its corners differ),
@@ -607,20 +775,7 @@ void RepairMesh::createFaceEdgeTopology()
     // Faces naming a vertex out of range throw where the walk in turn
     // meets them; a live face with a repeated corner meets one edge on two
     // of its sides, which only the walk in turn numbers as it always did.
-    const bool inRange = tbb::parallel_reduce(
-        tbb::blocked_range<std::size_t>(0, faces.size(), 16384), true,
-        [&](const tbb::blocked_range<std::size_t>& r, bool ok) {
-            for (std::size_t i = r.begin(); ok && i != r.end(); ++i) {
-                const Face& f = faces[i];
-                if (f.isDeleted())
-                    continue;
-                for (std::int32_t v : f.vertex)
-                    ok = ok && v >= 0 && static_cast<std::size_t>(v) < vertices.size();
-                ok = ok && f.vertex[0] != f.vertex[1] && f.vertex[1] != f.vertex[2] && f.vertex[2] != f.vertex[0];
-            }
-            return ok;
-        },
-        [](bool a, bool b) { return a && b; });
+    const bool inRange = liveFacesPlain(faces, vertices.size());
     if (!inRange || faces.size() >= 0x7FFFFFFFu || inTurn) {
         createFaceEdgeTopologyInTurn();
         return;

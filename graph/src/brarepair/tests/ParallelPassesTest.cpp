@@ -4,6 +4,7 @@
 // boxes. Meshes are large enough for several blocks of each pass.
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <random>
 #include <set>
@@ -69,6 +70,16 @@ Soup gridWithSpecks(int n, const std::vector<std::size_t>& at)
     return s;
 }
 
+// A grid of 2 n^2 faces in an order of its own.
+Soup shuffledGrid(int n, unsigned seed)
+{
+    Soup grid;
+    addGrid(grid.v, grid.t, n);
+    std::mt19937 rng(seed);
+    std::shuffle(grid.t.begin(), grid.t.end(), rng);
+    return grid;
+}
+
 // Everything one check leaves, as a digest, and the faces counted at init.
 std::pair<std::uint64_t, int> checked(const Soup& s, bool collapse, bool inTurn)
 {
@@ -110,6 +121,66 @@ TEST(ParallelPasses, FacesReadOnAllCoresAsOneAfterTheOther)
             }
         }
     }
+}
+
+// Repeated faces (copies, reversed and turned corners, several copies of
+// one face, copies before and after their original in file order) and the
+// vertices' face lists, against the walk one face after the other, and the
+// faces dropped against a count of the corner sets seen before.
+TEST(ParallelPasses, RepeatedFacesDroppedOnAllCoresAsOneAfterTheOther)
+{
+    Soup grid = shuffledGrid(100, 5);
+    const std::size_t base = grid.t.size();
+    std::vector<Tri> out;
+    for (std::size_t i = 0; i < base; ++i) {
+        const Tri g = grid.t[i];
+        if (i % 211 == 0)
+            out.push_back({g[1], g[0], g[2]}); // reversed, before the original
+        out.push_back(g);
+        if (i % 89 == 0)
+            out.push_back({g[1], g[2], g[0]});
+        if (i % 307 == 0)
+            for (int k = 0; k < 3; ++k)
+                out.push_back({g[2], g[1], g[0]});
+    }
+    // A fan: many faces on one smallest corner, some of them repeated.
+    grid.v.push_back(Vector3(-1.0f, -1.0f, 2.0f));
+    const std::uint32_t hub = static_cast<std::uint32_t>(grid.v.size() - 1);
+    for (std::uint32_t k = 0; k + 1 < 300; ++k) {
+        out.push_back({hub, k, k + 1});
+        if (k % 7 == 0)
+            out.push_back({k + 1, hub, k});
+    }
+    grid.t = std::move(out);
+
+    std::set<std::array<std::uint32_t, 3>> seen;
+    int repeats = 0;
+    for (Tri t : grid.t) {
+        std::sort(t.begin(), t.end());
+        repeats += seen.insert(t).second ? 0 : 1;
+    }
+    for (bool collapse : {false, true}) {
+        const auto reference = checked(grid, collapse, true);
+        const auto found = checked(grid, collapse, false);
+        EXPECT_EQ(found.first, reference.first) << "collapse " << collapse;
+        EXPECT_EQ(found.second, reference.second) << "collapse " << collapse;
+        EXPECT_EQ(found.second, repeats) << "collapse " << collapse;
+    }
+
+    // Each vertex lists its live faces once, in ascending order.
+    testing::internal::CaptureStdout();
+    RepairMesh rm;
+    rm.init(makeMesh(grid.v, grid.t), true);
+    rm.createTopology();
+    testing::internal::GetCapturedStdout();
+    std::vector<std::vector<std::uint32_t>> expected(rm.vertices.size());
+    for (std::size_t i = 0; i < rm.faces.size(); ++i)
+        if (!rm.faces[i].isDeleted())
+            for (std::int32_t v : rm.faces[i].vertex)
+                expected[static_cast<std::size_t>(v)].push_back(static_cast<std::uint32_t>(i));
+    for (std::size_t v = 0; v < rm.vertices.size(); ++v)
+        ASSERT_EQ(std::vector<std::uint32_t>(rm.vertices[v].faces.begin(), rm.vertices[v].faces.end()), expected[v])
+            << "vertex " << v;
 }
 
 // Edges against a map of vertex pairs: numbered as the faces first meet
@@ -155,10 +226,7 @@ TEST(ParallelPasses, EdgesAsAMapNumbersThem)
 {
     // A grid in shuffled face order, with fins (a third and fourth face on
     // grid edges), repeated and reversed faces, and specks.
-    Soup grid;
-    addGrid(grid.v, grid.t, 90);
-    std::mt19937 rng(7);
-    std::shuffle(grid.t.begin(), grid.t.end(), rng);
+    Soup grid = shuffledGrid(90, 7);
     const std::size_t base = grid.t.size();
     for (std::size_t i = 0; i < base; i += 97) {
         const Tri g = grid.t[i];

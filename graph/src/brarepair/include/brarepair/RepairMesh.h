@@ -142,6 +142,13 @@ public:
         m_heap = grown;
         m_cap = static_cast<std::uint32_t>(n);
     }
+    // n entries whose values the caller writes next (new ones are left as
+    // they are).
+    void resizeForOverwrite(std::size_t n)
+    {
+        reserve(n);
+        m_size = static_cast<std::uint32_t>(n);
+    }
     void push_back(const T& v)
     {
         if (m_size == m_cap)
@@ -415,6 +422,8 @@ public:
     void createTopology();
     void clearTopology();
     void createFaceVertexTopology();
+    // The same, one face after the other.
+    void createFaceVertexTopologyInTurn();
     // Reads the vertices' face lists: runs after createFaceVertexTopology.
     void createFaceEdgeTopology();
     // The same, one face after the other.
