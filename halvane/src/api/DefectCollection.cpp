@@ -9,6 +9,7 @@
 
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
+#include <tbb/parallel_invoke.h>
 #include <tbb/parallel_reduce.h>
 #include <tbb/parallel_sort.h>
 
@@ -320,17 +321,24 @@ std::uint32_t cornerEndOf(const MeshData& working, std::uint64_t h)
     return working.triangles[h / 3].indices[(h % 3 + 1) % 3];
 }
 
-EdgeMap buildEdgeMap(const MeshData& working, const CallContext& context)
+// taken: the buckets of bucketTriangleEdges(working), emptied here; built
+// anew when not given.
+EdgeMap buildEdgeMap(const MeshData& working, const CallContext& context, detail::EdgeBuckets* taken)
 {
     EdgeMap map;
     // In (key, id) order, so within one edge the half-edges keep the
     // order they were added in.
     const std::size_t H = 3 * working.triangles.size();
-    const detail::EdgeBuckets buckets = detail::bucketEdges(working.vertices.size(), H,
-        [&](std::uint64_t h, std::uint32_t& a, std::uint32_t& b) {
-            a = cornerOf(working, h);
-            b = cornerEndOf(working, h);
-        });
+    detail::EdgeBuckets buckets;
+    if (taken != nullptr && taken->entries && taken->start.size() == working.vertices.size() + 1) {
+        buckets = std::move(*taken);
+    } else {
+        buckets = detail::bucketEdges(working.vertices.size(), H,
+            [&](std::uint64_t h, std::uint32_t& a, std::uint32_t& b) {
+                a = cornerOf(working, h);
+                b = cornerEndOf(working, h);
+            });
+    }
     context.checkDeadline();
     map.order.reset(detail::newHuge<std::uint64_t>(H));
     map.groupAt.reset(detail::newHuge<std::uint64_t>(H));
@@ -574,14 +582,11 @@ void storeHoles(std::vector<HoleGroup>& groups, DefectStorage& storage)
     }
 }
 
-// Coplanar pairs are left out before their overlap tests: they were never
-// reported as intersecting.
-void collectIntersectingFaces(const MeshData& working, const std::vector<std::uint32_t>& faceOrigin,
-    RepairDiagnosis& diagnosis, DefectStorage& storage, const CallContext& context)
+// The searched pairs as sorted distinct input faces.
+void storeIntersectingFaces(const services::PairList& pairs, const services::PairList& overlapping,
+    const std::vector<std::uint32_t>& faceOrigin, RepairDiagnosis& diagnosis, DefectStorage& storage,
+    const CallContext& context)
 {
-    services::PairList pairs;
-    services::PairList overlapping;
-    services::crossingAndOverlappingPairs(working, pairs, overlapping);
     diagnosis.intersectingPairs = pairs.size();
     storage.intersectingFaces.reserve(2 * pairs.size());
     for (std::size_t i = 0; i < pairs.size(); ++i) {
@@ -598,20 +603,29 @@ void collectIntersectingFaces(const MeshData& working, const std::vector<std::ui
 } // namespace
 
 void collectDefects(const RepairMeshView& input, const MeshData& working, const std::vector<std::uint32_t>& faceOrigin,
-    RepairDiagnosis& diagnosis, DefectStorage& storage, const CallContext& context)
+    RepairDiagnosis& diagnosis, DefectStorage& storage, const CallContext& context, detail::EdgeBuckets* edges)
 {
     storage.partId = input.partId;
     context.progress(1, 0.1f, "Collecting deterministic input defect details");
-    {
-        // The edge map is large: freed before the pair search.
-        const EdgeMap map = buildEdgeMap(working, context);
-        const CommonScale scale = commonScale(working, context);
-        collectReversedFaces(working, map, faceOrigin, scale, storage, context);
-        std::vector<HoleGroup> holes = HoleGrouping(input, working, map, faceOrigin, context).groups();
-        storeHoles(holes, storage);
-    }
+    // The pair search reads only the working mesh: it runs beside the
+    // orientation and hole collection, whose sheet walks and sorts are
+    // mostly serial, instead of after it. Each side fills lists of its own,
+    // so the details are those of one after the other; the edge map now
+    // lives while the search runs.
+    services::PairList pairs;
+    services::PairList overlapping;
+    // Coplanar pairs are left out before their overlap tests: they were
+    // never reported as intersecting.
+    tbb::parallel_invoke([&] { services::crossingAndOverlappingPairs(working, pairs, overlapping); },
+        [&] {
+            const EdgeMap map = buildEdgeMap(working, context, edges);
+            const CommonScale scale = commonScale(working, context);
+            collectReversedFaces(working, map, faceOrigin, scale, storage, context);
+            std::vector<HoleGroup> holes = HoleGrouping(input, working, map, faceOrigin, context).groups();
+            storeHoles(holes, storage);
+        });
     context.progress(1, 0.5f, "Collecting non-coplanar intersecting input faces");
-    collectIntersectingFaces(working, faceOrigin, diagnosis, storage, context);
+    storeIntersectingFaces(pairs, overlapping, faceOrigin, diagnosis, storage, context);
     diagnosis.checks |= 0x18u;
     u32Count(storage.reversedFaces.size());
     u32Count(storage.intersectingFaces.size());
