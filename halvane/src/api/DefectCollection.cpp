@@ -9,7 +9,6 @@
 
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
-#include <tbb/parallel_invoke.h>
 #include <tbb/parallel_reduce.h>
 #include <tbb/parallel_sort.h>
 
@@ -582,11 +581,14 @@ void storeHoles(std::vector<HoleGroup>& groups, DefectStorage& storage)
     }
 }
 
-// The searched pairs as sorted distinct input faces.
-void storeIntersectingFaces(const services::PairList& pairs, const services::PairList& overlapping,
-    const std::vector<std::uint32_t>& faceOrigin, RepairDiagnosis& diagnosis, DefectStorage& storage,
-    const CallContext& context)
+// Coplanar pairs are left out before their overlap tests: they were never
+// reported as intersecting.
+void collectIntersectingFaces(const MeshData& working, const std::vector<std::uint32_t>& faceOrigin,
+    RepairDiagnosis& diagnosis, DefectStorage& storage, const CallContext& context)
 {
+    services::PairList pairs;
+    services::PairList overlapping;
+    services::crossingAndOverlappingPairs(working, pairs, overlapping);
     diagnosis.intersectingPairs = pairs.size();
     storage.intersectingFaces.reserve(2 * pairs.size());
     for (std::size_t i = 0; i < pairs.size(); ++i) {
@@ -607,25 +609,16 @@ void collectDefects(const RepairMeshView& input, const MeshData& working, const 
 {
     storage.partId = input.partId;
     context.progress(1, 0.1f, "Collecting deterministic input defect details");
-    // The pair search reads only the working mesh: it runs beside the
-    // orientation and hole collection, whose sheet walks and sorts are
-    // mostly serial, instead of after it. Each side fills lists of its own,
-    // so the details are those of one after the other; the edge map now
-    // lives while the search runs.
-    services::PairList pairs;
-    services::PairList overlapping;
-    // Coplanar pairs are left out before their overlap tests: they were
-    // never reported as intersecting.
-    tbb::parallel_invoke([&] { services::crossingAndOverlappingPairs(working, pairs, overlapping); },
-        [&] {
-            const EdgeMap map = buildEdgeMap(working, context, edges);
-            const CommonScale scale = commonScale(working, context);
-            collectReversedFaces(working, map, faceOrigin, scale, storage, context);
-            std::vector<HoleGroup> holes = HoleGrouping(input, working, map, faceOrigin, context).groups();
-            storeHoles(holes, storage);
-        });
+    {
+        // The edge map is large: freed before the pair search.
+        const EdgeMap map = buildEdgeMap(working, context, edges);
+        const CommonScale scale = commonScale(working, context);
+        collectReversedFaces(working, map, faceOrigin, scale, storage, context);
+        std::vector<HoleGroup> holes = HoleGrouping(input, working, map, faceOrigin, context).groups();
+        storeHoles(holes, storage);
+    }
     context.progress(1, 0.5f, "Collecting non-coplanar intersecting input faces");
-    storeIntersectingFaces(pairs, overlapping, faceOrigin, diagnosis, storage, context);
+    collectIntersectingFaces(working, faceOrigin, diagnosis, storage, context);
     diagnosis.checks |= 0x18u;
     u32Count(storage.reversedFaces.size());
     u32Count(storage.intersectingFaces.size());
