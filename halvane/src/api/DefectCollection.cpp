@@ -320,17 +320,24 @@ std::uint32_t cornerEndOf(const MeshData& working, std::uint64_t h)
     return working.triangles[h / 3].indices[(h % 3 + 1) % 3];
 }
 
-EdgeMap buildEdgeMap(const MeshData& working, const CallContext& context)
+// taken: the buckets of bucketTriangleEdges(working), emptied here; built
+// anew when not given.
+EdgeMap buildEdgeMap(const MeshData& working, const CallContext& context, detail::EdgeBuckets* taken)
 {
     EdgeMap map;
     // In (key, id) order, so within one edge the half-edges keep the
     // order they were added in.
     const std::size_t H = 3 * working.triangles.size();
-    const detail::EdgeBuckets buckets = detail::bucketEdges(working.vertices.size(), H,
-        [&](std::uint64_t h, std::uint32_t& a, std::uint32_t& b) {
-            a = cornerOf(working, h);
-            b = cornerEndOf(working, h);
-        });
+    detail::EdgeBuckets buckets;
+    if (taken != nullptr && taken->entries && taken->start.size() == working.vertices.size() + 1) {
+        buckets = std::move(*taken);
+    } else {
+        buckets = detail::bucketEdges(working.vertices.size(), H,
+            [&](std::uint64_t h, std::uint32_t& a, std::uint32_t& b) {
+                a = cornerOf(working, h);
+                b = cornerEndOf(working, h);
+            });
+    }
     context.checkDeadline();
     map.order.reset(detail::newHuge<std::uint64_t>(H));
     map.groupAt.reset(detail::newHuge<std::uint64_t>(H));
@@ -598,13 +605,13 @@ void collectIntersectingFaces(const MeshData& working, const std::vector<std::ui
 } // namespace
 
 void collectDefects(const RepairMeshView& input, const MeshData& working, const std::vector<std::uint32_t>& faceOrigin,
-    RepairDiagnosis& diagnosis, DefectStorage& storage, const CallContext& context)
+    RepairDiagnosis& diagnosis, DefectStorage& storage, const CallContext& context, detail::EdgeBuckets* edges)
 {
     storage.partId = input.partId;
     context.progress(1, 0.1f, "Collecting deterministic input defect details");
     {
         // The edge map is large: freed before the pair search.
-        const EdgeMap map = buildEdgeMap(working, context);
+        const EdgeMap map = buildEdgeMap(working, context, edges);
         const CommonScale scale = commonScale(working, context);
         collectReversedFaces(working, map, faceOrigin, scale, storage, context);
         std::vector<HoleGroup> holes = HoleGrouping(input, working, map, faceOrigin, context).groups();

@@ -272,9 +272,10 @@ bool prepareSurface(const RepairMeshView& input, RepairPartReport& report, const
     }
 
     context.progress(1, 0.0f, "Inspecting input after optional vertex merge");
-    report.before = diagnose(mesh, context, defects == nullptr, nullptr, searched);
+    detail::EdgeBuckets edges;
+    report.before = diagnose(mesh, context, defects == nullptr, nullptr, searched, defects ? &edges : nullptr);
     if (defects) {
-        collectDefects(input, mesh, faceOrigin, report.before, *defects, context);
+        collectDefects(input, mesh, faceOrigin, report.before, *defects, context, &edges);
     }
     if (options.action == 1) {
         return false;
@@ -575,19 +576,22 @@ bool coplanarPair(const Vec3f* a, const Vec3f* b)
 }
 
 RepairDiagnosis diagnose(const MeshData& mesh, const CallContext& context, bool allowIntersectionCheck,
-    const MeshInspector::SearchedPairs* earlier, MeshInspector::SearchedPairs* keep)
+    const MeshInspector::SearchedPairs* earlier, MeshInspector::SearchedPairs* keep, detail::EdgeBuckets* edgesOut)
 {
     RepairDiagnosis d{};
     d.vertexCount = mesh.vertices.size();
     d.triangleCount = mesh.triangles.size();
     d.checks = 0x7;
     d.shells = countShells(mesh, context);
-    const detail::EdgeBuckets edges = detail::bucketTriangleEdges(mesh);
+    detail::EdgeBuckets edges = detail::bucketTriangleEdges(mesh);
     context.checkDeadline();
     std::uint64_t once = 0, threeOrMore = 0;
     detail::countEdgeUses(edges, once, threeOrMore);
     d.boundaryEdges = once;
     d.nonManifoldEdges = threeOrMore;
+    if (edgesOut != nullptr) {
+        *edgesOut = std::move(edges);
+    }
     if (allowIntersectionCheck && (context.options->checkFlags & 0x08u)) {
         context.progress(1, 0.5f, "Checking triangle intersections");
         if (earlier != nullptr) {

@@ -16,6 +16,10 @@
 #include <string>
 #include <vector>
 
+namespace hlv::detail {
+struct EdgeBuckets;
+}
+
 namespace hlv::repair_api {
 
 enum Status : int {
@@ -139,11 +143,16 @@ void runParts(const RepairPipelineInput& input, std::vector<RepairPartReport>& r
 // keep, when given, takes the pair search and the mesh it searched; a
 // later diagnosis of an edited copy given it as earlier tests again only
 // the pairs with a changed triangle. The counts are the same either way.
+// edges, when given, takes the mesh's edge buckets.
 RepairDiagnosis diagnose(const MeshData& mesh, const CallContext& context, bool allowIntersectionCheck,
-    const MeshInspector::SearchedPairs* earlier = nullptr, MeshInspector::SearchedPairs* keep = nullptr);
+    const MeshInspector::SearchedPairs* earlier = nullptr, MeshInspector::SearchedPairs* keep = nullptr,
+    detail::EdgeBuckets* edges = nullptr);
 
+// edges: the diagnosis' edge buckets of `working`, taken (the defect
+// details group the same half-edges again otherwise).
 void collectDefects(const RepairMeshView& input, const MeshData& working, const std::vector<std::uint32_t>& faceOrigin,
-    RepairDiagnosis& diagnosis, DefectStorage& storage, const CallContext& context);
+    RepairDiagnosis& diagnosis, DefectStorage& storage, const CallContext& context,
+    detail::EdgeBuckets* edges = nullptr);
 
 void transferAppearance(const RepairMeshView& input, const MeshData& repaired,
     const std::vector<std::uint32_t>& faceOrigin, PartStorage& storage, const CallContext& context);
