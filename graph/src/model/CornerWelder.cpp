@@ -43,7 +43,7 @@ std::uint64_t hashOf(const bramesh::Vector3& p)
 template <typename T>
 void sizeAdvised(std::vector<T>& v, std::size_t n)
 {
-    bramesh::reserveHuge(v, n);
+    bramesh::reserveTouched(v, n);
     v.resize(n);
 }
 
