@@ -171,8 +171,18 @@ void stages(const std::string& name, const std::string& path)
         c = cpuSelf();
         pf = faults();
     };
-    auto mesh = load(path);
-    lap("read");
+    // The read as load() does it, in its three steps.
+    graph::model::MeshData data;
+    graph::model::StlFormat::load(path, data, nullptr, nullptr);
+    lap("stl");
+    auto mesh = std::make_shared<bramesh::Mesh>();
+    mesh->m_vertices = std::move(data.vertices);
+    for (const auto& sub : data.subMeshes)
+        mesh->m_indices.insert(mesh->m_indices.end(), sub.facets.begin(), sub.facets.end());
+    mesh->generateNormal();
+    lap("normals");
+    mesh->initRepair();
+    lap("flags");
     brarepair::RepairModel model;
     auto& impl = model.impl();
     {

@@ -17,7 +17,7 @@ bool Mesh::generateNormal()
     if (m_vertices.empty() || m_indices.empty())
         return true;
     const std::size_t faces = m_indices.size() / 3;
-    reserveHuge(m_normals, faces);
+    reserveTouched(m_normals, faces);
     m_normals.resize(faces);
     const std::size_t vertexCount = m_vertices.size();
     // A damaged project file can carry indices past the vertex list: then
@@ -108,7 +108,7 @@ void Mesh::initVertexAdjVertexs()
     // Tens of bytes per face, written once here and again by the check:
     // advised before the first write.
     std::vector<VertexAdjVertexs> fresh;
-    reserveHuge(fresh, m_indices.size() / 3);
+    reserveTouched(fresh, m_indices.size() / 3);
     fresh.resize(m_indices.size() / 3);
     m_vertexAdjVertexs.swap(fresh);
     // No record views the block any more.

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "bramesh/HugePages.h"
 #include "bramesh/Mesh.h"
 
 using namespace bramesh;
@@ -234,4 +235,25 @@ TEST(MeshCheck, CopiesAreDeep)
     b = self;
     EXPECT_EQ(b.shells.size(), 1u);
     EXPECT_EQ(b.holes[0].vertexIds, (std::vector<std::uint32_t>{5, 6}));
+}
+
+// Room faulted in ahead keeps what the vector holds, small or large, and
+// the elements placed after it read as constructed.
+TEST(HugePages, ReserveTouchedKeepsTheElementsHeld)
+{
+    for (const std::size_t held : {std::size_t(0), std::size_t(5), std::size_t(3) << 20}) {
+        std::vector<std::uint32_t> v(held);
+        for (std::size_t i = 0; i < held; ++i)
+            v[i] = static_cast<std::uint32_t>(i * 2654435761u);
+        bramesh::reserveTouched(v, held + (std::size_t(6) << 20));
+        EXPECT_GE(v.capacity(), held + (std::size_t(6) << 20));
+        ASSERT_EQ(v.size(), held);
+        for (std::size_t i = 0; i < held; ++i)
+            ASSERT_EQ(v[i], static_cast<std::uint32_t>(i * 2654435761u)) << held << " at " << i;
+        v.resize(held + 100, 7u);
+        EXPECT_EQ(v.back(), 7u);
+    }
+    std::vector<std::uint32_t> none;
+    bramesh::reserveTouched(none, 0);
+    EXPECT_TRUE(none.empty());
 }

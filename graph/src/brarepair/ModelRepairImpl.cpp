@@ -82,7 +82,7 @@ bool prepareVertexAdjTable(bramesh::Mesh& mesh, std::size_t count, std::size_t f
     const bool reuse = mesh.m_vertexAdjVertexs.size() == count && count <= faceCount;
     if (!reuse) {
         std::vector<bramesh::VertexAdjVertexs> fresh;
-        reserveHuge(fresh, count);
+        bramesh::reserveTouched(fresh, count);
         fresh.resize(count);
         mesh.m_vertexAdjVertexs.swap(fresh);
     }

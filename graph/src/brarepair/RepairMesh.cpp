@@ -548,16 +548,16 @@ int RepairMesh::init(std::shared_ptr<bramesh::Mesh> source, bool collapseDegener
     if (!mesh)
         return 0;
     const std::size_t vertexCount = mesh->m_vertices.size();
-    reserveHuge(vertices, vertexCount);
+    bramesh::reserveTouched(vertices, vertexCount);
     vertices.resize(vertexCount);
-    reserveHuge(points, vertexCount);
+    bramesh::reserveTouched(points, vertexCount);
     points = mesh->m_vertices;
     for (std::size_t i = 0; i < vertexCount; ++i)
         vertices[i].init(static_cast<std::uint32_t>(i));
 
     const std::vector<std::uint32_t>& indices = mesh->m_indices;
     const std::size_t triangleCount = indices.size() / 3;
-    reserveHuge(faces, triangleCount);
+    bramesh::reserveTouched(faces, triangleCount);
     std::map<std::int32_t, std::int32_t> remap;
     FaceIntake intake(*this, remap, vertexCount, triangleCount);
     if (!intake.readFaces(indices, collapseDegenerate))
@@ -811,6 +811,8 @@ void RepairMesh::createFaceEdgeTopology()
     // No more edges than face sides, as the walk in turn reserves them.
     reserveHuge(edges, 3 * static_cast<std::size_t>(std::count_if(faces.begin(), faces.end(),
                                                                     [](const Face& f) { return !f.isDeleted(); })));
+    // Only the pages the edges fill: the rest of the room is never used.
+    bramesh::touchPages(edges.data(), edgeCount * sizeof(Edge));
     edges.resize(edgeCount);
     tbb::parallel_for(tbb::blocked_range<std::size_t>(0, faces.size(), 4096),
                       [&](const tbb::blocked_range<std::size_t>& r) {

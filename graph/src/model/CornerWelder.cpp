@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <memory>
 
 #include <cstring>
 
@@ -18,7 +19,6 @@ namespace graph::model {
 namespace {
 
 constexpr int kBucketBits = 8;
-constexpr std::size_t kBuckets = std::size_t(1) << kBucketBits;
 constexpr std::size_t kChunk = 1 << 16;
 
 std::uint64_t bits(float f)
@@ -43,74 +43,143 @@ std::uint64_t hashOf(const bramesh::Vector3& p)
 template <typename T>
 void sizeAdvised(std::vector<T>& v, std::size_t n)
 {
-    bramesh::reserveHuge(v, n);
+    bramesh::reserveTouched(v, n);
     v.resize(n);
 }
 
 bool isNan(const bramesh::Vector3& p) { return p.x != p.x || p.y != p.y || p.z != p.z; }
 
-// Corners grouped by the top hash bits, each group in file order.
-void partition(const std::vector<std::uint64_t>& hashes, std::vector<std::uint32_t>& order,
-               std::vector<std::size_t>& starts)
+// A corner's position beside its place in the file: a bucket's corners,
+// gathered side by side, are welded without reading the corner array again.
+// Plain floats: the table is left uninitialised (a Vector3 would zero it
+// page by page before the advice for large pages is given).
+struct Entry
 {
-    const std::size_t n = hashes.size();
-    const std::size_t chunks = (n + kChunk - 1) / kChunk;
-    std::vector<std::size_t> counts(chunks * kBuckets, 0);
-    tbb::parallel_for(std::size_t(0), chunks, [&](std::size_t c) {
-        for (std::size_t i = c * kChunk; i < std::min(n, (c + 1) * kChunk); ++i) {
-            ++counts[c * kBuckets + (hashes[i] >> (64 - kBucketBits))];
-        }
-    });
-    // Offsets bucket-major, chunk-minor, so each bucket keeps file order.
-    starts.assign(kBuckets + 1, 0);
-    std::size_t total = 0;
-    for (std::size_t b = 0; b < kBuckets; ++b) {
-        starts[b] = total;
-        for (std::size_t c = 0; c < chunks; ++c) {
-            const std::size_t k = counts[c * kBuckets + b];
-            counts[c * kBuckets + b] = total;
-            total += k;
-        }
+    float x, y, z;
+    std::uint32_t corner;
+};
+
+// About 8k corners a bucket, so that a bucket and its probe table stay in
+// the core's own cache.
+int bucketBitsFor(std::size_t n)
+{
+    int bits = kBucketBits;
+    while (bits < 12 && (n >> bits) > 8192) {
+        ++bits;
     }
-    starts[kBuckets] = total;
-    sizeAdvised(order, n);
-    tbb::parallel_for(std::size_t(0), chunks, [&](std::size_t c) {
-        for (std::size_t i = c * kChunk; i < std::min(n, (c + 1) * kChunk); ++i) {
-            order[counts[c * kBuckets + (hashes[i] >> (64 - kBucketBits))]++] = static_cast<std::uint32_t>(i);
-        }
-    });
+    return bits;
 }
 
-// Within one bucket: first[c] = the earliest corner with c's position.
-void firstOccurrences(const std::vector<bramesh::Vector3>& corners, const std::vector<std::uint64_t>& hashes,
-                      const std::uint32_t* members, std::size_t count, std::uint32_t* first)
+// Within one bucket (its entries in file order): first[c] = the earliest
+// corner with c's position.
+void firstOccurrences(const Entry* entries, std::size_t count, std::uint32_t* first, std::vector<std::uint32_t>& slots)
 {
     std::size_t cap = 16;
     while (cap < count * 2) {
         cap <<= 1;
     }
-    std::vector<std::uint32_t> slots(cap, 0xFFFFFFFFu);
+    slots.assign(cap, 0xFFFFFFFFu);
     const std::size_t mask = cap - 1;
     for (std::size_t k = 0; k < count; ++k) {
-        const std::uint32_t c = members[k];
-        const bramesh::Vector3& p = corners[c];
+        const Entry& e = entries[k];
+        const bramesh::Vector3 p{e.x, e.y, e.z};
         if (isNan(p)) {
-            first[c] = c;
+            first[e.corner] = e.corner;
             continue;
         }
-        for (std::size_t i = hashes[c] & mask;; i = (i + 1) & mask) {
+        for (std::size_t i = hashOf(p) & mask;; i = (i + 1) & mask) {
             if (slots[i] == 0xFFFFFFFFu) {
-                slots[i] = c;
-                first[c] = c;
+                slots[i] = static_cast<std::uint32_t>(k);
+                first[e.corner] = e.corner;
                 break;
             }
-            const bramesh::Vector3& q = corners[slots[i]];
+            const Entry& q = entries[slots[i]];
             if (q.x == p.x && q.y == p.y && q.z == p.z) {
-                first[c] = slots[i];
+                first[e.corner] = q.corner;
                 break;
             }
         }
     }
+}
+
+// The parallel weld over any corner source: at(i) is corner i's position.
+// Corners are counted into buckets by the top hash bits, gathered with their
+// positions bucket by bucket in file order, welded bucket by bucket, then
+// numbered in file order.
+template <typename At>
+void weldAll(std::size_t n, const At& at, std::vector<bramesh::Vector3>& vertices,
+             std::vector<std::uint32_t>& indices)
+{
+    const int bucketBits = bucketBitsFor(n);
+    const std::size_t buckets = std::size_t(1) << bucketBits;
+    const auto bucketOf = [bucketBits](const bramesh::Vector3& p) {
+        return static_cast<std::size_t>(hashOf(p) >> (64 - bucketBits));
+    };
+    const std::size_t chunks = (n + kChunk - 1) / kChunk;
+    std::vector<std::size_t> counts(chunks * buckets, 0);
+    tbb::parallel_for(std::size_t(0), chunks, [&](std::size_t c) {
+        std::size_t* own = counts.data() + c * buckets;
+        for (std::size_t i = c * kChunk; i < std::min(n, (c + 1) * kChunk); ++i) {
+            ++own[bucketOf(at(i))];
+        }
+    });
+    // Offsets bucket-major, chunk-minor, so each bucket keeps file order.
+    std::vector<std::size_t> starts(buckets + 1, 0);
+    std::size_t total = 0;
+    for (std::size_t b = 0; b < buckets; ++b) {
+        starts[b] = total;
+        for (std::size_t c = 0; c < chunks; ++c) {
+            const std::size_t k = counts[c * buckets + b];
+            counts[c * buckets + b] = total;
+            total += k;
+        }
+    }
+    starts[buckets] = total;
+    // Both tables are written in full before they are read: left
+    // uninitialised, advised for large pages.
+    const std::unique_ptr<Entry[]> entries(new Entry[n]);
+    bramesh::adviseHugePages(entries.get(), n * sizeof(Entry));
+    tbb::parallel_for(std::size_t(0), chunks, [&](std::size_t c) {
+        std::size_t* own = counts.data() + c * buckets;
+        for (std::size_t i = c * kChunk; i < std::min(n, (c + 1) * kChunk); ++i) {
+            const bramesh::Vector3 p = at(i);
+            entries[own[bucketOf(p)]++] = Entry{p.x, p.y, p.z, static_cast<std::uint32_t>(i)};
+        }
+    });
+    const std::unique_ptr<std::uint32_t[]> first(new std::uint32_t[n]);
+    bramesh::adviseHugePages(first.get(), n * sizeof(std::uint32_t));
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, buckets, 1), [&](const auto& r) {
+        std::vector<std::uint32_t> slots;
+        for (std::size_t b = r.begin(); b != r.end(); ++b) {
+            firstOccurrences(entries.get() + starts[b], starts[b + 1] - starts[b], first.get(), slots);
+        }
+    });
+    // Numbering in file order: a prefix count over the first occurrences.
+    sizeAdvised(indices, n);
+    const std::uint32_t distinct = tbb::parallel_scan(
+        tbb::blocked_range<std::size_t>(0, n, kChunk), std::uint32_t(0),
+        [&](const tbb::blocked_range<std::size_t>& r, std::uint32_t sum, bool final) {
+            for (std::size_t i = r.begin(); i != r.end(); ++i) {
+                if (first[i] == i) {
+                    if (final) {
+                        indices[i] = sum;
+                    }
+                    ++sum;
+                }
+            }
+            return sum;
+        },
+        [](std::uint32_t a, std::uint32_t b) { return a + b; });
+    sizeAdvised(vertices, distinct);
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, n, kChunk), [&](const auto& r) {
+        for (std::size_t i = r.begin(); i != r.end(); ++i) {
+            if (first[i] == i) {
+                vertices[indices[i]] = at(i);
+            } else {
+                indices[i] = indices[first[i]];
+            }
+        }
+    });
 }
 
 } // namespace
@@ -218,48 +287,21 @@ void sideBySide(const std::function<void()>& a, const std::function<void()>& b)
 void weldCorners(const std::vector<bramesh::Vector3>& corners, std::vector<bramesh::Vector3>& vertices,
                  std::vector<std::uint32_t>& indices)
 {
-    const std::size_t n = corners.size();
-    std::vector<std::uint64_t> hashes;
-    sizeAdvised(hashes, n);
-    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, n, kChunk), [&](const auto& r) {
-        for (std::size_t i = r.begin(); i != r.end(); ++i) {
-            hashes[i] = hashOf(corners[i]);
-        }
-    });
-    std::vector<std::uint32_t> order;
-    std::vector<std::size_t> starts;
-    partition(hashes, order, starts);
-    std::vector<std::uint32_t> first;
-    sizeAdvised(first, n);
-    tbb::parallel_for(std::size_t(0), kBuckets, [&](std::size_t b) {
-        firstOccurrences(corners, hashes, order.data() + starts[b], starts[b + 1] - starts[b], first.data());
-    });
-    // Numbering in file order: a prefix count over the first occurrences.
-    sizeAdvised(indices, n);
-    const std::uint32_t distinct = tbb::parallel_scan(
-        tbb::blocked_range<std::size_t>(0, n, kChunk), std::uint32_t(0),
-        [&](const tbb::blocked_range<std::size_t>& r, std::uint32_t sum, bool final) {
-            for (std::size_t i = r.begin(); i != r.end(); ++i) {
-                if (first[i] == i) {
-                    if (final) {
-                        indices[i] = sum;
-                    }
-                    ++sum;
-                }
-            }
-            return sum;
+    weldAll(corners.size(), [&corners](std::size_t i) { return corners[i]; }, vertices, indices);
+}
+
+void weldRecordCorners(const char* records, std::size_t count, std::vector<bramesh::Vector3>& vertices,
+                       std::vector<std::uint32_t>& indices)
+{
+    static_assert(sizeof(bramesh::Vector3) == 12);
+    weldAll(
+        3 * count,
+        [records](std::size_t i) {
+            bramesh::Vector3 p;
+            std::memcpy(&p, records + 50 * (i / 3) + 12 + 12 * (i % 3), 12);
+            return p;
         },
-        [](std::uint32_t a, std::uint32_t b) { return a + b; });
-    sizeAdvised(vertices, distinct);
-    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, n, kChunk), [&](const auto& r) {
-        for (std::size_t i = r.begin(); i != r.end(); ++i) {
-            if (first[i] == i) {
-                vertices[indices[i]] = corners[i];
-            } else {
-                indices[i] = indices[first[i]];
-            }
-        }
-    });
+        vertices, indices);
 }
 
 } // namespace graph::model

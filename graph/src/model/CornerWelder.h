@@ -17,6 +17,11 @@ namespace graph::model {
 void weldCorners(const std::vector<bramesh::Vector3>& corners, std::vector<bramesh::Vector3>& vertices,
                  std::vector<std::uint32_t>& indices);
 
+// weldCorners over the corners of `count` binary STL records (50 bytes
+// each, the corners at byte 12), read where they lie.
+void weldRecordCorners(const char* records, std::size_t count, std::vector<bramesh::Vector3>& vertices,
+                       std::vector<std::uint32_t>& indices);
+
 // How weldRecords shares its work: the second half of the file offered to
 // the thread pool, taken there only while the first is still being welded
 // (else the caller goes on alone, as a serial pass would); or, for tests,

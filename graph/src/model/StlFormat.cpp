@@ -162,27 +162,16 @@ int loadBinary(std::string_view data, MeshData& mesh, Progress& progress)
     const char* records = data.data() + 84;
     auto& facets = mesh.subMeshes.emplace_back().facets;
     // Up to a few hundred thousand triangles one pass welding straight from
-    // the records beats gathering the corners for the parallel welder; both
-    // number the vertices in order of first appearance.
+    // the records beats the parallel welder; both number the vertices in
+    // order of first appearance.
     constexpr std::size_t kSerialTriangles = 300'000;
     if (n <= kSerialTriangles) {
         weldRecords(records, n, mesh.vertices, facets);
         progress.report(50);
         return 0;
     }
-    static_assert(sizeof(bramesh::Vector3) == 12);
-    // Fresh memory, large pages asked for (see the welder).
-    std::vector<bramesh::Vector3> corners;
-    bramesh::reserveHuge(corners, n * 3);
-    corners.resize(n * 3);
-    constexpr std::size_t kBlock = 1 << 16;
-    parallelFor((n + kBlock - 1) / kBlock, [&](std::size_t b) {
-        for (std::size_t t = b * kBlock; t < std::min(n, (b + 1) * kBlock); ++t) {
-            std::memcpy(&corners[3 * t], records + 50 * t + 12, 36);
-        }
-    });
+    weldRecordCorners(records, n, mesh.vertices, facets);
     progress.report(50);
-    weldCorners(corners, mesh.vertices, facets);
     return 0;
 }
 

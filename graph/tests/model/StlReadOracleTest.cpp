@@ -442,6 +442,54 @@ TEST(StlReadOracle, RecordWeldMatchesTheFirstWeldHoweverItIsShared)
     }
 }
 
+// The parallel weld of large binary files, reading each corner where it lies
+// in its record, against the first weld: from one triangle to files whose
+// corners fill more buckets than the smallest split gives (NaNs, zeros of
+// both signs, faces repeated across the file); and a file of that size one
+// byte short is still refused by the reader.
+TEST(StlReadOracle, RecordCornerWeldMatchesTheFirstWeld)
+{
+    std::mt19937 rng(67);
+    struct Case
+    {
+        std::string name;
+        std::string bytes;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"one triangle", binaryStl(pooled(rng, 1, 3, false))});
+    cases.push_back({"pool with NaN", binaryStl(pooled(rng, 30001, 3000, true))});
+    cases.push_back({"loose", binaryStl(loose(rng, 24000))});
+    {
+        auto twice = torus(rng, 100);
+        const auto copy = twice;
+        twice.insert(twice.end(), copy.rbegin(), copy.rend());
+        cases.push_back({"torus twice", binaryStl(twice)});
+    }
+    cases.push_back({"large pool with NaN", binaryStl(pooled(rng, 800'001, 200'000, true))});
+    cases.push_back({"large loose", binaryStl(loose(rng, 310'000))});
+    for (const Case& c : cases) {
+        graph::model::MeshData want;
+        ASSERT_TRUE(oracleBinaryWeld(c.bytes, want)) << c.name;
+        std::uint32_t count = 0;
+        std::memcpy(&count, c.bytes.data() + 80, 4);
+        std::vector<bramesh::Vector3> vertices{{1, 2, 3}};
+        std::vector<std::uint32_t> indices{7};
+        graph::model::weldRecordCorners(c.bytes.data() + 84, count, vertices, indices);
+        EXPECT_TRUE(sameBits(vertices, want.vertices)) << c.name;
+        EXPECT_TRUE(sameBits(indices, want.subMeshes[0].facets)) << c.name;
+    }
+    modeltest::Scratch dir;
+    const std::string& large = cases.back().bytes;
+    const std::string whole = dir.write("large.stl", large);
+    const auto got = read(whole);
+    ASSERT_TRUE(got);
+    EXPECT_EQ(got->facetCount(), 310'000u);
+    const std::string cut = dir.write("large-short.stl", large.substr(0, large.size() - 1));
+    graph::model::MeshData data;
+    EXPECT_EQ(graph::model::StlFormat::load(cut, data, nullptr, nullptr), -1);
+    EXPECT_TRUE(data.vertices.empty() && data.subMeshes.empty());
+}
+
 // A real part read twice over in one file, the copy turned end for end: large
 // enough that the binary weld splits it, with every face of the second part
 // already seen in the first.

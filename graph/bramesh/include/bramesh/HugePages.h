@@ -34,6 +34,23 @@ void reserveHuge(Vector& v, std::size_t n)
     adviseHugePages(v.data(), v.capacity() * sizeof(typename Vector::value_type));
 }
 
+// Faults in the pages of `bytes` of fresh memory at `data` on all cores, one
+// write a page: the kernel clears each page at its first touch, and an
+// array then filled by one thread (a vector's resize) would have it clear
+// every page on that thread. Below a few megabytes nothing is done.
+void touchPages(void* data, std::size_t bytes);
+
+// reserveHuge, with the pages past the elements held faulted in on all
+// cores before the caller constructs its elements there.
+template <typename Vector>
+void reserveTouched(Vector& v, std::size_t n)
+{
+    if (n <= v.capacity())
+        return;
+    reserveHuge(v, n);
+    touchPages(v.data() + v.size(), (n - v.size()) * sizeof(typename Vector::value_type));
+}
+
 // Empties `v` and gives it room for `count` elements, untouched and advised.
 template <typename T>
 void reserveFresh(std::vector<T>& v, std::size_t count)
