@@ -361,6 +361,34 @@ struct IntersectionBVH {
         return shared >= 2;
     }
 
+    // Whether l meets h's plane only at one corner it shares with h, its
+    // other two corners strictly on one side: then l meets h at that corner
+    // alone, which neither test counts (finite corners only). Neighbours
+    // round a vertex mostly lie so.
+    static bool touchesAtSharedCornerOnly(const int side[3], const Vec3f l[3], const Vec3f h[3])
+    {
+        int zeros = 0, positive = 0;
+        for (int k = 0; k < 3; ++k) {
+            if (side[k] == 0) {
+                ++zeros;
+                if (l[k] != h[0] && l[k] != h[1] && l[k] != h[2]) {
+                    return false;
+                }
+            }
+            positive += side[k] > 0 ? 1 : 0;
+        }
+        return zeros == 1 && positive != 1 && allFinite(l) && allFinite(h);
+    }
+
+    static bool allFinite(const Vec3f p[3])
+    {
+        bool finite = true;
+        for (int k = 0; k < 3; ++k) {
+            finite = finite && std::isfinite(p[k][0]) && std::isfinite(p[k][1]) && std::isfinite(p[k][2]);
+        }
+        return finite;
+    }
+
     // IntersectingAndOverlapping mode for one pair. The sides of l's corners
     // against h's plane serve both tests: each is computed once.
     void testIntersectingAndOverlapping(const Vec3f l[3], const Vec3f h[3], bool edgeShared, std::uint32_t lo,
@@ -375,6 +403,9 @@ struct IntersectionBVH {
             if (samePositions(l, h)) {
                 second.emplace_back(lo, hi);
             }
+            return;
+        }
+        if (touchesAtSharedCornerOnly(hPlane, l, h)) {
             return;
         }
         if (!edgeShared && crossing(l[0], l[1], l[2], h[0], h[1], h[2], nullptr, 0, hPlane)) {
