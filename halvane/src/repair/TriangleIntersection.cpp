@@ -389,6 +389,16 @@ struct IntersectionBVH {
         return finite;
     }
 
+    // The crossing test, first asking the same of h against l's plane as
+    // touchesAtSharedCornerOnly asked of l; the sides go on to the test.
+    static bool crossesBeyondSharedCorner(const Vec3f l[3], const Vec3f h[3], const int hPlane[3])
+    {
+        const PlaneSide planeL(l[0], l[1], l[2]);
+        const int lPlane[3] = {planeL.side(h[0]), planeL.side(h[1]), planeL.side(h[2])};
+        return !touchesAtSharedCornerOnly(lPlane, h, l)
+            && crossing(l[0], l[1], l[2], h[0], h[1], h[2], lPlane, 3, hPlane);
+    }
+
     // IntersectingAndOverlapping mode for one pair. The sides of l's corners
     // against h's plane serve both tests: each is computed once.
     void testIntersectingAndOverlapping(const Vec3f l[3], const Vec3f h[3], bool edgeShared, std::uint32_t lo,
@@ -408,7 +418,7 @@ struct IntersectionBVH {
         if (touchesAtSharedCornerOnly(hPlane, l, h)) {
             return;
         }
-        if (!edgeShared && crossing(l[0], l[1], l[2], h[0], h[1], h[2], nullptr, 0, hPlane)) {
+        if (!edgeShared && crossesBeyondSharedCorner(l, h, hPlane)) {
             pairs.emplace_back(lo, hi);
         }
         if (overlapping(l, h, nullptr, hPlane)) {
