@@ -197,6 +197,57 @@ std::vector<std::uint32_t> reversedInShell(const MeshData& mesh, const std::vect
 
 namespace detail {
 
+namespace {
+
+struct EdgeTally {
+    std::size_t distinct = 0, singles = 0, overcrowded = 0;
+
+    EdgeTally& operator+=(const EdgeTally& o)
+    {
+        distinct += o.distinct;
+        singles += o.singles;
+        overcrowded += o.overcrowded;
+        return *this;
+    }
+};
+
+// One edge, its corner edges at entries[first, last): their use count and
+// partners, and whether its two users run it opposite ways.
+template <typename From>
+void settleEdge(CornerEdgeUses& out, std::vector<std::uint8_t>& agreeingCorner, const EdgeBuckets::Entry* entries,
+    std::uint64_t first, std::uint64_t last, const From& from, EdgeTally& tally)
+{
+    const auto count = static_cast<std::int32_t>(last - first);
+    for (std::uint64_t i = first; i < last; ++i) {
+        out.uses[entries[i].id] = count;
+        out.partner[entries[i].id] = CornerEdgeUses::kNoPartner;
+    }
+    if (count == 2) {
+        const std::uint64_t one = entries[first].id, two = entries[first + 1].id;
+        out.partner[one] = static_cast<std::uint32_t>(two);
+        out.partner[two] = static_cast<std::uint32_t>(one);
+        if (from(one) != from(two)) {
+            agreeingCorner[one] = 1;
+            agreeingCorner[two] = 1;
+        }
+    }
+    ++tally.distinct;
+    tally.singles += count == 1 ? 1 : 0;
+    tally.overcrowded += count >= 3 ? 1 : 0;
+}
+
+void agreeingTriangles(CornerEdgeUses& out, const std::vector<std::uint8_t>& agreeingCorner)
+{
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, out.agreeing.size(), 16384),
+        [&](const tbb::blocked_range<std::size_t>& r) {
+            for (std::size_t t = r.begin(); t != r.end(); ++t) {
+                out.agreeing[t] = agreeingCorner[3 * t] & agreeingCorner[3 * t + 1] & agreeingCorner[3 * t + 2];
+            }
+        });
+}
+
+} // namespace
+
 // The corner edges in buckets by lower vertex: the uses of one edge lie
 // side by side, found without a table of keys, and each bucket is settled
 // on its own core.
@@ -218,47 +269,17 @@ CornerEdgeUses cornerEdgeUses(const std::vector<Triangle>& triangles, std::size_
             a = from(c);
             b = triangles[c / 3].indices[(c % 3 + 1) % 3];
         });
-    const EdgeBuckets::Entry* entries = buckets.entries.get();
     std::vector<std::uint8_t> agreeingCorner(corners, 0);
-    struct Tally {
-        std::size_t distinct = 0, singles = 0, overcrowded = 0;
-    };
-    const Tally total = tbb::parallel_reduce(
-        tbb::blocked_range<std::size_t>(0, bucketCount(buckets), 4096), Tally{},
-        [&](const tbb::blocked_range<std::size_t>& r, Tally t) {
+    const EdgeTally total = tbb::parallel_reduce(
+        tbb::blocked_range<std::size_t>(0, bucketCount(buckets), 4096), EdgeTally{},
+        [&](const tbb::blocked_range<std::size_t>& r, EdgeTally t) {
             edgesInBuckets(buckets, r.begin(), r.end(), [&](std::uint64_t first, std::uint64_t last) {
-                const auto count = static_cast<std::int32_t>(last - first);
-                for (std::uint64_t i = first; i < last; ++i) {
-                    out.uses[entries[i].id] = count;
-                    out.partner[entries[i].id] = CornerEdgeUses::kNoPartner;
-                }
-                if (count == 2) {
-                    const std::uint64_t one = entries[first].id, two = entries[first + 1].id;
-                    out.partner[one] = static_cast<std::uint32_t>(two);
-                    out.partner[two] = static_cast<std::uint32_t>(one);
-                    if (from(one) != from(two)) {
-                        agreeingCorner[one] = 1;
-                        agreeingCorner[two] = 1;
-                    }
-                }
-                ++t.distinct;
-                t.singles += count == 1 ? 1 : 0;
-                t.overcrowded += count >= 3 ? 1 : 0;
+                settleEdge(out, agreeingCorner, buckets.entries.get(), first, last, from, t);
             });
             return t;
         },
-        [](Tally a, const Tally& b) {
-            a.distinct += b.distinct;
-            a.singles += b.singles;
-            a.overcrowded += b.overcrowded;
-            return a;
-        });
-    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, triangles.size(), 16384),
-        [&](const tbb::blocked_range<std::size_t>& r) {
-            for (std::size_t t = r.begin(); t != r.end(); ++t) {
-                out.agreeing[t] = agreeingCorner[3 * t] & agreeingCorner[3 * t + 1] & agreeingCorner[3 * t + 2];
-            }
-        });
+        [](EdgeTally a, const EdgeTally& b) { return a += b; });
+    agreeingTriangles(out, agreeingCorner);
     out.distinct = total.distinct;
     out.singles = total.singles;
     out.overcrowded = total.overcrowded;
