@@ -6,12 +6,13 @@
 //   searches and as one, side by side in one run; --hierarchy: the pair
 //   search's hierarchy over the 1M triangles built as one serial pass did
 //   and as now, serial ties and ties by index, alternating)
-//   halvane_api_bench --process [triangles]
+//   halvane_api_bench --process [triangles] [earlier-halvane_diagnose_file]
 //   (the whole process, as a user of the library calls it: the program
 //   halvane_diagnose_file hands a generated wavy torus's STL, clean and
 //   broken, to halvane_diagnose_ex of the shared library and exits, beside
 //   admesh --exact on the same file; alternating, medians of 5; admesh is
-//   single-threaded)
+//   single-threaded. Given the program of an earlier tree, with its
+//   libraries beside it, that one takes its turn too)
 
 #include "halvane/halvane.h"
 
@@ -299,7 +300,36 @@ double runTimed(const std::vector<std::string>& args, const std::string& out, in
     return now() - t0;
 }
 
-void wholeProcess(std::size_t n, const std::filesystem::path& dir)
+// The counts line a user's program printed into `path`.
+std::string countsLine(const std::string& path)
+{
+    std::string counts;
+    if (std::FILE* f = std::fopen(path.c_str(), "r")) {
+        // The library's own log lines come first.
+        char line[512] = {};
+        while (std::fgets(line, sizeof line, f) != nullptr) {
+            if (std::strncmp(line, "status ", 7) != 0) {
+                continue;
+            }
+            counts = line;
+            while (!counts.empty() && counts.back() == '\n') {
+                counts.pop_back();
+            }
+        }
+        std::fclose(f);
+    }
+    return counts;
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// earlier (may be empty): a halvane_diagnose_file of an earlier tree, run
+// in turn with ours and admesh, so both figures share the machine's load.
+void wholeProcess(std::size_t n, const std::filesystem::path& dir, const std::string& earlier)
 {
     // The user's program stands beside this one.
     const std::string user = (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "halvane_diagnose_file")
@@ -313,38 +343,32 @@ void wholeProcess(std::size_t n, const std::filesystem::path& dir)
         const std::string path = (dir / (name + ".stl")).string();
         brokenmesh::writeStl(path, m);
         const std::string oursOut = (dir / (name + "-ours.txt")).string();
+        const std::string earlierOut = (dir / (name + "-earlier.txt")).string();
         const std::string theirsOut = (dir / (name + "-admesh.txt")).string();
-        std::vector<double> ours, theirs;
-        int oursRc = 0, theirsRc = 0;
+        std::vector<double> ours, before, theirs;
+        int oursRc = 0, beforeRc = 0, theirsRc = 0;
         for (int run = 0; run < 5; ++run) {
+            if (!earlier.empty()) {
+                before.push_back(runTimed({earlier, path}, earlierOut, beforeRc));
+            }
             ours.push_back(runTimed({user, path}, oursOut, oursRc));
             theirs.push_back(runTimed({"admesh", "--exact", path}, theirsOut, theirsRc));
         }
-        auto median = [](std::vector<double> v) {
-            std::sort(v.begin(), v.end());
-            return v[v.size() / 2];
-        };
-        std::string counts;
-        if (std::FILE* f = std::fopen(oursOut.c_str(), "r")) {
-            // The library's own log lines come first.
-            char line[512] = {};
-            while (std::fgets(line, sizeof line, f) != nullptr) {
-                if (std::strncmp(line, "status ", 7) != 0) {
-                    continue;
-                }
-                counts = line;
-                while (!counts.empty() && counts.back() == '\n') {
-                    counts.pop_back();
-                }
-            }
-            std::fclose(f);
+        const double t = median(theirs);
+        if (!earlier.empty()) {
+            const double b = median(before);
+            const std::string counts = countsLine(earlierOut);
+            std::printf("whole process %-18s before %7.3f s (rc %d: %s) | admesh --exact %7.3f s | ratio %.2fx\n",
+                name.c_str(), b, beforeRc, counts.c_str(), t, t > 0 ? b / t : 0.0);
         }
-        const double o = median(ours), t = median(theirs);
+        const double o = median(ours);
+        const std::string counts = countsLine(oursOut);
         std::printf("whole process %-18s ours %7.3f s (rc %d: %s) | admesh --exact %7.3f s (rc %d, single-threaded)"
                     " | ratio %.2fx (goal <= 3x)\n",
             name.c_str(), o, oursRc, counts.c_str(), t, theirsRc, t > 0 ? o / t : 0.0);
         std::filesystem::remove(path);
         std::filesystem::remove(oursOut);
+        std::filesystem::remove(earlierOut);
         std::filesystem::remove(theirsOut);
     }
 }
@@ -377,7 +401,8 @@ int main(int argc, char** argv)
         return 0;
     }
     if (wholeProcessOnly) {
-        wholeProcess(argc > 2 ? std::size_t(std::strtoull(argv[2], nullptr, 10)) : 1000000, dir);
+        wholeProcess(argc > 2 ? std::size_t(std::strtoull(argv[2], nullptr, 10)) : 1000000, dir,
+            argc > 3 ? argv[3] : "");
         return 0;
     }
     for (std::size_t n : quick ? std::vector<std::size_t>{100000} : std::vector<std::size_t>{100000, 1000000}) {

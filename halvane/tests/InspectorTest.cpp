@@ -564,6 +564,18 @@ hlv::detail::CornerEdgeUses keyTableUses(const std::vector<hlv::Triangle>& trian
         }
         out.agreeing.push_back(agreeing ? 1 : 0);
     }
+    // The partner across an edge of two uses: the other corner edge with
+    // its key.
+    std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> users;
+    for (std::uint32_t c = 0; c < 3 * triangles.size(); ++c) {
+        const hlv::Triangle& t = triangles[c / 3];
+        users[hlv::edgeKey(t.indices[c % 3], t.indices[(c % 3 + 1) % 3])].push_back(c);
+    }
+    for (std::uint32_t c = 0; c < 3 * triangles.size(); ++c) {
+        const hlv::Triangle& t = triangles[c / 3];
+        const std::vector<std::uint32_t>& u = users[hlv::edgeKey(t.indices[c % 3], t.indices[(c % 3 + 1) % 3])];
+        out.partner.push_back(u.size() != 2 ? hlv::detail::CornerEdgeUses::kNoPartner : u[0] == c ? u[1] : u[0]);
+    }
     out.distinct = use.size();
     for (const auto& [key, count] : use) {
         out.singles += count == 1 ? 1 : 0;
@@ -620,6 +632,7 @@ TEST(CornerEdgeUses, MatchTheKeyTable)
         const hlv::detail::CornerEdgeUses got = hlv::detail::cornerEdgeUses(c.triangles, c.vertexCount);
         EXPECT_EQ(got.uses, expected.uses);
         EXPECT_EQ(got.agreeing, expected.agreeing);
+        EXPECT_EQ(got.partner, expected.partner);
         EXPECT_EQ(got.distinct, expected.distinct);
         EXPECT_EQ(got.singles, expected.singles);
         EXPECT_EQ(got.overcrowded, expected.overcrowded);
@@ -684,4 +697,40 @@ TEST(MeshInspector, ReversedFacesOfALargeShuffledShell)
     EXPECT_EQ(report.boundaryEdgeCount, 0u);
     EXPECT_EQ(report.nonManifoldEdgeCount, 0u);
     EXPECT_EQ(report.reversedTriangles, turned);
+}
+
+// Pleated fans: every vertex's neighbours folded up and down far more than
+// their size, so many triangles sharing one corner cut through each other
+// and many only touch there. The search's intersecting pairs must be
+// exactly those of the pairwise test over all pairs not sharing an edge.
+TEST(MeshInspector, FoldedVertexFansAgreeWithThePairwiseTest)
+{
+    std::size_t cornerOnly = 0;
+    for (const float noise : {0.05f, 0.2f}) {
+        SCOPED_TRACE(noise);
+        MeshData m = hlvtest::icosphere(3, 1.0f);
+        hlvtest::addNoise(m, noise, 11);
+        hlv::TrianglePairList expected;
+        for (std::uint32_t a = 0; a < m.triangles.size(); ++a) {
+            for (std::uint32_t b = a + 1; b < m.triangles.size(); ++b) {
+                const auto& A = m.triangles[a].indices;
+                const auto& B = m.triangles[b].indices;
+                int shared = 0;
+                for (std::uint32_t x : A) {
+                    shared += (x == B[0] || x == B[1] || x == B[2]) ? 1 : 0;
+                }
+                if (shared < 2
+                    && hlv::detail::trianglesIntersect(m.vertices[A[0]], m.vertices[A[1]], m.vertices[A[2]],
+                        m.vertices[B[0]], m.vertices[B[1]], m.vertices[B[2]])) {
+                    expected.emplace_back(a, b);
+                    cornerOnly += shared == 1 ? 1 : 0;
+                }
+            }
+        }
+        hlv::TrianglePairList intersecting, overlapping;
+        MeshInspector::detectIntersectingAndOverlappingPairs(m, intersecting, overlapping);
+        std::sort(intersecting.begin(), intersecting.end());
+        EXPECT_EQ(intersecting, expected);
+    }
+    EXPECT_GT(cornerOnly, 20u);
 }

@@ -90,14 +90,8 @@ std::uint64_t countRelatedTriangles(const MeshData& mesh, const Inspection& repo
             add(b);
         }
     }
-    // Every triangle on an edge that does not have exactly two uses.
-    {
-        const hlv::detail::CornerEdgeUses edges = hlv::detail::cornerEdgeUses(mesh.triangles, mesh.vertices.size());
-        for (std::size_t c = 0; c < edges.uses.size(); ++c) {
-            if (edges.uses[c] != 2) {
-                related[c / 3] = 1;
-            }
-        }
+    for (std::uint32_t t : report.badEdgeTriangles) {
+        add(t);
     }
     const std::size_t n = mesh.vertices.size();
     if (report.shells >= 2 && n > 0) {

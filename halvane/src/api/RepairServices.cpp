@@ -93,6 +93,7 @@ Inspection inspect(const MeshData& mesh, PairList* overlapping)
     out.selfIntersectingTriangles = r.selfIntersectingTriangleCount;
     out.selfIntersectionList = std::move(r.selfIntersectionPairs);
     out.shells = r.shellCount;
+    out.badEdgeTriangles = std::move(r.badEdgeTriangles);
     return out;
 }
 

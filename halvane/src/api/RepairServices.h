@@ -54,6 +54,7 @@ struct Inspection {
     std::uint64_t selfIntersectingTriangles = 0;
     PairList selfIntersectionList;
     std::uint64_t shells = 0;
+    std::vector<std::uint32_t> badEdgeTriangles; // ascending
 };
 // overlapping (optional) takes the pairs of overlappingTriangles, found in
 // the inspection's own pair search.

@@ -1,8 +1,6 @@
 #include "MeshInspector.h"
 
-#include "BlockRadix.h"
 #include "EdgeBuckets.h"
-#include "HugePages.h"
 #include "EdgeCounter.h"
 #include "Logger.h"
 #include "ShellOrientation.h"
@@ -14,10 +12,8 @@
 #include <tbb/partitioner.h>
 
 #include <algorithm>
-#include <bit>
 #include <chrono>
 #include <deque>
-#include <memory>
 #include <set>
 #include <unordered_map>
 
@@ -33,39 +29,6 @@ double msSince(Clock::time_point start)
         / 1e6;
 }
 
-
-// Sorts records that arrive in listing order by key, ties in that order: a
-// stable radix sort over the bits the keys can use (two words of vertex
-// numbers below 2^vertexBits), each pass counting and then scattering
-// fixed blocks side by side on all cores, every block writing where the
-// blocks before it leave off, which is the serial order.
-template <typename Record>
-void sortStableByKey(std::vector<Record>& records, int vertexBits)
-{
-    const std::size_t count = records.size();
-    constexpr std::size_t block = std::size_t(1) << 16;
-    constexpr int digitBits = 11;
-    constexpr std::size_t digits = std::size_t(1) << digitBits;
-    std::unique_ptr<Record[]> spare(detail::newHuge<Record>(count));
-    std::vector<std::size_t> place;
-    Record* from = records.data();
-    Record* to = spare.get();
-    for (const int word : {0, 32}) {
-        for (int shift = 0; shift < vertexBits; shift += digitBits) {
-            const int at = word + shift;
-            detail::blockRadixPass(
-                count, block, digits, place, [&](std::size_t i) { return std::size_t(from[i].key >> at) & (digits - 1); },
-                [&](std::size_t i, std::size_t j) { to[j] = from[i]; });
-            std::swap(from, to);
-        }
-    }
-    if (from != records.data()) {
-        tbb::parallel_for(tbb::blocked_range<std::size_t>(0, count, block),
-            [&](const tbb::blocked_range<std::size_t>& r) {
-                std::copy(from + r.begin(), from + r.end(), records.data() + r.begin());
-            });
-    }
-}
 
 // Closed: no edge of the shell's triangles is used by one triangle alone.
 bool isClosedShell(const std::vector<std::uint32_t>& shell, const std::vector<std::int32_t>& use)
@@ -93,69 +56,6 @@ float signedShellVolume(const MeshData& mesh, const std::vector<std::uint32_t>& 
         volume += cavity[t] ? -term : term;
     }
     return volume;
-}
-
-struct ListedEdge {
-    std::uint64_t key;
-    std::uint32_t listed; // 3 * m + edge
-};
-
-// The shell's corner edges as listed (triangle by triangle, edges 01, 12,
-// 02), sorted by key and then listing number.
-std::vector<ListedEdge> sortedListedEdges(const MeshData& mesh, const std::vector<std::uint32_t>& shell)
-{
-    const std::size_t n = shell.size();
-    std::vector<ListedEdge> records(3 * n);
-    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, n), [&](const tbb::blocked_range<std::size_t>& r) {
-        for (std::size_t m = r.begin(); m != r.end(); ++m) {
-            const Triangle& t = mesh.triangles[shell[m]];
-            const std::uint32_t at = static_cast<std::uint32_t>(3 * m);
-            records[3 * m] = {edgeKey(t.indices[0], t.indices[1]), at};
-            records[3 * m + 1] = {edgeKey(t.indices[1], t.indices[2]), at + 1};
-            records[3 * m + 2] = {edgeKey(t.indices[0], t.indices[2]), at + 2};
-        }
-    });
-    if (records.size() < (std::size_t(1) << 16)) {
-        std::sort(records.begin(), records.end(), [](const ListedEdge& a, const ListedEdge& b) {
-            return a.key != b.key ? a.key < b.key : a.listed < b.listed;
-        });
-    } else {
-        // The higher vertex of a key is its low word.
-        std::uint32_t highest = 0;
-        for (const ListedEdge& r : records) {
-            highest = std::max(highest, static_cast<std::uint32_t>(r.key));
-        }
-        sortStableByKey(records, std::max(1, int(std::bit_width(highest))));
-    }
-    return records;
-}
-
-// Each corner edge's users, in the order the edges were listed: each sorted
-// record knowing its key's group.
-struct EdgeGroups {
-    std::vector<std::uint32_t> users;    // triangle of each sorted record
-    std::vector<std::uint32_t> groupOf;  // listing number -> first sorted record of its key
-    std::vector<std::uint32_t> groupEnd; // first sorted record -> end of its key's records
-};
-
-EdgeGroups groupByKey(const std::vector<ListedEdge>& records)
-{
-    EdgeGroups groups;
-    groups.users.resize(records.size());
-    groups.groupOf.resize(records.size());
-    groups.groupEnd.resize(records.size() + 1);
-    for (std::size_t p = 0, first = 0; p < records.size(); ++p) {
-        if (records[p].key != records[first].key) {
-            groups.groupEnd[first] = static_cast<std::uint32_t>(p);
-            first = p;
-        }
-        groups.users[p] = records[p].listed / 3;
-        groups.groupOf[records[p].listed] = static_cast<std::uint32_t>(first);
-        if (p + 1 == records.size()) {
-            groups.groupEnd[first] = static_cast<std::uint32_t>(p + 1);
-        }
-    }
-    return groups;
 }
 
 struct ShellAreas {
@@ -187,11 +87,15 @@ ShellAreas shellAreas(const MeshData& mesh, const std::vector<std::uint32_t>& sh
 // one neighbour's winding says nothing about another's, and crossing
 // there split a consistently wound shell into two halves reported
 // against each other. Each piece the walk cannot reach is judged from
-// its own largest triangle.
+// its own largest triangle. Triangles sharing an edge share its corners,
+// so an edge's partner lies in the same shell; `place` gives each
+// triangle's position in its shell.
 class WindingWalk {
 public:
-    WindingWalk(const MeshData& mesh, const std::vector<std::uint32_t>& shell, const EdgeGroups& groups)
-        : m_mesh(mesh), m_shell(shell), m_groups(groups), m_visited(shell.size(), 0), m_flipped(shell.size(), 0)
+    WindingWalk(const MeshData& mesh, const std::vector<std::uint32_t>& shell, const detail::CornerEdgeUses& edges,
+        const std::vector<std::uint32_t>& place)
+        : m_mesh(mesh), m_shell(shell), m_partner(edges.partner), m_place(place), m_visited(shell.size(), 0),
+          m_flipped(shell.size(), 0)
     {
     }
 
@@ -201,48 +105,46 @@ public:
     // Marks every triangle reached from `from` that is wound against it.
     void walkFrom(std::uint32_t from)
     {
-        const std::vector<std::uint32_t>& users = m_groups.users;
-        const std::vector<std::uint32_t>& groupOf = m_groups.groupOf;
-        const std::vector<std::uint32_t>& groupEnd = m_groups.groupEnd;
-        std::vector<char>& visited = m_visited;
-        std::vector<char>& flipped = m_flipped;
-        visited[from] = 1;
+        m_visited[from] = 1;
         m_queue.push_back(from);
         while (!m_queue.empty()) {
             const std::uint32_t c = m_queue.front();
             m_queue.pop_front();
-            const Triangle& tc = m_mesh.triangles[m_shell[c]];
             for (int i = 0; i < 3; ++i) {
-                const std::uint32_t o = tc.indices[i], t = tc.indices[(i + 1) % 3];
-                // Edge i runs o -> t; its key is that of c's listed edge i.
-                const std::uint32_t first = groupOf[3 * c + i];
-                if (groupEnd[first] - first != 2) {
+                const std::uint32_t other = m_partner[3 * std::size_t(m_shell[c]) + std::size_t(i)];
+                if (other == detail::CornerEdgeUses::kNoPartner) {
                     continue;
                 }
-                for (std::uint32_t p = first; p < groupEnd[first]; ++p) {
-                    const std::uint32_t m = users[p];
-                    if (m == c || visited[m]) {
-                        continue;
-                    }
-                    visited[m] = 1;
-                    // A neighbour that runs the shared edge the same way as
-                    // c is wound against it.
-                    const Triangle& tm = m_mesh.triangles[m_shell[m]];
-                    bool sameWay = false;
-                    for (int k = 0; k < 3; ++k) {
-                        sameWay = sameWay || (tm.indices[k] == o && tm.indices[(k + 1) % 3] == t);
-                    }
-                    flipped[m] = static_cast<char>(flipped[c] ^ (sameWay ? 1 : 0));
-                    m_queue.push_back(m);
+                const std::uint32_t m = m_place[other / 3];
+                if (m == c || m_visited[m]) {
+                    continue;
                 }
+                m_visited[m] = 1;
+                m_flipped[m] = static_cast<char>(m_flipped[c] ^ (runsEdgeSameWay(c, i, m) ? 1 : 0));
+                m_queue.push_back(m);
             }
         }
     }
 
 private:
+    // A neighbour that runs c's edge i (corner i to corner i + 1) the same
+    // way as c is wound against it.
+    bool runsEdgeSameWay(std::uint32_t c, int i, std::uint32_t m) const
+    {
+        const Triangle& tc = m_mesh.triangles[m_shell[c]];
+        const Triangle& tm = m_mesh.triangles[m_shell[m]];
+        const std::uint32_t o = tc.indices[i], t = tc.indices[(i + 1) % 3];
+        bool sameWay = false;
+        for (int k = 0; k < 3; ++k) {
+            sameWay = sameWay || (tm.indices[k] == o && tm.indices[(k + 1) % 3] == t);
+        }
+        return sameWay;
+    }
+
     const MeshData& m_mesh;
     const std::vector<std::uint32_t>& m_shell;
-    const EdgeGroups& m_groups;
+    const std::vector<std::uint32_t>& m_partner;
+    const std::vector<std::uint32_t>& m_place;
     std::vector<char> m_visited, m_flipped;
     std::deque<std::uint32_t> m_queue;
 };
@@ -266,7 +168,7 @@ void walkUnreachedPieces(WindingWalk& walk, const std::vector<float>& area)
 }
 
 std::vector<std::uint32_t> reversedInShell(const MeshData& mesh, const std::vector<std::uint32_t>& shell,
-    const detail::CornerEdgeUses& edges, const std::vector<std::uint8_t>& cavity)
+    const detail::CornerEdgeUses& edges, const std::vector<std::uint8_t>& cavity, const std::vector<std::uint32_t>& place)
 {
     if (isClosedShell(shell, edges.uses)) {
         if (signedShellVolume(mesh, shell, cavity) < 0.0f) {
@@ -277,9 +179,8 @@ std::vector<std::uint32_t> reversedInShell(const MeshData& mesh, const std::vect
             return {};
         }
     }
-    const EdgeGroups groups = groupByKey(sortedListedEdges(mesh, shell));
     const ShellAreas areas = shellAreas(mesh, shell);
-    WindingWalk walk(mesh, shell, groups);
+    WindingWalk walk(mesh, shell, edges, place);
     walk.walkFrom(areas.largest);
     walkUnreachedPieces(walk, areas.area);
     std::vector<std::uint32_t> answer;
@@ -296,6 +197,57 @@ std::vector<std::uint32_t> reversedInShell(const MeshData& mesh, const std::vect
 
 namespace detail {
 
+namespace {
+
+struct EdgeTally {
+    std::size_t distinct = 0, singles = 0, overcrowded = 0;
+
+    EdgeTally& operator+=(const EdgeTally& o)
+    {
+        distinct += o.distinct;
+        singles += o.singles;
+        overcrowded += o.overcrowded;
+        return *this;
+    }
+};
+
+// One edge, its corner edges at entries[first, last): their use count and
+// partners, and whether its two users run it opposite ways.
+template <typename From>
+void settleEdge(CornerEdgeUses& out, std::vector<std::uint8_t>& agreeingCorner, const EdgeBuckets::Entry* entries,
+    std::uint64_t first, std::uint64_t last, const From& from, EdgeTally& tally)
+{
+    const auto count = static_cast<std::int32_t>(last - first);
+    for (std::uint64_t i = first; i < last; ++i) {
+        out.uses[entries[i].id] = count;
+        out.partner[entries[i].id] = CornerEdgeUses::kNoPartner;
+    }
+    if (count == 2) {
+        const std::uint64_t one = entries[first].id, two = entries[first + 1].id;
+        out.partner[one] = static_cast<std::uint32_t>(two);
+        out.partner[two] = static_cast<std::uint32_t>(one);
+        if (from(one) != from(two)) {
+            agreeingCorner[one] = 1;
+            agreeingCorner[two] = 1;
+        }
+    }
+    ++tally.distinct;
+    tally.singles += count == 1 ? 1 : 0;
+    tally.overcrowded += count >= 3 ? 1 : 0;
+}
+
+void agreeingTriangles(CornerEdgeUses& out, const std::vector<std::uint8_t>& agreeingCorner)
+{
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, out.agreeing.size(), 16384),
+        [&](const tbb::blocked_range<std::size_t>& r) {
+            for (std::size_t t = r.begin(); t != r.end(); ++t) {
+                out.agreeing[t] = agreeingCorner[3 * t] & agreeingCorner[3 * t + 1] & agreeingCorner[3 * t + 2];
+            }
+        });
+}
+
+} // namespace
+
 // The corner edges in buckets by lower vertex: the uses of one edge lie
 // side by side, found without a table of keys, and each bucket is settled
 // on its own core.
@@ -304,6 +256,7 @@ CornerEdgeUses cornerEdgeUses(const std::vector<Triangle>& triangles, std::size_
     CornerEdgeUses out;
     const std::size_t corners = 3 * triangles.size();
     out.uses.resize(corners);
+    out.partner.resize(corners);
     out.agreeing.resize(triangles.size());
     if (corners == 0) {
         return out;
@@ -316,41 +269,17 @@ CornerEdgeUses cornerEdgeUses(const std::vector<Triangle>& triangles, std::size_
             a = from(c);
             b = triangles[c / 3].indices[(c % 3 + 1) % 3];
         });
-    const EdgeBuckets::Entry* entries = buckets.entries.get();
     std::vector<std::uint8_t> agreeingCorner(corners, 0);
-    struct Tally {
-        std::size_t distinct = 0, singles = 0, overcrowded = 0;
-    };
-    const Tally total = tbb::parallel_reduce(
-        tbb::blocked_range<std::size_t>(0, bucketCount(buckets), 4096), Tally{},
-        [&](const tbb::blocked_range<std::size_t>& r, Tally t) {
+    const EdgeTally total = tbb::parallel_reduce(
+        tbb::blocked_range<std::size_t>(0, bucketCount(buckets), 4096), EdgeTally{},
+        [&](const tbb::blocked_range<std::size_t>& r, EdgeTally t) {
             edgesInBuckets(buckets, r.begin(), r.end(), [&](std::uint64_t first, std::uint64_t last) {
-                const auto count = static_cast<std::int32_t>(last - first);
-                for (std::uint64_t i = first; i < last; ++i) {
-                    out.uses[entries[i].id] = count;
-                }
-                if (count == 2 && from(entries[first].id) != from(entries[first + 1].id)) {
-                    agreeingCorner[entries[first].id] = 1;
-                    agreeingCorner[entries[first + 1].id] = 1;
-                }
-                ++t.distinct;
-                t.singles += count == 1 ? 1 : 0;
-                t.overcrowded += count >= 3 ? 1 : 0;
+                settleEdge(out, agreeingCorner, buckets.entries.get(), first, last, from, t);
             });
             return t;
         },
-        [](Tally a, const Tally& b) {
-            a.distinct += b.distinct;
-            a.singles += b.singles;
-            a.overcrowded += b.overcrowded;
-            return a;
-        });
-    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, triangles.size(), 16384),
-        [&](const tbb::blocked_range<std::size_t>& r) {
-            for (std::size_t t = r.begin(); t != r.end(); ++t) {
-                out.agreeing[t] = agreeingCorner[3 * t] & agreeingCorner[3 * t + 1] & agreeingCorner[3 * t + 2];
-            }
-        });
+        [](EdgeTally a, const EdgeTally& b) { return a += b; });
+    agreeingTriangles(out, agreeingCorner);
     out.distinct = total.distinct;
     out.singles = total.singles;
     out.overcrowded = total.overcrowded;
@@ -515,6 +444,34 @@ std::vector<std::vector<std::uint32_t>> holeLoops(const MeshData& mesh, const de
     return loops;
 }
 
+// Each triangle's position in its shell's list.
+std::vector<std::uint32_t> placesInShells(std::size_t triangleCount,
+    const std::vector<const std::vector<std::uint32_t>*>& shells)
+{
+    std::vector<std::uint32_t> place(triangleCount);
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, shells.size()), [&](const tbb::blocked_range<std::size_t>& r) {
+        for (std::size_t i = r.begin(); i != r.end(); ++i) {
+            const std::vector<std::uint32_t>& shell = *shells[i];
+            for (std::size_t m = 0; m < shell.size(); ++m) {
+                place[shell[m]] = static_cast<std::uint32_t>(m);
+            }
+        }
+    });
+    return place;
+}
+
+// Ascending: the triangles with an edge of one use or of three and more.
+std::vector<std::uint32_t> trianglesOnBadEdges(const detail::CornerEdgeUses& edges)
+{
+    std::vector<std::uint32_t> out;
+    for (std::size_t c = 0; c < edges.uses.size(); c += 3) {
+        if (edges.uses[c] != 2 || edges.uses[c + 1] != 2 || edges.uses[c + 2] != 2) {
+            out.push_back(static_cast<std::uint32_t>(c / 3));
+        }
+    }
+    return out;
+}
+
 // Reversed triangles, one shell per task, ascending. A closed shell inside
 // an odd number of others bounds a cavity and is judged facing inward, as
 // the repair interface's defect collection judges it.
@@ -533,13 +490,14 @@ std::vector<std::uint32_t> reversedTriangles(
     for (const auto& [root, list] : shellTriangles) {
         shells.push_back(&list);
     }
+    const std::vector<std::uint32_t> place = placesInShells(mesh.triangles.size(), shells);
     std::vector<std::vector<std::uint32_t>> results(shells.size());
     if (!shells.empty()) {
         tbb::parallel_for(
             tbb::blocked_range<std::size_t>(0, shells.size(), 1),
             [&](const tbb::blocked_range<std::size_t>& r) {
                 for (std::size_t i = r.begin(); i != r.end(); ++i) {
-                    results[i] = reversedInShell(mesh, *shells[i], edges, cavity);
+                    results[i] = reversedInShell(mesh, *shells[i], edges, cavity, place);
                 }
             },
             tbb::auto_partitioner());
@@ -591,6 +549,7 @@ InspectionReport MeshInspector::inspect(const MeshData& mesh, TrianglePairList* 
     step = Clock::now();
     report.nonManifoldEdgeCount = edges.overcrowded;
     report.boundaryEdgeCount = edges.singles;
+    report.badEdgeTriangles = trianglesOnBadEdges(edges);
     report.badEdgeTimeMs = msSince(step);
 
     step = Clock::now();

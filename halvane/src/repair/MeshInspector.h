@@ -25,6 +25,9 @@ struct InspectionReport {
     std::vector<std::pair<std::uint32_t, std::uint32_t>> selfIntersectionPairs;
     std::uint64_t shellCount = 0;
     std::vector<std::uint64_t> shellSizes; // largest first
+    // Ascending: the triangles with an edge that does not have exactly two
+    // uses.
+    std::vector<std::uint32_t> badEdgeTriangles;
     double totalTimeMs = 0.0;
     double shellTimeMs = 0.0;
     double badEdgeTimeMs = 0.0;
@@ -87,8 +90,12 @@ namespace detail {
 // 2: 0-2). distinct counts the edges, singles those of one triangle,
 // overcrowded those of three or more. agreeing[t] is 1 when each edge of
 // triangle t has exactly one other user, which runs it the other way.
+// partner[3 t + e] is the other user's corner edge of an edge of exactly
+// two users, kNoPartner on any other edge.
 struct CornerEdgeUses {
+    static constexpr std::uint32_t kNoPartner = 0xFFFFFFFFu;
     std::vector<std::int32_t> uses;
+    std::vector<std::uint32_t> partner;
     std::vector<std::uint8_t> agreeing;
     std::size_t distinct = 0;
     std::size_t singles = 0;

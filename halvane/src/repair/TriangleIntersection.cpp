@@ -361,6 +361,44 @@ struct IntersectionBVH {
         return shared >= 2;
     }
 
+    // Whether l meets h's plane only at one corner it shares with h, its
+    // other two corners strictly on one side: then l meets h at that corner
+    // alone, which neither test counts (finite corners only). Neighbours
+    // round a vertex mostly lie so.
+    static bool touchesAtSharedCornerOnly(const int side[3], const Vec3f l[3], const Vec3f h[3])
+    {
+        int zeros = 0, positive = 0;
+        for (int k = 0; k < 3; ++k) {
+            if (side[k] == 0) {
+                ++zeros;
+                if (l[k] != h[0] && l[k] != h[1] && l[k] != h[2]) {
+                    return false;
+                }
+            }
+            positive += side[k] > 0 ? 1 : 0;
+        }
+        return zeros == 1 && positive != 1 && allFinite(l) && allFinite(h);
+    }
+
+    static bool allFinite(const Vec3f p[3])
+    {
+        bool finite = true;
+        for (int k = 0; k < 3; ++k) {
+            finite = finite && std::isfinite(p[k][0]) && std::isfinite(p[k][1]) && std::isfinite(p[k][2]);
+        }
+        return finite;
+    }
+
+    // The crossing test, first asking the same of h against l's plane as
+    // touchesAtSharedCornerOnly asked of l; the sides go on to the test.
+    static bool crossesBeyondSharedCorner(const Vec3f l[3], const Vec3f h[3], const int hPlane[3])
+    {
+        const PlaneSide planeL(l[0], l[1], l[2]);
+        const int lPlane[3] = {planeL.side(h[0]), planeL.side(h[1]), planeL.side(h[2])};
+        return !touchesAtSharedCornerOnly(lPlane, h, l)
+            && crossing(l[0], l[1], l[2], h[0], h[1], h[2], lPlane, 3, hPlane);
+    }
+
     // IntersectingAndOverlapping mode for one pair. The sides of l's corners
     // against h's plane serve both tests: each is computed once.
     void testIntersectingAndOverlapping(const Vec3f l[3], const Vec3f h[3], bool edgeShared, std::uint32_t lo,
@@ -377,7 +415,10 @@ struct IntersectionBVH {
             }
             return;
         }
-        if (!edgeShared && crossing(l[0], l[1], l[2], h[0], h[1], h[2], nullptr, 0, hPlane)) {
+        if (touchesAtSharedCornerOnly(hPlane, l, h)) {
+            return;
+        }
+        if (!edgeShared && crossesBeyondSharedCorner(l, h, hPlane)) {
             pairs.emplace_back(lo, hi);
         }
         if (overlapping(l, h, nullptr, hPlane)) {
