@@ -397,7 +397,7 @@ void rebuildFigures(const Rebuild& r, const std::string& v, const std::string& w
                     int rounds)
 {
     const bool vdb = !std::getenv("SKIP_VDB");
-    std::vector<double> ours, earlier, theirs, stageRebuild, stageCleanUp, toSdf, toMesh;
+    std::vector<double> ours, earlier, earlierCleanUp, theirs, stageRebuild, stageCleanUp, toSdf, toMesh;
     bool oursOk = true, earlierOk = true, theirsOk = vdb;
     WorkerRun last;
     VdbRun lastVdb;
@@ -405,6 +405,7 @@ void rebuildFigures(const Rebuild& r, const std::string& v, const std::string& w
         if (!before.empty()) {
             const WorkerRun b = runWorker(r, before, v);
             earlier.push_back(b.seconds);
+            earlierCleanUp.push_back(workerStages(b.log).cleanUp);
             earlierOk = earlierOk && b.ok;
         }
         last = runWorker(r, worker, v);
@@ -428,7 +429,8 @@ void rebuildFigures(const Rebuild& r, const std::string& v, const std::string& w
                 v.c_str(), rounds, o, last.rebuilt, s.triangles, s.closed, 100.0 * (s.volume - r.expected) / r.expected,
                 contourNote(last.log).c_str());
     if (!before.empty())
-        std::printf(" | before: Tolvik %.2f s, output %s", medianOf(earlier), earlierOk ? "passes" : "fails its check");
+        std::printf(" | before: Tolvik %.2f s (shell clean-up %.2f s), output %s", medianOf(earlier),
+                    medianOf(earlierCleanUp), earlierOk ? "passes" : "fails its check");
     if (vdb) {
         const Solid& ts = lastVdb.solid;
         std::printf(" | vdb_tool %.2f s, %zu triangles, closed %d, %s, volume %+.3f %%", t, ts.triangles, ts.closed,
