@@ -10,14 +10,16 @@
 // inward); the worker's own report must say it rebuilt. A pair that fails a
 // check is void and gives no ratio. A second line splits the figure: the
 // worker's rebuild stage beside vdb_tool's own conversion and meshing times,
-// and the worker's shell clean-up and the rest around them.
+// and the worker's shell clean-up and the rest around them. The rebuild
+// figures are medians of rounds that take the two (or three, with an
+// earlier build's worker named) in turn.
 // vdb_tool writes PLY here: its level-set meshes hold quads, which its STL
 // writer refuses.
 //
 // Usage: tolvik_bench [wire triangles] [repair triangles] [voxel sizes, mm, comma-separated: 0.1,0.05]
 // A count of 0 skips that part.
-// Environment: VDB_TOOL (default vdb_tool), TOLVIK (default this build's worker), SKIP_VDB=1,
-// WIRE_ROUNDS (5).
+// Environment: VDB_TOOL (default vdb_tool), TOLVIK (default this build's worker), TOLVIK_BEFORE
+// (an earlier build's worker, timed in the same rounds), SKIP_VDB=1, WIRE_ROUNDS (5), REPAIR_ROUNDS (3).
 
 #include "tolvikwire/RepairWire.h"
 
@@ -308,6 +310,151 @@ void wireFigures(const std::filesystem::path& dir, std::size_t triangles, int ro
     std::filesystem::remove(copy);
 }
 
+// One worker run of the rebuild: its time, its check and its log.
+struct WorkerRun
+{
+    double seconds = 0;
+    bool ok = false;
+    bool rebuilt = false;
+    Solid solid;
+    std::string log;
+};
+
+struct VdbRun
+{
+    double seconds = 0;
+    bool ok = false;
+    bool inward = false;
+    Solid solid;
+    std::string said;
+};
+
+struct Rebuild
+{
+    std::string in, stl, out, ply;
+    double expected = 0;
+    std::string vdbTool;
+};
+
+WorkerRun runWorker(const Rebuild& r, const std::string& worker, const std::string& voxel)
+{
+    WorkerRun w;
+    std::filesystem::remove(r.out);
+    w.seconds = runCapture("'" + worker + "' '" + r.in + "' '" + r.out + "' --voxel-mm " + voxel, w.log);
+    repairwire::Mesh result;
+    bool read = true;
+    try {
+        repairwire::readMesh(QString::fromStdString(r.out), result);
+    } catch (...) {
+        read = false;
+    }
+    w.rebuilt = w.log.find("voxel_rebuilt=1") != std::string::npos;
+    w.solid = read ? measure(result.positions, result.indices) : Solid{};
+    w.ok = w.rebuilt && acceptable(w.solid, r.expected);
+    return w;
+}
+
+VdbRun runVdb(const Rebuild& r, const std::string& voxel)
+{
+    VdbRun t;
+    std::filesystem::remove(r.ply);
+    t.seconds = runCapture(r.vdbTool + " -read '" + r.stl + "' -mesh2ls voxel=" + voxel + " -ls2mesh -write '" + r.ply +
+                               "' -verbose 2>&1",
+                           t.said);
+    std::vector<float> xyz;
+    std::vector<std::uint32_t> tris;
+    t.solid = readPly(r.ply, xyz, tris) ? measure(xyz, tris) : Solid{};
+    // vdb_tool winds its polygons inward: judged by the size of the volume,
+    // its sign shown.
+    t.inward = t.solid.volume < 0;
+    t.solid.volume = std::fabs(t.solid.volume);
+    t.ok = acceptable(t.solid, r.expected);
+    return t;
+}
+
+// Whether the union's adaptive contour was taken is what decides the
+// worker's triangle count.
+std::string contourNote(const std::string& log)
+{
+    const std::size_t mesh = log.find("REPAIR_COMPONENT_MESH ");
+    if (mesh == std::string::npos)
+        return "";
+    const std::size_t from = mesh + std::strlen("REPAIR_COMPONENT_MESH ");
+    return " (" + log.substr(from, log.find(' ', log.find("adaptive_accepted=", from)) - from) + ")";
+}
+
+double medianOf(const std::vector<double>& v)
+{
+    return v.empty() ? -1 : median(v);
+}
+
+// The rebuild at one voxel size: the worker of this build, the worker of
+// another build when one is named (`before`), and vdb_tool, in turn round
+// by round so that the machine's load falls on all alike; medians of the
+// rounds. Every output of every round is checked: one that fails voids its
+// side's ratio.
+void rebuildFigures(const Rebuild& r, const std::string& v, const std::string& worker, const std::string& before,
+                    int rounds)
+{
+    const bool vdb = !std::getenv("SKIP_VDB");
+    std::vector<double> ours, earlier, earlierCleanUp, theirs, stageRebuild, stageCleanUp, toSdf, toMesh;
+    bool oursOk = true, earlierOk = true, theirsOk = vdb;
+    WorkerRun last;
+    VdbRun lastVdb;
+    for (int round = 0; round < rounds; ++round) {
+        if (!before.empty()) {
+            const WorkerRun b = runWorker(r, before, v);
+            earlier.push_back(b.seconds);
+            earlierCleanUp.push_back(workerStages(b.log).cleanUp);
+            earlierOk = earlierOk && b.ok;
+        }
+        last = runWorker(r, worker, v);
+        ours.push_back(last.seconds);
+        oursOk = oursOk && last.ok;
+        const WorkerStages w = workerStages(last.log);
+        stageRebuild.push_back(w.rebuild);
+        stageCleanUp.push_back(w.cleanUp);
+        if (vdb) {
+            lastVdb = runVdb(r, v);
+            theirs.push_back(lastVdb.seconds);
+            theirsOk = theirsOk && lastVdb.ok;
+            toSdf.push_back(vdbActionSeconds(lastVdb.said, "Mesh -> SDF"));
+            toMesh.push_back(vdbActionSeconds(lastVdb.said, "SDF -> mesh"));
+        }
+    }
+    const double o = medianOf(ours), t = medianOf(theirs);
+    const Solid& s = last.solid;
+    std::printf("  %s mm, medians of %d alternating rounds: Tolvik %.2f s, rebuilt %d, %zu triangles, closed %d, "
+                "volume %+.3f %%%s",
+                v.c_str(), rounds, o, last.rebuilt, s.triangles, s.closed, 100.0 * (s.volume - r.expected) / r.expected,
+                contourNote(last.log).c_str());
+    if (!before.empty())
+        std::printf(" | before: Tolvik %.2f s (shell clean-up %.2f s), output %s", medianOf(earlier),
+                    medianOf(earlierCleanUp), earlierOk ? "passes" : "fails its check");
+    if (vdb) {
+        const Solid& ts = lastVdb.solid;
+        std::printf(" | vdb_tool %.2f s, %zu triangles, closed %d, %s, volume %+.3f %%", t, ts.triangles, ts.closed,
+                    lastVdb.inward ? "wound inward" : "wound outward", 100.0 * (ts.volume - r.expected) / r.expected);
+        if (oursOk && theirsOk)
+            std::printf(" | ratio %.2fx (goal <= 1.2x)", o / t);
+        else
+            std::printf(" | void: %s", !oursOk ? "the worker's output fails its check" : "vdb_tool's output fails its check");
+        if (!before.empty() && earlierOk && theirsOk)
+            std::printf(", before %.2fx", medianOf(earlier) / t);
+        // Where the whole-process ratio goes: the rebuild beside vdb_tool's
+        // own conversion and meshing, and what the worker does around the
+        // rebuild.
+        const double rebuild = medianOf(stageRebuild), cleanUp = medianOf(stageCleanUp);
+        const double sdf = medianOf(toSdf), mesh = medianOf(toMesh);
+        if (oursOk && theirsOk && rebuild >= 0 && sdf >= 0 && mesh >= 0)
+            std::printf("\n    stages: worker rebuild %.2f s, shell clean-up %.2f s, the rest %.2f s | "
+                        "vdb_tool mesh -> SDF %.2f s, SDF -> mesh %.2f s | rebuild / vdb_tool's two %.2fx",
+                        rebuild, cleanUp, o - rebuild - std::max(0.0, cleanUp), sdf, mesh, rebuild / (sdf + mesh));
+    }
+    std::printf("\n");
+    std::fflush(stdout);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -350,65 +497,12 @@ int main(int argc, char** argv)
         const char* vdbTool = std::getenv("VDB_TOOL") ? std::getenv("VDB_TOOL") : "vdb_tool";
         std::printf("rebuild of two crossing spheres (r 20 mm, 12 holes in one), %zu triangles; union volume %.1f mm3\n",
                     mesh.indices.size() / 3, expected);
-        for (const std::string& v : voxels) {
-            std::filesystem::remove(out);
-            std::string log;
-            const double ours = runCapture("'" + worker + "' '" + in + "' '" + out + "' --voxel-mm " + v, log);
-            repairwire::Mesh result;
-            bool read = true;
-            try {
-                repairwire::readMesh(QString::fromStdString(out), result);
-            } catch (...) {
-                read = false;
-            }
-            const bool rebuilt = log.find("voxel_rebuilt=1") != std::string::npos;
-            const Solid o = read ? measure(result.positions, result.indices) : Solid{};
-            const bool oursOk = rebuilt && acceptable(o, expected);
-            std::printf("  %s mm: Tolvik %.2f s, rebuilt %d, %zu triangles, closed %d, volume %+.3f %%", v.c_str(), ours,
-                        rebuilt, o.triangles, o.closed, 100.0 * (o.volume - expected) / expected);
-            // Whether the union's adaptive contour was taken is what
-            // decides its triangle count.
-            const std::size_t mesh = log.find("REPAIR_COMPONENT_MESH ");
-            if (mesh != std::string::npos) {
-                const std::size_t from = mesh + std::strlen("REPAIR_COMPONENT_MESH ");
-                std::printf(" (%s)", log.substr(from, log.find(' ', log.find("adaptive_accepted=", from)) - from).c_str());
-            }
-            if (!std::getenv("SKIP_VDB")) {
-                std::filesystem::remove(ply);
-                std::string said;
-                const double theirs = runCapture(std::string(vdbTool) + " -read '" + stl + "' -mesh2ls voxel=" + v +
-                                                     " -ls2mesh -write '" + ply + "' -verbose 2>&1",
-                                                 said);
-                std::vector<float> xyz;
-                std::vector<std::uint32_t> tris;
-                Solid t = readPly(ply, xyz, tris) ? measure(xyz, tris) : Solid{};
-                // vdb_tool winds its polygons inward: judged by the size of
-                // the volume, its sign shown.
-                const bool inward = t.volume < 0;
-                t.volume = std::fabs(t.volume);
-                const bool theirsOk = acceptable(t, expected);
-                std::printf(" | vdb_tool %.2f s, %zu triangles, closed %d, %s, volume %+.3f %%", theirs, t.triangles,
-                            t.closed, inward ? "wound inward" : "wound outward", 100.0 * (t.volume - expected) / expected);
-                if (oursOk && theirsOk)
-                    std::printf(" | ratio %.2fx (goal <= 1.2x)", ours / theirs);
-                else
-                    std::printf(" | void: %s", !oursOk ? "the worker's output fails its check"
-                                                      : "vdb_tool's output fails its check");
-                // Where the whole-process ratio goes: the rebuild beside
-                // vdb_tool's own conversion and meshing, and what the worker
-                // does around the rebuild.
-                const WorkerStages w = workerStages(log);
-                const double toSdf = vdbActionSeconds(said, "Mesh -> SDF"),
-                             toMesh = vdbActionSeconds(said, "SDF -> mesh");
-                if (oursOk && theirsOk && w.rebuild >= 0 && toSdf >= 0 && toMesh >= 0)
-                    std::printf("\n    stages: worker rebuild %.2f s, shell clean-up %.2f s, the rest %.2f s | "
-                                "vdb_tool mesh -> SDF %.2f s, SDF -> mesh %.2f s | rebuild / vdb_tool's two %.2fx",
-                                w.rebuild, w.cleanUp, ours - w.rebuild - std::max(0.0, w.cleanUp), toSdf, toMesh,
-                                w.rebuild / (toSdf + toMesh));
-            }
-            std::printf("\n");
-            std::fflush(stdout);
-        }
+        Rebuild rebuild{in, stl, out, ply, expected, vdbTool};
+        const int repairRounds =
+            std::max(1, std::getenv("REPAIR_ROUNDS") ? std::atoi(std::getenv("REPAIR_ROUNDS")) : 3);
+        const char* before = std::getenv("TOLVIK_BEFORE");
+        for (const std::string& v : voxels)
+            rebuildFigures(rebuild, v, worker, before ? before : "", repairRounds);
     }
     std::filesystem::remove_all(dir);
     return 0;

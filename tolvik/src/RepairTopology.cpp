@@ -7,6 +7,10 @@
 #include <limits>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
+
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
 
 namespace repairappearance::topology {
 
@@ -15,6 +19,30 @@ namespace {
 constexpr std::uint32_t pollEvery = 16384;
 constexpr std::size_t candidatesCollected = 24576;
 constexpr std::size_t candidatesProcessed = 8192;
+// The weld and the face scan run on all cores in fixed blocks, whose results
+// are joined in block order: the same as one pass in order.
+constexpr std::uint32_t scanBlock = 65536;
+constexpr int weldPartBits = 6;
+
+std::size_t blocksOf(std::uint32_t n) { return (std::size_t(n) + scanBlock - 1) / scanBlock; }
+
+template <class Body>
+void eachBlock(std::uint32_t n, const Body& body)
+{
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, blocksOf(n), 1), [&](const tbb::blocked_range<std::size_t>& r) {
+        for (std::size_t b = r.begin(); b != r.end(); ++b)
+            body(b, std::uint32_t(b * scanBlock), std::uint32_t(std::min<std::size_t>(n, (b + 1) * scanBlock)));
+    });
+}
+
+// Equal positions fall in the same part of the weld.
+std::uint32_t weldPartOf(const graph::meshshells::Mesh::Key& key)
+{
+    const std::uint64_t h = (std::uint64_t{key.x} * 0x9E3779B97F4A7C15ull) ^
+                            (std::uint64_t{key.y} * 0xC2B2AE3D27D4EB4Full) ^
+                            (std::uint64_t{key.z} * 0x165667B19E3779F9ull);
+    return std::uint32_t((h ^ (h >> 31)) >> (64 - weldPartBits));
+}
 
 struct Vec {
     double x, y, z;
@@ -98,8 +126,15 @@ private:
     }
 
     std::vector<std::uint32_t> weldExactPositions(Bounds& bounds);
+    std::vector<std::uint32_t> verticesByWeldPart(std::vector<std::size_t>& partStart, Bounds& bounds);
     void chooseCollapseTolerance(const float* spacing, const Bounds& bounds);
     std::vector<Triangle> scanFaces(const std::vector<std::uint32_t>& remap);
+    std::vector<std::uint32_t> weldAndCheckFaces(const std::vector<std::uint32_t>& remap);
+    graph::meshshells::Mesh::Key keyAt(std::uint32_t v) const
+    {
+        const float* p = m_positions.data() + 3 * std::size_t(v);
+        return graph::meshshells::Mesh::keyOf(p[0], p[1], p[2]);
+    }
     void dropRepeatedFaces(std::vector<Triangle>& triangles);
     void limitShortEdges();
     void collapseShortEdges();
@@ -177,34 +212,87 @@ bool TopologyPass::run(const float* spacing)
     return finish();
 }
 
-// The lowest-numbered vertex at a position wins.
+// The lowest-numbered vertex at a position wins. Each part of the
+// positions is welded alone, in vertex order: the numbers are those of one
+// table filled in order.
 std::vector<std::uint32_t> TopologyPass::weldExactPositions(Bounds& bounds)
 {
+    std::vector<std::size_t> partStart;
+    const std::vector<std::uint32_t> order = verticesByWeldPart(partStart, bounds);
+    report(0.04);
     std::vector<std::uint32_t> remap(m_vertexCount);
-    // A closed surface has about half as many vertices as faces.
-    graph::meshshells::PositionTable table(std::min<std::uint64_t>(m_vertexCount, m_faceCount / 2 + 2));
-    // The gap above a float grows with its size, so the largest gap is the
-    // one above the largest finite magnitude; NaN and infinity have none.
-    float largest = -1;
-    for (std::uint32_t i = 0; i < m_vertexCount; ++i) {
-        if (i % pollEvery == 0)
-            report(0.08 * i / m_vertexCount);
-        const float* p = m_positions.data() + 3 * std::size_t(i);
-        bool added = false;
-        remap[i] = table.numberOf(graph::meshshells::Mesh::keyOf(p[0], p[1], p[2]), i, added);
-        if (!added)
-            ++m_stats.exactWelds;
-        for (int a = 0; a < 3; ++a) {
-            bounds.lo[a] = std::min(bounds.lo[a], double(p[a]));
-            bounds.hi[a] = std::max(bounds.hi[a], double(p[a]));
-            const float m = std::fabs(p[a]);
-            if (m > largest && m <= std::numeric_limits<float>::max())
-                largest = m;
+    const std::size_t parts = partStart.size() - 1;
+    std::vector<std::uint64_t> welds(parts, 0);
+    tbb::parallel_for(std::size_t(0), parts, [&](std::size_t part) {
+        const std::size_t begin = partStart[part], end = partStart[part + 1];
+        // A closed surface has about half as many vertices as faces.
+        const double share = double(end - begin) / std::max<double>(1, m_vertexCount);
+        graph::meshshells::PositionTable table(
+            std::min<std::uint64_t>(end - begin, std::uint64_t(share * (m_faceCount / 2 + 2)) + 1));
+        for (std::size_t k = begin; k < end; ++k) {
+            const std::uint32_t v = order[k];
+            bool added = false;
+            remap[v] = table.numberOf(keyAt(v), v, added);
+            welds[part] += added ? 0 : 1;
         }
-    }
-    if (largest >= 0)
-        bounds.largestGap = double(std::nextafter(largest, std::numeric_limits<float>::infinity())) - largest;
+    });
+    for (std::uint64_t w : welds)
+        m_stats.exactWelds += w;
+    report(0.08);
     return remap;
+}
+
+// The vertices grouped by weld part, each part in vertex order, with the
+// parts' starts; and the positions' bounds. The gap above a float grows with
+// its size, so the largest gap is the one above the largest finite
+// magnitude; NaN and infinity have none.
+std::vector<std::uint32_t> TopologyPass::verticesByWeldPart(std::vector<std::size_t>& partStart, Bounds& bounds)
+{
+    constexpr std::uint32_t parts = 1u << weldPartBits;
+    const std::size_t blocks = blocksOf(m_vertexCount);
+    std::vector<std::uint8_t> partOf(m_vertexCount);
+    std::vector<std::size_t> at(blocks * parts, 0);
+    std::vector<Bounds> blockBounds(blocks);
+    std::vector<float> largest(blocks, -1);
+    eachBlock(m_vertexCount, [&](std::size_t b, std::uint32_t begin, std::uint32_t end) {
+        Bounds& box = blockBounds[b];
+        for (std::uint32_t i = begin; i < end; ++i) {
+            partOf[i] = std::uint8_t(weldPartOf(keyAt(i)));
+            ++at[b * parts + partOf[i]];
+            const float* p = m_positions.data() + 3 * std::size_t(i);
+            for (int a = 0; a < 3; ++a) {
+                box.lo[a] = std::min(box.lo[a], double(p[a]));
+                box.hi[a] = std::max(box.hi[a], double(p[a]));
+                const float m = std::fabs(p[a]);
+                if (m > largest[b] && m <= std::numeric_limits<float>::max())
+                    largest[b] = m;
+            }
+        }
+    });
+    float top = -1;
+    for (std::size_t b = 0; b < blocks; ++b) {
+        for (int a = 0; a < 3; ++a) {
+            bounds.lo[a] = std::min(bounds.lo[a], blockBounds[b].lo[a]);
+            bounds.hi[a] = std::max(bounds.hi[a], blockBounds[b].hi[a]);
+        }
+        top = std::max(top, largest[b]);
+    }
+    if (top >= 0)
+        bounds.largestGap = double(std::nextafter(top, std::numeric_limits<float>::infinity())) - top;
+    partStart.assign(parts + 1, 0);
+    std::size_t next = 0;
+    for (std::uint32_t part = 0; part < parts; ++part) {
+        partStart[part] = next;
+        for (std::size_t b = 0; b < blocks; ++b)
+            next += std::exchange(at[b * parts + part], next);
+    }
+    partStart[parts] = next;
+    std::vector<std::uint32_t> order(m_vertexCount);
+    eachBlock(m_vertexCount, [&](std::size_t b, std::uint32_t begin, std::uint32_t end) {
+        for (std::uint32_t i = begin; i < end; ++i)
+            order[at[b * parts + partOf[i]]++] = i;
+    });
+    return order;
 }
 
 // Below the finest voxel spacing, above the float resolution of the model.
@@ -229,39 +317,70 @@ void TopologyPass::chooseCollapseTolerance(const float* spacing, const Bounds& b
 // corners of the rest and their edges within the tolerance.
 std::vector<Triangle> TopologyPass::scanFaces(const std::vector<std::uint32_t>& remap)
 {
+    const std::vector<std::uint32_t> kept = weldAndCheckFaces(remap);
+    report(0.14);
+    std::vector<std::size_t> start(kept.size() + 1, 0);
+    for (std::size_t b = 0; b < kept.size(); ++b)
+        start[b + 1] = start[b] + kept[b];
+    std::vector<Triangle> triangles(start.back());
+    eachBlock(m_faceCount, [&](std::size_t b, std::uint32_t begin, std::uint32_t end) {
+        Triangle* out = triangles.data() + start[b];
+        for (std::uint32_t f = begin; f < end; ++f) {
+            if (!m_keep[f])
+                continue;
+            const std::uint32_t* t = m_work.data() + 3 * std::size_t(f);
+            std::uint32_t sorted[3] = {t[0], t[1], t[2]};
+            std::sort(sorted, sorted + 3);
+            *out++ = {sorted[0], sorted[1], sorted[2], f};
+        }
+    });
+    return triangles;
+}
+
+// Each face's corners welded, zero-area faces marked, and the short edges
+// listed in face order up to the limit; the kept faces of each block.
+std::vector<std::uint32_t> TopologyPass::weldAndCheckFaces(const std::vector<std::uint32_t>& remap)
+{
     m_work = m_mesh.indices;
     m_keep.assign(m_faceCount, 1);
-    std::vector<Triangle> triangles;
-    triangles.reserve(m_faceCount);
-    for (std::uint32_t f = 0; f < m_faceCount; ++f) {
-        if (f % pollEvery == 0)
-            report(0.08 + 0.12 * f / m_faceCount);
-        std::uint32_t* t = m_work.data() + 3 * std::size_t(f);
-        for (int k = 0; k < 3; ++k)
-            t[k] = remap[t[k]];
-        const Vec n = faceNormal(m_positions, t[0], t[1], t[2]);
-        if (dot(n, n) == 0) {
-            m_keep[f] = 0;
-            ++m_stats.removedDegenerateFaces;
-            m_changed = true;
-            continue;
-        }
-        std::uint32_t sorted[3] = {t[0], t[1], t[2]};
-        std::sort(sorted, sorted + 3);
-        triangles.push_back({sorted[0], sorted[1], sorted[2], f});
-        for (int k = 0; k < 3; ++k) {
-            const std::uint32_t a = t[k], b = t[(k + 1) % 3];
-            const Vec e = sub(at(m_positions, b), at(m_positions, a));
-            if (dot(e, e) > m_tol2)
-                continue;
-            if (m_candidates.size() >= candidatesCollected) {
-                m_stats.candidateLimit = true;
+    const std::size_t blocks = blocksOf(m_faceCount);
+    std::vector<std::uint32_t> kept(blocks, 0);
+    std::vector<std::vector<std::pair<std::uint32_t, std::uint32_t>>> shortEdges(blocks);
+    std::vector<std::uint64_t> seen(blocks, 0);
+    eachBlock(m_faceCount, [&](std::size_t b, std::uint32_t begin, std::uint32_t end) {
+        for (std::uint32_t f = begin; f < end; ++f) {
+            std::uint32_t* t = m_work.data() + 3 * std::size_t(f);
+            for (int k = 0; k < 3; ++k)
+                t[k] = remap[t[k]];
+            const Vec n = faceNormal(m_positions, t[0], t[1], t[2]);
+            if (dot(n, n) == 0) {
+                m_keep[f] = 0;
                 continue;
             }
-            m_candidates.emplace_back(std::min(a, b), std::max(a, b));
+            ++kept[b];
+            for (int k = 0; k < 3; ++k) {
+                const std::uint32_t a = t[k], c = t[(k + 1) % 3];
+                const Vec e = sub(at(m_positions, c), at(m_positions, a));
+                if (dot(e, e) > m_tol2)
+                    continue;
+                if (seen[b]++ < candidatesCollected)
+                    shortEdges[b].emplace_back(std::min(a, c), std::max(a, c));
+            }
         }
+    });
+    std::uint64_t total = 0;
+    for (std::size_t b = 0; b < blocks; ++b) {
+        const std::uint32_t faces = std::min<std::uint32_t>(m_faceCount - std::uint32_t(b * scanBlock), scanBlock);
+        m_stats.removedDegenerateFaces += faces - kept[b];
+        m_changed = m_changed || kept[b] != faces;
+        total += seen[b];
+        for (const auto& edge : shortEdges[b])
+            if (m_candidates.size() < candidatesCollected)
+                m_candidates.push_back(edge);
     }
-    return triangles;
+    if (total > candidatesCollected)
+        m_stats.candidateLimit = true;
+    return kept;
 }
 
 // Faces on the same three vertices, in either winding: the lowest face stays.

@@ -3,7 +3,10 @@
 #include "ReversedFaces.h"
 #include "tolvikwire/MeshShells.h"
 
+#include <algorithm>
 #include <cmath>
+#include <future>
+#include <mutex>
 #include <optional>
 
 namespace repairappearance {
@@ -28,6 +31,25 @@ std::function<bool(double)> throwing(const std::function<bool(double)>& progress
         return true;
     };
 }
+
+// Two steps that run side by side report through it: the fraction shown is
+// the highest either has reached, so it never goes back.
+class Rising {
+public:
+    explicit Rising(const std::function<bool(double)>& progress) : m_progress(progress) {}
+
+    bool operator()(double p)
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_high = std::max(m_high, p);
+        return m_progress(m_high);
+    }
+
+private:
+    const std::function<bool(double)>& m_progress;
+    std::mutex m_mutex;
+    double m_high = 0;
+};
 
 // Drops what no face uses and renumbers the rest in order.
 bool dropUnusedPoints(repairwire::Mesh& result, const std::function<bool(double)>& progress)
@@ -68,10 +90,12 @@ public:
     bool run();
 
 private:
-    bool decompose();
+    bool shellsAndReversedFaces(std::vector<std::uint8_t>& reversed);
+    bool decompose(const std::function<bool(double)>& progress);
     std::size_t mainShell() const;
-    bool markTinyShells();
-    bool sourcePartHolds(const graph::meshshells::Shell& shell, double reach, double margin, bool& holds);
+    bool markTinyShells(const std::function<bool(double)>& progress);
+    bool sourcePartHolds(const graph::meshshells::Shell& shell, double reach, double margin,
+                         const std::function<bool(double)>& progress, bool& holds);
     bool keepAndTurnFaces(const std::vector<std::uint8_t>& reversed);
     void countRetainedCavities();
 
@@ -92,11 +116,8 @@ bool ShellCleanup::run()
     if (!topology::clean(m_result, m_voxelSize, [&progress](double p) { return progress(0.35 * p); },
                          m_stats.topology))
         return false;
-    if (!decompose() || !markTinyShells())
-        return false;
-
     std::vector<std::uint8_t> reversed;
-    if (!sdkReversedFaces(m_result, within(progress, 0.8, 0.05), reversed))
+    if (!shellsAndReversedFaces(reversed))
         return false;
     if (!keepAndTurnFaces(reversed))
         return false;
@@ -114,13 +135,35 @@ bool ShellCleanup::run()
     return progress(1.0);
 }
 
-bool ShellCleanup::decompose()
+// The library's orientation inspection reads the cleaned mesh only, as the
+// shell decomposition and the tiny-shell marks do: it runs beside them, on
+// its own thread, and a failure there is thrown here once both are done.
+bool ShellCleanup::shellsAndReversedFaces(std::vector<std::uint8_t>& reversed)
+{
+    Rising rising(m_progress);
+    const std::function<bool(double)> report = [&rising](double p) { return rising(p); };
+    const std::function<bool(double)> orientationProgress = within(report, 0.8, 0.05);
+    std::future<bool> orientation = std::async(std::launch::async, [this, &orientationProgress, &reversed] {
+        return sdkReversedFaces(m_result, orientationProgress, reversed);
+    });
+    bool shells = false;
+    try {
+        shells = decompose(report) && markTinyShells(report);
+    } catch (...) {
+        orientation.wait();
+        throw;
+    }
+    const bool oriented = orientation.get();
+    return shells && oriented;
+}
+
+bool ShellCleanup::decompose(const std::function<bool(double)>& progress)
 {
     try {
         // A clean-up that changed nothing has already found every position
         // distinct: the decomposition need not weld them again.
         const bool distinct = m_stats.topology.positionsDistinct && !m_stats.topology.committed;
-        m_shells.emplace(m_result.positions, m_result.indices, true, throwing(m_progress, 0.02, 0.58), distinct);
+        m_shells.emplace(m_result.positions, m_result.indices, true, throwing(progress, 0.02, 0.58), distinct);
     } catch (const graph::meshshells::Interrupted&) {
         return false;
     }
@@ -144,7 +187,7 @@ std::size_t ShellCleanup::mainShell() const
 
 // A closed shell under half a voxel's volume that fits in one voxel is
 // meshing noise, unless a small source part lies there.
-bool ShellCleanup::markTinyShells()
+bool ShellCleanup::markTinyShells(const std::function<bool(double)>& progress)
 {
     const std::size_t shellCount = m_shells->shells.size();
     const std::size_t main = mainShell();
@@ -163,7 +206,7 @@ bool ShellCleanup::markTinyShells()
               shell.box.max.z - shell.box.min.z < vz))
             continue;
         bool keep = false;
-        if (m_sourceComponentCount != 1 && !sourcePartHolds(shell, reach, margin, keep))
+        if (m_sourceComponentCount != 1 && !sourcePartHolds(shell, reach, margin, progress, keep))
             return false;
         if (keep) {
             ++m_stats.protectedSourceParts;
@@ -178,11 +221,12 @@ bool ShellCleanup::markTinyShells()
 
 // Whether a source shell no larger than `reach` across holds the shell's
 // box with `margin` to spare. False only when the work stopped.
-bool ShellCleanup::sourcePartHolds(const graph::meshshells::Shell& shell, double reach, double margin, bool& holds)
+bool ShellCleanup::sourcePartHolds(const graph::meshshells::Shell& shell, double reach, double margin,
+                                   const std::function<bool(double)>& progress, bool& holds)
 {
     if (!m_sourceShells) {
         try {
-            m_sourceShells.emplace(m_source.positions, m_source.indices, false, throwing(m_progress, 0.6, 0.2));
+            m_sourceShells.emplace(m_source.positions, m_source.indices, false, throwing(progress, 0.6, 0.2));
         } catch (const graph::meshshells::Interrupted&) {
             return false;
         }

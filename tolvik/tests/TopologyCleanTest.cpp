@@ -269,6 +269,49 @@ TEST(TopologyClean, ManyShortEdgesHitTheCandidateLimit)
     EXPECT_LE(stats.collapsedEdges + stats.rejectedEdges, 8192u);
 }
 
+// The short edges are listed in face order up to the collection limit, also
+// when the faces are scanned in blocks: long-edged spheres come first, and
+// the tiny sphere's faces straddle the end of the second block.
+TEST(TopologyClean, CandidateLimitKeepsTheFirstShortEdgesInFaceOrder)
+{
+    repairwire::Mesh m = passtest::box(0, 0, 0, 20000, 20000, 20000);
+    passtest::append(m, passtest::icosphere(6, 5000, 10000, 10000, 10000));
+    passtest::append(m, passtest::icosphere(5, 3000, 4000, 4000, 4000));
+    passtest::append(m, passtest::icosphere(5, 3000, 16000, 16000, 16000));
+    const std::size_t tinyFirst = m.indices.size() / 3;
+    passtest::append(m, passtest::icosphere(5, 0.5f, -100, -100, -100));
+    ASSERT_LT(tinyFirst, 131072u);
+    ASSERT_GT(m.indices.size() / 3, 131072u);
+    const repairwire::Mesh input = m;
+    const float spacing[3] = {1000, 1000, 1000};
+    TopologyStats stats;
+    EXPECT_TRUE(clean(m, spacing, {}, stats));
+    EXPECT_EQ(stats.exactWelds, 0u);
+
+    const double tol2 = stats.toleranceMm * stats.toleranceMm;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> listed;
+    std::size_t found = 0;
+    for (std::size_t f = 0; f < input.indices.size() / 3; ++f)
+        for (int k = 0; k < 3; ++k) {
+            const std::uint32_t a = input.indices[3 * f + k], b = input.indices[3 * f + (k + 1) % 3];
+            double length2 = 0;
+            for (int c = 0; c < 3; ++c) {
+                const double d = double(input.positions[3 * b + c]) - double(input.positions[3 * a + c]);
+                length2 += d * d;
+            }
+            if (length2 > tol2)
+                continue;
+            ASSERT_GE(f, tinyFirst);
+            if (found++ < 24576)
+                listed.emplace_back(std::min(a, b), std::max(a, b));
+        }
+    std::sort(listed.begin(), listed.end());
+    listed.erase(std::unique(listed.begin(), listed.end()), listed.end());
+    EXPECT_GT(found, 24576u);
+    EXPECT_TRUE(stats.candidateLimit);
+    EXPECT_EQ(stats.shortEdges, listed.size());
+}
+
 TEST(TopologyClean, RealMeshIsCleanAlready)
 {
     repairwire::Mesh m = passtest::readStl(passtest::dataFile("stl/prusa-shapes/torus.stl"));
@@ -293,12 +336,19 @@ TEST(TopologyClean, ExactWeldAgreesWithASortedMapOverAShuffledSoup)
         float radius;
     };
     // Around the origin many coordinates are zeros of either sign; far
-    // out the float gap, not the diagonal, sets the tolerance.
-    for (const Case c : {Case{"signed zeros", 0, 10}, Case{"far out", 3000.25f, 0.75f}}) {
+    // out the float gap, not the diagonal, sets the tolerance. The weld runs
+    // in blocks of vertices: a soup of a finer sphere spreads the copies of
+    // one position over several.
+    struct Sized {
+        Case c;
+        int subdivisions;
+    };
+    for (const auto [c, subdivisions] : {Sized{Case{"signed zeros", 0, 10}, 3}, Sized{Case{"far out", 3000.25f, 0.75f}, 3},
+                                         Sized{Case{"many blocks", 0, 10}, 6}}) {
         SCOPED_TRACE(c.name);
         std::mt19937 random(57);
-        repairwire::Mesh m =
-            shuffledSoupWithRepeatedFace(passtest::icosphere(3, c.radius, c.centre, c.centre, c.centre), random);
+        repairwire::Mesh m = shuffledSoupWithRepeatedFace(
+            passtest::icosphere(subdivisions, c.radius, c.centre, c.centre, c.centre), random);
         for (float& x : m.positions)
             if (x == 0 && random() % 2)
                 x = -0.0f;
