@@ -392,6 +392,90 @@ TEST(PairSearch, CrossingAndOverlappingPairsAreEveryPairTestedExactly)
     }
 }
 
+// Every search mode against every pair tested on its own: the intersecting
+// pairs are those of the plain pair test, the others those of the exact
+// rules above; a limited search returns pairs of the full one. The meshes
+// carry faces that share corners by index and by position only, and exact
+// copies, so the search's index shortcuts are checked against positions.
+TEST(PairSearch, EverySearchModeFindsThePairsOfEveryPairTestedExactly)
+{
+    using PairSet = std::set<std::pair<std::uint32_t, std::uint32_t>>;
+    const auto asSet = [](const hlv::TrianglePairList& l) { return PairSet(l.begin(), l.end()); };
+    std::vector<std::pair<const char*, MeshData>> cases;
+    {
+        brokenmesh::Manifest manifest;
+        MeshData m = meshOfBroken(
+            brokenmesh::breakMesh(brokenmesh::wavyTorus(2000), brokenmesh::AllDefects, brokenmesh::Options(), manifest));
+        addNearDegenerate(m, 4);
+        cases.emplace_back("broken torus with near-degenerate faces", std::move(m));
+    }
+    {
+        MeshData m = hlvtest::icosphere(2, 1.0f);
+        hlvtest::addNoise(m, 0.01f, 5);
+        const std::size_t faces = m.triangles.size();
+        for (std::size_t t = 0; t < faces; t += 7) {
+            const auto c = m.triangles[t].indices;
+            m.addTriangle(c[0], c[1], c[2]); // the same face again
+            m.addTriangle(c[1], m.addVertex(m.vertices[c[0]]), c[2]); // one corner by position only
+        }
+        addNearDegenerate(m, 5);
+        cases.emplace_back("noisy sphere with copied faces", std::move(m));
+    }
+    for (const auto& [name, m] : cases) {
+        SCOPED_TRACE(name);
+        const ExactPairs expected = exactPairs(m);
+        PairSet intersecting;
+        for (std::uint32_t s = 0; s < m.triangles.size(); ++s) {
+            for (std::uint32_t t = s + 1; t < m.triangles.size(); ++t) {
+                const auto& L = m.triangles[s].indices;
+                const auto& H = m.triangles[t].indices;
+                int shared = 0;
+                for (int x = 0; x < 3; ++x) {
+                    shared += (L[x] == H[0] || L[x] == H[1] || L[x] == H[2]) ? 1 : 0;
+                }
+                const Vec3f l[3] = {m.vertices[L[0]], m.vertices[L[1]], m.vertices[L[2]]};
+                const Vec3f h[3] = {m.vertices[H[0]], m.vertices[H[1]], m.vertices[H[2]]};
+                if (shared < 2 && hlv::detail::trianglesIntersect(l[0], l[1], l[2], h[0], h[1], h[2])) {
+                    intersecting.emplace(s, t);
+                }
+            }
+        }
+        ASSERT_FALSE(intersecting.empty());
+        ASSERT_FALSE(expected.overlapping.empty());
+
+        hlv::TrianglePairList both, overlappingToo;
+        hlv::MeshInspector::detectIntersectingAndOverlappingPairs(m, both, overlappingToo);
+        EXPECT_EQ(asSet(both), intersecting);
+        EXPECT_EQ(asSet(overlappingToo), expected.overlapping);
+        EXPECT_EQ(asSet(both).size(), both.size());
+
+        hlv::TrianglePairList alone;
+        EXPECT_EQ(hlv::MeshInspector::detectSelfIntersections(m, &alone, 0), intersecting.size());
+        EXPECT_EQ(asSet(alone), intersecting);
+        hlv::TrianglePairList crossing;
+        hlv::MeshInspector::detectCrossingPairs(m, &crossing);
+        EXPECT_EQ(asSet(crossing), expected.crossing);
+        hlv::TrianglePairList overlapping;
+        hlv::MeshInspector::detectOverlappingTriangles(m, &overlapping, 0);
+        EXPECT_EQ(asSet(overlapping), expected.overlapping);
+
+        for (const std::size_t limit : {std::size_t(1), std::size_t(3)}) {
+            hlv::TrianglePairList first;
+            EXPECT_EQ(hlv::MeshInspector::detectSelfIntersections(m, &first, limit),
+                std::min(limit, intersecting.size()));
+            for (const auto& p : first) {
+                EXPECT_TRUE(intersecting.count(p)) << p.first << " " << p.second;
+            }
+            first.clear();
+            hlv::MeshInspector::detectOverlappingTriangles(m, &first, limit);
+            EXPECT_EQ(first.size(), std::min(limit, expected.overlapping.size()));
+            for (const auto& p : first) {
+                EXPECT_TRUE(expected.overlapping.count(p)) << p.first << " " << p.second;
+            }
+        }
+    }
+}
+
 // A mesh searched once and then edited as the repairs edit it: the counts
 // taken from the earlier search plus the pairs of changed triangles are
 // those of a fresh search, and only edits that renumber much of the mesh

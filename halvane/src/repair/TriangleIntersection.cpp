@@ -10,6 +10,8 @@
 #include <tbb/parallel_for.h>
 #include <tbb/parallel_reduce.h>
 
+#include <emmintrin.h>
+
 #include <array>
 #include <atomic>
 #include <cmath>
@@ -224,6 +226,22 @@ bool boxesOverlap(const Vec3f& aMin, const Vec3f& aMax, const Vec3f& bMin, const
         != 0;
 }
 
+// boxesOverlap for boxes whose corners are each followed in memory by one
+// more float (the search's padded tables, node boxes): four lanes at once,
+// the fourth ignored.
+[[gnu::always_inline]] inline __m128 loadCorner(const Vec3f& v) { return _mm_loadu_ps(v.asPointer()); }
+
+[[gnu::always_inline]] inline bool boxesOverlap(__m128 aMin, __m128 aMax, __m128 bMin, __m128 bMax)
+{
+    return (_mm_movemask_ps(_mm_and_ps(_mm_cmple_ps(aMin, bMax), _mm_cmpge_ps(aMax, bMin))) & 7) == 7;
+}
+
+[[gnu::always_inline]] inline bool nodesOverlap(const BVHNode& a, const BVHNode& b)
+{
+    return boxesOverlap(
+        loadCorner(a.boundsMin), loadCorner(a.boundsMax), loadCorner(b.boundsMin), loadCorner(b.boundsMax));
+}
+
 bool samePositions(const Vec3f l[3], const Vec3f h[3])
 {
     for (int i = 0; i < 3; ++i) {
@@ -243,26 +261,63 @@ bool samePositions(const Vec3f l[3], const Vec3f h[3])
 // from one search.
 enum class PairMode { Intersecting, Overlapping, CrossingAndOverlapping, IntersectingAndOverlapping };
 
-// Hierarchy of the pair search: the shared linear hierarchy plus one box
-// per triangle.
+// Which corners of one face are, by index, corners of the other: bit k of
+// lInH for l's corner k, bit k of hInL() for h's.
+struct SharedCorners {
+    const Triangle* L = nullptr;
+    const Triangle* H = nullptr;
+    unsigned lInH = 0;
+
+    SharedCorners() = default;
+    SharedCorners(const Triangle& l, const Triangle& h) : L(&l), H(&h), lInH(cornersIn(l, h)) {}
+
+    // Two of l's corners (an edge) or all three are h's.
+    bool edge() const { return lInH != 0 && (lInH & (lInH - 1)) != 0; }
+    unsigned hInL() const { return H != nullptr ? cornersIn(*H, *L) : 0; }
+
+    static unsigned cornersIn(const Triangle& a, const Triangle& b)
+    {
+        unsigned mask = 0;
+        for (unsigned k = 0; k < 3; ++k) {
+            const std::uint32_t c = a.indices[k];
+            mask |= unsigned((c == b.indices[0]) | (c == b.indices[1]) | (c == b.indices[2])) << k;
+        }
+        return mask;
+    }
+};
+
+// Hierarchy of the pair search: the shared linear hierarchy, and each
+// triangle's box, corner positions and corner indices in the tree's
+// triangle order, so a leaf's triangles lie side by side.
 struct IntersectionBVH {
     LBVH lbvh;
     std::vector<Vec3f> boxMin;
     std::vector<Vec3f> boxMax;
+    std::vector<Vec3f> corners; // three per triangle
+    std::vector<Triangle> faces;
     // Leave out pairs whose second triangle lies in the first one's plane
     // (all three exact orientations zero), decided before the costly
     // crossing test; callers that drop coplanar pairs anyway ask for it.
     bool skipCoplanar = false;
-    // Whether boxMin and boxMax are indexed by position in the tree's
-    // triangle order rather than by triangle.
-    bool inTreeOrder = false;
+    // Every corner of every triangle is finite: the pair tests then need
+    // not ask, and a corner that a face has by index lies in its plane.
+    bool finite = false;
 
-    bool inPlaneOf(const Vec3f l[3], const Vec3f h[3]) const
+    // The side of p against the plane of the face; `onFace`: p is one of
+    // that face's corners by index.
+    [[gnu::always_inline]] int sideOf(const PlaneSide& plane, const Vec3f& p, bool onFace) const
+    {
+        return onFace && finite ? 0 : plane.side(p);
+    }
+
+    bool inPlaneOf(const Vec3f l[3], const Vec3f h[3], unsigned hInL) const
     {
         const PlaneSide plane(l[0], l[1], l[2]);
         for (int k = 0; k < 3; ++k) {
-            if (!std::isfinite(h[k][0]) || !std::isfinite(h[k][1]) || !std::isfinite(h[k][2])
-                || plane.side(h[k]) != 0) {
+            if (!finite && (!std::isfinite(h[k][0]) || !std::isfinite(h[k][1]) || !std::isfinite(h[k][2]))) {
+                return false;
+            }
+            if (sideOf(plane, h[k], (hInL >> k) & 1u) != 0) {
                 return false;
             }
         }
@@ -272,10 +327,12 @@ struct IntersectionBVH {
     void build(const MeshData& mesh, LBVH::Ties ties)
     {
         const std::size_t n = mesh.triangles.size();
-        reserveHuge(boxMin, n);
-        reserveHuge(boxMax, n);
-        boxMin.resize(n);
-        boxMax.resize(n);
+        // One box more than triangles: the four-lane box test reads a float
+        // past each corner.
+        reserveHuge(boxMin, n + 1);
+        reserveHuge(boxMax, n + 1);
+        boxMin.resize(n + 1);
+        boxMax.resize(n + 1);
         std::vector<Vec3f> centroids;
         reserveHuge(centroids, n);
         centroids.resize(n);
@@ -291,26 +348,36 @@ struct IntersectionBVH {
             }
         });
         lbvh.build(boxMin.data(), boxMax.data(), centroids.data(), n, 8, ties);
-        // The leaf tests read the boxes of a leaf's triangles side by side:
-        // from here on the boxes stand in the tree's order. The centroid
-        // table takes the lower corners and the old lower-corner table the
-        // upper ones, so no fresh memory is touched.
+        centroids = {};
+        // From here on everything stands in the tree's order; the boxes,
+        // found again from the same corners, overwrite the first ones.
         const std::vector<std::uint32_t>& order = lbvh.triangleIndices;
-        if (order.size() == n) {
-            tbb::parallel_for(tbb::blocked_range<std::size_t>(0, n), [&](const tbb::blocked_range<std::size_t>& r) {
-                for (std::size_t i = r.begin(); i != r.end(); ++i) {
-                    centroids[i] = boxMin[order[i]];
-                }
-            });
-            tbb::parallel_for(tbb::blocked_range<std::size_t>(0, n), [&](const tbb::blocked_range<std::size_t>& r) {
-                for (std::size_t i = r.begin(); i != r.end(); ++i) {
-                    boxMin[i] = boxMax[order[i]];
-                }
-            });
-            boxMax.swap(boxMin);
-            boxMin.swap(centroids);
-            inTreeOrder = true;
-        }
+        reserveHuge(corners, 3 * n);
+        corners.resize(3 * n);
+        reserveHuge(faces, n);
+        faces.resize(n);
+        std::atomic<bool> allFinite{true};
+        tbb::parallel_for(tbb::blocked_range<std::size_t>(0, n), [&](const tbb::blocked_range<std::size_t>& r) {
+            // x - x is 0 for a finite x and NaN otherwise.
+            Vec3f zero(0.0f, 0.0f, 0.0f);
+            for (std::size_t i = r.begin(); i != r.end(); ++i) {
+                const Triangle& tri = mesh.triangles[order[i]];
+                const Vec3f& p0 = mesh.vertices[tri.indices[0]];
+                const Vec3f& p1 = mesh.vertices[tri.indices[1]];
+                const Vec3f& p2 = mesh.vertices[tri.indices[2]];
+                faces[i] = tri;
+                corners[3 * i] = p0;
+                corners[3 * i + 1] = p1;
+                corners[3 * i + 2] = p2;
+                boxMin[i] = minComponent(minComponent(p0, p1), p2);
+                boxMax[i] = maxComponent(maxComponent(p0, p1), p2);
+                zero += (p0 - p0) + (p1 - p1) + (p2 - p2);
+            }
+            if (!(zero[0] == 0.0f && zero[1] == 0.0f && zero[2] == 0.0f)) {
+                allFinite.store(false, std::memory_order_relaxed);
+            }
+        });
+        finite = allFinite.load();
     }
 
     // Whether two triangles lie in one plane and cover common area (or
@@ -349,35 +416,24 @@ struct IntersectionBVH {
         return tri_isect::coplanarTriTriExact(n, l[0], l[1], l[2], h[0], h[1], h[2]);
     }
 
-    // Whether the faces have two corners (an edge) or all three in common.
-    static bool shareAnEdge(const Triangle& L, const Triangle& H)
-    {
-        int shared = 0;
-        for (int x = 0; x < 3; ++x) {
-            shared += (L.indices[x] == H.indices[0] || L.indices[x] == H.indices[1] || L.indices[x] == H.indices[2])
-                ? 1
-                : 0;
-        }
-        return shared >= 2;
-    }
-
     // Whether l meets h's plane only at one corner it shares with h, its
     // other two corners strictly on one side: then l meets h at that corner
     // alone, which neither test counts (finite corners only). Neighbours
-    // round a vertex mostly lie so.
-    static bool touchesAtSharedCornerOnly(const int side[3], const Vec3f l[3], const Vec3f h[3])
+    // round a vertex mostly lie so. lInH: l's corners that are h's by index
+    // (those lie where h's do).
+    bool touchesAtSharedCornerOnly(const int side[3], const Vec3f l[3], const Vec3f h[3], unsigned lInH) const
     {
         int zeros = 0, positive = 0;
         for (int k = 0; k < 3; ++k) {
             if (side[k] == 0) {
                 ++zeros;
-                if (l[k] != h[0] && l[k] != h[1] && l[k] != h[2]) {
+                if (((lInH >> k) & 1u) == 0 && l[k] != h[0] && l[k] != h[1] && l[k] != h[2]) {
                     return false;
                 }
             }
             positive += side[k] > 0 ? 1 : 0;
         }
-        return zeros == 1 && positive != 1 && allFinite(l) && allFinite(h);
+        return zeros == 1 && positive != 1 && (finite || (allFinite(l) && allFinite(h)));
     }
 
     static bool allFinite(const Vec3f p[3])
@@ -391,21 +447,24 @@ struct IntersectionBVH {
 
     // The crossing test, first asking the same of h against l's plane as
     // touchesAtSharedCornerOnly asked of l; the sides go on to the test.
-    static bool crossesBeyondSharedCorner(const Vec3f l[3], const Vec3f h[3], const int hPlane[3])
+    bool crossesBeyondSharedCorner(const Vec3f l[3], const Vec3f h[3], const int hPlane[3], SharedCorners shared) const
     {
         const PlaneSide planeL(l[0], l[1], l[2]);
-        const int lPlane[3] = {planeL.side(h[0]), planeL.side(h[1]), planeL.side(h[2])};
-        return !touchesAtSharedCornerOnly(lPlane, h, l)
+        const unsigned hInL = shared.hInL();
+        const int lPlane[3] = {sideOf(planeL, h[0], hInL & 1u), sideOf(planeL, h[1], (hInL >> 1) & 1u),
+            sideOf(planeL, h[2], (hInL >> 2) & 1u)};
+        return !touchesAtSharedCornerOnly(lPlane, h, l, hInL)
             && crossing(l[0], l[1], l[2], h[0], h[1], h[2], lPlane, 3, hPlane);
     }
 
     // IntersectingAndOverlapping mode for one pair. The sides of l's corners
     // against h's plane serve both tests: each is computed once.
-    void testIntersectingAndOverlapping(const Vec3f l[3], const Vec3f h[3], bool edgeShared, std::uint32_t lo,
+    void testIntersectingAndOverlapping(const Vec3f l[3], const Vec3f h[3], SharedCorners shared, std::uint32_t lo,
         std::uint32_t hi, TrianglePairList& pairs, TrianglePairList& second) const
     {
         const PlaneSide planeH(h[0], h[1], h[2]);
-        const int hPlane[3] = {planeH.side(l[0]), planeH.side(l[1]), planeH.side(l[2])};
+        const int hPlane[3] = {sideOf(planeH, l[0], shared.lInH & 1u), sideOf(planeH, l[1], (shared.lInH >> 1) & 1u),
+            sideOf(planeH, l[2], (shared.lInH >> 2) & 1u)};
         // All of l on one side of h's plane: the crossing test would stop at
         // these sides and the overlap test would find them not coplanar,
         // leaving only its corner match.
@@ -415,10 +474,10 @@ struct IntersectionBVH {
             }
             return;
         }
-        if (touchesAtSharedCornerOnly(hPlane, l, h)) {
+        if (touchesAtSharedCornerOnly(hPlane, l, h, shared.lInH)) {
             return;
         }
-        if (!edgeShared && crossesBeyondSharedCorner(l, h, hPlane)) {
+        if (!shared.edge() && crossesBeyondSharedCorner(l, h, hPlane, shared)) {
             pairs.emplace_back(lo, hi);
         }
         if (overlapping(l, h, nullptr, hPlane)) {
@@ -430,37 +489,36 @@ struct IntersectionBVH {
     // against l's plane decides the crossing search's coplanar skip and is
     // half of the overlap search's coplanarity, so each sign is computed
     // once. Signs not computed stay 1 (off the plane).
-    void testCrossingAndOverlapping(const Vec3f l[3], const Vec3f h[3], bool edgeShared, std::uint32_t lo,
+    void testCrossingAndOverlapping(const Vec3f l[3], const Vec3f h[3], SharedCorners shared, std::uint32_t lo,
         std::uint32_t hi, TrianglePairList& pairs, TrianglePairList& second) const
     {
         int lPlane[3] = {1, 1, 1};
-        bool finite = true;
-        for (int k = 0; k < 3; ++k) {
-            finite = finite && std::isfinite(h[k][0]) && std::isfinite(h[k][1]) && std::isfinite(h[k][2]);
-        }
-        bool inPlane = finite;
+        const bool hFinite = finite || allFinite(h);
+        bool inPlane = hFinite;
         int known = 0;
         const PlaneSide planeL(l[0], l[1], l[2]);
+        const unsigned hInL = shared.hInL();
         for (int k = 0; k < 3 && inPlane; ++k) {
-            lPlane[k] = planeL.side(h[k]);
+            lPlane[k] = sideOf(planeL, h[k], (hInL >> k) & 1u);
             inPlane = lPlane[k] == 0;
             known = k + 1;
         }
         // The crossing test needs the same sides again: the ones computed
         // here are handed on.
-        if (!edgeShared && !inPlane && crossing(l[0], l[1], l[2], h[0], h[1], h[2], lPlane, known, nullptr, &planeL)) {
+        if (!shared.edge() && !inPlane
+            && crossing(l[0], l[1], l[2], h[0], h[1], h[2], lPlane, known, nullptr, &planeL)) {
             pairs.emplace_back(lo, hi);
         }
         // With finite corners a sign off the plane already rules out
         // coplanarity; the remaining tests only matter when h's corners all
         // lie in l's plane.
-        if (finite && !inPlane) {
+        if (hFinite && !inPlane) {
             if (samePositions(l, h)) {
                 second.emplace_back(lo, hi);
             }
             return;
         }
-        if (overlapping(l, h, finite ? lPlane : nullptr)) {
+        if (overlapping(l, h, hFinite ? lPlane : nullptr)) {
             second.emplace_back(lo, hi);
         }
     }
@@ -471,40 +529,38 @@ struct IntersectionBVH {
     void testLeafPairs(const BVHNode& a, const BVHNode& b, bool sameLeaf, const MeshData& mesh,
         TrianglePairList& pairs, TrianglePairList* second, std::size_t maxPairs, PairMode mode) const
     {
+        const std::uint32_t* order = lbvh.triangleIndices.data();
+        const __m128 otherMin = loadCorner(b.boundsMin), otherMax = loadCorner(b.boundsMax);
         for (int i = a.first; i < a.first + a.count; ++i) {
+            const __m128 iMin = loadCorner(boxMin[i]), iMax = loadCorner(boxMax[i]);
             // The other leaf's box holds each of its triangles' boxes (a box
             // with a NaN meets none): a triangle whose box misses it meets
             // none of them.
-            if (!sameLeaf) {
-                const std::size_t at = inTreeOrder ? std::size_t(i) : std::size_t(lbvh.triangleIndices[i]);
-                if (!boxesOverlap(boxMin[at], boxMax[at], b.boundsMin, b.boundsMax)) {
-                    continue;
-                }
+            if (!sameLeaf && !boxesOverlap(iMin, iMax, otherMin, otherMax)) {
+                continue;
             }
             for (int j = sameLeaf ? i + 1 : b.first; j < b.first + b.count; ++j) {
                 if (maxPairs != 0 && pairs.size() >= maxPairs) {
                     return;
                 }
-                const std::uint32_t ti = lbvh.triangleIndices[i], tj = lbvh.triangleIndices[j];
-                const std::uint32_t lo = std::min(ti, tj), hi = std::max(ti, tj);
                 // Most pairs of two leaves lie apart: their boxes are tested
                 // before the triangles are read (the test is symmetric).
-                if (inTreeOrder ? !boxesOverlap(boxMin[i], boxMax[i], boxMin[j], boxMax[j])
-                                : !boxesOverlap(boxMin[lo], boxMax[lo], boxMin[hi], boxMax[hi])) {
+                if (!boxesOverlap(iMin, iMax, loadCorner(boxMin[j]), loadCorner(boxMax[j]))) {
                     continue;
                 }
-                const Triangle& L = mesh.triangles[lo];
-                const Triangle& H = mesh.triangles[hi];
-                const bool edgeShared = mode != PairMode::Overlapping && shareAnEdge(L, H);
-                if (edgeShared && mode == PairMode::Intersecting) {
+                const std::uint32_t ti = order[i], tj = order[j];
+                const std::uint32_t lo = std::min(ti, tj), hi = std::max(ti, tj);
+                const std::size_t at = ti < tj ? std::size_t(i) : std::size_t(j);
+                const std::size_t other = ti < tj ? std::size_t(j) : std::size_t(i);
+                const SharedCorners shared =
+                    mode != PairMode::Overlapping ? SharedCorners(faces[at], faces[other]) : SharedCorners();
+                if (mode == PairMode::Intersecting && shared.edge()) {
                     continue;
                 }
-                const Vec3f l[3] = {mesh.vertices[L.indices[0]], mesh.vertices[L.indices[1]],
-                    mesh.vertices[L.indices[2]]};
-                const Vec3f h[3] = {mesh.vertices[H.indices[0]], mesh.vertices[H.indices[1]],
-                    mesh.vertices[H.indices[2]]};
+                const Vec3f* l = &corners[3 * at];
+                const Vec3f* h = &corners[3 * other];
                 if (mode == PairMode::Intersecting) {
-                    if (skipCoplanar && inPlaneOf(l, h)) {
+                    if (skipCoplanar && inPlaneOf(l, h, shared.hInL())) {
                         continue;
                     }
                     if (crossing(l[0], l[1], l[2], h[0], h[1], h[2], nullptr, 0)) {
@@ -515,9 +571,9 @@ struct IntersectionBVH {
                         pairs.emplace_back(lo, hi);
                     }
                 } else if (mode == PairMode::IntersectingAndOverlapping) {
-                    testIntersectingAndOverlapping(l, h, edgeShared, lo, hi, pairs, *second);
+                    testIntersectingAndOverlapping(l, h, shared, lo, hi, pairs, *second);
                 } else {
-                    testCrossingAndOverlapping(l, h, edgeShared, lo, hi, pairs, *second);
+                    testCrossingAndOverlapping(l, h, shared, lo, hi, pairs, *second);
                 }
             }
         }
@@ -537,7 +593,7 @@ struct IntersectionBVH {
         }
         const BVHNode& a = lbvh.nodes[A];
         const BVHNode& b = lbvh.nodes[B];
-        if (!boxesOverlap(a.boundsMin, a.boundsMax, b.boundsMin, b.boundsMax)) {
+        if (!nodesOverlap(a, b)) {
             return;
         }
         const bool aLeaf = a.count > 0, bLeaf = b.count > 0;
@@ -570,7 +626,7 @@ struct IntersectionBVH {
         const BVHNode& a = lbvh.nodes[A];
         const BVHNode& b = lbvh.nodes[B];
         const bool aLeaf = a.count > 0, bLeaf = b.count > 0;
-        if (depth >= 10 || (aLeaf && bLeaf) || !boxesOverlap(a.boundsMin, a.boundsMax, b.boundsMin, b.boundsMax)) {
+        if (depth >= 10 || (aLeaf && bLeaf) || !nodesOverlap(a, b)) {
             findPairsRecursive(A, B, mesh, pairs, second, 0, mode);
             return;
         }
@@ -722,7 +778,9 @@ PairCounts changedPairs(const MeshData& mesh, const std::vector<std::uint8_t>& c
     }
     LBVH tree;
     tree.build(cMin.data(), cMax.data(), centroid.data(), C, 8, LBVH::Ties::ByIndex);
-    const IntersectionBVH tester;
+    // The caller searches only meshes whose corners are all finite.
+    IntersectionBVH tester;
+    tester.finite = true;
     initExactPredicates();
     return tbb::parallel_reduce(
         tbb::blocked_range<std::size_t>(0, T, 1 << 12), PairCounts{},
@@ -744,7 +802,7 @@ PairCounts changedPairs(const MeshData& mesh, const std::vector<std::uint8_t>& c
                     mesh.vertices[H.indices[2]]};
                 found.clear();
                 second.clear();
-                tester.testCrossingAndOverlapping(l, h, IntersectionBVH::shareAnEdge(L, H), a, b, found, second);
+                tester.testCrossingAndOverlapping(l, h, SharedCorners(L, H), a, b, found, second);
                 acc.crossing += found.size();
                 acc.overlapping += second.size();
             };
