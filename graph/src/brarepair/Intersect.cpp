@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <atomic>
 #include <limits>
 
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
+#include <tbb/parallel_reduce.h>
 
 namespace brarepair {
 
@@ -29,6 +31,7 @@ void SpatialHashTable::Set(std::vector<Face>& faces, const Box3& box)
     const std::int64_t n = static_cast<std::int64_t>(faces.size());
     m_faces = nullptr;
     m_count = 0;
+    m_placed.clear();
     if (box.isNull()) {
         if (!spanFaces(faces))
             return; // nothing to index
@@ -64,26 +67,34 @@ void SpatialHashTable::Set(std::vector<Face>& faces, const Box3& box)
 // of its diagonal; false when no face has a finite box.
 bool SpatialHashTable::spanFaces(std::vector<Face>& faces)
 {
-    m_bbox = Box3{};
-    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, faces.size(), 16384),
-                      [&](const tbb::blocked_range<std::size_t>& r) {
-                          for (std::size_t i = r.begin(); i != r.end(); ++i)
-                              faces[i].calBBox();
-                      });
-    for (const Face& f : faces) {
-        if (Box3(f.bboxMin, f.bboxMax).isNull() || !finiteBox(f.bboxMin, f.bboxMax))
-            continue;
-        if (m_bbox.isNull()) {
-            m_bbox = Box3(f.bboxMin, f.bboxMax);
-            continue;
-        }
-        m_bbox.min.x = std::min(m_bbox.min.x, f.bboxMin.x);
-        m_bbox.min.y = std::min(m_bbox.min.y, f.bboxMin.y);
-        m_bbox.min.z = std::min(m_bbox.min.z, f.bboxMin.z);
-        m_bbox.max.x = std::max(m_bbox.max.x, f.bboxMax.x);
-        m_bbox.max.y = std::max(m_bbox.max.y, f.bboxMax.y);
-        m_bbox.max.z = std::max(m_bbox.max.z, f.bboxMax.z);
-    }
+    // The union on all cores: each part's, then the parts' left to right.
+    // A minimum keeps the earlier of equal values, so the union is the one a
+    // single walk makes, down to the sign of a zero.
+    auto unite = [](Box3 a, const Box3& b) {
+        if (b.isNull())
+            return a;
+        if (a.isNull())
+            return b;
+        a.min.x = std::min(a.min.x, b.min.x);
+        a.min.y = std::min(a.min.y, b.min.y);
+        a.min.z = std::min(a.min.z, b.min.z);
+        a.max.x = std::max(a.max.x, b.max.x);
+        a.max.y = std::max(a.max.y, b.max.y);
+        a.max.z = std::max(a.max.z, b.max.z);
+        return a;
+    };
+    m_bbox = tbb::parallel_reduce(
+        tbb::blocked_range<std::size_t>(0, faces.size(), 16384), Box3{},
+        [&](const tbb::blocked_range<std::size_t>& r, Box3 part) {
+            for (std::size_t i = r.begin(); i != r.end(); ++i) {
+                Face& f = faces[i];
+                f.calBBox();
+                if (finiteBox(f.bboxMin, f.bboxMax))
+                    part = unite(part, Box3(f.bboxMin, f.bboxMax));
+            }
+            return part;
+        },
+        unite);
     if (m_bbox.isNull())
         return false;
     const float d = (m_bbox.max - m_bbox.min).length() / 100.0f;
@@ -143,24 +154,42 @@ void SpatialHashTable::placeFaces(std::vector<Face>& faces, const std::vector<Po
                 for (std::int32_t z = std::max(lo.z, 0); z <= hi.z; ++z)
                     fn(cellIndex(x, y, z));
     };
-    reserveHuge(m_start, cellCount + 1);
+    // On all cores: the counts by atomic adds, the entries each put in a
+    // free place of their cell, then every cell sorted back into table order.
+    bramesh::reserveTouched(m_start, cellCount + 1);
     m_start.assign(cellCount + 1, 0);
-    for (std::size_t i = 0; i < faces.size(); ++i)
-        eachCell(i, [&](std::size_t cell) { ++m_start[cell + 1]; });
+    m_placed.assign(faces.size(), 0);
+    const tbb::blocked_range<std::size_t> all(0, faces.size(), 8192);
+    tbb::parallel_for(all, [&](const tbb::blocked_range<std::size_t>& r) {
+        for (std::size_t i = r.begin(); i != r.end(); ++i)
+            eachCell(i, [&](std::size_t cell) {
+                std::atomic_ref<std::size_t>(m_start[cell + 1]).fetch_add(1, std::memory_order_relaxed);
+                m_placed[i] = 1;
+            });
+    });
     for (std::size_t i = 1; i < m_start.size(); ++i)
         m_start[i] += m_start[i - 1];
-    reserveHuge(m_cells, m_start.back());
-    m_cells.resize(m_start.back());
+    bramesh::reserveTouched(m_cells, m_start.back());
+    m_cells.resize(m_start.back()); // left unset: each entry is written below
     std::vector<std::size_t> fill;
-    reserveHuge(fill, cellCount);
+    bramesh::reserveTouched(fill, cellCount);
     fill.assign(m_start.begin(), m_start.end() - 1);
-    for (std::size_t i = 0; i < faces.size(); ++i) {
-        const Face& f = faces[i];
-        const CellEntry entry{static_cast<std::uint32_t>(i),
-                              {f.bboxMin.x, f.bboxMin.y, f.bboxMin.z},
-                              {f.bboxMax.x, f.bboxMax.y, f.bboxMax.z}};
-        eachCell(i, [&](std::size_t cell) { m_cells[fill[cell]++] = entry; });
-    }
+    tbb::parallel_for(all, [&](const tbb::blocked_range<std::size_t>& r) {
+        for (std::size_t i = r.begin(); i != r.end(); ++i) {
+            const Face& f = faces[i];
+            const CellEntry entry(static_cast<std::uint32_t>(i), f.bboxMin, f.bboxMax);
+            eachCell(i, [&](std::size_t cell) {
+                m_cells[std::atomic_ref<std::size_t>(fill[cell]).fetch_add(1, std::memory_order_relaxed)] = entry;
+            });
+        }
+    });
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, cellCount, 4096), [&](const tbb::blocked_range<std::size_t>& r) {
+        for (std::size_t c = r.begin(); c != r.end(); ++c)
+            if (m_start[c + 1] - m_start[c] > 1)
+                std::sort(m_cells.begin() + static_cast<std::ptrdiff_t>(m_start[c]),
+                          m_cells.begin() + static_cast<std::ptrdiff_t>(m_start[c + 1]),
+                          [](const CellEntry& x, const CellEntry& y) { return x.face < y.face; });
+    });
 }
 
 void SpatialHashTable::BestDim(std::int64_t elems, const Vector3& size, Point3i& dim)

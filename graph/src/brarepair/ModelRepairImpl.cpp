@@ -1,15 +1,18 @@
 #include "brarepair/ModelRepairImpl.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <limits>
 #include <memory>
+#include <optional>
 
 #include "brarepair/Intersect.h"
 
 #include <tbb/blocked_range.h>
+#include <tbb/enumerable_thread_specific.h>
 #include <tbb/parallel_for.h>
 
 namespace brarepair {
@@ -1072,6 +1075,109 @@ bool ModelRepairImpl::fixAllAntiNormals(RepairCB cb, void* user)
 
 // ---- intersecting and overlapping faces ----
 
+namespace {
+
+// One intersecting pair as the lower face's grid query finds it.
+struct PairHit
+{
+    std::uint32_t face, partner;
+    std::size_t order; // within the face's pairs: the grid query's
+    bool overlap;      // coplanar, facing the same way
+};
+
+// The intersecting pairs of the faces `processed` picks with the faces after
+// them in their shell (each face's pairs keyed in the order its own grid
+// query finds them), and for each face whether that query returns the face
+// itself; false when stopped. The faces placed in the flat grid are paired
+// cell by cell; any other face asks the grid itself.
+template <typename Processed, typename Stop>
+bool findIntersectingPairs(std::vector<Face>& faces, const SpatialHashTable& table, bool routineOnly,
+                           const Processed& processed, const Stop& stop, std::vector<PairHit>& hits,
+                           std::vector<std::uint8_t>& selfReturned)
+{
+    const std::size_t n = faces.size();
+    // What a pair's filter reads, in arrays a cell's faces share lines of.
+    std::vector<std::int32_t> shell(n);
+    std::vector<std::uint8_t> asks(n);
+    selfReturned.assign(n, 0);
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, n, 16384), [&](const tbb::blocked_range<std::size_t>& r) {
+        for (std::size_t i = r.begin(); i != r.end(); ++i) {
+            shell[i] = faces[i].shellId;
+            asks[i] = processed(faces[i]) ? 1 : 0;
+        }
+    });
+    std::atomic<bool> halted{false};
+    tbb::enumerable_thread_specific<std::vector<PairHit>> found;
+    auto pairUp = [&](std::vector<PairHit>& out, const FaceAgainstFaces& against, std::uint32_t a, std::uint32_t b,
+                      std::size_t order) {
+        bool coplanar = false;
+        if (against.test(faces[b], coplanar))
+            out.push_back(PairHit{a, b, order, coplanar && faces[a].normal.dot(faces[b].normal) > 0.0f});
+    };
+    const bool flat = table.flatOnly();
+    if (flat)
+        tbb::parallel_for(tbb::blocked_range<std::size_t>(0, table.cellCount(), 512),
+                          [&](const tbb::blocked_range<std::size_t>& r) {
+                              if (stop()) {
+                                  halted.store(true, std::memory_order_relaxed);
+                                  return;
+                              }
+                              std::vector<PairHit>& out = found.local();
+                              std::optional<FaceAgainstFaces> against;
+                              std::uint32_t lastA = std::numeric_limits<std::uint32_t>::max();
+                              table.forEachPairInCells(r.begin(), r.end(), [&](std::uint32_t a, std::uint32_t b,
+                                                                               std::size_t cell) {
+                                  if (!asks[a] || shell[b] != shell[a])
+                                      return;
+                                  if (a != lastA) {
+                                      against.emplace(faces[a], routineOnly);
+                                      lastA = a;
+                                  }
+                                  pairUp(out, *against, a, b, cell);
+                              });
+                          });
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, n, 4096), [&](const tbb::blocked_range<std::size_t>& r) {
+        std::vector<PairHit>* out = nullptr;
+        for (std::size_t i = r.begin(); i != r.end(); ++i) {
+            if (!asks[i])
+                continue;
+            const Face& F = faces[i];
+            if (flat && table.placed(i)) {
+                // Its own query meets its own entry where its box does.
+                selfReturned[i] = F.bboxMax.x >= F.bboxMin.x && F.bboxMax.y >= F.bboxMin.y &&
+                                  F.bboxMax.z >= F.bboxMin.z;
+                continue;
+            }
+            if (stop()) {
+                halted.store(true, std::memory_order_relaxed);
+                return;
+            }
+            if (!out)
+                out = &found.local();
+            const FaceAgainstFaces against(F, routineOnly);
+            std::size_t order = 0;
+            table.forEachInBox(Box3(F.bboxMin, F.bboxMax), [&](Face* C) {
+                const std::size_t c = static_cast<std::size_t>(C - faces.data());
+                if (c == i) {
+                    selfReturned[i] = 1;
+                    return;
+                }
+                if (c < i || C->shellId != F.shellId)
+                    return;
+                pairUp(*out, against, static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(c), order++);
+            }, &F);
+        }
+    });
+    if (halted.load() || stop())
+        return false;
+    hits.clear();
+    for (const std::vector<PairHit>& part : found)
+        hits.insert(hits.end(), part.begin(), part.end());
+    return true;
+}
+
+} // namespace
+
 void ModelRepairImpl::checkIntersectFaces()
 {
     std::printf("checkIntersectFaces-----start\n");
@@ -1089,80 +1195,41 @@ void ModelRepairImpl::checkIntersectFaces()
             return !F.isDeleted() && !(F.shellId >= 0 && static_cast<std::size_t>(F.shellId) < shells.size() &&
                                        shells[static_cast<std::size_t>(F.shellId)].faceCount == 1);
         };
-        // The pairs of one block of faces are tested on all cores; the
-        // partner lists are then filled one face after the other, in the
-        // order a single walk over the faces would fill them. A face's
-        // candidates are the faces its box meets that come after it (the
-        // ones before it have had their turn) in its own shell, in the order
-        // of the grid query, each once.
-        struct Hit
-        {
-            std::uint32_t face;
-            bool overlap;
-        };
-        struct Found
-        {
-            std::vector<Hit> hits;
-            bool selfReturned = false;
-        };
-        constexpr std::size_t kBlock = 65536;
-        std::vector<Found> found;
-        for (std::size_t begin = 0; begin < faces.size(); begin += kBlock) {
-            const std::size_t end = std::min(faces.size(), begin + kBlock);
-            found.assign(end - begin, Found{});
-            std::atomic<bool> halted{false};
-            tbb::parallel_for(tbb::blocked_range<std::size_t>(begin, end, 256),
-                              [&](const tbb::blocked_range<std::size_t>& r) {
-                                  for (std::size_t i = r.begin(); i != r.end(); ++i) {
-                                      if (stopRequested()) {
-                                          halted.store(true, std::memory_order_relaxed);
-                                          return;
-                                      }
-                                      const Face& F = faces[i];
-                                      if (!processed(F))
-                                          continue;
-                                      Found& out = found[i - begin];
-                                      const FaceAgainstFaces against(F, repairMesh.inTurn);
-                                      table.forEachInBox(Box3(F.bboxMin, F.bboxMax), [&](Face* C) {
-                                          const std::size_t c = static_cast<std::size_t>(C - faces.data());
-                                          if (c == i) {
-                                              out.selfReturned = true;
-                                              return;
-                                          }
-                                          if (c < i || C->shellId != F.shellId)
-                                              return;
-                                          bool coplanar = false;
-                                          if (!against.test(*C, coplanar))
-                                              return;
-                                          out.hits.push_back(
-                                              Hit{static_cast<std::uint32_t>(c), coplanar && F.normal.dot(C->normal) > 0.0f});
-                                      }, &F);
-                                  }
-                              });
-            if (halted.load() || stopRequested())
-                return;
-            for (std::size_t i = begin; i < end; ++i) {
-                Face& F = faces[i];
-                if (!processed(F))
-                    continue;
-                const Found& out = found[i - begin];
-                // The flags one walk with the grid's own query leaves: tested,
-                // and visited when the face's own query returned it.
-                F.flags |= kFaceTested | (out.selfReturned ? kVisited : 0u);
-                for (const Hit& h : out.hits) {
-                    Face& C = faces[h.face];
-                    if (h.overlap) {
-                        pushUnique(F.overlapFaces, static_cast<std::uint32_t>(C.id));
-                        pushUnique(C.overlapFaces, static_cast<std::uint32_t>(F.id));
-                    }
-                    pushUnique(F.intersectFaces, C.id);
-                    pushUnique(C.intersectFaces, F.id);
+        // Each processed face's candidates are the faces its box meets that
+        // come after it (the ones before it have had their turn) in its own
+        // shell, in the order of the grid query, each once. The pairs are
+        // found cell by cell on all cores; the partner lists are then filled
+        // one face after the other, in the order a single walk of grid
+        // queries over the faces would fill them.
+        std::vector<PairHit> hits;
+        std::vector<std::uint8_t> selfReturned;
+        if (!findIntersectingPairs(faces, table, repairMesh.inTurn, processed, [&] { return stopRequested(); }, hits,
+                                   selfReturned))
+            return;
+        std::sort(hits.begin(), hits.end(), [](const PairHit& a, const PairHit& b) {
+            return a.face != b.face ? a.face < b.face : a.order != b.order ? a.order < b.order : a.partner < b.partner;
+        });
+        auto next = hits.cbegin();
+        for (std::size_t i = 0; i < faces.size(); ++i) {
+            Face& F = faces[i];
+            if (!processed(F))
+                continue;
+            // The flags one walk with the grid's own query leaves: tested,
+            // and visited when the face's own query returned it.
+            F.flags |= kFaceTested | (selfReturned[i] ? kVisited : 0u);
+            for (; next != hits.cend() && next->face == i; ++next) {
+                Face& C = faces[next->partner];
+                if (next->overlap) {
+                    pushUnique(F.overlapFaces, static_cast<std::uint32_t>(C.id));
+                    pushUnique(C.overlapFaces, static_cast<std::uint32_t>(F.id));
                 }
-                if (!F.intersectFaces.empty())
-                    intersectFaceIds.push_back(static_cast<std::int32_t>(i));
-                if (!F.overlapFaces.empty())
-                    overlapFaceIds.push_back(static_cast<std::int32_t>(i));
+                pushUnique(F.intersectFaces, C.id);
+                pushUnique(C.intersectFaces, F.id);
             }
+            if (!F.intersectFaces.empty())
+                intersectFaceIds.push_back(static_cast<std::int32_t>(i));
+            if (!F.overlapFaces.empty())
+                overlapFaceIds.push_back(static_cast<std::int32_t>(i));
         }
     }
     std::printf("checkIntersectFaces-----intersect=%d, overlap=%d\n", static_cast<int>(intersectFaceIds.size()),

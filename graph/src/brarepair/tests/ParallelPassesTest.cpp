@@ -296,5 +296,221 @@ TEST(ParallelPasses, BoxQueryFindsEveryMeetingBoxOnce)
     }
 }
 
+// The pass over the cells against the query of each face: the same pairs,
+// each once, in the order the lower face's query returns its partners once
+// they are sorted by cell and partner, and against every pair of boxes that
+// meet.
+TEST(ParallelPasses, PairsCellByCellAreEachFacesQuery)
+{
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<float> pos(-3.0f, 3.0f);
+    std::uniform_real_distribution<float> size(0.0f, 1.0f);
+    Points points;
+    std::vector<Face> faces;
+    for (int i = 0; i < 2500; ++i) {
+        // Some boxes flat on an axis, some spanning many cells, some on
+        // cell borders (lattice corners).
+        Vector3 c(pos(rng), pos(rng), pos(rng));
+        if (i % 3 == 0)
+            c = Vector3(std::round(c.x * 4.0f) / 4.0f, std::round(c.y * 4.0f) / 4.0f, std::round(c.z * 4.0f) / 4.0f);
+        const float s = i % 40 == 0 ? 3.0f : size(rng) * size(rng);
+        points.push_back(c);
+        points.push_back(c + Vector3(s, i % 4 == 1 ? 0.0f : s * 0.3f, 0.0f));
+        points.push_back(c + Vector3(0.0f, s * 0.5f, i % 5 == 2 ? 0.0f : s));
+        faces.emplace_back(&points, 3 * i, 3 * i + 1, 3 * i + 2);
+    }
+    faces[3].flags |= kDeleted;
+    faces[1000].flags |= kDeleted;
+    SpatialHashTable table;
+    table.Set(faces, Box3{});
+    ASSERT_TRUE(table.flatOnly());
+    std::vector<std::vector<std::pair<std::size_t, std::uint32_t>>> byCells(faces.size());
+    table.forEachPairInCells(0, table.cellCount(), [&](std::uint32_t a, std::uint32_t b, std::size_t cell) {
+        ASSERT_LT(a, b);
+        byCells[a].emplace_back(cell, b);
+    });
+    auto meets = [](const Face& a, const Face& b) {
+        return a.bboxMax.x >= b.bboxMin.x && b.bboxMax.x >= a.bboxMin.x && a.bboxMax.y >= b.bboxMin.y &&
+               b.bboxMax.y >= a.bboxMin.y && a.bboxMax.z >= b.bboxMin.z && b.bboxMax.z >= a.bboxMin.z;
+    };
+    std::size_t pairs = 0;
+    for (std::size_t i = 0; i < faces.size(); ++i) {
+        EXPECT_EQ(table.placed(i), !faces[i].isDeleted()) << "face " << i;
+        std::vector<std::uint32_t> queried;
+        table.forEachInBox(Box3(faces[i].bboxMin, faces[i].bboxMax), [&](Face* f) {
+            if (f != &faces[i])
+                queried.push_back(static_cast<std::uint32_t>(f - faces.data()));
+        }, &faces[i]);
+        if (faces[i].isDeleted())
+            queried.clear(); // a deleted face's box still asks; it never does in the check
+        std::sort(byCells[i].begin(), byCells[i].end());
+        std::vector<std::uint32_t> paired;
+        for (const auto& p : byCells[i])
+            paired.push_back(p.second);
+        ASSERT_EQ(paired, queried) << "face " << i;
+        std::vector<std::uint32_t> expected;
+        for (std::size_t j = i + 1; j < faces.size() && !faces[i].isDeleted(); ++j)
+            if (!faces[j].isDeleted() && meets(faces[i], faces[j]))
+                expected.push_back(static_cast<std::uint32_t>(j));
+        std::sort(paired.begin(), paired.end());
+        ASSERT_EQ(paired, expected) << "face " << i;
+        pairs += paired.size();
+    }
+    EXPECT_GT(pairs, faces.size()) << "the soup has pairs to find";
+}
+
+// One connected sheet, an n x n grid whose corners are moved by up to two
+// grid steps on a coarse lattice, so that it folds through itself: pairs
+// that share a corner or an edge, touch at a place two corners share, lie in
+// one plane (a flat band) and overlap, cross, have no area (three corners in
+// a row); then repeats of faces (either way round) and long faces between
+// far corners, which span many cells.
+Soup foldedSheet(unsigned seed, int n)
+{
+    std::mt19937 rng(seed);
+    std::uniform_int_distribution<int> jitter(-2, 2), height(0, 2);
+    Soup s;
+    for (int j = 0; j <= n; ++j)
+        for (int i = 0; i <= n; ++i) {
+            const int z = j < n / 3 ? 0 : height(rng);
+            s.v.push_back(Vector3(0.5f * static_cast<float>(2 * i + jitter(rng)),
+                                  0.5f * static_cast<float>(2 * j + jitter(rng)), 0.5f * static_cast<float>(z)));
+        }
+    auto at = [&](int i, int j) { return static_cast<std::uint32_t>(j * (n + 1) + i); };
+    for (int j = 0; j < n; ++j)
+        for (int i = 0; i < n; ++i) {
+            s.t.push_back({at(i, j), at(i + 1, j), at(i + 1, j + 1)});
+            s.t.push_back({at(i, j), at(i + 1, j + 1), at(i, j + 1)});
+        }
+    const std::size_t grid = s.t.size();
+    std::uniform_int_distribution<std::size_t> face(0, grid - 1);
+    std::uniform_int_distribution<int> corner(0, n);
+    for (std::size_t k = 0; k < grid / 20; ++k) {
+        const Tri r = s.t[face(rng)];
+        s.t.push_back(k % 2 ? Tri{r[0], r[2], r[1]} : r);
+    }
+    for (std::size_t k = 0; k < grid / 50; ++k) {
+        const Tri r = s.t[face(rng)];
+        s.t.push_back({r[0], r[1], at(corner(rng), corner(rng))});
+    }
+    return s;
+}
+
+// The check's intersecting and overlapping faces against a walk with the
+// grid's query one face after the other (lists, their order, flags) and
+// against every pair of faces put to the face-against-face routine.
+TEST(ParallelPasses, IntersectingFacesAgainstEveryPair)
+{
+    struct Case
+    {
+        const char* name;
+        Soup soup;
+        bool collapse;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"folded sheet", foldedSheet(1, 30), true});
+    cases.push_back({"folded sheet, no collapse", foldedSheet(2, 30), false});
+    cases.push_back({"larger folded sheet", foldedSheet(3, 60), true});
+    {
+        Soup s;
+        addSphere(s.v, s.t, 40, 80);
+        addSphere(s.v, s.t, 30, 60, 0.6f, Vector3(0.7f, 0.0f, 0.0f)); // two shells crossing
+        addGrid(s.v, s.t, 30, 0.05f);                                  // a sheet through both
+        const Soup lattice = foldedSheet(4, 12);
+        const std::uint32_t base = static_cast<std::uint32_t>(s.v.size());
+        for (const Vector3& p : lattice.v)
+            s.v.push_back(p * 0.3f - Vector3(0.9f, 0.9f, 0.9f));
+        for (const Tri& t : lattice.t)
+            s.t.push_back({base + t[0], base + t[1], base + t[2]});
+        cases.push_back({"shells, a grid and a folded sheet", s, true});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ModelRepairImpl impl;
+        testing::internal::CaptureStdout();
+        impl.setMeshPtr(makeMesh(c.soup.v, c.soup.t), c.collapse);
+        impl.createTopology();
+        impl.checkShells();
+        impl.checkIntersectFaces();
+        testing::internal::GetCapturedStdout();
+        std::vector<Face>& faces = impl.repairMesh.faces;
+        auto processed = [&](const Face& F) {
+            return !F.isDeleted() && !(F.shellId >= 0 && static_cast<std::size_t>(F.shellId) < impl.shells.size() &&
+                                       impl.shells[static_cast<std::size_t>(F.shellId)].faceCount == 1);
+        };
+        // The walk: each face's query in turn, the lists filled as it goes.
+        SpatialHashTable table;
+        table.Set(faces, Box3{});
+        std::vector<std::vector<std::int32_t>> inter(faces.size());
+        std::vector<std::vector<std::uint32_t>> over(faces.size());
+        std::vector<std::int32_t> interIds, overIds;
+        std::set<std::pair<std::size_t, std::size_t>> walked;
+        auto add = [](auto& list, auto v) {
+            if (std::find(list.begin(), list.end(), v) == list.end())
+                list.push_back(v);
+        };
+        for (std::size_t i = 0; i < faces.size(); ++i) {
+            const Face& F = faces[i];
+            if (!processed(F)) {
+                EXPECT_EQ(F.flags & (kVisited | kFaceTested), 0u) << "face " << i;
+                continue;
+            }
+            bool self = false;
+            const FaceAgainstFaces routine(F, true);
+            table.forEachInBox(Box3(F.bboxMin, F.bboxMax), [&](Face* C) {
+                const std::size_t k = static_cast<std::size_t>(C - faces.data());
+                if (k == i)
+                    self = true;
+                if (k <= i || C->shellId != F.shellId)
+                    return;
+                bool coplanar = false;
+                if (!routine.test(*C, coplanar))
+                    return;
+                walked.insert({i, k});
+                if (coplanar && F.normal.dot(C->normal) > 0.0f) {
+                    add(over[i], static_cast<std::uint32_t>(C->id));
+                    add(over[k], static_cast<std::uint32_t>(F.id));
+                }
+                add(inter[i], C->id);
+                add(inter[k], F.id);
+            }, &F);
+            EXPECT_EQ(F.flags & (kVisited | kFaceTested), kFaceTested | (self ? kVisited : 0u)) << "face " << i;
+            if (!inter[i].empty())
+                interIds.push_back(static_cast<std::int32_t>(i));
+            if (!over[i].empty())
+                overIds.push_back(static_cast<std::int32_t>(i));
+        }
+        for (std::size_t i = 0; i < faces.size(); ++i) {
+            ASSERT_EQ(std::vector<std::int32_t>(faces[i].intersectFaces.begin(), faces[i].intersectFaces.end()), inter[i])
+                << "face " << i;
+            ASSERT_EQ(std::vector<std::uint32_t>(faces[i].overlapFaces.begin(), faces[i].overlapFaces.end()), over[i])
+                << "face " << i;
+        }
+        EXPECT_EQ(impl.intersectFaceIds, interIds);
+        EXPECT_EQ(impl.overlapFaceIds, overIds);
+        // Every pair, without the grid: boxes that meet, the routine.
+        std::set<std::pair<std::size_t, std::size_t>> everyPair;
+        for (std::size_t i = 0; i < faces.size(); ++i) {
+            const Face& F = faces[i];
+            if (!processed(F))
+                continue;
+            const FaceAgainstFaces routine(F, true);
+            for (std::size_t k = i + 1; k < faces.size(); ++k) {
+                const Face& C = faces[k];
+                if (C.isDeleted() || C.shellId != F.shellId || !(F.bboxMax.x >= C.bboxMin.x && C.bboxMax.x >= F.bboxMin.x &&
+                                                                 F.bboxMax.y >= C.bboxMin.y && C.bboxMax.y >= F.bboxMin.y &&
+                                                                 F.bboxMax.z >= C.bboxMin.z && C.bboxMax.z >= F.bboxMin.z))
+                    continue;
+                bool coplanar = false;
+                if (routine.test(C, coplanar))
+                    everyPair.insert({i, k});
+            }
+        }
+        EXPECT_EQ(walked, everyPair);
+        EXPECT_GT(interIds.size(), 10u) << "the case has intersections to find";
+        EXPECT_FALSE(overIds.empty()) << "the case has overlaps to find";
+    }
+}
+
 } // namespace
 } // namespace brarepair

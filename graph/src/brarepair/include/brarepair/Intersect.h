@@ -106,6 +106,53 @@ public:
                 }
     }
 
+    // Whether Set built the flat grid and nothing was added since: what
+    // forEachPairInCells and placed() need.
+    bool flatOnly() const { return !m_start.empty() && m_hash.empty(); }
+    std::size_t cellCount() const { return m_start.empty() ? 0 : m_start.size() - 1; }
+    // Whether Set entered the face at this index of its table in a cell.
+    bool placed(std::size_t face) const { return face < m_placed.size() && m_placed[face] != 0; }
+    // Every pair of faces placed by Set whose boxes meet (closed), as
+    // fn(lower, higher, cell) with their indices in Set's table, for the
+    // cells in [cellBegin, cellEnd): each pair once, at the cell where
+    // forEachInBox with the lower face's box (and that face as `from`)
+    // reaches the higher one. So a face's partners in forEachInBox order are
+    // its pairs as the lower one sorted by cell, then by the partner's index.
+    // One pass over each cell instead of a query per face: no search for
+    // the query's start in every cell, and a cell's entries read together.
+    template <typename Fn>
+    void forEachPairInCells(std::size_t cellBegin, std::size_t cellEnd, Fn&& fn) const
+    {
+        // Per entry of the cell, a bit for each axis on which this is the
+        // face's first cell: a pair counts in the cell where, on every axis,
+        // one of the two starts (the later start, as forEachInBox reaches it).
+        std::vector<std::uint8_t> firstHere;
+        const std::size_t sy = static_cast<std::size_t>(m_size.y), sz = static_cast<std::size_t>(m_size.z);
+        for (std::size_t cell = cellBegin; cell < cellEnd; ++cell) {
+            const std::size_t b = m_start[cell], e = m_start[cell + 1];
+            if (e - b < 2)
+                continue;
+            const std::int32_t at[3] = {static_cast<std::int32_t>(cell / (sy * sz)),
+                                        static_cast<std::int32_t>(cell / sz % sy), static_cast<std::int32_t>(cell % sz)};
+            firstHere.resize(e - b);
+            for (std::size_t k = b; k < e; ++k) {
+                std::uint8_t bits = 0;
+                for (int axis = 0; axis < 3; ++axis)
+                    if (std::max(cellOn(m_cells[k].lo[axis], axis), 0) == at[axis])
+                        bits |= static_cast<std::uint8_t>(1u << axis);
+                firstHere[k - b] = bits;
+            }
+            for (std::size_t i = b; i + 1 < e; ++i) {
+                const CellEntry& A = m_cells[i];
+                const std::uint8_t missing = static_cast<std::uint8_t>(~firstHere[i - b] & 7u);
+                const Box3 box({A.lo[0], A.lo[1], A.lo[2]}, {A.hi[0], A.hi[1], A.hi[2]});
+                for (std::size_t j = i + 1; j < e; ++j)
+                    if ((firstHere[j - b] & missing) == missing && m_cells[j].meets(box))
+                        fn(A.face, m_cells[j].face, cell);
+            }
+        }
+    }
+
     const Box3& bbox() const { return m_bbox; }
     const Point3i& size() const { return m_size; }
 
@@ -117,6 +164,11 @@ private:
         std::uint32_t face; // index in the table Set was given
         float lo[3];
         float hi[3];
+        CellEntry() {} // unset: the grid's array is sized, then filled on all cores
+        CellEntry(std::uint32_t f, const bramesh::Vector3& l, const bramesh::Vector3& h)
+            : face(f), lo{l.x, l.y, l.z}, hi{h.x, h.y, h.z}
+        {
+        }
         bool meets(const Box3& b) const
         {
             return hi[0] >= b.min.x && b.max.x >= lo[0] && hi[1] >= b.min.y && b.max.y >= lo[1] && hi[2] >= b.min.z &&
@@ -198,6 +250,7 @@ private:
     // Entries outside the grid are left out, as no query reaches them.
     std::vector<std::size_t> m_start;
     std::vector<CellEntry> m_cells;
+    std::vector<std::uint8_t> m_placed; // per face of the table: in a cell
     // The table Set was given and its length.
     Face* m_faces = nullptr;
     std::size_t m_count = 0;
