@@ -130,7 +130,12 @@ bool pointInTriangleOnPlane(const Vec3f& p, const Vec3f& a, const Vec3f& b, cons
 
 bool edgeTriangleIntersect(const Vec3f& p, const Vec3f& q, const Vec3f& a, const Vec3f& b, const Vec3f& c)
 {
-    const int o0 = orient3d(p, q, a, b), o1 = orient3d(p, q, b, c), o2 = orient3d(p, q, c, a);
+    // Two strict opposite signs settle it: most straddling edges pass by.
+    const int o0 = orient3d(p, q, a, b), o1 = orient3d(p, q, b, c);
+    if ((o0 > 0 && o1 < 0) || (o0 < 0 && o1 > 0)) {
+        return false;
+    }
+    const int o2 = orient3d(p, q, c, a);
     return (o0 >= 0 && o1 >= 0 && o2 >= 0) || (o0 <= 0 && o1 <= 0 && o2 <= 0);
 }
 
@@ -487,9 +492,10 @@ struct IntersectionBVH {
             sideOf(planeH, l[2], (shared.lInH >> 2) & 1u)};
         // All of l on one side of h's plane: the crossing test would stop at
         // these sides and the overlap test would find them not coplanar,
-        // leaving only its corner match.
+        // leaving only its corner match. Finite corners where h's are lie in
+        // h's plane, so a side off it rules that match out too.
         if (allSameSign(hPlane[0], hPlane[1], hPlane[2])) {
-            if (samePositions(l, h)) {
+            if (!finite && samePositions(l, h)) {
                 second.emplace_back(lo, hi);
             }
             return;
@@ -500,7 +506,8 @@ struct IntersectionBVH {
         if (!shared.edge() && crossesBeyondSharedCorner(l, h, planeL, hPlane, shared)) {
             pairs.emplace_back(lo, hi);
         }
-        if (overlapping(l, h, nullptr, hPlane, &planeL)) {
+        const bool lInPlaneOfH = hPlane[0] == 0 && hPlane[1] == 0 && hPlane[2] == 0;
+        if ((lInPlaneOfH || !finite) && overlapping(l, h, nullptr, hPlane, &planeL)) {
             second.emplace_back(lo, hi);
         }
     }
@@ -530,10 +537,10 @@ struct IntersectionBVH {
             pairs.emplace_back(lo, hi);
         }
         // With finite corners a sign off the plane already rules out
-        // coplanarity; the remaining tests only matter when h's corners all
-        // lie in l's plane.
+        // coplanarity, and on a finite mesh the corner match as well; the
+        // remaining tests only matter when h's corners all lie in l's plane.
         if (hFinite && !inPlane) {
-            if (samePositions(l, h)) {
+            if (!finite && samePositions(l, h)) {
                 second.emplace_back(lo, hi);
             }
             return;
