@@ -38,6 +38,12 @@ Vec3f nudge(const Vec3f& p, int axis, int ulps)
     return q;
 }
 
+// Products formed apart from their use, as the search's table holds them.
+[[gnu::noinline]] hlv::detail::PlaneProducts keptProducts(const Vec3f& a, const Vec3f& b, const Vec3f& c)
+{
+    return hlv::detail::PlaneProducts::of(a, b, c);
+}
+
 } // namespace
 
 TEST(PlaneSide, AgreesWithTheExactTestWhereTheFilterMustDefer)
@@ -156,6 +162,9 @@ TEST(PlaneSide, AgreesWithTheExactTestWhereTheFilterMustDefer)
             const int exact = exactOrient(p[0], p[1], p[2], p[3]);
             const int ours = hlv::detail::PlaneSide(p[0], p[1], p[2]).side(p[3]);
             ASSERT_EQ(ours, exact) << "case " << i << ": " << p[0] << p[1] << p[2] << p[3];
+            // The pair search forms each plane's products once and keeps them.
+            const hlv::detail::PlaneProducts kept = keptProducts(p[0], p[1], p[2]);
+            ASSERT_EQ(hlv::detail::PlaneView(p.data(), kept).side(p[3]), exact) << "kept, case " << i;
             zeros += exact == 0 ? 1 : 0;
             positive += exact > 0 ? 1 : 0;
             negative += exact < 0 ? 1 : 0;
@@ -421,6 +430,34 @@ TEST(PairSearch, EverySearchModeFindsThePairsOfEveryPairTestedExactly)
         addNearDegenerate(m, 5);
         cases.emplace_back("noisy sphere with copied faces", std::move(m));
     }
+    {
+        // The same faces at tiny and huge sizes, where the planes' products
+        // and their bounds span the doubles' range.
+        const MeshData base = cases.back().second;
+        for (const auto& [label, scale] : {std::pair{"at 2^-90", std::ldexp(1.0f, -90)},
+                 std::pair{"at 2^90", std::ldexp(1.0f, 90)}, std::pair{"at 1e-20", 1e-20f},
+                 std::pair{"at 3e25", 3e25f}}) {
+            MeshData m = base;
+            for (Vec3f& p : m.vertices) {
+                p = p * scale;
+            }
+            cases.emplace_back(label, std::move(m));
+        }
+    }
+    {
+        // Corners at infinity and NaN among the faces: the search then asks
+        // each pair's corners and takes no index shortcut.
+        MeshData m = cases[1].second;
+        const float inf = std::numeric_limits<float>::infinity();
+        const std::size_t faces = m.triangles.size();
+        for (std::size_t t = 3; t < faces; t += 23) {
+            const auto c = m.triangles[t].indices;
+            Vec3f odd = m.vertices[c[2]];
+            odd[t % 3] = t % 2 == 0 ? inf : (t % 3 == 0 ? std::nanf("") : -inf);
+            m.addTriangle(c[0], c[1], m.addVertex(odd));
+        }
+        cases.emplace_back("noisy sphere with non-finite corners", std::move(m));
+    }
     for (const auto& [name, m] : cases) {
         SCOPED_TRACE(name);
         const ExactPairs expected = exactPairs(m);
@@ -435,7 +472,16 @@ TEST(PairSearch, EverySearchModeFindsThePairsOfEveryPairTestedExactly)
                 }
                 const Vec3f l[3] = {m.vertices[L[0]], m.vertices[L[1]], m.vertices[L[2]]};
                 const Vec3f h[3] = {m.vertices[H[0]], m.vertices[H[1]], m.vertices[H[2]]};
-                if (shared < 2 && hlv::detail::trianglesIntersect(l[0], l[1], l[2], h[0], h[1], h[2])) {
+                // The search tests the pairs whose boxes, formed as here,
+                // meet: with finite corners no pair that meets is left out;
+                // a NaN corner makes the box what the order of comparisons
+                // leaves.
+                bool meet = true;
+                for (int k = 0; k < 3; ++k) {
+                    meet = meet && std::min({l[0][k], l[1][k], l[2][k]}) <= std::max({h[0][k], h[1][k], h[2][k]})
+                        && std::max({l[0][k], l[1][k], l[2][k]}) >= std::min({h[0][k], h[1][k], h[2][k]});
+                }
+                if (meet && shared < 2 && hlv::detail::trianglesIntersect(l[0], l[1], l[2], h[0], h[1], h[2])) {
                     intersecting.emplace(s, t);
                 }
             }

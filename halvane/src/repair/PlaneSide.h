@@ -20,6 +20,28 @@ namespace hlv::detail {
     return sign != meshkernel::kOrientUnsettled ? sign : meshkernel::orient3d(pa, pb, pc, pd);
 }
 
+// The products of a plane, formed by `of` alone, so a plane whose products
+// were formed once and kept gives the sides of one formed afresh.
+struct PlaneProducts {
+    double n[3];
+    double m[3];
+
+    [[gnu::always_inline]] static PlaneProducts of(const Vec3f& a, const Vec3f& b, const Vec3f& c)
+    {
+        const double ux = double(b[0]) - a[0], uy = double(b[1]) - a[1], uz = double(b[2]) - a[2];
+        const double vx = double(c[0]) - a[0], vy = double(c[1]) - a[1], vz = double(c[2]) - a[2];
+        const double yz = uy * vz, zy = uz * vy, zx = uz * vx, xz = ux * vz, xy = ux * vy, yx = uy * vx;
+        PlaneProducts p;
+        p.n[0] = yz - zy;
+        p.n[1] = zx - xz;
+        p.n[2] = xy - yx;
+        p.m[0] = std::fabs(yz) + std::fabs(zy);
+        p.m[1] = std::fabs(zx) + std::fabs(xz);
+        p.m[2] = std::fabs(xy) + std::fabs(yx);
+        return p;
+    }
+};
+
 // orient3d(a, b, c, d) = -(d - a) . ((b - a) x (c - a)). In doubles from
 // float corners each of its monomials u_j v_k w_i passes through at most
 // eight roundings (three differences, the product u_j v_k, the cross
@@ -35,27 +57,24 @@ namespace hlv::detail {
 // Anything else, and any corner that is not finite (the permanent is then
 // infinite or NaN), goes to the exact test, so the answers are the exact
 // test's by construction.
-class PlaneSide {
+//
+// PlaneView: a plane whose three corners (side by side) and products are kept
+// elsewhere, as the pair search keeps one per triangle.
+class PlaneView {
 public:
-    [[gnu::always_inline]] PlaneSide(const Vec3f& a, const Vec3f& b, const Vec3f& c) : a_(a), b_(b), c_(c)
+    [[gnu::always_inline]] PlaneView(const Vec3f* corners, const PlaneProducts& products)
+        : c_(corners), p_(&products)
     {
-        const double ux = double(b[0]) - a[0], uy = double(b[1]) - a[1], uz = double(b[2]) - a[2];
-        const double vx = double(c[0]) - a[0], vy = double(c[1]) - a[1], vz = double(c[2]) - a[2];
-        const double yz = uy * vz, zy = uz * vy, zx = uz * vx, xz = ux * vz, xy = ux * vy, yx = uy * vx;
-        n_[0] = yz - zy;
-        n_[1] = zx - xz;
-        n_[2] = xy - yx;
-        m_[0] = std::fabs(yz) + std::fabs(zy);
-        m_[1] = std::fabs(zx) + std::fabs(xz);
-        m_[2] = std::fabs(xy) + std::fabs(yx);
     }
 
     // The sign of orient3d(a, b, c, d).
     [[gnu::always_inline]] int side(const Vec3f& d) const
     {
-        const double wx = double(d[0]) - a_[0], wy = double(d[1]) - a_[1], wz = double(d[2]) - a_[2];
-        const double value = n_[0] * wx + n_[1] * wy + n_[2] * wz;
-        const double permanent = m_[0] * std::fabs(wx) + m_[1] * std::fabs(wy) + m_[2] * std::fabs(wz);
+        const Vec3f &a = c_[0], &b = c_[1], &c = c_[2];
+        const PlaneProducts& p = *p_;
+        const double wx = double(d[0]) - a[0], wy = double(d[1]) - a[1], wz = double(d[2]) - a[2];
+        const double value = p.n[0] * wx + p.n[1] * wy + p.n[2] * wz;
+        const double permanent = p.m[0] * std::fabs(wx) + p.m[1] * std::fabs(wy) + p.m[2] * std::fabs(wz);
         constexpr double kBound = 9.0 * 1.1102230246251565e-16;
         const double bound = kBound * permanent;
         if (value > bound) {
@@ -72,16 +91,33 @@ public:
         // inside the bound. A finite permanent means every coordinate is
         // finite (an infinite one makes a difference, and so the permanent,
         // infinite or NaN).
-        if (std::isfinite(permanent) && (d == a_ || d == b_ || d == c_ || a_ == b_ || b_ == c_ || a_ == c_)) {
+        if (std::isfinite(permanent) && (d == a || d == b || d == c || a == b || b == c || a == c)) {
             return 0;
         }
-        return exactSide(a_, b_, c_, d);
+        return exactSide(a, b, c, d);
     }
 
 private:
-    Vec3f a_, b_, c_;
-    double n_[3];
-    double m_[3];
+    const Vec3f* c_;
+    const PlaneProducts* p_;
+};
+
+// A plane formed on the spot.
+class PlaneSide {
+public:
+    [[gnu::always_inline]] PlaneSide(const Vec3f& a, const Vec3f& b, const Vec3f& c)
+        : c_{a, b, c}, p_(PlaneProducts::of(a, b, c))
+    {
+    }
+
+    [[gnu::always_inline]] int side(const Vec3f& d) const { return view().side(d); }
+
+    // Valid while this plane lives.
+    [[gnu::always_inline]] PlaneView view() const { return PlaneView(c_, p_); }
+
+private:
+    Vec3f c_[3];
+    PlaneProducts p_;
 };
 
 inline int orient3dSide(const Vec3f& a, const Vec3f& b, const Vec3f& c, const Vec3f& d)

@@ -130,7 +130,12 @@ bool pointInTriangleOnPlane(const Vec3f& p, const Vec3f& a, const Vec3f& b, cons
 
 bool edgeTriangleIntersect(const Vec3f& p, const Vec3f& q, const Vec3f& a, const Vec3f& b, const Vec3f& c)
 {
-    const int o0 = orient3d(p, q, a, b), o1 = orient3d(p, q, b, c), o2 = orient3d(p, q, c, a);
+    // Two strict opposite signs settle it: most straddling edges pass by.
+    const int o0 = orient3d(p, q, a, b), o1 = orient3d(p, q, b, c);
+    if ((o0 > 0 && o1 < 0) || (o0 < 0 && o1 > 0)) {
+        return false;
+    }
+    const int o2 = orient3d(p, q, c, a);
     return (o0 >= 0 && o1 >= 0 && o2 >= 0) || (o0 <= 0 && o1 <= 0 && o2 <= 0);
 }
 
@@ -140,9 +145,11 @@ namespace {
 
 // The crossing test; the first `known` sides of b's corners against a's
 // plane (orient3d(a0, a1, a2, b[k])) may be given by a caller that has them,
-// and so may all three sides of a's corners against b's plane (knownA).
+// and so may all three sides of a's corners against b's plane (knownA), and
+// either plane.
 bool crossing(const Vec3f& a0, const Vec3f& a1, const Vec3f& a2, const Vec3f& b0, const Vec3f& b1, const Vec3f& b2,
-    const int* knownB, int known, const int* knownA = nullptr, const PlaneSide* planeA = nullptr)
+    const int* knownB, int known, const int* knownA = nullptr, const PlaneView* planeA = nullptr,
+    const PlaneView* planeB = nullptr)
 {
     const Vec3f a[3] = {a0, a1, a2};
     const Vec3f b[3] = {b0, b1, b2};
@@ -151,10 +158,12 @@ bool crossing(const Vec3f& a0, const Vec3f& a1, const Vec3f& a2, const Vec3f& b0
     // at hand goes first (the answer is the same either way).
     const auto sidesOfB = [&] {
         if (known < 3) {
-            const PlaneSide ownPlane = planeA != nullptr ? *planeA : PlaneSide(a0, a1, a2);
-            for (int k = 0; k < 3; ++k) {
-                dB[k] = k < known ? knownB[k] : ownPlane.side(b[k]);
-            }
+            const auto sides = [&](const auto& ownPlane) {
+                for (int k = 0; k < 3; ++k) {
+                    dB[k] = k < known ? knownB[k] : ownPlane.side(b[k]);
+                }
+            };
+            planeA != nullptr ? sides(*planeA) : sides(PlaneSide(a0, a1, a2));
         } else {
             dB[0] = knownB[0], dB[1] = knownB[1], dB[2] = knownB[2];
         }
@@ -164,10 +173,12 @@ bool crossing(const Vec3f& a0, const Vec3f& a1, const Vec3f& a2, const Vec3f& b0
         if (knownA != nullptr) {
             dA[0] = knownA[0], dA[1] = knownA[1], dA[2] = knownA[2];
         } else {
-            const PlaneSide planeB(b0, b1, b2);
-            for (int k = 0; k < 3; ++k) {
-                dA[k] = planeB.side(a[k]);
-            }
+            const auto sides = [&](const auto& otherPlane) {
+                for (int k = 0; k < 3; ++k) {
+                    dA[k] = otherPlane.side(a[k]);
+                }
+            };
+            planeB != nullptr ? sides(*planeB) : sides(PlaneSide(b0, b1, b2));
         }
         return !allSameSign(dA[0], dA[1], dA[2]);
     };
@@ -295,6 +306,9 @@ struct IntersectionBVH {
     std::vector<Vec3f> boxMax;
     std::vector<Vec3f> corners; // three per triangle
     std::vector<Triangle> faces;
+    // Each triangle's plane products, formed once: a triangle meets a dozen
+    // others or more, and each pair test wants one plane or both.
+    std::vector<PlaneProducts> planes;
     // Leave out pairs whose second triangle lies in the first one's plane
     // (all three exact orientations zero), decided before the costly
     // crossing test; callers that drop coplanar pairs anyway ask for it.
@@ -305,14 +319,16 @@ struct IntersectionBVH {
 
     // The side of p against the plane of the face; `onFace`: p is one of
     // that face's corners by index.
-    [[gnu::always_inline]] int sideOf(const PlaneSide& plane, const Vec3f& p, bool onFace) const
+    [[gnu::always_inline]] int sideOf(const PlaneView& plane, const Vec3f& p, bool onFace) const
     {
         return onFace && finite ? 0 : plane.side(p);
     }
 
-    bool inPlaneOf(const Vec3f l[3], const Vec3f h[3], unsigned hInL) const
+    PlaneView planeAt(std::size_t i) const { return PlaneView(&corners[3 * i], planes[i]); }
+
+    // Whether h lies in l's plane (planeL).
+    bool inPlaneOf(const PlaneView& plane, const Vec3f h[3], unsigned hInL) const
     {
-        const PlaneSide plane(l[0], l[1], l[2]);
         for (int k = 0; k < 3; ++k) {
             if (!finite && (!std::isfinite(h[k][0]) || !std::isfinite(h[k][1]) || !std::isfinite(h[k][2]))) {
                 return false;
@@ -356,6 +372,8 @@ struct IntersectionBVH {
         corners.resize(3 * n);
         reserveHuge(faces, n);
         faces.resize(n);
+        reserveHuge(planes, n);
+        planes.resize(n);
         std::atomic<bool> allFinite{true};
         tbb::parallel_for(tbb::blocked_range<std::size_t>(0, n), [&](const tbb::blocked_range<std::size_t>& r) {
             // x - x is 0 for a finite x and NaN otherwise.
@@ -369,6 +387,7 @@ struct IntersectionBVH {
                 corners[3 * i] = p0;
                 corners[3 * i + 1] = p1;
                 corners[3 * i + 2] = p2;
+                planes[i] = PlaneProducts::of(p0, p1, p2);
                 boxMin[i] = minComponent(minComponent(p0, p1), p2);
                 boxMax[i] = maxComponent(maxComponent(p0, p1), p2);
                 zero += (p0 - p0) + (p1 - p1) + (p2 - p2);
@@ -382,9 +401,11 @@ struct IntersectionBVH {
 
     // Whether two triangles lie in one plane and cover common area (or
     // have the same corner positions). lPlane and hPlane, when given, are
-    // the sides of h's corners against l's plane and of l's against h's.
-    // The search's caller has set up the exact predicates.
-    bool overlapping(const Vec3f l[3], const Vec3f h[3], const int* lPlane, const int* hPlane = nullptr) const
+    // the sides of h's corners against l's plane and of l's against h's;
+    // planeL and planeH, when given, the two planes. The search's caller
+    // has set up the exact predicates.
+    bool overlapping(const Vec3f l[3], const Vec3f h[3], const int* lPlane, const int* hPlane = nullptr,
+        const PlaneView* planeL = nullptr, const PlaneView* planeH = nullptr) const
     {
         if (samePositions(l, h)) {
             return true;
@@ -393,18 +414,22 @@ struct IntersectionBVH {
         if (hPlane != nullptr) {
             coplanar = hPlane[0] == 0 && hPlane[1] == 0 && hPlane[2] == 0;
         } else {
-            const PlaneSide plane(h[0], h[1], h[2]);
-            for (int k = 0; k < 3 && coplanar; ++k) {
-                coplanar = plane.side(l[k]) == 0;
-            }
+            const auto inPlane = [&](const auto& plane) {
+                for (int k = 0; k < 3 && coplanar; ++k) {
+                    coplanar = plane.side(l[k]) == 0;
+                }
+            };
+            planeH != nullptr ? inPlane(*planeH) : inPlane(PlaneSide(h[0], h[1], h[2]));
         }
         if (coplanar && lPlane != nullptr) {
             coplanar = lPlane[0] == 0 && lPlane[1] == 0 && lPlane[2] == 0;
         } else if (coplanar) {
-            const PlaneSide plane(l[0], l[1], l[2]);
-            for (int k = 0; k < 3 && coplanar; ++k) {
-                coplanar = plane.side(h[k]) == 0;
-            }
+            const auto inPlane = [&](const auto& plane) {
+                for (int k = 0; k < 3 && coplanar; ++k) {
+                    coplanar = plane.side(h[k]) == 0;
+                }
+            };
+            planeL != nullptr ? inPlane(*planeL) : inPlane(PlaneSide(l[0], l[1], l[2]));
         }
         if (!coplanar) {
             return false;
@@ -447,9 +472,9 @@ struct IntersectionBVH {
 
     // The crossing test, first asking the same of h against l's plane as
     // touchesAtSharedCornerOnly asked of l; the sides go on to the test.
-    bool crossesBeyondSharedCorner(const Vec3f l[3], const Vec3f h[3], const int hPlane[3], SharedCorners shared) const
+    bool crossesBeyondSharedCorner(const Vec3f l[3], const Vec3f h[3], const PlaneView& planeL, const int hPlane[3],
+        SharedCorners shared) const
     {
-        const PlaneSide planeL(l[0], l[1], l[2]);
         const unsigned hInL = shared.hInL();
         const int lPlane[3] = {sideOf(planeL, h[0], hInL & 1u), sideOf(planeL, h[1], (hInL >> 1) & 1u),
             sideOf(planeL, h[2], (hInL >> 2) & 1u)};
@@ -459,17 +484,18 @@ struct IntersectionBVH {
 
     // IntersectingAndOverlapping mode for one pair. The sides of l's corners
     // against h's plane serve both tests: each is computed once.
-    void testIntersectingAndOverlapping(const Vec3f l[3], const Vec3f h[3], SharedCorners shared, std::uint32_t lo,
-        std::uint32_t hi, TrianglePairList& pairs, TrianglePairList& second) const
+    void testIntersectingAndOverlapping(const Vec3f l[3], const Vec3f h[3], const PlaneView& planeL,
+        const PlaneView& planeH, SharedCorners shared, std::uint32_t lo, std::uint32_t hi, TrianglePairList& pairs,
+        TrianglePairList& second) const
     {
-        const PlaneSide planeH(h[0], h[1], h[2]);
         const int hPlane[3] = {sideOf(planeH, l[0], shared.lInH & 1u), sideOf(planeH, l[1], (shared.lInH >> 1) & 1u),
             sideOf(planeH, l[2], (shared.lInH >> 2) & 1u)};
         // All of l on one side of h's plane: the crossing test would stop at
         // these sides and the overlap test would find them not coplanar,
-        // leaving only its corner match.
+        // leaving only its corner match. Finite corners where h's are lie in
+        // h's plane, so a side off it rules that match out too.
         if (allSameSign(hPlane[0], hPlane[1], hPlane[2])) {
-            if (samePositions(l, h)) {
+            if (!finite && samePositions(l, h)) {
                 second.emplace_back(lo, hi);
             }
             return;
@@ -477,10 +503,11 @@ struct IntersectionBVH {
         if (touchesAtSharedCornerOnly(hPlane, l, h, shared.lInH)) {
             return;
         }
-        if (!shared.edge() && crossesBeyondSharedCorner(l, h, hPlane, shared)) {
+        if (!shared.edge() && crossesBeyondSharedCorner(l, h, planeL, hPlane, shared)) {
             pairs.emplace_back(lo, hi);
         }
-        if (overlapping(l, h, nullptr, hPlane)) {
+        const bool lInPlaneOfH = hPlane[0] == 0 && hPlane[1] == 0 && hPlane[2] == 0;
+        if ((lInPlaneOfH || !finite) && overlapping(l, h, nullptr, hPlane, &planeL)) {
             second.emplace_back(lo, hi);
         }
     }
@@ -488,15 +515,15 @@ struct IntersectionBVH {
     // CrossingAndOverlapping mode for one pair: the side of h's corners
     // against l's plane decides the crossing search's coplanar skip and is
     // half of the overlap search's coplanarity, so each sign is computed
-    // once. Signs not computed stay 1 (off the plane).
-    void testCrossingAndOverlapping(const Vec3f l[3], const Vec3f h[3], SharedCorners shared, std::uint32_t lo,
-        std::uint32_t hi, TrianglePairList& pairs, TrianglePairList& second) const
+    // once. Signs not computed stay 1 (off the plane). planeH may be null.
+    void testCrossingAndOverlapping(const Vec3f l[3], const Vec3f h[3], const PlaneView& planeL,
+        const PlaneView* planeH, SharedCorners shared, std::uint32_t lo, std::uint32_t hi, TrianglePairList& pairs,
+        TrianglePairList& second) const
     {
         int lPlane[3] = {1, 1, 1};
         const bool hFinite = finite || allFinite(h);
         bool inPlane = hFinite;
         int known = 0;
-        const PlaneSide planeL(l[0], l[1], l[2]);
         const unsigned hInL = shared.hInL();
         for (int k = 0; k < 3 && inPlane; ++k) {
             lPlane[k] = sideOf(planeL, h[k], (hInL >> k) & 1u);
@@ -506,19 +533,19 @@ struct IntersectionBVH {
         // The crossing test needs the same sides again: the ones computed
         // here are handed on.
         if (!shared.edge() && !inPlane
-            && crossing(l[0], l[1], l[2], h[0], h[1], h[2], lPlane, known, nullptr, &planeL)) {
+            && crossing(l[0], l[1], l[2], h[0], h[1], h[2], lPlane, known, nullptr, &planeL, planeH)) {
             pairs.emplace_back(lo, hi);
         }
         // With finite corners a sign off the plane already rules out
-        // coplanarity; the remaining tests only matter when h's corners all
-        // lie in l's plane.
+        // coplanarity, and on a finite mesh the corner match as well; the
+        // remaining tests only matter when h's corners all lie in l's plane.
         if (hFinite && !inPlane) {
-            if (samePositions(l, h)) {
+            if (!finite && samePositions(l, h)) {
                 second.emplace_back(lo, hi);
             }
             return;
         }
-        if (overlapping(l, h, hFinite ? lPlane : nullptr)) {
+        if (overlapping(l, h, hFinite ? lPlane : nullptr, nullptr, &planeL, planeH)) {
             second.emplace_back(lo, hi);
         }
     }
@@ -559,21 +586,22 @@ struct IntersectionBVH {
                 }
                 const Vec3f* l = &corners[3 * at];
                 const Vec3f* h = &corners[3 * other];
+                const PlaneView planeL = planeAt(at), planeH = planeAt(other);
                 if (mode == PairMode::Intersecting) {
-                    if (skipCoplanar && inPlaneOf(l, h, shared.hInL())) {
+                    if (skipCoplanar && inPlaneOf(planeL, h, shared.hInL())) {
                         continue;
                     }
-                    if (crossing(l[0], l[1], l[2], h[0], h[1], h[2], nullptr, 0)) {
+                    if (crossing(l[0], l[1], l[2], h[0], h[1], h[2], nullptr, 0, nullptr, &planeL, &planeH)) {
                         pairs.emplace_back(lo, hi);
                     }
                 } else if (mode == PairMode::Overlapping) {
-                    if (overlapping(l, h, nullptr)) {
+                    if (overlapping(l, h, nullptr, nullptr, &planeL, &planeH)) {
                         pairs.emplace_back(lo, hi);
                     }
                 } else if (mode == PairMode::IntersectingAndOverlapping) {
-                    testIntersectingAndOverlapping(l, h, shared, lo, hi, pairs, *second);
+                    testIntersectingAndOverlapping(l, h, planeL, planeH, shared, lo, hi, pairs, *second);
                 } else {
-                    testCrossingAndOverlapping(l, h, shared, lo, hi, pairs, *second);
+                    testCrossingAndOverlapping(l, h, planeL, &planeH, shared, lo, hi, pairs, *second);
                 }
             }
         }
@@ -802,7 +830,9 @@ PairCounts changedPairs(const MeshData& mesh, const std::vector<std::uint8_t>& c
                     mesh.vertices[H.indices[2]]};
                 found.clear();
                 second.clear();
-                tester.testCrossingAndOverlapping(l, h, SharedCorners(L, H), a, b, found, second);
+                const PlaneSide planeL(l[0], l[1], l[2]);
+                tester.testCrossingAndOverlapping(
+                    l, h, planeL.view(), nullptr, SharedCorners(L, H), a, b, found, second);
                 acc.crossing += found.size();
                 acc.overlapping += second.size();
             };
