@@ -260,6 +260,11 @@ CornerEdgeUses cornerEdgeUses(const std::vector<Triangle>& triangles, const Edge
 {
     CornerEdgeUses out;
     const std::size_t corners = 3 * triangles.size();
+    // Every slot is written once, each a fresh page: ask for large pages.
+    reserveHuge(out.uses, corners);
+    reserveHuge(out.partner, corners);
+    reserveHuge(out.opposed, corners);
+    reserveHuge(out.agreeing, triangles.size());
     out.uses.resize(corners);
     out.partner.resize(corners);
     out.opposed.assign(corners, 0);
