@@ -483,9 +483,6 @@ std::vector<std::uint32_t> trianglesOnBadEdges(const detail::CornerEdgeUses& edg
     return out;
 }
 
-// Reversed triangles, one shell per task, ascending. A closed shell inside
-// an odd number of others bounds a cavity and is judged facing inward, as
-// the repair interface's defect collection judges it.
 // Whether face t cannot lie in a closed sheet: two equal corners, or an
 // edge not shared with exactly one other face.
 bool isOpenFace(const MeshData& mesh, const detail::CornerEdgeUses& edges, std::size_t t)
@@ -533,18 +530,32 @@ bool mayHoldTwoClosedSheets(const MeshData& mesh, const detail::CornerEdgeUses& 
     return closed >= 2;
 }
 
-// buckets: the mesh's corner edges, as the edge uses came from them.
+// cavityFaces where a closed shell reads them (its volume), empty where
+// none is closed. buckets: the mesh's corner edges, as the edge uses came
+// from them.
+std::vector<std::uint8_t> cavitiesForClosedShells(const MeshData& mesh, const ShellTriangles& shells,
+    const detail::CornerEdgeUses& edges, const detail::EdgeBuckets& buckets)
+{
+    bool anyClosed = edges.singles == 0;
+    for (auto it = shells.begin(); it != shells.end() && !anyClosed; ++it) {
+        anyClosed = isClosedShell(*it, edges.uses);
+    }
+    if (!anyClosed) {
+        return {};
+    }
+    if (!mayHoldTwoClosedSheets(mesh, edges)) {
+        return std::vector<std::uint8_t>(mesh.triangles.size(), 0);
+    }
+    return cavityFaces(mesh, buckets);
+}
+
+// Reversed triangles, one shell per task, ascending. A closed shell inside
+// an odd number of others bounds a cavity and is judged facing inward, as
+// the repair interface's defect collection judges it.
 std::vector<std::uint32_t> reversedTriangles(const MeshData& mesh, const ShellTriangles& shellTriangles,
     const detail::CornerEdgeUses& edges, const detail::EdgeBuckets& buckets)
 {
-    // The cavities matter only to the volume of a closed shell.
-    bool anyClosed = edges.singles == 0;
-    for (auto it = shellTriangles.begin(); it != shellTriangles.end() && !anyClosed; ++it) {
-        anyClosed = isClosedShell(*it, edges.uses);
-    }
-    const std::vector<std::uint8_t> cavity = !anyClosed ? std::vector<std::uint8_t>()
-        : mayHoldTwoClosedSheets(mesh, edges)            ? cavityFaces(mesh, buckets)
-                                                         : std::vector<std::uint8_t>(mesh.triangles.size(), 0);
+    const std::vector<std::uint8_t> cavity = cavitiesForClosedShells(mesh, shellTriangles, edges, buckets);
     std::vector<const std::vector<std::uint32_t>*> shells;
     shells.reserve(shellTriangles.size());
     for (const auto& list : shellTriangles) {
