@@ -633,6 +633,14 @@ TEST(CornerEdgeUses, MatchTheKeyTable)
         EXPECT_EQ(got.uses, expected.uses);
         EXPECT_EQ(got.agreeing, expected.agreeing);
         EXPECT_EQ(got.partner, expected.partner);
+        std::vector<std::uint8_t> opposed(expected.partner.size(), 0);
+        for (std::size_t e = 0; e < opposed.size(); ++e) {
+            const std::uint32_t p = expected.partner[e];
+            if (p != hlv::detail::CornerEdgeUses::kNoPartner) {
+                opposed[e] = c.triangles[e / 3].indices[e % 3] != c.triangles[p / 3].indices[p % 3] ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(got.opposed, opposed);
         EXPECT_EQ(got.distinct, expected.distinct);
         EXPECT_EQ(got.singles, expected.singles);
         EXPECT_EQ(got.overcrowded, expected.overcrowded);

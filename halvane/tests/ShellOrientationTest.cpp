@@ -5,6 +5,8 @@
 #include "RepairShapes.h"
 #include "ShellOrientation.h"
 
+#include "EdgeBuckets.h"
+
 #include "meshkernel/ExactPredicates.h"
 
 #include <gtest/gtest.h>
@@ -272,6 +274,107 @@ TEST(ShellOrientation, CavityFacesAreTheShellsInsideAnOddNumberOfOthers)
             std::fill(expected.begin() + from, expected.begin() + to, 1);
         EXPECT_EQ(hlv::cavityFaces(c.mesh), expected);
     }
+}
+
+// The inspection's reversed faces where closed balls nest, each ball wound
+// in or out: a ball inside an even number of others should face out, one
+// inside an odd number (a cavity) in. The truth comes from the balls'
+// centres and radii, not from any winding walk; the mesh's own shell count
+// and sizes are checked beside it, as are the cavities from edge buckets
+// shared with the edge count.
+TEST(MeshInspector, ReversedFacesOfNestedBallsFollowTheirDepth)
+{
+    struct Ball {
+        float radius;
+        Vec3f centre;
+        bool inward;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Ball> balls;
+    };
+    const Vec3f o(0, 0, 0);
+    const std::vector<Case> cases = {
+        {"one ball", {{1, o, false}}},
+        {"one ball inside out", {{1, o, true}}},
+        {"cavity inward", {{2, o, false}, {1, o, true}}},
+        {"cavity outward", {{2, o, false}, {1, o, false}}},
+        {"cavity in an inside-out ball", {{2, o, true}, {1, o, true}}},
+        {"island in a cavity", {{3, o, false}, {2, o, true}, {1, o, false}}},
+        {"island inside out", {{3, o, false}, {2, o, true}, {1, o, true}}},
+        {"every level wrong", {{4, o, true}, {3, o, false}, {2, o, true}, {1, o, false}}},
+        {"two cavities side by side", {{4, o, false}, {1, Vec3f(-2, 0, 0), true}, {1, Vec3f(2, 0, 0), false}}},
+        {"cavity listed first", {{1, o, false}, {2, o, false}}},
+        {"balls apart", {{1, o, false}, {1, Vec3f(5, 0, 0), true}, {2, Vec3f(0, 9, 0), false}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MeshData mesh;
+        std::vector<std::uint32_t> expected;
+        std::vector<std::uint8_t> cavity;
+        for (std::size_t i = 0; i < c.balls.size(); ++i) {
+            const Ball& b = c.balls[i];
+            int depth = 0;
+            for (const Ball& holder : c.balls)
+                depth += (holder.centre - b.centre).length() + b.radius < holder.radius ? 1 : 0;
+            const bool shouldFaceIn = depth % 2 == 1;
+            const auto first = static_cast<std::uint32_t>(mesh.triangles.size());
+            append(mesh, sphere(b.radius, b.centre), b.inward);
+            for (auto t = first; t < mesh.triangles.size(); ++t) {
+                if (b.inward != shouldFaceIn)
+                    expected.push_back(t);
+                cavity.push_back(shouldFaceIn && depth > 0 ? 1 : 0);
+            }
+        }
+        const hlv::InspectionReport r = hlv::MeshInspector::inspect(mesh);
+        EXPECT_EQ(r.reversedTriangles, expected);
+        EXPECT_EQ(r.shellCount, c.balls.size());
+        EXPECT_EQ(r.shellSizes, std::vector<std::uint64_t>(c.balls.size(), sphere(1).triangles.size()));
+        EXPECT_EQ(r.boundaryEdgeCount, 0u);
+        EXPECT_EQ(r.holeCount, 0u);
+        // A cavity is marked by its place, whatever its winding, once its
+        // sheet is wound one way.
+        EXPECT_EQ(hlv::cavityFaces(mesh), cavity);
+        EXPECT_EQ(hlv::cavityFaces(mesh, hlv::detail::bucketTriangleEdges(mesh)), cavity);
+    }
+}
+
+// Open shells walked for their winding: patches turned against the rest of
+// an opened ball are reported, the side holding the largest face kept, an
+// inside-out ball beside it turned whole, and the shells counted.
+TEST(MeshInspector, TurnedPatchesOfOpenShellsBesideOtherShells)
+{
+    MeshData mesh = sphere(2);
+    hlvtest::removeTriangles(mesh, {0});
+    const std::vector<std::uint32_t> turned = {10, 11, 12, 40, 200, 201};
+    for (std::uint32_t t : turned)
+        flip(mesh, {t});
+    const std::size_t opened = mesh.triangles.size();
+    MeshData other = sphere(1, Vec3f(6, 0, 0));
+    hlvtest::removeTriangles(other, {7});
+    append(mesh, other);
+    append(mesh, sphere(1, Vec3f(-6, 0, 0)), true);
+    // The face each open walk starts from: the first of the largest.
+    const auto area = [&](std::size_t t) {
+        const hlv::Triangle& f = mesh.triangles[t];
+        const Vec3f& a = mesh.vertices[f.indices[0]];
+        return (mesh.vertices[f.indices[1]] - a).cross(mesh.vertices[f.indices[2]] - a).length();
+    };
+    std::size_t largest = 0;
+    for (std::size_t t = 1; t < opened; ++t)
+        largest = area(t) > area(largest) ? t : largest;
+    const bool largestTurned = std::count(turned.begin(), turned.end(), std::uint32_t(largest)) != 0;
+    std::vector<std::uint32_t> expected;
+    for (std::uint32_t t = 0; t < opened; ++t)
+        if ((std::count(turned.begin(), turned.end(), t) != 0) != largestTurned)
+            expected.push_back(t);
+    for (auto t = static_cast<std::uint32_t>(opened + other.triangles.size()); t < mesh.triangles.size(); ++t)
+        expected.push_back(t);
+    const hlv::InspectionReport r = hlv::MeshInspector::inspect(mesh);
+    EXPECT_EQ(r.reversedTriangles, expected);
+    EXPECT_EQ(r.shellCount, 3u);
+    EXPECT_EQ(r.shellSizes, (std::vector<std::uint64_t>{sphere(1).triangles.size(), opened, other.triangles.size()}));
+    EXPECT_EQ(r.holeCount, 2u);
 }
 
 TEST(ShellOrientation, OpenSheetsKeepTheWindingOfMostOfTheirArea)

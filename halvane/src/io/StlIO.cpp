@@ -46,9 +46,26 @@ std::uint32_t countAt80(std::FILE* f)
     return readLe32(head + 80);
 }
 
+// std::round of a float (halves away from zero) without a call into the
+// maths library, once for each of the nine coordinates of a facet. From
+// 2^23 on every float is whole; below it the whole part fits an int and the
+// fraction a - t is exact.
+float roundHalfAway(float x)
+{
+    const float a = std::fabs(x);
+    if (!(a < 8388608.0f)) {
+        return x;
+    }
+    float t = static_cast<float>(static_cast<std::int32_t>(a));
+    if (a - t >= 0.5f) {
+        t += 1.0f;
+    }
+    return std::copysign(t, x);
+}
+
 std::int64_t quantise(float c)
 {
-    const float q = std::round(c * 10000000.0f);
+    const float q = roundHalfAway(c * 10000000.0f);
     if (!(q == q)) {
         return 0;
     }

@@ -1,5 +1,6 @@
 #include "MeshInspector.h"
 
+#include "ConcurrentUnion.h"
 #include "EdgeBuckets.h"
 #include "EdgeCounter.h"
 #include "Logger.h"
@@ -13,7 +14,7 @@
 
 #include <algorithm>
 #include <chrono>
-#include <deque>
+#include <memory>
 #include <set>
 #include <unordered_map>
 
@@ -89,12 +90,14 @@ ShellAreas shellAreas(const MeshData& mesh, const std::vector<std::uint32_t>& sh
 // against each other. Each piece the walk cannot reach is judged from
 // its own largest triangle. Triangles sharing an edge share its corners,
 // so an edge's partner lies in the same shell; `place` gives each
-// triangle's position in its shell.
+// triangle's position in its shell. An edge of two users is run by each
+// once, so a neighbour runs it as c does exactly where the two corner edges
+// are not opposed.
 class WindingWalk {
 public:
-    WindingWalk(const MeshData& mesh, const std::vector<std::uint32_t>& shell, const detail::CornerEdgeUses& edges,
+    WindingWalk(const std::vector<std::uint32_t>& shell, const detail::CornerEdgeUses& edges,
         const std::vector<std::uint32_t>& place)
-        : m_mesh(mesh), m_shell(shell), m_partner(edges.partner), m_place(place), m_visited(shell.size(), 0),
+        : m_shell(shell), m_partner(edges.partner), m_opposed(edges.opposed), m_place(place), m_visited(shell.size(), 0),
           m_flipped(shell.size(), 0)
     {
     }
@@ -106,12 +109,13 @@ public:
     void walkFrom(std::uint32_t from)
     {
         m_visited[from] = 1;
+        m_queue.clear();
         m_queue.push_back(from);
-        while (!m_queue.empty()) {
-            const std::uint32_t c = m_queue.front();
-            m_queue.pop_front();
+        for (std::size_t head = 0; head < m_queue.size(); ++head) {
+            const std::uint32_t c = m_queue[head];
             for (int i = 0; i < 3; ++i) {
-                const std::uint32_t other = m_partner[3 * std::size_t(m_shell[c]) + std::size_t(i)];
+                const std::size_t corner = 3 * std::size_t(m_shell[c]) + std::size_t(i);
+                const std::uint32_t other = m_partner[corner];
                 if (other == detail::CornerEdgeUses::kNoPartner) {
                     continue;
                 }
@@ -120,33 +124,19 @@ public:
                     continue;
                 }
                 m_visited[m] = 1;
-                m_flipped[m] = static_cast<char>(m_flipped[c] ^ (runsEdgeSameWay(c, i, m) ? 1 : 0));
+                m_flipped[m] = static_cast<char>(m_flipped[c] ^ (m_opposed[corner] ? 0 : 1));
                 m_queue.push_back(m);
             }
         }
     }
 
 private:
-    // A neighbour that runs c's edge i (corner i to corner i + 1) the same
-    // way as c is wound against it.
-    bool runsEdgeSameWay(std::uint32_t c, int i, std::uint32_t m) const
-    {
-        const Triangle& tc = m_mesh.triangles[m_shell[c]];
-        const Triangle& tm = m_mesh.triangles[m_shell[m]];
-        const std::uint32_t o = tc.indices[i], t = tc.indices[(i + 1) % 3];
-        bool sameWay = false;
-        for (int k = 0; k < 3; ++k) {
-            sameWay = sameWay || (tm.indices[k] == o && tm.indices[(k + 1) % 3] == t);
-        }
-        return sameWay;
-    }
-
-    const MeshData& m_mesh;
     const std::vector<std::uint32_t>& m_shell;
     const std::vector<std::uint32_t>& m_partner;
+    const std::vector<std::uint8_t>& m_opposed;
     const std::vector<std::uint32_t>& m_place;
     std::vector<char> m_visited, m_flipped;
-    std::deque<std::uint32_t> m_queue;
+    std::vector<std::uint32_t> m_queue; // breadth first, read from the front
 };
 
 // The pieces the first walk did not reach, larger first; among equal areas
@@ -180,7 +170,7 @@ std::vector<std::uint32_t> reversedInShell(const MeshData& mesh, const std::vect
         }
     }
     const ShellAreas areas = shellAreas(mesh, shell);
-    WindingWalk walk(mesh, shell, edges, place);
+    WindingWalk walk(shell, edges, place);
     walk.walkFrom(areas.largest);
     walkUnreachedPieces(walk, areas.area);
     std::vector<std::uint32_t> answer;
@@ -214,7 +204,7 @@ struct EdgeTally {
 // One edge, its corner edges at entries[first, last): their use count and
 // partners, and whether its two users run it opposite ways.
 template <typename From>
-void settleEdge(CornerEdgeUses& out, std::vector<std::uint8_t>& agreeingCorner, const EdgeBuckets::Entry* entries,
+void settleEdge(CornerEdgeUses& out, const EdgeBuckets::Entry* entries,
     std::uint64_t first, std::uint64_t last, const From& from, EdgeTally& tally)
 {
     const auto count = static_cast<std::int32_t>(last - first);
@@ -227,8 +217,8 @@ void settleEdge(CornerEdgeUses& out, std::vector<std::uint8_t>& agreeingCorner, 
         out.partner[one] = static_cast<std::uint32_t>(two);
         out.partner[two] = static_cast<std::uint32_t>(one);
         if (from(one) != from(two)) {
-            agreeingCorner[one] = 1;
-            agreeingCorner[two] = 1;
+            out.opposed[one] = 1;
+            out.opposed[two] = 1;
         }
     }
     ++tally.distinct;
@@ -236,12 +226,12 @@ void settleEdge(CornerEdgeUses& out, std::vector<std::uint8_t>& agreeingCorner, 
     tally.overcrowded += count >= 3 ? 1 : 0;
 }
 
-void agreeingTriangles(CornerEdgeUses& out, const std::vector<std::uint8_t>& agreeingCorner)
+void agreeingTriangles(CornerEdgeUses& out)
 {
     tbb::parallel_for(tbb::blocked_range<std::size_t>(0, out.agreeing.size(), 16384),
         [&](const tbb::blocked_range<std::size_t>& r) {
             for (std::size_t t = r.begin(); t != r.end(); ++t) {
-                out.agreeing[t] = agreeingCorner[3 * t] & agreeingCorner[3 * t + 1] & agreeingCorner[3 * t + 2];
+                out.agreeing[t] = out.opposed[3 * t] & out.opposed[3 * t + 1] & out.opposed[3 * t + 2];
             }
         });
 }
@@ -253,33 +243,46 @@ void agreeingTriangles(CornerEdgeUses& out, const std::vector<std::uint8_t>& agr
 // on its own core.
 CornerEdgeUses cornerEdgeUses(const std::vector<Triangle>& triangles, std::size_t vertexCount)
 {
+    if (triangles.empty()) {
+        return CornerEdgeUses{};
+    }
+    // Corner edge e runs from corner e to the next (edge 2 from corner 2
+    // back to corner 0).
+    const EdgeBuckets buckets =
+        bucketEdges(vertexCount, 3 * triangles.size(), [&](std::uint64_t c, std::uint32_t& a, std::uint32_t& b) {
+            a = triangles[c / 3].indices[c % 3];
+            b = triangles[c / 3].indices[(c % 3 + 1) % 3];
+        });
+    return cornerEdgeUses(triangles, buckets);
+}
+
+CornerEdgeUses cornerEdgeUses(const std::vector<Triangle>& triangles, const EdgeBuckets& buckets)
+{
     CornerEdgeUses out;
     const std::size_t corners = 3 * triangles.size();
+    // Every slot is written once, each a fresh page: ask for large pages.
+    reserveHuge(out.uses, corners);
+    reserveHuge(out.partner, corners);
+    reserveHuge(out.opposed, corners);
+    reserveHuge(out.agreeing, triangles.size());
     out.uses.resize(corners);
     out.partner.resize(corners);
+    out.opposed.assign(corners, 0);
     out.agreeing.resize(triangles.size());
     if (corners == 0) {
         return out;
     }
-    // Corner edge e runs from corner e to the next (edge 2 from corner 2
-    // back to corner 0).
     const auto from = [&](std::uint64_t c) { return triangles[c / 3].indices[c % 3]; };
-    const EdgeBuckets buckets =
-        bucketEdges(vertexCount, corners, [&](std::uint64_t c, std::uint32_t& a, std::uint32_t& b) {
-            a = from(c);
-            b = triangles[c / 3].indices[(c % 3 + 1) % 3];
-        });
-    std::vector<std::uint8_t> agreeingCorner(corners, 0);
     const EdgeTally total = tbb::parallel_reduce(
         tbb::blocked_range<std::size_t>(0, bucketCount(buckets), 4096), EdgeTally{},
         [&](const tbb::blocked_range<std::size_t>& r, EdgeTally t) {
             edgesInBuckets(buckets, r.begin(), r.end(), [&](std::uint64_t first, std::uint64_t last) {
-                settleEdge(out, agreeingCorner, buckets.entries.get(), first, last, from, t);
+                settleEdge(out, buckets.entries.get(), first, last, from, t);
             });
             return t;
         },
         [](EdgeTally a, const EdgeTally& b) { return a += b; });
-    agreeingTriangles(out, agreeingCorner);
+    agreeingTriangles(out);
     out.distinct = total.distinct;
     out.singles = total.singles;
     out.overcrowded = total.overcrowded;
@@ -342,8 +345,9 @@ private:
     std::vector<std::int32_t> m_parent, m_rank;
 };
 
-// Each shell's triangles in listing order, keyed by the shell's root vertex.
-using ShellTriangles = std::unordered_map<std::int32_t, std::vector<std::uint32_t>>;
+// Each shell's triangles in listing order, shells in the order of their
+// first triangle.
+using ShellTriangles = std::vector<std::vector<std::uint32_t>>;
 
 // Shells: vertices joined through their triangles.
 ShellTriangles trianglesByShell(const MeshData& mesh)
@@ -353,10 +357,16 @@ ShellTriangles trianglesByShell(const MeshData& mesh)
         joined.unite(static_cast<std::int32_t>(t.indices[0]), static_cast<std::int32_t>(t.indices[1]));
         joined.unite(static_cast<std::int32_t>(t.indices[1]), static_cast<std::int32_t>(t.indices[2]));
     }
+    constexpr std::uint32_t kNoShell = 0xFFFFFFFFu;
+    std::vector<std::uint32_t> shellOfRoot(mesh.vertices.size(), kNoShell);
     ShellTriangles shells;
-    shells.reserve(mesh.triangles.size() / 2 + 1);
     for (std::uint32_t t = 0; t < mesh.triangles.size(); ++t) {
-        shells[joined.find(static_cast<std::int32_t>(mesh.triangles[t].indices[0]))].push_back(t);
+        std::uint32_t& s = shellOfRoot[joined.find(static_cast<std::int32_t>(mesh.triangles[t].indices[0]))];
+        if (s == kNoShell) {
+            s = static_cast<std::uint32_t>(shells.size());
+            shells.emplace_back();
+        }
+        shells[s].push_back(t);
     }
     return shells;
 }
@@ -364,7 +374,8 @@ ShellTriangles trianglesByShell(const MeshData& mesh)
 std::vector<std::uint64_t> shellSizesLargestFirst(const ShellTriangles& shells)
 {
     std::vector<std::uint64_t> sizes;
-    for (const auto& [root, list] : shells) {
+    sizes.reserve(shells.size());
+    for (const auto& list : shells) {
         sizes.push_back(list.size());
     }
     std::sort(sizes.begin(), sizes.end(), std::greater<>());
@@ -472,22 +483,82 @@ std::vector<std::uint32_t> trianglesOnBadEdges(const detail::CornerEdgeUses& edg
     return out;
 }
 
+// Whether face t cannot lie in a closed sheet: two equal corners, or an
+// edge not shared with exactly one other face.
+bool isOpenFace(const MeshData& mesh, const detail::CornerEdgeUses& edges, std::size_t t)
+{
+    const auto& idx = mesh.triangles[t].indices;
+    if (idx[0] == idx[1] || idx[1] == idx[2] || idx[0] == idx[2]) {
+        return true;
+    }
+    for (std::size_t c = 3 * t; c < 3 * t + 3; ++c) {
+        if (edges.uses[c] != 2 || edges.partner[c] / 3 == t) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A cavity is a closed sheet inside another, and the sheets are the pieces
+// joined across edges of exactly two faces (no collapsed one). Counting the
+// pieces without an open face bounds the closed sheets from above, at the
+// cost of a union of faces rather than a walk of the sheets in order.
+bool mayHoldTwoClosedSheets(const MeshData& mesh, const detail::CornerEdgeUses& edges)
+{
+    const std::size_t T = mesh.triangles.size();
+    detail::ConcurrentUnion pieces(T);
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, 3 * T, 1 << 15), [&](const tbb::blocked_range<std::size_t>& r) {
+        for (std::size_t c = r.begin(); c != r.end(); ++c) {
+            const std::uint32_t p = edges.partner[c];
+            const auto& idx = mesh.triangles[c / 3].indices;
+            if (p != detail::CornerEdgeUses::kNoPartner && c < p && p / 3 != c / 3 &&
+                idx[c % 3] != idx[(c % 3 + 1) % 3]) {
+                pieces.unite(static_cast<std::uint32_t>(c / 3), p / 3);
+            }
+        }
+    });
+    std::vector<std::uint8_t> openPiece(T, 0);
+    for (std::size_t t = 0; t < T; ++t) {
+        if (isOpenFace(mesh, edges, t)) {
+            openPiece[pieces.root(static_cast<std::uint32_t>(t))] = 1;
+        }
+    }
+    std::size_t closed = 0;
+    for (std::size_t t = 0; t < T && closed < 2; ++t) {
+        closed += pieces.isRoot(static_cast<std::uint32_t>(t)) && !openPiece[t] ? 1 : 0;
+    }
+    return closed >= 2;
+}
+
+// cavityFaces where a closed shell reads them (its volume), empty where
+// none is closed. buckets: the mesh's corner edges, as the edge uses came
+// from them.
+std::vector<std::uint8_t> cavitiesForClosedShells(const MeshData& mesh, const ShellTriangles& shells,
+    const detail::CornerEdgeUses& edges, const detail::EdgeBuckets& buckets)
+{
+    bool anyClosed = edges.singles == 0;
+    for (auto it = shells.begin(); it != shells.end() && !anyClosed; ++it) {
+        anyClosed = isClosedShell(*it, edges.uses);
+    }
+    if (!anyClosed) {
+        return {};
+    }
+    if (!mayHoldTwoClosedSheets(mesh, edges)) {
+        return std::vector<std::uint8_t>(mesh.triangles.size(), 0);
+    }
+    return cavityFaces(mesh, buckets);
+}
+
 // Reversed triangles, one shell per task, ascending. A closed shell inside
 // an odd number of others bounds a cavity and is judged facing inward, as
 // the repair interface's defect collection judges it.
-std::vector<std::uint32_t> reversedTriangles(
-    const MeshData& mesh, const ShellTriangles& shellTriangles, const detail::CornerEdgeUses& edges)
+std::vector<std::uint32_t> reversedTriangles(const MeshData& mesh, const ShellTriangles& shellTriangles,
+    const detail::CornerEdgeUses& edges, const detail::EdgeBuckets& buckets)
 {
-    // The cavities matter only to the volume of a closed shell.
-    bool anyClosed = edges.singles == 0;
-    for (auto it = shellTriangles.begin(); it != shellTriangles.end() && !anyClosed; ++it) {
-        anyClosed = isClosedShell(it->second, edges.uses);
-    }
-    const std::vector<std::uint8_t> cavity =
-        anyClosed ? cavityFaces(mesh) : std::vector<std::uint8_t>();
+    const std::vector<std::uint8_t> cavity = cavitiesForClosedShells(mesh, shellTriangles, edges, buckets);
     std::vector<const std::vector<std::uint32_t>*> shells;
     shells.reserve(shellTriangles.size());
-    for (const auto& [root, list] : shellTriangles) {
+    for (const auto& list : shellTriangles) {
         shells.push_back(&list);
     }
     const std::vector<std::uint32_t> place = placesInShells(mesh.triangles.size(), shells);
@@ -540,7 +611,10 @@ InspectionReport MeshInspector::inspect(const MeshData& mesh, TrianglePairList* 
     const Clock::time_point total = Clock::now();
 
     Clock::time_point step = Clock::now();
-    const detail::CornerEdgeUses edges = detail::cornerEdgeUses(mesh.triangles, mesh.vertices.size());
+    // One bucketing of the edges serves the edge uses and the cavity check;
+    // it is let go before the pair search.
+    auto buckets = std::make_unique<detail::EdgeBuckets>(detail::bucketTriangleEdges(mesh));
+    const detail::CornerEdgeUses edges = detail::cornerEdgeUses(mesh.triangles, *buckets);
     const ShellTriangles shells = trianglesByShell(mesh);
     report.shellSizes = shellSizesLargestFirst(shells);
     report.shellCount = report.shellSizes.size();
@@ -558,9 +632,10 @@ InspectionReport MeshInspector::inspect(const MeshData& mesh, TrianglePairList* 
     report.holeTimeMs = msSince(step);
 
     step = Clock::now();
-    report.reversedTriangles = reversedTriangles(mesh, shells, edges);
+    report.reversedTriangles = reversedTriangles(mesh, shells, edges, *buckets);
     report.reversedTriangleCount = report.reversedTriangles.size();
     report.reversedTimeMs = msSince(step);
+    buckets.reset();
 
     step = Clock::now();
     findSelfIntersections(mesh, overlapping, report);

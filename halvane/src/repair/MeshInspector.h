@@ -85,23 +85,30 @@ public:
 
 namespace detail {
 
+struct EdgeBuckets;
+
 // Use counts of the undirected edges of a triangle list, one per corner
 // edge: uses[3 t + e] for triangle t's edge e (0: corners 0-1, 1: 1-2,
 // 2: 0-2). distinct counts the edges, singles those of one triangle,
 // overcrowded those of three or more. agreeing[t] is 1 when each edge of
 // triangle t has exactly one other user, which runs it the other way.
 // partner[3 t + e] is the other user's corner edge of an edge of exactly
-// two users, kNoPartner on any other edge.
+// two users, kNoPartner on any other edge; opposed[3 t + e] is 1 where that
+// partner runs the edge the other way.
 struct CornerEdgeUses {
     static constexpr std::uint32_t kNoPartner = 0xFFFFFFFFu;
     std::vector<std::int32_t> uses;
     std::vector<std::uint32_t> partner;
+    std::vector<std::uint8_t> opposed;
     std::vector<std::uint8_t> agreeing;
     std::size_t distinct = 0;
     std::size_t singles = 0;
     std::size_t overcrowded = 0;
 };
 CornerEdgeUses cornerEdgeUses(const std::vector<Triangle>& triangles, std::size_t vertexCount);
+// The same from the corner edges already in buckets (bucketTriangleEdges of
+// a mesh with these triangles), so that later stages can share them.
+CornerEdgeUses cornerEdgeUses(const std::vector<Triangle>& triangles, const EdgeBuckets& buckets);
 
 // Exact orientation set-up, once per process; safe from any thread.
 void initExactPredicates();

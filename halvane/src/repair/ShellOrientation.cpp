@@ -36,12 +36,12 @@ struct Adjacency {
     std::vector<std::uint8_t> open; // per face: one of its edges is not shared by exactly two faces
 };
 
-Adjacency adjacencyOf(const MeshData& mesh)
+// buckets: bucketTriangleEdges of the mesh. Buckets by lower vertex give the
+// half-edges in (edge key, face) order, the order the neighbour slots are
+// filled in, without a global sort.
+Adjacency adjacencyOf(const MeshData& mesh, const detail::EdgeBuckets& buckets)
 {
     const std::size_t T = mesh.triangles.size();
-    // Buckets by lower vertex give the half-edges in (edge key, face) order,
-    // the order the neighbour slots are filled in, without a global sort.
-    const detail::EdgeBuckets buckets = detail::bucketTriangleEdges(mesh);
     const auto* entries = buckets.entries.get();
     Adjacency adj;
     detail::reserveHuge(adj.other, 3 * T);
@@ -176,11 +176,13 @@ bool boxInside(const Sheet& inner, const Sheet& outer)
 
 // The connected sheets across manifold edges, each face's turn relative to
 // its sheet's seed in flip, and the number of manifold edges whose faces
-// disagree whatever is turned.
-std::vector<Sheet> growSheets(const MeshData& mesh, std::vector<std::uint8_t>& flip, std::size_t& conflicts)
+// disagree whatever is turned. Their boxes are left to boundSheets: only
+// the nesting tests read them.
+std::vector<Sheet> growSheets(const MeshData& mesh, const detail::EdgeBuckets& buckets, std::vector<std::uint8_t>& flip,
+    std::size_t& conflicts)
 {
     const std::size_t T = mesh.triangles.size();
-    const Adjacency adj = adjacencyOf(mesh);
+    const Adjacency adj = adjacencyOf(mesh, buckets);
     flip.assign(T, 0);
     std::vector<std::uint8_t> seen(T, 0);
     std::vector<Sheet> sheets;
@@ -209,18 +211,30 @@ std::vector<Sheet> growSheets(const MeshData& mesh, std::vector<std::uint8_t>& f
                     ++conflicts;
                 }
             }
-            for (int k = 0; k < 3; ++k) {
-                const Vec3f v = corner(mesh, g, k);
-                for (int a = 0; a < 3; ++a) {
-                    sheet.low[a] = std::min(sheet.low[a], v[a]);
-                    sheet.high[a] = std::max(sheet.high[a], v[a]);
-                }
-            }
         }
         sheet.closed = sheet.closed && conflicts == conflictsBefore;
         sheets.push_back(std::move(sheet));
     }
     return sheets;
+}
+
+// Each sheet's box, its faces taken in the order they were grown.
+void boundSheets(const MeshData& mesh, std::vector<Sheet>& sheets)
+{
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, sheets.size(), 1), [&](const tbb::blocked_range<std::size_t>& r) {
+        for (std::size_t s = r.begin(); s != r.end(); ++s) {
+            Sheet& sheet = sheets[s];
+            for (std::uint32_t g : sheet.faces) {
+                for (int k = 0; k < 3; ++k) {
+                    const Vec3f v = corner(mesh, g, k);
+                    for (int a = 0; a < 3; ++a) {
+                        sheet.low[a] = std::min(sheet.low[a], v[a]);
+                        sheet.high[a] = std::max(sheet.high[a], v[a]);
+                    }
+                }
+            }
+        }
+    });
 }
 
 // Six times the signed volume of each closed sheet as wound so far, 0 for
@@ -318,7 +332,8 @@ std::vector<std::uint8_t> plan(const MeshData& mesh, std::size_t& conflicts, boo
         *nested = false;
     }
     std::vector<std::uint8_t> flip;
-    const std::vector<Sheet> sheets = growSheets(mesh, flip, conflicts);
+    std::vector<Sheet> sheets = growSheets(mesh, detail::bucketTriangleEdges(mesh), flip, conflicts);
+    boundSheets(mesh, sheets);
     turnSheets(mesh, sheets, flip, nullptr, nested);
     return flip;
 }
@@ -334,15 +349,21 @@ std::size_t misorientedFaces(const MeshData& mesh)
 
 std::vector<std::uint8_t> cavityFaces(const MeshData& mesh)
 {
+    return cavityFaces(mesh, detail::bucketTriangleEdges(mesh));
+}
+
+std::vector<std::uint8_t> cavityFaces(const MeshData& mesh, const detail::EdgeBuckets& buckets)
+{
     std::vector<std::uint8_t> cavity(mesh.triangles.size(), 0);
     std::size_t conflicts = 0;
     std::vector<std::uint8_t> flip;
-    const std::vector<Sheet> sheets = growSheets(mesh, flip, conflicts);
+    std::vector<Sheet> sheets = growSheets(mesh, buckets, flip, conflicts);
     // A cavity is a closed sheet inside another closed one: below two closed
     // sheets there is none, and the turns are all that is left to work out,
     // which no caller of this reads.
     const auto closed = std::count_if(sheets.begin(), sheets.end(), [](const Sheet& s) { return s.closed; });
     if (closed >= 2) {
+        boundSheets(mesh, sheets);
         turnSheets(mesh, sheets, flip, &cavity, nullptr);
     }
     return cavity;

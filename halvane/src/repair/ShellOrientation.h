@@ -14,6 +14,10 @@
 
 namespace hlv {
 
+namespace detail {
+struct EdgeBuckets;
+}
+
 // Faces that orientShells would turn over, plus the edges between two faces
 // that no turning can make agree (a sheet that is not orientable). Zero
 // means consistently wound and outward.
@@ -23,6 +27,8 @@ std::size_t misorientedFaces(const MeshData& mesh);
 // wound shell that bounds a cavity (it lies inside an odd number of other
 // closed shells), which therefore rightly faces into its solid.
 std::vector<std::uint8_t> cavityFaces(const MeshData& mesh);
+// The same from the mesh's edges already in buckets (bucketTriangleEdges).
+std::vector<std::uint8_t> cavityFaces(const MeshData& mesh, const detail::EdgeBuckets& buckets);
 
 // One nesting depth per face: how many other shells (edge-connected by
 // shared vertex indices, closed or nearly so) hold the face's shell, by
