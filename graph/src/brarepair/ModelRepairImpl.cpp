@@ -380,10 +380,12 @@ struct CheckProgress
     }
 };
 
-void collectDeletedAndIsolatedFaces(const ModelRepairImpl& impl, bramesh::meshCheck_t& result)
+} // namespace
+
+void ModelRepairImpl::collectDeletedAndIsolatedFaces(bramesh::meshCheck_t& result) const
 {
-    const auto& faces = impl.repairMesh.faces;
-    for (std::size_t i = 0; i < faces.size() && !impl.stopRequested(); ++i) {
+    const auto& faces = repairMesh.faces;
+    for (std::size_t i = 0; i < faces.size() && !stopRequested(); ++i) {
         const Face& f = faces[i];
         if (f.isDeleted())
             result.deletedFaces.push_back(static_cast<std::int32_t>(i));
@@ -393,29 +395,31 @@ void collectDeletedAndIsolatedFaces(const ModelRepairImpl& impl, bramesh::meshCh
 }
 
 // Edges with one face are boundary edges, with three or more non-manifold.
-void markEdgeDefects(ModelRepairImpl& impl)
+void ModelRepairImpl::markEdgeDefects()
 {
-    impl.repairMesh.clearEdgeVisitFlag();
-    impl.boundaryEdges.clear();
-    impl.multiFaceEdges.clear();
-    for (Edge& e : impl.repairMesh.edges) {
-        if (impl.stopRequested())
+    repairMesh.clearEdgeVisitFlag();
+    boundaryEdges.clear();
+    multiFaceEdges.clear();
+    for (Edge& e : repairMesh.edges) {
+        if (stopRequested())
             break;
         if (e.flags & kDeleted)
             continue;
         const std::size_t n = e.faces.size();
         if (n < 2) {
             e.flags |= kEdgeBoundary;
-            impl.boundaryEdges.push_back(static_cast<std::uint32_t>(e.id));
+            boundaryEdges.push_back(static_cast<std::uint32_t>(e.id));
         } else if (n == 3) {
             e.flags |= kEdgeThreeFaces;
-            impl.multiFaceEdges.push_back(static_cast<std::uint32_t>(e.id));
+            multiFaceEdges.push_back(static_cast<std::uint32_t>(e.id));
         } else if (n > 3) {
             e.flags |= kEdgeManyFaces;
-            impl.multiFaceEdges.push_back(static_cast<std::uint32_t>(e.id));
+            multiFaceEdges.push_back(static_cast<std::uint32_t>(e.id));
         }
     }
 }
+
+namespace {
 
 void fillCheckResult(ModelRepairImpl& impl, bramesh::meshCheck_t& result)
 {
@@ -443,13 +447,13 @@ bool ModelRepairImpl::checkModel(bramesh::meshCheck_t& result, int mode, bool us
         return false;
     progress.report(0);
 
-    collectDeletedAndIsolatedFaces(*this, result);
+    collectDeletedAndIsolatedFaces(result);
     std::printf("checkIsolateAndDelFace end\n");
     if (progress.stopped("======stop checkIsolateAndDelFace========"))
         return false;
     progress.report(1);
 
-    markEdgeDefects(*this);
+    markEdgeDefects();
     if (progress.stopped("======stop checkErrEdge========"))
         return false;
     progress.report(2);

@@ -114,6 +114,10 @@ public:
     // The check.
     bool checkModel(bramesh::meshCheck_t& result, int mode, bool useRange, RepairCB cb, void* user, int rangeStart,
                     int rangeEnd);
+    // Two steps of the check between the topology and the shells (public
+    // for the stage bench, which times each step on its own).
+    void collectDeletedAndIsolatedFaces(bramesh::meshCheck_t& result) const;
+    void markEdgeDefects();
 
     // Shells and orientation.
     void checkShells();
