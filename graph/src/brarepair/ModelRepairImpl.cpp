@@ -940,26 +940,128 @@ bool ModelRepairImpl::gatherNormalLinks(std::unique_ptr<std::int32_t[]>& links) 
     return true;
 }
 
+namespace {
+
+// The orientation walk over the neighbour table, with the marks and areas
+// it reads in arrays of their own: the face records, met in the walk's
+// order, stalled it on memory. It meets the faces of seachFaceByNormal in
+// its order, and however it ends, leaves the faces' visited bits as that
+// walk does. False when stopped.
+struct NormalWalk
+{
+    enum : std::uint8_t { kMet = 1, kGone = 2 };
+
+    ModelRepairImpl& impl;
+    const std::int32_t* links;
+    std::vector<std::uint8_t> mark;
+    std::vector<float> area;
+
+    NormalWalk(ModelRepairImpl& owner, const std::int32_t* table) : impl(owner), links(table)
+    {
+        const auto& faces = impl.repairMesh.faces;
+        mark.resize(faces.size());
+        area.resize(faces.size());
+        tbb::parallel_for(tbb::blocked_range<std::size_t>(0, faces.size(), 16384),
+                          [&](const tbb::blocked_range<std::size_t>& r) {
+                              for (std::size_t i = r.begin(); i != r.end(); ++i) {
+                                  mark[i] = faces[i].isDeleted() ? kGone : 0;
+                                  area[i] = faces[i].area;
+                              }
+                          });
+    }
+    ~NormalWalk()
+    {
+        auto& faces = impl.repairMesh.faces;
+        tbb::parallel_for(tbb::blocked_range<std::size_t>(0, faces.size(), 16384),
+                          [&](const tbb::blocked_range<std::size_t>& r) {
+                              for (std::size_t i = r.begin(); i != r.end(); ++i)
+                                  faces[i].flags = (faces[i].flags & ~static_cast<std::uint32_t>(kVisited)) |
+                                                   ((mark[i] & kMet) ? static_cast<std::uint32_t>(kVisited) : 0u);
+                          });
+    }
+
+    bool run(std::vector<antiNormal_t>& groups)
+    {
+        std::vector<int> stack;
+        for (std::size_t i = 0; i < mark.size(); ++i) {
+            if (impl.stopRequested())
+                return false;
+            if (mark[i])
+                continue;
+            antiNormal_t g;
+            walk(static_cast<int>(i), stack, g);
+            g.inverted = false;
+            groups.push_back(std::move(g));
+        }
+        return true;
+    }
+
+    void walk(int seed, std::vector<int>& stack, antiNormal_t& group)
+    {
+        const auto& faces = impl.repairMesh.faces;
+        const std::int32_t shellId = faces[static_cast<std::size_t>(seed)].shellId;
+        group.area = 0.0f;
+        stack.assign(1, seed);
+        while (!stack.empty()) {
+            const int c = stack.back();
+            stack.pop_back();
+            const std::size_t ci = static_cast<std::size_t>(c);
+            if (mark[ci] & kMet)
+                continue;
+            mark[ci] |= kMet;
+            group.faces.push_back(c);
+            group.area += area[ci];
+            const std::int32_t* const l = &links[3 * ci];
+            if (l[0] != ModelRepairImpl::kRecordWalk) {
+                for (int k = 0; k < 3; ++k)
+                    if (l[k] >= 0 && !(mark[static_cast<std::size_t>(l[k])] & kMet))
+                        stack.push_back(l[k]);
+                continue;
+            }
+            const Face& cf = faces[ci];
+            for (int k = 0; k < 3; ++k) {
+                const Edge& e = at(impl.repairMesh.edges, cf.edge[k]);
+                for (std::uint32_t x : e.faces) {
+                    const Face& xf = at(faces, x);
+                    if (static_cast<int>(x) == seed || mark[x] || xf.shellId != shellId)
+                        continue;
+                    const double d = static_cast<double>(cf.normal.dot(xf.normal));
+                    if (!(d >= -0.7))
+                        continue;
+                    stack.push_back(static_cast<int>(x));
+                }
+            }
+        }
+    }
+};
+
+} // namespace
+
 int ModelRepairImpl::checkNormal()
 {
     antiNormalGroups.clear();
-    repairMesh.clearFaceVisitFlag();
     auto& faces = repairMesh.faces;
     std::unique_ptr<std::int32_t[]> links;
     if (!orientationRecordWalk)
         gatherNormalLinks(links);
     std::vector<int> groupOf(faces.size(), 0);
     std::vector<antiNormal_t> groups;
-    for (std::size_t i = 0; i < faces.size(); ++i) {
-        if (stopRequested())
+    if (links) {
+        if (!NormalWalk(*this, links.get()).run(groups))
             return 0;
-        const Face& f = faces[i];
-        if (f.flags & (kVisited | kDeleted))
-            continue;
-        antiNormal_t g;
-        seachFaceByNormal(static_cast<int>(i), f.shellId, g, links.get());
-        g.inverted = false;
-        groups.push_back(std::move(g));
+    } else {
+        repairMesh.clearFaceVisitFlag();
+        for (std::size_t i = 0; i < faces.size(); ++i) {
+            if (stopRequested())
+                return 0;
+            const Face& f = faces[i];
+            if (f.flags & (kVisited | kDeleted))
+                continue;
+            antiNormal_t g;
+            seachFaceByNormal(static_cast<int>(i), f.shellId, g, nullptr);
+            g.inverted = false;
+            groups.push_back(std::move(g));
+        }
     }
     links.reset();
     std::sort(groups.begin(), groups.end(), [](const antiNormal_t& a, const antiNormal_t& b) {
