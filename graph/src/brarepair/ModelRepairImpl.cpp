@@ -872,6 +872,8 @@ void ModelRepairImpl::setFaceShellId()
     bramesh::Mesh& mesh = *repairMesh.mesh;
     mesh.m_faceShellIds.assign(repairMesh.faces.size(), -1);
     mesh.m_shellsNum = static_cast<std::int32_t>(shells.size());
+    if (repairMesh.faces.size() >= kSumBlock && setFaceShellIdApart())
+        return;
     for (const bramesh::shell_t& s : shells)
         for (std::int32_t id : s.faces) {
             Face& f = at(repairMesh.faces, id);
@@ -879,6 +881,52 @@ void ModelRepairImpl::setFaceShellId()
             f.shellId = s.index;
             mesh.m_faceShellIds[static_cast<std::size_t>(id)] = s.index;
         }
+}
+
+// The same on all cores: each face's last shell (the one whose id the walk
+// in turn leaves) found first, then the faces written in their own order
+// (written in the shells' order, the records stalled on memory). False,
+// with nothing written, when a shell names a face out of range: the walk
+// in turn then throws where it meets it.
+bool ModelRepairImpl::setFaceShellIdApart()
+{
+    auto& faces = repairMesh.faces;
+    const std::size_t n = faces.size();
+    std::vector<std::int32_t> owner(n, -1);
+    std::atomic<bool> odd{false};
+    for (std::size_t k = 0; k < shells.size(); ++k) {
+        const std::vector<std::int32_t>& ids = shells[k].faces;
+        const std::int32_t shell = static_cast<std::int32_t>(k);
+        tbb::parallel_for(tbb::blocked_range<std::size_t>(0, ids.size(), 16384),
+                          [&](const tbb::blocked_range<std::size_t>& r) {
+                              for (std::size_t j = r.begin(); j != r.end(); ++j) {
+                                  const std::int32_t id = ids[j];
+                                  if (id < 0 || static_cast<std::size_t>(id) >= n) {
+                                      odd.store(true, std::memory_order_relaxed);
+                                      return;
+                                  }
+                                  // Shells come in turn: a face named again is named by
+                                  // this shell or an earlier one.
+                                  std::atomic_ref<std::int32_t>(owner[static_cast<std::size_t>(id)])
+                                      .store(shell, std::memory_order_relaxed);
+                              }
+                          });
+        if (odd.load())
+            return false;
+    }
+    std::int32_t* const ids = repairMesh.mesh->m_faceShellIds.data();
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, n, 16384), [&](const tbb::blocked_range<std::size_t>& r) {
+        for (std::size_t i = r.begin(); i != r.end(); ++i) {
+            const std::int32_t k = owner[i];
+            if (k < 0)
+                continue;
+            const std::int32_t index = shells[static_cast<std::size_t>(k)].index;
+            faces[i].flags |= kVisited;
+            faces[i].shellId = index;
+            ids[i] = index;
+        }
+    });
+    return true;
 }
 
 // Each live face's orientation neighbours, gathered on all cores in the

@@ -126,6 +126,7 @@ public:
     void calShellVolums(bramesh::shell_t& shell, const bramesh::Vector3& cornerSum);
     void shellSums(const std::vector<std::int32_t>& faces, float& area, bramesh::Vector3& cornerSum) const;
     void setFaceShellId();
+    bool setFaceShellIdApart();
     int checkNormal();
     // The orientation walk from the face records alone, without the
     // neighbour table (the table's walk must meet the same faces in the
