@@ -622,9 +622,10 @@ void measureShell(ModelRepairImpl& impl, bramesh::shell_t& s, bool linkWalk, std
     Vector3 cornerSum;
     s.faceCount = static_cast<std::int32_t>(s.faces.size());
     if (linkWalk) {
-        impl.shellSums(s.faces, area, cornerSum);
+        ShellCorners corners;
+        impl.shellSums(s.faces, area, cornerSum, &corners);
         s.area = area;
-        impl.calShellVolums(s, cornerSum);
+        impl.calShellVolums(s, cornerSum, &corners);
     } else {
         for (std::int32_t id : s.faces) {
             inShell[static_cast<std::size_t>(id)] = 1;
@@ -797,7 +798,8 @@ void sumInOrder(std::size_t n, Read&& read, Add&& add)
 } // namespace
 
 // A shell's area and corner sum, each summed in the order of its faces.
-void ModelRepairImpl::shellSums(const std::vector<std::int32_t>& ids, float& area, Vector3& cornerSum) const
+void ModelRepairImpl::shellSums(const std::vector<std::int32_t>& ids, float& area, Vector3& cornerSum,
+                                ShellCorners* corners) const
 {
     const auto& faces = repairMesh.faces;
     const std::size_t n = ids.size();
@@ -815,6 +817,12 @@ void ModelRepairImpl::shellSums(const std::vector<std::int32_t>& ids, float& are
         float area;
         Vector3 corner[3];
     };
+    std::array<std::uint32_t, 3>* keep = nullptr;
+    std::atomic<bool> foreign{false};
+    if (corners) {
+        corners->ids.reset(new std::array<std::uint32_t, 3>[n]);
+        keep = corners->ids.get();
+    }
     sumInOrder<Terms>(
         n,
         [&](std::size_t j, Terms& t) {
@@ -822,12 +830,20 @@ void ModelRepairImpl::shellSums(const std::vector<std::int32_t>& ids, float& are
             t.area = face.area;
             for (int k = 0; k < 3; ++k)
                 t.corner[k] = face.getFacePointVal(k);
+            if (keep) {
+                for (int k = 0; k < 3; ++k)
+                    keep[j][static_cast<std::size_t>(k)] = static_cast<std::uint32_t>(face.vertex[k]);
+                if (face.points != &repairMesh.points)
+                    foreign.store(true, std::memory_order_relaxed);
+            }
         },
         [&](const Terms& t) {
             area += t.area;
             for (int k = 0; k < 3; ++k)
                 cornerSum += t.corner[k];
         });
+    if (corners && foreign.load())
+        corners->ids.reset();
 }
 
 void ModelRepairImpl::calShellVolums(bramesh::shell_t& shell)
@@ -843,12 +859,18 @@ void ModelRepairImpl::calShellVolums(bramesh::shell_t& shell)
 
 // The signed volume about the centre of the corners, whose sum (in the
 // order of the shell's faces) is given.
-void ModelRepairImpl::calShellVolums(bramesh::shell_t& shell, const Vector3& cornerSum)
+void ModelRepairImpl::calShellVolums(bramesh::shell_t& shell, const Vector3& cornerSum, const ShellCorners* corners)
 {
     const Vector3 c = cornerSum / static_cast<float>(3 * shell.faceCount);
     float volume = 0.0f;
     const std::size_t n = shell.faces.size();
-    if (n < kSumBlock) {
+    if (corners && corners->ids && n >= kSumBlock) {
+        const std::array<std::uint32_t, 3>* const ids = corners->ids.get();
+        const Points& p = repairMesh.points;
+        sumInOrder<float>(
+            n, [&](std::size_t j, float& t) { t = signedVolumeAbout(p[ids[j][0]], p[ids[j][1]], p[ids[j][2]], c); },
+            [&](float t) { volume += t; });
+    } else if (n < kSumBlock) {
         for (std::int32_t id : shell.faces)
             volume += at(repairMesh.faces, id).calSignedVolume(c);
     } else {
