@@ -193,6 +193,10 @@ void stages(const std::string& name, const std::string& path)
         lap("init");
         impl.createTopology();
         lap("topology");
+        bramesh::meshCheck_t r;
+        impl.collectDeletedAndIsolatedFaces(r);
+        impl.markEdgeDefects();
+        lap("edges");
         impl.checkShells();
         lap("shells");
         impl.checkNormal();

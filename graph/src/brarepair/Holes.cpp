@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <deque>
@@ -9,6 +10,9 @@
 #include <bramesh/Matrix3.h>
 
 #include "brarepair/ModelRepairImpl.h"
+
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
 
 namespace brarepair {
 
@@ -204,28 +208,96 @@ template class ALGraph<unsigned int>;
 
 // ---- hole search ----
 
-void ModelRepairImpl::getShellBoundaryEdge(int shell, std::vector<std::uint32_t>& out)
+namespace {
+
+// The side of face `fid` along edge `eid` lies on the shell's boundary when
+// exactly one face of the edge belongs to the shell.
+bool onShellBoundary(const RepairMesh& rm, std::int32_t eid, std::int32_t shellIndex)
 {
-    out.clear();
-    const bramesh::shell_t& s = at(shells, shell);
-    std::vector<unsigned char> seen(repairMesh.edges.size(), 0);
+    int inShell = 0;
+    for (std::uint32_t g : at(rm.edges, eid).faces)
+        if (at(rm.faces, g).shellId == shellIndex)
+            ++inShell;
+    return inShell == 1;
+}
+
+void shellBoundaryInTurn(const RepairMesh& rm, const bramesh::shell_t& s, std::vector<std::uint32_t>& out)
+{
+    std::vector<unsigned char> seen(rm.edges.size(), 0);
     for (std::int32_t fid : s.faces) {
-        const Face& f = at(repairMesh.faces, fid);
+        const Face& f = at(rm.faces, fid);
         for (int k = 0; k < 3; ++k) {
             const std::int32_t eid = f.edge[k];
-            const Edge& e = at(repairMesh.edges, eid);
+            at(rm.edges, eid);
             if (seen[static_cast<std::size_t>(eid)])
                 continue;
-            int inShell = 0;
-            for (std::uint32_t g : e.faces)
-                if (at(repairMesh.faces, g).shellId == s.index)
-                    ++inShell;
-            if (inShell == 1) {
+            if (onShellBoundary(rm, eid, s.index)) {
                 seen[static_cast<std::size_t>(eid)] = 1;
                 out.push_back(static_cast<std::uint32_t>(eid));
             }
         }
     }
+}
+
+// A large shell's sides are judged on all cores, block by block (the walk
+// in turn stalls on the edge and face records, met in the shell's order);
+// the few boundary sides each block finds are then taken in block order,
+// each edge once, which is the walk's order.
+constexpr std::size_t kBoundaryBlock = 16384;
+
+bool shellBoundaryApart(const RepairMesh& rm, const bramesh::shell_t& s, std::vector<std::uint32_t>& out)
+{
+    const std::size_t n = s.faces.size();
+    std::vector<std::vector<std::uint32_t>> found((n + kBoundaryBlock - 1) / kBoundaryBlock);
+    std::atomic<bool> odd{false};
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, found.size(), 1), [&](const tbb::blocked_range<std::size_t>& r) {
+        for (std::size_t b = r.begin(); b != r.end() && !odd.load(std::memory_order_relaxed); ++b) {
+            const std::size_t end = std::min(n, (b + 1) * kBoundaryBlock);
+            for (std::size_t j = b * kBoundaryBlock; j != end; ++j) {
+                const std::int32_t fid = s.faces[j];
+                if (fid < 0 || static_cast<std::size_t>(fid) >= rm.faces.size()) {
+                    odd.store(true, std::memory_order_relaxed);
+                    break;
+                }
+                const Face& f = rm.faces[static_cast<std::size_t>(fid)];
+                for (int k = 0; k < 3; ++k) {
+                    const std::int32_t eid = f.edge[k];
+                    bool boundary = false;
+                    try {
+                        boundary = onShellBoundary(rm, eid, s.index);
+                    } catch (const std::out_of_range&) {
+                        odd.store(true, std::memory_order_relaxed);
+                        break;
+                    }
+                    if (boundary)
+                        found[b].push_back(static_cast<std::uint32_t>(eid));
+                }
+            }
+        }
+    });
+    // An id out of range throws from the walk in turn where it meets it.
+    if (odd.load())
+        return false;
+    std::vector<unsigned char> seen(rm.edges.size(), 0);
+    for (const std::vector<std::uint32_t>& block : found)
+        for (std::uint32_t eid : block)
+            if (!seen[eid]) {
+                seen[eid] = 1;
+                out.push_back(eid);
+            }
+    return true;
+}
+
+} // namespace
+
+void ModelRepairImpl::getShellBoundaryEdge(int shell, std::vector<std::uint32_t>& out)
+{
+    out.clear();
+    const bramesh::shell_t& s = at(shells, shell);
+    if (s.faces.size() >= 4 * kBoundaryBlock && !repairMesh.inTurn && shellBoundaryApart(repairMesh, s, out))
+        return;
+    out.clear();
+    shellBoundaryInTurn(repairMesh, s, out);
 }
 
 ALGraph<unsigned int>* ModelRepairImpl::createGraph(const std::vector<std::uint32_t>& edgeIds)

@@ -63,8 +63,9 @@ void SpatialHashTable::Set(std::vector<Face>& faces, const Box3& box)
     placeFaces(faces, first, last, static_cast<std::size_t>(cellCount));
 }
 
-// Each face's box anew, and the grid box as their union grown by a fiftieth
-// of its diagonal; false when no face has a finite box.
+// Each face's box anew, and the grid box as their union grown at both ends
+// of every axis by a hundredth of its diagonal (a fiftieth in all); false
+// when no face has a finite box.
 bool SpatialHashTable::spanFaces(std::vector<Face>& faces)
 {
     // The union on all cores: each part's, then the parts' left to right.

@@ -380,10 +380,12 @@ struct CheckProgress
     }
 };
 
-void collectDeletedAndIsolatedFaces(const ModelRepairImpl& impl, bramesh::meshCheck_t& result)
+} // namespace
+
+void ModelRepairImpl::collectDeletedAndIsolatedFaces(bramesh::meshCheck_t& result) const
 {
-    const auto& faces = impl.repairMesh.faces;
-    for (std::size_t i = 0; i < faces.size() && !impl.stopRequested(); ++i) {
+    const auto& faces = repairMesh.faces;
+    for (std::size_t i = 0; i < faces.size() && !stopRequested(); ++i) {
         const Face& f = faces[i];
         if (f.isDeleted())
             result.deletedFaces.push_back(static_cast<std::int32_t>(i));
@@ -393,29 +395,31 @@ void collectDeletedAndIsolatedFaces(const ModelRepairImpl& impl, bramesh::meshCh
 }
 
 // Edges with one face are boundary edges, with three or more non-manifold.
-void markEdgeDefects(ModelRepairImpl& impl)
+void ModelRepairImpl::markEdgeDefects()
 {
-    impl.repairMesh.clearEdgeVisitFlag();
-    impl.boundaryEdges.clear();
-    impl.multiFaceEdges.clear();
-    for (Edge& e : impl.repairMesh.edges) {
-        if (impl.stopRequested())
+    repairMesh.clearEdgeVisitFlag();
+    boundaryEdges.clear();
+    multiFaceEdges.clear();
+    for (Edge& e : repairMesh.edges) {
+        if (stopRequested())
             break;
         if (e.flags & kDeleted)
             continue;
         const std::size_t n = e.faces.size();
         if (n < 2) {
             e.flags |= kEdgeBoundary;
-            impl.boundaryEdges.push_back(static_cast<std::uint32_t>(e.id));
+            boundaryEdges.push_back(static_cast<std::uint32_t>(e.id));
         } else if (n == 3) {
             e.flags |= kEdgeThreeFaces;
-            impl.multiFaceEdges.push_back(static_cast<std::uint32_t>(e.id));
+            multiFaceEdges.push_back(static_cast<std::uint32_t>(e.id));
         } else if (n > 3) {
             e.flags |= kEdgeManyFaces;
-            impl.multiFaceEdges.push_back(static_cast<std::uint32_t>(e.id));
+            multiFaceEdges.push_back(static_cast<std::uint32_t>(e.id));
         }
     }
 }
+
+namespace {
 
 void fillCheckResult(ModelRepairImpl& impl, bramesh::meshCheck_t& result)
 {
@@ -443,13 +447,13 @@ bool ModelRepairImpl::checkModel(bramesh::meshCheck_t& result, int mode, bool us
         return false;
     progress.report(0);
 
-    collectDeletedAndIsolatedFaces(*this, result);
+    collectDeletedAndIsolatedFaces(result);
     std::printf("checkIsolateAndDelFace end\n");
     if (progress.stopped("======stop checkIsolateAndDelFace========"))
         return false;
     progress.report(1);
 
-    markEdgeDefects(*this);
+    markEdgeDefects();
     if (progress.stopped("======stop checkErrEdge========"))
         return false;
     progress.report(2);
@@ -618,9 +622,10 @@ void measureShell(ModelRepairImpl& impl, bramesh::shell_t& s, bool linkWalk, std
     Vector3 cornerSum;
     s.faceCount = static_cast<std::int32_t>(s.faces.size());
     if (linkWalk) {
-        impl.shellSums(s.faces, area, cornerSum);
+        ShellCorners corners;
+        impl.shellSums(s.faces, area, cornerSum, &corners);
         s.area = area;
-        impl.calShellVolums(s, cornerSum);
+        impl.calShellVolums(s, cornerSum, &corners);
     } else {
         for (std::int32_t id : s.faces) {
             inShell[static_cast<std::size_t>(id)] = 1;
@@ -793,7 +798,8 @@ void sumInOrder(std::size_t n, Read&& read, Add&& add)
 } // namespace
 
 // A shell's area and corner sum, each summed in the order of its faces.
-void ModelRepairImpl::shellSums(const std::vector<std::int32_t>& ids, float& area, Vector3& cornerSum) const
+void ModelRepairImpl::shellSums(const std::vector<std::int32_t>& ids, float& area, Vector3& cornerSum,
+                                ShellCorners* corners) const
 {
     const auto& faces = repairMesh.faces;
     const std::size_t n = ids.size();
@@ -811,6 +817,12 @@ void ModelRepairImpl::shellSums(const std::vector<std::int32_t>& ids, float& are
         float area;
         Vector3 corner[3];
     };
+    std::array<std::uint32_t, 3>* keep = nullptr;
+    std::atomic<bool> foreign{false};
+    if (corners) {
+        corners->ids.reset(new std::array<std::uint32_t, 3>[n]);
+        keep = corners->ids.get();
+    }
     sumInOrder<Terms>(
         n,
         [&](std::size_t j, Terms& t) {
@@ -818,12 +830,20 @@ void ModelRepairImpl::shellSums(const std::vector<std::int32_t>& ids, float& are
             t.area = face.area;
             for (int k = 0; k < 3; ++k)
                 t.corner[k] = face.getFacePointVal(k);
+            if (keep) {
+                for (int k = 0; k < 3; ++k)
+                    keep[j][static_cast<std::size_t>(k)] = static_cast<std::uint32_t>(face.vertex[k]);
+                if (face.points != &repairMesh.points)
+                    foreign.store(true, std::memory_order_relaxed);
+            }
         },
         [&](const Terms& t) {
             area += t.area;
             for (int k = 0; k < 3; ++k)
                 cornerSum += t.corner[k];
         });
+    if (corners && foreign.load())
+        corners->ids.reset();
 }
 
 void ModelRepairImpl::calShellVolums(bramesh::shell_t& shell)
@@ -839,12 +859,18 @@ void ModelRepairImpl::calShellVolums(bramesh::shell_t& shell)
 
 // The signed volume about the centre of the corners, whose sum (in the
 // order of the shell's faces) is given.
-void ModelRepairImpl::calShellVolums(bramesh::shell_t& shell, const Vector3& cornerSum)
+void ModelRepairImpl::calShellVolums(bramesh::shell_t& shell, const Vector3& cornerSum, const ShellCorners* corners)
 {
     const Vector3 c = cornerSum / static_cast<float>(3 * shell.faceCount);
     float volume = 0.0f;
     const std::size_t n = shell.faces.size();
-    if (n < kSumBlock) {
+    if (corners && corners->ids && n >= kSumBlock) {
+        const std::array<std::uint32_t, 3>* const ids = corners->ids.get();
+        const Points& p = repairMesh.points;
+        sumInOrder<float>(
+            n, [&](std::size_t j, float& t) { t = signedVolumeAbout(p[ids[j][0]], p[ids[j][1]], p[ids[j][2]], c); },
+            [&](float t) { volume += t; });
+    } else if (n < kSumBlock) {
         for (std::int32_t id : shell.faces)
             volume += at(repairMesh.faces, id).calSignedVolume(c);
     } else {
@@ -868,6 +894,8 @@ void ModelRepairImpl::setFaceShellId()
     bramesh::Mesh& mesh = *repairMesh.mesh;
     mesh.m_faceShellIds.assign(repairMesh.faces.size(), -1);
     mesh.m_shellsNum = static_cast<std::int32_t>(shells.size());
+    if (repairMesh.faces.size() >= kSumBlock && setFaceShellIdApart())
+        return;
     for (const bramesh::shell_t& s : shells)
         for (std::int32_t id : s.faces) {
             Face& f = at(repairMesh.faces, id);
@@ -875,6 +903,52 @@ void ModelRepairImpl::setFaceShellId()
             f.shellId = s.index;
             mesh.m_faceShellIds[static_cast<std::size_t>(id)] = s.index;
         }
+}
+
+// The same on all cores: each face's last shell (the one whose id the walk
+// in turn leaves) found first, then the faces written in their own order
+// (written in the shells' order, the records stalled on memory). False,
+// with nothing written, when a shell names a face out of range: the walk
+// in turn then throws where it meets it.
+bool ModelRepairImpl::setFaceShellIdApart()
+{
+    auto& faces = repairMesh.faces;
+    const std::size_t n = faces.size();
+    std::vector<std::int32_t> owner(n, -1);
+    std::atomic<bool> odd{false};
+    for (std::size_t k = 0; k < shells.size(); ++k) {
+        const std::vector<std::int32_t>& ids = shells[k].faces;
+        const std::int32_t shell = static_cast<std::int32_t>(k);
+        tbb::parallel_for(tbb::blocked_range<std::size_t>(0, ids.size(), 16384),
+                          [&](const tbb::blocked_range<std::size_t>& r) {
+                              for (std::size_t j = r.begin(); j != r.end(); ++j) {
+                                  const std::int32_t id = ids[j];
+                                  if (id < 0 || static_cast<std::size_t>(id) >= n) {
+                                      odd.store(true, std::memory_order_relaxed);
+                                      return;
+                                  }
+                                  // Shells come in turn: a face named again is named by
+                                  // this shell or an earlier one.
+                                  std::atomic_ref<std::int32_t>(owner[static_cast<std::size_t>(id)])
+                                      .store(shell, std::memory_order_relaxed);
+                              }
+                          });
+        if (odd.load())
+            return false;
+    }
+    std::int32_t* const ids = repairMesh.mesh->m_faceShellIds.data();
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, n, 16384), [&](const tbb::blocked_range<std::size_t>& r) {
+        for (std::size_t i = r.begin(); i != r.end(); ++i) {
+            const std::int32_t k = owner[i];
+            if (k < 0)
+                continue;
+            const std::int32_t index = shells[static_cast<std::size_t>(k)].index;
+            faces[i].flags |= kVisited;
+            faces[i].shellId = index;
+            ids[i] = index;
+        }
+    });
+    return true;
 }
 
 // Each live face's orientation neighbours, gathered on all cores in the
@@ -936,26 +1010,128 @@ bool ModelRepairImpl::gatherNormalLinks(std::unique_ptr<std::int32_t[]>& links) 
     return true;
 }
 
+namespace {
+
+// The orientation walk over the neighbour table, with the marks and areas
+// it reads in arrays of their own: the face records, met in the walk's
+// order, stalled it on memory. It meets the faces of seachFaceByNormal in
+// its order, and however it ends, leaves the faces' visited bits as that
+// walk does. False when stopped.
+struct NormalWalk
+{
+    enum : std::uint8_t { kMet = 1, kGone = 2 };
+
+    ModelRepairImpl& impl;
+    const std::int32_t* links;
+    std::vector<std::uint8_t> mark;
+    std::vector<float> area;
+
+    NormalWalk(ModelRepairImpl& owner, const std::int32_t* table) : impl(owner), links(table)
+    {
+        const auto& faces = impl.repairMesh.faces;
+        mark.resize(faces.size());
+        area.resize(faces.size());
+        tbb::parallel_for(tbb::blocked_range<std::size_t>(0, faces.size(), 16384),
+                          [&](const tbb::blocked_range<std::size_t>& r) {
+                              for (std::size_t i = r.begin(); i != r.end(); ++i) {
+                                  mark[i] = faces[i].isDeleted() ? kGone : 0;
+                                  area[i] = faces[i].area;
+                              }
+                          });
+    }
+    ~NormalWalk()
+    {
+        auto& faces = impl.repairMesh.faces;
+        tbb::parallel_for(tbb::blocked_range<std::size_t>(0, faces.size(), 16384),
+                          [&](const tbb::blocked_range<std::size_t>& r) {
+                              for (std::size_t i = r.begin(); i != r.end(); ++i)
+                                  faces[i].flags = (faces[i].flags & ~static_cast<std::uint32_t>(kVisited)) |
+                                                   ((mark[i] & kMet) ? static_cast<std::uint32_t>(kVisited) : 0u);
+                          });
+    }
+
+    bool run(std::vector<antiNormal_t>& groups)
+    {
+        std::vector<int> stack;
+        for (std::size_t i = 0; i < mark.size(); ++i) {
+            if (impl.stopRequested())
+                return false;
+            if (mark[i])
+                continue;
+            antiNormal_t g;
+            walk(static_cast<int>(i), stack, g);
+            g.inverted = false;
+            groups.push_back(std::move(g));
+        }
+        return true;
+    }
+
+    void walk(int seed, std::vector<int>& stack, antiNormal_t& group)
+    {
+        const auto& faces = impl.repairMesh.faces;
+        const std::int32_t shellId = faces[static_cast<std::size_t>(seed)].shellId;
+        group.area = 0.0f;
+        stack.assign(1, seed);
+        while (!stack.empty()) {
+            const int c = stack.back();
+            stack.pop_back();
+            const std::size_t ci = static_cast<std::size_t>(c);
+            if (mark[ci] & kMet)
+                continue;
+            mark[ci] |= kMet;
+            group.faces.push_back(c);
+            group.area += area[ci];
+            const std::int32_t* const l = &links[3 * ci];
+            if (l[0] != ModelRepairImpl::kRecordWalk) {
+                for (int k = 0; k < 3; ++k)
+                    if (l[k] >= 0 && !(mark[static_cast<std::size_t>(l[k])] & kMet))
+                        stack.push_back(l[k]);
+                continue;
+            }
+            const Face& cf = faces[ci];
+            for (int k = 0; k < 3; ++k) {
+                const Edge& e = at(impl.repairMesh.edges, cf.edge[k]);
+                for (std::uint32_t x : e.faces) {
+                    const Face& xf = at(faces, x);
+                    if (static_cast<int>(x) == seed || mark[x] || xf.shellId != shellId)
+                        continue;
+                    const double d = static_cast<double>(cf.normal.dot(xf.normal));
+                    if (!(d >= -0.7))
+                        continue;
+                    stack.push_back(static_cast<int>(x));
+                }
+            }
+        }
+    }
+};
+
+} // namespace
+
 int ModelRepairImpl::checkNormal()
 {
     antiNormalGroups.clear();
-    repairMesh.clearFaceVisitFlag();
     auto& faces = repairMesh.faces;
     std::unique_ptr<std::int32_t[]> links;
     if (!orientationRecordWalk)
         gatherNormalLinks(links);
     std::vector<int> groupOf(faces.size(), 0);
     std::vector<antiNormal_t> groups;
-    for (std::size_t i = 0; i < faces.size(); ++i) {
-        if (stopRequested())
+    if (links) {
+        if (!NormalWalk(*this, links.get()).run(groups))
             return 0;
-        const Face& f = faces[i];
-        if (f.flags & (kVisited | kDeleted))
-            continue;
-        antiNormal_t g;
-        seachFaceByNormal(static_cast<int>(i), f.shellId, g, links.get());
-        g.inverted = false;
-        groups.push_back(std::move(g));
+    } else {
+        repairMesh.clearFaceVisitFlag();
+        for (std::size_t i = 0; i < faces.size(); ++i) {
+            if (stopRequested())
+                return 0;
+            const Face& f = faces[i];
+            if (f.flags & (kVisited | kDeleted))
+                continue;
+            antiNormal_t g;
+            seachFaceByNormal(static_cast<int>(i), f.shellId, g, nullptr);
+            g.inverted = false;
+            groups.push_back(std::move(g));
+        }
     }
     links.reset();
     std::sort(groups.begin(), groups.end(), [](const antiNormal_t& a, const antiNormal_t& b) {

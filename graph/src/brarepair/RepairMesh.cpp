@@ -98,8 +98,7 @@ void Face::calArea()
 
 float Face::calSignedVolume(const Vector3& o) const
 {
-    const Vector3 a = getFacePointVal(0) - o, b = getFacePointVal(1) - o, c = getFacePointVal(2) - o;
-    return a.dot(b.cross(c)) * 0.16666667f;
+    return signedVolumeAbout(getFacePointVal(0), getFacePointVal(1), getFacePointVal(2), o);
 }
 
 void Face::calGirth()

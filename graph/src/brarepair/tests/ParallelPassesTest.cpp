@@ -512,5 +512,62 @@ TEST(ParallelPasses, IntersectingFacesAgainstEveryPair)
     }
 }
 
+// A shell's boundary edges found block by block on all cores against the
+// walk in turn and an independent count: a grid of several blocks of faces,
+// in an order of its own, with holes cut at block seams and fins on inner
+// edges (three faces in two shells: a boundary edge of both).
+TEST(ParallelPasses, ShellBoundaryOnAllCoresAsTheWalkInTurn)
+{
+    Soup s = shuffledGrid(190, 7); // 72,200 faces: five blocks of the search
+    const std::size_t gridFaces = s.t.size();
+    // Holes: runs of faces dropped at and across block seams.
+    std::vector<Tri> kept;
+    for (std::size_t i = 0; i < gridFaces; ++i) {
+        const bool cut = (i >= 16380 && i < 16390) || (i >= 40000 && i < 40003) || i == 65535 || i == 70000;
+        if (!cut)
+            kept.push_back(s.t[i]);
+    }
+    // Fins: a face up from an inner edge of the grid.
+    for (std::size_t i : {100u, 30000u, 50001u}) {
+        const Tri g = kept[i];
+        s.v.push_back(s.v[g[0]] + Vector3(0.0f, 0.0f, 1.0f));
+        kept.push_back({g[1], g[0], static_cast<std::uint32_t>(s.v.size() - 1)});
+    }
+    s.t = std::move(kept);
+
+    for (bool collapse : {false, true})
+        EXPECT_EQ(checked(s, collapse, false).first, checked(s, collapse, true).first) << "collapse " << collapse;
+
+    auto mesh = makeMesh(s.v, s.t);
+    RepairModel model;
+    bramesh::meshCheck_t r;
+    testing::internal::CaptureStdout();
+    model.setMeshPtr(mesh, false);
+    model.checkModel(r, 0, false, nullptr, nullptr, 0, 100);
+    testing::internal::GetCapturedStdout();
+    ModelRepairImpl& impl = model.impl();
+    ASSERT_GE(impl.shells.size(), 2u);
+    ASSERT_GE(impl.shells[0].faces.size(), 65536u) << "the large shell takes the search on all cores";
+    std::vector<std::uint32_t> found;
+    impl.getShellBoundaryEdge(0, found);
+    // Independently: the edges with exactly one face in the shell, each in
+    // the order the shell's faces first meet it.
+    std::vector<std::uint32_t> expected;
+    std::set<std::uint32_t> met;
+    const auto& rm = impl.repairMesh;
+    for (std::int32_t fid : impl.shells[0].faces)
+        for (std::int32_t e : rm.faces[static_cast<std::size_t>(fid)].edge) {
+            const auto& faces = rm.edges[static_cast<std::size_t>(e)].faces;
+            const auto inShell = std::count_if(faces.begin(), faces.end(), [&](std::uint32_t g) {
+                return rm.faces[g].shellId == impl.shells[0].index;
+            });
+            if (inShell == 1 && met.insert(static_cast<std::uint32_t>(e)).second)
+                expected.push_back(static_cast<std::uint32_t>(e));
+        }
+    EXPECT_EQ(found, expected);
+    // The outer rim, the holes' rims and the fins' edges.
+    EXPECT_GT(found.size(), 4u * 190u);
+}
+
 } // namespace
 } // namespace brarepair

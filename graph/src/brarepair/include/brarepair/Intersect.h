@@ -47,8 +47,9 @@ struct HashFunctor
 class SpatialHashTable
 {
 public:
-    // A null box makes the grid span the faces' boxes, grown by a fiftieth of
-    // their diagonal. Faces with non-finite boxes take no part.
+    // A null box makes the grid span the faces' boxes, grown at both ends of
+    // every axis by a hundredth of their diagonal. Faces with non-finite
+    // boxes take no part.
     void Set(std::vector<Face>& faces, const Box3& box);
     static void BestDim(std::int64_t elems, const bramesh::Vector3& size, Point3i& dim);
     void add(Face* face);

@@ -4,6 +4,7 @@
 // mesh, the lists the check stages fill and the repairs consume, and the
 // write-backs into the source mesh.
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -79,6 +80,13 @@ private:
     std::unordered_map<T, int> m_slotOf;
 };
 
+// The corners' vertex ids of a large shell's faces in the shell's order;
+// null when a face of it takes its positions from elsewhere than the mesh.
+struct ShellCorners
+{
+    std::unique_ptr<std::array<std::uint32_t, 3>[]> ids;
+};
+
 class ModelRepairImpl
 {
 public:
@@ -114,14 +122,23 @@ public:
     // The check.
     bool checkModel(bramesh::meshCheck_t& result, int mode, bool useRange, RepairCB cb, void* user, int rangeStart,
                     int rangeEnd);
+    // Two steps of the check between the topology and the shells (public
+    // for the stage bench, which times each step on its own).
+    void collectDeletedAndIsolatedFaces(bramesh::meshCheck_t& result) const;
+    void markEdgeDefects();
 
     // Shells and orientation.
     void checkShells();
     void searchShell(int seed, bramesh::shell_t& shell, std::vector<unsigned char>& inShell);
     void calShellVolums(bramesh::shell_t& shell);
-    void calShellVolums(bramesh::shell_t& shell, const bramesh::Vector3& cornerSum);
-    void shellSums(const std::vector<std::int32_t>& faces, float& area, bramesh::Vector3& cornerSum) const;
+    // corners: kept by shellSums for a large shell, so that the volume
+    // reads the positions without the face records again.
+    void calShellVolums(bramesh::shell_t& shell, const bramesh::Vector3& cornerSum,
+                        const ShellCorners* corners = nullptr);
+    void shellSums(const std::vector<std::int32_t>& faces, float& area, bramesh::Vector3& cornerSum,
+                   ShellCorners* corners = nullptr) const;
     void setFaceShellId();
+    bool setFaceShellIdApart();
     int checkNormal();
     // The orientation walk from the face records alone, without the
     // neighbour table (the table's walk must meet the same faces in the

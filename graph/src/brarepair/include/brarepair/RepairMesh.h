@@ -323,6 +323,14 @@ struct Edge
     Edge(std::int32_t a, std::int32_t b) : vMin(a < b ? a : b), vMax(a < b ? b : a) {}
 };
 
+// The signed volume of the tetrahedron on a, b, c and o.
+inline float signedVolumeAbout(const bramesh::Vector3& a, const bramesh::Vector3& b, const bramesh::Vector3& c,
+                               const bramesh::Vector3& o)
+{
+    const bramesh::Vector3 u = a - o, v = b - o, w = c - o;
+    return u.dot(v.cross(w)) * 0.16666667f;
+}
+
 struct Face
 {
     std::int32_t id = -1;
