@@ -3,12 +3,17 @@
 // union of two overlapping 500k-triangle shells, and the topology clean-up
 // of a 2.2M-triangle sphere the size of a voxel rebuild's output, welded and
 // as a soup (median of the given rounds, 5 by default; about the given
-// number of triangles, 2.2M by default).
-//   tolvik_pass_bench [--transfer | --union | --topology [rounds [triangles]]]
+// number of triangles, 2.2M by default), and the library's orientation
+// inspection the shell clean-up calls, on a wire file (a rebuild's output)
+// or a 2.2M-triangle sphere.
+//   tolvik_pass_bench [--transfer | --union | --topology [rounds [triangles]] | --orientation [rounds [FILE.vmr]]]
 
 #include "AppearanceSampling.h"
 #include "ComponentUnion.h"
 #include "RepairTopology.h"
+#include "ReversedFaces.h"
+
+#include <QString>
 
 #include <sys/resource.h>
 
@@ -158,10 +163,37 @@ void topologyBench(int rounds, int side)
     }
 }
 
+void orientationBench(int rounds, const char* file)
+{
+    repairwire::Mesh mesh;
+    if (file != nullptr)
+        repairwire::readMesh(QString::fromLocal8Bit(file), mesh);
+    else
+        mesh = sphere(1060, 1060, 20, 0, false);
+    const std::function<bool(double)> go = [](double) { return true; };
+    std::vector<double> seconds;
+    std::size_t reversedCount = 0;
+    for (int r = 0; r < rounds; ++r) {
+        std::vector<std::uint8_t> reversed;
+        const double t = now();
+        sdkReversedFaces(mesh, go, reversed);
+        seconds.push_back(now() - t);
+        reversedCount = std::size_t(std::count(reversed.begin(), reversed.end(), std::uint8_t(1)));
+    }
+    std::sort(seconds.begin(), seconds.end());
+    std::printf("orientation inspection: %zu triangles, %zu reversed, median of %d %.3f s (%.3f-%.3f)\n",
+                mesh.indices.size() / 3, reversedCount, rounds, seconds[seconds.size() / 2], seconds.front(),
+                seconds.back());
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc > 1 && std::strcmp(argv[1], "--orientation") == 0) {
+        orientationBench(argc > 2 ? std::max(1, std::atoi(argv[2])) : 5, argc > 3 ? argv[3] : nullptr);
+        return 0;
+    }
     if (argc > 1 && std::strcmp(argv[1], "--topology") == 0) {
         const double triangles = argc > 3 ? std::max(8.0, std::atof(argv[3])) : 0.0;
         topologyBench(argc > 2 ? std::max(1, std::atoi(argv[2])) : 5,

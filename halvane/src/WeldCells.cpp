@@ -18,9 +18,18 @@ constexpr int kBlockShift = 2;
 // Cells beyond this are left to the full search (no overflow at c +- 1).
 constexpr std::int64_t kLimit = std::int64_t(1) << 61;
 
-// A strong mix of each coordinate in turn. Cells are told apart by their
-// hash alone, so hashes must rarely meet: a plain multiply-and-xor of the
-// coordinates sent most blocks around a sign change onto a few values.
+// Blocks near the origin, as a weld's cells are, are keyed by their
+// coordinates packed exactly into 63 bits: no two share a key, and one
+// multiply places them in the table.
+constexpr int kPackBits = 21;
+constexpr std::int64_t kPackHalf = std::int64_t(1) << (kPackBits - 1);
+
+bool packs(std::int64_t b) { return b >= -kPackHalf && b < kPackHalf; }
+
+// A strong mix of each coordinate in turn, for the blocks beyond: told
+// apart by their hash alone, so hashes must rarely meet (a plain
+// multiply-and-xor of the coordinates sent most blocks around a sign change
+// onto a few values).
 std::uint64_t mixBits(std::uint64_t v)
 {
     v ^= v >> 30;
@@ -31,21 +40,22 @@ std::uint64_t mixBits(std::uint64_t v)
     return v;
 }
 
-std::uint64_t blockHash(std::int64_t x, std::int64_t y, std::int64_t z)
-{
-    return mixBits(mixBits(mixBits(static_cast<std::uint64_t>(x)) ^ static_cast<std::uint64_t>(y))
-        ^ static_cast<std::uint64_t>(z));
-}
-
 bool inRange(const WeldCell& c)
 {
     return c.x > -kLimit && c.x < kLimit && c.y > -kLimit && c.y < kLimit && c.z > -kLimit && c.z < kLimit;
 }
 
+// Never 0 (a free slot). Packed keys leave the top bit clear, hashed ones
+// set it: the two kinds never meet.
 std::uint64_t keyOf(std::int64_t x, std::int64_t y, std::int64_t z)
 {
-    const std::uint64_t h = blockHash(x, y, z);
-    return h == 0 ? std::uint64_t(1) : h;
+    if (packs(x) && packs(y) && packs(z)) {
+        const auto field = [](std::int64_t b) { return static_cast<std::uint64_t>(b + kPackHalf); };
+        return ((field(x) << (2 * kPackBits)) | (field(y) << kPackBits) | field(z)) + 1;
+    }
+    const std::uint64_t h = mixBits(mixBits(mixBits(static_cast<std::uint64_t>(x)) ^ static_cast<std::uint64_t>(y))
+        ^ static_cast<std::uint64_t>(z));
+    return h | (std::uint64_t(1) << 63);
 }
 
 std::uint64_t ownBlockKey(const WeldCell& c)
@@ -54,8 +64,8 @@ std::uint64_t ownBlockKey(const WeldCell& c)
 }
 
 // Vertices per block, filled by all threads at once: open addressing on the
-// block's 64-bit hash (0 marks a free slot). Two blocks with one hash share
-// a count, which can only clear a mark. A block's key and count share a
+// block's 64-bit key (0 marks a free slot). Two far blocks with one hash
+// share a count, which can only clear a mark. A block's key and count share a
 // slot, and the slots of a few vertices are fetched ahead of their probes:
 // the table is far larger than the caches, and each probe would otherwise
 // wait for memory on its own.
@@ -127,7 +137,10 @@ private:
     std::size_t m_mask = 0;
     int m_shift = 0;
 
-    std::size_t firstSlot(std::uint64_t key) const { return static_cast<std::size_t>(key >> m_shift); }
+    std::size_t firstSlot(std::uint64_t key) const
+    {
+        return static_cast<std::size_t>((key * 0x9e3779b97f4a7c15ull) >> m_shift);
+    }
 };
 
 constexpr std::size_t kAhead = 8;

@@ -377,7 +377,8 @@ TEST(MeshCleanup, WindingWeldsPerFaceVertices)
 // vertex among its 27 cells, and the marks are those of blocks of 4 x 4 x 4
 // cells (a vertex is marked when the blocks its 27 cells touch hold no
 // other vertex), bar the few a shared hash clears. Crowded and sparse cells, negative ones, cells on
-// block borders, and cells too far out to be searched near.
+// block borders and on the border of the blocks keyed exactly, and cells too far out to be searched
+// near.
 TEST(WeldCells, LoneMarksAgreeWithPlainNeighbourCounts)
 {
     using hlv::detail::WeldCell;
@@ -405,6 +406,15 @@ TEST(WeldCells, LoneMarksAgreeWithPlainNeighbourCounts)
             cells.push_back({1000003, 7, 7});
             cells.push_back({1000004, 7, 7});
             cells.push_back({2000003, 7, 7});
+            // Side by side where blocks stop being keyed by their packed
+            // coordinates and start being hashed, on both sides of the origin.
+            const std::int64_t edge = std::int64_t(1) << 22;
+            cells.push_back({edge - 1, 7, 7});
+            cells.push_back({edge, 7, 7});
+            cells.push_back({-edge, 9, 9});
+            cells.push_back({-edge - 1, 9, 9});
+            cells.push_back({3, edge - 1, -edge});
+            cells.push_back({3, edge, -edge - 1});
         }
         std::map<Key, int> perCell, perBlock;
         for (const WeldCell& w : cells) {

@@ -18,6 +18,7 @@
 #include <memory>
 #include <numeric>
 #include <unordered_map>
+#include <utility>
 
 namespace hlv::repair_api {
 namespace {
@@ -320,25 +321,13 @@ std::uint32_t cornerEndOf(const MeshData& working, std::uint64_t h)
     return working.triangles[h / 3].indices[(h % 3 + 1) % 3];
 }
 
-// taken: the buckets of bucketTriangleEdges(working), emptied here; built
-// anew when not given.
-EdgeMap buildEdgeMap(const MeshData& working, const CallContext& context, detail::EdgeBuckets* taken)
+// buckets: bucketTriangleEdges(working).
+EdgeMap buildEdgeMap(const MeshData& working, const detail::EdgeBuckets& buckets)
 {
     EdgeMap map;
     // In (key, id) order, so within one edge the half-edges keep the
     // order they were added in.
     const std::size_t H = 3 * working.triangles.size();
-    detail::EdgeBuckets buckets;
-    if (taken != nullptr && taken->entries && taken->start.size() == working.vertices.size() + 1) {
-        buckets = std::move(*taken);
-    } else {
-        buckets = detail::bucketEdges(working.vertices.size(), H,
-            [&](std::uint64_t h, std::uint32_t& a, std::uint32_t& b) {
-                a = cornerOf(working, h);
-                b = cornerEndOf(working, h);
-            });
-    }
-    context.checkDeadline();
     map.order.reset(detail::newHuge<std::uint64_t>(H));
     map.groupAt.reset(detail::newHuge<std::uint64_t>(H));
     map.groupSize.reset(detail::newHuge<std::uint32_t>(H));
@@ -362,20 +351,27 @@ struct CommonScale {
 
 CommonScale commonScale(const MeshData& working, const CallContext& context)
 {
-    int s = 0;
-    int top = -1000; // exponent just above the largest magnitude
-    for (std::size_t v = 0; v < working.vertices.size(); ++v) {
-        context.checkDeadlineAt(v);
-        for (int k = 0; k < 3; ++k) {
-            const FloatBits b = floatParts(working.vertices[v][k]);
-            if (b.exponent == 0 && b.fraction == 0) {
-                continue;
+    // s: the lowest bit of any coordinate (at most 0); top: the exponent
+    // just above the largest magnitude. Both taken on all cores.
+    using Range = std::pair<int, int>;
+    const Range found = tbb::parallel_reduce(
+        tbb::blocked_range<std::size_t>(0, working.vertices.size(), 1 << 14), Range{0, -1000},
+        [&](const tbb::blocked_range<std::size_t>& r, Range acc) {
+            context.checkDeadline();
+            for (std::size_t v = r.begin(); v != r.end(); ++v) {
+                for (int k = 0; k < 3; ++k) {
+                    const FloatBits b = floatParts(working.vertices[v][k]);
+                    if (b.exponent == 0 && b.fraction == 0) {
+                        continue;
+                    }
+                    acc.first = std::min(acc.first, lsbExponent(b.exponent));
+                    acc.second = std::max(acc.second, lsbExponent(b.exponent) + 24);
+                }
             }
-            s = std::min(s, lsbExponent(b.exponent));
-            top = std::max(top, lsbExponent(b.exponent) + 24);
-        }
-    }
-    return {s, top - s > 62};
+            return acc;
+        },
+        [](Range a, const Range& b) { return Range{std::min(a.first, b.first), std::max(a.second, b.second)}; });
+    return {found.first, found.second - found.first > 62};
 }
 
 // Grows the sheet of seed across manifold edges, setting each triangle's
@@ -417,11 +413,12 @@ bool growSheet(const MeshData& working, const EdgeMap& map, std::uint32_t seed, 
 // Sheets across manifold edges, each triangle's orientation relative to
 // the sheet's lowest-numbered triangle. A closed sheet that bounds a
 // cavity rightly faces into the solid: its reference is the other way.
-void collectReversedFaces(const MeshData& working, const EdgeMap& map, const std::vector<std::uint32_t>& faceOrigin,
-    const CommonScale& scale, DefectStorage& storage, const CallContext& context)
+void collectReversedFaces(const MeshData& working, const detail::EdgeBuckets& buckets, const EdgeMap& map,
+    const std::vector<std::uint32_t>& faceOrigin, const CommonScale& scale, DefectStorage& storage,
+    const CallContext& context)
 {
     const std::size_t T = working.triangles.size();
-    const std::vector<std::uint8_t> cavity = cavityFaces(working);
+    const std::vector<std::uint8_t> cavity = cavityFaces(working, buckets);
     context.checkDeadline();
     std::vector<std::uint8_t> visited(T, 0), flip(T, 0);
     std::vector<std::uint32_t> sheet;
@@ -490,13 +487,25 @@ public:
     }
 
 private:
-    // Boundary half-edges, numbered in (triangle, corner) order.
+    // Boundary half-edges, numbered in (triangle, corner) order: found in
+    // blocks on all cores, joined in block order.
     void findBoundary(const EdgeMap& map)
     {
-        for (std::uint64_t h = 0; h < 3 * m_working.triangles.size(); ++h) {
-            if (map.groupSize[h] == 1 && cornerOf(m_working, h) != cornerEndOf(m_working, h)) {
-                m_boundary.push_back(h);
+        const std::uint64_t H = 3 * std::uint64_t(m_working.triangles.size());
+        constexpr std::uint64_t block = 1 << 16;
+        std::vector<std::vector<std::uint64_t>> found((H + block - 1) / block);
+        tbb::parallel_for(tbb::blocked_range<std::size_t>(0, found.size()), [&](const tbb::blocked_range<std::size_t>& r) {
+            m_context.checkDeadline();
+            for (std::size_t b = r.begin(); b != r.end(); ++b) {
+                for (std::uint64_t h = b * block; h < std::min(H, (b + 1) * block); ++h) {
+                    if (map.groupSize[h] == 1 && cornerOf(m_working, h) != cornerEndOf(m_working, h)) {
+                        found[b].push_back(h);
+                    }
+                }
             }
+        });
+        for (const std::vector<std::uint64_t>& part : found) {
+            m_boundary.insert(m_boundary.end(), part.begin(), part.end());
         }
     }
 
@@ -610,10 +619,18 @@ void collectDefects(const RepairMeshView& input, const MeshData& working, const 
     storage.partId = input.partId;
     context.progress(1, 0.1f, "Collecting deterministic input defect details");
     {
-        // The edge map is large: freed before the pair search.
-        const EdgeMap map = buildEdgeMap(working, context, edges);
+        // The edge map and buckets are large: freed before the pair search.
+        // The buckets serve the cavity walk too.
+        detail::EdgeBuckets buckets;
+        if (edges != nullptr && edges->entries && edges->start.size() == working.vertices.size() + 1) {
+            buckets = std::move(*edges);
+        } else {
+            buckets = detail::bucketTriangleEdges(working);
+        }
+        context.checkDeadline();
+        const EdgeMap map = buildEdgeMap(working, buckets);
         const CommonScale scale = commonScale(working, context);
-        collectReversedFaces(working, map, faceOrigin, scale, storage, context);
+        collectReversedFaces(working, buckets, map, faceOrigin, scale, storage, context);
         std::vector<HoleGroup> holes = HoleGrouping(input, working, map, faceOrigin, context).groups();
         storeHoles(holes, storage);
     }

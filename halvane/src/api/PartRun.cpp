@@ -137,55 +137,83 @@ void mergeVertices(MeshData& mesh, std::vector<std::uint32_t>& faceOrigin, const
     context.checkDeadline();
     const std::vector<std::uint8_t> lone = detail::loneInWeldCells(cells);
     context.checkDeadline();
-    CellGrid grid(static_cast<std::size_t>(std::count(lone.begin(), lone.end(), std::uint8_t(0))));
+    const auto searched = static_cast<std::size_t>(std::count(lone.begin(), lone.end(), std::uint8_t(0)));
     std::vector<Vec3f> merged;
-    merged.reserve(n);
     std::vector<std::uint32_t> remap(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        context.checkDeadlineAt(i);
-        const Vec3f& p = mesh.vertices[i];
-        if (lone[i]) {
-            remap[i] = static_cast<std::uint32_t>(merged.size());
-            merged.push_back(p);
-            continue;
-        }
-        const Cell cell{cells[i].x, cells[i].y, cells[i].z};
-        std::uint32_t found = kNone;
-        for (int ox = -1; ox <= 1 && found == kNone; ++ox) {
-            for (int oy = -1; oy <= 1 && found == kNone; ++oy) {
-                for (int oz = -1; oz <= 1 && found == kNone; ++oz) {
-                    for (std::uint32_t q = grid.first(Cell{cell.x + ox, cell.y + oy, cell.z + oz}); q != kNone;
-                         q = grid.next(q)) {
-                        const Vec3f& m = merged[q];
-                        const double ex = double(p[0]) - m[0], ey = double(p[1]) - m[1], ez = double(p[2]) - m[2];
-                        if (ex * ex + ey * ey + ez * ez <= eps2) {
-                            found = q;
-                            break;
+    if (searched == 0) {
+        // Every vertex its own representative, in its own order.
+        tbb::parallel_for(tbb::blocked_range<std::size_t>(0, n, 1 << 16), [&](const tbb::blocked_range<std::size_t>& r) {
+            std::iota(remap.begin() + r.begin(), remap.begin() + r.end(), static_cast<std::uint32_t>(r.begin()));
+        });
+        merged = std::move(mesh.vertices);
+    } else {
+        CellGrid grid(searched);
+        merged.reserve(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            context.checkDeadlineAt(i);
+            const Vec3f& p = mesh.vertices[i];
+            if (lone[i]) {
+                remap[i] = static_cast<std::uint32_t>(merged.size());
+                merged.push_back(p);
+                continue;
+            }
+            const Cell cell{cells[i].x, cells[i].y, cells[i].z};
+            std::uint32_t found = kNone;
+            for (int ox = -1; ox <= 1 && found == kNone; ++ox) {
+                for (int oy = -1; oy <= 1 && found == kNone; ++oy) {
+                    for (int oz = -1; oz <= 1 && found == kNone; ++oz) {
+                        for (std::uint32_t q = grid.first(Cell{cell.x + ox, cell.y + oy, cell.z + oz}); q != kNone;
+                             q = grid.next(q)) {
+                            const Vec3f& m = merged[q];
+                            const double ex = double(p[0]) - m[0], ey = double(p[1]) - m[1], ez = double(p[2]) - m[2];
+                            if (ex * ex + ey * ey + ez * ez <= eps2) {
+                                found = q;
+                                break;
+                            }
                         }
                     }
                 }
             }
+            if (found == kNone) {
+                found = static_cast<std::uint32_t>(merged.size());
+                merged.push_back(p);
+                grid.append(cell, found);
+            }
+            remap[i] = found;
         }
-        if (found == kNone) {
-            found = static_cast<std::uint32_t>(merged.size());
-            merged.push_back(p);
-            grid.append(cell, found);
-        }
-        remap[i] = found;
     }
-    std::size_t kept = 0;
-    for (std::size_t t = 0; t < mesh.triangles.size(); ++t) {
-        context.checkDeadlineAt(t);
-        Triangle tri = mesh.triangles[t];
-        for (auto& idx : tri.indices) {
-            idx = remap[idx];
+    context.checkDeadline();
+    // Renumbered in place on all cores; only when some collapse are the
+    // rest moved up, in order.
+    const auto collapsed = [](const Triangle& tri) {
+        return tri.indices[0] == tri.indices[1] || tri.indices[1] == tri.indices[2] || tri.indices[0] == tri.indices[2];
+    };
+    const std::size_t dropped = tbb::parallel_reduce(
+        tbb::blocked_range<std::size_t>(0, mesh.triangles.size(), 1 << 14), std::size_t(0),
+        [&](const tbb::blocked_range<std::size_t>& r, std::size_t count) {
+            context.checkDeadline();
+            for (std::size_t t = r.begin(); t != r.end(); ++t) {
+                Triangle& tri = mesh.triangles[t];
+                for (auto& idx : tri.indices) {
+                    idx = remap[idx];
+                }
+                count += collapsed(tri) ? 1 : 0;
+            }
+            return count;
+        },
+        [](std::size_t a, std::size_t b) { return a + b; });
+    std::size_t kept = mesh.triangles.size();
+    if (dropped != 0) {
+        kept = 0;
+        for (std::size_t t = 0; t < mesh.triangles.size(); ++t) {
+            context.checkDeadlineAt(t);
+            if (collapsed(mesh.triangles[t])) {
+                continue;
+            }
+            mesh.triangles[kept] = mesh.triangles[t];
+            faceOrigin[kept] = faceOrigin[t];
+            ++kept;
         }
-        if (tri.indices[0] == tri.indices[1] || tri.indices[1] == tri.indices[2] || tri.indices[0] == tri.indices[2]) {
-            continue;
-        }
-        mesh.triangles[kept] = tri;
-        faceOrigin[kept] = faceOrigin[t];
-        ++kept;
     }
     mesh.vertices = std::move(merged);
     mesh.normals.clear();
