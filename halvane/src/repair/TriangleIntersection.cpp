@@ -81,6 +81,13 @@ bool strictlyOpposite(int a, int b)
     return (a > 0 && b < 0) || (a < 0 && b > 0);
 }
 
+// Exactly one bit of `shared` is set, and the sides are zero there alone.
+bool singleSharedCornerOnly(const int side[3], unsigned shared)
+{
+    return shared != 0 && (shared & (shared - 1)) == 0 && unsigned(side[0] == 0) == (shared & 1u)
+        && unsigned(side[1] == 0) == ((shared >> 1) & 1u) && unsigned(side[2] == 0) == ((shared >> 2) & 1u);
+}
+
 } // namespace
 
 void initExactPredicates()
@@ -146,10 +153,12 @@ namespace {
 // The crossing test; the first `known` sides of b's corners against a's
 // plane (orient3d(a0, a1, a2, b[k])) may be given by a caller that has them,
 // and so may all three sides of a's corners against b's plane (knownA), and
-// either plane.
+// either plane. Bit k of aInB (bInA) set: a's (b's) corner k is, on a mesh
+// whose corners are all finite, one of the other's corners by index; it then
+// lies in that plane and where that corner lies.
 bool crossing(const Vec3f& a0, const Vec3f& a1, const Vec3f& a2, const Vec3f& b0, const Vec3f& b1, const Vec3f& b2,
     const int* knownB, int known, const int* knownA = nullptr, const PlaneView* planeA = nullptr,
-    const PlaneView* planeB = nullptr)
+    const PlaneView* planeB = nullptr, unsigned aInB = 0, unsigned bInA = 0)
 {
     const Vec3f a[3] = {a0, a1, a2};
     const Vec3f b[3] = {b0, b1, b2};
@@ -160,7 +169,7 @@ bool crossing(const Vec3f& a0, const Vec3f& a1, const Vec3f& a2, const Vec3f& b0
         if (known < 3) {
             const auto sides = [&](const auto& ownPlane) {
                 for (int k = 0; k < 3; ++k) {
-                    dB[k] = k < known ? knownB[k] : ownPlane.side(b[k]);
+                    dB[k] = k < known ? knownB[k] : ((bInA >> k) & 1u) != 0 ? 0 : ownPlane.side(b[k]);
                 }
             };
             planeA != nullptr ? sides(*planeA) : sides(PlaneSide(a0, a1, a2));
@@ -175,7 +184,7 @@ bool crossing(const Vec3f& a0, const Vec3f& a1, const Vec3f& a2, const Vec3f& b0
         } else {
             const auto sides = [&](const auto& otherPlane) {
                 for (int k = 0; k < 3; ++k) {
-                    dA[k] = otherPlane.side(a[k]);
+                    dA[k] = ((aInB >> k) & 1u) != 0 ? 0 : otherPlane.side(a[k]);
                 }
             };
             planeB != nullptr ? sides(*planeB) : sides(PlaneSide(b0, b1, b2));
@@ -186,18 +195,26 @@ bool crossing(const Vec3f& a0, const Vec3f& a1, const Vec3f& a2, const Vec3f& b0
                                                                : !(sidesOfA() && sidesOfB())) {
         return false;
     }
+    // One corner in common, and each triangle meets the other's plane there
+    // alone, one of them otherwise strictly to one side: they meet at that
+    // corner only. The exact edge tests below would say no the long way
+    // (neighbours round a vertex mostly lie so); no point test would run.
+    if (singleSharedCornerOnly(dA, aInB) && singleSharedCornerOnly(dB, bInA)
+        && (std::abs(dA[0] + dA[1] + dA[2]) == 2 || std::abs(dB[0] + dB[1] + dB[2]) == 2)) {
+        return false;
+    }
     if (dA[0] == 0 && dA[1] == 0 && dA[2] == 0) {
         const Vec3f n = (b1 - b0).cross(b2 - b0);
         return tri_isect::coplanarTriTriExact(n, a0, a1, a2, b0, b1, b2);
     }
     for (int k = 0; k < 3; ++k) {
-        if (dA[k] == 0 && a[k] != b0 && a[k] != b1 && a[k] != b2
+        if (dA[k] == 0 && ((aInB >> k) & 1u) == 0 && a[k] != b0 && a[k] != b1 && a[k] != b2
             && tri_isect::pointInTriangleOnPlane(a[k], b0, b1, b2)) {
             return true;
         }
     }
     for (int k = 0; k < 3; ++k) {
-        if (dB[k] == 0 && b[k] != a0 && b[k] != a1 && b[k] != a2
+        if (dB[k] == 0 && ((bInA >> k) & 1u) == 0 && b[k] != a0 && b[k] != a1 && b[k] != a2
             && tri_isect::pointInTriangleOnPlane(b[k], a0, a1, a2)) {
             return true;
         }
@@ -479,7 +496,8 @@ struct IntersectionBVH {
         const int lPlane[3] = {sideOf(planeL, h[0], hInL & 1u), sideOf(planeL, h[1], (hInL >> 1) & 1u),
             sideOf(planeL, h[2], (hInL >> 2) & 1u)};
         return !touchesAtSharedCornerOnly(lPlane, h, l, hInL)
-            && crossing(l[0], l[1], l[2], h[0], h[1], h[2], lPlane, 3, hPlane);
+            && crossing(l[0], l[1], l[2], h[0], h[1], h[2], lPlane, 3, hPlane, nullptr, nullptr,
+                finite ? shared.lInH : 0u, finite ? hInL : 0u);
     }
 
     // IntersectingAndOverlapping mode for one pair. The sides of l's corners
@@ -533,7 +551,8 @@ struct IntersectionBVH {
         // The crossing test needs the same sides again: the ones computed
         // here are handed on.
         if (!shared.edge() && !inPlane
-            && crossing(l[0], l[1], l[2], h[0], h[1], h[2], lPlane, known, nullptr, &planeL, planeH)) {
+            && crossing(l[0], l[1], l[2], h[0], h[1], h[2], lPlane, known, nullptr, &planeL, planeH,
+                finite ? shared.lInH : 0u, finite ? hInL : 0u)) {
             pairs.emplace_back(lo, hi);
         }
         // With finite corners a sign off the plane already rules out
