@@ -1,5 +1,6 @@
 // The pair search's cheap plane sides against the exact orientation test,
 // and its crossing and overlap pairs against every pair tested exactly.
+#include "Bvh.h"
 #include "MeshInspector.h"
 #include "PlaneSide.h"
 #include "RepairShapes.h"
@@ -10,11 +11,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
 #include <random>
 #include <set>
+#include <string>
 
 using hlv::MeshData;
 using hlv::Vec3f;
@@ -628,5 +631,198 @@ TEST(PairSearch, CountsOfAnEditedMeshAgreeWithAFreshSearch)
         }
         // The edits reach pairs: a count kept from before would fail.
         EXPECT_TRUE(countsMoved);
+    }
+}
+
+namespace {
+
+// Box of each triangle, as the search forms it.
+void triangleBoxes(const MeshData& m, std::vector<Vec3f>& lo, std::vector<Vec3f>& hi, std::vector<Vec3f>& centroid)
+{
+    const std::size_t n = m.triangles.size();
+    lo.resize(n);
+    hi.resize(n);
+    centroid.resize(n);
+    for (std::size_t t = 0; t < n; ++t) {
+        const auto& i = m.triangles[t].indices;
+        const Vec3f &p0 = m.vertices[i[0]], &p1 = m.vertices[i[1]], &p2 = m.vertices[i[2]];
+        lo[t] = openvdb::math::minComponent(openvdb::math::minComponent(p0, p1), p2);
+        hi[t] = openvdb::math::maxComponent(openvdb::math::maxComponent(p0, p1), p2);
+        centroid[t] = (p0 + p1 + p2) / 3.0f;
+    }
+}
+
+bool boxesMeet(const Vec3f& aLo, const Vec3f& aHi, const Vec3f& bLo, const Vec3f& bHi)
+{
+    bool meet = true;
+    for (int k = 0; k < 3; ++k) {
+        meet = meet && aLo[k] <= bHi[k] && aHi[k] >= bLo[k];
+    }
+    return meet;
+}
+
+// The candidate pairs in the order the search has always walked its tree:
+// from the root, a node with itself as its children's three pairs (left
+// with left, left with right, right with right), two other nodes by
+// splitting the one of larger volume (never a leaf); in a pair of leaves
+// each triangle of the first with the later ones of the second, box by box.
+struct WalkOrder {
+    const hlv::detail::LBVH& tree;
+    const std::vector<Vec3f>& lo;
+    const std::vector<Vec3f>& hi;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> pairs;
+
+    static float volume(const hlv::detail::BVHNode& n)
+    {
+        const Vec3f e = n.boundsMax - n.boundsMin;
+        return e[0] * e[1] * e[2];
+    }
+
+    void walk(int A, int B)
+    {
+        const auto& a = tree.nodes[std::size_t(A)];
+        const auto& b = tree.nodes[std::size_t(B)];
+        if (!boxesMeet(a.boundsMin, a.boundsMax, b.boundsMin, b.boundsMax)) {
+            return;
+        }
+        const bool aLeaf = a.count > 0, bLeaf = b.count > 0;
+        if (aLeaf && bLeaf) {
+            for (int i = a.first; i < a.first + a.count; ++i) {
+                for (int j = A == B ? i + 1 : b.first; j < b.first + b.count; ++j) {
+                    const std::uint32_t s = tree.triangleIndices[std::size_t(i)];
+                    const std::uint32_t t = tree.triangleIndices[std::size_t(j)];
+                    if (boxesMeet(lo[s], hi[s], lo[t], hi[t])) {
+                        pairs.emplace_back(std::min(s, t), std::max(s, t));
+                    }
+                }
+            }
+        } else if (A == B) {
+            walk(a.left, a.left);
+            walk(a.left, a.right);
+            walk(a.right, a.right);
+        } else if (aLeaf || (!bLeaf && volume(a) < volume(b))) {
+            walk(A, b.left);
+            walk(A, b.right);
+        } else {
+            walk(a.left, B);
+            walk(a.right, B);
+        }
+    }
+};
+
+// The candidates of that walk over the tree the search builds (ties in the
+// codes by index, or as the serial sort leaves them for a limited search)
+// that are pairs of `found`.
+std::vector<std::pair<std::uint32_t, std::uint32_t>> inWalkOrder(const MeshData& m,
+    const std::set<std::pair<std::uint32_t, std::uint32_t>>& found, hlv::detail::LBVH::Ties ties)
+{
+    std::vector<Vec3f> lo, hi, centroid;
+    triangleBoxes(m, lo, hi, centroid);
+    hlv::detail::LBVH tree;
+    tree.build(lo.data(), hi.data(), centroid.data(), m.triangles.size(), 8, ties);
+    WalkOrder order{tree, lo, hi, {}};
+    order.walk(0, 0);
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> out;
+    for (const auto& p : order.pairs) {
+        if (found.count(p) != 0) {
+            out.push_back(p);
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+// Every search mode lists its pairs in the order of that walk, whatever
+// shortcut it takes through the tree and the leaves' boxes: meshes of a
+// few triangles (leaves not full), copied faces (boxes alike), non-finite
+// corners (boxes that meet nothing), and a broken torus with company.
+TEST(PairSearch, EverySearchModeListsItsPairsInTheOrderOfTheTreeWalk)
+{
+    using PairList = std::vector<std::pair<std::uint32_t, std::uint32_t>>;
+    using PairSet = std::set<std::pair<std::uint32_t, std::uint32_t>>;
+    using Ties = hlv::detail::LBVH::Ties;
+    const auto asList = [](const hlv::TrianglePairList& l) { return PairList(l.begin(), l.end()); };
+    std::vector<std::pair<std::string, MeshData>> cases;
+    {
+        brokenmesh::Manifest manifest;
+        MeshData m = meshOfBroken(
+            brokenmesh::breakMesh(brokenmesh::wavyTorus(2000), brokenmesh::AllDefects, brokenmesh::Options(), manifest));
+        addNearDegenerate(m, 6);
+        cases.emplace_back("broken torus with near-degenerate faces", std::move(m));
+    }
+    MeshData copied = hlvtest::icosphere(2, 1.0f);
+    hlvtest::addNoise(copied, 0.01f, 7);
+    const std::size_t faces = copied.triangles.size();
+    for (std::size_t t = 0; t < faces; t += 5) {
+        const auto c = copied.triangles[t].indices;
+        copied.addTriangle(c[0], c[2], c[1]);
+        copied.addTriangle(c[1], copied.addVertex(copied.vertices[c[0]]), c[2]);
+    }
+    addNearDegenerate(copied, 8);
+    {
+        MeshData m = copied;
+        const float inf = std::numeric_limits<float>::infinity();
+        for (std::size_t t = 2; t < faces; t += 19) {
+            const auto c = m.triangles[t].indices;
+            Vec3f odd = m.vertices[c[1]];
+            odd[t % 3] = t % 2 == 0 ? -inf : std::nanf("");
+            m.addTriangle(c[0], m.addVertex(odd), c[2]);
+        }
+        cases.emplace_back("noisy sphere with copied faces and non-finite corners", std::move(m));
+    }
+    // A few faces of a sphere and copies of them side by side: the leaves
+    // hold one to eight triangles.
+    for (const std::size_t n : {2u, 3u, 5u, 7u, 9u, 13u, 30u}) {
+        MeshData m = hlvtest::icosphere(1, 1.0f);
+        m.triangles.resize((n + 1) / 2);
+        for (std::size_t t = 0; m.triangles.size() < n; ++t) {
+            const auto c = m.triangles[t].indices;
+            m.addTriangle(c[t % 3], c[(t + 2) % 3], c[(t + 1) % 3]);
+        }
+        cases.emplace_back(std::to_string(n) + " faces, half of them copies", std::move(m));
+    }
+    cases.emplace_back("noisy sphere with copied faces", std::move(copied));
+    for (const auto& [name, m] : cases) {
+        SCOPED_TRACE(name);
+        const ExactPairs expected = exactPairs(m);
+        ASSERT_FALSE(expected.overlapping.empty());
+        hlv::TrianglePairList crossing, overlapping;
+        hlv::MeshInspector::detectCrossingAndOverlappingPairs(m, crossing, overlapping);
+        EXPECT_EQ(asList(crossing), inWalkOrder(m, expected.crossing, Ties::ByIndex));
+        EXPECT_EQ(asList(overlapping), inWalkOrder(m, expected.overlapping, Ties::ByIndex));
+
+        hlv::TrianglePairList intersecting, overlappingToo;
+        hlv::MeshInspector::detectIntersectingAndOverlappingPairs(m, intersecting, overlappingToo);
+        const PairSet intersectingSet(intersecting.begin(), intersecting.end());
+        EXPECT_EQ(asList(intersecting), inWalkOrder(m, intersectingSet, Ties::ByIndex));
+        EXPECT_EQ(asList(overlappingToo), asList(overlapping));
+
+        hlv::TrianglePairList alone;
+        hlv::MeshInspector::detectSelfIntersections(m, &alone, 0);
+        EXPECT_EQ(asList(alone), asList(intersecting));
+        hlv::TrianglePairList crossingAlone;
+        hlv::MeshInspector::detectCrossingPairs(m, &crossingAlone);
+        EXPECT_EQ(asList(crossingAlone), asList(crossing));
+        hlv::TrianglePairList overlappingAlone;
+        hlv::MeshInspector::detectOverlappingTriangles(m, &overlappingAlone, 0);
+        EXPECT_EQ(asList(overlappingAlone), asList(overlapping));
+
+        // A limited search walks the serial sort's tree and stops at the
+        // limit: the first pairs of that walk.
+        const PairList serialIntersecting = inWalkOrder(m, intersectingSet, Ties::SerialSort);
+        const PairList serialOverlapping = inWalkOrder(m, expected.overlapping, Ties::SerialSort);
+        for (const std::size_t limit : {std::size_t(1), std::size_t(4)}) {
+            hlv::TrianglePairList first;
+            hlv::MeshInspector::detectSelfIntersections(m, &first, limit);
+            EXPECT_EQ(asList(first),
+                PairList(serialIntersecting.begin(),
+                    serialIntersecting.begin() + std::ptrdiff_t(std::min(limit, serialIntersecting.size()))));
+            first.clear();
+            hlv::MeshInspector::detectOverlappingTriangles(m, &first, limit);
+            EXPECT_EQ(asList(first),
+                PairList(serialOverlapping.begin(),
+                    serialOverlapping.begin() + std::ptrdiff_t(std::min(limit, serialOverlapping.size()))));
+        }
     }
 }
