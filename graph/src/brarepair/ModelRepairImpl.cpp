@@ -66,6 +66,8 @@ void ModelRepairImpl::clear()
     intersectFaceIds.clear();
     holes.clear();
     stitchHoles.clear();
+    linkTable.reset();
+    linkTableFaces = 0;
 }
 
 void ModelRepairImpl::setForceStopCheck(bool stop)
@@ -533,12 +535,15 @@ void gatherEdgeFolds(ModelRepairImpl& impl)
 // that walk would have to judge on the spot (an id out of range, a fold left
 // open) keeps the record walk: null then, and for a mesh without faces.
 // Every entry is written by the gathering pass, so the table is left
-// uninitialised, and its pages are first touched on all cores.
-std::unique_ptr<std::int32_t[]> gatherShellLinks(const RepairMesh& repairMesh, const std::vector<unsigned char>& edgeFold)
+// uninitialised, and its pages are first touched on all cores. The table is
+// made in `links` either way (the orientation walk fills it again); false
+// when the walk must not use it.
+bool gatherShellLinks(const RepairMesh& repairMesh, const std::vector<unsigned char>& edgeFold,
+                      std::unique_ptr<std::int32_t[]>& links)
 {
     const auto& faces = repairMesh.faces;
     const auto& edges = repairMesh.edges;
-    std::unique_ptr<std::int32_t[]> links(new std::int32_t[3 * faces.size()]);
+    links.reset(new std::int32_t[3 * faces.size()]);
     adviseHugePages(links.get(), 3 * faces.size() * sizeof(std::int32_t));
     std::atomic<bool> odd{false};
     tbb::parallel_for(tbb::blocked_range<std::size_t>(0, faces.size(), 8192),
@@ -579,9 +584,7 @@ std::unique_ptr<std::int32_t[]> gatherShellLinks(const RepairMesh& repairMesh, c
                               }
                           }
                       });
-    if (faces.empty() || odd.load())
-        links.reset();
-    return links;
+    return !faces.empty() && !odd.load();
 }
 
 // inShell doubles as "met by a walk": every face met is taken.
@@ -698,9 +701,12 @@ void ModelRepairImpl::checkShells()
         std::vector<unsigned char>& v;
         ~FoldTable() { std::vector<unsigned char>().swap(v); }
     } foldTable{edgeFold};
-    const std::unique_ptr<std::int32_t[]> links = gatherShellLinks(repairMesh, edgeFold);
-    if (!collectShells(*this, links.get(), inShell))
+    std::unique_ptr<std::int32_t[]> links;
+    const bool linked = gatherShellLinks(repairMesh, edgeFold, links);
+    if (!collectShells(*this, linked ? links.get() : nullptr, inShell))
         return;
+    linkTable = std::move(links);
+    linkTableFaces = repairMesh.faces.size();
     std::printf("get shells: %.3f\n", static_cast<double>(timer.seconds()));
     timer.restart();
     sortShellsLargestFirst(shells);
@@ -965,8 +971,10 @@ bool ModelRepairImpl::gatherNormalLinks(std::unique_ptr<std::int32_t[]>& links) 
     const auto& edges = repairMesh.edges;
     if (faces.empty())
         return false;
-    links.reset(new std::int32_t[3 * faces.size()]);
-    adviseHugePages(links.get(), 3 * faces.size() * sizeof(std::int32_t));
+    if (!links) {
+        links.reset(new std::int32_t[3 * faces.size()]);
+        adviseHugePages(links.get(), 3 * faces.size() * sizeof(std::int32_t));
+    }
     tbb::parallel_for(tbb::blocked_range<std::size_t>(0, faces.size(), 8192),
                       [&](const tbb::blocked_range<std::size_t>& r) {
                           for (std::size_t i = r.begin(); i != r.end(); ++i) {
@@ -1112,8 +1120,12 @@ int ModelRepairImpl::checkNormal()
     antiNormalGroups.clear();
     auto& faces = repairMesh.faces;
     std::unique_ptr<std::int32_t[]> links;
-    if (!orientationRecordWalk)
-        gatherNormalLinks(links);
+    if (linkTableFaces == faces.size())
+        links = std::move(linkTable);
+    linkTable.reset();
+    linkTableFaces = 0;
+    if (orientationRecordWalk || !gatherNormalLinks(links))
+        links.reset();
     std::vector<int> groupOf(faces.size(), 0);
     std::vector<antiNormal_t> groups;
     if (links) {

@@ -175,6 +175,9 @@ struct FaceIntake
     // Faces already counted as degenerate or repeated: each counts once.
     std::vector<unsigned char> counted;
     int degenerate = 0;
+    // Whether every face has its normal and girth from the reading: no
+    // speck collapsed, so no corner or position changed after it.
+    bool shaped = false;
 
     FaceIntake(RepairMesh& mesh, std::map<std::int32_t, std::int32_t>& merges, std::size_t vertices,
                std::size_t triangles)
@@ -229,6 +232,7 @@ bool FaceIntake::readFaces(const std::vector<std::uint32_t>& indices, bool colla
     const std::size_t firstSpeck = readFacesApart(indices, collapseDegenerate, stopped);
     if (stopped)
         return false;
+    shaped = firstSpeck == rm.faces.size();
     return rereadAfterSpecks(indices, collapseDegenerate, firstSpeck);
 }
 
@@ -297,8 +301,13 @@ std::size_t FaceIntake::readFacesApart(const std::vector<std::uint32_t>& indices
                 const std::int32_t c3[3] = {static_cast<std::int32_t>(indices[3 * t]),
                                             static_cast<std::int32_t>(indices[3 * t + 1]),
                                             static_cast<std::int32_t>(indices[3 * t + 2])};
-                if (readFace(rm.faces[t], t, c3, collapseDegenerate))
+                Face& face = rm.faces[t];
+                if (readFace(face, t, c3, collapseDegenerate))
                     first = std::min(first, t);
+                // While the record is in cache; the shapes pass is spared
+                // unless a speck moves corners (then it redoes them all).
+                face.calNormal();
+                face.calGirth();
             }
             return first;
         },
@@ -570,7 +579,8 @@ int RepairMesh::init(std::shared_ptr<bramesh::Mesh> source, bool collapseDegener
     std::printf("init--------begin remove same face \n");
     if (!intake.dropRepeatedFaces() || stopRequested())
         return 0;
-    computeFaceShapes(faces);
+    if (!intake.shaped)
+        computeFaceShapes(faces);
     std::printf("ModelRepairData::init --- delete degenerate face = %d\n", intake.degenerate);
     return intake.degenerate;
 }
@@ -775,7 +785,8 @@ void RepairMesh::createFaceEdgeTopology()
     // meets them; a live face with a repeated corner meets one edge on two
     // of its sides, which only the walk in turn numbers as it always did.
     const bool inRange = liveFacesPlain(faces, vertices.size());
-    if (!inRange || faces.size() >= 0x7FFFFFFFu || inTurn) {
+    // 3 * faces + 2 must fit a side's slot as a non-negative id.
+    if (!inRange || faces.size() >= 0x7FFFFFFFu / 3 || inTurn) {
         createFaceEdgeTopologyInTurn();
         return;
     }
@@ -783,36 +794,10 @@ void RepairMesh::createFaceEdgeTopology()
     // Each side of a face either meets its edge first or finds the face that
     // did: a search of the smaller end's face list, on all cores. Edge ids
     // then go to the first sides in face order, as the walk in turn gives
-    // them, and each edge lists its faces in ascending order.
-    const std::unique_ptr<std::int64_t[]> firstSide(new std::int64_t[3 * faces.size()]);
-    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, faces.size(), 4096),
-                      [&](const tbb::blocked_range<std::size_t>& r) {
-                          for (std::size_t i = r.begin(); i != r.end(); ++i) {
-                              const Face& f = faces[i];
-                              for (int k = 0; k < 3; ++k) {
-                                  std::int64_t& first = firstSide[3 * i + static_cast<std::size_t>(k)];
-                                  first = -1;
-                                  if (f.isDeleted())
-                                      continue;
-                                  const std::int32_t a = f.vertex[k], b = f.vertex[(k + 1) % 3];
-                                  const std::int32_t lo = std::min(a, b), hi = std::max(a, b);
-                                  first = firstSideWithEdge(faces, vertices[static_cast<std::size_t>(lo)].faces,
-                                                            static_cast<std::uint32_t>(i), lo, hi);
-                              }
-                          }
-                      });
-    std::size_t edgeCount = 0;
-    for (std::size_t i = 0; i < faces.size(); ++i)
-        if (!faces[i].isDeleted())
-            for (int k = 0; k < 3; ++k)
-                if (firstSide[3 * i + static_cast<std::size_t>(k)] < 0)
-                    faces[i].edge[k] = static_cast<std::int32_t>(edgeCount++);
-    // No more edges than face sides, as the walk in turn reserves them.
-    reserveHuge(edges, 3 * static_cast<std::size_t>(std::count_if(faces.begin(), faces.end(),
-                                                                    [](const Face& f) { return !f.isDeleted(); })));
-    // Only the pages the edges fill: the rest of the room is never used.
-    bramesh::touchPages(edges.data(), edgeCount * sizeof(Edge));
-    edges.resize(edgeCount);
+    // them, and each edge lists its faces in ascending order. Until then a
+    // side's edge slot holds the first side of its edge (three times the
+    // face plus the side), or -1 where it is that first side: no side table
+    // of fresh pages beside the records.
     tbb::parallel_for(tbb::blocked_range<std::size_t>(0, faces.size(), 4096),
                       [&](const tbb::blocked_range<std::size_t>& r) {
                           for (std::size_t i = r.begin(); i != r.end(); ++i) {
@@ -820,8 +805,46 @@ void RepairMesh::createFaceEdgeTopology()
                               if (f.isDeleted())
                                   continue;
                               for (int k = 0; k < 3; ++k) {
-                                  const std::int64_t first = firstSide[3 * i + static_cast<std::size_t>(k)];
-                                  if (first >= 0) {
+                                  const std::int32_t a = f.vertex[k], b = f.vertex[(k + 1) % 3];
+                                  const std::int32_t lo = std::min(a, b), hi = std::max(a, b);
+                                  // Earlier faces only: their slots are read for corners, never
+                                  // for edges, so the writes of other threads do not matter.
+                                  f.edge[k] = static_cast<std::int32_t>(firstSideWithEdge(
+                                      faces, vertices[static_cast<std::size_t>(lo)].faces, static_cast<std::uint32_t>(i),
+                                      lo, hi));
+                              }
+                          }
+                      });
+    std::size_t edgeCount = 0;
+    std::size_t live = 0;
+    for (std::size_t i = 0; i < faces.size(); ++i) {
+        Face& f = faces[i];
+        if (f.isDeleted())
+            continue;
+        ++live;
+        for (int k = 0; k < 3; ++k)
+            if (f.edge[k] < 0)
+                f.edge[k] = static_cast<std::int32_t>(edgeCount++);
+            else
+                f.edge[k] = ~f.edge[k]; // a later side: marked apart from the ids just given
+    }
+    // No more edges than face sides, as the walk in turn reserves them.
+    reserveHuge(edges, 3 * live);
+    // Only the pages the edges fill: the rest of the room is never used.
+    bramesh::touchPages(edges.data(), edgeCount * sizeof(Edge));
+    edges.resize(edgeCount);
+    // A first side's slot holds its edge id from here on; a later side reads
+    // it and takes it. A first side may point at a face of its own, but
+    // never at a later side, so no slot is read while it changes.
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, faces.size(), 4096),
+                      [&](const tbb::blocked_range<std::size_t>& r) {
+                          for (std::size_t i = r.begin(); i != r.end(); ++i) {
+                              Face& f = faces[i];
+                              if (f.isDeleted())
+                                  continue;
+                              for (int k = 0; k < 3; ++k) {
+                                  if (f.edge[k] < 0) {
+                                      const std::int32_t first = ~f.edge[k];
                                       f.edge[k] = faces[static_cast<std::size_t>(first / 3)].edge[first % 3];
                                       continue;
                                   }

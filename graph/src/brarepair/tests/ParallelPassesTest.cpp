@@ -569,5 +569,48 @@ TEST(ParallelPasses, ShellBoundaryOnAllCoresAsTheWalkInTurn)
     EXPECT_GT(found.size(), 4u * 190u);
 }
 
+// The orientation walk fills again the table the shell walk leaves it: faces
+// deleted between the two (the face count unchanged) must not be reached
+// through the shell walk's links. The groups and marks against the walk
+// from the face records.
+TEST(ParallelPasses, OrientationWalkFillsTheShellWalksTableAgain)
+{
+    Soup s;
+    addSphere(s.v, s.t, 60, 120);
+    addCube(s.v, s.t, Vector3(3.0f, 0.0f, 0.0f));
+    // Two bands of the sphere turned inside out.
+    for (std::size_t i = 1200; i < 1800; ++i)
+        std::swap(s.t[i][1], s.t[i][2]);
+    for (std::size_t i = 7000; i < 7300; ++i)
+        std::swap(s.t[i][1], s.t[i][2]);
+    std::vector<std::vector<std::int32_t>> groups[2];
+    std::vector<std::uint32_t> flags[2];
+    for (int recordWalk : {0, 1}) {
+        RepairModel model;
+        testing::internal::CaptureStdout();
+        model.clear();
+        ModelRepairImpl& impl = model.impl();
+        impl.orientationRecordWalk = recordWalk == 1;
+        model.setMeshPtr(makeMesh(s.v, s.t), true);
+        impl.createTopology();
+        impl.markEdgeDefects();
+        impl.checkShells();
+        // Faces inside each band and across its borders.
+        for (unsigned id : {1300u, 1301u, 1799u, 1800u, 7150u, 5000u})
+            impl.repairMesh.deleteFace(id);
+        impl.checkNormal();
+        testing::internal::GetCapturedStdout();
+        groups[recordWalk] = impl.antiNormalGroups;
+        for (const Face& f : impl.repairMesh.faces)
+            flags[recordWalk].push_back(f.flags);
+        for (const auto& g : groups[recordWalk])
+            for (std::int32_t id : g)
+                EXPECT_FALSE(impl.repairMesh.faces[static_cast<std::size_t>(id)].isDeleted()) << "face " << id;
+    }
+    EXPECT_FALSE(groups[0].empty());
+    EXPECT_EQ(groups[0], groups[1]);
+    EXPECT_EQ(flags[0], flags[1]);
+}
+
 } // namespace
 } // namespace brarepair

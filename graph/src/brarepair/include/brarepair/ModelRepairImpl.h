@@ -107,6 +107,11 @@ public:
     // each other (1), not (0), or to be asked (2), plus 4 where one of the
     // two faces is deleted; empty otherwise.
     std::vector<unsigned char> edgeFold;
+    // The shell walk's neighbour table (three ids a face, for
+    // linkTableFaces faces), left for the orientation walk to fill again:
+    // a second table of fresh pages cost more than the gathering.
+    std::unique_ptr<std::int32_t[]> linkTable;
+    std::size_t linkTableFaces = 0;
 
     bool stopRequested() const { return forceStop.load(std::memory_order_relaxed); }
 
@@ -145,6 +150,8 @@ public:
     // same order; tests compare the two).
     bool orientationRecordWalk = false;
     static constexpr std::int32_t kRecordWalk = -2;
+    // links: room for three ids a face, or null to have it made; every
+    // entry is written.
     bool gatherNormalLinks(std::unique_ptr<std::int32_t[]>& links) const;
     // links: the table of gatherNormalLinks, or null to read the records.
     void seachFaceByNormal(int seed, int shellId, antiNormal_t& group, const std::int32_t* links = nullptr);
