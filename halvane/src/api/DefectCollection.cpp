@@ -2,6 +2,7 @@
 #include "RepairServices.h"
 #include "ShellOrientation.h"
 
+#include "ConcurrentUnion.h"
 #include "EdgeBuckets.h"
 #include "HugePages.h"
 
@@ -13,6 +14,7 @@
 #include <tbb/parallel_sort.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -424,18 +426,86 @@ struct Sheets {
     std::size_t closedCount = 0;
 };
 
-// Sheets across manifold edges, each triangle's orientation relative to
-// the sheet's lowest-numbered triangle. A closed sheet that bounds a
-// cavity rightly faces into the solid: its reference is the other way.
-// A cavity needs two closed sheets, and every sheet the cavity test counts
-// as closed is one here too: below two, no face bounds a cavity and the
-// cavity test's own walk of the sheets is not needed.
-void collectReversedFaces(const MeshData& working, const detail::EdgeBuckets& buckets,
-    const std::vector<std::uint32_t>& faceOrigin, const CommonScale& scale, DefectStorage& storage,
+// The sheets of a mesh whose faces all agree across every manifold edge
+// (each such edge run one way by one face, the other way by the other), as
+// a rebuilt surface does: then every face keeps its seed's orientation,
+// and the sheets are the pieces joined across those edges, found on all
+// cores; each is listed in ascending order, its seed, the lowest, first.
+// False, with nothing found, when two faces run a manifold edge the same
+// way: the order of the walk then decides, and the sheets are walked.
+bool growAgreeingSheets(const MeshData& working, const detail::EdgeBuckets& buckets, Sheets& sheets,
     const CallContext& context)
 {
     const std::size_t T = working.triangles.size();
-    std::vector<std::uint8_t> visited(T, 0), flip(T, 0);
+    const auto* entries = buckets.entries.get();
+    std::vector<std::uint8_t> open(T, 0);
+    std::atomic<bool> sameWay{false};
+    std::vector<std::uint32_t> sheetOf(T);
+    {
+        detail::ConcurrentUnion pieces(T);
+        tbb::parallel_for(tbb::blocked_range<std::size_t>(0, detail::bucketCount(buckets), 4096),
+            [&](const tbb::blocked_range<std::size_t>& r) {
+                context.checkDeadline();
+                detail::edgesInBuckets(buckets, r.begin(), r.end(), [&](std::uint64_t first, std::uint64_t last) {
+                    const std::uint64_t one = entries[first].id, two = last - first == 2 ? entries[first + 1].id : 0;
+                    if (last - first != 2 || one / 3 == two / 3) {
+                        for (std::uint64_t k = first; k < last; ++k) {
+                            std::atomic_ref<std::uint8_t>(open[entries[k].id / 3]).store(1, std::memory_order_relaxed);
+                        }
+                    } else if (cornerOf(working, one) == cornerOf(working, two)) {
+                        sameWay.store(true, std::memory_order_relaxed);
+                    } else {
+                        pieces.unite(static_cast<std::uint32_t>(one / 3), static_cast<std::uint32_t>(two / 3));
+                    }
+                });
+            });
+        if (sameWay.load()) {
+            return false;
+        }
+        tbb::parallel_for(tbb::blocked_range<std::size_t>(0, T, 1 << 14), [&](const tbb::blocked_range<std::size_t>& r) {
+            for (std::size_t t = r.begin(); t != r.end(); ++t) {
+                sheetOf[t] = pieces.root(static_cast<std::uint32_t>(t));
+            }
+        });
+    }
+    context.checkDeadline();
+    // A piece's root is its lowest face: numbered in seed order, in place,
+    // as every root comes before the rest of its piece.
+    std::vector<std::size_t> count;
+    for (std::size_t t = 0; t < T; ++t) {
+        context.checkDeadlineAt(t);
+        if (sheetOf[t] == t) {
+            sheetOf[t] = static_cast<std::uint32_t>(count.size());
+            count.push_back(0);
+            sheets.closed.push_back(1);
+        } else {
+            sheetOf[t] = sheetOf[sheetOf[t]];
+        }
+        ++count[sheetOf[t]];
+        sheets.closed[sheetOf[t]] &= open[t] ^ 1;
+    }
+    sheets.start.resize(count.size() + 1);
+    sheets.start[0] = 0;
+    for (std::size_t k = 0; k < count.size(); ++k) {
+        sheets.start[k + 1] = sheets.start[k] + count[k];
+        count[k] = sheets.start[k];
+    }
+    sheets.order.resize(T);
+    for (std::size_t t = 0; t < T; ++t) {
+        context.checkDeadlineAt(t);
+        sheets.order[count[sheetOf[t]]++] = static_cast<std::uint32_t>(t);
+    }
+    sheets.closedCount = static_cast<std::size_t>(std::count(sheets.closed.begin(), sheets.closed.end(), 1));
+    return true;
+}
+
+// The sheets walked from each seed in turn, each face's orientation
+// relative to its seed in flip.
+Sheets walkSheets(const MeshData& working, const detail::EdgeBuckets& buckets, std::vector<std::uint8_t>& flip,
+    const CallContext& context)
+{
+    const std::size_t T = working.triangles.size();
+    std::vector<std::uint8_t> visited(T, 0);
     Sheets sheets;
     detail::reserveHuge(sheets.order, T);
     for (std::size_t seed = 0; seed < T; ++seed) {
@@ -449,7 +519,25 @@ void collectReversedFaces(const MeshData& working, const detail::EdgeBuckets& bu
         sheets.closedCount += closed ? 1 : 0;
     }
     sheets.start.push_back(sheets.order.size());
-    visited = {};
+    return sheets;
+}
+
+// Sheets across manifold edges, each triangle's orientation relative to
+// the sheet's lowest-numbered triangle. A closed sheet that bounds a
+// cavity rightly faces into the solid: its reference is the other way.
+// A cavity needs two closed sheets, and every sheet the cavity test counts
+// as closed is one here too: below two, no face bounds a cavity and the
+// cavity test's own walk of the sheets is not needed.
+void collectReversedFaces(const MeshData& working, const detail::EdgeBuckets& buckets,
+    const std::vector<std::uint32_t>& faceOrigin, const CommonScale& scale, DefectStorage& storage,
+    const CallContext& context)
+{
+    const std::size_t T = working.triangles.size();
+    std::vector<std::uint8_t> flip(T, 0);
+    Sheets sheets;
+    if (!growAgreeingSheets(working, buckets, sheets, context)) {
+        sheets = walkSheets(working, buckets, flip, context);
+    }
     const std::vector<std::uint8_t> cavity =
         sheets.closedCount >= 2 ? cavityFaces(working, buckets) : std::vector<std::uint8_t>();
     context.checkDeadline();

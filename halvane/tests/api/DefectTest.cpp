@@ -355,6 +355,15 @@ TEST(DefectCollection, VerticesOfManyEdges)
         apart.positions[v] += 5;
     }
     append(twoSolids, apart);
+    // Wound alike across every edge, but the second solid inside out.
+    Mesh insideOut = cone(true, true);
+    Mesh apartTurned = apart;
+    std::vector<std::uint32_t> turned;
+    for (std::uint32_t t = 0; t < 2 * sides; ++t) {
+        apartTurned = flipped(apartTurned, t);
+        turned.push_back(2 * sides + t);
+    }
+    append(insideOut, apartTurned);
     struct Case {
         const char* name;
         Mesh mesh;
@@ -367,6 +376,7 @@ TEST(DefectCollection, VerticesOfManyEdges)
         {"closed, a bottom face flipped", flipped(cone(true, true), sides + 3), {sides + 3}, 0},
         // Two closed sheets side by side: neither bounds a cavity.
         {"two solids, one face flipped", flipped(twoSolids, 2 * sides + 5), {2 * sides + 5}, 0},
+        {"two solids, one inside out", insideOut, turned, 0},
         {"open fan", cone(true, false), {}, sides},
         {"open fan, one flipped", flipped(cone(true, false), 11), {11}, sides},
     };
