@@ -2,6 +2,7 @@
 #include "RepairServices.h"
 #include "ShellOrientation.h"
 
+#include "ConcurrentUnion.h"
 #include "EdgeBuckets.h"
 #include "HugePages.h"
 
@@ -13,10 +14,12 @@
 #include <tbb/parallel_sort.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <memory>
 #include <numeric>
+#include <span>
 #include <unordered_map>
 #include <utility>
 
@@ -63,14 +66,35 @@ std::uint32_t u32Count(std::size_t n)
 }
 
 // Half-edge h = 3t + c runs from corner c of triangle t to corner c + 1.
-// The edge map groups half-edges by undirected edge, in the order added.
-// Its arrays are filled whole, so they are left uninitialised when made.
-struct EdgeMap {
-    std::unique_ptr<std::uint64_t[]> order;     // half-edge ids grouped by edge
-    std::unique_ptr<std::uint64_t[]> groupAt;   // per half-edge: start of its group in order
-    std::unique_ptr<std::uint32_t[]> groupSize; // per half-edge: size of its group
+// The half-edges of one undirected edge are a run of entries in the bucket
+// of its lower end (bucketTriangleEdges), in the order they were added:
+// looked up there when needed rather than copied into tables of their own.
+struct EdgeRun {
+    std::uint64_t first, last;
 };
 
+EdgeRun edgeRunOf(const detail::EdgeBuckets& buckets, std::uint32_t a, std::uint32_t b)
+{
+    using Entry = detail::EdgeBuckets::Entry;
+    const std::uint32_t low = std::min(a, b), high = std::max(a, b);
+    const Entry* entries = buckets.entries.get();
+    const std::uint64_t begin = buckets.start[low], end = buckets.start[std::size_t(low) + 1];
+    if (end - begin > 16) {
+        // A vertex of many edges (a fan's tip): searched, not scanned.
+        const auto run = std::equal_range(entries + begin, entries + end, Entry{high, 0},
+            [](const Entry& x, const Entry& y) { return x.high < y.high; });
+        return {std::uint64_t(run.first - entries), std::uint64_t(run.second - entries)};
+    }
+    std::uint64_t first = begin;
+    while (first < end && entries[first].high < high) {
+        ++first;
+    }
+    std::uint64_t last = first;
+    while (last < end && entries[last].high == high) {
+        ++last;
+    }
+    return {first, last};
+}
 
 
 } // namespace
@@ -104,7 +128,7 @@ struct QuickVolume {
     double sum = 0, magnitude = 0, permanent = 0;
 };
 
-QuickVolume quickVolume(const MeshData& working, const std::vector<std::uint32_t>& sheet,
+QuickVolume quickVolume(const MeshData& working, std::span<const std::uint32_t> sheet,
     const std::vector<std::uint8_t>& flip, const CallContext& context)
 {
     return tbb::parallel_reduce(
@@ -209,7 +233,7 @@ void addExactTerm(const MeshData& working, std::uint32_t t, bool flipped, int s,
     }
 }
 
-ExactVolume exactVolume(const MeshData& working, const std::vector<std::uint32_t>& sheet,
+ExactVolume exactVolume(const MeshData& working, std::span<const std::uint32_t> sheet,
     const std::vector<std::uint8_t>& flip, int s, const CallContext& context)
 {
     return tbb::parallel_reduce(
@@ -253,7 +277,7 @@ bool isNegative(const ExactVolume& total, int s)
 // fixed 256-bit integers whenever they fit; terms of one scale are summed
 // there, and the few sums are aligned to the common scale s at the end.
 // Triangles that span too many binary orders fall back to unbounded ones.
-std::uint8_t closedSheetReference(const MeshData& working, const std::vector<std::uint32_t>& sheet,
+std::uint8_t closedSheetReference(const MeshData& working, std::span<const std::uint32_t> sheet,
     const std::vector<std::uint8_t>& flip, int s, const CallContext& context)
 {
     const int quick = certainSign(quickVolume(working, sheet, flip, context), sheet.size());
@@ -269,7 +293,7 @@ std::uint8_t closedSheetReference(const MeshData& working, const std::vector<std
 // a non-negative volume, or that of an open sheet's largest triangle (the
 // lowest input index among equals). Int must hold the products exactly.
 template <typename Int>
-std::uint8_t sheetReference(const MeshData& working, const std::vector<std::uint32_t>& sheet,
+std::uint8_t sheetReference(const MeshData& working, std::span<const std::uint32_t> sheet,
     const std::vector<std::uint8_t>& flip, const std::vector<std::uint32_t>& faceOrigin, bool closed, int s,
     const CallContext& context)
 {
@@ -321,27 +345,6 @@ std::uint32_t cornerEndOf(const MeshData& working, std::uint64_t h)
     return working.triangles[h / 3].indices[(h % 3 + 1) % 3];
 }
 
-// buckets: bucketTriangleEdges(working).
-EdgeMap buildEdgeMap(const MeshData& working, const detail::EdgeBuckets& buckets)
-{
-    EdgeMap map;
-    // In (key, id) order, so within one edge the half-edges keep the
-    // order they were added in.
-    const std::size_t H = 3 * working.triangles.size();
-    map.order.reset(detail::newHuge<std::uint64_t>(H));
-    map.groupAt.reset(detail::newHuge<std::uint64_t>(H));
-    map.groupSize.reset(detail::newHuge<std::uint32_t>(H));
-    const auto* entries = buckets.entries.get();
-    detail::forEachEdge(buckets, [&](std::uint64_t first, std::uint64_t last) {
-        for (std::uint64_t k = first; k < last; ++k) {
-            map.order[k] = entries[k].id;
-            map.groupAt[entries[k].id] = first;
-            map.groupSize[entries[k].id] = static_cast<std::uint32_t>(last - first);
-        }
-    });
-    return map;
-}
-
 // One scale for every coordinate: all become integers times 2^scale. wide:
 // they need unbounded integers, fixed 256-bit ones do not hold them.
 struct CommonScale {
@@ -374,66 +377,179 @@ CommonScale commonScale(const MeshData& working, const CallContext& context)
     return {found.first, found.second - found.first > 62};
 }
 
-// Grows the sheet of seed across manifold edges, setting each triangle's
-// orientation relative to the seed; returns whether the sheet is closed.
-bool growSheet(const MeshData& working, const EdgeMap& map, std::uint32_t seed, std::vector<std::uint8_t>& visited,
-    std::vector<std::uint8_t>& flip, std::vector<std::uint32_t>& sheet, const CallContext& context)
+// Grows the sheet of seed across manifold edges, appending it to order and
+// setting each triangle's orientation relative to the seed; returns whether
+// the sheet is closed. The seed, the lowest triangle not yet visited, is the
+// sheet's lowest.
+bool growSheet(const MeshData& working, const detail::EdgeBuckets& buckets, std::uint32_t seed,
+    std::vector<std::uint8_t>& visited, std::vector<std::uint8_t>& flip, std::vector<std::uint32_t>& order,
+    const CallContext& context)
 {
+    const auto* entries = buckets.entries.get();
+    const std::size_t begin = order.size();
     visited[seed] = 1;
     flip[seed] = 0;
-    sheet.assign(1, seed);
+    order.push_back(seed);
     bool closed = true;
-    for (std::size_t pos = 0; pos < sheet.size(); ++pos) {
-        context.checkDeadlineAt(pos);
-        const std::uint32_t g = sheet[pos];
+    for (std::size_t pos = begin; pos < order.size(); ++pos) {
+        context.checkDeadlineAt(pos - begin);
+        const std::uint32_t g = order[pos];
+        const auto& idx = working.triangles[g].indices;
         for (int c = 0; c < 3; ++c) {
             const std::uint64_t self = 3 * std::uint64_t(g) + c;
-            if (map.groupSize[self] != 2) {
+            const EdgeRun run = edgeRunOf(buckets, idx[c], idx[(c + 1) % 3]);
+            if (run.last - run.first != 2) {
                 closed = false;
                 continue;
             }
-            const std::uint64_t first = map.order[map.groupAt[self]];
-            const std::uint64_t second = map.order[map.groupAt[self] + 1];
+            const std::uint64_t first = entries[run.first].id, second = entries[run.first + 1].id;
             if (first / 3 == second / 3) {
                 closed = false;
                 continue;
             }
-            const std::uint64_t h = first / 3 == g ? second : first;
+            const std::uint64_t h = first == self ? second : first;
             const std::uint32_t other = static_cast<std::uint32_t>(h / 3);
             if (!visited[other]) {
-                flip[other] = flip[g] ^ (cornerOf(working, h) == cornerOf(working, self) ? 1 : 0);
+                flip[other] = flip[g] ^ (cornerOf(working, h) == idx[c] ? 1 : 0);
                 visited[other] = 1;
-                sheet.push_back(other);
+                order.push_back(other);
             }
         }
     }
     return closed;
 }
 
-// Sheets across manifold edges, each triangle's orientation relative to
-// the sheet's lowest-numbered triangle. A closed sheet that bounds a
-// cavity rightly faces into the solid: its reference is the other way.
-void collectReversedFaces(const MeshData& working, const detail::EdgeBuckets& buckets, const EdgeMap& map,
-    const std::vector<std::uint32_t>& faceOrigin, const CommonScale& scale, DefectStorage& storage,
+struct Sheets {
+    std::vector<std::uint32_t> order;  // each sheet's triangles as grown, sheet after sheet
+    std::vector<std::size_t> start;    // sheet k is order[start[k], start[k + 1])
+    std::vector<std::uint8_t> closed;  // per sheet
+    std::size_t closedCount = 0;
+};
+
+// The sheets of a mesh whose faces all agree across every manifold edge
+// (each such edge run one way by one face, the other way by the other), as
+// a rebuilt surface does: then every face keeps its seed's orientation,
+// and the sheets are the pieces joined across those edges, found on all
+// cores; each is listed in ascending order, its seed, the lowest, first.
+// False, with nothing found, when two faces run a manifold edge the same
+// way: the order of the walk then decides, and the sheets are walked.
+bool growAgreeingSheets(const MeshData& working, const detail::EdgeBuckets& buckets, Sheets& sheets,
     const CallContext& context)
 {
     const std::size_t T = working.triangles.size();
-    const std::vector<std::uint8_t> cavity = cavityFaces(working, buckets);
+    const auto* entries = buckets.entries.get();
+    std::vector<std::uint8_t> open(T, 0);
+    std::atomic<bool> sameWay{false};
+    std::vector<std::uint32_t> sheetOf(T);
+    {
+        detail::ConcurrentUnion pieces(T);
+        tbb::parallel_for(tbb::blocked_range<std::size_t>(0, detail::bucketCount(buckets), 4096),
+            [&](const tbb::blocked_range<std::size_t>& r) {
+                context.checkDeadline();
+                detail::edgesInBuckets(buckets, r.begin(), r.end(), [&](std::uint64_t first, std::uint64_t last) {
+                    const std::uint64_t one = entries[first].id, two = last - first == 2 ? entries[first + 1].id : 0;
+                    if (last - first != 2 || one / 3 == two / 3) {
+                        for (std::uint64_t k = first; k < last; ++k) {
+                            std::atomic_ref<std::uint8_t>(open[entries[k].id / 3]).store(1, std::memory_order_relaxed);
+                        }
+                    } else if (cornerOf(working, one) == cornerOf(working, two)) {
+                        sameWay.store(true, std::memory_order_relaxed);
+                    } else {
+                        pieces.unite(static_cast<std::uint32_t>(one / 3), static_cast<std::uint32_t>(two / 3));
+                    }
+                });
+            });
+        if (sameWay.load()) {
+            return false;
+        }
+        tbb::parallel_for(tbb::blocked_range<std::size_t>(0, T, 1 << 14), [&](const tbb::blocked_range<std::size_t>& r) {
+            for (std::size_t t = r.begin(); t != r.end(); ++t) {
+                sheetOf[t] = pieces.root(static_cast<std::uint32_t>(t));
+            }
+        });
+    }
     context.checkDeadline();
-    std::vector<std::uint8_t> visited(T, 0), flip(T, 0);
-    std::vector<std::uint32_t> sheet;
-    const int s = scale.scale;
+    // A piece's root is its lowest face: numbered in seed order, in place,
+    // as every root comes before the rest of its piece.
+    std::vector<std::size_t> count;
+    for (std::size_t t = 0; t < T; ++t) {
+        context.checkDeadlineAt(t);
+        if (sheetOf[t] == t) {
+            sheetOf[t] = static_cast<std::uint32_t>(count.size());
+            count.push_back(0);
+            sheets.closed.push_back(1);
+        } else {
+            sheetOf[t] = sheetOf[sheetOf[t]];
+        }
+        ++count[sheetOf[t]];
+        sheets.closed[sheetOf[t]] &= open[t] ^ 1;
+    }
+    sheets.start.resize(count.size() + 1);
+    sheets.start[0] = 0;
+    for (std::size_t k = 0; k < count.size(); ++k) {
+        sheets.start[k + 1] = sheets.start[k] + count[k];
+        count[k] = sheets.start[k];
+    }
+    sheets.order.resize(T);
+    for (std::size_t t = 0; t < T; ++t) {
+        context.checkDeadlineAt(t);
+        sheets.order[count[sheetOf[t]]++] = static_cast<std::uint32_t>(t);
+    }
+    sheets.closedCount = static_cast<std::size_t>(std::count(sheets.closed.begin(), sheets.closed.end(), 1));
+    return true;
+}
+
+// The sheets walked from each seed in turn, each face's orientation
+// relative to its seed in flip.
+Sheets walkSheets(const MeshData& working, const detail::EdgeBuckets& buckets, std::vector<std::uint8_t>& flip,
+    const CallContext& context)
+{
+    const std::size_t T = working.triangles.size();
+    std::vector<std::uint8_t> visited(T, 0);
+    Sheets sheets;
+    detail::reserveHuge(sheets.order, T);
     for (std::size_t seed = 0; seed < T; ++seed) {
         if (visited[seed]) {
             continue;
         }
+        sheets.start.push_back(sheets.order.size());
         const bool closed =
-            growSheet(working, map, static_cast<std::uint32_t>(seed), visited, flip, sheet, context);
-        tbb::parallel_sort(sheet.begin(), sheet.end());
+            growSheet(working, buckets, static_cast<std::uint32_t>(seed), visited, flip, sheets.order, context);
+        sheets.closed.push_back(closed ? 1 : 0);
+        sheets.closedCount += closed ? 1 : 0;
+    }
+    sheets.start.push_back(sheets.order.size());
+    return sheets;
+}
+
+// Sheets across manifold edges, each triangle's orientation relative to
+// the sheet's lowest-numbered triangle. A closed sheet that bounds a
+// cavity rightly faces into the solid: its reference is the other way.
+// A cavity needs two closed sheets, and every sheet the cavity test counts
+// as closed is one here too: below two, no face bounds a cavity and the
+// cavity test's own walk of the sheets is not needed.
+void collectReversedFaces(const MeshData& working, const detail::EdgeBuckets& buckets,
+    const std::vector<std::uint32_t>& faceOrigin, const CommonScale& scale, DefectStorage& storage,
+    const CallContext& context)
+{
+    const std::size_t T = working.triangles.size();
+    std::vector<std::uint8_t> flip(T, 0);
+    Sheets sheets;
+    if (!growAgreeingSheets(working, buckets, sheets, context)) {
+        sheets = walkSheets(working, buckets, flip, context);
+    }
+    const std::vector<std::uint8_t> cavity =
+        sheets.closedCount >= 2 ? cavityFaces(working, buckets) : std::vector<std::uint8_t>();
+    context.checkDeadline();
+    const int s = scale.scale;
+    for (std::size_t k = 0; k + 1 < sheets.start.size(); ++k) {
+        const std::span<const std::uint32_t> sheet(
+            sheets.order.data() + sheets.start[k], sheets.start[k + 1] - sheets.start[k]);
+        const bool closed = sheets.closed[k] != 0;
         const std::uint8_t outward = scale.wide
                                          ? sheetReference<cpp_int>(working, sheet, flip, faceOrigin, closed, s, context)
                                          : sheetReference<Int256>(working, sheet, flip, faceOrigin, closed, s, context);
-        const std::uint8_t reference = closed && cavity[sheet.front()] ? outward ^ 1 : outward;
+        const std::uint8_t reference = closed && !cavity.empty() && cavity[sheet.front()] ? outward ^ 1 : outward;
         for (std::uint32_t t : sheet) {
             if (flip[t] != reference) {
                 storage.reversedFaces.push_back(faceOrigin[t]);
@@ -455,11 +571,11 @@ struct HoleGroup {
 // is left out.
 class HoleGrouping {
 public:
-    HoleGrouping(const RepairMeshView& input, const MeshData& working, const EdgeMap& map,
+    HoleGrouping(const RepairMeshView& input, const MeshData& working, const detail::EdgeBuckets& buckets,
         const std::vector<std::uint32_t>& faceOrigin, const CallContext& context)
         : m_input(input), m_working(working), m_faceOrigin(faceOrigin), m_context(context)
     {
-        findBoundary(map);
+        findBoundary(buckets);
         linkBoundaryVertices();
     }
 
@@ -487,26 +603,31 @@ public:
     }
 
 private:
-    // Boundary half-edges, numbered in (triangle, corner) order: found in
-    // blocks on all cores, joined in block order.
-    void findBoundary(const EdgeMap& map)
+    // Boundary half-edges, numbered in (triangle, corner) order: the lone
+    // half-edges of their edges, not collapsed (both ends in one bucket),
+    // found bucket by bucket on all cores and then put in that order.
+    void findBoundary(const detail::EdgeBuckets& buckets)
     {
-        const std::uint64_t H = 3 * std::uint64_t(m_working.triangles.size());
-        constexpr std::uint64_t block = 1 << 16;
-        std::vector<std::vector<std::uint64_t>> found((H + block - 1) / block);
+        const auto* entries = buckets.entries.get();
+        constexpr std::size_t block = 1 << 14;
+        const std::size_t V = detail::bucketCount(buckets);
+        std::vector<std::vector<std::uint64_t>> found((V + block - 1) / block);
         tbb::parallel_for(tbb::blocked_range<std::size_t>(0, found.size()), [&](const tbb::blocked_range<std::size_t>& r) {
             m_context.checkDeadline();
             for (std::size_t b = r.begin(); b != r.end(); ++b) {
-                for (std::uint64_t h = b * block; h < std::min(H, (b + 1) * block); ++h) {
-                    if (map.groupSize[h] == 1 && cornerOf(m_working, h) != cornerEndOf(m_working, h)) {
-                        found[b].push_back(h);
-                    }
+                for (std::size_t v = b * block; v < std::min(V, (b + 1) * block); ++v) {
+                    detail::edgesInBuckets(buckets, v, v + 1, [&](std::uint64_t first, std::uint64_t last) {
+                        if (last - first == 1 && entries[first].high != v) {
+                            found[b].push_back(entries[first].id);
+                        }
+                    });
                 }
             }
         });
         for (const std::vector<std::uint64_t>& part : found) {
             m_boundary.insert(m_boundary.end(), part.begin(), part.end());
         }
+        tbb::parallel_sort(m_boundary.begin(), m_boundary.end());
     }
 
     void linkBoundaryVertices()
@@ -628,10 +749,9 @@ void collectDefects(const RepairMeshView& input, const MeshData& working, const 
             buckets = detail::bucketTriangleEdges(working);
         }
         context.checkDeadline();
-        const EdgeMap map = buildEdgeMap(working, buckets);
         const CommonScale scale = commonScale(working, context);
-        collectReversedFaces(working, buckets, map, faceOrigin, scale, storage, context);
-        std::vector<HoleGroup> holes = HoleGrouping(input, working, map, faceOrigin, context).groups();
+        collectReversedFaces(working, buckets, faceOrigin, scale, storage, context);
+        std::vector<HoleGroup> holes = HoleGrouping(input, working, buckets, faceOrigin, context).groups();
         storeHoles(holes, storage);
     }
     context.progress(1, 0.5f, "Collecting non-coplanar intersecting input faces");

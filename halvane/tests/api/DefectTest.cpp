@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -325,6 +326,75 @@ TEST(DefectCollection, OpenSheetsAndHoles)
     const Defects touching = inspect(bow);
     EXPECT_TRUE(touching.holes.empty());
     EXPECT_EQ(touching.report.before.boundaryEdges, 6u);
+}
+
+// Double cones of many sides: each tip is the lower end of every edge to
+// the rim, so the walk looks its edges up among many. Built outward; what
+// is reported is what the case changed.
+TEST(DefectCollection, VerticesOfManyEdges)
+{
+    constexpr std::uint32_t sides = 40;
+    const auto cone = [&](bool top, bool bottom) {
+        Mesh m;
+        m.positions = {0, 0, 1, 0, 0, -1};
+        for (std::uint32_t i = 0; i < sides; ++i) {
+            const double a = 6.283185307179586 * i / sides;
+            m.positions.insert(m.positions.end(), {float(std::cos(a)), float(std::sin(a)), 0});
+        }
+        for (std::uint32_t i = 0; i < sides && top; ++i) {
+            m.addTriangle(0, 2 + i, 2 + (i + 1) % sides);
+        }
+        for (std::uint32_t i = 0; i < sides && bottom; ++i) {
+            m.addTriangle(1, 2 + (i + 1) % sides, 2 + i);
+        }
+        return m;
+    };
+    Mesh twoSolids = cone(true, true);
+    Mesh apart = cone(true, true);
+    for (std::size_t v = 0; v < apart.positions.size(); v += 3) {
+        apart.positions[v] += 5;
+    }
+    append(twoSolids, apart);
+    // Wound alike across every edge, but the second solid inside out.
+    Mesh insideOut = cone(true, true);
+    Mesh apartTurned = apart;
+    std::vector<std::uint32_t> turned;
+    for (std::uint32_t t = 0; t < 2 * sides; ++t) {
+        apartTurned = flipped(apartTurned, t);
+        turned.push_back(2 * sides + t);
+    }
+    append(insideOut, apartTurned);
+    struct Case {
+        const char* name;
+        Mesh mesh;
+        std::vector<std::uint32_t> reversed;
+        std::size_t holeEdges; // of the one hole, 0 for none
+    };
+    const std::vector<Case> cases = {
+        {"closed", cone(true, true), {}, 0},
+        {"closed, one flipped", flipped(cone(true, true), 7), {7}, 0},
+        {"closed, a bottom face flipped", flipped(cone(true, true), sides + 3), {sides + 3}, 0},
+        // Two closed sheets side by side: neither bounds a cavity.
+        {"two solids, one face flipped", flipped(twoSolids, 2 * sides + 5), {2 * sides + 5}, 0},
+        {"two solids, one inside out", insideOut, turned, 0},
+        {"open fan", cone(true, false), {}, sides},
+        {"open fan, one flipped", flipped(cone(true, false), 11), {11}, sides},
+    };
+    for (const Case& c : cases) {
+        for (std::uint32_t skipMerge : {0u, 1u}) {
+            const Defects d = inspect(c.mesh, skipMerge);
+            ASSERT_EQ(d.status, 0) << c.name << ": " << d.message;
+            EXPECT_EQ(d.reversed, c.reversed) << c.name;
+            ASSERT_EQ(d.holes.size(), c.holeEdges ? 1u : 0u) << c.name;
+            if (c.holeEdges) {
+                EXPECT_EQ(d.holes[0].size(), c.holeEdges) << c.name;
+                EXPECT_EQ(d.closed[0], 1u) << c.name;
+                for (const RepairBoundaryEdge& e : d.holes[0]) {
+                    EXPECT_GE(e.lowVertex, 2u) << c.name; // rim edges only
+                }
+            }
+        }
+    }
 }
 
 TEST(DefectCollection, IntersectionsAndOverlaps)
