@@ -324,6 +324,21 @@ struct SharedCorners {
         }
     }
 
+    // The same from faces followed in memory by one more index (the search's
+    // padded table): l's three against each of h's, four lanes at once.
+    [[gnu::always_inline]] static SharedCorners ofPadded(const Triangle& l, const Triangle& h)
+    {
+        const __m128i corners = _mm_loadu_si128(reinterpret_cast<const __m128i*>(l.indices));
+        const auto in = [&](std::uint32_t c) {
+            return unsigned(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(corners, _mm_set1_epi32(int(c)))))) & 7u;
+        };
+        const unsigned m0 = in(h.indices[0]), m1 = in(h.indices[1]), m2 = in(h.indices[2]);
+        SharedCorners s;
+        s.lInH = m0 | m1 | m2;
+        s.hInL = unsigned(m0 != 0) | (unsigned(m1 != 0) << 1) | (unsigned(m2 != 0) << 2);
+        return s;
+    }
+
     // Two of l's corners (an edge) or all three are h's.
     bool edge() const { return lInH != 0 && (lInH & (lInH - 1)) != 0; }
 };
@@ -341,7 +356,8 @@ struct IntersectionBVH {
     // others or more, and each pair test wants one plane or both.
     std::vector<PlaneProducts> planes;
     // 1 where the exact normal is not zero on the axis the point-in-face
-    // test drops (so that projection keeps the face's plane one to one).
+    // test drops (so that projection keeps the face's plane one to one);
+    // formed for the crossing-and-overlap search alone, which asks it.
     std::vector<std::uint8_t> projects;
     // Leave out pairs whose second triangle lies in the first one's plane
     // (all three exact orientations zero), decided before the costly
@@ -374,7 +390,7 @@ struct IntersectionBVH {
         return true;
     }
 
-    void build(const MeshData& mesh, LBVH::Ties ties)
+    void build(const MeshData& mesh, LBVH::Ties ties, bool withProjects)
     {
         const std::size_t n = mesh.triangles.size();
         // One box more than triangles: the four-lane box test reads a float
@@ -404,11 +420,12 @@ struct IntersectionBVH {
         const std::vector<std::uint32_t>& order = lbvh.triangleIndices;
         reserveHuge(corners, 3 * n);
         corners.resize(3 * n);
-        reserveHuge(faces, n);
-        faces.resize(n);
+        // One face more: the four-lane index match reads an index past each.
+        reserveHuge(faces, n + 1);
+        faces.resize(n + 1);
         reserveHuge(planes, n);
         planes.resize(n);
-        projects.resize(n);
+        projects.resize(withProjects ? n : 0);
         std::atomic<bool> allFinite{true};
         tbb::parallel_for(tbb::blocked_range<std::size_t>(0, n), [&](const tbb::blocked_range<std::size_t>& r) {
             // x - x is 0 for a finite x and NaN otherwise.
@@ -423,7 +440,9 @@ struct IntersectionBVH {
                 corners[3 * i + 1] = p1;
                 corners[3 * i + 2] = p2;
                 planes[i] = PlaneProducts::of(p0, p1, p2);
-                projects[i] = projectsOneToOne(p0, p1, p2, planes[i]) ? 1 : 0;
+                if (withProjects) {
+                    projects[i] = projectsOneToOne(p0, p1, p2, planes[i]) ? 1 : 0;
+                }
                 boxMin[i] = minComponent(minComponent(p0, p1), p2);
                 boxMax[i] = maxComponent(maxComponent(p0, p1), p2);
                 zero += (p0 - p0) + (p1 - p1) + (p2 - p2);
@@ -677,7 +696,7 @@ struct IntersectionBVH {
                 const std::size_t at = ti < tj ? std::size_t(i) : std::size_t(j);
                 const std::size_t other = ti < tj ? std::size_t(j) : std::size_t(i);
                 const SharedCorners shared =
-                    mode != PairMode::Overlapping ? SharedCorners(faces[at], faces[other]) : SharedCorners();
+                    mode != PairMode::Overlapping ? SharedCorners::ofPadded(faces[at], faces[other]) : SharedCorners();
                 if (mode == PairMode::Intersecting && shared.edge()) {
                     continue;
                 }
@@ -697,9 +716,12 @@ struct IntersectionBVH {
                     }
                 } else if (mode == PairMode::IntersectingAndOverlapping) {
                     testIntersectingAndOverlapping(l, h, planeL, planeH, shared, lo, hi, pairs, *second);
-                } else {
-                    testCrossingAndOverlapping(
+                } else if (finite) {
+                    // Inlined here: most pairs are settled in a few sides.
+                    testFiniteCrossingAndOverlapping(
                         l, h, planeL, &planeH, shared, lo, hi, pairs, *second, projects[other] != 0);
+                } else {
+                    testCrossingAndOverlapping(l, h, planeL, &planeH, shared, lo, hi, pairs, *second);
                 }
             }
         }
@@ -796,7 +818,8 @@ std::size_t findPairs(const MeshData& mesh, TrianglePairList* pairs, std::size_t
     // An unlimited search finds the same set of pairs in any tree, so the
     // tree's ties may be sorted on all cores; a limited one keeps the
     // serial order, which decides the pairs found first.
-    bvh.build(mesh, maxPairs == 0 ? LBVH::Ties::ByIndex : LBVH::Ties::SerialSort);
+    bvh.build(mesh, maxPairs == 0 ? LBVH::Ties::ByIndex : LBVH::Ties::SerialSort,
+        mode == PairMode::CrossingAndOverlapping);
     TrianglePairList local;
     TrianglePairList localSecond;
     TrianglePairList* secondList =
