@@ -404,6 +404,75 @@ TEST(PairSearch, CrossingAndOverlappingPairsAreEveryPairTestedExactly)
     }
 }
 
+// Pairs that share corners by index, laid out so that a shortcut taken on
+// the shared corners alone would decide them wrongly: faces sharing an edge
+// folded flat onto each other (one over the other, one past the far edge,
+// one just off the plane, one folded out), and faces sharing one corner
+// whose other corners lie to one side of the first's plane while a corner
+// of the first lies in theirs, or that pass through the first, or that are
+// needles. Each case stands alone, far from the others.
+TEST(PairSearch, FacesSharingCornersByIndexAreDecidedAsEveryPairTestedExactly)
+{
+    struct Case {
+        const char* name;
+        Vec3f off[3]; // the second face's corners past the shared ones
+        int shared;   // 2: shares a-b, 1: shares a
+        bool crossing, overlapping;
+        bool flat = false; // a needle: only as the exact test decides it
+    };
+    const Vec3f above = nudge(Vec3f(1.0f, 1.0f, 0.0f), 2, 1);
+    const std::vector<Case> cases = {
+        {"edge, folded flat onto the face", {Vec3f(1.0f, 1.0f, 0.0f)}, 2, false, true},
+        {"edge, folded flat past the far corner", {Vec3f(1.0f, 3.0f, 0.0f)}, 2, false, true},
+        {"edge, folded flat sideways across an edge", {Vec3f(3.0f, 1.0f, 0.0f)}, 2, false, true},
+        {"edge, folded to one ulp off the plane", {above}, 2, false, false},
+        {"edge, folded out flat", {Vec3f(1.0f, -1.0f, 0.0f)}, 2, false, false},
+        {"corner, to one side, the face's corner in its plane", {Vec3f(1.0f, 2.0f, 4.0f), Vec3f(2.0f, 0.0f, 4.0f)},
+            1, false, false},
+        {"corner, through the face", {Vec3f(1.0f, 1.0f, 1.0f), Vec3f(1.0f, 0.5f, -1.0f)}, 1, true, false},
+        {"corner, through the opposite edge", {Vec3f(2.0f, 3.0f, 1.0f), Vec3f(2.0f, 3.0f, -1.0f)}, 1, true, false},
+        {"corner, folded flat into the face", {Vec3f(1.0f, 0.5f, 0.0f), Vec3f(1.5f, 1.0f, 0.0f)}, 1, false, true},
+        {"corner, a needle to one side", {Vec3f(0.5f, 0.5f, 1.0f), Vec3f(1.0f, 1.0f, 2.0f)}, 1, false, false, true},
+        {"corner, a needle to one side over its edge", {Vec3f(1.0f, 0.0f, 1.0f), Vec3f(2.0f, 0.0f, 2.0f)}, 1, false,
+            false, true},
+    };
+    MeshData m;
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        const Vec3f at(float(i) * 16.0f, 0.0f, 0.0f);
+        const std::uint32_t a = m.addVertex(at), b = m.addVertex(at + Vec3f(2.0f, 0.0f, 0.0f));
+        m.addTriangle(a, b, m.addVertex(at + Vec3f(1.0f, 2.0f, 0.0f)));
+        if (c.shared == 2) {
+            m.addTriangle(b, a, m.addVertex(at + c.off[0]));
+        } else {
+            m.addTriangle(a, m.addVertex(at + c.off[0]), m.addVertex(at + c.off[1]));
+        }
+    }
+    const ExactPairs expected = exactPairs(m);
+    hlv::TrianglePairList crossing, overlapping, intersecting, overlappingToo;
+    hlv::MeshInspector::detectCrossingAndOverlappingPairs(m, crossing, overlapping);
+    hlv::MeshInspector::detectIntersectingAndOverlappingPairs(m, intersecting, overlappingToo);
+    using PairSet = std::set<std::pair<std::uint32_t, std::uint32_t>>;
+    EXPECT_EQ(PairSet(crossing.begin(), crossing.end()), expected.crossing);
+    EXPECT_EQ(PairSet(overlapping.begin(), overlapping.end()), expected.overlapping);
+    EXPECT_EQ(PairSet(overlappingToo.begin(), overlappingToo.end()), expected.overlapping);
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        if (cases[i].flat) {
+            continue;
+        }
+        const std::pair<std::uint32_t, std::uint32_t> pair(std::uint32_t(2 * i), std::uint32_t(2 * i + 1));
+        EXPECT_EQ(expected.crossing.count(pair) == 1, cases[i].crossing);
+        EXPECT_EQ(expected.overlapping.count(pair) == 1, cases[i].overlapping);
+        const bool meets = cases[i].crossing || cases[i].overlapping;
+        EXPECT_EQ(std::count(intersecting.begin(), intersecting.end(), pair) == 1, meets && cases[i].shared < 2);
+    }
+    // No pair across the cases: each stands alone.
+    for (const auto& [s, t] : expected.crossing) {
+        EXPECT_EQ(s / 2, t / 2);
+    }
+}
+
 // Every search mode against every pair tested on its own: the intersecting
 // pairs are those of the plain pair test, the others those of the exact
 // rules above; a limited search returns pairs of the full one. The meshes

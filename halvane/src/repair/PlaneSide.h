@@ -40,6 +40,15 @@ struct PlaneProducts {
         p.m[2] = std::fabs(xy) + std::fabs(yx);
         return p;
     }
+
+    // Whether the exact normal's component on `axis` is certainly not zero:
+    // n[axis] passes through four roundings from the exact value, each
+    // within e of the permanent m[axis], so a value past 9e m[axis] cannot
+    // be a rounded zero (a zero permanent claims nothing).
+    [[gnu::always_inline]] bool certainlyNonZero(int axis) const
+    {
+        return std::fabs(n[axis]) > 9.0 * 1.1102230246251565e-16 * m[axis];
+    }
 };
 
 // orient3d(a, b, c, d) = -(d - a) . ((b - a) x (c - a)). In doubles from

@@ -150,6 +150,51 @@ bool edgeTriangleIntersect(const Vec3f& p, const Vec3f& q, const Vec3f& a, const
 
 namespace {
 
+// The crossing test once the sides are known: dA[k] the side of a's corner
+// k against b's plane, dB[k] of b's corner k against a's, neither all of one
+// sign; aInB and bInA as for crossing below.
+bool crossingFromSides(const Vec3f a[3], const Vec3f b[3], const int dA[3], const int dB[3], unsigned aInB,
+    unsigned bInA)
+{
+    // One corner in common, and each triangle meets the other's plane there
+    // alone, one of them otherwise strictly to one side: they meet at that
+    // corner only. The exact edge tests below would say no the long way
+    // (neighbours round a vertex mostly lie so); no point test would run.
+    if (singleSharedCornerOnly(dA, aInB) && singleSharedCornerOnly(dB, bInA)
+        && (std::abs(dA[0] + dA[1] + dA[2]) == 2 || std::abs(dB[0] + dB[1] + dB[2]) == 2)) {
+        return false;
+    }
+    if (dA[0] == 0 && dA[1] == 0 && dA[2] == 0) {
+        const Vec3f n = (b[1] - b[0]).cross(b[2] - b[0]);
+        return tri_isect::coplanarTriTriExact(n, a[0], a[1], a[2], b[0], b[1], b[2]);
+    }
+    for (int k = 0; k < 3; ++k) {
+        if (dA[k] == 0 && ((aInB >> k) & 1u) == 0 && a[k] != b[0] && a[k] != b[1] && a[k] != b[2]
+            && tri_isect::pointInTriangleOnPlane(a[k], b[0], b[1], b[2])) {
+            return true;
+        }
+    }
+    for (int k = 0; k < 3; ++k) {
+        if (dB[k] == 0 && ((bInA >> k) & 1u) == 0 && b[k] != a[0] && b[k] != a[1] && b[k] != a[2]
+            && tri_isect::pointInTriangleOnPlane(b[k], a[0], a[1], a[2])) {
+            return true;
+        }
+    }
+    for (int k = 0; k < 3; ++k) {
+        if (strictlyOpposite(dA[k], dA[(k + 1) % 3])
+            && tri_isect::edgeTriangleIntersect(a[k], a[(k + 1) % 3], b[0], b[1], b[2])) {
+            return true;
+        }
+    }
+    for (int k = 0; k < 3; ++k) {
+        if (strictlyOpposite(dB[k], dB[(k + 1) % 3])
+            && tri_isect::edgeTriangleIntersect(b[k], b[(k + 1) % 3], a[0], a[1], a[2])) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // The crossing test; the first `known` sides of b's corners against a's
 // plane (orient3d(a0, a1, a2, b[k])) may be given by a caller that has them,
 // and so may all three sides of a's corners against b's plane (knownA), and
@@ -195,43 +240,7 @@ bool crossing(const Vec3f& a0, const Vec3f& a1, const Vec3f& a2, const Vec3f& b0
                                                                : !(sidesOfA() && sidesOfB())) {
         return false;
     }
-    // One corner in common, and each triangle meets the other's plane there
-    // alone, one of them otherwise strictly to one side: they meet at that
-    // corner only. The exact edge tests below would say no the long way
-    // (neighbours round a vertex mostly lie so); no point test would run.
-    if (singleSharedCornerOnly(dA, aInB) && singleSharedCornerOnly(dB, bInA)
-        && (std::abs(dA[0] + dA[1] + dA[2]) == 2 || std::abs(dB[0] + dB[1] + dB[2]) == 2)) {
-        return false;
-    }
-    if (dA[0] == 0 && dA[1] == 0 && dA[2] == 0) {
-        const Vec3f n = (b1 - b0).cross(b2 - b0);
-        return tri_isect::coplanarTriTriExact(n, a0, a1, a2, b0, b1, b2);
-    }
-    for (int k = 0; k < 3; ++k) {
-        if (dA[k] == 0 && ((aInB >> k) & 1u) == 0 && a[k] != b0 && a[k] != b1 && a[k] != b2
-            && tri_isect::pointInTriangleOnPlane(a[k], b0, b1, b2)) {
-            return true;
-        }
-    }
-    for (int k = 0; k < 3; ++k) {
-        if (dB[k] == 0 && ((bInA >> k) & 1u) == 0 && b[k] != a0 && b[k] != a1 && b[k] != a2
-            && tri_isect::pointInTriangleOnPlane(b[k], a0, a1, a2)) {
-            return true;
-        }
-    }
-    for (int k = 0; k < 3; ++k) {
-        if (strictlyOpposite(dA[k], dA[(k + 1) % 3])
-            && tri_isect::edgeTriangleIntersect(a[k], a[(k + 1) % 3], b0, b1, b2)) {
-            return true;
-        }
-    }
-    for (int k = 0; k < 3; ++k) {
-        if (strictlyOpposite(dB[k], dB[(k + 1) % 3])
-            && tri_isect::edgeTriangleIntersect(b[k], b[(k + 1) % 3], a0, a1, a2)) {
-            return true;
-        }
-    }
-    return false;
+    return crossingFromSides(a, b, dA, dB, aInB, bInA);
 }
 
 } // namespace
@@ -244,6 +253,14 @@ bool trianglesIntersect(const Vec3f& a0, const Vec3f& a1, const Vec3f& a2, const
 }
 
 namespace {
+
+// Whether the projection tri_isect::pointInTriangleOnPlane makes for the
+// face (a, b, c) maps its plane one to one; the axis is found from the same
+// float normal, so it is the one that test drops.
+bool projectsOneToOne(const Vec3f& a, const Vec3f& b, const Vec3f& c, const PlaneProducts& plane)
+{
+    return plane.certainlyNonZero(droppedAxis((b - a).cross(c - a)));
+}
 
 // One branch for all six comparisons: whether two boxes near each other
 // meet is hard to predict, axis by axis. A NaN fails its comparisons.
@@ -290,28 +307,40 @@ bool samePositions(const Vec3f l[3], const Vec3f h[3])
 enum class PairMode { Intersecting, Overlapping, CrossingAndOverlapping, IntersectingAndOverlapping };
 
 // Which corners of one face are, by index, corners of the other: bit k of
-// lInH for l's corner k, bit k of hInL() for h's.
+// lInH for l's corner k, bit k of hInL for h's. Both come from the one set
+// of nine index comparisons.
 struct SharedCorners {
-    const Triangle* L = nullptr;
-    const Triangle* H = nullptr;
     unsigned lInH = 0;
+    unsigned hInL = 0;
 
     SharedCorners() = default;
-    SharedCorners(const Triangle& l, const Triangle& h) : L(&l), H(&h), lInH(cornersIn(l, h)) {}
+    [[gnu::always_inline]] SharedCorners(const Triangle& l, const Triangle& h)
+    {
+        for (unsigned k = 0; k < 3; ++k) {
+            const std::uint32_t c = l.indices[k];
+            const unsigned e0 = c == h.indices[0], e1 = c == h.indices[1], e2 = c == h.indices[2];
+            lInH |= (e0 | e1 | e2) << k;
+            hInL |= (e0 | (e1 << 1) | (e2 << 2));
+        }
+    }
+
+    // The same from faces followed in memory by one more index (the search's
+    // padded table): l's three against each of h's, four lanes at once.
+    [[gnu::always_inline]] static SharedCorners ofPadded(const Triangle& l, const Triangle& h)
+    {
+        const __m128i corners = _mm_loadu_si128(reinterpret_cast<const __m128i*>(l.indices));
+        const auto in = [&](std::uint32_t c) {
+            return unsigned(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(corners, _mm_set1_epi32(int(c)))))) & 7u;
+        };
+        const unsigned m0 = in(h.indices[0]), m1 = in(h.indices[1]), m2 = in(h.indices[2]);
+        SharedCorners s;
+        s.lInH = m0 | m1 | m2;
+        s.hInL = unsigned(m0 != 0) | (unsigned(m1 != 0) << 1) | (unsigned(m2 != 0) << 2);
+        return s;
+    }
 
     // Two of l's corners (an edge) or all three are h's.
     bool edge() const { return lInH != 0 && (lInH & (lInH - 1)) != 0; }
-    unsigned hInL() const { return H != nullptr ? cornersIn(*H, *L) : 0; }
-
-    static unsigned cornersIn(const Triangle& a, const Triangle& b)
-    {
-        unsigned mask = 0;
-        for (unsigned k = 0; k < 3; ++k) {
-            const std::uint32_t c = a.indices[k];
-            mask |= unsigned((c == b.indices[0]) | (c == b.indices[1]) | (c == b.indices[2])) << k;
-        }
-        return mask;
-    }
 };
 
 // Hierarchy of the pair search: the shared linear hierarchy, and each
@@ -326,6 +355,10 @@ struct IntersectionBVH {
     // Each triangle's plane products, formed once: a triangle meets a dozen
     // others or more, and each pair test wants one plane or both.
     std::vector<PlaneProducts> planes;
+    // 1 where the exact normal is not zero on the axis the point-in-face
+    // test drops (so that projection keeps the face's plane one to one);
+    // formed for the crossing-and-overlap search alone, which asks it.
+    std::vector<std::uint8_t> projects;
     // Leave out pairs whose second triangle lies in the first one's plane
     // (all three exact orientations zero), decided before the costly
     // crossing test; callers that drop coplanar pairs anyway ask for it.
@@ -357,7 +390,7 @@ struct IntersectionBVH {
         return true;
     }
 
-    void build(const MeshData& mesh, LBVH::Ties ties)
+    void build(const MeshData& mesh, LBVH::Ties ties, bool withProjects)
     {
         const std::size_t n = mesh.triangles.size();
         // One box more than triangles: the four-lane box test reads a float
@@ -387,10 +420,12 @@ struct IntersectionBVH {
         const std::vector<std::uint32_t>& order = lbvh.triangleIndices;
         reserveHuge(corners, 3 * n);
         corners.resize(3 * n);
-        reserveHuge(faces, n);
-        faces.resize(n);
+        // One face more: the four-lane index match reads an index past each.
+        reserveHuge(faces, n + 1);
+        faces.resize(n + 1);
         reserveHuge(planes, n);
         planes.resize(n);
+        projects.resize(withProjects ? n : 0);
         std::atomic<bool> allFinite{true};
         tbb::parallel_for(tbb::blocked_range<std::size_t>(0, n), [&](const tbb::blocked_range<std::size_t>& r) {
             // x - x is 0 for a finite x and NaN otherwise.
@@ -405,6 +440,9 @@ struct IntersectionBVH {
                 corners[3 * i + 1] = p1;
                 corners[3 * i + 2] = p2;
                 planes[i] = PlaneProducts::of(p0, p1, p2);
+                if (withProjects) {
+                    projects[i] = projectsOneToOne(p0, p1, p2, planes[i]) ? 1 : 0;
+                }
                 boxMin[i] = minComponent(minComponent(p0, p1), p2);
                 boxMax[i] = maxComponent(maxComponent(p0, p1), p2);
                 zero += (p0 - p0) + (p1 - p1) + (p2 - p2);
@@ -492,12 +530,11 @@ struct IntersectionBVH {
     bool crossesBeyondSharedCorner(const Vec3f l[3], const Vec3f h[3], const PlaneView& planeL, const int hPlane[3],
         SharedCorners shared) const
     {
-        const unsigned hInL = shared.hInL();
+        const unsigned hInL = shared.hInL;
         const int lPlane[3] = {sideOf(planeL, h[0], hInL & 1u), sideOf(planeL, h[1], (hInL >> 1) & 1u),
             sideOf(planeL, h[2], (hInL >> 2) & 1u)};
-        return !touchesAtSharedCornerOnly(lPlane, h, l, hInL)
-            && crossing(l[0], l[1], l[2], h[0], h[1], h[2], lPlane, 3, hPlane, nullptr, nullptr,
-                finite ? shared.lInH : 0u, finite ? hInL : 0u);
+        return !touchesAtSharedCornerOnly(lPlane, h, l, hInL) && !allSameSign(lPlane[0], lPlane[1], lPlane[2])
+            && crossingFromSides(l, h, hPlane, lPlane, finite ? shared.lInH : 0u, finite ? hInL : 0u);
     }
 
     // IntersectingAndOverlapping mode for one pair. The sides of l's corners
@@ -530,19 +567,79 @@ struct IntersectionBVH {
         }
     }
 
+    // testCrossingAndOverlapping on a finite mesh, where a corner h has by
+    // index lies in h's plane and off-plane corners rule out an overlap: the
+    // sides that settle most pairs come first, and h's plane is read only
+    // for the pairs they leave. hProjects: projects[] of h.
+    [[gnu::always_inline]] void testFiniteCrossingAndOverlapping(const Vec3f l[3], const Vec3f h[3],
+        const PlaneView& planeL, const PlaneView* planeH, SharedCorners shared, std::uint32_t lo, std::uint32_t hi,
+        TrianglePairList& pairs, TrianglePairList& second, bool hProjects) const
+    {
+        const unsigned lInH = shared.lInH, hInL = shared.hInL;
+        int lPlane[3] = {0, 0, 0};
+        if (shared.edge()) {
+            // No crossing is sought along a shared edge: only an overlap,
+            // which an off-edge corner of h off l's plane rules out.
+            for (int k = 0; k < 3; ++k) {
+                if (((hInL >> k) & 1u) == 0 && (lPlane[k] = planeL.side(h[k])) != 0) {
+                    return;
+                }
+            }
+            if (overlapping(l, h, lPlane, nullptr, &planeL, planeH)) {
+                second.emplace_back(lo, hi);
+            }
+            return;
+        }
+        for (int k = 0; k < 3; ++k) {
+            lPlane[k] = ((hInL >> k) & 1u) != 0 ? 0 : planeL.side(h[k]);
+        }
+        if (lPlane[0] == 0 && lPlane[1] == 0 && lPlane[2] == 0) {
+            // h in l's plane: the crossing search skips it.
+            if (overlapping(l, h, lPlane, nullptr, &planeL, planeH)) {
+                second.emplace_back(lo, hi);
+            }
+            return;
+        }
+        if (allSameSign(lPlane[0], lPlane[1], lPlane[2])) {
+            return;
+        }
+        // h meets l's plane at their one shared corner alone, its other two
+        // corners strictly to one side: h meets l there only. Were l's
+        // corners all in h's plane, h would be flat, and where h's plane
+        // projects one to one a corner of l in it is inside h only at that
+        // corner: the test below would say no as well.
+        if (hProjects && singleSharedCornerOnly(lPlane, hInL) && std::abs(lPlane[0] + lPlane[1] + lPlane[2]) == 2) {
+            return;
+        }
+        int hPlane[3];
+        const auto sides = [&](const auto& plane) {
+            for (int k = 0; k < 3; ++k) {
+                hPlane[k] = ((lInH >> k) & 1u) != 0 ? 0 : plane.side(l[k]);
+            }
+        };
+        planeH != nullptr ? sides(*planeH) : sides(PlaneSide(h[0], h[1], h[2]));
+        if (!allSameSign(hPlane[0], hPlane[1], hPlane[2]) && crossingFromSides(l, h, hPlane, lPlane, lInH, hInL)) {
+            pairs.emplace_back(lo, hi);
+        }
+    }
+
     // CrossingAndOverlapping mode for one pair: the side of h's corners
     // against l's plane decides the crossing search's coplanar skip and is
     // half of the overlap search's coplanarity, so each sign is computed
     // once. Signs not computed stay 1 (off the plane). planeH may be null.
     void testCrossingAndOverlapping(const Vec3f l[3], const Vec3f h[3], const PlaneView& planeL,
         const PlaneView* planeH, SharedCorners shared, std::uint32_t lo, std::uint32_t hi, TrianglePairList& pairs,
-        TrianglePairList& second) const
+        TrianglePairList& second, bool hProjects = false) const
     {
+        if (finite) {
+            testFiniteCrossingAndOverlapping(l, h, planeL, planeH, shared, lo, hi, pairs, second, hProjects);
+            return;
+        }
         int lPlane[3] = {1, 1, 1};
         const bool hFinite = finite || allFinite(h);
         bool inPlane = hFinite;
         int known = 0;
-        const unsigned hInL = shared.hInL();
+        const unsigned hInL = shared.hInL;
         for (int k = 0; k < 3 && inPlane; ++k) {
             lPlane[k] = sideOf(planeL, h[k], (hInL >> k) & 1u);
             inPlane = lPlane[k] == 0;
@@ -599,7 +696,7 @@ struct IntersectionBVH {
                 const std::size_t at = ti < tj ? std::size_t(i) : std::size_t(j);
                 const std::size_t other = ti < tj ? std::size_t(j) : std::size_t(i);
                 const SharedCorners shared =
-                    mode != PairMode::Overlapping ? SharedCorners(faces[at], faces[other]) : SharedCorners();
+                    mode != PairMode::Overlapping ? SharedCorners::ofPadded(faces[at], faces[other]) : SharedCorners();
                 if (mode == PairMode::Intersecting && shared.edge()) {
                     continue;
                 }
@@ -607,7 +704,7 @@ struct IntersectionBVH {
                 const Vec3f* h = &corners[3 * other];
                 const PlaneView planeL = planeAt(at), planeH = planeAt(other);
                 if (mode == PairMode::Intersecting) {
-                    if (skipCoplanar && inPlaneOf(planeL, h, shared.hInL())) {
+                    if (skipCoplanar && inPlaneOf(planeL, h, shared.hInL)) {
                         continue;
                     }
                     if (crossing(l[0], l[1], l[2], h[0], h[1], h[2], nullptr, 0, nullptr, &planeL, &planeH)) {
@@ -619,6 +716,10 @@ struct IntersectionBVH {
                     }
                 } else if (mode == PairMode::IntersectingAndOverlapping) {
                     testIntersectingAndOverlapping(l, h, planeL, planeH, shared, lo, hi, pairs, *second);
+                } else if (finite) {
+                    // Inlined here: most pairs are settled in a few sides.
+                    testFiniteCrossingAndOverlapping(
+                        l, h, planeL, &planeH, shared, lo, hi, pairs, *second, projects[other] != 0);
                 } else {
                     testCrossingAndOverlapping(l, h, planeL, &planeH, shared, lo, hi, pairs, *second);
                 }
@@ -717,7 +818,8 @@ std::size_t findPairs(const MeshData& mesh, TrianglePairList* pairs, std::size_t
     // An unlimited search finds the same set of pairs in any tree, so the
     // tree's ties may be sorted on all cores; a limited one keeps the
     // serial order, which decides the pairs found first.
-    bvh.build(mesh, maxPairs == 0 ? LBVH::Ties::ByIndex : LBVH::Ties::SerialSort);
+    bvh.build(mesh, maxPairs == 0 ? LBVH::Ties::ByIndex : LBVH::Ties::SerialSort,
+        mode == PairMode::CrossingAndOverlapping);
     TrianglePairList local;
     TrianglePairList localSecond;
     TrianglePairList* secondList =
