@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <bit>
 #include <cfloat>
+#include <memory>
 
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
@@ -30,13 +31,15 @@ void fitBox(Node& node, const std::vector<std::uint32_t>& order, int first, int 
     node.boundsMax = hi;
 }
 
+// Bit k of the low ten bits of v moved to bit 3k, by halves.
 std::uint32_t spreadBits(std::uint32_t v)
 {
-    std::uint32_t r = 0;
-    for (int k = 0; k < 10; ++k) {
-        r |= ((v >> k) & 1u) << (3 * k);
-    }
-    return r;
+    v &= 0x3ffu;
+    v = (v | (v << 16)) & 0x030000ffu;
+    v = (v | (v << 8)) & 0x0300f00fu;
+    v = (v | (v << 4)) & 0x030c30c3u;
+    v = (v | (v << 2)) & 0x09249249u;
+    return v;
 }
 
 } // namespace
@@ -232,38 +235,50 @@ struct MortonCoder {
 // Stable radix sort of the indices, which start ascending: ties stay by
 // index. Three passes of ten bits; each pass counts and scatters fixed
 // blocks side by side, every block writing at the places the blocks before
-// it leave, which is the serial order.
+// it leave, which is the serial order. The indices go to order, then a
+// scratch array, then order again; the codes the other way round through
+// sorted, so two of the four arrays are the results and the scratch ones
+// are never cleared (every entry is written before it is read).
 void sortByCodeKeepingIndexOrder(const MortonCoder& codeOf, std::size_t count, std::vector<std::uint32_t>& order,
-    std::vector<std::uint32_t>& sorted)
+    std::uint32_t* sorted)
 {
-    std::vector<std::uint32_t> from(count);
-    std::vector<std::uint32_t> to(count);
-    std::vector<std::uint32_t> fromCodes(count);
+    const std::unique_ptr<std::uint32_t[]> codes(newHuge<std::uint32_t>(count));
+    const std::unique_ptr<std::uint32_t[]> between(newHuge<std::uint32_t>(count));
+    std::uint32_t* const c = codes.get();
+    std::uint32_t* const b = between.get();
+    std::uint32_t* const o = order.data();
+    std::uint32_t* const s = sorted;
     tbb::parallel_for(tbb::blocked_range<std::size_t>(0, count), [&](const tbb::blocked_range<std::size_t>& r) {
         for (std::size_t i = r.begin(); i != r.end(); ++i) {
-            fromCodes[i] = codeOf(i);
-            from[i] = static_cast<std::uint32_t>(i);
+            c[i] = codeOf(i);
         }
     });
     constexpr std::size_t digits = 1024;
+    const auto digit = [](std::uint32_t code, int shift) { return (code >> shift) & (digits - 1); };
     std::vector<std::size_t> place;
-    for (int shift = 0; shift < 30; shift += 10) {
-        blockRadixPass(
-            count, kBuildBlock, digits, place, [&](std::size_t i) { return (fromCodes[i] >> shift) & (digits - 1); },
-            [&](std::size_t i, std::size_t j) {
-                to[j] = from[i];
-                sorted[j] = fromCodes[i];
-            });
-        std::swap(from, to);
-        std::swap(fromCodes, sorted);
-    }
-    order = std::move(from);
-    sorted = std::move(fromCodes);
+    blockRadixPass(
+        count, kBuildBlock, digits, place, [&](std::size_t i) { return digit(c[i], 0); },
+        [&](std::size_t i, std::size_t j) {
+            o[j] = static_cast<std::uint32_t>(i);
+            s[j] = c[i];
+        });
+    blockRadixPass(
+        count, kBuildBlock, digits, place, [&](std::size_t i) { return digit(s[i], 10); },
+        [&](std::size_t i, std::size_t j) {
+            b[j] = o[i];
+            c[j] = s[i];
+        });
+    blockRadixPass(
+        count, kBuildBlock, digits, place, [&](std::size_t i) { return digit(c[i], 20); },
+        [&](std::size_t i, std::size_t j) {
+            o[j] = b[i];
+            s[j] = c[i];
+        });
 }
 
 // The serial sort's order, which callers with pinned results rely on.
 void sortByCode(const MortonCoder& codeOf, std::size_t count, std::vector<std::uint32_t>& order,
-    std::vector<std::uint32_t>& sorted)
+    std::uint32_t* sorted)
 {
     std::vector<std::uint32_t> codes(count);
     tbb::parallel_for(tbb::blocked_range<std::size_t>(0, count), [&](const tbb::blocked_range<std::size_t>& r) {
@@ -398,14 +413,15 @@ void LBVH::build(const Vec3f* boxMin, const Vec3f* boxMax, const Vec3f* centroid
     centroidBounds(centroid, count, lo, hi);
     const MortonCoder codeOf(centroid, lo, hi);
     triangleIndices.resize(count);
-    std::vector<std::uint32_t> sorted(count);
+    // Every code is written by the sort before it is read.
+    const std::unique_ptr<std::uint32_t[]> sorted(newHuge<std::uint32_t>(count));
     if (ties == Ties::ByIndex) {
-        sortByCodeKeepingIndexOrder(codeOf, count, triangleIndices, sorted);
+        sortByCodeKeepingIndexOrder(codeOf, count, triangleIndices, sorted.get());
     } else {
-        sortByCode(codeOf, count, triangleIndices, sorted);
+        sortByCode(codeOf, count, triangleIndices, sorted.get());
     }
 
-    const LbvhBuilder builder{boxMin, boxMax, sorted.data(), triangleIndices, leafSize};
+    const LbvhBuilder builder{boxMin, boxMax, sorted.get(), triangleIndices, leafSize};
     const std::size_t grain = std::max<std::size_t>(std::size_t(1) << 14, count / 256);
     if (count <= grain) {
         reserveHuge(nodes, 2 * count);

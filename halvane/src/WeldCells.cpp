@@ -19,9 +19,9 @@ constexpr int kBlockShift = 2;
 constexpr std::int64_t kLimit = std::int64_t(1) << 61;
 
 // Blocks near the origin, as a weld's cells are, are keyed by their
-// coordinates packed exactly into 63 bits: no two share a key, and one
+// coordinates packed exactly into 60 bits: no two share a key, and one
 // multiply places them in the table.
-constexpr int kPackBits = 21;
+constexpr int kPackBits = 20;
 constexpr std::int64_t kPackHalf = std::int64_t(1) << (kPackBits - 1);
 
 bool packs(std::int64_t b) { return b >= -kPackHalf && b < kPackHalf; }
@@ -45,8 +45,8 @@ bool inRange(const WeldCell& c)
     return c.x > -kLimit && c.x < kLimit && c.y > -kLimit && c.y < kLimit && c.z > -kLimit && c.z < kLimit;
 }
 
-// Never 0 (a free slot). Packed keys leave the top bit clear, hashed ones
-// set it: the two kinds never meet.
+// 63 bits, never 0 (a free slot). Packed keys stay below bit 62, hashed
+// ones set it: the two kinds never meet.
 std::uint64_t keyOf(std::int64_t x, std::int64_t y, std::int64_t z)
 {
     if (packs(x) && packs(y) && packs(z)) {
@@ -55,7 +55,7 @@ std::uint64_t keyOf(std::int64_t x, std::int64_t y, std::int64_t z)
     }
     const std::uint64_t h = mixBits(mixBits(mixBits(static_cast<std::uint64_t>(x)) ^ static_cast<std::uint64_t>(y))
         ^ static_cast<std::uint64_t>(z));
-    return h | (std::uint64_t(1) << 63);
+    return (h >> 2) | (std::uint64_t(1) << 62);
 }
 
 std::uint64_t ownBlockKey(const WeldCell& c)
@@ -63,12 +63,13 @@ std::uint64_t ownBlockKey(const WeldCell& c)
     return keyOf(c.x >> kBlockShift, c.y >> kBlockShift, c.z >> kBlockShift);
 }
 
-// Vertices per block, filled by all threads at once: open addressing on the
-// block's 64-bit key (0 marks a free slot). Two far blocks with one hash
-// share a count, which can only clear a mark. A block's key and count share a
-// slot, and the slots of a few vertices are fetched ahead of their probes:
-// the table is far larger than the caches, and each probe would otherwise
-// wait for memory on its own.
+// Whether a block holds no vertex, one, or more, filled by all threads at
+// once: open addressing on the block's key, each slot one word holding the
+// key above a bit set once a second vertex arrives (0 marks a free slot).
+// Two far blocks with one hash share a slot, which can only clear a mark.
+// The slots of a few vertices are fetched ahead of their probes: the table
+// is far larger than the caches, and each probe would otherwise wait for
+// memory on its own.
 class BlockCounts {
 public:
     explicit BlockCounts(std::size_t n)
@@ -79,11 +80,11 @@ public:
         }
         m_mask = cap - 1;
         m_shift = 64 - __builtin_ctzll(cap);
-        m_table.reset(newHuge<Slot>(cap));
-        Slot* slots = m_table.get();
+        m_table.reset(newHuge<std::uint64_t>(cap));
+        std::uint64_t* slots = m_table.get();
         const tbb::blocked_range<std::size_t> all(0, cap, 1 << 16);
         tbb::parallel_for(all, [&](const tbb::blocked_range<std::size_t>& r) {
-            std::fill(slots + r.begin(), slots + r.end(), Slot{0, 0, 0});
+            std::fill(slots + r.begin(), slots + r.end(), std::uint64_t(0));
         });
     }
 
@@ -99,41 +100,41 @@ public:
     // Safe from any number of threads at once.
     void add(std::uint64_t key)
     {
-        Slot* slots = m_table.get();
+        std::uint64_t* slots = m_table.get();
+        const std::uint64_t first = key << 1;
         for (std::size_t s = firstSlot(key);; s = (s + 1) & m_mask) {
-            std::atomic_ref<std::uint64_t> slot(slots[s].key);
+            std::atomic_ref<std::uint64_t> slot(slots[s]);
             std::uint64_t seen = slot.load(std::memory_order_relaxed);
-            if (seen == 0 && slot.compare_exchange_strong(seen, key, std::memory_order_relaxed)) {
-                seen = key;
+            if (seen == 0 && slot.compare_exchange_strong(seen, first, std::memory_order_relaxed)) {
+                return;
             }
-            if (seen == key) {
-                std::atomic_ref<std::uint32_t>(slots[s].count).fetch_add(1, std::memory_order_relaxed);
-                break;
+            // A failed exchange left the word another thread put there.
+            if ((seen >> 1) == key) {
+                if ((seen & 1) == 0) {
+                    slot.fetch_or(1, std::memory_order_relaxed);
+                }
+                return;
             }
         }
     }
 
+    // 0, 1, or 2 for two or more.
     std::uint32_t countOf(std::uint64_t key) const
     {
-        const Slot* slots = m_table.get();
+        const std::uint64_t* slots = m_table.get();
         for (std::size_t s = firstSlot(key);; s = (s + 1) & m_mask) {
-            if (slots[s].key == key) {
-                return slots[s].count;
+            const std::uint64_t word = slots[s];
+            if ((word >> 1) == key) {
+                return 1u + static_cast<std::uint32_t>(word & 1);
             }
-            if (slots[s].key == 0) {
+            if (word == 0) {
                 return 0u;
             }
         }
     }
 
 private:
-    struct Slot {
-        std::uint64_t key;
-        std::uint32_t count;
-        std::uint32_t unused;
-    };
-
-    std::unique_ptr<Slot[]> m_table;
+    std::unique_ptr<std::uint64_t[]> m_table;
     std::size_t m_mask = 0;
     int m_shift = 0;
 
@@ -164,18 +165,42 @@ void countVerticesPerBlock(const std::vector<WeldCell>& cells, BlockCounts& coun
 }
 
 // The keys of the one to eight blocks the 27 cells around c touch, each
-// fetched ahead; none for a cell out of range.
-int blocksAround(const WeldCell& c, const BlockCounts& counts, std::uint64_t around[8])
+// fetched ahead, and the key of c's own block; no blocks for a cell out of
+// range. Where all of them pack, a neighbour's key is the first one's plus
+// its offsets in their fields.
+int blocksAround(const WeldCell& c, const BlockCounts& counts, std::uint64_t around[8], std::uint64_t& own)
 {
+    if (!inRange(c)) {
+        return 0;
+    }
+    const std::int64_t x0 = (c.x - 1) >> kBlockShift, x1 = (c.x + 1) >> kBlockShift;
+    const std::int64_t y0 = (c.y - 1) >> kBlockShift, y1 = (c.y + 1) >> kBlockShift;
+    const std::int64_t z0 = (c.z - 1) >> kBlockShift, z1 = (c.z + 1) >> kBlockShift;
     int k = 0;
-    if (inRange(c)) {
-        for (std::int64_t bx = (c.x - 1) >> kBlockShift; bx <= (c.x + 1) >> kBlockShift; ++bx) {
-            for (std::int64_t by = (c.y - 1) >> kBlockShift; by <= (c.y + 1) >> kBlockShift; ++by) {
-                for (std::int64_t bz = (c.z - 1) >> kBlockShift; bz <= (c.z + 1) >> kBlockShift; ++bz) {
-                    around[k] = keyOf(bx, by, bz);
-                    counts.prefetch(around[k], false);
+    if (packs(x0) && packs(x1) && packs(y0) && packs(y1) && packs(z0) && packs(z1)) {
+        constexpr std::uint64_t dx = std::uint64_t(1) << (2 * kPackBits), dy = std::uint64_t(1) << kPackBits;
+        const std::uint64_t first = keyOf(x0, y0, z0);
+        own = first + static_cast<std::uint64_t>((c.x >> kBlockShift) - x0) * dx
+            + static_cast<std::uint64_t>((c.y >> kBlockShift) - y0) * dy
+            + static_cast<std::uint64_t>((c.z >> kBlockShift) - z0);
+        for (std::uint64_t kx = first, ex = first + static_cast<std::uint64_t>(x1 - x0) * dx; kx <= ex; kx += dx) {
+            for (std::uint64_t ky = kx, ey = kx + static_cast<std::uint64_t>(y1 - y0) * dy; ky <= ey; ky += dy) {
+                for (std::uint64_t kz = ky, ez = ky + static_cast<std::uint64_t>(z1 - z0); kz <= ez; ++kz) {
+                    around[k] = kz;
+                    counts.prefetch(kz, false);
                     ++k;
                 }
+            }
+        }
+        return k;
+    }
+    own = ownBlockKey(c);
+    for (std::int64_t bx = x0; bx <= x1; ++bx) {
+        for (std::int64_t by = y0; by <= y1; ++by) {
+            for (std::int64_t bz = z0; bz <= z1; ++bz) {
+                around[k] = keyOf(bx, by, bz);
+                counts.prefetch(around[k], false);
+                ++k;
             }
         }
     }
@@ -184,9 +209,8 @@ int blocksAround(const WeldCell& c, const BlockCounts& counts, std::uint64_t aro
 
 // Lone when every block around holds no vertex, its own block only the
 // vertex itself.
-bool aloneAmong(const WeldCell& c, const BlockCounts& counts, const std::uint64_t around[8], int blocks)
+bool aloneAmong(const BlockCounts& counts, const std::uint64_t around[8], int blocks, std::uint64_t own)
 {
-    const std::uint64_t own = ownBlockKey(c);
     bool alone = true;
     for (int k = 0; k < blocks && alone; ++k) {
         const std::uint64_t key = around[k];
@@ -206,15 +230,16 @@ std::vector<std::uint8_t> loneInWeldCells(const std::vector<WeldCell>& cells)
     tbb::parallel_for(tbb::blocked_range<std::size_t>(0, n, 4096), [&](const tbb::blocked_range<std::size_t>& r) {
         // The blocks around a few vertices are fetched before any is read.
         std::uint64_t around[kAhead][8];
+        std::uint64_t own[kAhead];
         int blocks[kAhead];
         for (std::size_t g = r.begin(); g < r.end(); g += kAhead) {
             const std::size_t e = std::min(r.end(), g + kAhead);
             for (std::size_t i = g; i != e; ++i) {
-                blocks[i - g] = blocksAround(cells[i], counts, around[i - g]);
+                blocks[i - g] = blocksAround(cells[i], counts, around[i - g], own[i - g]);
             }
             for (std::size_t i = g; i != e; ++i) {
                 // No blocks: out of range, left to the full search.
-                lone[i] = blocks[i - g] != 0 && aloneAmong(cells[i], counts, around[i - g], blocks[i - g]) ? 1 : 0;
+                lone[i] = blocks[i - g] != 0 && aloneAmong(counts, around[i - g], blocks[i - g], own[i - g]) ? 1 : 0;
             }
         }
     });

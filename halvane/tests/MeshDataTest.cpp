@@ -317,6 +317,95 @@ TEST(MeshCleanup, MergeCloseVertices)
     EXPECT_EQ(chain.vertices[1], Vec3f(1.8f, 0, 0));
 }
 
+// The weld against a plain greedy search over a map of cells: each vertex
+// in turn takes the first representative within the distance found in the
+// 27 cells around its own (x outermost, then y, z; a cell's members in the
+// order they came), else becomes one. Signed zeros, pairs across the
+// borders where blocks stop being keyed exactly, far vertices whose blocks
+// are hashed, and a crowded cloud.
+TEST(MeshCleanup, WeldAgreesWithPlainGreedySearch)
+{
+    using Key = std::tuple<std::int64_t, std::int64_t, std::int64_t>;
+    struct Case {
+        const char* name;
+        float distance;
+        std::vector<Vec3f> points;
+    };
+    std::vector<Case> cases = {
+        {"signed zeros", 0.5f, {{0.0f, 0.0f, 0.0f}, {-0.0f, 0.0f, -0.0f}, {-0.0f, -0.0f, -0.0f}, {0.0f, 0.0f, 0.4f},
+                                   {-0.3f, -0.0f, 0.0f}, {0.0f, -0.0f, 2.0f}, {-0.0f, 0.0f, 2.0f}}},
+    };
+    Case edges{"edges of the exact keys", 1.0f, {}};
+    for (const float edge : {2097152.0f, 4194304.0f, 1.0e15f}) {
+        for (const float side : {1.0f, -1.0f}) {
+            const float e = side * edge;
+            for (const Vec3f& p : {Vec3f(e - 1.5f, 3, 3), Vec3f(e - 0.75f, 3, 3), Vec3f(e + 0.5f, 3, 3),
+                     Vec3f(e + 4.0f, 3, 3), Vec3f(3, e - 0.5f, -e), Vec3f(3, e + 0.5f, -e), Vec3f(e, e, e),
+                     Vec3f(e, e, e + 8.0f), Vec3f(-e, e, -e)}) {
+                edges.points.push_back(p);
+            }
+        }
+    }
+    cases.push_back(edges);
+    Case cloud{"crowded cloud", 0.25f, {}};
+    std::mt19937 rng(73);
+    std::uniform_real_distribution<float> axis(-6.0f, 6.0f);
+    for (int i = 0; i < 20000; ++i) {
+        cloud.points.emplace_back(axis(rng), axis(rng), axis(rng));
+    }
+    cases.push_back(cloud);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const float inv = 1.0f / c.distance;
+        const auto cell = [inv](float v) { return static_cast<std::int64_t>(std::floor(v * inv)); };
+        std::map<Key, std::vector<std::uint32_t>> members;
+        std::vector<Vec3f> reps;
+        std::vector<std::uint32_t> expected;
+        for (const Vec3f& p : c.points) {
+            const Key own{cell(p.x()), cell(p.y()), cell(p.z())};
+            std::uint32_t found = std::uint32_t(reps.size());
+            for (std::int64_t dx = -1; dx <= 1 && found == reps.size(); ++dx) {
+                for (std::int64_t dy = -1; dy <= 1 && found == reps.size(); ++dy) {
+                    for (std::int64_t dz = -1; dz <= 1 && found == reps.size(); ++dz) {
+                        const auto it = members.find({std::get<0>(own) + dx, std::get<1>(own) + dy, std::get<2>(own) + dz});
+                        for (std::size_t k = 0; it != members.end() && k < it->second.size() && found == reps.size(); ++k) {
+                            const Vec3f d = reps[it->second[k]] - p;
+                            if (d.x() * d.x() + d.y() * d.y() + d.z() * d.z() <= c.distance * c.distance) {
+                                found = it->second[k];
+                            }
+                        }
+                    }
+                }
+            }
+            if (found == reps.size()) {
+                members[own].push_back(found);
+                reps.push_back(p);
+            }
+            expected.push_back(found);
+        }
+        // Two far anchors keep one triangle per point alive, its first
+        // corner that point's representative.
+        MeshData m;
+        m.vertices = c.points;
+        const auto anchor = static_cast<unsigned>(m.vertices.size());
+        m.vertices.emplace_back(1.0e30f, 0.0f, 0.0f);
+        m.vertices.emplace_back(0.0f, 1.0e30f, 0.0f);
+        for (unsigned i = 0; i < c.points.size(); ++i) {
+            m.addTriangle(i, anchor, anchor + 1);
+        }
+        m.mergeCloseVertices(c.distance);
+        ASSERT_EQ(m.triangles.size(), c.points.size());
+        ASSERT_EQ(m.vertices.size(), reps.size() + 2);
+        EXPECT_GT(c.points.size(), reps.size());
+        for (std::size_t i = 0; i < reps.size(); ++i) {
+            ASSERT_EQ(std::memcmp(&m.vertices[i], &reps[i], sizeof(Vec3f)), 0) << "representative " << i;
+        }
+        for (std::size_t i = 0; i < c.points.size(); ++i) {
+            ASSERT_EQ(m.triangles[i].indices[0], expected[i]) << "point " << i;
+        }
+    }
+}
+
 TEST(MeshCleanup, MergeSharesIndices)
 {
     MeshData m = triangles({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1.001f, 0, 0}, {0, 1.001f, 0}, {1, 1, 0}},
@@ -408,13 +497,24 @@ TEST(WeldCells, LoneMarksAgreeWithPlainNeighbourCounts)
             cells.push_back({2000003, 7, 7});
             // Side by side where blocks stop being keyed by their packed
             // coordinates and start being hashed, on both sides of the origin.
-            const std::int64_t edge = std::int64_t(1) << 22;
-            cells.push_back({edge - 1, 7, 7});
-            cells.push_back({edge, 7, 7});
-            cells.push_back({-edge, 9, 9});
-            cells.push_back({-edge - 1, 9, 9});
-            cells.push_back({3, edge - 1, -edge});
-            cells.push_back({3, edge, -edge - 1});
+            for (const std::int64_t edge : {std::int64_t(1) << 21, std::int64_t(1) << 22}) {
+                cells.push_back({edge - 1, 7, 7});
+                cells.push_back({edge, 7, 7});
+                cells.push_back({-edge, 9, 9});
+                cells.push_back({-edge - 1, 9, 9});
+                cells.push_back({3, edge - 1, -edge});
+                cells.push_back({3, edge, -edge - 1});
+                cells.push_back({edge - 1, -edge, edge - 1});
+            }
+            // Blocks whose packed fields would run into each other, or
+            // whose key would lose its top bit, were a field a bit short:
+            // one coordinate apart by the width of a field, and z at the
+            // top of its field beside y one up at the bottom of its.
+            cells.push_back({11, 11, 4 * (std::int64_t(1) << 20) + 11});
+            cells.push_back({11, 11, 11});
+            cells.push_back({11, 4 * (std::int64_t(1) << 20) + 11, 11});
+            cells.push_back({0, 4, -(std::int64_t(1) << 21)});
+            cells.push_back({0, 0, (std::int64_t(1) << 21) - 1});
         }
         std::map<Key, int> perCell, perBlock;
         for (const WeldCell& w : cells) {

@@ -235,8 +235,7 @@ std::uint64_t countShells(const MeshData& mesh, const CallContext& context)
                 for (int k = 0; k < 3; ++k) {
                     std::atomic_ref<std::uint8_t>(used[idx[k]]).store(1, std::memory_order_relaxed);
                 }
-                pieces.unite(idx[0], idx[1]);
-                pieces.unite(idx[1], idx[2]);
+                pieces.unite(idx[0], idx[1], idx[2]);
             }
         });
     return tbb::parallel_reduce(

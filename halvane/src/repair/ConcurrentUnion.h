@@ -1,8 +1,14 @@
 #pragma once
 
+#include "HugePages.h"
+
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <numeric>
 #include <vector>
 
@@ -14,10 +20,14 @@ namespace hlv::detail {
 // the same pairs, and each set's root is its lowest member.
 class ConcurrentUnion {
 public:
+    // Filled on all cores, never cleared first.
     explicit ConcurrentUnion(std::size_t n)
-        : m_parent(n)
+        : m_parent(newHuge<std::uint32_t>(n))
     {
-        std::iota(m_parent.begin(), m_parent.end(), std::uint32_t(0));
+        std::uint32_t* parent = m_parent.get();
+        tbb::parallel_for(tbb::blocked_range<std::size_t>(0, n, 1 << 16), [parent](const tbb::blocked_range<std::size_t>& r) {
+            std::iota(parent + r.begin(), parent + r.end(), static_cast<std::uint32_t>(r.begin()));
+        });
     }
 
     std::uint32_t root(std::uint32_t v)
@@ -53,12 +63,38 @@ public:
         }
     }
 
+    // unite(a, b) then unite(b, c), finding each root once.
+    void unite(std::uint32_t a, std::uint32_t b, std::uint32_t c)
+    {
+        const std::uint32_t rb = root(b);
+        linkRoots(linkRoots(root(a), rb), root(c));
+    }
+
     bool isRoot(std::uint32_t v) { return at(v).load(std::memory_order_relaxed) == v; }
 
 private:
+    // Joins the sets of roots a and b; returns a root of the joined set.
+    std::uint32_t linkRoots(std::uint32_t a, std::uint32_t b)
+    {
+        for (;;) {
+            if (a == b) {
+                return a;
+            }
+            if (a < b) {
+                std::swap(a, b);
+            }
+            std::uint32_t expected = a;
+            if (at(a).compare_exchange_strong(expected, b, std::memory_order_relaxed)) {
+                return b;
+            }
+            a = root(a);
+            b = root(b);
+        }
+    }
+
     std::atomic_ref<std::uint32_t> at(std::uint32_t v) { return std::atomic_ref<std::uint32_t>(m_parent[v]); }
 
-    std::vector<std::uint32_t> m_parent;
+    std::unique_ptr<std::uint32_t[]> m_parent;
 };
 
 } // namespace hlv::detail
