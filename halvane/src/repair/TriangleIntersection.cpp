@@ -742,6 +742,24 @@ struct IntersectionBVH {
     void testLeafPairs(const BVHNode& a, const BVHNode& b, bool sameLeaf, const MeshData& mesh,
         TrianglePairList& pairs, TrianglePairList* second, std::size_t maxPairs, PairMode mode) const
     {
+        // One loop per mode: the mode's tests are all a pair runs.
+        switch (mode) {
+        case PairMode::Intersecting:
+            return testLeafPairsOf<PairMode::Intersecting>(a, b, sameLeaf, mesh, pairs, second, maxPairs);
+        case PairMode::Overlapping:
+            return testLeafPairsOf<PairMode::Overlapping>(a, b, sameLeaf, mesh, pairs, second, maxPairs);
+        case PairMode::CrossingAndOverlapping:
+            return testLeafPairsOf<PairMode::CrossingAndOverlapping>(a, b, sameLeaf, mesh, pairs, second, maxPairs);
+        case PairMode::IntersectingAndOverlapping:
+            return testLeafPairsOf<PairMode::IntersectingAndOverlapping>(
+                a, b, sameLeaf, mesh, pairs, second, maxPairs);
+        }
+    }
+
+    template <PairMode mode>
+    void testLeafPairsOf(const BVHNode& a, const BVHNode& b, bool sameLeaf, const MeshData& mesh,
+        TrianglePairList& pairs, TrianglePairList* second, std::size_t maxPairs) const
+    {
         const std::uint32_t* order = lbvh.triangleIndices.data();
         const __m128 otherMin = loadCorner(b.boundsMin), otherMax = loadCorner(b.boundsMax);
         for (int i = a.first; i < a.first + a.count; ++i) {
