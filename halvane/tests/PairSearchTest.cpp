@@ -436,17 +436,29 @@ TEST(PairSearch, FacesSharingCornersByIndexAreDecidedAsEveryPairTestedExactly)
         {"corner, a needle to one side over its edge", {Vec3f(1.0f, 0.0f, 1.0f), Vec3f(2.0f, 0.0f, 2.0f)}, 1, false,
             false, true},
     };
+    // Each case again with the two faces' order swapped: the searches test
+    // a pair from its lower face first, and a shortcut that holds for one
+    // face's sides alone would show in one order only.
+    const std::size_t single = cases.size();
+    std::vector<Case> both = cases;
+    both.insert(both.end(), cases.begin(), cases.end());
     MeshData m;
-    for (std::size_t i = 0; i < cases.size(); ++i) {
-        const Case& c = cases[i];
+    for (std::size_t i = 0; i < both.size(); ++i) {
+        const Case& c = both[i];
         const Vec3f at(float(i) * 16.0f, 0.0f, 0.0f);
         const std::uint32_t a = m.addVertex(at), b = m.addVertex(at + Vec3f(2.0f, 0.0f, 0.0f));
-        m.addTriangle(a, b, m.addVertex(at + Vec3f(1.0f, 2.0f, 0.0f)));
+        const std::uint32_t first[3] = {a, b, m.addVertex(at + Vec3f(1.0f, 2.0f, 0.0f))};
+        std::uint32_t secondFace[3];
         if (c.shared == 2) {
-            m.addTriangle(b, a, m.addVertex(at + c.off[0]));
+            secondFace[0] = b, secondFace[1] = a, secondFace[2] = m.addVertex(at + c.off[0]);
         } else {
-            m.addTriangle(a, m.addVertex(at + c.off[0]), m.addVertex(at + c.off[1]));
+            secondFace[0] = a, secondFace[1] = m.addVertex(at + c.off[0]), secondFace[2] = m.addVertex(at + c.off[1]);
         }
+        const bool swapped = i >= single;
+        const std::uint32_t* lower = swapped ? secondFace : first;
+        const std::uint32_t* upper = swapped ? first : secondFace;
+        m.addTriangle(lower[0], lower[1], lower[2]);
+        m.addTriangle(upper[0], upper[1], upper[2]);
     }
     const ExactPairs expected = exactPairs(m);
     hlv::TrianglePairList crossing, overlapping, intersecting, overlappingToo;
@@ -456,16 +468,20 @@ TEST(PairSearch, FacesSharingCornersByIndexAreDecidedAsEveryPairTestedExactly)
     EXPECT_EQ(PairSet(crossing.begin(), crossing.end()), expected.crossing);
     EXPECT_EQ(PairSet(overlapping.begin(), overlapping.end()), expected.overlapping);
     EXPECT_EQ(PairSet(overlappingToo.begin(), overlappingToo.end()), expected.overlapping);
-    for (std::size_t i = 0; i < cases.size(); ++i) {
-        SCOPED_TRACE(cases[i].name);
-        if (cases[i].flat) {
+    for (std::size_t i = 0; i < both.size(); ++i) {
+        SCOPED_TRACE(std::string(both[i].name) + (i >= single ? ", faces swapped" : ""));
+        const std::pair<std::uint32_t, std::uint32_t> pair(std::uint32_t(2 * i), std::uint32_t(2 * i + 1));
+        // A needle meets the face at their shared corner alone, in either
+        // order (the plain pair test, projecting the needle's zero normal,
+        // may say otherwise).
+        if (both[i].flat) {
+            EXPECT_EQ(std::count(intersecting.begin(), intersecting.end(), pair), 0);
             continue;
         }
-        const std::pair<std::uint32_t, std::uint32_t> pair(std::uint32_t(2 * i), std::uint32_t(2 * i + 1));
-        EXPECT_EQ(expected.crossing.count(pair) == 1, cases[i].crossing);
-        EXPECT_EQ(expected.overlapping.count(pair) == 1, cases[i].overlapping);
-        const bool meets = cases[i].crossing || cases[i].overlapping;
-        EXPECT_EQ(std::count(intersecting.begin(), intersecting.end(), pair) == 1, meets && cases[i].shared < 2);
+        EXPECT_EQ(expected.crossing.count(pair) == 1, both[i].crossing);
+        EXPECT_EQ(expected.overlapping.count(pair) == 1, both[i].overlapping);
+        const bool meets = both[i].crossing || both[i].overlapping;
+        EXPECT_EQ(std::count(intersecting.begin(), intersecting.end(), pair) == 1, meets && both[i].shared < 2);
     }
     // No pair across the cases: each stands alone.
     for (const auto& [s, t] : expected.crossing) {

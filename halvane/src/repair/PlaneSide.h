@@ -28,8 +28,23 @@ struct PlaneProducts {
 
     [[gnu::always_inline]] static PlaneProducts of(const Vec3f& a, const Vec3f& b, const Vec3f& c)
     {
-        const double ux = double(b[0]) - a[0], uy = double(b[1]) - a[1], uz = double(b[2]) - a[2];
-        const double vx = double(c[0]) - a[0], vy = double(c[1]) - a[1], vz = double(c[2]) - a[2];
+        return ofOffsets(Offset::of(a, b), Offset::of(a, c));
+    }
+
+    // d - a in doubles, as every product here forms it.
+    struct Offset {
+        double x, y, z;
+
+        [[gnu::always_inline]] static Offset of(const Vec3f& a, const Vec3f& d)
+        {
+            return {double(d[0]) - a[0], double(d[1]) - a[1], double(d[2]) - a[2]};
+        }
+    };
+
+    // The plane of a, b, c from u = b - a and v = c - a.
+    [[gnu::always_inline]] static PlaneProducts ofOffsets(const Offset& u, const Offset& v)
+    {
+        const double ux = u.x, uy = u.y, uz = u.z, vx = v.x, vy = v.y, vz = v.z;
         const double yz = uy * vz, zy = uz * vy, zx = uz * vx, xz = ux * vz, xy = ux * vy, yx = uy * vx;
         PlaneProducts p;
         p.n[0] = yz - zy;
@@ -79,9 +94,14 @@ public:
     // The sign of orient3d(a, b, c, d).
     [[gnu::always_inline]] int side(const Vec3f& d) const
     {
-        const Vec3f &a = c_[0], &b = c_[1], &c = c_[2];
-        const PlaneProducts& p = *p_;
-        const double wx = double(d[0]) - a[0], wy = double(d[1]) - a[1], wz = double(d[2]) - a[2];
+        return sideOf(c_[0], c_[1], c_[2], *p_, d, PlaneProducts::Offset::of(c_[0], d));
+    }
+
+    // The same for the plane of a, b, c whose products are p, and w = d - a.
+    [[gnu::always_inline]] static int sideOf(const Vec3f& a, const Vec3f& b, const Vec3f& c, const PlaneProducts& p,
+        const Vec3f& d, const PlaneProducts::Offset& w)
+    {
+        const double wx = w.x, wy = w.y, wz = w.z;
         const double value = p.n[0] * wx + p.n[1] * wy + p.n[2] * wz;
         const double permanent = p.m[0] * std::fabs(wx) + p.m[1] * std::fabs(wy) + p.m[2] * std::fabs(wz);
         constexpr double kBound = 9.0 * 1.1102230246251565e-16;
@@ -109,6 +129,29 @@ public:
 private:
     const Vec3f* c_;
     const PlaneProducts* p_;
+};
+
+// The planes through one edge p q and a third point, each point tested
+// against them: the differences from p are formed once for all of them, and
+// each sign is the one PlaneSide(p, q, x).side(y) gives (the same values,
+// the same bound), as an edge-against-triangle test asks three of them.
+class EdgePlanes {
+public:
+    [[gnu::always_inline]] EdgePlanes(const Vec3f& p, const Vec3f& q) : p_(p), q_(q), u_(PlaneProducts::Offset::of(p, q)) {}
+
+    [[gnu::always_inline]] PlaneProducts::Offset offset(const Vec3f& x) const { return PlaneProducts::Offset::of(p_, x); }
+
+    // The sign of orient3d(p, q, x, y); v = offset(x), w = offset(y).
+    [[gnu::always_inline]] int side(const Vec3f& x, const PlaneProducts::Offset& v, const Vec3f& y,
+        const PlaneProducts::Offset& w) const
+    {
+        return PlaneView::sideOf(p_, q_, x, PlaneProducts::ofOffsets(u_, v), y, w);
+    }
+
+private:
+    const Vec3f& p_;
+    const Vec3f& q_;
+    PlaneProducts::Offset u_;
 };
 
 // A plane formed on the spot.

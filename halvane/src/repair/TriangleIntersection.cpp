@@ -24,7 +24,6 @@ namespace detail {
 
 namespace {
 
-int orient3d(const Vec3f& a, const Vec3f& b, const Vec3f& c, const Vec3f& d) { return orient3dSide(a, b, c, d); }
 
 struct Projected {
     double x, y;
@@ -135,15 +134,25 @@ bool pointInTriangleOnPlane(const Vec3f& p, const Vec3f& a, const Vec3f& b, cons
     return (o0 >= 0 && o1 >= 0 && o2 >= 0) || (o0 <= 0 && o1 <= 0 && o2 <= 0);
 }
 
-bool edgeTriangleIntersect(const Vec3f& p, const Vec3f& q, const Vec3f& a, const Vec3f& b, const Vec3f& c)
+// The three signs orient3d(p, q, a, b), (p, q, b, c), (p, q, c, a) share
+// their edge and their differences from p.
+[[gnu::always_inline]] static inline bool edgeCrossesTriangle(
+    const Vec3f& p, const Vec3f& q, const Vec3f& a, const Vec3f& b, const Vec3f& c)
 {
+    const EdgePlanes planes(p, q);
+    const PlaneProducts::Offset pa = planes.offset(a), pb = planes.offset(b), pc = planes.offset(c);
     // Two strict opposite signs settle it: most straddling edges pass by.
-    const int o0 = orient3d(p, q, a, b), o1 = orient3d(p, q, b, c);
+    const int o0 = planes.side(a, pa, b, pb), o1 = planes.side(b, pb, c, pc);
     if ((o0 > 0 && o1 < 0) || (o0 < 0 && o1 > 0)) {
         return false;
     }
-    const int o2 = orient3d(p, q, c, a);
+    const int o2 = planes.side(c, pc, a, pa);
     return (o0 >= 0 && o1 >= 0 && o2 >= 0) || (o0 <= 0 && o1 <= 0 && o2 <= 0);
+}
+
+bool edgeTriangleIntersect(const Vec3f& p, const Vec3f& q, const Vec3f& a, const Vec3f& b, const Vec3f& c)
+{
+    return edgeCrossesTriangle(p, q, a, b, c);
 }
 
 } // namespace tri_isect
@@ -182,13 +191,13 @@ bool crossingFromSides(const Vec3f a[3], const Vec3f b[3], const int dA[3], cons
     }
     for (int k = 0; k < 3; ++k) {
         if (strictlyOpposite(dA[k], dA[(k + 1) % 3])
-            && tri_isect::edgeTriangleIntersect(a[k], a[(k + 1) % 3], b[0], b[1], b[2])) {
+            && tri_isect::edgeCrossesTriangle(a[k], a[(k + 1) % 3], b[0], b[1], b[2])) {
             return true;
         }
     }
     for (int k = 0; k < 3; ++k) {
         if (strictlyOpposite(dB[k], dB[(k + 1) % 3])
-            && tri_isect::edgeTriangleIntersect(b[k], b[(k + 1) % 3], a[0], a[1], a[2])) {
+            && tri_isect::edgeCrossesTriangle(b[k], b[(k + 1) % 3], a[0], a[1], a[2])) {
             return true;
         }
     }
@@ -516,6 +525,20 @@ struct IntersectionBVH {
         return zeros == 1 && positive != 1 && (finite || (allFinite(l) && allFinite(h)));
     }
 
+    // touchesAtSharedCornerOnly where the sides at l's shared corners are
+    // zero: when those are its only zeros, as they mostly are, the mask
+    // settles it.
+    [[gnu::always_inline]] bool touchesAtSharedCornerOnlyQuick(
+        const int side[3], const Vec3f l[3], const Vec3f h[3], unsigned lInH) const
+    {
+        const unsigned zeros =
+            unsigned(side[0] == 0) | (unsigned(side[1] == 0) << 1) | (unsigned(side[2] == 0) << 2);
+        if (zeros == lInH) {
+            return lInH != 0 && (lInH & (lInH - 1)) == 0 && std::abs(side[0] + side[1] + side[2]) == 2;
+        }
+        return touchesAtSharedCornerOnly(side, l, h, lInH);
+    }
+
     static bool allFinite(const Vec3f p[3])
     {
         bool finite = true;
@@ -563,6 +586,53 @@ struct IntersectionBVH {
         }
         const bool lInPlaneOfH = hPlane[0] == 0 && hPlane[1] == 0 && hPlane[2] == 0;
         if ((lInPlaneOfH || !finite) && overlapping(l, h, nullptr, hPlane, &planeL)) {
+            second.emplace_back(lo, hi);
+        }
+    }
+
+    // testIntersectingAndOverlapping on a finite mesh, where a corner h has
+    // by index lies in h's plane and off-plane corners rule out an overlap:
+    // an edge-sharing pair is settled from l's off-edge corner, a pair
+    // whose first sides rule out both tests goes before l's plane is read,
+    // and the one-corner shortcut is decided from the shared-corner mask.
+    [[gnu::always_inline]] void testFiniteIntersectingAndOverlapping(const Vec3f l[3], const Vec3f h[3],
+        const PlaneView& planeL, const PlaneView& planeH, SharedCorners shared, std::uint32_t lo, std::uint32_t hi,
+        TrianglePairList& pairs, TrianglePairList& second) const
+    {
+        const unsigned lInH = shared.lInH, hInL = shared.hInL;
+        int hPlane[3] = {0, 0, 0};
+        if (shared.edge()) {
+            // No crossing is sought along a shared edge: only an overlap,
+            // which an off-edge corner of l off h's plane rules out.
+            for (int k = 0; k < 3; ++k) {
+                if (((lInH >> k) & 1u) == 0 && (hPlane[k] = planeH.side(l[k])) != 0) {
+                    return;
+                }
+            }
+            if (overlapping(l, h, nullptr, hPlane, &planeL)) {
+                second.emplace_back(lo, hi);
+            }
+            return;
+        }
+        // l strictly to one side of h's plane, or meeting it at a corner of
+        // h alone: no crossing, and not in h's plane (likewise for h).
+        for (int k = 0; k < 3; ++k) {
+            hPlane[k] = ((lInH >> k) & 1u) != 0 ? 0 : planeH.side(l[k]);
+        }
+        if (allSameSign(hPlane[0], hPlane[1], hPlane[2]) || touchesAtSharedCornerOnlyQuick(hPlane, l, h, lInH)) {
+            return;
+        }
+        int lPlane[3];
+        for (int k = 0; k < 3; ++k) {
+            lPlane[k] = ((hInL >> k) & 1u) != 0 ? 0 : planeL.side(h[k]);
+        }
+        if (allSameSign(lPlane[0], lPlane[1], lPlane[2]) || touchesAtSharedCornerOnlyQuick(lPlane, h, l, hInL)) {
+            return;
+        }
+        if (crossingFromSides(l, h, hPlane, lPlane, lInH, hInL)) {
+            pairs.emplace_back(lo, hi);
+        }
+        if (hPlane[0] == 0 && hPlane[1] == 0 && hPlane[2] == 0 && overlapping(l, h, lPlane, hPlane)) {
             second.emplace_back(lo, hi);
         }
     }
@@ -672,6 +742,24 @@ struct IntersectionBVH {
     void testLeafPairs(const BVHNode& a, const BVHNode& b, bool sameLeaf, const MeshData& mesh,
         TrianglePairList& pairs, TrianglePairList* second, std::size_t maxPairs, PairMode mode) const
     {
+        // One loop per mode: the mode's tests are all a pair runs.
+        switch (mode) {
+        case PairMode::Intersecting:
+            return testLeafPairsOf<PairMode::Intersecting>(a, b, sameLeaf, mesh, pairs, second, maxPairs);
+        case PairMode::Overlapping:
+            return testLeafPairsOf<PairMode::Overlapping>(a, b, sameLeaf, mesh, pairs, second, maxPairs);
+        case PairMode::CrossingAndOverlapping:
+            return testLeafPairsOf<PairMode::CrossingAndOverlapping>(a, b, sameLeaf, mesh, pairs, second, maxPairs);
+        case PairMode::IntersectingAndOverlapping:
+            return testLeafPairsOf<PairMode::IntersectingAndOverlapping>(
+                a, b, sameLeaf, mesh, pairs, second, maxPairs);
+        }
+    }
+
+    template <PairMode mode>
+    void testLeafPairsOf(const BVHNode& a, const BVHNode& b, bool sameLeaf, const MeshData& mesh,
+        TrianglePairList& pairs, TrianglePairList* second, std::size_t maxPairs) const
+    {
         const std::uint32_t* order = lbvh.triangleIndices.data();
         const __m128 otherMin = loadCorner(b.boundsMin), otherMax = loadCorner(b.boundsMax);
         for (int i = a.first; i < a.first + a.count; ++i) {
@@ -715,7 +803,11 @@ struct IntersectionBVH {
                         pairs.emplace_back(lo, hi);
                     }
                 } else if (mode == PairMode::IntersectingAndOverlapping) {
-                    testIntersectingAndOverlapping(l, h, planeL, planeH, shared, lo, hi, pairs, *second);
+                    if (finite) {
+                        testFiniteIntersectingAndOverlapping(l, h, planeL, planeH, shared, lo, hi, pairs, *second);
+                    } else {
+                        testIntersectingAndOverlapping(l, h, planeL, planeH, shared, lo, hi, pairs, *second);
+                    }
                 } else if (finite) {
                     // Inlined here: most pairs are settled in a few sides.
                     testFiniteCrossingAndOverlapping(
