@@ -345,6 +345,17 @@ void addNearDegenerate(MeshData& m, std::uint32_t seed)
     }
 }
 
+// A broken wavy torus of about `triangles` triangles (every defect the
+// generator plants) with near-degenerate company.
+MeshData brokenTorusWithNearDegenerate(std::size_t triangles, std::uint32_t seed)
+{
+    brokenmesh::Manifest manifest;
+    MeshData m = meshOfBroken(
+        brokenmesh::breakMesh(brokenmesh::wavyTorus(triangles), brokenmesh::AllDefects, brokenmesh::Options(), manifest));
+    addNearDegenerate(m, seed);
+    return m;
+}
+
 } // namespace
 
 TEST(PairSearch, CrossingAndOverlappingPairsAreEveryPairTestedExactly)
@@ -354,13 +365,7 @@ TEST(PairSearch, CrossingAndOverlappingPairsAreEveryPairTestedExactly)
         MeshData mesh;
     };
     std::vector<Case> cases;
-    {
-        brokenmesh::Manifest manifest;
-        MeshData m = meshOfBroken(
-            brokenmesh::breakMesh(brokenmesh::wavyTorus(3000), brokenmesh::AllDefects, brokenmesh::Options(), manifest));
-        addNearDegenerate(m, 1);
-        cases.push_back({"broken torus with near-degenerate faces", std::move(m)});
-    }
+    cases.push_back({"broken torus with near-degenerate faces", brokenTorusWithNearDegenerate(3000, 1)});
     {
         // Axis-aligned faces: the planes' products are exact.
         MeshData m = hlvtest::icosphere(2, 1.0f);
@@ -499,13 +504,7 @@ TEST(PairSearch, EverySearchModeFindsThePairsOfEveryPairTestedExactly)
     using PairSet = std::set<std::pair<std::uint32_t, std::uint32_t>>;
     const auto asSet = [](const hlv::TrianglePairList& l) { return PairSet(l.begin(), l.end()); };
     std::vector<std::pair<const char*, MeshData>> cases;
-    {
-        brokenmesh::Manifest manifest;
-        MeshData m = meshOfBroken(
-            brokenmesh::breakMesh(brokenmesh::wavyTorus(2000), brokenmesh::AllDefects, brokenmesh::Options(), manifest));
-        addNearDegenerate(m, 4);
-        cases.emplace_back("broken torus with near-degenerate faces", std::move(m));
-    }
+    cases.emplace_back("broken torus with near-degenerate faces", brokenTorusWithNearDegenerate(2000, 4));
     {
         MeshData m = hlvtest::icosphere(2, 1.0f);
         hlvtest::addNoise(m, 0.01f, 5);
@@ -616,13 +615,7 @@ TEST(PairSearch, EverySearchModeFindsThePairsOfEveryPairTestedExactly)
 // (or leave a non-finite corner) fall back to the fresh search.
 TEST(PairSearch, CountsOfAnEditedMeshAgreeWithAFreshSearch)
 {
-    MeshData torus;
-    {
-        brokenmesh::Manifest manifest;
-        torus = meshOfBroken(
-            brokenmesh::breakMesh(brokenmesh::wavyTorus(3000), brokenmesh::AllDefects, brokenmesh::Options(), manifest));
-        addNearDegenerate(torus, 4);
-    }
+    MeshData torus = brokenTorusWithNearDegenerate(3000, 4);
     MeshData spheres = hlvtest::icosphere(3, 1.0f);
     {
         const MeshData other = hlvtest::icosphere(3, 1.0f, Vec3f(1.2f, 0.1f, 0.0f));
@@ -829,13 +822,7 @@ TEST(PairSearch, EverySearchModeListsItsPairsInTheOrderOfTheTreeWalk)
     using Ties = hlv::detail::LBVH::Ties;
     const auto asList = [](const hlv::TrianglePairList& l) { return PairList(l.begin(), l.end()); };
     std::vector<std::pair<std::string, MeshData>> cases;
-    {
-        brokenmesh::Manifest manifest;
-        MeshData m = meshOfBroken(
-            brokenmesh::breakMesh(brokenmesh::wavyTorus(2000), brokenmesh::AllDefects, brokenmesh::Options(), manifest));
-        addNearDegenerate(m, 6);
-        cases.emplace_back("broken torus with near-degenerate faces", std::move(m));
-    }
+    cases.emplace_back("broken torus with near-degenerate faces", brokenTorusWithNearDegenerate(2000, 6));
     MeshData copied = hlvtest::icosphere(2, 1.0f);
     hlvtest::addNoise(copied, 0.01f, 7);
     const std::size_t faces = copied.triangles.size();

@@ -45,23 +45,7 @@ public:
         }
     }
 
-    void unite(std::uint32_t a, std::uint32_t b)
-    {
-        for (;;) {
-            a = root(a);
-            b = root(b);
-            if (a == b) {
-                return;
-            }
-            if (a < b) {
-                std::swap(a, b);
-            }
-            std::uint32_t expected = a;
-            if (at(a).compare_exchange_strong(expected, b, std::memory_order_relaxed)) {
-                return;
-            }
-        }
-    }
+    void unite(std::uint32_t a, std::uint32_t b) { linkRoots(root(a), root(b)); }
 
     // unite(a, b) then unite(b, c), finding each root once.
     void unite(std::uint32_t a, std::uint32_t b, std::uint32_t c)

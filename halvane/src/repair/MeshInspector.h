@@ -125,7 +125,6 @@ namespace tri_isect {
 bool coplanarTriTriExact(const Vec3f& n, const Vec3f& a0, const Vec3f& a1, const Vec3f& a2, const Vec3f& b0,
     const Vec3f& b1, const Vec3f& b2);
 bool pointInTriangleOnPlane(const Vec3f& p, const Vec3f& a, const Vec3f& b, const Vec3f& c);
-bool edgeTriangleIntersect(const Vec3f& p, const Vec3f& q, const Vec3f& a, const Vec3f& b, const Vec3f& c);
 
 } // namespace tri_isect
 

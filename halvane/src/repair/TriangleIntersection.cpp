@@ -24,7 +24,6 @@ namespace detail {
 
 namespace {
 
-
 struct Projected {
     double x, y;
 };
@@ -148,11 +147,6 @@ bool pointInTriangleOnPlane(const Vec3f& p, const Vec3f& a, const Vec3f& b, cons
     }
     const int o2 = planes.side(c, pc, a, pa);
     return (o0 >= 0 && o1 >= 0 && o2 >= 0) || (o0 <= 0 && o1 <= 0 && o2 <= 0);
-}
-
-bool edgeTriangleIntersect(const Vec3f& p, const Vec3f& q, const Vec3f& a, const Vec3f& b, const Vec3f& c)
-{
-    return edgeCrossesTriangle(p, q, a, b, c);
 }
 
 } // namespace tri_isect
@@ -590,6 +584,21 @@ struct IntersectionBVH {
         }
     }
 
+    // No crossing is sought along a shared edge, only an overlap, which a
+    // corner of x off the edge and off the other face's plane rules out:
+    // whether x's corners off the edge (bits clear in `onEdge`) all lie in
+    // the plane, their sides written to side[] up to the first that does not.
+    [[gnu::always_inline]] static bool offEdgeCornersInPlane(
+        const PlaneView& plane, const Vec3f x[3], unsigned onEdge, int side[3])
+    {
+        for (int k = 0; k < 3; ++k) {
+            if (((onEdge >> k) & 1u) == 0 && (side[k] = plane.side(x[k])) != 0) {
+                return false;
+            }
+        }
+        return true;
+    }
+
     // testIntersectingAndOverlapping on a finite mesh, where a corner h has
     // by index lies in h's plane and off-plane corners rule out an overlap:
     // an edge-sharing pair is settled from l's off-edge corner, a pair
@@ -602,14 +611,7 @@ struct IntersectionBVH {
         const unsigned lInH = shared.lInH, hInL = shared.hInL;
         int hPlane[3] = {0, 0, 0};
         if (shared.edge()) {
-            // No crossing is sought along a shared edge: only an overlap,
-            // which an off-edge corner of l off h's plane rules out.
-            for (int k = 0; k < 3; ++k) {
-                if (((lInH >> k) & 1u) == 0 && (hPlane[k] = planeH.side(l[k])) != 0) {
-                    return;
-                }
-            }
-            if (overlapping(l, h, nullptr, hPlane, &planeL)) {
+            if (offEdgeCornersInPlane(planeH, l, lInH, hPlane) && overlapping(l, h, nullptr, hPlane, &planeL)) {
                 second.emplace_back(lo, hi);
             }
             return;
@@ -648,14 +650,7 @@ struct IntersectionBVH {
         const unsigned lInH = shared.lInH, hInL = shared.hInL;
         int lPlane[3] = {0, 0, 0};
         if (shared.edge()) {
-            // No crossing is sought along a shared edge: only an overlap,
-            // which an off-edge corner of h off l's plane rules out.
-            for (int k = 0; k < 3; ++k) {
-                if (((hInL >> k) & 1u) == 0 && (lPlane[k] = planeL.side(h[k])) != 0) {
-                    return;
-                }
-            }
-            if (overlapping(l, h, lPlane, nullptr, &planeL, planeH)) {
+            if (offEdgeCornersInPlane(planeL, h, hInL, lPlane) && overlapping(l, h, lPlane, nullptr, &planeL, planeH)) {
                 second.emplace_back(lo, hi);
             }
             return;
