@@ -4,6 +4,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace hlv::detail {
@@ -26,8 +29,8 @@ inline void adviseHugePages(const void* data, std::size_t bytes)
 }
 
 // reserve(n) with the hint, before anything is written.
-template <typename T>
-void reserveHuge(std::vector<T>& v, std::size_t n)
+template <typename T, typename Allocator>
+void reserveHuge(std::vector<T, Allocator>& v, std::size_t n)
 {
     if (n > v.capacity()) {
         v.reserve(n);
@@ -52,5 +55,39 @@ T* newHuge(std::size_t n)
     adviseHugePages(p, n * sizeof(T));
     return p;
 }
+
+// An allocator whose resize() leaves new elements of plain types unwritten,
+// for arrays a parallel loop then fills whole: value-initialising them
+// would zero every page on one core first, and that first touch is most of
+// the cost.
+template <typename T>
+struct OverwriteAllocator : std::allocator<T> {
+    template <typename U>
+    struct rebind {
+        using other = OverwriteAllocator<U>;
+    };
+    OverwriteAllocator() = default;
+    template <typename U>
+    OverwriteAllocator(const OverwriteAllocator<U>&) noexcept
+    {
+    }
+
+    template <typename U>
+    void construct(U* p) noexcept(std::is_nothrow_default_constructible_v<U>)
+    {
+        // Storage from operator new already holds objects of such types.
+        if constexpr (!(std::is_trivially_copyable_v<U> && std::is_trivially_destructible_v<U>)) {
+            ::new (static_cast<void*>(p)) U;
+        }
+    }
+    template <typename U, typename... Args>
+    void construct(U* p, Args&&... args)
+    {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+
+template <typename T>
+using OverwriteVector = std::vector<T, OverwriteAllocator<T>>;
 
 } // namespace hlv::detail

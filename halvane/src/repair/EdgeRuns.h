@@ -1,9 +1,12 @@
 #pragma once
 
+#include "EdgeBuckets.h"
+#include "HugePages.h"
 #include "MeshData.h"
 
-#include <tbb/parallel_sort.h>
+#include <tbb/parallel_for.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <numeric>
 #include <vector>
@@ -37,24 +40,49 @@ struct FaceEdgeUse {
     bool operator<(const FaceEdgeUse& o) const { return key != o.key ? key < o.key : face < o.face; }
 };
 
-inline std::vector<FaceEdgeUse> sortedEdgeUses(const MeshData& mesh)
+using EdgeUseList = OverwriteVector<FaceEdgeUse>;
+
+// Every use of an edge by a face, in (key, face) order. The edge buckets,
+// one a lower vertex, hold them in that order already: no sort of the
+// whole list, and the list is filled block by block on all cores. A
+// collapsed edge (both ends one vertex) is no edge.
+inline EdgeUseList sortedEdgeUses(const MeshData& mesh)
 {
-    std::vector<FaceEdgeUse> uses;
-    uses.reserve(mesh.triangles.size() * 3);
-    for (std::size_t f = 0; f < mesh.triangles.size(); ++f) {
-        const std::uint32_t* i = mesh.triangles[f].indices;
-        for (int k = 0; k < 3; ++k) {
-            if (i[k] != i[(k + 1) % 3]) {
-                uses.push_back({edgeKey(i[k], i[(k + 1) % 3]), static_cast<std::uint32_t>(f)});
+    const EdgeBuckets buckets = bucketTriangleEdges(mesh);
+    const EdgeBuckets::Entry* entries = buckets.entries.get();
+    const std::size_t V = bucketCount(buckets);
+    constexpr std::size_t block = 1 << 14;
+    const std::size_t blocks = (V + block - 1) / block;
+    const auto eachUse = [&](std::size_t b, auto&& use) {
+        for (std::size_t v = b * block, end = std::min(V, v + block); v < end; ++v) {
+            for (std::uint64_t i = buckets.start[v], last = buckets.start[v + 1]; i < last; ++i) {
+                if (entries[i].high != v) {
+                    use(v, entries[i]);
+                }
             }
         }
-    }
-    tbb::parallel_sort(uses.begin(), uses.end());
+    };
+    std::vector<std::uint64_t> at(blocks + 1, 0);
+    tbb::parallel_for(std::size_t(0), blocks, [&](std::size_t b) {
+        std::uint64_t n = 0;
+        eachUse(b, [&n](std::size_t, const EdgeBuckets::Entry&) { ++n; });
+        at[b + 1] = n;
+    });
+    std::partial_sum(at.begin(), at.end(), at.begin());
+    EdgeUseList uses;
+    reserveHuge(uses, at[blocks]);
+    uses.resize(at[blocks]);
+    tbb::parallel_for(std::size_t(0), blocks, [&](std::size_t b) {
+        FaceEdgeUse* out = uses.data() + at[b];
+        eachUse(b, [&out](std::size_t v, const EdgeBuckets::Entry& e) {
+            *out++ = {(std::uint64_t(v) << 32) | e.high, static_cast<std::uint32_t>(e.id / 3)};
+        });
+    });
     return uses;
 }
 
 // End of the run of uses that starts at b.
-inline std::size_t runEnd(const std::vector<FaceEdgeUse>& uses, std::size_t b)
+inline std::size_t runEnd(const EdgeUseList& uses, std::size_t b)
 {
     std::size_t e = b + 1;
     while (e < uses.size() && uses[e].key == uses[b].key) {

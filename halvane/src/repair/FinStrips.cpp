@@ -159,7 +159,7 @@ private:
 
     MeshData& m_mesh;
     const std::size_t m_faces;
-    const std::vector<FaceEdgeUse> m_uses;
+    const detail::EdgeUseList m_uses;
     std::vector<std::uint32_t> m_strip, m_size;
     std::vector<std::uint8_t> m_open, m_crowded;
     std::vector<std::uint8_t> m_candidate;

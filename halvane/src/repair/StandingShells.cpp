@@ -142,7 +142,7 @@ bool hasSeveralShells(const MeshData& mesh, detail::Sets& shells)
 }
 
 // Every edge is used by exactly two faces: not open, not crowded.
-bool isClosedEdgeManifold(const std::vector<detail::FaceEdgeUse>& uses)
+bool isClosedEdgeManifold(const detail::EdgeUseList& uses)
 {
     for (std::size_t b = 0; b < uses.size();) {
         const std::size_t e = detail::runEnd(uses, b);
@@ -175,7 +175,7 @@ bool unitNormals(const MeshData& mesh, std::vector<Vec3d>& normal)
 constexpr double kParallel = 1e-9;
 
 // Flat regions: faces joined across edges where they lie in one plane.
-std::vector<Region> flatRegions(const MeshData& mesh, const std::vector<detail::FaceEdgeUse>& uses,
+std::vector<Region> flatRegions(const MeshData& mesh, const detail::EdgeUseList& uses,
     const std::vector<Vec3d>& normal, detail::Sets& shells)
 {
     const std::size_t faces = mesh.triangles.size();
@@ -420,7 +420,7 @@ std::uint64_t joinStandingShells(MeshData& mesh, double tolerance, std::vector<s
     if (!hasSeveralShells(mesh, shells)) {
         return 0;
     }
-    const std::vector<detail::FaceEdgeUse> uses = detail::sortedEdgeUses(mesh);
+    const detail::EdgeUseList uses = detail::sortedEdgeUses(mesh);
     std::vector<Vec3d> normal;
     if (!isClosedEdgeManifold(uses) || !unitNormals(mesh, normal)) {
         return 0;

@@ -26,39 +26,12 @@ using Vec3d = openvdb::math::Vec3<double>;
 
 Vec3d at(const MeshData& mesh, std::uint32_t v) { return Vec3d(mesh.vertices[v]); }
 
-// One use of an undirected edge by a face; sorted by key, a run of equal keys
-// is every face on that edge.
-struct EdgeUse {
-    std::uint64_t key;
-    std::uint32_t face;
-    bool operator<(const EdgeUse& o) const { return key != o.key ? key < o.key : face < o.face; }
-};
-
-std::vector<EdgeUse> edgeUses(const MeshData& mesh)
-{
-    // Buckets by lower vertex hold the uses already in (key, face) order:
-    // no sort of the whole list.
-    const std::size_t T = mesh.triangles.size();
-    const detail::EdgeBuckets buckets = detail::bucketTriangleEdges(mesh);
-    const auto* entries = buckets.entries.get();
-    std::vector<EdgeUse> uses;
-    detail::reserveHuge(uses, 3 * T);
-    const std::size_t V = detail::bucketCount(buckets);
-    for (std::size_t v = 0; v < V; ++v) {
-        const std::uint64_t last = buckets.start[v + 1];
-        for (std::uint64_t i = buckets.start[v]; i < last; ++i) {
-            // A collapsed edge (both ends v) is no edge.
-            if (entries[i].high != v) {
-                uses.push_back({(std::uint64_t(v) << 32) | entries[i].high, static_cast<std::uint32_t>(entries[i].id / 3)});
-            }
-        }
-    }
-    return uses;
-}
+using EdgeUse = detail::FaceEdgeUse;
+using EdgeUses = detail::EdgeUseList;
 
 // Calls visit(begin, end) for each run of uses of one edge.
 template <typename Visit>
-void forEachEdge(const std::vector<EdgeUse>& uses, Visit&& visit)
+void forEachEdge(const EdgeUses& uses, Visit&& visit)
 {
     for (std::size_t i = 0; i < uses.size();) {
         std::size_t j = i + 1;
@@ -70,7 +43,7 @@ void forEachEdge(const std::vector<EdgeUse>& uses, Visit&& visit)
     }
 }
 
-std::size_t useCount(const std::vector<EdgeUse>& uses, std::uint64_t key)
+std::size_t useCount(const EdgeUses& uses, std::uint64_t key)
 {
     const auto range = std::equal_range(uses.begin(), uses.end(), EdgeUse{key, 0},
         [](const EdgeUse& a, const EdgeUse& b) { return a.key < b.key; });
@@ -156,7 +129,7 @@ std::uint64_t dropDuplicateFaces(MeshData& mesh, std::vector<std::uint32_t>* ori
     if (!any) {
         return 0;
     }
-    const std::vector<EdgeUse> uses = edgeUses(mesh);
+    const EdgeUses uses = detail::sortedEdgeUses(mesh);
     std::vector<std::uint8_t> keep(mesh.triangles.size(), 1);
     std::uint64_t dropped = 0;
     for (std::size_t i = 0; i < order.size();) {
@@ -225,7 +198,7 @@ std::uint64_t dropDuplicateFaces(MeshData& mesh, std::vector<std::uint32_t>* ori
 // the same area is inside the joined solid: both go, and the outline's
 // edges close between the solids' outer faces.
 std::uint64_t dropSharedWalls(
-    MeshData& mesh, const std::vector<EdgeUse>& uses, double tolerance, std::vector<std::uint32_t>* origin)
+    MeshData& mesh, const EdgeUses& uses, double tolerance, std::vector<std::uint32_t>* origin)
 {
     const std::size_t faces = mesh.triangles.size();
     std::vector<std::uint32_t> parent(faces);
@@ -321,7 +294,7 @@ std::uint64_t dropSharedWalls(
 // nothing; closing it would only make a double sheet of it.
 std::uint64_t dropFins(MeshData& mesh, std::vector<std::uint32_t>* origin)
 {
-    const std::vector<EdgeUse> uses = edgeUses(mesh);
+    const EdgeUses uses = detail::sortedEdgeUses(mesh);
     const std::size_t faces = mesh.triangles.size();
     // A face with an open edge whose other edges all carry two more faces.
     std::vector<std::uint8_t> candidate(faces, 0);
@@ -380,7 +353,7 @@ struct Pieces {
     std::vector<std::uint8_t> open;
 };
 
-Pieces piecesOf(const MeshData& mesh, const std::vector<EdgeUse>& uses)
+Pieces piecesOf(const MeshData& mesh, const EdgeUses& uses)
 {
     std::vector<std::uint32_t> parent(mesh.vertices.size());
     std::iota(parent.begin(), parent.end(), 0u);
@@ -417,7 +390,7 @@ Pieces piecesOf(const MeshData& mesh, const std::vector<EdgeUse>& uses)
 
 // Small open pieces beside a larger piece: a face or a few adrift. They
 // bound nothing; closing them would only turn each into a double sheet.
-std::uint64_t dropStrayPieces(MeshData& mesh, const std::vector<EdgeUse>& uses, std::vector<std::uint32_t>* origin)
+std::uint64_t dropStrayPieces(MeshData& mesh, const EdgeUses& uses, std::vector<std::uint32_t>* origin)
 {
     const Pieces pieces = piecesOf(mesh, uses);
     if (pieces.faces.size() < 2) {
@@ -456,7 +429,7 @@ public:
     }
 
     // known: the mesh's edge uses when already sorted (null otherwise).
-    std::uint64_t run(std::vector<std::uint32_t>* origin, const std::vector<EdgeUse>* known)
+    std::uint64_t run(std::vector<std::uint32_t>* origin, const EdgeUses* known)
     {
         std::vector<std::uint8_t> onBoundary(m_mesh.vertices.size(), 0);
         std::vector<Open> open = openEdges(known, onBoundary);
@@ -495,14 +468,14 @@ private:
             static_cast<std::int64_t>(std::floor(p[1] / m_cell)), static_cast<std::int64_t>(std::floor(p[2] / m_cell))};
     }
 
-    std::vector<Open> openEdges(const std::vector<EdgeUse>* known, std::vector<std::uint8_t>& onBoundary) const
+    std::vector<Open> openEdges(const EdgeUses* known, std::vector<std::uint8_t>& onBoundary) const
     {
         std::vector<Open> open;
-        std::vector<EdgeUse> sorted;
+        EdgeUses sorted;
         if (!known) {
-            sorted = edgeUses(m_mesh);
+            sorted = detail::sortedEdgeUses(m_mesh);
         }
-        const std::vector<EdgeUse>& uses = known ? *known : sorted;
+        const EdgeUses& uses = known ? *known : sorted;
         forEachEdge(uses, [&](std::size_t b, std::size_t e) {
             if (e - b != 1) {
                 return;
@@ -611,7 +584,7 @@ private:
 
 // known: the mesh's edge uses when already sorted (null otherwise).
 std::uint64_t stitchTJunctions(
-    MeshData& mesh, double tolerance, std::vector<std::uint32_t>* origin, const std::vector<EdgeUse>* known)
+    MeshData& mesh, double tolerance, std::vector<std::uint32_t>* origin, const EdgeUses* known)
 {
     return TJunctionStitch(mesh, tolerance).run(origin, known);
 }
@@ -624,7 +597,7 @@ std::uint64_t stitchTJunctions(
 // joined across an edge fall into one fan (a union-find over corners).
 class SheetSplit {
 public:
-    SheetSplit(MeshData& mesh, const std::vector<EdgeUse>& uses)
+    SheetSplit(MeshData& mesh, const EdgeUses& uses)
         : m_mesh(mesh), m_uses(uses), m_corners(mesh.triangles.size() * 3), m_parent(m_corners)
     {
         std::iota(m_parent.begin(), m_parent.end(), 0u);
@@ -644,7 +617,7 @@ private:
     };
 
     MeshData& m_mesh;
-    const std::vector<EdgeUse>& m_uses;
+    const EdgeUses& m_uses;
     std::size_t m_corners;
     std::vector<std::uint32_t> m_parent;
 
@@ -793,11 +766,11 @@ private:
 };
 
 // known: the mesh's edge uses when already sorted (null otherwise).
-std::uint64_t splitSheets(MeshData& mesh, const std::vector<EdgeUse>* known)
+std::uint64_t splitSheets(MeshData& mesh, const EdgeUses* known)
 {
-    std::vector<EdgeUse> sorted;
+    EdgeUses sorted;
     if (!known) {
-        sorted = edgeUses(mesh);
+        sorted = detail::sortedEdgeUses(mesh);
     }
     return SheetSplit(mesh, known ? *known : sorted).run();
 }
@@ -849,7 +822,7 @@ SurfaceMendStats mendSurface(MeshData& mesh, std::vector<std::uint32_t>* faceOri
     stats.duplicateFaces = dropDuplicateFaces(mesh, faceOrigin);
     // The sorted edge uses serve each later step for as long as no step has
     // changed a face.
-    std::vector<EdgeUse> uses = edgeUses(mesh);
+    EdgeUses uses = detail::sortedEdgeUses(mesh);
     {
         // Shared walls and fins both stand on edges of more than two faces;
         // a mesh without such an edge skips both.
@@ -858,7 +831,7 @@ SurfaceMendStats mendSurface(MeshData& mesh, std::vector<std::uint32_t>* faceOri
         if (crowded) {
             stats.wallFaces = dropSharedWalls(mesh, uses, tolerance, faceOrigin);
             if (stats.wallFaces) {
-                uses = edgeUses(mesh);
+                uses = detail::sortedEdgeUses(mesh);
             }
         }
         stats.strayFaces = dropStrayPieces(mesh, uses, faceOrigin);

@@ -351,13 +351,14 @@ struct SharedCorners {
 // triangle order, so a leaf's triangles lie side by side.
 struct IntersectionBVH {
     LBVH lbvh;
-    std::vector<Vec3f> boxMin;
-    std::vector<Vec3f> boxMax;
-    std::vector<Vec3f> corners; // three per triangle
-    std::vector<Triangle> faces;
+    // Every array below is written whole by build's parallel loops.
+    OverwriteVector<Vec3f> boxMin;
+    OverwriteVector<Vec3f> boxMax;
+    OverwriteVector<Vec3f> corners; // three per triangle
+    OverwriteVector<Triangle> faces;
     // Each triangle's plane products, formed once: a triangle meets a dozen
     // others or more, and each pair test wants one plane or both.
-    std::vector<PlaneProducts> planes;
+    OverwriteVector<PlaneProducts> planes;
     // 1 where the exact normal is not zero on the axis the point-in-face
     // test drops (so that projection keeps the face's plane one to one);
     // formed for the crossing-and-overlap search alone, which asks it.
@@ -402,7 +403,8 @@ struct IntersectionBVH {
         reserveHuge(boxMax, n + 1);
         boxMin.resize(n + 1);
         boxMax.resize(n + 1);
-        std::vector<Vec3f> centroids;
+        boxMin[n] = boxMax[n] = Vec3f(0.0f, 0.0f, 0.0f);
+        OverwriteVector<Vec3f> centroids;
         reserveHuge(centroids, n);
         centroids.resize(n);
         tbb::parallel_for(tbb::blocked_range<std::size_t>(0, n), [&](const tbb::blocked_range<std::size_t>& r) {
@@ -426,6 +428,7 @@ struct IntersectionBVH {
         // One face more: the four-lane index match reads an index past each.
         reserveHuge(faces, n + 1);
         faces.resize(n + 1);
+        faces[n] = Triangle{};
         reserveHuge(planes, n);
         planes.resize(n);
         projects.resize(withProjects ? n : 0);
