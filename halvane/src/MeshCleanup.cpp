@@ -1,5 +1,6 @@
 // Clean-up operations of MeshData: small shells, close vertices, winding.
 
+#include "ConcurrentUnion.h"
 #include "EdgeBuckets.h"
 #include "HugePages.h"
 #include "Logger.h"
@@ -16,6 +17,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <numeric>
 #include <string>
 
 namespace hlv {
@@ -79,16 +81,6 @@ public:
     CellKey cellOf(const Vec3f& p) const
     {
         return CellKey{cellCoord(p.x() * m_inv), cellCoord(p.y() * m_inv), cellCoord(p.z() * m_inv)};
-    }
-
-    // A vertex no other one comes near (loneInWeldCells): a representative
-    // that no search will ever reach, so it stays out of the cell table.
-    std::uint32_t addLone(const Vec3f& p)
-    {
-        const auto index = static_cast<std::uint32_t>(m_positions.size());
-        m_positions.push_back(p);
-        m_next.push_back(kNone);
-        return index;
     }
 
     // Index of the first representative within the distance of p, or the
@@ -193,9 +185,11 @@ private:
     std::vector<Vec3f> m_positions;
 };
 
-// Representative of every vertex, as findOrAdd in vertex order gives them:
-// the vertices that no other one comes near are found in parallel first
-// and skip the 27-cell search.
+// Representative of every vertex, as findOrAdd in vertex order gives them.
+// A lone vertex (no other one comes near, found in parallel first) is out
+// of every search's reach: only the others are welded, in vertex order
+// among themselves, and the representatives of both kinds then take their
+// places in vertex order, block by block on all cores.
 std::vector<std::uint32_t> weldAll(float distance, const std::vector<Vec3f>& vertices, std::vector<Vec3f>& representatives)
 {
     const std::size_t n = vertices.size();
@@ -209,61 +203,80 @@ std::vector<std::uint32_t> weldAll(float distance, const std::vector<Vec3f>& ver
             cells[i] = detail::WeldCell{c.x, c.y, c.z};
         }
     });
-    const std::vector<std::uint8_t> lone = detail::loneInWeldCells(cells);
-    const auto searched = static_cast<std::size_t>(std::count(lone.begin(), lone.end(), std::uint8_t(0)));
-    WeldGrid grid(distance, searched, n);
+    // 1 lone, 2 the first of a searched representative, 0 welded to an
+    // earlier one.
+    std::vector<std::uint8_t> starts = detail::loneInWeldCells(cells);
+    const auto searched = static_cast<std::size_t>(std::count(starts.begin(), starts.end(), std::uint8_t(0)));
     std::vector<std::uint32_t> remap(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        const detail::WeldCell& c = cells[i];
-        remap[i] = lone[i] ? grid.addLone(vertices[i]) : grid.findOrAdd(vertices[i], CellKey{c.x, c.y, c.z});
+    std::size_t firstCount = 0; // searched representatives so far
+    if (searched != 0) {
+        WeldGrid grid(distance, searched, searched);
+        for (std::size_t i = 0; i < n; ++i) {
+            if (starts[i] == 0) {
+                const detail::WeldCell& c = cells[i];
+                remap[i] = grid.findOrAdd(vertices[i], CellKey{c.x, c.y, c.z});
+                if (remap[i] == firstCount) {
+                    starts[i] = 2;
+                    ++firstCount;
+                }
+            }
+        }
     }
-    representatives = std::move(grid.positions());
+    constexpr std::size_t block = 1 << 14;
+    const std::size_t blocks = (n + block - 1) / block;
+    std::vector<std::size_t> base(blocks + 1, 0);
+    tbb::parallel_for(std::size_t(0), blocks, [&](std::size_t b) {
+        base[b + 1] = static_cast<std::size_t>(std::count_if(starts.begin() + b * block,
+            starts.begin() + std::min(n, (b + 1) * block), [](std::uint8_t s) { return s != 0; }));
+    });
+    std::partial_sum(base.begin(), base.end(), base.begin());
+    representatives.clear();
+    representatives.resize(base[blocks]);
+    std::vector<std::uint32_t> placeOfFirst(firstCount);
+    tbb::parallel_for(std::size_t(0), blocks, [&](std::size_t b) {
+        auto place = static_cast<std::uint32_t>(base[b]);
+        for (std::size_t i = b * block, end = std::min(n, (b + 1) * block); i < end; ++i) {
+            if (starts[i] == 0) {
+                continue;
+            }
+            if (starts[i] == 2) {
+                placeOfFirst[remap[i]] = place;
+            }
+            representatives[place] = vertices[i];
+            remap[i] = place++;
+        }
+    });
+    if (firstCount != 0) {
+        tbb::parallel_for(tbb::blocked_range<std::size_t>(0, n, block), [&](const tbb::blocked_range<std::size_t>& r) {
+            for (std::size_t i = r.begin(); i != r.end(); ++i) {
+                if (starts[i] == 0) {
+                    remap[i] = placeOfFirst[remap[i]];
+                }
+            }
+        });
+    }
     return remap;
 }
 
-class UnionFind {
-public:
-    explicit UnionFind(std::size_t n)
-        : m_parent(n)
-    {
-        for (std::size_t i = 0; i < n; ++i) {
-            m_parent[i] = static_cast<std::int32_t>(i);
-        }
-    }
-    std::int32_t find(std::int32_t x)
-    {
-        while (m_parent[x] != x) {
-            m_parent[x] = m_parent[m_parent[x]];
-            x = m_parent[x];
-        }
-        return x;
-    }
-    void join(std::int32_t a, std::int32_t b)
-    {
-        const std::int32_t ra = find(a);
-        const std::int32_t rb = find(b);
-        if (ra != rb) {
-            m_parent[rb] = ra;
-        }
-    }
-
-private:
-    std::vector<std::int32_t> m_parent;
-};
-
-// Shell of each triangle: root of its corner 0 after joining 0-1 and 1-2.
+// Shell of each triangle, as the root of its corners' set. Which member
+// stands for a set does not matter: callers number the shells in the order
+// their triangles first appear.
 template <typename Corner>
 std::vector<std::int32_t> shellRoots(std::size_t n, const std::vector<Triangle>& tris, Corner corner)
 {
-    UnionFind uf(n);
-    for (const Triangle& t : tris) {
-        uf.join(corner(t, 0), corner(t, 1));
-        uf.join(corner(t, 1), corner(t, 2));
-    }
+    detail::ConcurrentUnion sets(n);
+    const auto vertex = [&corner](const Triangle& t, int k) { return static_cast<std::uint32_t>(corner(t, k)); };
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, tris.size(), 1 << 14), [&](const tbb::blocked_range<std::size_t>& r) {
+        for (std::size_t i = r.begin(); i != r.end(); ++i) {
+            sets.unite(vertex(tris[i], 0), vertex(tris[i], 1), vertex(tris[i], 2));
+        }
+    });
     std::vector<std::int32_t> roots(tris.size());
-    for (std::size_t i = 0; i < tris.size(); ++i) {
-        roots[i] = uf.find(corner(tris[i], 0));
-    }
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, tris.size(), 1 << 14), [&](const tbb::blocked_range<std::size_t>& r) {
+        for (std::size_t i = r.begin(); i != r.end(); ++i) {
+            roots[i] = static_cast<std::int32_t>(sets.root(vertex(tris[i], 0)));
+        }
+    });
     return roots;
 }
 
@@ -485,12 +498,15 @@ std::size_t MeshData::fixWindingOrder()
         flipped += (!shellOpen[s] && volume[s] < 0.0) ? shellSize[s] : 0;
     }
     if (flipped > 0) {
-        for (std::size_t i = 0; i < triangles.size(); ++i) {
-            const std::uint32_t s = shellOf[i];
-            if (!shellOpen[s] && volume[s] < 0.0) {
-                std::swap(triangles[i].indices[1], triangles[i].indices[2]);
-            }
-        }
+        tbb::parallel_for(tbb::blocked_range<std::size_t>(0, triangles.size(), 1 << 14),
+            [&](const tbb::blocked_range<std::size_t>& r) {
+                for (std::size_t i = r.begin(); i != r.end(); ++i) {
+                    const std::uint32_t s = shellOf[i];
+                    if (!shellOpen[s] && volume[s] < 0.0) {
+                        std::swap(triangles[i].indices[1], triangles[i].indices[2]);
+                    }
+                }
+            });
     }
     if (flipped > 0 || closed > 0) {
         Logger::info("fixWindingOrder: " + std::to_string(shellSize.size()) + " shells (" + std::to_string(closed)

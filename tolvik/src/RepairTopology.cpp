@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -390,34 +391,53 @@ std::vector<std::uint32_t> TopologyPass::weldAndCheckFaces(const std::vector<std
 // input would cost 160 MB at 10M faces, this one 40 MB. Bucketing in place
 // instead saves as much but runs three times slower, each move waiting on
 // the load before it.
+// Faces bucketed by their lowest corner on all cores; each bucket sorted
+// whole (faces and their numbers make the order total, whatever order the
+// buckets were filled in), a repeat after the first of its corners dropped.
 void TopologyPass::dropRepeatedFaces(std::vector<Triangle>& triangles)
 {
+    const std::size_t T = triangles.size();
     std::vector<std::uint32_t> end(std::size_t(m_vertexCount) + 1, 0);
-    for (const Triangle& t : triangles)
-        ++end[t.a + 1];
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, T, 1 << 14), [&](const tbb::blocked_range<std::size_t>& r) {
+        for (std::size_t i = r.begin(); i != r.end(); ++i)
+            std::atomic_ref<std::uint32_t>(end[triangles[i].a + 1]).fetch_add(1, std::memory_order_relaxed);
+    });
     for (std::uint32_t v = 0; v < m_vertexCount; ++v)
         end[v + 1] += end[v];
-    std::vector<std::uint32_t> bucketed(triangles.size());
-    for (std::uint32_t i = 0; i < triangles.size(); ++i)
-        bucketed[end[triangles[i].a]++] = i;
-    report(0.24);
-    const Triangle* const face = triangles.data();
-    std::uint32_t begin = 0;
-    for (std::uint32_t v = 0; v < m_vertexCount; ++v) {
-        const auto first = bucketed.begin() + begin, last = bucketed.begin() + end[v];
-        begin = end[v];
-        if (last - first < 2)
-            continue;
-        std::sort(first, last, [face](std::uint32_t x, std::uint32_t y) { return face[x] < face[y]; });
-        for (auto i = first + 1; i != last; ++i) {
-            const Triangle &before = face[i[-1]], &t = face[*i];
-            if (before.b == t.b && before.c == t.c) {
-                m_keep[t.face] = 0;
-                ++m_stats.removedDuplicateFaces;
-                m_changed = true;
-            }
+    std::vector<std::uint32_t> bucketed(T);
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, T, 1 << 14), [&](const tbb::blocked_range<std::size_t>& r) {
+        for (std::size_t i = r.begin(); i != r.end(); ++i) {
+            const std::uint32_t at =
+                std::atomic_ref<std::uint32_t>(end[triangles[i].a]).fetch_add(1, std::memory_order_relaxed);
+            bucketed[at] = static_cast<std::uint32_t>(i);
         }
-    }
+    });
+    report(0.24);
+    // end[v] is now where bucket v ends, and bucket v starts where v - 1 ends.
+    const Triangle* const face = triangles.data();
+    std::atomic<std::uint64_t> removed{0};
+    tbb::parallel_for(tbb::blocked_range<std::uint32_t>(0, m_vertexCount, 1 << 12),
+                      [&](const tbb::blocked_range<std::uint32_t>& r) {
+                          std::uint64_t here = 0;
+                          for (std::uint32_t v = r.begin(); v != r.end(); ++v) {
+                              const auto first = bucketed.begin() + (v == 0 ? 0 : end[v - 1]),
+                                         last = bucketed.begin() + end[v];
+                              if (last - first < 2)
+                                  continue;
+                              std::sort(first, last,
+                                        [face](std::uint32_t x, std::uint32_t y) { return face[x] < face[y]; });
+                              for (auto i = first + 1; i != last; ++i) {
+                                  const Triangle &before = face[i[-1]], &t = face[*i];
+                                  if (before.b == t.b && before.c == t.c) {
+                                      m_keep[t.face] = 0;
+                                      ++here;
+                                  }
+                              }
+                          }
+                          removed.fetch_add(here, std::memory_order_relaxed);
+                      });
+    m_stats.removedDuplicateFaces += removed.load();
+    m_changed = m_changed || removed.load() != 0;
     report(0.28);
 }
 

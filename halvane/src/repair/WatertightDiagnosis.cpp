@@ -1,4 +1,5 @@
 // Boundary loops and shells of a mesh: how far it is from closed.
+#include "EdgeBuckets.h"
 #include "HugePages.h"
 #include "Logger.h"
 #include "WatertightConverter.h"
@@ -6,6 +7,7 @@
 
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
+#include <tbb/parallel_reduce.h>
 
 #include <algorithm>
 #include <cmath>
@@ -20,57 +22,35 @@ namespace detail {
 
 void buildEdgeTable(const MeshData& mesh, EdgeTable& table)
 {
-    // Ordered by key, then triangle: bucketed by the key's lower vertex
-    // (filled in triangle order, so each bucket starts ordered by triangle),
-    // then each small bucket sorted on its own.
+    // Ordered by key, then triangle: the edge buckets, one a lower vertex,
+    // hold the half-edges in that order.
     const std::size_t T = mesh.triangles.size();
-    const auto lowOf = [](std::uint32_t a, std::uint32_t b) { return std::min(a, b); };
-    std::uint32_t highest = 0;
-    for (const Triangle& t : mesh.triangles) {
-        highest = std::max({highest, t.indices[0], t.indices[1], t.indices[2]});
-    }
-    std::vector<std::uint32_t> start(T == 0 ? 1 : std::size_t(highest) + 2, 0);
-    for (const Triangle& t : mesh.triangles) {
-        ++start[std::size_t(lowOf(t.indices[0], t.indices[1])) + 1];
-        ++start[std::size_t(lowOf(t.indices[1], t.indices[2])) + 1];
-        ++start[std::size_t(lowOf(t.indices[0], t.indices[2])) + 1];
-    }
-    for (std::size_t v = 1; v < start.size(); ++v) {
-        start[v] += start[v - 1];
-    }
+    const std::uint32_t highest = tbb::parallel_reduce(
+        tbb::blocked_range<std::size_t>(0, T, 1 << 14), std::uint32_t(0),
+        [&](const tbb::blocked_range<std::size_t>& r, std::uint32_t h) {
+            for (std::size_t t = r.begin(); t != r.end(); ++t) {
+                const auto& i = mesh.triangles[t].indices;
+                h = std::max({h, i[0], i[1], i[2]});
+            }
+            return h;
+        },
+        [](std::uint32_t x, std::uint32_t y) { return std::max(x, y); });
+    const EdgeBuckets buckets = bucketEdges(T == 0 ? 0 : std::size_t(highest) + 1, 3 * T,
+        [&mesh](std::uint64_t h, std::uint32_t& a, std::uint32_t& b) {
+            const auto& idx = mesh.triangles[h / 3].indices;
+            a = idx[h % 3];
+            b = idx[(h % 3 + 1) % 3];
+        });
+    const EdgeBuckets::Entry* in = buckets.entries.get();
     table.entries.clear();
     reserveHuge(table.entries, 3 * T);
     table.entries.resize(3 * T);
-    {
-        std::vector<std::uint32_t> next(start.begin(), start.end() - 1);
-        EdgeTable::Entry* out = table.entries.data();
-        for (std::size_t i = 0; i < T; ++i) {
-            const Triangle& tri = mesh.triangles[i];
-            const auto t = static_cast<std::uint32_t>(i);
-            out[next[lowOf(tri.indices[0], tri.indices[1])]++] = {edgeKey(tri.indices[0], tri.indices[1]), t};
-            out[next[lowOf(tri.indices[1], tri.indices[2])]++] = {edgeKey(tri.indices[1], tri.indices[2]), t};
-            out[next[lowOf(tri.indices[0], tri.indices[2])]++] = {edgeKey(tri.indices[0], tri.indices[2]), t};
-        }
-    }
-    const auto before = [](const EdgeTable::Entry& a, const EdgeTable::Entry& b) {
-        return a.key != b.key ? a.key < b.key : a.triangle < b.triangle;
-    };
-    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, start.size() - 1, 8192),
-        [&](const tbb::blocked_range<std::size_t>& range) {
-            for (std::size_t v = range.begin(); v != range.end(); ++v) {
-                EdgeTable::Entry* first = table.entries.data() + start[v];
-                EdgeTable::Entry* last = table.entries.data() + start[v + 1];
-                if (last - first > 32) {
-                    std::sort(first, last, before);
-                    continue;
-                }
-                for (EdgeTable::Entry* i = first + 1; i < last; ++i) {
-                    const EdgeTable::Entry e = *i;
-                    EdgeTable::Entry* j = i;
-                    for (; j > first && before(e, *(j - 1)); --j) {
-                        *j = *(j - 1);
-                    }
-                    *j = e;
+    EdgeTable::Entry* out = table.entries.data();
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, bucketCount(buckets), 1 << 12),
+        [&](const tbb::blocked_range<std::size_t>& r) {
+            for (std::size_t v = r.begin(); v != r.end(); ++v) {
+                for (std::uint64_t i = buckets.start[v], last = buckets.start[v + 1]; i < last; ++i) {
+                    out[i] = {(std::uint64_t(v) << 32) | in[i].high, static_cast<std::uint32_t>(in[i].id / 3)};
                 }
             }
         });

@@ -4,6 +4,7 @@
 // reached by the tests. Passes that change a mesh never delete or renumber
 // vertices and empty its normals whenever they change its triangles.
 
+#include "HugePages.h"
 #include "MeshData.h"
 #include "WatertightConverter.h"
 
@@ -41,7 +42,7 @@ struct EdgeTable {
         std::uint64_t key;
         std::uint32_t triangle;
     };
-    std::vector<Entry> entries;
+    OverwriteVector<Entry> entries;
 };
 void buildEdgeTable(const MeshData& mesh, EdgeTable& table);
 // Keys of the edges used by exactly one triangle, ascending.
