@@ -1,3 +1,4 @@
+#include "EdgeRuns.h"
 #include "MemoryApiDepth.h"
 #include "MeshInspector.h"
 #include "RepairShapes.h"
@@ -837,7 +838,8 @@ TEST(WatertightConverter, NoisySpheresWithRemovedFacesEndClosed)
 }
 
 // The edge table is every (edge, triangle) pair ordered by edge key, then
-// triangle: checked against a plain sort on meshes with shared, repeated and
+// triangle, and the sorted edge uses the same without collapsed edges:
+// both checked against a plain sort on meshes with shared, repeated and
 // collapsed corners, a fan around one vertex and an empty mesh.
 TEST(EdgeTable, OrderedByKeyThenTriangle)
 {
@@ -881,6 +883,13 @@ TEST(EdgeTable, OrderedByKeyThenTriangle)
         for (std::size_t k = 0; k < expected.size(); ++k) {
             ASSERT_EQ(table.entries[k].key, expected[k].first) << k;
             ASSERT_EQ(table.entries[k].triangle, expected[k].second) << k;
+        }
+        std::erase_if(expected, [](const auto& e) { return (e.first >> 32) == (e.first & 0xffffffffu); });
+        const hlv::detail::EdgeUseList uses = hlv::detail::sortedEdgeUses(m);
+        ASSERT_EQ(uses.size(), expected.size());
+        for (std::size_t k = 0; k < expected.size(); ++k) {
+            ASSERT_EQ(uses[k].key, expected[k].first) << k;
+            ASSERT_EQ(uses[k].face, expected[k].second) << k;
         }
     }
 }

@@ -354,6 +354,17 @@ TEST(MeshCleanup, WeldAgreesWithPlainGreedySearch)
         cloud.points.emplace_back(axis(rng), axis(rng), axis(rng));
     }
     cases.push_back(cloud);
+    // Lone vertices between crowded ones, over several of the weld's blocks:
+    // each kind takes its place among the other in vertex order.
+    Case mixed{"lone among crowded", 0.25f, {}};
+    for (int i = 0; i < 60000; ++i) {
+        if (i % 3 == 0) {
+            mixed.points.emplace_back(100.0f + float(i), 0.0f, 0.0f);
+        } else {
+            mixed.points.emplace_back(axis(rng), axis(rng), axis(rng));
+        }
+    }
+    cases.push_back(mixed);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const float inv = 1.0f / c.distance;
