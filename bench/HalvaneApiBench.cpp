@@ -162,7 +162,9 @@ void hierarchy(std::size_t n)
             best[way][1] = std::min(best[way][1], cpuSelf() - cpu);
             if (way == 1) {
                 const SerialLbvh check(lo.data(), hi.data(), c.data(), count, false);
-                same = same && check.order == now_.triangleIndices && check.nodes.size() == now_.nodes.size();
+                same = same && std::equal(check.order.begin(), check.order.end(), now_.triangleIndices.begin(),
+                                   now_.triangleIndices.end()) &&
+                    check.nodes.size() == now_.nodes.size();
             }
         }
     }

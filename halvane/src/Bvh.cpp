@@ -14,9 +14,8 @@ namespace hlv::detail {
 
 namespace {
 
-template <typename Node>
-void fitBox(Node& node, const std::vector<std::uint32_t>& order, int first, int last, const Vec3f* boxMin,
-    const Vec3f* boxMax)
+template <typename Node, typename Order>
+void fitBox(Node& node, const Order& order, int first, int last, const Vec3f* boxMin, const Vec3f* boxMax)
 {
     Vec3f lo(FLT_MAX, FLT_MAX, FLT_MAX);
     Vec3f hi(-FLT_MAX, -FLT_MAX, -FLT_MAX);
@@ -121,7 +120,7 @@ struct LbvhBuilder {
     const Vec3f* boxMin;
     const Vec3f* boxMax;
     const std::uint32_t* codes; // sorted
-    const std::vector<std::uint32_t>& order;
+    const OverwriteVector<std::uint32_t>& order;
     int leafSize;
 
     // Where [first, last) splits: at the highest bit in which its first and
@@ -239,7 +238,7 @@ struct MortonCoder {
 // scratch array, then order again; the codes the other way round through
 // sorted, so two of the four arrays are the results and the scratch ones
 // are never cleared (every entry is written before it is read).
-void sortByCodeKeepingIndexOrder(const MortonCoder& codeOf, std::size_t count, std::vector<std::uint32_t>& order,
+void sortByCodeKeepingIndexOrder(const MortonCoder& codeOf, std::size_t count, OverwriteVector<std::uint32_t>& order,
     std::uint32_t* sorted)
 {
     const std::unique_ptr<std::uint32_t[]> codes(newHuge<std::uint32_t>(count));
@@ -277,7 +276,7 @@ void sortByCodeKeepingIndexOrder(const MortonCoder& codeOf, std::size_t count, s
 }
 
 // The serial sort's order, which callers with pinned results rely on.
-void sortByCode(const MortonCoder& codeOf, std::size_t count, std::vector<std::uint32_t>& order,
+void sortByCode(const MortonCoder& codeOf, std::size_t count, OverwriteVector<std::uint32_t>& order,
     std::uint32_t* sorted)
 {
     std::vector<std::uint32_t> codes(count);
@@ -412,8 +411,9 @@ void LBVH::build(const Vec3f* boxMin, const Vec3f* boxMax, const Vec3f* centroid
     Vec3f lo, hi;
     centroidBounds(centroid, count, lo, hi);
     const MortonCoder codeOf(centroid, lo, hi);
+    // Every index and code is written by the sort before it is read.
+    reserveHuge(triangleIndices, count);
     triangleIndices.resize(count);
-    // Every code is written by the sort before it is read.
     const std::unique_ptr<std::uint32_t[]> sorted(newHuge<std::uint32_t>(count));
     if (ties == Ties::ByIndex) {
         sortByCodeKeepingIndexOrder(codeOf, count, triangleIndices, sorted.get());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "HugePages.h"
 #include "MeshData.h"
 
 #include <cstddef>
@@ -42,7 +43,7 @@ struct LBVH {
     enum class Ties { SerialSort, ByIndex };
 
     std::vector<LBVHNode> nodes;
-    std::vector<std::uint32_t> triangleIndices;
+    OverwriteVector<std::uint32_t> triangleIndices;
     std::int32_t leafSize = 8;
 
     void build(const Vec3f* boxMin, const Vec3f* boxMax, const Vec3f* centroid, std::size_t count, int leafSize,

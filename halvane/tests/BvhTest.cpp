@@ -167,7 +167,8 @@ TEST(Lbvh, UnitCubeCornersOrderAndSplit)
     const Boxes b({{1, 1, 1}, {1, 0, 0}, {0, 0, 0}});
     LBVH t;
     t.build(b.lo.data(), b.hi.data(), b.c.data(), 3, 1);
-    EXPECT_EQ(t.triangleIndices, (std::vector<std::uint32_t>{2, 1, 0}));
+    EXPECT_EQ(std::vector<std::uint32_t>(t.triangleIndices.begin(), t.triangleIndices.end()),
+        (std::vector<std::uint32_t>{2, 1, 0}));
     checkInvariants(t, b, 1);
 }
 
@@ -245,7 +246,7 @@ TEST(Lbvh, ParallelBuildEqualsSerialBuild)
         const SerialLbvh ref(b.lo.data(), b.hi.data(), b.c.data(), centres.size(), ties == LBVH::Ties::ByIndex);
         LBVH t;
         t.build(b.lo.data(), b.hi.data(), b.c.data(), centres.size(), 8, ties);
-        ASSERT_EQ(t.triangleIndices, ref.order);
+        ASSERT_EQ(std::vector<std::uint32_t>(t.triangleIndices.begin(), t.triangleIndices.end()), ref.order);
         ASSERT_EQ(t.nodes.size(), ref.nodes.size());
         for (std::size_t i = 0; i < ref.nodes.size(); ++i) {
             const LBVHNode &x = t.nodes[i], &y = ref.nodes[i];

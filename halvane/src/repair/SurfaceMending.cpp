@@ -8,6 +8,9 @@
 #include "StandingShells.h"
 #include "Logger.h"
 
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+#include <tbb/parallel_reduce.h>
 #include <tbb/parallel_sort.h>
 
 #include <algorithm>
@@ -114,18 +117,29 @@ std::uint64_t dropDegenerateFaces(MeshData& mesh, double tolerance, std::vector<
 // neighbours.
 std::uint64_t dropDuplicateFaces(MeshData& mesh, std::vector<std::uint32_t>* origin)
 {
-    std::vector<detail::CornerKey> order(mesh.triangles.size());
-    for (std::size_t f = 0; f < mesh.triangles.size(); ++f) {
-        const std::uint32_t* i = mesh.triangles[f].indices;
-        order[f].corners = {i[0], i[1], i[2]};
-        std::sort(order[f].corners.begin(), order[f].corners.end());
-        order[f].face = static_cast<std::uint32_t>(f);
-    }
+    const std::size_t T = mesh.triangles.size();
+    detail::OverwriteVector<detail::CornerKey> order;
+    detail::reserveHuge(order, T);
+    order.resize(T);
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, T, 1 << 14), [&](const tbb::blocked_range<std::size_t>& r) {
+        for (std::size_t f = r.begin(); f != r.end(); ++f) {
+            const std::uint32_t* i = mesh.triangles[f].indices;
+            order[f].corners = {i[0], i[1], i[2]};
+            std::sort(order[f].corners.begin(), order[f].corners.end());
+            order[f].face = static_cast<std::uint32_t>(f);
+        }
+    });
     tbb::parallel_sort(order.begin(), order.end());
-    bool any = false;
-    for (std::size_t i = 1; i < order.size() && !any; ++i) {
-        any = order[i].corners == order[i - 1].corners;
-    }
+    const bool any = T > 1 &&
+        tbb::parallel_reduce(
+            tbb::blocked_range<std::size_t>(1, T, 1 << 14), false,
+            [&](const tbb::blocked_range<std::size_t>& r, bool found) {
+                for (std::size_t i = r.begin(); i != r.end() && !found; ++i) {
+                    found = order[i].corners == order[i - 1].corners;
+                }
+                return found;
+            },
+            [](bool a, bool b) { return a || b; });
     if (!any) {
         return 0;
     }

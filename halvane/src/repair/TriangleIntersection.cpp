@@ -422,7 +422,7 @@ struct IntersectionBVH {
         centroids = {};
         // From here on everything stands in the tree's order; the boxes,
         // found again from the same corners, overwrite the first ones.
-        const std::vector<std::uint32_t>& order = lbvh.triangleIndices;
+        const OverwriteVector<std::uint32_t>& order = lbvh.triangleIndices;
         reserveHuge(corners, 3 * n);
         corners.resize(3 * n);
         // One face more: the four-lane index match reads an index past each.
