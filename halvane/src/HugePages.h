@@ -56,10 +56,10 @@ T* newHuge(std::size_t n)
     return p;
 }
 
-// An allocator whose resize() leaves new elements of plain types unwritten,
-// for arrays a parallel loop then fills whole: value-initialising them
-// would zero every page on one core first, and that first touch is most of
-// the cost.
+// An allocator whose resize() default-initialises new elements instead of
+// value-initialising them: those of plain types are left unwritten, for
+// arrays a parallel loop then fills whole. Zeroing them first would touch
+// every page on one core, and that first touch is most of the cost.
 template <typename T>
 struct OverwriteAllocator : std::allocator<T> {
     template <typename U>
@@ -75,10 +75,7 @@ struct OverwriteAllocator : std::allocator<T> {
     template <typename U>
     void construct(U* p) noexcept(std::is_nothrow_default_constructible_v<U>)
     {
-        // Storage from operator new already holds objects of such types.
-        if constexpr (!(std::is_trivially_copyable_v<U> && std::is_trivially_destructible_v<U>)) {
-            ::new (static_cast<void*>(p)) U;
-        }
+        ::new (static_cast<void*>(p)) U;
     }
     template <typename U, typename... Args>
     void construct(U* p, Args&&... args)

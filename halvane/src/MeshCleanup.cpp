@@ -194,7 +194,7 @@ std::vector<std::uint32_t> weldAll(float distance, const std::vector<Vec3f>& ver
 {
     const std::size_t n = vertices.size();
     const WeldGrid probe(distance, 1, 0);
-    std::vector<detail::WeldCell> cells;
+    detail::OverwriteVector<detail::WeldCell> cells;
     detail::reserveHuge(cells, n);
     cells.resize(n);
     tbb::parallel_for(tbb::blocked_range<std::size_t>(0, n, 4096), [&](const tbb::blocked_range<std::size_t>& r) {

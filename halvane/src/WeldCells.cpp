@@ -146,7 +146,7 @@ private:
 
 constexpr std::size_t kAhead = 8;
 
-void countVerticesPerBlock(const std::vector<WeldCell>& cells, BlockCounts& counts)
+void countVerticesPerBlock(std::span<const WeldCell> cells, BlockCounts& counts)
 {
     tbb::parallel_for(tbb::blocked_range<std::size_t>(0, cells.size(), 4096),
         [&](const tbb::blocked_range<std::size_t>& r) {
@@ -221,7 +221,7 @@ bool aloneAmong(const BlockCounts& counts, const std::uint64_t around[8], int bl
 
 } // namespace
 
-std::vector<std::uint8_t> loneInWeldCells(const std::vector<WeldCell>& cells)
+std::vector<std::uint8_t> loneInWeldCells(std::span<const WeldCell> cells)
 {
     const std::size_t n = cells.size();
     BlockCounts counts(n);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace hlv::detail {
@@ -16,6 +17,6 @@ struct WeldCell {
 // neither merge such a vertex nor merge anything into it, so it becomes a
 // representative of its own and never needs to enter the grid. Runs in
 // parallel; a hash collision only ever clears a mark, never sets one.
-std::vector<std::uint8_t> loneInWeldCells(const std::vector<WeldCell>& cells);
+std::vector<std::uint8_t> loneInWeldCells(std::span<const WeldCell> cells);
 
 } // namespace hlv::detail

@@ -123,7 +123,7 @@ void mergeVertices(MeshData& mesh, std::vector<std::uint32_t>& faceOrigin, const
     const double eps2 = eps * eps;
 
     const std::size_t n = mesh.vertices.size();
-    std::vector<detail::WeldCell> cells;
+    detail::OverwriteVector<detail::WeldCell> cells;
     detail::reserveHuge(cells, n);
     cells.resize(n);
     tbb::parallel_for(tbb::blocked_range<std::size_t>(0, n, 4096), [&](const tbb::blocked_range<std::size_t>& r) {

@@ -218,21 +218,44 @@ std::vector<Sheet> growSheets(const MeshData& mesh, const detail::EdgeBuckets& b
     return sheets;
 }
 
-// Each sheet's box, its faces taken in the order they were grown.
+// Each sheet's box; a large sheet's faces in parts on all cores. A NaN
+// never enters a bound, so the parts give the box of one pass in any order
+// (up to the sign of a zero, which the nesting tests' comparisons ignore).
 void boundSheets(const MeshData& mesh, std::vector<Sheet>& sheets)
 {
+    struct Box {
+        Vec3f low{std::numeric_limits<float>::max()}, high{-std::numeric_limits<float>::max()};
+    };
+    const auto extend = [&mesh](Box box, const std::uint32_t* first, const std::uint32_t* last) {
+        for (const std::uint32_t* g = first; g != last; ++g) {
+            for (int k = 0; k < 3; ++k) {
+                const Vec3f v = corner(mesh, *g, k);
+                for (int a = 0; a < 3; ++a) {
+                    box.low[a] = std::min(box.low[a], v[a]);
+                    box.high[a] = std::max(box.high[a], v[a]);
+                }
+            }
+        }
+        return box;
+    };
     tbb::parallel_for(tbb::blocked_range<std::size_t>(0, sheets.size(), 1), [&](const tbb::blocked_range<std::size_t>& r) {
         for (std::size_t s = r.begin(); s != r.end(); ++s) {
             Sheet& sheet = sheets[s];
-            for (std::uint32_t g : sheet.faces) {
-                for (int k = 0; k < 3; ++k) {
-                    const Vec3f v = corner(mesh, g, k);
-                    for (int a = 0; a < 3; ++a) {
-                        sheet.low[a] = std::min(sheet.low[a], v[a]);
-                        sheet.high[a] = std::max(sheet.high[a], v[a]);
+            const std::uint32_t* faces = sheet.faces.data();
+            const Box box = tbb::parallel_reduce(
+                tbb::blocked_range<std::size_t>(0, sheet.faces.size(), 1 << 15), Box{},
+                [&](const tbb::blocked_range<std::size_t>& part, const Box& b) {
+                    return extend(b, faces + part.begin(), faces + part.end());
+                },
+                [](Box a, const Box& b) {
+                    for (int k = 0; k < 3; ++k) {
+                        a.low[k] = std::min(a.low[k], b.low[k]);
+                        a.high[k] = std::max(a.high[k], b.high[k]);
                     }
-                }
-            }
+                    return a;
+                });
+            sheet.low = box.low;
+            sheet.high = box.high;
         }
     });
 }

@@ -428,7 +428,6 @@ struct IntersectionBVH {
         // One face more: the four-lane index match reads an index past each.
         reserveHuge(faces, n + 1);
         faces.resize(n + 1);
-        faces[n] = Triangle{};
         reserveHuge(planes, n);
         planes.resize(n);
         projects.resize(withProjects ? n : 0);
