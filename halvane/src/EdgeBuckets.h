@@ -94,15 +94,22 @@ EdgeBuckets bucketEdges(std::size_t vertexCount, std::size_t halfEdgeCount, cons
 
 // The half-edges of a mesh of indexed triangles (vertices, triangles[t].indices):
 // half-edge h runs from corner h % 3 of triangle h / 3 to the next corner.
+// vertexCount, when given, bounds the indices instead of the vertex list.
 template <typename Mesh>
-EdgeBuckets bucketTriangleEdges(const Mesh& mesh)
+EdgeBuckets bucketTriangleEdges(const Mesh& mesh, std::size_t vertexCount)
 {
-    return bucketEdges(mesh.vertices.size(), 3 * mesh.triangles.size(),
+    return bucketEdges(vertexCount, 3 * mesh.triangles.size(),
         [&mesh](std::uint64_t h, std::uint32_t& a, std::uint32_t& b) {
             const auto& idx = mesh.triangles[h / 3].indices;
             a = idx[h % 3];
             b = idx[(h % 3 + 1) % 3];
         });
+}
+
+template <typename Mesh>
+EdgeBuckets bucketTriangleEdges(const Mesh& mesh)
+{
+    return bucketTriangleEdges(mesh, mesh.vertices.size());
 }
 
 // Calls run(first, last) for every edge of buckets [begin, end): its

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <memory>
 #include <type_traits>
-#include <utility>
 #include <vector>
 
 namespace hlv::detail {
@@ -72,15 +71,12 @@ struct OverwriteAllocator : std::allocator<T> {
     {
     }
 
+    // Only the argument-less form: copies and emplaces with arguments go
+    // the standard way.
     template <typename U>
     void construct(U* p) noexcept(std::is_nothrow_default_constructible_v<U>)
     {
         ::new (static_cast<void*>(p)) U;
-    }
-    template <typename U, typename... Args>
-    void construct(U* p, Args&&... args)
-    {
-        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
     }
 };
 

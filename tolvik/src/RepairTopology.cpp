@@ -385,15 +385,13 @@ std::vector<std::uint32_t> TopologyPass::weldAndCheckFaces(const std::vector<std
 }
 
 // Faces on the same three vertices, in either winding: the lowest face stays.
-// Faces are bucketed by their lowest vertex and each bucket sorted alone;
-// which faces go depends only on which share their three vertices. The
+// Faces are bucketed by their lowest vertex on all cores and each bucket
+// sorted alone; faces and their numbers make the order total, so which
+// faces go does not depend on the order the buckets were filled in. The
 // buckets hold face positions, not copies: a second face list beside the
 // input would cost 160 MB at 10M faces, this one 40 MB. Bucketing in place
 // instead saves as much but runs three times slower, each move waiting on
 // the load before it.
-// Faces bucketed by their lowest corner on all cores; each bucket sorted
-// whole (faces and their numbers make the order total, whatever order the
-// buckets were filled in), a repeat after the first of its corners dropped.
 void TopologyPass::dropRepeatedFaces(std::vector<Triangle>& triangles)
 {
     const std::size_t T = triangles.size();

@@ -35,12 +35,7 @@ void buildEdgeTable(const MeshData& mesh, EdgeTable& table)
             return h;
         },
         [](std::uint32_t x, std::uint32_t y) { return std::max(x, y); });
-    const EdgeBuckets buckets = bucketEdges(T == 0 ? 0 : std::size_t(highest) + 1, 3 * T,
-        [&mesh](std::uint64_t h, std::uint32_t& a, std::uint32_t& b) {
-            const auto& idx = mesh.triangles[h / 3].indices;
-            a = idx[h % 3];
-            b = idx[(h % 3 + 1) % 3];
-        });
+    const EdgeBuckets buckets = bucketTriangleEdges(mesh, T == 0 ? 0 : std::size_t(highest) + 1);
     const EdgeBuckets::Entry* in = buckets.entries.get();
     table.entries.clear();
     reserveHuge(table.entries, 3 * T);
