@@ -4,11 +4,12 @@
 // in mode 0 with collapsing on, as the model manager's automatic test), the
 // defects found per class beside admesh's report and the manifest, then the
 // repair road beside admesh's repair, with a fresh check of both outputs.
-//   brarepair_bench [--quick | --check [rounds] | --stages [triangles]]
+//   brarepair_bench [--quick | --check [rounds] | --stages [triangles [rows]]]
 //   (--quick: 100k triangles only; --check: the 1M and 5M tori only,
 //   without the repair road, ours and admesh in turn for the rounds given
 //   (5 by default) and the medians printed; --stages: the same tori, or
-//   those of the size given after it, the time of each stage of the check)
+//   those of the size given after it, the time of each stage of the check,
+//   a row per check of each file as many times as asked)
 
 #include <sched.h>
 #include <unistd.h>
@@ -388,6 +389,8 @@ int main(int argc, char** argv)
     std::vector<std::size_t> sizes = quick ? std::vector<std::size_t>{100000} : std::vector<std::size_t>{1000000, 5000000};
     if (stageTimes && argc > 2)
         sizes = {static_cast<std::size_t>(std::strtoul(argv[2], nullptr, 10))};
+    // Rows of stage times per file: the first one pays for fresh pages.
+    const int stageRounds = stageTimes && argc > 3 ? std::max(1, std::atoi(argv[3])) : 1;
     std::vector<std::pair<std::string, std::string>> broken;
     for (std::size_t n : sizes) {
         const brokenmesh::Mesh torus = brokenmesh::wavyTorus(n);
@@ -399,7 +402,8 @@ int main(int argc, char** argv)
             const std::string path = (dir / (name + ".stl")).string();
             brokenmesh::writeStl(path, m);
             if (stageTimes) {
-                stages(name, path);
+                for (int k = 0; k < stageRounds; ++k)
+                    stages(name, path);
                 continue;
             }
             Found f;

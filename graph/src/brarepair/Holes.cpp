@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <deque>
 #include <limits>
+#include <optional>
 #include <unordered_map>
 
 #include <bramesh/Maths.h>
@@ -239,13 +240,64 @@ void shellBoundaryInTurn(const RepairMesh& rm, const bramesh::shell_t& s, std::v
     }
 }
 
-// A large shell's sides are judged on all cores, block by block (the walk
-// in turn stalls on the edge and face records, met in the shell's order);
-// the few boundary sides each block finds are then taken in block order,
-// each edge once, which is the walk's order.
+// A large shell's sides are judged on all cores, block by block; the few
+// boundary sides each block finds are then taken in block order, each edge
+// once, which is the walk's order. What each side is comes from the side
+// marks, read in the faces' own order: walked in the shell's order, the face
+// and edge records behind a side were nearly all misses.
 constexpr std::size_t kBoundaryBlock = 16384;
 
-bool shellBoundaryApart(const RepairMesh& rm, const bramesh::shell_t& s, std::vector<std::uint32_t>& out)
+} // namespace
+
+// Per face: bit k when its side k has no other face of the face's own shell
+// (exactly one face of the edge is in that shell), and kOdd when a side
+// names an edge or a face that is not there, which the walk in turn throws
+// on. The face's shell beside it, so that the walk reads neither record.
+struct ModelRepairImpl::SideMarks
+{
+    static constexpr std::uint8_t kOdd = 8;
+    std::vector<std::uint8_t> bits;
+    std::vector<std::int32_t> shellOf;
+
+    explicit SideMarks(const RepairMesh& rm)
+    {
+        const auto& faces = rm.faces;
+        const auto& edges = rm.edges;
+        bits.resize(faces.size());
+        shellOf.resize(faces.size());
+        tbb::parallel_for(tbb::blocked_range<std::size_t>(0, faces.size(), 8192),
+                          [&](const tbb::blocked_range<std::size_t>& r) {
+                              for (std::size_t i = r.begin(); i != r.end(); ++i) {
+                                  const Face& f = faces[i];
+                                  std::uint8_t b = 0;
+                                  for (int k = 0; k < 3; ++k) {
+                                      const std::int32_t eid = f.edge[k];
+                                      if (eid < 0 || static_cast<std::size_t>(eid) >= edges.size()) {
+                                          b |= kOdd;
+                                          continue;
+                                      }
+                                      int inShell = 0;
+                                      for (std::uint32_t g : edges[static_cast<std::size_t>(eid)].faces) {
+                                          if (g >= faces.size()) {
+                                              b |= kOdd;
+                                              break;
+                                          }
+                                          inShell += faces[g].shellId == f.shellId;
+                                      }
+                                      if (inShell == 1)
+                                          b |= static_cast<std::uint8_t>(1u << k);
+                                  }
+                                  bits[i] = b;
+                                  shellOf[i] = f.shellId;
+                              }
+                          });
+    }
+};
+
+namespace {
+
+bool shellBoundaryApart(const RepairMesh& rm, const bramesh::shell_t& s, const ModelRepairImpl::SideMarks& marks,
+                        std::vector<std::uint32_t>& out)
 {
     const std::size_t n = s.faces.size();
     std::vector<std::vector<std::uint32_t>> found((n + kBoundaryBlock - 1) / kBoundaryBlock);
@@ -259,19 +311,25 @@ bool shellBoundaryApart(const RepairMesh& rm, const bramesh::shell_t& s, std::ve
                     odd.store(true, std::memory_order_relaxed);
                     break;
                 }
-                const Face& f = rm.faces[static_cast<std::size_t>(fid)];
-                for (int k = 0; k < 3; ++k) {
-                    const std::int32_t eid = f.edge[k];
-                    bool boundary = false;
-                    try {
-                        boundary = onShellBoundary(rm, eid, s.index);
-                    } catch (const std::out_of_range&) {
-                        odd.store(true, std::memory_order_relaxed);
-                        break;
-                    }
-                    if (boundary)
-                        found[b].push_back(static_cast<std::uint32_t>(eid));
+                const std::size_t i = static_cast<std::size_t>(fid);
+                const std::uint8_t bits = marks.bits[i];
+                if (bits & ModelRepairImpl::SideMarks::kOdd) {
+                    odd.store(true, std::memory_order_relaxed);
+                    break;
                 }
+                if (marks.shellOf[i] == s.index) {
+                    if (bits)
+                        for (int k = 0; k < 3; ++k)
+                            if (bits & (1u << k))
+                                found[b].push_back(static_cast<std::uint32_t>(rm.faces[i].edge[k]));
+                    continue;
+                }
+                // A face of the list outside the shell it is listed in: its
+                // sides are judged against this shell.
+                const Face& f = rm.faces[i];
+                for (int k = 0; k < 3; ++k)
+                    if (onShellBoundary(rm, f.edge[k], s.index))
+                        found[b].push_back(static_cast<std::uint32_t>(f.edge[k]));
             }
         }
     });
@@ -290,12 +348,22 @@ bool shellBoundaryApart(const RepairMesh& rm, const bramesh::shell_t& s, std::ve
 
 } // namespace
 
-void ModelRepairImpl::getShellBoundaryEdge(int shell, std::vector<std::uint32_t>& out)
+bool ModelRepairImpl::boundaryApart(const bramesh::shell_t& s) const
+{
+    return s.faces.size() >= 4 * kBoundaryBlock && !repairMesh.inTurn;
+}
+
+void ModelRepairImpl::getShellBoundaryEdge(int shell, std::vector<std::uint32_t>& out, const SideMarks* marks)
 {
     out.clear();
     const bramesh::shell_t& s = at(shells, shell);
-    if (s.faces.size() >= 4 * kBoundaryBlock && !repairMesh.inTurn && shellBoundaryApart(repairMesh, s, out))
-        return;
+    if (boundaryApart(s)) {
+        std::optional<SideMarks> own;
+        if (!marks)
+            marks = &own.emplace(repairMesh);
+        if (shellBoundaryApart(repairMesh, s, *marks, out))
+            return;
+    }
     out.clear();
     shellBoundaryInTurn(repairMesh, s, out);
 }
@@ -331,6 +399,10 @@ void ModelRepairImpl::checkHoles()
     repairMesh.clearEdgeVisitFlag();
     std::vector<std::vector<bramesh::hole_t>> perShell(shells.size());
     std::vector<std::uint32_t> boundary;
+    // The side marks serve every large shell; made once, when one is there.
+    std::optional<SideMarks> marks;
+    if (std::any_of(shells.begin(), shells.end(), [&](const bramesh::shell_t& sh) { return boundaryApart(sh); }))
+        marks.emplace(repairMesh);
     for (std::size_t s = 0; s < shells.size(); ++s) {
         bramesh::shell_t& shell = shells[s];
         std::vector<std::vector<unsigned>> loops;
@@ -339,7 +411,7 @@ void ModelRepairImpl::checkHoles()
             loops.push_back({static_cast<unsigned>(f.vertex[2]), static_cast<unsigned>(f.vertex[1]),
                              static_cast<unsigned>(f.vertex[0])});
         } else {
-            getShellBoundaryEdge(static_cast<int>(s), boundary);
+            getShellBoundaryEdge(static_cast<int>(s), boundary, marks ? &*marks : nullptr);
             if (boundary.empty())
                 continue;
             ALGraph<unsigned int>* graph = createGraph(boundary);

@@ -801,6 +801,27 @@ void sumInOrder(std::size_t n, Read&& read, Add&& add)
     }
 }
 
+// The records a walk in a shell's order reads some steps ahead, asked for
+// early: in that order nearly every record is a miss, and the work on each
+// is too little to hide it. The face first, its corners once it has come.
+void prefetchShellFace(const RepairMesh& rm, const std::vector<std::int32_t>& ids, std::size_t j, std::size_t n)
+{
+    constexpr std::size_t kFaceAhead = 16, kCornersAhead = 8;
+    if (j + kFaceAhead < n) {
+        // Both ends: the corners' ids lead the record, their table's
+        // address comes after the neighbour lists.
+        const Face* f = &rm.faces[static_cast<std::size_t>(ids[j + kFaceAhead])];
+        __builtin_prefetch(f);
+        __builtin_prefetch(reinterpret_cast<const char*>(f) + sizeof(Face) - 1);
+    }
+    if (j + kCornersAhead < n) {
+        const Face& f = rm.faces[static_cast<std::size_t>(ids[j + kCornersAhead])];
+        for (const std::int32_t v : f.vertex)
+            if (static_cast<std::size_t>(v) < rm.points.size())
+                __builtin_prefetch(&rm.points[static_cast<std::size_t>(v)]);
+    }
+}
+
 } // namespace
 
 // A shell's area and corner sum, each summed in the order of its faces.
@@ -832,6 +853,7 @@ void ModelRepairImpl::shellSums(const std::vector<std::int32_t>& ids, float& are
     sumInOrder<Terms>(
         n,
         [&](std::size_t j, Terms& t) {
+            prefetchShellFace(repairMesh, ids, j, n);
             const Face& face = faces[static_cast<std::size_t>(ids[j])];
             t.area = face.area;
             for (int k = 0; k < 3; ++k)
@@ -874,7 +896,15 @@ void ModelRepairImpl::calShellVolums(bramesh::shell_t& shell, const Vector3& cor
         const std::array<std::uint32_t, 3>* const ids = corners->ids.get();
         const Points& p = repairMesh.points;
         sumInOrder<float>(
-            n, [&](std::size_t j, float& t) { t = signedVolumeAbout(p[ids[j][0]], p[ids[j][1]], p[ids[j][2]], c); },
+            n,
+            [&](std::size_t j, float& t) {
+                // The corners come in the shell's order: ask for them early.
+                if (j + 8 < n)
+                    for (const std::uint32_t v : ids[j + 8])
+                        if (v < p.size())
+                            __builtin_prefetch(&p[v]);
+                t = signedVolumeAbout(p[ids[j][0]], p[ids[j][1]], p[ids[j][2]], c);
+            },
             [&](float t) { volume += t; });
     } else if (n < kSumBlock) {
         for (std::int32_t id : shell.faces)

@@ -548,25 +548,50 @@ TEST(ParallelPasses, ShellBoundaryOnAllCoresAsTheWalkInTurn)
     ModelRepairImpl& impl = model.impl();
     ASSERT_GE(impl.shells.size(), 2u);
     ASSERT_GE(impl.shells[0].faces.size(), 65536u) << "the large shell takes the search on all cores";
-    std::vector<std::uint32_t> found;
-    impl.getShellBoundaryEdge(0, found);
     // Independently: the edges with exactly one face in the shell, each in
     // the order the shell's faces first meet it.
-    std::vector<std::uint32_t> expected;
-    std::set<std::uint32_t> met;
-    const auto& rm = impl.repairMesh;
-    for (std::int32_t fid : impl.shells[0].faces)
-        for (std::int32_t e : rm.faces[static_cast<std::size_t>(fid)].edge) {
-            const auto& faces = rm.edges[static_cast<std::size_t>(e)].faces;
-            const auto inShell = std::count_if(faces.begin(), faces.end(), [&](std::uint32_t g) {
-                return rm.faces[g].shellId == impl.shells[0].index;
-            });
-            if (inShell == 1 && met.insert(static_cast<std::uint32_t>(e)).second)
-                expected.push_back(static_cast<std::uint32_t>(e));
-        }
-    EXPECT_EQ(found, expected);
+    auto& rm = impl.repairMesh;
+    auto expectedBoundary = [&] {
+        std::vector<std::uint32_t> expected;
+        std::set<std::uint32_t> met;
+        for (std::int32_t fid : impl.shells[0].faces)
+            for (std::int32_t e : rm.faces[static_cast<std::size_t>(fid)].edge) {
+                const auto& faces = rm.edges[static_cast<std::size_t>(e)].faces;
+                const auto inShell = std::count_if(faces.begin(), faces.end(), [&](std::uint32_t g) {
+                    return rm.faces[g].shellId == impl.shells[0].index;
+                });
+                if (inShell == 1 && met.insert(static_cast<std::uint32_t>(e)).second)
+                    expected.push_back(static_cast<std::uint32_t>(e));
+            }
+        return expected;
+    };
+    std::vector<std::uint32_t> found;
+    impl.getShellBoundaryEdge(0, found);
+    EXPECT_EQ(found, expectedBoundary());
     // The outer rim, the holes' rims and the fins' edges.
     EXPECT_GT(found.size(), 4u * 190u);
+
+    // Two neighbours listed in the shell but marked as two other shells':
+    // their shared side, on the boundary of each one's own shell, is not on
+    // this shell's.
+    Face& stray = rm.faces[static_cast<std::size_t>(impl.shells[0].faces[30000])];
+    const auto& across = rm.edges[static_cast<std::size_t>(stray.edge[0])].faces;
+    ASSERT_EQ(across.size(), 2u);
+    Face& next = rm.faces[across[0] == static_cast<std::uint32_t>(stray.id) ? across[1] : across[0]];
+    const std::int32_t own = stray.shellId;
+    stray.shellId = impl.shells[1].index;
+    next.shellId = 1000;
+    impl.getShellBoundaryEdge(0, found);
+    EXPECT_EQ(found, expectedBoundary());
+    stray.shellId = own;
+    next.shellId = own;
+
+    // A side naming an edge that is not there throws, as the walk in turn
+    // always has, wherever in the shell it is met.
+    const std::int32_t edge = stray.edge[1];
+    stray.edge[1] = static_cast<std::int32_t>(rm.edges.size());
+    EXPECT_THROW(impl.getShellBoundaryEdge(0, found), std::out_of_range);
+    stray.edge[1] = edge;
 }
 
 // The orientation walk fills again the table the shell walk leaves it: faces

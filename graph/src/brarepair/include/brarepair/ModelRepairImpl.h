@@ -167,7 +167,12 @@ public:
 
     // Holes.
     void checkHoles();
-    void getShellBoundaryEdge(int shell, std::vector<std::uint32_t>& out);
+    struct SideMarks;
+    // The edges with exactly one face in the shell, in the order its faces
+    // meet them. `marks`, when given, are the side marks of the faces as
+    // they stand.
+    void getShellBoundaryEdge(int shell, std::vector<std::uint32_t>& out, const SideMarks* marks = nullptr);
+    bool boundaryApart(const bramesh::shell_t& s) const;
     ALGraph<unsigned int>* createGraph(const std::vector<std::uint32_t>& edgeIds);
     void setHoleType();
     bool getHolePntsFirstLoopDis(const bramesh::hole_t& hole, std::vector<bramesh::Vector3>& normals,
