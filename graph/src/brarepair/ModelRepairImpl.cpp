@@ -711,7 +711,7 @@ void ModelRepairImpl::checkShells()
     timer.restart();
     sortShellsLargestFirst(shells);
     std::printf("sort shells: %.3f\n", static_cast<double>(timer.seconds()));
-    repairMesh.clearFaceVisitFlag();
+    // The faces' visit marks are cleared by setFaceShellId, in its own pass.
     repairMesh.clearEdgeVisitFlag();
     timer.restart();
     std::int64_t total = 0;
@@ -917,11 +917,12 @@ void ModelRepairImpl::calShellVolums(bramesh::shell_t& shell, const Vector3& cor
     shell.volume = volume;
 }
 
-// Marks every face of a shell visited and gives it the shell's id, in one
-// pass over the shells' faces.
+// Clears every face's visit mark, then marks every face of a shell visited
+// and gives it the shell's id, in one pass over the shells' faces.
 void ModelRepairImpl::setFaceShellId()
 {
     if (!repairMesh.mesh) {
+        repairMesh.clearFaceVisitFlag();
         for (const bramesh::shell_t& s : shells)
             for (std::int32_t id : s.faces)
                 repairMesh.faces[static_cast<std::size_t>(id)].flags |= kVisited;
@@ -932,6 +933,7 @@ void ModelRepairImpl::setFaceShellId()
     mesh.m_shellsNum = static_cast<std::int32_t>(shells.size());
     if (repairMesh.faces.size() >= kSumBlock && setFaceShellIdApart())
         return;
+    repairMesh.clearFaceVisitFlag();
     for (const bramesh::shell_t& s : shells)
         for (std::int32_t id : s.faces) {
             Face& f = at(repairMesh.faces, id);
@@ -976,6 +978,8 @@ bool ModelRepairImpl::setFaceShellIdApart()
     tbb::parallel_for(tbb::blocked_range<std::size_t>(0, n, 16384), [&](const tbb::blocked_range<std::size_t>& r) {
         for (std::size_t i = r.begin(); i != r.end(); ++i) {
             const std::int32_t k = owner[i];
+            // Every face's visit mark cleared first, as in the walk in turn.
+            faces[i].flags &= ~static_cast<std::uint32_t>(kVisited);
             if (k < 0)
                 continue;
             const std::int32_t index = shells[static_cast<std::size_t>(k)].index;
@@ -1303,25 +1307,34 @@ struct PairHit
     bool overlap;      // coplanar, facing the same way
 };
 
-// The intersecting pairs of the faces `processed` picks with the faces after
-// them in their shell (each face's pairs keyed in the order its own grid
-// query finds them), and for each face whether that query returns the face
-// itself; false when stopped. The faces placed in the flat grid are paired
+// With `clearedFlags` cleared on every face first, the intersecting pairs
+// of the faces `processed` picks with the faces after them in their shell
+// (each face's pairs keyed in the order its own grid query finds them), and
+// for each face whether that query returns the face itself; false when
+// stopped. The faces placed in the flat grid are paired
 // cell by cell; any other face asks the grid itself.
 template <typename Processed, typename Stop>
 bool findIntersectingPairs(std::vector<Face>& faces, const SpatialHashTable& table, bool routineOnly,
                            const Processed& processed, const Stop& stop, std::vector<PairHit>& hits,
-                           std::vector<std::uint8_t>& selfReturned)
+                           std::vector<std::uint8_t>& selfReturned, std::uint32_t clearedFlags)
 {
     const std::size_t n = faces.size();
     // What a pair's filter reads, in arrays a cell's faces share lines of.
     std::vector<std::int32_t> shell(n);
     std::vector<std::uint8_t> asks(n);
     selfReturned.assign(n, 0);
+    const bool flat = table.flatOnly();
     tbb::parallel_for(tbb::blocked_range<std::size_t>(0, n, 16384), [&](const tbb::blocked_range<std::size_t>& r) {
         for (std::size_t i = r.begin(); i != r.end(); ++i) {
-            shell[i] = faces[i].shellId;
-            asks[i] = processed(faces[i]) ? 1 : 0;
+            Face& F = faces[i];
+            F.flags &= ~clearedFlags;
+            shell[i] = F.shellId;
+            asks[i] = processed(F) ? 1 : 0;
+            // A face in the flat grid: its own query meets its own entry
+            // where its box does.
+            if (asks[i] && flat && table.placed(i))
+                selfReturned[i] = F.bboxMax.x >= F.bboxMin.x && F.bboxMax.y >= F.bboxMin.y &&
+                                  F.bboxMax.z >= F.bboxMin.z;
         }
     });
     std::atomic<bool> halted{false};
@@ -1332,7 +1345,6 @@ bool findIntersectingPairs(std::vector<Face>& faces, const SpatialHashTable& tab
         if (against.test(faces[b], coplanar))
             out.push_back(PairHit{a, b, order, coplanar && faces[a].normal.dot(faces[b].normal) > 0.0f});
     };
-    const bool flat = table.flatOnly();
     if (flat)
         tbb::parallel_for(tbb::blocked_range<std::size_t>(0, table.cellCount(), 512),
                           [&](const tbb::blocked_range<std::size_t>& r) {
@@ -1357,15 +1369,10 @@ bool findIntersectingPairs(std::vector<Face>& faces, const SpatialHashTable& tab
     tbb::parallel_for(tbb::blocked_range<std::size_t>(0, n, 4096), [&](const tbb::blocked_range<std::size_t>& r) {
         std::vector<PairHit>* out = nullptr;
         for (std::size_t i = r.begin(); i != r.end(); ++i) {
-            if (!asks[i])
+            // The faces in the flat grid have their pairs and their mark.
+            if (!asks[i] || (flat && table.placed(i)))
                 continue;
             const Face& F = faces[i];
-            if (flat && table.placed(i)) {
-                // Its own query meets its own entry where its box does.
-                selfReturned[i] = F.bboxMax.x >= F.bboxMin.x && F.bboxMax.y >= F.bboxMin.y &&
-                                  F.bboxMax.z >= F.bboxMin.z;
-                continue;
-            }
             if (stop()) {
                 halted.store(true, std::memory_order_relaxed);
                 return;
@@ -1404,11 +1411,6 @@ void ModelRepairImpl::checkIntersectFaces()
     if (!faces.empty()) {
         SpatialHashTable table;
         table.Set(faces, Box3{});
-        tbb::parallel_for(tbb::blocked_range<std::size_t>(0, faces.size(), 16384),
-                          [&](const tbb::blocked_range<std::size_t>& r) {
-                              for (std::size_t i = r.begin(); i != r.end(); ++i)
-                                  faces[i].flags &= ~static_cast<std::uint32_t>(kVisited | kFaceTested);
-                          });
         auto processed = [&](const Face& F) {
             return !F.isDeleted() && !(F.shellId >= 0 && static_cast<std::size_t>(F.shellId) < shells.size() &&
                                        shells[static_cast<std::size_t>(F.shellId)].faceCount == 1);
@@ -1421,33 +1423,49 @@ void ModelRepairImpl::checkIntersectFaces()
         // queries over the faces would fill them.
         std::vector<PairHit> hits;
         std::vector<std::uint8_t> selfReturned;
+        // The visit and test marks are cleared in the search's first pass.
         if (!findIntersectingPairs(faces, table, repairMesh.inTurn, processed, [&] { return stopRequested(); }, hits,
-                                   selfReturned))
+                                   selfReturned, static_cast<std::uint32_t>(kVisited | kFaceTested)))
             return;
         std::sort(hits.begin(), hits.end(), [](const PairHit& a, const PairHit& b) {
             return a.face != b.face ? a.face < b.face : a.order != b.order ? a.order < b.order : a.partner < b.partner;
         });
-        auto next = hits.cbegin();
-        for (std::size_t i = 0; i < faces.size(); ++i) {
-            Face& F = faces[i];
-            if (!processed(F))
-                continue;
-            // The flags one walk with the grid's own query leaves: tested,
-            // and visited when the face's own query returned it.
-            F.flags |= kFaceTested | (selfReturned[i] ? kVisited : 0u);
-            for (; next != hits.cend() && next->face == i; ++next) {
-                Face& C = faces[next->partner];
-                if (next->overlap) {
-                    pushUnique(F.overlapFaces, static_cast<std::uint32_t>(C.id));
-                    pushUnique(C.overlapFaces, static_cast<std::uint32_t>(F.id));
-                }
-                pushUnique(F.intersectFaces, C.id);
-                pushUnique(C.intersectFaces, F.id);
+        // The partner lists, one pair after the other in that order. A
+        // face's partners all come after it, so once a face has had its turn
+        // nothing more is added to its lists.
+        for (const PairHit& h : hits) {
+            Face& F = faces[h.face];
+            Face& C = faces[h.partner];
+            if (h.overlap) {
+                pushUnique(F.overlapFaces, static_cast<std::uint32_t>(C.id));
+                pushUnique(C.overlapFaces, static_cast<std::uint32_t>(F.id));
             }
-            if (!F.intersectFaces.empty())
-                intersectFaceIds.push_back(static_cast<std::int32_t>(i));
-            if (!F.overlapFaces.empty())
-                overlapFaceIds.push_back(static_cast<std::int32_t>(i));
+            pushUnique(F.intersectFaces, C.id);
+            pushUnique(C.intersectFaces, F.id);
+        }
+        // Then each processed face's flags, the ones a walk with the grid's
+        // own query leaves (tested, and visited when the face's own query
+        // returned it), and the faces with partners in face order: on all
+        // cores, block by block.
+        constexpr std::size_t kBlock = 16384;
+        const std::size_t n = faces.size(), blocks = (n + kBlock - 1) / kBlock;
+        std::vector<std::vector<std::int32_t>> withIntersect(blocks), withOverlap(blocks);
+        tbb::parallel_for(tbb::blocked_range<std::size_t>(0, blocks, 1), [&](const tbb::blocked_range<std::size_t>& r) {
+            for (std::size_t b = r.begin(); b != r.end(); ++b)
+                for (std::size_t i = b * kBlock, end = std::min(n, i + kBlock); i != end; ++i) {
+                    Face& F = faces[i];
+                    if (!processed(F))
+                        continue;
+                    F.flags |= kFaceTested | (selfReturned[i] ? kVisited : 0u);
+                    if (!F.intersectFaces.empty())
+                        withIntersect[b].push_back(static_cast<std::int32_t>(i));
+                    if (!F.overlapFaces.empty())
+                        withOverlap[b].push_back(static_cast<std::int32_t>(i));
+                }
+        });
+        for (std::size_t b = 0; b < blocks; ++b) {
+            intersectFaceIds.insert(intersectFaceIds.end(), withIntersect[b].begin(), withIntersect[b].end());
+            overlapFaceIds.insert(overlapFaceIds.end(), withOverlap[b].begin(), withOverlap[b].end());
         }
     }
     std::printf("checkIntersectFaces-----intersect=%d, overlap=%d\n", static_cast<int>(intersectFaceIds.size()),

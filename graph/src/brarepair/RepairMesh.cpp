@@ -602,12 +602,12 @@ void RepairMesh::createTopology()
         std::printf("======stop createTopology----clearTopology========\n");
         return;
     }
-    createFaceVertexTopology();
+    const bool plain = createFaceVertexTopology();
     if (stopRequested()) {
         std::printf("======stop createTopology----createFaceVertexTopology========\n");
         return;
     }
-    createFaceEdgeTopology();
+    createFaceEdgeTopology(plain);
     if (stopRequested()) {
         std::printf("======stop createTopology----createFaceEdgeTopology========\n");
         return;
@@ -662,7 +662,7 @@ void RepairMesh::clearTopology()
                       });
 }
 
-void RepairMesh::createFaceVertexTopology()
+bool RepairMesh::createFaceVertexTopology()
 {
     // Where every live face has three distinct corners in range, each face
     // reaches each of its corners' lists once: the lists are counted and
@@ -672,13 +672,13 @@ void RepairMesh::createFaceVertexTopology()
     const bool plain = !inTurn && faces.size() < 0xFFFFFFFFu && liveFacesPlain(faces, vertices.size());
     if (!plain) {
         createFaceVertexTopologyInTurn();
-        return;
+        return false;
     }
     // A stop is taken before the passes, as the walk takes one before its
     // first face.
     if (stopRequested()) {
         std::printf("======stop createFaceVertexTopology========\n");
-        return;
+        return false;
     }
     std::vector<std::atomic<std::uint32_t>> slot(vertices.size());
     tbb::parallel_for(tbb::blocked_range<std::size_t>(0, vertices.size(), 16384),
@@ -719,6 +719,7 @@ void RepairMesh::createFaceVertexTopology()
                           for (std::size_t v = r.begin(); v != r.end(); ++v)
                               std::sort(vertices[v].faces.begin(), vertices[v].faces.end());
                       });
+    return true;
 }
 
 void RepairMesh::createFaceVertexTopologyInTurn()
@@ -779,12 +780,12 @@ std::int64_t firstSideWithEdge(const std::vector<Face>& faces, const VertexIdLis
 
 } // namespace
 
-void RepairMesh::createFaceEdgeTopology()
+void RepairMesh::createFaceEdgeTopology(bool facesPlain)
 {
     // Faces naming a vertex out of range throw where the walk in turn
     // meets them; a live face with a repeated corner meets one edge on two
     // of its sides, which only the walk in turn numbers as it always did.
-    const bool inRange = liveFacesPlain(faces, vertices.size());
+    const bool inRange = facesPlain || liveFacesPlain(faces, vertices.size());
     // 3 * faces + 2 must fit a side's slot as a non-negative id.
     if (!inRange || faces.size() >= 0x7FFFFFFFu / 3 || inTurn) {
         createFaceEdgeTopologyInTurn();

@@ -429,11 +429,14 @@ public:
 
     void createTopology();
     void clearTopology();
-    void createFaceVertexTopology();
+    // True when it found every live face plain (three distinct corners in
+    // range) and built the lists on all cores.
+    bool createFaceVertexTopology();
     // The same, one face after the other.
     void createFaceVertexTopologyInTurn();
-    // Reads the vertices' face lists: runs after createFaceVertexTopology.
-    void createFaceEdgeTopology();
+    // Reads the vertices' face lists: runs after createFaceVertexTopology,
+    // whose answer spares it checking the faces again.
+    void createFaceEdgeTopology(bool facesPlain = false);
     // The same, one face after the other.
     void createFaceEdgeTopologyInTurn();
     void createFace2FaceTopology();
