@@ -262,7 +262,6 @@ struct ModelRepairImpl::SideMarks
     explicit SideMarks(const RepairMesh& rm)
     {
         const auto& faces = rm.faces;
-        const auto& edges = rm.edges;
         bits.resize(faces.size());
         shellOf.resize(faces.size());
         tbb::parallel_for(tbb::blocked_range<std::size_t>(0, faces.size(), 8192),
@@ -271,21 +270,12 @@ struct ModelRepairImpl::SideMarks
                                   const Face& f = faces[i];
                                   std::uint8_t b = 0;
                                   for (int k = 0; k < 3; ++k) {
-                                      const std::int32_t eid = f.edge[k];
-                                      if (eid < 0 || static_cast<std::size_t>(eid) >= edges.size()) {
+                                      try {
+                                          if (onShellBoundary(rm, f.edge[k], f.shellId))
+                                              b |= static_cast<std::uint8_t>(1u << k);
+                                      } catch (const std::out_of_range&) {
                                           b |= kOdd;
-                                          continue;
                                       }
-                                      int inShell = 0;
-                                      for (std::uint32_t g : edges[static_cast<std::size_t>(eid)].faces) {
-                                          if (g >= faces.size()) {
-                                              b |= kOdd;
-                                              break;
-                                          }
-                                          inShell += faces[g].shellId == f.shellId;
-                                      }
-                                      if (inShell == 1)
-                                          b |= static_cast<std::uint8_t>(1u << k);
                                   }
                                   bits[i] = b;
                                   shellOf[i] = f.shellId;

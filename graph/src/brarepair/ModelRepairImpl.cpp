@@ -1311,8 +1311,8 @@ struct PairHit
 // of the faces `processed` picks with the faces after them in their shell
 // (each face's pairs keyed in the order its own grid query finds them), and
 // for each face whether that query returns the face itself; false when
-// stopped. The faces placed in the flat grid are paired
-// cell by cell; any other face asks the grid itself.
+// stopped. The faces placed in the flat grid are paired cell by cell; any
+// other face asks the grid itself.
 template <typename Processed, typename Stop>
 bool findIntersectingPairs(std::vector<Face>& faces, const SpatialHashTable& table, bool routineOnly,
                            const Processed& processed, const Stop& stop, std::vector<PairHit>& hits,

@@ -578,13 +578,13 @@ TEST(ParallelPasses, ShellBoundaryOnAllCoresAsTheWalkInTurn)
     const auto& across = rm.edges[static_cast<std::size_t>(stray.edge[0])].faces;
     ASSERT_EQ(across.size(), 2u);
     Face& next = rm.faces[across[0] == static_cast<std::uint32_t>(stray.id) ? across[1] : across[0]];
-    const std::int32_t own = stray.shellId;
+    const std::int32_t strayShell = stray.shellId, nextShell = next.shellId;
     stray.shellId = impl.shells[1].index;
     next.shellId = 1000;
     impl.getShellBoundaryEdge(0, found);
     EXPECT_EQ(found, expectedBoundary());
-    stray.shellId = own;
-    next.shellId = own;
+    stray.shellId = strayShell;
+    next.shellId = nextShell;
 
     // A side naming an edge that is not there throws, as the walk in turn
     // always has, wherever in the shell it is met.
