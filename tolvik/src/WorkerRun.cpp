@@ -13,9 +13,11 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <malloc.h>
 #include <limits>
 #include <memory>
 #include <new>
@@ -115,6 +117,16 @@ private:
         if (run_.cancelFileExists())
             throw Exit{5};
     }
+    // The voxel roads make and free large arrays pass after pass, and every
+    // fresh page costs a fault and a zeroing, much of a rebuild's time on a
+    // virtual machine: from here on freed memory is kept for the next pass.
+    // The surface roads gain nothing by it and would only hold more.
+    void keepFreedMemory()
+    {
+        mallopt(M_MMAP_MAX, 0);
+        mallopt(M_TRIM_THRESHOLD, INT_MAX);
+        keepingFreed_ = true;
+    }
 
     const Settings& settings_;
     Progress& run_;
@@ -135,6 +147,7 @@ private:
     bool meshPassResult_ = false;
     bool unionResult_ = false;
     bool unionRan_ = false;
+    bool keepingFreed_ = false;
     repairappearance::componentunion::Stats unionReport_;
     CoordinateNormalization normalization_;
 };
@@ -277,6 +290,7 @@ std::optional<int> RepairRun::uniteComponents()
 {
     if (own_ || meshPassResult_ || options_.rebuildMode != 1)
         return std::nullopt;
+    keepFreedMemory();
     timeCheck();
     const double voxel = options_.voxelSpacing[0] > 0 ? options_.voxelSpacing[0] : 0.001 * diagonal(input_);
     repairwire::Mesh united;
@@ -392,6 +406,9 @@ repairwire::Mesh RepairRun::takeOutput()
         output.copy(result_.parts[0]);
     handle_.reset(); // the library's outputs are copied; free them before the passes
     views_.reset();
+    // Kept, the rebuild's memory would sit under the shell passes' own.
+    if (keepingFreed_)
+        ::malloc_trim(0);
     return output;
 }
 

@@ -1,5 +1,7 @@
 #include "tolvikwire/MeshShells.h"
 
+#include "HugePages.h"
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -172,8 +174,12 @@ void Mesh::construct(std::uint64_t vertexCount, const std::vector<std::uint32_t>
 std::vector<std::uint32_t> Mesh::weld(std::uint64_t vertexCount, std::uint64_t triangleCount,
                                       const Position& position)
 {
-    std::vector<std::uint32_t> remap(vertexCount);
-    points.reserve(vertexCount);
+    // The arrays of a large mesh, faulted in page by page, cost as much
+    // as the passes that fill them: they ask for huge pages.
+    std::vector<std::uint32_t> remap;
+    repairwire::reserveHuge(remap, vertexCount);
+    remap.resize(vertexCount);
+    repairwire::reserveHuge(points, vertexCount);
     if (m_distinctPositions) {
         for (std::uint64_t i = 0; i < vertexCount; ++i) {
             if (i % 16384 == 0)
@@ -207,13 +213,18 @@ Mesh::Sets Mesh::connect(std::uint64_t vertexCount, const std::vector<std::uint3
                          const std::vector<std::uint32_t>& remap)
 {
     const std::size_t triangleCount = indices.size() / 3;
+    repairwire::reserveHuge(triangles, indices.size());
     triangles.assign(indices.size(), 0);
+    repairwire::reserveHuge(triangleShell, triangleCount);
     triangleShell.assign(triangleCount, None);
+    repairwire::reserveHuge(flip, triangleCount);
     flip.assign(triangleCount, 0);
     Sets sets;
+    repairwire::reserveHuge(sets.parent, points.size());
     sets.parent.resize(points.size());
     for (std::uint32_t i = 0; i < sets.parent.size(); ++i)
         sets.parent[i] = i;
+    repairwire::reserveHuge(sets.height, points.size());
     sets.height.assign(points.size(), 0);
     for (std::size_t t = 0; t < triangleCount; ++t) {
         if (t % 16384 == 0)
@@ -246,7 +257,9 @@ Mesh::Sets Mesh::connect(std::uint64_t vertexCount, const std::vector<std::uint3
 void Mesh::measureShells(Sets& sets)
 {
     const std::size_t triangleCount = triangleShell.size();
-    std::vector<std::uint32_t> rootShell(points.size(), None);
+    std::vector<std::uint32_t> rootShell;
+    repairwire::reserveHuge(rootShell, points.size());
+    rootShell.assign(points.size(), None);
     for (std::size_t t = 0; t < triangleCount; ++t) {
         if (t % 16384 == 0)
             report(0.3 + 0.12 * static_cast<double>(t) / static_cast<double>(triangleCount));
@@ -302,16 +315,22 @@ void Mesh::classifyEdges()
     };
     const std::size_t triangleCount = triangleShell.size();
     report(0.43);
-    std::vector<std::size_t> first(points.size() + 1, 0);
+    std::vector<std::size_t> first;
+    repairwire::reserveHuge(first, points.size() + 1);
+    first.assign(points.size() + 1, 0);
     for (std::size_t c = 0; c < triangles.size(); ++c) {
         const std::uint32_t a = triangles[c], b = triangles[c - c % 3 + (c + 1) % 3];
         ++first[std::min(a, b) + std::size_t{1}];
     }
     for (std::size_t p = 0; p < points.size(); ++p)
         first[p + 1] += first[p];
-    std::vector<Use> uses(triangles.size());
+    std::vector<Use> uses;
+    repairwire::reserveHuge(uses, triangles.size());
+    uses.resize(triangles.size());
     {
-        std::vector<std::size_t> next(first.begin(), first.end() - 1);
+        std::vector<std::size_t> next;
+        repairwire::reserveHuge(next, points.size());
+        next.assign(first.begin(), first.end() - 1);
         for (std::size_t t = 0; t < triangleCount; ++t)
             for (int k = 0; k < 3; ++k) {
                 const std::uint32_t a = triangles[3 * t + k], b = triangles[3 * t + (k + 1) % 3];
@@ -359,6 +378,7 @@ void Mesh::orderTriangles()
             s.solid = false;
     }
     const std::size_t triangleCount = triangleShell.size();
+    repairwire::reserveHuge(order, triangleCount);
     order.assign(triangleCount, 0);
     std::vector<std::uint32_t> cursor(shells.size());
     for (std::size_t i = 0; i < shells.size(); ++i)
@@ -371,6 +391,7 @@ void Mesh::orderTriangles()
 void Mesh::findNesting()
 {
     const std::size_t triangleCount = triangleShell.size();
+    repairwire::reserveHuge(centroids, triangleCount);
     centroids.resize(triangleCount);
     for (std::size_t t = 0; t < triangleCount; ++t) {
         if (t % 16384 == 0)

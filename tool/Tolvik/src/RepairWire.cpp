@@ -1,5 +1,7 @@
 #include "tolvikwire/RepairWire.h"
 
+#include "HugePages.h"
+
 #include <QDataStream>
 #include <QFile>
 #include <QFileInfo>
@@ -12,10 +14,6 @@
 #include <memory>
 #include <stdexcept>
 #include <type_traits>
-
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
 
 namespace repairwire {
 
@@ -48,19 +46,6 @@ constexpr std::int64_t countLimit()
         return 0x1555555555555555LL;
     else
         return (std::int64_t{1} << 62) - 1;
-}
-
-// Large arrays get huge pages where the system grants them on request:
-// faulting in a large mesh page by page took as long as reading it.
-void adviseHugePages([[maybe_unused]] void* data, [[maybe_unused]] std::size_t bytes)
-{
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-    constexpr std::uintptr_t huge = std::uintptr_t{1} << 21;
-    const auto from = (reinterpret_cast<std::uintptr_t>(data) + huge - 1) & ~(huge - 1);
-    const auto to = (reinterpret_cast<std::uintptr_t>(data) + bytes) & ~(huge - 1);
-    if (to > from)
-        ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE); // only a hint
-#endif
 }
 
 // Fills `values` with `count` elements read from the stream. The elements
