@@ -17,8 +17,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <malloc.h>
 #include <limits>
+#include <malloc.h>
 #include <memory>
 #include <new>
 #include <optional>

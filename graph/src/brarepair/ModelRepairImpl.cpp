@@ -801,12 +801,15 @@ void sumInOrder(std::size_t n, Read&& read, Add&& add)
     }
 }
 
+// How far ahead a walk in a shell's order asks for a face's corners.
+constexpr std::size_t kCornersAhead = 8;
+
 // The records a walk in a shell's order reads some steps ahead, asked for
 // early: in that order nearly every record is a miss, and the work on each
 // is too little to hide it. The face first, its corners once it has come.
 void prefetchShellFace(const RepairMesh& rm, const std::vector<std::int32_t>& ids, std::size_t j, std::size_t n)
 {
-    constexpr std::size_t kFaceAhead = 16, kCornersAhead = 8;
+    constexpr std::size_t kFaceAhead = 16;
     if (j + kFaceAhead < n) {
         // Both ends: the corners' ids lead the record, their table's
         // address comes after the neighbour lists.
@@ -899,8 +902,8 @@ void ModelRepairImpl::calShellVolums(bramesh::shell_t& shell, const Vector3& cor
             n,
             [&](std::size_t j, float& t) {
                 // The corners come in the shell's order: ask for them early.
-                if (j + 8 < n)
-                    for (const std::uint32_t v : ids[j + 8])
+                if (j + kCornersAhead < n)
+                    for (const std::uint32_t v : ids[j + kCornersAhead])
                         if (v < p.size())
                             __builtin_prefetch(&p[v]);
                 t = signedVolumeAbout(p[ids[j][0]], p[ids[j][1]], p[ids[j][2]], c);
