@@ -136,25 +136,27 @@ bool ShellCleanup::run()
 }
 
 // The library's orientation inspection reads the cleaned mesh only, as the
-// shell decomposition and the tiny-shell marks do: it runs beside them, on
-// its own thread, and a failure there is thrown here once both are done.
+// shell decomposition and the tiny-shell marks do: those run beside it, on
+// a thread of their own, and a failure there is thrown here once both are
+// done. The inspection, the larger of the two in memory, stays on this
+// thread: its arrays then take the pages the clean-up freed here.
 bool ShellCleanup::shellsAndReversedFaces(std::vector<std::uint8_t>& reversed)
 {
     Rising rising(m_progress);
     const std::function<bool(double)> report = [&rising](double p) { return rising(p); };
     const std::function<bool(double)> orientationProgress = within(report, 0.8, 0.05);
-    std::future<bool> orientation = std::async(std::launch::async, [this, &orientationProgress, &reversed] {
-        return sdkReversedFaces(m_result, orientationProgress, reversed);
+    std::future<bool> shells = std::async(std::launch::async, [this, &report] {
+        return decompose(report) && markTinyShells(report);
     });
-    bool shells = false;
+    bool oriented = false;
     try {
-        shells = decompose(report) && markTinyShells(report);
+        oriented = sdkReversedFaces(m_result, orientationProgress, reversed);
     } catch (...) {
-        orientation.wait();
+        shells.wait();
         throw;
     }
-    const bool oriented = orientation.get();
-    return shells && oriented;
+    const bool found = shells.get();
+    return found && oriented;
 }
 
 bool ShellCleanup::decompose(const std::function<bool(double)>& progress)
