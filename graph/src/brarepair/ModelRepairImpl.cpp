@@ -14,6 +14,7 @@
 #include <tbb/blocked_range.h>
 #include <tbb/enumerable_thread_specific.h>
 #include <tbb/parallel_for.h>
+#include <tbb/task_group.h>
 
 namespace brarepair {
 
@@ -781,23 +782,37 @@ namespace {
 // A large shell's faces are read on all cores, a block at a time, into a
 // small table in the shell's order (reading them in walk order stalls on
 // memory); each block is then summed as it stands, so the sums come out as
-// one pass in that order gives them. The table is reused block after
-// block: a whole shell's worth of fresh pages costs more than it saves.
+// one pass in that order gives them. Two tables take turns: the next block
+// is read while this thread sums the last one, which would otherwise leave
+// the other cores idle. The tables are reused block after block: a whole
+// shell's worth of fresh pages costs more than it saves.
 constexpr std::size_t kSumBlock = 65536;
 
 template <typename Term, typename Read, typename Add>
 void sumInOrder(std::size_t n, Read&& read, Add&& add)
 {
-    std::unique_ptr<Term[]> terms(new Term[std::min(n, kSumBlock)]);
-    for (std::size_t begin = 0; begin < n; begin += kSumBlock) {
-        const std::size_t end = std::min(n, begin + kSumBlock);
-        tbb::parallel_for(tbb::blocked_range<std::size_t>(begin, end, 4096),
+    const std::size_t size = std::min(n, kSumBlock);
+    std::unique_ptr<Term[]> tables[2] = {std::unique_ptr<Term[]>(new Term[size]),
+                                         std::unique_ptr<Term[]>(new Term[n > kSumBlock ? size : 0])};
+    auto readBlock = [&](std::size_t begin, Term* terms) {
+        tbb::parallel_for(tbb::blocked_range<std::size_t>(begin, std::min(n, begin + kSumBlock), 4096),
                           [&](const tbb::blocked_range<std::size_t>& r) {
                               for (std::size_t j = r.begin(); j != r.end(); ++j)
                                   read(j, terms[j - begin]);
                           });
-        for (std::size_t j = begin; j < end; ++j)
+    };
+    if (n == 0)
+        return;
+    readBlock(0, tables[0].get());
+    for (std::size_t begin = 0, turn = 0; begin < n; begin += kSumBlock, turn ^= 1) {
+        const std::size_t next = begin + kSumBlock;
+        tbb::task_group reading;
+        if (next < n)
+            reading.run([&, next, turn] { readBlock(next, tables[turn ^ 1].get()); });
+        const Term* terms = tables[turn].get();
+        for (std::size_t j = begin, end = std::min(n, next); j < end; ++j)
             add(terms[j - begin]);
+        reading.wait();
     }
 }
 

@@ -299,21 +299,34 @@ TEST(ParallelPasses, BoxQueryFindsEveryMeetingBoxOnce)
 // The pass over the cells against the query of each face: the same pairs,
 // each once, in the order the lower face's query returns its partners once
 // they are sorted by cell and partner, and against every pair of boxes that
-// meet.
-TEST(ParallelPasses, PairsCellByCellAreEachFacesQuery)
+// meet. Two soups: one spread out, and one crowded into a corner of its
+// grid (the spread faces set the grid), so that cells hold tens of faces,
+// many of them touching exactly on a bound.
+class PairsCellByCell : public ::testing::TestWithParam<bool>
 {
+};
+
+TEST_P(PairsCellByCell, AreEachFacesQuery)
+{
+    const bool crowded = GetParam();
     std::mt19937 rng(5);
     std::uniform_real_distribution<float> pos(-3.0f, 3.0f);
     std::uniform_real_distribution<float> size(0.0f, 1.0f);
+    std::uniform_int_distribution<int> step(0, 7);
     Points points;
     std::vector<Face> faces;
     for (int i = 0; i < 2500; ++i) {
         // Some boxes flat on an axis, some spanning many cells, some on
         // cell borders (lattice corners).
         Vector3 c(pos(rng), pos(rng), pos(rng));
+        float s = i % 40 == 0 ? 3.0f : size(rng) * size(rng);
         if (i % 3 == 0)
             c = Vector3(std::round(c.x * 4.0f) / 4.0f, std::round(c.y * 4.0f) / 4.0f, std::round(c.z * 4.0f) / 4.0f);
-        const float s = i % 40 == 0 ? 3.0f : size(rng) * size(rng);
+        if (crowded && i % 10 != 0) {
+            // On a lattice of eighths in a unit cube: corners shared exactly.
+            c = Vector3(step(rng) / 8.0f, step(rng) / 8.0f, step(rng) / 8.0f);
+            s = (1 + step(rng)) / 8.0f;
+        }
         points.push_back(c);
         points.push_back(c + Vector3(s, i % 4 == 1 ? 0.0f : s * 0.3f, 0.0f));
         points.push_back(c + Vector3(0.0f, s * 0.5f, i % 5 == 2 ? 0.0f : s));
@@ -358,6 +371,9 @@ TEST(ParallelPasses, PairsCellByCellAreEachFacesQuery)
     }
     EXPECT_GT(pairs, faces.size()) << "the soup has pairs to find";
 }
+
+INSTANTIATE_TEST_SUITE_P(ParallelPasses, PairsCellByCell, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& p) { return p.param ? "Crowded" : "Spread"; });
 
 // One connected sheet, an n x n grid whose corners are moved by up to two
 // grid steps on a coarse lattice, so that it folds through itself: pairs

@@ -11,6 +11,10 @@
 #include <unordered_map>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "brarepair/RepairMesh.h"
 
 namespace brarepair {
@@ -124,10 +128,12 @@ public:
     template <typename Fn>
     void forEachPairInCells(std::size_t cellBegin, std::size_t cellEnd, Fn&& fn) const
     {
-        // Per entry of the cell, a bit for each axis on which this is the
-        // face's first cell: a pair counts in the cell where, on every axis,
-        // one of the two starts (the later start, as forEachInBox reaches it).
-        std::vector<std::uint8_t> firstHere;
+        // A cell's entries as columns: a face's box against four others at
+        // a time. The surface fills a few cells of the box's grid, which
+        // then hold tens of faces each, and the pairs that meet are few of
+        // the ones tried: one at a time, the tries cost a mispredicted
+        // branch each.
+        CellColumns cols;
         const std::size_t sy = static_cast<std::size_t>(m_size.y), sz = static_cast<std::size_t>(m_size.z);
         for (std::size_t cell = cellBegin; cell < cellEnd; ++cell) {
             const std::size_t b = m_start[cell], e = m_start[cell + 1];
@@ -135,22 +141,20 @@ public:
                 continue;
             const std::int32_t at[3] = {static_cast<std::int32_t>(cell / (sy * sz)),
                                         static_cast<std::int32_t>(cell / sz % sy), static_cast<std::int32_t>(cell % sz)};
-            firstHere.resize(e - b);
-            for (std::size_t k = b; k < e; ++k) {
-                std::uint8_t bits = 0;
+            // Per entry, a bit for each axis on which this is the face's
+            // first cell: a pair counts in the cell where, on every axis,
+            // one of the two starts (the later start, as forEachInBox
+            // reaches it).
+            cols.fill(m_cells.data() + b, e - b, [&](const CellEntry& entry) {
+                std::int32_t bits = 0;
                 for (int axis = 0; axis < 3; ++axis)
-                    if (std::max(cellOn(m_cells[k].lo[axis], axis), 0) == at[axis])
-                        bits |= static_cast<std::uint8_t>(1u << axis);
-                firstHere[k - b] = bits;
-            }
-            for (std::size_t i = b; i + 1 < e; ++i) {
-                const CellEntry& A = m_cells[i];
-                const std::uint8_t missing = static_cast<std::uint8_t>(~firstHere[i - b] & 7u);
-                const Box3 box({A.lo[0], A.lo[1], A.lo[2]}, {A.hi[0], A.hi[1], A.hi[2]});
-                for (std::size_t j = i + 1; j < e; ++j)
-                    if ((firstHere[j - b] & missing) == missing && m_cells[j].meets(box))
-                        fn(A.face, m_cells[j].face, cell);
-            }
+                    if (std::max(cellOn(entry.lo[axis], axis), 0) == at[axis])
+                        bits |= 1 << axis;
+                return bits;
+            });
+            const std::size_t k = e - b;
+            for (std::size_t i = 0; i + 1 < k; ++i)
+                cols.meetingAfter(i, [&](std::size_t j) { fn(m_cells[b + i].face, m_cells[b + j].face, cell); });
         }
     }
 
@@ -175,6 +179,37 @@ private:
             return hi[0] >= b.min.x && b.max.x >= lo[0] && hi[1] >= b.min.y && b.max.y >= lo[1] && hi[2] >= b.min.z &&
                    b.max.z >= lo[2];
         }
+    };
+    // One cell's entries, a column per bound, and the first-cell bits.
+    struct CellColumns
+    {
+        std::vector<float> lo[3], hi[3];
+        std::vector<std::int32_t> first;
+        std::size_t count = 0;
+
+        template <typename FirstBits>
+        void fill(const CellEntry* entries, std::size_t n, FirstBits&& firstBits)
+        {
+            count = n;
+            if (first.size() < n) {
+                for (int a = 0; a < 3; ++a) {
+                    lo[a].resize(n);
+                    hi[a].resize(n);
+                }
+                first.resize(n);
+            }
+            for (std::size_t k = 0; k < n; ++k) {
+                for (int a = 0; a < 3; ++a) {
+                    lo[a][k] = entries[k].lo[a];
+                    hi[a][k] = entries[k].hi[a];
+                }
+                first[k] = firstBits(entries[k]);
+            }
+        }
+        // fn(j) for every j after i, in order, whose box meets i's (closed)
+        // and that is first here on every axis where i is not.
+        template <typename Fn>
+        void meetingAfter(std::size_t i, Fn&& fn) const;
     };
     static bool boxesMeet(const Face& f, const Box3& b)
     {
@@ -258,6 +293,37 @@ private:
     // Faces entered one by one after Set, in insertion order per cell.
     std::unordered_map<Point3i, std::vector<Face*>, HashFunctor> m_hash;
 };
+
+template <typename Fn>
+void SpatialHashTable::CellColumns::meetingAfter(std::size_t i, Fn&& fn) const
+{
+    const std::int32_t missing = ~first[i] & 7;
+    std::size_t j = i + 1;
+#if defined(__SSE2__)
+    // The comparisons are ordered, as the scalar ones: a NaN meets nothing.
+    const __m128 aLo[3] = {_mm_set1_ps(lo[0][i]), _mm_set1_ps(lo[1][i]), _mm_set1_ps(lo[2][i])};
+    const __m128 aHi[3] = {_mm_set1_ps(hi[0][i]), _mm_set1_ps(hi[1][i]), _mm_set1_ps(hi[2][i])};
+    const __m128i need = _mm_set1_epi32(missing);
+    for (; j + 4 <= count; j += 4) {
+        __m128 meet = _mm_and_ps(_mm_cmpge_ps(_mm_loadu_ps(&hi[0][j]), aLo[0]),
+                                 _mm_cmple_ps(_mm_loadu_ps(&lo[0][j]), aHi[0]));
+        for (int a = 1; a < 3; ++a)
+            meet = _mm_and_ps(meet, _mm_and_ps(_mm_cmpge_ps(_mm_loadu_ps(&hi[a][j]), aLo[a]),
+                                               _mm_cmple_ps(_mm_loadu_ps(&lo[a][j]), aHi[a])));
+        const __m128i firstOk = _mm_cmpeq_epi32(
+            _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(&first[j])), need), need);
+        unsigned mask = static_cast<unsigned>(_mm_movemask_ps(_mm_and_ps(meet, _mm_castsi128_ps(firstOk))));
+        while (mask) {
+            fn(j + static_cast<std::size_t>(__builtin_ctz(mask)));
+            mask &= mask - 1;
+        }
+    }
+#endif
+    for (; j < count; ++j)
+        if ((first[j] & missing) == missing && hi[0][j] >= lo[0][i] && hi[0][i] >= lo[0][j] && hi[1][j] >= lo[1][i] &&
+            hi[1][i] >= lo[1][j] && hi[2][j] >= lo[2][i] && hi[2][i] >= lo[2][j])
+            fn(j);
+}
 
 template <typename V>
 struct TriangleIntersects;
