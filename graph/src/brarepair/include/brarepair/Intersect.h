@@ -146,6 +146,10 @@ public:
             // one of the two starts (the later start, as forEachInBox
             // reaches it).
             cols.fill(m_cells.data() + b, e - b, [&](const CellEntry& entry) {
+                // The pairs read the faces' records soon: asked for now.
+                const char* record = reinterpret_cast<const char*>(m_faces + entry.face);
+                __builtin_prefetch(record);
+                __builtin_prefetch(record + 64);
                 std::int32_t bits = 0;
                 for (int axis = 0; axis < 3; ++axis)
                     if (std::max(cellOn(entry.lo[axis], axis), 0) == at[axis])
