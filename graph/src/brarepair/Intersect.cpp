@@ -58,9 +58,7 @@ void SpatialHashTable::Set(std::vector<Face>& faces, const Box3& box)
                 add(&f);
         return;
     }
-    std::vector<Point3i> first, last;
-    rangeCells(faces, first, last);
-    placeFaces(faces, first, last, static_cast<std::size_t>(cellCount));
+    placeFaces(faces, static_cast<std::size_t>(cellCount));
 }
 
 // Each face's box anew, and the grid box as their union grown at both ends
@@ -104,59 +102,43 @@ bool SpatialHashTable::spanFaces(std::vector<Face>& faces)
     return true;
 }
 
-// Each face's cell range, worked out once on all cores: its first cell
-// (unclamped) goes to `first`, its last one on each axis, clamped to the
-// grid, to `last`, with x below 0 when the face enters no cell.
-void SpatialHashTable::rangeCells(std::vector<Face>& faces, std::vector<Point3i>& first, std::vector<Point3i>& last)
+// A face's cell range: its first cell (clamped to the grid) in `lo`, its
+// last one on each axis, clamped, in `hi`; false when it enters no cell.
+bool SpatialHashTable::cellsOf(const Face& f, Point3i& lo, Point3i& hi) const
 {
-    m_faces = faces.data();
-    m_count = faces.size();
-    reserveHuge(first, faces.size());
-    first.resize(faces.size());
-    reserveHuge(last, faces.size());
-    last.resize(faces.size());
-    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, faces.size(), 8192),
-                      [&](const tbb::blocked_range<std::size_t>& r) {
-                          for (std::size_t i = r.begin(); i != r.end(); ++i) {
-                              const Face& f = faces[i];
-                              const Vector3 lo3 = f.bboxMin - m_bbox.min;
-                              const Vector3 hi3 = f.bboxMax - m_bbox.min;
-                              const Point3i lo{truncCell(lo3.x / m_voxel.x), truncCell(lo3.y / m_voxel.y),
-                                               truncCell(lo3.z / m_voxel.z)};
-                              const Point3i hi{truncCell(hi3.x / m_voxel.x), truncCell(hi3.y / m_voxel.y),
-                                               truncCell(hi3.z / m_voxel.z)};
-                              first[i] = lo;
-                              Point3i& end = last[i];
-                              end = {-1, -1, -1};
-                              if (f.isDeleted() || !finiteBox(f.bboxMin, f.bboxMax) || hi.x < lo.x || hi.y < lo.y ||
-                                  hi.z < lo.z)
-                                  continue;
-                              const Point3i clo{std::max(lo.x, 0), std::max(lo.y, 0), std::max(lo.z, 0)};
-                              const Point3i chi{std::min(hi.x, m_size.x - 1), std::min(hi.y, m_size.y - 1),
-                                                std::min(hi.z, m_size.z - 1)};
-                              if (chi.x >= clo.x && chi.y >= clo.y && chi.z >= clo.z)
-                                  end = chi;
-                          }
-                      });
+    const Vector3 lo3 = f.bboxMin - m_bbox.min;
+    const Vector3 hi3 = f.bboxMax - m_bbox.min;
+    const Point3i first{truncCell(lo3.x / m_voxel.x), truncCell(lo3.y / m_voxel.y), truncCell(lo3.z / m_voxel.z)};
+    const Point3i last{truncCell(hi3.x / m_voxel.x), truncCell(hi3.y / m_voxel.y), truncCell(hi3.z / m_voxel.z)};
+    if (f.isDeleted() || !finiteBox(f.bboxMin, f.bboxMax) || last.x < first.x || last.y < first.y ||
+        last.z < first.z)
+        return false;
+    lo = {std::max(first.x, 0), std::max(first.y, 0), std::max(first.z, 0)};
+    hi = {std::min(last.x, m_size.x - 1), std::min(last.y, m_size.y - 1), std::min(last.z, m_size.z - 1)};
+    return hi.x >= lo.x && hi.y >= lo.y && hi.z >= lo.z;
 }
 
 // The flat grid: a count per cell, the cells' starts, then every face
-// placed in its cells in table order, its box beside it.
-void SpatialHashTable::placeFaces(std::vector<Face>& faces, const std::vector<Point3i>& first,
-                                  const std::vector<Point3i>& last, std::size_t cellCount)
+// placed in its cells in table order, its box beside it. Each pass works
+// out a face's cells anew from its box: cheaper than the fresh pages of a
+// table of them.
+void SpatialHashTable::placeFaces(std::vector<Face>& faces, std::size_t cellCount)
 {
+    m_faces = faces.data();
+    m_count = faces.size();
     auto eachCell = [&](std::size_t i, auto&& fn) {
-        const Point3i& hi = last[i];
-        if (hi.x < 0)
+        Point3i lo, hi;
+        if (!cellsOf(faces[i], lo, hi))
             return;
-        const Point3i& lo = first[i];
-        for (std::int32_t x = std::max(lo.x, 0); x <= hi.x; ++x)
-            for (std::int32_t y = std::max(lo.y, 0); y <= hi.y; ++y)
-                for (std::int32_t z = std::max(lo.z, 0); z <= hi.z; ++z)
+        for (std::int32_t x = lo.x; x <= hi.x; ++x)
+            for (std::int32_t y = lo.y; y <= hi.y; ++y)
+                for (std::int32_t z = lo.z; z <= hi.z; ++z)
                     fn(cellIndex(x, y, z));
     };
     // On all cores: the counts by atomic adds, the entries each put in a
     // free place of their cell, then every cell sorted back into table order.
+    // A cell's start is its fill mark, which ends at the next cell's start:
+    // the starts then move up one place, with no second array of marks.
     bramesh::reserveTouched(m_start, cellCount + 1);
     m_start.assign(cellCount + 1, 0);
     m_placed.assign(faces.size(), 0);
@@ -172,18 +154,17 @@ void SpatialHashTable::placeFaces(std::vector<Face>& faces, const std::vector<Po
         m_start[i] += m_start[i - 1];
     bramesh::reserveTouched(m_cells, m_start.back());
     m_cells.resize(m_start.back()); // left unset: each entry is written below
-    std::vector<std::size_t> fill;
-    bramesh::reserveTouched(fill, cellCount);
-    fill.assign(m_start.begin(), m_start.end() - 1);
     tbb::parallel_for(all, [&](const tbb::blocked_range<std::size_t>& r) {
         for (std::size_t i = r.begin(); i != r.end(); ++i) {
             const Face& f = faces[i];
             const CellEntry entry(static_cast<std::uint32_t>(i), f.bboxMin, f.bboxMax);
             eachCell(i, [&](std::size_t cell) {
-                m_cells[std::atomic_ref<std::size_t>(fill[cell]).fetch_add(1, std::memory_order_relaxed)] = entry;
+                m_cells[std::atomic_ref<std::size_t>(m_start[cell]).fetch_add(1, std::memory_order_relaxed)] = entry;
             });
         }
     });
+    std::copy_backward(m_start.begin(), m_start.end() - 1, m_start.end());
+    m_start[0] = 0;
     tbb::parallel_for(tbb::blocked_range<std::size_t>(0, cellCount, 4096), [&](const tbb::blocked_range<std::size_t>& r) {
         for (std::size_t c = r.begin(); c != r.end(); ++c)
             if (m_start[c + 1] - m_start[c] > 1)

@@ -277,9 +277,8 @@ private:
 
     // The steps of Set.
     bool spanFaces(std::vector<Face>& faces);
-    void rangeCells(std::vector<Face>& faces, std::vector<Point3i>& first, std::vector<Point3i>& last);
-    void placeFaces(std::vector<Face>& faces, const std::vector<Point3i>& first, const std::vector<Point3i>& last,
-                    std::size_t cellCount);
+    bool cellsOf(const Face& f, Point3i& lo, Point3i& hi) const;
+    void placeFaces(std::vector<Face>& faces, std::size_t cellCount);
 
     Box3 m_bbox;
     bramesh::Vector3 m_dim;
