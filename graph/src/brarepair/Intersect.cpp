@@ -119,7 +119,7 @@ bool SpatialHashTable::cellsOf(const Face& f, Point3i& lo, Point3i& hi) const
 }
 
 // The flat grid: a count per cell, the cells' starts, then every face
-// placed in its cells in table order, its box beside it. Each pass works
+// placed in its cells in table order. Each pass works
 // out a face's cells anew from its box: cheaper than the fresh pages of a
 // table of them.
 void SpatialHashTable::placeFaces(std::vector<Face>& faces, std::size_t cellCount)
@@ -156,8 +156,7 @@ void SpatialHashTable::placeFaces(std::vector<Face>& faces, std::size_t cellCoun
     m_cells.resize(m_start.back()); // left unset: each entry is written below
     tbb::parallel_for(all, [&](const tbb::blocked_range<std::size_t>& r) {
         for (std::size_t i = r.begin(); i != r.end(); ++i) {
-            const Face& f = faces[i];
-            const CellEntry entry(static_cast<std::uint32_t>(i), f.bboxMin, f.bboxMax);
+            const CellEntry entry(static_cast<std::uint32_t>(i));
             eachCell(i, [&](std::size_t cell) {
                 m_cells[std::atomic_ref<std::size_t>(m_start[cell]).fetch_add(1, std::memory_order_relaxed)] = entry;
             });

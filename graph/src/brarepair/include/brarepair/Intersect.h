@@ -63,8 +63,8 @@ public:
     int getInBox(const Box3& box, std::vector<Face*>& out);
     // The faces whose boxes meet box (closed), each once and in the order
     // getInBox returns them, but without reading or setting any flag, so
-    // several threads may ask at once. The faces placed by Set are judged by
-    // their boxes as Set found them.
+    // several threads may ask at once. The faces' boxes must stand as Set
+    // found them: their cells are where Set put them.
     // Faces stored before `from` in their table are passed over unread:
     // a walk that meets each pair once skips the ones it has done.
     template <typename Fn>
@@ -82,9 +82,9 @@ public:
                     // its first one, so on an axis where the walk is at its
                     // lowest cell this holds already; the face's own cell is
                     // worked out only on the others.
-                    auto firstReached = [&](const CellEntry& e) {
-                        return (x == lo.x || cellOn(e.lo[0], 0) == x) && (y == lo.y || cellOn(e.lo[1], 1) == y) &&
-                               (z == lo.z || cellOn(e.lo[2], 2) == z);
+                    auto firstReached = [&](const Face& f) {
+                        return (x == lo.x || firstCellOn(f, 0) == x) && (y == lo.y || firstCellOn(f, 1) == y) &&
+                               (z == lo.z || firstCellOn(f, 2) == z);
                     };
                     if (!m_start.empty()) {
                         const std::size_t cell = cellIndex(x, y, z);
@@ -95,9 +95,11 @@ public:
                         if (fromIndex != 0)
                             e = std::lower_bound(e, end, fromIndex,
                                                  [](const CellEntry& c, std::uint32_t v) { return c.face < v; });
-                        for (; e != end; ++e)
-                            if (e->meets(box) && firstReached(*e))
-                                fn(m_faces + e->face);
+                        for (; e != end; ++e) {
+                            Face* f = m_faces + e->face;
+                            if (boxesMeet(*f, box) && firstReached(*f))
+                                fn(f);
+                        }
                     }
                     if (!m_hash.empty()) {
                         auto it = m_hash.find(Point3i{x, y, z});
@@ -145,14 +147,17 @@ public:
             // first cell: a pair counts in the cell where, on every axis,
             // one of the two starts (the later start, as forEachInBox
             // reaches it).
-            cols.fill(m_cells.data() + b, e - b, [&](const CellEntry& entry) {
-                // The pairs read the faces' records soon: asked for now.
-                const char* record = reinterpret_cast<const char*>(m_faces + entry.face);
+            // The cell's face records all asked for before the first is read:
+            // their misses overlap.
+            for (std::size_t k = b; k < e; ++k) {
+                const char* record = reinterpret_cast<const char*>(m_faces + m_cells[k].face);
                 __builtin_prefetch(record);
                 __builtin_prefetch(record + 64);
+            }
+            cols.fill(m_faces, m_cells.data() + b, e - b, [&](const Face& f) {
                 std::int32_t bits = 0;
                 for (int axis = 0; axis < 3; ++axis)
-                    if (std::max(cellOn(entry.lo[axis], axis), 0) == at[axis])
+                    if (std::max(firstCellOn(f, axis), 0) == at[axis])
                         bits |= 1 << axis;
                 return bits;
             });
@@ -166,23 +171,14 @@ public:
     const Point3i& size() const { return m_size; }
 
 private:
-    // One face in one cell of the flat grid, with the face's box beside it,
-    // so that a query rejects faces without reading their records.
+    // One face in one cell of the flat grid: its index alone. A copy of its
+    // box beside it made the grid seven times as large, and its fresh pages
+    // cost more than reading the records, which the pairs read anyway.
     struct CellEntry
     {
         std::uint32_t face; // index in the table Set was given
-        float lo[3];
-        float hi[3];
         CellEntry() {} // unset: the grid's array is sized, then filled on all cores
-        CellEntry(std::uint32_t f, const bramesh::Vector3& l, const bramesh::Vector3& h)
-            : face(f), lo{l.x, l.y, l.z}, hi{h.x, h.y, h.z}
-        {
-        }
-        bool meets(const Box3& b) const
-        {
-            return hi[0] >= b.min.x && b.max.x >= lo[0] && hi[1] >= b.min.y && b.max.y >= lo[1] && hi[2] >= b.min.z &&
-                   b.max.z >= lo[2];
-        }
+        explicit CellEntry(std::uint32_t f) : face(f) {}
     };
     // One cell's entries, a column per bound, and the first-cell bits.
     struct CellColumns
@@ -192,7 +188,7 @@ private:
         std::size_t count = 0;
 
         template <typename FirstBits>
-        void fill(const CellEntry* entries, std::size_t n, FirstBits&& firstBits)
+        void fill(const Face* faces, const CellEntry* entries, std::size_t n, FirstBits&& firstBits)
         {
             count = n;
             if (first.size() < n) {
@@ -203,11 +199,12 @@ private:
                 first.resize(n);
             }
             for (std::size_t k = 0; k < n; ++k) {
+                const Face& f = faces[entries[k].face];
                 for (int a = 0; a < 3; ++a) {
-                    lo[a][k] = entries[k].lo[a];
-                    hi[a][k] = entries[k].hi[a];
+                    lo[a][k] = f.bboxMin[static_cast<std::size_t>(a)];
+                    hi[a][k] = f.bboxMax[static_cast<std::size_t>(a)];
                 }
-                first[k] = firstBits(entries[k]);
+                first[k] = firstBits(f);
             }
         }
         // fn(j) for every j after i, in order, whose box meets i's (closed)
