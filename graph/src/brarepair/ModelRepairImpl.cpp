@@ -590,14 +590,14 @@ bool gatherShellLinks(const RepairMesh& repairMesh, const std::vector<unsigned c
 
 // inShell doubles as "met by a walk": every face met is taken.
 void walkLinkedShell(std::size_t seed, const std::int32_t* links, std::vector<unsigned char>& inShell,
-                     std::vector<std::int32_t>& stack, bramesh::shell_t& s)
+                     std::vector<std::int32_t>& stack, std::vector<std::int32_t>& walked)
 {
     inShell[seed] = 1;
     stack.assign(1, static_cast<std::int32_t>(seed));
     while (!stack.empty()) {
         const std::int32_t fid = stack.back();
         stack.pop_back();
-        s.faces.push_back(fid);
+        walked.push_back(fid);
         const std::int32_t* l = &links[3 * static_cast<std::size_t>(fid)];
         for (int k = 0; k < 3; ++k) {
             const std::int32_t g = l[k];
@@ -654,6 +654,12 @@ bool collectShells(ModelRepairImpl& impl, const std::int32_t* links, std::vector
         repairMesh.clearEdgeVisitFlag();
     }
     std::vector<std::int32_t> stack;
+    // A walk fills one list for all shells, which then goes to its shell at
+    // its own size: grown face by face, a large shell's list is copied at
+    // every doubling into fresh small pages.
+    std::vector<std::int32_t> walked;
+    if (linkWalk)
+        reserveHuge(walked, repairMesh.faces.size());
     for (std::size_t i = 0; i < repairMesh.faces.size(); ++i) {
         if (impl.stopRequested()) {
             if (linkWalk)
@@ -665,7 +671,10 @@ bool collectShells(ModelRepairImpl& impl, const std::int32_t* links, std::vector
             continue;
         bramesh::shell_t s;
         if (linkWalk) {
-            walkLinkedShell(i, links, inShell, stack, s);
+            walked.clear();
+            walkLinkedShell(i, links, inShell, stack, walked);
+            reserveHuge(s.faces, walked.size());
+            s.faces.assign(walked.begin(), walked.end());
         } else {
             f.flags |= kVisited;
             impl.searchShell(static_cast<int>(i), s, inShell);
@@ -866,6 +875,7 @@ void ModelRepairImpl::shellSums(const std::vector<std::int32_t>& ids, float& are
     std::atomic<bool> foreign{false};
     if (corners) {
         corners->ids.reset(new std::array<std::uint32_t, 3>[n]);
+        adviseHugePages(corners->ids.get(), n * sizeof(std::array<std::uint32_t, 3>));
         keep = corners->ids.get();
     }
     sumInOrder<Terms>(
