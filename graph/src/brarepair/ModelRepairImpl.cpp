@@ -1095,12 +1095,17 @@ struct NormalWalk
     const std::int32_t* links;
     std::vector<std::uint8_t> mark;
     std::vector<float> area;
+    // One list for all groups' walks, as the shell walk keeps one.
+    std::vector<std::int32_t> walked;
 
     NormalWalk(ModelRepairImpl& owner, const std::int32_t* table) : impl(owner), links(table)
     {
         const auto& faces = impl.repairMesh.faces;
+        bramesh::reserveTouched(mark, faces.size());
         mark.resize(faces.size());
+        bramesh::reserveTouched(area, faces.size());
         area.resize(faces.size());
+        reserveHuge(walked, faces.size());
         tbb::parallel_for(tbb::blocked_range<std::size_t>(0, faces.size(), 16384),
                           [&](const tbb::blocked_range<std::size_t>& r) {
                               for (std::size_t i = r.begin(); i != r.end(); ++i) {
@@ -1129,7 +1134,10 @@ struct NormalWalk
             if (mark[i])
                 continue;
             antiNormal_t g;
+            walked.clear();
             walk(static_cast<int>(i), stack, g);
+            reserveHuge(g.faces, walked.size());
+            g.faces.assign(walked.begin(), walked.end());
             g.inverted = false;
             groups.push_back(std::move(g));
         }
@@ -1149,7 +1157,7 @@ struct NormalWalk
             if (mark[ci] & kMet)
                 continue;
             mark[ci] |= kMet;
-            group.faces.push_back(c);
+            walked.push_back(c);
             group.area += area[ci];
             const std::int32_t* const l = &links[3 * ci];
             if (l[0] != ModelRepairImpl::kRecordWalk) {
@@ -1188,7 +1196,6 @@ int ModelRepairImpl::checkNormal()
     linkTableFaces = 0;
     if (orientationRecordWalk || !gatherNormalLinks(links))
         links.reset();
-    std::vector<int> groupOf(faces.size(), 0);
     std::vector<antiNormal_t> groups;
     if (links) {
         if (!NormalWalk(*this, links.get()).run(groups))
@@ -1213,11 +1220,13 @@ int ModelRepairImpl::checkNormal()
             return sortKey(a.area) > sortKey(b.area);
         return a.faces.size() > b.faces.size();
     });
+    // One group has no other to turn against: no table of groups.
+    if (groups.size() < 2)
+        return 0;
+    std::vector<int> groupOf(faces.size(), 0);
     for (std::size_t g = 0; g < groups.size(); ++g)
         for (std::int32_t id : groups[g].faces)
             groupOf[static_cast<std::size_t>(id)] = static_cast<int>(g);
-    if (groups.size() < 2)
-        return 0;
     int result = 0;
     std::set<int> adjacent;
     for (std::size_t i = 1; i < groups.size(); ++i) {
