@@ -68,7 +68,10 @@ if [ "$ended" = "$timer" ]; then
   wait "$command"
   status=$?
 else
-  kill "$timer" 2>/dev/null
+  # KILL, not TERM: a timer forked but not yet turned into sleep still runs
+  # this script's handler for TERM (there to run the EXIT trap), which takes
+  # the signal, and the sleep then outlives the script.
+  kill -KILL "$timer" 2>/dev/null
   wait "$timer" 2>/dev/null
 fi
 exit "$status"
