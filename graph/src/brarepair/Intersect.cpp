@@ -119,9 +119,8 @@ bool SpatialHashTable::cellsOf(const Face& f, Point3i& lo, Point3i& hi) const
 }
 
 // The flat grid: a count per cell, the cells' starts, then every face
-// placed in its cells in table order. Each pass works
-// out a face's cells anew from its box: cheaper than the fresh pages of a
-// table of them.
+// placed in its cells in table order. Each pass works out a face's cells
+// anew from its box: cheaper than the fresh pages of a table of them.
 void SpatialHashTable::placeFaces(std::vector<Face>& faces, std::size_t cellCount)
 {
     m_faces = faces.data();

@@ -143,10 +143,6 @@ public:
                 continue;
             const std::int32_t at[3] = {static_cast<std::int32_t>(cell / (sy * sz)),
                                         static_cast<std::int32_t>(cell / sz % sy), static_cast<std::int32_t>(cell % sz)};
-            // Per entry, a bit for each axis on which this is the face's
-            // first cell: a pair counts in the cell where, on every axis,
-            // one of the two starts (the later start, as forEachInBox
-            // reaches it).
             // The cell's face records all asked for before the first is read:
             // their misses overlap.
             for (std::size_t k = b; k < e; ++k) {
@@ -154,6 +150,10 @@ public:
                 __builtin_prefetch(record);
                 __builtin_prefetch(record + 64);
             }
+            // Per entry, a bit for each axis on which this is the face's
+            // first cell: a pair counts in the cell where, on every axis,
+            // one of the two starts (the later start, as forEachInBox
+            // reaches it).
             cols.fill(m_faces, m_cells.data() + b, e - b, [&](const Face& f) {
                 std::int32_t bits = 0;
                 for (int axis = 0; axis < 3; ++axis)
