@@ -350,6 +350,8 @@ struct SharedCorners {
 // triangle's box, corner positions and corner indices in the tree's
 // triangle order, so a leaf's triangles lie side by side.
 struct IntersectionBVH {
+    // Triangles a leaf holds at most.
+    static constexpr int kMaxLeaf = 8;
     LBVH lbvh;
     // Every array below is written whole by build's parallel loops.
     OverwriteVector<Vec3f> boxMin;
@@ -418,7 +420,7 @@ struct IntersectionBVH {
                 centroids[t] = (p0 + p1 + p2) / 3.0f;
             }
         });
-        lbvh.build(boxMin.data(), boxMax.data(), centroids.data(), n, 8, ties);
+        lbvh.build(boxMin.data(), boxMax.data(), centroids.data(), n, kMaxLeaf, ties);
         centroids = {};
         // From here on everything stands in the tree's order; the boxes,
         // found again from the same corners, overwrite the first ones.
@@ -759,23 +761,35 @@ struct IntersectionBVH {
     {
         const std::uint32_t* order = lbvh.triangleIndices.data();
         const __m128 otherMin = loadCorner(b.boundsMin), otherMax = loadCorner(b.boundsMax);
+        // The other leaf's box holds each of its triangles' boxes (a box
+        // with a NaN meets none): a triangle whose box misses it meets none
+        // of them. Whether a box meets another is near a coin toss here, so
+        // the triangles and partners that pass are gathered without a
+        // branch, and then taken in ascending order as before.
+        int rows[kMaxLeaf];
+        int rowCount = 0;
         for (int i = a.first; i < a.first + a.count; ++i) {
+            rows[rowCount] = i;
+            rowCount += sameLeaf || boxesOverlap(loadCorner(boxMin[i]), loadCorner(boxMax[i]), otherMin, otherMax)
+                ? 1
+                : 0;
+        }
+        for (int r = 0; r < rowCount; ++r) {
+            const int i = rows[r];
             const __m128 iMin = loadCorner(boxMin[i]), iMax = loadCorner(boxMax[i]);
-            // The other leaf's box holds each of its triangles' boxes (a box
-            // with a NaN meets none): a triangle whose box misses it meets
-            // none of them.
-            if (!sameLeaf && !boxesOverlap(iMin, iMax, otherMin, otherMax)) {
-                continue;
-            }
+            // Boxes are tested before the triangles are read (the test is
+            // symmetric).
+            int met[kMaxLeaf];
+            int metCount = 0;
             for (int j = sameLeaf ? i + 1 : b.first; j < b.first + b.count; ++j) {
+                met[metCount] = j;
+                metCount += boxesOverlap(iMin, iMax, loadCorner(boxMin[j]), loadCorner(boxMax[j])) ? 1 : 0;
+            }
+            for (int m = 0; m < metCount; ++m) {
                 if (maxPairs != 0 && pairs.size() >= maxPairs) {
                     return;
                 }
-                // Most pairs of two leaves lie apart: their boxes are tested
-                // before the triangles are read (the test is symmetric).
-                if (!boxesOverlap(iMin, iMax, loadCorner(boxMin[j]), loadCorner(boxMax[j]))) {
-                    continue;
-                }
+                const int j = met[m];
                 const std::uint32_t ti = order[i], tj = order[j];
                 const std::uint32_t lo = std::min(ti, tj), hi = std::max(ti, tj);
                 const std::size_t at = ti < tj ? std::size_t(i) : std::size_t(j);
