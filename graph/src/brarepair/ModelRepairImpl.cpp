@@ -69,6 +69,7 @@ void ModelRepairImpl::clear()
     stitchHoles.clear();
     linkTable.reset();
     linkTableFaces = 0;
+    linkTableHasShells = false;
 }
 
 void ModelRepairImpl::setForceStopCheck(bool stop)
@@ -385,41 +386,80 @@ struct CheckProgress
 
 } // namespace
 
-void ModelRepairImpl::collectDeletedAndIsolatedFaces(bramesh::meshCheck_t& result) const
+namespace {
+
+// pick(i, a, b) for every i in [0, n) on all cores, each block of indices
+// into lists of its own, which are then appended to `a` and `b` block after
+// block: the lists come out in index order, as one pass leaves them. A stop
+// is taken before a block, whose indices then go to passed(i) instead; the
+// lists end with the last block done before the first one passed.
+template <typename T, typename Pick, typename Passed>
+void pickInOrder(const ModelRepairImpl& impl, std::size_t n, std::vector<T>& a, std::vector<T>& b, Pick&& pick,
+                 Passed&& passed)
 {
-    const auto& faces = repairMesh.faces;
-    for (std::size_t i = 0; i < faces.size() && !stopRequested(); ++i) {
-        const Face& f = faces[i];
-        if (f.isDeleted())
-            result.deletedFaces.push_back(static_cast<std::int32_t>(i));
-        else if (f.adjFaces.empty())
-            result.isolatedFaces.push_back(static_cast<std::int32_t>(i));
+    constexpr std::size_t kBlock = 16384;
+    const std::size_t blocks = (n + kBlock - 1) / kBlock;
+    std::vector<std::vector<T>> ownA(blocks), ownB(blocks);
+    std::vector<std::uint8_t> done(blocks, 0);
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, blocks, 1), [&](const tbb::blocked_range<std::size_t>& r) {
+        for (std::size_t k = r.begin(); k != r.end(); ++k) {
+            const bool stopped = impl.stopRequested();
+            for (std::size_t i = k * kBlock, end = std::min(n, i + kBlock); i != end; ++i)
+                if (stopped)
+                    passed(i);
+                else
+                    pick(i, ownA[k], ownB[k]);
+            done[k] = !stopped;
+        }
+    });
+    for (std::size_t k = 0; k < blocks && done[k]; ++k) {
+        a.insert(a.end(), ownA[k].begin(), ownA[k].end());
+        b.insert(b.end(), ownB[k].begin(), ownB[k].end());
     }
 }
 
+} // namespace
+
+void ModelRepairImpl::collectDeletedAndIsolatedFaces(bramesh::meshCheck_t& result) const
+{
+    const auto& faces = repairMesh.faces;
+    pickInOrder(*this, faces.size(), result.deletedFaces, result.isolatedFaces,
+                [&](std::size_t i, std::vector<std::int32_t>& deleted, std::vector<std::int32_t>& isolated) {
+                    const Face& f = faces[i];
+                    if (f.isDeleted())
+                        deleted.push_back(static_cast<std::int32_t>(i));
+                    else if (f.adjFaces.empty())
+                        isolated.push_back(static_cast<std::int32_t>(i));
+                },
+                [](std::size_t) {});
+}
+
 // Edges with one face are boundary edges, with three or more non-manifold.
+// Every edge's visit mark is cleared in the same pass.
 void ModelRepairImpl::markEdgeDefects()
 {
-    repairMesh.clearEdgeVisitFlag();
     boundaryEdges.clear();
     multiFaceEdges.clear();
-    for (Edge& e : repairMesh.edges) {
-        if (stopRequested())
-            break;
-        if (e.flags & kDeleted)
-            continue;
-        const std::size_t n = e.faces.size();
-        if (n < 2) {
-            e.flags |= kEdgeBoundary;
-            boundaryEdges.push_back(static_cast<std::uint32_t>(e.id));
-        } else if (n == 3) {
-            e.flags |= kEdgeThreeFaces;
-            multiFaceEdges.push_back(static_cast<std::uint32_t>(e.id));
-        } else if (n > 3) {
-            e.flags |= kEdgeManyFaces;
-            multiFaceEdges.push_back(static_cast<std::uint32_t>(e.id));
-        }
-    }
+    auto& edges = repairMesh.edges;
+    pickInOrder(*this, edges.size(), boundaryEdges, multiFaceEdges,
+                [&](std::size_t i, std::vector<std::uint32_t>& boundary, std::vector<std::uint32_t>& multi) {
+                    Edge& e = edges[i];
+                    e.flags &= ~static_cast<std::uint32_t>(kVisited);
+                    if (e.flags & kDeleted)
+                        return;
+                    const std::size_t n = e.faces.size();
+                    if (n < 2) {
+                        e.flags |= kEdgeBoundary;
+                        boundary.push_back(static_cast<std::uint32_t>(e.id));
+                    } else if (n == 3) {
+                        e.flags |= kEdgeThreeFaces;
+                        multi.push_back(static_cast<std::uint32_t>(e.id));
+                    } else if (n > 3) {
+                        e.flags |= kEdgeManyFaces;
+                        multi.push_back(static_cast<std::uint32_t>(e.id));
+                    }
+                },
+                [&](std::size_t i) { edges[i].flags &= ~static_cast<std::uint32_t>(kVisited); });
 }
 
 namespace {
@@ -717,6 +757,7 @@ void ModelRepairImpl::checkShells()
         return;
     linkTable = std::move(links);
     linkTableFaces = repairMesh.faces.size();
+    linkTableHasShells = linked;
     std::printf("get shells: %.3f\n", static_cast<double>(timer.seconds()));
     timer.restart();
     sortShellsLargestFirst(shells);
@@ -1027,7 +1068,7 @@ bool ModelRepairImpl::setFaceShellIdApart()
 // non-manifold edge, an id out of range) is marked and walked from its
 // records. The face itself is left out: the walk has marked it visited
 // before it looks at its neighbours.
-bool ModelRepairImpl::gatherNormalLinks(std::unique_ptr<std::int32_t[]>& links) const
+bool ModelRepairImpl::gatherNormalLinks(std::unique_ptr<std::int32_t[]>& links, bool* unchanged) const
 {
     const auto& faces = repairMesh.faces;
     const auto& edges = repairMesh.edges;
@@ -1036,15 +1077,29 @@ bool ModelRepairImpl::gatherNormalLinks(std::unique_ptr<std::int32_t[]>& links) 
     if (!links) {
         links.reset(new std::int32_t[3 * faces.size()]);
         adviseHugePages(links.get(), 3 * faces.size() * sizeof(std::int32_t));
+        unchanged = nullptr;
     }
+    std::atomic<bool> changed{false};
     tbb::parallel_for(tbb::blocked_range<std::size_t>(0, faces.size(), 8192),
                       [&](const tbb::blocked_range<std::size_t>& r) {
+                          bool changedHere = false;
                           for (std::size_t i = r.begin(); i != r.end(); ++i) {
                               const Face& f = faces[i];
-                              std::int32_t* const l = &links[3 * i];
-                              l[0] = l[1] = l[2] = -1;
-                              if (f.isDeleted())
+                              std::int32_t* const slot = &links[3 * i];
+                              std::int32_t l[3] = {-1, -1, -1};
+                              // Each face writes its own slots only: what they held is read
+                              // before they are written.
+                              const auto write = [&] {
+                                  if (unchanged && (slot[0] != l[0] || slot[1] != l[1] || slot[2] != l[2]))
+                                      changedHere = true;
+                                  slot[0] = l[0];
+                                  slot[1] = l[1];
+                                  slot[2] = l[2];
+                              };
+                              if (f.isDeleted()) {
+                                  write();
                                   continue;
+                              }
                               bool odd = false;
                               for (int k = 0; k < 3 && !odd; ++k) {
                                   const std::int32_t ei = f.edge[k];
@@ -1075,8 +1130,13 @@ bool ModelRepairImpl::gatherNormalLinks(std::unique_ptr<std::int32_t[]>& links) 
                               }
                               if (odd)
                                   l[0] = l[1] = l[2] = kRecordWalk;
+                              write();
                           }
+                          if (changedHere)
+                              changed.store(true, std::memory_order_relaxed);
                       });
+    if (unchanged)
+        *unchanged = !changed.load();
     return true;
 }
 
@@ -1190,12 +1250,29 @@ int ModelRepairImpl::checkNormal()
     antiNormalGroups.clear();
     auto& faces = repairMesh.faces;
     std::unique_ptr<std::int32_t[]> links;
+    const bool shellTable = linkTableHasShells && linkTableFaces == faces.size();
     if (linkTableFaces == faces.size())
         links = std::move(linkTable);
     linkTable.reset();
     linkTableFaces = 0;
-    if (orientationRecordWalk || !gatherNormalLinks(links))
+    linkTableHasShells = false;
+    bool sameAsShells = shellTable && !orientationRecordWalk && !stopRequested();
+    if (orientationRecordWalk || !gatherNormalLinks(links, sameAsShells ? &sameAsShells : nullptr))
         links.reset();
+    if (links && sameAsShells) {
+        // The walk would follow the shell walk's links: each group would be
+        // one whole shell, so no group borders another of its own shell and
+        // none turns. Only the marks the walk leaves are set: every live
+        // face visited.
+        tbb::parallel_for(tbb::blocked_range<std::size_t>(0, faces.size(), 16384),
+                          [&](const tbb::blocked_range<std::size_t>& r) {
+                              for (std::size_t i = r.begin(); i != r.end(); ++i)
+                                  faces[i].flags = faces[i].isDeleted()
+                                                       ? faces[i].flags & ~static_cast<std::uint32_t>(kVisited)
+                                                       : faces[i].flags | kVisited;
+                          });
+        return 0;
+    }
     std::vector<antiNormal_t> groups;
     if (links) {
         if (!NormalWalk(*this, links.get()).run(groups))

@@ -799,36 +799,50 @@ void RepairMesh::createFaceEdgeTopology(bool facesPlain)
     // side's edge slot holds the first side of its edge (three times the
     // face plus the side), or -1 where it is that first side: no side table
     // of fresh pages beside the records.
-    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, faces.size(), 4096),
-                      [&](const tbb::blocked_range<std::size_t>& r) {
-                          for (std::size_t i = r.begin(); i != r.end(); ++i) {
-                              Face& f = faces[i];
-                              if (f.isDeleted())
-                                  continue;
-                              for (int k = 0; k < 3; ++k) {
-                                  const std::int32_t a = f.vertex[k], b = f.vertex[(k + 1) % 3];
-                                  const std::int32_t lo = std::min(a, b), hi = std::max(a, b);
-                                  // Earlier faces only: their slots are read for corners, never
-                                  // for edges, so the writes of other threads do not matter.
-                                  f.edge[k] = static_cast<std::int32_t>(firstSideWithEdge(
-                                      faces, vertices[static_cast<std::size_t>(lo)].faces, static_cast<std::uint32_t>(i),
-                                      lo, hi));
-                              }
-                          }
-                      });
-    std::size_t edgeCount = 0;
+    // Blocks of faces of a fixed size, each counting its live faces and
+    // first sides, so that the ids are then given on all cores too.
+    constexpr std::size_t kBlock = 4096;
+    const std::size_t blocks = (faces.size() + kBlock - 1) / kBlock;
+    std::vector<std::size_t> firstSides(blocks + 1, 0), liveFaces(blocks, 0);
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, blocks, 1), [&](const tbb::blocked_range<std::size_t>& r) {
+        for (std::size_t b = r.begin(); b != r.end(); ++b)
+            for (std::size_t i = b * kBlock, end = std::min(faces.size(), i + kBlock); i != end; ++i) {
+                Face& f = faces[i];
+                if (f.isDeleted())
+                    continue;
+                ++liveFaces[b];
+                for (int k = 0; k < 3; ++k) {
+                    const std::int32_t a = f.vertex[k], c = f.vertex[(k + 1) % 3];
+                    const std::int32_t lo = std::min(a, c), hi = std::max(a, c);
+                    // Earlier faces only: their slots are read for corners, never
+                    // for edges, so the writes of other threads do not matter.
+                    f.edge[k] = static_cast<std::int32_t>(firstSideWithEdge(
+                        faces, vertices[static_cast<std::size_t>(lo)].faces, static_cast<std::uint32_t>(i), lo, hi));
+                    firstSides[b + 1] += f.edge[k] < 0;
+                }
+            }
+    });
     std::size_t live = 0;
-    for (std::size_t i = 0; i < faces.size(); ++i) {
-        Face& f = faces[i];
-        if (f.isDeleted())
-            continue;
-        ++live;
-        for (int k = 0; k < 3; ++k)
-            if (f.edge[k] < 0)
-                f.edge[k] = static_cast<std::int32_t>(edgeCount++);
-            else
-                f.edge[k] = ~f.edge[k]; // a later side: marked apart from the ids just given
+    for (std::size_t b = 0; b < blocks; ++b) {
+        firstSides[b + 1] += firstSides[b];
+        live += liveFaces[b];
     }
+    const std::size_t edgeCount = firstSides[blocks];
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, blocks, 1), [&](const tbb::blocked_range<std::size_t>& r) {
+        for (std::size_t b = r.begin(); b != r.end(); ++b) {
+            std::size_t next = firstSides[b];
+            for (std::size_t i = b * kBlock, end = std::min(faces.size(), i + kBlock); i != end; ++i) {
+                Face& f = faces[i];
+                if (f.isDeleted())
+                    continue;
+                for (int k = 0; k < 3; ++k)
+                    if (f.edge[k] < 0)
+                        f.edge[k] = static_cast<std::int32_t>(next++);
+                    else
+                        f.edge[k] = ~f.edge[k]; // a later side: marked apart from the ids just given
+            }
+        }
+    });
     // No more edges than face sides, as the walk in turn reserves them.
     reserveHuge(edges, 3 * live);
     // Only the pages the edges fill: the rest of the room is never used.

@@ -653,5 +653,76 @@ TEST(ParallelPasses, OrientationWalkFillsTheShellWalksTableAgain)
     EXPECT_EQ(flags[0], flags[1]);
 }
 
+// Where the orientation links are the shell walk's own, every orientation
+// group is a whole shell and the check skips the walk: what it leaves
+// (groups, marks, the whole check's records) against the walk from the face
+// records, on meshes where the links agree and where they do not.
+TEST(ParallelPasses, OrientationAsTheWalkWhereTheShellLinksStand)
+{
+    struct Case
+    {
+        const char* what;
+        Soup soup;
+        bool turns; // the walk turns a group
+    };
+    std::vector<Case> cases;
+    {
+        Soup s; // three clean shells, one of them large
+        addSphere(s.v, s.t, 60, 120);
+        addCube(s.v, s.t, Vector3(3.0f, 0.0f, 0.0f));
+        addSphere(s.v, s.t, 8, 16, 0.5f, Vector3(0.0f, 3.0f, 0.0f));
+        cases.push_back({"clean shells", s, false});
+        for (std::size_t i = 1200; i < 1800; ++i)
+            std::swap(s.t[i][1], s.t[i][2]);
+        cases.push_back({"a band turned inside out", s, true});
+    }
+    {
+        Soup s; // two cubes on one edge: the shells part there
+        addCube(s.v, s.t);
+        addCube(s.v, s.t, Vector3(1.0f, 1.0f, 0.0f));
+        cases.push_back({"cubes on one edge", s, false});
+    }
+    {
+        // A sheet folded sharply back on itself, its faces all one way
+        // round: one shell, two orientation groups.
+        Soup s;
+        addGrid(s.v, s.t, 20, 0.1f);
+        for (Vector3& p : s.v)
+            if (p.x > 1.0f)
+                p = Vector3(1.0f - (p.x - 1.0f) * std::cos(0.1f), p.y, (p.x - 1.0f) * std::sin(0.1f));
+        cases.push_back({"a sheet folded back", s, false});
+    }
+    cases.push_back({"repeats and long faces", foldedSheet(7, 60), false});
+    for (const Case& c : cases) {
+        std::uint64_t digests[2] = {0, 0};
+        std::vector<std::vector<std::int32_t>> groups[2];
+        std::vector<std::uint32_t> flags[2];
+        for (int recordWalk : {0, 1}) {
+            auto mesh = makeMesh(c.soup.v, c.soup.t);
+            RepairModel model;
+            bramesh::meshCheck_t r;
+            testing::internal::CaptureStdout();
+            model.clear();
+            model.impl().orientationRecordWalk = recordWalk == 1;
+            model.setMeshPtr(mesh, true);
+            model.checkModel(r, 0, false, nullptr, nullptr, 0, 100);
+            const std::string lines = testing::internal::GetCapturedStdout();
+            digest::Digest d;
+            d.value(digest::checkDigest(r, model.impl(), *mesh));
+            d.bytes(lines.data(), lines.find("get shells"));
+            digests[recordWalk] = d.get();
+            groups[recordWalk] = model.impl().antiNormalGroups;
+            for (const Face& f : model.impl().repairMesh.faces)
+                flags[recordWalk].push_back(f.flags);
+        }
+        EXPECT_EQ(groups[0], groups[1]) << c.what;
+        EXPECT_EQ(flags[0], flags[1]) << c.what;
+        EXPECT_EQ(digests[0], digests[1]) << c.what;
+        if (c.turns) {
+            EXPECT_FALSE(groups[0].empty()) << c.what;
+        }
+    }
+}
+
 } // namespace
 } // namespace brarepair

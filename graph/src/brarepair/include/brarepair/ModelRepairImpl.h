@@ -112,6 +112,9 @@ public:
     // a second table of fresh pages cost more than the gathering.
     std::unique_ptr<std::int32_t[]> linkTable;
     std::size_t linkTableFaces = 0;
+    // Whether the table holds the links the shells were walked over, for
+    // the orientation check that follows the shell check in a check.
+    bool linkTableHasShells = false;
 
     bool stopRequested() const { return forceStop.load(std::memory_order_relaxed); }
 
@@ -151,8 +154,9 @@ public:
     bool orientationRecordWalk = false;
     static constexpr std::int32_t kRecordWalk = -2;
     // links: room for three ids a face, or null to have it made; every
-    // entry is written.
-    bool gatherNormalLinks(std::unique_ptr<std::int32_t[]>& links) const;
+    // entry is written. unchanged, when given with a table, tells whether
+    // every entry already held what was written.
+    bool gatherNormalLinks(std::unique_ptr<std::int32_t[]>& links, bool* unchanged = nullptr) const;
     // links: the table of gatherNormalLinks, or null to read the records.
     void seachFaceByNormal(int seed, int shellId, antiNormal_t& group, const std::int32_t* links = nullptr);
     void getAdjFaceByNormal(const std::vector<int>& faces, std::set<int>& out, const std::vector<int>& groupOf);
