@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -1243,6 +1244,261 @@ struct NormalWalk
     }
 };
 
+// Every live face visited and every deleted one not: the marks the
+// orientation walk leaves once it has met every live face.
+void markLiveFacesVisited(std::vector<Face>& faces)
+{
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, faces.size(), 16384),
+                      [&](const tbb::blocked_range<std::size_t>& r) {
+                          for (std::size_t i = r.begin(); i != r.end(); ++i)
+                              faces[i].flags = faces[i].isDeleted()
+                                                   ? faces[i].flags & ~static_cast<std::uint32_t>(kVisited)
+                                                   : faces[i].flags | kVisited;
+                      });
+}
+
+bool groupBefore(const antiNormal_t& a, const antiNormal_t& b)
+{
+    if (sortKey(a.area) != sortKey(b.area))
+        return sortKey(a.area) > sortKey(b.area);
+    return a.faces.size() > b.faces.size();
+}
+
+// The orientation groups, sorted, without the walk over the largest one.
+// With links that go both ways and no face left to the record walk, the
+// groups are the table's components, each met from its smallest face as the
+// walk meets them: found on all cores. Every group but the largest is then
+// walked as the walk would (a group's order and area come from it). The
+// largest needs only its faces' group and an area that sorts it first, as
+// no group turns against it: summed in any order, its area is within a
+// known bound of the walk's sum, and where even that bound leaves it above
+// every other group, the sort puts it first as it would the walk's. It is
+// first in `groups`, with no face list. False, with nothing changed, where
+// any of this does not hold.
+bool groupsByComponents(const RepairMesh& rm, std::vector<Face>& faces, const std::int32_t* links,
+                        std::vector<antiNormal_t>& groups, std::vector<int>& groupOf)
+{
+    const std::size_t n = faces.size();
+    const auto& edges = rm.edges;
+    // A face left to the record walk meets the live faces of its shell on
+    // its edges whose normals turn by less than the fold limit; each of them
+    // meets it back the same way, from its table or its records.
+    auto recordNeighbours = [&](std::size_t c, auto&& fn) {
+        const Face& cf = faces[c];
+        for (int k = 0; k < 3; ++k) {
+            const Edge& e = edges[static_cast<std::size_t>(cf.edge[k])];
+            for (std::uint32_t x : e.faces) {
+                const Face& xf = faces[x];
+                if (x == c || xf.isDeleted() || xf.shellId != cf.shellId)
+                    continue;
+                if (static_cast<double>(cf.normal.dot(xf.normal)) >= -0.7)
+                    fn(static_cast<std::int32_t>(x));
+            }
+        }
+    };
+    if (n == 0 || n >= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
+        return false;
+    const std::unique_ptr<std::int32_t[]> parent(new std::int32_t[n]);
+    adviseHugePages(parent.get(), n * sizeof(std::int32_t));
+    // A face's parent is never after it: a root is its component's first face.
+    auto find = [&](std::int32_t x) {
+        for (;;) {
+            std::int32_t p = std::atomic_ref<std::int32_t>(parent[x]).load(std::memory_order_relaxed);
+            if (p == x)
+                return x;
+            const std::int32_t g = std::atomic_ref<std::int32_t>(parent[p]).load(std::memory_order_relaxed);
+            if (g != p)
+                std::atomic_ref<std::int32_t>(parent[x]).compare_exchange_weak(p, g, std::memory_order_relaxed);
+            x = g;
+        }
+    };
+    auto unite = [&](std::int32_t a, std::int32_t b) {
+        for (;;) {
+            a = find(a);
+            b = find(b);
+            if (a == b)
+                return;
+            if (a > b)
+                std::swap(a, b);
+            std::int32_t root = b;
+            if (std::atomic_ref<std::int32_t>(parent[b]).compare_exchange_strong(root, a, std::memory_order_relaxed))
+                return;
+        }
+    };
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, n, 16384), [&](const tbb::blocked_range<std::size_t>& r) {
+        for (std::size_t i = r.begin(); i != r.end(); ++i)
+            parent[i] = static_cast<std::int32_t>(i);
+    });
+    std::atomic<bool> unfit{false};
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, n, 8192), [&](const tbb::blocked_range<std::size_t>& r) {
+        for (std::size_t i = r.begin(); i != r.end(); ++i) {
+            const std::int32_t* l = &links[3 * i];
+            const std::int32_t self = static_cast<std::int32_t>(i);
+            if (l[0] == ModelRepairImpl::kRecordWalk) {
+                // An id out of range throws from the walk where it meets it.
+                const Face& f = faces[i];
+                bool inRange = true;
+                for (int k = 0; k < 3 && inRange; ++k) {
+                    inRange = f.edge[k] >= 0 && static_cast<std::size_t>(f.edge[k]) < edges.size();
+                    if (inRange)
+                        for (std::uint32_t x : edges[static_cast<std::size_t>(f.edge[k])].faces)
+                            inRange = inRange && x < n;
+                }
+                if (!inRange) {
+                    unfit.store(true, std::memory_order_relaxed);
+                    return;
+                }
+                recordNeighbours(i, [&](std::int32_t x) {
+                    if (x > self)
+                        unite(self, x);
+                });
+                continue;
+            }
+            for (int k = 0; k < 3; ++k) {
+                const std::int32_t x = l[k];
+                if (x < 0)
+                    continue;
+                const std::int32_t* back = &links[3 * static_cast<std::size_t>(x)];
+                if (back[0] != ModelRepairImpl::kRecordWalk && back[0] != self && back[1] != self && back[2] != self) {
+                    unfit.store(true, std::memory_order_relaxed);
+                    return;
+                }
+                if (x > self)
+                    unite(self, x);
+            }
+        }
+    });
+    if (unfit.load())
+        return false;
+    // Each block's live faces as runs of one component: the groups are few,
+    // so the runs are long. A block of many runs leaves it to the walk.
+    struct Run
+    {
+        std::int32_t root;
+        std::size_t count;
+        double area;
+    };
+    constexpr std::size_t kBlock = 16384, kMostRuns = 256;
+    const std::size_t blocks = (n + kBlock - 1) / kBlock;
+    std::vector<std::vector<Run>> runs(blocks);
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, blocks, 1), [&](const tbb::blocked_range<std::size_t>& r) {
+        for (std::size_t b = r.begin(); b != r.end(); ++b)
+            for (std::size_t i = b * kBlock, end = std::min(n, i + kBlock); i != end; ++i) {
+                const std::int32_t root = find(static_cast<std::int32_t>(i));
+                std::atomic_ref<std::int32_t>(parent[i]).store(root, std::memory_order_relaxed);
+                const Face& f = faces[i];
+                if (f.isDeleted())
+                    continue;
+                if (!std::isfinite(f.area) || f.area < 0.0f || runs[b].size() > kMostRuns) {
+                    unfit.store(true, std::memory_order_relaxed);
+                    return;
+                }
+                if (runs[b].empty() || runs[b].back().root != root)
+                    runs[b].push_back({root, 0, 0.0});
+                ++runs[b].back().count;
+                runs[b].back().area += static_cast<double>(f.area);
+            }
+    });
+    if (unfit.load())
+        return false;
+    std::map<std::int32_t, Run> tally;
+    for (const auto& block : runs)
+        for (const Run& run : block) {
+            Run& t = tally.emplace(run.root, Run{run.root, 0, 0.0}).first->second;
+            t.count += run.count;
+            t.area += run.area;
+        }
+    if (tally.empty())
+        return false;
+    std::int32_t largest = tally.begin()->first;
+    for (const auto& [root, t] : tally)
+        if (t.count > tally[largest].count)
+            largest = root;
+    // Every other group walked as the walk does, its faces in turn.
+    struct Group
+    {
+        antiNormal_t group;
+        std::int32_t root;
+    };
+    std::vector<Group> found;
+    found.reserve(tally.size());
+    std::vector<std::uint8_t> met(n, 0);
+    std::vector<std::int32_t> stack;
+    float others = 0.0f;
+    for (const auto& [root, t] : tally) {
+        Group g{{}, root};
+        if (root == largest) {
+            found.push_back(std::move(g));
+            continue;
+        }
+        g.group.faces.reserve(t.count);
+        stack.assign(1, root);
+        while (!stack.empty()) {
+            const std::int32_t c = stack.back();
+            stack.pop_back();
+            const std::size_t ci = static_cast<std::size_t>(c);
+            if (met[ci])
+                continue;
+            met[ci] = 1;
+            g.group.faces.push_back(c);
+            g.group.area += faces[ci].area;
+            const std::int32_t* const l = &links[3 * ci];
+            if (l[0] == ModelRepairImpl::kRecordWalk) {
+                recordNeighbours(ci, [&](std::int32_t x) {
+                    if (x != root && !met[static_cast<std::size_t>(x)])
+                        stack.push_back(x);
+                });
+                continue;
+            }
+            for (int k = 0; k < 3; ++k)
+                if (l[k] >= 0 && !met[static_cast<std::size_t>(l[k])])
+                    stack.push_back(l[k]);
+        }
+        others = std::max(others, g.group.area);
+        found.push_back(std::move(g));
+    }
+    // Summed one after the other in any order, m non-negative terms come
+    // within gamma = (m - 1) u / (1 - (m - 1) u) of their sum, relatively,
+    // where u = 2^-24; the sum in double is well within a millionth.
+    const Run& big = tally[largest];
+    const double u = std::ldexp(1.0, -24), mu = static_cast<double>(big.count - 1) * u;
+    if (!(mu < 0.5))
+        return false;
+    const double gamma = mu / (1.0 - mu);
+    if (!(big.area * (1.0 - gamma - 1e-6) > static_cast<double>(others)))
+        return false;
+    for (Group& g : found)
+        if (g.root == largest)
+            g.group.area = static_cast<float>(big.area);
+    std::sort(found.begin(), found.end(), [](const Group& a, const Group& b) { return groupBefore(a.group, b.group); });
+    // The position of each component's group after the sort, by root.
+    std::vector<std::pair<std::int32_t, int>> position;
+    for (std::size_t k = 0; k < found.size(); ++k)
+        position.emplace_back(found[k].root, static_cast<int>(k));
+    std::sort(position.begin(), position.end());
+    groupOf.assign(n, 0);
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, n, 16384), [&](const tbb::blocked_range<std::size_t>& r) {
+        std::int32_t lastRoot = -1;
+        int lastAt = 0;
+        for (std::size_t i = r.begin(); i != r.end(); ++i) {
+            if (faces[i].isDeleted())
+                continue;
+            const std::int32_t root = parent[i];
+            if (root != lastRoot) {
+                lastRoot = root;
+                lastAt = std::lower_bound(position.begin(), position.end(), std::make_pair(root, 0))->second;
+            }
+            groupOf[i] = lastAt;
+        }
+    });
+    markLiveFacesVisited(faces);
+    groups.clear();
+    groups.reserve(found.size());
+    for (Group& g : found)
+        groups.push_back(std::move(g.group));
+    return true;
+}
+
 } // namespace
 
 int ModelRepairImpl::checkNormal()
@@ -1262,48 +1518,44 @@ int ModelRepairImpl::checkNormal()
     if (links && sameAsShells) {
         // The walk would follow the shell walk's links: each group would be
         // one whole shell, so no group borders another of its own shell and
-        // none turns. Only the marks the walk leaves are set: every live
-        // face visited.
-        tbb::parallel_for(tbb::blocked_range<std::size_t>(0, faces.size(), 16384),
-                          [&](const tbb::blocked_range<std::size_t>& r) {
-                              for (std::size_t i = r.begin(); i != r.end(); ++i)
-                                  faces[i].flags = faces[i].isDeleted()
-                                                       ? faces[i].flags & ~static_cast<std::uint32_t>(kVisited)
-                                                       : faces[i].flags | kVisited;
-                          });
+        // none turns. Only the marks the walk leaves are set.
+        markLiveFacesVisited(faces);
         return 0;
     }
     std::vector<antiNormal_t> groups;
-    if (links) {
-        if (!NormalWalk(*this, links.get()).run(groups))
+    std::vector<int> groupOf;
+    if (links && !stopRequested() && groupsByComponents(repairMesh, faces, links.get(), groups, groupOf)) {
+        links.reset();
+        if (groups.size() < 2)
             return 0;
     } else {
-        repairMesh.clearFaceVisitFlag();
-        for (std::size_t i = 0; i < faces.size(); ++i) {
-            if (stopRequested())
+        if (links) {
+            if (!NormalWalk(*this, links.get()).run(groups))
                 return 0;
-            const Face& f = faces[i];
-            if (f.flags & (kVisited | kDeleted))
-                continue;
-            antiNormal_t g;
-            seachFaceByNormal(static_cast<int>(i), f.shellId, g, nullptr);
-            g.inverted = false;
-            groups.push_back(std::move(g));
+        } else {
+            repairMesh.clearFaceVisitFlag();
+            for (std::size_t i = 0; i < faces.size(); ++i) {
+                if (stopRequested())
+                    return 0;
+                const Face& f = faces[i];
+                if (f.flags & (kVisited | kDeleted))
+                    continue;
+                antiNormal_t g;
+                seachFaceByNormal(static_cast<int>(i), f.shellId, g, nullptr);
+                g.inverted = false;
+                groups.push_back(std::move(g));
+            }
         }
+        links.reset();
+        std::sort(groups.begin(), groups.end(), groupBefore);
+        // One group has no other to turn against: no table of groups.
+        if (groups.size() < 2)
+            return 0;
+        groupOf.assign(faces.size(), 0);
+        for (std::size_t g = 0; g < groups.size(); ++g)
+            for (std::int32_t id : groups[g].faces)
+                groupOf[static_cast<std::size_t>(id)] = static_cast<int>(g);
     }
-    links.reset();
-    std::sort(groups.begin(), groups.end(), [](const antiNormal_t& a, const antiNormal_t& b) {
-        if (sortKey(a.area) != sortKey(b.area))
-            return sortKey(a.area) > sortKey(b.area);
-        return a.faces.size() > b.faces.size();
-    });
-    // One group has no other to turn against: no table of groups.
-    if (groups.size() < 2)
-        return 0;
-    std::vector<int> groupOf(faces.size(), 0);
-    for (std::size_t g = 0; g < groups.size(); ++g)
-        for (std::int32_t id : groups[g].faces)
-            groupOf[static_cast<std::size_t>(id)] = static_cast<int>(g);
     int result = 0;
     std::set<int> adjacent;
     for (std::size_t i = 1; i < groups.size(); ++i) {

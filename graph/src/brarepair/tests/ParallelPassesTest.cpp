@@ -653,11 +653,13 @@ TEST(ParallelPasses, OrientationWalkFillsTheShellWalksTableAgain)
     EXPECT_EQ(flags[0], flags[1]);
 }
 
-// Where the orientation links are the shell walk's own, every orientation
-// group is a whole shell and the check skips the walk: what it leaves
-// (groups, marks, the whole check's records) against the walk from the face
-// records, on meshes where the links agree and where they do not.
-TEST(ParallelPasses, OrientationAsTheWalkWhereTheShellLinksStand)
+// The orientation check skips the walk where the links are the shell walk's
+// own (every group a whole shell), and walks every group but the largest
+// where the groups are found apart: what it leaves (groups, marks, the whole
+// check's records) against the walk from the face records, on meshes where
+// each way holds and where it does not (groups of one size, groups by the
+// hundred, faces joined only by the record walk).
+TEST(ParallelPasses, OrientationAsTheWalkFromTheRecords)
 {
     struct Case
     {
@@ -675,6 +677,48 @@ TEST(ParallelPasses, OrientationAsTheWalkWhereTheShellLinksStand)
         for (std::size_t i = 1200; i < 1800; ++i)
             std::swap(s.t[i][1], s.t[i][2]);
         cases.push_back({"a band turned inside out", s, true});
+        // Flaps on two edges (faces of three-face edges take the record
+        // walk), one of them inside a turned patch.
+        for (std::size_t at : {std::size_t(1500), std::size_t(4000)}) {
+            const Tri f = s.t[at];
+            s.v.push_back(s.v[f[0]] * 1.2f);
+            s.t.push_back({f[1], f[0], static_cast<std::uint32_t>(s.v.size() - 1)});
+        }
+        for (std::size_t i = 5000; i < 5040; ++i)
+            std::swap(s.t[i][1], s.t[i][2]);
+        cases.push_back({"flaps and turned patches", s, true});
+        // Every fifth face turned: groups by the hundred.
+        for (std::size_t i = 0; i < s.t.size(); i += 5)
+            std::swap(s.t[i][1], s.t[i][2]);
+        cases.push_back({"faces turned throughout", s, true});
+    }
+    {
+        // Two turned faces whose only link is an edge they share with a
+        // flap: the record walk joins them.
+        Soup s;
+        addSphere(s.v, s.t, 60, 120);
+        const Tri a = s.t[3000];
+        std::size_t b = 0;
+        for (std::size_t j = 0; j < s.t.size(); ++j) {
+            const Tri& t = s.t[j];
+            const bool hasA0 = t[0] == a[0] || t[1] == a[0] || t[2] == a[0];
+            const bool hasA1 = t[0] == a[1] || t[1] == a[1] || t[2] == a[1];
+            if (j != 3000 && hasA0 && hasA1)
+                b = j;
+        }
+        ASSERT_NE(b, 0u);
+        for (std::size_t j : {std::size_t(3000), b})
+            std::swap(s.t[j][1], s.t[j][2]);
+        s.v.push_back((s.v[a[0]] + s.v[a[1]]) * 0.5f * 1.1f);
+        s.t.push_back({a[0], a[1], static_cast<std::uint32_t>(s.v.size() - 1)});
+        cases.push_back({"two turned faces joined by a flap's edge", s, true});
+    }
+    {
+        Soup s; // one half turned: two groups of one size
+        addSphere(s.v, s.t, 40, 80);
+        for (std::size_t i = 0; i < s.t.size() / 2; ++i)
+            std::swap(s.t[i][1], s.t[i][2]);
+        cases.push_back({"half turned", s, true});
     }
     {
         Soup s; // two cubes on one edge: the shells part there
