@@ -262,25 +262,44 @@ struct ModelRepairImpl::SideMarks
     explicit SideMarks(const RepairMesh& rm)
     {
         const auto& faces = rm.faces;
-        bits.resize(faces.size());
-        shellOf.resize(faces.size());
-        tbb::parallel_for(tbb::blocked_range<std::size_t>(0, faces.size(), 8192),
-                          [&](const tbb::blocked_range<std::size_t>& r) {
-                              for (std::size_t i = r.begin(); i != r.end(); ++i) {
-                                  const Face& f = faces[i];
-                                  std::uint8_t b = 0;
-                                  for (int k = 0; k < 3; ++k) {
-                                      try {
-                                          if (onShellBoundary(rm, f.edge[k], f.shellId))
-                                              b |= static_cast<std::uint8_t>(1u << k);
-                                      } catch (const std::out_of_range&) {
-                                          b |= kOdd;
-                                      }
-                                  }
-                                  bits[i] = b;
-                                  shellOf[i] = f.shellId;
-                              }
-                          });
+        const auto& edges = rm.edges;
+        const std::size_t n = faces.size();
+        bits.resize(n);
+        shellOf.resize(n);
+        // The shells first: a side's other faces are then read from this
+        // table instead of their records.
+        tbb::parallel_for(tbb::blocked_range<std::size_t>(0, n, 16384), [&](const tbb::blocked_range<std::size_t>& r) {
+            for (std::size_t i = r.begin(); i != r.end(); ++i)
+                shellOf[i] = faces[i].shellId;
+        });
+        tbb::parallel_for(tbb::blocked_range<std::size_t>(0, n, 8192), [&](const tbb::blocked_range<std::size_t>& r) {
+            for (std::size_t i = r.begin(); i != r.end(); ++i) {
+                const Face& f = faces[i];
+                std::uint8_t b = 0;
+                for (int k = 0; k < 3; ++k) {
+                    // What onShellBoundary throws on: an edge or a face not there.
+                    const std::int32_t eid = f.edge[k];
+                    if (eid < 0 || static_cast<std::size_t>(eid) >= edges.size()) {
+                        b |= kOdd;
+                        continue;
+                    }
+                    int inShell = 0;
+                    bool odd = false;
+                    for (std::uint32_t g : edges[static_cast<std::size_t>(eid)].faces) {
+                        if (g >= n) {
+                            odd = true;
+                            break;
+                        }
+                        inShell += shellOf[g] == shellOf[i];
+                    }
+                    if (odd)
+                        b |= kOdd;
+                    else if (inShell == 1)
+                        b |= static_cast<std::uint8_t>(1u << k);
+                }
+                bits[i] = b;
+            }
+        });
     }
 };
 
