@@ -119,11 +119,14 @@ struct VertexEndLists
 void VertexEndLists::build(const std::vector<Vertex>& vertices, const std::vector<Edge>& edges)
 {
     const std::size_t vertexCount = vertices.size();
+    // Fresh pages are faulted in on all cores before a table is zeroed.
+    bramesh::reserveTouched(endsAt, vertexCount + 1);
     endsAt.assign(vertexCount + 1, 0);
     for (std::size_t v = 0; v < vertexCount; ++v) {
         const std::size_t n = vertices[v].edges.size();
         endsAt[v + 1] = endsAt[v] + (n ? n + 2 : 0);
     }
+    bramesh::reserveTouched(endsCount, vertexCount);
     endsCount.assign(vertexCount, 0);
     if (!fill(vertices, edges)) {
         for (std::size_t v = 0; v < vertexCount; ++v)
@@ -137,7 +140,7 @@ bool VertexEndLists::fill(const std::vector<Vertex>& vertices, const std::vector
 {
     const std::size_t vertexCount = vertices.size();
     std::vector<std::uint32_t>().swap(endsFlat);
-    reserveHuge(endsFlat, endsAt[vertexCount]);
+    bramesh::reserveTouched(endsFlat, endsAt[vertexCount]);
     endsFlat.resize(endsAt[vertexCount]);
     std::atomic<bool> tooLong{false};
     tbb::parallel_for(tbb::blocked_range<std::size_t>(0, vertexCount, 4096),

@@ -138,6 +138,22 @@ Vector3 Face::getEdgeOppositePntV(int edgeId) const
 
 namespace {
 
+// Counters added to on all cores, left unset until a pass on all cores sets
+// them: a vector of atomics zeroes its fresh pages on one thread first.
+class Counters
+{
+public:
+    explicit Counters(std::size_t n) : m_words(new std::uint32_t[n])
+    {
+        adviseHugePages(m_words.get(), n * sizeof(std::uint32_t));
+    }
+    std::atomic_ref<std::uint32_t> operator[](std::size_t i) const { return std::atomic_ref<std::uint32_t>(m_words[i]); }
+
+private:
+    std::unique_ptr<std::uint32_t[]> m_words;
+};
+
+
 // Faces over the same three corners, in any order, are duplicates; they are
 // found by their sorted corners (the order-free polynomial key collides in
 // long runs on lattice meshes, which made its lookup quadratic; the faces
@@ -438,7 +454,7 @@ bool FaceIntake::dropRepeatedFacesApart()
     auto& faces = rm.faces;
     if (rm.stopRequested())
         return false;
-    std::vector<std::atomic<std::uint32_t>> count(vertexCount + 1);
+    const Counters count(vertexCount + 1);
     tbb::parallel_for(tbb::blocked_range<std::size_t>(0, vertexCount + 1, 16384),
                       [&](const tbb::blocked_range<std::size_t>& r) {
                           for (std::size_t v = r.begin(); v != r.end(); ++v)
@@ -453,7 +469,9 @@ bool FaceIntake::dropRepeatedFacesApart()
                                       .fetch_add(1, std::memory_order_relaxed);
                           }
                       });
-    std::vector<std::uint32_t> start(vertexCount + 1, 0);
+    std::vector<std::uint32_t> start;
+    bramesh::reserveTouched(start, vertexCount + 1);
+    start.assign(vertexCount + 1, 0);
     for (std::size_t v = 0; v < vertexCount; ++v) {
         start[v + 1] = start[v] + count[v].load(std::memory_order_relaxed);
         count[v].store(start[v], std::memory_order_relaxed);
@@ -680,7 +698,7 @@ bool RepairMesh::createFaceVertexTopology()
         std::printf("======stop createFaceVertexTopology========\n");
         return false;
     }
-    std::vector<std::atomic<std::uint32_t>> slot(vertices.size());
+    const Counters slot(vertices.size());
     tbb::parallel_for(tbb::blocked_range<std::size_t>(0, vertices.size(), 16384),
                       [&](const tbb::blocked_range<std::size_t>& r) {
                           for (std::size_t v = r.begin(); v != r.end(); ++v)
