@@ -584,17 +584,19 @@ void gatherEdgeFolds(ModelRepairImpl& impl)
 // made in `links` either way (the orientation walk fills it again); false
 // when the walk must not use it.
 bool gatherShellLinks(const RepairMesh& repairMesh, const std::vector<unsigned char>& edgeFold,
-                      std::unique_ptr<std::int32_t[]>& links)
+                      std::unique_ptr<std::int32_t[]>& links, bool& ownPoints)
 {
     const auto& faces = repairMesh.faces;
     const auto& edges = repairMesh.edges;
     links.reset(new std::int32_t[3 * faces.size()]);
     adviseHugePages(links.get(), 3 * faces.size() * sizeof(std::int32_t));
-    std::atomic<bool> odd{false};
+    std::atomic<bool> odd{false}, foreign{false};
     tbb::parallel_for(tbb::blocked_range<std::size_t>(0, faces.size(), 8192),
                       [&](const tbb::blocked_range<std::size_t>& r) {
+                          bool foreignHere = false;
                           for (std::size_t i = r.begin(); i != r.end(); ++i) {
                               const Face& f = faces[i];
+                              foreignHere = foreignHere || f.points != &repairMesh.points;
                               for (int k = 0; k < 3; ++k) {
                                   std::int32_t link = -1;
                                   const std::int32_t ei = f.edge[k];
@@ -628,7 +630,10 @@ bool gatherShellLinks(const RepairMesh& repairMesh, const std::vector<unsigned c
                                   links[3 * i + static_cast<std::size_t>(k)] = link;
                               }
                           }
+                          if (foreignHere)
+                              foreign.store(true, std::memory_order_relaxed);
                       });
+    ownPoints = !foreign.load();
     return !faces.empty() && !odd.load();
 }
 
@@ -664,14 +669,15 @@ void markWalkedFaces(RepairMesh& repairMesh, const std::vector<unsigned char>& i
             repairMesh.faces[j].flags |= kVisited;
 }
 
-void measureShell(ModelRepairImpl& impl, bramesh::shell_t& s, bool linkWalk, std::vector<unsigned char>& inShell)
+void measureShell(ModelRepairImpl& impl, bramesh::shell_t& s, bool linkWalk, bool ownPoints,
+                  std::vector<unsigned char>& inShell)
 {
     float area = 0.0f;
     Vector3 cornerSum;
     s.faceCount = static_cast<std::int32_t>(s.faces.size());
     if (linkWalk) {
         ShellCorners corners;
-        impl.shellSums(s.faces, area, cornerSum, &corners);
+        impl.shellSums(s.faces, area, cornerSum, &corners, ownPoints);
         s.area = area;
         impl.calShellVolums(s, cornerSum, &corners);
     } else {
@@ -688,7 +694,7 @@ void measureShell(ModelRepairImpl& impl, bramesh::shell_t& s, bool linkWalk, std
 
 // Every live face not yet in a shell seeds the next one, in face order.
 // False when a stop came first.
-bool collectShells(ModelRepairImpl& impl, const std::int32_t* links, std::vector<unsigned char>& inShell)
+bool collectShells(ModelRepairImpl& impl, const std::int32_t* links, bool ownPoints, std::vector<unsigned char>& inShell)
 {
     RepairMesh& repairMesh = impl.repairMesh;
     const bool linkWalk = links || repairMesh.faces.empty();
@@ -725,7 +731,7 @@ bool collectShells(ModelRepairImpl& impl, const std::int32_t* links, std::vector
         }
         if (s.faces.empty())
             continue;
-        measureShell(impl, s, linkWalk, inShell);
+        measureShell(impl, s, linkWalk, ownPoints, inShell);
         impl.shells.push_back(std::move(s));
     }
     return true;
@@ -756,8 +762,9 @@ void ModelRepairImpl::checkShells()
         ~FoldTable() { std::vector<unsigned char>().swap(v); }
     } foldTable{edgeFold};
     std::unique_ptr<std::int32_t[]> links;
-    const bool linked = gatherShellLinks(repairMesh, edgeFold, links);
-    if (!collectShells(*this, linked ? links.get() : nullptr, inShell))
+    bool ownPoints = false;
+    const bool linked = gatherShellLinks(repairMesh, edgeFold, links, ownPoints);
+    if (!collectShells(*this, linked ? links.get() : nullptr, ownPoints, inShell))
         return;
     linkTable = std::move(links);
     linkTableFaces = repairMesh.faces.size();
@@ -876,7 +883,8 @@ constexpr std::size_t kCornersAhead = 8;
 // The records a walk in a shell's order reads some steps ahead, asked for
 // early: in that order nearly every record is a miss, and the work on each
 // is too little to hide it. The face first, its corners once it has come.
-void prefetchShellFace(const RepairMesh& rm, const std::vector<std::int32_t>& ids, std::size_t j, std::size_t n)
+void prefetchShellFace(const RepairMesh& rm, const std::vector<std::int32_t>& ids, std::size_t j, std::size_t n,
+                       bool wholeRecord = true)
 {
     constexpr std::size_t kFaceAhead = 16;
     if (j + kFaceAhead < n) {
@@ -884,7 +892,8 @@ void prefetchShellFace(const RepairMesh& rm, const std::vector<std::int32_t>& id
         // address comes after the neighbour lists.
         const Face* f = &rm.faces[static_cast<std::size_t>(ids[j + kFaceAhead])];
         __builtin_prefetch(f);
-        __builtin_prefetch(reinterpret_cast<const char*>(f) + sizeof(Face) - 1);
+        if (wholeRecord)
+            __builtin_prefetch(reinterpret_cast<const char*>(f) + sizeof(Face) - 1);
     }
     if (j + kCornersAhead < n) {
         const Face& f = rm.faces[static_cast<std::size_t>(ids[j + kCornersAhead])];
@@ -898,7 +907,7 @@ void prefetchShellFace(const RepairMesh& rm, const std::vector<std::int32_t>& id
 
 // A shell's area and corner sum, each summed in the order of its faces.
 void ModelRepairImpl::shellSums(const std::vector<std::int32_t>& ids, float& area, Vector3& cornerSum,
-                                ShellCorners* corners) const
+                                ShellCorners* corners, bool ownPoints) const
 {
     const auto& faces = repairMesh.faces;
     const std::size_t n = ids.size();
@@ -922,6 +931,32 @@ void ModelRepairImpl::shellSums(const std::vector<std::int32_t>& ids, float& are
         corners->ids.reset(new std::array<std::uint32_t, 3>[n]);
         adviseHugePages(corners->ids.get(), n * sizeof(std::array<std::uint32_t, 3>));
         keep = corners->ids.get();
+    }
+    // Every face reads its corners from the mesh's own positions: the face
+    // records' second halves, which hold the reference, are left unread.
+    if (ownPoints) {
+        const Points& p = repairMesh.points;
+        sumInOrder<Terms>(
+            n,
+            [&](std::size_t j, Terms& t) {
+                prefetchShellFace(repairMesh, ids, j, n, false);
+                const Face& face = faces[static_cast<std::size_t>(ids[j])];
+                t.area = face.area;
+                for (int k = 0; k < 3; ++k) {
+                    const std::int32_t v = face.vertex[k];
+                    if (v < 0 || static_cast<std::size_t>(v) >= p.size())
+                        Face::outOfRange();
+                    t.corner[k] = p[static_cast<std::size_t>(v)];
+                    if (keep)
+                        keep[j][static_cast<std::size_t>(k)] = static_cast<std::uint32_t>(v);
+                }
+            },
+            [&](const Terms& t) {
+                area += t.area;
+                for (int k = 0; k < 3; ++k)
+                    cornerSum += t.corner[k];
+            });
+        return;
     }
     sumInOrder<Terms>(
         n,

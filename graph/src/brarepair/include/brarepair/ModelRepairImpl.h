@@ -143,8 +143,10 @@ public:
     // reads the positions without the face records again.
     void calShellVolums(bramesh::shell_t& shell, const bramesh::Vector3& cornerSum,
                         const ShellCorners* corners = nullptr);
+    // ownPoints: every face is known to read its corners from the repair
+    // mesh's own positions.
     void shellSums(const std::vector<std::int32_t>& faces, float& area, bramesh::Vector3& cornerSum,
-                   ShellCorners* corners = nullptr) const;
+                   ShellCorners* corners = nullptr, bool ownPoints = false) const;
     void setFaceShellId();
     bool setFaceShellIdApart();
     int checkNormal();
