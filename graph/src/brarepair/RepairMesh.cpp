@@ -635,7 +635,7 @@ void RepairMesh::createTopology()
         std::printf("======stop createTopology----createFace2FaceTopology========\n");
         return;
     }
-    createVertexToEdge();
+    createVertexToEdge(plain);
     std::printf("ModelRepairData::createTopology --- end\n");
 }
 
@@ -989,7 +989,7 @@ void RepairMesh::linkFaceToFaces(Face& f)
     }
 }
 
-void RepairMesh::createVertexToEdge()
+void RepairMesh::createVertexToEdge(bool facesPlain)
 {
     // Each vertex writes its own list only: on all cores.
     std::atomic<bool> halted{false};
@@ -1000,14 +1000,14 @@ void RepairMesh::createVertexToEdge()
                                   halted.store(true, std::memory_order_relaxed);
                                   return;
                               }
-                              linkVertexToEdges(i);
+                              linkVertexToEdges(i, facesPlain);
                           }
                       });
     if (halted.load())
         std::printf("======stop createVertexToEdge========\n");
 }
 
-void RepairMesh::linkVertexToEdges(std::size_t i)
+void RepairMesh::linkVertexToEdges(std::size_t i, bool facesPlain)
 {
     Vertex& v = vertices[i];
     v.id = static_cast<std::int32_t>(i);
@@ -1020,6 +1020,16 @@ void RepairMesh::linkVertexToEdges(std::size_t i)
         const Face& f = at(faces, fid);
         if (f.isDeleted())
             continue;
+        if (facesPlain) {
+            // Side k joins corners k and k + 1, and its edge id is its
+            // edge's index (as the edges were just built): the vertex's two
+            // sides, in side order, without reading their edges.
+            const std::int32_t c = f.vertex[0] == v.id ? 0 : f.vertex[1] == v.id ? 1 : 2;
+            const std::int32_t first = c == 1 ? 0 : c == 2 ? 1 : 0, second = c == 0 ? 2 : c;
+            pushUnique(v.edges, static_cast<std::uint32_t>(f.edge[first]));
+            pushUnique(v.edges, static_cast<std::uint32_t>(f.edge[second]));
+            continue;
+        }
         for (int k = 0; k < 3; ++k) {
             const Edge& e = at(edges, f.edge[k]);
             if (e.vMin == v.id || e.vMax == v.id)

@@ -440,11 +440,12 @@ public:
     // The same, one face after the other.
     void createFaceEdgeTopologyInTurn();
     void createFace2FaceTopology();
-    void createVertexToEdge();
+    // facesPlain: the edges were just built over faces found plain.
+    void createVertexToEdge(bool facesPlain = false);
     // One face's neighbours, one vertex's edges: the bodies of the two
     // passes above.
     void linkFaceToFaces(Face& f);
-    void linkVertexToEdges(std::size_t vertex);
+    void linkVertexToEdges(std::size_t vertex, bool facesPlain = false);
 
     void addNewFace(Face& face, int id);
     void deleteFace(unsigned id);
