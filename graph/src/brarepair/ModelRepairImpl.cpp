@@ -1519,8 +1519,13 @@ bool groupsByComponents(const RepairMesh& rm, std::vector<Face>& faces, const st
         std::int32_t lastRoot = -1;
         int lastAt = 0;
         for (std::size_t i = r.begin(); i != r.end(); ++i) {
-            if (faces[i].isDeleted())
+            // The marks the walk leaves, in the same pass.
+            Face& f = faces[i];
+            if (f.isDeleted()) {
+                f.flags &= ~static_cast<std::uint32_t>(kVisited);
                 continue;
+            }
+            f.flags |= kVisited;
             const std::int32_t root = parent[i];
             if (root != lastRoot) {
                 lastRoot = root;
@@ -1529,7 +1534,6 @@ bool groupsByComponents(const RepairMesh& rm, std::vector<Face>& faces, const st
             groupOf[i] = lastAt;
         }
     });
-    markLiveFacesVisited(faces);
     groups.clear();
     groups.reserve(found.size());
     for (Group& g : found)

@@ -180,9 +180,12 @@ private:
         CellEntry() {} // unset: the grid's array is sized, then filled on all cores
         explicit CellEntry(std::uint32_t f) : face(f) {}
     };
-    // One cell's entries, a column per bound, and the first-cell bits.
+    // One cell's entries, a column per bound, and the first-cell bits. Past
+    // the entries, a group's worth of bounds that meet nothing (NaN): the
+    // last group is tested whole, with no entry-by-entry tail.
     struct CellColumns
     {
+        static constexpr std::size_t kPad = 4;
         std::vector<float> lo[3], hi[3];
         std::vector<std::int32_t> first;
         std::size_t count = 0;
@@ -191,12 +194,17 @@ private:
         void fill(const Face* faces, const CellEntry* entries, std::size_t n, FirstBits&& firstBits)
         {
             count = n;
-            if (first.size() < n) {
+            if (first.size() < n + kPad) {
                 for (int a = 0; a < 3; ++a) {
-                    lo[a].resize(n);
-                    hi[a].resize(n);
+                    lo[a].resize(n + kPad);
+                    hi[a].resize(n + kPad);
                 }
-                first.resize(n);
+                first.resize(n + kPad);
+            }
+            for (std::size_t k = n; k < n + kPad; ++k) {
+                for (int a = 0; a < 3; ++a)
+                    lo[a][k] = hi[a][k] = std::numeric_limits<float>::quiet_NaN();
+                first[k] = 0;
             }
             for (std::size_t k = 0; k < n; ++k) {
                 const Face& f = faces[entries[k].face];
@@ -304,7 +312,9 @@ void SpatialHashTable::CellColumns::meetingAfter(std::size_t i, Fn&& fn) const
     const __m128 aLo[3] = {_mm_set1_ps(lo[0][i]), _mm_set1_ps(lo[1][i]), _mm_set1_ps(lo[2][i])};
     const __m128 aHi[3] = {_mm_set1_ps(hi[0][i]), _mm_set1_ps(hi[1][i]), _mm_set1_ps(hi[2][i])};
     const __m128i need = _mm_set1_epi32(missing);
-    for (; j + 4 <= count; j += 4) {
+    // The group that runs past the entries reads the padding, which meets
+    // nothing.
+    for (; j < count; j += 4) {
         __m128 meet = _mm_and_ps(_mm_cmpge_ps(_mm_loadu_ps(&hi[0][j]), aLo[0]),
                                  _mm_cmple_ps(_mm_loadu_ps(&lo[0][j]), aHi[0]));
         for (int a = 1; a < 3; ++a)
