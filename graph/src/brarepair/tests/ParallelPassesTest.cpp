@@ -9,6 +9,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -301,14 +302,18 @@ TEST(ParallelPasses, BoxQueryFindsEveryMeetingBoxOnce)
 // they are sorted by cell and partner, and against every pair of boxes that
 // meet. Two soups: one spread out, and one crowded into a corner of its
 // grid (the spread faces set the grid), so that cells hold tens of faces,
-// many of them touching exactly on a bound.
-class PairsCellByCell : public ::testing::TestWithParam<bool>
+// many of them touching exactly on a bound. Each with the boxes tested
+// four at a time and, where the processor can, eight.
+class PairsCellByCell : public ::testing::TestWithParam<std::tuple<bool, bool>>
 {
+protected:
+    void TearDown() override { SpatialHashTable::s_widePairs = true; }
 };
 
 TEST_P(PairsCellByCell, AreEachFacesQuery)
 {
-    const bool crowded = GetParam();
+    const bool crowded = std::get<0>(GetParam());
+    SpatialHashTable::s_widePairs = std::get<1>(GetParam());
     std::mt19937 rng(5);
     std::uniform_real_distribution<float> pos(-3.0f, 3.0f);
     std::uniform_real_distribution<float> size(0.0f, 1.0f);
@@ -372,8 +377,11 @@ TEST_P(PairsCellByCell, AreEachFacesQuery)
     EXPECT_GT(pairs, faces.size()) << "the soup has pairs to find";
 }
 
-INSTANTIATE_TEST_SUITE_P(ParallelPasses, PairsCellByCell, ::testing::Values(false, true),
-                         [](const ::testing::TestParamInfo<bool>& p) { return p.param ? "Crowded" : "Spread"; });
+INSTANTIATE_TEST_SUITE_P(ParallelPasses, PairsCellByCell, ::testing::Combine(::testing::Bool(), ::testing::Bool()),
+                         [](const ::testing::TestParamInfo<std::tuple<bool, bool>>& p) {
+                             return std::string(std::get<0>(p.param) ? "Crowded" : "Spread") +
+                                    (std::get<1>(p.param) ? "Wide" : "Narrow");
+                         });
 
 // One connected sheet, an n x n grid whose corners are moved by up to two
 // grid steps on a coarse lattice, so that it folds through itself: pairs

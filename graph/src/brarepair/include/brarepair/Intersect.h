@@ -14,6 +14,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define BRAREPAIR_WIDE_PAIRS 1
+#endif
 
 #include "brarepair/RepairMesh.h"
 
@@ -130,6 +134,7 @@ public:
     template <typename Fn>
     void forEachPairInCells(std::size_t cellBegin, std::size_t cellEnd, Fn&& fn) const
     {
+        const bool wide = widePairs();
         // A cell's entries as columns: a face's box against four others at
         // a time. The surface fills a few cells of the box's grid, which
         // then hold tens of faces each, and the pairs that meet are few of
@@ -162,13 +167,35 @@ public:
                 return bits;
             });
             const std::size_t k = e - b;
-            for (std::size_t i = 0; i + 1 < k; ++i)
-                cols.meetingAfter(i, [&](std::size_t j) { fn(m_cells[b + i].face, m_cells[b + j].face, cell); });
+            for (std::size_t i = 0; i + 1 < k; ++i) {
+                auto pair = [&](std::size_t j) { fn(m_cells[b + i].face, m_cells[b + j].face, cell); };
+#if defined(BRAREPAIR_WIDE_PAIRS)
+                if (wide) {
+                    cols.meetingAfterWide(i, pair);
+                    continue;
+                }
+#endif
+                cols.meetingAfter(i, pair);
+            }
         }
     }
 
     const Box3& bbox() const { return m_bbox; }
     const Point3i& size() const { return m_size; }
+
+    // Whether the pass over the cells tests eight boxes at a time (where the
+    // processor has AVX2) instead of four; the tests clear it to hold the
+    // narrow road too.
+    static inline bool s_widePairs = true;
+    static bool widePairs()
+    {
+#if defined(BRAREPAIR_WIDE_PAIRS)
+        static const bool has = __builtin_cpu_supports("avx2");
+        return s_widePairs && has;
+#else
+        return false;
+#endif
+    }
 
 private:
     // One face in one cell of the flat grid: its index alone. A copy of its
@@ -185,7 +212,7 @@ private:
     // last group is tested whole, with no entry-by-entry tail.
     struct CellColumns
     {
-        static constexpr std::size_t kPad = 4;
+        static constexpr std::size_t kPad = 8;
         std::vector<float> lo[3], hi[3];
         std::vector<std::int32_t> first;
         std::size_t count = 0;
@@ -219,6 +246,11 @@ private:
         // and that is first here on every axis where i is not.
         template <typename Fn>
         void meetingAfter(std::size_t i, Fn&& fn) const;
+#if defined(BRAREPAIR_WIDE_PAIRS)
+        // The same, eight at a time.
+        template <typename Fn>
+        [[gnu::target("avx2")]] void meetingAfterWide(std::size_t i, Fn&& fn) const;
+#endif
     };
     static bool boxesMeet(const Face& f, const Box3& b)
     {
@@ -334,6 +366,33 @@ void SpatialHashTable::CellColumns::meetingAfter(std::size_t i, Fn&& fn) const
             hi[1][i] >= lo[1][j] && hi[2][j] >= lo[2][i] && hi[2][i] >= lo[2][j])
             fn(j);
 }
+
+#if defined(BRAREPAIR_WIDE_PAIRS)
+template <typename Fn>
+[[gnu::target("avx2")]] void SpatialHashTable::CellColumns::meetingAfterWide(std::size_t i, Fn&& fn) const
+{
+    const std::int32_t missing = ~first[i] & 7;
+    // Ordered comparisons, as the narrow ones: a NaN (the padding) meets
+    // nothing.
+    const __m256 aLo[3] = {_mm256_set1_ps(lo[0][i]), _mm256_set1_ps(lo[1][i]), _mm256_set1_ps(lo[2][i])};
+    const __m256 aHi[3] = {_mm256_set1_ps(hi[0][i]), _mm256_set1_ps(hi[1][i]), _mm256_set1_ps(hi[2][i])};
+    const __m256i need = _mm256_set1_epi32(missing);
+    for (std::size_t j = i + 1; j < count; j += 8) {
+        __m256 meet = _mm256_and_ps(_mm256_cmp_ps(_mm256_loadu_ps(&hi[0][j]), aLo[0], _CMP_GE_OQ),
+                                    _mm256_cmp_ps(_mm256_loadu_ps(&lo[0][j]), aHi[0], _CMP_LE_OQ));
+        for (int a = 1; a < 3; ++a)
+            meet = _mm256_and_ps(meet, _mm256_and_ps(_mm256_cmp_ps(_mm256_loadu_ps(&hi[a][j]), aLo[a], _CMP_GE_OQ),
+                                                     _mm256_cmp_ps(_mm256_loadu_ps(&lo[a][j]), aHi[a], _CMP_LE_OQ)));
+        const __m256i firstOk = _mm256_cmpeq_epi32(
+            _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(&first[j])), need), need);
+        unsigned mask = static_cast<unsigned>(_mm256_movemask_ps(_mm256_and_ps(meet, _mm256_castsi256_ps(firstOk))));
+        while (mask) {
+            fn(j + static_cast<std::size_t>(__builtin_ctz(mask)));
+            mask &= mask - 1;
+        }
+    }
+}
+#endif
 
 template <typename V>
 struct TriangleIntersects;
