@@ -1463,7 +1463,8 @@ bool groupsByComponents(const RepairMesh& rm, std::vector<Face>& faces, const st
     std::vector<std::uint8_t> met(n, 0);
     std::vector<std::int32_t> stack;
     float others = 0.0f;
-    for (const auto& [root, t] : tally) {
+    for (const auto& [key, t] : tally) {
+        const std::int32_t root = key;
         Group g{{}, root};
         if (root == largest) {
             found.push_back(std::move(g));

@@ -153,7 +153,6 @@ private:
     std::unique_ptr<std::uint32_t[]> m_words;
 };
 
-
 // Faces over the same three corners, in any order, are duplicates; they are
 // found by their sorted corners (the order-free polynomial key collides in
 // long runs on lattice meshes, which made its lookup quadratic; the faces
