@@ -9,6 +9,7 @@
 
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
+#include <tbb/parallel_invoke.h>
 #include <tbb/parallel_reduce.h>
 
 namespace brarepair {
@@ -206,13 +207,15 @@ struct FaceIntake
         at(merged, from) = 1;
     }
 
-    // False when stopped.
-    bool readFaces(const std::vector<std::uint32_t>& indices, bool collapseDegenerate);
+    // False when stopped. presized: the table holds a default record for
+    // every face, as readFacesApart needs (see facesReadApart).
+    bool readFaces(const std::vector<std::uint32_t>& indices, bool collapseDegenerate, bool presized);
     // One face after the other, each appended.
     bool readFacesInTurn(const std::vector<std::uint32_t>& indices, bool collapseDegenerate);
     // Every face from its own corners on all cores; returns the first speck
     // to collapse (the face count when there is none).
-    std::size_t readFacesApart(const std::vector<std::uint32_t>& indices, bool collapseDegenerate, bool& stopped);
+    std::size_t readFacesApart(const std::vector<std::uint32_t>& indices, bool collapseDegenerate, bool& stopped,
+                               bool presized);
     // From the first speck on, in turn: a face is read again when it is a
     // speck or names a vertex merged or moved before it.
     bool rereadAfterSpecks(const std::vector<std::uint32_t>& indices, bool collapseDegenerate, std::size_t from);
@@ -228,12 +231,15 @@ struct FaceIntake
     bool dropRepeatedFacesInTurn();
 };
 
-bool FaceIntake::readFaces(const std::vector<std::uint32_t>& indices, bool collapseDegenerate)
+// Whether the faces are read on all cores: every corner in range (one out of
+// range throws from the walk in turn, at the face where it always did, with
+// the faces before it read), into an empty table.
+bool facesReadApart(const RepairMesh& rm, const std::vector<std::uint32_t>& indices, std::size_t vertexCount)
 {
-    // A corner out of range throws from the walk in turn, at the face where
-    // it always did, with the faces before it read.
+    if (!rm.faces.empty() || rm.inTurn)
+        return false;
     const std::size_t cornerCount = indices.size() / 3 * 3;
-    const bool inRange = tbb::parallel_reduce(
+    return tbb::parallel_reduce(
         tbb::blocked_range<std::size_t>(0, cornerCount, 65536), true,
         [&](const tbb::blocked_range<std::size_t>& r, bool ok) {
             for (std::size_t i = r.begin(); ok && i != r.end(); ++i)
@@ -241,10 +247,14 @@ bool FaceIntake::readFaces(const std::vector<std::uint32_t>& indices, bool colla
             return ok;
         },
         [](bool x, bool y) { return x && y; });
-    if (!inRange || !rm.faces.empty() || rm.inTurn)
+}
+
+bool FaceIntake::readFaces(const std::vector<std::uint32_t>& indices, bool collapseDegenerate, bool presized)
+{
+    if (!presized && !facesReadApart(rm, indices, vertexCount))
         return readFacesInTurn(indices, collapseDegenerate);
     bool stopped = false;
-    const std::size_t firstSpeck = readFacesApart(indices, collapseDegenerate, stopped);
+    const std::size_t firstSpeck = readFacesApart(indices, collapseDegenerate, stopped, presized);
     if (stopped)
         return false;
     shaped = firstSpeck == rm.faces.size();
@@ -300,15 +310,18 @@ bool FaceIntake::readFacesInTurn(const std::vector<std::uint32_t>& indices, bool
 }
 
 std::size_t FaceIntake::readFacesApart(const std::vector<std::uint32_t>& indices, bool collapseDegenerate,
-                                       bool& stopped)
+                                       bool& stopped, bool presized)
 {
     const std::size_t triangleCount = indices.size() / 3;
     // A stop is taken before or after the pass, never inside it: every
     // face in the table is then a face read, as after a stopped walk.
     stopped = rm.stopRequested();
-    if (stopped)
+    if (stopped) {
+        rm.faces.clear();
         return triangleCount;
-    rm.faces.resize(triangleCount);
+    }
+    if (!presized)
+        rm.faces.resize(triangleCount);
     return tbb::parallel_reduce(
         tbb::blocked_range<std::size_t>(0, triangleCount, 8192), triangleCount,
         [&](const tbb::blocked_range<std::size_t>& r, std::size_t first) {
@@ -573,19 +586,28 @@ int RepairMesh::init(std::shared_ptr<bramesh::Mesh> source, bool collapseDegener
     if (!mesh)
         return 0;
     const std::size_t vertexCount = mesh->m_vertices.size();
-    bramesh::reserveTouched(vertices, vertexCount);
-    vertices.resize(vertexCount);
-    bramesh::reserveTouched(points, vertexCount);
-    points = mesh->m_vertices;
-    for (std::size_t i = 0; i < vertexCount; ++i)
-        vertices[i].init(static_cast<std::uint32_t>(i));
-
     const std::vector<std::uint32_t>& indices = mesh->m_indices;
     const std::size_t triangleCount = indices.size() / 3;
+    bramesh::reserveTouched(vertices, vertexCount);
+    bramesh::reserveTouched(points, vertexCount);
     bramesh::reserveTouched(faces, triangleCount);
+    // The vertex records and, where the faces are read on all cores, the
+    // face records are each built on one thread: side by side.
+    const bool apart = facesReadApart(*this, indices, vertexCount);
+    tbb::parallel_invoke(
+        [&] {
+            vertices.resize(vertexCount);
+            points = mesh->m_vertices;
+            for (std::size_t i = 0; i < vertexCount; ++i)
+                vertices[i].init(static_cast<std::uint32_t>(i));
+        },
+        [&] {
+            if (apart)
+                faces.resize(triangleCount);
+        });
     std::map<std::int32_t, std::int32_t> remap;
     FaceIntake intake(*this, remap, vertexCount, triangleCount);
-    if (!intake.readFaces(indices, collapseDegenerate))
+    if (!intake.readFaces(indices, collapseDegenerate, apart))
         return 0;
     faces.shrink_to_fit();
     intake.applyMerges();
