@@ -798,20 +798,29 @@ void RepairMesh::createFaceVertexTopologyInTurn()
 
 namespace {
 
-// The first face before `before` in the (ascending) face list of the edge's
-// smaller end that has the edge lo-hi, as three times its id plus the side;
-// -1 when there is none.
-std::int64_t firstSideWithEdge(const std::vector<Face>& faces, const VertexIdList& low, std::uint32_t before,
-                               std::int32_t lo, std::int32_t hi)
+// The first face before `before` with the edge lo-hi, as three times its id
+// plus the side; -1 when there is none. Over plain faces (three distinct
+// corners each) a face has the edge exactly when it is in the face lists of
+// both ends: the first face the two ascending lists share, whose record is
+// the only one read.
+std::int64_t firstSideWithEdgePlain(const std::vector<Face>& faces, const VertexIdList& low,
+                                    const VertexIdList& high, std::uint32_t before, std::int32_t lo, std::int32_t hi)
 {
-    for (std::uint32_t g : low) {
-        if (g >= before)
-            break;
-        const Face& gf = faces[g];
-        for (int j = 0; j < 3; ++j) {
-            const std::int32_t u = gf.vertex[j], w = gf.vertex[(j + 1) % 3];
-            if ((u == lo && w == hi) || (u == hi && w == lo))
-                return 3 * static_cast<std::int64_t>(g) + j;
+    const std::uint32_t *a = low.begin(), *b = high.begin();
+    while (a != low.end() && b != high.end() && *a < before && *b < before) {
+        if (*a < *b) {
+            ++a;
+        } else if (*b < *a) {
+            ++b;
+        } else {
+            const Face& gf = faces[*a];
+            for (int j = 0; j < 3; ++j) {
+                const std::int32_t u = gf.vertex[j], w = gf.vertex[(j + 1) % 3];
+                if ((u == lo && w == hi) || (u == hi && w == lo))
+                    return 3 * static_cast<std::int64_t>(*a) + j;
+            }
+            ++a;
+            ++b;
         }
     }
     return -1;
@@ -855,8 +864,9 @@ void RepairMesh::createFaceEdgeTopology(bool facesPlain)
                     const std::int32_t lo = std::min(a, c), hi = std::max(a, c);
                     // Earlier faces only: their slots are read for corners, never
                     // for edges, so the writes of other threads do not matter.
-                    f.edge[k] = static_cast<std::int32_t>(firstSideWithEdge(
-                        faces, vertices[static_cast<std::size_t>(lo)].faces, static_cast<std::uint32_t>(i), lo, hi));
+                    f.edge[k] = static_cast<std::int32_t>(firstSideWithEdgePlain(
+                        faces, vertices[static_cast<std::size_t>(lo)].faces, vertices[static_cast<std::size_t>(hi)].faces,
+                        static_cast<std::uint32_t>(i), lo, hi));
                     firstSides[b + 1] += f.edge[k] < 0;
                 }
             }
