@@ -81,8 +81,17 @@ Soup shuffledGrid(int n, unsigned seed)
     return grid;
 }
 
-// Everything one check leaves, as a digest, and the faces counted at init.
-std::pair<std::uint64_t, int> checked(const Soup& s, bool collapse, bool inTurn)
+// Everything one check leaves, as a digest, the faces counted at init, the
+// turned orientation groups and every face's flags.
+struct Checked
+{
+    std::uint64_t digest = 0;
+    int removed = 0;
+    std::vector<std::vector<std::int32_t>> turned;
+    std::vector<std::uint32_t> flags;
+};
+
+Checked checkedAs(const Soup& s, bool collapse, bool inTurn, bool recordWalk)
 {
     auto mesh = makeMesh(s.v, s.t);
     RepairModel model;
@@ -90,14 +99,26 @@ std::pair<std::uint64_t, int> checked(const Soup& s, bool collapse, bool inTurn)
     testing::internal::CaptureStdout();
     model.clear();
     model.impl().repairMesh.inTurn = inTurn;
+    model.impl().orientationRecordWalk = recordWalk;
     model.setMeshPtr(mesh, collapse);
-    const int removed = model.impl().removedAtInit;
+    Checked out;
+    out.removed = model.impl().removedAtInit;
     model.checkModel(r, 0, false, nullptr, nullptr, 0, 100);
     const std::string lines = testing::internal::GetCapturedStdout();
     digest::Digest d;
     d.value(digest::checkDigest(r, model.impl(), *mesh));
     d.bytes(lines.data(), lines.find("get shells"));
-    return {d.get(), removed};
+    out.digest = d.get();
+    out.turned = model.impl().antiNormalGroups;
+    for (const Face& f : model.impl().repairMesh.faces)
+        out.flags.push_back(f.flags);
+    return out;
+}
+
+std::pair<std::uint64_t, int> checked(const Soup& s, bool collapse, bool inTurn)
+{
+    const Checked c = checkedAs(s, collapse, inTurn, false);
+    return {c.digest, c.removed};
 }
 
 TEST(ParallelPasses, FacesReadOnAllCoresAsOneAfterTheOther)
@@ -746,32 +767,13 @@ TEST(ParallelPasses, OrientationAsTheWalkFromTheRecords)
     }
     cases.push_back({"repeats and long faces", foldedSheet(7, 60), false});
     for (const Case& c : cases) {
-        std::uint64_t digests[2] = {0, 0};
-        std::vector<std::vector<std::int32_t>> groups[2];
-        std::vector<std::uint32_t> flags[2];
-        for (int recordWalk : {0, 1}) {
-            auto mesh = makeMesh(c.soup.v, c.soup.t);
-            RepairModel model;
-            bramesh::meshCheck_t r;
-            testing::internal::CaptureStdout();
-            model.clear();
-            model.impl().orientationRecordWalk = recordWalk == 1;
-            model.setMeshPtr(mesh, true);
-            model.checkModel(r, 0, false, nullptr, nullptr, 0, 100);
-            const std::string lines = testing::internal::GetCapturedStdout();
-            digest::Digest d;
-            d.value(digest::checkDigest(r, model.impl(), *mesh));
-            d.bytes(lines.data(), lines.find("get shells"));
-            digests[recordWalk] = d.get();
-            groups[recordWalk] = model.impl().antiNormalGroups;
-            for (const Face& f : model.impl().repairMesh.faces)
-                flags[recordWalk].push_back(f.flags);
-        }
-        EXPECT_EQ(groups[0], groups[1]) << c.what;
-        EXPECT_EQ(flags[0], flags[1]) << c.what;
-        EXPECT_EQ(digests[0], digests[1]) << c.what;
+        const Checked found = checkedAs(c.soup, true, false, false);
+        const Checked walked = checkedAs(c.soup, true, false, true);
+        EXPECT_EQ(found.turned, walked.turned) << c.what;
+        EXPECT_EQ(found.flags, walked.flags) << c.what;
+        EXPECT_EQ(found.digest, walked.digest) << c.what;
         if (c.turns) {
-            EXPECT_FALSE(groups[0].empty()) << c.what;
+            EXPECT_FALSE(walked.turned.empty()) << c.what;
         }
     }
 }
