@@ -1116,6 +1116,9 @@ bool ModelRepairImpl::gatherNormalLinks(std::unique_ptr<std::int32_t[]>& links, 
     if (!links) {
         links.reset(new std::int32_t[3 * faces.size()]);
         adviseHugePages(links.get(), 3 * faces.size() * sizeof(std::int32_t));
+        // A new table held nothing before.
+        if (unchanged)
+            *unchanged = false;
         unchanged = nullptr;
     }
     std::atomic<bool> changed{false};
@@ -1334,6 +1337,16 @@ bool groupsByComponents(const RepairMesh& rm, std::vector<Face>& faces, const st
             }
         }
     };
+    // Whether face x, left to the record walk, meets `other` back: one of
+    // its edges lists it (the other conditions read the same both ways).
+    auto listsOnItsEdges = [&](std::int32_t x, std::int32_t other) {
+        for (const std::int32_t ei : faces[static_cast<std::size_t>(x)].edge)
+            if (ei >= 0 && static_cast<std::size_t>(ei) < edges.size())
+                for (std::uint32_t y : edges[static_cast<std::size_t>(ei)].faces)
+                    if (y == static_cast<std::uint32_t>(other))
+                        return true;
+        return false;
+    };
     if (n == 0 || n >= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
         return false;
     const std::unique_ptr<std::int32_t[]> parent(new std::int32_t[n]);
@@ -1387,7 +1400,13 @@ bool groupsByComponents(const RepairMesh& rm, std::vector<Face>& faces, const st
                     return;
                 }
                 recordNeighbours(i, [&](std::int32_t x) {
-                    if (x > self)
+                    const std::int32_t* back = &links[3 * static_cast<std::size_t>(x)];
+                    const bool meetsBack = back[0] == ModelRepairImpl::kRecordWalk
+                                               ? listsOnItsEdges(x, self)
+                                               : back[0] == self || back[1] == self || back[2] == self;
+                    if (!meetsBack)
+                        unfit.store(true, std::memory_order_relaxed);
+                    else if (x > self)
                         unite(self, x);
                 });
                 continue;
@@ -1397,7 +1416,10 @@ bool groupsByComponents(const RepairMesh& rm, std::vector<Face>& faces, const st
                 if (x < 0)
                     continue;
                 const std::int32_t* back = &links[3 * static_cast<std::size_t>(x)];
-                if (back[0] != ModelRepairImpl::kRecordWalk && back[0] != self && back[1] != self && back[2] != self) {
+                const bool meetsBack = back[0] == ModelRepairImpl::kRecordWalk
+                                           ? listsOnItsEdges(x, self)
+                                           : back[0] == self || back[1] == self || back[2] == self;
+                if (!meetsBack) {
                     unfit.store(true, std::memory_order_relaxed);
                     return;
                 }
