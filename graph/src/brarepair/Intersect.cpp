@@ -106,12 +106,10 @@ bool SpatialHashTable::spanFaces(std::vector<Face>& faces)
 // last one on each axis, clamped, in `hi`; false when it enters no cell.
 bool SpatialHashTable::cellsOf(const Face& f, Point3i& lo, Point3i& hi) const
 {
-    const Vector3 lo3 = f.bboxMin - m_bbox.min;
-    const Vector3 hi3 = f.bboxMax - m_bbox.min;
-    const Point3i first{truncCell(lo3.x / m_voxel.x), truncCell(lo3.y / m_voxel.y), truncCell(lo3.z / m_voxel.z)};
-    const Point3i last{truncCell(hi3.x / m_voxel.x), truncCell(hi3.y / m_voxel.y), truncCell(hi3.z / m_voxel.z)};
-    if (f.isDeleted() || !finiteBox(f.bboxMin, f.bboxMax) || last.x < first.x || last.y < first.y ||
-        last.z < first.z)
+    if (f.isDeleted() || !finiteBox(f.bboxMin, f.bboxMax))
+        return false;
+    const Point3i first = cellsOfCorner(f.bboxMin), last = cellsOfCorner(f.bboxMax);
+    if (last.x < first.x || last.y < first.y || last.z < first.z)
         return false;
     lo = {std::max(first.x, 0), std::max(first.y, 0), std::max(first.z, 0)};
     hi = {std::min(last.x, m_size.x - 1), std::min(last.y, m_size.y - 1), std::min(last.z, m_size.z - 1)};
@@ -711,10 +709,14 @@ bool FaceAgainstFaces::test(const Face& B, bool& coplanar) const
     const Vector3& pA2 = m_corner[(s0a + 2) % 3];
     const Vector3& pB1 = pos[static_cast<std::size_t>(B.vertex[(s0b + 1) % 3])];
     const Vector3& pB2 = pos[static_cast<std::size_t>(B.vertex[(s0b + 2) % 3])];
+    // This face's plane first: its terms are at hand, and on a smooth
+    // surface it parts most pairs alone.
+    const float dB1 = planeDistance(m_a, m_offset, pB1), dB2 = planeDistance(m_a, m_offset, pB2);
+    if (dB1 * dB2 > 0.0f)
+        return false;
     const float offsetB = B.normal.dot(b0);
     const float dA1 = planeDistance(B, offsetB, pA1), dA2 = planeDistance(B, offsetB, pA2);
-    const float dB1 = planeDistance(m_a, m_offset, pB1), dB2 = planeDistance(m_a, m_offset, pB2);
-    if (dA1 * dA2 > 0.0f || dB1 * dB2 > 0.0f)
+    if (dA1 * dA2 > 0.0f)
         return false;
     return Intersect::isFaceFaceIntersection(m_a, B, coplanar);
 }

@@ -1786,16 +1786,16 @@ bool findIntersectingPairs(std::vector<Face>& faces, const SpatialHashTable& tab
                               std::vector<PairHit>& out = found.local();
                               std::optional<FaceAgainstFaces> against;
                               std::uint32_t lastA = std::numeric_limits<std::uint32_t>::max();
-                              table.forEachPairInCells(r.begin(), r.end(), [&](std::uint32_t a, std::uint32_t b,
-                                                                               std::size_t cell) {
-                                  if (!asks[a] || shell[b] != shell[a])
-                                      return;
-                                  if (a != lastA) {
-                                      against.emplace(faces[a], routineOnly);
-                                      lastA = a;
-                                  }
-                                  pairUp(out, *against, a, b, cell);
-                              });
+                              table.forEachPairInCells(
+                                  r.begin(), r.end(),
+                                  [&](std::uint32_t a, std::uint32_t b, std::size_t cell) {
+                                      if (a != lastA) {
+                                          against.emplace(faces[a], routineOnly);
+                                          lastA = a;
+                                      }
+                                      pairUp(out, *against, a, b, cell);
+                                  },
+                                  [&](std::uint32_t f) { return shell[f]; }, [&](std::uint32_t f) { return asks[f] != 0; });
                           });
     tbb::parallel_for(tbb::blocked_range<std::size_t>(0, n, 4096), [&](const tbb::blocked_range<std::size_t>& r) {
         std::vector<PairHit>* out = nullptr;

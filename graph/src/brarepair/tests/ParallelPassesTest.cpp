@@ -396,6 +396,31 @@ TEST_P(PairsCellByCell, AreEachFacesQuery)
         pairs += paired.size();
     }
     EXPECT_GT(pairs, faces.size()) << "the soup has pairs to find";
+
+    // With groups and faces that take no pairs as the lower one: exactly the
+    // pairs above of one group whose lower face takes them, at their cells.
+    auto groupOf = [](std::uint32_t f) { return static_cast<std::int32_t>(f % 7 == 0 ? 1 : f % 3); };
+    auto takes = [](std::uint32_t f) { return f % 5 != 2; };
+    std::vector<std::vector<std::pair<std::size_t, std::uint32_t>>> filtered(faces.size());
+    table.forEachPairInCells(
+        0, table.cellCount(),
+        [&](std::uint32_t a, std::uint32_t b, std::size_t cell) {
+            ASSERT_LT(a, b);
+            filtered[a].emplace_back(cell, b);
+        },
+        groupOf, takes);
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < faces.size(); ++i) {
+        std::vector<std::pair<std::size_t, std::uint32_t>> expected;
+        for (const auto& p : byCells[i])
+            if (takes(static_cast<std::uint32_t>(i)) && groupOf(static_cast<std::uint32_t>(i)) == groupOf(p.second))
+                expected.push_back(p);
+        std::sort(filtered[i].begin(), filtered[i].end());
+        ASSERT_EQ(filtered[i], expected) << "face " << i;
+        kept += expected.size();
+    }
+    EXPECT_GT(kept, 0u);
+    EXPECT_LT(kept, pairs);
 }
 
 INSTANTIATE_TEST_SUITE_P(ParallelPasses, PairsCellByCell, ::testing::Combine(::testing::Bool(), ::testing::Bool()),

@@ -134,6 +134,17 @@ public:
     template <typename Fn>
     void forEachPairInCells(std::size_t cellBegin, std::size_t cellEnd, Fn&& fn) const
     {
+        forEachPairInCells(
+            cellBegin, cellEnd, fn, [](std::uint32_t) { return std::int32_t(0); }, [](std::uint32_t) { return true; });
+    }
+    // The same pairs, less those whose faces' groups differ (groupOf(face))
+    // and those whose lower face takes none (lowerTakes(face) false): both
+    // asked once per face and cell, and the groups compared beside the
+    // boxes.
+    template <typename Fn, typename GroupOf, typename LowerTakes>
+    void forEachPairInCells(std::size_t cellBegin, std::size_t cellEnd, Fn&& fn, GroupOf&& groupOf,
+                            LowerTakes&& lowerTakes) const
+    {
         const bool wide = widePairs();
         // A cell's entries as columns: a face's box against four others at
         // a time. The surface fills a few cells of the box's grid, which
@@ -159,15 +170,18 @@ public:
             // first cell: a pair counts in the cell where, on every axis,
             // one of the two starts (the later start, as forEachInBox
             // reaches it).
-            cols.fill(m_faces, m_cells.data() + b, e - b, [&](const Face& f) {
-                std::int32_t bits = 0;
-                for (int axis = 0; axis < 3; ++axis)
-                    if (std::max(firstCellOn(f, axis), 0) == at[axis])
-                        bits |= 1 << axis;
-                return bits;
-            });
+            cols.fill(
+                m_faces, m_cells.data() + b, e - b,
+                [&](const Face& f) {
+                    const Point3i first = cellsOfCorner(f.bboxMin);
+                    return std::int32_t(std::max(first.x, 0) == at[0]) | std::int32_t(std::max(first.y, 0) == at[1]) << 1 |
+                           std::int32_t(std::max(first.z, 0) == at[2]) << 2;
+                },
+                groupOf, lowerTakes);
             const std::size_t k = e - b;
             for (std::size_t i = 0; i + 1 < k; ++i) {
+                if (!(cols.first[i] & CellColumns::kTakes))
+                    continue;
                 auto pair = [&](std::size_t j) { fn(m_cells[b + i].face, m_cells[b + j].face, cell); };
 #if defined(BRAREPAIR_WIDE_PAIRS)
                 if (wide) {
@@ -213,12 +227,16 @@ private:
     struct CellColumns
     {
         static constexpr std::size_t kPad = 8;
+        // Beside the first-cell bits (0-2): the entry takes pairs as the
+        // lower face.
+        static constexpr std::int32_t kTakes = 8;
         std::vector<float> lo[3], hi[3];
-        std::vector<std::int32_t> first;
+        std::vector<std::int32_t> first, group;
         std::size_t count = 0;
 
-        template <typename FirstBits>
-        void fill(const Face* faces, const CellEntry* entries, std::size_t n, FirstBits&& firstBits)
+        template <typename FirstBits, typename GroupOf, typename LowerTakes>
+        void fill(const Face* faces, const CellEntry* entries, std::size_t n, FirstBits&& firstBits,
+                  GroupOf&& groupOf, LowerTakes&& lowerTakes)
         {
             count = n;
             if (first.size() < n + kPad) {
@@ -227,23 +245,28 @@ private:
                     hi[a].resize(n + kPad);
                 }
                 first.resize(n + kPad);
+                group.resize(n + kPad);
             }
             for (std::size_t k = n; k < n + kPad; ++k) {
                 for (int a = 0; a < 3; ++a)
                     lo[a][k] = hi[a][k] = std::numeric_limits<float>::quiet_NaN();
                 first[k] = 0;
+                group[k] = 0;
             }
             for (std::size_t k = 0; k < n; ++k) {
-                const Face& f = faces[entries[k].face];
+                const std::uint32_t index = entries[k].face;
+                const Face& f = faces[index];
                 for (int a = 0; a < 3; ++a) {
                     lo[a][k] = f.bboxMin[static_cast<std::size_t>(a)];
                     hi[a][k] = f.bboxMax[static_cast<std::size_t>(a)];
                 }
-                first[k] = firstBits(f);
+                first[k] = firstBits(f) | (lowerTakes(index) ? kTakes : 0);
+                group[k] = groupOf(index);
             }
         }
-        // fn(j) for every j after i, in order, whose box meets i's (closed)
-        // and that is first here on every axis where i is not.
+        // fn(j) for every j after i, in order, whose box meets i's (closed),
+        // that is first here on every axis where i is not, and whose group
+        // is i's.
         template <typename Fn>
         void meetingAfter(std::size_t i, Fn&& fn) const;
 #if defined(BRAREPAIR_WIDE_PAIRS)
@@ -288,6 +311,20 @@ private:
         return truncCell(axis == 0   ? (v - m_bbox.min.x) / m_voxel.x
                          : axis == 1 ? (v - m_bbox.min.y) / m_voxel.y
                                      : (v - m_bbox.min.z) / m_voxel.z);
+    }
+    // The cell of a box corner on every axis, before the clamp to the grid:
+    // cellOn of each coordinate, the three divisions in one.
+    Point3i cellsOfCorner(const bramesh::Vector3& v) const
+    {
+#if defined(__SSE2__)
+        alignas(16) float q[4];
+        _mm_store_ps(q, _mm_div_ps(_mm_sub_ps(_mm_setr_ps(v.x, v.y, v.z, 0.0f),
+                                              _mm_setr_ps(m_bbox.min.x, m_bbox.min.y, m_bbox.min.z, 0.0f)),
+                                   _mm_setr_ps(m_voxel.x, m_voxel.y, m_voxel.z, 1.0f)));
+        return {truncCell(q[0]), truncCell(q[1]), truncCell(q[2])};
+#else
+        return {cellOn(v.x, 0), cellOn(v.y, 1), cellOn(v.z, 2)};
+#endif
     }
     // The coordinate on one axis of the lowest cell a face was entered in.
     std::int32_t firstCellOn(const Face& f, int axis) const
@@ -344,6 +381,7 @@ void SpatialHashTable::CellColumns::meetingAfter(std::size_t i, Fn&& fn) const
     const __m128 aLo[3] = {_mm_set1_ps(lo[0][i]), _mm_set1_ps(lo[1][i]), _mm_set1_ps(lo[2][i])};
     const __m128 aHi[3] = {_mm_set1_ps(hi[0][i]), _mm_set1_ps(hi[1][i]), _mm_set1_ps(hi[2][i])};
     const __m128i need = _mm_set1_epi32(missing);
+    const __m128i own = _mm_set1_epi32(group[i]);
     // The group that runs past the entries reads the padding, which meets
     // nothing.
     for (; j < count; j += 4) {
@@ -352,8 +390,9 @@ void SpatialHashTable::CellColumns::meetingAfter(std::size_t i, Fn&& fn) const
         for (int a = 1; a < 3; ++a)
             meet = _mm_and_ps(meet, _mm_and_ps(_mm_cmpge_ps(_mm_loadu_ps(&hi[a][j]), aLo[a]),
                                                _mm_cmple_ps(_mm_loadu_ps(&lo[a][j]), aHi[a])));
-        const __m128i firstOk = _mm_cmpeq_epi32(
-            _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(&first[j])), need), need);
+        const __m128i firstOk = _mm_and_si128(
+            _mm_cmpeq_epi32(_mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(&first[j])), need), need),
+            _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(&group[j])), own));
         unsigned mask = static_cast<unsigned>(_mm_movemask_ps(_mm_and_ps(meet, _mm_castsi128_ps(firstOk))));
         while (mask) {
             fn(j + static_cast<std::size_t>(__builtin_ctz(mask)));
@@ -362,7 +401,7 @@ void SpatialHashTable::CellColumns::meetingAfter(std::size_t i, Fn&& fn) const
     }
 #endif
     for (; j < count; ++j)
-        if ((first[j] & missing) == missing && hi[0][j] >= lo[0][i] && hi[0][i] >= lo[0][j] && hi[1][j] >= lo[1][i] &&
+        if ((first[j] & missing) == missing && group[j] == group[i] && hi[0][j] >= lo[0][i] && hi[0][i] >= lo[0][j] && hi[1][j] >= lo[1][i] &&
             hi[1][i] >= lo[1][j] && hi[2][j] >= lo[2][i] && hi[2][i] >= lo[2][j])
             fn(j);
 }
@@ -377,14 +416,17 @@ template <typename Fn>
     const __m256 aLo[3] = {_mm256_set1_ps(lo[0][i]), _mm256_set1_ps(lo[1][i]), _mm256_set1_ps(lo[2][i])};
     const __m256 aHi[3] = {_mm256_set1_ps(hi[0][i]), _mm256_set1_ps(hi[1][i]), _mm256_set1_ps(hi[2][i])};
     const __m256i need = _mm256_set1_epi32(missing);
+    const __m256i own = _mm256_set1_epi32(group[i]);
     for (std::size_t j = i + 1; j < count; j += 8) {
         __m256 meet = _mm256_and_ps(_mm256_cmp_ps(_mm256_loadu_ps(&hi[0][j]), aLo[0], _CMP_GE_OQ),
                                     _mm256_cmp_ps(_mm256_loadu_ps(&lo[0][j]), aHi[0], _CMP_LE_OQ));
         for (int a = 1; a < 3; ++a)
             meet = _mm256_and_ps(meet, _mm256_and_ps(_mm256_cmp_ps(_mm256_loadu_ps(&hi[a][j]), aLo[a], _CMP_GE_OQ),
                                                      _mm256_cmp_ps(_mm256_loadu_ps(&lo[a][j]), aHi[a], _CMP_LE_OQ)));
-        const __m256i firstOk = _mm256_cmpeq_epi32(
-            _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(&first[j])), need), need);
+        const __m256i firstOk = _mm256_and_si256(
+            _mm256_cmpeq_epi32(_mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(&first[j])), need),
+                               need),
+            _mm256_cmpeq_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(&group[j])), own));
         unsigned mask = static_cast<unsigned>(_mm256_movemask_ps(_mm256_and_ps(meet, _mm256_castsi256_ps(firstOk))));
         while (mask) {
             fn(j + static_cast<std::size_t>(__builtin_ctz(mask)));
