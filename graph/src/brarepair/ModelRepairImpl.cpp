@@ -932,6 +932,11 @@ void ModelRepairImpl::shellSums(const std::vector<std::int32_t>& ids, float& are
         adviseHugePages(corners->ids.get(), n * sizeof(std::array<std::uint32_t, 3>));
         keep = corners->ids.get();
     }
+    const auto add = [&](const Terms& t) {
+        area += t.area;
+        for (int k = 0; k < 3; ++k)
+            cornerSum += t.corner[k];
+    };
     // Every face reads its corners from the mesh's own positions: the face
     // records' second halves, which hold the reference, are left unread.
     if (ownPoints) {
@@ -951,11 +956,7 @@ void ModelRepairImpl::shellSums(const std::vector<std::int32_t>& ids, float& are
                         keep[j][static_cast<std::size_t>(k)] = static_cast<std::uint32_t>(v);
                 }
             },
-            [&](const Terms& t) {
-                area += t.area;
-                for (int k = 0; k < 3; ++k)
-                    cornerSum += t.corner[k];
-            });
+            add);
         return;
     }
     sumInOrder<Terms>(
@@ -973,11 +974,7 @@ void ModelRepairImpl::shellSums(const std::vector<std::int32_t>& ids, float& are
                     foreign.store(true, std::memory_order_relaxed);
             }
         },
-        [&](const Terms& t) {
-            area += t.area;
-            for (int k = 0; k < 3; ++k)
-                cornerSum += t.corner[k];
-        });
+        add);
     if (corners && foreign.load())
         corners->ids.reset();
 }
@@ -1347,6 +1344,13 @@ bool groupsByComponents(const RepairMesh& rm, std::vector<Face>& faces, const st
                         return true;
         return false;
     };
+    // Whether x's links (or, for a face left to the record walk, its edges)
+    // meet `other` back.
+    auto meetsBack = [&](std::int32_t x, std::int32_t other) {
+        const std::int32_t* back = &links[3 * static_cast<std::size_t>(x)];
+        return back[0] == ModelRepairImpl::kRecordWalk ? listsOnItsEdges(x, other)
+                                                       : back[0] == other || back[1] == other || back[2] == other;
+    };
     if (n == 0 || n >= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
         return false;
     const std::unique_ptr<std::int32_t[]> parent(new std::int32_t[n]);
@@ -1400,11 +1404,7 @@ bool groupsByComponents(const RepairMesh& rm, std::vector<Face>& faces, const st
                     return;
                 }
                 recordNeighbours(i, [&](std::int32_t x) {
-                    const std::int32_t* back = &links[3 * static_cast<std::size_t>(x)];
-                    const bool meetsBack = back[0] == ModelRepairImpl::kRecordWalk
-                                               ? listsOnItsEdges(x, self)
-                                               : back[0] == self || back[1] == self || back[2] == self;
-                    if (!meetsBack)
+                    if (!meetsBack(x, self))
                         unfit.store(true, std::memory_order_relaxed);
                     else if (x > self)
                         unite(self, x);
@@ -1415,11 +1415,7 @@ bool groupsByComponents(const RepairMesh& rm, std::vector<Face>& faces, const st
                 const std::int32_t x = l[k];
                 if (x < 0)
                     continue;
-                const std::int32_t* back = &links[3 * static_cast<std::size_t>(x)];
-                const bool meetsBack = back[0] == ModelRepairImpl::kRecordWalk
-                                           ? listsOnItsEdges(x, self)
-                                           : back[0] == self || back[1] == self || back[2] == self;
-                if (!meetsBack) {
+                if (!meetsBack(x, self)) {
                     unfit.store(true, std::memory_order_relaxed);
                     return;
                 }

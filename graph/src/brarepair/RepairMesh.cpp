@@ -1056,7 +1056,7 @@ void RepairMesh::linkVertexToEdges(std::size_t i, bool facesPlain)
             // edge's index (as the edges were just built): the vertex's two
             // sides, in side order, without reading their edges.
             const std::int32_t c = f.vertex[0] == v.id ? 0 : f.vertex[1] == v.id ? 1 : 2;
-            const std::int32_t first = c == 1 ? 0 : c == 2 ? 1 : 0, second = c == 0 ? 2 : c;
+            const std::int32_t first = c == 2 ? 1 : 0, second = c == 0 ? 2 : c;
             pushUnique(v.edges, static_cast<std::uint32_t>(f.edge[first]));
             pushUnique(v.edges, static_cast<std::uint32_t>(f.edge[second]));
             continue;

@@ -264,6 +264,13 @@ private:
                 group[k] = groupOf(index);
             }
         }
+        // fn(from + k) for every lane k set in a group's mask, in order.
+        template <typename Fn>
+        static void forEachLane(unsigned mask, std::size_t from, Fn& fn)
+        {
+            for (; mask; mask &= mask - 1)
+                fn(from + static_cast<std::size_t>(__builtin_ctz(mask)));
+        }
         // fn(j) for every j after i, in order, whose box meets i's (closed),
         // that is first here on every axis where i is not, and whose group
         // is i's.
@@ -393,16 +400,12 @@ void SpatialHashTable::CellColumns::meetingAfter(std::size_t i, Fn&& fn) const
         const __m128i firstOk = _mm_and_si128(
             _mm_cmpeq_epi32(_mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(&first[j])), need), need),
             _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(&group[j])), own));
-        unsigned mask = static_cast<unsigned>(_mm_movemask_ps(_mm_and_ps(meet, _mm_castsi128_ps(firstOk))));
-        while (mask) {
-            fn(j + static_cast<std::size_t>(__builtin_ctz(mask)));
-            mask &= mask - 1;
-        }
+        forEachLane(static_cast<unsigned>(_mm_movemask_ps(_mm_and_ps(meet, _mm_castsi128_ps(firstOk)))), j, fn);
     }
 #endif
     for (; j < count; ++j)
-        if ((first[j] & missing) == missing && group[j] == group[i] && hi[0][j] >= lo[0][i] && hi[0][i] >= lo[0][j] && hi[1][j] >= lo[1][i] &&
-            hi[1][i] >= lo[1][j] && hi[2][j] >= lo[2][i] && hi[2][i] >= lo[2][j])
+        if ((first[j] & missing) == missing && group[j] == group[i] && hi[0][j] >= lo[0][i] && hi[0][i] >= lo[0][j] &&
+            hi[1][j] >= lo[1][i] && hi[1][i] >= lo[1][j] && hi[2][j] >= lo[2][i] && hi[2][i] >= lo[2][j])
             fn(j);
 }
 
@@ -427,11 +430,8 @@ template <typename Fn>
             _mm256_cmpeq_epi32(_mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(&first[j])), need),
                                need),
             _mm256_cmpeq_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(&group[j])), own));
-        unsigned mask = static_cast<unsigned>(_mm256_movemask_ps(_mm256_and_ps(meet, _mm256_castsi256_ps(firstOk))));
-        while (mask) {
-            fn(j + static_cast<std::size_t>(__builtin_ctz(mask)));
-            mask &= mask - 1;
-        }
+        forEachLane(static_cast<unsigned>(_mm256_movemask_ps(_mm256_and_ps(meet, _mm256_castsi256_ps(firstOk)))), j,
+                    fn);
     }
 }
 #endif
