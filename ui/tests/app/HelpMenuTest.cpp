@@ -61,7 +61,7 @@ std::shared_ptr<uitest::SeenDialog> saveAs(const QString& path)
     return uitest::onNextModal([path](QWidget* dialog) {
         auto* files = qobject_cast<QFileDialog*>(dialog);
         ASSERT_NE(files, nullptr);
-        files->selectFile(path);
+        uitest::selectFile(files, path);
         QMetaObject::invokeMethod(files, "accept");
     });
 }

@@ -944,7 +944,7 @@ TEST_F(Window, ReportDownloadAsksThroughTheLoadControllersSaveDialog)
                                          offered->name = edit->text();
                                      // The success message comes once the report is written.
                                      uitest::answerNextModal(QStringLiteral("OK"));
-                                     files->selectFile(file);
+                                     uitest::selectFile(files, file);
                                      QMetaObject::invokeMethod(files, "accept", Qt::QueuedConnection);
                                  });
         return offered;

@@ -272,7 +272,7 @@ TEST(TsInputDirDlg, PickingAFolderKeepsATypedNameAndProposesOtherwise)
                 ASSERT_NE(files, nullptr);
                 EXPECT_EQ(files->windowTitle(), QStringLiteral("Save Path"));
                 files->setDirectory(folder);
-                files->selectFile(folder);
+                uitest::selectFile(files, folder);
                 QMetaObject::invokeMethod(files, "accept", Qt::QueuedConnection);
             });
         };

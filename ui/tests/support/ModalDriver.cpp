@@ -124,6 +124,13 @@ void pressEscape(QWidget* dialog)
     QTest::keyClick(target, Qt::Key_Escape);
 }
 
+void selectFile(QFileDialog* files, const QString& path)
+{
+    if (QWidget* focus = files->focusWidget())
+        focus->clearFocus();
+    files->selectFile(path);
+}
+
 QString artefactPath(const QString& name)
 {
     const QString dir = QStringLiteral(TES_BINARY_DIR "/test-artefacts");

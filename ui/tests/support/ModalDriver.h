@@ -3,6 +3,8 @@
 #include <QString>
 #include <QWidget>
 
+class QFileDialog;
+
 #include <functional>
 #include <memory>
 
@@ -49,6 +51,11 @@ QString dialogText(QWidget* dialog);
 // Clicks the visible, enabled button with that text; false when none.
 bool clickButton(QWidget* dialog, const QString& text);
 void pressEscape(QWidget* dialog);
+// Puts `path` in a file dialog's name field, as selectFile does. selectFile
+// leaves the field alone while it has the focus (someone may be typing in
+// it), and the focus comes with the window's activation, whenever that
+// arrives: so the focus is taken from the dialog first.
+void selectFile(QFileDialog* files, const QString& path);
 
 // Saves a picture of the widget as <build>/test-artefacts/<name>.png.
 bool saveArtefact(QWidget* widget, const QString& name);
