@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -30,6 +31,7 @@ bool parallel(std::uint64_t count, const std::function<bool(double)>& progress, 
     std::atomic<std::uint64_t> next{0}, done{0}, finished{0};
     std::atomic<bool> cancelled{false};
     std::mutex mutex;
+    std::condition_variable allDone;
     std::exception_ptr failure;
 
     std::vector<std::thread> threads;
@@ -55,13 +57,21 @@ bool parallel(std::uint64_t count, const std::function<bool(double)>& progress, 
                     failure = std::current_exception();
                 cancelled.store(true);
             }
-            finished.fetch_add(1);
+            {
+                // Counted under the lock, so that the wait below cannot miss it.
+                const std::lock_guard<std::mutex> lock(mutex);
+                finished.fetch_add(1);
+            }
+            allDone.notify_one();
         });
-    while (finished.load() < workers) {
+    const auto allFinished = [&] { return finished.load() >= workers; };
+    while (!allFinished()) {
         const double fraction = count ? double(done.load()) / double(count) : 0.0;
         if (!cancelled.load() && !progress(fraction))
             cancelled.store(true);
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        // Woken by the last worker: the call ends with the work, not at the next report.
+        std::unique_lock<std::mutex> lock(mutex);
+        allDone.wait_for(lock, std::chrono::milliseconds(50), allFinished);
     }
     for (std::thread& t : threads)
         t.join();

@@ -146,7 +146,8 @@ void endWhenOverBudget(std::uint64_t budget)
     }
 }
 
-void watch(std::atomic<bool>* stop, long long parent, std::uint64_t budget)
+void watch(std::atomic<bool>* stop, std::mutex* sleepMutex, std::condition_variable* wake, long long parent,
+           std::uint64_t budget)
 {
     while (!stop->load()) {
         if (static_cast<long long>(getppid()) != parent ||
@@ -157,7 +158,8 @@ void watch(std::atomic<bool>* stop, long long parent, std::uint64_t budget)
             if (!gate().committed)
                 endWhenOverBudget(budget);
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        std::unique_lock<std::mutex> lock(*sleepMutex);
+        wake->wait_for(lock, std::chrono::milliseconds(100), [stop] { return stop->load(); });
     }
 }
 
@@ -187,12 +189,18 @@ ParentProcessWatch::ParentProcessWatch(long long expectedParent, std::uint64_t b
         std::lock_guard<std::mutex> lock(gate().mutex);
         gate().budget = budgetBytes;
     }
-    thread_ = std::thread(watch, &stop_, expectedParent, budgetBytes);
+    thread_ = std::thread(watch, &stop_, &sleepMutex_, &wake_, expectedParent, budgetBytes);
 }
 
 ParentProcessWatch::~ParentProcessWatch()
 {
-    stop_.exchange(true);
+    {
+        // Set under the sleep's lock: the thread then either sees it before
+        // it sleeps or is woken.
+        const std::lock_guard<std::mutex> lock(sleepMutex_);
+        stop_.exchange(true);
+    }
+    wake_.notify_all();
     if (thread_.joinable())
         thread_.join();
 }

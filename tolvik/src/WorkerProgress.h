@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -60,7 +61,8 @@ std::function<bool(double)> appearanceCallback(Progress& run);
 namespace tessaro {
 
 // Ends the process with 130 when the expected parent is gone, and with 3
-// when the resident size passes a non-zero budget. Polls every 100 ms.
+// when the resident size passes a non-zero budget. Polls every 100 ms; a
+// stop wakes the poll's sleep, so that the run's end waits for no poll.
 class ParentProcessWatch {
 public:
     ParentProcessWatch(long long expectedParent, std::uint64_t budgetBytes);
@@ -80,6 +82,8 @@ public:
 
 private:
     std::atomic<bool> stop_{false};
+    std::mutex sleepMutex_;
+    std::condition_variable wake_;
     std::thread thread_;
 };
 
