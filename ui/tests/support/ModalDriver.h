@@ -3,10 +3,10 @@
 #include <QString>
 #include <QWidget>
 
-class QFileDialog;
-
 #include <functional>
 #include <memory>
+
+class QFileDialog;
 
 // Drives the modal dialogs that code under test opens with exec(): arm a
 // handler before the call, and it runs inside the dialog's own event loop as
