@@ -601,24 +601,27 @@ std::pair<int, int> redAndBlue(const QImage& image)
 TEST_F(TrayThumbnail, OpaqueModelsShowBesideATransparentOne)
 {
     GraphMgr& g = GraphMgr::inst();
-    // A first tray with a red box alone, a second with a red box and a
-    // transparent blue pyramid.
-    graph::ModelPtrs first, opaque, clear;
-    ASSERT_EQ(apptest::load(dataFile("stl/prusa-shapes/box.stl"), first), 0);
-    ASSERT_EQ(first.size(), 1u);
-    first.front()->setColor(graph::Color(0.9f, 0.1f, 0.1f, 1.0f), 0);
-    g.setCurrentTray(g.addTray("Trays"));
+    // A first tray with a red box and a transparent blue pyramid, a second
+    // with a red box alone: each tray's picture starts afresh after the one
+    // before it.
+    graph::ModelPtrs opaque, clear, second;
     ASSERT_EQ(apptest::load(dataFile("stl/prusa-shapes/box.stl"), opaque), 0);
     ASSERT_EQ(apptest::load(dataFile("stl/prusa-shapes/pyramid.stl"), clear), 0);
     ASSERT_EQ(opaque.size(), 1u);
     ASSERT_EQ(clear.size(), 1u);
     ASSERT_EQ(opaque.front()->tray(), clear.front()->tray());
-    ASSERT_NE(opaque.front()->tray(), first.front()->tray());
     // Side by side, so that the box never hides the pyramid from above.
     opaque.front()->translate(bramesh::Vector3(-40.0f, 0.0f, 0.0f));
     clear.front()->translate(bramesh::Vector3(40.0f, 0.0f, 0.0f));
     opaque.front()->setColor(graph::Color(0.9f, 0.1f, 0.1f, 1.0f), 0);
     clear.front()->setColor(graph::Color(0.1f, 0.2f, 0.9f, 0.3f), 0);
+    const graph::TrayPtr firstTray = opaque.front()->tray();
+    g.setCurrentTray(g.addTray("Trays"));
+    ASSERT_EQ(apptest::load(dataFile("stl/prusa-shapes/box.stl"), second), 0);
+    ASSERT_EQ(second.size(), 1u);
+    ASSERT_NE(second.front()->tray(), firstTray);
+    second.front()->setColor(graph::Color(0.9f, 0.1f, 0.1f, 1.0f), 0);
+    g.setCurrentTray(firstTray);
 
     SideMenu* side = window->overlay()->sideMenu();
     side->fileButton()->click();
@@ -644,7 +647,7 @@ TEST_F(TrayThumbnail, OpaqueModelsShowBesideATransparentOne)
         const auto [red, blue] = redAndBlue(thumb);
         // A box covers well over a hundred of the picture's pixels.
         EXPECT_GT(red, 100) << "tray " << i << ": the opaque box is missing from the thumbnail";
-        if (i == 1)
+        if (i == 0)
             EXPECT_GT(blue, 20) << "the transparent pyramid is missing from the thumbnail";
     }
 }
