@@ -146,15 +146,23 @@ void TrayWgtItem::onTrayModelCntChanged()
     QPixmap picture = m_info.image.scaled(W, H, Qt::IgnoreAspectRatio, Qt::FastTransformation);
     {
         QPainter painter(&picture);
-        painter.setPen(Qt::NoPen);
-        painter.fillRect(QRect(W - 44, H - 16, 44, 16), QColor(QStringLiteral("#80666666")));
-        painter.drawPixmap(QRectF(W - 42, H - 14, 12, 12), QPixmap(QStringLiteral(":/tray-part")), QRectF());
         QFont font;
         font.setPointSize(10);
         font.setWeight(75);
         painter.setFont(font);
+        // The badge grows upwards to the count's line height, which at most
+        // screens' resolution is taller than 12 pixels; the digits stand
+        // centred in it, never cut by the picture's lower edge.
+        const int line = painter.fontMetrics().height();
+        const int band = std::max(16, line + 2);
+        painter.setPen(Qt::NoPen);
+        painter.fillRect(QRect(W - 44, H - band, 44, band), QColor(QStringLiteral("#80666666")));
+        painter.drawPixmap(QRectF(W - 42, H - band / 2.0 - 6, 12, 12), QPixmap(QStringLiteral(":/tray-part")), QRectF());
         painter.setPen(Qt::white);
-        painter.drawText(QRectF(W - 28, H - 13, 28, 12), QString::number(n));
+        if (line <= 12)
+            painter.drawText(QRectF(W - 28, H - 13, 28, 12), QString::number(n));
+        else
+            painter.drawText(QRectF(W - 28, H - band, 28, band), Qt::AlignLeft | Qt::AlignVCenter, QString::number(n));
     }
     m_thumb.setPixmap(picture.scaled(m_thumb.size()));
 }

@@ -15,6 +15,9 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 bool sameBoxes(const QVector<com::material_t>& a, const QVector<com::material_t>& b)
@@ -124,6 +127,8 @@ TableWidgetItemPattern::TableWidgetItemPattern(QWidget* parent, int width, int h
     , m_option(option)
 {
     updateTexts();
+    // After the base cell has taken the new size's fonts.
+    connect(&UiStateMgr::inst(), &UiStateMgr::fontSizeChanged, this, [this] { updateTexts(); });
 }
 
 int TableWidgetItemPattern::widthFor(int labelAndVolume)
@@ -131,12 +136,21 @@ int TableWidgetItemPattern::widthFor(int labelAndVolume)
     return labelAndVolume >= 181 ? labelAndVolume + 40 : 210;
 }
 
+int TableWidgetItemPattern::widthFor(int labelAndVolume, float scale)
+{
+    // The measured texts are in scaled pixels, the base width is not: below
+    // the normal size the plain rule leaves the row narrower than its texts.
+    const int unscaled = static_cast<int>(std::ceil(labelAndVolume / scale)) + 40;
+    return std::max(widthFor(labelAndVolume), unscaled);
+}
+
 void TableWidgetItemPattern::updateTexts()
 {
     m_layerText = TextMgr::get(TextId::LayerHeight);
     m_volumeText = TextMgr::get(TextId::PrinterVolume);
-    const QFontMetrics metrics(detailFont);
-    updateSize(widthFor(metrics.horizontalAdvance(m_volumeText) + metrics.horizontalAdvance(m_option.volume)));
+    // Measured as painted: the detail font filled in from the cell's own.
+    const QFontMetrics metrics(detailFont.resolve(font()));
+    updateSize(widthFor(metrics.horizontalAdvance(m_volumeText) + metrics.horizontalAdvance(m_option.volume), scale()));
 }
 
 void TableWidgetItemPattern::changeEvent(QEvent* event)

@@ -47,6 +47,8 @@ public:
     const com::precision_option_t& option() const { return m_option; }
     // 210, or the label and volume widths plus 40 once they reach 181.
     static int widthFor(int labelAndVolume);
+    // The same, never narrower than the texts and a gap at the font scale.
+    static int widthFor(int labelAndVolume, float scale);
 
 public slots:
     void setSelected(bool on) override;

@@ -16,6 +16,8 @@
 #include <QIcon>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 const QString kDateTime = QStringLiteral("yyyy-MM-dd hh:mm:ss");
@@ -158,12 +160,27 @@ void PrinterPrintingWgt::onFontSizeChanged(int size)
     const int thumb = size == 0 ? 200 : 240;
     m_thumbnail.setFixedSize(thumb, thumb);
     m_time.setStyleSheet(QStringLiteral("color:black;font-size:%1px;").arg(size == 0 ? 20 : size == 1 ? 25 : 30));
-    const int buttonWidth = static_cast<int>(160 * s);
+    // Each button is as wide as its whole caption needs, never narrower
+    // than 160 x s, so no language loses the end of it.
+    int buttonsWidth = 0;
     for (PellPushButton* button : {&m_info, &m_usage}) {
-        button->setFixedWidth(buttonWidth);
-        button->setText(Utils::elidedText(button->toolTip(), static_cast<int>(160 * s - 30), button->fontMetrics(), Qt::ElideRight));
+        // Measured in the font its style sheet gives it.
+        button->ensurePolished();
+        // A few pixels spare: eliding measures the text a little wider.
+        const int full = button->fontMetrics().horizontalAdvance(button->toolTip()) + 34;
+        const int width = std::max(static_cast<int>(160 * s), full);
+        button->setFixedWidth(width);
+        button->setText(Utils::elidedText(button->toolTip(), width - 30, button->fontMetrics(), Qt::ElideRight));
+        buttonsWidth += width;
     }
-    setFixedWidth(thumb + static_cast<int>(320 * s) + 40 + 24 + 20);
+    // Never narrower than what the layout holds: the file row and the
+    // page's own margins included.
+    int width = thumb + std::max(static_cast<int>(320 * s), buttonsWidth) + 40 + 24 + 20;
+    if (layout()) {
+        layout()->invalidate();
+        width = std::max(width, layout()->totalMinimumSize().width());
+    }
+    setFixedWidth(width);
 }
 
 QString PrinterPrintingWgt::timeText(float seconds)
@@ -328,6 +345,9 @@ PrinterInfoWgt::PrinterInfoWgt(QWidget* parent)
 
 void PrinterInfoWgt::showEvent(QShowEvent* event)
 {
+    // The style sheet's fonts are only final once shown: the button widths
+    // are measured again in them.
+    onFontSizeChanged(currentFontSize());
     onMachineStatusChanged();
     BrtBaseDlg::showEvent(event);
 }
@@ -428,7 +448,13 @@ void PrinterInfoWgt::onFontSizeChanged(int size)
     const int icon = static_cast<int>(6 * Utils::fontScaleFactor(size));
     m_stateIcon.setFixedSize(icon, icon);
     m_printingPage.onFontSizeChanged(size);
-    setFixedWidth(m_printingPage.width() + 41);
+    // Wide enough for the page and the margins around it.
+    int width = m_printingPage.width() + 41;
+    if (layout()) {
+        layout()->invalidate();
+        width = std::max(width, layout()->totalMinimumSize().width());
+    }
+    setFixedWidth(width);
 }
 
 #include "moc_PrinterInfoWgt.cpp"

@@ -1,14 +1,18 @@
 // The main panels in every shipped language on a 1600 x 900 screen: the real
 // main window with the program's font and style sheet, a model on the tray,
 // the print panel, the printer page, the print task overview, the edit
-// panels and the estimate dialog. Every widget lies on the screen and inside
-// its parents, no label or button text is cut, and a picture per language
-// is kept in test-artefacts/.
+// panels, the estimate dialog, the printer status window and the connection
+// dialog's pattern cards. Every widget lies on the screen and inside its
+// parents, no label or button text is cut or elided, no painted text runs
+// into its neighbour, and a picture per language is kept in test-artefacts/.
+// Beside them, a tray's thumbnail keeps its opaque models while another model
+// on the tray is transparent.
 
 #include "AppTestSupport.h"
 
 #include "MainWindow.h"
 #include "back/ConfigMgr.h"
+#include "back/DataMgr.h"
 #include "back/TextMgr.h"
 #include "core/UiStateMgr.h"
 #include "overlay/FileWgt.h"
@@ -17,7 +21,10 @@
 #include "overlay/OverlayMenu.h"
 #include "overlay/SideMenu.h"
 #include "popup/EstimatePrintDlg.h"
+#include "printer/ConnectTables.h"
 #include "printer/PrintHistoryWgt.h"
+#include "printer/PrinterWgt.h"
+#include "util/Utils.h"
 #include "workspace/SideEditMenu.h"
 #include "EventWait.h"
 
@@ -30,10 +37,18 @@
 #include <QPainter>
 #include <QScreen>
 #include <QSignalBlocker>
+#include <QSignalSpy>
+
+#include <algorithm>
+
+#include <graph/Model.h>
+#include <graph/SupportBoundary.h>
 
 namespace {
 
 const QRect kScreen(0, 0, 1600, 900);
+// What a text shortened to its widget's width ends in.
+const QChar kEllipsis(0x2026);
 
 QString describe(const QWidget* w)
 {
@@ -146,6 +161,8 @@ void collectCuts(const QWidget* top, QStringList& cuts)
         if (auto* label = qobject_cast<const QLabel*>(w)) {
             if (label->text().isEmpty() || !label->pixmap(Qt::ReturnByValue).isNull())
                 continue;
+            if (label->text().contains(kEllipsis))
+                cuts << QStringLiteral("label text elided: ") + describe(w);
             const QSize hint = label->sizeHint();
             const bool tooNarrow = !label->wordWrap() && hint.width() > label->width();
             // The interface font's line height holds a pixel of spacing.
@@ -157,6 +174,8 @@ void collectCuts(const QWidget* top, QStringList& cuts)
         } else if (auto* button = qobject_cast<const QAbstractButton*>(w)) {
             if (button->text().isEmpty())
                 continue;
+            if (button->text().contains(kEllipsis))
+                cuts << QStringLiteral("button text elided: ") + describe(w);
             const int needed = button->fontMetrics().horizontalAdvance(button->text());
             if (needed > button->contentsRect().width())
                 cuts << QStringLiteral("button text cut (needs %1): ").arg(needed) + describe(w);
@@ -165,6 +184,86 @@ void collectCuts(const QWidget* top, QStringList& cuts)
                 cuts << over + QStringLiteral(": ") + describe(w);
         }
     }
+}
+
+// Where a cell paints a name on the left of a row and its value on the
+// right: in each row the two must stay apart by more than a word space, or
+// the reader sees one run of text.
+QString rowsRunTogether(TableWidgetItem* cell, int rows)
+{
+    const QImage image = cell->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    const float s = Utils::fontScaleFactor(UiStateMgr::inst().fontSize);
+    const int minGap = 2 * cell->fontMetrics().horizontalAdvance(QLatin1Char(' ')) + 1;
+    QStringList found;
+    for (int i = 0; i < rows; ++i) {
+        const QRect band(4, int(34 * s) + i * int(24 * s), image.width() - 8, int(18 * s));
+        const QImage part = image.copy(band);
+        const QRgb background = commonestColour(part);
+        QVector<bool> ink(part.width(), false);
+        for (int x = 0; x < part.width(); ++x)
+            for (int y = 0; y < part.height() && !ink[x]; ++y)
+                ink[x] = part.pixel(x, y) != background;
+        const int first = int(ink.indexOf(true));
+        const int last = int(ink.lastIndexOf(true));
+        if (first < 0)
+            continue;
+        int widest = 0;
+        for (int x = first, run = 0; x <= last; ++x) {
+            run = ink[x] ? 0 : run + 1;
+            widest = std::max(widest, run);
+        }
+        if (widest < minGap)
+            found << QStringLiteral("row %1 (ink %2..%3, widest gap %4 < %5)")
+                         .arg(i + 1).arg(band.x() + first).arg(band.x() + last).arg(widest).arg(minGap);
+    }
+    if (found.isEmpty())
+        return QString();
+    return QStringLiteral("\"%1\" %2x%3: name and value run together in ").arg(cell->text).arg(cell->width())
+               .arg(cell->height()) + found.join(QStringLiteral(", "));
+}
+
+// The model count on a tray card's thumbnail: its white digits stand on the
+// grey badge, as tall as the same digits drawn freely in the badge's font, and
+// clear of the thumbnail's lower edge, below which the name bar begins.
+QString badgeCut(TrayWgtItem* card)
+{
+    const QImage thumb = card->thumbnail()->pixmap(Qt::ReturnByValue).toImage().convertToFormat(QImage::Format_ARGB32);
+    if (thumb.isNull())
+        return QStringLiteral("no thumbnail");
+    const int W = thumb.width(), H = thumb.height();
+    // The badge's rows: grey at its left end, left of the part icon.
+    auto grey = [](QRgb c) {
+        return std::abs(qRed(c) - qGreen(c)) < 12 && std::abs(qGreen(c) - qBlue(c)) < 12 && qRed(c) < 200;
+    };
+    int top = H;
+    while (top > 0 && grey(thumb.pixel(W - 43, top - 1)))
+        --top;
+    if (top == H)
+        return QStringLiteral("no badge");
+    QRect digits;
+    for (int y = top; y < H; ++y)
+        for (int x = W - 29; x < W; ++x) {
+            const QRgb c = thumb.pixel(x, y);
+            if (qRed(c) > 200 && qGreen(c) > 200 && qBlue(c) > 200)
+                digits |= QRect(x, y, 1, 1);
+        }
+    const QString count = QString::number(GraphMgr::inst().getTrayModelCnt(card->info().tray));
+    QImage free(64, 64, QImage::Format_ARGB32);
+    free.fill(Qt::black);
+    {
+        QPainter painter(&free);
+        QFont font;
+        font.setPointSize(10);
+        font.setWeight(75);
+        painter.setFont(font);
+        painter.setPen(Qt::white);
+        painter.drawText(QPoint(8, 40), count);
+    }
+    const int whole = inkBox(free, qRgb(0, 0, 0)).height();
+    if (digits.isEmpty() || digits.height() < whole - 1 || digits.bottom() >= H - 1)
+        return QStringLiteral("count \"%1\" shows %2 of its %3 pixel rows, down to row %4 of %5 (badge from row %6)")
+            .arg(count).arg(digits.height()).arg(whole).arg(digits.bottom()).arg(H).arg(top);
+    return QString();
 }
 
 // The visible widgets of the window stacked above `w` that cover part of it:
@@ -295,6 +394,70 @@ TEST_P(PanelsFit, EveryPanelFitsTheScreen)
     ASSERT_TRUE(printer->isVisible());
     expectFits(printer, "printer page");
     keepPicture(QStringLiteral("printer"));
+    // The printer status window while a job prints: its buttons show their
+    // whole captions inside the window.
+    auto* printerWgt = window->findChild<PrinterWgt*>();
+    ASSERT_NE(printerWgt, nullptr);
+    PrinterInfoWgt* status = printerWgt->infoDlg();
+    const int printStatus = UiStateMgr::inst().status.printer.printStatus;
+    UiStateMgr::inst().status.printer.printStatus = 0;
+    status->show();
+    ASSERT_TRUE(uitest::waitExposed(status));
+    EXPECT_EQ(status->pages()->currentWidget(), status->printingPage());
+    status->QDialog::move(kScreen.center() - status->rect().center());
+    expectFits(status, "printer status");
+    keepPicture(QStringLiteral("status"));
+    status->hide();
+    UiStateMgr::inst().status.printer.printStatus = printStatus;
+
+    // The connection dialog's pattern cards: "Printer Volume" and the
+    // volume beside it stay apart.
+    // The printer's own materials, as it answers a connection.
+    QVector<com::material_option_t> materials;
+    DataMgr::defaultMaterials(materials, 4, QString());
+    ASSERT_FALSE(materials.isEmpty());
+    const QVector<com::material_option_t> keptMaterials = UiStateMgr::inst().materials;
+    const int keptIndex = UiStateMgr::inst().materialIndex;
+    UiStateMgr::inst().materials = materials;
+    UiStateMgr::inst().materialIndex = 0;
+    ConnectDlg* connection = printerWgt->connectDlg();
+    ConnectPrefTab* tabs = connection->prefTab();
+    tabs->setPatterns();
+    tabs->setCurrentWidget(tabs->patternPage());
+    connection->show();
+    ASSERT_TRUE(uitest::waitExposed(connection));
+    connection->QDialog::move(kScreen.center() - connection->rect().center());
+    ASSERT_TRUE(tabs->patternPage()->isVisible());
+    expectFits(tabs->patternPage(), "pattern page");
+    ASSERT_FALSE(tabs->patternPage()->cells().isEmpty());
+    // At each font size the user may pick: the cards made at that size, as
+    // a connection makes them, then cards made large and shown small.
+    auto checkCards = [&](const char* when) {
+        QCoreApplication::processEvents();
+        for (TableWidgetItem* cell : tabs->patternPage()->cells()) {
+            const QString together = rowsRunTogether(cell, 2);
+            EXPECT_TRUE(together.isEmpty()) << GetParam() << ", " << when << ", pattern card " << together.toStdString();
+        }
+    };
+    const FontSize keptSize = UiStateMgr::inst().fontSize;
+    const std::pair<FontSize, const char*> sizes[] = {
+        {FontSmall, "small font"}, {FontNormal, "normal font"}, {FontLarge, "large font"}};
+    for (const auto& [size, name] : sizes) {
+        UiStateMgr::inst().setFontSize(size, nullptr);
+        tabs->setPatterns();
+        checkCards(name);
+        if (size == FontSmall)
+            keepPicture(QStringLiteral("patterns-small"));
+    }
+    UiStateMgr::inst().setFontSize(FontSmall, nullptr);
+    checkCards("made large, shown small");
+    UiStateMgr::inst().setFontSize(keptSize, nullptr);
+    QCoreApplication::processEvents();
+    keepPicture(QStringLiteral("patterns"));
+    connection->hide();
+    UiStateMgr::inst().materials = keptMaterials;
+    UiStateMgr::inst().materialIndex = keptIndex;
+
     emit MainWndPtr::inst().emitShowPrintingWgt(true);
     QWidget* overview = side->printTaskInfoWgt();
     ASSERT_TRUE(overview->isVisible());
@@ -386,10 +549,107 @@ TEST_P(PanelsFit, HistoryFilterAndNewTrayTileShowWhole)
     ASSERT_TRUE(QTest::qWaitFor([&] { return trays->addButton()->isVisible() && trays->items().size() == 3; }, 60000));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     QCoreApplication::processEvents();
+    for (TrayWgtItem* card : trays->items()) {
+        const QString cut = badgeCut(card);
+        EXPECT_TRUE(cut.isEmpty()) << GetParam() << ", tray card " << card->info().name.toStdString() << ": "
+                                   << cut.toStdString();
+    }
     expectWhole(trays->addButton(), window.get(), GetParam(), "new tray tile");
     expectWhole(file->estimateButton(), window.get(), GetParam(), "Create Estimate Report");
     EXPECT_FALSE(globalRect(trays->addButton()).intersects(globalRect(file->estimateButton()))) << GetParam();
     keepPicture(QStringLiteral("trays"));
+}
+
+// A tray with an opaque and a transparent model, drawn in the main window's
+// tray list after the view has drawn the transparent one.
+class TrayThumbnail : public apptest::SceneTest
+{
+protected:
+    void SetUp() override
+    {
+        apptest::SceneTest::SetUp();
+        ConfigMgr::inst().general_.language = QStringLiteral("en_US");
+        TextMgr::retranslate();
+        window = std::make_unique<MainWindow>();
+        window->setWindowState(Qt::WindowNoState);
+        window->setGeometry(kScreen);
+        window->show();
+        ASSERT_TRUE(uitest::waitExposed(window.get()));
+        MainWndPtr::inst().firstScan = false;
+        QCoreApplication::processEvents();
+    }
+    void TearDown() override { window.reset(); }
+
+    std::unique_ptr<MainWindow> window;
+};
+
+// The share of a picture's pixels that are clearly red, and clearly blue.
+std::pair<int, int> redAndBlue(const QImage& image)
+{
+    int red = 0, blue = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.red() > c.green() + 60 && c.red() > c.blue() + 40)
+                ++red;
+            else if (c.blue() > c.red() + 30 && c.blue() > c.green() + 10)
+                ++blue;
+        }
+    return {red, blue};
+}
+
+TEST_F(TrayThumbnail, OpaqueModelsShowBesideATransparentOne)
+{
+    GraphMgr& g = GraphMgr::inst();
+    // A first tray with a red box and a transparent blue pyramid, a second
+    // with a red box alone: each tray's picture starts afresh after the one
+    // before it.
+    graph::ModelPtrs opaque, clear, second;
+    ASSERT_EQ(apptest::load(dataFile("stl/prusa-shapes/box.stl"), opaque), 0);
+    ASSERT_EQ(apptest::load(dataFile("stl/prusa-shapes/pyramid.stl"), clear), 0);
+    ASSERT_EQ(opaque.size(), 1u);
+    ASSERT_EQ(clear.size(), 1u);
+    ASSERT_EQ(opaque.front()->tray(), clear.front()->tray());
+    // Side by side, so that the box never hides the pyramid from above.
+    opaque.front()->translate(bramesh::Vector3(-40.0f, 0.0f, 0.0f));
+    clear.front()->translate(bramesh::Vector3(40.0f, 0.0f, 0.0f));
+    opaque.front()->setColor(graph::Color(0.9f, 0.1f, 0.1f, 1.0f), 0);
+    clear.front()->setColor(graph::Color(0.1f, 0.2f, 0.9f, 0.3f), 0);
+    const graph::TrayPtr firstTray = opaque.front()->tray();
+    g.setCurrentTray(g.addTray("Trays"));
+    ASSERT_EQ(apptest::load(dataFile("stl/prusa-shapes/box.stl"), second), 0);
+    ASSERT_EQ(second.size(), 1u);
+    ASSERT_NE(second.front()->tray(), firstTray);
+    second.front()->setColor(graph::Color(0.9f, 0.1f, 0.1f, 1.0f), 0);
+    g.setCurrentTray(firstTray);
+
+    SideMenu* side = window->overlay()->sideMenu();
+    side->fileButton()->click();
+    auto* file = dynamic_cast<FileWgt*>(side->fileWgt());
+    ASSERT_NE(file, nullptr);
+    TrayWgt* trays = file->trayWgt();
+    QSignalSpy finished(&g, &GraphMgr::trayImagesFinished);
+    // Each frame draws the view, the transparent model in it, before the
+    // thumbnails of every tray.
+    for (int frame = 0; frame < 2; ++frame) {
+        g.updateTrayModelThumb(TrayWgt::kThumbSize, false);
+        apptest::view();
+        g.render(graph::SupportBoundary{}, 0.0f, false);
+        QCoreApplication::processEvents();
+    }
+    ASSERT_EQ(finished.count(), 2);
+    ASSERT_EQ(trays->items().size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        TrayWgtItem* card = trays->items()[i];
+        const QImage thumb = card->info().image.toImage().convertToFormat(QImage::Format_ARGB32);
+        thumb.save(uitest::artefactPath(QStringLiteral("app-tray-thumbnail-transparent-%1").arg(i)));
+        uitest::saveArtefact(card, QStringLiteral("app-tray-card-transparent-%1").arg(i));
+        const auto [red, blue] = redAndBlue(thumb);
+        // A box covers well over a hundred of the picture's pixels.
+        EXPECT_GT(red, 100) << "tray " << i << ": the opaque box is missing from the thumbnail";
+        if (i == 0)
+            EXPECT_GT(blue, 20) << "the transparent pyramid is missing from the thumbnail";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, PanelsFit,
