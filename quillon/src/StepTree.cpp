@@ -26,6 +26,7 @@
 
 #include <exception>
 #include <utility>
+#include <vector>
 
 namespace quillon {
 namespace {
@@ -83,6 +84,22 @@ bool colorOf(Context& ctx, const TDF_Label& l, Quantity_ColorRGBA& c)
         && (ctx.colors->GetColor(l, XCAFDoc_ColorSurf, c) || ctx.colors->GetColor(l, XCAFDoc_ColorGen, c));
 }
 
+// The style a solid's faces fall back to: the solid's own, else its part's,
+// else the nearest enclosing component or assembly that carries one.
+bool solidColorOf(Context& ctx, const TopoDS_Shape& solid, const TDF_Label& part,
+                  const std::vector<TDF_Label>& enclosing, Quantity_ColorRGBA& c)
+{
+    if (colorOf(ctx, solid, c) || colorOf(ctx, part, c)) {
+        return true;
+    }
+    for (auto it = enclosing.rbegin(); it != enclosing.rend(); ++it) {
+        if (colorOf(ctx, *it, c)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void appendFace(const TopoDS_Face& face, const gp_Trsf& place, Face& out)
 {
     TopLoc_Location faceLoc;
@@ -111,21 +128,23 @@ void appendFace(const TopoDS_Face& face, const gp_Trsf& place, Face& out)
     }
 }
 
+// `enclosing` lists the component and assembly labels above the part,
+// outermost first.
 Solid meshSolid(Context& ctx, const TopoDS_Shape& shape, const TopLoc_Location& place, const TDF_Label& part,
-                const TDF_Label& instance, std::string name)
+                const std::vector<TDF_Label>& enclosing, std::string name)
 {
     BRepMesh_IncrementalMesh mesher(shape, ctx.linear, Standard_True, ctx.angular, Standard_False);
     Quantity_ColorRGBA solidColor;
-    const bool solidColored = colorOf(ctx, shape, solidColor) || colorOf(ctx, part, solidColor)
-        || colorOf(ctx, instance, solidColor);
+    const bool solidColored = solidColorOf(ctx, shape, part, enclosing, solidColor);
     Solid solid;
     solid.name = std::move(name);
     const gp_Trsf t = place.Transformation();
-    for (TopExp_Explorer ex(shape, TopAbs_FACE); ex.More(); ex.Next()) {
-        const TopoDS_Face& face = TopoDS::Face(ex.Current());
+    // Faces are walked shell by shell, so a shell's style stands between a
+    // face's own and the solid's. Faces outside any shell follow the solid.
+    auto addFace = [&](const TopoDS_Face& face, bool shellColored, const Quantity_ColorRGBA& shellColor) {
         Face f;
-        Quantity_ColorRGBA c = solidColor;
-        f.hasColor = colorOf(ctx, face, c) || solidColored;
+        Quantity_ColorRGBA c = shellColored ? shellColor : solidColor;
+        f.hasColor = colorOf(ctx, face, c) || shellColored || solidColored;
         if (f.hasColor) {
             Standard_Real r = 0, g = 0, b = 0;
             c.GetRGB().Values(r, g, b, Quantity_TOC_sRGB);
@@ -135,6 +154,16 @@ Solid meshSolid(Context& ctx, const TopoDS_Shape& shape, const TopLoc_Location& 
         if (!f.corners.empty()) {
             solid.faces.push_back(std::move(f));
         }
+    };
+    for (TopExp_Explorer shells(shape, TopAbs_SHELL); shells.More(); shells.Next()) {
+        Quantity_ColorRGBA shellColor = solidColor;
+        const bool shellColored = colorOf(ctx, shells.Current(), shellColor);
+        for (TopExp_Explorer ex(shells.Current(), TopAbs_FACE); ex.More(); ex.Next()) {
+            addFace(TopoDS::Face(ex.Current()), shellColored, shellColor);
+        }
+    }
+    for (TopExp_Explorer ex(shape, TopAbs_FACE, TopAbs_SHELL); ex.More(); ex.Next()) {
+        addFace(TopoDS::Face(ex.Current()), false, solidColor);
     }
     ++ctx.solidsDone;
     if (ctx.stage && ctx.solidsTotal > 0) {
@@ -167,7 +196,8 @@ int countSolids(const TDF_Label& label)
     return static_cast<int>(solidsOf(XCAFDoc_ShapeTool::GetShape(ref)).size());
 }
 
-void addLabel(Context& ctx, const TDF_Label& label, const TopLoc_Location& parentLoc, Component& parent)
+void addLabel(Context& ctx, const TDF_Label& label, const TopLoc_Location& parentLoc,
+              std::vector<TDF_Label>& enclosing, Component& parent)
 {
     const TDF_Label ref = referred(label);
     const TopLoc_Location here =
@@ -176,15 +206,21 @@ void addLabel(Context& ctx, const TDF_Label& label, const TopLoc_Location& paren
     if (name.empty()) {
         name = labelName(label);
     }
+    const std::size_t depth = enclosing.size();
+    if (ref != label) {
+        enclosing.push_back(label);
+    }
     if (XCAFDoc_ShapeTool::IsAssembly(ref)) {
+        enclosing.push_back(ref);
         Component child;
         child.name = name;
         TDF_LabelSequence comps;
         XCAFDoc_ShapeTool::GetComponents(ref, comps);
         for (const TDF_Label& c : comps) {
-            addLabel(ctx, c, here, child);
+            addLabel(ctx, c, here, enclosing, child);
         }
         parent.children.push_back(std::move(child));
+        enclosing.resize(depth);
         return;
     }
     const std::vector<TopoDS_Shape> solids = solidsOf(XCAFDoc_ShapeTool::GetShape(ref));
@@ -193,9 +229,10 @@ void addLabel(Context& ctx, const TDF_Label& label, const TopLoc_Location& paren
         if (solids.size() > 1) {
             solidName.append("_").append(std::to_string(i + 1));
         }
-        Solid s = meshSolid(ctx, solids[i], here, ref, label, std::move(solidName));
+        Solid s = meshSolid(ctx, solids[i], here, ref, enclosing, std::move(solidName));
         parent.solids.push_back(std::move(s));
     }
+    enclosing.resize(depth);
 }
 
 } // namespace
@@ -239,8 +276,9 @@ bool readStepTree(const std::string& path, const std::string& codePage, float li
             stage(2, 0.f, user);
         }
         root.name = "root";
+        std::vector<TDF_Label> enclosing;
         for (const TDF_Label& l : roots) {
-            addLabel(ctx, l, TopLoc_Location(), root);
+            addLabel(ctx, l, TopLoc_Location(), enclosing, root);
         }
         app->Close(doc);
         return true;
