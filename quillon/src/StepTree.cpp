@@ -15,9 +15,13 @@
 #include <TDF_LabelSequence.hxx>
 #include <TDataStd_Name.hxx>
 #include <TDocStd_Document.hxx>
+#include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopLoc_Location.hxx>
 #include <TopoDS.hxx>
+#include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
+#include <TopTools_ListOfShape.hxx>
 #include <TopoDS_Face.hxx>
 #include <XCAFApp_Application.hxx>
 #include <XCAFDoc_ColorTool.hxx>
@@ -25,6 +29,7 @@
 #include <XCAFDoc_ShapeTool.hxx>
 
 #include <exception>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -139,11 +144,30 @@ Solid meshSolid(Context& ctx, const TopoDS_Shape& shape, const TopLoc_Location& 
     Solid solid;
     solid.name = std::move(name);
     const gp_Trsf t = place.Transformation();
-    // Faces are walked shell by shell, so a shell's style stands between a
-    // face's own and the solid's. Faces outside any shell follow the solid.
-    auto addFace = [&](const TopoDS_Face& face, bool shellColored, const Quantity_ColorRGBA& shellColor) {
+    // A shell's style stands between a face's own and the solid's. Faces keep
+    // the explorer's order, so meshes come out as they always did.
+    TopTools_IndexedDataMapOfShapeListOfShape shellsOfFace;
+    TopExp::MapShapesAndAncestors(shape, TopAbs_FACE, TopAbs_SHELL, shellsOfFace);
+    std::vector<std::optional<Quantity_ColorRGBA>> shellColors;
+    TopTools_IndexedMapOfShape shells;
+    for (TopExp_Explorer ex(shape, TopAbs_SHELL); ex.More(); ex.Next()) {
+        if (shells.Add(ex.Current()) > static_cast<int>(shellColors.size())) {
+            Quantity_ColorRGBA c;
+            shellColors.push_back(colorOf(ctx, ex.Current(), c) ? std::optional(c) : std::nullopt);
+        }
+    }
+    for (TopExp_Explorer ex(shape, TopAbs_FACE); ex.More(); ex.Next()) {
+        const TopoDS_Face& face = TopoDS::Face(ex.Current());
         Face f;
-        Quantity_ColorRGBA c = shellColored ? shellColor : solidColor;
+        Quantity_ColorRGBA c = solidColor;
+        bool shellColored = false;
+        if (const TopTools_ListOfShape* owners = shellsOfFace.Seek(face); owners && !owners->IsEmpty()) {
+            const int index = shells.FindIndex(owners->First());
+            if (index > 0 && shellColors[static_cast<std::size_t>(index - 1)]) {
+                c = *shellColors[static_cast<std::size_t>(index - 1)];
+                shellColored = true;
+            }
+        }
         f.hasColor = colorOf(ctx, face, c) || shellColored || solidColored;
         if (f.hasColor) {
             Standard_Real r = 0, g = 0, b = 0;
@@ -154,16 +178,6 @@ Solid meshSolid(Context& ctx, const TopoDS_Shape& shape, const TopLoc_Location& 
         if (!f.corners.empty()) {
             solid.faces.push_back(std::move(f));
         }
-    };
-    for (TopExp_Explorer shells(shape, TopAbs_SHELL); shells.More(); shells.Next()) {
-        Quantity_ColorRGBA shellColor = solidColor;
-        const bool shellColored = colorOf(ctx, shells.Current(), shellColor);
-        for (TopExp_Explorer ex(shells.Current(), TopAbs_FACE); ex.More(); ex.Next()) {
-            addFace(TopoDS::Face(ex.Current()), shellColored, shellColor);
-        }
-    }
-    for (TopExp_Explorer ex(shape, TopAbs_FACE, TopAbs_SHELL); ex.More(); ex.Next()) {
-        addFace(TopoDS::Face(ex.Current()), false, solidColor);
     }
     ++ctx.solidsDone;
     if (ctx.stage && ctx.solidsTotal > 0) {
