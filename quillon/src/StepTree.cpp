@@ -15,9 +15,13 @@
 #include <TDF_LabelSequence.hxx>
 #include <TDataStd_Name.hxx>
 #include <TDocStd_Document.hxx>
+#include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopLoc_Location.hxx>
 #include <TopoDS.hxx>
+#include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
+#include <TopTools_ListOfShape.hxx>
 #include <TopoDS_Face.hxx>
 #include <XCAFApp_Application.hxx>
 #include <XCAFDoc_ColorTool.hxx>
@@ -25,7 +29,9 @@
 #include <XCAFDoc_ShapeTool.hxx>
 
 #include <exception>
+#include <optional>
 #include <utility>
+#include <vector>
 
 namespace quillon {
 namespace {
@@ -83,6 +89,22 @@ bool colorOf(Context& ctx, const TDF_Label& l, Quantity_ColorRGBA& c)
         && (ctx.colors->GetColor(l, XCAFDoc_ColorSurf, c) || ctx.colors->GetColor(l, XCAFDoc_ColorGen, c));
 }
 
+// The style a solid's faces fall back to: the solid's own, else its part's,
+// else the nearest enclosing component or assembly that carries one.
+bool solidColorOf(Context& ctx, const TopoDS_Shape& solid, const TDF_Label& part,
+                  const std::vector<TDF_Label>& enclosing, Quantity_ColorRGBA& c)
+{
+    if (colorOf(ctx, solid, c) || colorOf(ctx, part, c)) {
+        return true;
+    }
+    for (auto it = enclosing.rbegin(); it != enclosing.rend(); ++it) {
+        if (colorOf(ctx, *it, c)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void appendFace(const TopoDS_Face& face, const gp_Trsf& place, Face& out)
 {
     TopLoc_Location faceLoc;
@@ -111,21 +133,42 @@ void appendFace(const TopoDS_Face& face, const gp_Trsf& place, Face& out)
     }
 }
 
+// `enclosing` lists the component and assembly labels above the part,
+// outermost first.
 Solid meshSolid(Context& ctx, const TopoDS_Shape& shape, const TopLoc_Location& place, const TDF_Label& part,
-                const TDF_Label& instance, std::string name)
+                const std::vector<TDF_Label>& enclosing, std::string name)
 {
     BRepMesh_IncrementalMesh mesher(shape, ctx.linear, Standard_True, ctx.angular, Standard_False);
     Quantity_ColorRGBA solidColor;
-    const bool solidColored = colorOf(ctx, shape, solidColor) || colorOf(ctx, part, solidColor)
-        || colorOf(ctx, instance, solidColor);
+    const bool solidColored = solidColorOf(ctx, shape, part, enclosing, solidColor);
     Solid solid;
     solid.name = std::move(name);
     const gp_Trsf t = place.Transformation();
+    // A shell's style stands between a face's own and the solid's. Faces keep
+    // the explorer's order, so meshes come out as they always did.
+    TopTools_IndexedDataMapOfShapeListOfShape shellsOfFace;
+    TopExp::MapShapesAndAncestors(shape, TopAbs_FACE, TopAbs_SHELL, shellsOfFace);
+    std::vector<std::optional<Quantity_ColorRGBA>> shellColors;
+    TopTools_IndexedMapOfShape shells;
+    for (TopExp_Explorer ex(shape, TopAbs_SHELL); ex.More(); ex.Next()) {
+        if (shells.Add(ex.Current()) > static_cast<int>(shellColors.size())) {
+            Quantity_ColorRGBA c;
+            shellColors.push_back(colorOf(ctx, ex.Current(), c) ? std::optional(c) : std::nullopt);
+        }
+    }
     for (TopExp_Explorer ex(shape, TopAbs_FACE); ex.More(); ex.Next()) {
         const TopoDS_Face& face = TopoDS::Face(ex.Current());
         Face f;
         Quantity_ColorRGBA c = solidColor;
-        f.hasColor = colorOf(ctx, face, c) || solidColored;
+        bool shellColored = false;
+        if (const TopTools_ListOfShape* owners = shellsOfFace.Seek(face); owners && !owners->IsEmpty()) {
+            const int index = shells.FindIndex(owners->First());
+            if (index > 0 && shellColors[static_cast<std::size_t>(index - 1)]) {
+                c = *shellColors[static_cast<std::size_t>(index - 1)];
+                shellColored = true;
+            }
+        }
+        f.hasColor = colorOf(ctx, face, c) || shellColored || solidColored;
         if (f.hasColor) {
             Standard_Real r = 0, g = 0, b = 0;
             c.GetRGB().Values(r, g, b, Quantity_TOC_sRGB);
@@ -167,7 +210,8 @@ int countSolids(const TDF_Label& label)
     return static_cast<int>(solidsOf(XCAFDoc_ShapeTool::GetShape(ref)).size());
 }
 
-void addLabel(Context& ctx, const TDF_Label& label, const TopLoc_Location& parentLoc, Component& parent)
+void addLabel(Context& ctx, const TDF_Label& label, const TopLoc_Location& parentLoc,
+              std::vector<TDF_Label>& enclosing, Component& parent)
 {
     const TDF_Label ref = referred(label);
     const TopLoc_Location here =
@@ -176,15 +220,21 @@ void addLabel(Context& ctx, const TDF_Label& label, const TopLoc_Location& paren
     if (name.empty()) {
         name = labelName(label);
     }
+    const std::size_t depth = enclosing.size();
+    if (ref != label) {
+        enclosing.push_back(label);
+    }
     if (XCAFDoc_ShapeTool::IsAssembly(ref)) {
+        enclosing.push_back(ref);
         Component child;
         child.name = name;
         TDF_LabelSequence comps;
         XCAFDoc_ShapeTool::GetComponents(ref, comps);
         for (const TDF_Label& c : comps) {
-            addLabel(ctx, c, here, child);
+            addLabel(ctx, c, here, enclosing, child);
         }
         parent.children.push_back(std::move(child));
+        enclosing.resize(depth);
         return;
     }
     const std::vector<TopoDS_Shape> solids = solidsOf(XCAFDoc_ShapeTool::GetShape(ref));
@@ -193,9 +243,10 @@ void addLabel(Context& ctx, const TDF_Label& label, const TopLoc_Location& paren
         if (solids.size() > 1) {
             solidName.append("_").append(std::to_string(i + 1));
         }
-        Solid s = meshSolid(ctx, solids[i], here, ref, label, std::move(solidName));
+        Solid s = meshSolid(ctx, solids[i], here, ref, enclosing, std::move(solidName));
         parent.solids.push_back(std::move(s));
     }
+    enclosing.resize(depth);
 }
 
 } // namespace
@@ -239,8 +290,9 @@ bool readStepTree(const std::string& path, const std::string& codePage, float li
             stage(2, 0.f, user);
         }
         root.name = "root";
+        std::vector<TDF_Label> enclosing;
         for (const TDF_Label& l : roots) {
-            addLabel(ctx, l, TopLoc_Location(), root);
+            addLabel(ctx, l, TopLoc_Location(), enclosing, root);
         }
         app->Close(doc);
         return true;

@@ -1,8 +1,10 @@
 #include "graph/RenderSubMesh.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <new>
+#include <optional>
 
 #include <QImage>
 
@@ -299,9 +301,15 @@ void RenderSubMesh::renderShader(const std::vector<std::pair<std::uint32_t, std:
     if (model && model->showDefects)
         defectReady = updateDefectBuffer(*model);
     const bool perCorner = colorMode == ColorMode::PerCorner && hasColorIndices();
+    // A material without a picture (a STEP face style, an OBJ colour without
+    // texture coordinates) still gives its colour, as it does in print.
     const bool textured =
-        colorMode == ColorMode::Texture && m_material && (m_material->isTextureAvailable() || hasCoordsIndices());
+        colorMode == ColorMode::Texture && m_material
+        && (m_material->isTextureAvailable() || hasCoordsIndices() || !hasTexturePicture(m_material));
     bool active = false;
+    // The parameters serve the model's next sub-meshes too, which take the
+    // model's colour unless they have a material of their own.
+    std::optional<std::array<Color, 3>> modelColours;
     if (model && typeid(*param) == typeid(ModelShaderParam33)) {
         model->renderMode = 0;
         model->textureFlag = false;
@@ -314,6 +322,7 @@ void RenderSubMesh::renderShader(const std::vector<std::pair<std::uint32_t, std:
             } else {
                 const Color c = model->colorEffect != ColorEffect::None ? m_material->printEffectColor()
                                                                          : m_material->color();
+                modelColours = std::array<Color, 3>{model->ambient, model->diffuse, model->specular};
                 model->ambient = c;
                 model->diffuse = c;
                 model->specular = c;
@@ -354,6 +363,11 @@ void RenderSubMesh::renderShader(const std::vector<std::pair<std::uint32_t, std:
     }
     if (active)
         shaders().unuseModelShader33();
+    if (modelColours) {
+        model->ambient = (*modelColours)[0];
+        model->diffuse = (*modelColours)[1];
+        model->specular = (*modelColours)[2];
+    }
 }
 
 bool RenderSubMesh::updateDefectBuffer(const ModelShaderParam33& param)

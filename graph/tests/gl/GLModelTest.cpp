@@ -7,6 +7,7 @@
 
 #include "GLDrawFixture.h"
 #include <graph_model/MeshData.h>
+#include <graph_model/ModelParsers.h>
 #include <graph_model/RenderMeshConvert.h>
 #include <graph_model/StlFormat.h>
 #include <graph_model/ThreeMfFormat.h>
@@ -237,6 +238,97 @@ TEST_F(GLModels, RealModelsDrawTheirColoursAndTextures)
         EXPECT_GE(found.size(), c.minColours);
         ctx->save(std::filesystem::path(c.file).stem().string());
     }
+}
+
+// A STEP assembly written by OpenCASCADE with a style on each solid: the
+// faces carry material colours without texture coordinates, which draw in
+// the material's colour, not the model's.
+TEST_F(GLModels, StepPartsDrawInTheirStyleColours)
+{
+    std::vector<std::shared_ptr<MeshModel>> models;
+    ASSERT_EQ(STEPParser().loadModels(models, QString::fromStdString((kData / "step/box_cylinder.step").string()),
+                                      nullptr, nullptr),
+              0);
+    ASSERT_EQ(models.size(), 2u);
+    bramesh::AABB all = models[0]->aabb();
+    for (const auto& m : models)
+        all.merge(m->aabb());
+    const bramesh::Vector3 centre = (all.min + all.max) * 0.5f;
+    Light* light = Singleton<Scene>::getInstance()->light();
+    light->ambient = Color(0.4f, 0.4f, 0.4f, 1);
+    light->diffuse = Color(0.7f, 0.7f, 0.7f, 1);
+    light->direction = bramesh::Vector3(0.3f, 0.5f, 1.0f);
+    setView(8.0f, 60.0f);
+    testing::internal::CaptureStdout();
+    for (const auto& m : models) {
+        // A grey of its own, so the picture shows which colour is drawn.
+        m->setColor(Color(0.6f, 0.6f, 0.6f, 1), 0);
+        m->translate(bramesh::Vector3(-centre.x, -centre.y, -centre.z));
+        m->render(DisplayMode::Faces, ColorEffect::None, 1.0f);
+    }
+    testing::internal::GetCapturedStdout();
+    const QImage image = ctx->image();
+    ctx->save("step-box-cylinder");
+    // Left of the middle lies the box (0.9, 0.1, 0.1), right the cylinder
+    // (0.1, 0.2, 0.9); shading scales a colour, the strongest channel stays.
+    int red = 0, blue = 0, other = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            if (qRed(p) + qGreen(p) + qBlue(p) == 0)
+                continue;
+            const bool left = x < image.width() / 2;
+            if (left && qRed(p) > 3 * qGreen(p) && qRed(p) > 3 * qBlue(p))
+                ++red;
+            else if (!left && qBlue(p) > 2 * qRed(p) && qBlue(p) > 2 * qGreen(p))
+                ++blue;
+            else
+                ++other;
+        }
+    EXPECT_GT(red, 1000);
+    EXPECT_GT(blue, 1000);
+    EXPECT_LT(other, (red + blue) / 20);
+}
+
+// Sub-meshes side by side in one model of material mode, none with texture
+// coordinates: one with a colour material, one without a material, one
+// whose material only has a colour; the one without a material keeps the
+// model's colour, also after a coloured one was drawn.
+TEST_F(GLModels, ColourMaterialsWithoutTextureCoordinates)
+{
+    auto mesh = std::make_shared<RenderMesh>("strips");
+    const float w = kHalfView / 3;
+    for (int i = 0; i < 3; ++i) {
+        const float x0 = -kHalfView + 2 * w * float(i);
+        const auto base = std::uint32_t(mesh->vertices().size());
+        mesh->vertices().insert(mesh->vertices().end(),
+                                {{x0, 0, -w}, {x0 + 2 * w, 0, -w}, {x0 + 2 * w, 0, w}, {x0, 0, w}});
+        auto sub = mesh->createSubMesh();
+        sub->facets() = {base, base + 1, base + 2, base, base + 2, base + 3};
+    }
+    const Color colours[] = {Color(0.9f, 0.1f, 0.1f, 1), Color(0.1f, 0.2f, 0.9f, 1)};
+    for (int i : {0, 2}) {
+        auto material = std::make_shared<Material>();
+        material->setColor(colours[i / 2]);
+        mesh->subMeshes()[std::size_t(i)]->setMaterial(material);
+        mesh->subMeshes()[std::size_t(i)]->setColorMode(ColorMode::Texture);
+    }
+    mesh->generateNormal();
+    mesh->updateBoundingBox();
+    auto model = std::make_shared<MeshModel>(mesh);
+    model->setColor(Color(0.6f, 0.6f, 0.6f, 1), 0);
+    for (ColorMode mode : {ColorMode::Texture, ColorMode::SubMesh}) {
+        SCOPED_TRACE(int(mode));
+        model->setColorMode(mode, false);
+        ctx->clear();
+        testing::internal::CaptureStdout();
+        model->render(DisplayMode::Faces, ColorEffect::None, 1.0f);
+        testing::internal::GetCapturedStdout();
+        EXPECT_TRUE(near(at(43, 128), colours[0]));
+        EXPECT_TRUE(near(at(128, 128), Color(0.6f, 0.6f, 0.6f, 1)));
+        EXPECT_TRUE(near(at(213, 128), colours[1]));
+    }
+    ctx->save("material-colours-without-coordinates");
 }
 
 TEST_F(GLModels, SliceContoursDrawEveryThirdLayerAndTheLast)

@@ -1,17 +1,24 @@
 #include "StepFixtures.h"
 
+#include <BRepAdaptor_Surface.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
 #include <IFSelect_ReturnStatus.hxx>
 #include <Quantity_Color.hxx>
 #include <STEPCAFControl_Writer.hxx>
 #include <STEPControl_StepModelType.hxx>
 #include <TDataStd_Name.hxx>
 #include <TDocStd_Document.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Face.hxx>
 #include <XCAFApp_Application.hxx>
 #include <XCAFDoc_ColorTool.hxx>
 #include <XCAFDoc_DocumentTool.hxx>
 #include <XCAFDoc_ShapeTool.hxx>
 #include <gp_Trsf.hxx>
+
+#include <cmath>
 
 namespace modeltest {
 namespace {
@@ -48,7 +55,78 @@ struct Doc
     }
 };
 
+Quantity_Color rgb(double r, double g, double b) { return Quantity_Color(r, g, b, Quantity_TOC_sRGB); }
+
+// The box face that lies in the plane z = height.
+TopoDS_Face topFace(const TopoDS_Shape& box, double height)
+{
+    for (TopExp_Explorer ex(box, TopAbs_FACE); ex.More(); ex.Next()) {
+        const TopoDS_Face face = TopoDS::Face(ex.Current());
+        BRepAdaptor_Surface surface(face);
+        if (surface.GetType() == GeomAbs_Plane && std::abs(surface.Plane().Location().Z() - height) < 1e-9
+            && std::abs(std::abs(surface.Plane().Axis().Direction().Z()) - 1) < 1e-9) {
+            return face;
+        }
+    }
+    return {};
+}
+
 } // namespace
+
+bool writeStyledAssemblyStep(const std::string& path, StepStyles styles)
+{
+    Doc d;
+    const TopoDS_Shape box = BRepPrimAPI_MakeBox(10, 10, 10).Shape();
+    const TopoDS_Shape cyl = BRepPrimAPI_MakeCylinder(5, 10).Shape();
+    const TDF_Label outer = d.shapes->NewShape();
+    TDataStd_Name::Set(outer, "Outer");
+    const TDF_Label inner = d.shapes->NewShape();
+    TDataStd_Name::Set(inner, "Inner");
+    const TDF_Label boxPart = d.shapes->AddShape(box, Standard_False);
+    TDataStd_Name::Set(boxPart, "Box");
+    const TDF_Label cylPart = d.shapes->AddShape(cyl, Standard_False);
+    TDataStd_Name::Set(cylPart, "Cyl");
+    gp_Trsf shift;
+    shift.SetTranslation(gp_Vec(30, 0, 0));
+    const TDF_Label boxUse = d.shapes->AddComponent(inner, boxPart, TopLoc_Location());
+    const TDF_Label innerUse = d.shapes->AddComponent(outer, inner, TopLoc_Location());
+    const TDF_Label cylUse = d.shapes->AddComponent(outer, cylPart, TopLoc_Location(shift));
+    d.shapes->UpdateAssemblies();
+
+    auto paint = [&](const TDF_Label& l, const Quantity_Color& c) { d.colors->SetColor(l, c, XCAFDoc_ColorGen); };
+    auto paintSub = [&](const TDF_Label& part, const TopoDS_Shape& sub, const Quantity_Color& c) {
+        d.colors->SetColor(d.shapes->AddSubShape(part, sub), c, XCAFDoc_ColorSurf);
+    };
+    switch (styles) {
+    case StepStyles::None:
+        break;
+    case StepStyles::SolidAndFace:
+        paint(boxPart, rgb(1, 0, 0));
+        paintSub(boxPart, topFace(box, 10), rgb(0, 1, 0));
+        paint(cylPart, rgb(0, 0, 1));
+        break;
+    case StepStyles::Shell:
+        paint(boxPart, rgb(1, 0, 0));
+        paintSub(boxPart, TopExp_Explorer(box, TopAbs_SHELL).Current(), rgb(0, 1, 0));
+        paintSub(boxPart, topFace(box, 10), rgb(1, 1, 0));
+        break;
+    case StepStyles::Component:
+        paint(boxUse, rgb(1, 0, 0));
+        paint(cylUse, rgb(0, 0, 1));
+        break;
+    case StepStyles::Assembly:
+        paint(innerUse, rgb(1, 0, 0));
+        break;
+    case StepStyles::Nearest:
+        paint(innerUse, rgb(1, 0, 0));
+        paint(boxUse, rgb(0, 1, 0));
+        paintSub(boxPart, topFace(box, 10), rgb(1, 0, 1));
+        paint(cylPart, rgb(0, 0, 1));
+        paint(cylUse, rgb(1, 1, 0));
+        break;
+    }
+    return d.write(path);
+}
 
 bool writeColouredBoxStep(const std::string& path, const std::string& utf8Name)
 {

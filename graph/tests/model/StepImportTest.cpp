@@ -7,6 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
 #include <vector>
 
 using graph::model::MeshData;
@@ -64,6 +70,86 @@ TEST(StepImport, AssemblyGivesOneModelPerNamedSolidWithPlacement)
     EXPECT_NEAR(minX, 50.f, 1e-4); // the component's location is baked in
     EXPECT_NEAR(meshes[0]->subMeshes[0].material->color[0], 1.f, 1e-3);
     EXPECT_NEAR(meshes[1]->subMeshes[0].material->color[2], 1.f, 1e-3);
+}
+
+using Rgb = std::optional<std::array<float, 3>>;
+constexpr Rgb kNone{};
+constexpr Rgb kRed{{1, 0, 0}}, kGreen{{0, 1, 0}}, kBlue{{0, 0, 1}}, kYellow{{1, 1, 0}}, kMagenta{{1, 0, 1}};
+
+std::string text(const Rgb& c)
+{
+    return c ? "(" + std::to_string((*c)[0]) + ", " + std::to_string((*c)[1]) + ", " + std::to_string((*c)[2]) + ")"
+             : "none";
+}
+
+// The colours the mesh's triangles carry, by where they lie: "top" for the
+// box's top face (z = 10, facing up), "rest" for every other triangle.
+std::map<std::string, std::set<std::string>> coloursByPlace(const MeshData& m)
+{
+    std::map<std::string, std::set<std::string>> out;
+    for (const auto& sub : m.subMeshes) {
+        Rgb c;
+        if (sub.material) {
+            c = std::array<float, 3>{sub.material->color[0], sub.material->color[1], sub.material->color[2]};
+        }
+        for (std::size_t i = 0; i + 2 < sub.facets.size(); i += 3) {
+            const auto& a = m.vertices[sub.facets[i]];
+            const auto& b = m.vertices[sub.facets[i + 1]];
+            const auto& d = m.vertices[sub.facets[i + 2]];
+            const bool top = std::abs(a.z - 10) < 1e-4 && std::abs(b.z - 10) < 1e-4 && std::abs(d.z - 10) < 1e-4;
+            out[top ? "top" : "rest"].insert(text(c));
+        }
+    }
+    return out;
+}
+
+// Files written by OpenCASCADE's XCAF writer with styles on faces, shells,
+// solids, components and assemblies: each face takes the nearest style
+// above it (face, shell, solid, then the components outwards).
+TEST(StepImport, EachFaceTakesTheNearestStyle)
+{
+    using modeltest::StepStyles;
+    struct Case
+    {
+        StepStyles styles;
+        const char* what;
+        Rgb boxTop, boxRest, cyl;
+    };
+    const Case cases[] = {
+        {StepStyles::None, "no style", kNone, kNone, kNone},
+        {StepStyles::SolidAndFace, "solid and face styles", kGreen, kRed, kBlue},
+        {StepStyles::Shell, "shell between face and solid", kYellow, kGreen, kNone},
+        {StepStyles::Component, "component styles", kRed, kRed, kBlue},
+        {StepStyles::Assembly, "a sub-assembly's style", kRed, kRed, kNone},
+        {StepStyles::Nearest, "every level at once", kMagenta, kGreen, kBlue},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        modeltest::Scratch dir;
+        const std::string path = dir.path("styled.step");
+        ASSERT_TRUE(modeltest::writeStyledAssemblyStep(path, c.styles));
+        std::vector<std::shared_ptr<MeshData>> meshes;
+        ASSERT_EQ(StepImport().loadMeshes(meshes, QString::fromStdString(path), nullptr, nullptr), 0);
+        ASSERT_EQ(meshes.size(), 2u);
+        EXPECT_EQ(meshes[0]->name, "styled-Box");
+        EXPECT_EQ(meshes[1]->name, "styled-Cyl");
+        using Places = std::map<std::string, std::set<std::string>>;
+        EXPECT_EQ(coloursByPlace(*meshes[0]), (Places{{"top", {text(c.boxTop)}}, {"rest", {text(c.boxRest)}}}));
+        std::set<std::string> cylColours;
+        for (const auto& [place, found] : coloursByPlace(*meshes[1])) {
+            cylColours.insert(found.begin(), found.end());
+        }
+        EXPECT_EQ(cylColours, std::set<std::string>{text(c.cyl)});
+        for (const auto& m : meshes) {
+            EXPECT_TRUE(m->indicesValid());
+            // A mesh with no style anywhere stays in the default colour.
+            const bool styled = m->subMeshes.size() > 1 || m->subMeshes[0].material;
+            EXPECT_EQ(m->isUniform(), !styled);
+            for (const auto& sub : m->subMeshes) {
+                EXPECT_EQ(sub.colorMode, sub.material ? graph::model::kColorMaterial : graph::model::kColorUniform);
+            }
+        }
+    }
 }
 
 TEST(StepImport, NonAsciiSolidNameSurvives)

@@ -1,6 +1,10 @@
 // Loading every supported kind of file and writing models back.
 
+#include <cmath>
+#include <map>
 #include <memory>
+#include <set>
+#include <string>
 #include <vector>
 
 #include <QDir>
@@ -14,6 +18,9 @@
 #include "TestScene.h"
 #include "bramesh/SlcParser.h"
 #include "graph/GraphFactory.h"
+#include "graph/Material.h"
+#include "graph/RenderMesh.h"
+#include "graph/RenderSubMesh.h"
 #include "graph/RenderSlcData.h"
 #include "graph/SlcModel.h"
 #include "logging/PrivateTempDir.h"
@@ -244,6 +251,50 @@ TEST_F(ModelFilesTest, StepFilesOfOneAndSeveralParts)
         EXPECT_EQ(m->assembledAttr(), ModelAssembledAttr::Assembled);
         EXPECT_EQ(m->sourceKind(), 2);
     }
+}
+
+// The parts of a styled assembly reach the scene with the colours of their
+// faces: a material per style on the render mesh, drawn in material mode;
+// a part without any style keeps the default colour.
+TEST_F(ModelFilesTest, StepStylesReachTheModels)
+{
+    const std::string path = dir->filePath("styled.step").toStdString();
+    ASSERT_TRUE(modeltest::writeStyledAssemblyStep(path, modeltest::StepStyles::Assembly));
+    std::vector<ModelPtr> models;
+    bool isError = false;
+    ASSERT_EQ(load(QString::fromStdString(path), models, isError), 0);
+    ASSERT_EQ(models.size(), 2u);
+    // Triangle colours by height of the triangle's corners: the box's and the
+    // cylinder's top faces lie at z = 10.
+    auto colours = [](const ModelPtr& model) {
+        std::map<std::string, std::set<std::string>> out;
+        auto* meshModel = dynamic_cast<MeshModel*>(model.get());
+        if (!meshModel || !meshModel->getModelMesh())
+            return out;
+        const RenderMesh& mesh = *meshModel->getModelMesh();
+        for (const auto& sub : mesh.subMeshes()) {
+            std::string c = "none";
+            if (const auto material = sub->material())
+                c = QString("%1 %2 %3")
+                        .arg(double(material->color().r))
+                        .arg(double(material->color().g))
+                        .arg(double(material->color().b))
+                        .toStdString();
+            const auto& f = sub->facets();
+            for (std::size_t i = 0; i + 2 < f.size(); i += 3) {
+                bool top = true;
+                for (std::size_t k = 0; k < 3; ++k)
+                    top = top && std::abs(mesh.vertices()[f[i + k]].z - 10.0f) < 1e-4f;
+                out[top ? "top" : "rest"].insert(c);
+            }
+        }
+        return out;
+    };
+    using Places = std::map<std::string, std::set<std::string>>;
+    EXPECT_EQ(colours(models[0]), (Places{{"top", {"1 0 0"}}, {"rest", {"1 0 0"}}}));
+    EXPECT_EQ(colours(models[1]), (Places{{"top", {"none"}}, {"rest", {"none"}}}));
+    EXPECT_EQ(models[0]->colorMode(), ColorMode::Texture);
+    EXPECT_EQ(models[1]->colorMode(), ColorMode::Uniform);
 }
 
 TEST_F(ModelFilesTest, ContourFilesLoadAndWriteBack)
