@@ -91,6 +91,9 @@ bramesh::Rect Scene::calcModelRect(const std::vector<std::shared_ptr<Model>>& mo
         return bramesh::Rect::invalid;
     gl->glDrawBuffer(fbo ? GL_COLOR_ATTACHMENT0 : GL_BACK);
     gl->glDisable(GL_DEPTH_TEST);
+    // The view's transparent pass ends with depth writes off, and they mask
+    // the clear: the new target's depth would stay undefined.
+    gl->glDepthMask(GL_TRUE);
     gl->glClearColor(0, 0, 0, 1);
     gl->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     gl->glViewport(0, 0, width, height);
@@ -133,6 +136,8 @@ void Scene::renderForImage(const std::vector<std::shared_ptr<Model>>& models, in
         return;
     GLboolean mask[4] = {GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE};
     gl->glGetBooleanv(GL_COLOR_WRITEMASK, mask);
+    GLboolean depthMask = GL_TRUE;
+    gl->glGetBooleanv(GL_DEPTH_WRITEMASK, &depthMask);
     const bramesh::Vector2 c = rect.getCenter();
     const bramesh::Vector2 size = rect.getSize();
     const float k = float(double(fillRatio) * std::min(2.0 / size.x, 2.0 / size.y));
@@ -143,6 +148,9 @@ void Scene::renderForImage(const std::vector<std::shared_ptr<Model>>& models, in
     gl->glEnable(GL_DEPTH_TEST);
     gl->glEnable(GL_MULTISAMPLE);
     gl->glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    // Depth writes mask the depth clear, and the view's transparent pass
+    // leaves them off: the picture would be tested against a stale depth.
+    gl->glDepthMask(GL_TRUE);
     gl->glClearColor(1, 1, 1, 1);
     gl->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     gl->glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
@@ -156,6 +164,7 @@ void Scene::renderForImage(const std::vector<std::shared_ptr<Model>>& models, in
     renderModelForImage(pm, mv, models);
     gl->glFinish();
     gl->glColorMask(mask[0], mask[1], mask[2], mask[3]);
+    gl->glDepthMask(depthMask);
 }
 
 QImage Scene::getModelImage(const std::vector<std::shared_ptr<Model>>& models, int width, int height,

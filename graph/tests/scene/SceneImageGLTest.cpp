@@ -1,6 +1,7 @@
 // Off-screen pictures of real models, kept as PNG artefacts.
 
 #include <filesystem>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -174,6 +175,58 @@ TEST_F(SceneImageTest, TrayPictureHasThePlateProportions)
     EXPECT_NEAR(e.top + e.bottom, 209, 3);
     s->setFrame(new BaseFrame(MachineType::Standard, bramesh::Vector3(180, 120, 100), NozzleArea{}, 17.574f,
                               14.556f, 6, s));
+}
+
+// Clearly red pixels: the opaque box of the pictures below.
+int redPixels(const QImage& image)
+{
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            if (qRed(p) > qGreen(p) + 60 && qRed(p) > qBlue(p) + 40)
+                ++n;
+        }
+    return n;
+}
+
+// The 3D view draws its transparent models last, without depth writes, and
+// the pictures the view asks for are drawn right after that frame in the
+// same context: each must still start from a cleared depth buffer.
+TEST_F(SceneImageTest, PicturesAfterAFrameEndingWithATransparentModel)
+{
+    Scene* s = Singleton<Scene>::getInstance();
+    auto box = loadShape("box.stl", Color(0.9f, 0.1f, 0.1f, 1.0f));
+    auto cone = loadShape("cone.stl", Color(0.1f, 0.2f, 0.9f, 1.0f));
+    ASSERT_TRUE(box && cone);
+    cone->translate(bramesh::Vector3(60, 0, 0));
+    cone->setSemiTransparentEffect(true, 0.5f);
+    s->addModel(box, false);
+    s->addModel(cone, false);
+    struct Case
+    {
+        const char* name;
+        std::function<QImage()> picture;
+    };
+    const Case cases[] = {
+        {"scene-tray-after-transparent-frame", [&] { return s->getTrayModelImage(s->currentTray(), 280, -1); }},
+        {"scene-model-after-transparent-frame",
+         [&] { return s->getModelImage(s->getModel(), 280, 280, 0.9f, false); }},
+        {"scene-model-view-after-transparent-frame",
+         [&] { return s->getModelImage(s->getModel(), 280, 280, 0.9f, true); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ctx->bindTarget();
+        s->render(0.0f, true);
+        GLboolean depthWrites = GL_TRUE;
+        ctx->gl()->glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrites);
+        ASSERT_FALSE(depthWrites) << "the frame no longer ends without depth writes; leave them off here instead";
+        const QImage image = c.picture();
+        ctx->makeCurrent();
+        keep(image, c.name);
+        EXPECT_GT(redPixels(image), 200) << "the opaque box is missing";
+    }
 }
 
 } // namespace

@@ -615,6 +615,9 @@ TEST_F(TrayThumbnail, OpaqueModelsShowBesideATransparentOne)
     clear.front()->translate(bramesh::Vector3(40.0f, 0.0f, 0.0f));
     opaque.front()->setColor(graph::Color(0.9f, 0.1f, 0.1f, 1.0f), 0);
     clear.front()->setColor(graph::Color(0.1f, 0.2f, 0.9f, 0.3f), 0);
+    // An alpha over the white filling draws opaque, paled towards white; the
+    // clear filling of the semi-transparent effect is what blends.
+    clear.front()->setSemiTransparentEffect(true, 0.3f);
     const graph::TrayPtr firstTray = opaque.front()->tray();
     g.setCurrentTray(g.addTray("Trays"));
     ASSERT_EQ(apptest::load(dataFile("stl/prusa-shapes/box.stl"), second), 0);

@@ -1,13 +1,17 @@
 // The model colour panel in the real main window: the group hint, assembly
 // placeholders, the pure and semi-transparent effects, colours behind the
 // override box, the support infill depth in the settings file and the
-// automatic polishing layer of a transparent group.
+// automatic polishing layer of a transparent group; the tray list's
+// thumbnails beside a model the panel made transparent.
 #include "MainWindowFixture.h"
 #include "TestSupport.h"
 
 #include "back/ConfigMgr.h"
 #include "overlay/ColorPickerWgt.h"
 #include "overlay/FavoritesWgt.h"
+#include "overlay/FileWgt.h"
+#include "overlay/SideMenu.h"
+#include "overlay/TrayWgt.h"
 #include "util/ColorPushBtn.h"
 #include "util/ComboBox.h"
 #include "workspace/CMYKEditWgt.h"
@@ -19,10 +23,14 @@
 #include <graph/ModelGroup.h>
 #include <logging/EventTracker.h>
 
+#include <QScreen>
 #include <QScrollArea>
 #include <QSettings>
+#include <QSignalSpy>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -270,6 +278,78 @@ TEST_F(ModelColour, TransparentCompleteGroupGetsThePolishingLayer)
     ASSERT_TRUE(group);
     ASSERT_EQ(dlg->autoPolishGroups().count(group), 1u);
     EXPECT_TRUE(dlg->autoPolishGroups().at(group));
+}
+
+// Pixels of a tray picture that are not its white background.
+int modelPixels(const TrayWgtItem* card)
+{
+    const QImage image = card->info().image.toImage().convertToFormat(QImage::Format_RGB32);
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (std::min({c.red(), c.green(), c.blue()}) < 200)
+                ++n;
+        }
+    return n;
+}
+
+// The main window's 3D view draws the current tray, its transparent model
+// last, and in the same frame the tray list's thumbnails: each picture must
+// start from a cleared depth buffer whatever the view's transparent pass
+// left behind.
+TEST_F(ModelColour, TrayThumbnailsKeepOpaqueModelsBesideATransparentOne)
+{
+    GraphMgr& g = GraphMgr::inst();
+    SideMenu* side = window->overlay()->sideMenu();
+    side->fileButton()->click();
+    auto* file = dynamic_cast<FileWgt*>(side->fileWgt());
+    ASSERT_NE(file, nullptr);
+    TrayWgt* trays = file->trayWgt();
+    // Each step ends with the thumbnails the view draws in its next frame.
+    const auto thumbnails = [&](const std::function<void()>& step) {
+        QSignalSpy finished(&g, &GraphMgr::trayImagesFinished);
+        step();
+        return QTest::qWaitFor([&] { return finished.count() > 0 && trays->items().size() == g.getTrayCnt(); },
+                               uitest::kEventWaitMs);
+    };
+    // A box of the first tray's three, so that nothing covers the others.
+    const int boxPixels = [&] {
+        EXPECT_TRUE(thumbnails([&] { g.updateTrayModelThumb(TrayWgt::kThumbSize, false); }));
+        return trays->items().isEmpty() ? 0 : modelPixels(trays->items()[0]) / 3;
+    }();
+    ASSERT_GT(boxPixels, 20);
+
+    pick({models[2]});
+    open();
+    ASSERT_TRUE(thumbnails([&] {
+        QTest::mouseClick(dlg->pureTransparentBox(), Qt::LeftButton, {},
+                          QPoint(5, dlg->pureTransparentBox()->height() / 2));
+    }));
+    ASSERT_TRUE(g.isPureTransparentEffect(models[2]));
+    uitest::saveArtefact(trays->items()[0], "model-colour-tray-card-transparent");
+    // The clear box leaves the two opaque ones.
+    EXPECT_GT(modelPixels(trays->items()[0]), boxPixels * 3 / 2) << "the opaque boxes are missing";
+
+    // A second tray with an opaque box of its own; back on the first tray, a
+    // third tray makes the list draw every tray again.
+    ASSERT_TRUE(thumbnails([&] { trays->addButton()->click(); }));
+    ASSERT_EQ(trays->items().size(), 2);
+    QTest::mouseClick(trays->items()[1]->thumbnail(), Qt::LeftButton);
+    ASSERT_TRUE(g.isCurrentTray(trays->items()[1]->info().tray));
+    ASSERT_TRUE(thumbnails([&] { ASSERT_TRUE(load("other.stl", 10, 10, 10, 0)); }));
+    QTest::mouseClick(trays->items()[0]->thumbnail(), Qt::LeftButton);
+    ASSERT_TRUE(g.isCurrentTray(trays->items()[0]->info().tray));
+    ASSERT_TRUE(thumbnails([&] { trays->addButton()->click(); }));
+    ASSERT_EQ(trays->items().size(), 3);
+    ASSERT_TRUE(g.isCurrentTray(trays->items()[0]->info().tray));
+    for (int i = 0; i < 2; ++i)
+        uitest::saveArtefact(trays->items()[i], QStringLiteral("model-colour-tray-card-after-switch-%1").arg(i));
+    // The screen, not a grab: a grab leaves the 3D view out.
+    QCoreApplication::processEvents();
+    window->screen()->grabWindow(window->winId()).save(uitest::artefactPath("model-colour-tray-list-after-switch"));
+    EXPECT_GT(modelPixels(trays->items()[0]), boxPixels * 3 / 2) << "the first tray's opaque boxes are missing";
+    EXPECT_GT(modelPixels(trays->items()[1]), boxPixels / 2) << "the second tray's box is missing";
 }
 
 } // namespace
