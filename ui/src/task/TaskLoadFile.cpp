@@ -44,6 +44,10 @@ QString faultText(const graph::model::LoadNotes& notes)
         return TextMgr::get(TextId::ThisFormatVersionIsNotSupported).arg(detail);
     case LoadFault::NoFaces:
         return TextMgr::get(TextId::TheFileHoldsNoFaces);
+    case LoadFault::ReaderRefused:
+        return TextMgr::get(TextId::TheFileCannotBeRead).arg(detail);
+    case LoadFault::NoObjData:
+        return TextMgr::get(TextId::TheFileHoldsNoObjData);
     case LoadFault::None:
         break;
     }
