@@ -2496,6 +2496,14 @@ Möchten Sie fortfahren?</translation>
         <source>%1 (Copy %2)</source>
         <translation>%1 (Kopie %2)</translation>
     </message>
+    <message>
+        <source>The file cannot be read: %1.</source>
+        <translation>Die Datei kann nicht gelesen werden: %1.</translation>
+    </message>
+    <message>
+        <source>The file holds no OBJ data.</source>
+        <translation>Die Datei enthält keine OBJ-Daten.</translation>
+    </message>
 </context>
 <context>
     <name>time</name>

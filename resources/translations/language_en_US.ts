@@ -2496,6 +2496,14 @@ Do you want to continue?</translation>
         <source>%1 (Copy %2)</source>
         <translation>%1 (Copy %2)</translation>
     </message>
+    <message>
+        <source>The file cannot be read: %1.</source>
+        <translation>The file cannot be read: %1.</translation>
+    </message>
+    <message>
+        <source>The file holds no OBJ data.</source>
+        <translation>The file holds no OBJ data.</translation>
+    </message>
 </context>
 <context>
     <name>time</name>

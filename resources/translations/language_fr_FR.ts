@@ -2496,6 +2496,14 @@ Voulez-vous continuer ?</translation>
         <source>%1 (Copy %2)</source>
         <translation>%1 (copie %2)</translation>
     </message>
+    <message>
+        <source>The file cannot be read: %1.</source>
+        <translation>Le fichier ne peut pas être lu : %1.</translation>
+    </message>
+    <message>
+        <source>The file holds no OBJ data.</source>
+        <translation>Le fichier ne contient aucune donnée OBJ.</translation>
+    </message>
 </context>
 <context>
     <name>time</name>

@@ -2496,6 +2496,14 @@ Do you want to continue?</source>
         <source>%1 (Copy %2)</source>
         <translation>%1 (복사본 %2)</translation>
     </message>
+    <message>
+        <source>The file cannot be read: %1.</source>
+        <translation>파일을 읽을 수 없습니다: %1.</translation>
+    </message>
+    <message>
+        <source>The file holds no OBJ data.</source>
+        <translation>파일에 OBJ 데이터가 없습니다.</translation>
+    </message>
 </context>
 <context>
     <name>time</name>

@@ -2496,6 +2496,14 @@ Do you want to continue?</source>
         <source>%1 (Copy %2)</source>
         <translation>%1 (копия %2)</translation>
     </message>
+    <message>
+        <source>The file cannot be read: %1.</source>
+        <translation>Не удаётся прочитать файл: %1.</translation>
+    </message>
+    <message>
+        <source>The file holds no OBJ data.</source>
+        <translation>Файл не содержит данных OBJ.</translation>
+    </message>
 </context>
 <context>
     <name>time</name>

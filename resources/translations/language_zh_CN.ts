@@ -2496,6 +2496,14 @@ Do you want to continue?</source>
         <source>%1 (Copy %2)</source>
         <translation>%1【复制%2】</translation>
     </message>
+    <message>
+        <source>The file cannot be read: %1.</source>
+        <translation>无法读取文件：%1。</translation>
+    </message>
+    <message>
+        <source>The file holds no OBJ data.</source>
+        <translation>文件中没有 OBJ 数据。</translation>
+    </message>
 </context>
 <context>
     <name>time</name>

@@ -1,5 +1,6 @@
 // The scene-library reader: Assimp scenes into mesh_t records.
 
+#include <graph_model/LoadNotes.h>
 #include <graph_model/MeshRecord.h>
 
 #include <assimp/Importer.hpp>
@@ -264,7 +265,10 @@ int load_model(const char* path, std::vector<mesh_t>& meshes)
         | aiProcess_GenSmoothNormals | aiProcess_SortByPType;
     const aiScene* scene = importer.ReadFile(path, flags);
     if (!scene || (scene->mFlags & AI_SCENE_FLAGS_INCOMPLETE) || !scene->mRootNode) {
-        std::printf("ERROR::ASSIMP:: %s\n", importer.GetErrorString());
+        const char* error = importer.GetErrorString();
+        std::printf("ERROR::ASSIMP:: %s\n", error);
+        // The user is told why, not merely that nothing was found.
+        graph::model::noteReaderRefusal(error && *error ? error : "the scene is incomplete");
         return -1;
     }
     if (scene->mNumMeshes == 0) {

@@ -29,6 +29,35 @@ void noteLoadWarning(LoadWarning kind, const std::string& detail)
         notes.warnings.push_back({kind, detail});
 }
 
+std::string shortReason(const std::string& reason)
+{
+    // Readers append context after a line break (offsets, file dumps).
+    std::string text = reason.substr(0, reason.find_first_of("\r\n"));
+    const auto space = [](char c) { return c == ' ' || c == '\t'; };
+    while (!text.empty() && space(text.back()))
+        text.pop_back();
+    std::size_t start = 0;
+    while (start < text.size() && space(text[start]))
+        ++start;
+    text.erase(0, start);
+    constexpr std::size_t kMax = 200;
+    if (text.size() > kMax) {
+        std::size_t cut = kMax;
+        // Never split a UTF-8 sequence.
+        while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+            --cut;
+        text = text.substr(0, cut) + "...";
+    }
+    return text;
+}
+
+void noteReaderRefusal(const std::string& reason)
+{
+    const std::string text = shortReason(reason);
+    if (!text.empty())
+        noteLoadFault(LoadFault::ReaderRefused, text);
+}
+
 LoadNotes takeLoadNotes() { return std::exchange(notes, LoadNotes()); }
 
 const LoadNotes& currentLoadNotes() { return notes; }

@@ -1,5 +1,6 @@
 #include "ArchiveProbe.h"
 #include "Lib3mfHandle.h"
+#include <graph_model/LoadNotes.h>
 #include <graph_model/ThreeMfFormat.h>
 #include "ThreeMfModelXml.h"
 
@@ -450,14 +451,17 @@ int ThreeMfFormat::load(const std::string& path, std::vector<PlacedMesh>& out, P
         return LoadUnreadable;
     }
     const bool read = lib3mf_reader_readfromfileutf8(reader.get(), path.c_str()) == LIB3MF_OK;
+    // Taken at once: every later call on the reader clears its last error.
+    const std::string detail = read ? std::string() : lib3mfError(reader.get());
     bool metadataFault = false;
     std::string refusal = checkWarnings(reader.get(), metadataFault);
     if (!read) {
-        const std::string detail = lib3mfError(reader.get());
         std::printf("3mf read fail: the 3MF file is damaged: %s%s%s\n", path.c_str(), detail.empty() ? "" : ": ",
                     detail.c_str());
         qWarning("The 3MF file is damaged: %s%s%s", path.c_str(), detail.empty() ? "" : ": ", detail.c_str());
         noteArchiveDamage(path);
+        // A sound archive lib3mf refuses: its own reason is the user's.
+        noteReaderRefusal(detail.empty() ? "lib3mf cannot read the package" : detail);
         return LoadUnreadable;
     }
     // What lib3mf 1.8 leaves unchecked is checked on the model's XML. A
@@ -472,6 +476,7 @@ int ThreeMfFormat::load(const std::string& path, std::vector<PlacedMesh>& out, P
     }
     if (!refusal.empty()) {
         std::printf("3mf read fail: %s\n", refusal.c_str());
+        noteReaderRefusal(refusal);
         return LoadUnreadable;
     }
     metadataFault = metadataFault || xml.hasMetadataFault();
@@ -509,6 +514,7 @@ int ThreeMfFormat::load(const std::string& path, std::vector<PlacedMesh>& out, P
         }
     }
     if (out.size() == before) {
+        noteLoadFault(LoadFault::NoFaces);
         return LoadNoModel;
     }
     progress.report(90);

@@ -1,8 +1,13 @@
 #include <graph_model/GenericImport.h>
+#include <graph_model/LoadNotes.h>
 #include "TestFiles.h"
 
 #include <QBuffer>
 #include <QImage>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include <gtest/gtest.h>
 
@@ -140,6 +145,71 @@ TEST(GenericImport, FilesAndSizeCheck)
         EXPECT_EQ(box.subMeshes[0].material->texture.size(), QSize(211, 211)) << file;
         EXPECT_EQ(box.facetCount(), 12u) << file;
     }
+}
+
+// A reader that refuses a file gives its own reason; "no faces" is kept for
+// files that read and hold none.
+TEST(GenericImport, RefusalsCarryTheReadersReason)
+{
+    using graph::model::LoadFault;
+    namespace fs = std::filesystem;
+    const fs::path data(TES_TEST_DATA_DIR);
+    modeltest::Scratch dir;
+    const auto firstBytes = [](const fs::path& path, std::size_t count) {
+        std::ifstream in(path, std::ios::binary);
+        std::string bytes(std::istreambuf_iterator<char>(in), {});
+        return bytes.substr(0, count);
+    };
+    struct Case
+    {
+        const char* name;
+        std::string path;
+        LoadFault fault;
+        const char* reason; // a part of the reason the user is shown
+    };
+    const Case cases[] = {
+        {"glTF cut short", dir.write("cut.gltf", firstBytes(data / "gltf2/BoxTextured-glTF/BoxTextured.gltf", 3000)),
+         LoadFault::ReaderRefused, "No suitable reader found"},
+        {"glTF without its .bin", (data / "gltf2/MissingBin/BoxTextured.gltf").string(), LoadFault::ReaderRefused,
+         "could not open referenced file \"BoxTextured0.bin\""},
+        {"glTF of the wrong schema", (data / "gltf2/SchemaFailures/sceneWrongType.gltf").string(),
+         LoadFault::ReaderRefused, "Member \"scene\" was not of type \"uint\""},
+        {"glTF 1.0 binary", (data / "gltf1/BoxTextured-glTF-Binary/BoxTextured.glb").string(),
+         LoadFault::ReaderRefused, "No suitable reader found"},
+        {"FBX the tokenizer refuses", dir.write("cut.fbx", firstBytes(data / "fbx/box.fbx", 100)),
+         LoadFault::ReaderRefused, "FBX-Tokenize"},
+        {"VRML without a shape", dir.write("none.wrl", "#VRML V2.0 utf8\n"), LoadFault::NoFaces, ""},
+    };
+    for (const Case& c : cases) {
+        graph::model::clearLoadNotes();
+        MeshData mesh;
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(GenericImport::load(c.path, mesh, nullptr, nullptr, false), -1) << c.name;
+        testing::internal::GetCapturedStdout();
+        const graph::model::LoadNotes& notes = graph::model::currentLoadNotes();
+        EXPECT_EQ(notes.fault, c.fault) << c.name;
+        EXPECT_NE(notes.faultDetail.find(c.reason), std::string::npos) << c.name << ": " << notes.faultDetail;
+        EXPECT_EQ(notes.faultDetail.find('\n'), std::string::npos) << c.name;
+    }
+    // The good file beside them still loads.
+    graph::model::clearLoadNotes();
+    MeshData box;
+    EXPECT_EQ(GenericImport::load((data / "fbx/box.fbx").string(), box, nullptr, nullptr, false), 0);
+    EXPECT_EQ(graph::model::currentLoadNotes().fault, LoadFault::None);
+    EXPECT_EQ(box.facetCount(), 12u);
+}
+
+// Reasons are cut to their first line and a readable length, never inside a
+// UTF-8 sequence.
+TEST(GenericImport, ShortReasons)
+{
+    using graph::model::shortReason;
+    EXPECT_EQ(shortReason("  FBX-Tokenize (offset 0x1f) bad  \n at byte 12\n"), "FBX-Tokenize (offset 0x1f) bad");
+    EXPECT_EQ(shortReason(""), "");
+    const std::string longText = std::string(199, 'a') + "\xC3\xA9" + std::string(50, 'b');
+    const std::string cut = shortReason(longText);
+    EXPECT_EQ(cut, std::string(199, 'a') + "...");
+    EXPECT_EQ(shortReason(std::string(200, 'x')), std::string(200, 'x'));
 }
 
 } // namespace

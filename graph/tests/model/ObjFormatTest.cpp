@@ -17,6 +17,8 @@ using graph::model::PlacedMesh;
 
 namespace {
 
+namespace fs = std::filesystem;
+
 std::string readText(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -73,6 +75,48 @@ TEST_F(ObjFormatTest, FacesCornersAndIndices)
     EXPECT_TRUE(ObjFormat::checkFileType("a.OBJ"));
 }
 
+// Text behind a byte-order mark reads as the same model; a file with not
+// one vertex is refused as holding no OBJ data, not left without a reason.
+TEST_F(ObjFormatTest, ByteOrderMarksAndFilesWithoutObjData)
+{
+    using graph::model::LoadFault;
+    const fs::path data = fs::path(TES_TEST_DATA_DIR) / "obj";
+    const std::string plain = readText((data / "box.obj").string());
+    std::string le = "\xFF\xFE";
+    for (char c : plain)
+        le += std::string{c, '\0'};
+    struct Case
+    {
+        const char* name;
+        std::string path;
+        std::size_t vertices;
+        std::size_t faces;
+    };
+    const Case cases[] = {
+        // Debian's assimp test model, UTF-16 big-endian with CR LF lines.
+        {"utf-16 big-endian", (data / "box_UTF16BE.obj").string(), 8, 12},
+        {"utf-16 little-endian", m_dir.write("le.obj", le), 8, 12},
+        {"utf-8 mark before the first vertex",
+         m_dir.write("u8.obj", "\xEF\xBB\xBFv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n"), 3, 1},
+    };
+    for (const Case& c : cases) {
+        graph::model::clearLoadNotes();
+        MeshData mesh;
+        ASSERT_EQ(ObjFormat::load(c.path, mesh, nullptr, nullptr), 0) << c.name;
+        EXPECT_EQ(graph::model::currentLoadNotes().fault, LoadFault::None) << c.name;
+        EXPECT_TRUE(mesh.indicesValid()) << c.name;
+        EXPECT_EQ(mesh.vertices.size(), c.vertices) << c.name;
+        EXPECT_EQ(mesh.facetCount(), c.faces) << c.name;
+    }
+    for (const std::string& text : {std::string("Dear reader,\nthis is a letter, not a model.\n"),
+                                    std::string("\xFE\xFF\0h\0i", 6)}) {
+        graph::model::clearLoadNotes();
+        MeshData mesh;
+        EXPECT_EQ(load("letter.obj", text, mesh), -1);
+        EXPECT_EQ(graph::model::currentLoadNotes().fault, LoadFault::NoObjData);
+    }
+}
+
 TEST_F(ObjFormatTest, MaterialsTexturesAndSubMeshes)
 {
     QImage img(4, 2, QImage::Format_RGB32);
@@ -103,7 +147,6 @@ TEST_F(ObjFormatTest, MaterialsTexturesAndSubMeshes)
 // (map_Kd .\SpiderTex.jpg): every material of it gets its picture.
 TEST_F(ObjFormatTest, WindowsSeparatorsInLibraryAndTextureNames)
 {
-    namespace fs = std::filesystem;
     const fs::path data = fs::path(TES_TEST_DATA_DIR) / "obj";
     const fs::path dir = fs::path(m_dir.path("spider"));
     fs::create_directories(dir / "maps");

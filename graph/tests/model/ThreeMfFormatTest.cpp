@@ -1,4 +1,5 @@
 #include "TestFiles.h"
+#include <graph_model/LoadNotes.h>
 #include <graph_model/ThreeMfFormat.h>
 
 #include <gtest/gtest.h>
@@ -185,12 +186,16 @@ TEST(ThreeMfFormat, StructurallyInvalidFilesAreRefusedWithTheWarning)
         std::vector<PlacedMesh> models;
         testing::internal::CaptureStdout();
         const LoggedWarnings logged;
+        graph::model::clearLoadNotes();
         const int rc = ThreeMfFormat::load((kData / "refused" / c.file).string(), models, nullptr, nullptr);
         const std::string out = testing::internal::GetCapturedStdout();
         EXPECT_EQ(rc, ThreeMfFormat::LoadUnreadable) << c.file;
         EXPECT_TRUE(models.empty()) << c.file;
         EXPECT_NE(out.find(c.warning), std::string::npos) << c.file << ": " << out;
         EXPECT_TRUE(logged.contains(c.warning)) << c.file;
+        // The user is told the same reason.
+        EXPECT_EQ(graph::model::currentLoadNotes().fault, graph::model::LoadFault::ReaderRefused) << c.file;
+        EXPECT_EQ(graph::model::currentLoadNotes().faultDetail, c.warning) << c.file;
     }
 }
 
@@ -265,11 +270,17 @@ TEST(ThreeMfFormat, MustFailFilesAreRefused)
     for (const auto& e : fs::directory_iterator(kData / "mustfail")) {
         std::vector<PlacedMesh> models;
         testing::internal::CaptureStdout();
+        graph::model::clearLoadNotes();
         const int rc = ThreeMfFormat::load(e.path().string(), models, nullptr, nullptr);
         const std::string out = testing::internal::GetCapturedStdout();
         EXPECT_EQ(rc, ThreeMfFormat::LoadUnreadable) << e.path();
         EXPECT_TRUE(models.empty()) << e.path();
         EXPECT_NE(out.find("3mf read fail: "), std::string::npos) << e.path();
+        // The reason reaches the user as the reader gave it, never a bare "damaged".
+        const graph::model::LoadNotes& notes = graph::model::currentLoadNotes();
+        EXPECT_EQ(notes.fault, graph::model::LoadFault::ReaderRefused) << e.path();
+        EXPECT_FALSE(notes.faultDetail.empty()) << e.path();
+        EXPECT_NE(out.find(notes.faultDetail), std::string::npos) << e.path() << ": " << notes.faultDetail;
         ++files;
     }
     EXPECT_EQ(files, 14);

@@ -627,6 +627,8 @@ enum class TextId : int {
     TexturesWereNotFound = 622,
     CopyName = 623,
     CopyNameNumbered = 624,
+    TheFileCannotBeRead = 625,
+    TheFileHoldsNoObjData = 626,
 };
 
-inline constexpr int kTextSlotCount = 625;
+inline constexpr int kTextSlotCount = 627;

@@ -634,6 +634,8 @@ const TextSource kSources[kTextSlotCount] = {
     {"def", QT_TRANSLATE_NOOP("def", "These textures named by the material library were not found; the model is shown without them:"), SlotKind::Translated}, // 622
     {"def", QT_TRANSLATE_NOOP("def", "%1 (Copy)"), SlotKind::Translated}, // 623
     {"def", QT_TRANSLATE_NOOP("def", "%1 (Copy %2)"), SlotKind::Translated}, // 624
+    {"def", QT_TRANSLATE_NOOP("def", "The file cannot be read: %1."), SlotKind::Translated}, // 625
+    {"def", QT_TRANSLATE_NOOP("def", "The file holds no OBJ data."), SlotKind::Translated}, // 626
 };
 
 } // namespace textTable

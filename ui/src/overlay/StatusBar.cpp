@@ -10,6 +10,7 @@
 #include "print/TaskAbortMgr.h"
 #include "print/TaskSavePrx.h"
 #include "print/TaskSliceToQueue.h"
+#include "task/TaskLoadFile.h"
 #include "task/TaskMgr.h"
 #include "task/TaskRepairModel.h"
 #include "util/PellMsgDlg.h"
@@ -369,6 +370,10 @@ void StatusBar::onTaskErrored(TaskBase* task, TaskError error)
         if (!asRepair(task)->isRepairTask())
             return;
     }
+    // The load controller lists a run's refusals in one dialog after the
+    // run, beside its other after-load dialogs, never over them.
+    if (const auto* load = dynamic_cast<const TaskLoadFile*>(task); load && load->refusalsShownByOwner())
+        return;
     PellMsgDlg::critical(MainWndPtr::get(), error.text);
 }
 

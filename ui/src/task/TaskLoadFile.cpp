@@ -44,6 +44,10 @@ QString faultText(const graph::model::LoadNotes& notes)
         return TextMgr::get(TextId::ThisFormatVersionIsNotSupported).arg(detail);
     case LoadFault::NoFaces:
         return TextMgr::get(TextId::TheFileHoldsNoFaces);
+    case LoadFault::ReaderRefused:
+        return TextMgr::get(TextId::TheFileCannotBeRead).arg(detail);
+    case LoadFault::NoObjData:
+        return TextMgr::get(TextId::TheFileHoldsNoObjData);
     case LoadFault::None:
         break;
     }
@@ -90,6 +94,14 @@ QStringList TaskLoadFile::takeWarnings()
     return warnings;
 }
 
+QStringList TaskLoadFile::takeRefusals()
+{
+    QMutexLocker locker(&m_warningLock);
+    QStringList refusals;
+    refusals.swap(m_refusals);
+    return refusals;
+}
+
 QString TaskLoadFile::takeNotes()
 {
     QString reason;
@@ -124,6 +136,10 @@ bool TaskLoadFile::checkRet(int result, const QString& modelReason)
     }
     if (result == 2)
         error.text += QLatin1Char('\n') + TextMgr::get(TextId::OutOfMemory);
+    {
+        QMutexLocker locker(&m_warningLock);
+        m_refusals << error.text;
+    }
     emit errored(error);
     return false;
 }
@@ -151,6 +167,7 @@ void TaskLoadFile::run()
     {
         QMutexLocker locker(&m_warningLock);
         m_warnings.clear();
+        m_refusals.clear();
     }
     m_failures = 0;
 

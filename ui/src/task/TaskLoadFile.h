@@ -31,6 +31,15 @@ public:
     QStringList takeWarnings();
     // The files the last run refused.
     int failures() const { return m_failures; }
+    // Every refusal of the last run, one error text each ("Load file failed",
+    // the path and the reason), in file order; emptied by the call; safe from
+    // any thread. The worker keeps only a run's last error, so an owner that
+    // tells the user of all of them takes them here.
+    QStringList takeRefusals();
+    // Set by an owner that shows the refusals itself after the run, so the
+    // worker's error is not shown a second time, over its dialogs.
+    void setRefusalsShownByOwner(bool shown) { m_ownerShowsRefusals = shown; }
+    bool refusalsShownByOwner() const { return m_ownerShowsRefusals; }
 
 signals:
     // At the end of every run: the models the run added (empty after a project).
@@ -52,5 +61,7 @@ private:
     int m_current = 0;
     QMutex m_warningLock;
     QStringList m_warnings;
+    QStringList m_refusals;
     int m_failures = 0;
+    bool m_ownerShowsRefusals = false;
 };

@@ -46,6 +46,7 @@ LoadDlgMgr::LoadDlgMgr()
 {
     // The load task's end crosses threads under the name it is declared with.
     qRegisterMetaType<graph::ModelPtrs>("std::vector<graph::ModelPtr>");
+    loadTask->setRefusalsShownByOwner(true);
     GraphMgr& graph = GraphMgr::inst();
     connect(&graph, &GraphMgr::modelLoaded, this, &LoadDlgMgr::onModelLoadedQus);
     connect(loadTask.get(), &TaskLoadFile::loadFinished, this, &LoadDlgMgr::checkModelsAfterLoad);
@@ -333,6 +334,11 @@ void LoadDlgMgr::checkModelsAfterLoad(const graph::ModelPtrs& models)
     // options are asked: one dialog at a time.
     for (const QString& warning : loadTask->takeWarnings())
         PellMsgDlg::warning(MainWndPtr::get(), warning);
+    // Every file the run refused, with its reason, in one dialog: the worker
+    // itself keeps only the last one.
+    const QStringList refusals = loadTask->takeRefusals();
+    if (!refusals.isEmpty())
+        PellMsgDlg::critical(MainWndPtr::get(), refusals.join(QStringLiteral("\n\n")));
     // A run whose every file was refused has nothing to ask about: its
     // failure is told on its own, not under the options.
     const bool refused = models.empty() && loadTask->failures() > 0;

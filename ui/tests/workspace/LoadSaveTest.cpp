@@ -139,8 +139,13 @@ TEST_F(LoadSave, ListRoads)
     loaded.clear();
     const QStringList accepted = mgr.getAcceptedFileList({stl, dir.filePath("notes.txt"), prm});
     ASSERT_EQ(accepted, (QStringList{stl, prm}));
+    // A batch opens every file as a model file, so the model-project is
+    // refused, and told so after the load.
+    auto refused = uitest::answerNextModal(QString());
     ASSERT_TRUE(mgr.loadFile(accepted, false));
     ASSERT_TRUE(waitLoaded(finished));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return refused->seen; }, 60000));
+    EXPECT_TRUE(refused->text.startsWith(QStringLiteral("Load file failed ") + prm)) << refused->text.toStdString();
     EXPECT_EQ(started.count(), 1);
     ASSERT_EQ(loaded.count(), 2);
     EXPECT_EQ(loaded[0][0].toString(), stl);
@@ -243,8 +248,9 @@ TEST_F(LoadSave, AfterLoadOptionsComeFirst)
     EXPECT_TRUE(g.isModelListInPlatformOrCenter(models));
 }
 
-// A file the program cannot read is refused with the reason, and that is the
-// only thing said: no after-load options open over the failure.
+// A file the program cannot read is refused with the reason, told by the
+// controller in one dialog, and that is the only thing said: no after-load
+// options follow the failure.
 TEST_F(LoadSave, RefusedFilesSayWhyAndAskNothingElse)
 {
     CfgGeneral& general = ConfigMgr::general();
@@ -283,18 +289,27 @@ TEST_F(LoadSave, RefusedFilesSayWhyAndAskNothingElse)
          "This format version is not supported: VRML 1.0."},
         {write("notes.obj", "Release notes\nv 2.1 loads faster\nfixed a crash\n"),
          "The file holds no faces: there is nothing to print."},
+        {write("letter.obj", "Dear reader,\nthis is a letter, not a model.\n"), "The file holds no OBJ data."},
     };
     for (const Case& c : cases) {
         QSignalSpy finished(mgr.loadFileTask(), &TaskLoadFile::loadFinished);
         QSignalSpy errored(&TaskMgr::inst(), &TaskMgr::taskErrored);
-        auto other = uitest::onNextModal([](QWidget* dialog) { uitest::pressEscape(dialog); }, 60000);
+        std::shared_ptr<uitest::SeenDialog> other;
+        auto told = uitest::onNextModal([&other](QWidget* dialog) {
+            other = uitest::onNextModal([](QWidget* next) { uitest::pressEscape(next); }, 60000);
+            uitest::pressEscape(dialog);
+        }, 60000);
         ASSERT_TRUE(mgr.loadFile(QStringList{c.path}, false)) << c.path.toStdString();
         ASSERT_TRUE(waitLoaded(finished));
         ASSERT_TRUE(QTest::qWaitFor([&] { return errored.count() > 0; }, 60000)) << c.path.toStdString();
         ASSERT_TRUE(QTest::qWaitFor([] { return !TaskMgr::inst().isBusy(); }, 60000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return told->seen; }, 60000)) << c.path.toStdString();
         QCoreApplication::processEvents();
         const TaskError error = errored.at(0).at(1).value<TaskError>();
-        EXPECT_EQ(error.text, QStringLiteral("Load file failed ") + c.path + QStringLiteral("\n") + c.reason);
+        const QString expected = QStringLiteral("Load file failed ") + c.path + QStringLiteral("\n") + c.reason;
+        EXPECT_EQ(error.text, expected);
+        EXPECT_EQ(told->text, expected);
+        ASSERT_TRUE(other);
         EXPECT_FALSE(other->seen) << c.path.toStdString() << ": " << other->title.toStdString();
         other->disarmed = true;
         graph::ModelPtrs models;

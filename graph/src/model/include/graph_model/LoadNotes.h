@@ -15,6 +15,8 @@ enum class LoadFault {
     DamagedArchive,     // detail: the part of the archive that is broken
     UnsupportedVersion, // detail: the format and version the file names
     NoFaces,            // the file holds no triangles
+    ReaderRefused,      // detail: the reader's own reason, shortened
+    NoObjData,          // under the obj extension, yet not one vertex
 };
 
 enum class LoadWarning {
@@ -38,6 +40,10 @@ void clearLoadNotes();
 // The first fault of a read is kept: later ones follow from it.
 void noteLoadFault(LoadFault fault, const std::string& detail = std::string());
 void noteLoadWarning(LoadWarning kind, const std::string& detail);
+// A reader's own reason for refusing the file, as the user is shown it:
+// its first line, cut to a readable length; an empty reason notes nothing.
+void noteReaderRefusal(const std::string& reason);
+std::string shortReason(const std::string& reason);
 // The notes of this thread's read, cleared.
 LoadNotes takeLoadNotes();
 const LoadNotes& currentLoadNotes();

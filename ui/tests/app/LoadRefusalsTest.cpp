@@ -1,0 +1,211 @@
+// Files picked together in the main window's Open dialog: every refused file
+// is told with its reason in one dialog, and never while the after-load
+// options stand.
+
+#include "AppTestSupport.h"
+
+#include "MainWindow.h"
+#include "back/ConfigMgr.h"
+#include "core/UiStateMgr.h"
+#include "overlay/FileMenu.h"
+#include "task/TaskMgr.h"
+#include "EventWait.h"
+
+#include <ModalDriver.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTimer>
+
+namespace {
+
+class PickedFiles : public apptest::SceneTest
+{
+protected:
+    void SetUp() override
+    {
+        apptest::SceneTest::SetUp();
+        ASSERT_TRUE(dir.isValid());
+        UiStateMgr::inst().setUiMode(UiModeDefault, nullptr);
+        CfgGeneral& general = ConfigMgr::general();
+        general.modelConfirm = true;
+        general.autoLayoutToPlatform = true;
+        general.autoCheckModel = false;
+        ConfigMgr::inst().history.loadFileDir = dir.path();
+        window = std::make_unique<MainWindow>();
+        window->show();
+        ASSERT_TRUE(uitest::waitExposed(window.get()));
+        // Every modal window standing at one time is counted while the test runs.
+        QObject::connect(&watch, &QTimer::timeout, [this] {
+            QStringList standing;
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                if (w->isVisible() && w->isModal())
+                    standing << uitest::dialogTitle(w);
+            }
+            if (standing.size() > 1)
+                together << standing.join(QStringLiteral(" + "));
+        });
+        watch.start(5);
+    }
+    void TearDown() override
+    {
+        watch.stop();
+        ASSERT_TRUE(QTest::qWaitFor([] { return !TaskMgr::inst().isBusy(); }, 60000));
+        QCoreApplication::processEvents();
+        window.reset();
+    }
+
+    QString write(const char* name, const QByteArray& bytes)
+    {
+        QFile file(dir.filePath(QString::fromLatin1(name)));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return file.fileName();
+    }
+    QString copy(const char* source, const char* name)
+    {
+        const QString target = dir.filePath(QString::fromLatin1(name));
+        EXPECT_TRUE(QFile::copy(dataFile(source), target)) << source;
+        return target;
+    }
+    static QByteArray bytesOf(const char* source)
+    {
+        QFile file(dataFile(source));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << source;
+        return file.readAll();
+    }
+
+    // Opens File > Load File... and picks `names` of the test's folder together.
+    void pick(const QStringList& names)
+    {
+        auto files = uitest::onNextModalWhere([](QWidget* w) { return qobject_cast<QFileDialog*>(w) != nullptr; },
+                                              [this, names](QWidget* w) {
+                                                  auto* dialog = qobject_cast<QFileDialog*>(w);
+                                                  dialog->setDirectory(dir.path());
+                                                  if (QWidget* focus = dialog->focusWidget())
+                                                      focus->clearFocus();
+                                                  auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                                                  ASSERT_NE(edit, nullptr);
+                                                  edit->setText(QLatin1Char('"') + names.join(QStringLiteral("\" \"")) + QLatin1Char('"'));
+                                                  QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+                                              });
+        window->fileMenu()->loadFileAction()->trigger();
+        EXPECT_TRUE(files->seen);
+    }
+    // Waits until the load has ended and every step queued after it has run.
+    bool settled()
+    {
+        if (!QTest::qWaitFor([] { return !TaskMgr::inst().isBusy(); }, 60000))
+            return false;
+        for (int round = 0; round < 3; ++round) {
+            bool marker = false;
+            QMetaObject::invokeMethod(qApp, [&marker] { marker = true; }, Qt::QueuedConnection);
+            if (!QTest::qWaitFor([&] { return marker; }, 60000))
+                return false;
+        }
+        return true;
+    }
+
+    // Keeps the dialog open until the load has said all it has to say, so a
+    // dialog opened over it is seen; whatever comes next, over it or after
+    // it, is recorded in `order` and closed.
+    void holdThenClose(QWidget* dialog, QStringList& order)
+    {
+        auto next = uitest::onNextModal([&order](QWidget* w) {
+            order << uitest::dialogTitle(w);
+            uitest::pressEscape(w);
+        });
+        Q_UNUSED(next);
+        EXPECT_TRUE(settled());
+        uitest::pressEscape(dialog);
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<MainWindow> window;
+    QTimer watch;
+    QStringList together;
+};
+
+bool notFileDialog(QWidget* w)
+{
+    return qobject_cast<QFileDialog*>(w) == nullptr;
+}
+
+QString refusal(const QString& path, const QString& reason)
+{
+    return QStringLiteral("Load file failed ") + path + QLatin1Char('\n') + reason;
+}
+
+} // namespace
+
+// An empty STL, a good STL and a cut 3MF: the two refusals in one dialog, the
+// options after it, one modal at a time, and the good model in the scene.
+TEST_F(PickedFiles, GoodAndBadFilesTellEveryRefusalBeforeTheOptions)
+{
+    const QString empty = write("empty.stl", {});
+    copy("stl/prusa-shapes/bunny.stl", "good.stl");
+    const QByteArray box = bytesOf("3mf/box.3mf");
+    const QString cut = write("cut.3mf", box.left(box.size() / 2));
+
+    QStringList order;
+    QString listed;
+    auto first = uitest::onNextModalWhere(notFileDialog, [&](QWidget* dialog) {
+        order << uitest::dialogTitle(dialog);
+        listed = uitest::dialogText(dialog);
+        holdThenClose(dialog, order);
+    });
+    pick({QStringLiteral("empty.stl"), QStringLiteral("good.stl"), QStringLiteral("cut.3mf")});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return order.size() == 2; }, 120000)) << order.join(", ").toStdString();
+    ASSERT_TRUE(settled());
+    EXPECT_TRUE(first->seen);
+    EXPECT_TRUE(listed.contains(refusal(empty, QStringLiteral("The file is empty.")))) << listed.toStdString();
+    EXPECT_TRUE(listed.contains(refusal(
+        cut, QStringLiteral("The archive is damaged: its table of contents is missing, the file may be cut short."))))
+        << listed.toStdString();
+    EXPECT_FALSE(listed.contains(QStringLiteral("good.stl"))) << listed.toStdString();
+    EXPECT_EQ(order.value(1), QStringLiteral("Model Loading Confirmation"));
+    EXPECT_TRUE(together.isEmpty()) << together.join(", ").toStdString();
+    EXPECT_EQ(GraphMgr::inst().getModelCnt(), 1);
+}
+
+// Four files that all fail: one dialog names each with its own reason, and
+// nothing else is asked.
+TEST_F(PickedFiles, FourRefusedFilesAreListedInOneDialog)
+{
+    const QString empty = write("empty.stl", {});
+    const QString letter = write("letter.obj", "Dear reader,\nthis is a letter, not a model.\n");
+    const QString mixed = copy("3mf/refused/mixed_pid.3mf", "mixed.3mf");
+    const QString gltf = copy("gltf2/MissingBin/BoxTextured.gltf", "nobin.gltf");
+
+    QStringList order;
+    QString listed;
+    auto first = uitest::onNextModalWhere(notFileDialog, [&](QWidget* dialog) {
+        order << uitest::dialogTitle(dialog);
+        listed = uitest::dialogText(dialog);
+        holdThenClose(dialog, order);
+    });
+    pick({QStringLiteral("empty.stl"), QStringLiteral("letter.obj"), QStringLiteral("mixed.3mf"),
+          QStringLiteral("nobin.gltf")});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return first->seen; }, 120000));
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(order.size(), 1) << order.join(", ").toStdString();
+    const struct
+    {
+        QString path;
+        QString reason;
+    } expected[] = {
+        {empty, QStringLiteral("The file is empty.")},
+        {letter, QStringLiteral("The file holds no OBJ data.")},
+        {mixed, QStringLiteral("The file cannot be read: object 1 has triangles with and without properties and no "
+                               "default property.")},
+        {gltf, QStringLiteral("The file cannot be read: GLTF: could not open referenced file \"BoxTextured0.bin\".")},
+    };
+    for (const auto& e : expected)
+        EXPECT_TRUE(listed.contains(refusal(e.path, e.reason))) << e.path.toStdString() << "\n" << listed.toStdString();
+    EXPECT_TRUE(together.isEmpty()) << together.join(", ").toStdString();
+    EXPECT_EQ(GraphMgr::inst().getModelCnt(), 0);
+}
