@@ -11,6 +11,7 @@
 #include <QFile>
 
 #include <csignal>
+#include <cstdio>
 #include <future>
 #include <sys/resource.h>
 
@@ -247,12 +248,16 @@ TEST_F(ManagerTest, ASaveTheSystemRefusesSaysWhyAndKeepsTheEarlierFile)
     ASSERT_GT(earlier.size(), 4096u);
     scene()->models().front()->setName("renamed");
     int code = 0;
+    testing::internal::CaptureStdout();
     {
         FileSizeLimit limit(earlier.size() / 2);
         ASSERT_TRUE(limit.isSet());
         code = m_manager.saveProject(file, thumbnail(), nullptr, nullptr);
+        std::fflush(stdout);
     }
+    const std::string printed = testing::internal::GetCapturedStdout();
     EXPECT_EQ(code, 3);
+    EXPECT_NE(printed.find("Runtime Error: failed to write project: File too large\n"), std::string::npos) << printed;
     const WriteFailure failure = m_manager.lastWriteFailure();
     EXPECT_FALSE(failure.isDiskFull);
     EXPECT_EQ(failure.reason.toStdString(), "File too large");
