@@ -12,6 +12,7 @@
 #include <cstring>
 #include <istream>
 #include <ostream>
+#include <sstream>
 
 namespace Ambrine {
 
@@ -83,9 +84,8 @@ void writeName(std::ostream& out, E value, const NameTable& names)
     out << names.left.at(static_cast<std::int32_t>(value));
 }
 
-void writeValue(std::ostream& out, const KeyDef& def, slicer_config_t& cfg)
+void writeFieldValue(std::ostream& out, const KeyDef& def, slicer_config_t& cfg)
 {
-    out << def.key << " = ";
     switch (def.kind) {
     case KeyKind::Float: out << fieldOf<float>(def, cfg); break;
     case KeyKind::Int: out << fieldOf<std::int32_t>(def, cfg); break;
@@ -96,7 +96,54 @@ void writeValue(std::ostream& out, const KeyDef& def, slicer_config_t& cfg)
         writeName(out, fieldOf<colorManager_type_t>(def, cfg), g_colorManagerTypes);
         break;
     }
+}
+
+void writeValue(std::ostream& out, const KeyDef& def, slicer_config_t& cfg)
+{
+    out << def.key << " = ";
+    writeFieldValue(out, def, cfg);
     out << '\n';
+}
+
+// Whether the key's text, read on its own, gives exactly what the record
+// now holds. The typed readers return their fallback on failure, so a text
+// that reads the same under two different fallbacks was understood.
+bool takenAsWritten(const pt::ptree& tree, const std::string& path, const std::string& text, const KeyDef& def,
+                    slicer_config_t& cfg)
+{
+    switch (def.kind) {
+    case KeyKind::Float: {
+        const float a = get_config_value<float>(tree, path, 0.0f);
+        return a == get_config_value<float>(tree, path, 1.0f) && a == fieldOf<float>(def, cfg);
+    }
+    case KeyKind::Int: {
+        const int a = get_config_value<int>(tree, path, 0);
+        return a == get_config_value<int>(tree, path, 1) && a == fieldOf<std::int32_t>(def, cfg);
+    }
+    case KeyKind::Bool:
+        // Only the two words: "yes", "1" or "truest" are read, but not as written.
+        return (text == "true" || text == "false") && fieldOf<bool>(def, cfg) == (text == "true");
+    case KeyKind::FillType:
+        return g_infillFillTypes.right.count(text) != 0;
+    case KeyKind::SupportType:
+        return g_supportTypes.right.count(text) != 0;
+    case KeyKind::ColorManagerType:
+        return g_colorManagerTypes.right.count(text) != 0;
+    }
+    return true;
+}
+
+void collectFallbacks(const pt::ptree& tree, const KeyDef& def, slicer_config_t& cfg,
+                      std::vector<ConfigFallback>& fallbacks)
+{
+    const std::string path = std::string(def.section) + '.' + def.key;
+    std::string text;
+    if (!detail::findConfigString(tree, path, text) || takenAsWritten(tree, path, text, def, cfg))
+        return;
+    std::ostringstream used;
+    used << std::boolalpha;
+    writeFieldValue(used, def, cfg);
+    fallbacks.push_back({path, text, used.str()});
 }
 
 } // namespace
@@ -107,14 +154,14 @@ ConfigParser::ConfigParser(Variant variant)
     fillNameTables();
 }
 
-void ConfigParser::load(const QString& path, slicer_config_t& cfg) const
+void ConfigParser::load(const QString& path, slicer_config_t& cfg, std::vector<ConfigFallback>* fallbacks) const
 {
     FStream in(m_variant);
     in.open(path, m_variant == Variant::Engine ? int(IVirtualFile::OPEN_READ) : 0);
-    load(in, cfg);
+    load(in, cfg, fallbacks);
 }
 
-void ConfigParser::load(std::istream& in, slicer_config_t& cfg) const
+void ConfigParser::load(std::istream& in, slicer_config_t& cfg, std::vector<ConfigFallback>* fallbacks) const
 {
     pt::ptree tree;
     pt::read_ini(in, tree);
@@ -126,6 +173,14 @@ void ConfigParser::load(std::istream& in, slicer_config_t& cfg) const
             readKey(tree, def, parsed);
     }
     set_range(parsed);
+    if (fallbacks) {
+        std::vector<ConfigFallback> found;
+        for (const KeyDef& def : configKeys()) {
+            if (isReadBy(def, m_variant))
+                collectFallbacks(tree, def, parsed, found);
+        }
+        fallbacks->insert(fallbacks->end(), found.begin(), found.end());
+    }
     cfg = parsed;
 }
 

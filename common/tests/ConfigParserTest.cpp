@@ -9,6 +9,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 using Ambrine::ConfigParser;
 using Ambrine::slicer_config_t;
@@ -344,6 +345,72 @@ TEST(ConfigParser, UnnamedEnumValueStopsTheWriteAfterTheKey)
         const std::string tail = "[support]\nenable = true\ntype = ";
         ASSERT_GE(text.size(), tail.size());
         EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
+    }
+}
+
+struct FallbackCase {
+    const char* name;
+    std::string text;
+    std::vector<Ambrine::ConfigFallback> expected;
+};
+
+const FallbackCase s_fallbackCases[] = {
+    {"zero layer height", "[precision]\nlayerHeight = 0\n", {{"precision.layerHeight", "0", "0.001"}}},
+    {"negative layer height", "[precision]\nlayerHeight = -0.02\n", {{"precision.layerHeight", "-0.02", "0.001"}}},
+    {"tiny layer height", "[precision]\nlayerHeight = 1e-9\n", {{"precision.layerHeight", "1e-9", "0.001"}}},
+    {"nan layer height", "[precision]\nlayerHeight = nan\n", {{"precision.layerHeight", "nan", "0.01"}}},
+    {"text layer height", "[precision]\nlayerHeight = fine # best\n", {{"precision.layerHeight", "fine", "0.01"}}},
+    {"empty layer height", "[precision]\nlayerHeight =\n", {{"precision.layerHeight", "", "0.01"}}},
+    {"general above support", "[precision]\ngeneral = 0.4\nsupport = 0.05\n", {{"precision.general", "0.4", "0.05"}}},
+    {"mirrored scale", "[size]\nscaleX = -1\n", {{"size.scaleX", "-1", "0.5"}}},
+    {"infinite size", "[poly2img]\nsizeX = inf\n", {{"poly2img.sizeX", "inf", "180"}}},
+    {"pixels", "[poly2img]\npixelX = 0\npixelY = 2000000000\n",
+     {{"poly2img.pixelX", "0", "256"}, {"poly2img.pixelY", "2000000000", "25600"}}},
+    {"pixels past int", "[poly2img]\npixelX = 99999999999\n", {{"poly2img.pixelX", "99999999999", "5102"}}},
+    {"zero dpi", "[color]\ndpiX = 0\n", {{"color.dpiX", "0", "180"}}},
+    {"fractional dpi", "[color]\ndpiX = 300.5\n", {{"color.dpiX", "300.5", "720"}}},
+    {"boolean word", "[support]\nenable = yes\n", {{"support.enable", "yes", "false"}}},
+    {"enum in capitals", "[support]\ntype = Solid\n", {{"support.type", "Solid", "solid"}}},
+    {"values as written", "[precision]\nlayerHeight = 0.02 # fine\n[support]\nenable = true\ntype = grid\n"
+                          "[color]\ndpiX = 300\n[poly2img]\nsizeX = 325\n", {}},
+    {"missing keys and unknown ones", "[precision]\nthickness = 0\n[nowhere]\nlayerHeight = 0\n", {}},
+};
+
+class ConfigFallbackCase : public ::testing::TestWithParam<FallbackCase> {};
+
+TEST_P(ConfigFallbackCase, EngineNamesEveryValueItDidNotTakeAsWritten)
+{
+    const FallbackCase& c = GetParam();
+    std::istringstream in(c.text);
+    slicer_config_t cfg{};
+    std::vector<Ambrine::ConfigFallback> found;
+    ConfigParser(E).load(in, cfg, &found);
+    ASSERT_EQ(found.size(), c.expected.size()) << c.text;
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        EXPECT_EQ(found[i].key, c.expected[i].key);
+        EXPECT_EQ(found[i].text, c.expected[i].text);
+        EXPECT_EQ(found[i].used, c.expected[i].used);
+    }
+    // Reporting changes nothing of what is loaded.
+    EXPECT_EQ(cfg, loadText(E, c.text));
+}
+
+INSTANTIATE_TEST_SUITE_P(Profiles, ConfigFallbackCase, ::testing::ValuesIn(s_fallbackCases),
+                         [](const ::testing::TestParamInfo<FallbackCase>& info) {
+                             std::string name = info.param.name;
+                             for (char& ch : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(ch)))
+                                     ch = '_';
+                             return name;
+                         });
+
+TEST(ConfigParser, ShippedProfileNeedsNoFallbackInEitherVariant)
+{
+    for (const Variant variant : {P, E}) {
+        slicer_config_t cfg{};
+        std::vector<Ambrine::ConfigFallback> found;
+        ConfigParser(variant).load(QStringLiteral(TES_RESOURCES_DIR "/engine/ambrine.cfg"), cfg, &found);
+        EXPECT_TRUE(found.empty()) << found.front().key;
     }
 }
 

@@ -2421,6 +2421,14 @@ Möchten Sie fortfahren?</translation>
         <translation>Zeitüberschreitung bei der Reparatur. Verringern Sie die Komplexität des Modells und versuchen Sie es erneut.</translation>
     </message>
     <message>
+        <source>The disk is full.</source>
+        <translation>Der Datenträger ist voll.</translation>
+    </message>
+    <message>
+        <source>The file could not be written: %1</source>
+        <translation>Die Datei konnte nicht geschrieben werden: %1</translation>
+    </message>
+    <message>
         <source>Repair: %1 (%2 s)</source>
         <translation>Reparatur: %1 (%2 s)</translation>
     </message>

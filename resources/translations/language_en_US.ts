@@ -2421,6 +2421,14 @@ Do you want to continue?</translation>
         <translation>Repair timed out. Reduce model complexity and try again.</translation>
     </message>
     <message>
+        <source>The disk is full.</source>
+        <translation>The disk is full.</translation>
+    </message>
+    <message>
+        <source>The file could not be written: %1</source>
+        <translation>The file could not be written: %1</translation>
+    </message>
+    <message>
         <source>Repair: %1 (%2 s)</source>
         <translation>Repair: %1 (%2 s)</translation>
     </message>

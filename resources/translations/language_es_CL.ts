@@ -2421,6 +2421,14 @@ Do you want to continue?</source>
         <translation>Se agotó el tiempo de reparación. Reduzca la complejidad del modelo e inténtelo de nuevo.</translation>
     </message>
     <message>
+        <source>The disk is full.</source>
+        <translation>El disco está lleno.</translation>
+    </message>
+    <message>
+        <source>The file could not be written: %1</source>
+        <translation>No se pudo escribir el archivo: %1</translation>
+    </message>
+    <message>
         <source>Repair: %1 (%2 s)</source>
         <translation>Reparación: %1 (%2 s)</translation>
     </message>

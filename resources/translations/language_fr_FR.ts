@@ -2421,6 +2421,14 @@ Voulez-vous continuer ?</translation>
         <translation>Délai de réparation dépassé. Réduisez la complexité du modèle et réessayez.</translation>
     </message>
     <message>
+        <source>The disk is full.</source>
+        <translation>Le disque est plein.</translation>
+    </message>
+    <message>
+        <source>The file could not be written: %1</source>
+        <translation>Impossible d&apos;écrire le fichier : %1</translation>
+    </message>
+    <message>
         <source>Repair: %1 (%2 s)</source>
         <translation>Réparation : %1 (%2 s)</translation>
     </message>

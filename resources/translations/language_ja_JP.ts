@@ -2421,6 +2421,14 @@ Do you want to continue?</source>
         <translation>修復がタイムアウトしました。モデルの複雑さを減らして再試行してください。</translation>
     </message>
     <message>
+        <source>The disk is full.</source>
+        <translation>ディスクがいっぱいです。</translation>
+    </message>
+    <message>
+        <source>The file could not be written: %1</source>
+        <translation>ファイルを書き込めませんでした: %1</translation>
+    </message>
+    <message>
         <source>Repair: %1 (%2 s)</source>
         <translation>修復: %1（%2 秒）</translation>
     </message>

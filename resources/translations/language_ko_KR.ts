@@ -2421,6 +2421,14 @@ Do you want to continue?</source>
         <translation>수리 시간이 초과되었습니다. 모델 복잡도를 줄이고 다시 시도하십시오.</translation>
     </message>
     <message>
+        <source>The disk is full.</source>
+        <translation>디스크가 가득 찼습니다.</translation>
+    </message>
+    <message>
+        <source>The file could not be written: %1</source>
+        <translation>파일을 쓸 수 없습니다: %1</translation>
+    </message>
+    <message>
         <source>Repair: %1 (%2 s)</source>
         <translation>수리: %1(%2초)</translation>
     </message>

@@ -2421,6 +2421,14 @@ Do you want to continue?</source>
         <translation>Время ремонта истекло. Упростите модель и повторите попытку.</translation>
     </message>
     <message>
+        <source>The disk is full.</source>
+        <translation>Диск заполнен.</translation>
+    </message>
+    <message>
+        <source>The file could not be written: %1</source>
+        <translation>Не удалось записать файл: %1</translation>
+    </message>
+    <message>
         <source>Repair: %1 (%2 s)</source>
         <translation>Ремонт: %1 (%2 с)</translation>
     </message>

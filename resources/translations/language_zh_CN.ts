@@ -2421,6 +2421,14 @@ Do you want to continue?</source>
         <translation>修复超时。请降低模型复杂度后重试。</translation>
     </message>
     <message>
+        <source>The disk is full.</source>
+        <translation>磁盘已满。</translation>
+    </message>
+    <message>
+        <source>The file could not be written: %1</source>
+        <translation>无法写入文件：%1</translation>
+    </message>
+    <message>
         <source>Repair: %1 (%2 s)</source>
         <translation>修复：%1（%2 秒）</translation>
     </message>

@@ -48,8 +48,9 @@ QStringList resourceArgs()
             r + "rgb_cmyk.bin"};
 }
 
-// env: extra environment entries ("NAME=value").
-EngineRun runEngine(const QStringList& args, const QStringList& env = {})
+// env: extra environment entries ("NAME=value"); launcher: a program and
+// its arguments that start the engine (its path and `args` follow them).
+EngineRun runEngine(const QStringList& args, const QStringList& env = {}, const QStringList& launcher = {})
 {
     QProcess p;
     if (!env.isEmpty()) {
@@ -58,7 +59,11 @@ EngineRun runEngine(const QStringList& args, const QStringList& env = {})
             e.insert(entry.section('=', 0, 0), entry.section('=', 1));
         p.setProcessEnvironment(e);
     }
-    p.start(QStringLiteral(TES_RUNTIME_DIR) + "/Ambrine", args);
+    const QString engine = QStringLiteral(TES_RUNTIME_DIR) + "/Ambrine";
+    if (launcher.isEmpty())
+        p.start(engine, args);
+    else
+        p.start(launcher.front(), launcher.mid(1) + QStringList{engine} + args);
     EngineRun run;
     if (!p.waitForFinished(600000)) {
         p.kill();
@@ -829,6 +834,77 @@ TEST_F(EngineRunTest, AFailedLayerLeavesNoLaterArchive)
                 EXPECT_LT(m.captured(1).toInt(), 5) << name.toStdString();
             }
         }
+    }
+}
+
+TEST_F(EngineRunTest, AFailedRunLeavesNoPartialLayerFileOrArchive)
+{
+    // Files of 8 KiB at most, as on a disk that fills up: the bigger layer
+    // files fail part-way (EFBIG, with SIGXFSZ ignored). And a folder
+    // holding an archive's temporary name: that layer's file is written
+    // whole but cannot be packed.
+    struct Case {
+        const char* name;
+        QStringList launcher;
+        const char* blocked;
+    };
+    const Case cases[] = {
+        {"file size limit", {"/bin/bash", "-c", "trap '' XFSZ; ulimit -f 8; exec \"$0\" \"$@\""}, nullptr},
+        {"archive name taken", {}, "cm-5.zip.part"},
+    };
+    const QString stl = "file:" + writeStl("cube.stl", 4);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(m_out).removeRecursively();
+        QDir().mkpath(m_out);
+        if (c.blocked)
+            ASSERT_TRUE(QDir().mkpath(m_out + "/" + c.blocked));
+        const EngineRun run =
+            runEngine(QStringList{"-C", writeConfig(), "-M", stl, "-O", m_out} + resourceArgs(), {}, c.launcher);
+        EXPECT_EQ(run.exitCode, 255) << run.lines.join('\n').toStdString();
+        EXPECT_TRUE(run.has("ambrine_error: SAVE_TZL_FAILED")) << run.lines.join('\n').toStdString();
+        for (const QFileInfo& f : QDir(m_out).entryInfoList(QDir::Files)) {
+            const QString name = f.fileName();
+            EXPECT_FALSE(name.endsWith(".tzl")) << name.toStdString();
+            EXPECT_FALSE(name.endsWith(".part")) << name.toStdString();
+        }
+    }
+}
+
+TEST_F(EngineRunTest, ProfileValuesItCannotUseAreNamedOnStandardErrorAndInTheLog)
+{
+    // The run goes on with the values it falls back to; each one is said
+    // with its key, the text read and the value used, never on stdout, the
+    // main program's protocol.
+    {
+        const QString cfg = writeFile("bad.ini", "[precision]\nlayerHeight=0\n[size]\nscaleX=-1\n"
+                                                 "[poly2img]\nsizeX=inf\npixelX=0\n[color]\ndpiX=0\n");
+        const EngineRun run = runModel(cfg, "file:" + m_dir.filePath("missing.stl"));
+        EXPECT_EQ(run.exitCode, 255);
+        EXPECT_TRUE(run.has("ambrine_error: LOAD_MODEL_FAILED"));
+        const QStringList expected = {
+            "ambrine_warning: config precision.layerHeight: read \"0\", used 0.001",
+            "ambrine_warning: config size.scaleX: read \"-1\", used 0.5",
+            "ambrine_warning: config poly2img.sizeX: read \"inf\", used 180",
+            "ambrine_warning: config poly2img.pixelX: read \"0\", used 256",
+            "ambrine_warning: config color.dpiX: read \"0\", used 180",
+        };
+        EXPECT_EQ(run.errors.split('\n').filter("ambrine_warning"), expected) << run.errors.toStdString();
+        QFile log(m_out + "/output.log");
+        ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+        EXPECT_EQ(QString::fromLocal8Bit(log.readAll()).split('\n').filter("ambrine_warning"), expected);
+        EXPECT_TRUE(run.lines.filter("ambrine_warning").isEmpty());
+    }
+    {
+        // From a job file: unreadable text keeps the engine's own default.
+        const std::string ini = "[precision]\nlayerHeight=fine\n[poly2img]\nsizeX=30\nsizeY=30\npixelX=256\n"
+                                "pixelY=256\n[support]\nenable=false\n";
+        const QString job = writeFile("job.prx", jobFile(ini, {JobEntry{}}, {cubeMesh(0.05f, {10, 10, 0})}));
+        const EngineRun run = runJob(job);
+        EXPECT_EQ(run.exitCode, 0) << run.lines.join('\n').toStdString();
+        EXPECT_EQ(run.errors.split('\n').filter("ambrine_warning"),
+                  QStringList{"ambrine_warning: config precision.layerHeight: read \"fine\", used 0.01"});
+        EXPECT_TRUE(run.has("slice layers: 5"));
     }
 }
 

@@ -5,6 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -48,5 +53,42 @@ TEST_P(FuzzInputs, EveryInputIsReadWithoutHarm)
 
 INSTANTIATE_TEST_SUITE_P(Targets, FuzzInputs, ::testing::ValuesIn(targetNames()),
                          [](const auto& info) { return info.param; });
+
+// The entry points write their inputs into a scratch folder under TMPDIR;
+// a run of this very program over one target's seeds, with a TMPDIR of the
+// test's own, must leave that TMPDIR as empty as it found it.
+TEST(FuzzScratch, NothingIsLeftInTheTemporaryFolderAfterARun)
+{
+    char pattern[] = "/tmp/tes-fuzz-scratch-test-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const fs::path tmp = pattern;
+
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+        if (std::string(*e).rfind("TMPDIR=", 0) != 0)
+            env.emplace_back(*e);
+    }
+    env.push_back("TMPDIR=" + tmp.string());
+    std::vector<char*> envp;
+    for (std::string& e : env)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::string program = fs::read_symlink("/proc/self/exe").string();
+    std::string filter = "--gtest_filter=Targets/FuzzInputs.EveryInputIsReadWithoutHarm/engine_stl";
+    char* argv[] = {program.data(), filter.data(), nullptr};
+
+    pid_t child = 0;
+    ASSERT_EQ(::posix_spawn(&child, program.c_str(), nullptr, nullptr, argv, envp.data()), 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(tmp))
+        left.push_back(entry.path().filename().string());
+    EXPECT_TRUE(left.empty()) << "left behind: " << (left.empty() ? "" : left.front());
+    fs::remove_all(tmp);
+}
 
 } // namespace

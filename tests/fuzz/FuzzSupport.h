@@ -10,7 +10,8 @@
 
 namespace tes::fuzz {
 
-// A private folder of this process for the inputs that readers take as files.
+// A private folder of this process for the inputs that readers take as files,
+// removed with everything in it when the process exits normally.
 const std::filesystem::path& scratch();
 
 // Writes the input to `name` in the scratch folder and returns its path.

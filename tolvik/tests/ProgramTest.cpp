@@ -412,6 +412,23 @@ TEST_F(Worker, PlainColourComesBackAsTheUniformColour)
     EXPECT_EQ(output().uniformColor, material.color);
 }
 
+TEST_F(Worker, AnOutputTheDiskRefusesIsReportedWithItsReason)
+{
+    // Files of 1 KiB at most (EFBIG, with SIGXFSZ ignored), as on a disk
+    // that fills up: the repaired sphere does not fit, the worker says why
+    // instead of calling the data invalid, and the earlier output stays.
+    const QString in = input(readStl(dataFile("stl/sphereWithHole.stl").toStdString()));
+    earlierOutput();
+    const WorkerResult r =
+        runWorker({"-c", "trap '' XFSZ; ulimit -f 1; exec \"$0\" \"$@\"", workerProgram(), in, path("out.vmr"),
+                   "--voxel-mm", "0.5"},
+                  240000, QStringLiteral("/bin/bash"));
+    EXPECT_EQ(r.exitCode, 9);
+    EXPECT_EQ(r.err.trimmed().toStdString(), "Cannot write the repair file: File too large");
+    EXPECT_TRUE(lineOf(r.out, "REPAIR_OUTPUT").isEmpty());
+    expectEarlierOutputUntouched({"in.vmr"});
+}
+
 TEST_F(Worker, HugeVoxelFailsOnlyWhenRebuilding)
 {
     repairwire::Mesh holed = box(10);

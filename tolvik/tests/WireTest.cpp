@@ -112,7 +112,38 @@ TEST(WireMesh, FilesAreWrittenAtomically)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"mesh.vmr"});
 
     expectWireError([&] { repairwire::readMesh(dir.filePath("missing.vmr"), back); });
-    expectWireError([&] { repairwire::writeMesh(dir.filePath("no/such/folder/x.vmr"), mesh); });
+    // A file the system will not create says why, as a refused write does.
+    try {
+        repairwire::writeMesh(dir.filePath("no/such/folder/x.vmr"), mesh);
+        ADD_FAILURE() << "no error";
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(std::string(e.what()), std::string(repairwire::writeFailedPrefix) + "No such file or directory");
+    }
+}
+
+TEST(WireMesh, RefusedWritesNameTheirReason)
+{
+    // /dev/full refuses every write with ENOSPC, as a full disk does.
+    QFile full(QStringLiteral("/dev/full"));
+    ASSERT_TRUE(full.open(QIODevice::WriteOnly));
+    full.write(QByteArray(1 << 16, 'x'));
+    full.flush();
+    ASSERT_NE(full.error(), QFileDevice::NoError);
+    EXPECT_EQ(repairwire::writeFailure(full), "Cannot write the repair file: the disk is full");
+    EXPECT_EQ(repairwire::writeFailureReason(repairwire::writeFailure(full)), "the disk is full");
+
+    // The reason is found again in what the worker printed, among other lines.
+    const struct {
+        const char* text;
+        const char* reason;
+    } cases[] = {
+        {"Cannot write the repair file: the disk is full\n", "the disk is full"},
+        {"progress\nCannot write the repair file: File too large\nmore\n", "File too large"},
+        {"Invalid repair mesh data\n", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(repairwire::writeFailureReason(c.text), c.reason) << c.text;
 }
 
 // Body of a mesh file written field by field, so that counts can lie.

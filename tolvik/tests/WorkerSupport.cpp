@@ -17,12 +17,12 @@ QString workerProgram()
     return QStringLiteral(TES_RUNTIME_DIR "/Tolvik");
 }
 
-WorkerResult runWorker(const QStringList& arguments, int timeoutMs)
+WorkerResult runWorker(const QStringList& arguments, int timeoutMs, const QString& launcher)
 {
     QProcess process;
     QElapsedTimer timer;
     timer.start();
-    process.start(workerProgram(), arguments);
+    process.start(launcher.isEmpty() ? workerProgram() : launcher, arguments);
     WorkerResult result;
     if (!process.waitForStarted(30000))
         return result;

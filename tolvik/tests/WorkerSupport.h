@@ -22,7 +22,8 @@ struct WorkerResult {
 };
 
 QString workerProgram();
-WorkerResult runWorker(const QStringList& arguments, int timeoutMs = 240000);
+// `launcher`, when given, is started with the arguments instead of the worker.
+WorkerResult runWorker(const QStringList& arguments, int timeoutMs = 240000, const QString& launcher = {});
 
 // Open facets of the mesh as admesh counts them before fixing anything.
 int admeshDisconnectedFacets(const repairwire::Mesh& mesh, const std::string& scratchFolder);

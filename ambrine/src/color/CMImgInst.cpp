@@ -130,6 +130,10 @@ void CMImgInst::commitOldest()
     try {
         written = slot.result.get();
     } catch (...) {
+        // A layer that failed after packing must not leave its half-named
+        // archive; a name already committed is no longer there to remove.
+        if (!h.pendingArchive().isEmpty())
+            QFile::remove(h.pendingArchive());
         speak();
         throw;
     }
@@ -169,14 +173,14 @@ void CMImgInst::abandon()
         Slot& slot = m_slots[m_inFlight.front()];
         m_inFlight.pop_front();
         slot.committed = nullptr;
-        bool written = false;
         try {
-            written = slot.result.get();
+            slot.result.get();
         } catch (...) {
         }
         slot.console.clear();
+        // Whether the layer was written or not, its archive is not committed.
         const QString& pending = slot.halftoner->pendingArchive();
-        if (written && !pending.isEmpty())
+        if (!pending.isEmpty())
             QFile::remove(pending);
     }
 }

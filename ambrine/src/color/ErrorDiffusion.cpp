@@ -875,13 +875,16 @@ bool ErrorDiffusion::setMaterial(const QString& path, const OpacityParams& opaci
         m_stageMs[4] = threadMs() - zipStart;
         if (!packed) {
             // The layer never reached its archive: a save failure like any other.
+            removeLayerFile(path);
             colorConsolePrintf("ambrine_error: SAVE_TZL_FAILED\n");
             return false;
         }
     } catch (const std::exception& e) {
+        removeLayerFile(path);
         colorConsolePrintf("ambrine_error: SAVE_TZL_FAILED\n");
         throw std::runtime_error(e.what());
     } catch (...) {
+        removeLayerFile(path);
         colorConsolePrintf("ambrine_error: SAVE_TZL_FAILED\n");
         throw;
     }

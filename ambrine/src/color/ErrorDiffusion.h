@@ -114,6 +114,10 @@ public:
     // Gives a whole archive its final name; false (and the temporary file
     // removed) when that fails.
     static bool renameArchive(const QString& temp, const QString& target);
+    // Removes a layer file that did not become its archive (written in part,
+    // or not packed): a failed run leaves no layer data behind. Only a
+    // regular file goes; a link or folder standing at the path is not ours.
+    static void removeLayerFile(const QString& path);
     bool openFileStream(std::fstream& stream, const std::string& path, bool binary, bool write);
 
 protected:

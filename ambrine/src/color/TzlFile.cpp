@@ -12,6 +12,7 @@
 
 #include <minizip/zip.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <tiffio.h>
 #include <zlib.h>
 
@@ -254,6 +255,14 @@ bool ErrorDiffusion::compressTzl(const QString& path)
     if (m_isDeferred)
         return true;
     return renameArchive(temp, target);
+}
+
+void ErrorDiffusion::removeLayerFile(const QString& path)
+{
+    struct stat st{};
+    const QByteArray name = QFile::encodeName(path);
+    if (::lstat(name.constData(), &st) == 0 && S_ISREG(st.st_mode) && ::unlink(name.constData()) != 0)
+        colorLogPrintf("delete %s failed: %s\n", path.toUtf8().constData(), std::strerror(errno));
 }
 
 bool ErrorDiffusion::renameArchive(const QString& temp, const QString& target)

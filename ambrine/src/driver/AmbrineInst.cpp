@@ -99,13 +99,30 @@ void AmbrineInst::validateConfig(const slicer_config_t& c)
         throw std::invalid_argument("color.nozzleCnt must be a positive multiple of 8");
 }
 
+void AmbrineInst::reportFallbacks(const std::vector<ConfigFallback>& fallbacks)
+{
+    // The run goes on with the values used, as before; a layer height of 0
+    // quietly became 0.001 and thousands of layer files, so each one is said.
+    // Not on stdout: the main program reads that for its protocol, and logs
+    // what arrives on stderr.
+    for (const ConfigFallback& f : fallbacks) {
+        PrintMgr::write_logf("ambrine_warning: config %s: read \"%s\", used %s\n", f.key.c_str(), f.text.c_str(),
+                             f.used.c_str());
+        std::fprintf(stderr, "ambrine_warning: config %s: read \"%s\", used %s\n", f.key.c_str(), f.text.c_str(),
+                     f.used.c_str());
+    }
+    std::fflush(stderr);
+}
+
 void AmbrineInst::loadConfig(const opt_data_t& options, slicer_config_t& config)
 {
+    std::vector<ConfigFallback> fallbacks;
     runStage("LOAD_CONFIG_FAILED", [&] {
         if (!options.configPath.isEmpty())
-            ConfigParser(Variant::Engine).load(options.configPath, config);
+            ConfigParser(Variant::Engine).load(options.configPath, config, &fallbacks);
         else
-            PrxLoader().loadConfig(options.prxPath, config);
+            PrxLoader().loadConfig(options.prxPath, config, &fallbacks);
+        reportFallbacks(fallbacks);
         validateConfig(config);
     });
 }

@@ -19,6 +19,7 @@ struct opt_data_t;
 struct slice_data_t;
 struct slicer_config_t;
 struct SliceRunState;
+struct ConfigFallback;
 
 using ProgressCallback = void (*)(float progress, void* user);
 
@@ -30,6 +31,9 @@ public:
     // colour voxels outside 0.01..1 mm or wider than the colour shell, and
     // nozzle counts that are not a multiple of 8.
     static void validateConfig(const slicer_config_t& config);
+    // Each profile value the engine did not take as written (key, text read,
+    // value used), on stderr and in the run's log.
+    static void reportFallbacks(const std::vector<ConfigFallback>& fallbacks);
     static void getVdbImages(ImageMap& images, BoxMap& boxes, const QString& path);
     // Pre-processing's groups of layers (highest, lowest), from the top down:
     // threads + 1 layers each, every layer in exactly one group.

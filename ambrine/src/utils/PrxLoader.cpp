@@ -290,13 +290,13 @@ std::string readText(PrxLoader::Context& ctx, uint64_t offset, int32_t size)
 
 } // namespace
 
-void PrxLoader::loadConfig(const QString& path, slicer_config_t& cfg)
+void PrxLoader::loadConfig(const QString& path, slicer_config_t& cfg, std::vector<ConfigFallback>* fallbacks)
 {
     Context ctx;
     readInit(ctx, path);
     const std::string text = readText(ctx, ctx.header.configOffset, ctx.header.configSize);
     std::istringstream in(text);
-    ConfigParser(Variant::Engine).load(in, cfg);
+    ConfigParser(Variant::Engine).load(in, cfg, fallbacks);
 }
 
 std::vector<prx_model_ref_t> PrxLoader::parseModelIndex(const std::string& text, const slicer_config_t& cfg)

@@ -21,6 +21,8 @@ class QImage;
 
 namespace Ambrine {
 
+struct ConfigFallback;
+
 class TriMeshData;
 
 struct prx_model_ref_t {
@@ -49,7 +51,8 @@ public:
     PrxLoader();
     ~PrxLoader();
 
-    void loadConfig(const QString& path, slicer_config_t& cfg);
+    // `fallbacks` as for ConfigParser::load.
+    void loadConfig(const QString& path, slicer_config_t& cfg, std::vector<ConfigFallback>* fallbacks = nullptr);
     void loadModels(const QString& path, const slicer_config_t& cfg, model_data_t& models);
 
     // Parses the model-index JSON text with the job file's exact rules.

@@ -4,6 +4,8 @@
 #include "common/Variant.h"
 
 #include <iosfwd>
+#include <string>
+#include <vector>
 
 class QString;
 
@@ -12,6 +14,15 @@ namespace Ambrine {
 // Reads and writes the slicer configuration INI text. Holds no state; the
 // variant picks the engine's or the main program's key set and defaults.
 // Safe to use from several threads on different records.
+// One value of the text that load() did not take as written: unreadable
+// (the key's default is used instead) or outside its range (the bound, or
+// the value the precision rules allow, is used).
+struct ConfigFallback {
+    std::string key;  // "section.key"
+    std::string text; // the value as read, without comment and trailing blanks
+    std::string used; // the value kept, written as save() writes it
+};
+
 class ConfigParser
 {
 public:
@@ -23,8 +34,11 @@ public:
     // key) throws the INI reader's exception (a std::runtime_error) and
     // leaves `cfg` untouched. The path form throws the file layer's
     // std::runtime_error when the file cannot be opened.
-    void load(const QString& path, slicer_config_t& cfg) const;
-    void load(std::istream& in, slicer_config_t& cfg) const;
+    // With `fallbacks`, every key present in the text whose value was not
+    // taken as written is appended there, in key-table order. Missing keys
+    // take their defaults without a word.
+    void load(const QString& path, slicer_config_t& cfg, std::vector<ConfigFallback>* fallbacks = nullptr) const;
+    void load(std::istream& in, slicer_config_t& cfg, std::vector<ConfigFallback>* fallbacks = nullptr) const;
 
     // Writes a clamped copy of `cfg` as INI text, booleans as words (the
     // stream keeps boolalpha). An enumeration value without a name throws

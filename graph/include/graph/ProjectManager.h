@@ -14,6 +14,7 @@
 #include <QStringList>
 
 #include "graph/Types.h"
+#include "graph/WriteFailure.h"
 
 class QImage;
 
@@ -51,6 +52,10 @@ public:
     // failure. A failed save keeps an earlier file of that name.
     virtual int saveProject(const QString& path, const QImage& thumbnail, ProgressCallback progress,
                             void* user) = 0;
+    // Why the last saveProject with a path could not write its file (the
+    // disk is full, or the system's reason); empty after a save that wrote,
+    // or one that failed for another cause.
+    virtual WriteFailure lastWriteFailure() const { return {}; }
     virtual int clearProject() = 0;
     virtual bool isNew() = 0;
     virtual void setDirty(bool dirty) = 0;

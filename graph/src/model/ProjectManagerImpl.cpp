@@ -167,10 +167,12 @@ int ProjectManagerImpl::saveProject(const QString& path, const QImage& thumbnail
     const std::string file = path.toUtf8().toStdString();
     m_progress = progress;
     m_user = user;
+    m_writeFailure = {};
     bool opened = true;
     const int code = guardedCall([&] {
         model::SafeFileWriter target(file);
         if (!target.isOpen()) {
+            m_writeFailure = {target.failure().isDiskFull, target.failure().reason};
             opened = false;
             return;
         }
@@ -203,8 +205,16 @@ int ProjectManagerImpl::saveProject(const QString& path, const QImage& thumbnail
         writeModelInfo(out, state);
         writeModelData(out, state);
         writeTrailerBlocks(out, state);
-        if (!target.commit())
-            throw std::runtime_error("failed to write project");
+        if (!target.commit()) {
+            // The log and the user both learn why: a full disk reads as one.
+            m_writeFailure = {target.failure().isDiskFull, target.failure().reason};
+            std::string why = "failed to write project";
+            if (m_writeFailure.isDiskFull)
+                why += ": the disk is full";
+            else if (!m_writeFailure.reason.isEmpty())
+                why += ": " + m_writeFailure.reason.toStdString();
+            throw std::runtime_error(why);
+        }
         report(100);
     });
     m_progress = nullptr;

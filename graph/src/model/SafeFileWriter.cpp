@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <cerrno>
 #include <charconv>
 #include <cstdarg>
 #include <cstdio>
@@ -15,14 +16,41 @@ constexpr std::size_t kChunk = 1 << 20;
 SafeFileWriter::SafeFileWriter(const std::string& path) : m_file(QString::fromStdString(path))
 {
     m_open = m_file.open(QIODevice::WriteOnly);
+    if (!m_open)
+        m_failure = failureOf(m_file);
     m_buffer.reserve(kChunk + 256);
+}
+
+FileFailure SafeFileWriter::failureOf(QFileDevice& file)
+{
+    if (file.isOpen() && file.isWritable()) {
+        file.write("", 1);
+        file.flush();
+    }
+    FileFailure failure;
+    const QString reason = file.errorString();
+    // qt_error_string made the device's text from errno, and names ENOSPC alike.
+    if (reason == qt_error_string(ENOSPC))
+        failure.isDiskFull = true;
+    else
+        failure.reason = reason;
+    return failure;
+}
+
+void SafeFileWriter::noteFailure()
+{
+    if (!m_failed) {
+        m_failed = true;
+        m_failure = failureOf(m_file);
+    }
 }
 
 void SafeFileWriter::flush()
 {
     if (!m_buffer.empty() && !m_failed) {
         const qint64 n = m_file.write(m_buffer.data(), static_cast<qint64>(m_buffer.size()));
-        m_failed = n != static_cast<qint64>(m_buffer.size());
+        if (n != static_cast<qint64>(m_buffer.size()))
+            noteFailure();
     }
     m_buffer.clear();
 }
@@ -34,7 +62,8 @@ void SafeFileWriter::write(std::string_view bytes)
         flush();
         if (!m_failed) {
             const qint64 n = m_file.write(bytes.data(), static_cast<qint64>(bytes.size()));
-            m_failed = n != static_cast<qint64>(bytes.size());
+            if (n != static_cast<qint64>(bytes.size()))
+                noteFailure();
         }
         return;
     }
@@ -88,7 +117,12 @@ bool SafeFileWriter::commit()
         m_file.commit();
         return false;
     }
-    return m_file.commit();
+    if (m_file.commit())
+        return true;
+    // The last bytes or the rename: QSaveFile keeps the system's text.
+    m_failed = true;
+    m_failure = failureOf(m_file);
+    return false;
 }
 
 } // namespace graph::model

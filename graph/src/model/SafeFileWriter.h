@@ -4,12 +4,20 @@
 // earlier file and never reports success.
 
 #include <QSaveFile>
+#include <QString>
 
 #include <initializer_list>
 #include <string>
 #include <string_view>
 
 namespace graph::model {
+
+// Why the system refused a file's writes (graph::WriteFailure one floor up).
+struct FileFailure
+{
+    bool isDiskFull = false;
+    QString reason; // the system's words; empty with isDiskFull or when unknown
+};
 
 class SafeFileWriter
 {
@@ -25,14 +33,23 @@ public:
     void printf(const char* format, ...) __attribute__((format(printf, 2, 3)));
     // Flushes and renames over the target; false when anything failed.
     bool commit();
+    // Why opening, a write or the commit failed, as far as the system said.
+    const FileFailure& failure() const { return m_failure; }
+    // The device's failure: ENOSPC as a full disk, else the system's text.
+    // A device still open for writing is tried with one byte more, alone,
+    // to learn the reason (a partial write leaves Qt without it): only for
+    // files being dropped.
+    static FileFailure failureOf(QFileDevice& file);
 
 private:
     void flush();
+    void noteFailure();
 
     QSaveFile m_file;
     std::string m_buffer;
     bool m_open = false;
     bool m_failed = false;
+    FileFailure m_failure;
 };
 
 } // namespace graph::model

@@ -411,14 +411,28 @@ std::uint64_t releaseCount()
 }
 } // namespace repairmemory
 
-bool writeWireMesh(repairwire::Mesh& mesh, const QString& path)
+bool writeWireMesh(repairwire::Mesh& mesh, const QString& path, std::string* failure)
 {
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    const auto refused = [&] {
+        if (failure)
+            *failure = repairwire::writeFailure(file);
         return false;
+    };
+    if (!file.open(QIODevice::WriteOnly))
+        return refused();
     QDataStream stream(&file);
     stream.setVersion(repairwire::streamVersion);
-    mesh.stream(stream, false);
+    try {
+        mesh.stream(stream, false);
+    } catch (const std::runtime_error&) {
+        if (stream.status() == QDataStream::WriteFailed || file.error() != QFileDevice::NoError)
+            return refused();
+        throw;
+    }
+    // A cut-off copy would reach the worker as damaged data.
+    if (!file.flush() || file.error() != QFileDevice::NoError)
+        return refused();
     return true;
 }
 
@@ -452,11 +466,23 @@ bool readWireMesh(const QString& path, repairwire::Mesh& mesh)
     return true;
 }
 
+// Hands a write failure text (the wire's) to the caller's callback.
+void reportWriteFailure(const RepairOptions& options, const std::string& text)
+{
+    const std::string reason = repairwire::writeFailureReason(text);
+    if (reason.empty() || !options.onWriteFailure)
+        return;
+    const bool full = reason == repairwire::diskFullReason;
+    options.onWriteFailure(full, full ? QString() : QString::fromStdString(reason));
+}
+
 // The adapter's code for a worker run that did not succeed.
-int failedRunCode(const repairprocess::Result& run)
+int failedRunCode(const repairprocess::Result& run, const RepairOptions& options)
 {
     if (!run.cancelled && !run.timedOut) {
         qCWarning(tesRepairLog) << "Velmora repair failed:" << run.code << run.errorOutput;
+        if (run.code == 9)
+            reportWriteFailure(options, run.errorOutput.toStdString());
         return run.code == 3 ? 2 : 1;
     }
     qCWarning(tesRepairLog).noquote() << "Velmora repair stopped: cancelled" << (run.cancelled ? "true" : "false")
@@ -512,8 +538,13 @@ int repairWithVelmora(const ModelPtr& model, std::shared_ptr<RenderMesh>& result
             return 1;
         const QString inputPath = dir.filePath(QStringLiteral("input.mesh"));
         const QString outputPath = dir.filePath(QStringLiteral("output.mesh"));
-        if (!writeWireMesh(wire, inputPath))
+        std::string writeFailure;
+        if (!writeWireMesh(wire, inputPath, &writeFailure)) {
+            qCWarning(tesRepairLog).noquote() << "Velmora repair input not written:"
+                                              << QString::fromStdString(writeFailure);
+            reportWriteFailure(options, writeFailure);
             return 1;
+        }
         wire = repairwire::Mesh();
         repairmemory::releaseUnused();
 
@@ -535,7 +566,7 @@ int repairWithVelmora(const ModelPtr& model, std::shared_ptr<RenderMesh>& result
                 progress(percent, user);
         });
         if (run.cancelled || run.timedOut || run.code != 0)
-            return failedRunCode(run);
+            return failedRunCode(run, options);
         if (cancelled())
             return 1001;
         reportPhase(RepairPhase::LoadingRepairedMesh, 92);

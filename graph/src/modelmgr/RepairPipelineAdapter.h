@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 // One mesh model as a repair job for the repair worker and back: the frame
 // in which the worker sees the model, the adapter that runs the worker, and
 // the release of the scalable allocator's cached memory around repairs.
@@ -75,8 +77,9 @@ int repairWithVelmora(const ModelPtr& model, std::shared_ptr<RenderMesh>& result
                       void (*progress)(int percent, void* user), void* user, const RepairOptions& options);
 
 // Writes a wire mesh file for the worker; false when the file cannot be
-// opened.
-bool writeWireMesh(repairwire::Mesh& mesh, const QString& path);
+// opened or written whole, with the system's reason in `failure` (the
+// wire's writeFailure text) when given.
+bool writeWireMesh(repairwire::Mesh& mesh, const QString& path, std::string* failure = nullptr);
 
 namespace repairmemory {
 // Hands the memory that the scalable allocator and the C heap keep cached

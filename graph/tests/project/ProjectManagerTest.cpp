@@ -3,12 +3,17 @@
 // scene.
 #include "ProjectFixtures.h"
 
+#include "SafeFileWriter.h"
 #include "graph/Command.h"
 #include "graph/GraphFactory.h"
 
 #include <QDir>
+#include <QFile>
 
+#include <csignal>
+#include <cstdio>
 #include <future>
+#include <sys/resource.h>
 
 namespace {
 
@@ -208,6 +213,78 @@ TEST_F(ManagerTest, FailedSaveKeepsTheEarlierFileAndTheState)
     EXPECT_EQ(std::distance(fs::directory_iterator(fs::path(file.toStdString()).parent_path()),
                             fs::directory_iterator{}),
               1);
+}
+
+// Files of at most `bytes` for this process while it lives: writes past it
+// fail with EFBIG (SIGXFSZ ignored), as writes to a full disk fail.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        m_signal = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &m_saved);
+        rlimit limit = m_saved;
+        limit.rlim_cur = bytes;
+        m_set = setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, m_signal);
+    }
+    bool isSet() const { return m_set; }
+
+private:
+    rlimit m_saved{};
+    void (*m_signal)(int) = nullptr;
+    bool m_set = false;
+};
+
+TEST_F(ManagerTest, ASaveTheSystemRefusesSaysWhyAndKeepsTheEarlierFile)
+{
+    const QString file = savedScene("keep.zqp");
+    const std::string earlier = readFile(file.toStdString());
+    ASSERT_GT(earlier.size(), 4096u);
+    scene()->models().front()->setName("renamed");
+    int code = 0;
+    testing::internal::CaptureStdout();
+    {
+        FileSizeLimit limit(earlier.size() / 2);
+        ASSERT_TRUE(limit.isSet());
+        code = m_manager.saveProject(file, thumbnail(), nullptr, nullptr);
+        std::fflush(stdout);
+    }
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(code, 3);
+    EXPECT_NE(printed.find("Runtime Error: failed to write project: File too large\n"), std::string::npos) << printed;
+    const WriteFailure failure = m_manager.lastWriteFailure();
+    EXPECT_FALSE(failure.isDiskFull);
+    EXPECT_EQ(failure.reason.toStdString(), "File too large");
+    EXPECT_EQ(readFile(file.toStdString()), earlier);
+    EXPECT_TRUE(m_manager.isDirty());
+    EXPECT_EQ(std::distance(fs::directory_iterator(fs::path(file.toStdString()).parent_path()),
+                            fs::directory_iterator{}),
+              1);
+
+    // A folder that is not there: the system's reason as well.
+    EXPECT_EQ(m_manager.saveProject(path("no/such/folder/x.zqp"), thumbnail(), nullptr, nullptr), 1);
+    EXPECT_EQ(m_manager.lastWriteFailure().reason.toStdString(), "No such file or directory");
+
+    // The next save that writes leaves nothing to tell.
+    EXPECT_EQ(m_manager.saveProject(file, thumbnail(), nullptr, nullptr), 0);
+    EXPECT_TRUE(m_manager.lastWriteFailure().isEmpty());
+}
+
+TEST(SafeFileWriter, AFullDiskIsNamedAsOne)
+{
+    // /dev/full refuses every write with ENOSPC, as a full disk does.
+    QFile full(QStringLiteral("/dev/full"));
+    ASSERT_TRUE(full.open(QIODevice::WriteOnly));
+    full.write(QByteArray(1 << 16, 'x'));
+    const model::FileFailure failure = model::SafeFileWriter::failureOf(full);
+    EXPECT_TRUE(failure.isDiskFull);
+    EXPECT_TRUE(failure.reason.isEmpty());
 }
 
 TEST_F(ManagerTest, NoBoundaryCheckModeReportsCleanUntitledAndRefusesToSave)

@@ -9,6 +9,7 @@
 #include <QTemporaryFile>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -72,6 +73,33 @@ void readElements(QDataStream& stream, std::vector<T>& values, std::size_t count
 }
 
 } // namespace
+
+std::string writeFailure(QFileDevice& file)
+{
+    // Qt keeps the system's text only when a write call fails outright; one
+    // that wrote part of its bytes first leaves "Unknown error", or no error
+    // at all. One byte more, written alone, fails outright for the same
+    // reason (the file is discarded anyway). The text comes from
+    // qt_error_string, which also names ENOSPC.
+    if (file.isOpen() && file.isWritable()) {
+        file.write("", 1);
+        file.flush();
+    }
+    const QString reason = file.errorString();
+    if (reason == qt_error_string(ENOSPC))
+        return writeFailedPrefix + std::string(diskFullReason);
+    return writeFailedPrefix + (reason.isEmpty() ? std::string("unknown error") : reason.toStdString());
+}
+
+std::string writeFailureReason(const std::string& text)
+{
+    const std::size_t at = text.rfind(writeFailedPrefix);
+    if (at == std::string::npos)
+        return {};
+    const std::size_t from = at + std::strlen(writeFailedPrefix);
+    const std::size_t end = text.find('\n', from);
+    return text.substr(from, end == std::string::npos ? std::string::npos : end - from);
+}
 
 [[noreturn]] void fail()
 {
@@ -303,19 +331,30 @@ template <class Record>
 std::int64_t writeFile(const QString& path, Record& record, const std::function<void()>& beforeCommit)
 {
     QTemporaryFile file(path + QStringLiteral(".XXXXXX"));
-    require(file.open()); // removed again unless renamed below
+    if (!file.open()) // removed again unless renamed below
+        throw std::runtime_error(writeFailure(file));
     {
         QDataStream stream(&file);
         stream.setVersion(streamVersion);
-        record.stream(stream, false);
+        try {
+            record.stream(stream, false);
+        } catch (const std::runtime_error&) {
+            if (stream.status() == QDataStream::WriteFailed || file.error() != QFileDevice::NoError)
+                throw std::runtime_error(writeFailure(file));
+            throw;
+        }
     }
     if (beforeCommit)
         beforeCommit(); // may throw: the temporary file is then removed
-    require(file.flush() && file.error() == QFileDevice::NoError);
+    if (!file.flush() || file.error() != QFileDevice::NoError)
+        throw std::runtime_error(writeFailure(file));
     const QByteArray from = QFile::encodeName(file.fileName());
     const QByteArray to = QFile::encodeName(path);
     file.close();
-    require(std::rename(from.constData(), to.constData()) == 0);
+    if (file.error() != QFileDevice::NoError)
+        throw std::runtime_error(writeFailure(file));
+    if (std::rename(from.constData(), to.constData()) != 0)
+        throw std::runtime_error(writeFailedPrefix + std::string(errno == ENOSPC ? diskFullReason : std::strerror(errno)));
     file.setAutoRemove(false);
     return QFileInfo(path).size();
 }

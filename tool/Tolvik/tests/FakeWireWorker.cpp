@@ -4,7 +4,8 @@
 // triangle's corners, min x y z, max x y z); inspect mode reports
 // every edge used by one face as part of one hole, and as many reversed faces
 // (the first ones) as FAKE_TOLVIK_REVERSED names. FAKE_TOLVIK_EXIT in the
-// environment names an exit code to end with instead.
+// environment names an exit code to end with instead, after the line
+// FAKE_TOLVIK_STDERR names (if any) on standard error.
 
 #include <algorithm>
 #include <cstdlib>
@@ -31,8 +32,11 @@ int main(int argc, char** argv)
     for (int i = 3; i < argc; ++i)
         if (std::string(argv[i]) == "--inspect")
             inspect = true;
-    if (const char* code = std::getenv("FAKE_TOLVIK_EXIT"))
+    if (const char* code = std::getenv("FAKE_TOLVIK_EXIT")) {
+        if (const char* text = std::getenv("FAKE_TOLVIK_STDERR"))
+            std::fprintf(stderr, "%s\n", text);
         return std::atoi(code);
+    }
     try {
         repairwire::Mesh mesh;
         {

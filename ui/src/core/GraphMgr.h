@@ -13,6 +13,7 @@
 #include <graph/Model.h>
 #include <graph/SupportBoundary.h>
 #include <graph/Types.h>
+#include <graph/WriteFailure.h>
 
 #include <bramesh/AABB.h>
 #include <bramesh/HoleFixMode.h>
@@ -295,6 +296,8 @@ public:
     bool saveModel(const QString& path, graph::ProgressCallback progress, void* user);
     bool saveProj(const QString& path, const QImage& thumbnail, graph::ProgressCallback progress, void* user);
     bool saveProj(const QImage& thumbnail, graph::ProgressCallback progress, void* user);
+    // Why the last project save with a path could not write its file.
+    graph::WriteFailure lastProjWriteFailure() const;
     bool savePrm(const QString& path, graph::ProgressCallback progress, void* user);
     bool savePrx(graph::PrxParam& param, graph::ProgressCallback progress, void* user);
     // `abort` is the calling task's stop flag, watched for the whole run

@@ -260,6 +260,11 @@ bool GraphMgr::saveProj(const QImage& thumbnail, graph::ProgressCallback progres
     return true;
 }
 
+graph::WriteFailure GraphMgr::lastProjWriteFailure() const
+{
+    return m_projectMgr->lastWriteFailure();
+}
+
 bool GraphMgr::savePrm(const QString& path, graph::ProgressCallback progress, void* user)
 {
     return m_modelMgr->savePrm(path, QString(), progress, user) == 0;

@@ -3,6 +3,7 @@
 #include "back/TextMgr.h"
 #include "core/GraphMgr.h"
 #include "util/DefText.h"
+#include "util/WriteFailureText.h"
 
 #include <logging/Log.h>
 
@@ -75,6 +76,7 @@ void TaskRepairModel::run()
 
     bool validationReported = false;
     graph::RepairValidationFailure validation;
+    QString writeFailure;
     graph::RepairOptions options;
     options.voxelMm = 0.0;
     options.timeoutMs = graph::DefaultRepairTimeoutMs;
@@ -89,6 +91,9 @@ void TaskRepairModel::run()
     options.onValidationFailure = [&](const graph::RepairValidationFailure& failure) {
         validation = failure;
         validationReported = true;
+    };
+    options.onWriteFailure = [&](bool isDiskFull, const QString& reason) {
+        writeFailure = tes::writeFailureText(isDiskFull, reason);
     };
 
     updateCall(0, this);
@@ -161,6 +166,9 @@ void TaskRepairModel::run()
             } else {
                 error.text += QLatin1Char('\n') + defText("Repair failed during: %1.").arg(phaseName(m_phase));
             }
+            // Said last: what the user can act on (free space) after where it stopped.
+            if (!writeFailure.isEmpty())
+                error.text += QLatin1Char('\n') + writeFailure;
         }
         emit errored(error);
     }

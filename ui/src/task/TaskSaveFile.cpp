@@ -2,6 +2,7 @@
 
 #include "back/TextMgr.h"
 #include "core/GraphMgr.h"
+#include "util/WriteFailureText.h"
 
 #include <logging/Log.h>
 
@@ -31,23 +32,30 @@ void TaskSaveFile::run()
     updateCall(-1, this);
     GraphMgr& graph = GraphMgr::inst();
     bool saved = false;
+    bool project = false;
     if (m_saveAs) {
         const QString suffix = QFileInfo(m_path).suffix().toLower();
-        if (graph.getModelExtList().contains(suffix))
+        if (graph.getModelExtList().contains(suffix)) {
             saved = graph.saveModel(m_path, &updateCall, this);
-        else if (graph.getPrmExtList().contains(suffix))
+        } else if (graph.getPrmExtList().contains(suffix)) {
             saved = graph.savePrm(m_path, &updateCall, this);
-        else if (graph.getProjExtList().contains(suffix))
+        } else if (graph.getProjExtList().contains(suffix)) {
             saved = graph.saveProj(m_path, m_thumbnail, &updateCall, this);
+            project = true;
+        }
         // A name no writer knows saved nothing: reported as the failure it is.
     } else {
         saved = graph.saveProj(m_thumbnail, &updateCall, this);
+        project = true;
     }
     if (saved)
         return;
     TaskError error;
     error.code = 7;
     error.text = TextMgr::get(TextId::SaveFileFailed) + QLatin1Char(' ') + (m_saveAs ? m_path : graph.getProjectName());
+    const graph::WriteFailure failure = project ? graph.lastProjWriteFailure() : graph::WriteFailure{};
+    if (!failure.isEmpty())
+        error.text += QLatin1Char('\n') + tes::writeFailureText(failure.isDiskFull, failure.reason);
     emit errored(error);
 }
 

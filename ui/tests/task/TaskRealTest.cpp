@@ -280,6 +280,40 @@ TEST_F(RealTasks, AFailedSaveKeepsTheEarlierFile)
     }
 }
 
+// A project save the system refuses tells the user why, after the earlier
+// file was kept as it was.
+TEST_F(RealTasks, AFailedProjectSaveSaysWhy)
+{
+    QStringList files;
+    for (const char* shape : {"cylinder", "torus", "sphere", "cone"})
+        files << dataFile(QStringLiteral("stl/prusa-shapes/%1.stl").arg(QLatin1String(shape)));
+    load(files, 4);
+    auto& save = *new TaskSaveFile();
+    const QString target = path("full.zqp");
+    QFile file(target);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("earlier");
+    file.close();
+    save.setFileName(QImage(), target, true);
+    // No file may grow more than 16 KiB past the log's present size.
+    tes::log::flush();
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit before{};
+    getrlimit(RLIMIT_FSIZE, &before);
+    rlimit small = before;
+    small.rlim_cur = static_cast<rlim_t>(QFileInfo(tasktest::logPath()).size() + 16384);
+    ASSERT_LT(small.rlim_cur, 200000u);
+    setrlimit(RLIMIT_FSIZE, &small);
+    const TaskRun run = runGeneral(save);
+    setrlimit(RLIMIT_FSIZE, &before);
+    EXPECT_EQ(outcome(run),
+              "errored 7 Save file failed " + target.toStdString() + "\nThe file could not be written: File too large");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("earlier"));
+    file.close();
+    EXPECT_EQ(outcome(runGeneral(save)), "finished");
+}
+
 // Loaded on the general worker (buffers and texture made in its context),
 // drawn on the GUI thread with the logo's colours.
 TEST_F(RealTasks, TexturedModelLoadedOnTheWorkerIsDrawnWithItsTexture)
@@ -348,6 +382,35 @@ TEST_F(RealTasks, RepairAllWithTheRepairWorker)
     EXPECT_EQ(run.repairStatuses.back().percent, 99);
     EXPECT_TRUE(run.repairStatuses.back().text.startsWith(QStringLiteral("Repair: Updating model (")));
     GraphMgr::inst().finishRepairReview(models, true);
+}
+
+// A repair whose files the system refuses tells the user why.
+TEST_F(RealTasks, ARepairTheSystemCannotWriteSaysWhy)
+{
+    AnswerEveryPrompt prompts;
+    load({dataFile("stl/sphereWithHole.stl")}, 1);
+    graph::ModelPtrs models;
+    GraphMgr::inst().getModelList(models);
+    ASSERT_EQ(models.size(), 1u);
+    auto& repair = *new TaskRepairModel();
+    repair.setArgs(models, bramesh::HOLEFIX_MOD(0), graph::DefectType::AutoRepairAll, false);
+    // The sphere's copy for the worker is some 20 KiB: no file may grow more
+    // than 4 KiB past the log's present size.
+    tes::log::flush();
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit before{};
+    getrlimit(RLIMIT_FSIZE, &before);
+    rlimit small = before;
+    small.rlim_cur = static_cast<rlim_t>(QFileInfo(tasktest::logPath()).size() + 4096);
+    setrlimit(RLIMIT_FSIZE, &small);
+    const TaskRun run = runGeneral(repair);
+    setrlimit(RLIMIT_FSIZE, &before);
+    ASSERT_EQ(run.errors.size(), 1u) << outcome(run);
+    const QString text = run.errors[0].text;
+    EXPECT_EQ(run.errors[0].code, 16);
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Fix model failed!\n"))) << text.toStdString();
+    EXPECT_TRUE(text.endsWith(QStringLiteral("\nThe file could not be written: File too large"))) << text.toStdString();
+    EXPECT_FALSE(GraphMgr::inst().hasPendingRepair(models[0]));
 }
 
 // A cancel while the third of four models is repaired: two keep their repair.

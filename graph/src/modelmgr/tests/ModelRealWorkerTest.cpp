@@ -18,6 +18,8 @@
 #include <QImage>
 #include <QTemporaryDir>
 
+#include <csignal>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include "ModelManagerImpl.h"
@@ -388,6 +390,64 @@ TEST_F(RealWorkerTest, CancelDuringTheRepairLeavesTheModelUnchanged)
     EXPECT_NE(phase.load(), -1);
     EXPECT_EQ(model->getModelMesh(), before);
     EXPECT_FALSE(mgr->hasPendingRepair(model));
+}
+
+// Files of at most `bytes` for this process and the worker it starts: writes
+// past it fail with EFBIG (SIGXFSZ ignored), as writes to a full disk fail.
+struct FileSizeLimit
+{
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        signal = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &saved);
+        rlimit limit = saved;
+        limit.rlim_cur = bytes;
+        set = setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, signal);
+    }
+    rlimit saved{};
+    void (*signal)(int) = nullptr;
+    bool set = false;
+};
+
+TEST_F(RealWorkerTest, ACopyForTheWorkerTheSystemRefusesIsReportedWithItsReason)
+{
+    // The sphere's copy for the worker is bigger than 4 KiB. (A result the
+    // worker cannot write is the worker's own test.)
+    const struct {
+        const char* name;
+        QString file;
+        rlim_t limit;
+    } cases[] = {
+        {"the program's copy", kData + "/stl/sphereWithHole.stl", 4096},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto model = load(c.file);
+        ASSERT_TRUE(model);
+        std::vector<std::pair<bool, QString>> failures;
+        RepairOptions options;
+        options.voxelMm = 0.25;
+        options.onWriteFailure = [&](bool isDiskFull, const QString& reason) {
+            failures.emplace_back(isDiskFull, reason);
+        };
+        std::shared_ptr<RenderMesh> result;
+        int code = 0;
+        {
+            FileSizeLimit limit(c.limit);
+            ASSERT_TRUE(limit.set);
+            code = repairWithVelmora(model, result, nullptr, nullptr, options);
+        }
+        EXPECT_EQ(code, 1);
+        EXPECT_FALSE(result);
+        ASSERT_EQ(failures.size(), 1u);
+        EXPECT_FALSE(failures[0].first);
+        EXPECT_EQ(failures[0].second.toStdString(), "File too large");
+    }
 }
 
 TEST_F(RealWorkerTest, AFolderWithANonAsciiNameWorks)

@@ -178,6 +178,40 @@ TEST_F(ModelWorkerTest, AdapterFailureCodes)
     EXPECT_FALSE(result);
 }
 
+TEST_F(ModelWorkerTest, AWriteTheWorkerWasRefusedReachesTheCaller)
+{
+    auto model = std::make_shared<MeshModel>(Simple3DObject::makeCubic(10.0f));
+    const struct {
+        const char* text;
+        int calls;
+        bool isDiskFull;
+        const char* reason;
+    } cases[] = {
+        {"Cannot write the repair file: the disk is full", 1, true, ""},
+        {"Cannot write the repair file: Input/output error", 1, false, "Input/output error"},
+        {"Invalid repair mesh data", 0, false, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        qputenv("FAKE_TOLVIK_EXIT", "9");
+        qputenv("FAKE_TOLVIK_STDERR", c.text);
+        std::vector<std::pair<bool, QString>> failures;
+        RepairOptions options;
+        options.onWriteFailure = [&](bool isDiskFull, const QString& reason) {
+            failures.emplace_back(isDiskFull, reason);
+        };
+        std::shared_ptr<RenderMesh> result;
+        EXPECT_EQ(repairWithVelmora(model, result, nullptr, nullptr, options), 1);
+        qunsetenv("FAKE_TOLVIK_EXIT");
+        qunsetenv("FAKE_TOLVIK_STDERR");
+        ASSERT_EQ(static_cast<int>(failures.size()), c.calls);
+        if (c.calls == 1) {
+            EXPECT_EQ(failures[0].first, c.isDiskFull);
+            EXPECT_EQ(failures[0].second.toStdString(), c.reason);
+        }
+    }
+}
+
 TEST_F(ModelWorkerTest, InspectionStoresHolesWithMarkers)
 {
     auto model = load(kData + "/stl/sphereWithHole.stl");

@@ -3,15 +3,18 @@
 // the repair mesh ("VMR1") and the inspection snapshot ("VMI1"). Both sides
 // include this header; it needs Qt Core and the library's C records only.
 //
-// Every failure raises std::runtime_error("Invalid repair mesh data").
+// Every failure raises std::runtime_error("Invalid repair mesh data"), except
+// a write the system refused, which raises writeFailure()'s text.
 
 #include "halvane/halvane.h"
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 class QDataStream;
+class QFileDevice;
 class QString;
 
 namespace repairwire {
@@ -20,6 +23,18 @@ inline constexpr std::int32_t meshMagic = 0x564D5231;     // "VMR1"
 inline constexpr std::int32_t snapshotMagic = 0x564D4931; // "VMI1"
 inline constexpr int streamVersion = 19;
 inline constexpr std::uint32_t noMaterial = 0xFFFFFFFFu;
+
+// A full disk or another refused write must not read as damaged data: the
+// user can free space, but not repair "invalid" data. The worker prints the
+// text on standard error, where the main program finds it again.
+inline constexpr char writeFailedPrefix[] = "Cannot write the repair file: ";
+inline constexpr char diskFullReason[] = "the disk is full";
+// writeFailedPrefix, then diskFullReason when the device's writes fail with
+// ENOSPC, else the system's reason as the device gives it. Tries one more
+// byte on a device still open to learn the reason: for files being dropped.
+std::string writeFailure(QFileDevice& file);
+// The reason a write failure text carries, or empty when `text` holds none.
+std::string writeFailureReason(const std::string& text);
 
 // Raises the wire error when the condition is false.
 void require(bool condition);

@@ -74,6 +74,7 @@ public:
     int applyProject(const std::shared_ptr<Project>& project, std::vector<std::shared_ptr<Model>>& models) override;
     int saveProject(const QImage& thumbnail, ProgressCallback progress, void* user) override;
     int saveProject(const QString& path, const QImage& thumbnail, ProgressCallback progress, void* user) override;
+    WriteFailure lastWriteFailure() const override { return m_writeFailure; }
     int clearProject() override;
     bool isNew() override { return m_isNew; }
     void setDirty(bool dirty) override;
@@ -131,6 +132,7 @@ private:
 
     bool m_isNew = true;
     std::uint32_t m_version = 0;
+    WriteFailure m_writeFailure;
     QString m_projectName;
     // The callback of the open or save under way.
     ProgressCallback m_progress = nullptr;

@@ -65,6 +65,10 @@ struct RepairOptions
     const std::atomic<bool>* cancelFlag = nullptr;
     std::function<void(RepairPhase, long long elapsedMs)> onPhase;
     std::function<void(const RepairValidationFailure&)> onValidationFailure;
+    // A file of the repair could not be written (the program's copy of the
+    // mesh for the worker, or the worker's repaired mesh): a full disk, or
+    // the system's reason.
+    std::function<void(bool isDiskFull, const QString& reason)> onWriteFailure;
 };
 
 } // namespace graph
