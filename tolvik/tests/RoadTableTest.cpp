@@ -181,6 +181,39 @@ void rotate(repairwire::Mesh& m)
     }
 }
 
+// A 10 mm box whose six sides are meshed as grids of their own, so that
+// where a coarse side meets a finer one the coarse side's edge runs past the
+// finer side's vertices (T-junctions all along the seam). cells[f] holds the
+// grid of side f (bottom, top, front, back, left, right) along its two axes.
+repairwire::Mesh gridBox(const std::array<std::array<int, 2>, 6>& cells)
+{
+    // Each side: a corner and two axes whose cross product points out.
+    const int sides[6][3][3] = {{{0, 0, 0}, {0, 1, 0}, {1, 0, 0}}, {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}},
+                                {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}}, {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}},
+                                {{0, 0, 0}, {0, 0, 1}, {0, 1, 0}}, {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
+    repairwire::Mesh m;
+    std::map<std::array<float, 3>, std::uint32_t> ids;
+    const auto vertex = [&](const int side[3][3], int i, int nu, int j, int nv) {
+        std::array<float, 3> p{};
+        for (int a = 0; a < 3; ++a)
+            p[a] = static_cast<float>(10.0 * side[0][a] + 10.0 * i / nu * side[1][a] + 10.0 * j / nv * side[2][a]);
+        const auto found = ids.emplace(p, static_cast<std::uint32_t>(ids.size()));
+        if (found.second)
+            m.positions.insert(m.positions.end(), p.begin(), p.end());
+        return found.first->second;
+    };
+    for (int f = 0; f < 6; ++f) {
+        const int nu = cells[f][0], nv = cells[f][1];
+        for (int i = 0; i < nu; ++i)
+            for (int j = 0; j < nv; ++j) {
+                const std::uint32_t a = vertex(sides[f], i, nu, j, nv), b = vertex(sides[f], i + 1, nu, j, nv),
+                                    c = vertex(sides[f], i + 1, nu, j + 1, nv), d = vertex(sides[f], i, nu, j + 1, nv);
+                m.indices.insert(m.indices.end(), {a, b, c, a, c, d});
+            }
+    }
+    return m;
+}
+
 repairwire::Mesh fromBroken(const brokenmesh::Mesh& b)
 {
     repairwire::Mesh m;
@@ -381,6 +414,21 @@ std::vector<Case> cases()
         m.positions.insert(m.positions.end(), {30, 2, 2, 32, 2, 2, 31, 4, 3});
         m.indices.insert(m.indices.end(), {s, s + 1, s + 2});
         table.push_back({"stray triangle 20 mm away", m, 1000, 1, false, true, 12});
+    }
+    {
+        // A coarse top over finely meshed sides, as CAD exports leave it:
+        // the top's two faces take a split for each of the sides' twelve
+        // vertices along its edges.
+        const repairwire::Mesh m = gridBox({{{4, 4}, {1, 1}, {4, 2}, {2, 4}, {2, 4}, {4, 2}}});
+        table.push_back({"coarse top on fine sides", m, 1000, 1, false, true, 110});
+        repairwire::Mesh r = m;
+        rotate(r);
+        table.push_back({"rotated coarse top on fine sides", r, 1000, 1, false, true, 110});
+        // Far out on a large tray the float grid is coarser than a
+        // millionth of the model's size.
+        for (std::size_t k = 0; k < r.positions.size(); ++k)
+            r.positions[k] += 700.0f;
+        table.push_back({"rotated coarse top on fine sides far out", r, 1000, 1, false, true, 110});
     }
     return table;
 }
@@ -619,6 +667,7 @@ TEST_F(Roads, ClassicRoadRepairsOrLeavesItsDefectsNamed)
     // The road stops short here, and its last check names what is left.
     const std::string kUnwelded = "corners that coincide without a shared index are not joined: seams stay open";
     const std::string kFinStrip = "a fin of several faces stays: its open outline is no hole the fill can close";
+    const std::string kSeamRun = "a seam where a coarse face meets finer ones along whole edges stays open";
     // Per case: empty when the road repairs it, else why its result is not
     // the intended solid.
     const std::map<std::string, std::string> unseen = {
@@ -658,6 +707,9 @@ TEST_F(Roads, ClassicRoadRepairsOrLeavesItsDefectsNamed)
         {"box standing on a larger rotated box", kBetweenShells},
         {"crossing boxes", kBetweenShells},
         {"stray triangle beside a box", ""},
+        {"coarse top on fine sides", kSeamRun},
+        {"rotated coarse top on fine sides", kSeamRun},
+        {"rotated coarse top on fine sides far out", kSeamRun},
     };
     for (const Case& c : cases()) {
         SCOPED_TRACE(c.name);
@@ -667,7 +719,7 @@ TEST_F(Roads, ClassicRoadRepairsOrLeavesItsDefectsNamed)
             continue;
         }
         const ClassicOutcome classic = classicRoad(c.mesh);
-        if (expected->second == kUnwelded || expected->second == kFinStrip) {
+        if (expected->second == kUnwelded || expected->second == kFinStrip || expected->second == kSeamRun) {
             EXPECT_FALSE(classic.repaired) << "the classic road now repairs this case: " << expected->second;
             EXPECT_FALSE(classic.left.empty());
             continue;

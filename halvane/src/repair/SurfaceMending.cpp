@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <numeric>
 #include <string>
@@ -570,31 +571,63 @@ private:
         return best;
     }
 
+    static std::uint64_t directed(std::uint32_t a, std::uint32_t b) { return (std::uint64_t(a) << 32) | b; }
+
     // Each split leaves the far half open on the same line, so it goes back
     // on the work list for the next vertex along.
     std::uint64_t splitAlong(std::vector<Open> work, std::vector<std::uint32_t>* origin)
     {
+        // A face with two open edges (a coarse face between finer ones) is
+        // split along one while the other waits: that one then lies in
+        // whichever half took it, which this map follows.
+        std::unordered_map<std::uint64_t, std::uint32_t> faceOf;
+        faceOf.reserve(work.size());
+        for (const Open& o : work) {
+            faceOf.emplace(directed(o.a, o.b), o.face);
+        }
         std::uint64_t splits = 0;
         while (!work.empty()) {
             const Open o = work.back();
             work.pop_back();
-            const std::uint32_t c = third(m_mesh.triangles[o.face], o.a, o.b);
+            const std::uint32_t face = faceOf.at(directed(o.a, o.b));
+            const std::uint32_t c = third(m_mesh.triangles[face], o.a, o.b);
             const std::uint32_t v = firstOnEdge(o.a, o.b, c);
             if (v == UINT32_MAX) {
                 continue;
             }
-            m_mesh.triangles[o.face] = Triangle{{o.a, v, c}};
+            m_mesh.triangles[face] = Triangle{{o.a, v, c}};
             const std::uint32_t added = static_cast<std::uint32_t>(m_mesh.triangles.size());
             m_mesh.triangles.push_back(Triangle{{v, o.b, c}});
             if (origin) {
-                origin->push_back((*origin)[o.face]);
+                origin->push_back((*origin)[face]);
             }
             ++splits;
+            const auto moved = faceOf.find(directed(o.b, c));
+            if (moved != faceOf.end()) {
+                moved->second = added;
+            }
+            faceOf[directed(v, o.b)] = added;
             work.push_back({added, v, o.b});
         }
         return splits;
     }
 };
+
+// Far from the origin the float grid is coarser than a hair of a small
+// model's size: a vertex on a rotated edge lies off it by a few steps of the
+// grid there, whatever the model's size.
+double floatGridTolerance(const MeshData& mesh)
+{
+    float largest = 0;
+    for (const Vec3f& p : mesh.vertices) {
+        for (int a = 0; a < 3; ++a) {
+            if (std::isfinite(p[a])) {
+                largest = std::max(largest, std::abs(p[a]));
+            }
+        }
+    }
+    return 4.0 * (double(std::nextafter(largest, std::numeric_limits<float>::infinity())) - largest);
+}
 
 // known: the mesh's edge uses when already sorted (null otherwise).
 std::uint64_t stitchTJunctions(
@@ -857,7 +890,8 @@ SurfaceMendStats mendSurface(MeshData& mesh, std::vector<std::uint32_t>* faceOri
     const std::uint64_t standing = joinStandingShells(mesh, tolerance, faceOrigin);
     stats.wallFaces += standing;
     bool usesValid = stats.strayFaces + stats.finFaces + standing == 0;
-    stats.edgeSplits = stitchTJunctions(mesh, tolerance, faceOrigin, usesValid ? &uses : nullptr);
+    stats.edgeSplits = stitchTJunctions(
+        mesh, std::max(tolerance, floatGridTolerance(mesh)), faceOrigin, usesValid ? &uses : nullptr);
     usesValid = usesValid && stats.edgeSplits == 0;
     stats.splitVertices = splitSheets(mesh, usesValid ? &uses : nullptr);
     if (stats.degenerateFaces + stats.wallFaces + stats.strayFaces + stats.finFaces != 0) {
