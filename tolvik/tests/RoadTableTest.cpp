@@ -328,6 +328,11 @@ std::vector<Case> cases()
         repairwire::Mesh m = box(10);
         appendBox(m, 10, 10, 0, 20, 20, 10);
         table.push_back({"boxes sharing one edge", m, 2000, 2, false, true, 24, true});
+        // Judged welded by position, as an STL file and most checks see it:
+        // each box's copy of the edge must lie apart from the other's.
+        table.push_back({"boxes sharing one edge, welded by position", m, 2000, 2, false, true, 24});
+        rotate(m);
+        table.push_back({"rotated boxes sharing one edge, welded by position", m, 2000, 2, false, true, 24});
     }
     {
         // A UV sphere with two quads left out on its equator, and its poles
@@ -690,6 +695,8 @@ TEST_F(Roads, ClassicRoadRepairsOrLeavesItsDefectsNamed)
         {"three duplicated faces, one reversed", ""},
         {"zero-area needle along a split edge", ""},
         {"boxes sharing one edge", ""},
+        {"boxes sharing one edge, welded by position", kBetweenShells},
+        {"rotated boxes sharing one edge, welded by position", kBetweenShells},
         {"holed sphere", kUnwelded},
         {"mixed surface defects", ""},
         {"stray triangle 20 mm away", ""},

@@ -656,6 +656,9 @@ public:
         return giveFansOwnVertices();
     }
 
+    // The vertices that were split and their copies, one per sheet.
+    std::vector<std::uint32_t> takeSplit() { return std::move(m_split); }
+
 private:
     struct Around {
         double angle;
@@ -667,6 +670,7 @@ private:
     const EdgeUses& m_uses;
     std::size_t m_corners;
     std::vector<std::uint32_t> m_parent;
+    std::vector<std::uint32_t> m_split;
 
     std::uint32_t root(std::uint32_t c)
     {
@@ -804,6 +808,10 @@ private:
             if (!m_mesh.normals.empty()) {
                 m_mesh.normals.push_back(m_mesh.normals[v]);
             }
+            if (m_split.empty() || m_split.back() != v) {
+                m_split.push_back(v);
+            }
+            m_split.push_back(copy);
             copyOfFan.emplace(fan, copy);
             v = copy;
             ++added;
@@ -812,14 +820,62 @@ private:
     }
 };
 
+// Copies at one position are one vertex again to anything that welds by
+// position (an STL file, most checks and slicers): each sheet's copy is moved
+// into its own sheet's side, by far less than a printer resolves, so the
+// sheets stay apart once written. A copy whose faces lie all around it has
+// no side to move to and stays.
+void separateSheetCopies(MeshData& mesh, std::vector<std::uint32_t> split, double distance)
+{
+    std::sort(split.begin(), split.end());
+    split.erase(std::unique(split.begin(), split.end()), split.end());
+    std::vector<Vec3d> towards(split.size(), Vec3d(0, 0, 0));
+    const auto slot = [&](std::uint32_t v) {
+        const auto found = std::lower_bound(split.begin(), split.end(), v);
+        return found != split.end() && *found == v ? static_cast<std::size_t>(found - split.begin()) : split.size();
+    };
+    for (const Triangle& t : mesh.triangles) {
+        for (int k = 0; k < 3; ++k) {
+            const std::size_t s = slot(t.indices[k]);
+            if (s == split.size()) {
+                continue;
+            }
+            const Vec3d p = at(mesh, t.indices[k]);
+            for (int o = 1; o < 3; ++o) {
+                const Vec3d d = at(mesh, t.indices[(k + o) % 3]) - p;
+                const double length = d.length();
+                if (length > 0) {
+                    towards[s] += d / length;
+                }
+            }
+        }
+    }
+    for (std::size_t s = 0; s < split.size(); ++s) {
+        const double length = towards[s].length();
+        if (length < 1e-3) {
+            continue;
+        }
+        const Vec3d moved = at(mesh, split[s]) + towards[s] * (distance / length);
+        mesh.vertices[split[s]] = Vec3f(static_cast<float>(moved[0]), static_cast<float>(moved[1]),
+            static_cast<float>(moved[2]));
+    }
+}
+
 // known: the mesh's edge uses when already sorted (null otherwise).
-std::uint64_t splitSheets(MeshData& mesh, const EdgeUses* known)
+// separation: how far each sheet's copy of a split vertex moves into its
+// own side.
+std::uint64_t splitSheets(MeshData& mesh, const EdgeUses* known, double separation)
 {
     EdgeUses sorted;
     if (!known) {
         sorted = detail::sortedEdgeUses(mesh);
     }
-    return SheetSplit(mesh, known ? *known : sorted).run();
+    SheetSplit split(mesh, known ? *known : sorted);
+    const std::uint64_t added = split.run();
+    if (added != 0) {
+        separateSheetCopies(mesh, split.takeSplit(), separation);
+    }
+    return added;
 }
 
 void dropUnusedVertices(MeshData& mesh)
@@ -893,7 +949,10 @@ SurfaceMendStats mendSurface(MeshData& mesh, std::vector<std::uint32_t>* faceOri
     stats.edgeSplits = stitchTJunctions(
         mesh, std::max(tolerance, floatGridTolerance(mesh)), faceOrigin, usesValid ? &uses : nullptr);
     usesValid = usesValid && stats.edgeSplits == 0;
-    stats.splitVertices = splitSheets(mesh, usesValid ? &uses : nullptr);
+    // Well clear of the welds at a hair of the model's size, and of the
+    // float grid's step where the model lies.
+    const double separation = 16 * std::max(tolerance, floatGridTolerance(mesh) / 4);
+    stats.splitVertices = splitSheets(mesh, usesValid ? &uses : nullptr, separation);
     if (stats.degenerateFaces + stats.wallFaces + stats.strayFaces + stats.finFaces != 0) {
         dropUnusedVertices(mesh);
     }
