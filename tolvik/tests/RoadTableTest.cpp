@@ -407,6 +407,22 @@ std::vector<Case> cases()
         table.push_back({"crossing boxes", m, 1875, 1, false, false});
     }
     {
+        // The crossing boxes with a plate a fifth of the test's voxel thick
+        // through them at a slant: the grid samples the plate in specks
+        // where it leaves the solid, which mesh into closed bubbles a voxel
+        // or so long. What stands out of the boxes is under 3 mm³.
+        repairwire::Mesh m = box(10);
+        appendBox(m, 5, 5, 5, 15, 15, 15);
+        repairwire::Mesh plate;
+        appendBox(plate, -3, 3, 5, 8, 7, 5.2f);
+        rotate(plate);
+        const std::uint32_t base = static_cast<std::uint32_t>(m.positions.size() / 3);
+        m.positions.insert(m.positions.end(), plate.positions.begin(), plate.positions.end());
+        for (std::uint32_t i : plate.indices)
+            m.indices.push_back(base + i);
+        table.push_back({"rebuild debris beside crossing boxes", m, 1875, 1, false, false});
+    }
+    {
         repairwire::Mesh m = box(10);
         const std::uint32_t s = static_cast<std::uint32_t>(m.positions.size() / 3);
         m.positions.insert(m.positions.end(), {12, 2, 2, 14, 2, 2, 13, 4, 3});
@@ -519,7 +535,7 @@ TEST_F(Roads, EveryRoadRepairsOrRefusesWithAReason)
         // A coarse grid keeps the rebuilds quick; an exact solid then
         // keeps its volume to the voxel error only.
         const WorkerResult voxel = runWorker({path("in.vmr"), path("out.vmr"), "--voxel-mm", "0.5"});
-        const RoadOutcome voxelRoad = judge(c, "voxel", voxel, c.finished);
+        const RoadOutcome voxelRoad = judge(c, "voxel", voxel, true);
         if (!meshRoad.repaired) {
             EXPECT_TRUE(voxelRoad.repaired) << "the voxel road repairs what the mesh road refuses: " << voxelRoad.why;
         }
@@ -713,6 +729,7 @@ TEST_F(Roads, ClassicRoadRepairsOrLeavesItsDefectsNamed)
         {"box standing on a larger box", kBetweenShells},
         {"box standing on a larger rotated box", kBetweenShells},
         {"crossing boxes", kBetweenShells},
+        {"rebuild debris beside crossing boxes", kBetweenShells},
         {"stray triangle beside a box", ""},
         {"coarse top on fine sides", kSeamRun},
         {"rotated coarse top on fine sides", kSeamRun},
