@@ -95,16 +95,23 @@ public:
         };
         for (std::size_t v = 0; v < source.positions.size() / 3; ++v)
             mark(at(static_cast<std::uint32_t>(v)));
+        std::size_t budget = std::size_t{1} << 24;
         for (std::size_t t = 0; t + 2 < source.indices.size(); t += 3) {
             const graph::meshshells::Point a = at(source.indices[t]), b = at(source.indices[t + 1]),
                                            c = at(source.indices[t + 2]);
             const double longest = std::max({distance(a, b), distance(b, c), distance(c, a)});
             if (!(longest > cell / 2))
                 continue;
-            // Far beyond any rebuild's grid: such a face is no surface to sample.
-            if (!(longest < cell * 4096))
+            // A face hundreds of cells long, or a surface past the budget,
+            // counts by its corners alone: a speck beside it then stays,
+            // as it would without this test.
+            if (!(longest <= cell * 256))
                 continue;
             const int n = static_cast<int>(std::ceil(longest / (cell / 2)));
+            const std::size_t points = static_cast<std::size_t>(n + 1) * static_cast<std::size_t>(n + 2) / 2;
+            if (points > budget)
+                continue;
+            budget -= points;
             for (int i = 0; i <= n; ++i)
                 for (int j = 0; i + j <= n; ++j) {
                     const double u = static_cast<double>(i) / n, w = static_cast<double>(j) / n;

@@ -946,12 +946,13 @@ SurfaceMendStats mendSurface(MeshData& mesh, std::vector<std::uint32_t>* faceOri
     const std::uint64_t standing = joinStandingShells(mesh, tolerance, faceOrigin);
     stats.wallFaces += standing;
     bool usesValid = stats.strayFaces + stats.finFaces + standing == 0;
-    stats.edgeSplits = stitchTJunctions(
-        mesh, std::max(tolerance, floatGridTolerance(mesh)), faceOrigin, usesValid ? &uses : nullptr);
+    const double floatGrid = floatGridTolerance(mesh);
+    stats.edgeSplits =
+        stitchTJunctions(mesh, std::max(tolerance, floatGrid), faceOrigin, usesValid ? &uses : nullptr);
     usesValid = usesValid && stats.edgeSplits == 0;
     // Well clear of the welds at a hair of the model's size, and of the
     // float grid's step where the model lies.
-    const double separation = 16 * std::max(tolerance, floatGridTolerance(mesh) / 4);
+    const double separation = 16 * std::max(tolerance, floatGrid / 4);
     stats.splitVertices = splitSheets(mesh, usesValid ? &uses : nullptr, separation);
     if (stats.degenerateFaces + stats.wallFaces + stats.strayFaces + stats.finFaces != 0) {
         dropUnusedVertices(mesh);
