@@ -79,7 +79,10 @@ bool dropUnusedPoints(repairwire::Mesh& result, const std::function<bool(double)
 }
 
 // A shell no larger across than reach.
-bool isSpeck(double ex, double ey, double ez, double reach) { return std::sqrt(ex * ex + ey * ey + ez * ez) <= reach; }
+bool isSpeck(double ex, double ey, double ez, double reach)
+{
+    return std::sqrt(ex * ex + ey * ey + ez * ez) <= reach;
+}
 
 // The cells of a grid that the source's surface passes through: its
 // vertices, and points at most half a cell apart over each face larger than
@@ -90,8 +93,8 @@ public:
     SurfaceCells(const repairwire::Mesh& source, double cell) : m_cell(cell)
     {
         const auto at = [&source](std::uint32_t v) {
-            return graph::meshshells::Point{source.positions[3 * std::size_t{v}], source.positions[3 * std::size_t{v} + 1],
-                                            source.positions[3 * std::size_t{v} + 2]};
+            const std::size_t i = 3 * std::size_t{v};
+            return graph::meshshells::Point{source.positions[i], source.positions[i + 1], source.positions[i + 2]};
         };
         for (std::size_t v = 0; v < source.positions.size() / 3; ++v)
             mark(at(static_cast<std::uint32_t>(v)));
