@@ -4,10 +4,12 @@
 #include "tolvikwire/MeshShells.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <future>
 #include <mutex>
 #include <optional>
+#include <unordered_set>
 
 namespace repairappearance {
 
@@ -76,6 +78,97 @@ bool dropUnusedPoints(repairwire::Mesh& result, const std::function<bool(double)
     return true;
 }
 
+// A shell no larger across than reach.
+bool isSpeck(double ex, double ey, double ez, double reach)
+{
+    return std::sqrt(ex * ex + ey * ey + ez * ez) <= reach;
+}
+
+// The cells of a grid that the source's surface passes through: its
+// vertices, and points at most half a cell apart over each face larger than
+// that, so that every point of the surface lies within half a cell of a
+// marked point. Bounded by the surface's area over the cell's.
+class SurfaceCells {
+public:
+    SurfaceCells(const repairwire::Mesh& source, double cell) : m_cell(cell)
+    {
+        const auto at = [&source](std::uint32_t v) {
+            const std::size_t i = 3 * std::size_t{v};
+            return graph::meshshells::Point{source.positions[i], source.positions[i + 1], source.positions[i + 2]};
+        };
+        for (std::size_t v = 0; v < source.positions.size() / 3; ++v)
+            mark(at(static_cast<std::uint32_t>(v)));
+        std::size_t budget = std::size_t{1} << 24;
+        for (std::size_t t = 0; t + 2 < source.indices.size(); t += 3) {
+            const graph::meshshells::Point a = at(source.indices[t]), b = at(source.indices[t + 1]),
+                                           c = at(source.indices[t + 2]);
+            const double longest = std::max({distance(a, b), distance(b, c), distance(c, a)});
+            if (!(longest > cell / 2))
+                continue;
+            // A face hundreds of cells long, or a surface past the budget,
+            // counts by its corners alone: a speck beside it then stays,
+            // as it would without this test.
+            if (!(longest <= cell * 256))
+                continue;
+            const int n = static_cast<int>(std::ceil(longest / (cell / 2)));
+            const std::size_t points = static_cast<std::size_t>(n + 1) * static_cast<std::size_t>(n + 2) / 2;
+            if (points > budget)
+                continue;
+            budget -= points;
+            for (int i = 0; i <= n; ++i)
+                for (int j = 0; i + j <= n; ++j) {
+                    const double u = static_cast<double>(i) / n, w = static_cast<double>(j) / n;
+                    mark({a.x + (b.x - a.x) * u + (c.x - a.x) * w, a.y + (b.y - a.y) * u + (c.y - a.y) * w,
+                          a.z + (b.z - a.z) * u + (c.z - a.z) * w});
+                }
+        }
+    }
+
+    // Whether the surface comes within `margin` of the box.
+    bool near(const graph::meshshells::Box& box, double margin) const
+    {
+        const double grow = margin + m_cell / 2;
+        const Cell lo = cellOf({box.min.x - grow, box.min.y - grow, box.min.z - grow});
+        const Cell hi = cellOf({box.max.x + grow, box.max.y + grow, box.max.z + grow});
+        for (std::int64_t x = lo[0]; x <= hi[0]; ++x)
+            for (std::int64_t y = lo[1]; y <= hi[1]; ++y)
+                for (std::int64_t z = lo[2]; z <= hi[2]; ++z)
+                    if (m_cells.count(Cell{x, y, z}))
+                        return true;
+        return false;
+    }
+
+private:
+    using Cell = std::array<std::int64_t, 3>;
+    struct CellHash {
+        std::size_t operator()(const Cell& c) const
+        {
+            return std::hash<std::int64_t>()(c[0] * 73856093 ^ c[1] * 19349663 ^ c[2] * 83492791);
+        }
+    };
+
+    static double distance(const graph::meshshells::Point& a, const graph::meshshells::Point& b)
+    {
+        return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) + (a.z - b.z) * (a.z - b.z));
+    }
+
+    Cell cellOf(const graph::meshshells::Point& p) const
+    {
+        return Cell{static_cast<std::int64_t>(std::floor(p.x / m_cell)),
+                    static_cast<std::int64_t>(std::floor(p.y / m_cell)),
+                    static_cast<std::int64_t>(std::floor(p.z / m_cell))};
+    }
+
+    void mark(const graph::meshshells::Point& p)
+    {
+        if (std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z))
+            m_cells.insert(cellOf(p));
+    }
+
+    double m_cell;
+    std::unordered_set<Cell, CellHash> m_cells;
+};
+
 // The state the steps of one clean-up share: the rebuilt mesh's shells, the
 // source's (built only when a tiny shell needs them) and the shells dropped.
 class ShellCleanup {
@@ -107,6 +200,7 @@ private:
     ShellStats& m_stats;
     std::optional<Shells> m_shells;
     std::optional<Shells> m_sourceShells;
+    std::optional<SurfaceCells> m_surfaceCells;
     std::vector<std::uint8_t> m_removed;
 };
 
@@ -188,7 +282,12 @@ std::size_t ShellCleanup::mainShell() const
 }
 
 // A closed shell under half a voxel's volume that fits in one voxel is
-// meshing noise, unless a small source part lies there.
+// meshing noise, unless a small source part lies there. So is one on the
+// source's surface that straddles a few voxels: a sliver the grid sampled in
+// specks (a scan's crease, a plate thinner than a voxel) meshes into bubbles
+// just over a voxel long. One no larger than a small source part may be,
+// with the surface within the margin, goes too, unless such a part lies
+// there.
 bool ShellCleanup::markTinyShells(const std::function<bool(double)>& progress)
 {
     const std::size_t shellCount = m_shells->shells.size();
@@ -204,9 +303,16 @@ bool ShellCleanup::markTinyShells(const std::function<bool(double)>& progress)
         const auto& shell = m_shells->shells[j];
         if (j == main || !shell.valid() || !(std::abs(shell.volume) < tinyVolume))
             continue;
-        if (!(shell.box.max.x - shell.box.min.x < vx && shell.box.max.y - shell.box.min.y < vy &&
-              shell.box.max.z - shell.box.min.z < vz))
-            continue;
+        const double ex = shell.box.max.x - shell.box.min.x, ey = shell.box.max.y - shell.box.min.y,
+                     ez = shell.box.max.z - shell.box.min.z;
+        if (!(ex < vx && ey < vy && ez < vz)) {
+            if (!isSpeck(ex, ey, ez, reach))
+                continue;
+            if (!m_surfaceCells)
+                m_surfaceCells.emplace(m_source, reach);
+            if (!m_surfaceCells->near(shell.box, margin))
+                continue;
+        }
         bool keep = false;
         if (m_sourceComponentCount != 1 && !sourcePartHolds(shell, reach, margin, progress, keep))
             return false;

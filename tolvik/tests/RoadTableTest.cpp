@@ -181,6 +181,39 @@ void rotate(repairwire::Mesh& m)
     }
 }
 
+// A 10 mm box whose six sides are meshed as grids of their own, so that
+// where a coarse side meets a finer one the coarse side's edge runs past the
+// finer side's vertices (T-junctions all along the seam). cells[f] holds the
+// grid of side f (bottom, top, front, back, left, right) along its two axes.
+repairwire::Mesh gridBox(const std::array<std::array<int, 2>, 6>& cells)
+{
+    // Each side: a corner and two axes whose cross product points out.
+    const int sides[6][3][3] = {{{0, 0, 0}, {0, 1, 0}, {1, 0, 0}}, {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}},
+                                {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}}, {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}},
+                                {{0, 0, 0}, {0, 0, 1}, {0, 1, 0}}, {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
+    repairwire::Mesh m;
+    std::map<std::array<float, 3>, std::uint32_t> ids;
+    const auto vertex = [&](const int side[3][3], int i, int nu, int j, int nv) {
+        std::array<float, 3> p{};
+        for (int a = 0; a < 3; ++a)
+            p[a] = static_cast<float>(10.0 * side[0][a] + 10.0 * i / nu * side[1][a] + 10.0 * j / nv * side[2][a]);
+        const auto found = ids.emplace(p, static_cast<std::uint32_t>(ids.size()));
+        if (found.second)
+            m.positions.insert(m.positions.end(), p.begin(), p.end());
+        return found.first->second;
+    };
+    for (int f = 0; f < 6; ++f) {
+        const int nu = cells[f][0], nv = cells[f][1];
+        for (int i = 0; i < nu; ++i)
+            for (int j = 0; j < nv; ++j) {
+                const std::uint32_t a = vertex(sides[f], i, nu, j, nv), b = vertex(sides[f], i + 1, nu, j, nv),
+                                    c = vertex(sides[f], i + 1, nu, j + 1, nv), d = vertex(sides[f], i, nu, j + 1, nv);
+                m.indices.insert(m.indices.end(), {a, b, c, a, c, d});
+            }
+    }
+    return m;
+}
+
 repairwire::Mesh fromBroken(const brokenmesh::Mesh& b)
 {
     repairwire::Mesh m;
@@ -295,6 +328,11 @@ std::vector<Case> cases()
         repairwire::Mesh m = box(10);
         appendBox(m, 10, 10, 0, 20, 20, 10);
         table.push_back({"boxes sharing one edge", m, 2000, 2, false, true, 24, true});
+        // Judged welded by position, as an STL file and most checks see it:
+        // each box's copy of the edge must lie apart from the other's.
+        table.push_back({"boxes sharing one edge, welded by position", m, 2000, 2, false, true, 24});
+        rotate(m);
+        table.push_back({"rotated boxes sharing one edge, welded by position", m, 2000, 2, false, true, 24});
     }
     {
         // A UV sphere with two quads left out on its equator, and its poles
@@ -369,6 +407,22 @@ std::vector<Case> cases()
         table.push_back({"crossing boxes", m, 1875, 1, false, false});
     }
     {
+        // The crossing boxes with a plate a fifth of the test's voxel thick
+        // through them at a slant: the grid samples the plate in specks
+        // where it leaves the solid, which mesh into closed bubbles a voxel
+        // or so long. What stands out of the boxes is under 3 mm³.
+        repairwire::Mesh m = box(10);
+        appendBox(m, 5, 5, 5, 15, 15, 15);
+        repairwire::Mesh plate;
+        appendBox(plate, -3, 3, 5, 8, 7, 5.2f);
+        rotate(plate);
+        const std::uint32_t base = static_cast<std::uint32_t>(m.positions.size() / 3);
+        m.positions.insert(m.positions.end(), plate.positions.begin(), plate.positions.end());
+        for (std::uint32_t i : plate.indices)
+            m.indices.push_back(base + i);
+        table.push_back({"rebuild debris beside crossing boxes", m, 1875, 1, false, false});
+    }
+    {
         repairwire::Mesh m = box(10);
         const std::uint32_t s = static_cast<std::uint32_t>(m.positions.size() / 3);
         m.positions.insert(m.positions.end(), {12, 2, 2, 14, 2, 2, 13, 4, 3});
@@ -381,6 +435,21 @@ std::vector<Case> cases()
         m.positions.insert(m.positions.end(), {30, 2, 2, 32, 2, 2, 31, 4, 3});
         m.indices.insert(m.indices.end(), {s, s + 1, s + 2});
         table.push_back({"stray triangle 20 mm away", m, 1000, 1, false, true, 12});
+    }
+    {
+        // A coarse top over finely meshed sides, as CAD exports leave it:
+        // the top's two faces take a split for each of the sides' twelve
+        // vertices along its edges.
+        const repairwire::Mesh m = gridBox({{{4, 4}, {1, 1}, {4, 2}, {2, 4}, {2, 4}, {4, 2}}});
+        table.push_back({"coarse top on fine sides", m, 1000, 1, false, true, 110});
+        repairwire::Mesh r = m;
+        rotate(r);
+        table.push_back({"rotated coarse top on fine sides", r, 1000, 1, false, true, 110});
+        // Far out on a large tray the float grid is coarser than a
+        // millionth of the model's size.
+        for (std::size_t k = 0; k < r.positions.size(); ++k)
+            r.positions[k] += 700.0f;
+        table.push_back({"rotated coarse top on fine sides far out", r, 1000, 1, false, true, 110});
     }
     return table;
 }
@@ -466,7 +535,7 @@ TEST_F(Roads, EveryRoadRepairsOrRefusesWithAReason)
         // A coarse grid keeps the rebuilds quick; an exact solid then
         // keeps its volume to the voxel error only.
         const WorkerResult voxel = runWorker({path("in.vmr"), path("out.vmr"), "--voxel-mm", "0.5"});
-        const RoadOutcome voxelRoad = judge(c, "voxel", voxel, c.finished);
+        const RoadOutcome voxelRoad = judge(c, "voxel", voxel, true);
         if (!meshRoad.repaired) {
             EXPECT_TRUE(voxelRoad.repaired) << "the voxel road repairs what the mesh road refuses: " << voxelRoad.why;
         }
@@ -619,6 +688,7 @@ TEST_F(Roads, ClassicRoadRepairsOrLeavesItsDefectsNamed)
     // The road stops short here, and its last check names what is left.
     const std::string kUnwelded = "corners that coincide without a shared index are not joined: seams stay open";
     const std::string kFinStrip = "a fin of several faces stays: its open outline is no hole the fill can close";
+    const std::string kSeamRun = "a seam where a coarse face meets finer ones along whole edges stays open";
     // Per case: empty when the road repairs it, else why its result is not
     // the intended solid.
     const std::map<std::string, std::string> unseen = {
@@ -641,6 +711,8 @@ TEST_F(Roads, ClassicRoadRepairsOrLeavesItsDefectsNamed)
         {"three duplicated faces, one reversed", ""},
         {"zero-area needle along a split edge", ""},
         {"boxes sharing one edge", ""},
+        {"boxes sharing one edge, welded by position", kBetweenShells},
+        {"rotated boxes sharing one edge, welded by position", kBetweenShells},
         {"holed sphere", kUnwelded},
         {"mixed surface defects", ""},
         {"stray triangle 20 mm away", ""},
@@ -657,7 +729,11 @@ TEST_F(Roads, ClassicRoadRepairsOrLeavesItsDefectsNamed)
         {"box standing on a larger box", kBetweenShells},
         {"box standing on a larger rotated box", kBetweenShells},
         {"crossing boxes", kBetweenShells},
+        {"rebuild debris beside crossing boxes", kBetweenShells},
         {"stray triangle beside a box", ""},
+        {"coarse top on fine sides", kSeamRun},
+        {"rotated coarse top on fine sides", kSeamRun},
+        {"rotated coarse top on fine sides far out", kSeamRun},
     };
     for (const Case& c : cases()) {
         SCOPED_TRACE(c.name);
@@ -667,7 +743,7 @@ TEST_F(Roads, ClassicRoadRepairsOrLeavesItsDefectsNamed)
             continue;
         }
         const ClassicOutcome classic = classicRoad(c.mesh);
-        if (expected->second == kUnwelded || expected->second == kFinStrip) {
+        if (expected->second == kUnwelded || expected->second == kFinStrip || expected->second == kSeamRun) {
             EXPECT_FALSE(classic.repaired) << "the classic road now repairs this case: " << expected->second;
             EXPECT_FALSE(classic.left.empty());
             continue;

@@ -48,6 +48,11 @@ TEST(VoxelShells, TinyBubbleTable)
              appendBox(m, 25, 25, 25, 25.5f, 25.1f, 25.1f);
              return m;
          }(), box(20), 1, 2, 2, 0, 0},
+        {"speck a voxel and a half long on the source's surface", [] {
+             repairwire::Mesh m = box(20);
+             appendBox(m, 20.05f, 5, 5, 20.8f, 5.1f, 5.1f);
+             return m;
+         }(), box(20), 1, 2, 1, 12, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <numeric>
 #include <string>
@@ -570,31 +571,63 @@ private:
         return best;
     }
 
+    static std::uint64_t directed(std::uint32_t a, std::uint32_t b) { return (std::uint64_t(a) << 32) | b; }
+
     // Each split leaves the far half open on the same line, so it goes back
     // on the work list for the next vertex along.
     std::uint64_t splitAlong(std::vector<Open> work, std::vector<std::uint32_t>* origin)
     {
+        // A face with two open edges (a coarse face between finer ones) is
+        // split along one while the other waits: that one then lies in
+        // whichever half took it, which this map follows.
+        std::unordered_map<std::uint64_t, std::uint32_t> faceOf;
+        faceOf.reserve(work.size());
+        for (const Open& o : work) {
+            faceOf.emplace(directed(o.a, o.b), o.face);
+        }
         std::uint64_t splits = 0;
         while (!work.empty()) {
             const Open o = work.back();
             work.pop_back();
-            const std::uint32_t c = third(m_mesh.triangles[o.face], o.a, o.b);
+            const std::uint32_t face = faceOf.at(directed(o.a, o.b));
+            const std::uint32_t c = third(m_mesh.triangles[face], o.a, o.b);
             const std::uint32_t v = firstOnEdge(o.a, o.b, c);
             if (v == UINT32_MAX) {
                 continue;
             }
-            m_mesh.triangles[o.face] = Triangle{{o.a, v, c}};
+            m_mesh.triangles[face] = Triangle{{o.a, v, c}};
             const std::uint32_t added = static_cast<std::uint32_t>(m_mesh.triangles.size());
             m_mesh.triangles.push_back(Triangle{{v, o.b, c}});
             if (origin) {
-                origin->push_back((*origin)[o.face]);
+                origin->push_back((*origin)[face]);
             }
             ++splits;
+            const auto moved = faceOf.find(directed(o.b, c));
+            if (moved != faceOf.end()) {
+                moved->second = added;
+            }
+            faceOf[directed(v, o.b)] = added;
             work.push_back({added, v, o.b});
         }
         return splits;
     }
 };
+
+// Far from the origin the float grid is coarser than a hair of a small
+// model's size: a vertex on a rotated edge lies off it by a few steps of the
+// grid there, whatever the model's size.
+double floatGridTolerance(const MeshData& mesh)
+{
+    float largest = 0;
+    for (const Vec3f& p : mesh.vertices) {
+        for (int a = 0; a < 3; ++a) {
+            if (std::isfinite(p[a])) {
+                largest = std::max(largest, std::abs(p[a]));
+            }
+        }
+    }
+    return 4.0 * (double(std::nextafter(largest, std::numeric_limits<float>::infinity())) - largest);
+}
 
 // known: the mesh's edge uses when already sorted (null otherwise).
 std::uint64_t stitchTJunctions(
@@ -623,6 +656,9 @@ public:
         return giveFansOwnVertices();
     }
 
+    // The vertices that were split and their copies, one per sheet.
+    std::vector<std::uint32_t> takeSplit() { return std::move(m_split); }
+
 private:
     struct Around {
         double angle;
@@ -634,6 +670,7 @@ private:
     const EdgeUses& m_uses;
     std::size_t m_corners;
     std::vector<std::uint32_t> m_parent;
+    std::vector<std::uint32_t> m_split;
 
     std::uint32_t root(std::uint32_t c)
     {
@@ -771,6 +808,10 @@ private:
             if (!m_mesh.normals.empty()) {
                 m_mesh.normals.push_back(m_mesh.normals[v]);
             }
+            if (m_split.empty() || m_split.back() != v) {
+                m_split.push_back(v);
+            }
+            m_split.push_back(copy);
             copyOfFan.emplace(fan, copy);
             v = copy;
             ++added;
@@ -779,14 +820,62 @@ private:
     }
 };
 
+// Copies at one position are one vertex again to anything that welds by
+// position (an STL file, most checks and slicers): each sheet's copy is moved
+// into its own sheet's side, by far less than a printer resolves, so the
+// sheets stay apart once written. A copy whose faces lie all around it has
+// no side to move to and stays.
+void separateSheetCopies(MeshData& mesh, std::vector<std::uint32_t> split, double distance)
+{
+    std::sort(split.begin(), split.end());
+    split.erase(std::unique(split.begin(), split.end()), split.end());
+    std::vector<Vec3d> towards(split.size(), Vec3d(0, 0, 0));
+    const auto slot = [&](std::uint32_t v) {
+        const auto found = std::lower_bound(split.begin(), split.end(), v);
+        return found != split.end() && *found == v ? static_cast<std::size_t>(found - split.begin()) : split.size();
+    };
+    for (const Triangle& t : mesh.triangles) {
+        for (int k = 0; k < 3; ++k) {
+            const std::size_t s = slot(t.indices[k]);
+            if (s == split.size()) {
+                continue;
+            }
+            const Vec3d p = at(mesh, t.indices[k]);
+            for (int o = 1; o < 3; ++o) {
+                const Vec3d d = at(mesh, t.indices[(k + o) % 3]) - p;
+                const double length = d.length();
+                if (length > 0) {
+                    towards[s] += d / length;
+                }
+            }
+        }
+    }
+    for (std::size_t s = 0; s < split.size(); ++s) {
+        const double length = towards[s].length();
+        if (length < 1e-3) {
+            continue;
+        }
+        const Vec3d moved = at(mesh, split[s]) + towards[s] * (distance / length);
+        mesh.vertices[split[s]] = Vec3f(static_cast<float>(moved[0]), static_cast<float>(moved[1]),
+            static_cast<float>(moved[2]));
+    }
+}
+
 // known: the mesh's edge uses when already sorted (null otherwise).
-std::uint64_t splitSheets(MeshData& mesh, const EdgeUses* known)
+// separation: how far each sheet's copy of a split vertex moves into its
+// own side.
+std::uint64_t splitSheets(MeshData& mesh, const EdgeUses* known, double separation)
 {
     EdgeUses sorted;
     if (!known) {
         sorted = detail::sortedEdgeUses(mesh);
     }
-    return SheetSplit(mesh, known ? *known : sorted).run();
+    SheetSplit split(mesh, known ? *known : sorted);
+    const std::uint64_t added = split.run();
+    if (added != 0) {
+        separateSheetCopies(mesh, split.takeSplit(), separation);
+    }
+    return added;
 }
 
 void dropUnusedVertices(MeshData& mesh)
@@ -857,9 +946,14 @@ SurfaceMendStats mendSurface(MeshData& mesh, std::vector<std::uint32_t>* faceOri
     const std::uint64_t standing = joinStandingShells(mesh, tolerance, faceOrigin);
     stats.wallFaces += standing;
     bool usesValid = stats.strayFaces + stats.finFaces + standing == 0;
-    stats.edgeSplits = stitchTJunctions(mesh, tolerance, faceOrigin, usesValid ? &uses : nullptr);
+    const double floatGrid = floatGridTolerance(mesh);
+    stats.edgeSplits =
+        stitchTJunctions(mesh, std::max(tolerance, floatGrid), faceOrigin, usesValid ? &uses : nullptr);
     usesValid = usesValid && stats.edgeSplits == 0;
-    stats.splitVertices = splitSheets(mesh, usesValid ? &uses : nullptr);
+    // Well clear of the welds at a hair of the model's size, and of the
+    // float grid's step where the model lies.
+    const double separation = 16 * std::max(tolerance, floatGrid / 4);
+    stats.splitVertices = splitSheets(mesh, usesValid ? &uses : nullptr, separation);
     if (stats.degenerateFaces + stats.wallFaces + stats.strayFaces + stats.finFaces != 0) {
         dropUnusedVertices(mesh);
     }
