@@ -14,6 +14,7 @@
 #include <graph/MeshModel.h>
 #include <graph/RenderMesh.h>
 
+#include <QEvent>
 #include <QFile>
 #include <QGraphicsView>
 #include <QOpenGLWidget>
@@ -21,6 +22,7 @@
 #include <QWindow>
 
 #include <array>
+#include <functional>
 #include <vector>
 
 using wstest::InMainWindow;
@@ -61,6 +63,22 @@ QString writeStl(const QString& path, const std::vector<Triangle>& triangles)
     file.write(text);
     return path;
 }
+
+// Counts the paints of a widget.
+class PaintCount : public QObject
+{
+public:
+    explicit PaintCount(QWidget* widget) { widget->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
 
 class RepairDefects : public InMainWindow
 {
@@ -184,4 +202,69 @@ TEST_F(RepairDefects, BadEdgesAndOverlapsShowInThePanelAndThePartList)
     EXPECT_FALSE(panel->row(DefectBadEdges)->isVisible());
     EXPECT_FALSE(panel->row(DefectOverlaps)->isVisible());
     EXPECT_FALSE(panel->repairAllButton()->isEnabled());
+}
+
+// Keeping the repair ends its review: the repaired holes' outlines and their
+// "Hole repaired" callouts belong to the review and are gone when the repair
+// panel opens again.
+TEST_F(RepairDefects, KeptRepairResultsLeaveNoRepairedHolesBehind)
+{
+    std::vector<Triangle> triangles = cubeFaces(0, 0, 0, 20);
+    triangles.erase(triangles.begin() + 2); // half of the top: a hole
+    triangles.push_back({{{30, 0, 0}, {34, 0, 0}, {30, 4, 0}}}); // a stray triangle
+    const graph::ModelPtr model = loadTriangles("open-with-stray.stl", triangles);
+    ASSERT_TRUE(model);
+    auto* view = window->findChild<QGraphicsView*>();
+    ASSERT_TRUE(view);
+    auto annotations = [&](bool repaired) {
+        int n = 0;
+        for (const graph::HoleAnnotation& a : GraphMgr::inst().holeAnnotations())
+            n += a.model == model && a.repaired == repaired ? 1 : 0;
+        return n;
+    };
+    auto meshOf = [&] { return std::dynamic_pointer_cast<graph::MeshModel>(model)->getModelMesh(); };
+    auto shownUntil = [&](const std::function<bool()>& done) {
+        return QTest::qWaitFor(
+            [&] {
+                view->viewport()->update();
+                return done();
+            },
+            600000);
+    };
+
+    click(B::BtnRepair);
+    ASSERT_TRUE(inspected(model));
+    ASSERT_TRUE(shownUntil([&] { return annotations(false) >= 2; })) << "the hole and the stray triangle";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel->repairAllButton()->isEnabled(); }, 600000));
+    QTest::mouseClick(panel->repairAllButton(), Qt::LeftButton);
+    ASSERT_TRUE(idle());
+    ASSERT_TRUE(GraphMgr::inst().hasPendingRepair(model));
+    ASSERT_TRUE(meshOf()->repairedHoleData());
+    ASSERT_TRUE(shownUntil([&] { return annotations(true) > 0; }));
+    keepShot("workspace-repair-review-repaired-holes");
+
+    ASSERT_TRUE(panel->keepButton()->isVisible() && panel->keepButton()->isEnabled());
+    QTest::mouseClick(panel->keepButton(), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(UiStateMgr::inst().uiMode, UiModeDefault);
+    EXPECT_FALSE(GraphMgr::inst().hasPendingRepair(model));
+    EXPECT_FALSE(meshOf()->repairedHoleData());
+
+    PaintCount frames(view->viewport());
+    click(B::BtnRepair);
+    ASSERT_EQ(UiStateMgr::inst().uiMode, UiModeRepair);
+    ASSERT_TRUE(idle());
+    // The clean model is shown again once the faulty-model filter is off.
+    if (panel->filterCheckBox()->isChecked())
+        panel->filterCheckBox()->click();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(GraphMgr::inst().isModelShown(model));
+    // Frames in the repair view until its overlay has settled (callouts
+    // come once the view has been still a moment): nothing of the repair
+    // is drawn.
+    const int before = frames.paints;
+    ASSERT_TRUE(shownUntil([&] { return frames.paints >= before + 3 && !GraphMgr::inst().defectOverlayPending(); }));
+    EXPECT_EQ(annotations(true), 0);
+    EXPECT_EQ(annotations(false), 0);
+    keepShot("workspace-repair-reopened-after-keep");
 }
