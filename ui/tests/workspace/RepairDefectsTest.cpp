@@ -23,6 +23,8 @@
 
 #include <array>
 #include <functional>
+#include <map>
+#include <tuple>
 #include <vector>
 
 using wstest::InMainWindow;
@@ -79,6 +81,41 @@ protected:
         return false;
     }
 };
+
+// Welded by position, as an STL round trip does: the number of edges not
+// used by exactly two faces, and the enclosed volume.
+struct Welded
+{
+    std::size_t faces = 0;
+    std::size_t badEdges = 0;
+    double volume = 0;
+};
+
+Welded weldedCheck(const graph::RenderMesh& mesh)
+{
+    using Key = std::tuple<float, float, float>;
+    std::map<std::pair<Key, Key>, int> uses;
+    Welded w;
+    for (std::uint32_t f = 0; f < mesh.facetCount(); ++f) {
+        bramesh::Vector3 v[3];
+        mesh.getTriangle(f, v[0], v[1], v[2]);
+        ++w.faces;
+        for (int k = 0; k < 3; ++k) {
+            Key a{v[k].x, v[k].y, v[k].z}, b{v[(k + 1) % 3].x, v[(k + 1) % 3].y, v[(k + 1) % 3].z};
+            if (b < a)
+                std::swap(a, b);
+            ++uses[{a, b}];
+        }
+        const bramesh::Vector3 &a = v[0], &b = v[1], &c = v[2];
+        w.volume += (double(a.x) * (double(b.y) * c.z - double(b.z) * c.y) -
+                     double(a.y) * (double(b.x) * c.z - double(b.z) * c.x) +
+                     double(a.z) * (double(b.x) * c.y - double(b.y) * c.x)) /
+                    6.0;
+    }
+    for (const auto& [edge, n] : uses)
+        w.badEdges += n == 2 ? 0 : 1;
+    return w;
+}
 
 class RepairDefects : public InMainWindow
 {
@@ -195,6 +232,28 @@ TEST_F(RepairDefects, BadEdgesAndOverlapsShowInThePanelAndThePartList)
     EXPECT_TRUE(panel->repairAllButton()->isEnabled());
     EXPECT_TRUE(panel->repairSelectedButton()->isEnabled());
     keepShot("workspace-repair-bad-edges-overlaps");
+
+    // The repair takes the repeated faces away; its new inspection finds
+    // the cube clean.
+    GraphMgr::inst().setPickedModel({cases[0].model});
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(panel->repairSelectedButton()->isEnabled());
+    QTest::mouseClick(panel->repairSelectedButton(), Qt::LeftButton);
+    ASSERT_TRUE(idle());
+    EXPECT_TRUE(GraphMgr::inst().hasPendingRepair(cases[0].model));
+    graph::VdbDiagnoseResult r;
+    GraphMgr::inst().getVdbCheckResult(cases[0].model, r);
+    EXPECT_TRUE(r.checked);
+    EXPECT_EQ(r.status, 0) << r.badEdges << " bad edges, " << r.overlaps << " overlaps";
+    EXPECT_EQ(r.faces, 12);
+    const auto mesh = std::dynamic_pointer_cast<graph::MeshModel>(cases[0].model)->getModelMesh();
+    ASSERT_TRUE(mesh);
+    const Welded welded = weldedCheck(*mesh);
+    EXPECT_EQ(welded.faces, 12u);
+    EXPECT_EQ(welded.badEdges, 0u);
+    EXPECT_NEAR(welded.volume, 1000.0, 1.0); // outward: positive
+    EXPECT_EQ(panel->row(DefectOverlaps)->count(), 0);
+    EXPECT_FALSE(panel->row(DefectOverlaps)->isVisible());
 
     // With the defective models gone the two extra rows leave the panel.
     GraphMgr::inst().deleteModelList({cases[0].model, cases[1].model, cases[2].model});
