@@ -396,8 +396,8 @@ std::array<int, 3> defectCounts(const std::vector<graph::ModelPtr>& models)
 
 namespace {
 
-// Bad edges and overlaps, summed as the three kinds are (saturating: the
-// counters of one record may each be near the largest int).
+// Bad edges and overlaps over the models' valid records, capped at the
+// largest int: a record's counters may each be near it.
 std::array<int, 2> otherDefectCounts(const std::vector<graph::ModelPtr>& models)
 {
     std::array<long long, 2> sums{0, 0};
