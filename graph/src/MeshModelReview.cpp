@@ -183,6 +183,10 @@ bool MeshModel::finishRepairReview(bool keepRepaired)
     }
     if (!(keepRepaired && !m_repairReview->showingBefore))
         applyRepairState(keepRepaired ? m_repairReview->after : m_repairReview->before);
+    // The repaired holes are shown while the review lasts; a kept result is
+    // just the model's mesh, with nothing of the repair to mark.
+    if (keepRepaired && m_repairReview->after.mesh)
+        m_repairReview->after.mesh->setRepairedHoleData(nullptr);
     m_repairReview.reset();
     return true;
 }

@@ -213,6 +213,35 @@ TEST_F(RepairReview, PublishFlipAndFinish)
     EXPECT_FALSE(model->finishRepairReview(true));
 }
 
+// Keeping the result, whichever state is shown, leaves no repaired-hole
+// record on the kept mesh; restoring drops the repaired mesh altogether.
+TEST_F(RepairReview, KeepingEndsTheRepairedHoleRecord)
+{
+    struct Case
+    {
+        const char* what;
+        bool showBefore;
+        bool keep;
+    } cases[] = {{"kept while repaired shown", false, true},
+                 {"kept while before shown", true, true},
+                 {"restored", false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        model->publishRepairResult(repaired, clean, true);
+        ASSERT_NE(repaired->repairedHoleData(), nullptr);
+        if (c.showBefore)
+            ASSERT_TRUE(model->showRepairBefore(true));
+        ASSERT_TRUE(model->finishRepairReview(c.keep));
+        EXPECT_EQ(model->getModelMesh(), c.keep ? repaired : original);
+        if (c.keep) {
+            EXPECT_EQ(repaired->repairedHoleData(), nullptr);
+        }
+        EXPECT_NE(original->defectData(), nullptr) << "the former mesh keeps its own defects";
+        TearDown();
+    }
+}
+
 TEST_F(RepairReview, GeometryChangeEndsTheReview)
 {
     model->publishRepairResult(repaired, clean, true);

@@ -238,7 +238,14 @@ VdbDiagnoseResult summaryOf(const inspectionwire::Snapshot& snapshot, std::uint6
     r.shells = capped(static_cast<std::uint64_t>(snapshot.shells));
     r.faces = capped(faces);
     r.checked = true;
-    r.status = (r.reversedFaces > 0 || r.intersections > 0 || r.holes > 0) ? 2 : 0;
+    // Non-manifold edges and overlapping faces need repair as well, one
+    // level below the defects the repair view marks.
+    if (r.reversedFaces > 0 || r.intersections > 0 || r.holes > 0)
+        r.status = 2;
+    else if (r.badEdges > 0 || r.overlaps > 0)
+        r.status = 1;
+    else
+        r.status = 0;
     return r;
 }
 

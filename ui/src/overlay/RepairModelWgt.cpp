@@ -25,6 +25,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -67,7 +68,7 @@ void fitHeight(QDialog* dlg)
     dlg->setFixedHeight(height);
 }
 
-const char* const kDefectColor[3] = {"#f04b4e", "#ffbd3e", "#b940d4"};
+const char* const kDefectColor[5] = {"#f04b4e", "#ffbd3e", "#b940d4", "#2f80ed", "#1fa59a"};
 
 class KeepRepairResultsConfirmDlg : public BrtBaseDlg
 {
@@ -172,6 +173,8 @@ void DefectCheckItemWgt::translate()
     case DefectInvertedNormals: m_name.setText(TextMgr::get(TextId::InvertedNormals)); break;
     case DefectHoles: m_name.setText(TextMgr::get(TextId::Holes)); break;
     case DefectIntersections: m_name.setText(TextMgr::get(TextId::IntersectedTriangles)); break;
+    case DefectBadEdges: m_name.setText(TextMgr::get(TextId::BadEdges)); break;
+    case DefectOverlaps: m_name.setText(TextMgr::get(TextId::OverlappedTriangles)); break;
     default: break;
     }
 }
@@ -391,11 +394,31 @@ std::array<int, 3> defectCounts(const std::vector<graph::ModelPtr>& models)
     return counts;
 }
 
+namespace {
+
+// Bad edges and overlaps over the models' valid records, capped at the
+// largest int: a record's counters may each be near it.
+std::array<int, 2> otherDefectCounts(const std::vector<graph::ModelPtr>& models)
+{
+    std::array<long long, 2> sums{0, 0};
+    for (const graph::ModelPtr& model : models) {
+        const graph::VdbDiagnoseResult r = diagnosisOf(model);
+        if (!r.checked)
+            continue;
+        sums[0] += std::max(r.badEdges, 0);
+        sums[1] += std::max(r.overlaps, 0);
+    }
+    const long long top = std::numeric_limits<int>::max();
+    return {int(std::min(sums[0], top)), int(std::min(sums[1], top))};
+}
+
+} // namespace
+
 RepairModelWgt::RepairModelWgt(QWidget* parent)
     : BrtBaseWgt(parent, Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint, true, true)
     , m_confirm(new ModelRepairConfirmDlg(MainWndPtr::get()))
 {
-    for (int kind = 0; kind < 3; ++kind)
+    for (int kind = 0; kind < 5; ++kind)
         m_rows[std::size_t(kind)] = new DefectCheckItemWgt(kind, QLatin1String(kDefectColor[kind]), &m_defectPanel);
     initWidget();
     setupLayout();
@@ -521,6 +544,14 @@ void RepairModelWgt::refreshResults()
     const std::array<int, 3> counts = defectCounts(models);
     for (int kind = 0; kind < 3; ++kind)
         m_rows[std::size_t(kind)]->setCount(counts[std::size_t(kind)]);
+    // Bad edges and overlaps need repair too: a model with only these must
+    // not read as clean.
+    const std::array<int, 2> others = otherDefectCounts(models);
+    for (int k = 0; k < 2; ++k) {
+        DefectCheckItemWgt* row = m_rows[std::size_t(DefectBadEdges + k)];
+        row->setCount(others[std::size_t(k)]);
+        row->setVisible(others[std::size_t(k)] > 0);
+    }
     const bool partial = std::any_of(models.begin(), models.end(), [](const graph::ModelPtr& m) {
         const graph::VdbDiagnoseResult r = diagnosisOf(m);
         return r.checked && !r.locationsComplete;

@@ -25,8 +25,15 @@ namespace graph {
 class Tray;
 }
 
-// Defect kinds counted by the repair panel.
-enum RepairDefectItem : int { DefectInvertedNormals = 0, DefectHoles = 1, DefectIntersections = 2 };
+// Defect kinds counted by the repair panel. The last two rows stand in the
+// panel only while their count is above 0.
+enum RepairDefectItem : int {
+    DefectInvertedNormals = 0,
+    DefectHoles = 1,
+    DefectIntersections = 2,
+    DefectBadEdges = 3,
+    DefectOverlaps = 4,
+};
 
 // One defect kind with its colour swatch and count.
 class DefectCheckItemWgt : public TranslateWgt
@@ -191,7 +198,7 @@ private:
     PellPushButton m_repairAll;
     QWidget m_defectPanel;
     QLabel m_title;
-    std::array<DefectCheckItemWgt*, 3> m_rows{};
+    std::array<DefectCheckItemWgt*, 5> m_rows{};
     // Parented to the main window; built after the panel's own ancestors, so
     // the panel is always destroyed first and takes the dialog with it.
     // A child of the main window, which may delete it before this panel: a

@@ -3,6 +3,7 @@
 // test program under its own name.
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <map>
@@ -135,6 +136,40 @@ QString writeOpenBox(const QString& path)
         text += "endloop\nendfacet\n";
     }
     text += "endsolid open\n";
+    file.write(text);
+    return path;
+}
+
+using Triangle = std::array<std::array<float, 3>, 3>;
+
+// The twelve faces of an axis-aligned cube, wound outward.
+std::vector<Triangle> cubeFaces(float x0, float y0, float z0, float size)
+{
+    const float x1 = x0 + size, y1 = y0 + size, z1 = z0 + size;
+    const std::array<float, 3> c[8] = {{x0, y0, z0}, {x1, y0, z0}, {x1, y1, z0}, {x0, y1, z0},
+                                       {x0, y0, z1}, {x1, y0, z1}, {x1, y1, z1}, {x0, y1, z1}};
+    const int faces[12][3] = {{0, 2, 1}, {0, 3, 2}, {4, 5, 6}, {4, 6, 7}, {0, 1, 5}, {0, 5, 4},
+                              {1, 2, 6}, {1, 6, 5}, {2, 3, 7}, {2, 7, 6}, {3, 0, 4}, {3, 4, 7}};
+    std::vector<Triangle> out;
+    for (const auto& f : faces)
+        out.push_back({c[f[0]], c[f[1]], c[f[2]]});
+    return out;
+}
+
+QString writeAsciiStl(const QString& path, const std::vector<Triangle>& triangles)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return {};
+    QByteArray text = "solid t\n";
+    for (const Triangle& t : triangles) {
+        text += "facet normal 0 0 0\nouter loop\n";
+        for (const auto& v : t)
+            text += "vertex " + QByteArray::number(v[0]) + ' ' + QByteArray::number(v[1]) + ' ' +
+                    QByteArray::number(v[2]) + '\n';
+        text += "endloop\nendfacet\n";
+    }
+    text += "endsolid t\n";
     file.write(text);
     return path;
 }
@@ -274,6 +309,56 @@ TEST_F(RealWorkerTest, InspectionStoresTheHoleWithMarkers)
     const VdbDiagnoseResult clean = mgr->getVdbCheckResult(cube);
     EXPECT_TRUE(clean.checked);
     EXPECT_EQ(clean.holes + clean.badEdges + clean.reversedFaces + clean.overlaps + clean.intersections, 0);
+}
+
+// Defects that are neither reversed faces, holes nor self-intersections still
+// grade a model as needing repair, and its error flag follows.
+TEST_F(RealWorkerTest, BadEdgesAndOverlapsAloneAreErrors)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<Triangle> triangles;
+        int holes;
+        int badEdges;
+        int overlaps;
+    };
+    std::vector<Triangle> repeated = cubeFaces(0, 0, 0, 10);
+    for (int k = 0; k < 3; ++k)
+        repeated.push_back(repeated[2]);
+    // A fin: one triangle standing on a top edge of the cube.
+    std::vector<Triangle> fin = cubeFaces(0, 0, 0, 10);
+    fin.push_back({{{0, 0, 10}, {10, 0, 10}, {5, -6, 16}}});
+    // A bowtie edge: two cubes that touch along one edge only.
+    std::vector<Triangle> bowtie = cubeFaces(0, 0, 0, 10);
+    for (const Triangle& t : cubeFaces(10, 10, 0, 10))
+        bowtie.push_back(t);
+    const Case cases[] = {
+        // The repeated face's three edges are each used five times; four
+        // copies make six overlapping pairs.
+        {"repeated", repeated, 0, 3, 6},
+        // The fin's two free edges and the edge it shares.
+        {"fin", fin, 1, 3, 0},
+        {"bowtie", bowtie, 0, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto model = load(writeAsciiStl(dir->filePath(QString::fromLatin1(c.name) + ".stl"), c.triangles));
+        ASSERT_TRUE(model);
+        ASSERT_EQ(mgr->checkModelsErr({model}, nullptr, nullptr), 0);
+        const VdbDiagnoseResult r = mgr->getVdbCheckResult(model);
+        ASSERT_TRUE(r.checked);
+        EXPECT_EQ(r.faces, int(c.triangles.size()));
+        EXPECT_EQ(r.holes, c.holes);
+        EXPECT_EQ(r.badEdges, c.badEdges);
+        EXPECT_EQ(r.overlaps, c.overlaps);
+        EXPECT_GE(r.status, 1) << "reversed " << r.reversedFaces << " holes " << r.holes << " intersections "
+                               << r.intersections;
+        if (r.reversedFaces == 0 && r.holes == 0 && r.intersections == 0) {
+            EXPECT_EQ(r.status, 1);
+        }
+        EXPECT_EQ(model->errorFlag().value, 1);
+    }
 }
 
 TEST_F(RealWorkerTest, BatchCheckReportsEachModelFromAWorkerThread)

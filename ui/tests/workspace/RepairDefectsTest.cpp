@@ -1,0 +1,329 @@
+// The repair panel, the part list and the repair view of the real main
+// window over defects the real repair worker finds.
+#include "MainWindowFixture.h"
+#include "TestSupport.h"
+#include "WorkerFixture.h"
+
+#include "overlay/RepairModelWgt.h"
+#include "task/TaskMgr.h"
+#include "view/GraphicsScene.h"
+#include "workspace/PartListItem.h"
+
+#include <graph/DefectOverlay.h>
+#include <graph/MeshDefectData.h>
+#include <graph/MeshModel.h>
+#include <graph/RenderMesh.h>
+
+#include <QEvent>
+#include <QFile>
+#include <QGraphicsView>
+#include <QOpenGLWidget>
+#include <QScreen>
+#include <QWindow>
+
+#include <array>
+#include <functional>
+#include <map>
+#include <tuple>
+#include <vector>
+
+using wstest::InMainWindow;
+
+namespace {
+
+using B = SideEditMenu;
+using Triangle = std::array<std::array<float, 3>, 3>;
+
+// The twelve faces of an axis-aligned cube, wound outward.
+std::vector<Triangle> cubeFaces(float x0, float y0, float z0, float size)
+{
+    const float x1 = x0 + size, y1 = y0 + size, z1 = z0 + size;
+    const std::array<float, 3> c[8] = {{x0, y0, z0}, {x1, y0, z0}, {x1, y1, z0}, {x0, y1, z0},
+                                       {x0, y0, z1}, {x1, y0, z1}, {x1, y1, z1}, {x0, y1, z1}};
+    const int faces[12][3] = {{0, 2, 1}, {0, 3, 2}, {4, 5, 6}, {4, 6, 7}, {0, 1, 5}, {0, 5, 4},
+                              {1, 2, 6}, {1, 6, 5}, {2, 3, 7}, {2, 7, 6}, {3, 0, 4}, {3, 4, 7}};
+    std::vector<Triangle> out;
+    for (const auto& f : faces)
+        out.push_back({c[f[0]], c[f[1]], c[f[2]]});
+    return out;
+}
+
+QString writeStl(const QString& path, const std::vector<Triangle>& triangles)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return {};
+    QByteArray text = "solid t\n";
+    for (const Triangle& t : triangles) {
+        text += "facet normal 0 0 0\nouter loop\n";
+        for (const auto& v : t)
+            text += "vertex " + QByteArray::number(v[0]) + ' ' + QByteArray::number(v[1]) + ' ' +
+                    QByteArray::number(v[2]) + '\n';
+        text += "endloop\nendfacet\n";
+    }
+    text += "endsolid t\n";
+    file.write(text);
+    return path;
+}
+
+// Counts the paints of a widget.
+class PaintCount : public QObject
+{
+public:
+    explicit PaintCount(QWidget* widget) { widget->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+// Welded by position, as an STL round trip does: the number of edges not
+// used by exactly two faces, and the enclosed volume.
+struct Welded
+{
+    std::size_t faces = 0;
+    std::size_t badEdges = 0;
+    double volume = 0;
+};
+
+Welded weldedCheck(const graph::RenderMesh& mesh)
+{
+    using Key = std::tuple<float, float, float>;
+    std::map<std::pair<Key, Key>, int> uses;
+    Welded w;
+    for (std::uint32_t f = 0; f < mesh.facetCount(); ++f) {
+        bramesh::Vector3 v[3];
+        mesh.getTriangle(f, v[0], v[1], v[2]);
+        ++w.faces;
+        for (int k = 0; k < 3; ++k) {
+            Key a{v[k].x, v[k].y, v[k].z}, b{v[(k + 1) % 3].x, v[(k + 1) % 3].y, v[(k + 1) % 3].z};
+            if (b < a)
+                std::swap(a, b);
+            ++uses[{a, b}];
+        }
+        const bramesh::Vector3 &a = v[0], &b = v[1], &c = v[2];
+        w.volume += (double(a.x) * (double(b.y) * c.z - double(b.z) * c.y) -
+                     double(a.y) * (double(b.x) * c.z - double(b.z) * c.x) +
+                     double(a.z) * (double(b.x) * c.y - double(b.y) * c.x)) /
+                    6.0;
+    }
+    for (const auto& [edge, n] : uses)
+        w.badEdges += n == 2 ? 0 : 1;
+    return w;
+}
+
+class RepairDefects : public InMainWindow
+{
+protected:
+    void SetUp() override
+    {
+        InMainWindow::SetUp();
+        panel = window->findChild<RepairModelWgt*>();
+        ASSERT_NE(panel, nullptr);
+    }
+    graph::ModelPtr loadTriangles(const char* name, const std::vector<Triangle>& triangles)
+    {
+        graph::ModelPtrs models;
+        const QString path = writeStl(dir.filePath(QString::fromLatin1(name)), triangles);
+        if (path.isEmpty() || wstest::facadeLoad(path, models) != 0 || models.size() != 1)
+            return nullptr;
+        wstest::view();
+        return models.front();
+    }
+    bool idle()
+    {
+        return QTest::qWaitFor([&] { return !panel->isOwnTaskRunning() && !TaskMgr::inst().isBusy(); }, 600000);
+    }
+    bool inspected(const graph::ModelPtr& model)
+    {
+        return QTest::qWaitFor(
+            [&] {
+                graph::VdbDiagnoseResult r;
+                GraphMgr::inst().getVdbCheckResult(model, r);
+                return r.checked && idle();
+            },
+            600000);
+    }
+    PartListItem* rowOf(const graph::ModelPtr& model)
+    {
+        for (PartListItem* row : window->findChildren<PartListItem*>())
+            if (row->model == model)
+                return row;
+        return nullptr;
+    }
+
+    // The whole window as the screen shows it, the 3D view included.
+    void keepShot(const char* name)
+    {
+        window->raise();
+        if (auto* view = window->findChild<QGraphicsView*>())
+            view->viewport()->repaint();
+        QCoreApplication::processEvents();
+        window->windowHandle()->screen()->grabWindow(window->winId()).save(uitest::artefactPath(name));
+    }
+
+    RepairModelWgt* panel = nullptr;
+};
+
+} // namespace
+
+// Non-manifold edges and overlapping faces alone need repair: the panel
+// counts them, the part list marks the model and both repair buttons work.
+TEST_F(RepairDefects, BadEdgesAndOverlapsShowInThePanelAndThePartList)
+{
+    std::vector<Triangle> repeated = cubeFaces(0, 0, 0, 10);
+    for (int k = 0; k < 3; ++k)
+        repeated.push_back(repeated[2]);
+    std::vector<Triangle> fin = cubeFaces(30, 0, 0, 10);
+    fin.push_back({{{30, 0, 10}, {40, 0, 10}, {35, -6, 16}}});
+    std::vector<Triangle> bowtie = cubeFaces(0, 30, 0, 10);
+    for (const Triangle& t : cubeFaces(10, 40, 0, 10))
+        bowtie.push_back(t);
+    struct Case
+    {
+        const char* name;
+        std::vector<Triangle> triangles;
+        const char* mark;
+        graph::ModelPtr model;
+    } cases[] = {
+        {"repeated.stl", repeated, ":/side-modelError", nullptr},
+        {"fin.stl", fin, ":/side-modelSeriousError", nullptr}, // its free edges make a hole
+        {"bowtie.stl", bowtie, ":/side-modelError", nullptr},
+    };
+    for (Case& c : cases) {
+        c.model = loadTriangles(c.name, c.triangles);
+        ASSERT_TRUE(c.model) << c.name;
+    }
+    click(B::BtnRepair);
+    ASSERT_EQ(UiStateMgr::inst().uiMode, UiModeRepair);
+    ASSERT_TRUE(panel->isVisible());
+    for (const Case& c : cases)
+        ASSERT_TRUE(inspected(c.model)) << c.name;
+    QCoreApplication::processEvents();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        graph::VdbDiagnoseResult r;
+        GraphMgr::inst().getVdbCheckResult(c.model, r);
+        EXPECT_GE(r.status, 1);
+        PartListItem* row = rowOf(c.model);
+        ASSERT_NE(row, nullptr);
+        EXPECT_TRUE(row->checkIcon()->styleSheet().contains(QLatin1String(c.mark)))
+            << row->checkIcon()->styleSheet().toStdString();
+    }
+    // Bad edges: 3 of the repeated face, the fin's shared and two free edges,
+    // the bowtie's one; overlaps: the six pairs of the four copies.
+    const struct
+    {
+        int kind;
+        int count;
+    } rows[] = {{DefectInvertedNormals, 0}, {DefectHoles, 1}, {DefectIntersections, 0},
+                {DefectBadEdges, 7},        {DefectOverlaps, 6}};
+    for (const auto& k : rows) {
+        EXPECT_EQ(panel->row(k.kind)->count(), k.count) << k.kind;
+        EXPECT_TRUE(panel->row(k.kind)->isVisible()) << k.kind;
+    }
+    EXPECT_EQ(panel->row(DefectBadEdges)->nameLabel()->text(), "Bad Edges");
+    EXPECT_EQ(panel->row(DefectOverlaps)->nameLabel()->text(), "Overlapped Triangles");
+    EXPECT_TRUE(panel->repairAllButton()->isEnabled());
+    EXPECT_TRUE(panel->repairSelectedButton()->isEnabled());
+    keepShot("workspace-repair-bad-edges-overlaps");
+
+    // The repair takes the repeated faces away; its new inspection finds
+    // the cube clean.
+    GraphMgr::inst().setPickedModel({cases[0].model});
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(panel->repairSelectedButton()->isEnabled());
+    QTest::mouseClick(panel->repairSelectedButton(), Qt::LeftButton);
+    ASSERT_TRUE(idle());
+    EXPECT_TRUE(GraphMgr::inst().hasPendingRepair(cases[0].model));
+    graph::VdbDiagnoseResult r;
+    GraphMgr::inst().getVdbCheckResult(cases[0].model, r);
+    EXPECT_TRUE(r.checked);
+    EXPECT_EQ(r.status, 0) << r.badEdges << " bad edges, " << r.overlaps << " overlaps";
+    EXPECT_EQ(r.faces, 12);
+    const auto mesh = std::dynamic_pointer_cast<graph::MeshModel>(cases[0].model)->getModelMesh();
+    ASSERT_TRUE(mesh);
+    const Welded welded = weldedCheck(*mesh);
+    EXPECT_EQ(welded.faces, 12u);
+    EXPECT_EQ(welded.badEdges, 0u);
+    EXPECT_NEAR(welded.volume, 1000.0, 1.0); // outward: positive
+    EXPECT_EQ(panel->row(DefectOverlaps)->count(), 0);
+    EXPECT_FALSE(panel->row(DefectOverlaps)->isVisible());
+
+    // With the defective models gone the two extra rows leave the panel.
+    GraphMgr::inst().deleteModelList({cases[0].model, cases[1].model, cases[2].model});
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(panel->row(DefectBadEdges)->isVisible());
+    EXPECT_FALSE(panel->row(DefectOverlaps)->isVisible());
+    EXPECT_FALSE(panel->repairAllButton()->isEnabled());
+}
+
+// Keeping the repair ends its review: the repaired holes' outlines and their
+// "Hole repaired" callouts belong to the review and are gone when the repair
+// panel opens again.
+TEST_F(RepairDefects, KeptRepairResultsLeaveNoRepairedHolesBehind)
+{
+    std::vector<Triangle> triangles = cubeFaces(0, 0, 0, 20);
+    triangles.erase(triangles.begin() + 2); // half of the top: a hole
+    triangles.push_back({{{30, 0, 0}, {34, 0, 0}, {30, 4, 0}}}); // a stray triangle
+    const graph::ModelPtr model = loadTriangles("open-with-stray.stl", triangles);
+    ASSERT_TRUE(model);
+    auto* view = window->findChild<QGraphicsView*>();
+    ASSERT_TRUE(view);
+    auto annotations = [&](bool repaired) {
+        int n = 0;
+        for (const graph::HoleAnnotation& a : GraphMgr::inst().holeAnnotations())
+            n += a.model == model && a.repaired == repaired ? 1 : 0;
+        return n;
+    };
+    auto meshOf = [&] { return std::dynamic_pointer_cast<graph::MeshModel>(model)->getModelMesh(); };
+    auto shownUntil = [&](const std::function<bool()>& done) {
+        return QTest::qWaitFor(
+            [&] {
+                view->viewport()->update();
+                return done();
+            },
+            600000);
+    };
+
+    click(B::BtnRepair);
+    ASSERT_TRUE(inspected(model));
+    ASSERT_TRUE(shownUntil([&] { return annotations(false) >= 2; })) << "the hole and the stray triangle";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel->repairAllButton()->isEnabled(); }, 600000));
+    QTest::mouseClick(panel->repairAllButton(), Qt::LeftButton);
+    ASSERT_TRUE(idle());
+    ASSERT_TRUE(GraphMgr::inst().hasPendingRepair(model));
+    ASSERT_TRUE(meshOf()->repairedHoleData());
+    ASSERT_TRUE(shownUntil([&] { return annotations(true) > 0; }));
+    keepShot("workspace-repair-review-repaired-holes");
+
+    ASSERT_TRUE(panel->keepButton()->isVisible() && panel->keepButton()->isEnabled());
+    QTest::mouseClick(panel->keepButton(), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(UiStateMgr::inst().uiMode, UiModeDefault);
+    EXPECT_FALSE(GraphMgr::inst().hasPendingRepair(model));
+    EXPECT_FALSE(meshOf()->repairedHoleData());
+
+    PaintCount frames(view->viewport());
+    click(B::BtnRepair);
+    ASSERT_EQ(UiStateMgr::inst().uiMode, UiModeRepair);
+    ASSERT_TRUE(idle());
+    // The clean model is shown again once the faulty-model filter is off.
+    if (panel->filterCheckBox()->isChecked())
+        panel->filterCheckBox()->click();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(GraphMgr::inst().isModelShown(model));
+    // Frames in the repair view until its overlay has settled (callouts
+    // come once the view has been still a moment): nothing of the repair
+    // is drawn.
+    const int before = frames.paints;
+    ASSERT_TRUE(shownUntil([&] { return frames.paints >= before + 3 && !GraphMgr::inst().defectOverlayPending(); }));
+    EXPECT_EQ(annotations(true), 0);
+    EXPECT_EQ(annotations(false), 0);
+    keepShot("workspace-repair-reopened-after-keep");
+}
