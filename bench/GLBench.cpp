@@ -3,7 +3,10 @@
 // outlines, and one 5M-triangle textured mesh, each beside a pass-through
 // program drawing the same buffers (the floor). Also the first frame of the
 // 5M mesh, which builds its buffers. Run with QT_QPA_PLATFORM=xcb under a
-// display (bench/run_all.sh uses xvfb-run).
+// display (bench/run_all.sh uses xvfb-run). Then a closed model of 1.5M
+// triangles: its shaded drawing beside the outline pass of a picked model
+// alone (the stencil mark and the widened silhouette), and the first outline
+// frame, which builds what the outline draws from.
 
 #include <chrono>
 #include <cmath>
@@ -72,6 +75,58 @@ std::shared_ptr<RenderMesh> grid(int side, float size, bool textured)
     mesh->generateVertexNormal();
     mesh->updateBoundingBox();
     return mesh;
+}
+
+// A closed sphere of rings x segments quads with welded vertices.
+std::shared_ptr<RenderMesh> sphere(int rings, int segments, float radius)
+{
+    auto mesh = std::make_shared<RenderMesh>("sphere");
+    auto& v = mesh->vertices();
+    v.emplace_back(0.0f, 0.0f, radius);
+    for (int r = 1; r < rings; ++r)
+        for (int s = 0; s < segments; ++s) {
+            const double t = M_PI * r / rings, p = 2 * M_PI * s / segments;
+            v.emplace_back(float(radius * std::sin(t) * std::cos(p)), float(radius * std::sin(t) * std::sin(p)),
+                           float(radius * std::cos(t)));
+        }
+    v.emplace_back(0.0f, 0.0f, -radius);
+    const auto at = [&](int r, int s) { return std::uint32_t(1 + (r - 1) * segments + (s % segments)); };
+    const std::uint32_t south = std::uint32_t(v.size() - 1);
+    auto sub = mesh->createSubMesh();
+    auto& f = sub->facets();
+    for (int s = 0; s < segments; ++s)
+        f.insert(f.end(), {0u, at(1, s), at(1, s + 1)});
+    for (int r = 1; r + 1 < rings; ++r)
+        for (int s = 0; s < segments; ++s)
+            f.insert(f.end(), {at(r, s), at(r + 1, s), at(r + 1, s + 1), at(r, s), at(r + 1, s + 1), at(r, s + 1)});
+    for (int s = 0; s < segments; ++s)
+        f.insert(f.end(), {at(rings - 1, s), south, at(rings - 1, s + 1)});
+    mesh->generateNormal();
+    mesh->generateVertexNormal();
+    mesh->updateBoundingBox();
+    return mesh;
+}
+
+// The outline pass of one picked model as the scene draws it: mark the
+// model in the stencil, then its widened silhouette outside the mark.
+void outlinePass(const std::shared_ptr<MeshModel>& m, QOpenGLFunctions_3_3_Core* gl)
+{
+    gl->glClearStencil(0);
+    gl->glClear(GL_STENCIL_BUFFER_BIT);
+    gl->glEnable(GL_STENCIL_TEST);
+    gl->glStencilFunc(GL_ALWAYS, 1, 0xFFFF);
+    gl->glStencilOp(GL_KEEP, GL_REPLACE, GL_REPLACE);
+    gl->glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    gl->glDepthFunc(GL_NEVER);
+    m->render(DisplayMode::Faces, ColorEffect::None, 1.0f);
+    gl->glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    gl->glDepthFunc(GL_LESS);
+    gl->glDisable(GL_DEPTH_TEST);
+    gl->glStencilFunc(GL_NOTEQUAL, 1, 0xFFFF);
+    gl->glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+    m->renderForStencil(bramesh::Vector2(0.01f, 0.01f), Color(1, 0.6f, 0, 1), 1.0f);
+    gl->glDisable(GL_STENCIL_TEST);
+    gl->glEnable(GL_DEPTH_TEST);
 }
 
 struct Bench
@@ -237,6 +292,22 @@ int main(int argc, char** argv)
         const double floor = bench.frameMs(3, [&] { bench.drawFloor(models); });
         std::printf("%-36s %12.1f %12.1f %8.2f\n", "5M textured", shaded, floor, shaded / floor);
         std::printf("%-36s %12.1f\n", "5M textured, first frame (buffers)", first);
+    }
+    {
+        auto round = sphere(612, 1224, 40.0f); // 1,495,728 triangles
+        auto model = std::make_shared<MeshModel>(round);
+        model->setColor(Color(0.3f, 0.6f, 0.9f, 1), 0);
+        model->render(DisplayMode::Faces, ColorEffect::None, 1.0f);
+        bench.gl->glFinish();
+        const auto start = Clock::now();
+        outlinePass(model, bench.gl);
+        bench.gl->glFinish();
+        const double first = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        const double shaded = bench.frameMs(3, [&] { model->render(DisplayMode::Faces, ColorEffect::None, 1.0f); });
+        const double outline = bench.frameMs(3, [&] { outlinePass(model, bench.gl); });
+        std::printf("%-36s %12s %12s %8s\n", "1.5M closed, picked", "shaded ms", "outline ms", "ratio");
+        std::printf("%-36s %12.1f %12.1f %8.2f\n", "", shaded, outline, outline / shaded);
+        std::printf("%-36s %12.1f\n", "1.5M closed, first outline frame", first);
     }
     return 0;
 }

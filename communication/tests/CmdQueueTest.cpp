@@ -85,6 +85,37 @@ TEST(ComCmdQue, PopWaitsForAPushOrItsTime)
     delete pusher;
 }
 
+// A wake ends the wait the link thread is in, or the next one when it comes
+// first, and only that one.
+TEST(ComCmdQue, AWakeEndsTheWaitWithoutACommand)
+{
+    com::ComCmdQue queue;
+    QSharedPointer<com::ComCmd> got = make(new com::ComGetMachineName);
+    QThread* waiter = QThread::create([&] { got = queue.popFront(600000); });
+    waiter->start();
+    QThread::msleep(50);
+    queue.wake();
+    // Generous: a wait that was not ended would take ten minutes.
+    EXPECT_TRUE(waiter->wait(120000));
+    EXPECT_TRUE(got.isNull());
+    delete waiter;
+
+    queue.wake();
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_TRUE(queue.popFront(600000).isNull());
+    EXPECT_LT(timer.elapsed(), 120000);
+    // Used up: the next wait runs its time.
+    timer.restart();
+    EXPECT_TRUE(queue.popFront(250).isNull());
+    EXPECT_GE(timer.elapsed(), 200);
+    // A queued command still comes first.
+    auto cmd = make(new com::ComGetMachineName);
+    queue.wake();
+    queue.pushBack(cmd, 3, false);
+    EXPECT_EQ(queue.popFront(600000), cmd);
+}
+
 // A command queued while the thread was busy goes out at once, not after
 // the next wait; the bound is half the wait so a slow machine cannot fail it.
 TEST(ComCmdQue, AQueuedCommandIsNotHeldForTheWait)

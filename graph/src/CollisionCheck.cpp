@@ -232,8 +232,15 @@ void PublicFunc::collisionCheck(std::vector<CollisionInfo>& infos, float gap)
     collisionCheck(infos, gap, nullptr);
 }
 
-void PublicFunc::collisionCheck(std::vector<CollisionInfo>& infos, float, CollisionVoxels* reuse)
+void PublicFunc::collisionCheck(std::vector<CollisionInfo>& infos, float gap, CollisionVoxels* reuse)
 {
+    collisionCheck(infos, gap, reuse, std::function<bool()>());
+}
+
+void PublicFunc::collisionCheck(std::vector<CollisionInfo>& infos, float, CollisionVoxels* reuse,
+                                const std::function<bool()>& stopped)
+{
+    const auto halted = [&] { return stopped && stopped(); };
     const std::size_t n = infos.size();
     if (n < 2)
         return;
@@ -246,6 +253,8 @@ void PublicFunc::collisionCheck(std::vector<CollisionInfo>& infos, float, Collis
         if (reuse)
             held = reuse->begin(checker);
         for (std::size_t i = 0; i < n; ++i) {
+            if (halted())
+                break;
             const CollisionInfo& r = infos[i];
             std::shared_ptr<VoxelCollision::Item> item =
                 reuse ? reuse->voxels(r, kVoxelSize) : voxelise(*checker, r, kVoxelSize);
@@ -261,6 +270,8 @@ void PublicFunc::collisionCheck(std::vector<CollisionInfo>& infos, float, Collis
         if (reuse)
             reuse->end();
     }
+    if (halted())
+        return;
     for (auto& r : infos)
         r.collides = false;
 
@@ -289,6 +300,8 @@ void PublicFunc::collisionCheck(std::vector<CollisionInfo>& infos, float, Collis
     for (std::size_t k = 0; k < n; ++k) {
         if (!items[k])
             continue;
+        if (halted())
+            return;
         std::sort(later[k].begin(), later[k].end());
         const bramesh::AABB& anchorBox = infos[k].box;
         std::vector<std::shared_ptr<VoxelCollision::Item>> candidates;

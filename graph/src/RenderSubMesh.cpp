@@ -1,5 +1,7 @@
 #include "graph/RenderSubMesh.h"
 
+#include <algorithm>
+
 #include <QBuffer>
 #include <QByteArray>
 #include <QImage>
@@ -105,6 +107,69 @@ std::unique_ptr<RenderSubMesh::PreparedCorners> RenderSubMesh::takePreparedCorne
 {
     std::lock_guard<std::mutex> lock(m_preparedMutex);
     return std::move(m_prepared);
+}
+
+std::vector<std::uint32_t> RenderSubMesh::outlineElements(const std::vector<std::uint32_t>& facets,
+                                                          std::size_t vertexCount, std::vector<std::uint32_t>& used)
+{
+    constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+    const std::size_t faces = facets.size() / 3;
+    const std::size_t corners = faces * 3;
+    used.clear();
+    if (faces == 0 || vertexCount >= kNone || corners >= kNone)
+        return {};
+    std::vector<std::uint32_t> local(corners);
+    {
+        std::vector<std::uint32_t> remap(vertexCount + 1, kNone);
+        for (std::size_t c = 0; c < corners; ++c) {
+            const std::uint32_t v = facets[c] < vertexCount ? facets[c] : std::uint32_t(vertexCount);
+            if (remap[v] == kNone) {
+                remap[v] = std::uint32_t(used.size());
+                used.push_back(v);
+            }
+            local[c] = remap[v];
+        }
+    }
+    const auto next = [](std::size_t c) { return c % 3 == 2 ? c - 2 : c + 1; };
+    // The edges that start at each corner, bucketed by their lower vertex and
+    // sorted by the higher one: the two sides of an edge meet in one run.
+    std::vector<std::uint32_t> start(used.size() + 1, 0);
+    for (std::size_t c = 0; c < corners; ++c)
+        ++start[std::min(local[c], local[next(c)]) + 1];
+    for (std::size_t v = 0; v < used.size(); ++v)
+        start[v + 1] += start[v];
+    std::vector<std::uint64_t> halfEdges(corners);
+    {
+        std::vector<std::uint32_t> fill(start.begin(), start.end() - 1);
+        for (std::size_t c = 0; c < corners; ++c) {
+            const std::uint32_t a = local[c], b = local[next(c)];
+            halfEdges[fill[std::min(a, b)]++] = (std::uint64_t(std::max(a, b)) << 32) | c;
+        }
+    }
+    std::vector<std::uint32_t> elements(faces * 6);
+    for (std::size_t c = 0; c < corners; ++c) {
+        elements[2 * c] = local[c];
+        elements[2 * c + 1] = local[c]; // no single neighbour: always widened
+    }
+    for (std::size_t v = 0; v < used.size(); ++v) {
+        const auto first = halfEdges.begin() + start[v], last = halfEdges.begin() + start[v + 1];
+        std::sort(first, last);
+        for (auto run = first; run != last;) {
+            auto end = run + 1;
+            while (end != last && (*end >> 32) == (*run >> 32))
+                ++end;
+            if (end - run == 2) {
+                const std::size_t c = std::uint32_t(*run), d = std::uint32_t(*(run + 1));
+                if (c / 3 != d / 3) {
+                    // The far corner of each facet is the one its edge does not touch.
+                    elements[2 * c + 1] = local[next(next(d))];
+                    elements[2 * d + 1] = local[next(next(c))];
+                }
+            }
+            run = end;
+        }
+    }
+    return elements;
 }
 
 bool RenderSubMesh::isSameTexture(const std::shared_ptr<Material>& other) const

@@ -1184,6 +1184,12 @@ void SceneManagerImpl::collisionCheck(std::vector<CollisionInfo>& infos, float g
     PublicFunc::collisionCheck(infos, gap, &m_collisionVoxels);
 }
 
+void SceneManagerImpl::collisionCheck(std::vector<CollisionInfo>& infos, float gap,
+                                      const std::function<bool()>& stopped)
+{
+    PublicFunc::collisionCheck(infos, gap, &m_collisionVoxels, stopped);
+}
+
 bool SceneManagerImpl::setModelCollision(const std::map<ModelPtr, bool>& collisions)
 {
     for (const auto& [model, collides] : collisions)

@@ -25,6 +25,9 @@ public:
     // Waits up to timeMs (ended early only by a push), then takes the head;
     // null when empty.
     QSharedPointer<ComCmd> popFront(unsigned long timeMs);
+    // Ends the current or the next wait of popFront at once, so the link
+    // thread sees a disconnect without waiting out its poll.
+    void wake();
     void clear();
     int size() const;
 
@@ -32,6 +35,7 @@ private:
     mutable QMutex m_mutex;
     QWaitCondition m_cond;
     std::list<QueItem> m_items;
+    bool m_woken = false;
 };
 
 } // namespace com

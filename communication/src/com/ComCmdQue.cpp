@@ -50,13 +50,21 @@ QSharedPointer<ComCmd> ComCmdQue::popFront(unsigned long timeMs)
     QMutexLocker locker(&m_mutex);
     // Waiting with commands already queued would hold each of them for the
     // whole wait (a push made while the thread ran the last one woke nobody).
-    if (m_items.empty())
+    if (m_items.empty() && !m_woken)
         m_cond.wait(&m_mutex, timeMs);
+    m_woken = false;
     if (m_items.empty())
         return {};
     QSharedPointer<ComCmd> cmd = m_items.front().cmd;
     m_items.pop_front();
     return cmd;
+}
+
+void ComCmdQue::wake()
+{
+    QMutexLocker locker(&m_mutex);
+    m_woken = true;
+    m_cond.wakeAll();
 }
 
 void ComCmdQue::clear()

@@ -61,6 +61,7 @@ bool ComMgr::disconnect()
     if (!com.isConnect())
         return false;
     disconnectEvent.set(true);
+    cmdQue.wake();
     return true;
 }
 

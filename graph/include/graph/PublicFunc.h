@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -87,6 +88,10 @@ public:
     static void collisionCheck(std::vector<CollisionInfo>& infos, float gap);
     // The same, voxelising only what changed since the cache's last check.
     static void collisionCheck(std::vector<CollisionInfo>& infos, float gap, CollisionVoxels* reuse);
+    // Ends early, with meaningless flags, once stopped() answers true: asked
+    // before every voxelisation and every anchor's voxel test.
+    static void collisionCheck(std::vector<CollisionInfo>& infos, float gap, CollisionVoxels* reuse,
+                               const std::function<bool()>& stopped);
 
     // --- projection and matrices ---------------------------------------------
     static void toGLMatrix(const bramesh::Matrix4& m, double* out);

@@ -93,6 +93,25 @@ public:
     void prepareCorners();
     bool hasPreparedCorners() const;
 
+    // What the outline pass draws from: the used positions once each and,
+    // per facet, its three corners each followed by the far corner of the
+    // neighbour across the edge it starts (the corner itself where the edge
+    // has no single neighbour), so that only edges that can lie on the
+    // silhouette get widened. Built at the first outline of a face buffer
+    // set and dropped with it.
+    struct OutlineIds
+    {
+        std::uint32_t positions = 0;
+        std::uint32_t elements = 0;
+        std::int64_t count = 0; // element count, six per facet
+    };
+    const OutlineIds& outlineIds() const { return m_outline; }
+    // The element table the outline uploads, over `used`: the facets'
+    // vertices in first-use order, where vertexCount stands for every index
+    // past the parent's vertices (a zero position, as in the face buffers).
+    static std::vector<std::uint32_t> outlineElements(const std::vector<std::uint32_t>& facets,
+                                                      std::size_t vertexCount, std::vector<std::uint32_t>& used);
+
     const RenderIds& currentIds() const { return m_current; }
     const RenderIds& spareIds() const { return m_spare; }
     std::uint32_t defectBuffer() const { return m_defectBuffer; }
@@ -129,6 +148,10 @@ private:
     std::unique_ptr<PreparedCorners> takePreparedCorners();
 
     void deleteIds(RenderIds& ids);
+    // Builds the outline buffers when missing; false when they cannot be had.
+    bool updateOutlineIds();
+    // Forgets the outline buffers, handing their names to `names`.
+    void takeOutlineNames(std::vector<unsigned int>& names);
     // Buffers made in another share group are handed back to it.
     void noteGroup();
 
@@ -146,6 +169,7 @@ private:
     std::vector<std::uint32_t> m_edges;
     RenderIds m_current;
     RenderIds m_spare;
+    OutlineIds m_outline;
     GLShareGroup m_glGroup; // share group of the buffers
     mutable std::mutex m_preparedMutex;
     std::unique_ptr<PreparedCorners> m_prepared;

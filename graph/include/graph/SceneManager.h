@@ -4,6 +4,7 @@
 // through. Every operation works on the process-wide scene, selection,
 // command manager and name cache; results tell the caller what to redraw.
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -219,6 +220,13 @@ public:
     virtual void collisionModelInfos(std::vector<CollisionInfo>& infos) = 0;
     virtual void collisionModelInfos(std::vector<CollisionInfo>& infos, const SupportBoundary& boundary) = 0;
     virtual void collisionCheck(std::vector<CollisionInfo>& infos, float gap) = 0;
+    // The same, given up as soon as stopped() answers true; the flags are
+    // then meaningless.
+    virtual void collisionCheck(std::vector<CollisionInfo>& infos, float gap, const std::function<bool()>& stopped)
+    {
+        (void)stopped;
+        collisionCheck(infos, gap);
+    }
     virtual bool setModelCollision(const std::map<ModelPtr, bool>& collisions) = 0;
     virtual void setHighlightWrap(bool on, float value) = 0;
     virtual void setModelsHighlightWrap(const std::vector<ModelPtr>& models, bool on, float value) = 0;

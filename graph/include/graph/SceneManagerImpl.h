@@ -177,6 +177,7 @@ public:
     void collisionModelInfos(std::vector<CollisionInfo>& infos) override;
     void collisionModelInfos(std::vector<CollisionInfo>& infos, const SupportBoundary& boundary) override;
     void collisionCheck(std::vector<CollisionInfo>& infos, float gap) override;
+    void collisionCheck(std::vector<CollisionInfo>& infos, float gap, const std::function<bool()>& stopped) override;
     bool setModelCollision(const std::map<ModelPtr, bool>& collisions) override;
     void setHighlightWrap(bool on, float value) override;
     void setModelsHighlightWrap(const std::vector<ModelPtr>& models, bool on, float value) override;

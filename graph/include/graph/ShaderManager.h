@@ -137,6 +137,7 @@ public:
 
     bool initModelProgram33();
     bool initModelStencilProgram33();
+    bool initModelOutlineProgram33();
     bool initModelClipProgram();
     bool initLineGradualProgram();
     bool initPointsProgram();
@@ -149,6 +150,10 @@ public:
     void unuseModelShader33();
     bool useModelStencilShader33(const ModelStencilShaderParam33& param);
     void unuseModelStencilShader33();
+    // The stencil pass over facets with their neighbours (triangles with
+    // adjacency); false when this driver could not build it.
+    bool useModelOutlineShader33(const ModelStencilShaderParam33& param);
+    void unuseModelOutlineShader33();
     bool useFloorClipShader(const FloorClipShaderParam& param);
     void unuseFloorClipShader();
     bool useLineGradualShader(const LineGradualShaderParam& param);
@@ -165,6 +170,7 @@ public:
     static const std::string modelVertexShader, modelFragmentShader;
     static const std::string modelVertexShader33, modelFragmentShader33;
     static const std::string modelStencilVertexShader33, modelStencilGeomShader33, modelStencilFragmentShader33;
+    static const std::string modelOutlineGeomShader33;
     static const std::string floorClipVertexShader, floorClipFragmentShader;
     static const std::string lineGradualVertexShader, lineGradualFragmentShader;
     static const std::string pointsVertexShader, pointsFragmentShader;
@@ -177,6 +183,8 @@ private:
     std::unique_ptr<QOpenGLShaderProgram> m_model;
     std::unique_ptr<QOpenGLShaderProgram> m_model33;
     std::unique_ptr<QOpenGLShaderProgram> m_modelStencil33;
+    std::unique_ptr<QOpenGLShaderProgram> m_modelOutline33;
+    bool m_outlineReady = false;
     std::unique_ptr<QOpenGLShaderProgram> m_floorClip;
     std::unique_ptr<QOpenGLShaderProgram> m_lineGradual;
     std::unique_ptr<QOpenGLShaderProgram> m_points;

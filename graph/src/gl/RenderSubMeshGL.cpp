@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <limits>
 #include <new>
 #include <optional>
 
@@ -72,6 +73,7 @@ RenderSubMesh::~RenderSubMesh()
         names.push_back(name);
     if (m_defectBuffer)
         names.push_back(m_defectBuffer);
+    takeOutlineNames(names);
     if (names.empty())
         return;
     // Only a context of the group that made them may delete them; a mesh
@@ -93,6 +95,10 @@ void RenderSubMesh::setParentMesh(RenderMesh* parent)
         m_current.revision = ~std::uint64_t(0);
         m_spare.revision = ~std::uint64_t(0);
         takePreparedCorners();
+        std::vector<unsigned int> names;
+        takeOutlineNames(names);
+        if (!names.empty())
+            retireBuffers(m_glGroup.get(), std::move(names));
     }
     m_parentMesh = parent;
 }
@@ -100,6 +106,14 @@ void RenderSubMesh::setParentMesh(RenderMesh* parent)
 void RenderSubMesh::beginDefectFrame()
 {
     s_defectUploadBudget = kDefectUploadBudget;
+}
+
+void RenderSubMesh::takeOutlineNames(std::vector<unsigned int>& names)
+{
+    for (unsigned int name : {m_outline.positions, m_outline.elements})
+        if (name)
+            names.push_back(name);
+    m_outline = OutlineIds();
 }
 
 void RenderSubMesh::deleteIds(RenderIds& ids)
@@ -127,6 +141,7 @@ void RenderSubMesh::noteGroup()
     }
     if (m_defectBuffer)
         names.push_back(m_defectBuffer);
+    takeOutlineNames(names);
     m_defectBuffer = 0;
     m_defectSource.reset();
     m_defectUploaded = 0;
@@ -171,6 +186,12 @@ std::uint32_t RenderSubMesh::updateRenderId(DisplayMode displayMode, ColorMode c
     if (!keepSpare)
         deleteIds(m_spare);
     deleteIds(m_current);
+    {
+        std::vector<unsigned int> outline;
+        takeOutlineNames(outline);
+        for (unsigned int name : outline)
+            graph::glDeleteBuffers(1, &name);
+    }
     std::uint32_t result = 0;
     if (displayMode == DisplayMode::Points)
         result = generatePointRenderID(m_current.ids);
@@ -416,10 +437,76 @@ void RenderSubMesh::renderForThumb(ColorMode colorMode, ShaderParam* param)
         renderShader(ids, colorMode, param);
 }
 
+bool RenderSubMesh::updateOutlineIds()
+{
+    if (m_outline.elements)
+        return true;
+    if (!m_parentMesh)
+        return false;
+    const auto& vertices = m_parentMesh->vertices();
+    std::vector<std::uint32_t> used;
+    const std::vector<std::uint32_t> elements = outlineElements(m_facets, vertices.size(), used);
+    if (elements.empty() || elements.size() > std::size_t(std::numeric_limits<GLsizei>::max()))
+        return false;
+    std::vector<float> positions(used.size() * 3, 0.0f);
+    for (std::size_t i = 0; i < used.size(); ++i) {
+        if (used[i] < vertices.size()) {
+            const bramesh::Vector3& v = vertices[used[i]];
+            positions[3 * i] = v.x;
+            positions[3 * i + 1] = v.y;
+            positions[3 * i + 2] = v.z;
+        }
+    }
+    QOpenGLFunctions_3_3_Core* gl = glf();
+    gl->glGetError();
+    GLuint names[2] = {0, 0};
+    graph::glGenBuffers(2, names);
+    GLint elementBinding = 0;
+    gl->glGetIntegerv(GL_ELEMENT_ARRAY_BUFFER_BINDING, &elementBinding);
+    graph::glBindBuffer(GL_ARRAY_BUFFER, names[0]);
+    graph::glBufferData(GL_ARRAY_BUFFER, std::ptrdiff_t(positions.size() * sizeof(float)), positions.data(),
+                        GL_STATIC_DRAW);
+    graph::glBindBuffer(GL_ARRAY_BUFFER, 0);
+    graph::glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, names[1]);
+    graph::glBufferData(GL_ELEMENT_ARRAY_BUFFER, std::ptrdiff_t(elements.size() * sizeof(std::uint32_t)),
+                        elements.data(), GL_STATIC_DRAW);
+    graph::glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, GLuint(elementBinding));
+    if (gl->glGetError() != GL_NO_ERROR) {
+        // Short of memory the pass draws as it always did.
+        graph::glDeleteBuffers(2, names);
+        return false;
+    }
+    m_outline.positions = names[0];
+    m_outline.elements = names[1];
+    m_outline.count = std::int64_t(elements.size());
+    return true;
+}
+
 void RenderSubMesh::renderForStencil(ShaderParam* param)
 {
     if (m_current.ids.empty() || m_current.displayMode != DisplayMode::Faces || !glf())
         return;
+    // Widening every facet's edges costs several times the shaded drawing of
+    // a large model; the outline buffers widen only the silhouette's.
+    if (param && typeid(*param) == typeid(ModelStencilShaderParam33) &&
+        shaders().useModelOutlineShader33(*static_cast<ModelStencilShaderParam33*>(param))) {
+        if (updateOutlineIds()) {
+            QOpenGLFunctions_3_3_Core* gl = glf();
+            GLint elementBinding = 0;
+            gl->glGetIntegerv(GL_ELEMENT_ARRAY_BUFFER_BINDING, &elementBinding);
+            graph::glBindBuffer(GL_ARRAY_BUFFER, m_outline.positions);
+            graph::glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 12, nullptr);
+            graph::glEnableVertexAttribArray(0);
+            graph::glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_outline.elements);
+            gl->glDrawElements(GL_TRIANGLES_ADJACENCY, GLsizei(m_outline.count), GL_UNSIGNED_INT, nullptr);
+            graph::glDisableVertexAttribArray(0);
+            graph::glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, GLuint(elementBinding));
+            graph::glBindBuffer(GL_ARRAY_BUFFER, 0);
+            shaders().unuseModelOutlineShader33();
+            return;
+        }
+        shaders().unuseModelOutlineShader33();
+    }
     bool active = false;
     if (param && typeid(*param) == typeid(ModelStencilShaderParam33))
         active = shaders().useModelStencilShader33(*static_cast<ModelStencilShaderParam33*>(param));

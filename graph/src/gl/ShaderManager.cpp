@@ -97,6 +97,7 @@ bool notReady()
 ShaderManager::ShaderManager()
     : m_model(std::make_unique<QOpenGLShaderProgram>()), m_model33(std::make_unique<QOpenGLShaderProgram>()),
       m_modelStencil33(std::make_unique<QOpenGLShaderProgram>()),
+      m_modelOutline33(std::make_unique<QOpenGLShaderProgram>()),
       m_floorClip(std::make_unique<QOpenGLShaderProgram>()), m_lineGradual(std::make_unique<QOpenGLShaderProgram>()),
       m_points(std::make_unique<QOpenGLShaderProgram>()), m_circle(std::make_unique<QOpenGLShaderProgram>()),
       m_line(std::make_unique<QOpenGLShaderProgram>()), m_fixed(std::make_unique<QOpenGLShaderProgram>())
@@ -115,6 +116,9 @@ bool ShaderManager::initialize()
                     && initModelProgram() && initFixedProgram();
     if (!ok)
         return false;
+    // Only a faster road to the stencil pass's picture; without it that pass
+    // draws as before.
+    m_outlineReady = initModelOutlineProgram33();
     m_initialised = true;
     std::printf("Success Initialize Shader!\n");
     return true;
@@ -168,6 +172,15 @@ bool ShaderManager::initModelStencilProgram33()
                           q(modelStencilGeomShader33)))
         return true;
     std::printf("Fail To Initialize Model Stencil Shader 33!\n");
+    return false;
+}
+
+bool ShaderManager::initModelOutlineProgram33()
+{
+    if (initShaderProgrem(*m_modelOutline33, q(modelStencilVertexShader33), q(modelStencilFragmentShader33),
+                          q(modelOutlineGeomShader33)))
+        return true;
+    std::printf("Fail To Initialize Model Outline Shader 33!\n");
     return false;
 }
 
@@ -316,6 +329,28 @@ bool ShaderManager::useModelStencilShader33(const ModelStencilShaderParam33& par
     p.setUniformValue("ndcWidth", QVector2D(param.ndcWidth.x, param.ndcWidth.y));
     p.setUniformValue("ModelTransform", toQt(param.modelTransform));
     return true;
+}
+
+bool ShaderManager::useModelOutlineShader33(const ModelStencilShaderParam33& param)
+{
+    if (!m_initialised || !m_outlineReady)
+        return false;
+    QOpenGLShaderProgram& p = *m_modelOutline33;
+    if (!p.bind())
+        return false;
+    const SceneMatrices m = sceneMatrices();
+    p.setUniformValue("MVMatrix", fromGL(m.modelViewGL));
+    p.setUniformValue("ProjectMatrix", fromGL(m.projectionGL));
+    p.setUniformValue("Color", toQt(param.color));
+    p.setUniformValue("ndcWidth", QVector2D(param.ndcWidth.x, param.ndcWidth.y));
+    p.setUniformValue("ModelTransform", toQt(param.modelTransform));
+    return true;
+}
+
+void ShaderManager::unuseModelOutlineShader33()
+{
+    if (m_initialised && m_outlineReady)
+        m_modelOutline33->release();
 }
 
 void ShaderManager::unuseModelStencilShader33()

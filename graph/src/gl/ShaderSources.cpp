@@ -222,6 +222,56 @@ void main()
 }
 )";
 
+// The stencil pass's bands, drawn only for edges whose two facets lie on the
+// same side of it on the screen (or that have no single neighbour): an edge
+// between facets on either side is inside the silhouette, and every outline
+// pixel its band reaches lies within the bands of the silhouette edges.
+const std::string ShaderManager::modelOutlineGeomShader33 = R"(#version 330 core
+layout(triangles_adjacency) in;
+layout(triangle_strip, max_vertices = 12) out;
+uniform vec2 ndcWidth;
+void band(vec4 a, vec4 b)
+{
+    vec2 dir = normalize(b.xy - a.xy);
+    vec2 n = vec2(-dir.y, dir.x);
+    vec2 offset = (ndcWidth / 2.0) * n;
+    gl_Position = vec4(a.xy + offset * a.w, a.z, a.w);
+    EmitVertex();
+    gl_Position = vec4(a.xy - offset * a.w, a.z, a.w);
+    EmitVertex();
+    gl_Position = vec4(b.xy + offset * b.w, b.z, b.w);
+    EmitVertex();
+    gl_Position = vec4(b.xy - offset * b.w, b.z, b.w);
+    EmitVertex();
+    EndPrimitive();
+}
+float side(vec4 a, vec4 b, vec4 c)
+{
+    vec2 p = a.xy / a.w;
+    vec2 q = b.xy / b.w - p;
+    vec2 r = c.xy / c.w - p;
+    return q.x * r.y - q.y * r.x;
+}
+bool widened(vec4 a, vec4 b, vec4 own, vec4 far)
+{
+    if (a.w <= 0.0 || b.w <= 0.0 || own.w <= 0.0 || far.w <= 0.0)
+        return true;
+    return !(side(a, b, own) * side(a, b, far) < 0.0);
+}
+void main()
+{
+    vec4 p0 = gl_in[0].gl_Position;
+    vec4 p1 = gl_in[2].gl_Position;
+    vec4 p2 = gl_in[4].gl_Position;
+    if (widened(p0, p1, p2, gl_in[1].gl_Position))
+        band(p0, p1);
+    if (widened(p1, p2, p0, gl_in[3].gl_Position))
+        band(p1, p2);
+    if (widened(p2, p0, p1, gl_in[5].gl_Position))
+        band(p2, p0);
+}
+)";
+
 const std::string ShaderManager::modelStencilFragmentShader33 = R"(#version 330 core
 uniform vec4 Color;
 out vec4 FragColor;

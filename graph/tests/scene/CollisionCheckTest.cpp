@@ -547,3 +547,83 @@ TEST_F(CollisionCheckTest, KeptVoxelsAnswerAsAFreshCheck)
 
 } // namespace
 } // namespace graph::test
+
+namespace graph::test {
+namespace {
+
+// Counts what the check asks of the checker; every box overlaps every other.
+class CountingCollision : public VoxelCollision
+{
+public:
+    int voxelised = 0;
+    int tested = 0;
+    std::shared_ptr<Item> voxelizeMesh(const std::shared_ptr<bramesh::Mesh>&, const bramesh::Matrix4&,
+                                       const bramesh::AABB&, float) override
+    {
+        ++voxelised;
+        return std::make_shared<Item>();
+    }
+    std::shared_ptr<Item> voxelizeSlc(const std::shared_ptr<bramesh::slc_data_t>&, const bramesh::Matrix4&,
+                                      const bramesh::AABB&, float) override
+    {
+        return nullptr;
+    }
+    void setForceStop(bool) override {}
+    bool isCollide(const V&, float, const Item&, const std::vector<std::shared_ptr<Item>>& candidates, const V&,
+                   const V&, std::vector<std::uint8_t>& hits) override
+    {
+        ++tested;
+        hits.assign(candidates.size(), 1);
+        return true;
+    }
+};
+
+} // namespace
+
+TEST(CollisionStop, AStopEndsTheCheckBetweenItsSteps)
+{
+    const auto counter = std::make_shared<CountingCollision>();
+    setVoxelCollision(counter);
+    const auto mesh = std::make_shared<bramesh::Mesh>();
+    std::vector<CollisionInfo> base(6);
+    for (auto& r : base) {
+        r.mesh = mesh;
+        r.box = bramesh::AABB(V(0, 0, 0), V(1, 1, 1));
+        r.checkBox = r.box;
+    }
+    struct Case
+    {
+        const char* name;
+        int stopAfterVoxelised; // -1: never, else once this many are voxelised
+        int stopAfterTested;    // -1: never, else once this many anchors are tested
+        int voxelised;
+        int tested;
+    };
+    const Case cases[] = {
+        {"never stopped", -1, -1, 6, 5},
+        {"stopped before the first voxelisation", 0, -1, 0, 0},
+        {"stopped among the voxelisations", 2, -1, 2, 0},
+        {"stopped among the voxel tests", -1, 2, 6, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        counter->voxelised = counter->tested = 0;
+        auto infos = base;
+        CollisionVoxels cache;
+        PublicFunc::collisionCheck(infos, 0.0f, &cache, [&] {
+            return (c.stopAfterVoxelised >= 0 && counter->voxelised >= c.stopAfterVoxelised) ||
+                   (c.stopAfterTested >= 0 && counter->tested >= c.stopAfterTested);
+        });
+        EXPECT_EQ(counter->voxelised, c.voxelised);
+        EXPECT_EQ(counter->tested, c.tested);
+    }
+    // Without a stop the answer is the plain check's.
+    auto stoppable = base, plain = base;
+    PublicFunc::collisionCheck(stoppable, 0.0f, nullptr, [] { return false; });
+    PublicFunc::collisionCheck(plain, 0.0f);
+    for (std::size_t i = 0; i < base.size(); ++i)
+        EXPECT_EQ(stoppable[i].collides, plain[i].collides) << i;
+    setVoxelCollision(nullptr);
+}
+
+} // namespace graph::test

@@ -1,5 +1,7 @@
 #include "core/CollisionCheck.h"
 
+#include <graph/VoxelCollision.h>
+
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QMutexLocker>
@@ -96,6 +98,13 @@ bool CollisionCheck::exit(int milliseconds)
         stopping = true;
         ++revision;
         condition.wakeAll();
+        // Cuts a voxelisation under way; the check itself asks for the stop
+        // between its steps. Under the lock, so the flag is never left set
+        // once the check is over.
+        if (checking) {
+            if (const auto checker = graph::voxelCollision())
+                checker->setForceStop(true);
+        }
     }
     return wait(QDeadlineTimer(milliseconds));
 }
@@ -147,15 +156,25 @@ void CollisionCheck::run()
             work = inputInfos;
             r = revision;
             pending = false;
+            checking = true;
         }
-        GraphMgr::inst().collisionCheck(work);
+        // A check of models of millions of triangles takes seconds; the
+        // shutdown must not wait for one nobody will see.
+        GraphMgr::inst().collisionCheck(work, [this] {
+            QMutexLocker lock(&mutex);
+            return stopping;
+        });
         CollisionResult result;
         for (const graph::CollisionInfo& info : work)
             result[info.model] = info.collides; // a later record of the same model wins
         {
             QMutexLocker lock(&mutex);
-            if (stopping)
+            checking = false;
+            if (stopping) {
+                if (const auto checker = graph::voxelCollision())
+                    checker->setForceStop(false);
                 return;
+            }
             if (revision != r)
                 continue;
         }

@@ -42,6 +42,7 @@ private:
 
     bool stopping = false;
     bool pending = false;
+    bool checking = false; // the worker is inside the check
     quint64 revision = 0;
     std::vector<graph::CollisionInfo> inputInfos;
     graph::TrayPtr inputTray;

@@ -314,9 +314,12 @@ void GraphMgr::collisionModelInfos(std::vector<graph::CollisionInfo>& infos)
     m_sceneMgr->collisionModelInfos(infos, ConfigMgr::getSupportBoundary());
 }
 
-void GraphMgr::collisionCheck(std::vector<graph::CollisionInfo>& infos)
+void GraphMgr::collisionCheck(std::vector<graph::CollisionInfo>& infos, const std::function<bool()>& stopped)
 {
-    m_sceneMgr->collisionCheck(infos, 0.0f);
+    if (stopped)
+        m_sceneMgr->collisionCheck(infos, 0.0f, stopped);
+    else
+        m_sceneMgr->collisionCheck(infos, 0.0f);
 }
 
 void GraphMgr::applyModelCollision(const CollisionResult& result) { m_sceneMgr->setModelCollision(result); }

@@ -28,6 +28,7 @@
 
 #include <array>
 #include <atomic>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -270,7 +271,8 @@ public:
 
     // --- collision, platform, model state ----------------------------------------------------
     void collisionModelInfos(std::vector<graph::CollisionInfo>& infos);
-    void collisionCheck(std::vector<graph::CollisionInfo>& infos);
+    // Given up once stopped() answers true (the flags are then meaningless).
+    void collisionCheck(std::vector<graph::CollisionInfo>& infos, const std::function<bool()>& stopped = {});
     void applyModelCollision(const CollisionResult& result);
     void notifyModelCollision(const CollisionResult& result);
     void setViewPlatform(bool visible);

@@ -231,6 +231,27 @@ TEST_F(Collision, ExitReturnsFalseWhileACheckIsHeld)
     EXPECT_EQ(ended(), 0);
 }
 
+// A long check (models of millions of triangles) ends as soon as the
+// shutdown asks, not when its work is done.
+TEST_F(Collision, ExitStopsALongCheckInTheMiddle)
+{
+    m->scene->longChecksStopped = 0;
+    m->scene->longCheckEnd = false;
+    m->scene->longCheck = true;
+    const int before = m->scene->computations;
+    CollisionCheck::inst().needCheck();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m->scene->computations > before; }, uitest::kEventWaitMs));
+    stoppedHere() = true;
+    const bool quick = CollisionCheck::inst().exit(30000);
+    m->scene->longCheckEnd = true;
+    EXPECT_TRUE(quick) << "the thread waited for the whole check";
+    EXPECT_EQ(m->scene->longChecksStopped, 1);
+    EXPECT_TRUE(CollisionCheck::inst().wait(30000));
+    m->scene->longCheck = false;
+    QTest::qWait(50);
+    EXPECT_EQ(ended(), 0);
+}
+
 // The test program's own exit with a check still in flight: the application
 // object's end stops the thread, so by the time static destructors run
 // nothing reads what they free.

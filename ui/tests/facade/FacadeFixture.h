@@ -87,8 +87,38 @@ public:
         snapshotThread = QThread::currentThread();
         infos = records;
     }
+    // When set, a check runs on (a long check of large models) until it is
+    // asked to stop or `longCheckEnd` is set.
+    std::atomic<bool> longCheck{false};
+    std::atomic<bool> longCheckEnd{false};
+    std::atomic<int> longChecksStopped{0};
+    void collisionCheck(std::vector<graph::CollisionInfo>& infos, float gap,
+                        const std::function<bool()>& stopped) override
+    {
+        if (longCheck) {
+            ++computations;
+            runLong(stopped);
+            return;
+        }
+        collisionCheck(infos, gap);
+    }
+    void runLong(const std::function<bool()>& stopped)
+    {
+        while (!longCheckEnd) {
+            if (stopped && stopped()) {
+                ++longChecksStopped;
+                return;
+            }
+            QThread::msleep(1);
+        }
+    }
     void collisionCheck(std::vector<graph::CollisionInfo>& infos, float) override
     {
+        if (longCheck) {
+            ++computations;
+            runLong({});
+            return;
+        }
         ++computations;
         gate.pass();
         for (std::size_t i = 0; i < infos.size(); ++i) {
