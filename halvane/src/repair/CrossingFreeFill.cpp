@@ -171,7 +171,7 @@ bool FillGuard::clean(const MeshData& mesh, const TriangleList& fill) const
         local.triangles.push_back(l);
     }
     TrianglePairList intersecting, overlapping;
-    MeshInspector::detectIntersectingAndOverlappingPairs(local, intersecting, overlapping);
+    localIntersectingAndOverlappingPairs(local, intersecting, overlapping);
     for (const auto* list : {&intersecting, &overlapping}) {
         for (const auto& [a, b] : *list) {
             if (a >= firstFill || b >= firstFill) {
