@@ -44,9 +44,80 @@ struct Weight {
     Weight operator+(const Weight& o) const { return {bad + o.bad, area + o.area}; }
 };
 
+// For each of the given corners, the smallest of the given corners lying
+// within eps of it (chained): one number per position.
+std::unordered_map<std::uint32_t, std::uint32_t> joinByPosition(
+    const std::vector<Vec3f>& p, std::vector<std::uint32_t> corners, float eps)
+{
+    std::sort(corners.begin(), corners.end());
+    corners.erase(std::unique(corners.begin(), corners.end()), corners.end());
+    std::unordered_map<std::uint32_t, std::uint32_t> parent;
+    for (std::uint32_t v : corners) {
+        parent[v] = v;
+    }
+    const auto root = [&](std::uint32_t v) {
+        std::uint32_t r = v;
+        while (parent[r] != r) {
+            r = parent[r];
+        }
+        while (parent[v] != r) {
+            const std::uint32_t next = parent[v];
+            parent[v] = r;
+            v = next;
+        }
+        return r;
+    };
+    const auto cellOf = [&](std::uint32_t v) {
+        std::array<std::int64_t, 3> c{};
+        for (int k = 0; k < 3; ++k) {
+            c[k] = static_cast<std::int64_t>(std::floor(double(p[v][k]) / eps));
+        }
+        return c;
+    };
+    const auto key = [](std::int64_t x, std::int64_t y, std::int64_t z) {
+        return (std::uint64_t(x) * 73856093u) ^ (std::uint64_t(y) * 19349663u) ^ (std::uint64_t(z) * 83492791u);
+    };
+    std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> cells;
+    for (std::uint32_t v : corners) {
+        const auto c = cellOf(v);
+        cells[key(c[0], c[1], c[2])].push_back(v);
+    }
+    const double eps2 = double(eps) * eps;
+    for (std::uint32_t v : corners) {
+        const auto c = cellOf(v);
+        for (std::int64_t dx = -1; dx <= 1; ++dx) {
+            for (std::int64_t dy = -1; dy <= 1; ++dy) {
+                for (std::int64_t dz = -1; dz <= 1; ++dz) {
+                    const auto it = cells.find(key(c[0] + dx, c[1] + dy, c[2] + dz));
+                    if (it == cells.end()) {
+                        continue;
+                    }
+                    for (std::uint32_t w : it->second) {
+                        double d2 = 0.0;
+                        for (int k = 0; k < 3; ++k) {
+                            const double d = double(p[v][k]) - p[w][k];
+                            d2 += d * d;
+                        }
+                        if (w != v && d2 <= eps2) {
+                            const std::uint32_t a = root(v), b = root(w);
+                            parent[std::max(a, b)] = std::min(a, b);
+                        }
+                    }
+                }
+            }
+        }
+    }
+    std::unordered_map<std::uint32_t, std::uint32_t> out;
+    for (std::uint32_t v : corners) {
+        out[v] = root(v);
+    }
+    return out;
+}
+
 } // namespace
 
 FillGuard::FillGuard(const MeshData& mesh)
+    : weldDistance(std::max(1e-6f, 1e-5f * mesh.boundingBoxDiagonal()))
 {
     facesOf.resize(mesh.vertices.size());
     added(mesh, 0);
@@ -118,26 +189,41 @@ bool FillGuard::clean(const MeshData& mesh, const TriangleList& fill) const
     }
 
     // An edge of the fill the surface or the fill already holds twice
-    // would no longer be manifold.
+    // would no longer be manifold. Corners are told apart by position, so
+    // that copies a weld left apart count as one corner: a fill that would
+    // doubly cover a face held by such copies uses its edges again too.
+    std::vector<std::uint32_t> corners;
+    for (std::uint32_t f : near) {
+        corners.insert(corners.end(), mesh.triangles[f].indices, mesh.triangles[f].indices + 3);
+    }
+    for (const auto& t : fill) {
+        if (t[0] == t[1] || t[1] == t[2] || t[0] == t[2]) {
+            return false;
+        }
+        corners.insert(corners.end(), t.begin(), t.end());
+    }
+    const std::unordered_map<std::uint32_t, std::uint32_t> same = joinByPosition(p, corners, weldDistance);
+    const auto at = [&](std::uint32_t v) { return same.at(v); };
     std::unordered_map<std::uint64_t, int> uses;
     const auto count = [&](std::uint32_t a, std::uint32_t b, std::uint32_t c) {
-        ++uses[undirected(a, b)];
-        ++uses[undirected(b, c)];
-        ++uses[undirected(c, a)];
+        const std::uint32_t ra = at(a), rb = at(b), rc = at(c);
+        for (const auto& [x, y] : {std::pair{ra, rb}, std::pair{rb, rc}, std::pair{rc, ra}}) {
+            if (x != y) {
+                ++uses[undirected(x, y)];
+            }
+        }
     };
     for (std::uint32_t f : near) {
         const Triangle& t = mesh.triangles[f];
         count(t.indices[0], t.indices[1], t.indices[2]);
     }
     for (const auto& t : fill) {
-        if (t[0] == t[1] || t[1] == t[2] || t[0] == t[2]) {
-            return false;
-        }
         count(t[0], t[1], t[2]);
     }
     for (const auto& t : fill) {
         for (int k = 0; k < 3; ++k) {
-            if (uses[undirected(t[k], t[(k + 1) % 3])] > 2) {
+            const std::uint32_t a = at(t[k]), b = at(t[(k + 1) % 3]);
+            if (a != b && uses[undirected(a, b)] > 2) {
                 return false;
             }
         }

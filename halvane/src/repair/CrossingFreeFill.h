@@ -28,6 +28,9 @@ struct FillGuard {
     bool clean(const MeshData& mesh, const TriangleList& fill) const;
 
     std::vector<std::vector<std::uint32_t>> facesOf;
+    // Corners closer than this are one corner for the edge count: the
+    // tolerance of the coplanar clean-up.
+    float weldDistance;
 };
 
 // The triangulation of the loop (kept in its order, so that it winds as
