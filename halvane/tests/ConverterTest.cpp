@@ -1,3 +1,4 @@
+#include "CrossingFreeFill.h"
 #include "EdgeRuns.h"
 #include "MemoryApiDepth.h"
 #include "MeshInspector.h"
@@ -297,6 +298,58 @@ TEST(LoopTriangulation, OrientLoopAgainstItsNeighbour)
         hlv::detail::orientLoopForFill(loop, big);
         EXPECT_EQ(loop, laterFirst ? (std::vector<std::uint32_t>{0, 1, 2, 3}) : (std::vector<std::uint32_t>{3, 2, 1, 0}))
             << firstAt << " " << laterAt;
+    }
+}
+
+TEST(CrossingFreeFill, FirstFillKeptOrMadeAgainTable)
+{
+    // A bent quad hole a b c d (a-c the shorter diagonal) with a face
+    // beyond each side; the surface holds a-c twice already in each case.
+    // Above the hole (a ridge along a-c), the b-d fill is clear of it and
+    // takes the place of the a-c one. Where the faces on a-c cover the hole
+    // itself through copies of b and d that a weld left apart, the b-d fill
+    // would cover it a second time just as the a-c fill would: the first
+    // fill is kept.
+    struct Case {
+        const char* name;
+        bool cover;
+        bool madeAgain;
+    };
+    const Case cases[] = {
+        {"ridge on the short diagonal", false, true},
+        {"hole covered through copies left apart", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MeshData m;
+        const std::uint32_t a = m.addVertex(0, 0, 0), b = m.addVertex(2, 0, 0), cc = m.addVertex(1.8f, 1.8f, 0.2f),
+                            d = m.addVertex(0, 2, 0);
+        m.addTriangle(b, a, m.addVertex(1, -1, 0));
+        m.addTriangle(cc, b, m.addVertex(3, 1, 0));
+        m.addTriangle(d, cc, m.addVertex(1, 3, 0));
+        m.addTriangle(a, d, m.addVertex(-1, 1, 0));
+        if (c.cover) {
+            // About a millionth of the box diagonal apart, as a jitter about the
+            // weld distance leaves them.
+            const std::uint32_t b2 = m.addVertex(2, -4e-6f, 4e-6f), d2 = m.addVertex(-4e-6f, 2, 4e-6f);
+            m.addTriangle(a, b2, cc);
+            m.addTriangle(cc, d2, a);
+        } else {
+            m.addTriangle(a, cc, m.addVertex(0.5f, 1.2f, 1.5f));
+            m.addTriangle(cc, a, m.addVertex(1.2f, 0.5f, 1.5f));
+        }
+        const std::vector<std::uint32_t> loop = {a, b, cc, d};
+        hlv::detail::TriangleList fill;
+        ASSERT_TRUE(hlv::detail::triangulateShortestDiagonal(loop, m.vertices, fill));
+        const hlv::detail::TriangleList first = fill;
+        const hlv::detail::FillGuard guard(m);
+        EXPECT_FALSE(guard.clean(m, first));
+        EXPECT_EQ(hlv::detail::fillLoopClear(loop, m, guard, fill), c.madeAgain);
+        if (c.madeAgain) {
+            EXPECT_EQ(fill, (hlv::detail::TriangleList{{a, b, d}, {b, cc, d}}));
+        } else {
+            EXPECT_EQ(fill, first);
+        }
     }
 }
 

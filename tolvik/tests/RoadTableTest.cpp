@@ -11,6 +11,7 @@
 #include <BrokenMesh.h>
 
 #include <bramesh/Mesh.h>
+#include <meshkernel/SelfIntersections.h>
 #include <brarepair/ModelRepairImpl.h>
 #include <brarepair/RepairModel.h>
 
@@ -21,8 +22,10 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <fstream>
 #include <map>
 #include <numeric>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -110,6 +113,11 @@ struct Case {
     // The intended shells touch along an edge: only shared indices tell
     // them apart, so the judge does not join equal positions.
     bool shellsTouch = false;
+    // Of the intended volume, where the fill cannot know the lost surface
+    // exactly (holes on a curved surface). 0: the road's own tolerance.
+    double volumeTolerance = 0;
+    // No two faces of the result may cross or overlap.
+    bool crossingFree = false;
 };
 
 // A box whose edge 0 -> 1 (along x at y = z = 0) is split at its middle on
@@ -221,6 +229,91 @@ repairwire::Mesh fromBroken(const brokenmesh::Mesh& b)
         m.positions.insert(m.positions.end(), {p.x, p.y, p.z});
     for (const auto& t : b.triangles)
         m.indices.insert(m.indices.end(), t.begin(), t.end());
+    return m;
+}
+
+
+// A cube of `cells` x `cells` squares per side, two triangles each, corners
+// shared, wound outward.
+repairwire::Mesh gridBox(int cells, float size)
+{
+    repairwire::Mesh m;
+    std::map<std::array<float, 3>, std::uint32_t> ids;
+    const auto vertex = [&](std::array<float, 3> p) {
+        const auto [it, fresh] = ids.emplace(p, static_cast<std::uint32_t>(ids.size()));
+        if (fresh)
+            m.positions.insert(m.positions.end(), p.begin(), p.end());
+        return it->second;
+    };
+    const float h = size / cells;
+    for (int axis = 0; axis < 3; ++axis)
+        for (int side = 0; side < 2; ++side)
+            for (int i = 0; i < cells; ++i)
+                for (int j = 0; j < cells; ++j) {
+                    const auto at = [&](int a, int b) {
+                        std::array<float, 3> p{};
+                        p[axis] = side * size;
+                        p[(axis + 1) % 3] = a * h;
+                        p[(axis + 2) % 3] = b * h;
+                        return vertex(p);
+                    };
+                    const std::uint32_t q[4] = {at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j + 1)};
+                    if (side == 1)
+                        m.indices.insert(m.indices.end(), {q[0], q[1], q[2], q[0], q[2], q[3]});
+                    else
+                        m.indices.insert(m.indices.end(), {q[0], q[2], q[1], q[0], q[3], q[2]});
+                }
+    return m;
+}
+
+// Drops the faces for which `gone` holds.
+template <typename Gone> void dropFaces(repairwire::Mesh& m, Gone gone)
+{
+    std::vector<std::uint32_t> kept;
+    for (std::size_t f = 0; f < m.indices.size() / 3; ++f)
+        if (!gone(f))
+            kept.insert(kept.end(), m.indices.begin() + 3 * f, m.indices.begin() + 3 * f + 3);
+    m.indices = kept;
+}
+
+// Vertices no face uses: each one a hole's lost inner vertex, which costs
+// the hole's fill two triangles against the faces it lost.
+std::size_t unusedVertices(const repairwire::Mesh& m)
+{
+    const std::set<std::uint32_t> used(m.indices.begin(), m.indices.end());
+    return m.positions.size() / 3 - used.size();
+}
+
+// A C-shaped hole whose arms are two cells wide around a tongue of surface
+// one cell wide: the nearest corners across the hole are those across the
+// tongue, so a fill that joins nearest corners first lays faces over it.
+// cellOf gives the cell (row, column) of a face, or (-1, -1) off the patch.
+template <typename CellOf> void cutCShapedHole(repairwire::Mesh& m, CellOf cellOf)
+{
+    dropFaces(m, [&](std::size_t f) {
+        const auto [r, c] = cellOf(f);
+        const bool arm = (r == 0 || r == 1 || r == 3 || r == 4) && c >= 0 && c <= 5;
+        const bool back = r >= 0 && r <= 4 && (c == 0 || c == 1);
+        return arm || back;
+    });
+}
+
+repairwire::Mesh offMesh(const std::string& name)
+{
+    std::ifstream in(std::string(TES_TEST_DATA_DIR) + "/off/" + name);
+    std::string magic;
+    std::size_t vertices = 0, faces = 0, edges = 0;
+    in >> magic >> vertices >> faces >> edges;
+    repairwire::Mesh m;
+    m.positions.resize(3 * vertices);
+    for (float& x : m.positions)
+        in >> x;
+    for (std::size_t f = 0; f < faces; ++f) {
+        std::uint32_t n = 0, a = 0, b = 0, c = 0;
+        in >> n >> a >> b >> c;
+        m.indices.insert(m.indices.end(), {a, b, c});
+    }
+    EXPECT_TRUE(in && magic == "OFF" && !m.indices.empty()) << name;
     return m;
 }
 
@@ -402,6 +495,66 @@ std::vector<Case> cases()
         table.push_back({"fin and a hole", m, 1000, 1, false, true, 12});
     }
     {
+        // A C-shaped hole on a flat side: the corners nearest across the
+        // hole lie across the tongue of surface it holds.
+        repairwire::Mesh m = gridBox(10, 10);
+        const std::size_t faces = m.indices.size() / 3;
+        cutCShapedHole(m, [](std::size_t f) {
+            // The top side (z = 10) is the sixth block of 100 cells.
+            if (f < 500 || f >= 700)
+                return std::pair<int, int>{-1, -1};
+            const int cell = int(f - 500) / 2;
+            return std::pair<int, int>{cell % 10 - 2, cell / 10 - 2};
+        });
+        table.push_back({"C-shaped hole around a tongue of surface", m, 1000, 1, false, true,
+                         faces - 2 * unusedVertices(m), false, 0, true});
+    }
+    {
+        // The same hole on a sphere: the fill is curved in space, and may
+        // cross the sphere where it joins corners across the tongue.
+        repairwire::Mesh m;
+        appendSphere(m, 5, 5, 5, 5, 32, 48);
+        const double v = volumeOf(m);
+        const std::size_t faces = m.indices.size() / 3;
+        cutCShapedHole(m, [](std::size_t f) {
+            // After the 48 faces round the north pole, two per quad.
+            if (f < 48)
+                return std::pair<int, int>{-1, -1};
+            const int quad = int(f - 48) / 2;
+            return std::pair<int, int>{quad / 48 - 12, quad % 48 - 3};
+        });
+        table.push_back({"C-shaped hole on a sphere", m, v, 1, false, true, faces - 2 * unusedVertices(m), false,
+                         1e-3, true});
+    }
+    {
+        // The C-shaped hole with the faces of its tongue repeated, one of
+        // them reversed: found with the repeats still in, the tongue's
+        // edges are used four times and the hole's rim is lost in them.
+        repairwire::Mesh m = gridBox(10, 10);
+        const std::size_t faces = m.indices.size() / 3;
+        const auto cellOf = [](std::size_t f) {
+            if (f < 500 || f >= 700)
+                return std::pair<int, int>{-1, -1};
+            const int cell = int(f - 500) / 2;
+            return std::pair<int, int>{cell % 10 - 2, cell / 10 - 2};
+        };
+        std::vector<std::uint32_t> repeats;
+        for (std::size_t f = 0; f < faces; ++f)
+            if (cellOf(f).first == 2 && cellOf(f).second >= 2)
+                repeats.insert(repeats.end(), m.indices.begin() + 3 * f, m.indices.begin() + 3 * f + 3);
+        std::swap(repeats[1], repeats[2]);
+        cutCShapedHole(m, cellOf);
+        m.indices.insert(m.indices.end(), repeats.begin(), repeats.end());
+        table.push_back({"C-shaped hole beside repeated faces", m, 1000, 1, false, true,
+                         faces - 2 * unusedVertices(m), false, 0, true});
+    }
+    {
+        // CGAL's scanned elephant with 147 holes cut out of it: the intended
+        // solid is the closed elephant of the same data set.
+        const repairwire::Mesh m = offMesh("elephant-with-holes.off");
+        table.push_back({"scanned elephant with 147 holes", m, 0.0462012, 1, false, true, 5522, false, 1e-3, true});
+    }
+    {
         repairwire::Mesh m = box(10);
         appendBox(m, 5, 5, 5, 15, 15, 15);
         table.push_back({"crossing boxes", m, 1875, 1, false, false});
@@ -454,6 +607,26 @@ std::vector<Case> cases()
     return table;
 }
 
+// Pairs of faces that cross or overlap, corners welded by position first
+// (an STL file shares none).
+std::size_t crossingPairs(const repairwire::Mesh& mesh)
+{
+    std::map<std::array<float, 3>, std::uint32_t> ids;
+    std::vector<float> xyz;
+    std::vector<std::uint32_t> indices;
+    for (std::uint32_t i : mesh.indices) {
+        const std::array<float, 3> p{mesh.positions[3 * i], mesh.positions[3 * i + 1], mesh.positions[3 * i + 2]};
+        const auto [it, fresh] = ids.emplace(p, static_cast<std::uint32_t>(ids.size()));
+        if (fresh)
+            xyz.insert(xyz.end(), p.begin(), p.end());
+        indices.push_back(it->second);
+    }
+    return meshkernel::selfIntersectingPairs(xyz.data(), xyz.size() / 3, indices.data(), indices.size() / 3).size();
+}
+
+// A surface repair keeps the intended volume to this fraction.
+double surfaceTolerance(const Case& c) { return c.volumeTolerance > 0 ? c.volumeTolerance : 1e-4; }
+
 struct RoadOutcome {
     bool repaired = false;
     std::string why; // when it did not
@@ -483,7 +656,7 @@ protected:
         // A surface repair keeps the exact solid; a rebuild on the test's
         // coarse grid only to the voxel error.
         const bool surface = c.surfaceTriangles != 0 || c.finished;
-        outcome.repaired = judgeMesh(c, road, out, keepShells, surface ? 1e-4 : 0.02, surface);
+        outcome.repaired = judgeMesh(c, road, out, keepShells, surface ? surfaceTolerance(c) : 0.02, surface);
         return outcome;
     }
 
@@ -510,7 +683,9 @@ protected:
         EXPECT_TRUE(shells) << facts.shells << " shells for " << c.shells;
         EXPECT_TRUE(kept) << "a finished solid keeps its triangles: " << triangles;
         EXPECT_TRUE(near) << triangles << " triangles where mending the surface gives " << c.surfaceTriangles;
-        return facts.closedAndConsistent && volume && cgal && shells && kept && near;
+        const std::size_t crossing = c.crossingFree ? crossingPairs(out) : 0;
+        EXPECT_EQ(crossing, 0u) << "crossing or overlapping pairs";
+        return facts.closedAndConsistent && volume && cgal && shells && kept && near && crossing == 0;
     }
 
     QTemporaryDir dir;
@@ -563,7 +738,7 @@ TEST_F(Roads, WatertightConverterMendsSurfaceDefects)
         result.positions.assign(out.xyz, out.xyz + 3 * out.vertexCount);
         result.indices.assign(out.indices, out.indices + 3 * out.triangleCount);
         halvane_free_mesh(&out);
-        judgeMesh(c, "watertight", result, true, 1e-4, true);
+        judgeMesh(c, "watertight", result, true, surfaceTolerance(c), true);
     }
 }
 
@@ -589,7 +764,7 @@ TEST_F(Roads, WholeFileRepairKeepsFinishedAndMendedSolids)
         SCOPED_TRACE(c.name);
         writeStl(c.mesh, path("in.stl").toStdString());
         ASSERT_EQ(halvane_repair(path("in.stl").toUtf8().constData(), path("out.stl").toUtf8().constData()), 0);
-        judgeMesh(c, "halvane_repair", readStl(path("out.stl").toStdString()), true, 1e-4, true);
+        judgeMesh(c, "halvane_repair", readStl(path("out.stl").toStdString()), true, surfaceTolerance(c), true);
     }
     // A stray triangle beside a closed box is dropped, not rebuilt into
     // slivers of its own.
@@ -689,6 +864,7 @@ TEST_F(Roads, ClassicRoadRepairsOrLeavesItsDefectsNamed)
     const std::string kUnwelded = "corners that coincide without a shared index are not joined: seams stay open";
     const std::string kFinStrip = "a fin of several faces stays: its open outline is no hole the fill can close";
     const std::string kSeamRun = "a seam where a coarse face meets finer ones along whole edges stays open";
+    const std::string kLeftOpen = "holes on a curved or folded rim, or whose corners are not welded, stay open";
     // Per case: empty when the road repairs it, else why its result is not
     // the intended solid.
     const std::map<std::string, std::string> unseen = {
@@ -734,6 +910,10 @@ TEST_F(Roads, ClassicRoadRepairsOrLeavesItsDefectsNamed)
         {"coarse top on fine sides", kSeamRun},
         {"rotated coarse top on fine sides", kSeamRun},
         {"rotated coarse top on fine sides far out", kSeamRun},
+        {"C-shaped hole around a tongue of surface", kLeftOpen},
+        {"C-shaped hole on a sphere", ""},
+        {"C-shaped hole beside repeated faces", kLeftOpen},
+        {"scanned elephant with 147 holes", kLeftOpen},
     };
     for (const Case& c : cases()) {
         SCOPED_TRACE(c.name);
@@ -743,7 +923,8 @@ TEST_F(Roads, ClassicRoadRepairsOrLeavesItsDefectsNamed)
             continue;
         }
         const ClassicOutcome classic = classicRoad(c.mesh);
-        if (expected->second == kUnwelded || expected->second == kFinStrip || expected->second == kSeamRun) {
+        if (expected->second == kUnwelded || expected->second == kFinStrip || expected->second == kSeamRun ||
+            expected->second == kLeftOpen) {
             EXPECT_FALSE(classic.repaired) << "the classic road now repairs this case: " << expected->second;
             EXPECT_FALSE(classic.left.empty());
             continue;
@@ -754,7 +935,7 @@ TEST_F(Roads, ClassicRoadRepairsOrLeavesItsDefectsNamed)
         if (!classic.repaired)
             continue;
         if (expected->second.empty()) {
-            judgeMesh(c, "classic", classic.out, true, 1e-4);
+            judgeMesh(c, "classic", classic.out, true, surfaceTolerance(c));
         } else {
             const SolidFacts facts = factsOf(classic.out);
             const bool intended = facts.closedAndConsistent && facts.shells == c.shells &&

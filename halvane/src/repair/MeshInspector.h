@@ -115,6 +115,10 @@ void initExactPredicates();
 
 // Pair searches (each one hierarchy built and walked) run in this process.
 std::uint64_t pairSearchCount();
+// MeshInspector::detectIntersectingAndOverlappingPairs on the few faces
+// round a hole's fill, not counted among the searches above.
+void localIntersectingAndOverlappingPairs(const MeshData& mesh, TrianglePairList& intersecting,
+    TrianglePairList& overlapping);
 
 // Whether triangles A and B meet anywhere but at exactly coincident corners.
 bool trianglesIntersect(const Vec3f& a0, const Vec3f& a1, const Vec3f& a2, const Vec3f& b0, const Vec3f& b1,

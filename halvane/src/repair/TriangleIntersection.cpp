@@ -909,13 +909,16 @@ struct IntersectionBVH {
 std::atomic<std::uint64_t> pairSearches{0};
 
 // second (the two combined modes only) takes the overlapping pairs.
+// counted: a search of a whole mesh, not of a fill's surroundings.
 std::size_t findPairs(const MeshData& mesh, TrianglePairList* pairs, std::size_t maxPairs, PairMode mode,
-    bool skipCoplanar = false, TrianglePairList* second = nullptr)
+    bool skipCoplanar = false, TrianglePairList* second = nullptr, bool counted = true)
 {
     if (mesh.triangles.size() < 2) {
         return 0;
     }
-    pairSearches.fetch_add(1, std::memory_order_relaxed);
+    if (counted) {
+        pairSearches.fetch_add(1, std::memory_order_relaxed);
+    }
     IntersectionBVH bvh;
     bvh.skipCoplanar = skipCoplanar;
     // An unlimited search finds the same set of pairs in any tree, so the
@@ -1111,6 +1114,14 @@ std::uint64_t heldPairs(const TrianglePairList& pairs, const std::vector<std::ui
 } // namespace
 
 std::uint64_t pairSearchCount() { return pairSearches.load(std::memory_order_relaxed); }
+
+void localIntersectingAndOverlappingPairs(const MeshData& mesh, TrianglePairList& intersecting,
+    TrianglePairList& overlapping)
+{
+    intersecting.clear();
+    overlapping.clear();
+    findPairs(mesh, &intersecting, 0, PairMode::IntersectingAndOverlapping, false, &overlapping, false);
+}
 
 } // namespace detail
 

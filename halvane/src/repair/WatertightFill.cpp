@@ -1,5 +1,6 @@
 // Closing tools of the watertight converter: stitching, loop filling and
 // the records of flat fills.
+#include "CrossingFreeFill.h"
 #include "Logger.h"
 #include "WatertightConverter.h"
 #include "WatertightStages.h"
@@ -11,6 +12,7 @@
 #include <atomic>
 #include <cfloat>
 #include <cmath>
+#include <memory>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -462,6 +464,7 @@ std::size_t WatertightConverter::fillSmallHoles(MeshData& mesh, const std::vecto
     std::size_t count = 0;
     detail::TriangleList tris;
     const detail::StopCheck stop = [&] { return deadline != nullptr && now() >= *deadline; };
+    std::unique_ptr<detail::FillGuard> guard;
     for (std::size_t i = 0; i < loops.size(); ++i) {
         if (stop()) {
             Logger::warning("Stage 2: fillSmallHoles reached watertight timeout, stop remaining hole fills");
@@ -475,12 +478,20 @@ std::size_t WatertightConverter::fillSmallHoles(MeshData& mesh, const std::vecto
         detail::orientLoopForFill(copy, mesh);
         tris.clear();
         detail::triangulateShortestDiagonal(copy, mesh.vertices, tris, stop);
+        if (!guard) {
+            guard = std::make_unique<detail::FillGuard>(mesh);
+        }
+        // A fill made another way is no flat patch the coplanar clean-up
+        // could find again by its shortest diagonals.
+        const bool other = detail::fillLoopClear(copy, mesh, *guard, tris);
+        const std::size_t first = mesh.triangles.size();
         for (const auto& t : tris) {
             mesh.addTriangle(t[0], t[1], t[2]);
         }
+        guard->added(mesh, first);
         if (!tris.empty()) {
             ++count;
-            if (filledLoops != nullptr) {
+            if (filledLoops != nullptr && !other) {
                 filledLoops->push_back(i);
             }
         }

@@ -1,0 +1,378 @@
+// Hole fills that keep clear of the surface they close: a fill is tried
+// against the faces around its hole, and where it would cross or overlap
+// them, run along an edge the surface already has, or fold onto itself, the
+// loop is filled again by the least-area triangulation that avoids the
+// surface's own edges.
+#include "CrossingFreeFill.h"
+
+#include "MeshInspector.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace hlv::detail {
+
+namespace {
+
+std::uint64_t undirected(std::uint32_t a, std::uint32_t b)
+{
+    return a < b ? (std::uint64_t(a) << 32) | b : (std::uint64_t(b) << 32) | a;
+}
+
+Vec3f boxMin(const Vec3f& a, const Vec3f& b) { return minComponent(a, b); }
+Vec3f boxMax(const Vec3f& a, const Vec3f& b) { return maxComponent(a, b); }
+
+bool boxesMeet(const Vec3f& aMin, const Vec3f& aMax, const Vec3f& bMin, const Vec3f& bMax)
+{
+    for (int k = 0; k < 3; ++k) {
+        if (aMax[k] < bMin[k] || bMax[k] < aMin[k]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Weight of a triangulation: faces that must not be (a repeated corner, a
+// surface edge used again, no area) count first, area after.
+struct Weight {
+    std::uint32_t bad = 0;
+    double area = 0.0;
+    bool operator<(const Weight& o) const { return bad != o.bad ? bad < o.bad : area < o.area; }
+    Weight operator+(const Weight& o) const { return {bad + o.bad, area + o.area}; }
+};
+
+// For each of the given corners, the smallest of the given corners lying
+// within eps of it (chained): one number per position.
+std::unordered_map<std::uint32_t, std::uint32_t> joinByPosition(
+    const std::vector<Vec3f>& p, std::vector<std::uint32_t> corners, float eps)
+{
+    std::sort(corners.begin(), corners.end());
+    corners.erase(std::unique(corners.begin(), corners.end()), corners.end());
+    std::unordered_map<std::uint32_t, std::uint32_t> parent;
+    for (std::uint32_t v : corners) {
+        parent[v] = v;
+    }
+    const auto root = [&](std::uint32_t v) {
+        std::uint32_t r = v;
+        while (parent[r] != r) {
+            r = parent[r];
+        }
+        while (parent[v] != r) {
+            const std::uint32_t next = parent[v];
+            parent[v] = r;
+            v = next;
+        }
+        return r;
+    };
+    const auto cellOf = [&](std::uint32_t v) {
+        std::array<std::int64_t, 3> c{};
+        for (int k = 0; k < 3; ++k) {
+            c[k] = static_cast<std::int64_t>(std::floor(double(p[v][k]) / eps));
+        }
+        return c;
+    };
+    const auto key = [](std::int64_t x, std::int64_t y, std::int64_t z) {
+        return (std::uint64_t(x) * 73856093u) ^ (std::uint64_t(y) * 19349663u) ^ (std::uint64_t(z) * 83492791u);
+    };
+    std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> cells;
+    for (std::uint32_t v : corners) {
+        const auto c = cellOf(v);
+        cells[key(c[0], c[1], c[2])].push_back(v);
+    }
+    const double eps2 = double(eps) * eps;
+    for (std::uint32_t v : corners) {
+        const auto c = cellOf(v);
+        for (std::int64_t dx = -1; dx <= 1; ++dx) {
+            for (std::int64_t dy = -1; dy <= 1; ++dy) {
+                for (std::int64_t dz = -1; dz <= 1; ++dz) {
+                    const auto it = cells.find(key(c[0] + dx, c[1] + dy, c[2] + dz));
+                    if (it == cells.end()) {
+                        continue;
+                    }
+                    for (std::uint32_t w : it->second) {
+                        double d2 = 0.0;
+                        for (int k = 0; k < 3; ++k) {
+                            const double d = double(p[v][k]) - p[w][k];
+                            d2 += d * d;
+                        }
+                        if (w != v && d2 <= eps2) {
+                            const std::uint32_t a = root(v), b = root(w);
+                            parent[std::max(a, b)] = std::min(a, b);
+                        }
+                    }
+                }
+            }
+        }
+    }
+    std::unordered_map<std::uint32_t, std::uint32_t> out;
+    for (std::uint32_t v : corners) {
+        out[v] = root(v);
+    }
+    return out;
+}
+
+} // namespace
+
+FillGuard::FillGuard(const MeshData& mesh)
+    : weldDistance(std::max(1e-6f, 1e-5f * mesh.boundingBoxDiagonal()))
+{
+    facesOf.resize(mesh.vertices.size());
+    added(mesh, 0);
+}
+
+void FillGuard::added(const MeshData& mesh, std::size_t firstNew)
+{
+    if (facesOf.size() < mesh.vertices.size()) {
+        facesOf.resize(mesh.vertices.size());
+    }
+    for (std::size_t t = firstNew; t < mesh.triangles.size(); ++t) {
+        for (std::uint32_t v : mesh.triangles[t].indices) {
+            facesOf[v].push_back(static_cast<std::uint32_t>(t));
+        }
+    }
+}
+
+bool FillGuard::clean(const MeshData& mesh, const TriangleList& fill) const
+{
+    if (fill.empty()) {
+        return true;
+    }
+    const std::vector<Vec3f>& p = mesh.vertices;
+    Vec3f lo = p[fill[0][0]], hi = lo;
+    for (const auto& t : fill) {
+        for (std::uint32_t v : t) {
+            lo = boxMin(lo, p[v]);
+            hi = boxMax(hi, p[v]);
+        }
+    }
+    const Vec3f pad = (hi - lo) * 0.01f;
+    lo = lo - pad;
+    hi = hi + pad;
+
+    // The faces reached from the loop's corners over shared corners while
+    // their boxes meet the fill's.
+    std::vector<std::uint32_t> near;
+    std::unordered_set<std::uint32_t> seenFaces, seenVertices;
+    std::vector<std::uint32_t> queue;
+    for (const auto& t : fill) {
+        for (std::uint32_t v : t) {
+            if (seenVertices.insert(v).second) {
+                queue.push_back(v);
+            }
+        }
+    }
+    for (std::size_t q = 0; q < queue.size(); ++q) {
+        const std::uint32_t v = queue[q];
+        if (v >= facesOf.size()) {
+            continue;
+        }
+        for (std::uint32_t f : facesOf[v]) {
+            if (!seenFaces.insert(f).second) {
+                continue;
+            }
+            const Triangle& t = mesh.triangles[f];
+            const Vec3f fLo = boxMin(boxMin(p[t.indices[0]], p[t.indices[1]]), p[t.indices[2]]);
+            const Vec3f fHi = boxMax(boxMax(p[t.indices[0]], p[t.indices[1]]), p[t.indices[2]]);
+            if (!boxesMeet(lo, hi, fLo, fHi)) {
+                continue;
+            }
+            near.push_back(f);
+            for (std::uint32_t w : t.indices) {
+                if (seenVertices.insert(w).second) {
+                    queue.push_back(w);
+                }
+            }
+        }
+    }
+
+    // An edge of the fill the surface or the fill already holds twice
+    // would no longer be manifold. Corners are told apart by position, so
+    // that copies a weld left apart count as one corner: a fill that would
+    // doubly cover a face held by such copies uses its edges again too.
+    std::vector<std::uint32_t> corners;
+    for (std::uint32_t f : near) {
+        corners.insert(corners.end(), mesh.triangles[f].indices, mesh.triangles[f].indices + 3);
+    }
+    for (const auto& t : fill) {
+        if (t[0] == t[1] || t[1] == t[2] || t[0] == t[2]) {
+            return false;
+        }
+        corners.insert(corners.end(), t.begin(), t.end());
+    }
+    const std::unordered_map<std::uint32_t, std::uint32_t> same = joinByPosition(p, corners, weldDistance);
+    const auto at = [&](std::uint32_t v) { return same.at(v); };
+    std::unordered_map<std::uint64_t, int> uses;
+    const auto count = [&](std::uint32_t a, std::uint32_t b, std::uint32_t c) {
+        const std::uint32_t ra = at(a), rb = at(b), rc = at(c);
+        for (const auto& [x, y] : {std::pair{ra, rb}, std::pair{rb, rc}, std::pair{rc, ra}}) {
+            if (x != y) {
+                ++uses[undirected(x, y)];
+            }
+        }
+    };
+    for (std::uint32_t f : near) {
+        const Triangle& t = mesh.triangles[f];
+        count(t.indices[0], t.indices[1], t.indices[2]);
+    }
+    for (const auto& t : fill) {
+        count(t[0], t[1], t[2]);
+    }
+    for (const auto& t : fill) {
+        for (int k = 0; k < 3; ++k) {
+            const std::uint32_t a = at(t[k]), b = at(t[(k + 1) % 3]);
+            if (a != b && uses[undirected(a, b)] > 2) {
+                return false;
+            }
+        }
+    }
+
+    // The near faces and the fill as one small mesh for the pair search:
+    // pairs that hold a fill face are what the fill would bring.
+    MeshData local;
+    std::unordered_map<std::uint32_t, std::uint32_t> index;
+    const auto localOf = [&](std::uint32_t v) {
+        const auto [it, fresh] = index.try_emplace(v, static_cast<std::uint32_t>(local.vertices.size()));
+        if (fresh) {
+            local.vertices.push_back(p[v]);
+        }
+        return it->second;
+    };
+    for (std::uint32_t f : near) {
+        const Triangle& t = mesh.triangles[f];
+        Triangle l;
+        for (int k = 0; k < 3; ++k) {
+            l.indices[k] = localOf(t.indices[k]);
+        }
+        local.triangles.push_back(l);
+    }
+    const std::uint32_t firstFill = static_cast<std::uint32_t>(local.triangles.size());
+    for (const auto& t : fill) {
+        Triangle l;
+        for (int k = 0; k < 3; ++k) {
+            l.indices[k] = localOf(t[k]);
+        }
+        local.triangles.push_back(l);
+    }
+    TrianglePairList intersecting, overlapping;
+    localIntersectingAndOverlappingPairs(local, intersecting, overlapping);
+    for (const auto* list : {&intersecting, &overlapping}) {
+        for (const auto& [a, b] : *list) {
+            if (a >= firstFill || b >= firstFill) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+bool triangulateLeastArea(const std::vector<std::uint32_t>& loop, const MeshData& mesh, const FillGuard& guard,
+    TriangleList& out)
+{
+    const std::size_t n = loop.size();
+    if (n < 3 || n > kLeastAreaLoopLimit) {
+        return false;
+    }
+    const std::vector<Vec3f>& p = mesh.vertices;
+    // Edges the surface already has between corners of the loop.
+    std::unordered_set<std::uint64_t> surfaceEdges;
+    std::unordered_set<std::uint32_t> corners(loop.begin(), loop.end());
+    for (std::uint32_t v : corners) {
+        if (v >= guard.facesOf.size()) {
+            continue;
+        }
+        for (std::uint32_t f : guard.facesOf[v]) {
+            const Triangle& t = mesh.triangles[f];
+            for (int k = 0; k < 3; ++k) {
+                const std::uint32_t a = t.indices[k], b = t.indices[(k + 1) % 3];
+                if (corners.count(a) != 0 && corners.count(b) != 0) {
+                    surfaceEdges.insert(undirected(a, b));
+                }
+            }
+        }
+    }
+    const auto diagonalBad = [&](std::size_t i, std::size_t j) {
+        if (j == i + 1 || (i == 0 && j == n - 1)) {
+            return 0u; // a side of the loop
+        }
+        return loop[i] == loop[j] || surfaceEdges.count(undirected(loop[i], loop[j])) != 0 ? 1u : 0u;
+    };
+    const auto face = [&](std::size_t i, std::size_t k, std::size_t j) {
+        Weight w;
+        const std::uint32_t a = loop[i], b = loop[k], c = loop[j];
+        if (a == b || b == c || a == c) {
+            w.bad = 1;
+            return w;
+        }
+        const double ab[3] = {double(p[b][0]) - p[a][0], double(p[b][1]) - p[a][1], double(p[b][2]) - p[a][2]};
+        const double ac[3] = {double(p[c][0]) - p[a][0], double(p[c][1]) - p[a][1], double(p[c][2]) - p[a][2]};
+        const double x[3] = {ab[1] * ac[2] - ab[2] * ac[1], ab[2] * ac[0] - ab[0] * ac[2], ab[0] * ac[1] - ab[1] * ac[0]};
+        const double twice = std::sqrt(x[0] * x[0] + x[1] * x[1] + x[2] * x[2]);
+        const double longest = std::max({ab[0] * ab[0] + ab[1] * ab[1] + ab[2] * ab[2],
+            ac[0] * ac[0] + ac[1] * ac[1] + ac[2] * ac[2],
+            (ab[0] - ac[0]) * (ab[0] - ac[0]) + (ab[1] - ac[1]) * (ab[1] - ac[1]) + (ab[2] - ac[2]) * (ab[2] - ac[2])});
+        // A face of (almost) no area against its longest side is a needle
+        // the check would count as degenerate.
+        w.bad = twice <= 1e-6 * longest ? 1u : 0u;
+        w.area = 0.5 * twice;
+        return w;
+    };
+    const Weight none{std::numeric_limits<std::uint32_t>::max() / 4, 0.0};
+    std::vector<Weight> best(n * n, none);
+    std::vector<std::uint32_t> split(n * n, 0);
+    for (std::size_t i = 0; i + 1 < n; ++i) {
+        best[i * n + i + 1] = Weight{};
+    }
+    for (std::size_t gap = 2; gap < n; ++gap) {
+        for (std::size_t i = 0; i + gap < n; ++i) {
+            const std::size_t j = i + gap;
+            const std::uint32_t edgeBad = diagonalBad(i, j);
+            Weight b = none;
+            std::uint32_t s = 0;
+            for (std::size_t k = i + 1; k < j; ++k) {
+                const Weight w = best[i * n + k] + best[k * n + j] + face(i, k, j);
+                if (w < b) {
+                    b = w;
+                    s = static_cast<std::uint32_t>(k);
+                }
+            }
+            b.bad += edgeBad;
+            best[i * n + j] = b;
+            split[i * n + j] = s;
+        }
+    }
+    if (best[n - 1].bad != 0) {
+        return false;
+    }
+    std::vector<std::pair<std::size_t, std::size_t>> pending = {{0, n - 1}};
+    while (!pending.empty()) {
+        const auto [i, j] = pending.back();
+        pending.pop_back();
+        if (j < i + 2) {
+            continue;
+        }
+        const std::size_t k = split[i * n + j];
+        out.push_back({loop[i], loop[k], loop[j]});
+        pending.push_back({k, j});
+        pending.push_back({i, k});
+    }
+    return true;
+}
+
+bool fillLoopClear(const std::vector<std::uint32_t>& loop, const MeshData& mesh, const FillGuard& guard,
+    TriangleList& fill)
+{
+    if (guard.clean(mesh, fill)) {
+        return false;
+    }
+    TriangleList other;
+    if (triangulateLeastArea(loop, mesh, guard, other) && guard.clean(mesh, other)) {
+        fill = std::move(other);
+        return true;
+    }
+    return false;
+}
+
+} // namespace hlv::detail

@@ -1,0 +1,47 @@
+#pragma once
+
+// Hole fills checked against the surface round their hole, with a second
+// way to fill a loop where the first would cross it.
+
+#include "MeshData.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace hlv::detail {
+
+using TriangleList = std::vector<std::array<std::uint32_t, 3>>;
+
+// The least-area triangulation is cubic in the loop's length; longer loops
+// keep their first fill.
+constexpr std::size_t kLeastAreaLoopLimit = 400;
+
+// The faces of each vertex, kept up to date as fills add faces.
+struct FillGuard {
+    explicit FillGuard(const MeshData& mesh);
+    // Takes the faces from firstNew on (and any new vertices) into account.
+    void added(const MeshData& mesh, std::size_t firstNew);
+    // Whether the fill, added to the mesh, would neither cross nor overlap
+    // the faces near its hole or itself, nor use an edge a third time.
+    bool clean(const MeshData& mesh, const TriangleList& fill) const;
+
+    std::vector<std::vector<std::uint32_t>> facesOf;
+    // Corners closer than this are one corner for the edge count: the
+    // tolerance of the coplanar clean-up.
+    float weldDistance;
+};
+
+// The triangulation of the loop (kept in its order, so that it winds as
+// the loop runs) of least area among those with no face of no area and no
+// diagonal the surface already has. False when there is none.
+bool triangulateLeastArea(const std::vector<std::uint32_t>& loop, const MeshData& mesh, const FillGuard& guard,
+    TriangleList& out);
+
+// fill is the loop's first fill; where it is not clean and the least-area
+// one is, fill becomes that one and the answer is true.
+bool fillLoopClear(const std::vector<std::uint32_t>& loop, const MeshData& mesh, const FillGuard& guard,
+    TriangleList& fill);
+
+} // namespace hlv::detail
