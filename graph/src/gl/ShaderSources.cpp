@@ -195,10 +195,9 @@ void main()
 }
 )";
 
-const std::string ShaderManager::modelStencilGeomShader33 = R"(#version 330 core
-layout(triangles) in;
-layout(triangle_strip, max_vertices = 12) out;
-uniform vec2 ndcWidth;
+// A band of the outline's width along one edge, in clip space; both stencil
+// geometry shaders draw their edges with it.
+static const char* const kOutlineBand = R"(uniform vec2 ndcWidth;
 void band(vec4 a, vec4 b)
 {
     vec2 dir = normalize(b.xy - a.xy);
@@ -214,7 +213,12 @@ void band(vec4 a, vec4 b)
     EmitVertex();
     EndPrimitive();
 }
-void main()
+)";
+
+const std::string ShaderManager::modelStencilGeomShader33 = std::string(R"(#version 330 core
+layout(triangles) in;
+layout(triangle_strip, max_vertices = 12) out;
+)") + kOutlineBand + R"(void main()
 {
     band(gl_in[0].gl_Position, gl_in[1].gl_Position);
     band(gl_in[1].gl_Position, gl_in[2].gl_Position);
@@ -226,26 +230,10 @@ void main()
 // same side of it on the screen (or that have no single neighbour): an edge
 // between facets on either side is inside the silhouette, and every outline
 // pixel its band reaches lies within the bands of the silhouette edges.
-const std::string ShaderManager::modelOutlineGeomShader33 = R"(#version 330 core
+const std::string ShaderManager::modelOutlineGeomShader33 = std::string(R"(#version 330 core
 layout(triangles_adjacency) in;
 layout(triangle_strip, max_vertices = 12) out;
-uniform vec2 ndcWidth;
-void band(vec4 a, vec4 b)
-{
-    vec2 dir = normalize(b.xy - a.xy);
-    vec2 n = vec2(-dir.y, dir.x);
-    vec2 offset = (ndcWidth / 2.0) * n;
-    gl_Position = vec4(a.xy + offset * a.w, a.z, a.w);
-    EmitVertex();
-    gl_Position = vec4(a.xy - offset * a.w, a.z, a.w);
-    EmitVertex();
-    gl_Position = vec4(b.xy + offset * b.w, b.z, b.w);
-    EmitVertex();
-    gl_Position = vec4(b.xy - offset * b.w, b.z, b.w);
-    EmitVertex();
-    EndPrimitive();
-}
-float side(vec4 a, vec4 b, vec4 c)
+)") + kOutlineBand + R"(float side(vec4 a, vec4 b, vec4 c)
 {
     vec2 p = a.xy / a.w;
     vec2 q = b.xy / b.w - p;
