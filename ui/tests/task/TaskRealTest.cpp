@@ -76,6 +76,23 @@ TaskRun runGeneral(TaskBase& task, const std::function<void(const TaskStatus&)>&
     return run;
 }
 
+// Runs a task while no file may grow more than `room` bytes past the log's
+// present size (the log goes on being written meanwhile), as on a full disk.
+TaskRun runWithRoomForOnly(TaskBase& task, rlim_t room)
+{
+    tes::log::flush();
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit before{};
+    getrlimit(RLIMIT_FSIZE, &before);
+    rlimit small = before;
+    small.rlim_cur = static_cast<rlim_t>(QFileInfo(tasktest::logPath()).size()) + room;
+    EXPECT_LT(small.rlim_cur, 200000u);
+    setrlimit(RLIMIT_FSIZE, &small);
+    TaskRun run = runGeneral(task);
+    setrlimit(RLIMIT_FSIZE, &before);
+    return run;
+}
+
 // Answers every unit question of a load with "Yes" while it lives.
 struct AnswerEveryPrompt
 {
@@ -243,16 +260,7 @@ TEST_F(RealTasks, AFailedSaveKeepsTheEarlierFile)
         file.write(earlier);
         file.close();
         save.setFileName(QImage(), target, true);
-        tes::log::flush();
-        std::signal(SIGXFSZ, SIG_IGN);
-        rlimit before{};
-        getrlimit(RLIMIT_FSIZE, &before);
-        rlimit small = before;
-        small.rlim_cur = static_cast<rlim_t>(QFileInfo(tasktest::logPath()).size() + 16384);
-        ASSERT_LT(small.rlim_cur, 200000u);
-        setrlimit(RLIMIT_FSIZE, &small);
-        const TaskRun run = runGeneral(save);
-        setrlimit(RLIMIT_FSIZE, &before);
+        const TaskRun run = runWithRoomForOnly(save, 16384);
         EXPECT_EQ(outcome(run), "errored 7 Save file failed " + target.toStdString());
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         EXPECT_EQ(file.readAll(), earlier);
@@ -295,17 +303,7 @@ TEST_F(RealTasks, AFailedProjectSaveSaysWhy)
     file.write("earlier");
     file.close();
     save.setFileName(QImage(), target, true);
-    // No file may grow more than 16 KiB past the log's present size.
-    tes::log::flush();
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit before{};
-    getrlimit(RLIMIT_FSIZE, &before);
-    rlimit small = before;
-    small.rlim_cur = static_cast<rlim_t>(QFileInfo(tasktest::logPath()).size() + 16384);
-    ASSERT_LT(small.rlim_cur, 200000u);
-    setrlimit(RLIMIT_FSIZE, &small);
-    const TaskRun run = runGeneral(save);
-    setrlimit(RLIMIT_FSIZE, &before);
+    const TaskRun run = runWithRoomForOnly(save, 16384);
     EXPECT_EQ(outcome(run),
               "errored 7 Save file failed " + target.toStdString() + "\nThe file could not be written: File too large");
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -394,17 +392,8 @@ TEST_F(RealTasks, ARepairTheSystemCannotWriteSaysWhy)
     ASSERT_EQ(models.size(), 1u);
     auto& repair = *new TaskRepairModel();
     repair.setArgs(models, bramesh::HOLEFIX_MOD(0), graph::DefectType::AutoRepairAll, false);
-    // The sphere's copy for the worker is some 20 KiB: no file may grow more
-    // than 4 KiB past the log's present size.
-    tes::log::flush();
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit before{};
-    getrlimit(RLIMIT_FSIZE, &before);
-    rlimit small = before;
-    small.rlim_cur = static_cast<rlim_t>(QFileInfo(tasktest::logPath()).size() + 4096);
-    setrlimit(RLIMIT_FSIZE, &small);
-    const TaskRun run = runGeneral(repair);
-    setrlimit(RLIMIT_FSIZE, &before);
+    // The sphere's copy for the worker is some 20 KiB.
+    const TaskRun run = runWithRoomForOnly(repair, 4096);
     ASSERT_EQ(run.errors.size(), 1u) << outcome(run);
     const QString text = run.errors[0].text;
     EXPECT_EQ(run.errors[0].code, 16);
