@@ -9,6 +9,7 @@
 #include "view/GraphicsScene.h"
 #include "workspace/PartListItem.h"
 
+#include <ModalDriver.h>
 #include <graph/DefectOverlay.h>
 #include <graph/MeshDefectData.h>
 #include <graph/MeshModel.h>
@@ -82,12 +83,13 @@ protected:
     }
 };
 
-// Welded by position, as an STL round trip does: the number of edges not
-// used by exactly two faces, and the enclosed volume.
+// Welded by position, as an STL round trip does: the faces, the edges not
+// used by exactly two faces, the connected shells, and the enclosed volume.
 struct Welded
 {
     std::size_t faces = 0;
     std::size_t badEdges = 0;
+    std::size_t shells = 0;
     double volume = 0;
 };
 
@@ -95,12 +97,27 @@ Welded weldedCheck(const graph::RenderMesh& mesh)
 {
     using Key = std::tuple<float, float, float>;
     std::map<std::pair<Key, Key>, int> uses;
+    std::map<Key, std::size_t> corner;
+    std::vector<std::size_t> parent;
+    const auto root = [&](std::size_t i) {
+        while (parent[i] != i)
+            i = parent[i] = parent[parent[i]];
+        return i;
+    };
     Welded w;
     for (std::uint32_t f = 0; f < mesh.facetCount(); ++f) {
         bramesh::Vector3 v[3];
         mesh.getTriangle(f, v[0], v[1], v[2]);
         ++w.faces;
+        std::size_t id[3];
         for (int k = 0; k < 3; ++k) {
+            const auto [at, added] = corner.emplace(Key{v[k].x, v[k].y, v[k].z}, parent.size());
+            if (added)
+                parent.push_back(parent.size());
+            id[k] = at->second;
+        }
+        for (int k = 0; k < 3; ++k) {
+            parent[root(id[k])] = root(id[(k + 1) % 3]);
             Key a{v[k].x, v[k].y, v[k].z}, b{v[(k + 1) % 3].x, v[(k + 1) % 3].y, v[(k + 1) % 3].z};
             if (b < a)
                 std::swap(a, b);
@@ -114,6 +131,8 @@ Welded weldedCheck(const graph::RenderMesh& mesh)
     }
     for (const auto& [edge, n] : uses)
         w.badEdges += n == 2 ? 0 : 1;
+    for (std::size_t i = 0; i < parent.size(); ++i)
+        w.shells += root(i) == i ? 1 : 0;
     return w;
 }
 
@@ -261,6 +280,72 @@ TEST_F(RepairDefects, BadEdgesAndOverlapsShowInThePanelAndThePartList)
     EXPECT_FALSE(panel->row(DefectBadEdges)->isVisible());
     EXPECT_FALSE(panel->row(DefectOverlaps)->isVisible());
     EXPECT_FALSE(panel->repairAllButton()->isEnabled());
+}
+
+// The three defect models repaired together from the panel are mended on
+// the surface: each kept result, welded by position, is closed with the
+// faces, shells and volume of its solids. A voxel rebuild would give
+// thousands of faces; two boxes sharing one edge stay two boxes.
+TEST_F(RepairDefects, BadEdgesAndOverlapsAreMendedOnTheSurface)
+{
+    std::vector<Triangle> repeated = cubeFaces(0, 0, 0, 10);
+    for (int k = 0; k < 3; ++k)
+        repeated.push_back(repeated[2]);
+    std::vector<Triangle> fin = cubeFaces(30, 0, 0, 10);
+    fin.push_back({{{30, 0, 10}, {40, 0, 10}, {35, -6, 16}}});
+    std::vector<Triangle> bowtie = cubeFaces(0, 30, 0, 10);
+    for (const Triangle& t : cubeFaces(10, 40, 0, 10))
+        bowtie.push_back(t);
+    struct Case
+    {
+        const char* name;
+        std::vector<Triangle> triangles;
+        std::size_t faces;
+        std::size_t shells;
+        double volume;
+        graph::ModelPtr model;
+    } cases[] = {
+        {"repeated.stl", repeated, 12, 1, 1000.0, nullptr},
+        {"fin.stl", fin, 12, 1, 1000.0, nullptr},
+        {"bowtie.stl", bowtie, 24, 2, 2000.0, nullptr},
+    };
+    for (Case& c : cases) {
+        c.model = loadTriangles(c.name, c.triangles);
+        ASSERT_TRUE(c.model) << c.name;
+    }
+    click(B::BtnRepair);
+    ASSERT_EQ(UiStateMgr::inst().uiMode, UiModeRepair);
+    for (const Case& c : cases)
+        ASSERT_TRUE(inspected(c.model)) << c.name;
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(panel->repairAllButton()->isEnabled());
+    // A refused candidate ends the repair with a message box; the test
+    // answers it rather than wait on it.
+    const auto refusal = uitest::answerNextModal(QString(), 600000);
+    QTest::mouseClick(panel->repairAllButton(), Qt::LeftButton);
+    ASSERT_TRUE(idle());
+    refusal->disarmed = true;
+    ASSERT_FALSE(refusal->seen) << refusal->text.toStdString();
+    for (const Case& c : cases)
+        ASSERT_TRUE(GraphMgr::inst().hasPendingRepair(c.model)) << c.name;
+    ASSERT_TRUE(panel->keepButton()->isVisible() && panel->keepButton()->isEnabled());
+    QTest::mouseClick(panel->keepButton(), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(GraphMgr::inst().hasPendingRepair(c.model));
+        const auto mesh = std::dynamic_pointer_cast<graph::MeshModel>(c.model)->getModelMesh();
+        ASSERT_TRUE(mesh);
+        const Welded welded = weldedCheck(*mesh);
+        EXPECT_EQ(welded.faces, c.faces);
+        EXPECT_EQ(welded.badEdges, 0u);
+        EXPECT_EQ(welded.shells, c.shells);
+        EXPECT_NEAR(welded.volume, c.volume, 1.0); // outward: positive
+        graph::VdbDiagnoseResult r;
+        GraphMgr::inst().getVdbCheckResult(c.model, r);
+        EXPECT_TRUE(r.checked);
+        EXPECT_EQ(r.status, 0) << r.badEdges << " bad edges";
+    }
 }
 
 // Keeping the repair ends its review: the repaired holes' outlines and their

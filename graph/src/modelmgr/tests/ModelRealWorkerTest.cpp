@@ -117,6 +117,54 @@ double signedVolume(const RenderMesh& mesh)
     return volume;
 }
 
+// Welded by position, as an STL round trip does: faces, edges not used by
+// exactly two faces, connected shells and the enclosed volume.
+struct WeldedSolid
+{
+    std::size_t faces = 0;
+    std::size_t badEdges = 0;
+    std::size_t shells = 0;
+    double volume = 0;
+};
+
+WeldedSolid weldedSolid(const RenderMesh& mesh)
+{
+    WeldedSolid w;
+    std::map<Key, std::size_t> corner;
+    std::vector<std::size_t> parent;
+    const auto root = [&](std::size_t i) {
+        while (parent[i] != i)
+            i = parent[i] = parent[parent[i]];
+        return i;
+    };
+    std::map<std::pair<Key, Key>, int> uses;
+    for (std::uint32_t f = 0; f < mesh.facetCount(); ++f) {
+        bramesh::Vector3 v[3];
+        mesh.getTriangle(f, v[0], v[1], v[2]);
+        ++w.faces;
+        std::size_t id[3];
+        for (int k = 0; k < 3; ++k) {
+            const auto [at, added] = corner.emplace(keyOf(v[k]), parent.size());
+            if (added)
+                parent.push_back(parent.size());
+            id[k] = at->second;
+        }
+        for (int k = 0; k < 3; ++k) {
+            parent[root(id[k])] = root(id[(k + 1) % 3]);
+            Key a = keyOf(v[k]), b = keyOf(v[(k + 1) % 3]);
+            if (b < a)
+                std::swap(a, b);
+            ++uses[{a, b}];
+        }
+    }
+    for (const auto& [edge, n] : uses)
+        w.badEdges += n == 2 ? 0 : 1;
+    for (std::size_t i = 0; i < parent.size(); ++i)
+        w.shells += root(i) == i ? 1 : 0;
+    w.volume = signedVolume(mesh);
+    return w;
+}
+
 // A 10 mm cube with its top face left out: one hole of four edges.
 QString writeOpenBox(const QString& path)
 {
@@ -358,6 +406,52 @@ TEST_F(RealWorkerTest, BadEdgesAndOverlapsAloneAreErrors)
             EXPECT_EQ(r.status, 1);
         }
         EXPECT_EQ(model->errorFlag().value, 1);
+    }
+}
+
+// The defects of bad edges and overlaps are mended on the surface: the kept
+// result, welded by position, is closed with the original's faces, shells
+// and volume, and no voxel rebuild replaced it.
+TEST_F(RealWorkerTest, BadEdgesAndOverlapsAreMendedOnTheSurface)
+{
+    std::vector<Triangle> repeated = cubeFaces(0, 0, 0, 10);
+    for (int k = 0; k < 3; ++k)
+        repeated.push_back(repeated[2]);
+    std::vector<Triangle> fin = cubeFaces(0, 0, 0, 10);
+    fin.push_back({{{0, 0, 10}, {10, 0, 10}, {5, -6, 16}}});
+    std::vector<Triangle> bowtie = cubeFaces(0, 0, 0, 10);
+    for (const Triangle& t : cubeFaces(10, 10, 0, 10))
+        bowtie.push_back(t);
+    const struct
+    {
+        const char* name;
+        std::vector<Triangle> triangles;
+        std::size_t faces;
+        std::size_t shells;
+        double volume;
+    } cases[] = {
+        {"repeated", repeated, 12, 1, 1000.0},
+        {"fin", fin, 12, 1, 1000.0},
+        {"bowtie", bowtie, 24, 2, 2000.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto model = load(writeAsciiStl(dir->filePath(QString::fromLatin1(c.name) + ".stl"), c.triangles));
+        ASSERT_TRUE(model);
+        scene()->addModel(model, false);
+        ASSERT_TRUE(impl()->checkVdbModel(model, RepairOptions(), true));
+        ModelPtr asModel = model;
+        int done = 0;
+        RepairOptions options; // as the repair panel asks
+        options.voxelReconstruction = true;
+        LogCapture log;
+        ASSERT_EQ(mgr->repairModelAuto(asModel, bramesh::HOLEFIX_MOD(0), 0.0f, done, nullptr, nullptr, options), 0);
+        EXPECT_FALSE(log.contains("REPAIR_CANDIDATE_REJECTED"));
+        const WeldedSolid w = weldedSolid(*model->getModelMesh());
+        EXPECT_EQ(w.faces, c.faces);
+        EXPECT_EQ(w.badEdges, 0u);
+        EXPECT_EQ(w.shells, c.shells);
+        EXPECT_NEAR(w.volume, c.volume, 1.0); // outward: positive
     }
 }
 
