@@ -1,5 +1,6 @@
 // The repair panel, the part list and the repair view of the real main
 // window over defects the real repair worker finds.
+#include "DefectCubes.h"
 #include "MainWindowFixture.h"
 #include "TestSupport.h"
 #include "WorkerFixture.h"
@@ -33,38 +34,12 @@ using wstest::InMainWindow;
 namespace {
 
 using B = SideEditMenu;
-using Triangle = std::array<std::array<float, 3>, 3>;
-
-// The twelve faces of an axis-aligned cube, wound outward.
-std::vector<Triangle> cubeFaces(float x0, float y0, float z0, float size)
-{
-    const float x1 = x0 + size, y1 = y0 + size, z1 = z0 + size;
-    const std::array<float, 3> c[8] = {{x0, y0, z0}, {x1, y0, z0}, {x1, y1, z0}, {x0, y1, z0},
-                                       {x0, y0, z1}, {x1, y0, z1}, {x1, y1, z1}, {x0, y1, z1}};
-    const int faces[12][3] = {{0, 2, 1}, {0, 3, 2}, {4, 5, 6}, {4, 6, 7}, {0, 1, 5}, {0, 5, 4},
-                              {1, 2, 6}, {1, 6, 5}, {2, 3, 7}, {2, 7, 6}, {3, 0, 4}, {3, 4, 7}};
-    std::vector<Triangle> out;
-    for (const auto& f : faces)
-        out.push_back({c[f[0]], c[f[1]], c[f[2]]});
-    return out;
-}
+using brokenmesh::cubeFaces;
+using brokenmesh::Triangle;
 
 QString writeStl(const QString& path, const std::vector<Triangle>& triangles)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return {};
-    QByteArray text = "solid t\n";
-    for (const Triangle& t : triangles) {
-        text += "facet normal 0 0 0\nouter loop\n";
-        for (const auto& v : t)
-            text += "vertex " + QByteArray::number(v[0]) + ' ' + QByteArray::number(v[1]) + ' ' +
-                    QByteArray::number(v[2]) + '\n';
-        text += "endloop\nendfacet\n";
-    }
-    text += "endsolid t\n";
-    file.write(text);
-    return path;
+    return brokenmesh::writeAsciiStl(path.toStdString(), triangles) ? path : QString();
 }
 
 // Counts the paints of a widget.
@@ -195,14 +170,7 @@ protected:
 // counts them, the part list marks the model and both repair buttons work.
 TEST_F(RepairDefects, BadEdgesAndOverlapsShowInThePanelAndThePartList)
 {
-    std::vector<Triangle> repeated = cubeFaces(0, 0, 0, 10);
-    for (int k = 0; k < 3; ++k)
-        repeated.push_back(repeated[2]);
-    std::vector<Triangle> fin = cubeFaces(30, 0, 0, 10);
-    fin.push_back({{{30, 0, 10}, {40, 0, 10}, {35, -6, 16}}});
-    std::vector<Triangle> bowtie = cubeFaces(0, 30, 0, 10);
-    for (const Triangle& t : cubeFaces(10, 40, 0, 10))
-        bowtie.push_back(t);
+    const auto [repeated, fin, bowtie] = brokenmesh::defectCubes(30, 30);
     struct Case
     {
         const char* name;
@@ -288,14 +256,7 @@ TEST_F(RepairDefects, BadEdgesAndOverlapsShowInThePanelAndThePartList)
 // thousands of faces; two boxes sharing one edge stay two boxes.
 TEST_F(RepairDefects, BadEdgesAndOverlapsAreMendedOnTheSurface)
 {
-    std::vector<Triangle> repeated = cubeFaces(0, 0, 0, 10);
-    for (int k = 0; k < 3; ++k)
-        repeated.push_back(repeated[2]);
-    std::vector<Triangle> fin = cubeFaces(30, 0, 0, 10);
-    fin.push_back({{{30, 0, 10}, {40, 0, 10}, {35, -6, 16}}});
-    std::vector<Triangle> bowtie = cubeFaces(0, 30, 0, 10);
-    for (const Triangle& t : cubeFaces(10, 40, 0, 10))
-        bowtie.push_back(t);
+    const auto [repeated, fin, bowtie] = brokenmesh::defectCubes(30, 30);
     struct Case
     {
         const char* name;

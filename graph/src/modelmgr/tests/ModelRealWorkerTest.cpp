@@ -23,6 +23,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include "DefectCubes.h"
 #include "ModelManagerImpl.h"
 #include "RepairPipelineAdapter.h"
 #include "TestScene.h"
@@ -188,38 +189,11 @@ QString writeOpenBox(const QString& path)
     return path;
 }
 
-using Triangle = std::array<std::array<float, 3>, 3>;
-
-// The twelve faces of an axis-aligned cube, wound outward.
-std::vector<Triangle> cubeFaces(float x0, float y0, float z0, float size)
-{
-    const float x1 = x0 + size, y1 = y0 + size, z1 = z0 + size;
-    const std::array<float, 3> c[8] = {{x0, y0, z0}, {x1, y0, z0}, {x1, y1, z0}, {x0, y1, z0},
-                                       {x0, y0, z1}, {x1, y0, z1}, {x1, y1, z1}, {x0, y1, z1}};
-    const int faces[12][3] = {{0, 2, 1}, {0, 3, 2}, {4, 5, 6}, {4, 6, 7}, {0, 1, 5}, {0, 5, 4},
-                              {1, 2, 6}, {1, 6, 5}, {2, 3, 7}, {2, 7, 6}, {3, 0, 4}, {3, 4, 7}};
-    std::vector<Triangle> out;
-    for (const auto& f : faces)
-        out.push_back({c[f[0]], c[f[1]], c[f[2]]});
-    return out;
-}
+using brokenmesh::Triangle;
 
 QString writeAsciiStl(const QString& path, const std::vector<Triangle>& triangles)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return {};
-    QByteArray text = "solid t\n";
-    for (const Triangle& t : triangles) {
-        text += "facet normal 0 0 0\nouter loop\n";
-        for (const auto& v : t)
-            text += "vertex " + QByteArray::number(v[0]) + ' ' + QByteArray::number(v[1]) + ' ' +
-                    QByteArray::number(v[2]) + '\n';
-        text += "endloop\nendfacet\n";
-    }
-    text += "endsolid t\n";
-    file.write(text);
-    return path;
+    return brokenmesh::writeAsciiStl(path.toStdString(), triangles) ? path : QString();
 }
 
 class RealWorkerTest : public SceneTest
@@ -371,16 +345,7 @@ TEST_F(RealWorkerTest, BadEdgesAndOverlapsAloneAreErrors)
         int badEdges;
         int overlaps;
     };
-    std::vector<Triangle> repeated = cubeFaces(0, 0, 0, 10);
-    for (int k = 0; k < 3; ++k)
-        repeated.push_back(repeated[2]);
-    // A fin: one triangle standing on a top edge of the cube.
-    std::vector<Triangle> fin = cubeFaces(0, 0, 0, 10);
-    fin.push_back({{{0, 0, 10}, {10, 0, 10}, {5, -6, 16}}});
-    // A bowtie edge: two cubes that touch along one edge only.
-    std::vector<Triangle> bowtie = cubeFaces(0, 0, 0, 10);
-    for (const Triangle& t : cubeFaces(10, 10, 0, 10))
-        bowtie.push_back(t);
+    const auto [repeated, fin, bowtie] = brokenmesh::defectCubes();
     const Case cases[] = {
         // The repeated face's three edges are each used five times; four
         // copies make six overlapping pairs.
@@ -414,14 +379,7 @@ TEST_F(RealWorkerTest, BadEdgesAndOverlapsAloneAreErrors)
 // and volume, and no voxel rebuild replaced it.
 TEST_F(RealWorkerTest, BadEdgesAndOverlapsAreMendedOnTheSurface)
 {
-    std::vector<Triangle> repeated = cubeFaces(0, 0, 0, 10);
-    for (int k = 0; k < 3; ++k)
-        repeated.push_back(repeated[2]);
-    std::vector<Triangle> fin = cubeFaces(0, 0, 0, 10);
-    fin.push_back({{{0, 0, 10}, {10, 0, 10}, {5, -6, 16}}});
-    std::vector<Triangle> bowtie = cubeFaces(0, 0, 0, 10);
-    for (const Triangle& t : cubeFaces(10, 10, 0, 10))
-        bowtie.push_back(t);
+    const auto [repeated, fin, bowtie] = brokenmesh::defectCubes();
     const struct
     {
         const char* name;
