@@ -3,6 +3,7 @@
 #include "RepairPipeline.h"
 
 #include "Bvh.h"
+#include "EdgeRuns.h"
 #include "HugePages.h"
 #include "Logger.h"
 #include "MeshFile.h"
@@ -329,12 +330,48 @@ MeshData weldedCopy(const MeshData& input, float tolerance)
 
 constexpr std::size_t kUncounted = std::numeric_limits<std::size_t>::max();
 
+// Closed edge by edge, a surface may still meet itself at a vertex whose
+// faces form more than one fan (two solids sharing only a corner): whatever
+// welds by position, an STL file among them, sees a non-manifold vertex
+// there. Corners joined across an edge lie in one fan.
+bool hasVertexOfSeveralFans(const MeshData& mesh)
+{
+    const detail::EdgeUseList uses = detail::sortedEdgeUses(mesh);
+    detail::Sets fans(mesh.triangles.size() * 3);
+    const auto cornerOf = [&mesh](std::uint32_t face, std::uint32_t v) {
+        const std::uint32_t* i = mesh.triangles[face].indices;
+        return 3 * face + (i[0] == v ? 0u : i[1] == v ? 1u : 2u);
+    };
+    for (std::size_t b = 0; b < uses.size();) {
+        const std::size_t e = detail::runEnd(uses, b);
+        const std::uint32_t va = static_cast<std::uint32_t>(uses[b].key >> 32);
+        const std::uint32_t vb = static_cast<std::uint32_t>(uses[b].key);
+        for (std::size_t k = b + 1; k < e; ++k) {
+            fans.join(cornerOf(uses[b].face, va), cornerOf(uses[k].face, va));
+            fans.join(cornerOf(uses[b].face, vb), cornerOf(uses[k].face, vb));
+        }
+        b = e;
+    }
+    std::vector<std::uint32_t> fanOf(mesh.vertices.size(), UINT32_MAX);
+    for (std::uint32_t c = 0; c < mesh.triangles.size() * 3; ++c) {
+        const std::uint32_t v = mesh.triangles[c / 3].indices[c % 3];
+        const std::uint32_t fan = fans.root(c);
+        if (fanOf[v] == UINT32_MAX) {
+            fanOf[v] = fan;
+        } else if (fanOf[v] != fan) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // weldedInput: the input welded at finishedCheckWeldTolerance; it is used
 // up. inputOpenEdges, when given, receives the open edges of the input's
 // own faces where the check counted exactly those (the weld joined nothing
-// and no face was dropped), kUncounted otherwise.
+// and no face was dropped), kUncounted otherwise. oneFanPerVertex: a vertex
+// whose faces form several fans also rules the mesh out.
 bool finishedAsItStands(const MeshData& input, MeshData&& weldedInput, MeshData& output, std::size_t& turned,
-    std::size_t* inputOpenEdges = nullptr)
+    std::size_t* inputOpenEdges = nullptr, bool oneFanPerVertex = true)
 {
     turned = 0;
     if (inputOpenEdges) {
@@ -376,6 +413,10 @@ bool finishedAsItStands(const MeshData& input, MeshData&& weldedInput, MeshData&
     if (!isFinishedSolid(oriented, turning, false)) {
         return false;
     }
+    // Such a vertex is the sheet split's to part: the surface mending.
+    if (oneFanPerVertex && hasVertexOfSeveralFans(welded)) {
+        return false;
+    }
     output.vertices = input.vertices;
     output.normals.clear();
     output.triangles.clear();
@@ -394,9 +435,13 @@ bool finishedAsItStands(const MeshData& input, MeshData&& weldedInput, MeshData&
     return true;
 }
 
+// For the coloured route, which writes a finished solid as it was read:
+// there a split vertex would cost the model its appearance, as the mended
+// surface carries no colours, so several fans at a vertex do not count.
 bool finishedAsItStands(const MeshData& input, MeshData& output, std::size_t& turned)
 {
-    return finishedAsItStands(input, weldedCopy(input, finishedCheckWeldTolerance(input)), output, turned);
+    return finishedAsItStands(
+        input, weldedCopy(input, finishedCheckWeldTolerance(input)), output, turned, nullptr, false);
 }
 
 // What the surface steps make of a mesh that is no finished solid as it
