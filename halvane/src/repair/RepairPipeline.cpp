@@ -3,7 +3,6 @@
 #include "RepairPipeline.h"
 
 #include "Bvh.h"
-#include "EdgeRuns.h"
 #include "HugePages.h"
 #include "Logger.h"
 #include "MeshFile.h"
@@ -19,10 +18,12 @@
 #include <tbb/parallel_for.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cfloat>
 #include <chrono>
 #include <iomanip>
 #include <limits>
+#include <numeric>
 #include <sstream>
 
 namespace hlv {
@@ -333,36 +334,59 @@ constexpr std::size_t kUncounted = std::numeric_limits<std::size_t>::max();
 // Closed edge by edge, a surface may still meet itself at a vertex whose
 // faces form more than one fan (two solids sharing only a corner): whatever
 // welds by position, an STL file among them, sees a non-manifold vertex
-// there. Corners joined across an edge lie in one fan.
+// there. mesh: every edge shared by two faces wound against each other.
+// Around a vertex, each face is then followed by the one whose corner before
+// the vertex is its own corner after it; one fan goes round them all. Local
+// to each vertex, so the check costs little beside the finished check.
 bool hasVertexOfSeveralFans(const MeshData& mesh)
 {
-    const detail::EdgeUseList uses = detail::sortedEdgeUses(mesh);
-    detail::Sets fans(mesh.triangles.size() * 3);
-    const auto cornerOf = [&mesh](std::uint32_t face, std::uint32_t v) {
-        const std::uint32_t* i = mesh.triangles[face].indices;
-        return 3 * face + (i[0] == v ? 0u : i[1] == v ? 1u : 2u);
-    };
-    for (std::size_t b = 0; b < uses.size();) {
-        const std::size_t e = detail::runEnd(uses, b);
-        const std::uint32_t va = static_cast<std::uint32_t>(uses[b].key >> 32);
-        const std::uint32_t vb = static_cast<std::uint32_t>(uses[b].key);
-        for (std::size_t k = b + 1; k < e; ++k) {
-            fans.join(cornerOf(uses[b].face, va), cornerOf(uses[k].face, va));
-            fans.join(cornerOf(uses[b].face, vb), cornerOf(uses[k].face, vb));
-        }
-        b = e;
-    }
-    std::vector<std::uint32_t> fanOf(mesh.vertices.size(), UINT32_MAX);
-    for (std::uint32_t c = 0; c < mesh.triangles.size() * 3; ++c) {
-        const std::uint32_t v = mesh.triangles[c / 3].indices[c % 3];
-        const std::uint32_t fan = fans.root(c);
-        if (fanOf[v] == UINT32_MAX) {
-            fanOf[v] = fan;
-        } else if (fanOf[v] != fan) {
-            return true;
+    const std::size_t V = mesh.vertices.size();
+    std::vector<std::uint32_t> start(V + 1, 0);
+    for (const Triangle& t : mesh.triangles) {
+        for (std::uint32_t v : t.indices) {
+            ++start[v + 1];
         }
     }
-    return false;
+    std::partial_sum(start.begin(), start.end(), start.begin());
+    // Per corner: the corner before the vertex (high half) and after it.
+    std::vector<std::uint64_t> around(start[V]);
+    std::vector<std::uint32_t> fill(start.begin(), start.end() - 1);
+    for (const Triangle& t : mesh.triangles) {
+        for (int k = 0; k < 3; ++k) {
+            const std::uint32_t after = t.indices[(k + 1) % 3], before = t.indices[(k + 2) % 3];
+            around[fill[t.indices[k]]++] = (std::uint64_t(before) << 32) | after;
+        }
+    }
+    std::atomic<bool> several{false};
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, V, 4096), [&](const tbb::blocked_range<std::size_t>& range) {
+        for (std::size_t v = range.begin(); v != range.end() && !several.load(std::memory_order_relaxed); ++v) {
+            std::uint64_t* const first = around.data() + start[v];
+            std::uint64_t* const last = around.data() + start[v + 1];
+            if (first == last) {
+                continue;
+            }
+            std::sort(first, last);
+            const std::size_t faces = static_cast<std::size_t>(last - first);
+            std::uint64_t at = *first;
+            std::size_t walked = 0;
+            do {
+                const std::uint64_t after = at & 0xffffffffu;
+                const std::uint64_t* next = std::lower_bound(first, last, after << 32);
+                // No single follower: not the surface assumed, so not passed.
+                if (next == last || (*next >> 32) != after || (next + 1 != last && (next[1] >> 32) == after)) {
+                    several = true;
+                    return;
+                }
+                at = *next;
+                ++walked;
+            } while (at != *first && walked <= faces);
+            if (walked != faces) {
+                several = true;
+                return;
+            }
+        }
+    });
+    return several;
 }
 
 // weldedInput: the input welded at finishedCheckWeldTolerance; it is used
@@ -414,7 +438,7 @@ bool finishedAsItStands(const MeshData& input, MeshData&& weldedInput, MeshData&
         return false;
     }
     // Such a vertex is the sheet split's to part: the surface mending.
-    if (oneFanPerVertex && hasVertexOfSeveralFans(welded)) {
+    if (oneFanPerVertex && hasVertexOfSeveralFans(oriented)) {
         return false;
     }
     output.vertices = input.vertices;
