@@ -428,6 +428,15 @@ std::vector<Case> cases()
         table.push_back({"rotated boxes sharing one edge, welded by position", m, 2000, 2, false, true, 24});
     }
     {
+        // Closed edge by edge, yet the corner's faces form two fans: each
+        // box's copy of the corner must lie apart from the other's.
+        repairwire::Mesh m = box(10);
+        appendBox(m, 10, 10, 10, 20, 20, 20);
+        table.push_back({"boxes sharing one corner, welded by position", m, 2000, 2, false, true, 24});
+        rotate(m);
+        table.push_back({"rotated boxes sharing one corner, welded by position", m, 2000, 2, false, true, 24});
+    }
+    {
         // A UV sphere with two quads left out on its equator, and its poles
         // rings of coincident corners (zero-area faces once welded).
         const brokenmesh::Mesh whole = brokenmesh::holedSphere(24, 8, 0);
@@ -889,6 +898,8 @@ TEST_F(Roads, ClassicRoadRepairsOrLeavesItsDefectsNamed)
         {"boxes sharing one edge", ""},
         {"boxes sharing one edge, welded by position", kBetweenShells},
         {"rotated boxes sharing one edge, welded by position", kBetweenShells},
+        {"boxes sharing one corner, welded by position", kBetweenShells},
+        {"rotated boxes sharing one corner, welded by position", kBetweenShells},
         {"holed sphere", kUnwelded},
         {"mixed surface defects", ""},
         {"stray triangle 20 mm away", ""},

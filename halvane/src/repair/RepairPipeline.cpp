@@ -18,10 +18,12 @@
 #include <tbb/parallel_for.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cfloat>
 #include <chrono>
 #include <iomanip>
 #include <limits>
+#include <numeric>
 #include <sstream>
 
 namespace hlv {
@@ -329,12 +331,71 @@ MeshData weldedCopy(const MeshData& input, float tolerance)
 
 constexpr std::size_t kUncounted = std::numeric_limits<std::size_t>::max();
 
+// Closed edge by edge, a surface may still meet itself at a vertex whose
+// faces form more than one fan (two solids sharing only a corner): whatever
+// welds by position, an STL file among them, sees a non-manifold vertex
+// there. mesh: every edge shared by two faces wound against each other.
+// Around a vertex, each face is then followed by the one whose corner before
+// the vertex is its own corner after it; one fan goes round them all. Local
+// to each vertex, so the check costs little beside the finished check.
+bool hasVertexOfSeveralFans(const MeshData& mesh)
+{
+    const std::size_t V = mesh.vertices.size();
+    std::vector<std::uint32_t> start(V + 1, 0);
+    for (const Triangle& t : mesh.triangles) {
+        for (std::uint32_t v : t.indices) {
+            ++start[v + 1];
+        }
+    }
+    std::partial_sum(start.begin(), start.end(), start.begin());
+    // Per corner: the corner before the vertex (high half) and after it.
+    std::vector<std::uint64_t> around(start[V]);
+    std::vector<std::uint32_t> fill(start.begin(), start.end() - 1);
+    for (const Triangle& t : mesh.triangles) {
+        for (int k = 0; k < 3; ++k) {
+            const std::uint32_t after = t.indices[(k + 1) % 3], before = t.indices[(k + 2) % 3];
+            around[fill[t.indices[k]]++] = (std::uint64_t(before) << 32) | after;
+        }
+    }
+    std::atomic<bool> several{false};
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, V, 4096), [&](const tbb::blocked_range<std::size_t>& range) {
+        for (std::size_t v = range.begin(); v != range.end() && !several.load(std::memory_order_relaxed); ++v) {
+            std::uint64_t* const first = around.data() + start[v];
+            std::uint64_t* const last = around.data() + start[v + 1];
+            if (first == last) {
+                continue;
+            }
+            std::sort(first, last);
+            const std::size_t faces = static_cast<std::size_t>(last - first);
+            std::uint64_t at = *first;
+            std::size_t walked = 0;
+            do {
+                const std::uint64_t after = at & 0xffffffffu;
+                const std::uint64_t* next = std::lower_bound(first, last, after << 32);
+                // No single follower: not the surface assumed, so not passed.
+                if (next == last || (*next >> 32) != after || (next + 1 != last && (next[1] >> 32) == after)) {
+                    several = true;
+                    return;
+                }
+                at = *next;
+                ++walked;
+            } while (at != *first && walked <= faces);
+            if (walked != faces) {
+                several = true;
+                return;
+            }
+        }
+    });
+    return several;
+}
+
 // weldedInput: the input welded at finishedCheckWeldTolerance; it is used
 // up. inputOpenEdges, when given, receives the open edges of the input's
 // own faces where the check counted exactly those (the weld joined nothing
-// and no face was dropped), kUncounted otherwise.
+// and no face was dropped), kUncounted otherwise. oneFanPerVertex: a vertex
+// whose faces form several fans also rules the mesh out.
 bool finishedAsItStands(const MeshData& input, MeshData&& weldedInput, MeshData& output, std::size_t& turned,
-    std::size_t* inputOpenEdges = nullptr)
+    std::size_t* inputOpenEdges = nullptr, bool oneFanPerVertex = true)
 {
     turned = 0;
     if (inputOpenEdges) {
@@ -376,6 +437,10 @@ bool finishedAsItStands(const MeshData& input, MeshData&& weldedInput, MeshData&
     if (!isFinishedSolid(oriented, turning, false)) {
         return false;
     }
+    // Such a vertex is the sheet split's to part: the surface mending.
+    if (oneFanPerVertex && hasVertexOfSeveralFans(oriented)) {
+        return false;
+    }
     output.vertices = input.vertices;
     output.normals.clear();
     output.triangles.clear();
@@ -394,9 +459,13 @@ bool finishedAsItStands(const MeshData& input, MeshData&& weldedInput, MeshData&
     return true;
 }
 
+// For the coloured route, which writes a finished solid as it was read:
+// there a split vertex would cost the model its appearance, as the mended
+// surface carries no colours, so several fans at a vertex do not count.
 bool finishedAsItStands(const MeshData& input, MeshData& output, std::size_t& turned)
 {
-    return finishedAsItStands(input, weldedCopy(input, finishedCheckWeldTolerance(input)), output, turned);
+    return finishedAsItStands(
+        input, weldedCopy(input, finishedCheckWeldTolerance(input)), output, turned, nullptr, false);
 }
 
 // What the surface steps make of a mesh that is no finished solid as it
