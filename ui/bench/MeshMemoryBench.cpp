@@ -121,7 +121,8 @@ void frame(CountingView* view)
 {
     const int paints = view->paints;
     view->viewport()->update();
-    QTest::qWaitFor([&] { return view->paints > paints; }, 120000);
+    if (!QTest::qWaitFor([&] { return view->paints > paints; }, 120000))
+        std::printf("  (no frame within 120 s)\n");
     QCoreApplication::processEvents();
 }
 
