@@ -6,7 +6,7 @@
 // /proc/self/status, beside the mesh's own size (the STL file's bytes).
 //
 // Run under Xvfb:
-//   xvfb-run -a -s "-screen 0 1600x1000x24" env QT_QPA_PLATFORM=xcb build/bench/mesh_memory_bench [triangles]
+//   xvfb-run -a -s "-screen 0 1600x1000x24" env QT_QPA_PLATFORM=xcb build/tests/ui/bin/mesh_memory_bench (built with the tests) [triangles]
 
 #include "core/GraphMgr.h"
 #include "view/GraphicsView.h"
