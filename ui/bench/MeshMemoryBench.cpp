@@ -1,12 +1,21 @@
 // Resident memory of one large model through the steps a user takes: a
 // generated closed ellipsoid of about 1.5M triangles (binary STL, 75 MB) is
 // loaded through the facade over the real scene, drawn in the shown 3D view,
-// moved twice, deleted and the delete undone. After each step (and a frame of
-// the view) the heap is trimmed and VmRSS / VmHWM are read from
-// /proc/self/status, beside the mesh's own size (the STL file's bytes).
+// picked, moved twice, deleted and the delete undone. After each step (and a
+// frame of the view) the heap is trimmed and VmRSS / VmHWM are read from
+// /proc/self/status, beside the STL file's size.
+//
+// The program runs the steps twice, each in a child process of its own: once
+// with the OpenGL driver as configured and once with llvmpipe's rasterizer
+// threads off (LP_NUM_THREADS=0), where the driver draws on the calling thread
+// and keeps no frames in flight; the difference is what a threaded software
+// driver holds for drawing, the second column what the program itself holds.
 //
 // Run under Xvfb:
-//   xvfb-run -a -s "-screen 0 1600x1000x24" env QT_QPA_PLATFORM=xcb build/tests/ui/bin/mesh_memory_bench (built with the tests) [triangles]
+//   xvfb-run -a -s "-screen 0 1600x1000x24" env QT_QPA_PLATFORM=xcb \
+//     build/tests/ui/bin/mesh_memory_bench [triangles]
+// (built with the tests and the benchmarks). --steps runs the steps once, in
+// this process, as the environment stands.
 
 #include "core/GraphMgr.h"
 #include "view/GraphicsView.h"
@@ -15,6 +24,8 @@
 #include <QFile>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QSurfaceFormat>
 #include <QTemporaryDir>
 #include <QTest>
@@ -84,7 +95,7 @@ bool writeEllipsoid(long want, const QString& path, std::size_t& bytes)
         putFacet(buf, v[size_t(top)], at(rings - 1, s), at(rings - 1, s + 1));
     QFile f(path);
     bytes = buf.size();
-    std::printf("%u triangles, %.1f MB STL\n", count, double(bytes) / 1e6);
+    std::printf("%u triangles, %.1f MB STL\n", count, double(bytes) / 1048576.0);
     return f.open(QIODevice::WriteOnly) && f.write(reinterpret_cast<const char*>(buf.data()), qint64(buf.size())) == qint64(buf.size());
 }
 
@@ -131,14 +142,81 @@ void report(const char* step, CountingView* view, double meshMb)
     frame(view);
     malloc_trim(0);
     const double rss = statusMb("VmRSS:"), hwm = statusMb("VmHWM:");
-    std::printf("%-22s VmRSS %8.1f MB  VmHWM %8.1f MB  RSS/mesh %5.1fx\n", step, rss, hwm, rss / meshMb);
+    std::printf("step\t%s\t%.1f\t%.1f\t%.1f\n", step, rss, hwm, meshMb);
     std::fflush(stdout);
+}
+
+struct Step
+{
+    QString name;
+    double rss = 0, hwm = 0, mesh = 0;
+};
+
+// This program again with --steps; its step lines, empty when it failed.
+std::vector<Step> runChild(const QString& self, const QStringList& args, bool driverThreads)
+{
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (!driverThreads)
+        env.insert(QStringLiteral("LP_NUM_THREADS"), QStringLiteral("0"));
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(self, QStringList{QStringLiteral("--steps")} + args);
+    std::vector<Step> steps;
+    if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) {
+        std::fprintf(stderr, "the run %s failed\n", driverThreads ? "with driver threads" : "without driver threads");
+        return steps;
+    }
+    for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {
+        const QList<QByteArray> f = line.split('\t');
+        if (f.size() == 5 && f[0] == "step")
+            steps.push_back({QString::fromUtf8(f[1]), f[2].toDouble(), f[3].toDouble(), f[4].toDouble()});
+        else if (driverThreads && line.contains("triangles, "))
+            std::printf("%s\n", line.constData());
+    }
+    return steps;
+}
+
+int compare(const QString& self, const QStringList& args)
+{
+    const std::vector<Step> threaded = runChild(self, args, true);
+    const std::vector<Step> plain = runChild(self, args, false);
+    if (threaded.empty() || threaded.size() != plain.size())
+        return 1;
+    const double mesh = threaded.front().mesh;
+    std::printf("MB, STL file %.1f MB    driver as configured        llvmpipe threads off (LP_NUM_THREADS=0)\n", mesh);
+    std::printf("%-18s %10s %10s %8s   %10s %10s %8s\n", "step", "VmRSS", "VmHWM", "RSS/STL", "VmRSS", "VmHWM",
+                "RSS/STL");
+    for (std::size_t i = 0; i < threaded.size(); ++i) {
+        const Step& a = threaded[i];
+        const Step& b = plain[i];
+        std::printf("%-18s %10.1f %10.1f %7.1fx   %10.1f %10.1f %7.1fx\n", qPrintable(a.name), a.rss, a.hwm,
+                    a.rss / mesh, b.rss, b.hwm, b.rss / mesh);
+    }
+    const Step& empty = plain.front();
+    const Step& last = plain.back();
+    std::printf("held for the model after the undo, above the empty scene: %.1f MB with driver threads, %.1f MB "
+                "without (%.1fx the STL)\n",
+                threaded.back().rss - threaded.front().rss, last.rss - empty.rss, (last.rss - empty.rss) / mesh);
+    return 0;
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    QStringList args;
+    bool steps = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--steps") == 0)
+            steps = true;
+        else
+            args << QString::fromLocal8Bit(argv[i]);
+    }
+    if (!steps) {
+        QCoreApplication app(argc, argv);
+        return compare(QCoreApplication::applicationFilePath(), args);
+    }
     QTemporaryDir home;
     qputenv("HOME", home.path().toLocal8Bit());
     QSurfaceFormat format;
@@ -152,7 +230,7 @@ int main(int argc, char** argv)
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
 
-    const long triangles = argc > 1 ? std::max(8L, std::atol(argv[1])) : 1500000L;
+    const long triangles = args.isEmpty() ? 1500000L : std::max(8L, args.front().toLong());
     const QString stl = home.filePath(QStringLiteral("large.stl"));
     std::size_t bytes = 0;
     if (!writeEllipsoid(triangles, stl, bytes)) {
