@@ -2,6 +2,7 @@
 // placing, names and colours.
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "EditFixture.h"
@@ -115,6 +116,88 @@ TEST_F(EditManagerTest, StepMovesFollowTheView)
         EXPECT_NEAR(moved.z, c.expected.z, 1e-6f) << c.name;
     }
     scene()->setViewMatrix(bramesh::Matrix4::identity);
+}
+
+// Moves and deletes are undone from what the commands keep, never from a copy
+// of the mesh: each row's undo leaves the same model and mesh objects, the
+// same mesh bytes and bit-identical placements as before the edits.
+TEST_F(EditManagerTest, UndoOfMovesAndDeleteKeepsTheModelItsMeshAndPlacement)
+{
+    struct MeshBytes
+    {
+        const RenderMesh* mesh = nullptr;
+        std::vector<bramesh::Vector3> vertices;
+        std::vector<std::uint32_t> facets;
+    };
+    const auto bytesOf = [](const MeshModel& m) {
+        MeshBytes b;
+        b.mesh = m.getModelMesh().get();
+        b.vertices = m.getModelMesh()->vertices();
+        for (const auto& sub : m.getModelMesh()->subMeshes())
+            b.facets.insert(b.facets.end(), sub->facets().begin(), sub->facets().end());
+        return b;
+    };
+    const auto expectSameMesh = [](const MeshBytes& a, const MeshBytes& b) {
+        EXPECT_EQ(a.mesh, b.mesh) << "the mesh object itself comes back";
+        ASSERT_EQ(a.vertices.size(), b.vertices.size());
+        EXPECT_EQ(0, std::memcmp(a.vertices.data(), b.vertices.data(), a.vertices.size() * sizeof(bramesh::Vector3)));
+        EXPECT_EQ(a.facets, b.facets);
+    };
+    enum class Step { MoveX, MoveY, Delete, Undo, Redo };
+    struct Case
+    {
+        const char* name;
+        std::vector<Step> steps;
+        int stepsUndone; // the state the steps leave: the one after this many leading edits
+    };
+    const Case cases[] = {
+        {"two moves undone", {Step::MoveX, Step::MoveY, Step::Undo, Step::Undo}, 0},
+        {"two moves, one undone", {Step::MoveX, Step::MoveY, Step::Undo}, 1},
+        {"two moves, a delete undone", {Step::MoveX, Step::MoveY, Step::Delete, Step::Undo}, 2},
+        {"two moves and a delete all undone",
+         {Step::MoveX, Step::MoveY, Step::Delete, Step::Undo, Step::Undo, Step::Undo},
+         0},
+        {"undone and redone to the second move",
+         {Step::MoveX, Step::MoveY, Step::Delete, Step::Undo, Step::Undo, Step::Undo, Step::Redo, Step::Redo},
+         2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        clearAllStacks();
+        for (const auto& m : std::vector<std::shared_ptr<Model>>(scene()->models()))
+            scene()->removeModel(m);
+        auto a = addBox("a", {0, 0, 0});
+        auto b = addBox("b", {30, 0, 0}, {10, 20, 5});
+        pick({a});
+        std::vector<SceneState> states{captureScene()};
+        const MeshBytes meshA = bytesOf(*a), meshB = bytesOf(*b);
+        for (const Step step : c.steps) {
+            switch (step) {
+            case Step::MoveX:
+                ASSERT_TRUE(edit.translatePickedModel(5, 0, 0));
+                states.push_back(captureScene());
+                break;
+            case Step::MoveY:
+                ASSERT_TRUE(edit.translatePickedModel(0, 7, 0));
+                states.push_back(captureScene());
+                break;
+            case Step::Delete:
+                ASSERT_TRUE(edit.deletePickedModel());
+                EXPECT_EQ(scene()->models().size(), 1u);
+                break;
+            case Step::Undo:
+                ASSERT_TRUE(edit.undo());
+                break;
+            case Step::Redo:
+                ASSERT_TRUE(edit.redo());
+                break;
+            }
+        }
+        ASSERT_LT(std::size_t(c.stepsUndone), states.size());
+        expectSameScene(states[std::size_t(c.stepsUndone)], captureScene(), 0.0f);
+        expectSameMesh(meshA, bytesOf(*a));
+        expectSameMesh(meshB, bytesOf(*b));
+    }
 }
 
 TEST_F(EditManagerTest, PickedTransformsNeedAPickAndSaneFactors)
