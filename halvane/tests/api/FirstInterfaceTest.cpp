@@ -375,8 +375,12 @@ ColouredBox colouredBox(int n)
     return box;
 }
 
-// Writes the box as a one-mesh scene with per-vertex colours.
-void writeColouredBox(const ColouredBox& box, const std::string& path)
+// How the box shows its two halves.
+enum class Look { VertexColours, Texture };
+
+// Writes the box as a one-mesh scene with per-vertex colours, or with a
+// texture red on its left half and blue on its right, mapped along x.
+void writeColouredBox(const ColouredBox& box, Look look, const std::string& path)
 {
     hlv::SceneData scene;
     hlv::ExtendedMeshData mesh;
@@ -389,11 +393,27 @@ void writeColouredBox(const ColouredBox& box, const std::string& path)
         mesh.addTriangle(t[0], t[1], t[2]);
         prim.vertexIndices.insert(prim.vertexIndices.end(), {t[0], t[1], t[2]});
     }
-    mesh.vertexColors = box.colours;
-    mesh.primitives.push_back(prim);
-    mesh.computeNormals();
     hlv::MaterialData white;
     white.name = "White";
+    if (look == Look::VertexColours) {
+        mesh.vertexColors = box.colours;
+    } else {
+        mesh.uvChannels.emplace_back();
+        for (const auto& p : box.vertices) {
+            // Inside (0, 1): a u of 1 would repeat round to the red end.
+            mesh.uvChannels[0].push_back(hlv::Vec2f{0.1f + 0.8f * p[0], 0.5f});
+        }
+        hlv::TextureData halves;
+        halves.name = "halves";
+        halves.width = 4;
+        halves.height = 1;
+        halves.embedded = true;
+        halves.pixels = {255, 0, 0, 255, 255, 0, 0, 255, 0, 0, 255, 255, 0, 0, 255, 255};
+        scene.textures.push_back(halves);
+        white.baseColorTexture = 0;
+    }
+    mesh.primitives.push_back(prim);
+    mesh.computeNormals();
     scene.materials.push_back(white);
     scene.meshes.push_back(mesh);
     hlv::SceneNode node;
@@ -425,6 +445,7 @@ std::pair<std::size_t, std::size_t> edgeFaces(const ColouredBox& box, std::uint3
 struct ColouredDefect {
     const char* name;
     void (*make)(ColouredBox&);
+    Look look;
 };
 
 void repeatFace(ColouredBox& box) { box.triangles.push_back(box.triangles[0]); }
@@ -464,10 +485,11 @@ TEST_P(ColouredSurfaceDefect, WholeFileRepairKeepsColours)
     const Scratch scratch(std::string("coloured-") + c.name);
     const std::string in = (scratch.path() / "box.glb").string();
     const std::string out = (scratch.path() / "out.glb").string();
-    writeColouredBox(box, in);
+    writeColouredBox(box, c.look, in);
     hlv::SceneData source;
     ASSERT_EQ(hlv::readScene(in, source), 0);
-    ASSERT_EQ(source.flattenToSingleMesh().vertexColors.size(), box.vertices.size());
+    ASSERT_EQ(source.textures.size(), c.look == Look::Texture ? 1u : 0u);
+    ASSERT_EQ(source.flattenToSingleMesh().vertexColors.size(), c.look == Look::Texture ? 0u : box.vertices.size());
     ASSERT_EQ(halvane_repair(in.c_str(), out.c_str()), 0);
     hlv::SceneData result;
     ASSERT_EQ(hlv::readScene(out, result), 0);
@@ -497,6 +519,10 @@ TEST_P(ColouredSurfaceDefect, WholeFileRepairKeepsColours)
 }
 
 INSTANTIATE_TEST_SUITE_P(FirstInterface, ColouredSurfaceDefect,
-    testing::Values(ColouredDefect{"repeated_face", repeatFace}, ColouredDefect{"hole", dropFace},
-        ColouredDefect{"t_junction", crackEdge}),
+    testing::Values(ColouredDefect{"repeated_face", repeatFace, Look::VertexColours},
+        ColouredDefect{"hole", dropFace, Look::VertexColours},
+        ColouredDefect{"t_junction", crackEdge, Look::VertexColours},
+        ColouredDefect{"textured_repeated_face", repeatFace, Look::Texture},
+        ColouredDefect{"textured_hole", dropFace, Look::Texture},
+        ColouredDefect{"textured_t_junction", crackEdge, Look::Texture}),
     [](const testing::TestParamInfo<ColouredDefect>& info) { return std::string(info.param.name); });
