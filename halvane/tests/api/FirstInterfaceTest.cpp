@@ -375,8 +375,9 @@ ColouredBox colouredBox(int n)
     return box;
 }
 
-// How the box shows its two halves.
-enum class Look { VertexColours, Texture };
+// How the box shows its two halves: colours on shared vertices, colours
+// per face (each face on corners of its own), or a texture.
+enum class Look { VertexColours, FaceColours, Texture };
 
 // Writes the box as a one-mesh scene with per-vertex colours, or with a
 // texture red on its left half and blue on its right, mapped along x.
@@ -386,18 +387,31 @@ void writeColouredBox(const ColouredBox& box, Look look, const std::string& path
     hlv::ExtendedMeshData mesh;
     hlv::MeshPrimitive prim;
     prim.materialIndex = 0;
-    for (const auto& p : box.vertices) {
-        mesh.addVertex(p[0], p[1], p[2]);
-    }
-    for (const auto& t : box.triangles) {
-        mesh.addTriangle(t[0], t[1], t[2]);
-        prim.vertexIndices.insert(prim.vertexIndices.end(), {t[0], t[1], t[2]});
+    if (look == Look::FaceColours) {
+        for (const auto& t : box.triangles) {
+            const float x = (box.vertices[t[0]][0] + box.vertices[t[1]][0] + box.vertices[t[2]][0]) / 3.0f;
+            const auto first = std::uint32_t(mesh.vertices.size());
+            for (std::uint32_t v : t) {
+                mesh.addVertex(box.vertices[v][0], box.vertices[v][1], box.vertices[v][2]);
+                mesh.vertexColors.push_back(x < 0.5f ? kRed : kBlue);
+            }
+            mesh.addTriangle(first, first + 1, first + 2);
+            prim.vertexIndices.insert(prim.vertexIndices.end(), {first, first + 1, first + 2});
+        }
+    } else {
+        for (const auto& p : box.vertices) {
+            mesh.addVertex(p[0], p[1], p[2]);
+        }
+        for (const auto& t : box.triangles) {
+            mesh.addTriangle(t[0], t[1], t[2]);
+            prim.vertexIndices.insert(prim.vertexIndices.end(), {t[0], t[1], t[2]});
+        }
     }
     hlv::MaterialData white;
     white.name = "White";
     if (look == Look::VertexColours) {
         mesh.vertexColors = box.colours;
-    } else {
+    } else if (look == Look::Texture) {
         mesh.uvChannels.emplace_back();
         for (const auto& p : box.vertices) {
             // Inside (0, 1): a u of 1 would repeat round to the red end.
@@ -489,7 +503,8 @@ TEST_P(ColouredSurfaceDefect, WholeFileRepairKeepsColours)
     hlv::SceneData source;
     ASSERT_EQ(hlv::readScene(in, source), 0);
     ASSERT_EQ(source.textures.size(), c.look == Look::Texture ? 1u : 0u);
-    ASSERT_EQ(source.flattenToSingleMesh().vertexColors.size(), c.look == Look::Texture ? 0u : box.vertices.size());
+    const std::size_t corners = c.look == Look::VertexColours ? box.vertices.size() : 3 * box.triangles.size();
+    ASSERT_EQ(source.flattenToSingleMesh().vertexColors.size(), c.look == Look::Texture ? 0u : corners);
     ASSERT_EQ(halvane_repair(in.c_str(), out.c_str()), 0);
     hlv::SceneData result;
     ASSERT_EQ(hlv::readScene(out, result), 0);
@@ -522,6 +537,9 @@ INSTANTIATE_TEST_SUITE_P(FirstInterface, ColouredSurfaceDefect,
     testing::Values(ColouredDefect{"repeated_face", repeatFace, Look::VertexColours},
         ColouredDefect{"hole", dropFace, Look::VertexColours},
         ColouredDefect{"t_junction", crackEdge, Look::VertexColours},
+        ColouredDefect{"face_coloured_repeated_face", repeatFace, Look::FaceColours},
+        ColouredDefect{"face_coloured_hole", dropFace, Look::FaceColours},
+        ColouredDefect{"face_coloured_t_junction", crackEdge, Look::FaceColours},
         ColouredDefect{"textured_repeated_face", repeatFace, Look::Texture},
         ColouredDefect{"textured_hole", dropFace, Look::Texture},
         ColouredDefect{"textured_t_junction", crackEdge, Look::Texture}),
