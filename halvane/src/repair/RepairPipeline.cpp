@@ -877,10 +877,11 @@ RepairResult quickRepair(const std::string& inputPath, const std::string& output
         r.message = "Repair succeeded but produced no output mesh";
         return r;
     }
+    // A surface-mended mesh (no level set kept) carries no appearance
+    // either: its scene holds only the black default material, so it takes
+    // the same colour transfer as a rebuilt one.
     SceneData out;
-    if (!pipeline.levelSet) {
-        out = std::move(repaired);
-    } else {
+    {
         ExtendedMeshData mesh = std::move(repaired.meshes[0]);
         transferColours(scene, mesh);
         MeshPrimitive prim;

@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
+#include <map>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -313,3 +315,232 @@ TEST(FirstInterface, DiagnosisOfAFileSeesAnInsideOutShell)
     ASSERT_EQ(halvane_diagnose(path.c_str(), &plain), 0);
     EXPECT_EQ(plain.normalFlipTriangles, 12u);
 }
+
+namespace {
+
+// A box [0, 1]^3 with every side cut into n x n squares, welded, wound
+// outward; vertices left of x = 0.5 red, the others blue.
+struct ColouredBox {
+    std::vector<hlv::Vec3f> vertices;
+    std::vector<std::array<std::uint32_t, 3>> triangles;
+    std::vector<hlv::Vec4f> colours;
+};
+
+const hlv::Vec4f kRed{1.0f, 0.0f, 0.0f, 1.0f};
+const hlv::Vec4f kBlue{0.0f, 0.0f, 1.0f, 1.0f};
+
+ColouredBox colouredBox(int n)
+{
+    ColouredBox box;
+    std::map<std::array<int, 3>, std::uint32_t> index;
+    const auto vertex = [&](std::array<int, 3> g) {
+        const auto found = index.find(g);
+        if (found != index.end()) {
+            return found->second;
+        }
+        const hlv::Vec3f p(float(g[0]) / float(n), float(g[1]) / float(n), float(g[2]) / float(n));
+        box.vertices.push_back(p);
+        box.colours.push_back(p[0] < 0.5f ? kRed : kBlue);
+        return index[g] = std::uint32_t(box.vertices.size() - 1);
+    };
+    for (int axis = 0; axis < 3; ++axis) {
+        for (int side = 0; side < 2; ++side) {
+            const int a = (axis + 1) % 3, b = (axis + 2) % 3;
+            for (int i = 0; i < n; ++i) {
+                for (int j = 0; j < n; ++j) {
+                    std::array<std::uint32_t, 4> q;
+                    for (int c = 0; c < 4; ++c) {
+                        std::array<int, 3> g{};
+                        g[axis] = side * n;
+                        g[a] = i + ((c == 1 || c == 2) ? 1 : 0);
+                        g[b] = j + (c >= 2 ? 1 : 0);
+                        q[c] = vertex(g);
+                    }
+                    // Wound so the normal points out of the box along the axis.
+                    const hlv::Vec3f e1 = box.vertices[q[1]] - box.vertices[q[0]];
+                    const hlv::Vec3f e2 = box.vertices[q[2]] - box.vertices[q[0]];
+                    const float along = e1[a] * e2[b] - e1[b] * e2[a];
+                    const bool outward = (along > 0.0f) == (side == 1);
+                    if (outward) {
+                        box.triangles.push_back({q[0], q[1], q[2]});
+                        box.triangles.push_back({q[0], q[2], q[3]});
+                    } else {
+                        box.triangles.push_back({q[0], q[2], q[1]});
+                        box.triangles.push_back({q[0], q[3], q[2]});
+                    }
+                }
+            }
+        }
+    }
+    return box;
+}
+
+// How the box shows its two halves: colours on shared vertices, colours
+// per face (each face on corners of its own), or a texture.
+enum class Look { VertexColours, FaceColours, Texture };
+
+// Writes the box as a one-mesh scene with per-vertex colours, or with a
+// texture red on its left half and blue on its right, mapped along x.
+void writeColouredBox(const ColouredBox& box, Look look, const std::string& path)
+{
+    hlv::SceneData scene;
+    hlv::ExtendedMeshData mesh;
+    hlv::MeshPrimitive prim;
+    prim.materialIndex = 0;
+    if (look == Look::FaceColours) {
+        for (const auto& t : box.triangles) {
+            const float x = (box.vertices[t[0]][0] + box.vertices[t[1]][0] + box.vertices[t[2]][0]) / 3.0f;
+            const auto first = std::uint32_t(mesh.vertices.size());
+            for (std::uint32_t v : t) {
+                mesh.addVertex(box.vertices[v][0], box.vertices[v][1], box.vertices[v][2]);
+                mesh.vertexColors.push_back(x < 0.5f ? kRed : kBlue);
+            }
+            mesh.addTriangle(first, first + 1, first + 2);
+            prim.vertexIndices.insert(prim.vertexIndices.end(), {first, first + 1, first + 2});
+        }
+    } else {
+        for (const auto& p : box.vertices) {
+            mesh.addVertex(p[0], p[1], p[2]);
+        }
+        for (const auto& t : box.triangles) {
+            mesh.addTriangle(t[0], t[1], t[2]);
+            prim.vertexIndices.insert(prim.vertexIndices.end(), {t[0], t[1], t[2]});
+        }
+    }
+    hlv::MaterialData white;
+    white.name = "White";
+    if (look == Look::VertexColours) {
+        mesh.vertexColors = box.colours;
+    } else if (look == Look::Texture) {
+        mesh.uvChannels.emplace_back();
+        for (const auto& p : box.vertices) {
+            // Inside (0, 1): a u of 1 would repeat round to the red end.
+            mesh.uvChannels[0].push_back(hlv::Vec2f{0.1f + 0.8f * p[0], 0.5f});
+        }
+        hlv::TextureData halves;
+        halves.name = "halves";
+        halves.width = 4;
+        halves.height = 1;
+        halves.embedded = true;
+        halves.pixels = {255, 0, 0, 255, 255, 0, 0, 255, 0, 0, 255, 255, 0, 0, 255, 255};
+        scene.textures.push_back(halves);
+        white.baseColorTexture = 0;
+    }
+    mesh.primitives.push_back(prim);
+    mesh.computeNormals();
+    scene.materials.push_back(white);
+    scene.meshes.push_back(mesh);
+    hlv::SceneNode node;
+    node.name = "Box";
+    node.meshIndex = 0;
+    scene.nodes.push_back(node);
+    scene.rootNodes = {0};
+    scene.updateWorldTransforms();
+    ASSERT_EQ(hlv::writeScene(path, scene), 0);
+}
+
+// The two triangles that share the edge from a to b, the one holding the
+// edge as a->b first.
+std::pair<std::size_t, std::size_t> edgeFaces(const ColouredBox& box, std::uint32_t a, std::uint32_t b)
+{
+    std::size_t forward = box.triangles.size(), backward = box.triangles.size();
+    for (std::size_t t = 0; t < box.triangles.size(); ++t) {
+        for (int k = 0; k < 3; ++k) {
+            const std::uint32_t from = box.triangles[t][k], to = box.triangles[t][(k + 1) % 3];
+            if (from == a && to == b)
+                forward = t;
+            if (from == b && to == a)
+                backward = t;
+        }
+    }
+    return {forward, backward};
+}
+
+struct ColouredDefect {
+    const char* name;
+    void (*make)(ColouredBox&);
+    Look look;
+};
+
+void repeatFace(ColouredBox& box) { box.triangles.push_back(box.triangles[0]); }
+
+void dropFace(ColouredBox& box) { box.triangles.erase(box.triangles.begin() + 1); }
+
+// Splits one face at the midpoint of an edge its neighbour keeps whole: a
+// T-junction crack along that edge.
+void crackEdge(ColouredBox& box)
+{
+    const auto [t, other] = edgeFaces(box, box.triangles[0][0], box.triangles[0][1]);
+    ASSERT_LT(other, box.triangles.size());
+    const auto tri = box.triangles[t];
+    const hlv::Vec3f mid = (box.vertices[tri[0]] + box.vertices[tri[1]]) * 0.5f;
+    box.vertices.push_back(mid);
+    box.colours.push_back(box.colours[tri[0]]);
+    const auto m = std::uint32_t(box.vertices.size() - 1);
+    box.triangles[t] = {tri[0], m, tri[2]};
+    box.triangles.push_back({m, tri[1], tri[2]});
+}
+
+class ColouredSurfaceDefect : public testing::TestWithParam<ColouredDefect>
+{
+};
+
+void PrintTo(const ColouredDefect& c, std::ostream* os) { *os << c.name; }
+
+} // namespace
+
+// A coloured model mended on its surface keeps its colours: the left half
+// stays red and the right half blue, also where faces were mended.
+TEST_P(ColouredSurfaceDefect, WholeFileRepairKeepsColours)
+{
+    const ColouredDefect& c = GetParam();
+    ColouredBox box = colouredBox(4);
+    c.make(box);
+    const Scratch scratch(std::string("coloured-") + c.name);
+    const std::string in = (scratch.path() / "box.glb").string();
+    const std::string out = (scratch.path() / "out.glb").string();
+    writeColouredBox(box, c.look, in);
+    hlv::SceneData source;
+    ASSERT_EQ(hlv::readScene(in, source), 0);
+    ASSERT_EQ(source.textures.size(), c.look == Look::Texture ? 1u : 0u);
+    const std::size_t corners = c.look == Look::VertexColours ? box.vertices.size() : 3 * box.triangles.size();
+    ASSERT_EQ(source.flattenToSingleMesh().vertexColors.size(), c.look == Look::Texture ? 0u : corners);
+    ASSERT_EQ(halvane_repair(in.c_str(), out.c_str()), 0);
+    hlv::SceneData result;
+    ASSERT_EQ(hlv::readScene(out, result), 0);
+    const hlv::ExtendedMeshData flat = result.flattenToSingleMesh();
+    // Surface mending adds no geometry beyond a few faces.
+    EXPECT_LT(flat.triangles.size(), 2 * box.triangles.size());
+    ASSERT_EQ(flat.vertexColors.size(), flat.vertices.size());
+    for (const auto& m : result.materials) {
+        EXPECT_GT(m.baseColor.x + m.baseColor.y + m.baseColor.z, 0.0f) << m.name;
+    }
+    std::size_t checked = 0;
+    for (std::size_t v = 0; v < flat.vertices.size(); ++v) {
+        const float x = flat.vertices[v][0];
+        if (x > 0.3f && x < 0.7f)
+            continue;
+        const hlv::Vec4f want = x <= 0.3f ? kRed : kBlue;
+        const hlv::Vec4f& got = flat.vertexColors[v];
+        EXPECT_NEAR(got.x, want.x, 1.0f / 255.0f) << v;
+        EXPECT_NEAR(got.y, want.y, 1.0f / 255.0f) << v;
+        EXPECT_NEAR(got.z, want.z, 1.0f / 255.0f) << v;
+        ++checked;
+    }
+    EXPECT_GT(checked, 0u);
+    HalvaneDiagnoseResultEx r;
+    ASSERT_EQ(halvane_diagnose_ex(out.c_str(), &r), 0);
+    EXPECT_EQ(r.boundaryEdges, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(FirstInterface, ColouredSurfaceDefect,
+    testing::Values(ColouredDefect{"repeated_face", repeatFace, Look::VertexColours},
+        ColouredDefect{"hole", dropFace, Look::VertexColours},
+        ColouredDefect{"t_junction", crackEdge, Look::VertexColours},
+        ColouredDefect{"face_coloured_repeated_face", repeatFace, Look::FaceColours},
+        ColouredDefect{"face_coloured_hole", dropFace, Look::FaceColours},
+        ColouredDefect{"face_coloured_t_junction", crackEdge, Look::FaceColours},
+        ColouredDefect{"textured_repeated_face", repeatFace, Look::Texture},
+        ColouredDefect{"textured_hole", dropFace, Look::Texture},
+        ColouredDefect{"textured_t_junction", crackEdge, Look::Texture}),
+    [](const testing::TestParamInfo<ColouredDefect>& info) { return std::string(info.param.name); });
