@@ -938,6 +938,7 @@ TEST_F(Roads, ClassicRoadRepairsOrLeavesItsDefectsNamed)
     const std::string kFinStrip = "a fin of several faces stays: its open outline is no hole the fill can close";
     const std::string kSeamRun = "a seam where a coarse face meets finer ones along whole edges stays open";
     const std::string kLeftOpen = "holes on a curved or folded rim, or whose corners are not welded, stay open";
+    const std::string kCrossingsCut = "crossing faces are cut out and the gaps they leave stay open";
     // Per case: empty when the road repairs it, else why its result is not
     // the intended solid.
     const std::map<std::string, std::string> unseen = {
@@ -987,6 +988,9 @@ TEST_F(Roads, ClassicRoadRepairsOrLeavesItsDefectsNamed)
         {"C-shaped hole on a sphere", ""},
         {"C-shaped hole beside repeated faces", kLeftOpen},
         {"scanned elephant with 147 holes", kLeftOpen},
+        {"scanned cow crossing itself", kCrossingsCut},
+        {"scanned cow crossing itself, with two holes and three repeated faces", kCrossingsCut},
+        {"dent pushed through a plate's far side", kCrossingsCut},
     };
     for (const Case& c : cases()) {
         SCOPED_TRACE(c.name);
@@ -997,7 +1001,7 @@ TEST_F(Roads, ClassicRoadRepairsOrLeavesItsDefectsNamed)
         }
         const ClassicOutcome classic = classicRoad(c.mesh);
         if (expected->second == kUnwelded || expected->second == kFinStrip || expected->second == kSeamRun ||
-            expected->second == kLeftOpen) {
+            expected->second == kLeftOpen || expected->second == kCrossingsCut) {
             EXPECT_FALSE(classic.repaired) << "the classic road now repairs this case: " << expected->second;
             EXPECT_FALSE(classic.left.empty());
             continue;
