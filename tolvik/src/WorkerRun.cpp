@@ -299,6 +299,7 @@ std::optional<int> RepairRun::mendCrossings()
     if (result_.partCount != 1 || result_.reports == nullptr || result_.parts == nullptr ||
         !fewLocalCrossings(result_.reports[0].after))
         return std::nullopt;
+    timeCheck();
     repairwire::Mesh passed;
     passed.copy(result_.parts[0]);
     repairwire::Mesh mended;
