@@ -2,6 +2,7 @@
 
 #include "AppearanceTransfer.h"
 #include "Inspection.h"
+#include "LocalCrossings.h"
 #include "MeshQuery.h"
 #include "SheetRebuild.h"
 #include "VoxelShells.h"
@@ -14,6 +15,7 @@
 #include <QElapsedTimer>
 
 #include <climits>
+#include <functional>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -96,6 +98,7 @@ private:
     void prepareRequest();
     std::optional<int> rebuildSheets();
     std::optional<int> tryMeshPass();
+    std::optional<int> mendCrossings();
     std::optional<int> uniteComponents();
     std::optional<int> runLibrary();
     std::optional<int> reportAndGate(RepairPartReport& report);
@@ -278,10 +281,45 @@ std::optional<int> RepairRun::tryMeshPass()
     meshPassResult_ = status == 0 && result_.partCount == 1 && result_.reports != nullptr &&
                       leftNothingToRepair(result_.reports[0].after).empty();
     line("REPAIR_MESH_PASS status=%d finished=%u\n", status, meshPassResult_ ? 1u : 0u);
+    if (!meshPassResult_ && status == 0)
+        if (const std::optional<int> stop = mendCrossings())
+            return stop;
     if (!meshPassResult_) {
         result_ = RepairPipelineResult{};
         result_.structSize = 552;
     }
+    return std::nullopt;
+}
+
+// A closed shell left with a few local crossings of its own is mended on
+// its surface rather than rebuilt whole on voxels; when the mending does not
+// pass its check the road goes on to the rebuild as before.
+std::optional<int> RepairRun::mendCrossings()
+{
+    if (result_.partCount != 1 || result_.reports == nullptr || result_.parts == nullptr ||
+        !fewLocalCrossings(result_.reports[0].after))
+        return std::nullopt;
+    timeCheck();
+    repairwire::Mesh passed;
+    passed.copy(result_.parts[0]);
+    repairwire::Mesh mended;
+    RepairDiagnosis after{};
+    RepairPipelineOptions meshOptions = options_;
+    meshOptions.rebuildMode = 0;
+    const std::function<std::uint32_t()> remaining = [this] { return run_.remainingMs(); };
+    const int status = mendLocalCrossings(handle_.get(), passed, meshOptions, remaining, mended, after);
+    if (status != 0 && status != 1)
+        return budgetOrStatus(status);
+    // The handle's result now belongs to the mending's last call.
+    result_ = RepairPipelineResult{};
+    result_.structSize = 552;
+    if (status != 1)
+        return std::nullopt;
+    synthetic_.before.triangleCount = inputTriangles_;
+    synthetic_.before.shells = 1;
+    synthetic_.after = after;
+    own_ = std::move(mended);
+    meshPassResult_ = true;
     return std::nullopt;
 }
 

@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <functional>
@@ -564,6 +565,51 @@ std::vector<Case> cases()
         table.push_back({"scanned elephant with 147 holes", m, 0.0462012, 1, false, true, 5522, false, 1e-3, true});
     }
     {
+        // CGAL's cow, a closed scan that crosses itself in a few places:
+        // 89 crossing pairs among its 5,804 faces.
+        const repairwire::Mesh m = offMesh("cow.off");
+        table.push_back({"scanned cow crossing itself", m, volumeOf(m), 1, false, false, 0, false, 1e-3, true});
+    }
+    {
+        // The same cow with two holes (the faces round two corners) and
+        // three faces repeated: the intended solid is the closed cow.
+        repairwire::Mesh m = offMesh("cow.off");
+        const double v = volumeOf(m);
+        std::vector<std::uint32_t> repeats;
+        for (std::size_t f : {10u, 2000u, 4000u})
+            repeats.insert(repeats.end(), m.indices.begin() + 3 * f, m.indices.begin() + 3 * f + 3);
+        std::vector<std::uint32_t> kept;
+        for (std::size_t t = 0; t < m.indices.size(); t += 3) {
+            const bool round = std::count_if(m.indices.begin() + t, m.indices.begin() + t + 3,
+                                             [](std::uint32_t i) { return i == 700 || i == 2300; }) > 0;
+            if (!round)
+                kept.insert(kept.end(), m.indices.begin() + t, m.indices.begin() + t + 3);
+        }
+        m.indices = kept;
+        m.indices.insert(m.indices.end(), repeats.begin(), repeats.end());
+        table.push_back({"scanned cow crossing itself, with two holes and three repeated faces", m, v, 1, false, false,
+                         0, false, 1e-3, true});
+    }
+    {
+        // A 40 x 40 x 1 plate of 50 x 50 cells a side, one corner of its
+        // top pushed down through its bottom: a dent that crosses the far
+        // sheet in one place. The intended solid is the flat plate.
+        repairwire::Mesh m = gridBox(50, 40);
+        std::size_t top = 0;
+        float best = 1e30f;
+        for (std::size_t v = 0; v < m.positions.size() / 3; ++v) {
+            m.positions[3 * v + 2] /= 40.0f;
+            const float dx = m.positions[3 * v] - 20.4f, dy = m.positions[3 * v + 1] - 19.6f;
+            const float far = dx * dx + dy * dy + (m.positions[3 * v + 2] < 0.5f ? 1e6f : 0.0f);
+            if (far < best) {
+                best = far;
+                top = v;
+            }
+        }
+        m.positions[3 * top + 2] = -0.25f;
+        table.push_back({"dent pushed through a plate's far side", m, 1600, 1, false, false, 0, false, 1e-3, true});
+    }
+    {
         repairwire::Mesh m = box(10);
         appendBox(m, 5, 5, 5, 15, 15, 15);
         table.push_back({"crossing boxes", m, 1875, 1, false, false});
@@ -729,6 +775,33 @@ TEST_F(Roads, EveryRoadRepairsOrRefusesWithAReason)
     }
 }
 
+// A closed shell that crosses itself in a few places only is mended on its
+// surface by the default road, not rebuilt on voxels into millions of faces.
+TEST_F(Roads, DefaultRoadMendsLocalCrossingsOnTheSurface)
+{
+    const std::set<std::string> local = {"scanned cow crossing itself",
+                                         "scanned cow crossing itself, with two holes and three repeated faces",
+                                         "dent pushed through a plate's far side"};
+    std::size_t seen = 0;
+    for (const Case& c : cases()) {
+        if (local.count(c.name) == 0)
+            continue;
+        ++seen;
+        SCOPED_TRACE(c.name);
+        EXPECT_GT(crossingPairs(c.mesh), 0u);
+        repairwire::Mesh in = c.mesh;
+        repairwire::writeMesh(path("in.vmr"), in);
+        const WorkerResult r = runWorker({path("in.vmr"), path("out.vmr")});
+        ASSERT_TRUE(r.finished);
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        repairwire::Mesh out;
+        repairwire::readMesh(path("out.vmr"), out);
+        judgeMesh(c, "default", out, true, surfaceTolerance(c));
+        EXPECT_LE(out.indices.size(), 3 * c.mesh.indices.size()) << "rebuilt rather than mended";
+    }
+    EXPECT_EQ(seen, local.size());
+}
+
 // The library's watertight converter, as its C interface hands it out: a
 // case that mending the surface repairs comes back closed and outward with
 // its own triangles.
@@ -874,6 +947,7 @@ TEST_F(Roads, ClassicRoadRepairsOrLeavesItsDefectsNamed)
     const std::string kFinStrip = "a fin of several faces stays: its open outline is no hole the fill can close";
     const std::string kSeamRun = "a seam where a coarse face meets finer ones along whole edges stays open";
     const std::string kLeftOpen = "holes on a curved or folded rim, or whose corners are not welded, stay open";
+    const std::string kCrossingsCut = "crossing faces are cut out and the gaps they leave stay open";
     // Per case: empty when the road repairs it, else why its result is not
     // the intended solid.
     const std::map<std::string, std::string> unseen = {
@@ -925,6 +999,9 @@ TEST_F(Roads, ClassicRoadRepairsOrLeavesItsDefectsNamed)
         {"C-shaped hole on a sphere", ""},
         {"C-shaped hole beside repeated faces", kLeftOpen},
         {"scanned elephant with 147 holes", kLeftOpen},
+        {"scanned cow crossing itself", kCrossingsCut},
+        {"scanned cow crossing itself, with two holes and three repeated faces", kCrossingsCut},
+        {"dent pushed through a plate's far side", kCrossingsCut},
     };
     for (const Case& c : cases()) {
         SCOPED_TRACE(c.name);
@@ -935,7 +1012,7 @@ TEST_F(Roads, ClassicRoadRepairsOrLeavesItsDefectsNamed)
         }
         const ClassicOutcome classic = classicRoad(c.mesh);
         if (expected->second == kUnwelded || expected->second == kFinStrip || expected->second == kSeamRun ||
-            expected->second == kLeftOpen) {
+            expected->second == kLeftOpen || expected->second == kCrossingsCut) {
             EXPECT_FALSE(classic.repaired) << "the classic road now repairs this case: " << expected->second;
             EXPECT_FALSE(classic.left.empty());
             continue;

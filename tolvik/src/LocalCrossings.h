@@ -1,0 +1,28 @@
+#pragma once
+// A closed shell that crosses itself in a few places only (as scans often
+// do) is mended on its surface: the crossing faces go, the library's mesh
+// pass fills the gaps without crossings, and the result is kept only when an
+// outside check finds it closed, uncrossed and of the input's volume.
+
+#include "MeshQuery.h"
+
+#include <tolvikwire/RepairWire.h>
+
+#include <cstdint>
+#include <functional>
+
+namespace tolvik {
+
+// Whether the mesh pass left one closed, consistently wound shell whose only
+// defect is a few crossing pairs for its face count. Whole shells through
+// one another, or a shell cut through widely, are for the rebuild.
+bool fewLocalCrossings(const RepairDiagnosis& after);
+
+// 1: `output` is the mended mesh and `after` the library's check of it;
+// 0: not mended; any other value is the library's stop status.
+// `options` are the mesh pass's; `remainingMs` gives each call its budget.
+int mendLocalCrossings(RepairPipelineHandle* handle, const repairwire::Mesh& mesh,
+                       const RepairPipelineOptions& options, const std::function<std::uint32_t()>& remainingMs,
+                       repairwire::Mesh& output, RepairDiagnosis& after);
+
+} // namespace tolvik
