@@ -520,6 +520,45 @@ bool mendedAsSolid(const MeshData& input, MeshData&& welded, MeshData& output, s
     return true;
 }
 
+// Whether the materials the faces use give them colours: more than one
+// colour among them, or one that is neither white (the glTF and 3MF
+// readers' default) nor opaque black (what the OBJ reader gives a material
+// without a colour, and what the uncoloured route writes, so nothing is
+// lost there). A model without materials, or with only such a default,
+// stays uncoloured, so its repair is the one it always was.
+bool materialsColourFaces(const SceneData& scene)
+{
+    const auto same = [](const Vec4f& a, const Vec4f& b) {
+        return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w;
+    };
+    const Vec4f white{1.0f, 1.0f, 1.0f, 1.0f};
+    const Vec4f black{0.0f, 0.0f, 0.0f, 1.0f};
+    std::vector<std::uint8_t> used(scene.materials.size(), 0);
+    for (const auto& mesh : scene.meshes) {
+        for (const std::int32_t m : mesh.triangleMaterials) {
+            if (m >= 0 && static_cast<std::size_t>(m) < used.size()) {
+                used[static_cast<std::size_t>(m)] = 1;
+            }
+        }
+    }
+    const MaterialData* first = nullptr;
+    for (std::size_t m = 0; m < used.size(); ++m) {
+        if (!used[m]) {
+            continue;
+        }
+        const MaterialData& mat = scene.materials[m];
+        if (!first) {
+            first = &mat;
+        } else if (!same(mat.baseColor, first->baseColor)) {
+            return true;
+        }
+    }
+    if (!first) {
+        return false;
+    }
+    return !same(first->baseColor, white) && !same(first->baseColor, black);
+}
+
 } // namespace
 
 RepairPipeline::RepairPipeline(const RepairConfig& cfg)
@@ -838,7 +877,7 @@ RepairResult quickRepair(const std::string& inputPath, const std::string& output
     // could only send the repair down the file route, which reads it again.
     const bool stlInput = getFileExtension(inputPath) == "stl";
     if (options.sceneMode && !stlInput && readScene(inputPath, scene) == 0) {
-        colourRoute = !scene.textures.empty();
+        colourRoute = !scene.textures.empty() || materialsColourFaces(scene);
         for (const auto& m : scene.meshes) {
             colourRoute = colourRoute || !m.vertexColors.empty();
         }

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <mutex>
 #include <string>
@@ -376,8 +377,9 @@ ColouredBox colouredBox(int n)
 }
 
 // How the box shows its two halves: colours on shared vertices, colours
-// per face (each face on corners of its own), or a texture.
-enum class Look { VertexColours, FaceColours, Texture };
+// per face (each face on corners of its own), a texture, or a red and a
+// blue material (no vertex colours, no texture).
+enum class Look { VertexColours, FaceColours, Texture, Materials };
 
 // Writes the box as a one-mesh scene with per-vertex colours, or with a
 // texture red on its left half and blue on its right, mapped along x.
@@ -409,6 +411,18 @@ void writeColouredBox(const ColouredBox& box, Look look, const std::string& path
     }
     hlv::MaterialData white;
     white.name = "White";
+    if (look == Look::Materials) {
+        hlv::MaterialData blue;
+        blue.name = "Blue";
+        blue.baseColor = kBlue;
+        white.name = "Red";
+        white.baseColor = kRed;
+        scene.materials.push_back(blue);
+        for (const auto& t : box.triangles) {
+            const float x = (box.vertices[t[0]][0] + box.vertices[t[1]][0] + box.vertices[t[2]][0]) / 3.0f;
+            mesh.triangleMaterials.push_back(x < 0.5f ? 0 : 1);
+        }
+    }
     if (look == Look::VertexColours) {
         mesh.vertexColors = box.colours;
     } else if (look == Look::Texture) {
@@ -428,7 +442,7 @@ void writeColouredBox(const ColouredBox& box, Look look, const std::string& path
     }
     mesh.primitives.push_back(prim);
     mesh.computeNormals();
-    scene.materials.push_back(white);
+    scene.materials.insert(scene.materials.begin(), white);
     scene.meshes.push_back(mesh);
     hlv::SceneNode node;
     node.name = "Box";
@@ -504,7 +518,8 @@ TEST_P(ColouredSurfaceDefect, WholeFileRepairKeepsColours)
     ASSERT_EQ(hlv::readScene(in, source), 0);
     ASSERT_EQ(source.textures.size(), c.look == Look::Texture ? 1u : 0u);
     const std::size_t corners = c.look == Look::VertexColours ? box.vertices.size() : 3 * box.triangles.size();
-    ASSERT_EQ(source.flattenToSingleMesh().vertexColors.size(), c.look == Look::Texture ? 0u : corners);
+    const bool noVertexColours = c.look == Look::Texture || c.look == Look::Materials;
+    ASSERT_EQ(source.flattenToSingleMesh().vertexColors.size(), noVertexColours ? 0u : corners);
     ASSERT_EQ(halvane_repair(in.c_str(), out.c_str()), 0);
     hlv::SceneData result;
     ASSERT_EQ(hlv::readScene(out, result), 0);
@@ -542,5 +557,184 @@ INSTANTIATE_TEST_SUITE_P(FirstInterface, ColouredSurfaceDefect,
         ColouredDefect{"face_coloured_t_junction", crackEdge, Look::FaceColours},
         ColouredDefect{"textured_repeated_face", repeatFace, Look::Texture},
         ColouredDefect{"textured_hole", dropFace, Look::Texture},
-        ColouredDefect{"textured_t_junction", crackEdge, Look::Texture}),
+        ColouredDefect{"textured_t_junction", crackEdge, Look::Texture},
+        ColouredDefect{"material_coloured_repeated_face", repeatFace, Look::Materials},
+        ColouredDefect{"material_coloured_hole", dropFace, Look::Materials},
+        ColouredDefect{"material_coloured_t_junction", crackEdge, Look::Materials}),
     [](const testing::TestParamInfo<ColouredDefect>& info) { return std::string(info.param.name); });
+
+// A sound box coloured only by a red and a blue material is written as it
+// was read: its faces, its two materials and which face has which.
+TEST(FirstInterface, SoundMaterialColouredBoxKeepsItsMaterials)
+{
+    const ColouredBox box = colouredBox(4);
+    const Scratch scratch("material-coloured-sound");
+    const std::string in = (scratch.path() / "box.glb").string();
+    const std::string out = (scratch.path() / "out.glb").string();
+    writeColouredBox(box, Look::Materials, in);
+    ASSERT_EQ(halvane_repair(in.c_str(), out.c_str()), 0);
+    hlv::SceneData result;
+    ASSERT_EQ(hlv::readScene(out, result), 0);
+    const hlv::ExtendedMeshData flat = result.flattenToSingleMesh();
+    EXPECT_EQ(flat.triangles.size(), box.triangles.size());
+    ASSERT_EQ(flat.triangleMaterials.size(), flat.triangles.size());
+    std::size_t red = 0, blue = 0;
+    for (std::size_t t = 0; t < flat.triangles.size(); ++t) {
+        const auto& tri = flat.triangles[t].indices;
+        const float x = (flat.vertices[tri[0]][0] + flat.vertices[tri[1]][0] + flat.vertices[tri[2]][0]) / 3.0f;
+        const std::int32_t m = flat.triangleMaterials[t];
+        ASSERT_GE(m, 0) << t;
+        ASSERT_LT(std::size_t(m), result.materials.size()) << t;
+        const hlv::MaterialData& mat = result.materials[std::size_t(m)];
+        const hlv::Vec4f want = x < 0.5f ? kRed : kBlue;
+        EXPECT_EQ(mat.name, x < 0.5f ? "Red" : "Blue") << t;
+        EXPECT_NEAR(mat.baseColor.x, want.x, 1e-6f) << t;
+        EXPECT_NEAR(mat.baseColor.y, want.y, 1e-6f) << t;
+        EXPECT_NEAR(mat.baseColor.z, want.z, 1e-6f) << t;
+        ++(x < 0.5f ? red : blue);
+    }
+    EXPECT_GT(red, 0u);
+    EXPECT_GT(blue, 0u);
+}
+
+namespace {
+
+// How an uncoloured box names its faces' material.
+enum class Plain { NoMaterial, ReadersWhite, RepairsOwnBlack, ObjMaterialWithoutColour };
+
+struct PlainBox {
+    const char* name;
+    Plain material;
+};
+
+class UncolouredMaterialBox : public testing::TestWithParam<PlainBox>
+{
+};
+
+void PrintTo(const PlainBox& c, std::ostream* os) { *os << c.name; }
+
+} // namespace
+
+// A box whose one material is a default (a reader's white, the black one
+// the uncoloured repair writes, or the black an OBJ material without a
+// colour reads as), or that has none, is no coloured model: its
+// repair stays the uncoloured one, one black default material and no
+// vertex colours.
+TEST_P(UncolouredMaterialBox, WholeFileRepairStaysUncoloured)
+{
+    const PlainBox& c = GetParam();
+    ColouredBox box = colouredBox(4);
+    dropFace(box);
+    const Scratch scratch(std::string("plain-") + c.name);
+    const std::string in = (scratch.path() / "box.glb").string();
+    const std::string out = (scratch.path() / "out.glb").string();
+    hlv::SceneData scene;
+    hlv::ExtendedMeshData mesh;
+    for (const auto& p : box.vertices) {
+        mesh.addVertex(p[0], p[1], p[2]);
+    }
+    hlv::MeshPrimitive prim;
+    prim.materialIndex = c.material == Plain::NoMaterial ? -1 : 0;
+    for (const auto& t : box.triangles) {
+        mesh.addTriangle(t[0], t[1], t[2]);
+        prim.vertexIndices.insert(prim.vertexIndices.end(), {t[0], t[1], t[2]});
+    }
+    mesh.primitives.push_back(prim);
+    mesh.computeNormals();
+    if (c.material != Plain::NoMaterial) {
+        hlv::MaterialData m;
+        m.name = c.material == Plain::ReadersWhite ? "White" : "DefaultBlack";
+        if (c.material == Plain::RepairsOwnBlack) {
+            m.baseColor = hlv::Vec4f{0.0f, 0.0f, 0.0f, 1.0f};
+        }
+        scene.materials.push_back(m);
+    }
+    scene.meshes.push_back(mesh);
+    hlv::SceneNode node;
+    node.name = "Box";
+    node.meshIndex = 0;
+    scene.nodes.push_back(node);
+    scene.rootNodes = {0};
+    scene.updateWorldTransforms();
+    std::string input = in;
+    if (c.material == Plain::ObjMaterialWithoutColour) {
+        input = (scratch.path() / "box.obj").string();
+        std::ofstream mtl(scratch.path() / "box.mtl");
+        mtl << "newmtl Plain\nNs 10\n";
+        std::ofstream obj(input);
+        obj << "mtllib box.mtl\n";
+        for (const auto& p : box.vertices) {
+            obj << "v " << p[0] << ' ' << p[1] << ' ' << p[2] << '\n';
+        }
+        obj << "usemtl Plain\n";
+        for (const auto& t : box.triangles) {
+            obj << "f " << t[0] + 1 << ' ' << t[1] + 1 << ' ' << t[2] + 1 << '\n';
+        }
+    } else {
+        ASSERT_EQ(hlv::writeScene(in, scene), 0);
+    }
+    if (c.material == Plain::ObjMaterialWithoutColour) {
+        hlv::SceneData source;
+        ASSERT_EQ(hlv::readScene(input, source), 0);
+        ASSERT_EQ(source.materials.size(), 1u);
+    }
+    ASSERT_EQ(halvane_repair(input.c_str(), out.c_str()), 0);
+    hlv::SceneData result;
+    ASSERT_EQ(hlv::readScene(out, result), 0);
+    ASSERT_EQ(result.materials.size(), 1u);
+    EXPECT_EQ(result.materials[0].name, "DefaultBlack");
+    EXPECT_TRUE(result.flattenToSingleMesh().vertexColors.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(FirstInterface, UncolouredMaterialBox,
+    testing::Values(PlainBox{"no_material", Plain::NoMaterial}, PlainBox{"readers_white", Plain::ReadersWhite},
+        PlainBox{"repairs_own_black", Plain::RepairsOwnBlack},
+        PlainBox{"obj_material_without_colour", Plain::ObjMaterialWithoutColour}),
+    [](const testing::TestParamInfo<PlainBox>& info) { return std::string(info.param.name); });
+
+// An OBJ box whose MTL gives its left half a red and its right half a blue
+// material, with a hole, keeps its two halves' colours.
+TEST(FirstInterface, ObjBoxColouredByMaterialsKeepsColours)
+{
+    ColouredBox box = colouredBox(4);
+    dropFace(box);
+    const Scratch scratch("material-coloured-obj");
+    const std::string in = (scratch.path() / "box.obj").string();
+    const std::string out = (scratch.path() / "out.glb").string();
+    {
+        std::ofstream mtl(scratch.path() / "box.mtl");
+        mtl << "newmtl Red\nKd 1 0 0\nnewmtl Blue\nKd 0 0 1\n";
+        std::ofstream obj(in);
+        obj << "mtllib box.mtl\n";
+        for (const auto& p : box.vertices) {
+            obj << "v " << p[0] << ' ' << p[1] << ' ' << p[2] << '\n';
+        }
+        for (const bool left : {true, false}) {
+            obj << "usemtl " << (left ? "Red" : "Blue") << '\n';
+            for (const auto& t : box.triangles) {
+                const float x = (box.vertices[t[0]][0] + box.vertices[t[1]][0] + box.vertices[t[2]][0]) / 3.0f;
+                if ((x < 0.5f) == left) {
+                    obj << "f " << t[0] + 1 << ' ' << t[1] + 1 << ' ' << t[2] + 1 << '\n';
+                }
+            }
+        }
+    }
+    ASSERT_EQ(halvane_repair(in.c_str(), out.c_str()), 0);
+    hlv::SceneData result;
+    ASSERT_EQ(hlv::readScene(out, result), 0);
+    const hlv::ExtendedMeshData flat = result.flattenToSingleMesh();
+    ASSERT_EQ(flat.vertexColors.size(), flat.vertices.size());
+    std::size_t checked = 0;
+    for (std::size_t v = 0; v < flat.vertices.size(); ++v) {
+        const float x = flat.vertices[v][0];
+        if (x > 0.3f && x < 0.7f)
+            continue;
+        const hlv::Vec4f want = x <= 0.3f ? kRed : kBlue;
+        const hlv::Vec4f& got = flat.vertexColors[v];
+        EXPECT_NEAR(got.x, want.x, 1.0f / 255.0f) << v;
+        EXPECT_NEAR(got.y, want.y, 1.0f / 255.0f) << v;
+        EXPECT_NEAR(got.z, want.z, 1.0f / 255.0f) << v;
+        ++checked;
+    }
+    EXPECT_GT(checked, 0u);
+}
