@@ -59,8 +59,9 @@ INSTANTIATE_TEST_SUITE_P(Targets, FuzzInputs, ::testing::ValuesIn(targetNames())
 // test's own, must leave that TMPDIR as empty as it found it.
 TEST(FuzzScratch, NothingIsLeftInTheTemporaryFolderAfterARun)
 {
-    char pattern[] = "/tmp/tes-fuzz-scratch-test-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern = std::string(base && *base ? base : "/tmp") + "/tes-fuzz-scratch-test-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     const fs::path tmp = pattern;
 
     std::vector<std::string> env;
