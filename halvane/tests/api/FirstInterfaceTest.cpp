@@ -339,7 +339,8 @@ ColouredBox colouredBox(int n)
         if (found != index.end()) {
             return found->second;
         }
-        const hlv::Vec3f p(float(g[0]) / float(n), float(g[1]) / float(n), float(g[2]) / float(n));
+        const hlv::Vec3f p(static_cast<float>(g[0]) / float(n), static_cast<float>(g[1]) / float(n),
+                           static_cast<float>(g[2]) / float(n));
         box.vertices.push_back(p);
         box.colours.push_back(p[0] < 0.5f ? kRed : kBlue);
         return index[g] = std::uint32_t(box.vertices.size() - 1);
