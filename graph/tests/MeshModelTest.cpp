@@ -230,8 +230,9 @@ TEST_F(RepairReview, KeepingEndsTheRepairedHoleRecord)
         SetUp();
         model->publishRepairResult(repaired, clean, true);
         ASSERT_NE(repaired->repairedHoleData(), nullptr);
-        if (c.showBefore)
+        if (c.showBefore) {
             ASSERT_TRUE(model->showRepairBefore(true));
+        }
         ASSERT_TRUE(model->finishRepairReview(c.keep));
         EXPECT_EQ(model->getModelMesh(), c.keep ? repaired : original);
         if (c.keep) {

@@ -857,8 +857,9 @@ TEST_F(EngineRunTest, AFailedRunLeavesNoPartialLayerFileOrArchive)
         SCOPED_TRACE(c.name);
         QDir(m_out).removeRecursively();
         QDir().mkpath(m_out);
-        if (c.blocked)
+        if (c.blocked) {
             ASSERT_TRUE(QDir().mkpath(m_out + "/" + c.blocked));
+        }
         const EngineRun run =
             runEngine(QStringList{"-C", writeConfig(), "-M", stl, "-O", m_out} + resourceArgs(), {}, c.launcher);
         EXPECT_EQ(run.exitCode, 255) << run.lines.join('\n').toStdString();

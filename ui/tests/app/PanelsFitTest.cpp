@@ -650,8 +650,9 @@ TEST_F(TrayThumbnail, OpaqueModelsShowBesideATransparentOne)
         const auto [red, blue] = redAndBlue(thumb);
         // A box covers well over a hundred of the picture's pixels.
         EXPECT_GT(red, 100) << "tray " << i << ": the opaque box is missing from the thumbnail";
-        if (i == 0)
+        if (i == 0) {
             EXPECT_GT(blue, 20) << "the transparent pyramid is missing from the thumbnail";
+        }
     }
 }
 
