@@ -568,7 +568,7 @@ std::vector<Case> cases()
         // CGAL's cow, a closed scan that crosses itself in a few places:
         // 89 crossing pairs among its 5,804 faces.
         const repairwire::Mesh m = offMesh("cow.off");
-        table.push_back({"scanned cow crossing itself", m, volumeOf(m), 1, false, false, 0, false, 1e-3, true});
+        table.push_back({"scanned cow crossing itself", m, volumeOf(m), 1, false, true, 0, false, 1e-3, true});
     }
     {
         // The same cow with two holes (the faces round two corners) and
@@ -587,7 +587,7 @@ std::vector<Case> cases()
         }
         m.indices = kept;
         m.indices.insert(m.indices.end(), repeats.begin(), repeats.end());
-        table.push_back({"scanned cow crossing itself, with two holes and three repeated faces", m, v, 1, false, false,
+        table.push_back({"scanned cow crossing itself, with two holes and three repeated faces", m, v, 1, false, true,
                          0, false, 1e-3, true});
     }
     {
@@ -607,7 +607,7 @@ std::vector<Case> cases()
             }
         }
         m.positions[3 * top + 2] = -0.25f;
-        table.push_back({"dent pushed through a plate's far side", m, 1600, 1, false, false, 0, false, 1e-3, true});
+        table.push_back({"dent pushed through a plate's far side", m, 1600, 1, false, true, 0, false, 1e-3, true});
     }
     {
         repairwire::Mesh m = box(10);
@@ -693,7 +693,9 @@ protected:
     QString path(const QString& name) const { return dir.filePath(name); }
 
     // A road's result must be the intended solid; a refusal must say why.
-    RoadOutcome judge(const Case& c, const char* road, const WorkerResult& r, bool keepShells)
+    // onSurface: the road never rebuilds, so its result keeps the exact
+    // solid whatever the case.
+    RoadOutcome judge(const Case& c, const char* road, const WorkerResult& r, bool keepShells, bool onSurface = false)
     {
         RoadOutcome outcome;
         if (!r.finished) {
@@ -711,7 +713,8 @@ protected:
         // A surface repair keeps the exact solid; a rebuild on the test's
         // coarse grid only to the voxel error.
         const bool surface = c.surfaceTriangles != 0 || c.finished;
-        outcome.repaired = judgeMesh(c, road, out, keepShells, surface ? surfaceTolerance(c) : 0.02, surface);
+        outcome.repaired =
+            judgeMesh(c, road, out, keepShells, surface || onSurface ? surfaceTolerance(c) : 0.02, surface);
         return outcome;
     }
 
@@ -753,7 +756,7 @@ TEST_F(Roads, EveryRoadRepairsOrRefusesWithAReason)
         repairwire::Mesh in = c.mesh;
         repairwire::writeMesh(path("in.vmr"), in);
         const WorkerResult meshOnly = runWorker({path("in.vmr"), path("out.vmr"), "--mesh-only"});
-        const RoadOutcome meshRoad = judge(c, "mesh-only", meshOnly, true);
+        const RoadOutcome meshRoad = judge(c, "mesh-only", meshOnly, true, true);
         if (c.meshRoadRepairs) {
             EXPECT_TRUE(meshRoad.repaired) << meshRoad.why;
         }
@@ -1063,7 +1066,7 @@ TEST_F(LargeRoads, MeshOnlyWorkerMendsOnTheSurface)
 {
     repairwire::writeMesh(path("in.vmr"), large.mesh);
     const WorkerResult r = runWorker({path("in.vmr"), path("out.vmr"), "--mesh-only"});
-    EXPECT_TRUE(judge(large, "mesh-only", r, true).repaired) << r.err.toStdString();
+    EXPECT_TRUE(judge(large, "mesh-only", r, true, true).repaired) << r.err.toStdString();
 }
 
 TEST_F(LargeRoads, DefaultWorkerNeedsNoRebuild)
