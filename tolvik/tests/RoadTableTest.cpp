@@ -15,6 +15,7 @@
 #include <brarepair/ModelRepairImpl.h>
 #include <brarepair/RepairModel.h>
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -803,6 +804,33 @@ TEST_F(Roads, DefaultRoadMendsLocalCrossingsOnTheSurface)
         EXPECT_LE(out.indices.size(), 3 * c.mesh.indices.size()) << "rebuilt rather than mended";
     }
     EXPECT_EQ(seen, local.size());
+}
+
+// Where mending a few local crossings fails (here the tip of a box's top
+// pushed far out through its floor: filled, the gap keeps crossing or loses
+// volume), the mesh road has no rebuild to fall back on and refuses with what
+// its pass left, writing nothing.
+TEST_F(Roads, MeshRoadRefusesCrossingsItCannotMend)
+{
+    repairwire::Mesh m = gridBox(10, 10);
+    std::size_t moved = 0;
+    for (std::size_t v = 0; v < m.positions.size() / 3; ++v)
+        if (m.positions[3 * v] == 5 && m.positions[3 * v + 1] == 5 && m.positions[3 * v + 2] == 10) {
+            m.positions[3 * v + 2] = -20;
+            ++moved;
+        }
+    ASSERT_EQ(moved, 1u);
+    const std::size_t crossing = crossingPairs(m);
+    ASSERT_GT(crossing, 0u);
+    ASSERT_LE(crossing, m.indices.size() / 3 / 20) << "few enough for the mending to try";
+    repairwire::writeMesh(path("in.vmr"), m);
+    const WorkerResult r = runWorker({path("in.vmr"), path("out.vmr"), "--mesh-only"});
+    ASSERT_TRUE(r.finished);
+    EXPECT_EQ(r.exitCode, 6) << r.err.toStdString();
+    EXPECT_TRUE(r.err.startsWith("Mesh repair left topology/intersection defects.\nLeft: "))
+        << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("intersecting triangle pairs")) << r.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(path("out.vmr")));
 }
 
 // The library's watertight converter, as its C interface hands it out: a
