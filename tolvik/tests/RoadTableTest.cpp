@@ -1084,7 +1084,7 @@ protected:
         ASSERT_GT(manifest.holes + manifest.duplicates + manifest.cracks, 0);
         const repairwire::Mesh whole = fromBroken(closed);
         large = Case{"1M torus with surface defects", fromBroken(broken), volumeOf(whole), 1, false, true,
-                     closed.triangles.size()};
+                     closed.triangles.size(), false, 0, true};
     }
 
     Case large{"", {}, 0, 0, false, false};
