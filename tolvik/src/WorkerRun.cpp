@@ -146,6 +146,9 @@ private:
     std::uint64_t inputTriangles_ = 0;
     std::optional<repairwire::Mesh> own_; // a result of the worker's own passes
     RepairPartReport synthetic_{};        // and its report
+    // The mesh road's pass report, kept when mending the crossings it left
+    // failed and took the handle's result with it.
+    std::optional<RepairPartReport> unmended_;
     bool sheetResult_ = false;
     bool meshPassResult_ = false;
     bool unionResult_ = false;
@@ -293,12 +296,14 @@ std::optional<int> RepairRun::tryMeshPass()
 
 // A closed shell left with a few local crossings of its own is mended on
 // its surface rather than rebuilt whole on voxels; when the mending does not
-// pass its check the road goes on to the rebuild as before.
+// pass its check the road goes on to the rebuild as before, or, on the mesh
+// road, refuses with what its pass left.
 std::optional<int> RepairRun::mendCrossings()
 {
     if (result_.partCount != 1 || result_.reports == nullptr || result_.parts == nullptr ||
         !fewLocalCrossings(result_.reports[0].after))
         return std::nullopt;
+    const RepairPartReport pass = result_.reports[0];
     timeCheck();
     repairwire::Mesh passed;
     passed.copy(result_.parts[0]);
@@ -313,8 +318,11 @@ std::optional<int> RepairRun::mendCrossings()
     // The handle's result now belongs to the mending's last call.
     result_ = RepairPipelineResult{};
     result_.structSize = 552;
-    if (status != 1)
+    if (status != 1) {
+        if (settings_.meshOnly)
+            unmended_ = pass; // still crossing, so the gate refuses it
         return std::nullopt;
+    }
     synthetic_.before.triangleCount = inputTriangles_;
     synthetic_.before.shells = 1;
     synthetic_.after = after;
@@ -405,6 +413,9 @@ std::optional<int> RepairRun::runLibrary()
         std::fflush(stderr);
         return budgetOrStatus(status);
     }
+    // On the mesh road this call was the mesh pass itself.
+    if (settings_.meshOnly)
+        return mendCrossings();
     return std::nullopt;
 }
 
@@ -413,12 +424,12 @@ std::optional<int> RepairRun::reportAndGate(RepairPartReport& report)
 {
     timeCheck();
     cancelCheck();
-    if (!own_)
+    if (!own_ && !unmended_)
         require(result_.partCount == 1 && result_.parts != nullptr && result_.reports != nullptr);
-    report = own_ ? synthetic_ : result_.reports[0];
+    report = own_ ? synthetic_ : unmended_ ? *unmended_ : result_.reports[0];
     line("REPAIR_REPORT elapsed_ms=%.3f voxel_rebuilt=%u voxel_mm=%.9g before_triangles=%llu after_triangles=%llu "
          "boundary_edges=%llu checks=%u\n",
-         own_ ? static_cast<double>(run_.elapsedMs()) : result_.elapsedMs, report.voxelRebuilt,
+         own_ || unmended_ ? static_cast<double>(run_.elapsedMs()) : result_.elapsedMs, report.voxelRebuilt,
          static_cast<double>(report.voxelSpacing[0]) / normalization_.scale,
          static_cast<unsigned long long>(report.before.triangleCount),
          static_cast<unsigned long long>(report.after.triangleCount),

@@ -15,6 +15,7 @@
 #include <brarepair/ModelRepairImpl.h>
 #include <brarepair/RepairModel.h>
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -568,7 +569,7 @@ std::vector<Case> cases()
         // CGAL's cow, a closed scan that crosses itself in a few places:
         // 89 crossing pairs among its 5,804 faces.
         const repairwire::Mesh m = offMesh("cow.off");
-        table.push_back({"scanned cow crossing itself", m, volumeOf(m), 1, false, false, 0, false, 1e-3, true});
+        table.push_back({"scanned cow crossing itself", m, volumeOf(m), 1, false, true, 0, false, 1e-3, true});
     }
     {
         // The same cow with two holes (the faces round two corners) and
@@ -587,7 +588,7 @@ std::vector<Case> cases()
         }
         m.indices = kept;
         m.indices.insert(m.indices.end(), repeats.begin(), repeats.end());
-        table.push_back({"scanned cow crossing itself, with two holes and three repeated faces", m, v, 1, false, false,
+        table.push_back({"scanned cow crossing itself, with two holes and three repeated faces", m, v, 1, false, true,
                          0, false, 1e-3, true});
     }
     {
@@ -607,7 +608,7 @@ std::vector<Case> cases()
             }
         }
         m.positions[3 * top + 2] = -0.25f;
-        table.push_back({"dent pushed through a plate's far side", m, 1600, 1, false, false, 0, false, 1e-3, true});
+        table.push_back({"dent pushed through a plate's far side", m, 1600, 1, false, true, 0, false, 1e-3, true});
     }
     {
         repairwire::Mesh m = box(10);
@@ -693,7 +694,9 @@ protected:
     QString path(const QString& name) const { return dir.filePath(name); }
 
     // A road's result must be the intended solid; a refusal must say why.
-    RoadOutcome judge(const Case& c, const char* road, const WorkerResult& r, bool keepShells)
+    // onSurface: the road never rebuilds, so its result keeps the exact
+    // solid whatever the case.
+    RoadOutcome judge(const Case& c, const char* road, const WorkerResult& r, bool keepShells, bool onSurface = false)
     {
         RoadOutcome outcome;
         if (!r.finished) {
@@ -711,7 +714,8 @@ protected:
         // A surface repair keeps the exact solid; a rebuild on the test's
         // coarse grid only to the voxel error.
         const bool surface = c.surfaceTriangles != 0 || c.finished;
-        outcome.repaired = judgeMesh(c, road, out, keepShells, surface ? surfaceTolerance(c) : 0.02, surface);
+        outcome.repaired =
+            judgeMesh(c, road, out, keepShells, surface || onSurface ? surfaceTolerance(c) : 0.02, surface);
         return outcome;
     }
 
@@ -753,7 +757,7 @@ TEST_F(Roads, EveryRoadRepairsOrRefusesWithAReason)
         repairwire::Mesh in = c.mesh;
         repairwire::writeMesh(path("in.vmr"), in);
         const WorkerResult meshOnly = runWorker({path("in.vmr"), path("out.vmr"), "--mesh-only"});
-        const RoadOutcome meshRoad = judge(c, "mesh-only", meshOnly, true);
+        const RoadOutcome meshRoad = judge(c, "mesh-only", meshOnly, true, true);
         if (c.meshRoadRepairs) {
             EXPECT_TRUE(meshRoad.repaired) << meshRoad.why;
         }
@@ -800,6 +804,33 @@ TEST_F(Roads, DefaultRoadMendsLocalCrossingsOnTheSurface)
         EXPECT_LE(out.indices.size(), 3 * c.mesh.indices.size()) << "rebuilt rather than mended";
     }
     EXPECT_EQ(seen, local.size());
+}
+
+// Where mending a few local crossings fails (here the tip of a box's top
+// pushed far out through its floor: filled, the gap keeps crossing or loses
+// volume), the mesh road has no rebuild to fall back on and refuses with what
+// its pass left, writing nothing.
+TEST_F(Roads, MeshRoadRefusesCrossingsItCannotMend)
+{
+    repairwire::Mesh m = gridBox(10, 10);
+    std::size_t moved = 0;
+    for (std::size_t v = 0; v < m.positions.size() / 3; ++v)
+        if (m.positions[3 * v] == 5 && m.positions[3 * v + 1] == 5 && m.positions[3 * v + 2] == 10) {
+            m.positions[3 * v + 2] = -20;
+            ++moved;
+        }
+    ASSERT_EQ(moved, 1u);
+    const std::size_t crossing = crossingPairs(m);
+    ASSERT_GT(crossing, 0u);
+    ASSERT_LE(crossing, m.indices.size() / 3 / 20) << "few enough for the mending to try";
+    repairwire::writeMesh(path("in.vmr"), m);
+    const WorkerResult r = runWorker({path("in.vmr"), path("out.vmr"), "--mesh-only"});
+    ASSERT_TRUE(r.finished);
+    EXPECT_EQ(r.exitCode, 6) << r.err.toStdString();
+    EXPECT_TRUE(r.err.startsWith("Mesh repair left topology/intersection defects.\nLeft: "))
+        << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("intersecting triangle pairs")) << r.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(path("out.vmr")));
 }
 
 // The library's watertight converter, as its C interface hands it out: a
@@ -1053,7 +1084,7 @@ protected:
         ASSERT_GT(manifest.holes + manifest.duplicates + manifest.cracks, 0);
         const repairwire::Mesh whole = fromBroken(closed);
         large = Case{"1M torus with surface defects", fromBroken(broken), volumeOf(whole), 1, false, true,
-                     closed.triangles.size()};
+                     closed.triangles.size(), false, 0, true};
     }
 
     Case large{"", {}, 0, 0, false, false};
@@ -1063,7 +1094,7 @@ TEST_F(LargeRoads, MeshOnlyWorkerMendsOnTheSurface)
 {
     repairwire::writeMesh(path("in.vmr"), large.mesh);
     const WorkerResult r = runWorker({path("in.vmr"), path("out.vmr"), "--mesh-only"});
-    EXPECT_TRUE(judge(large, "mesh-only", r, true).repaired) << r.err.toStdString();
+    EXPECT_TRUE(judge(large, "mesh-only", r, true, true).repaired) << r.err.toStdString();
 }
 
 TEST_F(LargeRoads, DefaultWorkerNeedsNoRebuild)
