@@ -418,14 +418,15 @@ Pieces piecesOf(const MeshData& mesh, const EdgeUses& uses)
 // Small open pieces stuck through the wall of the largest piece: their open
 // rim lies inside it, some of their surface outside. Closed, each would cut
 // through that wall; only a union could keep the part outside.
+// stray: the pieces that go already.
 std::vector<std::uint8_t> stuckThroughLargest(const MeshData& mesh, const Pieces& pieces, std::uint32_t largestPiece,
-    std::uint32_t limit)
+    std::uint32_t limit, const std::vector<std::uint8_t>& stray)
 {
     std::vector<std::uint8_t> stuck(pieces.faces.size(), 0);
     std::vector<std::uint8_t> candidate(pieces.faces.size(), 0);
     bool any = false;
     for (std::size_t p = 0; p < pieces.faces.size(); ++p) {
-        candidate[p] = pieces.open[p] && pieces.faces[p] <= limit && p != largestPiece ? 1 : 0;
+        candidate[p] = pieces.open[p] && !stray[p] && pieces.faces[p] <= limit && p != largestPiece ? 1 : 0;
         any = any || candidate[p];
     }
     if (!any) {
@@ -450,7 +451,7 @@ std::vector<std::uint8_t> stuckThroughLargest(const MeshData& mesh, const Pieces
             }
         }
     }
-    constexpr double kMaxWork = 2e7;
+    constexpr double kMaxWork = 4e6;
     if (double(vertices) * double(largest.size()) > kMaxWork) {
         return stuck;
     }
@@ -488,14 +489,18 @@ std::uint64_t dropStrayPieces(MeshData& mesh, const EdgeUses& uses, std::vector<
     const std::uint32_t largest = *largestAt;
     const std::uint32_t limit = std::max<std::uint32_t>(2, largest / 1000);
     const std::uint32_t scrapLimit = std::max<std::uint32_t>(2, largest / 100);
+    std::vector<std::uint8_t> stray(pieces.faces.size(), 0);
+    for (std::size_t p = 0; p < stray.size(); ++p) {
+        const std::uint32_t small = pieces.inner[p] ? limit : scrapLimit;
+        stray[p] = pieces.open[p] && pieces.faces[p] <= small && pieces.faces[p] < largest ? 1 : 0;
+    }
     const std::vector<std::uint8_t> stuck = stuckThroughLargest(mesh, pieces,
-        static_cast<std::uint32_t>(largestAt - pieces.faces.begin()), std::max<std::uint32_t>(2, largest / 20));
+        static_cast<std::uint32_t>(largestAt - pieces.faces.begin()), std::max<std::uint32_t>(2, largest / 20), stray);
     std::vector<std::uint8_t> keep(mesh.triangles.size(), 1);
     std::uint64_t dropped = 0;
     for (std::size_t f = 0; f < mesh.triangles.size(); ++f) {
         const std::uint32_t p = pieces.ofFace[f];
-        const std::uint32_t small = pieces.inner[p] ? limit : scrapLimit;
-        if ((pieces.open[p] && pieces.faces[p] <= small && pieces.faces[p] < largest) || stuck[p]) {
+        if (stray[p] || stuck[p]) {
             keep[f] = 0;
             ++dropped;
         }
