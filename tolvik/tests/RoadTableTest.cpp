@@ -319,6 +319,38 @@ repairwire::Mesh offMesh(const std::string& name)
     return m;
 }
 
+// What the largest piece welded by position encloses, whichever way it is
+// wound; with small holes only, about the solid it bounds.
+double largestPieceVolume(const repairwire::Mesh& m)
+{
+    std::map<std::array<float, 3>, std::uint32_t> ids;
+    std::vector<std::uint32_t> id(m.positions.size() / 3);
+    for (std::size_t v = 0; v < id.size(); ++v)
+        id[v] = ids.emplace(std::array<float, 3>{m.positions[3 * v], m.positions[3 * v + 1], m.positions[3 * v + 2]},
+                            static_cast<std::uint32_t>(ids.size()))
+                    .first->second;
+    std::vector<std::uint32_t> parent(ids.size());
+    std::iota(parent.begin(), parent.end(), 0u);
+    const std::function<std::uint32_t(std::uint32_t)> root = [&](std::uint32_t v) {
+        return parent[v] == v ? v : parent[v] = root(parent[v]);
+    };
+    for (std::size_t t = 0; t < m.indices.size(); t += 3)
+        for (int k = 1; k < 3; ++k)
+            parent[root(id[m.indices[t + k]])] = root(id[m.indices[t]]);
+    std::map<std::uint32_t, std::size_t> faces;
+    for (std::size_t t = 0; t < m.indices.size(); t += 3)
+        ++faces[root(id[m.indices[t]])];
+    const std::uint32_t largest =
+        std::max_element(faces.begin(), faces.end(), [](const auto& a, const auto& b) { return a.second < b.second; })
+            ->first;
+    repairwire::Mesh piece;
+    piece.positions = m.positions;
+    for (std::size_t t = 0; t < m.indices.size(); t += 3)
+        if (root(id[m.indices[t]]) == largest)
+            piece.indices.insert(piece.indices.end(), m.indices.begin() + t, m.indices.begin() + t + 3);
+    return std::abs(volumeOf(piece));
+}
+
 std::vector<Case> cases()
 {
     std::vector<Case> table;
@@ -592,6 +624,16 @@ std::vector<Case> cases()
                          0, false, 1e-3, true});
     }
     {
+        // Assimp's tiny bull (3.2 mm long): a body with open seams under its
+        // neck, open eye caps sunk through the head's wall, and a tail tuft
+        // of 48 open fans of four faces, every vertex on the fan's rim. The
+        // fans and caps go and the body is closed; the intended solid is
+        // what the body's own surface encloses.
+        const repairwire::Mesh m = offMesh("Wuson.off");
+        table.push_back({"tiny bull with open eyes and a tail tuft", m, largestPieceVolume(m), 1, false, false, 0,
+                         false, 1e-2, true});
+    }
+    {
         // A 40 x 40 x 1 plate of 50 x 50 cells a side, one corner of its
         // top pushed down through its bottom: a dent that crosses the far
         // sheet in one place. The intended solid is the flat plate.
@@ -780,12 +822,14 @@ TEST_F(Roads, EveryRoadRepairsOrRefusesWithAReason)
 }
 
 // A closed shell that crosses itself in a few places only is mended on its
-// surface by the default road, not rebuilt on voxels into millions of faces.
+// surface by the default road, not rebuilt on voxels into millions of faces;
+// so is the tiny bull once its open fans and eye caps are gone.
 TEST_F(Roads, DefaultRoadMendsLocalCrossingsOnTheSurface)
 {
     const std::set<std::string> local = {"scanned cow crossing itself",
                                          "scanned cow crossing itself, with two holes and three repeated faces",
-                                         "dent pushed through a plate's far side"};
+                                         "dent pushed through a plate's far side",
+                                         "tiny bull with open eyes and a tail tuft"};
     std::size_t seen = 0;
     for (const Case& c : cases()) {
         if (local.count(c.name) == 0)
@@ -1033,6 +1077,7 @@ TEST_F(Roads, ClassicRoadRepairsOrLeavesItsDefectsNamed)
         {"scanned cow crossing itself", kCrossingsCut},
         {"scanned cow crossing itself, with two holes and three repeated faces", kCrossingsCut},
         {"dent pushed through a plate's far side", kCrossingsCut},
+        {"tiny bull with open eyes and a tail tuft", kLeftOpen},
     };
     for (const Case& c : cases()) {
         SCOPED_TRACE(c.name);

@@ -118,33 +118,7 @@ double volumeOf(const MeshData& mesh, const Sheet& sheet, const std::vector<std:
 // Winding number of point q about a closed sheet (sum of solid angles).
 double windingNumber(const MeshData& mesh, const Sheet& sheet, const std::vector<std::uint8_t>& flip, const double q[3])
 {
-    const double total = tbb::parallel_reduce(
-        tbb::blocked_range<std::size_t>(0, sheet.faces.size(), 4096), 0.0,
-        [&](const tbb::blocked_range<std::size_t>& range, double acc) {
-            for (std::size_t i = range.begin(); i != range.end(); ++i) {
-                const std::uint32_t t = sheet.faces[i];
-                double p[3][3];
-                double len[3];
-                for (int k = 0; k < 3; ++k) {
-                    const Vec3f v = corner(mesh, t, flip[t] && k > 0 ? 3 - k : k);
-                    for (int a = 0; a < 3; ++a) {
-                        p[k][a] = double(v[a]) - q[a];
-                    }
-                    len[k] = std::sqrt(p[k][0] * p[k][0] + p[k][1] * p[k][1] + p[k][2] * p[k][2]);
-                }
-                const double det = p[0][0] * (p[1][1] * p[2][2] - p[1][2] * p[2][1]) +
-                                   p[0][1] * (p[1][2] * p[2][0] - p[1][0] * p[2][2]) +
-                                   p[0][2] * (p[1][0] * p[2][1] - p[1][1] * p[2][0]);
-                const auto dot = [&](int x, int y) {
-                    return p[x][0] * p[y][0] + p[x][1] * p[y][1] + p[x][2] * p[y][2];
-                };
-                const double den = len[0] * len[1] * len[2] + dot(0, 1) * len[2] + dot(1, 2) * len[0] + dot(2, 0) * len[1];
-                acc += 2.0 * std::atan2(det, den);
-            }
-            return acc;
-        },
-        [](double x, double y) { return x + y; });
-    return total / (4.0 * 3.14159265358979323846);
+    return windingNumberAbout(mesh, sheet.faces, &flip, q);
 }
 
 // The point at which a sheet is tested for lying inside others.
@@ -362,6 +336,39 @@ std::vector<std::uint8_t> plan(const MeshData& mesh, std::size_t& conflicts, boo
 }
 
 } // namespace
+
+double windingNumberAbout(const MeshData& mesh, const std::vector<std::uint32_t>& faces,
+    const std::vector<std::uint8_t>* flip, const double q[3])
+{
+    const double total = tbb::parallel_reduce(
+        tbb::blocked_range<std::size_t>(0, faces.size(), 4096), 0.0,
+        [&](const tbb::blocked_range<std::size_t>& range, double acc) {
+            for (std::size_t i = range.begin(); i != range.end(); ++i) {
+                const std::uint32_t t = faces[i];
+                const bool turned = flip != nullptr && (*flip)[t];
+                double p[3][3];
+                double len[3];
+                for (int k = 0; k < 3; ++k) {
+                    const Vec3f v = corner(mesh, t, turned && k > 0 ? 3 - k : k);
+                    for (int a = 0; a < 3; ++a) {
+                        p[k][a] = double(v[a]) - q[a];
+                    }
+                    len[k] = std::sqrt(p[k][0] * p[k][0] + p[k][1] * p[k][1] + p[k][2] * p[k][2]);
+                }
+                const double det = p[0][0] * (p[1][1] * p[2][2] - p[1][2] * p[2][1]) +
+                                   p[0][1] * (p[1][2] * p[2][0] - p[1][0] * p[2][2]) +
+                                   p[0][2] * (p[1][0] * p[2][1] - p[1][1] * p[2][0]);
+                const auto dot = [&](int x, int y) {
+                    return p[x][0] * p[y][0] + p[x][1] * p[y][1] + p[x][2] * p[y][2];
+                };
+                const double den = len[0] * len[1] * len[2] + dot(0, 1) * len[2] + dot(1, 2) * len[0] + dot(2, 0) * len[1];
+                acc += 2.0 * std::atan2(det, den);
+            }
+            return acc;
+        },
+        [](double x, double y) { return x + y; });
+    return total / (4.0 * 3.14159265358979323846);
+}
 
 std::size_t misorientedFaces(const MeshData& mesh)
 {

@@ -37,6 +37,12 @@ std::vector<std::uint8_t> cavityFaces(const MeshData& mesh, const detail::EdgeBu
 // odd marks a cavity, whatever its winding.
 std::vector<std::uint32_t> shellNestingDepths(const MeshData& mesh);
 
+// Winding number of point q about the faces (their solid angles over 4 pi),
+// those marked in flip, when given, counted turned over: near 1 or -1
+// inside a closed shell, or one with small holes, near 0 outside.
+double windingNumberAbout(const MeshData& mesh, const std::vector<std::uint32_t>& faces,
+    const std::vector<std::uint8_t>* flip, const double q[3]);
+
 // Turns the misoriented faces over; returns how many were turned.
 std::size_t orientShells(MeshData& mesh);
 

@@ -5,6 +5,7 @@
 #include "EdgeRuns.h"
 #include "FinStrips.h"
 #include "HugePages.h"
+#include "ShellOrientation.h"
 #include "StandingShells.h"
 #include "Logger.h"
 
@@ -366,6 +367,8 @@ struct Pieces {
     std::vector<std::uint32_t> ofFace;
     std::vector<std::uint32_t> faces;
     std::vector<std::uint8_t> open;
+    std::vector<std::uint8_t> inner; // has a vertex off its open rim
+    std::vector<std::uint8_t> onRim; // per vertex: on an open edge
 };
 
 Pieces piecesOf(const MeshData& mesh, const EdgeUses& uses)
@@ -395,29 +398,109 @@ Pieces piecesOf(const MeshData& mesh, const EdgeUses& uses)
         ++pieces.faces[piece];
     }
     pieces.open.assign(pieces.faces.size(), 0);
+    pieces.onRim.assign(mesh.vertices.size(), 0);
     forEachEdge(uses, [&](std::size_t b, std::size_t e) {
         if (e - b == 1) {
             pieces.open[pieces.ofFace[uses[b].face]] = 1;
+            pieces.onRim[uses[b].key >> 32] = 1;
+            pieces.onRim[uses[b].key & 0xFFFFFFFFu] = 1;
         }
     });
+    pieces.inner.assign(pieces.faces.size(), 0);
+    for (std::size_t f = 0; f < mesh.triangles.size(); ++f) {
+        for (std::uint32_t v : mesh.triangles[f].indices) {
+            pieces.inner[pieces.ofFace[f]] |= pieces.onRim[v] ? 0 : 1;
+        }
+    }
     return pieces;
 }
 
-// Small open pieces beside a larger piece: a face or a few adrift. They
-// bound nothing; closing them would only turn each into a double sheet.
+// Small open pieces stuck through the wall of the largest piece: their open
+// rim lies inside it, some of their surface outside. Closed, each would cut
+// through that wall; only a union could keep the part outside.
+// stray: the pieces that go already.
+std::vector<std::uint8_t> stuckThroughLargest(const MeshData& mesh, const Pieces& pieces, std::uint32_t largestPiece,
+    std::uint32_t limit, const std::vector<std::uint8_t>& stray)
+{
+    std::vector<std::uint8_t> stuck(pieces.faces.size(), 0);
+    std::vector<std::uint8_t> candidate(pieces.faces.size(), 0);
+    bool any = false;
+    for (std::size_t p = 0; p < pieces.faces.size(); ++p) {
+        candidate[p] = pieces.open[p] && !stray[p] && pieces.faces[p] <= limit && p != largestPiece ? 1 : 0;
+        any = any || candidate[p];
+    }
+    if (!any) {
+        return stuck;
+    }
+    std::vector<std::uint32_t> largest;
+    largest.reserve(pieces.faces[largestPiece]);
+    for (std::size_t f = 0; f < mesh.triangles.size(); ++f) {
+        if (pieces.ofFace[f] == largestPiece) {
+            largest.push_back(static_cast<std::uint32_t>(f));
+        }
+    }
+    // Each vertex of a candidate once, with its winding round the largest
+    // piece; the work stays bounded on a large model.
+    std::vector<std::uint32_t> pieceOf(mesh.vertices.size(), UINT32_MAX);
+    std::size_t vertices = 0;
+    for (std::size_t f = 0; f < mesh.triangles.size(); ++f) {
+        if (candidate[pieces.ofFace[f]]) {
+            for (std::uint32_t v : mesh.triangles[f].indices) {
+                vertices += pieceOf[v] == UINT32_MAX ? 1 : 0;
+                pieceOf[v] = pieces.ofFace[f];
+            }
+        }
+    }
+    constexpr double kMaxWork = 4e6;
+    if (double(vertices) * double(largest.size()) > kMaxWork) {
+        return stuck;
+    }
+    std::vector<std::uint8_t> rimOutside(pieces.faces.size(), 0), someOutside(pieces.faces.size(), 0);
+    for (std::size_t v = 0; v < pieceOf.size(); ++v) {
+        if (pieceOf[v] == UINT32_MAX) {
+            continue;
+        }
+        const Vec3f& p = mesh.vertices[v];
+        const double q[3] = {p[0], p[1], p[2]};
+        const bool inside = std::abs(windingNumberAbout(mesh, largest, nullptr, q)) > 0.5;
+        if (!inside) {
+            someOutside[pieceOf[v]] = 1;
+            rimOutside[pieceOf[v]] |= pieces.onRim[v];
+        }
+    }
+    for (std::size_t p = 0; p < stuck.size(); ++p) {
+        stuck[p] = candidate[p] && someOutside[p] && !rimOutside[p] ? 1 : 0;
+    }
+    return stuck;
+}
+
+// Small open pieces beside a larger piece: a face or a few adrift, or a
+// strip or fan of faces every vertex of which lies on its open rim (cards
+// of hair, scraps of sheet). They bound nothing; closing them would only
+// turn each into a double sheet. Small open pieces stuck through the
+// largest piece's wall go too.
 std::uint64_t dropStrayPieces(MeshData& mesh, const EdgeUses& uses, std::vector<std::uint32_t>* origin)
 {
     const Pieces pieces = piecesOf(mesh, uses);
     if (pieces.faces.size() < 2) {
         return 0;
     }
-    const std::uint32_t largest = *std::max_element(pieces.faces.begin(), pieces.faces.end());
+    const auto largestAt = std::max_element(pieces.faces.begin(), pieces.faces.end());
+    const std::uint32_t largest = *largestAt;
     const std::uint32_t limit = std::max<std::uint32_t>(2, largest / 1000);
+    const std::uint32_t scrapLimit = std::max<std::uint32_t>(2, largest / 100);
+    std::vector<std::uint8_t> stray(pieces.faces.size(), 0);
+    for (std::size_t p = 0; p < stray.size(); ++p) {
+        const std::uint32_t small = pieces.inner[p] ? limit : scrapLimit;
+        stray[p] = pieces.open[p] && pieces.faces[p] <= small && pieces.faces[p] < largest ? 1 : 0;
+    }
+    const std::vector<std::uint8_t> stuck = stuckThroughLargest(mesh, pieces,
+        static_cast<std::uint32_t>(largestAt - pieces.faces.begin()), std::max<std::uint32_t>(2, largest / 20), stray);
     std::vector<std::uint8_t> keep(mesh.triangles.size(), 1);
     std::uint64_t dropped = 0;
     for (std::size_t f = 0; f < mesh.triangles.size(); ++f) {
         const std::uint32_t p = pieces.ofFace[f];
-        if (pieces.open[p] && pieces.faces[p] <= limit && pieces.faces[p] < largest) {
+        if (stray[p] || stuck[p]) {
             keep[f] = 0;
             ++dropped;
         }
