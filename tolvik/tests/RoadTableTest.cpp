@@ -630,7 +630,7 @@ std::vector<Case> cases()
         // fans and caps go and the body is closed; the intended solid is
         // what the body's own surface encloses.
         const repairwire::Mesh m = offMesh("Wuson.off");
-        table.push_back({"tiny bull with open eyes and a tail tuft", m, largestPieceVolume(m), 1, false, false, 0,
+        table.push_back({"tiny bull with open eyes and a tail tuft", m, largestPieceVolume(m), 1, false, true, 0,
                          false, 1e-2, true});
     }
     {
