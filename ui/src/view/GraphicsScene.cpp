@@ -16,8 +16,10 @@
 #include <QFocusEvent>
 #include <QGraphicsSceneMouseEvent>
 #include <QGraphicsSceneWheelEvent>
+#include <QGraphicsView>
 #include <QPainter>
 #include <QTimerEvent>
+#include <QWidget>
 
 #include <cmath>
 
@@ -46,6 +48,29 @@ int fixMode()
 double fontScale()
 {
     return double(Utils::fontScaleFactor(int(UiStateMgr::inst().fontSize)));
+}
+
+// The panels laid over the viewport (its own children and the main window's
+// side pages, repair panel and notes) hide whatever the scene paints under
+// them: a callout there shows a bare edge of its box without the text. Their
+// rectangles, in viewport pixels, keep the callouts clear. See-through
+// containers the size of the view count by their children.
+void addCovering(const QWidget* parent, const QWidget* viewport, QVector<QRectF>& out)
+{
+    const QWidget* window = viewport->window();
+    const QRect visible = viewport->rect();
+    for (const QObject* object : parent->children()) {
+        const auto* child = qobject_cast<const QWidget*>(object);
+        if (!child || child->isWindow() || !child->isVisible())
+            continue;
+        if (child == viewport || child->isAncestorOf(viewport) || child->testAttribute(Qt::WA_TranslucentBackground)) {
+            addCovering(child, viewport, out);
+            continue;
+        }
+        const QRect r(viewport->mapFrom(window, child->mapTo(window, QPoint(0, 0))), child->size());
+        if (r.intersects(visible))
+            out.push_back(QRectF(r));
+    }
 }
 
 } // namespace
@@ -401,10 +426,18 @@ void GraphicsScene::drawHoleAnnotations(QPainter* painter)
 {
     if (uiMode() != UiModeRepair)
         return;
+    paintHoleAnnotations(painter, sceneRect(), fontScale(), TextMgr::get(TextId::Holes),
+                         GraphMgr::inst().holeAnnotations(), holeCalloutObstacles());
+}
+
+QVector<QRectF> GraphicsScene::holeCalloutObstacles() const
+{
     QVector<QRectF> obstacles;
     obstacles.reserve(defectMarkers.size());
     for (const DefectMarkerInfo& marker : defectMarkers)
         obstacles.push_back(marker.rectangle);
-    paintHoleAnnotations(painter, sceneRect(), fontScale(), TextMgr::get(TextId::Holes),
-                         GraphMgr::inst().holeAnnotations(), obstacles);
+    const QList<QGraphicsView*> shown = views();
+    if (!shown.isEmpty() && shown.front()->viewport())
+        addCovering(shown.front()->viewport()->window(), shown.front()->viewport(), obstacles);
+    return obstacles;
 }

@@ -39,6 +39,9 @@ public:
     void drawDefectMarkers(QPainter* painter);
     std::shared_ptr<graph::Model> defectMarkerAt(const QPointF& point) const;
     void drawHoleAnnotations(QPainter* painter);
+    // What the callouts keep clear of: the markers of the last paint, then
+    // the panels laid over the view.
+    QVector<QRectF> holeCalloutObstacles() const;
 
     const QVector<DefectMarkerInfo>& markers() const { return defectMarkers; }
     const GScenePainter& overlayPainter() const { return painter; }

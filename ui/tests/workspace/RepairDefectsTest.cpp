@@ -7,9 +7,13 @@
 
 #include "overlay/RepairModelWgt.h"
 #include "task/TaskMgr.h"
+#include "back/TextMgr.h"
+#include "util/Utils.h"
 #include "view/GraphicsScene.h"
+#include "view/HoleCallouts.h"
 #include "workspace/PartListItem.h"
 
+#include <FontSizeGuard.h>
 #include <ModalDriver.h>
 #include <graph/DefectOverlay.h>
 #include <graph/MeshDefectData.h>
@@ -23,7 +27,9 @@
 #include <QScreen>
 #include <QWindow>
 
+#include <algorithm>
 #include <array>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <tuple>
@@ -40,6 +46,79 @@ using brokenmesh::Triangle;
 QString writeStl(const QString& path, const std::vector<Triangle>& triangles)
 {
     return brokenmesh::writeAsciiStl(path.toStdString(), triangles) ? path : QString();
+}
+
+// The faces of an OFF file, fanned into triangles and scaled so that the
+// longest side is `size` millimetres with the lowest corner at the origin.
+std::vector<Triangle> offTriangles(const QString& path, float size)
+{
+    std::ifstream in(path.toStdString());
+    std::string magic;
+    std::size_t vertices = 0, faces = 0, edges = 0;
+    if (!(in >> magic >> vertices >> faces >> edges) || magic != "OFF")
+        return {};
+    std::vector<std::array<float, 3>> v(vertices);
+    std::array<float, 3> low{1e30f, 1e30f, 1e30f}, high{-1e30f, -1e30f, -1e30f};
+    for (auto& p : v) {
+        in >> p[0] >> p[1] >> p[2];
+        for (int k = 0; k < 3; ++k) {
+            low[k] = std::min(low[k], p[k]);
+            high[k] = std::max(high[k], p[k]);
+        }
+    }
+    const float extent = std::max({high[0] - low[0], high[1] - low[1], high[2] - low[2]});
+    if (!in || !(extent > 0.0f))
+        return {};
+    auto placed = [&](std::size_t i) {
+        std::array<float, 3> p = v.at(i);
+        for (int k = 0; k < 3; ++k)
+            p[k] = (p[k] - low[k]) * size / extent;
+        return p;
+    };
+    std::vector<Triangle> out;
+    for (std::size_t f = 0; f < faces; ++f) {
+        std::size_t n = 0;
+        in >> n;
+        std::vector<std::size_t> ids(n);
+        for (std::size_t& id : ids)
+            in >> id;
+        if (!in)
+            return {};
+        for (std::size_t k = 1; k + 1 < n; ++k)
+            out.push_back({placed(ids[0]), placed(ids[k]), placed(ids[k + 1])});
+    }
+    return out;
+}
+
+// What a callout box shows in the view's frame: the pixels nearer the text
+// colour than the box colour (the text's ink) and those near the box colour.
+struct BoxPixels
+{
+    int ink = 0;
+    int fill = 0;
+    int all = 0;
+};
+
+BoxPixels boxPixels(const QImage& frame, const QRectF& box, double ratio, QColor fill, QColor text)
+{
+    auto distance = [](QRgb p, const QColor& c) {
+        const int r = qRed(p) - c.red(), g = qGreen(p) - c.green(), b = qBlue(p) - c.blue();
+        return r * r + g * g + b * b;
+    };
+    // Inside the rounded corners.
+    const QRect pixels = QRectF(box.topLeft() * ratio, box.size() * ratio).toAlignedRect().adjusted(4, 4, -4, -4);
+    BoxPixels out;
+    for (int y = pixels.top(); y <= pixels.bottom(); ++y) {
+        for (int x = pixels.left(); x <= pixels.right(); ++x) {
+            if (!frame.rect().contains(x, y))
+                continue;
+            const QRgb p = frame.pixel(x, y);
+            ++out.all;
+            out.ink += distance(p, text) < distance(p, fill) ? 1 : 0;
+            out.fill += distance(p, fill) < 40 * 40 ? 1 : 0;
+        }
+    }
+    return out;
 }
 
 // Counts the paints of a widget.
@@ -372,4 +451,96 @@ TEST_F(RepairDefects, KeptRepairResultsLeaveNoRepairedHolesBehind)
     EXPECT_EQ(annotations(true), 0);
     EXPECT_EQ(annotations(false), 0);
     keepShot("workspace-repair-reopened-after-keep");
+}
+
+// A scan with well over a hundred holes, in the real view as a user sees it:
+// every callout box that the repair view paints carries its text, at each
+// font size and for the repaired holes too. The boxes are those the layout
+// gives for the frame's own annotations; the frame is read back from the
+// view, so the check is on the pixels, not on what the code meant to draw.
+TEST_F(RepairDefects, EveryCalloutOnAScanWithManyHolesShowsItsText)
+{
+    const uitest::FontSizeGuard fontSize;
+    const std::vector<Triangle> elephant = offTriangles(wstest::dataFile("off/elephant-with-holes.off"), 80.0f);
+    ASSERT_GT(elephant.size(), 4000u);
+    const graph::ModelPtr model = loadTriangles("elephant-with-holes.stl", elephant);
+    ASSERT_TRUE(model);
+    auto* view = window->findChild<QGraphicsView*>();
+    auto* gl = window->findChild<QOpenGLWidget*>();
+    ASSERT_TRUE(view && gl);
+    auto* scene = dynamic_cast<GraphicsScene*>(view->scene());
+    ASSERT_TRUE(scene);
+    auto settled = [&](bool repaired) {
+        return QTest::qWaitFor(
+            [&] {
+                view->viewport()->update();
+                if (GraphMgr::inst().defectOverlayPending())
+                    return false;
+                int confirmed = 0;
+                for (const graph::HoleAnnotation& a : GraphMgr::inst().holeAnnotations())
+                    confirmed += a.model == model && a.repaired == repaired && !a.provisional ? 1 : 0;
+                return confirmed >= 12;
+            },
+            600000);
+    };
+    auto expectTextInEveryBox = [&](const char* what, const char* shot) {
+        SCOPED_TRACE(what);
+        // As the screen shows it: the view paints its scene through its own
+        // painter, which a read of the GL widget's framebuffer leaves out.
+        window->raise();
+        view->viewport()->repaint();
+        QCoreApplication::processEvents();
+        const QPoint origin = gl->mapTo(window.get(), QPoint(0, 0));
+        const QImage frame = window->windowHandle()
+                                 ->screen()
+                                 ->grabWindow(window->winId(), origin.x(), origin.y(), gl->width(), gl->height())
+                                 .toImage();
+        const double s = double(Utils::fontScaleFactor(int(UiStateMgr::inst().fontSize)));
+        const QVector<QRectF> obstacles = scene->holeCalloutObstacles();
+        const QFont font = calloutFont(gl->font(), s);
+        const auto callouts = layoutHoleAnnotations(scene->sceneRect(), s, QFontMetrics(font),
+                                                    TextMgr::get(TextId::Holes), GraphMgr::inst().holeAnnotations(),
+                                                    obstacles);
+        EXPECT_EQ(callouts.size(), 12u);
+        const double ratio = frame.devicePixelRatio();
+        for (const HoleAnnotationCallout& c : callouts) {
+            const bool repaired = c.annotation.repaired;
+            const QColor fill(repaired ? "#3bc47d" : "#ffbd3e");
+            const QColor text(repaired ? QColor(Qt::white) : QColor("#333333"));
+            const BoxPixels p = boxPixels(frame, c.box, ratio, fill, text);
+            const QString where = QStringLiteral("%1 at %2,%3 %4x%5")
+                                      .arg(c.text)
+                                      .arg(c.box.x())
+                                      .arg(c.box.y())
+                                      .arg(c.box.width())
+                                      .arg(c.box.height());
+            ASSERT_GT(p.all, 0) << where.toStdString();
+            EXPECT_GT(p.fill, p.all / 3) << "no box here: " << where.toStdString();
+            // A dozen-pixel font leaves some tens of pixels of ink per word.
+            EXPECT_GE(p.ink, 20) << "a box without its text: " << where.toStdString() << ", " << p.ink << " of "
+                                 << p.all << " pixels";
+        }
+        frame.save(uitest::artefactPath(QString::fromLatin1(shot)));
+    };
+
+    click(B::BtnRepair);
+    ASSERT_EQ(UiStateMgr::inst().uiMode, UiModeRepair);
+    ASSERT_TRUE(inspected(model));
+    for (const auto& [size, what, shot] :
+         {std::tuple{FontSmall, "small font", "workspace-callouts-elephant-small"},
+          std::tuple{FontNormal, "normal font", "workspace-callouts-elephant-normal"},
+          std::tuple{FontLarge, "large font", "workspace-callouts-elephant-large"}}) {
+        UiStateMgr::inst().setFontSize(size, nullptr);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(settled(false)) << what;
+        expectTextInEveryBox(what, shot);
+    }
+
+    UiStateMgr::inst().setFontSize(FontSmall, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel->repairAllButton()->isEnabled(); }, 600000));
+    QTest::mouseClick(panel->repairAllButton(), Qt::LeftButton);
+    ASSERT_TRUE(idle());
+    ASSERT_TRUE(GraphMgr::inst().hasPendingRepair(model));
+    ASSERT_TRUE(settled(true));
+    expectTextInEveryBox("repaired holes", "workspace-callouts-elephant-repaired");
 }
