@@ -170,8 +170,16 @@ bool Writer::addModel(const PlacedMesh& pm)
 
 } // namespace
 
-int ThreeMfFormat::save(const std::string& path, const std::vector<PlacedMesh>& models)
+int ThreeMfFormat::save(const std::string& path, const std::vector<PlacedMesh>& models, FileFailure* failure)
 {
+    // What lib3mf said, as the reason the file could not be written.
+    const auto refused = [&](PLib3MFBase* object, int code) {
+        const std::string said = lib3mfError(object);
+        std::printf("3mf write fail: %s\n", said.c_str());
+        if (failure && !said.empty())
+            *failure = {false, QString::fromStdString(said)};
+        return code;
+    };
     if (!checkInterface()) {
         return SaveWrongLibrary;
     }
@@ -184,24 +192,28 @@ int ThreeMfFormat::save(const std::string& path, const std::vector<PlacedMesh>& 
     Writer writer(model.get());
     for (const PlacedMesh& pm : models) {
         if (!writer.addModel(pm)) {
-            return SaveConvertFailed;
+            return refused(model.get(), SaveConvertFailed);
         }
     }
     Lib3mfHandle out;
     ULONG64 size = 0;
-    if (lib3mf_model_querywriter(model.get(), "3mf", out.out()) != LIB3MF_OK
-        || lib3mf_writer_getstreamsize(out.get(), &size) != LIB3MF_OK) {
-        std::printf("3mf write fail: %s\n", lib3mfError(out.get()).c_str());
-        return SaveWriteFailed;
+    if (lib3mf_model_querywriter(model.get(), "3mf", out.out()) != LIB3MF_OK) {
+        return refused(model.get(), SaveWriteFailed);
+    }
+    if (lib3mf_writer_getstreamsize(out.get(), &size) != LIB3MF_OK) {
+        return refused(out.get(), SaveWriteFailed);
     }
     std::string bytes(static_cast<std::size_t>(size), '\0');
     if (lib3mf_writer_writetobuffer(out.get(), reinterpret_cast<BYTE*>(bytes.data()), size) != LIB3MF_OK) {
-        std::printf("3mf write fail: %s\n", lib3mfError(out.get()).c_str());
-        return SaveWriteFailed;
+        return refused(out.get(), SaveWriteFailed);
     }
     SafeFileWriter file(path);
     file.write(bytes);
-    return file.commit() ? SaveOk : SaveWriteFailed;
+    if (!file.commit()) {
+        file.tellFailure(failure);
+        return SaveWriteFailed;
+    }
+    return SaveOk;
 }
 
 } // namespace graph::model

@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QImage>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -114,6 +115,45 @@ TEST_F(ObjFormatTest, ByteOrderMarksAndFilesWithoutObjData)
         MeshData mesh;
         EXPECT_EQ(load("letter.obj", text, mesh), -1);
         EXPECT_EQ(graph::model::currentLoadNotes().fault, LoadFault::NoObjData);
+    }
+}
+
+// A material library beside the model is read behind a byte-order mark as
+// the model itself is: the colour of Debian's concave polygon comes through.
+TEST_F(ObjFormatTest, MaterialLibraryBehindAByteOrderMark)
+{
+    const fs::path data = fs::path(TES_TEST_DATA_DIR) / "obj";
+    const std::string plain = readText((data / "concave_polygon.mtl").string());
+    std::string big = "\xFE\xFF";
+    for (char c : plain)
+        big += std::string{'\0', c};
+    const struct
+    {
+        const char* name;
+        std::string mtl;
+    } cases[] = {
+        {"utf-16 little-endian (iconv)", readText((data / "concave_polygon_UTF16.mtl").string())},
+        {"utf-16 big-endian", big},
+        {"utf-8 mark", "\xEF\xBB\xBF" + plain},
+    };
+    const std::string model = readText((data / "concave_polygon.obj").string());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_dir.write("bom/concave_polygon.mtl", c.mtl);
+        graph::model::MaterialTable table;
+        ASSERT_EQ(ObjFormat::loadMtl(m_dir.path("bom/concave_polygon.mtl"), table), 0);
+        ASSERT_EQ(table.size(), 1u);
+        ASSERT_TRUE(table.count("test"));
+        MeshData mesh;
+        ASSERT_EQ(load("bom/concave_polygon.obj", model, mesh), 0);
+        const auto coloured = std::find_if(mesh.subMeshes.begin(), mesh.subMeshes.end(),
+                                           [](const auto& s) { return s.material != nullptr; });
+        ASSERT_NE(coloured, mesh.subMeshes.end());
+        EXPECT_EQ(coloured->colorMode, graph::model::kColorMaterial);
+        EXPECT_EQ(coloured->material->name, "test");
+        EXPECT_FLOAT_EQ(coloured->material->color[0], 0.141176f);
+        EXPECT_FLOAT_EQ(coloured->material->color[1], 0.184314f);
+        EXPECT_FLOAT_EQ(coloured->material->color[2], 0.411765f);
     }
 }
 
