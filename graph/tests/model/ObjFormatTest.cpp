@@ -2,6 +2,7 @@
 #include <graph_model/ObjFormat.h>
 #include "TestFiles.h"
 
+#include <QDir>
 #include <QGuiApplication>
 #include <QImage>
 
@@ -288,6 +289,14 @@ TEST_F(ObjFormatTest, RoundTripWithMtlTextureAndColours)
     ASSERT_EQ(s.material->texture.size(), QSize(8, 4));
     EXPECT_EQ(QColor(s.material->texture.pixel(1, 0)), QColor(255, 0, 0));
     EXPECT_FALSE(back.subMeshes[1].material);
+
+    // A library the system refuses (a folder holds its name) fails the save
+    // with the system's reason.
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(m_dir.path("out/blocked.mtl/inside"))));
+    graph::model::FileFailure failure;
+    EXPECT_EQ(ObjFormat::save(m_dir.path("out/blocked.obj"), {{mesh, m}}, nullptr, nullptr, &failure), -1);
+    EXPECT_FALSE(failure.isDiskFull);
+    EXPECT_FALSE(failure.reason.isEmpty());
 
     // Per-vertex colours travel in "#MRGB" lines.
     auto coloured = std::make_shared<MeshData>();

@@ -283,6 +283,12 @@ TEST_F(RealTasks, AFailedSaveKeepsTheEarlierFile)
         EXPECT_EQ(outcome(runGeneral(save)), "errored 7 Save file failed " + target.toStdString()
                                                  + "\nThe file could not be written: No such file or directory");
     }
+    // A kind no writer makes is refused bare, not with an earlier save's reason.
+    {
+        const QString target = path("missing/model.ply");
+        save.setFileName(QImage(), target, true);
+        EXPECT_EQ(outcome(runGeneral(save)), "errored 7 Save file failed " + target.toStdString());
+    }
     // A read-only folder (the owner of every file may write anyway).
     if (geteuid() != 0) {
         QDir().mkpath(path("locked"));
