@@ -147,16 +147,26 @@ protected:
         uitest::pressEscape(dialog);
     }
 
+    // The first dialog after the file dialog: its title goes first into
+    // `order` and its text into `listed`; it is held, then closed.
+    std::shared_ptr<uitest::SeenDialog> recordFirstDialog()
+    {
+        return uitest::onNextModalWhere(
+            [](QWidget* w) { return qobject_cast<QFileDialog*>(w) == nullptr; },
+            [this](QWidget* dialog) {
+                order << uitest::dialogTitle(dialog);
+                listed = uitest::dialogText(dialog);
+                holdThenClose(dialog, order);
+            });
+    }
+
     QTemporaryDir dir;
+    QStringList order;
+    QString listed;
     std::unique_ptr<MainWindow> window;
     QTimer watch;
     QStringList together;
 };
-
-bool notFileDialog(QWidget* w)
-{
-    return qobject_cast<QFileDialog*>(w) == nullptr;
-}
 
 QString refusal(const QString& path, const QString& reason)
 {
@@ -174,13 +184,7 @@ TEST_F(PickedFiles, GoodAndBadFilesTellEveryRefusalBeforeTheOptions)
     const QByteArray box = bytesOf("3mf/box.3mf");
     const QString cut = write("cut.3mf", box.left(box.size() / 2));
 
-    QStringList order;
-    QString listed;
-    auto first = uitest::onNextModalWhere(notFileDialog, [&](QWidget* dialog) {
-        order << uitest::dialogTitle(dialog);
-        listed = uitest::dialogText(dialog);
-        holdThenClose(dialog, order);
-    });
+    auto first = recordFirstDialog();
     pick({QStringLiteral("empty.stl"), QStringLiteral("good.stl"), QStringLiteral("cut.3mf")});
     ASSERT_TRUE(QTest::qWaitFor([&] { return order.size() == 2; }, 120000)) << order.join(", ").toStdString();
     ASSERT_TRUE(settled());
@@ -205,13 +209,7 @@ TEST_F(PickedFiles, RefusedModelProjectFilesSayWhy)
     const QString empty = write("empty.zqm", {});
     copy("stl/prusa-shapes/box.stl", "good.stl");
 
-    QStringList order;
-    QString listed;
-    auto first = uitest::onNextModalWhere(notFileDialog, [&](QWidget* dialog) {
-        order << uitest::dialogTitle(dialog);
-        listed = uitest::dialogText(dialog);
-        holdThenClose(dialog, order);
-    });
+    auto first = recordFirstDialog();
     drop({QStringLiteral("cut.zqm"), QStringLiteral("empty.zqm"), QStringLiteral("good.stl")});
     ASSERT_TRUE(QTest::qWaitFor([&] { return first->seen; }, 120000));
     ASSERT_TRUE(settled());
@@ -232,13 +230,7 @@ TEST_F(PickedFiles, FourRefusedFilesAreListedInOneDialog)
     const QString mixed = copy("3mf/refused/mixed_pid.3mf", "mixed.3mf");
     const QString gltf = copy("gltf2/MissingBin/BoxTextured.gltf", "nobin.gltf");
 
-    QStringList order;
-    QString listed;
-    auto first = uitest::onNextModalWhere(notFileDialog, [&](QWidget* dialog) {
-        order << uitest::dialogTitle(dialog);
-        listed = uitest::dialogText(dialog);
-        holdThenClose(dialog, order);
-    });
+    auto first = recordFirstDialog();
     pick({QStringLiteral("empty.stl"), QStringLiteral("letter.obj"), QStringLiteral("mixed.3mf"),
           QStringLiteral("nobin.gltf")});
     ASSERT_TRUE(QTest::qWaitFor([&] { return first->seen; }, 120000));
