@@ -17,8 +17,6 @@
 #include <QColor>
 #include <QObject>
 #include <QString>
-
-#include "graph/WriteFailure.h"
 #include <QStringList>
 
 #include "bramesh/AABB.h"
@@ -31,6 +29,7 @@
 #include "graph/MeshDefectData.h"
 #include <tolvikclient/RepairOptions.h>
 #include "graph/SliceInfo.h"
+#include "graph/WriteFailure.h"
 
 namespace bramesh {
 class Mesh;

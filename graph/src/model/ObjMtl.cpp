@@ -18,7 +18,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <array>
 #include <cstring>
 #include <map>
@@ -207,8 +206,9 @@ struct MtlOut
     void commit(SafeFileWriter& file)
     {
         if (!file.commit()) {
-            if (ok)
+            if (ok) {
                 failure = file.failure();
+            }
             ok = false;
         }
     }
@@ -372,8 +372,9 @@ int ObjFormat::save(const std::string& path, const std::vector<PlacedMesh>& mode
     }
     if (!mtl.ok) {
         out.commit();
-        if (failure)
+        if (failure) {
             *failure = mtl.failure;
+        }
         return -1;
     }
     if (!out.commit()) {

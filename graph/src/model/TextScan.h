@@ -202,9 +202,8 @@ inline void appendUtf8(std::string& out, std::uint32_t cp)
 
 // Some exporters write OBJ and MTL text as UTF-16 behind a byte-order mark;
 // read as bytes every statement would start with a zero and the file hold
-// nothing.
-// The text becomes UTF-8 (a lone surrogate becomes U+FFFD), and a UTF-8
-// mark is dropped so the first statement is seen.
+// nothing. The text becomes UTF-8 (a lone surrogate becomes U+FFFD), and a
+// UTF-8 mark is dropped so the first statement is seen.
 inline void decodeByteOrderMark(std::string& text)
 {
     const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
