@@ -29,6 +29,7 @@
 #include "graph/MeshDefectData.h"
 #include <tolvikclient/RepairOptions.h>
 #include "graph/SliceInfo.h"
+#include "graph/WriteFailure.h"
 
 namespace bramesh {
 class Mesh;
@@ -92,6 +93,9 @@ public:
 
     // The notes of the last loadModel call on this manager's thread.
     virtual std::vector<LoadNote> lastLoadNotes() const { return {}; }
+    // Why the system refused the writes of the last saveMesh or savePrm
+    // (empty after a success, or a failure that was not the system's).
+    virtual WriteFailure lastWriteFailure() const { return {}; }
 
     virtual int loadModel(std::vector<ModelPtr>& models, bool& isError, const QString& path, brarepair::RepairCB cb,
                           void* user, int startPercent, int finalPercent,

@@ -60,9 +60,10 @@ int STLParser::loadMesh(std::shared_ptr<RenderMesh>& mesh, const std::string& pa
     return loadInto(mesh, path, [&](model::MeshData& d) { return model::StlFormat::load(path, d, progress, m_user); });
 }
 
-int STLParser::saveMesh(const std::string& path, const ExportModelList& models, bool binary, ProgressCallback progress)
+int STLParser::saveMesh(const std::string& path, const ExportModelList& models, bool binary, ProgressCallback progress,
+                        model::FileFailure* failure)
 {
-    return model::StlFormat::save(path, toPlaced(models), binary, progress, m_user);
+    return model::StlFormat::save(path, toPlaced(models), binary, progress, m_user, failure);
 }
 
 bool ObjParser::checkFileType(const std::string& path) const { return model::ObjFormat::checkFileType(path); }
@@ -72,9 +73,10 @@ int ObjParser::loadMesh(std::shared_ptr<RenderMesh>& mesh, const std::string& pa
     return loadInto(mesh, path, [&](model::MeshData& d) { return model::ObjFormat::load(path, d, progress, m_user); });
 }
 
-int ObjParser::saveMesh(const std::string& path, const ExportModelList& models, ProgressCallback progress)
+int ObjParser::saveMesh(const std::string& path, const ExportModelList& models, ProgressCallback progress,
+                        model::FileFailure* failure)
 {
-    return model::ObjFormat::save(path, toPlaced(models), progress, m_user);
+    return model::ObjFormat::save(path, toPlaced(models), progress, m_user, failure);
 }
 
 bool ModelLoadParser::isSupportedFile(const std::string& path) const
@@ -123,7 +125,8 @@ int _3mfParser::loadModels(std::vector<std::shared_ptr<MeshModel>>& models, cons
     return rc;
 }
 
-int _3mfParser::saveModels(const std::vector<std::shared_ptr<MeshModel>>& models, const std::string& path)
+int _3mfParser::saveModels(const std::vector<std::shared_ptr<MeshModel>>& models, const std::string& path,
+                           model::FileFailure* failure)
 {
     std::vector<model::PlacedMesh> placed;
     model::ReverseMaterialCache cache;
@@ -132,7 +135,7 @@ int _3mfParser::saveModels(const std::vector<std::shared_ptr<MeshModel>>& models
             placed.push_back({model::fromRenderMesh(*m->getModelMesh(), cache), m->fullTransformedMatrix()});
         }
     }
-    return model::ThreeMfFormat::save(path, placed);
+    return model::ThreeMfFormat::save(path, placed, failure);
 }
 
 bool _3mfParser::isManifoldAndOriented(const std::shared_ptr<RenderMesh>& mesh, bool& ok)

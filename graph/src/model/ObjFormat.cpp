@@ -214,63 +214,6 @@ void readStatement(ObjReadState& st, std::string_view line, const std::string& p
     }
 }
 
-void appendUtf8(std::string& out, std::uint32_t cp)
-{
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
-// Some exporters write OBJ text as UTF-16 behind a byte-order mark; read as
-// bytes every statement would start with a zero and the file hold nothing.
-// The text becomes UTF-8 (a lone surrogate becomes U+FFFD), and a UTF-8
-// mark is dropped so the first statement is seen.
-void decodeByteOrderMark(std::string& text)
-{
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    if (text.size() >= 3 && byte(0) == 0xEF && byte(1) == 0xBB && byte(2) == 0xBF) {
-        text.erase(0, 3);
-        return;
-    }
-    if (text.size() < 2 || !((byte(0) == 0xFE && byte(1) == 0xFF) || (byte(0) == 0xFF && byte(1) == 0xFE))) {
-        return;
-    }
-    const bool big = byte(0) == 0xFE;
-    const auto unit = [&](std::size_t i) -> std::uint32_t {
-        return big ? (byte(i) << 8) | byte(i + 1) : (byte(i + 1) << 8) | byte(i);
-    };
-    std::string out;
-    out.reserve(text.size() / 2);
-    for (std::size_t i = 2; i + 1 < text.size(); i += 2) {
-        std::uint32_t cp = unit(i);
-        if (cp >= 0xD800 && cp < 0xDC00 && i + 3 < text.size()) {
-            const std::uint32_t low = unit(i + 2);
-            if (low >= 0xDC00 && low < 0xE000) {
-                cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
-                i += 2;
-            } else {
-                cp = 0xFFFD;
-            }
-        } else if (cp >= 0xD800 && cp < 0xE000) {
-            cp = 0xFFFD;
-        }
-        appendUtf8(out, cp);
-    }
-    text = std::move(out);
-}
-
 void applyColors(ObjReadState& st)
 {
     MeshData& mesh = st.mesh;

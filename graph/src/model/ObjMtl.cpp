@@ -18,7 +18,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <array>
 #include <cstring>
 #include <map>
@@ -107,10 +106,12 @@ int ObjFormat::loadMtl(const std::string& path, MaterialTable& table)
     if (ext != "mtl" || !isSafeSideFile(path)) {
         return -1;
     }
-    std::ifstream in(path);
-    if (!in) {
+    std::string bytes;
+    if (!readWholeFile(path, bytes)) {
         return -1;
     }
+    decodeByteOrderMark(bytes);
+    std::istringstream in(bytes);
     const std::string folder = QFileInfo(QString::fromStdString(path)).absolutePath().toStdString();
     std::unordered_map<std::string, QImage> cache;
     std::shared_ptr<MaterialData> current;
@@ -153,7 +154,7 @@ int ObjFormat::loadMtl(const std::string& path, MaterialTable& table)
             }
         }
     }
-    return in.bad() ? -1 : 0;
+    return 0;
 }
 
 namespace {
@@ -200,6 +201,17 @@ struct MtlOut
     std::map<const MaterialData*, std::string> names;
     std::string text;
     bool ok = true;
+    FileFailure failure; // the first refused write among the side files
+
+    void commit(SafeFileWriter& file)
+    {
+        if (!file.commit()) {
+            if (ok) {
+                failure = file.failure();
+            }
+            ok = false;
+        }
+    }
 };
 
 std::string materialName(MtlOut& mtl, const MaterialData& mat, const std::string& objPath)
@@ -221,7 +233,7 @@ std::string materialName(MtlOut& mtl, const MaterialData& mat, const std::string
         mat.texture.mirrored(false, true).save(&buf, "PNG");
         SafeFileWriter tex(joinPath(QFileInfo(QString::fromStdString(objPath)).absolutePath().toStdString(), file));
         tex.write(png.constData(), static_cast<std::size_t>(png.size()));
-        mtl.ok = tex.commit() && mtl.ok;
+        mtl.commit(tex);
         mtl.text += "map_Kd " + file + "\n";
     }
     return name;
@@ -229,13 +241,15 @@ std::string materialName(MtlOut& mtl, const MaterialData& mat, const std::string
 
 } // namespace
 
-int ObjFormat::save(const std::string& path, const std::vector<PlacedMesh>& models, ProgressFn progressFn, void* user)
+int ObjFormat::save(const std::string& path, const std::vector<PlacedMesh>& models, ProgressFn progressFn, void* user,
+                    FileFailure* failure)
 {
     if (!checkFileType(path)) {
         return -1;
     }
     SafeFileWriter out(path);
     if (!out.isOpen()) {
+        out.tellFailure(failure);
         return -1;
     }
     std::size_t lines = 0;
@@ -354,9 +368,17 @@ int ObjFormat::save(const std::string& path, const std::vector<PlacedMesh>& mode
     if (anyMaterial) {
         SafeFileWriter lib(joinPath(QFileInfo(QString::fromStdString(path)).absolutePath().toStdString(), mtlName));
         lib.write(mtl.text);
-        mtl.ok = lib.commit() && mtl.ok;
+        mtl.commit(lib);
     }
-    if (!out.commit() || !mtl.ok) {
+    if (!mtl.ok) {
+        out.commit();
+        if (failure) {
+            *failure = mtl.failure;
+        }
+        return -1;
+    }
+    if (!out.commit()) {
+        out.tellFailure(failure);
         return -1;
     }
     progress.report(100);

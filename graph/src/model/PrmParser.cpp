@@ -3,6 +3,7 @@
 #include "BinaryIo.h"
 #include "MappedFile.h"
 #include "SafeFileWriter.h"
+#include <graph_model/LoadNotes.h>
 
 #include <graph/MeshModel.h>
 #include <graph/ModelGroup.h>
@@ -82,6 +83,7 @@ int PrmParser::load(const std::string& path, std::vector<std::shared_ptr<Model>>
         return -1;
     } catch (const std::exception& e) {
         std::printf("zqm File(%s): %s\n", path.c_str(), e.what());
+        model::noteReaderRefusal(e.what());
         return -1;
     }
     models.insert(models.end(), read.begin(), read.end());
@@ -258,7 +260,7 @@ std::uint64_t PrmParser::readSlcData(ByteReader& in, std::uint32_t layers, brame
 // --- saving --------------------------------------------------------------------
 
 int PrmParser::save(const std::string& path, const std::vector<std::shared_ptr<Model>>& models,
-                    const std::string& previewPath)
+                    const std::string& previewPath, model::FileFailure* failure)
 {
     // The preview is read before the target is touched: a missing preview
     // must not cost the user an earlier file of that name.
@@ -280,12 +282,14 @@ int PrmParser::save(const std::string& path, const std::vector<std::shared_ptr<M
     model::SafeFileWriter file(path);
     if (!file.isOpen()) {
         std::printf("Fail To Open prm File(%s)!\n", path.c_str());
+        file.tellFailure(failure);
         return -1;
     }
     ByteWriter out(file);
     savePrm(out, models, preview);
     if (!file.commit()) {
         std::printf("Fail To Write prm File(%s)!\n", path.c_str());
+        file.tellFailure(failure);
         return -1;
     }
     return 0;

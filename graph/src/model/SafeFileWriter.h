@@ -3,6 +3,8 @@
 // when every byte was written: a failed save never destroys the user's
 // earlier file and never reports success.
 
+#include <graph_model/FileFailure.h>
+
 #include <QSaveFile>
 #include <QString>
 
@@ -11,13 +13,6 @@
 #include <string_view>
 
 namespace graph::model {
-
-// Why the system refused a file's writes (graph::WriteFailure one floor up).
-struct FileFailure
-{
-    bool isDiskFull = false;
-    QString reason; // the system's words; empty with isDiskFull or when unknown
-};
 
 class SafeFileWriter
 {
@@ -35,6 +30,12 @@ public:
     bool commit();
     // Why opening, a write or the commit failed, as far as the system said.
     const FileFailure& failure() const { return m_failure; }
+    // Hands failure() to a caller that asked for it (`to` may be null).
+    void tellFailure(FileFailure* to) const
+    {
+        if (to)
+            *to = m_failure;
+    }
     // The device's failure: ENOSPC as a full disk, else the system's text.
     // A device still open for writing is tried with one byte more, alone,
     // to learn the reason (a partial write leaves Qt without it): only for

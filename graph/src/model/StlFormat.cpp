@@ -309,7 +309,7 @@ std::string StlFormat::binaryHeader()
 }
 
 int StlFormat::save(const std::string& path, const std::vector<PlacedMesh>& models, bool binary,
-                    ProgressFn progressFn, void* user)
+                    ProgressFn progressFn, void* user, FileFailure* failure)
 {
     if (models.empty()) {
         return 0;
@@ -323,6 +323,7 @@ int StlFormat::save(const std::string& path, const std::vector<PlacedMesh>& mode
     }
     SafeFileWriter out(path);
     if (!out.isOpen()) {
+        out.tellFailure(failure);
         return -1;
     }
     Progress progress(progressFn, user);
@@ -356,6 +357,7 @@ int StlFormat::save(const std::string& path, const std::vector<PlacedMesh>& mode
         out.write("endsolid Brantel_EXPORT_STL\n");
     }
     if (!out.commit()) {
+        out.tellFailure(failure);
         return -1;
     }
     progress.report(100);

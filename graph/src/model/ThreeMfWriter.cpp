@@ -43,6 +43,8 @@ class Writer
 public:
     explicit Writer(PLib3MFModel* model) : m_model(model) {}
     bool addModel(const PlacedMesh& pm);
+    // What lib3mf said when addModel failed (empty when it said nothing).
+    const std::string& said() const { return m_said; }
 
 private:
     bool writeMesh(PLib3MFModelMeshObject* object, const MeshData& mesh);
@@ -52,6 +54,7 @@ private:
     std::map<const MaterialData*, DWORD> m_textures; // write cache
     std::vector<Lib3mfHandle*> m_keep;
     int m_counter = 1;
+    std::string m_said;
 };
 
 DWORD Writer::textureFor(const MaterialData& mat)
@@ -150,12 +153,14 @@ bool Writer::addModel(const PlacedMesh& pm)
 {
     Lib3mfHandle object;
     if (lib3mf_model_addmeshobject(m_model, object.out()) != LIB3MF_OK) {
+        m_said = lib3mfError(m_model);
         return false;
     }
     if (!pm.mesh) {
         return true;
     }
     if (!pm.mesh->indicesValid() || !writeMesh(object.get(), *pm.mesh)) {
+        m_said = lib3mfError(object.get());
         return false;
     }
     ++m_counter;
@@ -163,6 +168,7 @@ bool Writer::addModel(const PlacedMesh& pm)
     Lib3mfHandle item;
     if (lib3mf_model_addbuilditem(m_model, object.get(), &t, item.out()) != LIB3MF_OK) {
         std::printf("add build item fail\n");
+        m_said = lib3mfError(m_model);
         return false;
     }
     return true;
@@ -170,8 +176,15 @@ bool Writer::addModel(const PlacedMesh& pm)
 
 } // namespace
 
-int ThreeMfFormat::save(const std::string& path, const std::vector<PlacedMesh>& models)
+int ThreeMfFormat::save(const std::string& path, const std::vector<PlacedMesh>& models, FileFailure* failure)
 {
+    // What lib3mf said, as the reason the file could not be written.
+    const auto refused = [&](const std::string& said, int code) {
+        std::printf("3mf write fail: %s\n", said.c_str());
+        if (failure && !said.empty())
+            *failure = {false, QString::fromStdString(said)};
+        return code;
+    };
     if (!checkInterface()) {
         return SaveWrongLibrary;
     }
@@ -184,24 +197,28 @@ int ThreeMfFormat::save(const std::string& path, const std::vector<PlacedMesh>& 
     Writer writer(model.get());
     for (const PlacedMesh& pm : models) {
         if (!writer.addModel(pm)) {
-            return SaveConvertFailed;
+            return refused(writer.said(), SaveConvertFailed);
         }
     }
     Lib3mfHandle out;
     ULONG64 size = 0;
-    if (lib3mf_model_querywriter(model.get(), "3mf", out.out()) != LIB3MF_OK
-        || lib3mf_writer_getstreamsize(out.get(), &size) != LIB3MF_OK) {
-        std::printf("3mf write fail: %s\n", lib3mfError(out.get()).c_str());
-        return SaveWriteFailed;
+    if (lib3mf_model_querywriter(model.get(), "3mf", out.out()) != LIB3MF_OK) {
+        return refused(lib3mfError(model.get()), SaveWriteFailed);
+    }
+    if (lib3mf_writer_getstreamsize(out.get(), &size) != LIB3MF_OK) {
+        return refused(lib3mfError(out.get()), SaveWriteFailed);
     }
     std::string bytes(static_cast<std::size_t>(size), '\0');
     if (lib3mf_writer_writetobuffer(out.get(), reinterpret_cast<BYTE*>(bytes.data()), size) != LIB3MF_OK) {
-        std::printf("3mf write fail: %s\n", lib3mfError(out.get()).c_str());
-        return SaveWriteFailed;
+        return refused(lib3mfError(out.get()), SaveWriteFailed);
     }
     SafeFileWriter file(path);
     file.write(bytes);
-    return file.commit() ? SaveOk : SaveWriteFailed;
+    if (!file.commit()) {
+        file.tellFailure(failure);
+        return SaveWriteFailed;
+    }
+    return SaveOk;
 }
 
 } // namespace graph::model

@@ -13,6 +13,7 @@
 #include <QObject>
 
 #include <brarepair/RepairModel.h>
+#include <graph_model/FileFailure.h>
 
 #include "graph/ModelManager.h"
 #include "slice/PrxParser.h"
@@ -43,6 +44,7 @@ public:
     int loadModels(std::vector<std::vector<ModelPtr>>& models, bool& isError, const QStringList& paths,
                    brarepair::RepairCB cb, void* user) override;
     std::vector<LoadNote> lastLoadNotes() const override { return loadNotes; }
+    WriteFailure lastWriteFailure() const override { return {writeFailure.isDiskFull, writeFailure.reason}; }
     int loadPrm(std::vector<ModelPtr>& models, const QString& path, brarepair::RepairCB cb, void* user) override;
     QStringList getSupprotedMeshExt() override;
     QStringList getSupprotedMeshExtExceptStep() override;
@@ -182,6 +184,7 @@ private:
 
     QString lastModelFile;
     std::vector<LoadNote> loadNotes;
+    model::FileFailure writeFailure;
     brarepair::RepairModel repairModel;
     bool checkErrAuto = false;
     int batchBegin = 0;

@@ -77,13 +77,14 @@ int ModelManagerImpl::saveMesh(const QString& path,
                                const std::vector<std::pair<std::shared_ptr<RenderMesh>, bramesh::Matrix4>>& meshes,
                                bool binary, brarepair::RepairCB cb, void* user)
 {
+    writeFailure = {};
     return runGuarded([&] {
         const std::string utf8 = path.toStdString();
         const std::string ext = PublicFunc::toLower(PublicFunc::getFileExt(utf8));
         if (ext == "stl")
-            return STLParser(user).saveMesh(utf8, meshes, binary, cb);
+            return STLParser(user).saveMesh(utf8, meshes, binary, cb, &writeFailure);
         if (ext == "obj")
-            return ObjParser(user).saveMesh(utf8, meshes, cb);
+            return ObjParser(user).saveMesh(utf8, meshes, cb, &writeFailure);
         if (ext == "bram")
             return 0;
         std::printf("Unsupport File Type(%s)!\n", ext.c_str());
@@ -94,7 +95,8 @@ int ModelManagerImpl::saveMesh(const QString& path,
 
 int ModelManagerImpl::saveModel3mf(const QString& path, const std::vector<std::shared_ptr<MeshModel>>& models)
 {
-    return runGuarded([&] { return _3mfParser().saveModels(models, path.toStdString()); });
+    writeFailure = {};
+    return runGuarded([&] { return _3mfParser().saveModels(models, path.toStdString(), &writeFailure); });
 }
 
 int ModelManagerImpl::getMeshInfo(std::pair<std::shared_ptr<bramesh::Mesh>, bramesh::Matrix4>& info,
@@ -141,10 +143,13 @@ int ModelManagerImpl::save2Slc(const QString& path, const PrxParam& param, float
 int ModelManagerImpl::savePrm(const QString& path, const QString& imagePath, brarepair::RepairCB cb, void* user)
 {
     // Any exception is a failure: the caller must not think the file saved.
+    writeFailure = {};
     return runGuarded(
         [&] {
             const auto models = Singleton<Scene>::getInstance()->getModel();
-            return PrmParser(cb, user).save(path.toStdString(), models, imagePath.toStdString()) != 0 ? 1 : 0;
+            return PrmParser(cb, user).save(path.toStdString(), models, imagePath.toStdString(), &writeFailure) != 0
+                       ? 1
+                       : 0;
         },
         1, 1, 1);
 }

@@ -2,9 +2,11 @@
 #include <graph_model/ObjFormat.h>
 #include "TestFiles.h"
 
+#include <QDir>
 #include <QGuiApplication>
 #include <QImage>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -114,6 +116,45 @@ TEST_F(ObjFormatTest, ByteOrderMarksAndFilesWithoutObjData)
         MeshData mesh;
         EXPECT_EQ(load("letter.obj", text, mesh), -1);
         EXPECT_EQ(graph::model::currentLoadNotes().fault, LoadFault::NoObjData);
+    }
+}
+
+// A material library beside the model is read behind a byte-order mark as
+// the model itself is: the colour of Debian's concave polygon comes through.
+TEST_F(ObjFormatTest, MaterialLibraryBehindAByteOrderMark)
+{
+    const fs::path data = fs::path(TES_TEST_DATA_DIR) / "obj";
+    const std::string plain = readText((data / "concave_polygon.mtl").string());
+    std::string big = "\xFE\xFF";
+    for (char c : plain)
+        big += std::string{'\0', c};
+    const struct
+    {
+        const char* name;
+        std::string mtl;
+    } cases[] = {
+        {"utf-16 little-endian (iconv)", readText((data / "concave_polygon_UTF16.mtl").string())},
+        {"utf-16 big-endian", big},
+        {"utf-8 mark", "\xEF\xBB\xBF" + plain},
+    };
+    const std::string model = readText((data / "concave_polygon.obj").string());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_dir.write("bom/concave_polygon.mtl", c.mtl);
+        graph::model::MaterialTable table;
+        ASSERT_EQ(ObjFormat::loadMtl(m_dir.path("bom/concave_polygon.mtl"), table), 0);
+        ASSERT_EQ(table.size(), 1u);
+        ASSERT_TRUE(table.count("test"));
+        MeshData mesh;
+        ASSERT_EQ(load("bom/concave_polygon.obj", model, mesh), 0);
+        const auto coloured = std::find_if(mesh.subMeshes.begin(), mesh.subMeshes.end(),
+                                           [](const auto& s) { return s.material != nullptr; });
+        ASSERT_NE(coloured, mesh.subMeshes.end());
+        EXPECT_EQ(coloured->colorMode, graph::model::kColorMaterial);
+        EXPECT_EQ(coloured->material->name, "test");
+        EXPECT_FLOAT_EQ(coloured->material->color[0], 0.141176f);
+        EXPECT_FLOAT_EQ(coloured->material->color[1], 0.184314f);
+        EXPECT_FLOAT_EQ(coloured->material->color[2], 0.411765f);
     }
 }
 
@@ -248,6 +289,14 @@ TEST_F(ObjFormatTest, RoundTripWithMtlTextureAndColours)
     ASSERT_EQ(s.material->texture.size(), QSize(8, 4));
     EXPECT_EQ(QColor(s.material->texture.pixel(1, 0)), QColor(255, 0, 0));
     EXPECT_FALSE(back.subMeshes[1].material);
+
+    // A library the system refuses (a folder holds its name) fails the save
+    // with the system's reason.
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(m_dir.path("out/blocked.mtl/inside"))));
+    graph::model::FileFailure failure;
+    EXPECT_EQ(ObjFormat::save(m_dir.path("out/blocked.obj"), {{mesh, m}}, nullptr, nullptr, &failure), -1);
+    EXPECT_FALSE(failure.isDiskFull);
+    EXPECT_FALSE(failure.reason.isEmpty());
 
     // Per-vertex colours travel in "#MRGB" lines.
     auto coloured = std::make_shared<MeshData>();

@@ -394,6 +394,43 @@ TEST(ThreeMfFormat, RoundTripColoursTextureAndPlacement)
 // A file whose triangles carry a property only in part: without an object
 // default the others have no defined property and the file is refused; with
 // one they take it. Centimetres are placed in millimetres.
+// A save that fails says why: lib3mf's own words when it refuses the mesh,
+// the system's when the file cannot be made; an earlier file stays.
+TEST(ThreeMfFormat, AFailedSaveSaysWhy)
+{
+    const auto triangle = [](float far) {
+        auto mesh = std::make_shared<MeshData>();
+        mesh->vertices = {{0, 0, 0}, {far, 0, 0}, {0, 1, 0}};
+        graph::model::SubMeshData sub;
+        sub.facets = {0, 1, 2};
+        mesh->subMeshes = {sub};
+        return mesh;
+    };
+    modeltest::Scratch dir;
+    const std::string kept = dir.write("kept.3mf", "earlier");
+    const struct
+    {
+        const char* name;
+        std::string path;
+        float far;
+        int result;
+        const char* reason;
+    } cases[] = {
+        {"beyond lib3mf's coordinate limit", kept, 2e9f, ThreeMfFormat::SaveConvertFailed,
+         "The coordinates exceed NMR_MESH_MAXCOORDINATE (= 1 billion mm)"},
+        {"no such folder", dir.path("none/x.3mf"), 1.f, ThreeMfFormat::SaveWriteFailed, "No such file or directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        graph::model::FileFailure failure;
+        EXPECT_EQ(ThreeMfFormat::save(c.path, {{triangle(c.far), bramesh::Matrix4::identity}}, &failure), c.result);
+        EXPECT_FALSE(failure.isDiskFull);
+        EXPECT_EQ(failure.reason.toStdString(), c.reason);
+    }
+    std::ifstream in(kept, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), "earlier");
+}
+
 TEST(ThreeMfFormat, TrianglesPartlyWithPropertiesNeedTheObjectsDefault)
 {
     modeltest::Scratch dir;

@@ -300,6 +300,8 @@ public:
     bool saveProj(const QImage& thumbnail, graph::ProgressCallback progress, void* user);
     // Why the last project save with a path could not write its file.
     graph::WriteFailure lastProjWriteFailure() const;
+    // Why the system refused the last saveModel or savePrm.
+    graph::WriteFailure lastModelWriteFailure() const;
     bool savePrm(const QString& path, graph::ProgressCallback progress, void* user);
     bool savePrx(graph::PrxParam& param, graph::ProgressCallback progress, void* user);
     // `abort` is the calling task's stop flag, watched for the whole run

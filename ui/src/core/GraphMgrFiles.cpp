@@ -265,6 +265,11 @@ graph::WriteFailure GraphMgr::lastProjWriteFailure() const
     return m_projectMgr->lastWriteFailure();
 }
 
+graph::WriteFailure GraphMgr::lastModelWriteFailure() const
+{
+    return m_modelMgr->lastWriteFailure();
+}
+
 bool GraphMgr::savePrm(const QString& path, graph::ProgressCallback progress, void* user)
 {
     return m_modelMgr->savePrm(path, QString(), progress, user) == 0;

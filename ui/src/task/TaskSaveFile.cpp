@@ -33,12 +33,15 @@ void TaskSaveFile::run()
     GraphMgr& graph = GraphMgr::inst();
     bool saved = false;
     bool project = false;
+    bool model = false;
     if (m_saveAs) {
         const QString suffix = QFileInfo(m_path).suffix().toLower();
         if (graph.getModelExtList().contains(suffix)) {
             saved = graph.saveModel(m_path, &updateCall, this);
+            model = true;
         } else if (graph.getPrmExtList().contains(suffix)) {
             saved = graph.savePrm(m_path, &updateCall, this);
+            model = true;
         } else if (graph.getProjExtList().contains(suffix)) {
             saved = graph.saveProj(m_path, m_thumbnail, &updateCall, this);
             project = true;
@@ -53,7 +56,9 @@ void TaskSaveFile::run()
     TaskError error;
     error.code = 7;
     error.text = TextMgr::get(TextId::SaveFileFailed) + QLatin1Char(' ') + (m_saveAs ? m_path : graph.getProjectName());
-    const graph::WriteFailure failure = project ? graph.lastProjWriteFailure() : graph::WriteFailure{};
+    const graph::WriteFailure failure = project ? graph.lastProjWriteFailure()
+                                        : model ? graph.lastModelWriteFailure()
+                                                : graph::WriteFailure{};
     if (!failure.isEmpty())
         error.text += QLatin1Char('\n') + tes::writeFailureText(failure.isDiskFull, failure.reason);
     emit errored(error);

@@ -1,6 +1,6 @@
-// Files picked together in the main window's Open dialog: every refused file
-// is told with its reason in one dialog, and never while the after-load
-// options stand.
+// Files picked together in the main window's Open dialog or dropped
+// together on its view: every refused file is told with its reason in one
+// dialog, and never while the after-load options stand.
 
 #include "AppTestSupport.h"
 
@@ -16,10 +16,15 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFile>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileDialog>
+#include <QGraphicsView>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QUrl>
 
 namespace {
 
@@ -96,6 +101,24 @@ protected:
         window->fileMenu()->loadFileAction()->trigger();
         EXPECT_TRUE(files->seen);
     }
+    // Drops `names` of the test's folder together on the 3D view, the way
+    // model-project files come in (the Open dialog does not offer them).
+    void drop(const QStringList& names)
+    {
+        auto* view = window->findChild<QGraphicsView*>();
+        ASSERT_NE(view, nullptr);
+        QMimeData mime;
+        QList<QUrl> urls;
+        for (const QString& name : names)
+            urls << QUrl::fromLocalFile(dir.filePath(name));
+        mime.setUrls(urls);
+        const QPoint at = view->viewport()->rect().center();
+        QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view->viewport(), &enter);
+        ASSERT_TRUE(enter.isAccepted());
+        QDropEvent event(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view->viewport(), &event);
+    }
     // Waits until the load has ended and every step queued after it has run.
     bool settled()
     {
@@ -124,16 +147,26 @@ protected:
         uitest::pressEscape(dialog);
     }
 
+    // The first dialog after the file dialog: its title goes first into
+    // `order` and its text into `listed`; it is held, then closed.
+    std::shared_ptr<uitest::SeenDialog> recordFirstDialog()
+    {
+        return uitest::onNextModalWhere(
+            [](QWidget* w) { return qobject_cast<QFileDialog*>(w) == nullptr; },
+            [this](QWidget* dialog) {
+                order << uitest::dialogTitle(dialog);
+                listed = uitest::dialogText(dialog);
+                holdThenClose(dialog, order);
+            });
+    }
+
     QTemporaryDir dir;
+    QStringList order;
+    QString listed;
     std::unique_ptr<MainWindow> window;
     QTimer watch;
     QStringList together;
 };
-
-bool notFileDialog(QWidget* w)
-{
-    return qobject_cast<QFileDialog*>(w) == nullptr;
-}
 
 QString refusal(const QString& path, const QString& reason)
 {
@@ -151,13 +184,7 @@ TEST_F(PickedFiles, GoodAndBadFilesTellEveryRefusalBeforeTheOptions)
     const QByteArray box = bytesOf("3mf/box.3mf");
     const QString cut = write("cut.3mf", box.left(box.size() / 2));
 
-    QStringList order;
-    QString listed;
-    auto first = uitest::onNextModalWhere(notFileDialog, [&](QWidget* dialog) {
-        order << uitest::dialogTitle(dialog);
-        listed = uitest::dialogText(dialog);
-        holdThenClose(dialog, order);
-    });
+    auto first = recordFirstDialog();
     pick({QStringLiteral("empty.stl"), QStringLiteral("good.stl"), QStringLiteral("cut.3mf")});
     ASSERT_TRUE(QTest::qWaitFor([&] { return order.size() == 2; }, 120000)) << order.join(", ").toStdString();
     ASSERT_TRUE(settled());
@@ -172,6 +199,28 @@ TEST_F(PickedFiles, GoodAndBadFilesTellEveryRefusalBeforeTheOptions)
     EXPECT_EQ(GraphMgr::inst().getModelCnt(), 1);
 }
 
+// A cut and an empty model-project file dropped first, a good STL after
+// them: each refusal says why, in one dialog, and the STL is loaded.
+TEST_F(PickedFiles, RefusedModelProjectFilesSayWhy)
+{
+    const QByteArray whole = bytesOf("fuzz/project_zqm/seed-box-and-contours.zqm");
+    ASSERT_GT(whole.size(), 200);
+    const QString cut = write("cut.zqm", whole.left(whole.size() / 2));
+    const QString empty = write("empty.zqm", {});
+    copy("stl/prusa-shapes/box.stl", "good.stl");
+
+    auto first = recordFirstDialog();
+    drop({QStringLiteral("cut.zqm"), QStringLiteral("empty.zqm"), QStringLiteral("good.stl")});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return first->seen; }, 120000));
+    ASSERT_TRUE(settled());
+    EXPECT_TRUE(listed.contains(refusal(cut, QStringLiteral("The file cannot be read: damaged model-project file"))))
+        << listed.toStdString();
+    EXPECT_TRUE(listed.contains(refusal(empty, QStringLiteral("The file is empty.")))) << listed.toStdString();
+    EXPECT_FALSE(listed.contains(QStringLiteral("good.stl"))) << listed.toStdString();
+    EXPECT_TRUE(together.isEmpty()) << together.join(", ").toStdString();
+    EXPECT_EQ(GraphMgr::inst().getModelCnt(), 1);
+}
+
 // Four files that all fail: one dialog names each with its own reason, and
 // nothing else is asked.
 TEST_F(PickedFiles, FourRefusedFilesAreListedInOneDialog)
@@ -181,13 +230,7 @@ TEST_F(PickedFiles, FourRefusedFilesAreListedInOneDialog)
     const QString mixed = copy("3mf/refused/mixed_pid.3mf", "mixed.3mf");
     const QString gltf = copy("gltf2/MissingBin/BoxTextured.gltf", "nobin.gltf");
 
-    QStringList order;
-    QString listed;
-    auto first = uitest::onNextModalWhere(notFileDialog, [&](QWidget* dialog) {
-        order << uitest::dialogTitle(dialog);
-        listed = uitest::dialogText(dialog);
-        holdThenClose(dialog, order);
-    });
+    auto first = recordFirstDialog();
     pick({QStringLiteral("empty.stl"), QStringLiteral("letter.obj"), QStringLiteral("mixed.3mf"),
           QStringLiteral("nobin.gltf")});
     ASSERT_TRUE(QTest::qWaitFor([&] { return first->seen; }, 120000));

@@ -240,7 +240,8 @@ TEST_F(RealTasks, SaveAsEveryKindAndReadBack)
     }
 }
 
-// A save that cannot be written leaves the earlier file as it was.
+// A save that cannot be written leaves the earlier file as it was and says
+// why, for every writer.
 TEST_F(RealTasks, AFailedSaveKeepsTheEarlierFile)
 {
     // About 300 KB of triangles to write.
@@ -250,41 +251,58 @@ TEST_F(RealTasks, AFailedSaveKeepsTheEarlierFile)
     load(files, 4);
     auto& save = *new TaskSaveFile();
     const QByteArray earlier = "solid earlier\nendsolid earlier\n";
-
-    // A full place: while the save runs no file may grow more than 16 KiB
-    // past the log's present size (the log goes on being written).
-    {
-        const QString target = path("full.stl");
+    const auto writeEarlier = [&](const QString& target) {
         QFile file(target);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(earlier);
-        file.close();
+    };
+    const auto readBack = [](const QString& target) {
+        QFile file(target);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+
+    // A full place: while the save runs no file may grow more than 16 KiB
+    // past the log's present size (the log goes on being written).
+    for (const QString suffix : {"stl", "obj", "3mf", "zqm"}) {
+        SCOPED_TRACE(suffix.toStdString());
+        const QString target = path("full." + suffix);
+        writeEarlier(target);
         save.setFileName(QImage(), target, true);
         const TaskRun run = runWithRoomForOnly(save, 16384);
-        EXPECT_EQ(outcome(run), "errored 7 Save file failed " + target.toStdString());
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        EXPECT_EQ(file.readAll(), earlier);
-        file.close();
+        EXPECT_EQ(outcome(run), "errored 7 Save file failed " + target.toStdString()
+                                    + "\nThe file could not be written: File too large");
+        EXPECT_EQ(readBack(target), earlier);
         // The same save with room succeeds.
         EXPECT_EQ(outcome(runGeneral(save)), "finished");
-        EXPECT_GT(QFileInfo(target).size(), 200000);
+        EXPECT_GT(QFileInfo(target).size(), 20000);
+    }
+    // A folder that is not there: the system's words for it.
+    {
+        const QString target = path("missing/model.stl");
+        save.setFileName(QImage(), target, true);
+        EXPECT_EQ(outcome(runGeneral(save)), "errored 7 Save file failed " + target.toStdString()
+                                                 + "\nThe file could not be written: No such file or directory");
+    }
+    // A kind no writer makes is refused bare, not with an earlier save's reason.
+    {
+        const QString target = path("missing/model.ply");
+        save.setFileName(QImage(), target, true);
+        EXPECT_EQ(outcome(runGeneral(save)), "errored 7 Save file failed " + target.toStdString());
     }
     // A read-only folder (the owner of every file may write anyway).
     if (geteuid() != 0) {
         QDir().mkpath(path("locked"));
         const QString target = path("locked/model.stl");
-        QFile file(target);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(earlier);
-        file.close();
+        writeEarlier(target);
         QFile::setPermissions(path("locked"), QFile::ReadOwner | QFile::ExeOwner);
         QFile::setPermissions(target, QFile::ReadOwner);
         save.setFileName(QImage(), target, true);
         const TaskRun run = runGeneral(save);
         QFile::setPermissions(path("locked"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        EXPECT_EQ(outcome(run), "errored 7 Save file failed " + target.toStdString());
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        EXPECT_EQ(file.readAll(), earlier);
+        const std::string said = "errored 7 Save file failed " + target.toStdString() + "\nThe file could not be written: ";
+        EXPECT_EQ(outcome(run).substr(0, said.size()), said);
+        EXPECT_GT(outcome(run).size(), said.size());
+        EXPECT_EQ(readBack(target), earlier);
     }
 }
 

@@ -4,6 +4,7 @@
 // caller's thread and touches no scene state.
 
 #include <graph/Types.h>
+#include <graph_model/FileFailure.h>
 
 #include <bramesh/Matrix4.h>
 
@@ -30,7 +31,8 @@ public:
     bool isBinary(const std::string& path) const;
     // 0 on success, -1 on failure; an empty pointer gets a new mesh named after the path.
     int loadMesh(std::shared_ptr<RenderMesh>& mesh, const std::string& path, ProgressCallback progress);
-    int saveMesh(const std::string& path, const ExportModelList& models, bool binary, ProgressCallback progress);
+    int saveMesh(const std::string& path, const ExportModelList& models, bool binary, ProgressCallback progress,
+                 model::FileFailure* failure = nullptr);
 
 private:
     void* m_user;
@@ -42,7 +44,8 @@ public:
     explicit ObjParser(void* user) : m_user(user) {}
     bool checkFileType(const std::string& path) const;
     int loadMesh(std::shared_ptr<RenderMesh>& mesh, const std::string& path, ProgressCallback progress);
-    int saveMesh(const std::string& path, const ExportModelList& models, ProgressCallback progress);
+    int saveMesh(const std::string& path, const ExportModelList& models, ProgressCallback progress,
+                 model::FileFailure* failure = nullptr);
 
 private:
     void* m_user;
@@ -81,7 +84,8 @@ public:
     int loadModels(std::vector<std::shared_ptr<MeshModel>>& models, const std::string& path,
                    ProgressCallback progress, void* user);
     // 0 ok, 1 wrong lib3mf, 2 not convertible, 3 write failed.
-    int saveModels(const std::vector<std::shared_ptr<MeshModel>>& models, const std::string& path);
+    int saveModels(const std::vector<std::shared_ptr<MeshModel>>& models, const std::string& path,
+                   model::FileFailure* failure = nullptr);
     // Real edge check: true with `ok` set when the mesh is manifold and oriented.
     bool isManifoldAndOriented(const std::shared_ptr<RenderMesh>& mesh, bool& ok);
     // The last file loaded had faulty metadata, which was passed over.

@@ -5,6 +5,8 @@
 
 #include <graph_model/MeshData.h>
 
+#include <graph_model/FileFailure.h>
+
 #include <map>
 #include <memory>
 #include <string>
@@ -24,8 +26,10 @@ public:
     static int load(const std::string& path, MeshData& mesh, ProgressFn progress, void* user);
     // Writes positions, normals, texture coordinates and faces of the placed
     // meshes; with a material library beside the file when any mesh has
-    // materials or per-vertex colours ("#MRGB").
-    static int save(const std::string& path, const std::vector<PlacedMesh>& models, ProgressFn progress, void* user);
+    // materials or per-vertex colours ("#MRGB"). When the system refused a
+    // write, `failure` (if given) says why (the first refusal).
+    static int save(const std::string& path, const std::vector<PlacedMesh>& models, ProgressFn progress, void* user,
+                    FileFailure* failure = nullptr);
 
     // A file name from a model or library with Windows separators read as '/'.
     static std::string portablePath(std::string name);

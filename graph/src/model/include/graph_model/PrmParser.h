@@ -6,6 +6,7 @@
 // on the caller's thread.
 
 #include <graph/Types.h>
+#include <graph_model/FileFailure.h>
 
 #include <bramesh/Matrix4.h>
 
@@ -53,10 +54,11 @@ public:
     // be opened or its content is damaged (then nothing is appended).
     int load(const std::string& path, std::vector<std::shared_ptr<Model>>& models);
     // 0 when the file was written, -1 when it could not be (an earlier file
-    // of that name is then kept). Throws std::runtime_error, before anything
-    // is written, when the preview image cannot be read.
+    // of that name is then kept, and `failure`, if given, says why the
+    // system refused). Throws std::runtime_error, before anything is
+    // written, when the preview image cannot be read.
     int save(const std::string& path, const std::vector<std::shared_ptr<Model>>& models,
-             const std::string& previewPath);
+             const std::string& previewPath, model::FileFailure* failure = nullptr);
 
     std::uint32_t version() const { return m_version; }
 

@@ -4,6 +4,8 @@
 
 #include <graph_model/MeshData.h>
 
+#include <graph_model/FileFailure.h>
+
 #include <string>
 #include <vector>
 
@@ -21,9 +23,10 @@ public:
     // 0 on success, -1 on failure (the mesh is emptied first).
     static int load(const std::string& path, MeshData& mesh, ProgressFn progress, void* user);
     // Writes every triangle of every placed mesh (entries without a mesh are
-    // skipped). An empty list writes nothing and returns 0.
+    // skipped). An empty list writes nothing and returns 0. When the system
+    // refused the writes, `failure` (if given) says why.
     static int save(const std::string& path, const std::vector<PlacedMesh>& models, bool binary,
-                    ProgressFn progress, void* user);
+                    ProgressFn progress, void* user, FileFailure* failure = nullptr);
 
     // The header text of a binary save, before its NUL padding.
     static std::string binaryHeader();

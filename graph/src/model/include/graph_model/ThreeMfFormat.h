@@ -5,6 +5,8 @@
 
 #include <graph_model/MeshData.h>
 
+#include <graph_model/FileFailure.h>
+
 #include <string>
 #include <vector>
 
@@ -22,8 +24,11 @@ public:
     static int load(const std::string& path, std::vector<PlacedMesh>& out, ProgressFn progress, void* user,
                     bool* malformedMetadata = nullptr);
     // Writes each placed mesh as one mesh object with one build item; the
-    // file is replaced only when the whole write succeeded.
-    static int save(const std::string& path, const std::vector<PlacedMesh>& models);
+    // file is replaced only when the whole write succeeded. On a failure
+    // `failure` (if given) holds the system's reason, or the library's
+    // words when lib3mf refused.
+    static int save(const std::string& path, const std::vector<PlacedMesh>& models,
+                    FileFailure* failure = nullptr);
     // The library's interface version must be 1.8.
     static bool checkInterface();
 };
