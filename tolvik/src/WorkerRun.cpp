@@ -123,7 +123,8 @@ private:
     // The voxel roads make and free large arrays pass after pass, and every
     // fresh page costs a fault and a zeroing, much of a rebuild's time on a
     // virtual machine: from here on freed memory is kept for the next pass.
-    // The surface roads gain nothing by it and would only hold more.
+    // The mesh pass that opens them is such a pass too. The surface roads
+    // gain nothing by it and would only hold more.
     void keepFreedMemory()
     {
         mallopt(M_MMAP_MAX, 0);
@@ -273,6 +274,7 @@ std::optional<int> RepairRun::tryMeshPass()
 {
     if (own_ || options_.rebuildMode != 1)
         return std::nullopt;
+    keepFreedMemory();
     timeCheck();
     RepairPipelineOptions meshOptions = options_;
     meshOptions.rebuildMode = 0;
@@ -336,7 +338,6 @@ std::optional<int> RepairRun::uniteComponents()
 {
     if (own_ || meshPassResult_ || options_.rebuildMode != 1)
         return std::nullopt;
-    keepFreedMemory();
     timeCheck();
     const double voxel = options_.voxelSpacing[0] > 0 ? options_.voxelSpacing[0] : 0.001 * diagonal(input_);
     repairwire::Mesh united;
