@@ -611,31 +611,33 @@ InspectionReport MeshInspector::inspect(const MeshData& mesh, TrianglePairList* 
     const Clock::time_point total = Clock::now();
 
     Clock::time_point step = Clock::now();
-    // One bucketing of the edges serves the edge uses and the cavity check;
-    // it is let go before the pair search.
-    auto buckets = std::make_unique<detail::EdgeBuckets>(detail::bucketTriangleEdges(mesh));
-    const detail::CornerEdgeUses edges = detail::cornerEdgeUses(mesh.triangles, *buckets);
-    const ShellTriangles shells = trianglesByShell(mesh);
-    report.shellSizes = shellSizesLargestFirst(shells);
-    report.shellCount = report.shellSizes.size();
-    report.shellTimeMs = msSince(step);
+    {
+        // One bucketing of the edges serves the edge uses and the cavity check.
+        // It, the edge uses and the shells are let go before the pair search,
+        // whose tables then take their pages instead of fresh ones.
+        auto buckets = std::make_unique<detail::EdgeBuckets>(detail::bucketTriangleEdges(mesh));
+        const detail::CornerEdgeUses edges = detail::cornerEdgeUses(mesh.triangles, *buckets);
+        const ShellTriangles shells = trianglesByShell(mesh);
+        report.shellSizes = shellSizesLargestFirst(shells);
+        report.shellCount = report.shellSizes.size();
+        report.shellTimeMs = msSince(step);
 
-    step = Clock::now();
-    report.nonManifoldEdgeCount = edges.overcrowded;
-    report.boundaryEdgeCount = edges.singles;
-    report.badEdgeTriangles = trianglesOnBadEdges(edges);
-    report.badEdgeTimeMs = msSince(step);
+        step = Clock::now();
+        report.nonManifoldEdgeCount = edges.overcrowded;
+        report.boundaryEdgeCount = edges.singles;
+        report.badEdgeTriangles = trianglesOnBadEdges(edges);
+        report.badEdgeTimeMs = msSince(step);
 
-    step = Clock::now();
-    report.holeLoops = holeLoops(mesh, edges);
-    report.holeCount = report.holeLoops.size();
-    report.holeTimeMs = msSince(step);
+        step = Clock::now();
+        report.holeLoops = holeLoops(mesh, edges);
+        report.holeCount = report.holeLoops.size();
+        report.holeTimeMs = msSince(step);
 
-    step = Clock::now();
-    report.reversedTriangles = reversedTriangles(mesh, shells, edges, *buckets);
-    report.reversedTriangleCount = report.reversedTriangles.size();
-    report.reversedTimeMs = msSince(step);
-    buckets.reset();
+        step = Clock::now();
+        report.reversedTriangles = reversedTriangles(mesh, shells, edges, *buckets);
+        report.reversedTriangleCount = report.reversedTriangles.size();
+        report.reversedTimeMs = msSince(step);
+    }
 
     step = Clock::now();
     findSelfIntersections(mesh, overlapping, report);
