@@ -32,7 +32,7 @@ double msSince(Clock::time_point start)
 
 
 // Closed: no edge of the shell's triangles is used by one triangle alone.
-bool isClosedShell(const std::vector<std::uint32_t>& shell, const std::vector<std::int32_t>& use)
+bool isClosedShell(const std::vector<std::uint32_t>& shell, const detail::OverwriteVector<std::int32_t>& use)
 {
     return std::all_of(shell.begin(), shell.end(), [&](std::uint32_t t) {
         const std::size_t at = 3 * std::size_t(t);
@@ -132,7 +132,7 @@ public:
 
 private:
     const std::vector<std::uint32_t>& m_shell;
-    const std::vector<std::uint32_t>& m_partner;
+    const detail::OverwriteVector<std::uint32_t>& m_partner;
     const std::vector<std::uint8_t>& m_opposed;
     const std::vector<std::uint32_t>& m_place;
     std::vector<char> m_visited, m_flipped;
