@@ -170,6 +170,39 @@ struct LbvhBuilder {
         unionBox(node, out[left], out[right]);
         return index;
     }
+
+    // How many nodes build makes for [first, last).
+    std::size_t countNodes(int first, int last) const
+    {
+        if (last - first <= leafSize) {
+            return 1;
+        }
+        const int mid = split(first, last);
+        return 1 + countNodes(first, mid) + countNodes(mid, last);
+    }
+
+    // build's subtree written straight into out from index `at` on, child
+    // links indexing out; returns the index past it.
+    int buildAt(BVHNode* out, int at, int first, int last) const
+    {
+        out[at] = BVHNode{};
+        const int n = last - first;
+        if (n <= leafSize) {
+            fitBox(out[at], order, first, last, boxMin, boxMax);
+            out[at].first = first;
+            out[at].count = n;
+            return at + 1;
+        }
+        const int mid = split(first, last);
+        const int left = at + 1;
+        const int right = buildAt(out, left, first, mid);
+        const int end = buildAt(out, right, mid, last);
+        BVHNode& node = out[at];
+        node.left = left;
+        node.right = right;
+        unionBox(node, out[left], out[right]);
+        return end;
+    }
 };
 
 // Fixed blocks of items: the parallel passes below keep block order, so each
@@ -295,9 +328,10 @@ void sortByCode(const MortonCoder& codeOf, std::size_t count, OverwriteVector<st
 }
 
 // A large tree is built in parallel: the splits above ranges of at most
-// `grain` triangles are made first, serially, as a skeleton; each such range
-// is built whole by one task; the parts are then placed in pre-order and the
-// skeleton's boxes joined over them.
+// `grain` triangles are made first, serially, as a skeleton; each such
+// range's nodes are counted, which places the parts in pre-order, and each
+// range is then built whole by one task straight into its place; the
+// skeleton's boxes are joined over them last.
 struct ParallelTreeBuild {
     struct Top {
         int first, last;
@@ -312,7 +346,7 @@ struct ParallelTreeBuild {
     std::size_t grain;
     std::vector<Top> top;
     std::vector<int> tasks; // skeleton entries built by tasks
-    std::vector<std::vector<BVHNode>> built;
+    std::vector<std::size_t> sizes; // nodes of each task's part
 
     int descend(int first, int last)
     {
@@ -331,13 +365,12 @@ struct ParallelTreeBuild {
         return at;
     }
 
-    void buildTasks()
+    void countTasks()
     {
-        built.resize(tasks.size());
+        sizes.resize(tasks.size());
         tbb::parallel_for(std::size_t(0), tasks.size(), [&](std::size_t k) {
             const Top& t = top[static_cast<std::size_t>(tasks[k])];
-            reserveHuge(built[k], 2 * static_cast<std::size_t>(t.last - t.first));
-            builder.build(built[k], t.first, t.last);
+            sizes[k] = builder.countNodes(t.first, t.last);
         });
     }
 
@@ -347,25 +380,16 @@ struct ParallelTreeBuild {
         std::size_t cursor = 0;
         for (Top& t : top) {
             t.node = static_cast<int>(cursor);
-            cursor += t.task >= 0 ? built[static_cast<std::size_t>(t.task)].size() : 1;
+            cursor += t.task >= 0 ? sizes[static_cast<std::size_t>(t.task)] : 1;
         }
         return cursor;
     }
 
-    void copyParts(std::vector<LBVHNode>& nodes)
+    void buildTasks(std::vector<LBVHNode>& nodes) const
     {
         tbb::parallel_for(std::size_t(0), tasks.size(), [&](std::size_t k) {
-            const int offset = top[static_cast<std::size_t>(tasks[k])].node;
-            BVHNode* out = nodes.data() + offset;
-            for (const BVHNode& n : built[k]) {
-                *out = n;
-                if (n.count == 0) {
-                    out->left += offset;
-                    out->right += offset;
-                }
-                ++out;
-            }
-            built[k] = {};
+            const Top& t = top[static_cast<std::size_t>(tasks[k])];
+            builder.buildAt(nodes.data(), t.node, t.first, t.last);
         });
     }
 
@@ -388,11 +412,11 @@ struct ParallelTreeBuild {
     void run(std::vector<LBVHNode>& nodes, std::size_t count)
     {
         descend(0, static_cast<int>(count));
-        buildTasks();
+        countTasks();
         const std::size_t size = placeParts();
         reserveHuge(nodes, size);
         nodes.resize(size);
-        copyParts(nodes);
+        buildTasks(nodes);
         joinSkeleton(nodes);
     }
 };

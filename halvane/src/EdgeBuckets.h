@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <limits>
 #include <memory>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -22,9 +24,11 @@ namespace hlv::detail {
 // scattered in parallel; the sort inside each (short) bucket makes the
 // result independent of thread timing.
 struct EdgeBuckets {
+    // Eight bytes, not sixteen: the list is three entries a triangle, and
+    // fresh pages are much of its cost. Ids therefore stay below 2^32.
     struct Entry {
         std::uint32_t high;
-        std::uint64_t id;
+        std::uint32_t id;
     };
     std::vector<std::uint64_t> start; // bucket v is [start[v], start[v + 1])
     std::unique_ptr<Entry[]> entries;
@@ -37,6 +41,9 @@ EdgeBuckets bucketEdges(std::size_t vertexCount, std::size_t halfEdgeCount, cons
 {
     EdgeBuckets out;
     const std::size_t V = vertexCount, H = halfEdgeCount;
+    if (H > std::numeric_limits<std::uint32_t>::max()) {
+        throw std::length_error("bucketEdges: more half-edges than 32-bit ids");
+    }
     std::unique_ptr<std::uint64_t[]> fillOwner(newHuge<std::uint64_t>(V + 1));
     std::uint64_t* fill = fillOwner.get();
     tbb::parallel_for(tbb::blocked_range<std::size_t>(0, V + 1, 1 << 16), [&](const tbb::blocked_range<std::size_t>& r) {
@@ -65,7 +72,7 @@ EdgeBuckets bucketEdges(std::size_t vertexCount, std::size_t halfEdgeCount, cons
             ends(h, a, b);
             const std::uint64_t at =
                 std::atomic_ref<std::uint64_t>(fill[std::min(a, b)]).fetch_add(1, std::memory_order_relaxed);
-            entries[at] = {std::max(a, b), h};
+            entries[at] = {std::max(a, b), static_cast<std::uint32_t>(h)};
         }
     });
     tbb::parallel_for(tbb::blocked_range<std::size_t>(0, V, 1 << 12), [&](const tbb::blocked_range<std::size_t>& r) {

@@ -169,6 +169,31 @@ TEST(StlIO, WeldingTable)
     }
 }
 
+// A strip has about two vertices a facet, more than the welding table is
+// first sized for: it grows several times, and every corner must still
+// find the vertex it met first, numbered in order of first appearance.
+TEST(StlIO, WeldingTableKeepsFirstAppearanceOrderAsItGrows)
+{
+    hlvtest::TempDir dir;
+    for (const int n : {1, 7, 40, 5000}) {
+        const std::string path = dir.file("g.stl");
+        hlvtest::writeBytes(path, binaryStl(strip(n)));
+        MeshData m;
+        ASSERT_EQ(StlIO::readBinary(path, m), 0) << n;
+        ASSERT_EQ(m.vertices.size(), std::size_t(2 * n + 1)) << n;
+        ASSERT_EQ(m.triangles.size(), std::size_t(n)) << n;
+        for (int i = 0; i < n; ++i) {
+            const std::uint32_t first = i == 0 ? 0u : std::uint32_t(2 * i - 1);
+            const auto& t = m.triangles[std::size_t(i)].indices;
+            EXPECT_EQ(t[0], first) << n << " facet " << i;
+            EXPECT_EQ(t[1], std::uint32_t(2 * i + 1)) << n << " facet " << i;
+            EXPECT_EQ(t[2], std::uint32_t(2 * i + 2)) << n << " facet " << i;
+            EXPECT_EQ(m.vertices[t[1]], Vec3f(float(i + 1), 0, 0)) << n << " facet " << i;
+            EXPECT_EQ(m.vertices[t[2]], Vec3f(float(i), 1, 0)) << n << " facet " << i;
+        }
+    }
+}
+
 TEST(StlIO, WriteBinaryLayout)
 {
     hlvtest::TempDir dir;

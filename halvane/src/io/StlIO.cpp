@@ -85,6 +85,7 @@ public:
             cap *= 2;
         }
         resize(cap);
+        m_hashes.reserve(expected);
     }
 
     static std::uint64_t hashOf(const Vec3f& p)
@@ -104,19 +105,20 @@ public:
     std::uint32_t getOrAddVertex(MeshData& mesh, const Vec3f& p, std::uint64_t h)
     {
         std::size_t slot = bucketOf(h);
-        while (m_slots[slot].index != kEmpty) {
-            const Slot& s = m_slots[slot];
-            if (s.hash == h) {
-                const Vec3f& q = mesh.vertices[s.index];
+        while (m_slots[slot] != kEmpty) {
+            const std::uint32_t index = m_slots[slot];
+            if (m_hashes[index] == h) {
+                const Vec3f& q = mesh.vertices[index];
                 if (std::fabs(q.x() - p.x()) < 1e-7f && std::fabs(q.y() - p.y()) < 1e-7f
                     && std::fabs(q.z() - p.z()) < 1e-7f) {
-                    return s.index;
+                    return index;
                 }
             }
             slot = (slot + 1) & m_mask;
         }
         const std::uint32_t index = mesh.addVertex(p);
-        m_slots[slot] = Slot{h, index};
+        m_slots[slot] = index;
+        m_hashes.push_back(h);
         if (++m_size * 2 > m_slots.size()) {
             grow();
         }
@@ -125,38 +127,39 @@ public:
 
 private:
     static constexpr std::uint32_t kEmpty = 0xFFFFFFFFu;
-    struct Slot {
-        std::uint64_t hash = 0;
-        std::uint32_t index = kEmpty;
-    };
 
     std::size_t bucketOf(std::uint64_t h) const { return static_cast<std::size_t>((h * 0x9E3779B97F4A7C15ull) >> m_shift); }
 
     void resize(std::size_t cap)
     {
         detail::reserveHuge(m_slots, cap);
-        m_slots.assign(cap, Slot{});
+        m_slots.assign(cap, kEmpty);
         m_mask = cap - 1;
         m_shift = 64 - std::countr_zero(cap);
     }
 
     void grow()
     {
-        std::vector<Slot> old = std::move(m_slots);
+        std::vector<std::uint32_t> old = std::move(m_slots);
         resize(old.size() * 2);
-        for (const Slot& s : old) {
-            if (s.index == kEmpty) {
+        for (const std::uint32_t index : old) {
+            if (index == kEmpty) {
                 continue;
             }
-            std::size_t slot = bucketOf(s.hash);
-            while (m_slots[slot].index != kEmpty) {
+            std::size_t slot = bucketOf(m_hashes[index]);
+            while (m_slots[slot] != kEmpty) {
                 slot = (slot + 1) & m_mask;
             }
-            m_slots[slot] = s;
+            m_slots[slot] = index;
         }
     }
 
-    std::vector<Slot> m_slots;
+    // A slot holds a vertex index alone, the hashes stand by vertex: the
+    // table is sized for one vertex per facet at half load, several times
+    // the vertices a closed surface has, and its fresh pages cost more
+    // than the one more look-up a probe makes.
+    std::vector<std::uint32_t> m_slots;
+    std::vector<std::uint64_t> m_hashes;
     std::size_t m_mask = 0;
     int m_shift = 0;
     std::size_t m_size = 0;

@@ -32,7 +32,7 @@ double msSince(Clock::time_point start)
 
 
 // Closed: no edge of the shell's triangles is used by one triangle alone.
-bool isClosedShell(const std::vector<std::uint32_t>& shell, const std::vector<std::int32_t>& use)
+bool isClosedShell(const std::vector<std::uint32_t>& shell, const detail::OverwriteVector<std::int32_t>& use)
 {
     return std::all_of(shell.begin(), shell.end(), [&](std::uint32_t t) {
         const std::size_t at = 3 * std::size_t(t);
@@ -132,7 +132,7 @@ public:
 
 private:
     const std::vector<std::uint32_t>& m_shell;
-    const std::vector<std::uint32_t>& m_partner;
+    const detail::OverwriteVector<std::uint32_t>& m_partner;
     const std::vector<std::uint8_t>& m_opposed;
     const std::vector<std::uint32_t>& m_place;
     std::vector<char> m_visited, m_flipped;
@@ -611,31 +611,33 @@ InspectionReport MeshInspector::inspect(const MeshData& mesh, TrianglePairList* 
     const Clock::time_point total = Clock::now();
 
     Clock::time_point step = Clock::now();
-    // One bucketing of the edges serves the edge uses and the cavity check;
-    // it is let go before the pair search.
-    auto buckets = std::make_unique<detail::EdgeBuckets>(detail::bucketTriangleEdges(mesh));
-    const detail::CornerEdgeUses edges = detail::cornerEdgeUses(mesh.triangles, *buckets);
-    const ShellTriangles shells = trianglesByShell(mesh);
-    report.shellSizes = shellSizesLargestFirst(shells);
-    report.shellCount = report.shellSizes.size();
-    report.shellTimeMs = msSince(step);
+    {
+        // One bucketing of the edges serves the edge uses and the cavity check.
+        // It, the edge uses and the shells are let go before the pair search,
+        // whose tables then take their pages instead of fresh ones.
+        auto buckets = std::make_unique<detail::EdgeBuckets>(detail::bucketTriangleEdges(mesh));
+        const detail::CornerEdgeUses edges = detail::cornerEdgeUses(mesh.triangles, *buckets);
+        const ShellTriangles shells = trianglesByShell(mesh);
+        report.shellSizes = shellSizesLargestFirst(shells);
+        report.shellCount = report.shellSizes.size();
+        report.shellTimeMs = msSince(step);
 
-    step = Clock::now();
-    report.nonManifoldEdgeCount = edges.overcrowded;
-    report.boundaryEdgeCount = edges.singles;
-    report.badEdgeTriangles = trianglesOnBadEdges(edges);
-    report.badEdgeTimeMs = msSince(step);
+        step = Clock::now();
+        report.nonManifoldEdgeCount = edges.overcrowded;
+        report.boundaryEdgeCount = edges.singles;
+        report.badEdgeTriangles = trianglesOnBadEdges(edges);
+        report.badEdgeTimeMs = msSince(step);
 
-    step = Clock::now();
-    report.holeLoops = holeLoops(mesh, edges);
-    report.holeCount = report.holeLoops.size();
-    report.holeTimeMs = msSince(step);
+        step = Clock::now();
+        report.holeLoops = holeLoops(mesh, edges);
+        report.holeCount = report.holeLoops.size();
+        report.holeTimeMs = msSince(step);
 
-    step = Clock::now();
-    report.reversedTriangles = reversedTriangles(mesh, shells, edges, *buckets);
-    report.reversedTriangleCount = report.reversedTriangles.size();
-    report.reversedTimeMs = msSince(step);
-    buckets.reset();
+        step = Clock::now();
+        report.reversedTriangles = reversedTriangles(mesh, shells, edges, *buckets);
+        report.reversedTriangleCount = report.reversedTriangles.size();
+        report.reversedTimeMs = msSince(step);
+    }
 
     step = Clock::now();
     findSelfIntersections(mesh, overlapping, report);

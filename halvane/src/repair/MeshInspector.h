@@ -1,5 +1,6 @@
 #pragma once
 
+#include "HugePages.h"
 #include "MeshData.h"
 
 #include <cstddef>
@@ -97,10 +98,12 @@ struct EdgeBuckets;
 // partner runs the edge the other way.
 struct CornerEdgeUses {
     static constexpr std::uint32_t kNoPartner = 0xFFFFFFFFu;
-    std::vector<std::int32_t> uses;
-    std::vector<std::uint32_t> partner;
+    // Written whole by the parallel settling of the edges, so not zeroed
+    // first (opposed is written only where it is 1).
+    OverwriteVector<std::int32_t> uses;
+    OverwriteVector<std::uint32_t> partner;
     std::vector<std::uint8_t> opposed;
-    std::vector<std::uint8_t> agreeing;
+    OverwriteVector<std::uint8_t> agreeing;
     std::size_t distinct = 0;
     std::size_t singles = 0;
     std::size_t overcrowded = 0;

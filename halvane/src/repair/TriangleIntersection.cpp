@@ -406,9 +406,12 @@ struct IntersectionBVH {
         boxMin.resize(n + 1);
         boxMax.resize(n + 1);
         boxMin[n] = boxMax[n] = Vec3f(0.0f, 0.0f, 0.0f);
-        OverwriteVector<Vec3f> centroids;
-        reserveHuge(centroids, n);
-        centroids.resize(n);
+        // The centroids are wanted only while the tree is built: they stand
+        // at the front of the corner table, which is written whole after
+        // that, so no fresh pages are faulted in for them.
+        reserveHuge(corners, 3 * n);
+        corners.resize(3 * n);
+        Vec3f* const centroids = corners.data();
         tbb::parallel_for(tbb::blocked_range<std::size_t>(0, n), [&](const tbb::blocked_range<std::size_t>& r) {
             for (std::size_t t = r.begin(); t != r.end(); ++t) {
                 const Triangle& tri = mesh.triangles[t];
@@ -420,13 +423,10 @@ struct IntersectionBVH {
                 centroids[t] = (p0 + p1 + p2) / 3.0f;
             }
         });
-        lbvh.build(boxMin.data(), boxMax.data(), centroids.data(), n, kMaxLeaf, ties);
-        centroids = {};
+        lbvh.build(boxMin.data(), boxMax.data(), centroids, n, kMaxLeaf, ties);
         // From here on everything stands in the tree's order; the boxes,
         // found again from the same corners, overwrite the first ones.
         const OverwriteVector<std::uint32_t>& order = lbvh.triangleIndices;
-        reserveHuge(corners, 3 * n);
-        corners.resize(3 * n);
         // One face more: the four-lane index match reads an index past each.
         reserveHuge(faces, n + 1);
         faces.resize(n + 1);
