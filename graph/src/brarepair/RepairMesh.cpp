@@ -826,6 +826,26 @@ std::int64_t firstSideWithEdgePlain(const std::vector<Face>& faces, const Vertex
     return -1;
 }
 
+// The faces after `after` on the edge of the two ends whose ascending face
+// lists are given, in ascending order. Over plain faces a face has the edge
+// exactly when both ends list it, so no face record is read.
+void appendLaterSharedFaces(const VertexIdList& low, const VertexIdList& high, std::uint32_t after,
+                            EdgeFaceList& out)
+{
+    const std::uint32_t *a = std::upper_bound(low.begin(), low.end(), after), *b = high.begin();
+    while (a != low.end() && b != high.end()) {
+        if (*a < *b) {
+            ++a;
+        } else if (*b < *a) {
+            ++b;
+        } else {
+            out.push_back(*a);
+            ++a;
+            ++b;
+        }
+    }
+}
+
 } // namespace
 
 void RepairMesh::createFaceEdgeTopology(bool facesPlain)
@@ -917,18 +937,9 @@ void RepairMesh::createFaceEdgeTopology(bool facesPlain)
                                   e = Edge(a, b);
                                   e.id = f.edge[k];
                                   e.faces.push_back(static_cast<std::uint32_t>(f.id));
-                                  for (std::uint32_t g : vertices[static_cast<std::size_t>(e.vMin)].faces) {
-                                      if (g <= i)
-                                          continue;
-                                      const Face& gf = faces[g];
-                                      for (int j = 0; j < 3; ++j) {
-                                          const std::int32_t u = gf.vertex[j], w = gf.vertex[(j + 1) % 3];
-                                          if ((u == e.vMin && w == e.vMax) || (u == e.vMax && w == e.vMin)) {
-                                              e.faces.push_back(static_cast<std::uint32_t>(gf.id));
-                                              break;
-                                          }
-                                      }
-                                  }
+                                  appendLaterSharedFaces(vertices[static_cast<std::size_t>(e.vMin)].faces,
+                                                         vertices[static_cast<std::size_t>(e.vMax)].faces,
+                                                         static_cast<std::uint32_t>(i), e.faces);
                               }
                           }
                       });
