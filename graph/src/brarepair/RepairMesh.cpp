@@ -662,20 +662,23 @@ void RepairMesh::createTopology()
 
 namespace {
 
-// Whether every live face has three distinct corners, each in range.
+// Whether a face has three distinct corners, each in range.
+bool isPlain(const Face& f, std::size_t vertexCount)
+{
+    bool ok = true;
+    for (std::int32_t v : f.vertex)
+        ok = ok && v >= 0 && static_cast<std::size_t>(v) < vertexCount;
+    return ok && f.vertex[0] != f.vertex[1] && f.vertex[1] != f.vertex[2] && f.vertex[2] != f.vertex[0];
+}
+
+// Whether every live face is plain.
 bool liveFacesPlain(const std::vector<Face>& faces, std::size_t vertexCount)
 {
     return tbb::parallel_reduce(
         tbb::blocked_range<std::size_t>(0, faces.size(), 16384), true,
         [&](const tbb::blocked_range<std::size_t>& r, bool ok) {
-            for (std::size_t i = r.begin(); ok && i != r.end(); ++i) {
-                const Face& f = faces[i];
-                if (f.isDeleted())
-                    continue;
-                for (std::int32_t v : f.vertex)
-                    ok = ok && v >= 0 && static_cast<std::size_t>(v) < vertexCount;
-                ok = ok && f.vertex[0] != f.vertex[1] && f.vertex[1] != f.vertex[2] && f.vertex[2] != f.vertex[0];
-            }
+            for (std::size_t i = r.begin(); ok && i != r.end(); ++i)
+                ok = faces[i].isDeleted() || isPlain(faces[i], vertexCount);
             return ok;
         },
         [](bool a, bool b) { return a && b; });
@@ -708,15 +711,8 @@ bool RepairMesh::createFaceVertexTopology()
     // filled on all cores, then each put in ascending order, which is the
     // order the walk in turn leaves them in. Anything else (a corner out of
     // range throws where the walk meets it) keeps the walk.
-    const bool plain = !inTurn && faces.size() < 0xFFFFFFFFu && liveFacesPlain(faces, vertices.size());
-    if (!plain) {
+    if (inTurn || faces.size() >= 0xFFFFFFFFu) {
         createFaceVertexTopologyInTurn();
-        return false;
-    }
-    // A stop is taken before the passes, as the walk takes one before its
-    // first face.
-    if (stopRequested()) {
-        std::printf("======stop createFaceVertexTopology========\n");
         return false;
     }
     const Counters slot(vertices.size());
@@ -725,13 +721,34 @@ bool RepairMesh::createFaceVertexTopology()
                           for (std::size_t v = r.begin(); v != r.end(); ++v)
                               slot[v].store(0, std::memory_order_relaxed);
                       });
-    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, faces.size(), 16384),
-                      [&](const tbb::blocked_range<std::size_t>& r) {
-                          for (std::size_t i = r.begin(); i != r.end(); ++i)
-                              if (!faces[i].isDeleted())
-                                  for (std::int32_t v : faces[i].vertex)
-                                      slot[static_cast<std::size_t>(v)].fetch_add(1, std::memory_order_relaxed);
-                      });
+    // The test for plain faces and the count in one pass over the faces: the
+    // counts are thrown away when a face is not plain.
+    const std::size_t vertexCount = vertices.size();
+    const bool plain = tbb::parallel_reduce(
+        tbb::blocked_range<std::size_t>(0, faces.size(), 16384), true,
+        [&](const tbb::blocked_range<std::size_t>& r, bool ok) {
+            for (std::size_t i = r.begin(); ok && i != r.end(); ++i) {
+                const Face& f = faces[i];
+                if (f.isDeleted())
+                    continue;
+                ok = isPlain(f, vertexCount);
+                if (ok)
+                    for (std::int32_t v : f.vertex)
+                        slot[static_cast<std::size_t>(v)].fetch_add(1, std::memory_order_relaxed);
+            }
+            return ok;
+        },
+        [](bool a, bool b) { return a && b; });
+    if (!plain) {
+        createFaceVertexTopologyInTurn();
+        return false;
+    }
+    // A stop is taken before the lists are filled, as the walk takes one
+    // before its first face.
+    if (stopRequested()) {
+        std::printf("======stop createFaceVertexTopology========\n");
+        return false;
+    }
     tbb::parallel_for(tbb::blocked_range<std::size_t>(0, vertices.size(), 8192),
                       [&](const tbb::blocked_range<std::size_t>& r) {
                           for (std::size_t v = r.begin(); v != r.end(); ++v) {
