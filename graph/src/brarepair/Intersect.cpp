@@ -665,18 +665,19 @@ FaceAgainstFaces::FaceAgainstFaces(const Face& a, bool routineOnly)
 bool FaceAgainstFaces::test(const Face& B, bool& coplanar) const
 {
     coplanar = false;
-    // The nine corner matches as bits 3 i + j, in the order a walk over i,
-    // then j, meets them: which corners match varies from pair to pair, and
-    // a branch per match was mispredicted on most pairs.
-    unsigned match = 0;
+    int n = 0;
+    int s0a = -1, s0b = -1, s1a = -1;
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j)
-            match |= unsigned(m_a.vertex[i] == B.vertex[j]) << (3 * i + j);
-    const int n = __builtin_popcount(match);
-    const int first = match ? __builtin_ctz(match) : 0;
-    const unsigned rest = match & (match - 1);
-    const int s0a = match ? first / 3 : -1, s0b = match ? first % 3 : -1;
-    const int s1a = rest ? __builtin_ctz(rest) / 3 : -1;
+            if (m_a.vertex[i] == B.vertex[j]) {
+                if (n == 0) {
+                    s0a = i;
+                    s0b = j;
+                } else if (n == 1) {
+                    s1a = i;
+                }
+                ++n;
+            }
     if (n == 0 || n == 3 || !m_inRange || !B.cornersInRange())
         return Intersect::isFaceFaceIntersection(m_a, B, coplanar);
     // (Every corner of B has a position: tested above.)
