@@ -122,10 +122,32 @@ void VertexEndLists::build(const std::vector<Vertex>& vertices, const std::vecto
     // Fresh pages are faulted in on all cores before a table is zeroed.
     bramesh::reserveTouched(endsAt, vertexCount + 1);
     endsAt.assign(vertexCount + 1, 0);
-    for (std::size_t v = 0; v < vertexCount; ++v) {
+    // The running total of the rooms on all cores: each block's sum, the
+    // blocks' starts in turn, then each block's totals from its start (the
+    // same sums, in whole numbers).
+    constexpr std::size_t kBlock = 16384;
+    const std::size_t blocks = (vertexCount + kBlock - 1) / kBlock;
+    std::vector<std::uint64_t> blockStart(blocks + 1, 0);
+    auto room = [&](std::size_t v) {
         const std::size_t n = vertices[v].edges.size();
-        endsAt[v + 1] = endsAt[v] + (n ? n + 2 : 0);
-    }
+        return static_cast<std::uint64_t>(n ? n + 2 : 0);
+    };
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, blocks, 1), [&](const tbb::blocked_range<std::size_t>& r) {
+        for (std::size_t b = r.begin(); b != r.end(); ++b)
+            for (std::size_t v = b * kBlock, end = std::min(vertexCount, v + kBlock); v != end; ++v)
+                blockStart[b + 1] += room(v);
+    });
+    for (std::size_t b = 0; b < blocks; ++b)
+        blockStart[b + 1] += blockStart[b];
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, blocks, 1), [&](const tbb::blocked_range<std::size_t>& r) {
+        for (std::size_t b = r.begin(); b != r.end(); ++b) {
+            std::uint64_t total = blockStart[b];
+            for (std::size_t v = b * kBlock, end = std::min(vertexCount, v + kBlock); v != end; ++v) {
+                total += room(v);
+                endsAt[v + 1] = total;
+            }
+        }
+    });
     bramesh::reserveTouched(endsCount, vertexCount);
     endsCount.assign(vertexCount, 0);
     if (!fill(vertices, edges)) {

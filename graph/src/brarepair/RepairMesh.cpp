@@ -662,20 +662,23 @@ void RepairMesh::createTopology()
 
 namespace {
 
-// Whether every live face has three distinct corners, each in range.
+// Whether a face has three distinct corners, each in range.
+bool isPlain(const Face& f, std::size_t vertexCount)
+{
+    bool ok = true;
+    for (std::int32_t v : f.vertex)
+        ok = ok && v >= 0 && static_cast<std::size_t>(v) < vertexCount;
+    return ok && f.vertex[0] != f.vertex[1] && f.vertex[1] != f.vertex[2] && f.vertex[2] != f.vertex[0];
+}
+
+// Whether every live face is plain.
 bool liveFacesPlain(const std::vector<Face>& faces, std::size_t vertexCount)
 {
     return tbb::parallel_reduce(
         tbb::blocked_range<std::size_t>(0, faces.size(), 16384), true,
         [&](const tbb::blocked_range<std::size_t>& r, bool ok) {
-            for (std::size_t i = r.begin(); ok && i != r.end(); ++i) {
-                const Face& f = faces[i];
-                if (f.isDeleted())
-                    continue;
-                for (std::int32_t v : f.vertex)
-                    ok = ok && v >= 0 && static_cast<std::size_t>(v) < vertexCount;
-                ok = ok && f.vertex[0] != f.vertex[1] && f.vertex[1] != f.vertex[2] && f.vertex[2] != f.vertex[0];
-            }
+            for (std::size_t i = r.begin(); ok && i != r.end(); ++i)
+                ok = faces[i].isDeleted() || isPlain(faces[i], vertexCount);
             return ok;
         },
         [](bool a, bool b) { return a && b; });
@@ -708,15 +711,8 @@ bool RepairMesh::createFaceVertexTopology()
     // filled on all cores, then each put in ascending order, which is the
     // order the walk in turn leaves them in. Anything else (a corner out of
     // range throws where the walk meets it) keeps the walk.
-    const bool plain = !inTurn && faces.size() < 0xFFFFFFFFu && liveFacesPlain(faces, vertices.size());
-    if (!plain) {
+    if (inTurn || faces.size() >= 0xFFFFFFFFu) {
         createFaceVertexTopologyInTurn();
-        return false;
-    }
-    // A stop is taken before the passes, as the walk takes one before its
-    // first face.
-    if (stopRequested()) {
-        std::printf("======stop createFaceVertexTopology========\n");
         return false;
     }
     const Counters slot(vertices.size());
@@ -725,13 +721,34 @@ bool RepairMesh::createFaceVertexTopology()
                           for (std::size_t v = r.begin(); v != r.end(); ++v)
                               slot[v].store(0, std::memory_order_relaxed);
                       });
-    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, faces.size(), 16384),
-                      [&](const tbb::blocked_range<std::size_t>& r) {
-                          for (std::size_t i = r.begin(); i != r.end(); ++i)
-                              if (!faces[i].isDeleted())
-                                  for (std::int32_t v : faces[i].vertex)
-                                      slot[static_cast<std::size_t>(v)].fetch_add(1, std::memory_order_relaxed);
-                      });
+    // The test for plain faces and the count in one pass over the faces: the
+    // counts are thrown away when a face is not plain.
+    const std::size_t vertexCount = vertices.size();
+    const bool plain = tbb::parallel_reduce(
+        tbb::blocked_range<std::size_t>(0, faces.size(), 16384), true,
+        [&](const tbb::blocked_range<std::size_t>& r, bool ok) {
+            for (std::size_t i = r.begin(); ok && i != r.end(); ++i) {
+                const Face& f = faces[i];
+                if (f.isDeleted())
+                    continue;
+                ok = isPlain(f, vertexCount);
+                if (ok)
+                    for (std::int32_t v : f.vertex)
+                        slot[static_cast<std::size_t>(v)].fetch_add(1, std::memory_order_relaxed);
+            }
+            return ok;
+        },
+        [](bool a, bool b) { return a && b; });
+    if (!plain) {
+        createFaceVertexTopologyInTurn();
+        return false;
+    }
+    // A stop is taken before the lists are filled, as the walk takes one
+    // before its first face.
+    if (stopRequested()) {
+        std::printf("======stop createFaceVertexTopology========\n");
+        return false;
+    }
     tbb::parallel_for(tbb::blocked_range<std::size_t>(0, vertices.size(), 8192),
                       [&](const tbb::blocked_range<std::size_t>& r) {
                           for (std::size_t v = r.begin(); v != r.end(); ++v) {
@@ -826,6 +843,26 @@ std::int64_t firstSideWithEdgePlain(const std::vector<Face>& faces, const Vertex
     return -1;
 }
 
+// The faces after `after` on the edge of the two ends whose ascending face
+// lists are given, in ascending order. Over plain faces a face has the edge
+// exactly when both ends list it, so no face record is read.
+void appendLaterSharedFaces(const VertexIdList& low, const VertexIdList& high, std::uint32_t after,
+                            EdgeFaceList& out)
+{
+    const std::uint32_t *a = std::upper_bound(low.begin(), low.end(), after), *b = high.begin();
+    while (a != low.end() && b != high.end()) {
+        if (*a < *b) {
+            ++a;
+        } else if (*b < *a) {
+            ++b;
+        } else {
+            out.push_back(*a);
+            ++a;
+            ++b;
+        }
+    }
+}
+
 } // namespace
 
 void RepairMesh::createFaceEdgeTopology(bool facesPlain)
@@ -917,18 +954,9 @@ void RepairMesh::createFaceEdgeTopology(bool facesPlain)
                                   e = Edge(a, b);
                                   e.id = f.edge[k];
                                   e.faces.push_back(static_cast<std::uint32_t>(f.id));
-                                  for (std::uint32_t g : vertices[static_cast<std::size_t>(e.vMin)].faces) {
-                                      if (g <= i)
-                                          continue;
-                                      const Face& gf = faces[g];
-                                      for (int j = 0; j < 3; ++j) {
-                                          const std::int32_t u = gf.vertex[j], w = gf.vertex[(j + 1) % 3];
-                                          if ((u == e.vMin && w == e.vMax) || (u == e.vMax && w == e.vMin)) {
-                                              e.faces.push_back(static_cast<std::uint32_t>(gf.id));
-                                              break;
-                                          }
-                                      }
-                                  }
+                                  appendLaterSharedFaces(vertices[static_cast<std::size_t>(e.vMin)].faces,
+                                                         vertices[static_cast<std::size_t>(e.vMax)].faces,
+                                                         static_cast<std::uint32_t>(i), e.faces);
                               }
                           }
                       });

@@ -205,6 +205,42 @@ TEST(ParallelPasses, RepeatedFacesDroppedOnAllCoresAsOneAfterTheOther)
             << "vertex " << v;
 }
 
+// The mesh's per-corner neighbour lists, laid out on all cores block by
+// block, against the lists made from each vertex's edges on their own: a
+// grid of several blocks of vertices, with a hub on many faces (a list past
+// the inline room), vertices on no face, and specks that merge corners.
+TEST(ParallelPasses, CornerNeighbourListsAsEachVertexsEdges)
+{
+    Soup grid = gridWithSpecks(230, {5, 7000, 30000, 51000, 99000});
+    grid.v.push_back(Vector3(-1.0f, -1.0f, 2.0f));
+    const std::uint32_t hub = static_cast<std::uint32_t>(grid.v.size() - 1);
+    for (std::uint32_t k = 0; k + 1 < 40; ++k)
+        grid.t.push_back({hub, k, k + 1});
+    for (int k = 0; k < 3; ++k)
+        grid.v.push_back(Vector3(5.0f, 5.0f, static_cast<float>(k)));
+    for (bool collapse : {false, true}) {
+        auto mesh = makeMesh(grid.v, grid.t);
+        RepairModel model;
+        testing::internal::CaptureStdout();
+        model.setMeshPtr(mesh, collapse);
+        model.impl().createTopology();
+        testing::internal::GetCapturedStdout();
+        ModelRepairImpl& impl = model.impl();
+        ASSERT_GT(impl.repairMesh.vertices.size(), 3u * 16384u);
+        ASSERT_EQ(mesh->m_vertexAdjVertexs.size(), impl.repairMesh.faces.size());
+        for (std::size_t i = 0; i < impl.repairMesh.faces.size(); ++i)
+            for (int k = 0; k < 3; ++k) {
+                int vertex = -1;
+                std::vector<unsigned> expected;
+                ASSERT_TRUE(impl.getVertexAdjVertexs(static_cast<int>(i), k, vertex, expected));
+                const bramesh::VertexAdjVertexs& rec = mesh->m_vertexAdjVertexs[i];
+                ASSERT_EQ(rec.vertexIdx[k], vertex) << "collapse " << collapse << " face " << i << " corner " << k;
+                ASSERT_EQ(rec.adjVertexs[k].toVector(), std::vector<std::uint32_t>(expected.begin(), expected.end()))
+                    << "collapse " << collapse << " face " << i << " corner " << k;
+            }
+    }
+}
+
 // Edges against a map of vertex pairs: numbered as the faces first meet
 // them (face by face, side by side), each listing its faces in ascending
 // order, each face side naming its edge.
