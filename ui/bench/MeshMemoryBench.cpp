@@ -17,6 +17,7 @@
 // (built with the tests and the benchmarks). --steps runs the steps once, in
 // this process, as the environment stands.
 
+#include "BenchSurface.h"
 #include "core/GraphMgr.h"
 #include "view/GraphicsView.h"
 
@@ -26,7 +27,6 @@
 #include <QOpenGLFunctions>
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <QSurfaceFormat>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -219,15 +219,7 @@ int main(int argc, char** argv)
     }
     QTemporaryDir home;
     qputenv("HOME", home.path().toLocal8Bit());
-    QSurfaceFormat format;
-    format.setVersion(3, 3);
-    format.setProfile(QSurfaceFormat::CoreProfile);
-    format.setDepthBufferSize(24);
-    format.setStencilBufferSize(8);
-    format.setSwapBehavior(QSurfaceFormat::DoubleBuffer);
-    format.setSamples(4);
-    QSurfaceFormat::setDefaultFormat(format);
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    uibench::useBenchSurface();
     QApplication app(argc, argv);
 
     const long triangles = args.isEmpty() ? 1500000L : std::max(8L, args.front().toLong());

@@ -10,6 +10,7 @@
 // Run under Xvfb, on two pinned cores:
 //   xvfb-run -a env QT_QPA_PLATFORM=xcb taskset -c 0,1 build/bench/undo_bench [n ...]
 
+#include "BenchSurface.h"
 #include "UndoScene.h"
 #include "core/GraphMgr.h"
 #include "view/GraphicsView.h"
@@ -18,7 +19,6 @@
 #include <QElapsedTimer>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
-#include <QSurfaceFormat>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -145,15 +145,7 @@ int main(int argc, char** argv)
 {
     QTemporaryDir home;
     qputenv("HOME", home.path().toLocal8Bit());
-    QSurfaceFormat format;
-    format.setVersion(3, 3);
-    format.setProfile(QSurfaceFormat::CoreProfile);
-    format.setDepthBufferSize(24);
-    format.setStencilBufferSize(8);
-    format.setSwapBehavior(QSurfaceFormat::DoubleBuffer);
-    format.setSamples(4);
-    QSurfaceFormat::setDefaultFormat(format);
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    uibench::useBenchSurface();
     QApplication app(argc, argv);
 
     auto* view = new TimedView();

@@ -5,6 +5,7 @@
 //
 // Run under Xvfb: xvfb-run -a env QT_QPA_PLATFORM=xcb build/bench/view_bench
 
+#include "BenchSurface.h"
 #include "back/ConfigMgr.h"
 #include "core/GraphMgr.h"
 #include "core/UiStateMgr.h"
@@ -21,7 +22,6 @@
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
 #include <QOpenGLWidget>
-#include <QSurfaceFormat>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -95,15 +95,7 @@ int main(int argc, char** argv)
 {
     QTemporaryDir home;
     qputenv("HOME", home.path().toLocal8Bit());
-    QSurfaceFormat format;
-    format.setVersion(3, 3);
-    format.setProfile(QSurfaceFormat::CoreProfile);
-    format.setDepthBufferSize(24);
-    format.setStencilBufferSize(8);
-    format.setSwapBehavior(QSurfaceFormat::DoubleBuffer);
-    format.setSamples(4);
-    QSurfaceFormat::setDefaultFormat(format);
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    uibench::useBenchSurface();
     QApplication app(argc, argv);
     QFontDatabase::addApplicationFont(QStringLiteral("/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc"));
     QApplication::setFont(QFont(QStringLiteral("Noto Sans CJK SC")));
