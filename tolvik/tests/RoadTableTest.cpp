@@ -300,74 +300,6 @@ template <typename CellOf> void cutCShapedHole(repairwire::Mesh& m, CellOf cellO
     });
 }
 
-// The faces whose corners all lie within `radius` of the seed vertex,
-// reached from it over shared corners, cut out: a hole of a scan's own
-// curved and folded surface.
-void cutBall(repairwire::Mesh& m, std::uint32_t seed, float radius)
-{
-    std::vector<std::vector<std::uint32_t>> facesOf(m.positions.size() / 3);
-    for (std::uint32_t f = 0; f < m.indices.size() / 3; ++f)
-        for (int k = 0; k < 3; ++k)
-            facesOf[m.indices[3 * f + k]].push_back(f);
-    const auto within = [&](std::uint32_t v) {
-        double d = 0;
-        for (int a = 0; a < 3; ++a)
-            d += std::pow(double(m.positions[3 * v + a]) - m.positions[3 * seed + a], 2);
-        return d <= double(radius) * radius;
-    };
-    std::vector<std::uint8_t> gone(m.indices.size() / 3, 0), seen(facesOf.size(), 0);
-    std::vector<std::uint32_t> queue = {seed};
-    seen[seed] = 1;
-    for (std::size_t q = 0; q < queue.size(); ++q)
-        for (std::uint32_t f : facesOf[queue[q]]) {
-            const std::uint32_t* c = &m.indices[3 * f];
-            if (gone[f] || !within(c[0]) || !within(c[1]) || !within(c[2]))
-                continue;
-            gone[f] = 1;
-            for (int k = 0; k < 3; ++k)
-                if (!seen[c[k]]) {
-                    seen[c[k]] = 1;
-                    queue.push_back(c[k]);
-                }
-        }
-    dropFaces(m, [&](std::size_t f) { return gone[f] != 0; });
-}
-
-// A cylinder of radius 10 and height 20 whose wall has `wallSides` sides and
-// whose caps, fans of `capSides` sides round a centre of their own, lie on
-// the same circle: where the sides differ, the caps' rims cross the wall's
-// in their plane and leave crescent gaps between them.
-repairwire::Mesh cylinderWithCaps(int wallSides, int capSides)
-{
-    repairwire::Mesh m;
-    const double pi = 3.14159265358979323846;
-    const auto ring = [&](int sides, float z) {
-        const std::uint32_t first = static_cast<std::uint32_t>(m.positions.size() / 3);
-        for (int k = 0; k < sides; ++k)
-            m.positions.insert(m.positions.end(), {float(10 * std::cos(2 * pi * k / sides)),
-                                                   float(10 * std::sin(2 * pi * k / sides)), z});
-        return first;
-    };
-    const std::uint32_t low = ring(wallSides, 0), high = ring(wallSides, 20);
-    for (int k = 0; k < wallSides; ++k) {
-        const std::uint32_t a = low + k, b = low + (k + 1) % wallSides;
-        m.indices.insert(m.indices.end(), {a, b, high + (b - low), a, high + (b - low), high + (a - low)});
-    }
-    for (const float z : {0.0f, 20.0f}) {
-        const std::uint32_t rim = ring(capSides, z);
-        const std::uint32_t centre = static_cast<std::uint32_t>(m.positions.size() / 3);
-        m.positions.insert(m.positions.end(), {0.0f, 0.0f, z});
-        for (int k = 0; k < capSides; ++k) {
-            const std::uint32_t a = rim + k, b = rim + (k + 1) % capSides;
-            if (z > 0)
-                m.indices.insert(m.indices.end(), {centre, a, b});
-            else
-                m.indices.insert(m.indices.end(), {centre, b, a});
-        }
-    }
-    return m;
-}
-
 repairwire::Mesh offMesh(const std::string& name)
 {
     std::ifstream in(std::string(TES_TEST_DATA_DIR) + "/off/" + name);
@@ -666,20 +598,12 @@ std::vector<Case> cases()
         table.push_back({"scanned elephant with 147 holes", m, 0.0462012, 1, false, true, 5522, false, 1e-3, true});
     }
     {
-        // The same elephant with two more holes cut out round its folds,
-        // of about 100 faces each: the shortest and the least-area fills
-        // of their rims cross the surface round them or use one of its
-        // edges again; the fill that folds least against the surface
-        // closes them clear of it.
-        repairwire::Mesh m = offMesh("elephant-with-holes.off");
-        float lo[3] = {1e30f, 1e30f, 1e30f}, hi[3] = {-1e30f, -1e30f, -1e30f};
-        for (std::size_t v = 0; v < m.positions.size(); ++v) {
-            lo[v % 3] = std::min(lo[v % 3], m.positions[v]);
-            hi[v % 3] = std::max(hi[v % 3], m.positions[v]);
-        }
-        const float diagonal = std::hypot(hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2]);
-        for (std::uint32_t seed : {416u, 1222u})
-            cutBall(m, seed, 0.05f * diagonal);
+        // The same elephant with two more holes of 105 and 64 faces cut out
+        // round its folds (every face within 5% of its diagonal of a
+        // vertex): the shortest and the least-area fills of their rims cross
+        // the surface round them or use one of its edges again; the fill
+        // that folds least against the surface closes them clear of it.
+        const repairwire::Mesh m = offMesh("elephant-with-folded-holes.off");
         table.push_back({"scanned elephant with holes round its folds", m, 0.0462012, 1, false, true, 5302, false,
                          2e-2, true});
     }
@@ -688,7 +612,7 @@ std::vector<Case> cases()
         // together with the wall's rims, the caps give way to the wall's
         // 48-gons (96 + 2 x 46 triangles).
         const double prism = 20 * 24 * 100 * std::sin(2 * 3.14159265358979323846 / 48);
-        repairwire::Mesh m = cylinderWithCaps(48, 32);
+        repairwire::Mesh m = fromBroken(brokenmesh::cylinderWithCaps(48, 32));
         table.push_back({"cylinder with 32-sided caps on a 48-sided wall", m, prism, 1, false, true, 188, false, 0,
                          true});
         rotate(m);
