@@ -30,6 +30,7 @@ struct Rim {
     Vec3d centre{0, 0, 0};
     Vec3d normal{0, 0, 0};
     Vec3d lo{0, 0, 0}, hi{0, 0, 0};
+    double area = 0;
     bool flat = false;
 };
 
@@ -140,20 +141,27 @@ std::vector<Rim> walkRims(const MeshData& mesh, const EdgeUseList& uses)
     return rims;
 }
 
-// Fits the rim's plane; flat when every vertex lies within eps of it.
+// Fits the rim's plane; flat when every vertex lies within eps of it and
+// the rim bounds an area of its own: four corners or more, and an outline
+// no thinner than a rectangle ten times as long as wide (a crack a weld
+// left open is no gap between a wall and a cap).
 void fitPlane(const MeshData& mesh, Rim& rim, double eps)
 {
     const std::size_t n = rim.vertices.size();
     rim.lo = rim.hi = at(mesh, rim.vertices[0]);
+    double perimeter = 0;
     for (std::size_t i = 0; i < n; ++i) {
         const Vec3d p = at(mesh, rim.vertices[i]), q = at(mesh, rim.vertices[(i + 1) % n]);
         rim.centre += p / double(n);
         rim.normal += p.cross(q);
+        perimeter += (q - p).length();
         rim.lo = minComponent(rim.lo, p);
         rim.hi = maxComponent(rim.hi, p);
     }
     const double l = rim.normal.length();
-    if (!(l > 0)) {
+    rim.area = l / 2;
+    const double pi = 3.14159265358979323846;
+    if (n < 4 || !(4 * pi * rim.area >= 0.25 * perimeter * perimeter)) {
         return;
     }
     rim.normal /= l;
@@ -245,6 +253,24 @@ bool closeGroup(const MeshData& mesh, const EdgeUseList& uses, const std::vector
     }
     if (wall < 0 || patches.empty()) {
         return false;
+    }
+    // A wall stands out of the plane: a surface that runs on nearly along
+    // it round a patch is a patch left unwelded, not a cap on a wall.
+    for (std::uint32_t f : rims[static_cast<std::size_t>(wall)].faces) {
+        const Triangle& t = mesh.triangles[f];
+        const Vec3d a = at(mesh, t.indices[0]);
+        Vec3d n = (at(mesh, t.indices[1]) - a).cross(at(mesh, t.indices[2]) - a);
+        const double l = n.length();
+        if (!(l > 0) || std::abs(n.dot(first.normal)) > 0.7 * l) {
+            return false;
+        }
+    }
+    // Rims that border one gap enclose about the same area.
+    const double wallArea = rims[static_cast<std::size_t>(wall)].area;
+    for (std::size_t r : patches) {
+        if (!(rims[r].area <= 2 * wallArea && wallArea <= 2 * rims[r].area)) {
+            return false;
+        }
     }
     // Each patch: the faces of the plane reached from its rim across
     // two-face edges; its open edges must all be the group's.
