@@ -115,6 +115,48 @@ std::unordered_map<std::uint32_t, std::uint32_t> joinByPosition(
     return out;
 }
 
+// Edges the surface already has between corners of the loop.
+std::unordered_set<std::uint64_t> surfaceEdgesAmong(const std::vector<std::uint32_t>& loop, const MeshData& mesh,
+    const FillGuard& guard)
+{
+    std::unordered_set<std::uint64_t> surfaceEdges;
+    std::unordered_set<std::uint32_t> corners(loop.begin(), loop.end());
+    for (std::uint32_t v : corners) {
+        if (v >= guard.facesOf.size()) {
+            continue;
+        }
+        for (std::uint32_t f : guard.facesOf[v]) {
+            const Triangle& t = mesh.triangles[f];
+            for (int k = 0; k < 3; ++k) {
+                const std::uint32_t a = t.indices[k], b = t.indices[(k + 1) % 3];
+                if (corners.count(a) != 0 && corners.count(b) != 0) {
+                    surfaceEdges.insert(undirected(a, b));
+                }
+            }
+        }
+    }
+    return surfaceEdges;
+}
+
+// The faces of a triangulation from its table of splits (split[i * n + j]:
+// the corner the part from i to j is closed at), the first part first.
+void appendSplits(const std::vector<std::uint32_t>& loop, const std::vector<std::uint32_t>& split, TriangleList& out)
+{
+    const std::size_t n = loop.size();
+    std::vector<std::pair<std::size_t, std::size_t>> pending = {{0, n - 1}};
+    while (!pending.empty()) {
+        const auto [i, j] = pending.back();
+        pending.pop_back();
+        if (j < i + 2) {
+            continue;
+        }
+        const std::size_t k = split[i * n + j];
+        out.push_back({loop[i], loop[k], loop[j]});
+        pending.push_back({k, j});
+        pending.push_back({i, k});
+    }
+}
+
 } // namespace
 
 FillGuard::FillGuard(const MeshData& mesh)
@@ -289,23 +331,7 @@ bool triangulateLeastArea(const std::vector<std::uint32_t>& loop, const MeshData
         return false;
     }
     const std::vector<Vec3f>& p = mesh.vertices;
-    // Edges the surface already has between corners of the loop.
-    std::unordered_set<std::uint64_t> surfaceEdges;
-    std::unordered_set<std::uint32_t> corners(loop.begin(), loop.end());
-    for (std::uint32_t v : corners) {
-        if (v >= guard.facesOf.size()) {
-            continue;
-        }
-        for (std::uint32_t f : guard.facesOf[v]) {
-            const Triangle& t = mesh.triangles[f];
-            for (int k = 0; k < 3; ++k) {
-                const std::uint32_t a = t.indices[k], b = t.indices[(k + 1) % 3];
-                if (corners.count(a) != 0 && corners.count(b) != 0) {
-                    surfaceEdges.insert(undirected(a, b));
-                }
-            }
-        }
-    }
+    const std::unordered_set<std::uint64_t> surfaceEdges = surfaceEdgesAmong(loop, mesh, guard);
     const auto diagonalBad = [&](std::size_t i, std::size_t j) {
         if (j == i + 1 || (i == 0 && j == n - 1)) {
             return 0u; // a side of the loop
@@ -359,18 +385,7 @@ bool triangulateLeastArea(const std::vector<std::uint32_t>& loop, const MeshData
     if (best[n - 1].bad != 0) {
         return false;
     }
-    std::vector<std::pair<std::size_t, std::size_t>> pending = {{0, n - 1}};
-    while (!pending.empty()) {
-        const auto [i, j] = pending.back();
-        pending.pop_back();
-        if (j < i + 2) {
-            continue;
-        }
-        const std::size_t k = split[i * n + j];
-        out.push_back({loop[i], loop[k], loop[j]});
-        pending.push_back({k, j});
-        pending.push_back({i, k});
-    }
+    appendSplits(loop, split, out);
     return true;
 }
 
@@ -464,22 +479,7 @@ bool triangulateLeastFold(const std::vector<std::uint32_t>& loop, const MeshData
     if (n < 3 || n > kLeastAreaLoopLimit) {
         return false;
     }
-    std::unordered_set<std::uint64_t> surfaceEdges;
-    std::unordered_set<std::uint32_t> corners(loop.begin(), loop.end());
-    for (std::uint32_t v : corners) {
-        if (v >= guard.facesOf.size()) {
-            continue;
-        }
-        for (std::uint32_t f : guard.facesOf[v]) {
-            const Triangle& t = mesh.triangles[f];
-            for (int k = 0; k < 3; ++k) {
-                const std::uint32_t a = t.indices[k], b = t.indices[(k + 1) % 3];
-                if (corners.count(a) != 0 && corners.count(b) != 0) {
-                    surfaceEdges.insert(undirected(a, b));
-                }
-            }
-        }
-    }
+    const std::unordered_set<std::uint64_t> surfaceEdges = surfaceEdgesAmong(loop, mesh, guard);
     const std::vector<std::int64_t> beyond = facesBeyondSides(loop, mesh, guard);
     std::vector<Vec3d> p(n);
     for (std::size_t i = 0; i < n; ++i) {
@@ -548,18 +548,7 @@ bool triangulateLeastFold(const std::vector<std::uint32_t>& loop, const MeshData
     if (best[n - 1].bad != 0) {
         return false;
     }
-    std::vector<std::pair<std::size_t, std::size_t>> pending = {{0, n - 1}};
-    while (!pending.empty()) {
-        const auto [i, j] = pending.back();
-        pending.pop_back();
-        if (j < i + 2) {
-            continue;
-        }
-        const std::size_t k = split[i * n + j];
-        out.push_back({loop[i], loop[k], loop[j]});
-        pending.push_back({k, j});
-        pending.push_back({i, k});
-    }
+    appendSplits(loop, split, out);
     return true;
 }
 
