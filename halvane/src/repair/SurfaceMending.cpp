@@ -1034,8 +1034,12 @@ SurfaceMendStats mendSurface(MeshData& mesh, std::vector<std::uint32_t>* faceOri
     stats.edgeSplits =
         stitchTJunctions(mesh, std::max(tolerance, floatGrid), faceOrigin, usesValid ? &uses : nullptr);
     usesValid = usesValid && stats.edgeSplits == 0;
-    stats.rimFaces = closeCoplanarRims(mesh, std::max(tolerance, floatGrid), faceOrigin, usesValid ? &uses : nullptr);
-    usesValid = usesValid && stats.rimFaces == 0;
+    // The rims and the sheet split read the same uses: counted once for both.
+    if (!usesValid) {
+        uses = detail::sortedEdgeUses(mesh);
+    }
+    stats.rimFaces = closeCoplanarRims(mesh, std::max(tolerance, floatGrid), faceOrigin, &uses);
+    usesValid = stats.rimFaces == 0;
     // Well clear of the welds at a hair of the model's size, and of the
     // float grid's step where the model lies.
     const double separation = 16 * std::max(tolerance, floatGrid / 4);
