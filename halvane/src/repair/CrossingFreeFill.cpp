@@ -157,6 +157,42 @@ void appendSplits(const std::vector<std::uint32_t>& loop, const std::vector<std:
     }
 }
 
+// The search both triangulations share: for each part of the loop from
+// corner i to corner j, the corner k it is closed at whose weight (the two
+// parts' and the face i k j, from weigh) is least, with diagonalBad (i, j)
+// added for the part's own diagonal; split takes the corners. False when
+// every triangulation of the whole loop is bad.
+template <typename W, typename Weigh, typename DiagonalBad>
+bool searchSplits(std::size_t n, const Weigh& weigh, const DiagonalBad& diagonalBad, std::vector<std::uint32_t>& split)
+{
+    W none{};
+    none.bad = std::numeric_limits<std::uint32_t>::max() / 4;
+    std::vector<W> best(n * n, none);
+    split.assign(n * n, 0);
+    for (std::size_t i = 0; i + 1 < n; ++i) {
+        best[i * n + i + 1] = W{};
+    }
+    for (std::size_t gap = 2; gap < n; ++gap) {
+        for (std::size_t i = 0; i + gap < n; ++i) {
+            const std::size_t j = i + gap;
+            const std::uint32_t edgeBad = diagonalBad(i, j);
+            W b = none;
+            std::uint32_t s = 0;
+            for (std::size_t k = i + 1; k < j; ++k) {
+                const W w = weigh(i, k, j, best);
+                if (w < b) {
+                    b = w;
+                    s = static_cast<std::uint32_t>(k);
+                }
+            }
+            b.bad += edgeBad;
+            best[i * n + j] = b;
+            split[i * n + j] = s;
+        }
+    }
+    return best[n - 1].bad == 0;
+}
+
 } // namespace
 
 FillGuard::FillGuard(const MeshData& mesh)
@@ -358,31 +394,11 @@ bool triangulateLeastArea(const std::vector<std::uint32_t>& loop, const MeshData
         w.area = 0.5 * twice;
         return w;
     };
-    const Weight none{std::numeric_limits<std::uint32_t>::max() / 4, 0.0};
-    std::vector<Weight> best(n * n, none);
-    std::vector<std::uint32_t> split(n * n, 0);
-    for (std::size_t i = 0; i + 1 < n; ++i) {
-        best[i * n + i + 1] = Weight{};
-    }
-    for (std::size_t gap = 2; gap < n; ++gap) {
-        for (std::size_t i = 0; i + gap < n; ++i) {
-            const std::size_t j = i + gap;
-            const std::uint32_t edgeBad = diagonalBad(i, j);
-            Weight b = none;
-            std::uint32_t s = 0;
-            for (std::size_t k = i + 1; k < j; ++k) {
-                const Weight w = best[i * n + k] + best[k * n + j] + face(i, k, j);
-                if (w < b) {
-                    b = w;
-                    s = static_cast<std::uint32_t>(k);
-                }
-            }
-            b.bad += edgeBad;
-            best[i * n + j] = b;
-            split[i * n + j] = s;
-        }
-    }
-    if (best[n - 1].bad != 0) {
+    std::vector<std::uint32_t> split;
+    const auto weigh = [&](std::size_t i, std::size_t k, std::size_t j, const std::vector<Weight>& best) {
+        return best[i * n + k] + best[k * n + j] + face(i, k, j);
+    };
+    if (!searchSplits<Weight>(n, weigh, diagonalBad, split)) {
         return false;
     }
     appendSplits(loop, split, out);
@@ -485,12 +501,7 @@ bool triangulateLeastFold(const std::vector<std::uint32_t>& loop, const MeshData
     for (std::size_t i = 0; i < n; ++i) {
         p[i] = at(mesh, loop[i]);
     }
-    const FoldWeight none{std::numeric_limits<std::uint32_t>::max() / 4, 0.0, 0.0};
-    std::vector<FoldWeight> best(n * n, none);
-    std::vector<std::uint32_t> split(n * n, 0);
-    for (std::size_t i = 0; i + 1 < n; ++i) {
-        best[i * n + i + 1] = FoldWeight{};
-    }
+    std::vector<std::uint32_t> split;
     // The fold of face (i, k, j) across its side i -> k: against the
     // surface where that side is the loop's, else against the face the
     // part i..k was closed with.
@@ -502,50 +513,38 @@ bool triangulateLeastFold(const std::vector<std::uint32_t>& loop, const MeshData
         const std::size_t s = split[i * n + k];
         return foldAcross(normal, p[i], p[k], p[s]);
     };
-    for (std::size_t gap = 2; gap < n; ++gap) {
-        for (std::size_t i = 0; i + gap < n; ++i) {
-            const std::size_t j = i + gap;
-            const bool side = i == 0 && j == n - 1;
-            const std::uint32_t edgeBad =
-                !side && (loop[i] == loop[j] || surfaceEdges.count(undirected(loop[i], loop[j])) != 0) ? 1u : 0u;
-            FoldWeight b = none;
-            std::uint32_t s = 0;
-            for (std::size_t k = i + 1; k < j; ++k) {
-                const FoldWeight& left = best[i * n + k];
-                const FoldWeight& right = best[k * n + j];
-                FoldWeight w;
-                w.bad = left.bad + right.bad;
-                w.area = left.area + right.area;
-                w.fold = std::max(left.fold, right.fold);
-                const Vec3d x = crossOf(minus(p[k], p[i]), minus(p[j], p[i]));
-                const double twice = lengthOf(x);
-                const double longest = std::max({dotOf(minus(p[k], p[i]), minus(p[k], p[i])),
-                    dotOf(minus(p[j], p[i]), minus(p[j], p[i])), dotOf(minus(p[j], p[k]), minus(p[j], p[k]))});
-                if (loop[i] == loop[k] || loop[k] == loop[j] || loop[i] == loop[j] || twice <= 1e-6 * longest) {
-                    w.bad += 1;
-                } else {
-                    const Vec3d normal{x.x / twice, x.y / twice, x.z / twice};
-                    w.fold = std::max({w.fold, foldOn(normal, i, k), foldOn(normal, k, j)});
-                    if (side) {
-                        // The closing side n-1 -> 0 runs j -> i.
-                        const double last = beyond[n - 1] >= 0
-                            ? foldAcross(normal, p[j], p[i], at(mesh, static_cast<std::uint32_t>(beyond[n - 1])))
-                            : 0.0;
-                        w.fold = std::max(w.fold, last);
-                    }
-                    w.area += 0.5 * twice;
-                }
-                if (w < b) {
-                    b = w;
-                    s = static_cast<std::uint32_t>(k);
-                }
-            }
-            b.bad += edgeBad;
-            best[i * n + j] = b;
-            split[i * n + j] = s;
+    const auto weigh = [&](std::size_t i, std::size_t k, std::size_t j, const std::vector<FoldWeight>& best) {
+        const FoldWeight& left = best[i * n + k];
+        const FoldWeight& right = best[k * n + j];
+        FoldWeight w;
+        w.bad = left.bad + right.bad;
+        w.area = left.area + right.area;
+        w.fold = std::max(left.fold, right.fold);
+        const Vec3d x = crossOf(minus(p[k], p[i]), minus(p[j], p[i]));
+        const double twice = lengthOf(x);
+        const double longest = std::max({dotOf(minus(p[k], p[i]), minus(p[k], p[i])),
+            dotOf(minus(p[j], p[i]), minus(p[j], p[i])), dotOf(minus(p[j], p[k]), minus(p[j], p[k]))});
+        if (loop[i] == loop[k] || loop[k] == loop[j] || loop[i] == loop[j] || twice <= 1e-6 * longest) {
+            w.bad += 1;
+            return w;
         }
-    }
-    if (best[n - 1].bad != 0) {
+        const Vec3d normal{x.x / twice, x.y / twice, x.z / twice};
+        w.fold = std::max({w.fold, foldOn(normal, i, k), foldOn(normal, k, j)});
+        if (i == 0 && j == n - 1) {
+            // The closing side n-1 -> 0 runs j -> i.
+            const double last = beyond[n - 1] >= 0
+                ? foldAcross(normal, p[j], p[i], at(mesh, static_cast<std::uint32_t>(beyond[n - 1])))
+                : 0.0;
+            w.fold = std::max(w.fold, last);
+        }
+        w.area += 0.5 * twice;
+        return w;
+    };
+    const auto diagonalBad = [&](std::size_t i, std::size_t j) {
+        const bool side = i == 0 && j == n - 1;
+        return !side && (loop[i] == loop[j] || surfaceEdges.count(undirected(loop[i], loop[j])) != 0) ? 1u : 0u;
+    };
+    if (!searchSplits<FoldWeight>(n, weigh, diagonalBad, split)) {
         return false;
     }
     appendSplits(loop, split, out);
