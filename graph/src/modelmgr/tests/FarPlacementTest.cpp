@@ -7,9 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <map>
 #include <memory>
-#include <numeric>
 #include <vector>
 
 #include <QCoreApplication>
@@ -18,12 +16,11 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
-#include "ModelManagerImpl.h"
 #include "PlacedStl.h"
+#include "RealWorkerTest.h"
 #include "SeamedSolids.h"
 #include "TestScene.h"
 #include "graph/GraphFactory.h"
-#include "logging/PrivateTempDir.h"
 
 namespace graph::test {
 namespace {
@@ -59,31 +56,7 @@ struct WorkerLines
     }
 };
 
-class FarPlacementTest : public SceneTest
-{
-protected:
-    void SetUp() override
-    {
-        SceneTest::SetUp();
-        ASSERT_TRUE(QFile::exists(QCoreApplication::applicationDirPath() + "/Tolvik"));
-        std::string error;
-        const auto base = tes::log::privateTempDir(error);
-        dir = std::make_unique<QTemporaryDir>(QString::fromStdString((base / "farplacement-XXXXXX").string()));
-        ASSERT_TRUE(dir->isValid());
-    }
-
-    std::shared_ptr<MeshModel> load(const QString& path)
-    {
-        std::vector<ModelPtr> models;
-        bool isError = false;
-        EXPECT_EQ(mgr->loadModel(models, isError, path, nullptr, nullptr, 0, 100, {}), 0) << path.toStdString();
-        return models.empty() ? nullptr : PublicFunc::modelToMeshModel(models.front());
-    }
-
-    std::unique_ptr<ModelManager> mgr{new ModelManagerImpl()};
-    ModelManagerImpl* impl() { return dynamic_cast<ModelManagerImpl*>(mgr.get()); }
-    std::unique_ptr<QTemporaryDir> dir;
-};
+using FarPlacementTest = RealWorkerTest;
 
 // An L block, a cylinder and a step whose seams carry T-junctions, turned
 // 37 degrees and moved 10 m along each axis: the seams are stitched on the
