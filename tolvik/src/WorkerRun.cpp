@@ -54,6 +54,9 @@ struct Settings {
     QString input;
     QString output;
     double voxelMm = 0;
+    // The float step where the model is stored, when the main program sent
+    // it re-centred from there (0: the input's own).
+    double gridMm = 0;
     std::uint32_t timeoutMs = 1800000;
     QString cancelFile;
     bool meshOnly = false;
@@ -219,11 +222,14 @@ void RepairRun::prepareRequest()
                 v = static_cast<float>(settings_.voxelMm);
     }
     options_.checkFlags = settings_.meshOnly ? 8 : 0;
+    options_.gridStep = static_cast<float>(settings_.gridMm);
     options_.progress = progress;
     options_.userData = &run_;
 
     line("REPAIR_OPTIONS voxel=%u voxel_mm=%.9g appearance=%u timeout_ms=%u\n", options_.rebuildMode,
          static_cast<double>(options_.voxelSpacing[0]), options_.appearanceMode, run_.budgetMs);
+    if (options_.gridStep > 0)
+        line("REPAIR_GRID grid_mm=%.9g\n", static_cast<double>(options_.gridStep));
 }
 
 // Step 4: sheets.
@@ -400,6 +406,7 @@ std::optional<int> RepairRun::runLibrary()
             require(std::isfinite(scaled) && scaled <= largestFloat && static_cast<float>(scaled) > 0);
             v = static_cast<float>(scaled);
         }
+        options_.gridStep = static_cast<float>(options_.gridStep * normalization_.scale);
         timeCheck();
         cancelCheck();
         options_.timeBudgetMs = run_.remainingMs();
@@ -570,7 +577,8 @@ std::optional<Settings> parse(QCoreApplication& app, std::uint64_t& memoryBudget
     const QCommandLineOption memory("memory-budget-bytes", "Helper resident memory budget.", "bytes", "0");
     const QCommandLineOption parentPid("parent-pid", "Expected parent process.", "pid");
     const QCommandLineOption inspect("inspect", "Inspect original input defects without repair.");
-    parser.addOptions({voxel, timeout, cancel, meshOnly, memory, parentPid, inspect});
+    const QCommandLineOption grid("grid-mm", "Float step where the model is stored, when sent re-centred.", "mm", "0");
+    parser.addOptions({voxel, timeout, cancel, meshOnly, memory, parentPid, inspect, grid});
     const bool parsed = parser.parse(app.arguments());
     if (parsed && parser.isSet(help)) {
         std::fputs(parser.helpText().toLocal8Bit().constData(), stdout);
@@ -604,6 +612,9 @@ std::optional<Settings> parse(QCoreApplication& app, std::uint64_t& memoryBudget
     settings.timeoutMs = parser.value(timeout).toUInt(&ok, 10);
     if (!ok)
         settings.timeoutMs = 0;
+    settings.gridMm = parser.value(grid).toDouble(&ok);
+    if (!ok || !std::isfinite(settings.gridMm) || settings.gridMm < 0 || settings.gridMm > largestFloat)
+        return std::nullopt;
     return settings;
 }
 

@@ -6,6 +6,8 @@
 #include "Projection.h"
 #include "tolvikwire/MeshShells.h"
 
+#include <SeamedSolids.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -13,7 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <fcntl.h>
 #include <sys/prctl.h>
@@ -96,6 +100,10 @@ TEST_F(Worker, RejectedCommandLinesPrintNothing)
         {in, out, "--memory-budget-bytes", "-5"},
         {in, out, "--colour"},
         {in, out, "--voxel-mm"},
+        {in, out, "--grid-mm", "-1e-3"},
+        {in, out, "--grid-mm", "nan"},
+        {in, out, "--grid-mm", "inf"},
+        {in, out, "--grid-mm", "fine"},
     };
     for (const QStringList& arguments : cases) {
         SCOPED_TRACE(arguments.join(' ').toStdString());
@@ -116,6 +124,60 @@ TEST_F(Worker, HelpPrintsTheUsageAndSucceeds)
         EXPECT_TRUE(r.out.contains("Usage:")) << r.out.toStdString();
         EXPECT_TRUE(r.out.contains("--voxel-mm")) << r.out.toStdString();
         EXPECT_TRUE(r.out.contains("--inspect")) << r.out.toStdString();
+    }
+}
+
+// An L block whose seams carry T-junctions, placed 10 m out and sent
+// re-centred, as the main program sends it: its seam vertices lie off their
+// edges by steps of the grid out there, far coarser than the re-centred
+// coordinates' own. Told that grid, the mesh road stitches them on the
+// surface; untold, it refuses.
+TEST_F(Worker, ARecentredSeamIsStitchedToTheGridOfItsPlacement)
+{
+    const brokenmesh::SeamedSolid solid =
+        brokenmesh::seamedSolid(brokenmesh::SeamedShape::LBlock, 37.0, {10000.0, 10000.0, 10000.0});
+    double lo[3] = {1e300, 1e300, 1e300}, hi[3] = {-1e300, -1e300, -1e300};
+    float largest = 0;
+    for (const auto& v : solid.mesh.vertices) {
+        const double p[3] = {v.x, v.y, v.z};
+        for (int a = 0; a < 3; ++a) {
+            lo[a] = std::min(lo[a], p[a]);
+            hi[a] = std::max(hi[a], p[a]);
+            largest = std::max(largest, std::abs(float(p[a])));
+        }
+    }
+    repairwire::Mesh m;
+    for (const auto& v : solid.mesh.vertices) {
+        const double p[3] = {v.x, v.y, v.z};
+        for (int a = 0; a < 3; ++a)
+            m.positions.push_back(static_cast<float>(p[a] - (lo[a] + hi[a]) / 2));
+    }
+    for (const auto& t : solid.mesh.triangles)
+        m.indices.insert(m.indices.end(), t.begin(), t.end());
+    const double grid = double(std::nextafter(largest, 1e30f)) - largest;
+    const struct
+    {
+        const char* name;
+        QStringList extra;
+        bool mended;
+    } cases[] = {
+        {"without the grid", {}, false},
+        {"with the grid", {"--grid-mm", QString::number(grid, 'g', 17)}, true},
+    };
+    const QString in = input(m);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(path("out.vmr"));
+        const WorkerResult r = runWorker(QStringList{in, path("out.vmr"), "--mesh-only"} + c.extra);
+        ASSERT_TRUE(r.finished);
+        EXPECT_EQ(r.exitCode == 0, c.mended) << r.exitCode << ": " << r.err.toStdString();
+        if (r.exitCode != 0) {
+            EXPECT_FALSE(r.err.trimmed().isEmpty()) << "a refusal names its reason";
+            continue;
+        }
+        const repairwire::Mesh out = output();
+        EXPECT_EQ(out.indices.size() / 3, solid.stitchedTriangles);
+        expectClosed(out);
     }
 }
 

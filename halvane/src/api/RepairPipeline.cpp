@@ -105,7 +105,8 @@ void validateFloats(const float* values, std::uint64_t count, bool colour, const
 
 void checkOptions(const RepairPipelineOptions& o)
 {
-    if (o.action > 1 || o.skipVertexMerge > 1 || o.reserved != 0 || (o.checkFlags & ~0x18u) != 0) {
+    if (o.action > 1 || o.skipVertexMerge > 1 || !(o.gridStep >= 0.0f && std::isfinite(o.gridStep)) ||
+        (o.checkFlags & ~0x18u) != 0) {
         fail("Invalid action, merge option, check flags or reserved field");
     }
     if (o.threadLimit < 0) {
