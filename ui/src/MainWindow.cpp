@@ -165,8 +165,7 @@ QRect MainWindow::fitRect(const QRect& stored, const QRect& available, const QMa
 
 QRect MainWindow::availableArea() const
 {
-    const QRect normal = normalGeometry().isValid() ? normalGeometry() : geometry();
-    const QScreen* shown = QGuiApplication::screenAt(normal.center());
+    const QScreen* shown = QGuiApplication::screenAt(geometry().center());
     if (!shown)
         shown = screen() ? screen() : QGuiApplication::primaryScreen();
     return shown ? shown->availableGeometry() : QRect();
@@ -178,9 +177,12 @@ void MainWindow::fitToScreen(const QMargins& frame)
     if (area.isEmpty())
         return;
     setMinimumSize(minimumSizeFor(area, frame));
-    const QRect normal = normalGeometry().isValid() ? normalGeometry() : geometry();
-    const QRect fitted = fitRect(normal, area, frame);
-    if (fitted != normal)
+    // A maximised window is the window manager's to place; its normal
+    // geometry was fitted before it was shown.
+    if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
+        return;
+    const QRect fitted = fitRect(geometry(), area, frame);
+    if (fitted != geometry())
         setGeometry(fitted);
 }
 

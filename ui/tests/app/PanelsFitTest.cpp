@@ -383,6 +383,7 @@ protected:
 TEST_P(PanelsFit, EveryPanelFitsTheScreen)
 {
 #ifdef TES_FIT_SMALL_SCREEN
+    ASSERT_EQ(QGuiApplication::primaryScreen()->geometry(), kScreen) << "not on the laptop's screen";
     ASSERT_TRUE(kScreen.contains(window->frameGeometry()))
         << "the window opens off the screen: " << window->frameGeometry().width() << "x"
         << window->frameGeometry().height() << " at " << window->frameGeometry().x() << ","
