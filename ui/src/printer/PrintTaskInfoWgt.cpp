@@ -302,7 +302,8 @@ PrintTaskInfoWgt::PrintTaskInfoWgt(QWidget* parent)
     content->setObjectName(QStringLiteral("taskInfoContent"));
     scroll->setWidget(content);
     // The panel's own white with its rounded corners shows through.
-    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget, #taskInfoContent {background:transparent;}"));
+    scroll->setStyleSheet(
+        QStringLiteral("QScrollArea, QScrollArea > QWidget, #taskInfoContent {background:transparent;}"));
     outer->addWidget(scroll);
     auto* layout = new QVBoxLayout(content);
     layout->setContentsMargins(20, 10, 20, 10);
