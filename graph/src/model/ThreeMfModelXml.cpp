@@ -9,6 +9,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <set>
 #include <string_view>
@@ -524,10 +525,37 @@ std::string resolveTarget(const std::string& relsPart, std::string target)
     return out;
 }
 
+// Part names may stand percent-encoded in a target.
+std::string percentDecoded(const std::string& text)
+{
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size() && std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
+            std::isxdigit(static_cast<unsigned char>(text[i + 2]))) {
+            out.push_back(static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16)));
+            i += 2;
+        } else {
+            out.push_back(text[i]);
+        }
+    }
+    return out;
+}
+
+// The relationships a 3MF reader follows (its model, thumbnails and
+// textures); others it passes over, whatever they point at.
+bool isFollowed(const char* type)
+{
+    static const char* const kFollowed[] = {kModelRelationship,
+                                            "http://schemas.openxmlformats.org/package/2006/relationships/metadata/thumbnail",
+                                            "http://schemas.microsoft.com/3dmanufacturing/2013/01/3dtexture"};
+    return type && std::any_of(std::begin(kFollowed), std::end(kFollowed),
+                               [type](const char* t) { return std::strcmp(t, type) == 0; });
+}
+
 std::string relationshipFault(Package& package, const std::string& part, const tinyxml2::XMLElement* root)
 {
     for (const auto* r = root->FirstChildElement(); r; r = r->NextSiblingElement()) {
-        if (localName(r->Name()) != "Relationship")
+        if (localName(r->Name()) != "Relationship" || !isFollowed(r->Attribute("Type")))
             continue;
         const std::string id = r->Attribute("Id") ? r->Attribute("Id") : "";
         const char* target = r->Attribute("Target");
@@ -538,7 +566,7 @@ std::string relationshipFault(Package& package, const std::string& part, const t
         if (!target || !*target)
             return where + " names no target";
         const std::string named = resolveTarget(part, target);
-        if (!package.has(named))
+        if (!package.has(named) && !package.has(percentDecoded(named)))
             return where + " names the part " + named + ", which the package does not hold";
     }
     return {};

@@ -220,6 +220,8 @@ TEST(ThreeMfFormat, PackageFaultsAreNamedByTheirCause)
         {"utf16_model.3mf", "part /3D/3dmodel.model is encoded in UTF-16, not UTF-8"},
         {"latin1_model.3mf", "part /3D/3dmodel.model is encoded in ISO-8859-1, not UTF-8"},
         {"undefined_prefix.3mf", "part /3D/3dmodel.model: undeclared namespace prefix in q:colour"},
+        // Relationships of a type no 3MF reader follows are not the cause.
+        {"prefix_beside_other_rel.3mf", "part /3D/3dmodel.model: undeclared namespace prefix in q:colour"},
         {"rels_undefined_prefix.3mf", "part /_rels/.rels: undeclared namespace prefix in q:Relationship"},
         {"no_content_types.3mf", "the package has no content types part ([Content_Types].xml)"},
     };
