@@ -39,12 +39,19 @@ Scene* scene() { return Singleton<Scene>::getInstance(); }
 
 #define PROJECT_LOG(...) PublicFunc::printLog(kSource, __LINE__, __VA_ARGS__)
 
-// What the user is told of a file without a known project header: a later
-// version of this program's projects, or no project at all.
-void noteUnknownVersion(const ProjectHeader& header)
+// What the user is told of a file without a known project header: a project
+// cut short within its first words, a later version of this program's
+// projects, or no project at all.
+void noteUnknownVersion(const ProjectHeader& header, std::size_t fileBytes)
 {
     const std::string_view text(header.text, strnlen(header.text, sizeof header.text));
     constexpr std::string_view kOwn = "#Tessaro ";
+    const std::string_view longest = "#Tessaro 1.0.0 ";
+    if (text.size() == fileBytes && text.size() < longest.size() &&
+        (kOwn.substr(0, text.size()) == text || text.substr(0, kOwn.size()) == kOwn)) {
+        model::noteReaderRefusal("unexpected end of project file");
+        return;
+    }
     if (text.substr(0, kOwn.size()) != kOwn) {
         model::noteReaderRefusal("not a project file");
         return;
@@ -111,7 +118,7 @@ int ProjectManagerImpl::openProject(std::shared_ptr<Project>& project, const QSt
     state.version = m_version = parseVersion(state.header);
     if (state.version == 0) {
         PROJECT_LOG("Fail To Open File (%s)!\nUnknown File Version (%i)!\n", file.c_str(), 0);
-        noteUnknownVersion(state.header);
+        noteUnknownVersion(state.header, bytes.size());
         return 5;
     }
     m_progress = progress;

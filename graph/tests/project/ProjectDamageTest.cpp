@@ -213,6 +213,8 @@ TEST_F(DamageTest, RefusalsNameTheirReason)
         const char* detail;
     } cases[] = {
         {"cut short", bytes.substr(0, bytes.size() / 2), 3, LoadFault::ReaderRefused, "unexpected end of project file"},
+        {"cut within its first words", bytes.substr(0, 12), 5, LoadFault::ReaderRefused,
+         "unexpected end of project file"},
         {"edge index out of range", edge, 3, LoadFault::ReaderRefused, "invalid edge index"},
         {"a later version", later, 5, LoadFault::UnsupportedVersion, "Tessaro project 1.0.9"},
         {"no project", "solid cube\nendsolid cube\n", 5, LoadFault::ReaderRefused, "not a project file"},
