@@ -2596,6 +2596,14 @@ Möchten Sie fortfahren?</translation>
         <source>The file holds no OBJ data.</source>
         <translation>Die Datei enthält keine OBJ-Daten.</translation>
     </message>
+    <message>
+        <source>The faces name vertices that the file does not hold: %1.</source>
+        <translation>Die Flächen verweisen auf Eckpunkte, die die Datei nicht enthält: %1.</translation>
+    </message>
+    <message>
+        <source>The file holds coordinates that are not finite numbers (NaN or infinite).</source>
+        <translation>Die Datei enthält Koordinaten, die keine endlichen Zahlen sind (NaN oder unendlich).</translation>
+    </message>
 </context>
 <context>
     <name>time</name>

@@ -2596,6 +2596,14 @@ Do you want to continue?</translation>
         <source>The file holds no OBJ data.</source>
         <translation>The file holds no OBJ data.</translation>
     </message>
+    <message>
+        <source>The faces name vertices that the file does not hold: %1.</source>
+        <translation>The faces name vertices that the file does not hold: %1.</translation>
+    </message>
+    <message>
+        <source>The file holds coordinates that are not finite numbers (NaN or infinite).</source>
+        <translation>The file holds coordinates that are not finite numbers (NaN or infinite).</translation>
+    </message>
 </context>
 <context>
     <name>time</name>

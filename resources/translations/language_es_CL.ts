@@ -2596,6 +2596,14 @@ Do you want to continue?</source>
         <source>The file holds no OBJ data.</source>
         <translation>El archivo no contiene datos OBJ.</translation>
     </message>
+    <message>
+        <source>The faces name vertices that the file does not hold: %1.</source>
+        <translation>Las caras nombran vértices que el archivo no contiene: %1.</translation>
+    </message>
+    <message>
+        <source>The file holds coordinates that are not finite numbers (NaN or infinite).</source>
+        <translation>El archivo contiene coordenadas que no son números finitos (NaN o infinitas).</translation>
+    </message>
 </context>
 <context>
     <name>time</name>

@@ -2596,6 +2596,14 @@ Voulez-vous continuer ?</translation>
         <source>The file holds no OBJ data.</source>
         <translation>Le fichier ne contient aucune donnée OBJ.</translation>
     </message>
+    <message>
+        <source>The faces name vertices that the file does not hold: %1.</source>
+        <translation>Les faces désignent des sommets que le fichier ne contient pas : %1.</translation>
+    </message>
+    <message>
+        <source>The file holds coordinates that are not finite numbers (NaN or infinite).</source>
+        <translation>Le fichier contient des coordonnées qui ne sont pas des nombres finis (NaN ou infinies).</translation>
+    </message>
 </context>
 <context>
     <name>time</name>

@@ -2596,6 +2596,14 @@ Do you want to continue?</source>
         <source>The file holds no OBJ data.</source>
         <translation>ファイルに OBJ データがありません。</translation>
     </message>
+    <message>
+        <source>The faces name vertices that the file does not hold: %1.</source>
+        <translation>面がファイルにない頂点を参照しています: %1。</translation>
+    </message>
+    <message>
+        <source>The file holds coordinates that are not finite numbers (NaN or infinite).</source>
+        <translation>ファイルに有限の数値ではない座標 (NaN または無限大) があります。</translation>
+    </message>
 </context>
 <context>
     <name>time</name>

@@ -2596,6 +2596,14 @@ Do you want to continue?</source>
         <source>The file holds no OBJ data.</source>
         <translation>파일에 OBJ 데이터가 없습니다.</translation>
     </message>
+    <message>
+        <source>The faces name vertices that the file does not hold: %1.</source>
+        <translation>면이 파일에 없는 정점을 가리킵니다: %1.</translation>
+    </message>
+    <message>
+        <source>The file holds coordinates that are not finite numbers (NaN or infinite).</source>
+        <translation>파일에 유한한 수가 아닌 좌표(NaN 또는 무한대)가 있습니다.</translation>
+    </message>
 </context>
 <context>
     <name>time</name>

@@ -2596,6 +2596,14 @@ Do you want to continue?</source>
         <source>The file holds no OBJ data.</source>
         <translation>Файл не содержит данных OBJ.</translation>
     </message>
+    <message>
+        <source>The faces name vertices that the file does not hold: %1.</source>
+        <translation>Грани ссылаются на вершины, которых нет в файле: %1.</translation>
+    </message>
+    <message>
+        <source>The file holds coordinates that are not finite numbers (NaN or infinite).</source>
+        <translation>Файл содержит координаты, которые не являются конечными числами (NaN или бесконечность).</translation>
+    </message>
 </context>
 <context>
     <name>time</name>

@@ -2596,6 +2596,14 @@ Do you want to continue?</source>
         <source>The file holds no OBJ data.</source>
         <translation>文件中没有 OBJ 数据。</translation>
     </message>
+    <message>
+        <source>The faces name vertices that the file does not hold: %1.</source>
+        <translation>面引用了文件中不存在的顶点：%1。</translation>
+    </message>
+    <message>
+        <source>The file holds coordinates that are not finite numbers (NaN or infinite).</source>
+        <translation>文件中有不是有限数值的坐标（NaN 或无穷大）。</translation>
+    </message>
 </context>
 <context>
     <name>time</name>
