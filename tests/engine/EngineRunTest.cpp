@@ -524,6 +524,57 @@ TEST_F(EngineRunTest, FailuresOnTheImageThreadEndTheRunWithAnError)
     }
 }
 
+// A thread the engine cannot start, as with no memory or threads left: the
+// run ends with its error code, never with an abort or a wait that does not
+// end, whichever of its own starts fails (the image thread, the layer
+// drawers, the halftoner's workers).
+TEST_F(EngineRunTest, AThreadThatCannotStartEndsTheRunWithAnError)
+{
+    // A vertex-coloured cube: its layers are halftoned.
+    JobMesh mesh = cubeMesh(5, {10, 10, 0});
+    mesh.groups[0].materialType = 1;
+    mesh.colors.assign(8, 0xff0000ffu);
+    mesh.groups[0].colorIdx = mesh.groups[0].faces;
+    const QString job = writeFile("coloured.prx", jobFile(configText(), {JobEntry{}}, {mesh}, {}));
+    const QStringList args = QStringList{"-X", job, "-O", m_out} + resourceArgs();
+    QTemporaryDir logs;
+    ASSERT_TRUE(logs.isValid());
+    const auto withFault = [&](const char* from, long at, const QString& log = {}) {
+        QStringList env{QStringLiteral("LD_PRELOAD=" TES_THREAD_FAULT_LIB),
+                        QStringLiteral("TES_THREAD_FAULT_FROM=") + from,
+                        QStringLiteral("TES_THREAD_FAULT_AT=%1").arg(at)};
+        if (!log.isEmpty())
+            env << QStringLiteral("TES_THREAD_FAULT_LOG=") + log;
+        return runEngine(args, env);
+    };
+    const auto startsOf = [&](const char* from) {
+        const QString log = logs.filePath(QString(from).replace(QLatin1Char('/'), QLatin1Char('-')));
+        const EngineRun counted = withFault(from, 0, log);
+        EXPECT_EQ(counted.exitCode, 0) << from << ": " << counted.lines.join('\n').toStdString();
+        QFile file(log);
+        return file.open(QIODevice::ReadOnly) ? long(file.readAll().count('\n')) : 0L;
+    };
+    const long own = startsOf("bin/Ambrine");
+    const long qt = startsOf("libQt5Core");
+    ASSERT_GE(own, 2) << "a layer drawer and the halftoner's workers";
+    ASSERT_GE(qt, 1) << "the image thread";
+
+    struct FaultCase {
+        const char* from;
+        long at;
+    };
+    std::vector<FaultCase> cases{{"libQt5Core", 1}, {"bin/Ambrine", 1}, {"bin/Ambrine", 2},
+                                 {"bin/Ambrine", (own + 2) / 2}, {"bin/Ambrine", own}};
+    for (const FaultCase& c : cases) {
+        const EngineRun run = withFault(c.from, c.at);
+        EXPECT_TRUE(run.exitedNormally) << c.from << " start " << c.at << ": " << run.errors.toStdString();
+        EXPECT_EQ(run.exitCode, 255) << c.from << " start " << c.at << ": " << run.lines.join('\n').toStdString();
+        EXPECT_TRUE(run.has("image proecess thread error.") || !run.lines.filter("could not start").isEmpty())
+            << c.from << " start " << c.at << ": " << run.lines.join('\n').toStdString();
+        EXPECT_FALSE(run.has("slice: 49/49")) << c.from << " start " << c.at;
+    }
+}
+
 TEST_F(EngineRunTest, PrecomputedLayerImagesFromTheThirdLayerOn)
 {
     // The image list paints a red square on every layer; the two bottom
