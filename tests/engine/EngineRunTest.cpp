@@ -4,6 +4,7 @@
 
 #include "JobFile.h"
 #include "LayerImages.h"
+#include "ThreadFault.h"
 #include "TzlDecoder.h"
 
 #include <QBuffer>
@@ -540,19 +541,13 @@ TEST_F(EngineRunTest, AThreadThatCannotStartEndsTheRunWithAnError)
     QTemporaryDir logs;
     ASSERT_TRUE(logs.isValid());
     const auto withFault = [&](const char* from, long at, const QString& log = {}) {
-        QStringList env{QStringLiteral("LD_PRELOAD=" TES_THREAD_FAULT_LIB),
-                        QStringLiteral("TES_THREAD_FAULT_FROM=") + from,
-                        QStringLiteral("TES_THREAD_FAULT_AT=%1").arg(at)};
-        if (!log.isEmpty())
-            env << QStringLiteral("TES_THREAD_FAULT_LOG=") + log;
-        return runEngine(args, env);
+        return runEngine(args, threadfault::environment(from, at, log));
     };
     const auto startsOf = [&](const char* from) {
-        const QString log = logs.filePath(QString(from).replace(QLatin1Char('/'), QLatin1Char('-')));
+        const QString log = threadfault::logIn(logs.path(), from);
         const EngineRun counted = withFault(from, 0, log);
         EXPECT_EQ(counted.exitCode, 0) << from << ": " << counted.lines.join('\n').toStdString();
-        QFile file(log);
-        return file.open(QIODevice::ReadOnly) ? long(file.readAll().count('\n')) : 0L;
+        return threadfault::startsIn(log);
     };
     const long own = startsOf("bin/Ambrine");
     const long qt = startsOf("libQt5Core");

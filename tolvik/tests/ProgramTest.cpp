@@ -2,6 +2,8 @@
 // of real and made meshes, inspection.
 #include "WorkerSupport.h"
 
+#include "ThreadFault.h"
+
 #include "AssimpInput.h"
 #include "Projection.h"
 #include "tolvikwire/MeshShells.h"
@@ -507,21 +509,15 @@ TEST_F(Worker, AThreadThatCannotStartEndsTheRunAsOutOfMemory)
     QTemporaryDir logs;
     ASSERT_TRUE(logs.isValid());
     const auto withFault = [&](const char* from, long at, const QString& log = {}) {
-        QStringList environment{QStringLiteral("LD_PRELOAD=" TES_THREAD_FAULT_LIB),
-                                QStringLiteral("TES_THREAD_FAULT_FROM=") + from,
-                                QStringLiteral("TES_THREAD_FAULT_AT=%1").arg(at)};
-        if (!log.isEmpty())
-            environment << QStringLiteral("TES_THREAD_FAULT_LOG=") + log;
-        return runWorker(arguments, 240000, {}, environment);
+        return runWorker(arguments, 240000, {}, threadfault::environment(from, at, log));
     };
     const auto startsOf = [&](const char* from) {
-        const QString log = logs.filePath(QString(from).replace(QLatin1Char('/'), QLatin1Char('-')));
+        const QString log = threadfault::logIn(logs.path(), from);
         const WorkerResult counted = withFault(from, 0, log);
         EXPECT_EQ(counted.exitCode, 0) << from << ": " << counted.err.toStdString();
         // Faces enough for the transfer's loops to run on several threads.
         EXPECT_GT(field(lineOf(counted.out, "REPAIR_TEXTURE_TRANSFER"), "faces"), 4 * 256) << from;
-        QFile file(log);
-        return file.open(QIODevice::ReadOnly) ? file.readAll().count('\n') : 0;
+        return threadfault::startsIn(log);
     };
     // The starts the standard library makes for the worker, and the pool's.
     const long own = startsOf("bin/Tolvik");
