@@ -1,5 +1,7 @@
 #include "WorkerRun.h"
 
+#include "ThreadStart.h"
+
 #include "AppearanceTransfer.h"
 #include "Inspection.h"
 #include "LocalCrossings.h"
@@ -618,6 +620,14 @@ std::optional<Settings> parse(QCoreApplication& app, std::uint64_t& memoryBudget
     return settings;
 }
 
+// A thread that could not start, here or in the thread pool: out of memory.
+int outOfThreads(const std::exception& e)
+{
+    std::fprintf(stderr, "Repair process ran out of memory or threads: %s\n", e.what());
+    std::fflush(stderr);
+    return 3;
+}
+
 int guardedRun(const Settings& settings)
 {
     Progress run(settings.timeoutMs, settings.cancelFile);
@@ -632,11 +642,15 @@ int guardedRun(const Settings& settings)
         return repair.execute();
     } catch (const Exit& exit) {
         return exit.code;
+    } catch (const tessaro::ThreadStartFailure& e) {
+        return outOfThreads(e);
     } catch (const std::bad_alloc&) {
         std::fputs("Repair process allocation exceeded available memory or its memory budget.\n", stderr);
         std::fflush(stderr);
         return 3;
     } catch (const std::exception& e) {
+        if (tessaro::outOfResources(std::current_exception()))
+            return outOfThreads(e);
         std::fprintf(stderr, "%s\n", e.what());
         std::fflush(stderr);
         return 9;
@@ -737,11 +751,16 @@ int runWorker(int argc, char** argv)
     const std::optional<Settings> settings = parse(app, memoryBudget, parent, helpShown);
     if (!settings)
         return helpShown ? 0 : 1;
+    // A thread of the pool that cannot start its neighbour throws where
+    // nothing can catch it: that too ends the run as out of memory.
+    tessaro::endOnResourcesGone(3);
     int code = 1;
-    {
+    try {
         tessaro::ParentProcessWatch watch(parent, memoryBudget);
         if (settings->voxelMm >= 0 && settings->timeoutMs != 0)
             code = guardedRun(*settings);
+    } catch (const tessaro::ThreadStartFailure& e) {
+        return outOfThreads(e);
     }
     return code;
 }

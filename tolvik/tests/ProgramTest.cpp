@@ -2,6 +2,8 @@
 // of real and made meshes, inspection.
 #include "WorkerSupport.h"
 
+#include "ThreadFault.h"
+
 #include "AssimpInput.h"
 #include "Projection.h"
 #include "tolvikwire/MeshShells.h"
@@ -308,9 +310,8 @@ TEST_F(Worker, TexturedInputGetsTheWorkersTransfer)
     expectClosed(out);
 }
 
-// Two crossing cubes, red and blue: the union's result takes each place's
-// colour from the cube it lies on.
-TEST_F(Worker, UnitedCubesKeepTheirColours)
+// Two crossing cubes, red and blue.
+repairwire::Mesh colouredCrossingCubes()
 {
     repairwire::Mesh mesh = box(10);
     appendBox(mesh, 5, 5, 5, 15, 15, 15);
@@ -318,6 +319,13 @@ TEST_F(Worker, UnitedCubesKeepTheirColours)
         const bool first = k < 36;
         mesh.cornerColors.insert(mesh.cornerColors.end(), {first ? 1.0f : 0.0f, 0.0f, first ? 0.0f : 1.0f, 1.0f});
     }
+    return mesh;
+}
+
+// The union's result takes each place's colour from the cube it lies on.
+TEST_F(Worker, UnitedCubesKeepTheirColours)
+{
+    const repairwire::Mesh mesh = colouredCrossingCubes();
     const WorkerResult r = runWorker({input(mesh), path("out.vmr"), "--voxel-mm", "0.25"});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     ASSERT_FALSE(lineOf(r.out, "REPAIR_TEXTURE_TRANSFER").isEmpty()) << r.out.toStdString();
@@ -550,6 +558,54 @@ TEST_F(Worker, InspectionWritesASnapshot)
     inspectionwire::readSnapshot(path("doubled.vmi"), snapshot);
     EXPECT_GT(snapshot.overlappingPairs, 0);
     EXPECT_GE(snapshot.overlapTriangles, 2);
+}
+
+// A thread that cannot start, as with no memory or threads left: the run
+// ends with the out-of-memory code and leaves the earlier output as it was,
+// whichever start fails (the worker's own threads, those of the appearance
+// transfer's loops among them, or the thread pool's).
+TEST_F(Worker, AThreadThatCannotStartEndsTheRunAsOutOfMemory)
+{
+    const QString in = input(colouredCrossingCubes());
+    const QStringList arguments{in, path("out.vmr"), "--voxel-mm", "0.25"};
+    QTemporaryDir logs;
+    ASSERT_TRUE(logs.isValid());
+    const auto withFault = [&](const char* from, long at, const QString& log = {}) {
+        return runWorker(arguments, 240000, {}, threadfault::environment(from, at, log));
+    };
+    const auto startsOf = [&](const char* from) {
+        const QString log = threadfault::logIn(logs.path(), from);
+        const WorkerResult counted = withFault(from, 0, log);
+        EXPECT_EQ(counted.exitCode, 0) << from << ": " << counted.err.toStdString();
+        // Faces enough for the transfer's loops to run on several threads.
+        EXPECT_GT(field(lineOf(counted.out, "REPAIR_TEXTURE_TRANSFER"), "faces"), 4 * 256) << from;
+        return threadfault::startsIn(log);
+    };
+    // The starts the standard library makes for the worker, and the pool's.
+    const long own = startsOf("bin/Tolvik");
+    const long pool = startsOf("libtbb");
+    ASSERT_GE(own, 3) << "the watch, the shell search beside the inspection, the transfer's loops";
+    QFile::remove(path("out.vmr"));
+    earlierOutput();
+
+    struct FaultCase {
+        const char* from;
+        long at;
+    };
+    std::vector<FaultCase> cases{{"bin/Tolvik", 1}, {"bin/Tolvik", 2}, {"bin/Tolvik", 3}, {"bin/Tolvik", 4},
+                                 {"bin/Tolvik", (own + 4) / 2}, {"bin/Tolvik", own}};
+    for (long at = 1; at <= std::min<long>(pool, 3); ++at)
+        cases.push_back({"libtbb", at});
+    for (const FaultCase& c : cases) {
+        if (c.at > own && std::string(c.from) == "bin/Tolvik")
+            continue;
+        const WorkerResult r = withFault(c.from, c.at);
+        EXPECT_EQ(r.exitCode, 3) << c.from << " start " << c.at << ": " << r.err.toStdString();
+        if (std::string(c.from) == "bin/Tolvik") {
+            EXPECT_TRUE(r.err.contains("out of memory or threads")) << c.at << ": " << r.err.toStdString();
+        }
+    }
+    expectEarlierOutputUntouched({"in.vmr"});
 }
 
 TEST_F(Worker, LimitsLeaveTheEarlierOutputUntouched)

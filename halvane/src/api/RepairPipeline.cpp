@@ -1,5 +1,6 @@
 #include "RepairApi.h"
 #include "RepairServices.h"
+#include "MemoryApiDepth.h"
 
 #include <tbb/task_arena.h>
 
@@ -398,7 +399,9 @@ int repair_pipeline_process(RepairPipelineHandle* handle, const RepairPipelineIn
     } catch (const std::length_error&) {
         status = failWith(StatusNoMemory, "Requested allocation exceeds container capacity");
     } catch (const std::exception& e) {
-        status = failWith(StatusInternal, e.what());
+        // A thread of the pool that could not start: no memory or threads left.
+        status = hlv::detail::threadsOrMemoryGone(e) ? failWith(StatusNoMemory, e.what())
+                                                     : failWith(StatusInternal, e.what());
     } catch (...) {
         status = failWith(StatusInternal, "Unexpected internal failure");
     }
