@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <unordered_set>
 
@@ -650,34 +651,148 @@ bool ModelLayout::scaleUsable() const
 void ModelLayout::splitRemainingRectangle(std::vector<Rectangle>& freeList, std::vector<Rectangle>& remnants,
                                           const Rectangle& used)
 {
-    for (std::size_t k = 0; k < freeList.size();) {
+    // One pass that keeps the order of what stays: erasing one by one made
+    // each split cost the list's length once per rectangle it cut.
+    std::size_t kept = 0;
+    for (std::size_t k = 0; k < freeList.size(); ++k) {
         if (!overlaps(freeList[k], used)) {
-            ++k;
+            if (kept != k)
+                freeList[kept] = freeList[k];
+            ++kept;
             continue;
         }
         const std::vector<Rectangle> parts = freeList[k].minus(used);
         remnants.insert(remnants.end(), parts.begin(), parts.end());
-        freeList.erase(freeList.begin() + static_cast<std::ptrdiff_t>(k));
     }
+    freeList.resize(kept);
 }
+
+namespace {
+
+// The merge takes the first rectangle of the list that acts on a new one,
+// and only one that overlaps it can act. Blocks of the list keep a box
+// around their rectangles: a block whose box misses the new rectangle
+// (by the same tolerant test, which rounding keeps monotonic) holds none
+// that overlaps it and is passed over, so the first one found is the one
+// the full scan finds.
+class BlockedFreeList
+{
+public:
+    explicit BlockedFreeList(std::vector<Rectangle>& list) : m_list(list)
+    {
+        for (std::size_t k = 0; k < m_list.size(); ++k)
+            grow(k);
+    }
+
+    // What updateRemainingRectangle does with one new rectangle.
+    void merge(const Rectangle& n)
+    {
+        for (std::size_t c = 0; c < m_coarse.size(); ++c) {
+            if (!m_coarse[c].mayOverlap(n))
+                continue;
+            const std::size_t fineEnd = std::min(m_fine.size(), (c + 1) * kPerCoarse);
+            for (std::size_t f = c * kPerCoarse; f < fineEnd; ++f) {
+                if (!m_fine[f].mayOverlap(n))
+                    continue;
+                const std::size_t end = std::min(m_list.size(), (f + 1) * kFine);
+                for (std::size_t k = f * kFine; k < end; ++k) {
+                    // A copy of the rectangle before it answers as that one
+                    // did: it let n pass, or missed it.
+                    if (k > 0 && std::memcmp(&m_list[k], &m_list[k - 1], sizeof(Rectangle)) == 0)
+                        continue;
+                    const int act = mergeStep(m_list[k], n);
+                    if (act == kAppended)
+                        continue;
+                    if (act == kModified)
+                        grow(k);
+                    return;
+                }
+            }
+        }
+        Rectangle copy = n;
+        copy.key = copy.minX;
+        m_list.push_back(copy);
+        grow(m_list.size() - 1);
+    }
+
+private:
+    static constexpr std::size_t kFine = 4;
+    static constexpr std::size_t kPerCoarse = 16;
+
+    struct Bounds
+    {
+        float minX = FLOAT_MAX, minY = FLOAT_MAX, maxX = -FLOAT_MAX, maxY = -FLOAT_MAX;
+        bool unordered = false; // a NaN coordinate: never passed over
+
+        bool mayOverlap(const Rectangle& n) const
+        {
+            return unordered || !(minX - n.maxX >= -kTol || maxX - n.minX <= kTol || minY - n.maxY >= -kTol ||
+                                  maxY - n.minY <= kTol);
+        }
+        void add(const Rectangle& r)
+        {
+            if (std::isnan(r.minX) || std::isnan(r.minY) || std::isnan(r.maxX) || std::isnan(r.maxY))
+                unordered = true;
+            minX = std::min(minX, r.minX);
+            minY = std::min(minY, r.minY);
+            maxX = std::max(maxX, r.maxX);
+            maxY = std::max(maxY, r.maxY);
+        }
+    };
+
+    void grow(std::size_t k)
+    {
+        const std::size_t f = k / kFine;
+        const std::size_t c = f / kPerCoarse;
+        if (f >= m_fine.size())
+            m_fine.resize(f + 1);
+        if (c >= m_coarse.size())
+            m_coarse.resize(c + 1);
+        m_fine[f].add(m_list[k]);
+        m_coarse[c].add(m_list[k]);
+    }
+
+    std::vector<Rectangle>& m_list;
+    std::vector<Bounds> m_fine;
+    std::vector<Bounds> m_coarse;
+};
+
+// RectSortFunc, inlined into the sort: the same comparisons in the same
+// order, so the same (unstable) result.
+struct RectOrder
+{
+    bool operator()(const Rectangle& a, const Rectangle& b) const
+    {
+        return a.key < b.key || (a.key == b.key && a.minY < b.minY);
+    }
+};
+
+// Sorted already, and no two neighbours that tie in the order but differ:
+// every sort leaves such a list as it is.
+bool settled(const std::vector<Rectangle>& list)
+{
+    for (std::size_t k = 1; k < list.size(); ++k) {
+        const Rectangle& a = list[k - 1];
+        const Rectangle& b = list[k];
+        if (RectOrder{}(b, a))
+            return false;
+        if (!RectOrder{}(a, b) && std::memcmp(&a, &b, sizeof a) != 0)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
 
 void ModelLayout::updateRemainingRectangle(std::vector<Rectangle>& freeList, const std::vector<Rectangle>& added)
 {
-    for (const Rectangle& n : added) {
-        bool absorbed = false;
-        for (Rectangle& e : freeList) {
-            if (mergeStep(e, n) != kAppended) {
-                absorbed = true;
-                break;
-            }
-        }
-        if (!absorbed) {
-            Rectangle copy = n;
-            copy.key = copy.minX;
-            freeList.push_back(copy);
-        }
+    if (!added.empty()) {
+        BlockedFreeList blocked(freeList);
+        for (const Rectangle& n : added)
+            blocked.merge(n);
     }
-    bramesh::introSort(freeList.begin(), freeList.end(), RectSortFunc);
+    if (!settled(freeList))
+        bramesh::introSort(freeList.begin(), freeList.end(), RectOrder{});
 }
 
 void ModelLayout::removeSmallRectangle(std::vector<Rectangle>& freeList, const Rectangle& s, const Rectangle& b)
