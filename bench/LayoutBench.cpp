@@ -313,7 +313,7 @@ int orient(int triangles)
 // layout leaves them: each file is centred on the tray and then placed
 // beside the models of all the others, the whole run last. Timed through
 // the edit manager's placement.
-double placeLoaded(int count)
+double placeLoaded(int count, bool mixed)
 {
     Scene* scene = Singleton<Scene>::getInstance();
     Singleton<CommandManager>::getInstance()->clearCommand();
@@ -325,7 +325,7 @@ double placeLoaded(int count)
     std::map<int, std::shared_ptr<RenderMesh>> meshes;
     ModelPtrs all;
     for (int k = 0; k < count; ++k) {
-        const int step = (k * 37) % 21; // radius 5 to 15 mm by 0.5
+        const int step = mixed ? (k * 37) % 21 : 10; // radius 5 to 15 mm by 0.5
         auto& mesh = meshes[step];
         if (!mesh)
             mesh = Simple3DObject::makeSphere(5.0f + 0.5f * float(step), 120, 60);
@@ -388,12 +388,13 @@ private:
 // list runs first, then the list the program uses, on the same spheres.
 int loaded(const std::vector<int>& counts)
 {
-    const int limit = 120;
-    std::printf("after-load placement of spheres of 10 to 30 mm, one file each, 180 x 120 tray "
-                "(machine load %.2f):\n", [] {
-                    double l[1] = {0};
-                    return getloadavg(l, 1) == 1 ? l[0] : 0.0;
-                }());
+    const int limit = 60;
+    double load[1] = {0};
+    std::printf("after-load placement, one sphere per file, 180 x 120 tray (machine load %.2f):\n",
+                getloadavg(load, 1) == 1 ? load[0] : 0.0);
+    for (const bool mixed : {true, false}) {
+    std::printf(mixed ? "spheres of 10 to 30 mm:\n" : "spheres of 20 mm:\n");
+    int plainGaveUpAt = 0;
     for (const int n : counts)
     for (const bool plainList : {true, false}) {
         installModelLayout();
@@ -403,13 +404,17 @@ int loaded(const std::vector<int>& counts)
             });
         }
         const char* road = plainList ? "plain list (before)" : "current";
+        if (plainList && plainGaveUpAt > 0) {
+            std::printf("  %3d spheres, %-20s not run (over %d s at %d)\n", n, road, limit, plainGaveUpAt);
+            continue;
+        }
         int fds[2];
         if (pipe(fds) != 0)
             return 2;
         const pid_t child = fork();
         if (child == 0) {
             close(fds[0]);
-            const double t = placeLoaded(n);
+            const double t = placeLoaded(n, mixed);
             (void)!write(fds[1], &t, sizeof t);
             _exit(0);
         }
@@ -427,10 +432,14 @@ int loaded(const std::vector<int>& counts)
         }
         if (WIFEXITED(status) && read(fds[0], &t, sizeof t) == sizeof t)
             std::printf("  %3d spheres, %-20s %.4f s\n", n, road, t);
-        else
+        else {
             std::printf("  %3d spheres, %-20s not done after %d s\n", n, road, limit);
+            if (plainList)
+                plainGaveUpAt = n;
+        }
         std::fflush(stdout);
         close(fds[0]);
+    }
     }
     return 0;
 }

@@ -684,9 +684,12 @@ public:
             grow(k);
     }
 
-    // What updateRemainingRectangle does with one new rectangle.
-    void merge(const Rectangle& n)
+    // What updateRemainingRectangle does with one new rectangle; without
+    // copies, one that no rectangle takes is not appended when the list
+    // holds it already.
+    void merge(const Rectangle& n, bool keepCopies = true)
     {
+        bool held = false;
         for (std::size_t c = 0; c < m_coarse.size(); ++c) {
             if (!m_coarse[c].mayOverlap(n))
                 continue;
@@ -701,14 +704,18 @@ public:
                     if (k > 0 && std::memcmp(&m_list[k], &m_list[k - 1], sizeof(Rectangle)) == 0)
                         continue;
                     const int act = mergeStep(m_list[k], n);
-                    if (act == kAppended)
+                    if (act == kAppended) {
+                        held = held || sameCorners(m_list[k], n);
                         continue;
+                    }
                     if (act == kModified)
                         grow(k);
                     return;
                 }
             }
         }
+        if (held && !keepCopies)
+            return;
         Rectangle copy = n;
         copy.key = copy.minX;
         m_list.push_back(copy);
@@ -716,6 +723,12 @@ public:
     }
 
 private:
+    static bool sameCorners(const Rectangle& a, const Rectangle& b)
+    {
+        return std::memcmp(&a.minX, &b.minX, sizeof(float)) == 0 && std::memcmp(&a.minY, &b.minY, sizeof(float)) == 0 &&
+               std::memcmp(&a.maxX, &b.maxX, sizeof(float)) == 0 && std::memcmp(&a.maxY, &b.maxY, sizeof(float)) == 0;
+    }
+
     static constexpr std::size_t kFine = 4;
     static constexpr std::size_t kPerCoarse = 16;
 
@@ -784,15 +797,55 @@ bool settled(const std::vector<Rectangle>& list)
 
 } // namespace
 
-void ModelLayout::updateRemainingRectangle(std::vector<Rectangle>& freeList, const std::vector<Rectangle>& added)
+namespace {
+
+void mergeAndSort(std::vector<Rectangle>& freeList, const std::vector<Rectangle>& added, bool keepCopies)
 {
     if (!added.empty()) {
         BlockedFreeList blocked(freeList);
         for (const Rectangle& n : added)
-            blocked.merge(n);
+            blocked.merge(n, keepCopies);
     }
     if (!settled(freeList))
         bramesh::introSort(freeList.begin(), freeList.end(), RectOrder{});
+}
+
+// The merge keeps exact copies of rectangles it already holds, and a
+// rectangle split again leaves its pieces once per copy: where cut boxes
+// line up (models placed side by side) the copies multiply with every box,
+// and a list of a few hundred distinct rectangles holds millions. Up to
+// this length the list is built as it always was, so placements stay where
+// they were; a longer one is built again without the copies. The copies
+// cover nothing the list lacks without them, so every spot found is still
+// free.
+constexpr std::size_t kLongestExactList = 2048;
+
+} // namespace
+
+void ModelLayout::updateRemainingRectangle(std::vector<Rectangle>& freeList, const std::vector<Rectangle>& added)
+{
+    mergeAndSort(freeList, added, true);
+}
+
+std::vector<Rectangle> ModelLayout::freeRectanglesAround(const Rectangle& occupied,
+                                                         const std::vector<bramesh::AABB>& boxes)
+{
+    for (const bool keepCopies : {true, false}) {
+        std::vector<Rectangle> freeList{occupied};
+        bool tooLong = false;
+        for (const auto& b : boxes) {
+            std::vector<Rectangle> remnants;
+            splitRemainingRectangle(freeList, remnants, Rectangle(b.min.x, b.min.y, b.max.x, b.max.y));
+            mergeAndSort(freeList, remnants, keepCopies);
+            if (keepCopies && freeList.size() > kLongestExactList) {
+                tooLong = true;
+                break;
+            }
+        }
+        if (!tooLong)
+            return freeList;
+    }
+    return {};
 }
 
 void ModelLayout::removeSmallRectangle(std::vector<Rectangle>& freeList, const Rectangle& s, const Rectangle& b)
@@ -1023,12 +1076,7 @@ void ModelLayout::getOptimalPos(bramesh::Vector3& offset, const ModelPtrs& exist
             occupied.merge(boxes.back());
         }
         const Rectangle o(occupied.min.x, occupied.min.y, occupied.max.x, occupied.max.y);
-        std::vector<Rectangle> freeList{o};
-        for (const auto& b : boxes) {
-            std::vector<Rectangle> remnants;
-            splitRemainingRectangle(freeList, remnants, Rectangle(b.min.x, b.min.y, b.max.x, b.max.y));
-            updateRemainingRectangle(freeList, remnants);
-        }
+        std::vector<Rectangle> freeList = freeRectanglesAround(o, boxes);
         removeSmallRectangle(freeList, Rectangle(0.0f, 0.0f, w, h), o);
 
         const auto spot = [&](const Rectangle& f, float& x, float& y) {

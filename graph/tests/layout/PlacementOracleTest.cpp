@@ -184,3 +184,83 @@ INSTANTIATE_TEST_SUITE_P(Seeds, PlacementList,
 
 } // namespace
 } // namespace graph::test
+
+namespace graph::test {
+namespace {
+
+// --- boxes that line up -----------------------------------------------------------------
+
+// Models side by side in rows: every row multiplies the copies the plain list
+// keeps (45 boxes give a list of hundreds, 105 one of tens of thousands).
+// Past its exact length the list is built without them: no two equal
+// rectangles, each one free, and the spot found for a new model is free.
+struct RowsCase
+{
+    const char* name;
+    int boxes;
+    float size, pitch;
+};
+
+class PlacementRows : public LayoutTest, public ::testing::WithParamInterface<RowsCase>
+{
+};
+
+TEST_P(PlacementRows, TheListStaysFreeOfCopiesAndEverySpotIsFree)
+{
+    const RowsCase c = GetParam();
+    std::vector<bramesh::AABB> boxes;
+    ModelPtrs existing;
+    bramesh::AABB occupied = bramesh::AABB::invalid;
+    const int perRow = 15;
+    for (int k = 0; k < c.boxes; ++k) {
+        const V3 at(-90.0f + c.pitch * float(k % perRow), -60.0f + c.pitch * float(k / perRow), 0.0f);
+        const V3 size(c.size + float(k % 2), c.size + float(k % 2), 5.0f);
+        existing.push_back(box(at, size, false));
+        boxes.push_back(existing.back()->aabb());
+        occupied.merge(boxes.back());
+    }
+    const Rectangle o(occupied.min.x, occupied.min.y, occupied.max.x, occupied.max.y);
+    const std::vector<Rectangle> list = layout.freeRectanglesAround(o, boxes);
+    ASSERT_FALSE(list.empty());
+    for (std::size_t k = 0; k < list.size(); ++k) {
+        const Rectangle& r = list[k];
+        EXPECT_TRUE(r.minX >= o.minX - 1e-3f && r.maxX <= o.maxX + 1e-3f && r.minY >= o.minY - 1e-3f &&
+                    r.maxY <= o.maxY + 1e-3f)
+            << str(r) << " leaves the occupied area";
+        for (const auto& b : boxes) {
+            const bool cut = r.minX < b.max.x - 1e-3f && r.maxX > b.min.x + 1e-3f && r.minY < b.max.y - 1e-3f &&
+                             r.maxY > b.min.y + 1e-3f;
+            ASSERT_FALSE(cut) << str(r) << " covers a model";
+        }
+        for (std::size_t j = k + 1; j < list.size() && list.size() > 2048; ++j)
+            ASSERT_FALSE(sameRect(list[j], r, 0.0f)) << "a copy of " << str(r);
+    }
+    // Where the exact list is short enough it is the plain one.
+    if (c.boxes <= 60) {
+        std::vector<Rectangle> expected{o};
+        for (const auto& b : boxes) {
+            std::vector<Rectangle> remnants;
+            plain::split(expected, remnants, Rectangle(b.min.x, b.min.y, b.max.x, b.max.y));
+            plain::update(expected, remnants);
+        }
+        EXPECT_TRUE(sameBits(list, expected));
+    }
+    auto m = box({0, 0, 0}, V3(c.size, c.size, 5.0f), false);
+    V3 offset;
+    layout.getOptimalPos(offset, existing, {m}, 2.0f);
+    m->translate(offset);
+    const bramesh::AABB placed = m->aabb();
+    for (const auto& b : boxes) {
+        const bool hit = placed.min.x < b.max.x - 1e-3f && placed.max.x > b.min.x + 1e-3f &&
+                         placed.min.y < b.max.y - 1e-3f && placed.max.y > b.min.y + 1e-3f;
+        ASSERT_FALSE(hit) << "the new model lands on one that stays";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Aligned, PlacementRows,
+                         ::testing::Values(RowsCase{"touching45", 45, 10, 12}, RowsCase{"touching150", 150, 10, 12},
+                                           RowsCase{"gaps300", 300, 6, 12}, RowsCase{"tight600", 600, 4, 6}),
+                         [](const ::testing::TestParamInfo<RowsCase>& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace graph::test
