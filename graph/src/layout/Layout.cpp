@@ -818,7 +818,7 @@ void mergeAndSort(std::vector<Rectangle>& freeList, const std::vector<Rectangle>
 // they were; a longer one is built again without the copies. The copies
 // cover nothing the list lacks without them, so every spot found is still
 // free.
-constexpr std::size_t kLongestExactList = 2048;
+constexpr std::size_t kLongestExactList = 1024;
 
 } // namespace
 
