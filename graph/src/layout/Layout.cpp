@@ -815,10 +815,69 @@ void mergeAndSort(std::vector<Rectangle>& freeList, const std::vector<Rectangle>
 // line up (models placed side by side) the copies multiply with every box,
 // and a list of a few hundred distinct rectangles holds millions. Up to
 // this length the list is built as it always was, so placements stay where
-// they were; a longer one is built again without the copies. The copies
-// cover nothing the list lacks without them, so every spot found is still
-// free.
+// they were; once longer its copies are dropped and the remaining boxes are
+// cut without them. The copies cover nothing the list lacks without them,
+// so every spot found is still free.
 constexpr std::size_t kLongestExactList = 1024;
+
+bool sameBits(const Rectangle& a, const Rectangle& b)
+{
+    return std::memcmp(&a, &b, sizeof(Rectangle)) == 0;
+}
+
+// Keeps the first of equal rectangles, in order.
+void dropCopies(std::vector<Rectangle>& list)
+{
+    struct Hash
+    {
+        std::size_t operator()(const Rectangle& r) const
+        {
+            std::uint32_t w[5];
+            std::memcpy(w, &r, sizeof w);
+            std::size_t h = 0;
+            for (const std::uint32_t v : w)
+                h = h * 1000003u ^ v;
+            return h;
+        }
+    };
+    struct Same
+    {
+        bool operator()(const Rectangle& a, const Rectangle& b) const { return sameBits(a, b); }
+    };
+    std::unordered_set<Rectangle, Hash, Same> seen;
+    std::size_t kept = 0;
+    for (std::size_t k = 0; k < list.size(); ++k) {
+        if (seen.insert(list[k]).second)
+            list[kept++] = list[k];
+    }
+    list.resize(kept);
+}
+
+// Placing the files of a load one after the other asks for the list around
+// nearly the same boxes again and again: those placed before come first
+// and stay, so the next call shares their cuts. The last build keeps the
+// list every few boxes, and a build whose occupied rectangle and first cuts
+// are the same starts from there. The list is a function of the occupied
+// rectangle and the cuts alone, so this changes nothing in it. One per
+// thread: layouts run on the GUI thread and on workers.
+struct FreeListMemo
+{
+    struct Checkpoint
+    {
+        std::size_t cuts = 0;
+        bool exact = true;
+        std::vector<Rectangle> list;
+    };
+    Rectangle occupied;
+    std::vector<Rectangle> cuts;
+    std::vector<Checkpoint> checkpoints;
+    std::size_t kept = 0;
+};
+
+constexpr std::size_t kCheckpointEvery = 8;
+constexpr std::size_t kMemoRectangles = std::size_t(1) << 18;
+
+thread_local FreeListMemo lastBuild;
 
 } // namespace
 
@@ -830,22 +889,45 @@ void ModelLayout::updateRemainingRectangle(std::vector<Rectangle>& freeList, con
 std::vector<Rectangle> ModelLayout::freeRectanglesAround(const Rectangle& occupied,
                                                          const std::vector<bramesh::AABB>& boxes)
 {
-    for (const bool keepCopies : {true, false}) {
-        std::vector<Rectangle> freeList{occupied};
-        bool tooLong = false;
-        for (const auto& b : boxes) {
-            std::vector<Rectangle> remnants;
-            splitRemainingRectangle(freeList, remnants, Rectangle(b.min.x, b.min.y, b.max.x, b.max.y));
-            mergeAndSort(freeList, remnants, keepCopies);
-            if (keepCopies && freeList.size() > kLongestExactList) {
-                tooLong = true;
-                break;
-            }
-        }
-        if (!tooLong)
-            return freeList;
+    std::vector<Rectangle> cuts;
+    cuts.reserve(boxes.size());
+    for (const auto& b : boxes)
+        cuts.emplace_back(b.min.x, b.min.y, b.max.x, b.max.y);
+
+    FreeListMemo& memo = lastBuild;
+    std::size_t shared = 0;
+    if (sameBits(memo.occupied, occupied)) {
+        while (shared < cuts.size() && shared < memo.cuts.size() && sameBits(cuts[shared], memo.cuts[shared]))
+            ++shared;
     }
-    return {};
+    while (!memo.checkpoints.empty() && memo.checkpoints.back().cuts > shared) {
+        memo.kept -= memo.checkpoints.back().list.size();
+        memo.checkpoints.pop_back();
+    }
+    std::vector<Rectangle> freeList{occupied};
+    bool exact = true;
+    std::size_t from = 0;
+    if (!memo.checkpoints.empty()) {
+        freeList = memo.checkpoints.back().list;
+        exact = memo.checkpoints.back().exact;
+        from = memo.checkpoints.back().cuts;
+    }
+    memo.occupied = occupied;
+    memo.cuts = cuts;
+    for (std::size_t k = from; k < cuts.size(); ++k) {
+        std::vector<Rectangle> remnants;
+        splitRemainingRectangle(freeList, remnants, cuts[k]);
+        mergeAndSort(freeList, remnants, exact);
+        if (exact && freeList.size() > kLongestExactList) {
+            exact = false;
+            dropCopies(freeList);
+        }
+        if ((k + 1) % kCheckpointEvery == 0 && memo.kept + freeList.size() <= kMemoRectangles) {
+            memo.checkpoints.push_back(FreeListMemo::Checkpoint{k + 1, exact, freeList});
+            memo.kept += freeList.size();
+        }
+    }
+    return freeList;
 }
 
 void ModelLayout::removeSmallRectangle(std::vector<Rectangle>& freeList, const Rectangle& s, const Rectangle& b)

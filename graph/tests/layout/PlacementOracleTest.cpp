@@ -232,7 +232,7 @@ TEST_P(PlacementRows, TheListStaysFreeOfCopiesAndEverySpotIsFree)
                              r.maxY > b.min.y + 1e-3f;
             ASSERT_FALSE(cut) << str(r) << " covers a model";
         }
-        for (std::size_t j = k + 1; j < list.size() && list.size() > 2048; ++j)
+        for (std::size_t j = k + 1; j < list.size() && c.boxes > 60; ++j)
             ASSERT_FALSE(sameRect(list[j], r, 0.0f)) << "a copy of " << str(r);
     }
     // Where the exact list is short enough it is the plain one.
@@ -245,6 +245,19 @@ TEST_P(PlacementRows, TheListStaysFreeOfCopiesAndEverySpotIsFree)
         }
         EXPECT_TRUE(sameBits(list, expected));
     }
+    // The next build shares the first cuts and starts from the list the last
+    // one kept; it must be the list a build from nothing gives.
+    std::vector<bramesh::AABB> moved = boxes;
+    const std::size_t from = moved.size() * 2 / 3;
+    for (std::size_t k = from; k < moved.size(); ++k) {
+        moved[k].min.x += 0.37f;
+        moved[k].max.x += 0.37f;
+    }
+    const std::vector<Rectangle> resumed = layout.freeRectanglesAround(o, moved);
+    const Rectangle elsewhere(o.minX - 1.0f, o.minY, o.maxX, o.maxY);
+    (void)layout.freeRectanglesAround(elsewhere, {boxes.front()});
+    EXPECT_TRUE(sameBits(resumed, layout.freeRectanglesAround(o, moved))) << "a resumed build differs";
+
     auto m = box({0, 0, 0}, V3(c.size, c.size, 5.0f), false);
     V3 offset;
     layout.getOptimalPos(offset, existing, {m}, 2.0f);

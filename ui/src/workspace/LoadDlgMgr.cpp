@@ -402,6 +402,8 @@ void LoadDlgMgr::placeLoadedLists(const std::vector<graph::ModelPtrs>& lists)
         progress->addActions(window->actions());
     const bool hadWindow = window != nullptr;
     for (std::size_t k = 0; k < lists.size(); ++k) {
+        if (!progress)
+            break;
         progress->setValue(static_cast<int>(k));
         if (!progress || progress->wasCanceled() || (hadWindow && (!window || !window->isVisible())))
             break;
