@@ -10,6 +10,7 @@
 //        layout_bench --orient TRIANGLES
 //        layout_bench --cubes COUNT...             (identical 2 mm cubes, spacing 2)
 //        layout_bench --loaded COUNT...            (spheres placed one file at a time after a load)
+//        layout_bench                              (--loaded 12 25 50 200)
 
 #include <signal.h>
 #include <sys/resource.h>
@@ -448,6 +449,8 @@ int loaded(const std::vector<int>& counts)
 
 int main(int argc, char** argv)
 {
+    if (argc == 1)
+        return loaded({12, 25, 50, 200});
     if (argc >= 3 && std::strcmp(argv[1], "--arrange") == 0)
         return arrange(std::stof(argv[2]), std::vector<std::string>(argv + 3, argv + argc));
     if (argc == 3 && std::strcmp(argv[1], "--placements") == 0)
