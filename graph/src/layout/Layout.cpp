@@ -795,10 +795,6 @@ bool settled(const std::vector<Rectangle>& list)
     return true;
 }
 
-} // namespace
-
-namespace {
-
 void mergeAndSort(std::vector<Rectangle>& freeList, const std::vector<Rectangle>& added, bool keepCopies)
 {
     if (!added.empty()) {
