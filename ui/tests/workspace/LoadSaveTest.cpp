@@ -9,6 +9,7 @@
 #include "task/TaskMgr.h"
 #include "workspace/LoadDlgMgr.h"
 #include "workspace/ModelConfirmDlg.h"
+#include "overlay/MainWndPtr.h"
 #include "EventWait.h"
 
 #include <ModalDriver.h>
@@ -20,6 +21,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTimer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -422,6 +426,92 @@ TEST_F(LoadSave, FilesLoadedTogetherAreLaidOutApart)
         }
         EXPECT_TRUE(g.isModelListInPlatformOrCenter(models)) << name;
     }
+}
+
+TEST_F(LoadSave, PlacingManyFilesShowsProgressAndStopsOnCancelOrQuit)
+{
+    // The files of one load are placed one after the other after the
+    // options dialog. While the progress shows the window answers: a
+    // zero timer runs, and from it the user cancels, or quits with the
+    // window's own shortcut. The files not placed yet stay where they loaded.
+    struct Row
+    {
+        const char* name;
+        bool quit;
+    };
+    GraphMgr& g = GraphMgr::inst();
+    LoadDlgMgr& mgr = LoadDlgMgr::inst();
+    LoadDlgMgr::setPlacementProgressDelay(0);
+    for (const Row row : {Row{"cancel", false}, Row{"quit", true}}) {
+        wstest::resetScene();
+        CfgGeneral& general = ConfigMgr::general();
+        general.autoLayoutToPlatform = true;
+        general.modelConfirm = true;
+        QWidget window;
+        QAction quit(&window);
+        quit.setShortcut(QKeySequence(QStringLiteral("Ctrl+Q")));
+        window.addAction(&quit);
+        QObject::connect(&quit, &QAction::triggered, &window, &QWidget::close);
+        window.show();
+        MainWndPtr::inst().mainWnd = &window;
+        const int files = 12;
+        QStringList paths;
+        for (int i = 0; i < files; ++i)
+            paths << box(qPrintable(QStringLiteral("part%1.stl").arg(i)));
+        QSignalSpy finished(mgr.loadFileTask(), &TaskLoadFile::loadFinished);
+        auto options = uitest::onNextModal([](QWidget* dialog) {
+            if (auto* confirm = dynamic_cast<ModelConfirmDlg*>(dialog))
+                QTest::mouseClick(confirm->okButton(), Qt::LeftButton);
+            else
+                uitest::pressEscape(dialog);
+        });
+        int shownAt = -1;
+        QTimer user;
+        user.setInterval(0);
+        QObject::connect(&user, &QTimer::timeout, [&] {
+            QProgressDialog* progress = nullptr;
+            for (QWidget* w : QApplication::allWidgets()) {
+                if (auto* p = qobject_cast<QProgressDialog*>(w); p && p->isVisible())
+                    progress = p;
+            }
+            if (!progress)
+                return;
+            user.stop();
+            shownAt = progress->value();
+            if (row.quit) {
+                QApplication::setActiveWindow(progress);
+                QTest::keyClick(progress, Qt::Key_Q, Qt::ControlModifier);
+            } else if (auto* cancel = progress->findChild<QPushButton*>()) {
+                QTest::mouseClick(cancel, Qt::LeftButton);
+            }
+        });
+        user.start();
+        ASSERT_TRUE(mgr.loadFile(paths, false)) << row.name;
+        ASSERT_TRUE(waitLoaded(finished)) << row.name;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return options->seen; }, uitest::kEventWaitMs)) << row.name;
+        ASSERT_TRUE(QTest::qWaitFor([] { return !TaskMgr::inst().isBusy(); }, 60000));
+        QCoreApplication::processEvents();
+        user.stop();
+        MainWndPtr::inst().mainWnd = nullptr;
+
+        EXPECT_GE(shownAt, 1) << row.name << ": no progress while the files were placed";
+        if (row.quit) {
+            EXPECT_FALSE(window.isVisible()) << row.name << ": the window's quit shortcut did not reach it";
+        }
+        graph::ModelPtrs models;
+        g.getModelList(models);
+        ASSERT_EQ(models.size(), std::size_t(files)) << row.name;
+        int overlapping = 0;
+        for (std::size_t a = 0; a < models.size(); ++a) {
+            for (std::size_t b = a + 1; b < models.size(); ++b) {
+                const bramesh::AABB& p = models[a]->aabb();
+                const bramesh::AABB& q = models[b]->aabb();
+                overlapping += !(p.max.x <= q.min.x || q.max.x <= p.min.x || p.max.y <= q.min.y || q.max.y <= p.min.y);
+            }
+        }
+        EXPECT_GT(overlapping, 0) << row.name << ": every file was placed after all";
+    }
+    LoadDlgMgr::setPlacementProgressDelay(500);
 }
 
 TEST_F(LoadSave, SaveNewThenInPlaceAndRequestIds)
