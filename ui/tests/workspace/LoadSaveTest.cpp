@@ -248,6 +248,24 @@ TEST_F(LoadSave, AfterLoadOptionsComeFirst)
     EXPECT_TRUE(g.isModelListInPlatformOrCenter(models));
 }
 
+namespace {
+
+// A binary STL whose header counts `count` triangles and which holds
+// `whole` of them and half of the next.
+QByteArray binaryStl(std::uint32_t count, int whole)
+{
+    QByteArray bytes(80, '\0');
+    bytes.append(reinterpret_cast<const char*>(&count), 4);
+    const float corners[12] = {0, 0, 1, 0, 0, 0, 10, 0, 0, 0, 10, 0};
+    QByteArray triangle(reinterpret_cast<const char*>(corners), sizeof corners);
+    triangle.append(2, '\0');
+    for (int i = 0; i < whole; ++i)
+        bytes += triangle;
+    return bytes + triangle.left(25);
+}
+
+} // namespace
+
 // A file the program cannot read is refused with the reason, told by the
 // controller in one dialog, and that is the only thing said: no after-load
 // options follow the failure.
@@ -290,6 +308,10 @@ TEST_F(LoadSave, RefusedFilesSayWhyAndAskNothingElse)
         {write("notes.obj", "Release notes\nv 2.1 loads faster\nfixed a crash\n"),
          "The file holds no faces: there is nothing to print."},
         {write("letter.obj", "Dear reader,\nthis is a letter, not a model.\n"), "The file holds no OBJ data."},
+        {write("cut.stl", binaryStl(12, 11)),
+         "The file cannot be read: the file ends before the 12 triangles its header counts."},
+        {write("huge.stl", binaryStl(0x80000000u, 1)),
+         "The file cannot be read: the file ends before the 2147483648 triangles its header counts."},
     };
     for (const Case& c : cases) {
         QSignalSpy finished(mgr.loadFileTask(), &TaskLoadFile::loadFinished);
