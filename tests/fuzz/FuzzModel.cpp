@@ -66,6 +66,7 @@ int modelScene(const std::uint8_t* data, std::size_t size)
 constexpr char kGlb[] = "mesh.glb";
 constexpr char kGltf[] = "mesh.gltf";
 constexpr char kPly[] = "mesh.ply";
+constexpr char kFbx[] = "mesh.fbx";
 
 const Target kTargets[] = {
     {"model_stl", modelStl},
@@ -75,6 +76,7 @@ const Target kTargets[] = {
     {"model_glb", modelScene<kGlb>},
     {"model_gltf", modelScene<kGltf>},
     {"model_ply", modelScene<kPly>},
+    {"model_fbx", modelScene<kFbx>},
 };
 
 } // namespace

@@ -108,6 +108,8 @@ TEST(LyingFiles, AreRefusedFromTheBytesThereWithTheirReason)
          "the file ends before the 2147483648 bytes its JSON chunk counts"},
         {"model_glb/regression-bin-chunk-2GiB.glb", Reader::Scene, LoadFault::ReaderRefused,
          "the file ends before the 2147483648 bytes its BIN chunk counts"},
+        {"model_glb/regression-version1-content-2GiB.glb", Reader::Scene, LoadFault::ReaderRefused,
+         "the file ends before the 2147483648 bytes its JSON content counts"},
         {"model_glb/regression-accessor-count.glb", Reader::Scene, LoadFault::ReaderRefused, "out of range"},
         {"model_gltf/regression-buffer-2GiB.gltf", Reader::Scene, LoadFault::ReaderRefused,
          "expected 2147483648 bytes"},
