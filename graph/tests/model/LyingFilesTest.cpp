@@ -6,6 +6,7 @@
 // memory.
 #include <graph_model/GenericImport.h>
 #include <graph_model/LoadNotes.h>
+#include <graph_model/MeshData.h>
 #include <graph_model/StlFormat.h>
 #include <graph_model/ThreeMfFormat.h>
 
@@ -13,7 +14,11 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <filesystem>
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
@@ -164,6 +169,49 @@ TEST(LyingFiles, SoundSmallFilesStillLoad)
         EXPECT_EQ(read.result, 0) << c.file << ": " << read.notes.faultDetail;
         EXPECT_EQ(read.notes.fault, LoadFault::None) << c.file;
     }
+}
+
+// lib3mf writes zip64 entries, whose sizes stand in an extra field: a lie
+// there is seen as well, and the file as written loads.
+TEST(LyingFiles, Zip64PartSizesAreCheckedToo)
+{
+    auto mesh = std::make_shared<graph::model::MeshData>();
+    mesh->vertices = {{0, 0, 0}, {10, 0, 0}, {0, 10, 0}, {0, 0, 10}};
+    mesh->subMeshes.emplace_back().facets = {0, 2, 1, 0, 1, 3, 1, 2, 3, 0, 3, 2};
+    const fs::path dir = fs::path(testing::TempDir()) / "lying-zip64";
+    fs::create_directories(dir);
+    const std::string sound = (dir / "sound.3mf").string();
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(graph::model::ThreeMfFormat::save(sound, {{mesh}}), 0);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(watchedRead(Reader::ThreeMf, sound).result, 0);
+
+    std::ifstream in(sound, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // The model part's directory record: its zip64 field holds the unpacked
+    // size first.
+    const std::string part = "3D/3dmodel.model";
+    std::size_t record = bytes.find(std::string("PK\x01\x02", 4));
+    while (record != std::string::npos && bytes.compare(record + 46, part.size(), part) != 0)
+        record = bytes.find(std::string("PK\x01\x02", 4), record + 4);
+    ASSERT_NE(record, std::string::npos);
+    std::uint32_t mark = 0;
+    std::memcpy(&mark, bytes.data() + record + 24, 4);
+    ASSERT_EQ(mark, 0xFFFFFFFFu) << "the writer no longer writes zip64 sizes";
+    const std::size_t extra = record + 46 + part.size();
+    ASSERT_EQ(bytes[extra], 1);
+    ASSERT_EQ(bytes[extra + 1], 0);
+    const std::uint64_t claim = std::uint64_t(1) << 40;
+    std::memcpy(bytes.data() + extra + 4, &claim, 8);
+    const std::string lie = (dir / "lie.3mf").string();
+    std::ofstream(lie, std::ios::binary) << bytes;
+
+    const Watched read = watchedRead(Reader::ThreeMf, lie);
+    EXPECT_NE(read.result, 0);
+    EXPECT_EQ(read.largestRefused, 0u);
+    EXPECT_NE(read.notes.faultDetail.find("the part 3D/3dmodel.model counts 1099511627776 bytes"), std::string::npos)
+        << read.notes.faultDetail;
+    fs::remove_all(dir);
 }
 
 // A binary STL that counts no triangles holds none; one too short for its
