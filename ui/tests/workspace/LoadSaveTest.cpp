@@ -281,6 +281,11 @@ TEST_F(LoadSave, RefusedFilesSayWhyAndAskNothingElse)
         file.write(bytes);
         return file.fileName();
     };
+    const auto copyIn = [this](const char* source, const char* name) {
+        const QString target = dir.filePath(QString::fromLatin1(name));
+        EXPECT_TRUE(QFile::copy(QStringLiteral(TES_TEST_DATA_DIR "/") + QLatin1String(source), target)) << source;
+        return target;
+    };
     QFile source(QStringLiteral(TES_TEST_DATA_DIR "/3mf/box.3mf"));
     ASSERT_TRUE(source.open(QIODevice::ReadOnly));
     const QByteArray box3mf = source.readAll();
@@ -312,6 +317,8 @@ TEST_F(LoadSave, RefusedFilesSayWhyAndAskNothingElse)
          "The file cannot be read: the file ends before the 12 triangles its header counts."},
         {write("huge.stl", binaryStl(0x80000000u, 1)),
          "The file cannot be read: the file ends before the 2147483648 triangles its header counts."},
+        {copyIn("fuzz/model_glb/regression-json-chunk-2GiB.glb", "lie.glb"),
+         "The file cannot be read: the file ends before the 2147483648 bytes its JSON chunk counts."},
     };
     for (const Case& c : cases) {
         QSignalSpy finished(mgr.loadFileTask(), &TaskLoadFile::loadFinished);
