@@ -98,13 +98,14 @@ struct PlyElement
 // without properties at least one byte.
 std::string plyFault(std::string_view bytes)
 {
-    constexpr std::size_t kMaxHeader = 1 << 20;
+    // A header longer than this is left to the reader.
+    const std::string_view head = bytes.substr(0, std::size_t(1) << 20);
     std::vector<PlyElement> elements;
     bool text = false;
     std::size_t pos = 0;
     for (;;) {
-        const std::size_t end = bytes.find('\n', pos);
-        if (end == std::string_view::npos || end > kMaxHeader)
+        const std::size_t end = head.find('\n', pos);
+        if (end == std::string_view::npos)
             return {};
         std::string_view line = bytes.substr(pos, end - pos);
         pos = end + 1;
