@@ -30,21 +30,22 @@ std::string endsBefore(std::uint64_t count, const std::string& what)
 
 // Binary glTF 2.0: a 12-byte header with the whole length, then chunks of
 // an 8-byte header (length, type) and their bytes. Version 1.0: a 20-byte
-// header with the whole length and that of the JSON content after it.
+// header whose JSON content length is what the scene library allocates (its
+// whole length is not used, and published samples miscount it).
 std::string glbFault(std::string_view bytes)
 {
     const std::uint32_t version = bytes.size() >= 12 ? u32At(bytes, 4) : 0;
-    if (version != 1 && version != 2)
+    if (version == 1) {
+        const std::uint64_t content = bytes.size() >= 20 ? u32At(bytes, 12) : 0;
+        if (content > bytes.size() - std::min<std::size_t>(bytes.size(), 20))
+            return "the file ends before the " + std::to_string(content) + " bytes its JSON content counts";
+        return {};
+    }
+    if (version != 2)
         return {};
     const std::uint64_t length = u32At(bytes, 8);
     if (length > bytes.size())
         return endsBefore(length, "bytes");
-    if (version == 1) {
-        const std::uint64_t content = bytes.size() >= 16 ? u32At(bytes, 12) : 0;
-        if (length >= 20 && content > length - 20)
-            return "the file ends before the " + std::to_string(content) + " bytes its JSON content counts";
-        return {};
-    }
     for (std::uint64_t at = 12, index = 0; at + 8 <= length; ++index) {
         const std::uint64_t chunk = u32At(bytes, at);
         const std::uint32_t type = u32At(bytes, at + 4);
