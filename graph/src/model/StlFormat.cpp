@@ -162,7 +162,9 @@ int loadBinary(std::string_view data, MeshData& mesh, Progress& progress)
         noteLoadFault(LoadFault::NoFaces);
         return -1;
     }
-    if (data.size() < 84 + 50 * static_cast<std::uint64_t>(count)) {
+    // A count of 2^31 or more, negative as the field's signed reading, is
+    // refused whatever follows.
+    if (count > 0x7FFFFFFFu || data.size() < 84 + 50 * static_cast<std::uint64_t>(count)) {
         noteReaderRefusal("the file ends before the " + std::to_string(count) + " triangles its header counts");
         return -1;
     }
