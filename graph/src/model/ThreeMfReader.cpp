@@ -1,4 +1,5 @@
 #include "ArchiveProbe.h"
+#include "DeclaredLengths.h"
 #include "Lib3mfHandle.h"
 #include <graph_model/LoadNotes.h>
 #include <graph_model/ThreeMfFormat.h>
@@ -448,6 +449,12 @@ int ThreeMfFormat::load(const std::string& path, std::vector<PlacedMesh>& out, P
     }
     if (lib3mf_model_queryreader(model.get(), "3mf", reader.out()) != LIB3MF_OK) {
         std::printf("query reader fail\n");
+        return LoadUnreadable;
+    }
+    // lib3mf sizes its buffers from the parts' announced sizes.
+    if (const std::string lie = zipEntryLengthFault(path); !lie.empty()) {
+        std::printf("3mf read fail: %s: %s\n", path.c_str(), lie.c_str());
+        noteReaderRefusal(lie);
         return LoadUnreadable;
     }
     const bool read = lib3mf_reader_readfromfileutf8(reader.get(), path.c_str()) == LIB3MF_OK;

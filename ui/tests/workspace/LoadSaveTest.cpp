@@ -252,6 +252,24 @@ TEST_F(LoadSave, AfterLoadOptionsComeFirst)
     EXPECT_TRUE(g.isModelListInPlatformOrCenter(models));
 }
 
+namespace {
+
+// A binary STL whose header counts `count` triangles and which holds
+// `whole` of them and half of the next.
+QByteArray binaryStl(std::uint32_t count, int whole)
+{
+    QByteArray bytes(80, '\0');
+    bytes.append(reinterpret_cast<const char*>(&count), 4);
+    const float corners[12] = {0, 0, 1, 0, 0, 0, 10, 0, 0, 0, 10, 0};
+    QByteArray triangle(reinterpret_cast<const char*>(corners), sizeof corners);
+    triangle.append(2, '\0');
+    for (int i = 0; i < whole; ++i)
+        bytes += triangle;
+    return bytes + triangle.left(25);
+}
+
+} // namespace
+
 // A file the program cannot read is refused with the reason, told by the
 // controller in one dialog, and that is the only thing said: no after-load
 // options follow the failure.
@@ -266,6 +284,11 @@ TEST_F(LoadSave, RefusedFilesSayWhyAndAskNothingElse)
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(bytes);
         return file.fileName();
+    };
+    const auto copyIn = [this](const char* source, const char* name) {
+        const QString target = dir.filePath(QString::fromLatin1(name));
+        EXPECT_TRUE(QFile::copy(QStringLiteral(TES_TEST_DATA_DIR "/") + QLatin1String(source), target)) << source;
+        return target;
     };
     QFile source(QStringLiteral(TES_TEST_DATA_DIR "/3mf/box.3mf"));
     ASSERT_TRUE(source.open(QIODevice::ReadOnly));
@@ -306,6 +329,12 @@ TEST_F(LoadSave, RefusedFilesSayWhyAndAskNothingElse)
          "The file cannot be read: unexpected end of project file."},
         {write("letter.zqp", "Dear reader,\nthis is a letter, not a project.\n"),
          "The file cannot be read: not a project file."},
+        {write("cut.stl", binaryStl(12, 11)),
+         "The file cannot be read: the file ends before the 12 triangles its header counts."},
+        {write("huge.stl", binaryStl(0x80000000u, 1)),
+         "The file cannot be read: the file ends before the 2147483648 triangles its header counts."},
+        {copyIn("fuzz/model_glb/regression-json-chunk-2GiB.glb", "lie.glb"),
+         "The file cannot be read: the file ends before the 2147483648 bytes its JSON chunk counts."},
     };
     for (const Case& c : cases) {
         QSignalSpy finished(mgr.loadFileTask(), &TaskLoadFile::loadFinished);
