@@ -1,6 +1,7 @@
 #include "logging/EventTracker.h"
 
 #include "logging/BuildInfo.h"
+#include "logging/SaveFileCommit.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -272,7 +273,7 @@ bool EventTracker::persist()
     QSaveFile file(m_queuePath);
     file.setDirectWriteFallback(false);
     const QByteArray bytes = QJsonDocument(m_queue).toJson(QJsonDocument::Compact);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || !tes::log::writeFully(file, bytes) || !tes::log::commitSaveFile(file)) {
         qWarning() << "Could not persist event queue";
         return false;
     }

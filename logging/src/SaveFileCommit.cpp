@@ -1,0 +1,75 @@
+#include "logging/SaveFileCommit.h"
+
+#include <QFileDevice>
+#include <QSaveFile>
+
+#include <cerrno>
+#include <unistd.h>
+
+namespace tes::log {
+
+bool writeFully(QFileDevice& file, const char* data, qint64 size)
+{
+    while (size > 0) {
+        const qint64 n = file.write(data, size);
+        if (n <= 0)
+            return false;
+        data += n;
+        size -= n;
+    }
+    return true;
+}
+
+bool syncSaveFile(QSaveFile& file, QString* error)
+{
+    const auto refused = [&](const QString& reason) {
+        if (error)
+            *error = reason;
+        return false;
+    };
+    if (!file.isOpen() || file.error() != QFileDevice::NoError)
+        return refused(file.errorString());
+    // A short write leaves the rest in the buffer and Qt without the
+    // system's reason: the next try fails with it.
+    for (int attempt = 0; !file.flush(); ++attempt) {
+        if (attempt == 2)
+            return refused(file.errorString());
+    }
+    // Space a file system only gives out when the data is written (delayed
+    // allocation, network and quota-bound file systems) is refused here.
+    const int fd = file.handle();
+    if (fd >= 0 && ::fsync(fd) != 0 && errno != EINVAL)
+        return refused(qt_error_string(errno));
+    return true;
+}
+
+void discardSaveFile(QSaveFile& file)
+{
+    if (!file.isOpen())
+        return;
+    file.cancelWriting();
+    file.commit(); // removes the temporary: a cancelled commit never renames
+}
+
+bool commitSaveFile(QSaveFile& file, QString* error)
+{
+    QString reason;
+    if (!syncSaveFile(file, &reason)) {
+        discardSaveFile(file);
+        if (error)
+            *error = reason;
+        return false;
+    }
+    // Nothing is buffered any more: what can fail now is the rename, whose
+    // failure commit() reports (and removes the temporary).
+    if (!file.commit()) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+bool isDiskFullText(const QString& reason) { return reason == qt_error_string(ENOSPC); }
+
+} // namespace tes::log
