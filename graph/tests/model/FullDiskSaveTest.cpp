@@ -31,27 +31,30 @@ using graph::model::ThreeMfFormat;
 
 namespace {
 
-// A unit cube of 12 triangles (a 684-byte binary STL); its first face
-// carries a textured material, so an OBJ brings its library and texture.
-std::shared_ptr<MeshData> cube(float size)
+// A cube of 12 triangles (a 684-byte binary STL); its first face carries a
+// material whose colour follows the size, so an OBJ brings its library (and
+// a texture when asked).
+std::shared_ptr<MeshData> cube(float size, bool textured = true)
 {
     auto mesh = std::make_shared<MeshData>();
     for (int i = 0; i < 8; ++i)
         mesh->vertices.emplace_back(size * float(i & 1), size * float((i >> 1) & 1), size * float((i >> 2) & 1));
     mesh->coords = {{0, 0}, {1, 0}, {0, 1}};
     auto material = std::make_shared<graph::model::MaterialData>();
-    material->color = {0.2f, 0.4f, 0.8f, 1.f};
-    material->texture = QImage(4, 4, QImage::Format_ARGB32);
-    material->texture.fill(QColor(200, 40, 10));
-    graph::model::SubMeshData textured;
-    textured.facets = {0, 2, 1};
-    textured.coordsIndices = {0, 2, 1};
-    textured.colorMode = graph::model::kColorMaterial;
-    textured.material = material;
+    material->color = {0.2f * size, 0.4f, 0.8f, 1.f};
+    if (textured) {
+        material->texture = QImage(4, 4, QImage::Format_ARGB32);
+        material->texture.fill(QColor(200, 40, 10));
+    }
+    graph::model::SubMeshData first;
+    first.facets = {0, 2, 1};
+    first.coordsIndices = {0, 2, 1};
+    first.colorMode = graph::model::kColorMaterial;
+    first.material = material;
     graph::model::SubMeshData rest;
     rest.facets = {1, 2, 3, 4, 5, 6, 5, 7, 6, 0, 1, 4, 1, 5, 4, 2, 6, 3,
                    3, 6, 7, 0, 4, 2, 2, 4, 6, 1, 3, 5, 3, 7, 5};
-    mesh->subMeshes = {textured, rest};
+    mesh->subMeshes = {first, rest};
     return mesh;
 }
 
@@ -77,6 +80,8 @@ TEST(FullDiskSave, EveryFormatFailsWholeAndKeepsTheEarlierFiles)
         QString file;
         QStringList sides; // written with it, as one save
         Save save;
+        bool textured = true;
+        int room = 0; // bytes the full disk still takes
     } cases[] = {
         {"binary STL", "binary.stl", {},
          [](const std::string& p, const std::vector<PlacedMesh>& m, FileFailure* f) {
@@ -90,6 +95,12 @@ TEST(FullDiskSave, EveryFormatFailsWholeAndKeepsTheEarlierFiles)
          [](const std::string& p, const std::vector<PlacedMesh>& m, FileFailure* f) {
              return ObjFormat::save(p, m, nullptr, nullptr, f) == 0;
          }},
+        // Room for the library, not for the OBJ: neither replaces its file.
+        {"OBJ whose library alone has room", "plain.obj", {"plain.mtl"},
+         [](const std::string& p, const std::vector<PlacedMesh>& m, FileFailure* f) {
+             return ObjFormat::save(p, m, nullptr, nullptr, f) == 0;
+         },
+         false, 100},
         {"3MF", "cube.3mf", {},
          [](const std::string& p, const std::vector<PlacedMesh>& m, FileFailure* f) {
              return ThreeMfFormat::save(p, m, f) == ThreeMfFormat::SaveOk;
@@ -100,7 +111,7 @@ TEST(FullDiskSave, EveryFormatFailsWholeAndKeepsTheEarlierFiles)
         const QStringList files = QStringList{c.file} + c.sides;
         const std::string target = disk.path(c.file).toStdString();
         // The earlier files, by the same writer, with room.
-        ASSERT_TRUE(c.save(target, {{cube(1.f)}}, nullptr));
+        ASSERT_TRUE(c.save(target, {{cube(1.f, c.textured)}}, nullptr));
         std::map<QString, QByteArray> earlier;
         for (const QString& name : files) {
             earlier[name] = readAll(disk.path(name));
@@ -111,8 +122,8 @@ TEST(FullDiskSave, EveryFormatFailsWholeAndKeepsTheEarlierFiles)
         FileFailure failure;
         bool saved = true;
         {
-            const auto full = disk.fill();
-            saved = c.save(target, {{cube(2.f)}}, &failure);
+            const auto full = disk.fill(c.room);
+            saved = c.save(target, {{cube(2.f, c.textured)}}, &failure);
         }
         EXPECT_FALSE(saved);
         if (disk.isReallyFull()) {
@@ -125,8 +136,10 @@ TEST(FullDiskSave, EveryFormatFailsWholeAndKeepsTheEarlierFiles)
         EXPECT_EQ(disk.entries(), before) << "a temporary is left";
 
         // With room again the same save replaces them all.
-        ASSERT_TRUE(c.save(target, {{cube(2.f)}}, nullptr));
-        EXPECT_NE(readAll(disk.path(c.file)), earlier[c.file]);
+        ASSERT_TRUE(c.save(target, {{cube(2.f, c.textured)}}, nullptr));
+        for (const QString& name : files)
+            if (!name.endsWith(".png"))
+                EXPECT_NE(readAll(disk.path(name)), earlier[name]) << name.toStdString();
         EXPECT_EQ(disk.entries(), before);
     }
 }

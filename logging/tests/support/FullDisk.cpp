@@ -3,7 +3,9 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <csignal>
 #include <fcntl.h>
 #include <sys/vfs.h>
@@ -91,7 +93,7 @@ QStringList FullDisk::entries() const
     return names;
 }
 
-std::unique_ptr<FullDisk::Full> FullDisk::fill() const
+std::unique_ptr<FullDisk::Full> FullDisk::fill(int room) const
 {
     std::unique_ptr<Full> full(new Full);
     if (isReallyFull()) {
@@ -105,6 +107,10 @@ std::unique_ptr<FullDisk::Full> FullDisk::fill() const
             for (std::size_t step : {sizeof page, std::size_t(1)})
                 while (::write(fd, page, step) == static_cast<ssize_t>(step)) {
                 }
+            const off_t pages = (room + off_t(sizeof page) - 1) / off_t(sizeof page);
+            const off_t size = ::lseek(fd, 0, SEEK_END);
+            if (pages > 0 && ::ftruncate(fd, std::max<off_t>(0, size - pages * off_t(sizeof page))) != 0)
+                std::perror("full disk: filler");
             ::close(fd);
         }
         return full;
@@ -112,7 +118,7 @@ std::unique_ptr<FullDisk::Full> FullDisk::fill() const
     full->m_signal = std::signal(SIGXFSZ, SIG_IGN);
     ::getrlimit(RLIMIT_FSIZE, &full->m_saved);
     rlimit small = full->m_saved;
-    small.rlim_cur = 16;
+    small.rlim_cur = room > 0 ? rlim_t(room) : 16;
     full->m_limited = ::setrlimit(RLIMIT_FSIZE, &small) == 0;
     return full;
 }

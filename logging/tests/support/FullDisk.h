@@ -44,7 +44,9 @@ public:
     // The files in dir() (the filler aside), sorted.
     QStringList entries() const;
 
-    // While it lives, no file in dir() can grow.
+    // While it lives, no file in dir() can grow by more than about `room`
+    // bytes: the tmpfs keeps that many bytes' pages free (none by default),
+    // the size limit is `room` bytes (16 by default).
     class Full
     {
     public:
@@ -60,7 +62,7 @@ public:
         rlimit m_saved{};
         void (*m_signal)(int) = nullptr;
     };
-    std::unique_ptr<Full> fill() const;
+    std::unique_ptr<Full> fill(int room = 0) const;
 
 private:
     bool mountIn(const QStringList& unshare);
