@@ -15,6 +15,7 @@
 #include <ModalDriver.h>
 
 #include <QFile>
+#include <QGraphicsView>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
@@ -75,7 +76,8 @@ TEST_F(FullDiskWindow, CtrlSSaysTheDiskIsFullAndKeepsTheProjectChanged)
         const auto full = disk.fill();
         message = uitest::answerNextModal(QStringLiteral("OK"));
         window->activateWindow();
-        QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier);
+        ASSERT_TRUE(uitest::waitActive(window.get()));
+        QTest::keyClick(window->view(), Qt::Key_S, Qt::ControlModifier);
         ASSERT_TRUE(QTest::qWaitFor([&] { return message->seen; }, 60000)) << "no message";
         ASSERT_TRUE(QTest::qWaitFor([] { return !TaskMgr::inst().isBusy(); }, 60000));
     }
