@@ -36,9 +36,10 @@ bool syncSaveFile(QSaveFile& file, QString* error)
             return refused(file.errorString());
     }
     // Space a file system only gives out when the data is written (delayed
-    // allocation, network and quota-bound file systems) is refused here.
+    // allocation, network and quota-bound file systems) is refused here. A
+    // file system that cannot sync at all says so; that is no refusal.
     const int fd = file.handle();
-    if (fd >= 0 && ::fsync(fd) != 0 && errno != EINVAL)
+    if (fd >= 0 && ::fsync(fd) != 0 && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
         return refused(qt_error_string(errno));
     return true;
 }
