@@ -10,6 +10,7 @@
 
 class QFileDevice;
 class QSaveFile;
+class QSettings;
 
 namespace tes::log {
 
@@ -35,6 +36,14 @@ void discardSaveFile(QSaveFile& file);
 // temporary is removed, the target is untouched and `error` (when given)
 // holds the system's words.
 bool commitSaveFile(QSaveFile& file, QString* error = nullptr);
+
+// QSettings::sync() that keeps the earlier file when the new one is not
+// whole: QSettings writes through QSaveFile and its commit, so a write that
+// falls short on a full disk cut the file while the status stayed NoError.
+// The earlier file is kept under a second name (a hard link: no data to
+// write) and put back when the written file misses a key or its last line
+// is cut. False when the file could not be written whole.
+bool syncSettingsWhole(QSettings& settings);
 
 // Whether the system's words are those of a full disk (ENOSPC), as Qt's
 // file devices give them.

@@ -1,7 +1,10 @@
 #include "logging/SaveFileCommit.h"
 
+#include <QCoreApplication>
+#include <QFile>
 #include <QFileDevice>
 #include <QSaveFile>
+#include <QSettings>
 
 #include <cerrno>
 #include <unistd.h>
@@ -69,6 +72,51 @@ bool commitSaveFile(QSaveFile& file, QString* error)
         return false;
     }
     return true;
+}
+
+namespace {
+
+// Qt's INI writer puts each key on a line of its own under "[group]" lines,
+// every line ended.
+bool isWholeSettingsFile(const QSettings& settings)
+{
+    QFile file(settings.fileName());
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = file.readAll();
+    const int keys = settings.allKeys().size();
+    if (bytes.isEmpty() || !bytes.endsWith('\n'))
+        return bytes.isEmpty() && keys == 0;
+    int lines = 0;
+    for (const QByteArray& line : bytes.split('\n')) {
+        const QByteArray text = line.trimmed();
+        if (!text.isEmpty() && !text.startsWith('[') && !text.startsWith(';'))
+            ++lines;
+    }
+    return lines == keys;
+}
+
+} // namespace
+
+bool syncSettingsWhole(QSettings& settings)
+{
+    if (settings.format() != QSettings::IniFormat) {
+        settings.sync();
+        return settings.status() == QSettings::NoError;
+    }
+    // Every section parsed: the writer then writes each key on its own line.
+    settings.allKeys();
+    const QByteArray path = QFile::encodeName(settings.fileName());
+    const QByteArray kept = path + ".earlier-" + QByteArray::number(QCoreApplication::applicationPid());
+    ::unlink(kept.constData());
+    const bool keeping = ::link(path.constData(), kept.constData()) == 0;
+    settings.sync();
+    const bool whole = settings.status() == QSettings::NoError && isWholeSettingsFile(settings);
+    if (keeping && !whole)
+        ::rename(kept.constData(), path.constData());
+    else if (keeping)
+        ::unlink(kept.constData());
+    return whole;
 }
 
 bool isDiskFullText(const QString& reason) { return reason == qt_error_string(ENOSPC); }
