@@ -158,7 +158,7 @@ EventTracker::EventTracker(const QString& queuePath, const QUrl& batchUrl, QObje
     if (m_deviceId.isEmpty()) {
         m_deviceId = newId();
         device.setValue("did", m_deviceId);
-        device.sync();
+        tes::log::syncSettingsWhole(device);
     }
     m_sessionId = newId();
     setIdentity({}, {}, {});
