@@ -150,8 +150,8 @@ TEST_F(DiagnosticExportTest, AFullDiskKeepsTheEarlierExport)
     tes::log::flush();
     bool exported = true;
     {
-        // A file size limit holds for the snapshot's own files too: room
-        // for those, not for the archive.
+        // A file size limit holds for the snapshot's own files too, the
+        // archive among them: there the export fails before its commit.
         const auto full = disk.fill(disk.isReallyFull() ? 0 : int(earlier.size() / 2));
         exported = tes::log::exportDiagnosticLogs(zip, {{"round", 2}}, error);
     }
