@@ -289,6 +289,9 @@ int StlFormat::load(const std::string& path, MeshData& mesh, ProgressFn progress
     if (rc != 0) {
         return rc;
     }
+    if (!checkPositionsFinite(mesh)) {
+        return -1;
+    }
     // The reserve is close to what a welded file needs: copying every vertex
     // to give back a few is not worth it.
     if (mesh.vertices.capacity() - mesh.vertices.size() > mesh.vertices.size() / 8) {

@@ -460,8 +460,15 @@ int ThreeMfFormat::load(const std::string& path, std::vector<PlacedMesh>& out, P
                     detail.c_str());
         qWarning("The 3MF file is damaged: %s%s%s", path.c_str(), detail.empty() ? "" : ": ", detail.c_str());
         noteArchiveDamage(path);
-        // A sound archive lib3mf refuses: its own reason is the user's.
-        noteReaderRefusal(detail.empty() ? "lib3mf cannot read the package" : detail);
+        // lib3mf names the step it failed in, not the cause: where the
+        // package's parts tell the cause, that is the user's reason, else
+        // lib3mf's own.
+        const std::string cause = ThreeMfModelXml::packageFault(path);
+        if (!cause.empty()) {
+            std::printf("3mf read fail: %s\n", cause.c_str());
+            qWarning("3MF fault: %s", cause.c_str());
+        }
+        noteReaderRefusal(!cause.empty() ? cause : detail.empty() ? "lib3mf cannot read the package" : detail);
         return LoadUnreadable;
     }
     // What lib3mf 1.8 leaves unchecked is checked on the model's XML. A
@@ -516,6 +523,12 @@ int ThreeMfFormat::load(const std::string& path, std::vector<PlacedMesh>& out, P
     if (out.size() == before) {
         noteLoadFault(LoadFault::NoFaces);
         return LoadNoModel;
+    }
+    for (std::size_t i = before; i < out.size(); ++i) {
+        if (!checkPositionsFinite(*out[i].mesh, out[i].matrix)) {
+            out.resize(before);
+            return LoadUnreadable;
+        }
     }
     progress.report(90);
     return LoadOk;

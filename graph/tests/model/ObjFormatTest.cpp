@@ -120,6 +120,43 @@ TEST_F(ObjFormatTest, ByteOrderMarksAndFilesWithoutObjData)
     }
 }
 
+// Faces that all name vertices the file does not hold are refused with those
+// vertices, as the file numbers them, not as a file without faces; a file
+// that keeps one good face loads it.
+TEST_F(ObjFormatTest, FacesOnMissingVerticesNameThem)
+{
+    using graph::model::LoadFault;
+    const std::string three = "v 0 0 0\nv 1 0 0\nv 0 1 0\n";
+    const struct
+    {
+        const char* name;
+        std::string text;
+        const char* missing; // empty: the file loads
+    } cases[] = {
+        {"past the end", three + "f 4 5 6\n", "4, 5, 6"},
+        {"one corner past the end", three + "f 1 2 7\n", "7"},
+        {"faces without any vertex", "f 1 2 3\nf 3 4 5\n", "1, 2, 3, 4, 5"},
+        {"index zero and before the first", three + "f 0 1 2\nf -9 1 2\n", "0"},
+        {"many missing, the first named", three + "f 4 5 6\nf 7 8 9\nf 10 11 12\n", "4, 5, 6, 7, 8, 9, ..."},
+        {"one good face stays", three + "f 4 5 6\nf 1 2 3\n", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        graph::model::clearLoadNotes();
+        MeshData mesh;
+        const int rc = load("missing.obj", c.text, mesh);
+        if (*c.missing == 0) {
+            EXPECT_EQ(rc, 0);
+            EXPECT_EQ(mesh.facetCount(), 1u);
+            EXPECT_EQ(graph::model::currentLoadNotes().fault, LoadFault::None);
+            continue;
+        }
+        EXPECT_EQ(rc, -1);
+        EXPECT_EQ(graph::model::currentLoadNotes().fault, LoadFault::MissingVertices);
+        EXPECT_EQ(graph::model::currentLoadNotes().faultDetail, c.missing);
+    }
+}
+
 // A material library beside the model is read behind a byte-order mark as
 // the model itself is: the colour of Debian's concave polygon comes through.
 TEST_F(ObjFormatTest, MaterialLibraryBehindAByteOrderMark)

@@ -221,6 +221,24 @@ TEST_F(PickedFiles, RefusedModelProjectFilesSayWhy)
     EXPECT_EQ(GraphMgr::inst().getModelCnt(), 1);
 }
 
+// A project that cannot be opened, picked in the Open dialog: the box says
+// why, as the log does, and nothing is asked after it.
+TEST_F(PickedFiles, RefusedProjectsSayWhy)
+{
+    const QByteArray whole = bytesOf("fuzz/project_zqp/seed-small.zqp");
+    ASSERT_GT(whole.size(), 200);
+    const QString cut = write("cut.zqp", whole.left(whole.size() / 2));
+
+    auto first = recordFirstDialog();
+    pick({QStringLiteral("cut.zqp")});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return first->seen; }, 120000));
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(listed, refusal(cut, QStringLiteral("The file cannot be read: unexpected end of project file.")));
+    EXPECT_EQ(order.size(), 1) << order.join(", ").toStdString();
+    EXPECT_TRUE(together.isEmpty()) << together.join(", ").toStdString();
+    EXPECT_EQ(GraphMgr::inst().getModelCnt(), 0);
+}
+
 // Four files that all fail: one dialog names each with its own reason, and
 // nothing else is asked.
 TEST_F(PickedFiles, FourRefusedFilesAreListedInOneDialog)

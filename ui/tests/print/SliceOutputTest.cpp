@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 using namespace ziptest;
 
@@ -409,6 +410,32 @@ TEST(SliceResult, FailuresTable)
         else
             EXPECT_TRUE(capture.events("slice.failure").isEmpty()) << r.name;
         EXPECT_EQ(s.tzlSpace(), r.tzlSpace) << r.name;
+    }
+}
+
+// Checking threads that cannot start (no memory or threads left), made so
+// in a child of this test by the preloaded fault library: the threads that
+// did start and the caller still check every archive.
+TEST(SliceResult, CheckersThatCannotStartLeaveTheCheckToTheOthers)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe"); // the child is started anew, with the preload
+    SliceFolder s("job_1700000000", 6);
+    for (int n = 0; n < 6; ++n)
+        s.writeArchive(s.archive(n), 20000 + n * 100, unsigned(n));
+    for (const char* at : {"1", "3"}) {
+        setenv("LD_PRELOAD", TES_THREAD_FAULT_LIB, 1);
+        setenv("TES_THREAD_FAULT_FROM", "ui_print_tests", 1);
+        setenv("TES_THREAD_FAULT_AT", at, 1);
+        EXPECT_EXIT(
+            {
+                QString error;
+                std::exit(SliceOutput::checkSliceResult(s.folder, {}, error) && error.isEmpty() ? 7 : 8);
+            },
+            ::testing::ExitedWithCode(7), "")
+            << "start " << at;
+        unsetenv("LD_PRELOAD");
+        unsetenv("TES_THREAD_FAULT_FROM");
+        unsetenv("TES_THREAD_FAULT_AT");
     }
 }
 

@@ -266,6 +266,9 @@ TEST_F(LoadSave, RefusedFilesSayWhyAndAskNothingElse)
     QFile source(QStringLiteral(TES_TEST_DATA_DIR "/3mf/box.3mf"));
     ASSERT_TRUE(source.open(QIODevice::ReadOnly));
     const QByteArray box3mf = source.readAll();
+    QFile projectSource(QStringLiteral(TES_TEST_DATA_DIR "/fuzz/project_zqp/seed-small.zqp"));
+    ASSERT_TRUE(projectSource.open(QIODevice::ReadOnly));
+    const QByteArray project = projectSource.readAll();
     // The model part's compressed bytes spoilt behind its local header; the
     // table of contents at the end still names it.
     QByteArray spoilt = box3mf;
@@ -290,6 +293,15 @@ TEST_F(LoadSave, RefusedFilesSayWhyAndAskNothingElse)
         {write("notes.obj", "Release notes\nv 2.1 loads faster\nfixed a crash\n"),
          "The file holds no faces: there is nothing to print."},
         {write("letter.obj", "Dear reader,\nthis is a letter, not a model.\n"), "The file holds no OBJ data."},
+        {write("faces.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 4 5 6\nf 1 2 7\n"),
+         "The faces name vertices that the file does not hold: 4, 5, 6, 7."},
+        {write("nan.stl", "solid t\nfacet normal 0 0 0\nouter loop\nvertex 0 0 0\nvertex 10 nan 0\nvertex 0 10 0\n"
+                          "endloop\nendfacet\nendsolid t\n"),
+         "The file holds coordinates that are not finite numbers (NaN or infinite)."},
+        {write("cut.zqp", project.left(project.size() / 2)),
+         "The file cannot be read: unexpected end of project file."},
+        {write("letter.zqp", "Dear reader,\nthis is a letter, not a project.\n"),
+         "The file cannot be read: not a project file."},
     };
     for (const Case& c : cases) {
         QSignalSpy finished(mgr.loadFileTask(), &TaskLoadFile::loadFinished);

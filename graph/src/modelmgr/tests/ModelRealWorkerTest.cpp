@@ -25,6 +25,7 @@
 
 #include "DefectCubes.h"
 #include "ModelManagerImpl.h"
+#include "RealWorkerTest.h"
 #include "RepairPipelineAdapter.h"
 #include "TestScene.h"
 #include "graph/GraphFactory.h"
@@ -195,32 +196,6 @@ QString writeAsciiStl(const QString& path, const std::vector<Triangle>& triangle
 {
     return brokenmesh::writeAsciiStl(path.toStdString(), triangles) ? path : QString();
 }
-
-class RealWorkerTest : public SceneTest
-{
-protected:
-    void SetUp() override
-    {
-        SceneTest::SetUp();
-        ASSERT_TRUE(QFile::exists(QCoreApplication::applicationDirPath() + "/Tolvik"));
-        std::string error;
-        const auto base = tes::log::privateTempDir(error);
-        dir = std::make_unique<QTemporaryDir>(QString::fromStdString((base / "realworker-XXXXXX").string()));
-        ASSERT_TRUE(dir->isValid());
-    }
-
-    std::shared_ptr<MeshModel> load(const QString& path)
-    {
-        std::vector<ModelPtr> models;
-        bool isError = false;
-        EXPECT_EQ(mgr->loadModel(models, isError, path, nullptr, nullptr, 0, 100, {}), 0) << path.toStdString();
-        return models.empty() ? nullptr : PublicFunc::modelToMeshModel(models.front());
-    }
-
-    std::unique_ptr<ModelManager> mgr{new ModelManagerImpl()};
-    ModelManagerImpl* impl() { return dynamic_cast<ModelManagerImpl*>(mgr.get()); }
-    std::unique_ptr<QTemporaryDir> dir;
-};
 
 TEST_F(RealWorkerTest, HoledSphereComesBackClosedWhereverItIsPlaced)
 {
