@@ -40,9 +40,10 @@ bool syncSaveFile(QSaveFile& file, QString* error)
     }
     // Space a file system only gives out when the data is written (delayed
     // allocation, network and quota-bound file systems) is refused here. A
-    // file system that cannot sync at all says so; that is no refusal.
+    // file system that cannot sync at all says so; that is no refusal. The
+    // same sync the commit makes, so it costs the commit nothing more.
     const int fd = file.handle();
-    if (fd >= 0 && ::fsync(fd) != 0 && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
+    if (fd >= 0 && ::fdatasync(fd) != 0 && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
         return refused(qt_error_string(errno));
     return true;
 }
