@@ -8,7 +8,6 @@
 
 #include <QFile>
 #include <QImage>
-#include <QTemporaryDir>
 
 #include <functional>
 
@@ -35,9 +34,8 @@ QImage stripes(int shift)
 
 TEST(VoxelMaterialImage, SavesOnAFullDiskFailAndKeepTheEarlierFile)
 {
-    QTemporaryDir scratch;
-    ASSERT_TRUE(scratch.isValid());
-    tes::test::FullDisk disk(scratch.path());
+    tes::test::FullDisk disk;
+    ASSERT_TRUE(disk.isValid());
     RecordProperty("disk", disk.describe().toStdString());
     const QString colour = disk.path("color_0.img");
     const QString type = disk.path("tmp_0.img");

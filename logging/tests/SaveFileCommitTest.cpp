@@ -16,7 +16,6 @@
 #include <QJsonDocument>
 #include <QSaveFile>
 #include <QSettings>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -50,9 +49,8 @@ bool saveThroughCommit(const QString& path, const QByteArray& bytes, QString* er
 TEST(SaveFileCommit, WritersOnAFullDiskFailAndKeepTheEarlierFile)
 {
     tes::test::application();
-    QTemporaryDir scratch;
-    ASSERT_TRUE(scratch.isValid());
-    tes::test::FullDisk disk(scratch.path());
+    tes::test::FullDisk disk;
+    ASSERT_TRUE(disk.isValid());
     RecordProperty("disk", disk.describe().toStdString());
     const tes::test::EnvVar home("HOME", disk.dir().toStdString());
 

@@ -448,9 +448,8 @@ TEST_F(EstimateCalcTest, EstimateJsonEdgeCases)
 // nothing beside it.
 TEST_F(EstimateCalcTest, EstimateJsonOnAFullDiskKeepsTheEarlierFile)
 {
-    QTemporaryDir scratch;
-    ASSERT_TRUE(scratch.isValid());
-    tes::test::FullDisk disk(scratch.path());
+    tes::test::FullDisk disk;
+    ASSERT_TRUE(disk.isValid());
     RecordProperty("disk", disk.describe().toStdString());
     std::vector<double> curve;
     const std::vector<std::int64_t> dots{1000000, 2000000, 0, 0, 0, 0, 7};

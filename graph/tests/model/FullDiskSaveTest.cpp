@@ -13,7 +13,6 @@
 #include <QColor>
 #include <QFile>
 #include <QImage>
-#include <QTemporaryDir>
 
 #include <functional>
 #include <map>
@@ -70,9 +69,8 @@ using Save = std::function<bool(const std::string&, const std::vector<PlacedMesh
 
 TEST(FullDiskSave, EveryFormatFailsWholeAndKeepsTheEarlierFiles)
 {
-    QTemporaryDir scratch;
-    ASSERT_TRUE(scratch.isValid());
-    tes::test::FullDisk disk(scratch.path());
+    tes::test::FullDisk disk;
+    ASSERT_TRUE(disk.isValid());
     RecordProperty("disk", disk.describe().toStdString());
     const struct
     {

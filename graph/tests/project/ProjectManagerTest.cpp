@@ -11,7 +11,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <csignal>
 #include <cstdio>
@@ -285,9 +284,8 @@ TEST_F(ManagerTest, ASaveTheSystemRefusesSaysWhyAndKeepsTheEarlierFile)
 // earlier file is kept byte for byte with nothing left beside it.
 TEST_F(ManagerTest, ASmallProjectOnAFullDiskFailsAndStaysChanged)
 {
-    QTemporaryDir scratch;
-    ASSERT_TRUE(scratch.isValid());
-    tes::test::FullDisk disk(scratch.path());
+    tes::test::FullDisk disk;
+    ASSERT_TRUE(disk.isValid());
     RecordProperty("disk", disk.describe().toStdString());
     Scene* s = scene();
     s->setProjNewTray("Base");

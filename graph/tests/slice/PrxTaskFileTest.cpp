@@ -126,9 +126,8 @@ TEST(PrxTaskFile, UnwritableFolderReportsNothing)
 // empty file and no temporary stand in its place.
 TEST(PrxTaskFile, AFullDiskLeavesNoTaskFile)
 {
-    QTemporaryDir scratch;
-    ASSERT_TRUE(scratch.isValid());
-    tes::test::FullDisk disk(scratch.path());
+    tes::test::FullDisk disk;
+    ASSERT_TRUE(disk.isValid());
     RecordProperty("disk", disk.describe().toStdString());
     ASSERT_TRUE(QDir(disk.dir()).mkdir("job"));
     PrxParam param = makeParam(disk.path("job"));

@@ -22,12 +22,24 @@ const char* const kSize = "size=256k";
 
 } // namespace
 
-FullDisk::FullDisk(const QString& folder) : m_folder(QDir(folder).canonicalPath()), m_dir(m_folder)
+FullDisk::FullDisk() : m_own(std::make_unique<QTemporaryDir>())
+{
+    start(m_own->isValid() ? m_own->path() : QString());
+}
+
+FullDisk::FullDisk(const QString& folder)
+{
+    start(folder);
+}
+
+void FullDisk::start(const QString& folder)
 {
     // Canonical: an absolute link on the way would be followed from this
     // process's root, outside the holder's namespace.
+    m_folder = folder.isEmpty() ? QString() : QDir(folder).canonicalPath();
+    m_dir = m_folder;
     // TES_FULL_DISK=limit takes the fallback where a namespace would work.
-    if (qgetenv("TES_FULL_DISK") == "limit")
+    if (m_folder.isEmpty() || qgetenv("TES_FULL_DISK") == "limit")
         return;
     if (!mountIn({QStringLiteral("-Urm")}) && ::geteuid() == 0)
         mountIn({QStringLiteral("-m")});

@@ -16,6 +16,7 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <memory>
 #include <sys/resource.h>
@@ -25,12 +26,16 @@ namespace tes::test {
 class FullDisk
 {
 public:
+    // In a temporary folder of its own.
+    FullDisk();
     // `folder`: an existing, empty folder of the test.
     explicit FullDisk(const QString& folder);
     ~FullDisk();
     FullDisk(const FullDisk&) = delete;
     FullDisk& operator=(const FullDisk&) = delete;
 
+    // Whether there is a folder at all.
+    bool isValid() const { return !m_folder.isEmpty(); }
     // Where the test's files go.
     QString dir() const { return m_dir; }
     QString path(const QString& name) const { return m_dir + QLatin1Char('/') + name; }
@@ -65,8 +70,10 @@ public:
     std::unique_ptr<Full> fill(int room = 0) const;
 
 private:
+    void start(const QString& folder);
     bool mountIn(const QStringList& unshare);
 
+    std::unique_ptr<QTemporaryDir> m_own;
     QString m_folder;
     QString m_dir;
     QProcess m_holder;

@@ -17,7 +17,6 @@
 #include <QFile>
 #include <QGraphicsView>
 #include <QLabel>
-#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -34,7 +33,6 @@ protected:
     void SetUp() override
     {
         apptest::SceneTest::SetUp();
-        ASSERT_TRUE(scratch.isValid());
         UiStateMgr::inst().setUiMode(UiModeDefault, nullptr);
         ConfigMgr::general().autoCheckModel = false;
         window = std::make_unique<MainWindow>();
@@ -49,7 +47,6 @@ protected:
     }
     QString title() const { return window->titleMenu()->titleLabel()->text(); }
 
-    QTemporaryDir scratch;
     std::unique_ptr<MainWindow> window;
 };
 
@@ -57,7 +54,8 @@ protected:
 
 TEST_F(FullDiskWindow, CtrlSSaysTheDiskIsFullAndKeepsTheProjectChanged)
 {
-    tes::test::FullDisk disk(scratch.path());
+    tes::test::FullDisk disk;
+    ASSERT_TRUE(disk.isValid());
     RecordProperty("disk", disk.describe().toStdString());
     GraphMgr& g = GraphMgr::inst();
     graph::ModelPtrs models;

@@ -137,9 +137,8 @@ TEST_F(DiagnosticExportTest, RefusalsLeaveTheDestinationAlone)
 // byte with nothing beside it.
 TEST_F(DiagnosticExportTest, AFullDiskKeepsTheEarlierExport)
 {
-    QTemporaryDir scratch;
-    ASSERT_TRUE(scratch.isValid());
-    tes::test::FullDisk disk(scratch.path());
+    tes::test::FullDisk disk;
+    ASSERT_TRUE(disk.isValid());
     RecordProperty("disk", disk.describe().toStdString());
     const QString zip = disk.path("diagnostics.zip");
     QString error;

@@ -103,9 +103,8 @@ TEST(TaskFile, WrittenByTheJobWriterReadBack)
 // (the engine's and the printer's records in it) with nothing beside it.
 TEST(TaskFile, TheSizeOnAFullDiskKeepsTheEarlierTaskFile)
 {
-    QTemporaryDir scratch;
-    ASSERT_TRUE(scratch.isValid());
-    tes::test::FullDisk disk(scratch.path());
+    tes::test::FullDisk disk;
+    ASSERT_TRUE(disk.isValid());
     RecordProperty("disk", disk.describe().toStdString());
     graph::PrxParam job;
     job.paths.outputDir = disk.path("job_1700000000");
