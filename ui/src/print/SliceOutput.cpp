@@ -4,6 +4,7 @@
 #include "util/Utils.h"
 
 #include <com/ComTypes.h>
+#include <logging/SaveFileCommit.h>
 #include <logging/SliceJob.h>
 
 #include <QDir>
@@ -81,8 +82,7 @@ void writeTskTzlSpace(const QString& taskFile, int mib)
     ini.beginGroup(kGroup);
     ini.setValue(QStringLiteral("tzlSpace"), mib);
     ini.endGroup();
-    ini.sync();
-    if (ini.status() != QSettings::NoError)
+    if (!tes::log::syncSettingsWhole(ini))
         logEvent(QStringLiteral("slice.metadata_write_failed"),
                  tes::slice::fileDetails(QStringLiteral("write_task_size"), taskFile, QString(), int(ini.status()),
                                          QString()));

@@ -17,6 +17,8 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include <FullDisk.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -94,6 +96,39 @@ TEST(TaskFile, WrittenByTheJobWriterReadBack)
     ASSERT_TRUE(SliceOutput::readTaskRecord(info, s.taskFile()));
     EXPECT_EQ(info.modelId, "Tröte 1");
     EXPECT_EQ(info.totalLayers, 12);
+}
+
+// The size written into a task file of a few KB on a disk that really runs
+// full, with room for part of it: the earlier task file stays byte for byte
+// (the engine's and the printer's records in it) with nothing beside it.
+TEST(TaskFile, TheSizeOnAFullDiskKeepsTheEarlierTaskFile)
+{
+    tes::test::FullDisk disk;
+    ASSERT_TRUE(disk.isValid());
+    RecordProperty("disk", disk.describe().toStdString());
+    graph::PrxParam job;
+    job.paths.outputDir = disk.path("job_1700000000");
+    ASSERT_TRUE(QDir().mkpath(job.paths.outputDir));
+    job.taskId = QString(5000, QLatin1Char('t'));
+    job.layers = 3;
+    graph::PrxTaskFile::write(job);
+    const QString task = disk.path("job_1700000000.tsk");
+    SliceOutput::writeTskTzlSpace(task, 7);
+    const QByteArray earlier = [&] {
+        QFile file(task);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    ASSERT_GT(earlier.size(), 5000);
+    EXPECT_LT(earlier.size(), 8192);
+    const QStringList before = disk.entries();
+    {
+        const auto full = disk.fill(1000);
+        SliceOutput::writeTskTzlSpace(task, 9);
+    }
+    QFile file(task);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), earlier);
+    EXPECT_EQ(disk.entries(), before);
 }
 
 TEST(TaskFile, SixMaterialsWriteNoMaterialKeys)
