@@ -9,8 +9,13 @@
 //        layout_bench --layout3d COUNT INTERVAL FILE.stl...
 //        layout_bench --orient TRIANGLES
 //        layout_bench --cubes COUNT...             (identical 2 mm cubes, spacing 2)
+//        layout_bench --loaded COUNT...            (spheres placed one file at a time after a load)
+//        layout_bench                              (--loaded 12 25 50 200)
 
+#include <signal.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QFile>
 #include <QXmlStreamReader>
@@ -28,6 +33,10 @@
 #include <graph_model/ModelParsers.h>
 #include "bramesh/Mesh.h"
 #include "graph/BaseFrame.h"
+#include "graph/Command.h"
+#include "graph/EditLayout.h"
+#include "graph/EditManagerImpl.h"
+#include "graph/PickContainer.h"
 #include "graph/MeshModel.h"
 #include "graph/ModelLayout.h"
 #include "graph/OridentModel.h"
@@ -35,6 +44,7 @@
 #include "graph/Scene.h"
 #include "graph/Simple3DObject.h"
 #include "graph/Singleton.h"
+#include "PlainPlacement.h"
 
 using namespace graph;
 
@@ -300,10 +310,147 @@ int orient(int triangles)
     return 0;
 }
 
+// Spheres of 10 to 30 mm, as a load of that many files with automatic
+// layout leaves them: each file is centred on the tray and then placed
+// beside the models of all the others, the whole run last. Timed through
+// the edit manager's placement.
+double placeLoaded(int count, bool mixed)
+{
+    Scene* scene = Singleton<Scene>::getInstance();
+    Singleton<CommandManager>::getInstance()->clearCommand();
+    Singleton<PickContainer>::getInstance()->reset();
+    scene->clearModel();
+    scene->setProjNewTray("Tray");
+    scene->setFrame(new BaseFrame(MachineType::Standard, bramesh::Vector3(kTrayX, kTrayY, 100), NozzleArea{}, 17.574f,
+                                  17.574f, 1, scene));
+    std::map<int, std::shared_ptr<RenderMesh>> meshes;
+    ModelPtrs all;
+    for (int k = 0; k < count; ++k) {
+        const int step = mixed ? (k * 37) % 21 : 10; // radius 5 to 15 mm by 0.5
+        auto& mesh = meshes[step];
+        if (!mesh)
+            mesh = Simple3DObject::makeSphere(5.0f + 0.5f * float(step), 120, 60);
+        auto m = std::make_shared<MeshModel>(mesh);
+        scene->addModel(m, false);
+        all.push_back(m);
+    }
+    EditManagerImpl edit;
+    const auto t0 = std::chrono::steady_clock::now();
+    for (const auto& m : all) {
+        edit.centerAndPlatformModel({m});
+        edit.layoutModel({m});
+    }
+    edit.centerAndPlatformModel(all);
+    edit.layoutModel(all);
+    const double took = since(t0);
+    Singleton<CommandManager>::getInstance()->clearCommand();
+    scene->clearModel();
+    return took;
+}
+
+// The installed layout with the placement beside models that stay done
+// over the free list as first written: the "before" of the same road.
+class PlainPlacementLayout : public EditLayout
+{
+public:
+    PlainPlacementLayout(float width, float depth, int channels, const bramesh::Matrix4& scale)
+        : m_layout(width, depth, channels, scale)
+    {
+    }
+    void getOptimalPos(bramesh::Vector3& offset, const ModelList& placed, const ModelList& toPlace,
+                       float spacing) override
+    {
+        plain::getOptimalPos(m_layout, offset, placed, toPlace, spacing);
+    }
+    void makeMinAreaLayout(std::vector<bramesh::Vector3>& offsets, const ModelList& trayModels,
+                           const ModelList& toPlace, float spacing) override
+    {
+        m_layout.makeMinAreaLayout(offsets, trayModels, toPlace, spacing);
+    }
+    void makeHighFixLayout(std::vector<bramesh::Vector3>& positions, const ModelList& toPlace, const ModelList& fixed,
+                           float spacing) override
+    {
+        m_layout.makeHighFixLayout(positions, toPlace, fixed, spacing);
+    }
+    std::map<std::shared_ptr<Model>, bramesh::Matrix4> auto3DLayout(const ModelList& models, float spacing,
+                                                                    bool pickedOnly, LayoutMethod method,
+                                                                    const bramesh::AABB& region,
+                                                                    ProgressCallback progress, void* user) override
+    {
+        return m_layout.compute3DLayout(models, spacing, pickedOnly, method, region, progress, user);
+    }
+
+private:
+    ModelLayout m_layout;
+};
+
+// Each count runs in a child of its own, so a placement that takes too long
+// is given up after the limit instead of holding the whole run. The plain
+// list runs first, then the list the program uses, on the same spheres.
+int loaded(const std::vector<int>& counts)
+{
+    const int limit = 60;
+    double load[1] = {0};
+    std::printf("after-load placement, one sphere per file, 180 x 120 tray (machine load %.2f):\n",
+                getloadavg(load, 1) == 1 ? load[0] : 0.0);
+    for (const bool mixed : {true, false}) {
+    std::printf(mixed ? "spheres of 10 to 30 mm:\n" : "spheres of 20 mm:\n");
+    int plainGaveUpAt = 0;
+    for (const int n : counts)
+    for (const bool plainList : {true, false}) {
+        installModelLayout();
+        if (plainList) {
+            EditLayout::setFactory([](float width, float depth, int channels, const bramesh::Matrix4& scale) {
+                return std::make_unique<PlainPlacementLayout>(width, depth, channels, scale);
+            });
+        }
+        const char* road = plainList ? "plain list (before)" : "current";
+        if (plainList && plainGaveUpAt > 0) {
+            std::printf("  %3d spheres, %-20s not run (over %d s at %d)\n", n, road, limit, plainGaveUpAt);
+            continue;
+        }
+        int fds[2];
+        if (pipe(fds) != 0)
+            return 2;
+        const pid_t child = fork();
+        if (child == 0) {
+            close(fds[0]);
+            const double t = placeLoaded(n, mixed);
+            (void)!write(fds[1], &t, sizeof t);
+            _exit(0);
+        }
+        close(fds[1]);
+        double t = -1;
+        const auto t0 = std::chrono::steady_clock::now();
+        int status = 0;
+        while (waitpid(child, &status, WNOHANG) == 0) {
+            if (since(t0) > limit) {
+                kill(child, SIGKILL);
+                waitpid(child, &status, 0);
+                break;
+            }
+            usleep(20000);
+        }
+        if (WIFEXITED(status) && read(fds[0], &t, sizeof t) == sizeof t)
+            std::printf("  %3d spheres, %-20s %.4f s\n", n, road, t);
+        else {
+            std::printf("  %3d spheres, %-20s not done after %d s\n", n, road, limit);
+            if (plainList)
+                plainGaveUpAt = n;
+        }
+        std::fflush(stdout);
+        close(fds[0]);
+    }
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc == 1)
+        return loaded({12, 25, 50, 200});
     if (argc >= 3 && std::strcmp(argv[1], "--arrange") == 0)
         return arrange(std::stof(argv[2]), std::vector<std::string>(argv + 3, argv + argc));
     if (argc == 3 && std::strcmp(argv[1], "--placements") == 0)
@@ -315,6 +462,12 @@ int main(int argc, char** argv)
         for (int k = 2; k < argc; ++k)
             counts.push_back(std::stoi(argv[k]));
         return cubes(counts);
+    }
+    if (argc >= 3 && std::strcmp(argv[1], "--loaded") == 0) {
+        std::vector<int> counts;
+        for (int k = 2; k < argc; ++k)
+            counts.push_back(std::stoi(argv[k]));
+        return loaded(counts);
     }
     if (argc == 3 && std::strcmp(argv[1], "--orient") == 0)
         return orient(std::stoi(argv[2]));

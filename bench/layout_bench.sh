@@ -7,8 +7,9 @@
 # and a shelf-packing baseline; goals: at most 0.5x PrusaSlicer's time,
 # density at least 0.8x PrusaSlicer's and above the baseline. Then the 3D
 # auto layout of 50 models (time, peak memory), the least-area layout of up
-# to 2,000 identical 2 mm cubes and the orientation searches
-# at 1M triangles.
+# to 2,000 identical 2 mm cubes, the placement after a load of 12 to 400
+# files (one sphere each, the free list as first written beside the one in
+# use) and the orientation searches at 1M triangles.
 #
 # Usage: bash bench/layout_bench.sh [build-dir]
 # Environment: COUNTS (default "40 80 120 200"), SPACING (2).
@@ -53,5 +54,6 @@ for n in $counts; do
 done
 echo "2D least-area layout of identical 2 mm cubes, spacing 2 (goal: 1,000 under 2 s, per-part cost over n log n flat):"
 "$bench" --cubes 100 200 400 1000 2000
+"$bench" --loaded 12 25 50 200 400
 "$bench" --layout3d 50 1 "${parts[@]}"
 "$bench" --orient 1000000

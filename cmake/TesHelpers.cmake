@@ -139,7 +139,7 @@ function(_tes_test_linker name)
   endif()
 endfunction()
 
-# tes_add_gtest(name LABEL label [PLATFORM qpa] [MOC] SOURCES ... LIBS ...): one
+# tes_add_gtest(name LABEL label [PLATFORM qpa] [SCREEN WxH] [MOC] SOURCES ... LIBS ...): one
 # GoogleTest program per group, registered with CTest under the group's label.
 # Discovery runs at test time so building never needs a display. PLATFORM
 # picks the Qt platform plugin (default offscreen); OpenGL tests pass xcb,
@@ -147,15 +147,19 @@ endfunction()
 # Tests on xcb (and those marked OWN_SCREEN) run each on an X screen of
 # their own (tools/own-screen.sh): tests read the screen back and need their
 # window to stay active, which windows of tests run beside them would cover
-# or take.
+# or take. SCREEN gives that screen another size than the usual 1600 x 1000.
 function(tes_add_gtest name)
-  cmake_parse_arguments(ARG "OWN_SCREEN;MOC" "LABEL;TIMEOUT;PLATFORM" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "OWN_SCREEN;MOC" "LABEL;TIMEOUT;PLATFORM;SCREEN" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   _tes_moc_only_if_asked(${name} ${ARG_MOC})
   if(ARG_OWN_SCREEN OR ARG_PLATFORM STREQUAL "xcb")
     # gtest_discover_tests runs the program (listing and each test) through
     # the emulator command.
-    set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/tools/own-screen.sh)
+    set(emulator ${PROJECT_SOURCE_DIR}/tools/own-screen.sh)
+    if(ARG_SCREEN)
+      list(APPEND emulator --screen ${ARG_SCREEN})
+    endif()
+    set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${emulator}")
   endif()
   if(TES_SANITIZE)
     target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/SanitizerDefaults.cpp)

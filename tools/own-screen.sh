@@ -3,20 +3,25 @@
 # or need their window to stay active must not share it with tests running
 # beside them. Xvfb picks a free display number itself (-displayfd), so
 # parallel runs never race for one.
-# Usage: tools/own-screen.sh [--no-stacks] command [args...]
+# Usage: tools/own-screen.sh [--no-stacks] [--screen WxH] command [args...]
 # --no-stacks: for a whole run (the test suite, the main job), whose own
 # length says nothing; each test's own wrapper still reports.
+# --screen: the screen's size (default 1600x1000), for tests of a smaller one.
 set -euo pipefail
 report_stacks=1
-if [ "${1:-}" = "--no-stacks" ]; then
-  report_stacks=0
-  shift
-fi
+size=1600x1000
+while :; do
+  case "${1:-}" in
+    --no-stacks) report_stacks=0; shift ;;
+    --screen) size=$2; shift 2 ;;
+    *) break ;;
+  esac
+done
 log=$(mktemp "${TMPDIR:-/tmp}/own-screen.XXXXXX")
 # Xvfb writes its display number once it accepts connections. Read from a
 # pipe, that wait ends the moment the number is out, or at once if the server
 # dies first, where polling a file cost a few processes and up to 50 ms a test.
-exec {numbers}< <(exec Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp -noreset 3>&1 >/dev/null 2>"$log")
+exec {numbers}< <(exec Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset 3>&1 >/dev/null 2>"$log")
 server=$!
 trap 'kill "$server" 2>/dev/null; wait "$server" 2>/dev/null; rm -f "$log"' EXIT
 if ! read -r number <&"$numbers" || [ -z "$number" ]; then

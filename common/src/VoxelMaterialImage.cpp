@@ -1,5 +1,6 @@
 #include "common/VoxelMaterialImage.h"
 
+#include "logging/SaveFileCommit.h"
 #include "logging/SliceJob.h"
 
 #include <QDebug>
@@ -144,17 +145,18 @@ bool saveVoxelMaterialImage(const QImage& image, const QString& path, int firstR
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly))
         return imageFailure(image, path, "open", out.errorString());
-    const qint64 written = out.write(file);
-    if (written != file.size() || out.error() != QFileDevice::NoError) {
+    const bool written = tes::log::writeFully(out, file);
+    if (!written || out.error() != QFileDevice::NoError) {
         const QString err = QStringLiteral("stream_status=%1 file_error=%2: %3")
-                                .arg(written == file.size() ? 0 : 1)
+                                .arg(written ? 0 : 1)
                                 .arg(int(out.error()))
                                 .arg(out.errorString());
-        out.cancelWriting();
+        tes::log::discardSaveFile(out);
         return imageFailure(image, path, "write", err);
     }
-    if (!out.commit())
-        return imageFailure(image, path, "commit", out.errorString());
+    QString reason;
+    if (!tes::log::commitSaveFile(out, &reason))
+        return imageFailure(image, path, "commit", reason);
     return true;
 }
 
@@ -188,7 +190,8 @@ bool saveVoxelResult(const QString& path, const std::map<int, QStringList>& imag
     }
     // A short list would silently drop layer colours in the engine, so a
     // short write fails and the previous list stays in place.
-    if (out.write(text) != text.size() || !out.commit()) {
+    QString reason;
+    if (!tes::log::writeFully(out, text) || !tes::log::commitSaveFile(out, &reason)) {
         if (const tes::slice::JobPtr job = tes::slice::activeJob()) {
             QString id;
             {
@@ -197,10 +200,11 @@ bool saveVoxelResult(const QString& path, const std::map<int, QStringList>& imag
             }
             tes::slice::detail::logRecord(id, "slice.metadata_write_failed",
                                           tes::slice::fileDetails("write_voxel_result", path, QString(),
-                                                                  int(out.error()), out.errorString()),
+                                                                  int(out.error()),
+                                                                  reason.isEmpty() ? out.errorString() : reason),
                                           false);
         }
-        out.cancelWriting();
+        tes::log::discardSaveFile(out);
         std::printf("save vdb.json failed\n");
         return false;
     }

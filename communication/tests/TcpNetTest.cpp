@@ -86,6 +86,60 @@ TEST(Framing, HeaderHoldsMagicCommandAndThirtyTwoBitLength)
     EXPECT_EQ(h.mid(12, 40), QByteArray(40, '\0'));
 }
 
+// A printer on 127.0.0.1 whose replies carry in their header whatever it
+// likes besides the command number and the length: each is taken, and the
+// stream stays in step for the next reply on the same connection.
+TEST(Framing, RepliesAreReadByTheirCommandAndLengthOnly)
+{
+    struct HeaderCase {
+        const char* label;
+        int offset;
+        QByteArray bytes;
+    };
+    const std::vector<HeaderCase> cases{
+        {"another magic", 0, QByteArray("XWDK")},
+        {"no magic", 0, QByteArray(4, '\0')},
+        {"another version text", 4, QByteArray("99")},
+        {"flag byte one", 6, QByteArray("1")},
+        {"flag byte high", 6, QByteArray(1, '\xff')},
+        {"byte seven set", 7, QByteArray(1, '\x7f')},
+        {"reserved bytes filled", 12, QByteArray(40, '\xa5')},
+        {"a magic among the reserved bytes", 20, QByteArray("KWDX10")},
+    };
+    const QByteArray json = QByteArrayLiteral("{\"commandType\":2306,\"status\":0}");
+    const auto reply = [&json](const HeaderCase* field) {
+        QByteArray message = header(std::uint32_t(json.size()));
+        if (field)
+            message.replace(field->offset, field->bytes.size(), field->bytes);
+        return message + json;
+    };
+    for (const HeaderCase& c : cases) {
+        QTcpServer server;
+        ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+        com::TcpNet net(QString{});
+        ASSERT_TRUE(net.open(QStringLiteral("127.0.0.1"), server.serverPort(), 5000)) << c.label;
+        ASSERT_TRUE(server.waitForNewConnection(5000)) << c.label;
+        QTcpSocket* printer = server.nextPendingConnection();
+        ASSERT_NE(printer, nullptr) << c.label;
+        // Both answers wait on the socket before the first request is sent.
+        printer->write(reply(&c) + reply(nullptr));
+        ASSERT_TRUE(printer->waitForBytesWritten(5000)) << c.label;
+
+        com::ComBaseIO io(net);
+        const QJsonObject request{{QStringLiteral("commandType"), int(com::KW_GET_STATUS)}};
+        char requestHeader[com::kKWMsgHeaderSize];
+        com::setKWMsgHeader(requestHeader, com::KW_GET_STATUS, '0', 0);
+        for (int round = 0; round < 2; ++round) {
+            QJsonObject got;
+            EXPECT_EQ(io.execKWMsg(com::KW_GET_STATUS, request, requestHeader, com::kKWMsgHeaderSize, got, 5000),
+                      com::COM_OK)
+                << c.label << ", reply " << round;
+            EXPECT_EQ(com::readInt(got, "status", -1), 0) << c.label << ", reply " << round;
+        }
+        EXPECT_FALSE(io.isBroken()) << c.label;
+    }
+}
+
 TEST(Framing, BufferStartsWithSyncBytesAndKeepsCapacityWhenCleared)
 {
     com::ComBuf buf(256);

@@ -4,6 +4,7 @@
 #include <stb_image_write.h>
 
 #include <filesystem>
+#include <limits>
 
 using namespace hlv;
 namespace fs = std::filesystem;
@@ -99,6 +100,41 @@ TEST(MeshFile, ReadFixesWindingAndStlScene)
     const std::string objPath = dir.file("points.obj");
     hlvtest::writeBytes(objPath, "v 1 2 3\nv 4 5 6\n");
     EXPECT_EQ(readMesh(objPath, verticesOnly), 5);
+}
+
+// A file from outside with a position that is NaN or infinite is refused as
+// content of the wrong form, by every reader, with the reason logged; a
+// scene read into is left as it was.
+TEST(MeshFile, NonFinitePositionsAreRefused)
+{
+    hlvtest::TempDir dir;
+    MeshData nanCube = hlvtest::cube(1.0f, Vec3f(0, 0, 0), true);
+    nanCube.vertices[3].x() = std::numeric_limits<float>::quiet_NaN();
+    MeshData infCube = hlvtest::cube(1.0f, Vec3f(0, 0, 0), true);
+    infCube.vertices[5].z() = -std::numeric_limits<float>::infinity();
+    const std::string binary = dir.file("nan.stl");
+    ASSERT_EQ(StlIO::writeBinary(binary, nanCube, "Halvane"), 0);
+    const std::string infinite = dir.file("inf.stl");
+    ASSERT_EQ(StlIO::writeBinary(infinite, infCube, "Halvane"), 0);
+    // Beyond what a float holds: infinite once read.
+    const std::string obj = dir.file("big.obj");
+    hlvtest::writeBytes(obj, "v 0 0 0\nv 1 0 0\nv 0 1e39 0\nv 0 0 1\nf 1 3 2\nf 1 2 4\nf 2 3 4\nf 3 1 4\n");
+    for (const std::string& path : {binary, infinite, obj}) {
+        SCOPED_TRACE(path);
+        hlvtest::LogCapture log;
+        MeshData m;
+        EXPECT_EQ(readMesh(path, m), StatusBadContent);
+        EXPECT_TRUE(log.has(LogLevel::Error, "Positions that are not finite numbers (NaN or infinite) in: " + path));
+        SceneData kept;
+        kept.source = "kept";
+        EXPECT_EQ(readScene(path, kept), StatusBadContent);
+        EXPECT_EQ(kept.source, "kept");
+        EXPECT_TRUE(kept.meshes.empty());
+    }
+    // The single-file STL repair reads through StlIO itself.
+    MeshData direct;
+    EXPECT_EQ(StlIO::read(binary, direct), StatusBadContent);
+    EXPECT_EQ(StlIO::read(infinite, direct), StatusBadContent);
 }
 
 TEST(MeshFile, StlSceneWritesFlattenedBinary)
@@ -331,8 +367,8 @@ TEST(MeshFile, RealGltfFiles)
     }
     for (const char* bad : {"IndexOutOfRange/IndexOutOfRange.gltf", "IndexOutOfRange/AllIndicesOutOfRange.gltf",
              "IncorrectVertexArrays/Cube.gltf", "MissingBin/BoxTextured.gltf", "RecursiveNodes/RecursiveNodes.gltf",
-             "SchemaFailures/sceneWrongType.gltf", "BoxWithInfinites-glTF-Binary/BoxWithInfinites.glb",
-             "TestNoRootNode/NoScene.gltf", "TestNoRootNode/SceneWithoutNodes.gltf"}) {
+             "SchemaFailures/sceneWrongType.gltf", "TestNoRootNode/NoScene.gltf",
+             "TestNoRootNode/SceneWithoutNodes.gltf"}) {
         SceneData s;
         const int status = readScene(d + bad, s);
         EXPECT_TRUE(status == 0 || status == 3) << bad;
@@ -347,6 +383,12 @@ TEST(MeshFile, RealGltfFiles)
         const int meshStatus = readMesh(d + bad, flat);
         EXPECT_TRUE(meshStatus == 0 || meshStatus == 3 || meshStatus == 5) << bad;
     }
+    // Infinite positions are refused as content of the wrong form.
+    SceneData infinite;
+    EXPECT_EQ(readScene(d + "BoxWithInfinites-glTF-Binary/BoxWithInfinites.glb", infinite), StatusBadContent);
+    EXPECT_TRUE(infinite.meshes.empty());
+    MeshData flat;
+    EXPECT_EQ(readMesh(d + "BoxWithInfinites-glTF-Binary/BoxWithInfinites.glb", flat), StatusBadContent);
 }
 
 TEST(MeshFile, RealObjAndStlFilesLoadOrGiveStatus)

@@ -1,6 +1,7 @@
 #include "logging/EventTracker.h"
 
 #include "logging/BuildInfo.h"
+#include "logging/SaveFileCommit.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -157,7 +158,7 @@ EventTracker::EventTracker(const QString& queuePath, const QUrl& batchUrl, QObje
     if (m_deviceId.isEmpty()) {
         m_deviceId = newId();
         device.setValue("did", m_deviceId);
-        device.sync();
+        tes::log::syncSettingsWhole(device);
     }
     m_sessionId = newId();
     setIdentity({}, {}, {});
@@ -272,7 +273,7 @@ bool EventTracker::persist()
     QSaveFile file(m_queuePath);
     file.setDirectWriteFallback(false);
     const QByteArray bytes = QJsonDocument(m_queue).toJson(QJsonDocument::Compact);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || !tes::log::writeFully(file, bytes) || !tes::log::commitSaveFile(file)) {
         qWarning() << "Could not persist event queue";
         return false;
     }

@@ -1,5 +1,6 @@
 #include "logging/SliceFailureStore.h"
 
+#include "logging/SaveFileCommit.h"
 #include "logging/SliceJob.h"
 
 #include <QDateTime>
@@ -129,11 +130,12 @@ bool saveAtomically(const QString& path, const QByteArray& bytes, QString& error
 {
     QSaveFile file(path);
     file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || !tes::log::writeFully(file, bytes)) {
         error = file.errorString();
+        tes::log::discardSaveFile(file);
         return false;
     }
-    return true;
+    return tes::log::commitSaveFile(file, &error);
 }
 
 bool storedRevisionIsNewer(const QString& path, const QByteArray& bytes)

@@ -2365,10 +2365,6 @@ Möchten Sie fortfahren?</translation>
         <translation>Abstand von der Modelloberfläche nach innen, ab dem die Stützfüllung beginnt. Gilt für den gesamten Druckauftrag.</translation>
     </message>
     <message>
-        <source>Estimate report worker is busy</source>
-        <translation>Die Schätzung läuft bereits</translation>
-    </message>
-    <message>
         <source>Hole repaired</source>
         <translation>Loch repariert</translation>
     </message>
@@ -2469,6 +2465,94 @@ Möchten Sie fortfahren?</translation>
         <translation>Starttiefe der Stützfüllung</translation>
     </message>
     <message>
+        <source>Cancelling repair</source>
+        <translation>Reparatur wird abgebrochen</translation>
+    </message>
+    <message>
+        <source>Checking input</source>
+        <translation>Eingabe wird geprüft</translation>
+    </message>
+    <message>
+        <source>Checking repaired model</source>
+        <translation>Repariertes Modell wird geprüft</translation>
+    </message>
+    <message>
+        <source>Closing holes</source>
+        <translation>Löcher werden geschlossen</translation>
+    </message>
+    <message>
+        <source>Diagnostic Logs (*.zip)</source>
+        <translation>Diagnoseprotokolle (*.zip)</translation>
+    </message>
+    <message>
+        <source>Diagnostic logs exported.</source>
+        <translation>Die Diagnoseprotokolle wurden exportiert.</translation>
+    </message>
+    <message>
+        <source>Export Diagnostic Logs...</source>
+        <translation>Diagnoseprotokolle exportieren...</translation>
+    </message>
+    <message>
+        <source>Exporting diagnostic logs...</source>
+        <translation>Diagnoseprotokolle werden exportiert...</translation>
+    </message>
+    <message>
+        <source>Failed to export diagnostic logs: %1</source>
+        <translation>Export der Diagnoseprotokolle fehlgeschlagen: %1</translation>
+    </message>
+    <message>
+        <source>Inspecting mesh</source>
+        <translation>Netz wird untersucht</translation>
+    </message>
+    <message>
+        <source>Loading repaired mesh</source>
+        <translation>Repariertes Netz wird geladen</translation>
+    </message>
+    <message>
+        <source>Matching texture surfaces</source>
+        <translation>Texturflächen werden zugeordnet</translation>
+    </message>
+    <message>
+        <source>Open Log Folder</source>
+        <translation>Protokollordner öffnen</translation>
+    </message>
+    <message>
+        <source>Preparing mesh</source>
+        <translation>Netz wird vorbereitet</translation>
+    </message>
+    <message>
+        <source>Preparing texture index</source>
+        <translation>Texturindex wird vorbereitet</translation>
+    </message>
+    <message>
+        <source>Projecting texture coordinates</source>
+        <translation>Texturkoordinaten werden projiziert</translation>
+    </message>
+    <message>
+        <source>Rebuilding mesh</source>
+        <translation>Netz wird neu aufgebaut</translation>
+    </message>
+    <message>
+        <source>Transferring colors</source>
+        <translation>Farben werden übertragen</translation>
+    </message>
+    <message>
+        <source>Unable to open the log folder.</source>
+        <translation>Der Protokollordner kann nicht geöffnet werden.</translation>
+    </message>
+    <message>
+        <source>Updating model</source>
+        <translation>Modell wird aktualisiert</translation>
+    </message>
+    <message>
+        <source>Validating geometry</source>
+        <translation>Geometrie wird geprüft</translation>
+    </message>
+    <message>
+        <source>Writing repaired mesh</source>
+        <translation>Repariertes Netz wird geschrieben</translation>
+    </message>
+    <message>
         <source>Tray Material</source>
         <translation>Material der Druckplatte</translation>
     </message>
@@ -2511,6 +2595,14 @@ Möchten Sie fortfahren?</translation>
     <message>
         <source>The file holds no OBJ data.</source>
         <translation>Die Datei enthält keine OBJ-Daten.</translation>
+    </message>
+    <message>
+        <source>The faces name vertices that the file does not hold: %1.</source>
+        <translation>Die Flächen verweisen auf Eckpunkte, die die Datei nicht enthält: %1.</translation>
+    </message>
+    <message>
+        <source>The file holds coordinates that are not finite numbers (NaN or infinite).</source>
+        <translation>Die Datei enthält Koordinaten, die keine endlichen Zahlen sind (NaN oder unendlich).</translation>
     </message>
 </context>
 <context>
@@ -2610,6 +2702,63 @@ Möchten Sie fortfahren?</translation>
     <message>
         <source>M</source>
         <translation>Min</translation>
+    </message>
+</context>
+<context>
+    <name>EstimateReportMgr</name>
+    <message>
+        <source>Estimate report worker is busy</source>
+        <translation>Die Schätzung läuft bereits</translation>
+    </message>
+</context>
+<context>
+    <name>PartListItem</name>
+    <message>
+        <source>Priority %1</source>
+        <translation>Priorität %1</translation>
+    </message>
+    <message>
+        <source>Select all in group</source>
+        <translation>Alle in der Gruppe auswählen</translation>
+    </message>
+    <message>
+        <source>Part priority</source>
+        <translation>Teilepriorität</translation>
+    </message>
+    <message>
+        <source>Reset assembly</source>
+        <translation>Baugruppe zurücksetzen</translation>
+    </message>
+</context>
+<context>
+    <name>QObject</name>
+    <message>
+        <source>Cyan</source>
+        <translation>Cyan</translation>
+    </message>
+    <message>
+        <source>Magenta</source>
+        <translation>Magenta</translation>
+    </message>
+    <message>
+        <source>Yellow</source>
+        <translation>Gelb</translation>
+    </message>
+    <message>
+        <source>Black</source>
+        <translation>Schwarz</translation>
+    </message>
+    <message>
+        <source>White</source>
+        <translation>Weiß</translation>
+    </message>
+    <message>
+        <source>Transparent</source>
+        <translation>Transparent</translation>
+    </message>
+    <message>
+        <source>Support</source>
+        <translation>Stützstruktur</translation>
     </message>
 </context>
 <context>

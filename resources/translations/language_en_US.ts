@@ -2365,10 +2365,6 @@ Do you want to continue?</translation>
         <translation>Distance inward from the model surface before support infill starts. Applies to the entire print task.</translation>
     </message>
     <message>
-        <source>Estimate report worker is busy</source>
-        <translation>Estimate report worker is busy</translation>
-    </message>
-    <message>
         <source>Hole repaired</source>
         <translation>Hole repaired</translation>
     </message>
@@ -2469,6 +2465,94 @@ Do you want to continue?</translation>
         <translation>Support Infill Start Depth</translation>
     </message>
     <message>
+        <source>Cancelling repair</source>
+        <translation>Cancelling repair</translation>
+    </message>
+    <message>
+        <source>Checking input</source>
+        <translation>Checking input</translation>
+    </message>
+    <message>
+        <source>Checking repaired model</source>
+        <translation>Checking repaired model</translation>
+    </message>
+    <message>
+        <source>Closing holes</source>
+        <translation>Closing holes</translation>
+    </message>
+    <message>
+        <source>Diagnostic Logs (*.zip)</source>
+        <translation>Diagnostic Logs (*.zip)</translation>
+    </message>
+    <message>
+        <source>Diagnostic logs exported.</source>
+        <translation>Diagnostic logs exported.</translation>
+    </message>
+    <message>
+        <source>Export Diagnostic Logs...</source>
+        <translation>Export Diagnostic Logs...</translation>
+    </message>
+    <message>
+        <source>Exporting diagnostic logs...</source>
+        <translation>Exporting diagnostic logs...</translation>
+    </message>
+    <message>
+        <source>Failed to export diagnostic logs: %1</source>
+        <translation>Failed to export diagnostic logs: %1</translation>
+    </message>
+    <message>
+        <source>Inspecting mesh</source>
+        <translation>Inspecting mesh</translation>
+    </message>
+    <message>
+        <source>Loading repaired mesh</source>
+        <translation>Loading repaired mesh</translation>
+    </message>
+    <message>
+        <source>Matching texture surfaces</source>
+        <translation>Matching texture surfaces</translation>
+    </message>
+    <message>
+        <source>Open Log Folder</source>
+        <translation>Open Log Folder</translation>
+    </message>
+    <message>
+        <source>Preparing mesh</source>
+        <translation>Preparing mesh</translation>
+    </message>
+    <message>
+        <source>Preparing texture index</source>
+        <translation>Preparing texture index</translation>
+    </message>
+    <message>
+        <source>Projecting texture coordinates</source>
+        <translation>Projecting texture coordinates</translation>
+    </message>
+    <message>
+        <source>Rebuilding mesh</source>
+        <translation>Rebuilding mesh</translation>
+    </message>
+    <message>
+        <source>Transferring colors</source>
+        <translation>Transferring colors</translation>
+    </message>
+    <message>
+        <source>Unable to open the log folder.</source>
+        <translation>Unable to open the log folder.</translation>
+    </message>
+    <message>
+        <source>Updating model</source>
+        <translation>Updating model</translation>
+    </message>
+    <message>
+        <source>Validating geometry</source>
+        <translation>Validating geometry</translation>
+    </message>
+    <message>
+        <source>Writing repaired mesh</source>
+        <translation>Writing repaired mesh</translation>
+    </message>
+    <message>
         <source>Tray Material</source>
         <translation>Tray Material</translation>
     </message>
@@ -2511,6 +2595,14 @@ Do you want to continue?</translation>
     <message>
         <source>The file holds no OBJ data.</source>
         <translation>The file holds no OBJ data.</translation>
+    </message>
+    <message>
+        <source>The faces name vertices that the file does not hold: %1.</source>
+        <translation>The faces name vertices that the file does not hold: %1.</translation>
+    </message>
+    <message>
+        <source>The file holds coordinates that are not finite numbers (NaN or infinite).</source>
+        <translation>The file holds coordinates that are not finite numbers (NaN or infinite).</translation>
     </message>
 </context>
 <context>
@@ -2610,6 +2702,63 @@ Do you want to continue?</translation>
     <message>
         <source>M</source>
         <translation>M</translation>
+    </message>
+</context>
+<context>
+    <name>EstimateReportMgr</name>
+    <message>
+        <source>Estimate report worker is busy</source>
+        <translation>Estimate report worker is busy</translation>
+    </message>
+</context>
+<context>
+    <name>PartListItem</name>
+    <message>
+        <source>Priority %1</source>
+        <translation>Priority %1</translation>
+    </message>
+    <message>
+        <source>Select all in group</source>
+        <translation>Select all in group</translation>
+    </message>
+    <message>
+        <source>Part priority</source>
+        <translation>Part priority</translation>
+    </message>
+    <message>
+        <source>Reset assembly</source>
+        <translation>Reset assembly</translation>
+    </message>
+</context>
+<context>
+    <name>QObject</name>
+    <message>
+        <source>Cyan</source>
+        <translation>Cyan</translation>
+    </message>
+    <message>
+        <source>Magenta</source>
+        <translation>Magenta</translation>
+    </message>
+    <message>
+        <source>Yellow</source>
+        <translation>Yellow</translation>
+    </message>
+    <message>
+        <source>Black</source>
+        <translation>Black</translation>
+    </message>
+    <message>
+        <source>White</source>
+        <translation>White</translation>
+    </message>
+    <message>
+        <source>Transparent</source>
+        <translation>Transparent</translation>
+    </message>
+    <message>
+        <source>Support</source>
+        <translation>Support</translation>
     </message>
 </context>
 <context>

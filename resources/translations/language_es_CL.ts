@@ -2365,10 +2365,6 @@ Do you want to continue?</source>
         <translation>Distancia hacia dentro desde la superficie del modelo antes de que empiece el relleno de soporte. Se aplica a toda la tarea de impresión.</translation>
     </message>
     <message>
-        <source>Estimate report worker is busy</source>
-        <translation>El cálculo de la estimación está ocupado</translation>
-    </message>
-    <message>
         <source>Hole repaired</source>
         <translation>Agujero reparado</translation>
     </message>
@@ -2469,6 +2465,94 @@ Do you want to continue?</source>
         <translation>Profundidad inicial del relleno de soporte</translation>
     </message>
     <message>
+        <source>Cancelling repair</source>
+        <translation>Cancelando la reparación</translation>
+    </message>
+    <message>
+        <source>Checking input</source>
+        <translation>Comprobando la entrada</translation>
+    </message>
+    <message>
+        <source>Checking repaired model</source>
+        <translation>Comprobando el modelo reparado</translation>
+    </message>
+    <message>
+        <source>Closing holes</source>
+        <translation>Cerrando agujeros</translation>
+    </message>
+    <message>
+        <source>Diagnostic Logs (*.zip)</source>
+        <translation>Registros de diagnóstico (*.zip)</translation>
+    </message>
+    <message>
+        <source>Diagnostic logs exported.</source>
+        <translation>Se exportaron los registros de diagnóstico.</translation>
+    </message>
+    <message>
+        <source>Export Diagnostic Logs...</source>
+        <translation>Exportar registros de diagnóstico...</translation>
+    </message>
+    <message>
+        <source>Exporting diagnostic logs...</source>
+        <translation>Exportando registros de diagnóstico...</translation>
+    </message>
+    <message>
+        <source>Failed to export diagnostic logs: %1</source>
+        <translation>No se pudieron exportar los registros de diagnóstico: %1</translation>
+    </message>
+    <message>
+        <source>Inspecting mesh</source>
+        <translation>Inspeccionando la malla</translation>
+    </message>
+    <message>
+        <source>Loading repaired mesh</source>
+        <translation>Cargando la malla reparada</translation>
+    </message>
+    <message>
+        <source>Matching texture surfaces</source>
+        <translation>Emparejando superficies de textura</translation>
+    </message>
+    <message>
+        <source>Open Log Folder</source>
+        <translation>Abrir carpeta de registros</translation>
+    </message>
+    <message>
+        <source>Preparing mesh</source>
+        <translation>Preparando la malla</translation>
+    </message>
+    <message>
+        <source>Preparing texture index</source>
+        <translation>Preparando el índice de texturas</translation>
+    </message>
+    <message>
+        <source>Projecting texture coordinates</source>
+        <translation>Proyectando coordenadas de textura</translation>
+    </message>
+    <message>
+        <source>Rebuilding mesh</source>
+        <translation>Reconstruyendo la malla</translation>
+    </message>
+    <message>
+        <source>Transferring colors</source>
+        <translation>Transfiriendo colores</translation>
+    </message>
+    <message>
+        <source>Unable to open the log folder.</source>
+        <translation>No se puede abrir la carpeta de registros.</translation>
+    </message>
+    <message>
+        <source>Updating model</source>
+        <translation>Actualizando el modelo</translation>
+    </message>
+    <message>
+        <source>Validating geometry</source>
+        <translation>Validando la geometría</translation>
+    </message>
+    <message>
+        <source>Writing repaired mesh</source>
+        <translation>Escribiendo la malla reparada</translation>
+    </message>
+    <message>
         <source>Tray Material</source>
         <translation>Material de la bandeja</translation>
     </message>
@@ -2511,6 +2595,14 @@ Do you want to continue?</source>
     <message>
         <source>The file holds no OBJ data.</source>
         <translation>El archivo no contiene datos OBJ.</translation>
+    </message>
+    <message>
+        <source>The faces name vertices that the file does not hold: %1.</source>
+        <translation>Las caras nombran vértices que el archivo no contiene: %1.</translation>
+    </message>
+    <message>
+        <source>The file holds coordinates that are not finite numbers (NaN or infinite).</source>
+        <translation>El archivo contiene coordenadas que no son números finitos (NaN o infinitas).</translation>
     </message>
 </context>
 <context>
@@ -2610,6 +2702,63 @@ Do you want to continue?</source>
     <message>
         <source>M</source>
         <translation>min</translation>
+    </message>
+</context>
+<context>
+    <name>EstimateReportMgr</name>
+    <message>
+        <source>Estimate report worker is busy</source>
+        <translation>El cálculo de la estimación está ocupado</translation>
+    </message>
+</context>
+<context>
+    <name>PartListItem</name>
+    <message>
+        <source>Priority %1</source>
+        <translation>Prioridad %1</translation>
+    </message>
+    <message>
+        <source>Select all in group</source>
+        <translation>Seleccionar todo en el grupo</translation>
+    </message>
+    <message>
+        <source>Part priority</source>
+        <translation>Prioridad de la pieza</translation>
+    </message>
+    <message>
+        <source>Reset assembly</source>
+        <translation>Restablecer el ensamblaje</translation>
+    </message>
+</context>
+<context>
+    <name>QObject</name>
+    <message>
+        <source>Cyan</source>
+        <translation>Cian</translation>
+    </message>
+    <message>
+        <source>Magenta</source>
+        <translation>Magenta</translation>
+    </message>
+    <message>
+        <source>Yellow</source>
+        <translation>Amarillo</translation>
+    </message>
+    <message>
+        <source>Black</source>
+        <translation>Negro</translation>
+    </message>
+    <message>
+        <source>White</source>
+        <translation>Blanco</translation>
+    </message>
+    <message>
+        <source>Transparent</source>
+        <translation>Transparente</translation>
+    </message>
+    <message>
+        <source>Support</source>
+        <translation>Soporte</translation>
     </message>
 </context>
 <context>

@@ -2365,10 +2365,6 @@ Voulez-vous continuer ?</translation>
         <translation>Distance vers l&apos;intérieur depuis la surface du modèle avant le début du remplissage de support. S&apos;applique à toute la tâche d&apos;impression.</translation>
     </message>
     <message>
-        <source>Estimate report worker is busy</source>
-        <translation>Le calcul de l&apos;estimation est occupé</translation>
-    </message>
-    <message>
         <source>Hole repaired</source>
         <translation>Trou réparé</translation>
     </message>
@@ -2469,6 +2465,94 @@ Voulez-vous continuer ?</translation>
         <translation>Profondeur de début du remplissage de support</translation>
     </message>
     <message>
+        <source>Cancelling repair</source>
+        <translation>Annulation de la réparation</translation>
+    </message>
+    <message>
+        <source>Checking input</source>
+        <translation>Vérification de l'entrée</translation>
+    </message>
+    <message>
+        <source>Checking repaired model</source>
+        <translation>Vérification du modèle réparé</translation>
+    </message>
+    <message>
+        <source>Closing holes</source>
+        <translation>Fermeture des trous</translation>
+    </message>
+    <message>
+        <source>Diagnostic Logs (*.zip)</source>
+        <translation>Journaux de diagnostic (*.zip)</translation>
+    </message>
+    <message>
+        <source>Diagnostic logs exported.</source>
+        <translation>Les journaux de diagnostic ont été exportés.</translation>
+    </message>
+    <message>
+        <source>Export Diagnostic Logs...</source>
+        <translation>Exporter les journaux de diagnostic...</translation>
+    </message>
+    <message>
+        <source>Exporting diagnostic logs...</source>
+        <translation>Exportation des journaux de diagnostic...</translation>
+    </message>
+    <message>
+        <source>Failed to export diagnostic logs: %1</source>
+        <translation>Échec de l'exportation des journaux de diagnostic : %1</translation>
+    </message>
+    <message>
+        <source>Inspecting mesh</source>
+        <translation>Inspection du maillage</translation>
+    </message>
+    <message>
+        <source>Loading repaired mesh</source>
+        <translation>Chargement du maillage réparé</translation>
+    </message>
+    <message>
+        <source>Matching texture surfaces</source>
+        <translation>Appariement des surfaces texturées</translation>
+    </message>
+    <message>
+        <source>Open Log Folder</source>
+        <translation>Ouvrir le dossier des journaux</translation>
+    </message>
+    <message>
+        <source>Preparing mesh</source>
+        <translation>Préparation du maillage</translation>
+    </message>
+    <message>
+        <source>Preparing texture index</source>
+        <translation>Préparation de l'index des textures</translation>
+    </message>
+    <message>
+        <source>Projecting texture coordinates</source>
+        <translation>Projection des coordonnées de texture</translation>
+    </message>
+    <message>
+        <source>Rebuilding mesh</source>
+        <translation>Reconstruction du maillage</translation>
+    </message>
+    <message>
+        <source>Transferring colors</source>
+        <translation>Transfert des couleurs</translation>
+    </message>
+    <message>
+        <source>Unable to open the log folder.</source>
+        <translation>Impossible d'ouvrir le dossier des journaux.</translation>
+    </message>
+    <message>
+        <source>Updating model</source>
+        <translation>Mise à jour du modèle</translation>
+    </message>
+    <message>
+        <source>Validating geometry</source>
+        <translation>Validation de la géométrie</translation>
+    </message>
+    <message>
+        <source>Writing repaired mesh</source>
+        <translation>Écriture du maillage réparé</translation>
+    </message>
+    <message>
         <source>Tray Material</source>
         <translation>Matériau du plateau</translation>
     </message>
@@ -2511,6 +2595,14 @@ Voulez-vous continuer ?</translation>
     <message>
         <source>The file holds no OBJ data.</source>
         <translation>Le fichier ne contient aucune donnée OBJ.</translation>
+    </message>
+    <message>
+        <source>The faces name vertices that the file does not hold: %1.</source>
+        <translation>Les faces désignent des sommets que le fichier ne contient pas : %1.</translation>
+    </message>
+    <message>
+        <source>The file holds coordinates that are not finite numbers (NaN or infinite).</source>
+        <translation>Le fichier contient des coordonnées qui ne sont pas des nombres finis (NaN ou infinies).</translation>
     </message>
 </context>
 <context>
@@ -2610,6 +2702,63 @@ Voulez-vous continuer ?</translation>
     <message>
         <source>M</source>
         <translation>min</translation>
+    </message>
+</context>
+<context>
+    <name>EstimateReportMgr</name>
+    <message>
+        <source>Estimate report worker is busy</source>
+        <translation>Le calcul de l&apos;estimation est occupé</translation>
+    </message>
+</context>
+<context>
+    <name>PartListItem</name>
+    <message>
+        <source>Priority %1</source>
+        <translation>Priorité %1</translation>
+    </message>
+    <message>
+        <source>Select all in group</source>
+        <translation>Tout sélectionner dans le groupe</translation>
+    </message>
+    <message>
+        <source>Part priority</source>
+        <translation>Priorité de la pièce</translation>
+    </message>
+    <message>
+        <source>Reset assembly</source>
+        <translation>Réinitialiser l'assemblage</translation>
+    </message>
+</context>
+<context>
+    <name>QObject</name>
+    <message>
+        <source>Cyan</source>
+        <translation>Cyan</translation>
+    </message>
+    <message>
+        <source>Magenta</source>
+        <translation>Magenta</translation>
+    </message>
+    <message>
+        <source>Yellow</source>
+        <translation>Jaune</translation>
+    </message>
+    <message>
+        <source>Black</source>
+        <translation>Noir</translation>
+    </message>
+    <message>
+        <source>White</source>
+        <translation>Blanc</translation>
+    </message>
+    <message>
+        <source>Transparent</source>
+        <translation>Transparent</translation>
+    </message>
+    <message>
+        <source>Support</source>
+        <translation>Support</translation>
     </message>
 </context>
 <context>

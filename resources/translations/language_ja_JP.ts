@@ -2365,10 +2365,6 @@ Do you want to continue?</source>
         <translation>サポート充填が始まるまでのモデル表面から内側への距離。印刷タスク全体に適用されます。</translation>
     </message>
     <message>
-        <source>Estimate report worker is busy</source>
-        <translation>見積もり処理は実行中です</translation>
-    </message>
-    <message>
         <source>Hole repaired</source>
         <translation>穴を修復済み</translation>
     </message>
@@ -2469,6 +2465,94 @@ Do you want to continue?</source>
         <translation>サポート充填開始深さ</translation>
     </message>
     <message>
+        <source>Cancelling repair</source>
+        <translation>修復を取り消しています</translation>
+    </message>
+    <message>
+        <source>Checking input</source>
+        <translation>入力を確認しています</translation>
+    </message>
+    <message>
+        <source>Checking repaired model</source>
+        <translation>修復したモデルを確認しています</translation>
+    </message>
+    <message>
+        <source>Closing holes</source>
+        <translation>穴を閉じています</translation>
+    </message>
+    <message>
+        <source>Diagnostic Logs (*.zip)</source>
+        <translation>診断ログ (*.zip)</translation>
+    </message>
+    <message>
+        <source>Diagnostic logs exported.</source>
+        <translation>診断ログをエクスポートしました。</translation>
+    </message>
+    <message>
+        <source>Export Diagnostic Logs...</source>
+        <translation>診断ログをエクスポート...</translation>
+    </message>
+    <message>
+        <source>Exporting diagnostic logs...</source>
+        <translation>診断ログをエクスポートしています...</translation>
+    </message>
+    <message>
+        <source>Failed to export diagnostic logs: %1</source>
+        <translation>診断ログをエクスポートできませんでした: %1</translation>
+    </message>
+    <message>
+        <source>Inspecting mesh</source>
+        <translation>メッシュを検査しています</translation>
+    </message>
+    <message>
+        <source>Loading repaired mesh</source>
+        <translation>修復したメッシュを読み込んでいます</translation>
+    </message>
+    <message>
+        <source>Matching texture surfaces</source>
+        <translation>テクスチャ面を照合しています</translation>
+    </message>
+    <message>
+        <source>Open Log Folder</source>
+        <translation>ログフォルダーを開く</translation>
+    </message>
+    <message>
+        <source>Preparing mesh</source>
+        <translation>メッシュを準備しています</translation>
+    </message>
+    <message>
+        <source>Preparing texture index</source>
+        <translation>テクスチャインデックスを準備しています</translation>
+    </message>
+    <message>
+        <source>Projecting texture coordinates</source>
+        <translation>テクスチャ座標を投影しています</translation>
+    </message>
+    <message>
+        <source>Rebuilding mesh</source>
+        <translation>メッシュを再構築しています</translation>
+    </message>
+    <message>
+        <source>Transferring colors</source>
+        <translation>色を転写しています</translation>
+    </message>
+    <message>
+        <source>Unable to open the log folder.</source>
+        <translation>ログフォルダーを開けません。</translation>
+    </message>
+    <message>
+        <source>Updating model</source>
+        <translation>モデルを更新しています</translation>
+    </message>
+    <message>
+        <source>Validating geometry</source>
+        <translation>形状を検証しています</translation>
+    </message>
+    <message>
+        <source>Writing repaired mesh</source>
+        <translation>修復したメッシュを書き込んでいます</translation>
+    </message>
+    <message>
         <source>Tray Material</source>
         <translation>トレイ材料</translation>
     </message>
@@ -2511,6 +2595,14 @@ Do you want to continue?</source>
     <message>
         <source>The file holds no OBJ data.</source>
         <translation>ファイルに OBJ データがありません。</translation>
+    </message>
+    <message>
+        <source>The faces name vertices that the file does not hold: %1.</source>
+        <translation>面がファイルにない頂点を参照しています: %1。</translation>
+    </message>
+    <message>
+        <source>The file holds coordinates that are not finite numbers (NaN or infinite).</source>
+        <translation>ファイルに有限の数値ではない座標 (NaN または無限大) があります。</translation>
     </message>
 </context>
 <context>
@@ -2610,6 +2702,63 @@ Do you want to continue?</source>
     <message>
         <source>M</source>
         <translation>分</translation>
+    </message>
+</context>
+<context>
+    <name>EstimateReportMgr</name>
+    <message>
+        <source>Estimate report worker is busy</source>
+        <translation>見積もり処理は実行中です</translation>
+    </message>
+</context>
+<context>
+    <name>PartListItem</name>
+    <message>
+        <source>Priority %1</source>
+        <translation>優先度 %1</translation>
+    </message>
+    <message>
+        <source>Select all in group</source>
+        <translation>グループ内をすべて選択</translation>
+    </message>
+    <message>
+        <source>Part priority</source>
+        <translation>パーツの優先度</translation>
+    </message>
+    <message>
+        <source>Reset assembly</source>
+        <translation>アセンブリをリセット</translation>
+    </message>
+</context>
+<context>
+    <name>QObject</name>
+    <message>
+        <source>Cyan</source>
+        <translation>シアン</translation>
+    </message>
+    <message>
+        <source>Magenta</source>
+        <translation>マゼンタ</translation>
+    </message>
+    <message>
+        <source>Yellow</source>
+        <translation>イエロー</translation>
+    </message>
+    <message>
+        <source>Black</source>
+        <translation>ブラック</translation>
+    </message>
+    <message>
+        <source>White</source>
+        <translation>ホワイト</translation>
+    </message>
+    <message>
+        <source>Transparent</source>
+        <translation>透明</translation>
+    </message>
+    <message>
+        <source>Support</source>
+        <translation>サポート</translation>
     </message>
 </context>
 <context>

@@ -2365,10 +2365,6 @@ Do you want to continue?</source>
         <translation>서포트 채움이 시작되기 전 모델 표면에서 안쪽으로의 거리입니다. 전체 인쇄 작업에 적용됩니다.</translation>
     </message>
     <message>
-        <source>Estimate report worker is busy</source>
-        <translation>견적 작업이 이미 실행 중입니다</translation>
-    </message>
-    <message>
         <source>Hole repaired</source>
         <translation>구멍 수리됨</translation>
     </message>
@@ -2469,6 +2465,94 @@ Do you want to continue?</source>
         <translation>서포트 채움 시작 깊이</translation>
     </message>
     <message>
+        <source>Cancelling repair</source>
+        <translation>수리 취소 중</translation>
+    </message>
+    <message>
+        <source>Checking input</source>
+        <translation>입력 확인 중</translation>
+    </message>
+    <message>
+        <source>Checking repaired model</source>
+        <translation>수리한 모델 확인 중</translation>
+    </message>
+    <message>
+        <source>Closing holes</source>
+        <translation>구멍 메우는 중</translation>
+    </message>
+    <message>
+        <source>Diagnostic Logs (*.zip)</source>
+        <translation>진단 로그 (*.zip)</translation>
+    </message>
+    <message>
+        <source>Diagnostic logs exported.</source>
+        <translation>진단 로그를 내보냈습니다.</translation>
+    </message>
+    <message>
+        <source>Export Diagnostic Logs...</source>
+        <translation>진단 로그 내보내기...</translation>
+    </message>
+    <message>
+        <source>Exporting diagnostic logs...</source>
+        <translation>진단 로그를 내보내는 중...</translation>
+    </message>
+    <message>
+        <source>Failed to export diagnostic logs: %1</source>
+        <translation>진단 로그를 내보내지 못했습니다: %1</translation>
+    </message>
+    <message>
+        <source>Inspecting mesh</source>
+        <translation>메시 검사 중</translation>
+    </message>
+    <message>
+        <source>Loading repaired mesh</source>
+        <translation>수리한 메시 불러오는 중</translation>
+    </message>
+    <message>
+        <source>Matching texture surfaces</source>
+        <translation>텍스처 표면 맞추는 중</translation>
+    </message>
+    <message>
+        <source>Open Log Folder</source>
+        <translation>로그 폴더 열기</translation>
+    </message>
+    <message>
+        <source>Preparing mesh</source>
+        <translation>메시 준비 중</translation>
+    </message>
+    <message>
+        <source>Preparing texture index</source>
+        <translation>텍스처 색인 준비 중</translation>
+    </message>
+    <message>
+        <source>Projecting texture coordinates</source>
+        <translation>텍스처 좌표 투영 중</translation>
+    </message>
+    <message>
+        <source>Rebuilding mesh</source>
+        <translation>메시 재구성 중</translation>
+    </message>
+    <message>
+        <source>Transferring colors</source>
+        <translation>색상 전송 중</translation>
+    </message>
+    <message>
+        <source>Unable to open the log folder.</source>
+        <translation>로그 폴더를 열 수 없습니다.</translation>
+    </message>
+    <message>
+        <source>Updating model</source>
+        <translation>모델 업데이트 중</translation>
+    </message>
+    <message>
+        <source>Validating geometry</source>
+        <translation>형상 검증 중</translation>
+    </message>
+    <message>
+        <source>Writing repaired mesh</source>
+        <translation>수리한 메시 쓰는 중</translation>
+    </message>
+    <message>
         <source>Tray Material</source>
         <translation>트레이 재료</translation>
     </message>
@@ -2511,6 +2595,14 @@ Do you want to continue?</source>
     <message>
         <source>The file holds no OBJ data.</source>
         <translation>파일에 OBJ 데이터가 없습니다.</translation>
+    </message>
+    <message>
+        <source>The faces name vertices that the file does not hold: %1.</source>
+        <translation>면이 파일에 없는 정점을 가리킵니다: %1.</translation>
+    </message>
+    <message>
+        <source>The file holds coordinates that are not finite numbers (NaN or infinite).</source>
+        <translation>파일에 유한한 수가 아닌 좌표(NaN 또는 무한대)가 있습니다.</translation>
     </message>
 </context>
 <context>
@@ -2610,6 +2702,63 @@ Do you want to continue?</source>
     <message>
         <source>M</source>
         <translation>분</translation>
+    </message>
+</context>
+<context>
+    <name>EstimateReportMgr</name>
+    <message>
+        <source>Estimate report worker is busy</source>
+        <translation>견적 작업이 이미 실행 중입니다</translation>
+    </message>
+</context>
+<context>
+    <name>PartListItem</name>
+    <message>
+        <source>Priority %1</source>
+        <translation>우선순위 %1</translation>
+    </message>
+    <message>
+        <source>Select all in group</source>
+        <translation>그룹 내 모두 선택</translation>
+    </message>
+    <message>
+        <source>Part priority</source>
+        <translation>부품 우선순위</translation>
+    </message>
+    <message>
+        <source>Reset assembly</source>
+        <translation>어셈블리 초기화</translation>
+    </message>
+</context>
+<context>
+    <name>QObject</name>
+    <message>
+        <source>Cyan</source>
+        <translation>시안</translation>
+    </message>
+    <message>
+        <source>Magenta</source>
+        <translation>마젠타</translation>
+    </message>
+    <message>
+        <source>Yellow</source>
+        <translation>노랑</translation>
+    </message>
+    <message>
+        <source>Black</source>
+        <translation>검정</translation>
+    </message>
+    <message>
+        <source>White</source>
+        <translation>흰색</translation>
+    </message>
+    <message>
+        <source>Transparent</source>
+        <translation>투명</translation>
+    </message>
+    <message>
+        <source>Support</source>
+        <translation>서포트</translation>
     </message>
 </context>
 <context>

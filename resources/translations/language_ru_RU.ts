@@ -2365,10 +2365,6 @@ Do you want to continue?</source>
         <translation>Расстояние внутрь от поверхности модели до начала заполнения поддержкой. Применяется ко всему заданию печати.</translation>
     </message>
     <message>
-        <source>Estimate report worker is busy</source>
-        <translation>Расчёт оценки уже выполняется</translation>
-    </message>
-    <message>
         <source>Hole repaired</source>
         <translation>Отверстие исправлено</translation>
     </message>
@@ -2469,6 +2465,94 @@ Do you want to continue?</source>
         <translation>Глубина начала заполнения поддержкой</translation>
     </message>
     <message>
+        <source>Cancelling repair</source>
+        <translation>Отмена исправления</translation>
+    </message>
+    <message>
+        <source>Checking input</source>
+        <translation>Проверка входных данных</translation>
+    </message>
+    <message>
+        <source>Checking repaired model</source>
+        <translation>Проверка исправленной модели</translation>
+    </message>
+    <message>
+        <source>Closing holes</source>
+        <translation>Закрытие отверстий</translation>
+    </message>
+    <message>
+        <source>Diagnostic Logs (*.zip)</source>
+        <translation>Журналы диагностики (*.zip)</translation>
+    </message>
+    <message>
+        <source>Diagnostic logs exported.</source>
+        <translation>Журналы диагностики экспортированы.</translation>
+    </message>
+    <message>
+        <source>Export Diagnostic Logs...</source>
+        <translation>Экспорт журналов диагностики...</translation>
+    </message>
+    <message>
+        <source>Exporting diagnostic logs...</source>
+        <translation>Экспорт журналов диагностики...</translation>
+    </message>
+    <message>
+        <source>Failed to export diagnostic logs: %1</source>
+        <translation>Не удалось экспортировать журналы диагностики: %1</translation>
+    </message>
+    <message>
+        <source>Inspecting mesh</source>
+        <translation>Осмотр сетки</translation>
+    </message>
+    <message>
+        <source>Loading repaired mesh</source>
+        <translation>Загрузка исправленной сетки</translation>
+    </message>
+    <message>
+        <source>Matching texture surfaces</source>
+        <translation>Сопоставление текстурных поверхностей</translation>
+    </message>
+    <message>
+        <source>Open Log Folder</source>
+        <translation>Открыть папку журналов</translation>
+    </message>
+    <message>
+        <source>Preparing mesh</source>
+        <translation>Подготовка сетки</translation>
+    </message>
+    <message>
+        <source>Preparing texture index</source>
+        <translation>Подготовка индекса текстур</translation>
+    </message>
+    <message>
+        <source>Projecting texture coordinates</source>
+        <translation>Проецирование текстурных координат</translation>
+    </message>
+    <message>
+        <source>Rebuilding mesh</source>
+        <translation>Перестроение сетки</translation>
+    </message>
+    <message>
+        <source>Transferring colors</source>
+        <translation>Перенос цветов</translation>
+    </message>
+    <message>
+        <source>Unable to open the log folder.</source>
+        <translation>Не удалось открыть папку журналов.</translation>
+    </message>
+    <message>
+        <source>Updating model</source>
+        <translation>Обновление модели</translation>
+    </message>
+    <message>
+        <source>Validating geometry</source>
+        <translation>Проверка геометрии</translation>
+    </message>
+    <message>
+        <source>Writing repaired mesh</source>
+        <translation>Запись исправленной сетки</translation>
+    </message>
+    <message>
         <source>Tray Material</source>
         <translation>Материал лотка</translation>
     </message>
@@ -2511,6 +2595,14 @@ Do you want to continue?</source>
     <message>
         <source>The file holds no OBJ data.</source>
         <translation>Файл не содержит данных OBJ.</translation>
+    </message>
+    <message>
+        <source>The faces name vertices that the file does not hold: %1.</source>
+        <translation>Грани ссылаются на вершины, которых нет в файле: %1.</translation>
+    </message>
+    <message>
+        <source>The file holds coordinates that are not finite numbers (NaN or infinite).</source>
+        <translation>Файл содержит координаты, которые не являются конечными числами (NaN или бесконечность).</translation>
     </message>
 </context>
 <context>
@@ -2610,6 +2702,63 @@ Do you want to continue?</source>
     <message>
         <source>M</source>
         <translation>мин</translation>
+    </message>
+</context>
+<context>
+    <name>EstimateReportMgr</name>
+    <message>
+        <source>Estimate report worker is busy</source>
+        <translation>Расчёт оценки уже выполняется</translation>
+    </message>
+</context>
+<context>
+    <name>PartListItem</name>
+    <message>
+        <source>Priority %1</source>
+        <translation>Приоритет %1</translation>
+    </message>
+    <message>
+        <source>Select all in group</source>
+        <translation>Выбрать все в группе</translation>
+    </message>
+    <message>
+        <source>Part priority</source>
+        <translation>Приоритет детали</translation>
+    </message>
+    <message>
+        <source>Reset assembly</source>
+        <translation>Сбросить сборку</translation>
+    </message>
+</context>
+<context>
+    <name>QObject</name>
+    <message>
+        <source>Cyan</source>
+        <translation>Голубой</translation>
+    </message>
+    <message>
+        <source>Magenta</source>
+        <translation>Пурпурный</translation>
+    </message>
+    <message>
+        <source>Yellow</source>
+        <translation>Желтый</translation>
+    </message>
+    <message>
+        <source>Black</source>
+        <translation>Черный</translation>
+    </message>
+    <message>
+        <source>White</source>
+        <translation>Белый</translation>
+    </message>
+    <message>
+        <source>Transparent</source>
+        <translation>Прозрачный</translation>
+    </message>
+    <message>
+        <source>Support</source>
+        <translation>Поддержка</translation>
     </message>
 </context>
 <context>

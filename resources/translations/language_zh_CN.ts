@@ -2365,10 +2365,6 @@ Do you want to continue?</source>
         <translation>支撑填充开始前距模型表面向内的距离。适用于整个打印任务。</translation>
     </message>
     <message>
-        <source>Estimate report worker is busy</source>
-        <translation>预估任务正忙</translation>
-    </message>
-    <message>
         <source>Hole repaired</source>
         <translation>孔洞已修复</translation>
     </message>
@@ -2469,6 +2465,94 @@ Do you want to continue?</source>
         <translation>支撑填充起始深度</translation>
     </message>
     <message>
+        <source>Cancelling repair</source>
+        <translation>正在取消修复</translation>
+    </message>
+    <message>
+        <source>Checking input</source>
+        <translation>正在检查输入</translation>
+    </message>
+    <message>
+        <source>Checking repaired model</source>
+        <translation>正在检查修复后的模型</translation>
+    </message>
+    <message>
+        <source>Closing holes</source>
+        <translation>正在封闭孔洞</translation>
+    </message>
+    <message>
+        <source>Diagnostic Logs (*.zip)</source>
+        <translation>诊断日志 (*.zip)</translation>
+    </message>
+    <message>
+        <source>Diagnostic logs exported.</source>
+        <translation>诊断日志已导出。</translation>
+    </message>
+    <message>
+        <source>Export Diagnostic Logs...</source>
+        <translation>导出诊断日志...</translation>
+    </message>
+    <message>
+        <source>Exporting diagnostic logs...</source>
+        <translation>正在导出诊断日志...</translation>
+    </message>
+    <message>
+        <source>Failed to export diagnostic logs: %1</source>
+        <translation>导出诊断日志失败：%1</translation>
+    </message>
+    <message>
+        <source>Inspecting mesh</source>
+        <translation>正在检查网格</translation>
+    </message>
+    <message>
+        <source>Loading repaired mesh</source>
+        <translation>正在加载修复后的网格</translation>
+    </message>
+    <message>
+        <source>Matching texture surfaces</source>
+        <translation>正在匹配纹理表面</translation>
+    </message>
+    <message>
+        <source>Open Log Folder</source>
+        <translation>打开日志文件夹</translation>
+    </message>
+    <message>
+        <source>Preparing mesh</source>
+        <translation>正在准备网格</translation>
+    </message>
+    <message>
+        <source>Preparing texture index</source>
+        <translation>正在准备纹理索引</translation>
+    </message>
+    <message>
+        <source>Projecting texture coordinates</source>
+        <translation>正在投影纹理坐标</translation>
+    </message>
+    <message>
+        <source>Rebuilding mesh</source>
+        <translation>正在重建网格</translation>
+    </message>
+    <message>
+        <source>Transferring colors</source>
+        <translation>正在传递颜色</translation>
+    </message>
+    <message>
+        <source>Unable to open the log folder.</source>
+        <translation>无法打开日志文件夹。</translation>
+    </message>
+    <message>
+        <source>Updating model</source>
+        <translation>正在更新模型</translation>
+    </message>
+    <message>
+        <source>Validating geometry</source>
+        <translation>正在验证几何形状</translation>
+    </message>
+    <message>
+        <source>Writing repaired mesh</source>
+        <translation>正在写入修复后的网格</translation>
+    </message>
+    <message>
         <source>Tray Material</source>
         <translation>托盘材料</translation>
     </message>
@@ -2511,6 +2595,14 @@ Do you want to continue?</source>
     <message>
         <source>The file holds no OBJ data.</source>
         <translation>文件中没有 OBJ 数据。</translation>
+    </message>
+    <message>
+        <source>The faces name vertices that the file does not hold: %1.</source>
+        <translation>面引用了文件中不存在的顶点：%1。</translation>
+    </message>
+    <message>
+        <source>The file holds coordinates that are not finite numbers (NaN or infinite).</source>
+        <translation>文件中有不是有限数值的坐标（NaN 或无穷大）。</translation>
     </message>
 </context>
 <context>
@@ -2610,6 +2702,63 @@ Do you want to continue?</source>
     <message>
         <source>M</source>
         <translation>分</translation>
+    </message>
+</context>
+<context>
+    <name>EstimateReportMgr</name>
+    <message>
+        <source>Estimate report worker is busy</source>
+        <translation>预估任务正忙</translation>
+    </message>
+</context>
+<context>
+    <name>PartListItem</name>
+    <message>
+        <source>Priority %1</source>
+        <translation>优先级 %1</translation>
+    </message>
+    <message>
+        <source>Select all in group</source>
+        <translation>选择组内全部</translation>
+    </message>
+    <message>
+        <source>Part priority</source>
+        <translation>部件优先级</translation>
+    </message>
+    <message>
+        <source>Reset assembly</source>
+        <translation>重置装配</translation>
+    </message>
+</context>
+<context>
+    <name>QObject</name>
+    <message>
+        <source>Cyan</source>
+        <translation>青色</translation>
+    </message>
+    <message>
+        <source>Magenta</source>
+        <translation>品红</translation>
+    </message>
+    <message>
+        <source>Yellow</source>
+        <translation>黄色</translation>
+    </message>
+    <message>
+        <source>Black</source>
+        <translation>黑色</translation>
+    </message>
+    <message>
+        <source>White</source>
+        <translation>白色</translation>
+    </message>
+    <message>
+        <source>Transparent</source>
+        <translation>透明</translation>
+    </message>
+    <message>
+        <source>Support</source>
+        <translation>支撑</translation>
     </message>
 </context>
 <context>

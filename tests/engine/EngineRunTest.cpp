@@ -4,6 +4,7 @@
 
 #include "JobFile.h"
 #include "LayerImages.h"
+#include "ThreadFault.h"
 #include "TzlDecoder.h"
 
 #include <QBuffer>
@@ -521,6 +522,51 @@ TEST_F(EngineRunTest, FailuresOnTheImageThreadEndTheRunWithAnError)
         const EngineRun run = runModel(cfg, "file:" + writeStl("thin.stl", 0.2f));
         EXPECT_EQ(run.exitCode, 255) << run.lines.join('\n').toStdString();
         EXPECT_TRUE(run.has("ambrine_error: SAVE_TZL_FAILED"));
+    }
+}
+
+// A thread the engine cannot start, as with no memory or threads left: the
+// run ends with its error code, never with an abort or a wait that does not
+// end, whichever of its own starts fails (the image thread, the layer
+// drawers, the halftoner's workers).
+TEST_F(EngineRunTest, AThreadThatCannotStartEndsTheRunWithAnError)
+{
+    // A vertex-coloured cube: its layers are halftoned.
+    JobMesh mesh = cubeMesh(5, {10, 10, 0});
+    mesh.groups[0].materialType = 1;
+    mesh.colors.assign(8, 0xff0000ffu);
+    mesh.groups[0].colorIdx = mesh.groups[0].faces;
+    const QString job = writeFile("coloured.prx", jobFile(configText(), {JobEntry{}}, {mesh}, {}));
+    const QStringList args = QStringList{"-X", job, "-O", m_out} + resourceArgs();
+    QTemporaryDir logs;
+    ASSERT_TRUE(logs.isValid());
+    const auto withFault = [&](const char* from, long at, const QString& log = {}) {
+        return runEngine(args, threadfault::environment(from, at, log));
+    };
+    const auto startsOf = [&](const char* from) {
+        const QString log = threadfault::logIn(logs.path(), from);
+        const EngineRun counted = withFault(from, 0, log);
+        EXPECT_EQ(counted.exitCode, 0) << from << ": " << counted.lines.join('\n').toStdString();
+        return threadfault::startsIn(log);
+    };
+    const long own = startsOf("bin/Ambrine");
+    const long qt = startsOf("libQt5Core");
+    ASSERT_GE(own, 2) << "a layer drawer and the halftoner's workers";
+    ASSERT_GE(qt, 1) << "the image thread";
+
+    struct FaultCase {
+        const char* from;
+        long at;
+    };
+    std::vector<FaultCase> cases{{"libQt5Core", 1}, {"bin/Ambrine", 1}, {"bin/Ambrine", 2},
+                                 {"bin/Ambrine", (own + 2) / 2}, {"bin/Ambrine", own}};
+    for (const FaultCase& c : cases) {
+        const EngineRun run = withFault(c.from, c.at);
+        EXPECT_TRUE(run.exitedNormally) << c.from << " start " << c.at << ": " << run.errors.toStdString();
+        EXPECT_EQ(run.exitCode, 255) << c.from << " start " << c.at << ": " << run.lines.join('\n').toStdString();
+        EXPECT_TRUE(run.has("image proecess thread error.") || !run.lines.filter("could not start").isEmpty())
+            << c.from << " start " << c.at << ": " << run.lines.join('\n').toStdString();
+        EXPECT_FALSE(run.has("slice: 49/49")) << c.from << " start " << c.at;
     }
 }
 

@@ -1,6 +1,7 @@
 #include "FuzzSupport.h"
 #include "FuzzTargets.h"
 
+#include <graph_model/GenericImport.h>
 #include <graph_model/MeshRecord.h>
 #include <graph_model/ObjFormat.h>
 #include <graph_model/StlFormat.h>
@@ -51,11 +52,31 @@ int model3mf(const std::uint8_t* data, std::size_t size)
     return 0;
 }
 
+// The scene library's formats, through the program's import road.
+template <const char* Name>
+int modelScene(const std::uint8_t* data, std::size_t size)
+{
+    graph::model::MeshData mesh;
+    if (graph::model::GenericImport::load(asFile(data, size, Name), mesh, nullptr, nullptr, true) == 0
+        && !mesh.indicesValid())
+        __builtin_trap();
+    return 0;
+}
+
+constexpr char kGlb[] = "mesh.glb";
+constexpr char kGltf[] = "mesh.gltf";
+constexpr char kPly[] = "mesh.ply";
+constexpr char kFbx[] = "mesh.fbx";
+
 const Target kTargets[] = {
     {"model_stl", modelStl},
     {"model_obj", modelObj},
     {"model_vrml", modelVrml},
     {"model_3mf", model3mf},
+    {"model_glb", modelScene<kGlb>},
+    {"model_gltf", modelScene<kGltf>},
+    {"model_ply", modelScene<kPly>},
+    {"model_fbx", modelScene<kFbx>},
 };
 
 } // namespace

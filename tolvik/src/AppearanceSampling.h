@@ -5,6 +5,7 @@
 
 #include "ComponentUnion.h"
 #include "ProjectionSurface.h"
+#include "ThreadStart.h"
 
 #include <algorithm>
 #include <atomic>
@@ -21,7 +22,8 @@ namespace repairappearance {
 
 // Runs work(i) for every i below count in chunks of 256 on up to 16
 // threads. The predicate is called only on the calling thread; false stops
-// the workers at their next item. Rethrows the first exception of any item.
+// the workers at their next item. Rethrows the first exception of any item;
+// a thread that cannot start throws tessaro::ThreadStartFailure.
 template <class Work>
 bool parallel(std::uint64_t count, const std::function<bool(double)>& progress, const Work& work)
 {
@@ -34,10 +36,11 @@ bool parallel(std::uint64_t count, const std::function<bool(double)>& progress, 
     std::condition_variable allDone;
     std::exception_ptr failure;
 
-    std::vector<std::thread> threads;
-    threads.reserve(workers);
+    // Declared after what the workers use: a failed start, or a progress
+    // call that throws, stops and joins them before any of it goes.
+    tessaro::ThreadGroup threads([&cancelled] { cancelled.store(true); }, workers);
     for (std::uint64_t t = 0; t < workers; ++t)
-        threads.emplace_back([&] {
+        threads.start([&] {
             try {
                 while (!cancelled.load()) {
                     const std::uint64_t start = next.fetch_add(chunk);
@@ -73,8 +76,7 @@ bool parallel(std::uint64_t count, const std::function<bool(double)>& progress, 
         std::unique_lock<std::mutex> lock(mutex);
         allDone.wait_for(lock, std::chrono::milliseconds(50), allFinished);
     }
-    for (std::thread& t : threads)
-        t.join();
+    threads.join();
     if (failure)
         std::rethrow_exception(failure);
     if (cancelled.load())

@@ -1,6 +1,7 @@
 #include "VoxelShells.h"
 
 #include "ReversedFaces.h"
+#include "ThreadStart.h"
 #include "tolvikwire/MeshShells.h"
 
 #include <algorithm>
@@ -239,7 +240,7 @@ bool ShellCleanup::shellsAndReversedFaces(std::vector<std::uint8_t>& reversed)
     Rising rising(m_progress);
     const std::function<bool(double)> report = [&rising](double p) { return rising(p); };
     const std::function<bool(double)> orientationProgress = within(report, 0.8, 0.05);
-    std::future<bool> shells = std::async(std::launch::async, [this, &report] {
+    std::future<bool> shells = tessaro::startTask([this, &report] {
         return decompose(report) && markTinyShells(report);
     });
     bool oriented = false;

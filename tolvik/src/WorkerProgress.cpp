@@ -1,5 +1,7 @@
 #include "WorkerProgress.h"
 
+#include "ThreadStart.h"
+
 #include <QFileInfo>
 
 #include <cerrno>
@@ -189,7 +191,11 @@ ParentProcessWatch::ParentProcessWatch(long long expectedParent, std::uint64_t b
         std::lock_guard<std::mutex> lock(gate().mutex);
         gate().budget = budgetBytes;
     }
-    thread_ = std::thread(watch, &stop_, &sleepMutex_, &wake_, expectedParent, budgetBytes);
+    try {
+        thread_ = std::thread(watch, &stop_, &sleepMutex_, &wake_, expectedParent, budgetBytes);
+    } catch (const std::system_error&) {
+        throw ThreadStartFailure();
+    }
 }
 
 ParentProcessWatch::~ParentProcessWatch()

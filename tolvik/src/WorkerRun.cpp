@@ -1,5 +1,7 @@
 #include "WorkerRun.h"
 
+#include "ThreadStart.h"
+
 #include "AppearanceTransfer.h"
 #include "Inspection.h"
 #include "LocalCrossings.h"
@@ -54,6 +56,9 @@ struct Settings {
     QString input;
     QString output;
     double voxelMm = 0;
+    // The float step where the model is stored, when the main program sent
+    // it re-centred from there (0: the input's own).
+    double gridMm = 0;
     std::uint32_t timeoutMs = 1800000;
     QString cancelFile;
     bool meshOnly = false;
@@ -219,11 +224,14 @@ void RepairRun::prepareRequest()
                 v = static_cast<float>(settings_.voxelMm);
     }
     options_.checkFlags = settings_.meshOnly ? 8 : 0;
+    options_.gridStep = static_cast<float>(settings_.gridMm);
     options_.progress = progress;
     options_.userData = &run_;
 
     line("REPAIR_OPTIONS voxel=%u voxel_mm=%.9g appearance=%u timeout_ms=%u\n", options_.rebuildMode,
          static_cast<double>(options_.voxelSpacing[0]), options_.appearanceMode, run_.budgetMs);
+    if (options_.gridStep > 0)
+        line("REPAIR_GRID grid_mm=%.9g\n", static_cast<double>(options_.gridStep));
 }
 
 // Step 4: sheets.
@@ -400,6 +408,7 @@ std::optional<int> RepairRun::runLibrary()
             require(std::isfinite(scaled) && scaled <= largestFloat && static_cast<float>(scaled) > 0);
             v = static_cast<float>(scaled);
         }
+        options_.gridStep = static_cast<float>(options_.gridStep * normalization_.scale);
         timeCheck();
         cancelCheck();
         options_.timeBudgetMs = run_.remainingMs();
@@ -570,7 +579,8 @@ std::optional<Settings> parse(QCoreApplication& app, std::uint64_t& memoryBudget
     const QCommandLineOption memory("memory-budget-bytes", "Helper resident memory budget.", "bytes", "0");
     const QCommandLineOption parentPid("parent-pid", "Expected parent process.", "pid");
     const QCommandLineOption inspect("inspect", "Inspect original input defects without repair.");
-    parser.addOptions({voxel, timeout, cancel, meshOnly, memory, parentPid, inspect});
+    const QCommandLineOption grid("grid-mm", "Float step where the model is stored, when sent re-centred.", "mm", "0");
+    parser.addOptions({voxel, timeout, cancel, meshOnly, memory, parentPid, inspect, grid});
     const bool parsed = parser.parse(app.arguments());
     if (parsed && parser.isSet(help)) {
         std::fputs(parser.helpText().toLocal8Bit().constData(), stdout);
@@ -604,7 +614,18 @@ std::optional<Settings> parse(QCoreApplication& app, std::uint64_t& memoryBudget
     settings.timeoutMs = parser.value(timeout).toUInt(&ok, 10);
     if (!ok)
         settings.timeoutMs = 0;
+    settings.gridMm = parser.value(grid).toDouble(&ok);
+    if (!ok || !std::isfinite(settings.gridMm) || settings.gridMm < 0 || settings.gridMm > largestFloat)
+        return std::nullopt;
     return settings;
+}
+
+// A thread that could not start, here or in the thread pool: out of memory.
+int outOfThreads(const std::exception& e)
+{
+    std::fprintf(stderr, "Repair process ran out of memory or threads: %s\n", e.what());
+    std::fflush(stderr);
+    return 3;
 }
 
 int guardedRun(const Settings& settings)
@@ -621,11 +642,15 @@ int guardedRun(const Settings& settings)
         return repair.execute();
     } catch (const Exit& exit) {
         return exit.code;
+    } catch (const tessaro::ThreadStartFailure& e) {
+        return outOfThreads(e);
     } catch (const std::bad_alloc&) {
         std::fputs("Repair process allocation exceeded available memory or its memory budget.\n", stderr);
         std::fflush(stderr);
         return 3;
     } catch (const std::exception& e) {
+        if (tessaro::outOfResources(std::current_exception()))
+            return outOfThreads(e);
         std::fprintf(stderr, "%s\n", e.what());
         std::fflush(stderr);
         return 9;
@@ -726,11 +751,16 @@ int runWorker(int argc, char** argv)
     const std::optional<Settings> settings = parse(app, memoryBudget, parent, helpShown);
     if (!settings)
         return helpShown ? 0 : 1;
+    // A thread of the pool that cannot start its neighbour throws where
+    // nothing can catch it: that too ends the run as out of memory.
+    tessaro::endOnResourcesGone(3);
     int code = 1;
-    {
+    try {
         tessaro::ParentProcessWatch watch(parent, memoryBudget);
         if (settings->voxelMm >= 0 && settings->timeoutMs != 0)
             code = guardedRun(*settings);
+    } catch (const tessaro::ThreadStartFailure& e) {
+        return outOfThreads(e);
     }
     return code;
 }

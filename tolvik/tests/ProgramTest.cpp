@@ -2,9 +2,13 @@
 // of real and made meshes, inspection.
 #include "WorkerSupport.h"
 
+#include "ThreadFault.h"
+
 #include "AssimpInput.h"
 #include "Projection.h"
 #include "tolvikwire/MeshShells.h"
+
+#include <SeamedSolids.h>
 
 #include <QDir>
 #include <QFile>
@@ -13,7 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <fcntl.h>
 #include <sys/prctl.h>
@@ -96,6 +102,10 @@ TEST_F(Worker, RejectedCommandLinesPrintNothing)
         {in, out, "--memory-budget-bytes", "-5"},
         {in, out, "--colour"},
         {in, out, "--voxel-mm"},
+        {in, out, "--grid-mm", "-1e-3"},
+        {in, out, "--grid-mm", "nan"},
+        {in, out, "--grid-mm", "inf"},
+        {in, out, "--grid-mm", "fine"},
     };
     for (const QStringList& arguments : cases) {
         SCOPED_TRACE(arguments.join(' ').toStdString());
@@ -116,6 +126,60 @@ TEST_F(Worker, HelpPrintsTheUsageAndSucceeds)
         EXPECT_TRUE(r.out.contains("Usage:")) << r.out.toStdString();
         EXPECT_TRUE(r.out.contains("--voxel-mm")) << r.out.toStdString();
         EXPECT_TRUE(r.out.contains("--inspect")) << r.out.toStdString();
+    }
+}
+
+// An L block whose seams carry T-junctions, placed 10 m out and sent
+// re-centred, as the main program sends it: its seam vertices lie off their
+// edges by steps of the grid out there, far coarser than the re-centred
+// coordinates' own. Told that grid, the mesh road stitches them on the
+// surface; untold, it refuses.
+TEST_F(Worker, ARecentredSeamIsStitchedToTheGridOfItsPlacement)
+{
+    const brokenmesh::SeamedSolid solid =
+        brokenmesh::seamedSolid(brokenmesh::SeamedShape::LBlock, 37.0, {10000.0, 10000.0, 10000.0});
+    double lo[3] = {1e300, 1e300, 1e300}, hi[3] = {-1e300, -1e300, -1e300};
+    float largest = 0;
+    for (const auto& v : solid.mesh.vertices) {
+        const double p[3] = {v.x, v.y, v.z};
+        for (int a = 0; a < 3; ++a) {
+            lo[a] = std::min(lo[a], p[a]);
+            hi[a] = std::max(hi[a], p[a]);
+            largest = std::max(largest, std::abs(float(p[a])));
+        }
+    }
+    repairwire::Mesh m;
+    for (const auto& v : solid.mesh.vertices) {
+        const double p[3] = {v.x, v.y, v.z};
+        for (int a = 0; a < 3; ++a)
+            m.positions.push_back(static_cast<float>(p[a] - (lo[a] + hi[a]) / 2));
+    }
+    for (const auto& t : solid.mesh.triangles)
+        m.indices.insert(m.indices.end(), t.begin(), t.end());
+    const double grid = double(std::nextafter(largest, 1e30f)) - largest;
+    const struct
+    {
+        const char* name;
+        QStringList extra;
+        bool mended;
+    } cases[] = {
+        {"without the grid", {}, false},
+        {"with the grid", {"--grid-mm", QString::number(grid, 'g', 17)}, true},
+    };
+    const QString in = input(m);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(path("out.vmr"));
+        const WorkerResult r = runWorker(QStringList{in, path("out.vmr"), "--mesh-only"} + c.extra);
+        ASSERT_TRUE(r.finished);
+        EXPECT_EQ(r.exitCode == 0, c.mended) << r.exitCode << ": " << r.err.toStdString();
+        if (r.exitCode != 0) {
+            EXPECT_FALSE(r.err.trimmed().isEmpty()) << "a refusal names its reason";
+            continue;
+        }
+        const repairwire::Mesh out = output();
+        EXPECT_EQ(out.indices.size() / 3, solid.stitchedTriangles);
+        expectClosed(out);
     }
 }
 
@@ -246,9 +310,8 @@ TEST_F(Worker, TexturedInputGetsTheWorkersTransfer)
     expectClosed(out);
 }
 
-// Two crossing cubes, red and blue: the union's result takes each place's
-// colour from the cube it lies on.
-TEST_F(Worker, UnitedCubesKeepTheirColours)
+// Two crossing cubes, red and blue.
+repairwire::Mesh colouredCrossingCubes()
 {
     repairwire::Mesh mesh = box(10);
     appendBox(mesh, 5, 5, 5, 15, 15, 15);
@@ -256,6 +319,13 @@ TEST_F(Worker, UnitedCubesKeepTheirColours)
         const bool first = k < 36;
         mesh.cornerColors.insert(mesh.cornerColors.end(), {first ? 1.0f : 0.0f, 0.0f, first ? 0.0f : 1.0f, 1.0f});
     }
+    return mesh;
+}
+
+// The union's result takes each place's colour from the cube it lies on.
+TEST_F(Worker, UnitedCubesKeepTheirColours)
+{
+    const repairwire::Mesh mesh = colouredCrossingCubes();
     const WorkerResult r = runWorker({input(mesh), path("out.vmr"), "--voxel-mm", "0.25"});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     ASSERT_FALSE(lineOf(r.out, "REPAIR_TEXTURE_TRANSFER").isEmpty()) << r.out.toStdString();
@@ -488,6 +558,54 @@ TEST_F(Worker, InspectionWritesASnapshot)
     inspectionwire::readSnapshot(path("doubled.vmi"), snapshot);
     EXPECT_GT(snapshot.overlappingPairs, 0);
     EXPECT_GE(snapshot.overlapTriangles, 2);
+}
+
+// A thread that cannot start, as with no memory or threads left: the run
+// ends with the out-of-memory code and leaves the earlier output as it was,
+// whichever start fails (the worker's own threads, those of the appearance
+// transfer's loops among them, or the thread pool's).
+TEST_F(Worker, AThreadThatCannotStartEndsTheRunAsOutOfMemory)
+{
+    const QString in = input(colouredCrossingCubes());
+    const QStringList arguments{in, path("out.vmr"), "--voxel-mm", "0.25"};
+    QTemporaryDir logs;
+    ASSERT_TRUE(logs.isValid());
+    const auto withFault = [&](const char* from, long at, const QString& log = {}) {
+        return runWorker(arguments, 240000, {}, threadfault::environment(from, at, log));
+    };
+    const auto startsOf = [&](const char* from) {
+        const QString log = threadfault::logIn(logs.path(), from);
+        const WorkerResult counted = withFault(from, 0, log);
+        EXPECT_EQ(counted.exitCode, 0) << from << ": " << counted.err.toStdString();
+        // Faces enough for the transfer's loops to run on several threads.
+        EXPECT_GT(field(lineOf(counted.out, "REPAIR_TEXTURE_TRANSFER"), "faces"), 4 * 256) << from;
+        return threadfault::startsIn(log);
+    };
+    // The starts the standard library makes for the worker, and the pool's.
+    const long own = startsOf("bin/Tolvik");
+    const long pool = startsOf("libtbb");
+    ASSERT_GE(own, 3) << "the watch, the shell search beside the inspection, the transfer's loops";
+    QFile::remove(path("out.vmr"));
+    earlierOutput();
+
+    struct FaultCase {
+        const char* from;
+        long at;
+    };
+    std::vector<FaultCase> cases{{"bin/Tolvik", 1}, {"bin/Tolvik", 2}, {"bin/Tolvik", 3}, {"bin/Tolvik", 4},
+                                 {"bin/Tolvik", (own + 4) / 2}, {"bin/Tolvik", own}};
+    for (long at = 1; at <= std::min<long>(pool, 3); ++at)
+        cases.push_back({"libtbb", at});
+    for (const FaultCase& c : cases) {
+        if (c.at > own && std::string(c.from) == "bin/Tolvik")
+            continue;
+        const WorkerResult r = withFault(c.from, c.at);
+        EXPECT_EQ(r.exitCode, 3) << c.from << " start " << c.at << ": " << r.err.toStdString();
+        if (std::string(c.from) == "bin/Tolvik") {
+            EXPECT_TRUE(r.err.contains("out of memory or threads")) << c.at << ": " << r.err.toStdString();
+        }
+    }
+    expectEarlierOutputUntouched({"in.vmr"});
 }
 
 TEST_F(Worker, LimitsLeaveTheEarlierOutputUntouched)

@@ -3,6 +3,7 @@
 #include "meshkernel/MeshBooleanKernel.h"
 
 #include <QElapsedTimer>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
 
 #include <cstring>
@@ -17,9 +18,16 @@ QString workerProgram()
     return QStringLiteral(TES_RUNTIME_DIR "/Tolvik");
 }
 
-WorkerResult runWorker(const QStringList& arguments, int timeoutMs, const QString& launcher)
+WorkerResult runWorker(const QStringList& arguments, int timeoutMs, const QString& launcher,
+                       const QStringList& environment)
 {
     QProcess process;
+    if (!environment.isEmpty()) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const QString& entry : environment)
+            env.insert(entry.section('=', 0, 0), entry.section('=', 1));
+        process.setProcessEnvironment(env);
+    }
     QElapsedTimer timer;
     timer.start();
     process.start(launcher.isEmpty() ? workerProgram() : launcher, arguments);

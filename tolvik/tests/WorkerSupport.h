@@ -22,8 +22,10 @@ struct WorkerResult {
 };
 
 QString workerProgram();
-// `launcher`, when given, is started with the arguments instead of the worker.
-WorkerResult runWorker(const QStringList& arguments, int timeoutMs = 240000, const QString& launcher = {});
+// `launcher`, when given, is started with the arguments instead of the worker;
+// `environment` ("NAME=value") is added to the test's own.
+WorkerResult runWorker(const QStringList& arguments, int timeoutMs = 240000, const QString& launcher = {},
+                       const QStringList& environment = {});
 
 // Open facets of the mesh as admesh counts them before fixing anything.
 int admeshDisconnectedFacets(const repairwire::Mesh& mesh, const std::string& scratchFolder);

@@ -27,11 +27,16 @@
 #include "util/Utils.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QGraphicsProxyWidget>
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QKeyEvent>
 #include <QMetaObject>
+#include <QScreen>
+#include <QStyle>
+
+#include <algorithm>
 
 namespace {
 
@@ -126,6 +131,9 @@ void MainWindow::initialize()
     setWindowOpacity(0.999);
     setMinimumSize(1280, 800);
     setGeometry(ConfigMgr::inst().history.windowRect);
+    // The frame is not known before the first show: leave room for a title bar.
+    const int titleBar = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, nullptr);
+    fitToScreen(QMargins(0, titleBar, 0, 0));
     setWindowState(Qt::WindowMaximized);
     m_sizeGrip.setFixedSize(14, 14);
     m_view->viewport()->installEventFilter(this);
@@ -133,6 +141,49 @@ void MainWindow::initialize()
     installEventFilter(this);
     ui.setModelEditMode(EditNone, this);
     onUiThemeTypeChanged();
+}
+
+QSize MainWindow::minimumSizeFor(const QRect& available, const QMargins& frame)
+{
+    const QSize room = available.marginsRemoved(frame).size().expandedTo(QSize(1, 1));
+    return QSize(1280, 800).boundedTo(room);
+}
+
+QRect MainWindow::fitRect(const QRect& stored, const QRect& available, const QMargins& frame)
+{
+    const QRect room = available.marginsRemoved(frame);
+    if (room.isEmpty())
+        return stored;
+    // A rectangle that was never stored, or is empty, takes the whole room.
+    if (!stored.isValid())
+        return room;
+    const QSize size = stored.size().boundedTo(room.size());
+    const int left = std::clamp(stored.left(), room.left(), room.right() - size.width() + 1);
+    const int top = std::clamp(stored.top(), room.top(), room.bottom() - size.height() + 1);
+    return QRect(QPoint(left, top), size);
+}
+
+QRect MainWindow::availableArea() const
+{
+    const QScreen* shown = QGuiApplication::screenAt(geometry().center());
+    if (!shown)
+        shown = screen() ? screen() : QGuiApplication::primaryScreen();
+    return shown ? shown->availableGeometry() : QRect();
+}
+
+void MainWindow::fitToScreen(const QMargins& frame)
+{
+    const QRect area = availableArea();
+    if (area.isEmpty())
+        return;
+    setMinimumSize(minimumSizeFor(area, frame));
+    // A maximised window is the window manager's to place; its normal
+    // geometry was fitted before it was shown.
+    if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
+        return;
+    const QRect fitted = fitRect(geometry(), area, frame);
+    if (fitted != geometry())
+        setGeometry(fitted);
 }
 
 void MainWindow::connectEvent()
@@ -281,6 +332,13 @@ void MainWindow::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     if (!m_firstShow)
         return;
+    // Now that the window manager has framed the window, its real frame
+    // counts; without a frame the estimate made before is kept.
+    const QMargins frame(geometry().left() - frameGeometry().left(), geometry().top() - frameGeometry().top(),
+                         frameGeometry().right() - geometry().right(),
+                         frameGeometry().bottom() - geometry().bottom());
+    if (!frame.isNull())
+        fitToScreen(frame);
     if (!ConfigMgr::inst().history.lastConnectMac.isEmpty())
         m_overlay->firstScanMac();
     else

@@ -2,7 +2,9 @@
 
 #include "util/PellDlg.h"
 
+#include <QMargins>
 #include <QMenuBar>
+#include <QRect>
 #include <QSizeGrip>
 
 #include <functional>
@@ -30,6 +32,13 @@ public:
 
     MainWindow();
     ~MainWindow() override;
+
+    // The least size the window keeps: 1280 x 800 where the screen's
+    // available area holds it with the window's frame, else that area.
+    static QSize minimumSizeFor(const QRect& available, const QMargins& frame);
+    // A remembered window rectangle shrunk and moved, as little as needed,
+    // so that it and its frame lie inside the available area.
+    static QRect fitRect(const QRect& stored, const QRect& available, const QMargins& frame);
 
     void translate();
     void onUiThemeTypeChanged();
@@ -60,6 +69,10 @@ private:
     void connectEvent();
     void onShowTour(bool show);
     void fitOverlays();
+    // The available area of the screen the window opens on.
+    QRect availableArea() const;
+    // Fits the minimum size and the normal geometry to that area.
+    void fitToScreen(const QMargins& frame);
 
     MainWndPtr* m_relay;
     QGraphicsView* m_view;

@@ -4,8 +4,13 @@
 #include "common/SlicerConfig.h"
 #include "logging/Log.h"
 
+#include <FullDisk.h>
+
+#include <QDir>
 #include <QFile>
 #include <QSettings>
+
+#include <cstdio>
 
 #include <cmath>
 #include <limits>
@@ -369,6 +374,42 @@ TEST(ConfigMgrTest, StoredRectangleOffTheScreenAtStart)
         ASSERT_TRUE(scratch.writeConfig("version=tesx1.0\n[history]\nwindowRect=@Rect(-100000 -100000 640 480)\n"));
         auto app = uitest::makeApp();
         EXPECT_EQ(ConfigMgr::inst().history.windowRect, QRect(0, 0, 640, 480));
+    });
+}
+
+// A settings file of a few KB rewritten on a disk that really runs full:
+// the write falls short, and the earlier file stays byte for byte with
+// nothing left beside it. The next write with room goes through.
+TEST(ConfigMgrTest, AFullDiskKeepsTheEarlierSettingsFile)
+{
+    runIsolated([] {
+        ScratchHome scratch;
+        const QString folder = scratch.home() + QStringLiteral("/full");
+        ASSERT_TRUE(QDir().mkpath(folder));
+        tes::test::FullDisk disk(folder);
+        std::fprintf(stderr, "%s\n", qUtf8Printable(disk.describe()));
+        qputenv("HOME", disk.dir().toLocal8Bit());
+        auto app = uitest::makeApp();
+        ConfigMgr::inst();
+        const QString config = disk.path(QStringLiteral(".Tessaro/config"));
+        ConfigMgr::syncAssignIp(QString(5000, QLatin1Char('a')));
+        const QByteArray earlier = readAll(config);
+        ASSERT_GT(earlier.size(), 5000);
+        EXPECT_LT(earlier.size(), 8192);
+        const auto entries = [&] {
+            return QDir(disk.path(QStringLiteral(".Tessaro"))).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+        };
+        const QStringList before = entries();
+        {
+            const auto full = disk.fill(1000);
+            ConfigMgr::syncAssignIp(QString(5000, QLatin1Char('b')));
+        }
+        EXPECT_EQ(readAll(config), earlier);
+        EXPECT_EQ(entries(), before);
+
+        ConfigMgr::syncAssignIp(QString(5000, QLatin1Char('c')));
+        EXPECT_TRUE(readAll(config).contains(QByteArray(5000, 'c')));
+        EXPECT_EQ(entries(), before);
     });
 }
 

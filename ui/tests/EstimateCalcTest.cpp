@@ -5,6 +5,8 @@
 
 #include <slice/EstimateReportResult.h>
 
+#include <FullDisk.h>
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -439,6 +441,34 @@ TEST_F(EstimateCalcTest, EstimateJsonEdgeCases)
         EXPECT_EQ(readObject(folder + "/estimate.json")["layerCnt"].toInt(), 1);
     }
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+// estimate.json (a few KB) written onto a disk that really runs full: the
+// writer says it failed and the earlier file stays byte for byte with
+// nothing beside it.
+TEST_F(EstimateCalcTest, EstimateJsonOnAFullDiskKeepsTheEarlierFile)
+{
+    tes::test::FullDisk disk;
+    ASSERT_TRUE(disk.isValid());
+    RecordProperty("disk", disk.describe().toStdString());
+    std::vector<double> curve;
+    const std::vector<std::int64_t> dots{1000000, 2000000, 0, 0, 0, 0, 7};
+    ASSERT_TRUE(estimate::writeEstimateJson(engine, dots, counts(0, 8000), 321, disk.dir(), {}, curve));
+    QFile file(disk.path("estimate.json"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray earlier = file.readAll();
+    file.close();
+    EXPECT_LT(earlier.size(), 8192);
+    const QStringList before = disk.entries();
+    bool written = true;
+    {
+        const auto full = disk.fill();
+        written = estimate::writeEstimateJson(engine, dots, counts(0, 8000), 99, disk.dir(), {}, curve);
+    }
+    EXPECT_FALSE(written);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), earlier);
+    EXPECT_EQ(disk.entries(), before);
 }
 
 // ---- cm.json ----

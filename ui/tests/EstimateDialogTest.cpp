@@ -86,7 +86,7 @@ TEST(EstimateDialogTest, RowsFollowTheRecord)
     EXPECT_EQ(text(dlg, EstimatePrintDlg::RowTotal), "0.07");
 
     // A finished estimate has sliced all its layers, printed none: it counts
-    // them as sliced (each road of a local job, the report's too).
+    // them as sliced.
     local->printedLayer = 0;
     local->totalLayer = 2922;
     dlg.updatePrintInfo(local);
@@ -94,10 +94,21 @@ TEST(EstimateDialogTest, RowsFollowTheRecord)
     dlg.updateReportInfo(local, graph::EstimateReportResult{});
     EXPECT_EQ(text(dlg, EstimatePrintDlg::RowLayers), "2922/2922");
 
+    // Sliced for the printer or a folder: the layers its slice has reached,
+    // none before it starts.
+    for (const auto type : {com::ESTIMATE_SAVE, com::ESTIMATE_SEND}) {
+        local->estimateType = type;
+        local->printedLayer = 0;
+        dlg.updatePrintInfo(local);
+        EXPECT_EQ(text(dlg, EstimatePrintDlg::RowLayers), "0/2922") << type;
+        local->printedLayer = 687;
+        dlg.updatePrintInfo(local);
+        EXPECT_EQ(text(dlg, EstimatePrintDlg::RowLayers), "687/2922") << type;
+    }
+
     // Send to printer: status "Waiting".
     local->estimateType = com::ESTIMATE_SEND;
     dlg.updatePrintInfo(local);
-    EXPECT_EQ(text(dlg, EstimatePrintDlg::RowLayers), "2922/2922");
     EXPECT_TRUE(dlg.valueLabel(EstimatePrintDlg::RowStatus)->isVisible());
     EXPECT_EQ(text(dlg, EstimatePrintDlg::RowStatus), "Waiting");
 

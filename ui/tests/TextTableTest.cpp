@@ -37,7 +37,7 @@ TEST(TextTableTest, SlotKindsAndContexts)
         else
             EXPECT_EQ(kSources[i].context, nullptr) << i;
     }
-    const QMap<QString, int> expected = {{"def", 599}, {"def1", 3},   {"printQueue", 4}, {"status", 9},
+    const QMap<QString, int> expected = {{"def", 601}, {"def1", 3},   {"printQueue", 4}, {"status", 9},
                                          {"time", 4},  {"url", 1},    {"view", 1}};
     EXPECT_EQ(perContext, expected);
 

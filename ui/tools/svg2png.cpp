@@ -6,6 +6,8 @@
 // The colour replaces every "@FG@" of the drawing ("-" keeps it as drawn);
 // "#" starts a comment.
 
+#include <logging/SaveFileCommit.h>
+
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
@@ -75,7 +77,7 @@ int main(int argc, char** argv)
     }
     qrc += QStringLiteral("</qresource>\n</RCC>\n");
     QSaveFile out(QString::fromLocal8Bit(argv[4]));
-    if (!out.open(QIODevice::WriteOnly) || out.write(qrc.toUtf8()) < 0 || !out.commit()) {
+    if (!out.open(QIODevice::WriteOnly) || !tes::log::writeFully(out, qrc.toUtf8()) || !tes::log::commitSaveFile(out)) {
         std::fprintf(stderr, "cannot write %s\n", argv[4]);
         return 1;
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <system_error>
 
 namespace Ambrine {
 
@@ -18,11 +19,24 @@ WorkerPool::WorkerPool(int threads)
 {
     if (threads <= 0)
         threads = int(std::max(1u, std::thread::hardware_concurrency()));
-    for (int w = 1; w < threads; ++w)
-        m_threads.emplace_back([this, w] { work(w); });
+    m_threads.reserve(size_t(threads - 1));
+    try {
+        for (int w = 1; w < threads; ++w)
+            m_threads.emplace_back([this, w] { work(w); });
+    } catch (const std::system_error& e) {
+        // No memory or threads left: the workers started are ended, never
+        // left joinable, and the run fails with its error.
+        stop();
+        throw std::system_error(e.code(), "halftoner worker thread could not start");
+    } catch (...) {
+        stop();
+        throw;
+    }
 }
 
-WorkerPool::~WorkerPool()
+WorkerPool::~WorkerPool() { stop(); }
+
+void WorkerPool::stop()
 {
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -30,7 +44,8 @@ WorkerPool::~WorkerPool()
     }
     m_wake.notify_all();
     for (std::thread& t : m_threads)
-        t.join();
+        if (t.joinable())
+            t.join();
 }
 
 void WorkerPool::runChunks(Job& job, int worker)

@@ -17,7 +17,8 @@ namespace Ambrine {
 
 class WorkerPool {
 public:
-    // threads <= 0: one per hardware thread (the caller counts as one).
+    // threads <= 0: one per hardware thread (the caller counts as one). A
+    // worker that cannot start throws std::system_error, the others ended.
     explicit WorkerPool(int threads = 0);
     ~WorkerPool();
     WorkerPool(const WorkerPool&) = delete;
@@ -36,6 +37,7 @@ public:
 private:
     struct Job;
     void work(int worker);
+    void stop(); // ends and joins the workers
     static void runChunks(Job& job, int worker);
 
     std::mutex m_mutex;

@@ -335,6 +335,10 @@ void AmbrineInst::post_proc(int slicerType, ImageMap images, BoxMap boxes, const
     if (!images.empty())
         thread.setImg(images, boxes);
     thread.start(QThread::InheritPriority);
+    // A thread the system could not start is neither running nor finished;
+    // waiting for its layers would never end.
+    if (!thread.isRunning() && !thread.isFinished())
+        throw std::runtime_error("image process thread could not start: no memory or threads left");
     {
         ImageThreadGuard guard(thread);
         const int lower = SliceUtils::getSliceRelatedLowerCnt(data.config) + thread.maxLead;

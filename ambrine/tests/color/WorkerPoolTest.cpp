@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <mutex>
 #include <stdexcept>
+#include <system_error>
 #include <vector>
 
 using Ambrine::WorkerPool;
@@ -48,4 +50,31 @@ TEST(WorkerPoolTest, FirstExceptionReachesTheCaller)
         sum += i;
     });
     EXPECT_EQ(sum, 45); // and the pool goes on working
+}
+
+// A worker that cannot start (no memory or threads left), made so by the
+// preloaded fault library in a child of this test: the pool ends the
+// workers already started and throws, never leaving one joinable.
+TEST(WorkerPoolTest, AWorkerThatCannotStartEndsTheOthersAndThrows)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe"); // the child is started anew, with the preload
+    for (const char* at : {"1", "2", "4"}) {
+        setenv("LD_PRELOAD", TES_THREAD_FAULT_LIB, 1);
+        setenv("TES_THREAD_FAULT_FROM", "ambrine_color_tests", 1);
+        setenv("TES_THREAD_FAULT_AT", at, 1);
+        EXPECT_EXIT(
+            {
+                try {
+                    WorkerPool pool(6);
+                } catch (const std::system_error& e) {
+                    std::exit(e.code() == std::errc::resource_unavailable_try_again ? 7 : 8);
+                }
+                std::exit(9);
+            },
+            ::testing::ExitedWithCode(7), "")
+            << "start " << at;
+        unsetenv("LD_PRELOAD");
+        unsetenv("TES_THREAD_FAULT_FROM");
+        unsetenv("TES_THREAD_FAULT_AT");
+    }
 }

@@ -159,10 +159,8 @@ int ComBaseIO::readKWMsgReply(kwMsgCommand command, QByteArray& payload, int bud
                 breakStream("partial header");
             return pending;
         }
-        if (std::memcmp(header, "KWDX", 4) != 0) {
-            breakStream("bad magic");
-            return COM_REPLY_ERROR;
-        }
+        // Printers fill the rest of a reply header as they please: the magic,
+        // the version text, the flag and the zero bytes are not looked at.
         const kwMsgCommand replyCommand = getBigEndian32(header + kCommandOffset);
         const std::uint32_t length = getBigEndian32(header + kLengthOffset);
         if (length > kMaxReplyPayload) {

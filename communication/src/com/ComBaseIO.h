@@ -1,7 +1,8 @@
 #pragma once
 // Message codec of one printer connection: a 56-byte header ("KWDX", "10",
 // flag, command number at 8, payload length at 52, both big-endian) and a
-// JSON or binary payload. One request, then replies are read until one
+// JSON or binary payload. Of a reply's header only the command number and
+// the length are read. One request, then replies are read until one
 // carries the request's command number; replies for earlier requests that
 // arrive late are skipped whole.
 
@@ -42,7 +43,7 @@ public:
     int readKWMsgReply(kwMsgCommand command, QByteArray& payload, int budgetMs, int budget2Ms);
 
     // Set once the byte stream can no longer be trusted to start at a header
-    // (partial message, bad magic, absurd length); the socket is then closed.
+    // (partial message, absurd length); the socket is then closed.
     bool isBroken() const { return m_broken; }
 
 private:

@@ -97,6 +97,9 @@ public:
     void updateRemainingRectangle(std::vector<Rectangle>& freeList, const std::vector<Rectangle>& added);
     void removeSmallRectangle(std::vector<Rectangle>& freeList, const Rectangle& smallest,
                               const Rectangle& boundary);
+    // The free list of the occupied rectangle with the boxes cut out, in
+    // their order, as getOptimalPos builds it.
+    std::vector<Rectangle> freeRectanglesAround(const Rectangle& occupied, const std::vector<bramesh::AABB>& boxes);
 
     // --- 2D layouts ------------------------------------------------------------
     void makeMinAreaLayout(std::vector<bramesh::Vector3>& positions, const ModelPtrs& allModels,

@@ -2,7 +2,10 @@
 
 #include "slice/PrxParam.h"
 
+#include <logging/SaveFileCommit.h>
+
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 
@@ -84,11 +87,15 @@ void write(const PrxParam& param)
     param.thumbnail.save(thumbnailPath(param), "PNG");
     const std::string text = taskText(param);
     // Replaced in one step, so a reader never sees half a task file.
-    QSaveFile file(taskFilePath(param));
-    if (!file.open(QIODevice::WriteOnly))
+    const QString path = taskFilePath(param);
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly) && tes::log::writeFully(file, text.data(), static_cast<qint64>(text.size()))
+        && tes::log::commitSaveFile(file))
         return;
-    file.write(text.data(), static_cast<qint64>(text.size()));
-    file.commit();
+    // An earlier job's task file does not describe this one: missing, the
+    // failure shows when the tasks read it.
+    tes::log::discardSaveFile(file);
+    QFile::remove(path);
 }
 
 } // namespace graph::PrxTaskFile

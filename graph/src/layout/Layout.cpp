@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <unordered_set>
 
@@ -650,34 +651,279 @@ bool ModelLayout::scaleUsable() const
 void ModelLayout::splitRemainingRectangle(std::vector<Rectangle>& freeList, std::vector<Rectangle>& remnants,
                                           const Rectangle& used)
 {
-    for (std::size_t k = 0; k < freeList.size();) {
+    // One pass that keeps the order of what stays: erasing one by one made
+    // each split cost the list's length once per rectangle it cut.
+    std::size_t kept = 0;
+    for (std::size_t k = 0; k < freeList.size(); ++k) {
         if (!overlaps(freeList[k], used)) {
-            ++k;
+            if (kept != k)
+                freeList[kept] = freeList[k];
+            ++kept;
             continue;
         }
         const std::vector<Rectangle> parts = freeList[k].minus(used);
         remnants.insert(remnants.end(), parts.begin(), parts.end());
-        freeList.erase(freeList.begin() + static_cast<std::ptrdiff_t>(k));
     }
+    freeList.resize(kept);
 }
+
+namespace {
+
+// The merge takes the first rectangle of the list that acts on a new one,
+// and only one that overlaps it can act. Blocks of the list keep a box
+// around their rectangles: a block whose box misses the new rectangle
+// (by the same tolerant test, which rounding keeps monotonic) holds none
+// that overlaps it and is passed over, so the first one found is the one
+// the full scan finds.
+class BlockedFreeList
+{
+public:
+    explicit BlockedFreeList(std::vector<Rectangle>& list) : m_list(list)
+    {
+        for (std::size_t k = 0; k < m_list.size(); ++k)
+            grow(k);
+    }
+
+    // What updateRemainingRectangle does with one new rectangle; without
+    // copies, one that no rectangle takes is not appended when the list
+    // holds it already.
+    void merge(const Rectangle& n, bool keepCopies = true)
+    {
+        bool held = false;
+        for (std::size_t c = 0; c < m_coarse.size(); ++c) {
+            if (!m_coarse[c].mayOverlap(n))
+                continue;
+            const std::size_t fineEnd = std::min(m_fine.size(), (c + 1) * kPerCoarse);
+            for (std::size_t f = c * kPerCoarse; f < fineEnd; ++f) {
+                if (!m_fine[f].mayOverlap(n))
+                    continue;
+                const std::size_t end = std::min(m_list.size(), (f + 1) * kFine);
+                for (std::size_t k = f * kFine; k < end; ++k) {
+                    // A copy of the rectangle before it answers as that one
+                    // did: it let n pass, or missed it.
+                    if (k > 0 && std::memcmp(&m_list[k], &m_list[k - 1], sizeof(Rectangle)) == 0)
+                        continue;
+                    const int act = mergeStep(m_list[k], n);
+                    if (act == kAppended) {
+                        held = held || sameCorners(m_list[k], n);
+                        continue;
+                    }
+                    if (act == kModified)
+                        grow(k);
+                    return;
+                }
+            }
+        }
+        if (held && !keepCopies)
+            return;
+        Rectangle copy = n;
+        copy.key = copy.minX;
+        m_list.push_back(copy);
+        grow(m_list.size() - 1);
+    }
+
+private:
+    static bool sameCorners(const Rectangle& a, const Rectangle& b)
+    {
+        return std::memcmp(&a.minX, &b.minX, sizeof(float)) == 0 && std::memcmp(&a.minY, &b.minY, sizeof(float)) == 0 &&
+               std::memcmp(&a.maxX, &b.maxX, sizeof(float)) == 0 && std::memcmp(&a.maxY, &b.maxY, sizeof(float)) == 0;
+    }
+
+    static constexpr std::size_t kFine = 4;
+    static constexpr std::size_t kPerCoarse = 16;
+
+    struct Bounds
+    {
+        float minX = FLOAT_MAX, minY = FLOAT_MAX, maxX = -FLOAT_MAX, maxY = -FLOAT_MAX;
+        bool unordered = false; // a NaN coordinate: never passed over
+
+        bool mayOverlap(const Rectangle& n) const
+        {
+            return unordered || !(minX - n.maxX >= -kTol || maxX - n.minX <= kTol || minY - n.maxY >= -kTol ||
+                                  maxY - n.minY <= kTol);
+        }
+        void add(const Rectangle& r)
+        {
+            if (std::isnan(r.minX) || std::isnan(r.minY) || std::isnan(r.maxX) || std::isnan(r.maxY))
+                unordered = true;
+            minX = std::min(minX, r.minX);
+            minY = std::min(minY, r.minY);
+            maxX = std::max(maxX, r.maxX);
+            maxY = std::max(maxY, r.maxY);
+        }
+    };
+
+    void grow(std::size_t k)
+    {
+        const std::size_t f = k / kFine;
+        const std::size_t c = f / kPerCoarse;
+        if (f >= m_fine.size())
+            m_fine.resize(f + 1);
+        if (c >= m_coarse.size())
+            m_coarse.resize(c + 1);
+        m_fine[f].add(m_list[k]);
+        m_coarse[c].add(m_list[k]);
+    }
+
+    std::vector<Rectangle>& m_list;
+    std::vector<Bounds> m_fine;
+    std::vector<Bounds> m_coarse;
+};
+
+// RectSortFunc, inlined into the sort: the same comparisons in the same
+// order, so the same (unstable) result.
+struct RectOrder
+{
+    bool operator()(const Rectangle& a, const Rectangle& b) const
+    {
+        return a.key < b.key || (a.key == b.key && a.minY < b.minY);
+    }
+};
+
+// Sorted already, and no two neighbours that tie in the order but differ:
+// every sort leaves such a list as it is.
+bool settled(const std::vector<Rectangle>& list)
+{
+    for (std::size_t k = 1; k < list.size(); ++k) {
+        const Rectangle& a = list[k - 1];
+        const Rectangle& b = list[k];
+        if (RectOrder{}(b, a))
+            return false;
+        if (!RectOrder{}(a, b) && std::memcmp(&a, &b, sizeof a) != 0)
+            return false;
+    }
+    return true;
+}
+
+void mergeAndSort(std::vector<Rectangle>& freeList, const std::vector<Rectangle>& added, bool keepCopies)
+{
+    if (!added.empty()) {
+        BlockedFreeList blocked(freeList);
+        for (const Rectangle& n : added)
+            blocked.merge(n, keepCopies);
+    }
+    if (!settled(freeList))
+        bramesh::introSort(freeList.begin(), freeList.end(), RectOrder{});
+}
+
+// The merge keeps exact copies of rectangles it already holds, and a
+// rectangle split again leaves its pieces once per copy: where cut boxes
+// line up (models placed side by side) the copies multiply with every box,
+// and a list of a few hundred distinct rectangles holds millions. Up to
+// this length the list is built as it always was, so placements stay where
+// they were; once longer its copies are dropped and the remaining boxes are
+// cut without them. The copies cover nothing the list lacks without them,
+// so every spot found is still free.
+constexpr std::size_t kLongestExactList = 1024;
+
+bool sameBits(const Rectangle& a, const Rectangle& b)
+{
+    return std::memcmp(&a, &b, sizeof(Rectangle)) == 0;
+}
+
+// Keeps the first of equal rectangles, in order.
+void dropCopies(std::vector<Rectangle>& list)
+{
+    struct Hash
+    {
+        std::size_t operator()(const Rectangle& r) const
+        {
+            std::uint32_t w[5];
+            std::memcpy(w, &r, sizeof w);
+            std::size_t h = 0;
+            for (const std::uint32_t v : w)
+                h = h * 1000003u ^ v;
+            return h;
+        }
+    };
+    struct Same
+    {
+        bool operator()(const Rectangle& a, const Rectangle& b) const { return sameBits(a, b); }
+    };
+    std::unordered_set<Rectangle, Hash, Same> seen;
+    std::size_t kept = 0;
+    for (std::size_t k = 0; k < list.size(); ++k) {
+        if (seen.insert(list[k]).second)
+            list[kept++] = list[k];
+    }
+    list.resize(kept);
+}
+
+// Placing the files of a load one after the other asks for the list around
+// nearly the same boxes again and again: those placed before come first
+// and stay, so the next call shares their cuts. The last build keeps the
+// list every few boxes, and a build whose occupied rectangle and first cuts
+// are the same starts from there. The list is a function of the occupied
+// rectangle and the cuts alone, so this changes nothing in it. One per
+// thread: layouts run on the GUI thread and on workers.
+struct FreeListMemo
+{
+    struct Checkpoint
+    {
+        std::size_t cuts = 0;
+        bool exact = true;
+        std::vector<Rectangle> list;
+    };
+    Rectangle occupied;
+    std::vector<Rectangle> cuts;
+    std::vector<Checkpoint> checkpoints;
+    std::size_t kept = 0;
+};
+
+constexpr std::size_t kCheckpointEvery = 8;
+constexpr std::size_t kMemoRectangles = std::size_t(1) << 18;
+
+thread_local FreeListMemo lastBuild;
+
+} // namespace
 
 void ModelLayout::updateRemainingRectangle(std::vector<Rectangle>& freeList, const std::vector<Rectangle>& added)
 {
-    for (const Rectangle& n : added) {
-        bool absorbed = false;
-        for (Rectangle& e : freeList) {
-            if (mergeStep(e, n) != kAppended) {
-                absorbed = true;
-                break;
-            }
+    mergeAndSort(freeList, added, true);
+}
+
+std::vector<Rectangle> ModelLayout::freeRectanglesAround(const Rectangle& occupied,
+                                                         const std::vector<bramesh::AABB>& boxes)
+{
+    std::vector<Rectangle> cuts;
+    cuts.reserve(boxes.size());
+    for (const auto& b : boxes)
+        cuts.emplace_back(b.min.x, b.min.y, b.max.x, b.max.y);
+
+    FreeListMemo& memo = lastBuild;
+    std::size_t shared = 0;
+    if (sameBits(memo.occupied, occupied)) {
+        while (shared < cuts.size() && shared < memo.cuts.size() && sameBits(cuts[shared], memo.cuts[shared]))
+            ++shared;
+    }
+    while (!memo.checkpoints.empty() && memo.checkpoints.back().cuts > shared) {
+        memo.kept -= memo.checkpoints.back().list.size();
+        memo.checkpoints.pop_back();
+    }
+    std::vector<Rectangle> freeList{occupied};
+    bool exact = true;
+    std::size_t from = 0;
+    if (!memo.checkpoints.empty()) {
+        freeList = memo.checkpoints.back().list;
+        exact = memo.checkpoints.back().exact;
+        from = memo.checkpoints.back().cuts;
+    }
+    memo.occupied = occupied;
+    memo.cuts = cuts;
+    for (std::size_t k = from; k < cuts.size(); ++k) {
+        std::vector<Rectangle> remnants;
+        splitRemainingRectangle(freeList, remnants, cuts[k]);
+        mergeAndSort(freeList, remnants, exact);
+        if (exact && freeList.size() > kLongestExactList) {
+            exact = false;
+            dropCopies(freeList);
         }
-        if (!absorbed) {
-            Rectangle copy = n;
-            copy.key = copy.minX;
-            freeList.push_back(copy);
+        if ((k + 1) % kCheckpointEvery == 0 && memo.kept + freeList.size() <= kMemoRectangles) {
+            memo.checkpoints.push_back(FreeListMemo::Checkpoint{k + 1, exact, freeList});
+            memo.kept += freeList.size();
         }
     }
-    bramesh::introSort(freeList.begin(), freeList.end(), RectSortFunc);
+    return freeList;
 }
 
 void ModelLayout::removeSmallRectangle(std::vector<Rectangle>& freeList, const Rectangle& s, const Rectangle& b)
@@ -908,12 +1154,7 @@ void ModelLayout::getOptimalPos(bramesh::Vector3& offset, const ModelPtrs& exist
             occupied.merge(boxes.back());
         }
         const Rectangle o(occupied.min.x, occupied.min.y, occupied.max.x, occupied.max.y);
-        std::vector<Rectangle> freeList{o};
-        for (const auto& b : boxes) {
-            std::vector<Rectangle> remnants;
-            splitRemainingRectangle(freeList, remnants, Rectangle(b.min.x, b.min.y, b.max.x, b.max.y));
-            updateRemainingRectangle(freeList, remnants);
-        }
+        std::vector<Rectangle> freeList = freeRectanglesAround(o, boxes);
         removeSmallRectangle(freeList, Rectangle(0.0f, 0.0f, w, h), o);
 
         const auto spot = [&](const Rectangle& f, float& x, float& y) {

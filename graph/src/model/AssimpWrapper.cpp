@@ -1,5 +1,7 @@
 // The scene-library reader: Assimp scenes into mesh_t records.
 
+#include "DeclaredLengths.h"
+
 #include <graph_model/LoadNotes.h>
 #include <graph_model/MeshRecord.h>
 
@@ -257,6 +259,13 @@ namespace AssimpWrapper {
 
 int load_model(const char* path, std::vector<mesh_t>& meshes)
 {
+    // The scene library allocates what a GLB chunk or a PLY element count
+    // announces before it reads the bytes: a small file must not claim more.
+    if (const std::string lie = graph::model::declaredLengthFault(std::string(path)); !lie.empty()) {
+        std::printf("ERROR::ASSIMP:: refused before reading: %s\n", lie.c_str());
+        graph::model::noteReaderRefusal(lie);
+        return -1;
+    }
     Assimp::Importer importer;
     // Validation runs before the other steps: Debian's Assimp keeps its
     // internal asserts, and a malformed face would otherwise abort the

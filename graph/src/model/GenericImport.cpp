@@ -250,7 +250,7 @@ int GenericImport::load(const std::string& path, MeshData& mesh, ProgressFn prog
     mesh = MeshData();
     mesh.name = name;
     progress.report(10);
-    if (convert(records, mesh, progress) != 0) {
+    if (convert(records, mesh, progress) != 0 || !checkPositionsFinite(mesh)) {
         return -1;
     }
     progress.report(100);

@@ -1,5 +1,10 @@
 #include <graph_model/MeshData.h>
 
+#include <graph_model/LoadNotes.h>
+#include <graph_model/StlFormat.h>
+
+#include <cmath>
+#include <cstdio>
 #include <unordered_map>
 
 namespace graph::model {
@@ -40,6 +45,42 @@ bool MeshData::indicesValid() const
         }
     }
     return true;
+}
+
+bool positionsFinite(const MeshData& mesh, const bramesh::Matrix4& placement)
+{
+    const auto finite = [](const bramesh::Vector3& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); };
+    for (const bramesh::Vector3& p : mesh.vertices) {
+        if (!finite(p)) {
+            return false;
+        }
+    }
+    for (int r = 0; r < 4; ++r) {
+        for (int c = 0; c < 4; ++c) {
+            if (!std::isfinite(placement[r][c])) {
+                return false;
+            }
+        }
+    }
+    // Finite positions can still overflow once placed.
+    if (!(placement == bramesh::Matrix4::identity)) {
+        for (const bramesh::Vector3& p : mesh.vertices) {
+            if (!finite(placePoint(placement, p))) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+bool checkPositionsFinite(const MeshData& mesh, const bramesh::Matrix4& placement)
+{
+    if (positionsFinite(mesh, placement)) {
+        return true;
+    }
+    std::printf("Model refused: positions that are not finite numbers (NaN or infinite)\n");
+    noteLoadFault(LoadFault::NonFiniteCoordinates);
+    return false;
 }
 
 bool isManifoldAndOriented(const MeshData& mesh)

@@ -98,6 +98,11 @@ int STEPParser::loadModels(std::vector<std::shared_ptr<MeshModel>>& models, cons
     models.clear();
     std::vector<std::shared_ptr<model::MeshData>> meshes;
     const int rc = model::StepImport().loadMeshes(meshes, path, progress, user);
+    for (const auto& m : meshes) {
+        if (!model::checkPositionsFinite(*m)) {
+            return 1;
+        }
+    }
     model::MaterialCache cache;
     for (const auto& m : meshes) {
         auto modelPtr = makeModel(*m, cache);

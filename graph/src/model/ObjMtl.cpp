@@ -21,6 +21,7 @@
 #include <array>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <unordered_map>
 
@@ -200,18 +201,8 @@ struct MtlOut
 {
     std::map<const MaterialData*, std::string> names;
     std::string text;
-    bool ok = true;
-    FileFailure failure; // the first refused write among the side files
-
-    void commit(SafeFileWriter& file)
-    {
-        if (!file.commit()) {
-            if (ok) {
-                failure = file.failure();
-            }
-            ok = false;
-        }
-    }
+    // The textures, written beside the OBJ and replaced with it in one save.
+    std::vector<std::unique_ptr<SafeFileWriter>> textures;
 };
 
 std::string materialName(MtlOut& mtl, const MaterialData& mat, const std::string& objPath)
@@ -231,9 +222,9 @@ std::string materialName(MtlOut& mtl, const MaterialData& mat, const std::string
         QBuffer buf(&png);
         buf.open(QIODevice::WriteOnly);
         mat.texture.mirrored(false, true).save(&buf, "PNG");
-        SafeFileWriter tex(joinPath(QFileInfo(QString::fromStdString(objPath)).absolutePath().toStdString(), file));
-        tex.write(png.constData(), static_cast<std::size_t>(png.size()));
-        mtl.commit(tex);
+        auto& tex = mtl.textures.emplace_back(std::make_unique<SafeFileWriter>(
+            joinPath(QFileInfo(QString::fromStdString(objPath)).absolutePath().toStdString(), file)));
+        tex->write(png.constData(), static_cast<std::size_t>(png.size()));
         mtl.text += "map_Kd " + file + "\n";
     }
     return name;
@@ -365,20 +356,19 @@ int ObjFormat::save(const std::string& path, const std::vector<PlacedMesh>& mode
         baseT += pm.mesh->coords.size();
         ++model;
     }
+    // The OBJ, its library and its textures are one save: nothing replaces
+    // its earlier file before all of them are on the disk.
+    std::vector<SafeFileWriter*> sides;
+    for (const auto& tex : mtl.textures)
+        sides.push_back(tex.get());
+    std::unique_ptr<SafeFileWriter> lib;
     if (anyMaterial) {
-        SafeFileWriter lib(joinPath(QFileInfo(QString::fromStdString(path)).absolutePath().toStdString(), mtlName));
-        lib.write(mtl.text);
-        mtl.commit(lib);
+        lib = std::make_unique<SafeFileWriter>(
+            joinPath(QFileInfo(QString::fromStdString(path)).absolutePath().toStdString(), mtlName));
+        lib->write(mtl.text);
+        sides.push_back(lib.get());
     }
-    if (!mtl.ok) {
-        out.commit();
-        if (failure) {
-            *failure = mtl.failure;
-        }
-        return -1;
-    }
-    if (!out.commit()) {
-        out.tellFailure(failure);
+    if (!SafeFileWriter::commitTogether(sides, out, failure)) {
         return -1;
     }
     progress.report(100);

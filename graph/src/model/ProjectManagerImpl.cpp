@@ -5,6 +5,8 @@
 #include "MappedFile.h"
 #include "SafeFileWriter.h"
 
+#include <graph_model/LoadNotes.h>
+
 #include <graph/Command.h>
 #include <graph/DataCache.h>
 #include <graph/GraphFactory.h>
@@ -24,6 +26,7 @@
 #include <cstring>
 #include <new>
 #include <stdexcept>
+#include <string_view>
 
 namespace graph {
 
@@ -35,6 +38,28 @@ constexpr const char* kUntitled = "untitled.zqp";
 Scene* scene() { return Singleton<Scene>::getInstance(); }
 
 #define PROJECT_LOG(...) PublicFunc::printLog(kSource, __LINE__, __VA_ARGS__)
+
+// What the user is told of a file without a known project header: a project
+// cut short within its first words, a later version of this program's
+// projects, or no project at all.
+void noteUnknownVersion(const ProjectHeader& header, std::size_t fileBytes)
+{
+    const std::string_view text(header.text, strnlen(header.text, sizeof header.text));
+    constexpr std::string_view kOwn = "#Tessaro ";
+    const std::string_view longest = "#Tessaro 1.0.0 ";
+    if (text.size() == fileBytes && text.size() < longest.size() &&
+        (kOwn.substr(0, text.size()) == text || text.substr(0, kOwn.size()) == kOwn)) {
+        model::noteReaderRefusal("unexpected end of project file");
+        return;
+    }
+    if (text.substr(0, kOwn.size()) != kOwn) {
+        model::noteReaderRefusal("not a project file");
+        return;
+    }
+    const std::string_view rest = text.substr(kOwn.size());
+    model::noteLoadFault(model::LoadFault::UnsupportedVersion,
+                         "Tessaro project " + std::string(rest.substr(0, rest.find(' '))));
+}
 
 } // namespace
 
@@ -93,11 +118,12 @@ int ProjectManagerImpl::openProject(std::shared_ptr<Project>& project, const QSt
     state.version = m_version = parseVersion(state.header);
     if (state.version == 0) {
         PROJECT_LOG("Fail To Open File (%s)!\nUnknown File Version (%i)!\n", file.c_str(), 0);
+        noteUnknownVersion(state.header, bytes.size());
         return 5;
     }
     m_progress = progress;
     m_user = user;
-    const int code = guardedCall([&] {
+    const auto read = [&] {
         model::ByteReader in(bytes, "unexpected end of project file");
         switch (state.version) {
         case kVersion100: parseProject_100(in, state); break;
@@ -113,6 +139,17 @@ int ProjectManagerImpl::openProject(std::shared_ptr<Project>& project, const QSt
             material->setTexture(state.images[picture], effects[picture]);
         project->models = std::move(state.models);
         project->trays = std::move(state.trays);
+    };
+    const int code = guardedCall([&] {
+        try {
+            read();
+        } catch (const std::bad_alloc&) {
+            throw;
+        } catch (const std::exception& e) {
+            // The user is shown the reader's reason too, not only the log.
+            model::noteReaderRefusal(e.what());
+            throw;
+        }
     });
     report(100);
     m_progress = nullptr;

@@ -1,7 +1,8 @@
 #pragma once
 // Writes a file through a temporary beside it that replaces the target only
-// when every byte was written: a failed save never destroys the user's
-// earlier file and never reports success.
+// when every byte was written and synced to the disk: a failed save never
+// destroys the user's earlier file, leaves no temporary and never reports
+// success.
 
 #include <graph_model/FileFailure.h>
 
@@ -11,6 +12,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace graph::model {
 
@@ -26,8 +28,17 @@ public:
     void writeFloats(std::string_view prefix, std::initializer_list<float> values);
     // printf-style text for numbers; "%g" gives the stream's default format.
     void printf(const char* format, ...) __attribute__((format(printf, 2, 3)));
-    // Flushes and renames over the target; false when anything failed.
+    // Writes what is left, syncs and renames over the target; false when
+    // anything failed, the temporary then removed.
     bool commit();
+    // Files that make one save (an OBJ with its material library and
+    // textures): either every new file replaces its target or every target
+    // stays as it was. All are written and synced before the first rename;
+    // `main` (the file that names the others) is renamed last, and a rename
+    // that fails puts back the files already replaced. false with the first
+    // failure in `failure` (may be null).
+    static bool commitTogether(const std::vector<SafeFileWriter*>& sides, SafeFileWriter& main,
+                               FileFailure* failure);
     // Why opening, a write or the commit failed, as far as the system said.
     const FileFailure& failure() const { return m_failure; }
     // Hands failure() to a caller that asked for it (`to` may be null).
@@ -41,10 +52,18 @@ public:
     // to learn the reason (a partial write leaves Qt without it): only for
     // files being dropped.
     static FileFailure failureOf(QFileDevice& file);
+    // The system's words as a failure: a full disk named as one.
+    static FileFailure failureFrom(const QString& reason);
 
 private:
     void flush();
     void noteFailure();
+    // Everything short of the rename; false (failure() set) when refused.
+    bool finish();
+    void discard();
+    // The rename alone, after finish().
+    bool replace();
+    QString target() const { return m_file.fileName(); }
 
     QSaveFile m_file;
     std::string m_buffer;

@@ -1,4 +1,5 @@
 #include <graph_model/StlFormat.h>
+#include <graph_model/LoadNotes.h>
 
 #include "SafeFileWriter.h"
 #include "TextScan.h"
@@ -16,6 +17,7 @@
 #include <cstring>
 #include <ctime>
 #include <fstream>
+#include <string>
 #include <string_view>
 
 namespace graph::model {
@@ -151,11 +153,19 @@ int loadAscii(std::string_view text, MeshData& mesh, Progress& progress)
 int loadBinary(std::string_view data, MeshData& mesh, Progress& progress)
 {
     if (data.size() < 84) {
+        noteReaderRefusal("the file ends inside the 84-byte header of a binary STL");
         return -1;
     }
-    std::int32_t count = 0;
+    std::uint32_t count = 0;
     std::memcpy(&count, data.data() + 80, 4);
-    if (count <= 0 || data.size() < 84 + 50 * static_cast<std::uint64_t>(count)) {
+    if (count == 0) {
+        noteLoadFault(LoadFault::NoFaces);
+        return -1;
+    }
+    // A count of 2^31 or more, negative as the field's signed reading, is
+    // refused whatever follows.
+    if (count > 0x7FFFFFFFu || data.size() < 84 + 50 * static_cast<std::uint64_t>(count)) {
+        noteReaderRefusal("the file ends before the " + std::to_string(count) + " triangles its header counts");
         return -1;
     }
     const auto n = static_cast<std::size_t>(count);
@@ -288,6 +298,9 @@ int StlFormat::load(const std::string& path, MeshData& mesh, ProgressFn progress
     const int rc = binary ? loadBinary(data, mesh, progress) : loadAscii(data, mesh, progress);
     if (rc != 0) {
         return rc;
+    }
+    if (!checkPositionsFinite(mesh)) {
+        return -1;
     }
     // The reserve is close to what a welded file needs: copying every vertex
     // to give back a few is not worth it.

@@ -9,6 +9,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <set>
 #include <string_view>
@@ -57,10 +58,13 @@ public:
             if (unzGetCurrentFileInfo64(m_zip.get(), &info, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK)
                 return false;
             m_parts.insert(partKey(name));
+            m_names.emplace_back(name);
         }
         return true;
     }
     bool has(std::string_view name) const { return m_parts.count(partKey(name)) != 0; }
+    // The parts' names as the archive gives them, in archive order.
+    const std::vector<std::string>& names() const { return m_names; }
     bool read(std::string_view name, std::string& bytes)
     {
         const std::string wanted = partKey(name);
@@ -92,6 +96,7 @@ public:
 private:
     std::unique_ptr<void, ZipCloser> m_zip;
     std::set<std::string> m_parts;
+    std::vector<std::string> m_names;
 };
 
 bool parsed(tinyxml2::XMLDocument& doc, const std::string& bytes)
@@ -176,7 +181,7 @@ public:
 
     void scan(const tinyxml2::XMLElement* model)
     {
-        checkNames(model, std::set<std::string>{"xml", "xmlns"});
+        checkPrefixes(model);
         if (!m_out.m_fault.empty())
             return;
         const tinyxml2::XMLElement* resources = nullptr;
@@ -190,6 +195,10 @@ public:
         for (const auto* e = resources->FirstChildElement(); e && m_out.m_fault.empty(); e = e->NextSiblingElement())
             check(e);
     }
+
+    // The first element or attribute of the tree whose prefix is declared
+    // nowhere above it, as a fault; empty when there is none.
+    void checkPrefixes(const tinyxml2::XMLElement* root) { checkNames(root, std::set<std::string>{"xml", "xmlns"}); }
 
 private:
     void fail(std::string text)
@@ -427,6 +436,203 @@ bool ThreeMfModelXml::read(const std::string& path, std::string& error)
     xml.shrink_to_fit();
     ThreeMfXmlScan(*this, package).scan(doc.RootElement());
     return true;
+}
+
+} // namespace graph::model
+
+namespace graph::model {
+namespace {
+
+bool endsWith(std::string_view text, std::string_view tail)
+{
+    return text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail;
+}
+
+// The package format requires UTF-8 (or UTF-16, which 3MF excludes) for its
+// XML parts; lib3mf reports another encoding as a broken element name.
+std::string encodingFault(const std::string& part, const std::string& bytes)
+{
+    const auto at = [&](std::size_t i) { return i < bytes.size() ? static_cast<unsigned char>(bytes[i]) : 0x100u; };
+    if ((at(0) == 0xFE && at(1) == 0xFF) || (at(0) == 0xFF && at(1) == 0xFE) || (at(0) == 0 && at(1) == '<') ||
+        (at(0) == '<' && at(1) == 0))
+        return "part " + part + " is encoded in UTF-16, not UTF-8";
+    const std::size_t start = at(0) == 0xEF && at(1) == 0xBB && at(2) == 0xBF ? 3 : 0;
+    if (bytes.compare(start, 5, "<?xml") == 0) {
+        const std::string declaration = bytes.substr(start, bytes.find("?>", start) - start);
+        const std::size_t key = declaration.find("encoding");
+        const std::size_t open = key == std::string::npos ? key : declaration.find_first_of("\"'", key);
+        const std::size_t close = open == std::string::npos ? open : declaration.find(declaration[open], open + 1);
+        if (close != std::string::npos) {
+            const std::string name = declaration.substr(open + 1, close - open - 1);
+            if (lower(name) != "utf-8")
+                return "part " + part + " is encoded in " + name + ", not UTF-8";
+        }
+    }
+    // Byte by byte: a lead byte and the continuation bytes it announces.
+    for (std::size_t i = start; i < bytes.size();) {
+        const unsigned c = at(i);
+        const int more = c < 0x80 ? 0 : (c >> 5) == 0x6 ? 1 : (c >> 4) == 0xE ? 2 : (c >> 3) == 0x1E ? 3 : -1;
+        bool ok = more >= 0;
+        for (int k = 1; ok && k <= more; ++k)
+            ok = (at(i + static_cast<std::size_t>(k)) & 0xC0) == 0x80;
+        if (!ok)
+            return "part " + part + " is not UTF-8 text (byte " + std::to_string(i) + ")";
+        i += static_cast<std::size_t>(more) + 1;
+    }
+    return {};
+}
+
+// An XML part's encoding, form and namespace prefixes.
+std::string xmlFault(Package& package, const std::string& part, const std::string& bytes, tinyxml2::XMLDocument& doc)
+{
+    if (std::string fault = encodingFault(part, bytes); !fault.empty())
+        return fault;
+    if (doc.Parse(bytes.data(), bytes.size()) != tinyxml2::XML_SUCCESS || !doc.RootElement())
+        return "part " + part + " is not well-formed XML (line " + std::to_string(doc.ErrorLineNum()) + ")";
+    ThreeMfModelXml scratch;
+    ThreeMfXmlScan(scratch, package).checkPrefixes(doc.RootElement());
+    return scratch.fault().empty() ? std::string() : "part " + part + ": " + scratch.fault();
+}
+
+// The part a relationship target names: absolute, or relative to the folder
+// of the part whose relationships these are.
+std::string resolveTarget(const std::string& relsPart, std::string target)
+{
+    target = target.substr(0, target.find('#'));
+    std::string base;
+    if (target.empty() || target.front() != '/') {
+        const std::size_t rels = relsPart.rfind("_rels/");
+        base = rels == std::string::npos ? std::string() : relsPart.substr(0, rels);
+    }
+    std::vector<std::string> segments;
+    std::string segment;
+    for (const char c : base + target + "/") {
+        if (c != '/') {
+            segment.push_back(c);
+            continue;
+        }
+        if (segment == "..") {
+            if (!segments.empty())
+                segments.pop_back();
+        } else if (!segment.empty() && segment != ".") {
+            segments.push_back(segment);
+        }
+        segment.clear();
+    }
+    std::string out;
+    for (const std::string& s : segments)
+        out += "/" + s;
+    return out;
+}
+
+// Part names may stand percent-encoded in a target.
+std::string percentDecoded(const std::string& text)
+{
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size() && std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
+            std::isxdigit(static_cast<unsigned char>(text[i + 2]))) {
+            out.push_back(static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16)));
+            i += 2;
+        } else {
+            out.push_back(text[i]);
+        }
+    }
+    return out;
+}
+
+// The relationships a 3MF reader follows (its model, thumbnails and
+// textures); others it passes over, whatever they point at.
+bool isFollowed(const char* type)
+{
+    static const char* const kFollowed[] = {kModelRelationship,
+                                            "http://schemas.openxmlformats.org/package/2006/relationships/metadata/thumbnail",
+                                            "http://schemas.microsoft.com/3dmanufacturing/2013/01/3dtexture"};
+    return type && std::any_of(std::begin(kFollowed), std::end(kFollowed),
+                               [type](const char* t) { return std::strcmp(t, type) == 0; });
+}
+
+std::string relationshipFault(Package& package, const std::string& part, const tinyxml2::XMLElement* root)
+{
+    for (const auto* r = root->FirstChildElement(); r; r = r->NextSiblingElement()) {
+        if (localName(r->Name()) != "Relationship" || !isFollowed(r->Attribute("Type")))
+            continue;
+        const std::string id = r->Attribute("Id") ? r->Attribute("Id") : "";
+        const char* target = r->Attribute("Target");
+        const char* mode = r->Attribute("TargetMode");
+        const std::string where = "relationship " + id + " of " + part;
+        if (mode && std::strcmp(mode, "External") == 0)
+            return where + " points outside the package, to " + (target ? target : "");
+        if (!target || !*target)
+            return where + " names no target";
+        const std::string named = resolveTarget(part, target);
+        if (!package.has(named) && !package.has(percentDecoded(named)))
+            return where + " names the part " + named + ", which the package does not hold";
+    }
+    return {};
+}
+
+// Whether the content types part gives `part` a type, by its name or its extension.
+bool hasContentType(const tinyxml2::XMLElement* types, const std::string& part)
+{
+    const std::size_t dot = part.rfind('.');
+    const std::string extension = dot == std::string::npos ? std::string() : lower(part.substr(dot + 1));
+    for (const auto* t = types->FirstChildElement(); t; t = t->NextSiblingElement()) {
+        const char* name = t->Attribute("PartName");
+        const char* ext = t->Attribute("Extension");
+        if ((localName(t->Name()) == "Override" && name && partKey(name) == partKey(part)) ||
+            (localName(t->Name()) == "Default" && ext && lower(ext) == extension))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+std::string ThreeMfModelXml::packageFault(const std::string& path)
+{
+    Package package;
+    if (!package.open(path))
+        return {};
+    std::string bytes;
+    if (!package.read("[Content_Types].xml", bytes))
+        return "the package has no content types part ([Content_Types].xml)";
+    tinyxml2::XMLDocument types;
+    if (std::string fault = xmlFault(package, "/[Content_Types].xml", bytes, types); !fault.empty())
+        return fault;
+    if (!package.has("_rels/.rels"))
+        return "the package has no relationships part (/_rels/.rels)";
+    // The package's own relationships first: they lead to every other part.
+    std::vector<std::string> rels{"_rels/.rels"};
+    for (const std::string& name : package.names())
+        if (endsWith(lower(name), ".rels") && partKey(name) != "_rels/.rels")
+            rels.push_back(name);
+    for (const std::string& name : rels) {
+        tinyxml2::XMLDocument doc;
+        const std::string part = "/" + std::string(name.front() == '/' ? name.substr(1) : name);
+        if (!package.read(name, bytes))
+            return {};
+        if (std::string fault = xmlFault(package, part, bytes, doc); !fault.empty())
+            return fault;
+        if (std::string fault = relationshipFault(package, part, doc.RootElement()); !fault.empty())
+            return fault;
+    }
+    for (const std::string& name : package.names()) {
+        if (!endsWith(lower(name), ".model"))
+            continue;
+        const std::string part = "/" + std::string(name.front() == '/' ? name.substr(1) : name);
+        if (!hasContentType(types.RootElement(), part))
+            return "part " + part + " has no content type in /[Content_Types].xml";
+        tinyxml2::XMLDocument doc;
+        if (!package.read(name, bytes))
+            return {};
+        if (std::string fault = xmlFault(package, part, bytes, doc); !fault.empty())
+            return fault;
+    }
+    // The model part's own faults, as a read lib3mf accepted is checked.
+    ThreeMfModelXml xml;
+    std::string error;
+    return xml.read(path, error) ? xml.fault() : std::string();
 }
 
 } // namespace graph::model

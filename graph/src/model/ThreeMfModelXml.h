@@ -30,6 +30,13 @@ public:
     // package or its model part cannot be read as XML.
     bool read(const std::string& path, std::string& error);
 
+    // Why lib3mf refused the package at `path`, where its parts tell: a
+    // relationship to a part that is not there or outside the package, an
+    // XML part that is not UTF-8, not well-formed or uses an undeclared
+    // namespace prefix, a model part without a content type, or the model
+    // part's own faults. Empty when none of these is found.
+    static std::string packageFault(const std::string& path);
+
     // The first fault that makes the file one to refuse, or an empty text.
     const std::string& fault() const { return m_fault; }
     // Metadata without a name was met (not a fault of the model).

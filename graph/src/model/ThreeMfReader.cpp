@@ -1,4 +1,5 @@
 #include "ArchiveProbe.h"
+#include "DeclaredLengths.h"
 #include "Lib3mfHandle.h"
 #include <graph_model/LoadNotes.h>
 #include <graph_model/ThreeMfFormat.h>
@@ -450,6 +451,12 @@ int ThreeMfFormat::load(const std::string& path, std::vector<PlacedMesh>& out, P
         std::printf("query reader fail\n");
         return LoadUnreadable;
     }
+    // lib3mf sizes its buffers from the parts' announced sizes.
+    if (const std::string lie = zipEntryLengthFault(path); !lie.empty()) {
+        std::printf("3mf read fail: %s: %s\n", path.c_str(), lie.c_str());
+        noteReaderRefusal(lie);
+        return LoadUnreadable;
+    }
     const bool read = lib3mf_reader_readfromfileutf8(reader.get(), path.c_str()) == LIB3MF_OK;
     // Taken at once: every later call on the reader clears its last error.
     const std::string detail = read ? std::string() : lib3mfError(reader.get());
@@ -460,8 +467,15 @@ int ThreeMfFormat::load(const std::string& path, std::vector<PlacedMesh>& out, P
                     detail.c_str());
         qWarning("The 3MF file is damaged: %s%s%s", path.c_str(), detail.empty() ? "" : ": ", detail.c_str());
         noteArchiveDamage(path);
-        // A sound archive lib3mf refuses: its own reason is the user's.
-        noteReaderRefusal(detail.empty() ? "lib3mf cannot read the package" : detail);
+        // lib3mf names the step it failed in, not the cause: where the
+        // package's parts tell the cause, that is the user's reason, else
+        // lib3mf's own.
+        const std::string cause = ThreeMfModelXml::packageFault(path);
+        if (!cause.empty()) {
+            std::printf("3mf read fail: %s\n", cause.c_str());
+            qWarning("3MF fault: %s", cause.c_str());
+        }
+        noteReaderRefusal(!cause.empty() ? cause : detail.empty() ? "lib3mf cannot read the package" : detail);
         return LoadUnreadable;
     }
     // What lib3mf 1.8 leaves unchecked is checked on the model's XML. A
@@ -516,6 +530,12 @@ int ThreeMfFormat::load(const std::string& path, std::vector<PlacedMesh>& out, P
     if (out.size() == before) {
         noteLoadFault(LoadFault::NoFaces);
         return LoadNoModel;
+    }
+    for (std::size_t i = before; i < out.size(); ++i) {
+        if (!checkPositionsFinite(*out[i].mesh, out[i].matrix)) {
+            out.resize(before);
+            return LoadUnreadable;
+        }
     }
     progress.report(90);
     return LoadOk;

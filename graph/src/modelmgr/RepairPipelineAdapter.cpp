@@ -1,9 +1,13 @@
 #include "RepairPipelineAdapter.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <new>
+#include <numeric>
+#include <vector>
 
 #include <QCoreApplication>
 #include <QDataStream>
@@ -342,6 +346,120 @@ std::shared_ptr<RenderMesh> outputMesh(repairwire::Mesh& wire, const RepairCoord
     return mesh;
 }
 
+// The float step where the model's vertices lie (the largest coordinate's),
+// as the worker's frame scales it: re-centred, the mesh no longer shows it.
+double placementGridMm(const std::vector<bramesh::Vector3>& vertices, const RepairCoordinateFrame& frame)
+{
+    float largest = 0.0f;
+    for (const auto& v : vertices)
+        largest = std::max({largest, std::abs(v.x), std::abs(v.y), std::abs(v.z)});
+    const double step = double(std::nextafter(largest, std::numeric_limits<float>::infinity())) - largest;
+    double stretch = 0.0;
+    for (const auto& row : frame.linear)
+        stretch = std::max(stretch, std::abs(row[0]) + std::abs(row[1]) + std::abs(row[2]));
+    const double grid = step * stretch;
+    return std::isfinite(grid) ? grid : 0.0;
+}
+
+bool zeroArea(const std::array<float, 3>& a, const std::array<float, 3>& b, const std::array<float, 3>& c)
+{
+    const double e1[3] = {double(b[0]) - a[0], double(b[1]) - a[1], double(b[2]) - a[2]};
+    const double e2[3] = {double(c[0]) - a[0], double(c[1]) - a[1], double(c[2]) - a[2]};
+    return e1[1] * e2[2] - e1[2] * e2[1] == 0.0 && e1[2] * e2[0] - e1[0] * e2[2] == 0.0 &&
+           e1[0] * e2[1] - e1[1] * e2[0] == 0.0;
+}
+
+struct WriteBack
+{
+    std::uint64_t collapsed = 0;  // faces with area in the worker's frame and none at the placement
+    std::uint64_t dropped = 0;    // of those, faces gone once their coinciding corners are one
+    std::uint64_t degenerate = 0; // faces still without area at the placement
+};
+
+// The worker repaired the mesh re-centred, on a finer float grid than the
+// placement's: narrowed back there, corners a few steps apart coincide and
+// their faces collapse. Such corners become one vertex, which drops the
+// collapsed faces between them as an edge collapse does; a face that keeps
+// three corners yet no area is left for the caller to refuse. Faces the
+// worker itself left without area are its own and stay as they are.
+WriteBack settleAtPlacement(repairwire::Mesh& wire, const RepairCoordinateFrame& frame)
+{
+    const std::size_t vertexCount = wire.positions.size() / 3;
+    const std::size_t faces = wire.indices.size() / 3;
+    std::vector<std::array<float, 3>> placed(vertexCount);
+    for (std::size_t i = 0; i < vertexCount; ++i) {
+        const double q[3] = {wire.positions[3 * i], wire.positions[3 * i + 1], wire.positions[3 * i + 2]};
+        placed[i] = frame.output(q);
+    }
+    const auto position = [&](std::uint32_t v) {
+        return std::array<float, 3>{wire.positions[3 * v], wire.positions[3 * v + 1], wire.positions[3 * v + 2]};
+    };
+    const auto own = [&](const std::uint32_t* t) {
+        return t[0] == t[1] || t[1] == t[2] || t[2] == t[0] || zeroArea(position(t[0]), position(t[1]), position(t[2]));
+    };
+    WriteBack back;
+    std::vector<std::uint32_t> one;
+    const auto root = [&](std::uint32_t v) {
+        while (one[v] != v)
+            v = one[v] = one[one[v]];
+        return v;
+    };
+    for (std::size_t f = 0; f < faces; ++f) {
+        const std::uint32_t* t = &wire.indices[3 * f];
+        if (own(t) || !zeroArea(placed[t[0]], placed[t[1]], placed[t[2]]))
+            continue;
+        ++back.collapsed;
+        if (one.empty()) {
+            one.resize(vertexCount);
+            std::iota(one.begin(), one.end(), 0u);
+        }
+        for (int k = 0; k < 3; ++k)
+            if (placed[t[k]] == placed[t[(k + 1) % 3]])
+                one[root(t[k])] = root(t[(k + 1) % 3]);
+    }
+    if (back.collapsed == 0)
+        return back;
+    std::vector<std::uint8_t> keep(faces, 1);
+    for (std::size_t f = 0; f < faces; ++f) {
+        std::uint32_t* t = &wire.indices[3 * f];
+        const bool ownBefore = own(t);
+        const std::uint32_t joined[3] = {root(t[0]), root(t[1]), root(t[2])};
+        const bool repeated = joined[0] == joined[1] || joined[1] == joined[2] || joined[2] == joined[0];
+        if (!ownBefore && repeated) {
+            keep[f] = 0;
+            ++back.dropped;
+            continue;
+        }
+        if (!ownBefore) {
+            std::copy(joined, joined + 3, t);
+            if (zeroArea(placed[t[0]], placed[t[1]], placed[t[2]]))
+                ++back.degenerate;
+        }
+    }
+    // The kept faces and their corners, in order.
+    std::size_t kept = 0;
+    for (std::size_t f = 0; f < faces; ++f) {
+        if (!keep[f])
+            continue;
+        std::copy_n(wire.indices.begin() + 3 * f, 3, wire.indices.begin() + 3 * kept);
+        if (!wire.faceMaterials.empty())
+            wire.faceMaterials[kept] = wire.faceMaterials[f];
+        if (!wire.cornerUvs.empty())
+            std::copy_n(wire.cornerUvs.begin() + 6 * f, 6, wire.cornerUvs.begin() + 6 * kept);
+        if (!wire.cornerColors.empty())
+            std::copy_n(wire.cornerColors.begin() + 12 * f, 12, wire.cornerColors.begin() + 12 * kept);
+        ++kept;
+    }
+    wire.indices.resize(3 * kept);
+    if (!wire.faceMaterials.empty())
+        wire.faceMaterials.resize(kept);
+    if (!wire.cornerUvs.empty())
+        wire.cornerUvs.resize(6 * kept);
+    if (!wire.cornerColors.empty())
+        wire.cornerColors.resize(12 * kept);
+    return back;
+}
+
 } // namespace
 
 void RepairCoordinateFrame::finish(const float* t, const double lo[3], const double hi[3])
@@ -557,6 +675,7 @@ int repairWithVelmora(const ModelPtr& model, std::shared_ptr<RenderMesh>& result
                                        << QFileInfo(inputPath).size();
         RepairOptions workerOptions = options;
         workerOptions.timeoutMs = workerMs;
+        workerOptions.gridMm = placementGridMm(vertices, frame);
         workerOptions.onPhase = [&](RepairPhase phase, long long) {
             if (options.onPhase)
                 options.onPhase(phase, clock.elapsed());
@@ -575,6 +694,16 @@ int repairWithVelmora(const ModelPtr& model, std::shared_ptr<RenderMesh>& result
             return 1;
         if (cancelled())
             return 1001;
+        const WriteBack back = settleAtPlacement(repaired, frame);
+        if (back.collapsed != 0)
+            qCInfo(tesRepairLog).noquote() << "REPAIR_WRITE_BACK collapsed_faces" << back.collapsed << "dropped_faces"
+                                           << back.dropped << "degenerate_faces" << back.degenerate;
+        // A result that is no longer a surface where the model lies is no repair.
+        if (back.degenerate != 0 || repaired.indices.empty()) {
+            qCWarning(tesRepairLog).noquote() << "Velmora repair result collapses at the model's placement:"
+                                              << back.degenerate << "faces without area";
+            return 1;
+        }
         result = outputMesh(repaired, frame, frame.determinant < 0.0);
         reportPhase(RepairPhase::LoadingRepairedMesh, 94);
         return 0;

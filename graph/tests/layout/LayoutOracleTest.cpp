@@ -9,6 +9,7 @@
 #include <random>
 
 #include "LayoutFixture.h"
+#include "PlainPlacement.h"
 #include "bramesh/IntroSort.h"
 
 namespace graph::test {
@@ -35,14 +36,7 @@ int bestFitOld(const std::vector<Rectangle>& freeList, float w, float h)
 
 bramesh::AABB supportBoxOld(const ModelPtrs& group, const bramesh::Matrix4& scale)
 {
-    bramesh::AABB box = PublicFunc::convertRealAABB(PublicFunc::getModelAABB(group), scale);
-    bramesh::Vector3 m(0.0f, 0.0f, 0.0f);
-    for (const auto& model : group) {
-        m.x = std::max(m.x, model->supportOffset().x);
-        m.y = std::max(m.y, model->supportOffset().y);
-    }
-    PublicFunc::aabbOffset(box, m);
-    return box;
+    return plain::supportBox(group, scale);
 }
 
 bool unboundedOld(float v) { return v >= FLOAT_MAX * 0.5f; }

@@ -17,13 +17,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path kData = TES_TEST_DATA_DIR;
+const fs::path kDataDir = TES_TEST_DATA_DIR;
 
 TEST(ModelParsers, StlIntoRenderMeshAndBack)
 {
     graph::STLParser parser(nullptr);
     std::shared_ptr<graph::RenderMesh> mesh;
-    ASSERT_EQ(parser.loadMesh(mesh, (kData / "stl/prusa-shapes/box.stl").string(), nullptr), 0);
+    ASSERT_EQ(parser.loadMesh(mesh, (kDataDir / "stl/prusa-shapes/box.stl").string(), nullptr), 0);
     ASSERT_TRUE(mesh);
     EXPECT_EQ(mesh->subMeshes().size(), 1u);
     EXPECT_EQ(mesh->facetCount(), 12u);
@@ -42,10 +42,10 @@ TEST(ModelParsers, ThreeMfModelsCarryPlacementColourAndTexture)
 {
     graph::_3mfParser parser(graph::DisplayMode::Faces);
     std::vector<std::shared_ptr<graph::MeshModel>> models;
-    ASSERT_EQ(parser.loadModels(models, (kData / "3mf/multiple_cylinders.3mf").string(), nullptr, nullptr), 0);
+    ASSERT_EQ(parser.loadModels(models, (kDataDir / "3mf/multiple_cylinders.3mf").string(), nullptr, nullptr), 0);
     ASSERT_EQ(models.size(), 6u);
     std::vector<std::shared_ptr<graph::MeshModel>> logo;
-    ASSERT_EQ(parser.loadModels(logo, (kData / "3mf/sphere_logo.3mf").string(), nullptr, nullptr), 0);
+    ASSERT_EQ(parser.loadModels(logo, (kDataDir / "3mf/sphere_logo.3mf").string(), nullptr, nullptr), 0);
     ASSERT_EQ(logo.size(), 1u);
     EXPECT_EQ(logo[0]->colorMode(), graph::ColorMode::SubMesh);
     bool textured = false;

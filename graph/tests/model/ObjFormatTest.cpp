@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -116,6 +117,43 @@ TEST_F(ObjFormatTest, ByteOrderMarksAndFilesWithoutObjData)
         MeshData mesh;
         EXPECT_EQ(load("letter.obj", text, mesh), -1);
         EXPECT_EQ(graph::model::currentLoadNotes().fault, LoadFault::NoObjData);
+    }
+}
+
+// Faces that all name vertices the file does not hold are refused with those
+// vertices, as the file numbers them, not as a file without faces; a file
+// that keeps one good face loads it.
+TEST_F(ObjFormatTest, FacesOnMissingVerticesNameThem)
+{
+    using graph::model::LoadFault;
+    const std::string three = "v 0 0 0\nv 1 0 0\nv 0 1 0\n";
+    const struct
+    {
+        const char* name;
+        std::string text;
+        const char* missing; // empty: the file loads
+    } cases[] = {
+        {"past the end", three + "f 4 5 6\n", "4, 5, 6"},
+        {"one corner past the end", three + "f 1 2 7\n", "7"},
+        {"faces without any vertex", "f 1 2 3\nf 3 4 5\n", "1, 2, 3, 4, 5"},
+        {"index zero and before the first", three + "f 0 1 2\nf -9 1 2\n", "0"},
+        {"many missing, the first named", three + "f 4 5 6\nf 7 8 9\nf 10 11 12\n", "4, 5, 6, 7, 8, 9, ..."},
+        {"one good face stays", three + "f 4 5 6\nf 1 2 3\n", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        graph::model::clearLoadNotes();
+        MeshData mesh;
+        const int rc = load("missing.obj", c.text, mesh);
+        if (*c.missing == 0) {
+            EXPECT_EQ(rc, 0);
+            EXPECT_EQ(mesh.facetCount(), 1u);
+            EXPECT_EQ(graph::model::currentLoadNotes().fault, LoadFault::None);
+            continue;
+        }
+        EXPECT_EQ(rc, -1);
+        EXPECT_EQ(graph::model::currentLoadNotes().fault, LoadFault::MissingVertices);
+        EXPECT_EQ(graph::model::currentLoadNotes().faultDetail, c.missing);
     }
 }
 
@@ -315,3 +353,42 @@ TEST_F(ObjFormatTest, RoundTripWithMtlTextureAndColours)
 }
 
 } // namespace
+
+// The OBJ and its library are one save: when the OBJ cannot replace its
+// file after the library replaced its own (here a folder takes the OBJ's
+// name while the save runs), the earlier library is put back and no new or
+// temporary file is left.
+TEST(ObjFormat, TheLibraryIsPutBackWhenTheObjCannotReplaceItsFile)
+{
+    modeltest::Scratch dir;
+    auto mesh = std::make_shared<MeshData>();
+    mesh->vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    auto material = std::make_shared<graph::model::MaterialData>();
+    material->color = {0.5f, 0.25f, 1.f, 1.f};
+    graph::model::SubMeshData sub;
+    sub.facets = {0, 1, 2};
+    sub.colorMode = graph::model::kColorMaterial;
+    sub.material = material;
+    mesh->subMeshes = {sub};
+    const std::string obj = dir.write("box.obj", "earlier obj\n");
+    const std::string mtl = dir.write("box.mtl", "earlier mtl\n");
+    // Called while the OBJ is written, before anything replaces a file.
+    const auto takeTheName = [](int, void* user) {
+        const std::string& path = *static_cast<const std::string*>(user);
+        if (!std::filesystem::is_directory(path)) {
+            std::filesystem::remove(path);
+            std::filesystem::create_directories(path + "/inside");
+        }
+    };
+    std::string target = obj;
+    graph::model::FileFailure failure;
+    EXPECT_EQ(ObjFormat::save(obj, {{mesh}}, takeTheName, &target, &failure), -1);
+    EXPECT_FALSE(failure.reason.isEmpty());
+    std::ifstream in(mtl, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), "earlier mtl\n");
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(obj).parent_path()))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"box.mtl", "box.obj"}));
+}

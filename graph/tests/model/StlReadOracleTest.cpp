@@ -5,6 +5,7 @@
 // vertices, facets, normals and their indices, vertex normals, box, edges
 // and the progress reports of the edge pass.
 
+#include <graph_model/LoadNotes.h>
 #include <graph_model/MeshData.h>
 #include <graph_model/ModelParsers.h>
 #include <graph_model/StlFormat.h>
@@ -558,6 +559,14 @@ TEST(StlReadOracle, RandomFilesReadAsTheOldRoadReadThem)
                 continue;
             const std::string path =
                 dir.write("case" + std::to_string(k++) + ".stl", binary ? binaryStl(c.triangles) : asciiStl(c.triangles));
+            // The old road kept NaN corners; the reader now refuses them.
+            if (c.name.find("NaN") != std::string::npos) {
+                graph::model::clearLoadNotes();
+                EXPECT_EQ(read(path), nullptr) << c.name;
+                EXPECT_EQ(graph::model::currentLoadNotes().fault, graph::model::LoadFault::NonFiniteCoordinates)
+                    << c.name;
+                continue;
+            }
             const auto want = oracleRead(path);
             const auto got = read(path);
             ASSERT_TRUE(want && got) << c.name;

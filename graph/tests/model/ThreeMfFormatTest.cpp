@@ -199,6 +199,49 @@ TEST(ThreeMfFormat, StructurallyInvalidFilesAreRefusedWithTheWarning)
     }
 }
 
+// Packages lib3mf refuses with the name of the step it failed in ("Could
+// not create OPC Part", "Could not get XML Namespace", ...): the reason the
+// user is given names the cause found in the package's parts instead, and
+// the log keeps it too.
+TEST(ThreeMfFormat, PackageFaultsAreNamedByTheirCause)
+{
+    const struct
+    {
+        const char* file;
+        const char* cause;
+    } cases[] = {
+        {"thumbnail_missing.3mf",
+         "relationship rel1 of /_rels/.rels names the part /Metadata/thumbnail.png, which the package does not hold"},
+        {"texture_rel_missing.3mf", "relationship rel1 of /3D/_rels/3dmodel.model.rels names the part "
+                                    "/3D/Texture/wood.png, which the package does not hold"},
+        {"external_target.3mf",
+         "relationship rel1 of /_rels/.rels points outside the package, to http://example.com/thumbnail.png"},
+        {"rel_no_target.3mf", "relationship rel1 of /_rels/.rels names no target"},
+        {"utf16_model.3mf", "part /3D/3dmodel.model is encoded in UTF-16, not UTF-8"},
+        {"latin1_model.3mf", "part /3D/3dmodel.model is encoded in ISO-8859-1, not UTF-8"},
+        {"undefined_prefix.3mf", "part /3D/3dmodel.model: undeclared namespace prefix in q:colour"},
+        // Relationships of a type no 3MF reader follows are not the cause.
+        {"prefix_beside_other_rel.3mf", "part /3D/3dmodel.model: undeclared namespace prefix in q:colour"},
+        {"rels_undefined_prefix.3mf", "part /_rels/.rels: undeclared namespace prefix in q:Relationship"},
+        {"no_content_types.3mf", "the package has no content types part ([Content_Types].xml)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::vector<PlacedMesh> models;
+        const LoggedWarnings logged;
+        graph::model::clearLoadNotes();
+        testing::internal::CaptureStdout();
+        const int rc = ThreeMfFormat::load((kData / "refused" / c.file).string(), models, nullptr, nullptr);
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(rc, ThreeMfFormat::LoadUnreadable);
+        EXPECT_TRUE(models.empty());
+        EXPECT_EQ(graph::model::currentLoadNotes().fault, graph::model::LoadFault::ReaderRefused);
+        EXPECT_EQ(graph::model::currentLoadNotes().faultDetail, c.cause);
+        EXPECT_TRUE(logged.contains(c.cause));
+        EXPECT_NE(out.find(c.cause), std::string::npos) << out;
+    }
+}
+
 // Metadata carries nothing the print needs: a name given twice, missing or
 // unprefixed and undefined is logged with lib3mf's warning and reported,
 // and the geometry and colours load as usual.

@@ -4,6 +4,8 @@
 // untouched scene.
 #include "ProjectFixtures.h"
 
+#include <graph_model/LoadNotes.h>
+
 #include <functional>
 #include <limits>
 #include <random>
@@ -60,7 +62,14 @@ protected:
         writeFile(path, bytes);
         ProjectManagerImpl manager;
         std::shared_ptr<Project> project;
+        graph::model::clearLoadNotes();
         const int code = manager.openProject(project, QString::fromStdString(path), nullptr, nullptr);
+        // A refusal gives the user its reason, not only the log.
+        m_notes = graph::model::takeLoadNotes();
+        if (code != 0) {
+            EXPECT_NE(m_notes.fault, graph::model::LoadFault::None);
+            EXPECT_FALSE(m_notes.faultDetail.empty());
+        }
         EXPECT_EQ(scene()->models(), std::vector<std::shared_ptr<Model>>{sentinel});
         EXPECT_EQ(scene()->trays(), trays);
         EXPECT_TRUE(scene()->isDirty());
@@ -73,6 +82,8 @@ protected:
             *out = project;
         return code;
     }
+
+    graph::model::LoadNotes m_notes;
 };
 
 // Every index of every read mesh lies inside its array.
@@ -182,6 +193,39 @@ Damage grow(const char* name, std::function<std::uint64_t(const std::string&)> a
             }};
 }
 auto at(std::uint64_t offset) { return [offset](const std::string&) { return offset; }; }
+
+// What the user is told of a few refusals: the reader's own words.
+TEST_F(DamageTest, RefusalsNameTheirReason)
+{
+    using graph::model::LoadFault;
+    const std::string bytes = saveSmall();
+    std::string edge = bytes;
+    const std::uint64_t edges = field<std::uint64_t>(edge, subMesh(edge, 0) + 48);
+    setField<std::uint32_t>(edge, edges, 8);
+    std::string later = bytes;
+    later.replace(0, 15, "#Tessaro 1.0.9 ");
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+        int code;
+        LoadFault fault;
+        const char* detail;
+    } cases[] = {
+        {"cut short", bytes.substr(0, bytes.size() / 2), 3, LoadFault::ReaderRefused, "unexpected end of project file"},
+        {"cut within its first words", bytes.substr(0, 12), 5, LoadFault::ReaderRefused,
+         "unexpected end of project file"},
+        {"edge index out of range", edge, 3, LoadFault::ReaderRefused, "invalid edge index"},
+        {"a later version", later, 5, LoadFault::UnsupportedVersion, "Tessaro project 1.0.9"},
+        {"no project", "solid cube\nendsolid cube\n", 5, LoadFault::ReaderRefused, "not a project file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(openDamaged(c.bytes), c.code);
+        EXPECT_EQ(m_notes.fault, c.fault);
+        EXPECT_EQ(m_notes.faultDetail, c.detail);
+    }
+}
 
 TEST_P(FieldDamageTest, IsRefusedWithCode3)
 {

@@ -7,6 +7,8 @@
 #include "graph/Command.h"
 #include "graph/GraphFactory.h"
 
+#include <FullDisk.h>
+
 #include <QDir>
 #include <QFile>
 
@@ -274,6 +276,50 @@ TEST_F(ManagerTest, ASaveTheSystemRefusesSaysWhyAndKeepsTheEarlierFile)
     // The next save that writes leaves nothing to tell.
     EXPECT_EQ(m_manager.saveProject(file, thumbnail(), nullptr, nullptr), 0);
     EXPECT_TRUE(m_manager.lastWriteFailure().isEmpty());
+}
+
+// A small project (under 8 KB, so it sits whole in a writer's buffer until
+// the commit) saved onto a file system that really runs full: the save
+// fails with the system's reason, the project stays changed, and the
+// earlier file is kept byte for byte with nothing left beside it.
+TEST_F(ManagerTest, ASmallProjectOnAFullDiskFailsAndStaysChanged)
+{
+    tes::test::FullDisk disk;
+    ASSERT_TRUE(disk.isValid());
+    RecordProperty("disk", disk.describe().toStdString());
+    Scene* s = scene();
+    s->setProjNewTray("Base");
+    auto model = std::make_shared<MeshModel>(makeAwkwardMesh());
+    model->setName("small");
+    model->setTray(s->trays().front());
+    s->addModels({model});
+    const QString file = disk.path("small.zqp");
+    ASSERT_EQ(m_manager.saveProject(file, thumbnail(), nullptr, nullptr), 0);
+    const std::string earlier = readFile(file.toStdString());
+    ASSERT_FALSE(earlier.empty());
+    EXPECT_LT(earlier.size(), 8192u);
+
+    model->setName("renamed");
+    s->setDirty(true);
+    int code = 0;
+    {
+        const auto full = disk.fill();
+        code = m_manager.saveProject(file, thumbnail(), nullptr, nullptr);
+    }
+    EXPECT_EQ(code, 3);
+    const WriteFailure failure = m_manager.lastWriteFailure();
+    if (disk.isReallyFull()) {
+        EXPECT_TRUE(failure.isDiskFull) << failure.reason.toStdString();
+    } else {
+        EXPECT_EQ(failure.reason, disk.refusal());
+    }
+    EXPECT_EQ(readFile(file.toStdString()), earlier);
+    EXPECT_TRUE(m_manager.isDirty());
+    EXPECT_EQ(disk.entries(), QStringList{"small.zqp"});
+
+    EXPECT_EQ(m_manager.saveProject(file, thumbnail(), nullptr, nullptr), 0);
+    EXPECT_NE(readFile(file.toStdString()), earlier);
+    EXPECT_FALSE(m_manager.isDirty());
 }
 
 TEST(SafeFileWriter, AFullDiskIsNamedAsOne)

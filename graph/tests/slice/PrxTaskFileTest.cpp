@@ -3,6 +3,8 @@
 
 #include "common/ConfigParser.h"
 
+#include <FullDisk.h>
+
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -116,4 +118,31 @@ TEST(PrxTaskFile, UnwritableFolderReportsNothing)
     PrxParam param = makeParam("/nonexistent-folder/sub/job");
     graph::PrxTaskFile::write(param);
     EXPECT_FALSE(QFile::exists("/nonexistent-folder/sub/job.tsk"));
+}
+
+// The task file written onto a file system that really runs full: a few
+// hundred bytes, all in the save file's buffer until the commit. The
+// earlier job's file does not describe this job: it goes, and no cut or
+// empty file and no temporary stand in its place.
+TEST(PrxTaskFile, AFullDiskLeavesNoTaskFile)
+{
+    tes::test::FullDisk disk;
+    ASSERT_TRUE(disk.isValid());
+    RecordProperty("disk", disk.describe().toStdString());
+    ASSERT_TRUE(QDir(disk.dir()).mkdir("job"));
+    PrxParam param = makeParam(disk.path("job"));
+    param.taskId = "earlier";
+    graph::PrxTaskFile::write(param);
+    const QString task = disk.path("job.tsk");
+    ASSERT_TRUE(QFile::exists(task));
+    param.taskId = "this job";
+    {
+        const auto full = disk.fill();
+        graph::PrxTaskFile::write(param);
+    }
+    EXPECT_FALSE(QFile::exists(task));
+    EXPECT_EQ(disk.entries(), QStringList{"job"});
+    graph::PrxTaskFile::write(param);
+    QSettings settings(task, QSettings::IniFormat);
+    EXPECT_EQ(settings.value("printtask/taskId").toString(), "this job");
 }

@@ -242,7 +242,10 @@ typedef struct RepairPipelineOptions {
     uint32_t timeBudgetMs;      /* 0: five minutes */
     int32_t threadLimit;        /* 0: automatic */
     uint32_t checkFlags;        /* 0x08 pair counts, 0x10 defect details */
-    uint32_t reserved;
+    /* The float step of the grid the positions were stored on before the
+     * caller moved them (a model re-centred from far out), in their units;
+     * 0: their own. Seams are stitched to that grid's precision. */
+    float gridStep;
     RepairProgressCallback progress;
     void* userData;
 } RepairPipelineOptions;
@@ -420,7 +423,7 @@ HALVANE_LAYOUT(offsetof(RepairPipelineOptions, textureResolution) == 32);
 HALVANE_LAYOUT(offsetof(RepairPipelineOptions, timeBudgetMs) == 36);
 HALVANE_LAYOUT(offsetof(RepairPipelineOptions, threadLimit) == 40);
 HALVANE_LAYOUT(offsetof(RepairPipelineOptions, checkFlags) == 44);
-HALVANE_LAYOUT(offsetof(RepairPipelineOptions, reserved) == 48);
+HALVANE_LAYOUT(offsetof(RepairPipelineOptions, gridStep) == 48);
 HALVANE_LAYOUT(offsetof(RepairPipelineOptions, progress) == 56);
 HALVANE_LAYOUT(offsetof(RepairPipelineOptions, userData) == 64);
 

@@ -314,7 +314,7 @@ bool prepareSurface(const RepairMeshView& input, RepairPartReport& report, const
     // Repeated, zero-area and stray faces, cracks and crowded edges are
     // mended on the surface first: left in, they send a model that needs
     // no new geometry to the voxel rebuild, or close into double sheets.
-    const SurfaceMendStats mended = mendSurface(mesh, &faceOrigin);
+    const SurfaceMendStats mended = mendSurface(mesh, &faceOrigin, options.gridStep);
     context.checkDeadline();
 
     context.progress(2, 0.0f, "Repairing open boundaries");
@@ -570,6 +570,7 @@ std::unique_ptr<PartStorage> runPart(const RepairMeshView& input, RepairPartRepo
         keep->indices.assign(input.indices, input.indices + 3 * input.triangleCount);
         keep->skipVertexMerge = options.skipVertexMerge;
         keep->threadLimit = options.threadLimit;
+        keep->gridStep = options.gridStep;
         keep->mesh = mesh;
         keep->faceOrigin = faceOrigin;
         keep->lo = lo;
@@ -644,7 +645,8 @@ RepairDiagnosis diagnose(const MeshData& mesh, const CallContext& context, bool 
 bool PreparedSurface::matches(const RepairMeshView& input, const RepairPipelineOptions& options) const
 {
     return input.partId == partId && skipVertexMerge == options.skipVertexMerge &&
-        threadLimit == options.threadLimit && input.vertexCount * 3 == positions.size() &&
+        threadLimit == options.threadLimit && gridStep == options.gridStep &&
+        input.vertexCount * 3 == positions.size() &&
         input.triangleCount * 3 == indices.size() &&
         std::memcmp(input.positions, positions.data(), positions.size() * sizeof(float)) == 0 &&
         std::memcmp(input.indices, indices.data(), indices.size() * sizeof(std::uint32_t)) == 0;

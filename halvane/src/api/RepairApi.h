@@ -121,6 +121,7 @@ struct PreparedSurface {
     std::vector<std::uint32_t> indices;
     std::uint32_t skipVertexMerge = 0;
     std::int32_t threadLimit = 0;
+    float gridStep = 0;
     // The state.
     MeshData mesh;
     std::vector<std::uint32_t> faceOrigin;

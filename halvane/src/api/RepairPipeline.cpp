@@ -1,5 +1,6 @@
 #include "RepairApi.h"
 #include "RepairServices.h"
+#include "MemoryApiDepth.h"
 
 #include <tbb/task_arena.h>
 
@@ -105,7 +106,8 @@ void validateFloats(const float* values, std::uint64_t count, bool colour, const
 
 void checkOptions(const RepairPipelineOptions& o)
 {
-    if (o.action > 1 || o.skipVertexMerge > 1 || o.reserved != 0 || (o.checkFlags & ~0x18u) != 0) {
+    if (o.action > 1 || o.skipVertexMerge > 1 || !(o.gridStep >= 0.0f && std::isfinite(o.gridStep)) ||
+        (o.checkFlags & ~0x18u) != 0) {
         fail("Invalid action, merge option, check flags or reserved field");
     }
     if (o.threadLimit < 0) {
@@ -397,7 +399,9 @@ int repair_pipeline_process(RepairPipelineHandle* handle, const RepairPipelineIn
     } catch (const std::length_error&) {
         status = failWith(StatusNoMemory, "Requested allocation exceeds container capacity");
     } catch (const std::exception& e) {
-        status = failWith(StatusInternal, e.what());
+        // A thread of the pool that could not start: no memory or threads left.
+        status = hlv::detail::threadsOrMemoryGone(e) ? failWith(StatusNoMemory, e.what())
+                                                     : failWith(StatusInternal, e.what());
     } catch (...) {
         status = failWith(StatusInternal, "Unexpected internal failure");
     }

@@ -18,6 +18,11 @@ enum FileStatus : int {
     StatusNothing = 5,        // no triangles, or a scene without meshes
 };
 
+// StatusOk, or StatusBadContent (logged) when a position of the mesh is NaN
+// or infinite: what reads a file from outside refuses such a mesh, since the
+// repair and the exports take finite positions for granted.
+int checkFinitePositions(const MeshData& mesh, const std::string& path);
+
 class IMeshReader {
 public:
     virtual ~IMeshReader() = default;

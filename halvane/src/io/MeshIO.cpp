@@ -6,8 +6,20 @@
 #include "ThreeMFReader.h"
 
 #include <cctype>
+#include <cmath>
 
 namespace hlv {
+
+int checkFinitePositions(const MeshData& mesh, const std::string& path)
+{
+    for (const Vec3f& p : mesh.vertices) {
+        if (!std::isfinite(p.x()) || !std::isfinite(p.y()) || !std::isfinite(p.z())) {
+            Logger::error("Positions that are not finite numbers (NaN or infinite) in: " + path);
+            return StatusBadContent;
+        }
+    }
+    return StatusOk;
+}
 
 std::string getFileExtension(const std::string& path)
 {
@@ -119,6 +131,9 @@ int readMesh(const std::string& path, MeshData& mesh, Winding winding)
     if (status != 0) {
         return status;
     }
+    if (const int finite = checkFinitePositions(mesh, path); finite != StatusOk) {
+        return finite;
+    }
     if (winding == Winding::Fix && !mesh.vertices.empty() && !mesh.triangles.empty()) {
         mesh.fixWindingOrder();
     }
@@ -132,10 +147,18 @@ int readScene(const std::string& path, SceneData& scene, Winding winding)
         Logger::error("No reader available for file: " + path);
         return 2;
     }
-    const int status = reader->readScene(path, scene);
+    // Read aside: a refused scene leaves the caller's as it was.
+    SceneData read;
+    const int status = reader->readScene(path, read);
     if (status != 0) {
         return status;
     }
+    for (const ExtendedMeshData& mesh : read.meshes) {
+        if (const int finite = checkFinitePositions(mesh, path); finite != StatusOk) {
+            return finite;
+        }
+    }
+    scene = std::move(read);
     for (ExtendedMeshData& mesh : scene.meshes) {
         if (winding == Winding::Fix) {
             mesh.fixWindingOrder();

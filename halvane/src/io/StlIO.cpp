@@ -2,6 +2,7 @@
 
 #include "HugePages.h"
 #include "Logger.h"
+#include "MeshFile.h"
 #include "SafeFile.h"
 
 #include <algorithm>
@@ -300,7 +301,8 @@ StlFormat StlIO::detectFormat(const std::string& path)
 
 int StlIO::read(const std::string& path, MeshData& mesh)
 {
-    return detectFormat(path) == StlFormat::Ascii ? readAscii(path, mesh) : readBinary(path, mesh);
+    const int status = detectFormat(path) == StlFormat::Ascii ? readAscii(path, mesh) : readBinary(path, mesh);
+    return status != StatusOk ? status : checkFinitePositions(mesh, path);
 }
 
 int StlIO::readAscii(const std::string& path, MeshData& mesh)

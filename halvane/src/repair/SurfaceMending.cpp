@@ -996,7 +996,7 @@ void dropUnusedVertices(MeshData& mesh)
 
 } // namespace
 
-SurfaceMendStats mendSurface(MeshData& mesh, std::vector<std::uint32_t>* faceOrigin)
+SurfaceMendStats mendSurface(MeshData& mesh, std::vector<std::uint32_t>* faceOrigin, double gridStep)
 {
     SurfaceMendStats stats;
     if (mesh.triangles.empty()) {
@@ -1030,7 +1030,8 @@ SurfaceMendStats mendSurface(MeshData& mesh, std::vector<std::uint32_t>* faceOri
     const std::uint64_t standing = joinStandingShells(mesh, tolerance, faceOrigin);
     stats.wallFaces += standing;
     bool usesValid = stats.strayFaces + stats.finFaces + standing == 0;
-    const double floatGrid = floatGridTolerance(mesh);
+    // A mesh re-centred from far out keeps the seams its own grid left there.
+    const double floatGrid = std::max(floatGridTolerance(mesh), 4.0 * gridStep);
     stats.edgeSplits =
         stitchTJunctions(mesh, std::max(tolerance, floatGrid), faceOrigin, usesValid ? &uses : nullptr);
     usesValid = usesValid && stats.edgeSplits == 0;

@@ -36,8 +36,11 @@ struct SurfaceMendStats {
 // stitching, flat patches closed with the open rims they cross in their
 // plane, sheet splitting; unused vertices are dropped when a
 // step left some. faceOrigin, when given, holds one source face per face and
-// is kept in step (a split face keeps its source).
-SurfaceMendStats mendSurface(MeshData& mesh, std::vector<std::uint32_t>* faceOrigin = nullptr);
+// is kept in step (a split face keeps its source). gridStep: the float step
+// where the mesh was stored before it was moved near the origin (0: none);
+// seams are stitched and sheets kept apart to that grid as well.
+SurfaceMendStats mendSurface(
+    MeshData& mesh, std::vector<std::uint32_t>* faceOrigin = nullptr, double gridStep = 0);
 
 // The weld of the watertight converter (a millionth of the diagonal) on a
 // copy, then mendSurface; the mesh takes the copy only when mending changed

@@ -201,6 +201,9 @@ FloatGridPtr VoxelConverter::meshToLevelSet(const MeshData& mesh, const VoxelPar
         Logger::error("meshToLevelSet failed: std::bad_alloc");
         return nullptr;
     } catch (const std::exception& e) {
+        if (detail::memoryApiDepth > 0 && detail::threadsOrMemoryGone(e)) {
+            throw;
+        }
         Logger::error(std::string("meshToLevelSet failed: ") + e.what());
         return nullptr;
     }
@@ -229,6 +232,9 @@ void VoxelConverter::levelSetToMesh(const FloatGrid& grid, MeshData& out, double
         out.clear();
         return;
     } catch (const std::exception& e) {
+        if (detail::memoryApiDepth > 0 && detail::threadsOrMemoryGone(e)) {
+            throw;
+        }
         Logger::error(std::string("volumeToMesh failed: ") + e.what());
         out.clear();
         return;

@@ -69,9 +69,10 @@ TEST(ReferenceCatalog, HoldsEveryTextOfTheTableOnce)
     for (const Message &m : ref.messages)
         ++perContext[m.context];
     const QMap<QString, int> expected = {
-        {"def", 624}, {"def1", 3}, {"printQueue", 4}, {"status", 9}, {"time", 4}, {"url", 1}, {"view", 1},
-        {"QAbstractSpinBox", 3}, {"QColorDialog", 12}, {"QDialog", 1}, {"QDialogButtonBox", 2},
-        {"QLineEdit", 7}, {"QFileDialog", 37}, {"QGnomeTheme", 1}, {"QPlatformTheme", 4}};
+        {"def", 647}, {"def1", 3}, {"printQueue", 4}, {"status", 9}, {"time", 4}, {"url", 1}, {"view", 1},
+        {"EstimateReportMgr", 1}, {"PartListItem", 4}, {"QObject", 7}, {"QAbstractSpinBox", 3},
+        {"QColorDialog", 12}, {"QDialog", 1}, {"QDialogButtonBox", 2}, {"QLineEdit", 7},
+        {"QFileDialog", 37}, {"QGnomeTheme", 1}, {"QPlatformTheme", 4}};
     EXPECT_EQ(perContext, expected);
     EXPECT_EQ(byKey(ref).size(), ref.messages.size()) << "a context lists one source twice";
 

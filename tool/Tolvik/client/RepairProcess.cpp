@@ -180,6 +180,8 @@ QStringList Runner::workerArguments(const QString& inputPath, const QString& out
         args << QStringLiteral("--parent-pid") << QString::number(pid);
     if (m_options.voxelMm > 0.0)
         args << QStringLiteral("--voxel-mm") << QString::number(m_options.voxelMm, 'g', 17);
+    if (m_options.gridMm > 0.0 && std::isfinite(m_options.gridMm) && !inspectMode)
+        args << QStringLiteral("--grid-mm") << QString::number(m_options.gridMm, 'g', 17);
     if (!m_options.voxelReconstruction)
         args << QStringLiteral("--mesh-only");
     if (inspectMode)

@@ -3,11 +3,15 @@
 // received in the file FAKE_TOLVIK_SEEN names (triangle count, the first
 // triangle's corners, min x y z, max x y z); inspect mode reports
 // every edge used by one face as part of one hole, and as many reversed faces
-// (the first ones) as FAKE_TOLVIK_REVERSED names. FAKE_TOLVIK_EXIT in the
+// (the first ones) as FAKE_TOLVIK_REVERSED names. FAKE_TOLVIK_SLIVER makes a
+// repair split the first face at a point 0.1 um inside it, next to its first
+// corner ("corner") or to the middle of its first edge ("edge"), as a repair
+// on a finer grid than the model's own placement may. FAKE_TOLVIK_EXIT in the
 // environment names an exit code to end with instead, after the line
 // FAKE_TOLVIK_STDERR names (if any) on standard error.
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstdio>
 #include <fstream>
@@ -21,6 +25,35 @@
 #include <QFileInfo>
 
 #include "tolvikwire/RepairWire.h"
+
+namespace {
+
+// The first face a, b, c becomes a fan round a new point p a hair from a
+// (or from the middle of a to b), towards the face's centre.
+void splitFirstFace(repairwire::Mesh& mesh, bool nearEdge)
+{
+    const std::uint32_t a = mesh.indices[0], b = mesh.indices[1], c = mesh.indices[2];
+    const auto at = [&](std::uint32_t v, int k) { return double(mesh.positions[3 * v + k]); };
+    double from[3], towards[3], length = 0;
+    for (int k = 0; k < 3; ++k) {
+        from[k] = nearEdge ? (at(a, k) + at(b, k)) / 2 : at(a, k);
+        towards[k] = (at(a, k) + at(b, k) + at(c, k)) / 3 - from[k];
+        length += towards[k] * towards[k];
+    }
+    const std::uint32_t p = static_cast<std::uint32_t>(mesh.vertexCount());
+    for (int k = 0; k < 3; ++k)
+        mesh.positions.push_back(static_cast<float>(from[k] + 1e-4 * towards[k] / std::sqrt(length)));
+    mesh.indices[2] = p;
+    mesh.indices.insert(mesh.indices.end(), {b, c, p, c, a, p});
+    if (!mesh.faceMaterials.empty())
+        mesh.faceMaterials.insert(mesh.faceMaterials.end(), 2, mesh.faceMaterials[0]);
+    if (!mesh.cornerUvs.empty())
+        mesh.cornerUvs.insert(mesh.cornerUvs.end(), 12, 0.0f);
+    if (!mesh.cornerColors.empty())
+        mesh.cornerColors.insert(mesh.cornerColors.end(), 24, 1.0f);
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -57,6 +90,8 @@ int main(int argc, char** argv)
             std::ofstream seen(seenPath ? seenPath : "/dev/null");
             seen << mesh.triangleCount() << ' ' << mesh.indices[0] << ' ' << mesh.indices[1] << ' ' << mesh.indices[2] << ' '
                  << lo[0] << ' ' << lo[1] << ' ' << lo[2] << ' ' << hi[0] << ' ' << hi[1] << ' ' << hi[2] << '\n';
+            if (const char* sliver = std::getenv("FAKE_TOLVIK_SLIVER"))
+                splitFirstFace(mesh, std::string(sliver) == "edge");
             std::printf("REPAIR_PROGRESS 3 0.5 10 rebuilding\n");
             std::fflush(stdout);
             QFile file(output);

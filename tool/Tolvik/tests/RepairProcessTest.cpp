@@ -183,6 +183,28 @@ TEST_F(RepairProcessTest, CommandLineInOrder)
     EXPECT_FALSE(args().contains("--mesh-only"));
 }
 
+// The grid of a model's placement goes to a repair, after the voxel size;
+// an inspection has no seams to stitch and is not told it.
+TEST_F(RepairProcessTest, TheGridOfThePlacementGoesToARepairOnly)
+{
+    script({"write", "exit 0"});
+    graph::RepairOptions options;
+    options.voxelMm = 0.5;
+    options.gridMm = 0.0009765625;
+    options.timeoutMs = 60000;
+    EXPECT_EQ(repairprocess::run(TES_FAKE_TOLVIK, input, output, options, {}).code, 0);
+    const QStringList repair = args();
+    const auto at = repair.indexOf("--grid-mm");
+    ASSERT_GE(at, 0) << repair.join(' ').toStdString();
+    EXPECT_EQ(repair.value(at + 1), "0.0009765625");
+    EXPECT_EQ(repair.indexOf("--voxel-mm") + 2, at);
+    EXPECT_EQ(repairprocess::inspect(TES_FAKE_TOLVIK, input, output, options).code, 0);
+    EXPECT_FALSE(args().contains("--grid-mm"));
+    options.gridMm = 0.0;
+    EXPECT_EQ(repairprocess::run(TES_FAKE_TOLVIK, input, output, options, {}).code, 0);
+    EXPECT_FALSE(args().contains("--grid-mm"));
+}
+
 TEST_F(RepairProcessTest, MemoryBudgetFromTheHost)
 {
     script({"exit 0"});

@@ -4,6 +4,7 @@
 #include "back/PathMgr.h"
 #include "logging/Log.h"
 #include "logging/QtBridge.h"
+#include "logging/SaveFileCommit.h"
 #include "util/Utils.h"
 
 #include <QApplication>
@@ -206,6 +207,13 @@ void ConfigMgr::initCmykInputFavorites()
     cmykInputFavs = readFavorites(QStringLiteral("cmykInputFavs"));
 }
 
+void ConfigMgr::syncSettings()
+{
+    if (!tes::log::syncSettingsWhole(settings))
+        qWarning("Settings file %s could not be written; the earlier file is kept",
+                 qUtf8Printable(settings.fileName()));
+}
+
 bool ConfigMgr::canWrite() const
 {
     return !readFailed;
@@ -242,7 +250,7 @@ void ConfigMgr::syncGeneral()
     s.setValue(QStringLiteral("serverUrls"), g.serverUrls);
     s.setValue(QStringLiteral("logLevel"), g.logLevel);
     s.endGroup();
-    s.sync();
+    c.syncSettings();
 }
 
 void ConfigMgr::syncHistory()
@@ -261,7 +269,7 @@ void ConfigMgr::syncHistory()
     s.setValue(QStringLiteral("renderMode"), h.renderMode);
     s.setValue(QStringLiteral("lastConnectMac"), h.lastConnectMac);
     s.endGroup();
-    s.sync();
+    c.syncSettings();
 }
 
 void ConfigMgr::syncShortcut()
@@ -276,7 +284,7 @@ void ConfigMgr::syncShortcut()
             s.setValue(QString::fromLatin1(key.name), c.shortcut.*key.member);
     }
     s.endGroup();
-    s.sync();
+    c.syncSettings();
 }
 
 void ConfigMgr::syncAssignIp(const QString& address)
@@ -285,7 +293,7 @@ void ConfigMgr::syncAssignIp(const QString& address)
     if (!c.canWrite())
         return;
     c.settings.setValue(QStringLiteral("assignIp/assignIp"), address);
-    c.settings.sync();
+    c.syncSettings();
 }
 
 double ConfigMgr::clampedSupportFillStartDepth(double depthMm)
@@ -302,7 +310,7 @@ void ConfigMgr::syncSlice()
     if (!c.canWrite())
         return;
     c.settings.setValue(QStringLiteral("slice/supportFillStartDepthMm"), c.slice.supportFillStartDepthMm);
-    c.settings.sync();
+    c.syncSettings();
 }
 
 void ConfigMgr::writeFavorites(const QString& group, const QVector<FavoritesBtn>& favorites)
@@ -317,6 +325,7 @@ void ConfigMgr::writeFavorites(const QString& group, const QVector<FavoritesBtn>
         settings.setValue(QStringLiteral("notes_%1").arg(i), favorites.at(i).notes);
     }
     settings.endGroup();
+    syncSettings();
 }
 
 void ConfigMgr::syncColorPickerFavorites()

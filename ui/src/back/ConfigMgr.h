@@ -81,4 +81,6 @@ private:
     QVector<FavoritesBtn> readFavorites(const QString& group);
     void writeFavorites(const QString& group, const QVector<FavoritesBtn>& favorites);
     bool canWrite() const;
+    // sync() that keeps the earlier file when the new one is not whole.
+    void syncSettings();
 };

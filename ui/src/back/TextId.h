@@ -629,6 +629,8 @@ enum class TextId : int {
     CopyNameNumbered = 624,
     TheFileCannotBeRead = 625,
     TheFileHoldsNoObjData = 626,
+    TheFacesNameMissingVertices = 627,
+    TheFileHoldsNonFiniteCoordinates = 628,
 };
 
-inline constexpr int kTextSlotCount = 627;
+inline constexpr int kTextSlotCount = 629;

@@ -636,6 +636,8 @@ const TextSource kSources[kTextSlotCount] = {
     {"def", QT_TRANSLATE_NOOP("def", "%1 (Copy %2)"), SlotKind::Translated}, // 624
     {"def", QT_TRANSLATE_NOOP("def", "The file cannot be read: %1."), SlotKind::Translated}, // 625
     {"def", QT_TRANSLATE_NOOP("def", "The file holds no OBJ data."), SlotKind::Translated}, // 626
+    {"def", QT_TRANSLATE_NOOP("def", "The faces name vertices that the file does not hold: %1."), SlotKind::Translated}, // 627
+    {"def", QT_TRANSLATE_NOOP("def", "The file holds coordinates that are not finite numbers (NaN or infinite)."), SlotKind::Translated}, // 628
 };
 
 } // namespace textTable

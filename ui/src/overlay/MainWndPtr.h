@@ -33,6 +33,8 @@ signals:
     void emitShowModelColorSettings();
     void emitSaveSliceInfo();
     void emitCalcPassInfo();
+    // The current job's slice reached more layers (its record counts them).
+    void emitSliceLayersReached();
     void emitShowWebPage(bool show);
 
 private:

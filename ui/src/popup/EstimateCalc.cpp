@@ -3,6 +3,7 @@
 #include "util/Utils.h"
 
 #include "common/ConfigParser.h"
+#include "logging/SaveFileCommit.h"
 #include <slice/EstimateReportResult.h>
 
 #include <QDir>
@@ -129,8 +130,8 @@ bool writeJson(const QString& path, const QJsonObject& obj)
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
-    file.write(QJsonDocument(obj).toJson(QJsonDocument::Indented));
-    return file.commit();
+    return tes::log::writeFully(file, QJsonDocument(obj).toJson(QJsonDocument::Indented))
+           && tes::log::commitSaveFile(file);
 }
 
 } // namespace

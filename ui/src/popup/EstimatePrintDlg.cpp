@@ -91,11 +91,14 @@ QString polishingText(int code)
     return TextMgr::get(TextId::OpenAll);
 }
 
-// A local job has printed nothing yet, but its finished estimate has sliced
-// every layer: it counts its layers as sliced, a printer's task as printed.
+// A local job has printed nothing yet: it counts its layers as sliced. A
+// finished estimate has sliced every layer; a job sliced for the printer or
+// a folder counts those its slice has reached, which the slice orchestrator
+// keeps in the record. A printer's task counts them printed.
 QString layersText(const com::print_file_info_t& r)
 {
-    return QStringLiteral("%1/%2").arg(r.isEstimateJob ? r.totalLayer : r.printedLayer).arg(r.totalLayer);
+    const bool slicing = r.estimateType == com::ESTIMATE_SEND || r.estimateType == com::ESTIMATE_SAVE;
+    return QStringLiteral("%1/%2").arg(r.isEstimateJob && !slicing ? r.totalLayer : r.printedLayer).arg(r.totalLayer);
 }
 
 const TextId kInkCaption[estimate::kInkCount] = {TextId::Cyan,  TextId::Magenta, TextId::Yellow, TextId::Black,
@@ -114,6 +117,11 @@ EstimatePrintDlg::EstimatePrintDlg(QWidget* parent, bool reportOnly)
     if (!reportOnly) {
         connect(&MainWndPtr::inst(), &MainWndPtr::emitSaveSliceInfo, this, &EstimatePrintDlg::saveRealSliceResult);
         connect(&MainWndPtr::inst(), &MainWndPtr::emitCalcPassInfo, this, &EstimatePrintDlg::calcPassInfo);
+        // The slice of the job it shows goes on while it is open.
+        connect(&MainWndPtr::inst(), &MainWndPtr::emitSliceLayersReached, this, [this] {
+            if (m_record)
+                m_value[RowLayers].setText(layersText(*m_record));
+        });
     }
 }
 

@@ -81,6 +81,8 @@ SliceDlgAid::SliceDlgAid()
     connect(&slice, &TaskSliceMgr::taskFinished, this, &SliceDlgAid::onTaskSliceFinished);
     connect(&slice, &TaskSliceMgr::taskAborted, this, &SliceDlgAid::onTaskSliceAborted);
     connect(&slice, &TaskSliceMgr::taskErrored, this, &SliceDlgAid::onTaskSliceErrored);
+    connect(&slice, &TaskSliceMgr::taskUpdated, this,
+            [this](TaskSliceBase* task, TaskStatus) { onTaskSliceUpdated(task); });
     connect(&send, &TaskSendLayerMgr::taskFinished, this, &SliceDlgAid::onTaskSendLayerFinished);
     connect(&send, &TaskSendLayerMgr::taskAborted, this, &SliceDlgAid::onTaskSendLayerAborted);
     connect(&host, &TaskMgr::taskFinished, this, &SliceDlgAid::onTaskFinished);

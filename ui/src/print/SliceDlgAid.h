@@ -97,6 +97,8 @@ public slots:
     void onTaskSliceFinished(TaskSliceBase* task);
     void onTaskSliceAborted(TaskSliceBase* task);
     void onTaskSliceErrored(TaskSliceBase* task, TaskError error);
+    // The engine's progress: the job's record counts the layers reached.
+    void onTaskSliceUpdated(TaskSliceBase* task);
     void onTaskFinished(TaskBase* task);
     void onMachineUsageChanged();
     void onSendLayerFiles();

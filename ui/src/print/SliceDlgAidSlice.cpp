@@ -3,6 +3,7 @@
 
 #include "back/PathMgr.h"
 #include "back/TextMgr.h"
+#include "core/GraphMgr.h"
 #include "overlay/MainWndPtr.h"
 #include "popup/EstimateCalc.h"
 #include "print/TaskAbortMgr.h"
@@ -13,6 +14,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <algorithm>
 
 using namespace SliceDlgAidInternal;
 
@@ -58,6 +61,7 @@ void SliceDlgAid::realStartSlice(const EstimateValue& estimate, bool afterSlice,
     realJob.estimateTime = std::int32_t(estimate.printTime);
     realJob.printModeName = printInfo->modeStyle;
     realJob.layers = printInfo->totalLayer;
+    printInfo->printedLayer = 0;
     realJob.volume = QStringLiteral("%1x%2x%3")
                          .arg(double(printInfo->volumeX), 0, 'g', 6)
                          .arg(double(printInfo->volumeY), 0, 'g', 6)
@@ -71,6 +75,25 @@ void SliceDlgAid::realStartSlice(const EstimateValue& estimate, bool afterSlice,
         queueTask.setArgs(realJob, 0.0f, purpose, false, nullptr);
         TaskSliceMgr::inst().doTask(&queueTask);
     }
+}
+
+// --- progress and completion -------------------------------------------------------
+
+void SliceDlgAid::onTaskSliceUpdated(TaskSliceBase* task)
+{
+    if (sendInfo.estimate || !isSliceTask(task) || !printInfo)
+        return;
+    // The engine names the last layer it wrote and the last layer's index;
+    // before its first line it names neither.
+    int current = 0;
+    const int last = GraphMgr::inst().getCurrLayer(current);
+    if (last <= 0 && current <= 0)
+        return;
+    const int reached = std::clamp(current + 1, 0, std::max(printInfo->totalLayer, 0));
+    if (reached == printInfo->printedLayer)
+        return;
+    printInfo->printedLayer = reached;
+    emit MainWndPtr::inst().emitSliceLayersReached();
 }
 
 // --- completion -------------------------------------------------------------------
@@ -118,6 +141,10 @@ void SliceDlgAid::onTaskSliceFinished(TaskSliceBase* task)
     }
     if (job && job == currentJob && (sendInfo.sendLayers || !sendAfterSlice))
         tes::slice::finish(job, QStringLiteral("success"), diagnosticDetails(job));
+    if (printInfo && printInfo->printedLayer != printInfo->totalLayer) {
+        printInfo->printedLayer = printInfo->totalLayer;
+        emit MainWndPtr::inst().emitSliceLayersReached();
+    }
     if (sendInfo.sendLayers) {
         if (sendInfo.slicePurpose == SlicePurposeQueue)
             deleteRealSliceInfo(SlicePurposeQueue);

@@ -4,6 +4,7 @@
 #include "util/Utils.h"
 
 #include <com/ComTypes.h>
+#include <logging/SaveFileCommit.h>
 #include <logging/SliceJob.h>
 
 #include <QDir>
@@ -17,6 +18,7 @@
 #include <cmath>
 #include <cstdio>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -80,8 +82,7 @@ void writeTskTzlSpace(const QString& taskFile, int mib)
     ini.beginGroup(kGroup);
     ini.setValue(QStringLiteral("tzlSpace"), mib);
     ini.endGroup();
-    ini.sync();
-    if (ini.status() != QSettings::NoError)
+    if (!tes::log::syncSettingsWhole(ini))
         logEvent(QStringLiteral("slice.metadata_write_failed"),
                  tes::slice::fileDetails(QStringLiteral("write_task_size"), taskFile, QString(), int(ini.status()),
                                          QString()));
@@ -130,8 +131,13 @@ bool checkSliceResult(const QString& sliceFolder, const LayerArchive::AbortFn& a
     // Mostly asleep in the waits: more threads than cores pay off.
     const int threads = std::clamp(QThread::idealThreadCount() * 4, 4, 32);
     std::vector<std::thread> pool;
-    for (int t = 1; t < std::min(threads, count); ++t)
-        pool.emplace_back(work);
+    for (int t = 1; t < std::min(threads, count); ++t) {
+        try {
+            pool.emplace_back(work);
+        } catch (const std::system_error&) {
+            break; // no memory or threads left: those started and this one check the rest
+        }
+    }
     work();
     for (std::thread& t : pool)
         t.join();

@@ -9,6 +9,7 @@
 #include <QFontMetrics>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -290,7 +291,21 @@ PrintTaskInfoWgt::PrintTaskInfoWgt(QWidget* parent)
     const QString titleStyle = QStringLiteral("color:#009ae1;font-weight:bold;");
     m_title.setStyleSheet(titleStyle);
     m_inkTitle.setStyleSheet(titleStyle);
-    auto* layout = new QVBoxLayout(this);
+    // On a low screen the panel is shorter than what it shows: then it scrolls.
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* content = new QWidget(scroll);
+    content->setObjectName(QStringLiteral("taskInfoContent"));
+    scroll->setWidget(content);
+    // The panel's own white with its rounded corners shows through.
+    scroll->setStyleSheet(
+        QStringLiteral("QScrollArea, QScrollArea > QWidget, #taskInfoContent {background:transparent;}"));
+    outer->addWidget(scroll);
+    auto* layout = new QVBoxLayout(content);
     layout->setContentsMargins(20, 10, 20, 10);
     layout->setSpacing(0);
     layout->addWidget(&m_title);

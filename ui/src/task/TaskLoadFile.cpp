@@ -48,6 +48,10 @@ QString faultText(const graph::model::LoadNotes& notes)
         return TextMgr::get(TextId::TheFileCannotBeRead).arg(detail);
     case LoadFault::NoObjData:
         return TextMgr::get(TextId::TheFileHoldsNoObjData);
+    case LoadFault::MissingVertices:
+        return TextMgr::get(TextId::TheFacesNameMissingVertices).arg(detail);
+    case LoadFault::NonFiniteCoordinates:
+        return TextMgr::get(TextId::TheFileHoldsNonFiniteCoordinates);
     case LoadFault::None:
         break;
     }

@@ -3,6 +3,7 @@
 #include "common/ZipImpl.h"
 #include "logging/Log.h"
 #include "logging/QtBridge.h"
+#include "logging/SaveFileCommit.h"
 #include "logging/SliceFailureStore.h"
 
 #include <QFile>
@@ -50,7 +51,7 @@ bool copyArchive(const QString& archivePath, QSaveFile& target, QString& error)
             error = archive.errorString();
             return false;
         }
-        if (target.write(chunk) < chunk.size()) {
+        if (!tes::log::writeFully(target, chunk)) {
             error = target.errorString();
             return false;
         }
@@ -95,11 +96,7 @@ bool exportSteps(const QString& destination, const QJsonObject& context, QString
     }
     if (!copyArchive(archive, target, error))
         return false;
-    if (!target.commit()) {
-        error = target.errorString();
-        return false;
-    }
-    return true;
+    return tes::log::commitSaveFile(target, &error);
 }
 
 } // namespace

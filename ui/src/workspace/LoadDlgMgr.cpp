@@ -22,6 +22,8 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMetaObject>
+#include <QPointer>
+#include <QProgressDialog>
 
 namespace {
 
@@ -354,8 +356,7 @@ void LoadDlgMgr::checkModelsAfterLoad(const graph::ModelPtrs& models)
             pending.clear();
         pending.erase(std::remove(pending.begin(), pending.end(), models), pending.end());
         pending.push_back(models);
-        for (const graph::ModelPtrs& list : pending)
-            onModelLoaded(list);
+        placeLoadedLists(pending);
     }
     standardLoad = false;
     GraphMgr& graph = GraphMgr::inst();
@@ -365,6 +366,52 @@ void LoadDlgMgr::checkModelsAfterLoad(const graph::ModelPtrs& models)
             emit checkNewlyModel(models);
             break;
         }
+    }
+}
+
+namespace {
+int placementProgressDelay = 500;
+} // namespace
+
+void LoadDlgMgr::setPlacementProgressDelay(int ms)
+{
+    placementProgressDelay = ms;
+}
+
+void LoadDlgMgr::placeLoadedLists(const std::vector<graph::ModelPtrs>& lists)
+{
+    if (lists.size() < 2) {
+        for (const graph::ModelPtrs& list : lists)
+            onModelLoaded(list);
+        return;
+    }
+    // Hundreds of files take a while to place one after the other. Past a
+    // moment a progress shows; while it does the window keeps painting,
+    // Cancel leaves the files not placed yet where they are, and the window's
+    // own shortcuts (Quit among them) stay at hand. The dialog lives on the
+    // heap: closing the window may take its children with it.
+    QPointer<QWidget> window = MainWndPtr::get();
+    QPointer<QProgressDialog> progress =
+        new QProgressDialog(TextMgr::get(TextId::AutoLayout), TextMgr::get(TextId::Cancel), 0,
+                            static_cast<int>(lists.size()), window);
+    progress->setWindowModality(Qt::WindowModal);
+    progress->setMinimumDuration(placementProgressDelay);
+    progress->setAutoClose(false);
+    progress->setAutoReset(false);
+    if (window)
+        progress->addActions(window->actions());
+    const bool hadWindow = window != nullptr;
+    for (std::size_t k = 0; k < lists.size(); ++k) {
+        if (!progress)
+            break;
+        progress->setValue(static_cast<int>(k));
+        if (!progress || progress->wasCanceled() || (hadWindow && (!window || !window->isVisible())))
+            break;
+        onModelLoaded(lists[k]);
+    }
+    if (progress) {
+        progress->hide();
+        progress->deleteLater();
     }
 }
 

@@ -51,6 +51,9 @@ public:
     quint64 lastRequestId() const { return requestCounter; }
     TaskLoadFile* loadFileTask() const { return loadTask.get(); }
     TaskSaveFile* saveFileTask() const { return saveTask.get(); }
+    // How long the placement of the files of one load runs before its
+    // progress shows (tests show it at once).
+    static void setPlacementProgressDelay(int ms);
 
 public slots:
     bool newProject();
@@ -76,6 +79,9 @@ private:
     bool openWithFilter(const QString& filter);
     bool saveBusy() const { return state != 0; }
     void endRequest(bool succeeded);
+    // Places the files' models one list after the other, as onModelLoaded
+    // does, with a progress the user can cancel or quit from.
+    static void placeLoadedLists(const std::vector<graph::ModelPtrs>& lists);
     void onTaskFinished(TaskBase* task);
     void onTaskFailed(TaskBase* task);
     void onTaskStoped(TaskBase* task);

@@ -175,23 +175,30 @@ QString refusal(const QString& path, const QString& reason)
 
 } // namespace
 
-// An empty STL, a good STL and a cut 3MF: the two refusals in one dialog, the
-// options after it, one modal at a time, and the good model in the scene.
+// An empty STL, a good STL, a cut 3MF and a binary STL cut short of the
+// triangles it counts: the three refusals in one dialog, the options after
+// it, one modal at a time, and the good model in the scene.
 TEST_F(PickedFiles, GoodAndBadFilesTellEveryRefusalBeforeTheOptions)
 {
     const QString empty = write("empty.stl", {});
     copy("stl/prusa-shapes/bunny.stl", "good.stl");
     const QByteArray box = bytesOf("3mf/box.3mf");
     const QString cut = write("cut.3mf", box.left(box.size() / 2));
+    const QByteArray tetra = bytesOf("fuzz/halvane_stl/seed-tetra_binary.stl");
+    const QString cutStl = write("cut.stl", tetra.left(tetra.size() - 30));
 
     auto first = recordFirstDialog();
-    pick({QStringLiteral("empty.stl"), QStringLiteral("good.stl"), QStringLiteral("cut.3mf")});
+    pick({QStringLiteral("empty.stl"), QStringLiteral("good.stl"), QStringLiteral("cut.3mf"),
+          QStringLiteral("cut.stl")});
     ASSERT_TRUE(QTest::qWaitFor([&] { return order.size() == 2; }, 120000)) << order.join(", ").toStdString();
     ASSERT_TRUE(settled());
     EXPECT_TRUE(first->seen);
     EXPECT_TRUE(listed.contains(refusal(empty, QStringLiteral("The file is empty.")))) << listed.toStdString();
     EXPECT_TRUE(listed.contains(refusal(
         cut, QStringLiteral("The archive is damaged: its table of contents is missing, the file may be cut short."))))
+        << listed.toStdString();
+    EXPECT_TRUE(listed.contains(refusal(
+        cutStl, QStringLiteral("The file cannot be read: the file ends before the 4 triangles its header counts."))))
         << listed.toStdString();
     EXPECT_FALSE(listed.contains(QStringLiteral("good.stl"))) << listed.toStdString();
     EXPECT_EQ(order.value(1), QStringLiteral("Model Loading Confirmation"));
@@ -219,6 +226,24 @@ TEST_F(PickedFiles, RefusedModelProjectFilesSayWhy)
     EXPECT_FALSE(listed.contains(QStringLiteral("good.stl"))) << listed.toStdString();
     EXPECT_TRUE(together.isEmpty()) << together.join(", ").toStdString();
     EXPECT_EQ(GraphMgr::inst().getModelCnt(), 1);
+}
+
+// A project that cannot be opened, picked in the Open dialog: the box says
+// why, as the log does, and nothing is asked after it.
+TEST_F(PickedFiles, RefusedProjectsSayWhy)
+{
+    const QByteArray whole = bytesOf("fuzz/project_zqp/seed-small.zqp");
+    ASSERT_GT(whole.size(), 200);
+    const QString cut = write("cut.zqp", whole.left(whole.size() / 2));
+
+    auto first = recordFirstDialog();
+    pick({QStringLiteral("cut.zqp")});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return first->seen; }, 120000));
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(listed, refusal(cut, QStringLiteral("The file cannot be read: unexpected end of project file.")));
+    EXPECT_EQ(order.size(), 1) << order.join(", ").toStdString();
+    EXPECT_TRUE(together.isEmpty()) << together.join(", ").toStdString();
+    EXPECT_EQ(GraphMgr::inst().getModelCnt(), 0);
 }
 
 // Four files that all fail: one dialog names each with its own reason, and

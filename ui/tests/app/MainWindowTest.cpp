@@ -32,6 +32,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMargins>
 #include <QGraphicsView>
 #include <QOpenGLWidget>
 #include <QScreen>
@@ -102,6 +103,43 @@ void expectEnables(const Enables& got, const Enables& want, const char* row)
 }
 
 } // namespace
+
+// The window's least size and its remembered rectangle against the
+// available area of the screen it opens on, the frame's room reserved.
+struct ScreenFit
+{
+    const char* what;
+    QRect available;
+    QMargins frame;
+    QRect stored;
+    QSize minimum;
+    QRect fitted;
+};
+
+const ScreenFit kScreenFits[] = {
+    {"a large screen keeps the least size and the rectangle", QRect(0, 0, 1920, 1040), QMargins(0, 30, 0, 0),
+     QRect(100, 80, 1400, 900), QSize(1280, 800), QRect(100, 80, 1400, 900)},
+    {"a laptop's screen bounds the least size", QRect(0, 0, 1366, 768), QMargins(0, 30, 0, 0),
+     QRect(9, 25, 1581, 849), QSize(1280, 738), QRect(0, 30, 1366, 738)},
+    {"a panel at the top of the screen", QRect(0, 32, 1366, 736), QMargins(0, 0, 0, 0),
+     QRect(40, 0, 1300, 700), QSize(1280, 736), QRect(40, 32, 1300, 700)},
+    {"left of and above the screen", QRect(0, 0, 1600, 900), QMargins(4, 28, 4, 4), QRect(-500, -300, 1300, 820),
+     QSize(1280, 800), QRect(4, 28, 1300, 820)},
+    {"beyond the far corner", QRect(0, 0, 1600, 900), QMargins(0, 0, 0, 0), QRect(1700, 950, 1400, 850),
+     QSize(1280, 800), QRect(200, 50, 1400, 850)},
+    {"a second screen to the right", QRect(1920, 0, 1366, 768), QMargins(0, 0, 0, 0), QRect(2000, 10, 1500, 900),
+     QSize(1280, 768), QRect(1920, 0, 1366, 768)},
+    {"never stored: the whole room", QRect(0, 0, 1366, 768), QMargins(0, 24, 0, 0), QRect(), QSize(1280, 744),
+     QRect(0, 24, 1366, 744)},
+};
+
+TEST(WindowScreenFit, LeastSizeAndRestoredRectangleFitTheAvailableArea)
+{
+    for (const ScreenFit& c : kScreenFits) {
+        EXPECT_EQ(MainWindow::minimumSizeFor(c.available, c.frame), c.minimum) << c.what;
+        EXPECT_EQ(MainWindow::fitRect(c.stored, c.available, c.frame), c.fitted) << c.what;
+    }
+}
 
 TEST_F(Window, FileMenuAndTitleBarFollowTheProject)
 {

@@ -1,4 +1,6 @@
-// The main panels in every shipped language on a 1600 x 900 screen: the real
+// The main panels in every shipped language on a 1600 x 900 screen, and (built
+// with TES_FIT_SMALL_SCREEN) on a laptop's 1366 x 768 screen in the window as
+// it opens there: the real
 // main window with the program's font and style sheet, a model on the tray,
 // the print panel, the printer page, the print task overview, the edit
 // panels, the estimate dialog, the printer status window and the connection
@@ -32,6 +34,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
+#include <QScrollArea>
 #include <QHash>
 #include <QLabel>
 #include <QPainter>
@@ -46,7 +49,14 @@
 
 namespace {
 
+#ifdef TES_FIT_SMALL_SCREEN
+// The whole screen the test runs on, as the window finds it.
+const QRect kScreen(0, 0, 1366, 768);
+const char* const kPicturePrefix = "panels-small";
+#else
 const QRect kScreen(0, 0, 1600, 900);
+const char* const kPicturePrefix = "panels";
+#endif
 // What a text shortened to its widget's width ends in.
 const QChar kEllipsis(0x2026);
 
@@ -151,13 +161,14 @@ void collectCuts(const QWidget* top, QStringList& cuts)
         if (w->isVisible() && !w->isWindow() && w->width() > 0 && w->height() > 0)
             widgets << w;
     for (const QWidget* w : widgets) {
-        if (scrolled(w, top))
-            continue;
+        // Scrolled out of sight is not cut; too small for its text still is.
         const QRect r = globalRect(w);
-        if (!kScreen.contains(r))
-            cuts << QStringLiteral("off the screen: ") + describe(w);
-        if (w != top && w->parentWidget() && !globalRect(w->parentWidget()).contains(r))
-            cuts << QStringLiteral("clipped by its parent: ") + describe(w);
+        if (!scrolled(w, top)) {
+            if (!kScreen.contains(r))
+                cuts << QStringLiteral("off the screen: ") + describe(w);
+            if (w != top && w->parentWidget() && !globalRect(w->parentWidget()).contains(r))
+                cuts << QStringLiteral("clipped by its parent: ") + describe(w);
+        }
         if (auto* label = qobject_cast<const QLabel*>(w)) {
             if (label->text().isEmpty() || !label->pixmap(Qt::ReturnByValue).isNull())
                 continue;
@@ -323,8 +334,10 @@ protected:
         TextMgr::retranslate();
         UiStateMgr::inst().setUiMode(UiModeDefault, nullptr);
         window = std::make_unique<MainWindow>();
+#ifndef TES_FIT_SMALL_SCREEN
         window->setWindowState(Qt::WindowNoState);
         window->setGeometry(kScreen);
+#endif
         window->show();
         ASSERT_TRUE(uitest::waitExposed(window.get()));
         MainWndPtr::inst().firstScan = false;
@@ -332,6 +345,19 @@ protected:
     }
     void TearDown() override { window.reset(); }
 
+    // An action the user must reach: shown, scrolled to when its panel
+    // scrolls, and then whole on the screen.
+    void expectReachable(QWidget* w, const char* what)
+    {
+        ASSERT_TRUE(w->isVisible()) << GetParam() << ", " << what;
+        for (QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+            if (auto* area = qobject_cast<QScrollArea*>(p))
+                area->ensureWidgetVisible(w, 0, 0);
+        QCoreApplication::processEvents();
+        expectWhole(w, window.get(), GetParam(), what);
+        EXPECT_TRUE(kScreen.contains(globalRect(w))) << GetParam() << ", " << what << " off the screen: "
+                                                     << describe(w).toStdString();
+    }
     void expectFits(const QWidget* panel, const char* what)
     {
         // Layouts settle in posted events, as they do before the user sees them.
@@ -348,7 +374,7 @@ protected:
         QCoreApplication::processEvents();
         QTest::qWait(50);
         const QPixmap screen = QGuiApplication::primaryScreen()->grabWindow(0).copy(kScreen);
-        screen.save(uitest::artefactPath(QStringLiteral("panels-%1-%2").arg(GetParam(), what)));
+        screen.save(uitest::artefactPath(QStringLiteral("%1-%2-%3").arg(kPicturePrefix, GetParam(), what)));
     }
 
     std::unique_ptr<MainWindow> window;
@@ -356,7 +382,15 @@ protected:
 
 TEST_P(PanelsFit, EveryPanelFitsTheScreen)
 {
+#ifdef TES_FIT_SMALL_SCREEN
+    ASSERT_EQ(QGuiApplication::primaryScreen()->geometry(), kScreen) << "not on the laptop's screen";
+    ASSERT_TRUE(kScreen.contains(window->frameGeometry()))
+        << "the window opens off the screen: " << window->frameGeometry().width() << "x"
+        << window->frameGeometry().height() << " at " << window->frameGeometry().x() << ","
+        << window->frameGeometry().y();
+#else
     ASSERT_EQ(window->geometry().size(), kScreen.size()) << "the window cannot shrink to the screen";
+#endif
     graph::ModelPtrs models;
     ASSERT_EQ(apptest::load(dataFile("3mf/box.3mf"), models), 0);
     GraphMgr::inst().setPickedModel(models);
@@ -367,9 +401,10 @@ TEST_P(PanelsFit, EveryPanelFitsTheScreen)
     auto* file = dynamic_cast<FileWgt*>(side->fileWgt());
     ASSERT_NE(file, nullptr);
     ASSERT_TRUE(file->isVisible());
-    for (QWidget* button : {static_cast<QWidget*>(file->sendButton()), static_cast<QWidget*>(file->saveButton())})
-        EXPECT_TRUE(button->isVisible());
     expectFits(file, "print panel");
+    expectReachable(file->sendButton(), "Send to Printer");
+    expectReachable(file->saveButton(), "Slice and Save");
+    expectReachable(file->estimateButton(), "Create Estimate Report");
 
     // The edit panels, one at a time beside the tool bar.
     auto* edit = dynamic_cast<SideEditMenu*>(window->overlay()->sideEditMenu());
@@ -656,8 +691,73 @@ TEST_F(TrayThumbnail, OpaqueModelsShowBesideATransparentOne)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, PanelsFit,
-                         testing::Values("en_US", "de_DE", "fr_FR", "es_CL", "ru_RU", "ja_JP", "ko_KR", "zh_CN"),
-                         [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+#ifdef TES_FIT_SMALL_SCREEN
+// A window rectangle the settings remember, from this screen or a larger one,
+// and where the window opens with it here.
+struct Restored
+{
+    const char* name;
+    const char* what;
+    QRect stored;
+};
+
+const Restored kRestoredCases[] = {
+    {"larger", "saved on a 1600 x 900 screen", QRect(9, 25, 1581, 849)},
+    {"least", "the least size, at the top left", QRect(0, 0, 1280, 800)},
+    {"off", "off the screen's far corner", QRect(2000, 1200, 1400, 900)},
+    {"above", "above and left of the screen", QRect(-300, -200, 1300, 700)},
+    {"none", "never stored", QRect()},
+};
+
+void PrintTo(const Restored& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
+class RestoredWindow : public apptest::SceneTest, public testing::WithParamInterface<Restored>
+{
+};
+
+TEST_P(RestoredWindow, OpensInsideTheScreenWithItsToolBars)
+{
+    const Restored& c = GetParam();
+    ConfigMgr::inst().general_.language = QStringLiteral("en_US");
+    TextMgr::retranslate();
+    const QRect kept = ConfigMgr::inst().history.windowRect;
+    ConfigMgr::inst().history.windowRect = c.stored;
+    auto window = std::make_unique<MainWindow>();
+    ConfigMgr::inst().history.windowRect = kept;
+    window->show();
+    ASSERT_TRUE(uitest::waitExposed(window.get()));
+    MainWndPtr::inst().firstScan = false;
+    QCoreApplication::processEvents();
+    const QRect frame = window->frameGeometry();
+    EXPECT_TRUE(kScreen.contains(frame)) << c.what << ": " << frame.width() << "x" << frame.height() << " at "
+                                         << frame.x() << "," << frame.y();
+    EXPECT_LE(window->minimumWidth(), kScreen.width()) << c.what;
+    EXPECT_LE(window->minimumHeight(), kScreen.height()) << c.what;
+    // The tool bars at both sides and the side bar stay on the screen.
+    QWidget* right = window->overlay()->sideEditMenu();
+    ASSERT_NE(right, nullptr);
+    EXPECT_TRUE(kScreen.contains(globalRect(right))) << c.what << ": " << describe(right).toStdString();
+    SideMenu* side = window->overlay()->sideMenu();
+    EXPECT_TRUE(kScreen.contains(globalRect(side))) << c.what << ": " << describe(side).toStdString();
+    uitest::saveArtefact(window.get(), QStringLiteral("panels-small-restored-%1").arg(c.name));
+}
+
+INSTANTIATE_TEST_SUITE_P(SmallScreen, RestoredWindow, testing::ValuesIn(kRestoredCases),
+                         [](const testing::TestParamInfo<Restored>& info) { return std::string(info.param.name); });
+#endif
+
+const auto kLanguages = testing::Values("en_US", "de_DE", "fr_FR", "es_CL", "ru_RU", "ja_JP", "ko_KR", "zh_CN");
+std::string languageName(const testing::TestParamInfo<const char*>& info)
+{
+    return std::string(info.param);
+}
+#ifdef TES_FIT_SMALL_SCREEN
+INSTANTIATE_TEST_SUITE_P(SmallScreen, PanelsFit, kLanguages, languageName);
+#else
+INSTANTIATE_TEST_SUITE_P(Languages, PanelsFit, kLanguages, languageName);
+#endif
 
 } // namespace

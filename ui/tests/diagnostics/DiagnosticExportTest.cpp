@@ -5,6 +5,8 @@
 #include "logging/SliceFailureStore.h"
 #include "logging/SliceJob.h"
 
+#include <FullDisk.h>
+
 #include <QDir>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -128,4 +130,32 @@ TEST_F(DiagnosticExportTest, RefusalsLeaveTheDestinationAlone)
     EXPECT_EQ(tes::test::readFile(kept.toStdString()), "earlier export");
     EXPECT_FALSE(tes::log::exportDiagnosticLogs(destination("missing/folder/x.zip"), {}, error));
     EXPECT_FALSE(error.isEmpty());
+}
+
+// An export of a few hundred bytes onto a disk that really runs full: it
+// fails with a reason, and the earlier export stays byte for
+// byte with nothing beside it.
+TEST_F(DiagnosticExportTest, AFullDiskKeepsTheEarlierExport)
+{
+    tes::test::FullDisk disk;
+    ASSERT_TRUE(disk.isValid());
+    RecordProperty("disk", disk.describe().toStdString());
+    const QString zip = disk.path("diagnostics.zip");
+    QString error;
+    ASSERT_TRUE(tes::log::exportDiagnosticLogs(zip, {}, error)) << error.toStdString();
+    const std::string earlier = tes::test::readFile(zip.toStdString());
+    EXPECT_LT(earlier.size(), 16384u);
+    const QStringList before = disk.entries();
+    tes::log::flush();
+    bool exported = true;
+    {
+        // A file size limit holds for the snapshot's own files too, the
+        // archive among them: there the export fails before its commit.
+        const auto full = disk.fill(disk.isReallyFull() ? 0 : int(earlier.size() / 2));
+        exported = tes::log::exportDiagnosticLogs(zip, {{"round", 2}}, error);
+    }
+    EXPECT_FALSE(exported);
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(tes::test::readFile(zip.toStdString()), earlier);
+    EXPECT_EQ(disk.entries(), before);
 }

@@ -165,6 +165,17 @@ public:
             return T{};
     }
 
+    // An out-number (a non-const int&) the test scripted as "method.param";
+    // left as the caller passed it otherwise.
+    void answerInto(const std::string& name, int& out)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        auto it = m_script.find(name);
+        if (it != m_script.end())
+            if (const int* v = std::any_cast<int>(&it->second))
+                out = *v;
+    }
+
     template <typename T>
     void script(const std::string& name, T value)
     {

@@ -1478,6 +1478,7 @@ public:
     int getCurrLayer(int& current) override
     {
         m_log.call("getCurrLayer", facadetest::Args() << facadetest::Arg(current));
+        m_log.answerInto("getCurrLayer.current", current);
         return m_log.answer<int>("getCurrLayer");
     }
     void clearCurrLayer() override
@@ -1512,6 +1513,7 @@ public:
     bool getModelsTriCnt(const std::vector<ModelPtr>& models, int& facetCount) override
     {
         m_log.call("getModelsTriCnt", facadetest::Args() << facadetest::Arg(models) << facadetest::Arg(facetCount));
+        m_log.answerInto("getModelsTriCnt.facetCount", facetCount);
         return m_log.answer<bool>("getModelsTriCnt");
     }
     int removeMesh(const ModelPtr& model) override
@@ -1606,6 +1608,8 @@ public:
     bool getModelsInfo(const std::vector<ModelPtr>& models, int& facetCount, int& vertexCount, float& area) override
     {
         m_log.call("getModelsInfo", facadetest::Args() << facadetest::Arg(models) << facadetest::Arg(facetCount) << facadetest::Arg(vertexCount) << facadetest::Arg(area));
+        m_log.answerInto("getModelsInfo.facetCount", facetCount);
+        m_log.answerInto("getModelsInfo.vertexCount", vertexCount);
         return m_log.answer<bool>("getModelsInfo");
     }
     void getModelInfo(const ModelPtr& model, ModelInfo& info, bool withAreas) override
@@ -1629,6 +1633,7 @@ public:
     int repairModelAuto(ModelPtr& model, bramesh::HOLEFIX_MOD mode, float value, int& done, brarepair::RepairCB cb, void* user, RepairOptions options) override
     {
         m_log.call("repairModelAuto", facadetest::Args() << facadetest::Arg(model) << facadetest::Arg(mode) << facadetest::Arg(value) << facadetest::Arg(done) << facadetest::Arg(cb) << facadetest::Arg(user) << facadetest::Arg(options));
+        m_log.answerInto("repairModelAuto.done", done);
         return m_log.answer<int>("repairModelAuto");
     }
     bool hasPendingRepair(const ModelPtr& model) override
@@ -1671,26 +1676,31 @@ public:
     int repairShells(const ModelPtr& model, int& done, brarepair::RepairCB cb, void* user) override
     {
         m_log.call("repairShells", facadetest::Args() << facadetest::Arg(model) << facadetest::Arg(done) << facadetest::Arg(cb) << facadetest::Arg(user));
+        m_log.answerInto("repairShells.done", done);
         return m_log.answer<int>("repairShells");
     }
     int repairAllAnti(const ModelPtr& model, int& done, brarepair::RepairCB cb, void* user) override
     {
         m_log.call("repairAllAnti", facadetest::Args() << facadetest::Arg(model) << facadetest::Arg(done) << facadetest::Arg(cb) << facadetest::Arg(user));
+        m_log.answerInto("repairAllAnti.done", done);
         return m_log.answer<int>("repairAllAnti");
     }
     int repairStitch(const ModelPtr& model, int& done, brarepair::RepairCB cb, void* user) override
     {
         m_log.call("repairStitch", facadetest::Args() << facadetest::Arg(model) << facadetest::Arg(done) << facadetest::Arg(cb) << facadetest::Arg(user));
+        m_log.answerInto("repairStitch.done", done);
         return m_log.answer<int>("repairStitch");
     }
     int repairAllHole(const ModelPtr& model, bramesh::HOLEFIX_MOD mode, int& done, brarepair::RepairCB cb, void* user) override
     {
         m_log.call("repairAllHole", facadetest::Args() << facadetest::Arg(model) << facadetest::Arg(mode) << facadetest::Arg(done) << facadetest::Arg(cb) << facadetest::Arg(user));
+        m_log.answerInto("repairAllHole.done", done);
         return m_log.answer<int>("repairAllHole");
     }
     int repairIntersectFace(const ModelPtr& model, int& done, bool removeAll, brarepair::RepairCB cb, void* user) override
     {
         m_log.call("repairIntersectFace", facadetest::Args() << facadetest::Arg(model) << facadetest::Arg(done) << facadetest::Arg(removeAll) << facadetest::Arg(cb) << facadetest::Arg(user));
+        m_log.answerInto("repairIntersectFace.done", done);
         return m_log.answer<int>("repairIntersectFace");
     }
     bool checkProjErr(const std::vector<ModelPtr>& models) override

@@ -71,6 +71,9 @@ def main():
             args = " << ".join(["facadetest::Arg(%s)" % n for _, n in plist]) if plist else ""
             out.write("    %s %s(%s)%s override\n    {\n" % (ret, name, params, " const" if const else ""))
             out.write('        m_log.call("%s"%s);\n' % (name, (", facadetest::Args() << " + args) if args else ""))
+            for t, n in plist:
+                if t.replace(" ", "") == "int&":
+                    out.write('        m_log.answerInto("%s.%s", %s);\n' % (name, n, n))
             if ret == "void":
                 pass
             elif ret.endswith("&"):

@@ -17,10 +17,13 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include <FullDisk.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 using namespace ziptest;
 
@@ -93,6 +96,39 @@ TEST(TaskFile, WrittenByTheJobWriterReadBack)
     ASSERT_TRUE(SliceOutput::readTaskRecord(info, s.taskFile()));
     EXPECT_EQ(info.modelId, "Tröte 1");
     EXPECT_EQ(info.totalLayers, 12);
+}
+
+// The size written into a task file of a few KB on a disk that really runs
+// full, with room for part of it: the earlier task file stays byte for byte
+// (the engine's and the printer's records in it) with nothing beside it.
+TEST(TaskFile, TheSizeOnAFullDiskKeepsTheEarlierTaskFile)
+{
+    tes::test::FullDisk disk;
+    ASSERT_TRUE(disk.isValid());
+    RecordProperty("disk", disk.describe().toStdString());
+    graph::PrxParam job;
+    job.paths.outputDir = disk.path("job_1700000000");
+    ASSERT_TRUE(QDir().mkpath(job.paths.outputDir));
+    job.taskId = QString(5000, QLatin1Char('t'));
+    job.layers = 3;
+    graph::PrxTaskFile::write(job);
+    const QString task = disk.path("job_1700000000.tsk");
+    SliceOutput::writeTskTzlSpace(task, 7);
+    const QByteArray earlier = [&] {
+        QFile file(task);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    ASSERT_GT(earlier.size(), 5000);
+    EXPECT_LT(earlier.size(), 8192);
+    const QStringList before = disk.entries();
+    {
+        const auto full = disk.fill(1000);
+        SliceOutput::writeTskTzlSpace(task, 9);
+    }
+    QFile file(task);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), earlier);
+    EXPECT_EQ(disk.entries(), before);
 }
 
 TEST(TaskFile, SixMaterialsWriteNoMaterialKeys)
@@ -373,6 +409,32 @@ TEST(SliceResult, FailuresTable)
         else
             EXPECT_TRUE(capture.events("slice.failure").isEmpty()) << r.name;
         EXPECT_EQ(s.tzlSpace(), r.tzlSpace) << r.name;
+    }
+}
+
+// Checking threads that cannot start (no memory or threads left), made so
+// in a child of this test by the preloaded fault library: the threads that
+// did start and the caller still check every archive.
+TEST(SliceResult, CheckersThatCannotStartLeaveTheCheckToTheOthers)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe"); // the child is started anew, with the preload
+    SliceFolder s("job_1700000000", 6);
+    for (int n = 0; n < 6; ++n)
+        s.writeArchive(s.archive(n), 20000 + n * 100, unsigned(n));
+    for (const char* at : {"1", "3"}) {
+        setenv("LD_PRELOAD", TES_THREAD_FAULT_LIB, 1);
+        setenv("TES_THREAD_FAULT_FROM", "ui_print_tests", 1);
+        setenv("TES_THREAD_FAULT_AT", at, 1);
+        EXPECT_EXIT(
+            {
+                QString error;
+                std::exit(SliceOutput::checkSliceResult(s.folder, {}, error) && error.isEmpty() ? 7 : 8);
+            },
+            ::testing::ExitedWithCode(7), "")
+            << "start " << at;
+        unsetenv("LD_PRELOAD");
+        unsetenv("TES_THREAD_FAULT_FROM");
+        unsetenv("TES_THREAD_FAULT_AT");
     }
 }
 

@@ -2,6 +2,7 @@
 #include "PrintTaskSupport.h"
 #include "back/PathMgr.h"
 #include "popup/EstimateCalc.h"
+#include "popup/EstimatePrintDlg.h"
 #include "print/SliceDlgAid.h"
 #include "print/TaskAbortMgr.h"
 #include "task/TaskMgr.h"
@@ -207,6 +208,58 @@ TEST_F(Streaming, EveryFileGoesUpInOrderAndTheLocalSliceGoes)
     const QStringList left =
         QDir(tes::log::privateTempPath()).entryList({"layer-send-*"}, QDir::AllEntries | QDir::NoDotAndDotDot);
     EXPECT_TRUE(left.isEmpty()) << left.join(", ").toStdString();
+}
+
+// The task details opened while a job is sliced for the printer count the
+// layers the engine has written, as its progress comes in, and all of them
+// once the run has ended.
+TEST_F(Streaming, TheTaskDetailsCountTheLayersTheSliceReached)
+{
+    auto& record = *aid.printInfo;
+    record = com::print_file_info_t();
+    record.isEstimateJob = true;
+    record.estimateType = com::ESTIMATE_SEND;
+    record.totalLayer = 6170;
+    EstimatePrintDlg details(nullptr, false);
+    details.updatePrintInfo(aid.printInfo);
+    const QLabel* shown = details.valueLabel(EstimatePrintDlg::RowLayers);
+    EXPECT_EQ(shown->text().toStdString(), "0/6170");
+
+    struct Row {
+        const char* what;
+        bool estimate; // the estimate run before the real one
+        int last, current; // what the engine's last progress line said
+        const char* expected;
+    };
+    const Row rows[] = {
+        {"before the engine's first line", false, 0, 0, "0/6170"},
+        {"the estimate run's layers are not the job's", true, 6169, 3000, "0/6170"},
+        {"the first layer", false, 6169, 0, "1/6170"},
+        {"layer 687", false, 6169, 686, "687/6170"},
+        {"the last layer", false, 6169, 6169, "6170/6170"},
+    };
+    aid.sendInfo = SendLayerInfo();
+    for (const Row& r : rows) {
+        aid.sendInfo.estimate = r.estimate;
+        managers().log.script<int>("getCurrLayer", r.last);
+        managers().log.script<int>("getCurrLayer.current", r.current);
+        // As the slice worker reports the engine's progress.
+        emit TaskSliceMgr::inst().taskUpdated(&aid.queueTask, TaskStatus());
+        EXPECT_EQ(shown->text().toStdString(), r.expected) << r.what;
+    }
+
+    // A whole run: it starts from none and ends with every layer.
+    managers().log.script<int>("getCurrLayer", layers - 1);
+    managers().log.script<int>("getCurrLayer.current", 0);
+    QStringList seen;
+    const auto box = run([&] {
+        if (seen.isEmpty() || seen.last() != shown->text())
+            seen << shown->text();
+    });
+    EXPECT_EQ(box->text, "Slice finished!");
+    EXPECT_EQ(record.printedLayer, layers);
+    EXPECT_EQ(shown->text().toStdString(), QString("%1/%1").arg(layers).toStdString())
+        << seen.join(", ").toStdString();
 }
 
 TEST_F(Streaming, FailuresStopTheRunWithTheirReason)

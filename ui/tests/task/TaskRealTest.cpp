@@ -4,6 +4,7 @@
 // and a textured model loaded on the worker drawn on the GUI thread.
 #include "TaskTestSupport.h"
 
+#include <FullDisk.h>
 #include <ModalDriver.h>
 #include <ViewContext.h>
 
@@ -303,6 +304,45 @@ TEST_F(RealTasks, AFailedSaveKeepsTheEarlierFile)
         EXPECT_EQ(outcome(run).substr(0, said.size()), said);
         EXPECT_GT(outcome(run).size(), said.size());
         EXPECT_EQ(readBack(target), earlier);
+    }
+}
+
+// A small model or project (a few hundred bytes to a few KB: it sits whole
+// in a writer's buffer until the commit) saved onto a file system that
+// really runs full, through the model manager and the project manager:
+// the task says why, the earlier file is kept byte for byte and nothing is
+// left beside it.
+TEST_F(RealTasks, ASmallSaveOnAFullDiskSaysWhyAndKeepsTheEarlierFile)
+{
+    tes::test::FullDisk disk(m_dir.path());
+    RecordProperty("disk", disk.describe().toStdString());
+    load({dataFile("stl/prusa-shapes/box.stl")}, 1);
+    auto& save = *new TaskSaveFile();
+    const QString why = disk.isReallyFull() ? QStringLiteral("The disk is full.")
+                                            : QStringLiteral("The file could not be written: ") + disk.refusal();
+    const auto readBack = [](const QString& target) {
+        QFile file(target);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    };
+    for (const QString suffix : {"stl", "obj", "3mf", "zqm", "zqp"}) {
+        SCOPED_TRACE(suffix.toStdString());
+        const QString target = disk.path("small." + suffix);
+        save.setFileName(QImage(), target, true);
+        ASSERT_EQ(outcome(runGeneral(save)), "finished");
+        const QByteArray earlier = readBack(target);
+        EXPECT_LT(earlier.size(), 8192);
+        const QStringList before = disk.entries();
+        GraphMgr::inst().setDirty(true);
+
+        TaskRun run;
+        {
+            const auto full = disk.fill();
+            run = runGeneral(save);
+        }
+        EXPECT_EQ(outcome(run), "errored 7 Save file failed " + target.toStdString() + "\n" + why.toStdString());
+        EXPECT_EQ(readBack(target), earlier);
+        EXPECT_EQ(disk.entries(), before) << "a temporary is left";
+        EXPECT_TRUE(GraphMgr::inst().isDirty());
     }
 }
 

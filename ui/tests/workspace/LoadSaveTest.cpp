@@ -9,6 +9,7 @@
 #include "task/TaskMgr.h"
 #include "workspace/LoadDlgMgr.h"
 #include "workspace/ModelConfirmDlg.h"
+#include "overlay/MainWndPtr.h"
 #include "EventWait.h"
 
 #include <ModalDriver.h>
@@ -20,6 +21,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTimer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -248,6 +252,24 @@ TEST_F(LoadSave, AfterLoadOptionsComeFirst)
     EXPECT_TRUE(g.isModelListInPlatformOrCenter(models));
 }
 
+namespace {
+
+// A binary STL whose header counts `count` triangles and which holds
+// `whole` of them and half of the next.
+QByteArray binaryStl(std::uint32_t count, int whole)
+{
+    QByteArray bytes(80, '\0');
+    bytes.append(reinterpret_cast<const char*>(&count), 4);
+    const float corners[12] = {0, 0, 1, 0, 0, 0, 10, 0, 0, 0, 10, 0};
+    QByteArray triangle(reinterpret_cast<const char*>(corners), sizeof corners);
+    triangle.append(2, '\0');
+    for (int i = 0; i < whole; ++i)
+        bytes += triangle;
+    return bytes + triangle.left(25);
+}
+
+} // namespace
+
 // A file the program cannot read is refused with the reason, told by the
 // controller in one dialog, and that is the only thing said: no after-load
 // options follow the failure.
@@ -263,9 +285,17 @@ TEST_F(LoadSave, RefusedFilesSayWhyAndAskNothingElse)
         file.write(bytes);
         return file.fileName();
     };
+    const auto copyIn = [this](const char* source, const char* name) {
+        const QString target = dir.filePath(QString::fromLatin1(name));
+        EXPECT_TRUE(QFile::copy(QStringLiteral(TES_TEST_DATA_DIR "/") + QLatin1String(source), target)) << source;
+        return target;
+    };
     QFile source(QStringLiteral(TES_TEST_DATA_DIR "/3mf/box.3mf"));
     ASSERT_TRUE(source.open(QIODevice::ReadOnly));
     const QByteArray box3mf = source.readAll();
+    QFile projectSource(QStringLiteral(TES_TEST_DATA_DIR "/fuzz/project_zqp/seed-small.zqp"));
+    ASSERT_TRUE(projectSource.open(QIODevice::ReadOnly));
+    const QByteArray project = projectSource.readAll();
     // The model part's compressed bytes spoilt behind its local header; the
     // table of contents at the end still names it.
     QByteArray spoilt = box3mf;
@@ -290,6 +320,21 @@ TEST_F(LoadSave, RefusedFilesSayWhyAndAskNothingElse)
         {write("notes.obj", "Release notes\nv 2.1 loads faster\nfixed a crash\n"),
          "The file holds no faces: there is nothing to print."},
         {write("letter.obj", "Dear reader,\nthis is a letter, not a model.\n"), "The file holds no OBJ data."},
+        {write("faces.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 4 5 6\nf 1 2 7\n"),
+         "The faces name vertices that the file does not hold: 4, 5, 6, 7."},
+        {write("nan.stl", "solid t\nfacet normal 0 0 0\nouter loop\nvertex 0 0 0\nvertex 10 nan 0\nvertex 0 10 0\n"
+                          "endloop\nendfacet\nendsolid t\n"),
+         "The file holds coordinates that are not finite numbers (NaN or infinite)."},
+        {write("cut.zqp", project.left(project.size() / 2)),
+         "The file cannot be read: unexpected end of project file."},
+        {write("letter.zqp", "Dear reader,\nthis is a letter, not a project.\n"),
+         "The file cannot be read: not a project file."},
+        {write("cut.stl", binaryStl(12, 11)),
+         "The file cannot be read: the file ends before the 12 triangles its header counts."},
+        {write("huge.stl", binaryStl(0x80000000u, 1)),
+         "The file cannot be read: the file ends before the 2147483648 triangles its header counts."},
+        {copyIn("fuzz/model_glb/regression-json-chunk-2GiB.glb", "lie.glb"),
+         "The file cannot be read: the file ends before the 2147483648 bytes its JSON chunk counts."},
     };
     for (const Case& c : cases) {
         QSignalSpy finished(mgr.loadFileTask(), &TaskLoadFile::loadFinished);
@@ -410,6 +455,92 @@ TEST_F(LoadSave, FilesLoadedTogetherAreLaidOutApart)
         }
         EXPECT_TRUE(g.isModelListInPlatformOrCenter(models)) << name;
     }
+}
+
+TEST_F(LoadSave, PlacingManyFilesShowsProgressAndStopsOnCancelOrQuit)
+{
+    // The files of one load are placed one after the other after the
+    // options dialog. While the progress shows the window answers: a
+    // zero timer runs, and from it the user cancels, or quits with the
+    // window's own shortcut. The files not placed yet stay where they loaded.
+    struct Row
+    {
+        const char* name;
+        bool quit;
+    };
+    GraphMgr& g = GraphMgr::inst();
+    LoadDlgMgr& mgr = LoadDlgMgr::inst();
+    LoadDlgMgr::setPlacementProgressDelay(0);
+    for (const Row row : {Row{"cancel", false}, Row{"quit", true}}) {
+        wstest::resetScene();
+        CfgGeneral& general = ConfigMgr::general();
+        general.autoLayoutToPlatform = true;
+        general.modelConfirm = true;
+        QWidget window;
+        QAction quit(&window);
+        quit.setShortcut(QKeySequence(QStringLiteral("Ctrl+Q")));
+        window.addAction(&quit);
+        QObject::connect(&quit, &QAction::triggered, &window, &QWidget::close);
+        window.show();
+        MainWndPtr::inst().mainWnd = &window;
+        const int files = 12;
+        QStringList paths;
+        for (int i = 0; i < files; ++i)
+            paths << box(qPrintable(QStringLiteral("part%1.stl").arg(i)));
+        QSignalSpy finished(mgr.loadFileTask(), &TaskLoadFile::loadFinished);
+        auto options = uitest::onNextModal([](QWidget* dialog) {
+            if (auto* confirm = dynamic_cast<ModelConfirmDlg*>(dialog))
+                QTest::mouseClick(confirm->okButton(), Qt::LeftButton);
+            else
+                uitest::pressEscape(dialog);
+        });
+        int shownAt = -1;
+        QTimer user;
+        user.setInterval(0);
+        QObject::connect(&user, &QTimer::timeout, [&] {
+            QProgressDialog* progress = nullptr;
+            for (QWidget* w : QApplication::allWidgets()) {
+                if (auto* p = qobject_cast<QProgressDialog*>(w); p && p->isVisible())
+                    progress = p;
+            }
+            if (!progress)
+                return;
+            user.stop();
+            shownAt = progress->value();
+            if (row.quit) {
+                QApplication::setActiveWindow(progress);
+                QTest::keyClick(progress, Qt::Key_Q, Qt::ControlModifier);
+            } else if (auto* cancel = progress->findChild<QPushButton*>()) {
+                QTest::mouseClick(cancel, Qt::LeftButton);
+            }
+        });
+        user.start();
+        ASSERT_TRUE(mgr.loadFile(paths, false)) << row.name;
+        ASSERT_TRUE(waitLoaded(finished)) << row.name;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return options->seen; }, uitest::kEventWaitMs)) << row.name;
+        ASSERT_TRUE(QTest::qWaitFor([] { return !TaskMgr::inst().isBusy(); }, 60000));
+        QCoreApplication::processEvents();
+        user.stop();
+        MainWndPtr::inst().mainWnd = nullptr;
+
+        EXPECT_GE(shownAt, 1) << row.name << ": no progress while the files were placed";
+        if (row.quit) {
+            EXPECT_FALSE(window.isVisible()) << row.name << ": the window's quit shortcut did not reach it";
+        }
+        graph::ModelPtrs models;
+        g.getModelList(models);
+        ASSERT_EQ(models.size(), std::size_t(files)) << row.name;
+        int overlapping = 0;
+        for (std::size_t a = 0; a < models.size(); ++a) {
+            for (std::size_t b = a + 1; b < models.size(); ++b) {
+                const bramesh::AABB& p = models[a]->aabb();
+                const bramesh::AABB& q = models[b]->aabb();
+                overlapping += !(p.max.x <= q.min.x || q.max.x <= p.min.x || p.max.y <= q.min.y || q.max.y <= p.min.y);
+            }
+        }
+        EXPECT_GT(overlapping, 0) << row.name << ": every file was placed after all";
+    }
+    LoadDlgMgr::setPlacementProgressDelay(500);
 }
 
 TEST_F(LoadSave, SaveNewThenInPlaceAndRequestIds)

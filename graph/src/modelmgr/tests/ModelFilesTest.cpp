@@ -1,6 +1,8 @@
 // Loading every supported kind of file and writing models back.
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <set>
@@ -13,6 +15,7 @@
 #include <QTemporaryDir>
 
 #include "ModelManagerImpl.h"
+#include <graph_model/LoadNotes.h>
 #include <graph_model/ModelParsers.h>
 #include "StepFixtures.h"
 #include "TestScene.h"
@@ -24,6 +27,7 @@
 #include "graph/RenderSlcData.h"
 #include "graph/SlcModel.h"
 #include "logging/PrivateTempDir.h"
+#include "slice/PrxParam.h"
 
 namespace graph::test {
 namespace {
@@ -107,6 +111,65 @@ TEST_F(ModelFilesTest, LoadsLeaveNotesOfWhyAndWhatWasPassedOver)
     bool isError = false;
     mgr->loadModels(lists, isError, {sheet.fileName(), kData + "/3mf/metadata/meta_twice.3mf"}, nullptr, nullptr);
     EXPECT_EQ(mgr->lastLoadNotes(), (std::vector<LoadNote>{LoadNote::FlatOrTooSmall, LoadNote::MalformedMetadata}));
+}
+
+// Positions that are NaN or infinite never enter the program: a file holding
+// them is refused with that reason, alone or among others, so the check, the
+// repair and the slice only ever get finite positions.
+TEST_F(ModelFilesTest, NonFinitePositionsNeverReachTheCheckRepairOrSlice)
+{
+    const QString cube = writeCubeStl(20.0f, "cube.stl");
+    QFile source(cube);
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    const QByteArray good = source.readAll();
+    const auto writeFile = [&](const QString& name, const QByteArray& bytes) {
+        QFile f(dir->filePath(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return f.fileName();
+    };
+    // The cube with one coordinate of one corner replaced.
+    const auto withCoordinate = [&](const QString& name, int record, int coordinate, float value) {
+        QByteArray bytes = good;
+        std::memcpy(bytes.data() + 84 + 50 * record + 12 + 4 * coordinate, &value, 4);
+        return writeFile(name, bytes);
+    };
+    const QString nan = withCoordinate("nan.stl", 0, 0, std::nanf(""));
+    const QString inf = withCoordinate("inf.stl", 7, 8, -INFINITY);
+    const QString obj = writeFile("nan.obj", "v 0 0 0\nv 10 0 0\nv 0 nan 0\nv 0 0 10\nf 1 3 2\nf 1 2 4\nf 2 3 4\nf 3 1 4\n");
+    const QString placed = kData + "/nonfinite/nan_transform.3mf";
+    for (const QString& path : {nan, inf, obj, placed}) {
+        SCOPED_TRACE(path.toStdString());
+        graph::model::clearLoadNotes();
+        std::vector<ModelPtr> models;
+        bool isError = false;
+        EXPECT_EQ(load(path, models, isError), 1);
+        EXPECT_TRUE(models.empty());
+        EXPECT_EQ(graph::model::takeLoadNotes().fault, graph::model::LoadFault::NonFiniteCoordinates);
+    }
+
+    std::vector<std::vector<ModelPtr>> lists;
+    bool isError = true;
+    ASSERT_EQ(mgr->loadModels(lists, isError, {nan, cube, inf, obj, placed}, nullptr, nullptr), 0);
+    ASSERT_EQ(lists.size(), 1u);
+    ASSERT_EQ(lists[0].size(), 1u);
+    ModelPtr model = lists[0][0];
+    const auto finite = [](const bramesh::Vector3& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); };
+    const auto& vertices = std::dynamic_pointer_cast<MeshModel>(model)->getModelMesh()->vertices();
+    EXPECT_EQ(vertices.size(), 8u);
+    EXPECT_TRUE(std::all_of(vertices.begin(), vertices.end(), finite));
+    EXPECT_EQ(mgr->checkModelsErr({model}, nullptr, nullptr), 0);
+    EXPECT_FALSE(mgr->isMeshError(model));
+    EXPECT_EQ(mgr->repairMesh({model}, nullptr, nullptr), 0);
+    scene()->addModel(model, false);
+    const QString slices = dir->filePath("cube.slc");
+    ASSERT_EQ(mgr->save2Slc(slices, PrxParam{}, 1.0f, nullptr, nullptr), 0);
+    bramesh::slc_data_t back;
+    ASSERT_EQ(bramesh::SlcParser::loadSlc(back, slices.toStdString(), nullptr, nullptr), 0);
+    EXPECT_GE(back.layers.size(), 19u);
+    for (const auto& layer : back.layers)
+        for (const auto& contour : layer)
+            EXPECT_TRUE(bramesh::isSaneContour(contour));
 }
 
 TEST_F(ModelFilesTest, EveryExtensionOnRealFiles)

@@ -9,7 +9,6 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <numeric>
 #include <thread>
 #include <tuple>
 #include <vector>
@@ -28,12 +27,13 @@
 #include "BrokenMesh.h"
 #include "DefectCubes.h"
 #include "ModelManagerImpl.h"
+#include "PlacedStl.h"
+#include "RealWorkerTest.h"
 #include "RepairPipelineAdapter.h"
 #include "TestScene.h"
 #include "graph/GraphFactory.h"
 #include "graph/Material.h"
 #include "logging/PrivateTempDir.h"
-#include "meshkernel/SelfIntersections.h"
 
 namespace graph::test {
 namespace {
@@ -199,32 +199,6 @@ QString writeAsciiStl(const QString& path, const std::vector<Triangle>& triangle
 {
     return brokenmesh::writeAsciiStl(path.toStdString(), triangles) ? path : QString();
 }
-
-class RealWorkerTest : public SceneTest
-{
-protected:
-    void SetUp() override
-    {
-        SceneTest::SetUp();
-        ASSERT_TRUE(QFile::exists(QCoreApplication::applicationDirPath() + "/Tolvik"));
-        std::string error;
-        const auto base = tes::log::privateTempDir(error);
-        dir = std::make_unique<QTemporaryDir>(QString::fromStdString((base / "realworker-XXXXXX").string()));
-        ASSERT_TRUE(dir->isValid());
-    }
-
-    std::shared_ptr<MeshModel> load(const QString& path)
-    {
-        std::vector<ModelPtr> models;
-        bool isError = false;
-        EXPECT_EQ(mgr->loadModel(models, isError, path, nullptr, nullptr, 0, 100, {}), 0) << path.toStdString();
-        return models.empty() ? nullptr : PublicFunc::modelToMeshModel(models.front());
-    }
-
-    std::unique_ptr<ModelManager> mgr{new ModelManagerImpl()};
-    ModelManagerImpl* impl() { return dynamic_cast<ModelManagerImpl*>(mgr.get()); }
-    std::unique_ptr<QTemporaryDir> dir;
-};
 
 TEST_F(RealWorkerTest, HoledSphereComesBackClosedWhereverItIsPlaced)
 {
@@ -417,9 +391,8 @@ TEST_F(RealWorkerTest, BadEdgesAndOverlapsAreMendedOnTheSurface)
     }
 }
 
-// The model's mesh at its placement, written to a binary STL file and read
-// back: corners at equal positions are one vertex, as any reader of the
-// file sees them.
+// The model's mesh moved to its placement, through a binary STL file and
+// back.
 brokenmesh::Mesh placedStlRoundTrip(const MeshModel& model, const QString& path)
 {
     const bramesh::Matrix4 placement = model.realTransformedMatrix();
@@ -503,49 +476,14 @@ TEST_F(RealWorkerTest, FoldedScanHolesAndCoplanarRimsAreMendedOnTheSurfaceOnBoth
             EXPECT_EQ(code, 0);
             if (code != 0)
                 continue;
-            const brokenmesh::Mesh back = placedStlRoundTrip(*model, dir->filePath("placed.stl"));
-            std::map<std::pair<std::uint32_t, std::uint32_t>, int> directed;
-            double volume = 0;
-            std::vector<std::uint32_t> parent(back.vertices.size());
-            std::iota(parent.begin(), parent.end(), 0u);
-            const auto root = [&](std::uint32_t v) {
-                while (parent[v] != v)
-                    v = parent[v] = parent[parent[v]];
-                return v;
-            };
-            for (const auto& t : back.triangles) {
-                const brokenmesh::Vec3 a = back.vertices[t[0]], b = back.vertices[t[1]], d = back.vertices[t[2]];
-                volume += (double(a.x) * (double(b.y) * d.z - double(b.z) * d.y) -
-                           double(a.y) * (double(b.x) * d.z - double(b.z) * d.x) +
-                           double(a.z) * (double(b.x) * d.y - double(b.y) * d.x)) /
-                          6.0;
-                for (int k = 0; k < 3; ++k) {
-                    ++directed[{t[k], t[(k + 1) % 3]}];
-                    parent[root(t[k])] = root(t[(k + 1) % 3]);
-                }
-            }
-            std::size_t unmatched = 0;
-            for (const auto& [edge, uses] : directed) {
-                const auto reverse = directed.find({edge.second, edge.first});
-                unmatched += uses == 1 && reverse != directed.end() && reverse->second == 1 ? 0 : 1;
-            }
-            std::size_t shells = 0;
-            for (std::uint32_t v = 0; v < parent.size(); ++v)
-                shells += root(v) == v ? 1 : 0;
-            std::vector<float> xyz;
-            std::vector<std::uint32_t> indices;
-            for (const auto& p : back.vertices)
-                xyz.insert(xyz.end(), {p.x, p.y, p.z});
-            for (const auto& t : back.triangles)
-                indices.insert(indices.end(), t.begin(), t.end());
-            const auto crossing =
-                meshkernel::selfIntersectingPairs(xyz.data(), back.vertices.size(), indices.data(), back.triangles.size());
+            const StlFacts facts = stlFacts(placedStlRoundTrip(*model, dir->filePath("placed.stl")));
             const std::size_t slack = std::max<std::size_t>(4, c.triangles / 50);
-            EXPECT_EQ(unmatched, 0u) << "edges not met once by their reverse";
-            EXPECT_EQ(shells, 1u);
-            EXPECT_NEAR(volume, c.volume, c.volumeTolerance * c.volume);
-            EXPECT_NEAR(double(back.triangles.size()), double(c.triangles), double(slack)) << "rebuilt, not mended";
-            EXPECT_EQ(crossing.size(), 0u) << "crossing or overlapping pairs";
+            EXPECT_EQ(facts.badEdges, 0u) << "edges not met once by their reverse";
+            EXPECT_EQ(facts.degenerate, 0u);
+            EXPECT_EQ(facts.shells, 1u);
+            EXPECT_NEAR(facts.volume, c.volume, c.volumeTolerance * c.volume);
+            EXPECT_NEAR(double(facts.triangles), double(c.triangles), double(slack)) << "rebuilt, not mended";
+            EXPECT_EQ(facts.crossingPairs, 0u) << "crossing or overlapping pairs";
         }
     }
 }

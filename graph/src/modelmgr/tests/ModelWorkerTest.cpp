@@ -18,6 +18,7 @@
 #include <QThread>
 
 #include "ModelManagerImpl.h"
+#include "PlacedStl.h"
 #include "RepairPipelineAdapter.h"
 #include "TestScene.h"
 #include "VelmoraInspection.h"
@@ -51,11 +52,13 @@ protected:
         qputenv("FAKE_TOLVIK_SEEN", seen.toLocal8Bit());
         qunsetenv("FAKE_TOLVIK_EXIT");
         qunsetenv("FAKE_TOLVIK_REVERSED");
+        qunsetenv("FAKE_TOLVIK_SLIVER");
     }
     void TearDown() override
     {
         qunsetenv("FAKE_TOLVIK_EXIT");
         qunsetenv("FAKE_TOLVIK_REVERSED");
+        qunsetenv("FAKE_TOLVIK_SLIVER");
         qunsetenv("FAKE_TOLVIK_SEEN");
         SceneTest::TearDown();
     }
@@ -444,6 +447,45 @@ TEST_F(ModelWorkerTest, APrecisionRetryFollowsANumericalTopologyRejection)
     qInstallMessageHandler(previous);
     EXPECT_TRUE(lines.filter("REPAIR_PRECISION_RETRY").isEmpty());
     EXPECT_EQ(failures, 2);
+}
+
+// The worker repairs the model re-centred, on a finer float grid than the
+// model's own placement 10 m out: what it adds a hair from a corner lands on
+// that corner once written back there. The result is checked where the
+// model lies: faces collapsed between coinciding corners go with them, and a
+// face left with three corners on one line is no repair, whatever the
+// worker reported.
+TEST_F(ModelWorkerTest, AResultIsCheckedWhereTheModelLies)
+{
+    const struct
+    {
+        const char* sliver;
+        int code;
+    } cases[] = {{"corner", 0}, {"edge", 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sliver);
+        auto cube = Simple3DObject::makeCubic(10.0f);
+        for (auto& v : cube->vertices())
+            v = v + bramesh::Vector3(10000.0f, 10000.0f, 10000.0f);
+        cube->updateBoundingBox();
+        auto model = std::make_shared<MeshModel>(cube);
+        scene()->addModel(model, false);
+        const auto before = model->getModelMesh();
+        qputenv("FAKE_TOLVIK_SLIVER", c.sliver);
+        ModelPtr asModel = model;
+        int done = 0;
+        EXPECT_EQ(mgr->repairModelAuto(asModel, bramesh::HOLEFIX_MOD(0), 0.0f, done, nullptr, nullptr,
+                                       RepairOptions()),
+                  c.code);
+        const StlFacts facts = stlFacts(stlRoundTrip(*model->getModelMesh(), dir->filePath("out.stl")));
+        scene()->removeModel(model);
+        EXPECT_EQ(facts.degenerate, 0u);
+        EXPECT_EQ(facts.badEdges, 0u);
+        EXPECT_EQ(facts.triangles, 12u);
+        EXPECT_NEAR(facts.volume, 1000.0, 1e-3);
+        if (c.code != 0)
+            EXPECT_EQ(model->getModelMesh(), before);
+    }
 }
 
 } // namespace

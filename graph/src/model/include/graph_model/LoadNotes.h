@@ -17,6 +17,8 @@ enum class LoadFault {
     NoFaces,            // the file holds no triangles
     ReaderRefused,      // detail: the reader's own reason, shortened
     NoObjData,          // under the obj extension, yet not one vertex
+    MissingVertices,    // detail: the vertex numbers the faces name, as the file counts them
+    NonFiniteCoordinates, // a position is NaN or infinite
 };
 
 enum class LoadWarning {

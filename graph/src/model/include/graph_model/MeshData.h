@@ -66,6 +66,13 @@ struct PlacedMesh
     bool manifoldAndOriented = false; // set by readers that check it
 };
 
+// True when every position is a finite number, also once placed by
+// `placement`. The checks, repairs and slicing after a load take finite
+// positions for granted, so a reader refuses a mesh for which this fails.
+bool positionsFinite(const MeshData& mesh, const bramesh::Matrix4& placement = bramesh::Matrix4::identity);
+// positionsFinite, and when it fails the read's load fault says so.
+bool checkPositionsFinite(const MeshData& mesh, const bramesh::Matrix4& placement = bramesh::Matrix4::identity);
+
 // True when every edge of the mesh's triangles is shared by exactly two
 // triangles that run along it in opposite directions.
 bool isManifoldAndOriented(const MeshData& mesh);

@@ -57,6 +57,10 @@ struct RepairValidationFailure
 struct RepairOptions
 {
     double voxelMm = 0.0; // 0: the worker chooses
+    // The float step of the model's own placement in the worker's frame,
+    // which the repair adapter fills: the worker sees the mesh re-centred,
+    // and its seams lie on their edges only to that step (0: none).
+    double gridMm = 0.0;
     std::uint32_t timeoutMs = DefaultRepairTimeoutMs; // 0: nothing is run
     std::uint64_t memoryBudgetBytes = 0; // 0: derived from the host's free memory
     bool voxelReconstruction = true;

@@ -1,0 +1,111 @@
+// Models placed far from the origin, as site and CAD files place their
+// parts, through the automatic repair's whole road: the model's mesh is sent
+// to the real worker re-centred, repaired there and written back at the
+// model's own placement. Each result is judged after an STL round trip at
+// that placement, welded by position, never by the road's own report.
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include "PlacedStl.h"
+#include "RealWorkerTest.h"
+#include "SeamedSolids.h"
+#include "TestScene.h"
+#include "graph/GraphFactory.h"
+
+namespace graph::test {
+namespace {
+
+// The worker's lines the road logs, for the faces its seam stitching split.
+struct WorkerLines
+{
+    static inline QStringList lines;
+    static inline QtMessageHandler previous = nullptr;
+    static void handler(QtMsgType type, const QMessageLogContext& context, const QString& text)
+    {
+        lines << text;
+        if (previous && type != QtInfoMsg && type != QtDebugMsg)
+            previous(type, context, text);
+    }
+    WorkerLines()
+    {
+        lines.clear();
+        previous = qInstallMessageHandler(&WorkerLines::handler);
+    }
+    ~WorkerLines() { qInstallMessageHandler(previous); }
+    // The faces split at T-junctions, summed over the road's mending runs.
+    long long facesSplit() const
+    {
+        static const QRegularExpression split(QStringLiteral("(\\d+) faces split at T-junctions"));
+        long long sum = -1;
+        for (const QString& l : lines) {
+            const auto m = split.match(l);
+            if (m.hasMatch())
+                sum = std::max(sum, m.captured(1).toLongLong());
+        }
+        return sum;
+    }
+};
+
+using FarPlacementTest = RealWorkerTest;
+
+// An L block, a cylinder and a step whose seams carry T-junctions, turned
+// 37 degrees and moved 10 m along each axis: the seams are stitched on the
+// surface on both roads, as they are at the origin, not rebuilt on voxels.
+TEST_F(FarPlacementTest, SeamsFarFromTheOriginAreMendedOnTheSurface)
+{
+    const brokenmesh::SeamedShape shapes[] = {brokenmesh::SeamedShape::LBlock, brokenmesh::SeamedShape::Cylinder,
+                                              brokenmesh::SeamedShape::Step};
+    for (const auto shape : shapes) {
+        for (const bool voxels : {true, false}) {
+            const brokenmesh::SeamedSolid solid = brokenmesh::seamedSolid(shape, 37.0, {10000.0, 10000.0, 10000.0});
+            const char* road = voxels ? "default" : "mesh-only";
+            SCOPED_TRACE(std::string(solid.name) + " / " + road);
+            const QString in = dir->filePath(QStringLiteral("in.stl"));
+            ASSERT_TRUE(brokenmesh::writeStl(in.toStdString(), solid.mesh));
+            auto model = load(in);
+            ASSERT_TRUE(model);
+            scene()->addModel(model, false);
+            ASSERT_TRUE(impl()->checkVdbModel(model, RepairOptions(), true));
+            ASSERT_GT(mgr->getVdbCheckResult(model).badEdges, 0) << "the seams are open";
+            RepairOptions options; // as the repair panel asks
+            options.voxelReconstruction = voxels;
+            ModelPtr asModel = model;
+            int done = 0;
+            WorkerLines log;
+            QElapsedTimer clock;
+            clock.start();
+            const int code = mgr->repairModelAuto(asModel, bramesh::HOLEFIX_MOD(0), 0.0f, done, nullptr, nullptr,
+                                                  options);
+            const qint64 ms = clock.elapsed();
+            const StlFacts facts = stlFacts(stlRoundTrip(*model->getModelMesh(), dir->filePath("out.stl")));
+            std::printf("[ far seams ] %s / %s: code %d, faces split %lld, %zu triangles (stitched: %zu), %lld ms\n",
+                        solid.name, road, code, log.facesSplit(), facts.triangles, solid.stitchedTriangles,
+                        static_cast<long long>(ms));
+            scene()->removeModel(model);
+            EXPECT_EQ(code, 0);
+            if (code != 0)
+                continue;
+            EXPECT_EQ(facts.badEdges, 0u) << "closed and consistently wound";
+            EXPECT_EQ(facts.degenerate, 0u) << "collapsed or zero-area faces";
+            EXPECT_EQ(facts.shells, 1u);
+            EXPECT_EQ(facts.crossingPairs, 0u);
+            EXPECT_NEAR(facts.volume, solid.volume, 1e-4 * solid.volume) << "outward, of the intended volume";
+            const std::size_t slack = std::max<std::size_t>(4, solid.stitchedTriangles / 50);
+            EXPECT_LE(facts.triangles, solid.stitchedTriangles + slack) << "rebuilt rather than mended";
+            EXPECT_GE(facts.triangles + slack, solid.stitchedTriangles);
+        }
+    }
+}
+
+} // namespace
+} // namespace graph::test
