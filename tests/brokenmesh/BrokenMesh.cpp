@@ -112,6 +112,38 @@ std::string Manifest::text() const
     return s.str();
 }
 
+Mesh cylinderWithCaps(int wallSides, int capSides)
+{
+    Mesh m;
+    const double pi = 3.14159265358979323846;
+    const auto ring = [&](int sides, float z) {
+        const auto first = static_cast<std::uint32_t>(m.vertices.size());
+        for (int k = 0; k < sides; ++k)
+            m.vertices.push_back(
+                {float(10 * std::cos(2 * pi * k / sides)), float(10 * std::sin(2 * pi * k / sides)), z});
+        return first;
+    };
+    const std::uint32_t low = ring(wallSides, 0), high = ring(wallSides, 20);
+    for (int k = 0; k < wallSides; ++k) {
+        const std::uint32_t a = k, b = (k + 1) % wallSides;
+        m.triangles.push_back({low + a, low + b, high + b});
+        m.triangles.push_back({low + a, high + b, high + a});
+    }
+    for (const float z : {0.0f, 20.0f}) {
+        const std::uint32_t rim = ring(capSides, z);
+        const auto centre = static_cast<std::uint32_t>(m.vertices.size());
+        m.vertices.push_back({0.0f, 0.0f, z});
+        for (int k = 0; k < capSides; ++k) {
+            const std::uint32_t a = rim + k, b = rim + (k + 1) % capSides;
+            if (z > 0)
+                m.triangles.push_back({centre, a, b});
+            else
+                m.triangles.push_back({centre, b, a});
+        }
+    }
+    return m;
+}
+
 Mesh holedSphere(int n, float radius, int holes)
 {
     Mesh m;

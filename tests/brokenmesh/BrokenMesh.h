@@ -88,6 +88,12 @@ Mesh wavyTorus(std::size_t triangles);
 // corners), with `holes` faces left out along the equator.
 Mesh holedSphere(int n, float radius, int holes);
 
+// A cylinder of radius 10 and height 20 whose wall has `wallSides` sides and
+// whose caps, fans of `capSides` sides round a centre of their own, lie on
+// the same circle, wound outward: where the sides differ, the caps' rims
+// cross the wall's in their plane and leave crescent gaps between them.
+Mesh cylinderWithCaps(int wallSides, int capSides);
+
 // Plants the chosen defects into a closed, consistently wound mesh (one
 // shell). Fewer defects than asked are planted when the mesh has no room for
 // them; the manifest says how many.

@@ -598,6 +598,28 @@ std::vector<Case> cases()
         table.push_back({"scanned elephant with 147 holes", m, 0.0462012, 1, false, true, 5522, false, 1e-3, true});
     }
     {
+        // The same elephant with two more holes of 105 and 64 faces cut out
+        // round its folds (every face within 5% of its diagonal of a
+        // vertex): the shortest and the least-area fills of their rims cross
+        // the surface round them or use one of its edges again; the fill
+        // that folds least against the surface closes them clear of it.
+        const repairwire::Mesh m = offMesh("elephant-with-folded-holes.off");
+        table.push_back({"scanned elephant with holes round its folds", m, 0.0462012, 1, false, true, 5302, false,
+                         2e-2, true});
+    }
+    {
+        // 32-sided caps on a 48-sided wall, all on one circle: closed
+        // together with the wall's rims, the caps give way to the wall's
+        // 48-gons (96 + 2 x 46 triangles).
+        const double prism = 20 * 24 * 100 * std::sin(2 * 3.14159265358979323846 / 48);
+        repairwire::Mesh m = fromBroken(brokenmesh::cylinderWithCaps(48, 32));
+        table.push_back({"cylinder with 32-sided caps on a 48-sided wall", m, prism, 1, false, true, 188, false, 0,
+                         true});
+        rotate(m);
+        table.push_back({"rotated cylinder with 32-sided caps on a 48-sided wall", m, prism, 1, false, true, 188,
+                         false, 0, true});
+    }
+    {
         // CGAL's cow, a closed scan that crosses itself in a few places:
         // 89 crossing pairs among its 5,804 faces.
         const repairwire::Mesh m = offMesh("cow.off");
@@ -1078,6 +1100,9 @@ TEST_F(Roads, ClassicRoadRepairsOrLeavesItsDefectsNamed)
         {"scanned cow crossing itself, with two holes and three repeated faces", kCrossingsCut},
         {"dent pushed through a plate's far side", kCrossingsCut},
         {"tiny bull with open eyes and a tail tuft", kLeftOpen},
+        {"scanned elephant with holes round its folds", kLeftOpen},
+        {"cylinder with 32-sided caps on a 48-sided wall", kLeftOpen},
+        {"rotated cylinder with 32-sided caps on a 48-sided wall", kLeftOpen},
     };
     for (const Case& c : cases()) {
         SCOPED_TRACE(c.name);

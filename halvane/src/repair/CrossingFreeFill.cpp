@@ -1,8 +1,9 @@
 // Hole fills that keep clear of the surface they close: a fill is tried
 // against the faces around its hole, and where it would cross or overlap
 // them, run along an edge the surface already has, or fold onto itself, the
-// loop is filled again by the least-area triangulation that avoids the
-// surface's own edges.
+// loop is filled again: by the least-area triangulation that avoids the
+// surface's own edges, or by the one that folds least against itself and
+// the surface round it; the first clean one holds.
 #include "CrossingFreeFill.h"
 
 #include "MeshInspector.h"
@@ -114,6 +115,84 @@ std::unordered_map<std::uint32_t, std::uint32_t> joinByPosition(
     return out;
 }
 
+// Edges the surface already has between corners of the loop.
+std::unordered_set<std::uint64_t> surfaceEdgesAmong(const std::vector<std::uint32_t>& loop, const MeshData& mesh,
+    const FillGuard& guard)
+{
+    std::unordered_set<std::uint64_t> surfaceEdges;
+    std::unordered_set<std::uint32_t> corners(loop.begin(), loop.end());
+    for (std::uint32_t v : corners) {
+        if (v >= guard.facesOf.size()) {
+            continue;
+        }
+        for (std::uint32_t f : guard.facesOf[v]) {
+            const Triangle& t = mesh.triangles[f];
+            for (int k = 0; k < 3; ++k) {
+                const std::uint32_t a = t.indices[k], b = t.indices[(k + 1) % 3];
+                if (corners.count(a) != 0 && corners.count(b) != 0) {
+                    surfaceEdges.insert(undirected(a, b));
+                }
+            }
+        }
+    }
+    return surfaceEdges;
+}
+
+// The faces of a triangulation from its table of splits (split[i * n + j]:
+// the corner the part from i to j is closed at), the first part first.
+void appendSplits(const std::vector<std::uint32_t>& loop, const std::vector<std::uint32_t>& split, TriangleList& out)
+{
+    const std::size_t n = loop.size();
+    std::vector<std::pair<std::size_t, std::size_t>> pending = {{0, n - 1}};
+    while (!pending.empty()) {
+        const auto [i, j] = pending.back();
+        pending.pop_back();
+        if (j < i + 2) {
+            continue;
+        }
+        const std::size_t k = split[i * n + j];
+        out.push_back({loop[i], loop[k], loop[j]});
+        pending.push_back({k, j});
+        pending.push_back({i, k});
+    }
+}
+
+// The search both triangulations share: for each part of the loop from
+// corner i to corner j, the corner k it is closed at whose weight (the two
+// parts' and the face i k j, from weigh) is least, with diagonalBad (i, j)
+// added for the part's own diagonal; split takes the corners. False when
+// every triangulation of the whole loop is bad.
+template <typename W, typename Weigh, typename DiagonalBad>
+bool searchSplits(std::size_t n, const Weigh& weigh, const DiagonalBad& diagonalBad, std::vector<std::uint32_t>& split)
+{
+    W none{};
+    none.bad = std::numeric_limits<std::uint32_t>::max() / 4;
+    std::vector<W> best(n * n, none);
+    split.assign(n * n, 0);
+    for (std::size_t i = 0; i + 1 < n; ++i) {
+        best[i * n + i + 1] = W{};
+    }
+    for (std::size_t gap = 2; gap < n; ++gap) {
+        for (std::size_t i = 0; i + gap < n; ++i) {
+            const std::size_t j = i + gap;
+            const std::uint32_t edgeBad = diagonalBad(i, j);
+            W b = none;
+            std::uint32_t s = 0;
+            for (std::size_t k = i + 1; k < j; ++k) {
+                const W w = weigh(i, k, j, best);
+                if (w < b) {
+                    b = w;
+                    s = static_cast<std::uint32_t>(k);
+                }
+            }
+            b.bad += edgeBad;
+            best[i * n + j] = b;
+            split[i * n + j] = s;
+        }
+    }
+    return best[n - 1].bad == 0;
+}
+
 } // namespace
 
 FillGuard::FillGuard(const MeshData& mesh)
@@ -135,7 +214,7 @@ void FillGuard::added(const MeshData& mesh, std::size_t firstNew)
     }
 }
 
-bool FillGuard::clean(const MeshData& mesh, const TriangleList& fill) const
+bool FillGuard::clean(const MeshData& mesh, const TriangleList& fill, bool everyFace) const
 {
     if (fill.empty()) {
         return true;
@@ -153,7 +232,9 @@ bool FillGuard::clean(const MeshData& mesh, const TriangleList& fill) const
     hi = hi + pad;
 
     // The faces reached from the loop's corners over shared corners while
-    // their boxes meet the fill's.
+    // their boxes meet the fill's; with everyFace, every face whose box
+    // does (a fill that leaves its rim's span may meet surface that the
+    // rim's neighbourhood does not reach).
     std::vector<std::uint32_t> near;
     std::unordered_set<std::uint32_t> seenFaces, seenVertices;
     std::vector<std::uint32_t> queue;
@@ -164,7 +245,19 @@ bool FillGuard::clean(const MeshData& mesh, const TriangleList& fill) const
             }
         }
     }
-    for (std::size_t q = 0; q < queue.size(); ++q) {
+    const auto meets = [&](const Triangle& t) {
+        const Vec3f fLo = boxMin(boxMin(p[t.indices[0]], p[t.indices[1]]), p[t.indices[2]]);
+        const Vec3f fHi = boxMax(boxMax(p[t.indices[0]], p[t.indices[1]]), p[t.indices[2]]);
+        return boxesMeet(lo, hi, fLo, fHi);
+    };
+    if (everyFace) {
+        for (std::uint32_t f = 0; f < mesh.triangles.size(); ++f) {
+            if (meets(mesh.triangles[f])) {
+                near.push_back(f);
+            }
+        }
+    }
+    for (std::size_t q = 0; q < queue.size() && !everyFace; ++q) {
         const std::uint32_t v = queue[q];
         if (v >= facesOf.size()) {
             continue;
@@ -174,9 +267,7 @@ bool FillGuard::clean(const MeshData& mesh, const TriangleList& fill) const
                 continue;
             }
             const Triangle& t = mesh.triangles[f];
-            const Vec3f fLo = boxMin(boxMin(p[t.indices[0]], p[t.indices[1]]), p[t.indices[2]]);
-            const Vec3f fHi = boxMax(boxMax(p[t.indices[0]], p[t.indices[1]]), p[t.indices[2]]);
-            if (!boxesMeet(lo, hi, fLo, fHi)) {
+            if (!meets(t)) {
                 continue;
             }
             near.push_back(f);
@@ -276,23 +367,7 @@ bool triangulateLeastArea(const std::vector<std::uint32_t>& loop, const MeshData
         return false;
     }
     const std::vector<Vec3f>& p = mesh.vertices;
-    // Edges the surface already has between corners of the loop.
-    std::unordered_set<std::uint64_t> surfaceEdges;
-    std::unordered_set<std::uint32_t> corners(loop.begin(), loop.end());
-    for (std::uint32_t v : corners) {
-        if (v >= guard.facesOf.size()) {
-            continue;
-        }
-        for (std::uint32_t f : guard.facesOf[v]) {
-            const Triangle& t = mesh.triangles[f];
-            for (int k = 0; k < 3; ++k) {
-                const std::uint32_t a = t.indices[k], b = t.indices[(k + 1) % 3];
-                if (corners.count(a) != 0 && corners.count(b) != 0) {
-                    surfaceEdges.insert(undirected(a, b));
-                }
-            }
-        }
-    }
+    const std::unordered_set<std::uint64_t> surfaceEdges = surfaceEdgesAmong(loop, mesh, guard);
     const auto diagonalBad = [&](std::size_t i, std::size_t j) {
         if (j == i + 1 || (i == 0 && j == n - 1)) {
             return 0u; // a side of the loop
@@ -319,45 +394,160 @@ bool triangulateLeastArea(const std::vector<std::uint32_t>& loop, const MeshData
         w.area = 0.5 * twice;
         return w;
     };
-    const Weight none{std::numeric_limits<std::uint32_t>::max() / 4, 0.0};
-    std::vector<Weight> best(n * n, none);
-    std::vector<std::uint32_t> split(n * n, 0);
-    for (std::size_t i = 0; i + 1 < n; ++i) {
-        best[i * n + i + 1] = Weight{};
-    }
-    for (std::size_t gap = 2; gap < n; ++gap) {
-        for (std::size_t i = 0; i + gap < n; ++i) {
-            const std::size_t j = i + gap;
-            const std::uint32_t edgeBad = diagonalBad(i, j);
-            Weight b = none;
-            std::uint32_t s = 0;
-            for (std::size_t k = i + 1; k < j; ++k) {
-                const Weight w = best[i * n + k] + best[k * n + j] + face(i, k, j);
-                if (w < b) {
-                    b = w;
-                    s = static_cast<std::uint32_t>(k);
-                }
-            }
-            b.bad += edgeBad;
-            best[i * n + j] = b;
-            split[i * n + j] = s;
-        }
-    }
-    if (best[n - 1].bad != 0) {
+    std::vector<std::uint32_t> split;
+    const auto weigh = [&](std::size_t i, std::size_t k, std::size_t j, const std::vector<Weight>& best) {
+        return best[i * n + k] + best[k * n + j] + face(i, k, j);
+    };
+    if (!searchSplits<Weight>(n, weigh, diagonalBad, split)) {
         return false;
     }
-    std::vector<std::pair<std::size_t, std::size_t>> pending = {{0, n - 1}};
-    while (!pending.empty()) {
-        const auto [i, j] = pending.back();
-        pending.pop_back();
-        if (j < i + 2) {
+    appendSplits(loop, split, out);
+    return true;
+}
+
+namespace {
+
+// The third corner of the surface's face on each side of the loop (side k
+// runs from loop[k] to loop[k + 1]), or none where no face holds it.
+std::vector<std::int64_t> facesBeyondSides(const std::vector<std::uint32_t>& loop, const MeshData& mesh,
+    const FillGuard& guard)
+{
+    const std::size_t n = loop.size();
+    std::vector<std::int64_t> beyond(n, -1);
+    for (std::size_t k = 0; k < n; ++k) {
+        const std::uint32_t a = loop[k], b = loop[(k + 1) % n];
+        if (a >= guard.facesOf.size()) {
             continue;
         }
-        const std::size_t k = split[i * n + j];
-        out.push_back({loop[i], loop[k], loop[j]});
-        pending.push_back({k, j});
-        pending.push_back({i, k});
+        for (std::uint32_t f : guard.facesOf[a]) {
+            const Triangle& t = mesh.triangles[f];
+            const bool holds = t.indices[0] == b || t.indices[1] == b || t.indices[2] == b;
+            if (!holds) {
+                continue;
+            }
+            for (std::uint32_t c : t.indices) {
+                if (c != a && c != b) {
+                    beyond[k] = c;
+                }
+            }
+            if (beyond[k] >= 0) {
+                break;
+            }
+        }
     }
+    return beyond;
+}
+
+struct Vec3d {
+    double x = 0, y = 0, z = 0;
+};
+Vec3d at(const MeshData& mesh, std::uint32_t v)
+{
+    const Vec3f& p = mesh.vertices[v];
+    return {p[0], p[1], p[2]};
+}
+Vec3d minus(const Vec3d& a, const Vec3d& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+Vec3d crossOf(const Vec3d& a, const Vec3d& b)
+{
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+double dotOf(const Vec3d& a, const Vec3d& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+double lengthOf(const Vec3d& a) { return std::sqrt(dotOf(a, a)); }
+
+// Normal of the face a b c, unit length; zero for a face of no area.
+Vec3d unitNormal(const Vec3d& a, const Vec3d& b, const Vec3d& c)
+{
+    const Vec3d n = crossOf(minus(b, a), minus(c, a));
+    const double l = lengthOf(n);
+    return l > 0 ? Vec3d{n.x / l, n.y / l, n.z / l} : Vec3d{};
+}
+
+// The fold between a face with unit normal n running the edge a -> b and
+// the face b a o beyond it: 0 flat, 2 folded right back.
+double foldAcross(const Vec3d& n, const Vec3d& a, const Vec3d& b, const Vec3d& o)
+{
+    const Vec3d m = unitNormal(b, a, o);
+    return 1.0 - dotOf(n, m);
+}
+
+// Weight of a triangulation by its folds: faces that must not be first,
+// then the sharpest fold between two of its faces or one of them and the
+// surface, then area.
+struct FoldWeight {
+    std::uint32_t bad = 0;
+    double fold = 0.0;
+    double area = 0.0;
+    bool operator<(const FoldWeight& o) const
+    {
+        if (bad != o.bad) {
+            return bad < o.bad;
+        }
+        return fold != o.fold ? fold < o.fold : area < o.area;
+    }
+};
+
+} // namespace
+
+bool triangulateLeastFold(const std::vector<std::uint32_t>& loop, const MeshData& mesh, const FillGuard& guard,
+    TriangleList& out)
+{
+    const std::size_t n = loop.size();
+    if (n < 3 || n > kLeastAreaLoopLimit) {
+        return false;
+    }
+    const std::unordered_set<std::uint64_t> surfaceEdges = surfaceEdgesAmong(loop, mesh, guard);
+    const std::vector<std::int64_t> beyond = facesBeyondSides(loop, mesh, guard);
+    std::vector<Vec3d> p(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        p[i] = at(mesh, loop[i]);
+    }
+    std::vector<std::uint32_t> split;
+    // The fold of face (i, k, j) across its side i -> k: against the
+    // surface where that side is the loop's, else against the face the
+    // part i..k was closed with.
+    const auto foldOn = [&](const Vec3d& normal, std::size_t i, std::size_t k) {
+        if (k == i + 1) {
+            return beyond[i] >= 0 ? foldAcross(normal, p[i], p[k], at(mesh, static_cast<std::uint32_t>(beyond[i])))
+                                  : 0.0;
+        }
+        const std::size_t s = split[i * n + k];
+        return foldAcross(normal, p[i], p[k], p[s]);
+    };
+    const auto weigh = [&](std::size_t i, std::size_t k, std::size_t j, const std::vector<FoldWeight>& best) {
+        const FoldWeight& left = best[i * n + k];
+        const FoldWeight& right = best[k * n + j];
+        FoldWeight w;
+        w.bad = left.bad + right.bad;
+        w.area = left.area + right.area;
+        w.fold = std::max(left.fold, right.fold);
+        const Vec3d x = crossOf(minus(p[k], p[i]), minus(p[j], p[i]));
+        const double twice = lengthOf(x);
+        const double longest = std::max({dotOf(minus(p[k], p[i]), minus(p[k], p[i])),
+            dotOf(minus(p[j], p[i]), minus(p[j], p[i])), dotOf(minus(p[j], p[k]), minus(p[j], p[k]))});
+        if (loop[i] == loop[k] || loop[k] == loop[j] || loop[i] == loop[j] || twice <= 1e-6 * longest) {
+            w.bad += 1;
+            return w;
+        }
+        const Vec3d normal{x.x / twice, x.y / twice, x.z / twice};
+        w.fold = std::max({w.fold, foldOn(normal, i, k), foldOn(normal, k, j)});
+        if (i == 0 && j == n - 1) {
+            // The closing side n-1 -> 0 runs j -> i.
+            const double last = beyond[n - 1] >= 0
+                ? foldAcross(normal, p[j], p[i], at(mesh, static_cast<std::uint32_t>(beyond[n - 1])))
+                : 0.0;
+            w.fold = std::max(w.fold, last);
+        }
+        w.area += 0.5 * twice;
+        return w;
+    };
+    const auto diagonalBad = [&](std::size_t i, std::size_t j) {
+        const bool side = i == 0 && j == n - 1;
+        return !side && (loop[i] == loop[j] || surfaceEdges.count(undirected(loop[i], loop[j])) != 0) ? 1u : 0u;
+    };
+    if (!searchSplits<FoldWeight>(n, weigh, diagonalBad, split)) {
+        return false;
+    }
+    appendSplits(loop, split, out);
     return true;
 }
 
@@ -367,8 +557,15 @@ bool fillLoopClear(const std::vector<std::uint32_t>& loop, const MeshData& mesh,
     if (guard.clean(mesh, fill)) {
         return false;
     }
+    TriangleList least;
+    if (triangulateLeastArea(loop, mesh, guard, least) && guard.clean(mesh, least)) {
+        fill = std::move(least);
+        return true;
+    }
+    // A fill that folds away from its rim may reach surface the rim's
+    // neighbourhood does not: it is checked against every face near it.
     TriangleList other;
-    if (triangulateLeastArea(loop, mesh, guard, other) && guard.clean(mesh, other)) {
+    if (triangulateLeastFold(loop, mesh, guard, other) && guard.clean(mesh, other, true)) {
         fill = std::move(other);
         return true;
     }

@@ -25,7 +25,9 @@ struct FillGuard {
     void added(const MeshData& mesh, std::size_t firstNew);
     // Whether the fill, added to the mesh, would neither cross nor overlap
     // the faces near its hole or itself, nor use an edge a third time.
-    bool clean(const MeshData& mesh, const TriangleList& fill) const;
+    // everyFace: near is every face whose box meets the fill's, not only
+    // those the hole's neighbourhood reaches.
+    bool clean(const MeshData& mesh, const TriangleList& fill, bool everyFace = false) const;
 
     std::vector<std::vector<std::uint32_t>> facesOf;
     // Corners closer than this are one corner for the edge count: the
@@ -39,8 +41,17 @@ struct FillGuard {
 bool triangulateLeastArea(const std::vector<std::uint32_t>& loop, const MeshData& mesh, const FillGuard& guard,
     TriangleList& out);
 
-// fill is the loop's first fill; where it is not clean and the least-area
-// one is, fill becomes that one and the answer is true.
+// The triangulation of the loop whose sharpest fold (between two of its
+// faces, or one of them and the surface's face beyond a side of the loop)
+// is least, then of least area, with no face of no area and no diagonal the
+// surface already has. False when there is none.
+bool triangulateLeastFold(const std::vector<std::uint32_t>& loop, const MeshData& mesh, const FillGuard& guard,
+    TriangleList& out);
+
+// fill is the loop's first fill; where it is not clean it is made again,
+// by the least-area triangulation, then the least-fold one; the first of
+// them that is clean takes its place and the answer is true. A fill that
+// neither makes clean stays as it was.
 bool fillLoopClear(const std::vector<std::uint32_t>& loop, const MeshData& mesh, const FillGuard& guard,
     TriangleList& fill);
 

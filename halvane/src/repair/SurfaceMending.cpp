@@ -1,5 +1,6 @@
 #include "SurfaceMending.h"
 
+#include "CoplanarRims.h"
 #include "CornerKey.h"
 #include "EdgeBuckets.h"
 #include "EdgeRuns.h"
@@ -1034,18 +1035,25 @@ SurfaceMendStats mendSurface(MeshData& mesh, std::vector<std::uint32_t>* faceOri
     stats.edgeSplits =
         stitchTJunctions(mesh, std::max(tolerance, floatGrid), faceOrigin, usesValid ? &uses : nullptr);
     usesValid = usesValid && stats.edgeSplits == 0;
+    // The rims and the sheet split read the same uses: counted once for both.
+    if (!usesValid) {
+        uses = detail::sortedEdgeUses(mesh);
+    }
+    stats.rimFaces = closeCoplanarRims(mesh, std::max(tolerance, floatGrid), faceOrigin, &uses);
+    usesValid = stats.rimFaces == 0;
     // Well clear of the welds at a hair of the model's size, and of the
     // float grid's step where the model lies.
     const double separation = 16 * std::max(tolerance, floatGrid / 4);
     stats.splitVertices = splitSheets(mesh, usesValid ? &uses : nullptr, separation);
-    if (stats.degenerateFaces + stats.wallFaces + stats.strayFaces + stats.finFaces != 0) {
+    if (stats.degenerateFaces + stats.wallFaces + stats.strayFaces + stats.finFaces + stats.rimFaces != 0) {
         dropUnusedVertices(mesh);
     }
     if (stats.changed()) {
         Logger::info("Mended surface: " + std::to_string(stats.degenerateFaces) + " zero-area, "
             + std::to_string(stats.duplicateFaces) + " repeated, " + std::to_string(stats.wallFaces)
             + " shared-wall, " + std::to_string(stats.strayFaces) + " stray and " + std::to_string(stats.finFaces)
-            + " fin faces dropped, " + std::to_string(stats.edgeSplits) + " faces split at T-junctions, "
+            + " fin faces dropped, " + std::to_string(stats.rimFaces) + " faces of flat patches closed with a rim they cross, "
+            + std::to_string(stats.edgeSplits) + " faces split at T-junctions, "
             + std::to_string(stats.splitVertices) + " vertices split between sheets");
     }
     return stats;

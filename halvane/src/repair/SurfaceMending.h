@@ -22,15 +22,19 @@ struct SurfaceMendStats {
     std::uint64_t finFaces = 0;        // faces of fins (one face or a strip) hanging off edges of a closed surface
     std::uint64_t edgeSplits = 0;      // faces split at a vertex lying on their open edge
     std::uint64_t splitVertices = 0;   // vertices added where several sheets met
+    std::uint64_t rimFaces = 0;        // faces of flat patches dropped where their rim crossed an open wall's rim in
+                                       // its plane, the wall's rim closed in their place
     bool changed() const
     {
-        return degenerateFaces + duplicateFaces + wallFaces + strayFaces + finFaces + edgeSplits + splitVertices != 0;
+        return degenerateFaces + duplicateFaces + wallFaces + strayFaces + finFaces + edgeSplits + splitVertices
+            + rimFaces != 0;
     }
 };
 
 // Runs the steps in order: zero-area faces, repeated faces, shared walls,
 // stray pieces, fins, shells standing on another's face, T-junction
-// stitching, sheet splitting; unused vertices are dropped when a
+// stitching, flat patches closed with the open rims they cross in their
+// plane, sheet splitting; unused vertices are dropped when a
 // step left some. faceOrigin, when given, holds one source face per face and
 // is kept in step (a split face keeps its source). gridStep: the float step
 // where the mesh was stored before it was moved near the origin (0: none);

@@ -18,13 +18,16 @@
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QTextStream>
 
 #include <csignal>
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include "BrokenMesh.h"
 #include "DefectCubes.h"
 #include "ModelManagerImpl.h"
+#include "PlacedStl.h"
 #include "RealWorkerTest.h"
 #include "RepairPipelineAdapter.h"
 #include "TestScene.h"
@@ -385,6 +388,103 @@ TEST_F(RealWorkerTest, BadEdgesAndOverlapsAreMendedOnTheSurface)
         EXPECT_EQ(w.badEdges, 0u);
         EXPECT_EQ(w.shells, c.shells);
         EXPECT_NEAR(w.volume, c.volume, 1.0); // outward: positive
+    }
+}
+
+// The model's mesh moved to its placement, through a binary STL file and
+// back.
+brokenmesh::Mesh placedStlRoundTrip(const MeshModel& model, const QString& path)
+{
+    const bramesh::Matrix4 placement = model.realTransformedMatrix();
+    const RenderMesh& mesh = *model.getModelMesh();
+    brokenmesh::Mesh placed;
+    for (std::uint32_t f = 0; f < mesh.facetCount(); ++f) {
+        bramesh::Vector3 v[3];
+        mesh.getTriangle(f, v[0], v[1], v[2]);
+        const auto first = static_cast<std::uint32_t>(placed.vertices.size());
+        for (const bramesh::Vector3& corner : v) {
+            const bramesh::Vector3 p = placement * corner;
+            placed.vertices.push_back({p.x, p.y, p.z});
+        }
+        placed.triangles.push_back({first, first + 1, first + 2});
+    }
+    brokenmesh::Mesh back;
+    EXPECT_TRUE(brokenmesh::writeStl(path.toStdString(), placed));
+    EXPECT_TRUE(brokenmesh::readStl(path.toStdString(), back));
+    return back;
+}
+
+// A scan whose holes the shortest and the least-area fills would close
+// across the surface round them, and a cylinder whose caps' rims cross its
+// wall's in their plane, each placed off the origin: the automatic repair
+// mends them on the surface on the default road and on the mesh-only one
+// (the worker sees the mesh re-centred, the result is written back at the
+// placement). Judged from an STL file of the result at its placement:
+// closed and consistently wound, one shell, the intended volume, about the
+// surface repair's triangles, no two faces crossing or overlapping.
+TEST_F(RealWorkerTest, FoldedScanHolesAndCoplanarRimsAreMendedOnTheSurfaceOnBothRoads)
+{
+    const auto offFile = [](const QString& name) {
+        QFile in(kData + "/off/" + name);
+        EXPECT_TRUE(in.open(QIODevice::ReadOnly)) << name.toStdString();
+        QTextStream text(&in);
+        QString magic;
+        std::size_t vertices = 0, faces = 0, edges = 0;
+        text >> magic >> vertices >> faces >> edges;
+        brokenmesh::Mesh m;
+        m.vertices.resize(vertices);
+        for (auto& v : m.vertices)
+            text >> v.x >> v.y >> v.z;
+        m.triangles.resize(faces);
+        for (auto& t : m.triangles) {
+            int n = 0;
+            text >> n >> t[0] >> t[1] >> t[2];
+        }
+        return m;
+    };
+    const double prism = 20 * 24 * 100 * std::sin(2 * 3.14159265358979323846 / 48);
+    const struct
+    {
+        const char* name;
+        brokenmesh::Mesh mesh;
+        bramesh::Vector3 placement;
+        double volume;
+        double volumeTolerance;
+        std::size_t triangles;
+    } cases[] = {
+        {"scanned elephant with holes round its folds", offFile("elephant-with-folded-holes.off"), {40, -25, 12},
+         0.0462012, 2e-2, 5302},
+        {"cylinder with 32-sided caps on a 48-sided wall", brokenmesh::cylinderWithCaps(48, 32), {150, 90, 0}, prism,
+         1e-4, 188},
+    };
+    for (const auto& c : cases) {
+        for (const bool voxels : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (voxels ? " / default" : " / mesh-only"));
+            const QString file = dir->filePath(QString::fromLatin1(c.name).replace(' ', '-') + ".stl");
+            ASSERT_TRUE(brokenmesh::writeStl(file.toStdString(), c.mesh));
+            auto model = load(file);
+            ASSERT_TRUE(model);
+            model->translate(c.placement);
+            scene()->addModel(model, false);
+            ASSERT_TRUE(impl()->checkVdbModel(model, RepairOptions(), true));
+            ModelPtr asModel = model;
+            int done = 0;
+            RepairOptions options;
+            options.voxelReconstruction = voxels;
+            const int code =
+                mgr->repairModelAuto(asModel, bramesh::HOLEFIX_MOD(0), 0.0f, done, nullptr, nullptr, options);
+            EXPECT_EQ(code, 0);
+            if (code != 0)
+                continue;
+            const StlFacts facts = stlFacts(placedStlRoundTrip(*model, dir->filePath("placed.stl")));
+            const std::size_t slack = std::max<std::size_t>(4, c.triangles / 50);
+            EXPECT_EQ(facts.badEdges, 0u) << "edges not met once by their reverse";
+            EXPECT_EQ(facts.degenerate, 0u);
+            EXPECT_EQ(facts.shells, 1u);
+            EXPECT_NEAR(facts.volume, c.volume, c.volumeTolerance * c.volume);
+            EXPECT_NEAR(double(facts.triangles), double(c.triangles), double(slack)) << "rebuilt, not mended";
+            EXPECT_EQ(facts.crossingPairs, 0u) << "crossing or overlapping pairs";
+        }
     }
 }
 
