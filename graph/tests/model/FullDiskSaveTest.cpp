@@ -135,9 +135,11 @@ TEST(FullDiskSave, EveryFormatFailsWholeAndKeepsTheEarlierFiles)
 
         // With room again the same save replaces them all.
         ASSERT_TRUE(c.save(target, {{cube(2.f, c.textured)}}, nullptr));
-        for (const QString& name : files)
-            if (!name.endsWith(".png"))
+        for (const QString& name : files) {
+            if (!name.endsWith(".png")) {
                 EXPECT_NE(readAll(disk.path(name)), earlier[name]) << name.toStdString();
+            }
+        }
         EXPECT_EQ(disk.entries(), before);
     }
 }

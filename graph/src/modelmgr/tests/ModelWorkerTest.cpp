@@ -483,8 +483,9 @@ TEST_F(ModelWorkerTest, AResultIsCheckedWhereTheModelLies)
         EXPECT_EQ(facts.badEdges, 0u);
         EXPECT_EQ(facts.triangles, 12u);
         EXPECT_NEAR(facts.volume, 1000.0, 1e-3);
-        if (c.code != 0)
+        if (c.code != 0) {
             EXPECT_EQ(model->getModelMesh(), before);
+        }
     }
 }
 
