@@ -669,6 +669,13 @@ void ModelLayout::splitRemainingRectangle(std::vector<Rectangle>& freeList, std:
 
 namespace {
 
+// Equal to the bit: the layout's order depends on every bit of a rectangle,
+// and NaN coordinates must compare equal to themselves.
+bool sameBits(const Rectangle& a, const Rectangle& b)
+{
+    return std::memcmp(&a, &b, sizeof(Rectangle)) == 0;
+}
+
 // The merge takes the first rectangle of the list that acts on a new one,
 // and only one that overlaps it can act. Blocks of the list keep a box
 // around their rectangles: a block whose box misses the new rectangle
@@ -701,7 +708,7 @@ public:
                 for (std::size_t k = f * kFine; k < end; ++k) {
                     // A copy of the rectangle before it answers as that one
                     // did: it let n pass, or missed it.
-                    if (k > 0 && std::memcmp(&m_list[k], &m_list[k - 1], sizeof(Rectangle)) == 0)
+                    if (k > 0 && sameBits(m_list[k], m_list[k - 1]))
                         continue;
                     const int act = mergeStep(m_list[k], n);
                     if (act == kAppended) {
@@ -789,7 +796,7 @@ bool settled(const std::vector<Rectangle>& list)
         const Rectangle& b = list[k];
         if (RectOrder{}(b, a))
             return false;
-        if (!RectOrder{}(a, b) && std::memcmp(&a, &b, sizeof a) != 0)
+        if (!RectOrder{}(a, b) && !sameBits(a, b))
             return false;
     }
     return true;
@@ -815,11 +822,6 @@ void mergeAndSort(std::vector<Rectangle>& freeList, const std::vector<Rectangle>
 // cut without them. The copies cover nothing the list lacks without them,
 // so every spot found is still free.
 constexpr std::size_t kLongestExactList = 1024;
-
-bool sameBits(const Rectangle& a, const Rectangle& b)
-{
-    return std::memcmp(&a, &b, sizeof(Rectangle)) == 0;
-}
 
 // Keeps the first of equal rectangles, in order.
 void dropCopies(std::vector<Rectangle>& list)

@@ -205,10 +205,11 @@ std::string zipEntryLengthFault(const std::string& path)
         return {}; // no table of contents: the reader tells the damage
     const MappedFile file(path);
     const std::uint64_t fileSize = file.bytes().size();
+    std::vector<unsigned char> extra;
     for (int rc = unzGoToFirstFile(zip.get()); rc == UNZ_OK; rc = unzGoToNextFile(zip.get())) {
         char name[1024] = {};
         unz_file_info64 info{};
-        std::vector<unsigned char> extra(1 << 16);
+        extra.resize(1 << 16);
         if (unzGetCurrentFileInfo64(zip.get(), &info, name, sizeof name, extra.data(), static_cast<uLong>(extra.size()),
                                     nullptr, 0)
             != UNZ_OK)
