@@ -570,6 +570,47 @@ TEST_F(EngineRunTest, AThreadThatCannotStartEndsTheRunWithAnError)
     }
 }
 
+// Memory that runs out while layers are drawn, halftoned or packed, made so
+// by the preloaded fault library failing the engine's large allocations (the
+// layer images among them) from a chosen one on: the run ends as out of
+// memory, never with a crash, and leaves no half-written layer archive.
+TEST_F(EngineRunTest, MemoryThatRunsOutEndsTheRunAsOutOfMemory)
+{
+    JobMesh mesh = cubeMesh(5, {10, 10, 0});
+    mesh.groups[0].materialType = 1;
+    mesh.colors.assign(8, 0xff0000ffu);
+    mesh.groups[0].colorIdx = mesh.groups[0].faces;
+    const QString job = writeFile("coloured.prx", jobFile(configText(), {JobEntry{}}, {mesh}, {}));
+    const QStringList args = QStringList{"-X", job, "-O", m_out} + resourceArgs();
+    QTemporaryDir logs;
+    ASSERT_TRUE(logs.isValid());
+    const auto withFault = [&](long at, const QString& log = {}) {
+        QStringList env{QStringLiteral("LD_PRELOAD=" TES_ALLOC_FAULT_LIB),
+                        QStringLiteral("TES_ALLOC_FAULT_FROM=bin/Ambrine:libQt5Gui"),
+                        QStringLiteral("TES_ALLOC_FAULT_MIN=262144"), QStringLiteral("TES_ALLOC_FAULT_AT=%1").arg(at)};
+        if (!log.isEmpty())
+            env << QStringLiteral("TES_ALLOC_FAULT_LOG=") + log;
+        return runEngine(args, env);
+    };
+    const QString log = logs.filePath("allocations");
+    const EngineRun counted = withFault(0, log);
+    ASSERT_EQ(counted.exitCode, 0) << counted.lines.join('\n').toStdString();
+    QFile file(log);
+    const long calls = file.open(QIODevice::ReadOnly) ? long(file.readAll().count('\n')) : 0L;
+    ASSERT_GE(calls, 8) << "the layer images of a run";
+    for (const long at : {1L, 2L, calls / 4, calls / 2, calls - 2}) {
+        QDir(m_out).removeRecursively();
+        QDir().mkpath(m_out);
+        const EngineRun run = withFault(at);
+        const std::string said = run.lines.join('\n').toStdString();
+        EXPECT_TRUE(run.exitedNormally) << "allocation " << at << ": " << run.errors.toStdString();
+        EXPECT_EQ(run.exitCode, 255) << "allocation " << at << ": " << said;
+        EXPECT_TRUE(run.has("ambrine_error: BAD_ALLOC")) << "allocation " << at << ": " << said;
+        EXPECT_FALSE(run.has("slice: 49/49")) << "allocation " << at;
+        EXPECT_TRUE(QDir(m_out).entryList({"*.part"}, QDir::Files).isEmpty()) << "allocation " << at;
+    }
+}
+
 TEST_F(EngineRunTest, PrecomputedLayerImagesFromTheThirdLayerOn)
 {
     // The image list paints a red square on every layer; the two bottom

@@ -159,6 +159,11 @@ void ImgProcThd::run()
     PrintMgr::write_logf("image thread: %p\n", static_cast<void*>(QThread::currentThreadId()));
     try {
         do_proc();
+    } catch (const std::bad_alloc& e) {
+        // As on the main thread: the caller tells the user memory ran out.
+        Export::abandon();
+        PrintMgr::printf("ambrine_error: BAD_ALLOC\n");
+        PrintMgr::printf("%s\n", e.what());
     } catch (const std::exception& e) {
         Export::abandon();
         PrintMgr::printf("%s\n", e.what());
