@@ -6,6 +6,8 @@
 // TES_ALLOC_FAULT_AT'th such call on, they return null. With
 // TES_ALLOC_FAULT_LOG set, one line per counted call is appended to that
 // file, so a test can learn how many a run makes.
+#include "../threadfault/FaultLog.h"
+
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -50,29 +52,6 @@ bool fromListed(const void* caller)
     return false;
 }
 
-void note(long call)
-{
-    const char* log = std::getenv("TES_ALLOC_FAULT_LOG");
-    if (!log || !*log)
-        return;
-    const int fd = open(log, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return;
-    char digits[24];
-    int d = 0;
-    do {
-        digits[d++] = char('0' + call % 10);
-        call /= 10;
-    } while (call > 0);
-    char line[32];
-    int n = 0;
-    while (d > 0)
-        line[n++] = digits[--d];
-    line[n++] = '\n';
-    const ssize_t written = write(fd, line, std::size_t(n));
-    (void)written;
-    close(fd);
-}
 
 // True when this call is to fail.
 bool refused(std::size_t bytes, const void* caller)
@@ -81,7 +60,7 @@ bool refused(std::size_t bytes, const void* caller)
     if (least <= 0 || bytes < std::size_t(least) || !fromListed(caller))
         return false;
     const long call = g_counted.fetch_add(1) + 1;
-    note(call);
+    faultlog::note("TES_ALLOC_FAULT_LOG", call);
     const long first = envNumber("TES_ALLOC_FAULT_AT");
     return first > 0 && call >= first;
 }

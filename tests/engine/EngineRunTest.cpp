@@ -132,6 +132,16 @@ protected:
         return path;
     }
 
+    // A vertex-coloured cube: its layers are halftoned.
+    QString colouredCubeJob()
+    {
+        JobMesh mesh = cubeMesh(5, {10, 10, 0});
+        mesh.groups[0].materialType = 1;
+        mesh.colors.assign(8, 0xff0000ffu);
+        mesh.groups[0].colorIdx = mesh.groups[0].faces;
+        return writeFile("coloured.prx", jobFile(configText(), {JobEntry{}}, {mesh}, {}));
+    }
+
     // A small print area keeps the layers light: 256 x 256 pixels over 30 mm.
     static std::string configText(const std::string& extra = "")
     {
@@ -531,12 +541,7 @@ TEST_F(EngineRunTest, FailuresOnTheImageThreadEndTheRunWithAnError)
 // drawers, the halftoner's workers).
 TEST_F(EngineRunTest, AThreadThatCannotStartEndsTheRunWithAnError)
 {
-    // A vertex-coloured cube: its layers are halftoned.
-    JobMesh mesh = cubeMesh(5, {10, 10, 0});
-    mesh.groups[0].materialType = 1;
-    mesh.colors.assign(8, 0xff0000ffu);
-    mesh.groups[0].colorIdx = mesh.groups[0].faces;
-    const QString job = writeFile("coloured.prx", jobFile(configText(), {JobEntry{}}, {mesh}, {}));
+    const QString job = colouredCubeJob();
     const QStringList args = QStringList{"-X", job, "-O", m_out} + resourceArgs();
     QTemporaryDir logs;
     ASSERT_TRUE(logs.isValid());
@@ -576,11 +581,7 @@ TEST_F(EngineRunTest, AThreadThatCannotStartEndsTheRunWithAnError)
 // memory, never with a crash, and leaves no half-written layer archive.
 TEST_F(EngineRunTest, MemoryThatRunsOutEndsTheRunAsOutOfMemory)
 {
-    JobMesh mesh = cubeMesh(5, {10, 10, 0});
-    mesh.groups[0].materialType = 1;
-    mesh.colors.assign(8, 0xff0000ffu);
-    mesh.groups[0].colorIdx = mesh.groups[0].faces;
-    const QString job = writeFile("coloured.prx", jobFile(configText(), {JobEntry{}}, {mesh}, {}));
+    const QString job = colouredCubeJob();
     const QStringList args = QStringList{"-X", job, "-O", m_out} + resourceArgs();
     QTemporaryDir logs;
     ASSERT_TRUE(logs.isValid());

@@ -6,6 +6,8 @@
 // TES_THREAD_FAULT_AT'th such start on, pthread_create fails with EAGAIN.
 // With TES_THREAD_FAULT_LOG set, one line per counted start is appended to
 // that file, so a test can learn how many starts a run makes.
+#include "FaultLog.h"
+
 #include <dlfcn.h>
 #include <execinfo.h>
 #include <fcntl.h>
@@ -42,29 +44,6 @@ bool counted()
     return false;
 }
 
-void note(long start)
-{
-    const char* log = std::getenv("TES_THREAD_FAULT_LOG");
-    if (!log || !*log)
-        return;
-    const int fd = open(log, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return;
-    char line[32];
-    int n = 0;
-    char digits[24];
-    int d = 0;
-    do {
-        digits[d++] = char('0' + start % 10);
-        start /= 10;
-    } while (start > 0);
-    while (d > 0)
-        line[n++] = digits[--d];
-    line[n++] = '\n';
-    const ssize_t written = write(fd, line, std::size_t(n));
-    (void)written;
-    close(fd);
-}
 
 } // namespace
 
@@ -75,7 +54,7 @@ extern "C" int pthread_create(pthread_t* thread, const pthread_attr_t* attr, voi
         return EAGAIN;
     if (counted()) {
         const long start = g_counted.fetch_add(1) + 1;
-        note(start);
+        faultlog::note("TES_THREAD_FAULT_LOG", start);
         const char* at = std::getenv("TES_THREAD_FAULT_AT");
         const long first = at ? std::atol(at) : 0;
         if (first > 0 && start >= first)
