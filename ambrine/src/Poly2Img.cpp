@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <new>
 
 namespace Ambrine {
 
@@ -24,10 +25,24 @@ void Poly2Img::init_vals(const slicer_config_t& cfg)
     m_clipRect = QRect(QPoint(m_blank, 0), QPoint(m_blank + p.pixelX - 1, p.pixelY - 1));
 }
 
+namespace {
+
+// A layer image the system has no memory for is null: drawing through it
+// would write through a null pointer, so the run ends as out of memory.
+void requireImage(const QImage& image, int width, int height)
+{
+    if (image.isNull() && width > 0 && height > 0)
+        throw std::bad_alloc();
+}
+
+} // namespace
+
 void Poly2Img::init_img(QImage& image, QImage::Format format, bool clear) const
 {
-    if (image.isNull())
+    if (image.isNull()) {
         image = QImage(m_width, m_height, format);
+        requireImage(image, m_width, m_height);
+    }
     if (clear)
         std::memset(image.bits(), 0, static_cast<size_t>(image.sizeInBytes()));
 }
@@ -55,8 +70,10 @@ void Poly2Img::clear_img(QImage& image, QImage::Format format, dirty_rows_t& row
     if (image.isNull()) {
         image = zeroImage(m_width, m_height, format);
         fresh = !image.isNull();
-        if (!fresh)
+        if (!fresh) {
             image = QImage(m_width, m_height, format);
+            requireImage(image, m_width, m_height);
+        }
     }
     if (fresh) {
         rows = dirty_rows_t{image.constBits(), 0, 0, 0, 0};

@@ -10,6 +10,7 @@
 
 #include <cstring>
 #include <limits>
+#include <new>
 
 namespace Ambrine {
 
@@ -128,6 +129,9 @@ bool SliceImageCodec::readSliceImage(QImage& image, const std::string& utf8Path,
         return false;
     }
     image = QImage(pixels.data(), w, h, stride, format).copy();
+    // A copy the system has no memory for is null, not a damaged file.
+    if (image.isNull() && w > 0 && h > 0)
+        throw std::bad_alloc();
     return true;
 }
 

@@ -107,12 +107,6 @@ TEST(GltfReader, PrimitiveTable)
                 return prim(attr("POSITION", p), d.add(std::vector<std::uint32_t>{0, 1, 2, 0, 2, 3, 1}, 5125, "SCALAR", 7));
             },
             4, 2, "Index count is not divisible by 3, truncating trailing indices"},
-        {"index beyond the vertices",
-            [](GltfDoc& d) {
-                const int p = d.positions(kQuad);
-                return prim(attr("POSITION", p), d.add(std::vector<std::uint32_t>{0, 1, 2, 0, 2, 4, 9, 0, 1}, 5125, "SCALAR", 9));
-            },
-            4, 1, "Skipping 2 triangles with out-of-range vertex indices"},
         {"index type not scalar",
             [](GltfDoc& d) {
                 const int p = d.positions(kQuad);
@@ -165,6 +159,24 @@ TEST(GltfReader, PrimitiveTable)
             EXPECT_EQ(l.log.count(LogLevel::Warning), 0) << c.name;
         }
     }
+}
+
+// Indices past a primitive's vertices refuse the file, named as the
+// accessor gives them: dropped, their triangles would leave holes.
+TEST(GltfReader, IndicesBeyondTheVerticesRefuseTheFile)
+{
+    GltfDoc d;
+    const int p0 = d.positions(kTri);
+    const int i0 = d.add(std::vector<std::uint32_t>{0, 1, 2}, 5125, "SCALAR", 3);
+    const int p1 = d.positions(kQuad);
+    const int i1 = d.add(std::vector<std::uint32_t>{0, 1, 2, 0, 2, 4, 9, 0, 1}, 5125, "SCALAR", 9);
+    d.meshes = {"{\"primitives\":[" + prim(attr("POSITION", p0), i0) + "," + prim(attr("POSITION", p1), i1) + "]}"};
+    d.nodes = {"{\"mesh\":0}"};
+    Loaded l;
+    load(d, l);
+    EXPECT_EQ(l.status, StatusBadContent);
+    EXPECT_TRUE(l.scene.meshes.empty());
+    EXPECT_TRUE(l.log.hasPrefix(LogLevel::Error, "The faces name vertices that the file does not hold: 4, 9. In: "));
 }
 
 TEST(GltfReader, NormalsKeptOrRecomputed)

@@ -371,7 +371,8 @@ TEST(MeshFile, RealGltfFiles)
              "TestNoRootNode/SceneWithoutNodes.gltf"}) {
         SceneData s;
         const int status = readScene(d + bad, s);
-        EXPECT_TRUE(status == 0 || status == 3) << bad;
+        // Faces on missing vertices refuse the file as content of the wrong form.
+        EXPECT_TRUE(status == 0 || status == 3 || status == StatusBadContent) << bad;
         for (const auto& m : s.meshes) {
             for (const auto& t : m.triangles) {
                 for (auto i : t.indices) {
@@ -381,7 +382,7 @@ TEST(MeshFile, RealGltfFiles)
         }
         MeshData flat;
         const int meshStatus = readMesh(d + bad, flat);
-        EXPECT_TRUE(meshStatus == 0 || meshStatus == 3 || meshStatus == 5) << bad;
+        EXPECT_TRUE(meshStatus == 0 || meshStatus == 3 || meshStatus == 5 || meshStatus == StatusBadContent) << bad;
     }
     // Infinite positions are refused as content of the wrong form.
     SceneData infinite;

@@ -97,7 +97,7 @@ TEST(ObjReader, ObjectsUvsAndBadFaces)
     const std::string path = dir.file("two.obj");
     hlvtest::writeBytes(path, "v 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0.5 0.25\n"
                               "o first\nf 1/1 2/1 3/1\n"
-                              "o second\nf 3 2 1\nf 1 2 9\n");
+                              "o second\nf 3 2 1\n");
     hlvtest::LogCapture log;
     SceneData s;
     ASSERT_EQ(ObjReader().readScene(path, s), 0);
@@ -125,6 +125,38 @@ TEST(ObjReader, ObjectsUvsAndBadFaces)
     SceneData again;
     ASSERT_EQ(ObjReader().readScene(out, again), 0);
     EXPECT_FLOAT_EQ(again.meshes[0].uvChannels[0][0].y, 0.75f);
+}
+
+// A face on a vertex the file does not hold refuses the file, with the
+// vertices named as the file numbers them: read without the face, the model
+// would hold a hole the user never made.
+TEST(ObjReader, FacesOnMissingVerticesRefuseTheFile)
+{
+    const std::string tet = "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 0 0 1\nf 1 3 2\nf 1 2 4\nf 2 3 4\nf 3 1 4\n";
+    const struct {
+        const char* name;
+        std::string text;
+        const char* named;
+    } cases[] = {
+        {"one face too many", tet + "f 1 2 9\n", "9"},
+        {"in a later object", tet + "o other\nf 5 6 7\nf 1 2 3\n", "5, 6, 7"},
+        {"before the first", tet + "f -9 1 2\n", "0"},
+        {"many", tet + "f 5 6 7\nf 8 9 10\nf 11 12 13\n", "5, 6, 7, 8, 9, 10, ..."},
+    };
+    hlvtest::TempDir dir;
+    for (const auto& c : cases) {
+        const std::string path = dir.file("bad.obj");
+        hlvtest::writeBytes(path, c.text);
+        hlvtest::LogCapture log;
+        SceneData s;
+        EXPECT_EQ(ObjReader().readScene(path, s), StatusBadContent) << c.name;
+        EXPECT_TRUE(s.meshes.empty()) << c.name;
+        EXPECT_TRUE(log.has(LogLevel::Error,
+            std::string("The faces name vertices that the file does not hold: ") + c.named + ". In: " + path))
+            << c.name;
+        MeshData mesh;
+        EXPECT_EQ(readMesh(path, mesh), StatusBadContent) << c.name;
+    }
 }
 
 TEST(ObjReader, MissingFileIsStatus3)

@@ -127,8 +127,7 @@ TEST(ThreeMf, TextureGroupsAndVertexSplitting)
             "<triangle v1=\"0\" v2=\"1\" v3=\"2\" pid=\"20\" p1=\"0\" p2=\"1\" p3=\"2\"/>"
             "<triangle v1=\"2\" v2=\"1\" v3=\"3\" pid=\"20\" p1=\"0\" p2=\"9\" p3=\"2\"/>"
             "<triangle v1=\"0\" v2=\"1\" v3=\"3\" pid=\"30\" p1=\"0\"/>"
-            "<triangle v1=\"3\" v2=\"1\" v3=\"7\"/>"
-            "<triangle v1=\"-1\" v2=\"1\" v3=\"2\"/>",
+            "<triangle v1=\"3\" v2=\"1\" v3=\"7\"/>",
             10);
     Read r;
     readPackage({{"3D/3DModel.MODEL", model(resources)}, {"3d/texture/A.png", png(4, 2, 200)}}, r);
@@ -156,7 +155,7 @@ TEST(ThreeMf, TextureGroupsAndVertexSplitting)
 
     ASSERT_EQ(s.meshes.size(), 1u);
     const ExtendedMeshData& m = s.meshes[0];
-    ASSERT_EQ(m.triangles.size(), 4u); // the one naming vertex 7 of 10 stays, -1 is skipped
+    ASSERT_EQ(m.triangles.size(), 4u); // the one naming vertex 7 of 10 stays
     ASSERT_EQ(m.uvChannels.size(), 1u);
     EXPECT_EQ(m.uvChannels[0].size(), m.vertices.size());
     // Corners: (0,uv0) (1,uv1) (2,uv2) | (2,uv0)->new (1,p9 -> none) (3,uv2) | ...
@@ -175,6 +174,32 @@ TEST(ThreeMf, TextureGroupsAndVertexSplitting)
         for (auto i : t.indices) {
             EXPECT_LT(i, m.vertices.size());
         }
+    }
+}
+
+// A triangle on a vertex its object does not hold refuses the package, the
+// vertices named as the file numbers them; an object the build does not
+// place counts too, since the file is damaged either way.
+TEST(ThreeMf, TrianglesOnMissingVerticesRefuseThePackage)
+{
+    const std::string bad = "<triangle v1=\"0\" v2=\"1\" v3=\"9\"/>";
+    const struct {
+        const char* name;
+        std::string resources;
+        const char* named;
+    } cases[] = {
+        {"one triangle too many", meshObject(1, kTet + bad, 5), "9"},
+        {"negative corner", meshObject(1, kTet + "<triangle v1=\"-2\" v2=\"1\" v3=\"2\"/>", 5), "-2"},
+        {"in an object not built", meshObject(1, kTet, 5) + meshObject(2, bad, 5), "9"},
+    };
+    for (const auto& c : cases) {
+        Read r;
+        readPackage({{"3D/3dmodel.model", model(c.resources)}}, r);
+        EXPECT_EQ(r.status, StatusBadContent) << c.name;
+        EXPECT_TRUE(r.scene.meshes.empty()) << c.name;
+        EXPECT_TRUE(r.log.hasPrefix(LogLevel::Error,
+            std::string("The faces name vertices that the file does not hold: ") + c.named + ". In: "))
+            << c.name;
     }
 }
 

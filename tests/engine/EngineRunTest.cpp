@@ -132,6 +132,16 @@ protected:
         return path;
     }
 
+    // A vertex-coloured cube: its layers are halftoned.
+    QString colouredCubeJob()
+    {
+        JobMesh mesh = cubeMesh(5, {10, 10, 0});
+        mesh.groups[0].materialType = 1;
+        mesh.colors.assign(8, 0xff0000ffu);
+        mesh.groups[0].colorIdx = mesh.groups[0].faces;
+        return writeFile("coloured.prx", jobFile(configText(), {JobEntry{}}, {mesh}, {}));
+    }
+
     // A small print area keeps the layers light: 256 x 256 pixels over 30 mm.
     static std::string configText(const std::string& extra = "")
     {
@@ -531,12 +541,7 @@ TEST_F(EngineRunTest, FailuresOnTheImageThreadEndTheRunWithAnError)
 // drawers, the halftoner's workers).
 TEST_F(EngineRunTest, AThreadThatCannotStartEndsTheRunWithAnError)
 {
-    // A vertex-coloured cube: its layers are halftoned.
-    JobMesh mesh = cubeMesh(5, {10, 10, 0});
-    mesh.groups[0].materialType = 1;
-    mesh.colors.assign(8, 0xff0000ffu);
-    mesh.groups[0].colorIdx = mesh.groups[0].faces;
-    const QString job = writeFile("coloured.prx", jobFile(configText(), {JobEntry{}}, {mesh}, {}));
+    const QString job = colouredCubeJob();
     const QStringList args = QStringList{"-X", job, "-O", m_out} + resourceArgs();
     QTemporaryDir logs;
     ASSERT_TRUE(logs.isValid());
@@ -554,19 +559,94 @@ TEST_F(EngineRunTest, AThreadThatCannotStartEndsTheRunWithAnError)
     ASSERT_GE(own, 2) << "a layer drawer and the halftoner's workers";
     ASSERT_GE(qt, 1) << "the image thread";
 
+    // From the first or second of its own starts on, every later one fails
+    // too, the layer drawers' among them: those runs must end in an error.
+    // A later start may be one that sizes an OpenMP team to the threads the
+    // system lets start; failing from there on, the run may instead end
+    // complete with smaller teams.
     struct FaultCase {
         const char* from;
         long at;
+        bool mustFail;
     };
-    std::vector<FaultCase> cases{{"libQt5Core", 1}, {"bin/Ambrine", 1}, {"bin/Ambrine", 2},
-                                 {"bin/Ambrine", (own + 2) / 2}, {"bin/Ambrine", own}};
+    std::vector<FaultCase> cases{{"libQt5Core", 1, true},
+                                 {"bin/Ambrine", 1, true},
+                                 {"bin/Ambrine", 2, true},
+                                 {"bin/Ambrine", (own + 2) / 2, false},
+                                 {"bin/Ambrine", own, false}};
     for (const FaultCase& c : cases) {
         const EngineRun run = withFault(c.from, c.at);
+        const std::string said = run.lines.join('\n').toStdString();
         EXPECT_TRUE(run.exitedNormally) << c.from << " start " << c.at << ": " << run.errors.toStdString();
-        EXPECT_EQ(run.exitCode, 255) << c.from << " start " << c.at << ": " << run.lines.join('\n').toStdString();
-        EXPECT_TRUE(run.has("image proecess thread error.") || !run.lines.filter("could not start").isEmpty())
-            << c.from << " start " << c.at << ": " << run.lines.join('\n').toStdString();
-        EXPECT_FALSE(run.has("slice: 49/49")) << c.from << " start " << c.at;
+        if (c.mustFail || run.exitCode != 0) {
+            EXPECT_EQ(run.exitCode, 255) << c.from << " start " << c.at << ": " << said;
+            EXPECT_TRUE(run.has("image proecess thread error.") || !run.lines.filter("could not start").isEmpty())
+                << c.from << " start " << c.at << ": " << said;
+            EXPECT_FALSE(run.has("slice: 49/49")) << c.from << " start " << c.at;
+        } else {
+            EXPECT_TRUE(run.has("slice: 49/49")) << c.from << " start " << c.at << ": " << said;
+        }
+    }
+}
+
+// A system that refuses threads beyond a limit, whichever part of the run
+// asks (the OpenMP teams of the main thread, the image thread and the layer
+// drawers among them): the run ends complete, its teams sized to what could
+// start, or with its error code, never with a crash or the OpenMP runtime's
+// own exit.
+TEST_F(EngineRunTest, UnderAThreadLimitTheRunEndsCompleteOrWithAnError)
+{
+    const QString job = colouredCubeJob();
+    const QStringList args = QStringList{"-X", job, "-O", m_out} + resourceArgs();
+    for (const long live : {0L, 1L, 2L, 3L, 5L, 8L, 13L, 21L, 40L}) {
+        QDir(m_out).removeRecursively();
+        QDir().mkpath(m_out);
+        const EngineRun run = runEngine(args, threadfault::threadLimit(live));
+        const std::string said = run.lines.join('\n').toStdString();
+        EXPECT_TRUE(run.exitedNormally) << live << " threads: " << run.errors.toStdString();
+        EXPECT_TRUE(run.exitCode == 0 || run.exitCode == 255) << live << " threads: " << run.exitCode << "\n"
+                                                                 << said << run.errors.toStdString();
+        if (run.exitCode == 0) {
+            EXPECT_TRUE(run.has("slice: 49/49")) << live << " threads: " << said;
+        }
+        EXPECT_TRUE(QDir(m_out).entryList({"*.part"}, QDir::Files).isEmpty()) << live << " threads";
+    }
+}
+
+// Memory that runs out while layers are drawn, halftoned or packed, made so
+// by the preloaded fault library failing the engine's large allocations (the
+// layer images among them) from a chosen one on: the run ends as out of
+// memory, never with a crash, and leaves no half-written layer archive.
+TEST_F(EngineRunTest, MemoryThatRunsOutEndsTheRunAsOutOfMemory)
+{
+    const QString job = colouredCubeJob();
+    const QStringList args = QStringList{"-X", job, "-O", m_out} + resourceArgs();
+    QTemporaryDir logs;
+    ASSERT_TRUE(logs.isValid());
+    const auto withFault = [&](long at, const QString& log = {}) {
+        QStringList env{QStringLiteral("LD_PRELOAD=" TES_ALLOC_FAULT_LIB),
+                        QStringLiteral("TES_ALLOC_FAULT_FROM=bin/Ambrine:libQt5Gui"),
+                        QStringLiteral("TES_ALLOC_FAULT_MIN=262144"), QStringLiteral("TES_ALLOC_FAULT_AT=%1").arg(at)};
+        if (!log.isEmpty())
+            env << QStringLiteral("TES_ALLOC_FAULT_LOG=") + log;
+        return runEngine(args, env);
+    };
+    const QString log = logs.filePath("allocations");
+    const EngineRun counted = withFault(0, log);
+    ASSERT_EQ(counted.exitCode, 0) << counted.lines.join('\n').toStdString();
+    QFile file(log);
+    const long calls = file.open(QIODevice::ReadOnly) ? long(file.readAll().count('\n')) : 0L;
+    ASSERT_GE(calls, 8) << "the layer images of a run";
+    for (const long at : {1L, 2L, calls / 4, calls / 2, calls - 2}) {
+        QDir(m_out).removeRecursively();
+        QDir().mkpath(m_out);
+        const EngineRun run = withFault(at);
+        const std::string said = run.lines.join('\n').toStdString();
+        EXPECT_TRUE(run.exitedNormally) << "allocation " << at << ": " << run.errors.toStdString();
+        EXPECT_EQ(run.exitCode, 255) << "allocation " << at << ": " << said;
+        EXPECT_TRUE(run.has("ambrine_error: BAD_ALLOC")) << "allocation " << at << ": " << said;
+        EXPECT_FALSE(run.has("slice: 49/49")) << "allocation " << at;
+        EXPECT_TRUE(QDir(m_out).entryList({"*.part"}, QDir::Files).isEmpty()) << "allocation " << at;
     }
 }
 

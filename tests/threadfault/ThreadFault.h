@@ -22,6 +22,13 @@ inline QStringList environment(const QString& from, long at, const QString& log 
     return env;
 }
 
+// "NAME=value" entries that hold the run to `live` threads at once, as a
+// thread limit of the system does.
+inline QStringList threadLimit(long live)
+{
+    return {QStringLiteral("LD_PRELOAD=" TES_THREAD_FAULT_LIB), QStringLiteral("TES_THREAD_FAULT_LIVE=%1").arg(live)};
+}
+
 // A log file in `folder` for the starts from `from`.
 inline QString logIn(const QString& folder, QString from)
 {

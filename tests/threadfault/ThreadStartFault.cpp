@@ -6,6 +6,12 @@
 // TES_THREAD_FAULT_AT'th such start on, pthread_create fails with EAGAIN.
 // With TES_THREAD_FAULT_LOG set, one line per counted start is appended to
 // that file, so a test can learn how many starts a run makes.
+// TES_THREAD_FAULT_LIVE instead holds the process to that many threads
+// started and not yet ended, whoever starts them, as a thread limit of the
+// system does: a start beyond it fails with EAGAIN. A thread counts as ended
+// once its thread-specific data is destroyed, before a join returns.
+#include "FaultLog.h"
+
 #include <dlfcn.h>
 #include <execinfo.h>
 #include <fcntl.h>
@@ -42,28 +48,40 @@ bool counted()
     return false;
 }
 
-void note(long start)
+
+} // namespace
+
+namespace {
+
+std::atomic<long> g_live{0};
+pthread_key_t g_liveKey;
+
+void ended(void*) { g_live.fetch_sub(1); }
+
+struct Start {
+    void* (*routine)(void*);
+    void* arg;
+};
+
+void* counting(void* start)
 {
-    const char* log = std::getenv("TES_THREAD_FAULT_LOG");
-    if (!log || !*log)
-        return;
-    const int fd = open(log, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return;
-    char line[32];
-    int n = 0;
-    char digits[24];
-    int d = 0;
-    do {
-        digits[d++] = char('0' + start % 10);
-        start /= 10;
-    } while (start > 0);
-    while (d > 0)
-        line[n++] = digits[--d];
-    line[n++] = '\n';
-    const ssize_t written = write(fd, line, std::size_t(n));
-    (void)written;
-    close(fd);
+    const Start s = *static_cast<Start*>(start);
+    std::free(start);
+    pthread_setspecific(g_liveKey, reinterpret_cast<void*>(1));
+    return s.routine(s.arg);
+}
+
+// -1: no limit.
+long liveLimit()
+{
+    static const long limit = [] {
+        const char* text = std::getenv("TES_THREAD_FAULT_LIVE");
+        if (!text || !*text)
+            return -1L;
+        pthread_key_create(&g_liveKey, ended);
+        return std::atol(text);
+    }();
+    return limit;
 }
 
 } // namespace
@@ -73,9 +91,27 @@ extern "C" int pthread_create(pthread_t* thread, const pthread_attr_t* attr, voi
     static const Create real = reinterpret_cast<Create>(dlsym(RTLD_NEXT, "pthread_create"));
     if (!real)
         return EAGAIN;
+    if (const long limit = liveLimit(); limit >= 0) {
+        if (g_live.fetch_add(1) >= limit) {
+            g_live.fetch_sub(1);
+            return EAGAIN;
+        }
+        auto* start = static_cast<Start*>(std::malloc(sizeof(Start)));
+        if (!start) {
+            g_live.fetch_sub(1);
+            return EAGAIN;
+        }
+        *start = Start{routine, arg};
+        const int result = real(thread, attr, counting, start);
+        if (result != 0) {
+            std::free(start);
+            g_live.fetch_sub(1);
+        }
+        return result;
+    }
     if (counted()) {
         const long start = g_counted.fetch_add(1) + 1;
-        note(start);
+        faultlog::note("TES_THREAD_FAULT_LOG", start);
         const char* at = std::getenv("TES_THREAD_FAULT_AT");
         const long first = at ? std::atol(at) : 0;
         if (first > 0 && start >= first)

@@ -1,5 +1,7 @@
 #include "color/CMImgInst.h"
 
+#include "color/OmpTeam.h"
+
 #include "color/ColorConsole.h"
 #include "color/ErrorSufaceDiffusion.h"
 
@@ -94,11 +96,11 @@ void CMImgInst::submit(int layer, int64_t fileNumber, const slcColorData_t& imag
         std::string* console = &slot.console;
         const int threads = std::max(1, m_threads);
         if (!slot.worker)
-            slot.worker = std::make_unique<JobThread>();
+            slot.worker = std::make_unique<JobThread>(threads);
         slot.result = slot.worker->run([&h, taken, console, layer, images, path, opacity, type, threads] {
             // The halftoner's OpenMP loops share the cores with the other
             // layers in flight, as its workers do.
-            omp_set_num_threads(threads);
+            useOmpThreads(threads);
             ColorConsoleCapture capture(console);
             try {
                 h.takeImages(layer, images);

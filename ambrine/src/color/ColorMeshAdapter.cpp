@@ -3,6 +3,8 @@
 #include "ModelData.h"
 #include "TriMesh.h"
 
+#include <new>
+
 namespace Ambrine {
 
 namespace {
@@ -15,6 +17,10 @@ TextureView textureOf(const texture_2d_t& t, std::vector<QImage>& converted)
     if (image->format() != QImage::Format_RGBA8888) {
         converted.push_back(image->convertToFormat(QImage::Format_RGBA8888));
         image = &converted.back();
+        // A texture the system has no memory to convert is null: its bytes
+        // would be read through a null pointer.
+        if (image->isNull())
+            throw std::bad_alloc();
     }
     return {image->width(), image->height(), int32_t(image->bytesPerLine()), image->constBits(),
             uint32_t(t.wrapU), uint32_t(t.wrapV)};

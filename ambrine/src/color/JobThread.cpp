@@ -1,8 +1,28 @@
 #include "color/JobThread.h"
 
+#include "color/OmpTeam.h"
+
 namespace Ambrine {
 
-JobThread::JobThread() : m_thread([this] { loop(); }) {}
+JobThread::JobThread(int ompThreads)
+{
+    std::promise<void> teamStarted;
+    std::future<void> started = teamStarted.get_future();
+    std::unique_lock<std::mutex> starting = lockThreadStarts();
+    m_thread = std::thread([this, ompThreads, &teamStarted] {
+        if (ompThreads > 0) {
+            try {
+                useOmpThreads(ompThreads);
+            } catch (...) {
+                // Without memory for the count, the first job tries again.
+            }
+        }
+        teamStarted.set_value();
+        loop();
+    });
+    starting.unlock();
+    started.wait();
+}
 
 JobThread::~JobThread()
 {

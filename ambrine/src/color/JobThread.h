@@ -18,7 +18,10 @@ namespace Ambrine {
 
 class JobThread {
 public:
-    JobThread();
+    // ompThreads > 0: the thread's OpenMP team, sized to what the system
+    // lets start (OmpTeam.h), is started before the constructor returns, so
+    // no other thread of the caller's starts in between.
+    explicit JobThread(int ompThreads = 0);
     // Runs the jobs still waiting, then ends the thread.
     ~JobThread();
     JobThread(const JobThread&) = delete;

@@ -1,5 +1,7 @@
 #include "driver/ImgProcThd.h"
 
+#include "color/OmpTeam.h"
+
 #include "DrawMain.h"
 #include "SliceData.h"
 #include "SliceUtils.h"
@@ -158,7 +160,14 @@ void ImgProcThd::run()
 {
     PrintMgr::write_logf("image thread: %p\n", static_cast<void*>(QThread::currentThreadId()));
     try {
+        // This thread's own loops (drawing and halftoning one layer at a time).
+        useOmpThreads(omp_get_max_threads());
         do_proc();
+    } catch (const std::bad_alloc& e) {
+        // As on the main thread: the caller tells the user memory ran out.
+        Export::abandon();
+        PrintMgr::printf("ambrine_error: BAD_ALLOC\n");
+        PrintMgr::printf("%s\n", e.what());
     } catch (const std::exception& e) {
         Export::abandon();
         PrintMgr::printf("%s\n", e.what());
@@ -194,9 +203,9 @@ std::future<void> ImgProcThd::startDrawing(int n, int threads)
     // layer n - drawAtOnce is drawn, which it is before layer n starts.
     std::unique_ptr<JobThread>& drawer = m_drawers[size_t(n) % m_drawers.size()];
     if (!drawer)
-        drawer = std::make_unique<JobThread>();
+        drawer = std::make_unique<JobThread>(threads);
     return drawer->run([this, n, threads] {
-        omp_set_num_threads(threads);
+        useOmpThreads(threads);
         const auto started = std::chrono::steady_clock::now();
         const double cpuStarted = threadCpuMs();
         DrawMain drawing(model);
@@ -263,9 +272,13 @@ void ImgProcThd::do_proc()
     // the grid the cell before the prepared one was drawn from: started once
     // no layer of that cell is drawn any more (stageFrom is then the first
     // layer past the prepared cell, -1 once started). Waited for before the
-    // colour data moves on and, through the future's destructor, before
-    // this function leaves.
+    // colour data moves on and, through the stager's destructor, before
+    // this function leaves. Each cell is staged on a thread of its own,
+    // whose OpenMP team is sized to what the system lets start, and ended
+    // with it.
+    std::unique_ptr<JobThread> stager;
     std::future<void> staging;
+    const int stagingThreads = omp_get_max_threads();
     int stageFrom = -1;
     const auto stageNext = [&] {
         if (stageFrom < 0 || !slice.colorData)
@@ -277,10 +290,14 @@ void ImgProcThd::do_proc()
         while (ahead <= last && cellOf(ahead) == preparedCell)
             ++ahead;
         stageFrom = -1;
-        if (ahead <= last)
-            staging = std::async(std::launch::async, [this, z = probe.colourHeight(slice.config, ahead)] {
+        if (ahead <= last) {
+            stager.reset();
+            stager = std::make_unique<JobThread>(stagingThreads);
+            staging = stager->run([this, z = probe.colourHeight(slice.config, ahead), stagingThreads] {
+                useOmpThreads(stagingThreads);
                 slice.colorData->stage_color_data(model, z);
             });
+        }
     };
     const auto stagingBusy = [&] {
         return staging.valid() && staging.wait_for(std::chrono::seconds(0)) != std::future_status::ready;

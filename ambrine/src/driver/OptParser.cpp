@@ -1,6 +1,7 @@
 #include "driver/OptParser.h"
 
 #include "driver/AmbrineInst.h"
+#include "color/OmpTeam.h"
 #include "driver/PrintMgr.h"
 #include "driver/RunRecords.h"
 
@@ -139,7 +140,8 @@ int runEngine(int argc, char** argv)
 {
     runCrashHandler();
     std::srand(0);
-    omp_set_num_threads(std::max(1, int(std::thread::hardware_concurrency()) - 1));
+    // The main thread's team starts before any other thread of the run.
+    useOmpThreads(std::max(1, int(std::thread::hardware_concurrency()) - 1));
     setProcessVariant(Variant::Engine);
     PrintMgr::install_hooks();
     try {

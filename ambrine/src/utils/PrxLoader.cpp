@@ -12,6 +12,7 @@
 
 #include <cstring>
 #include <limits>
+#include <new>
 #include <sstream>
 #include <stdexcept>
 
@@ -371,8 +372,11 @@ void PrxLoader::loadModels(const QString& path, const slicer_config_t& cfg, mode
         auto image = std::make_shared<QImage>();
         if (!image->loadFromData(bytes))
             fail("prx load texture failed.");
-        if (image->format() != QImage::Format_RGBA8888)
+        if (image->format() != QImage::Format_RGBA8888) {
             *image = image->convertToFormat(QImage::Format_RGBA8888);
+            if (image->isNull())
+                throw std::bad_alloc(); // no memory for the converted texture
+        }
         m_textures.push_back(std::move(image));
     }
 

@@ -129,12 +129,18 @@ bool Converter::record(const mesh_t& rec, std::size_t i, double step)
     report(i, step, 0.2);
     const auto vBase = std::uint32_t(m_mesh.vertices.size()), tBase = std::uint32_t(m_mesh.coords.size()),
                cBase = std::uint32_t(m_mesh.colors.size());
-    for (std::size_t k = 0; k + 2 < rec.indices.size(); k += 3) {
-        // Records come from outside: a triangle naming a missing vertex is dropped.
-        if (rec.indices[k] >= rec.positions.size() || rec.indices[k + 1] >= rec.positions.size()
-            || rec.indices[k + 2] >= rec.positions.size()) {
-            continue;
+    // Records come from outside: a triangle naming a missing vertex refuses
+    // the file, with the vertices as the record numbers them (from 0).
+    MissingVertexList missing;
+    for (std::size_t k = 0; k < rec.indices.size() / 3 * 3; ++k) {
+        if (rec.indices[k] >= rec.positions.size()) {
+            missing.add(rec.indices[k]);
         }
+    }
+    if (missing.note()) {
+        return false;
+    }
+    for (std::size_t k = 0; k + 2 < rec.indices.size(); k += 3) {
         for (int c = 0; c < 3; ++c) {
             const std::uint32_t idx = rec.indices[k + c];
             sub.facets.push_back(idx + vBase);

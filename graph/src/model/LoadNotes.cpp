@@ -62,4 +62,30 @@ LoadNotes takeLoadNotes() { return std::exchange(notes, LoadNotes()); }
 
 const LoadNotes& currentLoadNotes() { return notes; }
 
+void MissingVertexList::add(std::uint64_t number)
+{
+    if (m_numbers.size() <= kNamed)
+        m_numbers.insert(number);
+}
+
+std::string MissingVertexList::text() const
+{
+    std::string text;
+    std::size_t named = 0;
+    for (const std::uint64_t n : m_numbers) {
+        if (named++ == kNamed)
+            return text + ", ...";
+        text += (text.empty() ? "" : ", ") + std::to_string(n);
+    }
+    return text;
+}
+
+bool MissingVertexList::note() const
+{
+    if (m_numbers.empty())
+        return false;
+    noteLoadFault(LoadFault::MissingVertices, text());
+    return true;
+}
+
 } // namespace graph::model

@@ -15,7 +15,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <set>
 #include <string>
 #include <unordered_map>
 
@@ -58,9 +57,6 @@ std::string folderOf(const std::string& path)
     return cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
 }
 
-// How many missing vertices a refusal names; the rest are left out.
-constexpr std::size_t kMissingNamed = 6;
-
 std::int64_t processIndex(std::int64_t index, std::size_t count)
 {
     return index < 0 ? index + static_cast<std::int64_t>(count) : index - 1;
@@ -68,9 +64,9 @@ std::int64_t processIndex(std::int64_t index, std::size_t count)
 
 // Drops every triangle that names a missing entry, keeping the texture index
 // list aligned; a list that does not cover every face is dropped as a whole.
-// The missing vertices are gathered into `missing` (0-based, the unnamable
-// ones as 0xFFFFFFFF), so a file that loses every face can say why.
-void dropBadFaces(MeshData& mesh, std::set<std::uint32_t>& missing)
+// The missing vertices are gathered into `missing` as the file counts them
+// (from 1; an index before the first vertex, or 0, names vertex 0).
+void dropBadFaces(MeshData& mesh, MissingVertexList& missing)
 {
     for (SubMeshData& sub : mesh.subMeshes) {
         const bool textured = !sub.coordsIndices.empty() && sub.coordsIndices.size() == sub.facets.size();
@@ -82,8 +78,9 @@ void dropBadFaces(MeshData& mesh, std::set<std::uint32_t>& missing)
             bool ok = true;
             for (int k = 0; k < 3; ++k) {
                 const bool known = sub.facets[i + k] < mesh.vertices.size();
-                if (!known && missing.size() <= kMissingNamed) {
-                    missing.insert(sub.facets[i + k]);
+                if (!known) {
+                    const std::uint32_t index = sub.facets[i + k];
+                    missing.add(index == 0xFFFFFFFFu ? 0 : std::uint64_t(index) + 1);
                 }
                 ok = ok && known && (!textured || sub.coordsIndices[i + k] < mesh.coords.size());
             }
@@ -103,25 +100,6 @@ void dropBadFaces(MeshData& mesh, std::set<std::uint32_t>& missing)
             sub.coordsIndices.resize(kept);
         }
     }
-}
-
-// The missing vertices as the file counts them (from 1); an index before the
-// first vertex, or 0, names vertex 0. Beyond the few named, "...".
-std::string missingVertexList(const std::set<std::uint32_t>& missing)
-{
-    std::set<std::uint64_t> numbers;
-    for (const std::uint32_t index : missing) {
-        numbers.insert(index == 0xFFFFFFFFu ? 0 : std::uint64_t(index) + 1);
-    }
-    std::string text;
-    std::size_t named = 0;
-    for (const std::uint64_t n : numbers) {
-        if (named++ == kMissingNamed) {
-            return text + ", ...";
-        }
-        text += (text.empty() ? "" : ", ") + std::to_string(n);
-    }
-    return text;
 }
 
 struct ObjReadState
@@ -350,12 +328,11 @@ int ObjFormat::load(const std::string& path, MeshData& mesh, ProgressFn progress
         readStatement(st, line, path);
         progress.advance();
     }
-    std::set<std::uint32_t> missing;
+    MissingVertexList missing;
     dropBadFaces(mesh, missing);
-    // Faces that all name vertices the file does not hold say so, even
-    // where the file holds no vertex at all.
-    if (mesh.facetCount() == 0 && !missing.empty()) {
-        noteLoadFault(LoadFault::MissingVertices, missingVertexList(missing));
+    // A face that names a vertex the file does not hold refuses the file: a
+    // model loaded without it would hold a hole the user never made.
+    if (missing.note()) {
         return -1;
     }
     if (mesh.vertices.empty()) {

@@ -130,6 +130,7 @@ int loadAscii(std::string_view text, MeshData& mesh, Progress& progress)
         corners += c.corners.size();
     }
     if (facets == 0) {
+        noteLoadFault(LoadFault::NoFaces);
         return -1;
     }
     std::vector<bramesh::Vector3> all;
@@ -144,6 +145,7 @@ int loadAscii(std::string_view text, MeshData& mesh, Progress& progress)
     // whole triangles.
     all.resize(all.size() - all.size() % 3);
     if (all.empty()) {
+        noteLoadFault(LoadFault::NoFaces);
         return -1;
     }
     weldCorners(all, mesh.vertices, mesh.subMeshes.emplace_back().facets);
@@ -276,7 +278,14 @@ bool StlFormat::isBinary(const std::string& path)
         return t.size() >= 5 ? t.substr(0, 5) : std::string_view();
     };
     const std::string_view a = head(first), b = head(second);
-    return !(startsWithNoCase(a, "SOLID") && startsWithNoCase(b, "FACET"));
+    if (!startsWithNoCase(a, "SOLID")) {
+        return true;
+    }
+    // A text file of no facets ends its solid on the second line; read as
+    // binary it would be refused for a header it never had.
+    const std::string_view next = trim(std::string_view(second).substr(0, kMaxLine));
+    const bool endsAtOnce = startsWithNoCase(next, "ENDSOLID") && (next.size() == 8 || isSpace(next[8]));
+    return !(startsWithNoCase(b, "FACET") || endsAtOnce);
 }
 
 int StlFormat::load(const std::string& path, MeshData& mesh, ProgressFn progressFn, void* user)

@@ -94,6 +94,8 @@ public:
     }
 
     void parseObject(PLib3MFModelObjectResource* object, const bramesh::Matrix4& matrix, int depth);
+    // A triangle named a vertex its object does not hold: the file is refused.
+    bool missingVertices() const { return m_missingVertices; }
 
 private:
     std::shared_ptr<MeshData> parseMesh(PLib3MFModelMeshObject* mesh);
@@ -110,6 +112,7 @@ private:
     std::map<DWORD, std::shared_ptr<MaterialData>> m_textures; // read cache by texture id
     std::map<std::uint32_t, std::uint32_t> m_colorTable;
     std::unordered_map<UvKey, std::uint32_t, UvHash> m_uvTable;
+    bool m_missingVertices = false;
 };
 
 std::uint32_t Reader::colorIndex(std::uint32_t rgba)
@@ -315,6 +318,19 @@ std::shared_ptr<MeshData> Reader::parseMesh(PLib3MFModelMeshObject* object)
     for (const MODELMESHVERTEX& v : vertices) {
         mesh->vertices.emplace_back(v.m_fPosition[0], v.m_fPosition[1], v.m_fPosition[2]);
     }
+    // Triangles on vertices the object does not hold refuse the file.
+    MissingVertexList missing;
+    for (const MODELMESHTRIANGLE& t : tris) {
+        for (const DWORD v : t.m_nIndices) {
+            if (v >= vertexCount) {
+                missing.add(v);
+            }
+        }
+    }
+    if (missing.note()) {
+        m_missingVertices = true;
+        return nullptr;
+    }
     fillProperties(object, tris, *mesh);
     ULONG needed = 0;
     lib3mf_object_getnameutf8(object, nullptr, 0, &needed);
@@ -507,8 +523,8 @@ int ThreeMfFormat::load(const std::string& path, std::vector<PlacedMesh>& out, P
     const bramesh::Matrix4 scale(f, 0, 0, 0, 0, f, 0, 0, 0, 0, f, 0, 0, 0, 0, 1);
     Lib3mfHandle items;
     const std::size_t before = out.size();
+    Reader walk(model.get(), xml, out);
     if (lib3mf_model_getbuilditems(model.get(), items.out()) == LIB3MF_OK) {
-        Reader walk(model.get(), xml, out);
         BOOL hasNext = false;
         while (lib3mf_builditemiterator_movenext(items.get(), &hasNext) == LIB3MF_OK && hasNext) {
             Lib3mfHandle item;
@@ -526,6 +542,10 @@ int ThreeMfFormat::load(const std::string& path, std::vector<PlacedMesh>& out, P
             }
             walk.parseObject(object.get(), f == 1.f ? m : multiply(scale, m), 0);
         }
+    }
+    if (walk.missingVertices()) {
+        out.resize(before);
+        return LoadUnreadable;
     }
     if (out.size() == before) {
         noteLoadFault(LoadFault::NoFaces);

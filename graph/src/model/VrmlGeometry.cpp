@@ -2,6 +2,8 @@
 
 #include "VrmlNode.h"
 
+#include <graph_model/LoadNotes.h>
+
 #include <cmath>
 
 namespace VRMLWrapper {
@@ -117,6 +119,20 @@ void NODE::sliceSphere(NODE& n)
 
 namespace {
 
+// Indices past the points spoil the node; the file is refused with them
+// named, as the file numbers them (from 0).
+template <class Indices>
+void noteMissingPoints(const Indices& indices, std::size_t points)
+{
+    graph::model::MissingVertexList missing;
+    for (const auto idx : indices) {
+        if (idx >= 0 && static_cast<std::size_t>(idx) >= points) {
+            missing.add(std::uint64_t(idx));
+        }
+    }
+    missing.note();
+}
+
 // Checks a face set against its points and colours; true when sound.
 bool checkFaceSet(const NODE& n, std::size_t points, const NODE* colorNode, std::size_t colors)
 {
@@ -186,6 +202,7 @@ void faceSetPolyRep(NODE& n)
         colors = colorNode->color.size() / 3;
     }
     if (!n.valid || !checkFaceSet(n, points, colorNode, colors)) {
+        noteMissingPoints(n.coordIndex, points);
         n.valid = false;
         return;
     }
@@ -232,6 +249,7 @@ void NODE::getPolyRep(NODE& n)
         // Indices come from the file: one outside the points spoils the node.
         for (std::int32_t idx : n.triIndex) {
             if (idx < 0 || std::size_t(idx) * 3 + 2 >= pts.size()) {
+                noteMissingPoints(n.triIndex, pts.size() / 3);
                 n.valid = false;
                 n.polyRep.clear();
                 return;

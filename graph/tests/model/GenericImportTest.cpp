@@ -32,7 +32,7 @@ TEST(GenericImport, RecordsBecomeSubMeshes)
     mesh_t plain = triangleRecord();
     mesh_t coloured = triangleRecord();
     coloured.positions.push_back({5, 5, 5});
-    coloured.indices = {0, 1, 2, 1, 3, 2, 0, 9, 1}; // the last face names a missing vertex
+    coloured.indices = {0, 1, 2, 1, 3, 2};
     coloured.has_colors[1] = true;
     coloured.colors[1] = {{1, 0, 0, 1}, {0.5f, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}};
     mesh_t named = triangleRecord();
@@ -179,6 +179,17 @@ TEST(GenericImport, RefusalsCarryTheReadersReason)
         {"FBX the tokenizer refuses", dir.write("cut.fbx", firstBytes(data / "fbx/box.fbx", 100)),
          LoadFault::ReaderRefused, "FBX-Tokenize"},
         {"VRML without a shape", dir.write("none.wrl", "#VRML V2.0 utf8\n"), LoadFault::NoFaces, ""},
+        {"VRML face on a missing point",
+         dir.write("hole.wrl", "#VRML V2.0 utf8\nShape { geometry Box { size 1 1 1 } }\n"
+                               "Shape { geometry IndexedFaceSet { coord Coordinate { point [0 0 0, 1 0 0, 0 1 0, 0 0 1] }\n"
+                               "coordIndex [0 2 1 -1 0 1 3 -1 1 2 3 -1 2 0 3 -1 0 1 9 -1] } }\n"),
+         LoadFault::MissingVertices, "9"},
+        // The scene library refuses it itself, naming the face.
+        {"PLY face on a missing vertex",
+         dir.write("hole.ply", "ply\nformat ascii 1.0\nelement vertex 4\nproperty float x\nproperty float y\n"
+                               "property float z\nelement face 5\nproperty list uchar int vertex_indices\nend_header\n"
+                               "0 0 0\n1 0 0\n0 1 0\n0 0 1\n3 0 2 1\n3 0 1 3\n3 1 2 3\n3 2 0 3\n3 0 1 9\n"),
+         LoadFault::ReaderRefused, "aiMesh::mFaces[4]::mIndices[2] is out of range"},
     };
     for (const Case& c : cases) {
         graph::model::clearLoadNotes();

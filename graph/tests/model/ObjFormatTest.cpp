@@ -56,8 +56,6 @@ TEST_F(ObjFormatTest, FacesCornersAndIndices)
         {"tabs separate", "v\t0\t0\t0\nv 1 0 0\nv\t0 1\t0\nf\t1\t2\t3\n", {0, 1, 2}, 0},
         {"crlf", "v 0 0 0\r\nv 1 0 0\r\nv 0 1 0\r\nf 1 2 3\r\n", {0, 1, 2}, 0},
         {"forward reference", "f 1 2 3\nv 0 0 0\nv 1 0 0\nv 0 1 0\n", {0, 1, 2}, 0},
-        {"index zero dropped", four + "f 0 1 2\nf 1 2 3\n", {0, 1, 2}, 0},
-        {"index past end dropped", four + "f 1 2 9\nf 2 3 4\n", {1, 2, 3}, 0},
         {"short vertex line keeps numbering", "v 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n", {0, 1, 2}, 0},
         {"textured corners", four + "vt 0 0\nvt 1 0\nvt 1 1\nf 1/1 2/2 3/3\n", {0, 1, 2}, 3},
         {"mixed corner forms drop uv", four + "vt 0 0\nf 1/1 2//1 3/1\n", {0, 1, 2}, 0},
@@ -120,9 +118,9 @@ TEST_F(ObjFormatTest, ByteOrderMarksAndFilesWithoutObjData)
     }
 }
 
-// Faces that all name vertices the file does not hold are refused with those
-// vertices, as the file numbers them, not as a file without faces; a file
-// that keeps one good face loads it.
+// Faces that name vertices the file does not hold refuse the file with those
+// vertices, as the file numbers them, not as a file without faces, even where
+// good faces stay: a model loaded without them would hold a hole.
 TEST_F(ObjFormatTest, FacesOnMissingVerticesNameThem)
 {
     using graph::model::LoadFault;
@@ -138,7 +136,9 @@ TEST_F(ObjFormatTest, FacesOnMissingVerticesNameThem)
         {"faces without any vertex", "f 1 2 3\nf 3 4 5\n", "1, 2, 3, 4, 5"},
         {"index zero and before the first", three + "f 0 1 2\nf -9 1 2\n", "0"},
         {"many missing, the first named", three + "f 4 5 6\nf 7 8 9\nf 10 11 12\n", "4, 5, 6, 7, 8, 9, ..."},
-        {"one good face stays", three + "f 4 5 6\nf 1 2 3\n", ""},
+        {"a good face beside a bad one", three + "f 4 5 6\nf 1 2 3\n", "4, 5, 6"},
+        {"tetrahedron with one face too many", three + "v 0 0 1\nf 1 3 2\nf 1 2 4\nf 2 3 4\nf 3 1 4\nf 1 2 9\n", "9"},
+        {"all faces good", three + "f 1 2 3\n", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,3 +1,4 @@
+#include <graph_model/LoadNotes.h>
 #include <graph_model/StlFormat.h>
 #include "TextScan.h"
 #include "TestFiles.h"
@@ -139,6 +140,33 @@ TEST(StlFormat, NameTestAndFlavour)
     EXPECT_TRUE(StlFormat::isBinary(dir.write("a.stl", "solid x\n\nfacet normal 0 0 1\n")));
     EXPECT_FALSE(StlFormat::isBinary(dir.write("b.stl", "  Solid x\n\tFACET normal 0 0 1\n")));
     EXPECT_TRUE(StlFormat::isBinary(dir.path("missing.stl")));
+    EXPECT_TRUE(StlFormat::isBinary(dir.write("c.stl", "solid x\nendsolidity 0 0 1\n")));
+}
+
+// A text file of no facets is read as text and holds no faces, whatever the
+// length of its name: never refused for a binary header it does not have.
+TEST(StlFormat, TextWithoutFacetsHoldsNoFaces)
+{
+    using graph::model::LoadFault;
+    modeltest::Scratch dir;
+    const std::string longName(120, 'n');
+    const char* const cases[][2] = {
+        {"short", "solid empty\nendsolid empty\n"},
+        {"bare", "solid\nendsolid\n"},
+        {"long name", nullptr},
+        {"vertices without facets", "solid v\nendsolid v\nvertex 1 2 3\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c[0]);
+        const std::string text = c[1] ? c[1] : "solid " + longName + "\r\n  EndSolid " + longName + "\r\n";
+        const std::string path = dir.write("empty.stl", text);
+        EXPECT_FALSE(StlFormat::isBinary(path));
+        graph::model::clearLoadNotes();
+        MeshData mesh;
+        EXPECT_EQ(StlFormat::load(path, mesh, nullptr, nullptr), -1);
+        EXPECT_EQ(graph::model::currentLoadNotes().fault, LoadFault::NoFaces);
+        EXPECT_EQ(graph::model::currentLoadNotes().faultDetail, "");
+    }
 }
 
 // Writes a placed mesh both ways and reads it back: positions carry the

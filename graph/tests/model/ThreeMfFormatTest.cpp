@@ -355,6 +355,25 @@ TEST(ThreeMfFormat, MultiPropertiesColoursLoad)
     EXPECT_EQ(usedColors(m).size(), 6u);
 }
 
+// A triangle on a vertex its object does not hold refuses the file, never a
+// model loaded with a hole.
+TEST(ThreeMfFormat, ATriangleOnAMissingVertexRefusesTheFile)
+{
+    const fs::path file = fs::path(TES_TEST_DATA_DIR) / "fuzz/model_3mf/regression-triangle-on-missing-vertex.3mf";
+    std::vector<PlacedMesh> models;
+    graph::model::clearLoadNotes();
+    testing::internal::CaptureStdout();
+    const int rc = ThreeMfFormat::load(file.string(), models, nullptr, nullptr);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(rc, ThreeMfFormat::LoadUnreadable) << out;
+    EXPECT_TRUE(models.empty());
+    const graph::model::LoadNotes& notes = graph::model::currentLoadNotes();
+    EXPECT_TRUE(notes.fault == graph::model::LoadFault::MissingVertices
+                || notes.fault == graph::model::LoadFault::ReaderRefused)
+        << int(notes.fault) << ": " << notes.faultDetail;
+    EXPECT_FALSE(notes.faultDetail.empty());
+}
+
 TEST(ThreeMfFormat, MalformedInputs)
 {
     modeltest::Scratch dir;

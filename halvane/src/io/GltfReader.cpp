@@ -225,7 +225,7 @@ void readMaterials(const tinygltf::Model& model, SceneData& scene)
 }
 
 bool readIndexList(const tinygltf::Model& model, const tinygltf::Primitive& prim, ExtendedMeshData& mesh,
-    std::size_t base, std::int32_t material)
+    std::size_t base, std::int32_t material, MissingVertices& missing)
 {
     if (prim.indices < 0 || static_cast<std::size_t>(prim.indices) >= model.accessors.size()) {
         Logger::warning("Invalid index bufferView, skipping primitive indices");
@@ -284,22 +284,23 @@ bool readIndexList(const tinygltf::Model& model, const tinygltf::Primitive& prim
         return v;
     };
     const std::size_t vertexCount = mesh.vertices.size();
-    std::size_t dropped = 0;
     for (std::size_t k = 0; k + 2 < count; k += 3) {
         const std::uint64_t a = base + std::uint64_t(indexAt(k));
         const std::uint64_t b = base + std::uint64_t(indexAt(k + 1));
         const std::uint64_t c = base + std::uint64_t(indexAt(k + 2));
-        // Triangles naming vertices the mesh does not have are dropped: every
-        // later stage takes valid indices for granted.
+        // Triangles naming vertices the primitive does not have refuse the
+        // file, named as the accessor gives them: every later stage takes
+        // valid indices for granted, and dropping them would leave holes.
         if (a >= vertexCount || b >= vertexCount || c >= vertexCount) {
-            ++dropped;
+            for (std::size_t i = k; i < k + 3; ++i) {
+                if (base + std::uint64_t(indexAt(i)) >= vertexCount) {
+                    missing.add(std::int64_t(indexAt(i)));
+                }
+            }
             continue;
         }
         mesh.addTriangle(unsigned(a), unsigned(b), unsigned(c));
         mesh.triangleMaterials.push_back(material);
-    }
-    if (dropped > 0) {
-        Logger::warning("Skipping " + std::to_string(dropped) + " triangles with out-of-range vertex indices");
     }
     return true;
 }
@@ -443,7 +444,7 @@ void readUvs(const tinygltf::Model& model, int uvAccessor, std::size_t n, std::s
 }
 
 void readPrimitive(const tinygltf::Model& model, const tinygltf::Primitive& prim, std::size_t primIndex,
-    ExtendedMeshData& mesh)
+    ExtendedMeshData& mesh, MissingVertices& missing)
 {
     if (prim.mode != TINYGLTF_MODE_TRIANGLES && prim.mode != -1) {
         Logger::warning("Skipping non-triangle primitive");
@@ -479,16 +480,16 @@ void readPrimitive(const tinygltf::Model& model, const tinygltf::Primitive& prim
             mesh.triangleMaterials.push_back(material);
         }
     } else {
-        readIndexList(model, prim, mesh, base, material);
+        readIndexList(model, prim, mesh, base, material, missing);
     }
 }
 
-void readMeshes(const tinygltf::Model& model, SceneData& scene)
+void readMeshes(const tinygltf::Model& model, SceneData& scene, MissingVertices& missing)
 {
     for (const tinygltf::Mesh& gm : model.meshes) {
         ExtendedMeshData mesh;
         for (std::size_t p = 0; p < gm.primitives.size(); ++p) {
-            readPrimitive(model, gm.primitives[p], p, mesh);
+            readPrimitive(model, gm.primitives[p], p, mesh, missing);
         }
         // Vertices of primitives without UVs or colours get (0, 0) and the
         // default colour, so every list holds one entry per vertex.
@@ -625,7 +626,12 @@ int GlbReader::readScene(const std::string& path, SceneData& scene)
     scene.generator = "TinyGLTF";
     readImages(model, scene);
     readMaterials(model, scene);
-    readMeshes(model, scene);
+    MissingVertices missing;
+    readMeshes(model, scene, missing);
+    if (!missing.empty()) {
+        scene.clear();
+        return missing.refuse(path);
+    }
     readNodes(model, scene);
     scene.updateWorldTransforms();
     logInventory(scene);

@@ -3,7 +3,9 @@
 #include "MeshData.h"
 #include "SceneData.h"
 
+#include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 
 namespace hlv {
@@ -22,6 +24,26 @@ enum FileStatus : int {
 // or infinite: what reads a file from outside refuses such a mesh, since the
 // repair and the exports take finite positions for granted.
 int checkFinitePositions(const MeshData& mesh, const std::string& path);
+
+// The vertices that a file's faces name but the file does not hold, as the
+// file numbers them. A reader refuses such a file rather than read it without
+// those faces: the holes they leave are not the model's.
+class MissingVertices {
+public:
+    void add(std::int64_t number)
+    {
+        if (m_numbers.size() <= kNamed) {
+            m_numbers.insert(number);
+        }
+    }
+    bool empty() const { return m_numbers.empty(); }
+    // Logs the first few numbers and gives StatusBadContent.
+    int refuse(const std::string& path) const;
+
+private:
+    static constexpr std::size_t kNamed = 6;
+    std::set<std::int64_t> m_numbers; // at most kNamed + 1: enough to say more follow
+};
 
 class IMeshReader {
 public:

@@ -21,6 +21,21 @@ int checkFinitePositions(const MeshData& mesh, const std::string& path)
     return StatusOk;
 }
 
+int MissingVertices::refuse(const std::string& path) const
+{
+    std::string list;
+    std::size_t named = 0;
+    for (const std::int64_t n : m_numbers) {
+        if (named++ == kNamed) {
+            list += ", ...";
+            break;
+        }
+        list += (list.empty() ? "" : ", ") + std::to_string(n);
+    }
+    Logger::error("The faces name vertices that the file does not hold: " + list + ". In: " + path);
+    return StatusBadContent;
+}
+
 std::string getFileExtension(const std::string& path)
 {
     const std::size_t dot = path.rfind('.');

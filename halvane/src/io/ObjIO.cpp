@@ -6,6 +6,7 @@
 #include <stb_image.h>
 #include <tiny_obj_loader.h>
 
+#include <algorithm>
 #include <sstream>
 #include <unordered_map>
 
@@ -109,7 +110,10 @@ MaterialData convertMaterial(const tinyobj::material_t& m, const std::string& di
     return mat;
 }
 
-ExtendedMeshData convertShape(const tinyobj::shape_t& shape, const tinyobj::attrib_t& attrib)
+// Faces on vertices the file does not hold go into `missing`, numbered as
+// the file numbers them (from 1).
+ExtendedMeshData convertShape(const tinyobj::shape_t& shape, const tinyobj::attrib_t& attrib,
+    MissingVertices& missing)
 {
     ExtendedMeshData mesh;
     const bool hasTexcoords = !attrib.texcoords.empty();
@@ -128,12 +132,13 @@ ExtendedMeshData convertShape(const tinyobj::shape_t& shape, const tinyobj::attr
         }
         std::uint32_t idx[3];
         bool usable = true;
-        for (int k = 0; k < 3 && usable; ++k) {
+        for (int k = 0; k < 3; ++k) {
             const tinyobj::index_t& ix = shape.mesh.indices[offset + k];
             const VertexKey key{ix.vertex_index, ix.texcoord_index, ix.normal_index};
             if (key.vertexIndex < 0 || 3 * static_cast<std::size_t>(key.vertexIndex) + 2 >= attrib.vertices.size()) {
+                missing.add(std::max(std::int64_t(key.vertexIndex) + 1, std::int64_t(0)));
                 usable = false;
-                break;
+                continue;
             }
             const auto it = seen.find(key);
             if (it != seen.end()) {
@@ -209,13 +214,17 @@ int ObjReader::readScene(const std::string& path, SceneData& scene)
         result.materials.push_back(std::move(mat));
     }
     const tinyobj::attrib_t& attrib = parser.GetAttrib();
+    MissingVertices missing;
     for (const tinyobj::shape_t& shape : parser.GetShapes()) {
         SceneNode node;
         node.name = shape.name;
         node.meshIndex = static_cast<std::int32_t>(result.meshes.size());
-        result.meshes.push_back(convertShape(shape, attrib));
+        result.meshes.push_back(convertShape(shape, attrib, missing));
         result.rootNodes.push_back(static_cast<std::int32_t>(result.nodes.size()));
         result.nodes.push_back(std::move(node));
+    }
+    if (!missing.empty()) {
+        return missing.refuse(path);
     }
     result.updateWorldTransforms();
     scene = std::move(result);

@@ -135,8 +135,10 @@ bool parseTransform(const char* text, Mat4f& out)
     return true;
 }
 
+// Corners on vertices the object does not hold go into `missing`, numbered
+// as the file numbers them (from 0).
 void splitVertices(const tinyxml2::XMLElement* trianglesEl, const std::unordered_map<int, Tex2DGroup>& groups,
-    const std::unordered_map<int, int>& materialIndex, ExtendedMeshData& mesh)
+    const std::unordered_map<int, int>& materialIndex, ExtendedMeshData& mesh, MissingVertices& missing)
 {
     const std::vector<Vec3f> positions = std::move(mesh.vertices);
     mesh.vertices.clear();
@@ -165,10 +167,14 @@ void splitVertices(const tinyxml2::XMLElement* trianglesEl, const std::unordered
     for (const tinyxml2::XMLElement* t = trianglesEl->FirstChildElement("triangle"); t;
          t = t->NextSiblingElement("triangle")) {
         const std::int64_t v[3] = {t->Int64Attribute("v1", 0), t->Int64Attribute("v2", 0), t->Int64Attribute("v3", 0)};
-        // Corners outside the vertex list skip the triangle.
-        if (v[0] < 0 || v[1] < 0 || v[2] < 0 || static_cast<std::uint64_t>(v[0]) >= positions.size()
-            || static_cast<std::uint64_t>(v[1]) >= positions.size()
-            || static_cast<std::uint64_t>(v[2]) >= positions.size()) {
+        bool inside = true;
+        for (const std::int64_t corner : v) {
+            if (corner < 0 || static_cast<std::uint64_t>(corner) >= positions.size()) {
+                missing.add(corner);
+                inside = false;
+            }
+        }
+        if (!inside) {
             continue;
         }
         const int pid = t->IntAttribute("pid", -1);
@@ -193,6 +199,7 @@ public:
     }
 
     int read(const std::vector<std::uint8_t>& modelBytes);
+    const MissingVertices& missing() const { return m_missing; }
 
 private:
     void readTextures(const tinyxml2::XMLElement* resources);
@@ -209,6 +216,7 @@ private:
     std::unordered_map<int, int> m_materialIndex;
     std::unordered_map<int, ObjectData> m_objects;
     std::size_t m_placedTriangles = 0;
+    MissingVertices m_missing;
     std::size_t m_expansions = 0;
     bool m_capWarned = false;
 };
@@ -306,7 +314,7 @@ void PackageReader::readObjects(const tinyxml2::XMLElement* resources)
             }
             object.mesh.uvChannels.assign(1, {});
             if (const tinyxml2::XMLElement* ts = meshEl->FirstChildElement("triangles")) {
-                splitVertices(ts, m_groups, m_materialIndex, object.mesh);
+                splitVertices(ts, m_groups, m_materialIndex, object.mesh, m_missing);
             }
             object.mesh.computeNormals();
         }
@@ -484,6 +492,10 @@ int ThreeMFReader::readScene(const std::string& path, SceneData& scene)
     const int status = reader.read(modelBytes);
     if (status != 0) {
         return status;
+    }
+    if (!reader.missing().empty()) {
+        scene.clear();
+        return reader.missing().refuse(path);
     }
     Logger::info("Loaded 3MF: " + std::to_string(scene.meshes.size()) + " meshes, "
         + std::to_string(scene.materials.size()) + " materials, " + std::to_string(scene.textures.size())

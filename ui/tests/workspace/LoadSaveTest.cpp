@@ -322,6 +322,11 @@ TEST_F(LoadSave, RefusedFilesSayWhyAndAskNothingElse)
         {write("letter.obj", "Dear reader,\nthis is a letter, not a model.\n"), "The file holds no OBJ data."},
         {write("faces.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 4 5 6\nf 1 2 7\n"),
          "The faces name vertices that the file does not hold: 4, 5, 6, 7."},
+        {write("tetra.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 0 0 1\nf 1 3 2\nf 1 2 4\nf 2 3 4\nf 3 1 4\nf 1 2 9\n"),
+         "The faces name vertices that the file does not hold: 9."},
+        {write("nothing.stl", "solid empty\nendsolid empty\n"), "The file holds no faces: there is nothing to print."},
+        {write("nothing-long.stl", "solid " + QByteArray(90, 'n') + "\nendsolid " + QByteArray(90, 'n') + "\n"),
+         "The file holds no faces: there is nothing to print."},
         {write("nan.stl", "solid t\nfacet normal 0 0 0\nouter loop\nvertex 0 0 0\nvertex 10 nan 0\nvertex 0 10 0\n"
                           "endloop\nendfacet\nendsolid t\n"),
          "The file holds coordinates that are not finite numbers (NaN or infinite)."},

@@ -4,6 +4,8 @@
 // so each thread keeps its own notes; the road clears them before a read and
 // takes them after it.
 
+#include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -48,6 +50,25 @@ void noteReaderRefusal(const std::string& reason);
 std::string shortReason(const std::string& reason);
 // The notes of this thread's read, cleared.
 LoadNotes takeLoadNotes();
+
+// The vertices that a file's faces name but the file does not hold, as the
+// file numbers them; a reader refuses such a file with them, since a model
+// loaded without those faces would hold holes the user never made.
+class MissingVertexList
+{
+public:
+    void add(std::uint64_t number);
+    bool empty() const { return m_numbers.empty(); }
+    // The first few numbers, ascending, then "..." when there are more.
+    std::string text() const;
+    // Notes the refusal; false when no vertex was missing.
+    bool note() const;
+
+private:
+    static constexpr std::size_t kNamed = 6;
+    std::set<std::uint64_t> m_numbers; // at most kNamed + 1: enough to say more follow
+};
+
 const LoadNotes& currentLoadNotes();
 
 } // namespace graph::model
