@@ -18,6 +18,7 @@
 #include <common/ConfigParser.h>
 #include <common/SlicerConfig.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -67,6 +68,15 @@ void removeSliceFolder(const QString& folder)
 
 using namespace SliceDlgAidInternal;
 
+bool SliceDlgAid::ownSliceFolder(const QString& folder) const
+{
+    if (directlyInTemp(folder))
+        return true;
+    const QFileInfo info(cleanAbsolute(folder));
+    return runFolder && !info.fileName().isEmpty() && info.fileName() != QLatin1String("..") &&
+           cleanAbsolute(info.path()) == cleanAbsolute(runFolder->path());
+}
+
 SliceDlgAid::SliceDlgAid()
 {
     qRegisterMetaType<tes::slice::JobPtr>("tes::slice::JobPtr");
@@ -112,6 +122,10 @@ SliceDlgAid::SliceDlgAid()
     connect(&layerSendThread, &TaskSendLayerFile::archivePending, this, &SliceDlgAid::onLayerArchivePending);
     connect(&layerSendThread, &TaskSendLayerFile::archiveInvalid, this, &SliceDlgAid::onLayerArchiveInvalid);
     connect(&sendTimer, &QTimer::timeout, this, &SliceDlgAid::onMachineUsageChanged);
+    // The workers have stopped by now; a request left open (an estimate
+    // not taken further) takes its files with it.
+    if (QCoreApplication* app = QCoreApplication::instance())
+        connect(app, &QCoreApplication::aboutToQuit, this, [this] { runFolder.reset(); });
     connect(&UiStateMgr::inst(), &UiStateMgr::machineUsageChanged, this, &SliceDlgAid::onMachineUsageChanged);
     GraphMgr& graph = GraphMgr::inst();
     connect(&graph, &GraphMgr::pickedModelContourChanged, this, &SliceDlgAid::updatePickedModelContour);

@@ -152,7 +152,7 @@ void SliceDlgAid::onTaskSliceFinished(TaskSliceBase* task)
         startSendFile(sliceFolder, sendFileFlag, false, QString());
         return;
     } else {
-        QDir(Utils::joinPath(PathMgr::inst().voxelResultDir, QStringLiteral("voxelImage"))).removeRecursively();
+        runFolder.reset();
         emit MainWndPtr::inst().emitSaveSliceInfo();
     }
     resetSendState();
@@ -217,9 +217,9 @@ void SliceDlgAid::deleteRealSliceInfo(SlicePurpose purpose)
     if (purpose != sendInfo.slicePurpose)
         return;
     // A streamed slice's folder is the program's own, in its temporary folder.
-    if (purpose != SlicePurposeQueue || directlyInTemp(sendInfo.sliceDirectory))
+    if (purpose != SlicePurposeQueue || ownSliceFolder(sendInfo.sliceDirectory))
         removeSliceFolder(sendInfo.sliceDirectory);
-    QDir(Utils::joinPath(PathMgr::inst().voxelResultDir, QStringLiteral("voxelImage"))).removeRecursively();
+    runFolder.reset();
 }
 
 QString SliceDlgAid::getRealSliceSavePath() const
