@@ -282,8 +282,10 @@ protected:
     }
     // What the requests left in the temporary "VoxelResult": nothing once
     // they are over (voxel images, image lists, engine blocks included).
+    // Nor is there a voxel folder shared by every run.
     static QStringList runFolders()
     {
+        EXPECT_FALSE(QFileInfo::exists(QDir(PathMgr::inst().tempDir).filePath("voxelResult")));
         return QDir(PathMgr::inst().voxelResultDir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     }
 
