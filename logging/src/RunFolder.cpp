@@ -33,14 +33,16 @@ RunFolder::RunFolder(const QString& parent)
     QByteArray pattern = QFile::encodeName(parent + QLatin1Char('/') + QLatin1String(kPrefix) +
                                            QString::number(::getpid()) + QStringLiteral("-XXXXXX"));
     if (!::mkdtemp(pattern.data())) {
-        m_error = QStringLiteral("cannot create a run folder in %1: %2").arg(parent, QString::fromLocal8Bit(std::strerror(errno)));
+        m_error = QStringLiteral("cannot create a run folder in %1: %2")
+                      .arg(parent, QString::fromLocal8Bit(std::strerror(errno)));
         return;
     }
     const QString path = QFile::decodeName(pattern);
     const QByteArray owner = pattern + kOwner;
     const int fd = ::open(owner.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        m_error = QStringLiteral("cannot lock the run folder %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+        m_error = QStringLiteral("cannot lock the run folder %1: %2")
+                      .arg(path, QString::fromLocal8Bit(std::strerror(errno)));
         if (fd >= 0)
             ::close(fd);
         QDir(path).removeRecursively();

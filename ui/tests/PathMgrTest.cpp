@@ -129,7 +129,8 @@ TEST(PathMgrTest, StartRemovesTheFoldersOfDeadPrograms)
         // A killed program's folder: its lock file is there, nobody holds it.
         const QString dead = first.voxelResultDir + "/run-1-abcdef";
         ASSERT_TRUE(QDir().mkpath(dead + "/voxelResult/voxelImage"));
-        for (const QString& file : {dead + "/.owner", dead + "/imgResult.json", dead + "/voxelResult/voxelImage/rle_color_0"}) {
+        for (const QString& file :
+             {dead + "/.owner", dead + "/imgResult.json", dead + "/voxelResult/voxelImage/rle_color_0"}) {
             QFile f(file);
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         }

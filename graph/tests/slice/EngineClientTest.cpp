@@ -279,6 +279,10 @@ TEST_F(EngineClient, CommandLineAndPathReachTheEngine)
 // them there, and they go with the folder when the run ends.
 TEST_F(EngineClient, AKilledEnginesBlocksGoWithTheRunsFolder)
 {
+    // The user's temporary folder, of this test alone.
+    const QByteArray savedTemp = qgetenv("TMPDIR");
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir("tmp"));
+    qputenv("TMPDIR", m_dir.filePath("tmp").toLocal8Bit());
     QString blocks;
     {
         const tes::log::RunFolder folder(m_dir.path());
@@ -296,10 +300,13 @@ TEST_F(EngineClient, AKilledEnginesBlocksGoWithTheRunsFolder)
         m_engine.setAbortFlag(nullptr);
         blocks = folder.path() + QStringLiteral("/.Tessaro-%1/.Ambrine0/0").arg(::geteuid());
         EXPECT_TRUE(QFileInfo::exists(blocks));
-        const QString shared = qEnvironmentVariable("TMPDIR", "/tmp") + QStringLiteral("/.Tessaro-%1").arg(::geteuid());
-        EXPECT_FALSE(QFileInfo::exists(shared + "/.Ambrine0/0"));
+        EXPECT_TRUE(QDir(m_dir.filePath("tmp")).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
     }
     EXPECT_FALSE(QFileInfo::exists(blocks));
+    if (savedTemp.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", savedTemp);
 }
 
 TEST_F(EngineClient, TotalsStayUntilAFullSetArrives)

@@ -18,7 +18,6 @@
 #include <common/ConfigParser.h>
 #include <common/SlicerConfig.h>
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -122,10 +121,6 @@ SliceDlgAid::SliceDlgAid()
     connect(&layerSendThread, &TaskSendLayerFile::archivePending, this, &SliceDlgAid::onLayerArchivePending);
     connect(&layerSendThread, &TaskSendLayerFile::archiveInvalid, this, &SliceDlgAid::onLayerArchiveInvalid);
     connect(&sendTimer, &QTimer::timeout, this, &SliceDlgAid::onMachineUsageChanged);
-    // The workers have stopped by now; a request left open (an estimate
-    // not taken further) takes its files with it.
-    if (QCoreApplication* app = QCoreApplication::instance())
-        connect(app, &QCoreApplication::aboutToQuit, this, [this] { runFolder.reset(); });
     connect(&UiStateMgr::inst(), &UiStateMgr::machineUsageChanged, this, &SliceDlgAid::onMachineUsageChanged);
     GraphMgr& graph = GraphMgr::inst();
     connect(&graph, &GraphMgr::pickedModelContourChanged, this, &SliceDlgAid::updatePickedModelContour);

@@ -1,7 +1,6 @@
 #include "print/SliceDlgAid.h"
 #include "print/SliceDlgAid_p.h"
 
-#include "back/PathMgr.h"
 #include "back/TextMgr.h"
 #include "core/GraphMgr.h"
 #include "overlay/MainWndPtr.h"
@@ -9,7 +8,6 @@
 #include "print/TaskAbortMgr.h"
 #include "task/TaskMgr.h"
 #include "util/PellMsgDlg.h"
-#include "util/Utils.h"
 
 #include <QDir>
 #include <QFile>
@@ -216,7 +214,7 @@ void SliceDlgAid::deleteRealSliceInfo(SlicePurpose purpose)
 {
     if (purpose != sendInfo.slicePurpose)
         return;
-    // A streamed slice's folder is the program's own, in its temporary folder.
+    // A streamed slice's folder is the program's own, in its run's folder.
     if (purpose != SlicePurposeQueue || ownSliceFolder(sendInfo.sliceDirectory))
         removeSliceFolder(sendInfo.sliceDirectory);
     runFolder.reset();

@@ -857,7 +857,8 @@ TEST(RoadShutdown, TheMainWindowsOrderStopsEverything)
         uitest::answerNextModal(QString(), 5000);
         EXPECT_FALSE(TaskSliceMgr::inst().isBusy());
         EXPECT_FALSE(TaskSliceMgr::reportInst()->isBusy());
-        EXPECT_TRUE(reportFolders().isEmpty());
+        // Neither the report's nor the stopped slice's working folder stays.
+        EXPECT_EQ(reportFolders(), QStringList());
         QTest::qWait(1000);
         EXPECT_EQ(collisions, atClose);
         EXPECT_FALSE(QFileInfo::exists(request.workFolder));
