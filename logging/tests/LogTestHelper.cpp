@@ -7,8 +7,11 @@
 //                very long line, invalid UTF-8, stderr lines, no final newline
 //   capture <dir> start application logging with output capture, print
 //                awkward output, stop, then print on the restored streams
+//   run <dir>    make a run folder in <dir>, print its path, keep it until
+//                stdin ends (or the test kills the helper)
 #include "logging/Log.h"
 #include "logging/QtBridge.h"
+#include "logging/RunFolder.h"
 
 #include <cstdio>
 #include <cstring>
@@ -110,6 +113,18 @@ int fakeChild()
     return 0;
 }
 
+int holdRunFolder(const char* parent)
+{
+    const tes::log::RunFolder run{QString::fromLocal8Bit(parent)};
+    if (!run.isValid())
+        return 1;
+    std::cout << run.path().toStdString() << std::endl;
+    std::string line;
+    while (std::getline(std::cin, line)) {
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -125,5 +140,7 @@ int main(int argc, char** argv)
         return fakeChild();
     if (mode == "capture")
         return capture(argv[2]);
+    if (mode == "run")
+        return holdRunFolder(argv[2]);
     return 2;
 }

@@ -86,6 +86,7 @@ void wireNeighbours()
     links.abortGeneralTask = [] { return TaskAbortMgr::inst().abortAll(); };
     links.abortSliceTask = [](bool ask) { return TaskSliceAbortMgr::inst().abortForClose(ask); };
     links.cancelEstimateReport = [] { EstimateReportMgr::inst().cancelAndWait(); };
+    links.endSliceRequest = [] { SliceDlgAid::inst().runFolder.reset(); };
 }
 
 void wireSideMenu(SideMenu* side)

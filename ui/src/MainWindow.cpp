@@ -282,6 +282,10 @@ void MainWindow::done(int result)
     // (a load) has this long to end.
     stopTaskWorkers(60000);
 #endif
+    // A stopped slice's end may never come from the stopped workers; an
+    // estimate not taken further has none.
+    if (links.endSliceRequest)
+        links.endSliceRequest();
     qInfo("[Shutdown] graph runtime");
     GraphMgr::inst().uninitialize();
     qInfo("[Shutdown] window close");

@@ -1,12 +1,14 @@
 #include "back/PathMgr.h"
 
 #include "logging/Log.h"
+#include "logging/RunFolder.h"
 
 #include "TestSupport.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 
 #include <linux/capability.h>
@@ -110,6 +112,35 @@ TEST(PathMgrTest, BundleLayoutAndStableValues)
         for (auto member : {&PathMgr::appDir, &PathMgr::userDir, &PathMgr::dataDir, &PathMgr::tempDir,
                             &PathMgr::documentsDir, &PathMgr::voxelResultDir, &PathMgr::logDir})
             EXPECT_EQ(first.*member, second.*member);
+    });
+}
+
+// A start removes what slice requests of programs that died left in
+// "VoxelResult" (voxel images, engine blocks); the folder of a program still
+// running stays, and so does anything that is not a request's folder.
+TEST(PathMgrTest, StartRemovesTheFoldersOfDeadPrograms)
+{
+    runIsolated([] {
+        ScratchHome scratch;
+        auto app = uitest::makeApp();
+        const PathMgr first;
+        const tes::log::RunFolder live(first.voxelResultDir);
+        ASSERT_TRUE(live.isValid()) << live.error().toStdString();
+        // A killed program's folder: its lock file is there, nobody holds it.
+        const QString dead = first.voxelResultDir + "/run-1-abcdef";
+        ASSERT_TRUE(QDir().mkpath(dead + "/voxelResult/voxelImage"));
+        for (const QString& file :
+             {dead + "/.owner", dead + "/imgResult.json", dead + "/voxelResult/voxelImage/rle_color_0"}) {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        }
+        const QString other = first.voxelResultDir + "/notes";
+        ASSERT_TRUE(QDir().mkpath(other));
+
+        const PathMgr second;
+        EXPECT_FALSE(QFileInfo::exists(dead));
+        EXPECT_TRUE(QFileInfo(live.path()).isDir());
+        EXPECT_TRUE(QFileInfo(other).isDir());
     });
 }
 

@@ -30,8 +30,9 @@ public:
     static int getUnnormalReturn(const QString& code);
     // The command line after the program name.
     static QStringList engineArguments(const SliceParamPath& paths);
-    // The child's environment: the program folder put in front of PATH.
-    static QStringList engineEnvironment(const QString& pathDir);
+    // The child's environment: the program folder put in front of PATH;
+    // a given working folder becomes its TMPDIR.
+    static QStringList engineEnvironment(const QString& pathDir, const QString& workDir = QString());
 
 private:
     void parseSlice(const QByteArray& value);

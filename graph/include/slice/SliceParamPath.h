@@ -14,6 +14,9 @@ struct SliceParamPath {
     QString sliceDir;      // the slice folder as chosen
     QString colorJson;     // the slice folder's cm.json
     QString imageListJson; // voxel image list (--vdb)
+    // The run's own working folder: the engine keeps its temporary files
+    // there, so they go with the run. Empty: the user's temporary folder.
+    QString workDir;
 };
 
 } // namespace Ambrine

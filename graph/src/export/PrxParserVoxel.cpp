@@ -322,24 +322,15 @@ int PrxParser::saveShapeDitherResult_VoxelBlock_Proxy(const PrxParam& param, boo
                                   {QStringLiteral("model_count"), info.groupCount},
                                   {QStringLiteral("layer_height_mm"), double(config.precision.layerHeight)}});
 
-    // Only the user's private temporary folder: a fixed name in the shared
-    // one could be planted by anyone.
-    const QString root = tes::log::privateTempPath();
-    if (root.isEmpty()) {
-        logEvent("slice.directory_create_failed",
-                 tes::slice::fileDetails(QStringLiteral("mkdir_voxel_directory"),
-                                         QDir::tempPath() + QStringLiteral("/.Tessaro/voxelResult"), QString(), -1,
-                                         QString()));
-        tes::slice::fileFailure(QStringLiteral("voxel_preparation"), QStringLiteral("open_config_write"),
-                                QDir::tempPath() + QStringLiteral("/.Tessaro/voxelResult/voxelConfig.json"),
-                                QString(), -1, QString());
-        print("open voxelConfig.json failed");
-        return 1;
-    }
-    const QString resultFolder = root + QStringLiteral("/voxelResult");
+    // The working files lie beside the job's image list, in the folder of
+    // its run: a fixed folder shared by every run would let a second job
+    // clear or overwrite this one's images before the engine reads them.
+    const bool listed = !param.paths.imageListJson.isEmpty();
+    const QString resultFolder =
+        listed ? QFileInfo(param.paths.imageListJson).absolutePath() + QStringLiteral("/voxelResult") : QString();
     const QString imageFolder = resultFolder + QStringLiteral("/voxelImage");
     const QString configPath = resultFolder + QStringLiteral("/voxelConfig.json");
-    if (QFileInfo(resultFolder).isDir()) {
+    if (listed && QFileInfo(resultFolder).isDir()) {
         if (QFileInfo::exists(imageFolder) && !QDir(imageFolder).removeRecursively()) {
             print("remove voxelImage failed");
             tes::slice::fileCleanupFailure(QStringLiteral("remove_previous_voxel_directory"), imageFolder, -1,
@@ -352,6 +343,12 @@ int PrxParser::saveShapeDitherResult_VoxelBlock_Proxy(const PrxParam& param, boo
         tes::slice::failure(job, QStringLiteral("voxel_calculation"), QStringLiteral("EMPTY_VOXEL_INPUT"), {});
         print("vdb cnt is empty!");
         return -1;
+    }
+    if (!listed) {
+        tes::slice::fileFailure(QStringLiteral("voxel_preparation"), QStringLiteral("open_config_write"),
+                                QStringLiteral("voxelResult/voxelConfig.json"), QString(), -1, QString());
+        print("open voxelConfig.json failed");
+        return 1;
     }
     // Made only for a job that fills it: a refused job leaves nothing behind.
     if (!QFileInfo(resultFolder).isDir() && !QDir().mkdir(resultFolder)) {
@@ -414,7 +411,7 @@ int PrxParser::saveShapeDitherResult_VoxelBlock_Proxy(const PrxParam& param, boo
 
     QElapsedTimer total;
     total.start();
-    QTemporaryDir taskFolder(root + QStringLiteral("/ostrel-task-XXXXXX"));
+    QTemporaryDir taskFolder(resultFolder + QStringLiteral("/ostrel-task-XXXXXX"));
     if (!taskFolder.isValid()) {
         tes::slice::fileFailure(QStringLiteral("voxel_preparation"), QStringLiteral("mkdir_task_directory"),
                                 taskFolder.path(), QString(), -1, taskFolder.errorString());

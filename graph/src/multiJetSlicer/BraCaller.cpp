@@ -61,7 +61,7 @@ QStringList BraCaller::engineArguments(const SliceParamPath& paths)
             "--vdb",   paths.imageListJson};
 }
 
-QStringList BraCaller::engineEnvironment(const QString& pathDir)
+QStringList BraCaller::engineEnvironment(const QString& pathDir, const QString& workDir)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     const QString path = environment.value("PATH");
@@ -74,6 +74,10 @@ QStringList BraCaller::engineEnvironment(const QString& pathDir)
     // policy the user set is kept.
     if (!environment.contains("OMP_WAIT_POLICY"))
         environment.insert("OMP_WAIT_POLICY", "passive");
+    // The engine's layer blocks then lie in the run's folder and go with it,
+    // even when the engine is killed.
+    if (!workDir.isEmpty())
+        environment.insert("TMPDIR", workDir);
     return environment.toStringList();
 }
 
@@ -81,7 +85,7 @@ int BraCaller::start(const SliceParamPath& paths)
 {
     const QStringList arguments = engineArguments(paths);
     qCInfo(tesSliceProcessLog()) << "ambrine starting:" << paths.enginePath << arguments;
-    return startProcess(paths.enginePath, arguments, engineEnvironment(paths.pathDir));
+    return startProcess(paths.enginePath, arguments, engineEnvironment(paths.pathDir, paths.workDir));
 }
 
 void BraCaller::beginParseProgress()

@@ -2,6 +2,7 @@
 
 #include "slice/BraEngine.h"
 
+#include "logging/RunFolder.h"
 #include "logging/SliceJob.h"
 
 #include <QDir>
@@ -12,9 +13,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+
+#include <unistd.h>
 
 namespace {
 
@@ -269,6 +273,40 @@ TEST_F(EngineClient, CommandLineAndPathReachTheEngine)
         expected << "arg " + argument;
     expected << "PATH " + m_paths.pathDir + ":" + qEnvironmentVariable("PATH");
     EXPECT_EQ(lines, expected);
+}
+
+// The engine's layer blocks lie in the run's folder: a killed engine leaves
+// them there, and they go with the folder when the run ends.
+TEST_F(EngineClient, AKilledEnginesBlocksGoWithTheRunsFolder)
+{
+    // The user's temporary folder, of this test alone.
+    const QByteArray savedTemp = qgetenv("TMPDIR");
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir("tmp"));
+    qputenv("TMPDIR", m_dir.filePath("tmp").toLocal8Bit());
+    QString blocks;
+    {
+        const tes::log::RunFolder folder(m_dir.path());
+        ASSERT_TRUE(folder.isValid()) << folder.error().toStdString();
+        m_paths.workDir = folder.path();
+        std::atomic<bool> stop{false};
+        m_engine.setAbortFlag(&stop);
+        script("block\nout slice: 1/2\nhang\n");
+        std::thread stopper([&] {
+            m_progress.waitFor(55);
+            stop = true;
+        });
+        EXPECT_EQ(run(), 1);
+        stopper.join();
+        m_engine.setAbortFlag(nullptr);
+        blocks = folder.path() + QStringLiteral("/.Tessaro-%1/.Ambrine0/0").arg(::geteuid());
+        EXPECT_TRUE(QFileInfo::exists(blocks));
+        EXPECT_TRUE(QDir(m_dir.filePath("tmp")).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+    }
+    EXPECT_FALSE(QFileInfo::exists(blocks));
+    if (savedTemp.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", savedTemp);
 }
 
 TEST_F(EngineClient, TotalsStayUntilAFullSetArrives)

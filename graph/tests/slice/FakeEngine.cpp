@@ -6,6 +6,8 @@
 //   dump         arguments and PATH into <-O>/invocation.txt
 //   exit CODE    exit with CODE                     crash      die by SIGSEGV
 //   waitfile N   wait until <-O>/N exists (the test's go-ahead)
+//   block        a layer block where the engine puts its own:
+//                $TMPDIR/.Tessaro-<uid>/.Ambrine0/0
 // The end of the script exits with 0.
 #include <chrono>
 #include <csignal>
@@ -18,6 +20,8 @@
 #include <vector>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -76,6 +80,13 @@ int main(int argc, char** argv)
             const std::string path = optionValue(args, "-O") + "/" + text;
             for (int i = 0; i < 12000 && !std::ifstream(path); ++i)
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        } else if (command == "block") {
+            const char* tmp = std::getenv("TMPDIR");
+            std::string folder = std::string(tmp && *tmp ? tmp : "/tmp") + "/.Tessaro-" + std::to_string(::geteuid());
+            ::mkdir(folder.c_str(), 0700);
+            folder += "/.Ambrine0";
+            ::mkdir(folder.c_str(), 0700);
+            std::ofstream(folder + "/0") << "block";
         } else if (command == "dump") {
             dump(args);
         } else if (command == "exit") {

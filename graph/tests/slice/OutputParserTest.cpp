@@ -198,6 +198,22 @@ TEST(EngineCommandLine, ProgramFolderGoesInFrontOfPath)
     qputenv("PATH", saved);
 }
 
+// A run's working folder becomes the engine's TMPDIR, so its layer blocks
+// go with the run; without one the user's own stays.
+TEST(EngineCommandLine, TheRunsFolderIsTheEnginesTemporaryFolder)
+{
+    const QByteArray saved = qgetenv("TMPDIR");
+    qputenv("TMPDIR", "/home/user/tmp");
+    const QStringList run = BraCaller::engineEnvironment("/app/bin", "/home/user/tmp/.Tessaro-1/VoxelResult/run-7-a");
+    EXPECT_TRUE(run.contains("TMPDIR=/home/user/tmp/.Tessaro-1/VoxelResult/run-7-a"));
+    EXPECT_FALSE(run.contains("TMPDIR=/home/user/tmp"));
+    EXPECT_TRUE(BraCaller::engineEnvironment("/app/bin").contains("TMPDIR=/home/user/tmp"));
+    if (saved.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", saved);
+}
+
 TEST(EngineCommandLine, IdleEngineThreadsSleepUnlessTheUserChoseOtherwise)
 {
     const QByteArray saved = qgetenv("OMP_WAIT_POLICY");

@@ -20,11 +20,13 @@
 #include "graph/Singleton.h"
 
 #include "common/ConfigParser.h"
+#include "common/ZipImpl.h"
 #include "logging/PrivateTempDir.h"
 #include "logging/SliceJob.h"
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -37,6 +39,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <latch>
+#include <map>
 #include <thread>
 
 #include <unistd.h>
@@ -146,6 +150,8 @@ protected:
     }
 
     QString privateFolder() const { return tes::log::privateTempPath(); }
+    // The helper road's working folder: beside the job's image list.
+    QString voxelFolder() const { return m_dir.filePath("job/voxelResult"); }
 
     // A helper folder holding the stand-in as "Ostrel", playing `script`.
     void fakeHelper(const QByteArray& script, bool executable = true)
@@ -267,15 +273,15 @@ TEST_F(VoxelExportTest, BothRoadsPaintTheSameImages)
     const QJsonArray a = inProcess["img_color"].toArray(), b = helper["img_color"].toArray();
     const QJsonArray at = inProcess["img_tmp"].toArray(), bt = helper["img_tmp"].toArray();
     ASSERT_EQ(a.size(), b.size());
-    EXPECT_TRUE(b[0].toString().startsWith(privateFolder() + "/voxelResult/voxelImage/"));
+    EXPECT_TRUE(b[0].toString().startsWith(voxelFolder() + "/voxelImage/"));
     for (int k = 0; k < a.size(); ++k) {
         SCOPED_TRACE(k);
         EXPECT_EQ(decode(a[k].toString()).pixels, decode(b[k].toString()).pixels);
         EXPECT_EQ(decode(at[k].toString()).pixels, decode(bt[k].toString()).pixels);
     }
     // The task folder is gone; the helper's configuration stays for reading.
-    EXPECT_TRUE(QDir(privateFolder()).entryList({"ostrel-task-*"}, QDir::Dirs).isEmpty());
-    EXPECT_TRUE(QFileInfo::exists(privateFolder() + "/voxelResult/voxelConfig.json"));
+    EXPECT_TRUE(QDir(voxelFolder()).entryList({"ostrel-task-*"}, QDir::Dirs).isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(voxelFolder() + "/voxelConfig.json"));
 }
 
 TEST_F(VoxelExportTest, HelperOutcomes)
@@ -318,12 +324,12 @@ TEST_F(VoxelExportTest, HelperOutcomes)
             EXPECT_TRUE(args[0].endsWith("/task_index.dat"));
             EXPECT_FALSE(QFileInfo::exists(QFileInfo(args[0]).absolutePath())) << "task folder left behind";
             EXPECT_EQ(args[1].toLongLong(), QCoreApplication::applicationPid());
-            EXPECT_EQ(args[2], privateFolder() + "/voxelResult/voxelConfig.json");
+            EXPECT_EQ(args[2], voxelFolder() + "/voxelConfig.json");
             EXPECT_EQ(args[3], m_param.paths.imageListJson);
-            EXPECT_EQ(args[4], privateFolder() + "/voxelResult/voxelImage");
+            EXPECT_EQ(args[4], voxelFolder() + "/voxelImage");
             EXPECT_TRUE(QFileInfo(args[4]).isDir());
         }
-        EXPECT_TRUE(QDir(privateFolder()).entryList({"ostrel-task-*"}, QDir::Dirs).isEmpty());
+        EXPECT_TRUE(QDir(voxelFolder()).entryList({"ostrel-task-*"}, QDir::Dirs).isEmpty());
     }
 }
 
@@ -370,7 +376,7 @@ TEST_F(VoxelExportTest, VoxelConfigurationOffsetsAndThickness)
     m_param.vdbInfo.names[0] = "/some/folder/part.3mf";
     fakeHelper("exit 0\n");
     ASSERT_EQ(m_parser.saveShapeDitherResult_VoxelBlock_Proxy(m_param, false), 0);
-    const QJsonObject config = readJson(privateFolder() + "/voxelResult/voxelConfig.json");
+    const QJsonObject config = readJson(voxelFolder() + "/voxelConfig.json");
     const QJsonObject group = config["modelConfig"].toArray()[0].toObject();
     EXPECT_EQ(group["id"].toInt(), 0);
     EXPECT_EQ(group["name"].toString(), QStringLiteral("part.3mf"));
@@ -398,7 +404,7 @@ TEST_F(VoxelExportTest, GroupsOfDifferentThicknessGoInProcess)
     ASSERT_EQ(m_param.vdbInfo.groupCount, 2);
     fakeHelper("exit 3\n"); // would fail if it ran
     ASSERT_EQ(m_parser.saveShapeDitherResult_VoxelBlock_Proxy(m_param, false), 0);
-    EXPECT_FALSE(QFileInfo::exists(privateFolder() + "/voxelResult/voxelConfig.json"));
+    EXPECT_FALSE(QFileInfo::exists(voxelFolder() + "/voxelConfig.json"));
     EXPECT_TRUE(QFileInfo::exists(m_dir.filePath("job/part/rle_tmp_5")));
     // The thin shell's inside is the thin-shell type.
     const Decoded type = decode(m_dir.filePath("job/part/rle_tmp_10"));
@@ -410,7 +416,7 @@ TEST_F(VoxelExportTest, HelperRoadFailuresBeforeTheHelperRuns)
     m_parser.getVdbInfo(m_param, {redBox(0, 0)});
     fakeHelper("dump " + m_dir.filePath("args").toUtf8() + "\n");
     // A folder in the way of the configuration file.
-    ASSERT_TRUE(QDir().mkpath(privateFolder() + "/voxelResult/voxelConfig.json/x"));
+    ASSERT_TRUE(QDir().mkpath(voxelFolder() + "/voxelConfig.json/x"));
     auto job = tes::slice::create({});
     {
         tes::slice::Scope scope(job);
@@ -428,23 +434,23 @@ TEST_F(VoxelExportTest, HelperRoadFailuresBeforeTheHelperRuns)
     EXPECT_EQ(second->firstFailure.value("reason").toString(), QStringLiteral("EMPTY_VOXEL_INPUT"));
 }
 
-TEST_F(VoxelExportTest, RefusedPrivateFolderStopsBothRoads)
+TEST_F(VoxelExportTest, RefusedPrivateFolderStopsTheInProcessRoad)
 {
     m_parser.getVdbInfo(m_param, {redBox(0, 0)});
-    fakeHelper("dump " + m_dir.filePath("args").toUtf8() + "\n");
+    fakeHelper("dump " + m_dir.filePath("args").toUtf8() + "\nexit 0\n");
     // Someone else's link where the private folder belongs.
     const QString base = m_dir.filePath("shared");
     ASSERT_TRUE(QDir().mkpath(base + "/elsewhere"));
     ASSERT_TRUE(QFile::link(base + "/elsewhere", base + QStringLiteral("/.Tessaro-%1").arg(getuid())));
     qputenv("TMPDIR", base.toUtf8());
     ASSERT_TRUE(privateFolder().isEmpty());
+    EXPECT_EQ(m_parser.saveShapeDitherResult(m_param, false), 2);
+    EXPECT_TRUE(QDir(base + "/elsewhere").isEmpty());
+    // The helper road works in the job's own folder and never goes there.
     auto job = tes::slice::create({});
     tes::slice::Scope scope(job);
-    EXPECT_EQ(m_parser.saveShapeDitherResult_VoxelBlock_Proxy(m_param, false), 1);
-    EXPECT_EQ(job->firstFailure.value("reason").toString(), QStringLiteral("FILE_IO_FAILED"));
-    EXPECT_TRUE(dumpedArguments().isEmpty());
-    EXPECT_TRUE(QDir(base + "/elsewhere").isEmpty());
-    EXPECT_EQ(m_parser.saveShapeDitherResult(m_param, false), 2);
+    EXPECT_EQ(m_parser.saveShapeDitherResult_VoxelBlock_Proxy(m_param, false), 0);
+    EXPECT_EQ(dumpedArguments().value(4), voxelFolder() + "/voxelImage");
     EXPECT_TRUE(QDir(base + "/elsewhere").isEmpty());
 }
 
@@ -734,6 +740,110 @@ TEST_F(VoxelEngineTest, ThinTintedShellGoesInProcessAtItsOwnThickness)
     EXPECT_NE(printed.find("thick: 0.500000"), std::string::npos);
     EXPECT_TRUE(QFileInfo::exists(m_dir.filePath("job/part/rle_color_3")));
     ASSERT_EQ(slice(), 0);
+}
+
+// The layers of a job folder: per layer archive, a digest of its entries'
+// names and bytes (the archives' own bytes carry the files' times).
+std::map<QString, QByteArray> layerDigests(const QString& folder, const QString& scratch)
+{
+    std::map<QString, QByteArray> digests;
+    for (const QString& name : QDir(folder).entryList({"cm-*.zip"}, QDir::Files)) {
+        const QString out = scratch + "/" + name;
+        EXPECT_TRUE(QDir().mkpath(out));
+        EXPECT_EQ(Ambrine::ZipImpl().uncompress((folder + "/" + name).toStdString(), out.toStdString(), ""), 0);
+        QCryptographicHash hash(QCryptographicHash::Sha256);
+        QStringList entries;
+        for (QDirIterator it(out, QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
+            entries << it.next();
+        entries.sort();
+        for (const QString& entry : entries) {
+            QFile f(entry);
+            EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+            hash.addData(entry.mid(out.size()).toUtf8() + '\0');
+            hash.addData(f.readAll());
+        }
+        digests[name] = hash.result().toHex();
+        QDir(out).removeRecursively();
+    }
+    return digests;
+}
+
+// Two windows slicing different coloured models at once: each job's voxel
+// export (the real helper) and engine run in a run folder of its own, and
+// every layer is byte for byte the layer of the same job sliced alone.
+TEST_F(VoxelEngineTest, TwoJobsAtOnceSliceAsEachAlone)
+{
+    useShippedProfile(0);
+    const char* const samples[] = {"rhombicuboctahedron_color.3mf", "dodeca_chain_loop_color.3mf"};
+    // The job of sample `k` in the run folder `run`, as the print road
+    // names its paths.
+    const auto prepare = [&](int k, const QString& run) {
+        PrxParam job = m_param;
+        EXPECT_TRUE(QDir().mkpath(run + "/job"));
+        job.paths.outputDir = run + "/job";
+        job.paths.jobFile = run + "/job/job.prx";
+        job.paths.colorJson = run + "/job/cm.json";
+        job.paths.imageListJson = run + "/imgResult.json";
+        job.paths.workDir = run;
+        auto models = loadSample(samples[k], 0.3f);
+        PrxParser writer;
+        const ModelList written = writer.savePrx(job, models);
+        PrxParser().getVdbInfo(job, written);
+        EXPECT_GE(job.vdbInfo.groupCount, 1);
+        return job;
+    };
+    // Exports the jobs' voxels, each on a thread of its own; the engines
+    // start only when every export is done, so each reads its images after
+    // the other job has written its own.
+    const auto run = [](std::vector<PrxParam>& jobs) {
+        std::latch exported(std::ptrdiff_t(jobs.size()));
+        std::vector<int> results(jobs.size(), -100);
+        std::vector<std::thread> threads;
+        for (std::size_t i = 0; i < jobs.size(); ++i)
+            threads.emplace_back([&, i] {
+                auto diagnostic = tes::slice::create({});
+                tes::slice::Scope scope(diagnostic);
+                PrxParser parser;
+                results[i] = parser.saveShapeDitherResult_VoxelBlock_Proxy(jobs[i], false);
+                exported.arrive_and_wait();
+                if (results[i] == 0)
+                    results[i] = Ambrine::BraEngine().slice(jobs[i].paths);
+            });
+        for (std::thread& t : threads)
+            t.join();
+        return results;
+    };
+
+    std::vector<std::map<QString, QByteArray>> alone;
+    for (int k = 0; k < 2; ++k) {
+        std::vector<PrxParam> one{prepare(k, m_dir.filePath(QStringLiteral("alone-%1").arg(k)))};
+        ASSERT_EQ(run(one), std::vector<int>{0});
+        alone.push_back(layerDigests(one[0].paths.outputDir, m_dir.filePath("unpacked")));
+        ASSERT_GE(alone.back().size(), 10u);
+    }
+    EXPECT_NE(alone[0], alone[1]);
+
+    std::vector<PrxParam> both{prepare(0, m_dir.filePath("both-0")), prepare(1, m_dir.filePath("both-1"))};
+    // Each job's layers are compared even when one failed: what it lacks counts.
+    EXPECT_EQ(run(both), (std::vector<int>{0, 0}));
+    // Layer blocks the engines put aside (when they do) went to the runs'
+    // folders, not to the one every run of the user shares.
+    EXPECT_TRUE(QDir(privateFolder()).entryList({".Ambrine*"}, QDir::AllEntries | QDir::Hidden).isEmpty());
+    for (int k = 0; k < 2; ++k) {
+        SCOPED_TRACE(samples[k]);
+        const auto together = layerDigests(both[k].paths.outputDir, m_dir.filePath("unpacked"));
+        int differing = 0;
+        for (const auto& [name, digest] : alone[k]) {
+            const auto it = together.find(name);
+            const bool same = it != together.end() && it->second == digest;
+            differing += same ? 0 : 1;
+            std::printf("%s %s alone %s together %s\n", samples[k], qPrintable(name), digest.left(16).constData(),
+                        it != together.end() ? it->second.left(16).constData() : "missing");
+        }
+        std::printf("%s: %d of %zu layers differ from the job alone\n", samples[k], differing, alone[k].size());
+        EXPECT_EQ(together.size(), alone[k].size());
+        EXPECT_EQ(differing, 0);
+    }
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "logging/QtBridge.h"
 #include "logging/PrivateTempDir.h"
+#include "logging/RunFolder.h"
 #include "util/Utils.h"
 
 #include <QCoreApplication>
@@ -59,4 +60,8 @@ PathMgr::PathMgr()
     for (const QString* dir : {&userDir, &sliceProfileDir, &tempDir, &documentsDir, &documentsLogDir, &voxelResultDir,
                                &userFirmwareDir})
         QDir().mkpath(*dir);
+    // Each slice request works in a folder of its own in voxelResultDir; a
+    // program that died (killed, crashed, its power cut) left its folder
+    // there. Those of programs still running stay.
+    tes::log::RunFolder::removeAbandoned(voxelResultDir);
 }

@@ -30,6 +30,6 @@ public:
     QString fontDir;
     QString modelDir;
     QString standardModelDir;
-    QString voxelResultDir;
+    QString voxelResultDir; // holds one working folder per slice request (tes::log::RunFolder)
     QString logDir;
 };

@@ -74,6 +74,9 @@ public:
     std::function<bool(bool ask)> abortSliceTask;
     std::function<void(int waitMs)> disconnectPrinter;
     std::function<void()> cancelEstimateReport;
+    // Removes the working files of the slice request left open (its workers
+    // have stopped).
+    std::function<void()> endSliceRequest;
 
     bool isGeneralBusy() const { return generalBusy && generalBusy(); }
 

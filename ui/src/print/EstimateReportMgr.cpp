@@ -13,12 +13,12 @@
 #include "util/Utils.h"
 
 #include <common/SlicerConfig.h>
+#include <logging/RunFolder.h>
 #include <logging/SliceJob.h>
 #include <slice/EstimateReport.h>
 
 #include <QDateTime>
 #include <QDir>
-#include <QTemporaryDir>
 
 #include <stdexcept>
 
@@ -106,9 +106,9 @@ void EstimateReportMgr::prepare(const QString& taskName, bool selectedOnly, bool
     task.models = graph::snapshotEstimateModels(picked);
 
     const PathMgr& paths = PathMgr::inst();
-    QDir().mkpath(paths.tempDir);
+    QDir().mkpath(paths.voxelResultDir);
     tempDir.reset();
-    tempDir = std::make_unique<QTemporaryDir>(QDir(paths.tempDir).filePath(QStringLiteral("EstimateReport-XXXXXX")));
+    tempDir = std::make_unique<tes::log::RunFolder>(paths.voxelResultDir);
     if (!tempDir->isValid())
         throw std::runtime_error("Cannot create estimate report directory");
 
@@ -137,6 +137,7 @@ void EstimateReportMgr::prepare(const QString& taskName, bool selectedOnly, bool
     job.paths.sliceDir = out;
     job.paths.colorJson = out + sep + QStringLiteral("cm.json");
     job.paths.imageListJson = out + sep + QStringLiteral("imgResult.json");
+    job.paths.workDir = tempDir->path();
     job.sliceDir = out;
     job.taskId = taskName;
     SliceProfile::makeEstimate(job.sliceConfig);

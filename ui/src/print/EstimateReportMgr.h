@@ -14,7 +14,9 @@
 #include <memory>
 #include <vector>
 
-class QTemporaryDir;
+namespace tes::log {
+class RunFolder;
+}
 namespace graph {
 class Model;
 }
@@ -56,7 +58,9 @@ public:
 
     TaskEstimateReport& task;
     com::print_file_info_ptr_t printInfo;
-    std::unique_ptr<QTemporaryDir> tempDir;
+    // The request's working folder, in the temporary "VoxelResult" like a
+    // slice request's: a start after a crash removes it.
+    std::unique_ptr<tes::log::RunFolder> tempDir;
     bool busy = false;
     bool waitingThumbnails = false;
     bool shuttingDown = false;

@@ -67,6 +67,15 @@ void removeSliceFolder(const QString& folder)
 
 using namespace SliceDlgAidInternal;
 
+bool SliceDlgAid::ownSliceFolder(const QString& folder) const
+{
+    if (directlyInTemp(folder))
+        return true;
+    const QFileInfo info(cleanAbsolute(folder));
+    return runFolder && !info.fileName().isEmpty() && info.fileName() != QLatin1String("..") &&
+           cleanAbsolute(info.path()) == cleanAbsolute(runFolder->path());
+}
+
 SliceDlgAid::SliceDlgAid()
 {
     qRegisterMetaType<tes::slice::JobPtr>("tes::slice::JobPtr");

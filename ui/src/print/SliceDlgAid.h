@@ -10,6 +10,7 @@
 #include <graph/AssemblyGeometryCache.h>
 #include <graph/Types.h>
 #include <logging/DiagnosticJobHolder.h>
+#include <logging/RunFolder.h>
 #include <logging/SliceJob.h>
 #include <slice/PrxParam.h>
 
@@ -146,10 +147,18 @@ public:
     std::shared_ptr<std::atomic<int>> engineLayer = std::make_shared<std::atomic<int>>(0);
     // How long an archive the engine has finished may stay unusable.
     qint64 archiveWaitBudgetMs = 60000;
+    // The working folder of the request under way (in the temporary
+    // "VoxelResult"): its estimate folder, the add-to-queue slice folder, the
+    // voxel image list and images and the engine's temporary files. Made by
+    // startSlice, removed with everything in it when the request ends.
+    std::unique_ptr<tes::log::RunFolder> runFolder;
 
 private:
     SliceDlgAid();
     void resetSendState();
+    // A folder of this request's own, directly in its run folder, or one
+    // directly in the temporary folder.
+    bool ownSliceFolder(const QString& folder) const;
     void withdrawQueuedJob(const char* refusalLine);
     void abortQueueTask();
     // One step of the streaming send; F is the printer's free MiB.

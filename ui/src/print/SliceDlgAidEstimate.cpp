@@ -54,6 +54,22 @@ void SliceDlgAid::startSlice(SliceAttr attr)
         PellMsgDlg::warning(MainWndPtr::get(), abortSliceMsg(AbortSliceDirMissing, QString()));
         return;
     }
+    // Every file of the request lies in a folder of its own: the folder
+    // names the file panel gives (seconds since the epoch) and the fixed
+    // voxel names are the same in a second window slicing meanwhile.
+    runFolder = std::make_unique<tes::log::RunFolder>(PathMgr::inst().voxelResultDir);
+    if (!runFolder->isValid()) {
+        observeFailure("SLICE_DIRECTORY_MISSING", PathMgr::inst().voxelResultDir, runFolder->error(), true);
+        runFolder.reset();
+        resetSendState();
+        PellMsgDlg::warning(MainWndPtr::get(), abortSliceMsg(AbortSliceDirMissing, QString()));
+        return;
+    }
+    const QDir run(runFolder->path());
+    if (attr.purpose == SlicePurposeEstimate && !attr.estimateFolder.isEmpty())
+        attr.estimateFolder = run.filePath(QFileInfo(attr.estimateFolder).fileName());
+    if (attr.estimateType == 2)
+        attr.realFolder = run.filePath(QFileInfo(attr.realFolder).fileName());
     sendAfterSlice = attr.sendAfterSlice;
     sendFileFlag = attr.sendFileFlag;
     if (attr.purpose == SlicePurposeEstimate) {
@@ -85,13 +101,14 @@ void SliceDlgAid::startSlice(SliceAttr attr)
     job.paths.resourceDir = paths.engineDir;
     setJobFolder(job, sliceFolder);
     job.paths.imageListJson.clear();
+    job.paths.workDir = runFolder->path();
     sendInfo.sliceDirectory = job.paths.outputDir;
 
     if (attr.purpose == SlicePurposeEstimate) {
         if (attr.estimateType == 2 || attr.estimateType == 3) {
             graph::PrxParam real = job;
             setJobFolder(real, attr.realFolder);
-            real.paths.imageListJson = Utils::joinPath(paths.voxelResultDir, QStringLiteral("imgResult.json"));
+            real.paths.imageListJson = run.filePath(QStringLiteral("imgResult.json"));
             real.taskId = attr.taskName;
             real.sliceConfig.color.actualLayerHeight = real.sliceConfig.precision.layerHeight;
             real.tzlSpace = 0;

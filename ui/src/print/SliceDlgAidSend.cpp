@@ -45,6 +45,8 @@ bool SliceDlgAid::tzlCompare(const QString& first, const QString& second)
 
 void SliceDlgAid::resetSendState()
 {
+    // The request is over: its working files go, whatever ended it.
+    runFolder.reset();
     sendInfo = SendLayerInfo();
     queueAddPut = false;
     queueAccepted = false;

@@ -1,7 +1,6 @@
 #include "print/SliceDlgAid.h"
 #include "print/SliceDlgAid_p.h"
 
-#include "back/PathMgr.h"
 #include "back/TextMgr.h"
 #include "core/GraphMgr.h"
 #include "overlay/MainWndPtr.h"
@@ -9,7 +8,6 @@
 #include "print/TaskAbortMgr.h"
 #include "task/TaskMgr.h"
 #include "util/PellMsgDlg.h"
-#include "util/Utils.h"
 
 #include <QDir>
 #include <QFile>
@@ -152,7 +150,7 @@ void SliceDlgAid::onTaskSliceFinished(TaskSliceBase* task)
         startSendFile(sliceFolder, sendFileFlag, false, QString());
         return;
     } else {
-        QDir(Utils::joinPath(PathMgr::inst().voxelResultDir, QStringLiteral("voxelImage"))).removeRecursively();
+        runFolder.reset();
         emit MainWndPtr::inst().emitSaveSliceInfo();
     }
     resetSendState();
@@ -216,10 +214,10 @@ void SliceDlgAid::deleteRealSliceInfo(SlicePurpose purpose)
 {
     if (purpose != sendInfo.slicePurpose)
         return;
-    // A streamed slice's folder is the program's own, in its temporary folder.
-    if (purpose != SlicePurposeQueue || directlyInTemp(sendInfo.sliceDirectory))
+    // A streamed slice's folder is the program's own, in its run's folder.
+    if (purpose != SlicePurposeQueue || ownSliceFolder(sendInfo.sliceDirectory))
         removeSliceFolder(sendInfo.sliceDirectory);
-    QDir(Utils::joinPath(PathMgr::inst().voxelResultDir, QStringLiteral("voxelImage"))).removeRecursively();
+    runFolder.reset();
 }
 
 QString SliceDlgAid::getRealSliceSavePath() const

@@ -9,7 +9,7 @@ using facadetest::managers;
 
 QStringList reportFolders()
 {
-    return QDir(PathMgr::inst().tempDir).entryList({"EstimateReport-*"}, QDir::Dirs | QDir::NoDotAndDotDot);
+    return QDir(PathMgr::inst().voxelResultDir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
 }
 
 // No models: the request fails at once with its message, the button comes

@@ -98,7 +98,7 @@ QStringList archivesOf(const QString& folder)
 
 QStringList reportFolders()
 {
-    return QDir(PathMgr::inst().tempDir).entryList({"EstimateReport-*"}, QDir::Dirs | QDir::NoDotAndDotDot);
+    return QDir(PathMgr::inst().voxelResultDir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
 }
 
 // The program's main window, once for the process, as start-up shows it.
@@ -271,11 +271,28 @@ protected:
         request.sendLayers = send;
         request.estimateType = estimateType;
         AppLinks::inst().startSlice(request);
+        // The request's own folder holds the estimate and the queue folder.
+        const SliceDlgAid& aid = SliceDlgAid::inst();
+        ASSERT_TRUE(aid.runFolder);
+        estimateFolder = aid.sendInfo.estimateFolder;
+        EXPECT_EQ(QFileInfo(estimateFolder).path(), aid.runFolder->path());
+        EXPECT_TRUE(QFileInfo(estimateFolder).isDir());
+        if (send)
+            sliceFolder = aid.realJob.paths.sliceDir;
+    }
+    // What the requests left in the temporary "VoxelResult": nothing once
+    // they are over (voxel images, image lists, engine blocks included).
+    // Nor is there a voxel folder shared by every run.
+    static QStringList runFolders()
+    {
+        EXPECT_FALSE(QFileInfo::exists(QDir(PathMgr::inst().tempDir).filePath("voxelResult")));
+        return QDir(PathMgr::inst().voxelResultDir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     }
 
     printertest::SimProgram sim;
     bool panelHeld = false;
     QString estimateFolder;
+    QString sliceFolder;
     QMetaObject::Connection estimateShown;
     std::unique_ptr<EstimatePrintDlg> dialog;
     EstimateValue estimate;
@@ -297,6 +314,7 @@ TEST_F(Road, AFinishedSliceIsCheckedAndImportedWhole)
     ASSERT_TRUE(QTest::qWaitFor([&] { return finished->seen; }, kEngineMs));
     EXPECT_EQ(finished->text, "Slice finished!");
     EXPECT_FALSE(QFileInfo::exists(estimateFolder));
+    EXPECT_EQ(runFolders(), QStringList());
 
     const QString taskFile = SliceOutput::taskFilePath(saved);
     const QStringList archives = archivesOf(saved);
@@ -407,7 +425,9 @@ TEST_F(Road, ASliceStreamsToThePrintersQueue)
     EXPECT_FALSE(QFileInfo::exists(folder));
     EXPECT_FALSE(QFileInfo::exists(SliceOutput::taskFilePath(folder)));
     EXPECT_FALSE(QFileInfo::exists(estimateFolder));
-    EXPECT_FALSE(QFileInfo::exists(QDir(PathMgr::inst().voxelResultDir).filePath("voxelImage")));
+    EXPECT_EQ(QFileInfo(sliceFolder).fileName(), QFileInfo(folder).fileName());
+    EXPECT_FALSE(QFileInfo::exists(sliceFolder));
+    EXPECT_EQ(runFolders(), QStringList());
     const auto ends = capture.events("slice.finished");
     ASSERT_FALSE(ends.isEmpty());
     EXPECT_EQ(ends.last()["outcome"].toString(), "success");
@@ -837,7 +857,8 @@ TEST(RoadShutdown, TheMainWindowsOrderStopsEverything)
         uitest::answerNextModal(QString(), 5000);
         EXPECT_FALSE(TaskSliceMgr::inst().isBusy());
         EXPECT_FALSE(TaskSliceMgr::reportInst()->isBusy());
-        EXPECT_TRUE(reportFolders().isEmpty());
+        // Neither the report's nor the stopped slice's working folder stays.
+        EXPECT_EQ(reportFolders(), QStringList());
         QTest::qWait(1000);
         EXPECT_EQ(collisions, atClose);
         EXPECT_FALSE(QFileInfo::exists(request.workFolder));

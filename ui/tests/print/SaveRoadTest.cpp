@@ -67,6 +67,11 @@ public:
         managers().log.resetScript();
         QDir(estimateFolder).removeRecursively();
     }
+    // No request's working folder is left in the temporary "VoxelResult".
+    static QStringList runFolders()
+    {
+        return QDir(PathMgr::inst().voxelResultDir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
     // What the file panel asks for.
     SliceAttr requestAttr() const
     {
@@ -84,7 +89,19 @@ public:
         const SliceAttr attr = requestAttr();
         const auto box = uitest::answerNextModal(QString());
         aid.startSlice(attr);
+        // The request works in a folder of its own: the estimate folder, the
+        // voxel image list and the engine's temporary files lie there.
+        EXPECT_TRUE(aid.runFolder && aid.runFolder->isValid());
+        if (!aid.runFolder)
+            return box;
+        const QString run = aid.runFolder->path();
+        EXPECT_EQ(QFileInfo(run).path(), PathMgr::inst().voxelResultDir);
+        estimateFolder = run + "/Estimate_" + stamp;
+        EXPECT_EQ(QDir::fromNativeSeparators(aid.sendInfo.estimateFolder), estimateFolder);
         EXPECT_TRUE(QFileInfo(estimateFolder).isDir());
+        EXPECT_EQ(aid.realJob.paths.imageListJson, run + "/imgResult.json");
+        EXPECT_EQ(aid.realJob.paths.workDir, run);
+        EXPECT_EQ(aid.pendingJob.paths.workDir, run);
         if (enginePassInfo)
             ziptest::writeFile(estimateFolder + "/passInfo.json", "{\"passInfo\":[1,2,3]}");
         emit GraphMgr::inst().modelThumbDoubleFinished();
@@ -116,6 +133,7 @@ TEST_F(SaveRoad, AFinishedSaveKeepsItsFolderAndDropsTheEstimate)
     EXPECT_EQ(passInfo.count(), 1);
     EXPECT_EQ(ziptest::readFile(aid.realJob.paths.colorJson), QByteArray("{\"passInfo\":[1,2,3]}"));
     EXPECT_FALSE(QFileInfo::exists(estimateFolder));
+    EXPECT_EQ(runFolders(), QStringList());
     EXPECT_TRUE(QFileInfo::exists(realFolder + "/cm-1.zip"));
     QSettings ini(SliceOutput::taskFilePath(realFolder), QSettings::IniFormat);
     EXPECT_EQ(ini.value("printtask/layers").toInt(), 2);
@@ -174,6 +192,7 @@ TEST_F(SaveRoad, AnAbortedSaveLosesItsFolderAFailedOneKeepsIt)
         EXPECT_EQ(passInfo.count(), 0); // no pass information, no cm.json
         EXPECT_EQ(QFileInfo::exists(realFolder), r.folderKept) << r.engine;
         EXPECT_FALSE(QFileInfo::exists(estimateFolder));
+        EXPECT_EQ(runFolders(), QStringList()) << r.engine;
     }
 }
 
@@ -227,6 +246,7 @@ TEST_F(SaveRoad, ASliceStoppedForTheCloseEndsWithoutABox)
         }
         EXPECT_FALSE(stopper.isClosingEnd()) << "the quiet end is over once the task has ended";
         EXPECT_FALSE(QFileInfo::exists(realFolder)) << "the stopped save is cleared all the same";
+        EXPECT_EQ(runFolders(), QStringList());
     }
 }
 
@@ -248,6 +268,7 @@ TEST_F(SaveRoad, AQueueFolderOutsideTheTemporaryFolderIsRefused)
     EXPECT_EQ(box->text, "Slice aborted: Slice data directory is not exists!");
     EXPECT_FALSE(QFileInfo::exists(QDir::cleanPath(attr.realFolder)));
     EXPECT_EQ(capture.events("slice.finished").last()["outcome"].toString(), "failed");
+    EXPECT_EQ(runFolders(), QStringList());
     emit GraphMgr::inst().modelThumbDoubleFinished(); // nothing is pending
     EXPECT_FALSE(TaskSliceMgr::inst().isBusy());
 }

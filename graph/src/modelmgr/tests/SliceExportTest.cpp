@@ -219,6 +219,7 @@ TEST_F(SliceExportTest, DitherJobRunsTheVoxelStepBeforeTheEngine)
     const QDir privateTemp(temp.path() + QStringLiteral("/.Tessaro-") + QString::number(::geteuid()));
     EXPECT_FALSE(privateTemp.exists(QStringLiteral("voxelResult")))
         << privateTemp.entryList(QDir::AllEntries | QDir::NoDotAndDotDot).join(' ').toStdString();
+    EXPECT_FALSE(QDir(dir->path()).exists(QStringLiteral("voxelResult")));
 }
 
 // The whole print-job road with the real engine: the manager writes the job
