@@ -133,5 +133,54 @@ TEST_F(FarPlacementTest, SeamsFarFromTheOriginAreMendedOnTheSurface)
     }
 }
 
+// Two 20 mm cubes through one another, 1 km out, where the float step is
+// 0.0625 mm: the default road unites them on voxels, and that rebuild holds
+// where the model lies, with no face collapsed there, instead of a result
+// the write-back must refuse.
+TEST_F(FarPlacementTest, AVoxelRebuildFarFromTheOriginHoldsAtThePlacement)
+{
+    const double far = 1000000.0 / std::sqrt(3.0);
+    brokenmesh::Mesh mesh;
+    const auto cube = [&](double lo, double size) {
+        const auto base = static_cast<std::uint32_t>(mesh.vertices.size());
+        for (int i = 0; i < 8; ++i)
+            mesh.vertices.push_back({static_cast<float>(far + lo + size * (i & 1)),
+                                     static_cast<float>(far + lo + size * ((i >> 1) & 1)),
+                                     static_cast<float>(-far + lo + size * ((i >> 2) & 1))});
+        const std::uint32_t quads[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4},
+                                           {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+        for (const auto& q : quads) {
+            mesh.triangles.push_back({base + q[0], base + q[1], base + q[2]});
+            mesh.triangles.push_back({base + q[0], base + q[2], base + q[3]});
+        }
+    };
+    cube(0.0, 20.0);
+    cube(10.0, 20.0);
+    const double volume = 2 * 8000.0 - 1000.0;
+    const QString in = dir->filePath(QStringLiteral("in.stl"));
+    ASSERT_TRUE(brokenmesh::writeStl(in.toStdString(), mesh));
+    auto model = load(in);
+    ASSERT_TRUE(model);
+    scene()->addModel(model, false);
+    RepairOptions options; // as the repair panel asks
+    ModelPtr asModel = model;
+    int done = 0;
+    QElapsedTimer clock;
+    clock.start();
+    const int code =
+        mgr->repairModelAuto(asModel, bramesh::HOLEFIX_MOD(0), 0.0f, done, nullptr, nullptr, options);
+    const qint64 ms = clock.elapsed();
+    const StlFacts facts = stlFacts(stlRoundTrip(*model->getModelMesh(), dir->filePath("out.stl")));
+    std::printf("[ far rebuild ] crossing cubes / 1 km diagonally / default: code %d, %zu triangles, %lld ms\n", code,
+                facts.triangles, static_cast<long long>(ms));
+    scene()->removeModel(model);
+    ASSERT_EQ(code, 0);
+    EXPECT_EQ(facts.badEdges, 0u) << "closed and consistently wound";
+    EXPECT_EQ(facts.degenerate, 0u) << "collapsed or zero-area faces";
+    EXPECT_EQ(facts.shells, 1u);
+    EXPECT_EQ(facts.crossingPairs, 0u);
+    EXPECT_NEAR(facts.volume, volume, 1e-2 * volume) << "outward, the union's volume";
+}
+
 } // namespace
 } // namespace graph::test
