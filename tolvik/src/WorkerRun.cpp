@@ -239,8 +239,8 @@ void RepairRun::prepareRequest()
 // A rebuild's faces are about a voxel across, some far narrower: on voxels
 // finer than a few steps of the float grid where the model lies, written
 // back there, its corners coincide or fall on one line by the thousand. The
-// rebuild (the library's and the component union) then takes voxels of
-// that many steps; a coarser spacing, asked for or the default, stays.
+// rebuild (the library's and the component union) then takes voxels eight
+// steps across; a coarser spacing, asked for or the default, stays.
 void RepairRun::keepRebuildOnTheGrid()
 {
     constexpr double kGridSteps = 8;
