@@ -228,10 +228,14 @@ int mendLocalCrossings(RepairPipelineHandle* handle, const repairwire::Mesh& mes
         }
         if (round == kRounds || crossing.empty() || !onlyCrossings(d))
             return 0;
+        // A ring that takes in every face leaves no surface to fill from:
+        // the mending has failed, the road goes on without it.
+        const repairwire::Mesh rest = without(current, grow(current, crossing, rings));
+        if (rest.indices.empty())
+            return 0;
         repairwire::Mesh filled;
         RepairDiagnosis f{};
-        if (const int status = mender.meshPass(without(current, grow(current, crossing, rings)), filled, f);
-            status != 0) {
+        if (const int status = mender.meshPass(rest, filled, f); status != 0) {
             if (stops(status))
                 return status;
             ++rings;

@@ -101,6 +101,7 @@ private:
     // The road's steps, in order; each returns the exit code to stop with,
     // or nothing to go on.
     void prepareRequest();
+    void keepRebuildOnTheGrid();
     std::optional<int> rebuildSheets();
     std::optional<int> tryMeshPass();
     std::optional<int> mendCrossings();
@@ -225,6 +226,7 @@ void RepairRun::prepareRequest()
     }
     options_.checkFlags = settings_.meshOnly ? 8 : 0;
     options_.gridStep = static_cast<float>(settings_.gridMm);
+    keepRebuildOnTheGrid();
     options_.progress = progress;
     options_.userData = &run_;
 
@@ -232,6 +234,25 @@ void RepairRun::prepareRequest()
          static_cast<double>(options_.voxelSpacing[0]), options_.appearanceMode, run_.budgetMs);
     if (options_.gridStep > 0)
         line("REPAIR_GRID grid_mm=%.9g\n", static_cast<double>(options_.gridStep));
+}
+
+// A rebuild's faces are about a voxel across, some far narrower: on voxels
+// finer than a few steps of the float grid where the model lies, written
+// back there, its corners coincide or fall on one line by the thousand. The
+// rebuild (the library's and the component union) then takes voxels eight
+// steps across; a coarser spacing, asked for or the default, stays.
+void RepairRun::keepRebuildOnTheGrid()
+{
+    constexpr double kGridSteps = 8;
+    if (options_.rebuildMode != 1 || !(options_.gridStep > 0))
+        return;
+    const double least = kGridSteps * options_.gridStep;
+    const double voxel = options_.voxelSpacing[0] > 0 ? options_.voxelSpacing[0] : 0.001 * diagonal(input_);
+    if (!(voxel < least))
+        return;
+    require(least <= largestFloat);
+    for (float& v : options_.voxelSpacing)
+        v = static_cast<float>(least);
 }
 
 // Step 4: sheets.

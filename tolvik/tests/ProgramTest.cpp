@@ -183,6 +183,46 @@ TEST_F(Worker, ARecentredSeamIsStitchedToTheGridOfItsPlacement)
     }
 }
 
+// A seamed cylinder 1 m out, sent re-centred. Without the grid of its
+// placement the mesh pass stitches only part of its seams and leaves faces
+// crossing, whose mending on the surface widens its ring until nothing is
+// left to fill from: that attempt fails, and each road ends as it would
+// without it (the rebuild's result, or the refusal naming what is left),
+// never with the invalid data of an empty mesh. Given the grid, both roads
+// stitch it on the surface.
+TEST_F(Worker, AValidMeshEndsWithAResultOrARealCause)
+{
+    const QString in = dataFile("repair/seam-cylinder-1m-off.mesh");
+    const struct
+    {
+        const char* name;
+        QStringList extra;
+        int exitCode;
+        std::size_t triangles; // 0: not checked
+    } cases[] = {
+        {"default road without the grid", {}, 0, 0},
+        {"mesh road without the grid", {"--mesh-only"}, 6, 0},
+        {"default road with the grid", {"--grid-mm", "6.1e-5"}, 0, 480},
+        {"mesh road with the grid", {"--mesh-only", "--grid-mm", "6.1e-5"}, 0, 480},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(path("out.vmr"));
+        const WorkerResult r = runWorker(QStringList{in, path("out.vmr")} + c.extra);
+        ASSERT_TRUE(r.finished);
+        EXPECT_FALSE(r.err.contains("Invalid repair mesh data")) << r.err.toStdString();
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.err.toStdString();
+        if (r.exitCode != 0) {
+            EXPECT_TRUE(r.err.contains("Left: ")) << r.err.toStdString();
+            continue;
+        }
+        const repairwire::Mesh out = output();
+        if (c.triangles != 0)
+            EXPECT_EQ(out.indices.size() / 3, c.triangles);
+        expectClosed(out);
+    }
+}
+
 TEST_F(Worker, HoledCubeIsRepairedAndClosed)
 {
     repairwire::Mesh holed = box(10);

@@ -723,6 +723,11 @@ std::vector<Case> cases()
         for (std::size_t k = 0; k < r.positions.size(); ++k)
             r.positions[k] += 700.0f;
         table.push_back({"rotated coarse top on fine sides far out", r, 1000, 1, false, true, 110});
+        // 1 km out a step is 0.0625 mm: the 10 mm box spans 160 steps, and
+        // its own rounding there moves the volume by up to a few percent.
+        for (std::size_t k = 0; k < r.positions.size(); ++k)
+            r.positions[k] = static_cast<float>(double(r.positions[k]) - 700.0 + 1000000.0);
+        table.push_back({"rotated coarse top on fine sides 1 km out", r, 1000, 1, false, true, 110, false, 0.03});
     }
     return table;
 }
@@ -1092,6 +1097,7 @@ TEST_F(Roads, ClassicRoadRepairsOrLeavesItsDefectsNamed)
         {"coarse top on fine sides", kSeamRun},
         {"rotated coarse top on fine sides", kSeamRun},
         {"rotated coarse top on fine sides far out", kSeamRun},
+        {"rotated coarse top on fine sides 1 km out", kSeamRun},
         {"C-shaped hole around a tongue of surface", kLeftOpen},
         {"C-shaped hole on a sphere", ""},
         {"C-shaped hole beside repeated faces", kLeftOpen},

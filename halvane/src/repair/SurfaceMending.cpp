@@ -522,8 +522,8 @@ public:
         std::uint32_t face, a, b; // the face runs from a to b
     };
 
-    TJunctionStitch(MeshData& mesh, double tolerance)
-        : m_mesh(mesh), m_tolerance(tolerance), m_inside(64 * tolerance)
+    TJunctionStitch(MeshData& mesh, double tolerance, double inside)
+        : m_mesh(mesh), m_tolerance(tolerance), m_inside(inside)
     {
     }
 
@@ -714,10 +714,17 @@ double floatGridTolerance(const MeshData& mesh)
 }
 
 // known: the mesh's edge uses when already sorted (null otherwise).
-std::uint64_t stitchTJunctions(
-    MeshData& mesh, double tolerance, std::vector<std::uint32_t>* origin, const EdgeUses* known)
+// hair: the weld's tolerance at the model's size; floatGrid: a few steps of
+// the float grid where the model lies. A vertex counts as on an edge within
+// the larger of the two; near an end it is a copy left unwelded. Far out a
+// step is a sizeable share of a small part (0.0625 mm 1 km out), so the
+// ends' margin is a few grid tolerances, not many, or every seam vertex of
+// a part a few hundred steps across falls inside it.
+std::uint64_t stitchTJunctions(MeshData& mesh, double hair, double floatGrid, std::vector<std::uint32_t>* origin,
+    const EdgeUses* known)
 {
-    return TJunctionStitch(mesh, tolerance).run(origin, known);
+    const double inside = std::max(64 * hair, 4 * floatGrid);
+    return TJunctionStitch(mesh, std::max(hair, floatGrid), inside).run(origin, known);
 }
 
 // Where more than two faces meet on an edge, or the faces around a vertex
@@ -1032,8 +1039,7 @@ SurfaceMendStats mendSurface(MeshData& mesh, std::vector<std::uint32_t>* faceOri
     bool usesValid = stats.strayFaces + stats.finFaces + standing == 0;
     // A mesh re-centred from far out keeps the seams its own grid left there.
     const double floatGrid = std::max(floatGridTolerance(mesh), 4.0 * gridStep);
-    stats.edgeSplits =
-        stitchTJunctions(mesh, std::max(tolerance, floatGrid), faceOrigin, usesValid ? &uses : nullptr);
+    stats.edgeSplits = stitchTJunctions(mesh, tolerance, floatGrid, faceOrigin, usesValid ? &uses : nullptr);
     usesValid = usesValid && stats.edgeSplits == 0;
     // The rims and the sheet split read the same uses: counted once for both.
     if (!usesValid) {
