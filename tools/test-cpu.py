@@ -80,6 +80,8 @@ def run_pool(jobs, items, start, on_done):
 
 
 def measure(args):
+    # As tools/test.sh runs the tests.
+    os.environ.setdefault("OMP_WAIT_POLICY", "passive")
     tests = load_tests(args.build, args.label)
     # Longest first, as ctest orders a run with cost data.
     cost = {}

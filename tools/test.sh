@@ -27,6 +27,10 @@ scratch=$(mktemp -d "${TMPDIR:-/tmp}/tessaro-tests.XXXXXX")
 chmod 700 "$scratch"
 trap 'rm -rf "$scratch"' EXIT
 mkdir -p "$scratch/home" "$scratch/tmp"
+# OpenMP's idle threads spin before they sleep, taking the processor from the
+# tests beside them; the program starts the engine with the passive policy
+# too. Waiting only: every result stays the same. tools/test-cpu.py does the same.
+export OMP_WAIT_POLICY=${OMP_WAIT_POLICY:-passive}
 
 # No reruns: a test that fails once is a fault to see, not to hide.
 # own-screen.sh lets Xvfb pick its own free display (-noreset: when the last
