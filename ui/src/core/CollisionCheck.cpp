@@ -188,10 +188,12 @@ void CollisionCheck::run()
             ++started;
         }
         // A check of models of millions of triangles takes seconds; the
-        // shutdown must not wait for one nobody will see.
-        GraphMgr::inst().collisionCheck(work, [this] {
+        // shutdown must not wait for one nobody will see, nor a newer
+        // request (the scene has changed since) for one whose result would
+        // be dropped.
+        GraphMgr::inst().collisionCheck(work, [this, r] {
             QMutexLocker lock(&mutex);
-            return stopping;
+            return stopping || revision != r;
         });
         CollisionResult result;
         for (const graph::CollisionInfo& info : work)

@@ -259,3 +259,65 @@ TEST_F(Placement, TheBatchPlacesEveryFileWhereOneAtATimeDoes)
     }
     EXPECT_EQ(spots[0], spots[1]);
 }
+
+TEST_F(Placement, TheOverlapNoticeFollowsTheFinalPlacement)
+{
+    // Twelve spheres loaded together stand at the tray centre: the notice
+    // names all twelve. Once laid out apart it names what the collision rule
+    // names on the placed tray, here nothing, and goes away.
+    countFromNowOn();
+    const QStringList paths = spheres({10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30, 11});
+    QStringList atTheCentre;
+    QSignalSpy finished(LoadDlgMgr::inst().loadFileTask(), &TaskLoadFile::loadFinished);
+    auto options = uitest::onNextModal([&](QWidget* dialog) {
+        auto* confirm = dynamic_cast<ModelConfirmDlg*>(dialog);
+        if (!confirm) {
+            uitest::pressEscape(dialog);
+            return;
+        }
+        QTest::qWaitFor([] { return CollisionCheck::inst().isAnswered(); }, 120000);
+        atTheCentre = notice();
+        QTest::mouseClick(confirm->okButton(), Qt::LeftButton);
+    });
+    ASSERT_TRUE(LoadDlgMgr::inst().loadFile(paths, false));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return options->seen; }, 60000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return !TaskMgr::inst().isBusy(); }, 60000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return CollisionCheck::inst().isAnswered(); }, 120000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(atTheCentre.size(), paths.size()) << atTheCentre.join(QLatin1Char(',')).toStdString();
+    const QStringList byTheRule = overlappingByTheRule();
+    QStringList told = notice();
+    told.sort();
+    EXPECT_EQ(told, byTheRule);
+    EXPECT_TRUE(told.isEmpty()) << told.join(QLatin1Char(',')).toStdString();
+    EXPECT_FALSE(menu->promptCentre()->overlapWidget()->isVisible());
+}
+
+TEST_F(Placement, TheOverlapRuleCountsSupportMargins)
+{
+    // With supports on, two models overlap when their support boxes (each
+    // model's box widened by its support margin) meet in x and y: two 20 mm
+    // spheres 21 mm apart along both axes, whose boxes are a millimetre
+    // apart and whose surfaces are 9.7 mm apart, are told as overlapping.
+    countFromNowOn();
+    graph::ModelPtrs a, b;
+    ASSERT_EQ(wstest::facadeLoad(wstest::writeSphere(dir.filePath(QStringLiteral("a.stl")), 20, 24, 12, 0, 0), a), 0);
+    ASSERT_EQ(wstest::facadeLoad(wstest::writeSphere(dir.filePath(QStringLiteral("b.stl")), 20, 24, 12, 21, 21), b),
+              0);
+    ASSERT_TRUE(QTest::qWaitFor([] { return CollisionCheck::inst().isAnswered(); }, 120000));
+    QCoreApplication::processEvents();
+    const bramesh::AABB& p = a.front()->aabb();
+    const bramesh::AABB& q = b.front()->aabb();
+    ASSERT_LT(p.max.x, q.min.x);
+    ASSERT_LT(p.max.y, q.min.y);
+    std::vector<graph::CollisionInfo> records;
+    GraphMgr::inst().collisionModelInfos(records);
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_TRUE(records[0].useCheckBox && records[1].useCheckBox) << "supports are off in the test profile";
+    EXPECT_TRUE(records[0].checkBox.intersectAndContain_2D(records[1].checkBox));
+    EXPECT_EQ(overlappingByTheRule(), (QStringList{GraphMgr::inst().getModelName(a.front()),
+                                                   GraphMgr::inst().getModelName(b.front())}));
+    QStringList told = notice();
+    told.sort();
+    EXPECT_EQ(told, overlappingByTheRule());
+}
