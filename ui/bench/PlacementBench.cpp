@@ -50,6 +50,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -171,6 +172,18 @@ int main(int argc, char** argv)
         QTest::qWait(200);
     };
 
+    // After a placement: when the next frame was on the screen, when the
+    // collision check had answered (and what its answer repaints).
+    const auto drawnAndChecked = [&] {
+        const int before = frames;
+        QTest::qWaitFor([&] { return frames > before; }, 600000);
+        const auto shown = Clock::now();
+        QTest::qWaitFor([&] { return check.isAnswered(); }, 1800000);
+        const auto checked = Clock::now();
+        QTest::qWait(300);
+        return std::make_pair(shown, checked);
+    };
+
     std::printf("machine load: %s\n", qPrintable(QString::fromLatin1([] {
                     QFile f(QStringLiteral("/proc/loadavg"));
                     return f.open(QIODevice::ReadOnly) ? f.readAll().trimmed() : QByteArray();
@@ -226,12 +239,7 @@ int main(int argc, char** argv)
                 QMetaObject::invokeMethod(qApp, [&marker] { marker = true; }, Qt::QueuedConnection);
                 QTest::qWaitFor([&] { return marker; }, 1800000);
                 const auto placed = Clock::now();
-                const int framesPlaced = frames;
-                QTest::qWaitFor([&] { return frames > framesPlaced; }, 600000);
-                const auto shown = Clock::now();
-                QTest::qWaitFor([&] { return check.isAnswered(); }, 1800000);
-                const auto checked = Clock::now();
-                QTest::qWait(300);
+                const auto [shown, checked] = drawnAndChecked();
                 graph::ModelPtrs models;
                 graph.getModelList(models);
                 std::vector<Sphere> spheres;
@@ -278,12 +286,7 @@ int main(int argc, char** argv)
             else
                 LoadDlgMgr::placeLoadedLists(lists);
             const auto placed = Clock::now();
-            const int framesPlaced = frames;
-            QTest::qWaitFor([&] { return frames > framesPlaced; }, 600000);
-            const auto shown = Clock::now();
-            QTest::qWaitFor([&] { return check.isAnswered(); }, 1800000);
-            const auto checked = Clock::now();
-            QTest::qWait(300); // what the answer repaints
+            const auto [shown, checked] = drawnAndChecked();
             const QStringList notice = prompt->collisionInfo().warn ? prompt->collisionInfo().names : QStringList();
             std::printf("%-6d %-6s %9.2f %9.2f %9.2f %8d %8d %9llu %7llu  [%s] / [%s]\n", n, qPrintable(mode),
                         since(start, placed), since(start, shown), since(start, checked), frames - frames0,

@@ -375,7 +375,7 @@ void LoadDlgMgr::checkModelsAfterLoad(const graph::ModelPtrs& models)
 namespace {
 int placementProgressDelay = 500;
 // How often the placement of many files lets the window answer.
-constexpr qint64 kPlacementAnswerMs = 100;
+constexpr qint64 kPlacementAnswerMs = 250;
 } // namespace
 
 void LoadDlgMgr::setPlacementProgressDelay(int ms)
@@ -404,7 +404,7 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() != QEvent::Hide || !watched->isWidgetType() || watched == m_progress)
+        if (!m_progress || event->type() != QEvent::Hide || !watched->isWidgetType() || watched == m_progress)
             return false;
         const auto* box = static_cast<QWidget*>(watched);
         if (!box->isWindow() || !box->isModal())

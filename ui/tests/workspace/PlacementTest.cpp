@@ -23,11 +23,9 @@
 #include <QOpenGLWidget>
 #include <QProgressBar>
 #include <QProgressDialog>
-#include <QPushButton>
 #include <QSignalSpy>
 #include <QTimer>
 
-#include <cmath>
 
 using wstest::InMainWindow;
 
@@ -62,44 +60,17 @@ protected:
                                          diameters[i], 24, 12);
         return paths;
     }
-    // One load of all paths, OK in the options dialog; `during` runs on
-    // the first sight of the placement's progress. Returns when the load,
-    // the placement and the collision check after it are over.
-    void loadAndPlace(const QStringList& paths, std::function<void(QProgressDialog*)> during = {})
+    // Each file loaded on its own where it stands (no placement), one list
+    // per file and then the whole run, as the after-load step hands them over.
+    void loadUnplaced(const QStringList& paths, std::vector<graph::ModelPtrs>& lists, graph::ModelPtrs& all)
     {
-        QSignalSpy finished(LoadDlgMgr::inst().loadFileTask(), &TaskLoadFile::loadFinished);
-        auto options = uitest::onNextModal([this](QWidget* dialog) {
-            auto* confirm = dynamic_cast<ModelConfirmDlg*>(dialog);
-            if (!confirm) {
-                uitest::pressEscape(dialog);
-                return;
-            }
-            // What the load itself drew and checked is not the placement's.
-            atOk = counts();
-            QTest::mouseClick(confirm->okButton(), Qt::LeftButton);
-        });
-        QTimer user;
-        user.setInterval(0);
-        QObject::connect(&user, &QTimer::timeout, [&] {
-            for (QWidget* w : QApplication::topLevelWidgets()) {
-                if (auto* p = qobject_cast<QProgressDialog*>(w); p && p->isVisible()) {
-                    user.stop();
-                    if (during)
-                        during(p);
-                    return;
-                }
-            }
-        });
-        user.start();
-        ASSERT_TRUE(LoadDlgMgr::inst().loadFile(paths, false));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return options->seen; }, 60000));
-        user.stop();
-        ASSERT_TRUE(QTest::qWaitFor([] { return !TaskMgr::inst().isBusy(); }, 60000));
-        ASSERT_TRUE(QTest::qWaitFor([] { return CollisionCheck::inst().isAnswered(); }, 120000));
-        // The answer's own repaint.
-        const int before = frames;
-        QTest::qWaitFor([&] { return frames > before; }, 2000);
-        QCoreApplication::processEvents();
+        for (const QString& path : paths) {
+            graph::ModelPtrs models;
+            ASSERT_EQ(wstest::facadeLoad(path, models), 0);
+            lists.push_back(models);
+            all.insert(all.end(), models.begin(), models.end());
+        }
+        lists.push_back(all);
     }
     struct Counts
     {
@@ -141,7 +112,6 @@ protected:
 
     int frames = 0;
     int trayPictures = 0;
-    Counts atOk;
 };
 
 } // namespace
@@ -157,13 +127,7 @@ TEST_F(Placement, ManyFilesAreDrawnPicturedAndCheckedOnce)
     const QStringList paths = spheres({10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30, 11});
     std::vector<graph::ModelPtrs> lists;
     graph::ModelPtrs all;
-    for (const QString& path : paths) {
-        graph::ModelPtrs models;
-        ASSERT_EQ(wstest::facadeLoad(path, models), 0);
-        lists.push_back(models);
-        all.insert(all.end(), models.begin(), models.end());
-    }
-    lists.push_back(all);
+    ASSERT_NO_FATAL_FAILURE(loadUnplaced(paths, lists, all));
     // What the loads drew, pictured and checked is not the placement's.
     ASSERT_TRUE(QTest::qWaitFor([] { return CollisionCheck::inst().isAnswered(); }, 120000));
     const int drawn = frames;
@@ -239,13 +203,7 @@ TEST_F(Placement, TheBatchPlacesEveryFileWhereOneAtATimeDoes)
         wstest::resetScene();
         std::vector<graph::ModelPtrs> lists;
         graph::ModelPtrs all;
-        for (const QString& path : paths) {
-            graph::ModelPtrs models;
-            ASSERT_EQ(wstest::facadeLoad(path, models), 0);
-            lists.push_back(models);
-            all.insert(all.end(), models.begin(), models.end());
-        }
-        lists.push_back(all);
+        ASSERT_NO_FATAL_FAILURE(loadUnplaced(paths, lists, all));
         if (way == 0) {
             for (const graph::ModelPtrs& list : lists)
                 LoadDlgMgr::onModelLoaded(list);
