@@ -233,6 +233,25 @@ TEST_F(Collision, ExitReturnsFalseWhileACheckIsHeld)
 
 // A long check (models of millions of triangles) ends as soon as the
 // shutdown asks, not when its work is done.
+TEST_F(Collision, ANewerRequestStopsALongCheckInTheMiddle)
+{
+    // A check whose result would be dropped (the scene changed since its
+    // snapshot) gives way to the newer one at once.
+    m->scene->longChecksStopped = 0;
+    m->scene->longCheckEnd = false;
+    m->scene->longCheck = true;
+    const int before = m->scene->computations;
+    CollisionCheck::inst().needCheck();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m->scene->computations > before; }, uitest::kEventWaitMs));
+    m->scene->longCheck = false;
+    CollisionCheck::inst().needCheck();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ended() > 0; }, uitest::kEventWaitMs));
+    m->scene->longCheckEnd = true;
+    EXPECT_EQ(m->scene->longChecksStopped, 1);
+    EXPECT_EQ(ended(), 1);
+    EXPECT_TRUE(CollisionCheck::inst().isAnswered());
+}
+
 TEST_F(Collision, ExitStopsALongCheckInTheMiddle)
 {
     m->scene->longChecksStopped = 0;
