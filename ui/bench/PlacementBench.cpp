@@ -15,6 +15,7 @@
 // Environment: PLACEMENT_MODES ("before after load" by default; "load" is
 // the user's way: one load of all files, OK in the options dialog).
 
+#include "BenchHome.h"
 #include "TestSupport.h"
 #include "WorkspaceFixture.h"
 
@@ -127,13 +128,9 @@ QStringList reallyOverlapping(const std::vector<Sphere>& spheres)
 
 int main(int argc, char** argv)
 {
-    auto* scratch = new uitest::ScratchHome(); // outlives the process' singletons
-    if (!scratch->isValid() ||
-        !scratch->writeConfig("version=tesx1.0\n[general_]\nlanguage=en_US\nfontSize=1\nautoCheckUpdate=false\n"
-                              "serverUrls=http://127.0.0.1:9/\n"))
+    uitest::ScratchHome* scratch = uibench::benchHome();
+    if (!scratch)
         return 2;
-    QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
-    QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     std::vector<int> counts;
     for (int i = 1; i < argc; ++i)
