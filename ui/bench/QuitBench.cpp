@@ -11,6 +11,7 @@
 // Usage (under Xvfb): quit_bench [triangles, default 1500000]
 
 #include "SimProgram.h"
+#include "BenchHome.h"
 #include "TestSupport.h"
 #include "WorkspaceFixture.h"
 
@@ -117,13 +118,9 @@ void noteShutdown(QtMsgType type, const QMessageLogContext& context, const QStri
 
 int main(int argc, char** argv)
 {
-    auto* scratch = new uitest::ScratchHome(); // outlives the process' singletons
-    if (!scratch->isValid() ||
-        !scratch->writeConfig("version=tesx1.0\n[general_]\nlanguage=en_US\nfontSize=1\nautoCheckUpdate=false\n"
-                              "serverUrls=http://127.0.0.1:9/\n"))
+    uitest::ScratchHome* scratch = uibench::benchHome();
+    if (!scratch)
         return 2;
-    QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
-    QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     const long triangles = argc > 1 ? std::max(1000L, std::stol(argv[1])) : 1500000L;
     wstest::view();

@@ -11,6 +11,7 @@
 //
 // Usage (under Xvfb): repair_lag_bench [plates, default 12]
 
+#include "BenchHome.h"
 #include "TestSupport.h"
 #include "WorkspaceFixture.h"
 
@@ -334,13 +335,9 @@ void timedClick(const char* what, QPushButton* button, const graph::ModelPtr& mo
 
 int main(int argc, char** argv)
 {
-    auto* scratch = new uitest::ScratchHome(); // outlives the process' singletons
-    if (!scratch->isValid() ||
-        !scratch->writeConfig("version=tesx1.0\n[general_]\nlanguage=en_US\nfontSize=1\nautoCheckUpdate=false\n"
-                              "serverUrls=http://127.0.0.1:9/\n"))
+    uitest::ScratchHome* scratch = uibench::benchHome();
+    if (!scratch)
         return 2;
-    QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
-    QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     const int plates = argc > 1 ? std::max(1, std::stoi(argv[1])) : 12;
     wstest::view();

@@ -83,12 +83,22 @@ void CollisionCheck::needCheck()
         if (stopping)
             return;
         r = ++revision;
+        ++requests;
         pending = false;
     }
     if (QThread::currentThread() == thread())
         prepareCheck(r);
     else
         QMetaObject::invokeMethod(this, [this, r] { prepareCheck(r); }, Qt::QueuedConnection);
+}
+
+void CollisionCheck::dropResults()
+{
+    QMutexLocker lock(&mutex);
+    if (stopping)
+        return;
+    ++revision;
+    pending = false;
 }
 
 bool CollisionCheck::exit(int milliseconds)
@@ -107,6 +117,24 @@ bool CollisionCheck::exit(int milliseconds)
         }
     }
     return wait(QDeadlineTimer(milliseconds));
+}
+
+quint64 CollisionCheck::requestCount()
+{
+    QMutexLocker lock(&mutex);
+    return requests;
+}
+
+quint64 CollisionCheck::checksStarted()
+{
+    QMutexLocker lock(&mutex);
+    return started;
+}
+
+bool CollisionCheck::isAnswered()
+{
+    QMutexLocker lock(&mutex);
+    return answered == revision;
 }
 
 void CollisionCheck::prepareCheck(quint64 r)
@@ -157,12 +185,15 @@ void CollisionCheck::run()
             r = revision;
             pending = false;
             checking = true;
+            ++started;
         }
         // A check of models of millions of triangles takes seconds; the
-        // shutdown must not wait for one nobody will see.
-        GraphMgr::inst().collisionCheck(work, [this] {
+        // shutdown must not wait for one nobody will see, nor a newer
+        // request (the scene has changed since) for one whose result would
+        // be dropped.
+        GraphMgr::inst().collisionCheck(work, [this, r] {
             QMutexLocker lock(&mutex);
-            return stopping;
+            return stopping || revision != r;
         });
         CollisionResult result;
         for (const graph::CollisionInfo& info : work)
@@ -204,6 +235,7 @@ void CollisionCheck::onCheckEnded(quint64 r, const CollisionResult& result)
         if (stopping || r != revision)
             return;
         GraphMgr::inst().applyModelCollision(result);
+        answered = r;
     }
     GraphMgr::inst().notifyModelCollision(result);
 }

@@ -26,8 +26,18 @@ public:
 
     // Any thread.
     void needCheck();
+    // Any thread. The scene is about to change many times over (one load's
+    // placement): a check under way and a snapshot waiting are dropped, and
+    // nothing is checked until the next needCheck.
+    void dropResults();
     // GUI thread: stops for good; false when the thread did not end in time.
     bool exit(int milliseconds);
+    // Any thread. Requests made so far, checks the worker started, and
+    // whether the newest request has been answered (for the benchmarks and
+    // the tests that count the checks of one edit).
+    quint64 requestCount();
+    quint64 checksStarted();
+    bool isAnswered();
 
 signals:
     void checkEnded(quint64 revision, CollisionResult result);
@@ -44,6 +54,9 @@ private:
     bool pending = false;
     bool checking = false; // the worker is inside the check
     quint64 revision = 0;
+    quint64 answered = 0; // revision of the result applied last
+    quint64 requests = 0;
+    quint64 started = 0;
     std::vector<graph::CollisionInfo> inputInfos;
     graph::TrayPtr inputTray;
     QMutex mutex;

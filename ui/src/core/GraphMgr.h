@@ -204,6 +204,15 @@ public:
     void centerAndPlatformModelList2(const graph::ModelPtrs& models);
     void putModelInViewport(const graph::ModelPtrs& models);
     void layoutModelList(const graph::ModelPtrs& models);
+    // One load's files: each list in turn centred and laid out beside those
+    // placed before it, with the manager calls centerAndPlatformModelList and
+    // layoutModelList make; `next(k)` is asked before list k and false stops.
+    // Instead of every list's signals, once at the end: when anything moved a
+    // collision check, projStateUpdated, modelsContourChanged (the models
+    // laid out) and sceneUpdated; then trayImageChanged. Checks under way
+    // when it starts are dropped. Returns the number of lists placed.
+    std::size_t layoutModelLists(const std::vector<graph::ModelPtrs>& lists,
+                                 const std::function<bool(std::size_t)>& next);
     void levelModel(const graph::ModelPtr& model);
     int layoutAllModel(float spacing, bool pickedOnly, graph::LayoutMethod method, const bramesh::AABB& region,
                        graph::ProgressCallback progress, void* user);

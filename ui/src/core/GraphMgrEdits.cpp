@@ -2,6 +2,7 @@
 #include "core/GraphMgr_p.h"
 
 #include "back/ConfigMgr.h"
+#include "core/CollisionCheck.h"
 
 #include <graph/EditManager.h>
 #include <graph/ModelGroup.h>
@@ -111,6 +112,39 @@ void GraphMgr::layoutModelList(const graph::ModelPtrs& models)
         notify(*this, {Change::Check, Change::ProjState, Change::ModelsContour, Change::SceneUpdated}, models);
     }
     emit trayImageChanged();
+}
+
+std::size_t GraphMgr::layoutModelLists(const std::vector<graph::ModelPtrs>& lists,
+                                       const std::function<bool(std::size_t)>& next)
+{
+    // Per list the view would repaint the whole tray, the tray pictures be
+    // drawn again and the collision check start over: work that grows with
+    // the square of the file count, for pictures nobody sees.
+    CollisionCheck::inst().dropResults();
+    const graph::SupportBoundary boundary = ConfigMgr::getSupportBoundary();
+    bool moved = false;
+    graph::ModelPtrs laidOut;
+    std::set<graph::ModelPtr> seen;
+    std::size_t placed = 0;
+    for (; placed < lists.size(); ++placed) {
+        if (next && !next(placed))
+            break;
+        const graph::ModelPtrs& models = lists[placed];
+        moved |= m_editMgr->centerAndPlatformModel(models);
+        m_sceneMgr->updateSupportOffsets(boundary);
+        if (m_editMgr->layoutModel(models) != 0)
+            continue;
+        moved = true;
+        for (const graph::ModelPtr& model : models) {
+            if (seen.insert(model).second)
+                laidOut.push_back(model);
+        }
+    }
+    if (moved)
+        notify(*this, {Change::Check, Change::ProjState, Change::ModelsContour, Change::SceneUpdated}, laidOut);
+    if (placed > 0)
+        emit trayImageChanged();
+    return placed;
 }
 
 void GraphMgr::levelModel(const graph::ModelPtr& model)

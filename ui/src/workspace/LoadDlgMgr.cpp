@@ -17,12 +17,15 @@
 
 #include <algorithm>
 
+#include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMetaObject>
 #include <QPointer>
+#include <QProgressBar>
 #include <QProgressDialog>
 
 namespace {
@@ -371,6 +374,8 @@ void LoadDlgMgr::checkModelsAfterLoad(const graph::ModelPtrs& models)
 
 namespace {
 int placementProgressDelay = 500;
+// How often the placement of many files lets the window answer.
+constexpr qint64 kPlacementAnswerMs = 250;
 } // namespace
 
 void LoadDlgMgr::setPlacementProgressDelay(int ms)
@@ -378,18 +383,78 @@ void LoadDlgMgr::setPlacementProgressDelay(int ms)
     placementProgressDelay = ms;
 }
 
+namespace {
+
+// While the placement's progress stands, a question of the program's own
+// (the one to save changes, when Quit was asked) may come and go over it.
+// Closing such a box hands the keyboard to no window or to the window the
+// progress blocks, and the shortcuts (Quit again) would go unheard until the
+// placement ended: the progress takes the keyboard back, as the window would
+// outside a placement.
+class KeyboardBack : public QObject
+{
+public:
+    explicit KeyboardBack(QWidget* progress)
+        : m_progress(progress)
+    {
+        qApp->installEventFilter(this);
+    }
+    ~KeyboardBack() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (!m_progress || event->type() != QEvent::Hide || !watched->isWidgetType() || watched == m_progress)
+            return false;
+        const auto* box = static_cast<QWidget*>(watched);
+        if (!box->isWindow() || !box->isModal())
+            return false;
+        QMetaObject::invokeMethod(
+            m_progress,
+            [progress = m_progress] {
+                QWidget* active = QApplication::activeWindow();
+                if (progress && progress->isVisible() && QApplication::activeModalWidget() == progress &&
+                    active != progress && (!active || active == progress->parentWidget()))
+                    progress->activateWindow();
+            },
+            Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_progress;
+};
+
+// The program's bars are thin lines without text; this one shows its
+// percentage inside it, so it is as tall as its text.
+QProgressBar* percentBar(QWidget* parent)
+{
+    auto* bar = new QProgressBar(parent);
+    bar->ensurePolished();
+    const int height = bar->fontMetrics().height() + 6;
+    bar->setStyleSheet(QStringLiteral("QProgressBar{min-height:%1px;max-height:%1px;background-color:#d8d8d8;"
+                                      "border:none;border-radius:3px;text-align:center;}"
+                                      "QProgressBar::chunk{background-color:#2ec377;border-radius:3px;}")
+                           .arg(height));
+    return bar;
+}
+
+} // namespace
+
 void LoadDlgMgr::placeLoadedLists(const std::vector<graph::ModelPtrs>& lists)
 {
-    if (lists.size() < 2) {
+    if (lists.size() < 2 || !ConfigMgr::general().autoLayoutToPlatform) {
         for (const graph::ModelPtrs& list : lists)
             onModelLoaded(list);
         return;
     }
     // Hundreds of files take a while to place one after the other. Past a
-    // moment a progress shows; while it does the window keeps painting,
+    // moment a progress shows; while it does the window keeps answering,
     // Cancel leaves the files not placed yet where they are, and the window's
-    // own shortcuts (Quit among them) stay at hand. The dialog lives on the
-    // heap: closing the window may take its children with it.
+    // own shortcuts (Quit among them) stay at hand. The scene is drawn, its
+    // tray pictures made and its collisions checked once, at the end; the
+    // window answers a few times a second, not after every file. The dialog
+    // lives on the heap: closing the window may take its children with it.
     QPointer<QWidget> window = MainWndPtr::get();
     QPointer<QProgressDialog> progress =
         new QProgressDialog(TextMgr::get(TextId::AutoLayout), TextMgr::get(TextId::Cancel), 0,
@@ -398,17 +463,22 @@ void LoadDlgMgr::placeLoadedLists(const std::vector<graph::ModelPtrs>& lists)
     progress->setMinimumDuration(placementProgressDelay);
     progress->setAutoClose(false);
     progress->setAutoReset(false);
+    progress->setBar(percentBar(progress));
     if (window)
         progress->addActions(window->actions());
     const bool hadWindow = window != nullptr;
-    for (std::size_t k = 0; k < lists.size(); ++k) {
-        if (!progress)
-            break;
-        progress->setValue(static_cast<int>(k));
-        if (!progress || progress->wasCanceled() || (hadWindow && (!window || !window->isVisible())))
-            break;
-        onModelLoaded(lists[k]);
-    }
+    const KeyboardBack keyboard(progress);
+    // A progress asked to show at once answers at every file.
+    const qint64 answerMs = std::min<qint64>(placementProgressDelay, kPlacementAnswerMs);
+    QElapsedTimer sinceAnswer;
+    sinceAnswer.start();
+    GraphMgr::inst().layoutModelLists(lists, [&](std::size_t k) {
+        if (progress && (k == 0 || sinceAnswer.elapsed() >= answerMs)) {
+            progress->setValue(static_cast<int>(k));
+            sinceAnswer.restart();
+        }
+        return progress && !progress->wasCanceled() && !(hadWindow && (!window || !window->isVisible()));
+    });
     if (progress) {
         progress->hide();
         progress->deleteLater();

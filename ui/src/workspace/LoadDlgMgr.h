@@ -54,6 +54,10 @@ public:
     // How long the placement of the files of one load runs before its
     // progress shows (tests show it at once).
     static void setPlacementProgressDelay(int ms);
+    // Places the files' models one list after the other, as onModelLoaded
+    // does, with a progress the user can cancel or quit from; the after-load
+    // step calls it (and the placement benchmark).
+    static void placeLoadedLists(const std::vector<graph::ModelPtrs>& lists);
 
 public slots:
     bool newProject();
@@ -79,9 +83,6 @@ private:
     bool openWithFilter(const QString& filter);
     bool saveBusy() const { return state != 0; }
     void endRequest(bool succeeded);
-    // Places the files' models one list after the other, as onModelLoaded
-    // does, with a progress the user can cancel or quit from.
-    static void placeLoadedLists(const std::vector<graph::ModelPtrs>& lists);
     void onTaskFinished(TaskBase* task);
     void onTaskFailed(TaskBase* task);
     void onTaskStoped(TaskBase* task);

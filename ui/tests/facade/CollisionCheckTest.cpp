@@ -84,6 +84,16 @@ protected:
         QCoreApplication::processEvents();
     }
     int ended() { return int(results.size()); }
+    // A check that runs until it is asked to stop, once the worker is in it.
+    void startLongCheck()
+    {
+        m->scene->longChecksStopped = 0;
+        m->scene->longCheckEnd = false;
+        m->scene->longCheck = true;
+        const int before = m->scene->computations;
+        CollisionCheck::inst().needCheck();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return m->scene->computations > before; }, uitest::kEventWaitMs));
+    }
 
     Managers* m = nullptr;
     graph::ModelPtr models[3];
@@ -231,16 +241,25 @@ TEST_F(Collision, ExitReturnsFalseWhileACheckIsHeld)
     EXPECT_EQ(ended(), 0);
 }
 
+TEST_F(Collision, ANewerRequestStopsALongCheckInTheMiddle)
+{
+    // A check whose result would be dropped (the scene changed since its
+    // snapshot) gives way to the newer one at once.
+    ASSERT_NO_FATAL_FAILURE(startLongCheck());
+    m->scene->longCheck = false;
+    CollisionCheck::inst().needCheck();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ended() > 0; }, uitest::kEventWaitMs));
+    m->scene->longCheckEnd = true;
+    EXPECT_EQ(m->scene->longChecksStopped, 1);
+    EXPECT_EQ(ended(), 1);
+    EXPECT_TRUE(CollisionCheck::inst().isAnswered());
+}
+
 // A long check (models of millions of triangles) ends as soon as the
 // shutdown asks, not when its work is done.
 TEST_F(Collision, ExitStopsALongCheckInTheMiddle)
 {
-    m->scene->longChecksStopped = 0;
-    m->scene->longCheckEnd = false;
-    m->scene->longCheck = true;
-    const int before = m->scene->computations;
-    CollisionCheck::inst().needCheck();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m->scene->computations > before; }, uitest::kEventWaitMs));
+    ASSERT_NO_FATAL_FAILURE(startLongCheck());
     stoppedHere() = true;
     const bool quick = CollisionCheck::inst().exit(30000);
     m->scene->longCheckEnd = true;

@@ -132,6 +132,36 @@ TEST_F(Facade, PlacingAndTransformingRows)
          "#sceneUpdated #trayImageChanged"},
         {"layout list failing still refreshes the trays", [](Managers& m) { m.log.script("layoutModel", 3); },
          [&](GraphMgr& g) { g.layoutModelList(one); }, "updateSupportOffsets(_) layoutModel([m1]) #trayImageChanged"},
+        // One load's files: the calls of each list as centring and layout make
+        // them, the check and the signals once at the end.
+        {"layout lists", nullptr,
+         [&](GraphMgr& g) {
+             g.layoutModelLists({one, {models[1]}, {models[0], models[1]}}, [](std::size_t) { return true; });
+         },
+         "centerAndPlatformModel([m1]) updateSupportOffsets(_) layoutModel([m1]) centerAndPlatformModel([m2]) "
+         "updateSupportOffsets(_) layoutModel([m2]) centerAndPlatformModel([m1,m2]) updateSupportOffsets(_) "
+         "layoutModel([m1,m2]) check #projStateUpdated #modelsContourChanged([m1,m2]) #sceneUpdated "
+         "#trayImageChanged"},
+        {"layout lists stopped after the first", nullptr,
+         [&](GraphMgr& g) { g.layoutModelLists({one, {models[1]}}, [](std::size_t k) { return k < 1; }); },
+         "centerAndPlatformModel([m1]) updateSupportOffsets(_) layoutModel([m1]) check #projStateUpdated "
+         "#modelsContourChanged([m1]) #sceneUpdated #trayImageChanged"},
+        // A centring whose layout fails still moved the models: their
+        // collisions are checked again.
+        {"layout lists failing after the centring", [](Managers& m) { m.log.script("layoutModel", 3); },
+         [&](GraphMgr& g) { g.layoutModelLists({one, {models[1]}}, [](std::size_t) { return true; }); },
+         "centerAndPlatformModel([m1]) updateSupportOffsets(_) layoutModel([m1]) centerAndPlatformModel([m2]) "
+         "updateSupportOffsets(_) layoutModel([m2]) check #projStateUpdated #modelsContourChanged([]) "
+         "#sceneUpdated #trayImageChanged"},
+        {"layout lists moving nothing",
+         [](Managers& m) {
+             m.log.script("layoutModel", 3);
+             m.log.script("centerAndPlatformModel", false);
+         },
+         [&](GraphMgr& g) { g.layoutModelLists({one}, [](std::size_t) { return true; }); },
+         "centerAndPlatformModel([m1]) updateSupportOffsets(_) layoutModel([m1]) #trayImageChanged"},
+        {"layout lists stopped at once", nullptr,
+         [&](GraphMgr& g) { g.layoutModelLists({one}, [](std::size_t) { return false; }); }, ""},
         {"level", nullptr, [&](GraphMgr& g) { g.levelModel(one[0]); },
          "levelModel(m1) check #projStateUpdated #sceneUpdated #trayImageChanged"},
         {"snap", nullptr, [](GraphMgr& g) { g.snapModel(); },

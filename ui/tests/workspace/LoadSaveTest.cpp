@@ -4,6 +4,7 @@
 #include "WorkspaceFixture.h"
 
 #include "back/ConfigMgr.h"
+#include "back/TextMgr.h"
 #include "core/GraphMgr.h"
 #include "task/TaskLoadFile.h"
 #include "task/TaskMgr.h"
@@ -17,10 +18,12 @@
 #include <logging/EventTracker.h>
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QPointer>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTimer>
@@ -462,26 +465,58 @@ TEST_F(LoadSave, FilesLoadedTogetherAreLaidOutApart)
     }
 }
 
+namespace {
+
+// Stands in for the main window: its quit shortcut closes it, and with
+// `guarded` a close first asks to save the changes, as the program does.
+class QuitWindow : public QWidget
+{
+public:
+    bool guarded = false;
+
+protected:
+    void closeEvent(QCloseEvent* event) override
+    {
+        if (guarded && !LoadDlgMgr::inst().questionSaveAndWait())
+            event->ignore();
+    }
+};
+
+// Ctrl+Q as the user types it, once the keyboard is back at the progress
+// that a closed question stood over.
+void typeQuitAt(QWidget* progress)
+{
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == progress; }, uitest::kEventWaitMs))
+        << "the keyboard did not come back to the progress";
+    QTest::keyClick(progress, Qt::Key_Q, Qt::ControlModifier);
+}
+
+} // namespace
+
 TEST_F(LoadSave, PlacingManyFilesShowsProgressAndStopsOnCancelOrQuit)
 {
     // The files of one load are placed one after the other after the
     // options dialog. While the progress shows the window answers: a
     // zero timer runs, and from it the user cancels, or quits with the
-    // window's own shortcut. The files not placed yet stay where they loaded.
+    // window's own shortcut, or quits, cancels the question to save and
+    // quits again. The files not placed yet stay where they loaded.
+    enum class Way { Cancel, Quit, QuitCancelQuit };
     struct Row
     {
         const char* name;
-        bool quit;
+        Way way;
     };
     GraphMgr& g = GraphMgr::inst();
     LoadDlgMgr& mgr = LoadDlgMgr::inst();
     LoadDlgMgr::setPlacementProgressDelay(0);
-    for (const Row row : {Row{"cancel", false}, Row{"quit", true}}) {
+    for (const Row row : {Row{"cancel", Way::Cancel}, Row{"quit", Way::Quit},
+                          Row{"quit, cancel the save question, quit", Way::QuitCancelQuit}}) {
         wstest::resetScene();
         CfgGeneral& general = ConfigMgr::general();
         general.autoLayoutToPlatform = true;
         general.modelConfirm = true;
-        QWidget window;
+        QuitWindow window;
+        window.guarded = row.way == Way::QuitCancelQuit;
         QAction quit(&window);
         quit.setShortcut(QKeySequence(QStringLiteral("Ctrl+Q")));
         window.addAction(&quit);
@@ -500,6 +535,7 @@ TEST_F(LoadSave, PlacingManyFilesShowsProgressAndStopsOnCancelOrQuit)
                 uitest::pressEscape(dialog);
         });
         int shownAt = -1;
+        int questions = 0;
         QTimer user;
         user.setInterval(0);
         QObject::connect(&user, &QTimer::timeout, [&] {
@@ -512,12 +548,31 @@ TEST_F(LoadSave, PlacingManyFilesShowsProgressAndStopsOnCancelOrQuit)
                 return;
             user.stop();
             shownAt = progress->value();
-            if (row.quit) {
-                QApplication::setActiveWindow(progress);
-                QTest::keyClick(progress, Qt::Key_Q, Qt::ControlModifier);
-            } else if (auto* cancel = progress->findChild<QPushButton*>()) {
-                QTest::mouseClick(cancel, Qt::LeftButton);
+            if (row.way == Way::Cancel) {
+                if (auto* cancel = progress->findChild<QPushButton*>())
+                    QTest::mouseClick(cancel, Qt::LeftButton);
+                return;
             }
+            if (row.way == Way::QuitCancelQuit) {
+                g.setDirty(true);
+                // Cancel the first question; once it is gone, quit again
+                // and leave without saving.
+                QPointer<QProgressDialog> shown(progress);
+                uitest::onNextModal([&, shown](QWidget* question) {
+                    ++questions;
+                    uitest::clickButton(question, TextMgr::get(TextId::Cancel));
+                    QTimer::singleShot(0, [&, shown] {
+                        uitest::onNextModal([&](QWidget* again) {
+                            ++questions;
+                            uitest::clickButton(again, TextMgr::get(TextId::No));
+                        });
+                        if (shown)
+                            typeQuitAt(shown);
+                    });
+                });
+            }
+            QApplication::setActiveWindow(progress);
+            QTest::keyClick(progress, Qt::Key_Q, Qt::ControlModifier);
         });
         user.start();
         ASSERT_TRUE(mgr.loadFile(paths, false)) << row.name;
@@ -529,8 +584,11 @@ TEST_F(LoadSave, PlacingManyFilesShowsProgressAndStopsOnCancelOrQuit)
         MainWndPtr::inst().mainWnd = nullptr;
 
         EXPECT_GE(shownAt, 1) << row.name << ": no progress while the files were placed";
-        if (row.quit) {
+        if (row.way != Way::Cancel) {
             EXPECT_FALSE(window.isVisible()) << row.name << ": the window's quit shortcut did not reach it";
+        }
+        if (row.way == Way::QuitCancelQuit) {
+            EXPECT_EQ(questions, 2) << row.name;
         }
         graph::ModelPtrs models;
         g.getModelList(models);
@@ -544,6 +602,7 @@ TEST_F(LoadSave, PlacingManyFilesShowsProgressAndStopsOnCancelOrQuit)
             }
         }
         EXPECT_GT(overlapping, 0) << row.name << ": every file was placed after all";
+        g.setDirty(false);
     }
     LoadDlgMgr::setPlacementProgressDelay(500);
 }

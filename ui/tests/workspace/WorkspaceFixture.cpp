@@ -12,6 +12,9 @@
 #include <QThread>
 
 #include <array>
+#include <cmath>
+#include <cstring>
+#include <vector>
 
 namespace wstest {
 
@@ -52,6 +55,38 @@ QString writeBox(const QString& path, float sx, float sy, float sz, float x0, fl
         const quint16 attr = 0;
         file.write(reinterpret_cast<const char*>(&attr), 2);
     }
+    return path;
+}
+
+QString writeSphere(const QString& path, float diameter, int segments, int rings, float cx, float cy)
+{
+    const double r = diameter / 2.0;
+    const auto at = [&](int ring, int s) {
+        const double t = M_PI * ring / rings, p = 2 * M_PI * (s % segments) / segments;
+        return std::array<float, 3>{float(cx + r * std::sin(t) * std::cos(p)), float(cy + r * std::sin(t) * std::sin(p)),
+                                    float(r + r * std::cos(t))};
+    };
+    std::vector<std::array<std::array<float, 3>, 3>> facets;
+    for (int ring = 0; ring < rings; ++ring) {
+        for (int s = 0; s < segments; ++s) {
+            if (ring > 0)
+                facets.push_back({at(ring, s), at(ring + 1, s), at(ring, s + 1)});
+            if (ring + 1 < rings)
+                facets.push_back({at(ring, s + 1), at(ring + 1, s), at(ring + 1, s + 1)});
+        }
+    }
+    QByteArray bytes(80, '\0');
+    const quint32 count = quint32(facets.size());
+    bytes.append(reinterpret_cast<const char*>(&count), 4);
+    QByteArray record(50, '\0');
+    for (const auto& f : facets) {
+        for (int k = 0; k < 3; ++k)
+            std::memcpy(record.data() + 12 + 12 * k, f[std::size_t(k)].data(), 12);
+        bytes.append(record);
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        return QString();
     return path;
 }
 

@@ -27,6 +27,10 @@ void resetScene();
 
 // A binary STL box from (x0, y0, z0) with the given extents.
 QString writeBox(const QString& path, float sx, float sy, float sz, float x0 = 0, float y0 = 0, float z0 = 0);
+// A closed binary STL sphere of the given diameter standing on z = 0 at
+// (cx, cy): `segments` around, `rings` from pole to pole, 2 * segments *
+// (rings - 1) triangles (120 by 60 give 14,160).
+QString writeSphere(const QString& path, float diameter, int segments, int rings, float cx = 0, float cy = 0);
 // An SLC contour model of `layers` square outlines, `thickness` apart.
 QString writeSlc(const QString& path, float side, int layers, float thickness);
 

@@ -1,0 +1,281 @@
+// The placement of one load's files in the real main window: what it draws,
+// pictures and checks, the overlap notice it leaves, its progress dialog and
+// quitting from it.
+#include "MainWindowFixture.h"
+#include "TestSupport.h"
+#include "WorkerFixture.h"
+
+#include "Application.h"
+#include "back/ConfigMgr.h"
+#include "core/CollisionCheck.h"
+#include "overlay/SystemPromptWgt.h"
+#include "task/TaskLoadFile.h"
+#include "task/TaskMgr.h"
+#include "workspace/LoadDlgMgr.h"
+#include "workspace/ModelConfirmDlg.h"
+#include "EventWait.h"
+
+#include <ModalDriver.h>
+
+#include <graph/CollisionInfo.h>
+#include <graph/PublicFunc.h>
+
+#include <QOpenGLWidget>
+#include <QProgressBar>
+#include <QProgressDialog>
+#include <QSignalSpy>
+#include <QTimer>
+
+
+using wstest::InMainWindow;
+
+namespace {
+
+class Placement : public InMainWindow
+{
+protected:
+    void SetUp() override
+    {
+        InMainWindow::SetUp();
+        CfgGeneral& general = ConfigMgr::general();
+        general.autoLayoutToPlatform = true;
+        general.modelConfirm = true;
+        general.autoCheckModel = false;
+        LoadDlgMgr::setPlacementProgressDelay(0);
+    }
+    void TearDown() override
+    {
+        LoadDlgMgr::setPlacementProgressDelay(500);
+        ConfigMgr::general().modelConfirm = false;
+        ASSERT_TRUE(QTest::qWaitFor([] { return !TaskMgr::inst().isBusy(); }, 60000));
+        GraphMgr::inst().setDirty(false);
+        InMainWindow::TearDown();
+    }
+    // Spheres of the given diameters, all standing at the tray centre.
+    QStringList spheres(const std::vector<float>& diameters)
+    {
+        QStringList paths;
+        for (std::size_t i = 0; i < diameters.size(); ++i)
+            paths << wstest::writeSphere(dir.filePath(QStringLiteral("s%1.stl").arg(i, 3, 10, QLatin1Char('0'))),
+                                         diameters[i], 24, 12);
+        return paths;
+    }
+    // Each file loaded on its own where it stands (no placement), one list
+    // per file and then the whole run, as the after-load step hands them over.
+    void loadUnplaced(const QStringList& paths, std::vector<graph::ModelPtrs>& lists, graph::ModelPtrs& all)
+    {
+        for (const QString& path : paths) {
+            graph::ModelPtrs models;
+            ASSERT_EQ(wstest::facadeLoad(path, models), 0);
+            lists.push_back(models);
+            all.insert(all.end(), models.begin(), models.end());
+        }
+        lists.push_back(all);
+    }
+    struct Counts
+    {
+        int repaints = 0;
+        int trayPictures = 0;
+        quint64 requests = 0;
+        quint64 checks = 0;
+    };
+    Counts counts() const
+    {
+        return {frames, trayPictures, CollisionCheck::inst().requestCount(), CollisionCheck::inst().checksStarted()};
+    }
+    void countFromNowOn()
+    {
+        auto* view = window->findChild<QOpenGLWidget*>();
+        ASSERT_NE(view, nullptr);
+        QObject::connect(view, &QOpenGLWidget::frameSwapped, view, [this] { ++frames; });
+        QObject::connect(&GraphMgr::inst(), &GraphMgr::trayImagesFinished, view, [this] { ++trayPictures; });
+    }
+    QStringList notice()
+    {
+        const PromptInfo& info = menu->promptCentre()->collisionInfo();
+        return info.warn ? info.names : QStringList();
+    }
+    // The models the collision rule names, computed here on the scene as it stands.
+    QStringList overlappingByTheRule()
+    {
+        std::vector<graph::CollisionInfo> records;
+        GraphMgr::inst().collisionModelInfos(records);
+        GraphMgr::inst().collisionCheck(records, {});
+        QStringList names;
+        for (const graph::CollisionInfo& r : records) {
+            if (r.collides)
+                names << GraphMgr::inst().getModelName(r.model);
+        }
+        names.sort();
+        return names;
+    }
+
+    int frames = 0;
+    int trayPictures = 0;
+};
+
+} // namespace
+
+TEST_F(Placement, ManyFilesAreDrawnPicturedAndCheckedOnce)
+{
+    // Twelve files placed one after the other, the progress answering at
+    // every file: before, each file repainted the tray, drew the tray
+    // pictures again and started a collision check over.
+    countFromNowOn();
+    // Under the program's style sheet, whose bars are thin lines.
+    qApp->setStyleSheet(Application::styleSheetFor(UiStateMgr::inst().fontSize));
+    const QStringList paths = spheres({10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30, 11});
+    std::vector<graph::ModelPtrs> lists;
+    graph::ModelPtrs all;
+    ASSERT_NO_FATAL_FAILURE(loadUnplaced(paths, lists, all));
+    // What the loads drew, pictured and checked is not the placement's.
+    ASSERT_TRUE(QTest::qWaitFor([] { return CollisionCheck::inst().isAnswered(); }, 120000));
+    const int drawn = frames;
+    window->findChild<QOpenGLWidget*>()->update();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frames > drawn; }, 60000));
+    QCoreApplication::processEvents();
+
+    bool progressShown = false;
+    int barHeight = 0, textHeight = 0;
+    QString barText;
+    QTimer user;
+    user.setInterval(0);
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (qobject_cast<QProgressDialog*>(w) && w->isVisible() && !progressShown) {
+                progressShown = true;
+                if (auto* bar = w->findChild<QProgressBar*>()) {
+                    barHeight = bar->height();
+                    textHeight = bar->fontMetrics().height();
+                    barText = bar->isTextVisible() ? bar->text() : QString();
+                }
+                uitest::saveArtefact(w, QStringLiteral("placement-progress"));
+            }
+        }
+    });
+    user.start();
+    const Counts before = counts();
+    LoadDlgMgr::placeLoadedLists(lists);
+    user.stop();
+    const int drawnWhilePlacing = frames - before.repaints;
+    const int picturesWhilePlacing = trayPictures - before.trayPictures;
+    ASSERT_TRUE(QTest::qWaitFor([] { return CollisionCheck::inst().isAnswered(); }, 120000));
+    const int placed = frames;
+    QTest::qWaitFor([&] { return frames > placed; }, 2000); // the answer's own repaint
+    QCoreApplication::processEvents();
+    qApp->setStyleSheet(QString());
+    EXPECT_TRUE(progressShown);
+    // The percentage stands inside a bar as tall as its text.
+    EXPECT_TRUE(barText.endsWith(QLatin1Char('%'))) << barText.toStdString();
+    EXPECT_GE(barHeight, textHeight) << "the percentage is cut by the bar";
+    const Counts now = counts();
+    // While the files are placed nothing is drawn but what the progress
+    // uncovers. Then a handful, whatever the file count: the placed scene,
+    // the collision answer on it, and the panels over the view showing the
+    // new tray picture and notice.
+    EXPECT_LE(drawnWhilePlacing, 1) << "repaints while placing";
+    EXPECT_EQ(picturesWhilePlacing, 0) << "tray pictures while placing";
+    EXPECT_LE(now.repaints - before.repaints - drawnWhilePlacing, 5) << "repaints after placing";
+    EXPECT_EQ(now.trayPictures - before.trayPictures, 1) << "tray pictures of one placement";
+    EXPECT_EQ(now.requests - before.requests, 1u) << "collision checks asked for";
+    EXPECT_EQ(now.checks - before.checks, 1u) << "collision checks run";
+
+    // Each sphere stands apart from the others, and no overlap is told.
+    ASSERT_EQ(all.size(), std::size_t(paths.size()));
+    for (std::size_t a = 0; a < all.size(); ++a) {
+        const bramesh::AABB& p = all[a]->aabb();
+        for (std::size_t b = a + 1; b < all.size(); ++b) {
+            const bramesh::AABB& q = all[b]->aabb();
+            EXPECT_TRUE(p.max.x <= q.min.x || q.max.x <= p.min.x || p.max.y <= q.min.y || q.max.y <= p.min.y)
+                << "models " << a << " and " << b;
+        }
+    }
+    EXPECT_TRUE(notice().isEmpty()) << notice().join(QLatin1Char(',')).toStdString();
+}
+
+TEST_F(Placement, TheBatchPlacesEveryFileWhereOneAtATimeDoes)
+{
+    // The same files placed by the one-list-at-a-time calls and by the
+    // placement of one load end at the same spots, bit for bit.
+    const QStringList paths = spheres({10, 30, 14, 22, 18, 26, 12});
+    std::vector<std::vector<float>> spots[2];
+    for (int way = 0; way < 2; ++way) {
+        wstest::resetScene();
+        std::vector<graph::ModelPtrs> lists;
+        graph::ModelPtrs all;
+        ASSERT_NO_FATAL_FAILURE(loadUnplaced(paths, lists, all));
+        if (way == 0) {
+            for (const graph::ModelPtrs& list : lists)
+                LoadDlgMgr::onModelLoaded(list);
+        } else {
+            LoadDlgMgr::placeLoadedLists(lists);
+        }
+        for (const graph::ModelPtr& m : all) {
+            const bramesh::AABB& b = m->aabb();
+            spots[way].push_back({b.min.x, b.min.y, b.min.z, b.max.x, b.max.y, b.max.z});
+        }
+    }
+    EXPECT_EQ(spots[0], spots[1]);
+}
+
+TEST_F(Placement, TheOverlapNoticeFollowsTheFinalPlacement)
+{
+    // Twelve spheres loaded together stand at the tray centre: the notice
+    // names all twelve. Once laid out apart it names what the collision rule
+    // names on the placed tray, here nothing, and goes away.
+    countFromNowOn();
+    const QStringList paths = spheres({10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30, 11});
+    QStringList atTheCentre;
+    QSignalSpy finished(LoadDlgMgr::inst().loadFileTask(), &TaskLoadFile::loadFinished);
+    auto options = uitest::onNextModal([&](QWidget* dialog) {
+        auto* confirm = dynamic_cast<ModelConfirmDlg*>(dialog);
+        if (!confirm) {
+            uitest::pressEscape(dialog);
+            return;
+        }
+        QTest::qWaitFor([] { return CollisionCheck::inst().isAnswered(); }, 120000);
+        atTheCentre = notice();
+        QTest::mouseClick(confirm->okButton(), Qt::LeftButton);
+    });
+    ASSERT_TRUE(LoadDlgMgr::inst().loadFile(paths, false));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return options->seen; }, 60000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return !TaskMgr::inst().isBusy(); }, 60000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return CollisionCheck::inst().isAnswered(); }, 120000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(atTheCentre.size(), paths.size()) << atTheCentre.join(QLatin1Char(',')).toStdString();
+    const QStringList byTheRule = overlappingByTheRule();
+    QStringList told = notice();
+    told.sort();
+    EXPECT_EQ(told, byTheRule);
+    EXPECT_TRUE(told.isEmpty()) << told.join(QLatin1Char(',')).toStdString();
+    EXPECT_FALSE(menu->promptCentre()->overlapWidget()->isVisible());
+}
+
+TEST_F(Placement, TheOverlapRuleCountsSupportMargins)
+{
+    // With supports on, two models overlap when their support boxes (each
+    // model's box widened by its support margin) meet in x and y: two 20 mm
+    // spheres 21 mm apart along both axes, whose boxes are a millimetre
+    // apart and whose surfaces are 9.7 mm apart, are told as overlapping.
+    countFromNowOn();
+    graph::ModelPtrs a, b;
+    ASSERT_EQ(wstest::facadeLoad(wstest::writeSphere(dir.filePath(QStringLiteral("a.stl")), 20, 24, 12, 0, 0), a), 0);
+    ASSERT_EQ(wstest::facadeLoad(wstest::writeSphere(dir.filePath(QStringLiteral("b.stl")), 20, 24, 12, 21, 21), b),
+              0);
+    ASSERT_TRUE(QTest::qWaitFor([] { return CollisionCheck::inst().isAnswered(); }, 120000));
+    QCoreApplication::processEvents();
+    const bramesh::AABB& p = a.front()->aabb();
+    const bramesh::AABB& q = b.front()->aabb();
+    ASSERT_LT(p.max.x, q.min.x);
+    ASSERT_LT(p.max.y, q.min.y);
+    std::vector<graph::CollisionInfo> records;
+    GraphMgr::inst().collisionModelInfos(records);
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_TRUE(records[0].useCheckBox && records[1].useCheckBox) << "supports are off in the test profile";
+    EXPECT_TRUE(records[0].checkBox.intersectAndContain_2D(records[1].checkBox));
+    EXPECT_EQ(overlappingByTheRule(), (QStringList{GraphMgr::inst().getModelName(a.front()),
+                                                   GraphMgr::inst().getModelName(b.front())}));
+    QStringList told = notice();
+    told.sort();
+    EXPECT_EQ(told, overlappingByTheRule());
+}
