@@ -552,8 +552,11 @@ bool triangulateLeastFold(const std::vector<std::uint32_t>& loop, const MeshData
 }
 
 bool fillLoopClear(const std::vector<std::uint32_t>& loop, const MeshData& mesh, const FillGuard& guard,
-    TriangleList& fill)
+    TriangleList& fill, bool* clean)
 {
+    bool ignored = false;
+    bool& isClean = clean != nullptr ? *clean : ignored;
+    isClean = true;
     if (guard.clean(mesh, fill)) {
         return false;
     }
@@ -569,6 +572,7 @@ bool fillLoopClear(const std::vector<std::uint32_t>& loop, const MeshData& mesh,
         fill = std::move(other);
         return true;
     }
+    isClean = false;
     return false;
 }
 

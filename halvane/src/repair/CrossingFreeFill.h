@@ -51,8 +51,9 @@ bool triangulateLeastFold(const std::vector<std::uint32_t>& loop, const MeshData
 // fill is the loop's first fill; where it is not clean it is made again,
 // by the least-area triangulation, then the least-fold one; the first of
 // them that is clean takes its place and the answer is true. A fill that
-// neither makes clean stays as it was.
+// neither makes clean stays as it was. clean, when given, is told whether
+// the fill left is clean.
 bool fillLoopClear(const std::vector<std::uint32_t>& loop, const MeshData& mesh, const FillGuard& guard,
-    TriangleList& fill);
+    TriangleList& fill, bool* clean = nullptr);
 
 } // namespace hlv::detail

@@ -415,7 +415,8 @@ brokenmesh::Mesh placedStlRoundTrip(const MeshModel& model, const QString& path)
 }
 
 // A scan whose holes the shortest and the least-area fills would close
-// across the surface round them, and a cylinder whose caps' rims cross its
+// across the surface round them, scans with holes across folds that no fill
+// of the hole's own rim closes clear of the fold, and a cylinder whose caps' rims cross its
 // wall's in their plane, each placed off the origin: the automatic repair
 // mends them on the surface on the default road and on the mesh-only one
 // (the worker sees the mesh re-centred, the result is written back at the
@@ -456,6 +457,16 @@ TEST_F(RealWorkerTest, FoldedScanHolesAndCoplanarRimsAreMendedOnTheSurfaceOnBoth
          0.0462012, 2e-2, 5302},
         {"cylinder with 32-sided caps on a 48-sided wall", brokenmesh::cylinderWithCaps(48, 32), {150, 90, 0}, prism,
          1e-4, 188},
+        // Holes cut across folds, where every fill of the hole's own rim
+        // crosses or repeats the fold's faces, among repeated and turned
+        // faces: the fill left crowded edges and crossing pairs, the first
+        // overlapping ones only. The larger hole takes a fold's tip with it.
+        {"scanned elephant with a hole across a fold, repeated and turned faces",
+         brokenmesh::scanDefects(offFile("elephant-with-folded-holes.off"), {{347, 0.05f}, {2551, 0.03f}}, 40, 500),
+         {-30, 60, 8}, 0.0462012, 3e-2, 4942},
+        {"scanned elephant with a smaller hole across a fold, repeated and turned faces",
+         brokenmesh::scanDefects(offFile("elephant-with-folded-holes.off"), {{347, 0.04f}, {2551, 0.03f}}, 40, 500),
+         {25, 35, -6}, 0.0462012, 1e-2, 5202},
     };
     for (const auto& c : cases) {
         for (const bool voxels : {true, false}) {
