@@ -17,6 +17,10 @@ namespace {
 constexpr int kMaxRings = 3;
 // A widened hole stays local: its faces at most this many per rim corner.
 constexpr std::size_t kFacesPerRimCorner = 12;
+// and its box's diagonal at most this many times the hole's.
+constexpr float kReach = 3.0f;
+// Round a small hole, a fraction of the model's diagonal.
+constexpr float kModelReach = 0.05f;
 
 bool holdsEdge(const Triangle& t, std::uint32_t a, std::uint32_t b)
 {
@@ -58,8 +62,21 @@ bool rimOf(const MeshData& mesh, const FillGuard& around, std::vector<std::uint8
                 }
             }
         }
+        std::unordered_map<std::uint32_t, int> incoming;
         for (const auto& [v, to] : next) {
-            if (to.size() != 1) {
+            for (std::uint32_t w : to) {
+                ++incoming[w];
+            }
+        }
+        for (const auto& [v, uses] : incoming) {
+            if (uses != 1 || next.count(v) == 0) {
+                for (std::uint32_t g : around.facesOf[v]) {
+                    absorb.push_back(g);
+                }
+            }
+        }
+        for (const auto& [v, to] : next) {
+            if (to.size() != 1 || incoming.count(v) == 0) {
                 for (std::uint32_t g : around.facesOf[v]) {
                     absorb.push_back(g);
                 }
@@ -90,6 +107,60 @@ bool rimOf(const MeshData& mesh, const FillGuard& around, std::vector<std::uint8
     return false;
 }
 
+struct Box {
+    Vec3f lo, hi;
+    float diagonal() const { return (hi - lo).length(); }
+};
+
+Box boxOf(const MeshData& mesh, const std::vector<std::uint32_t>& corners)
+{
+    Box box{mesh.vertices[corners.front()], mesh.vertices[corners.front()]};
+    for (std::uint32_t v : corners) {
+        box.lo = minComponent(box.lo, mesh.vertices[v]);
+        box.hi = maxComponent(box.hi, mesh.vertices[v]);
+    }
+    return box;
+}
+
+// Whether the region stays near the hole: on a coarse mesh a ring of faces
+// reaches far, and would take more of the surface than the hole's
+// neighbourhood. reach: how far it may reach round a small hole.
+bool near(const MeshData& mesh, const std::vector<std::uint32_t>& region, const Box& hole, float reach)
+{
+    std::vector<std::uint32_t> corners;
+    for (std::uint32_t f : region) {
+        corners.insert(corners.end(), mesh.triangles[f].indices, mesh.triangles[f].indices + 3);
+    }
+    return boxOf(mesh, corners).diagonal() <= std::max(kReach * hole.diagonal(), reach);
+}
+
+// Whether two corners of the region lie within `distance` of each other:
+// copies a weld left apart, whose cracks are the stitching's to close, not
+// a fold's.
+bool hasCopies(const MeshData& mesh, const std::vector<std::uint32_t>& region, float distance)
+{
+    std::vector<std::uint32_t> corners;
+    for (std::uint32_t f : region) {
+        corners.insert(corners.end(), mesh.triangles[f].indices, mesh.triangles[f].indices + 3);
+    }
+    std::sort(corners.begin(), corners.end());
+    corners.erase(std::unique(corners.begin(), corners.end()), corners.end());
+    // Sorted along x, each corner is held against those that follow it
+    // within the distance there.
+    std::sort(corners.begin(), corners.end(),
+        [&](std::uint32_t a, std::uint32_t b) { return mesh.vertices[a][0] < mesh.vertices[b][0]; });
+    const float limit = distance * distance;
+    for (std::size_t i = 0; i < corners.size(); ++i) {
+        const Vec3f& p = mesh.vertices[corners[i]];
+        for (std::size_t j = i + 1; j < corners.size() && mesh.vertices[corners[j]][0] - p[0] <= distance; ++j) {
+            if ((mesh.vertices[corners[j]] - p).lengthSqr() <= limit) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 MeshData without(const MeshData& mesh, const std::vector<std::uint8_t>& removed)
 {
     MeshData out;
@@ -112,6 +183,8 @@ bool fillWidened(const std::vector<std::uint32_t>& loop, MeshData& mesh, const s
     std::vector<std::uint8_t> removed(mesh.triangles.size(), 0);
     std::vector<std::uint32_t> region;
     std::vector<std::uint32_t> ring(loop.begin(), loop.end());
+    const Box hole = boxOf(mesh, ring);
+    const float reach = kModelReach * mesh.boundingBoxDiagonal();
     for (int rings = 1; rings <= kMaxRings; ++rings) {
         for (std::uint32_t v : ring) {
             for (std::uint32_t f : around.facesOf[v]) {
@@ -121,9 +194,13 @@ bool fillWidened(const std::vector<std::uint32_t>& loop, MeshData& mesh, const s
                 }
             }
         }
+        if (region.empty()) {
+            return false;
+        }
         std::vector<std::uint32_t> rim;
         const bool simple = rimOf(mesh, around, removed, region, rim);
-        if (region.size() > kFacesPerRimCorner * loop.size()) {
+        if (region.size() > kFacesPerRimCorner * loop.size() || !near(mesh, region, hole, reach) ||
+            hasCopies(mesh, region, around.weldDistance)) {
             return false;
         }
         for (std::uint32_t f : region) {
