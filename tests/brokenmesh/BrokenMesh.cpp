@@ -493,6 +493,31 @@ bool writeStl(const std::string& path, const Mesh& mesh)
     return static_cast<bool>(f);
 }
 
+bool readOff(const std::string& path, Mesh& mesh)
+{
+    mesh = Mesh{};
+    std::ifstream in(path);
+    std::string magic;
+    std::size_t vertices = 0, faces = 0, edges = 0;
+    if (!(in >> magic >> vertices >> faces >> edges) || magic != "OFF")
+        return false;
+    mesh.vertices.resize(vertices);
+    for (Vec3& v : mesh.vertices)
+        in >> v.x >> v.y >> v.z;
+    mesh.triangles.resize(faces);
+    for (Tri& t : mesh.triangles) {
+        int corners = 0;
+        in >> corners >> t[0] >> t[1] >> t[2];
+        if (corners != 3)
+            return false;
+    }
+    for (const Tri& t : mesh.triangles)
+        for (std::uint32_t v : t)
+            if (v >= vertices)
+                return false;
+    return static_cast<bool>(in);
+}
+
 bool readStl(const std::string& path, Mesh& mesh)
 {
     mesh = Mesh{};

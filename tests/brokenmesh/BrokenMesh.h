@@ -119,5 +119,7 @@ Mesh breakMesh(const Mesh& closed, unsigned defects, const Options& options, Man
 bool writeStl(const std::string& path, const Mesh& mesh);
 // Binary or ASCII STL, exactly equal positions merged. False on failure.
 bool readStl(const std::string& path, Mesh& mesh);
+// An OFF file of triangles. False when it cannot be read.
+bool readOff(const std::string& path, Mesh& mesh);
 
 } // namespace brokenmesh

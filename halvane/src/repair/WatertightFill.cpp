@@ -10,6 +10,7 @@
 #include <tbb/parallel_for.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cfloat>
 #include <cmath>
@@ -465,20 +466,26 @@ namespace {
 // has its fill: the wider rim then meets no hole still to fill, and the fill
 // left in the hole goes with the ring. A hole made wider keeps no record of
 // a flat fill.
-void widenUncleanFills(MeshData& mesh, const std::vector<std::pair<std::size_t, std::vector<std::uint32_t>>>& unclean,
-    const detail::StopCheck& stop, std::vector<std::size_t>* filledLoops)
+struct UncleanFill {
+    std::size_t loop;
+    std::vector<std::uint32_t> rim;
+    std::vector<std::array<std::uint32_t, 3>> blocking; // the faces in its way, by their corners
+};
+
+void widenUncleanFills(MeshData& mesh, const std::vector<UncleanFill>& unclean, const detail::StopCheck& stop,
+    std::vector<std::size_t>* filledLoops)
 {
     std::unordered_set<std::uint32_t> open;
     for (std::uint64_t key : detail::boundaryEdgeKeys(mesh)) {
         open.insert(static_cast<std::uint32_t>(key >> 32));
         open.insert(static_cast<std::uint32_t>(key & 0xffffffffu));
     }
-    for (const auto& [index, rim] : unclean) {
+    for (const UncleanFill& u : unclean) {
         if (stop()) {
             break;
         }
-        if (detail::fillWidened(rim, mesh, open) && filledLoops != nullptr) {
-            filledLoops->erase(std::remove(filledLoops->begin(), filledLoops->end(), index), filledLoops->end());
+        if (detail::fillWidened(u.rim, u.blocking, mesh, open) && filledLoops != nullptr) {
+            filledLoops->erase(std::remove(filledLoops->begin(), filledLoops->end(), u.loop), filledLoops->end());
         }
     }
 }
@@ -492,7 +499,7 @@ std::size_t WatertightConverter::fillSmallHoles(MeshData& mesh, const std::vecto
     detail::TriangleList tris;
     const detail::StopCheck stop = [&] { return deadline != nullptr && now() >= *deadline; };
     std::unique_ptr<detail::FillGuard> guard;
-    std::vector<std::pair<std::size_t, std::vector<std::uint32_t>>> unclean;
+    std::vector<UncleanFill> unclean;
     for (std::size_t i = 0; i < loops.size(); ++i) {
         if (stop()) {
             Logger::warning("Stage 2: fillSmallHoles reached watertight timeout, stop remaining hole fills");
@@ -514,7 +521,9 @@ std::size_t WatertightConverter::fillSmallHoles(MeshData& mesh, const std::vecto
         bool clean = true;
         const bool other = detail::fillLoopClear(copy, mesh, *guard, tris, &clean);
         if (!clean) {
-            unclean.emplace_back(i, copy);
+            std::vector<std::uint32_t> blocking;
+            guard->clean(mesh, tris, false, &blocking);
+            unclean.push_back({i, copy, detail::faceCorners(mesh, blocking)});
         }
         const std::size_t first = mesh.triangles.size();
         for (const auto& t : tris) {

@@ -7,6 +7,7 @@
 #include "WatertightStages.h"
 
 #include <algorithm>
+#include <cmath>
 #include <unordered_map>
 #include <utility>
 
@@ -21,6 +22,9 @@ constexpr std::size_t kFacesPerRimCorner = 12;
 constexpr float kReach = 3.0f;
 // Round a small hole, a fraction of the model's diagonal.
 constexpr float kModelReach = 0.05f;
+// The solid's volume changes by at most this share of it: a fold widened
+// into is the hole's own surface, not a piece of the model taken off.
+constexpr double kVolumeShare = 5e-4;
 
 bool holdsEdge(const Triangle& t, std::uint32_t a, std::uint32_t b)
 {
@@ -161,6 +165,30 @@ bool hasCopies(const MeshData& mesh, const std::vector<std::uint32_t>& region, f
     return false;
 }
 
+// Six times the signed volume the faces enclose with the origin.
+double sixVolume(const std::vector<Vec3f>& p, std::uint32_t a, std::uint32_t b, std::uint32_t c)
+{
+    using Exact = openvdb::math::Vec3<double>;
+    const Exact x(p[a]), y(p[b]), z(p[c]);
+    return x.dot(y.cross(z));
+}
+
+// Whether putting the fill in place of the region keeps the solid's volume.
+bool keepsVolume(const MeshData& mesh, const std::vector<std::uint8_t>& removed, const TriangleList& fill)
+{
+    double whole = 0, change = 0;
+    for (std::size_t f = 0; f < mesh.triangles.size(); ++f) {
+        const Triangle& t = mesh.triangles[f];
+        const double v = sixVolume(mesh.vertices, t.indices[0], t.indices[1], t.indices[2]);
+        whole += v;
+        change -= removed[f] ? v : 0;
+    }
+    for (const auto& t : fill) {
+        change += sixVolume(mesh.vertices, t[0], t[1], t[2]);
+    }
+    return std::abs(change) <= kVolumeShare * std::abs(whole);
+}
+
 MeshData without(const MeshData& mesh, const std::vector<std::uint8_t>& removed)
 {
     MeshData out;
@@ -177,7 +205,22 @@ MeshData without(const MeshData& mesh, const std::vector<std::uint8_t>& removed)
 
 } // namespace
 
-bool fillWidened(const std::vector<std::uint32_t>& loop, MeshData& mesh, const std::unordered_set<std::uint32_t>& keep)
+std::vector<std::array<std::uint32_t, 3>> faceCorners(const MeshData& mesh, const std::vector<std::uint32_t>& faces)
+{
+    std::vector<std::array<std::uint32_t, 3>> corners;
+    for (std::uint32_t f : faces) {
+        const Triangle& t = mesh.triangles[f];
+        std::array<std::uint32_t, 3> c{t.indices[0], t.indices[1], t.indices[2]};
+        std::sort(c.begin(), c.end());
+        corners.push_back(c);
+    }
+    std::sort(corners.begin(), corners.end());
+    corners.erase(std::unique(corners.begin(), corners.end()), corners.end());
+    return corners;
+}
+
+bool fillWidened(const std::vector<std::uint32_t>& loop, const std::vector<std::array<std::uint32_t, 3>>& blocking,
+    MeshData& mesh, const std::unordered_set<std::uint32_t>& keep)
 {
     const FillGuard around(mesh);
     std::vector<std::uint8_t> removed(mesh.triangles.size(), 0);
@@ -219,6 +262,10 @@ bool fillWidened(const std::vector<std::uint32_t>& loop, MeshData& mesh, const s
             continue;
         }
         ring = rim;
+        const std::vector<std::array<std::uint32_t, 3>> going = faceCorners(mesh, region);
+        if (!std::includes(going.begin(), going.end(), blocking.begin(), blocking.end())) {
+            continue;
+        }
         MeshData candidate = without(mesh, removed);
         orientLoopForFill(rim, candidate);
         TriangleList fill;
@@ -228,7 +275,9 @@ bool fillWidened(const std::vector<std::uint32_t>& loop, MeshData& mesh, const s
         const FillGuard guard(candidate);
         bool clean = false;
         fillLoopClear(rim, candidate, guard, fill, &clean);
-        if (!clean) {
+        // The wider fill reaches past what the rim's neighbourhood holds: it
+        // is held against every face near it, another sheet's too.
+        if (!clean || !keepsVolume(mesh, removed, fill) || !guard.clean(candidate, fill, true)) {
             continue;
         }
         for (const auto& t : fill) {
