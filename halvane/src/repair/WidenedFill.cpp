@@ -16,11 +16,11 @@ namespace hlv::detail {
 namespace {
 
 constexpr int kMaxRings = 3;
-// A widened hole stays local: its faces at most this many per rim corner.
+// A widened hole stays local: its faces at most this many per rim corner,
 constexpr std::size_t kFacesPerRimCorner = 12;
-// and its box's diagonal at most this many times the hole's.
+// and its box's diagonal at most this many times the hole's
 constexpr float kReach = 3.0f;
-// Round a small hole, a fraction of the model's diagonal.
+// or, round a small hole, this share of the model's diagonal.
 constexpr float kModelReach = 0.05f;
 // The solid's volume changes by at most this share of it: a fold widened
 // into is the hole's own surface, not a piece of the model taken off.
