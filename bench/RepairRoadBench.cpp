@@ -2,14 +2,20 @@
 // default (voxel) road, the mesh-only road and the library's whole-file
 // repair, on a textured 12-triangle cube with one flipped face, a
 // 1,216-triangle sphere with six flipped faces, a clean box and a hollow
-// box. Goal: the worker's default road under 10 s on the flipped cube.
+// box, and, when the file is there, a 99,675-triangle scan with five holes,
+// 987 repeated and 8 flipped faces (read at run time from SCAN_STL, by
+// default the shared test data's scan-holes-duplicates-flips.stl; its
+// licence keeps it out of the tree), welded and re-centred as the model
+// manager sends it. Goal: the worker's default road under 10 s on the
+// flipped cube; the scan mended on the surface (about 100,000 triangles) on
+// both worker roads in no more time than MeshFix's 7.5 s.
 //
 // With BEFORE_DIR set to an earlier build folder (its bin/Tolvik and
 // Frameworks/libHalvane.so), the same runs go through that build too and
 // the ratios are printed side by side.
 //
 // Usage: repair_road_bench
-// Environment: BEFORE_DIR.
+// Environment: BEFORE_DIR, SCAN_STL.
 
 #include "StlFiles.h"
 #include "WireSupport.h"
@@ -20,11 +26,14 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <dlfcn.h>
 #include <filesystem>
+#include <map>
 #include <unistd.h>
 #include <string>
 #include <vector>
@@ -117,6 +126,33 @@ repairwire::Mesh hollowBox()
     return m;
 }
 
+// The scan as the model manager sends it: equal positions one vertex, the
+// box's centre at the origin. Empty when the file is not there.
+repairwire::Mesh scan()
+{
+    const char* path = std::getenv("SCAN_STL");
+    const std::string file = path && *path ? path : "/work/shared/testdata/repair/scan-holes-duplicates-flips.stl";
+    if (!std::filesystem::exists(file))
+        return {};
+    const repairwire::Mesh soup = tolviktest::readStl(file);
+    float lo[3] = {1e30f, 1e30f, 1e30f}, hi[3] = {-1e30f, -1e30f, -1e30f};
+    for (std::size_t i = 0; i < soup.positions.size(); ++i) {
+        lo[i % 3] = std::min(lo[i % 3], soup.positions[i]);
+        hi[i % 3] = std::max(hi[i % 3], soup.positions[i]);
+    }
+    repairwire::Mesh m;
+    std::map<std::array<float, 3>, std::uint32_t> ids;
+    for (std::size_t v = 0; v + 2 < soup.positions.size(); v += 3) {
+        const std::array<float, 3> p = {soup.positions[v], soup.positions[v + 1], soup.positions[v + 2]};
+        const auto [it, fresh] = ids.emplace(p, static_cast<std::uint32_t>(ids.size()));
+        if (fresh)
+            for (int k = 0; k < 3; ++k)
+                m.positions.push_back(p[k] - (lo[k] + hi[k]) / 2);
+        m.indices.push_back(it->second);
+    }
+    return m;
+}
+
 void row(const char* what, const Outcome& before, const Outcome& after, bool haveBefore)
 {
     if (haveBefore)
@@ -143,10 +179,14 @@ int main()
         const char* name;
         repairwire::Mesh mesh;
     };
-    const std::vector<Input> inputs = {{"textured cube, one flipped face (12)", texturedFlippedCube()},
-                                       {"sphere, six flipped faces (1,216)", flippedSphere()},
-                                       {"clean box (12)", tolviktest::box(20)},
-                                       {"hollow box (24)", hollowBox()}};
+    std::vector<Input> inputs = {{"textured cube, one flipped face (12)", texturedFlippedCube()},
+                                 {"sphere, six flipped faces (1,216)", flippedSphere()},
+                                 {"clean box (12)", tolviktest::box(20)},
+                                 {"hollow box (24)", hollowBox()}};
+    if (repairwire::Mesh s = scan(); !s.indices.empty())
+        inputs.push_back({"scan, holes, repeated, flipped (99,675)", std::move(s)});
+    else
+        std::printf("(no scan file: its rows are left out)\n");
     std::printf("Worker default road (voxel at the default size):\n");
     for (const Input& input : inputs) {
         const std::string in = (dir / "in.vmr").string(), out = (dir / "out.vmr").string();

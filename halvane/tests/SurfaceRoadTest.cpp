@@ -264,6 +264,25 @@ TEST(SurfaceRoad, SharedPassesGiveThePlainRoadsMeshOverBrokenMeshes)
     }
 }
 
+// Holes cut across the folds of a scanned elephant, among repeated and
+// turned faces: no fill of a hole's own rim keeps clear of the fold (the
+// fills repeated a face or crossed the fold's faces), so the hole is closed
+// a ring or more wider, on the surface all the same.
+TEST(SurfaceRoad, HolesAcrossFoldsAreClosedOnTheSurface)
+{
+    brokenmesh::Mesh elephant;
+    ASSERT_TRUE(brokenmesh::readOff(TES_TEST_DATA_DIR "/off/elephant-with-folded-holes.off", elephant));
+    for (const std::uint32_t centre : {347u, 2535u}) {
+        SCOPED_TRACE(centre);
+        const MeshData input = surfaceroadtest::fromBroken(
+            brokenmesh::scanDefects(elephant, {{centre, 0.04f}, {2551, 0.03f}}, 40, 500));
+        MeshData out;
+        ASSERT_TRUE(plainSurfaceRoad(input, out)) << "left open, crowded, turned, crossing or overlapping";
+        // The elephant mended without these holes.
+        EXPECT_NEAR(surfaceroadtest::volumeOf(out), 0.045996, 1e-2 * 0.045996);
+    }
+}
+
 TEST(SurfaceRoad, TurningKeepsTheVerdictAFreshPlanGives)
 {
     struct Mesh {

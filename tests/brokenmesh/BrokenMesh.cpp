@@ -144,6 +144,67 @@ Mesh cylinderWithCaps(int wallSides, int capSides)
     return m;
 }
 
+Mesh scanDefects(const Mesh& mesh, const std::vector<BallHole>& holes, int repeatEvery, int flipEvery)
+{
+    std::vector<std::vector<std::uint32_t>> facesOf(mesh.vertices.size());
+    for (std::uint32_t f = 0; f < mesh.triangles.size(); ++f)
+        for (std::uint32_t v : mesh.triangles[f])
+            facesOf[v].push_back(f);
+    Vec3 lo = mesh.vertices.front(), hi = lo;
+    for (const Vec3& p : mesh.vertices) {
+        lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
+        hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
+    }
+    const double diagonal = length(hi - lo);
+    const auto distance = [&](std::uint32_t a, std::uint32_t b) {
+        const double dx = double(mesh.vertices[a].x) - mesh.vertices[b].x,
+                     dy = double(mesh.vertices[a].y) - mesh.vertices[b].y,
+                     dz = double(mesh.vertices[a].z) - mesh.vertices[b].z;
+        return std::sqrt(dx * dx + dy * dy + dz * dz);
+    };
+    std::vector<unsigned char> gone(mesh.triangles.size(), 0), onRim(mesh.vertices.size(), 0);
+    for (const BallHole& hole : holes) {
+        std::vector<unsigned char> seen(mesh.vertices.size(), 0);
+        std::vector<std::uint32_t> queue{hole.centre};
+        seen[hole.centre] = 1;
+        while (!queue.empty()) {
+            const std::uint32_t v = queue.back();
+            queue.pop_back();
+            for (std::uint32_t f : facesOf[v]) {
+                const Tri& t = mesh.triangles[f];
+                double nearest = distance(t[0], hole.centre);
+                for (std::uint32_t w : t)
+                    nearest = std::min(nearest, distance(w, hole.centre));
+                if (gone[f] || nearest > hole.radius * diagonal)
+                    continue;
+                gone[f] = 1;
+                for (std::uint32_t w : t) {
+                    onRim[w] = 1;
+                    if (!seen[w]) {
+                        seen[w] = 1;
+                        queue.push_back(w);
+                    }
+                }
+            }
+        }
+    }
+    Mesh out;
+    out.vertices = mesh.vertices;
+    int kept = 0;
+    for (std::size_t f = 0; f < mesh.triangles.size(); ++f) {
+        if (gone[f])
+            continue;
+        Tri t = mesh.triangles[f];
+        if (kept % flipEvery == flipEvery / 2 && !onRim[t[0]] && !onRim[t[1]] && !onRim[t[2]])
+            std::swap(t[1], t[2]);
+        out.triangles.push_back(t);
+        if (kept % repeatEvery == 7)
+            out.triangles.push_back(t);
+        ++kept;
+    }
+    return out;
+}
+
 Mesh holedSphere(int n, float radius, int holes)
 {
     Mesh m;
@@ -430,6 +491,31 @@ bool writeStl(const std::string& path, const Mesh& mesh)
         f.write(buf.data(), 50);
     }
     return static_cast<bool>(f);
+}
+
+bool readOff(const std::string& path, Mesh& mesh)
+{
+    mesh = Mesh{};
+    std::ifstream in(path);
+    std::string magic;
+    std::size_t vertices = 0, faces = 0, edges = 0;
+    if (!(in >> magic >> vertices >> faces >> edges) || magic != "OFF")
+        return false;
+    mesh.vertices.resize(vertices);
+    for (Vec3& v : mesh.vertices)
+        in >> v.x >> v.y >> v.z;
+    mesh.triangles.resize(faces);
+    for (Tri& t : mesh.triangles) {
+        int corners = 0;
+        in >> corners >> t[0] >> t[1] >> t[2];
+        if (corners != 3)
+            return false;
+    }
+    for (const Tri& t : mesh.triangles)
+        for (std::uint32_t v : t)
+            if (v >= vertices)
+                return false;
+    return static_cast<bool>(in);
 }
 
 bool readStl(const std::string& path, Mesh& mesh)

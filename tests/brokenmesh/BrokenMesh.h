@@ -94,6 +94,21 @@ Mesh holedSphere(int n, float radius, int holes);
 // cross the wall's in their plane and leave crescent gaps between them.
 Mesh cylinderWithCaps(int wallSides, int capSides);
 
+// A hole cut round a vertex as a scanner leaves one: every face with a
+// corner within `radius` of the centre, reached from it over shared corners.
+struct BallHole
+{
+    std::uint32_t centre = 0;
+    float radius = 0; // a fraction of the bounding box's diagonal
+};
+
+// A scan's defects planted together, where they fall: the holes cut first,
+// then of the faces left every `flipEvery`-th one (counted from
+// flipEvery / 2) that has no corner on a hole's rim turned, and after every
+// `repeatEvery`-th one (counted from 7) a copy of it, as it then stands.
+// The mesh needs not be closed.
+Mesh scanDefects(const Mesh& mesh, const std::vector<BallHole>& holes, int repeatEvery, int flipEvery);
+
 // Plants the chosen defects into a closed, consistently wound mesh (one
 // shell). Fewer defects than asked are planted when the mesh has no room for
 // them; the manifest says how many.
@@ -104,5 +119,7 @@ Mesh breakMesh(const Mesh& closed, unsigned defects, const Options& options, Man
 bool writeStl(const std::string& path, const Mesh& mesh);
 // Binary or ASCII STL, exactly equal positions merged. False on failure.
 bool readStl(const std::string& path, Mesh& mesh);
+// An OFF file of triangles. False when it cannot be read.
+bool readOff(const std::string& path, Mesh& mesh);
 
 } // namespace brokenmesh

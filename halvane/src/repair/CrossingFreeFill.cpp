@@ -214,7 +214,8 @@ void FillGuard::added(const MeshData& mesh, std::size_t firstNew)
     }
 }
 
-bool FillGuard::clean(const MeshData& mesh, const TriangleList& fill, bool everyFace) const
+bool FillGuard::clean(const MeshData& mesh, const TriangleList& fill, bool everyFace,
+    std::vector<std::uint32_t>* blocking) const
 {
     if (fill.empty()) {
         return true;
@@ -311,11 +312,26 @@ bool FillGuard::clean(const MeshData& mesh, const TriangleList& fill, bool every
     for (const auto& t : fill) {
         count(t[0], t[1], t[2]);
     }
+    bool isClean = true;
     for (const auto& t : fill) {
         for (int k = 0; k < 3; ++k) {
             const std::uint32_t a = at(t[k]), b = at(t[(k + 1) % 3]);
-            if (a != b && uses[undirected(a, b)] > 2) {
+            if (a == b || uses[undirected(a, b)] <= 2) {
+                continue;
+            }
+            if (blocking == nullptr) {
                 return false;
+            }
+            isClean = false;
+            for (std::uint32_t f : near) {
+                const Triangle& n = mesh.triangles[f];
+                int held = 0;
+                for (std::uint32_t v : n.indices) {
+                    held += at(v) == a || at(v) == b ? 1 : 0;
+                }
+                if (held >= 2) {
+                    blocking->push_back(f);
+                }
             }
         }
     }
@@ -351,12 +367,21 @@ bool FillGuard::clean(const MeshData& mesh, const TriangleList& fill, bool every
     localIntersectingAndOverlappingPairs(local, intersecting, overlapping);
     for (const auto* list : {&intersecting, &overlapping}) {
         for (const auto& [a, b] : *list) {
-            if (a >= firstFill || b >= firstFill) {
+            if (a < firstFill && b < firstFill) {
+                continue;
+            }
+            if (blocking == nullptr) {
                 return false;
+            }
+            isClean = false;
+            for (const std::uint32_t l : {a, b}) {
+                if (l < firstFill) {
+                    blocking->push_back(near[l]);
+                }
             }
         }
     }
-    return true;
+    return isClean;
 }
 
 bool triangulateLeastArea(const std::vector<std::uint32_t>& loop, const MeshData& mesh, const FillGuard& guard,
@@ -552,8 +577,11 @@ bool triangulateLeastFold(const std::vector<std::uint32_t>& loop, const MeshData
 }
 
 bool fillLoopClear(const std::vector<std::uint32_t>& loop, const MeshData& mesh, const FillGuard& guard,
-    TriangleList& fill)
+    TriangleList& fill, bool* clean)
 {
+    bool ignored = false;
+    bool& isClean = clean != nullptr ? *clean : ignored;
+    isClean = true;
     if (guard.clean(mesh, fill)) {
         return false;
     }
@@ -569,6 +597,7 @@ bool fillLoopClear(const std::vector<std::uint32_t>& loop, const MeshData& mesh,
         fill = std::move(other);
         return true;
     }
+    isClean = false;
     return false;
 }
 

@@ -26,8 +26,10 @@ struct FillGuard {
     // Whether the fill, added to the mesh, would neither cross nor overlap
     // the faces near its hole or itself, nor use an edge a third time.
     // everyFace: near is every face whose box meets the fill's, not only
-    // those the hole's neighbourhood reaches.
-    bool clean(const MeshData& mesh, const TriangleList& fill, bool everyFace = false) const;
+    // those the hole's neighbourhood reaches. blocking, when given, takes
+    // every surface face the fill would cross, overlap or crowd an edge of.
+    bool clean(const MeshData& mesh, const TriangleList& fill, bool everyFace = false,
+        std::vector<std::uint32_t>* blocking = nullptr) const;
 
     std::vector<std::vector<std::uint32_t>> facesOf;
     // Corners closer than this are one corner for the edge count: the
@@ -51,8 +53,9 @@ bool triangulateLeastFold(const std::vector<std::uint32_t>& loop, const MeshData
 // fill is the loop's first fill; where it is not clean it is made again,
 // by the least-area triangulation, then the least-fold one; the first of
 // them that is clean takes its place and the answer is true. A fill that
-// neither makes clean stays as it was.
+// neither makes clean stays as it was. clean, when given, is told whether
+// the fill left is clean.
 bool fillLoopClear(const std::vector<std::uint32_t>& loop, const MeshData& mesh, const FillGuard& guard,
-    TriangleList& fill);
+    TriangleList& fill, bool* clean = nullptr);
 
 } // namespace hlv::detail

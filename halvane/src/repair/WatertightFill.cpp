@@ -4,11 +4,13 @@
 #include "Logger.h"
 #include "WatertightConverter.h"
 #include "WatertightStages.h"
+#include "WidenedFill.h"
 
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cfloat>
 #include <cmath>
@@ -458,6 +460,38 @@ void recordFilledPatches(const MeshData& mesh, const std::vector<BoundaryLoop>& 
 
 namespace hlv {
 
+namespace {
+
+// Holes that no fill closed clean are tried again, wider, once every hole
+// has its fill: the wider rim then meets no hole still to fill, and the fill
+// left in the hole goes with the ring. A hole made wider keeps no record of
+// a flat fill.
+struct UncleanFill {
+    std::size_t loop;
+    std::vector<std::uint32_t> rim;
+    std::vector<std::array<std::uint32_t, 3>> blocking; // the faces in its way, by their corners
+};
+
+void widenUncleanFills(MeshData& mesh, const std::vector<UncleanFill>& unclean, const detail::StopCheck& stop,
+    std::vector<std::size_t>* filledLoops)
+{
+    std::unordered_set<std::uint32_t> open;
+    for (std::uint64_t key : detail::boundaryEdgeKeys(mesh)) {
+        open.insert(static_cast<std::uint32_t>(key >> 32));
+        open.insert(static_cast<std::uint32_t>(key & 0xffffffffu));
+    }
+    for (const UncleanFill& u : unclean) {
+        if (stop()) {
+            break;
+        }
+        if (detail::fillWidened(u.rim, u.blocking, mesh, open) && filledLoops != nullptr) {
+            filledLoops->erase(std::remove(filledLoops->begin(), filledLoops->end(), u.loop), filledLoops->end());
+        }
+    }
+}
+
+} // namespace
+
 std::size_t WatertightConverter::fillSmallHoles(MeshData& mesh, const std::vector<BoundaryLoop>& loops,
     const Clock::time_point* deadline, std::vector<std::size_t>* filledLoops) const
 {
@@ -465,6 +499,7 @@ std::size_t WatertightConverter::fillSmallHoles(MeshData& mesh, const std::vecto
     detail::TriangleList tris;
     const detail::StopCheck stop = [&] { return deadline != nullptr && now() >= *deadline; };
     std::unique_ptr<detail::FillGuard> guard;
+    std::vector<UncleanFill> unclean;
     for (std::size_t i = 0; i < loops.size(); ++i) {
         if (stop()) {
             Logger::warning("Stage 2: fillSmallHoles reached watertight timeout, stop remaining hole fills");
@@ -483,7 +518,13 @@ std::size_t WatertightConverter::fillSmallHoles(MeshData& mesh, const std::vecto
         }
         // A fill made another way is no flat patch the coplanar clean-up
         // could find again by its shortest diagonals.
-        const bool other = detail::fillLoopClear(copy, mesh, *guard, tris);
+        bool clean = true;
+        const bool other = detail::fillLoopClear(copy, mesh, *guard, tris, &clean);
+        if (!clean) {
+            std::vector<std::uint32_t> blocking;
+            guard->clean(mesh, tris, false, &blocking);
+            unclean.push_back({i, copy, detail::faceCorners(mesh, blocking)});
+        }
         const std::size_t first = mesh.triangles.size();
         for (const auto& t : tris) {
             mesh.addTriangle(t[0], t[1], t[2]);
@@ -495,6 +536,9 @@ std::size_t WatertightConverter::fillSmallHoles(MeshData& mesh, const std::vecto
                 filledLoops->push_back(i);
             }
         }
+    }
+    if (!unclean.empty()) {
+        widenUncleanFills(mesh, unclean, stop, filledLoops);
     }
     return count;
 }

@@ -415,7 +415,8 @@ brokenmesh::Mesh placedStlRoundTrip(const MeshModel& model, const QString& path)
 }
 
 // A scan whose holes the shortest and the least-area fills would close
-// across the surface round them, and a cylinder whose caps' rims cross its
+// across the surface round them, scans with holes across folds that no fill
+// of the hole's own rim closes clear of the fold, and a cylinder whose caps' rims cross its
 // wall's in their plane, each placed off the origin: the automatic repair
 // mends them on the surface on the default road and on the mesh-only one
 // (the worker sees the mesh re-centred, the result is written back at the
@@ -425,21 +426,8 @@ brokenmesh::Mesh placedStlRoundTrip(const MeshModel& model, const QString& path)
 TEST_F(RealWorkerTest, FoldedScanHolesAndCoplanarRimsAreMendedOnTheSurfaceOnBothRoads)
 {
     const auto offFile = [](const QString& name) {
-        QFile in(kData + "/off/" + name);
-        EXPECT_TRUE(in.open(QIODevice::ReadOnly)) << name.toStdString();
-        QTextStream text(&in);
-        QString magic;
-        std::size_t vertices = 0, faces = 0, edges = 0;
-        text >> magic >> vertices >> faces >> edges;
         brokenmesh::Mesh m;
-        m.vertices.resize(vertices);
-        for (auto& v : m.vertices)
-            text >> v.x >> v.y >> v.z;
-        m.triangles.resize(faces);
-        for (auto& t : m.triangles) {
-            int n = 0;
-            text >> n >> t[0] >> t[1] >> t[2];
-        }
+        EXPECT_TRUE(brokenmesh::readOff((kData + "/off/" + name).toStdString(), m)) << name.toStdString();
         return m;
     };
     const double prism = 20 * 24 * 100 * std::sin(2 * 3.14159265358979323846 / 48);
@@ -456,6 +444,20 @@ TEST_F(RealWorkerTest, FoldedScanHolesAndCoplanarRimsAreMendedOnTheSurfaceOnBoth
          0.0462012, 2e-2, 5302},
         {"cylinder with 32-sided caps on a 48-sided wall", brokenmesh::cylinderWithCaps(48, 32), {150, 90, 0}, prism,
          1e-4, 188},
+        // Holes cut across folds, among repeated and turned faces, where
+        // every fill of a hole's own rim repeats or crosses the fold's faces:
+        // the fills left overlapping pairs, with crowded edges or crossing
+        // pairs beside them. The volume is that of the elephant mended
+        // without these holes.
+        {"scanned elephant with holes across folds and overlapping fills, repeated and turned faces",
+         brokenmesh::scanDefects(offFile("elephant-with-folded-holes.off"), {{347, 0.04f}, {2551, 0.03f}}, 40, 500),
+         {-30, 60, 8}, 0.045996, 1e-2, 5202},
+        {"scanned elephant with holes across folds and crowded fills, repeated and turned faces",
+         brokenmesh::scanDefects(offFile("elephant-with-folded-holes.off"), {{2338, 0.04f}, {2551, 0.03f}}, 40, 500),
+         {25, 35, -6}, 0.045996, 1e-2, 5144},
+        {"scanned elephant with holes across folds and crossing fills, repeated and turned faces",
+         brokenmesh::scanDefects(offFile("elephant-with-folded-holes.off"), {{2535, 0.04f}, {2551, 0.03f}}, 40, 500),
+         {-12, -40, 20}, 0.045996, 1e-2, 5196},
     };
     for (const auto& c : cases) {
         for (const bool voxels : {true, false}) {
