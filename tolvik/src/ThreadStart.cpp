@@ -17,8 +17,7 @@ int g_code = 0;
 {
     if (outOfResources(std::current_exception())) {
         std::fputs("Repair process ran out of memory or threads.\n", stderr);
-        std::fflush(stderr);
-        _exit(g_code);
+        endOutOfResources(g_code);
     }
     if (g_earlier)
         g_earlier();
@@ -56,6 +55,12 @@ void endOnResourcesGone(int code)
     const std::terminate_handler earlier = std::set_terminate(onTerminate);
     if (earlier != onTerminate)
         g_earlier = earlier;
+}
+
+void endOutOfResources(int code)
+{
+    std::fflush(nullptr);
+    _exit(code);
 }
 
 ThreadGroup::ThreadGroup(std::function<void()> stop, std::size_t expected)

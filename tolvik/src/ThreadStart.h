@@ -33,6 +33,12 @@ bool outOfResources(const std::exception_ptr& failure);
 // handler); any other keeps the earlier handler's abort.
 void endOnResourcesGone(int code);
 
+// Ends the process with `code` at once, its output flushed, when memory or
+// threads ran out. A start the thread pool was refused leaves it with a
+// worker that never ran beside workers still running; taken down with the
+// other libraries at exit, those can run into freed objects and abort.
+[[noreturn]] void endOutOfResources(int code);
+
 // Threads started for one piece of work; destroyed, it stops and joins
 // those still running, so that none is ever destroyed joinable. When a start
 // fails, `stop` is called, the threads already started are joined and

@@ -781,8 +781,12 @@ int runWorker(int argc, char** argv)
         if (settings->voxelMm >= 0 && settings->timeoutMs != 0)
             code = guardedRun(*settings);
     } catch (const tessaro::ThreadStartFailure& e) {
-        return outOfThreads(e);
+        code = outOfThreads(e);
     }
+    // Out of memory or threads, a start of the pool's among them that the
+    // repair library reports only as no memory.
+    if (code == 3)
+        tessaro::endOutOfResources(code);
     return code;
 }
 

@@ -631,18 +631,27 @@ TEST_F(Worker, AThreadThatCannotStartEndsTheRunAsOutOfMemory)
     struct FaultCase {
         const char* from;
         long at;
+        int runs;
     };
-    std::vector<FaultCase> cases{{"bin/Tolvik", 1}, {"bin/Tolvik", 2}, {"bin/Tolvik", 3}, {"bin/Tolvik", 4},
-                                 {"bin/Tolvik", (own + 4) / 2}, {"bin/Tolvik", own}};
+    std::vector<FaultCase> cases{{"bin/Tolvik", 1, 1}, {"bin/Tolvik", 2, 1}, {"bin/Tolvik", 3, 1}, {"bin/Tolvik", 4, 1},
+                                 {"bin/Tolvik", (own + 4) / 2, 1}, {"bin/Tolvik", own, 1}};
+    // Which thread's start the pool is refused, the run's own or one of its
+    // workers', and what its other workers are doing then, differs from run
+    // to run: each of these is run several times.
     for (long at = 1; at <= std::min<long>(pool, 3); ++at)
-        cases.push_back({"libtbb", at});
+        cases.push_back({"libtbb", at, 30});
     for (const FaultCase& c : cases) {
         if (c.at > own && std::string(c.from) == "bin/Tolvik")
             continue;
-        const WorkerResult r = withFault(c.from, c.at);
-        EXPECT_EQ(r.exitCode, 3) << c.from << " start " << c.at << ": " << r.err.toStdString();
-        if (std::string(c.from) == "bin/Tolvik") {
-            EXPECT_TRUE(r.err.contains("out of memory or threads")) << c.at << ": " << r.err.toStdString();
+        for (int run = 0; run < c.runs; ++run) {
+            const WorkerResult r = withFault(c.from, c.at);
+            EXPECT_EQ(r.exitCode, 3) << c.from << " start " << c.at << ", run " << run + 1 << ": "
+                                     << r.err.toStdString();
+            if (std::string(c.from) == "bin/Tolvik") {
+                EXPECT_TRUE(r.err.contains("out of memory or threads")) << c.at << ": " << r.err.toStdString();
+            }
+            if (r.exitCode != 3)
+                break;
         }
     }
     expectEarlierOutputUntouched({"in.vmr"});
