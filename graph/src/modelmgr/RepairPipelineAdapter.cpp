@@ -514,6 +514,16 @@ std::atomic<std::uint64_t> s_releases{0};
 
 void releaseUnused()
 {
+    // The scalable allocator sets itself up with its first allocation. Its
+    // clean-up commands before that take the thread's value under the
+    // process's first thread key (another library's) for its own thread
+    // cache and can spin for ever on it; in a process where OpenCASCADE has
+    // not yet been loaded, nothing else may have allocated through it.
+    static const bool allocatorReady = [] {
+        scalable_free(scalable_malloc(1));
+        return true;
+    }();
+    (void)allocatorReady;
     scalable_allocation_command(TBBMALLOC_CLEAN_THREAD_BUFFERS, nullptr);
     scalable_allocation_command(TBBMALLOC_CLEAN_ALL_BUFFERS, nullptr);
     // A freed mesh of many mid-sized blocks stays in the heap's arenas
