@@ -141,21 +141,12 @@ int main(int argc, char** argv)
     if (modes.isEmpty())
         modes = QStringList{QStringLiteral("before"), QStringLiteral("after"), QStringLiteral("load")};
 
-    wstest::view();
+    CfgGeneral& general = uibench::startBenchGraph();
     GraphMgr& graph = GraphMgr::inst();
-    TaskMgr::inst().init(QOpenGLContext::globalShareContext());
-    wstest::resetScene();
-    CfgGeneral& general = ConfigMgr::general();
-    general.modelConfirm = false;
-    general.autoCheckModel = false;
 
     auto* window = new MainWindow();
-    window->setWindowState(Qt::WindowNoState);
-    window->setGeometry(50, 50, 1400, 900);
-    window->show();
-    if (!QTest::qWaitForWindowExposed(window))
+    if (!uibench::showBenchWindow(*window))
         return 3;
-    MainWndPtr::inst().firstScan = false;
     auto* view = window->findChild<QOpenGLWidget*>();
     auto* prompt = window->findChild<SystemPromptWgt*>();
     if (!view || !prompt)

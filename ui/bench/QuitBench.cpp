@@ -123,22 +123,11 @@ int main(int argc, char** argv)
         return 2;
     QApplication app(argc, argv);
     const long triangles = argc > 1 ? std::max(1000L, std::stol(argv[1])) : 1500000L;
-    wstest::view();
-    GraphMgr::inst();
-    TaskMgr::inst().init(QOpenGLContext::globalShareContext());
-    wstest::resetScene();
-    CfgGeneral& general = ConfigMgr::general();
-    general.autoLayoutToPlatform = false;
-    general.modelConfirm = false;
-    general.autoCheckModel = false;
+    uibench::startBenchGraph().autoLayoutToPlatform = false;
 
     auto* window = new MainWindow();
-    window->setWindowState(Qt::WindowNoState);
-    window->setGeometry(50, 50, 1400, 900);
-    window->show();
-    if (!QTest::qWaitForWindowExposed(window))
+    if (!uibench::showBenchWindow(*window))
         return 3;
-    MainWndPtr::inst().firstScan = false;
     auto* view = window->findChild<QOpenGLWidget*>();
     if (!view)
         return 4;

@@ -340,22 +340,11 @@ int main(int argc, char** argv)
         return 2;
     QApplication app(argc, argv);
     const int plates = argc > 1 ? std::max(1, std::stoi(argv[1])) : 12;
-    wstest::view();
-    GraphMgr::inst();
-    TaskMgr::inst().init(QOpenGLContext::globalShareContext());
-    wstest::resetScene();
-    CfgGeneral& general = ConfigMgr::general();
-    general.autoLayoutToPlatform = true;
-    general.modelConfirm = false;
-    general.autoCheckModel = false;
+    uibench::startBenchGraph().autoLayoutToPlatform = true;
 
     auto window = std::make_unique<MainWindow>();
-    window->setWindowState(Qt::WindowNoState);
-    window->setGeometry(50, 50, 1400, 900);
-    window->show();
-    if (!QTest::qWaitForWindowExposed(window.get()))
+    if (!uibench::showBenchWindow(*window))
         return 3;
-    MainWndPtr::inst().firstScan = false;
     auto* view = window->findChild<QOpenGLWidget*>();
     auto* panel = window->findChild<RepairModelWgt*>();
     if (!view || !panel) {
