@@ -3,7 +3,7 @@
 // of the worker that includes OpenVDB.
 #include "UnionParts.h"
 
-#include <openvdb/openvdb.h>
+#include "VdbGrids.h"
 #include <openvdb/tools/ChangeBackground.h>
 #include <openvdb/tools/Composite.h>
 #include <openvdb/tools/MeshToVolume.h>

@@ -17,7 +17,7 @@
 #include <QTemporaryFile>
 #include <QTextStream>
 
-#include <openvdb/openvdb.h>
+#include "VdbGrids.h"
 #include <openvdb/io/File.h>
 
 #include <oneapi/tbb/blocked_range.h>

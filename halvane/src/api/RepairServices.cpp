@@ -8,7 +8,7 @@
 #include "VoxelConverter.h"
 #include "WatertightConverter.h"
 
-#include <openvdb/openvdb.h>
+#include "VdbGrids.h"
 
 namespace hlv::repair_api::services {
 

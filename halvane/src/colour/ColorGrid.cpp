@@ -3,7 +3,7 @@
 #include "LogSinks.h"
 #include "SourceColorSampler.h"
 
-#include <openvdb/openvdb.h>
+#include "VdbGrids.h"
 #include <tbb/blocked_range.h>
 #include <tbb/enumerable_thread_specific.h>
 #include <tbb/parallel_for.h>

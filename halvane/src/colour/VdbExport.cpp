@@ -8,8 +8,9 @@
 #include "VoxelConverter.h"
 #include "VoxelDither.h"
 
+#include "VdbGrids.h"
+
 #include <openvdb/io/File.h>
-#include <openvdb/openvdb.h>
 
 #include <cstdio>
 #include <filesystem>

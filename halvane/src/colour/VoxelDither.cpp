@@ -3,7 +3,7 @@
 #include "Logger.h"
 #include "NearestTriangle.h"
 
-#include <openvdb/openvdb.h>
+#include "VdbGrids.h"
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
 

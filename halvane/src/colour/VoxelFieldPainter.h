@@ -6,7 +6,7 @@
 #include "SliceConfig.h"
 #include "SourceColorSampler.h"
 
-#include <openvdb/openvdb.h>
+#include "VdbGrids.h"
 
 #include <array>
 #include <cstdint>

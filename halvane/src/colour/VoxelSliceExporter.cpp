@@ -12,7 +12,7 @@
 
 #include "halvane/halvane.h"
 
-#include <openvdb/openvdb.h>
+#include "VdbGrids.h"
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
 #include <tbb/task_arena.h>

@@ -6,7 +6,7 @@
 #include "MemoryApiDepth.h"
 #include "ShellOrientation.h"
 
-#include <openvdb/openvdb.h>
+#include "VdbGrids.h"
 #include <openvdb/tools/Composite.h>
 #include <openvdb/tools/MeshToVolume.h>
 #include <openvdb/tools/VolumeToMesh.h>

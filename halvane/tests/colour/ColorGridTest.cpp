@@ -4,7 +4,7 @@
 #include "SceneInputs.h"
 #include "VoxelConverter.h"
 
-#include <openvdb/openvdb.h>
+#include "VdbGrids.h"
 
 #include <gtest/gtest.h>
 

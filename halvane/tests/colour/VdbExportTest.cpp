@@ -3,8 +3,9 @@
 #include "../TestSupport.h"
 #include "ColourTestSupport.h"
 
+#include "VdbGrids.h"
+
 #include <openvdb/io/File.h>
-#include <openvdb/openvdb.h>
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "VoxelConverter.h"
 #include "VoxelDither.h"
 
-#include <openvdb/openvdb.h>
+#include "VdbGrids.h"
 #include <tbb/global_control.h>
 
 #include <gtest/gtest.h>
