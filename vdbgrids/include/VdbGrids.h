@@ -9,14 +9,13 @@
 // writing above all) were half the compile time of our voxel units. Only
 // the members libopenvdb's own build needed are there; VdbGrids.cpp adds
 // the few others our units call. The same headers made both, so the code is
-// the same. An unoptimised or sanitised build calls members out of line
-// that an optimised one inlines, and keeps its own copies.
+// the same. Which members a unit calls out of line depends on the compiler
+// and its optimisation, so the build turns this on (TES_VDB_LIBRARY_GRIDS)
+// only for the builds whose links are known to find them all.
 
 #include <openvdb/openvdb.h>
 
-#if defined(__GNUC__) && !defined(__clang__) && defined(__OPTIMIZE__) && !defined(__SANITIZE_ADDRESS__) && \
-    !defined(__SANITIZE_THREAD__)
-#define TES_VDB_LIBRARY_GRIDS 1
+#ifdef TES_VDB_LIBRARY_GRIDS
 
 namespace openvdb {
 OPENVDB_USE_VERSION_NAMESPACE
