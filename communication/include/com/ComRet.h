@@ -47,6 +47,10 @@ public:
 class ComRetPrintQueue : public ComRet {
 public:
     print_file_info_list_t list;
+    // What was asked: every listener receives every answer, and a page takes
+    // only the answers to what it asked.
+    print_file_state_t state = 0;
+    int pageNo = 0;
 };
 
 class ComRetMachineUsage : public ComRet {

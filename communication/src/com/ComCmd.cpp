@@ -86,6 +86,8 @@ ComRet* ComGetPrintHistory::exec(Com* com)
 
 ComRet* ComGetPrintQueue::exec(Com* com)
 {
+    ret.state = state;
+    ret.pageNo = pageNo;
     ret.code = com->getPrintQueue2(ret.list, pageNo, pageSize, state, defTimeout);
     return &ret;
 }

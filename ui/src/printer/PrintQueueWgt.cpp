@@ -351,6 +351,11 @@ void PrintQueueWgt::queueRefresh(int state, int page)
 
 void PrintQueueWgt::onGetPrintQueueDone(com::ComRetPrintQueue ret)
 {
+    // Another page's answer, or one to a request this page has since
+    // replaced, would fill the list of the request in flight with another
+    // list's jobs.
+    if (ret.state != m_requestState || ret.pageNo != m_requestPage)
+        return;
     m_busy = false;
     setListOperatorsEnable(true);
     if (ret.code != 0)

@@ -161,6 +161,32 @@ TEST_F(Queue, ChangeFlagsDuringARequestQueueThreeRefreshesSentInTurn)
     EXPECT_EQ(asked[3].value("taskStatus").toInt(), 5);
 }
 
+QStringList names(PrintQueueWgt& page, int state)
+{
+    QStringList out;
+    for (int i = 0; i < page.list(state)->count(); ++i)
+        out.append(page.row(state, i)->nameLabel()->toolTip());
+    return out;
+}
+
+// Every page receives every list answer (the window has one, a test may
+// show another): each fills its lists from the answers to its own requests
+// only, whichever arrives first.
+TEST_F(Queue, APageFillsItsListsOnlyFromTheAnswersToItsOwnRequests)
+{
+    start(3, 2);
+    PrintQueueWgt other;
+    m_page->updateQueue(1, 0);
+    other.updateQueue(2, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_page->busy() && !other.busy(); }, uitest::kEventWaitMs));
+    // Both answers went to both pages; the later one is in the queue of each.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(names(*m_page, 1), (QStringList{"wait-1", "wait-2", "wait-3"}));
+    EXPECT_EQ(names(*m_page, 2), (QStringList{"done-1", "done-2"}));
+    EXPECT_EQ(names(other, 2), (QStringList{"done-1", "done-2"}));
+    EXPECT_TRUE(names(other, 1).isEmpty());
+}
+
 TEST_F(Queue, AConnectionDroppedDuringARequestLeavesThePageUsable)
 {
     start(45, 0);
