@@ -363,7 +363,7 @@ function(tes_assign_test_pch)
       string(REPLACE "_" ";" modules "${flavour}")
     endif()
     # Making a header takes 6 to 11 s; the one program over a flavour of its
-    # own saved 0 to 4 s with it (the window run, the layer tests, the
+    # own saved 0 to 6 s with it (the window run, the layer tests, the
     # communication tests), so a flavour needs two programs.
     list(LENGTH programs_of_${flavour} programs)
     if(programs LESS 2)
