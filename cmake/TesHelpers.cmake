@@ -191,6 +191,23 @@ function(tes_add_gtest name)
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
     PROPERTIES LABELS "${ARG_LABEL}" TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT QT_QPA_PLATFORM=${ARG_PLATFORM})
+  # The start order. ctest starts tests in the order they are defined, so a
+  # program's tests ran side by side: the network, printer and web page
+  # tests, which mostly wait, came together and left the cores idle a sixth
+  # of the run, and the processor-bound ones crowded together elsewhere.
+  # ctest starts the tests of highest COST first: a cost drawn from each
+  # name's hash spreads both kinds through the run, in the same order every
+  # run, whatever an earlier run recorded. Read after the discovered tests,
+  # whose names gtest_discover_tests leaves in <name>_TESTS.
+  set(order ${CMAKE_CURRENT_BINARY_DIR}/${name}_order.cmake)
+  file(WRITE ${order}
+    "foreach(test IN LISTS ${name}_TESTS)\n"
+    "  string(MD5 hash \"\${test}\")\n"
+    "  string(SUBSTRING \${hash} 0 7 hash)\n"
+    "  math(EXPR cost \"0x\${hash}\")\n"
+    "  set_tests_properties(\"\${test}\" PROPERTIES COST \${cost})\n"
+    "endforeach()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${order})
 endfunction()
 
 # tes_add_bench(name [MOC] SOURCES ... LIBS ...): a benchmark program under bench/.

@@ -8,10 +8,13 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${TES_BUILD_DIR:-$here/build}
-# One test more than there are cores: many tests spend much of their time
-# waiting on windows, web pages and the printer simulator, and a third test
-# on two cores fills that time (all tests on two cores: 10:41 -> 9:15).
-jobs=${TES_JOBS:-$(($(nproc) + 1))}
+# Two tests more than there are cores: many tests spend much of their time
+# waiting on windows, web pages and the printer simulator, and the tests
+# beside them fill that time. On two cores, a third test took all the tests
+# from 10:41 to 9:15; a fourth gained nothing while the waiting tests ran
+# together, and 29 to 48 s once the start order spread them
+# (cmake/TesHelpers.cmake, tes_add_gtest).
+jobs=${TES_JOBS:-$(($(nproc) + 2))}
 
 start=$SECONDS
 bash "$here/tools/install-deps.sh" --tests
