@@ -198,11 +198,16 @@ function(tes_add_gtest name)
   # ctest starts the tests of highest COST first: a cost drawn from each
   # name's hash spreads both kinds through the run, in the same order every
   # run, whatever an earlier run recorded. Read after the discovered tests,
-  # whose names gtest_discover_tests leaves in <name>_TESTS.
+  # whose names gtest_discover_tests leaves in <name>_TESTS. The hash leaves
+  # out the parameter a name may show ("  # GetParam() = ...") and printed
+  # objects ("40-byte object <...>"): they hold addresses, which differ
+  # from run to run.
   set(order ${CMAKE_CURRENT_BINARY_DIR}/${name}_order.cmake)
   file(WRITE ${order}
     "foreach(test IN LISTS ${name}_TESTS)\n"
-    "  string(MD5 hash \"\${test}\")\n"
+    "  string(REGEX REPLACE \"  # .*\" \"\" key \"\${test}\")\n"
+    "  string(REGEX REPLACE \"[0-9]+-byte object <[^>]*>\" \"\" key \"\${key}\")\n"
+    "  string(MD5 hash \"\${key}\")\n"
     "  string(SUBSTRING \${hash} 0 7 hash)\n"
     "  math(EXPR cost \"0x\${hash}\")\n"
     "  set_tests_properties(\"\${test}\" PROPERTIES COST \${cost})\n"

@@ -35,12 +35,20 @@ mkdir -p "$scratch/home" "$scratch/tmp"
 # too. Waiting only: every result stays the same. tools/test-cpu.py does the same.
 export OMP_WAIT_POLICY=${OMP_WAIT_POLICY:-passive}
 
+start=$SECONDS
+# ctest lists each program's tests (gtest_discover_tests, at test time) one
+# program after another before its first test: 12 s on one core after a new
+# build. Listed here several at a time first, ctest finds the lists current;
+# a listing that fails here is made again by ctest, which reports it.
+HOME="$scratch/home" TMPDIR="$scratch/tmp" \
+  bash "$here/tools/own-screen.sh" --no-stacks bash -c \
+  'find "$1" -name "*]_include.cmake" -print0 | xargs -0 -r -P "$2" -I{} cmake -DINCLUDE={} -P "$3"' \
+  _ "$build" "$(nproc)" "$here/tools/discover-tests.cmake" >/dev/null 2>&1 || true
 # No reruns: a test that fails once is a fault to see, not to hide.
 # own-screen.sh lets Xvfb pick its own free display (-noreset: when the last
 # client leaves, the server would reset and refuse the next test's connection
 # for a moment): xvfb-run -a guesses a number from lock files, which runs in
 # other mount namespaces (chroots, containers) do not share, and then fails.
-start=$SECONDS
 status=0
 HOME="$scratch/home" TMPDIR="$scratch/tmp" \
   bash "$here/tools/own-screen.sh" --no-stacks \
