@@ -197,21 +197,12 @@ function(tes_add_gtest name)
   # of the run, and the processor-bound ones crowded together elsewhere.
   # ctest starts the tests of highest COST first: a cost drawn from each
   # name's hash spreads both kinds through the run, in the same order every
-  # run, whatever an earlier run recorded. Read after the discovered tests,
-  # whose names gtest_discover_tests leaves in <name>_TESTS. The hash leaves
-  # out the parameter a name may show ("  # GetParam() = ...") and printed
-  # objects ("40-byte object <...>"): they hold addresses, which differ
-  # from run to run.
+  # run, whatever an earlier run recorded (cmake/TestStartOrder.cmake, read
+  # after the discovered tests, whose names gtest_discover_tests leaves in
+  # <name>_TESTS).
   set(order ${CMAKE_CURRENT_BINARY_DIR}/${name}_order.cmake)
-  file(WRITE ${order}
-    "foreach(test IN LISTS ${name}_TESTS)\n"
-    "  string(REGEX REPLACE \"  # .*\" \"\" key \"\${test}\")\n"
-    "  string(REGEX REPLACE \"[0-9]+-byte object <[^>]*>\" \"\" key \"\${key}\")\n"
-    "  string(MD5 hash \"\${key}\")\n"
-    "  string(SUBSTRING \${hash} 0 7 hash)\n"
-    "  math(EXPR cost \"0x\${hash}\")\n"
-    "  set_tests_properties(\"\${test}\" PROPERTIES COST \${cost})\n"
-    "endforeach()\n")
+  file(WRITE ${order} "set(TES_ORDER_TESTS \"\${${name}_TESTS}\")\n"
+    "include(\"${PROJECT_SOURCE_DIR}/cmake/TestStartOrder.cmake\")\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${order})
 endfunction()
 
