@@ -2,31 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <link.h>
+#include "LoadedLibrary.h"
 
-#include <cstring>
 #include <string>
 
 namespace {
 
-bool isLoaded(const char* name)
-{
-    struct Search
-    {
-        const char* name;
-        bool found;
-    } search{name, false};
-    dl_iterate_phdr(
-        [](dl_phdr_info* info, size_t, void* data) {
-            auto* s = static_cast<Search*>(data);
-            if (info->dlpi_name && std::strstr(info->dlpi_name, s->name)) {
-                s->found = true;
-            }
-            return 0;
-        },
-        &search);
-    return search.found;
-}
+using tes::test::isLoaded;
 
 int solidCount(const qln_step_component& c)
 {

@@ -12,9 +12,41 @@
 #include <QFileInfo>
 
 #include "ModelManagerErrors.h"
-#include "halvane/halvane.h"
+
+#include <dlfcn.h>
 
 namespace graph {
+namespace {
+
+using RepairFile = int (*)(const char* inputPath, const char* outputPath);
+
+// The repair library's whole-file repair, the only call the program makes to
+// it: loaded on the first repair, so a start of the program (or of a test)
+// does not load and relocate the library and OpenVDB behind it. Found through
+// the program's run path, as a linked library would be.
+RepairFile loadRepairFile()
+{
+    void* handle = dlopen("libHalvane.so", RTLD_NOW | RTLD_LOCAL);
+    if (!handle) {
+        std::printf("repair library: %s\n", dlerror());
+        std::fflush(stdout);
+        return nullptr;
+    }
+    const auto repair = reinterpret_cast<RepairFile>(dlsym(handle, "halvane_repair"));
+    if (!repair) {
+        std::printf("repair library: libHalvane.so lacks halvane_repair\n");
+        std::fflush(stdout);
+    }
+    return repair;
+}
+
+int repairFile(const char* inputPath, const char* outputPath)
+{
+    static const RepairFile repair = loadRepairFile();
+    return repair ? repair(inputPath, outputPath) : -1;
+}
+
+} // namespace
 
 int ModelManagerImpl::repairVDB(const std::vector<ModelPtr>& models, const QString& folder, brarepair::RepairCB cb,
                                 void* user)
@@ -53,8 +85,8 @@ int ModelManagerImpl::repairVDB(const std::vector<ModelPtr>& models, const QStri
             std::printf("======\n");
             QElapsedTimer clock;
             clock.start();
-            const int status = halvane_repair(QFile::encodeName(source).constData(),
-                                              QFile::encodeName(output).constData());
+            const int status = repairFile(QFile::encodeName(source).constData(),
+                                          QFile::encodeName(output).constData());
             std::printf("fix time: %.3f\n", static_cast<double>(static_cast<float>(clock.elapsed()) * 0.001f));
             if (status != 0)
                 std::printf("%s repair error: %d\n", source.toUtf8().constData(), status);

@@ -4,6 +4,7 @@
 #include "TestApp.h"
 
 #include "Grid.h"
+#include "LoadedLibrary.h"
 #include <graph_model/ModelParsers.h>
 #include "SliceImageCodec.h"
 
@@ -191,9 +192,13 @@ TEST_F(VoxelExportTest, InProcessPaintsEveryLayerWhereTheEngineDrawsIt)
     auto first = redBox(0, 0), right = redBox(6, 0), up = redBox(0, 6);
     m_parser.getVdbInfo(m_param, {first, right, up});
     ASSERT_EQ(m_param.vdbInfo.groupCount, 1);
+    // OpenVDB and the repair library come with the first export, not before.
+    EXPECT_FALSE(tes::test::isLoaded("libopenvdb"));
+    EXPECT_FALSE(tes::test::isLoaded("libHalvane"));
     auto job = tes::slice::create({});
     tes::slice::Scope scope(job);
     ASSERT_EQ(m_parser.saveShapeDitherResult(m_param, false), 0);
+    EXPECT_TRUE(tes::test::isLoaded("libgraph_voxel_vdb"));
     EXPECT_TRUE(job->firstFailure.isEmpty());
     EXPECT_EQ(m_progress, (std::vector<int>{5, 5, 10}));
     // The temporary grid folder is gone.

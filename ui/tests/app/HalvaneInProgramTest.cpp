@@ -6,38 +6,40 @@
 #include <graph/RenderMesh.h>
 #include <halvane/halvane.h>
 
+#include "LoadedLibrary.h"
+
 #include <gtest/gtest.h>
 
-#include <link.h>
+#include <dlfcn.h>
 
-#include <cstring>
 #include <memory>
 #include <string>
 
 namespace {
 
-int named(dl_phdr_info* info, std::size_t, void* part)
-{
-    return info->dlpi_name && std::strstr(info->dlpi_name, static_cast<const char*>(part)) ? 1 : 0;
-}
+using tes::test::isLoaded;
 
-bool loaded(const char* part)
-{
-    return dl_iterate_phdr(named, const_cast<char*>(part)) == 1;
-}
-
-// The program opens a GLB through Assimp, then repairs the whole file
-// through the library: both readers, one process.
+// The program opens a GLB through Assimp, then reads the whole file through
+// the library, loaded as the program loads it on its first repair (local to
+// itself, after Draco): both readers, one process.
 TEST(HalvaneInProgram, ReadsGltfAndGlbBesideDraco)
 {
+    using Diagnose = int (*)(const char*, HalvaneDiagnoseResult*);
+    Diagnose diagnose = nullptr;
     for (const char* file : {"gltf2/BoxTextured-glTF-Binary/BoxTextured.glb", "gltf2/BoxTextured-glTF/BoxTextured.gltf"}) {
         const std::string path = std::string(TES_TEST_DATA_DIR "/") + file;
         std::shared_ptr<graph::RenderMesh> mesh;
         ASSERT_EQ(graph::ModelLoadParser(nullptr).loadMesh(mesh, path, nullptr, true), 0) << file;
-        ASSERT_TRUE(loaded("libdraco")) << "the program's process loads Draco";
-        ASSERT_TRUE(loaded("libHalvane"));
+        ASSERT_TRUE(isLoaded("libdraco")) << "the program's process loads Draco";
+        if (!diagnose) {
+            EXPECT_FALSE(isLoaded("libHalvane")) << "the program loads the library on its first repair";
+            void* library = dlopen("libHalvane.so", RTLD_NOW | RTLD_LOCAL);
+            ASSERT_NE(library, nullptr) << dlerror();
+            diagnose = reinterpret_cast<Diagnose>(dlsym(library, "halvane_diagnose"));
+            ASSERT_NE(diagnose, nullptr);
+        }
         HalvaneDiagnoseResult result{};
-        EXPECT_EQ(halvane_diagnose(path.c_str(), &result), 0) << file;
+        EXPECT_EQ(diagnose(path.c_str(), &result), 0) << file;
         EXPECT_EQ(result.triangles, 12u) << file;
     }
 }

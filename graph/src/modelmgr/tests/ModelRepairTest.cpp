@@ -14,6 +14,7 @@
 
 #include "ModelManagerImpl.h"
 #include "RepairBudget.h"
+#include "LoadedLibrary.h"
 #include "TestScene.h"
 #include "bramesh/SlcParser.h"
 #include "graph/GraphFactory.h"
@@ -475,7 +476,10 @@ TEST_F(ModelRepairTest, WholeFileRepairNamesAndProgress)
     first->setFileName(dir->filePath("a/Part.A.stl").toStdString());
     second->setFileName(dir->filePath("b/Part.stl").toStdString());
     again->setFileName(first->fileName());
+    // The repair library comes with the first repair, not before.
+    EXPECT_FALSE(tes::test::isLoaded("libHalvane"));
     EXPECT_EQ(mgr->repairVDB({first, again, second}, folder, recordRepairPercent, nullptr), 0);
+    EXPECT_TRUE(tes::test::isLoaded("libHalvane"));
     EXPECT_EQ(percents, (std::vector<int>{15, 50, 30, 100}));
     EXPECT_TRUE(QFile::exists(folder + "/Part_fixed.glb"));
     EXPECT_TRUE(QFile::exists(folder + "/Part_fixed_2.glb"));
