@@ -22,7 +22,7 @@
 
 namespace {
 
-com::material_t box(int index, double grams)
+com::material_t filledBox(int index, double grams)
 {
     return printertest::inkBox(index, grams);
 }
@@ -33,7 +33,7 @@ TEST(ConnectInk, BoxesByChannelTheLaterDuplicateWins)
     for (int ink = 0; ink < 7; ++ink)
         EXPECT_EQ(page.row(InkType(ink))->valueLabel()->text(), "-") << ink;
     com::ComDatMgr& cache = *com::ComDatMgr::inst();
-    cache.materialBox.boxes = {box(7, 9), box(-1, 8), box(2, 300), box(0, 120), box(2, 20)};
+    cache.materialBox.boxes = {filledBox(7, 9), filledBox(-1, 8), filledBox(2, 300), filledBox(0, 120), filledBox(2, 20)};
     page.onMaterialBoxUpdated();
     EXPECT_EQ(page.row(InkCyan)->valueLabel()->text(), "20g");  // box 2 is cyan
     EXPECT_EQ(page.row(InkYellow)->valueLabel()->text(), "120g");

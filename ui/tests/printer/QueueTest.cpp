@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr std::uint32_t kList = 0x930;
+constexpr std::uint32_t kListCommand = 0x930;
 
 QJsonObject queueSeed(int waiting, int finished)
 {
@@ -63,7 +63,7 @@ protected:
     {
         QList<QJsonObject> out;
         for (const QJsonValue& r : QJsonDocument::fromJson(m_sim.stateLine()).object().value("requests").toArray())
-            if (r.toObject().value("command").toInt() == int(kList))
+            if (r.toObject().value("command").toInt() == int(kListCommand))
                 out.append(r.toObject().value("request").toObject());
         return out;
     }
@@ -145,7 +145,7 @@ TEST_F(Queue, ChangeFlagsDuringARequestQueueThreeRefreshesSentInTurn)
 {
     start(45, 45);
     const int before = listRequests().size();
-    m_sim.injectFault(comsim::FaultRule{kList, comsim::Fault::Delay, 700, 1});
+    m_sim.injectFault(comsim::FaultRule{kListCommand, comsim::Fault::Delay, 700, 1});
     m_page->updateQueue(2, 1);
     ASSERT_TRUE(m_page->busy());
     com::ComDatMgr::inst()->machineStatus.status.chgFlag = 1;
@@ -190,7 +190,7 @@ TEST_F(Queue, APageFillsItsListsOnlyFromTheAnswersToItsOwnRequests)
 TEST_F(Queue, AConnectionDroppedDuringARequestLeavesThePageUsable)
 {
     start(45, 0);
-    m_sim.injectFault(comsim::FaultRule{kList, comsim::Fault::Delay, 3000, 1});
+    m_sim.injectFault(comsim::FaultRule{kListCommand, comsim::Fault::Delay, 3000, 1});
     m_page->updateQueue(1, 1);
     ASSERT_TRUE(m_page->busy());
     printertest::disconnectLink();
