@@ -13,7 +13,7 @@
 
 #include "ModelManagerErrors.h"
 
-#include <dlfcn.h>
+#include "common/LibraryEntry.h"
 
 namespace graph {
 namespace {
@@ -22,27 +22,11 @@ using RepairFile = int (*)(const char* inputPath, const char* outputPath);
 
 // The repair library's whole-file repair, the only call the program makes to
 // it: loaded on the first repair, so a start of the program (or of a test)
-// does not load and relocate the library and OpenVDB behind it. Found through
-// the program's run path, as a linked library would be.
-RepairFile loadRepairFile()
-{
-    void* handle = dlopen("libHalvane.so", RTLD_NOW | RTLD_LOCAL);
-    if (!handle) {
-        std::printf("repair library: %s\n", dlerror());
-        std::fflush(stdout);
-        return nullptr;
-    }
-    const auto repair = reinterpret_cast<RepairFile>(dlsym(handle, "halvane_repair"));
-    if (!repair) {
-        std::printf("repair library: libHalvane.so lacks halvane_repair\n");
-        std::fflush(stdout);
-    }
-    return repair;
-}
-
+// does not load and relocate the library and OpenVDB behind it.
 int repairFile(const char* inputPath, const char* outputPath)
 {
-    static const RepairFile repair = loadRepairFile();
+    static const auto repair =
+        reinterpret_cast<RepairFile>(common::libraryEntry("libHalvane.so", "halvane_repair"));
     return repair ? repair(inputPath, outputPath) : -1;
 }
 

@@ -3,6 +3,7 @@
 #include "GridOutput.h"
 #include "VoxelGridsModule.h"
 
+#include "common/LibraryEntry.h"
 #include "common/SlicerConfig.h"
 #include "common/VoxelMaterialImage.h"
 #include "halvane/halvane.h"
@@ -22,8 +23,6 @@
 
 #include <oneapi/tbb/global_control.h>
 
-#include <dlfcn.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -42,27 +41,14 @@ const char* truth(bool b) { return b ? "true" : "false"; }
 
 // Loaded once, on the first grid export or read; null (the reason printed)
 // when the module cannot be loaded, and every export then fails.
-const VoxelGridsModule* loadVoxelGridsModule()
-{
-    // Found as the repair library is, through the program's run path. Local:
-    // OpenVDB's names stay out of the program's own lookups.
-    void* handle = dlopen("libgraph_voxel_vdb.so", RTLD_NOW | RTLD_LOCAL);
-    if (!handle) {
-        outf("voxel grids: %s\n", dlerror());
-        return nullptr;
-    }
-    using Entry = const VoxelGridsModule* (*)();
-    const auto entry = reinterpret_cast<Entry>(dlsym(handle, "graphVoxelGridsModule"));
-    if (!entry) {
-        out("voxel grids: libgraph_voxel_vdb.so lacks its entry point\n");
-        return nullptr;
-    }
-    return entry();
-}
-
 const VoxelGridsModule* voxelGridsModule()
 {
-    static const VoxelGridsModule* const module = loadVoxelGridsModule();
+    using Entry = const VoxelGridsModule* (*)();
+    static const VoxelGridsModule* const module = [] {
+        const auto entry =
+            reinterpret_cast<Entry>(common::libraryEntry("libgraph_voxel_vdb.so", "graphVoxelGridsModule"));
+        return entry ? entry() : nullptr;
+    }();
     return module;
 }
 

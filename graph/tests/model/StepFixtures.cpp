@@ -3,9 +3,7 @@
 // programs, its libraries took most of the start of each of their tests.
 #include "StepFixtures.h"
 
-#include <dlfcn.h>
-
-#include <cstdio>
+#include "common/LibraryEntry.h"
 
 namespace modeltest {
 namespace {
@@ -13,16 +11,7 @@ namespace {
 template <typename Function>
 Function entry(const char* name)
 {
-    static void* const module = [] {
-        void* handle = dlopen(TES_STEP_FIXTURE_WRITER, RTLD_NOW | RTLD_LOCAL);
-        if (!handle)
-            std::fprintf(stderr, "STEP fixtures: %s\n", dlerror());
-        return handle;
-    }();
-    Function found = module ? reinterpret_cast<Function>(dlsym(module, name)) : nullptr;
-    if (module && !found)
-        std::fprintf(stderr, "STEP fixtures: no %s in the writer\n", name);
-    return found;
+    return reinterpret_cast<Function>(common::libraryEntry(TES_STEP_FIXTURE_WRITER, name));
 }
 
 } // namespace
