@@ -7,10 +7,9 @@
 #include <halvane/halvane.h>
 
 #include "LoadedLibrary.h"
+#include "common/LibraryEntry.h"
 
 #include <gtest/gtest.h>
-
-#include <dlfcn.h>
 
 #include <memory>
 #include <string>
@@ -33,9 +32,7 @@ TEST(HalvaneInProgram, ReadsGltfAndGlbBesideDraco)
         ASSERT_TRUE(isLoaded("libdraco")) << "the program's process loads Draco";
         if (!diagnose) {
             EXPECT_FALSE(isLoaded("libHalvane")) << "the program loads the library on its first repair";
-            void* library = dlopen("libHalvane.so", RTLD_NOW | RTLD_LOCAL);
-            ASSERT_NE(library, nullptr) << dlerror();
-            diagnose = reinterpret_cast<Diagnose>(dlsym(library, "halvane_diagnose"));
+            diagnose = reinterpret_cast<Diagnose>(common::libraryEntry("libHalvane.so", "halvane_diagnose"));
             ASSERT_NE(diagnose, nullptr);
         }
         HalvaneDiagnoseResult result{};
