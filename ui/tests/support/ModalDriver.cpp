@@ -1,4 +1,5 @@
 #include "ModalDriver.h"
+#include "EventWait.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -10,6 +11,8 @@
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
+
+#include <gtest/gtest.h>
 
 namespace uitest {
 
@@ -36,11 +39,11 @@ std::shared_ptr<SeenDialog> onNextModalWhere(std::function<bool(QWidget*)> wante
         QWidget* modal = QApplication::activeModalWidget();
         if (modal && modal != before && modal->isVisible() && wanted(modal)) {
             timer->stop();
-            timer->deleteLater();
             seen->seen = true;
             seen->title = dialogTitle(modal);
             seen->text = dialogText(modal);
             handler(modal);
+            timer->deleteLater();
         } else if (clock->elapsed() > timeoutMs) {
             timer->stop();
             timer->deleteLater();
@@ -54,10 +57,21 @@ std::shared_ptr<SeenDialog> answerNextModal(const QString& button, int timeoutMs
 {
     return onNextModal(
         [button](QWidget* dialog) {
-            if (button.isEmpty())
+            if (button.isEmpty()) {
                 pressEscape(dialog);
-            else
-                clickButton(dialog, button);
+            } else if (!clickButton(dialog, button)) {
+                // Said here, and the dialog left as the user would leave it:
+                // unanswered, the test would wait on it until its time ran out.
+                QStringList shown;
+                for (QAbstractButton* other : dialog->findChildren<QAbstractButton*>()) {
+                    if (other->isVisible())
+                        shown << other->text();
+                }
+                ADD_FAILURE() << "no button \"" << button.toStdString() << "\" to click in \""
+                              << dialogTitle(dialog).toStdString() << "\"; its buttons: "
+                              << shown.join(QStringLiteral(", ")).toStdString();
+                pressEscape(dialog);
+            }
         },
         timeoutMs);
 }
@@ -111,7 +125,13 @@ bool clickButton(QWidget* dialog, const QString& text)
 {
     for (QAbstractButton* button : dialog->findChildren<QAbstractButton*>()) {
         if (button->isVisible() && button->isEnabled() && button->text() == text) {
-            QTest::mouseClick(button, Qt::LeftButton);
+            // A window that has just appeared can still be taking its size
+            // from the display server's late notices, its buttons laid out
+            // for a moment over no height: a click there misses.
+            QPointer<QAbstractButton> target(button);
+            if (!QTest::qWaitFor([&] { return !target || !target->rect().isEmpty(); }, kEventWaitMs) || !target)
+                return false;
+            QTest::mouseClick(target, Qt::LeftButton);
             return true;
         }
     }

@@ -1,0 +1,95 @@
+// The modal driver itself: a dialog that becomes the active modal widget
+// while its buttons are still laid out over no height (a window between the
+// display server's notices of its size) is answered once a click can land,
+// and a button that is not there fails the test at once instead of leaving
+// the dialog up until the test's time runs out.
+#include "ModalDriver.h"
+#include "EventWait.h"
+
+#include <QCoreApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <gtest/gtest-spi.h>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Shows with its buttons laid out over no height, as a window can stand for
+// a moment while the display server's notices of its size are still on the
+// way; they get their places only a while later.
+class LateLayoutDialog : public QDialog
+{
+public:
+    LateLayoutDialog()
+    {
+        auto* layout = new QVBoxLayout(this);
+        buttons = new QDialogButtonBox(QDialogButtonBox::Yes | QDialogButtonBox::No, this);
+        layout->addWidget(buttons);
+        connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+        connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+        setWindowTitle(QStringLiteral("Question"));
+    }
+
+    QDialogButtonBox* buttons = nullptr;
+
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        QDialog::showEvent(event);
+        for (QAbstractButton* button : buttons->buttons())
+            button->setGeometry(QRect(button->pos(), QSize(button->width(), 0)));
+        QTimer::singleShot(200, this, [this] {
+            buttons->layout()->invalidate();
+            buttons->layout()->activate();
+        });
+    }
+};
+
+// Ends a dialog the driver failed to answer, so that a failing driver fails
+// this test instead of hanging it.
+void endUnansweredAfter(QDialog& dialog, int ms)
+{
+    QTimer::singleShot(ms, &dialog, [&dialog] {
+        if (dialog.isVisible())
+            dialog.done(-1);
+    });
+}
+
+} // namespace
+
+TEST(ModalDriver, AnswersADialogWhoseButtonsArePlacedAfterItShows)
+{
+    for (int round = 0; round < 5; ++round) {
+        SCOPED_TRACE(round);
+        LateLayoutDialog dialog;
+        const auto seen = uitest::answerNextModal(QStringLiteral("&Yes"));
+        endUnansweredAfter(dialog, uitest::kEventWaitMs);
+        EXPECT_EQ(dialog.exec(), int(QDialog::Accepted));
+        EXPECT_TRUE(seen->seen);
+        EXPECT_EQ(seen->title, QStringLiteral("Question"));
+    }
+}
+
+TEST(ModalDriver, AMissingButtonFailsAtOnceAndTheDialogIsLeft)
+{
+    QDialog dialog;
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &dialog);
+    (new QVBoxLayout(&dialog))->addWidget(buttons);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    int result = 0;
+    EXPECT_NONFATAL_FAILURE(
+        {
+            const auto seen = uitest::answerNextModal(QStringLiteral("&Maybe"));
+            endUnansweredAfter(dialog, uitest::kEventWaitMs);
+            result = dialog.exec();
+        },
+        "&Maybe");
+    // Escape ends it as the user would leave it, long before the fallback.
+    EXPECT_EQ(result, int(QDialog::Rejected));
+}
+
