@@ -6,6 +6,7 @@
 #include "view/HoleCallouts.h"
 #include "EventWait.h"
 
+#include <QGraphicsSceneMouseEvent>
 #include <QPainter>
 #include <QTimerEvent>
 
@@ -49,6 +50,39 @@ protected:
 private:
     QObject* scene;
     std::map<int, int> byTimer;
+};
+
+// The mouse events the scene was handed while it lived, with the packing
+// region mode each met, for the message of a gesture that did the wrong thing.
+class SceneMouseLog : public QObject
+{
+public:
+    explicit SceneMouseLog(QObject* scene) : scene(scene) { scene->installEventFilter(this); }
+    ~SceneMouseLog() override { scene->removeEventFilter(this); }
+    std::string text() const { return lines.join(QLatin1Char('\n')).toStdString(); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        if (watched == scene && (type == QEvent::GraphicsSceneMousePress || type == QEvent::GraphicsSceneMouseMove ||
+                                 type == QEvent::GraphicsSceneMouseRelease)) {
+            const auto* m = static_cast<QGraphicsSceneMouseEvent*>(event);
+            lines << QStringLiteral("event %1 at %2,%3 from %4,%5 buttons %6 region %7")
+                         .arg(int(type))
+                         .arg(m->scenePos().x())
+                         .arg(m->scenePos().y())
+                         .arg(m->lastScenePos().x())
+                         .arg(m->lastScenePos().y())
+                         .arg(int(m->buttons()))
+                         .arg(int(GraphMgr::inst().getPackingRegionType()));
+        }
+        return false;
+    }
+
+private:
+    QObject* scene;
+    QStringList lines;
 };
 
 } // namespace
@@ -254,8 +288,16 @@ TEST(View, PackingRegionRules)
     g.setPackingRegionType(graph::PackingNozzleCnt::Drawn, true);
     resetCamera();
     const QPoint A = centre(s.a), B = centre(s.b);
-    gesture(Qt::RightButton, Qt::NoModifier, {QPoint(400, 300), QPoint(430, 310), QPoint(470, 330)});
-    EXPECT_LT(distance(centre(s.b), B), 1.0) << "no orbit while a region is drawn";
+    {
+        SceneMouseLog log(&scene());
+        gesture(Qt::RightButton, Qt::NoModifier, {QPoint(400, 300), QPoint(430, 310), QPoint(470, 330)});
+        const QPoint a = centre(s.a), b = centre(s.b);
+        EXPECT_LT(distance(b, B), 1.0) << "no orbit while a region is drawn: the models went from " << A.x() << ","
+                                       << A.y() << " and " << B.x() << "," << B.y() << " to " << a.x() << "," << a.y()
+                                       << " and " << b.x() << "," << b.y() << ", view mode "
+                                       << int(g.getViewMode()) << "; the scene was handed:\n"
+                                       << log.text();
+    }
     gesture(Qt::RightButton, Qt::ShiftModifier, {QPoint(400, 300), QPoint(400, 320), QPoint(400, 360)});
     EXPECT_GT(distance(centre(s.a), A), 20.0) << "Shift right drag still pans";
     g.setPackingRegionType(graph::PackingNozzleCnt::None, true);
