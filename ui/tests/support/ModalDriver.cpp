@@ -16,6 +16,22 @@
 
 namespace uitest {
 
+namespace {
+
+// A window that has just appeared can still be taking its size from the
+// display server's late notices, its buttons laid out for a moment over no
+// height: a click there misses.
+bool buttonsPlaced(QWidget* dialog)
+{
+    for (QAbstractButton* button : dialog->findChildren<QAbstractButton*>()) {
+        if (button->isVisible() && button->rect().isEmpty())
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 std::shared_ptr<SeenDialog> onNextModal(std::function<void(QWidget*)> handler, int timeoutMs)
 {
     return onNextModalWhere([](QWidget*) { return true; }, std::move(handler), timeoutMs);
@@ -29,6 +45,7 @@ std::shared_ptr<SeenDialog> onNextModalWhere(std::function<bool(QWidget*)> wante
     auto* timer = new QTimer(qApp);
     auto clock = std::make_shared<QElapsedTimer>();
     clock->start();
+    auto unplaced = std::make_shared<QElapsedTimer>();
     timer->setInterval(10);
     QObject::connect(timer, &QTimer::timeout, timer, [=]() {
         if (seen->disarmed) {
@@ -38,6 +55,14 @@ std::shared_ptr<SeenDialog> onNextModalWhere(std::function<bool(QWidget*)> wante
         }
         QWidget* modal = QApplication::activeModalWidget();
         if (modal && modal != before && modal->isVisible() && wanted(modal)) {
+            // The handler gets the dialog once its buttons can be clicked
+            // (or, should one never get a size, after the longest wait).
+            if (!buttonsPlaced(modal)) {
+                if (!unplaced->isValid())
+                    unplaced->start();
+                if (unplaced->elapsed() < kEventWaitMs)
+                    return;
+            }
             timer->stop();
             seen->seen = true;
             seen->title = dialogTitle(modal);
@@ -125,9 +150,8 @@ bool clickButton(QWidget* dialog, const QString& text)
 {
     for (QAbstractButton* button : dialog->findChildren<QAbstractButton*>()) {
         if (button->isVisible() && button->isEnabled() && button->text() == text) {
-            // A window that has just appeared can still be taking its size
-            // from the display server's late notices, its buttons laid out
-            // for a moment over no height: a click there misses.
+            // Called from a handler of its own, the dialog may not be placed
+            // yet either.
             QPointer<QAbstractButton> target(button);
             if (!QTest::qWaitFor([&] { return !target || !target->rect().isEmpty(); }, kEventWaitMs) || !target)
                 return false;

@@ -14,38 +14,41 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <functional>
+
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 namespace {
 
-// Shows with its buttons laid out over no height, as a window can stand for
-// a moment while the display server's notices of its size are still on the
-// way; they get their places only a while later.
+// Shows with its buttons over no height, as a window can stand for a moment
+// while the display server's notices of its size are still on the way; they
+// get their size only a while later.
 class LateLayoutDialog : public QDialog
 {
 public:
     LateLayoutDialog()
     {
-        auto* layout = new QVBoxLayout(this);
-        buttons = new QDialogButtonBox(QDialogButtonBox::Yes | QDialogButtonBox::No, this);
-        layout->addWidget(buttons);
-        connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-        connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+        setFixedSize(200, 100);
+        yes = new QPushButton(QStringLiteral("&Yes"), this);
+        no = new QPushButton(QStringLiteral("&No"), this);
+        connect(yes, &QPushButton::clicked, this, &QDialog::accept);
+        connect(no, &QPushButton::clicked, this, &QDialog::reject);
         setWindowTitle(QStringLiteral("Question"));
     }
 
-    QDialogButtonBox* buttons = nullptr;
+    QPushButton* yes = nullptr;
+    QPushButton* no = nullptr;
 
 protected:
     void showEvent(QShowEvent* event) override
     {
         QDialog::showEvent(event);
-        for (QAbstractButton* button : buttons->buttons())
-            button->setGeometry(QRect(button->pos(), QSize(button->width(), 0)));
+        yes->setGeometry(10, 60, 80, 0);
+        no->setGeometry(110, 60, 80, 0);
         QTimer::singleShot(200, this, [this] {
-            buttons->layout()->invalidate();
-            buttons->layout()->activate();
+            yes->setGeometry(10, 60, 80, 25);
+            no->setGeometry(110, 60, 80, 25);
         });
     }
 };
@@ -64,14 +67,30 @@ void endUnansweredAfter(QDialog& dialog, int ms)
 
 TEST(ModalDriver, AnswersADialogWhoseButtonsArePlacedAfterItShows)
 {
-    for (int round = 0; round < 5; ++round) {
-        SCOPED_TRACE(round);
-        LateLayoutDialog dialog;
-        const auto seen = uitest::answerNextModal(QStringLiteral("&Yes"));
-        endUnansweredAfter(dialog, uitest::kEventWaitMs);
-        EXPECT_EQ(dialog.exec(), int(QDialog::Accepted));
-        EXPECT_TRUE(seen->seen);
-        EXPECT_EQ(seen->title, QStringLiteral("Question"));
+    // Through the driver's own answer, and through a handler that clicks the
+    // dialog's button itself, as many tests' handlers do.
+    const struct
+    {
+        const char* how;
+        std::function<std::shared_ptr<uitest::SeenDialog>(LateLayoutDialog&)> arm;
+    } ways[] = {
+        {"answer", [](LateLayoutDialog&) { return uitest::answerNextModal(QStringLiteral("&Yes")); }},
+        {"own click", [](LateLayoutDialog& dialog) {
+             return uitest::onNextModal([&dialog](QWidget*) {
+                 QTest::mouseClick(dialog.yes, Qt::LeftButton);
+             });
+         }},
+    };
+    for (const auto& way : ways) {
+        for (int round = 0; round < 5; ++round) {
+            SCOPED_TRACE(testing::Message() << way.how << " " << round);
+            LateLayoutDialog dialog;
+            const auto seen = way.arm(dialog);
+            endUnansweredAfter(dialog, uitest::kEventWaitMs);
+            EXPECT_EQ(dialog.exec(), int(QDialog::Accepted));
+            EXPECT_TRUE(seen->seen);
+            EXPECT_EQ(seen->title, QStringLiteral("Question"));
+        }
     }
 }
 
