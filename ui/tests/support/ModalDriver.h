@@ -24,14 +24,16 @@ struct SeenDialog
 };
 
 // Runs `handler` with the next modal dialog (one that was not the active
-// modal widget when armed). Gives up after `timeoutMs` without a dialog.
+// modal widget when armed) once the buttons it shows have a size. Gives up
+// after `timeoutMs` without a dialog.
 std::shared_ptr<SeenDialog> onNextModal(std::function<void(QWidget* dialog)> handler, int timeoutMs = 60000);
 // The same for the next modal dialog that `wanted` accepts; others (a
 // progress dialog under the box the test waits for) are passed over.
 std::shared_ptr<SeenDialog> onNextModalWhere(std::function<bool(QWidget* dialog)> wanted,
                                              std::function<void(QWidget* dialog)> handler, int timeoutMs = 60000);
 // Records the next modal dialog's title and text, then clicks the visible
-// button with that text, or presses Escape when `button` is empty.
+// button with that text, or presses Escape when `button` is empty. A button
+// it cannot find fails the test, and the dialog gets Escape.
 std::shared_ptr<SeenDialog> answerNextModal(const QString& button, int timeoutMs = 60000);
 
 // Answers the next folder dialog with `folder` (the dialog answers the folder
