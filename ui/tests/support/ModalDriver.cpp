@@ -18,9 +18,9 @@ namespace uitest {
 
 namespace {
 
-// A window that has just appeared can still be taking its size from the
-// display server's late notices, its buttons laid out for a moment over no
-// height: a click there misses.
+// A dialog that has just appeared can for a moment have its buttons laid
+// out over no height (seen: "&Yes" at 0,0 36x0, its size still settling): a
+// click there misses.
 bool buttonsPlaced(QWidget* dialog)
 {
     for (QAbstractButton* button : dialog->findChildren<QAbstractButton*>()) {

@@ -1,8 +1,8 @@
 // The modal driver itself: a dialog that becomes the active modal widget
-// while its buttons are still laid out over no height (a window between the
-// display server's notices of its size) is answered once a click can land,
-// and a button that is not there fails the test at once instead of leaving
-// the dialog up until the test's time runs out.
+// while its buttons are still laid out over no height (its size settling)
+// is answered once a click can land, and a button that is not there fails
+// the test at once instead of leaving the dialog up until the test's time
+// runs out.
 #include "ModalDriver.h"
 #include "EventWait.h"
 
@@ -21,9 +21,8 @@
 
 namespace {
 
-// Shows with its buttons over no height, as a window can stand for a moment
-// while the display server's notices of its size are still on the way; they
-// get their size only a while later.
+// Shows with its buttons over no height, as a just-shown dialog can stand
+// for a moment; they get their size only a while later.
 class LateLayoutDialog : public QDialog
 {
 public:
