@@ -18,19 +18,19 @@ Function entry(const char* name)
 
 bool writeStyledAssemblyStep(const std::string& path, StepStyles styles)
 {
-    const auto write = entry<bool (*)(const char*, int)>("stepFixtureStyledAssembly");
+    static const auto write = entry<bool (*)(const char*, int)>("stepFixtureStyledAssembly");
     return write && write(path.c_str(), static_cast<int>(styles));
 }
 
 bool writeColouredBoxStep(const std::string& path, const std::string& utf8Name)
 {
-    const auto write = entry<bool (*)(const char*, const char*)>("stepFixtureColouredBox");
+    static const auto write = entry<bool (*)(const char*, const char*)>("stepFixtureColouredBox");
     return write && write(path.c_str(), utf8Name.c_str());
 }
 
 bool writeAssemblyStep(const std::string& path)
 {
-    const auto write = entry<bool (*)(const char*)>("stepFixtureAssembly");
+    static const auto write = entry<bool (*)(const char*)>("stepFixtureAssembly");
     return write && write(path.c_str());
 }
 

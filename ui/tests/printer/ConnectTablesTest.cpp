@@ -22,18 +22,14 @@
 
 namespace {
 
-com::material_t filledBox(int index, double grams)
-{
-    return printertest::inkBox(index, grams);
-}
-
 TEST(ConnectInk, BoxesByChannelTheLaterDuplicateWins)
 {
     ConnectInkWgt page;
     for (int ink = 0; ink < 7; ++ink)
         EXPECT_EQ(page.row(InkType(ink))->valueLabel()->text(), "-") << ink;
     com::ComDatMgr& cache = *com::ComDatMgr::inst();
-    cache.materialBox.boxes = {filledBox(7, 9), filledBox(-1, 8), filledBox(2, 300), filledBox(0, 120), filledBox(2, 20)};
+    using printertest::inkBox;
+    cache.materialBox.boxes = {inkBox(7, 9), inkBox(-1, 8), inkBox(2, 300), inkBox(0, 120), inkBox(2, 20)};
     page.onMaterialBoxUpdated();
     EXPECT_EQ(page.row(InkCyan)->valueLabel()->text(), "20g");  // box 2 is cyan
     EXPECT_EQ(page.row(InkYellow)->valueLabel()->text(), "120g");
