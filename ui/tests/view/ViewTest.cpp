@@ -57,7 +57,11 @@ private:
 class SceneMouseLog : public QObject
 {
 public:
-    explicit SceneMouseLog(QObject* scene) : scene(scene) { scene->installEventFilter(this); }
+    explicit SceneMouseLog(QGraphicsScene* scene) : scene(scene)
+    {
+        lines << QStringLiteral("scene %1 before the drag").arg(size());
+        scene->installEventFilter(this);
+    }
     ~SceneMouseLog() override { scene->removeEventFilter(this); }
     std::string text() const { return lines.join(QLatin1Char('\n')).toStdString(); }
 
@@ -68,20 +72,27 @@ protected:
         if (watched == scene && (type == QEvent::GraphicsSceneMousePress || type == QEvent::GraphicsSceneMouseMove ||
                                  type == QEvent::GraphicsSceneMouseRelease)) {
             const auto* m = static_cast<QGraphicsSceneMouseEvent*>(event);
-            lines << QStringLiteral("event %1 at %2,%3 from %4,%5 buttons %6 region %7")
+            lines << QStringLiteral("event %1 at %2,%3 from %4,%5 buttons %6 region %7 scene %8")
                          .arg(int(type))
                          .arg(m->scenePos().x())
                          .arg(m->scenePos().y())
                          .arg(m->lastScenePos().x())
                          .arg(m->lastScenePos().y())
                          .arg(int(m->buttons()))
-                         .arg(int(GraphMgr::inst().getPackingRegionType()));
+                         .arg(int(GraphMgr::inst().getPackingRegionType()))
+                         .arg(size());
         }
         return false;
     }
 
 private:
-    QObject* scene;
+    // The view sets the camera's viewport from the scene's rectangle.
+    QString size() const
+    {
+        return QStringLiteral("%1x%2").arg(scene->sceneRect().width()).arg(scene->sceneRect().height());
+    }
+
+    QGraphicsScene* scene;
     QStringList lines;
 };
 
