@@ -6,7 +6,6 @@
 #include "ModalDriver.h"
 #include "EventWait.h"
 
-#include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QPushButton>

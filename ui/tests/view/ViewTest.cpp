@@ -53,7 +53,8 @@ private:
 };
 
 // The mouse events the scene was handed while it lived, with the packing
-// region mode each met, for the message of a gesture that did the wrong thing.
+// region mode and the scene's size each met, for the message of a gesture
+// that did the wrong thing.
 class SceneMouseLog : public QObject
 {
 public:
