@@ -6,10 +6,14 @@
 #include "SurfaceMending.h"
 
 #include "BrokenMesh.h"
+#include "SeamedSolids.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -101,6 +105,58 @@ TEST(CoplanarRims, CrossingRimsInOnePlaneAreClosedTogetherTable)
                 EXPECT_GE(origin[f], wallFaces);
             }
         }
+    }
+}
+
+// A cylinder whose caps run past the wall's corners on each side (a seam
+// of T-junctions, not crossing rims), re-centred from its placement as the
+// model manager sends it, with the float step of that placement: the seams
+// are split, and no cap gives way to a rim, wherever it lies. 1 km out a
+// side spans 21 steps of 0.0625 mm, its cap vertices 7 steps from the ends.
+TEST(CoplanarRims, SeamsOfAFinelyCappedCylinderAreSplitBeforeAnyRimIsClosedTable)
+{
+    const double diagonal = 1000000.0 / std::sqrt(3.0);
+    const struct {
+        const char* name;
+        double degrees;
+        std::array<double, 3> offset;
+    } placements[] = {
+        {"at the origin", 16.0, {0.0, 0.0, 0.0}},
+        {"100 m along x", 18.3, {100000.0, 0.0, 0.0}},
+        {"1 km diagonally, turned 16 degrees", 16.0, {diagonal, diagonal, diagonal}},
+        {"1 km along z, turned 60 degrees", 60.0, {0.0, 0.0, 1000000.0}},
+    };
+    for (const auto& placement : placements) {
+        SCOPED_TRACE(placement.name);
+        const brokenmesh::SeamedSolid solid = brokenmesh::seamedSolid(
+            brokenmesh::SeamedShape::FinelyCappedCylinder, placement.degrees, placement.offset);
+        double lo[3] = {1e300, 1e300, 1e300}, hi[3] = {-1e300, -1e300, -1e300};
+        float largest = 0;
+        for (const auto& v : solid.mesh.vertices) {
+            const float p[3] = {v.x, v.y, v.z};
+            for (int a = 0; a < 3; ++a) {
+                lo[a] = std::min(lo[a], double(p[a]));
+                hi[a] = std::max(hi[a], double(p[a]));
+                largest = std::max(largest, std::abs(p[a]));
+            }
+        }
+        MeshData m;
+        for (const auto& v : solid.mesh.vertices) {
+            m.addVertex(static_cast<float>(v.x - (lo[0] + hi[0]) / 2), static_cast<float>(v.y - (lo[1] + hi[1]) / 2),
+                static_cast<float>(v.z - (lo[2] + hi[2]) / 2));
+        }
+        for (const auto& t : solid.mesh.triangles) {
+            m.addTriangle(t[0], t[1], t[2]);
+        }
+        const double grid = double(std::nextafter(largest, std::numeric_limits<float>::infinity())) - largest;
+        m.mergeCloseVertices(hlv::mendingWeldTolerance(m));
+        // The wall's two rims of 48 edges, the caps' of 96 and 144.
+        ASSERT_EQ(openEdges(m), 2u * 48 + 96 + 144) << "the seams are open";
+        const hlv::SurfaceMendStats stats = hlv::mendSurface(m, nullptr, grid);
+        EXPECT_EQ(stats.edgeSplits, 144u);
+        EXPECT_EQ(stats.rimFaces, 0u) << "a cap gave way to the wall's rim";
+        EXPECT_EQ(m.triangles.size(), solid.stitchedTriangles);
+        EXPECT_EQ(openEdges(m), 0u);
     }
 }
 

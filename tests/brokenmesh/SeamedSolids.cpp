@@ -164,6 +164,31 @@ void cylinder(Builder& b, double radius, double height, int sides)
     }
 }
 
+// A 48-sided prism standing on z = 0 as a CAD export caps it: each side of
+// the wall one rectangle, the bottom cap a fan over each side's halves, the
+// top over its thirds, so every rim edge of the wall runs past one or two
+// cap vertices. The sides are short (1.3 mm for a 10 mm radius): far out
+// the seam vertices lie a few float steps from the wall's corners.
+void finelyCappedCylinder(Builder& b, double radius, double height, int sides)
+{
+    const P centre{0, 0, 0}, top{0, 0, height};
+    const auto rim = [&](int i, double z) {
+        const double a = 2 * M_PI * (i % sides) / sides;
+        return P{radius * std::cos(a), radius * std::sin(a), z};
+    };
+    const auto along = [&](int i, double t, double z) {
+        return t == 1 ? rim(i + 1, z) : add(rim(i, z), scaled(sub(rim(i + 1, z), rim(i, z)), t));
+    };
+    for (int i = 0; i < sides; ++i) {
+        const P a = rim(i, 0), c = rim(i + 1, 0);
+        b.rectangle(a, sub(c, a), top, 1, 1);
+        for (int k = 0; k < 2; ++k)
+            b.face(b.vertex(centre), b.vertex(along(i, (k + 1) / 2.0, 0)), b.vertex(along(i, k / 2.0, 0)));
+        for (int k = 0; k < 3; ++k)
+            b.face(b.vertex(top), b.vertex(along(i, k / 3.0, height)), b.vertex(along(i, (k + 1) / 3.0, height)));
+    }
+}
+
 } // namespace
 
 SeamedSolid seamedSolid(SeamedShape shape, double degrees, const std::array<double, 3>& offset)
@@ -178,6 +203,10 @@ SeamedSolid seamedSolid(SeamedShape shape, double degrees, const std::array<doub
     case SeamedShape::Cylinder:
         solid.name = "cylinder";
         cylinder(b, 12, 25, 24);
+        break;
+    case SeamedShape::FinelyCappedCylinder:
+        solid.name = "48-sided cylinder";
+        finelyCappedCylinder(b, 10, 30, 48);
         break;
     case SeamedShape::Step:
         solid.name = "step";

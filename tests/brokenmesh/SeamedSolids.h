@@ -12,7 +12,7 @@
 
 namespace brokenmesh {
 
-enum class SeamedShape { LBlock, Cylinder, Step };
+enum class SeamedShape { LBlock, Cylinder, Step, FinelyCappedCylinder };
 
 struct SeamedSolid
 {

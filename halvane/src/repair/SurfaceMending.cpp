@@ -718,12 +718,13 @@ double floatGridTolerance(const MeshData& mesh)
 // the float grid where the model lies. A vertex counts as on an edge within
 // the larger of the two; near an end it is a copy left unwelded. Far out a
 // step is a sizeable share of a small part (0.0625 mm 1 km out), so the
-// ends' margin is a few grid tolerances, not many, or every seam vertex of
-// a part a few hundred steps across falls inside it.
+// ends' margin there is one grid tolerance, as far as the grid moves a copy
+// of the end: a 1.3 mm side of a finely capped cylinder spans 21 steps, and
+// its cap's vertices lie 7 steps from its corners.
 std::uint64_t stitchTJunctions(MeshData& mesh, double hair, double floatGrid, std::vector<std::uint32_t>* origin,
     const EdgeUses* known)
 {
-    const double inside = std::max(64 * hair, 4 * floatGrid);
+    const double inside = std::max(64 * hair, floatGrid);
     return TJunctionStitch(mesh, std::max(hair, floatGrid), inside).run(origin, known);
 }
 

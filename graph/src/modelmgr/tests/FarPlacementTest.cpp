@@ -77,15 +77,19 @@ TEST_F(FarPlacementTest, SeamsFarFromTheOriginAreMendedOnTheSurface)
 {
     const double diagonal100m = 100000.0 / std::sqrt(3.0), diagonal1km = 1000000.0 / std::sqrt(3.0);
     const Placement placements[] = {
+        {"at the origin", 16.0, {0.0, 0.0, 0.0}, 1e-4},
         {"10 m on each axis", 37.0, {10000.0, 10000.0, 10000.0}, 1e-4},
         {"100 m along x", 18.3, {100000.0, 0.0, 0.0}, 1e-2},
         {"100 m diagonally", 18.3, {diagonal100m, diagonal100m, -diagonal100m}, 1e-2},
         {"100 m diagonally, turned 61 degrees", 61.0, {diagonal100m, -diagonal100m, diagonal100m}, 1e-2},
         {"1 km along z", 52.0, {0.0, 0.0, -1000000.0}, 1e-2},
         {"1 km diagonally", 18.3, {diagonal1km, diagonal1km, -diagonal1km}, 1e-2},
+        {"1 km diagonally, turned 16 degrees", 16.0, {diagonal1km, diagonal1km, diagonal1km}, 1e-2},
+        {"1 km along z, turned 60 degrees", 60.0, {0.0, 0.0, 1000000.0}, 1e-2},
     };
     const brokenmesh::SeamedShape shapes[] = {brokenmesh::SeamedShape::LBlock, brokenmesh::SeamedShape::Cylinder,
-                                              brokenmesh::SeamedShape::Step};
+                                              brokenmesh::SeamedShape::Step,
+                                              brokenmesh::SeamedShape::FinelyCappedCylinder};
     for (const Placement& placement : placements) {
         for (const auto shape : shapes) {
             for (const bool voxels : {true, false}) {
