@@ -202,6 +202,27 @@ private:
     std::unordered_set<Model*> m_inputs;
     ModelPtrs m_unpicked;
     std::map<ModelPtr, std::pair<bramesh::Matrix4, bramesh::Matrix4>> m_old;
+    // What the packer's single pass leaves: entries it set beside the
+    // container get another try on the free floor of the packing box,
+    // smallest first; those that still find no room go beside the tray in
+    // rows, apart; and a run that would leave fewer models on the tray and
+    // clear than it found keeps them where they were.
+    bramesh::AABB supportBox(const ModelPtrs& models) const;
+    struct FloorEntry;
+    std::vector<FloorEntry> floorEntries(const ModelPtrs& models, const std::map<int, std::vector<int>>& entries,
+                                         const std::vector<int>& ids) const;
+    std::vector<bramesh::AABB> floorTaken(const std::vector<FloorEntry>& moving, const bramesh::AABB& area) const;
+    std::vector<const FloorEntry*> placeOnFloor(const std::vector<const FloorEntry*>& order,
+                                                std::vector<bramesh::AABB>& taken, const bramesh::AABB& area,
+                                                float spacing, bool yFastest);
+    void retryOnFreeFloor(const ModelPtrs& models, const std::map<int, std::vector<int>>& entries,
+                          const std::vector<int>& unplaced, const bramesh::AABB& area, float interval, bool yFastest);
+    void layFloorAfresh(const ModelPtrs& models, const std::map<int, std::vector<int>>& entries,
+                        const bramesh::AABB& area, float interval, bool yFastest, bool spacedFirst);
+    void setApartBesideTray(float interval);
+    int clearOnTray() const;
+    int m_clearBefore = 0;
+    std::unordered_map<Model*, std::size_t> m_inputOrder;
     // Per entry id, the box of its item's grid before the packer turned it.
     std::map<int, bramesh::AABB> m_grids;
     bramesh::Vector3 m_traySize;

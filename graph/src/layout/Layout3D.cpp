@@ -37,6 +37,9 @@ namespace graph {
 namespace {
 
 constexpr float kTiny = 0.000001f;
+// The least gap between support boxes of models the spacing leaves no room
+// for: the overlap rule needs them apart, not the spacing apart.
+constexpr float kNarrowGap = 0.1f;
 
 bramesh::Matrix4 translation(const bramesh::Vector3& t)
 {
@@ -575,6 +578,279 @@ void ModelLayout::setModelResultMatrix(const ModelPtrs& models, std::map<int, pa
     std::fflush(stdout);
 }
 
+// --- what the single pass leaves --------------------------------------------------------------
+
+// The box the overlap and frame rules test: the geometry at the run's
+// matrices, grown in x and y by the support margin.
+bramesh::AABB ModelLayout::supportBox(const ModelPtrs& models) const
+{
+    bramesh::AABB out = bramesh::AABB::invalid;
+    for (const auto& m : models) {
+        bramesh::AABB b = modelBox(m);
+        const bramesh::Vector3 o = scaledSupportOffset(m);
+        extendXY(b, std::max(0.0f, o.x), std::max(0.0f, o.y));
+        out.merge(b);
+    }
+    return out;
+}
+
+namespace {
+
+// At least the spacing apart along x or along y; at the narrow gap, apart
+// as the overlap rule sees it (the gap only sets the candidate corners).
+bool apart(const bramesh::AABB& a, const bramesh::AABB& b, float spacing)
+{
+    if (spacing <= kNarrowGap)
+        return !a.intersectAndContain_2D(b);
+    return a.min.x >= b.max.x + spacing || b.min.x >= a.max.x + spacing || a.min.y >= b.max.y + spacing ||
+           b.min.y >= a.max.y + spacing;
+}
+
+} // namespace
+
+// Entries of one packing step that move as one, with their support box at
+// the run's matrices.
+struct ModelLayout::FloorEntry
+{
+    ModelPtrs members;
+    bramesh::AABB box;
+};
+
+std::vector<ModelLayout::FloorEntry> ModelLayout::floorEntries(const ModelPtrs& models,
+                                                               const std::map<int, std::vector<int>>& entries,
+                                                               const std::vector<int>& ids) const
+{
+    std::vector<FloorEntry> out;
+    for (int id : ids) {
+        const auto it = entries.find(id);
+        if (it == entries.end())
+            continue;
+        FloorEntry e;
+        for (int index : it->second) {
+            const ModelPtr& m = models[std::size_t(index)];
+            if (!(pickedOnly && !picked(m)))
+                e.members.push_back(m);
+        }
+        if (e.members.empty())
+            continue;
+        e.box = supportBox(e.members);
+        out.push_back(std::move(e));
+    }
+    return out;
+}
+
+// The support boxes inside the area of every model of the run but those
+// about to move.
+std::vector<bramesh::AABB> ModelLayout::floorTaken(const std::vector<FloorEntry>& moving,
+                                                   const bramesh::AABB& area) const
+{
+    std::unordered_set<Model*> skip;
+    for (const auto& e : moving)
+        for (const auto& m : e.members)
+            skip.insert(m.get());
+    std::vector<bramesh::AABB> taken;
+    for (const auto& [m, old] : m_old) {
+        if (skip.count(m.get()))
+            continue;
+        const bramesh::AABB b = supportBox({m});
+        if (area.intersectAndContain_2D(b))
+            taken.push_back(b);
+    }
+    return taken;
+}
+
+// Each entry in turn at the lowest corner, in the pass's scan order, where
+// its support box stays inside the area and the spacing away from every box
+// taken; returns those that found no room.
+std::vector<const ModelLayout::FloorEntry*> ModelLayout::placeOnFloor(const std::vector<const FloorEntry*>& order,
+                                                                      std::vector<bramesh::AABB>& taken,
+                                                                      const bramesh::AABB& area, float spacing,
+                                                                      bool yFastest)
+{
+    std::vector<const FloorEntry*> left;
+    for (const FloorEntry* e : order) {
+        const bramesh::Vector3 size = e->box.getSize();
+        std::vector<float> xs{area.min.x}, ys{area.min.y};
+        for (const auto& t : taken) {
+            xs.push_back(t.max.x + spacing);
+            ys.push_back(t.max.y + spacing);
+        }
+        std::sort(xs.begin(), xs.end());
+        std::sort(ys.begin(), ys.end());
+        const std::vector<float>& outer = yFastest ? xs : ys;
+        const std::vector<float>& inner = yFastest ? ys : xs;
+        bool found = false;
+        bramesh::AABB spot;
+        for (std::size_t o = 0; o < outer.size() && !found; ++o) {
+            if (o > 0 && outer[o] == outer[o - 1])
+                continue;
+            for (std::size_t i = 0; i < inner.size() && !found; ++i) {
+                const float x = yFastest ? outer[o] : inner[i];
+                const float y = yFastest ? inner[i] : outer[o];
+                spot = bramesh::AABB(bramesh::Vector3(x, y, 0.0f), bramesh::Vector3(x + size.x, y + size.y, 0.0f));
+                if (spot.max.x > area.max.x || spot.max.y > area.max.y)
+                    continue;
+                found = std::all_of(taken.begin(), taken.end(),
+                                    [&](const bramesh::AABB& t) { return apart(spot, t, spacing); });
+            }
+        }
+        if (!found) {
+            left.push_back(e);
+            continue;
+        }
+        const bramesh::Vector3 t(spot.min.x - e->box.min.x, spot.min.y - e->box.min.y, -modelsBox(e->members).min.z);
+        for (const auto& m : e->members) {
+            m_matrices[m.get()] = translation(t) * fullMatrix(m);
+            inLayout[m] = true;
+        }
+        taken.push_back(spot);
+    }
+    return left;
+}
+
+namespace {
+
+// The tray as the frame check sees it, with its tolerance.
+bramesh::AABB frameTray(const bramesh::Vector3& size)
+{
+    const float e = 0.0025f;
+    return bramesh::AABB(bramesh::Vector3(-size.x / 2 - e, -size.y / 2 - e, 0.0f),
+                         bramesh::Vector3(size.x / 2 + e, size.y / 2 + e, 0.0f));
+}
+
+float footprintArea(const bramesh::AABB& b)
+{
+    const bramesh::Vector3 s = b.getSize();
+    return s.x * s.y;
+}
+
+} // namespace
+
+// The pass is first-fit on whole cells, one cell apart, largest first: the
+// gaps it leaves are often wide enough for the smaller models it set beside
+// the container. Each gets another try there, smallest first, the spacing
+// apart, and those the spacing leaves out one more only as far apart as the
+// overlap rule needs.
+void ModelLayout::retryOnFreeFloor(const ModelPtrs& models, const std::map<int, std::vector<int>>& entries,
+                                   const std::vector<int>& unplaced, const bramesh::AABB& area, float interval,
+                                   bool yFastest)
+{
+    const std::vector<FloorEntry> todo = floorEntries(models, entries, unplaced);
+    if (todo.empty())
+        return;
+    std::vector<bramesh::AABB> taken = floorTaken(todo, area);
+    std::vector<const FloorEntry*> order;
+    for (const auto& e : todo)
+        order.push_back(&e);
+    std::stable_sort(order.begin(), order.end(),
+                     [](const FloorEntry* a, const FloorEntry* b) { return footprintArea(a->box) < footprintArea(b->box); });
+    order = placeOnFloor(order, taken, area, interval, yFastest);
+    placeOnFloor(order, taken, area, std::min(interval, kNarrowGap), yFastest);
+}
+
+// Every entry of the step laid afresh by its support box, largest first:
+// the spacing apart and then, for those left, as far as the overlap rule
+// needs; or only as far as the rule needs. Those without room are set
+// beside the tray.
+void ModelLayout::layFloorAfresh(const ModelPtrs& models, const std::map<int, std::vector<int>>& entries,
+                                 const bramesh::AABB& area, float interval, bool yFastest, bool spacedFirst)
+{
+    std::vector<int> ids;
+    for (const auto& [id, indices] : entries)
+        ids.push_back(id);
+    const std::vector<FloorEntry> todo = floorEntries(models, entries, ids);
+    std::vector<bramesh::AABB> taken = floorTaken(todo, area);
+    std::vector<const FloorEntry*> order;
+    for (const auto& e : todo)
+        order.push_back(&e);
+    std::stable_sort(order.begin(), order.end(),
+                     [](const FloorEntry* a, const FloorEntry* b) { return footprintArea(a->box) > footprintArea(b->box); });
+    if (spacedFirst) {
+        order = placeOnFloor(order, taken, area, interval, yFastest);
+        std::stable_sort(order.begin(), order.end(), [](const FloorEntry* a, const FloorEntry* b) {
+            return footprintArea(a->box) < footprintArea(b->box);
+        });
+    }
+    order = placeOnFloor(order, taken, area, std::min(interval, kNarrowGap), yFastest);
+    for (const FloorEntry* e : order) {
+        const bramesh::Vector3 t(-(m_traySize.x / 2 + 50.0f) - e->box.max.x, -(m_traySize.y / 2 + 15.0f) - e->box.max.y,
+                                 -modelsBox(e->members).min.z);
+        for (const auto& m : e->members) {
+            m_matrices[m.get()] = translation(t) * fullMatrix(m);
+            inLayout[m] = false;
+        }
+    }
+}
+
+// Models the run moved off the tray go beside it, beyond its minimum corner
+// as before, but in rows the spacing apart instead of all on one spot.
+void ModelLayout::setApartBesideTray(float interval)
+{
+    const bramesh::AABB tray = frameTray(m_traySize);
+    ModelPtrs moved;
+    for (const auto& [m, old] : m_old) {
+        if (m_matrices.count(m.get()) && !(pickedOnly && !picked(m)))
+            moved.push_back(m);
+    }
+    // One order on every run: the models' order in the input list.
+    std::vector<ModelPtrs> groups = groupModels(moved);
+    std::vector<std::pair<std::size_t, std::size_t>> order;
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+        std::size_t first = m_inputOrder.size();
+        for (const auto& m : groups[g])
+            first = std::min(first, m_inputOrder.at(m.get()));
+        order.emplace_back(first, g);
+    }
+    std::sort(order.begin(), order.end());
+    const float right = -(m_traySize.x / 2 + 50.0f);
+    float x = right, top = -(m_traySize.y / 2 + 15.0f), row = 0.0f;
+    for (const auto& [first, g] : order) {
+        const ModelPtrs& members = groups[g];
+        const bramesh::AABB b = supportBox(members);
+        if (tray.contain_2D(b))
+            continue;
+        const bramesh::Vector3 size = b.getSize();
+        if (x < right && x - size.x < right - m_traySize.x) {
+            x = right;
+            top -= row + interval;
+            row = 0.0f;
+        }
+        const bramesh::Vector3 t(x - b.max.x, top - b.max.y, -modelsBox(members).min.z);
+        for (const auto& m : members) {
+            m_matrices[m.get()] = translation(t) * fullMatrix(m);
+            inLayout[m] = false;
+        }
+        x -= size.x + interval;
+        row = std::max(row, size.y);
+    }
+}
+
+// Models inside the tray whose support boxes meet no other's, by the rules
+// of the frame and overlap checks (parts of one group are not compared).
+int ModelLayout::clearOnTray() const
+{
+    const bramesh::AABB tray = frameTray(m_traySize);
+    std::vector<ModelPtr> models;
+    std::vector<bramesh::AABB> boxes;
+    for (const auto& [m, old] : m_old) {
+        models.push_back(m);
+        boxes.push_back(supportBox({m}));
+    }
+    const auto together = [](const ModelPtr& a, const ModelPtr& b) {
+        return a->modelGroup() && a->modelGroup() == b->modelGroup() &&
+               !(a->assembledAttr() == ModelAssembledAttr::Disassembled &&
+                 b->assembledAttr() == ModelAssembledAttr::Disassembled);
+    };
+    int n = 0;
+    for (std::size_t i = 0; i < models.size(); ++i) {
+        bool clear = tray.contain_2D(boxes[i]);
+        for (std::size_t j = 0; clear && j < models.size(); ++j)
+            clear = j == i || together(models[i], models[j]) || !boxes[i].intersectAndContain_2D(boxes[j]);
+        n += clear ? 1 : 0;
+    }
+    return n;
+}
+
 // --- drivers ------------------------------------------------------------------------------------
 
 void ModelLayout::beginRun(const ModelPtrs& models, bool picked)
@@ -588,8 +864,10 @@ void ModelLayout::beginRun(const ModelPtrs& models, bool picked)
     m_inputs.clear();
     m_old.clear();
     m_grids.clear();
+    m_inputOrder.clear();
     m_inRun = true;
     for (const auto& m : models) {
+        m_inputOrder.emplace(m.get(), m_inputOrder.size());
         m_inputs.insert(m.get());
         m_picked[m.get()] = m->isPicked();
         m_old[m] = {m->transformedMatrix(), m->initMatrix()};
@@ -665,9 +943,40 @@ bool ModelLayout::packStep(ModelPtrs& models, float interval, const bramesh::AAB
         results = packer->getResult(fill, height, counts, materials);
     }
     report(cb, user, order == packing3D::ORDER_Z0XY ? 80 : m_laneAfterPack);
+    const std::map<int, std::vector<int>> entries = groupMap;
+    std::vector<int> unplaced;
+    for (const auto& [id, indices] : entries) {
+        const auto r = std::find_if(results.begin(), results.end(),
+                                    [id = id](const packing3D::packResult_t& p) { return p.id == id; });
+        if (r == results.end() || r->position.x < 0.0f || r->position.y < 0.0f)
+            unplaced.push_back(id);
+    }
+    const auto matricesBefore = m_matrices;
+    const auto inLayoutBefore = inLayout;
     std::map<ModelPtr, bramesh::Matrix4> resultMap;
     setModelResultMatrix(models, idMap, resultMap, results, para, resultSize, origin, groupMap);
     applyResults(resultMap);
+    const bool yFastest = order == packing3D::ORDER_Z0YX;
+    // Boxes may reach the packing box's edges: the frame rule allows it.
+    const bramesh::AABB floor(bramesh::Vector3(box.min.x, box.min.y, 0.0f), bramesh::Vector3(box.max.x, box.max.y, 0.0f));
+    retryOnFreeFloor(models, entries, unplaced, floor, interval, yFastest);
+    // Where the pass's cells leave fewer models on the tray than laying
+    // their boxes afresh does, the boxes win.
+    int best = clearOnTray();
+    auto bestMatrices = m_matrices;
+    auto bestInLayout = inLayout;
+    for (const bool spacedFirst : {true, false}) {
+        m_matrices = matricesBefore;
+        inLayout = inLayoutBefore;
+        layFloorAfresh(models, entries, floor, interval, yFastest, spacedFirst);
+        if (const int n = clearOnTray(); n > best) {
+            best = n;
+            bestMatrices = m_matrices;
+            bestInLayout = inLayout;
+        }
+    }
+    m_matrices = std::move(bestMatrices);
+    inLayout = std::move(bestInLayout);
     for (const auto& s : substitutes)
         m_picked.erase(s.get());
     return true;
@@ -684,6 +993,7 @@ void ModelLayout::make3DLayout2(ModelPtrs& models, float interval, bool picked, 
     const float sx = width / scaleMatrix[0][0];
     const float sy = depth / scaleMatrix[1][1];
     m_traySize = bramesh::Vector3(sx, sy, 0.0f);
+    m_clearBefore = clearOnTray();
     bramesh::AABB box(bramesh::Vector3(-sx / 2, -sy / 2, 0.0f), bramesh::Vector3(sx / 2, sy / 2, 0.0f));
     bramesh::AABB used = bramesh::AABB::zero;
     if (static_cast<double>(region.getSize().x) > 0.0001) {
@@ -723,6 +1033,7 @@ void ModelLayout::make3DLayout_MinY2(ModelPtrs& models, float interval, bool pic
         lanes.push_back(scaledDown(bramesh::AABB(bramesh::Vector3(-width / 2, y0, 0.0f), bramesh::Vector3(width / 2, y1, 0.0f))));
     }
     m_traySize = bramesh::Vector3(width / scaleMatrix[0][0], depth / scaleMatrix[1][1], 0.0f);
+    m_clearBefore = clearOnTray();
     bramesh::introSort(models.begin(), models.end(), ModelSortHighFunc1);
     m_recorded = false;
     const float s = 100.0f / static_cast<float>(n);
@@ -776,6 +1087,14 @@ std::map<ModelPtr, bramesh::Matrix4> ModelLayout::compute3DLayout(ModelPtrs mode
         timer.start();
         make3DLayout2(models, interval, picked, region, cb, user);
         qDebug() << "Layout time: " << timer.elapsed() * 0.001;
+    }
+    if (m_recorded) {
+        setApartBesideTray(interval);
+        // Never fewer models on the tray and clear than the run found.
+        if (clearOnTray() < m_clearBefore) {
+            m_matrices.clear();
+            m_recorded = false;
+        }
     }
     return m_recorded ? newMatrices() : std::map<ModelPtr, bramesh::Matrix4>{};
 }

@@ -4,7 +4,10 @@
 #include <QCoreApplication>
 #include <QThread>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <map>
 #include <random>
 #include <string>
 #include <thread>
@@ -13,6 +16,8 @@
 #include <graph_model/ModelParsers.h>
 #include "bramesh/Matrix3.h"
 #include "graph/EditManagerImpl.h"
+#include "graph/Simple3DObject.h"
+#include "graph/SupportBoundary.h"
 #include "graph/VoxelCollision.h"
 #include "packing3D/PackItem.h"
 #include "packing3D/Records.h"
@@ -454,9 +459,10 @@ TEST_F(Layout3D, LaneProgress)
         clearAllStacks();
         ModelLayout layout(180, 120, lanes, bramesh::Matrix4::identity);
         ModelPtrs models;
-        // Too deep for any lane: they remain after every lane.
+        // Too deep for any lane: they remain after every lane. They start
+        // off the tray, so the run has no model on it to keep.
         for (int k = 0; k < 4; ++k)
-            models.push_back(box({float(k) * 80 - 160, -50, 0}, {70, 100, 4}));
+            models.push_back(box({float(k) * 80 - 160, 70, 0}, {70, 100, 4}));
         Reports r;
         layout.Auto3DLayout(models, 1.0f, false, LayoutMethod::MinY, bramesh::AABB::zero, &Reports::record, &r);
         if (lanes == 2) {
@@ -470,6 +476,24 @@ TEST_F(Layout3D, LaneProgress)
         }
         EXPECT_TRUE(commands()->undo());
     }
+}
+
+TEST_F(Layout3D, ARunThatWouldLeaveFewerOnTheTrayKeepsTheModelsWhereTheyWere)
+{
+    // Too deep for a lane of half the tray: the lane layout would set all
+    // four beside the tray, two of which stand on it, clear.
+    ModelLayout layout(180, 120, 2, bramesh::Matrix4::identity);
+    ModelPtrs models;
+    for (int k = 0; k < 4; ++k)
+        models.push_back(box({float(k) * 80 - 160, -50, 0}, {70, 100, 4}));
+    std::vector<bramesh::AABB> boxes;
+    for (const auto& m : models)
+        boxes.push_back(m->aabb());
+    ModelPtrs list = models;
+    layout.Auto3DLayout(list, 1.0f, false, LayoutMethod::MinY, bramesh::AABB::zero, nullptr, nullptr);
+    for (std::size_t k = 0; k < models.size(); ++k)
+        expectVecNear(models[k]->aabb().min, boxes[k].min, 1e-4f);
+    EXPECT_FALSE(commands()->undo());
 }
 
 TEST_F(Layout3D, EmptyLaneReportsItsShare)
@@ -708,6 +732,179 @@ TEST_P(Layout3DProperty, NoSharedVoxelsAndOneUndo)
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, Layout3DProperty, ::testing::Values(11u, 12u, 13u));
+
+} // namespace
+} // namespace graph::test
+
+namespace graph::test {
+namespace {
+
+// Spheres of 14,160 triangles on the 180 x 120 tray with the support margins
+// of the program's default profile (2 mm plus 3 degrees of slope over 15 um
+// layers: about 3 mm for a 20 mm sphere), as a user lays them out with the
+// default 3 mm spacing.
+class Layout3DSpheres : public Layout3D
+{
+protected:
+    // Diameters of 10 to 30 mm in a seeded order, as the load bench uses;
+    // or copies of the 20 mm sphere.
+    ModelPtrs spheres(int count, bool mixed)
+    {
+        ModelPtrs out;
+        for (int k = 0; k < count; ++k) {
+            const int step = mixed ? (k * 37) % 21 : 10;
+            auto& mesh = m_meshes[step];
+            if (!mesh)
+                mesh = Simple3DObject::makeSphere(5.0f + 0.5f * float(step), 120, 60);
+            auto m = std::make_shared<MeshModel>(mesh);
+            scene()->addModel(m, false);
+            out.push_back(m);
+        }
+        SupportBoundary b;
+        b.enabled = true;
+        b.marginXy = 2.0f;
+        b.marginZ = 2.0f;
+        b.tiltAngle = 3.0f;
+        b.layerHeight = 0.015f;
+        scene()->updateSupportOffsets(b);
+        return out;
+    }
+    // Tallest first in rows from the tray's low corner, boxes 0.5 mm apart:
+    // every sphere on the tray and clear.
+    static void rows(const ModelPtrs& models)
+    {
+        ModelPtrs order = models;
+        std::stable_sort(order.begin(), order.end(),
+                         [](const ModelPtr& a, const ModelPtr& b) { return footprint(a).getSize().y > footprint(b).getSize().y; });
+        float x = -90.0f, y = -60.0f, row = 0.0f;
+        for (const auto& m : order) {
+            const bramesh::AABB f = footprint(m);
+            const V3 s = f.getSize();
+            if (x + s.x > 90.0f) {
+                x = -90.0f;
+                y += row + 0.5f;
+                row = 0.0f;
+            }
+            m->translate(V3(x - f.min.x, y - f.min.y, -f.min.z));
+            x += s.x + 0.5f;
+            row = std::max(row, s.y);
+        }
+    }
+    // Models inside the tray frame whose support boxes meet no other's: the
+    // program's frame and overlap rules.
+    static int clearOnTray(const ModelPtrs& models, std::string* why = nullptr)
+    {
+        int n = 0;
+        for (const auto& m : models) {
+            bool clear = !m->isOutofFrame();
+            for (const auto& o : models)
+                if (clear && o != m && footprint(m).intersectAndContain_2D(footprint(o)))
+                    clear = false;
+            if (clear)
+                ++n;
+            else if (why)
+                *why += " " + std::to_string(footprint(m).min.x) + "," + std::to_string(footprint(m).min.y);
+        }
+        return n;
+    }
+    // Largest first, each at the lowest then leftmost spot where its support
+    // box stays on the tray and clear of those placed: the count a plain
+    // greedy placement reaches under the same rule.
+    static int greedyLargestFirst(const ModelPtrs& models, float gap)
+    {
+        std::vector<V3> sizes;
+        for (const auto& m : models)
+            sizes.push_back(footprint(m).getSize());
+        std::stable_sort(sizes.begin(), sizes.end(), [](const V3& a, const V3& b) { return a.x * a.y > b.x * b.y; });
+        std::vector<bramesh::AABB> placed;
+        for (const V3& s : sizes) {
+            std::vector<float> xs{-90.0f}, ys{-60.0f};
+            for (const auto& p : placed) {
+                xs.push_back(p.max.x + gap);
+                ys.push_back(p.max.y + gap);
+            }
+            std::sort(xs.begin(), xs.end());
+            std::sort(ys.begin(), ys.end());
+            bool done = false;
+            for (float y : ys) {
+                for (float x : xs) {
+                    const bramesh::AABB c(V3(x, y, 0), V3(x + s.x, y + s.y, 0));
+                    if (c.max.x > 90.0f || c.max.y > 60.0f)
+                        continue;
+                    bool free = true;
+                    for (const auto& p : placed)
+                        free = free && !c.intersectAndContain_2D(p);
+                    if (free) {
+                        placed.push_back(c);
+                        done = true;
+                        break;
+                    }
+                }
+                if (done)
+                    break;
+            }
+        }
+        return int(placed.size());
+    }
+    // Models beside the tray: no two support boxes meet.
+    static int besideHeaped(const ModelPtrs& models)
+    {
+        int n = 0;
+        for (std::size_t a = 0; a < models.size(); ++a)
+            for (std::size_t b = a + 1; b < models.size(); ++b)
+                if (models[a]->isOutofFrame() && models[b]->isOutofFrame() &&
+                    footprint(models[a]).intersectAndContain_2D(footprint(models[b])))
+                    ++n;
+        return n;
+    }
+    std::map<int, std::shared_ptr<RenderMesh>> m_meshes;
+};
+
+TEST_F(Layout3DSpheres, EverySphereThatFitsStaysOnTheTrayAndClear)
+{
+    struct Case
+    {
+        const char* name;
+        int count;
+        bool mixed;
+        bool startOnTray;
+    };
+    for (const Case c : {Case{"25 spheres of 10 to 30 mm", 25, true, true}, Case{"21 spheres of 20 mm", 21, false, false},
+                         Case{"21 spheres of 20 mm from rows", 21, false, true}}) {
+        SCOPED_TRACE(c.name);
+        scene()->clearModel();
+        ModelPtrs models = spheres(c.count, c.mixed);
+        if (c.startOnTray) {
+            rows(models);
+            ASSERT_EQ(clearOnTray(models), c.count);
+        }
+        ModelPtrs list = models;
+        layout3->Auto3DLayout(list, 3.0f, false, LayoutMethod::Region, bramesh::AABB::zero, nullptr, nullptr);
+        std::string why;
+        EXPECT_EQ(clearOnTray(models, &why), c.count) << why;
+        for (const auto& m : models)
+            EXPECT_NEAR(m->aabb().min.z, 0.0f, 1e-3f);
+    }
+}
+
+TEST_F(Layout3DSpheres, MoreThanTheTrayHoldsKeepsAGreedyCountAndSetsTheRestApart)
+{
+    ModelPtrs models = spheres(50, true);
+    const int greedy = greedyLargestFirst(models, 0.1f);
+    RecordProperty("greedy largest first", greedy);
+    ASSERT_GE(greedy, 20);
+    ModelPtrs list = models;
+    layout3->Auto3DLayout(list, 3.0f, false, LayoutMethod::Region, bramesh::AABB::zero, nullptr, nullptr);
+    const int kept = clearOnTray(models);
+    RecordProperty("kept on the tray", kept);
+    EXPECT_GE(kept, greedy);
+    // The rest lie off the tray, each on a spot of its own.
+    EXPECT_EQ(std::count_if(models.begin(), models.end(), [](const ModelPtr& m) { return m->isOutofFrame(); }),
+              50 - kept);
+    EXPECT_EQ(besideHeaped(models), 0);
+    for (const auto& m : models)
+        EXPECT_NEAR(m->aabb().min.z, 0.0f, 1e-3f);
+}
 
 } // namespace
 } // namespace graph::test
