@@ -223,6 +223,8 @@ private:
     int clearOnTray() const;
     int m_clearBefore = 0;
     std::unordered_map<Model*, std::size_t> m_inputOrder;
+    // Models the packer's pass set inside its container.
+    std::unordered_set<Model*> m_packed;
     // Per entry id, the box of its item's grid before the packer turned it.
     std::map<int, bramesh::AABB> m_grids;
     bramesh::Vector3 m_traySize;

@@ -841,11 +841,21 @@ int ModelLayout::clearOnTray() const
                !(a->assembledAttr() == ModelAssembledAttr::Disassembled &&
                  b->assembledAttr() == ModelAssembledAttr::Disassembled);
     };
+    // Without support margins the overlap check tests the shapes, which the
+    // packer keeps a cell apart: its boxes may meet where its cells do not.
+    const auto packedApart = [&](const ModelPtr& a, const ModelPtr& b) {
+        const auto margin = [&](const ModelPtr& m) {
+            const bramesh::Vector3 o = scaledSupportOffset(m);
+            return o.x > kTiny || o.y > kTiny;
+        };
+        return m_packed.count(a.get()) && m_packed.count(b.get()) && !margin(a) && !margin(b);
+    };
     int n = 0;
     for (std::size_t i = 0; i < models.size(); ++i) {
         bool clear = tray.contain_2D(boxes[i]);
         for (std::size_t j = 0; clear && j < models.size(); ++j)
-            clear = j == i || together(models[i], models[j]) || !boxes[i].intersectAndContain_2D(boxes[j]);
+            clear = j == i || together(models[i], models[j]) || !boxes[i].intersectAndContain_2D(boxes[j]) ||
+                    packedApart(models[i], models[j]);
         n += clear ? 1 : 0;
     }
     return n;
@@ -865,6 +875,7 @@ void ModelLayout::beginRun(const ModelPtrs& models, bool picked)
     m_old.clear();
     m_grids.clear();
     m_inputOrder.clear();
+    m_packed.clear();
     m_inRun = true;
     for (const auto& m : models) {
         m_inputOrder.emplace(m.get(), m_inputOrder.size());
@@ -953,6 +964,14 @@ bool ModelLayout::packStep(ModelPtrs& models, float interval, const bramesh::AAB
     }
     const auto matricesBefore = m_matrices;
     const auto inLayoutBefore = inLayout;
+    const auto packedBefore = m_packed;
+    for (const auto& [id, indices] : entries) {
+        if (std::find(unplaced.begin(), unplaced.end(), id) != unplaced.end())
+            continue;
+        for (int index : indices)
+            if (!(pickedOnly && !picked(models[std::size_t(index)])))
+                m_packed.insert(models[std::size_t(index)].get());
+    }
     std::map<ModelPtr, bramesh::Matrix4> resultMap;
     setModelResultMatrix(models, idMap, resultMap, results, para, resultSize, origin, groupMap);
     applyResults(resultMap);
@@ -965,18 +984,22 @@ bool ModelLayout::packStep(ModelPtrs& models, float interval, const bramesh::AAB
     int best = clearOnTray();
     auto bestMatrices = m_matrices;
     auto bestInLayout = inLayout;
+    auto bestPacked = m_packed;
     for (const bool spacedFirst : {true, false}) {
         m_matrices = matricesBefore;
         inLayout = inLayoutBefore;
+        m_packed = packedBefore;
         layFloorAfresh(models, entries, floor, interval, yFastest, spacedFirst);
         if (const int n = clearOnTray(); n > best) {
             best = n;
             bestMatrices = m_matrices;
             bestInLayout = inLayout;
+            bestPacked = m_packed;
         }
     }
     m_matrices = std::move(bestMatrices);
     inLayout = std::move(bestInLayout);
+    m_packed = std::move(bestPacked);
     for (const auto& s : substitutes)
         m_picked.erase(s.get());
     return true;
