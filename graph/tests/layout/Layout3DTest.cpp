@@ -868,9 +868,12 @@ TEST_F(Layout3DSpheres, EverySphereThatFitsStaysOnTheTrayAndClear)
         int count;
         bool mixed;
         bool startOnTray;
+        int lanes; // 0: the whole tray at once
     };
-    for (const Case c : {Case{"25 spheres of 10 to 30 mm", 25, true, true}, Case{"21 spheres of 20 mm", 21, false, false},
-                         Case{"21 spheres of 20 mm from rows", 21, false, true}}) {
+    for (const Case c : {Case{"25 spheres of 10 to 30 mm", 25, true, true, 0},
+                         Case{"21 spheres of 20 mm", 21, false, false, 0},
+                         Case{"21 spheres of 20 mm from rows", 21, false, true, 0},
+                         Case{"21 spheres of 20 mm in two lanes", 21, false, false, 2}}) {
         SCOPED_TRACE(c.name);
         scene()->clearModel();
         ModelPtrs models = spheres(c.count, c.mixed);
@@ -879,7 +882,11 @@ TEST_F(Layout3DSpheres, EverySphereThatFitsStaysOnTheTrayAndClear)
             ASSERT_EQ(clearOnTray(models), c.count);
         }
         ModelPtrs list = models;
-        layout3->Auto3DLayout(list, 3.0f, false, LayoutMethod::Region, bramesh::AABB::zero, nullptr, nullptr);
+        ModelLayout lanes(180.0f, 120.0f, c.lanes, bramesh::Matrix4::identity);
+        if (c.lanes > 0)
+            lanes.Auto3DLayout(list, 3.0f, false, LayoutMethod::MinY, bramesh::AABB::zero, nullptr, nullptr);
+        else
+            layout3->Auto3DLayout(list, 3.0f, false, LayoutMethod::Region, bramesh::AABB::zero, nullptr, nullptr);
         std::string why;
         EXPECT_EQ(clearOnTray(models, &why), c.count) << why;
         for (const auto& m : models)
