@@ -144,6 +144,75 @@ Mesh cylinderWithCaps(int wallSides, int capSides)
     return m;
 }
 
+Mesh blockPart(const std::vector<std::array<int, 6>>& blocks, Vec3 cell)
+{
+    const auto inside = [&](int i, int j, int k) {
+        for (const auto& b : blocks)
+            if (i >= b[0] && j >= b[1] && k >= b[2] && i < b[3] && j < b[4] && k < b[5])
+                return true;
+        return false;
+    };
+    std::array<int, 3> lo{}, hi{};
+    for (int a = 0; a < 3; ++a) {
+        lo[a] = blocks.front()[a];
+        hi[a] = blocks.front()[a + 3];
+        for (const auto& b : blocks) {
+            lo[a] = std::min(lo[a], b[a]);
+            hi[a] = std::max(hi[a], b[a + 3]);
+        }
+    }
+    Mesh m;
+    std::map<std::array<int, 3>, std::uint32_t> ids;
+    const auto id = [&](std::array<int, 3> p) {
+        const auto [it, fresh] = ids.emplace(p, static_cast<std::uint32_t>(m.vertices.size()));
+        if (fresh)
+            m.vertices.push_back({p[0] * cell.x, p[1] * cell.y, p[2] * cell.z});
+        return it->second;
+    };
+    // Each side of a cell inside that faces a cell outside: two faces, wound
+    // so that they face out of the cell.
+    for (int i = lo[0]; i < hi[0]; ++i)
+        for (int j = lo[1]; j < hi[1]; ++j)
+            for (int k = lo[2]; k < hi[2]; ++k) {
+                if (!inside(i, j, k))
+                    continue;
+                for (int axis = 0; axis < 3; ++axis)
+                    for (const int step : {-1, 1}) {
+                        std::array<int, 3> n{i, j, k};
+                        n[axis] += step;
+                        if (inside(n[0], n[1], n[2]))
+                            continue;
+                        const int u = (axis + 1) % 3, v = (axis + 2) % 3;
+                        std::array<int, 3> c{i, j, k};
+                        c[axis] += step > 0 ? 1 : 0;
+                        std::array<int, 3> p00 = c, p10 = c, p11 = c, p01 = c;
+                        p10[u] += 1;
+                        p11[u] += 1;
+                        p11[v] += 1;
+                        p01[v] += 1;
+                        const std::uint32_t a = id(p00), b = id(p10), q = id(p11), d = id(p01);
+                        // u x v runs along +axis.
+                        if (step > 0) {
+                            m.triangles.push_back({a, b, q});
+                            m.triangles.push_back({a, q, d});
+                        } else {
+                            m.triangles.push_back({a, q, b});
+                            m.triangles.push_back({a, d, q});
+                        }
+                    }
+            }
+    return m;
+}
+
+std::uint32_t nearestVertex(const Mesh& mesh, Vec3 point)
+{
+    std::uint32_t best = 0;
+    for (std::uint32_t v = 1; v < mesh.vertices.size(); ++v)
+        if (length(mesh.vertices[v] - point) < length(mesh.vertices[best] - point))
+            best = v;
+    return best;
+}
+
 Mesh scanDefects(const Mesh& mesh, const std::vector<BallHole>& holes, int repeatEvery, int flipEvery)
 {
     std::vector<std::vector<std::uint32_t>> facesOf(mesh.vertices.size());

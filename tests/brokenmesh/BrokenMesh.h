@@ -94,6 +94,16 @@ Mesh holedSphere(int n, float radius, int holes);
 // cross the wall's in their plane and leave crescent gaps between them.
 Mesh cylinderWithCaps(int wallSides, int capSides);
 
+// A finely tessellated CAD part, closed and wound outward, with sharp
+// 90-degree folds, convex and concave: a solid of lattice cells of `cell` mm
+// (per axis), those in any of the blocks (lowest cell, then the cell past
+// the highest, per axis), its sides grids of rectangles split in two. The
+// blocks must meet over sides, not along an edge alone.
+Mesh blockPart(const std::vector<std::array<int, 6>>& blocks, Vec3 cell);
+
+// The mesh's vertex nearest to the point.
+std::uint32_t nearestVertex(const Mesh& mesh, Vec3 point);
+
 // A hole cut round a vertex as a scanner leaves one: every face with a
 // corner within `radius` of the centre, reached from it over shared corners.
 struct BallHole

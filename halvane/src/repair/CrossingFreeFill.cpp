@@ -430,10 +430,6 @@ bool triangulateLeastArea(const std::vector<std::uint32_t>& loop, const MeshData
     return true;
 }
 
-namespace {
-
-// The third corner of the surface's face on each side of the loop (side k
-// runs from loop[k] to loop[k + 1]), or none where no face holds it.
 std::vector<std::int64_t> facesBeyondSides(const std::vector<std::uint32_t>& loop, const MeshData& mesh,
     const FillGuard& guard)
 {
@@ -462,6 +458,8 @@ std::vector<std::int64_t> facesBeyondSides(const std::vector<std::uint32_t>& loo
     }
     return beyond;
 }
+
+namespace {
 
 struct Vec3d {
     double x = 0, y = 0, z = 0;

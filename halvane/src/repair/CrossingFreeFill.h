@@ -37,6 +37,11 @@ struct FillGuard {
     float weldDistance;
 };
 
+// The third corner of the surface's face on each side of the loop (side k
+// runs from loop[k] to loop[k + 1]), or -1 where no face holds it.
+std::vector<std::int64_t> facesBeyondSides(const std::vector<std::uint32_t>& loop, const MeshData& mesh,
+    const FillGuard& guard);
+
 // The triangulation of the loop (kept in its order, so that it winds as
 // the loop runs) of least area among those with no face of no area and no
 // diagonal the surface already has. False when there is none.

@@ -1,6 +1,7 @@
 // Closing tools of the watertight converter: stitching, loop filling and
 // the records of flat fills.
 #include "CrossingFreeFill.h"
+#include "FoldPartsFill.h"
 #include "Logger.h"
 #include "WatertightConverter.h"
 #include "WatertightStages.h"
@@ -470,7 +471,45 @@ struct UncleanFill {
     std::size_t loop;
     std::vector<std::uint32_t> rim;
     std::vector<std::array<std::uint32_t, 3>> blocking; // the faces in its way, by their corners
+    detail::TriangleList fill;                          // the fill left in it
 };
+
+// A hole that no wider rim closes either is filled again in parts along
+// its fold, in place of the fill left in it, where that is clean.
+bool refillInParts(MeshData& mesh, const UncleanFill& u)
+{
+    std::vector<std::array<std::uint32_t, 3>> left = u.fill;
+    std::sort(left.begin(), left.end());
+    std::vector<std::uint8_t> found(left.size(), 0);
+    MeshData candidate;
+    candidate.vertices = mesh.vertices;
+    candidate.normals = mesh.normals;
+    candidate.triangles.reserve(mesh.triangles.size());
+    for (const Triangle& t : mesh.triangles) {
+        const std::array<std::uint32_t, 3> corners{t.indices[0], t.indices[1], t.indices[2]};
+        const auto it = std::lower_bound(left.begin(), left.end(), corners);
+        const std::size_t at = static_cast<std::size_t>(it - left.begin());
+        if (it != left.end() && *it == corners && !found[at]) {
+            found[at] = 1;
+            continue;
+        }
+        candidate.triangles.push_back(t);
+    }
+    // A wider rim of another hole took some of it: that hole's fill stays.
+    if (std::find(found.begin(), found.end(), 0) != found.end()) {
+        return false;
+    }
+    const detail::FillGuard guard(candidate);
+    detail::TriangleList fill;
+    if (!detail::fillLoopInParts(u.rim, candidate, guard, fill)) {
+        return false;
+    }
+    for (const auto& t : fill) {
+        candidate.addTriangle(t[0], t[1], t[2]);
+    }
+    mesh = std::move(candidate);
+    return true;
+}
 
 void widenUncleanFills(MeshData& mesh, const std::vector<UncleanFill>& unclean, const detail::StopCheck& stop,
     std::vector<std::size_t>* filledLoops)
@@ -484,7 +523,7 @@ void widenUncleanFills(MeshData& mesh, const std::vector<UncleanFill>& unclean, 
         if (stop()) {
             break;
         }
-        if (detail::fillWidened(u.rim, u.blocking, mesh, open) && filledLoops != nullptr) {
+        if ((detail::fillWidened(u.rim, u.blocking, mesh, open) || refillInParts(mesh, u)) && filledLoops != nullptr) {
             filledLoops->erase(std::remove(filledLoops->begin(), filledLoops->end(), u.loop), filledLoops->end());
         }
     }
@@ -519,11 +558,12 @@ std::size_t WatertightConverter::fillSmallHoles(MeshData& mesh, const std::vecto
         // A fill made another way is no flat patch the coplanar clean-up
         // could find again by its shortest diagonals.
         bool clean = true;
-        const bool other = detail::fillLoopClear(copy, mesh, *guard, tris, &clean);
+        const bool other = detail::fillFlatSidesOfFold(copy, mesh, *guard, tris) ||
+            detail::fillLoopClear(copy, mesh, *guard, tris, &clean);
         if (!clean) {
             std::vector<std::uint32_t> blocking;
             guard->clean(mesh, tris, false, &blocking);
-            unclean.push_back({i, copy, detail::faceCorners(mesh, blocking)});
+            unclean.push_back({i, copy, detail::faceCorners(mesh, blocking), tris});
         }
         const std::size_t first = mesh.triangles.size();
         for (const auto& t : tris) {

@@ -462,21 +462,8 @@ TEST_F(RealWorkerTest, FoldedScanHolesAndCoplanarRimsAreMendedOnTheSurfaceOnBoth
     for (const auto& c : cases) {
         for (const bool voxels : {true, false}) {
             SCOPED_TRACE(std::string(c.name) + (voxels ? " / default" : " / mesh-only"));
-            const QString file = dir->filePath(QString::fromLatin1(c.name).replace(' ', '-') + ".stl");
-            ASSERT_TRUE(brokenmesh::writeStl(file.toStdString(), c.mesh));
-            auto model = load(file);
-            ASSERT_TRUE(model);
-            model->translate(c.placement);
-            scene()->addModel(model, false);
-            ASSERT_TRUE(impl()->checkVdbModel(model, RepairOptions(), true));
-            ModelPtr asModel = model;
-            int done = 0;
-            RepairOptions options;
-            options.voxelReconstruction = voxels;
-            const int code =
-                mgr->repairModelAuto(asModel, bramesh::HOLEFIX_MOD(0), 0.0f, done, nullptr, nullptr, options);
-            EXPECT_EQ(code, 0);
-            if (code != 0)
+            const auto model = autoRepaired(c.mesh, c.name, c.placement, voxels);
+            if (!model)
                 continue;
             const StlFacts facts = stlFacts(placedStlRoundTrip(*model, dir->filePath("placed.stl")));
             const std::size_t slack = std::max<std::size_t>(4, c.triangles / 50);
@@ -485,6 +472,49 @@ TEST_F(RealWorkerTest, FoldedScanHolesAndCoplanarRimsAreMendedOnTheSurfaceOnBoth
             EXPECT_EQ(facts.shells, 1u);
             EXPECT_NEAR(facts.volume, c.volume, c.volumeTolerance * c.volume);
             EXPECT_NEAR(double(facts.triangles), double(c.triangles), double(slack)) << "rebuilt, not mended";
+            EXPECT_EQ(facts.crossingPairs, 0u) << "crossing or overlapping pairs";
+        }
+    }
+}
+
+// A finely tessellated step block with one large hole (60 to 150 rim
+// edges) cut round one of its sharp 90-degree folds, concave or convex,
+// among repeated (1 %) and turned (8) faces, at several places: every fill
+// of the whole rim bevels the fold (filling the concave corner or cutting
+// off the convex edge) and changes the part's volume. The automatic repair
+// closes the hole on the surface on both roads, the fold restored: the
+// part's volume, about its triangles, one shell, no two faces crossing.
+TEST_F(RealWorkerTest, CadPartHolesRoundSharpFoldsAreClosedOnTheSurfaceOnBothRoads)
+{
+    const brokenmesh::Mesh step = brokenmesh::blockPart({{0, 0, 0, 40, 30, 10}, {0, 0, 10, 15, 30, 25}}, {1, 1, 1});
+    const double volume = 40 * 30 * 10 + 15 * 30 * 15;
+    const struct
+    {
+        const char* name;
+        brokenmesh::Vec3 centre; // the hole's, on a fold
+        float radius;
+    } cases[] = {
+        {"step block, hole round its concave fold", {15, 15, 10}, 0.22f},
+        {"step block, smaller hole round its concave fold", {15, 12, 10}, 0.14f},
+        {"step block, hole round its upper convex fold", {15, 15, 25}, 0.15f},
+    };
+    const brokenmesh::Mesh& part = step;
+    for (const auto& c : cases) {
+        const std::size_t intact = part.triangles.size();
+        const brokenmesh::Mesh broken = brokenmesh::scanDefects(
+            part, {{brokenmesh::nearestVertex(part, c.centre), c.radius}}, 100, int(intact / 8));
+        for (const bool voxels : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (voxels ? " / default" : " / mesh-only"));
+            const auto model = autoRepaired(broken, c.name, {25, -40, 10}, voxels);
+            if (!model)
+                continue;
+            const StlFacts facts = stlFacts(placedStlRoundTrip(*model, dir->filePath("placed.stl")));
+            EXPECT_EQ(facts.badEdges, 0u) << "edges not met once by their reverse";
+            EXPECT_EQ(facts.degenerate, 0u);
+            EXPECT_EQ(facts.shells, 1u);
+            EXPECT_NEAR(facts.volume, volume, 1e-4 * volume) << "the fold bevelled";
+            EXPECT_GT(double(facts.triangles), 0.85 * double(intact)) << "rebuilt, not mended";
+            EXPECT_LT(double(facts.triangles), 1.05 * double(intact)) << "rebuilt, not mended";
             EXPECT_EQ(facts.crossingPairs, 0u) << "crossing or overlapping pairs";
         }
     }

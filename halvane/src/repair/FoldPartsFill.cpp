@@ -1,0 +1,236 @@
+// The rim is split at the pair of fold corners whose two arcs lie flattest,
+// so that the split runs along the fold; a part still not clean (a hole
+// round a corner where three sides meet) is split once more.
+
+#include "FoldPartsFill.h"
+
+#include "WatertightStages.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace hlv::detail {
+
+namespace {
+
+// A corner is a fold corner where the surface faces beyond its two sides
+// turn by more than this (1 - cosine: about 35 degrees).
+constexpr double kFoldTurn = 0.18;
+// The sharpest fold corners taken into the pair search,
+constexpr std::size_t kFoldCorners = 24;
+// and the flattest pairs of them tried.
+constexpr std::size_t kSplitsTried = 4;
+// Arcs that lie off their plane by less than this share of their size are
+// flat: a rim of two such arcs on either side of a fold is filled in them
+// first.
+constexpr double kFlatArc = 1e-4;
+// A part with fewer sides is filled as it is, not split again.
+constexpr std::size_t kSmallestSplit = 6;
+
+struct Dir {
+    double x = 0, y = 0, z = 0;
+};
+
+Dir position(const MeshData& mesh, std::uint32_t v)
+{
+    const Vec3f& p = mesh.vertices[v];
+    return {p[0], p[1], p[2]};
+}
+
+// Unit normal of the surface's face beyond each side of the loop (side k
+// runs from loop[k] to loop[k + 1]), wound as the loop runs; zero where no
+// face holds it.
+std::vector<Dir> normalsBeyond(const std::vector<std::uint32_t>& loop, const MeshData& mesh, const FillGuard& guard)
+{
+    const std::size_t n = loop.size();
+    const std::vector<std::int64_t> beyond = facesBeyondSides(loop, mesh, guard);
+    std::vector<Dir> out(n);
+    for (std::size_t k = 0; k < n; ++k) {
+        if (beyond[k] < 0) {
+            continue;
+        }
+        const Dir p = position(mesh, loop[(k + 1) % n]), q = position(mesh, loop[k]),
+                  r = position(mesh, static_cast<std::uint32_t>(beyond[k]));
+        const Dir u{q.x - p.x, q.y - p.y, q.z - p.z}, w{r.x - p.x, r.y - p.y, r.z - p.z};
+        const Dir c{u.y * w.z - u.z * w.y, u.z * w.x - u.x * w.z, u.x * w.y - u.y * w.x};
+        const double l = std::sqrt(c.x * c.x + c.y * c.y + c.z * c.z);
+        if (l > 0) {
+            out[k] = {c.x / l, c.y / l, c.z / l};
+        }
+    }
+    return out;
+}
+
+// How far the arc from corner i to corner j (taken round the loop) lies
+// off its best plane, against its size: 0 for a flat arc.
+double bend(const std::vector<Dir>& p, std::size_t i, std::size_t j)
+{
+    const std::size_t n = p.size();
+    const std::size_t count = (j + n - i) % n + 1;
+    Dir c, normal;
+    for (std::size_t s = 0; s < count; ++s) {
+        const Dir& a = p[(i + s) % n];
+        c = {c.x + a.x, c.y + a.y, c.z + a.z};
+        const Dir& b = p[(i + (s + 1) % count) % n];
+        normal.x += (a.y - b.y) * (a.z + b.z);
+        normal.y += (a.z - b.z) * (a.x + b.x);
+        normal.z += (a.x - b.x) * (a.y + b.y);
+    }
+    c = {c.x / count, c.y / count, c.z / count};
+    const double l = std::sqrt(normal.x * normal.x + normal.y * normal.y + normal.z * normal.z);
+    if (!(l > 0)) {
+        return 1.0;
+    }
+    double off = 0, size = 0;
+    for (std::size_t s = 0; s < count; ++s) {
+        const Dir& a = p[(i + s) % n];
+        const Dir d{a.x - c.x, a.y - c.y, a.z - c.z};
+        off = std::max(off, std::abs(d.x * normal.x + d.y * normal.y + d.z * normal.z) / l);
+        size = std::max(size, std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z));
+    }
+    return size > 0 ? off / size : 1.0;
+}
+
+// The arc of the loop from corner i to corner j, both ends held.
+std::vector<std::uint32_t> arc(const std::vector<std::uint32_t>& loop, std::size_t i, std::size_t j)
+{
+    std::vector<std::uint32_t> out;
+    const std::size_t n = loop.size();
+    for (std::size_t s = i;; s = (s + 1) % n) {
+        out.push_back(loop[s]);
+        if (s == j) {
+            break;
+        }
+    }
+    return out;
+}
+
+bool fillPart(const std::vector<std::uint32_t>& part, const MeshData& mesh, const FillGuard& guard, int splits,
+    TriangleList& out);
+
+// The splits of the loop at two fold corners, flattest first; bends, when
+// given, takes how far each one's arcs lie off their planes.
+std::vector<std::pair<std::size_t, std::size_t>> splitsOf(const std::vector<std::uint32_t>& loop,
+    const MeshData& mesh, const FillGuard& guard, std::vector<double>* bends = nullptr)
+{
+    const std::size_t n = loop.size();
+    const std::vector<Dir> beyond = normalsBeyond(loop, mesh, guard);
+    std::vector<std::pair<double, std::size_t>> turns;
+    for (std::size_t k = 0; k < n; ++k) {
+        const Dir& a = beyond[(k + n - 1) % n];
+        const Dir& b = beyond[k];
+        const double turn = 1.0 - (a.x * b.x + a.y * b.y + a.z * b.z);
+        const bool both = (a.x != 0 || a.y != 0 || a.z != 0) && (b.x != 0 || b.y != 0 || b.z != 0);
+        if (both && turn > kFoldTurn) {
+            turns.push_back({-turn, k});
+        }
+    }
+    std::sort(turns.begin(), turns.end());
+    if (turns.size() > kFoldCorners) {
+        turns.resize(kFoldCorners);
+    }
+    std::vector<Dir> p(n);
+    for (std::size_t k = 0; k < n; ++k) {
+        p[k] = position(mesh, loop[k]);
+    }
+    std::vector<std::pair<double, std::pair<std::size_t, std::size_t>>> scored;
+    for (std::size_t a = 0; a < turns.size(); ++a) {
+        for (std::size_t b = a + 1; b < turns.size(); ++b) {
+            const std::size_t i = std::min(turns[a].second, turns[b].second);
+            const std::size_t j = std::max(turns[a].second, turns[b].second);
+            // Each part keeps at least two sides of the rim.
+            if (j - i < 2 || n - (j - i) < 2 || loop[i] == loop[j]) {
+                continue;
+            }
+            scored.push_back({std::max(bend(p, i, j), bend(p, j, i)), {i, j}});
+        }
+    }
+    std::sort(scored.begin(), scored.end());
+    std::vector<std::pair<std::size_t, std::size_t>> out;
+    for (std::size_t s = 0; s < scored.size() && s < kSplitsTried; ++s) {
+        out.push_back(scored[s].second);
+        if (bends != nullptr) {
+            bends->push_back(scored[s].first);
+        }
+    }
+    return out;
+}
+
+// The loop split at its flattest fold corners, each part filled (and split
+// again while splits remain); true when the parts' fill is clean.
+bool fillSplit(const std::vector<std::uint32_t>& loop, const MeshData& mesh, const FillGuard& guard, int splits,
+    TriangleList& out)
+{
+    if (splits <= 0 || loop.size() < kSmallestSplit || loop.size() > kLeastAreaLoopLimit) {
+        return false;
+    }
+    for (const auto& [i, j] : splitsOf(loop, mesh, guard)) {
+        TriangleList both;
+        if (fillPart(arc(loop, i, j), mesh, guard, splits - 1, both) &&
+            fillPart(arc(loop, j, i), mesh, guard, splits - 1, both) && guard.clean(mesh, both, true)) {
+            out.insert(out.end(), both.begin(), both.end());
+            return true;
+        }
+    }
+    return false;
+}
+
+// A part of a rim filled as a whole rim is, or split again where that is
+// not clean. Appends its fill to out; false when no clean fill was found.
+bool fillPart(const std::vector<std::uint32_t>& part, const MeshData& mesh, const FillGuard& guard, int splits,
+    TriangleList& out)
+{
+    TriangleList fill;
+    if (part.size() == 3) {
+        fill.push_back({part[0], part[1], part[2]});
+    } else if (!triangulateShortestDiagonal(part, mesh.vertices, fill) || fill.empty()) {
+        return false;
+    }
+    bool clean = false;
+    fillLoopClear(part, mesh, guard, fill, &clean);
+    if (!clean || !guard.clean(mesh, fill, true)) {
+        fill.clear();
+        if (!fillSplit(part, mesh, guard, splits, fill)) {
+            return false;
+        }
+    }
+    out.insert(out.end(), fill.begin(), fill.end());
+    return true;
+}
+
+} // namespace
+
+bool fillFlatSidesOfFold(const std::vector<std::uint32_t>& loop, const MeshData& mesh, const FillGuard& guard,
+    TriangleList& fill)
+{
+    if (loop.size() < kSmallestSplit || loop.size() > kLeastAreaLoopLimit) {
+        return false;
+    }
+    std::vector<double> bends;
+    const auto splits = splitsOf(loop, mesh, guard, &bends);
+    if (splits.empty() || !(bends.front() <= kFlatArc)) {
+        return false;
+    }
+    const auto [i, j] = splits.front();
+    TriangleList both;
+    if (!fillPart(arc(loop, i, j), mesh, guard, 0, both) || !fillPart(arc(loop, j, i), mesh, guard, 0, both) ||
+        !guard.clean(mesh, both, true)) {
+        return false;
+    }
+    fill = std::move(both);
+    return true;
+}
+
+bool fillLoopInParts(const std::vector<std::uint32_t>& loop, const MeshData& mesh, const FillGuard& guard,
+    TriangleList& fill)
+{
+    TriangleList parts;
+    if (!fillSplit(loop, mesh, guard, 2, parts)) {
+        return false;
+    }
+    fill = std::move(parts);
+    return true;
+}
+
+} // namespace hlv::detail
