@@ -520,6 +520,13 @@ std::optional<int> RepairRun::cleanVoxelShells(const RepairPartReport& report, r
     if (shells.removedTriangles > 0)
         line("REPAIR_FRAGMENTS removed_triangles=%llu kept_triangles=%llu\n", u(shells.removedTriangles),
              u(output.indices.size() / 3));
+    // A rebuild that cuts a one-piece model apart (a wall or a neck thinner
+    // than its voxels) made another model: that is no repair of this one.
+    if (report.before.shells == 1 && shells.componentsAfter > 1) {
+        std::fprintf(stderr, "Voxel rebuild split the model into %llu shells.\n", u(shells.componentsAfter));
+        std::fflush(stderr);
+        return 6;
+    }
     return std::nullopt;
 }
 

@@ -877,6 +877,26 @@ TEST_F(Roads, DefaultRoadMendsLocalCrossingsOnTheSurface)
     EXPECT_EQ(seen, local.size());
 }
 
+// Two blocks joined by a rod thinner than the voxels, one shell, crossing
+// itself where a vertex of a block's top is pushed through its floor: the
+// rebuild loses the rod and gives two solids, which is no repair of the
+// part. The default road refuses it with that cause and writes nothing.
+TEST_F(Roads, VoxelRebuildThatSplitsAOnePieceModelIsRefused)
+{
+    brokenmesh::Mesh part =
+        brokenmesh::blockPart({{0, 0, 0, 10, 10, 10}, {10, 4, 4, 20, 5, 5}, {20, 0, 0, 30, 10, 10}}, {1, 1, 1});
+    part.vertices[brokenmesh::nearestVertex(part, {5, 5, 10})].z = -3;
+    repairwire::Mesh m = fromBroken(part);
+    ASSERT_GT(crossingPairs(m), 0u);
+    repairwire::writeMesh(path("in.vmr"), m);
+    const WorkerResult r = runWorker({path("in.vmr"), path("out.vmr"), "--voxel-mm", "2.5"});
+    ASSERT_TRUE(r.finished);
+    EXPECT_TRUE(r.out.contains("voxel_rebuilt=1")) << r.out.toStdString();
+    EXPECT_EQ(r.exitCode, 6) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("Voxel rebuild split the model into 2 shells.")) << r.err.toStdString();
+    EXPECT_FALSE(QFile::exists(path("out.vmr")));
+}
+
 // Where mending a few local crossings fails (here the tip of a box's top
 // pushed far out through its floor: filled, the gap keeps crossing or loses
 // volume), the mesh road has no rebuild to fall back on and refuses with what
