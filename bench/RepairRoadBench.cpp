@@ -5,17 +5,20 @@
 // box, and, when the file is there, a 99,675-triangle scan with five holes,
 // 987 repeated and 8 flipped faces (read at run time from SCAN_STL, by
 // default the shared test data's scan-holes-duplicates-flips.stl; its
-// licence keeps it out of the tree), welded and re-centred as the model
-// manager sends it. Goal: the worker's default road under 10 s on the
-// flipped cube; the scan mended on the surface (about 100,000 triangles) on
-// both worker roads in no more time than MeshFix's 7.5 s.
+// licence keeps it out of the tree) and an 11,244-triangle CAD part with a
+// hole of 138 rim edges round a sharp fold (FOLD_STL, by default the shared
+// fold-hole-fandisk.stl, out of the tree for the same reason), welded and
+// re-centred as the model manager sends them. Goal: the worker's default
+// road under 10 s on the flipped cube; the scan mended on the surface (about
+// 100,000 triangles) on both worker roads in no more time than MeshFix's
+// 7.5 s, the CAD part (about 12,000 triangles) in no more than its 0.09 s.
 //
 // With BEFORE_DIR set to an earlier build folder (its bin/Tolvik and
 // Frameworks/libHalvane.so), the same runs go through that build too and
 // the ratios are printed side by side.
 //
 // Usage: repair_road_bench
-// Environment: BEFORE_DIR, SCAN_STL.
+// Environment: BEFORE_DIR, SCAN_STL, FOLD_STL.
 
 #include "StlFiles.h"
 #include "WireSupport.h"
@@ -126,12 +129,13 @@ repairwire::Mesh hollowBox()
     return m;
 }
 
-// The scan as the model manager sends it: equal positions one vertex, the
-// box's centre at the origin. Empty when the file is not there.
-repairwire::Mesh scan()
+// A model file as the model manager sends it: equal positions one vertex,
+// the box's centre at the origin. Empty when the file is not there.
+// variable names the file, shared the shared test data's file in its stead.
+repairwire::Mesh sentModel(const char* variable, const char* shared)
 {
-    const char* path = std::getenv("SCAN_STL");
-    const std::string file = path && *path ? path : "/work/shared/testdata/repair/scan-holes-duplicates-flips.stl";
+    const char* path = std::getenv(variable);
+    const std::string file = path && *path ? path : std::string("/work/shared/testdata/repair/") + shared;
     if (!std::filesystem::exists(file))
         return {};
     const repairwire::Mesh soup = tolviktest::readStl(file);
@@ -183,10 +187,14 @@ int main()
                                  {"sphere, six flipped faces (1,216)", flippedSphere()},
                                  {"clean box (12)", tolviktest::box(20)},
                                  {"hollow box (24)", hollowBox()}};
-    if (repairwire::Mesh s = scan(); !s.indices.empty())
+    if (repairwire::Mesh s = sentModel("SCAN_STL", "scan-holes-duplicates-flips.stl"); !s.indices.empty())
         inputs.push_back({"scan, holes, repeated, flipped (99,675)", std::move(s)});
     else
         std::printf("(no scan file: its rows are left out)\n");
+    if (repairwire::Mesh f = sentModel("FOLD_STL", "fold-hole-fandisk.stl"); !f.indices.empty())
+        inputs.push_back({"CAD part, hole round a fold (11,244)", std::move(f)});
+    else
+        std::printf("(no fold-hole file: its rows are left out)\n");
     std::printf("Worker default road (voxel at the default size):\n");
     for (const Input& input : inputs) {
         const std::string in = (dir / "in.vmr").string(), out = (dir / "out.vmr").string();
