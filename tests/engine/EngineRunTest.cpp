@@ -24,6 +24,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <sched.h>
+#include <unistd.h>
 #include <map>
 #include <thread>
 
@@ -582,6 +584,8 @@ TEST_F(EngineRunTest, AThreadThatCannotStartEndsTheRunWithAnError)
             EXPECT_EQ(run.exitCode, 255) << c.from << " start " << c.at << ": " << said;
             EXPECT_TRUE(run.has("image proecess thread error.") || !run.lines.filter("could not start").isEmpty())
                 << c.from << " start " << c.at << ": " << said;
+            // The caller can tell the user that memory or threads ran out.
+            EXPECT_TRUE(run.has("ambrine_error: BAD_ALLOC")) << c.from << " start " << c.at << ": " << said;
             EXPECT_FALSE(run.has("slice: 49/49")) << c.from << " start " << c.at;
         } else {
             EXPECT_TRUE(run.has("slice: 49/49")) << c.from << " start " << c.at << ": " << said;
@@ -610,6 +614,118 @@ TEST_F(EngineRunTest, UnderAThreadLimitTheRunEndsCompleteOrWithAnError)
             EXPECT_TRUE(run.has("slice: 49/49")) << live << " threads: " << said;
         }
         EXPECT_TRUE(QDir(m_out).entryList({"*.part"}, QDir::Files).isEmpty()) << live << " threads";
+    }
+}
+
+// The system's own thread limit (RLIMIT_NPROC), which counts every thread
+// of the user, held ones and ones the kernel has not yet released after
+// their join among them: a run ends complete, or with its out-of-memory
+// code; never in the OpenMP runtime ("Thread creation failed", exit 1) or
+// without a code. Root is above the limit: as root the engine runs as a
+// user id of the test's own (from its process id, so no other test shares
+// its count); otherwise in a user namespace of its own, which counts its
+// threads alone.
+TEST_F(EngineRunTest, UnderTheSystemsThreadLimitTheRunEndsCompleteOrOutOfMemory)
+{
+    // A folder the other user may reach: the test's own, beside the engine.
+    QTemporaryDir shared(QStringLiteral(TES_RUNTIME_DIR) + "/../engine-thread-limit-XXXXXX");
+    ASSERT_TRUE(shared.isValid());
+    const bool isRoot = geteuid() == 0;
+    const uint userId = 200000u + uint(getpid());
+    const QString out = shared.filePath("out");
+    QFile::setPermissions(shared.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                             QFileDevice::ReadOther | QFileDevice::ExeOther |
+                                             QFileDevice::ReadGroup | QFileDevice::ExeGroup);
+    const QString job = shared.filePath("coloured.prx");
+    QFile::copy(colouredCubeJob(), job);
+    const auto launcher = [&](int limit) {
+        const QStringList shell{"/bin/bash", "-c", QString("ulimit -u %1 && exec \"$0\" \"$@\"").arg(limit)};
+        if (isRoot)
+            return QStringList{"setpriv", QString("--reuid=%1").arg(userId), QString("--regid=%1").arg(userId),
+                               "--clear-groups"} +
+                   shell;
+        return QStringList{"unshare", "-Ur"} + shell;
+    };
+    {
+        QProcess probe;
+        probe.start(launcher(64).front(), launcher(64).mid(1) + QStringList{"/bin/true"});
+        if (!probe.waitForFinished(60000) || probe.exitCode() != 0)
+            GTEST_SKIP() << "cannot run as another user or in a user namespace here";
+    }
+    for (const int limit : {12, 16, 20, 24, 28, 32, 40}) {
+        QDir(out).removeRecursively();
+        QDir().mkpath(out);
+        QFile::setPermissions(out, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                       QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther |
+                                       QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup);
+        const EngineRun run = runEngine(QStringList{"-X", job, "-O", out} + resourceArgs(), {}, launcher(limit));
+        const std::string said = run.lines.join('\n').toStdString() + run.errors.toStdString();
+        EXPECT_TRUE(run.exitedNormally) << limit << " threads: " << said;
+        EXPECT_FALSE(run.errors.contains("libgomp")) << limit << " threads: " << said;
+        if (run.exitCode == 0) {
+            EXPECT_TRUE(run.has("slice: 49/49")) << limit << " threads: " << said;
+        } else {
+            EXPECT_EQ(run.exitCode, 255) << limit << " threads: " << said;
+            EXPECT_TRUE(run.has("ambrine_error: BAD_ALLOC")) << limit << " threads: " << said;
+            EXPECT_FALSE(run.has("slice: 49/49")) << limit << " threads";
+        }
+        EXPECT_TRUE(QDir(out).entryList({"*.part"}, QDir::Files).isEmpty()) << limit << " threads";
+    }
+}
+
+// The shipped example (a layer of the shipped profile's raster maps about
+// 600 MB) under an address-space limit of 1 GiB, and on one core: the
+// default budget and the threads follow what the process may use, and the
+// run writes the layers of a run without limits.
+TEST_F(EngineRunTest, TheShippedExampleCompletesUnderAnAddressSpaceLimitAndOnOneCore)
+{
+    const QString res = QStringLiteral(TES_RESOURCES_DIR);
+    cpu_set_t allowed;
+    ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
+    int core = 0;
+    while (!CPU_ISSET(core, &allowed))
+        ++core;
+    struct Case {
+        const char* name;
+        QStringList launcher;
+        const char* plan; // the log's line, "" for any
+    };
+    const Case cases[] = {
+        {"no limit", {}, ""},
+        {"1 GiB of address space", {"/bin/bash", "-c", "ulimit -v 1048576 && exec \"$0\" \"$@\""}, ""},
+        {"one core", {"taskset", "-c", QString::number(core)}, "layers in flight: 1, threads each: 1\n"},
+    };
+    QByteArray reference;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(m_out).removeRecursively();
+        QDir().mkpath(m_out);
+        const EngineRun run = runEngine(QStringList{"-C", res + "/engine/ambrine.cfg", "-M",
+                                                    "file:" + res + "/example/frustum.stl", "-O", m_out} +
+                                            resourceArgs(),
+                                        // the default budget, whatever the caller set
+                                        {"AMBRINE_MEMORY_BUDGET_MB="}, c.launcher);
+        // Its layers are not decoded: each one's pixels take 9 MB.
+        ASSERT_TRUE(run.exitedNormally);
+        ASSERT_EQ(run.exitCode, 0) << run.lines.join('\n').toStdString();
+        const QStringList slices = run.lines.filter(QRegularExpression("^slice: "));
+        ASSERT_GT(slices.size(), 400);
+        EXPECT_EQ(slices.last(), QString("slice: %1/%1").arg(slices.size() - 1));
+        EXPECT_EQ(QDir(m_out).entryList({"cm-*.zip"}, QDir::Files).size(), slices.size());
+        QCryptographicHash hash(QCryptographicHash::Sha256);
+        for (int i = 0; i < slices.size(); ++i) {
+            std::string name;
+            std::vector<uint8_t> bytes;
+            ASSERT_TRUE(readOnlyZipEntry((m_out + QString("/cm-%1.zip").arg(i)).toStdString(), name, bytes));
+            hash.addData(name.data(), int(name.size()) + 1);
+            hash.addData(reinterpret_cast<const char*>(bytes.data()), int(bytes.size()));
+        }
+        if (reference.isEmpty())
+            reference = hash.result();
+        EXPECT_EQ(hash.result().toHex().toStdString(), reference.toHex().toStdString()) << "the layers differ";
+        QFile log(m_out + "/output.log");
+        ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(log.readAll().contains(c.plan));
     }
 }
 

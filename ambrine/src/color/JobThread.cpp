@@ -16,6 +16,8 @@ JobThread::JobThread(int ompThreads)
             } catch (...) {
                 // Without memory for the count, the first job tries again.
             }
+        } else {
+            keepLoopsSerial();
         }
         teamStarted.set_value();
         loop();

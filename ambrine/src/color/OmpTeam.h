@@ -16,8 +16,15 @@ int startableTeam(int wanted);
 
 // On the calling thread: its loops use `wanted` threads (at least one), at
 // most as many as its team holds. A thread without a team first gets one,
-// sized and started as above.
+// sized and started as above; a smaller `wanted` shrinks the team for good.
 void useOmpThreads(int wanted);
+
+// On a thread that is given no team (a worker of a pool, a job thread
+// without one): its parallel loops run on it alone and start no thread.
+void keepLoopsSerial();
+
+// Once, before any team: no nested teams.
+void setUpOmpRuntime();
 
 // Held while a team is sized and started; whoever starts a thread of its own
 // while teams may be starting holds it too, so no team counts a free thread

@@ -1,5 +1,8 @@
 #include "color/WorkerPool.h"
 
+#include "color/OmpTeam.h"
+#include "color/SystemLimits.h"
+
 #include <algorithm>
 #include <atomic>
 #include <system_error>
@@ -18,7 +21,7 @@ struct WorkerPool::Job {
 WorkerPool::WorkerPool(int threads)
 {
     if (threads <= 0)
-        threads = int(std::max(1u, std::thread::hardware_concurrency()));
+        threads = limits::allowedCores();
     m_threads.reserve(size_t(threads - 1));
     try {
         for (int w = 1; w < threads; ++w)
@@ -72,6 +75,8 @@ void WorkerPool::runChunks(Job& job, int worker)
 
 void WorkerPool::work(int worker)
 {
+    // A job's parallel loops stay on its worker: the pool is the team.
+    keepLoopsSerial();
     unsigned long seen = 0;
     std::unique_lock<std::mutex> lock(m_mutex);
     for (;;) {

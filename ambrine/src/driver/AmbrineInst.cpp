@@ -34,6 +34,7 @@
 #include <chrono>
 #include <cstdio>
 #include <stdexcept>
+#include <system_error>
 
 namespace Ambrine {
 
@@ -338,7 +339,8 @@ void AmbrineInst::post_proc(int slicerType, ImageMap images, BoxMap boxes, const
     // A thread the system could not start is neither running nor finished;
     // waiting for its layers would never end.
     if (!thread.isRunning() && !thread.isFinished())
-        throw std::runtime_error("image process thread could not start: no memory or threads left");
+        throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again),
+                                "image process thread could not start");
     {
         ImageThreadGuard guard(thread);
         const int lower = SliceUtils::getSliceRelatedLowerCnt(data.config) + thread.maxLead;

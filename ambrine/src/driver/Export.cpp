@@ -4,23 +4,25 @@
 #include "SliceUtils.h"
 #include "color/CMImgInst.h"
 #include "color/ErrorDiffusion.h"
+#include "color/SystemLimits.h"
 #include "driver/PrintMgr.h"
 #include "driver/RunFiles.h"
 #include "driver/RunRecords.h"
-
-#include <QFile>
 
 #include <algorithm>
 #include <cinttypes>
 #include <stdexcept>
 #include <string>
-#include <thread>
 
 namespace Ambrine {
 
 std::unique_ptr<CMImgInst> Export::s_cmImg;
+std::optional<Export::InFlight> Export::s_plan;
 
 namespace {
+
+// A drawn layer's image set: colour, material type and the drawing canvas.
+constexpr uint64_t kImageBytesPerPixel = 4 + 1 + 1;
 
 const uint8_t* bitsOf(const QImage& image) { return image.isNull() ? nullptr : image.constBits(); }
 
@@ -40,7 +42,11 @@ QString Export::layerFilePath(const QString& outputDir, int fileNumber)
     return QString("%1/cm-%2.tzl").arg(outputDir).arg(fileNumber);
 }
 
-void Export::reset() { s_cmImg.reset(); }
+void Export::reset()
+{
+    s_cmImg.reset();
+    s_plan.reset();
+}
 
 void Export::doCraft(slice_data_t& data, const QImage& type, const QImage& colour, int layer,
                      const OpacityParams& opacity, std::function<void()> committed)
@@ -83,29 +89,59 @@ void Export::abandon()
         s_cmImg->abandon();
 }
 
-uint64_t Export::memoryBudget()
+uint64_t Export::memoryBudget(uint64_t reserve)
 {
     bool set = false;
     const qulonglong mb = qEnvironmentVariable("AMBRINE_MEMORY_BUDGET_MB").toULongLong(&set);
     if (set)
         return uint64_t(mb) << 20;
-    uint64_t available = 0;
-    QFile info("/proc/meminfo");
-    if (info.open(QIODevice::ReadOnly))
-        for (const QByteArray& line : info.readAll().split('\n'))
-            if (line.startsWith("MemAvailable:"))
-                available = line.mid(13).trimmed().split(' ').value(0).toULongLong() << 10;
-    return std::min<uint64_t>(available / 2, uint64_t(4) << 30);
+    return limits::defaultMemoryBudget(reserve);
 }
 
-Export::InFlight Export::inFlight(int64_t rasterPixels, int cores, uint64_t budgetBytes)
+Export::InFlight Export::inFlight(int64_t rasterPixels, int cores, uint64_t budgetBytes,
+                                  std::optional<uint64_t> addressRoom, uint64_t stackBytes)
 {
     InFlight f;
     cores = std::max(1, cores);
-    const uint64_t perLayer = uint64_t(std::max<int64_t>(rasterPixels, 1)) * ErrorDiffusion::bytesPerPixel();
+    const uint64_t pixels = uint64_t(std::max<int64_t>(rasterPixels, 1));
+    const uint64_t perLayer = pixels * ErrorDiffusion::bytesPerPixel();
     f.layers = int(std::clamp<uint64_t>(budgetBytes / perLayer, 1, uint64_t(cores)));
     f.threads = std::max(1, cores / f.layers);
+    f.shared = cores;
+    if (!addressRoom)
+        return f;
+    // Each layer in flight also maps its drawn images and the stacks of its
+    // drawer's team, its halftoner's team and the halftoner's workers; the
+    // image thread and the colour staging have a team each.
+    const auto cost = [&](int layers, int threads, int shared) {
+        const uint64_t stacks = uint64_t(3) * uint64_t(threads) * stackBytes;
+        return uint64_t(layers) * (perLayer + pixels * kImageBytesPerPixel + stacks) +
+               uint64_t(2) * uint64_t(shared) * stackBytes;
+    };
+    while (f.layers > 1 && cost(f.layers, 1, 1) > *addressRoom)
+        --f.layers;
+    f.threads = std::max(1, cores / f.layers);
+    while (f.shared > f.threads && cost(f.layers, f.threads, f.shared) > *addressRoom)
+        --f.shared;
+    while (f.threads > 1 && cost(f.layers, f.threads, f.shared) > *addressRoom)
+        f.shared = --f.threads;
     return f;
+}
+
+Export::InFlight Export::plan(int64_t rasterPixels)
+{
+    if (s_plan)
+        return *s_plan;
+    // Besides the layers in flight the run maps two spare image sets and
+    // what the layer store and the colour data still take while it runs.
+    const uint64_t reserve =
+        uint64_t(std::max<int64_t>(rasterPixels, 0)) * 2 * kImageBytesPerPixel + (uint64_t(64) << 20);
+    std::optional<uint64_t> room = limits::addressSpaceRoom();
+    if (room)
+        room = *room > reserve ? *room - reserve : 0;
+    s_plan = inFlight(rasterPixels, limits::allowedCores(), memoryBudget(reserve), room,
+                      room ? limits::threadStackBytes() : 0);
+    return *s_plan;
 }
 
 void Export::init_cmImg(const slicer_config_t& config, int lastLayer)
@@ -134,8 +170,7 @@ void Export::init_cmImg(const slicer_config_t& config, int lastLayer)
     basic.toneTable = m_options.tablePath.toLocal8Bit().toStdString();
     basic.colorBin = m_options.colorbinPath.toLocal8Bit().toStdString();
     s_cmImg = std::make_unique<CMImgInst>(basic, cmInkControl_t{});
-    const InFlight f = inFlight(int64_t(basic.pixelX) * basic.pixelY, int(std::thread::hardware_concurrency()),
-                                memoryBudget());
+    const InFlight f = plan(int64_t(basic.pixelX) * basic.pixelY);
     s_cmImg->setLayersInFlight(f.layers, f.threads);
     PrintMgr::write_logf("layers in flight: %d, threads each: %d\n", f.layers, f.threads);
     // The job's own seed makes the same job give the same layer files and ink

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace Ambrine {
 
@@ -46,15 +47,25 @@ public:
     static void waitImagesTaken(int layer);
 
     // Layer files halftoned at once and the workers of each: as many layers
-    // as the memory budget holds, at most one per core, at least one.
+    // as the memory budget holds, at most one per core, at least one; the
+    // cores shared between them. `shared` is the team of the image thread
+    // and of the colour staging. Under an address-space limit
+    // (`addressRoom`, the bytes left for the layers) every thread's stack
+    // counts as well: fewer layers and threads, down to one of each.
     struct InFlight {
         int layers = 1;
         int threads = 1;
+        int shared = 1;
     };
-    static InFlight inFlight(int64_t rasterPixels, int cores, uint64_t budgetBytes);
+    static InFlight inFlight(int64_t rasterPixels, int cores, uint64_t budgetBytes,
+                             std::optional<uint64_t> addressRoom = std::nullopt, uint64_t stackBytes = 0);
+    // The run's plan for its raster, made once per run from the cores the
+    // process may run on, the memory budget and the address-space room.
+    static InFlight plan(int64_t rasterPixels);
     // AMBRINE_MEMORY_BUDGET_MB when set, else half the available memory, at
-    // most 4 GiB.
-    static uint64_t memoryBudget();
+    // most 4 GiB, and no more than the room under the process's
+    // address-space and control-group limits less `reserve`.
+    static uint64_t memoryBudget(uint64_t reserve = 0);
 
     // "%1/cm-%2.tzl"
     static QString layerFilePath(const QString& outputDir, int fileNumber);
@@ -64,6 +75,7 @@ public:
 private:
     const opt_data_t& m_options;
     static std::unique_ptr<CMImgInst> s_cmImg;
+    static std::optional<InFlight> s_plan;
 };
 
 } // namespace Ambrine

@@ -1,6 +1,7 @@
 #include "driver/ImgProcThd.h"
 
 #include "color/OmpTeam.h"
+#include "color/SystemLimits.h"
 
 #include "DrawMain.h"
 #include "SliceData.h"
@@ -37,8 +38,9 @@ double threadCpuMs()
 } // namespace
 
 ImgProcThd::ImgProcThd(model_data_t& models, slice_data_t& data, const opt_data_t& options)
-    : raftRepeatedCnt(SliceUtils::getRaftRepeatedLayerCnt(data.config)),
-      drawAtOnce(drawnAtOnce(data.config)),
+    : runPlan(plan(data.config)),
+      raftRepeatedCnt(SliceUtils::getRaftRepeatedLayerCnt(data.config)),
+      drawAtOnce(runPlan.layers),
       maxLead(2 * drawAtOnce),
       keepBelowCnt(keepBelowCount(data.config)),
       model(models),
@@ -49,11 +51,9 @@ ImgProcThd::ImgProcThd(model_data_t& models, slice_data_t& data, const opt_data_
 
 ImgProcThd::~ImgProcThd() = default;
 
-int ImgProcThd::drawnAtOnce(const slicer_config_t& c)
+Export::InFlight ImgProcThd::plan(const slicer_config_t& c)
 {
-    return Export::inFlight(int64_t(c.poly2img.pixelX) * c.poly2img.pixelY,
-                            int(std::thread::hardware_concurrency()), Export::memoryBudget())
-        .layers;
+    return Export::plan(int64_t(c.poly2img.pixelX) * c.poly2img.pixelY);
 }
 
 int ImgProcThd::keepBelowCount(const slicer_config_t& c)
@@ -161,12 +161,19 @@ void ImgProcThd::run()
     PrintMgr::write_logf("image thread: %p\n", static_cast<void*>(QThread::currentThreadId()));
     try {
         // This thread's own loops (drawing and halftoning one layer at a time).
-        useOmpThreads(omp_get_max_threads());
+        useOmpThreads(runPlan.shared);
         do_proc();
     } catch (const std::bad_alloc& e) {
         // As on the main thread: the caller tells the user memory ran out.
         Export::abandon();
         PrintMgr::printf("ambrine_error: BAD_ALLOC\n");
+        PrintMgr::printf("%s\n", e.what());
+    } catch (const std::system_error& e) {
+        // A thread the system refused (a layer drawer, the halftoner's):
+        // memory or threads ran out, which the caller tells the user too.
+        Export::abandon();
+        if (limits::isOutOfResources(e))
+            PrintMgr::printf("ambrine_error: BAD_ALLOC\n");
         PrintMgr::printf("%s\n", e.what());
     } catch (const std::exception& e) {
         Export::abandon();
@@ -244,7 +251,7 @@ void ImgProcThd::do_proc()
     // it; two spare sets keep the drawing from waiting for that.
     m_ring.assign(size_t(drawAtOnce + 2), img_data_t{});
     m_drawers.resize(size_t(std::max(1, drawAtOnce)));
-    const int threadsEach = std::max(1, omp_get_max_threads() / drawAtOnce);
+    const int threadsEach = runPlan.threads;
     PrintMgr::write_logf("layers drawn at once: %d\n", drawAtOnce);
     DrawMain probe(model);
     const auto cellOf = [&](int n) {
@@ -278,7 +285,7 @@ void ImgProcThd::do_proc()
     // with it.
     std::unique_ptr<JobThread> stager;
     std::future<void> staging;
-    const int stagingThreads = omp_get_max_threads();
+    const int stagingThreads = runPlan.shared;
     int stageFrom = -1;
     const auto stageNext = [&] {
         if (stageFrom < 0 || !slice.colorData)

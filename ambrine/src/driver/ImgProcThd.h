@@ -7,6 +7,7 @@
 // The two threads meet only through two layer counters.
 
 #include "LayerData.h"
+#include "driver/Export.h"
 #include "color/HalftoneTypes.h"
 #include "color/JobThread.h"
 
@@ -53,10 +54,12 @@ public:
     static OpacityParams opacityParams(const slicer_config_t& config, int lastLayer, bool print);
     static int keepBelowCount(const slicer_config_t& config);
 
-    // Layers drawn at once: as many as are halftoned at once.
-    static int drawnAtOnce(const slicer_config_t& config);
+    // The run's layers in flight and threads (Export::plan): as many layers
+    // are drawn at once as are halftoned at once.
+    static Export::InFlight plan(const slicer_config_t& config);
 
     slicer_type slicerType = 2;
+    const Export::InFlight runPlan;
     const int32_t raftRepeatedCnt;
     const int32_t drawAtOnce;
     // The driver may run this far ahead: one batch drawn while the next is

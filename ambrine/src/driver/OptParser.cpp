@@ -2,6 +2,7 @@
 
 #include "driver/AmbrineInst.h"
 #include "color/OmpTeam.h"
+#include "color/SystemLimits.h"
 #include "driver/PrintMgr.h"
 #include "driver/RunRecords.h"
 
@@ -140,8 +141,10 @@ int runEngine(int argc, char** argv)
 {
     runCrashHandler();
     std::srand(0);
-    // The main thread's team starts before any other thread of the run.
-    useOmpThreads(std::max(1, int(std::thread::hardware_concurrency()) - 1));
+    // The main thread's team starts before any other thread of the run, on
+    // the cores the process may run on.
+    setUpOmpRuntime();
+    useOmpThreads(std::max(1, limits::allowedCores() - 1));
     setProcessVariant(Variant::Engine);
     PrintMgr::install_hooks();
     try {
@@ -160,6 +163,13 @@ int runEngine(int argc, char** argv)
         return 1;
     } catch (const std::bad_alloc&) {
         PrintMgr::printf("ambrine_error: BAD_ALLOC\n");
+        return -1;
+    } catch (const std::system_error& e) {
+        // A thread the system refused: out of memory (its stack) or threads,
+        // which the caller tells the user as memory that ran out.
+        if (limits::isOutOfResources(e))
+            PrintMgr::printf("ambrine_error: BAD_ALLOC\n");
+        PrintMgr::printf("%s\n", e.what());
         return -1;
     } catch (const std::exception& e) {
         PrintMgr::printf("%s\n", e.what());

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 using namespace Ambrine;
 
 namespace {
@@ -328,5 +330,37 @@ TEST(Export, LayersInFlightFollowTheCoresAndTheMemoryBudget)
         const Export::InFlight f = Export::inFlight(c.pixels, c.cores, c.budget);
         EXPECT_EQ(f.layers, c.layers) << c.pixels << " px, " << c.cores << " cores, " << c.budget / mb << " MB";
         EXPECT_EQ(f.threads, c.threads) << c.pixels << " px, " << c.cores << " cores, " << c.budget / mb << " MB";
+    }
+}
+
+TEST(Export, UnderAnAddressSpaceLimitEveryThreadsStackCountsToo)
+{
+    // The engine's raster (about 553 MB a layer, 54 MB its drawn images) and
+    // stacks of 8 MiB: the room under the limit holds the layers, their
+    // images and every thread the plan starts. Without a limit nothing
+    // changes.
+    const int64_t raster = int64_t(5102) * 1748;
+    const uint64_t mb = uint64_t(1) << 20;
+    const uint64_t stack = 8 * mb + 4096;
+    struct Case {
+        int64_t pixels;
+        std::optional<uint64_t> room;
+        int layers, threads, shared;
+    } cases[] = {
+        {raster, std::nullopt, 7, 2, 15},  // no limit: as the budget says
+        {raster, 100000 * mb, 7, 2, 15},   // a limit far away changes nothing
+        {raster, 3000 * mb, 4, 3, 15},     // four layers, fewer threads
+        {raster, 1900 * mb, 3, 1, 1},      // layers before threads
+        {raster, 900 * mb, 1, 8, 8},       // one layer, its threads shared
+        {raster, 600 * mb, 1, 1, 1},       // not even one: one layer, no team
+        {256 * 256, 900 * mb, 15, 1, 15},  // small layers: their stacks count
+    };
+    for (const Case& c : cases) {
+        const Export::InFlight f = Export::inFlight(c.pixels, 15, 4096 * mb, c.room, c.room ? stack : 0);
+        const std::string at = std::to_string(c.pixels) + " px, room " +
+                               (c.room ? std::to_string(*c.room / mb) + " MB" : std::string("none"));
+        EXPECT_EQ(f.layers, c.layers) << at;
+        EXPECT_EQ(f.threads, c.threads) << at;
+        EXPECT_EQ(f.shared, c.shared) << at;
     }
 }
