@@ -558,8 +558,10 @@ TEST_F(EngineRunTest, AThreadThatCannotStartEndsTheRunWithAnError)
     };
     const long own = startsOf("bin/Ambrine");
     const long qt = startsOf("libQt5Core");
+    const long omp = startsOf("libgomp");
     ASSERT_GE(own, 2) << "a layer drawer and the halftoner's workers";
     ASSERT_GE(qt, 1) << "the image thread";
+    ASSERT_GE(omp, 2) << "the OpenMP teams";
 
     // From the first or second of its own starts on, every later one fails
     // too, the layer drawers' among them: those runs must end in an error.
@@ -575,7 +577,13 @@ TEST_F(EngineRunTest, AThreadThatCannotStartEndsTheRunWithAnError)
                                  {"bin/Ambrine", 1, true},
                                  {"bin/Ambrine", 2, true},
                                  {"bin/Ambrine", (own + 2) / 2, false},
-                                 {"bin/Ambrine", own, false}};
+                                 {"bin/Ambrine", own, false},
+                                 // The OpenMP runtime's own starts, refused as
+                                 // when another process of the user took the
+                                 // threads its team was sized to.
+                                 {"libgomp", 1, true},
+                                 {"libgomp", (omp + 1) / 2, true},
+                                 {"libgomp", omp, true}};
     for (const FaultCase& c : cases) {
         const EngineRun run = withFault(c.from, c.at);
         const std::string said = run.lines.join('\n').toStdString();
@@ -587,6 +595,8 @@ TEST_F(EngineRunTest, AThreadThatCannotStartEndsTheRunWithAnError)
             // The caller can tell the user that memory or threads ran out.
             EXPECT_TRUE(run.has("ambrine_error: BAD_ALLOC")) << c.from << " start " << c.at << ": " << said;
             EXPECT_FALSE(run.has("slice: 49/49")) << c.from << " start " << c.at;
+            EXPECT_TRUE(QDir(m_out).entryList({"*.part", "*.tzl"}, QDir::Files).isEmpty())
+                << c.from << " start " << c.at;
         } else {
             EXPECT_TRUE(run.has("slice: 49/49")) << c.from << " start " << c.at << ": " << said;
         }

@@ -2,8 +2,9 @@
 // starts fail at a chosen place as they do when the system has no memory or
 // threads left. Only the starts asked for by code in the file (program or
 // library) whose name contains TES_THREAD_FAULT_FROM are counted, the
-// standard library's std::thread passed through to its caller: from the
-// TES_THREAD_FAULT_AT'th such start on, pthread_create fails with EAGAIN.
+// standard library's std::thread and a program's own pthread_create passed
+// through to their caller: from the TES_THREAD_FAULT_AT'th such start on,
+// pthread_create fails with EAGAIN.
 // With TES_THREAD_FAULT_LOG set, one line per counted start is appended to
 // that file, so a test can learn how many starts a run makes.
 // TES_THREAD_FAULT_LIVE instead holds the process to that many threads
@@ -41,7 +42,10 @@ bool counted()
         Dl_info info{};
         if (dladdr(frames[f], &info) == 0 || !info.dli_fname)
             return false;
-        if (std::strstr(info.dli_fname, "libstdc++"))
+        // A program's own pthread_create in front of the C library's (the
+        // engine has one) passes the start on for its caller.
+        if (std::strstr(info.dli_fname, "libstdc++") ||
+            (info.dli_sname && std::strcmp(info.dli_sname, "pthread_create") == 0))
             continue;
         return std::strstr(info.dli_fname, from) != nullptr;
     }

@@ -3,6 +3,7 @@
 #include "driver/AmbrineInst.h"
 #include "color/OmpTeam.h"
 #include "color/SystemLimits.h"
+#include "driver/OmpStartGuard.h"
 #include "driver/PrintMgr.h"
 #include "driver/RunRecords.h"
 
@@ -156,6 +157,7 @@ int runEngine(int argc, char** argv)
         PrintMgr::set_log_dir(options.outputDir);
         PrintMgr::write_logf("main thread: %p\n", static_cast<void*>(QThread::currentThreadId()));
         qInstallMessageHandler(print_qt_msg);
+        OmpStartGuard::setOutputFolder(options.outputDir);
         AmbrineInst().do_slice(options, nullptr, nullptr);
         return 0;
     } catch (const CommandLineRejected& e) {
