@@ -67,6 +67,12 @@ int startableTeam(int wanted)
     return int(probes.size()) + 1;
 }
 
+int startableThreads(int wanted)
+{
+    const std::unique_lock<std::mutex> lock = lockThreadStarts();
+    return startableTeam(std::max(0, wanted) + 1) - 1;
+}
+
 void useOmpThreads(int wanted)
 {
     wanted = std::max(1, wanted);

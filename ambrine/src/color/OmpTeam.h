@@ -14,6 +14,10 @@ namespace Ambrine {
 // wanted - 1), each ended again before this returns.
 int startableTeam(int wanted);
 
+// How many of `wanted` more threads the system lets start now, counted as
+// above while no team is started.
+int startableThreads(int wanted);
+
 // On the calling thread: its loops use `wanted` threads (at least one), at
 // most as many as its team holds. A thread without a team first gets one,
 // sized and started as above; a smaller `wanted` shrinks the team for good.

@@ -4,6 +4,7 @@
 #include "SliceUtils.h"
 #include "color/CMImgInst.h"
 #include "color/ErrorDiffusion.h"
+#include "color/OmpTeam.h"
 #include "color/SystemLimits.h"
 #include "driver/PrintMgr.h"
 #include "driver/RunFiles.h"
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <cinttypes>
+#include <functional>
 #include <stdexcept>
 #include <string>
 
@@ -98,8 +100,32 @@ uint64_t Export::memoryBudget(uint64_t reserve)
     return limits::defaultMemoryBudget(reserve);
 }
 
+namespace {
+
+// Fewer layers first, then a smaller shared team, then fewer threads each,
+// until the plan fits; one of each at the least.
+void shrinkUntil(Export::InFlight& f, int cores, const std::function<bool(const Export::InFlight&)>& fits)
+{
+    while (f.layers > 1 && !fits({f.layers, 1, 1}))
+        --f.layers;
+    f.threads = std::max(1, cores / f.layers);
+    while (f.shared > f.threads && !fits(f))
+        --f.shared;
+    while (f.threads > 1 && !fits(f))
+        f.shared = --f.threads;
+}
+
+} // namespace
+
+int Export::threadsOf(const InFlight& f)
+{
+    const int perLayer = f.layers > 1 ? 3 * f.threads - 1 : 2 * f.threads - 1;
+    return 2 * f.shared + f.layers * perLayer;
+}
+
 Export::InFlight Export::inFlight(int64_t rasterPixels, int cores, uint64_t budgetBytes,
-                                  std::optional<uint64_t> addressRoom, uint64_t stackBytes)
+                                  std::optional<uint64_t> addressRoom, uint64_t stackBytes,
+                                  std::optional<int> threadRoom)
 {
     InFlight f;
     cores = std::max(1, cores);
@@ -108,23 +134,20 @@ Export::InFlight Export::inFlight(int64_t rasterPixels, int cores, uint64_t budg
     f.layers = int(std::clamp<uint64_t>(budgetBytes / perLayer, 1, uint64_t(cores)));
     f.threads = std::max(1, cores / f.layers);
     f.shared = cores;
-    if (!addressRoom)
+    if (!addressRoom && !threadRoom)
         return f;
-    // Each layer in flight also maps its drawn images and the stacks of its
-    // drawer's team, its halftoner's team and the halftoner's workers; the
-    // image thread and the colour staging have a team each.
-    const auto cost = [&](int layers, int threads, int shared) {
-        const uint64_t stacks = uint64_t(3) * uint64_t(threads) * stackBytes;
-        return uint64_t(layers) * (perLayer + pixels * kImageBytesPerPixel + stacks) +
-               uint64_t(2) * uint64_t(shared) * stackBytes;
+    // Under an address-space limit each layer in flight also maps its drawn
+    // images and the stacks of its drawer's team, its halftoner's team and
+    // the halftoner's workers; the image thread and the colour staging have
+    // a team each.
+    const auto mapped = [&](const InFlight& p) {
+        const uint64_t stacks = uint64_t(3) * uint64_t(p.threads) * stackBytes;
+        return uint64_t(p.layers) * (perLayer + pixels * kImageBytesPerPixel + stacks) +
+               uint64_t(2) * uint64_t(p.shared) * stackBytes;
     };
-    while (f.layers > 1 && cost(f.layers, 1, 1) > *addressRoom)
-        --f.layers;
-    f.threads = std::max(1, cores / f.layers);
-    while (f.shared > f.threads && cost(f.layers, f.threads, f.shared) > *addressRoom)
-        --f.shared;
-    while (f.threads > 1 && cost(f.layers, f.threads, f.shared) > *addressRoom)
-        f.shared = --f.threads;
+    shrinkUntil(f, cores, [&](const InFlight& p) {
+        return (!addressRoom || mapped(p) <= *addressRoom) && (!threadRoom || threadsOf(p) <= *threadRoom);
+    });
     return f;
 }
 
@@ -139,9 +162,19 @@ Export::InFlight Export::plan(int64_t rasterPixels)
     std::optional<uint64_t> room = limits::addressSpaceRoom();
     if (room)
         room = *room > reserve ? *room - reserve : 0;
-    s_plan = inFlight(rasterPixels, limits::allowedCores(), memoryBudget(reserve), room,
-                      room ? limits::threadStackBytes() : 0);
-    return *s_plan;
+    const int cores = limits::allowedCores();
+    const uint64_t budget = memoryBudget(reserve);
+    const uint64_t stack = room ? limits::threadStackBytes() : 0;
+    InFlight f = inFlight(rasterPixels, cores, budget, room, stack);
+    // A thread the system refuses ends the run: under a thread limit the
+    // plan holds no more than may start now, and a few to spare.
+    constexpr int kSpare = 2;
+    const int wanted = threadsOf(f) + kSpare;
+    const int startable = startableThreads(wanted);
+    if (startable < wanted)
+        f = inFlight(rasterPixels, cores, budget, room, stack, std::max(0, startable - kSpare));
+    s_plan = f;
+    return f;
 }
 
 void Export::init_cmImg(const slicer_config_t& config, int lastLayer)

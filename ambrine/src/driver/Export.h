@@ -57,8 +57,16 @@ public:
         int threads = 1;
         int shared = 1;
     };
+    // Under a thread limit (`threadRoom`, the threads that may still start)
+    // the plan's threads must start too.
     static InFlight inFlight(int64_t rasterPixels, int cores, uint64_t budgetBytes,
-                             std::optional<uint64_t> addressRoom = std::nullopt, uint64_t stackBytes = 0);
+                             std::optional<uint64_t> addressRoom = std::nullopt, uint64_t stackBytes = 0,
+                             std::optional<int> threadRoom = std::nullopt);
+    // The threads a plan starts besides those already running: the image
+    // thread and the colour staging with their teams, and each layer's
+    // drawer with its team and its halftoner's workers (and, with several
+    // layers in flight, its halftoner's thread with its team).
+    static int threadsOf(const InFlight& plan);
     // The run's plan for its raster, made once per run from the cores the
     // process may run on, the memory budget and the address-space room.
     static InFlight plan(int64_t rasterPixels);

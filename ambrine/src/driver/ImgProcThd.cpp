@@ -280,9 +280,10 @@ void ImgProcThd::do_proc()
     // no layer of that cell is drawn any more (stageFrom is then the first
     // layer past the prepared cell, -1 once started). Waited for before the
     // colour data moves on and, through the stager's destructor, before
-    // this function leaves. Each cell is staged on a thread of its own,
-    // whose OpenMP team is sized to what the system lets start, and ended
-    // with it.
+    // this function leaves. The cells are staged on one thread kept for the
+    // run, whose OpenMP team is sized once to what the system lets start: a
+    // thread ended for each cell would still count against the system's
+    // limit for a while after its join, and its successor could be refused.
     std::unique_ptr<JobThread> stager;
     std::future<void> staging;
     const int stagingThreads = runPlan.shared;
@@ -298,8 +299,8 @@ void ImgProcThd::do_proc()
             ++ahead;
         stageFrom = -1;
         if (ahead <= last) {
-            stager.reset();
-            stager = std::make_unique<JobThread>(stagingThreads);
+            if (!stager)
+                stager = std::make_unique<JobThread>(stagingThreads);
             staging = stager->run([this, z = probe.colourHeight(slice.config, ahead), stagingThreads] {
                 useOmpThreads(stagingThreads);
                 slice.colorData->stage_color_data(model, z);

@@ -9,6 +9,8 @@
 #include <sched.h>
 #include <sys/resource.h>
 
+#include <vector>
+
 using namespace Ambrine::limits;
 
 namespace {
@@ -58,81 +60,56 @@ QByteArray bytes(uint64_t n) { return QByteArray::number(qulonglong(n)); }
 // wherever the group's file system shows it.
 TEST(SystemLimitsTest, ControlGroupRoomIsTheLeastOverTheGroupAndItsParents)
 {
+    struct Group {
+        const char* folder; // under the group file system's root
+        QByteArray limit;
+        uint64_t used;
+        QByteArray stat; // memory.stat, "" for none
+    };
     struct Case {
         const char* name;
-        void (*make)(FakeSystem&);
+        const char* membership; // <proc>/self/cgroup, nullptr for none
+        bool isV1;
+        std::vector<Group> groups;
         std::optional<uint64_t> room;
     };
+    const QByteArray v1None = "9223372036854771712"; // the page counter's largest value
     const Case cases[] = {
-        {"v2, the limit on a parent",
-         [](FakeSystem& s) {
-             s.write(s.roots.proc + "/self/cgroup", "0::/user.slice/app.scope\n");
-             s.group("/user.slice", bytes(2 * kGiB), 512 * kMiB);
-             s.group("/user.slice/app.scope", "max", 100 * kMiB);
-         },
+        {"v2, the limit on a parent", "0::/user.slice/app.scope\n", false,
+         {{"/user.slice", bytes(2 * kGiB), 512 * kMiB, ""}, {"/user.slice/app.scope", "max", 100 * kMiB, ""}},
          2 * kGiB - 512 * kMiB},
-        {"v2, the tighter of two",
-         [](FakeSystem& s) {
-             s.write(s.roots.proc + "/self/cgroup", "0::/user.slice/app.scope\n");
-             s.group("/user.slice", bytes(2 * kGiB), 512 * kMiB);
-             s.group("/user.slice/app.scope", bytes(1 * kGiB), 100 * kMiB);
-         },
-         1 * kGiB - 100 * kMiB},
-        {"v2, cache that can be reclaimed does not count",
-         [](FakeSystem& s) {
-             s.write(s.roots.proc + "/self/cgroup", "0::/app\n");
-             s.group("/app", bytes(1 * kGiB), 600 * kMiB);
-             s.write(s.roots.cgroup + "/app/memory.stat", "anon 100\ninactive_file " + bytes(400 * kMiB) + "\n");
-         },
-         1 * kGiB - 200 * kMiB},
-        {"v2 in a container: the group is the root of its own view",
-         [](FakeSystem& s) {
-             s.write(s.roots.proc + "/self/cgroup", "0::/\n");
-             s.group("", bytes(1 * kGiB), 100 * kMiB);
-         },
-         1 * kGiB - 100 * kMiB},
-        {"v2, a path outside the view: its root holds the limit",
-         [](FakeSystem& s) {
-             s.write(s.roots.proc + "/self/cgroup", "0::/docker/0123abcd\n");
-             s.group("", bytes(3 * kGiB), 1 * kGiB);
-         },
-         2 * kGiB},
-        {"v2, no limit anywhere",
-         [](FakeSystem& s) {
-             s.write(s.roots.proc + "/self/cgroup", "0::/user.slice/app.scope\n");
-             s.group("/user.slice", "max", 512 * kMiB);
-             s.group("/user.slice/app.scope", "max", 100 * kMiB);
-         },
-         std::nullopt},
-        {"v2, more used than the limit",
-         [](FakeSystem& s) {
-             s.write(s.roots.proc + "/self/cgroup", "0::/app\n");
-             s.group("/app", bytes(1 * kGiB), 2 * kGiB);
-         },
-         0},
+        {"v2, the tighter of two", "0::/user.slice/app.scope\n", false,
+         {{"/user.slice", bytes(2 * kGiB), 512 * kMiB, ""}, {"/user.slice/app.scope", bytes(kGiB), 100 * kMiB, ""}},
+         kGiB - 100 * kMiB},
+        {"v2, cache that can be reclaimed does not count", "0::/app\n", false,
+         {{"/app", bytes(kGiB), 600 * kMiB, "anon 100\ninactive_file " + bytes(400 * kMiB) + "\n"}},
+         kGiB - 200 * kMiB},
+        {"v2 in a container: the group is the root of its own view", "0::/\n", false,
+         {{"", bytes(kGiB), 100 * kMiB, ""}}, kGiB - 100 * kMiB},
+        {"v2, a path outside the view: its root holds the limit", "0::/docker/0123abcd\n", false,
+         {{"", bytes(3 * kGiB), kGiB, ""}}, 2 * kGiB},
+        {"v2, no limit anywhere", "0::/user.slice/app.scope\n", false,
+         {{"/user.slice", "max", 512 * kMiB, ""}, {"/user.slice/app.scope", "max", 100 * kMiB, ""}}, std::nullopt},
+        {"v2, more used than the limit", "0::/app\n", false, {{"/app", bytes(kGiB), 2 * kGiB, ""}}, 0},
         {"v1, the memory controller among others",
-         [](FakeSystem& s) {
-             s.write(s.roots.proc + "/self/cgroup",
-                     "5:cpu,cpuacct:/docker/abc\n4:memory:/docker/abc\n1:name=systemd:/docker/abc\n");
-             s.group("/memory/docker/abc", bytes(1 * kGiB), 200 * kMiB, "memory.limit_in_bytes",
-                     "memory.usage_in_bytes");
-             s.write(s.roots.cgroup + "/memory/docker/abc/memory.stat",
-                     "cache 5\ntotal_inactive_file " + bytes(100 * kMiB) + "\n");
-         },
-         1 * kGiB - 100 * kMiB},
-        {"v1 without a limit (the page counter's largest value)",
-         [](FakeSystem& s) {
-             s.write(s.roots.proc + "/self/cgroup", "4:memory:/user.slice\n");
-             s.group("/memory/user.slice", "9223372036854771712", 200 * kMiB, "memory.limit_in_bytes",
-                     "memory.usage_in_bytes");
-         },
+         "5:cpu,cpuacct:/docker/abc\n4:memory:/docker/abc\n1:name=systemd:/docker/abc\n", true,
+         {{"/memory/docker/abc", bytes(kGiB), 200 * kMiB, "cache 5\ntotal_inactive_file " + bytes(100 * kMiB) + "\n"}},
+         kGiB - 100 * kMiB},
+        {"v1 without a limit", "4:memory:/user.slice\n", true, {{"/memory/user.slice", v1None, 200 * kMiB, ""}},
          std::nullopt},
-        {"no control group file", [](FakeSystem&) {}, std::nullopt},
+        {"no control group file", nullptr, false, {}, std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         FakeSystem system;
-        c.make(system);
+        if (c.membership)
+            system.write(system.roots.proc + "/self/cgroup", c.membership);
+        for (const Group& g : c.groups) {
+            system.group(g.folder, g.limit, g.used, c.isV1 ? "memory.limit_in_bytes" : "memory.max",
+                         c.isV1 ? "memory.usage_in_bytes" : "memory.current");
+            if (!g.stat.isEmpty())
+                system.write(system.roots.cgroup + g.folder + "/memory.stat", g.stat);
+        }
         EXPECT_EQ(cgroupRoom(system.roots), c.room);
     }
 }

@@ -364,3 +364,32 @@ TEST(Export, UnderAnAddressSpaceLimitEveryThreadsStackCountsToo)
         EXPECT_EQ(f.shared, c.shared) << at;
     }
 }
+
+TEST(Export, UnderAThreadLimitThePlanHoldsTheThreadsThatMayStart)
+{
+    // 15 cores, small layers: without a limit one layer per core. Each plan
+    // must start no more threads than the room holds.
+    const uint64_t mb = uint64_t(1) << 20;
+    struct Case {
+        std::optional<int> room;
+        int layers, threads, shared;
+    } cases[] = {
+        {std::nullopt, 15, 1, 15},  // no limit
+        {1000, 15, 1, 15},          // room to spare
+        {30, 14, 1, 1},             // fewer layers, no teams
+        {12, 5, 1, 1},
+        {8, 3, 1, 1},
+        {5, 1, 1, 1},               // one layer
+        {2, 1, 1, 1},               // less than a plan needs: one of each
+    };
+    for (const Case& c : cases) {
+        const Export::InFlight f = Export::inFlight(256 * 256, 15, 4096 * mb, std::nullopt, 0, c.room);
+        const std::string at = c.room ? std::to_string(*c.room) + " threads" : std::string("no limit");
+        EXPECT_EQ(f.layers, c.layers) << at;
+        EXPECT_EQ(f.threads, c.threads) << at;
+        EXPECT_EQ(f.shared, c.shared) << at;
+        if (c.room && *c.room >= 3) {
+            EXPECT_LE(Export::threadsOf(f), *c.room) << at;
+        }
+    }
+}
