@@ -651,8 +651,11 @@ TEST_F(EngineRunTest, UnderTheSystemsThreadLimitTheRunEndsCompleteOrOutOfMemory)
     const auto launcher = [&](int limit) {
         const QStringList shell{"/bin/bash", "-c", QString("ulimit -u %1 && exec \"$0\" \"$@\"").arg(limit)};
         if (isRoot)
+            // Reading past folders closed to others (a build under /root)
+            // exempts from no limit: the thread limit still holds.
             return QStringList{"setpriv", QString("--reuid=%1").arg(userId), QString("--regid=%1").arg(userId),
-                               "--clear-groups"} +
+                               "--clear-groups", "--inh-caps=+dac_override,+dac_read_search",
+                               "--ambient-caps=+dac_override,+dac_read_search"} +
                    shell;
         return QStringList{"unshare", "-Ur"} + shell;
     };
