@@ -1134,6 +1134,17 @@ void ModelLayout::makeMinYLayout(std::vector<bramesh::Vector3>& positions, const
 
 // --- placement beside models that stay ----------------------------------------------------
 
+namespace {
+
+// A spot for the block of new models: its centre in the layout frame.
+struct Spot
+{
+    float x = 0.0f;
+    float y = 0.0f;
+};
+
+} // namespace
+
 void ModelLayout::getOptimalPos(bramesh::Vector3& offset, const ModelPtrs& existing, const ModelPtrs& newModels,
                                 float i)
 {
@@ -1159,58 +1170,102 @@ void ModelLayout::getOptimalPos(bramesh::Vector3& offset, const ModelPtrs& exist
         std::vector<Rectangle> freeList = freeRectanglesAround(o, boxes);
         removeSmallRectangle(freeList, Rectangle(0.0f, 0.0f, w, h), o);
 
-        const auto spot = [&](const Rectangle& f, float& x, float& y) {
-            x = std::fabs(o.minX - f.minX) <= kTol ? f.maxX - i - hw : f.minX + i + hw;
-            y = std::fabs(o.minY - f.minY) <= kTol ? f.maxY - i - hh : f.minY + i + hh;
+        const auto spot = [&](const Rectangle& f) {
+            return Spot{std::fabs(o.minX - f.minX) <= kTol ? f.maxX - i - hw : f.minX + i + hw,
+                        std::fabs(o.minY - f.minY) <= kTol ? f.maxY - i - hh : f.minY + i + hh};
         };
-        bool haveCandidate = false;
-        bool haveEdge = false;
-        float bestCand = FLOAT_MAX;
-        float bestEdge = FLOAT_MAX;
-        float cx = 0.0f, cy = 0.0f, ex = 0.0f, ey = 0.0f;
+        // The collision check counts support boxes that meet, edges included,
+        // as an overlap. A spot is clear when the block's support box, grown
+        // by the spacing, overlaps none of them.
+        const auto clear = [&](const Spot& s) {
+            const float x0 = s.x - hw, x1 = s.x + hw, y0 = s.y - hh, y1 = s.y + hh;
+            for (const auto& b : boxes) {
+                const bool grownMeets = x0 - i < b.max.x - kTol && x1 + i > b.min.x + kTol &&
+                                        y0 - i < b.max.y - kTol && y1 + i > b.min.y + kTol;
+                const bool touches = !(b.min.x > x1 || x0 > b.max.x || b.min.y > y1 || y0 > b.max.y);
+                if (grownMeets || touches)
+                    return false;
+            }
+            return true;
+        };
+        // The frame check's own rule, on the support box moved to the spot.
+        const auto inFrame = [&](const Spot& s) {
+            const float x0 = nb.min.x + (s.x - c.x), x1 = nb.max.x + (s.x - c.x);
+            const float y0 = nb.min.y + (s.y - c.y), y1 = nb.max.y + (s.y - c.y);
+            return x0 >= -width / 2 - 0.0025f && x1 <= width / 2 + 0.0025f && y0 >= -depth / 2 - 0.0025f &&
+                   y1 <= depth / 2 + 0.0025f;
+        };
+
+        std::vector<Spot> candidates;
+        std::vector<Spot> edges;
         for (const auto& f : freeList) {
-            float x, y;
-            spot(f, x, y);
-            if (f.width() - (w + i) >= -kTol && f.height() - (h + i) >= -kTol) {
-                if (!haveCandidate || x * x + y * y < bestCand) {
-                    bestCand = x * x + y * y;
-                    cx = x;
-                    cy = y;
-                    haveCandidate = true;
-                }
-            } else if (std::fabs(o.minX - f.minX) <= kTol || std::fabs(o.minY - f.minY) <= kTol ||
-                       std::fabs(o.maxX - f.maxX) <= kTol || std::fabs(o.maxY - f.maxY) <= kTol) {
-                if (!haveEdge || x * x + y * y < bestEdge) {
-                    bestEdge = x * x + y * y;
-                    ex = x;
-                    ey = y;
-                    haveEdge = true;
+            if (f.width() - (w + i) >= -kTol && f.height() - (h + i) >= -kTol)
+                candidates.push_back(spot(f));
+            else if (std::fabs(o.minX - f.minX) <= kTol || std::fabs(o.minY - f.minY) <= kTol ||
+                     std::fabs(o.maxX - f.maxX) <= kTol || std::fabs(o.maxY - f.maxY) <= kTol)
+                edges.push_back(spot(f));
+        }
+        // The spot nearest the tray centre among those taken, the first on
+        // ties; the tests run nearest first, so a crowded tray tests few.
+        const auto nearest = [](const std::vector<Spot>& spots, const auto& taken, Spot& out) {
+            std::vector<std::pair<float, std::size_t>> order;
+            order.reserve(spots.size());
+            for (std::size_t k = 0; k < spots.size(); ++k) {
+                const float d = spots[k].x * spots[k].x + spots[k].y * spots[k].y;
+                order.emplace_back(std::isnan(d) ? FLOAT_MAX : d, k);
+            }
+            std::stable_sort(order.begin(), order.end(),
+                             [](const auto& a, const auto& b) { return a.first < b.first; });
+            for (const auto& [d, k] : order) {
+                if (taken(spots[k])) {
+                    out = spots[k];
+                    return true;
                 }
             }
-        }
-        if (haveCandidate) {
-            px = cx;
-            py = cy;
-        } else {
-            const float ox = (o.minX + o.maxX) * 0.5f;
-            const float oy = (o.minY + o.maxY) * 0.5f;
-            const float sx = ox > 0.0f ? o.minX - i - hw : o.maxX + i + hw;
-            const float sy = oy > 0.0f ? o.minY - i - hh : o.maxY + i + hh;
-            const bool besideX = (o.height() + h) / depth > (o.width() + w) / width;
-            px = besideX ? sx : ox;
-            py = besideX ? oy : sy;
-            if (haveEdge) {
-                const auto ratio = [&](float x, float y) {
-                    const float bw = std::max(o.maxX, x + hw) - std::min(o.minX, x - hw);
-                    const float bh = std::max(o.maxY, y + hh) - std::min(o.minY, y - hh);
-                    return bw >= bh ? bw / bh : bh / bw;
-                };
-                if (ratio(px, py) > ratio(ex, ey)) {
-                    px = ex;
-                    py = ey;
-                }
+            return false;
+        };
+        const float ox = (o.minX + o.maxX) * 0.5f;
+        const float oy = (o.minY + o.maxY) * 0.5f;
+        // Beside the occupied rectangle, on the side facing the tray centre.
+        const Spot besideX{ox > 0.0f ? o.minX - i - hw : o.maxX + i + hw, oy};
+        const Spot besideY{ox, oy > 0.0f ? o.minY - i - hh : o.maxY + i + hh};
+        const bool preferX = (o.height() + h) / depth > (o.width() + w) / width;
+        const auto ratio = [&](const Spot& s) {
+            const float bw = std::max(o.maxX, s.x + hw) - std::min(o.minX, s.x - hw);
+            const float bh = std::max(o.maxY, s.y + hh) - std::min(o.minY, s.y - hh);
+            return bw >= bh ? bw / bh : bh / bw;
+        };
+        // The nearest candidate; without one the spot beside the occupied
+        // rectangle, or the nearest edge spot where it keeps the whole
+        // closer to a square. Only spots `taken` allows count.
+        const auto choose = [&](const auto& taken, Spot& out) {
+            if (nearest(candidates, taken, out))
+                return true;
+            const bool xTaken = taken(besideX);
+            const bool yTaken = taken(besideY);
+            bool have = xTaken || yTaken;
+            if (have)
+                out = xTaken && (preferX || !yTaken) ? besideX : besideY;
+            Spot e;
+            if (nearest(edges, taken, e) && (!have || ratio(out) > ratio(e))) {
+                out = e;
+                have = true;
             }
-        }
+            return have;
+        };
+        const auto any = [](const Spot&) { return true; };
+        const auto clearInside = [&](const Spot& s) { return inFrame(s) && clear(s); };
+        const auto clearOnly = [&](const Spot& s) { return clear(s); };
+        // The spot the rule gives among all stays wherever it is clear and
+        // inside the frame; otherwise a clear spot inside the frame, and only
+        // without one a clear spot outside it (the one beside the occupied
+        // rectangle always is).
+        Spot p;
+        choose(any, p);
+        if (!clearInside(p) && !choose(clearInside, p))
+            choose(clearOnly, p);
+        px = p.x;
+        py = p.y;
     }
     offset = scaleMatrix.inverse() * bramesh::Vector3(px - c.x, py - c.y, -nb.min.z);
 }

@@ -1,5 +1,6 @@
 // The faster free-rectangle list must not move a single model: the lists
-// it builds and the spots the placement beside models that stay picks are
+// it builds, and the spots the placement beside models that stay picks
+// wherever the first rule's spot is clear and inside the frame, are
 // compared, bit for bit, with those of the list as first written
 // (PlainPlacement.h), on the after-load placement of many files and on
 // seeded splits of every kind.
@@ -26,6 +27,34 @@ bool sameBits(const std::vector<Rectangle>& a, const std::vector<Rectangle>& b)
 
 // --- the placement of a load of many files, one file after the other ----------------
 
+// Whether the block moved by offset keeps, support box to support box, the
+// spacing from every other model (boxes that touch overlap by the collision
+// check's rule).
+bool clearOf(const ModelLayout& lay, const ModelPtrs& others, const ModelPtrs& block, const V3& offset, float i)
+{
+    const V3 d = lay.scaleMatrix * offset - lay.scaleMatrix * V3(0, 0, 0);
+    bramesh::AABB b = plain::supportBox(block, lay.scaleMatrix);
+    b.min += d;
+    b.max += d;
+    for (const auto& m : others) {
+        const bramesh::AABB o = plain::supportBox(ModelPtrs{m}, lay.scaleMatrix);
+        if (b.min.x - i < o.max.x - 1e-3f && b.max.x + i > o.min.x + 1e-3f && b.min.y - i < o.max.y - 1e-3f &&
+            b.max.y + i > o.min.y + 1e-3f)
+            return false;
+    }
+    return true;
+}
+
+bool clearInside(const ModelLayout& lay, const ModelPtrs& others, const ModelPtrs& block, const V3& offset, float i)
+{
+    const V3 d = lay.scaleMatrix * offset - lay.scaleMatrix * V3(0, 0, 0);
+    const bramesh::AABB b = plain::supportBox(block, lay.scaleMatrix);
+    const float x0 = b.min.x + d.x, x1 = b.max.x + d.x, y0 = b.min.y + d.y, y1 = b.max.y + d.y;
+    const bool inside = x0 >= -lay.width / 2 - 0.0025f && x1 <= lay.width / 2 + 0.0025f &&
+                        y0 >= -lay.depth / 2 - 0.0025f && y1 <= lay.depth / 2 + 0.0025f;
+    return inside && clearOf(lay, others, block, offset, i);
+}
+
 enum class Start { Origin, Scattered };
 
 struct RoadCase
@@ -37,6 +66,7 @@ struct RoadCase
     Start start;
     bool supportOffsets;
     bool scaled;
+    bool expectMoved;
 };
 
 class PlacementRoad : public LayoutTest, public ::testing::WithParamInterface<RoadCase>
@@ -71,6 +101,7 @@ TEST_P(PlacementRoad, EveryFileGoesWhereThePlainListPutIt)
                                             : bramesh::Matrix4::identity;
     ModelLayout lay(180.0f, 120.0f, 0, scale);
     int beside = 0;
+    int moved = 0;
     for (std::size_t f = 0; f < files.size(); ++f) {
         const ModelPtrs& file = files[f];
         // Centred on the tray first, as the load does.
@@ -85,14 +116,24 @@ TEST_P(PlacementRoad, EveryFileGoesWhereThePlainListPutIt)
         V3 expected, got;
         plain::getOptimalPos(lay, expected, others, file, 2.0f);
         lay.getOptimalPos(got, others, file, 2.0f);
-        ASSERT_TRUE(sameBits(got, expected)) << "file " << f << ": (" << got.x << ", " << got.y << ", " << got.z
-                                             << ") where the plain list gave (" << expected.x << ", " << expected.y
-                                             << ", " << expected.z << ")";
+        // Where the first spot rule put a file clear of the others and inside
+        // the frame it stays; elsewhere the file must land clear of them.
+        if (clearInside(lay, others, file, expected, 2.0f)) {
+            ASSERT_TRUE(sameBits(got, expected)) << "file " << f << ": (" << got.x << ", " << got.y << ", " << got.z
+                                                 << ") where the plain list gave (" << expected.x << ", "
+                                                 << expected.y << ", " << expected.z << ")";
+        } else {
+            ASSERT_TRUE(clearOf(lay, others, file, got, 2.0f)) << "file " << f << " lands on another";
+            ++moved;
+        }
         for (const auto& m : file)
             m->translate(got);
         const bramesh::AABB placed = PublicFunc::getModelAABB(file);
         if (placed.max.x > 90.0f || placed.min.x < -90.0f || placed.max.y > 60.0f || placed.min.y < -60.0f)
             ++beside;
+    }
+    if (c.expectMoved) {
+        EXPECT_GT(moved, 0) << "the case is meant to meet spots the first rule got wrong";
     }
     if (c.files * c.modelsPerFile * c.maxSize * c.maxSize > 3.0f * 180.0f * 120.0f) {
         EXPECT_GT(beside, 0) << "the case is meant to run off the tray";
@@ -101,12 +142,12 @@ TEST_P(PlacementRoad, EveryFileGoesWhereThePlainListPutIt)
 
 INSTANTIATE_TEST_SUITE_P(
     Loads, PlacementRoad,
-    ::testing::Values(RoadCase{"spheres12", 12, 1, 10, 30, Start::Origin, false, false},
-                      RoadCase{"spheres18", 18, 1, 10, 30, Start::Origin, false, false},
-                      RoadCase{"spheres18SupportOffsets", 18, 1, 10, 30, Start::Origin, true, false},
-                      RoadCase{"spheres25ScatteredScaled", 25, 1, 10, 30, Start::Scattered, true, true},
-                      RoadCase{"pairs20", 20, 2, 6, 24, Start::Scattered, false, false},
-                      RoadCase{"spheres60OffTheTray", 60, 1, 20, 40, Start::Origin, true, false}),
+    ::testing::Values(RoadCase{"spheres12", 12, 1, 10, 30, Start::Origin, false, false, false},
+                      RoadCase{"spheres18", 18, 1, 10, 30, Start::Origin, false, false, true},
+                      RoadCase{"spheres18SupportOffsets", 18, 1, 10, 30, Start::Origin, true, false, true},
+                      RoadCase{"spheres25ScatteredScaled", 25, 1, 10, 30, Start::Scattered, true, true, true},
+                      RoadCase{"pairs20", 20, 2, 6, 24, Start::Scattered, false, false, true},
+                      RoadCase{"spheres60OffTheTray", 60, 1, 20, 40, Start::Origin, true, false, true}),
     [](const ::testing::TestParamInfo<RoadCase>& info) { return std::string(info.param.name); });
 
 // --- the list itself, split after split -----------------------------------------------

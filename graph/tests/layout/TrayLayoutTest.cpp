@@ -336,7 +336,10 @@ TEST_F(LayoutTest, OptimalPosSpots)
          {{V(-50, -10, 0), V(10, 20, 5)}, {V(-5, -10, 0), V(10, 20, 5)}, {V(40, -10, 0), V(10, 20, 5)}},
          13,
          2},
-        {"a gap exactly w + i wide", {{V(-50, -10, 0), V(20, 20, 5)}, {V(-17, -10, 0), V(20, 20, 5)}}, -22, 2},
+        {"a gap w + 2i wide", {{V(-50, -10, 0), V(20, 20, 5)}, {V(-14, -10, 0), V(20, 20, 5)}}, -22, 2},
+        // Its spot would touch the right-hand model, which the collision
+        // check counts as an overlap: above the occupied area instead.
+        {"a gap exactly w + i wide", {{V(-50, -10, 0), V(20, 20, 5)}, {V(-17, -10, 0), V(20, 20, 5)}}, -23.5f, 18},
         {"single model right of the centre: its left side", {{V(20, -10, 0), V(20, 20, 5)}}, 12, 0},
         {"single model left of the centre: its right side", {{V(-40, -10, 0), V(20, 20, 5)}}, -12, 0},
         {"a wide model above the centre: below it", {{V(-60, 10, 0), V(120, 10, 5)}}, 0, 2},

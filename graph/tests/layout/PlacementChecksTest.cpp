@@ -1,0 +1,193 @@
+// What the program places beside the models on the tray passes its own
+// checks: no two support boxes meet (edges included, as the collision check
+// counts them), and a block goes past the frame only where no clear spot
+// inside it was to be had. Spheres of a load, at once and one at a time,
+// duplicates, and a gap narrower than the block at the occupied area's edge.
+
+#include <algorithm>
+#include <random>
+#include <sstream>
+
+#include "LayoutFixture.h"
+#include "graph/EditManagerImpl.h"
+#include "graph/SupportBoundary.h"
+
+namespace graph::test {
+namespace {
+
+enum class Road { AtOnce, OneAtATime, Duplicates, NarrowEdge };
+
+struct ChecksCase
+{
+    const char* name;
+    Road road;
+    int count;
+    // Whether every model ends inside the frame.
+    bool allInside;
+};
+
+class PlacementChecks : public LayoutTest, public ::testing::WithParamInterface<ChecksCase>
+{
+protected:
+    void SetUp() override
+    {
+        LayoutTest::SetUp();
+        EditLayout::setFactory(nullptr);
+        installModelLayout();
+        // The program's default profile: supports on, 2 mm margins, 3
+        // degrees of tilt over 0.015 mm layers.
+        boundary.enabled = true;
+        boundary.marginXy = 2.0f;
+        boundary.marginZ = 2.0f;
+        boundary.tiltAngle = 3.0f;
+        boundary.layerHeight = 0.015f;
+    }
+    void TearDown() override
+    {
+        EditLayout::setFactory(nullptr);
+        LayoutTest::TearDown();
+    }
+
+    std::shared_ptr<MeshModel> sphere(float diameter)
+    {
+        auto m = std::make_shared<MeshModel>(Simple3DObject::makeSphere(0.5f * diameter, 120, 60));
+        scene()->addModel(m, false);
+        return m;
+    }
+    bramesh::AABB supportBox(const ModelPtr& m) const { return scene()->supportBoundaryAABB({m}, 0.0f); }
+    bool inFrame(const ModelPtr& m) const { return scene()->isRealAABBInFrame(supportBox(m)); }
+
+    // Whether the block of size (w, h) fits somewhere inside the frame on a
+    // 1 mm grid, its support box grown by the spacing clear of every other.
+    bool clearSpotInside(const ModelPtrs& block, float spacing) const
+    {
+        std::vector<bramesh::AABB> others;
+        for (const auto& m : scene()->getModel())
+            if (std::find(block.begin(), block.end(), m) == block.end())
+                others.push_back(supportBox(m));
+        const bramesh::AABB b = scene()->supportBoundaryAABB(block, 0.0f);
+        const float w = b.getSize().x, h = b.getSize().y;
+        for (float x0 = -90.0f; x0 + w <= 90.0f; x0 += 1.0f)
+            for (float y0 = -60.0f; y0 + h <= 60.0f; y0 += 1.0f) {
+                const bool free = std::none_of(others.begin(), others.end(), [&](const bramesh::AABB& o) {
+                    return x0 - spacing < o.max.x && x0 + w + spacing > o.min.x && y0 - spacing < o.max.y &&
+                           y0 + h + spacing > o.min.y;
+                });
+                if (free)
+                    return true;
+            }
+        return false;
+    }
+
+    // Places one block as the program does and checks it against the frame.
+    void place(const ModelPtrs& block)
+    {
+        edit.centerAndPlatformModel(block);
+        scene()->updateSupportOffsets(boundary);
+        const bool room = clearSpotInside(block, 2.0f);
+        edit.layoutModel(block);
+        for (const auto& m : block)
+            if (!inFrame(m))
+                outsideWithRoom += room ? 1 : 0;
+    }
+
+    std::string overlaps(int& pairs) const
+    {
+        std::ostringstream out;
+        const auto models = scene()->getModel();
+        pairs = 0;
+        for (std::size_t a = 0; a < models.size(); ++a)
+            for (std::size_t b = a + 1; b < models.size(); ++b)
+                if (supportBox(models[a]).intersectAndContain_2D(supportBox(models[b]))) {
+                    ++pairs;
+                    out << " " << a << "/" << b;
+                }
+        return out.str();
+    }
+
+    SupportBoundary boundary;
+    EditManagerImpl edit;
+    int outsideWithRoom = 0;
+};
+
+TEST_P(PlacementChecks, NoSupportBoxesMeetAndBlocksStayInsideWhereThereIsRoom)
+{
+    const ChecksCase c = GetParam();
+    std::mt19937 rng(8);
+    std::vector<float> diameters;
+    for (int k = 0; k < c.count; ++k)
+        diameters.push_back(std::uniform_real_distribution<float>(10.0f, 30.0f)(rng));
+    ModelPtrs all;
+    switch (c.road) {
+    case Road::AtOnce: {
+        // Every file stands at the tray centre; each is placed in turn, then
+        // the whole load.
+        for (float d : diameters)
+            all.push_back(sphere(d));
+        for (const auto& m : all)
+            place({m});
+        place(all);
+        break;
+    }
+    case Road::OneAtATime:
+        for (float d : diameters) {
+            all.push_back(sphere(d));
+            place({all.back()});
+        }
+        break;
+    case Road::Duplicates: {
+        auto source = sphere(20.0f);
+        all.push_back(source);
+        edit.centerAndPlatformModel({source});
+        pick({source});
+        for (int k = 0; k < c.count; ++k) {
+            scene()->updateSupportOffsets(boundary);
+            const bool room = clearSpotInside({source}, 3.0f);
+            ModelList copies;
+            ASSERT_EQ(edit.duplicatePickedModel(copies, false), 0);
+            ASSERT_EQ(copies.size(), 1u);
+            scene()->updateSupportOffsets(boundary);
+            if (!inFrame(copies.front()))
+                outsideWithRoom += room ? 1 : 0;
+            all.push_back(copies.front());
+        }
+        break;
+    }
+    case Road::NarrowEdge: {
+        // A free strip 20 mm wide at the top of the occupied area, between
+        // two tall models, for a block 30 mm wide: its edge spot would run
+        // into the right-hand model. Boxes without supports.
+        boundary = SupportBoundary{};
+        box({-32, -30, 0}, {20, 60, 5});
+        box({-10, -30, 0}, {20, 40, 5});
+        box({12, -30, 0}, {20, 60, 5});
+        auto wide = box({100, 100, 0}, {30, 10, 5});
+        edit.layoutModel({wide});
+        break;
+    }
+    }
+    scene()->updateSupportOffsets(boundary);
+    int pairs = 0;
+    const std::string which = overlaps(pairs);
+    EXPECT_EQ(pairs, 0) << "support boxes meet:" << which;
+    EXPECT_EQ(outsideWithRoom, 0) << "blocks past the frame although a clear spot inside it was free";
+    int inside = 0;
+    for (const auto& m : scene()->getModel())
+        inside += inFrame(m) ? 1 : 0;
+    if (c.allInside)
+        EXPECT_EQ(std::size_t(inside), scene()->getModel().size()) << "models past the frame";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Roads, PlacementChecks,
+    ::testing::Values(ChecksCase{"spheres12AtOnce", Road::AtOnce, 12, true},
+                      ChecksCase{"spheres12OneAtATime", Road::OneAtATime, 12, true},
+                      ChecksCase{"spheres25AtOnce", Road::AtOnce, 25, false},
+                      ChecksCase{"spheres25OneAtATime", Road::OneAtATime, 25, false},
+                      // The copies fill the tray around the source at its centre.
+                      ChecksCase{"duplicates20", Road::Duplicates, 20, false},
+                      ChecksCase{"narrowEdgeRectangle", Road::NarrowEdge, 1, true}),
+    [](const ::testing::TestParamInfo<ChecksCase>& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace graph::test
