@@ -113,7 +113,7 @@ protected:
 TEST_P(PlacementChecks, NoSupportBoxesMeetAndBlocksStayInsideWhereThereIsRoom)
 {
     const ChecksCase c = GetParam();
-    std::mt19937 rng(8);
+    std::mt19937 rng(13);
     std::vector<float> diameters;
     for (int k = 0; k < c.count; ++k)
         diameters.push_back(std::uniform_real_distribution<float>(10.0f, 30.0f)(rng));

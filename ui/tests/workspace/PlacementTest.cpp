@@ -26,6 +26,8 @@
 #include <QSignalSpy>
 #include <QTimer>
 
+#include <random>
+
 
 using wstest::InMainWindow;
 
@@ -278,4 +280,51 @@ TEST_F(Placement, TheOverlapRuleCountsSupportMargins)
     QStringList told = notice();
     told.sort();
     EXPECT_EQ(told, overlappingByTheRule());
+}
+
+TEST_F(Placement, LoadsAndDuplicatesRaiseNeitherAnOverlapNorAnOutOfFrameNotice)
+{
+    // Twelve seeded spheres of 10 to 30 mm (14,160 triangles each) loaded
+    // together and one by one, and fifteen copies of a 20 mm sphere with the
+    // Duplicate command: the placement takes only spots clear of the other
+    // models' support boxes and inside the frame while the tray has room.
+    std::mt19937 rng(13);
+    QStringList paths;
+    for (int i = 0; i < 12; ++i)
+        paths << wstest::writeSphere(dir.filePath(QStringLiteral("s%1.stl").arg(i + 1, 3, 10, QLatin1Char('0'))),
+                                     std::uniform_real_distribution<float>(10.0f, 30.0f)(rng), 120, 60);
+    const QString single = wstest::writeSphere(dir.filePath(QStringLiteral("d.stl")), 20, 120, 60);
+    const char* ways[] = {"loaded together", "loaded one by one", "duplicated"};
+    for (const char* way : ways) {
+        SCOPED_TRACE(way);
+        wstest::resetScene();
+        if (way == ways[0]) {
+            std::vector<graph::ModelPtrs> lists;
+            graph::ModelPtrs all;
+            ASSERT_NO_FATAL_FAILURE(loadUnplaced(paths, lists, all));
+            LoadDlgMgr::placeLoadedLists(lists);
+        } else if (way == ways[1]) {
+            for (const QString& path : paths) {
+                graph::ModelPtrs models;
+                ASSERT_EQ(wstest::facadeLoad(path, models), 0);
+                LoadDlgMgr::onModelLoaded(models);
+            }
+        } else {
+            graph::ModelPtrs models;
+            ASSERT_EQ(wstest::facadeLoad(single, models), 0);
+            LoadDlgMgr::onModelLoaded(models);
+            GraphMgr::inst().pickAll();
+            // With the source at the tray centre 16 copies fit beside it.
+            for (int k = 0; k < 15; ++k) {
+                ASSERT_EQ(GraphMgr::inst().duplicatePickedModel(false), 0);
+                QCoreApplication::processEvents();
+            }
+        }
+        ASSERT_TRUE(QTest::qWaitFor([] { return CollisionCheck::inst().isAnswered(); }, 120000));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(overlappingByTheRule(), QStringList());
+        EXPECT_TRUE(notice().isEmpty()) << notice().join(QLatin1Char(',')).toStdString();
+        const QStringList outside = menu->promptCentre()->outFrameInfo().names;
+        EXPECT_TRUE(outside.isEmpty()) << outside.join(QLatin1Char(',')).toStdString();
+    }
 }
