@@ -1255,7 +1255,6 @@ void ModelLayout::getOptimalPos(bramesh::Vector3& offset, const ModelPtrs& exist
         };
         const auto any = [](const Spot&) { return true; };
         const auto clearInside = [&](const Spot& s) { return inFrame(s) && clear(s); };
-        const auto clearOnly = [&](const Spot& s) { return clear(s); };
         // The spot the rule gives among all stays wherever it is clear and
         // inside the frame; otherwise a clear spot inside the frame, and only
         // without one a clear spot outside it (the one beside the occupied
@@ -1263,7 +1262,7 @@ void ModelLayout::getOptimalPos(bramesh::Vector3& offset, const ModelPtrs& exist
         Spot p;
         choose(any, p);
         if (!clearInside(p) && !choose(clearInside, p))
-            choose(clearOnly, p);
+            choose(clear, p);
         px = p.x;
         py = p.y;
     }
