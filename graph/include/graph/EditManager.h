@@ -108,6 +108,10 @@ public:
     // without facet picking, a shown pin or a mesh model under it.
     virtual bool rotateModelByDrawingPin(bool record) = 0;
     virtual int layoutModel(const ModelList& models) = 0;
+    // As layoutModel, with `pending` (models of the same load that are placed
+    // after these) left out of the obstacles: they are about to move.
+    // Without an override pending is not known and counts as placed.
+    virtual int layoutModel(const ModelList& models, const ModelList& pending) { return layoutModel(models); }
 
     virtual void resetPreviewHole() = 0;
     virtual void replaceSplitedHoleModels(const ModelList& oldModels, std::vector<ModelList>& results) = 0;

@@ -78,6 +78,7 @@ public:
     int levelModel(const std::shared_ptr<Model>& model) override;
     bool rotateModelByDrawingPin(bool record) override;
     int layoutModel(const ModelList& models) override;
+    int layoutModel(const ModelList& models, const ModelList& pending) override;
 
     void resetPreviewHole() override;
     void replaceSplitedHoleModels(const ModelList& oldModels, std::vector<ModelList>& results) override;

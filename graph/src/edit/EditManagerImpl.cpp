@@ -619,11 +619,20 @@ int EditManagerImpl::layoutModels_Pro(float spacing, bool pickedOnly, LayoutMeth
 
 int EditManagerImpl::layoutModel(const ModelList& models)
 {
+    return layoutModel(models, {});
+}
+
+int EditManagerImpl::layoutModel(const ModelList& models, const ModelList& pending)
+{
     if (models.empty())
         return -1;
+    // A load of hundreds of files asks this once per file.
+    ModelList later = pending;
+    std::sort(later.begin(), later.end());
     ModelList others;
     for (const auto& m : scene()->getModel()) {
-        if (std::find(models.begin(), models.end(), m) == models.end())
+        if (std::find(models.begin(), models.end(), m) == models.end() &&
+            !std::binary_search(later.begin(), later.end(), m))
             others.push_back(m);
     }
     bramesh::Vector3 offset = bramesh::Vector3::zero;

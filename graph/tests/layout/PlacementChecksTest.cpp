@@ -3,6 +3,8 @@
 // counts them), and a block goes past the frame only where no clear spot
 // inside it was to be had. Spheres of a load, at once and one at a time,
 // duplicates, and a gap narrower than the block at the occupied area's edge.
+// A load placed at once ends where the same files opened one after another
+// end: the files not placed yet stand in nobody's way.
 
 #include <algorithm>
 #include <random>
@@ -24,6 +26,7 @@ struct ChecksCase
     int count;
     // Whether every model ends inside the frame.
     bool allInside;
+    unsigned seed = 13;
 };
 
 class PlacementChecks : public LayoutTest, public ::testing::WithParamInterface<ChecksCase>
@@ -58,12 +61,14 @@ protected:
     bool inFrame(const ModelPtr& m) const { return scene()->isRealAABBInFrame(supportBox(m)); }
 
     // Whether the block of size (w, h) fits somewhere inside the frame on a
-    // 1 mm grid, its support box grown by the spacing clear of every other.
-    bool clearSpotInside(const ModelPtrs& block, float spacing) const
+    // 1 mm grid, its support box grown by the spacing clear of every other
+    // model but those still to be placed.
+    bool clearSpotInside(const ModelPtrs& block, float spacing, const ModelPtrs& pending = {}) const
     {
         std::vector<bramesh::AABB> others;
         for (const auto& m : scene()->getModel())
-            if (std::find(block.begin(), block.end(), m) == block.end())
+            if (std::find(block.begin(), block.end(), m) == block.end() &&
+                std::find(pending.begin(), pending.end(), m) == pending.end())
                 others.push_back(supportBox(m));
         const bramesh::AABB b = scene()->supportBoundaryAABB(block, 0.0f);
         const float w = b.getSize().x, h = b.getSize().y;
@@ -80,12 +85,15 @@ protected:
     }
 
     // Places one block as the program does and checks it against the frame.
-    void place(const ModelPtrs& block)
+    void place(const ModelPtrs& block, const ModelPtrs& pending = {})
     {
         edit.centerAndPlatformModel(block);
         scene()->updateSupportOffsets(boundary);
-        const bool room = clearSpotInside(block, 2.0f);
-        edit.layoutModel(block);
+        const bool room = clearSpotInside(block, 2.0f, pending);
+        if (pending.empty())
+            edit.layoutModel(block);
+        else
+            edit.layoutModel(block, pending);
         for (const auto& m : block)
             if (!inFrame(m))
                 outsideWithRoom += room ? 1 : 0;
@@ -113,19 +121,38 @@ protected:
 TEST_P(PlacementChecks, NoSupportBoxesMeetAndBlocksStayInsideWhereThereIsRoom)
 {
     const ChecksCase c = GetParam();
-    std::mt19937 rng(13);
+    std::mt19937 rng(c.seed);
     std::vector<float> diameters;
     for (int k = 0; k < c.count; ++k)
         diameters.push_back(std::uniform_real_distribution<float>(10.0f, 30.0f)(rng));
     ModelPtrs all;
     switch (c.road) {
     case Road::AtOnce: {
+        // The same files opened one after another, for the placements to
+        // match.
+        std::vector<bramesh::AABB> oneByOne;
+        for (float d : diameters) {
+            all.push_back(sphere(d));
+            place({all.back()});
+        }
+        for (const auto& m : all)
+            oneByOne.push_back(m->aabb());
+        scene()->clearModel();
+        all.clear();
+        outsideWithRoom = 0;
         // Every file stands at the tray centre; each is placed in turn, then
         // the whole load.
         for (float d : diameters)
             all.push_back(sphere(d));
-        for (const auto& m : all)
-            place({m});
+        for (std::size_t k = 0; k < all.size(); ++k)
+            place({all[k]}, ModelPtrs(all.begin() + std::ptrdiff_t(k) + 1, all.end()));
+        for (std::size_t k = 0; k < all.size(); ++k) {
+            const bramesh::AABB b = all[k]->aabb();
+            EXPECT_TRUE(b.min.x == oneByOne[k].min.x && b.min.y == oneByOne[k].min.y &&
+                        b.max.x == oneByOne[k].max.x && b.max.y == oneByOne[k].max.y)
+                << "file " << k << " at (" << b.getCenter().x << ", " << b.getCenter().y << "), one at a time at ("
+                << oneByOne[k].getCenter().x << ", " << oneByOne[k].getCenter().y << ")";
+        }
         place(all);
         break;
     }
@@ -174,8 +201,9 @@ TEST_P(PlacementChecks, NoSupportBoxesMeetAndBlocksStayInsideWhereThereIsRoom)
     int inside = 0;
     for (const auto& m : scene()->getModel())
         inside += inFrame(m) ? 1 : 0;
-    if (c.allInside)
+    if (c.allInside) {
         EXPECT_EQ(std::size_t(inside), scene()->getModel().size()) << "models past the frame";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -184,6 +212,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ChecksCase{"spheres12OneAtATime", Road::OneAtATime, 12, true},
                       ChecksCase{"spheres25AtOnce", Road::AtOnce, 25, false},
                       ChecksCase{"spheres25OneAtATime", Road::OneAtATime, 25, false},
+                      ChecksCase{"spheres12AtOnceSeed8", Road::AtOnce, 12, true, 8},
+                      ChecksCase{"spheres25AtOnceSeed8", Road::AtOnce, 25, false, 8},
                       // The copies fill the tray around the source at its centre.
                       ChecksCase{"duplicates20", Road::Duplicates, 20, false},
                       ChecksCase{"narrowEdgeRectangle", Road::NarrowEdge, 1, true}),

@@ -452,6 +452,10 @@ private:
     graph::ProjectManager* m_projectMgr = nullptr;
     graph::EditManager* m_editMgr = nullptr;
 
+    // While a run of files is handed out list by list for placement: the
+    // models of the lists not placed yet, which no placement counts.
+    std::set<graph::ModelPtr> m_unplacedLoad;
+
     bool m_trayThumbRequested = false;
     bool m_trayThumbAll = false;
     std::set<graph::TrayPtr> m_staleTrays;

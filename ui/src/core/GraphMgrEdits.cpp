@@ -108,7 +108,11 @@ void GraphMgr::putModelInViewport(const graph::ModelPtrs& models)
 void GraphMgr::layoutModelList(const graph::ModelPtrs& models)
 {
     refreshSupportOffsets();
-    if (m_editMgr->layoutModel(models) == 0) {
+    for (const graph::ModelPtr& model : models)
+        m_unplacedLoad.erase(model);
+    const graph::ModelPtrs pending(m_unplacedLoad.begin(), m_unplacedLoad.end());
+    const int code = pending.empty() ? m_editMgr->layoutModel(models) : m_editMgr->layoutModel(models, pending);
+    if (code == 0) {
         notify(*this, {Change::Check, Change::ProjState, Change::ModelsContour, Change::SceneUpdated}, models);
     }
     emit trayImageChanged();
@@ -125,14 +129,22 @@ std::size_t GraphMgr::layoutModelLists(const std::vector<graph::ModelPtrs>& list
     bool moved = false;
     graph::ModelPtrs laidOut;
     std::set<graph::ModelPtr> seen;
+    // The lists not placed yet still lie where their files put them; each
+    // list goes beside what was on the tray and the lists before it, as if
+    // the files had been opened one after another.
+    std::set<graph::ModelPtr> unplaced;
+    for (const graph::ModelPtrs& models : lists)
+        unplaced.insert(models.begin(), models.end());
     std::size_t placed = 0;
     for (; placed < lists.size(); ++placed) {
         if (next && !next(placed))
             break;
         const graph::ModelPtrs& models = lists[placed];
+        for (const graph::ModelPtr& model : models)
+            unplaced.erase(model);
         moved |= m_editMgr->centerAndPlatformModel(models);
         m_sceneMgr->updateSupportOffsets(boundary);
-        if (m_editMgr->layoutModel(models) != 0)
+        if (m_editMgr->layoutModel(models, graph::ModelPtrs(unplaced.begin(), unplaced.end())) != 0)
             continue;
         moved = true;
         for (const graph::ModelPtr& model : models) {

@@ -218,8 +218,10 @@ void GraphMgr::onLoadModels(std::vector<graph::ModelPtrs> lists, bool autoLayout
     emit modelCountChanged(m_sceneMgr->getModelCount());
     emit projStateUpdated();
     if (autoLayout) {
+        m_unplacedLoad.insert(all.begin(), all.end());
         for (const graph::ModelPtrs& list : lists)
             emit modelLoaded(list);
+        m_unplacedLoad.clear();
     }
     notify(*this, {Change::ModelsContour, Change::SceneUpdated, Change::Check}, all);
 }

@@ -197,19 +197,25 @@ TEST_F(Placement, ManyFilesAreDrawnPicturedAndCheckedOnce)
 
 TEST_F(Placement, TheBatchPlacesEveryFileWhereOneAtATimeDoes)
 {
-    // The same files placed by the one-list-at-a-time calls and by the
-    // placement of one load end at the same spots, bit for bit.
+    // The same files opened one after another, each placed before the next
+    // is read (then the whole run, as the load hands it over), and placed as
+    // one load end at the same spots, bit for bit.
     const QStringList paths = spheres({10, 30, 14, 22, 18, 26, 12});
     std::vector<std::vector<float>> spots[2];
     for (int way = 0; way < 2; ++way) {
         wstest::resetScene();
-        std::vector<graph::ModelPtrs> lists;
         graph::ModelPtrs all;
-        ASSERT_NO_FATAL_FAILURE(loadUnplaced(paths, lists, all));
         if (way == 0) {
-            for (const graph::ModelPtrs& list : lists)
-                LoadDlgMgr::onModelLoaded(list);
+            for (const QString& path : paths) {
+                graph::ModelPtrs models;
+                ASSERT_EQ(wstest::facadeLoad(path, models), 0);
+                LoadDlgMgr::onModelLoaded(models);
+                all.insert(all.end(), models.begin(), models.end());
+            }
+            LoadDlgMgr::onModelLoaded(all);
         } else {
+            std::vector<graph::ModelPtrs> lists;
+            ASSERT_NO_FATAL_FAILURE(loadUnplaced(paths, lists, all));
             LoadDlgMgr::placeLoadedLists(lists);
         }
         for (const graph::ModelPtr& m : all) {
@@ -282,34 +288,85 @@ TEST_F(Placement, TheOverlapRuleCountsSupportMargins)
     EXPECT_EQ(told, overlappingByTheRule());
 }
 
-TEST_F(Placement, LoadsAndDuplicatesRaiseNeitherAnOverlapNorAnOutOfFrameNotice)
+struct SeededLoad
 {
-    // Twelve seeded spheres of 10 to 30 mm (14,160 triangles each) loaded
-    // together and one by one, and fifteen copies of a 20 mm sphere with the
-    // Duplicate command: the placement takes only spots clear of the other
-    // models' support boxes and inside the frame while the tray has room.
-    std::mt19937 rng(13);
+    const char* name;
+    unsigned seed;
+    int count;
+    // Whether the tray holds them all: then no out-of-frame notice either.
+    bool allInside;
+};
+
+class SeededPlacement : public Placement, public ::testing::WithParamInterface<SeededLoad>
+{
+protected:
+    // Each file's box centre, taken from the first file's: a whole run is
+    // centred again at its end as one block, which shifts every file alike.
+    static std::vector<QPointF> arrangement(const std::vector<graph::ModelPtrs>& files)
+    {
+        std::vector<QPointF> out;
+        for (const graph::ModelPtrs& models : files) {
+            const bramesh::Vector3 c = graph::PublicFunc::getModelAABB(models).getCenter();
+            out.emplace_back(c.x, c.y);
+        }
+        for (std::size_t k = out.size(); k-- > 0;)
+            out[k] -= out.front();
+        return out;
+    }
+};
+
+TEST_P(SeededPlacement, LoadsAndDuplicatesRaiseNeitherAnOverlapNorAnOutOfFrameNotice)
+{
+    // Seeded spheres of 10 to 30 mm (14,160 triangles each) loaded together
+    // (after the load options, and opened in one go without them) and one by
+    // one, and fifteen copies of a 20 mm sphere with the Duplicate command:
+    // the placement takes only spots clear of the other models' support
+    // boxes and inside the frame while the tray has room. A load placed
+    // together ends as the same files opened one after another: the files
+    // not placed yet are in nobody's way.
+    const SeededLoad c = GetParam();
+    std::mt19937 rng(c.seed);
     QStringList paths;
-    for (int i = 0; i < 12; ++i)
+    for (int i = 0; i < c.count; ++i)
         paths << wstest::writeSphere(dir.filePath(QStringLiteral("s%1.stl").arg(i + 1, 3, 10, QLatin1Char('0'))),
                                      std::uniform_real_distribution<float>(10.0f, 30.0f)(rng), 120, 60);
     const QString single = wstest::writeSphere(dir.filePath(QStringLiteral("d.stl")), 20, 120, 60);
-    const char* ways[] = {"loaded together", "loaded one by one", "duplicated"};
+    const char* ways[] = {"loaded one by one", "loaded together", "opened together", "duplicated"};
+    std::vector<QPointF> oneByOne;
     for (const char* way : ways) {
         SCOPED_TRACE(way);
         wstest::resetScene();
+        std::vector<graph::ModelPtrs> files;
         if (way == ways[0]) {
-            std::vector<graph::ModelPtrs> lists;
-            graph::ModelPtrs all;
-            ASSERT_NO_FATAL_FAILURE(loadUnplaced(paths, lists, all));
-            LoadDlgMgr::placeLoadedLists(lists);
-        } else if (way == ways[1]) {
             for (const QString& path : paths) {
                 graph::ModelPtrs models;
                 ASSERT_EQ(wstest::facadeLoad(path, models), 0);
                 LoadDlgMgr::onModelLoaded(models);
+                files.push_back(models);
             }
+        } else if (way == ways[1]) {
+            std::vector<graph::ModelPtrs> lists;
+            graph::ModelPtrs all;
+            ASSERT_NO_FATAL_FAILURE(loadUnplaced(paths, lists, all));
+            LoadDlgMgr::placeLoadedLists(lists);
+            files.assign(lists.begin(), lists.end() - 1);
+        } else if (way == ways[2]) {
+            // As the load task hands over a run of files without the options.
+            ConfigMgr::general().modelConfirm = false;
+            graph::ModelPtrs all;
+            for (const QString& path : paths) {
+                graph::ModelPtrs models;
+                ASSERT_EQ(GraphMgr::inst().loadModel(path, models, true, true, nullptr, nullptr), 0);
+                files.push_back(models);
+                all.insert(all.end(), models.begin(), models.end());
+            }
+            GraphMgr::inst().loadModelsDone(paths, files, true);
+            GraphMgr::inst().autoPlatformLoadedModel(all);
+            QCoreApplication::processEvents();
+            ConfigMgr::general().modelConfirm = true;
         } else {
+            if (c.count != 12)
+                continue;
             graph::ModelPtrs models;
             ASSERT_EQ(wstest::facadeLoad(single, models), 0);
             LoadDlgMgr::onModelLoaded(models);
@@ -320,11 +377,28 @@ TEST_F(Placement, LoadsAndDuplicatesRaiseNeitherAnOverlapNorAnOutOfFrameNotice)
                 QCoreApplication::processEvents();
             }
         }
+        if (!files.empty()) {
+            const std::vector<QPointF> placed = arrangement(files);
+            if (way == ways[0])
+                oneByOne = placed;
+            ASSERT_EQ(placed.size(), oneByOne.size());
+            for (std::size_t k = 0; k < placed.size(); ++k) {
+                EXPECT_NEAR(placed[k].x(), oneByOne[k].x(), 1e-3) << "file " << k;
+                EXPECT_NEAR(placed[k].y(), oneByOne[k].y(), 1e-3) << "file " << k;
+            }
+        }
         ASSERT_TRUE(QTest::qWaitFor([] { return CollisionCheck::inst().isAnswered(); }, 120000));
         QCoreApplication::processEvents();
         EXPECT_EQ(overlappingByTheRule(), QStringList());
         EXPECT_TRUE(notice().isEmpty()) << notice().join(QLatin1Char(',')).toStdString();
         const QStringList outside = menu->promptCentre()->outFrameInfo().names;
-        EXPECT_TRUE(outside.isEmpty()) << outside.join(QLatin1Char(',')).toStdString();
+        if (c.allInside) {
+            EXPECT_TRUE(outside.isEmpty()) << outside.join(QLatin1Char(',')).toStdString();
+        }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Loads, SeededPlacement,
+                         ::testing::Values(SeededLoad{"spheres12", 13, 12, true},
+                                           SeededLoad{"spheres25", 13, 25, false}),
+                         [](const ::testing::TestParamInfo<SeededLoad>& info) { return std::string(info.param.name); });
