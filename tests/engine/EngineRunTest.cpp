@@ -637,8 +637,11 @@ TEST_F(EngineRunTest, UnderAThreadLimitTheRunEndsCompleteOrWithAnError)
 // threads alone.
 TEST_F(EngineRunTest, UnderTheSystemsThreadLimitTheRunEndsCompleteOrOutOfMemory)
 {
-    // A folder the other user may reach: the test's own, beside the engine.
-    QTemporaryDir shared(QStringLiteral(TES_RUNTIME_DIR) + "/../engine-thread-limit-XXXXXX");
+    // A folder of the test's own that the other user may reach: the private
+    // temporary folder is closed to it, and so may be the build's folders
+    // (under /root), where the existence checks the engine makes with the
+    // real user's rights fail even for a reader let past them.
+    QTemporaryDir shared(QStringLiteral("/var/tmp/tessaro-engine-thread-limit-XXXXXX"));
     ASSERT_TRUE(shared.isValid());
     const bool isRoot = geteuid() == 0;
     const uint userId = 200000u + uint(getpid());
