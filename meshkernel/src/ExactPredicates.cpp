@@ -30,6 +30,8 @@ int orient3d(const double a[3], const double b[3], const double c[3], const doub
 
 int orient2d(const double a[2], const double b[2], const double c[2])
 {
+    if (const int sign = orient2dFiltered(a, b, c); sign != kOrientUnsettled)
+        return sign;
     const Kernel::Point_2 pa(a[0], a[1]), pb(b[0], b[1]), pc(c[0], c[1]);
     switch (CGAL::orientation(pa, pb, pc)) {
     case CGAL::LEFT_TURN: return 1;

@@ -140,3 +140,97 @@ TEST(ExactPredicates, Orient3dAgreesWithTheExactKernelEverywhere)
 }
 
 } // namespace
+
+namespace {
+
+int kernelOrient2d(const double* a, const double* b, const double* c)
+{
+    using K = CGAL::Exact_predicates_inexact_constructions_kernel;
+    switch (CGAL::orientation(K::Point_2(a[0], a[1]), K::Point_2(b[0], b[1]), K::Point_2(c[0], c[1]))) {
+    case CGAL::LEFT_TURN: return 1;
+    case CGAL::RIGHT_TURN: return -1;
+    default: return 0;
+    }
+}
+
+// As for orient3d: on float corners in every layout the triangle tests meet
+// (general, a repeated corner in each slot, just off a line, exactly on a
+// line where the double determinant rounds, tiny and far out, huge and tiny
+// scales), the quick part answers the kernel's exact sign or leaves the case
+// open, and orient2d answers the kernel's sign.
+TEST(ExactPredicates, Orient2dAgreesWithTheExactKernelEverywhere)
+{
+    std::mt19937_64 random(7);
+    std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+    int collinear = 0, repeated = 0, settled = 0;
+    for (int scaleExp : {-60, -30, 0, 2, 30, 60}) {
+        const float scale = std::ldexp(1.0f, scaleExp);
+        for (int i = 0; i < 40000; ++i) {
+            double p[3][2];
+            for (auto& q : p)
+                for (double& x : q)
+                    x = unit(random) * 100.0f * scale;
+            switch (i % 6) {
+            case 1: { // on the line through a and b, then rounded to float
+                const float s = unit(random) * 3.0f;
+                for (int k = 0; k < 2; ++k)
+                    p[2][k] = float(p[0][k] + s * (p[1][k] - p[0][k]));
+                break;
+            }
+            case 2: // a tiny triangle far from the origin
+                for (int j = 1; j < 3; ++j)
+                    for (int k = 0; k < 2; ++k)
+                        p[j][k] = float(p[0][k] + unit(random) * 1e-5f * scale);
+                break;
+            case 3: { // exactly on a line, products past 53 bits
+                const double s = std::floor(unit(random) * 4.0f);
+                for (int j = 0; j < 2; ++j)
+                    for (int k = 0; k < 2; ++k)
+                        p[j][k] = std::floor(unit(random) * 16777216.0f) * scale;
+                for (int k = 0; k < 2; ++k)
+                    p[2][k] = p[0][k] + s * (p[1][k] - p[0][k]);
+                break;
+            }
+            case 4: { // a repeated corner in one of the three slots
+                const int from = static_cast<int>(random() % 3), to = (from + 1 + static_cast<int>(random() % 2)) % 3;
+                p[to][0] = p[from][0];
+                p[to][1] = p[from][1];
+                ++repeated;
+                break;
+            }
+            case 5: // shared axis-parallel coordinates, as on a CAD part's faces
+                p[1][0] = p[0][0];
+                p[2][1] = p[0][1];
+                break;
+            default: break;
+            }
+            const int expected = kernelOrient2d(p[0], p[1], p[2]);
+            collinear += expected == 0 ? 1 : 0;
+            ASSERT_EQ(meshkernel::orient2d(p[0], p[1], p[2]), expected) << "case " << i << " scale " << scaleExp;
+            const int quick = meshkernel::orient2dFiltered(p[0], p[1], p[2]);
+            if (quick != meshkernel::kOrientUnsettled) {
+                ASSERT_EQ(quick, expected) << "case " << i << " scale " << scaleExp;
+            }
+            settled += quick != meshkernel::kOrientUnsettled ? 1 : 0;
+        }
+    }
+    EXPECT_GE(collinear, repeated + 6 * 6000); // the collinear cases were reached
+    EXPECT_GE(settled, 6 * 20000);             // and the quick part answered the general ones
+}
+
+// Huge, tiny and non-finite coordinates stay with the exact arithmetic
+// rather than a rounded or overflowed determinant.
+TEST(ExactPredicates, Orient2dQuickPartLeavesOverflowUnderflowAndNanOpen)
+{
+    const double big[3][2] = {{-1e200, -1e200}, {1e200, -1e200}, {0, 1e200}};
+    EXPECT_EQ(meshkernel::orient2dFiltered(big[0], big[1], big[2]), meshkernel::kOrientUnsettled);
+    EXPECT_EQ(meshkernel::orient2d(big[0], big[1], big[2]), 1);
+    const double tiny[3][2] = {{0, 0}, {1e-200, 0}, {0, 1e-200}};
+    EXPECT_EQ(meshkernel::orient2dFiltered(tiny[0], tiny[1], tiny[2]), meshkernel::kOrientUnsettled);
+    EXPECT_EQ(meshkernel::orient2d(tiny[0], tiny[1], tiny[2]), 1);
+    const double nan = std::nan("");
+    const double withNan[3][2] = {{0, 0}, {1, 0}, {nan, 1}};
+    EXPECT_EQ(meshkernel::orient2dFiltered(withNan[0], withNan[1], withNan[2]), meshkernel::kOrientUnsettled);
+}
+
+} // namespace

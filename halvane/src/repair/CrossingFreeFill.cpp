@@ -43,6 +43,9 @@ struct Weight {
     double area = 0.0;
     bool operator<(const Weight& o) const { return bad != o.bad ? bad < o.bad : area < o.area; }
     Weight operator+(const Weight& o) const { return {bad + o.bad, area + o.area}; }
+    // The parts' areas rarely settle a k before its face is weighed: no
+    // k is passed over.
+    static bool noLighter(const Weight&, const Weight&, const Weight&) { return false; }
 };
 
 // For each of the given corners, the smallest of the given corners lying
@@ -161,7 +164,9 @@ void appendSplits(const std::vector<std::uint32_t>& loop, const std::vector<std:
 // corner i to corner j, the corner k it is closed at whose weight (the two
 // parts' and the face i k j, from weigh) is least, with diagonalBad (i, j)
 // added for the part's own diagonal; split takes the corners. False when
-// every triangulation of the whole loop is bad.
+// every triangulation of the whole loop is bad. A k whose two parts alone
+// already weigh no less than the best so far (W::noLighter) cannot win, and
+// its face is not weighed.
 template <typename W, typename Weigh, typename DiagonalBad>
 bool searchSplits(std::size_t n, const Weigh& weigh, const DiagonalBad& diagonalBad, std::vector<std::uint32_t>& split)
 {
@@ -179,6 +184,9 @@ bool searchSplits(std::size_t n, const Weigh& weigh, const DiagonalBad& diagonal
             W b = none;
             std::uint32_t s = 0;
             for (std::size_t k = i + 1; k < j; ++k) {
+                if (W::noLighter(best[i * n + k], best[k * n + j], b)) {
+                    continue;
+                }
                 const W w = weigh(i, k, j, best);
                 if (w < b) {
                     b = w;
@@ -364,7 +372,8 @@ bool FillGuard::clean(const MeshData& mesh, const TriangleList& fill, bool every
         local.triangles.push_back(l);
     }
     TrianglePairList intersecting, overlapping;
-    localIntersectingAndOverlappingPairs(local, intersecting, overlapping);
+    // Pairs of two surface faces are not the fill's: left out of the search.
+    localIntersectingAndOverlappingPairs(local, intersecting, overlapping, firstFill);
     for (const auto* list : {&intersecting, &overlapping}) {
         for (const auto& [a, b] : *list) {
             if (a < firstFill && b < firstFill) {
@@ -486,12 +495,9 @@ Vec3d unitNormal(const Vec3d& a, const Vec3d& b, const Vec3d& c)
 }
 
 // The fold between a face with unit normal n running the edge a -> b and
-// the face b a o beyond it: 0 flat, 2 folded right back.
-double foldAcross(const Vec3d& n, const Vec3d& a, const Vec3d& b, const Vec3d& o)
-{
-    const Vec3d m = unitNormal(b, a, o);
-    return 1.0 - dotOf(n, m);
-}
+// the face b a o beyond it (unit normal m = unitNormal(b, a, o)): 0 flat, 2
+// folded right back.
+double foldAgainst(const Vec3d& n, const Vec3d& m) { return 1.0 - dotOf(n, m); }
 
 // Weight of a triangulation by its folds: faces that must not be first,
 // then the sharpest fold between two of its faces or one of them and the
@@ -506,6 +512,18 @@ struct FoldWeight {
             return bad < o.bad;
         }
         return fold != o.fold ? fold < o.fold : area < o.area;
+    }
+    // As Weight::noLighter: a face raises the parts' sharpest fold, bad
+    // count and area, never lowers them.
+    static bool noLighter(const FoldWeight& left, const FoldWeight& right, const FoldWeight& best)
+    {
+        const std::uint32_t bad = left.bad + right.bad;
+        if (bad != best.bad) {
+            return bad > best.bad;
+        }
+        const double fold = std::max(left.fold, right.fold);
+        const double area = left.area + right.area;
+        return fold > best.fold || (fold == best.fold && !(area < best.area));
     }
 };
 
@@ -525,16 +543,31 @@ bool triangulateLeastFold(const std::vector<std::uint32_t>& loop, const MeshData
         p[i] = at(mesh, loop[i]);
     }
     std::vector<std::uint32_t> split;
+    // The normal of the face beyond each side of the loop and of the face
+    // each part i..k was closed with, found once: the search weighs every
+    // face (i, k, j) against both, a cubic count of the same few normals.
+    // A part's normal is asked only after its split is settled.
+    std::vector<Vec3d> beyondNormal(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        if (beyond[i] >= 0) {
+            beyondNormal[i] = unitNormal(p[(i + 1) % n], p[i], at(mesh, static_cast<std::uint32_t>(beyond[i])));
+        }
+    }
+    std::vector<Vec3d> partNormal(n * n);
+    std::vector<std::uint8_t> partKnown(n * n, 0);
     // The fold of face (i, k, j) across its side i -> k: against the
     // surface where that side is the loop's, else against the face the
     // part i..k was closed with.
     const auto foldOn = [&](const Vec3d& normal, std::size_t i, std::size_t k) {
         if (k == i + 1) {
-            return beyond[i] >= 0 ? foldAcross(normal, p[i], p[k], at(mesh, static_cast<std::uint32_t>(beyond[i])))
-                                  : 0.0;
+            return beyond[i] >= 0 ? foldAgainst(normal, beyondNormal[i]) : 0.0;
         }
-        const std::size_t s = split[i * n + k];
-        return foldAcross(normal, p[i], p[k], p[s]);
+        const std::size_t part = i * n + k;
+        if (partKnown[part] == 0) {
+            partNormal[part] = unitNormal(p[k], p[i], p[split[part]]);
+            partKnown[part] = 1;
+        }
+        return foldAgainst(normal, partNormal[part]);
     };
     const auto weigh = [&](std::size_t i, std::size_t k, std::size_t j, const std::vector<FoldWeight>& best) {
         const FoldWeight& left = best[i * n + k];
@@ -555,9 +588,7 @@ bool triangulateLeastFold(const std::vector<std::uint32_t>& loop, const MeshData
         w.fold = std::max({w.fold, foldOn(normal, i, k), foldOn(normal, k, j)});
         if (i == 0 && j == n - 1) {
             // The closing side n-1 -> 0 runs j -> i.
-            const double last = beyond[n - 1] >= 0
-                ? foldAcross(normal, p[j], p[i], at(mesh, static_cast<std::uint32_t>(beyond[n - 1])))
-                : 0.0;
+            const double last = beyond[n - 1] >= 0 ? foldAgainst(normal, beyondNormal[n - 1]) : 0.0;
             w.fold = std::max(w.fold, last);
         }
         w.area += 0.5 * twice;

@@ -119,9 +119,11 @@ void initExactPredicates();
 // Pair searches (each one hierarchy built and walked) run in this process.
 std::uint64_t pairSearchCount();
 // MeshInspector::detectIntersectingAndOverlappingPairs on the few faces
-// round a hole's fill, not counted among the searches above.
+// round a hole's fill, not counted among the searches above. Pairs of two
+// triangles below firstCounted are left out; the others come in the same
+// order as without it.
 void localIntersectingAndOverlappingPairs(const MeshData& mesh, TrianglePairList& intersecting,
-    TrianglePairList& overlapping);
+    TrianglePairList& overlapping, std::uint32_t firstCounted = 0);
 
 // Whether triangles A and B meet anywhere but at exactly coincident corners.
 bool trianglesIntersect(const Vec3f& a0, const Vec3f& a1, const Vec3f& a2, const Vec3f& b0, const Vec3f& b1,

@@ -53,20 +53,41 @@ Projected project(const Vec3f& p, int dropped)
 int orient2d(const Projected& a, const Projected& b, const Projected& c)
 {
     const double pa[2] = {a.x, a.y}, pb[2] = {b.x, b.y}, pc[2] = {c.x, c.y};
+    if (const int sign = meshkernel::orient2dFiltered(pa, pb, pc); sign != meshkernel::kOrientUnsettled)
+        return sign;
     return meshkernel::orient2d(pa, pb, pc);
 }
 
+// Each sign is asked only while the answer is still open: coplanar
+// neighbours (a CAD part has them by the thousand) mostly fail on the first.
 bool strictlyInside(const Projected& p, const Projected& t0, const Projected& t1, const Projected& t2)
 {
-    const int o0 = orient2d(t0, t1, p), o1 = orient2d(t1, t2, p), o2 = orient2d(t2, t0, p);
-    return o0 != 0 && o1 != 0 && o2 != 0 && o0 == o1 && o1 == o2;
+    const int o0 = orient2d(t0, t1, p);
+    if (o0 == 0) {
+        return false;
+    }
+    if (orient2d(t1, t2, p) != o0) {
+        return false;
+    }
+    return orient2d(t2, t0, p) == o0;
 }
 
 bool properCross(const Projected& p0, const Projected& p1, const Projected& q0, const Projected& q1)
 {
-    const int a = orient2d(p0, p1, q0), b = orient2d(p0, p1, q1);
-    const int c = orient2d(q0, q1, p0), d = orient2d(q0, q1, p1);
-    return a != 0 && b != 0 && a != b && c != 0 && d != 0 && c != d;
+    const int a = orient2d(p0, p1, q0);
+    if (a == 0) {
+        return false;
+    }
+    const int b = orient2d(p0, p1, q1);
+    if (b == 0 || a == b) {
+        return false;
+    }
+    const int c = orient2d(q0, q1, p0);
+    if (c == 0) {
+        return false;
+    }
+    const int d = orient2d(q0, q1, p1);
+    return d != 0 && c != d;
 }
 
 bool allSameSign(int a, int b, int c)
@@ -372,6 +393,34 @@ struct IntersectionBVH {
     // Every corner of every triangle is finite: the pair tests then need
     // not ask, and a corner that a face has by index lies in its plane.
     bool finite = false;
+    // Pairs of two triangles below this index are left out: a fill's check
+    // asks only for the pairs its own faces (the mesh's last ones) make,
+    // and the surface round a CAD part's hole has many coplanar neighbour
+    // pairs, each settled only by the exact tests. The pairs left keep
+    // their order. newest holds each node's largest triangle index then.
+    std::uint32_t firstCounted = 0;
+    std::vector<std::uint32_t> newest;
+
+    // Whether every pair of a node pair is left out.
+    bool leftOut(int A, int B) const
+    {
+        return firstCounted != 0 && newest[A] < firstCounted && newest[B] < firstCounted;
+    }
+
+    std::uint32_t findNewest(int node)
+    {
+        const BVHNode& n = lbvh.nodes[node];
+        std::uint32_t most = 0;
+        if (n.count > 0) {
+            for (int i = n.first; i < n.first + n.count; ++i) {
+                most = std::max(most, lbvh.triangleIndices[i]);
+            }
+        } else {
+            most = std::max(findNewest(n.left), findNewest(n.right));
+        }
+        newest[node] = most;
+        return most;
+    }
 
     // The side of p against the plane of the face; `onFace`: p is one of
     // that face's corners by index.
@@ -459,6 +508,10 @@ struct IntersectionBVH {
             }
         });
         finite = allFinite.load();
+        if (firstCounted != 0 && !lbvh.nodes.empty()) {
+            newest.assign(lbvh.nodes.size(), 0);
+            findNewest(0);
+        }
     }
 
     // Whether two triangles lie in one plane and cover common area (or
@@ -792,6 +845,9 @@ struct IntersectionBVH {
                 const int j = met[m];
                 const std::uint32_t ti = order[i], tj = order[j];
                 const std::uint32_t lo = std::min(ti, tj), hi = std::max(ti, tj);
+                if (hi < firstCounted) {
+                    continue;
+                }
                 const std::size_t at = ti < tj ? std::size_t(i) : std::size_t(j);
                 const std::size_t other = ti < tj ? std::size_t(j) : std::size_t(i);
                 const SharedCorners shared =
@@ -844,7 +900,7 @@ struct IntersectionBVH {
         }
         const BVHNode& a = lbvh.nodes[A];
         const BVHNode& b = lbvh.nodes[B];
-        if (!nodesOverlap(a, b)) {
+        if (!nodesOverlap(a, b) || leftOut(A, B)) {
             return;
         }
         const bool aLeaf = a.count > 0, bLeaf = b.count > 0;
@@ -877,7 +933,7 @@ struct IntersectionBVH {
         const BVHNode& a = lbvh.nodes[A];
         const BVHNode& b = lbvh.nodes[B];
         const bool aLeaf = a.count > 0, bLeaf = b.count > 0;
-        if (depth >= 10 || (aLeaf && bLeaf) || !nodesOverlap(a, b)) {
+        if (depth >= 10 || (aLeaf && bLeaf) || !nodesOverlap(a, b) || leftOut(A, B)) {
             findPairsRecursive(A, B, mesh, pairs, second, 0, mode);
             return;
         }
@@ -910,8 +966,9 @@ std::atomic<std::uint64_t> pairSearches{0};
 
 // second (the two combined modes only) takes the overlapping pairs.
 // counted: a search of a whole mesh, not of a fill's surroundings.
+// firstCounted: pairs of two triangles below it are left out.
 std::size_t findPairs(const MeshData& mesh, TrianglePairList* pairs, std::size_t maxPairs, PairMode mode,
-    bool skipCoplanar = false, TrianglePairList* second = nullptr, bool counted = true)
+    bool skipCoplanar = false, TrianglePairList* second = nullptr, bool counted = true, std::uint32_t firstCounted = 0)
 {
     if (mesh.triangles.size() < 2) {
         return 0;
@@ -921,6 +978,7 @@ std::size_t findPairs(const MeshData& mesh, TrianglePairList* pairs, std::size_t
     }
     IntersectionBVH bvh;
     bvh.skipCoplanar = skipCoplanar;
+    bvh.firstCounted = firstCounted;
     // An unlimited search finds the same set of pairs in any tree, so the
     // tree's ties may be sorted on all cores; a limited one keeps the
     // serial order, which decides the pairs found first.
@@ -1116,11 +1174,12 @@ std::uint64_t heldPairs(const TrianglePairList& pairs, const std::vector<std::ui
 std::uint64_t pairSearchCount() { return pairSearches.load(std::memory_order_relaxed); }
 
 void localIntersectingAndOverlappingPairs(const MeshData& mesh, TrianglePairList& intersecting,
-    TrianglePairList& overlapping)
+    TrianglePairList& overlapping, std::uint32_t firstCounted)
 {
     intersecting.clear();
     overlapping.clear();
-    findPairs(mesh, &intersecting, 0, PairMode::IntersectingAndOverlapping, false, &overlapping, false);
+    findPairs(mesh, &intersecting, 0, PairMode::IntersectingAndOverlapping, false, &overlapping, false,
+        firstCounted);
 }
 
 } // namespace detail

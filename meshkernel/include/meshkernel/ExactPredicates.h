@@ -44,4 +44,31 @@ inline int orient3dFiltered(const double a[3], const double b[3], const double c
 // Sign of the area of (a, b, c): +1 counter-clockwise, -1 clockwise, 0 collinear.
 int orient2d(const double a[2], const double b[2], const double c[2]);
 
+// The cheap part of orient2d, as orient3dFiltered: a repeated point (the
+// coplanar neighbours of a CAD mesh ask this all the time, and the kernel's
+// filter settles an exact zero only by exact arithmetic) or the determinant
+// in doubles within Shewchuk's bound ((3 + 16 eps) eps times the permanent),
+// else kOrientUnsettled. Products too small to keep their relative error
+// (and NaN or infinite ones) are left to the exact arithmetic.
+inline int orient2dFiltered(const double a[2], const double b[2], const double c[2])
+{
+    auto same = [](const double p[2], const double q[2]) { return p[0] == q[0] && p[1] == q[1]; };
+    if (same(a, b) || same(b, c) || same(a, c))
+        return 0;
+    constexpr double eps = 1.1102230246251565e-16; // 2^-53
+    constexpr double bound = (3.0 + 16.0 * eps) * eps;
+    const double left = (a[0] - c[0]) * (b[1] - c[1]);
+    const double right = (a[1] - c[1]) * (b[0] - c[0]);
+    const double det = left - right;
+    const double permanent = std::fabs(left) + std::fabs(right);
+    if (!(permanent > 1e-250))
+        return kOrientUnsettled;
+    const double errbound = bound * permanent;
+    if (det > errbound)
+        return 1;
+    if (-det > errbound)
+        return -1;
+    return kOrientUnsettled;
+}
+
 } // namespace meshkernel
