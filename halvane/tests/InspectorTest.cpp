@@ -519,6 +519,34 @@ TEST(MeshInspector, OneSearchGivesTheListsOfTheSeparateSearches)
         if (c.expectOverlap) {
             EXPECT_FALSE(overlapping.empty());
         }
+        // A fill's check asks only for the pairs of the last faces: those are
+        // the whole search's pairs holding one of them, in the same order,
+        // wherever the first counted face lies.
+        hlv::TrianglePairList localIntersecting, localOverlapping;
+        hlv::detail::localIntersectingAndOverlappingPairs(c.mesh, localIntersecting, localOverlapping);
+        EXPECT_EQ(localIntersecting, expectedIntersecting);
+        EXPECT_EQ(localOverlapping, expectedOverlapping);
+        const std::uint32_t faces = static_cast<std::uint32_t>(c.mesh.triangles.size());
+        std::size_t leftOut = 0;
+        for (const std::uint32_t first : {1u, faces / 3, faces / 2, faces - faces / 8, faces - 3, faces - 1}) {
+            const auto holding = [first](const hlv::TrianglePairList& all) {
+                hlv::TrianglePairList kept;
+                for (const auto& pair : all) {
+                    if (std::max(pair.first, pair.second) >= first) {
+                        kept.push_back(pair);
+                    }
+                }
+                return kept;
+            };
+            hlv::TrianglePairList someIntersecting = {{7, 9}}, someOverlapping = {{7, 9}};
+            hlv::detail::localIntersectingAndOverlappingPairs(c.mesh, someIntersecting, someOverlapping, first);
+            EXPECT_EQ(someIntersecting, holding(expectedIntersecting)) << "from face " << first;
+            EXPECT_EQ(someOverlapping, holding(expectedOverlapping)) << "from face " << first;
+            leftOut += expectedIntersecting.size() - someIntersecting.size();
+        }
+        if (c.expectCrossing) {
+            EXPECT_GT(leftOut, 0u); // the pairs left out were there to leave out
+        }
     }
     // Fewer than two triangles: both lists emptied.
     hlv::TrianglePairList crossing = {{1, 2}}, overlapping = {{1, 2}};
