@@ -400,7 +400,13 @@ bool triangulateLeastArea(const std::vector<std::uint32_t>& loop, const MeshData
     if (n < 3 || n > kLeastAreaLoopLimit) {
         return false;
     }
-    const std::vector<Vec3f>& p = mesh.vertices;
+    // The corners in loop order, in doubles: the search reads each of them
+    // for a cubic count of faces.
+    std::vector<std::array<double, 3>> p(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const Vec3f& v = mesh.vertices[loop[i]];
+        p[i] = {double(v[0]), double(v[1]), double(v[2])};
+    }
     const std::unordered_set<std::uint64_t> surfaceEdges = surfaceEdgesAmong(loop, mesh, guard);
     const auto diagonalBad = [&](std::size_t i, std::size_t j) {
         if (j == i + 1 || (i == 0 && j == n - 1)) {
@@ -410,13 +416,15 @@ bool triangulateLeastArea(const std::vector<std::uint32_t>& loop, const MeshData
     };
     const auto face = [&](std::size_t i, std::size_t k, std::size_t j) {
         Weight w;
-        const std::uint32_t a = loop[i], b = loop[k], c = loop[j];
-        if (a == b || b == c || a == c) {
+        if (loop[i] == loop[k] || loop[k] == loop[j] || loop[i] == loop[j]) {
             w.bad = 1;
             return w;
         }
-        const double ab[3] = {double(p[b][0]) - p[a][0], double(p[b][1]) - p[a][1], double(p[b][2]) - p[a][2]};
-        const double ac[3] = {double(p[c][0]) - p[a][0], double(p[c][1]) - p[a][1], double(p[c][2]) - p[a][2]};
+        const std::array<double, 3>& a = p[i];
+        const std::array<double, 3>& b = p[k];
+        const std::array<double, 3>& c = p[j];
+        const double ab[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+        const double ac[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
         const double x[3] = {ab[1] * ac[2] - ab[2] * ac[1], ab[2] * ac[0] - ab[0] * ac[2], ab[0] * ac[1] - ab[1] * ac[0]};
         const double twice = std::sqrt(x[0] * x[0] + x[1] * x[1] + x[2] * x[2]);
         const double longest = std::max({ab[0] * ab[0] + ab[1] * ab[1] + ab[2] * ab[2],
