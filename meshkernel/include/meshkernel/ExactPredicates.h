@@ -10,12 +10,25 @@ namespace meshkernel {
 // a, b, c seen counter-clockwise from above, -1 above, 0 on it.
 int orient3d(const double a[3], const double b[3], const double c[3], const double d[3]);
 
+// What the quick filters below answer where only exact arithmetic can.
+inline constexpr int kOrientUnsettled = 2;
+
+// The sign of det where it lies beyond the error bound errbound, else
+// kOrientUnsettled (also for NaN): the filters' last step.
+inline int signBeyond(double det, double errbound)
+{
+    if (det > errbound)
+        return 1;
+    if (-det > errbound)
+        return -1;
+    return kOrientUnsettled;
+}
+
 // The cheap part of orient3d: its answer when a repeated point (exactly
 // zero) or the determinant in doubles with Shewchuk's a-priori error bound
 // ((7 + 56 eps) eps times the permanent) settles it, else kOrientUnsettled.
 // Inline, so that callers testing millions of triangle pairs pay a call
 // only for the rare cases the exact arithmetic must settle.
-inline constexpr int kOrientUnsettled = 2;
 inline int orient3dFiltered(const double a[3], const double b[3], const double c[3], const double d[3])
 {
     auto same = [](const double p[3], const double q[3]) { return p[0] == q[0] && p[1] == q[1] && p[2] == q[2]; };
@@ -33,12 +46,7 @@ inline int orient3dFiltered(const double a[3], const double b[3], const double c
     const double permanent = (std::fabs(bdxcdy) + std::fabs(cdxbdy)) * std::fabs(adz) +
                              (std::fabs(cdxady) + std::fabs(adxcdy)) * std::fabs(bdz) +
                              (std::fabs(adxbdy) + std::fabs(bdxady)) * std::fabs(cdz);
-    const double errbound = bound * permanent;
-    if (det > errbound)
-        return 1;
-    if (-det > errbound)
-        return -1;
-    return kOrientUnsettled;
+    return signBeyond(det, bound * permanent);
 }
 
 // Sign of the area of (a, b, c): +1 counter-clockwise, -1 clockwise, 0 collinear.
@@ -63,12 +71,7 @@ inline int orient2dFiltered(const double a[2], const double b[2], const double c
     const double permanent = std::fabs(left) + std::fabs(right);
     if (!(permanent > 1e-250))
         return kOrientUnsettled;
-    const double errbound = bound * permanent;
-    if (det > errbound)
-        return 1;
-    if (-det > errbound)
-        return -1;
-    return kOrientUnsettled;
+    return signBeyond(det, bound * permanent);
 }
 
 } // namespace meshkernel
