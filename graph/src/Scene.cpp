@@ -26,6 +26,7 @@
 #include "graph/PublicFunc.h"
 #include "graph/Singleton.h"
 #include "graph/Tray.h"
+#include "FrameRule.h"
 
 namespace graph {
 
@@ -629,10 +630,7 @@ bool Scene::isRealAABBInFrame(const bramesh::AABB& box) const
         return false;
     const bramesh::Vector3& s = m_frame->frameSize();
     const float X = s.x, Y = s.y, Z = s.z;
-    // Limits moved to the right-hand side: a box at exactly limit plus
-    // tolerance is inside, which the differences lose to float rounding.
-    return box.min.x >= -X / 2 - 0.0025f && box.max.x <= X / 2 + 0.0025f && box.min.y >= -Y / 2 - 0.0025f &&
-           box.max.y <= Y / 2 + 0.0025f && box.min.z >= -0.005f && box.max.z <= Z + 0.005f;
+    return isXYInFrame(box, X, Y) && box.min.z >= -0.005f && box.max.z <= Z + 0.005f;
 }
 
 bool Scene::isAABBInFrame(const bramesh::AABB& box) const

@@ -219,6 +219,16 @@ private:
                           const std::vector<int>& unplaced, const bramesh::AABB& area, float interval, bool yFastest);
     void layFloorAfresh(const ModelPtrs& models, const std::map<int, std::vector<int>>& entries,
                         const bramesh::AABB& area, float interval, bool yFastest, bool spacedFirst);
+    // The run's placements a floor layout may replace.
+    struct FloorState
+    {
+        std::unordered_map<Model*, bramesh::Matrix4> matrices;
+        std::unordered_map<ModelPtr, bool> inLayout;
+        std::unordered_set<Model*> packed;
+    };
+    FloorState floorState() const;
+    void keepMostOnTray(const ModelPtrs& models, const std::map<int, std::vector<int>>& entries,
+                        const FloorState& beforePass, const bramesh::AABB& area, float interval, bool yFastest);
     void setApartBesideTray(float interval);
     int clearOnTray() const;
     int m_clearBefore = 0;

@@ -13,6 +13,7 @@
 #include "graph/Model.h"
 #include "graph/ModelGroup.h"
 #include "graph/PublicFunc.h"
+#include "FrameRule.h"
 
 namespace graph {
 
@@ -1190,10 +1191,9 @@ void ModelLayout::getOptimalPos(bramesh::Vector3& offset, const ModelPtrs& exist
         };
         // The frame check's own rule, on the support box moved to the spot.
         const auto inFrame = [&](const Spot& s) {
-            const float x0 = nb.min.x + (s.x - c.x), x1 = nb.max.x + (s.x - c.x);
-            const float y0 = nb.min.y + (s.y - c.y), y1 = nb.max.y + (s.y - c.y);
-            return x0 >= -width / 2 - 0.0025f && x1 <= width / 2 + 0.0025f && y0 >= -depth / 2 - 0.0025f &&
-                   y1 <= depth / 2 + 0.0025f;
+            const bramesh::AABB moved(bramesh::Vector3(nb.min.x + (s.x - c.x), nb.min.y + (s.y - c.y), 0.0f),
+                                      bramesh::Vector3(nb.max.x + (s.x - c.x), nb.max.y + (s.y - c.y), 0.0f));
+            return isXYInFrame(moved, width, depth);
         };
 
         std::vector<Spot> candidates;

@@ -660,9 +660,7 @@ bool ModelLayout::packStep(ModelPtrs& models, float interval, const bramesh::AAB
         if (r == results.end() || r->position.x < 0.0f || r->position.y < 0.0f)
             unplaced.push_back(id);
     }
-    const auto matricesBefore = m_matrices;
-    const auto inLayoutBefore = inLayout;
-    const auto packedBefore = m_packed;
+    const FloorState beforePass = floorState();
     for (const auto& [id, indices] : entries) {
         if (std::find(unplaced.begin(), unplaced.end(), id) != unplaced.end())
             continue;
@@ -677,27 +675,7 @@ bool ModelLayout::packStep(ModelPtrs& models, float interval, const bramesh::AAB
     // Boxes may reach the packing box's edges: the frame rule allows it.
     const bramesh::AABB floor(bramesh::Vector3(box.min.x, box.min.y, 0.0f), bramesh::Vector3(box.max.x, box.max.y, 0.0f));
     retryOnFreeFloor(models, entries, unplaced, floor, interval, yFastest);
-    // Where the pass's cells leave fewer models on the tray than laying
-    // their boxes afresh does, the boxes win.
-    int best = clearOnTray();
-    auto bestMatrices = m_matrices;
-    auto bestInLayout = inLayout;
-    auto bestPacked = m_packed;
-    for (const bool spacedFirst : {true, false}) {
-        m_matrices = matricesBefore;
-        inLayout = inLayoutBefore;
-        m_packed = packedBefore;
-        layFloorAfresh(models, entries, floor, interval, yFastest, spacedFirst);
-        if (const int n = clearOnTray(); n > best) {
-            best = n;
-            bestMatrices = m_matrices;
-            bestInLayout = inLayout;
-            bestPacked = m_packed;
-        }
-    }
-    m_matrices = std::move(bestMatrices);
-    inLayout = std::move(bestInLayout);
-    m_packed = std::move(bestPacked);
+    keepMostOnTray(models, entries, beforePass, floor, interval, yFastest);
     for (const auto& s : substitutes)
         m_picked.erase(s.get());
     return true;

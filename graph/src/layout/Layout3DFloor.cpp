@@ -9,6 +9,7 @@
 #include "graph/Model.h"
 #include "graph/ModelGroup.h"
 #include "graph/ModelLayout.h"
+#include "FrameRule.h"
 #include "Layout3D_p.h"
 
 namespace graph {
@@ -147,14 +148,6 @@ std::vector<const ModelLayout::FloorEntry*> ModelLayout::placeOnFloor(const std:
 
 namespace {
 
-// The tray as the frame check sees it, with its tolerance.
-bramesh::AABB frameTray(const bramesh::Vector3& size)
-{
-    const float e = 0.0025f;
-    return bramesh::AABB(bramesh::Vector3(-size.x / 2 - e, -size.y / 2 - e, 0.0f),
-                         bramesh::Vector3(size.x / 2 + e, size.y / 2 + e, 0.0f));
-}
-
 float footprintArea(const bramesh::AABB& b)
 {
     const bramesh::Vector3 s = b.getSize();
@@ -219,11 +212,39 @@ void ModelLayout::layFloorAfresh(const ModelPtrs& models, const std::map<int, st
     }
 }
 
+ModelLayout::FloorState ModelLayout::floorState() const
+{
+    return {m_matrices, inLayout, m_packed};
+}
+
+// Where the pass's cells leave fewer models on the tray than laying their
+// boxes afresh does (spaced first, or narrow only), the boxes win; on a tie
+// the pass's result stays.
+void ModelLayout::keepMostOnTray(const ModelPtrs& models, const std::map<int, std::vector<int>>& entries,
+                                 const FloorState& beforePass, const bramesh::AABB& area, float interval,
+                                 bool yFastest)
+{
+    int best = clearOnTray();
+    FloorState kept = floorState();
+    for (const bool spacedFirst : {true, false}) {
+        m_matrices = beforePass.matrices;
+        inLayout = beforePass.inLayout;
+        m_packed = beforePass.packed;
+        layFloorAfresh(models, entries, area, interval, yFastest, spacedFirst);
+        if (const int n = clearOnTray(); n > best) {
+            best = n;
+            kept = floorState();
+        }
+    }
+    m_matrices = std::move(kept.matrices);
+    inLayout = std::move(kept.inLayout);
+    m_packed = std::move(kept.packed);
+}
+
 // Models the run moved off the tray go beside it, beyond its minimum corner
 // as before, but in rows the spacing apart instead of all on one spot.
 void ModelLayout::setApartBesideTray(float interval)
 {
-    const bramesh::AABB tray = frameTray(m_traySize);
     ModelPtrs moved;
     for (const auto& [m, old] : m_old) {
         if (m_matrices.count(m.get()) && !(pickedOnly && !picked(m)))
@@ -244,7 +265,7 @@ void ModelLayout::setApartBesideTray(float interval)
     for (const auto& [first, g] : order) {
         const ModelPtrs& members = groups[g];
         const bramesh::AABB b = supportBox(members);
-        if (tray.contain_2D(b))
+        if (isXYInFrame(b, m_traySize.x, m_traySize.y))
             continue;
         const bramesh::Vector3 size = b.getSize();
         if (x < right && x - size.x < right - m_traySize.x) {
@@ -266,7 +287,6 @@ void ModelLayout::setApartBesideTray(float interval)
 // of the frame and overlap checks (parts of one group are not compared).
 int ModelLayout::clearOnTray() const
 {
-    const bramesh::AABB tray = frameTray(m_traySize);
     std::vector<ModelPtr> models;
     std::vector<bramesh::AABB> boxes;
     for (const auto& [m, old] : m_old) {
@@ -289,7 +309,7 @@ int ModelLayout::clearOnTray() const
     };
     int n = 0;
     for (std::size_t i = 0; i < models.size(); ++i) {
-        bool clear = tray.contain_2D(boxes[i]);
+        bool clear = isXYInFrame(boxes[i], m_traySize.x, m_traySize.y);
         for (std::size_t j = 0; clear && j < models.size(); ++j)
             clear = j == i || together(models[i], models[j]) || !boxes[i].intersectAndContain_2D(boxes[j]) ||
                     packedApart(models[i], models[j]);

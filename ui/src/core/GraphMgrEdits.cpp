@@ -110,9 +110,7 @@ void GraphMgr::layoutModelList(const graph::ModelPtrs& models)
     refreshSupportOffsets();
     for (const graph::ModelPtr& model : models)
         m_unplacedLoad.erase(model);
-    const graph::ModelPtrs pending(m_unplacedLoad.begin(), m_unplacedLoad.end());
-    const int code = pending.empty() ? m_editMgr->layoutModel(models) : m_editMgr->layoutModel(models, pending);
-    if (code == 0) {
+    if (m_editMgr->layoutModel(models, graph::ModelPtrs(m_unplacedLoad.begin(), m_unplacedLoad.end())) == 0) {
         notify(*this, {Change::Check, Change::ProjState, Change::ModelsContour, Change::SceneUpdated}, models);
     }
     emit trayImageChanged();
