@@ -23,7 +23,20 @@ log=$(mktemp "${TMPDIR:-/tmp}/own-screen.XXXXXX")
 # dies first, where polling a file cost a few processes and up to 50 ms a test.
 exec {numbers}< <(exec Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset 3>&1 >/dev/null 2>"$log")
 server=$!
-trap 'kill "$server" 2>/dev/null; wait "$server" 2>/dev/null; rm -f "$log"' EXIT
+# Xvfb ends at TERM at once. Should its shutdown ever hang, the command
+# that used the screen has ended already and must not wait out ctest's limit
+# on it: a killer ends the server after 5 s (KILL to the killer, as to the
+# timer below).
+stop_server() {
+  kill "$server" 2>/dev/null || return 0
+  (sleep 5; kill -KILL "$server") </dev/null >/dev/null 2>&1 &
+  local killer=$! sleeper=
+  disown "$killer"
+  wait "$server" 2>/dev/null || true
+  read -r sleeper 2>/dev/null < "/proc/$killer/task/$killer/children" || true
+  kill -KILL "$killer" $sleeper 2>/dev/null || true
+}
+trap 'stop_server; rm -f "$log"' EXIT
 if ! read -r number <&"$numbers" || [ -z "$number" ]; then
   echo "own-screen: Xvfb did not start" >&2
   cat "$log" >&2
