@@ -8,9 +8,19 @@ LogLevel Logger::s_minLevel = LogLevel::Info;
 bool Logger::s_consoleEnabled = true;
 std::mutex Logger::s_mutex;
 Logger::Sink Logger::s_callback;
+Logger::Host Logger::s_forward{};
+
+Logger::Host Logger::host() { return {&Logger::log, &Logger::enableConsole, &Logger::setCallback}; }
+
+// Set once, when the module is loaded and before any of its code logs.
+void Logger::forwardTo(const Host& host) { s_forward = host; }
 
 void Logger::setCallback(Sink sink)
 {
+    if (s_forward.setCallback) {
+        s_forward.setCallback(std::move(sink));
+        return;
+    }
     std::lock_guard<std::mutex> lock(s_mutex);
     // Swap, then let the old sink die while still locked, so it is never
     // called again once this returns.
@@ -21,12 +31,20 @@ void Logger::setCallback(Sink sink)
 
 void Logger::enableConsole(bool on)
 {
+    if (s_forward.enableConsole) {
+        s_forward.enableConsole(on);
+        return;
+    }
     std::lock_guard<std::mutex> lock(s_mutex);
     s_consoleEnabled = on;
 }
 
 void Logger::log(LogLevel level, const std::string& message)
 {
+    if (s_forward.log) {
+        s_forward.log(level, message);
+        return;
+    }
     std::lock_guard<std::mutex> lock(s_mutex);
     if (s_minLevel > level) {
         return;

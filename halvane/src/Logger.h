@@ -19,6 +19,16 @@ public:
     static void enableConsole(bool on);
     static void log(LogLevel level, const std::string& message);
 
+    // A second copy of the logger (the voxel module's) hands everything to
+    // the library's through these, so there is one console state and sink.
+    struct Host {
+        void (*log)(LogLevel level, const std::string& message);
+        void (*enableConsole)(bool on);
+        void (*setCallback)(Sink sink);
+    };
+    static Host host();
+    static void forwardTo(const Host& host);
+
     static void debug(const std::string& message) { log(LogLevel::Debug, message); }
     static void info(const std::string& message) { log(LogLevel::Info, message); }
     static void warning(const std::string& message) { log(LogLevel::Warning, message); }
@@ -29,6 +39,7 @@ private:
     static bool s_consoleEnabled;
     static std::mutex s_mutex;
     static Sink s_callback;
+    static Host s_forward;
 };
 
 } // namespace hlv

@@ -8,8 +8,6 @@
 #include "VoxelConverter.h"
 #include "WatertightConverter.h"
 
-#include "VdbGrids.h"
-
 namespace hlv::repair_api::services {
 
 std::uint64_t selfIntersections(const MeshData& mesh, PairList* pairs)
@@ -97,7 +95,7 @@ Inspection inspect(const MeshData& mesh, PairList* overlapping)
     return out;
 }
 
-void initializeVoxelLibrary() { openvdb::initialize(); }
+void initializeVoxelLibrary() { detail::initializeOpenVdb(); }
 
 void initializeExactPredicates() { detail::initExactPredicates(); }
 

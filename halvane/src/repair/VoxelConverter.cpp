@@ -27,8 +27,6 @@ static_assert(std::is_same_v<hlv::FloatGrid, openvdb::FloatGrid>, "the named gri
 
 namespace hlv {
 
-thread_local std::int32_t detail::memoryApiDepth = 0;
-
 namespace {
 
 // Triangles of a MeshData read in place, corners in grid index space.

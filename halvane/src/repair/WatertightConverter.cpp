@@ -25,6 +25,10 @@
 
 namespace hlv {
 
+// Here, not in the voxel unit: the library keeps the one depth its voxel
+// module is handed on every call.
+thread_local std::int32_t detail::memoryApiDepth = 0;
+
 namespace {
 
 using Clock = WatertightConverter::Clock;
