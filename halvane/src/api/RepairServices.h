@@ -61,7 +61,9 @@ struct Inspection {
 Inspection inspect(const MeshData& mesh, PairList* overlapping = nullptr);
 
 // The voxel library's one-time registration of its grid types, and the
-// exact predicates' set-up (both idempotent).
+// exact predicates' set-up (both idempotent). In the shared library the
+// voxel module registers the types as it is loaded, and the first does
+// nothing before that.
 void initializeVoxelLibrary();
 void initializeExactPredicates();
 
