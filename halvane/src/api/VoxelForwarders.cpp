@@ -4,6 +4,7 @@
 // tests that link the voxel units themselves have the real functions instead.
 #include "VoxelModule.h"
 
+#include "LibraryFolder.h"
 #include "LogSinks.h"
 #include "MemoryApiDepth.h"
 #include "VdbExport.h"
@@ -21,25 +22,14 @@ namespace {
 
 using voxelmodule::Module;
 
-// Made absolute while the working directory is still the one the process
-// started in, as the dither's own folder lookup is.
-std::filesystem::path findLibraryFolder()
-{
-    Dl_info info{};
-    if (dladdr(reinterpret_cast<void*>(&findLibraryFolder), &info) == 0 || !info.dli_fname ||
-        info.dli_fname[0] == '\0') {
-        return {};
-    }
-    std::error_code ec;
-    const std::filesystem::path file = std::filesystem::absolute(std::filesystem::path(info.dli_fname), ec);
-    return ec ? std::filesystem::path() : file.lexically_normal().parent_path();
-}
-
-const std::filesystem::path g_libraryFolder = findLibraryFolder();
-
 std::once_flag g_loadOnce;
 std::atomic<const Module*> g_module{nullptr};
 std::string g_loadError;
+
+void load();
+
+// The folder the module is loaded from: this library's.
+const std::filesystem::path g_libraryFolder = folderOfFileHolding(reinterpret_cast<const void*>(&load));
 
 void load()
 {

@@ -1,13 +1,12 @@
 #include "VoxelDither.h"
 
+#include "LibraryFolder.h"
 #include "Logger.h"
 #include "NearestTriangle.h"
 
 #include "VdbGrids.h"
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
-
-#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
@@ -33,21 +32,8 @@ std::int32_t positiveModulo(std::int32_t a, std::int32_t m)
     return r < 0 ? r + m : r;
 }
 
-// Folder of the file that holds this code, made absolute while the working
-// directory is still the one the process started in.
-std::filesystem::path findLibraryFolder()
-{
-    Dl_info info{};
-    if (dladdr(reinterpret_cast<void*>(&findLibraryFolder), &info) == 0 || !info.dli_fname ||
-        info.dli_fname[0] == '\0') {
-        return {};
-    }
-    std::error_code ec;
-    const std::filesystem::path file = std::filesystem::absolute(std::filesystem::path(info.dli_fname), ec);
-    return ec ? std::filesystem::path() : file.lexically_normal().parent_path();
-}
-
-const std::filesystem::path g_libraryFolder = findLibraryFolder();
+// Folder of the file that holds this code.
+const std::filesystem::path g_libraryFolder = folderOfFileHolding(reinterpret_cast<const void*>(&mix));
 
 const std::filesystem::path& libraryFolder() { return g_libraryFolder; }
 
