@@ -1,6 +1,8 @@
 // The rim is split at the pair of fold corners whose two arcs lie flattest,
 // so that the split runs along the fold; a part still not clean (a hole
-// round a corner where three sides meet) is split once more.
+// round a corner where three sides meet) is split once more. Where no
+// flattest split fills clean, wide splits (each part a good share of the
+// rim, a part's own ends counted as fold corners) are tried after them.
 
 #include "FoldPartsFill.h"
 
@@ -27,6 +29,20 @@ constexpr std::size_t kSplitsTried = 4;
 constexpr double kFlatArc = 1e-4;
 // A part with fewer sides is filled as it is, not split again.
 constexpr std::size_t kSmallestSplit = 6;
+// Where the flattest splits fail, splits whose parts each keep at least
+// this share of the rim are tried: a fold that crosses the rim turns it at
+// a few corners side by side, and the flattest pairs are often two of them,
+// which split off a sliver.
+constexpr std::size_t kWideSplitShare = 6;
+
+// Which pairs of corners a rim may be split between.
+struct SplitChoice {
+    std::size_t fewestSides = 2; // in each part
+    // A part of a split rim: its ends, where the split's side meets the
+    // rim, are fold corners too (a hole round a corner where three sides
+    // meet is split there once more).
+    bool endsFold = false;
+};
 
 struct Dir {
     double x = 0, y = 0, z = 0;
@@ -106,13 +122,20 @@ std::vector<std::uint32_t> arc(const std::vector<std::uint32_t>& loop, std::size
     return out;
 }
 
-bool fillPart(const std::vector<std::uint32_t>& part, const MeshData& mesh, const FillGuard& guard, int splits,
-    TriangleList& out);
+// How far a rim may still be split, and whether wide splits are tried too.
+struct SplitSearch {
+    int splits = 0;
+    bool wide = false;
+};
+
+bool fillPart(const std::vector<std::uint32_t>& part, const MeshData& mesh, const FillGuard& guard,
+    const SplitSearch& search, TriangleList& out);
 
 // The splits of the loop at two fold corners, flattest first; bends, when
 // given, takes how far each one's arcs lie off their planes.
 std::vector<std::pair<std::size_t, std::size_t>> splitsOf(const std::vector<std::uint32_t>& loop,
-    const MeshData& mesh, const FillGuard& guard, std::vector<double>* bends = nullptr)
+    const MeshData& mesh, const FillGuard& guard, std::vector<double>* bends = nullptr,
+    const SplitChoice& choice = SplitChoice())
 {
     const std::size_t n = loop.size();
     const std::vector<Dir> beyond = normalsBeyond(loop, mesh, guard);
@@ -125,6 +148,11 @@ std::vector<std::pair<std::size_t, std::size_t>> splitsOf(const std::vector<std:
         if (both && turn > kFoldTurn) {
             turns.push_back({-turn, k});
         }
+    }
+    if (choice.endsFold) {
+        // Sharper than any other corner: they are always taken.
+        turns.push_back({-3.0, 0});
+        turns.push_back({-3.0, n - 1});
     }
     std::sort(turns.begin(), turns.end());
     if (turns.size() > kFoldCorners) {
@@ -139,8 +167,7 @@ std::vector<std::pair<std::size_t, std::size_t>> splitsOf(const std::vector<std:
         for (std::size_t b = a + 1; b < turns.size(); ++b) {
             const std::size_t i = std::min(turns[a].second, turns[b].second);
             const std::size_t j = std::max(turns[a].second, turns[b].second);
-            // Each part keeps at least two sides of the rim.
-            if (j - i < 2 || n - (j - i) < 2 || loop[i] == loop[j]) {
+            if (j - i < choice.fewestSides || n - (j - i) < choice.fewestSides || loop[i] == loop[j]) {
                 continue;
             }
             scored.push_back({std::max(bend(p, i, j), bend(p, j, i)), {i, j}});
@@ -157,18 +184,42 @@ std::vector<std::pair<std::size_t, std::size_t>> splitsOf(const std::vector<std:
     return out;
 }
 
-// The loop split at its flattest fold corners, each part filled (and split
-// again while splits remain); true when the parts' fill is clean.
-bool fillSplit(const std::vector<std::uint32_t>& loop, const MeshData& mesh, const FillGuard& guard, int splits,
-    TriangleList& out)
+// The flattest splits, then, when wide, the flattest wide ones not among
+// them.
+std::vector<std::pair<std::size_t, std::size_t>> splitsToTry(const std::vector<std::uint32_t>& loop,
+    const MeshData& mesh, const FillGuard& guard, bool isPart, bool wideToo)
 {
-    if (splits <= 0 || loop.size() < kSmallestSplit || loop.size() > kLeastAreaLoopLimit) {
+    std::vector<std::pair<std::size_t, std::size_t>> out = splitsOf(loop, mesh, guard);
+    if (!wideToo) {
+        return out;
+    }
+    SplitChoice wide;
+    wide.fewestSides = std::max<std::size_t>(3, loop.size() / kWideSplitShare);
+    wide.endsFold = isPart;
+    std::size_t added = 0;
+    for (const auto& split : splitsOf(loop, mesh, guard, nullptr, wide)) {
+        if (added < kSplitsTried && std::find(out.begin(), out.end(), split) == out.end()) {
+            out.push_back(split);
+            ++added;
+        }
+    }
+    return out;
+}
+
+// The loop split at its flattest fold corners, each part filled (and split
+// again while splits remain); true when the parts' fill is clean. isPart:
+// the loop is a part of a split rim, closed by the split's side.
+bool fillSplit(const std::vector<std::uint32_t>& loop, const MeshData& mesh, const FillGuard& guard,
+    const SplitSearch& search, bool isPart, TriangleList& out)
+{
+    if (search.splits <= 0 || loop.size() < kSmallestSplit || loop.size() > kLeastAreaLoopLimit) {
         return false;
     }
-    for (const auto& [i, j] : splitsOf(loop, mesh, guard)) {
+    const SplitSearch next{search.splits - 1, search.wide};
+    for (const auto& [i, j] : splitsToTry(loop, mesh, guard, isPart, search.wide)) {
         TriangleList both;
-        if (fillPart(arc(loop, i, j), mesh, guard, splits - 1, both) &&
-            fillPart(arc(loop, j, i), mesh, guard, splits - 1, both) && guard.clean(mesh, both, true)) {
+        if (fillPart(arc(loop, i, j), mesh, guard, next, both) && fillPart(arc(loop, j, i), mesh, guard, next, both) &&
+            guard.clean(mesh, both, true)) {
             out.insert(out.end(), both.begin(), both.end());
             return true;
         }
@@ -178,8 +229,8 @@ bool fillSplit(const std::vector<std::uint32_t>& loop, const MeshData& mesh, con
 
 // A part of a rim filled as a whole rim is, or split again where that is
 // not clean. Appends its fill to out; false when no clean fill was found.
-bool fillPart(const std::vector<std::uint32_t>& part, const MeshData& mesh, const FillGuard& guard, int splits,
-    TriangleList& out)
+bool fillPart(const std::vector<std::uint32_t>& part, const MeshData& mesh, const FillGuard& guard,
+    const SplitSearch& search, TriangleList& out)
 {
     TriangleList fill;
     if (part.size() == 3) {
@@ -191,7 +242,7 @@ bool fillPart(const std::vector<std::uint32_t>& part, const MeshData& mesh, cons
     fillLoopClear(part, mesh, guard, fill, &clean);
     if (!clean || !guard.clean(mesh, fill, true)) {
         fill.clear();
-        if (!fillSplit(part, mesh, guard, splits, fill)) {
+        if (!fillSplit(part, mesh, guard, search, true, fill)) {
             return false;
         }
     }
@@ -214,7 +265,8 @@ bool fillFlatSidesOfFold(const std::vector<std::uint32_t>& loop, const MeshData&
     }
     const auto [i, j] = splits.front();
     TriangleList both;
-    if (!fillPart(arc(loop, i, j), mesh, guard, 0, both) || !fillPart(arc(loop, j, i), mesh, guard, 0, both) ||
+    if (!fillPart(arc(loop, i, j), mesh, guard, SplitSearch(), both) ||
+        !fillPart(arc(loop, j, i), mesh, guard, SplitSearch(), both) ||
         !guard.clean(mesh, both, true)) {
         return false;
     }
@@ -225,8 +277,11 @@ bool fillFlatSidesOfFold(const std::vector<std::uint32_t>& loop, const MeshData&
 bool fillLoopInParts(const std::vector<std::uint32_t>& loop, const MeshData& mesh, const FillGuard& guard,
     TriangleList& fill)
 {
+    // The flattest splits are searched through first, so that a rim they
+    // fill keeps the fill they give.
     TriangleList parts;
-    if (!fillSplit(loop, mesh, guard, 2, parts)) {
+    if (!fillSplit(loop, mesh, guard, SplitSearch{2, false}, false, parts) &&
+        !fillSplit(loop, mesh, guard, SplitSearch{2, true}, false, parts)) {
         return false;
     }
     fill = std::move(parts);

@@ -484,25 +484,38 @@ TEST_F(RealWorkerTest, FoldedScanHolesAndCoplanarRimsAreMendedOnTheSurfaceOnBoth
 // off the convex edge) and changes the part's volume. The automatic repair
 // closes the hole on the surface on both roads, the fold restored: the
 // part's volume, about its triangles, one shell, no two faces crossing.
+// A real CAD part's hole round a corner where its folds meet, split along
+// a fold, leaves a part that only a split between corners far apart (or at
+// its ends) fills clean: the flattest splits cut off slivers. Its fill may
+// bevel the corner a little.
 TEST_F(RealWorkerTest, CadPartHolesRoundSharpFoldsAreClosedOnTheSurfaceOnBothRoads)
 {
     const brokenmesh::Mesh step = brokenmesh::blockPart({{0, 0, 0, 40, 30, 10}, {0, 0, 10, 15, 30, 25}}, {1, 1, 1});
-    const double volume = 40 * 30 * 10 + 15 * 30 * 15;
+    const double stepVolume = 40 * 30 * 10 + 15 * 30 * 15;
+    brokenmesh::Mesh occtPart; // OpenCASCADE's sample part TR12J
+    ASSERT_TRUE(brokenmesh::readStl((kData + "/stl/occt/TR12J_OCC.stl").toStdString(), occtPart));
+    const double occtVolume = 8.71453e6; // as the part stands, closed
     const struct
     {
         const char* name;
-        brokenmesh::Vec3 centre; // the hole's, on a fold
+        const brokenmesh::Mesh& part;
+        std::uint32_t centre; // the hole's, on a fold
         float radius;
+        double volume;
+        double volumeTolerance;
     } cases[] = {
-        {"step block, hole round its concave fold", {15, 15, 10}, 0.22f},
-        {"step block, smaller hole round its concave fold", {15, 12, 10}, 0.14f},
-        {"step block, hole round its upper convex fold", {15, 15, 25}, 0.15f},
+        {"step block, hole round its concave fold", step, brokenmesh::nearestVertex(step, {15, 15, 10}), 0.22f,
+         stepVolume, 1e-4},
+        {"step block, smaller hole round its concave fold", step, brokenmesh::nearestVertex(step, {15, 12, 10}), 0.14f,
+         stepVolume, 1e-4},
+        {"step block, hole round its upper convex fold", step, brokenmesh::nearestVertex(step, {15, 15, 25}), 0.15f,
+         stepVolume, 1e-4},
+        {"CAD part, hole round a corner of its folds", occtPart, 3799, 0.0804f, occtVolume, 1.5e-2},
     };
-    const brokenmesh::Mesh& part = step;
     for (const auto& c : cases) {
-        const std::size_t intact = part.triangles.size();
-        const brokenmesh::Mesh broken = brokenmesh::scanDefects(
-            part, {{brokenmesh::nearestVertex(part, c.centre), c.radius}}, 100, int(intact / 8));
+        const std::size_t intact = c.part.triangles.size();
+        const brokenmesh::Mesh broken =
+            brokenmesh::scanDefects(c.part, {{c.centre, c.radius}}, 100, int(intact / 8));
         for (const bool voxels : {true, false}) {
             SCOPED_TRACE(std::string(c.name) + (voxels ? " / default" : " / mesh-only"));
             const auto model = autoRepaired(broken, c.name, {25, -40, 10}, voxels);
@@ -512,7 +525,7 @@ TEST_F(RealWorkerTest, CadPartHolesRoundSharpFoldsAreClosedOnTheSurfaceOnBothRoa
             EXPECT_EQ(facts.badEdges, 0u) << "edges not met once by their reverse";
             EXPECT_EQ(facts.degenerate, 0u);
             EXPECT_EQ(facts.shells, 1u);
-            EXPECT_NEAR(facts.volume, volume, 1e-4 * volume) << "the fold bevelled";
+            EXPECT_NEAR(facts.volume, c.volume, c.volumeTolerance * c.volume) << "the fold bevelled";
             EXPECT_GT(double(facts.triangles), 0.85 * double(intact)) << "rebuilt, not mended";
             EXPECT_LT(double(facts.triangles), 1.05 * double(intact)) << "rebuilt, not mended";
             EXPECT_EQ(facts.crossingPairs, 0u) << "crossing or overlapping pairs";
