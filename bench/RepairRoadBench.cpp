@@ -8,7 +8,10 @@
 // licence keeps it out of the tree) and an 11,244-triangle CAD part with a
 // hole of 138 rim edges round a sharp fold (FOLD_STL, by default the shared
 // fold-hole-fandisk.stl, out of the tree for the same reason), welded and
-// re-centred as the model manager sends them. Goal: the worker's default
+// re-centred as the model manager sends them, and OpenCASCADE's TR12J part
+// (in the tree) with a hole of 69 rim edges round its 176-degree corner,
+// whose every fill passes through a thin wall the missing surface wrapped.
+// Goal: the worker's default
 // road under 10 s on the flipped cube; the scan mended on the surface (about
 // 100,000 triangles) on both worker roads in no more time than MeshFix's
 // 7.5 s, the CAD part (about 12,000 triangles) in no more than its 0.09 s.
@@ -20,6 +23,7 @@
 // Usage: repair_road_bench
 // Environment: BEFORE_DIR, SCAN_STL, FOLD_STL.
 
+#include "BrokenMesh.h"
 #include "StlFiles.h"
 #include "WireSupport.h"
 
@@ -129,16 +133,10 @@ repairwire::Mesh hollowBox()
     return m;
 }
 
-// A model file as the model manager sends it: equal positions one vertex,
-// the box's centre at the origin. Empty when the file is not there.
-// variable names the file, shared the shared test data's file in its stead.
-repairwire::Mesh sentModel(const char* variable, const char* shared)
+// A model as the model manager sends it: equal positions one vertex, the
+// box's centre at the origin.
+repairwire::Mesh sent(const repairwire::Mesh& soup)
 {
-    const char* path = std::getenv(variable);
-    const std::string file = path && *path ? path : std::string("/work/shared/testdata/repair/") + shared;
-    if (!std::filesystem::exists(file))
-        return {};
-    const repairwire::Mesh soup = tolviktest::readStl(file);
     float lo[3] = {1e30f, 1e30f, 1e30f}, hi[3] = {-1e30f, -1e30f, -1e30f};
     for (std::size_t i = 0; i < soup.positions.size(); ++i) {
         lo[i % 3] = std::min(lo[i % 3], soup.positions[i]);
@@ -155,6 +153,32 @@ repairwire::Mesh sentModel(const char* variable, const char* shared)
         m.indices.push_back(it->second);
     }
     return m;
+}
+
+// A model file as sent; empty when the file is not there. variable names
+// the file, shared the shared test data's file in its stead.
+repairwire::Mesh sentModel(const char* variable, const char* shared)
+{
+    const char* path = std::getenv(variable);
+    const std::string file = path && *path ? path : std::string("/work/shared/testdata/repair/") + shared;
+    if (!std::filesystem::exists(file))
+        return {};
+    return sent(tolviktest::readStl(file));
+}
+
+// The TR12J part with its thin-wall hole, 100th faces repeated and 8
+// flipped, as sent.
+repairwire::Mesh thinWallHole(const std::filesystem::path& dir)
+{
+    brokenmesh::Mesh part;
+    if (!brokenmesh::readStl(TES_SOURCE_DIR "/tests/data/stl/occt/TR12J_OCC.stl", part))
+        return {};
+    const brokenmesh::Mesh broken =
+        brokenmesh::scanDefects(part, {{101, 0.1417f}}, 100, int(part.triangles.size() / 8));
+    const std::string file = (dir / "thin-wall-hole.stl").string();
+    if (!brokenmesh::writeStl(file, broken))
+        return {};
+    return sent(tolviktest::readStl(file));
 }
 
 void row(const char* what, const Outcome& before, const Outcome& after, bool haveBefore)
@@ -195,6 +219,7 @@ int main()
         inputs.push_back({"CAD part, hole round a fold (11,244)", std::move(f)});
     else
         std::printf("(no fold-hole file: its rows are left out)\n");
+    inputs.push_back({"CAD part, hole wrapping a thin wall (26,415)", thinWallHole(dir)});
     std::printf("Worker default road (voxel at the default size):\n");
     for (const Input& input : inputs) {
         const std::string in = (dir / "in.vmr").string(), out = (dir / "out.vmr").string();

@@ -8,7 +8,10 @@
 
 #include "WatertightStages.h"
 
+#include <tbb/parallel_for.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <utility>
 
@@ -216,15 +219,31 @@ bool fillSplit(const std::vector<std::uint32_t>& loop, const MeshData& mesh, con
         return false;
     }
     const SplitSearch next{search.splits - 1, search.wide};
-    for (const auto& [i, j] : splitsToTry(loop, mesh, guard, isPart, search.wide)) {
+    const auto splits = splitsToTry(loop, mesh, guard, isPart, search.wide);
+    // The splits are tried side by side; the first in order that fills
+    // clean is taken, as if they were tried one after another.
+    std::vector<TriangleList> fills(splits.size());
+    std::atomic<std::size_t> first{splits.size()};
+    tbb::parallel_for(std::size_t{0}, splits.size(), [&](std::size_t s) {
+        if (first.load() < s) {
+            return;
+        }
+        const auto [i, j] = splits[s];
         TriangleList both;
         if (fillPart(arc(loop, i, j), mesh, guard, next, both) && fillPart(arc(loop, j, i), mesh, guard, next, both) &&
             guard.clean(mesh, both, true)) {
-            out.insert(out.end(), both.begin(), both.end());
-            return true;
+            fills[s] = std::move(both);
+            std::size_t seen = first.load();
+            while (s < seen && !first.compare_exchange_weak(seen, s)) {
+            }
         }
+    });
+    if (first.load() == splits.size()) {
+        return false;
     }
-    return false;
+    const TriangleList& both = fills[first.load()];
+    out.insert(out.end(), both.begin(), both.end());
+    return true;
 }
 
 // A part of a rim filled as a whole rim is, or split again where that is

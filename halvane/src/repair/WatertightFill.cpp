@@ -1,6 +1,7 @@
 // Closing tools of the watertight converter: stitching, loop filling and
 // the records of flat fills.
 #include "CrossingFreeFill.h"
+#include "CutBackFill.h"
 #include "FoldPartsFill.h"
 #include "Logger.h"
 #include "WatertightConverter.h"
@@ -523,7 +524,14 @@ void widenUncleanFills(MeshData& mesh, const std::vector<UncleanFill>& unclean, 
         if (stop()) {
             break;
         }
-        if ((detail::fillWidened(u.rim, u.blocking, mesh, open) || refillInParts(mesh, u)) && filledLoops != nullptr) {
+        bool done = detail::fillWidened(u.rim, u.blocking, mesh, open) || refillInParts(mesh, u);
+        detail::CutBack cut;
+        if (!done && detail::fillCutBack(u.fill, u.blocking, mesh, open, &cut)) {
+            Logger::info("Stage 2: a fill that crossed its shell cut back: " + std::to_string(cut.facesTaken) +
+                " faces taken out, " + std::to_string(cut.rimsFilled) + " rims filled again");
+            done = true;
+        }
+        if (done && filledLoops != nullptr) {
             filledLoops->erase(std::remove(filledLoops->begin(), filledLoops->end(), u.loop), filledLoops->end());
         }
     }

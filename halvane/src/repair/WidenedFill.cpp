@@ -4,11 +4,11 @@
 #include "WidenedFill.h"
 
 #include "CrossingFreeFill.h"
+#include "RegionRims.h"
 #include "WatertightStages.h"
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
 #include <utility>
 
 namespace hlv::detail {
@@ -25,91 +25,6 @@ constexpr float kModelReach = 0.05f;
 // The solid's volume changes by at most this share of it: a fold widened
 // into is the hole's own surface, not a piece of the model taken off.
 constexpr double kVolumeShare = 5e-4;
-
-bool holdsEdge(const Triangle& t, std::uint32_t a, std::uint32_t b)
-{
-    bool hasA = false, hasB = false;
-    for (std::uint32_t v : t.indices) {
-        hasA = hasA || v == a;
-        hasB = hasB || v == b;
-    }
-    return hasA && hasB;
-}
-
-// The rim round the removed faces as one simple loop. Where the rim would
-// pinch at a corner, or an edge of the region has more than one face
-// beyond it, those faces join the region (at most a few times over); false
-// when no simple loop comes of it.
-bool rimOf(const MeshData& mesh, const FillGuard& around, std::vector<std::uint8_t>& removed,
-    std::vector<std::uint32_t>& region, std::vector<std::uint32_t>& rim)
-{
-    constexpr int kTidyRounds = 8;
-    for (int round = 0; round <= kTidyRounds; ++round) {
-        std::unordered_map<std::uint32_t, std::vector<std::uint32_t>> next;
-        std::vector<std::uint32_t> absorb; // faces beyond crowded edges and round pinched corners
-        std::size_t edges = 0;
-        for (std::uint32_t f : region) {
-            const Triangle& t = mesh.triangles[f];
-            for (int k = 0; k < 3; ++k) {
-                const std::uint32_t a = t.indices[k], b = t.indices[(k + 1) % 3];
-                std::vector<std::uint32_t> beyond;
-                for (std::uint32_t g : around.facesOf[a]) {
-                    if (!removed[g] && holdsEdge(mesh.triangles[g], a, b)) {
-                        beyond.push_back(g);
-                    }
-                }
-                if (beyond.size() > 1) {
-                    absorb.insert(absorb.end(), beyond.begin(), beyond.end());
-                } else if (beyond.size() == 1) {
-                    next[a].push_back(b);
-                    ++edges;
-                }
-            }
-        }
-        std::unordered_map<std::uint32_t, int> incoming;
-        for (const auto& [v, to] : next) {
-            for (std::uint32_t w : to) {
-                ++incoming[w];
-            }
-        }
-        for (const auto& [v, uses] : incoming) {
-            if (uses != 1 || next.count(v) == 0) {
-                for (std::uint32_t g : around.facesOf[v]) {
-                    absorb.push_back(g);
-                }
-            }
-        }
-        for (const auto& [v, to] : next) {
-            if (to.size() != 1 || incoming.count(v) == 0) {
-                for (std::uint32_t g : around.facesOf[v]) {
-                    absorb.push_back(g);
-                }
-            }
-        }
-        if (absorb.empty()) {
-            if (edges < 3) {
-                return false;
-            }
-            rim.clear();
-            std::uint32_t v = next.begin()->first;
-            for (std::size_t steps = 0; steps < edges; ++steps) {
-                rim.push_back(v);
-                v = next.at(v).front();
-                if (v == rim.front()) {
-                    break;
-                }
-            }
-            return v == rim.front() && rim.size() == edges;
-        }
-        for (std::uint32_t g : absorb) {
-            if (!removed[g]) {
-                removed[g] = 1;
-                region.push_back(g);
-            }
-        }
-    }
-    return false;
-}
 
 struct Box {
     Vec3f lo, hi;
@@ -165,14 +80,6 @@ bool hasCopies(const MeshData& mesh, const std::vector<std::uint32_t>& region, f
     return false;
 }
 
-// Six times the signed volume the faces enclose with the origin.
-double sixVolume(const std::vector<Vec3f>& p, std::uint32_t a, std::uint32_t b, std::uint32_t c)
-{
-    using Exact = openvdb::math::Vec3<double>;
-    const Exact x(p[a]), y(p[b]), z(p[c]);
-    return x.dot(y.cross(z));
-}
-
 // Whether putting the fill in place of the region keeps the solid's volume.
 bool keepsVolume(const MeshData& mesh, const std::vector<std::uint8_t>& removed, const TriangleList& fill)
 {
@@ -187,20 +94,6 @@ bool keepsVolume(const MeshData& mesh, const std::vector<std::uint8_t>& removed,
         change += sixVolume(mesh.vertices, t[0], t[1], t[2]);
     }
     return std::abs(change) <= kVolumeShare * std::abs(whole);
-}
-
-MeshData without(const MeshData& mesh, const std::vector<std::uint8_t>& removed)
-{
-    MeshData out;
-    out.vertices = mesh.vertices;
-    out.normals = mesh.normals;
-    out.triangles.reserve(mesh.triangles.size());
-    for (std::size_t f = 0; f < mesh.triangles.size(); ++f) {
-        if (!removed[f]) {
-            out.triangles.push_back(mesh.triangles[f]);
-        }
-    }
-    return out;
 }
 
 } // namespace
@@ -240,8 +133,8 @@ bool fillWidened(const std::vector<std::uint32_t>& loop, const std::vector<std::
         if (region.empty()) {
             return false;
         }
-        std::vector<std::uint32_t> rim;
-        const bool simple = rimOf(mesh, around, removed, region, rim);
+        std::vector<std::vector<std::uint32_t>> rims;
+        const bool simple = regionRims(mesh, around, removed, region, rims, true);
         if (region.size() > kFacesPerRimCorner * loop.size() || !near(mesh, region, hole, reach) ||
             hasCopies(mesh, region, around.weldDistance)) {
             return false;
@@ -261,12 +154,13 @@ bool fillWidened(const std::vector<std::uint32_t>& loop, const std::vector<std::
             }
             continue;
         }
+        std::vector<std::uint32_t>& rim = rims.front();
         ring = rim;
         const std::vector<std::array<std::uint32_t, 3>> going = faceCorners(mesh, region);
         if (!std::includes(going.begin(), going.end(), blocking.begin(), blocking.end())) {
             continue;
         }
-        MeshData candidate = without(mesh, removed);
+        MeshData candidate = meshWithout(mesh, removed);
         orientLoopForFill(rim, candidate);
         TriangleList fill;
         if (!triangulateShortestDiagonal(rim, candidate.vertices, fill) || fill.empty()) {

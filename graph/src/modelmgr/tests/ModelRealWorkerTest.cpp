@@ -511,6 +511,9 @@ TEST_F(RealWorkerTest, CadPartHolesRoundSharpFoldsAreClosedOnTheSurfaceOnBothRoa
         {"step block, hole round its upper convex fold", step, brokenmesh::nearestVertex(step, {15, 15, 25}), 0.15f,
          stepVolume, 1e-4},
         {"CAD part, hole round a corner of its folds", occtPart, 3799, 0.0804f, occtVolume, 1.5e-2},
+        // Every fill of this rim passes through the thin wall the missing
+        // surface wrapped: the wall loses the piece the fill cannot pass.
+        {"CAD part, hole wrapping a thin wall round a corner", occtPart, 101, 0.1417f, occtVolume, 0.1},
     };
     for (const auto& c : cases) {
         const std::size_t intact = c.part.triangles.size();

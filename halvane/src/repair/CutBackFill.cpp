@@ -1,0 +1,295 @@
+// Each round takes out the faces every unclean fill crossed and one ring
+// round that fill's rim, so that the holes grow towards each other and
+// merge where a fill cannot pass between them; pieces of the shell the
+// region cuts off go with it.
+
+#include "CutBackFill.h"
+
+#include "CrossingFreeFill.h"
+#include "FoldPartsFill.h"
+#include "RegionRims.h"
+#include "WatertightStages.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <unordered_map>
+
+namespace hlv::detail {
+
+namespace {
+
+constexpr int kRounds = 8;
+// The region takes at most this share of the mesh's faces,
+constexpr double kFaceShare = 0.08;
+// and the solid's volume changes by at most this share of it.
+constexpr double kVolumeShare = 0.15;
+// A fill of fewer faces closes a crack, whose faces beside it are the
+// mending's to settle.
+constexpr std::size_t kFewestFillFaces = 8;
+
+using Corners = std::array<std::uint32_t, 3>;
+
+Corners sortedCorners(const Triangle& t)
+{
+    Corners c{t.indices[0], t.indices[1], t.indices[2]};
+    std::sort(c.begin(), c.end());
+    return c;
+}
+
+struct Pieces {
+    explicit Pieces(std::size_t n) : parent(n) { std::iota(parent.begin(), parent.end(), 0u); }
+    std::uint32_t find(std::uint32_t v)
+    {
+        while (parent[v] != v) {
+            parent[v] = parent[parent[v]];
+            v = parent[v];
+        }
+        return v;
+    }
+    void join(const Triangle& t)
+    {
+        parent[find(t.indices[0])] = find(t.indices[1]);
+        parent[find(t.indices[2])] = find(t.indices[1]);
+    }
+    std::vector<std::uint32_t> parent;
+};
+
+// The faces to take out, growing round by round.
+class Region {
+public:
+    Region(const MeshData& mesh, const FillGuard& around) :
+        removed(mesh.triangles.size(), 0), mesh_(mesh), around_(around), corners_(mesh.triangles.size()),
+        shells_(mesh.vertices.size())
+    {
+        for (std::size_t f = 0; f < mesh.triangles.size(); ++f) {
+            corners_[f] = sortedCorners(mesh.triangles[f]);
+            shells_.join(mesh.triangles[f]);
+        }
+    }
+
+    void take(std::uint32_t f)
+    {
+        if (!removed[f]) {
+            removed[f] = 1;
+            faces.push_back(f);
+        }
+    }
+    // Faces by their sorted corners.
+    void take(std::vector<Corners> corners)
+    {
+        std::sort(corners.begin(), corners.end());
+        for (std::size_t f = 0; f < corners_.size(); ++f) {
+            if (std::binary_search(corners.begin(), corners.end(), corners_[f])) {
+                take(static_cast<std::uint32_t>(f));
+            }
+        }
+    }
+    void takeRing(const std::vector<std::uint32_t>& rim)
+    {
+        for (std::uint32_t v : rim) {
+            for (std::uint32_t f : around_.facesOf[v]) {
+                take(f);
+            }
+        }
+    }
+    std::uint32_t shellOf(std::uint32_t v) { return shells_.find(v); }
+    const Corners& corners(std::uint32_t f) const { return corners_[f]; }
+
+    // The pieces the region cuts off a shell (all but each shell's largest
+    // kept piece) join it: a rim round them would close into a shell of
+    // its own. True when any did.
+    bool takeCutOff()
+    {
+        Pieces kept(mesh_.vertices.size());
+        for (std::size_t f = 0; f < mesh_.triangles.size(); ++f) {
+            if (!removed[f]) {
+                kept.join(mesh_.triangles[f]);
+            }
+        }
+        std::unordered_map<std::uint32_t, std::size_t> size;
+        for (std::size_t f = 0; f < mesh_.triangles.size(); ++f) {
+            if (!removed[f]) {
+                ++size[kept.find(mesh_.triangles[f].indices[0])];
+            }
+        }
+        std::unordered_map<std::uint32_t, std::uint32_t> largest; // shell: its largest kept piece
+        for (const auto& [piece, n] : size) {
+            const auto [it, first] = largest.emplace(shells_.find(piece), piece);
+            const std::size_t best = size.at(it->second);
+            if (!first && (n > best || (n == best && piece < it->second))) {
+                it->second = piece;
+            }
+        }
+        bool took = false;
+        for (std::size_t f = 0; f < mesh_.triangles.size(); ++f) {
+            const std::uint32_t piece = kept.find(mesh_.triangles[f].indices[0]);
+            if (!removed[f] && largest.at(shells_.find(piece)) != piece) {
+                take(static_cast<std::uint32_t>(f));
+                took = true;
+            }
+        }
+        return took;
+    }
+
+    std::vector<std::uint8_t> removed;
+    std::vector<std::uint32_t> faces;
+
+private:
+    const MeshData& mesh_;
+    const FillGuard& around_;
+    std::vector<Corners> corners_;
+    Pieces shells_;
+};
+
+// Whether the fill crosses a face none of its corners touch: it passes
+// through its shell away from its rim, where no fold at the rim explains it.
+bool passesThrough(const std::vector<Corners>& fill, const std::vector<Corners>& blocking)
+{
+    std::unordered_set<std::uint32_t> corners;
+    for (const Corners& t : fill) {
+        corners.insert(t.begin(), t.end());
+    }
+    return std::any_of(blocking.begin(), blocking.end(), [&](const Corners& c) {
+        return corners.count(c[0]) == 0 && corners.count(c[1]) == 0 && corners.count(c[2]) == 0;
+    });
+}
+
+// The rim's fill as the hole fills make it: the flat sides of a fold, a
+// clean fill of the whole rim, or one in parts along its fold.
+bool fillRim(const std::vector<std::uint32_t>& rim, const MeshData& mesh, const FillGuard& guard, TriangleList& fill)
+{
+    if (!triangulateShortestDiagonal(rim, mesh.vertices, fill) || fill.empty()) {
+        return false;
+    }
+    if (fillFlatSidesOfFold(rim, mesh, guard, fill)) {
+        return true;
+    }
+    bool clean = false;
+    fillLoopClear(rim, mesh, guard, fill, &clean);
+    return clean || fillLoopInParts(rim, mesh, guard, fill);
+}
+
+} // namespace
+
+bool fillCutBack(const std::vector<std::array<std::uint32_t, 3>>& fillLeft,
+    const std::vector<std::array<std::uint32_t, 3>>& blocking, MeshData& mesh,
+    const std::unordered_set<std::uint32_t>& keep, CutBack* done)
+{
+    if (fillLeft.empty() || blocking.empty()) {
+        return false;
+    }
+    if (fillLeft.size() < kFewestFillFaces || !passesThrough(fillLeft, blocking)) {
+        return false;
+    }
+    const FillGuard around(mesh);
+    Region region(mesh, around);
+    std::vector<Corners> left;
+    for (Corners c : fillLeft) {
+        std::sort(c.begin(), c.end());
+        left.push_back(c);
+    }
+    region.take(left);
+    const std::size_t leftFaces = region.faces.size();
+    // Another hole's cut took all of it.
+    if (leftFaces == 0) {
+        return false;
+    }
+    // Only the hole's own shell is cut (checked each round): another that
+    // passes through it is the crossing shells' to settle.
+    const std::uint32_t shell = region.shellOf(mesh.triangles[region.faces.front()].indices[0]);
+    region.take(blocking);
+    const std::size_t most = static_cast<std::size_t>(kFaceShare * static_cast<double>(mesh.triangles.size()));
+    double whole = 0;
+    for (const Triangle& t : mesh.triangles) {
+        whole += sixVolume(mesh.vertices, t.indices[0], t.indices[1], t.indices[2]);
+    }
+    for (int round = 0; round < kRounds; ++round) {
+        std::vector<std::vector<std::uint32_t>> rims;
+        bool simple = regionRims(mesh, around, region.removed, region.faces, rims, false);
+        if (simple && region.takeCutOff()) {
+            simple = regionRims(mesh, around, region.removed, region.faces, rims, false);
+        }
+        if (!simple || region.faces.size() > most) {
+            return false;
+        }
+        for (std::uint32_t f : region.faces) {
+            for (std::uint32_t v : mesh.triangles[f].indices) {
+                if (keep.count(v) != 0 || region.shellOf(v) != shell) {
+                    return false;
+                }
+            }
+        }
+        // The largest rim first: the hole itself. The small rims where
+        // faces it crossed went are filled round its fill, and grow until
+        // they merge with it.
+        std::stable_sort(rims.begin(), rims.end(),
+            [](const auto& a, const auto& b) { return a.size() > b.size(); });
+        MeshData candidate = meshWithout(mesh, region.removed);
+        std::vector<std::uint32_t> meshFace; // candidate face: mesh face
+        meshFace.reserve(candidate.triangles.size());
+        for (std::size_t f = 0; f < mesh.triangles.size(); ++f) {
+            if (!region.removed[f]) {
+                meshFace.push_back(static_cast<std::uint32_t>(f));
+            }
+        }
+        FillGuard guard(candidate);
+        std::vector<std::size_t> firstFace; // of each rim's fill in the candidate
+        std::vector<std::uint8_t> unclean(rims.size(), 0);
+        std::vector<Corners> crossed;
+        for (std::size_t r = 0; r < rims.size(); ++r) {
+            std::vector<std::uint32_t>& rim = rims[r];
+            orientLoopForFill(rim, candidate);
+            TriangleList fill;
+            const bool filled = fillRim(rim, candidate, guard, fill);
+            // The fill reaches past what the rim's neighbourhood holds.
+            std::vector<std::uint32_t> block;
+            if (!guard.clean(candidate, fill, true, &block) || !filled) {
+                unclean[r] = 1;
+                for (std::uint32_t b : block) {
+                    if (b < meshFace.size()) {
+                        crossed.push_back(region.corners(meshFace[b]));
+                        continue;
+                    }
+                    // Another rim's fill: that rim grows too.
+                    const auto at = std::upper_bound(firstFace.begin(), firstFace.end(), std::size_t{b});
+                    unclean[static_cast<std::size_t>(at - firstFace.begin()) - 1] = 1;
+                }
+            }
+            firstFace.push_back(candidate.triangles.size());
+            for (const auto& t : fill) {
+                candidate.addTriangle(t[0], t[1], t[2]);
+            }
+            guard.added(candidate, firstFace.back());
+        }
+        if (std::find(unclean.begin(), unclean.end(), 1) == unclean.end()) {
+            double change = 0;
+            for (std::uint32_t f : region.faces) {
+                const Triangle& t = mesh.triangles[f];
+                change -= sixVolume(mesh.vertices, t.indices[0], t.indices[1], t.indices[2]);
+            }
+            for (std::size_t f = meshFace.size(); f < candidate.triangles.size(); ++f) {
+                const Triangle& t = candidate.triangles[f];
+                change += sixVolume(candidate.vertices, t.indices[0], t.indices[1], t.indices[2]);
+            }
+            if (std::abs(change) > kVolumeShare * std::abs(whole)) {
+                return false;
+            }
+            if (done != nullptr) {
+                done->facesTaken = region.faces.size() - leftFaces;
+                done->rimsFilled = rims.size();
+            }
+            mesh = std::move(candidate);
+            return true;
+        }
+        region.take(crossed);
+        for (std::size_t r = 0; r < rims.size(); ++r) {
+            if (unclean[r]) {
+                region.takeRing(rims[r]);
+            }
+        }
+    }
+    return false;
+}
+
+} // namespace hlv::detail

@@ -1,0 +1,35 @@
+#pragma once
+
+// The last surface fill of a hole whose every fill crosses its own shell
+// (a large hole on a coarse part, whose missing surface wrapped a thin
+// wall): the faces the fill crosses go with it, the rims left are filled
+// again, and so on for a few rounds while the region stays small. The
+// shell loses the piece of it the fill could not pass, not its closure.
+
+#include "MeshData.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <unordered_set>
+#include <vector>
+
+namespace hlv::detail {
+
+struct CutBack {
+    std::size_t facesTaken = 0; // of the surface, the fill left in the hole not counted
+    std::size_t rimsFilled = 0;
+};
+
+// fillLeft: the fill left in the hole (in the mesh). blocking: the faces it
+// crosses, by their sorted corners (faceCorners). keep: corners whose faces
+// must stay (open rims). Only a fill of some size that crosses a face none
+// of its corners touch is cut back. True when every rim round the grown
+// region is filled clean against every face near it and the solid keeps
+// most of its volume: the mesh then holds those fills in place of the
+// region. False leaves the mesh as it was.
+bool fillCutBack(const std::vector<std::array<std::uint32_t, 3>>& fillLeft,
+    const std::vector<std::array<std::uint32_t, 3>>& blocking, MeshData& mesh,
+    const std::unordered_set<std::uint32_t>& keep, CutBack* done = nullptr);
+
+} // namespace hlv::detail
