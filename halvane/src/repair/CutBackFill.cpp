@@ -20,9 +20,9 @@ namespace hlv::detail {
 namespace {
 
 constexpr int kRounds = 8;
-// The region takes at most this share of the mesh's faces,
+// The region takes at most this share of its shell's faces,
 constexpr double kFaceShare = 0.08;
-// and the solid's volume changes by at most this share of it.
+// and the shell's volume changes by at most this share of it.
 constexpr double kVolumeShare = 0.15;
 // A fill of fewer faces closes a crack, whose faces beside it are the
 // mending's to settle.
@@ -199,11 +199,15 @@ bool fillCutBack(const std::vector<std::array<std::uint32_t, 3>>& fillLeft,
     // passes through it is the crossing shells' to settle.
     const std::uint32_t shell = region.shellOf(mesh.triangles[region.faces.front()].indices[0]);
     region.take(blocking);
-    const std::size_t most = static_cast<std::size_t>(kFaceShare * static_cast<double>(mesh.triangles.size()));
-    double whole = 0;
+    std::size_t shellFaces = 0;
+    double whole = 0; // the shell's volume
     for (const Triangle& t : mesh.triangles) {
-        whole += sixVolume(mesh.vertices, t.indices[0], t.indices[1], t.indices[2]);
+        if (region.shellOf(t.indices[0]) == shell) {
+            ++shellFaces;
+            whole += sixVolume(mesh.vertices, t.indices[0], t.indices[1], t.indices[2]);
+        }
     }
+    const std::size_t most = static_cast<std::size_t>(kFaceShare * static_cast<double>(shellFaces));
     for (int round = 0; round < kRounds; ++round) {
         std::vector<std::vector<std::uint32_t>> rims;
         bool simple = regionRims(mesh, around, region.removed, region.faces, rims, false);

@@ -25,7 +25,7 @@ struct CutBack {
 // crosses, by their sorted corners (faceCorners). keep: corners whose faces
 // must stay (open rims). Only a fill of some size that crosses a face none
 // of its corners touch is cut back. True when every rim round the grown
-// region is filled clean against every face near it and the solid keeps
+// region is filled clean against every face near it and its shell keeps
 // most of its volume: the mesh then holds those fills in place of the
 // region. False leaves the mesh as it was.
 bool fillCutBack(const std::vector<std::array<std::uint32_t, 3>>& fillLeft,
