@@ -170,25 +170,16 @@ bool fillRim(const std::vector<std::uint32_t>& rim, const MeshData& mesh, const 
     return clean || fillLoopInParts(rim, mesh, guard, fill);
 }
 
-} // namespace
+// How the region grows where a fill is still not clean: by a ring round
+// that fill's rim, so that the hole widens towards what it crossed, or by
+// a ring round the faces it crossed, so that a hole whose rim runs by
+// another hole's fill or fold grows into the crossing instead.
+enum class Growth { RoundRims, RoundCrossed };
 
-bool fillCutBack(const std::vector<std::array<std::uint32_t, 3>>& fillLeft,
-    const std::vector<std::array<std::uint32_t, 3>>& blocking, MeshData& mesh,
-    const std::unordered_set<std::uint32_t>& keep, CutBack* done)
+bool cutBack(const std::vector<Corners>& left, const std::vector<Corners>& blocking, MeshData& mesh,
+    const FillGuard& around, const std::unordered_set<std::uint32_t>& keep, Growth growth, CutBack* done)
 {
-    if (fillLeft.empty() || blocking.empty()) {
-        return false;
-    }
-    if (fillLeft.size() < kFewestFillFaces || !passesThrough(fillLeft, blocking)) {
-        return false;
-    }
-    const FillGuard around(mesh);
     Region region(mesh, around);
-    std::vector<Corners> left;
-    for (Corners c : fillLeft) {
-        std::sort(c.begin(), c.end());
-        left.push_back(c);
-    }
     region.take(left);
     const std::size_t leftFaces = region.faces.size();
     // Another hole's cut took all of it.
@@ -287,13 +278,42 @@ bool fillCutBack(const std::vector<std::array<std::uint32_t, 3>>& fillLeft,
             return true;
         }
         region.take(crossed);
+        if (growth == Growth::RoundCrossed) {
+            std::vector<std::uint32_t> corners;
+            for (const Corners& c : crossed) {
+                corners.insert(corners.end(), c.begin(), c.end());
+            }
+            region.takeRing(corners);
+        }
         for (std::size_t r = 0; r < rims.size(); ++r) {
-            if (unclean[r]) {
+            if (unclean[r] && (growth == Growth::RoundRims || crossed.empty())) {
                 region.takeRing(rims[r]);
             }
         }
     }
     return false;
+}
+
+} // namespace
+
+bool fillCutBack(const std::vector<std::array<std::uint32_t, 3>>& fillLeft,
+    const std::vector<std::array<std::uint32_t, 3>>& blocking, MeshData& mesh,
+    const std::unordered_set<std::uint32_t>& keep, CutBack* done)
+{
+    if (fillLeft.empty() || blocking.empty()) {
+        return false;
+    }
+    if (fillLeft.size() < kFewestFillFaces || !passesThrough(fillLeft, blocking)) {
+        return false;
+    }
+    const FillGuard around(mesh);
+    std::vector<Corners> left;
+    for (Corners c : fillLeft) {
+        std::sort(c.begin(), c.end());
+        left.push_back(c);
+    }
+    return cutBack(left, blocking, mesh, around, keep, Growth::RoundRims, done) ||
+        cutBack(left, blocking, mesh, around, keep, Growth::RoundCrossed, done);
 }
 
 } // namespace hlv::detail

@@ -499,26 +499,29 @@ TEST_F(RealWorkerTest, CadPartHolesRoundSharpFoldsAreClosedOnTheSurfaceOnBothRoa
     {
         const char* name;
         const brokenmesh::Mesh& part;
-        std::uint32_t centre; // the hole's, on a fold
-        float radius;
+        std::vector<brokenmesh::BallHole> holes; // each round a fold
         double volume;
         double volumeTolerance;
     } cases[] = {
-        {"step block, hole round its concave fold", step, brokenmesh::nearestVertex(step, {15, 15, 10}), 0.22f,
+        {"step block, hole round its concave fold", step, {{brokenmesh::nearestVertex(step, {15, 15, 10}), 0.22f}},
          stepVolume, 1e-4},
-        {"step block, smaller hole round its concave fold", step, brokenmesh::nearestVertex(step, {15, 12, 10}), 0.14f,
+        {"step block, smaller hole round its concave fold", step,
+         {{brokenmesh::nearestVertex(step, {15, 12, 10}), 0.14f}}, stepVolume, 1e-4},
+        {"step block, hole round its upper convex fold", step, {{brokenmesh::nearestVertex(step, {15, 15, 25}), 0.15f}},
          stepVolume, 1e-4},
-        {"step block, hole round its upper convex fold", step, brokenmesh::nearestVertex(step, {15, 15, 25}), 0.15f,
-         stepVolume, 1e-4},
-        {"CAD part, hole round a corner of its folds", occtPart, 3799, 0.0804f, occtVolume, 1.5e-2},
+        {"CAD part, hole round a corner of its folds", occtPart, {{3799, 0.0804f}}, occtVolume, 1.5e-2},
         // Every fill of this rim passes through the thin wall the missing
         // surface wrapped: the wall loses the piece the fill cannot pass.
-        {"CAD part, hole wrapping a thin wall round a corner", occtPart, 101, 0.1417f, occtVolume, 0.1},
+        {"CAD part, hole wrapping a thin wall round a corner", occtPart, {{101, 0.1417f}}, occtVolume, 0.1},
+        // The same with three more holes round its folds, one of whose
+        // fills stands in the way of the first's.
+        {"CAD part, four holes round its folds", occtPart, {{101, 0.1417f}, {7269, 0.0855f}, {3294, 0.0858f}, {3799, 0.0804f}},
+         occtVolume, 0.15},
     };
     for (const auto& c : cases) {
         const std::size_t intact = c.part.triangles.size();
         const brokenmesh::Mesh broken =
-            brokenmesh::scanDefects(c.part, {{c.centre, c.radius}}, 100, int(intact / 8));
+            brokenmesh::scanDefects(c.part, c.holes, 100, int(intact / 8));
         for (const bool voxels : {true, false}) {
             SCOPED_TRACE(std::string(c.name) + (voxels ? " / default" : " / mesh-only"));
             const auto model = autoRepaired(broken, c.name, {25, -40, 10}, voxels);
