@@ -5,6 +5,7 @@
 
 #include "CutBackFill.h"
 
+#include "ConcurrentUnion.h"
 #include "CrossingFreeFill.h"
 #include "FoldPartsFill.h"
 #include "RegionRims.h"
@@ -12,7 +13,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numeric>
 #include <unordered_map>
 
 namespace hlv::detail {
@@ -37,23 +37,10 @@ Corners sortedCorners(const Triangle& t)
     return c;
 }
 
-struct Pieces {
-    explicit Pieces(std::size_t n) : parent(n) { std::iota(parent.begin(), parent.end(), 0u); }
-    std::uint32_t find(std::uint32_t v)
-    {
-        while (parent[v] != v) {
-            parent[v] = parent[parent[v]];
-            v = parent[v];
-        }
-        return v;
-    }
-    void join(const Triangle& t)
-    {
-        parent[find(t.indices[0])] = find(t.indices[1]);
-        parent[find(t.indices[2])] = find(t.indices[1]);
-    }
-    std::vector<std::uint32_t> parent;
-};
+void unite(ConcurrentUnion& pieces, const Triangle& t)
+{
+    pieces.unite(t.indices[0], t.indices[1], t.indices[2]);
+}
 
 // The faces to take out, growing round by round.
 class Region {
@@ -64,7 +51,7 @@ public:
     {
         for (std::size_t f = 0; f < mesh.triangles.size(); ++f) {
             corners_[f] = sortedCorners(mesh.triangles[f]);
-            shells_.join(mesh.triangles[f]);
+            unite(shells_, mesh.triangles[f]);
         }
     }
 
@@ -93,7 +80,7 @@ public:
             }
         }
     }
-    std::uint32_t shellOf(std::uint32_t v) { return shells_.find(v); }
+    std::uint32_t shellOf(std::uint32_t v) { return shells_.root(v); }
     const Corners& corners(std::uint32_t f) const { return corners_[f]; }
 
     // The pieces the region cuts off a shell (all but each shell's largest
@@ -101,21 +88,21 @@ public:
     // its own. True when any did.
     bool takeCutOff()
     {
-        Pieces kept(mesh_.vertices.size());
+        ConcurrentUnion kept(mesh_.vertices.size());
         for (std::size_t f = 0; f < mesh_.triangles.size(); ++f) {
             if (!removed[f]) {
-                kept.join(mesh_.triangles[f]);
+                unite(kept, mesh_.triangles[f]);
             }
         }
         std::unordered_map<std::uint32_t, std::size_t> size;
         for (std::size_t f = 0; f < mesh_.triangles.size(); ++f) {
             if (!removed[f]) {
-                ++size[kept.find(mesh_.triangles[f].indices[0])];
+                ++size[kept.root(mesh_.triangles[f].indices[0])];
             }
         }
         std::unordered_map<std::uint32_t, std::uint32_t> largest; // shell: its largest kept piece
         for (const auto& [piece, n] : size) {
-            const auto [it, first] = largest.emplace(shells_.find(piece), piece);
+            const auto [it, first] = largest.emplace(shells_.root(piece), piece);
             const std::size_t best = size.at(it->second);
             if (!first && (n > best || (n == best && piece < it->second))) {
                 it->second = piece;
@@ -123,8 +110,8 @@ public:
         }
         bool took = false;
         for (std::size_t f = 0; f < mesh_.triangles.size(); ++f) {
-            const std::uint32_t piece = kept.find(mesh_.triangles[f].indices[0]);
-            if (!removed[f] && largest.at(shells_.find(piece)) != piece) {
+            const std::uint32_t piece = kept.root(mesh_.triangles[f].indices[0]);
+            if (!removed[f] && largest.at(shells_.root(piece)) != piece) {
                 take(static_cast<std::uint32_t>(f));
                 took = true;
             }
@@ -139,7 +126,7 @@ private:
     const MeshData& mesh_;
     const FillGuard& around_;
     std::vector<Corners> corners_;
-    Pieces shells_;
+    ConcurrentUnion shells_;
 };
 
 // Whether the fill crosses a face none of its corners touch: it passes
