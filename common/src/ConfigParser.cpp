@@ -216,6 +216,30 @@ void ConfigParser::save(std::ostream& out, const slicer_config_t& cfg) const
     }
 }
 
+std::string ConfigParser::valueBytes(const slicer_config_t& cfg) const
+{
+    slicer_config_t copy = cfg;
+    std::string out;
+    const auto append = [&out](const auto& value) {
+        out.append(reinterpret_cast<const char*>(&value), sizeof value);
+    };
+    for (const KeyDef& def : configKeys()) {
+        if (!isReadBy(def, m_variant))
+            continue;
+        out.append(def.section).append(1, '.').append(def.key).append(1, '=');
+        switch (def.kind) {
+        case KeyKind::Float: append(fieldOf<float>(def, copy) + 0.0f); break; // -0 as +0
+        case KeyKind::Int: append(fieldOf<std::int32_t>(def, copy)); break;
+        case KeyKind::Bool: append(char(fieldOf<bool>(def, copy) ? 1 : 0)); break;
+        case KeyKind::FillType: append(std::int32_t(fieldOf<infill_fill_type_t>(def, copy))); break;
+        case KeyKind::SupportType: append(std::int32_t(fieldOf<support_type_t>(def, copy))); break;
+        case KeyKind::ColorManagerType: append(std::int32_t(fieldOf<colorManager_type_t>(def, copy))); break;
+        }
+        out.append(1, ';');
+    }
+    return out;
+}
+
 void ConfigParser::set_default(slicer_config_t& cfg) const
 {
     cfg = slicer_config_t{};

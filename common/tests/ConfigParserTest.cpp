@@ -217,6 +217,28 @@ TEST(ConfigParser, SetRangeReplacesNonFiniteValuesWithDefaults)
     EXPECT_FLOAT_EQ(cfg.transparent.opacity, 0.02f);
 }
 
+TEST(ConfigParser, ValueBytesFollowTheValuesTheVariantReads)
+{
+    // Spacing, comments, key order and keys the engine does not read leave
+    // the bytes alone; a value it reads, even one of a key it reads but
+    // never writes, changes them.
+    const std::string text = "[precision]\nlayerHeight = 0.02\n[color]\nnozzleCnt = 256\n";
+    const std::string bytes = ConfigParser(E).valueBytes(loadText(E, text));
+    const std::string alike[] = {
+        "; written elsewhere\n[color]\nnozzleCnt=256\n\n[precision]\nlayerHeight=0.020\n",
+        text + "[ContourCompensate]\nenable = true\nx = 0.5\n[transparent]\nopacity = 0.5\n",
+    };
+    for (const std::string& other : alike)
+        EXPECT_EQ(ConfigParser(E).valueBytes(loadText(E, other)), bytes) << other;
+    const std::string different[] = {
+        "[precision]\nlayerHeight = 0.03\n[color]\nnozzleCnt = 256\n",
+        "[precision]\nlayerHeight = 0.02\n[color]\nnozzleCnt = 264\n",
+        text + "[support]\ntype = grid\n",
+    };
+    for (const std::string& other : different)
+        EXPECT_NE(ConfigParser(E).valueBytes(loadText(E, other)), bytes) << other;
+}
+
 class ConfigFiles : public ::testing::Test
 {
 protected:

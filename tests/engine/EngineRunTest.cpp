@@ -1284,6 +1284,90 @@ TEST_F(EngineRunTest, TheSameJobCopiedToTwoFoldersGivesTheSameFiles)
     }
 }
 
+TEST_F(EngineRunTest, WhatTheEngineDoesNotReadChangesNoLayerNorFigure)
+{
+    // The main program writes its pictures, the print information (the
+    // print mode's text, the printer's and the material's names) into the
+    // job file beside the models; an estimate report's job and a print's of
+    // one scene differ there, and a printer connected changes the text; its
+    // configuration text holds keys of its own. The estimate and the print
+    // of every such copy give the first copy's figures and layer files.
+    qunsetenv("AMBRINE_SEED");
+    JobMesh mesh = cubeMesh(3, {10, 10, 0});
+    mesh.groups[0].materialType = 1;
+    for (int i = 0; i < 8; ++i)
+        mesh.colors.push_back(0xff000000u | uint32_t(i * 30) << 16 | uint32_t(255 - i * 30));
+    mesh.groups[0].colorIdx = mesh.groups[0].faces;
+    const auto printInfo = [](const std::string& machine, const std::string& material, const std::string& mode) {
+        return "[general]\nmagic = 4.0\nmachineType = " + machine + "\nmodelMaterialName = " + material +
+               "\nprintModeName = " + mode + "\npassCnt = 2\n";
+    };
+    const JobExtras first{pngImage(28, 28, 0xff208080u), pngImage(80, 60, 0xff808080u),
+                          printInfo("Standard", "VeroClear", "Standard mode")};
+    struct Copy {
+        const char* name;
+        JobExtras extras;
+        std::string configText; // appended to the configuration's text
+    };
+    std::vector<Copy> copies{{"first", first, ""}};
+    copies.push_back({"print mode text", first, ""});
+    copies.back().extras.printInfo = printInfo("Standard", "VeroClear", "High quality mode, printer connected");
+    copies.push_back({"thumbnail", first, ""});
+    copies.back().extras.thumbnail = pngImage(28, 28, 0xffc02040u);
+    copies.push_back({"preview", first, ""});
+    copies.back().extras.preview = pngImage(120, 90, 0xff402080u);
+    copies.push_back({"names", first, ""});
+    copies.back().extras.printInfo = printInfo("Tessaro Studio", "Agilus White", "Standard mode");
+    copies.push_back({"no pictures nor print information", JobExtras{}, ""});
+    // The main program's configuration text holds keys of its own.
+    copies.push_back({"configuration text", first, "; the program's own keys\n[ContourCompensate]\nx = 0.5\n"});
+
+    struct Result {
+        QStringList figures;
+        QByteArray passInfo;
+        std::map<QString, QByteArray> archives;
+    };
+    for (const bool estimate : {true, false}) {
+        SCOPED_TRACE(estimate ? "estimate" : "print");
+        std::vector<Result> results;
+        for (const Copy& copy : copies) {
+            SCOPED_TRACE(copy.name);
+            const std::string config = configText(estimate ? "[color]\nisEstimate=true\n" : "") + copy.configText;
+            const QString folder = m_dir.filePath(QString("%1-%2").arg(estimate).arg(results.size()));
+            QDir().mkpath(folder);
+            QFile job(folder + "/job.prx");
+            ASSERT_TRUE(job.open(QIODevice::WriteOnly));
+            job.write(jobFile(config, {JobEntry{}}, {mesh}, {}, copy.extras));
+            job.close();
+            QDir(m_out).removeRecursively();
+            QDir().mkpath(m_out);
+            const EngineRun run = runJob(job.fileName());
+            LayerSet set;
+            Statistics stats;
+            checkCompleteRun(run, set, stats, !estimate);
+            Result r;
+            r.figures = statisticsBlock(run.lines);
+            QFile passInfo(folder + "/passInfo.json");
+            if (estimate && passInfo.open(QIODevice::ReadOnly))
+                r.passInfo = passInfo.readAll();
+            for (const QFileInfo& f : QDir(m_out).entryInfoList({"cm-*.zip"}, QDir::Files))
+                r.archives[f.fileName()] = archiveWithoutTimes(f.filePath());
+            results.push_back(std::move(r));
+        }
+        ASSERT_FALSE(results[0].figures.isEmpty());
+        if (estimate)
+            ASSERT_FALSE(results[0].passInfo.isEmpty());
+        else
+            ASSERT_FALSE(results[0].archives.empty());
+        for (size_t i = 1; i < results.size(); ++i) {
+            SCOPED_TRACE(copies[i].name);
+            EXPECT_EQ(results[i].figures.join('\n').toStdString(), results[0].figures.join('\n').toStdString());
+            EXPECT_TRUE(results[i].passInfo == results[0].passInfo) << "the pass information differs";
+            EXPECT_TRUE(results[i].archives == results[0].archives) << "the layer files differ";
+        }
+    }
+}
+
 TEST_F(EngineRunTest, ARunClearsWhatAKilledRunLeftInItsFolder)
 {
     // A tall job is killed once it has written more archives than a short

@@ -114,7 +114,7 @@ QByteArray pngImage(int w, int h, uint32_t argb)
 }
 
 QByteArray jobFile(const std::string& config, const std::vector<JobEntry>& entries, const std::vector<JobMesh>& meshes,
-                   const std::vector<QByteArray>& textures)
+                   const std::vector<QByteArray>& textures, const JobExtras& extras)
 {
     std::string index = "[";
     for (size_t i = 0; i < entries.size(); ++i)
@@ -124,8 +124,11 @@ QByteArray jobFile(const std::string& config, const std::vector<JobEntry>& entri
         index += indexEntry(entries[i]);
     }
     index += "]";
-    const uint64_t configOff = 96;
-    const uint64_t texOff = configOff + config.size();
+    const uint64_t thumbnailOff = 96;
+    const uint64_t previewOff = thumbnailOff + uint64_t(extras.thumbnail.size());
+    const uint64_t configOff = previewOff + uint64_t(extras.preview.size());
+    const uint64_t printInfoOff = configOff + config.size();
+    const uint64_t texOff = printInfoOff + extras.printInfo.size();
     QByteArray tex, texRecs;
     put(tex, int32_t(textures.size()));
     const uint64_t recOff = texOff + 4 + 8 * textures.size();
@@ -146,19 +149,20 @@ QByteArray jobFile(const std::string& config, const std::vector<JobEntry>& entri
     }
     QByteArray b(16, '\0');
     std::memcpy(b.data(), "prx4.0", 6);
-    put(b, uint64_t(96));
-    put(b, int32_t(0));
-    put(b, uint64_t(96));
-    put(b, int32_t(0));
+    put(b, thumbnailOff);
+    put(b, int32_t(extras.thumbnail.size()));
+    put(b, previewOff);
+    put(b, int32_t(extras.preview.size()));
     put(b, configOff);
     put(b, int32_t(config.size()));
-    put(b, texOff);
-    put(b, uint64_t(0));
+    put(b, printInfoOff);
+    put(b, uint64_t(extras.printInfo.size()));
     put(b, indexOff);
     put(b, int32_t(index.size()));
     put(b, tableOff);
     put(b, texOff);
-    return b + QByteArray::fromStdString(config) + tex + QByteArray::fromStdString(index) + table + recs;
+    return b + extras.thumbnail + extras.preview + QByteArray::fromStdString(config) +
+           QByteArray::fromStdString(extras.printInfo) + tex + QByteArray::fromStdString(index) + table + recs;
 }
 
 } // namespace enginetest

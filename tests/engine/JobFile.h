@@ -45,7 +45,17 @@ struct JobEntry {
 // A cube of side `size` mm with its lower corner at `origin`, outward faces.
 JobMesh cubeMesh(float size, std::array<float, 3> origin);
 QByteArray pngImage(int w, int h, uint32_t argb);
+// What the main program writes before the configuration and after it, for
+// the printer and its own pages: pictures (PNG bytes) and the print
+// information text. The engine reads none of it.
+struct JobExtras {
+    QByteArray thumbnail;
+    QByteArray preview;
+    std::string printInfo;
+};
+
 QByteArray jobFile(const std::string& configIni, const std::vector<JobEntry>& entries,
-                   const std::vector<JobMesh>& meshes, const std::vector<QByteArray>& textures = {});
+                   const std::vector<JobMesh>& meshes, const std::vector<QByteArray>& textures = {},
+                   const JobExtras& extras = {});
 
 } // namespace enginetest

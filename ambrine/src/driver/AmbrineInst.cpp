@@ -147,6 +147,7 @@ void AmbrineInst::do_slice(const opt_data_t& options, ProgressCallback callback,
     const bool precomputed = !config.color.isEstimate && config.dither.enable;
     if (precomputed)
         getVdbImages(images, boxes, options.vdbPath);
+    m_seed = jobSeed(config, models, options, precomputed ? &images : nullptr, precomputed ? &boxes : nullptr);
 
     prepare_proc(models, run);
     if (!config.color.isEstimate) {
@@ -328,6 +329,7 @@ void AmbrineInst::post_proc(int slicerType, ImageMap images, BoxMap boxes, const
     SupportBase::s_roofDatasMap.clear();
     SupportBase::s_topRoofLIdx = 0;
     Export::reset();
+    Export::setJobSeed(m_seed);
 
     ProgressMgr::start(PostProc, "postProc");
     const auto started = std::chrono::steady_clock::now();

@@ -8,6 +8,7 @@
 #include "utils/ImageList.h"
 
 #include <array>
+#include <cstdint>
 #include <map>
 #include <utility>
 #include <vector>
@@ -50,6 +51,8 @@ private:
     void prepare_layer_polys(model_data_t& models, slice_data_t& data, int first, int count,
                              const std::vector<int>& heights, const std::vector<int>& heights2);
     void proc_support(slice_data_t& data, int layer);
+
+    uint64_t m_seed = 0; // the run's halftoning seed unless AMBRINE_SEED is set
 };
 
 } // namespace Ambrine

@@ -7,7 +7,6 @@
 #include "color/OmpTeam.h"
 #include "color/SystemLimits.h"
 #include "driver/PrintMgr.h"
-#include "driver/RunFiles.h"
 #include "driver/RunRecords.h"
 
 #include <algorithm>
@@ -20,6 +19,7 @@ namespace Ambrine {
 
 std::unique_ptr<CMImgInst> Export::s_cmImg;
 std::optional<Export::InFlight> Export::s_plan;
+uint64_t Export::s_jobSeed = 0;
 
 namespace {
 
@@ -48,7 +48,10 @@ void Export::reset()
 {
     s_cmImg.reset();
     s_plan.reset();
+    s_jobSeed = 0;
 }
+
+void Export::setJobSeed(uint64_t seed) { s_jobSeed = seed; }
 
 void Export::doCraft(slice_data_t& data, const QImage& type, const QImage& colour, int layer,
                      const OpacityParams& opacity, std::function<void()> committed)
@@ -210,7 +213,7 @@ void Export::init_cmImg(const slicer_config_t& config, int lastLayer)
     // figures on every run; AMBRINE_SEED replaces it (tests, comparisons).
     bool seeded = false;
     const qulonglong seed = qEnvironmentVariable("AMBRINE_SEED").toULongLong(&seeded);
-    s_cmImg->seed(seeded ? uint64_t(seed) : jobSeed(m_options));
+    s_cmImg->seed(seeded ? uint64_t(seed) : s_jobSeed);
 }
 
 void Export::print_cmImg_info(int layer, int lastLayer)

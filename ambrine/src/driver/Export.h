@@ -79,11 +79,15 @@ public:
     static QString layerFilePath(const QString& outputDir, int fileNumber);
     // Drops the run's colour image instance so a process can run again.
     static void reset();
+    // The seed the run's halftoning draws from unless AMBRINE_SEED is set
+    // (see jobSeed); reset() clears it.
+    static void setJobSeed(uint64_t seed);
 
 private:
     const opt_data_t& m_options;
     static std::unique_ptr<CMImgInst> s_cmImg;
     static std::optional<InFlight> s_plan;
+    static uint64_t s_jobSeed;
 };
 
 } // namespace Ambrine

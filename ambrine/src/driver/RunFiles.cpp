@@ -1,98 +1,210 @@
 #include "driver/RunFiles.h"
 
+#include "TriMesh.h"
 #include "driver/PrintMgr.h"
 #include "driver/RunRecords.h"
+
+#include "common/ConfigParser.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
+#include <QImage>
 #include <QRegularExpression>
+
+#include <algorithm>
+#include <map>
 
 namespace Ambrine {
 
 namespace {
 
-// Adds what a file holds, never where it lies: the same job copied to
-// another folder (the GUI slices every estimate into a new one) must draw
-// the same halftone. The role and the size go first, so no two lists of
-// files give the same byte stream.
-void addFile(QCryptographicHash& digest, const char* role, const QString& path)
+// Values go in as their bytes: every type given here is without padding.
+class SeedDigest {
+public:
+    void addRaw(const void* data, size_t bytes)
+    {
+        const char* p = static_cast<const char*>(data);
+        for (constexpr size_t chunk = size_t(1) << 30; bytes > 0;) {
+            const size_t n = std::min(bytes, chunk);
+            m_hash.addData(p, int(n));
+            p += n;
+            bytes -= n;
+        }
+    }
+    template <class T>
+    void add(const T& value)
+    {
+        addRaw(&value, sizeof value);
+    }
+    template <class T>
+    void addList(const std::vector<T>& list)
+    {
+        add(uint64_t(list.size()));
+        addRaw(list.data(), list.size() * sizeof(T));
+    }
+    void addBytes(const char* role, const QByteArray& bytes)
+    {
+        m_hash.addData(QByteArray(role) + ':' + QByteArray::number(bytes.size()) + ':');
+        m_hash.addData(bytes);
+    }
+    // What a file holds, never where it lies: the same job copied to another
+    // folder (the GUI slices every estimate into a new one) must draw the
+    // same halftone. The role and the size go first, so no two lists of
+    // files give the same byte stream.
+    void addFile(const char* role, const QString& path)
+    {
+        m_hash.addData(QByteArray(role) + ':');
+        if (path.isEmpty()) {
+            m_hash.addData(QByteArrayLiteral("none;"));
+            return;
+        }
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            m_hash.addData(QByteArrayLiteral("unreadable;"));
+            return;
+        }
+        m_hash.addData(QByteArray::number(file.size()) + ':');
+        m_hash.addData(&file);
+    }
+    // Shared data (a mesh placed many times, a texture on many faces) is
+    // digested once; later uses name the first.
+    bool seenBefore(const void* shared)
+    {
+        const auto [it, added] = m_seen.emplace(shared, m_seen.size());
+        add(uint64_t(it->second));
+        add(char(added ? 1 : 0));
+        return !added;
+    }
+    uint64_t seed() const
+    {
+        const QByteArray bytes = m_hash.result();
+        uint64_t seed = 0;
+        for (int i = 0; i < 8; ++i)
+            seed |= uint64_t(uint8_t(bytes[i])) << (8 * i);
+        return seed;
+    }
+
+private:
+    QCryptographicHash m_hash{QCryptographicHash::Sha256};
+    std::map<const void*, size_t> m_seen;
+};
+
+void addColours(SeedDigest& digest, const model_color_t& c)
 {
-    digest.addData(QByteArray(role) + ':');
-    if (path.isEmpty()) {
-        digest.addData(QByteArrayLiteral("none;"));
-        return;
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        digest.addData(QByteArrayLiteral("unreadable;"));
-        return;
-    }
-    digest.addData(QByteArray::number(file.size()) + ':');
-    digest.addData(&file);
+    for (int32_t v : {c.surfaceColorMode, c.surfaceColor, c.backgroundColor, c.infillColor})
+        digest.add(v);
+    digest.add(c.surfaceOverlayXy);
+    digest.add(c.surfaceOverlayZ);
 }
 
-// The image list names its images by path (in a folder of the run): the
-// images' bytes and the rest of the list stand for it.
-void addImageList(QCryptographicHash& digest, const QString& path)
+// The pixels the engine samples, not the file bytes they were decoded from.
+void addTexture(SeedDigest& digest, const texture_2d_t& texture)
 {
-    QFile file(path);
-    QJsonObject list;
-    if (file.open(QIODevice::ReadOnly))
-        list = QJsonDocument::fromJson(file.readAll()).object();
-    if (list.isEmpty()) {
-        addFile(digest, "images", path);
+    digest.add(texture.wrapU);
+    digest.add(texture.wrapV);
+    const QImage* image = texture.image.get();
+    if (!image) {
+        digest.add(int32_t(-1));
         return;
     }
-    for (const char* key : {"img_color", "img_tmp"}) {
-        for (const QJsonValue& image : list.value(QLatin1String(key)).toArray())
-            addFile(digest, key, image.toString());
-        list.remove(QLatin1String(key));
-    }
-    const QByteArray rest = QJsonDocument(list).toJson(QJsonDocument::Compact);
-    digest.addData(QByteArray("images:") + QByteArray::number(rest.size()) + ':' + rest);
+    if (digest.seenBefore(image))
+        return;
+    digest.add(int32_t(image->width()));
+    digest.add(int32_t(image->height()));
+    digest.add(int32_t(image->format()));
+    const size_t rowBytes = size_t(image->width()) * size_t(image->depth()) / 8;
+    for (int y = 0; y < image->height(); ++y)
+        digest.addRaw(image->constScanLine(y), rowBytes);
 }
 
-void addModelOptions(QCryptographicHash& digest, const opt_model_t& model)
+void addMeshData(SeedDigest& digest, const TriMeshData& data)
 {
-    const QString text = QStringLiteral("model:%1,%2,%3,%4,%5;")
-                             .arg(model.type)
-                             .arg(model.format)
-                             .arg(model.surfaceColor.isValid() ? qint64(model.surfaceColor.rgba64()) : -1)
-                             .arg(model.backgroundColor)
-                             .arg(model.infillColor);
-    digest.addData(text.toUtf8());
+    if (digest.seenBefore(&data))
+        return;
+    digest.addList(data.colors);
+    digest.addList(data.uvs);
+    digest.add(uint64_t(data.groups.size()));
+    for (const tri_face_group_t& group : data.groups) {
+        digest.addList(group.faces);
+        digest.addList(group.colorIdx);
+        digest.addList(group.texIdx);
+        digest.add(uint64_t(group.materials.size()));
+        for (const material_t& m : group.materials) {
+            digest.add(m.type);
+            digest.add(m.blendMethod);
+            digest.add(m.alpha);
+            digest.add(m.color);
+            addTexture(digest, m.texture);
+        }
+    }
+}
+
+void addMeshRef(SeedDigest& digest, const tri_mesh_ref_t& ref)
+{
+    addColours(digest, ref);
+    digest.add(ref.offsetX);
+    digest.add(ref.offsetY);
+    if (!ref.mesh) {
+        digest.add(int32_t(-1));
+        return;
+    }
+    if (digest.seenBefore(ref.mesh.get()))
+        return;
+    digest.addList(ref.mesh->vertices);
+    if (ref.mesh->data)
+        addMeshData(digest, *ref.mesh->data);
+}
+
+void addSlcRef(SeedDigest& digest, const slc_ref_t& ref)
+{
+    addColours(digest, ref);
+    digest.add(ref.matrix);
+    if (!ref.slc) {
+        digest.add(int32_t(-1));
+        return;
+    }
+    if (digest.seenBefore(ref.slc.get()))
+        return;
+    digest.add(ref.slc->firstZ);
+    digest.add(ref.slc->thickness);
+    digest.add(uint64_t(ref.slc->layers.size()));
+    for (const SlcData::Layer& layer : ref.slc->layers) {
+        digest.add(uint64_t(layer.size()));
+        for (const SlcData::Contour& contour : layer)
+            digest.addList(contour);
+    }
 }
 
 } // namespace
 
-uint64_t jobSeed(const opt_data_t& options)
+uint64_t jobSeed(const slicer_config_t& config, const model_data_t& models, const opt_data_t& options,
+                 const ImageMap* images, const BoxMap* boxes)
 {
-    QCryptographicHash digest(QCryptographicHash::Sha256);
-    addFile(digest, "config", options.configPath);
-    addFile(digest, "job", options.prxPath);
-    // The job file's models win over the model list, which is then not read.
-    if (options.prxPath.isEmpty()) {
-        for (const opt_model_t& model : options.models) {
-            addModelOptions(digest, model);
-            addFile(digest, "mesh", model.path);
+    SeedDigest digest;
+    digest.addBytes("config", QByteArray::fromStdString(ConfigParser(Variant::Engine).valueBytes(config)));
+    digest.add(uint64_t(models.meshRefs.size()));
+    for (const tri_mesh_ref_t& ref : models.meshRefs)
+        addMeshRef(digest, ref);
+    digest.add(uint64_t(models.slcRefs.size()));
+    for (const slc_ref_t& ref : models.slcRefs)
+        addSlcRef(digest, ref);
+    digest.addFile("rgb", options.rgbPath);
+    digest.addFile("cmyk", options.cmykPath);
+    digest.addFile("table", options.tablePath);
+    digest.addFile("colorbin", options.colorbinPath);
+    if (images) {
+        digest.add(uint64_t(images->size()));
+        for (const auto& [layer, files] : *images) {
+            digest.add(int32_t(layer));
+            for (const QString& file : files)
+                digest.addFile("image", file);
+            const auto box = boxes ? boxes->find(layer) : BoxMap::const_iterator();
+            digest.add(boxes && box != boxes->end() ? box->second : std::array<int, 4>{0, 0, 0, 0});
         }
     }
-    addFile(digest, "rgb", options.rgbPath);
-    addFile(digest, "cmyk", options.cmykPath);
-    addFile(digest, "table", options.tablePath);
-    addFile(digest, "colorbin", options.colorbinPath);
-    if (!options.vdbPath.isEmpty())
-        addImageList(digest, options.vdbPath);
-    const QByteArray bytes = digest.result();
-    uint64_t seed = 0;
-    for (int i = 0; i < 8; ++i)
-        seed |= uint64_t(uint8_t(bytes[i])) << (8 * i);
-    return seed;
+    return digest.seed();
 }
 
 int removeLeftovers(const QString& outputDir, int fileCount)

@@ -3,20 +3,29 @@
 // What a run takes from its input files beyond their content, and what it
 // clears from its output folder before it writes there.
 
+#include "utils/ImageList.h"
+
 #include <QString>
 
 #include <cstdint>
 
 namespace Ambrine {
 
+struct model_data_t;
 struct opt_data_t;
+struct slicer_config_t;
 
 // The halftoning seed of a run without AMBRINE_SEED: drawn from a digest of
-// what the job's files hold (the job file or the model files with their
-// options, the configuration, the colour resources and the precomputed layer
-// images), never of their paths, so the same job gives the same layer files
-// and ink figures on every run and from every folder.
-uint64_t jobSeed(const opt_data_t& options);
+// what decides the printed result, as the run has read it: the configuration's
+// values, the models in order (their meshes or contours, placement, colours,
+// materials and texture pixels), the colour resources and, where the run uses
+// them (`images` and `boxes`, else null), the precomputed layer images. Never
+// of paths nor of what a job file holds that the engine does not read (its
+// pictures, print information and names), so the same job gives the same
+// layer files and ink figures on every run, from every folder and whatever
+// the main program wrote beside the models.
+uint64_t jobSeed(const slicer_config_t& config, const model_data_t& models, const opt_data_t& options,
+                 const ImageMap* images = nullptr, const BoxMap* boxes = nullptr);
 
 // Removes what an earlier run left in `outputDir`: layer files (cm-N.tzl),
 // half-packed archives (cm-N.zip.part) and archives at or past `fileCount`

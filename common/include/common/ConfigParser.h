@@ -48,6 +48,11 @@ public:
     void save(const QString& path, const slicer_config_t& cfg) const;
     void save(std::ostream& out, const slicer_config_t& cfg) const;
 
+    // Every value this variant reads, in key order, each with its key and its
+    // exact bits: equal for two records that run alike, whatever text they
+    // were read from (spacing, comments, order, keys the variant ignores).
+    std::string valueBytes(const slicer_config_t& cfg) const;
+
     void set_default(slicer_config_t& cfg) const;
     // Replaces non-finite numbers with their defaults, clamps every ranged
     // key, then keeps precision.support <= hollow and

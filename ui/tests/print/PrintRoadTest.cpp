@@ -96,6 +96,21 @@ QStringList archivesOf(const QString& folder)
     return names;
 }
 
+// An archive's bytes with its entry's modification time and date masked:
+// they are the layer file's own, which differ from run to run.
+QByteArray archiveWithoutTimes(const QString& path)
+{
+    QByteArray bytes = readAll(path);
+    const auto mask = [&](const char* signature, int offset) {
+        for (int at = bytes.indexOf(signature); at >= 0; at = bytes.indexOf(signature, at + 4))
+            if (at + offset + 4 <= bytes.size())
+                bytes.replace(at + offset, 4, QByteArray(4, '\0'));
+    };
+    mask("PK\x03\x04", 10);
+    mask("PK\x01\x02", 12);
+    return bytes;
+}
+
 QStringList reportFolders()
 {
     return QDir(PathMgr::inst().voxelResultDir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
@@ -494,6 +509,85 @@ TEST_F(Road, TwoEstimatesOfOneSceneGiveTheSameFigures)
     EXPECT_EQ(results[0].channelResult, results[1].channelResult);
     EXPECT_EQ(results[0].channelIntervalResult, results[1].channelIntervalResult);
     EXPECT_EQ(results[0].totalLayers, results[1].totalLayers);
+}
+
+// The estimate report predicts the job Slice and Save writes for the same
+// scene: the time and inks the report shows are the task file's, with no
+// printer and with one connected and its print mode and material chosen
+// (their names go into the job files). Where the two saves' configurations
+// are alike, so are their layer files.
+TEST_F(Road, TheEstimateReportGivesTheSavedJobsFigures)
+{
+    ASSERT_NO_FATAL_FAILURE(loadSmallTray());
+    UiStateMgr& ui = UiStateMgr::inst();
+    const DatStatus unconnected = ui.status;
+    const std::shared_ptr<void> restore(nullptr, [&](void*) { ui.setStatus(unconnected, nullptr); });
+    EstimateReportMgr& mgr = EstimateReportMgr::inst();
+    const auto report = [&](const QString& name) {
+        EstimateValue value;
+        QSignalSpy ready(&mgr, &EstimateReportMgr::reportReady);
+        const auto shown = uitest::onNextModal(
+            [&value](QWidget* dialog) {
+                if (auto* estimate = qobject_cast<EstimatePrintDlg*>(dialog))
+                    value = estimate->getEstimateValue();
+                uitest::pressEscape(dialog);
+            },
+            kEngineMs);
+        EXPECT_TRUE(AppLinks::inst().startEstimateReport(name, false, false));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return ready.count() > 0; }, kEngineMs));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return shown->seen; }, 60000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !mgr.isBusy(); }, 60000));
+        return value;
+    };
+    QTemporaryDir saveRoot;
+    const auto save = [&](const QString& name) {
+        const QString folder = saveRoot.filePath(name);
+        const auto finished = uitest::answerNextModal(QString(), kEngineMs);
+        requestSlice(folder, name, com::ESTIMATE_SAVE);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return finished->seen; }, kEngineMs));
+        EXPECT_EQ(finished->text, "Slice finished!");
+        return folder;
+    };
+    const auto expectSameFigures = [](const EstimateValue& shown, const QString& folder) {
+        com::slice_tsk_info saved;
+        ASSERT_TRUE(SliceDlgAid::inst().readTskInfo(saved, SliceOutput::taskFilePath(folder)));
+        ASSERT_EQ(shown.inkUsage.size(), 7u);
+        std::printf("report: %lld s, inks %.4f %.4f %.4f %.4f %.4f %.4f %.4f g\n", (long long)shown.printTime,
+                    shown.inkUsage[0], shown.inkUsage[1], shown.inkUsage[2], shown.inkUsage[3], shown.inkUsage[4],
+                    shown.inkUsage[5], shown.inkUsage[6]);
+        std::printf("saved:  %d s, inks %.4f %.4f %.4f %.4f %.4f %.4f %.4f g\n", saved.estimateTime, saved.cMaterial,
+                    saved.mMaterial, saved.yMaterial, saved.kMaterial, saved.wMaterial, saved.tMaterial,
+                    saved.sMaterial);
+        EXPECT_EQ(saved.estimateTime, shown.printTime);
+        const float inks[7] = {saved.cMaterial, saved.mMaterial, saved.yMaterial, saved.kMaterial,
+                               saved.wMaterial, saved.tMaterial, saved.sMaterial};
+        for (int i = 0; i < 7; ++i)
+            EXPECT_NEAR(inks[i], shown.inkUsage[std::size_t(i)], 1e-4f) << "ink " << i;
+    };
+    QStringList folders;
+    for (const bool printer : {false, true}) {
+        SCOPED_TRACE(printer ? "printer connected" : "no printer");
+        if (printer) {
+            ASSERT_NO_FATAL_FAILURE(connectPrinter());
+            // As the connection page's choices set them; the layer height stays.
+            DatStatus chosen = ui.status;
+            chosen.precision.name = QStringLiteral("HD ") + chosen.precision.name;
+            chosen.material.code = QStringLiteral("ZQ0000");
+            ui.setStatus(chosen, nullptr);
+        }
+        const EstimateValue shown = report(printer ? "Report with printer" : "Report alone");
+        folders << save(printer ? "Saved with printer" : "Saved alone");
+        expectSameFigures(shown, folders.last());
+    }
+    if (readAll(folders[0] + "/config") == readAll(folders[1] + "/config")) {
+        const QStringList archives = archivesOf(folders[0]);
+        ASSERT_FALSE(archives.isEmpty());
+        EXPECT_EQ(archivesOf(folders[1]), archives);
+        for (const QString& name : archives)
+            EXPECT_TRUE(archiveWithoutTimes(QDir(folders[0]).filePath(name)) ==
+                        archiveWithoutTimes(QDir(folders[1]).filePath(name)))
+                << name.toStdString() << " differs between the saves";
+    }
 }
 
 // Closing while a file is saved asks question 512 through the program's own
