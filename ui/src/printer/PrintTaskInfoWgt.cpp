@@ -406,7 +406,7 @@ void PrintTaskInfoWgt::fitContent()
         m_overview.setGapScale(scale);
         layout->invalidate();
     }
-    // Width: the Part's own where its values and ink columns fit in it,
+    // Width: 480 pixels at the font's scale where its values and ink columns fit,
     // else as wide as they need (a longer language, a narrow bar scale).
     const QMargins margins = layout->contentsMargins();
     const int inner = std::max({m_overview.minimumSizeHint().width(), m_inks.leastWidth(), m_title.sizeHint().width(),
