@@ -406,8 +406,8 @@ void PrintTaskInfoWgt::fitContent()
         m_overview.setGapScale(scale);
         layout->invalidate();
     }
-    // Width: 480 pixels at the font's scale where its values and ink columns fit,
-    // else as wide as they need (a longer language, a narrow bar scale).
+    // Width: 480 pixels at the font's scale where its values and its ink
+    // columns, bars shrunk to the least, fit; else as wide as they need.
     const QMargins margins = layout->contentsMargins();
     const int inner = std::max({m_overview.minimumSizeHint().width(), m_inks.leastWidth(), m_title.sizeHint().width(),
                                 m_inkTitle.sizeHint().width()});
