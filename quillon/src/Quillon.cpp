@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string>
 
 static_assert(sizeof(qln_coord3f) == 12);
 static_assert(sizeof(qln_step_surface) == 48 && offsetof(qln_step_surface, hasColor) == 8
@@ -117,13 +118,18 @@ void relayStage(int stage, float fraction, void* user)
     }
 }
 
+// Why this thread's last load returned null.
+thread_local std::string t_lastError;
+
 } // namespace
 
 extern "C" QLN_API qln_step_component* qlnLoadStep(const char* utf8Path, const char* codePage,
                                                    qln_stage_callback callback, void* user, float linearDeflection,
                                                    float angularDeflection)
 {
+    t_lastError.clear();
     if (!utf8Path) {
+        t_lastError = "no file was named";
         return nullptr;
     }
     qln_step_component* root = nullptr;
@@ -131,7 +137,7 @@ extern "C" QLN_API qln_step_component* qlnLoadStep(const char* utf8Path, const c
         quillon::Component tree;
         StageRelay relay{callback, user};
         if (!quillon::readStepTree(utf8Path, codePage ? codePage : "UTF8", linearDeflection, angularDeflection,
-                                   &relayStage, &relay, tree)) {
+                                   &relayStage, &relay, tree, t_lastError)) {
             return nullptr;
         }
         root = allocArray<qln_step_component>(1);
@@ -139,8 +145,14 @@ extern "C" QLN_API qln_step_component* qlnLoadStep(const char* utf8Path, const c
         return root;
     } catch (...) {
         qlnFreeStep(root);
+        t_lastError = "out of memory";
         return nullptr;
     }
+}
+
+extern "C" QLN_API const char* qlnLastError(void)
+{
+    return t_lastError.c_str();
 }
 
 extern "C" QLN_API void qlnFreeStep(qln_step_component* root)

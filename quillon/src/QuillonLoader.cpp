@@ -14,11 +14,15 @@ namespace {
 
 using LoadStep = qln_step_component* (*)(const char*, const char*, qln_stage_callback, void*, float, float);
 using FreeStep = void (*)(qln_step_component*);
+using LastError = const char* (*)();
 
 struct Implementation
 {
     LoadStep load = nullptr;
     FreeStep free = nullptr;
+    LastError lastError = nullptr;
+    // Why the module could not be used, when it could not.
+    std::string missing;
 };
 
 // A function of this library only, to find its own file by.
@@ -27,9 +31,11 @@ void anchor() {}
 Implementation loadImplementation()
 {
     Dl_info self{};
+    Implementation found;
     if (!dladdr(reinterpret_cast<void*>(&anchor), &self) || !self.dli_fname) {
-        std::fprintf(stderr, "quillon: cannot find its own folder\n");
-        return {};
+        found.missing = "the STEP reader cannot find its own folder";
+        std::fprintf(stderr, "quillon: %s\n", found.missing.c_str());
+        return found;
     }
     std::string path = self.dli_fname;
     const std::string::size_type slash = path.rfind('/');
@@ -37,15 +43,18 @@ Implementation loadImplementation()
     // Local: OpenCASCADE's names stay out of the program's own lookups.
     void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) {
-        std::fprintf(stderr, "quillon: %s\n", dlerror());
-        return {};
+        const char* error = dlerror();
+        found.missing = std::string("the STEP reader cannot be loaded: ") + (error ? error : path.c_str());
+        std::fprintf(stderr, "quillon: %s\n", found.missing.c_str());
+        return found;
     }
-    Implementation found;
     found.load = reinterpret_cast<LoadStep>(dlsym(handle, "qlnLoadStep"));
     found.free = reinterpret_cast<FreeStep>(dlsym(handle, "qlnFreeStep"));
-    if (!found.load || !found.free) {
-        std::fprintf(stderr, "quillon: %s lacks its entry points\n", path.c_str());
-        return {};
+    found.lastError = reinterpret_cast<LastError>(dlsym(handle, "qlnLastError"));
+    if (!found.load || !found.free || !found.lastError) {
+        found.load = nullptr;
+        found.missing = "the STEP reader " + path + " lacks its entry points";
+        std::fprintf(stderr, "quillon: %s\n", found.missing.c_str());
     }
     return found;
 }
@@ -64,6 +73,12 @@ extern "C" QLN_API qln_step_component* qlnLoadStep(const char* utf8Path, const c
 {
     const Implementation& impl = implementation();
     return impl.load ? impl.load(utf8Path, codePage, callback, user, linearDeflection, angularDeflection) : nullptr;
+}
+
+extern "C" QLN_API const char* qlnLastError(void)
+{
+    const Implementation& impl = implementation();
+    return impl.load ? impl.lastError() : impl.missing.c_str();
 }
 
 extern "C" QLN_API void qlnFreeStep(qln_step_component* root)

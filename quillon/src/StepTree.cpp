@@ -8,6 +8,9 @@
 #include <BRep_Tool.hxx>
 #include <IFSelect_ReturnStatus.hxx>
 #include <Interface_Static.hxx>
+#include <Message.hxx>
+#include <Message_Messenger.hxx>
+#include <Message_Printer.hxx>
 #include <Poly_Triangulation.hxx>
 #include <Quantity_ColorRGBA.hxx>
 #include <STEPCAFControl_Reader.hxx>
@@ -28,13 +31,68 @@
 #include <XCAFDoc_DocumentTool.hxx>
 #include <XCAFDoc_ShapeTool.hxx>
 
+#include <cstring>
 #include <exception>
+#include <mutex>
+#include <new>
 #include <optional>
 #include <utility>
 #include <vector>
 
 namespace quillon {
 namespace {
+
+// What the reader told while the read this thread runs: its first failure,
+// and its first error of any weight (a parse error on a frame that is whole
+// comes only as a trace). Null while no read runs.
+struct Told
+{
+    std::string failure;
+    std::string error;
+};
+thread_local Told* t_told = nullptr;
+
+// OpenCASCADE tells why a STEP text cannot be parsed only to its default
+// messenger (whose printer writes it to the standard output): a printer of
+// our own passes it to the read running on the sending thread.
+class FailureCatcher : public Message_Printer
+{
+protected:
+    void send(const TCollection_AsciiString& text, const Message_Gravity gravity) const override
+    {
+        if (!t_told) {
+            return;
+        }
+        const char* message = text.ToCString();
+        if (gravity == Message_Fail && t_told->failure.empty()) {
+            t_told->failure = plainMessage(message);
+        }
+        if (t_told->error.empty() && std::strstr(message, "ERR ")) {
+            t_told->error = plainMessage(message);
+        }
+    }
+};
+
+// Keeps what the reader tells while the read runs.
+class CatchFailures
+{
+public:
+    explicit CatchFailures(Told& told)
+    {
+        // Once for the process, before any read: the messenger's printer
+        // list is not guarded against a change while another thread sends.
+        static std::once_flag installed;
+        std::call_once(installed, [] {
+            Handle(FailureCatcher) catcher = new FailureCatcher;
+            catcher->SetTraceLevel(Message_Trace);
+            Message::DefaultMessenger()->AddPrinter(catcher);
+        });
+        t_told = &told;
+    }
+    ~CatchFailures() { t_told = nullptr; }
+    CatchFailures(const CatchFailures&) = delete;
+    CatchFailures& operator=(const CatchFailures&) = delete;
+};
 
 struct Context
 {
@@ -251,10 +309,42 @@ void addLabel(Context& ctx, const TDF_Label& label, const TopLoc_Location& paren
 
 } // namespace
 
-bool readStepTree(const std::string& path, const std::string& codePage, float linearDeflection,
-                  float angularDeflection, StageFn stage, void* user, Component& root)
+std::string plainMessage(const std::string& message)
 {
+    const auto frame = [](char c) { return c == '*' || c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    std::size_t begin = 0;
+    std::size_t end = message.size();
+    while (begin < end && frame(message[begin])) {
+        ++begin;
+    }
+    while (end > begin && frame(message[end - 1])) {
+        --end;
+    }
+    std::string text = message.substr(begin, end - begin);
+    // "ERR StepFile : " names the reporting class, which tells the user nothing.
+    if (text.compare(0, 4, "ERR ") == 0) {
+        const std::size_t colon = text.find(" : ");
+        if (colon != std::string::npos) {
+            text.erase(0, colon + 3);
+        }
+    }
+    while (!text.empty() && text.back() == '.') {
+        text.pop_back();
+    }
+    return text;
+}
+
+bool readStepTree(const std::string& path, const std::string& codePage, float linearDeflection,
+                  float angularDeflection, StageFn stage, void* user, Component& root, std::string& why)
+{
+    why.clear();
+    Told told;
+    const auto refuse = [&](const char* otherwise) {
+        why = !told.failure.empty() ? told.failure : !told.error.empty() ? told.error : std::string(otherwise);
+        return false;
+    };
     try {
+        const CatchFailures catching(told);
         Interface_Static::SetCVal("read.step.codepage", codePage.c_str());
         Handle(XCAFApp_Application) app = XCAFApp_Application::GetApplication();
         Handle(TDocStd_Document) doc;
@@ -265,14 +355,18 @@ bool readStepTree(const std::string& path, const std::string& codePage, float li
         if (stage) {
             stage(0, 0.f, user);
         }
-        if (reader.ReadFile(path.c_str()) != IFSelect_RetDone) {
-            return false;
+        switch (reader.ReadFile(path.c_str())) {
+        case IFSelect_RetDone: break;
+        // The reader says no more than this when the file does not open.
+        case IFSelect_RetError: return refuse("the file cannot be opened as STEP text");
+        case IFSelect_RetVoid: return refuse("the file holds no STEP entities");
+        default: return refuse("the STEP text cannot be parsed");
         }
         if (stage) {
             stage(1, 0.f, user);
         }
         if (!reader.Transfer(doc)) {
-            return false;
+            return refuse("no shape of the file can be built");
         }
         Context ctx;
         ctx.shapes = XCAFDoc_DocumentTool::ShapeTool(doc->Main());
@@ -296,10 +390,14 @@ bool readStepTree(const std::string& path, const std::string& codePage, float li
         }
         app->Close(doc);
         return true;
-    } catch (const Standard_Failure&) {
+    } catch (const Standard_Failure& e) {
+        const std::string text = plainMessage(e.GetMessageString() ? e.GetMessageString() : "");
+        return refuse(text.empty() ? e.DynamicType()->Name() : text.c_str());
+    } catch (const std::bad_alloc&) {
+        why = "out of memory";
         return false;
-    } catch (const std::exception&) {
-        return false;
+    } catch (const std::exception& e) {
+        return refuse(e.what());
     }
 }
 

@@ -32,8 +32,12 @@ struct Component
 using StageFn = void (*)(int stage, float fraction, void* user);
 
 // Reads, transfers and tessellates a STEP file; false when nothing could be
-// read. Throws nothing.
+// read, with `why` the reason as the user may be shown it. Throws nothing.
 bool readStepTree(const std::string& path, const std::string& codePage, float linearDeflection,
-                  float angularDeflection, StageFn stage, void* user, Component& root);
+                  float angularDeflection, StageFn stage, void* user, Component& root, std::string& why);
+
+// A message of OpenCASCADE's as one plain line: its "**** ERR StepFile :"
+// frame and the blanks around it taken off.
+std::string plainMessage(const std::string& message);
 
 } // namespace quillon

@@ -244,6 +244,11 @@ void MainWindow::loadArgFile()
     QStringList files = QCoreApplication::arguments();
     if (!files.isEmpty())
         files.removeFirst();
+    loadArgFiles(files);
+}
+
+void MainWindow::loadArgFiles(const QStringList& files)
+{
     AppLinks& links = AppLinks::inst();
     const QStringList accepted = links.acceptedFiles ? links.acceptedFiles(files) : QStringList();
     if (!accepted.isEmpty() && links.loadFiles)

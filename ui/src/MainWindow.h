@@ -43,6 +43,9 @@ public:
     void translate();
     void onUiThemeTypeChanged();
     Q_INVOKABLE void loadArgFile();
+    // The files named on a command line (its arguments after the program),
+    // loaded as loadArgFile loads the program's own.
+    void loadArgFiles(const QStringList& files);
     void done(int result) override;
 
     QGraphicsView* view() { return m_view; }

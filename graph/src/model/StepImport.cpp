@@ -2,6 +2,8 @@
 
 #include "VertexWelder.h"
 
+#include <graph_model/LoadNotes.h>
+
 #include <quillon/Quillon.h>
 
 #include <QFile>
@@ -199,6 +201,10 @@ int StepImport::loadMeshes(std::vector<std::shared_ptr<MeshData>>& meshes, const
     std::unique_ptr<qln_step_component, TreeDeleter> tree(
         qlnLoadStep(utf8.constData(), codePage.c_str(), relay, this, 0.005f, 1.0f));
     if (!tree) {
+        // The library's reason (a parse error and its line) is what the
+        // user needs to mend the file.
+        const char* why = qlnLastError();
+        noteReaderRefusal(why && *why ? why : "the STEP library read nothing");
         return 1;
     }
     report.report(95);

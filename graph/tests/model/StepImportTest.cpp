@@ -2,6 +2,7 @@
 #include "StepImport.h"
 #include "TestFiles.h"
 
+#include <graph_model/LoadNotes.h>
 #include <quillon/Quillon.h>
 
 #include <gtest/gtest.h>
@@ -171,6 +172,24 @@ TEST(StepImport, UnreadableFileGivesOneAndEmptiesTheList)
     EXPECT_EQ(StepImport().loadMeshes(meshes, QString::fromStdString(dir.write("bad.step", "not step")), nullptr,
                                       nullptr), 1);
     EXPECT_TRUE(meshes.empty());
+}
+
+// The STEP library's reason for a refusal reaches the load notes, as every
+// other reader's does: the parse error with its line.
+TEST(StepImport, ARefusalNotesTheParseError)
+{
+    modeltest::Scratch dir;
+    graph::model::clearLoadNotes();
+    std::vector<std::shared_ptr<MeshData>> meshes;
+    const std::string garbage = dir.write("garbage.step", "this is not a step file\nsome garbage text ;;; ((\n");
+    EXPECT_EQ(StepImport().loadMeshes(meshes, QString::fromStdString(garbage), nullptr, nullptr), 1);
+    const graph::model::LoadNotes notes = graph::model::takeLoadNotes();
+    EXPECT_EQ(notes.fault, graph::model::LoadFault::ReaderRefused);
+    EXPECT_EQ(notes.faultDetail, "Undefined Parsing: Line 2: Incorrect syntax: unexpected TYPE, expecting STEP");
+    // A file read whole notes nothing.
+    ASSERT_TRUE(modeltest::writeColouredBoxStep(dir.path("box.step")));
+    EXPECT_EQ(StepImport().loadMeshes(meshes, QString::fromStdString(dir.path("box.step")), nullptr, nullptr), 0);
+    EXPECT_EQ(graph::model::takeLoadNotes().fault, graph::model::LoadFault::None);
 }
 
 // Hand-built library records: children come first, and colours that agree

@@ -72,6 +72,12 @@ QLN_API qln_step_component* qlnLoadStep(const char* utf8Path, const char* codePa
 // Frees a tree returned by qlnLoadStep; null is ignored.
 QLN_API void qlnFreeStep(qln_step_component* root);
 
+// Why this thread's last qlnLoadStep returned null, as one line of plain
+// text without a closing full stop (the reader's parse error, a file that
+// cannot be opened); empty after a load that returned a tree. The text
+// stays valid until this thread's next qlnLoadStep.
+QLN_API const char* qlnLastError(void);
+
 #ifdef __cplusplus
 }
 #endif

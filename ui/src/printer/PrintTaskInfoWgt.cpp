@@ -8,8 +8,13 @@
 
 #include <QFontMetrics>
 #include <QFrame>
+#include <QEvent>
 #include <QHBoxLayout>
+#include <QMetaObject>
+#include <QResizeEvent>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QSpacerItem>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -32,11 +37,23 @@ QString withColon(TextId id)
 
 enum Row { RowName, RowPattern, RowWrap, RowTime, RowLayers, RowSize };
 
+// The panel's gaps below its title, around the overview and above the ink rows.
+constexpr int kPanelGaps[5] = {10, 16, 30, 16, 20};
+// A low panel closes its gaps up to this share before it scrolls.
+constexpr double kLeastGapScale = 0.3;
+
 } // namespace
+
+int PrintTaskOverviewWgt::gap(int size, double scale)
+{
+    return static_cast<int>(std::lround(size * scale));
+}
 
 PrintTaskOverviewWgt::PrintTaskOverviewWgt(QWidget* parent)
     : TranslateWgt(parent)
 {
+    for (int i = 0; i < 3; ++i)
+        m_gaps[i] = new QSpacerItem(0, kGaps[i], QSizePolicy::Minimum, QSizePolicy::Fixed);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -47,29 +64,45 @@ PrintTaskOverviewWgt::PrintTaskOverviewWgt(QWidget* parent)
     header->addStretch();
     header->addWidget(&m_layers);
     layout->addLayout(header);
-    layout->addSpacing(8);
+    layout->addSpacerItem(m_gaps[0]);
     m_progress.setRange(0, 100);
     m_progress.setTextVisible(false);
     m_progress.setStyleSheet(QStringLiteral("QProgressBar{background:#d8d8d8;border:none;border-radius:3px;}"
                                             "QProgressBar::chunk{background:#009ae1;border-radius:3px;}"));
     m_progress.setFixedHeight(6);
     layout->addWidget(&m_progress);
-    layout->addSpacing(15);
+    layout->addSpacerItem(m_gaps[1]);
     layout->addWidget(rule());
-    layout->addSpacing(10);
-    auto* grid = new QGridLayout;
-    grid->setVerticalSpacing(10);
+    layout->addSpacerItem(m_gaps[2]);
+    m_grid = new QGridLayout;
+    m_grid->setVerticalSpacing(kRowGap);
     for (int i = 0; i < 6; ++i) {
         m_names[i].setStyleSheet(QStringLiteral("color:#999999;"));
         m_values[i].setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        grid->addWidget(&m_names[i], i, 0);
-        grid->addWidget(&m_values[i], i, 1);
+        m_grid->addWidget(&m_names[i], i, 0);
+        m_grid->addWidget(&m_values[i], i, 1);
     }
-    layout->addLayout(grid);
+    layout->addLayout(m_grid);
     connect(com::ComDatMgr::inst(), &com::ComDatMgr::printingInfoUpdated, this, &PrintTaskOverviewWgt::onPrintingInfoUpdated);
     connect(com::ComDatMgr::inst(), &com::ComDatMgr::machineStatusUpdated, this, &PrintTaskOverviewWgt::onMachineStatusUpdated);
     clearStatus();
     translate();
+}
+
+int PrintTaskOverviewWgt::gapsTotal(double scale)
+{
+    int total = 5 * gap(kRowGap, scale);
+    for (int g : kGaps)
+        total += gap(g, scale);
+    return total;
+}
+
+void PrintTaskOverviewWgt::setGapScale(double scale)
+{
+    for (int i = 0; i < 3; ++i)
+        m_gaps[i]->changeSize(0, gap(kGaps[i], scale), QSizePolicy::Minimum, QSizePolicy::Fixed);
+    m_grid->setVerticalSpacing(gap(kRowGap, scale));
+    layout()->invalidate();
 }
 
 QString PrintTaskOverviewWgt::hoursMinutes(float seconds)
@@ -254,6 +287,26 @@ void InkRemainingWgt::resizeEvent(QResizeEvent* event)
     applyLayoutScale();
 }
 
+int InkRemainingWgt::neededWidth(double scale) const
+{
+    int total = 0;
+    for (InkStatusItemWgt* row : std::as_const(m_rows))
+        total += row->columnWidth(scale);
+    return total;
+}
+
+int InkRemainingWgt::leastWidth() const
+{
+    return neededWidth(kLeastScale);
+}
+
+QSize InkRemainingWgt::minimumSizeHint() const
+{
+    // The rows shrink to what the width allows: the least is what they need
+    // with their bars at the least scale, not what they take now.
+    return QSize(leastWidth(), TranslateWgt::minimumSizeHint().height());
+}
+
 void InkRemainingWgt::applyLayoutScale()
 {
     int sum = 0;
@@ -261,16 +314,10 @@ void InkRemainingWgt::applyLayoutScale()
         sum += row->baseColumnWidth();
     if (sum < 1 || width() <= 0)
         return;
-    // Only the bars shrink; a column stays as wide as its ink name, so the
-    // scale is lowered until the columns fit with their names.
-    const auto needed = [this](double scale) {
-        int total = 0;
-        for (InkStatusItemWgt* row : std::as_const(m_rows))
-            total += std::max(row->captionWidth(), int(std::ceil(scale * row->baseColumnWidth())));
-        return total;
-    };
+    // Only the bars shrink; a column stays as wide as its ink name and the
+    // weight below it, so the scale is lowered until the columns fit.
     double scale = std::floor(std::min(1.0, double(width()) / sum) * 100.0) / 100.0;
-    while (scale > 0.5 && needed(scale) > width())
+    while (scale > kLeastScale && neededWidth(scale) > width())
         scale -= 0.01;
     if (scale <= 0.0 || qFuzzyCompare(scale, m_scale))
         return;
@@ -292,48 +339,112 @@ PrintTaskInfoWgt::PrintTaskInfoWgt(QWidget* parent)
     m_title.setStyleSheet(titleStyle);
     m_inkTitle.setStyleSheet(titleStyle);
     // On a low screen the panel is shorter than what it shows: then it scrolls.
+    // A panel lower than what it shows first closes its gaps up, and
+    // scrolls only when even that is not enough.
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* content = new QWidget(scroll);
-    content->setObjectName(QStringLiteral("taskInfoContent"));
-    scroll->setWidget(content);
+    m_scroll = new QScrollArea(this);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_content = new QWidget(m_scroll);
+    m_content->setObjectName(QStringLiteral("taskInfoContent"));
+    m_scroll->setWidget(m_content);
     // The panel's own white with its rounded corners shows through.
-    scroll->setStyleSheet(
+    m_scroll->setStyleSheet(
         QStringLiteral("QScrollArea, QScrollArea > QWidget, #taskInfoContent {background:transparent;}"));
-    outer->addWidget(scroll);
-    auto* layout = new QVBoxLayout(content);
+    outer->addWidget(m_scroll);
+    for (int i = 0; i < 5; ++i)
+        m_gaps[i] = new QSpacerItem(0, kPanelGaps[i], QSizePolicy::Minimum, QSizePolicy::Fixed);
+    auto* layout = new QVBoxLayout(m_content);
     layout->setContentsMargins(20, 10, 20, 10);
     layout->setSpacing(0);
     layout->addWidget(&m_title);
-    layout->addSpacing(10);
+    layout->addSpacerItem(m_gaps[0]);
     layout->addWidget(rule());
-    layout->addSpacing(16);
+    layout->addSpacerItem(m_gaps[1]);
     layout->addWidget(&m_overview);
-    layout->addSpacing(30);
+    layout->addSpacerItem(m_gaps[2]);
     layout->addWidget(rule());
-    layout->addSpacing(16);
+    layout->addSpacerItem(m_gaps[3]);
     layout->addWidget(&m_inkTitle);
-    layout->addSpacing(20);
+    layout->addSpacerItem(m_gaps[4]);
     layout->addWidget(&m_inks);
     layout->addStretch();
+    m_content->installEventFilter(this);
     connect(com::ComMgr::inst(), &com::ComMgr::connectChanged, this, &PrintTaskInfoWgt::onConnectChanged);
     translate();
     onFontSizeChanged(UiStateMgr::inst().fontSize);
+}
+
+int PrintTaskInfoWgt::gapsTotal(double scale)
+{
+    int total = PrintTaskOverviewWgt::gapsTotal(scale);
+    for (int g : kPanelGaps)
+        total += PrintTaskOverviewWgt::gap(g, scale);
+    return total;
+}
+
+void PrintTaskInfoWgt::fitContent()
+{
+    QLayout* layout = m_content->layout();
+    // Height: what the panel shows apart from its gaps, then the gaps at the
+    // share that fits.
+    const int fixedPart = layout->minimumSize().height() - gapsTotal(m_gapScale);
+    double scale = 1.0;
+    if (fixedPart + gapsTotal(1.0) > height())
+        scale = std::max(kLeastGapScale, double(height() - fixedPart) / gapsTotal(1.0));
+    scale = std::floor(scale * 100.0) / 100.0;
+    // Each gap rounds on its own.
+    while (scale > kLeastGapScale && fixedPart + gapsTotal(scale) > height())
+        scale -= 0.01;
+    if (!qFuzzyCompare(scale, m_gapScale)) {
+        m_gapScale = scale;
+        for (int i = 0; i < 5; ++i)
+            m_gaps[i]->changeSize(0, PrintTaskOverviewWgt::gap(kPanelGaps[i], scale), QSizePolicy::Minimum,
+                                  QSizePolicy::Fixed);
+        m_overview.setGapScale(scale);
+        layout->invalidate();
+    }
+    // Width: 480 pixels at the font's scale where its values and its ink
+    // columns, bars shrunk to the least, fit; else as wide as they need.
+    const QMargins margins = layout->contentsMargins();
+    const int inner = std::max({m_overview.minimumSizeHint().width(), m_inks.leastWidth(), m_title.sizeHint().width(),
+                                m_inkTitle.sizeHint().width()});
+    const bool scrolls = fixedPart + gapsTotal(scale) > height();
+    const int bar = scrolls ? m_scroll->verticalScrollBar()->sizeHint().width() : 0;
+    const int width = std::max(static_cast<int>(480.0f * Utils::fontScaleFactor(UiStateMgr::inst().fontSize)),
+                               inner + margins.left() + margins.right() + bar);
+    if (width != this->width() || minimumWidth() != maximumWidth())
+        setFixedWidth(width);
+}
+
+bool PrintTaskInfoWgt::eventFilter(QObject* watched, QEvent* event)
+{
+    // A new value or language changes what the panel needs.
+    if (watched == m_content && event->type() == QEvent::LayoutRequest)
+        QMetaObject::invokeMethod(this, &PrintTaskInfoWgt::fitContent, Qt::QueuedConnection);
+    return SideBaseWgt::eventFilter(watched, event);
+}
+
+void PrintTaskInfoWgt::resizeEvent(QResizeEvent* event)
+{
+    SideBaseWgt::resizeEvent(event);
+    if (event->size().height() != event->oldSize().height())
+        fitContent();
 }
 
 void PrintTaskInfoWgt::translate()
 {
     m_title.setText(TextMgr::get(TextId::PrintTaskOverview));
     m_inkTitle.setText(QStringLiteral("%1(g)").arg(TextMgr::get(TextId::InkRemaining)));
+    QMetaObject::invokeMethod(this, &PrintTaskInfoWgt::fitContent, Qt::QueuedConnection);
 }
 
 void PrintTaskInfoWgt::onFontSizeChanged(int size)
 {
     setFixedWidth(static_cast<int>(480.0f * Utils::fontScaleFactor(size)));
+    fitContent();
 }
 
 void PrintTaskInfoWgt::onConnectChanged(bool connected)

@@ -12,6 +12,9 @@
 #include <QMap>
 #include <QProgressBar>
 
+class QScrollArea;
+class QSpacerItem;
+
 // The task the printer is working on: state, progress and key facts, from
 // the printer link's cache.
 class PrintTaskOverviewWgt : public TranslateWgt
@@ -34,6 +37,13 @@ public:
     QLabel* layerLabel() { return &m_layers; }
     QProgressBar* progressBar() { return &m_progress; }
 
+    // The gaps between its parts at a share of their own size: a low panel
+    // closes them up before it scrolls.
+    void setGapScale(double scale);
+    // What the gaps add up to at a share; one gap at a share.
+    static int gapsTotal(double scale);
+    static int gap(int size, double scale);
+
     // "%1 H %2 M" of whole seconds.
     static QString hoursMinutes(float seconds);
     // printed * 100 / total in single precision, truncated; 0 without layers.
@@ -44,6 +54,12 @@ public slots:
     void onPrintingInfoUpdated();
 
 private:
+    // Below the header, below the bar, below the rule; between the rows.
+    static constexpr int kGaps[3] = {8, 15, 10};
+    static constexpr int kRowGap = 10;
+
+    QSpacerItem* m_gaps[3];
+    QGridLayout* m_grid = nullptr;
     QLabel m_state;
     QLabel m_percent;
     QLabel m_layers;
@@ -67,6 +83,12 @@ public:
     void applyLayoutScale();
     InkStatusItemWgt* row(InkType type) { return m_rows.value(type); }
     double layoutScale() const { return m_scale; }
+    // The bars shrink down to this scale, never below.
+    static constexpr double kLeastScale = 0.5;
+    // The row's width with its bars at a scale; at the least scale.
+    int neededWidth(double scale) const;
+    int leastWidth() const;
+    QSize minimumSizeHint() const override;
 
 public slots:
     void onMaterialBoxChanged();
@@ -92,11 +114,26 @@ public:
     void onFontSizeChanged(int size) override;
     PrintTaskOverviewWgt* overview() { return &m_overview; }
     InkRemainingWgt* inks() { return &m_inks; }
+    // The share of their own size the gaps have now.
+    double gapScale() const { return m_gapScale; }
 
 public slots:
     void onConnectChanged(bool connected);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    // Closes the gaps up as far as the panel's height needs and widens the
+    // panel where its values or ink columns need more than its own width.
+    void fitContent();
+    static int gapsTotal(double scale);
+
+    QScrollArea* m_scroll = nullptr;
+    QWidget* m_content = nullptr;
+    QSpacerItem* m_gaps[5];
+    double m_gapScale = 1.0;
     QLabel m_title;
     PrintTaskOverviewWgt m_overview;
     QLabel m_inkTitle;

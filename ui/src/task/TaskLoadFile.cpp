@@ -52,6 +52,8 @@ QString faultText(const graph::model::LoadNotes& notes)
         return TextMgr::get(TextId::TheFacesNameMissingVertices).arg(detail);
     case LoadFault::NonFiniteCoordinates:
         return TextMgr::get(TextId::TheFileHoldsNonFiniteCoordinates);
+    case LoadFault::NotFound:
+        return TextMgr::get(TextId::TheFileIsNotExists);
     case LoadFault::None:
         break;
     }
@@ -65,10 +67,14 @@ int TaskLoadFile::readFile(Read read)
 {
     graph::model::clearLoadNotes();
     const QString path = m_files.value(m_current);
-    // Every reader refuses an empty file; the user is told it is empty.
+    // Every reader refuses an empty file, and one that is not there (a
+    // path on the command line, a file moved away since it was picked); the
+    // user is told which it was.
     const QFileInfo info(path);
     int result = 1;
-    if (info.isFile() && info.size() == 0)
+    if (!info.exists())
+        graph::model::noteLoadFault(graph::model::LoadFault::NotFound);
+    else if (info.isFile() && info.size() == 0)
         graph::model::noteLoadFault(graph::model::LoadFault::EmptyFile);
     else
         result = read();

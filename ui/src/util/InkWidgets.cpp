@@ -84,14 +84,19 @@ InkWeightWgt::InkWeightWgt(InkType type, float barScale, bool limitMarker, bool 
     onFontSizeChanged(UiStateMgr::inst().fontSize);
 }
 
-int InkWeightWgt::barWidth() const
+int InkWeightWgt::barWidth(double scale) const
 {
-    return roundHalfUp(0.5 * 68 * double(m_barScale) * m_layoutScale);
+    return roundHalfUp(0.5 * 68 * double(m_barScale) * scale);
 }
 
-int InkWeightWgt::iconSize() const
+int InkWeightWgt::iconSize(double scale) const
 {
-    return roundHalfUp(0.75 * 24 * m_layoutScale);
+    return roundHalfUp(0.75 * 24 * scale);
+}
+
+int InkWeightWgt::widthAt(double scale) const
+{
+    return barWidth(scale) + (m_iconColumn ? iconSize(scale) : 0);
 }
 
 int InkWeightWgt::baseWidth() const
@@ -101,7 +106,7 @@ int InkWeightWgt::baseWidth() const
 
 void InkWeightWgt::onFontSizeChanged(int)
 {
-    setFixedSize(barWidth() + (m_iconColumn ? iconSize() : 0), roundHalfUp(0.75 * 200));
+    setFixedSize(widthAt(m_layoutScale), roundHalfUp(0.75 * 200));
 }
 
 bool InkWeightWgt::setValue(double percent)
@@ -140,8 +145,8 @@ void InkWeightWgt::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     const int H = height();
-    const int W = barWidth();
-    const int N = iconSize();
+    const int W = barWidth(m_layoutScale);
+    const int N = iconSize(m_layoutScale);
     const int x0 = m_iconColumn ? width() - W : 0;
     const int L = roundHalfUp(m_left * m_layoutScale);
     const int R = roundHalfUp(m_right * m_layoutScale);
@@ -261,7 +266,7 @@ void InkStatusItemWgt::translate()
     m_name.setText(Utils::inkName(m_type));
     // The column may squeeze its bars, never the ink's name.
     m_name.ensurePolished();
-    m_name.setMinimumWidth(m_name.sizeHint().width());
+    m_name.setMinimumWidth(captionWidth());
 }
 
 void InkStatusItemWgt::onFontSizeChanged(int size)
@@ -284,7 +289,16 @@ void InkStatusItemWgt::setLayoutScale(double scale)
 int InkStatusItemWgt::captionWidth() const
 {
     m_name.ensurePolished();
-    return m_name.sizeHint().width();
+    // Compact columns stand side by side without spacing: a name as wide as
+    // its column would run into its neighbour's.
+    const int gap = m_compact ? 2 * m_name.fontMetrics().horizontalAdvance(QLatin1Char(' ')) : 0;
+    return m_name.sizeHint().width() + gap;
+}
+
+int InkStatusItemWgt::columnWidth(double scale) const
+{
+    const int bars = m_thin.widthAt(scale) + std::max(m_value.minimumSizeHint().width(), m_full.widthAt(scale));
+    return std::max(captionWidth(), bars);
 }
 
 int InkStatusItemWgt::baseColumnWidth() const

@@ -31,6 +31,8 @@ public:
     void setEmpty(bool empty);
     void setLayoutScale(double scale);
     int baseWidth() const;
+    // The widget's fixed width at a layout scale.
+    int widthAt(double scale) const;
     void onFontSizeChanged(int size) override;
 
     double value() const { return m_value; }
@@ -43,8 +45,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    int barWidth() const;
-    int iconSize() const;
+    int barWidth(double scale) const;
+    int iconSize(double scale) const;
 
     InkType m_type;
     double m_value = 0.0;
@@ -73,8 +75,12 @@ public:
     void onFontSizeChanged(int size) override;
     void setLayoutScale(double scale);
     int baseColumnWidth() const;
-    // The ink name's width: the column never gets narrower (it does not scale).
+    // The ink name's width, in a compact row with a gap to its neighbours:
+    // the column never gets narrower (it does not scale).
     int captionWidth() const;
+    // The column's least width at a layout scale: its name, or its bars with
+    // the weight below them.
+    int columnWidth(double scale) const;
 
     QLabel* nameLabel() { return &m_name; }
     QLabel* valueLabel() { return &m_value; }

@@ -277,3 +277,33 @@ TEST_F(PickedFiles, FourRefusedFilesAreListedInOneDialog)
     EXPECT_TRUE(together.isEmpty()) << together.join(", ").toStdString();
     EXPECT_EQ(GraphMgr::inst().getModelCnt(), 0);
 }
+
+// A STEP file of text garbage picked in the Open dialog: the box gives the
+// reader's parse error with its line, as the other refusals give theirs.
+TEST_F(PickedFiles, RefusedStepFilesSayWhy)
+{
+    const QString garbage = write("garbage.step", "this is not a step file\nsome garbage text here ;;; ((\nmore\n");
+    auto first = recordFirstDialog();
+    pick({QStringLiteral("garbage.step")});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return first->seen; }, 120000));
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(listed, refusal(garbage, QStringLiteral("The file cannot be read: Undefined Parsing: Line 2: Incorrect "
+                                                      "syntax: unexpected TYPE, expecting STEP.")));
+    EXPECT_EQ(order.size(), 1) << order.join(", ").toStdString();
+    EXPECT_TRUE(together.isEmpty()) << together.join(", ").toStdString();
+    EXPECT_EQ(GraphMgr::inst().getModelCnt(), 0);
+}
+
+// A file named on the command line that is not there: the box says so.
+TEST_F(PickedFiles, AMissingFileOnTheCommandLineSaysSo)
+{
+    const QString missing = dir.filePath(QStringLiteral("moved-away.stl"));
+    auto first = recordFirstDialog();
+    window->loadArgFiles({missing});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return first->seen; }, 120000));
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(listed, refusal(missing, QStringLiteral("The file is not exists!")));
+    EXPECT_EQ(order.size(), 1) << order.join(", ").toStdString();
+    EXPECT_TRUE(together.isEmpty()) << together.join(", ").toStdString();
+    EXPECT_EQ(GraphMgr::inst().getModelCnt(), 0);
+}

@@ -8,7 +8,8 @@
 // parents, no label or button text is cut or elided, no painted text runs
 // into its neighbour, and a picture per language is kept in test-artefacts/.
 // Beside them, a tray's thumbnail keeps its opaque models while another model
-// on the tray is transparent.
+// on the tray is transparent, and the print task overview of a job the
+// printer simulator prints shows whole in the window as it opens.
 
 #include "AppTestSupport.h"
 
@@ -18,6 +19,7 @@
 #include "back/TextMgr.h"
 #include "core/UiStateMgr.h"
 #include "overlay/FileWgt.h"
+#include "overlay/MStatusDlg.h"
 #include "overlay/TrayWgt.h"
 #include "overlay/MainWndPtr.h"
 #include "overlay/OverlayMenu.h"
@@ -25,17 +27,28 @@
 #include "popup/EstimatePrintDlg.h"
 #include "printer/ConnectTables.h"
 #include "printer/PrintHistoryWgt.h"
+#include "printer/PrintQueueWgt.h"
+#include "printer/PrintTaskInfoWgt.h"
 #include "printer/PrinterWgt.h"
+#include "printer/PrintingInfoWgt.h"
 #include "util/Utils.h"
 #include "workspace/SideEditMenu.h"
 #include "EventWait.h"
 
+#include <LinkSupport.h>
 #include <ModalDriver.h>
+#include <SimProgram.h>
+
+#include <com/ComCmd.h>
+#include <com/ComDatMgr.h>
+#include <com/ComMgr.h>
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QScrollArea>
 #include <QHash>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QLabel>
 #include <QPainter>
 #include <QScreen>
@@ -691,6 +704,136 @@ TEST_F(TrayThumbnail, OpaqueModelsShowBesideATransparentOne)
     }
 }
 
+
+// The print task overview of a job the printer prints, opened from the print
+// queue's printing row in the window as it opens on the screen: the panel,
+// every value of its overview and all seven ink boxes lie whole in what it
+// shows, with their whole texts; so does the printing row's ink warning.
+class TaskOverviewFits : public apptest::SceneTest, public testing::WithParamInterface<const char*>
+{
+protected:
+    void SetUp() override
+    {
+        apptest::SceneTest::SetUp();
+        ConfigMgr::inst().general_.language = QString::fromLatin1(GetParam());
+        TextMgr::retranslate();
+        UiStateMgr::inst().setUiMode(UiModeDefault, nullptr);
+        window = std::make_unique<MainWindow>();
+        window->show();
+        ASSERT_TRUE(uitest::waitExposed(window.get()));
+        MainWndPtr::inst().firstScan = false;
+        QCoreApplication::processEvents();
+    }
+    void TearDown() override
+    {
+        printertest::disconnectLink();
+        UiStateMgr::inst().setStatus(DatStatus(), nullptr);
+        com::ComDatMgr::inst()->machineStatus.status = com::machine_status_t{};
+        com::ComDatMgr::inst()->printingInfo.info.reset();
+        window.reset();
+    }
+
+    std::unique_ptr<MainWindow> window;
+};
+
+TEST_P(TaskOverviewFits, OpenedFromThePrintingRowItShowsWhole)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+#ifdef TES_FIT_SMALL_SCREEN
+    ASSERT_EQ(screen, kScreen) << "not on the laptop's screen";
+#else
+    ASSERT_EQ(screen, QRect(0, 0, 1600, 1000)) << "not on the test's own 1600 x 1000 screen";
+#endif
+    ASSERT_TRUE(screen.contains(window->frameGeometry()));
+    // A job as the printer reports one, its white ink short for the rest of it.
+    printertest::SimProgram sim;
+    QString error;
+    const QJsonObject seed{
+        {"advance", false},
+        {"printStatus", 0},
+        {"jobs", QJsonArray{QJsonObject{{"status", "printing"}, {"modelId", "gear_housing_v2"}, {"totalLayer", 2922},
+                                        {"printedLayer", 0}, {"estimateTime", 37230}, {"modeStyle", "Standard"},
+                                        {"wrap", 0}, {"volume", "105.63x64.20x95.50"},
+                                        {"inks", QJsonArray{12.5, 8.25, 3.0, 1.0, 940.0, 2.5, 30.0}}},
+                            QJsonObject{{"status", "waiting"}, {"modelId", "lid"}}}}};
+    ASSERT_TRUE(sim.start(seed, {}, &error)) << error.toStdString();
+    printertest::connectLink(sim.port());
+    DatStatus status = UiStateMgr::inst().status;
+    status.connected = true;
+    status.configured = true;
+    status.printer.name = "Bench";
+    status.printer.ip = "127.0.0.1";
+    UiStateMgr::inst().setStatus(status, nullptr);
+    emit UiStateMgr::inst().connectedChanged(true, nullptr);
+
+    SideMenu* side = window->overlay()->sideMenu();
+    side->printQueueButton()->click();
+    auto* queue = qobject_cast<PrintQueueWgt*>(side->page(side->printQueueButton()));
+    ASSERT_NE(queue, nullptr);
+    ASSERT_TRUE(queue->isVisible());
+    queue->printingGroup()->expandBox()->setChecked(true);
+    PrintingInfoWgt* printing = queue->printingInfo();
+    com::ComMgr::inst()->putCmd(new com::ComGetMachineStatus, 3, false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return printing->headerWidget()->isVisible() && printing->warningIcon()->isVisible(); },
+                                uitest::kEventWaitMs));
+    QTest::mouseClick(printing, Qt::LeftButton, Qt::NoModifier, QPoint(5, 10));
+    auto* panel = dynamic_cast<PrintTaskInfoWgt*>(side->printTaskInfoWgt());
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(panel->isVisible());
+    PrintTaskOverviewWgt* overview = panel->overview();
+    InkRemainingWgt* inks = panel->inks();
+    // The overview follows the job record, the ink rows the ink boxes.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return overview->valueLabel(0)->text() == QStringLiteral("gear_housing_v2"); },
+                                uitest::kEventWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return inks->row(InkWhite)->valueLabel()->text().startsWith(QStringLiteral("950")); },
+                                uitest::kEventWaitMs))
+        << inks->row(InkWhite)->valueLabel()->text().toStdString();
+    // The connection hint leaves by itself five seconds after the connection.
+    for (MStatusShrinkDlg* hint : window->findChildren<MStatusShrinkDlg*>())
+        hint->hide();
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCoreApplication::processEvents();
+    uitest::saveArtefact(window.get(), QStringLiteral("%1-%2-task-overview").arg(kPicturePrefix, GetParam()));
+
+    const char* language = GetParam();
+    expectWhole(panel, window.get(), language, "print task overview");
+    EXPECT_TRUE(screen.contains(globalRect(panel))) << describe(panel).toStdString();
+    EXPECT_TRUE(window->geometry().contains(globalRect(panel))) << describe(panel).toStdString();
+    // Shown means whole and unshortened: a value cut at the panel's edge or
+    // elided to a tool tip is not one the user reads.
+    const auto expectRead = [&](QLabel* label, const char* what) {
+        expectWhole(label, window.get(), language, what);
+        EXPECT_FALSE(label->text().contains(kEllipsis)) << language << ", " << what << " " << describe(label).toStdString();
+        EXPECT_LE(label->sizeHint().width(), label->width()) << language << ", " << what << " " << describe(label).toStdString();
+    };
+    expectRead(overview->stateLabel(), "state");
+    expectRead(overview->percentLabel(), "percentage");
+    expectRead(overview->layerLabel(), "layer count");
+    EXPECT_EQ(overview->layerLabel()->text().left(7), QStringLiteral("0/2922 "));
+    const char* rows[] = {"Task Name", "Pattern", "Polishing Layer", "Estimated Print Time", "Print Layers", "Model Size"};
+    for (int row = 0; row < 6; ++row)
+        expectRead(overview->valueLabel(row), rows[row]);
+    EXPECT_EQ(overview->valueLabel(4)->text(), QStringLiteral("0/2922"));
+    EXPECT_EQ(overview->valueLabel(5)->text(), QStringLiteral("105.63*64.20*95.50"));
+    for (QLabel* name : overview->findChildren<QLabel*>())
+        if (name->isVisible())
+            expectRead(name, "overview text");
+    for (int type = 0; type < 7; ++type) {
+        InkStatusItemWgt* ink = inks->row(InkType(type));
+        ASSERT_NE(ink, nullptr);
+        expectWhole(ink, window.get(), language, qPrintable(QStringLiteral("ink box %1").arg(type)));
+        expectRead(ink->nameLabel(), "ink name");
+        expectRead(ink->valueLabel(), "ink weight");
+    }
+    // The ink warning in the printing row beside the panel.
+    expectWhole(printing->warningIcon(), window.get(), language, "ink warning");
+    expectWhole(printing->detailsButton(), window.get(), language, "details button");
+    expectRead(printing->timeLabel(), "printing time");
+}
+
+const auto kOverviewLanguages = testing::Values("en_US", "de_DE", "fr_FR", "ja_JP");
+
 #ifdef TES_FIT_SMALL_SCREEN
 // A window rectangle the settings remember, from this screen or a larger one,
 // and where the window opens with it here.
@@ -756,8 +899,10 @@ std::string languageName(const testing::TestParamInfo<const char*>& info)
 }
 #ifdef TES_FIT_SMALL_SCREEN
 INSTANTIATE_TEST_SUITE_P(SmallScreen, PanelsFit, kLanguages, languageName);
+INSTANTIATE_TEST_SUITE_P(SmallScreen, TaskOverviewFits, kOverviewLanguages, languageName);
 #else
 INSTANTIATE_TEST_SUITE_P(Languages, PanelsFit, kLanguages, languageName);
+INSTANTIATE_TEST_SUITE_P(Languages, TaskOverviewFits, kOverviewLanguages, languageName);
 #endif
 
 } // namespace

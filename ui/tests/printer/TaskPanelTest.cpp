@@ -14,8 +14,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -49,6 +53,7 @@ protected:
 TEST_F(TaskPanel, StartsEmpty)
 {
     PrintTaskInfoWgt panel;
+    panel.setFixedHeight(1000);
     panel.show();
     PrintTaskOverviewWgt& o = *panel.overview();
     EXPECT_EQ(o.stateLabel()->text(), "No progress");
@@ -59,7 +64,35 @@ TEST_F(TaskPanel, StartsEmpty)
         EXPECT_EQ(o.valueLabel(row)->text(), "-") << row;
     for (int ink = 0; ink < 7; ++ink)
         EXPECT_EQ(panel.inks()->row(InkType(ink))->valueLabel()->text(), "-") << ink;
-    EXPECT_EQ(panel.width(), 480);
+    // Its own width, or what its seven ink columns need where that is more.
+    EXPECT_EQ(panel.width(), std::max(480, panel.inks()->leastWidth() + 40));
+}
+
+// A panel lower than what it shows closes its gaps up before it scrolls,
+// and opens them again when it is given the height.
+TEST_F(TaskPanel, ALowPanelClosesItsGapsBeforeItScrolls)
+{
+    PrintTaskInfoWgt panel;
+    panel.setFixedHeight(1000);
+    panel.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+    QCoreApplication::processEvents();
+    EXPECT_DOUBLE_EQ(panel.gapScale(), 1.0);
+    auto* area = panel.findChild<QScrollArea*>();
+    ASSERT_NE(area, nullptr);
+    const int whole = area->widget()->minimumSizeHint().height();
+    // 40 pixels less than it takes with its gaps whole.
+    panel.setFixedHeight(whole - 40);
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCoreApplication::processEvents();
+    EXPECT_LT(panel.gapScale(), 1.0);
+    EXPECT_GE(panel.gapScale(), 0.3);
+    EXPECT_LE(area->widget()->minimumSizeHint().height(), panel.height());
+    EXPECT_FALSE(area->verticalScrollBar()->isVisible());
+    panel.setFixedHeight(1000);
+    QCoreApplication::processEvents();
+    EXPECT_DOUBLE_EQ(panel.gapScale(), 1.0);
 }
 
 TEST_F(TaskPanel, ShowsATaskByItsState)

@@ -13,7 +13,10 @@
 #include <graph/MeshModel.h>
 #include <graph/RenderMesh.h>
 
+#include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 #include <algorithm>
 
@@ -131,22 +134,35 @@ struct LoadCase
 
 TEST_F(Tasks, LoadRoads)
 {
+    // The files are there (the road refuses a missing or empty one before
+    // any manager is asked); the managers are scripted.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const auto at = [&dir](const char* name) {
+        const QString path = dir.filePath(QString::fromLatin1(name));
+        QFile file(path);
+        if (!QFileInfo::exists(path) && QLatin1String(name) != QLatin1String("gone.stl") && file.open(QIODevice::WriteOnly))
+            file.write("x");
+        return path;
+    };
+    const auto failed = [&at](const char* name) { return "6 Load file failed " + at(name).toStdString(); };
     const std::vector<LoadCase> cases = {
-        {"two STLs as one batch", {"/m/a.stl", "/m/b.stl"}, 0, {"loadModel", "loadModel"}, 1, 1, {}},
-        {"STL then project, both as models", {"/m/a.stl", "/m/p.zqp"}, 0, {"loadModel", "loadModel"}, 1, 1, {}},
-        {"project then STL", {"/m/p.zqp", "/m/a.stl"}, 0, {"openProject"}, 0, 0, {}},
-        {"upper-case extension", {"/m/MODEL.STL"}, 0, {"loadModel"}, 0, 1, {}},
-        {"model-project file", {"/m/parts.ZQM"}, 0, {"loadPrm"}, 0, 1, {}},
-        {"unknown extension", {"/m/notes.txt"}, 0, {}, 0, 0, {}},
-        {"out of memory", {"/m/a.stl"}, 2, {"loadModel"}, 0, 1, {"6 Load file failed /m/a.stl\nOut of memory!"}},
-        {"other failure", {"/m/a.stl"}, 1, {"loadModel"}, 0, 1, {"6 Load file failed /m/a.stl"}},
+        {"two STLs as one batch", {at("a.stl"), at("b.stl")}, 0, {"loadModel", "loadModel"}, 1, 1, {}},
+        {"STL then project, both as models", {at("a.stl"), at("p.zqp")}, 0, {"loadModel", "loadModel"}, 1, 1, {}},
+        {"project then STL", {at("p.zqp"), at("a.stl")}, 0, {"openProject"}, 0, 0, {}},
+        {"upper-case extension", {at("MODEL.STL")}, 0, {"loadModel"}, 0, 1, {}},
+        {"model-project file", {at("parts.ZQM")}, 0, {"loadPrm"}, 0, 1, {}},
+        {"unknown extension", {at("notes.txt")}, 0, {}, 0, 0, {}},
+        {"out of memory", {at("a.stl")}, 2, {"loadModel"}, 0, 1, {failed("a.stl") + "\nOut of memory!"}},
+        {"other failure", {at("a.stl")}, 1, {"loadModel"}, 0, 1, {failed("a.stl")}},
         {"batch with failures keeps the last error",
-         {"/m/a.stl", "/m/b.obj"},
+         {at("a.stl"), at("b.obj")},
          1,
          {"loadModel", "loadModel"},
          1,
          1,
-         {"6 Load file failed /m/b.obj"}},
+         {failed("b.obj")}},
+        {"a file that is not there", {at("gone.stl")}, 0, {}, 0, 1, {failed("gone.stl") + "\nThe file is not exists!"}},
     };
     auto& task = *new TaskLoadFile();
     for (const LoadCase& c : cases) {

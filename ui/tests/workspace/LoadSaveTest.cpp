@@ -343,6 +343,10 @@ TEST_F(LoadSave, RefusedFilesSayWhyAndAskNothingElse)
          "The file cannot be read: the file ends before the 2147483648 triangles its header counts."},
         {copyIn("fuzz/model_glb/regression-json-chunk-2GiB.glb", "lie.glb"),
          "The file cannot be read: the file ends before the 2147483648 bytes its JSON chunk counts."},
+        {write("garbage.step", "this is not a step file\nsome garbage text here ;;; ((\nmore\n"),
+         "The file cannot be read: Undefined Parsing: Line 2: Incorrect syntax: unexpected TYPE, expecting STEP."},
+        {dir.filePath(QStringLiteral("moved-away.stl")), "The file is not exists!"},
+        {dir.filePath(QStringLiteral("moved-away.zqp")), "The file is not exists!"},
     };
     for (const Case& c : cases) {
         QSignalSpy finished(mgr.loadFileTask(), &TaskLoadFile::loadFinished);

@@ -21,6 +21,7 @@ enum class LoadFault {
     NoObjData,          // under the obj extension, yet not one vertex
     MissingVertices,    // detail: the vertex numbers the faces name, as the file counts them
     NonFiniteCoordinates, // a position is NaN or infinite
+    NotFound,           // no file is at the path
 };
 
 enum class LoadWarning {
