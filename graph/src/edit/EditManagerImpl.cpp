@@ -701,11 +701,12 @@ int EditManagerImpl::layoutModel(const ModelList& models, const ModelList& pendi
         record(new MoveCommand(models, offset));
         return 0;
     }
-    // A block with no clear spot inside the frame as a whole (the whole run
-    // of a load, its files placed already) would leave models off the tray
-    // that have room on it: its entries are placed one after another
-    // instead, each centred and then set beside those before it, the later
-    // ones in nobody's way, as if they had been opened one at a time.
+    // A block with no clear spot inside the frame as a whole (a file of many
+    // parts, or a whole run of files) would leave models off the tray that
+    // have room on it: its entries are placed one after another instead, the
+    // first centred where nothing else stands, each later one beside those
+    // before it, the later ones in nobody's way, as if they had been opened
+    // one at a time.
     bool any = false;
     for (const ModelList& entry : entries) {
         const ModelList others = othersThan(block);

@@ -1153,12 +1153,21 @@ struct Spot
 // is the one nearest the tray centre, as the rule's own. `accept` is the
 // caller's check of a spot (its centre), so what is placed passes it.
 template <typename Accept>
-bool clearSpotInFrame(const std::vector<bramesh::AABB>& boxes, float w, float h, float i, float width, float depth,
+bool clearSpotInFrame(const std::vector<bramesh::AABB>& all, float w, float h, float i, float width, float depth,
                       const Accept& accept, Spot& out)
 {
     const float x0 = -width / 2, x1 = width / 2 - w, y0 = -depth / 2, y1 = depth / 2 - h;
     if (x1 < x0 - kFrameToleranceXY || y1 < y0 - kFrameToleranceXY)
         return false;
+    // Only boxes within the spacing of the frame stand in the way: a load
+    // of hundreds of files sets most of them beside it.
+    const float reach = i + kTol;
+    std::vector<bramesh::AABB> boxes;
+    for (const auto& b : all) {
+        if (b.max.x > -width / 2 - reach && b.min.x < width / 2 + reach && b.max.y > -depth / 2 - reach &&
+            b.min.y < depth / 2 + reach)
+            boxes.push_back(b);
+    }
     std::vector<float> rows{y0, y1, -h / 2};
     for (const auto& b : boxes) {
         rows.push_back(b.max.y + i);
