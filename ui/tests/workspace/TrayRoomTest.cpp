@@ -224,10 +224,13 @@ TEST_F(TrayRoom, ALoadAtOnceSendsNoModelOffATrayWithRoomForIt)
     EXPECT_EQ(outWithRoom(2.0f), QStringList());
     EXPECT_LE(outOfFrame(), oneAtATime);
     EXPECT_EQ(meetingPairs(), 0);
-    // What stands off the tray is what the window tells.
+    // The window's own checks agree: the models off the tray are those it
+    // tells, and it tells no overlap.
     ASSERT_TRUE(QTest::qWaitFor([] { return CollisionCheck::inst().isAnswered(); }, 120000));
     QCoreApplication::processEvents();
     EXPECT_EQ(menu->promptCentre()->outFrameInfo().names.size(), outOfFrame());
+    const PromptInfo& overlap = menu->promptCentre()->collisionInfo();
+    EXPECT_FALSE(overlap.warn && !overlap.names.isEmpty()) << overlap.names.join(',').toStdString();
 }
 
 TEST_F(TrayRoom, CtrlLKeepsAsManyOfAHundredSpheresAsOfFifty)
