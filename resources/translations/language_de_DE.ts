@@ -43,6 +43,10 @@
         <translation>Notizen hinzufügen</translation>
     </message>
     <message>
+        <source>Nothing was moved: this layout would leave fewer models on the tray than stand on it now.</source>
+        <translation>Nichts wurde verschoben: Diese Anordnung würde weniger Modelle auf der Druckplatte lassen, als jetzt darauf stehen.</translation>
+    </message>
+    <message>
         <source>Send to Printer</source>
         <translation>An Drucker senden</translation>
     </message>

@@ -43,6 +43,10 @@
         <translation>Add Notes</translation>
     </message>
     <message>
+        <source>Nothing was moved: this layout would leave fewer models on the tray than stand on it now.</source>
+        <translation>Nothing was moved: this layout would leave fewer models on the tray than stand on it now.</translation>
+    </message>
+    <message>
         <source>Send to Printer</source>
         <translation>Send to Printer</translation>
     </message>

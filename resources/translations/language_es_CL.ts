@@ -43,6 +43,10 @@
         <translation>Agregar notas</translation>
     </message>
     <message>
+        <source>Nothing was moved: this layout would leave fewer models on the tray than stand on it now.</source>
+        <translation>No se movió nada: esta disposición dejaría menos modelos en la bandeja de los que hay ahora.</translation>
+    </message>
+    <message>
         <source>Send to Printer</source>
         <translation>Enviar a la impresora</translation>
     </message>

@@ -43,6 +43,10 @@
         <translation>Ajouter des notes</translation>
     </message>
     <message>
+        <source>Nothing was moved: this layout would leave fewer models on the tray than stand on it now.</source>
+        <translation>Rien n’a été déplacé : cette disposition laisserait moins de modèles sur le plateau qu’il n’y en a maintenant.</translation>
+    </message>
+    <message>
         <source>Send to Printer</source>
         <translation>Envoyer à l&apos;imprimante</translation>
     </message>

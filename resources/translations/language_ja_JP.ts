@@ -43,6 +43,10 @@
         <translation>メモを追加</translation>
     </message>
     <message>
+        <source>Nothing was moved: this layout would leave fewer models on the tray than stand on it now.</source>
+        <translation>何も移動していません：このレイアウトでは、トレイ上のモデルが現在より少なくなります。</translation>
+    </message>
+    <message>
         <source>Send to Printer</source>
         <translation>プリンターに送信</translation>
     </message>

@@ -43,6 +43,10 @@
         <translation>메모 추가</translation>
     </message>
     <message>
+        <source>Nothing was moved: this layout would leave fewer models on the tray than stand on it now.</source>
+        <translation>아무것도 이동하지 않았습니다: 이 배치는 트레이 위의 모델을 지금보다 적게 남깁니다.</translation>
+    </message>
+    <message>
         <source>Send to Printer</source>
         <translation>프린터로 보내기</translation>
     </message>

@@ -43,6 +43,10 @@
         <translation>Добавить примечания</translation>
     </message>
     <message>
+        <source>Nothing was moved: this layout would leave fewer models on the tray than stand on it now.</source>
+        <translation>Ничего не перемещено: при такой раскладке на лотке останется меньше моделей, чем сейчас.</translation>
+    </message>
+    <message>
         <source>Send to Printer</source>
         <translation>Отправить на принтер</translation>
     </message>

@@ -43,6 +43,10 @@
         <translation>添加备注</translation>
     </message>
     <message>
+        <source>Nothing was moved: this layout would leave fewer models on the tray than stand on it now.</source>
+        <translation>未移动任何模型：此布局会使托盘上的模型比现在少。</translation>
+    </message>
+    <message>
         <source>Send to Printer</source>
         <translation>发送到打印机</translation>
     </message>

@@ -49,6 +49,9 @@ public:
     // The models the last auto3DLayout took out of the selection; the caller
     // unpicks them when it applies the matrices.
     virtual ModelList modelsToUnpick() const { return {}; }
+    // Whether the last auto3DLayout kept every model where it was (its
+    // result empty) because the layout would have left fewer on the tray.
+    virtual bool keptPlacement() const { return false; }
 
     static void setFactory(Factory factory);
     // Null when no layout subsystem is installed.

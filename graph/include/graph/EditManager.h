@@ -99,6 +99,10 @@ public:
 
     virtual bool orientModels(const std::vector<ModelLayoutOrient>& orients) = 0;
     virtual bool orientModels(const ModelLayoutOrient2& orient) = 0;
+    // 0 done, 1, 2 (out of memory) and 3 failed; kLayoutKept when the
+    // layout would have left fewer models on the tray and clear than stand
+    // there now, so nothing moved.
+    static constexpr int kLayoutKept = 4;
     virtual int layoutModels(float spacing, bool pickedOnly, LayoutMethod method, const bramesh::AABB& region,
                              ProgressCallback progress, void* user) = 0;
 
@@ -111,6 +115,8 @@ public:
     // As layoutModel, with `pending` (models of the same load that are placed
     // after these) left out of the obstacles: they are about to move.
     // Without an override pending is not known and counts as placed.
+    // A block of several models (or groups) with no clear spot inside the
+    // frame as a whole is placed one model or group after another instead.
     virtual int layoutModel(const ModelList& models, const ModelList& pending) { return layoutModel(models); }
 
     virtual void resetPreviewHole() = 0;

@@ -136,6 +136,9 @@ public:
                                                          ProcessCB cb, void* user);
     // Models of the run the layout took out of the selection.
     const ModelPtrs& unpickedModels() const { return m_unpicked; }
+    // Whether the last run found a layout but kept the models where they
+    // were, since it would have left fewer of them on the tray and clear.
+    bool keptPlacement() const { return m_kept; }
     void make3DLayout2(ModelPtrs& models, float interval, bool pickedOnly, const bramesh::AABB& region, ProcessCB cb,
                        void* user);
     void make3DLayout_MinY2(ModelPtrs& models, float interval, bool pickedOnly, ProcessCB cb, void* user);
@@ -218,7 +221,8 @@ private:
     void retryOnFreeFloor(const ModelPtrs& models, const std::map<int, std::vector<int>>& entries,
                           const std::vector<int>& unplaced, const bramesh::AABB& area, float interval, bool yFastest);
     void layFloorAfresh(const ModelPtrs& models, const std::map<int, std::vector<int>>& entries,
-                        const bramesh::AABB& area, float interval, bool yFastest, bool spacedFirst);
+                        const bramesh::AABB& area, float interval, bool yFastest, bool spacedFirst,
+                        bool smallestFirst);
     // The run's placements a floor layout may replace.
     struct FloorState
     {
@@ -241,6 +245,7 @@ private:
     float m_frameHeight = 0.0f;
     int m_laneAfterPack = 0;
     bool m_recorded = false;
+    bool m_kept = false;
     bool m_inRun = false;
 
     // False when the scale matrix cannot be inverted (a scale factor near 0).

@@ -33,6 +33,7 @@
 #include "graph/Singleton.h"
 #include "graph/TransformCommands.h"
 #include "graph/TrayCommands.h"
+#include "FrameRule.h"
 #include "GraphInstances.h"
 
 namespace graph {
@@ -589,9 +590,11 @@ int EditManagerImpl::layoutModels_Pro(float spacing, bool pickedOnly, LayoutMeth
         auto layout = frameLayout(true);
         std::map<std::shared_ptr<Model>, bramesh::Matrix4> placed;
         ModelList unpick;
+        bool kept = false;
         if (layout) {
             placed = layout->auto3DLayout(all, spacing, pickedOnly, method, region, progress, user);
             unpick = layout->modelsToUnpick();
+            kept = layout->keptPlacement();
         }
         // The packing ran here (perhaps on the layout task's worker); the
         // models, the selection and the command stack belong to the GUI
@@ -613,7 +616,7 @@ int EditManagerImpl::layoutModels_Pro(float spacing, bool pickedOnly, LayoutMeth
             apply();
         if (progress)
             progress(100, user);
-        return 0;
+        return kept ? kLayoutKept : 0;
     });
 }
 
@@ -622,6 +625,50 @@ int EditManagerImpl::layoutModel(const ModelList& models)
     return layoutModel(models, {});
 }
 
+namespace {
+
+// The models that move as one when a block is placed: an assembled group's
+// members together, every other model alone; in the list's order.
+std::vector<ModelList> placementEntries(const ModelList& models)
+{
+    std::vector<ModelList> entries;
+    std::map<ModelGroup*, std::size_t> groups;
+    for (const auto& m : models) {
+        ModelGroup* g = m->modelGroup() && m->assembledAttr() != ModelAssembledAttr::Disassembled
+                            ? m->modelGroup().get()
+                            : nullptr;
+        if (g) {
+            const auto [it, added] = groups.emplace(g, entries.size());
+            if (!added) {
+                entries[it->second].push_back(m);
+                continue;
+            }
+        }
+        entries.push_back({m});
+    }
+    return entries;
+}
+
+// Whether every model's support box, moved by the offset, lies inside the
+// frame in x and y, by the frame check's rule.
+bool staysInFrame(const ModelList& models, const bramesh::Vector3& offset)
+{
+    const BaseFrame* frame = scene()->frame();
+    if (!frame)
+        return true;
+    const bramesh::Vector3 shift = scene()->scaleMatrix() * offset;
+    for (const auto& m : models) {
+        bramesh::AABB box = scene()->supportBoundaryAABB({m}, 0.0f);
+        box.min = box.min + shift;
+        box.max = box.max + shift;
+        if (!isXYInFrame(box, frame->frameSize().x, frame->frameSize().y))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 int EditManagerImpl::layoutModel(const ModelList& models, const ModelList& pending)
 {
     if (models.empty())
@@ -629,20 +676,55 @@ int EditManagerImpl::layoutModel(const ModelList& models, const ModelList& pendi
     // A load of hundreds of files asks this once per file.
     ModelList later = pending;
     std::sort(later.begin(), later.end());
-    ModelList others;
-    for (const auto& m : scene()->getModel()) {
-        if (std::find(models.begin(), models.end(), m) == models.end() &&
-            !std::binary_search(later.begin(), later.end(), m))
-            others.push_back(m);
-    }
+    const auto othersThan = [&](const std::set<Model*>& skip) {
+        ModelList others;
+        for (const auto& m : scene()->getModel()) {
+            if (!skip.count(m.get()) && !std::binary_search(later.begin(), later.end(), m))
+                others.push_back(m);
+        }
+        return others;
+    };
+    std::set<Model*> block;
+    for (const auto& m : models)
+        block.insert(m.get());
+    const auto moved = [](const bramesh::Vector3& v) {
+        return std::fabs(v.x) > 0.001f || std::fabs(v.y) > 0.001f || std::fabs(v.z) > 0.001f;
+    };
+    auto layout = frameLayout(false);
     bramesh::Vector3 offset = bramesh::Vector3::zero;
-    if (auto layout = frameLayout(false))
-        layout->getOptimalPos(offset, others, models, 2.0f);
-    if (std::fabs(offset.x) > 0.001f || std::fabs(offset.y) > 0.001f || std::fabs(offset.z) > 0.001f) {
+    if (layout)
+        layout->getOptimalPos(offset, othersThan(block), models, 2.0f);
+    const std::vector<ModelList> entries = placementEntries(models);
+    if (!layout || entries.size() < 2 || staysInFrame(models, offset)) {
+        if (!moved(offset))
+            return -1;
         record(new MoveCommand(models, offset));
         return 0;
     }
-    return -1;
+    // A block with no clear spot inside the frame as a whole (a file of many
+    // parts, or a whole run of files) would leave models off the tray that
+    // have room on it: its entries are placed one after another instead, the
+    // first centred where nothing else stands, each later one beside those
+    // before it, the later ones in nobody's way, as if they had been opened
+    // one at a time.
+    bool any = false;
+    for (const ModelList& entry : entries) {
+        const ModelList others = othersThan(block);
+        for (const auto& m : entry)
+            block.erase(m.get());
+        bramesh::Vector3 step = bramesh::Vector3::zero;
+        if (others.empty()) {
+            const bramesh::AABB box = PublicFunc::getModelAABB(entry);
+            step = bramesh::Vector3(-box.getCenter().x, -box.getCenter().y, -box.min.z);
+        } else {
+            layout->getOptimalPos(step, others, entry, 2.0f);
+        }
+        if (moved(step)) {
+            record(new MoveCommand(entry, step));
+            any = true;
+        }
+    }
+    return any ? 0 : -1;
 }
 
 // --- holes and labels -------------------------------------------------------------------

@@ -1144,6 +1144,79 @@ struct Spot
     float y = 0.0f;
 };
 
+// The rule's spots lie at the corners of the free rectangles round the
+// occupied area, which misses room between boxes of different sizes and at
+// the frame's edges once models stand beside the tray. Searched here: any
+// clear spot inside the frame exists at the frame's edge or the spacing from
+// a box along y (slid down or up until it meets one), and along that row
+// the free stretches between the boxes it meets are exact. The spot taken
+// is the one nearest the tray centre, as the rule's own. `accept` is the
+// caller's check of a spot (its centre), so what is placed passes it.
+template <typename Accept>
+bool clearSpotInFrame(const std::vector<bramesh::AABB>& all, float w, float h, float i, float width, float depth,
+                      const Accept& accept, Spot& out)
+{
+    const float x0 = -width / 2, x1 = width / 2 - w, y0 = -depth / 2, y1 = depth / 2 - h;
+    if (x1 < x0 - kFrameToleranceXY || y1 < y0 - kFrameToleranceXY)
+        return false;
+    // Only boxes within the spacing of the frame stand in the way: a load
+    // of hundreds of files sets most of them beside it.
+    const float reach = i + kTol;
+    std::vector<bramesh::AABB> boxes;
+    for (const auto& b : all) {
+        if (b.max.x > -width / 2 - reach && b.min.x < width / 2 + reach && b.max.y > -depth / 2 - reach &&
+            b.min.y < depth / 2 + reach)
+            boxes.push_back(b);
+    }
+    std::vector<float> rows{y0, y1, -h / 2};
+    for (const auto& b : boxes) {
+        rows.push_back(b.max.y + i);
+        rows.push_back(b.min.y - i - h);
+    }
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    bool found = false;
+    float best = 0.0f;
+    std::vector<std::pair<float, float>> blocked;
+    for (const float y : rows) {
+        if (y < y0 || y > y1)
+            continue;
+        // The block's corner x that a box forbids in this row: within the
+        // spacing where the rows overlap once grown, and touching where the
+        // boxes themselves would.
+        blocked.clear();
+        for (const auto& b : boxes) {
+            if (y - i < b.max.y - kTol && y + h + i > b.min.y + kTol)
+                blocked.emplace_back(b.min.x + kTol - i - w, b.max.x - kTol + i);
+            if (!(b.min.y > y + h || y > b.max.y))
+                blocked.emplace_back(b.min.x - w, b.max.x);
+        }
+        std::sort(blocked.begin(), blocked.end());
+        float from = x0;
+        const auto stretch = [&](float a, float b) {
+            // The corner nearest the one that centres the block, a hair
+            // inside the stretch so that rounding keeps it clear.
+            a = std::min(a + kTol * 0.5f, b);
+            const float x = std::clamp(-w / 2, a, std::max(a, b - kTol * 0.5f));
+            const Spot s{x + w / 2, y + h / 2};
+            const float d = s.x * s.x + s.y * s.y;
+            if ((!found || d < best) && accept(s)) {
+                found = true;
+                best = d;
+                out = s;
+            }
+        };
+        for (const auto& [lo, hi] : blocked) {
+            if (lo > from && from <= x1)
+                stretch(from, std::min(lo, x1));
+            from = std::max(from, hi);
+        }
+        if (from <= x1)
+            stretch(from, x1);
+    }
+    return found;
+}
+
 } // namespace
 
 void ModelLayout::getOptimalPos(bramesh::Vector3& offset, const ModelPtrs& existing, const ModelPtrs& newModels,
@@ -1256,12 +1329,13 @@ void ModelLayout::getOptimalPos(bramesh::Vector3& offset, const ModelPtrs& exist
         const auto any = [](const Spot&) { return true; };
         const auto clearInside = [&](const Spot& s) { return inFrame(s) && clear(s); };
         // The spot the rule gives among all stays wherever it is clear and
-        // inside the frame; otherwise a clear spot inside the frame, and only
-        // without one a clear spot outside it (the one beside the occupied
-        // rectangle always is).
+        // inside the frame; otherwise a clear spot inside the frame, first
+        // among the rule's spots and then anywhere in it; and only without
+        // one a clear spot outside it (the one beside the occupied rectangle
+        // always is).
         Spot p;
         choose(any, p);
-        if (!clearInside(p) && !choose(clearInside, p))
+        if (!clearInside(p) && !choose(clearInside, p) && !clearSpotInFrame(boxes, w, h, i, width, depth, clearInside, p))
             choose(clear, p);
         px = p.x;
         py = p.y;

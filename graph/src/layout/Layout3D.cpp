@@ -774,6 +774,7 @@ std::map<ModelPtr, bramesh::Matrix4> ModelLayout::compute3DLayout(ModelPtrs mode
                                                                   ProcessCB cb, void* user)
 {
     m_recorded = false;
+    m_kept = false;
     struct RunEnd
     {
         bool& inRun;
@@ -793,6 +794,7 @@ std::map<ModelPtr, bramesh::Matrix4> ModelLayout::compute3DLayout(ModelPtrs mode
         if (clearOnTray() < m_clearBefore) {
             m_matrices.clear();
             m_recorded = false;
+            m_kept = true;
         }
     }
     return m_recorded ? newMatrices() : std::map<ModelPtr, bramesh::Matrix4>{};

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <unordered_set>
+#include <utility>
 
 #include "graph/Model.h"
 #include "graph/ModelGroup.h"
@@ -178,12 +179,13 @@ void ModelLayout::retryOnFreeFloor(const ModelPtrs& models, const std::map<int, 
     placeOnFloor(order, taken, area, std::min(interval, kNarrowGap), yFastest);
 }
 
-// Every entry of the step laid afresh by its support box, largest first:
-// the spacing apart and then, for those left, as far as the overlap rule
-// needs; or only as far as the rule needs. Those without room are set
-// beside the tray.
+// Every entry of the step laid afresh by its support box, largest or
+// smallest first: the spacing apart and then, for those left, as far as the
+// overlap rule needs; or only as far as the rule needs. Those without room
+// are set beside the tray.
 void ModelLayout::layFloorAfresh(const ModelPtrs& models, const std::map<int, std::vector<int>>& entries,
-                                 const bramesh::AABB& area, float interval, bool yFastest, bool spacedFirst)
+                                 const bramesh::AABB& area, float interval, bool yFastest, bool spacedFirst,
+                                 bool smallestFirst)
 {
     std::vector<int> ids;
     for (const auto& [id, indices] : entries)
@@ -193,8 +195,10 @@ void ModelLayout::layFloorAfresh(const ModelPtrs& models, const std::map<int, st
     std::vector<const FloorEntry*> order;
     for (const auto& e : todo)
         order.push_back(&e);
-    std::stable_sort(order.begin(), order.end(),
-                     [](const FloorEntry* a, const FloorEntry* b) { return footprintArea(a->box) > footprintArea(b->box); });
+    std::stable_sort(order.begin(), order.end(), [smallestFirst](const FloorEntry* a, const FloorEntry* b) {
+        return smallestFirst ? footprintArea(a->box) < footprintArea(b->box)
+                             : footprintArea(a->box) > footprintArea(b->box);
+    });
     if (spacedFirst) {
         order = placeOnFloor(order, taken, area, interval, yFastest);
         std::stable_sort(order.begin(), order.end(), [](const FloorEntry* a, const FloorEntry* b) {
@@ -218,19 +222,23 @@ ModelLayout::FloorState ModelLayout::floorState() const
 }
 
 // Where the pass's cells leave fewer models on the tray than laying their
-// boxes afresh does (spaced first, or narrow only), the boxes win; on a tie
-// the pass's result stays.
+// boxes afresh does (spaced first, or narrow only; largest first, or
+// smallest first), the boxes win; on a tie the earlier result stays.
+// Largest first fills the tray with the large models where there are many
+// of them: more models than fit make a tray that holds fewer than it holds
+// of a part of them, which smallest first does not.
 void ModelLayout::keepMostOnTray(const ModelPtrs& models, const std::map<int, std::vector<int>>& entries,
                                  const FloorState& beforePass, const bramesh::AABB& area, float interval,
                                  bool yFastest)
 {
     int best = clearOnTray();
     FloorState kept = floorState();
-    for (const bool spacedFirst : {true, false}) {
+    for (const auto& [spacedFirst, smallestFirst] :
+         {std::pair{true, false}, std::pair{false, false}, std::pair{true, true}, std::pair{false, true}}) {
         m_matrices = beforePass.matrices;
         inLayout = beforePass.inLayout;
         m_packed = beforePass.packed;
-        layFloorAfresh(models, entries, area, interval, yFastest, spacedFirst);
+        layFloorAfresh(models, entries, area, interval, yFastest, spacedFirst, smallestFirst);
         if (const int n = clearOnTray(); n > best) {
             best = n;
             kept = floorState();

@@ -43,6 +43,7 @@ public:
         return m_layout.compute3DLayout(models, spacing, pickedOnly, method, region, progress, user);
     }
     ModelList modelsToUnpick() const override { return m_layout.unpickedModels(); }
+    bool keptPlacement() const override { return m_layout.keptPlacement(); }
 
 private:
     ModelLayout m_layout;

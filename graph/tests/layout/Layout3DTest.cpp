@@ -857,6 +857,43 @@ protected:
                     ++n;
         return n;
     }
+    // Spheres of 10 to 30 mm from a fixed seed at the lowest resolution
+    // whose boxes are those of 14,160 triangles, loaded at once as the
+    // program places a load: each file beside those before it, then the
+    // whole run.
+    ModelPtrs loadSeeded(EditManagerImpl& edit, unsigned seed, int count)
+    {
+        std::mt19937 rng(seed);
+        ModelPtrs out;
+        for (int k = 0; k < count; ++k) {
+            auto m = std::make_shared<MeshModel>(
+                Simple3DObject::makeSphere(0.5f * std::uniform_real_distribution<float>(10.0f, 30.0f)(rng), 24, 12));
+            scene()->addModel(m, false);
+            out.push_back(m);
+        }
+        SupportBoundary b;
+        b.enabled = true;
+        b.marginXy = 2.0f;
+        b.marginZ = 2.0f;
+        b.tiltAngle = 3.0f;
+        b.layerHeight = 0.015f;
+        for (std::size_t k = 0; k <= out.size(); ++k) {
+            const ModelPtrs block = k < out.size() ? ModelPtrs{out[k]} : out;
+            edit.centerAndPlatformModel(block);
+            scene()->updateSupportOffsets(b);
+            edit.layoutModel(block, ModelPtrs(out.begin() + std::ptrdiff_t(std::min(k + 1, out.size())), out.end()));
+        }
+        scene()->updateSupportOffsets(b);
+        return out;
+    }
+    static int meetingPairs(const ModelPtrs& models)
+    {
+        int n = 0;
+        for (std::size_t a = 0; a < models.size(); ++a)
+            for (std::size_t b = a + 1; b < models.size(); ++b)
+                n += footprint(models[a]).intersectAndContain_2D(footprint(models[b])) ? 1 : 0;
+        return n;
+    }
     std::map<int, std::shared_ptr<RenderMesh>> m_meshes;
 };
 
@@ -911,6 +948,65 @@ TEST_F(Layout3DSpheres, MoreThanTheTrayHoldsKeepsAGreedyCountAndSetsTheRestApart
     EXPECT_EQ(besideHeaped(models), 0);
     for (const auto& m : models)
         EXPECT_NEAR(m->aabb().min.z, 0.0f, 1e-3f);
+}
+
+} // namespace
+} // namespace graph::test
+
+namespace graph::test {
+namespace {
+
+TEST_F(Layout3DSpheres, AHundredSpheresKeepAtLeastWhatFiftyOfThemKeep)
+{
+    // Largest first, 100 of the seeded spheres filled the tray with the
+    // large ones and kept fewer than the load had left (19), so nothing
+    // moved, where the first 50 alone kept 24.
+    EditLayout::setFactory(nullptr);
+    installModelLayout();
+    EditManagerImpl edit;
+    ModelPtrs fifty = loadSeeded(edit, 119, 50);
+    ASSERT_EQ(edit.layoutModels(3.0f, false, LayoutMethod::Region, bramesh::AABB::zero, nullptr, nullptr), 0);
+    const int keptOfFifty = clearOnTray(fifty);
+    RecordProperty("kept of 50", keptOfFifty);
+    EXPECT_GE(keptOfFifty, 24);
+    for (const float spacing : {3.0f, 0.3f}) {
+        SCOPED_TRACE(spacing);
+        scene()->clearModel();
+        clearAllStacks();
+        const ModelPtrs models = loadSeeded(edit, 119, 100);
+        const int loaded = clearOnTray(models);
+        const auto before = captureScene();
+        clearAllStacks();
+        EXPECT_EQ(edit.layoutModels(spacing, false, LayoutMethod::Region, bramesh::AABB::zero, nullptr, nullptr), 0);
+        const int kept = clearOnTray(models);
+        RecordProperty(spacing > 1.0f ? "kept of 100 at 3 mm" : "kept of 100 at 0.3 mm", kept);
+        EXPECT_GE(kept, std::max(keptOfFifty, loaded));
+        EXPECT_EQ(meetingPairs(models), 0);
+        ASSERT_TRUE(commands()->undo());
+        expectSameScene(before, captureScene(), 0);
+    }
+    EditLayout::setFactory(nullptr);
+}
+
+TEST_F(Layout3DSpheres, ALayoutThatWouldKeepFewerMovesNothingAndSaysSo)
+{
+    // Boxes set 0.05 mm apart, nine by six: the layouts keep models at least
+    // 0.1 mm apart and fit eight by five. The models stay, no command is
+    // recorded, and the result says why.
+    EditLayout::setFactory(nullptr);
+    installModelLayout();
+    EditManagerImpl edit;
+    ModelPtrs models;
+    for (int row = 0; row < 6; ++row)
+        for (int col = 0; col < 9; ++col)
+            models.push_back(box({-90.0f + col * 19.98f, -60.0f + row * 19.98f, 0}, {19.93f, 19.93f, 5}));
+    ASSERT_EQ(clearOnTray(models), 54);
+    const auto before = captureScene();
+    EXPECT_EQ(edit.layoutModels(3.0f, false, LayoutMethod::Region, bramesh::AABB::zero, nullptr, nullptr),
+              EditManager::kLayoutKept);
+    expectSameScene(before, captureScene(), 0);
+    EXPECT_FALSE(commands()->canUndo());
+    EditLayout::setFactory(nullptr);
 }
 
 } // namespace

@@ -4,7 +4,9 @@
 // inside it was to be had. Spheres of a load, at once and one at a time,
 // duplicates, and a gap narrower than the block at the occupied area's edge.
 // A load placed at once ends where the same files opened one after another
-// end: the files not placed yet stand in nobody's way.
+// end: the files not placed yet stand in nobody's way. When the load ends
+// no model stands past the frame that has a clear spot inside it, and no
+// more than one at a time leaves there.
 
 #include <algorithm>
 #include <random>
@@ -17,7 +19,7 @@
 namespace graph::test {
 namespace {
 
-enum class Road { AtOnce, OneAtATime, Duplicates, NarrowEdge };
+enum class Road { AtOnce, OneAtATime, Duplicates, NarrowEdge, MixedAtOnce };
 
 struct ChecksCase
 {
@@ -99,6 +101,54 @@ protected:
                 outsideWithRoom += room ? 1 : 0;
     }
 
+    // Whether the model's support box fits inside the frame somewhere the
+    // spacing from every other support box: where one fits, one fits at the
+    // frame's low edge or the spacing past another box on each axis.
+    bool roomFor(const ModelPtr& m, float spacing) const
+    {
+        const V3 s = supportBox(m).getSize();
+        std::vector<bramesh::AABB> others;
+        std::vector<float> xs{-90.0f}, ys{-60.0f};
+        for (const auto& o : scene()->getModel()) {
+            if (o == m)
+                continue;
+            others.push_back(supportBox(o));
+            xs.push_back(others.back().max.x + spacing);
+            ys.push_back(others.back().max.y + spacing);
+        }
+        for (float x : xs)
+            for (float y : ys) {
+                if (x < -90.001f || y < -60.001f || x + s.x > 90.0f || y + s.y > 60.0f)
+                    continue;
+                if (std::all_of(others.begin(), others.end(), [&](const bramesh::AABB& b) {
+                        return x >= b.max.x + spacing - 1e-3f || b.min.x >= x + s.x + spacing - 1e-3f ||
+                               y >= b.max.y + spacing - 1e-3f || b.min.y >= y + s.y + spacing - 1e-3f;
+                    }))
+                    return true;
+            }
+        return false;
+    }
+    int outside() const
+    {
+        const auto models = scene()->getModel();
+        return int(std::count_if(models.begin(), models.end(), [this](const ModelPtr& m) { return !inFrame(m); }));
+    }
+    // The load's files: ten bars of 40 x 10 x 10, ten cubes of 15 mm, five
+    // spheres of 25 mm and a bar of 170 x 8 x 8, each standing where its file
+    // puts it.
+    ModelPtrs mixedShapes()
+    {
+        ModelPtrs all;
+        for (int k = 0; k < 10; ++k)
+            all.push_back(box({0, 0, 0}, {40, 10, 10}));
+        for (int k = 0; k < 10; ++k)
+            all.push_back(box({0, 0, 0}, {15, 15, 15}));
+        for (int k = 0; k < 5; ++k)
+            all.push_back(sphere(25.0f));
+        all.push_back(box({0, 0, 0}, {170, 8, 8}));
+        return all;
+    }
+
     std::string overlaps(int& pairs) const
     {
         std::ostringstream out;
@@ -126,6 +176,7 @@ TEST_P(PlacementChecks, NoSupportBoxesMeetAndBlocksStayInsideWhereThereIsRoom)
     for (int k = 0; k < c.count; ++k)
         diameters.push_back(std::uniform_real_distribution<float>(10.0f, 30.0f)(rng));
     ModelPtrs all;
+    int oneAtATime = -1;
     switch (c.road) {
     case Road::AtOnce: {
         // The same files opened one after another, for the placements to
@@ -137,6 +188,8 @@ TEST_P(PlacementChecks, NoSupportBoxesMeetAndBlocksStayInsideWhereThereIsRoom)
         }
         for (const auto& m : all)
             oneByOne.push_back(m->aabb());
+        scene()->updateSupportOffsets(boundary);
+        oneAtATime = outside();
         scene()->clearModel();
         all.clear();
         outsideWithRoom = 0;
@@ -153,6 +206,15 @@ TEST_P(PlacementChecks, NoSupportBoxesMeetAndBlocksStayInsideWhereThereIsRoom)
                 << "file " << k << " at (" << b.getCenter().x << ", " << b.getCenter().y << "), one at a time at ("
                 << oneByOne[k].getCenter().x << ", " << oneByOne[k].getCenter().y << ")";
         }
+        place(all);
+        break;
+    }
+    case Road::MixedAtOnce: {
+        all = mixedShapes();
+        for (std::size_t k = 0; k < all.size(); ++k)
+            place({all[k]}, ModelPtrs(all.begin() + std::ptrdiff_t(k) + 1, all.end()));
+        scene()->updateSupportOffsets(boundary);
+        oneAtATime = outside();
         place(all);
         break;
     }
@@ -198,6 +260,16 @@ TEST_P(PlacementChecks, NoSupportBoxesMeetAndBlocksStayInsideWhereThereIsRoom)
     const std::string which = overlaps(pairs);
     EXPECT_EQ(pairs, 0) << "support boxes meet:" << which;
     EXPECT_EQ(outsideWithRoom, 0) << "blocks past the frame although a clear spot inside it was free";
+    if (c.road != Road::Duplicates) {
+        std::string withRoom;
+        for (const auto& m : scene()->getModel())
+            if (!inFrame(m) && roomFor(m, 2.0f))
+                withRoom += " " + std::to_string(m->aabb().getSize().x);
+        EXPECT_EQ(withRoom, "") << "models past the frame with a clear spot inside it when the load ends";
+    }
+    if (oneAtATime >= 0) {
+        EXPECT_LE(outside(), oneAtATime) << "more models past the frame than one file at a time leaves";
+    }
     int inside = 0;
     for (const auto& m : scene()->getModel())
         inside += inFrame(m) ? 1 : 0;
@@ -214,6 +286,12 @@ INSTANTIATE_TEST_SUITE_P(
                       ChecksCase{"spheres25OneAtATime", Road::OneAtATime, 25, false},
                       ChecksCase{"spheres12AtOnceSeed8", Road::AtOnce, 12, true, 8},
                       ChecksCase{"spheres25AtOnceSeed8", Road::AtOnce, 25, false, 8},
+                      // Where the whole load, centred as one block, left two
+                      // of seven off the tray with room and one at a time three.
+                      ChecksCase{"spheres25AtOnceSeed119", Road::AtOnce, 25, false, 119},
+                      ChecksCase{"spheres25AtOnceSeed14", Road::AtOnce, 25, false, 14},
+                      // Seven off the tray, six with room; one at a time eight.
+                      ChecksCase{"mixedShapesAtOnce", Road::MixedAtOnce, 26, false},
                       // The copies fill the tray around the source at its centre.
                       ChecksCase{"duplicates20", Road::Duplicates, 20, false},
                       ChecksCase{"narrowEdgeRectangle", Road::NarrowEdge, 1, true}),

@@ -69,7 +69,7 @@ TEST(ReferenceCatalog, HoldsEveryTextOfTheTableOnce)
     for (const Message &m : ref.messages)
         ++perContext[m.context];
     const QMap<QString, int> expected = {
-        {"def", 647}, {"def1", 3}, {"printQueue", 4}, {"status", 9}, {"time", 4}, {"url", 1}, {"view", 1},
+        {"def", 648}, {"def1", 3}, {"printQueue", 4}, {"status", 9}, {"time", 4}, {"url", 1}, {"view", 1},
         {"EstimateReportMgr", 1}, {"PartListItem", 4}, {"QObject", 7}, {"QAbstractSpinBox", 3},
         {"QColorDialog", 12}, {"QDialog", 1}, {"QDialogButtonBox", 2}, {"QLineEdit", 7},
         {"QFileDialog", 37}, {"QGnomeTheme", 1}, {"QPlatformTheme", 4}};

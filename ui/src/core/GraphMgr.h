@@ -204,13 +204,21 @@ public:
     void centerAndPlatformModelList2(const graph::ModelPtrs& models);
     void putModelInViewport(const graph::ModelPtrs& models);
     void layoutModelList(const graph::ModelPtrs& models);
+    // A load's models placed with automatic layout: centerAndPlatformModelList
+    // then layoutModelList, except for the whole run of a load whose files
+    // were placed one after another already and which does not stand inside
+    // the frame as a whole: the block would not fit anywhere on the tray,
+    // so its files keep their own places.
+    void placeLoadedModelList(const graph::ModelPtrs& models);
     // One load's files: each list in turn centred and laid out beside those
     // placed before it, with the manager calls centerAndPlatformModelList and
     // layoutModelList make; `next(k)` is asked before list k and false stops.
     // Instead of every list's signals, once at the end: when anything moved a
     // collision check, projStateUpdated, modelsContourChanged (the models
     // laid out) and sceneUpdated; then trayImageChanged. Checks under way
-    // when it starts are dropped. Returns the number of lists placed.
+    // when it starts are dropped. A list of models placed by earlier lists
+    // (the whole run) is passed over as placeLoadedModelList passes it.
+    // Returns the number of lists placed.
     std::size_t layoutModelLists(const std::vector<graph::ModelPtrs>& lists,
                                  const std::function<bool(std::size_t)>& next);
     void levelModel(const graph::ModelPtr& model);
@@ -455,6 +463,9 @@ private:
     // While a run of files is handed out list by list for placement: the
     // models of the lists not placed yet, which no placement counts.
     std::set<graph::ModelPtr> m_unplacedLoad;
+    // The models the last load placed so far, list by list.
+    std::set<graph::ModelPtr> m_placedLoad;
+    bool keepsFilePlacement(const graph::ModelPtrs& models, const std::set<graph::ModelPtr>& placed);
 
     bool m_trayThumbRequested = false;
     bool m_trayThumbAll = false;

@@ -116,6 +116,27 @@ void GraphMgr::layoutModelList(const graph::ModelPtrs& models)
     emit trayImageChanged();
 }
 
+bool GraphMgr::keepsFilePlacement(const graph::ModelPtrs& models, const std::set<graph::ModelPtr>& placed)
+{
+    if (models.size() < 2)
+        return false;
+    for (const graph::ModelPtr& model : models) {
+        if (!placed.count(model))
+            return false;
+    }
+    bool centred = false;
+    return !m_sceneMgr->isModelInFrame(centred, models, ConfigMgr::getSupportBoundary());
+}
+
+void GraphMgr::placeLoadedModelList(const graph::ModelPtrs& models)
+{
+    if (keepsFilePlacement(models, m_placedLoad))
+        return;
+    centerAndPlatformModelList(models);
+    layoutModelList(models);
+    m_placedLoad.insert(models.begin(), models.end());
+}
+
 std::size_t GraphMgr::layoutModelLists(const std::vector<graph::ModelPtrs>& lists,
                                        const std::function<bool(std::size_t)>& next)
 {
@@ -127,6 +148,7 @@ std::size_t GraphMgr::layoutModelLists(const std::vector<graph::ModelPtrs>& list
     bool moved = false;
     graph::ModelPtrs laidOut;
     std::set<graph::ModelPtr> seen;
+    std::set<graph::ModelPtr> handled;
     // The lists not placed yet still lie where their files put them; each
     // list goes beside what was on the tray and the lists before it, as if
     // the files had been opened one after another.
@@ -140,6 +162,9 @@ std::size_t GraphMgr::layoutModelLists(const std::vector<graph::ModelPtrs>& list
         const graph::ModelPtrs& models = lists[placed];
         for (const graph::ModelPtr& model : models)
             unplaced.erase(model);
+        if (keepsFilePlacement(models, handled))
+            continue;
+        handled.insert(models.begin(), models.end());
         moved |= m_editMgr->centerAndPlatformModel(models);
         m_sceneMgr->updateSupportOffsets(boundary);
         if (m_editMgr->layoutModel(models, graph::ModelPtrs(unplaced.begin(), unplaced.end())) != 0)

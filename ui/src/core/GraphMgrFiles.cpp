@@ -197,6 +197,7 @@ int GraphMgr::loadPrm(const QString& path, graph::ModelPtrs& models, bool autoLa
 
 void GraphMgr::onLoadModel(graph::ModelPtrs models, bool autoLayout, QString fileName)
 {
+    m_placedLoad.clear();
     m_editMgr->addModel(models, false);
     if (!fileName.isEmpty())
         emit _assembledModelLoaded(models, fileName);
@@ -209,6 +210,7 @@ void GraphMgr::onLoadModel(graph::ModelPtrs models, bool autoLayout, QString fil
 
 void GraphMgr::onLoadModels(std::vector<graph::ModelPtrs> lists, bool autoLayout, QStringList fileNames)
 {
+    m_placedLoad.clear();
     graph::ModelPtrs all;
     for (const graph::ModelPtrs& list : lists)
         all.insert(all.end(), list.begin(), list.end());
@@ -368,6 +370,7 @@ void GraphMgr::getModelInfo(const graph::ModelPtr& model, graph::ModelInfo& info
 
 void GraphMgr::newProj()
 {
+    m_placedLoad.clear();
     m_projectMgr->clearProject();
     m_projectMgr->newProject();
     initPackingRegionStatus();

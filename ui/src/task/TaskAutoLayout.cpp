@@ -3,6 +3,8 @@
 #include "back/TextMgr.h"
 #include "core/GraphMgr.h"
 
+#include <graph/EditManager.h>
+
 void TaskAutoLayout::setArgs(float spacing, bool pickedOnly, graph::LayoutMethod method, const bramesh::AABB& region)
 {
     m_spacing = spacing;
@@ -24,11 +26,16 @@ void TaskAutoLayout::updateCall(int percent, void* user)
 
 void TaskAutoLayout::run()
 {
+    m_kept = false;
     updateCall(0, this);
     const int result =
         GraphMgr::inst().layoutAllModel(m_spacing, m_pickedOnly, m_method, m_region, &TaskAutoLayout::updateCall, this);
     if (result == 0)
         return;
+    if (result == graph::EditManager::kLayoutKept) {
+        m_kept = true;
+        return;
+    }
     TaskError error;
     error.code = 17;
     error.text = TextMgr::get(TextId::SomthingWentWrongDuringAutoLayout);

@@ -3,8 +3,11 @@
 #include "back/TextMgr.h"
 #include "core/GraphMgr.h"
 #include "core/UiStateMgr.h"
+#include "overlay/MainWndPtr.h"
 #include "task/TaskAutoLayout.h"
 #include "task/TaskMgr.h"
+#include "util/DefText.h"
+#include "util/PellMsgDlg.h"
 #include "util/Utils.h"
 
 #include <QCloseEvent>
@@ -68,6 +71,13 @@ AutoLayoutDlg::AutoLayoutDlg(QWidget* parent)
     connect(&worker, &TaskMgr::taskStarted, this, &AutoLayoutDlg::updateBtnSpinState);
     connect(&worker, &TaskMgr::taskFinished, this, &AutoLayoutDlg::updateBtnSpinState);
     connect(&worker, &TaskMgr::taskStoped, this, &AutoLayoutDlg::updateBtnSpinState);
+    // A layout that kept the old placement says so: the tray would
+    // otherwise stand as it was without a word.
+    connect(&worker, &TaskMgr::taskStoped, this, [](TaskBase* task) {
+        if (task == &autoLayoutTask() && autoLayoutTask().takeKeptPlacement())
+            PellMsgDlg::information(MainWndPtr::get(), tes::defText("Nothing was moved: this layout would leave fewer "
+                                                                    "models on the tray than stand on it now."));
+    });
     autoLayoutTask();
     onFontSizeChanged(UiStateMgr::inst().fontSize);
 }

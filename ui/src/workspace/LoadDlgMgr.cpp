@@ -492,8 +492,7 @@ void LoadDlgMgr::onModelLoaded(const graph::ModelPtrs& modelList)
         return;
     GraphMgr& graph = GraphMgr::inst();
     if (ConfigMgr::general().autoLayoutToPlatform) {
-        graph.centerAndPlatformModelList(modelList);
-        graph.layoutModelList(modelList);
+        graph.placeLoadedModelList(modelList);
         return;
     }
     if (graph.isModelListInPlatformOrCenter(modelList))

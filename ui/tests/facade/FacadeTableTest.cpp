@@ -139,9 +139,18 @@ TEST_F(Facade, PlacingAndTransformingRows)
              g.layoutModelLists({one, {models[1]}, {models[0], models[1]}}, [](std::size_t) { return true; });
          },
          "centerAndPlatformModel([m1]) updateSupportOffsets(_) layoutModel([m1]) centerAndPlatformModel([m2]) "
-         "updateSupportOffsets(_) layoutModel([m2]) centerAndPlatformModel([m1,m2]) updateSupportOffsets(_) "
-         "layoutModel([m1,m2]) check #projStateUpdated #modelsContourChanged([m1,m2]) #sceneUpdated "
-         "#trayImageChanged"},
+         "updateSupportOffsets(_) layoutModel([m2]) isModelInFrame(false,[m1,m2],_) centerAndPlatformModel([m1,m2]) "
+         "updateSupportOffsets(_) layoutModel([m1,m2]) check #projStateUpdated #modelsContourChanged([m1,m2]) "
+         "#sceneUpdated #trayImageChanged"},
+        // The whole run, its files placed already, past the frame as a block:
+        // it stays where its files went.
+        {"layout lists whose run does not stand in the frame", [](Managers& m) { m.log.script("isModelInFrame", false); },
+         [&](GraphMgr& g) {
+             g.layoutModelLists({one, {models[1]}, {models[0], models[1]}}, [](std::size_t) { return true; });
+         },
+         "centerAndPlatformModel([m1]) updateSupportOffsets(_) layoutModel([m1]) centerAndPlatformModel([m2]) "
+         "updateSupportOffsets(_) layoutModel([m2]) isModelInFrame(false,[m1,m2],_) check #projStateUpdated "
+         "#modelsContourChanged([m1,m2]) #sceneUpdated #trayImageChanged"},
         {"layout lists stopped after the first", nullptr,
          [&](GraphMgr& g) { g.layoutModelLists({one, {models[1]}}, [](std::size_t k) { return k < 1; }); },
          "centerAndPlatformModel([m1]) updateSupportOffsets(_) layoutModel([m1]) check #projStateUpdated "
