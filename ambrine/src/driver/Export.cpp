@@ -95,28 +95,31 @@ void Export::abandon()
         s_cmImg->abandon();
 }
 
-uint64_t Export::memoryBudget(uint64_t reserve)
+uint64_t Export::memoryBudget(uint64_t reserve, const limits::SystemRoots& roots, std::optional<uint64_t> addressLimit)
 {
     bool set = false;
     const qulonglong mb = qEnvironmentVariable("AMBRINE_MEMORY_BUDGET_MB").toULongLong(&set);
     if (set)
-        return limits::setMemoryBudget(uint64_t(mb) << 20, reserve);
-    return limits::defaultMemoryBudget(reserve);
+        return limits::setMemoryBudget(uint64_t(mb) << 20, reserve, roots);
+    return limits::defaultMemoryBudget(reserve, roots, addressLimit);
 }
 
 namespace {
 
-// Fewer layers first, then a smaller shared team, then fewer threads each,
-// until the plan fits; one of each at the least.
+// Fewer layers first, then fewer threads each with a shared team no larger,
+// until the plan fits; one of each at the least. The shared team then grows
+// back as far as the plan still fits: it counts only for the stacks and the
+// threads that may start, not for the memory the layers touch.
 void shrinkUntil(Export::InFlight& f, int cores, const std::function<bool(const Export::InFlight&)>& fits)
 {
     while (f.layers > 1 && !fits({f.layers, 1, 1}))
         --f.layers;
     f.threads = std::max(1, cores / f.layers);
-    while (f.shared > f.threads && !fits(f))
-        --f.shared;
-    while (f.threads > 1 && !fits(f))
-        f.shared = --f.threads;
+    while (f.threads > 1 && !fits({f.layers, f.threads, f.threads}))
+        --f.threads;
+    f.shared = f.threads;
+    while (f.shared < cores && fits({f.layers, f.threads, f.shared + 1}))
+        ++f.shared;
 }
 
 } // namespace
@@ -217,7 +220,8 @@ Export::InFlight Export::inFlight(const LayerCost& cost, int cores, uint64_t bud
     return f;
 }
 
-Export::InFlight Export::plan(const Footprint& footprint)
+Export::InFlight Export::plan(const Footprint& footprint, const limits::SystemRoots& roots,
+                              std::optional<uint64_t> addressLimit)
 {
     if (s_plan)
         return *s_plan;
@@ -229,12 +233,12 @@ Export::InFlight Export::plan(const Footprint& footprint)
     limits::Need one;
     one.mapped = reserve + cost.mapped + cost.perThread + 5 * stack;
     one.resident = reserveTouched + cost.resident + cost.perThread;
-    limits::holdNeed("one layer", one);
-    std::optional<uint64_t> room = limits::addressSpaceRoom();
+    limits::holdNeed("one layer", one, roots, addressLimit);
+    std::optional<uint64_t> room = limits::addressSpaceRoom(roots, addressLimit);
     if (room)
         room = *room > reserve ? *room - reserve : 0;
     const int cores = limits::allowedCores();
-    const uint64_t budget = memoryBudget(reserveTouched);
+    const uint64_t budget = memoryBudget(reserveTouched, roots, addressLimit);
     const uint64_t stackCounted = room ? stack : 0;
     InFlight f = inFlight(cost, cores, budget, room, stackCounted);
     // A thread the system refuses ends the run: under a thread limit the

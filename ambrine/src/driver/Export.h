@@ -7,6 +7,7 @@
 // last layer, the ink statistics block.
 
 #include "color/HalftoneTypes.h"
+#include "color/SystemLimits.h"
 
 #include <QImage>
 #include <QString>
@@ -94,12 +95,15 @@ public:
     // The run's plan for its footprint, made once per run from the cores the
     // process may run on, the memory budget and the room under the limits.
     // Throws limits::OutOfRoom when not even one layer fits the room left.
-    static InFlight plan(const Footprint& footprint);
+    // `roots` and `addressLimit` stand in for the system's (tests).
+    static InFlight plan(const Footprint& footprint, const limits::SystemRoots& roots = {},
+                         std::optional<uint64_t> addressLimit = std::nullopt);
     // AMBRINE_MEMORY_BUDGET_MB when set, else half the available memory, at
     // most 4 GiB; either no more than the room under the process's
     // control-group limit less `reserve`, the default also no more than the
     // room under its address-space limit less `reserve`.
-    static uint64_t memoryBudget(uint64_t reserve = 0);
+    static uint64_t memoryBudget(uint64_t reserve = 0, const limits::SystemRoots& roots = {},
+                                 std::optional<uint64_t> addressLimit = std::nullopt);
 
     // "%1/cm-%2.tzl"
     static QString layerFilePath(const QString& outputDir, int fileNumber);
