@@ -859,8 +859,6 @@ private:
     std::string m_reason;
 };
 
-} // namespace
-
 // The shipped profile's layers of a model, with a launcher, the default
 // memory budget whatever the caller set.
 EngineRun runShippedProfile(const QString& model, const QString& out, const QStringList& launcher)
@@ -887,6 +885,8 @@ QByteArray layersDigest(const QString& out, int count)
 }
 
 int sliceLines(const EngineRun& run) { return run.lines.filter(QRegularExpression("^slice: ")).size(); }
+
+} // namespace
 
 // The full-tray plate on two cores under an address-space limit of 3 GiB:
 // the plan counts what a layer takes, its colour stage included, and the

@@ -445,6 +445,15 @@ size_t ColorData::builtTrees() const
     return built;
 }
 
+size_t ColorData::treePoints() const
+{
+    size_t points = 0;
+    for (const ColorTreeMap& map : grids[current_grid.load()])
+        for (const auto& item : map.items)
+            points += item.second.points.size();
+    return points;
+}
+
 bool ColorData::searchesTrees(const volume_voxelize_info_t& info)
 {
     // One colour with neither a background nor an infill colour: a column

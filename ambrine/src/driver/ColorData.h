@@ -65,6 +65,8 @@ public:
 
     // Trees of the current cell that were built (searchable).
     size_t builtTrees() const;
+    // Colour points held by the trees of the current cell.
+    size_t treePoints() const;
     int16_t treeCell() const { return tree_cell; }
     int32_t generatedCells() const { return generated_cells; }
     const int32_t* cellSize() const { return cell_size; }
