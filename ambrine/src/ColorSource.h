@@ -19,6 +19,8 @@ struct ColourLookup {
     int16_t kx = 0, ky = 0;
     int32_t z = 0;
     const void* column = nullptr; // the column's data, nullptr when it has none
+    // The columns around it, where a look-up searches them too.
+    const void* around[8] = {};
 };
 
 class ColorSource {

@@ -745,6 +745,224 @@ TEST_F(EngineRunTest, TheShippedExampleCompletesUnderAnAddressSpaceLimitAndOnOne
     }
 }
 
+namespace {
+
+// A plate over the whole tray of the shipped profile: a 170 x 110 x 0.3 mm
+// box of 12 triangles, 254 layers (with the raft) that cover the raster.
+QByteArray fullTrayPlate()
+{
+    const float x0 = 5, x1 = 175, y0 = 5, y1 = 115, z1 = 0.3f;
+    const float v[8][3] = {{x0, y0, 0}, {x1, y0, 0}, {x0, y1, 0}, {x1, y1, 0},
+                           {x0, y0, z1}, {x1, y0, z1}, {x0, y1, z1}, {x1, y1, z1}};
+    const int faces[12][3] = {{0, 2, 1}, {1, 2, 3}, {4, 5, 6}, {5, 7, 6}, {0, 1, 4}, {1, 5, 4},
+                              {2, 6, 3}, {3, 6, 7}, {0, 4, 2}, {2, 4, 6}, {1, 3, 5}, {3, 7, 5}};
+    QByteArray out(80, '\0');
+    const uint32_t n = 12;
+    out.append(reinterpret_cast<const char*>(&n), 4);
+    for (const auto& f : faces) {
+        float rec[12] = {};
+        for (int k = 0; k < 3; ++k)
+            for (int a = 0; a < 3; ++a)
+                rec[3 + 3 * k + a] = v[f[k]][a];
+        out.append(reinterpret_cast<const char*>(rec), sizeof rec);
+        out.append(2, '\0');
+    }
+    return out;
+}
+
+// The first two cores the test may run on, "" when it has fewer.
+QString twoCores()
+{
+    cpu_set_t allowed;
+    if (sched_getaffinity(0, sizeof allowed, &allowed) != 0 || CPU_COUNT(&allowed) < 2)
+        return {};
+    QStringList picked;
+    for (int core = 0; picked.size() < 2; ++core)
+        if (CPU_ISSET(core, &allowed))
+            picked << QString::number(core);
+    return picked.join(',');
+}
+
+// A memory control group of the test's own inside the one it runs in, with
+// a limit; invalid (with the reason) where the system does not let it make
+// one. Removed when it goes; its process must have ended by then.
+class MemoryGroup {
+public:
+    explicit MemoryGroup(uint64_t limit)
+    {
+        QFile own("/proc/self/cgroup");
+        if (!own.open(QIODevice::ReadOnly)) {
+            m_reason = "no /proc/self/cgroup";
+            return;
+        }
+        QString parent;
+        for (const QByteArray& line : own.readAll().split('\n')) {
+            const QList<QByteArray> parts = line.split(':');
+            if (parts.size() < 3)
+                continue;
+            const QString path = QString::fromUtf8(line.mid(parts[0].size() + parts[1].size() + 2));
+            if (parts[1].split(',').contains("memory")) {
+                parent = "/sys/fs/cgroup/memory" + (path == "/" ? QString() : path);
+                m_v1 = true;
+            } else if (parts[0] == "0" && parts[1].isEmpty() && parent.isEmpty()) {
+                parent = "/sys/fs/cgroup" + (path == "/" ? QString() : path);
+            }
+        }
+        if (parent.isEmpty()) {
+            m_reason = "no memory control group";
+            return;
+        }
+        static int count = 0;
+        m_path = QString("%1/tessaro-engine-test-%2-%3").arg(parent).arg(getpid()).arg(++count);
+        if (!QDir().mkdir(m_path)) {
+            m_reason = "cannot make a control group in " + parent.toStdString();
+            m_path.clear();
+            return;
+        }
+        QFile max(m_path + (m_v1 ? "/memory.limit_in_bytes" : "/memory.max"));
+        if (!max.open(QIODevice::WriteOnly) || max.write(QByteArray::number(qulonglong(limit))) <= 0 ||
+            !max.flush()) {
+            m_reason = "cannot set a control group's memory limit in " + parent.toStdString();
+            return;
+        }
+        m_valid = true;
+    }
+    ~MemoryGroup()
+    {
+        if (!m_path.isEmpty())
+            QDir().rmdir(m_path);
+    }
+    bool isValid() const { return m_valid; }
+    const std::string& reason() const { return m_reason; }
+    // Starts the engine (its path and arguments follow) inside the group.
+    QStringList launcher(const QString& cores) const
+    {
+        return {"/bin/sh", "-c",
+                QString("echo $$ > '%1/cgroup.procs' && exec taskset -c %2 \"$0\" \"$@\"").arg(m_path, cores)};
+    }
+    // Times the kernel killed a process of the group for want of memory.
+    long oomKills() const
+    {
+        QFile f(m_path + (m_v1 ? "/memory.oom_control" : "/memory.events"));
+        if (!f.open(QIODevice::ReadOnly))
+            return -1;
+        for (const QByteArray& line : f.readAll().split('\n'))
+            if (line.startsWith("oom_kill "))
+                return line.mid(9).trimmed().toLong();
+        return 0;
+    }
+
+private:
+    QString m_path;
+    bool m_v1 = false;
+    bool m_valid = false;
+    std::string m_reason;
+};
+
+// The shipped profile's layers of a model, with a launcher, the default
+// memory budget whatever the caller set.
+EngineRun runShippedProfile(const QString& model, const QString& out, const QStringList& launcher)
+{
+    const QString res = QStringLiteral(TES_RESOURCES_DIR);
+    return runEngine(QStringList{"-C", res + "/engine/ambrine.cfg", "-M", "file:" + model, "-O", out} +
+                         resourceArgs(),
+                     {"AMBRINE_MEMORY_BUDGET_MB="}, launcher);
+}
+
+// The layer archives' entries of a complete run, in layer order, as a digest.
+QByteArray layersDigest(const QString& out, int count)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    for (int i = 0; i < count; ++i) {
+        std::string name;
+        std::vector<uint8_t> bytes;
+        if (!readOnlyZipEntry((out + QString("/cm-%1.zip").arg(i)).toStdString(), name, bytes))
+            return {};
+        hash.addData(name.data(), int(name.size()) + 1);
+        hash.addData(reinterpret_cast<const char*>(bytes.data()), int(bytes.size()));
+    }
+    return hash.result();
+}
+
+int sliceLines(const EngineRun& run) { return run.lines.filter(QRegularExpression("^slice: ")).size(); }
+
+} // namespace
+
+// The full-tray plate on two cores under an address-space limit of 3 GiB:
+// the plan counts what a layer takes, its colour stage included, and the
+// run writes the layers of a run without a limit (it once planned two
+// layers that did not fit and ended out of memory halfway).
+TEST_F(EngineRunTest, AFullTrayPlateCompletesUnderAnAddressSpaceLimitOnTwoCores)
+{
+    const QString cores = twoCores();
+    if (cores.isEmpty())
+        GTEST_SKIP() << "needs two cores to run on";
+    const QString plate = writeFile("plate.stl", fullTrayPlate());
+    const EngineRun free = runShippedProfile(plate, m_out, {"taskset", "-c", cores});
+    ASSERT_EQ(free.exitCode, 0) << free.lines.join('\n').toStdString();
+    ASSERT_EQ(sliceLines(free), 254);
+    const QByteArray reference = layersDigest(m_out, 254);
+    ASSERT_FALSE(reference.isEmpty());
+    QDir(m_out).removeRecursively();
+    QDir().mkpath(m_out);
+    const EngineRun run = runShippedProfile(
+        plate, m_out,
+        {"/bin/bash", "-c", QString("ulimit -v 3145728 && exec taskset -c %1 \"$0\" \"$@\"").arg(cores)});
+    ASSERT_TRUE(run.exitedNormally);
+    ASSERT_EQ(run.exitCode, 0) << run.lines.join('\n').toStdString();
+    EXPECT_EQ(sliceLines(run), 254);
+    EXPECT_EQ(layersDigest(m_out, 254).toHex().toStdString(), reference.toHex().toStdString());
+}
+
+// The plate and the shipped example in memory control groups of 64 MiB,
+// 1 GiB and 2 GiB, on two cores, without a budget variable: each run writes
+// the layers of a run without a limit, or ends at once as out of memory with
+// what it needed and what was left and no layer file behind; the kernel
+// never kills it (it once did, at every one of these sizes).
+TEST_F(EngineRunTest, InAMemoryControlGroupTheRunCompletesOrEndsOutOfMemory)
+{
+    const QString cores = twoCores();
+    if (cores.isEmpty())
+        GTEST_SKIP() << "needs two cores to run on";
+    {
+        const MemoryGroup probe(uint64_t(1) << 30);
+        if (!probe.isValid())
+            GTEST_SKIP() << probe.reason();
+    }
+    const QString models[] = {QStringLiteral(TES_RESOURCES_DIR) + "/example/frustum.stl",
+                              writeFile("plate.stl", fullTrayPlate())};
+    for (const QString& model : models) {
+        QDir(m_out).removeRecursively();
+        QDir().mkpath(m_out);
+        const EngineRun free = runShippedProfile(model, m_out, {"taskset", "-c", cores});
+        ASSERT_EQ(free.exitCode, 0) << free.lines.join('\n').toStdString();
+        const int layers = sliceLines(free);
+        ASSERT_GT(layers, 200);
+        const QByteArray reference = layersDigest(m_out, layers);
+        for (const uint64_t mib : {64, 1024, 2048}) {
+            SCOPED_TRACE(QFileInfo(model).fileName().toStdString() + " in " + std::to_string(mib) + " MiB");
+            QDir(m_out).removeRecursively();
+            QDir().mkpath(m_out);
+            const MemoryGroup group(mib << 20);
+            ASSERT_TRUE(group.isValid()) << group.reason();
+            const EngineRun run = runShippedProfile(model, m_out, group.launcher(cores));
+            const std::string said = run.lines.join('\n').toStdString();
+            EXPECT_TRUE(run.exitedNormally) << said;
+            EXPECT_EQ(group.oomKills(), 0) << said;
+            if (run.exitCode == 0) {
+                EXPECT_EQ(sliceLines(run), layers);
+                EXPECT_EQ(layersDigest(m_out, layers).toHex().toStdString(), reference.toHex().toStdString());
+                continue;
+            }
+            EXPECT_EQ(run.exitCode, 255) << said;
+            EXPECT_TRUE(run.has("ambrine_error: BAD_ALLOC")) << said;
+            EXPECT_FALSE(run.lines.filter(QRegularExpression("^not enough memory for .*: it needs \\d+ MiB")).isEmpty())
+                << said;
+            EXPECT_TRUE(QDir(m_out).entryList({"*.part", "*.tzl"}, QDir::Files).isEmpty());
+        }
+    }
+}
+
 // Memory that runs out while layers are drawn, halftoned or packed, made so
 // by the preloaded fault library failing the engine's large allocations (the
 // layer images among them) from a chosen one on: the run ends as out of

@@ -33,8 +33,12 @@ int32_t AddTreeColorPoint::get_grid_xy_pos(int32_t x, int32_t y) const
 int16_t AddTreeColorPoint::get_grid_z_pos(int32_t z) const { return gridCell(z, cell_size[2]); }
 
 void AddTreeColorPoint::add_color_points(ColorTreeMap& map, std::vector<std::vector<color_point_t>>& entries,
-                                         int16_t k, double step) const
+                                         int16_t k, double step, Keep keep) const
 {
+    if (keep != Keep::All) {
+        addColumns(map, entries, k, step, keep == Keep::Own);
+        return;
+    }
     // The grid built before lends its trees' vectors to the new columns:
     // freed and handed back to the system, they were faulted in again on
     // every grid change, at more kernel time than the building took.
@@ -102,6 +106,81 @@ void AddTreeColorPoint::add_color_points(ColorTreeMap& map, std::vector<std::vec
                 map.items[uint32_t(*target)].second.add_point(p);
             if (callback)
                 callback(step, user_data);
+        }
+    }
+    if (bands[0].first)
+        std::vector<color_point_t>().swap(*bands[0].first); // z cell k - 1 is never needed again
+    map.chain.shrink_to_fit();
+    map.items.shrink_to_fit();
+}
+
+void AddTreeColorPoint::addColumns(ColorTreeMap& map, std::vector<std::vector<color_point_t>>& entries, int16_t k,
+                                   double step, bool ownPoints) const
+{
+    // The columns are those the points would join; of the points, eight or
+    // nine copies each, a column keeps at most its own.
+    map.clear();
+    const auto entry = [&](int j) -> std::vector<color_point_t>* {
+        return j >= 0 && size_t(j) < entries.size() ? &entries[size_t(j)] : nullptr;
+    };
+    const std::pair<std::vector<color_point_t>*, Band> bands[3] = {
+        {entry(k), Band::Prev}, {entry(k + 1), Band::Curr}, {entry(k + 2), Band::Next}};
+    std::vector<int32_t> owners; // each point's own column item, -1 where it joins none
+    std::vector<uint32_t> counts;
+    size_t pointCount = 0;
+    for (const auto& [points, band] : bands)
+        pointCount += points ? points->size() : 0;
+    if (ownPoints)
+        owners.reserve(pointCount);
+    int32_t near[9];
+    int16_t nearKx = 0, nearKy = 0;
+    bool nearValid = false;
+    for (const auto& [points, band] : bands) {
+        if (!points)
+            continue;
+        for (const color_point_t& p : *points) {
+            const int16_t ownKx = gridCell(p.point.x, cell_size[0]), ownKy = gridCell(p.point.y, cell_size[1]);
+            if (!nearValid || ownKx != nearKx || ownKy != nearKy) {
+                std::fill(std::begin(near), std::end(near), -1);
+                nearKx = ownKx;
+                nearKy = ownKy;
+                nearValid = true;
+            }
+            int32_t owner = -1;
+            forEachColumn(p, band, [&](int16_t kx, int16_t ky) {
+                int32_t& slot = near[(int16_t(ky - ownKy) + 1) * 3 + int16_t(kx - ownKx) + 1];
+                if (slot < 0)
+                    slot = column(map, kx, ky);
+                if (kx == ownKx && ky == ownKy)
+                    owner = slot;
+            });
+            if (!ownPoints) {
+                if (callback)
+                    callback(step, user_data);
+                continue;
+            }
+            if (owner >= 0) {
+                if (size_t(owner) >= counts.size())
+                    counts.resize(size_t(owner) + 1, 0);
+                ++counts[size_t(owner)];
+            }
+            owners.push_back(owner);
+        }
+    }
+    if (ownPoints) {
+        for (size_t i = 0; i < counts.size(); ++i)
+            map.items[uint32_t(i)].second.points.reserve(counts[i]);
+        const int32_t* owner = owners.data();
+        for (const auto& [points, band] : bands) {
+            if (!points)
+                continue;
+            for (const color_point_t& p : *points) {
+                if (*owner >= 0)
+                    map.items[uint32_t(*owner)].second.add_point(p);
+                ++owner;
+                if (callback)
+                    callback(step, user_data);
+            }
         }
     }
     if (bands[0].first)

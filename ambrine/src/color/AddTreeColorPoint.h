@@ -41,11 +41,17 @@ public:
     int32_t get_grid_xy_pos(int32_t x, int32_t y) const;
     int16_t get_grid_z_pos(int32_t z) const;
 
+    // What a column's tree keeps of the points that join it: all of them;
+    // only its own (those inside it), for look-ups that ask whether a point
+    // lies within a radius and search the columns around as well; none, for
+    // look-ups that ask only whether the column holds points. The columns
+    // made are the same.
+    enum class Keep { All, Own, None };
     // Rebuilds the map for z cell k from entries k, k + 1, k + 2 (z cells
     // k - 1, k, k + 1); entry k is freed afterwards. The map's old trees
     // lend their memory to the new ones.
     void add_color_points(ColorTreeMap& map, std::vector<std::vector<color_point_t>>& entries, int16_t k,
-                          double step) const;
+                          double step, Keep keep = Keep::All) const;
 
     void add_color_point_prev(ColorTreeMap& map, const color_point_t& p) const;
     void add_color_point_curr(ColorTreeMap& map, const color_point_t& p) const;
@@ -62,6 +68,8 @@ private:
     // column).
     static void lendSpareTrees(ColorTreeMap& map, std::vector<ColorPointTree>& spare,
                                const std::vector<uint32_t>& counts);
+    void addColumns(ColorTreeMap& map, std::vector<std::vector<color_point_t>>& entries, int16_t k, double step,
+                    bool ownPoints) const;
     // Index of the column's item, inserted empty when new.
     static int32_t column(ColorTreeMap& map, int16_t kx, int16_t ky);
 };

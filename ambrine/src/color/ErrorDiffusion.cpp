@@ -74,11 +74,19 @@ WorkerPool& ErrorDiffusion::pool() const
     return *m_pool;
 }
 
-size_t ErrorDiffusion::bytesPerPixel()
+size_t ErrorDiffusion::bytesPerPixel() { return rasterBytesPerPixel() + boxBytesPerPixel(); }
+
+size_t ErrorDiffusion::rasterBytesPerPixel()
 {
-    // pixels, colour indices, the copied layer images, the gathered colour
-    // pixels and their first-appearance marks, the box's materials
-    return sizeof(pixel_t) + sizeof(int32_t) + 5 + 8 + 4 + 1;
+    // pixels, colour indices, the copied layer images
+    return sizeof(pixel_t) + sizeof(int32_t) + 5;
+}
+
+size_t ErrorDiffusion::boxBytesPerPixel()
+{
+    // the gathered colour pixels and their first-appearance marks, the
+    // parts' pixel lists, the box's materials
+    return 8 + 4 + 4 + 1;
 }
 
 const QString& ErrorDiffusion::pendingArchive() const { return m_pendingArchive; }

@@ -79,8 +79,12 @@ public:
     // The run's converted colours, shared with its other halftoners; null:
     // every layer converts all of its colours.
     void setInkCache(std::shared_ptr<ColourInkCache> cache) { m_inkCache = std::move(cache); }
-    // Bytes of halftoner state per raster pixel, for memory budgets.
+    // Bytes of halftoner state per raster pixel, for memory budgets: those
+    // laid out as the raster (touched only in the rows and columns of a
+    // layer's box) and those of the box's pixels alone.
     static size_t bytesPerPixel();
+    static size_t rasterBytesPerPixel();
+    static size_t boxBytesPerPixel();
 
     // Halftones one part: every colour pixel gets one material.
     virtual int diffuse(std::vector<int32_t>& part, const ColorBox2i& box, const ColorMaterialType& type,

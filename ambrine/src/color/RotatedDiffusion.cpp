@@ -18,6 +18,17 @@ bool isInkMaterial(uint8_t m) { return m >= material::Cyan && m <= material::Whi
 
 } // namespace
 
+uint64_t RotatedDiffusion::bytesFor(int w, int h)
+{
+    const uint64_t W = uint64_t(std::max(w, 0)), H = uint64_t(std::max(h, 0));
+    // The rotated block of a w x h box is at most w h + (w^2 + h^2) / 2 cells
+    // (at 45 degrees).
+    const uint64_t rotated = W * H + (W * W + H * H) / 2 + 2 * (W + H) + 1;
+    const uint64_t cells = W * H + 2 * (W + H) + 64;
+    return rotated * sizeof(int32_t) + cells * (sizeof(Slot) + sizeof(Result) + 5 * sizeof(float) + sizeof(int32_t) + 3) +
+           H * sizeof(std::pair<int, int>);
+}
+
 void RotatedDiffusion::run(PixelRaster& raster, int rasterWidth, const ColorBox2i& box, int angleDeg,
                            int scanDir)
 {
@@ -29,6 +40,9 @@ void RotatedDiffusion::run(PixelRaster& raster, int rasterWidth, const ColorBox2
     // takes it: distance-0 matches come first and never compete.
     m_results.clear();
     m_open.clear();
+    // Sized once, exactly: grown by doubling they would hold up to twice
+    // what the plan counts.
+    m_results.reserve(m_pending);
     m_used.assign(size_t(m_w) * size_t(m_h), 0);
     m_inkAt.assign(size_t(m_w) * size_t(m_h), -1);
     for (int y = 0; y < m_h; ++y)
@@ -57,18 +71,25 @@ void RotatedDiffusion::rotate(const PixelRaster& raster, int rasterWidth, const 
     m_w = box.xmax - box.xmin + 1;
     m_h = box.ymax - box.ymin + 1;
     m_boxMaterials.resize(size_t(m_w) * size_t(m_h));
+    size_t pending = 0;
     for (int y = 0; y < m_h; ++y) {
         const pixel_t* row = raster.data() + size_t(box.ymin + y) * size_t(rasterWidth) + size_t(box.xmin);
         uint8_t* out = m_boxMaterials.data() + size_t(y) * size_t(m_w);
-        for (int x = 0; x < m_w; ++x)
+        for (int x = 0; x < m_w; ++x) {
             out[x] = row[x].material;
+            pending += out[x] == material::Pending;
+        }
     }
+    m_pending = pending;
     const float t = float(angleDeg) * detail::kPi / 180.0f;
     ErrorSufaceDiffusion::enclosingSize(m_w, m_h, t, m_rw, m_rh);
     // Every cell is written once below: the fill (-1) outside each row's
     // range and wherever no source lands.
     m_rotated.resize(size_t(m_rw) * size_t(m_rh));
     m_slots.clear();
+    // A rotated cell samples one box pixel: about one slot per pending pixel,
+    // a few more along the box's edges.
+    m_slots.reserve(pending + 2 * size_t(m_w + m_h) + 64);
     const detail::RotationSampler sampler(m_w, m_h, m_rw, t, float(m_rw - 1) / 2.0f, float(m_rh - 1) / 2.0f, 0, 0);
     for (int y = 0; y < m_rh; ++y) {
         int32_t* out = m_rotated.data() + size_t(y) * size_t(m_rw);
@@ -234,8 +255,10 @@ void RotatedDiffusion::writeBack(PixelRaster& raster, int rasterWidth, const Col
     // pixel's for an ink that was already in place; white gets white. Every
     // entry is written before it is read.
     std::vector<float>& values = m_values;
-    if (values.size() < m_results.size() * 5)
+    if (values.size() < m_results.size() * 5) {
+        values.reserve(m_results.size() * 5);
         values.resize(m_results.size() * 5);
+    }
     for (size_t r = 0; r < m_results.size(); ++r) {
         float* v = values.data() + r * 5;
         const int32_t src = m_results[r].source;

@@ -24,6 +24,11 @@ public:
     // the raster) in a frame rotated by angleDeg, scanning in the serpentine
     // order of scanDir (0 to 3).
     void run(PixelRaster& raster, int rasterWidth, const ColorBox2i& box, int angleDeg, int scanDir);
+    // The most a road holds after a part whose box is w x h pixels, at any
+    // angle: the rotated block's cells and, per box pixel, its slot, its
+    // result with its values, its open entry and three byte maps. The match
+    // list of the open targets (a few in a thousand) is not counted.
+    static uint64_t bytesFor(int w, int h);
 
 private:
     struct Slot { // a rotated cell still to halftone, with its own values
@@ -49,6 +54,7 @@ private:
 
     int m_w = 0, m_h = 0;             // the box
     int m_rw = 0, m_rh = 0;           // the rotated block
+    size_t m_pending = 0;             // box pixels to halftone
     std::vector<uint8_t> m_boxMaterials;
     // Per rotated cell: >= 0 a slot; -1 fill; <= -2 the box cell -2 - value,
     // which holds no pixel to halftone.

@@ -146,6 +146,31 @@ uint64_t defaultMemoryBudget(uint64_t reserve, const SystemRoots& roots, std::op
     return budget;
 }
 
+uint64_t setMemoryBudget(uint64_t budget, uint64_t reserve, const SystemRoots& roots)
+{
+    if (const std::optional<uint64_t> room = cgroupRoom(roots))
+        budget = std::min(budget, *room > reserve ? *room - reserve : 0);
+    return budget;
+}
+
+namespace {
+
+std::string mib(uint64_t bytes) { return std::to_string((bytes + (uint64_t(1) << 20) - 1) >> 20) + " MiB"; }
+
+} // namespace
+
+void holdNeed(const char* stage, const Need& need, const SystemRoots& roots, std::optional<uint64_t> addressLimit)
+{
+    const std::optional<uint64_t> address = addressSpaceRoom(roots, addressLimit);
+    if (address && need.mapped > *address)
+        throw OutOfRoom(std::string("not enough memory for ") + stage + ": it needs " + mib(need.mapped) +
+                        " of address space, the limit leaves " + mib(*address));
+    const std::optional<uint64_t> group = cgroupRoom(roots);
+    if (group && need.resident > *group)
+        throw OutOfRoom(std::string("not enough memory for ") + stage + ": it needs " + mib(need.resident) +
+                        ", the control group leaves " + mib(*group));
+}
+
 uint64_t threadStackBytes()
 {
     size_t size = 0;

@@ -9,7 +9,9 @@
 #include <QString>
 
 #include <cstdint>
+#include <new>
 #include <optional>
+#include <string>
 #include <system_error>
 
 namespace Ambrine::limits {
@@ -43,6 +45,37 @@ std::optional<uint64_t> cgroupRoom(const SystemRoots& roots = {});
 // the layers being drawn).
 uint64_t defaultMemoryBudget(uint64_t reserve, const SystemRoots& roots = {},
                              std::optional<uint64_t> addressLimit = std::nullopt);
+
+// A budget the user set (AMBRINE_MEMORY_BUDGET_MB): held to the room under
+// the control group's limit less `reserve`, as the plan holds it to the
+// address-space room.
+uint64_t setMemoryBudget(uint64_t budget, uint64_t reserve, const SystemRoots& roots = {});
+
+// The memory a stage needs: `mapped` bytes of address space, of which
+// `resident` are touched.
+struct Need {
+    uint64_t mapped = 0;
+    uint64_t resident = 0;
+};
+
+// The limits a run has read could not hold what a stage needs: thrown
+// before the stage, so the run ends as out of memory instead of being
+// killed. Its text names the stage, the need and the room.
+class OutOfRoom : public std::bad_alloc {
+public:
+    explicit OutOfRoom(std::string text) : m_text(std::move(text)) {}
+    const char* what() const noexcept override { return m_text.c_str(); }
+
+private:
+    std::string m_text;
+};
+
+// Throws OutOfRoom when `need` does not fit the room left under the
+// address-space limit (its mapped bytes) or the control group's (its
+// resident bytes); nothing without limits. `limit` replaces the process's
+// own address-space limit (tests).
+void holdNeed(const char* stage, const Need& need, const SystemRoots& roots = {},
+              std::optional<uint64_t> addressLimit = std::nullopt);
 
 // The bytes a thread's stack reserves in the address space.
 uint64_t threadStackBytes();

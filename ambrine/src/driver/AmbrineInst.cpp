@@ -16,6 +16,7 @@
 #include "driver/RunFiles.h"
 #include "driver/RunRecords.h"
 #include "driver/SliceRunState.h"
+#include "color/SystemLimits.h"
 #include "utils/ImageList.h"
 #include "utils/PrxLoader.h"
 
@@ -138,6 +139,7 @@ void AmbrineInst::do_slice(const opt_data_t& options, ProgressCallback callback,
     ProgressMgr::set_callback(callback, user);
 
     model_data_t models;
+    limits::holdNeed("reading the models", readingNeed(options));
     runStage("LOAD_MODEL_FAILED", [&] { load_model(options, !options.prxPath.isEmpty(), config, models); });
 
     if (config.color.isEstimate)
@@ -169,6 +171,42 @@ void AmbrineInst::do_slice(const opt_data_t& options, ProgressCallback callback,
         if (PassInfoSingleton::getInstance().writeJson(path))
             PrintMgr::printf("save passInfo to file: %s\n", path.toUtf8().constData());
     }
+}
+
+limits::Need AmbrineInst::readingNeed(const opt_data_t& options)
+{
+    // A reader holds the file's bytes and the mesh it makes of them, which
+    // takes about as much again.
+    uint64_t bytes = 0;
+    if (!options.prxPath.isEmpty())
+        bytes = uint64_t(std::max<qint64>(QFileInfo(options.prxPath).size(), 0));
+    else
+        for (const opt_model_t& m : options.models)
+            bytes += uint64_t(std::max<qint64>(QFileInfo(m.path).size(), 0));
+    return {2 * bytes, 2 * bytes};
+}
+
+limits::Need AmbrineInst::slicingNeed(const model_data_t& models, const slicer_config_t& config, int layers)
+{
+    // Every face crossing a layer's height gives its contour a point, kept
+    // in the outline and in the overlay's outlines (points of 16 bytes and
+    // their share of the clipper's work); a layer's record besides.
+    const double step = std::max(double(config.precision.layerHeight) * 10000.0, 1.0);
+    double points = 0;
+    for (const tri_mesh_ref_t& ref : models.meshRefs) {
+        if (!ref.mesh || !ref.mesh->data)
+            continue;
+        const std::vector<Point3i32>& v = ref.mesh->vertices;
+        for (const tri_face_group_t& g : ref.mesh->data->groups)
+            for (const auto& f : g.faces) {
+                const int32_t z0 = std::min({v[size_t(f[0])].z, v[size_t(f[1])].z, v[size_t(f[2])].z});
+                const int32_t z1 = std::max({v[size_t(f[0])].z, v[size_t(f[1])].z, v[size_t(f[2])].z});
+                points += (double(z1) - double(z0)) / step + 1;
+            }
+    }
+    const double bytes = points * 64 + double(std::max(layers, 0)) * (sizeof(layer_data_t) + 256);
+    const uint64_t need = uint64_t(std::min(bytes, 1.0e18));
+    return {need, need};
 }
 
 void AmbrineInst::load_model(const opt_data_t& options, bool fromJobFile, const slicer_config_t& config,
@@ -223,6 +261,7 @@ void AmbrineInst::prepare_proc(model_data_t& models, SliceRunState& run)
     std::vector<int> heights, heights2;
     SliceUtils::getSliceHeights(config, models, heights, heights2);
     const int n = int(heights.size());
+    limits::holdNeed("slicing", slicingNeed(models, config, n));
     data.layers.init(n);
 
     ProgressMgr::start(SliceStage, "slice");
@@ -241,6 +280,7 @@ void AmbrineInst::prepare_proc(model_data_t& models, SliceRunState& run)
     }
     ProgressMgr::finish(SliceStage, "slice");
 
+    limits::holdNeed("the colour data", run.colorData.initNeed(models, config));
     ProgressMgr::start(InitColor, "initColor");
     run.colorData.init(models, config);
     ProgressMgr::finish(InitColor, "initColor");

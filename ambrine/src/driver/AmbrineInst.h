@@ -5,6 +5,7 @@
 // halftoning and writing each finished layer. Every failure is an exception;
 // the stages that must be told apart print their "ambrine_error:" line first.
 
+#include "color/SystemLimits.h"
 #include "utils/ImageList.h"
 
 #include <array>
@@ -39,6 +40,10 @@ public:
     // Pre-processing's groups of layers (highest, lowest), from the top down:
     // threads + 1 layers each, every layer in exactly one group.
     static std::vector<std::pair<int, int>> preProcGroups(int layers, int threads);
+    // What reading the models and slicing them into `layers` layers need at
+    // most, held against the room under the limits before each.
+    static limits::Need readingNeed(const opt_data_t& options);
+    static limits::Need slicingNeed(const model_data_t& models, const slicer_config_t& config, int layers);
 
 private:
     void loadConfig(const opt_data_t& options, slicer_config_t& config);

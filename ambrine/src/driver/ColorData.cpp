@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <iterator>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -59,6 +60,56 @@ void ColorData::init(model_data_t& models, const slicer_config_t& config)
     prepare_color_points(0);
     prepare_color_point_tree_map(0);
     progress = double(s_progressNano.load()) / 1e9;
+}
+
+limits::Need ColorData::initNeed(const model_data_t& models, const slicer_config_t& config)
+{
+    init_vals(config);
+    init_volume_voxelize_infos(models);
+    // Per colour voxel: while a band is sampled its accumulation (the item
+    // and its hash chain), then its colour point; in a grid, the points of
+    // its three z cells with their column indices, nine copies each in
+    // volumes searched for the nearest colour, one in those searched for a
+    // point within a radius; two grids where the volume spans more cells.
+    constexpr double kSampled = 40 + 8;
+    constexpr double kPoint = sizeof(color_point_t);
+    constexpr double kCopy = sizeof(color_point_t) + sizeof(int32_t);
+    const double vx = voxel_size[0], vy = voxel_size[1], vz = voxel_size[2];
+    double bytes = 0;
+    for (size_t i = 0; i < models.meshRefs.size(); ++i) {
+        const tri_mesh_ref_t& ref = models.meshRefs[i];
+        const volume_voxelize_info_t& info = voxelize_infos[i];
+        if (!ref.mesh || !ref.mesh->data)
+            continue;
+        if (info.surface_color_mode == 2 && info.surface_color == info.background_color &&
+            info.surface_color == info.infill_color)
+            continue;
+        // The voxels a face crosses: its area projected along each axis over
+        // the voxel's face across that axis, and one for its corner.
+        double voxels = 0;
+        const std::vector<Point3i32>& v = ref.mesh->vertices;
+        for (const tri_face_group_t& g : ref.mesh->data->groups)
+            for (const auto& f : g.faces) {
+                const Point3i32 &p0 = v[size_t(f[0])], &p1 = v[size_t(f[1])], &p2 = v[size_t(f[2])];
+                const double ax = double(p1.x) - p0.x, ay = double(p1.y) - p0.y, az = double(p1.z) - p0.z;
+                const double bx = double(p2.x) - p0.x, by = double(p2.y) - p0.y, bz = double(p2.z) - p0.z;
+                voxels += 0.5 * (std::abs(ay * bz - az * by) / (vy * vz) + std::abs(az * bx - ax * bz) / (vx * vz) +
+                                 std::abs(ax * by - ay * bx) / (vx * vy)) +
+                          1;
+            }
+        const double height = std::max(double(ref.box[1].z) - std::min(double(ref.box[0].z), 0.0), vz);
+        const double cells = std::ceil(height / cell_size[2]) + 1;
+        const double band = info.band_wise ? std::min(1.0, 2.0 * band_cells * cell_size[2] / height) : 1.0;
+        double copies = 0;
+        if (info.surface_color_mode == 0)
+            copies = 9;
+        else if (searchesTrees(info))
+            copies = 1;
+        const double grids = std::min(2.0, cells), inGrid = std::min(1.0, 3.0 / cells);
+        bytes += voxels * std::max(band * kSampled, band * kPoint + grids * inGrid * copies * kCopy);
+    }
+    const uint64_t need = uint64_t(std::min(bytes, 1.0e18));
+    return {need, need};
 }
 
 void ColorData::init_vals(const slicer_config_t& config)
@@ -304,7 +355,12 @@ void ColorData::build_tree_maps(std::vector<ColorTreeMap>& maps, int16_t k)
     for (int i = 0; i < meshes; ++i) {
         try {
             ColorTreeMap& map = maps[size_t(i)];
-            tree_adder.add_color_points(map, color_points[size_t(i)], k, step);
+            AddTreeColorPoint::Keep keep = AddTreeColorPoint::Keep::All;
+            if (size_t(i) < voxelize_infos.size() && voxelize_infos[size_t(i)].surface_color_mode != 0)
+                keep = searchesAround(voxelize_infos[size_t(i)]) ? AddTreeColorPoint::Keep::Own
+                       : searchesTrees(voxelize_infos[size_t(i)]) ? AddTreeColorPoint::Keep::All
+                                                                  : AddTreeColorPoint::Keep::None;
+            tree_adder.add_color_points(map, color_points[size_t(i)], k, step, keep);
             for (auto& item : map.items)
                 perMesh[size_t(i)].push_back(&item.second);
         } catch (...) {
@@ -359,14 +415,24 @@ bool ColorData::get_color_cached(int volume, const Point3i32& p, int& mode, uint
         last.kx = kx;
         last.ky = ky;
         last.z = p.z;
-        last.column = gridAt(p.z)[size_t(volume)].find({kx, ky});
+        const ColorTreeMap& grid = gridAt(p.z)[size_t(volume)];
+        last.column = grid.find({kx, ky});
+        if (last.column && searchesAround(voxelize_infos[size_t(volume)])) {
+            int n = 0;
+            for (int b = -1; b <= 1; ++b)
+                for (int a = -1; a <= 1; ++a)
+                    if (a != 0 || b != 0)
+                        last.around[n++] = grid.find({int16_t(kx + a), int16_t(ky + b)});
+        } else {
+            std::fill(std::begin(last.around), std::end(last.around), nullptr);
+        }
     }
     const ColorPointTree* tree = static_cast<const ColorPointTree*>(last.column);
     if (!tree)
         return false;
     const volume_voxelize_info_t& info = voxelize_infos[size_t(volume)];
     if (info.surface_color_mode != 0)
-        return get_color_solid_surface(info, *tree, p, mode, color);
+        return get_color_solid_surface(info, last, p, mode, color);
     return get_color_non_solid_surface(info, *tree, p, mode, color);
 }
 
@@ -379,6 +445,15 @@ size_t ColorData::builtTrees() const
     return built;
 }
 
+size_t ColorData::treePoints() const
+{
+    size_t points = 0;
+    for (const ColorTreeMap& map : grids[current_grid.load()])
+        for (const auto& item : map.items)
+            points += item.second.points.size();
+    return points;
+}
+
 bool ColorData::searchesTrees(const volume_voxelize_info_t& info)
 {
     // One colour with neither a background nor an infill colour: a column
@@ -387,7 +462,45 @@ bool ColorData::searchesTrees(const volume_voxelize_info_t& info)
            info.infill_color != 0xFFFFFFFFu;
 }
 
-bool ColorData::get_color_solid_surface(const volume_voxelize_info_t& info, const ColorPointTree& tree,
+bool ColorData::searchesAround(const volume_voxelize_info_t& info)
+{
+    return info.surface_color_mode != 0 && searchesTrees(info);
+}
+
+namespace {
+
+// Any point within r of p in the column or, with its points kept at home,
+// in the columns around it.
+bool anyWithin(const ColourLookup& columns, const Point3i32& p, int32_t r)
+{
+    if (static_cast<const ColorPointTree*>(columns.column)->find_color(p, r))
+        return true;
+    for (const void* c : columns.around)
+        if (c && static_cast<const ColorPointTree*>(c)->find_color(p, r))
+            return true;
+    return false;
+}
+
+// 1 with a point within r1, else 2 with one within r2, else 0, over the
+// same columns.
+int32_t anyWithin(const ColourLookup& columns, const Point3i32& p, int32_t r1, int32_t r2)
+{
+    int32_t found = static_cast<const ColorPointTree*>(columns.column)->find_color(p, r1, r2);
+    for (const void* c : columns.around) {
+        if (found == 1)
+            return 1;
+        if (!c)
+            continue;
+        const int32_t here = static_cast<const ColorPointTree*>(c)->find_color(p, r1, r2);
+        if (here != 0)
+            found = here == 1 ? 1 : std::max(found, here);
+    }
+    return found;
+}
+
+} // namespace
+
+bool ColorData::get_color_solid_surface(const volume_voxelize_info_t& info, const ColourLookup& columns,
                                         const Point3i32& p, int& mode, uint32_t& color) const
 {
     const int32_t e = color_thickness;
@@ -407,8 +520,8 @@ bool ColorData::get_color_solid_surface(const volume_voxelize_info_t& info, cons
     else if (e == s)
         radius = s;
     if (radius >= 0)
-        return tree.find_color(p, radius) ? surface() : false;
-    switch (tree.find_color(p, e, s)) {
+        return anyWithin(columns, p, radius) ? surface() : false;
+    switch (anyWithin(columns, p, e, s)) {
     case 1:
         return surface();
     case 2:

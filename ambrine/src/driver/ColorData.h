@@ -10,6 +10,7 @@
 #include "ColorSource.h"
 #include "color/AddTreeColorPoint.h"
 #include "color/ColorPointData.h"
+#include "color/SystemLimits.h"
 
 #include <atomic>
 #include <cstdint>
@@ -34,6 +35,8 @@ public:
     // band and the grid of z cell 0. Releases meshes it has sampled whole.
     // Throws std::invalid_argument for voxel sizes the grid cannot use.
     void init(model_data_t& models, const slicer_config_t& config);
+    // What init and the grids after it need at most at once.
+    limits::Need initNeed(const model_data_t& models, const slicer_config_t& config);
     // Once per layer, heights non-decreasing, never during get_color.
     void prepare_color_data(const model_data_t& models, int z) override;
     bool get_color(int volume, const Point3i32& p, int& mode, uint32_t& color) const override;
@@ -53,9 +56,17 @@ public:
     // False for a volume whose colour look-ups only ask whether a column
     // holds points: one colour everywhere and no background or infill colour.
     static bool searchesTrees(const volume_voxelize_info_t& info);
+    // True for a volume whose look-ups ask only whether a point lies within
+    // a radius (one colour, with a background or infill colour): its
+    // columns keep their own points, and a look-up searches the columns
+    // around as well. The answer is the same as from columns that keep a
+    // copy of every point near them, at an eighth of the points.
+    static bool searchesAround(const volume_voxelize_info_t& info);
 
     // Trees of the current cell that were built (searchable).
     size_t builtTrees() const;
+    // Colour points held by the trees of the current cell.
+    size_t treePoints() const;
     int16_t treeCell() const { return tree_cell; }
     int32_t generatedCells() const { return generated_cells; }
     const int32_t* cellSize() const { return cell_size; }
@@ -76,7 +87,7 @@ private:
     // current one.
     const std::vector<ColorTreeMap>& gridAt(int32_t z) const;
     size_t get_total_color_points_cnt(int16_t k) const;
-    bool get_color_solid_surface(const volume_voxelize_info_t& info, const ColorPointTree& tree,
+    bool get_color_solid_surface(const volume_voxelize_info_t& info, const ColourLookup& columns,
                                  const Point3i32& p, int& mode, uint32_t& color) const;
     bool get_color_non_solid_surface(const volume_voxelize_info_t& info, const ColorPointTree& tree,
                                      const Point3i32& p, int& mode, uint32_t& color) const;

@@ -5,6 +5,7 @@
 #include "color/CMImgInst.h"
 #include "color/ErrorDiffusion.h"
 #include "color/OmpTeam.h"
+#include "color/RotatedDiffusion.h"
 #include "color/SystemLimits.h"
 #include "driver/PrintMgr.h"
 #include "driver/RunRecords.h"
@@ -94,28 +95,31 @@ void Export::abandon()
         s_cmImg->abandon();
 }
 
-uint64_t Export::memoryBudget(uint64_t reserve)
+uint64_t Export::memoryBudget(uint64_t reserve, const limits::SystemRoots& roots, std::optional<uint64_t> addressLimit)
 {
     bool set = false;
     const qulonglong mb = qEnvironmentVariable("AMBRINE_MEMORY_BUDGET_MB").toULongLong(&set);
     if (set)
-        return uint64_t(mb) << 20;
-    return limits::defaultMemoryBudget(reserve);
+        return limits::setMemoryBudget(uint64_t(mb) << 20, reserve, roots);
+    return limits::defaultMemoryBudget(reserve, roots, addressLimit);
 }
 
 namespace {
 
-// Fewer layers first, then a smaller shared team, then fewer threads each,
-// until the plan fits; one of each at the least.
+// Fewer layers first, then fewer threads each with a shared team no larger,
+// until the plan fits; one of each at the least. The shared team then grows
+// back as far as the plan still fits: it counts only for the stacks and the
+// threads that may start, not for the memory the layers touch.
 void shrinkUntil(Export::InFlight& f, int cores, const std::function<bool(const Export::InFlight&)>& fits)
 {
     while (f.layers > 1 && !fits({f.layers, 1, 1}))
         --f.layers;
     f.threads = std::max(1, cores / f.layers);
-    while (f.shared > f.threads && !fits(f))
-        --f.shared;
-    while (f.threads > 1 && !fits(f))
-        f.shared = --f.threads;
+    while (f.threads > 1 && !fits({f.layers, f.threads, f.threads}))
+        --f.threads;
+    f.shared = f.threads;
+    while (f.shared < cores && fits({f.layers, f.threads, f.shared + 1}))
+        ++f.shared;
 }
 
 } // namespace
@@ -126,56 +130,127 @@ int Export::threadsOf(const InFlight& f)
     return 2 * f.shared + f.layers * perLayer;
 }
 
-Export::InFlight Export::inFlight(int64_t rasterPixels, int cores, uint64_t budgetBytes,
+namespace {
+
+constexpr uint64_t kPage = 4096;
+
+struct Sizes {
+    uint64_t width, height, boxWidth, boxHeight;
+};
+
+Sizes sizesOf(const Export::Footprint& fp)
+{
+    Sizes s;
+    s.width = uint64_t(std::max(fp.width, 1));
+    s.height = uint64_t(std::max(fp.height, 1));
+    const bool box = fp.boxWidth > 0 && fp.boxHeight > 0;
+    s.boxWidth = box ? std::min<uint64_t>(uint64_t(fp.boxWidth), s.width) : s.width;
+    s.boxHeight = box ? std::min<uint64_t>(uint64_t(fp.boxHeight), s.height) : s.height;
+    return s;
+}
+
+// Pages a box touches of `arrays` raster-laid arrays of `bytes` per pixel
+// together: its rows, each from the page of its first column to that of
+// its last.
+uint64_t touched(const Sizes& s, uint64_t bytes, uint64_t arrays)
+{
+    return s.boxHeight * std::min(s.width * bytes, s.boxWidth * bytes + 2 * kPage * arrays);
+}
+
+// The halftoner's raster-laid arrays (its pixels, colour indices and the
+// copied layer's colours and types) and the drawn images (type, colour,
+// canvas).
+constexpr uint64_t kHalftonerArrays = 4;
+constexpr uint64_t kImageArrays = 3;
+
+} // namespace
+
+Export::LayerCost Export::layerCost(const Footprint& fp)
+{
+    const Sizes s = sizesOf(fp);
+    const uint64_t raster = s.width * s.height, box = s.boxWidth * s.boxHeight;
+    const uint64_t rasterBytes = ErrorDiffusion::rasterBytesPerPixel();
+    LayerCost c;
+    c.mapped = raster * (rasterBytes + kImageBytesPerPixel) + box * ErrorDiffusion::boxBytesPerPixel();
+    c.resident = touched(s, rasterBytes, kHalftonerArrays) + touched(s, kImageBytesPerPixel, kImageArrays) +
+                 box * ErrorDiffusion::boxBytesPerPixel();
+    // Each worker keeps the diffusion state of the largest part it took.
+    c.perThread = RotatedDiffusion::bytesFor(int(s.boxWidth), int(s.boxHeight));
+    return c;
+}
+
+uint64_t Export::reserveMapped(const Footprint& fp)
+{
+    const Sizes s = sizesOf(fp);
+    return s.width * s.height * 2 * kImageBytesPerPixel + (uint64_t(64) << 20);
+}
+
+uint64_t Export::reserveResident(const Footprint& fp)
+{
+    return 2 * touched(sizesOf(fp), kImageBytesPerPixel, kImageArrays) + (uint64_t(64) << 20);
+}
+
+Export::InFlight Export::inFlight(const LayerCost& cost, int cores, uint64_t budgetBytes,
                                   std::optional<uint64_t> addressRoom, uint64_t stackBytes,
                                   std::optional<int> threadRoom)
 {
     InFlight f;
     cores = std::max(1, cores);
-    const uint64_t pixels = uint64_t(std::max<int64_t>(rasterPixels, 1));
-    const uint64_t perLayer = pixels * ErrorDiffusion::bytesPerPixel();
-    f.layers = int(std::clamp<uint64_t>(budgetBytes / perLayer, 1, uint64_t(cores)));
+    const uint64_t one = std::max<uint64_t>(cost.resident + cost.perThread, 1);
+    f.layers = int(std::clamp<uint64_t>(budgetBytes / one, 1, uint64_t(cores)));
     f.threads = std::max(1, cores / f.layers);
     f.shared = cores;
-    if (!addressRoom && !threadRoom)
-        return f;
-    // Under an address-space limit each layer in flight also maps its drawn
-    // images and the stacks of its drawer's team, its halftoner's team and
-    // the halftoner's workers; the image thread and the colour staging have
-    // a team each.
+    // The budget holds what the layers touch, their workers' diffusion
+    // included; under an address-space limit each layer in flight also maps
+    // its whole raster and the stacks of its drawer's team, its halftoner's
+    // team and the halftoner's workers; the image thread and the colour
+    // staging have a team each.
+    const auto resident = [&](const InFlight& p) {
+        return uint64_t(p.layers) * (cost.resident + uint64_t(p.threads) * cost.perThread);
+    };
     const auto mapped = [&](const InFlight& p) {
         const uint64_t stacks = uint64_t(3) * uint64_t(p.threads) * stackBytes;
-        return uint64_t(p.layers) * (perLayer + pixels * kImageBytesPerPixel + stacks) +
+        return uint64_t(p.layers) * (cost.mapped + uint64_t(p.threads) * cost.perThread + stacks) +
                uint64_t(2) * uint64_t(p.shared) * stackBytes;
     };
     shrinkUntil(f, cores, [&](const InFlight& p) {
-        return (!addressRoom || mapped(p) <= *addressRoom) && (!threadRoom || threadsOf(p) <= *threadRoom);
+        return resident(p) <= budgetBytes && (!addressRoom || mapped(p) <= *addressRoom) &&
+               (!threadRoom || threadsOf(p) <= *threadRoom);
     });
     return f;
 }
 
-Export::InFlight Export::plan(int64_t rasterPixels)
+Export::InFlight Export::plan(const Footprint& footprint, const limits::SystemRoots& roots,
+                              std::optional<uint64_t> addressLimit)
 {
     if (s_plan)
         return *s_plan;
-    // Besides the layers in flight the run maps two spare image sets and
-    // what the layer store and the colour data still take while it runs.
-    const uint64_t reserve =
-        uint64_t(std::max<int64_t>(rasterPixels, 0)) * 2 * kImageBytesPerPixel + (uint64_t(64) << 20);
-    std::optional<uint64_t> room = limits::addressSpaceRoom();
+    const LayerCost cost = layerCost(footprint);
+    const uint64_t reserve = reserveMapped(footprint), reserveTouched = reserveResident(footprint);
+    const uint64_t stack = limits::threadStackBytes();
+    // Not even one layer with one worker and no team: the run would be
+    // killed, or fail, after its first layers.
+    limits::Need one;
+    one.mapped = reserve + cost.mapped + cost.perThread + 5 * stack;
+    one.resident = reserveTouched + cost.resident + cost.perThread;
+    limits::holdNeed("one layer", one, roots, addressLimit);
+    std::optional<uint64_t> room = limits::addressSpaceRoom(roots, addressLimit);
     if (room)
         room = *room > reserve ? *room - reserve : 0;
     const int cores = limits::allowedCores();
-    const uint64_t budget = memoryBudget(reserve);
-    const uint64_t stack = room ? limits::threadStackBytes() : 0;
-    InFlight f = inFlight(rasterPixels, cores, budget, room, stack);
+    const uint64_t budget = memoryBudget(reserveTouched, roots, addressLimit);
+    const uint64_t stackCounted = room ? stack : 0;
+    InFlight f = inFlight(cost, cores, budget, room, stackCounted);
     // A thread the system refuses ends the run: under a thread limit the
     // plan holds no more than may start now, and a few to spare.
     constexpr int kSpare = 2;
     const int wanted = threadsOf(f) + kSpare;
     const int startable = startableThreads(wanted);
     if (startable < wanted)
-        f = inFlight(rasterPixels, cores, budget, room, stack, std::max(0, startable - kSpare));
+        f = inFlight(cost, cores, budget, room, stackCounted, std::max(0, startable - kSpare));
+    PrintMgr::write_logf("layer needs: %" PRIu64 " MiB mapped, %" PRIu64 " MiB touched, %" PRIu64
+                         " MiB a worker; budget %" PRIu64 " MiB\n",
+                         cost.mapped >> 20, cost.resident >> 20, cost.perThread >> 20, budget >> 20);
     s_plan = f;
     return f;
 }
@@ -206,7 +281,7 @@ void Export::init_cmImg(const slicer_config_t& config, int lastLayer)
     basic.toneTable = m_options.tablePath.toLocal8Bit().toStdString();
     basic.colorBin = m_options.colorbinPath.toLocal8Bit().toStdString();
     s_cmImg = std::make_unique<CMImgInst>(basic, cmInkControl_t{});
-    const InFlight f = plan(int64_t(basic.pixelX) * basic.pixelY);
+    const InFlight f = s_plan ? *s_plan : plan(Footprint{basic.pixelX, basic.pixelY, 0, 0});
     s_cmImg->setLayersInFlight(f.layers, f.threads);
     PrintMgr::write_logf("layers in flight: %d, threads each: %d\n", f.layers, f.threads);
     // The job's own seed makes the same job give the same layer files and ink

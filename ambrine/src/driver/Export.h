@@ -7,6 +7,7 @@
 // last layer, the ink statistics block.
 
 #include "color/HalftoneTypes.h"
+#include "color/SystemLimits.h"
 
 #include <QImage>
 #include <QString>
@@ -57,9 +58,33 @@ public:
         int threads = 1;
         int shared = 1;
     };
-    // Under a thread limit (`threadRoom`, the threads that may still start)
-    // the plan's threads must start too.
-    static InFlight inFlight(int64_t rasterPixels, int cores, uint64_t budgetBytes,
+    // The raster and the part of it the run's layers may cover (its box,
+    // in pixels): the halftoner and the drawing touch the box's rows and
+    // columns only, and a part's diffusion is as large as its box.
+    struct Footprint {
+        int width = 0;
+        int height = 0;
+        int boxWidth = 0;
+        int boxHeight = 0;
+    };
+    // What one layer in flight takes, the colour stage included: the
+    // halftoner's raster and box state and the layer's drawn images, and
+    // per worker the diffusion of a part as large as the box. `mapped`
+    // counts address space, `resident` the pages the box touches.
+    struct LayerCost {
+        uint64_t mapped = 0;
+        uint64_t resident = 0;
+        uint64_t perThread = 0; // both
+    };
+    static LayerCost layerCost(const Footprint& footprint);
+    // What the run takes besides its layers in flight: two spare image sets
+    // and what the layer store and the colour data still take while it runs.
+    static uint64_t reserveMapped(const Footprint& footprint);
+    static uint64_t reserveResident(const Footprint& footprint);
+    // `budgetBytes` holds the layers' resident bytes; under a thread limit
+    // (`threadRoom`, the threads that may still start) the plan's threads
+    // must start too.
+    static InFlight inFlight(const LayerCost& cost, int cores, uint64_t budgetBytes,
                              std::optional<uint64_t> addressRoom = std::nullopt, uint64_t stackBytes = 0,
                              std::optional<int> threadRoom = std::nullopt);
     // The threads a plan starts besides those already running: the image
@@ -67,13 +92,18 @@ public:
     // drawer with its team and its halftoner's workers (and, with several
     // layers in flight, its halftoner's thread with its team).
     static int threadsOf(const InFlight& plan);
-    // The run's plan for its raster, made once per run from the cores the
-    // process may run on, the memory budget and the address-space room.
-    static InFlight plan(int64_t rasterPixels);
+    // The run's plan for its footprint, made once per run from the cores the
+    // process may run on, the memory budget and the room under the limits.
+    // Throws limits::OutOfRoom when not even one layer fits the room left.
+    // `roots` and `addressLimit` stand in for the system's (tests).
+    static InFlight plan(const Footprint& footprint, const limits::SystemRoots& roots = {},
+                         std::optional<uint64_t> addressLimit = std::nullopt);
     // AMBRINE_MEMORY_BUDGET_MB when set, else half the available memory, at
-    // most 4 GiB, and no more than the room under the process's
-    // address-space and control-group limits less `reserve`.
-    static uint64_t memoryBudget(uint64_t reserve = 0);
+    // most 4 GiB; either no more than the room under the process's
+    // control-group limit less `reserve`, the default also no more than the
+    // room under its address-space limit less `reserve`.
+    static uint64_t memoryBudget(uint64_t reserve = 0, const limits::SystemRoots& roots = {},
+                                 std::optional<uint64_t> addressLimit = std::nullopt);
 
     // "%1/cm-%2.tzl"
     static QString layerFilePath(const QString& outputDir, int fileNumber);

@@ -4,6 +4,7 @@
 #include "color/SystemLimits.h"
 
 #include "DrawMain.h"
+#include "Poly2Img.h"
 #include "SliceData.h"
 #include "SliceUtils.h"
 #include "driver/Export.h"
@@ -15,6 +16,7 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <limits>
 #include <deque>
 #include <exception>
 #include <future>
@@ -38,7 +40,7 @@ double threadCpuMs()
 } // namespace
 
 ImgProcThd::ImgProcThd(model_data_t& models, slice_data_t& data, const opt_data_t& options)
-    : runPlan(plan(data.config)),
+    : runPlan(plan(data)),
       raftRepeatedCnt(SliceUtils::getRaftRepeatedLayerCnt(data.config)),
       drawAtOnce(runPlan.layers),
       maxLead(2 * drawAtOnce),
@@ -51,9 +53,37 @@ ImgProcThd::ImgProcThd(model_data_t& models, slice_data_t& data, const opt_data_
 
 ImgProcThd::~ImgProcThd() = default;
 
-Export::InFlight ImgProcThd::plan(const slicer_config_t& c)
+Export::InFlight ImgProcThd::plan(const slice_data_t& data) { return Export::plan(footprint(data)); }
+
+Export::Footprint ImgProcThd::footprint(const slice_data_t& data)
 {
-    return Export::plan(int64_t(c.poly2img.pixelX) * c.poly2img.pixelY);
+    const slicer_config_t& c = data.config;
+    Export::Footprint f{c.poly2img.pixelX, c.poly2img.pixelY, c.poly2img.pixelX, c.poly2img.pixelY};
+    const bool readsImages = !c.color.isEstimate && c.dither.enable;
+    if (readsImages || data.modelsBox.isEmpty())
+        return f;
+    // Supports widen by their tilt on the way down; a millimetre to spare
+    // for the rounding of offsets and the drawing's dilation.
+    const float height = float(data.layers.size()) * c.precision.layerHeight;
+    float mm = c.color.colorThickness + c.color.backgroundThickness + 1.0f;
+    if (c.support.enable)
+        mm += c.support.overlayMarginXy + height * SliceUtils::tanDeg(std::max(c.support.tiltAngle, 0.0f));
+    const int64_t grow = int64_t(std::ceil(std::max(mm, 0.0f) * 10000.0f));
+    AABB2i box = data.modelsBox;
+    const auto clampUnits = [](int64_t v) {
+        return int32_t(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+    };
+    box.minX = clampUnits(int64_t(box.minX) - grow);
+    box.minY = clampUnits(int64_t(box.minY) - grow);
+    box.maxX = clampUnits(int64_t(box.maxX) + grow);
+    box.maxY = clampUnits(int64_t(box.maxY) + grow);
+    Poly2Img raster;
+    raster.init_vals(c);
+    int x0 = 0, x1 = -1, y0 = 0, y1 = -1;
+    raster.get_aabb_range(box, x0, x1, y0, y1);
+    f.boxWidth = std::clamp(x1 - x0 + 1, 1, f.width);
+    f.boxHeight = std::clamp(y1 - y0 + 1, 1, f.height);
+    return f;
 }
 
 int ImgProcThd::keepBelowCount(const slicer_config_t& c)

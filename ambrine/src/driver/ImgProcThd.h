@@ -56,7 +56,11 @@ public:
 
     // The run's layers in flight and threads (Export::plan): as many layers
     // are drawn at once as are halftoned at once.
-    static Export::InFlight plan(const slicer_config_t& config);
+    static Export::InFlight plan(const slice_data_t& data);
+    // The raster and the box the run's layers may cover: the models' box,
+    // widened by what the overlays, the colour shell and the supports add
+    // around it; the whole raster where layer images are read in.
+    static Export::Footprint footprint(const slice_data_t& data);
 
     slicer_type slicerType = 2;
     const Export::InFlight runPlan;

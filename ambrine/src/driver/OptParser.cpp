@@ -163,8 +163,11 @@ int runEngine(int argc, char** argv)
     } catch (const CommandLineRejected& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;
-    } catch (const std::bad_alloc&) {
+    } catch (const std::bad_alloc& e) {
         PrintMgr::printf("ambrine_error: BAD_ALLOC\n");
+        // A stage the limits could not hold says what it needed.
+        if (dynamic_cast<const limits::OutOfRoom*>(&e))
+            PrintMgr::printf("%s\n", e.what());
         return -1;
     } catch (const std::system_error& e) {
         // A thread the system refused: out of memory (its stack) or threads,

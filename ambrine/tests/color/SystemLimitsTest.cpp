@@ -154,6 +154,76 @@ TEST(SystemLimitsTest, TheDefaultBudgetIsTheLeastOfTheMemoryAndTheLimits)
     EXPECT_EQ(addressSpaceRoom().has_value(), own.rlim_cur != RLIM_INFINITY);
 }
 
+// A budget the user set is held to the control group's room, as the plan
+// holds it to the address-space room: a larger one let the run plan more
+// layers than the group holds.
+TEST(SystemLimitsTest, ASetBudgetIsHeldToTheControlGroupsRoom)
+{
+    struct Case {
+        const char* name;
+        const char* membership; // nullptr: no group
+        const char* limitFile;
+        const char* usedFile;
+        uint64_t budget;
+        uint64_t expected;
+    };
+    const Case cases[] = {
+        {"no group", nullptr, "", "", 4096 * kMiB, 4096 * kMiB},
+        {"v2 group of 2400 MiB", "0::/app\n", "memory.max", "memory.current", 4096 * kMiB,
+         2400 * kMiB - 100 * kMiB - 64 * kMiB},
+        {"v1 group of 2400 MiB", "4:memory:/app\n", "memory.limit_in_bytes", "memory.usage_in_bytes", 4096 * kMiB,
+         2400 * kMiB - 100 * kMiB - 64 * kMiB},
+        {"a budget within the group's room stays", "0::/app\n", "memory.max", "memory.current", 1000 * kMiB,
+         1000 * kMiB},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeSystem s;
+        if (c.membership) {
+            s.write(s.roots.proc + "/self/cgroup", c.membership);
+            s.group(QString(c.membership).startsWith("0::") ? "/app" : "/memory/app", bytes(2400 * kMiB), 100 * kMiB,
+                    c.limitFile, c.usedFile);
+        }
+        EXPECT_EQ(setMemoryBudget(c.budget, 64 * kMiB, s.roots), c.expected);
+    }
+}
+
+// A stage whose need does not fit the room left ends the run as out of
+// memory before it starts, saying what it needed and what was left; without
+// limits nothing is held.
+TEST(SystemLimitsTest, ANeedBeyondTheRoomLeftIsRefusedWithBothFigures)
+{
+    FakeSystem none;
+    EXPECT_NO_THROW(holdNeed("a stage", {uint64_t(1) << 50, uint64_t(1) << 50}, none.roots));
+
+    FakeSystem address; // 100 MiB mapped
+    EXPECT_NO_THROW(holdNeed("a stage", {900 * kMiB, 900 * kMiB}, address.roots, kGiB));
+    try {
+        holdNeed("a stage", {950 * kMiB, 10 * kMiB}, address.roots, kGiB);
+        ADD_FAILURE() << "the need fits no more than the limit leaves";
+    } catch (const OutOfRoom& e) {
+        const std::string text = e.what();
+        EXPECT_NE(text.find("a stage"), std::string::npos) << text;
+        EXPECT_NE(text.find("950 MiB"), std::string::npos) << text;
+        EXPECT_NE(text.find("924 MiB"), std::string::npos) << text;
+        EXPECT_NE(text.find("address space"), std::string::npos) << text;
+    }
+
+    FakeSystem group;
+    group.write(group.roots.proc + "/self/cgroup", "4:memory:/app\n");
+    group.group("/memory/app", bytes(512 * kMiB), 100 * kMiB, "memory.limit_in_bytes", "memory.usage_in_bytes");
+    // Address space is no memory the group is charged for.
+    EXPECT_NO_THROW(holdNeed("a stage", {4 * kGiB, 400 * kMiB}, group.roots));
+    try {
+        holdNeed("a stage", {500 * kMiB, 500 * kMiB}, group.roots);
+        ADD_FAILURE() << "the need fits no more than the group leaves";
+    } catch (const std::bad_alloc& e) { // the engine's out-of-memory road
+        const std::string text = e.what();
+        EXPECT_NE(text.find("500 MiB"), std::string::npos) << text;
+        EXPECT_NE(text.find("control group leaves 412 MiB"), std::string::npos) << text;
+    }
+}
+
 // The cores counted are those the thread may run on, not the machine's.
 TEST(SystemLimitsTest, CoresAreThoseTheProcessMayRunOn)
 {

@@ -173,6 +173,43 @@ TEST(ColorData, OneColourWithoutBackgroundOrInfillSearchesNoTree)
     }
 }
 
+TEST(ColorData, OneColourColumnsKeepTheirOwnPointsAndAnswerAsColumnsWithEveryNearPoint)
+{
+    // A one-colour cube with a background colour asks whether a point lies
+    // within the colour band; a cube of vertex colours, all red, asks for the
+    // nearest point within the same band, from columns that hold a copy of
+    // every point near them. Both find a colour at the same positions, the
+    // first from about a ninth of the points.
+    model_data_t solidModels, vertexModels;
+    solidModels.meshRefs.push_back(cubeRef({}, {}, solid(kRed)));
+    material_t vertex;
+    vertex.type = 1;
+    vertexModels.meshRefs.push_back(cubeRef(std::vector<uint32_t>(8, kRed), {}, vertex));
+    ColorData one, every;
+    one.init(solidModels, config());
+    every.init(vertexModels, config());
+    ASSERT_EQ(one.voxelizeInfos()[0].surface_color_mode, 1);
+    ASSERT_EQ(every.voxelizeInfos()[0].surface_color_mode, 0);
+    int compared = 0, found = 0;
+    for (const int32_t z : {2000, 9000, 25000, 44000, 49500}) {
+        one.prepare_color_data(solidModels, z);
+        every.prepare_color_data(vertexModels, z);
+        EXPECT_LT(one.treePoints() * 5, every.treePoints()) << z;
+        for (int32_t y = -3000; y <= 53000; y += 1700)
+            for (int32_t x = -3000; x <= 53000; x += 650) {
+                int mode = 0;
+                uint32_t colour = 0;
+                const bool a = one.get_color(0, {x, y, z}, mode, colour);
+                const bool b = every.get_color(0, {x, y, z}, mode, colour);
+                EXPECT_EQ(a, b) << x << "," << y << "," << z;
+                ++compared;
+                found += a;
+            }
+    }
+    EXPECT_GT(found, compared / 10);
+    EXPECT_LT(found, compared);
+}
+
 TEST(ColorData, StagedCellsAnswerAsPreparedOnes)
 {
     // The trees of the next cell made aside while the current cell answers:

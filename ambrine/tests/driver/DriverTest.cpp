@@ -1,6 +1,8 @@
 // The engine's option reader, configuration checks, transparency settings,
 // image lists and progress reporting.
 
+#include "color/ErrorDiffusion.h"
+#include "color/RotatedDiffusion.h"
 #include "driver/AmbrineInst.h"
 #include "driver/Export.h"
 #include "driver/ImgProcThd.h"
@@ -11,12 +13,16 @@
 #include "common/ConfigParser.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <optional>
+
+#include <sched.h>
 
 using namespace Ambrine;
 
@@ -310,59 +316,162 @@ TEST(PrintMgr, QtMessagesGoToTheLogOnly)
 
 TEST(Export, LayersInFlightFollowTheCoresAndTheMemoryBudget)
 {
-    // The engine's raster: 62 bytes a pixel make about 553 MB a layer.
-    const int64_t raster = int64_t(5102) * 1748;
+    // A layer that touches 500 MB and whose every worker keeps 100 MB of
+    // diffusion: the budget holds the layers with their workers.
     const uint64_t mb = uint64_t(1) << 20;
+    const Export::LayerCost cost{600 * mb, 500 * mb, 100 * mb};
+    const Export::LayerCost small{1 * mb, 1 * mb, 1 * mb};
     struct Case {
-        int64_t pixels;
+        Export::LayerCost cost;
         int cores;
         uint64_t budget;
         int layers, threads;
     } cases[] = {
-        {raster, 8, 4096 * mb, 7, 1},  // the budget holds seven
-        {raster, 8, 1200 * mb, 2, 4},  // two, the cores shared between them
-        {raster, 8, 1 * mb, 1, 8},     // a small machine: one layer on every core
-        {raster, 1, 4096 * mb, 1, 1},  // one core
-        {256 * 256, 8, 4096 * mb, 8, 1}, // small layers: one per core, never more
-        {raster, 0, 4096 * mb, 1, 1},  // an unknown core count counts as one
+        {cost, 8, 4096 * mb, 6, 1},  // the budget holds six
+        {cost, 8, 1400 * mb, 2, 2},  // two, with the workers the budget holds
+        {cost, 8, 1 * mb, 1, 1},     // not even one: one layer, one worker
+        {cost, 1, 4096 * mb, 1, 1},  // one core
+        {small, 8, 4096 * mb, 8, 1}, // small layers: one per core, never more
+        {small, 2, 4096 * mb, 2, 1},
+        {cost, 0, 4096 * mb, 1, 1},  // an unknown core count counts as one
     };
     for (const Case& c : cases) {
-        const Export::InFlight f = Export::inFlight(c.pixels, c.cores, c.budget);
-        EXPECT_EQ(f.layers, c.layers) << c.pixels << " px, " << c.cores << " cores, " << c.budget / mb << " MB";
-        EXPECT_EQ(f.threads, c.threads) << c.pixels << " px, " << c.cores << " cores, " << c.budget / mb << " MB";
+        const Export::InFlight f = Export::inFlight(c.cost, c.cores, c.budget);
+        EXPECT_EQ(f.layers, c.layers) << c.cores << " cores, " << c.budget / mb << " MB";
+        EXPECT_EQ(f.threads, c.threads) << c.cores << " cores, " << c.budget / mb << " MB";
     }
+}
+
+TEST(Export, ALayerCountsItsColourStageAndTheBoxItsModelsCover)
+{
+    // The engine's raster: a layer maps the halftoner's raster state and its
+    // drawn images whatever the models cover; what it touches and what each
+    // worker's diffusion keeps follow the box.
+    const Export::Footprint tray{5102, 1748, 5102, 1748};
+    const Export::Footprint small{5102, 1748, 700, 400};
+    const Export::LayerCost full = Export::layerCost(tray), part = Export::layerCost(small);
+    const uint64_t raster = uint64_t(5102) * 1748;
+    EXPECT_GE(full.mapped, raster * (ErrorDiffusion::rasterBytesPerPixel() + 6));
+    EXPECT_EQ(part.mapped - uint64_t(700) * 400 * ErrorDiffusion::boxBytesPerPixel(),
+              full.mapped - raster * ErrorDiffusion::boxBytesPerPixel());
+    EXPECT_EQ(full.perThread, RotatedDiffusion::bytesFor(5102, 1748));
+    EXPECT_EQ(part.perThread, RotatedDiffusion::bytesFor(700, 400));
+    // A part over the whole tray: its diffusion takes more than the
+    // halftoner's own state, which the count once left out.
+    EXPECT_GT(full.perThread, raster * 64);
+    EXPECT_LE(full.resident, full.mapped);
+    EXPECT_LT(part.resident * 10, full.resident);
+    // An empty box counts as the whole raster.
+    EXPECT_EQ(Export::layerCost({5102, 1748, 0, 0}).resident, full.resident);
 }
 
 TEST(Export, UnderAnAddressSpaceLimitEveryThreadsStackCountsToo)
 {
-    // The engine's raster (about 553 MB a layer, 54 MB its drawn images) and
-    // stacks of 8 MiB: the room under the limit holds the layers, their
-    // images and every thread the plan starts. Without a limit nothing
+    // A layer that maps 700 MB, of which 600 MB are touched, 100 MB a worker,
+    // and stacks of 8 MiB: the room under the limit holds the layers, their
+    // workers and every thread the plan starts. Without a limit nothing
     // changes.
-    const int64_t raster = int64_t(5102) * 1748;
     const uint64_t mb = uint64_t(1) << 20;
     const uint64_t stack = 8 * mb + 4096;
+    const Export::LayerCost cost{700 * mb, 600 * mb, 100 * mb};
     struct Case {
-        int64_t pixels;
+        Export::LayerCost cost;
         std::optional<uint64_t> room;
         int layers, threads, shared;
     } cases[] = {
-        {raster, std::nullopt, 7, 2, 15},  // no limit: as the budget says
-        {raster, 100000 * mb, 7, 2, 15},   // a limit far away changes nothing
-        {raster, 3000 * mb, 4, 3, 15},     // four layers, fewer threads
-        {raster, 1900 * mb, 3, 1, 1},      // layers before threads
-        {raster, 900 * mb, 1, 8, 8},       // one layer, its threads shared
-        {raster, 600 * mb, 1, 1, 1},       // not even one: one layer, no team
-        {256 * 256, 900 * mb, 15, 1, 15},  // small layers: their stacks count
+        {cost, std::nullopt, 5, 2, 15},  // no limit: as the budget says
+        {cost, 100000 * mb, 5, 2, 15},   // a limit far away changes nothing
+        {cost, 3000 * mb, 3, 2, 9},      // fewer layers, fewer threads
+        {cost, 1900 * mb, 2, 1, 15},     // layers before threads
+        {cost, 1500 * mb, 1, 5, 11},     // one layer, its threads shared
+        {cost, 700 * mb, 1, 1, 1},       // not even one: one layer, no team
+        {{1 * mb, 1 * mb, 0}, 900 * mb, 15, 1, 15}, // small layers: their stacks count
     };
     for (const Case& c : cases) {
-        const Export::InFlight f = Export::inFlight(c.pixels, 15, 4096 * mb, c.room, c.room ? stack : 0);
-        const std::string at = std::to_string(c.pixels) + " px, room " +
-                               (c.room ? std::to_string(*c.room / mb) + " MB" : std::string("none"));
+        const Export::InFlight f = Export::inFlight(c.cost, 15, 4096 * mb, c.room, c.room ? stack : 0);
+        const std::string at = "room " + (c.room ? std::to_string(*c.room / mb) + " MB" : std::string("none"));
         EXPECT_EQ(f.layers, c.layers) << at;
         EXPECT_EQ(f.threads, c.threads) << at;
         EXPECT_EQ(f.shared, c.shared) << at;
     }
+}
+
+// The plan in a memory control group (a /proc and a group tree of the
+// test's own, on two cores): as many layers as the group's room holds with
+// what the run keeps aside, a budget variable no more than the group allows,
+// and out of memory, before any layer, where not even one layer fits.
+TEST(Export, ThePlanHoldsTheLayersToTheControlGroupsRoom)
+{
+    cpu_set_t allowed;
+    ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
+    if (CPU_COUNT(&allowed) < 2)
+        GTEST_SKIP() << "needs two cores to run on";
+    cpu_set_t two;
+    CPU_ZERO(&two);
+    for (int core = 0, picked = 0; picked < 2; ++core)
+        if (CPU_ISSET(core, &allowed)) {
+            CPU_SET(core, &two);
+            ++picked;
+        }
+    ASSERT_EQ(sched_setaffinity(0, sizeof two, &two), 0);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const auto write = [&](const QString& path, const QByteArray& text) {
+        QDir().mkpath(QFileInfo(path).path());
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    };
+    limits::SystemRoots roots;
+    roots.proc = dir.filePath("proc");
+    roots.cgroup = dir.filePath("cgroup");
+    write(roots.proc + "/meminfo", "MemTotal:       24000000 kB\nMemAvailable:   20000000 kB\n");
+    write(roots.proc + "/self/statm", "25600 3000 1000 200 0 5000 0\n");
+    write(roots.proc + "/self/cgroup", "4:memory:/engine\n");
+    const uint64_t mb = uint64_t(1) << 20, used = 300 * mb;
+    write(roots.cgroup + "/memory/engine/memory.usage_in_bytes", QByteArray::number(qulonglong(used)));
+    // The shipped raster, a plate over all of it.
+    const Export::Footprint tray{5102, 1748, 5102, 1748};
+    const Export::LayerCost cost = Export::layerCost(tray);
+    const uint64_t aside = Export::reserveResident(tray);
+    const uint64_t layer = cost.resident + cost.perThread;
+    struct Case {
+        const char* name;
+        uint64_t limit;
+        const char* budget; // AMBRINE_MEMORY_BUDGET_MB, nullptr unset
+        int layers; // 0: out of memory
+        int threads;
+    } cases[] = {
+        {"room for two layers", used + aside + 2 * layer + 10 * mb, nullptr, 2, 1},
+        {"room for one layer and its two workers", used + aside + layer + cost.perThread + 10 * mb, nullptr, 1, 2},
+        {"room for one layer", used + aside + layer + 10 * mb, nullptr, 1, 1},
+        {"a budget of 4 GiB in room for one layer", used + aside + layer + 10 * mb, "4096", 1, 1},
+        {"no room for one layer", used + aside + layer - 10 * mb, nullptr, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        write(roots.cgroup + "/memory/engine/memory.limit_in_bytes", QByteArray::number(qulonglong(c.limit)));
+        if (c.budget)
+            qputenv("AMBRINE_MEMORY_BUDGET_MB", c.budget);
+        else
+            qunsetenv("AMBRINE_MEMORY_BUDGET_MB");
+        Export::reset();
+        if (c.layers == 0) {
+            try {
+                Export::plan(tray, roots);
+                ADD_FAILURE() << "planned a layer the group cannot hold";
+            } catch (const limits::OutOfRoom& e) {
+                EXPECT_NE(std::string(e.what()).find("control group leaves"), std::string::npos) << e.what();
+            }
+        } else {
+            const Export::InFlight f = Export::plan(tray, roots);
+            EXPECT_EQ(f.layers, c.layers);
+            EXPECT_EQ(f.threads, c.threads);
+        }
+    }
+    qunsetenv("AMBRINE_MEMORY_BUDGET_MB");
+    Export::reset();
+    ASSERT_EQ(sched_setaffinity(0, sizeof allowed, &allowed), 0);
 }
 
 TEST(Export, UnderAThreadLimitThePlanHoldsTheThreadsThatMayStart)
@@ -379,11 +488,12 @@ TEST(Export, UnderAThreadLimitThePlanHoldsTheThreadsThatMayStart)
         {30, 14, 1, 1},             // fewer layers, no teams
         {12, 5, 1, 1},
         {8, 3, 1, 1},
-        {5, 1, 1, 1},               // one layer
+        {5, 1, 1, 2},               // one layer
         {2, 1, 1, 1},               // less than a plan needs: one of each
     };
     for (const Case& c : cases) {
-        const Export::InFlight f = Export::inFlight(256 * 256, 15, 4096 * mb, std::nullopt, 0, c.room);
+        const Export::InFlight f =
+            Export::inFlight(Export::LayerCost{1 * mb, 1 * mb, 1 * mb}, 15, 4096 * mb, std::nullopt, 0, c.room);
         const std::string at = c.room ? std::to_string(*c.room) + " threads" : std::string("no limit");
         EXPECT_EQ(f.layers, c.layers) << at;
         EXPECT_EQ(f.threads, c.threads) << at;
