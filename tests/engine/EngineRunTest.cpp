@@ -919,7 +919,16 @@ TEST_F(EngineRunTest, AFullTrayPlateCompletesUnderAnAddressSpaceLimitOnTwoCores)
 // the layers of a run without a limit, or ends at once as out of memory with
 // what it needed and what was left and no layer file behind; the kernel
 // never kills it (it once did, at every one of these sizes).
-TEST_F(EngineRunTest, InAMemoryControlGroupTheRunCompletesOrEndsOutOfMemory)
+class EngineInMemoryGroupTest : public EngineRunTest, public ::testing::WithParamInterface<const char*> {
+protected:
+    QString model()
+    {
+        return QByteArray(GetParam()) == "plate" ? writeFile("plate.stl", fullTrayPlate())
+                                                 : QStringLiteral(TES_RESOURCES_DIR) + "/example/frustum.stl";
+    }
+};
+
+TEST_P(EngineInMemoryGroupTest, TheRunCompletesOrEndsOutOfMemory)
 {
     const QString cores = twoCores();
     if (cores.isEmpty())
@@ -929,39 +938,37 @@ TEST_F(EngineRunTest, InAMemoryControlGroupTheRunCompletesOrEndsOutOfMemory)
         if (!probe.isValid())
             GTEST_SKIP() << probe.reason();
     }
-    const QString models[] = {QStringLiteral(TES_RESOURCES_DIR) + "/example/frustum.stl",
-                              writeFile("plate.stl", fullTrayPlate())};
-    for (const QString& model : models) {
+    const QString path = model();
+    const EngineRun free = runShippedProfile(path, m_out, {"taskset", "-c", cores});
+    ASSERT_EQ(free.exitCode, 0) << free.lines.join('\n').toStdString();
+    const int layers = sliceLines(free);
+    ASSERT_GT(layers, 200);
+    const QByteArray reference = layersDigest(m_out, layers);
+    for (const uint64_t mib : {64, 1024, 2048}) {
+        SCOPED_TRACE(QFileInfo(path).fileName().toStdString() + " in " + std::to_string(mib) + " MiB");
         QDir(m_out).removeRecursively();
         QDir().mkpath(m_out);
-        const EngineRun free = runShippedProfile(model, m_out, {"taskset", "-c", cores});
-        ASSERT_EQ(free.exitCode, 0) << free.lines.join('\n').toStdString();
-        const int layers = sliceLines(free);
-        ASSERT_GT(layers, 200);
-        const QByteArray reference = layersDigest(m_out, layers);
-        for (const uint64_t mib : {64, 1024, 2048}) {
-            SCOPED_TRACE(QFileInfo(model).fileName().toStdString() + " in " + std::to_string(mib) + " MiB");
-            QDir(m_out).removeRecursively();
-            QDir().mkpath(m_out);
-            const MemoryGroup group(mib << 20);
-            ASSERT_TRUE(group.isValid()) << group.reason();
-            const EngineRun run = runShippedProfile(model, m_out, group.launcher(cores));
-            const std::string said = run.lines.join('\n').toStdString();
-            EXPECT_TRUE(run.exitedNormally) << said;
-            EXPECT_EQ(group.oomKills(), 0) << said;
-            if (run.exitCode == 0) {
-                EXPECT_EQ(sliceLines(run), layers);
-                EXPECT_EQ(layersDigest(m_out, layers).toHex().toStdString(), reference.toHex().toStdString());
-                continue;
-            }
-            EXPECT_EQ(run.exitCode, 255) << said;
-            EXPECT_TRUE(run.has("ambrine_error: BAD_ALLOC")) << said;
-            EXPECT_FALSE(run.lines.filter(QRegularExpression("^not enough memory for .*: it needs \\d+ MiB")).isEmpty())
-                << said;
-            EXPECT_TRUE(QDir(m_out).entryList({"*.part", "*.tzl"}, QDir::Files).isEmpty());
+        const MemoryGroup group(mib << 20);
+        ASSERT_TRUE(group.isValid()) << group.reason();
+        const EngineRun run = runShippedProfile(path, m_out, group.launcher(cores));
+        const std::string said = run.lines.join('\n').toStdString();
+        EXPECT_TRUE(run.exitedNormally) << said;
+        EXPECT_EQ(group.oomKills(), 0) << said;
+        if (run.exitCode == 0) {
+            EXPECT_EQ(sliceLines(run), layers);
+            EXPECT_EQ(layersDigest(m_out, layers).toHex().toStdString(), reference.toHex().toStdString());
+            continue;
         }
+        EXPECT_EQ(run.exitCode, 255) << said;
+        EXPECT_TRUE(run.has("ambrine_error: BAD_ALLOC")) << said;
+        EXPECT_FALSE(run.lines.filter(QRegularExpression("^not enough memory for .*: it needs \\d+ MiB")).isEmpty())
+            << said;
+        EXPECT_TRUE(QDir(m_out).entryList({"*.part", "*.tzl"}, QDir::Files).isEmpty());
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(PlateAndExample, EngineInMemoryGroupTest, ::testing::Values("plate", "example"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 // Memory that runs out while layers are drawn, halftoned or packed, made so
 // by the preloaded fault library failing the engine's large allocations (the
