@@ -150,12 +150,33 @@ bool passesThrough(const std::vector<Corners>& fill, const std::vector<Corners>&
 // copies is not taken for one. A fill that only crosses faces is not cut
 // back for that: the crossing mending after the pass takes such faces out
 // and fills again, and keeps the fill where it closes clean.
-bool leavesDefects(const std::vector<Corners>& fill, const MeshData& mesh, const FillGuard& around)
+bool leavesDefects(const std::vector<Corners>& fill, const MeshData& mesh)
 {
+    // Only faces with two corners of the fill can share an edge with it,
+    // and only faces with three can be one of its faces: one pass over the
+    // mesh, with no table of every vertex's faces.
+    std::vector<std::uint8_t> isCorner(mesh.vertices.size(), 0);
+    for (const Corners& c : fill) {
+        for (std::uint32_t v : c) {
+            isCorner[v] = 1;
+        }
+    }
     std::vector<std::uint32_t> faces;
     std::vector<std::uint8_t> isFill(mesh.triangles.size(), 0);
+    std::vector<std::uint64_t> edges; // among the fill's corners, once per face
     for (std::size_t f = 0; f < mesh.triangles.size(); ++f) {
-        if (std::binary_search(fill.begin(), fill.end(), sortedCorners(mesh.triangles[f]))) {
+        const Triangle& t = mesh.triangles[f];
+        const int held = isCorner[t.indices[0]] + isCorner[t.indices[1]] + isCorner[t.indices[2]];
+        if (held < 2) {
+            continue;
+        }
+        for (int k = 0; k < 3; ++k) {
+            const std::uint32_t a = t.indices[k], b = t.indices[(k + 1) % 3];
+            if (isCorner[a] && isCorner[b]) {
+                edges.push_back(edgeKey(a, b));
+            }
+        }
+        if (held == 3 && std::binary_search(fill.begin(), fill.end(), sortedCorners(t))) {
             faces.push_back(static_cast<std::uint32_t>(f));
             isFill[f] = 1;
         }
@@ -163,18 +184,15 @@ bool leavesDefects(const std::vector<Corners>& fill, const MeshData& mesh, const
     if (faces.empty()) {
         return false;
     }
+    std::sort(edges.begin(), edges.end());
     const std::vector<Vec3f>& p = mesh.vertices;
     Vec3f lo = p[mesh.triangles[faces.front()].indices[0]], hi = lo;
     for (std::uint32_t f : faces) {
         const Triangle& t = mesh.triangles[f];
         for (int k = 0; k < 3; ++k) {
             const std::uint32_t a = t.indices[k], b = t.indices[(k + 1) % 3];
-            const auto& round = around.facesOf[a];
-            const auto holds = [&](std::uint32_t g) {
-                const Triangle& n = mesh.triangles[g];
-                return n.indices[0] == b || n.indices[1] == b || n.indices[2] == b;
-            };
-            if (std::count_if(round.begin(), round.end(), holds) > 2) {
+            const auto [first, last] = std::equal_range(edges.begin(), edges.end(), edgeKey(a, b));
+            if (last - first > 2) {
                 return true;
             }
             lo = minComponent(lo, p[a]);
@@ -369,7 +387,6 @@ bool fillCutBack(const std::vector<std::array<std::uint32_t, 3>>& fillLeft,
     if (fillLeft.size() < kFewestFillFaces) {
         return false;
     }
-    const FillGuard around(mesh);
     std::vector<Corners> left;
     for (Corners c : fillLeft) {
         std::sort(c.begin(), c.end());
@@ -377,9 +394,10 @@ bool fillCutBack(const std::vector<std::array<std::uint32_t, 3>>& fillLeft,
     }
     std::sort(left.begin(), left.end());
     const bool through = passesThrough(fillLeft, blocking);
-    if (!through && !leavesDefects(left, mesh, around)) {
+    if (!through && !leavesDefects(left, mesh)) {
         return false;
     }
+    const FillGuard around(mesh);
     if (done != nullptr) {
         done->nearItsRim = !through;
     }
