@@ -2,9 +2,11 @@
 
 // The last surface fill of a hole whose every fill crosses its own shell
 // (a large hole on a coarse part, whose missing surface wrapped a thin
-// wall): the faces the fill crosses go with it, the rims left are filled
-// again, and so on for a few rounds while the region stays small. The
-// shell loses the piece of it the fill could not pass, not its closure.
+// wall), or crowds the edges of the faces round its rim or overlaps them (a
+// scan's hole round a sharp fold): the faces the fill crosses go with it,
+// the rims left are filled again, and so on for a few rounds while the
+// region stays small. The shell loses the piece of it the fill could not
+// pass, not its closure.
 
 #include "MeshData.h"
 
