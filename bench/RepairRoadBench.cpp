@@ -10,7 +10,9 @@
 // fold-hole-fandisk.stl, out of the tree for the same reason), welded and
 // re-centred as the model manager sends them, and OpenCASCADE's TR12J part
 // (in the tree) with a hole of 69 rim edges round its 176-degree corner,
-// whose every fill passes through a thin wall the missing surface wrapped.
+// whose every fill passes through a thin wall the missing surface wrapped,
+// and the scanned elephant (in the tree) with a hole round one of its
+// sharpest folds whose every fill crowds the fold's edges.
 // Goal: the worker's default
 // road under 10 s on the flipped cube; the scan mended on the surface (about
 // 100,000 triangles) on both worker roads in no more time than MeshFix's
@@ -181,6 +183,21 @@ repairwire::Mesh thinWallHole(const std::filesystem::path& dir)
     return sent(tolviktest::readStl(file));
 }
 
+// The scanned elephant (in the tree) with a hole round one of its sharpest
+// folds, whose every fill crowds the fold's edges, 40th faces repeated and
+// 500th flipped, as sent.
+repairwire::Mesh crowdedFoldHole(const std::filesystem::path& dir)
+{
+    brokenmesh::Mesh scan;
+    if (!brokenmesh::readOff(TES_SOURCE_DIR "/tests/data/off/elephant-with-folded-holes.off", scan))
+        return {};
+    const brokenmesh::Mesh broken = brokenmesh::scanDefects(scan, {{2155, 0.05f}}, 40, 500);
+    const std::string file = (dir / "crowded-fold-hole.stl").string();
+    if (!brokenmesh::writeStl(file, broken))
+        return {};
+    return sent(tolviktest::readStl(file));
+}
+
 void row(const char* what, const Outcome& before, const Outcome& after, bool haveBefore)
 {
     if (haveBefore)
@@ -220,6 +237,7 @@ int main()
     else
         std::printf("(no fold-hole file: its rows are left out)\n");
     inputs.push_back({"CAD part, hole wrapping a thin wall (26,415)", thinWallHole(dir)});
+    inputs.push_back({"scan, hole whose fills crowd a fold (4,311)", crowdedFoldHole(dir)});
     std::printf("Worker default road (voxel at the default size):\n");
     for (const Input& input : inputs) {
         const std::string in = (dir / "in.vmr").string(), out = (dir / "out.vmr").string();

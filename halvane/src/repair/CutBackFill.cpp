@@ -8,6 +8,7 @@
 #include "ConcurrentUnion.h"
 #include "CrossingFreeFill.h"
 #include "FoldPartsFill.h"
+#include "MeshInspector.h"
 #include "RegionRims.h"
 #include "WatertightStages.h"
 
@@ -140,6 +141,99 @@ bool passesThrough(const std::vector<Corners>& fill, const std::vector<Corners>&
     return std::any_of(blocking.begin(), blocking.end(), [&](const Corners& c) {
         return corners.count(c[0]) == 0 && corners.count(c[1]) == 0 && corners.count(c[2]) == 0;
     });
+}
+
+// Whether the fill, as it stands in the mesh, holds an edge of more than
+// two faces or overlaps a face, counted by the mesh's own corners: such a
+// fill is left to no later step, wherever the faces it meets lie. Corners a
+// weld left apart are not one corner here, so a crack's fill between such
+// copies is not taken for one. A fill that only crosses faces is not cut
+// back for that: the crossing mending after the pass takes such faces out
+// and fills again, and keeps the fill where it closes clean.
+bool leavesDefects(const std::vector<Corners>& fill, const MeshData& mesh)
+{
+    // Only faces with two corners of the fill can share an edge with it,
+    // and only faces with three can be one of its faces: one pass over the
+    // mesh, with no table of every vertex's faces.
+    std::vector<std::uint8_t> isCorner(mesh.vertices.size(), 0);
+    for (const Corners& c : fill) {
+        for (std::uint32_t v : c) {
+            isCorner[v] = 1;
+        }
+    }
+    std::vector<std::uint32_t> faces;
+    std::vector<std::uint8_t> isFill(mesh.triangles.size(), 0);
+    std::vector<std::uint64_t> edges; // among the fill's corners, once per face
+    for (std::size_t f = 0; f < mesh.triangles.size(); ++f) {
+        const Triangle& t = mesh.triangles[f];
+        const int held = isCorner[t.indices[0]] + isCorner[t.indices[1]] + isCorner[t.indices[2]];
+        if (held < 2) {
+            continue;
+        }
+        for (int k = 0; k < 3; ++k) {
+            const std::uint32_t a = t.indices[k], b = t.indices[(k + 1) % 3];
+            if (isCorner[a] && isCorner[b]) {
+                edges.push_back(edgeKey(a, b));
+            }
+        }
+        if (held == 3 && std::binary_search(fill.begin(), fill.end(), sortedCorners(t))) {
+            faces.push_back(static_cast<std::uint32_t>(f));
+            isFill[f] = 1;
+        }
+    }
+    if (faces.empty()) {
+        return false;
+    }
+    std::sort(edges.begin(), edges.end());
+    const std::vector<Vec3f>& p = mesh.vertices;
+    Vec3f lo = p[mesh.triangles[faces.front()].indices[0]], hi = lo;
+    for (std::uint32_t f : faces) {
+        const Triangle& t = mesh.triangles[f];
+        for (int k = 0; k < 3; ++k) {
+            const std::uint32_t a = t.indices[k], b = t.indices[(k + 1) % 3];
+            const auto [first, last] = std::equal_range(edges.begin(), edges.end(), edgeKey(a, b));
+            if (last - first > 2) {
+                return true;
+            }
+            lo = minComponent(lo, p[a]);
+            hi = maxComponent(hi, p[a]);
+        }
+    }
+    const Vec3f pad = (hi - lo) * 0.01f;
+    lo = lo - pad;
+    hi = hi + pad;
+    // The faces whose boxes meet the fill's, then the fill: pairs of two
+    // surface faces are not the fill's.
+    MeshData local;
+    std::unordered_map<std::uint32_t, std::uint32_t> index;
+    const auto add = [&](const Triangle& t) {
+        Triangle l;
+        for (int k = 0; k < 3; ++k) {
+            const auto [it, fresh] = index.try_emplace(t.indices[k], static_cast<std::uint32_t>(local.vertices.size()));
+            if (fresh) {
+                local.vertices.push_back(p[t.indices[k]]);
+            }
+            l.indices[k] = it->second;
+        }
+        local.triangles.push_back(l);
+    };
+    for (std::size_t f = 0; f < mesh.triangles.size(); ++f) {
+        const Triangle& t = mesh.triangles[f];
+        const Vec3f tLo = minComponent(minComponent(p[t.indices[0]], p[t.indices[1]]), p[t.indices[2]]);
+        const Vec3f tHi = maxComponent(maxComponent(p[t.indices[0]], p[t.indices[1]]), p[t.indices[2]]);
+        const bool meets = tHi[0] >= lo[0] && tHi[1] >= lo[1] && tHi[2] >= lo[2] && hi[0] >= tLo[0] &&
+            hi[1] >= tLo[1] && hi[2] >= tLo[2];
+        if (meets && !isFill[f]) {
+            add(t);
+        }
+    }
+    const auto firstFill = static_cast<std::uint32_t>(local.triangles.size());
+    for (std::uint32_t f : faces) {
+        add(mesh.triangles[f]);
+    }
+    TrianglePairList intersecting, overlapping;
+    localIntersectingAndOverlappingPairs(local, intersecting, overlapping, firstFill);
+    return !overlapping.empty();
 }
 
 // The rim's fill as the hole fills make it: the flat sides of a fold, a
@@ -290,14 +384,22 @@ bool fillCutBack(const std::vector<std::array<std::uint32_t, 3>>& fillLeft,
     if (fillLeft.empty() || blocking.empty()) {
         return false;
     }
-    if (fillLeft.size() < kFewestFillFaces || !passesThrough(fillLeft, blocking)) {
+    if (fillLeft.size() < kFewestFillFaces) {
         return false;
     }
-    const FillGuard around(mesh);
     std::vector<Corners> left;
     for (Corners c : fillLeft) {
         std::sort(c.begin(), c.end());
         left.push_back(c);
+    }
+    std::sort(left.begin(), left.end());
+    const bool through = passesThrough(fillLeft, blocking);
+    if (!through && !leavesDefects(left, mesh)) {
+        return false;
+    }
+    const FillGuard around(mesh);
+    if (done != nullptr) {
+        done->nearItsRim = !through;
     }
     return cutBack(left, blocking, mesh, around, keep, Growth::RoundRims, done) ||
         cutBack(left, blocking, mesh, around, keep, Growth::RoundCrossed, done);

@@ -527,8 +527,10 @@ void widenUncleanFills(MeshData& mesh, const std::vector<UncleanFill>& unclean, 
         bool done = detail::fillWidened(u.rim, u.blocking, mesh, open) || refillInParts(mesh, u);
         detail::CutBack cut;
         if (!done && detail::fillCutBack(u.fill, u.blocking, mesh, open, &cut)) {
-            Logger::info("Stage 2: a fill that crossed its shell cut back: " + std::to_string(cut.facesTaken) +
-                " faces taken out, " + std::to_string(cut.rimsFilled) + " rims filled again");
+            Logger::info(std::string("Stage 2: a fill that ") +
+                (cut.nearItsRim ? "left crowded edges or overlapping faces" : "crossed its shell") +
+                " cut back: " + std::to_string(cut.facesTaken) + " faces taken out, " +
+                std::to_string(cut.rimsFilled) + " rims filled again");
             done = true;
         }
         if (done && filledLoops != nullptr) {

@@ -458,6 +458,20 @@ TEST_F(RealWorkerTest, FoldedScanHolesAndCoplanarRimsAreMendedOnTheSurfaceOnBoth
         {"scanned elephant with holes across folds and crossing fills, repeated and turned faces",
          brokenmesh::scanDefects(offFile("elephant-with-folded-holes.off"), {{2535, 0.04f}, {2551, 0.03f}}, 40, 500),
          {-12, -40, 20}, 0.045996, 1e-2, 5196},
+        // Holes round some of the scan's sharpest folds (87, 154 and 329
+        // faces), among repeated and turned faces, whose every fill crowds
+        // edges of the fold's faces and overlaps them, though it crosses no
+        // face away from its rim: cut back on the surface. The largest
+        // fill bevels its fold a little.
+        {"scanned elephant, hole round a fold whose fills crowd its edges",
+         brokenmesh::scanDefects(offFile("elephant-with-folded-holes.off"), {{2155, 0.05f}}, 40, 500), {15, -20, 5},
+         0.045996, 1e-2, 5192},
+        {"scanned elephant, another hole round a fold whose fills crowd its edges",
+         brokenmesh::scanDefects(offFile("elephant-with-folded-holes.off"), {{1452, 0.05f}}, 40, 500), {-20, 10, 30},
+         0.045996, 1e-2, 5122},
+        {"scanned elephant, larger hole round a fold whose fills crowd its edges",
+         brokenmesh::scanDefects(offFile("elephant-with-folded-holes.off"), {{2507, 0.08f}}, 40, 500), {5, 45, -15},
+         0.045996, 2.5e-2, 4912},
     };
     for (const auto& c : cases) {
         for (const bool voxels : {true, false}) {
