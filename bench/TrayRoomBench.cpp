@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "ClearSpot.h"
 #include "graph/BaseFrame.h"
 #include "graph/Command.h"
 #include "graph/EditLayout.h"
@@ -72,31 +73,14 @@ bramesh::AABB supportBox(const ModelPtr& m)
     return b;
 }
 
-// A clear spot inside the frame for the model's support box: where one
-// exists, one exists at the frame's low edge or the spacing past a box.
+// A clear spot inside the frame for the model's support box.
 bool hasRoom(const ModelPtr& m, const ModelPtrs& all, float spacing)
 {
-    const bramesh::Vector3 s = supportBox(m).getSize();
     std::vector<bramesh::AABB> others;
-    std::vector<float> xs{-kTrayX / 2}, ys{-kTrayY / 2};
-    for (const auto& o : all) {
-        if (o == m)
-            continue;
-        others.push_back(supportBox(o));
-        xs.push_back(others.back().max.x + spacing);
-        ys.push_back(others.back().max.y + spacing);
-    }
-    for (float x : xs)
-        for (float y : ys) {
-            if (x < -kTrayX / 2 - 1e-3f || y < -kTrayY / 2 - 1e-3f || x + s.x > kTrayX / 2 || y + s.y > kTrayY / 2)
-                continue;
-            if (std::all_of(others.begin(), others.end(), [&](const bramesh::AABB& b) {
-                    return x >= b.max.x + spacing - 1e-3f || b.min.x >= x + s.x + spacing - 1e-3f ||
-                           y >= b.max.y + spacing - 1e-3f || b.min.y >= y + s.y + spacing - 1e-3f;
-                }))
-                return true;
-        }
-    return false;
+    for (const auto& o : all)
+        if (o != m)
+            others.push_back(supportBox(o));
+    return layouttest::clearSpotFor(supportBox(m).getSize(), others, kTrayX, kTrayY, spacing);
 }
 
 struct Counts

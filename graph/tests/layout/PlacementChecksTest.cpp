@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "LayoutFixture.h"
+#include "ClearSpot.h"
 #include "graph/EditManagerImpl.h"
 #include "graph/SupportBoundary.h"
 
@@ -102,31 +103,14 @@ protected:
     }
 
     // Whether the model's support box fits inside the frame somewhere the
-    // spacing from every other support box: where one fits, one fits at the
-    // frame's low edge or the spacing past another box on each axis.
+    // spacing from every other support box.
     bool roomFor(const ModelPtr& m, float spacing) const
     {
-        const V3 s = supportBox(m).getSize();
         std::vector<bramesh::AABB> others;
-        std::vector<float> xs{-90.0f}, ys{-60.0f};
-        for (const auto& o : scene()->getModel()) {
-            if (o == m)
-                continue;
-            others.push_back(supportBox(o));
-            xs.push_back(others.back().max.x + spacing);
-            ys.push_back(others.back().max.y + spacing);
-        }
-        for (float x : xs)
-            for (float y : ys) {
-                if (x < -90.001f || y < -60.001f || x + s.x > 90.0f || y + s.y > 60.0f)
-                    continue;
-                if (std::all_of(others.begin(), others.end(), [&](const bramesh::AABB& b) {
-                        return x >= b.max.x + spacing - 1e-3f || b.min.x >= x + s.x + spacing - 1e-3f ||
-                               y >= b.max.y + spacing - 1e-3f || b.min.y >= y + s.y + spacing - 1e-3f;
-                    }))
-                    return true;
-            }
-        return false;
+        for (const auto& o : scene()->getModel())
+            if (o != m)
+                others.push_back(supportBox(o));
+        return layouttest::clearSpotFor(supportBox(m).getSize(), others, 180.0f, 120.0f, spacing);
     }
     int outside() const
     {

@@ -5,6 +5,7 @@
 #include "TestSupport.h"
 #include "WorkerFixture.h"
 
+#include "ClearSpot.h"
 #include "EventWait.h"
 #include "back/ConfigMgr.h"
 #include "core/CollisionCheck.h"
@@ -49,33 +50,15 @@ bramesh::Vector3 frameSize()
 }
 
 // Whether the model's support box fits somewhere inside the frame the
-// spacing away from every other model's support box: where one fits, one
-// fits at the frame's low edges or the spacing past another box on each axis.
+// spacing away from every other model's support box.
 bool hasRoom(const graph::ModelPtr& m, const graph::ModelPtrs& all, float spacing)
 {
     const bramesh::Vector3 f = frameSize();
-    const bramesh::Vector3 s = supportBox(m).getSize();
     std::vector<bramesh::AABB> others;
-    std::vector<float> xs{-f.x / 2}, ys{-f.y / 2};
-    for (const auto& o : all) {
-        if (o == m)
-            continue;
-        others.push_back(supportBox(o));
-        xs.push_back(others.back().max.x + spacing);
-        ys.push_back(others.back().max.y + spacing);
-    }
-    for (float x : xs)
-        for (float y : ys) {
-            if (x < -f.x / 2 - 1e-3f || y < -f.y / 2 - 1e-3f || x + s.x > f.x / 2 || y + s.y > f.y / 2)
-                continue;
-            bool free = true;
-            for (const auto& b : others)
-                free = free && (x >= b.max.x + spacing - 1e-3f || b.min.x >= x + s.x + spacing - 1e-3f ||
-                                y >= b.max.y + spacing - 1e-3f || b.min.y >= y + s.y + spacing - 1e-3f);
-            if (free)
-                return true;
-        }
-    return false;
+    for (const auto& o : all)
+        if (o != m)
+            others.push_back(supportBox(o));
+    return layouttest::clearSpotFor(supportBox(m).getSize(), others, f.x, f.y, spacing);
 }
 
 class TrayRoom : public InMainWindow
