@@ -269,33 +269,56 @@ std::vector<std::uint32_t> crossingFills(const repairwire::Mesh& mesh, const std
     return faces;
 }
 
-// 1 mended, 0 not, else the library's stop. `original` given: the volume
-// may move more where the pass's fills cross (`fillsCrossed` tells), and
-// with `wholeFills` each round takes out whole crossing fills.
+// Whether the pass's own hole fills are among the first crossing faces,
+// found only when a mending needs to know.
+class FillsCross {
+public:
+    FillsCross(const repairwire::Mesh& mesh, const repairwire::Mesh* original) : mesh_(mesh), original_(original) {}
+    void first(const std::vector<std::uint32_t>& crossing)
+    {
+        if (!seen_)
+            crossing_ = crossing;
+        seen_ = true;
+    }
+    bool operator()()
+    {
+        if (!answer_)
+            answer_ = original_ != nullptr && fillsCross(mesh_, *original_, crossing_);
+        return *answer_;
+    }
+
+private:
+    const repairwire::Mesh& mesh_;
+    const repairwire::Mesh* original_;
+    bool seen_ = false;
+    std::vector<std::uint32_t> crossing_;
+    std::optional<bool> answer_;
+};
+
+// 1 mended, 0 not, else the library's stop. Where the pass's fills cross,
+// the volume may move more; with `wholeFills` each round takes out whole
+// crossing fills.
 int mend(RepairPipelineHandle* handle, const repairwire::Mesh& mesh, const RepairPipelineOptions& options,
          const std::function<std::uint32_t()>& remainingMs, const repairwire::Mesh* original, bool wholeFills,
-         repairwire::Mesh& output, RepairDiagnosis& after, bool& fillsCrossed)
+         FillsCross& fills, repairwire::Mesh& output, RepairDiagnosis& after)
 {
-    fillsCrossed = false;
     const Facts input = factsOf(mesh);
     if (!input.closedOneShell || !(std::abs(input.volume) > 0))
         return 0;
     Mender mender(handle, options, remainingMs);
     repairwire::Mesh current = mesh;
     int rings = 0;
-    double tolerance = kVolumeTolerance;
     for (int round = 0; round <= kRounds; ++round) {
         RepairDiagnosis d{};
         std::vector<std::uint32_t> crossing;
         if (const int status = mender.inspect(current, d, crossing); status != 0)
             return stops(status) ? status : 0;
-        if (round == 0 && original != nullptr && fillsCross(current, *original, crossing)) {
-            fillsCrossed = true;
-            tolerance = kFillVolumeTolerance;
-        }
+        fills.first(crossing);
         if (finished(d)) {
             const Facts facts = factsOf(current);
-            if (!facts.closedOneShell || std::abs(facts.volume - input.volume) > tolerance * std::abs(input.volume))
+            const double change = std::abs(facts.volume - input.volume), whole = std::abs(input.volume);
+            if (!facts.closedOneShell ||
+                (change > kVolumeTolerance * whole && !(change <= kFillVolumeTolerance * whole && fills())))
                 return 0;
             output = std::move(current);
             after = d;
@@ -334,13 +357,13 @@ int mendLocalCrossings(RepairPipelineHandle* handle, const repairwire::Mesh& mes
                        const RepairPipelineOptions& options, const std::function<std::uint32_t()>& remainingMs,
                        repairwire::Mesh& output, RepairDiagnosis& after, const repairwire::Mesh* original)
 {
-    bool fillsCrossed = false;
-    const int status = mend(handle, mesh, options, remainingMs, original, false, output, after, fillsCrossed);
+    FillsCross fills(mesh, original);
+    const int status = mend(handle, mesh, options, remainingMs, original, false, fills, output, after);
     // Where mending round the crossings fails and the pass's fills cross,
     // those fills go whole and their holes are filled again from wider rims.
-    if (status != 0 || !fillsCrossed)
+    if (status != 0 || !fills())
         return status;
-    return mend(handle, mesh, options, remainingMs, original, true, output, after, fillsCrossed);
+    return mend(handle, mesh, options, remainingMs, original, true, fills, output, after);
 }
 
 } // namespace tolvik
