@@ -15,8 +15,12 @@ namespace {
 // A few rounds: each removes what still crosses, with a wider ring of
 // neighbours after a fill that could not close its gap.
 constexpr int kRounds = 5;
-// The mended solid keeps the input's volume to this fraction.
+// The mended solid keeps the input's volume to this fraction,
 constexpr double kVolumeTolerance = 1e-3;
+// or to this one where the pass's own hole fills cross: their surface is
+// the pass's guess of what the holes lacked, and a hole round a fold has
+// no one right fill.
+constexpr double kFillVolumeTolerance = 1e-2;
 
 bool onlyCrossings(const RepairDiagnosis& d)
 {
@@ -78,6 +82,37 @@ Facts factsOf(const repairwire::Mesh& mesh)
         shells += used[v] && root(v) == v ? 1 : 0;
     facts.closedOneShell = closed && shells == 1;
     return facts;
+}
+
+// The faces of `mesh` that `original` has not, by their corners'
+// positions: the pass's hole fills, or what it made of cut faces.
+std::vector<std::uint8_t> newFaces(const repairwire::Mesh& mesh, const repairwire::Mesh& original)
+{
+    using Face = std::array<std::array<float, 3>, 3>;
+    const auto faceOf = [](const repairwire::Mesh& m, std::size_t f) {
+        Face face;
+        for (int k = 0; k < 3; ++k)
+            for (int c = 0; c < 3; ++c)
+                face[k][c] = m.positions[3 * m.indices[3 * f + k] + c];
+        std::sort(face.begin(), face.end());
+        return face;
+    };
+    std::vector<Face> known(original.indices.size() / 3);
+    for (std::size_t f = 0; f < known.size(); ++f)
+        known[f] = faceOf(original, f);
+    std::sort(known.begin(), known.end());
+    std::vector<std::uint8_t> fresh(mesh.indices.size() / 3, 0);
+    for (std::size_t f = 0; f < fresh.size(); ++f)
+        fresh[f] = std::binary_search(known.begin(), known.end(), faceOf(mesh, f)) ? 0 : 1;
+    return fresh;
+}
+
+bool fillsCross(const repairwire::Mesh& mesh, const repairwire::Mesh& original,
+                const std::vector<std::uint32_t>& crossing)
+{
+    const std::vector<std::uint8_t> fresh = newFaces(mesh, original);
+    return std::any_of(crossing.begin(), crossing.end(),
+                       [&](std::uint32_t f) { return f < fresh.size() && fresh[f] != 0; });
 }
 
 // The faces given and `rings` layers of faces sharing a corner with them.
@@ -203,9 +238,69 @@ bool fewLocalCrossings(const RepairDiagnosis& after)
     return onlyCrossings(after) && after.intersectingPairs > 0 && after.intersectingPairs <= after.triangleCount / 20;
 }
 
-int mendLocalCrossings(RepairPipelineHandle* handle, const repairwire::Mesh& mesh,
-                       const RepairPipelineOptions& options, const std::function<std::uint32_t()>& remainingMs,
-                       repairwire::Mesh& output, RepairDiagnosis& after)
+namespace {
+
+// The new faces joined by corners to a crossing new face, with every
+// crossing face: whole fills that cross, so that their holes are filled
+// again from their rims and not only round the crossing.
+std::vector<std::uint32_t> crossingFills(const repairwire::Mesh& mesh, const std::vector<std::uint8_t>& fresh,
+                                         const std::vector<std::uint32_t>& crossing)
+{
+    const std::size_t count = mesh.indices.size() / 3;
+    std::vector<std::uint32_t> parent(mesh.positions.size() / 3);
+    std::iota(parent.begin(), parent.end(), 0u);
+    const auto root = [&parent](std::uint32_t v) {
+        while (parent[v] != v)
+            v = parent[v] = parent[parent[v]];
+        return v;
+    };
+    for (std::size_t f = 0; f < count; ++f)
+        if (fresh[f])
+            for (int k = 1; k < 3; ++k)
+                parent[root(mesh.indices[3 * f + k])] = root(mesh.indices[3 * f]);
+    std::vector<std::uint8_t> crosses(parent.size(), 0);
+    for (std::uint32_t f : crossing)
+        if (f < count && fresh[f])
+            crosses[root(mesh.indices[3 * f])] = 1;
+    std::vector<std::uint32_t> faces = crossing;
+    for (std::size_t f = 0; f < count; ++f)
+        if (fresh[f] && crosses[root(mesh.indices[3 * f])])
+            faces.push_back(static_cast<std::uint32_t>(f));
+    return faces;
+}
+
+// Whether the pass's own hole fills are among the first crossing faces,
+// found only when a mending needs to know.
+class FillsCross {
+public:
+    FillsCross(const repairwire::Mesh& mesh, const repairwire::Mesh* original) : mesh_(mesh), original_(original) {}
+    void first(const std::vector<std::uint32_t>& crossing)
+    {
+        if (!seen_)
+            crossing_ = crossing;
+        seen_ = true;
+    }
+    bool operator()()
+    {
+        if (!answer_)
+            answer_ = original_ != nullptr && fillsCross(mesh_, *original_, crossing_);
+        return *answer_;
+    }
+
+private:
+    const repairwire::Mesh& mesh_;
+    const repairwire::Mesh* original_;
+    bool seen_ = false;
+    std::vector<std::uint32_t> crossing_;
+    std::optional<bool> answer_;
+};
+
+// 1 mended, 0 not, else the library's stop. Where the pass's fills cross,
+// the volume may move more; with `wholeFills` each round takes out whole
+// crossing fills.
+int mend(RepairPipelineHandle* handle, const repairwire::Mesh& mesh, const RepairPipelineOptions& options,
+         const std::function<std::uint32_t()>& remainingMs, const repairwire::Mesh* original, bool wholeFills,
+         FillsCross& fills, repairwire::Mesh& output, RepairDiagnosis& after)
 {
     const Facts input = factsOf(mesh);
     if (!input.closedOneShell || !(std::abs(input.volume) > 0))
@@ -218,9 +313,12 @@ int mendLocalCrossings(RepairPipelineHandle* handle, const repairwire::Mesh& mes
         std::vector<std::uint32_t> crossing;
         if (const int status = mender.inspect(current, d, crossing); status != 0)
             return stops(status) ? status : 0;
+        fills.first(crossing);
         if (finished(d)) {
             const Facts facts = factsOf(current);
-            if (!facts.closedOneShell || std::abs(facts.volume - input.volume) > kVolumeTolerance * std::abs(input.volume))
+            const double change = std::abs(facts.volume - input.volume), whole = std::abs(input.volume);
+            if (!facts.closedOneShell ||
+                (change > kVolumeTolerance * whole && !(change <= kFillVolumeTolerance * whole && fills())))
                 return 0;
             output = std::move(current);
             after = d;
@@ -228,6 +326,8 @@ int mendLocalCrossings(RepairPipelineHandle* handle, const repairwire::Mesh& mes
         }
         if (round == kRounds || crossing.empty() || !onlyCrossings(d))
             return 0;
+        if (wholeFills)
+            crossing = crossingFills(current, newFaces(current, *original), crossing);
         // A ring that takes in every face leaves no surface to fill from:
         // the mending has failed, the road goes on without it.
         const repairwire::Mesh rest = without(current, grow(current, crossing, rings));
@@ -249,6 +349,21 @@ int mendLocalCrossings(RepairPipelineHandle* handle, const repairwire::Mesh& mes
             ++rings;
     }
     return 0;
+}
+
+} // namespace
+
+int mendLocalCrossings(RepairPipelineHandle* handle, const repairwire::Mesh& mesh,
+                       const RepairPipelineOptions& options, const std::function<std::uint32_t()>& remainingMs,
+                       repairwire::Mesh& output, RepairDiagnosis& after, const repairwire::Mesh* original)
+{
+    FillsCross fills(mesh, original);
+    const int status = mend(handle, mesh, options, remainingMs, original, false, fills, output, after);
+    // Where mending round the crossings fails and the pass's fills cross,
+    // those fills go whole and their holes are filled again from wider rims.
+    if (status != 0 || !fills())
+        return status;
+    return mend(handle, mesh, options, remainingMs, original, true, fills, output, after);
 }
 
 } // namespace tolvik

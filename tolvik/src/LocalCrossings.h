@@ -21,8 +21,14 @@ bool fewLocalCrossings(const RepairDiagnosis& after);
 // 1: `output` is the mended mesh and `after` the library's check of it;
 // 0: not mended; any other value is the library's stop status.
 // `options` are the mesh pass's; `remainingMs` gives each call its budget.
+// `original`, the pass's input where given, tells the pass's hole fills
+// (faces it has not) from the input's own. Where fills are among the
+// crossing faces, the mended solid may differ more in volume (a hole's fill
+// is only the pass's guess of its surface), and when mending round the
+// crossings fails, the crossing fills go whole with what they cross, so
+// that their holes are filled again from their rims.
 int mendLocalCrossings(RepairPipelineHandle* handle, const repairwire::Mesh& mesh,
                        const RepairPipelineOptions& options, const std::function<std::uint32_t()>& remainingMs,
-                       repairwire::Mesh& output, RepairDiagnosis& after);
+                       repairwire::Mesh& output, RepairDiagnosis& after, const repairwire::Mesh* original = nullptr);
 
 } // namespace tolvik

@@ -343,7 +343,7 @@ std::optional<int> RepairRun::mendCrossings()
     RepairPipelineOptions meshOptions = options_;
     meshOptions.rebuildMode = 0;
     const std::function<std::uint32_t()> remaining = [this] { return run_.remainingMs(); };
-    const int status = mendLocalCrossings(handle_.get(), passed, meshOptions, remaining, mended, after);
+    const int status = mendLocalCrossings(handle_.get(), passed, meshOptions, remaining, mended, after, &input_);
     if (status != 0 && status != 1)
         return budgetOrStatus(status);
     // The handle's result now belongs to the mending's last call.

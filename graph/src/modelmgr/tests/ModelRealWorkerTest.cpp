@@ -472,6 +472,20 @@ TEST_F(RealWorkerTest, FoldedScanHolesAndCoplanarRimsAreMendedOnTheSurfaceOnBoth
         {"scanned elephant, larger hole round a fold whose fills crowd its edges",
          brokenmesh::scanDefects(offFile("elephant-with-folded-holes.off"), {{2507, 0.08f}}, 40, 500), {5, 45, -15},
          0.045996, 2.5e-2, 4912},
+        // Holes round folds whose fills only cross faces they share a
+        // corner with: no crowded edge, no overlap, and the mending round
+        // the crossings alone fills them crossing again or moves the volume
+        // more than a mending of the input's own faces may. The fills bevel
+        // their folds.
+        {"scanned elephant, hole round a fold whose fills cross faces beside them",
+         brokenmesh::scanDefects(offFile("elephant-with-folded-holes.off"), {{2136, 0.08f}}, 40, 500), {-35, -15, 25},
+         0.045996, 2e-2, 5058},
+        {"scanned elephant, another hole round a fold whose fills cross faces beside them",
+         brokenmesh::scanDefects(offFile("elephant-with-folded-holes.off"), {{2645, 0.07f}}, 40, 500), {10, 30, -20},
+         0.045996, 3.5e-2, 5034},
+        {"scanned elephant, larger hole round a fold whose fills cross faces beside them",
+         brokenmesh::scanDefects(offFile("elephant-with-folded-holes.off"), {{1645, 0.10f}}, 40, 500), {-5, 20, 35},
+         0.045996, 2.5e-2, 5018},
     };
     for (const auto& c : cases) {
         for (const bool voxels : {true, false}) {
