@@ -22,6 +22,23 @@ constexpr double kVolumeTolerance = 1e-3;
 // no one right fill.
 constexpr double kFillVolumeTolerance = 1e-2;
 
+// Corners joined into groups, each named by its root.
+class Roots {
+public:
+    explicit Roots(std::size_t count) : parent_(count) { std::iota(parent_.begin(), parent_.end(), 0u); }
+    std::uint32_t operator()(std::uint32_t v)
+    {
+        while (parent_[v] != v)
+            v = parent_[v] = parent_[parent_[v]];
+        return v;
+    }
+    void join(std::uint32_t a, std::uint32_t b) { parent_[(*this)(a)] = (*this)(b); }
+    std::size_t size() const { return parent_.size(); }
+
+private:
+    std::vector<std::uint32_t> parent_;
+};
+
 bool onlyCrossings(const RepairDiagnosis& d)
 {
     return (d.checks & 0xBu) == 0xBu && d.boundaryEdges == 0 && d.nonManifoldEdges == 0 && d.shells == 1 &&
@@ -47,20 +64,14 @@ Facts factsOf(const repairwire::Mesh& mesh)
                                                  mesh.positions[3 * v + 2]},
                             static_cast<std::uint32_t>(ids.size()))
                     .first->second;
-    std::vector<std::uint32_t> parent(ids.size());
-    std::iota(parent.begin(), parent.end(), 0u);
-    const auto root = [&parent](std::uint32_t v) {
-        while (parent[v] != v)
-            v = parent[v] = parent[parent[v]];
-        return v;
-    };
+    Roots root(ids.size());
     std::map<std::pair<std::uint32_t, std::uint32_t>, int> directed;
     for (std::size_t t = 0; t + 2 < mesh.indices.size(); t += 3) {
         double p[3][3];
         for (int k = 0; k < 3; ++k) {
             const std::uint32_t a = id[mesh.indices[t + k]], b = id[mesh.indices[t + (k + 1) % 3]];
             ++directed[{a, b}];
-            parent[root(a)] = root(b);
+            root.join(a, b);
             for (int c = 0; c < 3; ++c)
                 p[k][c] = mesh.positions[3 * mesh.indices[t + k] + c];
         }
@@ -78,42 +89,45 @@ Facts factsOf(const repairwire::Mesh& mesh)
     std::vector<std::uint8_t> used(ids.size(), 0);
     for (std::uint32_t i : mesh.indices)
         used[id[i]] = 1;
-    for (std::uint32_t v = 0; v < parent.size(); ++v)
+    for (std::uint32_t v = 0; v < root.size(); ++v)
         shells += used[v] && root(v) == v ? 1 : 0;
     facts.closedOneShell = closed && shells == 1;
     return facts;
 }
 
-// The faces of `mesh` that `original` has not, by their corners'
-// positions: the pass's hole fills, or what it made of cut faces.
-std::vector<std::uint8_t> newFaces(const repairwire::Mesh& mesh, const repairwire::Mesh& original)
-{
+// The faces of the worker's input by their corners' positions, sorted once
+// for a mending's rounds.
+class KnownFaces {
+public:
+    explicit KnownFaces(const repairwire::Mesh& original) : known_(original.indices.size() / 3)
+    {
+        for (std::size_t f = 0; f < known_.size(); ++f)
+            known_[f] = faceOf(original, f);
+        std::sort(known_.begin(), known_.end());
+    }
+    // The faces of `mesh` the input has not: the pass's hole fills, or what
+    // it made of cut faces.
+    std::vector<std::uint8_t> newFaces(const repairwire::Mesh& mesh) const
+    {
+        std::vector<std::uint8_t> fresh(mesh.indices.size() / 3, 0);
+        for (std::size_t f = 0; f < fresh.size(); ++f)
+            fresh[f] = std::binary_search(known_.begin(), known_.end(), faceOf(mesh, f)) ? 0 : 1;
+        return fresh;
+    }
+
+private:
     using Face = std::array<std::array<float, 3>, 3>;
-    const auto faceOf = [](const repairwire::Mesh& m, std::size_t f) {
+    static Face faceOf(const repairwire::Mesh& m, std::size_t f)
+    {
         Face face;
         for (int k = 0; k < 3; ++k)
             for (int c = 0; c < 3; ++c)
                 face[k][c] = m.positions[3 * m.indices[3 * f + k] + c];
         std::sort(face.begin(), face.end());
         return face;
-    };
-    std::vector<Face> known(original.indices.size() / 3);
-    for (std::size_t f = 0; f < known.size(); ++f)
-        known[f] = faceOf(original, f);
-    std::sort(known.begin(), known.end());
-    std::vector<std::uint8_t> fresh(mesh.indices.size() / 3, 0);
-    for (std::size_t f = 0; f < fresh.size(); ++f)
-        fresh[f] = std::binary_search(known.begin(), known.end(), faceOf(mesh, f)) ? 0 : 1;
-    return fresh;
-}
-
-bool fillsCross(const repairwire::Mesh& mesh, const repairwire::Mesh& original,
-                const std::vector<std::uint32_t>& crossing)
-{
-    const std::vector<std::uint8_t> fresh = newFaces(mesh, original);
-    return std::any_of(crossing.begin(), crossing.end(),
-                       [&](std::uint32_t f) { return f < fresh.size() && fresh[f] != 0; });
-}
+    }
+    std::vector<Face> known_;
+};
 
 // The faces given and `rings` layers of faces sharing a corner with them.
 std::vector<std::uint8_t> grow(const repairwire::Mesh& mesh, const std::vector<std::uint32_t>& faces, int rings)
@@ -247,18 +261,12 @@ std::vector<std::uint32_t> crossingFills(const repairwire::Mesh& mesh, const std
                                          const std::vector<std::uint32_t>& crossing)
 {
     const std::size_t count = mesh.indices.size() / 3;
-    std::vector<std::uint32_t> parent(mesh.positions.size() / 3);
-    std::iota(parent.begin(), parent.end(), 0u);
-    const auto root = [&parent](std::uint32_t v) {
-        while (parent[v] != v)
-            v = parent[v] = parent[parent[v]];
-        return v;
-    };
+    Roots root(mesh.positions.size() / 3);
     for (std::size_t f = 0; f < count; ++f)
         if (fresh[f])
             for (int k = 1; k < 3; ++k)
-                parent[root(mesh.indices[3 * f + k])] = root(mesh.indices[3 * f]);
-    std::vector<std::uint8_t> crosses(parent.size(), 0);
+                root.join(mesh.indices[3 * f + k], mesh.indices[3 * f]);
+    std::vector<std::uint8_t> crosses(root.size(), 0);
     for (std::uint32_t f : crossing)
         if (f < count && fresh[f])
             crosses[root(mesh.indices[3 * f])] = 1;
@@ -270,7 +278,8 @@ std::vector<std::uint32_t> crossingFills(const repairwire::Mesh& mesh, const std
 }
 
 // Whether the pass's own hole fills are among the first crossing faces,
-// found only when a mending needs to know.
+// found only when a mending needs to know; the input's faces are sorted
+// then, once.
 class FillsCross {
 public:
     FillsCross(const repairwire::Mesh& mesh, const repairwire::Mesh* original) : mesh_(mesh), original_(original) {}
@@ -282,9 +291,19 @@ public:
     }
     bool operator()()
     {
-        if (!answer_)
-            answer_ = original_ != nullptr && fillsCross(mesh_, *original_, crossing_);
+        if (!answer_) {
+            const std::vector<std::uint8_t> fresh = original_ ? known().newFaces(mesh_) : std::vector<std::uint8_t>();
+            answer_ = std::any_of(crossing_.begin(), crossing_.end(),
+                                  [&](std::uint32_t f) { return f < fresh.size() && fresh[f] != 0; });
+        }
         return *answer_;
+    }
+    // Only asked with the worker's input given.
+    const KnownFaces& known()
+    {
+        if (!known_)
+            known_.emplace(*original_);
+        return *known_;
     }
 
 private:
@@ -293,13 +312,14 @@ private:
     bool seen_ = false;
     std::vector<std::uint32_t> crossing_;
     std::optional<bool> answer_;
+    std::optional<KnownFaces> known_;
 };
 
 // 1 mended, 0 not, else the library's stop. Where the pass's fills cross,
 // the volume may move more; with `wholeFills` each round takes out whole
 // crossing fills.
 int mend(RepairPipelineHandle* handle, const repairwire::Mesh& mesh, const RepairPipelineOptions& options,
-         const std::function<std::uint32_t()>& remainingMs, const repairwire::Mesh* original, bool wholeFills,
+         const std::function<std::uint32_t()>& remainingMs, bool wholeFills,
          FillsCross& fills, repairwire::Mesh& output, RepairDiagnosis& after)
 {
     const Facts input = factsOf(mesh);
@@ -327,7 +347,7 @@ int mend(RepairPipelineHandle* handle, const repairwire::Mesh& mesh, const Repai
         if (round == kRounds || crossing.empty() || !onlyCrossings(d))
             return 0;
         if (wholeFills)
-            crossing = crossingFills(current, newFaces(current, *original), crossing);
+            crossing = crossingFills(current, fills.known().newFaces(current), crossing);
         // A ring that takes in every face leaves no surface to fill from:
         // the mending has failed, the road goes on without it.
         const repairwire::Mesh rest = without(current, grow(current, crossing, rings));
@@ -358,12 +378,12 @@ int mendLocalCrossings(RepairPipelineHandle* handle, const repairwire::Mesh& mes
                        repairwire::Mesh& output, RepairDiagnosis& after, const repairwire::Mesh* original)
 {
     FillsCross fills(mesh, original);
-    const int status = mend(handle, mesh, options, remainingMs, original, false, fills, output, after);
+    const int status = mend(handle, mesh, options, remainingMs, false, fills, output, after);
     // Where mending round the crossings fails and the pass's fills cross,
     // those fills go whole and their holes are filled again from wider rims.
     if (status != 0 || !fills())
         return status;
-    return mend(handle, mesh, options, remainingMs, original, true, fills, output, after);
+    return mend(handle, mesh, options, remainingMs, true, fills, output, after);
 }
 
 } // namespace tolvik

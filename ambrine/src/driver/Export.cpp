@@ -281,7 +281,7 @@ void Export::init_cmImg(const slicer_config_t& config, int lastLayer)
     basic.toneTable = m_options.tablePath.toLocal8Bit().toStdString();
     basic.colorBin = m_options.colorbinPath.toLocal8Bit().toStdString();
     s_cmImg = std::make_unique<CMImgInst>(basic, cmInkControl_t{});
-    const InFlight f = s_plan ? *s_plan : plan(Footprint{basic.pixelX, basic.pixelY, 0, 0});
+    const InFlight f = plan(Footprint{basic.pixelX, basic.pixelY, 0, 0});
     s_cmImg->setLayersInFlight(f.layers, f.threads);
     PrintMgr::write_logf("layers in flight: %d, threads each: %d\n", f.layers, f.threads);
     // The job's own seed makes the same job give the same layer files and ink
