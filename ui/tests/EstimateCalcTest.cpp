@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -73,11 +74,17 @@ protected:
         f.write(QStringLiteral("[precision]\nlayerHeight = %1\n[color]\ndpiX = %2\n").arg(double(layerHeight)).arg(dpi).toUtf8());
     }
 
+    // QSettings keeps a file it read until its size or modification time
+    // changes: two texts of one size written within a clock tick would read
+    // as the first, so every write gets a time of its own.
     void writeCalibration(const QString& text)
     {
         QFile f(estimate::calibrationPath(engine));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(text.toUtf8());
+        ASSERT_TRUE(f.flush()); // the time is set after the last write
+        ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(++m_calibrationWrites),
+                                  QFileDevice::FileModificationTime));
     }
 
     void useShippedCalibration()
@@ -96,6 +103,7 @@ protected:
 
     QTemporaryDir m_dir;
     QString engine;
+    int m_calibrationWrites = 0;
 };
 
 TEST_F(EstimateCalcTest, RefusesWrongSizedInputSilently)
