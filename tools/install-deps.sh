@@ -59,6 +59,8 @@ test_packages=(
   zip unzip python3
   # reads back the estimate report spreadsheets
   python3-openpyxl
+  # reads back the shipped quick-start guide (pdfinfo, pdftotext)
+  poppler-utils
   # printer discovery tests make their own network namespaces with ip
   iproute2
   # transicc checks the print-effect colours

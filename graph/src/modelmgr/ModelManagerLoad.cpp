@@ -31,16 +31,23 @@ namespace graph {
 
 namespace {
 
-bool smallerThan5mm(const bramesh::AABB& box)
-{
-    const bramesh::Vector3 size = box.getSize();
-    return size.x < 5.0f || size.y < 5.0f || size.z < 5.0f;
-}
-
 float largestExtent(const bramesh::AABB& box)
 {
     const bramesh::Vector3 size = box.getSize();
     return std::max(size.x, std::max(size.y, size.z));
+}
+
+// The unit question scales the longest side to this length.
+constexpr float kScaledLongestMm = 30.0f;
+
+// Thin along one axis hints at metres or inches, but a part already as long
+// as the scaled size is a plate, sign or coin drawn in millimetres: scaling
+// it "up" would shrink it.
+bool looksDrawnInMetresOrInches(const bramesh::AABB& box)
+{
+    const bramesh::Vector3 size = box.getSize();
+    const bool thin = size.x < 5.0f || size.y < 5.0f || size.z < 5.0f;
+    return thin && largestExtent(box) < kScaledLongestMm;
 }
 
 int nameSequence(const std::string& name, const ModelPtr& model)
@@ -108,10 +115,10 @@ int ModelManagerImpl::loadModel(std::vector<ModelPtr>& models, bool& isError, co
             return 1;
         }
 
-        if (askScaleUp && smallerThan5mm(mesh->boundingBox()) && askScaleUp(path)) {
+        if (askScaleUp && looksDrawnInMetresOrInches(mesh->boundingBox()) && askScaleUp(path)) {
             const float m = largestExtent(mesh->boundingBox());
             if (m > 0.0f) {
-                const float factor = 30.0f / m;
+                const float factor = kScaledLongestMm / m;
                 for (auto& v : mesh->vertices())
                     v = v * factor;
                 mesh->updateBoundingBox();
@@ -175,10 +182,10 @@ int ModelManagerImpl::loadModel(std::vector<ModelPtr>& models, bool& isError, co
             bramesh::AABB box = loaded.front()->aabb();
             for (const auto& m : loaded)
                 box.merge(m->aabb());
-            if (smallerThan5mm(box) && askScaleUp(path)) {
+            if (looksDrawnInMetresOrInches(box) && askScaleUp(path)) {
                 const float m = largestExtent(box);
                 if (m > 0.0f) {
-                    const float f = 30.0f / m;
+                    const float f = kScaledLongestMm / m;
                     bramesh::Matrix4 scale = bramesh::Matrix4::identity;
                     scale[0][0] = f;
                     scale[1][1] = f;

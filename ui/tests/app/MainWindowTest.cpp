@@ -7,6 +7,7 @@
 
 #include "MainWindow.h"
 #include "back/ConfigMgr.h"
+#include "back/PathMgr.h"
 #include "core/UiStateMgr.h"
 #include "overlay/AppLinks.h"
 #include "overlay/EditMenu.h"
@@ -32,6 +33,8 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMargins>
 #include <QGraphicsView>
 #include <QOpenGLWidget>
@@ -1018,6 +1021,47 @@ TEST_F(Window, ReportDownloadAsksThroughTheLoadControllersSaveDialog)
     EXPECT_EQ(opened.urls.size(), 2);
     EXPECT_EQ(ConfigMgr::inst().history.loadFileDir, QDir(second.path()).absolutePath());
     QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+}
+
+
+// Help > Quick Start in the window opens the guide the build ships (the
+// bundle's Resources/doc, not this test bundle's), in English for a language
+// without a guide of its own, and shows no missing-file warning.
+TEST_F(Window, QuickStartOpensTheShippedGuide)
+{
+    QMenu* help = nullptr;
+    for (QAction* entry : window->menuBar()->actions())
+        if (entry->menu() && entry->text() == QStringLiteral("Help"))
+            help = entry->menu();
+    ASSERT_NE(help, nullptr);
+    QAction* quickStart = nullptr;
+    for (QAction* entry : help->actions())
+        if (entry->text() == QStringLiteral("Quick Start"))
+            quickStart = entry;
+    ASSERT_NE(quickStart, nullptr);
+
+    const QString docDir = PathMgr::inst().docDir;
+    const QString language = ConfigMgr::inst().general_.language;
+    PathMgr::inst().docDir = QStringLiteral(TES_RESOURCES_DIR "/doc");
+    OpenedFiles opened;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &opened, "open");
+    for (const char* code : {"en_US", "de_DE"}) {
+        ConfigMgr::inst().general_.language = QString::fromLatin1(code);
+        // The warning is modal: had it come, it was answered before trigger() returns.
+        auto warning = uitest::answerNextModal(QStringLiteral("OK"));
+        quickStart->trigger();
+        warning->disarmed = true;
+        EXPECT_FALSE(warning->seen) << code << ": " << warning->text.toStdString();
+    }
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    PathMgr::inst().docDir = docDir;
+    ConfigMgr::inst().general_.language = language;
+
+    const QUrl guide = QUrl::fromLocalFile(QStringLiteral(TES_RESOURCES_DIR "/doc/Tessaro-QuickStart-en_US.pdf"));
+    EXPECT_EQ(opened.urls, (QList<QUrl>{guide, guide}));
+    QFile pdf(guide.toLocalFile());
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(pdf.read(5) == "%PDF-");
 }
 
 

@@ -49,6 +49,8 @@
 #include <array>
 #include <cmath>
 #include <fstream>
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -272,28 +274,57 @@ int main(int argc, char** argv)
 
 namespace {
 
-// A binary STL box of the given size with its corner at the origin.
-QString writeBox(const QString& path, float x, float y, float z)
+using Corner = std::array<float, 3>;
+
+// A binary STL of the given corners and triangles.
+QString writeStl(const QString& path, const std::vector<Corner>& v, const std::vector<std::array<int, 3>>& f)
 {
-    const float v[8][3] = {{0, 0, 0}, {x, 0, 0}, {x, y, 0}, {0, y, 0}, {0, 0, z}, {x, 0, z}, {x, y, z}, {0, y, z}};
-    const int f[12][3] = {{0, 2, 1}, {0, 3, 2}, {4, 5, 6}, {4, 6, 7}, {0, 1, 5}, {0, 5, 4},
-                          {1, 2, 6}, {1, 6, 5}, {2, 3, 7}, {2, 7, 6}, {3, 0, 4}, {3, 4, 7}};
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return QString();
     QByteArray header(80, '\0');
     file.write(header);
-    const quint32 count = 12;
+    const quint32 count = quint32(f.size());
     file.write(reinterpret_cast<const char*>(&count), 4);
     for (const auto& t : f) {
         const float normal[3] = {0, 0, 0};
         file.write(reinterpret_cast<const char*>(normal), 12);
         for (int k = 0; k < 3; ++k)
-            file.write(reinterpret_cast<const char*>(v[t[k]]), 12);
+            file.write(reinterpret_cast<const char*>(v[t[k]].data()), 12);
         const quint16 attr = 0;
         file.write(reinterpret_cast<const char*>(&attr), 2);
     }
     return path;
+}
+
+// A binary STL box of the given size with its corner at the origin.
+QString writeBox(const QString& path, float x, float y, float z)
+{
+    return writeStl(path, {{0, 0, 0}, {x, 0, 0}, {x, y, 0}, {0, y, 0}, {0, 0, z}, {x, 0, z}, {x, y, z}, {0, y, z}},
+                    {{0, 2, 1}, {0, 3, 2}, {4, 5, 6}, {4, 6, 7}, {0, 1, 5}, {0, 5, 4},
+                     {1, 2, 6}, {1, 6, 5}, {2, 3, 7}, {2, 7, 6}, {3, 0, 4}, {3, 4, 7}});
+}
+
+// A closed disc (a 64-sided prism) centred on the origin, lying on z = 0.
+QString writeDisc(const QString& path, float diameter, float thickness)
+{
+    constexpr int sides = 64;
+    std::vector<Corner> v{{0, 0, 0}, {0, 0, thickness}};
+    for (int i = 0; i < sides; ++i) {
+        const double a = 2.0 * M_PI * i / sides;
+        const float x = float(0.5 * diameter * std::cos(a)), y = float(0.5 * diameter * std::sin(a));
+        v.push_back({x, y, 0});
+        v.push_back({x, y, thickness});
+    }
+    std::vector<std::array<int, 3>> f;
+    for (int i = 0; i < sides; ++i) {
+        const int b0 = 2 + 2 * i, t0 = b0 + 1, b1 = 2 + 2 * ((i + 1) % sides), t1 = b1 + 1;
+        f.push_back({0, b1, b0});
+        f.push_back({1, t0, t1});
+        f.push_back({b0, b1, t1});
+        f.push_back({b0, t1, t0});
+    }
+    return writeStl(path, v, f);
 }
 
 // GraphMgr::loadModel on a worker thread, as the load task calls it.
@@ -372,29 +403,39 @@ TEST_F(Graph, ARefusedProjectLeavesTheSceneAlone)
     EXPECT_EQ(g.getAllModelCnt(), before);
 }
 
+// Only a model both thin and short is asked about: a plate or a coin whose
+// longest side is already 30 mm would shrink on "Yes".
 TEST_F(Graph, TheUnitPromptScalesASmallModelTo30mm)
 {
     QTemporaryDir dir;
     struct Case
     {
-        float x;
+        const char* name;
+        std::function<QString(const QString&)> write;
         const char* answer; // null: no question
         float longest;
-    } cases[] = {{4.9f, "Yes", 30.0f}, {4.9f, "No", 100.0f}, {5.0f, nullptr, 100.0f}};
+    } cases[] = {
+        {"3 x 2 x 1", [](const QString& p) { return writeBox(p, 3.0f, 2.0f, 1.0f); }, "Yes", 30.0f},
+        {"3 x 2 x 1", [](const QString& p) { return writeBox(p, 3.0f, 2.0f, 1.0f); }, "No", 3.0f},
+        {"100 x 60 x 3 plate", [](const QString& p) { return writeBox(p, 100.0f, 60.0f, 3.0f); }, nullptr, 100.0f},
+        {"40 x 2 disc", [](const QString& p) { return writeDisc(p, 40.0f, 2.0f); }, nullptr, 40.0f},
+        {"4.9 x 100 x 100", [](const QString& p) { return writeBox(p, 4.9f, 100.0f, 100.0f); }, nullptr, 100.0f},
+        {"5 x 100 x 100", [](const QString& p) { return writeBox(p, 5.0f, 100.0f, 100.0f); }, nullptr, 100.0f},
+    };
     int n = 0;
     for (const Case& c : cases) {
-        const QString path = writeBox(dir.filePath(QStringLiteral("thin%1.stl").arg(n++)), c.x, 100.0f, 100.0f);
-        auto seen = uitest::answerNextModal(c.answer ? QString::fromLatin1(c.answer) : QStringLiteral("No"),
-                                            c.answer ? 60000 : 1500);
+        const QString path = c.write(dir.filePath(QStringLiteral("part%1.stl").arg(n++)));
+        // A question blocks the load until it is answered, so one that was
+        // put has been seen by the time the load returns.
+        auto seen = uitest::answerNextModal(c.answer ? QString::fromLatin1(c.answer) : QStringLiteral("No"));
         graph::ModelPtrs models;
-        ASSERT_EQ(facadeLoad(path, models, false, true), 0);
-        if (!c.answer)
-            QTest::qWait(1600);
-        EXPECT_EQ(seen->seen, c.answer != nullptr) << c.x;
+        ASSERT_EQ(facadeLoad(path, models, false, true), 0) << c.name;
+        seen->disarmed = true;
+        EXPECT_EQ(seen->seen, c.answer != nullptr) << c.name;
         ASSERT_FALSE(models.empty());
         GraphMgr::inst().loadModelsDone({path}, {models}, false);
         QCoreApplication::processEvents();
-        EXPECT_NEAR(longestSide(models), c.longest, 1e-3) << c.x << (c.answer ? c.answer : "");
+        EXPECT_NEAR(longestSide(models), c.longest, 2e-3) << c.name << " " << (c.answer ? c.answer : "");
     }
 }
 

@@ -238,26 +238,60 @@ TEST_F(ModelFilesTest, StlPercentsFollowTheCallersRange)
     EXPECT_EQ(models.front()->name(), "Spider_binary.stl");
 }
 
-TEST_F(ModelFilesTest, SmallModelsScaleUpOnlyWhenAsked)
+// Thin along an axis is asked about only while the longest side is under the
+// 30 mm the answer scales to: a plate or a coin drawn in millimetres would
+// otherwise shrink.
+TEST_F(ModelFilesTest, SmallModelsScaleUpOnlyWhenAskedAndNeverShrink)
 {
-    const QString path = writeCubeStl(2.0f, "small.stl");
+    const auto save = [&](const std::shared_ptr<RenderMesh>& mesh, const char* name) {
+        const QString path = dir->filePath(QString::fromLatin1(name));
+        EXPECT_EQ(mgr->saveMesh(path, {std::make_shared<MeshModel>(mesh)}, true, nullptr, nullptr), 0);
+        return path;
+    };
+    const QString cube = save(Simple3DObject::makeCubic(2.0f), "small.stl");
+    const QString tiny = save(Simple3DObject::makeCuboid(3.0f, 2.0f, 1.0f), "tiny.stl");
+    const QString plate = save(Simple3DObject::makeCuboid(100.0f, 60.0f, 3.0f), "plate.stl");
+    const QString plate3mf = save(Simple3DObject::makeCuboid(100.0f, 60.0f, 3.0f), "plate.3mf");
+    const QString disc = save(Simple3DObject::makeCylinder(20.0f, 2.0f, 64), "disc.stl");
+    const QString edgeUnder = save(Simple3DObject::makeCuboid(29.9f, 20.0f, 3.0f), "under30.stl");
+    const QString edgeAt = save(Simple3DObject::makeCuboid(30.0f, 20.0f, 3.0f), "at30.stl");
+    enum class Ask { Yes, No, NoCallback };
     struct Case
     {
-        std::function<bool(const QString&)> ask;
-        float extent;
+        const char* name;
+        QString path;
+        Ask ask;
+        bool asked;
+        float longest;
     };
     const Case cases[] = {
-        {[](const QString&) { return true; }, 30.0f},
-        {[](const QString&) { return false; }, 2.0f},
-        {{}, 2.0f},
+        {"2 mm cube, yes", cube, Ask::Yes, true, 30.0f},
+        {"2 mm cube, no", cube, Ask::No, true, 2.0f},
+        {"2 mm cube, no question to ask", cube, Ask::NoCallback, false, 2.0f},
+        {"3 x 2 x 1, yes", tiny, Ask::Yes, true, 30.0f},
+        {"3 x 2 x 1, no", tiny, Ask::No, true, 3.0f},
+        {"100 x 60 x 3 plate", plate, Ask::Yes, false, 100.0f},
+        {"100 x 60 x 3 plate, 3MF", plate3mf, Ask::Yes, false, 100.0f},
+        {"40 x 2 disc", disc, Ask::Yes, false, 40.0f},
+        {"29.9 mm long, 3 mm thin", edgeUnder, Ask::Yes, true, 30.0f},
+        {"30 mm long, 3 mm thin", edgeAt, Ask::Yes, false, 30.0f},
     };
     for (const Case& c : cases) {
         scene()->clearModel();
+        int questions = 0;
+        std::function<bool(const QString&)> ask;
+        if (c.ask != Ask::NoCallback)
+            ask = [&questions, yes = c.ask == Ask::Yes](const QString&) {
+                ++questions;
+                return yes;
+            };
         std::vector<ModelPtr> models;
         bool isError = false;
-        ASSERT_EQ(load(path, models, isError, c.ask), 0);
-        auto mesh = PublicFunc::modelToMeshModel(models.front());
-        EXPECT_NEAR(mesh->getModelMesh()->boundingBox().getSize().x, c.extent, 1e-3f);
+        ASSERT_EQ(load(c.path, models, isError, ask), 0) << c.name;
+        ASSERT_FALSE(models.empty()) << c.name;
+        EXPECT_EQ(questions, c.asked ? 1 : 0) << c.name;
+        const bramesh::Vector3 size = models.front()->aabb().getSize();
+        EXPECT_NEAR(std::max({size.x, size.y, size.z}), c.longest, 2e-3f) << c.name;
     }
 }
 
