@@ -44,6 +44,7 @@ void OverlayMenu::setSideEditMenu(QWidget* menu, std::function<QRect()> buttonsR
     m_editRect = std::move(buttonsRect);
     m_edit->installEventFilter(this);
     place(m_edit, true);
+    m_side->setRightToolBar(m_edit);
 }
 
 void OverlayMenu::setStatusBar(QWidget* bar)

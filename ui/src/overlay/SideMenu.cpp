@@ -251,8 +251,35 @@ void SideMenu::onShowPrintingWgt(bool visible)
     }
     m_taskInfo->show();
     m_taskInfo->raise();
+    placeTaskInfo();
+}
+
+void SideMenu::setRightToolBar(QWidget* bar)
+{
+    m_rightBar = bar;
+    placeTaskInfo();
+}
+
+void SideMenu::placeTaskInfo()
+{
+    if (!m_taskInfo || !m_taskInfo->isVisible())
+        return;
+    const QPoint at(m_queue->x() + m_queue->width() + 10, m_queue->y());
     m_taskInfo->setFixedHeight(m_queue->height());
-    m_taskInfo->move(m_queue->x() + m_queue->width() + 10, m_queue->y());
+    m_taskInfo->move(at);
+    // Its room ends 10 pixels before the right tool bar, or before the
+    // view's right edge without one; a page that is a window of its own
+    // has no such bound.
+    QWidget* host = m_taskInfo->parentWidget();
+    QWidget* view = parentWidget();
+    if (!host || !view) {
+        m_taskInfo->setRoom(0);
+        return;
+    }
+    QPoint edge = view->mapToGlobal(QPoint(view->width(), 0));
+    if (m_rightBar && m_rightBar->isVisible())
+        edge = m_rightBar->mapToGlobal(QPoint(0, 0));
+    m_taskInfo->setRoom(std::max(1, host->mapFromGlobal(edge).x() - 10 - at.x()));
 }
 
 void SideMenu::onWebViewVisible(bool visible)
@@ -326,6 +353,14 @@ bool SideMenu::eventFilter(QObject* watched, QEvent* event)
     if (watched == parentWidget() &&
         (event->type() == QEvent::Move || event->type() == QEvent::Resize || event->type() == QEvent::Show))
         updateWebPageGeometry();
+    // The task panel follows the window's size, the queue page and the right
+    // tool bar, whichever of them settles last.
+    const QEvent::Type type = event->type();
+    const bool placed = type == QEvent::Move || type == QEvent::Resize;
+    if (m_taskInfo && m_taskInfo->isVisible() &&
+        ((watched == parentWidget() && type == QEvent::Resize) || (watched == m_queue && placed) ||
+         (watched == m_rightBar && (placed || type == QEvent::Show || type == QEvent::Hide))))
+        placeTaskInfo();
     return QObject::eventFilter(watched, event);
 }
 

@@ -8,9 +8,11 @@
 #include <QAction>
 #include <QList>
 #include <QPair>
+#include <QPointer>
 
 #include <vector>
 
+class PrintTaskInfoWgt;
 class PrinterWgt;
 class WebPageWgt;
 
@@ -50,6 +52,9 @@ public:
     // The file page, once the project and print panel stands in for its
     // placeholder.
     void setFileWgt(QWidget* page, std::function<QRect()> buttonsRect);
+    // The tool bar at the view's right edge, which the print task panel
+    // beside the queue page must stay clear of.
+    void setRightToolBar(QWidget* bar);
 
 signals:
     void webViewVisible(bool visible);
@@ -69,6 +74,9 @@ private:
     void updateWebPageGeometry();
     void showGuidedTour(bool hide);
     void onShowPrintingWgt(bool visible);
+    // The print task panel beside the queue page, as tall as the queue page
+    // and no wider than the room left of the right tool bar.
+    void placeTaskInfo();
     void onWebViewVisible(bool visible);
     void onHide();
     void setupShortcut();
@@ -87,7 +95,9 @@ private:
     QWidget* m_file = nullptr;
     QWidget* m_queue = nullptr;
     QWidget* m_history = nullptr;
-    QWidget* m_taskInfo = nullptr;
+    // The main window's child: it may go before the side bar.
+    QPointer<PrintTaskInfoWgt> m_taskInfo;
+    QPointer<QWidget> m_rightBar;
     WebPageWgt* m_web = nullptr;
     std::function<QRect()> m_fileBtnsRect;
     QList<QPair<SidePushButton*, QWidget**>> m_pages;

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -340,13 +341,13 @@ PrintTaskInfoWgt::PrintTaskInfoWgt(QWidget* parent)
     m_inkTitle.setStyleSheet(titleStyle);
     // On a low screen the panel is shorter than what it shows: then it scrolls.
     // A panel lower than what it shows first closes its gaps up, and
-    // scrolls only when even that is not enough.
+    // scrolls only when even that is not enough; one with less room beside
+    // the queue than its values need scrolls sideways.
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     m_scroll = new QScrollArea(this);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_content = new QWidget(m_scroll);
     m_content->setObjectName(QStringLiteral("taskInfoContent"));
     m_scroll->setWidget(m_content);
@@ -385,18 +386,18 @@ int PrintTaskInfoWgt::gapsTotal(double scale)
     return total;
 }
 
-void PrintTaskInfoWgt::fitContent()
+bool PrintTaskInfoWgt::fitGaps(int height)
 {
     QLayout* layout = m_content->layout();
-    // Height: what the panel shows apart from its gaps, then the gaps at the
-    // share that fits.
+    // What the panel shows apart from its gaps, then the gaps at the share
+    // that fits.
     const int fixedPart = layout->minimumSize().height() - gapsTotal(m_gapScale);
     double scale = 1.0;
-    if (fixedPart + gapsTotal(1.0) > height())
-        scale = std::max(kLeastGapScale, double(height() - fixedPart) / gapsTotal(1.0));
+    if (fixedPart + gapsTotal(1.0) > height)
+        scale = std::max(kLeastGapScale, double(height - fixedPart) / gapsTotal(1.0));
     scale = std::floor(scale * 100.0) / 100.0;
     // Each gap rounds on its own.
-    while (scale > kLeastGapScale && fixedPart + gapsTotal(scale) > height())
+    while (scale > kLeastGapScale && fixedPart + gapsTotal(scale) > height)
         scale -= 0.01;
     if (!qFuzzyCompare(scale, m_gapScale)) {
         m_gapScale = scale;
@@ -406,17 +407,44 @@ void PrintTaskInfoWgt::fitContent()
         m_overview.setGapScale(scale);
         layout->invalidate();
     }
+    return fixedPart + gapsTotal(scale) > height;
+}
+
+void PrintTaskInfoWgt::fitContent()
+{
     // Width: 480 pixels at the font's scale where its values and its ink
-    // columns, bars shrunk to the least, fit; else as wide as they need.
-    const QMargins margins = layout->contentsMargins();
+    // columns, bars shrunk to the least, fit; else as wide as they need, but
+    // never wider than its room: beyond that it scrolls sideways.
+    const QMargins margins = m_content->layout()->contentsMargins();
     const int inner = std::max({m_overview.minimumSizeHint().width(), m_inks.leastWidth(), m_title.sizeHint().width(),
-                                m_inkTitle.sizeHint().width()});
-    const bool scrolls = fixedPart + gapsTotal(scale) > height();
-    const int bar = scrolls ? m_scroll->verticalScrollBar()->sizeHint().width() : 0;
-    const int width = std::max(static_cast<int>(480.0f * Utils::fontScaleFactor(UiStateMgr::inst().fontSize)),
-                               inner + margins.left() + margins.right() + bar);
+                                m_inkTitle.sizeHint().width()}) +
+                      margins.left() + margins.right();
+    const int least = static_cast<int>(480.0f * Utils::fontScaleFactor(UiStateMgr::inst().fontSize));
+    const int room = m_room > 0 ? m_room : std::numeric_limits<int>::max();
+    const int vbar = m_scroll->verticalScrollBar()->sizeHint().width();
+    const int hbar = m_scroll->horizontalScrollBar()->sizeHint().height();
+    // A sideways bar takes its height from the rows, which may then have to
+    // scroll down as well.
+    bool sideways = false;
+    int width = least;
+    for (int pass = 0; pass < 2; ++pass) {
+        const bool scrolls = fitGaps(height() - (sideways ? hbar : 0));
+        const int needed = inner + (scrolls ? vbar : 0);
+        width = std::min(std::max(least, needed), room);
+        if ((needed > width) == sideways)
+            break;
+        sideways = needed > width;
+    }
     if (width != this->width() || minimumWidth() != maximumWidth())
         setFixedWidth(width);
+}
+
+void PrintTaskInfoWgt::setRoom(int width)
+{
+    if (width == m_room)
+        return;
+    m_room = width;
+    fitContent();
 }
 
 bool PrintTaskInfoWgt::eventFilter(QObject* watched, QEvent* event)
@@ -443,7 +471,7 @@ void PrintTaskInfoWgt::translate()
 
 void PrintTaskInfoWgt::onFontSizeChanged(int size)
 {
-    setFixedWidth(static_cast<int>(480.0f * Utils::fontScaleFactor(size)));
+    (void)size;
     fitContent();
 }
 

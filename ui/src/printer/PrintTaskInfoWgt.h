@@ -116,6 +116,10 @@ public:
     InkRemainingWgt* inks() { return &m_inks; }
     // The share of their own size the gaps have now.
     double gapScale() const { return m_gapScale; }
+    // The widest the panel may be where it stands (0: no bound): content
+    // wider than that scrolls sideways rather than leave the window.
+    void setRoom(int width);
+    int room() const { return m_room; }
 
 public slots:
     void onConnectChanged(bool connected);
@@ -126,14 +130,18 @@ protected:
 
 private:
     // Closes the gaps up as far as the panel's height needs and widens the
-    // panel where its values or ink columns need more than its own width.
+    // panel where its values or ink columns need more than its own width,
+    // as far as its room allows.
     void fitContent();
+    // The gaps at the share that fits `height`; whether even that is too low.
+    bool fitGaps(int height);
     static int gapsTotal(double scale);
 
     QScrollArea* m_scroll = nullptr;
     QWidget* m_content = nullptr;
     QSpacerItem* m_gaps[5];
     double m_gapScale = 1.0;
+    int m_room = 0;
     QLabel m_title;
     PrintTaskOverviewWgt m_overview;
     QLabel m_inkTitle;

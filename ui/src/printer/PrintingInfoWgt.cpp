@@ -248,6 +248,10 @@ void PrintingInfoWgt::onFontSizeChanged(int size)
     m_warning.setFixedSize(icon, icon);
     const int jobHeight = size == 0 ? 108 : size == 1 ? 98 : 88;
     setFixedHeight(static_cast<int>((m_hasJob ? jobHeight : 58) * s));
+    // The estimate is never cut: 80 pixels, more at a larger font or for a
+    // long estimate.
+    const int estimate = m_time.fontMetrics().horizontalAdvance(m_time.text());
+    m_time.setFixedWidth(std::max({80, static_cast<int>(80 * s), estimate}));
     const int textWidth = static_cast<int>(130 * s);
     m_abort.setText(Utils::elidedText(TextMgr::get(TextId::AbortPrint), textWidth, m_abort.fontMetrics(), Qt::ElideRight));
     m_pause.setText(Utils::elidedText(TextMgr::get(TextId::PausePrint), textWidth, m_pause.fontMetrics(), Qt::ElideRight));

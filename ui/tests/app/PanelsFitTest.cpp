@@ -9,7 +9,9 @@
 // into its neighbour, and a picture per language is kept in test-artefacts/.
 // Beside them, a tray's thumbnail keeps its opaque models while another model
 // on the tray is transparent, and the print task overview of a job the
-// printer simulator prints shows whole in the window as it opens.
+// printer simulator prints shows whole in the window as it opens, at the
+// medium and the large font size, and after the window is made smaller; built
+// with TES_FIT_LOW_SCREEN, the overview alone on a 1280 x 720 screen.
 
 #include "AppTestSupport.h"
 
@@ -62,13 +64,21 @@
 
 namespace {
 
-#ifdef TES_FIT_SMALL_SCREEN
+#if defined(TES_FIT_LOW_SCREEN)
 // The whole screen the test runs on, as the window finds it.
+const QRect kScreen(0, 0, 1280, 720);
+const char* const kPicturePrefix = "panels-low";
+const QSize kOverviewScreen = kScreen.size();
+#elif defined(TES_FIT_SMALL_SCREEN)
 const QRect kScreen(0, 0, 1366, 768);
 const char* const kPicturePrefix = "panels-small";
+const QSize kOverviewScreen = kScreen.size();
 #else
 const QRect kScreen(0, 0, 1600, 900);
 const char* const kPicturePrefix = "panels";
+// The print task overview is seen in the window as it opens on the test's
+// own screen.
+const QSize kOverviewScreen(1600, 1000);
 #endif
 // What a text shortened to its widget's width ends in.
 const QChar kEllipsis(0x2026);
@@ -290,6 +300,20 @@ QString badgeCut(TrayWgtItem* card)
     return QString();
 }
 
+// What of `w` its parents up to `window` let show: a scrolled area's content
+// shows only in its viewport.
+QRect shownRect(const QWidget* w, const QWidget* window)
+{
+    QRect r = globalRect(w);
+    for (const QWidget* p = w->parentWidget(); p && p != window; p = p->parentWidget()) {
+        const QWidget* shown = p;
+        if (auto* area = qobject_cast<const QAbstractScrollArea*>(p))
+            shown = area->viewport();
+        r &= globalRect(shown);
+    }
+    return r;
+}
+
 // The visible widgets of the window stacked above `w` that cover part of it:
 // at the level where the two part, the later sibling is drawn on top.
 QStringList coveredBy(const QWidget* w, const QWidget* window)
@@ -299,7 +323,7 @@ QStringList coveredBy(const QWidget* w, const QWidget* window)
     for (const QWidget* other : window->findChildren<QWidget*>()) {
         if (!other->isVisible() || other->isWindow() || other == w || other->isAncestorOf(w) || w->isAncestorOf(other))
             continue;
-        if (!globalRect(other).intersects(r))
+        if (!shownRect(other, window).intersects(r))
             continue;
         // The two ancestors just below their common parent.
         const QWidget* a = w;
@@ -608,6 +632,7 @@ TEST_P(PanelsFit, HistoryFilterAndNewTrayTileShowWhole)
     keepPicture(QStringLiteral("trays"));
 }
 
+#ifndef TES_FIT_LOW_SCREEN
 // A tray with an opaque and a transparent model, drawn in the main window's
 // tray list after the view has drawn the transparent one.
 class TrayThumbnail : public apptest::SceneTest
@@ -703,20 +728,86 @@ TEST_F(TrayThumbnail, OpaqueModelsShowBesideATransparentOne)
         }
     }
 }
+#endif
 
 
 // The print task overview of a job the printer prints, opened from the print
-// queue's printing row in the window as it opens on the screen: the panel,
-// every value of its overview and all seven ink boxes lie whole in what it
-// shows, with their whole texts; so does the printing row's ink warning.
-class TaskOverviewFits : public apptest::SceneTest, public testing::WithParamInterface<const char*>
+// queue's printing row in the window as it opens on the screen, at a font
+// size of the preferences: the panel lies inside the window and clear of the
+// right tool bar, and every value of its overview and all seven ink boxes lie
+// whole in what it shows, with their whole texts, or scrolled to; so does
+// the printing row's ink warning. A row that takes width or height from the
+// window then makes it that much smaller with the panel open, and the panel
+// follows.
+struct OverviewCase
+{
+    const char* language;
+    FontSize font;
+    QSize screen;
+    // What the window loses after the panel opened.
+    QSize shrink;
+    bool shrinks() const { return shrink.width() > 0 || shrink.height() > 0; }
+};
+
+void PrintTo(const OverviewCase& c, std::ostream* os)
+{
+    *os << c.language << " at font size " << int(c.font) << " on " << c.screen.width() << "x" << c.screen.height();
+    if (c.shrinks())
+        *os << ", the window then " << c.shrink.width() << " narrower and " << c.shrink.height() << " lower";
+}
+
+const OverviewCase kOverviewCases[] = {
+    {"en_US", FontNormal, {1600, 1000}, {}},
+    {"de_DE", FontNormal, {1600, 1000}, {}},
+    {"fr_FR", FontNormal, {1600, 1000}, {}},
+    {"ja_JP", FontNormal, {1600, 1000}, {}},
+    {"en_US", FontNormal, {1366, 768}, {}},
+    {"de_DE", FontNormal, {1366, 768}, {}},
+    {"fr_FR", FontNormal, {1366, 768}, {}},
+    {"ja_JP", FontNormal, {1366, 768}, {}},
+    // The large size, with the widest values, on the laptops' screens.
+    {"ru_RU", FontLarge, {1366, 768}, {}},
+    {"de_DE", FontLarge, {1366, 768}, {}},
+    {"ru_RU", FontLarge, {1280, 720}, {}},
+    {"de_DE", FontLarge, {1280, 720}, {}},
+    // Made lower, and lower and narrower, with the panel open.
+    // (down to the least size, 1280 x 800).
+    {"en_US", FontNormal, {1600, 1000}, {0, 150}},
+    {"ru_RU", FontLarge, {1600, 1000}, {304, 150}},
+};
+
+std::vector<OverviewCase> overviewCasesOn(QSize screen)
+{
+    std::vector<OverviewCase> cases;
+    for (const OverviewCase& c : kOverviewCases)
+        if (c.screen == screen)
+            cases.push_back(c);
+    return cases;
+}
+
+std::string overviewCaseName(const testing::TestParamInfo<OverviewCase>& info)
+{
+    const OverviewCase& c = info.param;
+    const char* fonts[] = {"Small", "Medium", "Large"};
+    std::string name = std::string(c.language) + "_" + fonts[c.font] + "_" + std::to_string(c.screen.width()) + "x" +
+                       std::to_string(c.screen.height());
+    if (c.shrinks())
+        name += "_less_" + std::to_string(c.shrink.width()) + "x" + std::to_string(c.shrink.height());
+    return name;
+}
+
+class TaskOverviewFits : public apptest::SceneTest, public testing::WithParamInterface<OverviewCase>
 {
 protected:
     void SetUp() override
     {
         apptest::SceneTest::SetUp();
-        ConfigMgr::inst().general_.language = QString::fromLatin1(GetParam());
+        // As the preferences change them: the settings, then the catalogues
+        // and the font size.
+        ConfigMgr::inst().general_.language = QString::fromLatin1(GetParam().language);
+        ConfigMgr::inst().general_.fontSize = GetParam().font;
         TextMgr::retranslate();
+        UiStateMgr::inst().setFontSize(GetParam().font, nullptr);
         UiStateMgr::inst().setUiMode(UiModeDefault, nullptr);
         window = std::make_unique<MainWindow>();
         window->show();
@@ -731,19 +822,95 @@ protected:
         com::ComDatMgr::inst()->machineStatus.status = com::machine_status_t{};
         com::ComDatMgr::inst()->printingInfo.info.reset();
         window.reset();
+        ConfigMgr::inst().general_.fontSize = FontNormal;
+        UiStateMgr::inst().setFontSize(FontNormal, nullptr);
     }
+    // Layouts settle in posted events, as they do before the user sees them.
+    static void settle()
+    {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::processEvents();
+    }
+
+    void expectOverviewWhole(PrintTaskInfoWgt* panel, PrintingInfoWgt* printing, const char* when);
 
     std::unique_ptr<MainWindow> window;
 };
 
+// Where the panel lies against the window and the right tool bar.
+std::string extent(const QWidget* panel, const QWidget* window, const QWidget* bar)
+{
+    const QRect p = globalRect(panel);
+    const QRect w = window->geometry();
+    return QStringLiteral("panel x %1, width %2, right edge %3, height %4; window right edge %5, foot %6; "
+                          "right tool bar from %7")
+        .arg(p.x()).arg(p.width()).arg(p.right() + 1).arg(p.height())
+        .arg(w.right() + 1).arg(w.bottom() + 1)
+        .arg(bar ? globalRect(bar).x() : -1)
+        .toStdString();
+}
+
+void TaskOverviewFits::expectOverviewWhole(PrintTaskInfoWgt* panel, PrintingInfoWgt* printing, const char* when)
+{
+    settle();
+    const std::string language = std::string(GetParam().language) + ", " + when;
+    const char* lang = language.c_str();
+    QWidget* bar = window->overlay()->sideEditMenu();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(bar->isVisible());
+    const std::string where = extent(panel, window.get(), bar);
+    expectWhole(panel, window.get(), lang, "print task overview");
+    EXPECT_TRUE(window->geometry().contains(globalRect(panel))) << lang << ": " << where;
+    EXPECT_LT(globalRect(panel).right(), globalRect(bar).left()) << lang << ": " << where;
+    // Shown means whole and unshortened: a value cut at the panel's edge or
+    // elided to a tool tip is not one the user reads. The panel may scroll
+    // to it.
+    const auto reach = [](QWidget* w) {
+        for (QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+            if (auto* area = qobject_cast<QScrollArea*>(p))
+                area->ensureWidgetVisible(w, 0, 0);
+        QCoreApplication::processEvents();
+    };
+    const auto expectRead = [&](QLabel* label, const char* what) {
+        reach(label);
+        expectWhole(label, window.get(), lang, what);
+        EXPECT_FALSE(label->text().contains(kEllipsis)) << lang << ", " << what << " " << describe(label).toStdString();
+        EXPECT_LE(label->sizeHint().width(), label->width()) << lang << ", " << what << " " << describe(label).toStdString();
+    };
+    PrintTaskOverviewWgt* overview = panel->overview();
+    InkRemainingWgt* inks = panel->inks();
+    expectRead(overview->stateLabel(), "state");
+    expectRead(overview->percentLabel(), "percentage");
+    expectRead(overview->layerLabel(), "layer count");
+    EXPECT_EQ(overview->layerLabel()->text().left(7), QStringLiteral("0/2922 "));
+    const char* rows[] = {"Task Name", "Pattern", "Polishing Layer", "Estimated Print Time", "Print Layers", "Model Size"};
+    for (int row = 0; row < 6; ++row)
+        expectRead(overview->valueLabel(row), rows[row]);
+    EXPECT_EQ(overview->valueLabel(4)->text(), QStringLiteral("0/2922"));
+    EXPECT_EQ(overview->valueLabel(5)->text(), QStringLiteral("105.63*64.20*95.50"));
+    for (QLabel* name : overview->findChildren<QLabel*>())
+        if (name->isVisible())
+            expectRead(name, "overview text");
+    for (int type = 0; type < 7; ++type) {
+        InkStatusItemWgt* ink = inks->row(InkType(type));
+        ASSERT_NE(ink, nullptr);
+        reach(ink);
+        expectWhole(ink, window.get(), lang, qPrintable(QStringLiteral("ink box %1").arg(type)));
+        expectRead(ink->nameLabel(), "ink name");
+        expectRead(ink->valueLabel(), "ink weight");
+    }
+    // The ink warning in the printing row beside the panel.
+    expectWhole(printing->warningIcon(), window.get(), lang, "ink warning");
+    expectWhole(printing->detailsButton(), window.get(), lang, "details button");
+    expectRead(printing->timeLabel(), "printing time");
+}
+
 TEST_P(TaskOverviewFits, OpenedFromThePrintingRowItShowsWhole)
 {
+    const OverviewCase& c = GetParam();
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
-#ifdef TES_FIT_SMALL_SCREEN
-    ASSERT_EQ(screen, kScreen) << "not on the laptop's screen";
-#else
-    ASSERT_EQ(screen, QRect(0, 0, 1600, 1000)) << "not on the test's own 1600 x 1000 screen";
-#endif
+    ASSERT_EQ(screen, QRect(QPoint(0, 0), c.screen)) << "not on the row's screen";
     ASSERT_TRUE(screen.contains(window->frameGeometry()));
     // A job as the printer reports one, its white ink short for the rest of it.
     printertest::SimProgram sim;
@@ -791,48 +958,24 @@ TEST_P(TaskOverviewFits, OpenedFromThePrintingRowItShowsWhole)
     // The connection hint leaves by itself five seconds after the connection.
     for (MStatusShrinkDlg* hint : window->findChildren<MStatusShrinkDlg*>())
         hint->hide();
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    QCoreApplication::processEvents();
-    uitest::saveArtefact(window.get(), QStringLiteral("%1-%2-task-overview").arg(kPicturePrefix, GetParam()));
+    settle();
+    const std::string name = overviewCaseName(testing::TestParamInfo<OverviewCase>(c, 0));
+    uitest::saveArtefact(window.get(), QStringLiteral("%1-%2-task-overview").arg(kPicturePrefix, name.c_str()));
+    expectOverviewWhole(panel, printing, "as opened");
+    EXPECT_EQ(panel->height(), queue->height());
+    if (!c.shrinks())
+        return;
 
-    const char* language = GetParam();
-    expectWhole(panel, window.get(), language, "print task overview");
-    EXPECT_TRUE(screen.contains(globalRect(panel))) << describe(panel).toStdString();
-    EXPECT_TRUE(window->geometry().contains(globalRect(panel))) << describe(panel).toStdString();
-    // Shown means whole and unshortened: a value cut at the panel's edge or
-    // elided to a tool tip is not one the user reads.
-    const auto expectRead = [&](QLabel* label, const char* what) {
-        expectWhole(label, window.get(), language, what);
-        EXPECT_FALSE(label->text().contains(kEllipsis)) << language << ", " << what << " " << describe(label).toStdString();
-        EXPECT_LE(label->sizeHint().width(), label->width()) << language << ", " << what << " " << describe(label).toStdString();
-    };
-    expectRead(overview->stateLabel(), "state");
-    expectRead(overview->percentLabel(), "percentage");
-    expectRead(overview->layerLabel(), "layer count");
-    EXPECT_EQ(overview->layerLabel()->text().left(7), QStringLiteral("0/2922 "));
-    const char* rows[] = {"Task Name", "Pattern", "Polishing Layer", "Estimated Print Time", "Print Layers", "Model Size"};
-    for (int row = 0; row < 6; ++row)
-        expectRead(overview->valueLabel(row), rows[row]);
-    EXPECT_EQ(overview->valueLabel(4)->text(), QStringLiteral("0/2922"));
-    EXPECT_EQ(overview->valueLabel(5)->text(), QStringLiteral("105.63*64.20*95.50"));
-    for (QLabel* name : overview->findChildren<QLabel*>())
-        if (name->isVisible())
-            expectRead(name, "overview text");
-    for (int type = 0; type < 7; ++type) {
-        InkStatusItemWgt* ink = inks->row(InkType(type));
-        ASSERT_NE(ink, nullptr);
-        expectWhole(ink, window.get(), language, qPrintable(QStringLiteral("ink box %1").arg(type)));
-        expectRead(ink->nameLabel(), "ink name");
-        expectRead(ink->valueLabel(), "ink weight");
-    }
-    // The ink warning in the printing row beside the panel.
-    expectWhole(printing->warningIcon(), window.get(), language, "ink warning");
-    expectWhole(printing->detailsButton(), window.get(), language, "details button");
-    expectRead(printing->timeLabel(), "printing time");
+    const QSize smaller = window->size() - c.shrink;
+    window->resize(smaller);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->size() == smaller; }, uitest::kEventWaitMs))
+        << window->width() << "x" << window->height();
+    settle();
+    uitest::saveArtefact(window.get(), QStringLiteral("%1-%2-task-overview-resized").arg(kPicturePrefix, name.c_str()));
+    ASSERT_TRUE(panel->isVisible());
+    expectOverviewWhole(panel, printing, "after the resize");
+    EXPECT_EQ(panel->height(), queue->height());
 }
-
-const auto kOverviewLanguages = testing::Values("en_US", "de_DE", "fr_FR", "ja_JP");
 
 #ifdef TES_FIT_SMALL_SCREEN
 // A window rectangle the settings remember, from this screen or a larger one,
@@ -892,17 +1035,26 @@ INSTANTIATE_TEST_SUITE_P(SmallScreen, RestoredWindow, testing::ValuesIn(kRestore
                          [](const testing::TestParamInfo<Restored>& info) { return std::string(info.param.name); });
 #endif
 
+#if defined(TES_FIT_LOW_SCREEN)
+// Only the print task overview is seen on the lowest screen.
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(PanelsFit);
+INSTANTIATE_TEST_SUITE_P(LowScreen, TaskOverviewFits, testing::ValuesIn(overviewCasesOn(kOverviewScreen)),
+                         overviewCaseName);
+#else
 const auto kLanguages = testing::Values("en_US", "de_DE", "fr_FR", "es_CL", "ru_RU", "ja_JP", "ko_KR", "zh_CN");
 std::string languageName(const testing::TestParamInfo<const char*>& info)
 {
     return std::string(info.param);
 }
-#ifdef TES_FIT_SMALL_SCREEN
+#endif
+#if defined(TES_FIT_SMALL_SCREEN)
 INSTANTIATE_TEST_SUITE_P(SmallScreen, PanelsFit, kLanguages, languageName);
-INSTANTIATE_TEST_SUITE_P(SmallScreen, TaskOverviewFits, kOverviewLanguages, languageName);
-#else
+INSTANTIATE_TEST_SUITE_P(SmallScreen, TaskOverviewFits, testing::ValuesIn(overviewCasesOn(kOverviewScreen)),
+                         overviewCaseName);
+#elif !defined(TES_FIT_LOW_SCREEN)
 INSTANTIATE_TEST_SUITE_P(Languages, PanelsFit, kLanguages, languageName);
-INSTANTIATE_TEST_SUITE_P(Languages, TaskOverviewFits, kOverviewLanguages, languageName);
+INSTANTIATE_TEST_SUITE_P(Languages, TaskOverviewFits, testing::ValuesIn(overviewCasesOn(kOverviewScreen)),
+                         overviewCaseName);
 #endif
 
 } // namespace

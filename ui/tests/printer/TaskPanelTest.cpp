@@ -95,6 +95,46 @@ TEST_F(TaskPanel, ALowPanelClosesItsGapsBeforeItScrolls)
     EXPECT_DOUBLE_EQ(panel.gapScale(), 1.0);
 }
 
+// Beside the print queue the panel may have less room than its values and
+// ink columns need: it stays within the room and scrolls sideways to them,
+// and takes its own width again when the room comes back.
+TEST_F(TaskPanel, ANarrowRoomScrollsSideways)
+{
+    PrintTaskInfoWgt panel;
+    panel.setFixedHeight(1000);
+    panel.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+    panel.overview()->updateTaskOverview(task(com::FILE_STATE_PRINTING, 10, 40));
+    const auto settle = [] {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::processEvents();
+    };
+    settle();
+    const int own = panel.width();
+    auto* area = panel.findChild<QScrollArea*>();
+    ASSERT_NE(area, nullptr);
+    const int needed = area->widget()->minimumSizeHint().width();
+    ASSERT_GT(needed, 250);
+    panel.setRoom(250);
+    settle();
+    EXPECT_EQ(panel.width(), 250);
+    EXPECT_TRUE(area->horizontalScrollBar()->isVisible());
+    EXPECT_GE(area->widget()->width(), needed);
+    // The last ink column and the widest value, scrolled to, show whole.
+    QWidget* far[] = {panel.inks()->row(InkWhite), panel.overview()->valueLabel(Size)};
+    for (QWidget* w : far) {
+        area->ensureWidgetVisible(w, 0, 0);
+        QCoreApplication::processEvents();
+        const QRect shown(area->viewport()->mapToGlobal(QPoint(0, 0)), area->viewport()->size());
+        EXPECT_TRUE(shown.contains(QRect(w->mapToGlobal(QPoint(0, 0)), w->size())));
+    }
+    panel.setRoom(2000);
+    settle();
+    EXPECT_EQ(panel.width(), own);
+    EXPECT_FALSE(area->horizontalScrollBar()->isVisible());
+}
+
 TEST_F(TaskPanel, ShowsATaskByItsState)
 {
     struct Case {
