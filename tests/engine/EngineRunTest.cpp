@@ -1593,6 +1593,49 @@ TEST_F(EngineRunTest, WhatTheEngineDoesNotReadChangesNoLayerNorFigure)
     }
 }
 
+namespace {
+
+// A 3 mm vertex-coloured cube centred on the origin.
+JobMesh colouredCube()
+{
+    JobMesh mesh = cubeMesh(3, {-1.5f, -1.5f, 0});
+    mesh.groups[0].materialType = 1;
+    for (int i = 0; i < 8; ++i)
+        mesh.colors.push_back(0xff000000u | uint32_t(i * 30) << 16 | uint32_t(255 - i * 30));
+    mesh.groups[0].colorIdx = mesh.groups[0].faces;
+    return mesh;
+}
+
+// The same cube textured, its faces in two groups on the textures of index
+// `first` and `second`.
+JobMesh texturedCube(int first, int second)
+{
+    JobMesh mesh = cubeMesh(3, {-1.5f, -1.5f, 0});
+    for (int i = 0; i < 8; ++i)
+        mesh.uvs.push_back({0.25f + 0.5f * float(i & 1), 0.25f + 0.5f * float((i >> 1) & 1)});
+    JobGroup all = mesh.groups[0];
+    all.materialType = 2;
+    all.uvIdx = all.faces;
+    mesh.groups.assign(2, all);
+    for (int g = 0; g < 2; ++g) {
+        const auto half = all.faces.begin() + 6 * g;
+        mesh.groups[size_t(g)].faces.assign(half, half + 6);
+        mesh.groups[size_t(g)].uvIdx.assign(half, half + 6);
+        mesh.groups[size_t(g)].texture = g == 0 ? first : second;
+    }
+    return mesh;
+}
+
+JobEntry placedAt(int id, float dx)
+{
+    JobEntry e;
+    e.id = id;
+    e.dx = dx;
+    return e;
+}
+
+} // namespace
+
 TEST_F(EngineRunTest, SharedContentDrawsAsItsEqualCopies)
 {
     // The saved job holds a mesh placed twice (a duplicate, a 3MF item used
@@ -1600,35 +1643,8 @@ TEST_F(EngineRunTest, SharedContentDrawsAsItsEqualCopies)
     // holds equal copies of each. Both give the same figures, pass
     // information and layer files, estimated and printed.
     qunsetenv("AMBRINE_SEED");
-    JobMesh coloured = cubeMesh(3, {-1.5f, -1.5f, 0});
-    coloured.groups[0].materialType = 1;
-    for (int i = 0; i < 8; ++i)
-        coloured.colors.push_back(0xff000000u | uint32_t(i * 30) << 16 | uint32_t(255 - i * 30));
-    coloured.groups[0].colorIdx = coloured.groups[0].faces;
-    // The cube's faces in two groups, each with a texture of its own index.
-    const auto textured = [](int first, int second) {
-        JobMesh mesh = cubeMesh(3, {-1.5f, -1.5f, 0});
-        for (int i = 0; i < 8; ++i)
-            mesh.uvs.push_back({0.25f + 0.5f * float(i & 1), 0.25f + 0.5f * float((i >> 1) & 1)});
-        JobGroup all = mesh.groups[0];
-        all.materialType = 2;
-        all.uvIdx = all.faces;
-        mesh.groups.assign(2, all);
-        for (int g = 0; g < 2; ++g) {
-            const auto half = all.faces.begin() + 6 * g;
-            mesh.groups[size_t(g)].faces.assign(half, half + 6);
-            mesh.groups[size_t(g)].uvIdx.assign(half, half + 6);
-            mesh.groups[size_t(g)].texture = g == 0 ? first : second;
-        }
-        return mesh;
-    };
+    const JobMesh coloured = colouredCube();
     const QByteArray texture = pngImage(8, 8, 0xff40a0c0u);
-    const auto placed = [](int id, float dx) {
-        JobEntry e;
-        e.id = id;
-        e.dx = dx;
-        return e;
-    };
     struct Job {
         const char* name;
         std::vector<JobEntry> entries;
@@ -1636,10 +1652,10 @@ TEST_F(EngineRunTest, SharedContentDrawsAsItsEqualCopies)
         std::vector<QByteArray> textures;
     };
     const std::pair<Job, Job> pairs[] = {
-        {{"one mesh placed twice", {placed(0, -3), placed(0, 3)}, {coloured}, {}},
-         {"two equal meshes", {placed(0, -3), placed(1, 3)}, {coloured, coloured}, {}}},
-        {{"one texture shared", {placed(0, 0)}, {textured(0, 0)}, {texture}},
-         {"two equal textures", {placed(0, 0)}, {textured(0, 1)}, {texture, texture}}},
+        {{"one mesh placed twice", {placedAt(0, -3), placedAt(0, 3)}, {coloured}, {}},
+         {"two equal meshes", {placedAt(0, -3), placedAt(1, 3)}, {coloured, coloured}, {}}},
+        {{"one texture shared", {placedAt(0, 0)}, {texturedCube(0, 0)}, {texture}},
+         {"two equal textures", {placedAt(0, 0)}, {texturedCube(0, 1)}, {texture, texture}}},
     };
     struct Result {
         QStringList figures;
