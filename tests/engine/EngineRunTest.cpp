@@ -1593,6 +1593,119 @@ TEST_F(EngineRunTest, WhatTheEngineDoesNotReadChangesNoLayerNorFigure)
     }
 }
 
+namespace {
+
+// A 3 mm vertex-coloured cube centred on the origin.
+JobMesh colouredCube()
+{
+    JobMesh mesh = cubeMesh(3, {-1.5f, -1.5f, 0});
+    mesh.groups[0].materialType = 1;
+    for (int i = 0; i < 8; ++i)
+        mesh.colors.push_back(0xff000000u | uint32_t(i * 30) << 16 | uint32_t(255 - i * 30));
+    mesh.groups[0].colorIdx = mesh.groups[0].faces;
+    return mesh;
+}
+
+// The same cube textured, its faces in two groups on the textures of index
+// `first` and `second`.
+JobMesh texturedCube(int first, int second)
+{
+    JobMesh mesh = cubeMesh(3, {-1.5f, -1.5f, 0});
+    for (int i = 0; i < 8; ++i)
+        mesh.uvs.push_back({0.25f + 0.5f * float(i & 1), 0.25f + 0.5f * float((i >> 1) & 1)});
+    JobGroup all = mesh.groups[0];
+    all.materialType = 2;
+    all.uvIdx = all.faces;
+    mesh.groups.assign(2, all);
+    for (int g = 0; g < 2; ++g) {
+        const auto half = all.faces.begin() + 6 * g;
+        mesh.groups[size_t(g)].faces.assign(half, half + 6);
+        mesh.groups[size_t(g)].uvIdx.assign(half, half + 6);
+        mesh.groups[size_t(g)].texture = g == 0 ? first : second;
+    }
+    return mesh;
+}
+
+JobEntry placedAt(int id, float dx)
+{
+    JobEntry e;
+    e.id = id;
+    e.dx = dx;
+    return e;
+}
+
+} // namespace
+
+TEST_F(EngineRunTest, SharedContentDrawsAsItsEqualCopies)
+{
+    // The saved job holds a mesh placed twice (a duplicate, a 3MF item used
+    // twice) and a texture on two models once; the estimate report's job
+    // holds equal copies of each. Both give the same figures, pass
+    // information and layer files, estimated and printed.
+    qunsetenv("AMBRINE_SEED");
+    const JobMesh coloured = colouredCube();
+    const QByteArray texture = pngImage(8, 8, 0xff40a0c0u);
+    struct Job {
+        const char* name;
+        std::vector<JobEntry> entries;
+        std::vector<JobMesh> meshes;
+        std::vector<QByteArray> textures;
+    };
+    const std::pair<Job, Job> pairs[] = {
+        {{"one mesh placed twice", {placedAt(0, -3), placedAt(0, 3)}, {coloured}, {}},
+         {"two equal meshes", {placedAt(0, -3), placedAt(1, 3)}, {coloured, coloured}, {}}},
+        {{"one texture shared", {placedAt(0, 0)}, {texturedCube(0, 0)}, {texture}},
+         {"two equal textures", {placedAt(0, 0)}, {texturedCube(0, 1)}, {texture, texture}}},
+    };
+    struct Result {
+        QStringList figures;
+        QStringList layers;
+        QByteArray passInfo;
+        std::map<QString, QByteArray> archives;
+    };
+    const auto run = [&](const Job& job, bool estimate) {
+        const std::string config = configText(estimate ? "[color]\nisEstimate=true\n" : "");
+        const QString folder = m_dir.filePath(QString("%1-%2").arg(job.name).arg(estimate));
+        QDir().mkpath(folder);
+        QFile file(folder + "/job.prx");
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(jobFile(config, job.entries, job.meshes, job.textures));
+        file.close();
+        QDir(m_out).removeRecursively();
+        QDir().mkpath(m_out);
+        const EngineRun engine = runJob(file.fileName());
+        LayerSet set;
+        Statistics stats;
+        checkCompleteRun(engine, set, stats, !estimate);
+        Result r;
+        r.figures = statisticsBlock(engine.lines);
+        r.layers = engine.lines.filter(QRegularExpression("^slice layers: "));
+        QFile passInfo(folder + "/passInfo.json");
+        if (estimate && passInfo.open(QIODevice::ReadOnly))
+            r.passInfo = passInfo.readAll();
+        for (const QFileInfo& f : QDir(m_out).entryInfoList({"cm-*.zip"}, QDir::Files))
+            r.archives[f.fileName()] = archiveWithoutTimes(f.filePath());
+        return r;
+    };
+    for (const auto& [stored, copied] : pairs) {
+        for (const bool estimate : {true, false}) {
+            SCOPED_TRACE(std::string(stored.name) + (estimate ? ", estimate" : ", print"));
+            const Result once = run(stored, estimate);
+            const Result twice = run(copied, estimate);
+            ASSERT_FALSE(once.figures.isEmpty());
+            ASSERT_FALSE(once.layers.isEmpty());
+            if (estimate)
+                ASSERT_FALSE(once.passInfo.isEmpty());
+            else
+                ASSERT_FALSE(once.archives.empty());
+            EXPECT_EQ(twice.figures.join('\n').toStdString(), once.figures.join('\n').toStdString());
+            EXPECT_EQ(twice.layers, once.layers);
+            EXPECT_TRUE(twice.passInfo == once.passInfo) << "the pass information differs";
+            EXPECT_TRUE(twice.archives == once.archives) << "the layer files differ";
+        }
+    }
+}
+
 TEST_F(EngineRunTest, ARunClearsWhatAKilledRunLeftInItsFolder)
 {
     // A tall job is killed once it has written more archives than a short

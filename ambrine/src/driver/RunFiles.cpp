@@ -20,9 +20,15 @@ namespace Ambrine {
 
 namespace {
 
+// The digests of shared data (a mesh placed many times, a texture on many
+// faces) by where the run holds it, each made once per run.
+using PartDigests = std::map<const void*, QByteArray>;
+
 // Values go in as their bytes: every type given here is without padding.
 class SeedDigest {
 public:
+    explicit SeedDigest(PartDigests& parts) : m_parts(parts) {}
+
     void addRaw(const void* data, size_t bytes)
     {
         const char* p = static_cast<const char*>(data);
@@ -68,14 +74,21 @@ public:
         m_hash.addData(QByteArray::number(file.size()) + ':');
         m_hash.addData(&file);
     }
-    // Shared data (a mesh placed many times, a texture on many faces) is
-    // digested once; later uses name the first.
-    bool seenBefore(const void* shared)
+    // Shared data goes in by the digest of what it holds, made at its first
+    // use: a mesh placed twice, a texture on two faces, and two equal copies
+    // of either (the estimate report's job holds copies where the saved job
+    // shares) draw the same halftone, and a mesh placed many times is read
+    // once.
+    template <class DigestContent>
+    void addShared(const void* shared, DigestContent&& digestContent)
     {
-        const auto [it, added] = m_seen.emplace(shared, m_seen.size());
-        add(uint64_t(it->second));
-        add(char(added ? 1 : 0));
-        return !added;
+        auto it = m_parts.find(shared);
+        if (it == m_parts.end()) {
+            SeedDigest part(m_parts);
+            digestContent(part);
+            it = m_parts.emplace(shared, part.m_hash.result()).first;
+        }
+        m_hash.addData(it->second);
     }
     uint64_t seed() const
     {
@@ -88,7 +101,7 @@ public:
 
 private:
     QCryptographicHash m_hash{QCryptographicHash::Sha256};
-    std::map<const void*, size_t> m_seen;
+    PartDigests& m_parts;
 };
 
 void addColours(SeedDigest& digest, const model_color_t& c)
@@ -100,29 +113,28 @@ void addColours(SeedDigest& digest, const model_color_t& c)
 }
 
 // The pixels the engine samples, not the file bytes they were decoded from.
+void addImage(SeedDigest& digest, const QImage& image)
+{
+    digest.add(int32_t(image.width()));
+    digest.add(int32_t(image.height()));
+    digest.add(int32_t(image.format()));
+    const size_t rowBytes = size_t(image.width()) * size_t(image.depth()) / 8;
+    for (int y = 0; y < image.height(); ++y)
+        digest.addRaw(image.constScanLine(y), rowBytes);
+}
+
 void addTexture(SeedDigest& digest, const texture_2d_t& texture)
 {
     digest.add(texture.wrapU);
     digest.add(texture.wrapV);
     const QImage* image = texture.image.get();
-    if (!image) {
-        digest.add(int32_t(-1));
-        return;
-    }
-    if (digest.seenBefore(image))
-        return;
-    digest.add(int32_t(image->width()));
-    digest.add(int32_t(image->height()));
-    digest.add(int32_t(image->format()));
-    const size_t rowBytes = size_t(image->width()) * size_t(image->depth()) / 8;
-    for (int y = 0; y < image->height(); ++y)
-        digest.addRaw(image->constScanLine(y), rowBytes);
+    digest.add(char(image ? 1 : 0));
+    if (image)
+        digest.addShared(image, [image](SeedDigest& part) { addImage(part, *image); });
 }
 
 void addMeshData(SeedDigest& digest, const TriMeshData& data)
 {
-    if (digest.seenBefore(&data))
-        return;
     digest.addList(data.colors);
     digest.addList(data.uvs);
     digest.add(uint64_t(data.groups.size()));
@@ -141,40 +153,46 @@ void addMeshData(SeedDigest& digest, const TriMeshData& data)
     }
 }
 
+void addMesh(SeedDigest& digest, const TriMesh& mesh)
+{
+    digest.addList(mesh.vertices);
+    const TriMeshData* data = mesh.data.get();
+    digest.add(char(data ? 1 : 0));
+    if (data)
+        digest.addShared(data, [data](SeedDigest& part) { addMeshData(part, *data); });
+}
+
 void addMeshRef(SeedDigest& digest, const tri_mesh_ref_t& ref)
 {
     addColours(digest, ref);
     digest.add(ref.offsetX);
     digest.add(ref.offsetY);
-    if (!ref.mesh) {
-        digest.add(int32_t(-1));
-        return;
+    const TriMesh* mesh = ref.mesh.get();
+    digest.add(char(mesh ? 1 : 0));
+    if (mesh)
+        digest.addShared(mesh, [mesh](SeedDigest& part) { addMesh(part, *mesh); });
+}
+
+void addSlc(SeedDigest& digest, const SlcData& slc)
+{
+    digest.add(slc.firstZ);
+    digest.add(slc.thickness);
+    digest.add(uint64_t(slc.layers.size()));
+    for (const SlcData::Layer& layer : slc.layers) {
+        digest.add(uint64_t(layer.size()));
+        for (const SlcData::Contour& contour : layer)
+            digest.addList(contour);
     }
-    if (digest.seenBefore(ref.mesh.get()))
-        return;
-    digest.addList(ref.mesh->vertices);
-    if (ref.mesh->data)
-        addMeshData(digest, *ref.mesh->data);
 }
 
 void addSlcRef(SeedDigest& digest, const slc_ref_t& ref)
 {
     addColours(digest, ref);
     digest.add(ref.matrix);
-    if (!ref.slc) {
-        digest.add(int32_t(-1));
-        return;
-    }
-    if (digest.seenBefore(ref.slc.get()))
-        return;
-    digest.add(ref.slc->firstZ);
-    digest.add(ref.slc->thickness);
-    digest.add(uint64_t(ref.slc->layers.size()));
-    for (const SlcData::Layer& layer : ref.slc->layers) {
-        digest.add(uint64_t(layer.size()));
-        for (const SlcData::Contour& contour : layer)
-            digest.addList(contour);
-    }
+    const SlcData* slc = ref.slc.get();
+    digest.add(char(slc ? 1 : 0));
+    if (slc)
+        digest.addShared(slc, [slc](SeedDigest& part) { addSlc(part, *slc); });
 }
 
 } // namespace
@@ -182,7 +200,8 @@ void addSlcRef(SeedDigest& digest, const slc_ref_t& ref)
 uint64_t jobSeed(const slicer_config_t& config, const model_data_t& models, const opt_data_t& options,
                  const ImageMap* images, const BoxMap* boxes)
 {
-    SeedDigest digest;
+    PartDigests parts;
+    SeedDigest digest(parts);
     digest.addBytes("config", QByteArray::fromStdString(ConfigParser(Variant::Engine).valueBytes(config)));
     digest.add(uint64_t(models.meshRefs.size()));
     for (const tri_mesh_ref_t& ref : models.meshRefs)

@@ -21,9 +21,11 @@ struct slicer_config_t;
 // materials and texture pixels), the colour resources and, where the run uses
 // them (`images` and `boxes`, else null), the precomputed layer images. Never
 // of paths nor of what a job file holds that the engine does not read (its
-// pictures, print information and names), so the same job gives the same
-// layer files and ink figures on every run, from every folder and whatever
-// the main program wrote beside the models.
+// pictures, print information and names), nor of whether equal meshes or
+// textures are shared or copied, so the same job gives the same layer files
+// and ink figures on every run, from every folder and whatever the main
+// program wrote beside the models, and a scene's estimate report (copies)
+// draws as its saved job (shared).
 uint64_t jobSeed(const slicer_config_t& config, const model_data_t& models, const opt_data_t& options,
                  const ImageMap* images = nullptr, const BoxMap* boxes = nullptr);
 

@@ -12,6 +12,7 @@
 #include "core/GraphMgr.h"
 #include "core/UiStateMgr.h"
 #include "overlay/AppLinks.h"
+#include "overlay/EditMenu.h"
 #include "overlay/FileWgt.h"
 #include "overlay/MainWndPtr.h"
 #include "overlay/OverlayMenu.h"
@@ -38,13 +39,16 @@
 #include <com/ComMgr.h>
 #include <com/ComTypes.h>
 
+#include <QAction>
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QGraphicsView>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QKeySequence>
 #include <QPointer>
 #include <QSemaphore>
 #include <QSettings>
@@ -179,12 +183,16 @@ protected:
     }
     void loadTray()
     {
+        loadFiles({dataFile("3mf/pyramid_vertexcolor.3mf"), dataFile("stl/prusa-shapes/box.stl")}, 2);
+    }
+    void loadFiles(const QStringList& files, int models)
+    {
         auto* load = new TaskLoadFile();
-        load->setFileList({dataFile("3mf/pyramid_vertexcolor.3mf"), dataFile("stl/prusa-shapes/box.stl")}, true);
+        load->setFileList(files, true);
         QSignalSpy stopped(&TaskMgr::inst(), &TaskMgr::taskStoped);
         ASSERT_TRUE(TaskMgr::inst().doTask(load));
         ASSERT_TRUE(QTest::qWaitFor([&] { return stopped.count() > 0; }, 120000));
-        ASSERT_TRUE(QTest::qWaitFor([] { return GraphMgr::inst().getModelCnt() == 2; }, uitest::kEventWaitMs));
+        ASSERT_TRUE(QTest::qWaitFor([=] { return GraphMgr::inst().getModelCnt() == models; }, uitest::kEventWaitMs));
     }
     // The tray the engine slices: each model scaled about its foot, as the
     // scale box does, to 2 mm high (above the 1.4 mm under which the program
@@ -194,6 +202,10 @@ protected:
     void loadSmallTray()
     {
         ASSERT_NO_FATAL_FAILURE(loadTray());
+        ASSERT_NO_FATAL_FAILURE(scaleToSmallTray());
+    }
+    void scaleToSmallTray()
+    {
         GraphMgr& graph = GraphMgr::inst();
         graph::ModelPtrs models;
         graph.getModelList(models);
@@ -294,6 +306,52 @@ protected:
         EXPECT_TRUE(QFileInfo(estimateFolder).isDir());
         if (send)
             sliceFolder = aid.realJob.paths.sliceDir;
+    }
+    // The estimate report of the tray, as its dialog shows it.
+    EstimateValue reportFigures(const QString& name)
+    {
+        EstimateReportMgr& mgr = EstimateReportMgr::inst();
+        EstimateValue value;
+        QSignalSpy ready(&mgr, &EstimateReportMgr::reportReady);
+        const auto shown = uitest::onNextModal(
+            [&value](QWidget* dialog) {
+                if (auto* estimate = qobject_cast<EstimatePrintDlg*>(dialog))
+                    value = estimate->getEstimateValue();
+                uitest::pressEscape(dialog);
+            },
+            kEngineMs);
+        EXPECT_TRUE(AppLinks::inst().startEstimateReport(name, false, false));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return ready.count() > 0; }, kEngineMs));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return shown->seen; }, 60000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !mgr.isBusy(); }, 60000));
+        return value;
+    }
+    // Slice and Save of the tray into `folder`.
+    QString saveSlice(const QString& folder)
+    {
+        const auto finished = uitest::answerNextModal(QString(), kEngineMs);
+        requestSlice(folder, QFileInfo(folder).fileName(), com::ESTIMATE_SAVE);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return finished->seen; }, kEngineMs));
+        EXPECT_EQ(finished->text, "Slice finished!");
+        return folder;
+    }
+    // The time and inks of a report are those of the task file a save wrote.
+    static void expectSavedFigures(const EstimateValue& shown, const QString& folder)
+    {
+        com::slice_tsk_info saved;
+        ASSERT_TRUE(SliceDlgAid::inst().readTskInfo(saved, SliceOutput::taskFilePath(folder)));
+        ASSERT_EQ(shown.inkUsage.size(), 7u);
+        std::printf("report: %lld s, inks %.4f %.4f %.4f %.4f %.4f %.4f %.4f g\n", (long long)shown.printTime,
+                    shown.inkUsage[0], shown.inkUsage[1], shown.inkUsage[2], shown.inkUsage[3], shown.inkUsage[4],
+                    shown.inkUsage[5], shown.inkUsage[6]);
+        std::printf("saved:  %d s, inks %.4f %.4f %.4f %.4f %.4f %.4f %.4f g\n", saved.estimateTime, saved.cMaterial,
+                    saved.mMaterial, saved.yMaterial, saved.kMaterial, saved.wMaterial, saved.tMaterial,
+                    saved.sMaterial);
+        EXPECT_EQ(saved.estimateTime, shown.printTime);
+        const float inks[7] = {saved.cMaterial, saved.mMaterial, saved.yMaterial, saved.kMaterial,
+                               saved.wMaterial, saved.tMaterial, saved.sMaterial};
+        for (int i = 0; i < 7; ++i)
+            EXPECT_NEAR(inks[i], shown.inkUsage[std::size_t(i)], 1e-4f) << "ink " << i;
     }
     // What the requests left in the temporary "VoxelResult": nothing once
     // they are over (voxel images, image lists, engine blocks included).
@@ -522,48 +580,7 @@ TEST_F(Road, TheEstimateReportGivesTheSavedJobsFigures)
     UiStateMgr& ui = UiStateMgr::inst();
     const DatStatus unconnected = ui.status;
     const std::shared_ptr<void> restore(nullptr, [&](void*) { ui.setStatus(unconnected, nullptr); });
-    EstimateReportMgr& mgr = EstimateReportMgr::inst();
-    const auto report = [&](const QString& name) {
-        EstimateValue value;
-        QSignalSpy ready(&mgr, &EstimateReportMgr::reportReady);
-        const auto shown = uitest::onNextModal(
-            [&value](QWidget* dialog) {
-                if (auto* estimate = qobject_cast<EstimatePrintDlg*>(dialog))
-                    value = estimate->getEstimateValue();
-                uitest::pressEscape(dialog);
-            },
-            kEngineMs);
-        EXPECT_TRUE(AppLinks::inst().startEstimateReport(name, false, false));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return ready.count() > 0; }, kEngineMs));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return shown->seen; }, 60000));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !mgr.isBusy(); }, 60000));
-        return value;
-    };
     QTemporaryDir saveRoot;
-    const auto save = [&](const QString& name) {
-        const QString folder = saveRoot.filePath(name);
-        const auto finished = uitest::answerNextModal(QString(), kEngineMs);
-        requestSlice(folder, name, com::ESTIMATE_SAVE);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return finished->seen; }, kEngineMs));
-        EXPECT_EQ(finished->text, "Slice finished!");
-        return folder;
-    };
-    const auto expectSameFigures = [](const EstimateValue& shown, const QString& folder) {
-        com::slice_tsk_info saved;
-        ASSERT_TRUE(SliceDlgAid::inst().readTskInfo(saved, SliceOutput::taskFilePath(folder)));
-        ASSERT_EQ(shown.inkUsage.size(), 7u);
-        std::printf("report: %lld s, inks %.4f %.4f %.4f %.4f %.4f %.4f %.4f g\n", (long long)shown.printTime,
-                    shown.inkUsage[0], shown.inkUsage[1], shown.inkUsage[2], shown.inkUsage[3], shown.inkUsage[4],
-                    shown.inkUsage[5], shown.inkUsage[6]);
-        std::printf("saved:  %d s, inks %.4f %.4f %.4f %.4f %.4f %.4f %.4f g\n", saved.estimateTime, saved.cMaterial,
-                    saved.mMaterial, saved.yMaterial, saved.kMaterial, saved.wMaterial, saved.tMaterial,
-                    saved.sMaterial);
-        EXPECT_EQ(saved.estimateTime, shown.printTime);
-        const float inks[7] = {saved.cMaterial, saved.mMaterial, saved.yMaterial, saved.kMaterial,
-                               saved.wMaterial, saved.tMaterial, saved.sMaterial};
-        for (int i = 0; i < 7; ++i)
-            EXPECT_NEAR(inks[i], shown.inkUsage[std::size_t(i)], 1e-4f) << "ink " << i;
-    };
     QStringList folders;
     for (const bool printer : {false, true}) {
         SCOPED_TRACE(printer ? "printer connected" : "no printer");
@@ -575,9 +592,9 @@ TEST_F(Road, TheEstimateReportGivesTheSavedJobsFigures)
             chosen.material.code = QStringLiteral("ZQ0000");
             ui.setStatus(chosen, nullptr);
         }
-        const EstimateValue shown = report(printer ? "Report with printer" : "Report alone");
-        folders << save(printer ? "Saved with printer" : "Saved alone");
-        expectSameFigures(shown, folders.last());
+        const EstimateValue shown = reportFigures(printer ? "Report with printer" : "Report alone");
+        folders << saveSlice(saveRoot.filePath(printer ? "Saved with printer" : "Saved alone"));
+        expectSavedFigures(shown, folders.last());
     }
     if (readAll(folders[0] + "/config") == readAll(folders[1] + "/config")) {
         const QStringList archives = archivesOf(folders[0]);
@@ -587,6 +604,42 @@ TEST_F(Road, TheEstimateReportGivesTheSavedJobsFigures)
             EXPECT_TRUE(archiveWithoutTimes(QDir(folders[0]).filePath(name)) ==
                         archiveWithoutTimes(QDir(folders[1]).filePath(name)))
                 << name.toStdString() << " differs between the saves";
+    }
+}
+
+// Models that share their content: a textured model and its duplicate
+// (the duplicate key) share one mesh, two cubes of a 3MF one texture. The
+// saved job holds that content once, the estimate report's job a copy per
+// model; the report still shows the task file's time and inks.
+TEST_F(Road, TheEstimateReportOfSharedContentGivesTheSavedJobsFigures)
+{
+    QTemporaryDir saveRoot;
+    {
+        SCOPED_TRACE("a textured model and its duplicate");
+        ASSERT_NO_FATAL_FAILURE(loadFiles({dataFile("3mf/sphere_logo.3mf")}, 1));
+        ASSERT_NO_FATAL_FAILURE(scaleToSmallTray());
+        GraphMgr& graph = GraphMgr::inst();
+        graph::ModelPtrs models;
+        graph.getModelList(models);
+        graph.setPickedModel(models);
+        window().activateWindow();
+        ASSERT_TRUE(uitest::waitActive(&window()));
+        const QKeySequence duplicate = window().editMenu()->duplicateAction()->shortcut();
+        ASSERT_FALSE(duplicate.isEmpty());
+        QTest::keySequence(window().view(), duplicate);
+        ASSERT_EQ(graph.getModelCnt(), 2);
+        ASSERT_FALSE(graph.invalidModelSize(false));
+        const EstimateValue shown = reportFigures("Duplicated report");
+        expectSavedFigures(shown, saveSlice(saveRoot.filePath("Duplicated saved")));
+    }
+    {
+        SCOPED_TRACE("two cubes with one texture");
+        GraphMgr::inst().newProj();
+        GraphMgr::inst().projNewTrays("Tray");
+        ASSERT_NO_FATAL_FAILURE(loadFiles({dataFile("3mf/two_cubes_one_texture.3mf")}, 2));
+        ASSERT_NO_FATAL_FAILURE(scaleToSmallTray());
+        const EstimateValue shown = reportFigures("Shared texture report");
+        expectSavedFigures(shown, saveSlice(saveRoot.filePath("Shared texture saved")));
     }
 }
 
