@@ -7,7 +7,10 @@
 // default the shared test data's scan-holes-duplicates-flips.stl; its
 // licence keeps it out of the tree) and an 11,244-triangle CAD part with a
 // hole of 138 rim edges round a sharp fold (FOLD_STL, by default the shared
-// fold-hole-fandisk.stl, out of the tree for the same reason), welded and
+// fold-hole-fandisk.stl, out of the tree for the same reason) and a
+// 3,919-triangle scanned cow with one hole of 145 rim edges round a sharp
+// fold, 28 % of its faces gone (COW_STL, by default the shared
+// fold-hole-cow.stl, out of the tree for the same reason), welded and
 // re-centred as the model manager sends them, and OpenCASCADE's TR12J part
 // (in the tree) with a hole of 69 rim edges round its 176-degree corner,
 // whose every fill passes through a thin wall the missing surface wrapped,
@@ -23,7 +26,7 @@
 // the ratios are printed side by side.
 //
 // Usage: repair_road_bench
-// Environment: BEFORE_DIR, SCAN_STL, FOLD_STL.
+// Environment: BEFORE_DIR, SCAN_STL, FOLD_STL, COW_STL.
 
 #include "BrokenMesh.h"
 #include "StlFiles.h"
@@ -236,6 +239,10 @@ int main()
         inputs.push_back({"CAD part, hole round a fold (11,244)", std::move(f)});
     else
         std::printf("(no fold-hole file: its rows are left out)\n");
+    if (repairwire::Mesh c = sentModel("COW_STL", "fold-hole-cow.stl"); !c.indices.empty())
+        inputs.push_back({"scan, large hole round a fold (3,919)", std::move(c)});
+    else
+        std::printf("(no large fold-hole file: its rows are left out)\n");
     inputs.push_back({"CAD part, hole wrapping a thin wall (26,415)", thinWallHole(dir)});
     inputs.push_back({"scan, hole whose fills crowd a fold (4,311)", crowdedFoldHole(dir)});
     std::printf("Worker default road (voxel at the default size):\n");

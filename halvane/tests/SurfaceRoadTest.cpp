@@ -283,6 +283,35 @@ TEST(SurfaceRoad, HolesAcrossFoldsAreClosedOnTheSurface)
     }
 }
 
+// Large holes cut round sharp folds of the scanned elephant, whose fills
+// crowd the edges of the fold's faces. Round the first (29 % of the faces)
+// the surface is far finer than the fill: cutting the fill back takes many
+// faces but little of the scan's area, and closes the hole on the surface.
+// The second's region cannot be cut out with simple rims: the log says why
+// the fill was left as it was.
+TEST(SurfaceRoad, LargeHolesWhoseFillsCrowdAFoldAreCutBackWithinTheirBounds)
+{
+    brokenmesh::Mesh elephant;
+    ASSERT_TRUE(brokenmesh::readOff(TES_TEST_DATA_DIR "/off/elephant-with-folded-holes.off", elephant));
+    const std::string crowded = "Stage 2: a fill that left crowded edges or overlapping faces ";
+    {
+        const MeshData input =
+            surfaceroadtest::fromBroken(brokenmesh::scanDefects(elephant, {{838, 0.15f}}, 1 << 30, 1 << 30));
+        hlvtest::LogCapture log;
+        MeshData out;
+        ASSERT_TRUE(plainSurfaceRoad(input, out)) << "left open, crowded, turned, crossing or overlapping";
+        EXPECT_TRUE(log.hasPrefix(hlv::LogLevel::Info, crowded + "cut back: "));
+    }
+    {
+        const MeshData input =
+            surfaceroadtest::fromBroken(brokenmesh::scanDefects(elephant, {{609, 0.11f}}, 1 << 30, 1 << 30));
+        hlvtest::LogCapture log;
+        MeshData out;
+        plainSurfaceRoad(input, out);
+        EXPECT_TRUE(log.hasPrefix(hlv::LogLevel::Info, crowded + "not cut back: the region round it has no simple rims"));
+    }
+}
+
 TEST(SurfaceRoad, TurningKeepsTheVerdictAFreshPlanGives)
 {
     struct Mesh {

@@ -21,7 +21,9 @@ namespace hlv::detail {
 namespace {
 
 constexpr int kRounds = 8;
-// The region takes at most this share of its shell's faces,
+// The region takes at most this share of its shell's faces, or, where the
+// surface round a large hole is finer than the rest, of its shell's area
+// beside the fill (a share of faces there is a far smaller piece of it),
 constexpr double kFaceShare = 0.08;
 // and the shell's volume changes by at most this share of it.
 constexpr double kVolumeShare = 0.15;
@@ -257,15 +259,21 @@ bool fillRim(const std::vector<std::uint32_t>& rim, const MeshData& mesh, const 
 // another hole's fill or fold grows into the crossing instead.
 enum class Growth { RoundRims, RoundCrossed };
 
-bool cutBack(const std::vector<Corners>& left, const std::vector<Corners>& blocking, MeshData& mesh,
+double areaOf(const MeshData& mesh, const Triangle& t)
+{
+    const Vec3f& a = mesh.vertices[t.indices[0]];
+    return 0.5 * static_cast<double>((mesh.vertices[t.indices[1]] - a).cross(mesh.vertices[t.indices[2]] - a).length());
+}
+
+// Null when the mesh holds the cut; else why it was not taken.
+const char* cutBack(const std::vector<Corners>& left, const std::vector<Corners>& blocking, MeshData& mesh,
     const FillGuard& around, const std::unordered_set<std::uint32_t>& keep, Growth growth, CutBack* done)
 {
     Region region(mesh, around);
     region.take(left);
     const std::size_t leftFaces = region.faces.size();
-    // Another hole's cut took all of it.
     if (leftFaces == 0) {
-        return false;
+        return "another hole's cut took its fill";
     }
     // Only the hole's own shell is cut (checked each round): another that
     // passes through it is the crossing shells' to settle.
@@ -273,26 +281,46 @@ bool cutBack(const std::vector<Corners>& left, const std::vector<Corners>& block
     region.take(blocking);
     std::size_t shellFaces = 0;
     double whole = 0; // the shell's volume
+    double shellArea = 0;
     for (const Triangle& t : mesh.triangles) {
         if (region.shellOf(t.indices[0]) == shell) {
             ++shellFaces;
             whole += sixVolume(mesh.vertices, t.indices[0], t.indices[1], t.indices[2]);
+            shellArea += areaOf(mesh, t);
         }
     }
     const std::size_t most = static_cast<std::size_t>(kFaceShare * static_cast<double>(shellFaces));
+    // The faces beside the fill (those after it in the region) are few
+    // enough, or hold little enough of the shell's area.
+    const auto small = [&] {
+        if (region.faces.size() <= most) {
+            return true;
+        }
+        double taken = 0;
+        for (std::size_t i = leftFaces; i < region.faces.size(); ++i) {
+            taken += areaOf(mesh, mesh.triangles[region.faces[i]]);
+        }
+        return taken <= kFaceShare * shellArea;
+    };
     for (int round = 0; round < kRounds; ++round) {
         std::vector<std::vector<std::uint32_t>> rims;
         bool simple = regionRims(mesh, around, region.removed, region.faces, rims, false);
         if (simple && region.takeCutOff()) {
             simple = regionRims(mesh, around, region.removed, region.faces, rims, false);
         }
-        if (!simple || region.faces.size() > most) {
-            return false;
+        if (!simple) {
+            return "the region round it has no simple rims";
+        }
+        if (!small()) {
+            return "the region round it grew past its bounds";
         }
         for (std::uint32_t f : region.faces) {
             for (std::uint32_t v : mesh.triangles[f].indices) {
-                if (keep.count(v) != 0 || region.shellOf(v) != shell) {
-                    return false;
+                if (keep.count(v) != 0) {
+                    return "the region round it reached an open rim";
+                }
+                if (region.shellOf(v) != shell) {
+                    return "the region round it reached another shell";
                 }
             }
         }
@@ -349,14 +377,14 @@ bool cutBack(const std::vector<Corners>& left, const std::vector<Corners>& block
                 change += sixVolume(candidate.vertices, t.indices[0], t.indices[1], t.indices[2]);
             }
             if (std::abs(change) > kVolumeShare * std::abs(whole)) {
-                return false;
+                return "its fills would change the shell's volume too much";
             }
             if (done != nullptr) {
                 done->facesTaken = region.faces.size() - leftFaces;
                 done->rimsFilled = rims.size();
             }
             mesh = std::move(candidate);
-            return true;
+            return nullptr;
         }
         region.take(crossed);
         if (growth == Growth::RoundCrossed) {
@@ -372,7 +400,7 @@ bool cutBack(const std::vector<Corners>& left, const std::vector<Corners>& block
             }
         }
     }
-    return false;
+    return "no fill of the region's rims was clean";
 }
 
 } // namespace
@@ -401,8 +429,21 @@ bool fillCutBack(const std::vector<std::array<std::uint32_t, 3>>& fillLeft,
     if (done != nullptr) {
         done->nearItsRim = !through;
     }
-    return cutBack(left, blocking, mesh, around, keep, Growth::RoundRims, done) ||
-        cutBack(left, blocking, mesh, around, keep, Growth::RoundCrossed, done);
+    const char* roundRims = cutBack(left, blocking, mesh, around, keep, Growth::RoundRims, done);
+    if (roundRims == nullptr) {
+        return true;
+    }
+    const char* roundCrossed = cutBack(left, blocking, mesh, around, keep, Growth::RoundCrossed, done);
+    if (roundCrossed == nullptr) {
+        return true;
+    }
+    if (done != nullptr) {
+        done->declined = std::string(roundRims);
+        if (std::string(roundCrossed) != roundRims) {
+            done->declined += std::string("; grown round what it crossed, ") + roundCrossed;
+        }
+    }
+    return false;
 }
 
 } // namespace hlv::detail

@@ -13,6 +13,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <unordered_set>
 #include <vector>
 
@@ -24,6 +25,9 @@ struct CutBack {
     // The fill crossed no face away from its rim: its own crowded edges or
     // overlapping faces called for the cut.
     bool nearItsRim = false;
+    // Why a fill it was tried on was not cut back; empty where it was not
+    // tried (no fill of some size, or one only crossing faces).
+    std::string declined;
 };
 
 // fillLeft: the fill left in the hole (in the mesh). blocking: the faces it

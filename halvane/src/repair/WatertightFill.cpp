@@ -532,6 +532,10 @@ void widenUncleanFills(MeshData& mesh, const std::vector<UncleanFill>& unclean, 
                 " cut back: " + std::to_string(cut.facesTaken) + " faces taken out, " +
                 std::to_string(cut.rimsFilled) + " rims filled again");
             done = true;
+        } else if (!done && !cut.declined.empty()) {
+            Logger::info(std::string("Stage 2: a fill that ") +
+                (cut.nearItsRim ? "left crowded edges or overlapping faces" : "crossed its shell") +
+                " not cut back: " + cut.declined);
         }
         if (done && filledLoops != nullptr) {
             filledLoops->erase(std::remove(filledLoops->begin(), filledLoops->end(), u.loop), filledLoops->end());

@@ -505,6 +505,35 @@ TEST_F(RealWorkerTest, FoldedScanHolesAndCoplanarRimsAreMendedOnTheSurfaceOnBoth
     }
 }
 
+// A hole of 29 % of the scanned elephant's faces cut round one of its
+// sharpest folds (two small pieces of the scan it leaves apart stay so):
+// the fill of its rim crowds the edges of the fold's faces and overlaps
+// them, and cutting it back takes more faces than a smaller hole's cut may,
+// on a surface finer round the hole than the fill, though little of the
+// scan's area. Both roads mend it on the surface, judged at its placement:
+// closed, three shells as cut, no two faces crossing, the surface's
+// triangles, not a voxel rebuild's. The hole's volume is not known.
+TEST_F(RealWorkerTest, LargeHoleWhoseFillCrowdsAFoldIsCutBackOnTheSurfaceOnBothRoads)
+{
+    brokenmesh::Mesh scan;
+    ASSERT_TRUE(brokenmesh::readOff((kData + "/off/elephant-with-folded-holes.off").toStdString(), scan));
+    const brokenmesh::Mesh broken = brokenmesh::scanDefects(scan, {{838, 0.15f}}, 1 << 30, 1 << 30);
+    for (const bool voxels : {true, false}) {
+        SCOPED_TRACE(voxels ? "default" : "mesh-only");
+        const auto model = autoRepaired(broken, "large hole round a fold", {20, -30, 10}, voxels);
+        if (!model)
+            continue;
+        const StlFacts facts = stlFacts(placedStlRoundTrip(*model, dir->filePath("placed.stl")));
+        EXPECT_EQ(facts.badEdges, 0u) << "edges not met once by their reverse";
+        EXPECT_EQ(facts.degenerate, 0u);
+        EXPECT_EQ(facts.shells, 3u);
+        EXPECT_GT(facts.volume, 0.0) << "turned inside out";
+        EXPECT_NEAR(double(facts.triangles), double(broken.triangles.size()), 0.25 * double(broken.triangles.size()))
+            << "rebuilt, not mended";
+        EXPECT_EQ(facts.crossingPairs, 0u) << "crossing or overlapping pairs";
+    }
+}
+
 // A finely tessellated step block with one large hole (60 to 150 rim
 // edges) cut round one of its sharp 90-degree folds, concave or convex,
 // among repeated (1 %) and turned (8) faces, at several places: every fill
