@@ -171,6 +171,29 @@ void holdNeed(const char* stage, const Need& need, const SystemRoots& roots, std
                         ", the control group leaves " + mib(*group));
 }
 
+void holdMore(const char* stage, uint64_t more, uint64_t total, const SystemRoots& roots)
+{
+    const std::optional<uint64_t> address = addressSpaceRoom(roots);
+    if (address && more > *address)
+        throw OutOfRoom(std::string("not enough memory for ") + stage + ": it needs " + mib(total) +
+                        " of address space, the limit leaves " + mib(*address) + " for its last " + mib(more));
+    const std::optional<uint64_t> group = cgroupRoom(roots);
+    if (group && more > *group)
+        throw OutOfRoom(std::string("not enough memory for ") + stage + ": it needs " + mib(total) +
+                        ", the control group leaves " + mib(*group) + " for its last " + mib(more));
+}
+
+std::string refusalText(const char* stage, const Need& need, const SystemRoots& roots)
+{
+    std::string text = std::string("not enough memory for ") + stage + ": it needs " + mib(need.mapped) +
+                       ", the system refused more";
+    if (const std::optional<uint64_t> address = addressSpaceRoom(roots))
+        text += ", the limit leaves " + mib(*address) + " of address space";
+    if (const std::optional<uint64_t> group = cgroupRoom(roots))
+        text += ", the control group leaves " + mib(*group);
+    return text;
+}
+
 uint64_t threadStackBytes()
 {
     size_t size = 0;

@@ -77,6 +77,14 @@ private:
 void holdNeed(const char* stage, const Need& need, const SystemRoots& roots = {},
               std::optional<uint64_t> addressLimit = std::nullopt);
 
+// Throws OutOfRoom when `more` bytes than a stage was held for, its need
+// now `total`, do not fit the room left.
+void holdMore(const char* stage, uint64_t more, uint64_t total, const SystemRoots& roots = {});
+
+// The line of a stage whose need was held but which the system refused
+// memory all the same: the need and the room left now.
+std::string refusalText(const char* stage, const Need& need, const SystemRoots& roots = {});
+
 // The bytes a thread's stack reserves in the address space.
 uint64_t threadStackBytes();
 
