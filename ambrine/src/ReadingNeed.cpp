@@ -10,7 +10,7 @@ namespace {
 // and value, the cached hash) is a 48-byte heap chunk; their bucket arrays
 // grow to twice their size, the old one still held while the new one fills.
 constexpr uint64_t kNode = 48;
-constexpr uint64_t kBuckets = 24;
+constexpr uint64_t kBuckets = 32;
 
 constexpr uint64_t kPoint = 12;    // Point3i32
 constexpr uint64_t kTriple = 12;   // one face's three indices
@@ -36,7 +36,8 @@ uint64_t soupMeshBytes(uint64_t faces)
     const uint64_t welded = 3 * vertices * kPoint;
     const uint64_t welding = soup + faces * kTriple + vertices * (kNode + kBuckets) + welded;
     const uint64_t adjacency = vertices * kPoint + faces * kTriple + adjacencyBytes(faces);
-    return std::max(welding, adjacency);
+    // And a twentieth for the heap's own rounding and the pages it keeps.
+    return std::max(welding, adjacency) / 20 * 21;
 }
 
 uint64_t indexedMeshBytes(uint64_t vertices, uint64_t faces, int indexLists, uint64_t colors, uint64_t uvs)

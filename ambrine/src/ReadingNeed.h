@@ -13,8 +13,8 @@ namespace Ambrine::reading {
 
 // What one vertex more than counted takes while a soup is welded, and one
 // open edge more while the adjacency is made.
-constexpr uint64_t kWeldedVertexBytes = 48 + 24 + 36;
-constexpr uint64_t kOpenEdgeBytes = 48 + 24;
+constexpr uint64_t kWeldedVertexBytes = 48 + 32 + 36;
+constexpr uint64_t kOpenEdgeBytes = 48 + 32;
 
 // The vertices and open edges the counts below allow for.
 inline uint64_t soupVertices(uint64_t faces) { return faces / 2 + 2; }
