@@ -700,6 +700,9 @@ namespace {
 // last one, where a model the raster cuts ends (the example once lay at
 // columns 4,729 to 5,101 of 5,102, two thirds of it cut away). Every fourth
 // layer is decoded, the lowest and the highest among them.
+// The shipped profile's head.
+constexpr int kShippedNozzleCnt = 128;
+
 void expectWithinTheRaster(const QString& out, int layers)
 {
     int first = std::numeric_limits<int>::max(), last = -1;
@@ -715,7 +718,7 @@ void expectWithinTheRaster(const QString& out, int layers)
         std::vector<uint8_t> bytes;
         ASSERT_TRUE(readOnlyZipEntry((out + QString("/cm-%1.zip").arg(i)).toStdString(), name, bytes));
         TzlLayer layer;
-        ASSERT_TRUE(decodeTzl(bytes, kNozzleCnt, 1, layer, why)) << why;
+        ASSERT_TRUE(decodeTzl(bytes, kShippedNozzleCnt, 1, layer, why)) << why;
         width = layer.width;
         for (size_t p = 0; p < layer.materials.size(); ++p)
             if (layer.materials[p] != 0) {

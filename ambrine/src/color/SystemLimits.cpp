@@ -161,26 +161,19 @@ std::string mib(uint64_t bytes) { return std::to_string((bytes + (uint64_t(1) <<
 
 void holdNeed(const char* stage, const Need& need, const SystemRoots& roots, std::optional<uint64_t> addressLimit)
 {
-    const std::optional<uint64_t> address = addressSpaceRoom(roots, addressLimit);
-    if (address && need.mapped > *address)
-        throw OutOfRoom(std::string("not enough memory for ") + stage + ": it needs " + mib(need.mapped) +
-                        " of address space, the limit leaves " + mib(*address));
-    const std::optional<uint64_t> group = cgroupRoom(roots);
-    if (group && need.resident > *group)
-        throw OutOfRoom(std::string("not enough memory for ") + stage + ": it needs " + mib(need.resident) +
-                        ", the control group leaves " + mib(*group));
+    holdWithin(stage, need, Room{addressSpaceRoom(roots, addressLimit), cgroupRoom(roots)});
 }
 
-void holdMore(const char* stage, uint64_t more, uint64_t total, const SystemRoots& roots)
+Room roomLeft(const SystemRoots& roots) { return Room{addressSpaceRoom(roots), cgroupRoom(roots)}; }
+
+void holdWithin(const char* stage, const Need& need, const Room& room)
 {
-    const std::optional<uint64_t> address = addressSpaceRoom(roots);
-    if (address && more > *address)
-        throw OutOfRoom(std::string("not enough memory for ") + stage + ": it needs " + mib(total) +
-                        " of address space, the limit leaves " + mib(*address) + " for its last " + mib(more));
-    const std::optional<uint64_t> group = cgroupRoom(roots);
-    if (group && more > *group)
-        throw OutOfRoom(std::string("not enough memory for ") + stage + ": it needs " + mib(total) +
-                        ", the control group leaves " + mib(*group) + " for its last " + mib(more));
+    if (room.address && need.mapped > *room.address)
+        throw OutOfRoom(std::string("not enough memory for ") + stage + ": it needs " + mib(need.mapped) +
+                        " of address space, the limit leaves " + mib(*room.address));
+    if (room.group && need.resident > *room.group)
+        throw OutOfRoom(std::string("not enough memory for ") + stage + ": it needs " + mib(need.resident) +
+                        ", the control group leaves " + mib(*room.group));
 }
 
 std::string refusalText(const char* stage, const Need& need, const SystemRoots& roots)

@@ -77,9 +77,18 @@ private:
 void holdNeed(const char* stage, const Need& need, const SystemRoots& roots = {},
               std::optional<uint64_t> addressLimit = std::nullopt);
 
-// Throws OutOfRoom when `more` bytes than a stage was held for, its need
-// now `total`, do not fit the room left.
-void holdMore(const char* stage, uint64_t more, uint64_t total, const SystemRoots& roots = {});
+// The room a stage starts with: what its address-space limit and its
+// control group leave (none without a limit).
+struct Room {
+    std::optional<uint64_t> address;
+    std::optional<uint64_t> group;
+};
+Room roomLeft(const SystemRoots& roots = {});
+
+// As holdNeed, against the room the stage started with: a stage that finds
+// it needs more as it goes holds its whole need again, which covers what it
+// has taken since and what it takes next.
+void holdWithin(const char* stage, const Need& need, const Room& room);
 
 // The line of a stage whose need was held but which the system refused
 // memory all the same: the need and the room left now.

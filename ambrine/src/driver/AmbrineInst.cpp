@@ -208,13 +208,14 @@ void AmbrineInst::do_slice(const opt_data_t& options, ProgressCallback callback,
 
     model_data_t models;
     limits::Need reading = readingNeed(options);
-    limits::holdNeed("reading the models", reading);
+    const limits::Room room = limits::roomLeft();
+    limits::holdWithin("reading the models", reading, room);
     // A mesh with more vertices or open edges than a closed one counts them
     // as they come.
-    const MemoryHold hold = [&reading](uint64_t more) {
+    const MemoryHold hold = [&reading, &room](uint64_t more) {
         reading.mapped += more;
         reading.resident += more;
-        limits::holdMore("reading the models", more, reading.mapped);
+        limits::holdWithin("reading the models", reading, room);
     };
     try {
         runStage("LOAD_MODEL_FAILED", [&] { load_model(options, !options.prxPath.isEmpty(), config, hold, models); });
