@@ -136,7 +136,27 @@ void StlLoader::loadBin(std::istream& in, std::vector<Point3i32>& vertices)
     }
 }
 
-std::shared_ptr<TriMesh> StlLoader::load(const QString& path, uint32_t packedColor)
+uint64_t StlLoader::faceCount(const QString& path)
+{
+    try {
+        FStream fs(Variant::Engine);
+        fs.open(path, 1);
+        if (isAscii(fs))
+            return countAsciiVertex(fs) / 3;
+        const std::streamoff size = streamSize(fs);
+        fs.seekg(80, std::ios::beg);
+        uint32_t count = 0;
+        fs.read(reinterpret_cast<char*>(&count), 4);
+        // A count the file cannot hold fails the reading before it allocates.
+        if (!fs || 84 + 50 * uint64_t(count) > uint64_t(size))
+            return 0;
+        return count;
+    } catch (const std::exception&) {
+        return 0; // the reading itself says what is wrong with the file
+    }
+}
+
+std::shared_ptr<TriMesh> StlLoader::load(const QString& path, uint32_t packedColor, const MemoryHold& hold)
 {
     FStream fs(Variant::Engine);
     fs.open(path, 1);
@@ -149,7 +169,7 @@ std::shared_ptr<TriMesh> StlLoader::load(const QString& path, uint32_t packedCol
     } catch (const CoordinateOutOfRange& e) {
         throw std::runtime_error("read stl failed: " + path.toStdString() + ": " + e.what());
     }
-    auto data = std::make_shared<TriMeshData>(vertices, packedColor);
+    auto data = std::make_shared<TriMeshData>(vertices, packedColor, hold);
     return std::make_shared<TriMesh>(vertices, data);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ModelData.h"
+#include "TriMesh.h"
 
 #include <QString>
 
@@ -15,7 +16,11 @@ class StlLoader {
 public:
     // Throws "read stl failed!" for unreadable content and "open file
     // error: <path>" when the file cannot be opened.
-    static std::shared_ptr<TriMesh> load(const QString& path, uint32_t packedColor);
+    // `hold` is told of memory the mesh takes beyond its face count's share.
+    static std::shared_ptr<TriMesh> load(const QString& path, uint32_t packedColor, const MemoryHold& hold = {});
+    // The faces `load` would read (a binary file's count, an ASCII file's
+    // vertex lines / 3); 0 for a file it would refuse before allocating.
+    static uint64_t faceCount(const QString& path);
 
     static bool isAscii(std::istream& in);
     static size_t countAsciiVertex(std::istream& in);

@@ -1,7 +1,10 @@
 #include "TriMesh.h"
 
+#include "ReadingNeed.h"
+
 #include <QImage>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <unordered_map>
@@ -47,19 +50,46 @@ size_t TriMeshData::VertexHash::operator()(const Point3i32& p) const
 }
 
 TriMeshData::TriMeshData(std::vector<uint32_t> c, std::vector<std::pair<float, float>> u,
-                         std::vector<tri_face_group_t> g)
+                         std::vector<tri_face_group_t> g, const MemoryHold& hold)
     : colors(std::move(c)), uvs(std::move(u)), groups(std::move(g))
 {
-    generateAdjacents();
+    generateAdjacents(hold);
 }
 
-TriMeshData::TriMeshData(std::vector<Point3i32>& soup, uint32_t packedColor)
+TriMeshData::TriMeshData(std::vector<Point3i32>& soup, uint32_t packedColor, const MemoryHold& hold)
 {
-    convertVertexs(soup, packedColor);
-    generateAdjacents();
+    convertVertexs(soup, packedColor, hold);
+    generateAdjacents(hold);
 }
 
-void TriMeshData::convertVertexs(std::vector<Point3i32>& soup, uint32_t packedColor)
+namespace {
+
+// Calls `hold` with the bytes of each further `step` entries a table takes
+// beyond the `counted` its reading was held for.
+class GrowthHold {
+public:
+    GrowthHold(const MemoryHold& hold, size_t counted, size_t step, uint64_t bytesEach)
+        : m_hold(hold), m_next(counted + step), m_step(step), m_bytes(bytesEach)
+    {
+    }
+    void at(size_t entries)
+    {
+        if (entries < m_next || !m_hold)
+            return;
+        m_next += m_step;
+        m_hold(uint64_t(m_step) * m_bytes);
+    }
+
+private:
+    const MemoryHold& m_hold;
+    size_t m_next;
+    size_t m_step;
+    uint64_t m_bytes;
+};
+
+} // namespace
+
+void TriMeshData::convertVertexs(std::vector<Point3i32>& soup, uint32_t packedColor, const MemoryHold& hold)
 {
     groups.assign(1, tri_face_group_t{});
     tri_face_group_t& group = groups[0];
@@ -76,20 +106,29 @@ void TriMeshData::convertVertexs(std::vector<Point3i32>& soup, uint32_t packedCo
     index.max_load_factor(1.0f);
     index.rehash(soup.size() / 5);
     std::vector<Point3i32> unique;
+    GrowthHold more(hold, reading::soupVertices(faceCount), std::max<size_t>(faceCount / 8, 4096),
+                    reading::kWeldedVertexBytes);
     for (size_t k = 0; k < faceCount * 3; ++k) {
         auto [it, inserted] = index.emplace(soup[k], static_cast<int32_t>(index.size()));
-        if (inserted)
+        if (inserted) {
+            more.at(unique.size());
             unique.push_back(soup[k]);
+        }
         group.faces[k / 3][k % 3] = it->second;
     }
     soup = std::move(unique);
     soup.shrink_to_fit();
 }
 
-void TriMeshData::generateAdjacents()
+void TriMeshData::generateAdjacents(const MemoryHold& hold)
 {
-    for (auto& g : groups)
+    size_t faceCount = 0;
+    for (auto& g : groups) {
         g.adjacents.assign(g.faces.size(), tri_adjacent_t{});
+        faceCount += g.faces.size();
+    }
+    GrowthHold more(hold, reading::openEdges(faceCount), std::max<size_t>(faceCount / 8, 4096),
+                    reading::kOpenEdgeBytes);
 
     std::unordered_multimap<EdgeKey, std::pair<int32_t, int32_t>, EdgeHash> open;
     open.max_load_factor(1.0f);
@@ -104,6 +143,7 @@ void TriMeshData::generateAdjacents()
                     makeAdjacent(it->second.first, it->second.second, gi, fi);
                     open.erase(it);
                 } else {
+                    more.at(open.size());
                     open.emplace(EdgeKey{a, b}, std::make_pair(gi, fi));
                 }
             }

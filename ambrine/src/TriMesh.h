@@ -7,11 +7,17 @@
 #include "ModelData.h"
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
 
 namespace Ambrine {
+
+// Told, while a mesh is built, of memory it takes beyond what reading it was
+// counted at (more vertices than a closed mesh has, edges left open); may
+// throw to stop the building.
+using MemoryHold = std::function<void(uint64_t bytes)>;
 
 class TriMeshData {
 public:
@@ -21,10 +27,10 @@ public:
 
     // Takes over the lists, then computes the adjacency.
     TriMeshData(std::vector<uint32_t> colors, std::vector<std::pair<float, float>> uvs,
-                std::vector<tri_face_group_t> groups);
+                std::vector<tri_face_group_t> groups, const MemoryHold& hold = {});
     // Welds a triangle soup (three vertices per face) in place into unique
     // vertices with one face group of one solid material.
-    TriMeshData(std::vector<Point3i32>& soup, uint32_t packedColor);
+    TriMeshData(std::vector<Point3i32>& soup, uint32_t packedColor, const MemoryHold& hold = {});
 
     size_t getDataMemUsage() const;
 
@@ -33,8 +39,8 @@ public:
     std::vector<tri_face_group_t> groups;
 
 private:
-    void convertVertexs(std::vector<Point3i32>& soup, uint32_t packedColor);
-    void generateAdjacents();
+    void convertVertexs(std::vector<Point3i32>& soup, uint32_t packedColor, const MemoryHold& hold);
+    void generateAdjacents(const MemoryHold& hold);
     void makeAdjacent(int32_t ga, int32_t fa, int32_t gb, int32_t fb);
 };
 

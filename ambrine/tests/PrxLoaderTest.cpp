@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 
 #include <cstring>
@@ -451,4 +452,81 @@ TEST(PrxModelIndex, NestingLimitAndLow32Bits)
     ASSERT_EQ(refs.size(), 1u);
     EXPECT_EQ(refs[0].infillColor, -1);
     EXPECT_FLOAT_EQ(refs[0].matrix[2][2], 1.0f);
+}
+
+namespace {
+
+QByteArray encoded(const QImage& image, const char* format)
+{
+    QByteArray bytes;
+    QBuffer buf(&bytes);
+    buf.open(QIODevice::WriteOnly);
+    image.save(&buf, format);
+    return bytes;
+}
+
+QImage noise(int w, int h, QImage::Format format)
+{
+    QImage img(w, h, QImage::Format_ARGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            img.setPixel(x, y, (uint32_t(x * 2654435761u) ^ uint32_t(y * 40503u)) | (x % 3 ? 0xff000000u : 0x40000000u));
+    return img.convertToFormat(format);
+}
+
+} // namespace
+
+// A job's reading need: each texture as its header says it decodes (a
+// second copy where its form is not converted in place) beside its mesh,
+// not the file's compressed bytes.
+TEST_F(PrxLoaderTest, ReadingBytesFollowTheTexturesHeaders)
+{
+    const std::string one = "[" + entry(0) + "]";
+    const QByteArray plain = prxFile("", one, {cube()});
+    const uint64_t mesh = PrxLoader::readingBytes(write(plain));
+    EXPECT_GT(mesh, 0u);
+    EXPECT_LT(mesh, 4096u);
+    struct Case {
+        const char* name;
+        QImage image;
+        uint64_t decodedBytesEach; // beyond the four kept
+    };
+    const Case cases[] = {
+        {"colour", noise(1024, 512, QImage::Format_RGB32), 0},
+        {"with alpha", noise(1024, 512, QImage::Format_ARGB32), 0},
+        {"grey", noise(1024, 512, QImage::Format_Grayscale8), 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray png = encoded(c.image, "PNG");
+        const QByteArray job = prxFile("", one, {cube()}, {png, png});
+        const uint64_t pixels = 1024 * 512;
+        // Both kept; the second's encoded bytes and first copy beside the
+        // first, or the mesh read after them, whichever is more.
+        EXPECT_EQ(PrxLoader::readingBytes(write(job)),
+                  8 * pixels + std::max(uint64_t(png.size()) + c.decodedBytesEach * pixels, mesh));
+    }
+    EXPECT_EQ(PrxLoader::readingBytes(m_dir.filePath("none.prx")), 0u);
+}
+
+// Textures decode to the pixels they always did (decoded, then converted
+// to RGBA8888), now converted in place where Qt can.
+TEST_F(PrxLoaderTest, TexturesDecodeToTheSamePixels)
+{
+    for (const QImage::Format f : {QImage::Format_RGB32, QImage::Format_ARGB32, QImage::Format_Grayscale8,
+                                   QImage::Format_Indexed8}) {
+        for (const char* format : {"PNG", "JPG"}) {
+            SCOPED_TRACE(std::string(format) + " " + std::to_string(int(f)));
+            const QImage source = f == QImage::Format_Indexed8 ? noise(97, 61, QImage::Format_ARGB32).convertToFormat(f, Qt::ThresholdDither)
+                                                               : noise(97, 61, f);
+            const QByteArray bytes = encoded(source, format);
+            QImage before;
+            ASSERT_TRUE(before.loadFromData(bytes));
+            before = before.convertToFormat(QImage::Format_RGBA8888);
+            const QImage now = PrxLoader::decodeTexture(bytes);
+            ASSERT_EQ(now.format(), QImage::Format_RGBA8888);
+            EXPECT_EQ(now, before);
+        }
+    }
+    EXPECT_TRUE(PrxLoader::decodeTexture("not a picture").isNull());
 }

@@ -23,7 +23,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstring>
+#include <limits>
+#include <memory>
 #include <sched.h>
 #include <unistd.h>
 #include <map>
@@ -689,6 +694,49 @@ TEST_F(EngineRunTest, UnderTheSystemsThreadLimitTheRunEndsCompleteOrOutOfMemory)
     }
 }
 
+namespace {
+
+// Every layer's drops lie inside the raster's columns, none on its first or
+// last one, where a model the raster cuts ends (the example once lay at
+// columns 4,729 to 5,101 of 5,102, two thirds of it cut away). Every fourth
+// layer is decoded, the lowest and the highest among them.
+// The shipped profile's head.
+constexpr int kShippedNozzleCnt = 128;
+
+void expectWithinTheRaster(const QString& out, int layers)
+{
+    int first = std::numeric_limits<int>::max(), last = -1;
+    int width = 0;
+    int64_t drops = 0;
+    std::vector<int> sampled;
+    for (int i = 0; i < layers; i += 4)
+        sampled.push_back(i);
+    if (sampled.back() != layers - 1)
+        sampled.push_back(layers - 1);
+    for (const int i : sampled) {
+        std::string name, why;
+        std::vector<uint8_t> bytes;
+        ASSERT_TRUE(readOnlyZipEntry((out + QString("/cm-%1.zip").arg(i)).toStdString(), name, bytes));
+        TzlLayer layer;
+        ASSERT_TRUE(decodeTzl(bytes, kShippedNozzleCnt, 1, layer, why)) << why;
+        width = layer.width;
+        for (size_t p = 0; p < layer.materials.size(); ++p)
+            if (layer.materials[p] != 0) {
+                const int column = int(p % size_t(layer.width));
+                first = std::min(first, column);
+                last = std::max(last, column);
+                ++drops;
+            }
+    }
+    ASSERT_GT(drops, 0);
+    EXPECT_GT(first, 0) << "of " << width << " columns";
+    EXPECT_LT(last, width - 1) << "of " << width << " columns";
+    // The 20 mm foot about the origin: the middle columns of the raster.
+    EXPECT_NEAR((first + last) / 2.0, width / 2.0, width / 100.0);
+}
+
+} // namespace
+
 // The shipped example (a layer of the shipped profile's raster maps about
 // 600 MB) under an address-space limit of 1 GiB, and on one core: the
 // default budget and the threads follow what the process may use, and the
@@ -741,17 +789,22 @@ TEST_F(EngineRunTest, TheShippedExampleCompletesUnderAnAddressSpaceLimitAndOnOne
         EXPECT_EQ(hash.result().toHex().toStdString(), reference.toHex().toStdString()) << "the layers differ";
         QFile log(m_out + "/output.log");
         ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-        EXPECT_TRUE(log.readAll().contains(c.plan));
+        const QByteArray logText = log.readAll();
+        EXPECT_TRUE(logText.contains(c.plan));
+        EXPECT_FALSE(logText.contains("reaches outside the raster")) << "the example lies on the raster";
+        if (c.launcher.isEmpty())
+            expectWithinTheRaster(m_out, slices.size());
     }
 }
 
 namespace {
 
 // A plate over the whole tray of the shipped profile: a 170 x 110 x 0.3 mm
-// box of 12 triangles, 254 layers (with the raft) that cover the raster.
+// box of 12 triangles about the origin, the raster's centre, 254 layers
+// (with the raft) that cover the raster.
 QByteArray fullTrayPlate()
 {
-    const float x0 = 5, x1 = 175, y0 = 5, y1 = 115, z1 = 0.3f;
+    const float x0 = -85, x1 = 85, y0 = -55, y1 = 55, z1 = 0.3f;
     const float v[8][3] = {{x0, y0, 0}, {x1, y0, 0}, {x0, y1, 0}, {x1, y1, 0},
                            {x0, y0, z1}, {x1, y0, z1}, {x0, y1, z1}, {x1, y1, z1}};
     const int faces[12][3] = {{0, 2, 1}, {1, 2, 3}, {4, 5, 6}, {5, 7, 6}, {0, 1, 4}, {1, 5, 4},
@@ -1799,5 +1852,139 @@ TEST_F(EngineRunTest, LayerArchivesKeepTheirBytes)
             hash.addData(reinterpret_cast<const char*>(bytes.data()), int(bytes.size()));
         }
         EXPECT_EQ(hash.result().toHex().left(32).toStdString(), c.digest) << set.layers.size() << " layers";
+    }
+}
+
+namespace {
+
+// A bumpy ball of `segments` x `rings` quads, 10 mm across about the origin,
+// as an exporter that writes every face alone leaves it: the second face of
+// each quad has vertices of its own a hair apart from its neighbours', so
+// the soup welds to about twice as many vertices as faces and keeps most
+// edges open, and reading takes several times the file's bytes.
+QByteArray unweldedBall(int segments, int rings)
+{
+    const auto at = [&](int i, int j, float lift) {
+        const double th = M_PI * j / rings, ph = 2 * M_PI * i / segments;
+        const double r = 5.0 * (1.0 + 0.02 * std::sin(40 * ph) * std::sin(30 * th)) + lift;
+        return std::array<float, 3>{float(r * std::sin(th) * std::cos(ph)), float(r * std::sin(th) * std::sin(ph)),
+                                    float(5.0 + r * std::cos(th))};
+    };
+    QByteArray out(84, '\0');
+    uint32_t n = 0;
+    const auto face = [&](const std::array<float, 3>& a, const std::array<float, 3>& b, const std::array<float, 3>& c) {
+        float rec[12] = {};
+        std::memcpy(rec + 3, a.data(), 12);
+        std::memcpy(rec + 6, b.data(), 12);
+        std::memcpy(rec + 9, c.data(), 12);
+        out.append(reinterpret_cast<const char*>(rec), sizeof rec);
+        out.append(2, '\0');
+        ++n;
+    };
+    for (int j = 0; j < rings; ++j)
+        for (int i = 0; i < segments; ++i) {
+            face(at(i, j, 0), at(i, j + 1, 0), at(i + 1, j, 0));
+            face(at(i + 1, j, 0.001f), at(i, j + 1, 0.001f), at(i + 1, j + 1, 0.001f));
+        }
+    std::memcpy(out.data() + 80, &n, 4);
+    return out;
+}
+
+} // namespace
+
+// A model or a texture that takes more memory to read than its limits
+// leave, in a memory control group and under an address-space limit just
+// above what the file's bytes were once counted at: the run ends at reading
+// as out of memory, with the need and the room, instead of being killed by
+// the kernel or telling of a broken model (LOAD_MODEL_FAILED, as it did).
+TEST_F(EngineRunTest, ReadingMoreThanTheLimitsLeaveEndsOutOfMemoryAtReading)
+{
+    const QString cores = twoCores();
+    if (cores.isEmpty())
+        GTEST_SKIP() << "needs two cores to run on";
+    // 600,000 faces in a 29 MiB file take about 150 MiB to read.
+    const QString stl = writeFile("unwelded.stl", unweldedBall(500, 600));
+    // 8192 x 8192 pixels decode to 256 MiB; the file is a few hundred KiB.
+    JobMesh cube = cubeMesh(20, {-10, -10, 0});
+    cube.groups[0].materialType = 2;
+    cube.groups[0].uvIdx = cube.groups[0].faces;
+    for (int i = 0; i < 8; ++i)
+        cube.uvs.push_back({float(i & 1), float((i >> 1) & 1)});
+    const QString job = writeFile("texture.prx", jobFile(configText(), {JobEntry{}}, {cube}, {pngImage(8192, 8192, 0xff3080c0u)}));
+    const QStringList stlArgs = QStringList{"-C", writeConfig(), "-M", "file:" + stl, "-O", m_out} + resourceArgs();
+    const QStringList jobArgs = QStringList{"-X", job, "-O", m_out} + resourceArgs();
+    const auto ulimit = [&](int mib) {
+        return QStringList{"/bin/bash", "-c",
+                           QString("ulimit -v %1 && exec taskset -c %2 \"$0\" \"$@\"").arg(mib * 1024).arg(cores)};
+    };
+    struct Case {
+        const char* name;
+        const QStringList* args;
+        int groupMib;   // a memory control group of this size, or
+        int addressMib; // an address-space limit
+    };
+    const Case cases[] = {
+        {"unwelded STL in a 96 MiB group", &stlArgs, 96, 0},
+        {"unwelded STL under 160 MiB of address space", &stlArgs, 0, 160},
+        {"8192 x 8192 texture in a 160 MiB group", &jobArgs, 160, 0},
+        {"8192 x 8192 texture under 256 MiB of address space", &jobArgs, 0, 256},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(m_out).removeRecursively();
+        QDir().mkpath(m_out);
+        std::unique_ptr<MemoryGroup> group;
+        if (c.groupMib > 0) {
+            group = std::make_unique<MemoryGroup>(uint64_t(c.groupMib) << 20);
+            if (!group->isValid()) {
+                std::printf("skipped %s: %s\n", c.name, group->reason().c_str());
+                continue;
+            }
+        }
+        const EngineRun run =
+            runEngine(*c.args, {"AMBRINE_MEMORY_BUDGET_MB="}, group ? group->launcher(cores) : ulimit(c.addressMib));
+        const std::string said = run.lines.join('\n').toStdString() + run.errors.toStdString();
+        EXPECT_TRUE(run.exitedNormally) << said;
+        if (group)
+            EXPECT_EQ(group->oomKills(), 0) << said;
+        EXPECT_EQ(run.exitCode, 255) << said;
+        EXPECT_TRUE(run.has("ambrine_error: BAD_ALLOC")) << said;
+        EXPECT_FALSE(run.has("ambrine_error: LOAD_MODEL_FAILED")) << said;
+        EXPECT_FALSE(
+            run.lines.filter(QRegularExpression("^not enough memory for reading the models: it needs \\d+ MiB")).isEmpty())
+            << said;
+        EXPECT_TRUE(QDir(m_out).entryList({"*.part", "*.tzl", "cm-*.zip"}, QDir::Files).isEmpty());
+    }
+}
+
+// A model placed partly off the raster (30 mm about the origin here) is
+// named in the run's log; one inside it is not. Its layers are made all the
+// same, without what lies beyond the raster.
+TEST_F(EngineRunTest, AModelReachingOffTheRasterIsNamedInTheLog)
+{
+    struct Case {
+        const char* file;
+        float ox, oy;
+        bool named;
+    };
+    const Case cases[] = {
+        {"inside.stl", -2.5f, -2.5f, false},
+        {"edge.stl", 10, 10, false}, // up to the raster's edge at 15 mm
+        {"offside.stl", 12, -2.5f, true},
+        {"below.stl", -2.5f, -17, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        QDir(m_out).removeRecursively();
+        QDir().mkpath(m_out);
+        const EngineRun run = runModel(writeConfig(), "file:" + writeStl(c.file, 5, c.ox, c.oy));
+        ASSERT_EQ(run.exitCode, 0) << run.lines.join('\n').toStdString();
+        QFile log(m_out + "/output.log");
+        ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+        const QString text = QString::fromLocal8Bit(log.readAll());
+        const QString line = QString("ambrine_warning: model %1 reaches outside the raster").arg(c.file);
+        EXPECT_EQ(text.contains(line), c.named) << text.toStdString();
+        EXPECT_EQ(run.errors.contains(line), c.named) << run.errors.toStdString();
+        EXPECT_GT(sliceLines(run), 40);
     }
 }

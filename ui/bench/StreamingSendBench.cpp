@@ -3,7 +3,7 @@
 // files with a single ComSendLayerFiles command right before and right after
 // it, in several rounds; the figure is the median of the rounds' ratios (goal:
 // within 1.5x). The job is what the built engine makes of the shipped example
-// (Resources/example/frustum.stl moved to the raster's middle, shipped profile
+// (Resources/example/frustum.stl in the raster's middle, shipped profile
 // at 0.02 mm layers), sliced once at the start; each round writes its archives
 // and config into the slice folder before the send, as the engine left them.
 // The engine's progress is the recording model manager's answer. The job
@@ -65,10 +65,10 @@ struct EngineJob {
     int layers() const { return int(archives.size()); }
 };
 
-// The example lies around (90, 60) mm, the tray's middle when the origin is a
-// corner; the program's tray and the engine's raster have their origin in
-// the middle. Sliced as it lies, three quarters of it fall off the raster, so
-// the copy sliced here is moved to the origin in x and y.
+// The program's tray and the engine's raster have their origin in the
+// middle, where the example stands; the copy sliced here is centred on the
+// origin in x and y all the same, so an engine build of the example's older
+// placement (around (90, 60) mm) slices the same job.
 bool centredCopy(const QString& from, const QString& to)
 {
     QFile in(from);

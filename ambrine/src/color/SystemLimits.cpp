@@ -161,14 +161,30 @@ std::string mib(uint64_t bytes) { return std::to_string((bytes + (uint64_t(1) <<
 
 void holdNeed(const char* stage, const Need& need, const SystemRoots& roots, std::optional<uint64_t> addressLimit)
 {
-    const std::optional<uint64_t> address = addressSpaceRoom(roots, addressLimit);
-    if (address && need.mapped > *address)
+    holdWithin(stage, need, Room{addressSpaceRoom(roots, addressLimit), cgroupRoom(roots)});
+}
+
+Room roomLeft(const SystemRoots& roots) { return Room{addressSpaceRoom(roots), cgroupRoom(roots)}; }
+
+void holdWithin(const char* stage, const Need& need, const Room& room)
+{
+    if (room.address && need.mapped > *room.address)
         throw OutOfRoom(std::string("not enough memory for ") + stage + ": it needs " + mib(need.mapped) +
-                        " of address space, the limit leaves " + mib(*address));
-    const std::optional<uint64_t> group = cgroupRoom(roots);
-    if (group && need.resident > *group)
+                        " of address space, the limit leaves " + mib(*room.address));
+    if (room.group && need.resident > *room.group)
         throw OutOfRoom(std::string("not enough memory for ") + stage + ": it needs " + mib(need.resident) +
-                        ", the control group leaves " + mib(*group));
+                        ", the control group leaves " + mib(*room.group));
+}
+
+std::string refusalText(const char* stage, const Need& need, const SystemRoots& roots)
+{
+    std::string text = std::string("not enough memory for ") + stage + ": it needs " + mib(need.mapped) +
+                       ", the system refused more";
+    if (const std::optional<uint64_t> address = addressSpaceRoom(roots))
+        text += ", the limit leaves " + mib(*address) + " of address space";
+    if (const std::optional<uint64_t> group = cgroupRoom(roots))
+        text += ", the control group leaves " + mib(*group);
+    return text;
 }
 
 uint64_t threadStackBytes()

@@ -77,6 +77,23 @@ private:
 void holdNeed(const char* stage, const Need& need, const SystemRoots& roots = {},
               std::optional<uint64_t> addressLimit = std::nullopt);
 
+// The room a stage starts with: what its address-space limit and its
+// control group leave (none without a limit).
+struct Room {
+    std::optional<uint64_t> address;
+    std::optional<uint64_t> group;
+};
+Room roomLeft(const SystemRoots& roots = {});
+
+// As holdNeed, against the room the stage started with: a stage that finds
+// it needs more as it goes holds its whole need again, which covers what it
+// has taken since and what it takes next.
+void holdWithin(const char* stage, const Need& need, const Room& room);
+
+// The line of a stage whose need was held but which the system refused
+// memory all the same: the need and the room left now.
+std::string refusalText(const char* stage, const Need& need, const SystemRoots& roots = {});
+
 // The bytes a thread's stack reserves in the address space.
 uint64_t threadStackBytes();
 

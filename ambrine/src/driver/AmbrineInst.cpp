@@ -2,6 +2,7 @@
 
 #include "Infill.h"
 #include "PreSupport.h"
+#include "ReadingNeed.h"
 #include "Slice.h"
 #include "SliceUtils.h"
 #include "StlLoader.h"
@@ -55,6 +56,8 @@ void runStage(const char* code, Fn&& fn)
 {
     try {
         fn();
+    } catch (const std::bad_alloc&) {
+        throw; // out of memory, whatever the stage: the caller says so
     } catch (const std::exception& e) {
         PrintMgr::printf("ambrine_error: %s\n", code);
         throw std::runtime_error(e.what());
@@ -83,6 +86,71 @@ private:
     ImgProcThd& m_thread;
     bool m_completed = false;
 };
+
+// A box in mm that the raster ([-sizeX / 2, sizeX / 2] x [-sizeY / 2,
+// sizeY / 2] mm about the origin) does not hold whole.
+struct ModelBox {
+    double x0 = 1e300, x1 = -1e300, y0 = 1e300, y1 = -1e300;
+    void add(double x, double y)
+    {
+        x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+    }
+    bool outside(double halfX, double halfY) const
+    {
+        return x0 <= x1 && (x0 < -halfX || x1 > halfX || y0 < -halfY || y1 > halfY);
+    }
+};
+
+ModelBox meshBox(const tri_mesh_ref_t& ref, const slicer_config_t& config)
+{
+    // As the size stage will scale it.
+    const double sx = config.size.enable ? config.size.scaleX : 1.0, sy = config.size.enable ? config.size.scaleY : 1.0;
+    ModelBox box;
+    if (ref.box[0].x <= ref.box[1].x) {
+        box.add(double(ref.box[0].x) * sx / 10000.0, double(ref.box[0].y) * sy / 10000.0);
+        box.add(double(ref.box[1].x) * sx / 10000.0, double(ref.box[1].y) * sy / 10000.0);
+    }
+    return box;
+}
+
+ModelBox slcBox(const slc_ref_t& ref, const slicer_config_t& config)
+{
+    const double sx = config.size.enable ? config.size.scaleX : 1.0, sy = config.size.enable ? config.size.scaleY : 1.0;
+    const Matrix4f& m = ref.matrix;
+    ModelBox box;
+    for (const auto& layer : ref.slc->layers)
+        for (const auto& contour : layer)
+            for (const auto& [x, y] : contour)
+                box.add(sx * (m[0][0] * x + m[0][1] * y + m[0][3]), sy * (m[1][0] * x + m[1][1] * y + m[1][3]));
+    return box;
+}
+
+// Pixels beyond the raster are not drawn: a model placed partly off it
+// prints cut, so the run says which one.
+void reportOffRaster(const model_data_t& models, const slicer_config_t& config)
+{
+    const double halfX = config.poly2img.sizeX / 2.0, halfY = config.poly2img.sizeY / 2.0;
+    const auto report = [&](const ModelBox& b, const std::vector<opt_model_t>& entries, size_t i, const char* kind) {
+        if (!b.outside(halfX, halfY))
+            return;
+        const QString path = i < entries.size() ? entries[i].path : QString();
+        const std::string name = path.isEmpty() ? std::string(kind) + " model " + std::to_string(i + 1) + " of the job"
+                                                : "model " + QFileInfo(path).fileName().toStdString();
+        char text[512];
+        std::snprintf(text, sizeof text,
+                      "ambrine_warning: %s reaches outside the raster: x %.2f..%.2f mm, y %.2f..%.2f mm; the "
+                      "raster covers x %.2f..%.2f mm, y %.2f..%.2f mm, and what lies beyond it is not printed\n",
+                      name.c_str(), b.x0, b.x1, b.y0, b.y1, -halfX, halfX, -halfY, halfY);
+        PrintMgr::write_logf("%s", text);
+        std::fputs(text, stderr);
+    };
+    for (size_t i = 0; i < models.meshRefs.size(); ++i)
+        report(meshBox(models.meshRefs[i], config), models.meshModels, i, "mesh");
+    for (size_t i = 0; i < models.slcRefs.size(); ++i)
+        if (models.slcRefs[i].slc)
+            report(slcBox(models.slcRefs[i], config), models.slcModels, i, "contour");
+    std::fflush(stderr);
+}
 
 } // namespace
 
@@ -139,8 +207,24 @@ void AmbrineInst::do_slice(const opt_data_t& options, ProgressCallback callback,
     ProgressMgr::set_callback(callback, user);
 
     model_data_t models;
-    limits::holdNeed("reading the models", readingNeed(options));
-    runStage("LOAD_MODEL_FAILED", [&] { load_model(options, !options.prxPath.isEmpty(), config, models); });
+    limits::Need reading = readingNeed(options);
+    const limits::Room room = limits::roomLeft();
+    limits::holdWithin("reading the models", reading, room);
+    // A mesh with more vertices or open edges than a closed one counts them
+    // as they come.
+    const MemoryHold hold = [&reading, &room](uint64_t more) {
+        reading.mapped += more;
+        reading.resident += more;
+        limits::holdWithin("reading the models", reading, room);
+    };
+    try {
+        runStage("LOAD_MODEL_FAILED", [&] { load_model(options, !options.prxPath.isEmpty(), config, hold, models); });
+    } catch (const limits::OutOfRoom&) {
+        throw;
+    } catch (const std::bad_alloc&) {
+        throw limits::OutOfRoom(limits::refusalText("reading the models", reading));
+    }
+    reportOffRaster(models, config);
 
     if (config.color.isEstimate)
         PassInfoSingleton::getInstance().clear();
@@ -175,15 +259,17 @@ void AmbrineInst::do_slice(const opt_data_t& options, ProgressCallback callback,
 
 limits::Need AmbrineInst::readingNeed(const opt_data_t& options)
 {
-    // A reader holds the file's bytes and the mesh it makes of them, which
-    // takes about as much again.
+    // Models are read one after the other and kept: what each keeps, as it
+    // reads them, counts (an STL's mesh from its face count, a texture as
+    // its header says it decodes), not the file's bytes.
     uint64_t bytes = 0;
     if (!options.prxPath.isEmpty())
-        bytes = uint64_t(std::max<qint64>(QFileInfo(options.prxPath).size(), 0));
+        bytes = PrxLoader::readingBytes(options.prxPath);
     else
         for (const opt_model_t& m : options.models)
-            bytes += uint64_t(std::max<qint64>(QFileInfo(m.path).size(), 0));
-    return {2 * bytes, 2 * bytes};
+            bytes += m.format == 1 ? 2 * uint64_t(std::max<qint64>(QFileInfo(m.path).size(), 0))
+                                   : reading::soupMeshBytes(StlLoader::faceCount(m.path));
+    return {bytes, bytes};
 }
 
 limits::Need AmbrineInst::slicingNeed(const model_data_t& models, const slicer_config_t& config, int layers)
@@ -210,11 +296,13 @@ limits::Need AmbrineInst::slicingNeed(const model_data_t& models, const slicer_c
 }
 
 void AmbrineInst::load_model(const opt_data_t& options, bool fromJobFile, const slicer_config_t& config,
-                             model_data_t& models)
+                             const MemoryHold& hold, model_data_t& models)
 {
     ProgressMgr::start(Load, "load");
     if (fromJobFile) {
-        PrxLoader().loadModels(options.prxPath, config, models);
+        PrxLoader loader;
+        loader.setMemoryHold(hold);
+        loader.loadModels(options.prxPath, config, models);
     } else {
         for (const opt_model_t& m : options.models) {
             const uint32_t colour = packColour(m.surfaceColor);
@@ -230,7 +318,7 @@ void AmbrineInst::load_model(const opt_data_t& options, bool fromJobFile, const 
                 models.slcModels.push_back(m);
             } else {
                 tri_mesh_ref_t ref;
-                ref.mesh = StlLoader::load(m.path, colour);
+                ref.mesh = StlLoader::load(m.path, colour, hold);
                 ref.surfaceColorMode = 0;
                 ref.surfaceColor = 0;
                 ref.backgroundColor = m.backgroundColor;

@@ -5,6 +5,7 @@
 // halftoning and writing each finished layer. Every failure is an exception;
 // the stages that must be told apart print their "ambrine_error:" line first.
 
+#include "TriMesh.h"
 #include "color/SystemLimits.h"
 #include "utils/ImageList.h"
 
@@ -48,7 +49,7 @@ public:
 private:
     void loadConfig(const opt_data_t& options, slicer_config_t& config);
     void load_model(const opt_data_t& options, bool fromJobFile, const slicer_config_t& config,
-                    model_data_t& models);
+                    const MemoryHold& hold, model_data_t& models);
     void prepare_proc(model_data_t& models, SliceRunState& run);
     void prev_proc(const opt_data_t& options, model_data_t& models, slice_data_t& data);
     void post_proc(int slicerType, ImageMap images, BoxMap boxes, const opt_data_t& options,

@@ -1,20 +1,25 @@
 #include "utils/PrxLoader.h"
 
 #include "EngineHooks.h"
+#include "ReadingNeed.h"
 #include "TriMesh.h"
 
 #include "common/ConfigParser.h"
 #include "common/FStream.h"
 
+#include <QBuffer>
 #include <QImage>
+#include <QImageReader>
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <new>
 #include <sstream>
 #include <stdexcept>
+#include <tuple>
 
 namespace Ambrine {
 
@@ -369,14 +374,9 @@ void PrxLoader::loadModels(const QString& path, const slicer_config_t& cfg, mode
         checkCount(this, size, 1, ctx.fileSize);
         QByteArray bytes(size, '\0');
         ctx.fs.read(bytes.data(), size);
-        auto image = std::make_shared<QImage>();
-        if (!image->loadFromData(bytes))
+        auto image = std::make_shared<QImage>(decodeTexture(bytes));
+        if (image->isNull())
             fail("prx load texture failed.");
-        if (image->format() != QImage::Format_RGBA8888) {
-            *image = image->convertToFormat(QImage::Format_RGBA8888);
-            if (image->isNull())
-                throw std::bad_alloc(); // no memory for the converted texture
-        }
         m_textures.push_back(std::move(image));
     }
 
@@ -386,6 +386,23 @@ void PrxLoader::loadModels(const QString& path, const slicer_config_t& cfg, mode
         seek(ctx.fs, ctx.modelOffsets[static_cast<size_t>(ref.id)]);
         readModel(ctx, ref);
     }
+}
+
+QImage PrxLoader::decodeTexture(const QByteArray& bytes)
+{
+    QByteArray data = bytes;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    QImage image = reader.read();
+    if (image.isNull())
+        return image;
+    // In place where Qt can (the forms PNG and JPEG decode to in colour):
+    // a second full copy of a large texture was what ran out.
+    image.convertTo(QImage::Format_RGBA8888);
+    if (image.format() != QImage::Format_RGBA8888)
+        throw std::bad_alloc(); // no memory for the converted texture
+    return image;
 }
 
 void PrxLoader::readModel(Context& ctx, const prx_model_ref_t& ref)
@@ -510,7 +527,8 @@ void PrxLoader::readMeshModel(Context& ctx, const prx_model_ref_t& ref)
         std::vector<tri_face_group_t> groups;
         for (uint64_t go : groupOffsets)
             groups.push_back(readFaceGroup(ctx.fs, go, h, m_textures, ctx.fileSize));
-        auto data = std::make_shared<const TriMeshData>(std::move(colors), std::move(uvs), std::move(groups));
+        auto data =
+            std::make_shared<const TriMeshData>(std::move(colors), std::move(uvs), std::move(groups), m_hold);
         m_meshData.emplace(ref.id, data);
         mesh = std::make_shared<TriMesh>(vertices, data);
     }
@@ -547,6 +565,104 @@ void PrxLoader::readSlcModel(Context& ctx, const prx_model_ref_t& ref)
         m_slcData.emplace(ref.id, slc);
     }
     ctx.models->slcRefs.push_back(makeSlcRef(slc, ref));
+}
+
+namespace {
+
+// A count within what the file can hold, else 0: the reading refuses it
+// before allocating.
+uint64_t heldCount(int64_t count, int64_t elementBytes, int64_t fileSize)
+{
+    return count < 0 || count > fileSize / elementBytes ? 0 : uint64_t(count);
+}
+
+// The textures kept, and the most their decoding takes at once.
+std::pair<uint64_t, uint64_t> textureTableBytes(PrxLoader::Context& ctx)
+{
+    seek(ctx.fs, ctx.header.textureTableOffset);
+    const uint64_t count = heldCount(readPod<int32_t>(ctx.fs), 8, ctx.fileSize);
+    std::vector<uint64_t> offsets(count);
+    ctx.fs.read(reinterpret_cast<char*>(offsets.data()), std::streamsize(count * 8));
+    uint64_t kept = 0, peak = 0;
+    for (uint64_t offset : offsets) {
+        seek(ctx.fs, offset);
+        const uint64_t size = heldCount(readPod<int32_t>(ctx.fs), 1, ctx.fileSize);
+        QByteArray encoded(qsizetype(size), '\0');
+        ctx.fs.read(encoded.data(), std::streamsize(size));
+        QBuffer buffer(&encoded);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer);
+        const QSize pixels = reader.size();
+        peak = std::max(peak, kept + reading::textureBytes(pixels, reader.imageFormat(), size));
+        kept += reading::textureBytes(pixels, QImage::Format_RGBA8888, 0);
+    }
+    return {kept, peak};
+}
+
+// A mesh record's need: its vertices and, the first time its id is read,
+// its face groups, colours and texture coordinates with the adjacency.
+uint64_t meshRecordBytes(PrxLoader::Context& ctx, bool verticesOnly)
+{
+    const MeshHeader h = readMeshHeader(ctx.fs);
+    const uint64_t vertices = heldCount(h.vertexCount, 12, ctx.fileSize);
+    if (verticesOnly)
+        return 2 * vertices * 12;
+    const uint64_t groups = heldCount(h.faceGroupCount, 8, ctx.fileSize);
+    std::vector<uint64_t> offsets(groups);
+    ctx.fs.read(reinterpret_cast<char*>(offsets.data()), std::streamsize(groups * 8));
+    uint64_t bytes = 0;
+    for (uint64_t offset : offsets) {
+        seek(ctx.fs, offset);
+        char rec[32];
+        ctx.fs.read(rec, 32);
+        const uint64_t faces = heldCount(readAt<int32_t>(rec, 0), 12, ctx.fileSize);
+        const int lists = 1 + (readAt<uint64_t>(rec, 16) != 0) + (readAt<uint64_t>(rec, 24) != 0);
+        bytes += reading::indexedMeshBytes(0, faces, lists, 0, 0);
+    }
+    return bytes + reading::indexedMeshBytes(vertices, 0, 0, heldCount(h.colorCount, 4, ctx.fileSize),
+                                              heldCount(h.uvCount, 8, ctx.fileSize));
+}
+
+} // namespace
+
+uint64_t PrxLoader::readingBytes(const QString& path)
+{
+    uint64_t textures = 0, peak = 0, meshes = 0;
+    try {
+        Context ctx;
+        readInit(ctx, path);
+        std::tie(textures, peak) = textureTableBytes(ctx);
+        const json index = json::parse(readText(ctx, ctx.header.modelIndexOffset, ctx.header.modelIndexSize));
+        seek(ctx.fs, ctx.header.modelTableOffset);
+        const uint64_t models = heldCount(readPod<int32_t>(ctx.fs), 8, ctx.fileSize);
+        std::vector<uint64_t> offsets(models);
+        ctx.fs.read(reinterpret_cast<char*>(offsets.data()), std::streamsize(models * 8));
+        // As loadModels shares them: one mesh per id, its vertices again for
+        // each other placement but a move in x and y.
+        std::map<int32_t, std::vector<PrxMeshId>> read;
+        for (const json& entry : index) {
+            prx_model_ref_t ref;
+            ref.id = low32(entry.at("id"));
+            for (int k = 0; k < 16; ++k)
+                ref.matrix[k / 4][k % 4] = floatOf(entry.at("matrix").at(size_t(k)));
+            if (ref.id < 0 || uint64_t(ref.id) >= models)
+                break;
+            const PrxMeshId key(ref);
+            std::vector<PrxMeshId>& placed = read[ref.id];
+            const bool known = placed.end() != std::find_if(placed.begin(), placed.end(), [&](const PrxMeshId& k) {
+                                   return !(k < key) && !(key < k);
+                               });
+            if (known)
+                continue;
+            seek(ctx.fs, offsets[size_t(ref.id)]);
+            if (readPod<int32_t>(ctx.fs) == 0)
+                meshes += meshRecordBytes(ctx, !placed.empty());
+            placed.push_back(key);
+        }
+    } catch (const std::exception&) {
+        // What was counted so far; the reading says what is wrong.
+    }
+    return std::max(peak, textures + meshes);
 }
 
 } // namespace Ambrine

@@ -6,6 +6,7 @@
 // exception with a fixed text; every index is checked before use.
 
 #include "ModelData.h"
+#include "TriMesh.h"
 
 #include "common/SlicerConfig.h"
 
@@ -54,6 +55,15 @@ public:
     // `fallbacks` as for ConfigParser::load.
     void loadConfig(const QString& path, slicer_config_t& cfg, std::vector<ConfigFallback>* fallbacks = nullptr);
     void loadModels(const QString& path, const slicer_config_t& cfg, model_data_t& models);
+    // What loadModels takes at most, from the file's records and the
+    // textures' headers; a part it cannot read counts nothing (loadModels
+    // then says what is wrong).
+    static uint64_t readingBytes(const QString& path);
+    // A texture's bytes decoded as the engine keeps them (RGBA8888); a null
+    // image when they are no picture.
+    static QImage decodeTexture(const QByteArray& bytes);
+    // Told of memory a mesh takes beyond what readingBytes counted for it.
+    void setMemoryHold(MemoryHold hold) { m_hold = std::move(hold); }
 
     // Parses the model-index JSON text with the job file's exact rules.
     static std::vector<prx_model_ref_t> parseModelIndex(const std::string& text, const slicer_config_t& cfg);
@@ -71,6 +81,7 @@ private:
     std::map<int32_t, std::shared_ptr<const TriMeshData>> m_meshData;
     std::map<int32_t, std::shared_ptr<const SlcData>> m_slcData;
     std::vector<std::shared_ptr<QImage>> m_textures;
+    MemoryHold m_hold;
 };
 
 } // namespace Ambrine
