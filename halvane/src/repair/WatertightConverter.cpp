@@ -9,8 +9,8 @@
 #include "MeshFile.h"
 #include "MeshIO.h"
 #include "MeshInspector.h"
-#include "VoxelConverter.h"
 #include "RimWinding.h"
+#include "VoxelConverter.h"
 #include "WatertightStages.h"
 
 #include <algorithm>

@@ -43,9 +43,9 @@ brokenmesh::Mesh placedRoundTrip(const MeshModel& model, const QString& path)
 using FlippedRimTest = RealWorkerTest;
 
 // A scanned elephant with a hole cut round one of its sharp folds, among
-// repeated and turned faces away from it, whose every fill crowds edges of
+// repeated and turned faces away from it, whose every fill crowds or crosses
 // the fold's faces: with its rim wound like the scan, both roads cut the
-// fill back and close it on the surface. With every face on the rim turned,
+// fill back or mend round it and close it on the surface. With every face on the rim turned,
 // each road closes it on the surface all the same: closed, outward, one
 // shell, no faces crossing, the clean rim's volume and triangles.
 TEST_F(FlippedRimTest, HolesWhoseRimFacesAreTurnedAreClosedAsWithACleanRim)
@@ -61,6 +61,7 @@ TEST_F(FlippedRimTest, HolesWhoseRimFacesAreTurnedAreClosedAsWithACleanRim)
         {"hole round a fold whose fills crowd its edges", {2155, 0.05f}, {15, -20, 5}},
         {"another hole round a fold whose fills crowd its edges", {1452, 0.05f}, {-20, 10, 30}},
         {"larger hole round a fold whose fills crowd its edges", {2507, 0.08f}, {5, 45, -15}},
+        {"larger hole round a fold whose fills cross faces beside them", {1645, 0.10f}, {-5, 20, 35}},
     };
     for (const auto& c : cases) {
         const brokenmesh::Mesh clean = brokenmesh::scanDefects(elephant, {c.hole}, 40, 500);
