@@ -21,9 +21,14 @@
 // 100,000 triangles) on both worker roads in no more time than MeshFix's
 // 7.5 s, the CAD part (about 12,000 triangles) in no more than its 0.09 s.
 //
+// The elephant's rows follow with holes cut round its folds as the road
+// tests cut them, each with its rims wound like the scan and with the faces
+// on its cut rims turned.
+//
 // With BEFORE_DIR set to an earlier build folder (its bin/Tolvik and
 // Frameworks/libHalvane.so), the same runs go through that build too and
-// the ratios are printed side by side.
+// the ratios are printed side by side, with whether both wrote the same
+// bytes.
 //
 // Usage: repair_road_bench
 // Environment: BEFORE_DIR, SCAN_STL, FOLD_STL, COW_STL.
@@ -43,6 +48,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <dlfcn.h>
 #include <filesystem>
 #include <map>
@@ -58,7 +64,20 @@ struct Outcome {
     double seconds = 0;
     int code = -1;
     std::size_t triangles = 0;
+    std::uint64_t digest = 0;
 };
+
+std::uint64_t fileDigest(const std::string& path)
+{
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    std::uint64_t h = 1469598103934665603ull;
+    if (!f)
+        return 0;
+    for (int c; (c = std::fgetc(f)) != EOF;)
+        h = (h ^ std::uint64_t(c)) * 1099511628211ull;
+    std::fclose(f);
+    return h;
+}
 
 Outcome worker(const std::string& program, const QStringList& arguments, const std::string& output)
 {
@@ -73,6 +92,7 @@ Outcome worker(const std::string& program, const QStringList& arguments, const s
         repairwire::Mesh out;
         repairwire::readMesh(QString::fromStdString(output), out);
         o.triangles = out.indices.size() / 3;
+        o.digest = fileDigest(output);
     }
     return o;
 }
@@ -95,8 +115,10 @@ Outcome wholeFile(const std::string& library, const std::string& in, const std::
     const auto start = Clock::now();
     o.code = repair ? repair(in.c_str(), out.c_str()) : -1;
     o.seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    if (o.code == 0)
+    if (o.code == 0) {
         o.triangles = tolviktest::readStl(out).indices.size() / 3;
+        o.digest = fileDigest(out);
+    }
     return o; // left loaded: its worker threads may still be parked
 }
 
@@ -201,12 +223,44 @@ repairwire::Mesh crowdedFoldHole(const std::filesystem::path& dir)
     return sent(tolviktest::readStl(file));
 }
 
+struct Input {
+    const char* name;
+    repairwire::Mesh mesh;
+};
+
+// The scanned elephant (in the tree) with holes round its folds, as the
+// road tests cut them among 40th repeated and 500th flipped faces, each
+// with its rims wound like the scan and with every face on its cut rims
+// turned, as sent.
+void addTurnedRimRows(const std::filesystem::path& dir, std::vector<Input>& inputs)
+{
+    static std::deque<std::string> names;
+    brokenmesh::Mesh scan;
+    if (!brokenmesh::readOff(TES_SOURCE_DIR "/tests/data/off/elephant-with-folded-holes.off", scan))
+        return;
+    const std::pair<std::vector<brokenmesh::BallHole>, const char*> rows[] = {
+        {{{2155, 0.05f}}, "2155"}, {{{1452, 0.05f}}, "1452"}, {{{2507, 0.08f}}, "2507"},
+        {{{347, 0.04f}, {2551, 0.03f}}, "347+2551"}, {{{2338, 0.04f}, {2551, 0.03f}}, "2338+2551"},
+        {{{2535, 0.04f}, {2551, 0.03f}}, "2535+2551"}, {{{2136, 0.08f}}, "2136"}, {{{2645, 0.07f}}, "2645"},
+        {{{1645, 0.10f}}, "1645"}};
+    for (const auto& [holes, id] : rows) {
+        const brokenmesh::Mesh clean = brokenmesh::scanDefects(scan, holes, 40, 500);
+        for (const bool turned : {false, true}) {
+            names.push_back(std::string("elephant hole ") + id + (turned ? ", rim turned" : ", clean rim"));
+            const std::string file = (dir / "elephant-rows.stl").string();
+            if (brokenmesh::writeStl(file, turned ? brokenmesh::turnCutRims(clean, scan) : clean))
+                inputs.push_back({names.back().c_str(), sent(tolviktest::readStl(file))});
+        }
+    }
+}
+
 void row(const char* what, const Outcome& before, const Outcome& after, bool haveBefore)
 {
     if (haveBefore)
-        std::printf("%-44s before %8.2f s (code %d, %zu tri)  after %8.3f s (code %d, %zu tri)  ratio %.1fx\n", what,
+        std::printf("%-44s before %8.2f s (code %d, %zu tri)  after %8.3f s (code %d, %zu tri)  ratio %.1fx  %s\n", what,
                     before.seconds, before.code, before.triangles, after.seconds, after.code, after.triangles,
-                    after.seconds > 0 ? before.seconds / after.seconds : 0.0);
+                    after.seconds > 0 ? before.seconds / after.seconds : 0.0,
+                    before.digest == after.digest ? "same bytes" : "BYTES DIFFER");
     else
         std::printf("%-44s after %8.3f s (code %d, %zu tri)\n", what, after.seconds, after.code, after.triangles);
 }
@@ -223,10 +277,6 @@ int main()
     const std::string now = TES_RUNTIME_DIR;
     const std::string before = haveBefore ? std::string(beforeDir) : std::string();
 
-    struct Input {
-        const char* name;
-        repairwire::Mesh mesh;
-    };
     std::vector<Input> inputs = {{"textured cube, one flipped face (12)", texturedFlippedCube()},
                                  {"sphere, six flipped faces (1,216)", flippedSphere()},
                                  {"clean box (12)", tolviktest::box(20)},
@@ -245,6 +295,7 @@ int main()
         std::printf("(no large fold-hole file: its rows are left out)\n");
     inputs.push_back({"CAD part, hole wrapping a thin wall (26,415)", thinWallHole(dir)});
     inputs.push_back({"scan, hole whose fills crowd a fold (4,311)", crowdedFoldHole(dir)});
+    addTurnedRimRows(dir, inputs);
     std::printf("Worker default road (voxel at the default size):\n");
     for (const Input& input : inputs) {
         const std::string in = (dir / "in.vmr").string(), out = (dir / "out.vmr").string();

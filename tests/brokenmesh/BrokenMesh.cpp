@@ -274,6 +274,46 @@ Mesh scanDefects(const Mesh& mesh, const std::vector<BallHole>& holes, int repea
     return out;
 }
 
+Mesh turnCutRims(const Mesh& cut, const Mesh& whole)
+{
+    const auto edgeFaces = [](const Mesh& m) {
+        std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> faces;
+        for (std::uint32_t f = 0; f < m.triangles.size(); ++f)
+            for (int k = 0; k < 3; ++k)
+                faces[edgeKey(m.triangles[f][k], m.triangles[f][(k + 1) % 3])].push_back(f);
+        return faces;
+    };
+    const auto faces = edgeFaces(cut), before = edgeFaces(whole);
+    std::vector<std::uint32_t> sheet(cut.triangles.size());
+    for (std::uint32_t f = 0; f < sheet.size(); ++f)
+        sheet[f] = f;
+    const auto root = [&](std::uint32_t f) {
+        while (sheet[f] != f)
+            f = sheet[f] = sheet[sheet[f]];
+        return f;
+    };
+    for (const auto& [edge, users] : faces)
+        if (users.size() == 2)
+            sheet[root(users[0])] = root(users[1]);
+    std::vector<std::uint32_t> size(sheet.size(), 0);
+    for (std::uint32_t f = 0; f < sheet.size(); ++f)
+        ++size[root(f)];
+    const auto largest = static_cast<std::uint32_t>(std::max_element(size.begin(), size.end()) - size.begin());
+    Mesh out = cut;
+    for (std::uint32_t f = 0; f < out.triangles.size(); ++f) {
+        Tri& t = out.triangles[f];
+        bool onCut = false;
+        for (int k = 0; k < 3; ++k) {
+            const std::uint64_t e = edgeKey(t[k], t[(k + 1) % 3]);
+            const auto was = before.find(e);
+            onCut = onCut || (faces.at(e).size() == 1 && was != before.end() && was->second.size() == 2);
+        }
+        if (onCut && root(f) == largest)
+            std::swap(t[1], t[2]);
+    }
+    return out;
+}
+
 Mesh holedSphere(int n, float radius, int holes)
 {
     Mesh m;

@@ -119,6 +119,14 @@ struct BallHole
 // The mesh needs not be closed.
 Mesh scanDefects(const Mesh& mesh, const std::vector<BallHole>& holes, int repeatEvery, int flipEvery);
 
+// The holes cut into `whole` (scanDefects, on the same vertices) with their
+// rims' faces wound the wrong way, as a scan comes whose faces round a hole
+// were turned: every face of `cut`'s largest sheet (faces joined across
+// edges of two faces) with an edge on a rim `whole` does not have. Pieces
+// that hang on the sheet by corners alone keep their winding: no edge says
+// which way they face.
+Mesh turnCutRims(const Mesh& cut, const Mesh& whole);
+
 // Plants the chosen defects into a closed, consistently wound mesh (one
 // shell). Fewer defects than asked are planted when the mesh has no room for
 // them; the manifest says how many.

@@ -9,6 +9,7 @@
 #include "MeshFile.h"
 #include "MeshIO.h"
 #include "MeshInspector.h"
+#include "RimWinding.h"
 #include "VoxelConverter.h"
 #include "WatertightStages.h"
 
@@ -366,6 +367,7 @@ private:
     // (out of time, or closed early); run() then reports success.
     void mergeCloseVertices();
     void preStage2();
+    void turnFacesBesideRims(std::vector<std::uint64_t>& openEdges);
     bool stitchBoundary(const std::vector<std::uint64_t>& openEdges);
     bool turnClosedShells();
     bool fillHoles(FillState& state);
@@ -532,6 +534,24 @@ void Conversion::mergeCloseVertices()
         Logger::info("Pre-Stage: merge " + num(merged) + " vertices in " + std::to_string(wholeMs(now() - t0))
             + "ms");
     }
+}
+
+// A hole's fill takes its winding from a face on its rim and is judged
+// against the faces there: faces turned beside a rim are turned back before
+// anything is filled, and the rims traced again as they then run, so the
+// fills and their cut-backs work as on rims wound like the rest.
+void Conversion::turnFacesBesideRims(std::vector<std::uint64_t>& openEdges)
+{
+    const Clock::time_point t0 = now();
+    const std::size_t turned = detail::turnReversedRimFaces(m_mesh);
+    if (turned == 0) {
+        return;
+    }
+    m_mesh.normals.clear();
+    openEdges.clear();
+    m_owner.lastDiagnosis = detail::diagnoseMesh(m_mesh, m_config, m_stop, &openEdges);
+    Logger::info("Stage 0: turned " + num(turned) + " faces wound against their sheet beside open rims in "
+        + std::to_string(wholeMs(now() - t0)) + "ms");
 }
 
 // Stage 0b: near-coincident boundary vertices.
@@ -835,6 +855,7 @@ bool Conversion::run()
         orientAgainstField();
         return true;
     }
+    turnFacesBesideRims(openEdges);
     Logger::info("Non-watertight: " + num(m_owner.lastDiagnosis.boundaryEdges) + " boundary edges, "
         + num(m_owner.lastDiagnosis.boundaryLoops.size()) + " holes");
     if (!stitchBoundary(openEdges) || !turnClosedShells()) {
