@@ -108,16 +108,37 @@ std::vector<StitchPair> pairsOnClosingRims(const std::vector<Vec3f>& unstitched,
     if (bad.empty()) {
         return pairs;
     }
+    // Only a simple rim (each of its points on two open edges) welded to
+    // itself is taken back: the pieces of a soup or a branched boundary
+    // welded together are the stitching's own work.
+    std::unordered_map<std::uint32_t, int> openDegree;
+    for (std::uint64_t e : beforeOpenEdges) {
+        ++openDegree[static_cast<std::uint32_t>(e >> 32)];
+        ++openDegree[static_cast<std::uint32_t>(e & 0xffffffffu)];
+    }
     std::unordered_map<std::uint32_t, std::size_t> rimOf;
     for (std::size_t r = 0; r < rims.size(); ++r) {
+        bool simple = true;
         for (std::uint32_t v : rims[r].vertices) {
-            rimOf.emplace(v, r);
+            simple = simple && openDegree[v] == 2;
+        }
+        for (std::uint32_t v : rims[r].vertices) {
+            if (simple) {
+                rimOf.emplace(v, r);
+            }
+        }
+    }
+    std::vector<char> selfWelded(rims.size(), 0);
+    for (const auto& [v, w] : pairs) {
+        const auto a = rimOf.find(v), b = rimOf.find(w);
+        if (a != rimOf.end() && b != rimOf.end() && a->second == b->second) {
+            selfWelded[a->second] = 1;
         }
     }
     std::vector<char> pinched(rims.size(), 0), checked(rims.size(), 0);
     const auto pinchedRim = [&](std::uint32_t v) {
         const auto it = rimOf.find(v);
-        if (it == rimOf.end()) {
+        if (it == rimOf.end() || selfWelded[it->second] == 0) {
             return false;
         }
         const std::size_t r = it->second;
