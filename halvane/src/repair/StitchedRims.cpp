@@ -82,6 +82,28 @@ void addCrowdedEnds(const MeshData& stitched, const PositionSet& welded, Positio
     }
 }
 
+// The rims each point lies on, of the simple rims only: those each of whose
+// points is on two open edges.
+using RimsOf = std::unordered_map<std::uint32_t, std::vector<std::size_t>>;
+RimsOf simpleRimsOf(const std::vector<BoundaryLoop>& rims, const std::vector<std::uint64_t>& openEdges)
+{
+    std::unordered_map<std::uint32_t, int> openDegree;
+    for (std::uint64_t e : openEdges) {
+        ++openDegree[static_cast<std::uint32_t>(e >> 32)];
+        ++openDegree[static_cast<std::uint32_t>(e & 0xffffffffu)];
+    }
+    RimsOf rimsOf;
+    for (std::size_t r = 0; r < rims.size(); ++r) {
+        const std::vector<std::uint32_t>& rim = rims[r].vertices;
+        if (std::all_of(rim.begin(), rim.end(), [&](std::uint32_t v) { return openDegree[v] == 2; })) {
+            for (std::uint32_t v : rim) {
+                rimsOf[v].push_back(r);
+            }
+        }
+    }
+    return rimsOf;
+}
+
 } // namespace
 
 std::vector<StitchPair> pairsOnClosingRims(const std::vector<Vec3f>& unstitched,
@@ -108,53 +130,35 @@ std::vector<StitchPair> pairsOnClosingRims(const std::vector<Vec3f>& unstitched,
     if (bad.empty()) {
         return pairs;
     }
-    // Only a simple rim (each of its points on two open edges) welded to
-    // itself is taken back: the pieces of a soup or a branched boundary
-    // welded together are the stitching's own work.
-    std::unordered_map<std::uint32_t, int> openDegree;
-    for (std::uint64_t e : beforeOpenEdges) {
-        ++openDegree[static_cast<std::uint32_t>(e >> 32)];
-        ++openDegree[static_cast<std::uint32_t>(e & 0xffffffffu)];
-    }
-    std::unordered_map<std::uint32_t, std::size_t> rimOf;
-    for (std::size_t r = 0; r < rims.size(); ++r) {
-        bool simple = true;
-        for (std::uint32_t v : rims[r].vertices) {
-            simple = simple && openDegree[v] == 2;
-        }
-        for (std::uint32_t v : rims[r].vertices) {
-            if (simple) {
-                rimOf.emplace(v, r);
-            }
-        }
-    }
-    std::vector<char> selfWelded(rims.size(), 0);
+    // A simple rim is taken back where a pair of its own points welded into
+    // such a place: the pieces of a soup or of a branched boundary welded
+    // together, and the sides of a crack, are the stitching's own work.
+    const RimsOf rimsOf = simpleRimsOf(rims, beforeOpenEdges);
+    std::vector<char> pinched(rims.size(), 0);
+    bool any = false;
     for (const auto& [v, w] : pairs) {
-        const auto a = rimOf.find(v), b = rimOf.find(w);
-        if (a != rimOf.end() && b != rimOf.end() && a->second == b->second) {
-            selfWelded[a->second] = 1;
+        const auto a = rimsOf.find(v), b = rimsOf.find(w);
+        if (a == rimsOf.end() || b == rimsOf.end() || bad.count(positionKey(moved[v])) == 0) {
+            continue;
         }
-    }
-    std::vector<char> pinched(rims.size(), 0), checked(rims.size(), 0);
-    const auto pinchedRim = [&](std::uint32_t v) {
-        const auto it = rimOf.find(v);
-        if (it == rimOf.end() || selfWelded[it->second] == 0) {
-            return false;
-        }
-        const std::size_t r = it->second;
-        if (checked[r] == 0) {
-            checked[r] = 1;
-            for (std::uint32_t u : rims[r].vertices) {
-                const auto m = moved.find(u);
-                pinched[r] = pinched[r] != 0 || bad.count(positionKey(m != moved.end() ? m->second : unstitched[u])) != 0;
+        for (std::size_t r : a->second) {
+            if (std::find(b->second.begin(), b->second.end(), r) != b->second.end()) {
+                pinched[r] = 1;
+                any = true;
             }
         }
-        return pinched[r] != 0;
+    }
+    if (!any) {
+        return pairs;
+    }
+    const auto onPinchedRim = [&](std::uint32_t v) {
+        const auto it = rimsOf.find(v);
+        return it != rimsOf.end()
+            && std::any_of(it->second.begin(), it->second.end(), [&](std::size_t r) { return pinched[r] != 0; });
     };
     std::vector<StitchPair> kept;
     for (const StitchPair& p : pairs) {
-        const bool a = pinchedRim(p.first), b = pinchedRim(p.second);
-        if (!a && !b) {
+        if (!onPinchedRim(p.first) && !onPinchedRim(p.second)) {
             kept.push_back(p);
         }
     }
