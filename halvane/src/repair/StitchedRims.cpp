@@ -104,7 +104,30 @@ RimsOf simpleRimsOf(const std::vector<BoundaryLoop>& rims, const std::vector<std
     return rimsOf;
 }
 
+// Each rim a pair of its own points lies on.
+std::vector<std::size_t> selfWeldedRims(const RimsOf& rimsOf, const StitchPair& p)
+{
+    std::vector<std::size_t> shared;
+    const auto a = rimsOf.find(p.first), b = rimsOf.find(p.second);
+    if (a != rimsOf.end() && b != rimsOf.end()) {
+        for (std::size_t r : a->second) {
+            if (std::find(b->second.begin(), b->second.end(), r) != b->second.end()) {
+                shared.push_back(r);
+            }
+        }
+    }
+    return shared;
+}
+
 } // namespace
+
+bool weldsASimpleRimToItself(const std::vector<BoundaryLoop>& rims, const std::vector<std::uint64_t>& openEdges,
+    const std::vector<StitchPair>& pairs)
+{
+    const RimsOf rimsOf = simpleRimsOf(rims, openEdges);
+    return std::any_of(
+        pairs.begin(), pairs.end(), [&](const StitchPair& p) { return !selfWeldedRims(rimsOf, p).empty(); });
+}
 
 std::vector<StitchPair> pairsOnClosingRims(const std::vector<Vec3f>& unstitched,
     const std::vector<BoundaryLoop>& rims, const std::vector<std::uint64_t>& beforeOpenEdges,
@@ -136,13 +159,9 @@ std::vector<StitchPair> pairsOnClosingRims(const std::vector<Vec3f>& unstitched,
     const RimsOf rimsOf = simpleRimsOf(rims, beforeOpenEdges);
     std::vector<char> pinched(rims.size(), 0);
     bool any = false;
-    for (const auto& [v, w] : pairs) {
-        const auto a = rimsOf.find(v), b = rimsOf.find(w);
-        if (a == rimsOf.end() || b == rimsOf.end() || bad.count(positionKey(moved[v])) == 0) {
-            continue;
-        }
-        for (std::size_t r : a->second) {
-            if (std::find(b->second.begin(), b->second.end(), r) != b->second.end()) {
+    for (const StitchPair& p : pairs) {
+        if (bad.count(positionKey(moved[p.first])) != 0) {
+            for (std::size_t r : selfWeldedRims(rimsOf, p)) {
                 pinched[r] = 1;
                 any = true;
             }

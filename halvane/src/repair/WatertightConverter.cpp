@@ -551,7 +551,13 @@ bool Conversion::stitchBoundary(const std::vector<std::uint64_t>& openEdges)
         const std::vector<detail::StitchPair> pairs =
             detail::findStitchPairs(mesh, boundaryVertices, 6e-4f * d, m_stop);
         if (!pairs.empty()) {
-            MeshData unstitched = mesh;
+            // Kept only where the weld may have to be taken back.
+            MeshData unstitched;
+            const bool selfWelded =
+                detail::weldsASimpleRimToItself(m_owner.lastDiagnosis.boundaryLoops, openEdges, pairs);
+            if (selfWelded) {
+                unstitched = mesh;
+            }
             detail::weldStitchPairs(mesh, pairs, 1e-6f * d);
             std::ostringstream eps;
             eps << std::fixed << std::setprecision(6) << 6e-4f * d;
@@ -562,7 +568,7 @@ bool Conversion::stitchBoundary(const std::vector<std::uint64_t>& openEdges)
             const std::vector<BoundaryLoop> rims = std::move(m_owner.lastDiagnosis.boundaryLoops);
             std::vector<std::uint64_t> stitchedEdges;
             m_owner.lastDiagnosis = detail::diagnoseMesh(mesh, m_config, m_stop, &stitchedEdges);
-            if (!m_owner.lastDiagnosis.isWatertight) {
+            if (selfWelded && !m_owner.lastDiagnosis.isWatertight) {
                 takeBackPinchingPairs(std::move(unstitched), rims, openEdges, pairs, stitchedEdges, d);
             }
             if (m_owner.lastDiagnosis.isWatertight) {

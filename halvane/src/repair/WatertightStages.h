@@ -70,12 +70,16 @@ using StitchPair = std::pair<std::uint32_t, std::uint32_t>;
 std::vector<StitchPair> findStitchPairs(const MeshData& mesh, const std::unordered_set<std::uint32_t>& vertexSet,
     float eps, const StopCheck& stop = {});
 void weldStitchPairs(MeshData& mesh, const std::vector<StitchPair>& pairs, float weldEps);
+// Whether a pair joins two points of one simple rim (each of its points on
+// two open edges): only then can the weld pinch a hole.
+bool weldsASimpleRimToItself(const std::vector<BoundaryLoop>& rims, const std::vector<std::uint64_t>& openEdges,
+    const std::vector<StitchPair>& pairs);
 // The pairs, of those welded into `stitched`, whose rims still close: where
-// a rim of `rims` (loops of the mesh before the weld, whose positions and
-// open edges are `unstitched` and `beforeOpenEdges`) is left, welded, with
-// new open edges that no loop of `after` takes or with edges of three or
-// more faces at a welded point, its pairs are left out, so that the fills
-// meet the hole as it was.
+// a simple rim of `rims` (loops of the mesh before the weld, whose
+// positions and open edges are `unstitched` and `beforeOpenEdges`) has a
+// pair of its own points welded where new open edges run in no loop of
+// `after` or where three or more faces meet on an edge, its pairs are left
+// out, so that the fills meet the hole as it was.
 std::vector<StitchPair> pairsOnClosingRims(const std::vector<Vec3f>& unstitched,
     const std::vector<BoundaryLoop>& rims, const std::vector<std::uint64_t>& beforeOpenEdges,
     const std::vector<StitchPair>& pairs, const MeshData& stitched,
