@@ -369,6 +369,9 @@ private:
     void preStage2();
     void turnFacesBesideRims(std::vector<std::uint64_t>& openEdges);
     bool stitchBoundary(const std::vector<std::uint64_t>& openEdges);
+    void takeBackPinchingPairs(MeshData unstitched, const std::vector<BoundaryLoop>& rims,
+        const std::vector<std::uint64_t>& openEdges, const std::vector<detail::StitchPair>& pairs,
+        const std::vector<std::uint64_t>& stitchedEdges, float d);
     bool turnClosedShells();
     bool fillHoles(FillState& state);
     void recoverOpenEndpoints(FillState& state);
@@ -565,15 +568,29 @@ bool Conversion::stitchBoundary(const std::vector<std::uint64_t>& openEdges)
     }
     if (!boundaryVertices.empty()) {
         const float d = diagonal();
-        const std::size_t pairs = detail::stitchBoundaryVertices(mesh, boundaryVertices, 6e-4f * d, 1e-6f * d, m_stop);
-        if (pairs > 0) {
+        const std::vector<detail::StitchPair> pairs =
+            detail::findStitchPairs(mesh, boundaryVertices, 6e-4f * d, m_stop);
+        if (!pairs.empty()) {
+            // Kept only where the weld may have to be taken back.
+            MeshData unstitched;
+            const bool selfWelded =
+                detail::weldsASimpleRimToItself(m_owner.lastDiagnosis.boundaryLoops, openEdges, pairs);
+            if (selfWelded) {
+                unstitched = mesh;
+            }
+            detail::weldStitchPairs(mesh, pairs, 1e-6f * d);
             std::ostringstream eps;
             eps << std::fixed << std::setprecision(6) << 6e-4f * d;
-            Logger::info("Stitching: " + num(pairs) + " boundary vertex pairs merged (eps=" + eps.str() + ")");
+            Logger::info("Stitching: " + num(pairs.size()) + " boundary vertex pairs merged (eps=" + eps.str() + ")");
             if (timedOut("Stage 0b")) {
                 return false;
             }
-            m_owner.lastDiagnosis = detail::diagnoseMesh(mesh, m_config, m_stop);
+            const std::vector<BoundaryLoop> rims = std::move(m_owner.lastDiagnosis.boundaryLoops);
+            std::vector<std::uint64_t> stitchedEdges;
+            m_owner.lastDiagnosis = detail::diagnoseMesh(mesh, m_config, m_stop, &stitchedEdges);
+            if (selfWelded && !m_owner.lastDiagnosis.isWatertight) {
+                takeBackPinchingPairs(std::move(unstitched), rims, openEdges, pairs, stitchedEdges, d);
+            }
             if (m_owner.lastDiagnosis.isWatertight) {
                 Logger::info("Watertight after stitching");
                 dump("stage_0b_after_stitching", &m_owner.lastDiagnosis);
@@ -586,6 +603,25 @@ bool Conversion::stitchBoundary(const std::vector<std::uint64_t>& openEdges)
         }
     }
     return !timedOut("Stage 0b");
+}
+
+// Where the weld pinched a hole's rim into what no fill closes, the mesh
+// goes back to its state before the weld and only the other pairs are
+// welded: the fills then meet that hole as it was.
+void Conversion::takeBackPinchingPairs(MeshData unstitched, const std::vector<BoundaryLoop>& rims,
+    const std::vector<std::uint64_t>& openEdges, const std::vector<detail::StitchPair>& pairs,
+    const std::vector<std::uint64_t>& stitchedEdges, float d)
+{
+    const std::vector<detail::StitchPair> kept = detail::pairsOnClosingRims(
+        unstitched.vertices, rims, openEdges, pairs, m_mesh, m_owner.lastDiagnosis, stitchedEdges);
+    if (kept.size() == pairs.size()) {
+        return;
+    }
+    m_mesh = std::move(unstitched);
+    detail::weldStitchPairs(m_mesh, kept, 1e-6f * d);
+    Logger::info("Stitching: " + num(pairs.size() - kept.size())
+        + " pairs taken back, their rims pinched into what no fill closes");
+    m_owner.lastDiagnosis = detail::diagnoseMesh(m_mesh, m_config, m_stop);
 }
 
 // Stage 1: closed shells turned outward.

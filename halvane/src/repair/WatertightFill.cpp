@@ -176,11 +176,12 @@ void orientLoopForFill(std::vector<std::uint32_t>& loop, const MeshData& mesh)
     }
 }
 
-std::size_t stitchBoundaryVertices(MeshData& mesh, const std::unordered_set<std::uint32_t>& vertexSet, float eps,
-    float weldEps, const StopCheck& stop)
+std::vector<StitchPair> findStitchPairs(const MeshData& mesh, const std::unordered_set<std::uint32_t>& vertexSet,
+    float eps, const StopCheck& stop)
 {
+    std::vector<StitchPair> pairs;
     if (vertexSet.empty() || !(eps > 0.0f)) {
-        return 0;
+        return pairs;
     }
     const std::vector<std::uint32_t> list(vertexSet.begin(), vertexSet.end());
     struct CellHash {
@@ -198,11 +199,13 @@ std::size_t stitchBoundaryVertices(MeshData& mesh, const std::unordered_set<std:
     for (std::size_t k = 0; k < list.size(); ++k) {
         grid[cellOf(mesh.vertices[list[k]])].push_back(k);
     }
+    // Only vertices not used yet are measured, and none of them has moved:
+    // finding every pair before moving any gives the pairs of a run that
+    // moves each pair as it finds it.
     std::unordered_set<std::uint32_t> used;
-    std::size_t pairs = 0;
     for (std::size_t i = 0; i < list.size(); ++i) {
         if ((i & 4095u) == 4095u && stop && stop()) {
-            break; // the pairs moved so far are welded below
+            break; // the pairs found so far are welded
         }
         const std::uint32_t v = list[i];
         if (used.count(v) != 0) {
@@ -234,18 +237,33 @@ std::size_t stitchBoundaryVertices(MeshData& mesh, const std::unordered_set<std:
         }
         if (best >= 0) {
             const std::uint32_t w = list[static_cast<std::size_t>(best)];
-            const Vec3f mid = (mesh.vertices[v] + mesh.vertices[w]) * 0.5f;
-            mesh.vertices[v] = mid;
-            mesh.vertices[w] = mid;
             used.insert(v);
             used.insert(w);
-            ++pairs;
+            pairs.emplace_back(v, w);
         }
     }
-    if (pairs > 0) {
-        mesh.mergeCloseVertices(weldEps > 0.0f ? weldEps : 1e-7f);
-    }
     return pairs;
+}
+
+void weldStitchPairs(MeshData& mesh, const std::vector<StitchPair>& pairs, float weldEps)
+{
+    if (pairs.empty()) {
+        return;
+    }
+    for (const auto& [v, w] : pairs) {
+        const Vec3f mid = (mesh.vertices[v] + mesh.vertices[w]) * 0.5f;
+        mesh.vertices[v] = mid;
+        mesh.vertices[w] = mid;
+    }
+    mesh.mergeCloseVertices(weldEps > 0.0f ? weldEps : 1e-7f);
+}
+
+std::size_t stitchBoundaryVertices(MeshData& mesh, const std::unordered_set<std::uint32_t>& vertexSet, float eps,
+    float weldEps, const StopCheck& stop)
+{
+    const std::vector<StitchPair> pairs = findStitchPairs(mesh, vertexSet, eps, stop);
+    weldStitchPairs(mesh, pairs, weldEps);
+    return pairs.size();
 }
 
 std::size_t recoverOpenBoundaryEndpoints(MeshData& mesh, float weldEps, float mergeEps)

@@ -14,6 +14,7 @@
 #include <functional>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace hlv::detail {
@@ -63,6 +64,26 @@ void orientLoopForFill(std::vector<std::uint32_t>& loop, const MeshData& mesh);
 // Moves pairs of nearest set vertices closer than eps together, then welds.
 std::size_t stitchBoundaryVertices(MeshData& mesh, const std::unordered_set<std::uint32_t>& vertexSet, float eps,
     float weldEps, const StopCheck& stop = {});
+// stitchBoundaryVertices in its two steps: the pairs, in the order found,
+// and their move to their midpoints with the weld.
+using StitchPair = std::pair<std::uint32_t, std::uint32_t>;
+std::vector<StitchPair> findStitchPairs(const MeshData& mesh, const std::unordered_set<std::uint32_t>& vertexSet,
+    float eps, const StopCheck& stop = {});
+void weldStitchPairs(MeshData& mesh, const std::vector<StitchPair>& pairs, float weldEps);
+// Whether a pair joins two points of one simple rim (each of its points on
+// two open edges): only then can the weld pinch a hole.
+bool weldsASimpleRimToItself(const std::vector<BoundaryLoop>& rims, const std::vector<std::uint64_t>& openEdges,
+    const std::vector<StitchPair>& pairs);
+// The pairs, of those welded into `stitched`, whose rims still close: where
+// a simple rim of `rims` (loops of the mesh before the weld, whose
+// positions and open edges are `unstitched` and `beforeOpenEdges`) has a
+// pair of its own points welded where new open edges run in no loop of
+// `after` or where three or more faces meet on an edge, its pairs are left
+// out, so that the fills meet the hole as it was.
+std::vector<StitchPair> pairsOnClosingRims(const std::vector<Vec3f>& unstitched,
+    const std::vector<BoundaryLoop>& rims, const std::vector<std::uint64_t>& beforeOpenEdges,
+    const std::vector<StitchPair>& pairs, const MeshData& stitched,
+    const WatertightDiagnosis& after, const std::vector<std::uint64_t>& afterOpenEdges);
 std::size_t recoverOpenBoundaryEndpoints(MeshData& mesh, float weldEps, float mergeEps);
 std::size_t fillSmallGlobalBoundaryLoops(MeshData& mesh, float maxPerimeter, const StopCheck& stop = {});
 

@@ -391,29 +391,6 @@ TEST_F(RealWorkerTest, BadEdgesAndOverlapsAreMendedOnTheSurface)
     }
 }
 
-// The model's mesh moved to its placement, through a binary STL file and
-// back.
-brokenmesh::Mesh placedStlRoundTrip(const MeshModel& model, const QString& path)
-{
-    const bramesh::Matrix4 placement = model.realTransformedMatrix();
-    const RenderMesh& mesh = *model.getModelMesh();
-    brokenmesh::Mesh placed;
-    for (std::uint32_t f = 0; f < mesh.facetCount(); ++f) {
-        bramesh::Vector3 v[3];
-        mesh.getTriangle(f, v[0], v[1], v[2]);
-        const auto first = static_cast<std::uint32_t>(placed.vertices.size());
-        for (const bramesh::Vector3& corner : v) {
-            const bramesh::Vector3 p = placement * corner;
-            placed.vertices.push_back({p.x, p.y, p.z});
-        }
-        placed.triangles.push_back({first, first + 1, first + 2});
-    }
-    brokenmesh::Mesh back;
-    EXPECT_TRUE(brokenmesh::writeStl(path.toStdString(), placed));
-    EXPECT_TRUE(brokenmesh::readStl(path.toStdString(), back));
-    return back;
-}
-
 // A scan whose holes the shortest and the least-area fills would close
 // across the surface round them, scans with holes across folds that no fill
 // of the hole's own rim closes clear of the fold, and a cylinder whose caps' rims cross its

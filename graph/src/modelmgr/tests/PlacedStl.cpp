@@ -85,4 +85,25 @@ brokenmesh::Mesh stlRoundTrip(const RenderMesh& mesh, const QString& path)
     return back;
 }
 
+brokenmesh::Mesh placedStlRoundTrip(const MeshModel& model, const QString& path)
+{
+    const bramesh::Matrix4 placement = model.realTransformedMatrix();
+    const RenderMesh& mesh = *model.getModelMesh();
+    brokenmesh::Mesh placed;
+    for (std::uint32_t f = 0; f < mesh.facetCount(); ++f) {
+        bramesh::Vector3 v[3];
+        mesh.getTriangle(f, v[0], v[1], v[2]);
+        const auto first = static_cast<std::uint32_t>(placed.vertices.size());
+        for (const bramesh::Vector3& corner : v) {
+            const bramesh::Vector3 p = placement * corner;
+            placed.vertices.push_back({p.x, p.y, p.z});
+        }
+        placed.triangles.push_back({first, first + 1, first + 2});
+    }
+    brokenmesh::Mesh back;
+    EXPECT_TRUE(brokenmesh::writeStl(path.toStdString(), placed));
+    EXPECT_TRUE(brokenmesh::readStl(path.toStdString(), back));
+    return back;
+}
+
 } // namespace graph::test

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include "BrokenMesh.h"
+#include "graph/MeshModel.h"
 #include "graph/RenderMesh.h"
 
 namespace graph::test {
@@ -26,5 +27,9 @@ StlFacts stlFacts(const brokenmesh::Mesh& mesh);
 
 // The render mesh through a binary STL file at `path` and back.
 brokenmesh::Mesh stlRoundTrip(const RenderMesh& mesh, const QString& path);
+
+// The model's mesh moved to its placement, through a binary STL file and
+// back.
+brokenmesh::Mesh placedStlRoundTrip(const MeshModel& model, const QString& path);
 
 } // namespace graph::test
