@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <future>
 #include <mutex>
@@ -175,9 +176,10 @@ private:
 class ShellCleanup {
 public:
     ShellCleanup(const repairwire::Mesh& source, repairwire::Mesh& result, const float voxelSize[3],
-                 std::uint64_t sourceComponentCount, const std::function<bool(double)>& progress, ShellStats& stats)
+                 std::uint64_t sourceComponentCount, const std::function<bool(double)>& progress, ShellStats& stats,
+                 bool stopAtSplit)
         : m_source(source), m_result(result), m_voxelSize(voxelSize), m_sourceComponentCount(sourceComponentCount),
-          m_progress(progress), m_stats(stats)
+          m_progress(progress), m_stats(stats), m_stopAtSplit(stopAtSplit)
     {
     }
 
@@ -199,10 +201,12 @@ private:
     const std::uint64_t m_sourceComponentCount;
     const std::function<bool(double)>& m_progress;
     ShellStats& m_stats;
+    const bool m_stopAtSplit;
     std::optional<Shells> m_shells;
     std::optional<Shells> m_sourceShells;
     std::optional<SurfaceCells> m_surfaceCells;
     std::vector<std::uint8_t> m_removed;
+    std::atomic<bool> m_split{false};
 };
 
 bool ShellCleanup::run()
@@ -212,7 +216,12 @@ bool ShellCleanup::run()
                          m_stats.topology))
         return false;
     std::vector<std::uint8_t> reversed;
-    if (!shellsAndReversedFaces(reversed))
+    const bool found = shellsAndReversedFaces(reversed);
+    if (m_split) {
+        m_stats.splitFound = true;
+        return true;
+    }
+    if (!found)
         return false;
     if (!keepAndTurnFaces(reversed))
         return false;
@@ -234,14 +243,23 @@ bool ShellCleanup::run()
 // shell decomposition and the tiny-shell marks do: those run beside it, on
 // a thread of their own, and a failure there is thrown here once both are
 // done. The inspection, the larger of the two in memory, stays on this
-// thread: its arrays then take the pages the clean-up freed here.
+// thread: its arrays then take the pages the clean-up freed here. Shells
+// that split a one-piece source will be refused: the inspection is then
+// stopped, not waited for.
 bool ShellCleanup::shellsAndReversedFaces(std::vector<std::uint8_t>& reversed)
 {
     Rising rising(m_progress);
     const std::function<bool(double)> report = [&rising](double p) { return rising(p); };
-    const std::function<bool(double)> orientationProgress = within(report, 0.8, 0.05);
+    const std::function<bool(double)> inspection = within(report, 0.8, 0.05);
+    const std::function<bool(double)> orientationProgress = [this, &inspection](double p) {
+        return !m_split && inspection(p);
+    };
     std::future<bool> shells = tessaro::startTask([this, &report] {
-        return decompose(report) && markTinyShells(report);
+        if (!decompose(report) || !markTinyShells(report))
+            return false;
+        if (m_stopAtSplit && splitsOnePiece(m_sourceComponentCount, m_stats.componentsAfter))
+            m_split = true;
+        return true;
     });
     bool oriented = false;
     try {
@@ -423,12 +441,12 @@ void ShellCleanup::countRetainedCavities()
 
 bool postprocessVoxelShells(const repairwire::Mesh& source, repairwire::Mesh& result, const float voxelSize[3],
                             std::uint64_t sourceComponentCount, const std::function<bool(double)>& progress,
-                            ShellStats& stats)
+                            ShellStats& stats, bool stopAtSplit)
 {
     stats = ShellStats{};
     if (!(voxelSize[0] > 0 && voxelSize[1] > 0 && voxelSize[2] > 0))
         return true;
-    ShellCleanup cleanup(source, result, voxelSize, sourceComponentCount, progress, stats);
+    ShellCleanup cleanup(source, result, voxelSize, sourceComponentCount, progress, stats, stopAtSplit);
     return cleanup.run();
 }
 

@@ -110,6 +110,7 @@ private:
     std::optional<int> reportAndGate(RepairPartReport& report);
     repairwire::Mesh takeOutput();
     std::optional<int> cleanVoxelShells(const RepairPartReport& report, repairwire::Mesh& output);
+    int refuseSplit(std::uint64_t shells);
     std::optional<int> transferOwnAppearance(const RepairPartReport& report, repairwire::Mesh& output);
     int writeOutput(repairwire::Mesh& output);
 
@@ -500,9 +501,14 @@ std::optional<int> RepairRun::cleanVoxelShells(const RepairPartReport& report, r
     const std::int64_t start = run_.elapsedMs();
     repairappearance::ShellStats shells;
     if (!repairappearance::postprocessVoxelShells(input_, output, report.voxelSpacing, report.before.shells,
-                                                  shellCallback(run_), shells))
+                                                  shellCallback(run_), shells, true))
         return run_.stopCode();
     const auto u = [](std::uint64_t v) { return static_cast<unsigned long long>(v); };
+    if (shells.splitFound) {
+        line("REPAIR_SHELLS_SPLIT elapsed_ms=%lld components_before=%llu components_after=%llu early=1\n",
+             static_cast<long long>(run_.elapsedMs() - start), u(shells.componentsBefore), u(shells.componentsAfter));
+        return refuseSplit(shells.componentsAfter);
+    }
     line("REPAIR_SHELLS elapsed_ms=%lld components_before=%llu components_after=%llu removed_triangles=%llu "
          "flipped_triangles=%llu protected_source_parts=%llu retained_cavities=%llu ambiguous_shells=%llu\n",
          static_cast<long long>(run_.elapsedMs() - start), u(shells.componentsBefore), u(shells.componentsAfter),
@@ -520,14 +526,16 @@ std::optional<int> RepairRun::cleanVoxelShells(const RepairPartReport& report, r
     if (shells.removedTriangles > 0)
         line("REPAIR_FRAGMENTS removed_triangles=%llu kept_triangles=%llu\n", u(shells.removedTriangles),
              u(output.indices.size() / 3));
-    // A rebuild that cuts a one-piece model apart (a wall or a neck thinner
-    // than its voxels) made another model: that is no repair of this one.
-    if (report.before.shells == 1 && shells.componentsAfter > 1) {
-        std::fprintf(stderr, "Voxel rebuild split the model into %llu shells.\n", u(shells.componentsAfter));
-        std::fflush(stderr);
-        return 6;
-    }
+    if (repairappearance::splitsOnePiece(report.before.shells, shells.componentsAfter))
+        return refuseSplit(shells.componentsAfter);
     return std::nullopt;
+}
+
+int RepairRun::refuseSplit(std::uint64_t shells)
+{
+    std::fprintf(stderr, "Voxel rebuild split the model into %llu shells.\n", static_cast<unsigned long long>(shells));
+    std::fflush(stderr);
+    return 6;
 }
 
 // Step 13: the worker's own appearance transfer.

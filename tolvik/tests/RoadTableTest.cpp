@@ -880,7 +880,9 @@ TEST_F(Roads, DefaultRoadMendsLocalCrossingsOnTheSurface)
 // Two blocks joined by a rod thinner than the voxels, one shell, crossing
 // itself where a vertex of a block's top is pushed through its floor: the
 // rebuild loses the rod and gives two solids, which is no repair of the
-// part. The default road refuses it with that cause and writes nothing.
+// part. The default road refuses it with that cause and writes nothing,
+// as soon as the rebuilt shells are counted: the rest of the clean-up
+// (faces turned, the mesh compacted) never runs.
 TEST_F(Roads, VoxelRebuildThatSplitsAOnePieceModelIsRefused)
 {
     brokenmesh::Mesh part =
@@ -895,6 +897,11 @@ TEST_F(Roads, VoxelRebuildThatSplitsAOnePieceModelIsRefused)
     EXPECT_EQ(r.exitCode, 6) << r.err.toStdString();
     EXPECT_TRUE(r.err.contains("Voxel rebuild split the model into 2 shells.")) << r.err.toStdString();
     EXPECT_FALSE(QFile::exists(path("out.vmr")));
+    const QString early = lineOf(r.out, "REPAIR_SHELLS_SPLIT");
+    ASSERT_FALSE(early.isEmpty()) << r.out.toStdString();
+    EXPECT_EQ(field(early, "early"), 1);
+    EXPECT_EQ(field(early, "components_after"), 2);
+    EXPECT_TRUE(lineOf(r.out, "REPAIR_SHELLS").isEmpty()) << r.out.toStdString();
 }
 
 // Where mending a few local crossings fails (here the tip of a box's top

@@ -111,3 +111,43 @@ TEST(VoxelShells, CavitiesReversedFacesAndNoVoxel)
 }
 
 } // namespace
+
+// Asked to stop at a split, the clean-up stops once the kept shells are
+// counted as a split of a one-piece source, and only then: a rebuild that
+// keeps one shell, a source already in pieces, or a caller that did not ask
+// get the whole clean-up, the same mesh as without the question.
+TEST(VoxelShells, StopsAtASplitOnlyWhereOnePieceCameApart)
+{
+    const float voxel[3] = {0.5f, 0.5f, 0.5f};
+    repairwire::Mesh twoBlocks = box(20);
+    appendBox(twoBlocks, 30, 0, 0, 50, 20, 20);
+    const struct {
+        const char* name;
+        repairwire::Mesh result;
+        std::uint64_t sourceComponents;
+        bool stopAtSplit, split;
+        std::uint64_t after;
+    } cases[] = {
+        {"one piece rebuilt as two blocks", twoBlocks, 1, true, true, 2},
+        {"the same, not asked", twoBlocks, 1, false, false, 2},
+        {"two pieces rebuilt as two blocks", twoBlocks, 2, true, false, 2},
+        {"one piece rebuilt with a bubble dropped", cubeWithBubble(0.3f), 1, true, false, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        repairwire::Mesh result = c.result;
+        ShellStats stats;
+        ASSERT_TRUE(postprocessVoxelShells(box(20), result, voxel, c.sourceComponents, always, stats, c.stopAtSplit));
+        EXPECT_EQ(stats.splitFound, c.split);
+        EXPECT_EQ(stats.componentsAfter, c.after);
+        EXPECT_EQ(repairappearance::splitsOnePiece(c.sourceComponents, stats.componentsAfter),
+                  c.sourceComponents == 1 && c.after > 1);
+        if (c.split)
+            continue;
+        repairwire::Mesh whole = c.result;
+        ShellStats wholeStats;
+        ASSERT_TRUE(postprocessVoxelShells(box(20), whole, voxel, c.sourceComponents, always, wholeStats));
+        EXPECT_EQ(result.positions, whole.positions);
+        EXPECT_EQ(result.indices, whole.indices);
+    }
+}
