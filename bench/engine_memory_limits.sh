@@ -19,8 +19,7 @@ engine=${AMBRINE:-$build/bin/Ambrine}
 res=$build/Resources
 work=$(mktemp -d "${TMPDIR:-/tmp}/engine-memory-limits.XXXXXX")
 trap 'rm -rf "$work"' EXIT
-jobs_bin=${MAKE_JOBS:-$build/bench/bin/make_engine_memory_jobs}
-[ -x "$jobs_bin" ] || jobs_bin=$build/bin/make_engine_memory_jobs
+jobs_bin=${MAKE_JOBS:-$build/bench/make_engine_memory_jobs}
 if [ ! -x "$jobs_bin" ]; then
   echo "build the job writer first: tools/build.sh $build -DTES_BUILD_BENCH=ON -- make_engine_memory_jobs" >&2
   exit 1

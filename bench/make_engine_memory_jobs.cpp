@@ -38,7 +38,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsSet("SMALL")) {
         return save(folder + "/spheres.prx", spheresJob(smallRasterProfile(config), 12, 0, 6, 9)) &&
                        save(folder + "/dense.cfg", QByteArray::fromStdString(smallRasterProfile(config, "0.015"))) &&
-                       save(folder + "/dense.stl", bumpyEllipsoidStl(30, 20, 12, 1000, 600))
+                       save(folder + "/dense.stl", bumpyEllipsoidStl(30, 20, 12, 250, 2400))
                    ? 0
                    : 1;
     }

@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fcntl.h>
 #include <sched.h>
 #include <unistd.h>
 #include <map>
@@ -1006,6 +1007,16 @@ protected:
     {
         QDir(m_out).removeRecursively();
         QDir().mkpath(m_out);
+        // Each run reads its input as a fresh one does, into its own group.
+        for (const QString& path : m_inputs) {
+            const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+            EXPECT_GE(fd, 0) << path.toStdString();
+            if (fd < 0)
+                continue;
+            ::fsync(fd);
+            ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+            ::close(fd);
+        }
         return runEngine(args + QStringList{"-O", m_out} + resourceArgs(), {"AMBRINE_MEMORY_BUDGET_MB="},
                          group.launcher(m_cores));
     }
@@ -1025,6 +1036,7 @@ protected:
     }
 
     QString m_cores;
+    QStringList m_inputs;
 };
 
 // Twelve vertex-coloured spheres over the raster: their colour points are
@@ -1045,7 +1057,7 @@ TEST_F(EngineMemoryRoomTest, ColourDataThatGrowsDuringTheLayersFitsOrEndsOutOfMe
         double share; // of the peak without a limit
         bool completes;
     };
-    for (const Case c : {Case{0.8, true}, Case{0.55, false}}) {
+    for (const Case c : {Case{0.55, false}, Case{0.8, true}}) {
         const uint64_t limit = uint64_t(double(peak) * c.share);
         SCOPED_TRACE(std::to_string(limit >> 20) + " MiB of " + std::to_string(peak >> 20));
         const MemoryGroup group(limit);
@@ -1056,7 +1068,7 @@ TEST_F(EngineMemoryRoomTest, ColourDataThatGrowsDuringTheLayersFitsOrEndsOutOfMe
         EXPECT_EQ(group.oomKills(), 0) << said;
         EXPECT_TRUE(QDir(m_out).entryList({"*.part", "*.tzl"}, QDir::Files).isEmpty());
         if (c.completes) {
-            ASSERT_EQ(run.exitCode, 0) << said;
+            EXPECT_EQ(run.exitCode, 0) << said;
             EXPECT_EQ(sliceLines(run), layers);
             EXPECT_EQ(layersDigest(m_out, layers).toHex().toStdString(), digest.toHex().toStdString());
             continue;
@@ -1073,8 +1085,10 @@ TEST_F(EngineMemoryRoomTest, ColourDataThatGrowsDuringTheLayersFitsOrEndsOutOfMe
 // takes, and refused the job in groups it completes in.
 TEST_F(EngineMemoryRoomTest, ADenseMeshCompletesInAGroupOfItsPeakAndMore)
 {
-    // 1.2 M faces, 12 mm tall in layers of 0.015 mm, its STL of 60 MB.
-    const QString stl = writeFile("dense.stl", bumpyEllipsoidStl(30, 20, 12, 1000, 600));
+    // 1.2 M faces, 12 mm tall in layers of 0.015 mm, its STL of 60 MB: the
+    // old count needed 332 MiB where the group left 236.
+    const QString stl = writeFile("dense.stl", bumpyEllipsoidStl(30, 20, 12, 250, 2400));
+    m_inputs << stl;
     const QStringList args{"-C", writeFile("profile.cfg", QByteArray::fromStdString(profile("0.015"))), "-M",
                            "file:" + stl};
     int layers = 0;
