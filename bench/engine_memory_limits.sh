@@ -115,11 +115,15 @@ printf '%-8s %-7s %10s  %-10s %-5s %10s %5s %6s  %s\n' job limit size outcome pl
 slots=$(( ${#cores[@]} / 2 ))
 [ "$parallel" -lt "$slots" ] && slots=$parallel
 [ "$slots" -lt 1 ] && slots=1
-i=0
+# A pool of slots, each two cores of its own: a run starts as soon as one
+# is free.
+pool=$work/slots
+mkfifo "$pool"
+exec 3<>"$pool"
+for ((s = 0; s < slots; s++)); do echo $s >&3; done
 for c in "${cases[@]}"; do
+  read -r slot <&3
   set -- $c
-  run $((i % slots)) "$1" "$2" "$3" &
-  i=$((i + 1))
-  if [ $((i % slots)) -eq 0 ]; then wait; fi
+  ( run "$slot" "$1" "$2" "$3"; echo "$slot" >&3 ) &
 done
 wait

@@ -1043,8 +1043,9 @@ protected:
 // made into grids cell after cell as the layers are drawn. A plan made when
 // the run had used a fraction of that once took two layers in flight and a
 // second grid where the group had room for neither, and the kernel killed
-// the run halfway with two half-written archives; where nothing fits, the
-// run ends as out of memory instead.
+// the run halfway with half-written archives, in groups of 62 and 80 % of
+// the peak alike: the first has no room for even one layer, the second for
+// one.
 TEST_F(EngineMemoryRoomTest, ColourDataThatGrowsDuringTheLayersFitsOrEndsOutOfMemory)
 {
     const QString job = writeFile("spheres.prx", spheresJob(profile(), 12, 0, 6, 9));
@@ -1057,7 +1058,7 @@ TEST_F(EngineMemoryRoomTest, ColourDataThatGrowsDuringTheLayersFitsOrEndsOutOfMe
         double share; // of the peak without a limit
         bool completes;
     };
-    for (const Case c : {Case{0.55, false}, Case{0.8, true}}) {
+    for (const Case c : {Case{0.62, false}, Case{0.8, true}}) {
         const uint64_t limit = uint64_t(double(peak) * c.share);
         SCOPED_TRACE(std::to_string(limit >> 20) + " MiB of " + std::to_string(peak >> 20));
         const MemoryGroup group(limit);
