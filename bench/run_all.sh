@@ -15,6 +15,8 @@ for b in "$build"/bench/*; do
     gl_bench) QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1600x1000x24" "$b" ;;
     # the user's program that halvane_api_bench --process times
     halvane_diagnose_file) ;;
+    # the job writer of bench/engine_memory_limits.sh
+    make_engine_memory_jobs) ;;
     halvane_api_bench) "$b" && "$b" --process ;;
     *) "$b" ;;
   esac

@@ -44,6 +44,19 @@ public:
         (void)z;
         return false;
     }
+    // Bytes it may still take beyond what it holds now, at most (the plan
+    // leaves room for them).
+    virtual uint64_t growthBytes() const { return 0; }
+    // Bytes preparing z's cell takes beyond what it holds now: into the
+    // grid aside (staging) or in place of the current one.
+    virtual uint64_t prepareBytes(int z, bool aside) const
+    {
+        (void)z, (void)aside;
+        return 0;
+    }
+    // Frees what was made aside for a cell no layer is drawn from any more,
+    // when memory is short; never while a layer is drawn.
+    virtual void releaseAside() {}
     // Safe for concurrent calls. On success `color` holds a packed colour
     // (mode other than 2) or a colour index 1..7 (mode 2).
     virtual bool get_color(int meshRef, const Point3i32& position, int& mode, uint32_t& color) const = 0;

@@ -104,6 +104,13 @@ void Slice::doCraft(slice_data_t& data, int first, int count)
             if (dx != 0 || dy != 0)
                 translateVolume(data, static_cast<int>(i), first, end, dx, dy);
         }
+        AABB2i placed;
+        for (int k = first; k < end; ++k)
+            placed.widen(data.layers[k].volumes[i].box);
+        if (!placed.isEmpty()) {
+            std::lock_guard<std::mutex> guard(data.modelsBoxLock);
+            data.placedBoxes[static_cast<int>(i)].widen(placed);
+        }
         p += m_weights[i] * s;
         engineProgress(2, "slice", static_cast<float>(p));
     }
@@ -343,7 +350,12 @@ void SliceSlc::doCraft(slice_data_t& data, int layer)
         Paths paths = get_layer_polys(ref, static_cast<int>(index));
         Polygon::optimizePolygons(paths, precision);
         SliceUtils::insertVolume(data, layer, paths, volume_type_t::model, part_poly_type_t::outline);
-        data.layers[layer].volumes.back().slcRef = static_cast<int32_t>(r);
+        volume_data_t& volume = data.layers[layer].volumes.back();
+        volume.slcRef = static_cast<int32_t>(r);
+        if (!volume.box.isEmpty()) {
+            std::lock_guard<std::mutex> guard(data.modelsBoxLock);
+            data.placedBoxes[-1 - static_cast<int>(r)].widen(volume.box);
+        }
     }
 }
 

@@ -124,6 +124,13 @@ TEST(Slice, ChunkingAndSharedInstancesGiveTheSameContours)
     // Only the first reference (before translation) widened the box.
     EXPECT_LE(whole.data.modelsBox.maxX, whole.models.meshRefs[0].box[1].x);
     EXPECT_GT(whole.data.modelsBox.maxX, 39000);
+    // Each model's box at its place, which the layers' plan covers: the
+    // copy's moved with it (the plan once took the first one's for both).
+    ASSERT_EQ(whole.data.placedBoxes.size(), 2u);
+    const AABB2i first = whole.data.placedBoxes.at(0), copy = whole.data.placedBoxes.at(1);
+    EXPECT_EQ(first, whole.data.modelsBox);
+    EXPECT_EQ(copy, (AABB2i{first.minX + 200000, first.minY - 30000, first.maxX + 200000, first.maxY - 30000}));
+    EXPECT_EQ(chunked.data.placedBoxes, whole.data.placedBoxes);
 }
 
 TEST(Slice, OpenMeshIsLinkedOnlyWhenEnabled)

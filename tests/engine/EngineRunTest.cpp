@@ -4,6 +4,7 @@
 
 #include "JobFile.h"
 #include "LayerImages.h"
+#include "MemoryJobs.h"
 #include "ThreadFault.h"
 #include "TzlDecoder.h"
 
@@ -27,6 +28,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <fcntl.h>
 #include <limits>
 #include <memory>
 #include <sched.h>
@@ -893,6 +895,12 @@ public:
         return {"/bin/sh", "-c",
                 QString("echo $$ > '%1/cgroup.procs' && exec taskset -c %2 \"$0\" \"$@\"").arg(m_path, cores)};
     }
+    // The most the group's processes held at once, in bytes.
+    uint64_t peak() const
+    {
+        QFile f(m_path + (m_v1 ? "/memory.max_usage_in_bytes" : "/memory.peak"));
+        return f.open(QIODevice::ReadOnly) ? uint64_t(f.readAll().trimmed().toULongLong()) : 0;
+    }
     // Times the kernel killed a process of the group for want of memory.
     long oomKills() const
     {
@@ -1022,6 +1030,133 @@ TEST_P(EngineInMemoryGroupTest, TheRunCompletesOrEndsOutOfMemory)
 
 INSTANTIATE_TEST_SUITE_P(PlateAndExample, EngineInMemoryGroupTest, ::testing::Values("plate", "example"),
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
+// Jobs whose memory grows while the layers run, on two cores, in memory
+// groups sized from what the job takes without a limit: the run completes
+// with the layers of a run without a limit where a plan fits, or ends as
+// out of memory, its unfinished layers removed; the kernel never kills it.
+class EngineMemoryRoomTest : public EngineRunTest {
+protected:
+    void SetUp() override
+    {
+        EngineRunTest::SetUp();
+        m_cores = twoCores();
+        if (m_cores.isEmpty())
+            GTEST_SKIP() << "needs two cores to run on";
+        const MemoryGroup probe(uint64_t(1) << 30);
+        if (!probe.isValid())
+            GTEST_SKIP() << probe.reason();
+    }
+
+    // The shipped profile over a small raster, its colour voxels kept.
+    static std::string profile(const char* layerHeight = "0.05")
+    {
+        QFile f(QStringLiteral(TES_RESOURCES_DIR) + "/engine/ambrine.cfg");
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        return smallRasterProfile(f.readAll().toStdString(), layerHeight);
+    }
+
+    EngineRun runIn(const MemoryGroup& group, const QStringList& args)
+    {
+        QDir(m_out).removeRecursively();
+        QDir().mkpath(m_out);
+        // Each run reads its input as a fresh one does, into its own group.
+        for (const QString& path : m_inputs) {
+            const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+            EXPECT_GE(fd, 0) << path.toStdString();
+            if (fd < 0)
+                continue;
+            ::fsync(fd);
+            ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+            ::close(fd);
+        }
+        return runEngine(args + QStringList{"-O", m_out} + resourceArgs(), {"AMBRINE_MEMORY_BUDGET_MB="},
+                         group.launcher(m_cores));
+    }
+
+    // A run in a group without a real limit: its layers' digest and its peak.
+    void reference(const QStringList& args, int& layers, QByteArray& digest, uint64_t& peak)
+    {
+        const MemoryGroup free(uint64_t(64) << 30);
+        ASSERT_TRUE(free.isValid()) << free.reason();
+        const EngineRun run = runIn(free, args);
+        ASSERT_EQ(run.exitCode, 0) << run.lines.join('\n').toStdString();
+        layers = sliceLines(run);
+        ASSERT_GT(layers, 50);
+        digest = layersDigest(m_out, layers);
+        peak = free.peak();
+        ASSERT_GT(peak, uint64_t(0));
+    }
+
+    QString m_cores;
+    QStringList m_inputs;
+};
+
+// Twelve vertex-coloured spheres over the raster: their colour points are
+// made into grids cell after cell as the layers are drawn. A plan made when
+// the run had used a fraction of that once took two layers in flight and a
+// second grid where the group had room for neither, and the kernel killed
+// the run halfway with half-written archives, in groups of 62 and 80 % of
+// the peak alike: the first has no room for even one layer, the second for
+// one.
+TEST_F(EngineMemoryRoomTest, ColourDataThatGrowsDuringTheLayersFitsOrEndsOutOfMemory)
+{
+    const QString job = writeFile("spheres.prx", spheresJob(profile(), 12, 0, 6, 9));
+    const QStringList args{"-X", job};
+    int layers = 0;
+    QByteArray digest;
+    uint64_t peak = 0;
+    reference(args, layers, digest, peak);
+    struct Case {
+        double share; // of the peak without a limit
+        bool completes;
+    };
+    for (const Case c : {Case{0.62, false}, Case{0.8, true}}) {
+        const uint64_t limit = uint64_t(double(peak) * c.share);
+        SCOPED_TRACE(std::to_string(limit >> 20) + " MiB of " + std::to_string(peak >> 20));
+        const MemoryGroup group(limit);
+        ASSERT_TRUE(group.isValid()) << group.reason();
+        const EngineRun run = runIn(group, args);
+        const std::string said = run.lines.join('\n').toStdString();
+        EXPECT_TRUE(run.exitedNormally) << said;
+        EXPECT_EQ(group.oomKills(), 0) << said;
+        EXPECT_TRUE(QDir(m_out).entryList({"*.part", "*.tzl"}, QDir::Files).isEmpty());
+        if (c.completes) {
+            EXPECT_EQ(run.exitCode, 0) << said;
+            EXPECT_EQ(sliceLines(run), layers);
+            EXPECT_EQ(layersDigest(m_out, layers).toHex().toStdString(), digest.toHex().toStdString());
+            continue;
+        }
+        EXPECT_EQ(run.exitCode, 255) << said;
+        EXPECT_TRUE(run.has("ambrine_error: BAD_ALLOC")) << said;
+        EXPECT_FALSE(run.lines.filter(QRegularExpression("^not enough memory for .*: it needs \\d+ MiB")).isEmpty())
+            << said;
+    }
+}
+
+// A dense bumpy ellipsoid as binary STL: slicing once counted every face as
+// a contour point of every layer it touched, over three times what slicing
+// takes, and refused the job in groups it completes in.
+TEST_F(EngineMemoryRoomTest, ADenseMeshCompletesInAGroupOfItsPeakAndMore)
+{
+    // 1.2 M faces, 12 mm tall in layers of 0.015 mm, its STL of 60 MB: the
+    // old count needed 332 MiB where the group left 236.
+    const QString stl = writeFile("dense.stl", bumpyEllipsoidStl(30, 20, 12, 250, 2400));
+    m_inputs << stl;
+    const QStringList args{"-C", writeFile("profile.cfg", QByteArray::fromStdString(profile("0.015"))), "-M",
+                           "file:" + stl};
+    int layers = 0;
+    QByteArray digest;
+    uint64_t peak = 0;
+    reference(args, layers, digest, peak);
+    const MemoryGroup group(uint64_t(double(peak) * 1.6));
+    ASSERT_TRUE(group.isValid()) << group.reason();
+    const EngineRun run = runIn(group, args);
+    ASSERT_EQ(run.exitCode, 0) << run.lines.join('\n').toStdString();
+    EXPECT_EQ(group.oomKills(), 0);
+    EXPECT_EQ(sliceLines(run), layers);
+    EXPECT_EQ(layersDigest(m_out, layers).toHex().toStdString(), digest.toHex().toStdString());
+}
 
 // Memory that runs out while layers are drawn, halftoned or packed, made so
 // by the preloaded fault library failing the engine's large allocations (the

@@ -275,8 +275,11 @@ limits::Need AmbrineInst::readingNeed(const opt_data_t& options)
 limits::Need AmbrineInst::slicingNeed(const model_data_t& models, const slicer_config_t& config, int layers)
 {
     // Every face crossing a layer's height gives its contour a point, kept
-    // in the outline and in the overlay's outlines (points of 16 bytes and
-    // their share of the clipper's work); a layer's record besides.
+    // in the outline and in the overlay's outlines (points of 16 bytes); a
+    // layer's record besides. A face of height dz crosses dz / step planes
+    // on average, and a mesh's faces sum to that closely: counted as one
+    // at least each, the faces of a dense mesh, most crossing none, made
+    // the need over three times what slicing takes.
     const double step = std::max(double(config.precision.layerHeight) * 10000.0, 1.0);
     double points = 0;
     for (const tri_mesh_ref_t& ref : models.meshRefs) {
@@ -287,10 +290,10 @@ limits::Need AmbrineInst::slicingNeed(const model_data_t& models, const slicer_c
             for (const auto& f : g.faces) {
                 const int32_t z0 = std::min({v[size_t(f[0])].z, v[size_t(f[1])].z, v[size_t(f[2])].z});
                 const int32_t z1 = std::max({v[size_t(f[0])].z, v[size_t(f[1])].z, v[size_t(f[2])].z});
-                points += (double(z1) - double(z0)) / step + 1;
+                points += (double(z1) - double(z0)) / step;
             }
     }
-    const double bytes = points * 64 + double(std::max(layers, 0)) * (sizeof(layer_data_t) + 256);
+    const double bytes = points * 32 + double(std::max(layers, 0)) * (sizeof(layer_data_t) + 256);
     const uint64_t need = uint64_t(std::min(bytes, 1.0e18));
     return {need, need};
 }

@@ -109,7 +109,78 @@ limits::Need ColorData::initNeed(const model_data_t& models, const slicer_config
         bytes += voxels * std::max(band * kSampled, band * kPoint + grids * inGrid * copies * kCopy);
     }
     const uint64_t need = uint64_t(std::min(bytes, 1.0e18));
+    m_need = need;
     return {need, need};
+}
+
+uint64_t ColorData::heldBytes() const
+{
+    uint64_t bytes = 0;
+    for (const auto& entries : color_points)
+        for (const std::vector<color_point_t>& e : entries)
+            bytes += e.capacity() * sizeof(color_point_t);
+    return bytes + gridBytes(grids[0]) + gridBytes(grids[1]);
+}
+
+uint64_t ColorData::gridBytes(const std::vector<ColorTreeMap>& grid) const
+{
+    uint64_t bytes = 0;
+    for (const ColorTreeMap& map : grid)
+        for (const auto& item : map.items)
+            bytes += item.second.points.capacity() * sizeof(color_point_t) +
+                     item.second.nodes.capacity() * sizeof(color_point_tree_node_t) + sizeof(item);
+    return bytes;
+}
+
+uint64_t ColorData::gridBytesFor(int16_t k) const
+{
+    // A grid keeps copies of each point near its columns (at most nine in
+    // volumes searched for the nearest colour, one for a radius, none for
+    // presence only) with their trees' nodes; the last grid built tells
+    // what a point took, a tenth to spare. Building it takes an index per
+    // copy and a count per point besides.
+    constexpr uint64_t kCopy = sizeof(color_point_t) + sizeof(color_point_tree_node_t) / 2;
+    uint64_t bound = 0, points = 0;
+    for (size_t i = 0; i < color_points.size() && i < voxelize_infos.size(); ++i) {
+        uint64_t n = 0;
+        for (int j = k; j <= k + 2; ++j)
+            if (j >= 0 && size_t(j) < color_points[i].size())
+                n += color_points[i][size_t(j)].size();
+        const volume_voxelize_info_t& info = voxelize_infos[i];
+        const uint64_t copies = info.surface_color_mode == 0 ? 9 : searchesTrees(info) ? 1 : 0;
+        bound += n * copies * (kCopy + sizeof(int32_t));
+        points += n;
+    }
+    if (m_bytesPerPoint <= 0)
+        return bound + points * (9 * sizeof(int32_t) + 1);
+    // The copies' indices take a quarter of what the copies do.
+    const double perPoint = m_bytesPerPoint * 1.1 + m_bytesPerPoint / 4 + 1;
+    return std::min(bound, uint64_t(double(points) * perPoint));
+}
+
+uint64_t ColorData::growthBytes() const
+{
+    const uint64_t held = heldBytes();
+    return m_need > held ? m_need - held : 0;
+}
+
+uint64_t ColorData::prepareBytes(int z, bool aside) const
+{
+    const int16_t k = zCell(z);
+    const int current = current_grid.load(), other = 1 - current;
+    if (k < 0 || k == tree_cell || (!aside && k == grid_cells[other].load()))
+        return 0;
+    // The grid built over lends its trees' memory to the new one.
+    const uint64_t want = gridBytesFor(k), has = gridBytes(grids[aside ? other : current]);
+    return want > has ? want - has : 0;
+}
+
+void ColorData::releaseAside()
+{
+    const int other = 1 - current_grid.load();
+    grid_cells[other].store(-1);
+    for (ColorTreeMap& map : grids[other])
+        map = ColorTreeMap();
 }
 
 void ColorData::init_vals(const slicer_config_t& config)
@@ -126,6 +197,7 @@ void ColorData::init_vals(const slicer_config_t& config)
         cell_size[a] = (shell_thickness / voxel_size[a]) * voxel_size[a];
     }
     band_cells = int16_t(std::max(shell_thickness, 100000) / cell_size[2]);
+    m_bytesPerPoint = 0;
     generated_cells = -1;
     tree_cell = -1;
     point_data.init_vals(voxel_size, &ColorData::update_progerss, this);
@@ -396,6 +468,8 @@ void ColorData::build_tree_maps(std::vector<ColorTreeMap>& maps, int16_t k)
         }
     }
     error.rethrow();
+    if (total > 0)
+        m_bytesPerPoint = double(gridBytes(maps)) / double(total);
 }
 
 bool ColorData::get_color(int volume, const Point3i32& p, int& mode, uint32_t& color) const

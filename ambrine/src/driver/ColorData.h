@@ -35,8 +35,14 @@ public:
     // band and the grid of z cell 0. Releases meshes it has sampled whole.
     // Throws std::invalid_argument for voxel sizes the grid cannot use.
     void init(model_data_t& models, const slicer_config_t& config);
-    // What init and the grids after it need at most at once.
+    // What init and the grids after it need at most at once; kept for
+    // growthBytes.
     limits::Need initNeed(const model_data_t& models, const slicer_config_t& config);
+    uint64_t growthBytes() const override;
+    uint64_t prepareBytes(int z, bool aside) const override;
+    void releaseAside() override;
+    // The bytes its points and grids hold.
+    uint64_t heldBytes() const;
     // Once per layer, heights non-decreasing, never during get_color.
     void prepare_color_data(const model_data_t& models, int z) override;
     bool get_color(int volume, const Point3i32& p, int& mode, uint32_t& color) const override;
@@ -87,6 +93,9 @@ private:
     // current one.
     const std::vector<ColorTreeMap>& gridAt(int32_t z) const;
     size_t get_total_color_points_cnt(int16_t k) const;
+    uint64_t gridBytes(const std::vector<ColorTreeMap>& grid) const;
+    // What a grid of cell k will hold, from the points made so far.
+    uint64_t gridBytesFor(int16_t k) const;
     bool get_color_solid_surface(const volume_voxelize_info_t& info, const ColourLookup& columns,
                                  const Point3i32& p, int& mode, uint32_t& color) const;
     bool get_color_non_solid_surface(const volume_voxelize_info_t& info, const ColorPointTree& tree,
@@ -114,6 +123,8 @@ private:
     std::vector<double> progress_ratios;
     double progress_weights[2] = {0.15, 0.55};
     double progress = 0.0;
+    uint64_t m_need = 0; // of initNeed
+    double m_bytesPerPoint = 0; // what the last grid built held per point
     model_data_t* m_models = nullptr;
 };
 

@@ -175,7 +175,10 @@ Export::LayerCost Export::layerCost(const Footprint& fp)
     c.resident = touched(s, rasterBytes, kHalftonerArrays) + touched(s, kImageBytesPerPixel, kImageArrays) +
                  box * ErrorDiffusion::boxBytesPerPixel();
     // Each worker keeps the diffusion state of the largest part it took.
-    c.perThread = RotatedDiffusion::bytesFor(int(s.boxWidth), int(s.boxHeight));
+    const bool part = fp.partWidth > 0 && fp.partHeight > 0;
+    c.perThread = part ? RotatedDiffusion::bytesFor(std::min(fp.partWidth, int(s.boxWidth)),
+                                                    std::min(fp.partHeight, int(s.boxHeight)))
+                       : RotatedDiffusion::bytesFor(int(s.boxWidth), int(s.boxHeight));
     return c;
 }
 
@@ -221,7 +224,7 @@ Export::InFlight Export::inFlight(const LayerCost& cost, int cores, uint64_t bud
 }
 
 Export::InFlight Export::plan(const Footprint& footprint, const limits::SystemRoots& roots,
-                              std::optional<uint64_t> addressLimit)
+                              std::optional<uint64_t> addressLimit, uint64_t growth)
 {
     if (s_plan)
         return *s_plan;
@@ -236,9 +239,9 @@ Export::InFlight Export::plan(const Footprint& footprint, const limits::SystemRo
     limits::holdNeed("one layer", one, roots, addressLimit);
     std::optional<uint64_t> room = limits::addressSpaceRoom(roots, addressLimit);
     if (room)
-        room = *room > reserve ? *room - reserve : 0;
+        room = *room > reserve + growth ? *room - reserve - growth : 0;
     const int cores = limits::allowedCores();
-    const uint64_t budget = memoryBudget(reserveTouched, roots, addressLimit);
+    const uint64_t budget = memoryBudget(reserveTouched + growth, roots, addressLimit);
     const uint64_t stackCounted = room ? stack : 0;
     InFlight f = inFlight(cost, cores, budget, room, stackCounted);
     // A thread the system refuses ends the run: under a thread limit the
@@ -249,8 +252,8 @@ Export::InFlight Export::plan(const Footprint& footprint, const limits::SystemRo
     if (startable < wanted)
         f = inFlight(cost, cores, budget, room, stackCounted, std::max(0, startable - kSpare));
     PrintMgr::write_logf("layer needs: %" PRIu64 " MiB mapped, %" PRIu64 " MiB touched, %" PRIu64
-                         " MiB a worker; budget %" PRIu64 " MiB\n",
-                         cost.mapped >> 20, cost.resident >> 20, cost.perThread >> 20, budget >> 20);
+                         " MiB a worker; colour data to come %" PRIu64 " MiB; budget %" PRIu64 " MiB\n",
+                         cost.mapped >> 20, cost.resident >> 20, cost.perThread >> 20, growth >> 20, budget >> 20);
     s_plan = f;
     return f;
 }

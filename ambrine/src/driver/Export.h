@@ -60,12 +60,16 @@ public:
     };
     // The raster and the part of it the run's layers may cover (its box,
     // in pixels): the halftoner and the drawing touch the box's rows and
-    // columns only, and a part's diffusion is as large as its box.
+    // columns only. A colour part is no larger than the largest group of
+    // models that may touch (the part box; the whole box when not given),
+    // and its diffusion is as large as that.
     struct Footprint {
         int width = 0;
         int height = 0;
         int boxWidth = 0;
         int boxHeight = 0;
+        int partWidth = 0;
+        int partHeight = 0;
     };
     // What one layer in flight takes, the colour stage included: the
     // halftoner's raster and box state and the layer's drawn images, and
@@ -96,8 +100,11 @@ public:
     // process may run on, the memory budget and the room under the limits.
     // Throws limits::OutOfRoom when not even one layer fits the room left.
     // `roots` and `addressLimit` stand in for the system's (tests).
+    // `growth` is what the colour data may still take while the layers
+    // run: the plan leaves room for it, though an estimate alone does not
+    // end the run (the layers watch the room as they go).
     static InFlight plan(const Footprint& footprint, const limits::SystemRoots& roots = {},
-                         std::optional<uint64_t> addressLimit = std::nullopt);
+                         std::optional<uint64_t> addressLimit = std::nullopt, uint64_t growth = 0);
     // AMBRINE_MEMORY_BUDGET_MB when set, else half the available memory, at
     // most 4 GiB; either no more than the room under the process's
     // control-group limit less `reserve`, the default also no more than the

@@ -1,6 +1,7 @@
 #include "driver/ImgProcThd.h"
 
 #include "color/OmpTeam.h"
+#include "color/RotatedDiffusion.h"
 #include "color/SystemLimits.h"
 
 #include "DrawMain.h"
@@ -17,6 +18,8 @@
 #include <cstdio>
 #include <ctime>
 #include <limits>
+#include <optional>
+#include <string>
 #include <deque>
 #include <exception>
 #include <future>
@@ -24,9 +27,15 @@
 
 #include <omp.h>
 
+#include <malloc.h>
+
 namespace Ambrine {
 
 namespace {
+
+// What the colour data's growth is allowed beyond its estimate: the
+// allocator's rounding and the tree building's scratch.
+constexpr uint64_t kColourSpare = uint64_t(16) << 20;
 
 int layersOf(float mm, float layerHeight) { return int(std::ceil(mm / layerHeight)); }
 
@@ -53,14 +62,17 @@ ImgProcThd::ImgProcThd(model_data_t& models, slice_data_t& data, const opt_data_
 
 ImgProcThd::~ImgProcThd() = default;
 
-Export::InFlight ImgProcThd::plan(const slice_data_t& data) { return Export::plan(footprint(data)); }
+Export::InFlight ImgProcThd::plan(const slice_data_t& data)
+{
+    return Export::plan(footprint(data), {}, std::nullopt, data.colorData ? data.colorData->growthBytes() : 0);
+}
 
 Export::Footprint ImgProcThd::footprint(const slice_data_t& data)
 {
     const slicer_config_t& c = data.config;
     Export::Footprint f{c.poly2img.pixelX, c.poly2img.pixelY, c.poly2img.pixelX, c.poly2img.pixelY};
     const bool readsImages = !c.color.isEstimate && c.dither.enable;
-    if (readsImages || data.modelsBox.isEmpty())
+    if (readsImages || data.placedBoxes.empty())
         return f;
     // Supports widen by their tilt on the way down; a millimetre to spare
     // for the rounding of offsets and the drawing's dilation.
@@ -69,20 +81,54 @@ Export::Footprint ImgProcThd::footprint(const slice_data_t& data)
     if (c.support.enable)
         mm += c.support.overlayMarginXy + height * SliceUtils::tanDeg(std::max(c.support.tiltAngle, 0.0f));
     const int64_t grow = int64_t(std::ceil(std::max(mm, 0.0f) * 10000.0f));
-    AABB2i box = data.modelsBox;
     const auto clampUnits = [](int64_t v) {
         return int32_t(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
     };
-    box.minX = clampUnits(int64_t(box.minX) - grow);
-    box.minY = clampUnits(int64_t(box.minY) - grow);
-    box.maxX = clampUnits(int64_t(box.maxX) + grow);
-    box.maxY = clampUnits(int64_t(box.maxY) + grow);
+    // Models whose grown boxes meet may form one colour part; apart, a
+    // part is no larger than its own cluster.
+    std::vector<AABB2i> clusters;
+    for (const auto& [model, placed] : data.placedBoxes) {
+        if (placed.isEmpty())
+            continue;
+        AABB2i box = placed;
+        box.minX = clampUnits(int64_t(box.minX) - grow);
+        box.minY = clampUnits(int64_t(box.minY) - grow);
+        box.maxX = clampUnits(int64_t(box.maxX) + grow);
+        box.maxY = clampUnits(int64_t(box.maxY) + grow);
+        for (bool merged = true; merged;) {
+            merged = false;
+            for (size_t i = 0; i < clusters.size(); ++i)
+                if (clusters[i].overlaps(box)) {
+                    box.widen(clusters[i]);
+                    clusters.erase(clusters.begin() + std::ptrdiff_t(i));
+                    merged = true;
+                    break;
+                }
+        }
+        clusters.push_back(box);
+    }
+    if (clusters.empty())
+        return f;
     Poly2Img raster;
     raster.init_vals(c);
-    int x0 = 0, x1 = -1, y0 = 0, y1 = -1;
-    raster.get_aabb_range(box, x0, x1, y0, y1);
-    f.boxWidth = std::clamp(x1 - x0 + 1, 1, f.width);
-    f.boxHeight = std::clamp(y1 - y0 + 1, 1, f.height);
+    const auto pixels = [&](const AABB2i& box, int& w, int& h) {
+        int x0 = 0, x1 = -1, y0 = 0, y1 = -1;
+        raster.get_aabb_range(box, x0, x1, y0, y1);
+        w = std::clamp(x1 - x0 + 1, 1, f.width);
+        h = std::clamp(y1 - y0 + 1, 1, f.height);
+    };
+    AABB2i all;
+    f.partWidth = f.partHeight = 1;
+    for (const AABB2i& box : clusters) {
+        all.widen(box);
+        int w = 1, h = 1;
+        pixels(box, w, h);
+        if (RotatedDiffusion::bytesFor(w, h) > RotatedDiffusion::bytesFor(f.partWidth, f.partHeight)) {
+            f.partWidth = w;
+            f.partHeight = h;
+        }
+    }
+    pixels(all, f.boxWidth, f.boxHeight);
     return f;
 }
 
@@ -314,6 +360,30 @@ void ImgProcThd::do_proc()
     // run, whose OpenMP team is sized once to what the system lets start: a
     // thread ended for each cell would still count against the system's
     // limit for a while after its join, and its successor could be refused.
+    // The room left is read again before the colour data grows: its
+    // points are made while the layers are drawn, and the plan counted
+    // them only as an estimate.
+    // What the allocator holds free is reused before the system is asked.
+    const auto roomFor = [](uint64_t bytes) {
+        const uint64_t need = bytes + kColourSpare, held = uint64_t(mallinfo2().fordblks);
+        const std::optional<uint64_t> group = limits::cgroupRoom(), address = limits::addressSpaceRoom();
+        return (!group || *group + held >= need) && (!address || *address + held >= need);
+    };
+    // In place, with no layer drawn: the grid aside goes first where the
+    // room is short; where even then the cell does not fit, the run ends
+    // as out of memory before the layer starts.
+    const auto fitsColours = [&](int layer, int z) {
+        if (roomFor(slice.colorData->prepareBytes(z, false)))
+            return;
+        slice.colorData->releaseAside();
+        if (roomFor(slice.colorData->prepareBytes(z, false)))
+            return;
+        const uint64_t held = uint64_t(mallinfo2().fordblks);
+        const uint64_t bytes = slice.colorData->prepareBytes(z, false) + kColourSpare;
+        const uint64_t need = bytes > held ? bytes - held : 0;
+        const std::string stage = "the colour data of layer " + std::to_string(layer);
+        limits::holdNeed(stage.c_str(), {need, need});
+    };
     std::unique_ptr<JobThread> stager;
     std::future<void> staging;
     const int stagingThreads = runPlan.shared;
@@ -329,6 +399,10 @@ void ImgProcThd::do_proc()
             ++ahead;
         stageFrom = -1;
         if (ahead <= last) {
+            // Short of room for a second grid: the cell is made in place
+            // once its layers are drawn (see fitsColours).
+            if (!roomFor(slice.colorData->prepareBytes(probe.colourHeight(slice.config, ahead), true)))
+                return;
             if (!stager)
                 stager = std::make_unique<JobThread>(stagingThreads);
             staging = stager->run([this, z = probe.colourHeight(slice.config, ahead), stagingThreads] {
@@ -364,6 +438,8 @@ void ImgProcThd::do_proc()
                     const int z = probe.colourHeight(slice.config, next);
                     if (!drawing.empty() && !slice.colorData->staged(z))
                         break;
+                    if (!slice.colorData->staged(z))
+                        fitsColours(next, z);
                     slice.colorData->prepare_color_data(model, z);
                     stageFrom = next;
                 }
