@@ -17,29 +17,6 @@
 namespace graph::test {
 namespace {
 
-// The model's mesh moved to its placement, through a binary STL file and
-// back.
-brokenmesh::Mesh placedRoundTrip(const MeshModel& model, const QString& path)
-{
-    const bramesh::Matrix4 placement = model.realTransformedMatrix();
-    const RenderMesh& mesh = *model.getModelMesh();
-    brokenmesh::Mesh placed;
-    for (std::uint32_t f = 0; f < mesh.facetCount(); ++f) {
-        bramesh::Vector3 v[3];
-        mesh.getTriangle(f, v[0], v[1], v[2]);
-        const auto first = static_cast<std::uint32_t>(placed.vertices.size());
-        for (const bramesh::Vector3& corner : v) {
-            const bramesh::Vector3 p = placement * corner;
-            placed.vertices.push_back({p.x, p.y, p.z});
-        }
-        placed.triangles.push_back({first, first + 1, first + 2});
-    }
-    brokenmesh::Mesh back;
-    EXPECT_TRUE(brokenmesh::writeStl(path.toStdString(), placed));
-    EXPECT_TRUE(brokenmesh::readStl(path.toStdString(), back));
-    return back;
-}
-
 using FlippedRimTest = RealWorkerTest;
 
 // A scanned elephant with a hole cut round one of its sharp folds, among
@@ -77,7 +54,7 @@ TEST_F(FlippedRimTest, HolesWhoseRimFacesAreTurnedAreClosedAsWithACleanRim)
                 repaired = repaired && model;
                 if (!model)
                     continue;
-                facts[k] = stlFacts(placedRoundTrip(*model, dir->filePath("placed.stl")));
+                facts[k] = stlFacts(placedStlRoundTrip(*model, dir->filePath("placed.stl")));
                 std::printf("%s, %s rim, %s road: %zu triangles, %zu bad edges, %zu shells, %zu crossing, "
                             "volume %.6f, %lld ms\n",
                             c.name, k == 0 ? "clean" : "turned", voxels ? "default" : "mesh-only", facts[k].triangles,
