@@ -3,6 +3,7 @@
 // into three faces on an edge is taken back and the hole filled as it was,
 // while a rim whose close points are the two sides of a crack is still
 // zipped. Judged by a plain count of every edge's faces.
+#include "BrokenMeshData.h"
 #include "PinchedRims.h"
 #include "WatertightConverter.h"
 
@@ -13,18 +14,6 @@
 #include <utility>
 
 namespace pinchedrimstest {
-
-hlv::MeshData fromBroken(const brokenmesh::Mesh& m)
-{
-    hlv::MeshData out;
-    for (const auto& v : m.vertices) {
-        out.addVertex(v.x, v.y, v.z);
-    }
-    for (const auto& t : m.triangles) {
-        out.addTriangle(t[0], t[1], t[2]);
-    }
-    return out;
-}
 
 std::pair<std::size_t, std::size_t> openAndCrowdedEdges(const hlv::MeshData& mesh)
 {
@@ -59,7 +48,7 @@ TEST(PinchedRims, ARimTheStitchingWouldPinchIsFilledAsItWasAndACrackIsStillZippe
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "hole at z = " << c.centre.z << ", radius " << c.radius);
-        hlv::MeshData mesh = fromBroken(brokenmesh::pinchedRimHole(torus, c.centre, c.radius, 0.06f));
+        hlv::MeshData mesh = hlvtest::meshDataOf(brokenmesh::pinchedRimHole(torus, c.centre, c.radius, 0.06f));
         hlv::WatertightConfig config;
         config.normalOrientationVoxelRatio = 0.01f;
         hlv::WatertightConverter converter(config);

@@ -10,6 +10,7 @@
 #include "TestSupport.h"
 
 #include "BrokenMesh.h"
+#include "BrokenMeshData.h"
 
 #include <gtest/gtest.h>
 
@@ -17,18 +18,6 @@
 namespace {
 
 using hlv::MeshData;
-
-MeshData meshOf(const brokenmesh::Mesh& m)
-{
-    MeshData out;
-    for (const auto& v : m.vertices) {
-        out.addVertex(v.x, v.y, v.z);
-    }
-    for (const auto& t : m.triangles) {
-        out.addTriangle(t[0], t[1], t[2]);
-    }
-    return out;
-}
 
 bool sameMesh(const MeshData& a, const MeshData& b)
 {
@@ -80,8 +69,8 @@ TEST(RimWinding, HolesWithTurnedRimsAreMendedAsWithCleanRims)
         SCOPED_TRACE(hole.centre);
         const brokenmesh::Mesh clean = brokenmesh::scanDefects(scan, {hole}, 40, 500);
         MeshData fromClean, fromTurned;
-        ASSERT_TRUE(mendedOnTheSurface(meshOf(clean), fromClean));
-        ASSERT_TRUE(mendedOnTheSurface(meshOf(brokenmesh::turnCutRims(clean, scan)), fromTurned))
+        ASSERT_TRUE(mendedOnTheSurface(hlvtest::meshDataOf(clean), fromClean));
+        ASSERT_TRUE(mendedOnTheSurface(hlvtest::meshDataOf(brokenmesh::turnCutRims(clean, scan)), fromTurned))
             << "rebuilt on voxels or refused";
         EXPECT_TRUE(sameMesh(fromTurned, fromClean)) << "not the clean rim's mesh";
     }
@@ -91,7 +80,7 @@ TEST(RimWinding, OnlyFacesTurnedAgainstTheirSheetBesideARimAreTurned)
 {
     const brokenmesh::Mesh scan = elephant();
     // Turned faces only away from the rims (every 500th one): none is turned.
-    MeshData apart = meshOf(brokenmesh::scanDefects(scan, {kHoles[0]}, 1 << 30, 500));
+    MeshData apart = hlvtest::meshDataOf(brokenmesh::scanDefects(scan, {kHoles[0]}, 1 << 30, 500));
     const MeshData before = apart;
     EXPECT_EQ(hlv::detail::turnReversedRimFaces(apart), 0u);
     EXPECT_TRUE(sameMesh(apart, before));
@@ -103,10 +92,10 @@ TEST(RimWinding, OnlyFacesTurnedAgainstTheirSheetBesideARimAreTurned)
         onRim += holed.triangles[t] != turned.triangles[t] ? 1 : 0;
     }
     ASSERT_GT(onRim, 20u);
-    MeshData back = meshOf(turned);
+    MeshData back = hlvtest::meshDataOf(turned);
     EXPECT_EQ(hlv::detail::turnReversedRimFaces(back), onRim);
-    EXPECT_TRUE(sameMesh(back, meshOf(holed)));
+    EXPECT_TRUE(sameMesh(back, hlvtest::meshDataOf(holed)));
     // The scan as it came, with holes of its own: nothing to turn.
-    MeshData asItCame = meshOf(scan);
+    MeshData asItCame = hlvtest::meshDataOf(scan);
     EXPECT_EQ(hlv::detail::turnReversedRimFaces(asItCame), 0u);
 }

@@ -18,6 +18,7 @@
 #include "WatertightConverter.h"
 
 #include "BrokenMesh.h"
+#include "BrokenMeshData.h"
 
 #include "meshkernel/SelfIntersections.h"
 
@@ -38,18 +39,6 @@ using hlv::MeshData;
 
 // Named: the test sources are compiled in batches.
 namespace surfaceroadtest {
-
-MeshData fromBroken(const brokenmesh::Mesh& m)
-{
-    MeshData out;
-    for (const auto& v : m.vertices) {
-        out.addVertex(v.x, v.y, v.z);
-    }
-    for (const auto& t : m.triangles) {
-        out.addTriangle(t[0], t[1], t[2]);
-    }
-    return out;
-}
 
 // Undirected edge uses counted in an ordered map.
 std::map<std::pair<std::uint32_t, std::uint32_t>, int> plainEdgeUses(const MeshData& mesh)
@@ -224,8 +213,8 @@ TEST(SurfaceRoad, SharedPassesGiveThePlainRoadsMeshOverBrokenMeshes)
         SCOPED_TRACE(c.name);
         const brokenmesh::Mesh closed = brokenmesh::wavyTorus(c.triangles);
         brokenmesh::Manifest manifest;
-        const MeshData input = surfaceroadtest::fromBroken(brokenmesh::breakMesh(closed, c.defects, brokenmesh::Options(), manifest));
-        const double intendedVolume = surfaceroadtest::volumeOf(surfaceroadtest::fromBroken(closed));
+        const MeshData input = hlvtest::meshDataOf(brokenmesh::breakMesh(closed, c.defects, brokenmesh::Options(), manifest));
+        const double intendedVolume = surfaceroadtest::volumeOf(hlvtest::meshDataOf(closed));
 
         MeshData plain;
         const bool plainMended = plainSurfaceRoad(input, plain);
@@ -274,7 +263,7 @@ TEST(SurfaceRoad, HolesAcrossFoldsAreClosedOnTheSurface)
     ASSERT_TRUE(brokenmesh::readOff(TES_TEST_DATA_DIR "/off/elephant-with-folded-holes.off", elephant));
     for (const std::uint32_t centre : {347u, 2535u}) {
         SCOPED_TRACE(centre);
-        const MeshData input = surfaceroadtest::fromBroken(
+        const MeshData input = hlvtest::meshDataOf(
             brokenmesh::scanDefects(elephant, {{centre, 0.04f}, {2551, 0.03f}}, 40, 500));
         MeshData out;
         ASSERT_TRUE(plainSurfaceRoad(input, out)) << "left open, crowded, turned, crossing or overlapping";
@@ -296,7 +285,7 @@ TEST(SurfaceRoad, LargeHolesWhoseFillsCrowdAFoldAreCutBackWithinTheirBounds)
     const std::string crowded = "Stage 2: a fill that left crowded edges or overlapping faces ";
     {
         const MeshData input =
-            surfaceroadtest::fromBroken(brokenmesh::scanDefects(elephant, {{838, 0.15f}}, 1 << 30, 1 << 30));
+            hlvtest::meshDataOf(brokenmesh::scanDefects(elephant, {{838, 0.15f}}, 1 << 30, 1 << 30));
         hlvtest::LogCapture log;
         MeshData out;
         ASSERT_TRUE(plainSurfaceRoad(input, out)) << "left open, crowded, turned, crossing or overlapping";
@@ -304,7 +293,7 @@ TEST(SurfaceRoad, LargeHolesWhoseFillsCrowdAFoldAreCutBackWithinTheirBounds)
     }
     {
         const MeshData input =
-            surfaceroadtest::fromBroken(brokenmesh::scanDefects(elephant, {{609, 0.11f}}, 1 << 30, 1 << 30));
+            hlvtest::meshDataOf(brokenmesh::scanDefects(elephant, {{609, 0.11f}}, 1 << 30, 1 << 30));
         hlvtest::LogCapture log;
         MeshData out;
         plainSurfaceRoad(input, out);
@@ -326,7 +315,7 @@ TEST(SurfaceRoad, TurningKeepsTheVerdictAFreshPlanGives)
     for (const unsigned kind : kinds) {
         for (const bool mended : {false, true}) {
             brokenmesh::Manifest manifest;
-            MeshData m = surfaceroadtest::fromBroken(
+            MeshData m = hlvtest::meshDataOf(
                 brokenmesh::breakMesh(brokenmesh::wavyTorus(20000), kind, brokenmesh::Options(), manifest));
             if (mended) {
                 hlv::mendWeldedCopy(m);
@@ -405,7 +394,7 @@ TEST(SurfaceRoad, TheConvertersEdgeCountsAreThoseOfItsResult)
         for (const bool mended : {true, false}) {
             SCOPED_TRACE(std::to_string(kind) + (mended ? ", mended" : ""));
             brokenmesh::Manifest manifest;
-            MeshData mesh = surfaceroadtest::fromBroken(
+            MeshData mesh = hlvtest::meshDataOf(
                 brokenmesh::breakMesh(brokenmesh::wavyTorus(20000), kind, brokenmesh::Options(), manifest));
             if (mended) {
                 hlv::mendWeldedCopy(mesh);
@@ -435,7 +424,7 @@ TEST(SurfaceRoad, EdgeCountsOnAllCoresMatchAPlainCount)
     for (std::size_t size : {std::size_t(2000), std::size_t(70000), std::size_t(300000)}) {
         brokenmesh::Manifest manifest;
         meshes.emplace_back("torus " + std::to_string(size),
-            surfaceroadtest::fromBroken(brokenmesh::breakMesh(brokenmesh::wavyTorus(size), brokenmesh::AllDefects, brokenmesh::Options(),
+            hlvtest::meshDataOf(brokenmesh::breakMesh(brokenmesh::wavyTorus(size), brokenmesh::AllDefects, brokenmesh::Options(),
                 manifest)));
     }
     {
